@@ -62,7 +62,7 @@ public:
     const Value* find(std::string_view key) const;
     Value* find(std::string_view key);
 
-    // Sets a key of a dict (the value must be a dict).
+    // Sets a key of a dict; does nothing when the value is not a dict.
     void set(std::string key, Value value);
 
     friend bool operator==(const Value&, const Value&) = default;

@@ -2,6 +2,7 @@
 // Ticks of 1/60 s and delays, routed through one replaceable clock so that
 // time-outs and retry loops run instantly under a simulated clock in tests.
 
+#include <atomic>
 #include <cstdint>
 
 namespace platform::core {
@@ -40,7 +41,7 @@ public:
     void advance(uint64_t ms) { sleepMillis(ms); }
 
 private:
-    uint64_t now_;
+    std::atomic<uint64_t> now_;
 };
 
 // Installs a clock for the lifetime of the guard.

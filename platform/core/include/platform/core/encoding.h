@@ -12,7 +12,7 @@ namespace platform::core {
 enum Encoding : uint32_t {
     kEncodingMacRoman = 0,
     kEncodingMacJapanese = 1,
-    kEncodingUTF16 = 0x0100,  // host order with optional BOM on input, BOM-less big-endian on output
+    kEncodingUTF16 = 0x0100,  // input: a BOM decides, else big-endian; output: big-endian, no BOM
     kEncodingISOLatin1 = 0x0201,
     kEncodingWindowsLatin1 = 0x0500,  // CP1252
     kEncodingASCII = 0x0600,

@@ -1,0 +1,28 @@
+#pragma once
+// UTF-8 <-> UTF-16 conversion for the property-list and strings readers.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::cf::detail {
+
+// Appends one code point (at most U+10FFFF, no surrogates) as UTF-8.
+void appendUtf8(std::string& out, char32_t cp);
+
+// Decodes the code point at text[pos] and advances pos; nullopt (pos
+// unchanged) when the bytes there are not well-formed UTF-8.
+std::optional<char32_t> nextCodePoint(std::string_view text, size_t& pos);
+
+bool isValidUtf8(std::string_view text);
+
+// Replaces every ill-formed byte sequence by U+FFFD.
+std::string sanitizeUtf8(std::string_view text);
+
+// UTF-16 code units to UTF-8; nullopt on an unpaired surrogate.
+std::optional<std::string> utf16ToUtf8(std::u16string_view units);
+
+// UTF-8 to UTF-16 code units; ill-formed bytes become U+FFFD.
+std::u16string utf8ToUtf16(std::string_view text);
+
+}  // namespace platform::cf::detail

@@ -1,0 +1,223 @@
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <iterator>
+#include <pugixml.hpp>
+#include <vector>
+
+#include "plist_formats.h"
+#include "plist_text.h"
+#include "utf.h"
+
+namespace platform::cf::detail {
+
+namespace {
+
+// Without parse_doctype the DOCTYPE, internal subset included, is skipped
+// unread, and pugixml never loads external DTDs. References are left to
+// decodeReferences() below, so that an unknown entity is an error rather
+// than text, and &#0; does not cut a string short. White-space text is
+// kept so that <string> </string> reads back as it was written.
+constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_eol | pugi::parse_ws_pcdata;
+
+bool isBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+std::string_view trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Appends text with the five predefined entities and character references
+// decoded; false on any other reference or a bare '&'.
+bool decodeReferences(std::string_view raw, std::string& out) {
+    constexpr struct {
+        std::string_view name;
+        char c;
+    } kEntities[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
+    while (!raw.empty()) {
+        const size_t amp = raw.find('&');
+        out += raw.substr(0, amp);
+        if (amp == std::string_view::npos) {
+            return true;
+        }
+        raw.remove_prefix(amp + 1);
+        const size_t semicolon = raw.find(';');
+        if (semicolon == std::string_view::npos) {
+            return false;
+        }
+        std::string_view name = raw.substr(0, semicolon);
+        raw.remove_prefix(semicolon + 1);
+        if (!name.starts_with('#')) {
+            const auto* entity = std::find_if(std::begin(kEntities), std::end(kEntities),
+                                              [&](const auto& e) { return e.name == name; });
+            if (entity == std::end(kEntities)) {
+                return false;
+            }
+            out += entity->c;
+            continue;
+        }
+        name.remove_prefix(1);
+        const bool hex = name.starts_with('x');
+        if (hex) {
+            name.remove_prefix(1);
+        }
+        uint32_t cp = 0;
+        const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), cp, hex ? 16 : 10);
+        if (name.empty() || !std::isxdigit(static_cast<unsigned char>(name.front())) || ec != std::errc{} ||
+            end != name.data() + name.size() || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        appendUtf8(out, cp);
+    }
+    return true;
+}
+
+bool isText(pugi::xml_node node) {
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// The text of a scalar element; nullopt when it holds elements or a bad
+// reference.
+std::optional<std::string> textOf(pugi::xml_node node) {
+    std::string text;
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_element) {
+            return std::nullopt;
+        }
+        if (child.type() == pugi::node_cdata) {
+            text += child.value();
+        } else if (child.type() == pugi::node_pcdata && !decodeReferences(child.value(), text)) {
+            return std::nullopt;
+        }
+    }
+    return text;
+}
+
+// The element children of a container; nullopt when it holds other text
+// than white space.
+std::optional<std::vector<pugi::xml_node>> elementsOf(pugi::xml_node node) {
+    std::vector<pugi::xml_node> elements;
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_element) {
+            elements.push_back(child);
+        } else if (isText(child) && !isBlank(child.value())) {
+            return std::nullopt;
+        }
+    }
+    return elements;
+}
+
+bool named(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
+
+std::optional<Value> readValue(pugi::xml_node node, int depth);
+
+std::optional<Value> readArray(pugi::xml_node node, int depth) {
+    const auto elements = elementsOf(node);
+    if (!elements) {
+        return std::nullopt;
+    }
+    Array array;
+    array.reserve(elements->size());
+    for (pugi::xml_node element : *elements) {
+        auto item = readValue(element, depth + 1);
+        if (!item) {
+            return std::nullopt;
+        }
+        array.push_back(std::move(*item));
+    }
+    return Value(std::move(array));
+}
+
+std::optional<Value> readDict(pugi::xml_node node, int depth) {
+    const auto elements = elementsOf(node);
+    if (!elements || elements->size() % 2 != 0) {
+        return std::nullopt;
+    }
+    Dict dict;
+    for (size_t i = 0; i < elements->size(); i += 2) {
+        if (!named((*elements)[i], "key")) {
+            return std::nullopt;
+        }
+        auto key = textOf((*elements)[i]);
+        auto item = readValue((*elements)[i + 1], depth + 1);
+        if (!key || !isValidUtf8(*key) || !item) {
+            return std::nullopt;
+        }
+        dict.insert_or_assign(std::move(*key), std::move(*item));  // the last of equal keys wins
+    }
+    return Value(std::move(dict));
+}
+
+std::optional<Value> readScalar(pugi::xml_node node) {
+    auto text = textOf(node);
+    if (!text) {
+        return std::nullopt;
+    }
+    if (named(node, "string")) {
+        if (!isValidUtf8(*text)) {
+            return std::nullopt;
+        }
+        return Value(std::move(*text));
+    }
+    if (named(node, "true") || named(node, "false")) {
+        if (!text->empty()) {
+            return std::nullopt;
+        }
+        return Value(named(node, "true"));
+    }
+    if (named(node, "data")) {
+        auto data = decodeBase64(*text);
+        return data ? std::optional<Value>(std::move(*data)) : std::nullopt;
+    }
+    const std::string_view content = trimmed(*text);
+    if (named(node, "integer")) {
+        const auto integer = parseInteger(content);
+        return integer ? std::optional<Value>(*integer) : std::nullopt;
+    }
+    if (named(node, "real")) {
+        const auto real = parseReal(content);
+        return real ? std::optional<Value>(*real) : std::nullopt;
+    }
+    if (named(node, "date")) {
+        const auto date = parseDate(content);
+        return date ? std::optional<Value>(*date) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<Value> readValue(pugi::xml_node node, int depth) {
+    if (depth > kMaxPlistDepth) {
+        return std::nullopt;
+    }
+    if (named(node, "dict")) {
+        return readDict(node, depth);
+    }
+    if (named(node, "array")) {
+        return readArray(node, depth);
+    }
+    return readScalar(node);
+}
+
+}  // namespace
+
+std::optional<Value> parseXmlPlist(std::string_view bytes) {
+    pugi::xml_document document;
+    if (!document.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto)) {
+        return std::nullopt;
+    }
+    const auto top = elementsOf(document);
+    if (!top || top->size() != 1 || !named(top->front(), "plist")) {
+        return std::nullopt;
+    }
+    const auto values = elementsOf(top->front());
+    if (!values || values->size() != 1) {
+        return std::nullopt;
+    }
+    return readValue(values->front(), 1);
+}
+
+}  // namespace platform::cf::detail

@@ -1,0 +1,19 @@
+#pragma once
+// Runs a program and captures what it printed.
+
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct CommandResult {
+    int exitCode = -1;      // exit status, or -1 when it did not exit normally
+    std::string out;        // standard output
+    std::string err;        // standard error
+};
+
+// Runs argv[0] (searched in PATH) with the given arguments and optional
+// standard input; no shell is involved.
+CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input = {});
+
+}  // namespace test_support
