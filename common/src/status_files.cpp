@@ -1,0 +1,173 @@
+// The per-queue status files: one status record per queue and I/O type in
+// the temporary folder, written whole and read back with retries.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/cupsora.h"
+#include "common/debug_log.h"
+#include "common/status_files.h"
+#include "common/system_queries.h"
+#include "platform/printcore/printer.h"
+#include "shared_files.h"
+
+namespace {
+
+constexpr size_t kMaxPath = 255;
+constexpr uint32_t kRemoteQueuesFromVersion = 0x100600;
+constexpr int16_t kRemoteStatusCode = 1000;
+constexpr mode_t kStatusFileMode = 0666;
+
+bool usableQueueName(const char* queue)
+{
+    // A '/' would take the file out of the temporary folder.
+    return queue != nullptr && *queue != '\0' && std::strchr(queue, '/') == nullptr;
+}
+
+// A queue shared from another computer keeps no status file here. A queue
+// that the print core does not know counts as local.
+bool isRemoteQueue(const char* queue)
+{
+    if (getOSVersion(nullptr) < kRemoteQueuesFromVersion) {
+        return false;
+    }
+    const std::unique_ptr<platform::printcore::Printer> printer =
+        platform::printcore::printCore().createPrinter(queue);
+    if (!printer) {
+        DebugPrintf("pmPrinter NULL\n");
+        return false;
+    }
+    return printer->isRemote();
+}
+
+// The status file's path in the temporary folder, made when missing.
+bool statusFilePath(const char* queue, int16_t ioType, std::string& file)
+{
+    char path[kMaxPath + 1] = {};
+    if (checkTmpDirWithCreate(nullptr, nullptr, path) != 0 || getZRKSstatusFilePath(queue, ioType, path) != 0) {
+        return false;
+    }
+    file = path;
+    return true;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+extern "C" int32_t getZRKSstatusFilePath(const char* queue, int16_t ioType, char* path)
+{
+    if (path == nullptr || !usableQueueName(queue)) {
+        return -1;
+    }
+    const int number = ((ioType % 10000) + 10000) % 10000;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%04d_VP4ZRK", number);
+    const std::string file = std::string(path) + "/" + queue + suffix;
+    // A cut path would name another file.
+    if (file.size() > kMaxPath) {
+        return -1;
+    }
+    std::memcpy(path, file.c_str(), file.size() + 1);
+    return 0;
+}
+
+extern "C" int32_t addZRKStatusDFV4(const _ZRKStatus* record, const char* queue, int16_t ioType)
+{
+    std::string file;
+    if (record == nullptr || !statusFilePath(queue, ioType, file)) {
+        return -1;
+    }
+    _ZRKStatus copy = *record;
+    ZRKStatusSwap(&copy);
+    const std::string_view bytes(reinterpret_cast<const char*>(&copy), sizeof copy);
+    return kernova::retryForFiveSeconds([&] {
+        switch (kernova::replaceSharedFile(file, bytes, kStatusFileMode)) {
+        case kernova::WriteOutcome::Written: return 0;
+        case kernova::WriteOutcome::OpenFailed: return -1;
+        case kernova::WriteOutcome::WriteFailed: return -2;
+        }
+        return -1;
+    });
+}
+
+extern "C" int32_t addZRKStatusDF(const _ZRKStatus* record, const char* queue, int16_t ioType)
+{
+    if (!usableQueueName(queue)) {
+        return -1;
+    }
+    if (isRemoteQueue(queue)) {
+        return 0;
+    }
+    return addZRKStatusDFV4(record, queue, ioType);
+}
+
+extern "C" int32_t readZRKStatusFromDFV4(_ZRKStatus* record, const char* queue, int16_t ioType)
+{
+    std::string file;
+    if (record == nullptr || !statusFilePath(queue, ioType, file)) {
+        return -1;
+    }
+    {
+        const Fd probe(kernova::openSharedForReading(file));
+        if (probe.get() < 0) {
+            return -1;
+        }
+    }
+    _ZRKStatus buffer{};
+    return kernova::retryForFiveSeconds([&] {
+        const Fd fd(kernova::openSharedForReading(file));
+        if (fd.get() < 0) {
+            return -1;
+        }
+        ssize_t got = 0;
+        do {
+            got = ::read(fd.get(), &buffer, sizeof buffer);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) {
+            return -1;
+        }
+        // A shorter file leaves the rest of the record zero.
+        ZRKStatusSwap(&buffer);
+        *record = buffer;
+        return 0;
+    });
+}
+
+extern "C" int32_t readZRKStatusFromDF(_ZRKStatus* record, const char* queue, int16_t ioType)
+{
+    if (record == nullptr || !usableQueueName(queue)) {
+        return -1;
+    }
+    if (!isRemoteQueue(queue)) {
+        return readZRKStatusFromDFV4(record, queue, ioType);
+    }
+    _ZRKStatus blank{};
+    int16_t printerID = -1;
+    const int32_t result = c_CupsoraGetPrinterID(queue, &printerID);
+    blank.printerID = printerID;
+    blank.statusCode = kRemoteStatusCode;
+    *record = blank;
+    return result;
+}

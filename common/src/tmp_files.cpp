@@ -1,0 +1,74 @@
+// Small whole files in the temporary folder.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "common/status_files.h"
+#include "shared_files.h"
+
+namespace {
+
+constexpr mode_t kTmpFileMode = 0777;
+
+// The bytes of the file from offset on; empty when there is no such file.
+std::string tailFrom(const std::string& file, size_t offset)
+{
+    const int fd = kernova::openSharedForReading(file);
+    if (fd < 0) {
+        return {};
+    }
+    std::string tail;
+    char chunk[4096];
+    off_t position = static_cast<off_t>(offset);
+    for (;;) {
+        const ssize_t got = ::pread(fd, chunk, sizeof chunk, position);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        tail.append(chunk, static_cast<size_t>(got));
+        position += got;
+    }
+    ::close(fd);
+    return tail;
+}
+
+}  // namespace
+
+extern "C" int32_t readTmpFile(const char* path, void* buffer, int32_t length)
+{
+    if (path == nullptr || buffer == nullptr) {
+        return 0;
+    }
+    const int fd = kernova::openSharedForReading(path);
+    if (fd < 0) {
+        return 0;
+    }
+    ssize_t got = 0;
+    do {
+        got = ::read(fd, buffer, length > 0 ? static_cast<size_t>(length) : 0);
+    } while (got < 0 && errno == EINTR);
+    ::close(fd);
+    return static_cast<int32_t>(got);
+}
+
+extern "C" int32_t writeTmpFile(const char* path, const void* data, int32_t length)
+{
+    if (path == nullptr || (data == nullptr && length > 0)) {
+        return -1;
+    }
+    const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
+    // Bytes of a longer old file beyond the new ones stay in place.
+    std::string bytes(static_cast<const char*>(data), size);
+    bytes += tailFrom(path, size);
+    switch (kernova::replaceSharedFile(path, bytes, kTmpFileMode)) {
+    case kernova::WriteOutcome::Written: return static_cast<int32_t>(size);
+    case kernova::WriteOutcome::OpenFailed: return -1;
+    case kernova::WriteOutcome::WriteFailed: return 0;
+    }
+    return -1;
+}

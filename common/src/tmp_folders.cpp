@@ -1,0 +1,65 @@
+// The temporary folder and the caches folder, by OS version.
+
+#include <cstring>
+#include <string>
+
+#include "common/status_files.h"
+#include "common/system_queries.h"
+#include "platform/core/root.h"
+#include "shared_files.h"
+
+namespace {
+
+constexpr size_t kPathBuffer = 256;
+constexpr uint32_t kCachesFromVersion = 0x100700;
+
+bool given(const char* name)
+{
+    return name != nullptr && *name != '\0';
+}
+
+// Makes base, then the optional sub-folders, and copies the deepest path.
+int32_t makeFolders(std::string folder, const char* first, const char* second, char* path)
+{
+    if (path == nullptr || !kernova::ensureSharedFolder(folder)) {
+        return -1;
+    }
+    for (const char* sub : {first, second}) {
+        if (!given(sub)) {
+            break;
+        }
+        folder += "/";
+        folder += sub;
+        if (!kernova::ensureSharedFolder(folder)) {
+            return -1;
+        }
+    }
+    if (folder.size() >= kPathBuffer) {
+        return -1;
+    }
+    std::memcpy(path, folder.c_str(), folder.size() + 1);
+    return 0;
+}
+
+}  // namespace
+
+extern "C" int32_t checkCachesDirWithCreate(const char* first, const char* second, char* path)
+{
+    if (!kernova::ensureSharedFolder(platform::core::path("/Library/Caches/Vorna"))) {
+        return -1;
+    }
+    return makeFolders(platform::core::path("/Library/Caches/Vorna/RKPrinter"), first, second, path);
+}
+
+extern "C" int32_t checkTmpDirWithCreate(const char* first, const char* second, char* path)
+{
+    if (getOSVersion(nullptr) >= kCachesFromVersion) {
+        return checkCachesDirWithCreate(first, second, path);
+    }
+    return makeFolders(platform::core::path("/tmp/VORNALaser"), first, second, path);
+}
+
+extern "C" int32_t getTmpDir(const char* first, const char* second, char* path)
+{
+    return checkTmpDirWithCreate(first, second, path);
+}

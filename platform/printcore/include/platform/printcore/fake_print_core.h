@@ -1,0 +1,62 @@
+#pragma once
+// A print core for tests: queues are whatever the test declares.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/printcore/printer.h"
+
+namespace platform::printcore {
+
+struct FakeQueue {
+    bool remote = false;
+    std::optional<PrinterState> state = PrinterState::Idle;
+    std::optional<std::string> deviceURI;
+    std::optional<std::string> ppdData;
+};
+
+class FakePrintCore final : public PrintCore {
+public:
+    void addQueue(std::string name, FakeQueue queue) { queues_[std::move(name)] = std::move(queue); }
+    void removeQueue(std::string_view name)
+    {
+        if (auto it = queues_.find(name); it != queues_.end()) {
+            queues_.erase(it);
+        }
+    }
+    // How many handles were asked for, found or not.
+    int lookups() const { return lookups_; }
+
+    std::unique_ptr<Printer> createPrinter(std::string_view queueName) override
+    {
+        ++lookups_;
+        const auto it = queues_.find(queueName);
+        if (it == queues_.end()) {
+            return nullptr;
+        }
+        return std::make_unique<FakePrinter>(it->first, it->second);
+    }
+
+private:
+    class FakePrinter final : public Printer {
+    public:
+        FakePrinter(std::string name, FakeQueue queue) : name_(std::move(name)), queue_(std::move(queue)) {}
+        const std::string& name() const override { return name_; }
+        bool isRemote() const override { return queue_.remote; }
+        std::optional<PrinterState> copyState() const override { return queue_.state; }
+        std::optional<std::string> copyDeviceURI() const override { return queue_.deviceURI; }
+        std::optional<std::string> copyPPDData() const override { return queue_.ppdData; }
+
+    private:
+        std::string name_;
+        FakeQueue queue_;
+    };
+
+    std::map<std::string, FakeQueue, std::less<>> queues_;
+    int lookups_ = 0;
+};
+
+}  // namespace platform::printcore

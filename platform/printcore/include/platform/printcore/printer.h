@@ -1,0 +1,59 @@
+#pragma once
+// The print core: the queues of the local print scheduler, reached through
+// one replaceable PrintCore so that tests can stand in for the scheduler.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::printcore {
+
+// Queue states as the scheduler reports them.
+enum class PrinterState : int32_t { Idle = 3, Processing = 4, Stopped = 5 };
+
+// One print queue. Name and remote flag are fixed when the handle is made;
+// the other queries ask the scheduler each time.
+class Printer {
+public:
+    virtual ~Printer() = default;
+
+    // The queue's name.
+    virtual const std::string& name() const = 0;
+    // True when the queue is shared from another computer.
+    virtual bool isRemote() const = 0;
+    // The queue's current state; nullopt when the scheduler does not answer.
+    virtual std::optional<PrinterState> copyState() const = 0;
+    // The queue's device URI; nullopt when it has none or it is withheld.
+    virtual std::optional<std::string> copyDeviceURI() const = 0;
+    // The contents of the queue's PPD; nullopt for a queue without one.
+    virtual std::optional<std::string> copyPPDData() const = 0;
+};
+
+class PrintCore {
+public:
+    virtual ~PrintCore() = default;
+    // The queue of that name; nullptr when the scheduler has no such queue
+    // or cannot be reached.
+    virtual std::unique_ptr<Printer> createPrinter(std::string_view queueName) = 0;
+};
+
+// The print core in use: the scheduler named by the CUPS client settings
+// unless a test installed another.
+PrintCore& printCore();
+
+// Installs a print core (nullptr restores the real one). The caller keeps
+// ownership.
+void setPrintCore(PrintCore* replacement);
+
+// Installs a print core for the lifetime of the guard.
+class ScopedPrintCore {
+public:
+    explicit ScopedPrintCore(PrintCore& core) { setPrintCore(&core); }
+    ~ScopedPrintCore() { setPrintCore(nullptr); }
+    ScopedPrintCore(const ScopedPrintCore&) = delete;
+    ScopedPrintCore& operator=(const ScopedPrintCore&) = delete;
+};
+
+}  // namespace platform::printcore

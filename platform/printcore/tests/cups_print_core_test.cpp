@@ -1,0 +1,118 @@
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/printcore/fake_print_core.h"
+#include "platform/printcore/printer.h"
+#include "test_support/cupsd.h"
+#include "test_support/run_command.h"
+
+namespace {
+
+using platform::printcore::FakePrintCore;
+using platform::printcore::FakeQueue;
+using platform::printcore::printCore;
+using platform::printcore::PrinterState;
+using platform::printcore::ScopedPrintCore;
+
+constexpr const char* kTinyPPD = R"PPD(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "TINY.PPD"
+*Manufacturer: "Test"
+*Product: "(Tiny)"
+*ModelName: "Tiny Printer"
+*ShortNickName: "Tiny Printer"
+*NickName: "Tiny Printer"
+*PSVersion: "(3010.000) 0"
+*cupsModelNumber: 42
+*OpenUI *PageSize: PickOne
+*DefaultPageSize: A4
+*PageSize A4/A4: ""
+*CloseUI: *PageSize
+*DefaultPageRegion: A4
+*PageRegion A4/A4: ""
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "0 0 595 842"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+)PPD";
+
+class CupsPrintCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!cupsd_.running()) {
+            GTEST_SKIP() << "cupsd cannot run here: " << cupsd_.error();
+        }
+    }
+
+    test_support::Cupsd cupsd_;
+};
+
+TEST_F(CupsPrintCoreTest, LocalRawQueueShowsNameStateAndDevice)
+{
+    ASSERT_TRUE(cupsd_.addQueue("Office", "file:///dev/null")) << cupsd_.error();
+    const auto printer = printCore().createPrinter("Office");
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->name(), "Office");
+    EXPECT_FALSE(printer->isRemote());
+    EXPECT_EQ(printer->copyState(), PrinterState::Idle);
+    EXPECT_EQ(printer->copyDeviceURI(), "file:///dev/null");
+    EXPECT_EQ(printer->copyPPDData(), std::nullopt);
+}
+
+TEST_F(CupsPrintCoreTest, StateIsAskedAnewEachTime)
+{
+    ASSERT_TRUE(cupsd_.addQueue("Office")) << cupsd_.error();
+    const auto printer = printCore().createPrinter("Office");
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->copyState(), PrinterState::Idle);
+    const auto disabled = test_support::runCommand({"cupsdisable", "-h", cupsd_.server(), "Office"});
+    ASSERT_EQ(disabled.exitCode, 0) << disabled.err;
+    EXPECT_EQ(printer->copyState(), PrinterState::Stopped);
+}
+
+TEST_F(CupsPrintCoreTest, QueueWithPPDGivesItsContents)
+{
+    const auto ppd = cupsd_.dir() / "tiny.ppd";
+    std::ofstream(ppd) << kTinyPPD;
+    ASSERT_TRUE(cupsd_.addQueue("Tiny", "file:///dev/null", ppd)) << cupsd_.error();
+    const auto printer = printCore().createPrinter("Tiny");
+    ASSERT_NE(printer, nullptr);
+    const auto data = printer->copyPPDData();
+    ASSERT_TRUE(data.has_value());
+    EXPECT_NE(data->find("*cupsModelNumber: 42"), std::string::npos);
+}
+
+TEST_F(CupsPrintCoreTest, UnknownOrMalformedNamesGiveNoPrinter)
+{
+    ASSERT_TRUE(cupsd_.addQueue("Office")) << cupsd_.error();
+    for (const char* name : {"Nowhere", "", "Office/../Office", "Off\nice"}) {
+        EXPECT_EQ(printCore().createPrinter(name), nullptr) << name;
+    }
+}
+
+TEST(PrintCoreSelection, AFakeStandsInWhileInstalled)
+{
+    FakePrintCore fake;
+    FakeQueue shared;
+    shared.remote = true;
+    shared.deviceURI = "ipp://elsewhere/printers/Shared";
+    fake.addQueue("Shared", shared);
+    {
+        const ScopedPrintCore scoped(fake);
+        const auto printer = printCore().createPrinter("Shared");
+        ASSERT_NE(printer, nullptr);
+        EXPECT_TRUE(printer->isRemote());
+        EXPECT_EQ(printer->copyDeviceURI(), "ipp://elsewhere/printers/Shared");
+        EXPECT_EQ(printCore().createPrinter("Other"), nullptr);
+    }
+    EXPECT_NE(&printCore(), &fake);
+    EXPECT_EQ(fake.lookups(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+#include "test_support/cupsd.h"
+
+#include <arpa/inet.h>
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "test_support/run_command.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace test_support {
+namespace {
+
+constexpr const char* kCupsd = "/usr/sbin/cupsd";
+// A port taken by a parallel test between probing and binding makes cupsd
+// exit at once; a fresh port is then tried.
+constexpr int kStartAttempts = 3;
+constexpr auto kReadyLimit = std::chrono::seconds(30);
+constexpr int kPollIntervalMs = 10;
+constexpr auto kStopLimit = std::chrono::seconds(10);
+
+class Socket {
+public:
+    Socket() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+    ~Socket()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+sockaddr_in loopback(int port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+// A port that the kernel just handed out as free on 127.0.0.1.
+int freeLoopbackPort()
+{
+    Socket probe;
+    sockaddr_in address = loopback(0);
+    if (probe.get() < 0 || ::bind(probe.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        return 0;
+    }
+    socklen_t length = sizeof address;
+    if (::getsockname(probe.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return 0;
+    }
+    return ntohs(address.sin_port);
+}
+
+bool accepts(int port)
+{
+    Socket client;
+    const sockaddr_in address = loopback(port);
+    return client.get() >= 0 &&
+           ::connect(client.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+bool writeText(const fs::path& file, const std::string& text)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+std::string readText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+fs::path makeTempDir()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
+    pattern += "/vorna-cupsd-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return {};
+    }
+    // Filters and backends run as the scheduler's user and must reach the
+    // spool below this folder.
+    ::chmod(pattern.c_str(), 0755);
+    return pattern;
+}
+
+std::string cupsdConf(const fs::path& dir, int port, const std::string& extra)
+{
+    std::string conf;
+    conf += "LogLevel debug\n";
+    conf += "Listen 127.0.0.1:" + std::to_string(port) + "\n";
+    // A socket of our own keeps the scheduler off the system's socket.
+    conf += "Listen " + (dir / "cups.sock").string() + "\n";
+    conf += "Browsing No\n";
+    conf += "BrowseLocalProtocols none\n";
+    conf += "DefaultAuthType None\n";
+    conf += "WebInterface No\n";
+    conf += "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n";
+    conf += "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n";
+    conf += extra;
+    return conf;
+}
+
+std::string filesConf(const fs::path& dir, const std::string& extra)
+{
+    std::string conf;
+    conf += "ServerRoot " + (dir / "conf").string() + "\n";
+    conf += "RequestRoot " + (dir / "spool").string() + "\n";
+    conf += "CacheDir " + (dir / "cache").string() + "\n";
+    conf += "StateDir " + (dir / "state").string() + "\n";
+    conf += "TempDir " + (dir / "tmp").string() + "\n";
+    conf += "ErrorLog " + (dir / "log" / "error_log").string() + "\n";
+    conf += "AccessLog " + (dir / "log" / "access_log").string() + "\n";
+    conf += "PageLog " + (dir / "log" / "page_log").string() + "\n";
+    conf += "Printcap " + (dir / "printcap").string() + "\n";
+    // Queues may print into files (file: device URIs).
+    conf += "FileDevice Yes\n";
+    // Run as root, cupsd keeps its default unprivileged User for filters and
+    // backends (it refuses User root); run as another user it stays that user.
+    conf += "SystemGroup root\n";
+    conf += extra;
+    return conf;
+}
+
+}  // namespace
+
+Cupsd::Cupsd(const Options& options)
+{
+    if (::access(kCupsd, X_OK) != 0) {
+        error_ = std::string(kCupsd) + " is not installed (Debian package cups-daemon)";
+        return;
+    }
+    dir_ = makeTempDir();
+    if (dir_.empty()) {
+        error_ = std::string("cannot make a temporary folder: ") + std::strerror(errno);
+        return;
+    }
+    for (int attempt = 0; attempt < kStartAttempts && !running(); ++attempt) {
+        start(options);
+    }
+    if (!running()) {
+        return;
+    }
+    if (const char* old = std::getenv("CUPS_SERVER")) {
+        savedServer_ = old;
+    }
+    ::setenv("CUPS_SERVER", server().c_str(), 1);
+    cupsSetServer(server().c_str());
+    clientPointed_ = true;
+}
+
+Cupsd::~Cupsd()
+{
+    stop();
+    if (clientPointed_) {
+        if (savedServer_) {
+            ::setenv("CUPS_SERVER", savedServer_->c_str(), 1);
+        } else {
+            ::unsetenv("CUPS_SERVER");
+        }
+        cupsSetServer(nullptr);
+    }
+    if (!dir_.empty()) {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+}
+
+std::string Cupsd::server() const
+{
+    return "127.0.0.1:" + std::to_string(port_);
+}
+
+bool Cupsd::start(const Options& options)
+{
+    port_ = freeLoopbackPort();
+    if (port_ == 0) {
+        error_ = "no free loopback port";
+        return false;
+    }
+    for (const char* sub : {"conf", "spool", "cache", "state", "log", "tmp"}) {
+        std::error_code ec;
+        fs::create_directories(dir_ / sub, ec);
+    }
+    const fs::path conf = dir_ / "conf" / "cupsd.conf";
+    const fs::path files = dir_ / "conf" / "cups-files.conf";
+    if (!writeText(conf, cupsdConf(dir_, port_, options.extraCupsdConf)) ||
+        !writeText(files, filesConf(dir_, options.extraFilesConf))) {
+        error_ = "cannot write the scheduler's configuration";
+        return false;
+    }
+
+    const std::string output = (dir_ / "log" / "cupsd.out").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    std::vector<std::string> args = {kCupsd, "-f", "-c", conf.string(), "-s", files.string()};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, kCupsd, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        error_ = std::string("cannot start cupsd: ") + std::strerror(spawned);
+        return false;
+    }
+    pid_ = pid;
+    return waitUntilReady();
+}
+
+// Polls until the port accepts or cupsd has exited; bounded, since a
+// scheduler that never listens must fail the test rather than hang it.
+bool Cupsd::waitUntilReady()
+{
+    const auto deadline = std::chrono::steady_clock::now() + kReadyLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            error_ = "cupsd exited at start-up:\n" + readText(dir_ / "log" / "cupsd.out") + errorLog();
+            return false;
+        }
+        if (accepts(port_)) {
+            error_.clear();
+            return true;
+        }
+        ::poll(nullptr, 0, kPollIntervalMs);
+    }
+    stop();
+    error_ = "cupsd did not accept connections in time:\n" + errorLog();
+    return false;
+}
+
+void Cupsd::stop()
+{
+    if (pid_ <= 0) {
+        return;
+    }
+    ::kill(pid_, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + kStopLimit;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            break;
+        }
+        ::poll(nullptr, 0, kPollIntervalMs);
+    }
+    pid_ = -1;
+}
+
+bool Cupsd::addQueue(const std::string& name, const std::string& deviceURI, const fs::path& ppd)
+{
+    std::vector<std::string> argv = {"lpadmin", "-h", server(), "-p", name, "-E", "-v", deviceURI};
+    if (ppd.empty()) {
+        argv.insert(argv.end(), {"-m", "raw"});
+    } else {
+        argv.insert(argv.end(), {"-P", ppd.string()});
+    }
+    const CommandResult result = runCommand(argv);
+    if (result.exitCode != 0) {
+        error_ = "lpadmin failed for " + name + ": " + result.err;
+        return false;
+    }
+    return true;
+}
+
+std::string Cupsd::errorLog() const
+{
+    return readText(dir_ / "log" / "error_log");
+}
+
+}  // namespace test_support

@@ -1,0 +1,65 @@
+#pragma once
+// A private CUPS scheduler for tests: Debian's cupsd in the foreground with
+// its own configuration, spool, cache, state and log folders in a temporary
+// folder, listening on a free loopback port. While it runs, CUPS clients of
+// this process (CUPS_SERVER and the calling thread's cupsSetServer) talk to
+// it. It is stopped by its pid when the object goes away.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace test_support {
+
+class Cupsd {
+public:
+    struct Options {
+        std::string extraCupsdConf;  // lines appended to cupsd.conf
+        std::string extraFilesConf;  // lines appended to cups-files.conf
+    };
+
+    Cupsd() : Cupsd(Options{}) {}
+    // Starts the scheduler and waits until its port accepts connections.
+    // When it cannot run here, running() is false and error() says why.
+    explicit Cupsd(const Options& options);
+    // Stops the scheduler (SIGTERM, then SIGKILL if it lingers), restores
+    // the client settings and removes the folder.
+    ~Cupsd();
+    Cupsd(const Cupsd&) = delete;
+    Cupsd& operator=(const Cupsd&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    const std::string& error() const { return error_; }
+
+    int port() const { return port_; }
+    // "127.0.0.1:<port>", as CUPS_SERVER holds it.
+    std::string server() const;
+    // The scheduler's own folder (conf/, spool/, log/, ...).
+    const std::filesystem::path& dir() const { return dir_; }
+
+    // Adds an enabled queue that accepts jobs, with lpadmin: a raw queue
+    // without a PPD, else one made from the PPD file. False (with error()
+    // set) when lpadmin fails.
+    bool addQueue(const std::string& name, const std::string& deviceURI = "file:///dev/null",
+                  const std::filesystem::path& ppd = {});
+
+    // The scheduler's error log, for diagnosing failures.
+    std::string errorLog() const;
+
+private:
+    bool start(const Options& options);
+    bool waitUntilReady();
+    void stop();
+
+    std::filesystem::path dir_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+    std::string error_;
+    std::optional<std::string> savedServer_;
+    bool clientPointed_ = false;
+};
+
+}  // namespace test_support
