@@ -107,17 +107,38 @@ function(vorna_stage_tree)
   endforeach()
 endfunction()
 
-# Installed binaries find the frameworks they link through an RPATH that
-# lists every staged framework folder under the configured root.
-function(vorna_finish_staging)
-  get_property(targets GLOBAL PROPERTY VORNA_STAGED_TARGETS)
-  get_property(dirs GLOBAL PROPERTY VORNA_FRAMEWORK_DIRS)
-  set(rpath "")
-  foreach(d IN LISTS dirs)
-    list(APPEND rpath ${VORNA_DEFAULT_ROOT}/${d})
+function(_vorna_all_targets out dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _vorna_all_targets(sub_targets ${sub})
+    list(APPEND targets ${sub_targets})
   endforeach()
-  foreach(t IN LISTS targets)
-    set_target_properties(${t} PROPERTIES INSTALL_RPATH "${rpath}")
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Binaries find the frameworks they link through their run path. CMake takes
+# a "<Name>.framework" folder for a macOS framework and puts its parent in the
+# run path, so every binary gets the staged framework folders in the build
+# tree and the installed ones (under the configured root) once installed.
+function(vorna_finish_staging)
+  get_property(staged GLOBAL PROPERTY VORNA_STAGED_TARGETS)
+  get_property(dirs GLOBAL PROPERTY VORNA_FRAMEWORK_DIRS)
+  set(build_rpath "")
+  set(install_rpath "")
+  foreach(d IN LISTS dirs)
+    list(APPEND build_rpath ${VORNA_STAGE_DIR}/${d})
+    list(APPEND install_rpath ${VORNA_DEFAULT_ROOT}/${d})
+  endforeach()
+  _vorna_all_targets(all ${CMAKE_SOURCE_DIR})
+  foreach(t IN LISTS all)
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+      set_property(TARGET ${t} APPEND PROPERTY BUILD_RPATH ${build_rpath})
+    endif()
+  endforeach()
+  foreach(t IN LISTS staged)
+    set_target_properties(${t} PROPERTIES INSTALL_RPATH "${install_rpath}")
   endforeach()
 endfunction()
 

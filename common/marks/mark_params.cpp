@@ -1,0 +1,120 @@
+// The mark-kind flag, the parameter check, colour palettes and density.
+
+#include "common/mark_helpers.h"
+
+extern "C" {
+
+uint8_t securityTipe = 0;
+
+}
+
+namespace {
+
+constexpr uint8_t kStampMark = 1;
+
+bool positiveSize(const platform::gfx::Rect& r) {
+    return r.size.width > 0 && r.size.height > 0;
+}
+
+bool isPicture(uint32_t securityType) {
+    return securityType == 4 || securityType == 5 || securityType == 6;
+}
+
+// The rules shared by text stamps and trust marks, each overriding the last.
+int checkText(const _TilingSecurityInfo& info, int code) {
+    // A count without a list would send the drawers walking a null list.
+    if (info.stringCount == 0 || info.stringList == nullptr) {
+        code = -13;
+    }
+    if (info.fontInfo.fontName[0] == '\0') {
+        code = -20;
+    }
+    if (!(info.fontInfo.fontSize > 0)) {
+        code = -21;
+    }
+    return code;
+}
+
+struct Rgb {
+    float r, g, b;
+};
+
+Rgb stampColour(int colorNo) {
+    switch (colorNo) {
+    case 1: return {0, 0, 0};
+    case 2: return {0, 0, 1};
+    case 3: return {0, 1, 1};
+    case 4: return {0, 1, 0};
+    case 5: return {1, 0, 1};
+    case 7: return {1, 1, 0};
+    default: return {1, 0, 0};
+    }
+}
+
+Rgb trustColour(int colorNo) {
+    switch (colorNo) {
+    case 0: return {0, 0, 0};
+    case 2: return {0, 0, 1};
+    case 10: return {1, 1, 1};
+    default: return {1, 0, 0};
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+int checkParam(const _TilingSecurityInfo* info) {
+    if (info == nullptr) {
+        return -50;
+    }
+    int code = 0;
+    if (!positiveSize(info->previewPaperRect)) {
+        code = -14;
+    } else if (!(info->angle > -180 && info->angle <= 180)) {
+        code = -10;
+    }
+    if (securityTipe == kStampMark) {
+        if (isPicture(info->securityType)) {
+            if (!positiveSize(info->markImageRect)) {
+                code = -16;
+            }
+            if (info->fileName[0] == '\0') {
+                code = -17;
+            }
+            return code;
+        }
+        return checkText(*info, code);
+    }
+    if (info->tilingType == 2 && !positiveSize(info->trustMarkTileRect)) {
+        code = -15;
+    }
+    return checkText(*info, code);
+}
+
+void ConvertRGBColorForDrawFontInfo(int colorNo, PDEDrawFontInfo* info) {
+    if (info == nullptr) {
+        return;
+    }
+    const Rgb c = securityTipe == kStampMark ? stampColour(colorNo) : trustColour(colorNo);
+    info->redColor_float = c.r;
+    info->greenColor_float = c.g;
+    info->blueColor_float = c.b;
+}
+
+void getAlphaFromDensity(uint16_t densityMax, int16_t densityMin, int16_t density, float* alpha) {
+    if (alpha == nullptr) {
+        return;
+    }
+    if (densityMax == 0) {
+        *alpha = 1.0f;  // no scale to divide by: full strength
+    } else if (density == densityMin) {
+        *alpha = 1.0f / densityMax;
+    } else if (density == densityMax) {
+        *alpha = 1.0f;
+    } else {
+        *alpha = static_cast<float>(density) / densityMax;
+    }
+}
+
+}

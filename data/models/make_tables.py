@@ -1,0 +1,283 @@
+#!/usr/bin/env python3
+"""Writes the binary tables that the sample model files name.
+
+Usage: make_tables.py OUTPUT_ROOT MODEL_FILE...
+
+For every Printer<ID>.xml the tables named by "VPPCname" (colour data, saved
+under its "i" name), "VPPGname" (gamma curves) and "VPPSname" (threshold
+matrices) go into the model's bundle resources, and the table named by
+"VPPEname" (status-monitor table) into the shared "VPWTable" folder. The
+output is a pure function of the model files, so every build writes the same
+bytes. data/models/README.md describes the formats.
+"""
+
+import functools
+import math
+import os
+import plistlib
+import re
+import struct
+import sys
+
+PAGE_LIBRARIES = "Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries"
+
+# ---------------------------------------------------------------- gamma ----
+
+GAMMA_TABLES = 16
+# Exponents of the curves, lighter to darker; table numbers index them.
+GAMMA_EXPONENTS = [1.0, 0.8, 0.9, 1.1, 0.7, 0.85, 1.0, 1.15, 1.3, 0.75, 0.95, 1.2, 1.0, 1.1, 1.25, 1.4]
+
+
+@functools.lru_cache(maxsize=None)
+def gamma_table():
+    out = bytearray()
+    for g in GAMMA_EXPONENTS[:GAMMA_TABLES]:
+        out += bytes(round(255 * (v / 255) ** g) for v in range(256))
+    return bytes(out)
+
+
+# --------------------------------------------------------------- screen ----
+
+def bayer(n):
+    """Ordered-dither index matrix of size n (a power of two)."""
+    if n == 1:
+        return [[0]]
+    half = bayer(n // 2)
+    m = [[0] * n for _ in range(n)]
+    for y in range(n):
+        for x in range(n):
+            base = 4 * half[y % (n // 2)][x % (n // 2)]
+            m[y][x] = base + [[0, 2], [3, 1]][y * 2 // n][x * 2 // n]
+    return m
+
+
+def clustered(n):
+    """Clustered-dot index matrix: cells grow from the centre outwards."""
+    c = (n - 1) / 2
+    cells = sorted(((math.hypot(x - c, y - c), y, x) for y in range(n) for x in range(n)))
+    m = [[0] * n for _ in range(n)]
+    for rank, (_, y, x) in enumerate(cells):
+        m[y][x] = rank
+    return m
+
+
+def matrix_entry(index_matrix):
+    """One list entry: width, height (big-endian), two header bytes, thresholds 1..254."""
+    n = len(index_matrix)
+    cells = n * n
+    data = bytes(1 + (v * 253) // (cells - 1) for row in index_matrix for v in row)
+    return struct.pack(">HHBB", n, n, 0, 0) + data
+
+
+ABSENT_ENTRY = struct.pack(">HHBB", 0xFFFF, 0, 0, 0)
+
+
+def screen_table(colour):
+    # Mono-mode-3 (PGI) list, the normal list (four entries for each of the
+    # two dither kinds) and the 1200-dpi list.
+    pgi = [matrix_entry(clustered(n)) for n in (4, 6, 8, 10)] + [matrix_entry(bayer(n)) for n in (4, 8, 8, 16)]
+    normal = [matrix_entry(bayer(n)) for n in (4, 8, 16)] + [matrix_entry(clustered(6))]
+    normal += [matrix_entry(clustered(n)) for n in (6, 8, 10)]
+    normal += [matrix_entry(bayer(8)) if colour else ABSENT_ENTRY]
+    fine = [matrix_entry(bayer(16)), matrix_entry(clustered(12))]
+    lists = [b"".join(pgi), b"".join(normal), b"".join(fine)]
+    out = bytearray()
+    offset = 12
+    for part in lists:
+        out += struct.pack(">I", offset)
+        offset += len(part)
+    for part in lists:
+        out += part
+    return bytes(out)
+
+
+# --------------------------------------------------------- colour data ----
+
+GRID = 17
+GRID_LEVELS = [min(255, 16 * k) for k in range(GRID)]
+LUT_RECORD_SIZE = 19672
+MEDIA = 40
+HALFTONES = 8
+INTENTS = 8
+DATA_VERSION = 0x0102
+CMDT_OFFSET = 32
+
+
+def separation(r, g, b, ucr, boost):
+    c, m, y = 255 - r, 255 - g, 255 - b
+    k = int(min(c, m, y) * ucr)
+    scale = lambda v: max(0, min(255, round((v - k) * boost)))
+    return scale(c), scale(m), scale(y), k
+
+
+def lut_record(ucr, boost):
+    planes = [bytearray(), bytearray(), bytearray(), bytearray()]
+    for r in GRID_LEVELS:
+        for g in GRID_LEVELS:
+            for b in GRID_LEVELS:
+                for plane, v in zip(planes, separation(r, g, b, ucr, boost)):
+                    plane.append(v)
+    head = bytes([4, GRID, 0]) + bytes(GRID_LEVELS)
+    record = head + b"".join(bytes(p) for p in planes)
+    assert len(record) == LUT_RECORD_SIZE
+    return record
+
+
+def cmyk_default(gain):
+    curve = bytes(min(255, round(255 * (v / 255) ** gain)) for v in range(256))
+    return curve * 4
+
+
+@functools.lru_cache(maxsize=None)
+def colour_data():
+    """Little-endian block: header, decision table, directories, LUT records."""
+    luts = [lut_record(0.5, 1.0), lut_record(0.2, 1.08), lut_record(1.0, 1.0)]
+    curves = [cmyk_default(1.0), cmyk_default(1.1)]
+    lut_dir_at = CMDT_OFFSET + 16
+    lut_entries = MEDIA * HALFTONES * INTENTS
+    default_dir_at = lut_dir_at + 4 * lut_entries
+    default_entries = MEDIA * HALFTONES
+    curves_at = default_dir_at + 4 * default_entries
+    luts_at = curves_at + sum(len(c) for c in curves)
+
+    block = bytearray(luts_at)
+    struct.pack_into("<I", block, 8, DATA_VERSION)
+    struct.pack_into("<I", block, 16, CMDT_OFFSET)
+    block[CMDT_OFFSET:CMDT_OFFSET + 8] = bytes([0, MEDIA, 5, 0, HALFTONES, 0, INTENTS, 0])
+    struct.pack_into("<II", block, CMDT_OFFSET + 8, lut_dir_at, default_dir_at)
+    for entry in range(lut_entries):
+        # entry = ((intent + media * intents) * halftones + halftone)
+        intent = (entry // HALFTONES) % INTENTS
+        lut = {0: 0, 1: 1, 3: 2}.get(intent, 0)
+        struct.pack_into("<I", block, lut_dir_at + 4 * entry, luts_at + lut * LUT_RECORD_SIZE)
+    for entry in range(default_entries):
+        halftone = entry % HALFTONES
+        curve = 1 if halftone >= 5 else 0
+        struct.pack_into("<I", block, default_dir_at + 4 * entry, curves_at + curve * 1024)
+    block[curves_at:luts_at] = b"".join(curves)
+    return bytes(block) + b"".join(luts)
+
+
+# ------------------------------------------------------- status table ----
+
+# (status code, trouble code, picture code, sound, preference class, consumable, icon)
+STATUSES = [
+    (1000, 99, 1, 0, 0, 0, 1),    # ready
+    (1001, 99, 2, 0, 0, 0, 2),    # printing
+    (1010, 99, 1, 0, 0, 0, 1),    # sleeping
+    (1020, 99, 1, 0, 0, 0, 2),    # warming up
+    (2010, 10, 3, 1, 1, 1, 3),    # toner low
+    (2020, 99, 5, 1, 1, 0, 3),    # paper size
+    (3010, 20, 4, 2, 2, 0, 4),    # cover open
+    (3020, 21, 5, 2, 2, 0, 4),    # paper out
+    (3050, 11, 3, 2, 2, 1, 4),    # toner out
+    (4030, 30, 6, 3, 3, 0, 5),    # paper jam
+    (4031, 30, 6, 3, 3, 0, 5),
+    (4032, 30, 6, 3, 3, 0, 5),
+    (5050, 40, 7, 3, 3, 0, 5),    # service call
+    (0xFFFF, 99, 8, 0, 4, 0, 6),  # no connection
+    (0xFFEC, 99, 1, 0, 0, 0, 1),  # any other status
+]
+BIT_COUNT = 16
+
+
+def section(data, second_word=0):
+    return struct.pack(">ii", len(data), second_word) + data
+
+
+def status_section():
+    rows = b"".join(struct.pack(">Hhhhhhh", *s) for s in STATUSES)
+    return section(rows + bytes(14))
+
+
+def picture_section():
+    rows = b"".join(struct.pack(">h8h", code, 100 + code, *([0] * 7)) for code in range(1, 9))
+    return section(rows + bytes(18))
+
+
+def option_section():
+    return section(struct.pack(">%dh" % BIT_COUNT, *[200 + k for k in range(BIT_COUNT)]))
+
+
+def codes(values, count):
+    return list(values) + [0] * (count - len(values))
+
+
+def multi_warning_section(new_layout):
+    if new_layout:
+        bits = struct.pack(">8h", 1, 0, 10, 1, 3, 1, 0, 0) + bytes(16 * 15)
+        entry = struct.pack(">h40H", 1, *codes([2010, 3050], 40)) + bits + struct.pack(">h", 1)
+        assert len(entry) == 340
+        return section(entry + bytes(340))
+    bits = struct.pack(">5h", 1, 0, 10, 1, 3) + bytes(10 * 15)
+    entry = struct.pack(">h40h", 1, *codes([2010, 3050], 40)) + bits + struct.pack(">h", 1)
+    assert len(entry) == 244
+    return section(entry + bytes(244))
+
+
+def print_status_section():
+    bits = struct.pack(">3h", 1, 0, 1001) + bytes(6 * 15)
+    entry = struct.pack(">h40Hh", 1, *codes([1001], 40), 0) + bits + struct.pack(">h", 2)
+    assert len(entry) == 182
+    return section(entry + bytes(182))
+
+
+def trouble_section():
+    out = bytearray()
+    for trouble in (10, 11, 20, 21, 30, 40):
+        items = struct.pack(">hhh6h", 1, 300 + trouble, 1, 1000 + trouble, 0, 0, 0, 0, 0) + bytes(18 * 19)
+        out += struct.pack(">hh", trouble, 1) + items
+    out += bytes(364)
+    return section(bytes(out))
+
+
+def bit_section():
+    return section(bytes(162))
+
+
+def status_table(new_table):
+    parts = [status_section(), picture_section(), option_section()]
+    parts.append(multi_warning_section(new_table == 1))
+    parts += [print_status_section(), trouble_section()]
+    if new_table == 1:
+        parts += [bit_section(), bit_section()]
+    return b"".join(parts)
+
+
+# ---------------------------------------------------------------- main ----
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(data)
+    os.replace(tmp, path)
+
+
+def command_table_file(name):
+    """The command table is loaded under its "i" name: ABC.tbl gives ABCi.tbl."""
+    return name[:-4] + "i.tbl" if len(name) > 4 else "i.tbl"
+
+
+def main(root, model_files):
+    for model_file in model_files:
+        pid = int(re.search(r"Printer(-?\d+)\.xml$", model_file).group(1))
+        with open(model_file, "rb") as f:
+            model = plistlib.load(f)
+        colour = model.get("ColorPrinter", 0) == 1
+        resources = os.path.join(root, PAGE_LIBRARIES, "Resources", "Printer%d.bundle" % pid, "Contents", "Resources")
+        if "VPPCname" in model:
+            write(os.path.join(resources, command_table_file(model["VPPCname"])), colour_data())
+        if "VPPGname" in model:
+            write(os.path.join(resources, model["VPPGname"]), gamma_table())
+        if "VPPSname" in model:
+            write(os.path.join(resources, model["VPPSname"]), screen_table(colour))
+        if "VPPEname" in model:
+            write(os.path.join(root, PAGE_LIBRARIES, "VPWTable", model["VPPEname"]),
+                  status_table(model.get("VPWNewTableSupport", 0)))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    main(sys.argv[1], sys.argv[2:])

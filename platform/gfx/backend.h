@@ -1,0 +1,30 @@
+#pragma once
+// What a context draws into: cairo surfaces or a recorder.
+
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/context.h"
+
+namespace platform::gfx {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual void draw(const DrawOp& op, const GState& state, const AffineTransform& textMatrix) = 0;
+    // true when a page began and the graphics state starts afresh.
+    virtual bool beginPage(const Rect* mediaBox) {
+        (void)mediaBox;
+        return false;
+    }
+    virtual void endPage() {}
+    virtual int close() { return 0; }
+    virtual const std::vector<DrawCall>* recordedCalls() const { return nullptr; }
+};
+
+std::unique_ptr<Backend> makeBitmapBackend(void* pixels, int width, int height, size_t bytesPerRow,
+                                           PixelLayout layout);
+std::unique_ptr<Backend> makePdfBackend(const std::string& path, const Rect& mediaBox);
+std::unique_ptr<Backend> makeRecordingBackend();
+
+}  // namespace platform::gfx

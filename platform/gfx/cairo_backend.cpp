@@ -1,0 +1,313 @@
+#include "cairo_backend.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/gfx/cairo_font_face.h"
+
+namespace platform::gfx {
+namespace {
+
+bool usable(const AffineTransform& m) {
+    const double det = m.a * m.d - m.b * m.c;
+    return det != 0 && std::isfinite(det) && std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+cairo_antialias_t antialiasOf(bool on) {
+    return on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE;
+}
+
+cairo_filter_t filterOf(const Image& image, InterpolationQuality q) {
+    if (!image.shouldInterpolate()) {
+        return CAIRO_FILTER_NEAREST;
+    }
+    switch (q) {
+    case InterpolationQuality::None:
+        return CAIRO_FILTER_NEAREST;
+    case InterpolationQuality::Low:
+        return CAIRO_FILTER_FAST;
+    case InterpolationQuality::High:
+        return CAIRO_FILTER_BEST;
+    case InterpolationQuality::Default:
+    case InterpolationQuality::Medium:
+        break;
+    }
+    return CAIRO_FILTER_GOOD;
+}
+
+struct SurfaceRef {
+    cairo_surface_t* s;
+    ~SurfaceRef() { cairo_surface_destroy(s); }
+};
+
+// An image surface of the image's pixels. Where the destination's memory is
+// R,G,B,A, the image's own R,G,B,A bytes are what cairo must see; elsewhere
+// cairo needs them in its native B,G,R,A order.
+cairo_surface_t* imageSurface(const Image& image, bool swapped) {
+    const int w = image.width();
+    const int h = image.height();
+    const int stride = w * 4;
+    if (swapped) {
+        // cairo only reads from a source surface.
+        auto* data = const_cast<uint8_t*>(image.rgba().data());
+        return cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, w, h, stride);
+    }
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        return s;
+    }
+    cairo_surface_flush(s);
+    uint8_t* dst = cairo_image_surface_get_data(s);
+    const int dstStride = cairo_image_surface_get_stride(s);
+    const uint8_t* src = image.rgba().data();
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * static_cast<size_t>(dstStride));
+        const uint8_t* p = src + static_cast<size_t>(y) * static_cast<size_t>(stride);
+        for (int x = 0; x < w; ++x, p += 4) {
+            row[x] = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+}  // namespace
+
+CairoBackend::~CairoBackend() {
+    if (cr_ != nullptr) {
+        cairo_destroy(cr_);
+    }
+    if (surface_ != nullptr) {
+        cairo_surface_destroy(surface_);
+    }
+}
+
+bool CairoBackend::attach(cairo_surface_t* surface) {
+    surface_ = surface;
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        return false;
+    }
+    cr_ = cairo_create(surface_);
+    return cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+}
+
+void CairoBackend::recoverFromError() {
+    // An error sticks to the drawing state; start a fresh one on the surface.
+    cairo_destroy(cr_);
+    cr_ = cairo_create(surface_);
+}
+
+bool CairoBackend::setMatrix(const AffineTransform& userToBase) {
+    const AffineTransform m = userToBase.concat(base_);
+    if (!usable(m)) {
+        return false;
+    }
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    cairo_set_matrix(cr_, &cm);
+    return true;
+}
+
+bool CairoBackend::applyClip(const GState& state) {
+    for (const ClipRect& clip : state.clips) {
+        if (!setMatrix(clip.ctm)) {
+            return false;  // a clip through a degenerate transform holds nothing
+        }
+        cairo_set_antialias(cr_, antialiasOf(clip.antialias));
+        cairo_rectangle(cr_, clip.rect.origin.x, clip.rect.origin.y, clip.rect.size.width, clip.rect.size.height);
+        cairo_clip(cr_);
+    }
+    return true;
+}
+
+void CairoBackend::setColor(const Color& c, double alpha) {
+    const double r = swap_ ? c.blue : c.red;
+    const double b = swap_ ? c.red : c.blue;
+    cairo_set_source_rgba(cr_, r, c.green, b, c.alpha * alpha);
+}
+
+DeviceBox CairoBackend::extents(bool stroke) {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (stroke) {
+        cairo_stroke_extents(cr_, &x0, &y0, &x1, &y1);
+    } else {
+        cairo_fill_extents(cr_, &x0, &y0, &x1, &y1);
+    }
+    double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    cairo_clip_extents(cr_, &cx0, &cy0, &cx1, &cy1);
+    x0 = std::max(x0, cx0);
+    y0 = std::max(y0, cy0);
+    x1 = std::min(x1, cx1);
+    y1 = std::min(y1, cy1);
+    if (x1 < x0 || y1 < y0) {
+        return {};
+    }
+    double xs[4] = {x0, x1, x1, x0};
+    double ys[4] = {y0, y0, y1, y1};
+    double dx0 = 0, dy0 = 0, dx1 = 0, dy1 = 0;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr_, &xs[i], &ys[i]);
+        dx0 = i == 0 ? xs[i] : std::min(dx0, xs[i]);
+        dx1 = i == 0 ? xs[i] : std::max(dx1, xs[i]);
+        dy0 = i == 0 ? ys[i] : std::min(dy0, ys[i]);
+        dy1 = i == 0 ? ys[i] : std::max(dy1, ys[i]);
+    }
+    // One pixel of margin for antialiased edges; the bitmap clamps the box.
+    static constexpr double kLimit = 1 << 30;
+    auto clampToInt = [](double v) { return static_cast<int>(std::clamp(v, -kLimit, kLimit)); };
+    return {clampToInt(std::floor(dx0) - 1), clampToInt(std::floor(dy0) - 1), clampToInt(std::ceil(dx1) + 1),
+            clampToInt(std::ceil(dy1) + 1)};
+}
+
+bool CairoBackend::paintShape(const DrawOp& op, const GState& state) {
+    if (!setMatrix(state.ctm)) {
+        return false;
+    }
+    const bool stroke = op.kind == DrawOp::Kind::StrokeRect || op.kind == DrawOp::Kind::StrokePath;
+    if (op.kind == DrawOp::Kind::FillPath || op.kind == DrawOp::Kind::StrokePath) {
+        for (const Path::Element& e : op.path.elements()) {
+            const Point* p = e.points;
+            switch (e.op) {
+            case Path::Op::MoveTo:
+                cairo_move_to(cr_, p[0].x, p[0].y);
+                break;
+            case Path::Op::LineTo:
+                cairo_line_to(cr_, p[0].x, p[0].y);
+                break;
+            case Path::Op::QuadTo: {
+                double cx = 0, cy = 0;
+                cairo_get_current_point(cr_, &cx, &cy);
+                cairo_curve_to(cr_, cx + 2.0 / 3.0 * (p[0].x - cx), cy + 2.0 / 3.0 * (p[0].y - cy),
+                               p[1].x + 2.0 / 3.0 * (p[0].x - p[1].x), p[1].y + 2.0 / 3.0 * (p[0].y - p[1].y), p[1].x,
+                               p[1].y);
+                break;
+            }
+            case Path::Op::CurveTo:
+                cairo_curve_to(cr_, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+                break;
+            case Path::Op::Close:
+                cairo_close_path(cr_);
+                break;
+            }
+        }
+    } else {
+        cairo_rectangle(cr_, op.rect.origin.x, op.rect.origin.y, op.rect.size.width, op.rect.size.height);
+    }
+    cairo_set_fill_rule(cr_, op.fillRule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    if (op.kind == DrawOp::Kind::ClearRect) {
+        cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+    } else {
+        setColor(stroke ? state.strokeColor : state.fillColor, state.alpha);
+    }
+    if (stroke) {
+        cairo_set_line_width(cr_, state.lineWidth);
+    }
+    box_ = wantsExtents() ? extents(stroke) : DeviceBox{};
+    beforeDraw(box_);
+    if (stroke) {
+        cairo_stroke(cr_);
+    } else {
+        cairo_fill(cr_);
+    }
+    return true;
+}
+
+bool CairoBackend::paintImage(const DrawOp& op, const GState& state) {
+    const Image& image = *op.image;
+    const Rect& r = op.rect;
+    const double w = image.width();
+    const double h = image.height();
+    // Image pixels (top row first) onto the destination rectangle.
+    const AffineTransform place{r.size.width / w, 0, 0, -r.size.height / h, r.origin.x, r.origin.y + r.size.height};
+    if (!setMatrix(place.concat(state.ctm))) {
+        return false;
+    }
+    SurfaceRef source{imageSurface(image, swap_)};
+    if (cairo_surface_status(source.s) != CAIRO_STATUS_SUCCESS) {
+        return false;
+    }
+    cairo_set_source_surface(cr_, source.s, 0, 0);
+    cairo_pattern_t* pattern = cairo_get_source(cr_);
+    cairo_pattern_set_filter(pattern, filterOf(image, state.interpolation));
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr_, 0, 0, w, h);
+    box_ = wantsExtents() ? extents(false) : DeviceBox{};
+    beforeDraw(box_);
+    cairo_clip(cr_);
+    cairo_paint_with_alpha(cr_, state.alpha);
+    return true;
+}
+
+bool CairoBackend::paintGlyphs(const DrawOp& op, const GState& state, const AffineTransform& textMatrix) {
+    const GlyphRun& run = op.glyphs;
+    if (!run.face || run.fontSize == 0 || !std::isfinite(run.fontSize)) {
+        return false;
+    }
+    if (!setMatrix(textMatrix.concat(state.ctm))) {
+        return false;
+    }
+    cairo_set_font_face(cr_, run.face->cairoFace());
+    // Glyph outlines are y-down for cairo; text space is y-up.
+    cairo_matrix_t fontMatrix;
+    cairo_matrix_init_scale(&fontMatrix, run.fontSize, -run.fontSize);
+    cairo_set_font_matrix(cr_, &fontMatrix);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, state.antialias() ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_set_font_options(cr_, options);
+    cairo_font_options_destroy(options);
+
+    std::vector<cairo_glyph_t> glyphs;
+    glyphs.reserve(run.glyphs.size());
+    for (const Glyph& g : run.glyphs) {
+        glyphs.push_back({g.id, g.position.x, g.position.y});
+    }
+    const int count = static_cast<int>(glyphs.size());
+    setColor(run.color, state.alpha);
+    if (wantsExtents()) {
+        cairo_glyph_path(cr_, glyphs.data(), count);
+        box_ = extents(false);
+        cairo_new_path(cr_);
+    } else {
+        box_ = {};
+    }
+    beforeDraw(box_);
+    cairo_show_glyphs(cr_, glyphs.data(), count);
+    return true;
+}
+
+void CairoBackend::draw(const DrawOp& op, const GState& state, const AffineTransform& textMatrix) {
+    if (!canDraw()) {
+        return;
+    }
+    cairo_save(cr_);
+    bool drew = false;
+    if (applyClip(state)) {
+        cairo_set_antialias(cr_, antialiasOf(state.antialias()));
+        switch (op.kind) {
+        case DrawOp::Kind::FillRect:
+        case DrawOp::Kind::StrokeRect:
+        case DrawOp::Kind::ClearRect:
+        case DrawOp::Kind::FillPath:
+        case DrawOp::Kind::StrokePath:
+            drew = paintShape(op, state);
+            break;
+        case DrawOp::Kind::DrawImage:
+            drew = paintImage(op, state);
+            break;
+        case DrawOp::Kind::ShowGlyphs:
+            drew = paintGlyphs(op, state, textMatrix);
+            break;
+        }
+    }
+    cairo_restore(cr_);
+    if (drew) {
+        afterDraw(box_);
+    }
+    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+        recoverFromError();
+    }
+}
+
+}  // namespace platform::gfx

@@ -1,0 +1,139 @@
+#pragma once
+// 2D drawing contexts: bitmaps over caller memory, PDF documents, and a
+// recording context that logs every draw call. User space is y-up with the
+// origin at the bottom left. The text matrix (whose translation is the text
+// position) lives outside the saved graphics state, as on the platform the
+// system was written for: restoreGState leaves it alone.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/geometry.h"
+#include "platform/gfx/graphics_state.h"
+#include "platform/gfx/image.h"
+#include "platform/gfx/path.h"
+
+namespace platform::gfx {
+
+// A font face as the drawing library knows it; made by platform/text.
+class FontFace;
+
+struct Glyph {
+    uint32_t id = 0;
+    Point position;  // glyph origin in text space
+    friend bool operator==(const Glyph&, const Glyph&) = default;
+};
+
+// Glyphs of one font drawn at the text matrix in one colour.
+struct GlyphRun {
+    std::shared_ptr<const FontFace> face;
+    std::string fontName;  // PostScript name, for logs
+    double fontSize = 0;
+    Color color;
+    std::vector<Glyph> glyphs;
+};
+
+enum class FillRule { NonZero, EvenOdd };
+
+// One drawing operation, as the recording context logs it.
+struct DrawOp {
+    enum class Kind { FillRect, StrokeRect, ClearRect, FillPath, StrokePath, DrawImage, ShowGlyphs };
+    Kind kind = Kind::FillRect;
+    Rect rect;  // rectangle operations and the image's destination
+    Path path;
+    FillRule fillRule = FillRule::NonZero;
+    std::shared_ptr<const Image> image;
+    GlyphRun glyphs;
+};
+
+struct DrawCall {
+    DrawOp op;
+    GState state;
+    AffineTransform textMatrix;
+};
+
+class Backend;
+
+class Context {
+public:
+    // A bitmap over caller memory (kept by the caller, rows bytesPerRow
+    // apart, top row first). nullptr for a bad size or no memory.
+    static std::unique_ptr<Context> createBitmap(void* pixels, int width, int height, size_t bytesPerRow,
+                                                 PixelLayout layout);
+    // A PDF document written to path; pages are begun with beginPage.
+    // nullptr when the file cannot be created.
+    static std::unique_ptr<Context> createPDF(const std::string& path, const Rect& mediaBox);
+    // A context that draws nothing and logs every draw call.
+    static std::unique_ptr<Context> createRecording();
+
+    // Contexts are made by the functions above.
+    explicit Context(std::unique_ptr<Backend> backend);
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // Graphics state. A restore without a matching save is ignored.
+    void saveGState();
+    void restoreGState();
+    size_t savedStateDepth() const { return stack_.size(); }
+    const GState& state() const { return state_; }
+
+    const AffineTransform& ctm() const { return state_.ctm; }
+    // m is applied before the current transformation.
+    void concatCTM(const AffineTransform& m);
+    void translateCTM(double tx, double ty);
+    void rotateCTM(double radians);
+    void scaleCTM(double sx, double sy);
+
+    void setFillColor(const Color& c) { state_.fillColor = c; }
+    void setStrokeColor(const Color& c) { state_.strokeColor = c; }
+    void setAlpha(double alpha);
+    void setLineWidth(double width) { state_.lineWidth = width; }
+    void clipToRect(const Rect& r);
+    void setShouldAntialias(bool on) { state_.shouldAntialias = on; }
+    void setAllowsAntialiasing(bool on) { state_.allowsAntialiasing = on; }
+    void setShouldSmoothFonts(bool on) { state_.shouldSmoothFonts = on; }
+    void setAllowsFontSmoothing(bool on) { state_.allowsFontSmoothing = on; }
+    void setInterpolationQuality(InterpolationQuality q) { state_.interpolation = q; }
+
+    // Text matrix and position (the matrix's translation).
+    const AffineTransform& textMatrix() const { return textMatrix_; }
+    void setTextMatrix(const AffineTransform& m) { textMatrix_ = m; }
+    Point textPosition() const { return {textMatrix_.tx, textMatrix_.ty}; }
+    void setTextPosition(double x, double y);
+
+    // Drawing with the current state.
+    void fillRect(const Rect& r);
+    void strokeRect(const Rect& r);
+    void clearRect(const Rect& r);
+    void fillPath(const Path& p, FillRule rule = FillRule::NonZero);
+    void strokePath(const Path& p);
+    // The image scaled into r, its top row at the top of r.
+    void drawImage(const Rect& r, std::shared_ptr<const Image> image);
+    // Glyph positions are in text space, mapped by the text matrix, then the CTM.
+    void showGlyphs(const GlyphRun& run);
+
+    // Pages of a PDF context (a bitmap context ignores them). beginPage
+    // starts a page of the given media box, or of the document's box, with a
+    // fresh graphics state; drawing outside a page is ignored.
+    void beginPage(const Rect* mediaBox = nullptr);
+    void endPage();
+    // Finishes a PDF document; 0, or -1 when it could not be written.
+    int close();
+
+    // The draw calls of a recording context; nullptr for the others.
+    const std::vector<DrawCall>* recordedCalls() const;
+
+private:
+    void draw(DrawOp op);
+
+    std::unique_ptr<Backend> backend_;
+    GState state_;
+    std::vector<GState> stack_;
+    AffineTransform textMatrix_;
+};
+
+}  // namespace platform::gfx

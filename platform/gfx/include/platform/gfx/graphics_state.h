@@ -1,0 +1,47 @@
+#pragma once
+// The saved part of a context's state: what saveGState keeps and
+// restoreGState brings back. The text matrix is not part of it.
+
+#include <vector>
+
+#include "platform/gfx/geometry.h"
+
+namespace platform::gfx {
+
+// Red, green, blue and alpha, each 0 to 1, not premultiplied.
+struct Color {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    double alpha = 1;
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+enum class InterpolationQuality { Default, None, Low, Medium, High };
+
+// A clip rectangle with the transformation in force when it was set.
+struct ClipRect {
+    Rect rect;
+    AffineTransform ctm;
+    bool antialias = true;
+    friend bool operator==(const ClipRect&, const ClipRect&) = default;
+};
+
+struct GState {
+    AffineTransform ctm;
+    Color fillColor;
+    Color strokeColor;
+    double alpha = 1;
+    double lineWidth = 1;
+    std::vector<ClipRect> clips;  // the clip is their intersection
+    bool shouldAntialias = true;
+    bool allowsAntialiasing = true;
+    bool shouldSmoothFonts = true;
+    bool allowsFontSmoothing = true;
+    InterpolationQuality interpolation = InterpolationQuality::Default;
+
+    bool antialias() const { return shouldAntialias && allowsAntialiasing; }
+    friend bool operator==(const GState&, const GState&) = default;
+};
+
+}  // namespace platform::gfx

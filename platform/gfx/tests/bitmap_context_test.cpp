@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "platform/gfx/context.h"
+
+namespace platform::gfx {
+namespace {
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+
+// Caller memory of a bitmap with y-up probes.
+struct Bitmap {
+    int width;
+    int height;
+    size_t bytesPerRow;
+    PixelLayout layout;
+    std::vector<uint8_t> memory;
+    std::unique_ptr<Context> context;
+
+    Bitmap(int w, int h, PixelLayout l, size_t extraRowBytes = 0, uint8_t fill = 0)
+        : width(w), height(h), bytesPerRow(static_cast<size_t>(w) * bytesPerPixel(l) + extraRowBytes), layout(l) {
+        // One spare byte in front lets a test hand over unaligned memory.
+        memory.assign(bytesPerRow * static_cast<size_t>(h) + 1, fill);
+    }
+    bool open(bool unaligned = false) {
+        context = Context::createBitmap(base(unaligned), width, height, bytesPerRow, layout);
+        unaligned_ = unaligned;
+        return context != nullptr;
+    }
+    uint8_t* base(bool unaligned) { return memory.data() + (unaligned ? 1 : 0); }
+    // Bytes of the pixel at (x, y), y counted from the bottom row.
+    const uint8_t* at(int x, int y) {
+        return base(unaligned_) + static_cast<size_t>(height - 1 - y) * bytesPerRow +
+               static_cast<size_t>(x) * bytesPerPixel(layout);
+    }
+    std::vector<uint8_t> px(int x, int y) {
+        const uint8_t* p = at(x, y);
+        return {p, p + bytesPerPixel(layout)};
+    }
+
+private:
+    bool unaligned_ = false;
+};
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(BitmapContext, RejectsBadSizesAndMemory) {
+    std::vector<uint8_t> mem(64);
+    EXPECT_EQ(Context::createBitmap(nullptr, 4, 4, 16, PixelLayout::RGBX), nullptr);
+    EXPECT_EQ(Context::createBitmap(mem.data(), 0, 4, 16, PixelLayout::RGBX), nullptr);
+    EXPECT_EQ(Context::createBitmap(mem.data(), 4, 4, 15, PixelLayout::RGBX), nullptr);
+    EXPECT_EQ(Context::createBitmap(mem.data(), 40000, 1, 160000, PixelLayout::RGBX), nullptr);
+    EXPECT_NE(Context::createBitmap(mem.data(), 4, 4, 16, PixelLayout::RGBX), nullptr);
+}
+
+struct LayoutCase {
+    PixelLayout layout;
+    size_t extraRowBytes;
+    bool unaligned;
+    Bytes red;         // an opaque red pixel
+    Bytes halfBlue;    // blue at alpha 0.5 over the untouched (zero) memory
+};
+
+class EveryLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+// The origin is the bottom left, colours land in the layout's byte order,
+// and alpha composes over what the caller's memory held.
+TEST_P(EveryLayout, FillsAtYUpPositionInLayoutByteOrder) {
+    const LayoutCase& c = GetParam();
+    Bitmap bm(8, 6, c.layout, c.extraRowBytes);
+    ASSERT_TRUE(bm.open(c.unaligned));
+    bm.context->setFillColor(kRed);
+    bm.context->fillRect(Rect::make(0, 0, 2, 1));
+    bm.context->setFillColor(kBlue);
+    bm.context->setAlpha(0.5);
+    bm.context->fillRect(Rect::make(4, 4, 2, 2));
+    EXPECT_EQ(bm.px(0, 0), c.red);
+    EXPECT_EQ(bm.px(1, 0), c.red);
+    EXPECT_EQ(bm.px(2, 0), Bytes(c.red.size(), 0));
+    EXPECT_EQ(bm.px(0, 1), Bytes(c.red.size(), 0));
+    EXPECT_EQ(bm.px(5, 5), c.halfBlue);
+    EXPECT_EQ(bm.px(3, 5), Bytes(c.red.size(), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, EveryLayout,
+    ::testing::Values(LayoutCase{PixelLayout::RGBAPremultipliedLast, 0, false, {255, 0, 0, 255}, {0, 0, 128, 128}},
+                      LayoutCase{PixelLayout::RGBAPremultipliedLast, 2, true, {255, 0, 0, 255}, {0, 0, 128, 128}},
+                      // The ignored fourth byte is not compared: the layouts below check colour only.
+                      LayoutCase{PixelLayout::Gray8, 0, false, {77}, {15}},
+                      LayoutCase{PixelLayout::Gray8, 3, true, {77}, {15}}));
+
+TEST(BitmapContext, RGBXKeepsColourInFirstThreeBytes) {
+    for (bool unaligned : {false, true}) {
+        Bitmap bm(4, 4, PixelLayout::RGBX, unaligned ? 2 : 0);
+        ASSERT_TRUE(bm.open(unaligned));
+        bm.context->setFillColor({0.0, 1.0, 0.0, 1});
+        bm.context->fillRect(Rect::make(1, 1, 1, 1));
+        const Bytes p = bm.px(1, 1);
+        EXPECT_EQ(Bytes(p.begin(), p.begin() + 3), (Bytes{0, 255, 0})) << unaligned;
+    }
+}
+
+TEST(BitmapContext, CallerChangesBetweenCallsSurviveGrayDrawing) {
+    Bitmap bm(10, 10, PixelLayout::Gray8, 2);
+    ASSERT_TRUE(bm.open());
+    bm.context->setFillColor({1, 1, 1, 1});
+    bm.context->fillRect(Rect::make(0, 0, 3, 3));
+    // The caller clears its memory and marks a pixel, as glyph drawers do.
+    std::memset(bm.memory.data(), 0, bm.memory.size());
+    bm.memory[static_cast<size_t>(9 - 8) * bm.bytesPerRow + 8] = 201;  // (8, 8)
+    bm.context->setAlpha(0.5);
+    bm.context->fillRect(Rect::make(7, 7, 3, 3));
+    EXPECT_EQ(bm.px(0, 0), Bytes{0});
+    EXPECT_EQ(bm.px(8, 8), Bytes{228});  // 201 + (255 - 201) / 2
+    EXPECT_EQ(bm.px(9, 9), Bytes{128});
+}
+
+TEST(BitmapContext, SaveRestoreCoversStateButNotTextMatrix) {
+    Bitmap bm(20, 20, PixelLayout::RGBAPremultipliedLast);
+    ASSERT_TRUE(bm.open());
+    Context& c = *bm.context;
+    c.setTextMatrix(AffineTransform::scaling(2, 2));
+    c.saveGState();
+    c.translateCTM(10, 10);
+    c.setFillColor(kRed);
+    c.setAlpha(0.25);
+    c.clipToRect(Rect::make(0, 0, 1, 1));
+    c.setTextPosition(3, 4);
+    c.restoreGState();
+    EXPECT_EQ(c.state(), GState{});
+    EXPECT_EQ(c.textMatrix(), (AffineTransform{2, 0, 0, 2, 3, 4}));
+    c.restoreGState();  // unmatched: ignored
+    EXPECT_EQ(c.savedStateDepth(), 0u);
+    c.fillRect(Rect::make(0, 0, 1, 1));
+    EXPECT_EQ(bm.px(0, 0), (Bytes{0, 0, 0, 255}));
+}
+
+TEST(BitmapContext, TransformAndClipPlaceDrawing) {
+    Bitmap bm(20, 20, PixelLayout::RGBAPremultipliedLast);
+    ASSERT_TRUE(bm.open());
+    Context& c = *bm.context;
+    c.translateCTM(10, 10);
+    c.rotateCTM(std::numbers::pi / 2);  // x now points up
+    c.setFillColor(kRed);
+    c.fillRect(Rect::make(2, 0, 4, 1));  // lands on x = 9, y = 12..15
+    EXPECT_EQ(bm.px(9, 13)[0], 255);
+    EXPECT_EQ(bm.px(12, 10)[0], 0);
+    c.saveGState();
+    c.clipToRect(Rect::make(-5, 0, 5, 5));  // through the rotation: x 5..10, y 5..10
+    c.setFillColor(kBlue);
+    c.fillRect(Rect::make(-20, -20, 40, 40));
+    c.restoreGState();
+    EXPECT_EQ(bm.px(7, 7), (Bytes{0, 0, 255, 255}));
+    EXPECT_EQ(bm.px(12, 7), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(bm.px(7, 12), (Bytes{0, 0, 0, 0}));
+}
+
+TEST(BitmapContext, AntialiasingOffLeavesOnlyFullPixels) {
+    for (bool aa : {true, false}) {
+        Bitmap bm(10, 10, PixelLayout::Gray8);
+        ASSERT_TRUE(bm.open());
+        bm.context->setAllowsAntialiasing(aa);
+        bm.context->setFillColor({1, 1, 1, 1});
+        Path p;
+        p.addEllipseInRect(Rect::make(1.3, 1.3, 7.1, 7.1));
+        bm.context->fillPath(p);
+        bool partial = false;
+        for (uint8_t v : bm.memory) {
+            partial = partial || (v != 0 && v != 255);
+        }
+        EXPECT_EQ(partial, aa);
+    }
+}
+
+TEST(BitmapContext, StrokeClearAndDegenerateTransform) {
+    Bitmap bm(10, 10, PixelLayout::RGBAPremultipliedLast);
+    ASSERT_TRUE(bm.open());
+    Context& c = *bm.context;
+    c.setFillColor(kRed);
+    c.fillRect(Rect::make(0, 0, 10, 10));
+    c.clearRect(Rect::make(0, 0, 5, 10));
+    EXPECT_EQ(bm.px(2, 2), (Bytes{0, 0, 0, 0}));
+    c.saveGState();
+    c.scaleCTM(0, 1);
+    c.fillRect(Rect::make(0, 0, 10, 10));  // nothing to draw through a flat transform
+    c.restoreGState();
+    EXPECT_EQ(bm.px(2, 2), (Bytes{0, 0, 0, 0}));
+    c.setStrokeColor(kBlue);
+    c.setLineWidth(2);
+    c.strokeRect(Rect::make(2, 2, 6, 6));
+    EXPECT_EQ(bm.px(2, 5), (Bytes{0, 0, 255, 255}));  // the line straddles its edge
+    EXPECT_EQ(bm.px(7, 7), (Bytes{0, 0, 255, 255}));
+    EXPECT_EQ(bm.px(3, 5), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(bm.px(5, 5), (Bytes{255, 0, 0, 255}));
+}
+
+TEST(BitmapContext, ImageFillsRectTopRowUp) {
+    // 2 x 2 image: top row red, green; bottom row blue, white.
+    const uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    auto image = Image::fromPixels(pixels, 2, 2, 8, PixelLayout::RGBAPremultipliedLast, false);
+    ASSERT_NE(image, nullptr);
+    for (PixelLayout layout : {PixelLayout::RGBAPremultipliedLast, PixelLayout::RGBX}) {
+        Bitmap bm(8, 8, layout, 0, 0);
+        ASSERT_TRUE(bm.open());
+        bm.context->drawImage(Rect::make(2, 2, 4, 4), image);
+        auto rgb = [&](int x, int y) {
+            const Bytes p = bm.px(x, y);
+            return Bytes(p.begin(), p.begin() + 3);
+        };
+        EXPECT_EQ(rgb(2, 5), (Bytes{255, 0, 0}));
+        EXPECT_EQ(rgb(5, 5), (Bytes{0, 255, 0}));
+        EXPECT_EQ(rgb(2, 2), (Bytes{0, 0, 255}));
+        EXPECT_EQ(rgb(5, 2), (Bytes{255, 255, 255}));
+        EXPECT_EQ(rgb(1, 1), (Bytes{0, 0, 0}));
+        EXPECT_EQ(rgb(6, 6), (Bytes{0, 0, 0}));
+    }
+}
+
+TEST(BitmapContext, ImageTakesGlobalAlpha) {
+    const uint8_t white[] = {255};
+    auto image = Image::fromPixels(white, 1, 1, 1, PixelLayout::Gray8);
+    Bitmap bm(4, 4, PixelLayout::Gray8);
+    ASSERT_TRUE(bm.open());
+    bm.context->setAlpha(0.5);
+    bm.context->drawImage(Rect::make(0, 0, 4, 4), image);
+    EXPECT_EQ(bm.px(1, 1), Bytes{128});
+}
+
+}  // namespace
+}  // namespace platform::gfx

@@ -1,0 +1,61 @@
+#pragma once
+// The process's fonts: the fontconfig configuration (FONTCONFIG_FILE
+// chooses another one), the alias table of the root, and the faces loaded
+// so far, each file loaded once.
+
+#include <fontconfig/fontconfig.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "face_data.h"
+#include "platform/cf/value.h"
+
+namespace platform::text {
+
+// Where the alias table lies below the root.
+inline constexpr std::string_view kFontAliasesPath =
+    "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/FontAliases.plist";
+
+class FontRegistry {
+public:
+    static FontRegistry& instance();
+
+    // The face of that exact PostScript name, else of the first installed
+    // name the alias table lists for it; nullptr when none.
+    std::shared_ptr<const FaceData> find(std::string_view postScriptName);
+    // A face other than primary that holds c, preferring ones like primary;
+    // nullptr when no installed font has it.
+    std::shared_ptr<const FaceData> fallbackFor(char32_t c, const FaceData& primary);
+
+    FontRegistry(const FontRegistry&) = delete;
+    FontRegistry& operator=(const FontRegistry&) = delete;
+
+private:
+    FontRegistry();
+    ~FontRegistry();
+
+    std::shared_ptr<const FaceData> exact(const std::string& name);
+    std::shared_ptr<const FaceData> loadFrom(FcPattern* pattern);
+    std::vector<std::string> aliasesFor(std::string_view name);
+
+    std::mutex mutex_;
+    FcConfig* config_ = nullptr;
+    std::map<std::string, std::shared_ptr<const FaceData>, std::less<>> byName_;  // misses kept as nullptr
+    std::map<std::pair<std::string, int>, std::shared_ptr<const FaceData>> byFile_;
+    std::map<std::pair<const FaceData*, char32_t>, std::shared_ptr<const FaceData>> fallbacks_;
+
+    // The alias table, read again when its file changes.
+    std::string aliasFile_;
+    std::filesystem::file_time_type aliasTime_{};
+    uintmax_t aliasSize_ = 0;
+    cf::Value aliases_;
+};
+
+}  // namespace platform::text

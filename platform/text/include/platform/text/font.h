@@ -1,0 +1,52 @@
+#pragma once
+// Fonts by PostScript name. A name that no installed font carries is looked
+// up in the alias table of the root, which maps the names the system uses
+// (such as "HiraKakuPro-W3" or "Helvetica") to installed fonts.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform::gfx {
+class FontFace;
+}
+
+namespace platform::text {
+
+// An installed font file; shared by every size of the font.
+class FaceData;
+
+class Font {
+public:
+    // The font of that exact PostScript name, else the first installed font
+    // that the alias table lists for the name. A size of 0 means 12 points.
+    // nullptr when no font is found or the size is negative or not finite.
+    static std::shared_ptr<const Font> create(std::string_view postScriptName, double size);
+
+    Font(std::shared_ptr<const FaceData> face, double size) : face_(std::move(face)), size_(size) {}
+
+    // The installed font's own PostScript name.
+    const std::string& postScriptName() const;
+    double size() const { return size_; }
+
+    // Typographic metrics in points; ascent and descent are both positive.
+    double ascent() const;
+    double descent() const;
+    double leading() const;
+    // Underline position (its top; negative below the baseline) and thickness.
+    double underlinePosition() const;
+    double underlineThickness() const;
+
+    bool hasCharacter(char32_t c) const;
+
+    const FaceData& face() const { return *face_; }
+    const std::shared_ptr<const FaceData>& faceData() const { return face_; }
+    // Points per font unit.
+    double scale() const;
+
+private:
+    std::shared_ptr<const FaceData> face_;
+    double size_;
+};
+
+}  // namespace platform::text

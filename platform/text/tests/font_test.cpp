@@ -1,0 +1,71 @@
+#include "platform/text/font.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support/temp_root.h"
+#include "text_test/pinned_fonts.h"
+
+namespace platform::text {
+namespace {
+
+TEST(Font, FindsEveryPinnedFontByExactName) {
+    for (std::string_view name : text_test::kPinnedFonts) {
+        auto font = Font::create(name, 10);
+        ASSERT_NE(font, nullptr) << name;
+        EXPECT_EQ(font->postScriptName(), name);
+    }
+    EXPECT_EQ(Font::create("liberationsans", 10), nullptr);  // names are exact
+    EXPECT_EQ(Font::create("NoSuchFont-Regular", 10), nullptr);
+    EXPECT_EQ(Font::create("", 10), nullptr);
+    EXPECT_EQ(Font::create(std::string_view("DejaVuSans\0x", 12), 10), nullptr);
+}
+
+TEST(Font, SystemNamesResolveThroughTheAliasTable) {
+    test_support::TempRoot root;
+    const std::pair<const char*, const char*> cases[] = {
+        {"HiraKakuPro-W3", "IPAPGothic"}, {"HiraMinPro-W3", "IPAPMincho"},  {"Helvetica", "LiberationSans"},
+        {"Times-Roman", "LiberationSerif"}, {"AppleGothic", "IPAPGothic"},  // its first choice is not pinned
+    };
+    for (const auto& [name, installed] : cases) {
+        auto font = Font::create(name, 10);
+        ASSERT_NE(font, nullptr) << name;
+        EXPECT_EQ(font->postScriptName(), installed) << name;
+    }
+    EXPECT_EQ(Font::create("Courier", 10), nullptr);  // none of its fonts is pinned
+}
+
+TEST(Font, AliasTableIsReadAgainWhenItChanges) {
+    test_support::TempRoot root;
+    EXPECT_EQ(Font::create("Mark-Font", 10), nullptr);
+    root.writeFile("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/FontAliases.plist",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                   "<key>Mark-Font</key><string>IPAMincho</string></dict></plist>\n");
+    auto font = Font::create("Mark-Font", 10);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->postScriptName(), "IPAMincho");
+}
+
+TEST(Font, SizeZeroMeansTwelveAndBadSizesFail) {
+    EXPECT_EQ(Font::create("DejaVuSans", 0)->size(), 12);
+    EXPECT_EQ(Font::create("DejaVuSans", -1), nullptr);
+    EXPECT_EQ(Font::create("DejaVuSans", std::numeric_limits<double>::infinity()), nullptr);
+}
+
+TEST(Font, MetricsScaleWithSize) {
+    // LiberationSans: 2048 units per em, ascender 1854, descender -434,
+    // underline top at -67, 150 thick.
+    auto font = Font::create("LiberationSans", 2048);
+    ASSERT_NE(font, nullptr);
+    EXPECT_DOUBLE_EQ(font->ascent(), 1854);
+    EXPECT_DOUBLE_EQ(font->descent(), 434);
+    EXPECT_DOUBLE_EQ(font->underlinePosition(), -67);
+    EXPECT_DOUBLE_EQ(font->underlineThickness(), 150);
+    auto half = Font::create("LiberationSans", 1024);
+    EXPECT_DOUBLE_EQ(half->ascent(), 927);
+    EXPECT_TRUE(font->hasCharacter(U'A'));
+    EXPECT_FALSE(font->hasCharacter(U'\u6F22'));
+    EXPECT_TRUE(Font::create("IPAGothic", 10)->hasCharacter(U'\u6F22'));
+}
+
+}  // namespace
+}  // namespace platform::text
