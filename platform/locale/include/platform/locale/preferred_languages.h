@@ -1,0 +1,34 @@
+#pragma once
+// The user's preferred languages as canonical locale identifiers.
+//
+// The list comes from the "AppleLanguages" array of the console user's global
+// preferences, "/Users/<user>/Library/Preferences/.GlobalPreferences.plist"
+// below the root. Where that preference is not a non-empty array, the
+// environment gives it instead: LANGUAGE (a ':'-separated list), else LC_ALL,
+// else LC_MESSAGES, else LANG.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::locale {
+
+// The preference's key and the file that holds it (a system path, not yet
+// below the root); nullopt when the console user's name cannot form a path.
+inline constexpr std::string_view kLanguagesPreferenceKey = "AppleLanguages";
+std::optional<std::string> languagesPreferenceFile();
+
+// A language or locale name in canonical form: the language in lower case,
+// a script after '-' in title case, a region after '_' in upper case
+// ("pt-BR" -> "pt_BR", "zh-hans" -> "zh-Hans", "en_US.UTF-8" -> "en_US",
+// "Japanese" -> "ja"). A codeset, a modifier and variants are dropped.
+// nullopt for "C", "POSIX" and anything that names no language.
+std::optional<std::string> canonicalLocaleIdentifier(std::string_view name);
+
+// Most preferred first. The preference's entries are read up to the first
+// one that is not a text; entries that name no language are skipped. Empty
+// when nothing names a language.
+std::vector<std::string> preferredLanguages();
+
+}  // namespace platform::locale

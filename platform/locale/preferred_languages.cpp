@@ -1,0 +1,81 @@
+// The user's preferred languages: the languages preference where it is set,
+// else the environment's locale variables.
+
+#include <cstdlib>
+
+#include "platform/cf/plist.h"
+#include "platform/core/root.h"
+#include "platform/locale/preferred_languages.h"
+
+namespace platform::locale {
+
+namespace {
+
+void appendCanonical(std::vector<std::string>& languages, std::string_view name) {
+    if (auto canonical = canonicalLocaleIdentifier(name)) {
+        languages.push_back(std::move(*canonical));
+    }
+}
+
+// nullopt when the preference is not set (no file, no key, not a non-empty
+// array), so that the environment decides.
+std::optional<std::vector<std::string>> languagesFromPreference() {
+    const std::optional<std::string> file = languagesPreferenceFile();
+    if (!file) {
+        return std::nullopt;
+    }
+    const cf::ReadResult read = cf::readPlistFile(core::path(*file));
+    const cf::Value* value = read.ok() ? read.value.find(kLanguagesPreferenceKey) : nullptr;
+    const cf::Array* entries = value ? value->asArray() : nullptr;
+    if (!entries || entries->empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> languages;
+    for (const cf::Value& entry : *entries) {
+        const std::string* name = entry.asString();
+        if (!name) {
+            break;
+        }
+        appendCanonical(languages, *name);
+    }
+    return languages;
+}
+
+std::vector<std::string> languagesFromEnvironment() {
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (!value || *value == '\0') {
+            continue;
+        }
+        std::vector<std::string> languages;
+        std::string_view list(value);
+        while (!list.empty()) {
+            const size_t end = list.find(':');
+            appendCanonical(languages, list.substr(0, end));
+            list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+        }
+        if (!languages.empty()) {
+            return languages;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::string> languagesPreferenceFile() {
+    const std::string user = core::consoleUserName();
+    if (user.empty() || user == "." || user == ".." || user.find('/') != std::string::npos) {
+        return std::nullopt;
+    }
+    return "/Users/" + user + "/Library/Preferences/.GlobalPreferences.plist";
+}
+
+std::vector<std::string> preferredLanguages() {
+    if (auto languages = languagesFromPreference()) {
+        return std::move(*languages);
+    }
+    return languagesFromEnvironment();
+}
+
+}  // namespace platform::locale

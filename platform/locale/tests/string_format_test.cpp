@@ -1,0 +1,40 @@
+// "%@" and "%n$@" placeholders, and nothing else.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/locale/string_format.h"
+
+namespace {
+
+using platform::locale::formatString;
+
+struct Case {
+    std::string_view format;
+    std::vector<std::string_view> arguments;
+    std::string_view expected;
+};
+
+TEST(FormatString, FillsPlaceholdersOnly) {
+    const Case cases[] = {
+        {"no placeholders", {"x"}, "no placeholders"},
+        {"%@ and %@", {"one", "two"}, "one and two"},
+        {"%2$@ before %1$@", {"one", "two"}, "two before one"},
+        {"%1$@, %@, %@", {"a", "b"}, "a, a, b"},
+        {"%@ %@ %@", {"a"}, "a  "},
+        {"%3$@|%0$@|%9999$@", {"a", "b", "c"}, "c||"},
+        {"100%% sure, %d %s %n %x %1$d", {"a"}, "100% sure, %d %s %n %x %1$d"},
+        {"%12345$@", {"a"}, "%12345$@"},
+        {"trailing %", {}, "trailing %"},
+        {"%@", {"%@ %s %n"}, "%@ %s %n"},
+        {"", {"a"}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatString(c.format, c.arguments), c.expected) << c.format;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+// Walking one table column with GetNextRequests. A walk ends when the reply
+// leaves the column, when the agent does not move on (repeating an OID or
+// going back), or after kWalkLimit rows, so that a faulty agent cannot keep
+// it going.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "snmp/ber.h"
+#include "snmp/snmp_records.h"
+
+namespace snmp {
+
+inline constexpr int kWalkLimit = 1024;
+
+enum class WalkStep {
+    Row,          // the reply is the next row of the column
+    End,          // the column ended (or the agent stopped moving on)
+    ErrorStatus,  // the reply carried an error status
+    Failed,       // the round trip failed; see result()
+};
+
+class ColumnWalk {
+public:
+    // The first request is entry's first firstLength arcs; a row must share
+    // its first prefixLength arcs, and the next request is the row's first
+    // nextLength arcs.
+    ColumnWalk(const SNMPInputObject& entry, uint32_t firstLength, uint32_t prefixLength, uint32_t nextLength)
+        : request_(entry), prefixLength_(prefixLength), nextLength_(nextLength)
+    {
+        request_.OIDLength = std::min<uint32_t>(firstLength, kMaxArcs);
+        request_.ValueType = kTypeNull;
+        request_.ValueLength = 0;
+        request_.Value = 0;
+        lastLength_ = request_.OIDLength;
+        std::copy_n(request_.Object, lastLength_, last_);
+    }
+
+    // Sends the next GetNextRequest through send(SNMPInputArray*), which
+    // fills reply and returns the round trip's result.
+    template <class Send, class Packet>
+    WalkStep next(Send&& send, Packet& reply)
+    {
+        if (rows_ == kWalkLimit) {
+            return WalkStep::End;
+        }
+        SNMPInputArray request{};
+        request.ObjectCount = 1;
+        request.Object[0] = request_;
+        result_ = send(&request);
+        if (result_ != 0) {
+            return WalkStep::Failed;
+        }
+        if (reply.ErrorStatus != kNoError) {
+            return WalkStep::ErrorStatus;
+        }
+        const auto& row = reply.Object[0];
+        if (reply.ObjectCount < 1 || row.OIDLength < nextLength_ || row.OIDLength > kMaxArcs ||
+            !ber::checkOID(prefixLength_, row.Object, request_.Object) ||
+            !ber::oidAfter(row.OIDLength, row.Object, lastLength_, last_)) {
+            return WalkStep::End;
+        }
+        lastLength_ = row.OIDLength;
+        std::copy_n(row.Object, lastLength_, last_);
+        request_.OIDLength = nextLength_;
+        std::copy_n(row.Object, nextLength_, request_.Object);
+        ++rows_;
+        return WalkStep::Row;
+    }
+
+    short result() const { return result_; }
+
+private:
+    SNMPInputObject request_;
+    uint32_t prefixLength_;
+    uint32_t nextLength_;
+    uint32_t last_[kMaxArcs] = {};
+    uint32_t lastLength_ = 0;
+    int rows_ = 0;
+    short result_ = 0;
+};
+
+}  // namespace snmp

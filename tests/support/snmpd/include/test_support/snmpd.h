@@ -1,0 +1,72 @@
+#pragma once
+// A private SNMP agent for tests: net-snmp's snmpd in the foreground with its
+// own configuration and state in a temporary folder, on a free loopback UDP
+// port. It serves fixed objects with override lines and logs every Set that
+// reaches a logged subtree through a pass_persist script. While it runs,
+// net-snmp's command-line tools started by this process read its folder
+// instead of the system's configuration. It is stopped by its pid when the
+// object goes away.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace test_support {
+
+class Snmpd {
+public:
+    struct Object {
+        std::string oid;    // numeric, with or without the leading dot
+        std::string type;   // "integer", "octet_str", "counter", "null", ...
+        std::string value;  // as snmpd.conf takes it; quoted for octet_str
+        bool writable = false;
+    };
+    struct Options {
+        std::string readCommunity = "public";
+        std::string writeCommunity;                 // empty: the agent takes no Sets
+        std::vector<Object> objects;
+        // Subtrees whose instances answer any Get with INTEGER 0 and log
+        // each Set; they are skipped by GetNext.
+        std::vector<std::string> loggedSubtrees;
+    };
+
+    // Starts the agent and waits (bounded) until it answers a Get. When it
+    // cannot run here, running() is false and error() says why.
+    explicit Snmpd(const Options& options);
+    // Stops the agent, restores the environment and removes the folder.
+    ~Snmpd();
+    Snmpd(const Snmpd&) = delete;
+    Snmpd& operator=(const Snmpd&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    const std::string& error() const { return error_; }
+    uint16_t port() const { return port_; }
+    // "127.0.0.1:<port>", as net-snmp's tools take the agent.
+    std::string peer() const;
+    const std::filesystem::path& dir() const { return dir_; }
+
+    // The Sets that reached a logged subtree, in order: "<oid> <type> <value>"
+    // as the agent handed them over (oids with a leading dot).
+    std::vector<std::string> loggedSets() const;
+    // The agent's own log, for diagnosing failures.
+    std::string agentLog() const;
+
+private:
+    bool start();
+    bool waitUntilReady();
+    void stop();
+
+    std::filesystem::path dir_;
+    pid_t pid_ = -1;
+    uint16_t port_ = 0;
+    std::string error_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
+};
+
+}  // namespace test_support

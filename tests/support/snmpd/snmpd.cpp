@@ -1,0 +1,310 @@
+#include "test_support/snmpd.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace test_support {
+namespace {
+
+constexpr const char* kSnmpd = "/usr/sbin/snmpd";
+// A port taken by a parallel test between probing and binding makes snmpd
+// exit at once; a fresh port is then tried.
+constexpr int kStartAttempts = 3;
+constexpr auto kReadyLimit = std::chrono::seconds(30);
+constexpr int kProbeWaitMs = 50;
+constexpr auto kStopLimit = std::chrono::seconds(10);
+
+// GetRequest, community "public", request id 1, for sysUpTime.0.
+constexpr std::array<uint8_t, 40> kProbe = {
+    0x30, 0x26, 0x02, 0x01, 0x00, 0x04, 0x06, 'p',  'u',  'b',  'l',  'i',  'c',  0xA0,
+    0x19, 0x02, 0x01, 0x01, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 0x0E, 0x30, 0x0C,
+    0x06, 0x08, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x03, 0x00, 0x05, 0x00};
+
+// Answers the agent's pass_persist protocol for the logged subtrees. The
+// agent follows a Set with an empty line, which needs no answer.
+constexpr const char* kPassPersistScript = R"(#!/bin/sh
+log="$1"
+while IFS= read -r command; do
+  case "$command" in
+    PING) echo PONG ;;
+    get) IFS= read -r oid; printf '%s\ninteger\n0\n' "$oid" ;;
+    getnext) IFS= read -r oid; echo NONE ;;
+    set) IFS= read -r oid; IFS= read -r value; printf '%s %s\n' "$oid" "$value" >> "$log"; echo DONE ;;
+    '') ;;
+    *) echo NONE ;;
+  esac
+done
+)";
+
+class UdpSocket {
+public:
+    UdpSocket() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
+    ~UdpSocket()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    UdpSocket(const UdpSocket&) = delete;
+    UdpSocket& operator=(const UdpSocket&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+sockaddr_in loopback(uint16_t port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+uint16_t freeLoopbackPort()
+{
+    UdpSocket probe;
+    sockaddr_in address = loopback(0);
+    if (probe.get() < 0 || ::bind(probe.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        return 0;
+    }
+    socklen_t length = sizeof address;
+    if (::getsockname(probe.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return 0;
+    }
+    return ntohs(address.sin_port);
+}
+
+bool writeText(const fs::path& file, const std::string& text)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+std::string readText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+fs::path makeTempDir()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
+    pattern += "/vorna-snmpd-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return {};
+    }
+    return pattern;
+}
+
+std::string withDot(const std::string& oid)
+{
+    return !oid.empty() && oid.front() == '.' ? oid : "." + oid;
+}
+
+std::string snmpdConf(const fs::path& dir, const Snmpd::Options& options)
+{
+    std::string conf;
+    conf += "rocommunity " + options.readCommunity + " 127.0.0.1\n";
+    if (!options.writeCommunity.empty()) {
+        conf += "rwcommunity " + options.writeCommunity + " 127.0.0.1\n";
+    }
+    for (const Snmpd::Object& object : options.objects) {
+        conf += std::string("override ") + (object.writable ? "-rw " : "") + withDot(object.oid) + " " +
+                object.type + " " + object.value + "\n";
+    }
+    for (const std::string& subtree : options.loggedSubtrees) {
+        conf += "pass_persist " + withDot(subtree) + " " + (dir / "log_sets.sh").string() + " " +
+                (dir / "sets.log").string() + "\n";
+    }
+    return conf;
+}
+
+}  // namespace
+
+Snmpd::Snmpd(const Options& options)
+{
+    if (::access(kSnmpd, X_OK) != 0) {
+        error_ = std::string(kSnmpd) + " is not installed (Debian package snmpd)";
+        return;
+    }
+    dir_ = makeTempDir();
+    if (dir_.empty()) {
+        error_ = std::string("cannot make a temporary folder: ") + std::strerror(errno);
+        return;
+    }
+    std::error_code ignored;
+    fs::create_directories(dir_ / "persist", ignored);
+    const fs::path script = dir_ / "log_sets.sh";
+    if (!writeText(dir_ / "snmpd.conf", snmpdConf(dir_, options)) || !writeText(script, kPassPersistScript) ||
+        ::chmod(script.c_str(), 0755) != 0) {
+        error_ = "cannot write the agent's configuration in " + dir_.string();
+        return;
+    }
+    // Keeps this process's net-snmp tools, like the agent, off the system's
+    // configuration and state.
+    const std::pair<const char*, std::string> env[] = {
+        {"SNMP_PERSISTENT_DIR", (dir_ / "persist").string()},
+        {"SNMPCONFPATH", dir_.string()},
+        {"MIBS", ""},
+    };
+    for (const auto& [name, value] : env) {
+        const char* old = std::getenv(name);
+        savedEnv_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name, value.c_str(), 1);
+    }
+    for (int attempt = 0; attempt < kStartAttempts && !running(); ++attempt) {
+        start();
+    }
+}
+
+Snmpd::~Snmpd()
+{
+    stop();
+    for (const auto& [name, value] : savedEnv_) {
+        if (value) {
+            ::setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            ::unsetenv(name.c_str());
+        }
+    }
+    if (!dir_.empty()) {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+}
+
+std::string Snmpd::peer() const
+{
+    return "127.0.0.1:" + std::to_string(port_);
+}
+
+bool Snmpd::start()
+{
+    port_ = freeLoopbackPort();
+    if (port_ == 0) {
+        error_ = "no free loopback port";
+        return false;
+    }
+    const std::string conf = (dir_ / "snmpd.conf").string();
+    const std::string log = (dir_ / "snmpd.log").string();
+    const std::string pidFile = (dir_ / "snmpd.pid").string();
+    const std::string address = "udp:" + peer();
+    std::vector<std::string> args = {kSnmpd, "-f", "-C", "-c", conf, "-Lf", log, "-p", pidFile, address};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        error_ = std::string("cannot start snmpd: ") + std::strerror(errno);
+        return false;
+    }
+    if (child == 0) {
+        // The agent ends with the test even when the test crashes, and
+        // keeps none of the test's output pipes open.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) {
+            ::_exit(1);
+        }
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execve(kSnmpd, argv.data(), environ);
+        ::_exit(127);
+    }
+    pid_ = child;
+    if (!waitUntilReady()) {
+        stop();
+        return false;
+    }
+    error_.clear();
+    return true;
+}
+
+bool Snmpd::waitUntilReady()
+{
+    UdpSocket client;
+    const sockaddr_in agent = loopback(port_);
+    const auto limit = std::chrono::steady_clock::now() + kReadyLimit;
+    while (std::chrono::steady_clock::now() < limit) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            error_ = "snmpd exited at start: " + agentLog();
+            return false;
+        }
+        ::sendto(client.get(), kProbe.data(), kProbe.size(), 0, reinterpret_cast<const sockaddr*>(&agent),
+                 sizeof agent);
+        pollfd waiting{client.get(), POLLIN, 0};
+        if (::poll(&waiting, 1, kProbeWaitMs) == 1) {
+            return true;
+        }
+    }
+    error_ = "snmpd did not answer within 30 s: " + agentLog();
+    return false;
+}
+
+void Snmpd::stop()
+{
+    if (pid_ <= 0) {
+        return;
+    }
+    ::kill(pid_, SIGTERM);
+    const auto limit = std::chrono::steady_clock::now() + kStopLimit;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= limit) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            break;
+        }
+        ::poll(nullptr, 0, 10);
+    }
+    pid_ = -1;
+}
+
+std::vector<std::string> Snmpd::loggedSets() const
+{
+    std::vector<std::string> lines;
+    std::istringstream text(readText(dir_ / "sets.log"));
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string Snmpd::agentLog() const
+{
+    return readText(dir_ / "snmpd.log");
+}
+
+}  // namespace test_support

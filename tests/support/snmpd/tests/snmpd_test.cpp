@@ -1,0 +1,76 @@
+#include "test_support/snmpd.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cerrno>
+
+#include "test_support/run_command.h"
+
+namespace {
+
+using test_support::Snmpd;
+
+constexpr const char* kText = ".1.3.6.1.4.1.32473.1.2.2.1.1.1.4.1";
+constexpr const char* kLogged = ".1.3.6.1.4.1.32473.1.2.2.38.2.1.12";
+
+Snmpd::Options agentOptions()
+{
+    Snmpd::Options options;
+    options.writeCommunity = "secret";
+    options.objects = {{kText, "octet_str", "\"Ready\""}, {".1.3.6.1.4.1.32473.9.1", "integer", "5", true}};
+    options.loggedSubtrees = {kLogged};
+    return options;
+}
+
+TEST(SnmpdHarness, ServesObjectsAndLogsSets)
+{
+    Snmpd agent(agentOptions());
+    if (!agent.running()) {
+        GTEST_SKIP() << agent.error();
+    }
+    const auto get = test_support::runCommand({"snmpget", "-v1", "-c", "public", "-On", agent.peer(), kText});
+    EXPECT_EQ(get.exitCode, 0) << get.err;
+    EXPECT_NE(get.out.find("STRING: \"Ready\""), std::string::npos) << get.out;
+
+    const std::string job = std::string(kLogged) + ".1.12";
+    const auto set = test_support::runCommand({"snmpset", "-v1", "-c", "secret", "-On", agent.peer(), job, "i", "1"});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    // The read community cannot set.
+    const auto refused =
+        test_support::runCommand({"snmpset", "-v1", "-c", "public", "-On", agent.peer(), job, "i", "2"});
+    EXPECT_NE(refused.exitCode, 0);
+    const std::string other = std::string(kLogged) + ".1.7";
+    const auto second =
+        test_support::runCommand({"snmpset", "-v1", "-c", "secret", "-On", agent.peer(), other, "i", "4"});
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(agent.loggedSets(), (std::vector<std::string>{job + " integer 1", other + " integer 4"}));
+
+    // Writable objects keep what was set.
+    const auto write = test_support::runCommand(
+        {"snmpset", "-v1", "-c", "secret", "-On", agent.peer(), ".1.3.6.1.4.1.32473.9.1", "i", "200"});
+    EXPECT_EQ(write.exitCode, 0) << write.err;
+    const auto read =
+        test_support::runCommand({"snmpget", "-v1", "-c", "public", "-On", agent.peer(), ".1.3.6.1.4.1.32473.9.1"});
+    EXPECT_NE(read.out.find("INTEGER: 200"), std::string::npos) << read.out;
+}
+
+TEST(SnmpdHarness, StopsTheAgentAndRemovesItsFolder)
+{
+    pid_t pid = -1;
+    std::filesystem::path dir;
+    {
+        Snmpd agent(agentOptions());
+        if (!agent.running()) {
+            GTEST_SKIP() << agent.error();
+        }
+        pid = agent.pid();
+        dir = agent.dir();
+        EXPECT_TRUE(std::filesystem::exists(dir / "snmpd.conf"));
+    }
+    EXPECT_EQ(::kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+}  // namespace
