@@ -175,7 +175,7 @@ private:
             }
             items.push_back(std::move(*item));
         }
-        return Value(std::move(items));
+        return std::optional<Value>(std::in_place, std::move(items));
     }
 
     std::optional<Value> dict(size_t pos, int depth) {
@@ -192,7 +192,7 @@ private:
             }
             entries.insert_or_assign(*key->asString(), std::move(*item));  // the last of equal keys wins
         }
-        return Value(std::move(entries));
+        return std::optional<Value>(std::in_place, std::move(entries));
     }
 
     std::optional<Value> object(uint64_t index, int depth) {

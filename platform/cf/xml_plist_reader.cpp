@@ -129,7 +129,7 @@ std::optional<Value> readArray(pugi::xml_node node, int depth) {
         }
         array.push_back(std::move(*item));
     }
-    return Value(std::move(array));
+    return std::optional<Value>(std::in_place, std::move(array));
 }
 
 std::optional<Value> readDict(pugi::xml_node node, int depth) {
@@ -149,7 +149,7 @@ std::optional<Value> readDict(pugi::xml_node node, int depth) {
         }
         dict.insert_or_assign(std::move(*key), std::move(*item));  // the last of equal keys wins
     }
-    return Value(std::move(dict));
+    return std::optional<Value>(std::in_place, std::move(dict));
 }
 
 std::optional<Value> readScalar(pugi::xml_node node) {
@@ -161,7 +161,7 @@ std::optional<Value> readScalar(pugi::xml_node node) {
         if (!isValidUtf8(*text)) {
             return std::nullopt;
         }
-        return Value(std::move(*text));
+        return std::optional<Value>(std::in_place, std::move(*text));
     }
     if (named(node, "true") || named(node, "false")) {
         if (!text->empty()) {
