@@ -7,30 +7,13 @@
 
 #include <cerrno>
 
+#include "unique_fd.h"
+
 namespace kernova {
 namespace {
 
 constexpr mode_t kSharedFolderMode = 01777;
 constexpr mode_t kParentFolderMode = 0755;
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-private:
-    int fd_;
-};
 
 bool isFolder(const std::string& folder)
 {
@@ -99,6 +82,24 @@ bool ensureSharedFolder(const std::string& folder)
     return makeFolder(folder, kSharedFolderMode, true);
 }
 
+std::optional<std::string> ensureSharedFolders(std::string folder, const char* first, const char* second)
+{
+    if (!ensureSharedFolder(folder)) {
+        return std::nullopt;
+    }
+    for (const char* sub : {first, second}) {
+        if (sub == nullptr || *sub == '\0') {
+            break;
+        }
+        folder += "/";
+        folder += sub;
+        if (!ensureSharedFolder(folder)) {
+            return std::nullopt;
+        }
+    }
+    return folder;
+}
+
 WriteOutcome replaceSharedFile(const std::string& file, std::string_view bytes, mode_t mode)
 {
     std::string temporary = file + ".XXXXXX";
@@ -122,6 +123,48 @@ WriteOutcome replaceSharedFile(const std::string& file, std::string_view bytes, 
         return rewriteInPlace(file, bytes, mode);
     }
     return WriteOutcome::OpenFailed;
+}
+
+SharedFileBytes readSharedFile(const std::string& file, size_t offset)
+{
+    const Fd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        return {errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Unreadable, {}};
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return {ReadOutcome::Unreadable, {}};
+    }
+    SharedFileBytes result{ReadOutcome::Read, {}};
+    char chunk[4096];
+    auto position = static_cast<off_t>(offset);
+    for (;;) {
+        const ssize_t got = ::pread(fd.get(), chunk, sizeof chunk, position);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return {ReadOutcome::Unreadable, {}};
+        }
+        if (got == 0) {
+            return result;
+        }
+        result.bytes.append(chunk, static_cast<size_t>(got));
+        position += got;
+    }
+}
+
+bool removeSharedFile(const std::string& file)
+{
+    if (::unlink(file.c_str()) == 0 || errno == ENOENT) {
+        return true;
+    }
+    if (errno != EPERM && errno != EACCES) {
+        return false;
+    }
+    const Fd fd(::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    return fd.get() >= 0 && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd.get(), 0) == 0;
 }
 
 int openSharedForReading(const std::string& file)

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,11 @@ namespace kernova {
 // Makes the folder (and missing parents) when it is missing. A folder made
 // here is world-writable with the sticky bit; missing parents get 0755.
 bool ensureSharedFolder(const std::string& folder);
+
+// Makes the folder and then the optional first sub-folder in it and the
+// second inside the first (each as ensureSharedFolder does; an empty or NULL
+// name ends the chain). The deepest folder, or nullopt on failure.
+std::optional<std::string> ensureSharedFolders(std::string folder, const char* first, const char* second);
 
 enum class WriteOutcome { Written, OpenFailed, WriteFailed };
 
@@ -29,6 +35,22 @@ WriteOutcome replaceSharedFile(const std::string& file, std::string_view bytes, 
 // Opens an existing regular file for reading without following a link at
 // its name; -1 otherwise.
 int openSharedForReading(const std::string& file);
+
+enum class ReadOutcome { Read, Missing, Unreadable };
+
+struct SharedFileBytes {
+    ReadOutcome outcome = ReadOutcome::Unreadable;
+    std::string bytes;  // from the offset to the end
+};
+
+// Reads an existing regular file from the offset to its end, without
+// following a link at its name (a link reads as Unreadable).
+SharedFileBytes readSharedFile(const std::string& file, size_t offset = 0);
+
+// Removes the file. In a sticky folder another user's file cannot be
+// removed; it is emptied instead, so that readers find nothing in it. False
+// when neither was possible.
+bool removeSharedFile(const std::string& file);
 
 // Runs the attempt until it gives 0; after a failure it waits 1.5 s and
 // tries again unless more than 5 s (in whole seconds) have passed since the

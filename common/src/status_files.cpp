@@ -10,14 +10,17 @@
 #include <string>
 #include <string_view>
 
-#include "common/cupsora.h"
+#include "common/cupsora_calls.h"
 #include "common/debug_log.h"
 #include "common/status_files.h"
 #include "common/system_queries.h"
 #include "platform/printcore/printer.h"
 #include "shared_files.h"
+#include "unique_fd.h"
 
 namespace {
+
+using kernova::Fd;
 
 constexpr size_t kMaxPath = 255;
 constexpr uint32_t kRemoteQueuesFromVersion = 0x100600;
@@ -56,23 +59,6 @@ bool statusFilePath(const char* queue, int16_t ioType, std::string& file)
     file = path;
     return true;
 }
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 }  // namespace
 

@@ -12,31 +12,6 @@ namespace {
 
 constexpr mode_t kTmpFileMode = 0777;
 
-// The bytes of the file from offset on; empty when there is no such file.
-std::string tailFrom(const std::string& file, size_t offset)
-{
-    const int fd = kernova::openSharedForReading(file);
-    if (fd < 0) {
-        return {};
-    }
-    std::string tail;
-    char chunk[4096];
-    off_t position = static_cast<off_t>(offset);
-    for (;;) {
-        const ssize_t got = ::pread(fd, chunk, sizeof chunk, position);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        tail.append(chunk, static_cast<size_t>(got));
-        position += got;
-    }
-    ::close(fd);
-    return tail;
-}
-
 }  // namespace
 
 extern "C" int32_t readTmpFile(const char* path, void* buffer, int32_t length)
@@ -64,7 +39,7 @@ extern "C" int32_t writeTmpFile(const char* path, const void* data, int32_t leng
     const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
     // Bytes of a longer old file beyond the new ones stay in place.
     std::string bytes(static_cast<const char*>(data), size);
-    bytes += tailFrom(path, size);
+    bytes += kernova::readSharedFile(path, size).bytes;
     switch (kernova::replaceSharedFile(path, bytes, kTmpFileMode)) {
     case kernova::WriteOutcome::Written: return static_cast<int32_t>(size);
     case kernova::WriteOutcome::OpenFailed: return -1;

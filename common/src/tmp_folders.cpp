@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "common/status_files.h"
 #include "common/system_queries.h"
@@ -13,31 +14,17 @@ namespace {
 constexpr size_t kPathBuffer = 256;
 constexpr uint32_t kCachesFromVersion = 0x100700;
 
-bool given(const char* name)
-{
-    return name != nullptr && *name != '\0';
-}
-
 // Makes base, then the optional sub-folders, and copies the deepest path.
 int32_t makeFolders(std::string folder, const char* first, const char* second, char* path)
 {
-    if (path == nullptr || !kernova::ensureSharedFolder(folder)) {
+    if (path == nullptr) {
         return -1;
     }
-    for (const char* sub : {first, second}) {
-        if (!given(sub)) {
-            break;
-        }
-        folder += "/";
-        folder += sub;
-        if (!kernova::ensureSharedFolder(folder)) {
-            return -1;
-        }
-    }
-    if (folder.size() >= kPathBuffer) {
+    const std::optional<std::string> deepest = kernova::ensureSharedFolders(std::move(folder), first, second);
+    if (!deepest || deepest->size() >= kPathBuffer) {
         return -1;
     }
-    std::memcpy(path, folder.c_str(), folder.size() + 1);
+    std::memcpy(path, deepest->c_str(), deepest->size() + 1);
     return 0;
 }
 

@@ -11,27 +11,13 @@
 
 #include "common/hex_text.h"
 #include "common/text_strings.h"
+#include "fuzz_mutate.h"
 
 namespace {
 
-constexpr int kIterations = 4000;
+using kernova_test::mutate;
 
-std::string mutate(std::string text, std::mt19937& random)
-{
-    const int edits = 1 + static_cast<int>(random() % 4);
-    for (int i = 0; i < edits; ++i) {
-        const auto choice = random() % 3;
-        const auto byte = static_cast<char>(random());
-        if (choice == 0 && !text.empty()) {
-            text[random() % text.size()] = byte;
-        } else if (choice == 1) {
-            text.insert(text.begin() + static_cast<long>(random() % (text.size() + 1)), byte);
-        } else if (!text.empty()) {
-            text.erase(random() % text.size(), 1);
-        }
-    }
-    return text;
-}
+constexpr int kIterations = 4000;
 
 // An exactly sized, terminated copy (NULs inside stay: they end the text).
 std::vector<char> terminated(const std::string& text, size_t atLeast = 0)

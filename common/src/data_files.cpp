@@ -1,0 +1,166 @@
+// Plain record files: whole items read and written with retries.
+
+#include "data_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+#include "common/preference_files.h"
+#include "shared_files.h"
+#include "unique_fd.h"
+
+namespace {
+
+constexpr mode_t kDataFileMode = 0666;
+
+// A read or write that may work when tried again later.
+bool passing(int error)
+{
+    return error == EINTR || error == EAGAIN;
+}
+
+// size * count as a byte count; false for negative or oversized arguments.
+bool byteCount(int32_t size, int32_t count, size_t& bytes)
+{
+    if (size < 0 || count < 0) {
+        return false;
+    }
+    bytes = static_cast<size_t>(size) * static_cast<size_t>(count);
+    return bytes <= static_cast<size_t>(std::numeric_limits<ssize_t>::max());
+}
+
+bool isRegular(int fd)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Opens the existing file for writing, or makes it; -1 when it is missing
+// and could not be made at once, -2 when it should be tried again.
+int openForUpdate(const std::string& file, int* fd)
+{
+    const int existing = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (existing >= 0) {
+        if (!isRegular(existing)) {
+            ::close(existing);
+            return -1;
+        }
+        *fd = existing;
+        return 0;
+    }
+    if (errno != ENOENT) {
+        return -2;
+    }
+    const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (made < 0) {
+        return errno == EEXIST ? -2 : -1;
+    }
+    ::fchmod(made, kDataFileMode);
+    *fd = made;
+    return 0;
+}
+
+}  // namespace
+
+namespace kernova {
+
+int32_t openRecordFile(const std::string& file, int* fd)
+{
+    *fd = openSharedForReading(file);
+    if (*fd >= 0) {
+        return 0;
+    }
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 && errno == ENOENT) {
+        return -23;
+    }
+    return retryForFiveSeconds([&] {
+        *fd = openSharedForReading(file);
+        return *fd >= 0 ? 0 : -23;
+    });
+}
+
+int32_t readRecord(int fd, void* buffer, size_t size, off_t offset)
+{
+    auto* out = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    int32_t outcome = 0;
+    const int32_t result = retryForFiveSeconds([&] {
+        while (done < size) {
+            const ssize_t got = ::pread(fd, out + done, size - done, offset + static_cast<off_t>(done));
+            if (got > 0) {
+                done += static_cast<size_t>(got);
+                continue;
+            }
+            if (got < 0 && passing(errno)) {
+                return -19;
+            }
+            outcome = got == 0 ? -39 : -18;
+            return 0;
+        }
+        return 0;
+    });
+    return result != 0 ? result : outcome;
+}
+
+}  // namespace kernova
+
+extern "C" int32_t readDataForFile(const char* path, int32_t size, int32_t count, void* buffer)
+{
+    size_t bytes = 0;
+    if (path == nullptr || buffer == nullptr || !byteCount(size, count, bytes)) {
+        return -50;
+    }
+    int fd = -1;
+    const int32_t opened = kernova::openRecordFile(path, &fd);
+    if (opened != 0) {
+        return opened;
+    }
+    const kernova::Fd file(fd);
+    return kernova::readRecord(file.get(), buffer, bytes, 0);
+}
+
+extern "C" int32_t writeDataForFile(const char* path, int32_t size, int32_t count, const void* data)
+{
+    size_t bytes = 0;
+    if (path == nullptr || data == nullptr || !byteCount(size, count, bytes)) {
+        return -50;
+    }
+    int fd = -1;
+    int32_t cannotMake = 0;
+    const int32_t opened = kernova::retryForFiveSeconds([&] {
+        const int result = openForUpdate(path, &fd);
+        if (result == -1) {
+            cannotMake = -23;
+            return 0;
+        }
+        return result == 0 ? 0 : -23;
+    });
+    if (opened != 0 || cannotMake != 0) {
+        return -23;
+    }
+    const kernova::Fd file(fd);
+    const auto* in = static_cast<const uint8_t*>(data);
+    size_t done = 0;
+    int32_t outcome = 0;
+    const int32_t result = kernova::retryForFiveSeconds([&] {
+        while (done < bytes) {
+            const ssize_t put = ::pwrite(file.get(), in + done, bytes - done, static_cast<off_t>(done));
+            if (put > 0) {
+                done += static_cast<size_t>(put);
+                continue;
+            }
+            if (put < 0 && passing(errno)) {
+                return -20;
+            }
+            outcome = -18;
+            return 0;
+        }
+        return 0;
+    });
+    return result != 0 ? result : outcome;
+}

@@ -1,0 +1,85 @@
+// The host-based hand-over value: one big-endian int32 per queue that the
+// older status monitor leaves for the relay.
+
+#include <cstring>
+#include <string>
+
+#include "common/app_state_files.h"
+#include "common/status_files.h"
+#include "common/system_queries.h"
+#include "platform/core/root.h"
+#include "pref_paths.h"
+#include "shared_files.h"
+
+namespace {
+
+constexpr size_t kMaxPath = 255;
+constexpr uint32_t kCachesFromVersion = 0x100700;
+
+std::optional<std::string> handOverFile(const char* queue)
+{
+    const std::optional<std::string> folder = kernova::tmpFolder();
+    char path[kMaxPath + 1] = {};
+    if (!folder || folder->size() > kMaxPath) {
+        return std::nullopt;
+    }
+    std::memcpy(path, folder->c_str(), folder->size() + 1);
+    if (getVPWFilePath(queue, path) != 0) {
+        return std::nullopt;
+    }
+    return std::string(path);
+}
+
+}  // namespace
+
+extern "C" int32_t getVPWFilePath(const char* queue, char* path)
+{
+    if (path == nullptr || !kernova::isPlainName(queue)) {
+        return -1;
+    }
+    std::string file =
+        getOSVersion(nullptr) < kCachesFromVersion ? platform::core::path("/tmp/VORNALaser") : std::string(path);
+    file += "/";
+    file += queue;
+    file += "_HB";
+    if (file.size() > kMaxPath) {
+        return -1;
+    }
+    std::memcpy(path, file.c_str(), file.size() + 1);
+    return 0;
+}
+
+extern "C" int32_t writeVPWFileForHostBase(int32_t value, const char* queue)
+{
+    const std::optional<std::string> file = handOverFile(queue);
+    if (!file) {
+        return -1;
+    }
+    const uint8_t bytes[4] = {static_cast<uint8_t>(static_cast<uint32_t>(value) >> 24),
+                              static_cast<uint8_t>(static_cast<uint32_t>(value) >> 16),
+                              static_cast<uint8_t>(static_cast<uint32_t>(value) >> 8),
+                              static_cast<uint8_t>(value)};
+    // An older, longer file must not leave bytes behind the new value.
+    kernova::removeSharedFile(*file);
+    if (writeTmpFile(file->c_str(), bytes, sizeof bytes) > 0) {
+        return 0;
+    }
+    kernova::removeSharedFile(*file);
+    return -1;
+}
+
+extern "C" int32_t readAndDeleteVPWFile(const char* queue, int32_t* value)
+{
+    const std::optional<std::string> file = handOverFile(queue);
+    uint8_t bytes[4] = {};
+    if (!file || value == nullptr || readTmpFile(file->c_str(), bytes, sizeof bytes) != sizeof bytes) {
+        return -1;
+    }
+    *value = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+                                  static_cast<uint32_t>(bytes[2]) << 8 | bytes[3]);
+    if (*value == 0) {
+        return -1;
+    }
+    kernova::removeSharedFile(*file);
+    return 0;
+}

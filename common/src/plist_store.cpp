@@ -1,0 +1,59 @@
+// Property-list files of shared folders, keyed at the top level.
+
+#include "plist_store.h"
+
+#include "platform/cf/plist.h"
+#include "shared_files.h"
+
+namespace kernova {
+
+StoredPlist readStoredPlist(const std::string& file)
+{
+    const SharedFileBytes bytes = readSharedFile(file);
+    switch (bytes.outcome) {
+    case ReadOutcome::Missing: return {PlistStatus::Missing, {}};
+    case ReadOutcome::Unreadable: return {PlistStatus::Unreadable, {}};
+    case ReadOutcome::Read: break;
+    }
+    platform::cf::ReadResult parsed = platform::cf::parsePlist(bytes.bytes);
+    if (!parsed.ok()) {
+        return {PlistStatus::NotPlist, {}};
+    }
+    return {PlistStatus::Ok, std::move(parsed.value)};
+}
+
+bool writeStoredPlist(const std::string& file, const platform::cf::Value& value, mode_t mode)
+{
+    return replaceSharedFile(file, platform::cf::writeXmlPlist(value), mode) == WriteOutcome::Written;
+}
+
+int32_t updateStoredPlist(const std::string& file, std::string_view key, platform::cf::Value value, mode_t mode)
+{
+    StoredPlist stored = readStoredPlist(file);
+    if (stored.status == PlistStatus::Missing) {
+        stored.value = platform::cf::Dict{};
+    } else if (stored.status != PlistStatus::Ok || !stored.value.is(platform::cf::Type::Dict)) {
+        return -1;
+    }
+    stored.value.set(std::string(key), std::move(value));
+    return writeStoredPlist(file, stored.value, mode) ? 0 : -1;
+}
+
+int32_t lookupStoredPlist(const std::string& file, std::string_view key, platform::cf::Value* copy)
+{
+    const StoredPlist stored = readStoredPlist(file);
+    switch (stored.status) {
+    case PlistStatus::Missing:
+    case PlistStatus::Unreadable: return -3;
+    case PlistStatus::NotPlist: return -2;
+    case PlistStatus::Ok: break;
+    }
+    const platform::cf::Value* value = stored.value.find(key);
+    if (value == nullptr) {
+        return -1;
+    }
+    *copy = *value;
+    return 0;
+}
+
+}  // namespace kernova

@@ -1,0 +1,49 @@
+// The monitors' information property lists in the temporary folder.
+
+#include <string>
+
+#include "common/app_state_files.h"
+#include "plist_store.h"
+#include "pref_paths.h"
+
+namespace {
+
+constexpr mode_t kInfoFileMode = 0666;
+
+const char* infoFileName(int16_t type)
+{
+    switch (type) {
+    case 0: return "Statora3.plist";
+    case 1: return "Statora.plist";
+    case 2: return "Panelix.plist";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+extern "C" int32_t setSTMInfoDict(int16_t type, const char* key, const platform::cf::Value* value)
+{
+    const char* name = infoFileName(type);
+    if (name == nullptr || key == nullptr || value == nullptr) {
+        return -1;
+    }
+    const std::optional<std::string> folder = kernova::tmpFolder();
+    if (!folder) {
+        return -1;
+    }
+    return kernova::updateStoredPlist(*folder + "/" + name, key, *value, kInfoFileMode);
+}
+
+extern "C" int32_t getSTMInfoDict(int16_t type, const char* key, platform::cf::Value* copy)
+{
+    const char* name = infoFileName(type);
+    if (name == nullptr || key == nullptr || copy == nullptr) {
+        return -3;
+    }
+    const std::optional<std::string> folder = kernova::tmpFolder();
+    if (!folder) {
+        return -3;
+    }
+    return kernova::lookupStoredPlist(*folder + "/" + name, key, copy);
+}

@@ -1,0 +1,225 @@
+// The byte stream of an open device: non-blocking writes that report a
+// device that takes nothing for a moment as busy, and the back channel
+// handed out as raw bytes or as status lines.
+
+#include "channel.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "device_open.h"
+
+namespace platform::iolink {
+namespace {
+
+// How long one call waits for the device before it answers busy or
+// "nothing yet"; callers repeat the call within their own time limits.
+constexpr int kWriteWaitMs = 100;
+constexpr int kReadWaitMs = 100;
+constexpr int kStatusWaitMs = 1000;
+// The back channel is not read further while this much waits unread.
+constexpr size_t kInboundLimit = 64 * 1024;
+
+}  // namespace
+
+int32_t Channel::open()
+{
+    if (isOpen()) {
+        return kXIONoErr;
+    }
+    Opened opened;
+    switch (device_.kind) {
+    case DeviceKind::Socket:
+        opened = connectSocket(device_);
+        break;
+    case DeviceKind::File:
+        opened = openCaptureFile(device_);
+        break;
+    case DeviceKind::Usb:
+        opened = openUsbPrinter(device_);
+        break;
+    case DeviceKind::Other:
+        return kXIOErr;
+    }
+    if (!opened.fd.valid()) {
+        return opened.result;
+    }
+    fd_ = std::move(opened.fd);
+    inbound_.clear();
+    peerClosed_ = false;
+    return kXIONoErr;
+}
+
+void Channel::close()
+{
+    fd_.reset();
+    inbound_.clear();
+}
+
+void Channel::cancel()
+{
+    if (isOpen() && device_.kind == DeviceKind::Socket) {
+        // A reset instead of an orderly close: unsent bytes are dropped.
+        const linger abort{1, 0};
+        ::setsockopt(fd_.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    }
+    close();
+}
+
+bool Channel::waitFor(short events, int timeoutMs) const
+{
+    pollfd entry{fd_.get(), events, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&entry, 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+int32_t Channel::write(const char* data, long* length)
+{
+    if (!isOpen()) {
+        return kXIOErr;
+    }
+    if (data == nullptr || length == nullptr || *length < 0) {
+        return kXIOParamErr;
+    }
+    const auto wanted = static_cast<size_t>(*length);
+    *length = 0;
+    if (wanted == 0) {
+        return kXIONoErr;
+    }
+    if (!waitFor(POLLOUT, kWriteWaitMs)) {
+        return kXIOBusy;
+    }
+    ssize_t written = 0;
+    do {
+        written = device_.kind == DeviceKind::Socket ? ::send(fd_.get(), data, wanted, MSG_NOSIGNAL)
+                                                     : ::write(fd_.get(), data, wanted);
+    } while (written < 0 && errno == EINTR);
+    if (written < 0) {
+        return errno == EAGAIN || errno == EWOULDBLOCK ? kXIOBusy : kXIOIoErr;
+    }
+    *length = static_cast<long>(written);
+    return kXIONoErr;
+}
+
+bool Channel::receive(int timeoutMs)
+{
+    if (peerClosed_) {
+        return false;
+    }
+    if (inbound_.size() >= kInboundLimit || !waitFor(POLLIN, timeoutMs)) {
+        return true;
+    }
+    char chunk[4096];
+    ssize_t got = 0;
+    do {
+        got = ::read(fd_.get(), chunk, sizeof chunk);
+    } while (got < 0 && errno == EINTR);
+    if (got > 0) {
+        inbound_.append(chunk, static_cast<size_t>(got));
+        return true;
+    }
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        return true;
+    }
+    peerClosed_ = true;
+    return false;
+}
+
+int32_t Channel::read(char* buffer, long* length)
+{
+    if (!isOpen()) {
+        return kXIOErr;
+    }
+    if (buffer == nullptr || length == nullptr || *length < 0) {
+        return kXIOParamErr;
+    }
+    const auto room = static_cast<size_t>(*length);
+    *length = 0;
+    if (!twoWay()) {
+        return kXIONoErr;
+    }
+    if (inbound_.empty()) {
+        receive(kReadWaitMs);
+    }
+    if (inbound_.empty()) {
+        return peerClosed_ ? kXIOIoErr : kXIONoErr;
+    }
+    const size_t count = std::min(room, inbound_.size());
+    std::memcpy(buffer, inbound_.data(), count);
+    inbound_.erase(0, count);
+    *length = static_cast<long>(count);
+    return kXIONoErr;
+}
+
+int32_t Channel::status(char* text)
+{
+    if (text == nullptr) {
+        return kXIOParamErr;
+    }
+    text[0] = '\0';
+    if (!isOpen()) {
+        return kXIOErr;
+    }
+    if (!twoWay()) {
+        return kXIONoErr;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStatusWaitMs);
+    while (inbound_.find('\n') == std::string::npos && inbound_.size() < XIO_STATUS_TEXT_MAX) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !receive(static_cast<int>(left.count()))) {
+            break;
+        }
+    }
+    const size_t lineFeed = inbound_.find('\n');
+    size_t count = lineFeed == std::string::npos ? inbound_.size() : lineFeed + 1;
+    count = std::min<size_t>(count, XIO_STATUS_TEXT_MAX);
+    if (count == 0) {
+        return peerClosed_ ? kXIOIoErr : kXIONoErr;
+    }
+    std::memcpy(text, inbound_.data(), count);
+    text[count] = '\0';
+    inbound_.erase(0, count);
+    return kXIONoErr;
+}
+
+int32_t Channel::deviceID(XIODeviceIDRecord* record)
+{
+    if (record == nullptr || record->buffer == nullptr) {
+        return kXIOParamErr;
+    }
+    if (device_.kind != DeviceKind::Usb) {
+        return kXIOUnimpErr;
+    }
+    if (!isOpen()) {
+        return kXIOErr;
+    }
+    size_t delivered = 0;
+    const int32_t result = usbDeviceID(fd_.get(), record->buffer, record->size, &delivered);
+    record->size = delivered;
+    return result;
+}
+
+int16_t Channel::channelKind() const
+{
+    switch (device_.kind) {
+    case DeviceKind::Socket:
+        return kXIOChannelNetwork;
+    case DeviceKind::Usb:
+        return kXIOChannelUSB;
+    case DeviceKind::File:
+    case DeviceKind::Other:
+        break;
+    }
+    return kXIOChannelOneWay;
+}
+
+}  // namespace platform::iolink

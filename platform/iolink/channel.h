@@ -1,0 +1,56 @@
+#pragma once
+// One open connection to a device: the byte stream of the I/O interface.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "device_uri.h"
+#include "unique_fd.h"
+
+namespace platform::iolink {
+
+class Channel {
+public:
+    explicit Channel(DeviceUri device) : device_(std::move(device)) {}
+
+    const DeviceUri& device() const { return device_; }
+    bool isOpen() const { return fd_.valid(); }
+
+    // 0 opened (also when already open); otherwise kXIOBusy or an error.
+    int32_t open();
+    // Ends the connection; bytes already written still reach the device.
+    void close();
+    // Ends the connection at once and drops what the device has not taken.
+    void cancel();
+
+    // Takes what the device accepts now: 0 with *length set to the bytes
+    // taken, kXIOBusy (nothing taken) when it accepts nothing for a moment,
+    // kXIOIoErr when the connection failed.
+    int32_t write(const char* data, long* length);
+    // Back-channel bytes: 0 with *length set to the bytes read, 0 bytes
+    // meaning nothing yet; kXIOIoErr once the device closed the connection
+    // and nothing is left.
+    int32_t read(char* buffer, long* length);
+    // One line of the back channel (up to and with its line feed, at most
+    // XIO_STATUS_TEXT_MAX bytes), terminated; an empty text when none came.
+    int32_t status(char* text);
+    int32_t deviceID(XIODeviceIDRecord* record);
+
+    int16_t channelKind() const;
+
+private:
+    // Waits for the descriptor to become readable or writable.
+    bool waitFor(short events, int timeoutMs) const;
+    // Appends what the device sent, waiting up to timeoutMs for the first
+    // byte. False once the device closed the connection.
+    bool receive(int timeoutMs);
+    bool twoWay() const { return device_.kind != DeviceKind::File; }
+
+    DeviceUri device_;
+    UniqueFd fd_;
+    std::string inbound_;  // back-channel bytes not handed out yet
+    bool peerClosed_ = false;
+};
+
+}  // namespace platform::iolink

@@ -1,0 +1,74 @@
+#pragma once
+// Test-side owners of the framework's objects, calling the interfaces
+// through their tables as the common library does.
+
+#include <memory>
+#include <string>
+
+#include "platform/iolink/iolink.h"
+
+namespace iolink_test {
+
+struct AddressDeleter {
+    void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
+};
+using Address = std::unique_ptr<CIOAddress, AddressDeleter>;
+
+inline Address addressOf(const std::string& uri)
+{
+    return Address(IolinkCreateCIOAddressFromDeviceURI(uri.c_str()));
+}
+
+struct InstanceDeleter {
+    void operator()(XIOInstance* instance) const noexcept { IolinkIopexInstanceRelease(instance); }
+};
+using Instance = std::unique_ptr<XIOInstance, InstanceDeleter>;
+
+// Holds one reference to an interface and gives it back at the end.
+template <class Table>
+class Interface {
+public:
+    explicit Interface(void* object) : object_(object) {}
+    ~Interface()
+    {
+        if (object_ != nullptr) {
+            table().Release(object_);
+        }
+    }
+    Interface(const Interface&) = delete;
+    Interface& operator=(const Interface&) = delete;
+
+    explicit operator bool() const { return object_ != nullptr; }
+    void* get() const { return object_; }
+    const Table& table() const { return **static_cast<const Table* const*>(object_); }
+
+private:
+    void* object_;
+};
+
+class IO : public Interface<XIOIOInterfaceTable> {
+public:
+    using Interface::Interface;
+    int32_t setup(const CIOAddress* address) const
+    {
+        const XIOSetupRecord record{address, nullptr, nullptr, {0, 0}};
+        return table().Setup(get(), 1, &record);
+    }
+    int32_t open() const { return table().Open(get()); }
+    int32_t close() const { return table().Close(get()); }
+    int32_t cancel() const { return table().Cancel(get()); }
+    int32_t control(long code, void* argument = nullptr) const { return table().ControlCode(get(), code, argument); }
+    int32_t write(const std::string& bytes, long* taken) const
+    {
+        *taken = static_cast<long>(bytes.size());
+        return table().Write(get(), const_cast<char*>(bytes.data()), taken);
+    }
+    int32_t status(char* text) const { return table().Status(get(), text); }
+    int32_t read(char* buffer, long* length) const { return table().Read(get(), buffer, length); }
+    int32_t info(XIOXInfo* info) const { return table().Information(get(), info); }
+};
+
+using Information = Interface<XIOInformationTable>;
+using ConnectionCheck = Interface<XIOConnectionCheckTable>;
+
+}  // namespace iolink_test

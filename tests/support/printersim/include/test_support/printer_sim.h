@@ -1,0 +1,120 @@
+#pragma once
+// A printer on the loopback network for tests: a TCP server on 127.0.0.1 at
+// a port of its own that records every byte it receives and answers through
+// pluggable protocol handlers, all of which read and change one model of
+// the printer's state. It can stall (stop reading, so that senders find it
+// busy), stay silent (never answer) or drop its connections.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace test_support {
+
+// What the simulated printer is and says; shared by all handlers.
+struct PrinterModel {
+    // Answers to status requests in turn; the last one repeats.
+    std::vector<std::string> statusReplies;
+    // Status requests answered so far.
+    size_t statusRequests = 0;
+
+    // The reply to the next status request ("" when none is scripted).
+    std::string nextStatusReply();
+};
+
+// One protocol the printer speaks on its connections.
+class ProtocolHandler {
+public:
+    virtual ~ProtocolHandler() = default;
+    // Looks at what one connection has received from position from on,
+    // appends the answers to every complete request found to reply, and
+    // returns the position from which it must look again next time (a
+    // request that is not complete yet begins there or later).
+    virtual size_t scan(std::string_view received, size_t from, PrinterModel& printer, std::string& reply) = 0;
+};
+
+// The job-language status request, 1B 01 "@ZRK RQ STATUS=1" 0D 0A, answered
+// with the model's next status reply.
+class StatusRequestHandler final : public ProtocolHandler {
+public:
+    static constexpr std::string_view kRequest{"\x1b\x01@ZRK RQ STATUS=1\r\n", 20};
+    size_t scan(std::string_view received, size_t from, PrinterModel& printer, std::string& reply) override;
+};
+
+class PrinterSim {
+public:
+    struct Options {
+        int port = 0;                   // 0: any free port
+        int receiveBufferBytes = 0;     // socket receive buffer; 0: the system's
+    };
+
+    // Starts listening with a StatusRequestHandler installed; the thread
+    // runs until the object goes (it is joined then).
+    PrinterSim() : PrinterSim(Options{}) {}
+    explicit PrinterSim(const Options& options);
+    ~PrinterSim();
+    PrinterSim(const PrinterSim&) = delete;
+    PrinterSim& operator=(const PrinterSim&) = delete;
+
+    bool running() const { return port_ > 0; }
+    const std::string& error() const { return error_; }
+    int port() const { return port_; }
+    // "socket://127.0.0.1:<port>".
+    std::string deviceUri() const;
+
+    void addHandler(std::unique_ptr<ProtocolHandler> handler);
+    void setStatusReplies(std::vector<std::string> replies);
+
+    // Stalled, the printer reads nothing; senders' writes back up.
+    void setStalled(bool stalled);
+    // Silent, the printer records but answers nothing.
+    void setSilent(bool silent);
+    // Dropping, the printer closes its connections and every new one at once.
+    void setDropping(bool dropping);
+
+    // Everything received so far, over all connections in arrival order.
+    std::string received() const;
+    size_t connections() const;
+    size_t statusRequests() const;
+
+    // Block until the condition holds or the limit (a guard against a hung
+    // test, not a timing) passes; false when it passed.
+    bool waitForBytes(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    bool waitForConnections(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+
+private:
+    struct Connection;
+
+    void serve();
+    void wake() const;
+    void acceptOne();
+    // False when the connection is to be closed.
+    bool readFrom(Connection& connection);
+    bool writeTo(Connection& connection);
+
+    int listenFd_ = -1;
+    int wakeFd_ = -1;
+    int port_ = 0;
+    std::string error_;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    PrinterModel model_;
+    std::vector<std::unique_ptr<ProtocolHandler>> handlers_;
+    std::vector<std::unique_ptr<Connection>> connections_;
+    std::string received_;
+    size_t accepted_ = 0;
+    bool stalled_ = false;
+    bool silent_ = false;
+    bool dropping_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace test_support

@@ -1,0 +1,285 @@
+// The loopback printer: one thread polls the listening socket, the
+// connections and a wake-up descriptor, records what arrives and lets the
+// protocol handlers answer.
+
+#include "test_support/printer_sim.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "unique_fd.h"
+
+namespace test_support {
+
+std::string PrinterModel::nextStatusReply()
+{
+    const size_t index = statusRequests++;
+    if (statusReplies.empty()) {
+        return {};
+    }
+    return statusReplies[std::min(index, statusReplies.size() - 1)];
+}
+
+size_t StatusRequestHandler::scan(std::string_view received, size_t from, PrinterModel& printer, std::string& reply)
+{
+    size_t position = from;
+    for (size_t found = received.find(kRequest, position); found != std::string_view::npos;
+         found = received.find(kRequest, position)) {
+        reply += printer.nextStatusReply();
+        position = found + kRequest.size();
+    }
+    // A request may have begun in the last bytes.
+    const size_t tail = received.size() >= kRequest.size() ? received.size() - (kRequest.size() - 1) : 0;
+    return std::max(position, tail);
+}
+
+struct PrinterSim::Connection {
+    UniqueFd fd;
+    std::string received;
+    std::vector<size_t> cursors;  // one per handler
+    std::string out;              // answers not sent yet
+};
+
+PrinterSim::PrinterSim(const Options& options)
+{
+    handlers_.push_back(std::make_unique<StatusRequestHandler>());
+    UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    UniqueFd wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+    if (!listener.valid() || !wake.valid()) {
+        error_ = std::string("socket: ") + std::strerror(errno);
+        return;
+    }
+    const int on = 1;
+    ::setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (options.receiveBufferBytes > 0) {
+        // Accepted connections inherit it: a stalled printer then backs up
+        // its senders after little data.
+        ::setsockopt(listener.get(), SOL_SOCKET, SO_RCVBUF, &options.receiveBufferBytes,
+                     sizeof options.receiveBufferBytes);
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(options.port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener.get(), 8) != 0 ||
+        ::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        error_ = std::string("listen: ") + std::strerror(errno);
+        return;
+    }
+    listenFd_ = listener.release();
+    wakeFd_ = wake.release();
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+}
+
+PrinterSim::~PrinterSim()
+{
+    if (thread_.joinable()) {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake();
+        thread_.join();
+    }
+    connections_.clear();
+    if (listenFd_ >= 0) {
+        ::close(listenFd_);
+    }
+    if (wakeFd_ >= 0) {
+        ::close(wakeFd_);
+    }
+}
+
+std::string PrinterSim::deviceUri() const
+{
+    return "socket://127.0.0.1:" + std::to_string(port_);
+}
+
+void PrinterSim::wake() const
+{
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
+}
+
+void PrinterSim::addHandler(std::unique_ptr<ProtocolHandler> handler)
+{
+    const std::lock_guard lock(mutex_);
+    handlers_.push_back(std::move(handler));
+}
+
+void PrinterSim::setStatusReplies(std::vector<std::string> replies)
+{
+    const std::lock_guard lock(mutex_);
+    model_.statusReplies = std::move(replies);
+}
+
+void PrinterSim::setStalled(bool stalled)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stalled_ = stalled;
+    }
+    wake();
+}
+
+void PrinterSim::setSilent(bool silent)
+{
+    const std::lock_guard lock(mutex_);
+    silent_ = silent;
+}
+
+void PrinterSim::setDropping(bool dropping)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        dropping_ = dropping;
+    }
+    wake();
+}
+
+std::string PrinterSim::received() const
+{
+    const std::lock_guard lock(mutex_);
+    return received_;
+}
+
+size_t PrinterSim::connections() const
+{
+    const std::lock_guard lock(mutex_);
+    return accepted_;
+}
+
+size_t PrinterSim::statusRequests() const
+{
+    const std::lock_guard lock(mutex_);
+    return model_.statusRequests;
+}
+
+bool PrinterSim::waitForBytes(size_t count, std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return received_.size() >= count; });
+}
+
+bool PrinterSim::waitForConnections(size_t count, std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return accepted_ >= count; });
+}
+
+void PrinterSim::acceptOne()
+{
+    UniqueFd fd(::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!fd.valid()) {
+        return;
+    }
+    ++accepted_;
+    if (dropping_) {
+        return;
+    }
+    auto connection = std::make_unique<Connection>();
+    connection->fd = std::move(fd);
+    connections_.push_back(std::move(connection));
+}
+
+bool PrinterSim::readFrom(Connection& connection)
+{
+    char chunk[65536];
+    const ssize_t got = ::read(connection.fd.get(), chunk, sizeof chunk);
+    if (got < 0) {
+        return errno == EAGAIN || errno == EINTR;
+    }
+    if (got == 0) {
+        return false;
+    }
+    const std::string_view bytes(chunk, static_cast<size_t>(got));
+    connection.received += bytes;
+    received_ += bytes;
+    connection.cursors.resize(handlers_.size(), 0);
+    std::string reply;
+    for (size_t i = 0; i < handlers_.size(); ++i) {
+        connection.cursors[i] = handlers_[i]->scan(connection.received, connection.cursors[i], model_, reply);
+    }
+    if (!silent_) {
+        connection.out += reply;
+    }
+    return true;
+}
+
+bool PrinterSim::writeTo(Connection& connection)
+{
+    const ssize_t sent =
+        ::send(connection.fd.get(), connection.out.data(), connection.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent < 0) {
+        return errno == EAGAIN || errno == EINTR;
+    }
+    connection.out.erase(0, static_cast<size_t>(sent));
+    return true;
+}
+
+void PrinterSim::serve()
+{
+    std::vector<pollfd> entries;
+    std::vector<Connection*> polled;  // the connection of each entry from the third on
+    for (;;) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (stopping_) {
+                return;
+            }
+            if (dropping_) {
+                connections_.clear();
+            }
+            entries.assign({{wakeFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}});
+            polled.clear();
+            for (const auto& connection : connections_) {
+                // A stalled printer does not even notice a hang-up, so that
+                // poll does not keep reporting it.
+                const short events =
+                    static_cast<short>((stalled_ ? 0 : POLLIN) | (connection->out.empty() ? 0 : POLLOUT));
+                if (events != 0) {
+                    entries.push_back({connection->fd.get(), events, 0});
+                    polled.push_back(connection.get());
+                }
+            }
+        }
+        if (::poll(entries.data(), entries.size(), -1) < 0) {
+            continue;
+        }
+        if (entries[0].revents != 0) {
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t got = ::read(wakeFd_, &count, sizeof count);
+        }
+        const std::lock_guard lock(mutex_);
+        std::vector<Connection*> closing;
+        for (size_t i = 0; i < polled.size(); ++i) {
+            Connection& connection = *polled[i];
+            const short revents = entries[i + 2].revents;
+            if ((revents & POLLOUT) != 0 && !writeTo(connection)) {
+                closing.push_back(&connection);
+            } else if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !stalled_ && !readFrom(connection)) {
+                closing.push_back(&connection);
+            }
+        }
+        std::erase_if(connections_, [&](const std::unique_ptr<Connection>& connection) {
+            return std::find(closing.begin(), closing.end(), connection.get()) != closing.end();
+        });
+        if (entries[1].revents != 0) {
+            acceptOne();
+        }
+        changed_.notify_all();
+    }
+}
+
+}  // namespace test_support
