@@ -117,6 +117,16 @@ uint32_t decodeUnsigned32(std::span<const uint8_t> octets)
     return static_cast<uint32_t>(decodeUnsigned64(octets.size() > 4 ? octets.last(4) : octets));
 }
 
+uint32_t decodeSigned32(std::span<const uint8_t> octets)
+{
+    // INTEGER is two's complement: FF is -1, 00 FF is 255.
+    uint32_t value = !octets.empty() && (octets.front() & 0x80) != 0 ? 0xFFFFFFFFu : 0;
+    for (const uint8_t octet : octets.size() > 4 ? octets.last(4) : octets) {
+        value = (value << 8) | octet;
+    }
+    return value;
+}
+
 uint64_t decodeUnsigned64(std::span<const uint8_t> octets)
 {
     uint64_t value = 0;
@@ -160,7 +170,7 @@ int decodeObjectValue(BasicObject<N>& object, std::span<const uint8_t> contents)
 {
     switch (object.ValueType) {
     case kTypeInteger:
-        object.ValueLong = decodeUnsigned32(contents);
+        object.ValueLong = decodeSigned32(contents);
         object.ValueLength = 1;
         break;
     case kTypeCounter:
@@ -269,6 +279,11 @@ bool oidAfter(uint32_t aLength, const uint32_t* a, uint32_t bLength, const uint3
     aLength = std::min<uint32_t>(aLength, kMaxArcs);
     bLength = std::min<uint32_t>(bLength, kMaxArcs);
     return std::lexicographical_compare(b, b + bLength, a, a + aLength);
+}
+
+bool replyIdMatches(uint32_t replyId, uint16_t requestId)
+{
+    return replyId == requestId || (requestId >= 0xFF80 && replyId == (requestId & 0xFFu));
 }
 
 void charCopy(uint8_t* destination, const uint8_t* source)

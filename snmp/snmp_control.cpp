@@ -12,13 +12,6 @@
 
 namespace {
 
-// Agents echo ids 0xFF80-0xFFFF, which we send as two octets, in one octet:
-// both are the same negative number to them.
-bool replyMatches(uint32_t replyId, uint16_t requestId)
-{
-    return replyId == requestId || (requestId >= 0xFF80 && replyId == (requestId & 0xFFu));
-}
-
 void clearPacket(SNMPPacket* packet)
 {
     std::memset(packet, 0, sizeof *packet);
@@ -166,9 +159,9 @@ short SNMPControl::roundTrip(bool onThread, SNMPInputArray* input, SNMPPacket* p
         result = receive();
         // No reply in time, or not ours (a late reply to an earlier
         // request): the reply may still come, so receive once more.
-        if (result != 0 || (replied != 0 && !replyMatches(packet->RequestID, requestId))) {
+        if (result != 0 || (replied != 0 && !snmp::ber::replyIdMatches(packet->RequestID, requestId))) {
             result = receive();
-            if (result == 0 && replied != 0 && !replyMatches(packet->RequestID, requestId)) {
+            if (result == 0 && replied != 0 && !snmp::ber::replyIdMatches(packet->RequestID, requestId)) {
                 result = snmp::kNoValidReply;
             }
         }

@@ -25,7 +25,8 @@ class ColumnWalk {
 public:
     // The first request is entry's first firstLength arcs; a row must share
     // its first prefixLength arcs, and the next request is the row's first
-    // nextLength arcs.
+    // nextLength arcs (prefixLength <= nextLength). Rows keep the arcs they
+    // have; the reply packet was cleared, so arcs past them read 0.
     ColumnWalk(const SNMPInputObject& entry, uint32_t firstLength, uint32_t prefixLength, uint32_t nextLength)
         : request_(entry), prefixLength_(prefixLength), nextLength_(nextLength)
     {
@@ -56,15 +57,19 @@ public:
             return WalkStep::ErrorStatus;
         }
         const auto& row = reply.Object[0];
-        if (reply.ObjectCount < 1 || row.OIDLength < nextLength_ || row.OIDLength > kMaxArcs ||
+        if (reply.ObjectCount < 1 || row.OIDLength < prefixLength_ || row.OIDLength > kMaxArcs ||
             !ber::checkOID(prefixLength_, row.Object, request_.Object) ||
             !ber::oidAfter(row.OIDLength, row.Object, lastLength_, last_)) {
             return WalkStep::End;
         }
         lastLength_ = row.OIDLength;
         std::copy_n(row.Object, lastLength_, last_);
+        // A row shorter than the next request is followed by zero arcs,
+        // which still sort after it.
+        const uint32_t kept = std::min(row.OIDLength, nextLength_);
         request_.OIDLength = nextLength_;
-        std::copy_n(row.Object, nextLength_, request_.Object);
+        std::copy_n(row.Object, kept, request_.Object);
+        std::fill(request_.Object + kept, request_.Object + nextLength_, 0u);
         ++rows_;
         return WalkStep::Row;
     }

@@ -1,7 +1,8 @@
 // SNMP coder and job-list poll benchmarks.
 //   encode / decode of a 10-binding message;
-//   one status job-list poll against a local snmpd serving three jobs
-//   (built when the test harness is; look at its CPU time per poll).
+//   one status job-list poll against a local snmpd serving three jobs, in
+//   the older private job MIB and in the job-monitoring MIB through both
+//   libraries (built when the test harness is; look at the CPU time per poll).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -16,7 +17,9 @@
 #ifdef VORNA_BENCH_SNMPD
 #include "platform/cf/plist.h"
 #include "platform/core/root.h"
+#include "snmp/netquery.h"
 #include "snmp/snmp_control_mib1.h"
+#include "snmp/snmp_control_mib2.h"
 #include "snmp/snmp_settings.h"
 #include "test_support/snmpd.h"
 #endif
@@ -132,6 +135,66 @@ void BM_StatusJobListPoll(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StatusJobListPoll)->Unit(benchmark::kMicrosecond);
+
+// Three jobs of the job-monitoring MIB with what a status poll reads.
+test_support::Snmpd::Options jobMonitoringPrinter()
+{
+    const std::string jobs = ".1.3.6.1.4.1.2699.1.1.1.3.1.1";
+    const std::string attributes = ".1.3.6.1.4.1.32473.1.5.7.1.1.3.1.";
+    test_support::Snmpd::Options options;
+    for (const char* job : {"5", "7", "12"}) {
+        for (const char* column : {".2.1.", ".3.1.", ".8.1."}) {
+            options.objects.push_back({jobs + column + job, "integer", "3"});
+        }
+        options.objects.push_back({attributes + job + ".2.1", "integer", "1"});
+    }
+    return options;
+}
+
+void BM_Mib2StatusJobListPoll(benchmark::State& state)
+{
+    test_support::Snmpd agent(jobMonitoringPrinter());
+    if (!agent.running()) {
+        state.SkipWithError(agent.error().c_str());
+        return;
+    }
+    BenchRoot root(agent.port());
+    SNMPUDPControlMib2 printer("127.0.0.1");
+    SNMPList list(sizeof(SNMPStatusJobList));
+    for (auto _ : state) {
+        printer.SNMPGetStatusJobList(&list, nullptr);
+    }
+    if (list.getLength() != 3) {
+        state.SkipWithError("the poll did not see three jobs");
+    }
+}
+BENCHMARK(BM_Mib2StatusJobListPoll)->Unit(benchmark::kMicrosecond);
+
+void BM_NetqueryStatusJobList(benchmark::State& state)
+{
+    test_support::Snmpd agent(jobMonitoringPrinter());
+    if (!agent.running()) {
+        state.SkipWithError(agent.error().c_str());
+        return;
+    }
+    BenchRoot root(agent.port());
+    SNMPHandle* const handle = VORNANetqueryOpen("127.0.0.1");
+    int jobs = 0;
+    for (auto _ : state) {
+        SNMPStatusJobRecord* list = nullptr;
+        VORNANetqueryGetStatusJobList(handle, &list, nullptr);
+        jobs = 0;
+        for (const SNMPStatusJobRecord* job = list; job != nullptr; job = job->Next) {
+            ++jobs;
+        }
+        VORNANetqueryDisposeStatusJobList(&list);
+    }
+    VORNANetqueryClose(handle);
+    if (jobs != 3) {
+        state.SkipWithError("the list did not hold three jobs");
+    }
+}
+BENCHMARK(BM_NetqueryStatusJobList)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

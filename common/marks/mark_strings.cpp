@@ -3,36 +3,21 @@
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 #include "common/mark_helpers.h"
 #include "common/mark_text.h"
+#include "mark_math.h"
+#include "mark_record_text.h"
 #include "text_units.h"
 
 namespace {
 
 using kernova::marks::fieldText;
+using kernova::marks::fontInfoOf;
+using kernova::marks::prepareContext;
 using platform::gfx::Context;
 using platform::gfx::Point;
 using platform::gfx::Rect;
-
-// A drawing record from zero with the mark's font and size.
-PDEDrawFontInfo fontInfoOf(const _TilingSecurityInfo& info) {
-    PDEDrawFontInfo d{};
-    const std::string_view name = fieldText(info.fontInfo.fontName, sizeof info.fontInfo.fontName);
-    std::memcpy(d.fontName, name.data(), std::min(name.size(), sizeof d.fontName - 1));
-    d.fontSize_float = info.fontInfo.fontSize;
-    return d;
-}
-
-// Marks are drawn with plain grey antialiasing.
-void prepareContext(Context* context) {
-    if (context != nullptr) {
-        context->setShouldSmoothFonts(false);
-        context->setAllowsAntialiasing(true);
-        context->setShouldAntialias(true);
-    }
-}
 
 std::optional<std::u16string> recordText(const _TilingSecurityInfo& info, const char* text) {
     if (text == nullptr) {
@@ -91,7 +76,7 @@ void getStringRect(Context* context, const _TilingSecurityInfo* info, const char
     Rect firstRect;
     Point firstPoint;
     if (CTFont_GetStringImageFrameRect(context, &first, &firstRect, &firstPoint, d) == 0 && info->angle > 0) {
-        const float a = info->angle * std::numbers::pi_v<float> / 180.0f;
+        const float a = kernova::marks::radiansOf(info->angle);
         const float x = static_cast<float>(firstRect.origin.x);
         const float h = static_cast<float>(firstRect.size.height);
         const float y = static_cast<float>(firstRect.origin.y);

@@ -5,31 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/unique_fd.h"
+
 namespace platform::cf::detail {
 
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    // Closes now, reporting the result (a late write error shows up here).
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
+using Fd = platform::core::UniqueFd;
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {

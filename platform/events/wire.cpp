@@ -74,14 +74,6 @@ std::string runtimeFolder()
 
 namespace detail {
 
-void Fd::reset(int fd)
-{
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-    fd_ = fd;
-}
-
 std::string encodeMessage(const Event& event)
 {
     std::string out;

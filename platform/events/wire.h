@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/events/events.h"
+#include "platform/core/unique_fd.h"
 
 namespace platform::events::detail {
 
@@ -56,34 +57,6 @@ bool socketAddress(const std::string& path, sockaddr_un& address);
 bool readExactly(int fd, void* buffer, size_t size);
 bool writeAll(int fd, const std::string& bytes);
 
-// Owns one descriptor.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd&& other) noexcept : fd_(other.release()) {}
-    Fd& operator=(Fd&& other) noexcept
-    {
-        if (this != &other) {
-            reset(other.release());
-        }
-        return *this;
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void reset(int fd = -1);
-
-private:
-    int fd_ = -1;
-};
+using Fd = core::UniqueFd;
 
 }  // namespace platform::events::detail

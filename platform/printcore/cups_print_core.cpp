@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/unique_fd.h"
+
 namespace platform::printcore {
 namespace {
 
@@ -20,22 +22,7 @@ struct IppDeleter {
 };
 using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
+using Fd = platform::core::UniqueFd;
 
 // Queue names travel in URIs and resource paths: anything that could change
 // the path (a slash, control bytes) or is empty names no queue.

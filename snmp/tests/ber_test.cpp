@@ -252,7 +252,9 @@ TEST(BerDecode, IntegerValues)
         uint32_t value;
     };
     const Case cases[] = {
-        {hex("FF"), 255},              // no sign extension
+        {hex("FF"), 0xFFFFFFFF},  // -1: INTEGER is two's complement
+        {hex("FD"), 0xFFFFFFFD},  // -3, as agents report "some remaining"
+        {hex("00 FF"), 255},
         {hex("00 C8"), 200},
         {hex("00 FF FF FF FF"), 0xFFFFFFFF},
         {hex("01 02 03 04 05"), 0x02030405},  // the last four octets

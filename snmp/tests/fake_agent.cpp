@@ -8,7 +8,6 @@
 
 #include "platform/core/clock.h"
 #include "snmp/ber.h"
-#include "snmp/snmp_settings.h"
 
 namespace snmp_test {
 namespace {
@@ -58,6 +57,8 @@ sockaddr_in address(const char* ip, uint16_t port)
 
 // Agents read the ids we send in two octets as negative numbers and echo
 // -128 to -1 in one octet.
+constexpr uint32_t kBadValue = 3;
+
 uint32_t agentEcho(uint32_t id)
 {
     return id >= 0xFF80 && id <= 0xFFFF ? id & 0xFF : id;
@@ -75,14 +76,6 @@ std::vector<uint8_t> encode(const Packet& packet)
 }
 
 }  // namespace
-
-Oid privateOid(std::initializer_list<uint32_t> rest)
-{
-    const auto arcs = snmp::privateEnterpriseArc(snmp::Settings{});
-    Oid oid(arcs.begin(), arcs.end());
-    oid.insert(oid.end(), rest.begin(), rest.end());
-    return oid;
-}
 
 void addMib1Job(FakeAgent& agent, uint32_t number, uint32_t state, uint32_t impressions,
                 const std::vector<std::pair<uint32_t, uint32_t>>& counters)
@@ -120,6 +113,51 @@ void FakeAgent::setText(const Oid& oid, const std::string& text)
 {
     std::lock_guard lock(lock_);
     objects_[oid] = {snmp::kTypeOctetString, 0, text};
+}
+
+void FakeAgent::holdSets(const Oid& oid, uint64_t untilMillis, bool valueOne)
+{
+    std::lock_guard lock(lock_);
+    holds_[oid] = {untilMillis, valueOne};
+}
+
+void FakeAgent::changeAt(const Oid& oid, uint64_t atMillis, uint32_t value)
+{
+    std::lock_guard lock(lock_);
+    changes_.emplace(oid, Change{atMillis, value});
+}
+
+void FakeAgent::mutateReplies(uint32_t seed)
+{
+    std::lock_guard lock(lock_);
+    mutating_ = true;
+    random_.seed(seed);
+}
+
+std::vector<uint8_t> FakeAgent::mutated(std::vector<uint8_t> reply)
+{
+    if (reply.empty()) {
+        return reply;
+    }
+    const auto pick = [&](size_t bound) { return std::uniform_int_distribution<size_t>(0, bound - 1)(random_); };
+    for (size_t edits = 1 + pick(4); edits > 0; --edits) {
+        switch (pick(4)) {
+        case 0:
+            reply[pick(reply.size())] = static_cast<uint8_t>(pick(256));
+            break;
+        case 1:
+            reply[pick(reply.size())] ^= static_cast<uint8_t>(1u << pick(8));
+            break;
+        case 2:
+            reply.resize(pick(reply.size()) + 1);
+            break;
+        default:
+            reply.insert(reply.begin() + static_cast<std::ptrdiff_t>(pick(reply.size())),
+                         static_cast<uint8_t>(pick(256)));
+            break;
+        }
+    }
+    return reply;
 }
 
 void FakeAgent::script(std::initializer_list<Script> scripts)
@@ -190,6 +228,10 @@ void FakeAgent::handle(int socket, const uint8_t* data, size_t length, const soc
         const auto& object = request->Object[i];
         seen.oids.emplace_back(object.Object, object.Object + object.OIDLength);
         seen.integers.push_back(object.ValueLong);
+        seen.types.push_back(object.ValueType);
+        seen.octets.emplace_back(object.ValueType == snmp::kTypeOctetString
+                                     ? std::string(reinterpret_cast<const char*>(object.ValueString), object.ValueLength)
+                                     : std::string());
     }
     std::function<void(const SeenRequest&)> hook;
     {
@@ -208,10 +250,29 @@ void FakeAgent::handle(int socket, const uint8_t* data, size_t length, const soc
         script = scripts_.front();
         scripts_.pop_front();
     }
+    const uint64_t now = platform::core::clock().nowMillis();
+    for (auto change = changes_.begin(); change != changes_.end();) {
+        if (now >= change->second.atMillis) {
+            objects_[change->first].number = change->second.value;
+            change = changes_.erase(change);
+        } else {
+            ++change;
+        }
+    }
     auto reply = std::make_unique<Packet>(*request);
     reply->PDUType = snmp::kGetResponse;
     reply->RequestID = agentEcho(request->RequestID);
     for (int i = 0; i < request->ObjectCount && reply->ErrorStatus == snmp::kNoError; ++i) {
+        const auto hold = holds_.find(seen.oids[static_cast<size_t>(i)]);
+        if (request->PDUType == snmp::kSetRequest && hold != holds_.end() && now < hold->second.untilMillis) {
+            if (hold->second.valueOne) {
+                reply->Object[i].ValueLong = 1;
+                continue;
+            }
+            reply->ErrorStatus = kBadValue;
+            reply->ErrorIndex = static_cast<uint32_t>(i + 1);
+            break;
+        }
         auto& object = reply->Object[i];
         const Oid oid = seen.oids[static_cast<size_t>(i)];
         auto found = objects_.end();
@@ -229,6 +290,9 @@ void FakeAgent::handle(int socket, const uint8_t* data, size_t length, const soc
         }
         if (request->PDUType == snmp::kSetRequest) {
             found->second.number = object.ValueLong;
+            if (object.ValueType == snmp::kTypeOctetString) {
+                found->second.text.assign(reinterpret_cast<const char*>(object.ValueString), object.ValueLength);
+            }
         }
         object.OIDLength = static_cast<uint32_t>(found->first.size());
         std::copy(found->first.begin(), found->first.end(), object.Object);
@@ -244,7 +308,7 @@ void FakeAgent::handle(int socket, const uint8_t* data, size_t length, const soc
             reply->Object[i] = request->Object[i];
         }
     }
-    const std::vector<uint8_t> answer = encode(*reply);
+    const std::vector<uint8_t> answer = mutating_ ? mutated(encode(*reply)) : encode(*reply);
     auto refusal = std::make_unique<Packet>(*request);
     refusal->PDUType = snmp::kGetResponse;
     refusal->RequestID = agentEcho(request->RequestID);

@@ -14,14 +14,14 @@
 #include <initializer_list>
 #include <map>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "snmp/snmp_access.h"
+#include "test_oids.h"
 
 namespace snmp_test {
-
-using Oid = std::vector<uint32_t>;
 
 // One datagram the agent sends in reply to a request.
 struct Emit {
@@ -40,6 +40,8 @@ struct SeenRequest {
     std::string community;
     std::vector<Oid> oids;
     std::vector<uint32_t> integers;  // the INTEGER value of each binding
+    std::vector<int16_t> types;      // the value tag of each binding
+    std::vector<std::string> octets; // the OCTET STRING value of each binding
     uint16_t port = 0;               // where it was sent
     uint32_t tick = 0;               // platform tick count on arrival
 };
@@ -50,6 +52,15 @@ public:
 
     void setInteger(const Oid& oid, uint32_t value);
     void setText(const Oid& oid, const std::string& text);
+
+    // While the platform clock is below untilMillis, Sets of oid are
+    // refused: with badValue, or (valueOne) answered with the value 1.
+    void holdSets(const Oid& oid, uint64_t untilMillis, bool valueOne = false);
+    // The integer object takes value once the platform clock reaches atMillis.
+    void changeAt(const Oid& oid, uint64_t atMillis, uint32_t value);
+    // From now on every reply is mutated from this seed (a few octets
+    // changed, cut or added).
+    void mutateReplies(uint32_t seed);
 
     // The replies to the next requests, one script each; later requests are answered.
     void script(std::initializer_list<Script> scripts);
@@ -83,16 +94,28 @@ private:
     mutable std::condition_variable arrived_;
     std::string writeCommunity_;
     uint16_t port_;
+    struct Hold {
+        uint64_t untilMillis;
+        bool valueOne;
+    };
+    struct Change {
+        uint64_t atMillis;
+        uint32_t value;
+    };
+
+    std::vector<uint8_t> mutated(std::vector<uint8_t> reply);
+
     std::map<Oid, Value> objects_;
+    std::map<Oid, Hold> holds_;
+    std::multimap<Oid, Change> changes_;
+    bool mutating_ = false;
+    std::mt19937 random_;
     std::deque<Script> scripts_;
     std::function<void(const SeenRequest&)> hook_;
     std::vector<SeenRequest> requests_;
     int sockets_ = 0;
     int receives_ = 0;
 };
-
-// The private enterprise arcs of the default settings.
-Oid privateOid(std::initializer_list<uint32_t> rest);
 
 // A job of the older private job MIB: its rows in the job table (column 1
 // holds the number, 10 the state, 16 the impressions, 28 the copies, 12 the

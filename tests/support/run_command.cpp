@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <system_error>
 
-#include "unique_fd.h"
+#include "platform/core/unique_fd.h"
 
 namespace test_support {
+
+using platform::core::UniqueFd;
 
 namespace {
 

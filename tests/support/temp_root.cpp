@@ -10,11 +10,13 @@
 #include <system_error>
 
 #include "platform/cf/plist.h"
-#include "unique_fd.h"
+#include "platform/core/unique_fd.h"
 
 namespace fs = std::filesystem;
 
 namespace test_support {
+
+using platform::core::UniqueFd;
 
 namespace {
 

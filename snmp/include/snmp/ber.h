@@ -61,6 +61,11 @@ bool checkOID2(uint32_t count, const uint32_t* a, const uint32_t* b, uint32_t li
 // True when OID a (aLength arcs) sorts after OID b in SNMP order.
 bool oidAfter(uint32_t aLength, const uint32_t* a, uint32_t bLength, const uint32_t* b);
 
+// True when a reply's id answers the request id. Agents read the ids we
+// send in two octets from 0xFF80 on as negative numbers and echo them in one
+// octet; both forms match.
+bool replyIdMatches(uint32_t replyId, uint16_t requestId);
+
 // Copies a whole 256-byte value into a 256-byte text field, keeping the
 // field terminated (its last byte is always 0).
 void charCopy(uint8_t* destination, const uint8_t* source);
@@ -74,6 +79,8 @@ uint32_t encodeInteger(uint8_t* out, uint32_t value, int16_t width);
 void encodeIpAddress(uint8_t* out, const uint16_t* address);
 // Big-endian unsigned composition; only the last 4 (8) octets count.
 uint32_t decodeUnsigned32(std::span<const uint8_t> octets);
+// An INTEGER's two's-complement octets, sign-extended to 32 bits.
+uint32_t decodeSigned32(std::span<const uint8_t> octets);
 uint64_t decodeUnsigned64(std::span<const uint8_t> octets);
 // Octet k into entry k, for the first four octets there are.
 void decodeIpAddress(std::span<const uint8_t> octets, uint16_t* address);

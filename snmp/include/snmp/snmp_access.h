@@ -4,12 +4,11 @@
 
 #include <netinet/in.h>
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "netquery2_core_export.h"
+#include "snmp/udp_socket.h"
 #include "snmp/xio_snmp.h"
 
 namespace snmp {
@@ -25,25 +24,6 @@ public:
     // starts at *offset and *received holds the number of octets received.
     virtual short RcvData(uint8_t* buffer, unsigned long size, int* offset, unsigned long* received) = 0;
 };
-
-// One UDP socket bound to a local port.
-class NETQUERY2_EXPORT DatagramSocket {
-public:
-    virtual ~DatagramSocket();
-    // 0 or an error number.
-    virtual int sendTo(const uint8_t* data, size_t length, const sockaddr_in& to) = 0;
-    // Waits up to timeoutMs for one datagram: 0 with its length and sender,
-    // EAGAIN when none came in time, or another error number.
-    virtual int receiveFrom(uint8_t* buffer, size_t size, size_t& received, sockaddr_in& from,
-                            uint32_t timeoutMs) = 0;
-};
-
-// Makes a socket, or returns null with an error number.
-using SocketFactory = std::function<std::unique_ptr<DatagramSocket>(int& error)>;
-
-// The result of a receive that brought no valid reply: a datagram that does
-// not decode, or a reply to another request.
-inline constexpr short kNoValidReply = 74;  // EBADMSG
 
 }  // namespace snmp
 
@@ -65,10 +45,8 @@ public:
     // Waits up to one second of the platform clock; EAGAIN after that.
     short RcvData(uint8_t* buffer, unsigned long size, int* offset, unsigned long* received) override;
 
-    // 0, EINVAL for a null host or address, EHOSTUNREACH for a name that
-    // does not resolve to an IPv4 address.
+    // snmp::lookupHostAddress and snmp::openDatagramSocket.
     static int LookupHostAddress(const char* host, sockaddr_in* address, uint16_t port);
-    // A datagram socket bound to any local address and port; 0 or an error number.
     static int CreateSocketForCommunicationWithHost(std::unique_ptr<snmp::DatagramSocket>& socket);
 
 private:

@@ -167,6 +167,7 @@ protected:
     void stopPolling();
 
     const SNMPInputObject& oidEntry(int index) const { return SNMPOIDData[static_cast<size_t>(index)]; }
+    const snmp::Settings& settings() const { return Settings; }
 
     uint16_t RequestCounter = 0;
     uint16_t ThreadRequestCounter = 0;

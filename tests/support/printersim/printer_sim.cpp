@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "unique_fd.h"
+#include "platform/core/unique_fd.h"
 
 namespace test_support {
 
@@ -42,7 +42,7 @@ size_t StatusRequestHandler::scan(std::string_view received, size_t from, Printe
 }
 
 struct PrinterSim::Connection {
-    UniqueFd fd;
+    platform::core::UniqueFd fd;
     std::string received;
     std::vector<size_t> cursors;  // one per handler
     std::string out;              // answers not sent yet
@@ -51,8 +51,8 @@ struct PrinterSim::Connection {
 PrinterSim::PrinterSim(const Options& options)
 {
     handlers_.push_back(std::make_unique<StatusRequestHandler>());
-    UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    UniqueFd wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+    platform::core::UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    platform::core::UniqueFd wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
     if (!listener.valid() || !wake.valid()) {
         error_ = std::string("socket: ") + std::strerror(errno);
         return;
@@ -180,7 +180,7 @@ bool PrinterSim::waitForConnections(size_t count, std::chrono::milliseconds limi
 
 void PrinterSim::acceptOne()
 {
-    UniqueFd fd(::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    platform::core::UniqueFd fd(::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!fd.valid()) {
         return;
     }

@@ -56,6 +56,41 @@ while IFS= read -r command; do
 done
 )";
 
+// The job control table: column 4 refuses the lock a number of times,
+// column 5 serves the key, column 9 is busy a number of times, column 2
+// answers the support value; other columns read 0. The agent asks for an
+// instance before it sets it.
+constexpr const char* kJobControlScript = R"(#!/bin/sh
+log="$1"; entry="$2"; refusals="$3"; key="$4"; busy="$5"; support="$6"
+while IFS= read -r command; do
+  case "$command" in
+    PING) echo PONG ;;
+    get)
+      IFS= read -r oid
+      column="${oid#"$entry".}"; column="${column%%.*}"
+      value=0
+      case "$column" in
+        2) value="$support" ;;
+        5) value="$key" ;;
+        9) if [ "$busy" -gt 0 ]; then busy=$((busy - 1)); value=1; fi ;;
+      esac
+      printf '%s\ninteger\n%s\n' "$oid" "$value" ;;
+    getnext) IFS= read -r oid; echo NONE ;;
+    set)
+      IFS= read -r oid; IFS= read -r value
+      printf '%s %s\n' "$oid" "$value" >> "$log"
+      column="${oid#"$entry".}"; column="${column%%.*}"
+      if [ "$column" = 4 ] && [ "$refusals" -gt 0 ]; then
+        refusals=$((refusals - 1)); echo wrong-value
+      else
+        echo DONE
+      fi ;;
+    '') ;;
+    *) echo NONE ;;
+  esac
+done
+)";
+
 class UdpSocket {
 public:
     UdpSocket() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
@@ -142,6 +177,14 @@ std::string snmpdConf(const fs::path& dir, const Snmpd::Options& options)
         conf += "pass_persist " + withDot(subtree) + " " + (dir / "log_sets.sh").string() + " " +
                 (dir / "sets.log").string() + "\n";
     }
+    if (options.jobControl) {
+        const Snmpd::JobControlTable& table = *options.jobControl;
+        const std::string entry = withDot(table.entry);
+        conf += "pass_persist " + entry + " " + (dir / "job_control.sh").string() + " " +
+                (dir / "sets.log").string() + " " + entry + " " + std::to_string(table.lockRefusals) + " " +
+                std::to_string(table.key) + " " + std::to_string(table.busyReads) + " " +
+                std::to_string(table.support) + "\n";
+    }
     return conf;
 }
 
@@ -161,8 +204,10 @@ Snmpd::Snmpd(const Options& options)
     std::error_code ignored;
     fs::create_directories(dir_ / "persist", ignored);
     const fs::path script = dir_ / "log_sets.sh";
+    const fs::path jobControl = dir_ / "job_control.sh";
     if (!writeText(dir_ / "snmpd.conf", snmpdConf(dir_, options)) || !writeText(script, kPassPersistScript) ||
-        ::chmod(script.c_str(), 0755) != 0) {
+        ::chmod(script.c_str(), 0755) != 0 || !writeText(jobControl, kJobControlScript) ||
+        ::chmod(jobControl.c_str(), 0755) != 0) {
         error_ = "cannot write the agent's configuration in " + dir_.string();
         return;
     }

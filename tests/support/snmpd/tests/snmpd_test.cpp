@@ -74,3 +74,40 @@ TEST(SnmpdHarness, StopsTheAgentAndRemovesItsFolder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SnmpdHarness, JobControlTableRefusesTheLockThenServesTheKey)
+{
+    const std::string entry = ".1.3.6.1.4.1.32473.1.5.5.1.1";
+    Snmpd::Options options;
+    options.writeCommunity = "secret";
+    options.jobControl = Snmpd::JobControlTable{entry, 2, -1978987507, 1, 3};
+    Snmpd agent(options);
+    if (!agent.running()) {
+        GTEST_SKIP() << agent.error();
+    }
+    const auto snmp = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {args[0], "-v1", "-c", args[0] == "snmpset" ? "secret" : "public", "-On",
+                                         agent.peer()};
+        argv.insert(argv.end(), args.begin() + 1, args.end());
+        return test_support::runCommand(argv);
+    };
+    const std::string lock = entry + ".4.1.12";
+    for (int refused = 0; refused < 2; ++refused) {
+        const auto set = snmp({"snmpset", lock, "i", "2"});
+        EXPECT_NE(set.exitCode, 0);
+        EXPECT_NE(set.err.find("badValue"), std::string::npos) << set.err;
+    }
+    EXPECT_EQ(snmp({"snmpset", lock, "i", "2"}).exitCode, 0);
+    EXPECT_NE(snmp({"snmpget", entry + ".5.1.12"}).out.find("INTEGER: -1978987507"), std::string::npos);
+    EXPECT_NE(snmp({"snmpget", entry + ".2.1.12"}).out.find("INTEGER: 3"), std::string::npos);
+    EXPECT_NE(snmp({"snmpget", entry + ".9.1.12"}).out.find("INTEGER: 1"), std::string::npos);
+    EXPECT_NE(snmp({"snmpget", entry + ".9.1.12"}).out.find("INTEGER: 0"), std::string::npos);
+    EXPECT_EQ(snmp({"snmpset", entry + ".10.1.12", "x", "8A0B0C0D"}).exitCode, 0);
+    EXPECT_EQ(agent.loggedSets(), (std::vector<std::string>{lock + " integer 2", lock + " integer 2",
+                                                             lock + " integer 2",
+                                                             entry + ".10.1.12 octet \"8a 0b 0c 0d\""}));
+}
+
+}  // namespace

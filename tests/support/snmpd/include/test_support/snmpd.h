@@ -26,6 +26,15 @@ public:
         std::string value;  // as snmpd.conf takes it; quoted for octet_str
         bool writable = false;
     };
+    // A printer's job control table: instances <entry>.<column>.1.<job>.
+    // Every Set to it is logged like those of a logged subtree.
+    struct JobControlTable {
+        std::string entry;       // numeric OID of the table's entry
+        int lockRefusals = 0;    // Sets of column 4 answered badValue before one is taken
+        int32_t key = 0;         // INTEGER that column 5 answers
+        int busyReads = 0;       // Gets of column 9 answered 1 before it answers 0
+        int32_t support = 0;     // INTEGER that column 2 answers
+    };
     struct Options {
         std::string readCommunity = "public";
         std::string writeCommunity;                 // empty: the agent takes no Sets
@@ -33,6 +42,7 @@ public:
         // Subtrees whose instances answer any Get with INTEGER 0 and log
         // each Set; they are skipped by GetNext.
         std::vector<std::string> loggedSubtrees;
+        std::optional<JobControlTable> jobControl;
     };
 
     // Starts the agent and waits (bounded) until it answers a Get. When it
@@ -51,8 +61,10 @@ public:
     std::string peer() const;
     const std::filesystem::path& dir() const { return dir_; }
 
-    // The Sets that reached a logged subtree, in order: "<oid> <type> <value>"
-    // as the agent handed them over (oids with a leading dot).
+    // The Sets that reached a logged subtree or the job control table, in
+    // order: "<oid> <type> <value>" as the agent handed them over (oids with
+    // a leading dot; octet strings with non-printing octets as
+    // octet "4a 4f ..." in lower-case hex).
     std::vector<std::string> loggedSets() const;
     // The agent's own log, for diagnosing failures.
     std::string agentLog() const;

@@ -1,9 +1,9 @@
 #pragma once
-// Owns one file descriptor.
+// Owns one file descriptor and closes it when it goes.
 
 #include <unistd.h>
 
-namespace test_support {
+namespace platform::core {
 
 class UniqueFd {
 public:
@@ -23,12 +23,14 @@ public:
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+
     int release()
     {
         const int fd = fd_;
         fd_ = -1;
         return fd;
     }
+
     void reset(int fd = -1)
     {
         if (fd_ >= 0) {
@@ -37,8 +39,14 @@ public:
         fd_ = fd;
     }
 
+    // Closes now and tells whether that worked: a late write error shows here.
+    bool close()
+    {
+        return ::close(release()) == 0;
+    }
+
 private:
     int fd_ = -1;
 };
 
-}  // namespace test_support
+}  // namespace platform::core
