@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "modeltables/tabrix.h"
 #include "platform/bundle/bundle.h"
 #include "platform/core/root.h"
 
@@ -45,11 +47,64 @@ int showFrameworks() {
     return failures;
 }
 
+// Length-prefixed text of a model record.
+std::string pascalText(const uint8_t* field) {
+    return std::string(reinterpret_cast<const char*>(field + 1), field[0]);
+}
+
+const char* modelKind(const _TabrixEnvironment& env) {
+    if (env.mHostbasedPrinter) return "host-based raster";
+    if (env.mPrinterPageSupportLevel > 0) return "page language";
+    if (env.mDriverPageSupportLevel > 0 || env.mDriverPageSupportLevelMonochrome > 0) return "p-code";
+    return "other";
+}
+
+// Resolution codes of the model files: 1, 2, 3 for 300, 600, 1200 dpi.
+int dpiOf(int32_t code) {
+    return code >= 1 && code <= 3 ? 150 << code : 0;
+}
+
+// Every staged sample model, read through the model tables.
+int showModels() {
+    namespace fs = std::filesystem;
+    const fs::path resources = platform::core::path(std::string(kPageLibraries) + "/Resources");
+    std::vector<int32_t> ids;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(resources, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("Printer") && name.ends_with(".bundle")) {
+            ids.push_back(std::atoi(name.c_str() + 7));
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    std::printf("\nprinter models read by Tabrix:\n");
+    int failures = 0;
+    auto env = std::make_unique<_TabrixEnvironment>();
+    for (const int32_t id : ids) {
+        *env = _TabrixEnvironment{};
+        env->mMajorVersion = 1;  // the record layout this program was built for
+        const int32_t result = PPGetDependEnvironment(id, env.get());
+        if (result != 0) {
+            std::printf("  %4d  does not load (%d)\n", id, result);
+            ++failures;
+            continue;
+        }
+        std::string resolutions;
+        for (int32_t i = 1; i <= env->mResolutionCount && i < 32; ++i) {
+            resolutions += (resolutions.empty() ? "" : "/") + std::to_string(dpiOf(env->mResolutionList[i]));
+        }
+        std::printf("  %4d  %-10s %-6s %-18s %s dpi\n", id, pascalText(env->mPrinterName).c_str(),
+                    env->mColorPrinter ? "colour" : "mono", modelKind(*env), resolutions.c_str());
+    }
+    return failures;
+}
+
 }  // namespace
 
 int main() {
     std::printf("VORNA driver suite demo: the job filter is not built yet, so this shows\n"
                 "the libraries that are, working on the root below.\n\n");
     showSystem();
-    return showFrameworks() == 0 ? 0 : 1;
+    const int failures = showFrameworks() + showModels();
+    return failures == 0 ? 0 : 1;
 }
