@@ -6,15 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "common/cupsora_calls.h"
-#include "common/debug_log.h"
 #include "common/status_files.h"
-#include "common/system_queries.h"
-#include "platform/printcore/printer.h"
 #include "shared_files.h"
 #include "unique_fd.h"
 
@@ -23,30 +19,13 @@ namespace {
 using kernova::Fd;
 
 constexpr size_t kMaxPath = 255;
-constexpr uint32_t kRemoteQueuesFromVersion = 0x100600;
-constexpr int16_t kRemoteStatusCode = 1000;
+constexpr int16_t kBlankStatusCode = 1000;
 constexpr mode_t kStatusFileMode = 0666;
 
 bool usableQueueName(const char* queue)
 {
     // A '/' would take the file out of the temporary folder.
     return queue != nullptr && *queue != '\0' && std::strchr(queue, '/') == nullptr;
-}
-
-// A queue shared from another computer keeps no status file here. A queue
-// that the print core does not know counts as local.
-bool isRemoteQueue(const char* queue)
-{
-    if (getOSVersion(nullptr) < kRemoteQueuesFromVersion) {
-        return false;
-    }
-    const std::unique_ptr<platform::printcore::Printer> printer =
-        platform::printcore::printCore().createPrinter(queue);
-    if (!printer) {
-        DebugPrintf("pmPrinter NULL\n");
-        return false;
-    }
-    return printer->isRemote();
 }
 
 // The status file's path in the temporary folder, made when missing.
@@ -98,17 +77,6 @@ extern "C" int32_t addZRKStatusDFV4(const _ZRKStatus* record, const char* queue,
     });
 }
 
-extern "C" int32_t addZRKStatusDF(const _ZRKStatus* record, const char* queue, int16_t ioType)
-{
-    if (!usableQueueName(queue)) {
-        return -1;
-    }
-    if (isRemoteQueue(queue)) {
-        return 0;
-    }
-    return addZRKStatusDFV4(record, queue, ioType);
-}
-
 extern "C" int32_t readZRKStatusFromDFV4(_ZRKStatus* record, const char* queue, int16_t ioType)
 {
     std::string file;
@@ -141,19 +109,16 @@ extern "C" int32_t readZRKStatusFromDFV4(_ZRKStatus* record, const char* queue, 
     });
 }
 
-extern "C" int32_t readZRKStatusFromDF(_ZRKStatus* record, const char* queue, int16_t ioType)
+int32_t kernova::readBlankZRKStatus(_ZRKStatus* record, const char* queue)
 {
     if (record == nullptr || !usableQueueName(queue)) {
         return -1;
-    }
-    if (!isRemoteQueue(queue)) {
-        return readZRKStatusFromDFV4(record, queue, ioType);
     }
     _ZRKStatus blank{};
     int16_t printerID = -1;
     const int32_t result = c_CupsoraGetPrinterID(queue, &printerID);
     blank.printerID = printerID;
-    blank.statusCode = kRemoteStatusCode;
+    blank.statusCode = kBlankStatusCode;
     *record = blank;
     return result;
 }

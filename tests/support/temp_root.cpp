@@ -11,6 +11,7 @@
 
 #include "platform/cf/plist.h"
 #include "platform/core/unique_fd.h"
+#include "test_support/harness_files.h"
 
 namespace fs = std::filesystem;
 
@@ -30,13 +31,11 @@ constexpr uintmax_t kMaxCopiedBytes = 256 * 1024;
 
 fs::path makeTempDir()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
-    pattern += "/vorna-root-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        fail("mkdtemp " + pattern);
+    fs::path dir = makeTempFolder("vorna-root");
+    if (dir.empty()) {
+        fail("cannot make a temporary root");
     }
-    return pattern;
+    return dir;
 }
 
 bool isElf(const fs::path& file)

@@ -27,6 +27,8 @@ KERNOVA_EXPORT int32_t getZRKSstatusFilePath(const char* queue, int16_t ioType, 
 // Stores the record as the queue's status file (nothing for a remote queue,
 // from OS 10.6 on). 0; -1 bad queue name or the file could not be made
 // before the time-out; -2 the last attempt could not write it whole.
+// This pair with its remote-queue policy is Kernova2's; the command-access
+// libraries define the same two names with a stricter policy.
 KERNOVA_EXPORT int32_t addZRKStatusDF(const _ZRKStatus* record, const char* queue, int16_t ioType);
 // The same without the remote-queue check.
 KERNOVA_EXPORT int32_t addZRKStatusDFV4(const _ZRKStatus* record, const char* queue, int16_t ioType);
@@ -45,3 +47,13 @@ KERNOVA_EXPORT int32_t readTmpFile(const char* path, void* buffer, int32_t lengt
 KERNOVA_EXPORT int32_t writeTmpFile(const char* path, const void* data, int32_t length);
 
 }
+
+namespace kernova {
+
+// The record of a queue whose status is kept in no file: zeros but for the
+// queue's printer identifier (-1 when it cannot be looked up) and the status
+// code 1000. The lookup's result; -1 (record untouched) for a NULL record or
+// a queue name that cannot name a status file.
+int32_t readBlankZRKStatus(_ZRKStatus* record, const char* queue);
+
+}  // namespace kernova

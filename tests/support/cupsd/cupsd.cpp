@@ -20,6 +20,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/core/unique_fd.h"
+#include "test_support/harness_files.h"
 #include "test_support/run_command.h"
 
 extern char** environ;
@@ -37,82 +39,23 @@ constexpr auto kReadyLimit = std::chrono::seconds(30);
 constexpr int kPollIntervalMs = 10;
 constexpr auto kStopLimit = std::chrono::seconds(10);
 
-class Socket {
-public:
-    Socket() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
-    ~Socket()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-sockaddr_in loopback(int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-// A port that the kernel just handed out as free on 127.0.0.1.
-int freeLoopbackPort()
-{
-    Socket probe;
-    sockaddr_in address = loopback(0);
-    if (probe.get() < 0 || ::bind(probe.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        return 0;
-    }
-    socklen_t length = sizeof address;
-    if (::getsockname(probe.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        return 0;
-    }
-    return ntohs(address.sin_port);
-}
-
 bool accepts(int port)
 {
-    Socket client;
-    const sockaddr_in address = loopback(port);
-    return client.get() >= 0 &&
+    const platform::core::UniqueFd client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_in address = loopbackAddress(static_cast<uint16_t>(port));
+    return client.valid() &&
            ::connect(client.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-}
-
-bool writeText(const fs::path& file, const std::string& text)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
-}
-
-std::string readText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 fs::path makeTempDir()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
-    pattern += "/vorna-cupsd-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        return {};
-    }
+    fs::path dir = makeTempFolder("vorna-cupsd");
     // Filters and backends run as the scheduler's user and must reach the
     // spool below this folder.
-    ::chmod(pattern.c_str(), 0755);
-    return pattern;
+    if (!dir.empty()) {
+        ::chmod(dir.c_str(), 0755);
+    }
+    return dir;
 }
 
 std::string cupsdConf(const fs::path& dir, int port, const std::string& extra)
@@ -204,7 +147,7 @@ std::string Cupsd::server() const
 
 bool Cupsd::start(const Options& options)
 {
-    port_ = freeLoopbackPort();
+    port_ = freeLoopbackPort(SOCK_STREAM);
     if (port_ == 0) {
         error_ = "no free loopback port";
         return false;
@@ -215,8 +158,8 @@ bool Cupsd::start(const Options& options)
     }
     const fs::path conf = dir_ / "conf" / "cupsd.conf";
     const fs::path files = dir_ / "conf" / "cups-files.conf";
-    if (!writeText(conf, cupsdConf(dir_, port_, options.extraCupsdConf)) ||
-        !writeText(files, filesConf(dir_, options.extraFilesConf))) {
+    if (!writeTextFile(conf, cupsdConf(dir_, port_, options.extraCupsdConf)) ||
+        !writeTextFile(files, filesConf(dir_, options.extraFilesConf))) {
         error_ = "cannot write the scheduler's configuration";
         return false;
     }
@@ -253,7 +196,7 @@ bool Cupsd::waitUntilReady()
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            error_ = "cupsd exited at start-up:\n" + readText(dir_ / "log" / "cupsd.out") + errorLog();
+            error_ = "cupsd exited at start-up:\n" + readTextFile(dir_ / "log" / "cupsd.out") + errorLog();
             return false;
         }
         if (accepts(port_)) {
@@ -304,7 +247,7 @@ bool Cupsd::addQueue(const std::string& name, const std::string& deviceURI, cons
 
 std::string Cupsd::errorLog() const
 {
-    return readText(dir_ / "log" / "error_log");
+    return readTextFile(dir_ / "log" / "error_log");
 }
 
 }  // namespace test_support

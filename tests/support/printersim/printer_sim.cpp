@@ -16,16 +16,29 @@
 #include <cstring>
 
 #include "platform/core/unique_fd.h"
+#include "test_support/printer_protocols.h"
 
 namespace test_support {
 
 std::string PrinterModel::nextStatusReply()
 {
     const size_t index = statusRequests++;
-    if (statusReplies.empty()) {
-        return {};
+    if (takeWrongReply()) {
+        return "@ZRK ECHO\r\n";
     }
-    return statusReplies[std::min(index, statusReplies.size() - 1)];
+    if (!statusReplies.empty()) {
+        return statusReplies[std::min(index, statusReplies.size() - 1)];
+    }
+    return state ? statusLine(*state) : std::string();
+}
+
+bool PrinterModel::takeWrongReply()
+{
+    if (wrongReplies == 0) {
+        return false;
+    }
+    --wrongReplies;
+    return true;
 }
 
 size_t StatusRequestHandler::scan(std::string_view received, size_t from, PrinterModel& printer, std::string& reply)
@@ -46,11 +59,14 @@ struct PrinterSim::Connection {
     std::string received;
     std::vector<size_t> cursors;  // one per handler
     std::string out;              // answers not sent yet
+    std::chrono::steady_clock::time_point holdUntil;  // a slow answer waits till then
 };
 
 PrinterSim::PrinterSim(const Options& options)
 {
     handlers_.push_back(std::make_unique<StatusRequestHandler>());
+    handlers_.push_back(std::make_unique<HostBasedHandler>());
+    handlers_.push_back(std::make_unique<JobLanguageHandler>());
     platform::core::UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     platform::core::UniqueFd wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
     if (!listener.valid() || !wake.valid()) {
@@ -124,6 +140,27 @@ void PrinterSim::setStatusReplies(std::vector<std::string> replies)
     model_.statusReplies = std::move(replies);
 }
 
+void PrinterSim::setPrinter(PrinterState state)
+{
+    const std::lock_guard lock(mutex_);
+    model_.state = std::move(state);
+}
+
+void PrinterSim::change(const std::function<void(PrinterModel&)>& edit)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        edit(model_);
+    }
+    wake();
+}
+
+PrinterModel PrinterSim::model() const
+{
+    const std::lock_guard lock(mutex_);
+    return model_;
+}
+
 void PrinterSim::setStalled(bool stalled)
 {
     {
@@ -190,6 +227,9 @@ void PrinterSim::acceptOne()
     }
     auto connection = std::make_unique<Connection>();
     connection->fd = std::move(fd);
+    if (model_.announceStatus && model_.state && !silent_) {
+        connection->out = statusLine(*model_.state);
+    }
     connections_.push_back(std::move(connection));
 }
 
@@ -211,7 +251,11 @@ bool PrinterSim::readFrom(Connection& connection)
     for (size_t i = 0; i < handlers_.size(); ++i) {
         connection.cursors[i] = handlers_[i]->scan(connection.received, connection.cursors[i], model_, reply);
     }
-    if (!silent_) {
+    if (!silent_ && !reply.empty()) {
+        if (model_.slowReplies > 0) {
+            --model_.slowReplies;
+            connection.holdUntil = std::chrono::steady_clock::now() + model_.slowBy;
+        }
         connection.out += reply;
     }
     return true;
@@ -232,6 +276,7 @@ void PrinterSim::serve()
 {
     std::vector<pollfd> entries;
     std::vector<Connection*> polled;  // the connection of each entry from the third on
+    int timeout = -1;
     for (;;) {
         {
             const std::lock_guard lock(mutex_);
@@ -243,18 +288,29 @@ void PrinterSim::serve()
             }
             entries.assign({{wakeFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}});
             polled.clear();
+            timeout = -1;
+            const auto now = std::chrono::steady_clock::now();
             for (const auto& connection : connections_) {
+                // A slow answer is not offered before its time, unless the
+                // printer is no longer slow.
+                const bool held =
+                    !connection->out.empty() && connection->holdUntil > now && model_.slowBy.count() > 0;
+                if (held) {
+                    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(connection->holdUntil - now);
+                    timeout = timeout < 0 ? static_cast<int>(wait.count())
+                                          : std::min(timeout, static_cast<int>(wait.count()));
+                }
                 // A stalled printer does not even notice a hang-up, so that
                 // poll does not keep reporting it.
-                const short events =
-                    static_cast<short>((stalled_ ? 0 : POLLIN) | (connection->out.empty() ? 0 : POLLOUT));
+                const short events = static_cast<short>((stalled_ ? 0 : POLLIN) |
+                                                        (connection->out.empty() || held ? 0 : POLLOUT));
                 if (events != 0) {
                     entries.push_back({connection->fd.get(), events, 0});
                     polled.push_back(connection.get());
                 }
             }
         }
-        if (::poll(entries.data(), entries.size(), -1) < 0) {
+        if (::poll(entries.data(), entries.size(), timeout) < 0) {
             continue;
         }
         if (entries[0].revents != 0) {

@@ -19,6 +19,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/unique_fd.h"
+#include "test_support/harness_files.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -91,72 +94,6 @@ while IFS= read -r command; do
 done
 )";
 
-class UdpSocket {
-public:
-    UdpSocket() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
-    ~UdpSocket()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    UdpSocket(const UdpSocket&) = delete;
-    UdpSocket& operator=(const UdpSocket&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-sockaddr_in loopback(uint16_t port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-uint16_t freeLoopbackPort()
-{
-    UdpSocket probe;
-    sockaddr_in address = loopback(0);
-    if (probe.get() < 0 || ::bind(probe.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        return 0;
-    }
-    socklen_t length = sizeof address;
-    if (::getsockname(probe.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        return 0;
-    }
-    return ntohs(address.sin_port);
-}
-
-bool writeText(const fs::path& file, const std::string& text)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
-}
-
-std::string readText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-fs::path makeTempDir()
-{
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
-    pattern += "/vorna-snmpd-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        return {};
-    }
-    return pattern;
-}
-
 std::string withDot(const std::string& oid)
 {
     return !oid.empty() && oid.front() == '.' ? oid : "." + oid;
@@ -196,7 +133,7 @@ Snmpd::Snmpd(const Options& options)
         error_ = std::string(kSnmpd) + " is not installed (Debian package snmpd)";
         return;
     }
-    dir_ = makeTempDir();
+    dir_ = makeTempFolder("vorna-snmpd");
     if (dir_.empty()) {
         error_ = std::string("cannot make a temporary folder: ") + std::strerror(errno);
         return;
@@ -205,8 +142,8 @@ Snmpd::Snmpd(const Options& options)
     fs::create_directories(dir_ / "persist", ignored);
     const fs::path script = dir_ / "log_sets.sh";
     const fs::path jobControl = dir_ / "job_control.sh";
-    if (!writeText(dir_ / "snmpd.conf", snmpdConf(dir_, options)) || !writeText(script, kPassPersistScript) ||
-        ::chmod(script.c_str(), 0755) != 0 || !writeText(jobControl, kJobControlScript) ||
+    if (!writeTextFile(dir_ / "snmpd.conf", snmpdConf(dir_, options)) || !writeTextFile(script, kPassPersistScript) ||
+        ::chmod(script.c_str(), 0755) != 0 || !writeTextFile(jobControl, kJobControlScript) ||
         ::chmod(jobControl.c_str(), 0755) != 0) {
         error_ = "cannot write the agent's configuration in " + dir_.string();
         return;
@@ -251,7 +188,7 @@ std::string Snmpd::peer() const
 
 bool Snmpd::start()
 {
-    port_ = freeLoopbackPort();
+    port_ = freeLoopbackPort(SOCK_DGRAM);
     if (port_ == 0) {
         error_ = "no free loopback port";
         return false;
@@ -297,8 +234,8 @@ bool Snmpd::start()
 
 bool Snmpd::waitUntilReady()
 {
-    UdpSocket client;
-    const sockaddr_in agent = loopback(port_);
+    const platform::core::UniqueFd client(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    const sockaddr_in agent = loopbackAddress(port_);
     const auto limit = std::chrono::steady_clock::now() + kReadyLimit;
     while (std::chrono::steady_clock::now() < limit) {
         int status = 0;
@@ -340,7 +277,7 @@ void Snmpd::stop()
 std::vector<std::string> Snmpd::loggedSets() const
 {
     std::vector<std::string> lines;
-    std::istringstream text(readText(dir_ / "sets.log"));
+    std::istringstream text(readTextFile(dir_ / "sets.log"));
     for (std::string line; std::getline(text, line);) {
         lines.push_back(line);
     }
@@ -349,7 +286,7 @@ std::vector<std::string> Snmpd::loggedSets() const
 
 std::string Snmpd::agentLog() const
 {
-    return readText(dir_ / "snmpd.log");
+    return readTextFile(dir_ / "snmpd.log");
 }
 
 }  // namespace test_support

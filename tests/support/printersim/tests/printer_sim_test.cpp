@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -169,6 +170,153 @@ TEST(PrinterSim, HandlersShareOnePrinterModel)
     Client client(printer.port());
     ASSERT_TRUE(client.send(kRequest + "?"));
     EXPECT_EQ(client.receive(5), "ST\n1\n");
+}
+
+}  // namespace
+
+namespace {
+
+using test_support::PrinterKind;
+using test_support::PrinterModel;
+using test_support::PrinterState;
+
+PrinterState hostBased(PrinterKind kind)
+{
+    PrinterState state;
+    state.kind = kind;
+    state.status.memorySize = 256;
+    state.status.coverOpen = 1;
+    state.status.jobRunning = 1;
+    std::strcpy(state.status.usbID, "SIMULATED-USB-ID");
+    return state;
+}
+
+TEST(SimulatedPrinter, Generation02AnswersFramedRequests)
+{
+    PrinterSim printer;
+    ASSERT_TRUE(printer.running()) << printer.error();
+    printer.setPrinter(hostBased(PrinterKind::HostBased02));
+    Client client(printer.port());
+    const std::string config("\x1D" "2vrn{IQ\x01", 9);
+    // A packet split over two sends, behind bytes of other kinds.
+    ASSERT_TRUE(client.send("job data" + config.substr(0, 4)));
+    ASSERT_TRUE(printer.waitForBytes(12));
+    ASSERT_TRUE(client.send(config.substr(4) + std::string("\x1D" "2vrn{IP\x01", 9)));
+    const std::string replies = client.receive(120 + 128);
+    ASSERT_EQ(replies.size(), 248u);
+    EXPECT_EQ(replies[0], 'Q');
+    EXPECT_EQ(replies.substr(18, 2), std::string("\x01\x00", 2));  // memorySize
+    EXPECT_EQ(replies[120], 'P');
+    const PrinterModel model = printer.model();
+    EXPECT_EQ(model.packets.at('Q'), 1u);
+    EXPECT_EQ(model.packets.at('P'), 1u);
+}
+
+TEST(SimulatedPrinter, Generation00ResetClearsFaults)
+{
+    PrinterSim printer;
+    ASSERT_TRUE(printer.running()) << printer.error();
+    printer.setPrinter(hostBased(PrinterKind::HostBased00));
+    Client client(printer.port());
+    ASSERT_TRUE(client.send(std::string("\x06\x01", 2)));
+    std::string reply = client.receive(32);
+    ASSERT_EQ(reply.size(), 32u);
+    EXPECT_EQ(reply[0], 0x06);
+    EXPECT_EQ(reply[9] & 0x04, 0x04);  // cover open
+
+    ASSERT_TRUE(client.send(std::string("\x0E\x01\x01", 3)));
+    reply = client.receive(32);
+    EXPECT_EQ(reply[0], 0x0E);
+    const PrinterModel model = printer.model();
+    EXPECT_EQ(model.resets, 1u);
+    EXPECT_EQ(model.state->status.jobRunning, 0);
+    EXPECT_EQ(model.state->status.coverOpen, 1);  // a fault the operator mends
+}
+
+TEST(SimulatedPrinter, WrongFirstReplyThenTheRightOne)
+{
+    PrinterSim printer;
+    ASSERT_TRUE(printer.running()) << printer.error();
+    printer.setPrinter(hostBased(PrinterKind::HostBased01));
+    printer.change([](PrinterModel& model) { model.wrongReplies = 1; });
+    Client client(printer.port());
+    const std::string config("\x1D" "2vrn{I\x10\x01", 9);
+    ASSERT_TRUE(client.send(config));
+    EXPECT_EQ(client.receive(40)[0], 0x11);
+    ASSERT_TRUE(client.send(config));
+    EXPECT_EQ(client.receive(40)[0], 0x10);
+    ASSERT_TRUE(client.send(std::string("\x1D" "2vrn{I\x14\x01", 9)));
+    EXPECT_EQ(client.receive(40).substr(18, 17), "SIMULATED-USB-ID" + std::string(1, '\0'));
+}
+
+TEST(SimulatedPrinter, SlowReplyIsHeldUntilThePrinterIsNoLongerSlow)
+{
+    PrinterSim printer;
+    ASSERT_TRUE(printer.running()) << printer.error();
+    printer.setPrinter(hostBased(PrinterKind::HostBased00));
+    printer.change([](PrinterModel& model) {
+        model.slowReplies = 1;
+        model.slowBy = std::chrono::hours(1);
+    });
+    Client client(printer.port());
+    ASSERT_TRUE(client.send(std::string("\x05\x01", 2)));
+    ASSERT_TRUE(printer.waitForBytes(2));
+    char byte = 0;
+    EXPECT_EQ(::recv(client.fd(), &byte, 1, MSG_DONTWAIT), -1);
+    EXPECT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK);
+
+    printer.change([](PrinterModel& model) { model.slowBy = std::chrono::milliseconds(0); });
+    EXPECT_EQ(client.receive(32)[0], 0x05);
+}
+
+TEST(SimulatedPrinter, PageLanguageStatusFromItsState)
+{
+    PrinterSim printer;
+    ASSERT_TRUE(printer.running()) << printer.error();
+    PrinterState state;
+    state.layoutVersion = 0xC1;
+    state.status.printerID = 0x2A;
+    state.status.statusCode = 1000;
+    state.status.restOfToner = 55;
+    printer.setPrinter(state);
+    printer.change([](PrinterModel& model) { model.announceStatus = true; });
+    const std::string line = test_support::statusLine(state);
+    ASSERT_EQ(line.substr(0, 25), "@ZRK STATUS CODE=C12A03E8");
+
+    // Status reporting on the network: the line comes without a request.
+    Client client(printer.port());
+    EXPECT_EQ(client.receive(line.size()), line);
+    ASSERT_TRUE(client.send(kRequest));
+    EXPECT_EQ(client.receive(line.size()), line);
+}
+
+TEST(SimulatedPrinter, InquiriesAndDefaults)
+{
+    PrinterSim printer;
+    ASSERT_TRUE(printer.running()) << printer.error();
+    PrinterState state = hostBased(PrinterKind::HostBased02);
+    state.answers["TOTALSTATUS"] = "11000000";
+    state.defaults = {{"WA", "ON"}, {"SG", "OFF"}, {"DL", "3"}};
+    printer.setPrinter(state);
+    printer.change([](PrinterModel& model) { model.wrongReplies = 1; });
+    Client client(printer.port());
+
+    // The first answer is the status line, which lacks the keyword.
+    const std::string inquiry = "\x1B\x01@ZRK \r\n@ZRK RQ STATUS = 0 \r\n@ZRK INQUIRE TOTALSTATUS\r\n";
+    ASSERT_TRUE(client.send(inquiry));
+    EXPECT_EQ(client.receive(247), test_support::statusLine(state));
+    ASSERT_TRUE(client.send("@ZRK INQUIRE "));
+    ASSERT_TRUE(client.send("TOTALSTATUS"));
+    ASSERT_TRUE(client.send("\r\n"));
+    const std::string answer = "@ZRK ANSWER TOTALSTATUS=11000000\r\n";
+    EXPECT_EQ(client.receive(answer.size()), answer);
+
+    ASSERT_TRUE(client.send("\x1B\x01@ZRK \r\n@ZRK GD SG XX WA\r\n"));
+    const std::string defaults = "@ZRK DEFAULTVALUE SG=OFF WA=ON\r\n";
+    EXPECT_EQ(client.receive(defaults.size()), defaults);
+    const PrinterModel model = printer.model();
+    EXPECT_EQ(model.inquiries, (std::vector<std::string>{"TOTALSTATUS", "TOTALSTATUS"}));
+    EXPECT_EQ(model.defaultQuestions, 1u);
 }
 
 }  // namespace

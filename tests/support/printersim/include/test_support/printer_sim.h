@@ -3,17 +3,23 @@
 // a port of its own that records every byte it receives and answers through
 // pluggable protocol handlers, all of which read and change one model of
 // the printer's state. It can stall (stop reading, so that senders find it
-// busy), stay silent (never answer) or drop its connections.
+// busy), stay silent (never answer) or drop its connections, and give
+// answers of the wrong kind or late.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "test_support/printer_state.h"
 
 namespace test_support {
 
@@ -24,8 +30,31 @@ struct PrinterModel {
     // Status requests answered so far.
     size_t statusRequests = 0;
 
-    // The reply to the next status request ("" when none is scripted).
+    // The printer's own state, from which every protocol answers; without
+    // it only the scripted status replies are given.
+    std::optional<PrinterState> state;
+    // Status reporting on the network: each new connection first receives
+    // the status line.
+    bool announceStatus = false;
+    // The next this many answers are of another kind than asked for.
+    size_t wrongReplies = 0;
+    // The answers to the next this many reads are held back by slowBy;
+    // setting slowBy to 0 lets held answers go at once.
+    size_t slowReplies = 0;
+    std::chrono::milliseconds slowBy{0};
+
+    // What the printer was asked: host-based packets by function code,
+    // inquiry keywords, default-value questions and resets.
+    std::map<int, size_t> packets;
+    std::vector<std::string> inquiries;
+    size_t defaultQuestions = 0;
+    size_t resets = 0;
+
+    // The reply to the next status request: the next scripted one, else the
+    // state's status line, else "".
     std::string nextStatusReply();
+    // True (and one fewer due) when the next answer is to be of the wrong kind.
+    bool takeWrongReply();
 };
 
 // One protocol the printer speaks on its connections.
@@ -54,8 +83,9 @@ public:
         int receiveBufferBytes = 0;     // socket receive buffer; 0: the system's
     };
 
-    // Starts listening with a StatusRequestHandler installed; the thread
-    // runs until the object goes (it is joined then).
+    // Starts listening with a StatusRequestHandler, a HostBasedHandler and
+    // a JobLanguageHandler installed; the thread runs until the object goes
+    // (it is joined then).
     PrinterSim() : PrinterSim(Options{}) {}
     explicit PrinterSim(const Options& options);
     ~PrinterSim();
@@ -70,6 +100,12 @@ public:
 
     void addHandler(std::unique_ptr<ProtocolHandler> handler);
     void setStatusReplies(std::vector<std::string> replies);
+    // The printer's state (kind, status, answers).
+    void setPrinter(PrinterState state);
+    // Changes the model while the printer runs.
+    void change(const std::function<void(PrinterModel&)>& edit);
+    // A copy of the model as it is now.
+    PrinterModel model() const;
 
     // Stalled, the printer reads nothing; senders' writes back up.
     void setStalled(bool stalled);

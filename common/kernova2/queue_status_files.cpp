@@ -1,0 +1,55 @@
+// The status-file entry points of this library: a queue shared from another
+// computer keeps no status file here and reads as the blank record. The
+// command-access libraries carry their own, stricter entry points under the
+// same names, so these are built into this library alone.
+
+#include <memory>
+
+#include "common/debug_log.h"
+#include "common/status_files.h"
+#include "common/system_queries.h"
+#include "platform/printcore/printer.h"
+#include "pref_paths.h"
+
+namespace {
+
+constexpr uint32_t kRemoteQueuesFromVersion = 0x100600;
+
+// A queue that the print core does not know counts as local.
+bool isRemoteQueue(const char* queue)
+{
+    if (getOSVersion(nullptr) < kRemoteQueuesFromVersion) {
+        return false;
+    }
+    const std::unique_ptr<platform::printcore::Printer> printer =
+        platform::printcore::printCore().createPrinter(queue);
+    if (!printer) {
+        DebugPrintf("pmPrinter NULL\n");
+        return false;
+    }
+    return printer->isRemote();
+}
+
+}  // namespace
+
+extern "C" int32_t addZRKStatusDF(const _ZRKStatus* record, const char* queue, int16_t ioType)
+{
+    if (!kernova::isPlainName(queue)) {
+        return -1;
+    }
+    if (isRemoteQueue(queue)) {
+        return 0;
+    }
+    return addZRKStatusDFV4(record, queue, ioType);
+}
+
+extern "C" int32_t readZRKStatusFromDF(_ZRKStatus* record, const char* queue, int16_t ioType)
+{
+    if (record == nullptr || !kernova::isPlainName(queue)) {
+        return -1;
+    }
+    if (!isRemoteQueue(queue)) {
+        return readZRKStatusFromDFV4(record, queue, ioType);
+    }
+    return kernova::readBlankZRKStatus(record, queue);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Small pieces the service harnesses share: loopback ports, temporary
+// folders and whole-file text.
+
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace test_support {
+
+// 127.0.0.1 at the given port.
+sockaddr_in loopbackAddress(uint16_t port);
+
+// A port the kernel just handed out as free on 127.0.0.1 for the socket type
+// (SOCK_STREAM or SOCK_DGRAM); 0 when none could be had.
+uint16_t freeLoopbackPort(int socketType);
+
+// A new folder "<$TMPDIR or /tmp>/<prefix>-XXXXXX"; empty on failure.
+std::filesystem::path makeTempFolder(std::string_view prefix);
+
+bool writeTextFile(const std::filesystem::path& file, std::string_view text);
+
+// The file's whole text; empty when it cannot be read.
+std::string readTextFile(const std::filesystem::path& file);
+
+}  // namespace test_support

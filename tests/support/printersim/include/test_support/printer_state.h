@@ -1,0 +1,66 @@
+#pragma once
+// What a simulated printer is and how it reports itself on every road: its
+// kind, the layout of its job-language status line, its status values, and
+// its answers to inquiries and default-value questions. The status values
+// are kept in the host's own record, so a test sets what the host should
+// end up reading; each reply writer below lays them out as the printer does
+// on its wire.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/zrk_status.h"
+
+namespace test_support {
+
+enum class PrinterKind {
+    PageLanguage,  // job-language status lines
+    HostBased00,   // bare binary packets
+    HostBased01,   // framed binary packets, codes 0x10, 0x11, 0x14
+    HostBased02,   // framed binary packets 'Q' and 'P'; a host-based status line on the network
+};
+
+struct PrinterState {
+    PrinterState();
+
+    PrinterKind kind = PrinterKind::PageLanguage;
+    // The record version of the job-language status line, which chooses its
+    // layout (145 = 0x91 ...).
+    int layoutVersion = 0x91;
+    // What stands in front of the status line's data ("ST:" is found from
+    // the line's second character on).
+    std::string statusPrefix = "@ZRK STATUS CODE=";
+    // The status values the printer reports.
+    _ZRKStatus status;
+    // Inquiry keyword -> the text of its answer behind "<keyword>=".
+    std::map<std::string, std::string> answers;
+    // Default-value item code ("WA", "DL" ...) -> its value ("ON", "3" ...).
+    std::map<std::string, std::string> defaults;
+};
+
+// The status line for a status request or for status reporting: the
+// host-based line for generation 02, the job-language line of
+// layoutVersion for a page-language printer, nothing for generations 00 and
+// 01. Lines end with CR LF.
+std::string statusLine(const PrinterState& printer);
+// The job-language line in the layout of printer.layoutVersion.
+std::string jobLanguageStatusLine(const PrinterState& printer);
+// The host-based line: "@ZRK STATUS CODE=" and 228 hex digits and characters.
+std::string hostBasedStatusLine(const PrinterState& printer);
+
+// The binary reply to a request or command with the given function code in
+// the printer's generation: the code, the standard status and, for the
+// codes that ask for them, the configuration, settings, maintenance or USB
+// identity.
+std::vector<unsigned char> binaryReply(const PrinterState& printer, unsigned char code);
+
+// The generation-02 working-status word of the status's flags; the printer
+// sends it wherever its status has that word.
+uint32_t workingStatusWord(const _ZRKStatus& status);
+
+// Clears the fault flags of the status, as a printer reset does.
+void resetFaults(PrinterState& printer);
+
+}  // namespace test_support

@@ -1,0 +1,71 @@
+// The printer's side of job-language inquiries and default-value questions.
+
+#include <sstream>
+
+#include "test_support/printer_protocols.h"
+
+namespace test_support {
+namespace {
+
+constexpr std::string_view kInquire = "@ZRK INQUIRE ";
+constexpr std::string_view kDefaults = "@ZRK GD";
+
+std::string_view trimmed(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \r\t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \r\t") - first + 1);
+}
+
+std::string answerTo(std::string_view keyword, PrinterModel& printer)
+{
+    printer.inquiries.emplace_back(keyword);
+    const PrinterState& state = *printer.state;
+    if (printer.takeWrongReply()) {
+        // Status reporting got in first.
+        const std::string line = statusLine(state);
+        return line.empty() ? "@ZRK ECHO\r\n" : line;
+    }
+    const auto found = state.answers.find(std::string(keyword));
+    return "@ZRK ANSWER " + std::string(keyword) + "=" + (found == state.answers.end() ? "" : found->second) +
+           "\r\n";
+}
+
+std::string defaultsFor(std::string_view items, PrinterModel& printer)
+{
+    ++printer.defaultQuestions;
+    std::string answer = "@ZRK DEFAULTVALUE";
+    std::istringstream words{std::string(items)};
+    for (std::string item; words >> item;) {
+        const auto found = printer.state->defaults.find(item);
+        if (found != printer.state->defaults.end()) {
+            answer += " " + item + "=" + found->second;
+        }
+    }
+    return answer + "\r\n";
+}
+
+}  // namespace
+
+size_t JobLanguageHandler::scan(std::string_view received, size_t from, PrinterModel& printer, std::string& reply)
+{
+    if (!printer.state) {
+        return received.size();
+    }
+    size_t position = from;
+    for (size_t end = received.find('\n', position); end != std::string_view::npos;
+         end = received.find('\n', position)) {
+        const std::string_view line = received.substr(position, end - position);
+        position = end + 1;
+        if (const size_t at = line.find(kInquire); at != std::string_view::npos) {
+            reply += answerTo(trimmed(line.substr(at + kInquire.size())), printer);
+        } else if (const size_t gd = line.find(kDefaults); gd != std::string_view::npos) {
+            reply += defaultsFor(line.substr(gd + kDefaults.size()), printer);
+        }
+    }
+    return position;
+}
+
+}  // namespace test_support
