@@ -8,6 +8,7 @@
 
 #include "channel.h"
 #include "interface_objects.h"
+#include "snmp_passthrough.h"
 
 namespace platform::iolink {
 namespace {
@@ -58,6 +59,8 @@ public:
             return kXIONoErr;
         case kXIOControlDeviceID:
             return channel_->deviceID(static_cast<XIODeviceIDRecord*>(argument));
+        case kXIOControlSNMP:
+            return snmpPassThrough(channel_->device(), static_cast<XIOSNMPPassThroughRecord*>(argument));
         default:
             return kXIOUnimpErr;
         }

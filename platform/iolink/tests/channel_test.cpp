@@ -117,7 +117,7 @@ TEST_F(IolinkChannel, ControlCodesBeforeOpen)
     char id[256];
     XIODeviceIDRecord record{id, sizeof id};
     EXPECT_EQ(io.control(kXIOControlDeviceID, &record), kXIOUnimpErr);
-    EXPECT_EQ(io.control(kXIOControlSNMP, nullptr), kXIOUnimpErr);
+    EXPECT_EQ(io.control(kXIOControlSNMP, nullptr), kXIOParamErr);  // offered, but needs its record
     EXPECT_EQ(io.control(999, nullptr), kXIOUnimpErr);
 }
 

@@ -57,7 +57,7 @@ enum {
     kXIOControlJobStart = 2,        /* before open, argument 0; accepted */
     kXIOControlMonoHostBased = 3,   /* before open, argument 0; accepted */
     kXIOControlPrepare = 4,         /* before open, no argument; accepted */
-    kXIOControlSNMP = 7,            /* SNMP pass-through; not offered */
+    kXIOControlSNMP = 7,            /* SNMP pass-through (snmp_passthrough.h); network devices */
     kXIOControlDeviceID = 8,        /* XIODeviceIDRecord; USB only */
     kXIOControlUltraSleep = 108     /* before open, argument 10; accepted */
 };

@@ -1,0 +1,498 @@
+// The senders of command jobs and the readers of their answers.
+
+#include "cmdaccess/command_job.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cmdaccess/status_text_parse.h"
+#include "command_job_ipp.h"
+#include "command_job_wait.h"
+#include "common/cupsora_calls.h"
+#include "common/hex_text.h"
+#include "modeltables/tabrix.h"
+#include "platform/core/clock.h"
+#include "reply_writers_text.h"
+
+namespace {
+
+using namespace cmdaxa::jobroad;
+namespace reply = cmdaxa::reply;
+
+constexpr uint64_t kAnswerWaitMillis = 10000;
+constexpr uint64_t kDefaultValueWaitMillis = 5000;
+constexpr size_t kAnswerBytes = 1024;
+constexpr size_t kMaxCommandBytes = 189;
+
+uint64_t nowMillis()
+{
+    return platform::core::clock().nowMillis();
+}
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool containsNoCase(std::string_view text, std::string_view needle)
+{
+    if (needle.size() > text.size()) {
+        return false;
+    }
+    for (size_t i = 0; i + needle.size() <= text.size(); ++i) {
+        if (::strncasecmp(text.data() + i, needle.data(), needle.size()) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A command file holds one command per line: a line break in a caller's
+// text would add lines of its own.
+bool isOneLine(std::string_view text)
+{
+    return text.find_first_of("\r\n") == std::string_view::npos;
+}
+
+void copyAnswer(char* answer, std::string_view text)
+{
+    if (answer == nullptr) {
+        return;
+    }
+    const size_t count = std::min(text.size(), kAnswerBytes - 1);
+    std::memcpy(answer, text.data(), count);
+    answer[count] = '\0';
+}
+
+std::optional<std::string> marker(const QueueState& state)
+{
+    if (!state.markerMessage) {
+        return std::nullopt;
+    }
+    return reply::markerUnescape(*state.markerMessage);
+}
+
+// The error number of an error reason: behind its 25-character prefix and
+// the "ERRORCODE=" that the writer puts there.
+int32_t errorReasonNumber(std::string_view reason)
+{
+    std::string_view rest = reason.size() > 25 ? reason.substr(25) : std::string_view{};
+    if (startsWith(rest, reply::kErrorCodeText)) {
+        rest.remove_prefix(reply::kErrorCodeText.size());
+    }
+    return errorNumber(rest);
+}
+
+int32_t submitOnly(const char* queue, const std::vector<std::string>& lines, std::string_view jobName)
+{
+    if (queue == nullptr) {
+        return -1;
+    }
+    SchedulerConnection connection;
+    if (!connection.connected()) {
+        return -1;
+    }
+    return connection.submit(queue, lines, jobName) ? 0 : -1;
+}
+
+const char* requesterTag(_ModuleType requester)
+{
+    switch (requester) {
+    case kModuleTypeStatusMonitor:
+        return "STM";
+    case kModuleTypeRemotePanel:
+        return "RCP";
+    case kModuleTypeStatusReader:
+        return "STMONTOR";
+    case kModuleTypeOther:
+        return "OTHER";
+    default:
+        return nullptr;
+    }
+}
+
+bool submitsStatusJob(_ModuleType requester)
+{
+    return requester == kModuleTypeRemotePanel || requester == kModuleTypeOther;
+}
+
+bool onlyReads(_ModuleType requester)
+{
+    return requester == kModuleTypeStatusMonitor || requester == kModuleTypeStatusReader;
+}
+
+void parseStatusText(const std::string& text, _TabrixEnvironment* env, uint8_t s04, _ZRKStatus* status)
+{
+    const auto length = static_cast<int32_t>(text.size());
+    if (env != nullptr && env->mHostbasedPrinter == 1 && env->mKLXPAGES03Support == 0 && s04 == 0) {
+        parseStatusHB(text.c_str(), length, status, 1);
+    } else {
+        parseStatus(text.c_str(), length, status);
+    }
+}
+
+// The queue may not take a status job: stopped, offline, or a Bonjour
+// queue still looking for its printer.
+bool statusPrecheckFails(SchedulerConnection& connection, const char* queue, const QueueState& state)
+{
+    if (state.printerState == 5) {
+        return true;
+    }
+    if (!state.stateMessage) {
+        return false;
+    }
+    if (*state.stateMessage == "Printer is offline.") {
+        return true;
+    }
+    const std::optional<std::string> uri = connection.deviceURI(queue);
+    const bool bonjour = uri && (uri->find("dnssd") != std::string::npos || uri->find("mdns") != std::string::npos ||
+                                 uri->find("dns-sd") != std::string::npos);
+    return bonjour && !state.reasons.empty() && state.reasons.front() == "connecting-to-device";
+}
+
+// One poll of the status reader.
+struct StatusPoll {
+    int32_t work = 0;
+    bool found = false;
+    std::string text;
+    std::optional<int32_t> error;
+};
+
+StatusPoll evaluateStatus(const QueueState& state, const char* tag, _ZRKStatus* status)
+{
+    StatusPoll poll;
+    if (!state.hasReasons) {
+        poll.work = -11;
+        return poll;
+    }
+    const std::optional<std::string> carried = marker(state);
+    for (const std::string& reason : state.reasons) {
+        if (containsNoCase(reason, reply::kErrorReason)) {
+            const int32_t number = errorReasonNumber(reason);
+            status->statusCode = static_cast<int16_t>(number);
+            if (number != 0) {
+                poll.error = number;
+                return poll;
+            }
+            continue;
+        }
+        if (reason.find("com.vorna.page.status") == std::string::npos) {
+            continue;
+        }
+        const size_t at = reason.find('@');
+        if (at == std::string::npos) {
+            continue;
+        }
+        const std::string_view tagText = tag != nullptr ? tag : "";
+        const bool mine = !tagText.empty() && at >= tagText.size() &&
+                          std::string_view(reason).substr(at - tagText.size(), tagText.size()) == tagText;
+        if (!mine) {
+            poll.work = -11;
+            continue;
+        }
+        if (reason.find("@ZRK_STATUS") == std::string::npos) {
+            poll.work = -12;
+            continue;
+        }
+        // The scheduler cuts long reasons; the marker message carries the
+        // same reply uncut.
+        std::string_view replyText = std::string_view(reason).substr(at);
+        const size_t body = reason.find(reply::kStatusReplyReason);
+        if (carried && body != std::string::npos && at >= body + reply::kStatusReplyReason.size()) {
+            const std::string_view cut = std::string_view(reason).substr(body + reply::kStatusReplyReason.size());
+            if (startsWith(*carried, cut) && carried->size() > cut.size()) {
+                replyText = std::string_view(*carried).substr(at - body - reply::kStatusReplyReason.size());
+            }
+        }
+        poll.text.assign(replyText.substr(0, reply::kMaxReplyText));
+        poll.found = true;
+    }
+    return poll;
+}
+
+int32_t readTotalStatus(const char* queue, const char* command, TotalStatusRecord* out, int32_t* printerState)
+{
+    if (queue == nullptr || out == nullptr) {
+        return -1;
+    }
+    SchedulerConnection connection;
+    if (!connection.connected()) {
+        return -1;
+    }
+    const std::optional<int> job = connection.submit(queue, {command}, "");
+    if (!job) {
+        return -1;
+    }
+    const uint64_t deadline = nowMillis() + kAnswerWaitMillis;
+    const auto evaluate = [&](const QueueState& state) -> PollVerdict {
+        const std::optional<std::string> text = marker(state);
+        if (!text) {
+            return {};
+        }
+        if (startsWith(*text, reply::kErrorCodeText)) {
+            return {true, errorNumber(std::string_view(*text).substr(reply::kErrorCodeText.size()))};
+        }
+        const std::string_view value = std::string_view(*text).substr(0, 515);
+        if (!value.empty()) {
+            uint8_t byte = 0;
+            if (value.size() >= 4) {
+                const std::array<char, 3> digits{value[2], value[3], '\0'};
+                getCharFromHexstr(&byte, digits.data());
+            }
+            int16_t printerID = -1;
+            const bool known = c_CupsoraGetPrinterID(queue, &printerID) == 0 && printerID != -1;
+            if (known && printerID != byte) {
+                return {};
+            }
+            if (known) {
+                const size_t held = ::strnlen(out->text, sizeof out->text - 1);
+                const size_t room = sizeof out->text - 1 - held;
+                const size_t count = std::min({value.size(), size_t{512}, room});
+                std::memcpy(out->text + held, value.data(), count);
+                out->text[held + count] = '\0';
+                out->length = static_cast<int32_t>(held + count);
+            }
+        }
+        return {true, 0};
+    };
+    return waitForAnswer(connection, queue, job, deadline, evaluate, printerState).value_or(-1);
+}
+
+int32_t readDefaultValue(const char* queue, const char* command, const char* request, char* answer,
+                         int32_t* printerState, bool copyEveryMessage)
+{
+    if (queue == nullptr || request == nullptr || !isOneLine(request)) {
+        return -1;
+    }
+    SchedulerConnection connection;
+    if (!connection.connected()) {
+        return -1;
+    }
+    const std::optional<int> job = connection.submit(queue, {std::string(command) + " " + request}, "");
+    if (!job) {
+        return -1;
+    }
+    const uint64_t deadline = nowMillis() + kDefaultValueWaitMillis;
+    const auto evaluate = [&](const QueueState& state) -> PollVerdict {
+        const std::optional<std::string> text = marker(state);
+        if (!text) {
+            return {};
+        }
+        if (startsWith(*text, reply::kErrorCodeText)) {
+            return {true, errorNumber(std::string_view(*text).substr(reply::kErrorCodeText.size()))};
+        }
+        const bool isReply = startsWith(*text, "@ZRK DEFAULTVALUE");
+        if (isReply || copyEveryMessage) {
+            copyAnswer(answer, *text);
+        }
+        return {isReply, 0};
+    };
+    return waitForAnswer(connection, queue, job, deadline, evaluate, printerState).value_or(-1);
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t sendCommandToCommandFilter(const char* queue, const char* commandLine, const char* /*ignored*/)
+{
+    if (commandLine == nullptr || !isOneLine(commandLine)) {
+        return -1;
+    }
+    return submitOnly(queue, {commandLine}, "");
+}
+
+int32_t getPrinterStatusFromCommandFilter(_TabrixEnvironment* env, const char* queue, _ModuleType requester,
+                                          _ZRKStatus* status, int32_t* printerState)
+{
+    if (queue == nullptr || status == nullptr) {
+        return -1;
+    }
+    uint8_t s04 = 0;
+    if (env != nullptr) {
+        if (_TabrixEnvironmentNext* next = PPCreateDependEnvironmentNext(env->mPrinterID)) {
+            s04 = next->mS04Printer;
+            PPReleaseTabrixEnvironmentNext(next);
+        }
+    }
+    const uint64_t deadline = nowMillis() + kAnswerWaitMillis;
+    SchedulerConnection connection;
+    if (!connection.connected()) {
+        return -1;
+    }
+    const std::optional<QueueState> first = connection.queueState(queue);
+    if (!first || statusPrecheckFails(connection, queue, *first)) {
+        return -1;
+    }
+    const char* tag = requesterTag(requester);
+    std::optional<int> job;
+    if (submitsStatusJob(requester)) {
+        job = connection.submit(queue, {"com.vorna.page.status", tag}, "");
+        if (!job) {
+            return -1;
+        }
+    }
+    StatusPoll last;
+    int32_t lastState = 0;
+    const auto evaluate = [&](const QueueState& state) -> PollVerdict {
+        last = evaluateStatus(state, tag, status);
+        lastState = state.printerState;
+        if (last.error) {
+            return {true, *last.error};
+        }
+        if (last.work == 0 && !last.text.empty()) {
+            parseStatusText(last.text, env, s04, status);
+            return {true, 0};
+        }
+        return {};
+    };
+    const std::optional<int32_t> result = waitForAnswer(connection, queue, job, deadline, evaluate, printerState);
+    if (result) {
+        return *result;
+    }
+    if (last.found && onlyReads(requester)) {
+        parseStatusText(last.text, env, s04, status);
+        if (printerState != nullptr && !last.text.empty()) {
+            *printerState = lastState;
+        }
+        return 0;
+    }
+    return -1;
+}
+
+int32_t isPrinterWorkingSub(const char* queue)
+{
+    if (queue == nullptr) {
+        return -1;
+    }
+    SchedulerConnection connection;
+    const std::optional<QueueState> state = connection.connected() ? connection.queueState(queue) : std::nullopt;
+    return state ? state->printerState : -1;
+}
+
+int32_t sendStatusSheetCmdToCommandFilerSub(const char* queue, uint32_t sheet)
+{
+    const char* command = "com.vorna.page.status";
+    switch (sheet) {
+    case 1:
+    case 2:
+        command = "com.vorna.page.ConfigurationSheet";
+        break;
+    case 3:
+        command = "com.vorna.page.SuppliesSheet";
+        break;
+    case 4:
+        command = "com.vorna.page.UsageHistorySheet";
+        break;
+    default:
+        break;
+    }
+    return submitOnly(queue, {command}, "StatusSheet");
+}
+
+int32_t getInquireCommandFromCommandFilter(const char* queue, const char* question, char* answer,
+                                           int32_t* printerState)
+{
+    if (queue == nullptr || question == nullptr || !isOneLine(question)) {
+        return -1;
+    }
+    SchedulerConnection connection;
+    if (!connection.connected()) {
+        return -1;
+    }
+    const std::optional<int> job = connection.submit(queue, {"com.vorna.page.InquireCmd", question}, "");
+    if (!job) {
+        return -1;
+    }
+    const uint64_t deadline = nowMillis() + kAnswerWaitMillis;
+    const auto evaluate = [&](const QueueState& state) -> PollVerdict {
+        const std::optional<std::string> text = marker(state);
+        if (!text) {
+            return {};
+        }
+        if (startsWith(*text, reply::kErrorCodeText)) {
+            return {true, errorNumber(std::string_view(*text).substr(reply::kErrorCodeText.size()))};
+        }
+        if (startsWith(*text, " ANSWER TOTALSTATUS")) {
+            copyAnswer(answer, *text);
+            return {true, 0};
+        }
+        return {};
+    };
+    return waitForAnswer(connection, queue, job, deadline, evaluate, printerState).value_or(-1);
+}
+
+int32_t getTotalStatusMibFromCommandFilter(const char* queue, TotalStatusRecord* out, int32_t* printerState)
+{
+    return readTotalStatus(queue, "com.vorna.page.TotalStatusMib", out, printerState);
+}
+
+int32_t getTotalStatusMib2FromCommandFilter(const char* queue, TotalStatusRecord* out, int32_t* printerState)
+{
+    return readTotalStatus(queue, "com.vorna.page.TotalStatusMib2", out, printerState);
+}
+
+int32_t sendPrinterCommandToCommandFilter(const char* queue, const char* command)
+{
+    if (queue == nullptr || command == nullptr) {
+        return -1;
+    }
+    const size_t length = ::strnlen(command, kMaxCommandBytes + 1);
+    if (length > kMaxCommandBytes) {
+        return -1;
+    }
+    std::array<char, 256> encoded{};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(command);
+    char* end = Base64Enclode(bytes, bytes + length, encoded.data(), 1);
+    *end = '\0';
+    SchedulerConnection connection;
+    if (!connection.connected()) {
+        return -1;
+    }
+    const std::optional<int> job =
+        connection.submit(queue, {std::string("com.vorna.page.SendCmdToPrinter ") + encoded.data()}, "");
+    if (!job) {
+        return -1;
+    }
+    const uint64_t deadline = nowMillis() + kAnswerWaitMillis;
+    const auto evaluate = [&](const QueueState& state) -> PollVerdict {
+        PollVerdict verdict;
+        for (const std::string& reason : state.reasons) {
+            if (containsNoCase(reason, reply::kErrorReason)) {
+                verdict = {true, errorReasonNumber(reason)};
+            }
+        }
+        return verdict;
+    };
+    return waitForAnswer(connection, queue, job, deadline, evaluate, nullptr).value_or(0);
+}
+
+int32_t execHBPrinterCommandToCommandFilter(_TabrixEnvironment* /*env*/, _ZRKStatus* /*status*/, const char* queue,
+                                            const char* encodedCommands)
+{
+    if (encodedCommands == nullptr || !isOneLine(encodedCommands)) {
+        return -1;
+    }
+    return submitOnly(queue, {"com.vorna.page.HBCmdUSB", encodedCommands}, "");
+}
+
+int32_t getDefaultStatusFromCommandFilterSub(const char* queue, const char* request, char* answer,
+                                             int32_t* printerState)
+{
+    return readDefaultValue(queue, "com.vorna.page.GetDefault", request, answer, printerState, true);
+}
+
+int32_t getMibInfoFromCommandFilterSub(const char* queue, void* /*ignored1*/, void* /*ignored2*/,
+                                       const char* request, char* answer, int32_t* printerState)
+{
+    return readDefaultValue(queue, "com.vorna.page.GetMibInfo", request, answer, printerState, false);
+}
+
+}

@@ -1,0 +1,129 @@
+// The direct status request: the busy flag, the opening of the device and
+// the storing of the record around the road of the model.
+
+#include "cmdaccess/direct_status.h"
+
+#include <cstring>
+#include <memory>
+
+#include "cmdaccess/busy_flag.h"
+#include "cmdaccess/io_handler.h"
+#include "cmdaccess/printer_address.h"
+#include "common/status_files.h"
+#include "direct_status_roads.h"
+#include "io_handler_limits.h"
+
+namespace {
+
+constexpr int32_t kBusy = -10;
+constexpr int32_t kNoFlag = -1;
+constexpr int32_t kBadArgument = -50;
+constexpr int32_t kNoAddress = -1;
+constexpr uint64_t kHostBasedSettleMillis = 2000;
+
+struct ExtendedRecordDeleter {
+    void operator()(_TabrixEnvironmentNext* next) const noexcept { PPReleaseTabrixEnvironmentNext(next); }
+};
+
+struct AddressDeleter {
+    void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
+};
+
+bool printerHeld(key_t key)
+{
+    return shm_check(key) >= 0;
+}
+
+void storeRecord(const _ZRKStatus& status)
+{
+    char queue[sizeof status.statusFileName + 1] = {};
+    std::memcpy(queue, status.statusFileName, sizeof status.statusFileName);
+    addZRKStatusDF(&status, queue, status.pIOXType);
+}
+
+}  // namespace
+
+extern "C" int32_t getStatusFromPrinterSub(CXIOHandler* handler, _TabrixEnvironment* environment,
+                                           _ZRKStatus* status, _ModuleType moduleType)
+{
+    if (handler == nullptr || environment == nullptr || status == nullptr) {
+        return kBadArgument;
+    }
+    bool s04Printer = false;
+    {
+        const std::unique_ptr<_TabrixEnvironmentNext, ExtendedRecordDeleter> next(
+            PPCreateDependEnvironmentNext(environment->mPrinterID));
+        if (next && next->mUltraSleepSupport != 0) {
+            constexpr intptr_t kUltraSleepArgument = 10;
+            handler->IOCTL(kXIOControlUltraSleep, reinterpret_cast<void*>(kUltraSleepArgument));
+        }
+        s04Printer = next && next->mS04Printer != 0;
+    }
+
+    const int32_t ioType = status->pIOXType > 10 ? status->pIOXType - 10 : status->pIOXType;
+    if (ioType == 0) {
+        status->isVPWOpen = 0;
+        return kBadArgument;
+    }
+    const key_t key = makeKey(status->printerID, ioType);
+    if (printerHeld(key)) {
+        return kBusy;
+    }
+    if (environment->mHostbasedPrinter == 1 && environment->mKLXPAGES03Support == 0 && !s04Printer) {
+        platform::core::delayMillis(kHostBasedSettleMillis);
+        if (printerHeld(key)) {
+            return kBusy;
+        }
+    }
+
+    const cmdaccess::RoadLimits limits = cmdaccess::roadLimitsFor(moduleType);
+    const cmdaccess::StepLimit openLimit(limits.open);
+    if (printerHeld(key)) {
+        return kBusy;
+    }
+    for (;;) {
+        const int32_t opened = handler->Open();
+        if (opened == 0) {
+            break;
+        }
+        if (openLimit.passed()) {
+            status->isVPWOpen = 0;
+            storeRecord(*status);
+            return opened;
+        }
+        cmdaccess::pauseBeforeRetry();
+        if (printerHeld(key)) {
+            return kBusy;
+        }
+    }
+
+    // Another asker may have taken the printer since the check: then it is
+    // busy, and the record must not pass for a fresh answer.
+    const int32_t flag = shm_alloc(key);
+    if (flag < 0) {
+        handler->Close();
+        return printerHeld(key) ? kBusy : kNoFlag;
+    }
+    if (!cmdaccess::runStatusRoad(cmdaccess::statusRoadOf(*environment, s04Printer), *handler, *environment, *status,
+                                  ioType, limits)) {
+        status->statusCode = -1;
+    }
+    handler->Close();
+    status->isVPWOpen = 0;
+    storeRecord(*status);
+    shm_free(flag);
+    return 0;
+}
+
+extern "C" int32_t getStatusFromPrinter(_TabrixEnvironment* environment, _ZRKStatus* status)
+{
+    if (status == nullptr) {
+        return kNoAddress;
+    }
+    const std::unique_ptr<CIOAddress, AddressDeleter> address(cmdaccess::addressFromRecord(*status));
+    if (!address) {
+        return kNoAddress;
+    }
+    IOHandler handler(address.get(), nullptr, nullptr);
+    return getStatusFromPrinterSub(&handler, environment, status, kModuleTypeOther);
+}

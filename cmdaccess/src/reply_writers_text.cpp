@@ -1,0 +1,73 @@
+// Keyword and marker-message forms of reply texts.
+
+#include "reply_writers_text.h"
+
+namespace cmdaxa::reply {
+namespace {
+
+bool isControl(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::string keywordText(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\r' || c == '\n' || out.size() >= kMaxReplyText) {
+            break;
+        }
+        out += (c == ' ' || c == ',' || isControl(c)) ? '_' : c;
+    }
+    return out;
+}
+
+std::string markerEscape(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        if (c == '%' || c == '\'' || c == '"' || c == '\\' || c == ',' || isControl(c)) {
+            const auto byte = static_cast<unsigned char>(c);
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string markerUnescape(std::string_view text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace cmdaxa::reply

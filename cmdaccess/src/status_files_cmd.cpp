@@ -1,0 +1,32 @@
+// The printer-access libraries' own entry points of the status files.
+
+#include "cmdaccess/status_files_cmd.h"
+
+#include "common/system_queries.h"
+
+namespace {
+
+// Above this OS version code (10.5.x) no queue keeps a status file here.
+constexpr uint32_t kLastVersionWithFiles = 0x1005FF;
+
+bool filesKept()
+{
+    return getOSVersion(nullptr) <= kLastVersionWithFiles;
+}
+
+}  // namespace
+
+extern "C" int32_t addZRKStatusDF(const _ZRKStatus* record, const char* queue, int16_t ioType)
+{
+    return filesKept() ? addZRKStatusDFV4(record, queue, ioType) : 0;
+}
+
+extern "C" int32_t readZRKStatusFromDF(_ZRKStatus* record, const char* queue, int16_t ioType)
+{
+    return filesKept() ? readZRKStatusFromDFV4(record, queue, ioType) : kernova::readBlankZRKStatus(record, queue);
+}
+
+extern "C" int32_t checkZRKStatusFile(void)
+{
+    return 0;
+}
