@@ -58,9 +58,11 @@ TEST_F(DefaultValues, JobLanguageQuestionIsAnsweredBetweenReportsOffAndOn)
     std::memset(answer, 'x', sizeof answer);
     ASSERT_EQ(getDefaultStatus(kQueue, &status, "@ZRK GD WA SG", answer), 0);
     EXPECT_STREQ(answer, "@ZRK DEFAULTVALUE WA=ON SG=OFF\r\n");
-    const std::string sent = printer.received();
-    EXPECT_EQ(sent, std::string("\x1b\x01@ZRK \r\n@ZRK RQ STATUS=0\r\n") + "\x1b\x01@ZRK \r\n@ZRK GD WA SG\r\n" +
-                        "\x1b\x01@ZRK \r\n@ZRK RQ STATUS=1\r\n");
+    const std::string expected = std::string("\x1b\x01@ZRK \r\n@ZRK RQ STATUS=0\r\n") +
+                                 "\x1b\x01@ZRK \r\n@ZRK GD WA SG\r\n" + "\x1b\x01@ZRK \r\n@ZRK RQ STATUS=1\r\n";
+    // The last lines get no answer: wait until the simulator has read them.
+    printer.waitForBytes(expected.size());
+    EXPECT_EQ(printer.received(), expected);
 }
 
 TEST_F(DefaultValues, ALongAnswerIsCutToTheBufferAndTerminated)
