@@ -16,7 +16,7 @@ using tindrel_test::Bytes;
 using tindrel_test::makePlane;
 using tindrel_test::makeTicket;
 using tindrel_test::PatternRun;
-using tindrel_test::PlaneSpec;
+using tindrel_test::PlaneParams;
 
 class GeneratorTest : public testing::Test {
 protected:
@@ -26,10 +26,10 @@ protected:
         release_TintBlock();
     }
 
-    void loadTicket(const PlaneSpec& spec = {})
+    void loadTicket(const PlaneParams& params = {})
     {
         const std::string path = root_.path("/Model_Ticket.plist").string();
-        ASSERT_EQ(platform::cf::writePlistFile(path, makeTicket({{"K", makePlane(spec)}})), 0);
+        ASSERT_EQ(platform::cf::writePlistFile(path, makeTicket({{"K", makePlane(params)}})), 0);
         ASSERT_EQ(alloc_TintBlock(path.c_str()), 0);
     }
 
@@ -51,17 +51,17 @@ protected:
 
 // A ticket whose high matrix dots every pixel and whose low matrix dots
 // none: the output shows where the generator put the mask.
-PlaneSpec maskShowingSpec()
+PlaneParams maskShowingParams()
 {
-    PlaneSpec spec;
-    spec.high.assign(64, 0);
-    spec.low.assign(64, 1000000);
-    return spec;
+    PlaneParams params;
+    params.high.assign(64, 0);
+    params.low.assign(64, 1000000);
+    return params;
 }
 
 TEST_F(GeneratorTest, TileOutputSizeAndMaskOffset)
 {
-    loadTicket(maskShowingSpec());
+    loadTicket(maskShowingParams());
     PatternRun run{tindrel_test::solidImage(1000, 500, 0), tindrel_test::shadedImage(100, 70)};
     ASSERT_EQ(init(run, run.config()), 0);
     const _t_TBinfo i = info();
@@ -83,7 +83,7 @@ TEST_F(GeneratorTest, TileOutputSizeAndMaskOffset)
 
 TEST_F(GeneratorTest, ReverseScreensTheMarginWithTheHighMatrix)
 {
-    loadTicket(maskShowingSpec());
+    loadTicket(maskShowingParams());
     PatternRun run{tindrel_test::solidImage(40, 20, 0), tindrel_test::shadedImage(16, 16)};
     ASSERT_EQ(init(run, run.config(0, 0, 1)), 0);
     const _t_TBinfo i = info();
@@ -238,15 +238,15 @@ TEST_F(GeneratorTest, IncompressiblePatternIsReportedNotDelivered)
 {
     // Plain screening of noise with noise matrices: about one bit in two,
     // at random, which the row coding cannot bring under the raw size.
-    PlaneSpec spec;
-    spec.low.clear();
-    spec.high.clear();
+    PlaneParams params;
+    params.low.clear();
+    params.high.clear();
     for (int k = 0; k < 64; ++k) {
-        spec.low.push_back((k * 37) % 64);
-        spec.high.push_back(static_cast<uint8_t>((k * 23) % 64));
+        params.low.push_back((k * 37) % 64);
+        params.high.push_back(static_cast<uint8_t>((k * 23) % 64));
     }
     for (const uint8_t flags : {uint8_t{kTBOutputCompress}, uint8_t{kTBOutputCompress | kTBOutputBuffer}}) {
-        loadTicket(spec);
+        loadTicket(params);
         PatternRun run{tindrel_test::noiseImage(256, 64, 1), tindrel_test::noiseImage(256, 64, 2)};
         _t_TBConfig config = run.config(flags, 1);
         config.screenType = 1;
@@ -290,7 +290,7 @@ TEST_F(GeneratorTest, InitChecksInOrder)
 TEST_F(GeneratorTest, PlainScreeningUsesBothMatrices)
 {
     // Mask 0 everywhere (reverse of white): high matrix of zeros dots all.
-    loadTicket(maskShowingSpec());
+    loadTicket(maskShowingParams());
     PatternRun run{tindrel_test::solidImage(16, 16, 255), tindrel_test::shadedImage(16, 16)};
     _t_TBConfig config = run.config(0, 1, 1);
     config.screenType = 1;

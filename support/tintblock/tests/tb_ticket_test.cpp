@@ -19,7 +19,7 @@ using platform::cf::Value;
 using tindrel_test::makePlane;
 using tindrel_test::makeTicket;
 using tindrel_test::PatternRun;
-using tindrel_test::PlaneSpec;
+using tindrel_test::PlaneParams;
 
 class TicketTest : public testing::Test {
 protected:
@@ -89,9 +89,9 @@ TEST_F(TicketTest, KOnlyTicketServesEveryPlane)
 TEST_F(TicketTest, PlaneCodesChooseCMOrK)
 {
     const auto plane = [](int32_t thMax) {
-        PlaneSpec spec;
-        spec.thMax = thMax;
-        return makePlane(spec);
+        PlaneParams params;
+        params.thMax = thMax;
+        return makePlane(params);
     };
     const Value all = makeTicket({{"C", plane(64)}, {"M", plane(32)}, {"K", plane(16)}});
     const std::pair<uint8_t, int32_t> expected[] = {{0, 64}, {1, 32}, {2, 16}, {9, 16}};
@@ -106,8 +106,8 @@ TEST_F(TicketTest, PlaneCodesChooseCMOrK)
 TEST_F(TicketTest, DensityLevelScalesTheLowMatrix)
 {
     // v * 64770 / ((64 - 1) * L) + 0.5, truncated, for v = 10.
-    PlaneSpec spec;
-    spec.low.assign(64, 10);
+    PlaneParams params;
+    params.low.assign(64, 10);
     const std::pair<uint8_t, int32_t> expected[] = {
         {100, 40},  // L = Level_Normal 255
         {50, 81},   // L = 127.5
@@ -115,22 +115,22 @@ TEST_F(TicketTest, DensityLevelScalesTheLowMatrix)
         {0, 80},    // L = Level_Min 128
     };
     for (const auto& [dataLevel, threshold] : expected) {
-        ASSERT_EQ(load(makeTicket({{"K", makePlane(spec)}}), 3, dataLevel), 0);
+        ASSERT_EQ(load(makeTicket({{"K", makePlane(params)}}), 3, dataLevel), 0);
         EXPECT_EQ(tindrel::ticketTables().gLow_dhither_matrix[0], threshold) << int{dataLevel};
     }
     // 200 takes Level_Max whatever Level_Normal is.
-    spec.levelNormal = 90.0;
-    ASSERT_EQ(load(makeTicket({{"K", makePlane(spec)}}), 3, 200), 0);
+    params.levelNormal = 90.0;
+    ASSERT_EQ(load(makeTicket({{"K", makePlane(params)}}), 3, 200), 0);
     EXPECT_EQ(tindrel::ticketTables().gLow_dhither_matrix[0], 26);
 }
 
 TEST_F(TicketTest, HighMatrixIsRescaledTo254)
 {
-    PlaneSpec spec;
-    spec.high.assign(64, 32);
-    spec.high[1] = 255;
-    spec.high[2] = 64;
-    ASSERT_EQ(load(makeTicket({{"K", makePlane(spec)}})), 0);
+    PlaneParams params;
+    params.high.assign(64, 32);
+    params.high[1] = 255;
+    params.high[2] = 64;
+    ASSERT_EQ(load(makeTicket({{"K", makePlane(params)}})), 0);
     const auto& high = tindrel::ticketTables().gHigh_dhither_matrix;
     EXPECT_EQ(high[0], 127);  // (32 * 254 + 32) / 64
     EXPECT_EQ(high[1], 255);

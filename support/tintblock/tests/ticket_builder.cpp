@@ -130,45 +130,45 @@ std::vector<int32_t> tiledBayer(int32_t x, int32_t y)
 
 }  // namespace
 
-Value makePlane(const PlaneSpec& spec)
+Value makePlane(const PlaneParams& params)
 {
     Dict low;
-    low["x"] = number(spec.lowX);
-    low["y"] = number(spec.lowY);
-    low["min_x"] = number(spec.lowMinX);
-    low["min_y"] = number(spec.lowMinY);
-    low["matrix"] = Value(matrixRows(spec.low.empty() ? tiledBayer(spec.lowX, spec.lowY) : spec.low, spec.lowX,
-                                     spec.lowY, [](Data& row, int32_t v) {
+    low["x"] = number(params.lowX);
+    low["y"] = number(params.lowY);
+    low["min_x"] = number(params.lowMinX);
+    low["min_y"] = number(params.lowMinY);
+    low["matrix"] = Value(matrixRows(params.low.empty() ? tiledBayer(params.lowX, params.lowY) : params.low, params.lowX,
+                                     params.lowY, [](Data& row, int32_t v) {
                                          for (int i = 0; i < 4; ++i) {
                                              row.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
                                          }
                                      }));
-    std::vector<uint8_t> high = spec.high;
+    std::vector<uint8_t> high = params.high;
     if (high.empty()) {
-        for (const int32_t v : tiledBayer(spec.highX, spec.highY)) {
+        for (const int32_t v : tiledBayer(params.highX, params.highY)) {
             high.push_back(static_cast<uint8_t>(v));
         }
     }
     Dict highMatrix;
-    highMatrix["x"] = number(spec.highX);
-    highMatrix["y"] = number(spec.highY);
-    highMatrix["min_x"] = number(spec.highMinX);
-    highMatrix["min_y"] = number(spec.highMinY);
-    highMatrix["Th_max"] = number(spec.thMax);
+    highMatrix["x"] = number(params.highX);
+    highMatrix["y"] = number(params.highY);
+    highMatrix["min_x"] = number(params.highMinX);
+    highMatrix["min_y"] = number(params.highMinY);
+    highMatrix["Th_max"] = number(params.thMax);
     highMatrix["matrix"] =
-        Value(matrixRows(high, spec.highX, spec.highY, [](Data& row, uint8_t v) { row.push_back(v); }));
+        Value(matrixRows(high, params.highX, params.highY, [](Data& row, uint8_t v) { row.push_back(v); }));
     Dict plane;
-    plane["Base_cell"] = Value(baseCell(spec.lowX, spec.lowY));
+    plane["Base_cell"] = Value(baseCell(params.lowX, params.lowY));
     plane["Low_matrix"] = Value(low);
     plane["High_matrix"] = Value(highMatrix);
-    if (spec.levelMin) {
-        plane["Level_Min"] = Value(*spec.levelMin);
+    if (params.levelMin) {
+        plane["Level_Min"] = Value(*params.levelMin);
     }
-    if (spec.levelNormal) {
-        plane["Level_Normal"] = Value(*spec.levelNormal);
+    if (params.levelNormal) {
+        plane["Level_Normal"] = Value(*params.levelNormal);
     }
-    if (spec.levelMax) {
-        plane["Level_Max"] = Value(*spec.levelMax);
+    if (params.levelMax) {
+        plane["Level_Max"] = Value(*params.levelMax);
     }
     return Value(plane);
 }

@@ -12,7 +12,7 @@
 
 namespace tindrel_test {
 
-struct PlaneSpec {
+struct PlaneParams {
     int32_t lowX = 8;
     int32_t lowY = 8;
     int32_t lowMinX = 16;
@@ -32,7 +32,7 @@ struct PlaneSpec {
 // The Bayer ordered-dither matrix of 8 x 8 (values 0 to 63), row by row.
 std::vector<int32_t> bayer8();
 
-platform::cf::Value makePlane(const PlaneSpec& spec = {});
+platform::cf::Value makePlane(const PlaneParams& params = {});
 
 // A ticket with the given planes ("C", "M", "K").
 platform::cf::Value makeTicket(const std::vector<std::pair<std::string, platform::cf::Value>>& planes);
