@@ -101,6 +101,7 @@ protected:
         printer_ = std::make_unique<test_support::PrinterSim>();
         printer_->addHandler(std::make_unique<LineHandler>("@ZRK INQUIRE ", inquiryAnswer));
         printer_->addHandler(std::make_unique<LineHandler>("@ZRK GD", defaultAnswer));
+        test_support::Cupsd::letFiltersReach(JOBROAD_COMMAND_FILTER);
         test_support::Cupsd::Options options;
         options.extraCupsdConf = "SetEnv ASAN_OPTIONS detect_leaks=0\n";
         cupsd_ = std::make_unique<test_support::Cupsd>(options);

@@ -245,6 +245,23 @@ bool Cupsd::addQueue(const std::string& name, const std::string& deviceURI, cons
     return true;
 }
 
+void Cupsd::letFiltersReach(const fs::path& program)
+{
+    if (::geteuid() != 0) {
+        return;
+    }
+    std::error_code ec;
+    for (fs::path dir = fs::absolute(program, ec).parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        struct stat info {};
+        if (::stat(dir.c_str(), &info) == 0 && (info.st_mode & S_IXOTH) == 0) {
+            ::chmod(dir.c_str(), (info.st_mode & 07777) | S_IXOTH);
+        }
+        if (dir == dir.root_path()) {
+            break;
+        }
+    }
+}
+
 std::string Cupsd::errorLog() const
 {
     return readTextFile(dir_ / "log" / "error_log");

@@ -46,6 +46,11 @@ public:
     bool addQueue(const std::string& name, const std::string& deviceURI = "file:///dev/null",
                   const std::filesystem::path& ppd = {});
 
+    // Filters run as the scheduler's own user: when we run as root, gives
+    // others search permission on the folders above program, so that a
+    // filter built in a private folder (a checkout under mktemp -d) can run.
+    static void letFiltersReach(const std::filesystem::path& program);
+
     // The scheduler's error log, for diagnosing failures.
     std::string errorLog() const;
 
