@@ -20,6 +20,7 @@
 #include "modeltables/tabrix.h"
 #include "platform/core/clock.h"
 #include "reply_writers_text.h"
+#include "model_flags.h"
 
 namespace {
 
@@ -317,10 +318,7 @@ int32_t getPrinterStatusFromCommandFilter(_TabrixEnvironment* env, const char* q
     }
     uint8_t s04 = 0;
     if (env != nullptr) {
-        if (_TabrixEnvironmentNext* next = PPCreateDependEnvironmentNext(env->mPrinterID)) {
-            s04 = next->mS04Printer;
-            PPReleaseTabrixEnvironmentNext(next);
-        }
+        s04 = cmdaccess::modelFlags(env->mPrinterID).s04Printer;
     }
     const uint64_t deadline = nowMillis() + kAnswerWaitMillis;
     SchedulerConnection connection;

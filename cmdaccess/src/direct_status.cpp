@@ -12,6 +12,7 @@
 #include "common/status_files.h"
 #include "direct_status_roads.h"
 #include "io_handler_limits.h"
+#include "model_flags.h"
 
 namespace {
 
@@ -20,10 +21,6 @@ constexpr int32_t kNoFlag = -1;
 constexpr int32_t kBadArgument = -50;
 constexpr int32_t kNoAddress = -1;
 constexpr uint64_t kHostBasedSettleMillis = 2000;
-
-struct ExtendedRecordDeleter {
-    void operator()(_TabrixEnvironmentNext* next) const noexcept { PPReleaseTabrixEnvironmentNext(next); }
-};
 
 struct AddressDeleter {
     void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
@@ -49,16 +46,12 @@ extern "C" int32_t getStatusFromPrinterSub(CXIOHandler* handler, _TabrixEnvironm
     if (handler == nullptr || environment == nullptr || status == nullptr) {
         return kBadArgument;
     }
-    bool s04Printer = false;
-    {
-        const std::unique_ptr<_TabrixEnvironmentNext, ExtendedRecordDeleter> next(
-            PPCreateDependEnvironmentNext(environment->mPrinterID));
-        if (next && next->mUltraSleepSupport != 0) {
-            constexpr intptr_t kUltraSleepArgument = 10;
-            handler->IOCTL(kXIOControlUltraSleep, reinterpret_cast<void*>(kUltraSleepArgument));
-        }
-        s04Printer = next && next->mS04Printer != 0;
+    const cmdaccess::ModelFlags model = cmdaccess::modelFlags(environment->mPrinterID);
+    if (model.ultraSleepSupport != 0) {
+        constexpr intptr_t kUltraSleepArgument = 10;
+        handler->IOCTL(kXIOControlUltraSleep, reinterpret_cast<void*>(kUltraSleepArgument));
     }
+    const bool s04Printer = model.s04Printer != 0;
 
     const int32_t ioType = status->pIOXType > 10 ? status->pIOXType - 10 : status->pIOXType;
     if (ioType == 0) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "cmdaccess/command_job.h"
@@ -15,11 +16,14 @@
 #include "cmdaccess/hb_exchange.h"
 #include "cmdaccess/inquiry.h"
 #include "cmdaccess/printer_address.h"
+#include "cmdaccess/queue_info.h"
 #include "cmdaccess/request_packets.h"
+#include "command_bytes.h"
 #include "common/cio_queries.h"
 #include "common/framework_bundles.h"
 #include "common/system_queries.h"
 #include "hb_exchange_steps.h"
+#include "model_flags.h"
 #include "platform/iolink/iolink.h"
 
 namespace {
@@ -144,6 +148,7 @@ const char* instanceNameFor(const char* queue, _ModuleType moduleType)
 
 using StatusSender = int32_t(_TabrixEnvironment*, const char*, _ModuleType, _ZRKStatus*, int32_t*);
 using InquirySender = int32_t(const char*, const char*, char*, int32_t*);
+using CommandSender = int32_t(const char*, const char*);
 using CommandListSender = int32_t(_TabrixEnvironment*, _ZRKStatus*, const char*, const char*);
 using WorkingSender = int32_t(const char*);
 using SheetSender = int32_t(const char*, uint32_t);
@@ -245,6 +250,37 @@ extern "C" int32_t execHBPrinterCommandUSBDivergence(_TabrixEnvironment* env, co
                                                       moduleType);
     }
     return result;
+}
+
+extern "C" int32_t sendCommandToPrinterEntrance(_ZRKStatus* status, const char* queue, int32_t /*ignored*/,
+                                                const char* data, int32_t length)
+{
+    return onQueueDevice(status, queue, nullptr, {}, [&](CXIOHandler& handler) {
+        return cmdaccess::sendCommandBytes(handler, data, length, cmdaccess::CommandTiming::Entrance, false);
+    });
+}
+
+extern "C" int32_t sendCommandToPrinterForModuleType(_ZRKStatus* status, const char* queue, int32_t /*ignored*/,
+                                                     const char* data, int32_t length, _ModuleType moduleType)
+{
+    if (data == nullptr || length < 0) {
+        return kBadArgument;
+    }
+    if (commandFilterEra() && moduleType != kModuleTypeCommandFilter) {
+        // The command job carries text: the bytes up to the first zero, and
+        // never more than the caller gave.
+        const std::string text(data, ::strnlen(data, static_cast<size_t>(length)));
+        return throughCommandFilter<CommandSender>("sendPrinterCommandToCommandFilter", [&](CommandSender& sender) {
+                   return sender(queue, text.c_str());
+               }).value_or(kNoConnection);
+    }
+    uint32_t printerID = 0;
+    const bool ultraSleep = queue != nullptr && getPrinterIDFromQueueName(queue, &printerID) == 0 &&
+                            cmdaccess::modelFlags(static_cast<int32_t>(printerID)).ultraSleepSupport != 0;
+    return onQueueDevice(status, queue, instanceNameFor(queue, moduleType), {}, [&](CXIOHandler& handler) {
+        return cmdaccess::sendCommandBytes(handler, data, length, cmdaccess::CommandTiming::ForModuleType,
+                                           ultraSleep);
+    });
 }
 
 extern "C" int32_t resetPrinterToPrinterEntrance(_ZRKStatus* status, const char* queue)

@@ -15,6 +15,7 @@
 #include "hb_exchange_steps.h"
 #include "io_handler_limits.h"
 #include "platform/iolink/iolink.h"
+#include "model_flags.h"
 
 namespace cmdaccess {
 namespace {
@@ -33,9 +34,7 @@ struct InstanceDeleter {
 
 bool isS04Model(int32_t printerID)
 {
-    const std::unique_ptr<_TabrixEnvironmentNext, void (*)(_TabrixEnvironmentNext*)> next(
-        PPCreateDependEnvironmentNext(printerID), PPReleaseTabrixEnvironmentNext);
-    return next != nullptr && next->mS04Printer == 1;
+    return cmdaccess::modelFlags(printerID).s04Printer == 1;
 }
 
 // Flush, write and flush again, then read the reply: 0 with the reply's

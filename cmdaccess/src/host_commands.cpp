@@ -13,6 +13,7 @@
 #include "cmdaccess/request_packets.h"
 #include "cmdaccess/status_codes.h"
 #include "common/hex_text.h"
+#include "model_flags.h"
 
 namespace cmdaccess {
 namespace {
@@ -25,9 +26,7 @@ constexpr int32_t encodedLength(int32_t bytes)
 
 bool isS04Model(int32_t printerID)
 {
-    const std::unique_ptr<_TabrixEnvironmentNext, void (*)(_TabrixEnvironmentNext*)> next(
-        PPCreateDependEnvironmentNext(printerID), PPReleaseTabrixEnvironmentNext);
-    return next != nullptr && next->mS04Printer == 1;
+    return cmdaccess::modelFlags(printerID).s04Printer == 1;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/core/clock.h"
 #include "platform/iolink/iolink.h"
 #include "platform/iolink/snmp_passthrough.h"
+#include "model_flags.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ using Instance = std::unique_ptr<XIOInstance, InstanceRelease>;
 
 bool ultraSleepModel(int printerID)
 {
-    _TabrixEnvironmentNext* next = PPCreateDependEnvironmentNext(printerID);
-    const bool supported = next != nullptr && next->mUltraSleepSupport != 0;
-    PPReleaseTabrixEnvironmentNext(next);
-    return supported;
+    return cmdaccess::modelFlags(printerID).ultraSleepSupport != 0;
 }
 
 // The queue's address, or the one its status file keeps.

@@ -27,6 +27,15 @@ CMDAXA_EXPORT int32_t getStatusFromPrinterEntrance(_TabrixEnvironment* env, _ZRK
 // The same for a device URI: -10 without address; -20 without instance.
 CMDAXA_EXPORT int32_t getStatusByDeviceURIFromPrinterEntrance(_TabrixEnvironment* env, _ZRKStatus* status,
                                                               const char* deviceURI);
+// The status monitors' request. While the print system's state message
+// carries the printer's line ("[process]", a job is printing) it is decoded
+// into the record (isPMRunning 1, CUPSStatus 4) and the device is not
+// touched; else the printer is asked directly (statusCode -1 when that
+// fails), CUPSStatus becomes 5 for a stopped queue, and the record is
+// stored. 0 without asking when the print system reports state 0; the I/O
+// type lookup's failure unchanged.
+CMDAXA_EXPORT int32_t GetStatusV2ForVPW(const char* queue, _TabrixEnvironment* env, void* ignored,
+                                        _ZRKStatus* status);
 // Direct for the job filter and the command filter (their queue named to the
 // I/O plug-in) and before 10.6; else the command filter's status reply,
 // asked twice when the first fails: 0 when it carried a status (orgData not
@@ -52,6 +61,18 @@ CMDAXA_EXPORT int32_t execHBPrinterCommandUSBForModuleType(_TabrixEnvironment* e
 CMDAXA_EXPORT int32_t execHBPrinterCommandUSBDivergence(_TabrixEnvironment* env, const void* list, int32_t count,
                                                         _ZRKStatus* status, const char* queue, int32_t ignored,
                                                         _ModuleType moduleType);
+
+// Free command bytes on the direct road: the device opened, the bytes
+// written once and drained (open and drain waits of up to 30 s with pauses
+// of 1.5 s). 1 when the device stayed busy; else the first failure.
+CMDAXA_EXPORT int32_t sendCommandToPrinterEntrance(_ZRKStatus* status, const char* queue, int32_t ignored,
+                                                   const char* data, int32_t length);
+// From 10.6 on, for all but the command filter, the bytes up to the first
+// zero go to the command filter (its result); else the direct road with the
+// queue named to the I/O plug-in for module types 1 and 8, and the model's
+// ultra-sleep wake-up before the open.
+CMDAXA_EXPORT int32_t sendCommandToPrinterForModuleType(_ZRKStatus* status, const char* queue, int32_t ignored,
+                                                        const char* data, int32_t length, _ModuleType moduleType);
 
 // The generation-02 reset packet on the direct road: control code 4, Open,
 // the packet written, Flush(1) (its result, or the first failure), Close.

@@ -28,6 +28,10 @@ public:
     std::function<void(int)> atOpen;
     // Runs at each Status and Read, as the printer sees the exchange.
     std::function<void()> atExchange;
+    // The result of every Write (the bytes count as written all the same).
+    int32_t writeResult = 0;
+    // Results of Flush in turn, then 0.
+    std::deque<int32_t> flushResults;
     std::deque<std::string> statusLines;
     std::map<std::string, std::deque<std::string>> replies;
     uint64_t waitMillis = 1000;
@@ -69,12 +73,17 @@ public:
         calls.emplace_back("write");
         last_.assign(buffer, static_cast<size_t>(*length));
         written += last_;
-        return 0;
+        return writeResult;
     }
     int32_t Flush(unsigned char mode) override
     {
         flushModes.push_back(mode);
-        return 0;
+        if (flushResults.empty()) {
+            return 0;
+        }
+        const int32_t result = flushResults.front();
+        flushResults.pop_front();
+        return result;
     }
     int32_t Tab() override { return 0; }
     int32_t Read(char* buffer, long* length) override

@@ -12,11 +12,11 @@
 
 namespace {
 
-void record(const char* name)
+void record(const std::string& line)
 {
     const char* root = std::getenv("VORNA_ROOT");
     if (root != nullptr) {
-        std::ofstream(std::string(root) + "/spy.log", std::ios::app) << name << '\n';
+        std::ofstream(std::string(root) + "/spy.log", std::ios::app) << line << '\n';
     }
 }
 
@@ -44,6 +44,12 @@ __attribute__((visibility("default"))) int32_t isPrinterWorkingSub(const char*)
 {
     record("working");
     return 3;
+}
+
+__attribute__((visibility("default"))) int32_t sendPrinterCommandToCommandFilter(const char*, const char* command)
+{
+    record(std::string("command ") + command);
+    return 7;
 }
 
 // Fails both times, as a command filter that never answers.

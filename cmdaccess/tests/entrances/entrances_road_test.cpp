@@ -172,6 +172,35 @@ TEST_F(EntrancesRoadTest, InquiryEntranceAlwaysTakesTheDevice)
     EXPECT_EQ(spyLog(), "");
 }
 
+TEST_F(EntrancesRoadTest, CommandBytesTakeTheRoadOfTheirRequester)
+{
+    platform::core::SimulatedClock clock;
+    platform::core::ScopedClock clockGuard(clock);
+    const std::string bytes("\x1B%-ZRK\0TAIL", 11);
+    const auto size = static_cast<int32_t>(bytes.size());
+    installSpy();
+
+    // The command filter gets text: the bytes up to the first zero, and no
+    // byte beyond the length given.
+    useOS("10.15");
+    _ZRKStatus status = cachedRecord();
+    EXPECT_EQ(sendCommandToPrinterForModuleType(&status, kQueue, 2, bytes.data(), size, kModuleTypeFilter), 7);
+    EXPECT_EQ(sendCommandToPrinterForModuleType(&status, kQueue, 2, "ABCD", 2, kModuleTypeStatusMonitor), 7);
+    EXPECT_EQ(spyLog(), "command \x1B%-ZRK\ncommand AB\n");
+    EXPECT_EQ(printer_.connections(), 0u);
+
+    // The command filter itself, the older system and the entrance write
+    // every byte to the device.
+    std::filesystem::remove(root_.dir() / "spy.log");
+    EXPECT_EQ(sendCommandToPrinterForModuleType(&status, kQueue, 2, bytes.data(), size, kModuleTypeCommandFilter), 0);
+    EXPECT_EQ(sendCommandToPrinterEntrance(&status, kQueue, 2, bytes.data(), size), 0);
+    useOS("10.5");
+    EXPECT_EQ(sendCommandToPrinterForModuleType(&status, kQueue, 2, bytes.data(), size, kModuleTypeFilter), 0);
+    ASSERT_TRUE(printer_.waitForBytes(3 * bytes.size()));
+    EXPECT_EQ(printer_.received(), bytes + bytes + bytes);
+    EXPECT_EQ(spyLog(), "");
+}
+
 TEST_F(EntrancesRoadTest, ResetEntranceSendsTheResetPacket)
 {
     useOS("10.15");
