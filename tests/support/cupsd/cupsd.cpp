@@ -32,6 +32,7 @@ namespace test_support {
 namespace {
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
+constexpr const char* kServerBin = "/usr/lib/cups";
 // A port taken by a parallel test between probing and binding makes cupsd
 // exit at once; a fresh port is then tried.
 constexpr int kStartAttempts = 3;
@@ -73,6 +74,36 @@ std::string cupsdConf(const fs::path& dir, int port, const std::string& extra)
     conf += "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n";
     conf += extra;
     return conf;
+}
+
+// A program folder that mirrors the installed one, with stub backends added.
+bool makeServerBin(const fs::path& serverBin, const std::vector<std::string>& stubs)
+{
+    std::error_code ec;
+    fs::remove_all(serverBin, ec);
+    if (!fs::create_directories(serverBin / "backend", ec)) {
+        return false;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(kServerBin, ec)) {
+        if (entry.path().filename() != "backend") {
+            fs::create_directory_symlink(entry.path(), serverBin / entry.path().filename(), ec);
+        }
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(kServerBin) / "backend", ec)) {
+        fs::create_symlink(entry.path(), serverBin / "backend" / entry.path().filename(), ec);
+    }
+    for (const std::string& scheme : stubs) {
+        const fs::path backend = serverBin / "backend" / scheme;
+        // Without arguments a backend lists devices: it has none.
+        if (!writeTextFile(backend, "#!/bin/sh\n[ $# -eq 0 ] && exit 0\ncat >/dev/null\nexit 0\n") ||
+            ::chmod(backend.c_str(), 0755) != 0) {
+            return false;
+        }
+    }
+    for (const char* dir : {"", "backend"}) {
+        ::chmod((serverBin / dir).c_str(), 0755);
+    }
+    return true;
 }
 
 std::string filesConf(const fs::path& dir, const std::string& extra)
@@ -158,8 +189,16 @@ bool Cupsd::start(const Options& options)
     }
     const fs::path conf = dir_ / "conf" / "cupsd.conf";
     const fs::path files = dir_ / "conf" / "cups-files.conf";
+    std::string filesExtra = options.extraFilesConf;
+    if (!options.stubBackends.empty()) {
+        if (!makeServerBin(dir_ / "serverbin", options.stubBackends)) {
+            error_ = "cannot lay out the scheduler's programs";
+            return false;
+        }
+        filesExtra += "ServerBin " + (dir_ / "serverbin").string() + "\n";
+    }
     if (!writeTextFile(conf, cupsdConf(dir_, port_, options.extraCupsdConf)) ||
-        !writeTextFile(files, filesConf(dir_, options.extraFilesConf))) {
+        !writeTextFile(files, filesConf(dir_, filesExtra))) {
         error_ = "cannot write the scheduler's configuration";
         return false;
     }

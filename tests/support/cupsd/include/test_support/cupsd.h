@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -18,6 +19,10 @@ public:
     struct Options {
         std::string extraCupsdConf;  // lines appended to cupsd.conf
         std::string extraFilesConf;  // lines appended to cups-files.conf
+        // Device-URI schemes the scheduler accepts through a backend that
+        // swallows its job and succeeds, beside the installed backends (for
+        // queues whose device only the libraries under test open).
+        std::vector<std::string> stubBackends;
     };
 
     Cupsd() : Cupsd(Options{}) {}
