@@ -1,6 +1,9 @@
 // A stand-in for the command-access framework on the command filter's road:
 // every sender appends its name to "spy.log" in the test root and answers
-// as a printer that is idle and has a status to report.
+// as a printer that is idle and has a status to report. While
+// "spy.failures" in the root holds a count above 0, the senders that heed
+// it fail instead, one call per count; the file outlives the framework,
+// which is loaded anew for every call.
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,12 +15,30 @@
 
 namespace {
 
-void record(const std::string& line)
+std::string inRoot(const char* name)
 {
     const char* root = std::getenv("VORNA_ROOT");
-    if (root != nullptr) {
-        std::ofstream(std::string(root) + "/spy.log", std::ios::app) << line << '\n';
+    return root != nullptr ? std::string(root) + "/" + name : std::string();
+}
+
+void record(const std::string& line)
+{
+    if (const std::string log = inRoot("spy.log"); !log.empty()) {
+        std::ofstream(log, std::ios::app) << line << '\n';
     }
+}
+
+// The sender's result: success, or while failures are due -100 less the
+// count before this call, so that each failing call has a result of its own.
+int32_t answer(int32_t success)
+{
+    const std::string file = inRoot("spy.failures");
+    int32_t due = 0;
+    if (!file.empty() && (std::ifstream(file) >> due) && due > 0) {
+        std::ofstream(file) << due - 1;
+        return -100 - due;
+    }
+    return success;
 }
 
 }  // namespace
@@ -29,27 +50,41 @@ __attribute__((visibility("default"))) int32_t getPrinterStatusFromCommandFilter
 {
     record("status");
     status->orgData[0] = 'S';
-    return 0;
+    return answer(0);
 }
 
 __attribute__((visibility("default"))) int32_t getInquireCommandFromCommandFilter(const char*, const char*,
-                                                                                  char* answer, int32_t*)
+                                                                                  char* answerText, int32_t*)
 {
     record("inquiry");
-    std::strcpy(answer, "spy");
-    return 0;
+    std::strcpy(answerText, "spy");
+    return answer(0);
+}
+
+__attribute__((visibility("default"))) int32_t getMibInfoFromCommandFilterSub(const char*, void*, void*,
+                                                                              const char*, char*, int32_t*)
+{
+    record("mib");
+    return answer(0);
+}
+
+__attribute__((visibility("default"))) int32_t execHBPrinterCommandToCommandFilter(void*, _ZRKStatus*, const char*,
+                                                                                   const char* encodedText)
+{
+    record(std::string("hblist ") + encodedText);
+    return answer(0);
 }
 
 __attribute__((visibility("default"))) int32_t isPrinterWorkingSub(const char*)
 {
     record("working");
-    return 3;
+    return answer(3);
 }
 
 __attribute__((visibility("default"))) int32_t sendPrinterCommandToCommandFilter(const char*, const char* command)
 {
     record(std::string("command ") + command);
-    return 7;
+    return answer(7);
 }
 
 // Fails both times, as a command filter that never answers.

@@ -4,9 +4,12 @@
 
 #include "cmdaccess/entrances.h"
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -16,9 +19,11 @@
 #include "cmdaccess/request_packets.h"
 #include "direct_test_support.h"
 #include "os_version.h"
+#include "platform/core/clock.h"
 #include "platform/iolink/iolink.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
+#include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -26,8 +31,66 @@ namespace {
 using cmdaxa_test::Address;
 
 constexpr const char* kQueue = "Office";
+// A page-language model on the network and a host-based model of
+// generation 01.
+constexpr int32_t kNetworkModel = 178;
+constexpr int32_t kHostBasedModel = 170;
 
 enum class Road { CommandFilter, Direct };
+
+// One slot of a command list: its length byte, then the command bytes.
+using Slot = std::array<unsigned char, 256>;
+
+Slot slotOf(std::initializer_list<unsigned char> command)
+{
+    Slot slot{};
+    slot[0] = static_cast<unsigned char>(command.size());
+    std::copy(command.begin(), command.end(), slot.begin() + 1);
+    return slot;
+}
+
+std::string bytesOf(std::span<const unsigned char> packet)
+{
+    return {packet.begin(), packet.end()};
+}
+
+_TabrixEnvironment environmentOf(int32_t model)
+{
+    _TabrixEnvironment env{};
+    env.mMajorVersion = 1;
+    EXPECT_EQ(PPGetDependEnvironment(model, &env), 0) << model;
+    return env;
+}
+
+// A record of the model, caching the address when one is given.
+_ZRKStatus recordOf(int32_t model, const CIOAddress* cached = nullptr)
+{
+    _ZRKStatus status{};
+    status.printerID = static_cast<int16_t>(model);
+    std::strcpy(status.statusFileName, kQueue);
+    if (cached != nullptr) {
+        status.addressSize = cached->length;
+        std::memcpy(status.printerAddress, cached->bytes, cached->length);
+    }
+    return status;
+}
+
+bool holdsAddress(const _ZRKStatus& status, const CIOAddress& address)
+{
+    return status.addressSize == address.length &&
+           std::memcmp(status.printerAddress, address.bytes, address.length) == 0;
+}
+
+// The network model, which reports its status as each connection opens.
+void reportOnConnect(test_support::PrinterSim& printer, int16_t toner)
+{
+    test_support::PrinterState state;
+    state.status.printerID = kNetworkModel;
+    state.status.statusCode = 3000;
+    state.status.restOfToner = toner;
+    printer.setPrinter(state);
+    printer.change([](test_support::PrinterModel& model) { model.announceStatus = true; });
+}
 
 class EntrancesRoadTest : public ::testing::Test {
 protected:
@@ -53,6 +116,9 @@ protected:
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(CMDAXA_SPY_PATH, folder / "Cmdaxa");
     }
+
+    // The spy's senders that heed it fail this many calls from now on.
+    void failNext(int count) const { std::ofstream(root_.dir() / "spy.failures") << count; }
 
     std::string spyLog() const
     {
@@ -214,6 +280,197 @@ TEST_F(EntrancesRoadTest, ResetEntranceSendsTheResetPacket)
     ASSERT_TRUE(printer_.waitForBytes(packet.size()));
     EXPECT_EQ(printer_.received(), std::string(packet.begin(), packet.end()));
     EXPECT_EQ(spyLog(), "");
+}
+
+TEST_F(EntrancesRoadTest, DeviceURIEntranceCachesTheAddressAndAsksThePrinter)
+{
+    platform::core::SimulatedClock clock;
+    platform::core::ScopedClock clockGuard(clock);
+    cmdaxa_test::SegmentSweeper sweeper;
+    sweeper.watch(makeKey(kNetworkModel, kXIOTypeTCPIP));
+    reportOnConnect(printer_, 42);
+    _TabrixEnvironment env = environmentOf(kNetworkModel);
+
+    _ZRKStatus status = recordOf(kNetworkModel);
+    EXPECT_EQ(getStatusByDeviceURIFromPrinterEntrance(&env, &status, printer_.deviceUri().c_str()), 0);
+    EXPECT_TRUE(holdsAddress(status, *address_));
+    EXPECT_EQ(status.pIOXType, kXIOTypeTCPIP);
+    EXPECT_EQ(status.statusCode, 3000);
+    EXPECT_EQ(status.restOfToner, 42);
+    EXPECT_EQ(printer_.connections(), 1u);
+
+    // Texts that are no URI give no address: nothing is cached or asked.
+    for (const char* uri : {"", "no address here", "9p://127.0.0.1"}) {
+        _ZRKStatus empty = recordOf(kNetworkModel);
+        EXPECT_EQ(getStatusByDeviceURIFromPrinterEntrance(&env, &empty, uri), -10) << uri;
+        EXPECT_EQ(empty.addressSize, 0u) << uri;
+    }
+    EXPECT_EQ(printer_.connections(), 1u);
+}
+
+TEST_F(EntrancesRoadTest, RecordThatHoldsAnAddressKeepsToIt)
+{
+    platform::core::SimulatedClock clock;
+    platform::core::ScopedClock clockGuard(clock);
+    cmdaxa_test::SegmentSweeper sweeper;
+    sweeper.watch(makeKey(kNetworkModel, kXIOTypeTCPIP));
+    useOS("10.15");
+    // The queue's own device is another printer, told apart by its toner.
+    test_support::PrinterSim queuePrinter;
+    reportOnConnect(queuePrinter, 17);
+    reportOnConnect(printer_, 42);
+    const test_support::ScopedEnv printerName("PRINTER", std::string(kQueue));
+    const test_support::ScopedEnv deviceURI("DEVICE_URI", queuePrinter.deviceUri());
+    const Address queueAddress(IolinkCreateCIOAddressFromDeviceURI(queuePrinter.deviceUri().c_str()));
+    _TabrixEnvironment env = environmentOf(kNetworkModel);
+
+    _ZRKStatus first = recordOf(kNetworkModel);
+    EXPECT_EQ(getPrinterStatusForModuleType(&env, &first, kQueue, 2, kModuleTypeFilter), 0);
+    EXPECT_EQ(first.restOfToner, 17);
+    EXPECT_TRUE(holdsAddress(first, *queueAddress));
+
+    _ZRKStatus second = recordOf(kNetworkModel, address_.get());
+    EXPECT_EQ(getPrinterStatusForModuleType(&env, &second, kQueue, 2, kModuleTypeFilter), 0);
+    EXPECT_EQ(second.restOfToner, 42);
+    EXPECT_TRUE(holdsAddress(second, *address_));
+    EXPECT_EQ(queuePrinter.connections(), 1u);
+    EXPECT_EQ(printer_.connections(), 1u);
+}
+
+TEST_F(EntrancesRoadTest, CommandListOnTheDirectRoadRunsEveryEntryInTurn)
+{
+    platform::core::SimulatedClock clock;
+    platform::core::ScopedClock clockGuard(clock);
+    installSpy();
+    const Slot setting = slotOf({0x11, 0x01});
+    const Slot config = slotOf({0x10, 0x01});
+    const Slot usb = slotOf({0x14, 0x01});
+    // With the command header in front, 255 command bytes overflow the
+    // command buffer: that exchange fails with -50 before it writes.
+    Slot tooLong{};
+    tooLong.fill('X');
+    tooLong[0] = 255;
+    const std::string S = bytesOf(cmdaccess::packetOf(kREQSETTINGINFO01));
+    const std::string C = bytesOf(cmdaccess::packetOf(kREQCONFIGINFO01));
+    const std::string U = bytesOf(cmdaccess::packetOf(kREQUSB01));
+
+    struct ListCase {
+        const char* name;
+        const char* os;
+        _ModuleType type;
+        std::array<Slot, 3> slots;
+        int32_t count;
+        int32_t result;
+        std::string sent;
+    };
+    for (const ListCase& c :
+         {ListCase{"three exchanges", "10.5", kModuleTypeStatusMonitor, {setting, config, usb}, 3, 0, S + C + U},
+          ListCase{"the third fails", "10.5", kModuleTypeFilter, {setting, config, tooLong}, 3, -50, S + C},
+          ListCase{"the first fails", "10.5", kModuleTypeOther, {tooLong, config, usb}, 3, 0, C + U},
+          ListCase{"empty list", "10.5", kModuleTypeStatusMonitor, {setting, config, usb}, 0, 0, ""},
+          ListCase{"command filter", "10.15", kModuleTypeCommandFilter, {setting, config, usb}, 3, 0, S + C + U}}) {
+        SCOPED_TRACE(c.name);
+        useOS(c.os);
+        std::filesystem::remove(root_.dir() / "spy.log");
+        test_support::PrinterSim printer;
+        test_support::PrinterState state;
+        state.kind = test_support::PrinterKind::HostBased01;
+        printer.setPrinter(state);
+        const Address address(IolinkCreateCIOAddressFromDeviceURI(printer.deviceUri().c_str()));
+        _ZRKStatus status = recordOf(kHostBasedModel, address.get());
+        _TabrixEnvironment env = environmentOf(kHostBasedModel);
+
+        EXPECT_EQ(execHBPrinterCommandUSBDivergence(&env, c.slots.data(), c.count, &status, kQueue, 2, c.type),
+                  c.result);
+        EXPECT_EQ(printer.received(), c.sent);
+        // Every entry opens the device, the failing one too.
+        const auto opened = static_cast<size_t>(c.count);
+        EXPECT_TRUE(printer.waitForConnections(opened));
+        EXPECT_EQ(printer.connections(), opened);
+        EXPECT_EQ(spyLog(), "");
+    }
+}
+
+TEST_F(EntrancesRoadTest, CommandListGoesToTheCommandFilterAsItsEncodedText)
+{
+    useOS("10.15");
+    installSpy();
+    _TabrixEnvironment env = environmentOf(kHostBasedModel);
+    const std::array<Slot, 3> slots{slotOf({0x11, 0x01}), slotOf({0x10, 0x01}), slotOf({0x14, 0x01})};
+    char text[256] = {};
+    ASSERT_EQ(makeEncodeCommandData(&env, slots.data(), 3, text, sizeof text), 0);
+    ASSERT_NE(text[0], '\0');
+    _ZRKStatus status = cachedRecord();
+    for (const _ModuleType type : {kModuleTypeFilter, kModuleTypeStatusMonitor, kModuleTypeSupplyTool,
+                                   kModuleTypeRemotePanel, kModuleTypeStatusReader, kModuleTypeOther}) {
+        SCOPED_TRACE(type);
+        std::filesystem::remove(root_.dir() / "spy.log");
+        EXPECT_EQ(execHBPrinterCommandUSBDivergence(&env, slots.data(), 3, &status, kQueue, 2, type), 0);
+        EXPECT_EQ(spyLog(), std::string("hblist ") + text + "\n");
+    }
+    EXPECT_EQ(printer_.connections(), 0u);
+}
+
+TEST_F(EntrancesRoadTest, FailedCommandFilterCallIsRepeatedWhereTheEntranceAsksTwice)
+{
+    useOS("10.15");
+    installSpy();
+    _TabrixEnvironment env = environmentOf(kHostBasedModel);
+    _ZRKStatus status = cachedRecord();
+    char question[] = "TOTALSTATUS";
+    char answer[INQUIRY_ANSWER_BYTES] = {};
+    int32_t printerState = 0;
+    const Slot slots[1] = {};
+
+    struct Outcome {
+        int calls;
+        int32_t result;
+    };
+    struct Sender {
+        const char* line;
+        std::function<int32_t()> call;
+        // With 0, 1 and 2 failing calls; a failing call answers -100 less
+        // the failures due before it.
+        std::array<Outcome, 3> outcomes;
+    };
+    // A failed first call is followed by a second, whose result counts.
+    const std::array<Outcome, 3> askedTwice{Outcome{1, 0}, Outcome{2, 0}, Outcome{2, -101}};
+    const Sender senders[] = {
+        {"inquiry",
+         [&] {
+             return hostBaseInquireCommandForModuleType(&status, question, answer, kQueue, 2,
+                                                        kModuleTypeStatusMonitor);
+         },
+         askedTwice},
+        {"mib", [&] { return getMibInfoFromCommandFilter(kQueue, nullptr, nullptr, "1.3.6.1", answer, &printerState); },
+         askedTwice},
+        {"status", [&] { return getPrinterStatusForModuleType(&env, &status, kQueue, 2, kModuleTypeStatusMonitor); },
+         askedTwice},
+        {"hblist ",
+         [&] {
+             return execHBPrinterCommandUSBDivergence(&env, slots, 0, &status, kQueue, 2, kModuleTypeStatusMonitor);
+         },
+         askedTwice},
+        {"command AB",
+         [&] { return sendCommandToPrinterForModuleType(&status, kQueue, 2, "AB", 2, kModuleTypeStatusMonitor); },
+         {Outcome{1, 7}, Outcome{1, -101}, Outcome{1, -102}}},
+        {"working", [] { return isPrinterWorking(kQueue); }, {Outcome{1, 3}, Outcome{1, -101}, Outcome{1, -102}}},
+    };
+    for (const Sender& sender : senders) {
+        for (int failures = 0; failures < 3; ++failures) {
+            SCOPED_TRACE(std::string(sender.line) + " failing " + std::to_string(failures));
+            std::filesystem::remove(root_.dir() / "spy.log");
+            failNext(failures);
+            const Outcome& expected = sender.outcomes[static_cast<size_t>(failures)];
+            EXPECT_EQ(sender.call(), expected.result);
+            std::string log;
+            for (int i = 0; i < expected.calls; ++i) {
+                log += std::string(sender.line) + "\n";
+            }
+            EXPECT_EQ(spyLog(), log);
+        }
+    }
+    EXPECT_EQ(printer_.connections(), 0u);
 }
 
 }  // namespace
