@@ -3,9 +3,8 @@
 
 #include "cmdaccess/io_handler.h"
 
-#include <cstring>
-
 #include "common/cio_queries.h"
+#include "common/information_queries.h"
 #include "common/xplugin.h"
 
 namespace {
@@ -14,33 +13,11 @@ constexpr const char* kIopexPath = "/Library/Printers/VORNA/ZavadEduzero/Common/
 constexpr int32_t kNoInterface = -1;
 constexpr int32_t kNoCheckInterface = -9786;
 
-const XIOInformationTable& informationTable(void* interface)
-{
-    return **static_cast<const XIOInformationTable* const*>(interface);
-}
-
-// Asks a fresh information interface of a fresh plug-in loader.
-template <class Record>
-int32_t query(int32_t selector, Record& record)
+// A fresh information interface of a fresh plug-in loader.
+int32_t pluginQuery(int32_t selector, void* record)
 {
     XPlugin plugin(kIopexPath, XIO_PLUGIN_TYPE_UUID);
-    void* interface = plugin.GetInterface(XIO_INFORMATION_INTERFACE_UUID);
-    if (interface == nullptr) {
-        return kNoInterface;
-    }
-    const int32_t result = informationTable(interface).Query(interface, selector, &record);
-    informationTable(interface).Release(interface);
-    return result;
-}
-
-// A fixed-size field of the plug-in, copied up to its first NUL and at most
-// Size - 1 bytes, terminated.
-template <size_t Size>
-void copyField(char* out, const char (&field)[Size])
-{
-    const size_t length = ::strnlen(field, Size - 1);
-    std::memcpy(out, field, length);
-    out[length] = '\0';
+    return kernova::askInformationInterface(plugin.GetInterface(XIO_INFORMATION_INTERFACE_UUID), selector, record);
 }
 
 }  // namespace
@@ -117,42 +94,20 @@ extern "C" int32_t GetPrinterInfo(const CIOAddress* address, uint32_t* ioType, c
     if (address == nullptr || ioType == nullptr || name == nullptr) {
         return kNoInterface;
     }
-    *ioType = 0;
-    std::memset(name, 0, XIO_DEVICE_NAME_BYTES);
-    XIOPrinterInfoRecord record{address, 0, {}};
-    if (const int32_t result = query(kXIOInfoPrinter, record); result != kXIONoErr) {
-        return result;
-    }
-    *ioType = static_cast<uint32_t>(record.information);
-    copyField(name, record.deviceName);
-    return kXIONoErr;
+    uint64_t information = 0;
+    const int32_t result = kernova::queryPrinterInfo(&pluginQuery, address, &information, name);
+    *ioType = static_cast<uint32_t>(information);
+    return result;
 }
 
 extern "C" int32_t GetIPAddress(const CIOAddress* address, uint32_t* ipv4)
 {
-    if (address == nullptr || ipv4 == nullptr) {
-        return kNoInterface;
-    }
-    XIOIPAddressRecord record{address, 0};
-    if (const int32_t result = query(kXIOInfoIPAddress, record); result != kXIONoErr) {
-        return result;
-    }
-    *ipv4 = record.ipv4;
-    return kXIONoErr;
+    return kernova::queryIPAddress(&pluginQuery, address, ipv4);
 }
 
 extern "C" int32_t GetAppleTalkEntity(const CIOAddress* address, char* entityName)
 {
-    if (address == nullptr || entityName == nullptr) {
-        return kNoInterface;
-    }
-    std::memset(entityName, 0, XIO_ENTITY_NAME_BYTES);
-    XIOEntityRecord record{address, {}};
-    if (const int32_t result = query(kXIOInfoEntity, record); result != kXIONoErr) {
-        return result;
-    }
-    copyField(entityName, record.entityName);
-    return kXIONoErr;
+    return kernova::queryEntity(&pluginQuery, address, entityName);
 }
 
 extern "C" char* IOHandlerStrCopy(char* destination, const char* source)
