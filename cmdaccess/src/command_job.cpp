@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +102,42 @@ int32_t submitOnly(const char* queue, const std::vector<std::string>& lines, std
         return -1;
     }
     return connection.submit(queue, lines, jobName) ? 0 : -1;
+}
+
+// Submits a command job and waits for its answer: -1 when it cannot be
+// submitted, nullopt when no verdict came within the wait.
+std::optional<int32_t> submitAndWait(const char* queue, const std::vector<std::string>& lines, uint64_t waitMillis,
+                                     const std::function<PollVerdict(const QueueState&)>& evaluate,
+                                     int32_t* printerState)
+{
+    SchedulerConnection connection;
+    if (!connection.connected()) {
+        return -1;
+    }
+    const std::optional<int> job = connection.submit(queue, lines, "");
+    if (!job) {
+        return -1;
+    }
+    return waitForAnswer(connection, queue, job, nowMillis() + waitMillis, evaluate, printerState);
+}
+
+// The same for answers that the marker message carries: an error reply ends
+// the wait with its number, every other text goes to onText.
+std::optional<int32_t> submitForMarker(const char* queue, const std::vector<std::string>& lines, uint64_t waitMillis,
+                                       const std::function<PollVerdict(const std::string&)>& onText,
+                                       int32_t* printerState)
+{
+    const auto evaluate = [&](const QueueState& state) -> PollVerdict {
+        const std::optional<std::string> text = marker(state);
+        if (!text) {
+            return {};
+        }
+        if (startsWith(*text, reply::kErrorCodeText)) {
+            return {true, errorNumber(std::string_view(*text).substr(reply::kErrorCodeText.size()))};
+        }
+        return onText(*text);
+    };
+    return submitAndWait(queue, lines, waitMillis, evaluate, printerState);
 }
 
 const char* requesterTag(_ModuleType requester)
@@ -223,24 +260,8 @@ int32_t readTotalStatus(const char* queue, const char* command, TotalStatusRecor
     if (queue == nullptr || out == nullptr) {
         return -1;
     }
-    SchedulerConnection connection;
-    if (!connection.connected()) {
-        return -1;
-    }
-    const std::optional<int> job = connection.submit(queue, {command}, "");
-    if (!job) {
-        return -1;
-    }
-    const uint64_t deadline = nowMillis() + kAnswerWaitMillis;
-    const auto evaluate = [&](const QueueState& state) -> PollVerdict {
-        const std::optional<std::string> text = marker(state);
-        if (!text) {
-            return {};
-        }
-        if (startsWith(*text, reply::kErrorCodeText)) {
-            return {true, errorNumber(std::string_view(*text).substr(reply::kErrorCodeText.size()))};
-        }
-        const std::string_view value = std::string_view(*text).substr(0, 515);
+    const auto onText = [&](const std::string& text) -> PollVerdict {
+        const std::string_view value = std::string_view(text).substr(0, 515);
         if (!value.empty()) {
             uint8_t byte = 0;
             if (value.size() >= 4) {
@@ -263,7 +284,7 @@ int32_t readTotalStatus(const char* queue, const char* command, TotalStatusRecor
         }
         return {true, 0};
     };
-    return waitForAnswer(connection, queue, job, deadline, evaluate, printerState).value_or(-1);
+    return submitForMarker(queue, {command}, kAnswerWaitMillis, onText, printerState).value_or(-1);
 }
 
 int32_t readDefaultValue(const char* queue, const char* command, const char* request, char* answer,
@@ -272,30 +293,16 @@ int32_t readDefaultValue(const char* queue, const char* command, const char* req
     if (queue == nullptr || request == nullptr || !isOneLine(request)) {
         return -1;
     }
-    SchedulerConnection connection;
-    if (!connection.connected()) {
-        return -1;
-    }
-    const std::optional<int> job = connection.submit(queue, {std::string(command) + " " + request}, "");
-    if (!job) {
-        return -1;
-    }
-    const uint64_t deadline = nowMillis() + kDefaultValueWaitMillis;
-    const auto evaluate = [&](const QueueState& state) -> PollVerdict {
-        const std::optional<std::string> text = marker(state);
-        if (!text) {
-            return {};
-        }
-        if (startsWith(*text, reply::kErrorCodeText)) {
-            return {true, errorNumber(std::string_view(*text).substr(reply::kErrorCodeText.size()))};
-        }
-        const bool isReply = startsWith(*text, "@ZRK DEFAULTVALUE");
+    const auto onText = [&](const std::string& text) -> PollVerdict {
+        const bool isReply = startsWith(text, "@ZRK DEFAULTVALUE");
         if (isReply || copyEveryMessage) {
-            copyAnswer(answer, *text);
+            copyAnswer(answer, text);
         }
         return {isReply, 0};
     };
-    return waitForAnswer(connection, queue, job, deadline, evaluate, printerState).value_or(-1);
+    return submitForMarker(queue, {std::string(command) + " " + request}, kDefaultValueWaitMillis, onText,
+                           printerState)
+        .value_or(-1);
 }
 
 }  // namespace
@@ -401,30 +408,15 @@ int32_t getInquireCommandFromCommandFilter(const char* queue, const char* questi
     if (queue == nullptr || question == nullptr || !isOneLine(question)) {
         return -1;
     }
-    SchedulerConnection connection;
-    if (!connection.connected()) {
-        return -1;
-    }
-    const std::optional<int> job = connection.submit(queue, {"com.vorna.page.InquireCmd", question}, "");
-    if (!job) {
-        return -1;
-    }
-    const uint64_t deadline = nowMillis() + kAnswerWaitMillis;
-    const auto evaluate = [&](const QueueState& state) -> PollVerdict {
-        const std::optional<std::string> text = marker(state);
-        if (!text) {
-            return {};
-        }
-        if (startsWith(*text, reply::kErrorCodeText)) {
-            return {true, errorNumber(std::string_view(*text).substr(reply::kErrorCodeText.size()))};
-        }
-        if (startsWith(*text, " ANSWER TOTALSTATUS")) {
-            copyAnswer(answer, *text);
+    const auto onText = [&](const std::string& text) -> PollVerdict {
+        if (startsWith(text, " ANSWER TOTALSTATUS")) {
+            copyAnswer(answer, text);
             return {true, 0};
         }
         return {};
     };
-    return waitForAnswer(connection, queue, job, deadline, evaluate, printerState).value_or(-1);
+    return submitForMarker(queue, {"com.vorna.page.InquireCmd", question}, kAnswerWaitMillis, onText, printerState)
+        .value_or(-1);
 }
 
 int32_t getTotalStatusMibFromCommandFilter(const char* queue, TotalStatusRecord* out, int32_t* printerState)
@@ -450,16 +442,6 @@ int32_t sendPrinterCommandToCommandFilter(const char* queue, const char* command
     const auto* bytes = reinterpret_cast<const unsigned char*>(command);
     char* end = Base64Enclode(bytes, bytes + length, encoded.data(), 1);
     *end = '\0';
-    SchedulerConnection connection;
-    if (!connection.connected()) {
-        return -1;
-    }
-    const std::optional<int> job =
-        connection.submit(queue, {std::string("com.vorna.page.SendCmdToPrinter ") + encoded.data()}, "");
-    if (!job) {
-        return -1;
-    }
-    const uint64_t deadline = nowMillis() + kAnswerWaitMillis;
     const auto evaluate = [&](const QueueState& state) -> PollVerdict {
         PollVerdict verdict;
         for (const std::string& reason : state.reasons) {
@@ -469,7 +451,9 @@ int32_t sendPrinterCommandToCommandFilter(const char* queue, const char* command
         }
         return verdict;
     };
-    return waitForAnswer(connection, queue, job, deadline, evaluate, nullptr).value_or(0);
+    return submitAndWait(queue, {std::string("com.vorna.page.SendCmdToPrinter ") + encoded.data()}, kAnswerWaitMillis,
+                         evaluate, nullptr)
+        .value_or(0);
 }
 
 int32_t execHBPrinterCommandToCommandFilter(_TabrixEnvironment* /*env*/, _ZRKStatus* /*status*/, const char* queue,
