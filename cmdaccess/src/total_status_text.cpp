@@ -177,18 +177,29 @@ void readLayout33(Cursor& c, _TotalStatus33& r)
     c.raw<10>(r.text5);
 }
 
+// The data of the text with the record cleared; NULL, the record untouched,
+// when there is none.
+template <class Record>
+const char* startRecord(const char* text, Record* out, int32_t findMarker)
+{
+    if (text == nullptr || out == nullptr) {
+        return nullptr;
+    }
+    const char* data = dataOf(text, findMarker);
+    if (data != nullptr) {
+        std::memset(out, 0, sizeof *out);
+    }
+    return data;
+}
+
 }  // namespace
 
 extern "C" void parseTotalStatus(const char* text, _TotalStatusLayout1* out, int32_t findMarker)
 {
-    if (text == nullptr || out == nullptr) {
-        return;
-    }
-    const char* data = dataOf(text, findMarker);
+    const char* data = startRecord(text, out, findMarker);
     if (data == nullptr) {
         return;
     }
-    std::memset(out, 0, sizeof *out);
     Cursor c(data);
     c.skip(2);
     readLayout1(c, *out);
@@ -196,14 +207,10 @@ extern "C" void parseTotalStatus(const char* text, _TotalStatusLayout1* out, int
 
 extern "C" void parseTotalStatus17(const char* text, _TotalStatus17* out, int32_t findMarker)
 {
-    if (text == nullptr || out == nullptr) {
-        return;
-    }
-    const char* data = dataOf(text, findMarker);
+    const char* data = startRecord(text, out, findMarker);
     if (data == nullptr) {
         return;
     }
-    std::memset(out, 0, sizeof *out);
     Cursor c(data);
     out->layoutNumber = c.byte();
     if (out->layoutNumber == kLayout17) {
@@ -215,14 +222,10 @@ extern "C" void parseTotalStatus17(const char* text, _TotalStatus17* out, int32_
 
 extern "C" void parseTotalStatus33(const char* text, _TotalStatus33* out, int32_t findMarker)
 {
-    if (text == nullptr || out == nullptr) {
-        return;
-    }
-    const char* data = dataOf(text, findMarker);
+    const char* data = startRecord(text, out, findMarker);
     if (data == nullptr) {
         return;
     }
-    std::memset(out, 0, sizeof *out);
     Cursor c(data);
     out->layoutNumber = c.byte();
     if (out->layoutNumber != kLayout33) {
