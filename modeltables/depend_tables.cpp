@@ -17,28 +17,13 @@
 #include "modeltables/tabrix.h"
 #include "platform/core/errors.h"
 #include "platform/core/root.h"
+#include "platform/core/unique_fd.h"
 
 namespace modeltables {
 
 namespace {
 
 constexpr int32_t kTableMissing = -1;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 struct LoadedTable {
     std::unique_ptr<char[]> data;
@@ -47,7 +32,7 @@ struct LoadedTable {
 
 // The whole regular file at path, or nullopt.
 std::optional<LoadedTable> loadFile(const std::string& path) {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const platform::core::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_size > std::numeric_limits<int32_t>::max()) {

@@ -1,6 +1,7 @@
 // The PPD of a queue through the print core, read as text.
 
 #include "queue_info_ppd.h"
+#include "platform/core/unique_fd.h"
 
 #include <cups/cups.h>
 #include <sys/mman.h>
@@ -31,23 +32,6 @@ bool plainQueueName(std::string_view queue)
     return true;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
 std::optional<std::string> queuePPD(const char* queue)
@@ -55,7 +39,7 @@ std::optional<std::string> queuePPD(const char* queue)
     if (queue == nullptr || !plainQueueName(queue)) {
         return std::nullopt;
     }
-    const Fd fd(::memfd_create("ppd", MFD_CLOEXEC));
+    const platform::core::UniqueFd fd(::memfd_create("ppd", MFD_CLOEXEC));
     if (fd.get() < 0) {
         return std::nullopt;
     }

@@ -19,6 +19,7 @@
 #include "common/mem_alloc.h"
 #include "common/tint_block_codecs.h"
 #include "tint_block_container.h"
+#include "platform/core/unique_fd.h"
 
 namespace {
 
@@ -48,27 +49,10 @@ std::optional<uint64_t> multiply(uint64_t a, uint64_t b)
     return r;
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // The first length bytes of the file; -1 when it does not open or is shorter.
 int32_t readContainerFile(const char* path, uint32_t length, Block& buffer)
 {
-    const FileDescriptor fd(::open(path, O_RDONLY | O_CLOEXEC));
+    const platform::core::UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
         static_cast<uint64_t>(st.st_size) < length) {
