@@ -10,13 +10,15 @@
 #include "cmdaccess/hb_exchange.h"
 #include "cmdaccess/io_handler.h"
 #include "cmdaccess/printer_address.h"
+#include "cached_address_call.h"
 #include "hb_exchange_steps.h"
 #include "io_handler_limits.h"
 
 namespace {
 
 constexpr int32_t kBadArgument = -50;
-constexpr int32_t kNoAddress = -1;
+// As a read that never succeeded.
+constexpr int32_t kNoAnswer = -1;
 constexpr unsigned char kFlushAfterWrite = 0;
 
 constexpr uint64_t kOpenRetryMillis = 167;  // about 1/6 second
@@ -179,7 +181,7 @@ extern "C" int32_t hostBaseInquireCommandSub(CXIOHandler* handler, _ZRKStatus* s
         } while (!isAnswer(reply, length, keyword) && ++replies < kMaxReplies);
         if (!isAnswer(reply, length, keyword)) {
             device.Close();
-            return kNoAddress;
+            return kNoAnswer;
         }
     }
     // The buffer was cleared before the read, so the text is terminated.
@@ -198,15 +200,8 @@ extern "C" int32_t hostBaseInquireCommandSub(CXIOHandler* handler, _ZRKStatus* s
 
 extern "C" int32_t hostBaseInquireCommand(_ZRKStatus* status, char* keyword, char* answer)
 {
-    if (status == nullptr) {
-        return kNoAddress;
-    }
-    const cmdaccess::OwnedAddress address(cmdaccess::addressFromRecord(*status));
-    if (!address) {
-        return kNoAddress;
-    }
-    IOHandler handler(address.get(), nullptr, nullptr);
-    return hostBaseInquireCommandSub(&handler, status, keyword, answer);
+    return cmdaccess::onCachedAddress(
+        status, [&](CXIOHandler& handler) { return hostBaseInquireCommandSub(&handler, status, keyword, answer); });
 }
 
 extern "C" int32_t GetTotalStatus(char* answer, _ZRKStatus* status)

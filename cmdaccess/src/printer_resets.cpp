@@ -10,14 +10,15 @@
 #include "cmdaccess/io_handler.h"
 #include "cmdaccess/printer_address.h"
 #include "cmdaccess/request_packets.h"
+#include "cached_address_call.h"
 #include "hb_exchange_steps.h"
 
 namespace {
 
 using cmdaccess::failExchange;
+using cmdaccess::onCachedAddress;
 
 constexpr int32_t kBadArgument = -50;
-constexpr int32_t kNoAddress = -1;
 constexpr int32_t kTimedOut = 1;
 // How often a reset is sent again after replies of another kind before it
 // gives up like a step that timed out.
@@ -73,22 +74,6 @@ Reset resetOf(bool header, std::span<const unsigned char> packet, unsigned char 
     reset.length = cmdaccess::frameCommandPacket(header, packet.data(), static_cast<int32_t>(packet.size()),
                                                  reset.bytes.data(), static_cast<int32_t>(reset.bytes.size()));
     return reset;
-}
-
-// Runs the call on a handler of the I/O plug-in made from the record's
-// cached address.
-template <class Call>
-int32_t onCachedAddress(_ZRKStatus* status, Call call)
-{
-    if (status == nullptr) {
-        return kNoAddress;
-    }
-    const cmdaccess::OwnedAddress address(cmdaccess::addressFromRecord(*status));
-    if (!address) {
-        return kNoAddress;
-    }
-    IOHandler handler(address.get(), nullptr, nullptr);
-    return call(handler);
 }
 
 }  // namespace
