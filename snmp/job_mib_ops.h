@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "job_mib.h"
 #include "platform/core/clock.h"
@@ -25,6 +26,33 @@ inline constexpr uint32_t kErrorBadValue = 3;
 inline ColumnWalk stateWalk(const Oids& oids)
 {
     return ColumnWalk(oids.stateColumn(), kStateColumnArcs, kStateColumnArcs, kStateRowArcs);
+}
+
+// Walks jmJobState row by row: beforeStep() runs before every step, and
+// onRow(jobNumber, row) gives nullopt to go on or the result that ends the
+// walk. The end of the column (or an error status) gives 0, a failed round
+// trip its result.
+template <class Packet, class RoundTrip, class BeforeStep, class OnRow>
+int walkJobStates(RoundTrip& roundTrip, const Oids& oids, BeforeStep beforeStep, OnRow onRow)
+{
+    ColumnWalk walk = stateWalk(oids);
+    Packet row;
+    const auto getNext = [&](SNMPInputArray* request) { return roundTrip(request, &row, kGetNextRequest); };
+    for (;;) {
+        beforeStep();
+        switch (walk.next(getNext, row)) {
+        case WalkStep::Failed:
+            return walk.result();
+        case WalkStep::ErrorStatus:
+        case WalkStep::End:
+            return 0;
+        case WalkStep::Row:
+            break;
+        }
+        if (const std::optional<int> result = onRow(row.Object[0].Object[kJobArc], row); result) {
+            return *result;
+        }
+    }
 }
 
 namespace detail {
@@ -119,21 +147,8 @@ int jobControl(RoundTrip& roundTrip, const Oids& oids, uint32_t job, uint32_t op
 template <class Packet, class RoundTrip, class CanAsk>
 int relationJobNo(RoundTrip& roundTrip, const Oids& oids, uint32_t hostJob, uint32_t& job, CanAsk canAsk)
 {
-    ColumnWalk walk = stateWalk(oids);
-    Packet row;
     Packet detail;
-    const auto getNext = [&](SNMPInputArray* request) { return roundTrip(request, &row, kGetNextRequest); };
-    for (;;) {
-        switch (walk.next(getNext, row)) {
-        case WalkStep::Failed:
-            return walk.result();
-        case WalkStep::ErrorStatus:
-        case WalkStep::End:
-            return 0;
-        case WalkStep::Row:
-            break;
-        }
-        const uint32_t n = row.Object[0].Object[kJobArc];
+    const auto onRow = [&](uint32_t n, const Packet& row) -> std::optional<int> {
         if (!canAsk(n)) {
             return -1;
         }
@@ -146,7 +161,9 @@ int relationJobNo(RoundTrip& roundTrip, const Oids& oids, uint32_t hostJob, uint
             job = n;
             return 0;
         }
-    }
+        return std::nullopt;
+    };
+    return walkJobStates<Packet>(roundTrip, oids, [] {}, onRow);
 }
 
 // The job number of a job name, from the job-number table: 0 with job set,

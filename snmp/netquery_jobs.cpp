@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "job_mib_ops.h"
 #include "netquery_session.h"
@@ -170,33 +171,28 @@ int VORNANetqueryGetJobList(SNMPHandle* handle, SNMPJobRecord** list, NetqueryCa
     RoundTrip roundTrip{*handle};
     JobDetails<SNMPPacket, RoundTrip> details(roundTrip, handle->oids, detailOptions());
     Chain<SNMPJobRecord> jobs;
-    ColumnWalk walk = stateWalk(handle->oids);
-    SNMPPacket row;
-    const auto getNext = [&](SNMPInputArray* request) { return roundTrip(request, &row, kGetNextRequest); };
-    for (;;) {
+    const auto beforeStep = [callback] {
         if (callback != nullptr) {
             callback();
         }
-        switch (walk.next(getNext, row)) {
-        case WalkStep::Failed:
-            return walk.result();
-        case WalkStep::ErrorStatus:
-        case WalkStep::End:
-            *list = jobs.release();
-            return 0;
-        case WalkStep::Row:
-            break;
-        }
+    };
+    const auto onRow = [&](uint32_t jobNo, const SNMPPacket& row) -> std::optional<int> {
         SNMPJobRecord* const record = jobs.append();
         if (record == nullptr) {
             return -1;
         }
-        record->JobNo = row.Object[0].Object[kJobArc];
+        record->JobNo = jobNo;
         record->JobStatus = static_cast<int16_t>(row.Object[0].ValueLong);
-        if (!canAskInDetail(record->JobNo) || details.forList(record->JobNo, *record) != 0) {
+        if (!canAskInDetail(jobNo) || details.forList(jobNo, *record) != 0) {
             return -1;
         }
+        return std::nullopt;
+    };
+    const int result = walkJobStates<SNMPPacket>(roundTrip, handle->oids, beforeStep, onRow);
+    if (result == 0) {
+        *list = jobs.release();
     }
+    return result;
 }
 
 int VORNANetqueryDisposeJobList(SNMPJobRecord** list)
@@ -216,33 +212,23 @@ int VORNANetqueryGetStatusJobList(SNMPHandle* handle, SNMPStatusJobRecord** list
     RoundTrip roundTrip{*handle};
     JobDetails<SNMPPacket, RoundTrip> details(roundTrip, handle->oids, {});
     Chain<SNMPStatusJobRecord> jobs;
-    ColumnWalk walk = stateWalk(handle->oids);
-    SNMPPacket row;
-    const auto getNext = [&](SNMPInputArray* request) { return roundTrip(request, &row, kGetNextRequest); };
-    for (;;) {
-        switch (walk.next(getNext, row)) {
-        case WalkStep::Failed:
-            return walk.result();
-        case WalkStep::ErrorStatus:
-        case WalkStep::End:
-            *list = jobs.release();
-            return 0;
-        case WalkStep::Row:
-            break;
-        }
+    const auto onRow = [&](uint32_t jobNo, const SNMPPacket& row) -> std::optional<int> {
         SNMPStatusJobRecord* const record = jobs.append();
-        if (record == nullptr) {
+        if (record == nullptr || !canAskInDetail(jobNo)) {
             return -1;
         }
-        record->JobNo = row.Object[0].Object[kJobArc];
+        record->JobNo = jobNo;
         record->JobStatus = static_cast<int16_t>(row.Object[0].ValueLong);
-        if (!canAskInDetail(record->JobNo)) {
-            return -1;
-        }
-        if (const int result = details.forStatus(record->JobNo, *record); result != 0) {
+        if (const int result = details.forStatus(jobNo, *record); result != 0) {
             return result;
         }
+        return std::nullopt;
+    };
+    const int result = walkJobStates<SNMPPacket>(roundTrip, handle->oids, [] {}, onRow);
+    if (result == 0) {
+        *list = jobs.release();
     }
+    return result;
 }
 
 int VORNANetqueryDisposeStatusJobList(SNMPStatusJobRecord** list)

@@ -3,6 +3,8 @@
 
 #include "snmp/snmp_control_mib2.h"
 
+#include <optional>
+
 #include "job_mib_ops.h"
 
 using namespace snmp;
@@ -73,30 +75,22 @@ short SNMPControlMib2::SNMPGetJobList(SNMPList* list, SNMPCallback callback)
     RoundTrip roundTrip{*this};
     JobDetails<SNMPPacket, RoundTrip> details(
         roundTrip, oids, {.nameMode = JobNameMode != 0, .reserve = ReserveJob != 0, .userIdLast = true});
-    ColumnWalk walk = stateWalk(oids);
-    SNMPPacket row;
-    const auto getNext = [&](SNMPInputArray* request) { return roundTrip(request, &row, kGetNextRequest); };
-    for (;;) {
+    const auto beforeStep = [callback] {
         if (callback != nullptr) {
             callback();
         }
-        switch (walk.next(getNext, row)) {
-        case WalkStep::Failed:
-            return walk.result();
-        case WalkStep::ErrorStatus:
-        case WalkStep::End:
-            return 0;
-        case WalkStep::Row:
-            break;
-        }
+    };
+    const auto onRow = [&](uint32_t jobNo, const SNMPPacket& row) -> std::optional<int> {
         SNMPJobList record{};
-        record.JobNo = row.Object[0].Object[kJobArc];
+        record.JobNo = jobNo;
         record.JobStatus = static_cast<int16_t>(row.Object[0].ValueLong);
-        if (details.forList(record.JobNo, record) != 0) {
+        if (details.forList(jobNo, record) != 0) {
             return -1;
         }
         list->append(&record);
-    }
+        return std::nullopt;
+    };
+    return static_cast<short>(walkJobStates<SNMPPacket>(roundTrip, oids, beforeStep, onRow));
 }
 
 short SNMPControlMib2::SNMPGetJobInfo(uint32_t job, SNMPJobList* info, SNMPCallback)
