@@ -5,6 +5,7 @@
 
 #include "platform/printcore/fake_print_core.h"
 #include "platform/printcore/printer.h"
+#include "platform/printcore/scheduler.h"
 #include "test_support/cupsd.h"
 #include "test_support/run_command.h"
 
@@ -14,6 +15,7 @@ using platform::printcore::FakePrintCore;
 using platform::printcore::FakeQueue;
 using platform::printcore::printCore;
 using platform::printcore::PrinterState;
+using platform::printcore::Scheduler;
 using platform::printcore::ScopedPrintCore;
 
 constexpr const char* kTinyPPD = R"PPD(*PPD-Adobe: "4.3"
@@ -86,6 +88,47 @@ TEST_F(CupsPrintCoreTest, QueueWithPPDGivesItsContents)
     const auto data = printer->copyPPDData();
     ASSERT_TRUE(data.has_value());
     EXPECT_NE(data->find("*cupsModelNumber: 42"), std::string::npos);
+}
+
+TEST_F(CupsPrintCoreTest, NameThatNeedsEncodingReachesItsQueue)
+{
+    const auto ppd = cupsd_.dir() / "tiny.ppd";
+    std::ofstream(ppd) << kTinyPPD;
+    const std::string name = "B\xC3\xBCro+1";
+    ASSERT_TRUE(cupsd_.addQueue(name, "file:///dev/null", ppd)) << cupsd_.error();
+    const auto printer = printCore().createPrinter(name);
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->name(), name);
+    EXPECT_EQ(printer->copyState(), PrinterState::Idle);
+    EXPECT_EQ(printer->copyDeviceURI(), "file:///dev/null");
+    const auto data = printer->copyPPDData();
+    ASSERT_TRUE(data.has_value());
+    EXPECT_NE(data->find("*cupsModelNumber: 42"), std::string::npos);
+}
+
+TEST_F(CupsPrintCoreTest, SchedulerTellsDescriptionStatusAndUnknownJobs)
+{
+    ASSERT_TRUE(cupsd_.addQueue("Office", "file:///dev/null")) << cupsd_.error();
+    const auto described =
+        test_support::runCommand({"lpadmin", "-h", cupsd_.server(), "-p", "Office", "-D", "Front desk"});
+    ASSERT_EQ(described.exitCode, 0) << described.err;
+    Scheduler scheduler;
+    ASSERT_TRUE(scheduler.connected());
+    const auto facts = scheduler.queueFacts("Office");
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_EQ(facts->name, "Office");
+    EXPECT_EQ(facts->info, "Front desk");
+    EXPECT_FALSE(facts->remote);
+    const auto status = scheduler.queueStatus("Office");
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->printerState, static_cast<int>(PrinterState::Idle));
+    EXPECT_TRUE(status->hasReasons);
+    EXPECT_TRUE(status->reasons.empty());
+    EXPECT_TRUE(scheduler.jobEnded(4711));
+    EXPECT_EQ(scheduler.queueFacts("Nowhere"), std::nullopt);
+    EXPECT_EQ(scheduler.queueStatus("Off/ice"), std::nullopt);
+    EXPECT_EQ(scheduler.submitCommandFile("Off/ice", {"x"}, ""), std::nullopt);
+    EXPECT_EQ(scheduler.ppd("Office"), std::nullopt);
 }
 
 TEST_F(CupsPrintCoreTest, UnknownOrMalformedNamesGiveNoPrinter)

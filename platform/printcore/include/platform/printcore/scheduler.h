@@ -1,0 +1,80 @@
+#pragma once
+// One connection to the print scheduler and the requests the suite sends
+// over it: command files, job state, queue attributes and PPDs.
+
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/printcore/cups_owners.h"
+
+namespace platform::printcore {
+
+// PPDs larger than this are not ours and are not read.
+constexpr size_t kMaxPPDBytes = 4 * 1024 * 1024;
+
+// A queue's state attributes.
+struct QueueStatus {
+    int printerState = 0;                      // "printer-state"
+    bool hasReasons = false;                   // "printer-state-reasons" was given
+    std::vector<std::string> reasons;          // its values, "none" left out
+    std::optional<std::string> stateMessage;   // "printer-state-message"; nullopt when absent or empty
+    std::optional<std::string> markerMessage;  // "marker-message", values joined by ','
+};
+
+// What the scheduler says of a queue itself.
+struct QueueFacts {
+    std::string name;   // "printer-name" as the scheduler spells it; the asked name when absent
+    std::string info;   // "printer-info"; empty when absent
+    bool remote = false;  // shared from another computer
+};
+
+// A connection to one scheduler. Every query answers nullopt (or false) when
+// the connection is not open, the queue name fails isQueueName, or the
+// scheduler refuses the request.
+class Scheduler {
+public:
+    // Connects to server ("host", or "host:port"), or to the scheduler of the
+    // client settings (CUPS_SERVER, client.conf, the local default) when it
+    // is empty, on the client's IPP port and encryption. Check connected().
+    explicit Scheduler(std::string_view server = {});
+
+    bool connected() const { return http_ != nullptr; }
+
+    // The open connection for code that makes CUPS calls of its own;
+    // nullptr when not connected. The Scheduler keeps ownership.
+    http_t* http() const { return http_.get(); }
+
+    // Submits a command file ("#CUPS-COMMAND" and each of lines, every line
+    // ended by LF) to the queue as a job of that name. The job's id.
+    std::optional<int> submitCommandFile(std::string_view queue, const std::vector<std::string>& lines,
+                                         std::string_view jobName);
+
+    // True once the job has ended (completed, cancelled or aborted) or the
+    // scheduler no longer knows it.
+    bool jobEnded(int jobId);
+
+    // The queue's state attributes; nullopt also when it reports no state.
+    std::optional<QueueStatus> queueStatus(std::string_view queue);
+
+    // The queue's name, description and remote flag.
+    std::optional<QueueFacts> queueFacts(std::string_view queue);
+
+    // The queue's device URI; nullopt when it has none or it is withheld.
+    std::optional<std::string> deviceURI(std::string_view queue);
+
+    // The contents of the queue's PPD; nullopt for a queue without one or a
+    // PPD over kMaxPPDBytes.
+    std::optional<std::string> ppd(std::string_view queue);
+
+private:
+    // Get-Printer-Attributes for the queue; nullptr on any failure.
+    IppPtr printerAttributes(std::string_view queue, std::initializer_list<const char*> wanted);
+
+    HttpPtr http_;
+};
+
+}  // namespace platform::printcore

@@ -1,0 +1,238 @@
+// The connection to the scheduler and its requests, over IPP with the CUPS
+// client library.
+
+#include "platform/printcore/scheduler.h"
+
+#include <cups/cups.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "platform/core/unique_fd.h"
+#include "platform/printcore/queue_name.h"
+
+namespace platform::printcore {
+namespace {
+
+constexpr const char* kCommandFormat = "application/vnd.cups-command";
+constexpr int kConnectTimeoutMs = 30000;
+
+bool succeeded(ipp_t* response)
+{
+    return response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+// Every value of the attribute as text, joined by ','; nullopt when absent.
+std::optional<std::string> joinedValues(ipp_t* response, const char* name)
+{
+    ipp_attribute_t* attr = ippFindAttribute(response, name, IPP_TAG_ZERO);
+    if (attr == nullptr) {
+        return std::nullopt;
+    }
+    std::string joined;
+    for (int i = 0; i < ippGetCount(attr); ++i) {
+        const char* text = ippGetString(attr, i, nullptr);
+        if (i > 0) {
+            joined += ',';
+        }
+        joined += text != nullptr ? text : "";
+    }
+    return joined;
+}
+
+const char* firstString(ipp_t* response, const char* name, ipp_tag_t tag)
+{
+    ipp_attribute_t* attr = ippFindAttribute(response, name, tag);
+    return attr != nullptr ? ippGetString(attr, 0, nullptr) : nullptr;
+}
+
+// The whole descriptor from its start, at most limit bytes; nullopt on a
+// read error or more bytes than that.
+std::optional<std::string> readAll(int fd, size_t limit)
+{
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        return std::nullopt;
+    }
+    std::string data;
+    std::array<char, 8192> block{};
+    for (;;) {
+        const ssize_t got = ::read(fd, block.data(), block.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 || data.size() + static_cast<size_t>(got) > limit) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return data;
+        }
+        data.append(block.data(), static_cast<size_t>(got));
+    }
+}
+
+}  // namespace
+
+void HttpClose::operator()(http_t* http) const noexcept
+{
+    httpClose(http);
+}
+
+void IppDelete::operator()(ipp_t* ipp) const noexcept
+{
+    ippDelete(ipp);
+}
+
+Scheduler::Scheduler(std::string_view server)
+{
+    const std::string host = server.empty() ? std::string(cupsServer()) : std::string(server);
+    http_.reset(httpConnect2(host.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs,
+                             nullptr));
+}
+
+IppPtr Scheduler::printerAttributes(std::string_view queue, std::initializer_list<const char*> wanted)
+{
+    const std::optional<std::string> uri = printerURI(queue, ippPort());
+    if (!uri || !http_) {
+        return nullptr;
+    }
+    IppPtr request(ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES));
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri->c_str());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(wanted.size()), nullptr, wanted.begin());
+    IppPtr response(cupsDoRequest(http_.get(), request.release(), "/"));
+    if (!succeeded(response.get())) {
+        return nullptr;
+    }
+    return response;
+}
+
+std::optional<int> Scheduler::submitCommandFile(std::string_view queue, const std::vector<std::string>& lines,
+                                                std::string_view jobName)
+{
+    const std::optional<std::string> uri = printerURI(queue, ippPort());
+    const std::optional<std::string> resource = printerResource(queue);
+    if (!uri || !resource || !http_) {
+        return std::nullopt;
+    }
+    std::string file = "#CUPS-COMMAND\n";
+    for (const std::string& line : lines) {
+        file += line;
+        file += '\n';
+    }
+    // The command file goes from memory: no temporary file to leave behind.
+    const platform::core::UniqueFd fd(::memfd_create("command", MFD_CLOEXEC));
+    if (fd.get() < 0 || ::write(fd.get(), file.data(), file.size()) != static_cast<ssize_t>(file.size()) ||
+        ::lseek(fd.get(), 0, SEEK_SET) != 0) {
+        return std::nullopt;
+    }
+    const std::string name(jobName);
+    IppPtr request(ippNewRequest(IPP_OP_PRINT_JOB));
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri->c_str());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, kCommandFormat);
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, name.c_str());
+    const IppPtr response(cupsDoIORequest(http_.get(), request.release(), resource->c_str(), fd.get(), -1));
+    if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        return std::nullopt;
+    }
+    ipp_attribute_t* id = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
+    if (id == nullptr) {
+        return std::nullopt;
+    }
+    return ippGetInteger(id, 0);
+}
+
+bool Scheduler::jobEnded(int jobId)
+{
+    if (!http_) {
+        return false;
+    }
+    const std::string uri = jobURI(jobId, ippPort());
+    IppPtr request(ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES));
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    const IppPtr response(cupsDoRequest(http_.get(), request.release(), "/"));
+    if (!succeeded(response.get())) {
+        return cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+    }
+    ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+    return state == nullptr || ippGetInteger(state, 0) >= IPP_JSTATE_CANCELED;
+}
+
+std::optional<QueueStatus> Scheduler::queueStatus(std::string_view queue)
+{
+    const IppPtr response = printerAttributes(
+        queue, {"printer-state", "printer-state-reasons", "printer-state-message", "marker-message"});
+    ipp_attribute_t* state =
+        response ? ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM) : nullptr;
+    if (state == nullptr) {
+        return std::nullopt;
+    }
+    QueueStatus status;
+    status.printerState = ippGetInteger(state, 0);
+    if (ipp_attribute_t* reasons = ippFindAttribute(response.get(), "printer-state-reasons", IPP_TAG_KEYWORD)) {
+        status.hasReasons = true;
+        for (int i = 0; i < ippGetCount(reasons); ++i) {
+            const char* reason = ippGetString(reasons, i, nullptr);
+            if (reason != nullptr && std::string_view(reason) != "none") {
+                status.reasons.emplace_back(reason);
+            }
+        }
+    }
+    status.stateMessage = joinedValues(response.get(), "printer-state-message");
+    if (status.stateMessage && status.stateMessage->empty()) {
+        status.stateMessage.reset();
+    }
+    status.markerMessage = joinedValues(response.get(), "marker-message");
+    return status;
+}
+
+std::optional<QueueFacts> Scheduler::queueFacts(std::string_view queue)
+{
+    const IppPtr response = printerAttributes(queue, {"printer-name", "printer-info", "printer-type"});
+    if (!response) {
+        return std::nullopt;
+    }
+    QueueFacts facts;
+    const char* name = firstString(response.get(), "printer-name", IPP_TAG_NAME);
+    facts.name = name != nullptr ? std::string(name) : std::string(queue);
+    const char* info = firstString(response.get(), "printer-info", IPP_TAG_TEXT);
+    facts.info = info != nullptr ? info : "";
+    ipp_attribute_t* type = ippFindAttribute(response.get(), "printer-type", IPP_TAG_ENUM);
+    facts.remote = type != nullptr && (ippGetInteger(type, 0) & CUPS_PRINTER_REMOTE) != 0;
+    return facts;
+}
+
+std::optional<std::string> Scheduler::deviceURI(std::string_view queue)
+{
+    const IppPtr response = printerAttributes(queue, {"device-uri"});
+    const char* uri = response ? firstString(response.get(), "device-uri", IPP_TAG_URI) : nullptr;
+    if (uri == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(uri);
+}
+
+std::optional<std::string> Scheduler::ppd(std::string_view queue)
+{
+    const std::optional<std::string> resource = printerResource(queue);
+    if (!resource || !http_) {
+        return std::nullopt;
+    }
+    // Fetched into memory: no temporary file is left behind.
+    const platform::core::UniqueFd fd(::memfd_create("ppd", MFD_CLOEXEC));
+    if (fd.get() < 0) {
+        return std::nullopt;
+    }
+    const std::string file = *resource + ".ppd";
+    if (cupsGetFd(http_.get(), file.c_str(), fd.get()) != HTTP_STATUS_OK) {
+        return std::nullopt;
+    }
+    return readAll(fd.get(), kMaxPPDBytes);
+}
+
+}  // namespace platform::printcore
