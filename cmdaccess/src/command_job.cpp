@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "cmdaccess/status_text_parse.h"
-#include "command_job_ipp.h"
 #include "command_job_wait.h"
 #include "common/cupsora_calls.h"
 #include "common/hex_text.h"
@@ -26,6 +25,8 @@
 namespace {
 
 using namespace cmdaxa::jobroad;
+using platform::printcore::QueueStatus;
+using platform::printcore::Scheduler;
 namespace reply = cmdaxa::reply;
 
 constexpr uint64_t kAnswerWaitMillis = 10000;
@@ -73,7 +74,7 @@ void copyAnswer(char* answer, std::string_view text)
     answer[count] = '\0';
 }
 
-std::optional<std::string> marker(const QueueState& state)
+std::optional<std::string> marker(const QueueStatus& state)
 {
     if (!state.markerMessage) {
         return std::nullopt;
@@ -97,24 +98,24 @@ int32_t submitOnly(const char* queue, const std::vector<std::string>& lines, std
     if (queue == nullptr) {
         return -1;
     }
-    SchedulerConnection connection;
+    Scheduler connection;
     if (!connection.connected()) {
         return -1;
     }
-    return connection.submit(queue, lines, jobName) ? 0 : -1;
+    return connection.submitCommandFile(queue, lines, jobName) ? 0 : -1;
 }
 
 // Submits a command job and waits for its answer: -1 when it cannot be
 // submitted, nullopt when no verdict came within the wait.
 std::optional<int32_t> submitAndWait(const char* queue, const std::vector<std::string>& lines, uint64_t waitMillis,
-                                     const std::function<PollVerdict(const QueueState&)>& evaluate,
+                                     const std::function<PollVerdict(const QueueStatus&)>& evaluate,
                                      int32_t* printerState)
 {
-    SchedulerConnection connection;
+    Scheduler connection;
     if (!connection.connected()) {
         return -1;
     }
-    const std::optional<int> job = connection.submit(queue, lines, "");
+    const std::optional<int> job = connection.submitCommandFile(queue, lines, "");
     if (!job) {
         return -1;
     }
@@ -127,7 +128,7 @@ std::optional<int32_t> submitForMarker(const char* queue, const std::vector<std:
                                        const std::function<PollVerdict(const std::string&)>& onText,
                                        int32_t* printerState)
 {
-    const auto evaluate = [&](const QueueState& state) -> PollVerdict {
+    const auto evaluate = [&](const QueueStatus& state) -> PollVerdict {
         const std::optional<std::string> text = marker(state);
         if (!text) {
             return {};
@@ -178,7 +179,7 @@ void parseStatusText(const std::string& text, _TabrixEnvironment* env, uint8_t s
 
 // The queue may not take a status job: stopped, offline, or a Bonjour
 // queue still looking for its printer.
-bool statusPrecheckFails(SchedulerConnection& connection, const char* queue, const QueueState& state)
+bool statusPrecheckFails(Scheduler& connection, const char* queue, const QueueStatus& state)
 {
     if (state.printerState == 5) {
         return true;
@@ -203,7 +204,7 @@ struct StatusPoll {
     std::optional<int32_t> error;
 };
 
-StatusPoll evaluateStatus(const QueueState& state, const char* tag, _ZRKStatus* status)
+StatusPoll evaluateStatus(const QueueStatus& state, const char* tag, _ZRKStatus* status)
 {
     StatusPoll poll;
     if (!state.hasReasons) {
@@ -328,25 +329,25 @@ int32_t getPrinterStatusFromCommandFilter(_TabrixEnvironment* env, const char* q
         s04 = cmdaccess::modelFlags(env->mPrinterID).s04Printer;
     }
     const uint64_t deadline = nowMillis() + kAnswerWaitMillis;
-    SchedulerConnection connection;
+    Scheduler connection;
     if (!connection.connected()) {
         return -1;
     }
-    const std::optional<QueueState> first = connection.queueState(queue);
+    const std::optional<QueueStatus> first = connection.queueStatus(queue);
     if (!first || statusPrecheckFails(connection, queue, *first)) {
         return -1;
     }
     const char* tag = requesterTag(requester);
     std::optional<int> job;
     if (submitsStatusJob(requester)) {
-        job = connection.submit(queue, {"com.vorna.page.status", tag}, "");
+        job = connection.submitCommandFile(queue, {"com.vorna.page.status", tag}, "");
         if (!job) {
             return -1;
         }
     }
     StatusPoll last;
     int32_t lastState = 0;
-    const auto evaluate = [&](const QueueState& state) -> PollVerdict {
+    const auto evaluate = [&](const QueueStatus& state) -> PollVerdict {
         last = evaluateStatus(state, tag, status);
         lastState = state.printerState;
         if (last.error) {
@@ -377,8 +378,8 @@ int32_t isPrinterWorkingSub(const char* queue)
     if (queue == nullptr) {
         return -1;
     }
-    SchedulerConnection connection;
-    const std::optional<QueueState> state = connection.connected() ? connection.queueState(queue) : std::nullopt;
+    Scheduler connection;
+    const std::optional<QueueStatus> state = connection.connected() ? connection.queueStatus(queue) : std::nullopt;
     return state ? state->printerState : -1;
 }
 
@@ -442,7 +443,7 @@ int32_t sendPrinterCommandToCommandFilter(const char* queue, const char* command
     const auto* bytes = reinterpret_cast<const unsigned char*>(command);
     char* end = Base64Enclode(bytes, bytes + length, encoded.data(), 1);
     *end = '\0';
-    const auto evaluate = [&](const QueueState& state) -> PollVerdict {
+    const auto evaluate = [&](const QueueStatus& state) -> PollVerdict {
         PollVerdict verdict;
         for (const std::string& reason : state.reasons) {
             if (containsNoCase(reason, reply::kErrorReason)) {

@@ -15,19 +15,19 @@ constexpr uint64_t kPollPauseMillis = 50;
 
 }  // namespace
 
-std::optional<int32_t> waitForAnswer(SchedulerConnection& connection, std::string_view queue,
+std::optional<int32_t> waitForAnswer(platform::printcore::Scheduler& scheduler, std::string_view queue,
                                      std::optional<int> jobId, uint64_t deadlineMillis,
-                                     const std::function<PollVerdict(const QueueState&)>& evaluate,
+                                     const std::function<PollVerdict(const platform::printcore::QueueStatus&)>& evaluate,
                                      int32_t* printerState)
 {
     auto& clock = platform::core::clock();
     bool ended = !jobId.has_value();
     for (;;) {
         if (!ended) {
-            ended = connection.jobEnded(*jobId);
+            ended = scheduler.jobEnded(*jobId);
         }
         if (ended) {
-            const std::optional<QueueState> state = connection.queueState(queue);
+            const std::optional<platform::printcore::QueueStatus> state = scheduler.queueStatus(queue);
             if (!state) {
                 return -1;
             }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "command_job_ipp.h"
+#include "platform/printcore/scheduler.h"
 
 namespace cmdaxa::jobroad {
 
@@ -22,9 +22,9 @@ struct PollVerdict {
 // belongs to an earlier job). An unreadable state ends the wait with -1.
 // Returns the verdict's result, or nullopt when the deadline passed; on
 // success the queue's printer-state number goes to *printerState.
-std::optional<int32_t> waitForAnswer(SchedulerConnection& connection, std::string_view queue,
+std::optional<int32_t> waitForAnswer(platform::printcore::Scheduler& scheduler, std::string_view queue,
                                      std::optional<int> jobId, uint64_t deadlineMillis,
-                                     const std::function<PollVerdict(const QueueState&)>& evaluate,
+                                     const std::function<PollVerdict(const platform::printcore::QueueStatus&)>& evaluate,
                                      int32_t* printerState);
 
 // The number behind "ERRORCODE=" (as atoi reads it).

@@ -2,8 +2,6 @@
 
 #include "cmdaccess/launch_pref.h"
 
-#include <cups/cups.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +15,7 @@
 #include "common/cupsora_calls.h"
 #include "common/system_queries.h"
 #include "platform/iolink/iolink.h"
+#include "platform/printcore/scheduler.h"
 #include "queue_info_ppd.h"
 
 namespace {
@@ -29,9 +28,6 @@ constexpr size_t kNameBytes = 256;
 
 struct AddressRelease {
     void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
-};
-struct DestFree {
-    void operator()(cups_dest_t* dest) const noexcept { cupsFreeDests(1, dest); }
 };
 
 template <size_t N, class Char>
@@ -52,12 +48,11 @@ struct QueueFacts {
 
 QueueFacts queueFacts(const char* queue)
 {
-    const std::unique_ptr<cups_dest_t, DestFree> dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue, nullptr));
+    const std::optional<platform::printcore::QueueFacts> told = platform::printcore::Scheduler().queueFacts(queue);
     QueueFacts facts;
-    const char* info = dest ? cupsGetOption("printer-info", dest->num_options, dest->options) : nullptr;
-    facts.displayName = std::string(info != nullptr && *info != '\0' ? info : queue).substr(0, kNameBytes - 1);
-    const char* type = dest ? cupsGetOption("printer-type", dest->num_options, dest->options) : nullptr;
-    facts.remote = type != nullptr && (std::strtoul(type, nullptr, 10) & CUPS_PRINTER_REMOTE) != 0;
+    const std::string_view info = told ? std::string_view(told->info) : std::string_view();
+    facts.displayName = std::string(!info.empty() ? info : std::string_view(queue)).substr(0, kNameBytes - 1);
+    facts.remote = told && told->remote;
     return facts;
 }
 

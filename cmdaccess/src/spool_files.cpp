@@ -18,6 +18,7 @@
 #include "common/status_files.h"
 #include "common/versions.h"
 #include "platform/core/root.h"
+#include "platform/printcore/queue_name.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ private:
 // One plain folder name: nothing that leads out of the spool folder.
 bool plainQueueName(const char* queue)
 {
-    return queue != nullptr && *queue != '\0' && std::strcmp(queue, ".") != 0 && std::strcmp(queue, "..") != 0 &&
-           std::strchr(queue, '/') == nullptr;
+    return queue != nullptr && platform::printcore::isQueueName(queue);
 }
 
 std::string spoolFolder(const char* queue)

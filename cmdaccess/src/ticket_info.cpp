@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "command_job_ipp.h"
+#include "platform/printcore/scheduler.h"
 #include "queue_info_ppd.h"
 #include "ticket_info_codec.h"
 
@@ -75,8 +75,8 @@ extern "C" void receiveTicketInfoFromPDE(char* queue, const platform::cf::Value*
         command.push_back(cmdaccess::ticketChunkKey(i + 1) + " " + chunks[i]);
     }
     command.push_back(std::string(cmdaccess::kTicketCountKey) + " " + std::to_string(chunks.size()));
-    cmdaxa::jobroad::SchedulerConnection scheduler;
+    platform::printcore::Scheduler scheduler;
     if (scheduler.connected()) {
-        scheduler.submit(queue, command, kJobName);
+        scheduler.submitCommandFile(queue, command, kJobName);
     }
 }

@@ -11,8 +11,6 @@
 #include <sstream>
 #include <string>
 
-#include <cups/cups.h>
-
 #include "cmdaccess/command_job.h"
 #include "cmdaccess/ticket_info.h"
 #include "cmdaccess/total_status.h"
@@ -259,14 +257,6 @@ TEST_F(CommandJobRoad, StoppedQueueFailsWithoutAJob)
     EXPECT_EQ(isPrinterWorkingSub("nosuchqueue"), -1);
 }
 
-int jobCount(const char* queue)
-{
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue, 0, CUPS_WHICHJOBS_ALL);
-    cupsFreeJobs(count, jobs);
-    return count;
-}
-
 // The queue runs its jobs in order: once a status request has its reply,
 // the job submitted before it has ended.
 void waitForEarlierJobs()
@@ -296,15 +286,15 @@ TEST_F(CommandJobRoad, TicketInfoIsStoredInThePPDWithItsThreeKeysOnly)
     EXPECT_EQ(*stored, expected);
 
     // Storing what is stored submits nothing.
-    const int jobs = jobCount("road");
+    const int jobs = cupsd_->jobCount("road");
     receiveTicketInfoFromPDE(queue, &ticket);
-    EXPECT_EQ(jobCount("road"), jobs);
+    EXPECT_EQ(cupsd_->jobCount("road"), jobs);
 
     // Nothing of the three keys: nothing to store.
     platform::cf::Value foreign;
     foreign.set("Other", "x");
     receiveTicketInfoFromPDE(queue, &foreign);
-    EXPECT_EQ(jobCount("road"), jobs);
+    EXPECT_EQ(cupsd_->jobCount("road"), jobs);
 }
 
 TEST_F(CommandJobRoad, NoTicketInfoWithoutAQueueOrAStoredOne)

@@ -306,4 +306,12 @@ std::string Cupsd::errorLog() const
     return readTextFile(dir_ / "log" / "error_log");
 }
 
+int Cupsd::jobCount(const std::string& queue) const
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(count, jobs);
+    return count;
+}
+
 }  // namespace test_support

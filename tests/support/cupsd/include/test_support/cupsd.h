@@ -59,6 +59,10 @@ public:
     // The scheduler's error log, for diagnosing failures.
     std::string errorLog() const;
 
+    // How many jobs the queue has had, ended or not; -1 when the scheduler
+    // does not answer.
+    int jobCount(const std::string& queue) const;
+
 private:
     bool start(const Options& options);
     bool waitUntilReady();
