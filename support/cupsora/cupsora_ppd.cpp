@@ -12,6 +12,7 @@
 
 #include "cupsora/cupsora.h"
 #include "cupsora_text.h"
+#include "platform/printcore/scheduler.h"
 
 namespace {
 
@@ -25,8 +26,12 @@ class PpdCopy {
 public:
     explicit PpdCopy(const char* queue)
     {
+        const platform::printcore::Scheduler scheduler;
+        if (!scheduler.connected()) {
+            return;
+        }
         time_t modified = 0;
-        status_ = cupsGetPPD3(CUPS_HTTP_DEFAULT, queue, &modified, path_.data(), path_.size());
+        status_ = cupsGetPPD3(scheduler.http(), queue, &modified, path_.data(), path_.size());
     }
     ~PpdCopy()
     {

@@ -9,12 +9,14 @@
 #include "cupsora_text.h"
 #include "platform/core/clock.h"
 #include "platform/core/root.h"
+#include "platform/printcore/scheduler.h"
 
 namespace {
 
 using cupsora::copyOut;
 using cupsora::Lookup;
 using cupsora::textOf;
+using platform::printcore::Scheduler;
 
 constexpr const char* kStatusFile = "/Library/Printers/VORNA/ZavadEduzero/RI2/env/status.pdf";
 constexpr int kStateIdle = 3;
@@ -27,11 +29,11 @@ constexpr uint32_t kIdlePollTicks = 150;
 std::optional<cupsora::LookupResult> lookUpQueue(const char* queue, Lookup mode)
 {
     const cupsora::QueueName name = cupsora::splitQueueName(textOf(queue));
-    const cupsora::Connection http = cupsora::connectToServer(name.server);
-    if (!http) {
+    const Scheduler scheduler(name.server);
+    if (!scheduler.connected()) {
         return std::nullopt;
     }
-    return cupsora::lookUp(http.get(), name.queue, mode);
+    return cupsora::lookUp(scheduler.http(), name.queue, mode);
 }
 
 // One lookup of the status request: the state message goes to the caller's
@@ -47,7 +49,10 @@ void printStatusFile(const char* queue)
 {
     const std::string file = platform::core::path(kStatusFile);
     cups_option_t option{const_cast<char*>("VORNALaser"), const_cast<char*>("status")};
-    cupsPrintFile2(CUPS_HTTP_DEFAULT, queue, file.c_str(), "CUPS status", 1, &option);
+    const Scheduler scheduler;
+    if (scheduler.connected()) {
+        cupsPrintFile2(scheduler.http(), queue, file.c_str(), "CUPS status", 1, &option);
+    }
 }
 
 }  // namespace
@@ -74,11 +79,11 @@ extern "C" int32_t CupsoraGetUri(const char* queue, char* uri)
 
 extern "C" int32_t CupsoraGetQueueFromURI(const char* deviceURI, char* queue)
 {
-    const cupsora::Connection http = cupsora::connectToServer({});
-    if (!http) {
+    const Scheduler scheduler;
+    if (!scheduler.connected()) {
         return kCupsoraNoServer;
     }
-    const cupsora::LookupResult found = cupsora::lookUp(http.get(), textOf(deviceURI), Lookup::QueueName);
+    const cupsora::LookupResult found = cupsora::lookUp(scheduler.http(), textOf(deviceURI), Lookup::QueueName);
     copyOut(queue, kCupsoraNameBytes, found.answer);
     return kCupsoraNoErr;
 }
@@ -86,11 +91,11 @@ extern "C" int32_t CupsoraGetQueueFromURI(const char* deviceURI, char* queue)
 extern "C" int32_t CupsoraGetStatusRequest(const char* queue, char* stateMessage)
 {
     const cupsora::QueueName name = cupsora::splitQueueName(textOf(queue));
-    const cupsora::Connection http = cupsora::connectToServer(name.server);
-    if (!http) {
+    const Scheduler scheduler(name.server);
+    if (!scheduler.connected()) {
         return kCupsoraNoServer;
     }
-    const cupsora::LookupResult first = cupsora::lookUp(http.get(), name.queue, Lookup::StateMessage);
+    const cupsora::LookupResult first = cupsora::lookUp(scheduler.http(), name.queue, Lookup::StateMessage);
     copyOut(stateMessage, kCupsoraTextBytes, first.answer);
     if (!first.listed || first.state <= 0) {
         return kCupsoraNoServer;
@@ -102,7 +107,7 @@ extern "C" int32_t CupsoraGetStatusRequest(const char* queue, char* stateMessage
         printStatusFile(queue);
     }
     const uint32_t start = platform::core::tickCount();
-    while (!showsIdle(http.get(), name.queue, stateMessage)) {
+    while (!showsIdle(scheduler.http(), name.queue, stateMessage)) {
         if (platform::core::tickCount() - start > kIdleWaitTicks) {
             return kCupsoraTimeout;
         }

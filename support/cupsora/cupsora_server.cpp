@@ -1,19 +1,17 @@
-// Connections to CUPS servers and the printer lookup.
+// The printer lookup over CUPS-Get-Printers.
 
 #include "cupsora_server.h"
 
 #include <array>
+#include <memory>
 #include <string>
+
+#include "platform/printcore/cups_owners.h"
 
 namespace cupsora {
 namespace {
 
-constexpr int kConnectTimeoutMs = 30000;
-
-struct IppDeleter {
-    void operator()(ipp_t* ipp) const noexcept { ippDelete(ipp); }
-};
-using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
+using Ipp = platform::printcore::IppPtr;
 
 struct LanguageDeleter {
     void operator()(cups_lang_t* language) const noexcept { cupsLangFree(language); }
@@ -97,14 +95,6 @@ std::string answerOf(const PrinterGroup& group, Lookup mode)
 }
 
 }  // namespace
-
-Connection connectToServer(std::string_view server)
-{
-    const http_encryption_t encryption = cupsEncryption();
-    const std::string host = server.empty() ? std::string(cupsServer()) : std::string(server);
-    return Connection(
-        httpConnect2(host.c_str(), ippPort(), nullptr, AF_UNSPEC, encryption, 1, kConnectTimeoutMs, nullptr));
-}
 
 LookupResult lookUp(http_t* http, std::string_view wanted, Lookup mode)
 {

@@ -1,24 +1,12 @@
 #pragma once
-// Connections to CUPS servers and the printer lookup over CUPS-Get-Printers.
+// The printer lookup over CUPS-Get-Printers.
 
 #include <cups/cups.h>
 
-#include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 
 namespace cupsora {
-
-struct HttpCloser {
-    void operator()(http_t* http) const noexcept { httpClose(http); }
-};
-using Connection = std::unique_ptr<http_t, HttpCloser>;
-
-// Connects to the server part of the queue name, or to the client's default
-// server when there is none, on the client's IPP port and encryption.
-// nullptr when no connection is made.
-Connection connectToServer(std::string_view server);
 
 enum class Lookup {
     StateMessage,  // by queue name; answer the printer's state message

@@ -13,6 +13,7 @@
 
 #include "cupsora/cupsora.h"
 #include "platform/core/clock.h"
+#include "platform/printcore/cups_owners.h"
 #include "test_support/cupsd.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
@@ -27,10 +28,7 @@ struct Text {
     char text[kCupsoraTextBytes];
 };
 
-struct IppDeleter {
-    void operator()(ipp_t* ipp) const noexcept { ippDelete(ipp); }
-};
-using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
+using Ipp = platform::printcore::IppPtr;
 
 // A clock that moves only when slept on and runs a hook on each sleep.
 class HookClock final : public platform::core::Clock {
