@@ -34,7 +34,7 @@ bool isRemoteQueue(const char* queue)
 
 extern "C" int32_t addZRKStatusDF(const _ZRKStatus* record, const char* queue, int16_t ioType)
 {
-    if (!kernova::isPlainName(queue)) {
+    if (!kernova::isUsableQueueName(queue)) {
         return -1;
     }
     if (isRemoteQueue(queue)) {
@@ -45,7 +45,7 @@ extern "C" int32_t addZRKStatusDF(const _ZRKStatus* record, const char* queue, i
 
 extern "C" int32_t readZRKStatusFromDF(_ZRKStatus* record, const char* queue, int16_t ioType)
 {
-    if (record == nullptr || !kernova::isPlainName(queue)) {
+    if (record == nullptr || !kernova::isUsableQueueName(queue)) {
         return -1;
     }
     if (!isRemoteQueue(queue)) {

@@ -109,7 +109,7 @@ extern "C" int32_t writeAppInfoPref(const char* path, const void* record)
 
 extern "C" int32_t setVpwTerminateAndPrologue(const char* queue, int16_t ioType, uint8_t value)
 {
-    if (!kernova::isPlainName(queue)) {
+    if (!kernova::isUsableQueueName(queue)) {
         return -1;
     }
     Record record{};
@@ -129,7 +129,7 @@ extern "C" int32_t setVpwTerminate(const char* queue, int16_t ioType)
 
 extern "C" int32_t isVpwStarting(const char* queue, int16_t ioType)
 {
-    if (!kernova::isPlainName(queue)) {
+    if (!kernova::isUsableQueueName(queue)) {
         return 0;
     }
     return leadingInt(procInfoName(queue, ioType), true).value_or(0);
@@ -142,7 +142,7 @@ extern "C" int32_t isVpwStartingV4(const char* queue, int16_t ioType)
 
 extern "C" int32_t setVPWPrintMonitorFlag(const char* queue, int32_t flag)
 {
-    if (!kernova::isPlainName(queue)) {
+    if (!kernova::isUsableQueueName(queue)) {
         return -1;
     }
     return writeRecord(std::string(queue) + "_AppMonitorInfo", withLeadingInt(flag));
@@ -151,7 +151,7 @@ extern "C" int32_t setVPWPrintMonitorFlag(const char* queue, int32_t flag)
 extern "C" int32_t isVPWPrintMonitorFlag(const char* queue)
 {
     // No file means the flag is set.
-    if (!kernova::isPlainName(queue)) {
+    if (!kernova::isUsableQueueName(queue)) {
         return 1;
     }
     return leadingInt(std::string(queue) + "_AppMonitorInfo", false).value_or(1);

@@ -23,7 +23,7 @@ constexpr mode_t kStoreMode = 0666;
 std::optional<std::string> storeFile(const char* queue)
 {
     const std::optional<std::string> folder = kernova::tmpFolder();
-    if (!folder || !kernova::isPlainName(queue)) {
+    if (!folder || !kernova::isUsableQueueName(queue)) {
         return std::nullopt;
     }
     return *folder + "/" + queue + "_DocInformation.xml";

@@ -34,7 +34,7 @@ std::optional<std::string> handOverFile(const char* queue)
 
 extern "C" int32_t getVPWFilePath(const char* queue, char* path)
 {
-    if (path == nullptr || !kernova::isPlainName(queue)) {
+    if (path == nullptr || !kernova::isUsableQueueName(queue)) {
         return -1;
     }
     std::string file =

@@ -15,6 +15,7 @@
 #include "common/system_queries.h"
 #include "platform/cf/url.h"
 #include "platform/core/root.h"
+#include "platform/printcore/queue_name.h"
 #include "pref_paths.h"
 #include "shared_files.h"
 
@@ -83,6 +84,11 @@ std::optional<std::string> tmpFolder()
 bool isPlainName(const char* name)
 {
     return name != nullptr && *name != '\0' && std::strchr(name, '/') == nullptr;
+}
+
+bool isUsableQueueName(const char* queue)
+{
+    return queue != nullptr && platform::printcore::isQueueName(queue);
 }
 
 }  // namespace kernova

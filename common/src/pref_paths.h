@@ -20,4 +20,8 @@ std::optional<std::string> tmpFolder();
 // free of '/' so that it cannot lead out of the folder.
 bool isPlainName(const char* name);
 
+// A caller's queue name that may stand in a file name: given, and a name the
+// scheduler could hold (platform::printcore::isQueueName).
+bool isUsableQueueName(const char* queue);
+
 }  // namespace kernova

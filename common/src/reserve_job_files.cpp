@@ -63,7 +63,7 @@ extern "C" void convPassData(char* text, int32_t direction)
 
 extern "C" int32_t readReserveJobInfoV3(const char* queue, int16_t ioType, ReserveJobInfo* record)
 {
-    if (record == nullptr || !kernova::isPlainName(queue) || checkDirWithCreate(nullptr, nullptr) != 0) {
+    if (record == nullptr || !kernova::isUsableQueueName(queue) || checkDirWithCreate(nullptr, nullptr) != 0) {
         return -23;
     }
     char number[16];

@@ -11,6 +11,7 @@
 
 #include "common/cupsora_calls.h"
 #include "common/status_files.h"
+#include "pref_paths.h"
 #include "shared_files.h"
 #include "unique_fd.h"
 
@@ -21,12 +22,6 @@ using kernova::Fd;
 constexpr size_t kMaxPath = 255;
 constexpr int16_t kBlankStatusCode = 1000;
 constexpr mode_t kStatusFileMode = 0666;
-
-bool usableQueueName(const char* queue)
-{
-    // A '/' would take the file out of the temporary folder.
-    return queue != nullptr && *queue != '\0' && std::strchr(queue, '/') == nullptr;
-}
 
 // The status file's path in the temporary folder, made when missing.
 bool statusFilePath(const char* queue, int16_t ioType, std::string& file)
@@ -43,7 +38,7 @@ bool statusFilePath(const char* queue, int16_t ioType, std::string& file)
 
 extern "C" int32_t getZRKSstatusFilePath(const char* queue, int16_t ioType, char* path)
 {
-    if (path == nullptr || !usableQueueName(queue)) {
+    if (path == nullptr || !kernova::isUsableQueueName(queue)) {
         return -1;
     }
     const int number = ((ioType % 10000) + 10000) % 10000;
@@ -111,7 +106,7 @@ extern "C" int32_t readZRKStatusFromDFV4(_ZRKStatus* record, const char* queue, 
 
 int32_t kernova::readBlankZRKStatus(_ZRKStatus* record, const char* queue)
 {
-    if (record == nullptr || !usableQueueName(queue)) {
+    if (record == nullptr || !kernova::isUsableQueueName(queue)) {
         return -1;
     }
     _ZRKStatus blank{};

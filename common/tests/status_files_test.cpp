@@ -101,10 +101,10 @@ TEST_F(StatusFilesTest, FileNamesCarryFourDigitsOfTheIOType)
     }
 }
 
-TEST_F(StatusFilesTest, QueueNamesThatLeaveTheFolderOrDoNotFitAreRefused)
+TEST_F(StatusFilesTest, QueueNamesThatLeaveTheFolderOrDoNotFitOrNoQueueCouldHaveAreRefused)
 {
     const std::string tooLong(250, 'q');
-    for (const char* queue : {"", "a/b", "../x", "/abs", tooLong.c_str()}) {
+    for (const char* queue : {"", "a/b", "../x", "/abs", tooLong.c_str(), "..", "Off ice", "Off%ice", "Off\\ice"}) {
         char path[256] = "/f";
         EXPECT_EQ(getZRKSstatusFilePath(queue, 1, path), -1) << queue;
         EXPECT_STREQ(path, "/f");
