@@ -27,19 +27,21 @@ struct QueueStatus {
 
 // What the scheduler says of a queue itself.
 struct QueueFacts {
-    std::string name;   // "printer-name" as the scheduler spells it; the asked name when absent
-    std::string info;   // "printer-info"; empty when absent
+    std::string name;     // "printer-name" as the scheduler spells it; the asked name when absent
+    std::string info;     // "printer-info"; empty when absent
     bool remote = false;  // shared from another computer
 };
 
-// A connection to one scheduler. Every query answers nullopt (or false) when
-// the connection is not open, the queue name fails isQueueName, or the
-// scheduler refuses the request.
+// A connection to one scheduler, closed when the object goes. Every query
+// answers nullopt when the connection is not open, the queue name fails
+// isQueueName, or the scheduler refuses the request; results are the
+// caller's own copies.
 class Scheduler {
 public:
-    // Connects to server ("host", or "host:port"), or to the scheduler of the
-    // client settings (CUPS_SERVER, client.conf, the local default) when it
-    // is empty, on the client's IPP port and encryption. Check connected().
+    // Connects to the host server (a name, an address or a local socket
+    // path), or to the scheduler of the client settings (CUPS_SERVER,
+    // client.conf, the local default) when it is empty, on the client's IPP
+    // port and encryption. Check connected().
     explicit Scheduler(std::string_view server = {});
 
     bool connected() const { return http_ != nullptr; }
@@ -54,7 +56,8 @@ public:
                                          std::string_view jobName);
 
     // True once the job has ended (completed, cancelled or aborted) or the
-    // scheduler no longer knows it.
+    // scheduler no longer knows it; false while it has not, or when not
+    // connected.
     bool jobEnded(int jobId);
 
     // The queue's state attributes; nullopt also when it reports no state.
