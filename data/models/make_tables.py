@@ -93,32 +93,41 @@ def screen_table(colour):
 
 # --------------------------------------------------------- colour data ----
 
-GRID = 17
-GRID_LEVELS = [min(255, 16 * k) for k in range(GRID)]
 LUT_RECORD_SIZE = 19672
 MEDIA = 40
 HALFTONES = 8
 INTENTS = 8
 DATA_VERSION = 0x0102
 CMDT_OFFSET = 32
+# Multi-byte fields in the machine's byte order, as the module reads them.
+U32 = "=I"
 
 
-def separation(r, g, b, ucr, boost):
+def grid_levels(n):
+    """The interpolation's nodes: 0, then every 256/(n-1) less one, up to 255."""
+    step = 256 // (n - 1)
+    return [0] + [step * k - 1 for k in range(1, n)]
+
+
+def separation(r, g, b, ucr, black_exponent, boost):
+    """Black grows with the darkest ink and reaches 255 at black; white stays 0."""
     c, m, y = 255 - r, 255 - g, 255 - b
-    k = int(min(c, m, y) * ucr)
-    scale = lambda v: max(0, min(255, round((v - k) * boost)))
+    darkest = min(c, m, y)
+    k = round(255 * (darkest / 255) ** black_exponent)
+    scale = lambda v: max(0, min(255, round((v - k * ucr) * boost)))
     return scale(c), scale(m), scale(y), k
 
 
-def lut_record(ucr, boost):
+def lut_record(grid, ucr, black_exponent, boost):
+    levels = grid_levels(grid)
     planes = [bytearray(), bytearray(), bytearray(), bytearray()]
-    for r in GRID_LEVELS:
-        for g in GRID_LEVELS:
-            for b in GRID_LEVELS:
-                for plane, v in zip(planes, separation(r, g, b, ucr, boost)):
+    for r in levels:
+        for g in levels:
+            for b in levels:
+                for plane, v in zip(planes, separation(r, g, b, ucr, black_exponent, boost)):
                     plane.append(v)
-    head = bytes([4, GRID, 0]) + bytes(GRID_LEVELS)
-    record = head + b"".join(bytes(p) for p in planes)
+    head = bytes([4, grid, 0]) + bytes(levels).ljust(17, b"\0")
+    record = (head + b"".join(bytes(p) for p in planes)).ljust(LUT_RECORD_SIZE, b"\0")
     assert len(record) == LUT_RECORD_SIZE
     return record
 
@@ -128,10 +137,16 @@ def cmyk_default(gain):
     return curve * 4
 
 
+# Directory: intent 1 the vivid record, intent 2 the 9-point one, intent 3
+# full black generation, all other intents the balanced record.
+INTENT_RECORDS = {0: 0, 1: 1, 2: 3, 3: 2}
+
+
 @functools.lru_cache(maxsize=None)
 def colour_data():
-    """Little-endian block: header, decision table, directories, LUT records."""
-    luts = [lut_record(0.5, 1.0), lut_record(0.2, 1.08), lut_record(1.0, 1.0)]
+    """Block: header, decision table, directories, CMYK defaults, LUT records."""
+    luts = [lut_record(17, 0.5, 1.5, 1.0), lut_record(17, 0.2, 2.5, 1.08), lut_record(17, 1.0, 1.0, 1.0),
+            lut_record(9, 0.5, 1.5, 1.0)]
     curves = [cmyk_default(1.0), cmyk_default(1.1)]
     lut_dir_at = CMDT_OFFSET + 16
     lut_entries = MEDIA * HALFTONES * INTENTS
@@ -141,19 +156,20 @@ def colour_data():
     luts_at = curves_at + sum(len(c) for c in curves)
 
     block = bytearray(luts_at)
-    struct.pack_into("<I", block, 8, DATA_VERSION)
-    struct.pack_into("<I", block, 16, CMDT_OFFSET)
+    struct.pack_into(U32, block, 8, DATA_VERSION)
+    struct.pack_into(U32, block, 16, CMDT_OFFSET)
     block[CMDT_OFFSET:CMDT_OFFSET + 8] = bytes([0, MEDIA, 5, 0, HALFTONES, 0, INTENTS, 0])
-    struct.pack_into("<II", block, CMDT_OFFSET + 8, lut_dir_at, default_dir_at)
+    struct.pack_into(U32, block, CMDT_OFFSET + 8, lut_dir_at)
+    struct.pack_into(U32, block, CMDT_OFFSET + 12, default_dir_at)
     for entry in range(lut_entries):
         # entry = ((intent + media * intents) * halftones + halftone)
         intent = (entry // HALFTONES) % INTENTS
-        lut = {0: 0, 1: 1, 3: 2}.get(intent, 0)
-        struct.pack_into("<I", block, lut_dir_at + 4 * entry, luts_at + lut * LUT_RECORD_SIZE)
+        lut = INTENT_RECORDS.get(intent, 0)
+        struct.pack_into(U32, block, lut_dir_at + 4 * entry, luts_at + lut * LUT_RECORD_SIZE)
     for entry in range(default_entries):
         halftone = entry % HALFTONES
         curve = 1 if halftone >= 5 else 0
-        struct.pack_into("<I", block, default_dir_at + 4 * entry, curves_at + curve * 1024)
+        struct.pack_into(U32, block, default_dir_at + 4 * entry, curves_at + curve * 1024)
     block[curves_at:luts_at] = b"".join(curves)
     return bytes(block) + b"".join(luts)
 

@@ -29,8 +29,11 @@ int showFrameworks() {
     const fs::path folder = platform::core::path(kPageLibraries);
     std::vector<fs::path> frameworks;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (entry.path().extension() == ".framework") frameworks.push_back(entry.path());
+    // Colour-matching modules live in their own subfolder.
+    for (const fs::path& dir : {folder, folder / "CMMs"}) {
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            if (entry.path().extension() == ".framework") frameworks.push_back(entry.path());
+        }
     }
     std::sort(frameworks.begin(), frameworks.end());
     std::printf("\nframeworks in %s:\n", kPageLibraries);
