@@ -1,7 +1,8 @@
 #pragma once
-// UDP sockets to a printer's SNMP agent, shared by both SNMP libraries. The
-// socket is behind an interface so that tests can put a scripted agent in
-// its place; waiting is measured on the platform clock.
+// UDP sockets to a printer's SNMP agent, shared by the I/O framework's
+// pass-through and both SNMP libraries. The socket is behind an interface so
+// that tests can put a scripted agent in its place; waiting is measured on
+// the platform clock.
 
 #include <netinet/in.h>
 
@@ -10,11 +11,7 @@
 #include <functional>
 #include <memory>
 
-namespace snmp {
-
-// The result of a receive that brought no valid reply: a datagram that does
-// not decode, or a reply to another request.
-inline constexpr short kNoValidReply = 74;  // EBADMSG
+namespace platform::iolink {
 
 // One UDP socket bound to a local port.
 class DatagramSocket {
@@ -46,4 +43,4 @@ int openDatagramSocket(std::unique_ptr<DatagramSocket>& socket);
 int receiveFromPeer(DatagramSocket& socket, const sockaddr_in& peer, uint8_t* buffer, size_t size,
                     size_t& received, uint64_t deadlineMillis);
 
-}  // namespace snmp
+}  // namespace platform::iolink
