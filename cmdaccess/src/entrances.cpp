@@ -21,9 +21,9 @@
 #include "command_bytes.h"
 #include "common/cio_queries.h"
 #include "common/framework_bundles.h"
-#include "common/system_queries.h"
 #include "hb_exchange_steps.h"
 #include "model_flags.h"
+#include "platform/core/os_version.h"
 #include "platform/iolink/iolink.h"
 
 namespace {
@@ -34,14 +34,12 @@ constexpr int32_t kNoStatusInstance = -2;
 constexpr int32_t kNoDeviceURIAddress = -10;
 constexpr int32_t kNoDeviceURIInstance = -20;
 
-// 10.6 and later: the version code has a zero low byte.
-constexpr uint32_t kFirstAfter105 = 0x100501;
 constexpr size_t kCommandEntryBytes = 256;
 constexpr unsigned char kFlushBeforeWrite = 1;
 
 bool commandFilterEra()
 {
-    return getOSVersion(nullptr) >= kFirstAfter105;
+    return platform::core::osAtLeast(platform::core::kOsCommandFilters);
 }
 
 bool namesQueueToPlugin(_ModuleType moduleType)

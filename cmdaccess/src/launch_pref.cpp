@@ -15,7 +15,7 @@
 #include "cmdaccess/printer_address.h"
 #include "common/cio_queries.h"
 #include "common/cupsora_calls.h"
-#include "common/system_queries.h"
+#include "platform/core/os_version.h"
 #include "platform/iolink/iolink.h"
 #include "queue_info_ppd.h"
 
@@ -24,7 +24,6 @@ namespace {
 constexpr int16_t kAppleTalk = 3;
 constexpr int16_t kSharedQueue = 10;
 constexpr long kSharedFileVersion = 5;
-constexpr uint32_t kLastOf105 = 0x1005FF;
 constexpr size_t kNameBytes = 256;
 
 struct AddressRelease {
@@ -165,7 +164,7 @@ extern "C" int32_t getQueueNameToLaunchPrefInfoV5(const char* queue, _LaunchPref
 
 extern "C" int32_t getQueueNameToLaunchPrefInfo(const char* queue, _LaunchPrefInfo* info, bool useDisplayName)
 {
-    const bool newer = getOSVersion(nullptr) > kLastOf105;
+    const bool newer = platform::core::osAtLeast(platform::core::kOsCommandFilters);
     return newer && useDisplayName ? getQueueNameToLaunchPrefInfoV5(queue, info)
                                    : getQueueNameToLaunchPrefInfoV4(queue, info);
 }
