@@ -25,6 +25,7 @@
 #include "model_flags.h"
 #include "platform/core/os_version.h"
 #include "platform/iolink/iolink.h"
+#include "platform/iolink/owned.h"
 
 namespace {
 
@@ -79,10 +80,6 @@ int32_t askTwice(std::string_view name, Args... args)
     return result.value_or(kNoConnection);
 }
 
-struct InstanceRelease {
-    void operator()(XIOInstance* instance) const noexcept { IolinkIopexInstanceRelease(instance); }
-};
-
 struct Failures {
     int32_t noAddress = kNoConnection;
     int32_t noHandler = kNoConnection;
@@ -97,7 +94,7 @@ int32_t onDevice(_ZRKStatus& status, cmdaccess::OwnedAddress address, const char
     if (!address) {
         return failures.noAddress;
     }
-    const std::unique_ptr<XIOInstance, InstanceRelease> instance(
+    const platform::iolink::OwnedInstance instance(
         IolinkIopexInstanceSetup(instanceName, nullptr, nullptr));
     uint64_t information = 0;
     if (GetPrinterInfoCIO(address.get(), &information, nullptr) == 0 && information != 0) {

@@ -17,6 +17,7 @@
 #include "common/cupsora_calls.h"
 #include "platform/core/os_version.h"
 #include "platform/iolink/iolink.h"
+#include "platform/iolink/owned.h"
 #include "queue_info_ppd.h"
 
 namespace {
@@ -26,9 +27,6 @@ constexpr int16_t kSharedQueue = 10;
 constexpr long kSharedFileVersion = 5;
 constexpr size_t kNameBytes = 256;
 
-struct AddressRelease {
-    void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
-};
 struct DestFree {
     void operator()(cups_dest_t* dest) const noexcept { cupsFreeDests(1, dest); }
 };
@@ -64,7 +62,7 @@ QueueFacts queueFacts(const char* queue)
 // address, or the information query's error.
 int32_t addressIOType(const char* queue, int16_t* ioType)
 {
-    const std::unique_ptr<CIOAddress, AddressRelease> address(IolinkCreateCIOAddressFromQName(queue));
+    const platform::iolink::OwnedAddress address(IolinkCreateCIOAddressFromQName(queue));
     if (!address) {
         return -1;
     }
