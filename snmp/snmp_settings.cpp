@@ -38,9 +38,7 @@ Settings readSettings()
     if (auto n = integerIn(dict, kKeyCommandWord, 0, 0xFFFFFFFF)) {
         settings.commandWord = static_cast<uint32_t>(*n);
     }
-    if (auto n = integerIn(dict, kKeyAgentPort, 1, 0xFFFF)) {
-        settings.agentPort = static_cast<uint16_t>(*n);
-    }
+    settings.agentPort = platform::iolink::agentPortIn(dict);
     // A community must fit the packet's 256-byte zero-terminated field.
     if (const platform::cf::Value* value = dict.find(kKeyWriteCommunity)) {
         const std::string* community = value->asString();

@@ -3,22 +3,24 @@
 // the process when a channel opens, so that this library loads, and fails
 // cleanly, without them.
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "platform/bundle/bundle.h"
 #include "snmp/snmp_access.h"
 #include "snmp/snmp_records.h"
 
 namespace {
 
+// NULL when the process has no such function.
 template <class Function>
 Function* lookUp(const char* name)
 {
-    return reinterpret_cast<Function*>(::dlsym(RTLD_DEFAULT, name));
+    Function* function = nullptr;
+    platform::bundle::processFunction(name, &function);
+    return function;
 }
 
 }  // namespace

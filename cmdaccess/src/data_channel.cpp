@@ -9,18 +9,12 @@
 #include "common/io_handler.h"
 #include "io_handler_limits.h"
 #include "platform/iolink/iolink.h"
+#include "platform/iolink/owned.h"
 
 struct DataChannel {
-    struct AddressDeleter {
-        void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
-    };
-    struct InstanceDeleter {
-        void operator()(XIOInstance* instance) const noexcept { IolinkIopexInstanceRelease(instance); }
-    };
-
     // Destroyed in reverse: the handler before its address and instance.
-    std::unique_ptr<CIOAddress, AddressDeleter> address;
-    std::unique_ptr<XIOInstance, InstanceDeleter> instance;
+    platform::iolink::OwnedAddress address;
+    platform::iolink::OwnedInstance instance;
     std::unique_ptr<CIOHandler> handler;
 };
 

@@ -16,6 +16,7 @@
 #include "common/versions.h"
 #include "platform/core/root.h"
 #include "platform/iolink/iolink.h"
+#include "platform/iolink/owned.h"
 #include "queue_info_ppd.h"
 
 namespace {
@@ -24,12 +25,6 @@ constexpr int32_t kNoPPD = -192;
 constexpr char kSupportFolder[] = "/Library/Printers/VORNA/ZavadEduzero/Generic/SupportPrinters";
 constexpr std::string_view kMakerPrefix = "VORNA ";
 
-struct AddressRelease {
-    void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
-};
-struct InstanceRelease {
-    void operator()(XIOInstance* instance) const noexcept { IolinkIopexInstanceRelease(instance); }
-};
 struct DirClose {
     void operator()(DIR* dir) const noexcept { ::closedir(dir); }
 };
@@ -70,8 +65,8 @@ extern "C" int32_t getDeviceIDfromPrinter(const char* queue, char* deviceID)
     if (queue == nullptr || deviceID == nullptr) {
         return -1;
     }
-    const std::unique_ptr<CIOAddress, AddressRelease> address(IolinkCreateCIOAddressFromQName(queue));
-    const std::unique_ptr<XIOInstance, InstanceRelease> instance(IolinkIopexInstanceSetup(nullptr, nullptr, nullptr));
+    const platform::iolink::OwnedAddress address(IolinkCreateCIOAddressFromQName(queue));
+    const platform::iolink::OwnedInstance instance(IolinkIopexInstanceSetup(nullptr, nullptr, nullptr));
     if (!address || !instance) {
         return -1;
     }

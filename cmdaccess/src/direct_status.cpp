@@ -13,6 +13,7 @@
 #include "direct_status_roads.h"
 #include "io_handler_limits.h"
 #include "model_flags.h"
+#include "platform/iolink/owned.h"
 
 namespace {
 
@@ -21,10 +22,6 @@ constexpr int32_t kNoFlag = -1;
 constexpr int32_t kBadArgument = -50;
 constexpr int32_t kNoAddress = -1;
 constexpr uint64_t kHostBasedSettleMillis = 2000;
-
-struct AddressDeleter {
-    void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
-};
 
 bool printerHeld(key_t key)
 {
@@ -113,7 +110,7 @@ extern "C" int32_t getStatusFromPrinter(_TabrixEnvironment* environment, _ZRKSta
     if (status == nullptr) {
         return kNoAddress;
     }
-    const std::unique_ptr<CIOAddress, AddressDeleter> address(cmdaccess::addressFromRecord(*status));
+    const platform::iolink::OwnedAddress address(cmdaccess::addressFromRecord(*status));
     if (!address) {
         return kNoAddress;
     }

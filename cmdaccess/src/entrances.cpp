@@ -21,10 +21,11 @@
 #include "command_bytes.h"
 #include "common/cio_queries.h"
 #include "common/framework_bundles.h"
-#include "common/system_queries.h"
 #include "hb_exchange_steps.h"
 #include "model_flags.h"
+#include "platform/core/os_version.h"
 #include "platform/iolink/iolink.h"
+#include "platform/iolink/owned.h"
 
 namespace {
 
@@ -34,14 +35,12 @@ constexpr int32_t kNoStatusInstance = -2;
 constexpr int32_t kNoDeviceURIAddress = -10;
 constexpr int32_t kNoDeviceURIInstance = -20;
 
-// 10.6 and later: the version code has a zero low byte.
-constexpr uint32_t kFirstAfter105 = 0x100501;
 constexpr size_t kCommandEntryBytes = 256;
 constexpr unsigned char kFlushBeforeWrite = 1;
 
 bool commandFilterEra()
 {
-    return getOSVersion(nullptr) >= kFirstAfter105;
+    return platform::core::osAtLeast(platform::core::kOsCommandFilters);
 }
 
 bool namesQueueToPlugin(_ModuleType moduleType)
@@ -81,10 +80,6 @@ int32_t askTwice(std::string_view name, Args... args)
     return result.value_or(kNoConnection);
 }
 
-struct InstanceRelease {
-    void operator()(XIOInstance* instance) const noexcept { IolinkIopexInstanceRelease(instance); }
-};
-
 struct Failures {
     int32_t noAddress = kNoConnection;
     int32_t noHandler = kNoConnection;
@@ -99,7 +94,7 @@ int32_t onDevice(_ZRKStatus& status, cmdaccess::OwnedAddress address, const char
     if (!address) {
         return failures.noAddress;
     }
-    const std::unique_ptr<XIOInstance, InstanceRelease> instance(
+    const platform::iolink::OwnedInstance instance(
         IolinkIopexInstanceSetup(instanceName, nullptr, nullptr));
     uint64_t information = 0;
     if (GetPrinterInfoCIO(address.get(), &information, nullptr) == 0 && information != 0) {

@@ -15,6 +15,7 @@
 #include "hb_exchange_steps.h"
 #include "io_handler_limits.h"
 #include "platform/iolink/iolink.h"
+#include "platform/iolink/owned.h"
 #include "model_flags.h"
 
 namespace cmdaccess {
@@ -27,10 +28,6 @@ constexpr int32_t kNoAddress = -1;
 constexpr int32_t kNotHostBased = -2;
 constexpr unsigned char kFlushBeforeWrite = 1;
 constexpr unsigned char kFlushAfterWrite = 0;
-
-struct InstanceDeleter {
-    void operator()(XIOInstance* instance) const noexcept { IolinkIopexInstanceRelease(instance); }
-};
 
 bool isS04Model(int32_t printerID)
 {
@@ -209,7 +206,7 @@ extern "C" int32_t sendEncodeCommandData(_TabrixEnvironment* environment, const 
         return kNoAddress;
     }
     const bool namesQueue = moduleType == kModuleTypeFilter || moduleType == kModuleTypeCommandFilter;
-    const std::unique_ptr<XIOInstance, InstanceDeleter> instance(
+    const platform::iolink::OwnedInstance instance(
         IolinkIopexInstanceSetup(namesQueue ? queueName : nullptr, nullptr, nullptr));
     if (!instance) {
         return kNoAddress;

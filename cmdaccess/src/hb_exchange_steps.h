@@ -2,11 +2,10 @@
 // Steps shared by the host-based command exchanges and the resets.
 
 #include <cstdint>
-#include <memory>
 
 #include "common/io_handler.h"
 #include "common/zrk_status.h"
-#include "platform/iolink/xio.h"
+#include "platform/iolink/owned.h"
 
 namespace cmdaccess {
 
@@ -23,9 +22,6 @@ int32_t openWithin(CXIOHandler& handler, uint64_t seconds);
 // closed. Gives back the step's result.
 int32_t failExchange(CXIOHandler& handler, _ZRKStatus& status, int32_t result);
 
-struct AddressDeleter {
-    void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
-};
-using OwnedAddress = std::unique_ptr<CIOAddress, AddressDeleter>;
+using platform::iolink::OwnedAddress;
 
 }  // namespace cmdaccess

@@ -13,8 +13,9 @@
 #include "cmdaccess/printer_address.h"
 #include "common/cio_queries.h"
 #include "common/cupsora_calls.h"
-#include "common/system_queries.h"
+#include "platform/core/os_version.h"
 #include "platform/iolink/iolink.h"
+#include "platform/iolink/owned.h"
 #include "platform/printcore/scheduler.h"
 #include "queue_info_ppd.h"
 
@@ -23,12 +24,7 @@ namespace {
 constexpr int16_t kAppleTalk = 3;
 constexpr int16_t kSharedQueue = 10;
 constexpr long kSharedFileVersion = 5;
-constexpr uint32_t kLastOf105 = 0x1005FF;
 constexpr size_t kNameBytes = 256;
-
-struct AddressRelease {
-    void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
-};
 
 template <size_t N, class Char>
 void copyName(Char (&field)[N], std::string_view text)
@@ -60,7 +56,7 @@ QueueFacts queueFacts(const char* queue)
 // address, or the information query's error.
 int32_t addressIOType(const char* queue, int16_t* ioType)
 {
-    const std::unique_ptr<CIOAddress, AddressRelease> address(IolinkCreateCIOAddressFromQName(queue));
+    const platform::iolink::OwnedAddress address(IolinkCreateCIOAddressFromQName(queue));
     if (!address) {
         return -1;
     }
@@ -160,7 +156,7 @@ extern "C" int32_t getQueueNameToLaunchPrefInfoV5(const char* queue, _LaunchPref
 
 extern "C" int32_t getQueueNameToLaunchPrefInfo(const char* queue, _LaunchPrefInfo* info, bool useDisplayName)
 {
-    const bool newer = getOSVersion(nullptr) > kLastOf105;
+    const bool newer = platform::core::osAtLeast(platform::core::kOsCommandFilters);
     return newer && useDisplayName ? getQueueNameToLaunchPrefInfoV5(queue, info)
                                    : getQueueNameToLaunchPrefInfoV4(queue, info);
 }

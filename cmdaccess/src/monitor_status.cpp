@@ -8,21 +8,19 @@
 #include "cmdaccess/status_text_parse.h"
 #include "common/cupsora_calls.h"
 #include "common/status_files.h"
-#include "common/system_queries.h"
 #include "model_flags.h"
+#include "platform/core/os_version.h"
 
 namespace {
 
 constexpr int32_t kBadArgument = -50;
-// 10.5 and later.
-constexpr uint32_t kLastBefore105 = 0x1004FF;
 constexpr size_t kStateMessageBytes = 1024;
 constexpr int32_t kPrinterProcessing = 4;
 constexpr int32_t kPrinterStopped = 5;
 
 int32_t queueIOType(const char* queue, int32_t& ioType)
 {
-    if (getOSVersion(nullptr) > kLastBefore105) {
+    if (platform::core::osAtLeast(platform::core::kOsQueueTypeFromScheduler)) {
         int16_t type = 0;
         const int32_t result = c_CupsoraGetInterfaceTypeFromQueueName(queue, &type);
         ioType = type;

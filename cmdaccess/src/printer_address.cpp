@@ -10,6 +10,7 @@
 #include "common/cio_queries.h"
 #include "common/text_strings.h"
 #include "platform/iolink/iolink.h"
+#include "platform/iolink/owned.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ constexpr int32_t kNoNetworkName = -3;
 constexpr int32_t kUnknownAddressType = -4;
 constexpr size_t kNameBytes = 256;
 
-struct AddressDeleter {
-    void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
-};
-using Address = std::unique_ptr<CIOAddress, AddressDeleter>;
+using Address = platform::iolink::OwnedAddress;
 
 bool knownKind(int32_t kind)
 {

@@ -10,13 +10,10 @@
 #include "common/cio_queries.h"
 #include "common/cupsora_calls.h"
 #include "platform/iolink/iolink.h"
+#include "platform/iolink/owned.h"
 #include "queue_info_ppd.h"
 
 namespace {
-
-struct AddressRelease {
-    void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
-};
 
 constexpr int32_t kNoAddress = -50;
 constexpr size_t kRemoteIdBytes = 263;
@@ -40,7 +37,7 @@ extern "C" int32_t getInterfaceIOTypeFromQueueName(const char* queue, int32_t* i
         return kNoAddress;
     }
     *ioType = 0;
-    const std::unique_ptr<CIOAddress, AddressRelease> address(IolinkCreateCIOAddressFromQName(queue));
+    const platform::iolink::OwnedAddress address(IolinkCreateCIOAddressFromQName(queue));
     if (!address) {
         return kNoAddress;
     }
@@ -56,7 +53,7 @@ extern "C" int32_t getAddressTypeFromIolink(const char* queue, int32_t* addressT
         return kNoAddress;
     }
     *addressType = 0;
-    const std::unique_ptr<CIOAddress, AddressRelease> address(IolinkCreateCIOAddressFromQName(queue));
+    const platform::iolink::OwnedAddress address(IolinkCreateCIOAddressFromQName(queue));
     if (!address) {
         return kNoAddress;
     }

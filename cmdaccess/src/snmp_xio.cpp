@@ -16,6 +16,7 @@
 #include "modeltables/tabrix.h"
 #include "platform/core/clock.h"
 #include "platform/iolink/iolink.h"
+#include "platform/iolink/owned.h"
 #include "platform/iolink/snmp_passthrough.h"
 #include "model_flags.h"
 
@@ -28,14 +29,8 @@ constexpr uint64_t kOpenLimitMillis = 15000;
 constexpr uintptr_t kUltraSleepArgument = 10;
 constexpr size_t kMessageBytes = 5000;
 
-struct AddressRelease {
-    void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
-};
-struct InstanceRelease {
-    void operator()(XIOInstance* instance) const noexcept { IolinkIopexInstanceRelease(instance); }
-};
-using Address = std::unique_ptr<CIOAddress, AddressRelease>;
-using Instance = std::unique_ptr<XIOInstance, InstanceRelease>;
+using Address = platform::iolink::OwnedAddress;
+using Instance = platform::iolink::OwnedInstance;
 
 bool ultraSleepModel(int printerID)
 {

@@ -2,16 +2,13 @@
 
 #include "cmdaccess/status_files_cmd.h"
 
-#include "common/system_queries.h"
+#include "platform/core/os_version.h"
 
 namespace {
 
-// Above this OS version code (10.5.x) no queue keeps a status file here.
-constexpr uint32_t kLastVersionWithFiles = 0x1005FF;
-
 bool filesKept()
 {
-    return getOSVersion(nullptr) <= kLastVersionWithFiles;
+    return !platform::core::osAtLeast(platform::core::kOsCommandFilters);
 }
 
 }  // namespace

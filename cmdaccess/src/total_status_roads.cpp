@@ -8,17 +8,15 @@
 
 #include "cmdaccess/total_status.h"
 #include "common/framework_bundles.h"
-#include "common/system_queries.h"
+#include "platform/core/os_version.h"
 
 namespace {
-
-constexpr uint32_t kFirstAfter105 = 0x100501;
 
 using CommandFilterRead = decltype(getTotalStatusMibFromCommandFilter);
 
 bool snmpRoad(_ModuleType moduleType)
 {
-    return getOSVersion(nullptr) < kFirstAfter105 || moduleType == kModuleTypeCommandFilter;
+    return !platform::core::osAtLeast(platform::core::kOsCommandFilters) || moduleType == kModuleTypeCommandFilter;
 }
 
 struct BundleUnload {

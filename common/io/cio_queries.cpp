@@ -8,19 +8,16 @@
 
 #include "common/text_strings.h"
 #include "platform/iolink/iolink.h"
+#include "platform/iolink/owned.h"
 
 namespace {
 
 constexpr int32_t kNoInterface = -1;
 
-struct InstanceDeleter {
-    void operator()(XIOInstance* instance) const noexcept { IolinkIopexInstanceRelease(instance); }
-};
-
 // A fresh information interface of a fresh plug-in instance of the framework.
 int32_t frameworkQuery(int32_t selector, void* record)
 {
-    const std::unique_ptr<XIOInstance, InstanceDeleter> instance(IolinkIopexInstanceSetup(nullptr, nullptr, nullptr));
+    const platform::iolink::OwnedInstance instance(IolinkIopexInstanceSetup(nullptr, nullptr, nullptr));
     if (!instance) {
         return kNoInterface;
     }

@@ -8,6 +8,7 @@
 #include "common/framework_bundles.h"
 #include "platform/core/errors.h"
 #include "platform/iolink/iolink.h"
+#include "platform/iolink/owned.h"
 
 namespace {
 
@@ -33,10 +34,6 @@ int32_t withCupsora(const char* name, Call&& call)
     }
     return call(function);
 }
-
-struct AddressDeleter {
-    void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
-};
 
 }  // namespace
 
@@ -113,7 +110,7 @@ extern "C" int32_t c_CupsoraGetInterfaceTypeFromQueueName(const char* queue, int
     if (queue == nullptr || interfaceType == nullptr) {
         return platform::core::kParamErr;
     }
-    const std::unique_ptr<CIOAddress, AddressDeleter> address(IolinkCreateCIOAddressFromQName(queue));
+    const platform::iolink::OwnedAddress address(IolinkCreateCIOAddressFromQName(queue));
     if (!address) {
         *interfaceType = 0;
         return -1;

@@ -7,18 +7,16 @@
 
 #include "common/debug_log.h"
 #include "common/status_files.h"
-#include "common/system_queries.h"
+#include "platform/core/os_version.h"
 #include "platform/printcore/printer.h"
 #include "pref_paths.h"
 
 namespace {
 
-constexpr uint32_t kRemoteQueuesFromVersion = 0x100600;
-
 // A queue that the print core does not know counts as local.
 bool isRemoteQueue(const char* queue)
 {
-    if (getOSVersion(nullptr) < kRemoteQueuesFromVersion) {
+    if (!platform::core::osAtLeast(platform::core::kOsCommandFilters)) {
         return false;
     }
     const std::unique_ptr<platform::printcore::Printer> printer =

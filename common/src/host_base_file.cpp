@@ -6,7 +6,7 @@
 
 #include "common/app_state_files.h"
 #include "common/status_files.h"
-#include "common/system_queries.h"
+#include "platform/core/os_version.h"
 #include "platform/core/root.h"
 #include "pref_paths.h"
 #include "shared_files.h"
@@ -14,7 +14,6 @@
 namespace {
 
 constexpr size_t kMaxPath = 255;
-constexpr uint32_t kCachesFromVersion = 0x100700;
 
 std::optional<std::string> handOverFile(const char* queue)
 {
@@ -37,8 +36,9 @@ extern "C" int32_t getVPWFilePath(const char* queue, char* path)
     if (path == nullptr || !kernova::isUsableQueueName(queue)) {
         return -1;
     }
-    std::string file =
-        getOSVersion(nullptr) < kCachesFromVersion ? platform::core::path("/tmp/VORNALaser") : std::string(path);
+    std::string file = platform::core::osAtLeast(platform::core::kOsCachesFolder)
+                           ? std::string(path)
+                           : platform::core::path("/tmp/VORNALaser");
     file += "/";
     file += queue;
     file += "_HB";

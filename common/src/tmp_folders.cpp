@@ -5,14 +5,13 @@
 #include <utility>
 
 #include "common/status_files.h"
-#include "common/system_queries.h"
+#include "platform/core/os_version.h"
 #include "platform/core/root.h"
 #include "shared_files.h"
 
 namespace {
 
 constexpr size_t kPathBuffer = 256;
-constexpr uint32_t kCachesFromVersion = 0x100700;
 
 // Makes base, then the optional sub-folders, and copies the deepest path.
 int32_t makeFolders(std::string folder, const char* first, const char* second, char* path)
@@ -40,7 +39,7 @@ extern "C" int32_t checkCachesDirWithCreate(const char* first, const char* secon
 
 extern "C" int32_t checkTmpDirWithCreate(const char* first, const char* second, char* path)
 {
-    if (getOSVersion(nullptr) >= kCachesFromVersion) {
+    if (platform::core::osAtLeast(platform::core::kOsCachesFolder)) {
         return checkCachesDirWithCreate(first, second, path);
     }
     return makeFolders(platform::core::path("/tmp/VORNALaser"), first, second, path);

@@ -105,6 +105,16 @@ int32_t Bundle::function(std::string_view name, void** out) const {
     return core::kNoErr;
 }
 
+int32_t processFunction(std::string_view name, void** out) {
+    *out = nullptr;
+    const std::string symbol(name);
+    void* address = dlsym(RTLD_DEFAULT, symbol.c_str());
+    if (!address)
+        return core::kCfragNoSymbolErr;
+    *out = address;
+    return core::kNoErr;
+}
+
 void Bundle::Unloader::operator()(void* handle) const noexcept {
     dlclose(handle);
 }

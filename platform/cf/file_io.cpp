@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/core/unique_fd.h"
+#include "platform/base/unique_fd.h"
 
 namespace platform::cf::detail {
 
 namespace {
 
-using Fd = platform::core::UniqueFd;
+using Fd = platform::base::UniqueFd;
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/core/clock.h"
-#include "snmp/snmp_settings.h"
-#include "snmp/udp_socket.h"
+#include "platform/iolink/snmp_agent.h"
+#include "platform/iolink/udp_socket.h"
 
 namespace platform::iolink {
 namespace {
@@ -36,11 +36,11 @@ int32_t snmpPassThrough(const DeviceUri& device, XIOSNMPPassThroughRecord* recor
         return kXIOUnimpErr;
     }
     sockaddr_in agent{};
-    if (snmp::lookupHostAddress(device.host.c_str(), &agent, snmp::readSettings().agentPort) != 0) {
+    if (lookupHostAddress(device.host.c_str(), &agent, snmpAgentPort()) != 0) {
         return kXIOErr;
     }
-    std::unique_ptr<snmp::DatagramSocket> socket;
-    if (snmp::openDatagramSocket(socket) != 0) {
+    std::unique_ptr<DatagramSocket> socket;
+    if (openDatagramSocket(socket) != 0) {
         return kXIOIoErr;
     }
     const auto* request = static_cast<const uint8_t*>(record->request);
@@ -51,7 +51,7 @@ int32_t snmpPassThrough(const DeviceUri& device, XIOSNMPPassThroughRecord* recor
         }
         const uint64_t deadline = core::clock().nowMillis() + record->timeoutMs;
         size_t received = 0;
-        const int result = snmp::receiveFromPeer(*socket, agent, response, size, received, deadline);
+        const int result = receiveFromPeer(*socket, agent, response, size, received, deadline);
         if (result == 0) {
             record->responseSize = received;
             return kXIONoErr;

@@ -12,14 +12,11 @@
 #include "cmdaccess/busy_flag.h"
 #include "common/io_handler.h"
 #include "platform/core/clock.h"
-#include "platform/iolink/xio.h"
+#include "platform/iolink/owned.h"
 
 namespace cmdaxa_test {
 
-struct AddressDeleter {
-    void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
-};
-using Address = std::unique_ptr<CIOAddress, AddressDeleter>;
+using Address = platform::iolink::OwnedAddress;
 
 // Removes the segments of the keys at the end, so that no test leaves a
 // printer marked busy for the machine.

@@ -13,6 +13,7 @@
 #include "common/cupsora_calls.h"
 #include "common/io_handler.h"
 #include "platform/iolink/iolink.h"
+#include "platform/iolink/owned.h"
 #include "test_support/printer_sim.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
@@ -21,10 +22,7 @@ namespace {
 
 using test_support::PrinterSim;
 
-struct AddressDeleter {
-    void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
-};
-using Address = std::unique_ptr<CIOAddress, AddressDeleter>;
+using Address = platform::iolink::OwnedAddress;
 
 struct InstanceDeleter {
     void operator()(XIOInstance* instance) const noexcept { IolinkPluginInstanceRelease(instance); }

@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -180,6 +182,27 @@ TEST(Bundle, ContentsShapeNamesExecutableInInfoPlist) {
     EXPECT_EQ(bundle->resourcesPath(), (contents / "Resources").string());
     EXPECT_EQ(bundle->version(), "3.1");
     EXPECT_EQ(addThrough(*bundle, 20, 22), 42);
+}
+
+TEST(ProcessFunction, BindsWhatTheProcessAlreadyHasLoaded) {
+    using GetPid = decltype(::getpid);
+    GetPid* bound = nullptr;
+    ASSERT_EQ(platform::bundle::processFunction("getpid", &bound), core::kNoErr);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound(), ::getpid());
+}
+
+TEST(ProcessFunction, MissesNamesNoGlobalImageExports) {
+    // A bundle's executable is loaded privately: its functions stay its own.
+    auto bundle = Bundle::open(kFramework.string());
+    ASSERT_TRUE(bundle);
+    ASSERT_EQ(bundle->load(), 0);
+    for (const char* name : {"vorna_test_add", "vorna_no_such_function"}) {
+        SCOPED_TRACE(name);
+        void* symbol = &symbol;
+        EXPECT_EQ(platform::bundle::processFunction(name, &symbol), core::kCfragNoSymbolErr);
+        EXPECT_EQ(symbol, nullptr);
+    }
 }
 
 }  // namespace

@@ -5,24 +5,18 @@
 #include <memory>
 #include <string>
 
-#include "platform/iolink/iolink.h"
+#include "platform/iolink/owned.h"
 
 namespace iolink_test {
 
-struct AddressDeleter {
-    void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
-};
-using Address = std::unique_ptr<CIOAddress, AddressDeleter>;
+using Address = platform::iolink::OwnedAddress;
 
 inline Address addressOf(const std::string& uri)
 {
     return Address(IolinkCreateCIOAddressFromDeviceURI(uri.c_str()));
 }
 
-struct InstanceDeleter {
-    void operator()(XIOInstance* instance) const noexcept { IolinkIopexInstanceRelease(instance); }
-};
-using Instance = std::unique_ptr<XIOInstance, InstanceDeleter>;
+using Instance = platform::iolink::OwnedInstance;
 
 // Holds one reference to an interface and gives it back at the end.
 template <class Table>

@@ -9,22 +9,25 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/iolink/snmp_agent.h"
+
 namespace snmp {
 
-// The settings file, a system path under the root.
-inline constexpr const char kSettingsPath[] = "/Library/Printers/VORNA/ZavadEduzero/Preferences/SNMPSettings.plist";
+// The settings file, a system path under the root; the I/O framework reads
+// the agent's port from it too.
+inline constexpr const auto& kSettingsPath = platform::iolink::kSnmpSettingsPath;
 
 // Keys of the settings file.
 inline constexpr const char kKeyEnterpriseNumber[] = "PrivateEnterpriseNumber";  // integer
 inline constexpr const char kKeyWriteCommunity[] = "WriteCommunity";            // string
 inline constexpr const char kKeyCommandWord[] = "JobControlCommandWord";        // integer
-inline constexpr const char kKeyAgentPort[] = "AgentPort";                      // integer, for tests
+inline constexpr const auto& kKeyAgentPort = platform::iolink::kKeyAgentPort;   // integer, for tests
 
 struct Settings {
     uint32_t enterpriseNumber = 32473;  // the number set aside for examples
     std::string writeCommunity = "vorna";
     uint32_t commandWord = 0x4A4F4243;
-    uint16_t agentPort = 161;
+    uint16_t agentPort = platform::iolink::kDefaultAgentPort;
 };
 
 // Reads the settings file; every key that is missing or out of range keeps

@@ -82,6 +82,21 @@ private:
     std::unique_ptr<void, Unloader> handle_;
 };
 
+// Binds a function that an image already loaded into the process exports
+// (the program, or a library it links or loaded with global symbols), for
+// code that uses a framework's function only when the framework is there.
+// *out is NULL on failure: kCfragNoSymbolErr when no image exports the name.
+int32_t processFunction(std::string_view name, void** out);
+
+template <class Fn>
+    requires std::is_function_v<Fn>
+int32_t processFunction(std::string_view name, Fn** out) {
+    void* symbol = nullptr;
+    const int32_t result = processFunction(name, &symbol);
+    *out = reinterpret_cast<Fn*>(symbol);
+    return result;
+}
+
 // The 16 bytes of a UUID text ("0A4EA960-53B8-11D6-9E3D-003065F95C1E", either
 // case); nullopt when malformed.
 std::optional<PluginUUID> pluginUUID(std::string_view text);

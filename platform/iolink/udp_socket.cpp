@@ -1,6 +1,6 @@
 // The host's UDP sockets and the wait for a printer's datagram.
 
-#include "snmp/udp_socket.h"
+#include "platform/iolink/udp_socket.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -13,7 +13,7 @@
 
 #include "platform/core/clock.h"
 
-namespace snmp {
+namespace platform::iolink {
 namespace {
 
 constexpr int kReceiveBufferSize = 51200;
@@ -109,7 +109,7 @@ int receiveFromPeer(DatagramSocket& socket, const sockaddr_in& peer, uint8_t* bu
                     size_t& received, uint64_t deadlineMillis)
 {
     received = 0;
-    platform::core::Clock& clock = platform::core::clock();
+    core::Clock& clock = core::clock();
     for (;;) {
         const uint64_t now = clock.nowMillis();
         if (now >= deadlineMillis) {
@@ -132,4 +132,4 @@ int receiveFromPeer(DatagramSocket& socket, const sockaddr_in& peer, uint8_t* bu
     }
 }
 
-}  // namespace snmp
+}  // namespace platform::iolink
