@@ -6,12 +6,13 @@
 #include <cstring>
 #include <memory>
 
+#include "common/results.h"
 #include "common/text_strings.h"
 #include "platform/iolink/iolink.h"
 
 namespace {
 
-constexpr int32_t kNoInterface = -1;
+using kernova::kNoInterface;
 
 struct InstanceDeleter {
     void operator()(XIOInstance* instance) const noexcept { IolinkIopexInstanceRelease(instance); }
