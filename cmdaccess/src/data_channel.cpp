@@ -9,6 +9,7 @@
 #include "common/io_handler.h"
 #include "io_handler_limits.h"
 #include "platform/iolink/iolink.h"
+#include "results.h"
 
 struct DataChannel {
     struct AddressDeleter {
@@ -31,7 +32,7 @@ constexpr uint64_t kBusySeconds = 10;
 constexpr uint64_t kReadSeconds = 10;
 constexpr unsigned char kFlushModeZero = 0;
 constexpr unsigned char kFlushModeOne = 1;
-constexpr int32_t kNothingRead = -1;
+using cmdaccess::kNothingRead;
 
 bool givesQueueToPlugin(_ModuleType type)
 {

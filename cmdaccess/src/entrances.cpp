@@ -25,14 +25,15 @@
 #include "hb_exchange_steps.h"
 #include "model_flags.h"
 #include "platform/iolink/iolink.h"
+#include "results.h"
 
 namespace {
 
-constexpr int32_t kNoConnection = -1;
-constexpr int32_t kBadArgument = -50;
-constexpr int32_t kNoStatusInstance = -2;
-constexpr int32_t kNoDeviceURIAddress = -10;
-constexpr int32_t kNoDeviceURIInstance = -20;
+using cmdaccess::kNoConnection;
+using cmdaccess::kNoDeviceURIAddress;
+using cmdaccess::kNoDeviceURIInstance;
+using cmdaccess::kNoStatusInstance;
+using platform::core::kParamErr;
 
 // 10.6 and later: the version code has a zero low byte.
 constexpr uint32_t kFirstAfter105 = 0x100501;
@@ -117,7 +118,7 @@ int32_t onQueueDevice(_ZRKStatus* status, const char* queue, const char* instanc
                       Operation operation)
 {
     if (status == nullptr || queue == nullptr) {
-        return kBadArgument;
+        return kParamErr;
     }
     return onDevice(*status, cmdaccess::OwnedAddress(cmdaccess::cachedPrinterAddress(*status, queue)), instanceName,
                     failures, operation);
@@ -166,7 +167,7 @@ extern "C" int32_t getStatusByDeviceURIFromPrinterEntrance(_TabrixEnvironment* e
                                                            const char* deviceURI)
 {
     if (status == nullptr || deviceURI == nullptr) {
-        return kBadArgument;
+        return kParamErr;
     }
     cmdaccess::OwnedAddress address(cmdaccess::addressFromRecord(*status));
     if (!address) {
@@ -187,7 +188,7 @@ extern "C" int32_t getPrinterStatusForModuleType(_TabrixEnvironment* env, _ZRKSt
         return directStatus(env, status, queue, instanceNameFor(queue, moduleType), moduleType);
     }
     if (status == nullptr || queue == nullptr) {
-        return kBadArgument;
+        return kParamErr;
     }
     int32_t printerState = 0;
     const int32_t result =
@@ -230,7 +231,7 @@ extern "C" int32_t execHBPrinterCommandUSBDivergence(_TabrixEnvironment* env, co
                                                      _ModuleType moduleType)
 {
     if (list == nullptr || count < 0) {
-        return kBadArgument;
+        return kParamErr;
     }
     if (commandFilterEra() && moduleType != kModuleTypeCommandFilter) {
         std::array<char, kCommandEntryBytes> text{};
@@ -264,7 +265,7 @@ extern "C" int32_t sendCommandToPrinterForModuleType(_ZRKStatus* status, const c
                                                      const char* data, int32_t length, _ModuleType moduleType)
 {
     if (data == nullptr || length < 0) {
-        return kBadArgument;
+        return kParamErr;
     }
     if (commandFilterEra() && moduleType != kModuleTypeCommandFilter) {
         // The command job carries text: the bytes up to the first zero, and

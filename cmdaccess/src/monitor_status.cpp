@@ -10,10 +10,11 @@
 #include "common/status_files.h"
 #include "common/system_queries.h"
 #include "model_flags.h"
+#include "platform/core/errors.h"
 
 namespace {
 
-constexpr int32_t kBadArgument = -50;
+using platform::core::kParamErr;
 // 10.5 and later.
 constexpr uint32_t kLastBefore105 = 0x1004FF;
 constexpr size_t kStateMessageBytes = 1024;
@@ -37,7 +38,7 @@ extern "C" int32_t GetStatusV2ForVPW(const char* queue, _TabrixEnvironment* env,
                                      _ZRKStatus* status)
 {
     if (queue == nullptr || env == nullptr || status == nullptr) {
-        return kBadArgument;
+        return kParamErr;
     }
     const uint8_t s04Printer = cmdaccess::modelFlags(env->mPrinterID).s04Printer;
     int32_t ioType = 0;

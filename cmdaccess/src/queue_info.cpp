@@ -9,8 +9,10 @@
 
 #include "common/cio_queries.h"
 #include "common/cupsora_calls.h"
+#include "platform/core/errors.h"
 #include "platform/iolink/iolink.h"
 #include "queue_info_ppd.h"
+#include "results.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ struct AddressRelease {
     void operator()(CIOAddress* address) const noexcept { CIOAddressRelease(address); }
 };
 
-constexpr int32_t kNoAddress = -50;
+using platform::core::kParamErr;
 constexpr size_t kRemoteIdBytes = 263;
 
 }  // namespace
@@ -27,7 +29,7 @@ extern "C" int32_t getPrinterIDFromQueueName(const char* queue, uint32_t* printe
 {
     const std::optional<std::string> ppd = cmdaccess::queuePPD(queue);
     if (!ppd || printerID == nullptr) {
-        return -1;
+        return cmdaccess::kNotFound;
     }
     const std::optional<std::string> value = cmdaccess::ppdMainValue(*ppd, "cupsModelNumber");
     *printerID = static_cast<uint32_t>(value ? cmdaccess::ppdNumber(*value).value_or(0) : 0);
@@ -37,12 +39,12 @@ extern "C" int32_t getPrinterIDFromQueueName(const char* queue, uint32_t* printe
 extern "C" int32_t getInterfaceIOTypeFromQueueName(const char* queue, int32_t* ioType)
 {
     if (ioType == nullptr) {
-        return kNoAddress;
+        return kParamErr;
     }
     *ioType = 0;
     const std::unique_ptr<CIOAddress, AddressRelease> address(IolinkCreateCIOAddressFromQName(queue));
     if (!address) {
-        return kNoAddress;
+        return kParamErr;
     }
     uint64_t information = 0;
     const int32_t result = GetPrinterInfoCIO(address.get(), &information, nullptr);
@@ -53,12 +55,12 @@ extern "C" int32_t getInterfaceIOTypeFromQueueName(const char* queue, int32_t* i
 extern "C" int32_t getAddressTypeFromIolink(const char* queue, int32_t* addressType)
 {
     if (addressType == nullptr) {
-        return kNoAddress;
+        return kParamErr;
     }
     *addressType = 0;
     const std::unique_ptr<CIOAddress, AddressRelease> address(IolinkCreateCIOAddressFromQName(queue));
     if (!address) {
-        return kNoAddress;
+        return kParamErr;
     }
     XIOExtensionRecord record{address.get(), kXIOQueryAddressType, 0};
     const int32_t result = IolinkExtension(kXIOExtensionAddressType, &record);
@@ -74,7 +76,7 @@ extern "C" int32_t isIOTypeForQueueName(const char* queue)
     }
     const std::optional<std::string> value = cmdaccess::ppdMainValue(*ppd, "APRemoteQueueID");
     if (!value) {
-        return -1;
+        return cmdaccess::kNotFound;
     }
     return value->substr(0, kRemoteIdBytes).starts_with("VORNA") ? 1 : 4;
 }
