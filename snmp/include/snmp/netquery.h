@@ -80,7 +80,7 @@ NETQUERY_EXPORT void VORNANetqueryClose(SNMPHandle* handle);
 
 // One request and its reply, waiting up to 5 s for the printer's reply to
 // this request: 0, EAGAIN when none came, EBADMSG when only other
-// datagrams came, the coder's refusal (nothing sent) or kBadParameter. On
+// datagrams came, the coder's refusal (nothing sent) or kParamErr. On
 // failure the reply packet is cleared. The callback is not called.
 NETQUERY_EXPORT int VORNANetqueryDoObject(SNMPHandle* handle, SNMPInputArray* input, netquery::SNMPPacket* packet,
                                           short pduType, NetqueryCallback callback);
