@@ -18,12 +18,11 @@
 #include "platform/core/errors.h"
 #include "platform/core/root.h"
 #include "platform/core/unique_fd.h"
+#include "results.h"
 
 namespace modeltables {
 
 namespace {
-
-constexpr int32_t kTableMissing = -1;
 
 struct LoadedTable {
     std::unique_ptr<char[]> data;

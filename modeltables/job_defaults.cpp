@@ -6,13 +6,13 @@
 
 #include "modeltables/tabrix.h"
 #include "platform/core/errors.h"
+#include "results.h"
 
 namespace modeltables {
 
 namespace {
 
 constexpr int16_t kDefaultPaper = 8;
-constexpr int32_t kNoExtendedRecord = -1;
 
 struct ExtendedRecordRelease {
     void operator()(_TabrixEnvironmentNext* next) const { PPReleaseTabrixEnvironmentNext(next); }

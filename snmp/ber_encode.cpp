@@ -250,7 +250,7 @@ int encodeOutData(int16_t type, uint32_t valueLength, std::span<uint8_t> out, ui
     case kTypeOctetString:
     case kTypeOpaque:
         if (valueLength > N) {
-            return kRefused;
+            return platform::core::kParamErr;
         }
         source = object.ValueString;
         outLength = valueLength;
@@ -263,7 +263,7 @@ int encodeOutData(int16_t type, uint32_t valueLength, std::span<uint8_t> out, ui
     }
     if (outLength > out.size()) {
         outLength = 0;
-        return kRefused;
+        return platform::core::kParamErr;
     }
     std::memcpy(out.data(), source, outLength);
     return 0;
@@ -274,7 +274,7 @@ int encode(const BasicPacket<N>& packet, std::span<uint8_t> out, uint16_t& lengt
 {
     length = 0;
     if (packet.ObjectCount < 0 || packet.ObjectCount > kMaxBindings) {
-        return kRefused;
+        return platform::core::kParamErr;
     }
     const auto count = static_cast<uint32_t>(packet.ObjectCount);
     std::array<uint32_t, kMaxBindings> oidSizes{};
@@ -286,17 +286,17 @@ int encode(const BasicPacket<N>& packet, std::span<uint8_t> out, uint16_t& lengt
         oidSizes[i] = oidContentsSize(object.OIDLength, object.Object);
         if (oidSizes[i] == 0 || oidSizes[i] > kMaxElement ||
             encodeOutData<N>(object.ValueType, object.ValueLength, {}, valueSizes[i], object) != 0) {
-            return kRefused;
+            return platform::core::kParamErr;
         }
         bindingSizes[i] = 3 + oidSizes[i] + 1 + lengthFieldSize(valueSizes[i]) + valueSizes[i];
         if (bindingSizes[i] > kMaxElement) {
-            return kRefused;
+            return platform::core::kParamErr;
         }
         listSize += 3 + bindingSizes[i];
     }
     const size_t communityLength = strnlen(reinterpret_cast<const char*>(packet.Community), sizeof packet.Community);
     if (listSize > kMaxElement || communityLength >= sizeof packet.Community) {
-        return kRefused;
+        return platform::core::kParamErr;
     }
     const uint32_t pduSize = 3 * 2 + headerIntegerSize(packet.RequestID) + headerIntegerSize(packet.ErrorStatus) +
                              headerIntegerSize(packet.ErrorIndex) + 3 + listSize;
@@ -304,7 +304,7 @@ int encode(const BasicPacket<N>& packet, std::span<uint8_t> out, uint16_t& lengt
     const uint32_t messageSize = 2 + headerIntegerSize(packet.Version) + 1 + lengthFieldSize(communitySize) +
                                  communitySize + 3 + pduSize;
     if (pduSize > kMaxElement || messageSize > kMaxElement) {
-        return kRefused;
+        return platform::core::kParamErr;
     }
 
     Writer w(out);
@@ -327,12 +327,12 @@ int encode(const BasicPacket<N>& packet, std::span<uint8_t> out, uint16_t& lengt
         uint32_t written = 0;
         if (w.room() < valueSizes[i] ||
             encodeOutData<N>(object.ValueType, object.ValueLength, {w.cursor(), valueSizes[i]}, written, object) != 0) {
-            return kRefused;
+            return platform::core::kParamErr;
         }
         w.skip(written);
     }
     if (w.failed()) {
-        return kRefused;
+        return platform::core::kParamErr;
     }
     length = static_cast<uint16_t>(w.size());
     return 0;

@@ -97,7 +97,7 @@ int jobControl(RoundTrip& roundTrip, const Oids& oids, uint32_t job, uint32_t op
     for (const uint32_t start = tickCount();;) {
         Request request{lock};
         if (roundTrip(request.get(), &reply, kSetRequest) != 0) {
-            return -1;
+            return kRequestFailed;
         }
         const bool held = reply.ErrorStatus == kErrorBadValue ||
                           (reply.ErrorStatus == kNoError && reply.Object[0].ValueLong == 1);
@@ -105,11 +105,11 @@ int jobControl(RoundTrip& roundTrip, const Oids& oids, uint32_t job, uint32_t op
             break;
         }
         if (!pauseWithin(start)) {
-            return -1;
+            return kRequestFailed;
         }
     }
     if (reply.ErrorStatus != kNoError || !exchange(kGetRequest, oids.control(kControlKey, job))) {
-        return -1;
+        return kRequestFailed;
     }
     const uint32_t key = reply.Object[0].ValueLong;
     uint8_t command[8];
@@ -118,17 +118,17 @@ int jobControl(RoundTrip& roundTrip, const Oids& oids, uint32_t job, uint32_t op
     if (!exchange(kSetRequest, withInteger(oids.control(kControlConfirm, job), 2)) ||
         !exchange(kSetRequest, withOctets(oids.control(kControlCommand, job), command, 8)) ||
         !exchange(kSetRequest, withOctets(oids.control(kControlCommandCopy, job), command, 8))) {
-        return -1;
+        return kRequestFailed;
     }
     for (const uint32_t start = tickCount();;) {
         if (!exchange(kGetRequest, oids.control(kControlReady, job))) {
-            return -1;
+            return kRequestFailed;
         }
         if (reply.Object[0].ValueLong == 0) {
             break;
         }
         if (!pauseWithin(start)) {
-            return -1;
+            return kRequestFailed;
         }
     }
     uint8_t release[8] = {};
@@ -137,7 +137,7 @@ int jobControl(RoundTrip& roundTrip, const Oids& oids, uint32_t job, uint32_t op
                    exchange(kSetRequest, withInteger(oids.control(kControlOperation, job), operation)) &&
                    exchange(kSetRequest, withOctets(oids.control(kControlCommand, job), release, 8))
                ? 0
-               : -1;
+               : kRequestFailed;
 }
 
 // The printer job of a host job: the held job whose attribute 203 is the
@@ -150,7 +150,7 @@ int relationJobNo(RoundTrip& roundTrip, const Oids& oids, uint32_t hostJob, uint
     Packet detail;
     const auto onRow = [&](uint32_t n, const Packet& row) -> std::optional<int> {
         if (!canAsk(n)) {
-            return -1;
+            return kCannotAsk;
         }
         Request request{oids.privateInteger(n, kPrivateHostJob)};
         if (const int result = roundTrip(request.get(), &detail, kGetRequest); result != 0) {
@@ -173,12 +173,12 @@ template <class Packet, class RoundTrip>
 int jobNumberByName(RoundTrip& roundTrip, const Oids& oids, const char* name, uint32_t& job)
 {
     if (name == nullptr) {
-        return -1;
+        return kCannotAsk;
     }
     const std::string_view text(name);
     const std::optional<SNMPInputObject> object = oids.jobNumberByName(text);
     if (!object) {
-        return -1;
+        return kCannotAsk;
     }
     Packet reply;
     Request request{*object};
@@ -191,7 +191,7 @@ int jobNumberByName(RoundTrip& roundTrip, const Oids& oids, const char* name, ui
     const auto& row = reply.Object[0];
     if (reply.ErrorStatus != kNoError || reply.ObjectCount < 1 || row.OIDLength < owned ||
         !ber::checkOID(owned, row.Object, object->Object)) {
-        return -1;
+        return kNoSuchJob;
     }
     job = row.ValueLong;
     return 0;
@@ -221,7 +221,7 @@ public:
     int forList(uint32_t n, Record& record)
     {
         if (first<Record>(n, false) != 0) {
-            return -1;
+            return kRequestFailed;
         }
         record.JobStatusReasons1 = value(0);
         record.JobSpare = 0;
@@ -234,7 +234,7 @@ public:
         record.JobOSName[0] = 0;
         if (get({oids_.owner(n), name(n), oids_.privateOctets(n, kPrivateText16),
                  oids_.privateOctets(n, kPrivateOsName)}) != 0) {
-            return -1;
+            return kRequestFailed;
         }
         text(record.JobUserName, 0);
         text(record.JobDocumentName, 1);
@@ -242,10 +242,10 @@ public:
         text(record.JobOSName, 3);
         if (options_.reserve) {
             if (options_.userIdLast ? storedJobUserIdLast(n, record) != 0 : storedJob(n, record) != 0) {
-                return -1;
+                return kRequestFailed;
             }
             if (relation(n, record) != 0) {
-                return -1;
+                return kRequestFailed;
             }
         } else {
             clearStoredJob(record);
@@ -271,7 +271,7 @@ public:
         record.JobOSName[0] = 0;
         const int names = get({oids_.attributeOctets(job, kAttrOriginatingHost), oids_.owner(job), name(job),
                                oids_.privateOctets(job, kPrivateText16), oids_.privateOctets(job, kPrivateOsName)});
-        const int namesResult = names != 0 || reply_.ErrorStatus != kNoError ? -1 : 0;
+        const int namesResult = names != 0 || reply_.ErrorStatus != kNoError ? kRequestFailed : 0;
         result = result != 0 ? result : namesResult;
         text(record.JobHostName, 0);
         text(record.JobUserName, 1);

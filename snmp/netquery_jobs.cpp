@@ -14,7 +14,7 @@
 
 using namespace snmp;
 using namespace snmp::jobmib;
-using netquery::kBadParameter;
+using platform::core::kParamErr;
 using netquery::SNMPPacket;
 
 namespace {
@@ -117,7 +117,7 @@ extern "C" {
 int VORNANetqueryGetZRKStatus(SNMPHandle* handle, char* text)
 {
     if (handle == nullptr) {
-        return kBadParameter;
+        return kParamErr;
     }
     SNMPPacket reply;
     Request request{handle->oids.statusText()};
@@ -125,7 +125,7 @@ int VORNANetqueryGetZRKStatus(SNMPHandle* handle, char* text)
         return result;
     }
     if (reply.ErrorStatus != kNoError) {
-        return -1;
+        return kRequestFailed;
     }
     if (text == nullptr) {
         return 0;
@@ -143,7 +143,7 @@ int VORNANetqueryGetZRKStatus(SNMPHandle* handle, char* text)
 int VORNANetqueryGetJobCount(SNMPHandle* handle, int* count)
 {
     if (handle == nullptr || count == nullptr) {
-        return kBadParameter;
+        return kParamErr;
     }
     *count = 0;
     return countRows(*handle, stateWalk(handle->oids), *count);
@@ -152,7 +152,7 @@ int VORNANetqueryGetJobCount(SNMPHandle* handle, int* count)
 int VORNANetqueryGetSubmissionID(SNMPHandle* handle, int* count)
 {
     if (handle == nullptr || count == nullptr) {
-        return kBadParameter;
+        return kParamErr;
     }
     *count = 0;
     // The table's rows, asked for by their first 97 arcs.
@@ -165,7 +165,7 @@ int VORNANetqueryGetSubmissionID(SNMPHandle* handle, int* count)
 int VORNANetqueryGetJobList(SNMPHandle* handle, SNMPJobRecord** list, NetqueryCallback callback)
 {
     if (handle == nullptr || list == nullptr) {
-        return kBadParameter;
+        return kParamErr;
     }
     *list = nullptr;
     RoundTrip roundTrip{*handle};
@@ -179,12 +179,12 @@ int VORNANetqueryGetJobList(SNMPHandle* handle, SNMPJobRecord** list, NetqueryCa
     const auto onRow = [&](uint32_t jobNo, const SNMPPacket& row) -> std::optional<int> {
         SNMPJobRecord* const record = jobs.append();
         if (record == nullptr) {
-            return -1;
+            return kNoRecordMemory;
         }
         record->JobNo = jobNo;
         record->JobStatus = static_cast<int16_t>(row.Object[0].ValueLong);
         if (!canAskInDetail(jobNo) || details.forList(jobNo, *record) != 0) {
-            return -1;
+            return kRequestFailed;
         }
         return std::nullopt;
     };
@@ -206,7 +206,7 @@ int VORNANetqueryDisposeJobList(SNMPJobRecord** list)
 int VORNANetqueryGetStatusJobList(SNMPHandle* handle, SNMPStatusJobRecord** list, NetqueryCallback)
 {
     if (handle == nullptr || list == nullptr) {
-        return kBadParameter;
+        return kParamErr;
     }
     *list = nullptr;
     RoundTrip roundTrip{*handle};
@@ -215,7 +215,7 @@ int VORNANetqueryGetStatusJobList(SNMPHandle* handle, SNMPStatusJobRecord** list
     const auto onRow = [&](uint32_t jobNo, const SNMPPacket& row) -> std::optional<int> {
         SNMPStatusJobRecord* const record = jobs.append();
         if (record == nullptr || !canAskInDetail(jobNo)) {
-            return -1;
+            return kRequestFailed;
         }
         record->JobNo = jobNo;
         record->JobStatus = static_cast<int16_t>(row.Object[0].ValueLong);
@@ -242,11 +242,11 @@ int VORNANetqueryDisposeStatusJobList(SNMPStatusJobRecord** list)
 int VORNANetqueryGetJobInfo(SNMPHandle* handle, int job, SNMPJobRecord* info, NetqueryCallback)
 {
     if (handle == nullptr || info == nullptr) {
-        return kBadParameter;
+        return kParamErr;
     }
     const auto number = static_cast<uint32_t>(job);
     if (!canAskInDetail(number)) {
-        return -1;
+        return kCannotAsk;
     }
     RoundTrip roundTrip{*handle};
     JobDetails<SNMPPacket, RoundTrip> details(roundTrip, handle->oids, detailOptions());
@@ -260,7 +260,7 @@ int VORNANetqueryGetJobInfo(SNMPHandle* handle, int job, SNMPJobRecord* info, Ne
 int VORNANetqueryGetJobNumber(SNMPHandle* handle, const char* name, int* job)
 {
     if (handle == nullptr || job == nullptr) {
-        return kBadParameter;
+        return kParamErr;
     }
     RoundTrip roundTrip{*handle};
     uint32_t number = 0;
@@ -279,7 +279,7 @@ int VORNANetqueryJobCancel(SNMPHandle* handle, int job)
 int VORNANetqueryJobControl(SNMPHandle* handle, int job, int operation)
 {
     if (handle == nullptr) {
-        return kBadParameter;
+        return kParamErr;
     }
     RoundTrip roundTrip{*handle};
     return jobControl<SNMPPacket>(roundTrip, handle->oids, static_cast<uint32_t>(job),
@@ -289,16 +289,16 @@ int VORNANetqueryJobControl(SNMPHandle* handle, int job, int operation)
 int VORNANetqueryCollationRequest(SNMPHandle* handle, int job, int* copies, int set)
 {
     if (handle == nullptr || copies == nullptr) {
-        return kBadParameter;
+        return kParamErr;
     }
     // Only reading is offered here.
     if (static_cast<int16_t>(set) != 0) {
-        return -1;
+        return kCannotAsk;
     }
     *copies = 1;
     SNMPPacket reply;
     if (!get(*handle, reply, handle->oids.attributeInteger(static_cast<uint32_t>(job), kAttrCopiesRequested))) {
-        return -1;
+        return kRequestFailed;
     }
     *copies = static_cast<int>(reply.Object[0].ValueLong);
     return 0;
@@ -307,11 +307,11 @@ int VORNANetqueryCollationRequest(SNMPHandle* handle, int job, int* copies, int 
 int VORNANetqueryCollationRequest2(SNMPHandle* handle, int job, int* copies, int index)
 {
     if (handle == nullptr || copies == nullptr) {
-        return kBadParameter;
+        return kParamErr;
     }
     SNMPPacket reply;
     if (!get(*handle, reply, handle->oids.privateOctets(static_cast<uint32_t>(index), kPrivateFlags))) {
-        return -1;
+        return kRequestFailed;
     }
     const uint32_t column = (reply.Object[0].ValueString[0] & 0x80) != 0 ? kPrivateCopiesWide : kPrivateCopies;
     const SNMPInputObject object =
@@ -319,23 +319,23 @@ int VORNANetqueryCollationRequest2(SNMPHandle* handle, int job, int* copies, int
     Request request{object};
     return netquery::roundTrip(*handle, request.get(), &reply, kSetRequest) == 0 && reply.ErrorStatus == kNoError
                ? 0
-               : -1;
+               : kRequestFailed;
 }
 
 int VORNANetqueryGetTotalSheets(SNMPHandle* handle, int job, int* total)
 {
     if (handle == nullptr || total == nullptr) {
-        return kBadParameter;
+        return kParamErr;
     }
     const auto number = static_cast<uint32_t>(job);
     SNMPPacket reply;
     if (!get(*handle, reply, handle->oids.privateOctets(number, kPrivateFlags))) {
-        return -1;
+        return kRequestFailed;
     }
     const uint32_t type = (reply.Object[0].ValueString[0] & 0x80) != 0 ? kAttrMediumSizeConsumed
                                                                          : kAttrSheetsCompleted;
     if (!get(*handle, reply, handle->oids.attributeInteger(number, type))) {
-        return -1;
+        return kRequestFailed;
     }
     *total = static_cast<int>(reply.Object[0].ValueLong);
     return 0;
@@ -344,7 +344,7 @@ int VORNANetqueryGetTotalSheets(SNMPHandle* handle, int job, int* total)
 int VORNANetqueryGetRelationJobNo(SNMPHandle* handle, int hostJob, int* job, NetqueryCallback)
 {
     if (handle == nullptr || job == nullptr) {
-        return kBadParameter;
+        return kParamErr;
     }
     RoundTrip roundTrip{*handle};
     auto found = static_cast<uint32_t>(*job);

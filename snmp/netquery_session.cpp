@@ -81,7 +81,7 @@ int roundTrip(SNMPHandle& handle, SNMPInputArray* input, SNMPPacket* packet, int
 
 }  // namespace netquery
 
-using netquery::kBadParameter;
+using platform::core::kParamErr;
 
 extern "C" {
 
@@ -99,7 +99,7 @@ int VORNANetqueryDoObject(SNMPHandle* handle, SNMPInputArray* input, netquery::S
                           NetqueryCallback)
 {
     if (handle == nullptr || input == nullptr || packet == nullptr) {
-        return kBadParameter;
+        return kParamErr;
     }
     return netquery::roundTrip(*handle, input, packet, pduType);
 }
@@ -125,7 +125,7 @@ void SNMPSetpacketTable(netquery::SNMPPacket* packet, uint16_t requestId, const 
 int SNMPEncode(const netquery::SNMPPacket* packet, uint8_t* buffer, uint16_t* length)
 {
     if (packet == nullptr || buffer == nullptr || length == nullptr) {
-        return kBadParameter;
+        return kParamErr;
     }
     return snmp::ber::encode(*packet, {buffer, snmp::kWorkBufferSize}, *length);
 }
@@ -133,7 +133,7 @@ int SNMPEncode(const netquery::SNMPPacket* packet, uint8_t* buffer, uint16_t* le
 int SNMPDecode(netquery::SNMPPacket* packet, const uint8_t* buffer, uint16_t* messageLength)
 {
     if (packet == nullptr || buffer == nullptr || messageLength == nullptr) {
-        return kBadParameter;
+        return kParamErr;
     }
     return snmp::ber::decode(*packet, {buffer, snmp::kWorkBufferSize}, *messageLength);
 }

@@ -8,6 +8,7 @@
 
 #include "mib1_oid_table.h"
 #include "snmp/ber.h"
+#include "snmp/results.h"
 #include "snmp_walk.h"
 
 namespace {
@@ -207,7 +208,7 @@ short SNMPControl::SNMPGetStatus(char* text)
     request.Object[0] = oidEntry(snmp::kEntryStatusText);
     SNMPPacket reply;
     if (SNMPDoObject(&request, &reply, snmp::kGetRequest, nullptr) != 0 || reply.ErrorStatus != snmp::kNoError) {
-        return -1;
+        return snmp::kRequestFailed;
     }
     CharCopy(reinterpret_cast<uint8_t*>(text), reply.Object[0].ValueString);
     return 0;
@@ -216,14 +217,14 @@ short SNMPControl::SNMPGetStatus(char* text)
 short SNMPControl::SNMPDoBJCCommand(short index)
 {
     if (index < 0 || index >= kOidTableSize) {
-        return -1;
+        return snmp::kCannotAsk;
     }
     SNMPInputArray request{};
     request.ObjectCount = 1;
     request.Object[0] = oidEntry(index);
     SNMPPacket reply;
     if (SNMPDoObject(&request, &reply, snmp::kGetRequest, nullptr) != 0 || reply.ErrorStatus != snmp::kNoError) {
-        return -1;
+        return snmp::kRequestFailed;
     }
     return 0;
 }

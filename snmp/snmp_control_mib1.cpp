@@ -58,13 +58,13 @@ short SNMPControlMib1::readJobDetails(uint32_t job, SNMPJobList& info, bool stop
             request.Object[request.ObjectCount++] = withJob(oidEntry(entry), job);
         }
         const short result = SNMPDoObject(&request, &reply, kGetRequest, nullptr);
-        return result != 0 || reply.ErrorStatus != kNoError ? -1 : 0;
+        return result != 0 || reply.ErrorStatus != kNoError ? kRequestFailed : 0;
     };
     const auto text = [&](uint8_t* field, int index) { CharCopy(field, reply.Object[index].ValueString); };
 
     const short first = get({kEntryJobStatus, kEntryJobImpressions, kEntryDetail1, kEntryDetail1 + 1});
     if (stopOnFailure && first != 0) {
-        return -1;
+        return kRequestFailed;
     }
     info.JobNo = job;
     info.JobStatus = static_cast<int16_t>(reply.Object[0].ValueLong);
@@ -77,7 +77,7 @@ short SNMPControlMib1::readJobDetails(uint32_t job, SNMPJobList& info, bool stop
     const short second = get({kEntryDetail1 + 2, kEntryDetail1 + 3, kEntryDetail1 + 4, kEntryDetail1 + 7,
                               kEntryDetail14 + 5});
     if (stopOnFailure && second != 0) {
-        return -1;
+        return kRequestFailed;
     }
     text(info.JobHostName, 0);
     text(info.JobUserName, 1);
@@ -90,7 +90,7 @@ short SNMPControlMib1::readJobDetails(uint32_t job, SNMPJobList& info, bool stop
         // Detail columns 14, 12, 13 and 22.
         third = get({kEntryDetail14, kEntryDetail12, kEntryDetail13, kEntryDetail22});
         if (stopOnFailure && third != 0) {
-            return -1;
+            return kRequestFailed;
         }
         text(info.JobTitle, 0);
         text(info.JobHoldText, 1);
@@ -106,7 +106,7 @@ short SNMPControlMib1::readJobDetails(uint32_t job, SNMPJobList& info, bool stop
                             info.JobText5, info.JobText6}) {
         unused[0] = 0;
     }
-    return second != 0 || third != 0 ? -1 : 0;
+    return second != 0 || third != 0 ? kRequestFailed : 0;
 }
 
 short SNMPControlMib1::SNMPGetJobList(SNMPList* list, SNMPCallback callback)
@@ -126,7 +126,7 @@ short SNMPControlMib1::SNMPGetJobList(SNMPList* list, SNMPCallback callback)
         case WalkStep::Failed:
             return walk.result();
         case WalkStep::ErrorStatus:
-            return -1;
+            return kRequestFailed;
         case WalkStep::End:
             return 0;
         case WalkStep::Row:
@@ -134,7 +134,7 @@ short SNMPControlMib1::SNMPGetJobList(SNMPList* list, SNMPCallback callback)
         }
         SNMPJobList record{};
         if (readJobDetails(reply.Object[0].Object[kJobArc], record, true) != 0) {
-            return -1;
+            return kRequestFailed;
         }
         list->append(&record);
     }
@@ -188,7 +188,7 @@ short SNMPControlMib1::setJobControl(uint32_t job, uint32_t value)
     request.Object[0].Value = value;
     SNMPPacket reply;
     const short result = SNMPDoObject(&request, &reply, kSetRequest, nullptr);
-    return result != 0 || reply.ErrorStatus != kNoError ? -1 : 0;
+    return result != 0 || reply.ErrorStatus != kNoError ? kRequestFailed : 0;
 }
 
 short SNMPControlMib1::SNMPJobCancel(uint32_t job)
@@ -210,12 +210,12 @@ short SNMPControlMib1::SNMPJobCollationRequest(uint32_t job, uint32_t* copies, u
     if (set == 0) {
         *copies = 1;
         if (SNMPDoObject(&request, &reply, kGetRequest, nullptr) != 0 || reply.ErrorStatus != kNoError) {
-            return -1;
+            return kRequestFailed;
         }
         *copies = reply.Object[0].ValueLong;
         return 0;
     }
     request.Object[0].Value = *copies;
     const short result = SNMPDoObject(&request, &reply, kSetRequest, nullptr);
-    return result != 0 || reply.ErrorStatus != kNoError ? -1 : 0;
+    return result != 0 || reply.ErrorStatus != kNoError ? kRequestFailed : 0;
 }

@@ -85,7 +85,7 @@ short SNMPControlMib2::SNMPGetJobList(SNMPList* list, SNMPCallback callback)
         record.JobNo = jobNo;
         record.JobStatus = static_cast<int16_t>(row.Object[0].ValueLong);
         if (details.forList(jobNo, record) != 0) {
-            return -1;
+            return kRequestFailed;
         }
         list->append(&record);
         return std::nullopt;
@@ -116,7 +116,7 @@ short SNMPControlMib2::SNMPGetTotalSheets(uint32_t job, uint32_t* total, SNMPCal
     };
     *total = kNoSheetCount;
     if (get(oids.privateOctets(job, kPrivateFlags)) != 0) {
-        return -1;
+        return kRequestFailed;
     }
     if (reply.ErrorStatus != kNoError) {
         return 0;
@@ -124,7 +124,7 @@ short SNMPControlMib2::SNMPGetTotalSheets(uint32_t job, uint32_t* total, SNMPCal
     const uint32_t type = (reply.Object[0].ValueString[0] & 0x80) != 0 ? kAttrMediumSizeConsumed
                                                                          : kAttrSheetsCompleted;
     if (get(oids.attributeInteger(job, type)) != 0) {
-        return -1;
+        return kRequestFailed;
     }
     if (reply.ErrorStatus == kNoError) {
         *total = reply.Object[0].ValueLong;
@@ -155,17 +155,17 @@ short SNMPControlMib2::SNMPJobCollationRequest(uint32_t job, uint32_t* copies, u
     if (set == 0) {
         *copies = 1;
         if (!exchange(kGetRequest, oids.attributeInteger(job, kAttrCopiesRequested))) {
-            return -1;
+            return kRequestFailed;
         }
         *copies = reply.Object[0].ValueLong;
         return 0;
     }
     // The flags of the job in index say which column takes the copies.
     if (!exchange(kGetRequest, oids.privateOctets(index, kPrivateFlags))) {
-        return -1;
+        return kRequestFailed;
     }
     const uint32_t column = (reply.Object[0].ValueString[0] & 0x80) != 0 ? kPrivateCopiesWide : kPrivateCopies;
-    return exchange(kSetRequest, withInteger(oids.privateInteger(job, column), *copies)) ? 0 : -1;
+    return exchange(kSetRequest, withInteger(oids.privateInteger(job, column), *copies)) ? 0 : kRequestFailed;
 }
 
 short SNMPControlMib2::SNMPGetJobNumber(uint8_t* name, uint32_t* job)
@@ -192,7 +192,7 @@ short SNMPControlMib2::SNMPGetControlSupport(uint32_t index, uint32_t* support)
     SNMPPacket reply;
     Request request{oidsOf(settings()).control(kControlSupport, index)};
     if (SNMPDoObject(request.get(), &reply, kGetRequest, nullptr) != 0 || reply.ErrorStatus != kNoError) {
-        return -1;
+        return kRequestFailed;
     }
     *support = reply.Object[0].ValueLong;
     return 0;

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/core/clock.h"
+#include "snmp/results.h"
 #include "snmp/snmp_access.h"
 
 namespace {
@@ -35,7 +36,7 @@ int SNMPUDPAccess::CreateSocketForCommunicationWithHost(std::unique_ptr<snmp::Da
 short SNMPUDPAccess::SNMPOpen(const char* host)
 {
     if (LookupHostAddress(host, &address_, port_) != 0) {
-        return -1;
+        return snmp::kCannotOpen;
     }
     int error = 0;
     if (factory_) {
@@ -43,7 +44,7 @@ short SNMPUDPAccess::SNMPOpen(const char* host)
     } else {
         error = CreateSocketForCommunicationWithHost(socket_);
     }
-    return error != 0 || !socket_ ? -1 : 0;
+    return error != 0 || !socket_ ? snmp::kCannotOpen : 0;
 }
 
 void SNMPUDPAccess::SNMPClose()

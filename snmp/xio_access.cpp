@@ -10,6 +10,7 @@
 
 #include "platform/bundle/bundle.h"
 #include "snmp/snmp_access.h"
+#include "snmp/results.h"
 #include "snmp/snmp_records.h"
 
 namespace {
@@ -58,7 +59,7 @@ short SNMPXIOAccess::SendData(uint8_t* data, unsigned long length)
 {
     replyLength_ = 0;
     if (handle_ == nullptr || !reply_) {
-        return -1;
+        return snmp::kCannotAsk;
     }
     unsigned answered = snmp::kWorkBufferSize;
     const int result = sendAndGet_(handle_, data, static_cast<unsigned>(length), reply_.get(), &answered);

@@ -7,6 +7,7 @@
 #include "cmdaccess/io_handler.h"
 #include "cmdaccess/printer_address.h"
 #include "hb_exchange_steps.h"
+#include "results.h"
 
 namespace cmdaccess {
 
@@ -14,7 +15,6 @@ namespace cmdaccess {
 template <class Call>
 int32_t onCachedAddress(_ZRKStatus* status, Call call)
 {
-    constexpr int32_t kNoAddress = -1;
     if (status == nullptr) {
         return kNoAddress;
     }

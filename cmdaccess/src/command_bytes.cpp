@@ -6,6 +6,7 @@
 
 #include "io_handler_limits.h"
 #include "platform/core/clock.h"
+#include "platform/core/errors.h"
 #include "platform/iolink/xio.h"
 
 namespace cmdaccess {
@@ -15,7 +16,7 @@ constexpr uint64_t kWindowSeconds = 30;
 constexpr uint64_t kDrainedCloseMillis = 3000;
 constexpr intptr_t kUltraSleepArgument = 10;
 constexpr int32_t kBusy = 1;
-constexpr int32_t kBadArgument = -50;
+using platform::core::kParamErr;
 constexpr unsigned char kFlushReady = 1;
 constexpr unsigned char kFlushDrained = 0;
 
@@ -46,7 +47,7 @@ int32_t sendCommandBytes(CXIOHandler& handler, const char* data, int32_t length,
                          bool ultraSleep)
 {
     if (data == nullptr || length <= 0) {
-        return kBadArgument;
+        return kParamErr;
     }
     const bool entrance = timing == CommandTiming::Entrance;
     const StepLimit openWindow(kWindowSeconds);

@@ -21,6 +21,7 @@
 #include "platform/core/clock.h"
 #include "reply_writers_text.h"
 #include "model_flags.h"
+#include "results.h"
 
 namespace {
 
@@ -96,13 +97,13 @@ int32_t errorReasonNumber(std::string_view reason)
 int32_t submitOnly(const char* queue, const std::vector<std::string>& lines, std::string_view jobName)
 {
     if (queue == nullptr) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     Scheduler connection;
     if (!connection.connected()) {
-        return -1;
+        return cmdaccess::kSchedulerFailed;
     }
-    return connection.submitCommandFile(queue, lines, jobName) ? 0 : -1;
+    return connection.submitCommandFile(queue, lines, jobName) ? 0 : cmdaccess::kSchedulerFailed;
 }
 
 // Submits a command job and waits for its answer: -1 when it cannot be
@@ -113,11 +114,11 @@ std::optional<int32_t> submitAndWait(const char* queue, const std::vector<std::s
 {
     Scheduler connection;
     if (!connection.connected()) {
-        return -1;
+        return cmdaccess::kSchedulerFailed;
     }
     const std::optional<int> job = connection.submitCommandFile(queue, lines, "");
     if (!job) {
-        return -1;
+        return cmdaccess::kSchedulerFailed;
     }
     return waitForAnswer(connection, queue, job, nowMillis() + waitMillis, evaluate, printerState);
 }
@@ -259,7 +260,7 @@ StatusPoll evaluateStatus(const QueueStatus& state, const char* tag, _ZRKStatus*
 int32_t readTotalStatus(const char* queue, const char* command, TotalStatusRecord* out, int32_t* printerState)
 {
     if (queue == nullptr || out == nullptr) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     const auto onText = [&](const std::string& text) -> PollVerdict {
         const std::string_view value = std::string_view(text).substr(0, 515);
@@ -292,7 +293,7 @@ int32_t readDefaultValue(const char* queue, const char* command, const char* req
                          int32_t* printerState, bool copyEveryMessage)
 {
     if (queue == nullptr || request == nullptr || !isOneLine(request)) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     const auto onText = [&](const std::string& text) -> PollVerdict {
         const bool isReply = startsWith(text, "@ZRK DEFAULTVALUE");
@@ -313,7 +314,7 @@ extern "C" {
 int32_t sendCommandToCommandFilter(const char* queue, const char* commandLine, const char* /*ignored*/)
 {
     if (commandLine == nullptr || !isOneLine(commandLine)) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     return submitOnly(queue, {commandLine}, "");
 }
@@ -322,7 +323,7 @@ int32_t getPrinterStatusFromCommandFilter(_TabrixEnvironment* env, const char* q
                                           _ZRKStatus* status, int32_t* printerState)
 {
     if (queue == nullptr || status == nullptr) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     uint8_t s04 = 0;
     if (env != nullptr) {
@@ -331,18 +332,18 @@ int32_t getPrinterStatusFromCommandFilter(_TabrixEnvironment* env, const char* q
     const uint64_t deadline = nowMillis() + kAnswerWaitMillis;
     Scheduler connection;
     if (!connection.connected()) {
-        return -1;
+        return cmdaccess::kSchedulerFailed;
     }
     const std::optional<QueueStatus> first = connection.queueStatus(queue);
     if (!first || statusPrecheckFails(connection, queue, *first)) {
-        return -1;
+        return cmdaccess::kSchedulerFailed;
     }
     const char* tag = requesterTag(requester);
     std::optional<int> job;
     if (submitsStatusJob(requester)) {
         job = connection.submitCommandFile(queue, {"com.vorna.page.status", tag}, "");
         if (!job) {
-            return -1;
+            return cmdaccess::kSchedulerFailed;
         }
     }
     StatusPoll last;
@@ -370,17 +371,17 @@ int32_t getPrinterStatusFromCommandFilter(_TabrixEnvironment* env, const char* q
         }
         return 0;
     }
-    return -1;
+    return cmdaccess::kNoAnswer;
 }
 
 int32_t isPrinterWorkingSub(const char* queue)
 {
     if (queue == nullptr) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     Scheduler connection;
     const std::optional<QueueStatus> state = connection.connected() ? connection.queueStatus(queue) : std::nullopt;
-    return state ? state->printerState : -1;
+    return state ? state->printerState : cmdaccess::kSchedulerFailed;
 }
 
 int32_t sendStatusSheetCmdToCommandFilerSub(const char* queue, uint32_t sheet)
@@ -407,7 +408,7 @@ int32_t getInquireCommandFromCommandFilter(const char* queue, const char* questi
                                            int32_t* printerState)
 {
     if (queue == nullptr || question == nullptr || !isOneLine(question)) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     const auto onText = [&](const std::string& text) -> PollVerdict {
         if (startsWith(text, " ANSWER TOTALSTATUS")) {
@@ -433,11 +434,11 @@ int32_t getTotalStatusMib2FromCommandFilter(const char* queue, TotalStatusRecord
 int32_t sendPrinterCommandToCommandFilter(const char* queue, const char* command)
 {
     if (queue == nullptr || command == nullptr) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     const size_t length = ::strnlen(command, kMaxCommandBytes + 1);
     if (length > kMaxCommandBytes) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     std::array<char, 256> encoded{};
     const auto* bytes = reinterpret_cast<const unsigned char*>(command);
@@ -461,7 +462,7 @@ int32_t execHBPrinterCommandToCommandFilter(_TabrixEnvironment* /*env*/, _ZRKSta
                                             const char* encodedCommands)
 {
     if (encodedCommands == nullptr || !isOneLine(encodedCommands)) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     return submitOnly(queue, {"com.vorna.page.HBCmdUSB", encodedCommands}, "");
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/clock.h"
+#include "results.h"
 
 namespace cmdaxa::jobroad {
 namespace {
@@ -29,7 +30,7 @@ std::optional<int32_t> waitForAnswer(platform::printcore::Scheduler& scheduler, 
         if (ended) {
             const std::optional<platform::printcore::QueueStatus> state = scheduler.queueStatus(queue);
             if (!state) {
-                return -1;
+                return cmdaccess::kSchedulerFailed;
             }
             const PollVerdict verdict = evaluate(*state);
             if (verdict.done) {

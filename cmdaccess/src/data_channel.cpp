@@ -10,6 +10,7 @@
 #include "io_handler_limits.h"
 #include "platform/iolink/iolink.h"
 #include "platform/iolink/owned.h"
+#include "results.h"
 
 struct DataChannel {
     // Destroyed in reverse: the handler before its address and instance.
@@ -25,7 +26,7 @@ constexpr uint64_t kBusySeconds = 10;
 constexpr uint64_t kReadSeconds = 10;
 constexpr unsigned char kFlushModeZero = 0;
 constexpr unsigned char kFlushModeOne = 1;
-constexpr int32_t kNothingRead = -1;
+using cmdaccess::kNothingRead;
 
 bool givesQueueToPlugin(_ModuleType type)
 {

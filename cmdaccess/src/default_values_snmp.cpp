@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cmdaccess/snmp_xio.h"
+#include "results.h"
 #include "snmp/snmp_settings.h"
 
 namespace cmdaccess {
@@ -104,14 +105,14 @@ int32_t SNMPAccess::open(char* address)
 {
     close();
     if (address == nullptr) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     if (overIolink_) {
         handle_ = SNMPOpenWithXIO(address, static_cast<short>(ioType_), env_ != nullptr ? env_->mPrinterID : 0);
     } else if (ioType_ == kTcpIp) {
         handle_ = VORNANetqueryOpen(address);
     }
-    return handle_ != nullptr ? 0 : -1;
+    return handle_ != nullptr ? 0 : cmdaccess::kNoSession;
 }
 
 void SNMPAccess::close()

@@ -18,10 +18,11 @@
 #include "platform/iolink/iolink.h"
 #include "platform/iolink/owned.h"
 #include "queue_info_ppd.h"
+#include "results.h"
 
 namespace {
 
-constexpr int32_t kNoPPD = -192;
+using cmdaccess::kNoPPD;
 constexpr char kSupportFolder[] = "/Library/Printers/VORNA/ZavadEduzero/Generic/SupportPrinters";
 constexpr std::string_view kMakerPrefix = "VORNA ";
 
@@ -63,25 +64,25 @@ std::optional<int32_t> idInList(const platform::cf::Value& list, std::string_vie
 extern "C" int32_t getDeviceIDfromPrinter(const char* queue, char* deviceID)
 {
     if (queue == nullptr || deviceID == nullptr) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     const platform::iolink::OwnedAddress address(IolinkCreateCIOAddressFromQName(queue));
     const platform::iolink::OwnedInstance instance(IolinkIopexInstanceSetup(nullptr, nullptr, nullptr));
     if (!address || !instance) {
-        return -1;
+        return cmdaccess::kNoAddress;
     }
     uint64_t information = 0;
     GetPrinterInfoCIO(address.get(), &information, nullptr);
     CIOHandler handler(address.get(), instance.get());
     if (handler.Open() != 0) {
-        return -1;
+        return cmdaccess::kDeviceFailed;
     }
     char buffer[DEVICE_ID_TEXT_BYTES] = {};
     XIODeviceIDRecord record{buffer, sizeof buffer};
     const int32_t result = handler.IOCTL(kXIOControlDeviceID, &record);
     handler.Close();
     if (result != 0 || record.size < 2) {
-        return -1;
+        return cmdaccess::kDeviceFailed;
     }
     // The text after the two length bytes, no further than the device says.
     const size_t delivered = std::min<uint64_t>(record.size, sizeof buffer) - 2;

@@ -14,13 +14,14 @@
 #include "io_handler_limits.h"
 #include "model_flags.h"
 #include "platform/iolink/owned.h"
+#include "results.h"
 
 namespace {
 
-constexpr int32_t kBusy = -10;
-constexpr int32_t kNoFlag = -1;
-constexpr int32_t kBadArgument = -50;
-constexpr int32_t kNoAddress = -1;
+using cmdaccess::kNoAddress;
+using cmdaccess::kNoFlag;
+using cmdaccess::kPrinterBusy;
+using platform::core::kParamErr;
 constexpr uint64_t kHostBasedSettleMillis = 2000;
 
 bool printerHeld(key_t key)
@@ -41,7 +42,7 @@ extern "C" int32_t getStatusFromPrinterSub(CXIOHandler* handler, _TabrixEnvironm
                                            _ZRKStatus* status, _ModuleType moduleType)
 {
     if (handler == nullptr || environment == nullptr || status == nullptr) {
-        return kBadArgument;
+        return kParamErr;
     }
     const cmdaccess::ModelFlags model = cmdaccess::modelFlags(environment->mPrinterID);
     if (model.ultraSleepSupport != 0) {
@@ -53,23 +54,23 @@ extern "C" int32_t getStatusFromPrinterSub(CXIOHandler* handler, _TabrixEnvironm
     const int32_t ioType = status->pIOXType > 10 ? status->pIOXType - 10 : status->pIOXType;
     if (ioType == 0) {
         status->isVPWOpen = 0;
-        return kBadArgument;
+        return kParamErr;
     }
     const key_t key = makeKey(status->printerID, ioType);
     if (printerHeld(key)) {
-        return kBusy;
+        return kPrinterBusy;
     }
     if (environment->mHostbasedPrinter == 1 && environment->mKLXPAGES03Support == 0 && !s04Printer) {
         platform::core::delayMillis(kHostBasedSettleMillis);
         if (printerHeld(key)) {
-            return kBusy;
+            return kPrinterBusy;
         }
     }
 
     const cmdaccess::RoadLimits limits = cmdaccess::roadLimitsFor(moduleType);
     const cmdaccess::StepLimit openLimit(limits.open);
     if (printerHeld(key)) {
-        return kBusy;
+        return kPrinterBusy;
     }
     for (;;) {
         const int32_t opened = handler->Open();
@@ -83,7 +84,7 @@ extern "C" int32_t getStatusFromPrinterSub(CXIOHandler* handler, _TabrixEnvironm
         }
         cmdaccess::pauseBeforeRetry();
         if (printerHeld(key)) {
-            return kBusy;
+            return kPrinterBusy;
         }
     }
 
@@ -92,7 +93,7 @@ extern "C" int32_t getStatusFromPrinterSub(CXIOHandler* handler, _TabrixEnvironm
     const int32_t flag = shm_alloc(key);
     if (flag < 0) {
         handler->Close();
-        return printerHeld(key) ? kBusy : kNoFlag;
+        return printerHeld(key) ? kPrinterBusy : kNoFlag;
     }
     if (!cmdaccess::runStatusRoad(cmdaccess::statusRoadOf(*environment, s04Printer), *handler, *environment, *status,
                                   ioType, limits)) {

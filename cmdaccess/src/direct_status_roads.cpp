@@ -13,6 +13,7 @@
 #include "cmdaccess/status_codes.h"
 #include "cmdaccess/status_text_parse.h"
 #include "io_handler_limits.h"
+#include "results.h"
 
 namespace cmdaccess {
 namespace {
@@ -87,7 +88,7 @@ int32_t pollStatus(CXIOHandler& handler, uint64_t seconds, ReplyBuffer& reply)
             return length;
         }
         if (limit.passed()) {
-            return -1;
+            return cmdaccess::kNoAnswer;
         }
     }
 }
@@ -111,7 +112,7 @@ int32_t exchange(CXIOHandler& handler, const Exchange& request, const StepLimits
         if (!whileBusy([&] { return handler.Flush(kFlushBeforeWrite); }, limits.flushWrite) ||
             !whileBusy([&] { return writePacket(handler, request.packet); }, limits.flushWrite) ||
             !whileBusy([&] { return handler.Flush(kFlushAfterWrite); }, limits.flushWrite)) {
-            return -1;
+            return cmdaccess::kDeviceFailed;
         }
         const StepLimit limit(limits.read);
         bool startAgain = false;
@@ -125,11 +126,11 @@ int32_t exchange(CXIOHandler& handler, const Exchange& request, const StepLimits
                 startAgain = request.others == OtherReplies::StartAgain;
             }
             if (!startAgain && limit.passed()) {
-                return -1;
+                return cmdaccess::kNoAnswer;
             }
         }
     }
-    return -1;
+    return cmdaccess::kNoAnswer;
 }
 
 int16_t lowBitsOf(int32_t printerID)

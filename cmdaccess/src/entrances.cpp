@@ -26,14 +26,15 @@
 #include "platform/core/os_version.h"
 #include "platform/iolink/iolink.h"
 #include "platform/iolink/owned.h"
+#include "results.h"
 
 namespace {
 
-constexpr int32_t kNoConnection = -1;
-constexpr int32_t kBadArgument = -50;
-constexpr int32_t kNoStatusInstance = -2;
-constexpr int32_t kNoDeviceURIAddress = -10;
-constexpr int32_t kNoDeviceURIInstance = -20;
+using cmdaccess::kNoConnection;
+using cmdaccess::kNoDeviceURIAddress;
+using cmdaccess::kNoDeviceURIInstance;
+using cmdaccess::kNoStatusInstance;
+using platform::core::kParamErr;
 
 constexpr size_t kCommandEntryBytes = 256;
 constexpr unsigned char kFlushBeforeWrite = 1;
@@ -112,7 +113,7 @@ int32_t onQueueDevice(_ZRKStatus* status, const char* queue, const char* instanc
                       Operation operation)
 {
     if (status == nullptr || queue == nullptr) {
-        return kBadArgument;
+        return kParamErr;
     }
     return onDevice(*status, cmdaccess::OwnedAddress(cmdaccess::cachedPrinterAddress(*status, queue)), instanceName,
                     failures, operation);
@@ -161,7 +162,7 @@ extern "C" int32_t getStatusByDeviceURIFromPrinterEntrance(_TabrixEnvironment* e
                                                            const char* deviceURI)
 {
     if (status == nullptr || deviceURI == nullptr) {
-        return kBadArgument;
+        return kParamErr;
     }
     cmdaccess::OwnedAddress address(cmdaccess::addressFromRecord(*status));
     if (!address) {
@@ -182,7 +183,7 @@ extern "C" int32_t getPrinterStatusForModuleType(_TabrixEnvironment* env, _ZRKSt
         return directStatus(env, status, queue, instanceNameFor(queue, moduleType), moduleType);
     }
     if (status == nullptr || queue == nullptr) {
-        return kBadArgument;
+        return kParamErr;
     }
     int32_t printerState = 0;
     const int32_t result =
@@ -225,7 +226,7 @@ extern "C" int32_t execHBPrinterCommandUSBDivergence(_TabrixEnvironment* env, co
                                                      _ModuleType moduleType)
 {
     if (list == nullptr || count < 0) {
-        return kBadArgument;
+        return kParamErr;
     }
     if (commandFilterEra() && moduleType != kModuleTypeCommandFilter) {
         std::array<char, kCommandEntryBytes> text{};
@@ -259,7 +260,7 @@ extern "C" int32_t sendCommandToPrinterForModuleType(_ZRKStatus* status, const c
                                                      const char* data, int32_t length, _ModuleType moduleType)
 {
     if (data == nullptr || length < 0) {
-        return kBadArgument;
+        return kParamErr;
     }
     if (commandFilterEra() && moduleType != kModuleTypeCommandFilter) {
         // The command job carries text: the bytes up to the first zero, and

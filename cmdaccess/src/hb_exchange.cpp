@@ -17,15 +17,16 @@
 #include "platform/iolink/iolink.h"
 #include "platform/iolink/owned.h"
 #include "model_flags.h"
+#include "results.h"
 
 namespace cmdaccess {
 namespace {
 
 constexpr uint64_t kStepSeconds = 10;
 constexpr uint64_t kCommandFilterOpenSeconds = 5;
-constexpr int32_t kBadArgument = -50;
-constexpr int32_t kNoAddress = -1;
-constexpr int32_t kNotHostBased = -2;
+using cmdaccess::kNoAddress;
+using cmdaccess::kNotHostBased;
+using platform::core::kParamErr;
 constexpr unsigned char kFlushBeforeWrite = 1;
 constexpr unsigned char kFlushAfterWrite = 0;
 
@@ -78,7 +79,7 @@ int32_t failExchange(CXIOHandler& handler, _ZRKStatus& status, int32_t result)
 extern "C" int32_t hostBaseIOFlash(CXIOHandler* handler, unsigned char mode)
 {
     if (handler == nullptr) {
-        return cmdaccess::kBadArgument;
+        return cmdaccess::kParamErr;
     }
     const cmdaccess::StepLimit limit(cmdaccess::kStepSeconds);
     for (;;) {
@@ -92,7 +93,7 @@ extern "C" int32_t hostBaseIOFlash(CXIOHandler* handler, unsigned char mode)
 extern "C" int32_t hostBaseIOWrite(CXIOHandler* handler, char* bytes, int32_t* length)
 {
     if (handler == nullptr || length == nullptr || *length < 0 || (bytes == nullptr && *length > 0)) {
-        return cmdaccess::kBadArgument;
+        return cmdaccess::kParamErr;
     }
     // A device that takes nothing or only part of the bytes is asked again
     // with the rest, so that nothing is lost or sent twice.
@@ -120,7 +121,7 @@ extern "C" int32_t hostBaseIOWrite(CXIOHandler* handler, char* bytes, int32_t* l
 extern "C" int32_t hostBaseIORead(CXIOHandler* handler, char* buffer, int32_t* length)
 {
     if (handler == nullptr || buffer == nullptr || length == nullptr || *length < 1) {
-        return cmdaccess::kBadArgument;
+        return cmdaccess::kParamErr;
     }
     // Each try asks for the whole room again; a read of no bytes means that
     // nothing has come yet.
@@ -134,7 +135,7 @@ extern "C" int32_t hostBaseIORead(CXIOHandler* handler, char* buffer, int32_t* l
         }
         if (limit.passed()) {
             *length = 0;
-            return -1;
+            return cmdaccess::kNoAnswer;
         }
     }
 }
@@ -144,7 +145,7 @@ extern "C" int32_t execHBPrinterCommandUSBSub(CXIOHandler* handler, _TabrixEnvir
 {
     using namespace cmdaccess;
     if (handler == nullptr || environment == nullptr || status == nullptr) {
-        return kBadArgument;
+        return kParamErr;
     }
     if (const int32_t opened = openWithin(*handler, kExchangeOpenSeconds); opened != 0) {
         return opened;
@@ -156,7 +157,7 @@ extern "C" int32_t execHBPrinterCommandUSBSub(CXIOHandler* handler, _TabrixEnvir
     const int32_t framedLength =
         frameCommandPacket(commandNeedsHeader(*environment), payload, length, framed.data(), kCommandBufferBytes);
     if (framedLength < 0) {
-        return failExchange(*handler, *status, kBadArgument);
+        return failExchange(*handler, *status, kParamErr);
     }
     std::array<unsigned char, kExchangeReplyBytes> reply{};
     int32_t replyLength = 0;
@@ -189,7 +190,7 @@ extern "C" int32_t sendEncodeCommandData(_TabrixEnvironment* environment, const 
 {
     using namespace cmdaccess;
     if (environment == nullptr || status == nullptr || text == nullptr) {
-        return kBadArgument;
+        return kParamErr;
     }
     if (environment->mHostbasedPrinter == 0 || isS04Model(environment->mPrinterID)) {
         return kNotHostBased;
@@ -199,7 +200,7 @@ extern "C" int32_t sendEncodeCommandData(_TabrixEnvironment* environment, const 
     std::array<unsigned char, kCommandBufferBytes> command{};
     const int32_t commandLength = decodeCommandText(text, std::strlen(text), command.data(), kCommandBufferBytes);
     if (commandLength < 1) {
-        return kBadArgument;
+        return kParamErr;
     }
     const OwnedAddress address(cachedPrinterAddress(*status, queueName));
     if (!address) {

@@ -14,6 +14,7 @@
 #include "cmdaccess/status_codes.h"
 #include "common/hex_text.h"
 #include "model_flags.h"
+#include "results.h"
 
 namespace cmdaccess {
 namespace {
@@ -39,7 +40,7 @@ bool commandNeedsHeader(const _TabrixEnvironment& environment)
 int32_t frameCommandPacket(bool header, const void* payload, int32_t length, unsigned char* out, int32_t capacity)
 {
     if ((payload == nullptr && length > 0) || out == nullptr || length < 0 || capacity < 0) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     char prefix[24] = {};
     int32_t prefixLength = 0;
@@ -47,7 +48,7 @@ int32_t frameCommandPacket(bool header, const void* payload, int32_t length, uns
         prefixLength = std::snprintf(prefix, sizeof prefix, "\x1D%dvrn{I", static_cast<int>(length));
     }
     if (prefixLength < 0 || length > capacity - prefixLength) {
-        return -1;
+        return cmdaccess::kNoRoom;
     }
     std::memcpy(out, prefix, static_cast<size_t>(prefixLength));
     if (length > 0) {
@@ -59,14 +60,14 @@ int32_t frameCommandPacket(bool header, const void* payload, int32_t length, uns
 int32_t decodeCommandText(const char* text, size_t textLength, unsigned char* out, int32_t capacity)
 {
     if (text == nullptr || out == nullptr || capacity < 0) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     // Every four characters give at most three bytes.
     std::vector<unsigned char> decoded(textLength / 4 * 3 + 3);
     const unsigned char* end = Base64Decode(text, text + textLength, decoded.data());
     const auto count = end - decoded.data();
     if (count > capacity) {
-        return -1;
+        return cmdaccess::kNoRoom;
     }
     std::memcpy(out, decoded.data(), static_cast<size_t>(count));
     return static_cast<int32_t>(count);
@@ -112,7 +113,7 @@ extern "C" int32_t makeEncodeCommandData(_TabrixEnvironment* environment, const 
 {
     using namespace cmdaccess;
     if (environment == nullptr || out == nullptr || outSize <= 0 || (list == nullptr && count > 0)) {
-        return -50;
+        return platform::core::kParamErr;
     }
     if (count < 1 || environment->mHostbasedPrinter == 0 || isS04Model(environment->mPrinterID)) {
         return 0;
@@ -125,7 +126,7 @@ extern "C" int32_t makeEncodeCommandData(_TabrixEnvironment* environment, const 
         std::array<unsigned char, kCommandBufferBytes> framed{};
         const int32_t length = frameCommandPacket(header, slot + 1, slot[0], framed.data(), kCommandBufferBytes);
         if (length < 0 || encodedLength(length) > kCommandBufferBytes) {
-            return -1;
+            return cmdaccess::kNoRoom;
         }
         std::array<char, kCommandBufferBytes> encoded{};
         char* end = Base64Enclode(framed.data(), framed.data() + length, encoded.data(), 1);
@@ -136,7 +137,7 @@ extern "C" int32_t makeEncodeCommandData(_TabrixEnvironment* environment, const 
     }
     const size_t used = strnlen(out, static_cast<size_t>(outSize));
     if (used >= static_cast<size_t>(outSize) || text.size() >= static_cast<size_t>(outSize) - used) {
-        return -1;
+        return cmdaccess::kNoRoom;
     }
     std::memcpy(out + used, text.c_str(), text.size() + 1);
     return 0;

@@ -13,12 +13,12 @@
 #include "cached_address_call.h"
 #include "hb_exchange_steps.h"
 #include "io_handler_limits.h"
+#include "results.h"
 
 namespace {
 
-constexpr int32_t kBadArgument = -50;
-// As a read that never succeeded.
-constexpr int32_t kNoAnswer = -1;
+using cmdaccess::kNoAnswer;
+using platform::core::kParamErr;
 constexpr unsigned char kFlushAfterWrite = 0;
 
 constexpr uint64_t kOpenRetryMillis = 167;  // about 1/6 second
@@ -122,7 +122,7 @@ void drainStatus(CXIOHandler& handler)
 extern "C" int32_t hostBaseRequestStopCommandSend(CXIOHandler* handler, _ZRKStatus* status)
 {
     if (handler == nullptr || status == nullptr) {
-        return kBadArgument;
+        return kParamErr;
     }
     return sendLines(*handler, *status, {"@ZRK RQ STATUS = 0 ", kLineEnd});
 }
@@ -130,7 +130,7 @@ extern "C" int32_t hostBaseRequestStopCommandSend(CXIOHandler* handler, _ZRKStat
 extern "C" int32_t hostBaseInquireCommandSend(CXIOHandler* handler, _ZRKStatus* status, char* keyword)
 {
     if (handler == nullptr || status == nullptr || keyword == nullptr) {
-        return kBadArgument;
+        return kParamErr;
     }
     return sendLines(*handler, *status, {"@ZRK INQUIRE ", keyword, kLineEnd});
 }
@@ -138,7 +138,7 @@ extern "C" int32_t hostBaseInquireCommandSend(CXIOHandler* handler, _ZRKStatus* 
 extern "C" int32_t hostBaseInquireCommandSub(CXIOHandler* handler, _ZRKStatus* status, char* keyword, char* answer)
 {
     if (handler == nullptr || status == nullptr || keyword == nullptr || answer == nullptr) {
-        return kBadArgument;
+        return kParamErr;
     }
     CXIOHandler& device = *handler;
     if (const int32_t opened = openInquiry(device); opened != 0) {

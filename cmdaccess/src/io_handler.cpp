@@ -6,12 +6,13 @@
 #include "common/cio_queries.h"
 #include "common/information_queries.h"
 #include "common/xplugin.h"
+#include "results.h"
 
 namespace {
 
 constexpr const char* kIopexPath = "/Library/Printers/VORNA/ZavadEduzero/Common/Iopex.plugin";
-constexpr int32_t kNoInterface = -1;
-constexpr int32_t kNoCheckInterface = -9786;
+using cmdaccess::kNoCheckInterface;
+using cmdaccess::kNoInterface;
 
 // A fresh information interface of a fresh plug-in loader.
 int32_t pluginQuery(int32_t selector, void* record)

@@ -18,6 +18,7 @@
 #include "platform/iolink/owned.h"
 #include "platform/printcore/scheduler.h"
 #include "queue_info_ppd.h"
+#include "results.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int32_t addressIOType(const char* queue, int16_t* ioType)
 {
     const platform::iolink::OwnedAddress address(IolinkCreateCIOAddressFromQName(queue));
     if (!address) {
-        return -1;
+        return cmdaccess::kNoAddress;
     }
     uint64_t information = 0;
     const int32_t result = GetPrinterInfoCIO(address.get(), &information, nullptr);
@@ -99,7 +100,7 @@ bool takeSharedQueue(const char* queue, _LaunchParam2& param)
 extern "C" int32_t getQueueNameToLaunchPrefInfoV4(const char* queue, _LaunchPrefInfo* info)
 {
     if (queue == nullptr || info == nullptr) {
-        return -50;
+        return platform::core::kParamErr;
     }
     std::memset(info, 0, sizeof *info);
     int16_t id = -1;
@@ -121,7 +122,7 @@ extern "C" int32_t getQueueNameToLaunchPrefInfoV4(const char* queue, _LaunchPref
 extern "C" int32_t getQueueNameToLaunchPrefInfoV5(const char* queue, _LaunchPrefInfo* info)
 {
     if (queue == nullptr || info == nullptr) {
-        return -50;
+        return platform::core::kParamErr;
     }
     const QueueFacts facts = queueFacts(queue);
     std::memset(info, 0, sizeof *info);

@@ -9,11 +9,12 @@
 #include "common/cupsora_calls.h"
 #include "common/status_files.h"
 #include "model_flags.h"
+#include "platform/core/errors.h"
 #include "platform/core/os_version.h"
 
 namespace {
 
-constexpr int32_t kBadArgument = -50;
+using platform::core::kParamErr;
 constexpr size_t kStateMessageBytes = 1024;
 constexpr int32_t kPrinterProcessing = 4;
 constexpr int32_t kPrinterStopped = 5;
@@ -35,7 +36,7 @@ extern "C" int32_t GetStatusV2ForVPW(const char* queue, _TabrixEnvironment* env,
                                      _ZRKStatus* status)
 {
     if (queue == nullptr || env == nullptr || status == nullptr) {
-        return kBadArgument;
+        return kParamErr;
     }
     const uint8_t s04Printer = cmdaccess::modelFlags(env->mPrinterID).s04Printer;
     int32_t ioType = 0;

@@ -11,14 +11,15 @@
 #include "common/text_strings.h"
 #include "platform/iolink/iolink.h"
 #include "platform/iolink/owned.h"
+#include "results.h"
 
 namespace {
 
-constexpr int32_t kBadArgument = -1;
-constexpr int32_t kNoQueueAddress = -2;
-constexpr int32_t kBadKind = -2;
-constexpr int32_t kNoNetworkName = -3;
-constexpr int32_t kUnknownAddressType = -4;
+using cmdaccess::kBadKind;
+using cmdaccess::kNoNetworkName;
+using cmdaccess::kNoQueueAddress;
+using cmdaccess::kUnknownAddressType;
+using cmdaccess::kUnusableArgument;
 constexpr size_t kNameBytes = 256;
 
 using Address = platform::iolink::OwnedAddress;
@@ -41,11 +42,11 @@ void copyText(char* out, size_t size, const char* text)
 extern "C" int32_t printerGetIPAddress(const CIOAddress* address, uint32_t* ipv4, char* text, int32_t kind)
 {
     if (ipv4 == nullptr || text == nullptr) {
-        return kBadArgument;
+        return kUnusableArgument;
     }
     *ipv4 = 0;
     text[0] = '\0';
-    int32_t result = kBadArgument;
+    int32_t result = kUnusableArgument;
     if (kind == kPrinterIOFramework) {
         result = GetIPAddressCIO(address, ipv4);
     } else if (kind == kPrinterIOPlugin) {
@@ -63,7 +64,7 @@ extern "C" int32_t printerGetIPAddress(const CIOAddress* address, uint32_t* ipv4
 extern "C" int32_t printerGetIPAddressFromQueueName(const char* queue, uint32_t* ipv4, char* text, int32_t kind)
 {
     if (ipv4 == nullptr || text == nullptr) {
-        return kBadArgument;
+        return kUnusableArgument;
     }
     *ipv4 = 0;
     text[0] = '\0';
@@ -77,11 +78,11 @@ extern "C" int32_t printerGetIPAddressFromQueueName(const char* queue, uint32_t*
 extern "C" int32_t printerGetAppleTalkEntity(const CIOAddress* address, char* entity, char* name, int32_t kind)
 {
     if (entity == nullptr || name == nullptr) {
-        return kBadArgument;
+        return kUnusableArgument;
     }
     std::memset(entity, 0, XIO_ENTITY_NAME_BYTES);
     std::memset(name, 0, XIO_ENTITY_NAME_BYTES);
-    int32_t result = kBadArgument;
+    int32_t result = kUnusableArgument;
     if (kind == kPrinterIOFramework) {
         result = GetAppleTalkEntityCIO(address, entity);
     } else if (kind == kPrinterIOPlugin) {
@@ -97,7 +98,7 @@ extern "C" int32_t printerGetAppleTalkEntity(const CIOAddress* address, char* en
 extern "C" int32_t printerGetAppleTalkEntityFromQueueName(const char* queue, char* entity, char* name, int32_t kind)
 {
     if (entity == nullptr || name == nullptr) {
-        return kBadArgument;
+        return kUnusableArgument;
     }
     entity[0] = '\0';
     name[0] = '\0';
@@ -139,7 +140,7 @@ extern "C" int32_t getLongPrinterNameFromPrinterAddress(const CIOAddress* addres
                                                         int16_t addressType, char* name)
 {
     if (address == nullptr || name == nullptr) {
-        return kBadArgument;
+        return kUnusableArgument;
     }
     if (kind <= 0) {
         return kBadKind;

@@ -12,13 +12,14 @@
 #include "cmdaccess/request_packets.h"
 #include "cached_address_call.h"
 #include "hb_exchange_steps.h"
+#include "platform/core/errors.h"
 
 namespace {
 
 using cmdaccess::failExchange;
 using cmdaccess::onCachedAddress;
 
-constexpr int32_t kBadArgument = -50;
+using platform::core::kParamErr;
 constexpr int32_t kTimedOut = 1;
 // How often a reset is sent again after replies of another kind before it
 // gives up like a step that timed out.
@@ -36,7 +37,7 @@ struct Reset {
 int32_t runReset(CXIOHandler* handler, _ZRKStatus* status, Reset reset)
 {
     if (handler == nullptr || status == nullptr || reset.length <= 0) {
-        return kBadArgument;
+        return kParamErr;
     }
     if (const int32_t opened = cmdaccess::openWithin(*handler, cmdaccess::kExchangeOpenSeconds); opened != 0) {
         return opened;

@@ -9,13 +9,15 @@
 
 #include "common/cio_queries.h"
 #include "common/cupsora_calls.h"
+#include "platform/core/errors.h"
 #include "platform/iolink/iolink.h"
 #include "platform/iolink/owned.h"
 #include "queue_info_ppd.h"
+#include "results.h"
 
 namespace {
 
-constexpr int32_t kNoAddress = -50;
+using platform::core::kParamErr;
 constexpr size_t kRemoteIdBytes = 263;
 
 }  // namespace
@@ -24,7 +26,7 @@ extern "C" int32_t getPrinterIDFromQueueName(const char* queue, uint32_t* printe
 {
     const std::optional<std::string> ppd = cmdaccess::queuePPD(queue);
     if (!ppd || printerID == nullptr) {
-        return -1;
+        return cmdaccess::kNotFound;
     }
     const std::optional<std::string> value = cmdaccess::ppdMainValue(*ppd, "cupsModelNumber");
     *printerID = static_cast<uint32_t>(value ? cmdaccess::ppdNumber(*value).value_or(0) : 0);
@@ -34,12 +36,12 @@ extern "C" int32_t getPrinterIDFromQueueName(const char* queue, uint32_t* printe
 extern "C" int32_t getInterfaceIOTypeFromQueueName(const char* queue, int32_t* ioType)
 {
     if (ioType == nullptr) {
-        return kNoAddress;
+        return kParamErr;
     }
     *ioType = 0;
     const platform::iolink::OwnedAddress address(IolinkCreateCIOAddressFromQName(queue));
     if (!address) {
-        return kNoAddress;
+        return kParamErr;
     }
     uint64_t information = 0;
     const int32_t result = GetPrinterInfoCIO(address.get(), &information, nullptr);
@@ -50,12 +52,12 @@ extern "C" int32_t getInterfaceIOTypeFromQueueName(const char* queue, int32_t* i
 extern "C" int32_t getAddressTypeFromIolink(const char* queue, int32_t* addressType)
 {
     if (addressType == nullptr) {
-        return kNoAddress;
+        return kParamErr;
     }
     *addressType = 0;
     const platform::iolink::OwnedAddress address(IolinkCreateCIOAddressFromQName(queue));
     if (!address) {
-        return kNoAddress;
+        return kParamErr;
     }
     XIOExtensionRecord record{address.get(), kXIOQueryAddressType, 0};
     const int32_t result = IolinkExtension(kXIOExtensionAddressType, &record);
@@ -71,7 +73,7 @@ extern "C" int32_t isIOTypeForQueueName(const char* queue)
     }
     const std::optional<std::string> value = cmdaccess::ppdMainValue(*ppd, "APRemoteQueueID");
     if (!value) {
-        return -1;
+        return cmdaccess::kNotFound;
     }
     return value->substr(0, kRemoteIdBytes).starts_with("VORNA") ? 1 : 4;
 }

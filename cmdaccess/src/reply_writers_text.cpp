@@ -11,6 +11,8 @@ bool isControl(char c)
     return byte < 0x20 || byte == 0x7F;
 }
 
+constexpr int kNotHexDigit = -1;
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9') {
@@ -22,7 +24,7 @@ int hexValue(char c)
     if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
     }
-    return -1;
+    return kNotHexDigit;
 }
 
 }  // namespace

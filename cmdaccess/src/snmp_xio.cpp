@@ -19,6 +19,7 @@
 #include "platform/iolink/owned.h"
 #include "platform/iolink/snmp_passthrough.h"
 #include "model_flags.h"
+#include "results.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ extern "C" CMDAXA_EXPORT int SNMPSendAndGetDataWithXIO(SNMPXIOHandle* handle, co
                                                        unsigned* responseLength)
 {
     if (handle == nullptr || !handle->handler || responseLength == nullptr) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     uint64_t length = *responseLength;
     const int32_t result = passThrough(*handle->handler, request, requestLength, response, &length);
@@ -136,7 +137,7 @@ extern "C" int32_t SNMPDoObjectWithXIO(SNMPXIOHandle* handle, SNMPInputArray* re
                                        short pduType)
 {
     if (handle == nullptr || !handle->handler || request == nullptr || reply == nullptr) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     std::vector<uint8_t> message(kMessageBytes);
     std::vector<uint8_t> answer(kMessageBytes);

@@ -19,6 +19,7 @@
 #include "common/versions.h"
 #include "platform/core/root.h"
 #include "platform/printcore/queue_name.h"
+#include "results.h"
 
 namespace {
 
@@ -91,18 +92,18 @@ int openInFolder(const std::string& folder, const std::string& name, int flags)
 {
     const Descriptor directory(openFolder(folder));
     if (directory.get() < 0) {
-        return -1;
+        return cmdaccess::kFileFailed;
     }
     const bool truncate = (flags & O_TRUNC) != 0;
     Descriptor file(::openat(directory.get(), name.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly));
     if (file.get() < 0) {
-        return -1;
+        return cmdaccess::kFileFailed;
     }
     if ((flags & O_ACCMODE) != O_RDONLY) {
         struct stat info {};
         if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
             ::fchmod(file.get(), kOwnerOnly) != 0 || (truncate && ::ftruncate(file.get(), 0) != 0)) {
-            return -1;
+            return cmdaccess::kFileFailed;
         }
     }
     return file.release();
@@ -175,19 +176,19 @@ extern "C" int32_t openSpoolFile(const char* queue, int32_t job, int32_t page, i
 {
     if (!plainQueueName(queue) || fd == nullptr || path == nullptr ||
         checkDirWithCreate(kSpoolFolder, queue) != 0) {
-        return -1;
+        return cmdaccess::kFileFailed;
     }
     const std::string folder = spoolFolder(queue);
     const std::string name = spoolName(job, page);
     const std::string full = folder + "/" + name;
     if (full.size() >= kPathBytes) {
-        return -1;
+        return cmdaccess::kFileFailed;
     }
     std::memcpy(path, full.c_str(), full.size() + 1);
     Descriptor file(openInFolder(folder, name, flags));
     // The caller keeps the descriptor in 16 bits.
     if (file.get() < 0 || file.get() > std::numeric_limits<int16_t>::max()) {
-        return -1;
+        return cmdaccess::kFileFailed;
     }
     *fd = static_cast<int16_t>(file.release());
     return 0;
@@ -201,37 +202,37 @@ extern "C" int32_t closeSpoolFile(int16_t fd)
 extern "C" int32_t readSpoolFile(int16_t fd, long size, void* buffer)
 {
     if (buffer == nullptr || size < 0) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     ssize_t got = 0;
     do {
         got = ::read(fd, buffer, static_cast<size_t>(size));
     } while (got < 0 && errno == EINTR);
-    return got < 0 ? -1 : 0;
+    return got < 0 ? cmdaccess::kFileFailed : 0;
 }
 
 extern "C" int32_t writeSpoolFile(int16_t fd, long length, const void* data)
 {
     if (data == nullptr || length < 0) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     ssize_t written = 0;
     do {
         written = ::write(fd, data, static_cast<size_t>(length));
     } while (written < 0 && errno == EINTR);
-    return written < 0 ? -1 : 0;
+    return written < 0 ? cmdaccess::kFileFailed : 0;
 }
 
 extern "C" int32_t seekSpoolFile(int16_t fd, long offset, int32_t whence)
 {
-    return ::lseek(fd, offset, whence) < 0 ? -1 : 0;
+    return ::lseek(fd, offset, whence) < 0 ? cmdaccess::kFileFailed : 0;
 }
 
 extern "C" int32_t getSpoolFileSize(const char* path, uint32_t* size)
 {
     struct stat info {};
     if (path == nullptr || size == nullptr || ::stat(path, &info) != 0) {
-        return -1;
+        return cmdaccess::kFileFailed;
     }
     *size = static_cast<uint32_t>(info.st_size);
     return 0;
@@ -240,18 +241,18 @@ extern "C" int32_t getSpoolFileSize(const char* path, uint32_t* size)
 extern "C" int32_t deleteSpoolFile(const char* queue, int32_t job, int32_t page)
 {
     if (!plainQueueName(queue)) {
-        return -1;
+        return cmdaccess::kUnusableArgument;
     }
     const Descriptor folder(openFolder(spoolFolder(queue)));
     if (folder.get() < 0) {
-        return -1;
+        return cmdaccess::kFileFailed;
     }
-    return ::unlinkat(folder.get(), spoolName(job, page).c_str(), 0) == 0 ? 0 : -1;
+    return ::unlinkat(folder.get(), spoolName(job, page).c_str(), 0) == 0 ? 0 : cmdaccess::kFileFailed;
 }
 
 extern "C" int32_t deleteAllSpoolFiles(const char* queue)
 {
-    return plainQueueName(queue) && removeEntries(spoolFolder(queue)) ? 0 : -1;
+    return plainQueueName(queue) && removeEntries(spoolFolder(queue)) ? 0 : cmdaccess::kFileFailed;
 }
 
 extern "C" FILE* OpenPageFileForWrite(const char* queue, int32_t job, int32_t page, char* path, int32_t size)

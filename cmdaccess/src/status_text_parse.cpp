@@ -10,6 +10,7 @@
 
 #include "cmdaccess/binary_status.h"
 #include "common/hex_text.h"
+#include "results.h"
 
 namespace {
 
@@ -77,10 +78,10 @@ long findData(const LineCopy& line, const char* marker)
             return static_cast<long>(i + markerLength);
         }
         if (line.data()[i] != '\r' && endsLine(line.data()[i])) {
-            return -1;
+            return cmdaccess::kNotFound;
         }
     }
-    return -1;
+    return cmdaccess::kNotFound;
 }
 
 // Reads fields along a terminated line whose only terminator is its NUL: a

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "cmdaccess/snmp_xio.h"
+#include "results.h"
 #include "snmp/snmp_settings.h"
 
 namespace {
@@ -125,7 +126,7 @@ extern "C" int32_t GetTotalStatusMib(void* out, const char* host, int32_t ask)
 {
     const std::unique_ptr<SNMPHandle, NetqueryClose> session(VORNANetqueryOpen(host));
     if (!session || out == nullptr) {
-        return -1;
+        return cmdaccess::kNoSession;
     }
     return readSingle(out, (ask & 0xFF) != 0, over(session.get()));
 }
@@ -134,7 +135,7 @@ extern "C" int32_t GetTotalStatusMib2(int32_t* out, const char* host, int32_t as
 {
     const std::unique_ptr<SNMPHandle, NetqueryClose> session(VORNANetqueryOpen(host));
     if (!session || out == nullptr) {
-        return -1;
+        return cmdaccess::kNoSession;
     }
     return readBoth(out, (ask & 0xFF) != 0, over(session.get()));
 }
@@ -143,7 +144,7 @@ extern "C" int32_t GetTotalStatusMibWithXIO(void* out, char* queue, int32_t netw
 {
     const std::unique_ptr<SNMPXIOHandle, XioClose> channel(SNMPOpenWithXIO(queue, xioType(networkFlag), printerID));
     if (!channel || out == nullptr) {
-        return -1;
+        return cmdaccess::kNoSession;
     }
     return readSingle(out, true, over(channel.get()));
 }
@@ -152,7 +153,7 @@ extern "C" int32_t GetTotalStatusMib2WithXIO(int32_t* out, char* queue, int32_t 
 {
     const std::unique_ptr<SNMPXIOHandle, XioClose> channel(SNMPOpenWithXIO(queue, xioType(networkFlag), printerID));
     if (!channel || out == nullptr) {
-        return -1;
+        return cmdaccess::kNoSession;
     }
     return readBoth(out, true, over(channel.get()));
 }

@@ -6,13 +6,14 @@
 #include <cstring>
 #include <memory>
 
+#include "common/results.h"
 #include "common/text_strings.h"
 #include "platform/iolink/iolink.h"
 #include "platform/iolink/owned.h"
 
 namespace {
 
-constexpr int32_t kNoInterface = -1;
+using kernova::kNoInterface;
 
 // A fresh information interface of a fresh plug-in instance of the framework.
 int32_t frameworkQuery(int32_t selector, void* record)

@@ -6,6 +6,7 @@
 
 #include "common/cio_queries.h"
 #include "common/framework_bundles.h"
+#include "common/results.h"
 #include "platform/core/errors.h"
 #include "platform/iolink/iolink.h"
 #include "platform/iolink/owned.h"
@@ -113,7 +114,7 @@ extern "C" int32_t c_CupsoraGetInterfaceTypeFromQueueName(const char* queue, int
     const platform::iolink::OwnedAddress address(IolinkCreateCIOAddressFromQName(queue));
     if (!address) {
         *interfaceType = 0;
-        return -1;
+        return kernova::kNotFound;
     }
     uint64_t information = 0;
     const int32_t result = GetPrinterInfoCIO(address.get(), &information, nullptr);

@@ -3,12 +3,13 @@
 
 #include "common/io_handler.h"
 
+#include "common/results.h"
 #include "platform/iolink/iolink.h"
 
 namespace {
 
-constexpr int32_t kNotReady = -1;
-constexpr int32_t kNoCheckInterface = -9786;
+using kernova::kNoCheckInterface;
+using kernova::kNotReady;
 
 }  // namespace
 

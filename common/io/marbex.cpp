@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/results.h"
 #include "platform/cf/plist.h"
 #include "platform/core/root.h"
 
@@ -14,7 +15,7 @@ namespace {
 constexpr const char* kMarbexPreferences = "/Library/Preferences/Vorna/com.vorna.Marbex.plist";
 constexpr int32_t kWritten = 1;
 constexpr int32_t kNotWritable = 0;
-constexpr int32_t kWriteFailed = -4;
+using kernova::kSettingsNotWritten;
 
 }  // namespace
 
@@ -27,5 +28,5 @@ extern "C" int32_t marbexStop()
     platform::cf::Value settings;
     settings.set("WorkMode", false);
     settings.set("InstallState", true);
-    return platform::cf::writePlistFile(path, settings) == 0 ? kWritten : kWriteFailed;
+    return platform::cf::writePlistFile(path, settings) == 0 ? kWritten : kSettingsNotWritten;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/debug_log.h"
+#include "common/results.h"
 #include "common/status_files.h"
 #include "platform/core/os_version.h"
 #include "platform/printcore/printer.h"
@@ -33,7 +34,7 @@ bool isRemoteQueue(const char* queue)
 extern "C" int32_t addZRKStatusDF(const _ZRKStatus* record, const char* queue, int16_t ioType)
 {
     if (!kernova::isUsableQueueName(queue)) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     if (isRemoteQueue(queue)) {
         return 0;
@@ -44,7 +45,7 @@ extern "C" int32_t addZRKStatusDF(const _ZRKStatus* record, const char* queue, i
 extern "C" int32_t readZRKStatusFromDF(_ZRKStatus* record, const char* queue, int16_t ioType)
 {
     if (record == nullptr || !kernova::isUsableQueueName(queue)) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     if (!isRemoteQueue(queue)) {
         return readZRKStatusFromDFV4(record, queue, ioType);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/results.h"
 #include "common/trust_mark_draw.h"
 #include "platform/cf/plist.h"
 #include "platform/core/root.h"
@@ -71,20 +72,20 @@ extern "C" {
 
 int getCamouflageImage(platform::gfx::Context* context, int menuID, float width, float height) {
     if (context == nullptr) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     const std::string folder = platform::core::path(kResources);
     const platform::cf::ReadResult list = platform::cf::readPlistFile(folder + kListFile);
     if (!list.ok()) {
-        return -1;
+        return kernova::kNotFound;
     }
     const auto entry = findEntry(list.value, menuID);
     if (!entry) {
-        return -1;
+        return kernova::kNotFound;
     }
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen((folder + entry->fileName).c_str(), "rb"));
     if (!file) {
-        return -1;
+        return kernova::kNotFound;
     }
     // A short file leaves the rest of the image black.
     std::vector<uint8_t> pixels(static_cast<size_t>(entry->width) * static_cast<size_t>(entry->height), 0);
@@ -94,7 +95,7 @@ int getCamouflageImage(platform::gfx::Context* context, int menuID, float width,
                                                         static_cast<size_t>(entry->width),
                                                         platform::gfx::PixelLayout::Gray8, false);
     if (image == nullptr) {
-        return -1;
+        return kernova::kNotDrawn;
     }
     context->drawImage(platform::gfx::Rect::make(0, 0, width, height), image);
     return 0;

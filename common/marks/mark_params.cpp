@@ -1,6 +1,7 @@
 // The mark-kind flag, the parameter check, colour palettes and density.
 
 #include "common/mark_helpers.h"
+#include "common/results.h"
 
 extern "C" {
 
@@ -66,7 +67,7 @@ extern "C" {
 
 int checkParam(const _TilingSecurityInfo* info) {
     if (info == nullptr) {
-        return -50;
+        return platform::core::kParamErr;
     }
     int code = 0;
     if (!positiveSize(info->previewPaperRect)) {

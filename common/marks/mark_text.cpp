@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "common/results.h"
 #include "platform/core/encoding.h"
 #include "text_units.h"
 
@@ -72,7 +73,7 @@ int measureFrame(Context* context, const std::u16string* text, Rect* frame, Poin
                  const PDEDrawFontInfo& info, Measure measure) {
     const auto line = lineOf(text, info);
     if (!line) {
-        return -1;
+        return kernova::kNotDrawn;
     }
     std::unique_ptr<Context> scratch;
     if (context == nullptr) {
@@ -148,10 +149,10 @@ std::unique_ptr<platform::text::AttributedString> CTFont_CreateAttributedStringR
 int CTFont_DrawString(Context* context, const std::u16string* text, PDEDrawFontInfo info) {
     const auto line = lineOf(text, info);
     if (!line) {
-        return -1;
+        return kernova::kNotDrawn;
     }
     if (context == nullptr) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     double penX = info.xPos_float;
     if (info.isDrawCenter_BOOL == 1 && info.LineWidth_float != 0) {

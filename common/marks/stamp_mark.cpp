@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/mark_helpers.h"
+#include "common/results.h"
 #include "common/stamp_marks.h"
 #include "mark_canvas.h"
 #include "mark_math.h"
@@ -28,7 +29,7 @@ constexpr uint32_t kPDFPicture = 4;
 constexpr uint32_t kPNGPicture = 5;
 constexpr uint32_t kJPEGPicture = 6;
 constexpr uint32_t kTextStamp = 7;
-constexpr int kUnreadablePicture = -100;
+using kernova::kUnreadablePicture;
 
 // The picture's file: its name is a URL relative to "file://localhost", so a
 // plain path names a local file and percent escapes are decoded. nullopt when
@@ -145,7 +146,7 @@ int drawTilingStampMark(Context* context, _TilingSecurityInfo* info) {
         return code;
     }
     if (context == nullptr) {
-        return -50;
+        return platform::core::kParamErr;
     }
     // The drawers work on a copy: the record's angle and area are the same
     // afterwards whatever happens.

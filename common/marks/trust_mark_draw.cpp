@@ -9,6 +9,7 @@
 
 #include "common/mark_helpers.h"
 #include "common/mark_text.h"
+#include "common/results.h"
 #include "common/stamp_marks.h"
 #include "mark_canvas.h"
 #include "mark_math.h"
@@ -109,7 +110,7 @@ int drawPreviewTiles(Context* context, const _TilingSecurityInfo& work, const Co
     const kernova::marks::WhiteBitmap tile = kernova::marks::makeWhiteBitmap(
         truncToInt(work.trustMarkTileRect.size.width), truncToInt(work.trustMarkTileRect.size.height));
     if (!tile.context) {
-        return -1;
+        return kernova::kNotDrawn;
     }
     tile.context->setFillColor(tint);
     tile.context->fillRect(Rect::make(0, 0, tile.width, tile.height));
@@ -119,7 +120,7 @@ int drawPreviewTiles(Context* context, const _TilingSecurityInfo& work, const Co
     }
     const auto image = kernova::marks::imageOf(tile, platform::gfx::PixelLayout::RGBX);
     if (image == nullptr) {
-        return -1;
+        return kernova::kNotDrawn;
     }
     const double areaWidth = work.previewPaperRect.size.width;
     const double areaHeight = work.previewPaperRect.size.height;
@@ -152,7 +153,7 @@ int drawTilingTrustMark(Context* context, const _TilingSecurityInfo* info) {
         return code;
     }
     if (context == nullptr) {
-        return -50;
+        return platform::core::kParamErr;
     }
     // The drawers work on a copy, so that the record is the same afterwards.
     _TilingSecurityInfo work = *info;
@@ -176,7 +177,7 @@ int drawTilingTrustMarkToPDE(Context* context, const _TilingSecurityInfo* info) 
         return code;
     }
     if (context == nullptr) {
-        return -50;
+        return platform::core::kParamErr;
     }
     _TilingSecurityInfo work = *info;
     beginMark(context, *info, work);
@@ -202,7 +203,7 @@ int drawTilingTrustMarkToPDE(Context* context, const _TilingSecurityInfo* info) 
 
 int drawTilingTrustMarkToTile(Context* context, const _TilingSecurityInfo* info) {
     if (context == nullptr || info == nullptr) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     _TilingSecurityInfo work = *info;
     if (work.angle < 0) {
@@ -244,7 +245,7 @@ int drawTilingTrustMarkToTile(Context* context, const _TilingSecurityInfo* info)
 int drawTrustMarkTileCFString(Context* context, const _TilingSecurityInfo* info, const std::u16string* text,
                               int line, bool centre, const TrustMarkTilingInfo* layout) {
     if (info == nullptr || layout == nullptr || line < 1 || line > 3) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     if (text == nullptr || text->empty()) {
         return 0;

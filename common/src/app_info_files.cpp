@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/app_state_files.h"
+#include "common/results.h"
 #include "pref_paths.h"
 #include "shared_files.h"
 #include "unique_fd.h"
@@ -25,7 +26,7 @@ using Record = std::array<uint8_t, kRecordSize>;
 int32_t writeRecord(const std::string& name, const Record& record)
 {
     const std::optional<std::string> folder = kernova::tmpFolder();
-    return folder ? writeAppInfoPref((*folder + "/" + name).c_str(), record.data()) : -23;
+    return folder ? writeAppInfoPref((*folder + "/" + name).c_str(), record.data()) : platform::core::kOpenErr;
 }
 
 // The record's first byte or first int32, nullopt when it cannot be read.
@@ -63,19 +64,19 @@ std::string procInfoName(const char* queue, int16_t ioType)
 extern "C" int32_t readAppInfoPref(const char* path, void* record)
 {
     if (path == nullptr || record == nullptr) {
-        return -23;
+        return platform::core::kOpenErr;
     }
     std::memset(record, 0, kRecordSize);
     {
         const kernova::Fd probe(kernova::openSharedForReading(path));
         if (!probe.valid()) {
-            return -23;
+            return platform::core::kOpenErr;
         }
     }
     kernova::Fd fd;
     const int32_t opened = kernova::retryForFiveSeconds([&] {
         fd.reset(kernova::openSharedForReading(path));
-        return fd.valid() ? 0 : -23;
+        return fd.valid() ? 0 : platform::core::kOpenErr;
     });
     if (opened != 0) {
         return opened;
@@ -87,30 +88,30 @@ extern "C" int32_t readAppInfoPref(const char* path, void* record)
         do {
             got = ::read(fd.get(), record, kRecordSize);
         } while (got < 0 && errno == EINTR);
-        return got < 0 ? -19 : 0;
+        return got < 0 ? platform::core::kReadErr : 0;
     });
 }
 
 extern "C" int32_t writeAppInfoPref(const char* path, const void* record)
 {
     if (path == nullptr || record == nullptr) {
-        return -23;
+        return platform::core::kOpenErr;
     }
     const std::string_view bytes(static_cast<const char*>(record), kRecordSize);
     return kernova::retryForFiveSeconds([&] {
         switch (kernova::replaceSharedFile(path, bytes, kRecordMode)) {
         case kernova::WriteOutcome::Written: return 0;
-        case kernova::WriteOutcome::OpenFailed: return -23;
-        case kernova::WriteOutcome::WriteFailed: return -20;
+        case kernova::WriteOutcome::OpenFailed: return platform::core::kOpenErr;
+        case kernova::WriteOutcome::WriteFailed: return platform::core::kWritErr;
         }
-        return -23;
+        return platform::core::kOpenErr;
     });
 }
 
 extern "C" int32_t setVpwTerminateAndPrologue(const char* queue, int16_t ioType, uint8_t value)
 {
     if (!kernova::isUsableQueueName(queue)) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     Record record{};
     record[0] = value;
@@ -143,7 +144,7 @@ extern "C" int32_t isVpwStartingV4(const char* queue, int16_t ioType)
 extern "C" int32_t setVPWPrintMonitorFlag(const char* queue, int32_t flag)
 {
     if (!kernova::isUsableQueueName(queue)) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     return writeRecord(std::string(queue) + "_AppMonitorInfo", withLeadingInt(flag));
 }

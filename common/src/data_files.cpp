@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "common/preference_files.h"
+#include "common/results.h"
 #include "shared_files.h"
 #include "unique_fd.h"
 
@@ -39,25 +40,25 @@ bool isRegular(int fd)
     return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Opens the existing file for writing, or makes it; -1 when it is missing
-// and could not be made at once, -2 when it should be tried again.
+// Opens the existing file for writing, or makes it; kNotWritten when it is missing
+// and could not be made at once, kTryAgain when it should be tried again.
 int openForUpdate(const std::string& file, int* fd)
 {
     const int existing = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (existing >= 0) {
         if (!isRegular(existing)) {
             ::close(existing);
-            return -1;
+            return kernova::kNotWritten;
         }
         *fd = existing;
         return 0;
     }
     if (errno != ENOENT) {
-        return -2;
+        return kernova::kTryAgain;
     }
     const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (made < 0) {
-        return errno == EEXIST ? -2 : -1;
+        return errno == EEXIST ? kernova::kTryAgain : kernova::kNotWritten;
     }
     ::fchmod(made, kDataFileMode);
     *fd = made;
@@ -76,11 +77,11 @@ int32_t openRecordFile(const std::string& file, int* fd)
     }
     struct stat info {};
     if (::lstat(file.c_str(), &info) != 0 && errno == ENOENT) {
-        return -23;
+        return platform::core::kOpenErr;
     }
     return retryForFiveSeconds([&] {
         *fd = openSharedForReading(file);
-        return *fd >= 0 ? 0 : -23;
+        return *fd >= 0 ? 0 : platform::core::kOpenErr;
     });
 }
 
@@ -97,9 +98,9 @@ int32_t readRecord(int fd, void* buffer, size_t size, off_t offset)
                 continue;
             }
             if (got < 0 && passing(errno)) {
-                return -19;
+                return platform::core::kReadErr;
             }
-            outcome = got == 0 ? -39 : -18;
+            outcome = got == 0 ? platform::core::kEofErr : platform::core::kStatusErr;
             return 0;
         }
         return 0;
@@ -113,7 +114,7 @@ extern "C" int32_t readDataForFile(const char* path, int32_t size, int32_t count
 {
     size_t bytes = 0;
     if (path == nullptr || buffer == nullptr || !byteCount(size, count, bytes)) {
-        return -50;
+        return platform::core::kParamErr;
     }
     int fd = -1;
     const int32_t opened = kernova::openRecordFile(path, &fd);
@@ -128,20 +129,20 @@ extern "C" int32_t writeDataForFile(const char* path, int32_t size, int32_t coun
 {
     size_t bytes = 0;
     if (path == nullptr || data == nullptr || !byteCount(size, count, bytes)) {
-        return -50;
+        return platform::core::kParamErr;
     }
     int fd = -1;
     int32_t cannotMake = 0;
     const int32_t opened = kernova::retryForFiveSeconds([&] {
         const int result = openForUpdate(path, &fd);
-        if (result == -1) {
-            cannotMake = -23;
+        if (result == kernova::kNotWritten) {
+            cannotMake = platform::core::kOpenErr;
             return 0;
         }
-        return result == 0 ? 0 : -23;
+        return result == 0 ? 0 : platform::core::kOpenErr;
     });
     if (opened != 0 || cannotMake != 0) {
-        return -23;
+        return platform::core::kOpenErr;
     }
     const kernova::Fd file(fd);
     const auto* in = static_cast<const uint8_t*>(data);
@@ -155,9 +156,9 @@ extern "C" int32_t writeDataForFile(const char* path, int32_t size, int32_t coun
                 continue;
             }
             if (put < 0 && passing(errno)) {
-                return -20;
+                return platform::core::kWritErr;
             }
-            outcome = -18;
+            outcome = platform::core::kStatusErr;
             return 0;
         }
         return 0;

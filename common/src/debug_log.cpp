@@ -10,6 +10,7 @@
 #include <ctime>
 #include <string>
 
+#include "common/results.h"
 #include "debug_writer.h"
 #include "platform/core/root.h"
 
@@ -48,10 +49,10 @@ int openLog(const std::string& file)
             return created;
         }
         if (errno != EEXIST) {
-            return -1;
+            return kernova::kNotWritten;
         }
     }
-    return -1;
+    return kernova::kNotWritten;
 }
 
 void appendToLog(const DebugOutConfig& config, std::string_view line)
@@ -82,7 +83,7 @@ int32_t vprint(const char* format, va_list args)
 {
     std::string text;
     if (!formatInto(text, kMessageBuffer, format, args)) {
-        return -1;
+        return kernova::kBadText;
     }
     writeMessage(text, true);
     return static_cast<int32_t>(text.size());
@@ -168,7 +169,7 @@ extern "C" int32_t DebugOutWithTag(const DebugOutConfig* config, const char* tag
     const bool formatted = formatInto(message, kMessageBuffer, format, args);
     va_end(args);
     if (!formatted) {
-        return -1;
+        return kernova::kBadText;
     }
     text += message;
     text += "\n";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/launch_params.h"
+#include "common/results.h"
 #include "platform/cf/plist.h"
 #include "plist_store.h"
 #include "pref_paths.h"
@@ -80,7 +81,7 @@ extern "C" int32_t writeDocInformationXML(const char* queue, int32_t, const DocI
 {
     const std::optional<std::string> file = storeFile(queue);
     if (!file || record == nullptr) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     // A store that is no list of records is started afresh.
     cf::Array records = readRecords(*file).value_or(cf::Array{});
@@ -91,7 +92,7 @@ extern "C" int32_t writeDocInformationXML(const char* queue, int32_t, const DocI
     stored["jobType"] = cf::Value(int64_t{record->jobType});
     stored["submissionID"] = cf::Value(textData(record->submissionID));
     records.emplace_back(std::move(stored));
-    return kernova::writeStoredPlist(*file, cf::Value(std::move(records)), kStoreMode) ? 0 : -1;
+    return kernova::writeStoredPlist(*file, cf::Value(std::move(records)), kStoreMode) ? 0 : kernova::kNotWritten;
 }
 
 extern "C" int32_t getDocInfoCount(const char* queue, int32_t)
@@ -106,7 +107,7 @@ extern "C" int32_t readDocInformationXML(const char* queue, int32_t, DocInformat
     const std::optional<std::string> file = storeFile(queue);
     const std::optional<cf::Array> records = file ? readRecords(*file) : std::nullopt;
     if (!records || record == nullptr || index < 1 || static_cast<size_t>(index) > records->size()) {
-        return -1;
+        return kernova::kNotFound;
     }
     const cf::Value& stored = (*records)[static_cast<size_t>(index) - 1];
     DocInformation read{};
@@ -122,5 +123,5 @@ extern "C" int32_t readDocInformationXML(const char* queue, int32_t, DocInformat
 extern "C" int32_t deleteDocInformationXML(const char* queue, int32_t)
 {
     const std::optional<std::string> file = storeFile(queue);
-    return file && kernova::removeSharedFile(*file) ? 0 : -1;
+    return file && kernova::removeSharedFile(*file) ? 0 : kernova::kNotWritten;
 }

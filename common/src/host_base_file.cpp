@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/app_state_files.h"
+#include "common/results.h"
 #include "common/status_files.h"
 #include "platform/core/os_version.h"
 #include "platform/core/root.h"
@@ -34,7 +35,7 @@ std::optional<std::string> handOverFile(const char* queue)
 extern "C" int32_t getVPWFilePath(const char* queue, char* path)
 {
     if (path == nullptr || !kernova::isUsableQueueName(queue)) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     std::string file = platform::core::osAtLeast(platform::core::kOsCachesFolder)
                            ? std::string(path)
@@ -43,7 +44,7 @@ extern "C" int32_t getVPWFilePath(const char* queue, char* path)
     file += queue;
     file += "_HB";
     if (file.size() > kMaxPath) {
-        return -1;
+        return kernova::kNotWritten;
     }
     std::memcpy(path, file.c_str(), file.size() + 1);
     return 0;
@@ -53,7 +54,7 @@ extern "C" int32_t writeVPWFileForHostBase(int32_t value, const char* queue)
 {
     const std::optional<std::string> file = handOverFile(queue);
     if (!file) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     const uint8_t bytes[4] = {static_cast<uint8_t>(static_cast<uint32_t>(value) >> 24),
                               static_cast<uint8_t>(static_cast<uint32_t>(value) >> 16),
@@ -65,7 +66,7 @@ extern "C" int32_t writeVPWFileForHostBase(int32_t value, const char* queue)
         return 0;
     }
     kernova::removeSharedFile(*file);
-    return -1;
+    return kernova::kNotWritten;
 }
 
 extern "C" int32_t readAndDeleteVPWFile(const char* queue, int32_t* value)
@@ -73,12 +74,12 @@ extern "C" int32_t readAndDeleteVPWFile(const char* queue, int32_t* value)
     const std::optional<std::string> file = handOverFile(queue);
     uint8_t bytes[4] = {};
     if (!file || value == nullptr || readTmpFile(file->c_str(), bytes, sizeof bytes) != sizeof bytes) {
-        return -1;
+        return kernova::kNotRead;
     }
     *value = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
                                   static_cast<uint32_t>(bytes[2]) << 8 | bytes[3]);
     if (*value == 0) {
-        return -1;
+        return kernova::kNotFound;
     }
     kernova::removeSharedFile(*file);
     return 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/launch_params.h"
+#include "common/results.h"
 #include "common/status_files.h"
 #include "pref_paths.h"
 #include "shared_files.h"
@@ -70,7 +71,7 @@ extern "C" int32_t readAndDeleteLaunchFile(void* record)
     const std::optional<std::string> file = launchFile();
     _LaunchParam read{};
     if (!file || record == nullptr || readTmpFile(file->c_str(), &read, sizeof read) != sizeof read) {
-        return -1;
+        return kernova::kNotRead;
     }
     kernova::removeSharedFile(*file);
     // The file may come from anyone: its texts are made to end in the fields.
@@ -86,11 +87,11 @@ extern "C" int32_t writeLaunchFile(const _LaunchParam* record)
 {
     const std::optional<std::string> file = launchFile();
     if (!file || record == nullptr) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     if (writeTmpFile(file->c_str(), record, sizeof *record) == static_cast<int32_t>(sizeof *record)) {
         return 0;
     }
     kernova::removeSharedFile(*file);
-    return -1;
+    return kernova::kNotWritten;
 }

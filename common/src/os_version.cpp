@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "common/results.h"
 #include "common/system_queries.h"
 #include "platform/core/root.h"
 #include "version_text.h"
@@ -34,7 +35,7 @@ void resetOSVersionCache()
 extern "C" int32_t getOSVersionInSystemVersionPlist(int32_t* major, int32_t* minor, int32_t* fix)
 {
     if (major == nullptr) {
-        return -50;
+        return platform::core::kParamErr;
     }
     return kernova::readVersionValue(platform::core::path("/System/Library/CoreServices/SystemVersion.plist"),
                                      "ProductVersion", major, minor, fix);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/results.h"
 #include "common/system_queries.h"
 
 namespace {
@@ -11,11 +12,11 @@ namespace {
 int32_t tailAfter(const char* path, char separator, char* out)
 {
     if (path == nullptr) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     const char* last = std::strrchr(path, separator);
     if (last == nullptr) {
-        return -1;
+        return kernova::kNotFound;
     }
     if (out != nullptr) {
         std::memmove(out, last + 1, std::strlen(last + 1) + 1);
@@ -28,13 +29,13 @@ int32_t tailAfter(const char* path, char separator, char* out)
 extern "C" int32_t dirName(const char* path, char* out)
 {
     if (path == nullptr || out == nullptr) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     const size_t length = std::strlen(path);
     std::memmove(out, path, length + 1);
     char* last = std::strrchr(out, '/');
     if (last == nullptr) {
-        return -1;
+        return kernova::kNotFound;
     }
     *last = '\0';
     return 0;

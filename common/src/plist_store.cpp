@@ -2,6 +2,7 @@
 
 #include "plist_store.h"
 
+#include "common/results.h"
 #include "platform/cf/plist.h"
 #include "shared_files.h"
 
@@ -33,10 +34,10 @@ int32_t updateStoredPlist(const std::string& file, std::string_view key, platfor
     if (stored.status == PlistStatus::Missing) {
         stored.value = platform::cf::Dict{};
     } else if (stored.status != PlistStatus::Ok || !stored.value.is(platform::cf::Type::Dict)) {
-        return -1;
+        return kernova::kNotRead;
     }
     stored.value.set(std::string(key), std::move(value));
-    return writeStoredPlist(file, stored.value, mode) ? 0 : -1;
+    return writeStoredPlist(file, stored.value, mode) ? 0 : kernova::kNotWritten;
 }
 
 int32_t lookupStoredPlist(const std::string& file, std::string_view key, platform::cf::Value* copy)
@@ -44,13 +45,13 @@ int32_t lookupStoredPlist(const std::string& file, std::string_view key, platfor
     const StoredPlist stored = readStoredPlist(file);
     switch (stored.status) {
     case PlistStatus::Missing:
-    case PlistStatus::Unreadable: return -3;
-    case PlistStatus::NotPlist: return -2;
+    case PlistStatus::Unreadable: return kernova::kPlistNotRead;
+    case PlistStatus::NotPlist: return kernova::kPlistNotParsed;
     case PlistStatus::Ok: break;
     }
     const platform::cf::Value* value = stored.value.find(key);
     if (value == nullptr) {
-        return -1;
+        return kernova::kNotFound;
     }
     *copy = *value;
     return 0;

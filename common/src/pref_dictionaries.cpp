@@ -10,6 +10,7 @@
 
 #include "common/mark_records.h"
 #include "common/pref_records.h"
+#include "common/results.h"
 #include "platform/core/encoding.h"
 #include "utf8_text.h"
 
@@ -274,7 +275,7 @@ extern "C" int32_t writeDictionaryData(cf::Value* dictionary, const char* record
 {
     const std::optional<std::span<const Field>> fields = fieldsOf(recordName);
     if (!fields || dictionary == nullptr || record == nullptr) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     cf::Dict keys;
     for (const Field& field : *fields) {
@@ -291,7 +292,7 @@ extern "C" int32_t readDictionaryData(const cf::Value* dictionary, const char* r
         return 0;
     }
     if (dictionary == nullptr || record == nullptr) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     int32_t result = 0;
     for (const Field& field : *fields) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/preference_files.h"
+#include "common/results.h"
 #include "common/status_files.h"
 #include "common/system_queries.h"
 #include "platform/cf/url.h"
@@ -29,11 +30,11 @@ constexpr const char* kVendorFolder = "Library/Preferences/VORNALaser";
 int32_t copyFitting(const std::string& text, char* buffer, int32_t size)
 {
     if (buffer == nullptr || size <= 0) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     if (text.size() >= static_cast<size_t>(size)) {
         buffer[0] = '\0';
-        return -1;
+        return kernova::kNotWritten;
     }
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return 0;
@@ -100,7 +101,7 @@ std::string getPlistFileURL(const char* path)
 
 extern "C" int32_t checkDirWithCreate(const char* sub1, const char* sub2)
 {
-    return kernova::ensureSharedFolders(kernova::machinePrefsFolder(), sub1, sub2) ? 0 : -1;
+    return kernova::ensureSharedFolders(kernova::machinePrefsFolder(), sub1, sub2) ? 0 : kernova::kNotWritten;
 }
 
 extern "C" int32_t RCPcheckDirWithCreateV3(const char* sub)
@@ -111,7 +112,7 @@ extern "C" int32_t RCPcheckDirWithCreateV3(const char* sub)
 extern "C" int32_t RCPcheckDirWithCreate(const char* sub)
 {
     const std::optional<std::string> folder = panelFolder();
-    return folder && kernova::ensureSharedFolders(*folder, sub, nullptr) ? 0 : -1;
+    return folder && kernova::ensureSharedFolders(*folder, sub, nullptr) ? 0 : kernova::kNotWritten;
 }
 
 extern "C" int32_t checkDirectoryCreate(const char* path)
@@ -148,7 +149,7 @@ extern "C" int32_t getUserPrefFolderName(char* buffer, int32_t size)
         if (buffer != nullptr && size > 0) {
             buffer[0] = '\0';
         }
-        return -1;
+        return kernova::kNotFound;
     }
     return copyFitting(*folder, buffer, size);
 }
@@ -160,7 +161,7 @@ extern "C" int32_t getCachesPath(const char* name, char* buffer, int32_t size)
         if (buffer != nullptr && size > 0) {
             buffer[0] = '\0';
         }
-        return -1;
+        return kernova::kNotFound;
     }
     return copyFitting(*folder + "/" + name, buffer, size);
 }
@@ -168,9 +169,9 @@ extern "C" int32_t getCachesPath(const char* name, char* buffer, int32_t size)
 extern "C" int32_t getUserStampPrefName(const char* name, char* buffer, int32_t size)
 {
     if (buffer == nullptr || name == nullptr) {
-        return -50;
+        return platform::core::kParamErr;
     }
-    return copyFitting(kernova::machinePrefsFolder() + "/" + name + "_StampInfo", buffer, size) == 0 ? 0 : -50;
+    return copyFitting(kernova::machinePrefsFolder() + "/" + name + "_StampInfo", buffer, size) == 0 ? 0 : platform::core::kParamErr;
 }
 
 extern "C" int32_t getPrinterInfoFilePath(char* buffer, int32_t size, const char* name, int32_t number)

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/cupsora_calls.h"
+#include "common/results.h"
 #include "common/versions.h"
 #include "platform/cf/plist.h"
 #include "platform/core/encoding.h"
@@ -146,10 +147,10 @@ extern "C" int32_t getPrinterIDFromPrinterNameSub(const char* folder, const char
     }
     const std::unique_ptr<DIR, DirCloser> dir(folder != nullptr ? ::opendir(folder) : nullptr);
     if (!dir) {
-        return -1;
+        return kernova::kNotFound;
     }
     if (printerName == nullptr) {
-        return -2;
+        return kernova::kPrinterNotListed;
     }
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name(entry->d_name);
@@ -161,7 +162,7 @@ extern "C" int32_t getPrinterIDFromPrinterNameSub(const char* folder, const char
             return 0;
         }
     }
-    return -2;
+    return kernova::kPrinterNotListed;
 }
 
 extern "C" int32_t GetPrinterIDFromXml(const char* listPath, const char* folder, const char* printerName,
@@ -179,20 +180,20 @@ extern "C" int32_t GetPrinterIDFromXml(const char* listPath, const char* folder,
 extern "C" int32_t getCurrentPrinterIDToName(int16_t identifier, char* name)
 {
     if (name == nullptr) {
-        return -50;
+        return platform::core::kParamErr;
     }
     name[0] = '\0';
     const cf::ReadResult list = cf::readPlistFile(platform::core::path(kDefaultList));
     const cf::Array* entries = list.ok() ? supportEntries(list.value) : nullptr;
     if (entries == nullptr) {
-        return -9786;
+        return kernova::kNoSupportList;
     }
     if (entries->empty()) {
-        return -50;
+        return platform::core::kParamErr;
     }
     for (const cf::Value& entry : *entries) {
         if (!entry.is(cf::Type::Dict)) {
-            return -108;
+            return platform::core::kMemFullErr;
         }
         if (numberAt(entry, "Support PrinterID") == identifier) {
             copyMacRoman(stringAt(entry, "Support Printer Name"), name);

@@ -8,6 +8,7 @@
 
 #include "common/app_state_files.h"
 #include "common/preference_files.h"
+#include "common/results.h"
 #include "pref_paths.h"
 #include "shared_files.h"
 
@@ -25,20 +26,20 @@ std::string valueFile()
 extern "C" int32_t writePrinterStatusUpdate(uint64_t value)
 {
     if (checkDirWithCreate(nullptr, nullptr) != 0) {
-        return -23;
+        return platform::core::kOpenErr;
     }
     const std::string_view bytes(reinterpret_cast<const char*>(&value), sizeof value);
-    return kernova::replaceSharedFile(valueFile(), bytes, kValueFileMode) == kernova::WriteOutcome::Written ? 0 : -23;
+    return kernova::replaceSharedFile(valueFile(), bytes, kValueFileMode) == kernova::WriteOutcome::Written ? 0 : platform::core::kOpenErr;
 }
 
 extern "C" int32_t readPrinterStatusUpdate(uint64_t* value)
 {
     const kernova::SharedFileBytes file = kernova::readSharedFile(valueFile());
     if (file.outcome != kernova::ReadOutcome::Read || value == nullptr) {
-        return -1;
+        return kernova::kNotRead;
     }
     if (file.bytes.size() < sizeof *value) {
-        return -2;
+        return kernova::kShortFile;
     }
     std::memcpy(value, file.bytes.data(), sizeof *value);
     return 0;
@@ -46,5 +47,5 @@ extern "C" int32_t readPrinterStatusUpdate(uint64_t* value)
 
 extern "C" int32_t deletePrinterStatusUpdate(void)
 {
-    return kernova::removeSharedFile(valueFile()) ? 0 : -1;
+    return kernova::removeSharedFile(valueFile()) ? 0 : kernova::kNotWritten;
 }

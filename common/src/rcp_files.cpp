@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/preference_files.h"
+#include "common/results.h"
 #include "pref_paths.h"
 #include "shared_files.h"
 #include "unique_fd.h"
@@ -37,25 +38,25 @@ extern "C" int32_t RCPwritePrinterInfoPref(const char* printerName, const void* 
 {
     const std::optional<std::string> file = recordFile(printerName);
     if (!file || (data == nullptr && length > 0) || length < 0 || RCPcheckDirWithCreate(nullptr) != 0) {
-        return -1;
+        return kernova::kNotWritten;
     }
     const std::string_view bytes(static_cast<const char*>(data), static_cast<size_t>(length));
-    return kernova::replaceSharedFile(*file, bytes, kRecordMode) == kernova::WriteOutcome::Written ? 0 : -1;
+    return kernova::replaceSharedFile(*file, bytes, kRecordMode) == kernova::WriteOutcome::Written ? 0 : kernova::kNotWritten;
 }
 
 extern "C" int32_t RCPreadPrinterInfoPref(const char* printerName, void* buffer, int32_t size)
 {
     const std::optional<std::string> file = recordFile(printerName);
     if (!file || buffer == nullptr || size < 0) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     const kernova::Fd fd(kernova::openSharedForReading(*file));
     if (!fd.valid()) {
-        return -1;
+        return kernova::kNotRead;
     }
     ssize_t got = 0;
     do {
         got = ::read(fd.get(), buffer, static_cast<size_t>(size));
     } while (got < 0 && errno == EINTR);
-    return got < 0 ? -1 : 0;
+    return got < 0 ? kernova::kNotRead : 0;
 }

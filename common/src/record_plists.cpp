@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/preference_files.h"
+#include "common/results.h"
 #include "plist_store.h"
 #include "pref_paths.h"
 #include "shared_files.h"
@@ -33,16 +34,16 @@ extern "C" int32_t readPlistData(const char* key1, void* record, const char* rec
 {
     const std::optional<std::string> folder = kernova::userPrefsFolder();
     if (!folder || key1 == nullptr || !kernova::isPlainName(recordName)) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     const kernova::StoredPlist stored = kernova::readStoredPlist(recordFile(*folder, recordName));
     if (stored.status != kernova::PlistStatus::Ok) {
-        return -1;
+        return kernova::kNotRead;
     }
     const cf::Value* first = stored.value.find(key1);
     const cf::Value* second = first != nullptr ? first->find(secondKey(recordName, key2)) : nullptr;
     if (second == nullptr) {
-        return -1;
+        return kernova::kNotFound;
     }
     return readDictionaryData(second, recordName, record);
 }
@@ -51,18 +52,18 @@ extern "C" int32_t writePlistData(const char* key1, const void* record, const ch
 {
     cf::Value fields;
     if (writeDictionaryData(&fields, recordName, record) != 0 || key1 == nullptr) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     const std::optional<std::string> folder = kernova::userPrefsFolder();
     if (!folder || !kernova::ensureSharedFolder(*folder)) {
-        return -1;
+        return kernova::kNotWritten;
     }
     const std::string file = recordFile(*folder, recordName);
     kernova::StoredPlist stored = kernova::readStoredPlist(file);
     if (stored.status == kernova::PlistStatus::Missing) {
         stored.value = cf::Dict{};
     } else if (stored.status != kernova::PlistStatus::Ok || !stored.value.is(cf::Type::Dict)) {
-        return -1;
+        return kernova::kNotRead;
     }
     cf::Value* first = stored.value.find(key1);
     if (first == nullptr || !first->is(cf::Type::Dict)) {
@@ -71,7 +72,7 @@ extern "C" int32_t writePlistData(const char* key1, const void* record, const ch
     }
     first->set(secondKey(recordName, key2), std::move(fields));
     const mode_t mode = std::strcmp(recordName, "ReserveJob") == 0 ? kSecretFileMode : kRecordFileMode;
-    return kernova::writeStoredPlist(file, stored.value, mode) ? 0 : -1;
+    return kernova::writeStoredPlist(file, stored.value, mode) ? 0 : kernova::kNotWritten;
 }
 
 extern "C" int32_t readPrinterInfoPref(const char* key, _PrinterInfo* record)
@@ -87,7 +88,7 @@ extern "C" int32_t writePrinterInfoPref(const char* key, const _PrinterInfo* rec
 extern "C" int32_t getPrinterInfoForVpwRunningMode(const char* key, int16_t, uint8_t* mode)
 {
     if (mode == nullptr) {
-        return -50;
+        return platform::core::kParamErr;
     }
     _PrinterInfo info{};
     const int32_t result = readPrinterInfoPref(key, &info);
@@ -120,7 +121,7 @@ extern "C" int32_t getUserStampInfoV4(int32_t stampNumber, const char* key, _Use
 extern "C" int32_t setUserStampInfo(int32_t, const char* key, const _UserStampInfo* record)
 {
     if (record == nullptr) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     return writePlistData(key, record, "StampInfo", std::to_string(record->markNo).c_str());
 }

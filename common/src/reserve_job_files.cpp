@@ -11,6 +11,7 @@
 
 #include "common/app_state_files.h"
 #include "common/preference_files.h"
+#include "common/results.h"
 #include "platform/cf/plist.h"
 #include "pref_paths.h"
 #include "shared_files.h"
@@ -64,14 +65,14 @@ extern "C" void convPassData(char* text, int32_t direction)
 extern "C" int32_t readReserveJobInfoV3(const char* queue, int16_t ioType, ReserveJobInfo* record)
 {
     if (record == nullptr || !kernova::isUsableQueueName(queue) || checkDirWithCreate(nullptr, nullptr) != 0) {
-        return -23;
+        return platform::core::kOpenErr;
     }
     char number[16];
     std::snprintf(number, sizeof number, "_%04d_", ioType);
     const std::string file = kernova::machinePrefsFolder() + "/" + queue + number + "ReserveJobInfo";
     const kernova::Fd fd(kernova::openSharedForReading(file));
     if (!fd.valid()) {
-        return -23;
+        return platform::core::kOpenErr;
     }
     ReserveJobInfo read{};
     ssize_t got = 0;
@@ -79,7 +80,7 @@ extern "C" int32_t readReserveJobInfoV3(const char* queue, int16_t ioType, Reser
         got = ::read(fd.get(), &read, sizeof read);
     } while (got < 0 && errno == EINTR);
     if (got != static_cast<ssize_t>(sizeof read)) {
-        return -39;
+        return platform::core::kEofErr;
     }
     terminate(read.userName);
     terminate(read.jobName);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/preference_files.h"
+#include "common/results.h"
 #include "plist_store.h"
 #include "pref_paths.h"
 #include "shared_files.h"
@@ -28,7 +29,7 @@ extern "C" int32_t setTilingSecurityDict(int16_t type, const char* key, const pl
 {
     const std::optional<std::string> file = securityFile(type);
     if (!file || key == nullptr || dictionary == nullptr || !kernova::ensureSharedFolder(*kernova::userPrefsFolder())) {
-        return -1;
+        return kernova::kNotWritten;
     }
     return kernova::updateStoredPlist(*file, key, *dictionary, kSecurityFileMode);
 }
@@ -37,7 +38,7 @@ extern "C" int32_t getTilingSecurityDict(int16_t type, const char* key, platform
 {
     const std::optional<std::string> file = securityFile(type);
     if (!file || key == nullptr || copy == nullptr) {
-        return -3;
+        return kernova::kPlistNotRead;
     }
     return kernova::lookupStoredPlist(*file, key, copy);
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "common/results.h"
 #include "unique_fd.h"
 
 namespace kernova {
@@ -172,12 +173,12 @@ int openSharedForReading(const std::string& file)
     // Non-blocking, so that a pipe planted at the name cannot stall the open.
     const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return -1;
+        return kernova::kNotRead;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return -1;
+        return kernova::kNotRead;
     }
     return fd;
 }

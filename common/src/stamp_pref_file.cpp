@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "common/preference_files.h"
+#include "common/results.h"
 #include "data_files.h"
 #include "unique_fd.h"
 
@@ -98,7 +99,7 @@ void convert(const Bytes& bytes, _UserStampInfo& record)
 extern "C" int32_t readUserStampPref(const char* path, int32_t index, _UserStampInfo* record)
 {
     if (path == nullptr || record == nullptr) {
-        return -23;
+        return platform::core::kOpenErr;
     }
     int fd = -1;
     const int32_t opened = kernova::openRecordFile(path, &fd);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/cupsora_calls.h"
+#include "common/results.h"
 #include "common/status_files.h"
 #include "pref_paths.h"
 #include "shared_files.h"
@@ -39,7 +40,7 @@ bool statusFilePath(const char* queue, int16_t ioType, std::string& file)
 extern "C" int32_t getZRKSstatusFilePath(const char* queue, int16_t ioType, char* path)
 {
     if (path == nullptr || !kernova::isUsableQueueName(queue)) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     const int number = ((ioType % 10000) + 10000) % 10000;
     char suffix[16];
@@ -47,7 +48,7 @@ extern "C" int32_t getZRKSstatusFilePath(const char* queue, int16_t ioType, char
     const std::string file = std::string(path) + "/" + queue + suffix;
     // A cut path would name another file.
     if (file.size() > kMaxPath) {
-        return -1;
+        return kernova::kNotWritten;
     }
     std::memcpy(path, file.c_str(), file.size() + 1);
     return 0;
@@ -57,7 +58,7 @@ extern "C" int32_t addZRKStatusDFV4(const _ZRKStatus* record, const char* queue,
 {
     std::string file;
     if (record == nullptr || !statusFilePath(queue, ioType, file)) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     _ZRKStatus copy = *record;
     ZRKStatusSwap(&copy);
@@ -65,10 +66,10 @@ extern "C" int32_t addZRKStatusDFV4(const _ZRKStatus* record, const char* queue,
     return kernova::retryForFiveSeconds([&] {
         switch (kernova::replaceSharedFile(file, bytes, kStatusFileMode)) {
         case kernova::WriteOutcome::Written: return 0;
-        case kernova::WriteOutcome::OpenFailed: return -1;
-        case kernova::WriteOutcome::WriteFailed: return -2;
+        case kernova::WriteOutcome::OpenFailed: return kernova::kNotWritten;
+        case kernova::WriteOutcome::WriteFailed: return kernova::kStatusNotWritten;
         }
-        return -1;
+        return kernova::kNotWritten;
     });
 }
 
@@ -76,26 +77,26 @@ extern "C" int32_t readZRKStatusFromDFV4(_ZRKStatus* record, const char* queue, 
 {
     std::string file;
     if (record == nullptr || !statusFilePath(queue, ioType, file)) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     {
         const Fd probe(kernova::openSharedForReading(file));
         if (probe.get() < 0) {
-            return -1;
+            return kernova::kNotRead;
         }
     }
     _ZRKStatus buffer{};
     return kernova::retryForFiveSeconds([&] {
         const Fd fd(kernova::openSharedForReading(file));
         if (fd.get() < 0) {
-            return -1;
+            return kernova::kNotRead;
         }
         ssize_t got = 0;
         do {
             got = ::read(fd.get(), &buffer, sizeof buffer);
         } while (got < 0 && errno == EINTR);
         if (got <= 0) {
-            return -1;
+            return kernova::kNotRead;
         }
         // A shorter file leaves the rest of the record zero.
         ZRKStatusSwap(&buffer);
@@ -107,7 +108,7 @@ extern "C" int32_t readZRKStatusFromDFV4(_ZRKStatus* record, const char* queue, 
 int32_t kernova::readBlankZRKStatus(_ZRKStatus* record, const char* queue)
 {
     if (record == nullptr || !kernova::isUsableQueueName(queue)) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     _ZRKStatus blank{};
     int16_t printerID = -1;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/app_state_files.h"
+#include "common/results.h"
 #include "plist_store.h"
 #include "pref_paths.h"
 
@@ -26,11 +27,11 @@ extern "C" int32_t setSTMInfoDict(int16_t type, const char* key, const platform:
 {
     const char* name = infoFileName(type);
     if (name == nullptr || key == nullptr || value == nullptr) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     const std::optional<std::string> folder = kernova::tmpFolder();
     if (!folder) {
-        return -1;
+        return kernova::kNotWritten;
     }
     return kernova::updateStoredPlist(*folder + "/" + name, key, *value, kInfoFileMode);
 }
@@ -39,11 +40,11 @@ extern "C" int32_t getSTMInfoDict(int16_t type, const char* key, platform::cf::V
 {
     const char* name = infoFileName(type);
     if (name == nullptr || key == nullptr || copy == nullptr) {
-        return -3;
+        return kernova::kPlistNotRead;
     }
     const std::optional<std::string> folder = kernova::tmpFolder();
     if (!folder) {
-        return -3;
+        return kernova::kPlistNotRead;
     }
     return kernova::lookupStoredPlist(*folder + "/" + name, key, copy);
 }

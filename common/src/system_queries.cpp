@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/results.h"
 #include "common/system_queries.h"
 #include "platform/core/encoding.h"
 #include "platform/core/root.h"
@@ -30,7 +31,7 @@ extern "C" int32_t getOSHostName(char* buffer, int32_t size)
 {
     const auto limit = static_cast<int16_t>(size);
     if (limit < 1 || buffer == nullptr) {
-        return -50;
+        return platform::core::kParamErr;
     }
     std::string name = platform::core::hostName();
     if (name.empty()) {
@@ -44,7 +45,7 @@ extern "C" int32_t getOSUserName(char* buffer, int32_t size)
 {
     const auto limit = static_cast<int16_t>(size);
     if (limit < 1 || buffer == nullptr) {
-        return -50;
+        return platform::core::kParamErr;
     }
     std::string name = platform::core::consoleUserName();
     if (name.empty()) {
@@ -52,7 +53,7 @@ extern "C" int32_t getOSUserName(char* buffer, int32_t size)
     }
     if (name.empty()) {
         std::memset(buffer, 0, static_cast<size_t>(limit));
-        return -1;
+        return kernova::kNotFound;
     }
     copyMacRoman(name, buffer, limit);
     return 0;
@@ -60,12 +61,12 @@ extern "C" int32_t getOSUserName(char* buffer, int32_t size)
 
 extern "C" int32_t getCPUType(void)
 {
-    return -1;
+    return kernova::kNotAvailable;
 }
 
 extern "C" int32_t getRAMSize(void)
 {
-    return -1;
+    return kernova::kNotAvailable;
 }
 
 extern "C" long getGMTTimer(long* out)
@@ -97,18 +98,18 @@ extern "C" int32_t strCToUnicode(const char* text, uint16_t* out)
 {
     constexpr size_t kMaxUnits = 255;
     if (text == nullptr || out == nullptr) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     constexpr uint32_t kHostUTF16 = std::endian::native == std::endian::big ? platform::core::kEncodingUTF16BE
                                                                              : platform::core::kEncodingUTF16LE;
     const std::optional<std::string> units =
         platform::core::convertText(text, platform::core::kEncodingMacRoman, kHostUTF16);
     if (!units) {
-        return -1;
+        return kernova::kBadText;
     }
     const size_t count = units->size() / 2;
     if (count > kMaxUnits) {
-        return -2;
+        return kernova::kTextTooLong;
     }
     out[0] = static_cast<uint16_t>(count);
     std::memcpy(out + 1, units->data(), count * 2);

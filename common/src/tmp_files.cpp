@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "common/results.h"
 #include "common/status_files.h"
 #include "shared_files.h"
 
@@ -34,7 +35,7 @@ extern "C" int32_t readTmpFile(const char* path, void* buffer, int32_t length)
 extern "C" int32_t writeTmpFile(const char* path, const void* data, int32_t length)
 {
     if (path == nullptr || (data == nullptr && length > 0)) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
     // Bytes of a longer old file beyond the new ones stay in place.
@@ -42,8 +43,8 @@ extern "C" int32_t writeTmpFile(const char* path, const void* data, int32_t leng
     bytes += kernova::readSharedFile(path, size).bytes;
     switch (kernova::replaceSharedFile(path, bytes, kTmpFileMode)) {
     case kernova::WriteOutcome::Written: return static_cast<int32_t>(size);
-    case kernova::WriteOutcome::OpenFailed: return -1;
+    case kernova::WriteOutcome::OpenFailed: return kernova::kNotWritten;
     case kernova::WriteOutcome::WriteFailed: return 0;
     }
-    return -1;
+    return kernova::kNotWritten;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "common/results.h"
 #include "common/status_files.h"
 #include "platform/core/os_version.h"
 #include "platform/core/root.h"
@@ -17,11 +18,11 @@ constexpr size_t kPathBuffer = 256;
 int32_t makeFolders(std::string folder, const char* first, const char* second, char* path)
 {
     if (path == nullptr) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     const std::optional<std::string> deepest = kernova::ensureSharedFolders(std::move(folder), first, second);
     if (!deepest || deepest->size() >= kPathBuffer) {
-        return -1;
+        return kernova::kNotWritten;
     }
     std::memcpy(path, deepest->c_str(), deepest->size() + 1);
     return 0;
@@ -32,7 +33,7 @@ int32_t makeFolders(std::string folder, const char* first, const char* second, c
 extern "C" int32_t checkCachesDirWithCreate(const char* first, const char* second, char* path)
 {
     if (!kernova::ensureSharedFolder(platform::core::path("/Library/Caches/Vorna"))) {
-        return -1;
+        return kernova::kNotWritten;
     }
     return makeFolders(platform::core::path("/Library/Caches/Vorna/RKPrinter"), first, second, path);
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/results.h"
 #include "common/versions.h"
 #include "platform/core/root.h"
 #include "version_text.h"
@@ -15,7 +16,7 @@ constexpr const char* kDialogPlugin = "/Library/Printers/VORNA/ZavadEduzero/Gene
 int32_t readVersion(const std::string& file, const char* key, int32_t* major, int32_t* minor)
 {
     if (major == nullptr) {
-        return -50;
+        return platform::core::kParamErr;
     }
     return kernova::readVersionValue(file, key, major, minor, nullptr);
 }
@@ -23,7 +24,7 @@ int32_t readVersion(const std::string& file, const char* key, int32_t* major, in
 int32_t bundleVersion(const char* path, int32_t* major, int32_t* minor)
 {
     if (path == nullptr) {
-        return -3;
+        return kernova::kPlistNotRead;
     }
     return readVersion(std::string(path) + "/Contents/Info.plist", "CFBundleVersion", major, minor);
 }
@@ -33,7 +34,7 @@ int32_t bundleVersion(const char* path, int32_t* major, int32_t* minor)
 extern "C" int32_t getFrameworkVersion(const char* name, int32_t* major, int32_t* minor)
 {
     if (name == nullptr) {
-        return -3;
+        return kernova::kPlistNotRead;
     }
     return readVersion(platform::core::path(kPageLibraries) + name + "/Resources/Info.plist", "CFBundleVersion",
                        major, minor);
@@ -62,7 +63,7 @@ extern "C" int32_t getPMPluginVersion(int32_t* major, int32_t* minor)
 extern "C" int32_t getXMLVersion(const char* path, int32_t* major, int32_t* minor)
 {
     if (path == nullptr) {
-        return -3;
+        return kernova::kPlistNotRead;
     }
     return readVersion(path, "XmlVersion", major, minor);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "common/results.h"
 #include "platform/cf/plist.h"
 #include "platform/core/encoding.h"
 
@@ -26,26 +27,26 @@ int32_t readVersionValue(const std::string& file, std::string_view key, int32_t*
 {
     const platform::cf::ReadResult plist = platform::cf::readPlistFile(file);
     if (!plist.ok()) {
-        return -3;
+        return kernova::kPlistNotRead;
     }
     const platform::cf::Value* value = plist.value.find(key);
     if (value == nullptr) {
-        return -6;
+        return kernova::kVersionNotFound;
     }
     if (value->asString() == nullptr) {
-        return -5;
+        return kernova::kVersionNotText;
     }
     std::optional<std::string> text = platform::core::convertText(
         *value->asString(), platform::core::kSystemEncoding, platform::core::kEncodingMacRoman);
     if (!text) {
-        return -5;
+        return kernova::kVersionNotText;
     }
     if (text->size() > kMaxVersionText) {
         text->resize(kMaxVersionText);
     }
     const size_t firstDot = text->find('.');
     if (firstDot == std::string::npos) {
-        return -6;
+        return kernova::kVersionNotFound;
     }
     const size_t secondDot = text->find('.', firstDot + 1);
     *major = numberAt(*text, 0);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "common/results.h"
 #include "common/tint_block_codecs.h"
 #include "lsb_bit_reader.h"
 
@@ -269,13 +270,13 @@ extern "C" int32_t decompress30(const unsigned char* data, uint32_t compressedSi
                                 uint32_t height, unsigned char* out, unsigned char* work, int32_t bytesPerPixel)
 {
     if (width == 0 || height == 0 || data == nullptr || out == nullptr || work == nullptr) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     const unsigned channels = bytesPerPixel == 3 || bytesPerPixel == 4 ? static_cast<unsigned>(bytesPerPixel) : 1;
     const uint64_t rowLength = uint64_t{width} * channels;
     const uint64_t total = rowLength * height;
     if (total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     kernova::LsbBitReader in(data, compressedSize);
     ChannelState states[4];
@@ -284,7 +285,7 @@ extern "C" int32_t decompress30(const unsigned char* data, uint32_t compressedSi
         for (unsigned c = 0; c < channels; ++c) {
             ChannelRowDecoder decoder(in, states[c], work, width, channels, c, y == 0);
             if (!decoder.decode()) {
-                return -1;
+                return kernova::kBadCompressedData;
             }
         }
         std::memcpy(out + y * rowLength, work, rowLength);

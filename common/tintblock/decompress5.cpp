@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "common/results.h"
 #include "common/tint_block_codecs.h"
 #include "lsb_bit_reader.h"
 
@@ -117,14 +118,14 @@ extern "C" int32_t decompress5(const unsigned char* data, uint32_t compressedSiz
     }
     if (total > outSize || total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ||
         data == nullptr || out == nullptr || rowBuffer == nullptr) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     kernova::LsbBitReader in(data, compressedSize);
     std::memset(rowBuffer, 0, rowLength);
     Row5Decoder decoder(in, rowBuffer, rowLength);
     for (uint32_t r = 0; r < rows; ++r) {
         if (!decoder.decodeRow()) {
-            return -1;
+            return kernova::kBadCompressedData;
         }
         std::memcpy(out + r * rowLength, rowBuffer, rowLength);
     }

@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/results.h"
 #include "platform/cf/plist.h"
 #include "platform/cf/url.h"
 #include "platform/core/errors.h"
 
 namespace {
 
-constexpr int32_t kNoURL = -10;
+using kernova::kNoURL;
 
 void setError(int32_t* error, int32_t value)
 {

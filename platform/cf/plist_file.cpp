@@ -25,7 +25,7 @@ ReadResult readPlistFile(const std::string& path) {
 
 int writePlistFile(const std::string& path, const Value& value, Format format) {
     const std::string bytes = format == Format::Binary ? writeBinaryPlist(value) : writeXmlPlist(value);
-    return detail::replaceFile(path, bytes) ? 0 : -1;
+    return detail::replaceFile(path, bytes) ? 0 : kPlistWriteFailed;
 }
 
 }  // namespace platform::cf

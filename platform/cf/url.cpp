@@ -8,11 +8,13 @@ constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 constexpr std::string_view kFileScheme = "file://";
 constexpr std::string_view kLocalhost = "localhost";
 
+constexpr int kNotHexDigit = -1;
+
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    return kNotHexDigit;
 }
 
 bool isKept(char c) {

@@ -13,6 +13,11 @@
 #include <cstring>
 
 #include "device_open.h"
+#include "platform/core/errors.h"
+
+// The interface's C enum cannot name the platform's constants; it must
+// keep their values.
+static_assert(kXIOIoErr == platform::core::kIoErr && kXIOParamErr == platform::core::kParamErr);
 
 namespace platform::iolink {
 namespace {

@@ -17,6 +17,8 @@ bool isSchemeChar(char c, bool first)
     return letter || (!first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
 }
 
+constexpr int kNotHexDigit = -1;
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9') {
@@ -28,7 +30,7 @@ int hexValue(char c)
     if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
     }
-    return -1;
+    return kNotHexDigit;
 }
 
 // Percent escapes decoded; nullopt for a broken escape or an escaped NUL.

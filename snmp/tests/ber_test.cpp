@@ -11,8 +11,8 @@
 namespace {
 
 using namespace snmp_test;
-using snmp::ber::kMalformed;
-using snmp::ber::kRefused;
+using platform::core::kParamErr;
+using snmp::kMalformed;
 
 const SNMPInputObject kDeviceDescr = inputOid({1, 3, 6, 1, 2, 1, 25, 3, 2, 1, 3, 1});
 
@@ -151,7 +151,7 @@ TEST(BerEncode, RefusesWhatItCannotWriteCorrectly)
         c.spoil(*packet);
         Bytes out(snmp::kWorkBufferSize, 0xEE);
         uint16_t length = 99;
-        EXPECT_EQ(snmp::ber::encode(*packet, out, length), kRefused) << c.name;
+        EXPECT_EQ(snmp::ber::encode(*packet, out, length), kParamErr) << c.name;
         EXPECT_EQ(length, 0) << c.name;
     }
 }
@@ -161,7 +161,7 @@ TEST(BerEncode, RefusesAnOutputBufferThatIsTooSmall)
     auto packet = request(snmp::kGetRequest, 0, kDeviceDescr);
     Bytes out(47);
     uint16_t length = 0;
-    EXPECT_EQ(snmp::ber::encode(*packet, out, length), kRefused);
+    EXPECT_EQ(snmp::ber::encode(*packet, out, length), kParamErr);
     Bytes exact(48);
     EXPECT_EQ(snmp::ber::encode(*packet, exact, length), 0);
     EXPECT_EQ(length, 48);

@@ -324,7 +324,7 @@ TEST(ControlCoder, MembersWorkOnCallersBuffers)
     EXPECT_EQ(length, 3u);
     EXPECT_EQ(control.SNMPEncodeOutData(snmp::kTypeOctetString, 3, out, &length, &object), 0);
     EXPECT_EQ(std::memcmp(out, "abc", 3), 0);
-    EXPECT_EQ(control.SNMPEncodeOutData(snmp::kTypeOctetString, 300, out, &length, &object), snmp::ber::kRefused);
+    EXPECT_EQ(control.SNMPEncodeOutData(snmp::kTypeOctetString, 300, out, &length, &object), platform::core::kParamErr);
 
     uint32_t arcs[snmp::kMaxArcs] = {};
     uint16_t count = 0;
@@ -336,7 +336,7 @@ TEST(ControlCoder, MembersWorkOnCallersBuffers)
     object.ValueType = snmp::kTypeIpAddress;
     EXPECT_EQ(control.SNMPDecodeObjectValue(&object, 4, address), 0);
     EXPECT_EQ(object.ValueIpAddr[3], 7);
-    EXPECT_EQ(control.SNMPDecodeObjectValue(&object, 3, address), snmp::ber::kMalformed);
+    EXPECT_EQ(control.SNMPDecodeObjectValue(&object, 3, address), snmp::kMalformed);
 
     uint8_t text[8] = {};
     control.SNMPDecodeString(3, reinterpret_cast<const uint8_t*>("xyz"), text);

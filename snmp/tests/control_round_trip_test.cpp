@@ -147,7 +147,7 @@ TEST_F(RoundTripTest, RequestTheCoderRefusesIsNotSent)
     SNMPInputArray input{};
     input.ObjectCount = 11;
     SNMPPacket reply;
-    EXPECT_EQ(p.SNMPDoObject(&input, &reply, snmp::kGetRequest, nullptr), snmp::ber::kRefused);
+    EXPECT_EQ(p.SNMPDoObject(&input, &reply, snmp::kGetRequest, nullptr), platform::core::kParamErr);
     EXPECT_TRUE(agent.requests().empty());
     EXPECT_EQ(reply.ObjectCount, 0);
 }

@@ -86,7 +86,7 @@ TEST_F(NetqueryTest, OpeningSendsNothingAndIdsCountFromZero)
     EXPECT_NE(real, nullptr);
     VORNANetqueryClose(nullptr);
     EXPECT_EQ(VORNANetqueryDoObject(nullptr, nullptr, reply.get(), snmp::kGetRequest, nullptr),
-              netquery::kBadParameter);
+              platform::core::kParamErr);
 }
 
 TEST_F(NetqueryTest, RoundTripTakesOnlyThePrintersReplyToThisRequest)

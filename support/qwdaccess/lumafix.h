@@ -8,11 +8,9 @@
 #include <string_view>
 
 #include "qwd_library.h"
+#include "results.h"
 
 namespace qwdaccess {
-
-// A forwarded function that is not bound, or a library too old for a call.
-constexpr int32_t kQWDNotAvailable = -1;
 
 // The framework version "major.minor" as major and minor; nullopt without a
 // '.' or without digits where a number belongs.

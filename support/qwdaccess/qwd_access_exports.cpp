@@ -29,7 +29,7 @@ int32_t QWDAccess(int32_t type, const char* libraryPath, const char* /*textureRe
     // The new object loads before the old one unloads, so a library that
     // both use stays mapped for handles made through the old one.
     gAccess = std::make_unique<Lumafix>(type, libraryPath);
-    return gAccess->isOK() ? 0 : -1;
+    return gAccess->isOK() ? 0 : qwdaccess::kLibraryNotLoaded;
 }
 
 int32_t QWDAccessDelete(tagCPhotoJob* job) {

@@ -8,6 +8,7 @@
 
 #include "common/text_strings.h"
 #include "mark_folders.h"
+#include "results.h"
 #include "platform/bundle/bundle.h"
 #include "platform/core/encoding.h"
 #include "platform/core/root.h"
@@ -77,7 +78,7 @@ int32_t getLocalePatternFolderNameForPDE(int32_t printerID, const char* patternN
     const std::optional<std::string> chosen = bundle ? locale::preferredLocalization(*bundle) : std::nullopt;
     const std::optional<std::string> name = chosen ? toMacRoman(*chosen) : std::nullopt;
     if (!name || name->size() > kMaxFolderName) {
-        return -1;
+        return sedlow::kNotFound;
     }
     strnCopy(folderName, name->c_str(), static_cast<int32_t>(kMaxFolderName));
     return 0;

@@ -7,6 +7,7 @@
 
 #include "common/text_strings.h"
 #include "mark_folders.h"
+#include "results.h"
 #include "platform/bundle/bundle.h"
 #include "platform/cf/plist.h"
 #include "platform/cf/url.h"
@@ -101,27 +102,27 @@ void getWaterMarkPathFromOSLanguages(int32_t markNumber, char* url) {
 
 int32_t getWaterMarkDefaultAngle(int32_t markNumber, int16_t* angle) {
     if (!angle) {
-        return -1;
+        return sedlow::kNoOutput;
     }
     const auto mark = static_cast<uint16_t>(markNumber);
     std::optional<std::string> file;
     if (isOverseas(mark)) {
         const std::optional<Bundle> bundle = openSedlow();
         if (!bundle) {
-            return -1;
+            return sedlow::kNotFound;
         }
         file = locale::localizedResourcePath(*bundle, sedlow::kStampAngleFile);
     } else {
         file = core::path(sedlow::kDomesticFolder) + std::string(sedlow::kStampAngleFile);
     }
     if (!file) {
-        return -1;
+        return sedlow::kNotFound;
     }
     const cf::ReadResult read = cf::readPlistFile(*file);
     const cf::Value* value = read.ok() ? read.value.find(std::to_string(mark & 0xFFu)) : nullptr;
     const std::optional<int16_t> found = value ? angleOf(*value) : std::nullopt;
     if (!found) {
-        return -1;
+        return sedlow::kNotFound;
     }
     *angle = *found;
     return 0;

@@ -10,6 +10,7 @@
 
 #include "modeltables/tabrix.h"
 #include "platform/bundle/bundle.h"
+#include "platform/core/errors.h"
 #include "platform/core/root.h"
 
 namespace {
@@ -40,7 +41,7 @@ int showFrameworks() {
     int failures = 0;
     for (const auto& path : frameworks) {
         auto bundle = platform::bundle::Bundle::open(path.string());
-        const int loaded = bundle ? bundle->load() : -4960;
+        const int loaded = bundle ? bundle->load() : platform::core::kCFBundleLoadErr;
         std::printf("  %-28s version %-8s %s\n", path.filename().c_str(),
                     bundle ? std::string(bundle->version()).c_str() : "?",
                     loaded == 0 ? "loads" : "does not load");

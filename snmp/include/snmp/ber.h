@@ -9,15 +9,14 @@
 #include <span>
 #include <string_view>
 
+#include "snmp/results.h"
 #include "snmp/snmp_records.h"
 
 namespace snmp::ber {
 
-// encode(): the packet cannot be written as a correct message (an element
-// over 255 octets, an arc of 2^28 or more, a bad count) or does not fit.
-inline constexpr int kRefused = -50;
-// decode(): the octets are not a well-formed message within the limits.
-inline constexpr int kMalformed = -1;
+// encode() answers platform::core::kParamErr when the packet cannot be
+// written as a correct message (an element over 255 octets, an arc of 2^28
+// or more, a bad count) or does not fit; decode() answers kMalformed.
 
 // Fills a request: version 0, the write community for SetRequests and
 // "public" for all others, the id, and the input's variables.
@@ -26,12 +25,12 @@ void setPacketTable(BasicPacket<N>& packet, uint16_t requestId, const SNMPInputA
                     int16_t pduType, std::string_view writeCommunity);
 
 // Encodes the packet into out; length receives the number of octets.
-// Returns 0, or kRefused with length 0.
+// Returns 0, or kParamErr with length 0.
 template <std::size_t N>
 int encode(const BasicPacket<N>& packet, std::span<uint8_t> out, uint16_t& length);
 
 // The octets of one value of the given type. With an empty out only their
-// number is computed. Returns 0, or kRefused when the value length exceeds
+// number is computed. Returns 0, or kParamErr when the value length exceeds
 // the value buffer or out is too small.
 template <std::size_t N>
 int encodeOutData(int16_t type, uint32_t valueLength, std::span<uint8_t> out, uint32_t& outLength,

@@ -3,19 +3,19 @@
 // reply, the coder, and job operations over the job-monitoring MIB that
 // hand out linked lists. Functions have C linkage; results are 0 or a
 // negative code of the library, or a system error number of the socket.
+// Bad arguments (a null handle or pointer) answer kParamErr.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "netquery_core_export.h"
+#include "snmp/results.h"
 #include "snmp/snmp_records.h"
 
 namespace netquery {
 // Values of this library's packets hold up to 512 octets.
 using SNMPObject = snmp::BasicObject<512>;
 using SNMPPacket = snmp::BasicPacket<512>;
-// Bad arguments (a null handle or pointer).
-inline constexpr int kBadParameter = -50;
 }  // namespace netquery
 
 // A session with one printer.
@@ -80,7 +80,7 @@ NETQUERY_EXPORT void VORNANetqueryClose(SNMPHandle* handle);
 
 // One request and its reply, waiting up to 5 s for the printer's reply to
 // this request: 0, EAGAIN when none came, EBADMSG when only other
-// datagrams came, the coder's refusal (nothing sent) or kBadParameter. On
+// datagrams came, the coder's refusal (nothing sent) or kParamErr. On
 // failure the reply packet is cleared. The callback is not called.
 NETQUERY_EXPORT int VORNANetqueryDoObject(SNMPHandle* handle, SNMPInputArray* input, netquery::SNMPPacket* packet,
                                           short pduType, NetqueryCallback callback);

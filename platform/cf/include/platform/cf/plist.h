@@ -31,8 +31,11 @@ ReadResult readPlistFile(const std::string& path);
 std::string writeXmlPlist(const Value& value);
 std::string writeBinaryPlist(const Value& value);
 
+// writePlistFile() could not write the file.
+inline constexpr int kPlistWriteFailed = -1;
+
 // Writes the whole file through a temporary name renamed into place.
-// Returns 0, or -1 when the file could not be written.
+// Returns 0, or kPlistWriteFailed when the file could not be written.
 int writePlistFile(const std::string& path, const Value& value, Format format = Format::Xml);
 
 }  // namespace platform::cf

@@ -6,8 +6,13 @@
 namespace platform::core {
 
 constexpr int32_t kNoErr = 0;
+constexpr int32_t kStatusErr = -18;
+constexpr int32_t kReadErr = -19;
+constexpr int32_t kWritErr = -20;
+constexpr int32_t kOpenErr = -23;
 constexpr int32_t kDirFulErr = -33;
 constexpr int32_t kIoErr = -36;
+constexpr int32_t kEofErr = -39;
 constexpr int32_t kFnfErr = -43;
 constexpr int32_t kParamErr = -50;
 constexpr int32_t kMemFullErr = -108;

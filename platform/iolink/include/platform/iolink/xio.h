@@ -32,8 +32,8 @@ enum {
     kXIOBusy = 1,
     kXIOErr = -1,          /* not set up, not open, cancelled, or no such device */
     kXIOUnimpErr = -4,     /* a control code or query this device does not offer */
-    kXIOIoErr = -36,       /* the connection failed or the printer closed it */
-    kXIOParamErr = -50
+    kXIOIoErr = -36,       /* the connection failed or the printer closed it; the platform's kIoErr */
+    kXIOParamErr = -50     /* the platform's kParamErr */
 };
 
 /* I/O types (low bits of the information word) and address types
