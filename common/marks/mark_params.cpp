@@ -1,17 +1,26 @@
 // The mark-kind flag, the parameter check, colour palettes and density.
 
+#include <atomic>
+
 #include "common/mark_helpers.h"
 #include "common/results.h"
+#include "mark_kind.h"
 
 extern "C" {
 
+// The one piece of state at namespace scope: the exported flag that C
+// callers set and read by name. Inside, drawers pass the kind along.
 uint8_t securityTipe = 0;
 
 }
 
 namespace {
 
-constexpr uint8_t kStampMark = 1;
+using kernova::marks::MarkKind;
+
+std::atomic_ref<uint8_t> flag() {
+    return std::atomic_ref<uint8_t>(securityTipe);
+}
 
 bool positiveSize(const platform::gfx::Rect& r) {
     return r.size.width > 0 && r.size.height > 0;
@@ -63,9 +72,18 @@ Rgb trustColour(int colorNo) {
 
 }  // namespace
 
-extern "C" {
+namespace kernova::marks {
 
-int checkParam(const _TilingSecurityInfo* info) {
+MarkKind flaggedKind() {
+    return flag().load(std::memory_order_relaxed) == static_cast<uint8_t>(MarkKind::Stamp) ? MarkKind::Stamp
+                                                                                         : MarkKind::Trust;
+}
+
+void flagKind(MarkKind kind) {
+    flag().store(static_cast<uint8_t>(kind), std::memory_order_relaxed);
+}
+
+int checkParamFor(MarkKind kind, const _TilingSecurityInfo* info) {
     if (info == nullptr) {
         return platform::core::kParamErr;
     }
@@ -75,7 +93,7 @@ int checkParam(const _TilingSecurityInfo* info) {
     } else if (!(info->angle > -180 && info->angle <= 180)) {
         code = -10;
     }
-    if (securityTipe == kStampMark) {
+    if (kind == MarkKind::Stamp) {
         if (isPicture(info->securityType)) {
             if (!positiveSize(info->markImageRect)) {
                 code = -16;
@@ -93,14 +111,26 @@ int checkParam(const _TilingSecurityInfo* info) {
     return checkText(*info, code);
 }
 
-void ConvertRGBColorForDrawFontInfo(int colorNo, PDEDrawFontInfo* info) {
+void convertColourFor(MarkKind kind, int colorNo, PDEDrawFontInfo* info) {
     if (info == nullptr) {
         return;
     }
-    const Rgb c = securityTipe == kStampMark ? stampColour(colorNo) : trustColour(colorNo);
+    const Rgb c = kind == MarkKind::Stamp ? stampColour(colorNo) : trustColour(colorNo);
     info->redColor_float = c.r;
     info->greenColor_float = c.g;
     info->blueColor_float = c.b;
+}
+
+}  // namespace kernova::marks
+
+extern "C" {
+
+int checkParam(const _TilingSecurityInfo* info) {
+    return kernova::marks::checkParamFor(kernova::marks::flaggedKind(), info);
+}
+
+void ConvertRGBColorForDrawFontInfo(int colorNo, PDEDrawFontInfo* info) {
+    kernova::marks::convertColourFor(kernova::marks::flaggedKind(), colorNo, info);
 }
 
 void getAlphaFromDensity(uint16_t densityMax, int16_t densityMin, int16_t density, float* alpha) {

@@ -6,6 +6,7 @@
 
 #include "common/mark_helpers.h"
 #include "common/mark_text.h"
+#include "mark_kind.h"
 #include "mark_math.h"
 #include "mark_record_text.h"
 #include "text_units.h"
@@ -119,6 +120,13 @@ int getStrCount(Context* context, const _TilingSecurityInfo* info, const std::u1
 }
 
 void drawString(Context* context, const _TilingSecurityInfo* info, const char* text, double x, double y) {
+    kernova::marks::drawStringFor(kernova::marks::flaggedKind(), context, info, text, x, y);
+}
+
+}
+
+void kernova::marks::drawStringFor(MarkKind kind, Context* context, const _TilingSecurityInfo* info, const char* text,
+                                   double x, double y) {
     if (info == nullptr) {
         return;
     }
@@ -126,12 +134,10 @@ void drawString(Context* context, const _TilingSecurityInfo* info, const char* t
     d.xPos_float = static_cast<float>(x);
     d.yPos_float = static_cast<float>(y);
     d.angle_float = info->angle;
-    ConvertRGBColorForDrawFontInfo(info->colorNo, &d);
+    convertColourFor(kind, info->colorNo, &d);
     d.alpha_float = info->alpha;
     d.isUnder_BOOL = info->fontInfo.isUnderLine;
     const auto units = recordText(*info, text);
     prepareContext(context);
     CTFont_DrawString(context, units ? &*units : nullptr, d);
-}
-
 }

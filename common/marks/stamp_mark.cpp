@@ -7,9 +7,11 @@
 #include <string_view>
 
 #include "common/mark_helpers.h"
+#include "common/mark_draw_context.h"
 #include "common/results.h"
 #include "common/stamp_marks.h"
 #include "mark_canvas.h"
+#include "mark_kind.h"
 #include "mark_math.h"
 #include "platform/cf/url.h"
 #include "text_units.h"
@@ -18,13 +20,14 @@ namespace {
 
 using kernova::marks::kMaxMarkBitmapSide;
 using kernova::marks::kMaxTilesPerSide;
+using kernova::marks::MarkDrawContext;
+using kernova::marks::MarkKind;
 using kernova::marks::radiansOf;
 using kernova::marks::truncToInt;
 using platform::gfx::Context;
 using platform::gfx::Image;
 using platform::gfx::Rect;
 
-constexpr uint8_t kStampMark = 1;
 constexpr uint32_t kPDFPicture = 4;
 constexpr uint32_t kPNGPicture = 5;
 constexpr uint32_t kJPEGPicture = 6;
@@ -140,8 +143,16 @@ int drawPicture(Context* context, const _TilingSecurityInfo& info, void** tileBu
 extern "C" {
 
 int drawTilingStampMark(Context* context, _TilingSecurityInfo* info) {
-    securityTipe = kStampMark;
-    const int code = checkParam(info);
+    kernova::marks::flagKind(MarkKind::Stamp);
+    return kernova::marks::drawStampMark(kernova::marks::entryPointContext(), context, info);
+}
+
+}
+
+// A stamp keeps nothing between marks yet; it takes the context like the
+// other drawers.
+int kernova::marks::drawStampMark(MarkDrawContext&, Context* context, _TilingSecurityInfo* info) {
+    const int code = checkParamFor(MarkKind::Stamp, info);
     if (code != 0) {
         return code;
     }
@@ -158,12 +169,10 @@ int drawTilingStampMark(Context* context, _TilingSecurityInfo* info) {
     context->translateCTM(info->movePoint.x, info->movePoint.y);
     int result = 0;
     if (info->securityType == kTextStamp) {
-        drawTilingTrustMarkToPage(context, &work);
+        drawTextOnPage(MarkKind::Stamp, context, &work);
     } else {
         result = drawPicture(context, work, &info->tileBuffer);
     }
     context->restoreGState();
     return result;
-}
-
 }

@@ -8,10 +8,12 @@
 
 #include "common/mark_helpers.h"
 #include "common/stamp_marks.h"
+#include "mark_kind.h"
 #include "mark_math.h"
 
 namespace {
 
+using kernova::marks::MarkKind;
 using kernova::marks::radiansOf;
 using kernova::marks::truncToInt;
 using platform::gfx::Context;
@@ -66,7 +68,7 @@ float startShift(const _TilingSecurityInfo& info, const std::vector<Measure>& me
 
 // Rows of strings over the record's area. Downward: rows from the top down
 // (0 to 45 degrees); otherwise from the bottom up (0 to -45 degrees).
-void drawRows(Context* context, const _TilingSecurityInfo& info, bool downward) {
+void drawRows(MarkKind kind, Context* context, const _TilingSecurityInfo& info, bool downward) {
     if (context == nullptr || info.stringCount == 0 || info.stringList == nullptr) {
         return;
     }
@@ -118,7 +120,7 @@ void drawRows(Context* context, const _TilingSecurityInfo& info, bool downward) 
         Measure m = measure(context, info, strings[k - 1]);
         float px = static_cast<float>(m.rect.origin.x);
         float py = downward ? height - lineHeight - static_cast<float>(r) * pitch : static_cast<float>(r) * pitch;
-        drawString(context, &info, strings[k - 1].c_str(), px, py);
+        kernova::marks::drawStringFor(kind, context, &info, strings[k - 1].c_str(), px, py);
         ++drawn;
         int inRow = 1;
         while (!checkDrawPoint(px, py, &info, area, m.rect) && inRow < maxRowStrings && drawn < kMaxDrawnStrings) {
@@ -131,7 +133,7 @@ void drawRows(Context* context, const _TilingSecurityInfo& info, bool downward) 
             py += step * sinT;
             k = k % count + 1;
             m = measure(context, info, strings[k - 1]);
-            drawString(context, &info, strings[k - 1].c_str(), px, py);
+            kernova::marks::drawStringFor(kind, context, &info, strings[k - 1].c_str(), px, py);
             ++drawn;
             ++inRow;
         }
@@ -157,7 +159,7 @@ struct Turn {
     bool downward;
 };
 
-void drawTurned(Context* context, const _TilingSecurityInfo* info, const Turn& turn) {
+void drawTurned(MarkKind kind, Context* context, const _TilingSecurityInfo* info, const Turn& turn) {
     if (context == nullptr || info == nullptr) {
         return;
     }
@@ -171,74 +173,85 @@ void drawTurned(Context* context, const _TilingSecurityInfo* info, const Turn& t
         turned.previewPaperRect.size.width = static_cast<float>(h);
         turned.previewPaperRect.size.height = static_cast<float>(w);
     }
-    drawRows(context, turned, turn.downward);
+    drawRows(kind, context, turned, turn.downward);
 }
 
 constexpr double kQuarter = std::numbers::pi / 2;
 constexpr double kHalf = std::numbers::pi;
 
+constexpr Turn k45to90{-90, true, false, kQuarter, true, false};
+constexpr Turn k90to135{-90, true, false, kQuarter, true, true};
+constexpr Turn k135to180{-180, true, true, kHalf, false, false};
+constexpr Turn kM45toM90{90, false, true, -kQuarter, true, true};
+constexpr Turn kM90toM135{90, false, true, -kQuarter, true, false};
+constexpr Turn kM135toM180{180, true, true, kHalf, false, true};
+
 }  // namespace
 
-extern "C" {
-
-void drawText0to45(Context* context, const _TilingSecurityInfo* info) {
-    if (info != nullptr) {
-        drawRows(context, *info, true);
-    }
-}
-
-void drawText0toM45(Context* context, const _TilingSecurityInfo* info) {
-    if (info != nullptr) {
-        drawRows(context, *info, false);
-    }
-}
-
-void drawText45to90(Context* context, const _TilingSecurityInfo* info) {
-    drawTurned(context, info, {-90, true, false, kQuarter, true, false});
-}
-
-void drawText90to135(Context* context, const _TilingSecurityInfo* info) {
-    drawTurned(context, info, {-90, true, false, kQuarter, true, true});
-}
-
-void drawText135to180(Context* context, const _TilingSecurityInfo* info) {
-    drawTurned(context, info, {-180, true, true, kHalf, false, false});
-}
-
-void drawTextM45toM90(Context* context, const _TilingSecurityInfo* info) {
-    drawTurned(context, info, {90, false, true, -kQuarter, true, true});
-}
-
-void drawTextM90toM135(Context* context, const _TilingSecurityInfo* info) {
-    drawTurned(context, info, {90, false, true, -kQuarter, true, false});
-}
-
-void drawTextM135toM180(Context* context, const _TilingSecurityInfo* info) {
-    drawTurned(context, info, {180, true, true, kHalf, false, true});
-}
-
-void drawTilingTrustMarkToPage(Context* context, const _TilingSecurityInfo* info) {
+void kernova::marks::drawTextOnPage(MarkKind kind, Context* context, const _TilingSecurityInfo* info) {
     if (info == nullptr) {
         return;
     }
     const float a = info->angle;
     if (a >= 0 && a <= 45) {
-        drawText0to45(context, info);
+        drawRows(kind, context, *info, true);
     } else if (a > 45 && a <= 90) {
-        drawText45to90(context, info);
+        drawTurned(kind, context, info, k45to90);
     } else if (a > 90 && a <= 135) {
-        drawText90to135(context, info);
+        drawTurned(kind, context, info, k90to135);
     } else if (a > 135 && a <= 180) {
-        drawText135to180(context, info);
+        drawTurned(kind, context, info, k135to180);
     } else if (a >= -45 && a < 0) {
-        drawText0toM45(context, info);
+        drawRows(kind, context, *info, false);
     } else if (a >= -90 && a < -45) {
-        drawTextM45toM90(context, info);
+        drawTurned(kind, context, info, kM45toM90);
     } else if (a >= -135 && a < -90) {
-        drawTextM90toM135(context, info);
+        drawTurned(kind, context, info, kM90toM135);
     } else if (a >= -180 && a < -135) {
-        drawTextM135toM180(context, info);
+        drawTurned(kind, context, info, kM135toM180);
     }
+}
+
+extern "C" {
+
+void drawText0to45(Context* context, const _TilingSecurityInfo* info) {
+    if (info != nullptr) {
+        drawRows(kernova::marks::flaggedKind(), context, *info, true);
+    }
+}
+
+void drawText0toM45(Context* context, const _TilingSecurityInfo* info) {
+    if (info != nullptr) {
+        drawRows(kernova::marks::flaggedKind(), context, *info, false);
+    }
+}
+
+void drawText45to90(Context* context, const _TilingSecurityInfo* info) {
+    drawTurned(kernova::marks::flaggedKind(), context, info, k45to90);
+}
+
+void drawText90to135(Context* context, const _TilingSecurityInfo* info) {
+    drawTurned(kernova::marks::flaggedKind(), context, info, k90to135);
+}
+
+void drawText135to180(Context* context, const _TilingSecurityInfo* info) {
+    drawTurned(kernova::marks::flaggedKind(), context, info, k135to180);
+}
+
+void drawTextM45toM90(Context* context, const _TilingSecurityInfo* info) {
+    drawTurned(kernova::marks::flaggedKind(), context, info, kM45toM90);
+}
+
+void drawTextM90toM135(Context* context, const _TilingSecurityInfo* info) {
+    drawTurned(kernova::marks::flaggedKind(), context, info, kM90toM135);
+}
+
+void drawTextM135toM180(Context* context, const _TilingSecurityInfo* info) {
+    drawTurned(kernova::marks::flaggedKind(), context, info, kM135toM180);
+}
+
+void drawTilingTrustMarkToPage(Context* context, const _TilingSecurityInfo* info) {
+    kernova::marks::drawTextOnPage(kernova::marks::flaggedKind(), context, info);
 }
 
 bool checkDrawPoint(double x, double y, const _TilingSecurityInfo* info, Rect area, Rect text) {

@@ -7,23 +7,27 @@
 #include <cmath>
 #include <string>
 
+#include "common/mark_draw_context.h"
 #include "common/mark_helpers.h"
 #include "common/mark_text.h"
 #include "common/results.h"
 #include "common/stamp_marks.h"
 #include "mark_canvas.h"
+#include "mark_kind.h"
 #include "mark_math.h"
 #include "mark_record_text.h"
 #include "text_units.h"
 
 namespace {
 
+using kernova::marks::MarkDrawContext;
+using kernova::marks::MarkKind;
+using kernova::marks::TrustMarkLayoutCache;
 using kernova::marks::truncToInt;
 using platform::gfx::Color;
 using platform::gfx::Context;
 using platform::gfx::Rect;
 
-constexpr uint8_t kTrustMark = 0;
 constexpr uint16_t kOnce = 1;
 constexpr uint16_t kTiled = 2;
 constexpr uint16_t kWhite = 10;
@@ -45,13 +49,13 @@ std::u16string recordUnits(const _TilingSecurityInfo& info, const char* text) {
 
 // One string split over the layout's lines: what fits line 1, then what
 // fits line 2 of the rest, then line 3; what is left over is not drawn.
-int drawSplit(Context* context, const _TilingSecurityInfo& info, const std::u16string& text,
+int drawSplit(MarkKind kind, Context* context, const _TilingSecurityInfo& info, const std::u16string& text,
               const TrustMarkTilingInfo& layout) {
     if (layout.lineCount < 1 || layout.lineCount > 3) {
         return 0;
     }
     if (layout.lineCount == 1) {
-        return drawTrustMarkTileCFString(context, &info, &text, 1, true, &layout);
+        return kernova::marks::drawTrustMarkLine(kind, context, &info, &text, 1, true, &layout);
     }
     size_t used = 0;
     int result = 0;
@@ -64,15 +68,15 @@ int drawSplit(Context* context, const _TilingSecurityInfo& info, const std::u16s
             part.resize(static_cast<size_t>(fit));
         }
         used += part.size();
-        result = drawTrustMarkTileCFString(context, &info, &part, line, true, &layout);
+        result = kernova::marks::drawTrustMarkLine(kind, context, &info, &part, line, true, &layout);
     }
     return result;
 }
 
 // Strings 1 to count as lines 1 to count, each centred when its line is
 // longer than its frame.
-int drawStrings(Context* context, const _TilingSecurityInfo& info, const std::u16string* strings, int count,
-                const TrustMarkTilingInfo& layout) {
+int drawStrings(MarkKind kind, Context* context, const _TilingSecurityInfo& info, const std::u16string* strings,
+                int count, const TrustMarkTilingInfo& layout) {
     int result = 0;
     for (int line = 1; line <= count && result == 0; ++line) {
         const std::u16string& text = strings[line - 1];
@@ -80,7 +84,7 @@ int drawStrings(Context* context, const _TilingSecurityInfo& info, const std::u1
         platform::gfx::Point origin;
         getCFStringRect(context, &info, &text, &frame, &origin);
         const bool centre = layout.size[line - 1].length > frame.size.width;
-        result = drawTrustMarkTileCFString(context, &info, &text, line, centre, &layout);
+        result = kernova::marks::drawTrustMarkLine(kind, context, &info, &text, line, centre, &layout);
     }
     return result;
 }
@@ -106,7 +110,8 @@ void beginMark(Context* context, const _TilingSecurityInfo& info, _TilingSecurit
 
 // The preview's tiles: one tile drawn into an opaque bitmap, then laid over
 // the area row by row from the top.
-int drawPreviewTiles(Context* context, const _TilingSecurityInfo& work, const Color& tint) {
+int drawPreviewTiles(TrustMarkLayoutCache& cache, Context* context, const _TilingSecurityInfo& work,
+                     const Color& tint) {
     const kernova::marks::WhiteBitmap tile = kernova::marks::makeWhiteBitmap(
         truncToInt(work.trustMarkTileRect.size.width), truncToInt(work.trustMarkTileRect.size.height));
     if (!tile.context) {
@@ -114,7 +119,7 @@ int drawPreviewTiles(Context* context, const _TilingSecurityInfo& work, const Co
     }
     tile.context->setFillColor(tint);
     tile.context->fillRect(Rect::make(0, 0, tile.width, tile.height));
-    const int result = drawTilingTrustMarkToTile(tile.context.get(), &work);
+    const int result = kernova::marks::drawTrustMarkTile(MarkKind::Trust, cache, tile.context.get(), &work);
     if (result != 0) {
         return result;
     }
@@ -147,8 +152,29 @@ int drawPreviewTiles(Context* context, const _TilingSecurityInfo& work, const Co
 extern "C" {
 
 int drawTilingTrustMark(Context* context, const _TilingSecurityInfo* info) {
-    securityTipe = kTrustMark;
-    const int code = checkParam(info);
+    kernova::marks::flagKind(MarkKind::Trust);
+    return kernova::marks::drawTrustMark(kernova::marks::entryPointContext(), context, info);
+}
+
+int drawTilingTrustMarkToPDE(Context* context, const _TilingSecurityInfo* info) {
+    kernova::marks::flagKind(MarkKind::Trust);
+    return kernova::marks::drawTrustMarkPreview(kernova::marks::entryPointContext(), context, info);
+}
+
+int drawTilingTrustMarkToTile(Context* context, const _TilingSecurityInfo* info) {
+    return kernova::marks::drawTrustMarkTile(kernova::marks::flaggedKind(), kernova::marks::entryPointContext().layouts,
+                                             context, info);
+}
+
+int drawTrustMarkTileCFString(Context* context, const _TilingSecurityInfo* info, const std::u16string* text,
+                              int line, bool centre, const TrustMarkTilingInfo* layout) {
+    return kernova::marks::drawTrustMarkLine(kernova::marks::flaggedKind(), context, info, text, line, centre, layout);
+}
+
+}
+
+int kernova::marks::drawTrustMark(MarkDrawContext& state, Context* context, const _TilingSecurityInfo* info) {
+    const int code = checkParamFor(MarkKind::Trust, info);
     if (code != 0) {
         return code;
     }
@@ -162,17 +188,16 @@ int drawTilingTrustMark(Context* context, const _TilingSecurityInfo* info) {
     beginMark(context, *info, work);
     int result = 0;
     if (info->tilingType == kTiled) {
-        result = drawTilingTrustMarkToTile(context, &work);
+        result = drawTrustMarkTile(MarkKind::Trust, state.layouts, context, &work);
     } else if (info->tilingType == kOnce) {
-        drawTilingTrustMarkToPage(context, &work);
+        drawTextOnPage(MarkKind::Trust, context, &work);
     }
     context->restoreGState();
     return result;
 }
 
-int drawTilingTrustMarkToPDE(Context* context, const _TilingSecurityInfo* info) {
-    securityTipe = kTrustMark;
-    const int code = checkParam(info);
+int kernova::marks::drawTrustMarkPreview(MarkDrawContext& state, Context* context, const _TilingSecurityInfo* info) {
+    const int code = checkParamFor(MarkKind::Trust, info);
     if (code != 0) {
         return code;
     }
@@ -191,17 +216,18 @@ int drawTilingTrustMarkToPDE(Context* context, const _TilingSecurityInfo* info) 
     const Color tint = tintOf(info->colorNo, tintAlpha);
     int result = 0;
     if (info->tilingType == kTiled) {
-        result = drawPreviewTiles(context, work, tint);
+        result = drawPreviewTiles(state.layouts, context, work, tint);
     } else if (info->tilingType == kOnce) {
         context->setFillColor(tint);
         context->fillRect(Rect::make(0, 0, info->previewPaperRect.size.width, info->previewPaperRect.size.height));
-        drawTilingTrustMarkToPage(context, &work);
+        drawTextOnPage(MarkKind::Trust, context, &work);
     }
     context->restoreGState();
     return result;
 }
 
-int drawTilingTrustMarkToTile(Context* context, const _TilingSecurityInfo* info) {
+int kernova::marks::drawTrustMarkTile(MarkKind kind, TrustMarkLayoutCache& cache, Context* context,
+                                      const _TilingSecurityInfo* info) {
     if (context == nullptr || info == nullptr) {
         return kernova::kUnusableArgument;
     }
@@ -228,22 +254,23 @@ int drawTilingTrustMarkToTile(Context* context, const _TilingSecurityInfo* info)
         }
     }
     TrustMarkTilingInfo layout{};
-    getTrustMarkTilingInfo(context, &work, widths[0], widths[1], widths[2], &layout);
+    trustMarkTilingInfo(cache, context, &work, widths[0], widths[1], widths[2], &layout);
     work.fontInfo.fontSize = static_cast<float>(layout.size[0].height);
 
     if (count == 1) {
-        return drawSplit(context, work, recordUnits(work, strings[0].c_str()), layout);
+        return drawSplit(kind, context, work, recordUnits(work, strings[0].c_str()), layout);
     }
     const int lines = std::min(count, 3);
     std::u16string units[3];
     for (int i = 0; i < lines; ++i) {
         units[i] = recordUnits(work, strings[i].c_str());
     }
-    return drawStrings(context, work, units, lines, layout);
+    return drawStrings(kind, context, work, units, lines, layout);
 }
 
-int drawTrustMarkTileCFString(Context* context, const _TilingSecurityInfo* info, const std::u16string* text,
-                              int line, bool centre, const TrustMarkTilingInfo* layout) {
+int kernova::marks::drawTrustMarkLine(MarkKind kind, Context* context, const _TilingSecurityInfo* info,
+                                      const std::u16string* text, int line, bool centre,
+                                      const TrustMarkTilingInfo* layout) {
     if (info == nullptr || layout == nullptr || line < 1 || line > 3) {
         return kernova::kUnusableArgument;
     }
@@ -254,7 +281,7 @@ int drawTrustMarkTileCFString(Context* context, const _TilingSecurityInfo* info,
     d.fontSize_float = static_cast<float>(layout->size[line - 1].height);
     d.angle_float = info->angle;
     d.isUnder_BOOL = info->fontInfo.isUnderLine;
-    ConvertRGBColorForDrawFontInfo(info->colorNo, &d);
+    convertColourFor(kind, info->colorNo, &d);
     d.alpha_float = info->alpha;
     d.isDrawCenter_BOOL = centre ? 1 : 0;
     d.LineWidth_float = static_cast<float>(layout->size[line - 1].length);
@@ -262,6 +289,4 @@ int drawTrustMarkTileCFString(Context* context, const _TilingSecurityInfo* info,
     d.yPos_float = static_cast<float>(layout->start[line - 1].y);
     kernova::marks::prepareContext(context);
     return CTFont_DrawString(context, text, d);
-}
-
 }

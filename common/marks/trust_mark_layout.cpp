@@ -1,5 +1,6 @@
 // How many lines a trust-mark tile takes, at which size, and which bands;
-// the last layout is cached for the preview, which asks again and again.
+// the last layout is kept in the caller's cache for the preview, which asks
+// again and again.
 
 #include "common/trust_mark_layout.h"
 
@@ -7,7 +8,9 @@
 #include <cmath>
 #include <string>
 
+#include "common/mark_draw_context.h"
 #include "common/mark_helpers.h"
+#include "mark_kind.h"
 #include "text_units.h"
 
 namespace {
@@ -28,35 +31,6 @@ std::u16string unitsOf(const _TilingSecurityInfo& info, int n) {
 
 int fitting(Context* context, const _TilingSecurityInfo& info, const std::u16string& text, float length) {
     return getStrCount(context, &info, &text, length);
-}
-
-struct LayoutKey {
-    float width = 0;
-    float height = 0;
-    float angle = 0;
-    float lineSpace = 0;
-    float fontSize = 0;
-    uint32_t fontID = 0;
-    uint16_t lineCount = 0;
-    float stringLength[3] = {0, 0, 0};
-};
-
-bool sameKey(const LayoutKey& a, const LayoutKey& b) {
-    return a.width == b.width && a.height == b.height && a.angle == b.angle && a.lineSpace == b.lineSpace &&
-           a.fontSize == b.fontSize && a.fontID == b.fontID && a.lineCount == b.lineCount &&
-           a.stringLength[0] == b.stringLength[0] && a.stringLength[1] == b.stringLength[1] &&
-           a.stringLength[2] == b.stringLength[2];
-}
-
-// The process-wide cache of the last layout; one mark is laid out at a time.
-struct LayoutCache {
-    LayoutKey key;
-    TrustMarkTilingInfo info{};
-};
-
-LayoutCache& cache() {
-    static LayoutCache last;
-    return last;
 }
 
 void setLine(TrustMarkTilingInfo* layout, int line, const TrustMarkLineBand& band) {
@@ -141,6 +115,15 @@ void checkFontSize(Context* context, const _TilingSecurityInfo* info, int lineCo
 
 void getTrustMarkTilingInfo(Context* context, const _TilingSecurityInfo* info, float width1, float width2,
                             float width3, TrustMarkTilingInfo* layout) {
+    kernova::marks::trustMarkTilingInfo(kernova::marks::entryPointContext().layouts, context, info, width1, width2,
+                                        width3, layout);
+}
+
+}
+
+void kernova::marks::trustMarkTilingInfo(TrustMarkLayoutCache& cache, Context* context,
+                                         const _TilingSecurityInfo* info, float width1, float width2, float width3,
+                                         TrustMarkTilingInfo* layout) {
     if (info == nullptr || layout == nullptr) {
         return;
     }
@@ -150,10 +133,10 @@ void getTrustMarkTilingInfo(Context* context, const _TilingSecurityInfo* info, f
     const float lineSpace = info->strBlank;
     const float f = info->fontInfo.fontSize;
     const int n = info->stringCount;
-    const LayoutKey key{w, h, angle, lineSpace, f, info->fontInfo.fontID, info->stringCount, {width1, width2, width3}};
-    LayoutCache& last = cache();
-    if (sameKey(key, last.key)) {
-        *layout = last.info;
+    const TrustMarkLayoutKey key{
+        w, h, angle, lineSpace, f, info->fontInfo.fontID, info->stringCount, {width1, width2, width3}};
+    if (const std::optional<TrustMarkTilingInfo> kept = cache.find(key)) {
+        *layout = *kept;
         return;
     }
 
@@ -248,8 +231,5 @@ void getTrustMarkTilingInfo(Context* context, const _TilingSecurityInfo* info, f
         setLine(layout, 1, c3);
         setLine(layout, 2, b3);
     }
-    last.key = key;
-    last.info = *layout;
-}
-
+    cache.keep(key, *layout);
 }

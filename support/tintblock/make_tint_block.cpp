@@ -23,7 +23,7 @@ uint64_t roundUp(uint64_t v, uint64_t step)
 
 }  // namespace
 
-CMakeTintBlock::CMakeTintBlock() : tables_(ticketTables()) {}
+CMakeTintBlock::CMakeTintBlock(TicketStore& ticket) : ticket_(ticket), tables_(ticket.tables()) {}
 
 CMakeTintBlock::~CMakeTintBlock() = default;
 
@@ -68,12 +68,12 @@ int CMakeTintBlock::InitTintBlock(const _t_TBConfig* config, const _t_TBcallback
 
 int CMakeTintBlock::setTicketValue(uint8_t plane)
 {
-    return beginTBticket(plane);
+    return ticket_.beginTBticket(plane);
 }
 
 int CMakeTintBlock::freeTicketValue()
 {
-    return endTBticket();
+    return ticket_.endTBticket();
 }
 
 void CMakeTintBlock::SetDataLevel(uint8_t level)

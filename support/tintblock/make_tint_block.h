@@ -14,7 +14,8 @@ namespace tindrel {
 
 class CMakeTintBlock {
 public:
-    CMakeTintBlock();
+    // The generator reads its plane into the store's tables and frees them.
+    explicit CMakeTintBlock(TicketStore& ticket);
     virtual ~CMakeTintBlock();
     CMakeTintBlock(const CMakeTintBlock&) = delete;
     CMakeTintBlock& operator=(const CMakeTintBlock&) = delete;
@@ -107,6 +108,7 @@ private:
     // Camouflage source column and row of every tile column and row.
     std::vector<uint32_t> backColumn_;
     std::vector<uint32_t> backRow_;
+    TicketStore& ticket_;
     TicketTables& tables_;
 };
 

@@ -16,9 +16,6 @@ using platform::cf::Data;
 using platform::cf::Dict;
 using platform::cf::Value;
 
-TicketTables gTicketTables;
-std::optional<Value> gTicketDic;
-
 const Value* member(const Dict& d, std::string_view key)
 {
     const auto it = d.find(key);
@@ -93,12 +90,7 @@ std::optional<double> level(const Dict& d, std::string_view key)
 
 }  // namespace
 
-TicketTables& ticketTables()
-{
-    return gTicketTables;
-}
-
-int setTBticket(const char* path)
+int TicketStore::setTBticket(const char* path)
 {
     if (path == nullptr) {
         return kTBTicketErr;
@@ -107,16 +99,16 @@ int setTBticket(const char* path)
     if (read.status == platform::cf::ReadStatus::Missing || read.status == platform::cf::ReadStatus::Unreadable) {
         return kTBTicketErr;
     }
-    gTicketDic.reset();
+    ticket_.reset();
     if (read.ok()) {
-        gTicketDic = std::move(read.value);
+        ticket_ = std::move(read.value);
     }
     return kTBNoErr;
 }
 
-int beginTBticket(uint8_t plane)
+int TicketStore::beginTBticket(uint8_t plane)
 {
-    const Dict* root = gTicketDic ? gTicketDic->asDict() : nullptr;
+    const Dict* root = ticket_ ? ticket_->asDict() : nullptr;
     if (root == nullptr) {
         return kTBTicketErr;
     }
@@ -128,18 +120,18 @@ int beginTBticket(uint8_t plane)
     if (planeValue == nullptr) {
         return kTBTicketErr;
     }
-    return TBticket(gTicketTables).newTBticket(planeValue);
+    return TBticket(tables_).newTBticket(planeValue);
 }
 
-int endTBticket()
+int TicketStore::endTBticket()
 {
-    gTicketTables = TicketTables{};
+    tables_ = TicketTables{};
     return kTBNoErr;
 }
 
-int releaseTBticket()
+int TicketStore::releaseTBticket()
 {
-    gTicketDic.reset();
+    ticket_.reset();
     return kTBNoErr;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The tint-block ticket: one property list per printer model with a plane
-// dictionary under "C", "M" and "K". The library keeps one loaded ticket
+// dictionary under "C", "M" and "K". A ticket store holds one loaded ticket
 // and the tables of the plane last read from it.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/cf/value.h"
@@ -45,22 +46,31 @@ struct TicketTables {
     double gLevel_Max = 0;
 };
 
-// The library's tables.
-TicketTables& ticketTables();
+// One loaded ticket and the tables of its plane in use; a generator works
+// on the store it was made with, so generators with stores of their own may
+// run side by side.
+class TicketStore {
+public:
+    // Loads the ticket file (UTF-8 path): 0, or 2000 without path or file. A
+    // file that is no property list loads as no ticket.
+    int setTBticket(const char* path);
 
-// Loads the ticket file (UTF-8 path): 0, or 2000 without path or file. A
-// file that is no property list loads as no ticket.
-int setTBticket(const char* path);
+    // Reads the plane ("C" 0, "M" 1, "K" otherwise, "K" when the plane is
+    // missing) into the tables: 0 or a ticket code.
+    int beginTBticket(uint8_t plane);
 
-// Reads the plane ("C" 0, "M" 1, "K" otherwise, "K" when the plane is
-// missing) into the tables: 0 or a ticket code.
-int beginTBticket(uint8_t plane);
+    // Frees the tables: 0.
+    int endTBticket();
 
-// Frees the tables: 0.
-int endTBticket();
+    // Releases the loaded ticket: 0.
+    int releaseTBticket();
 
-// Releases the loaded ticket: 0.
-int releaseTBticket();
+    TicketTables& tables() { return tables_; }
+
+private:
+    std::optional<platform::cf::Value> ticket_;
+    TicketTables tables_;
+};
 
 // Reads one plane dictionary into the tables, checking every table against
 // the sizes it declares and the cells against the low matrix's tile.

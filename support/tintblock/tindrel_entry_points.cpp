@@ -1,5 +1,5 @@
-// The framework's plain entry points over the library's single generator
-// and ticket: one caller at a time.
+// The framework's plain entry points over one generator and ticket: one
+// caller at a time.
 
 #include "tindrel_entry_points.h"
 
@@ -11,62 +11,85 @@
 
 namespace {
 
-std::unique_ptr<tindrel::CMakeTintBlock> gCMakeTintBlock;
+struct EntryPointState {
+    tindrel::TicketStore ticket;
+    std::unique_ptr<tindrel::CMakeTintBlock> generator;
+};
+
+// The entry points take no handle, so the ticket and generator they work
+// on are the process's own.
+EntryPointState& state()
+{
+    static EntryPointState entryPoints;
+    return entryPoints;
+}
 
 }  // namespace
 
+tindrel::TicketTables& tindrel::ticketTables()
+{
+    return state().ticket.tables();
+}
+
 extern "C" int alloc_TintBlock(const char* ticketPath)
 {
-    return tindrel::setTBticket(ticketPath);
+    return state().ticket.setTBticket(ticketPath);
 }
 
 extern "C" int init_TintBlock(const _t_TBConfig* config, const _t_TBcallbackFunctions* callbacks)
 {
+    auto& generator = state().generator;
     // A generator left from an earlier call is replaced and freed.
-    gCMakeTintBlock.reset();
+    generator.reset();
     try {
-        gCMakeTintBlock = std::make_unique<tindrel::CMakeTintBlock>();
+        generator = std::make_unique<tindrel::CMakeTintBlock>(state().ticket);
     } catch (const std::bad_alloc&) {
         return kTBMemoryErr;
     }
-    return gCMakeTintBlock->InitTintBlock(config, callbacks);
+    return generator->InitTintBlock(config, callbacks);
 }
 
 extern "C" uint32_t getImageInfo_TintBlock(_t_TBinfo* info)
 {
-    return gCMakeTintBlock ? gCMakeTintBlock->getImageInfo_TintBlock(info) : 0;
+    const auto& generator = state().generator;
+    return generator ? generator->getImageInfo_TintBlock(info) : 0;
 }
 
 extern "C" int start_TintBlock(void)
 {
-    return gCMakeTintBlock ? gCMakeTintBlock->AAM_HT() : kTBConfigErr;
+    const auto& generator = state().generator;
+    return generator ? generator->AAM_HT() : kTBConfigErr;
 }
 
 extern "C" int run_TintBlock(void* buffer)
 {
-    return gCMakeTintBlock ? gCMakeTintBlock->run_TB(buffer) : kTBConfigErr;
+    const auto& generator = state().generator;
+    return generator ? generator->run_TB(buffer) : kTBConfigErr;
 }
 
 extern "C" uint32_t getImageSize_TintBlock(void)
 {
-    return gCMakeTintBlock ? gCMakeTintBlock->getTBImageSize() : 0;
+    const auto& generator = state().generator;
+    return generator ? generator->getTBImageSize() : 0;
 }
 
 extern "C" uint32_t getMemorySize_TintBlock(void)
 {
-    return gCMakeTintBlock ? gCMakeTintBlock->getMemorySize() : 0;
+    const auto& generator = state().generator;
+    return generator ? generator->getMemorySize() : 0;
 }
 
 extern "C" int free_TintBlock(void)
 {
-    if (gCMakeTintBlock) {
-        gCMakeTintBlock->freeTintBlock();
-        gCMakeTintBlock.reset();
+    auto& generator = state().generator;
+    if (generator) {
+        generator->freeTintBlock();
+        generator.reset();
     }
     return kTBNoErr;
 }
 
 extern "C" int release_TintBlock(void)
 {
-    return tindrel::releaseTBticket();
+    return state().ticket.releaseTBticket();
 }

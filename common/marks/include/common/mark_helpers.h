@@ -12,8 +12,10 @@
 
 extern "C" {
 
-// The kind of mark being drawn: 0 trust mark, 1 stamp mark. Process-wide:
-// one mark is drawn at a time.
+// The kind of mark last drawn: 0 trust mark, 1 stamp mark. The mark drawers
+// set it; checkParam, the palette and the text drawers read it as their
+// kind when called by name. Drawers do not depend on it: each passes its own
+// kind down, so marks on several threads draw as they would alone.
 KERNOVA_EXPORT extern uint8_t securityTipe;
 
 // 0, or the code of the last rule the record breaks (-10 angle, -13 no
