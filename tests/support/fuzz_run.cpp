@@ -25,6 +25,7 @@
 #endif
 #endif
 #ifdef VORNA_FUZZ_SANITIZED
+#include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -175,6 +176,22 @@ void onCrashSignal(int signal)
     ::raise(signal);
 }
 
+#ifdef VORNA_FUZZ_SANITIZED
+// GCC links the undefined-behaviour runtime as a library of its own with
+// its own death callback; the plain call reaches the address sanitizer's.
+void setDeathCallbacks(void (*callback)())
+{
+    __sanitizer_set_death_callback(callback);
+    if (void* library = ::dlopen("libubsan.so.1", RTLD_NOW | RTLD_NOLOAD)) {
+        using SetCallback = void (*)(void (*)());
+        if (auto set = reinterpret_cast<SetCallback>(::dlsym(library, "__sanitizer_set_death_callback"))) {
+            set(callback);
+        }
+        ::dlclose(library);
+    }
+}
+#endif
+
 void installCrashHooks()
 {
     struct sigaction action{};
@@ -185,14 +202,14 @@ void installCrashHooks()
         ::sigaction(kCrashSignals[i], &action, &savedActions[i]);
     }
 #ifdef VORNA_FUZZ_SANITIZED
-    __sanitizer_set_death_callback(keepCrashInput);
+    setDeathCallbacks(keepCrashInput);
 #endif
 }
 
 void removeCrashHooks()
 {
 #ifdef VORNA_FUZZ_SANITIZED
-    __sanitizer_set_death_callback(nullptr);
+    setDeathCallbacks(nullptr);
 #endif
     for (size_t i = 0; i < kCrashSignals.size(); ++i) {
         ::sigaction(kCrashSignals[i], &savedActions[i], nullptr);

@@ -15,11 +15,11 @@ struct MutatorOptions {
     int maxEdits = 4;
     // Byte strings worth splicing in (markers, keys, length octets), besides
     // the boundary values.
-    std::vector<std::string> tokens;
+    std::vector<std::string> tokens{};
     // When not empty, every byte the mutator writes comes from here: no bit
     // flips and no boundary values, for parsers whose interesting inputs
     // live in a small character set.
-    std::string alphabet;
+    std::string alphabet{};
 };
 
 // The same seed and options give the same mutations on every machine: the
