@@ -18,6 +18,7 @@
 #include "platform/iolink/xio.h"
 #include "test_support/cupsd.h"
 #include "test_support/fuzz_run.h"
+#include "test_support/harness_rule.h"
 #include "test_support/printer_sim.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
@@ -72,7 +73,7 @@ protected:
     void SetUp() override
     {
         if (!cupsd_->running()) {
-            GTEST_SKIP() << "no private scheduler: " << cupsd_->error();
+            VORNA_SKIP_OR_FAIL("no private scheduler: " << cupsd_->error());
         }
         ASSERT_TRUE(ready_ && printer_->running()) << cupsd_->error() << printer_->error();
     }

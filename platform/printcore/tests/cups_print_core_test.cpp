@@ -6,6 +6,7 @@
 #include "platform/printcore/fake_print_core.h"
 #include "platform/printcore/printer.h"
 #include "test_support/cupsd.h"
+#include "test_support/harness_rule.h"
 #include "test_support/run_command.h"
 
 namespace {
@@ -46,7 +47,7 @@ protected:
     void SetUp() override
     {
         if (!cupsd_.running()) {
-            GTEST_SKIP() << "cupsd cannot run here: " << cupsd_.error();
+            VORNA_SKIP_OR_FAIL("cupsd cannot run here: " << cupsd_.error());
         }
     }
 

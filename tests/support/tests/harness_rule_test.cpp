@@ -30,7 +30,7 @@ TEST(HarnessRule, CiTrueMeansTheHarnessMustStart)
 TEST(HarnessRule, FailsUnderCi)
 {
     const ScopedEnv ci("CI", "true");
-    EXPECT_FATAL_FAILURE(skipOrFail(), "a test harness did not start under CI=true: no agent: 42");
+    EXPECT_FATAL_FAILURE(skipOrFail(), "a test harness or peer is missing under CI=true: no agent: 42");
 }
 
 TEST(HarnessRule, SkipsOtherwise)

@@ -1,7 +1,8 @@
 #pragma once
 // What a test does when a service harness (private cupsd, snmpd, printer
-// simulator) cannot start: skip on a developer machine, fail under CI, where
-// bootstrap installed everything and a skip would hide a broken road.
+// simulator) cannot start, or a peer tool that bootstrap installs is
+// missing: skip on a developer machine, fail under CI, where bootstrap
+// installed everything and a skip would hide a broken road.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ bool harnessMustStart();
 #define VORNA_SKIP_OR_FAIL(reason)                                                          \
     do {                                                                                    \
         if (::test_support::harnessMustStart()) {                                           \
-            FAIL() << "a test harness did not start under CI=true: " << reason;             \
+            FAIL() << "a test harness or peer is missing under CI=true: " << reason;             \
         }                                                                                   \
         GTEST_SKIP() << reason;                                                             \
     } while (false)
