@@ -1,6 +1,7 @@
 // Seeded mutation runs over the readers of files that other processes and
 // users leave in shared folders, and over dictionaries of any shape.
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <random>
@@ -12,14 +13,13 @@
 #include "common/app_state_files.h"
 #include "common/launch_params.h"
 #include "common/preference_files.h"
-#include "fuzz_mutate.h"
 #include "platform/cf/plist.h"
 #include "pref_test_util.h"
+#include "test_support/fuzz_run.h"
 
 namespace {
 
 namespace cf = platform::cf;
-using kernova_test::mutate;
 using kernova_test::PrefFilesTest;
 
 constexpr int kIterations = 3000;
@@ -63,10 +63,20 @@ TEST_F(PrefFilesTest, ReadersOfSharedFilesStayInsideTheirRecords)
         {caches + "/Q_HB", std::string("\0\0\x01\x02", 4)},
         {caches + "/Q_AppMonitorInfo", std::string(260, '\x01')},
     };
-    std::mt19937 random(20240611);
-    for (int i = 0; i < kIterations; ++i) {
-        const Seed& seed = seeds[static_cast<size_t>(i) % seeds.size()];
-        root_.writeFile(seed.path, mutate(seed.bytes, random));
+    // An input is the file's path in the root, a line end and the file's
+    // bytes; only the bytes are mutated.
+    test_support::FuzzRun fuzz("shared_files", 20240611);
+    const auto make = [&](int round) {
+        const Seed& seed = seeds[static_cast<size_t>(round) % seeds.size()];
+        return seed.path + "\n" + fuzz.mutator().mutate(seed.bytes);
+    };
+    const auto check = [&](const std::string& input) {
+        const size_t lineEnd = input.find('\n');
+        ASSERT_NE(lineEnd, std::string::npos) << "no path line";
+        const std::string path = input.substr(0, lineEnd);
+        ASSERT_TRUE(std::any_of(seeds.begin(), seeds.end(), [&](const Seed& seed) { return seed.path == path; }))
+            << "not a shared file the readers take: " << path;
+        root_.writeFile(path, input.substr(lineEnd + 1));
 
         std::array<uint8_t, 792> buffer{};
         readAndDeleteLaunchFile(buffer.data());
@@ -85,7 +95,9 @@ TEST_F(PrefFilesTest, ReadersOfSharedFilesStayInsideTheirRecords)
         int32_t value = 0;
         readAndDeleteVPWFile("Q", &value);
         isVPWPrintMonitorFlag("Q");
-    }
+    };
+    fuzz.replayCorpus(check);
+    fuzz.rounds(kIterations, make, check);
 }
 
 cf::Value randomValue(std::mt19937& random)

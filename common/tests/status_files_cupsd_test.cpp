@@ -9,6 +9,7 @@
 #include "os_version.h"
 #include "platform/core/clock.h"
 #include "test_support/cupsd.h"
+#include "test_support/harness_rule.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -21,7 +22,7 @@ TEST(StatusFilesWithScheduler, LocalQueueKeepsItsFileUnknownQueueIsLogged)
 {
     test_support::Cupsd cupsd;
     if (!cupsd.running()) {
-        GTEST_SKIP() << "cupsd cannot run here: " << cupsd.error();
+        VORNA_SKIP_OR_FAIL("cupsd cannot run here: " << cupsd.error());
     }
     ASSERT_TRUE(cupsd.addQueue("Office")) << cupsd.error();
 

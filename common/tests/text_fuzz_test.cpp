@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -11,11 +10,9 @@
 
 #include "common/hex_text.h"
 #include "common/text_strings.h"
-#include "fuzz_mutate.h"
+#include "test_support/fuzz_run.h"
 
 namespace {
-
-using kernova_test::mutate;
 
 constexpr int kIterations = 4000;
 
@@ -33,16 +30,16 @@ TEST(TextFuzz, DecodersStayInsideTheirBuffers)
         "303132333435", "01A2ff", "0123abcd", "DEADBEEF3031323334353637", "8F", "12345",
         "?>4:0141",     "YW Jj\nZA==", "YQ==YQ==", "a/b//c",          "",   "\x80\x7F\n",
     };
-    std::mt19937 random(20240611);
-    for (int i = 0; i < kIterations; ++i) {
-        const std::string input = mutate(seeds[static_cast<size_t>(i) % seeds.size()], random);
+    test_support::FuzzRun fuzz("hex_text", 20240611);
+    test_support::Mutator& random = fuzz.mutator();
+    fuzz.run(kIterations, seeds, [&](const std::string& input) {
 
         std::vector<char> reply = terminated(input);
         const char* cursor = reply.data();
         const char* const end = reply.data() + reply.size();
         for (int field = 0; field < 64 && cursor < end; ++field) {
             uint32_t value = 0;
-            const int32_t width = static_cast<int32_t>(random() % 10);
+            const int32_t width = static_cast<int32_t>(random.below(10));
             const char* next = getFromHexstr(&value, cursor, width);
             ASSERT_GE(next, cursor);
             ASSERT_LT(next, end);
@@ -73,9 +70,9 @@ TEST(TextFuzz, DecodersStayInsideTheirBuffers)
         const unsigned char* written = Base64Decode(input.data(), input.data() + input.size(), bytes.data());
         ASSERT_LE(written, bytes.data() + bytes.size());
 
-        std::vector<char> set = terminated(mutate("/", random));
+        std::vector<char> set = terminated(random.mutate("/"));
         strRStr(reply.data(), set.data());
-    }
+    });
 }
 
 }  // namespace

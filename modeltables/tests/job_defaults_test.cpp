@@ -1,13 +1,44 @@
-// PPGetDefaultVP4Param2: the default job settings of a model.
+// PPGetDefaultVP4Param2: the default job settings of a model, as reviewed
+// dumps of whole models and as the rules that derive single settings.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <string>
 
+#include "job_defaults_dump.h"
 #include "model_files.h"
+#include "test_support/harness_files.h"
 
 namespace modeltables_test {
 namespace {
+
+// Compares the record's dump with the reviewed file <name>.txt, line by line
+// so that a difference names its field. VORNA_UPDATE_GOLDEN=1 writes the
+// file instead; review the change before committing it.
+void expectReviewedDump(const std::string& name, const _VP4Param& param) {
+    const std::filesystem::path file = std::filesystem::path(VORNA_JOB_DEFAULTS_DIR) / (name + ".txt");
+    const std::string dump = dumpJobDefaults(param);
+    if (const char* update = std::getenv("VORNA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
+        ASSERT_TRUE(test_support::writeTextFile(file, dump)) << file;
+        return;
+    }
+    const std::string expected = test_support::readTextFile(file);
+    ASSERT_FALSE(expected.empty()) << "no reviewed dump " << file << "; write it with VORNA_UPDATE_GOLDEN=1";
+    std::istringstream dumped(dump);
+    std::istringstream reviewed(expected);
+    std::string line;
+    std::string want;
+    while (std::getline(reviewed, want)) {
+        ASSERT_TRUE(std::getline(dumped, line)) << "the dump ends before " << want;
+        EXPECT_EQ(line, want);
+    }
+    EXPECT_FALSE(std::getline(dumped, line)) << "the dump goes on with " << line;
+}
 
 class JobDefaultsTest : public ::testing::Test {
 protected:
@@ -21,51 +52,8 @@ protected:
     test_support::TempRoot root;
 };
 
-TEST_F(JobDefaultsTest, ModelWithOnlyMajorVersion) {
-    auto p = defaults({});
-    EXPECT_EQ(p->pageSetup.paper, 8);
-    EXPECT_EQ(p->pageSetup.orientation, 1);
-    EXPECT_EQ(p->pageSetup.enlarge, 100);
-    EXPECT_EQ(p->print.copies, 1);
-    EXPECT_EQ(p->print.endPage, 9999);
-    EXPECT_EQ(p->print.presetColor, 2);
-    EXPECT_EQ(p->print.settingMode, 1);
-    EXPECT_EQ(p->printCommon.drawingMode, 1);
-    EXPECT_EQ(p->printCommon.paperType, 2);
-    EXPECT_EQ(p->printCommon.colorMode, 0);
-    EXPECT_EQ(p->printCommon.printingMode, 3);
-    EXPECT_EQ(p->printCommon.reserveJobMode, 1);
-    EXPECT_EQ(p->printCommon.reserveJobUserName[0], 0);
-    EXPECT_EQ(p->printSetting.halftone, 1);
-    EXPECT_EQ(p->printSetting.fontSet, -1);
-    EXPECT_EQ(p->printSetting.useMXT, 1);
-    EXPECT_EQ(p->printSetting.autoDiscrim, 1);
-    EXPECT_EQ(p->printSetting.detaCompressForm, 2);
-    EXPECT_EQ(p->printSetting.luminosityConv, 25);
-    EXPECT_EQ(p->printSetting.bookletSeparateSheet, 1);
-    EXPECT_EQ(p->printSetting.LUTOutRate, 0);
-    EXPECT_EQ(p->printSetting.characterClear, 0);
-    EXPECT_EQ(p->colorCorrection.colorCorrectionType, 1);
-    EXPECT_EQ(p->colorCorrection.gammaRevision, 2);
-    EXPECT_EQ(p->colorCorrection.qwdMemColor, 1);
-    EXPECT_EQ(p->layout.fitPageSize, 8);
-    EXPECT_EQ(p->layout.stampColor, 1);
-    EXPECT_EQ(p->layout.stampDensity, 0);
-    EXPECT_EQ(p->layout.stampMarkNo, 0);
-    EXPECT_EQ(p->layout.staplepos, 1);
-    EXPECT_EQ(p->layout.security.trustMarkColor, -1);
-    EXPECT_EQ(p->layout.security.trustMarkString, 0);
-    EXPECT_EQ(p->layout.stampMarkRect.origin.x, 0.0);
-    EXPECT_EQ(p->layout.stampMarkRect.size.width, 5.0);
-    EXPECT_EQ(p->layout.stampMarkRect.size.height, 5.0);
-    EXPECT_EQ(p->layout.fontInformation.fontValue1, 0u);
-    EXPECT_EQ(p->layout.reserve[0], 0);
-    EXPECT_EQ(p->pgiParam.PGIQuality, 2);
-    EXPECT_EQ(p->pgiParam.PGIBrightnessAdjust, 3);
-    EXPECT_EQ(p->halftoneParam.HTImageAdjust, 2);
-    EXPECT_EQ(p->halftoneParam.HTBrightnessAdjust, 3);
-    EXPECT_EQ(p->reservePointer, nullptr);
-    EXPECT_EQ(p->reserve[255], 0);
+TEST_F(JobDefaultsTest, ModelWithOnlyMajorVersionMatchesItsReviewedDump) {
+    expectReviewedDump("only-major-version", *defaults({}));
 }
 
 TEST_F(JobDefaultsTest, ValuesTakenFromTheModel) {
@@ -187,19 +175,30 @@ TEST_F(JobDefaultsTest, FailureLeavesRecordAlone) {
     EXPECT_TRUE(sameBytes(*param, *before));
 }
 
-TEST_F(JobDefaultsTest, ReferenceModel) {
-    auto p = patternRecord<_VP4Param>(0x11);
-    ASSERT_EQ(PPGetDefaultVP4Param2(179, p.get()), 0);
-    EXPECT_EQ(p->pageSetup.paper, 8);
-    EXPECT_EQ(p->printCommon.colorMode, 1);
-    EXPECT_EQ(p->printCommon.drawingMode, 2);
-    EXPECT_EQ(p->printCommon.printingMode, 3);
-    EXPECT_EQ(p->printCommon.paperType, 1);
-    EXPECT_EQ(p->layout.stampColor, 2);
-    EXPECT_EQ(p->layout.stampMarkNo, 1);
-    EXPECT_EQ(p->layout.security.trustMarkColor, 1);
-    EXPECT_EQ(p->layout.footerCenter, 3);
-    EXPECT_EQ(p->printSetting.LUTOutRate, 100);
+TEST_F(JobDefaultsTest, EverySampleModelMatchesItsReviewedDump) {
+    // The staged sample models, found by their bundles so that a new one
+    // cannot go without its dump.
+    std::set<std::string> models;
+    for (const auto& entry : std::filesystem::directory_iterator(root.path(kResources))) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("Printer") && name.ends_with(".bundle")) {
+            models.insert(name.substr(0, name.size() - 7));
+        }
+    }
+    ASSERT_EQ(models.size(), 17u);
+    for (const std::string& model : models) {
+        SCOPED_TRACE(model);
+        auto p = patternRecord<_VP4Param>(0x77);
+        ASSERT_EQ(PPGetDefaultVP4Param2(std::stoi(model.substr(7)), p.get()), 0);
+        expectReviewedDump(model, *p);
+    }
+    // No dump is left over from a model that is gone.
+    std::set<std::string> dumps;
+    for (const auto& entry : std::filesystem::directory_iterator(VORNA_JOB_DEFAULTS_DIR)) {
+        dumps.insert(entry.path().stem().string());
+    }
+    models.insert("only-major-version");
+    EXPECT_EQ(dumps, models);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model_files.h"
+#include "test_support/fuzz_run.h"
 
 namespace modeltables_test {
 namespace {
@@ -26,9 +27,10 @@ const char* const kKeys[] = {
     "dotCorrectionEnableFor600dpi", "value300dpi", "WarningNumberDefault",
 };
 
-class Mutator {
+// Model dictionaries of random shape, for the readers' walks.
+class RandomModel {
 public:
-    explicit Mutator(uint32_t seed) : rng_(seed) {}
+    explicit RandomModel(uint32_t seed) : rng_(seed) {}
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
@@ -77,22 +79,6 @@ public:
         return dict;
     }
 
-    std::string mutateBytes(std::string text) {
-        const char* snippets[] = {"<integer>", "</integer>", "<real>nan</real>", "<true/>", "<array>",
-                                  "</array>", "<dict>", "</dict>", "<string>", "&amp;", "<key>PaperAreaList</key>"};
-        const int edits = 1 + below(6);
-        for (int k = 0; k < edits && !text.empty(); ++k) {
-            const size_t at = static_cast<size_t>(below(static_cast<int>(text.size())));
-            switch (below(4)) {
-                case 0: text[at] = static_cast<char>(below(256)); break;
-                case 1: text.erase(at, static_cast<size_t>(below(40))); break;
-                case 2: text.insert(at, snippets[below(std::size(snippets))]); break;
-                default: text.insert(at, text.substr(at, static_cast<size_t>(below(200)))); break;
-            }
-        }
-        return text;
-    }
-
 private:
     std::mt19937 rng_;
 };
@@ -108,24 +94,46 @@ void readEverything() {
     PPGetDefaultVP4Param2(kId, &param);
 }
 
+// The model file's text as an input: both tests replay the same corpus.
+void readModelText(const test_support::TempRoot& root, const std::string& text) {
+    writeModelText(root, kId, text);
+    readEverything();
+}
+
 TEST(ModelFileFuzzTest, RandomValues) {
     test_support::TempRoot root;
-    Mutator m(20240601);
-    for (int round = 0; round < 1000; ++round) {
-        writeModel(root, kId, m.randomDict(0));
-        readEverything();
-    }
+    RandomModel m(20240601);
+    test_support::FuzzRun fuzz("model_file", 20240601);
+    const auto check = [&](const std::string& text) { readModelText(root, text); };
+    fuzz.replayCorpus(check);
+    fuzz.rounds(
+        1000,
+        [&](int) {
+            Dict keys = m.randomDict(0);
+            keys.try_emplace("MajorVersion", Value(1));
+            return platform::cf::writeXmlPlist(Value(std::move(keys)));
+        },
+        check);
 }
 
 TEST(ModelFileFuzzTest, MutatedText) {
     test_support::TempRoot root;
-    Mutator m(77);
+    RandomModel m(77);
+    test_support::FuzzRun fuzz("model_file", 77,
+                               {.maxEdits = 6,
+                                .tokens = {"<integer>", "</integer>", "<real>nan</real>", "<true/>", "<array>",
+                                           "</array>", "<dict>", "</dict>", "<string>", "&amp;",
+                                           "<key>PaperAreaList</key>"}});
     const std::string base = platform::cf::writeXmlPlist(Value(m.randomDict(0)));
-    for (int round = 0; round < 1000; ++round) {
-        const std::string seed = round % 10 == 0 ? platform::cf::writeXmlPlist(Value(m.randomDict(0))) : base;
-        writeModelText(root, kId, m.mutateBytes(seed));
-        readEverything();
-    }
+    const auto check = [&](const std::string& text) { readModelText(root, text); };
+    fuzz.replayCorpus(check);
+    fuzz.rounds(
+        1000,
+        [&](int round) {
+            const std::string seed = round % 10 == 0 ? platform::cf::writeXmlPlist(Value(m.randomDict(0))) : base;
+            return fuzz.mutator().mutate(seed);
+        },
+        check);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "ber_test_util.h"
+#include "test_support/fuzz_run.h"
 
 namespace {
 
@@ -50,61 +51,17 @@ void checkLimits(const Packet& packet)
     }
 }
 
-Bytes mutate(Bytes data, std::mt19937& random)
-{
-    std::uniform_int_distribution<int> kinds(0, 6);
-    const int edits = 1 + static_cast<int>(random() % 4);
-    for (int e = 0; e < edits; ++e) {
-        const size_t at = data.empty() ? 0 : random() % data.size();
-        switch (kinds(random)) {
-        case 0:
-            if (!data.empty()) {
-                data[at] ^= static_cast<uint8_t>(1u << (random() % 8));
-            }
-            break;
-        case 1:
-            if (!data.empty()) {
-                data[at] = static_cast<uint8_t>(random());
-            }
-            break;
-        case 2:
-            data.insert(data.begin() + static_cast<long>(at), static_cast<uint8_t>(random()));
-            break;
-        case 3:
-            if (!data.empty()) {
-                data.erase(data.begin() + static_cast<long>(at));
-            }
-            break;
-        case 4:
-            data.resize(at);
-            break;
-        case 5: {
-            // Lengths are where decoders go wrong: try every long form.
-            static const uint8_t lengths[] = {0x80, 0x81, 0x82, 0x84, 0x85, 0xFF, 0x7F};
-            if (!data.empty()) {
-                data[at] = lengths[random() % sizeof lengths];
-            }
-            break;
-        }
-        default:
-            if (data.size() > 4) {
-                const size_t from = random() % (data.size() - 4);
-                data.insert(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(from),
-                            data.begin() + static_cast<long>(from + 4));
-            }
-            break;
-        }
-    }
-    return data;
-}
-
 TEST(BerFuzz, MutatedMessagesStayWithinTheirLimits)
 {
-    const std::vector<Bytes> corpus = seeds();
-    std::mt19937 random(20240611);
+    std::vector<std::string> messages;
+    for (const Bytes& seed : seeds()) {
+        messages.emplace_back(seed.begin(), seed.end());
+    }
+    // The mutator's boundary values hold every long form of a length.
+    test_support::FuzzRun fuzz("ber_message", 20240611);
     int decoded = 0;
-    for (int i = 0; i < kIterations; ++i) {
-        const Bytes message = mutate(corpus[static_cast<size_t>(i) % corpus.size()], random);
+    fuzz.run(kIterations, messages, [&](const std::string& input) {
+        const Bytes message(input.begin(), input.end());
         auto packet = newPacket();
         uint16_t messageLength = 0;
         // A copy of exactly the message's size lets the sanitizer see any read past it.
@@ -113,7 +70,7 @@ TEST(BerFuzz, MutatedMessagesStayWithinTheirLimits)
             ++decoded;
         }
         checkLimits(*packet);
-    }
+    });
     // The mutations leave some messages whole.
     EXPECT_GT(decoded, 0);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ber_test_util.h"
+#include "test_support/harness_rule.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
 
@@ -405,7 +406,7 @@ TEST(BerEncode, OpensslReadsOurMessages)
                                                  static_cast<std::streamsize>(message.size()));
     const auto parsed = test_support::runCommand({"openssl", "asn1parse", "-inform", "DER", "-in", file});
     if (parsed.exitCode == -1 || parsed.err.find("not found") != std::string::npos) {
-        GTEST_SKIP() << "openssl is not installed";
+        VORNA_SKIP_OR_FAIL("openssl is not installed");
     }
     ASSERT_EQ(parsed.exitCode, 0) << parsed.err;
     for (const char* line : {"OCTET STRING      :vorna", "cont [ 3 ]", "INTEGER           :012C",

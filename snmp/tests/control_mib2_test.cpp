@@ -240,138 +240,29 @@ TEST_F(Mib2Test, StatusJobListUsesTheThreadsTransport)
     EXPECT_EQ(list.getLength(), 1);
 }
 
-TEST_F(Mib2Test, TotalSheetsFollowTheFlagsAttribute)
+// Jobs with flags: the table run through both libraries.
+TEST_F(Mib2Test, TotalSheetsOfAJobWithoutFlagsAreNoCount)
 {
-    const struct {
-        uint32_t job;
-        short result;
-        uint32_t total;
-    } cases[] = {
-        {5, 0, 105},          // sheetsCompleted
-        {12, 0, 312},         // flags top bit: mediumSizeConsumed
-        {99, 0, 0xFFFFFFFF},  // no flags: no count
-    };
-    for (const auto& c : cases) {
-        uint32_t total = 0;
-        EXPECT_EQ(printer->SNMPGetTotalSheets(c.job, &total, nullptr), c.result) << c.job;
-        EXPECT_EQ(total, c.total) << c.job;
-    }
-    EXPECT_EQ(agent.requests()[0].oids[0], privateOid({1, 5, 7, 1, 1, 4, 1, 5, 401, 1}));
-    EXPECT_EQ(agent.requests()[0].types[0], snmp::kTypeInteger);
     uint32_t total = 0;
+    EXPECT_EQ(printer->SNMPGetTotalSheets(99, &total, nullptr), 0);
+    EXPECT_EQ(total, 0xFFFFFFFF);
+    total = 0;
     agent.script({kDrop});
     EXPECT_EQ(printer->SNMPGetTotalSheets(5, &total, nullptr), -1);
     EXPECT_EQ(total, 0xFFFFFFFFu);
 }
 
-TEST_F(Mib2Test, CopiesAreReadAndSetInTheColumnTheFlagsChoose)
+// Reading and setting copies: the table run through both libraries.
+TEST_F(Mib2Test, CopiesOfAnUnreachablePrinterFail)
 {
-    uint32_t copies = 0;
-    EXPECT_EQ(printer->SNMPJobCollationRequest(5, &copies, 0, 0), 0);
-    EXPECT_EQ(copies, 7u);
-    EXPECT_EQ(printer->SNMPJobCollationRequest(99, &copies, 0, 0), -1);
-    EXPECT_EQ(copies, 1u);
     agent.script({kDrop});
-    copies = 9;
+    uint32_t copies = 9;
     EXPECT_EQ(printer->SNMPJobCollationRequest(5, &copies, 0, 0), -1);
-
-    copies = 3;
-    EXPECT_EQ(printer->SNMPJobCollationRequest(5, &copies, 1, 12), 0);
-    EXPECT_EQ(agent.requests().back().oids[0], privateOid({1, 5, 7, 1, 1, 3, 1, 5, 402, 1}));
-    EXPECT_EQ(agent.requests().back().community, "vorna");
-    EXPECT_EQ(agent.requests().back().integers[0], 3u);
-    EXPECT_EQ(printer->SNMPJobCollationRequest(5, &copies, 1, 7), 0);
-    EXPECT_EQ(agent.requests().back().oids[0], privateOid({1, 5, 7, 1, 1, 3, 1, 5, 403, 1}));
-    EXPECT_EQ(printer->SNMPJobCollationRequest(5, &copies, 1, 99), -1);
 }
 
-TEST_F(Mib2Test, JobControlExchange)
-{
-    EXPECT_EQ(printer->SNMPJobControl(7, 40), 0);
-    std::vector<std::string> expected = {"set 4 =2"};
-    const auto rest = exchangeAfterLock(40);
-    expected.insert(expected.end(), rest.begin(), rest.end());
-    EXPECT_EQ(controlRequests(), expected);
-    EXPECT_EQ(agent.requests()[0].community, "vorna");
-    EXPECT_EQ(elapsedMillis(), 0u);
-}
-
-TEST_F(Mib2Test, LockRefusedForTwoSecondsThenTaken)
-{
-    agent.holdSets(controlOid(4, 7), kStartMillis + 2000);
-    EXPECT_EQ(printer->SNMPJobCancel(7), 0);
-    const auto seen = agent.requests();
-    std::vector<uint32_t> lockTicks;
-    for (const SeenRequest& request : seen) {
-        if (describeControl(request) == "set 4 =2") {
-            lockTicks.push_back(request.tick);
-        }
-    }
-    // Asked again after pauses of 100 ms, not in a flood.
-    ASSERT_EQ(lockTicks.size(), 21u);
-    for (size_t i = 1; i < lockTicks.size(); ++i) {
-        EXPECT_GE(lockTicks[i] - lockTicks[i - 1], 6u);
-    }
-    EXPECT_EQ(controlRequests(lockTicks.size()), exchangeAfterLock(1));
-    EXPECT_EQ(elapsedMillis(), 2000u);
-}
-
-TEST_F(Mib2Test, LockRefusedForMoreThanFiveSecondsFails)
-{
-    agent.holdSets(controlOid(4, 7), kStartMillis + 6000);
-    EXPECT_EQ(printer->SNMPJobControl(7, 1), -1);
-    const auto seen = agent.requests();
-    for (const SeenRequest& request : seen) {
-        EXPECT_EQ(describeControl(request), "set 4 =2");
-        EXPECT_LT(request.tick - seen.front().tick, 300u);
-    }
-    EXPECT_EQ(seen.size(), 50u);
-    EXPECT_EQ(elapsedMillis(), 5000u);
-}
-
-TEST_F(Mib2Test, LockHeldElsewhereAnswersOne)
-{
-    agent.holdSets(controlOid(4, 7), kStartMillis + 1000, true);
-    EXPECT_EQ(printer->SNMPJobControl(7, 1), 0);
-    EXPECT_EQ(elapsedMillis(), 1000u);
-
-    // Still held when the time is up: no success.
-    agent.holdSets(controlOid(4, 7), kStartMillis + 60000, true);
-    const size_t before = agent.requests().size();
-    EXPECT_EQ(printer->SNMPJobControl(7, 1), -1);
-    EXPECT_EQ(controlRequests(before).back(), "set 4 =2");
-}
-
-TEST_F(Mib2Test, ExchangeWaitsForTheReadyColumn)
-{
-    agent.setInteger(controlOid(9, 7), 1);
-    agent.changeAt(controlOid(9, 7), kStartMillis + 3000, 0);
-    EXPECT_EQ(printer->SNMPJobControl(7, 1), 0);
-    EXPECT_EQ(elapsedMillis(), 3000u);
-    EXPECT_EQ(controlRequests().back(), "set 7 x000000008a0b0c0d");
-
-    agent.setInteger(controlOid(9, 7), 1);
-    agent.changeAt(controlOid(9, 7), kStartMillis + 60000, 0);
-    const size_t before = agent.requests().size();
-    EXPECT_EQ(printer->SNMPJobControl(7, 1), -1);
-    EXPECT_EQ(controlRequests(before).back(), "get 9");
-    EXPECT_EQ(elapsedMillis(), 3000u + 5000u);
-}
-
-TEST_F(Mib2Test, ExchangeStopsAtTheFirstFailedStep)
-{
-    // The key's Get gets no reply: nothing more is sent.
-    agent.script({kAnswer, kDrop});
-    EXPECT_EQ(printer->SNMPJobControl(7, 1), -1);
-    EXPECT_EQ(controlRequests(), (std::vector<std::string>{"set 4 =2", "get 5"}));
-    // A job without a control table.
-    EXPECT_EQ(printer->SNMPJobCancel(5), -1);
-    // An unreachable printer.
-    agent.script({kDrop});
-    EXPECT_EQ(printer->SNMPJobCancel(7), -1);
-}
-
-TEST_F(Mib2Test, JobNumberByName)
+// Names that have rows and names that do not: the table run through both
+// libraries.
+TEST_F(Mib2Test, JobNumberByNameBesideALongerRow)
 {
     // The row of "AB": the table, the name padded with zeros, then 1.
     Oid row = privateOid({1, 5, 2, 1, 1, 3, 65, 66});
@@ -386,16 +277,6 @@ TEST_F(Mib2Test, JobNumberByName)
     uint32_t job = 0;
     EXPECT_EQ(printer->SNMPGetJobNumber(name, &job), 0);
     EXPECT_EQ(job, 7u);
-    Oid expected = privateOid({1, 5, 2, 1, 1, 3, 65, 66});
-    expected.resize(114, 0);
-    EXPECT_EQ(agent.requests().back().pdu, snmp::kGetNextRequest);
-    EXPECT_EQ(agent.requests().back().oids[0], expected);
-
-    // "AA" has no row: the next row is "AB"'s, which is not the answer.
-    uint8_t missing[] = "AA";
-    job = 99;
-    EXPECT_EQ(printer->SNMPGetJobNumber(missing, &job), -1);
-    EXPECT_EQ(job, 99u);
 
     // Longer than the request can carry: refused without a request.
     std::string tooLong(102, 'x');
@@ -403,20 +284,6 @@ TEST_F(Mib2Test, JobNumberByName)
     EXPECT_EQ(printer->SNMPGetJobNumber(reinterpret_cast<uint8_t*>(tooLong.data()), &job), -1);
     EXPECT_EQ(printer->SNMPGetJobNumber(nullptr, &job), -1);
     EXPECT_EQ(agent.requests().size(), before);
-}
-
-TEST_F(Mib2Test, HeldJobIsFoundByItsHostJobNumber)
-{
-    uint32_t job = 0;
-    EXPECT_EQ(printer->SNMPGetRelationJobNo(kHostJob, &job, nullptr), 0);
-    EXPECT_EQ(job, 7u);
-    // Job 12 has the host number 321 too, but is not held.
-    agent.setInteger(jmOid({3, 1, 1, 2, 1, 7}), 5);
-    job = 0;
-    EXPECT_EQ(printer->SNMPGetRelationJobNo(kHostJob, &job, nullptr), 0);
-    EXPECT_EQ(job, 0u);
-    agent.script({kDrop});
-    EXPECT_EQ(printer->SNMPGetRelationJobNo(kHostJob, &job, nullptr), EAGAIN);
 }
 
 TEST_F(Mib2Test, ControlSupport)

@@ -34,7 +34,10 @@ public:
         }
         const auto& [bytes, sender] = inbox_.front();
         received = std::min(size, bytes.size());
-        std::memcpy(buffer, bytes.data(), received);
+        // A mutated reply may be empty: nothing to copy, and no pointer to copy from.
+        if (received > 0) {
+            std::memcpy(buffer, bytes.data(), received);
+        }
         from = sender;
         inbox_.pop_front();
         return 0;
@@ -131,33 +134,12 @@ void FakeAgent::mutateReplies(uint32_t seed)
 {
     std::lock_guard lock(lock_);
     mutating_ = true;
-    random_.seed(seed);
+    mutator_ = test_support::Mutator(seed);
 }
 
 std::vector<uint8_t> FakeAgent::mutated(std::vector<uint8_t> reply)
 {
-    if (reply.empty()) {
-        return reply;
-    }
-    const auto pick = [&](size_t bound) { return std::uniform_int_distribution<size_t>(0, bound - 1)(random_); };
-    for (size_t edits = 1 + pick(4); edits > 0; --edits) {
-        switch (pick(4)) {
-        case 0:
-            reply[pick(reply.size())] = static_cast<uint8_t>(pick(256));
-            break;
-        case 1:
-            reply[pick(reply.size())] ^= static_cast<uint8_t>(1u << pick(8));
-            break;
-        case 2:
-            reply.resize(pick(reply.size()) + 1);
-            break;
-        default:
-            reply.insert(reply.begin() + static_cast<std::ptrdiff_t>(pick(reply.size())),
-                         static_cast<uint8_t>(pick(256)));
-            break;
-        }
-    }
-    return reply;
+    return reply.empty() ? reply : mutator_.mutate(reply);
 }
 
 void FakeAgent::script(std::initializer_list<Script> scripts)

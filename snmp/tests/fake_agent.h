@@ -14,12 +14,12 @@
 #include <initializer_list>
 #include <map>
 #include <mutex>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "snmp/snmp_access.h"
 #include "test_oids.h"
+#include "test_support/mutator.h"
 
 namespace snmp_test {
 
@@ -109,7 +109,7 @@ private:
     std::map<Oid, Hold> holds_;
     std::multimap<Oid, Change> changes_;
     bool mutating_ = false;
-    std::mt19937 random_;
+    test_support::Mutator mutator_{0};
     std::deque<Script> scripts_;
     std::function<void(const SeenRequest&)> hook_;
     std::vector<SeenRequest> requests_;

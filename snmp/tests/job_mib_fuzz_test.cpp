@@ -6,12 +6,14 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "job_mib_agent.h"
 #include "netquery_session.h"
 #include "platform/core/clock.h"
 #include "snmp/netquery.h"
 #include "snmp/snmp_control_mib2.h"
+#include "test_support/fuzz_run.h"
 
 namespace {
 
@@ -40,7 +42,6 @@ TEST(JobMibFuzz, MutatedRepliesAreReadSafely)
     Oid row = privateOid({1, 5, 2, 1, 1, 3, 65});
     row.resize(115, 1);
     agent.setInteger(row, 7);
-    agent.mutateReplies(0x5eed);
 
     SNMPUDPControlMib2 printer("127.0.0.1", agent.factory());
     printer.SNMPEnableReserveJob(1);
@@ -49,8 +50,12 @@ TEST(JobMibFuzz, MutatedRepliesAreReadSafely)
     ASSERT_NE(session, nullptr);
     VORNANetqueryEnableReserveJob(1);
 
+    // A round's input is the seed of its reply mutations: a kept seed
+    // replays the same replies to the same requests.
+    test_support::FuzzRun fuzz("job_mib_replies", 0x5eed);
     uint8_t name[] = "A";
-    for (int round = 0; round < kRounds; ++round) {
+    const auto check = [&](const std::string& input) {
+        agent.mutateReplies(static_cast<uint32_t>(std::stoul(input)));
         SNMPList list(sizeof(SNMPJobList));
         printer.SNMPGetJobList(&list, nullptr);
         for (int i = 0; i < list.getLength(); ++i) {
@@ -83,7 +88,9 @@ TEST(JobMibFuzz, MutatedRepliesAreReadSafely)
         int count = 0;
         VORNANetqueryGetSubmissionID(session.get(), &count);
         VORNANetqueryJobControl(session.get(), 7, 1);
-    }
+    };
+    fuzz.replayCorpus(check);
+    fuzz.rounds(kRounds, [&](int) { return std::to_string(fuzz.mutator().next()); }, check);
     VORNANetqueryEnableReserveJob(0);
     // Enough exchanges went through to mean something.
     EXPECT_GT(agent.requests().size(), 5000u);

@@ -269,49 +269,8 @@ TEST_F(NetqueryTest, CountsWalkTheirTables)
     EXPECT_EQ(count, 1);
 }
 
-TEST_F(NetqueryTest, JobNumberByName)
-{
-    Oid row = privateOid({1, 5, 2, 1, 1, 3, 65, 66});
-    row.resize(114, 0);
-    row.push_back(1);
-    agent.setInteger(row, 7);
-    int job = 0;
-    EXPECT_EQ(VORNANetqueryGetJobNumber(handle(), "AB", &job), 0);
-    EXPECT_EQ(job, 7);
-    Oid expected = privateOid({1, 5, 2, 1, 1, 3, 65, 66});
-    expected.resize(114, 0);
-    EXPECT_EQ(agent.requests().back().oids[0], expected);
-    job = 3;
-    EXPECT_EQ(VORNANetqueryGetJobNumber(handle(), "AC", &job), -1);
-    EXPECT_EQ(job, 3);
-}
-
-TEST_F(NetqueryTest, JobControlExchange)
-{
-    agent.holdSets(controlOid(4, 7), kStartMillis + 2000);
-    EXPECT_EQ(VORNANetqueryJobCancel(handle(), 7), 0);
-    std::vector<std::string> seen;
-    for (const SeenRequest& request : agent.requests()) {
-        seen.push_back(describeControl(request));
-    }
-    EXPECT_EQ(seen.size(), 21u + 8u);
-    EXPECT_EQ(std::vector<std::string>(seen.begin() + 21, seen.end()), exchangeAfterLock(1));
-    EXPECT_EQ(elapsedMillis(), 2000u);
-
-    agent.holdSets(controlOid(4, 7), kStartMillis + 9000);
-    EXPECT_EQ(VORNANetqueryJobControl(handle(), 7, 48), -1);
-    EXPECT_EQ(elapsedMillis(), 2000u + 5000u);
-    EXPECT_EQ(describeControl(agent.requests().back()), "set 4 =2");
-
-    // A step whose round trip fails ends the exchange.
-    clock.advance(3000);
-    agent.script({kAnswer, kAnswer, kDrop});
-    const size_t before = agent.requests().size();
-    EXPECT_EQ(VORNANetqueryJobControl(handle(), 7, 48), -1);
-    EXPECT_EQ(agent.requests().size(), before + 3);
-}
-
-TEST_F(NetqueryTest, Copies)
+// Reading and setting copies: the table run through both libraries.
+TEST_F(NetqueryTest, CopiesAreOnlyReadThroughTheFirstCall)
 {
     int copies = 0;
     EXPECT_EQ(VORNANetqueryCollationRequest(handle(), 5, &copies, 1), -1);
@@ -319,39 +278,14 @@ TEST_F(NetqueryTest, Copies)
     // Only the low 16 bits of set count.
     EXPECT_EQ(VORNANetqueryCollationRequest(handle(), 5, &copies, 0x10000), 0);
     EXPECT_EQ(copies, 7);
-    EXPECT_EQ(VORNANetqueryCollationRequest(handle(), 99, &copies, 0), -1);
-    EXPECT_EQ(copies, 1);
-
-    copies = 4;
-    EXPECT_EQ(VORNANetqueryCollationRequest2(handle(), 5, &copies, 12), 0);
-    EXPECT_EQ(agent.requests().back().oids[0], privateOid({1, 5, 7, 1, 1, 3, 1, 5, 402, 1}));
-    EXPECT_EQ(agent.requests().back().integers[0], 4u);
-    EXPECT_EQ(agent.requests().back().pdu, snmp::kSetRequest);
-    EXPECT_EQ(VORNANetqueryCollationRequest2(handle(), 5, &copies, 5), 0);
-    EXPECT_EQ(agent.requests().back().oids[0], privateOid({1, 5, 7, 1, 1, 3, 1, 5, 403, 1}));
-    EXPECT_EQ(VORNANetqueryCollationRequest2(handle(), 5, &copies, 99), -1);
 }
 
-TEST_F(NetqueryTest, TotalSheets)
+// Jobs with flags: the table run through both libraries.
+TEST_F(NetqueryTest, TotalSheetsOfAJobWithoutFlagsLeaveTheCountAlone)
 {
-    int total = 0;
-    EXPECT_EQ(VORNANetqueryGetTotalSheets(handle(), 5, &total), 0);
-    EXPECT_EQ(total, 105);
-    EXPECT_EQ(VORNANetqueryGetTotalSheets(handle(), 12, &total), 0);
-    EXPECT_EQ(total, 312);
-    total = 42;
+    int total = 42;
     EXPECT_EQ(VORNANetqueryGetTotalSheets(handle(), 99, &total), -1);
     EXPECT_EQ(total, 42);
-}
-
-TEST_F(NetqueryTest, HeldJobIsFoundByItsHostJobNumber)
-{
-    int job = 0;
-    EXPECT_EQ(VORNANetqueryGetRelationJobNo(handle(), static_cast<int>(kHostJob), &job, nullptr), 0);
-    EXPECT_EQ(job, 7);
-    job = 0;
-    EXPECT_EQ(VORNANetqueryGetRelationJobNo(handle(), 999, &job, nullptr), 0);
-    EXPECT_EQ(job, 0);
 }
 
 TEST(NetqueryHelpers, StrCopyAndTheCoder)

@@ -16,6 +16,7 @@
 #include "snmp/netquery.h"
 #include "snmp/snmp_control_mib2.h"
 #include "snmp/snmp_settings.h"
+#include "test_support/harness_rule.h"
 #include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
 
@@ -126,7 +127,7 @@ protected:
 TEST_F(SnmpdJobMibTest, BothLibrariesListTheSameJobs)
 {
     if (!start()) {
-        GTEST_SKIP() << agent->error();
+        VORNA_SKIP_OR_FAIL(agent->error());
     }
     ASSERT_TRUE(printer->IsOK());
     ASSERT_NE(session, nullptr);
@@ -198,7 +199,7 @@ TEST_F(SnmpdJobMibTest, BothLibrariesListTheSameJobs)
 TEST_F(SnmpdJobMibTest, HeldJobIsFoundByItsHostJobNumberAndJobsByName)
 {
     if (!start()) {
-        GTEST_SKIP() << agent->error();
+        VORNA_SKIP_OR_FAIL(agent->error());
     }
     uint32_t job = 0;
     EXPECT_EQ(printer->SNMPGetRelationJobNo(kHostJob, &job, nullptr), 0);
@@ -221,7 +222,7 @@ TEST_F(SnmpdJobMibTest, HeldJobIsFoundByItsHostJobNumberAndJobsByName)
 TEST_F(SnmpdJobMibTest, StatusTextStaysWithinItsBuffers)
 {
     if (!start()) {
-        GTEST_SKIP() << agent->error();
+        VORNA_SKIP_OR_FAIL(agent->error());
     }
     char status[512 + 16];
     std::memset(status, 0x55, sizeof status);
@@ -240,7 +241,7 @@ TEST_F(SnmpdJobMibTest, LockRefusedForTwoSecondsThenTheCommandGoesOut)
     platform::core::SimulatedClock clock(1'000'000'000);
     platform::core::ScopedClock scoped(clock);
     if (!start(20)) {
-        GTEST_SKIP() << agent->error();
+        VORNA_SKIP_OR_FAIL(agent->error());
     }
     EXPECT_EQ(printer->SNMPJobCancel(7), 0);
     std::vector<std::string> expected(21, "4.1.7 integer 2");
@@ -256,7 +257,7 @@ TEST_F(SnmpdJobMibTest, LockRefusedForMoreThanFiveSecondsFails)
     platform::core::SimulatedClock clock(1'000'000'000);
     platform::core::ScopedClock scoped(clock);
     if (!start(1000)) {
-        GTEST_SKIP() << agent->error();
+        VORNA_SKIP_OR_FAIL(agent->error());
     }
     EXPECT_EQ(VORNANetqueryJobControl(session.get(), 7, 48), -1);
     EXPECT_EQ(controlSets(), std::vector<std::string>(50, "4.1.7 integer 2"));

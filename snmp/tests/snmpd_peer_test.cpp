@@ -12,6 +12,7 @@
 #include "platform/core/root.h"
 #include "snmp/snmp_control_mib1.h"
 #include "snmp/snmp_settings.h"
+#include "test_support/harness_rule.h"
 #include "test_support/run_command.h"
 #include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
@@ -68,7 +69,7 @@ protected:
     {
         agent = std::make_unique<Snmpd>(jobMib());
         if (!agent->running()) {
-            GTEST_SKIP() << agent->error();
+            VORNA_SKIP_OR_FAIL(agent->error());
         }
         platform::cf::Value settings;
         settings.set(snmp::kKeyWriteCommunity, "letmein");

@@ -3,7 +3,6 @@
 // read outside its buffer (run under the sanitizers).
 
 #include <cstring>
-#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include "cmdaccess/request_packets.h"
 #include "direct_test_support.h"
 #include "scripted_printer.h"
+#include "test_support/fuzz_run.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -31,7 +31,6 @@ TEST(DirectStatusFuzz, MutatedRepliesOnEveryRoad)
     platform::core::SimulatedClock clock;
     const platform::core::ScopedClock clockGuard(clock);
     cmdaxa_test::SegmentSweeper sweeper;
-    std::mt19937 random(20240611);
 
     struct Model {
         int32_t id;
@@ -50,40 +49,38 @@ TEST(DirectStatusFuzz, MutatedRepliesOnEveryRoad)
                                     packet(kREQMAINTEINFO00),  packet(kREQSETTINGINFO00)};
     const unsigned char codes[] = {'P', 'Q', 0x10, 0x11, 0x14, 5, 6, 7, 0};
 
-    const auto bytes = [&](size_t size) {
-        std::string text(size, '\0');
-        for (char& c : text) {
-            c = static_cast<char>(random());
-        }
-        return text;
-    };
-    for (int round = 0; round < 800; ++round) {
-        Model& model = models[random() % std::size(models)];
+    // A round's input is the seed its printer's replies are drawn from.
+    test_support::FuzzRun fuzz("direct_status", 20240611);
+    const auto check = [&](const std::string& input) {
+        test_support::Mutator random(static_cast<uint32_t>(std::stoul(input)));
+        Model& model = models[random.below(std::size(models))];
         ScriptedPrinter printer(clock);
         printer.waitMillis = 3000;
         for (const std::string& request : requests) {
-            for (unsigned count = random() % 3; count > 0; --count) {
-                std::string reply = bytes(random() % 300);
+            for (unsigned count = random.below(3); count > 0; --count) {
+                std::string reply = random.bytes(random.below(300));
                 if (!reply.empty()) {
-                    reply[0] = static_cast<char>(codes[random() % std::size(codes)]);
+                    reply[0] = static_cast<char>(codes[random.below(std::size(codes))]);
                 }
                 printer.replies[request].push_back(reply);
             }
         }
-        if (random() % 2 == 0) {
-            std::string line = "@ZRK STATUS CODE=" + bytes(random() % 300);
-            if (random() % 2 == 0) {
+        if (random.below(2) == 0) {
+            std::string line = "@ZRK STATUS CODE=" + random.bytes(random.below(300));
+            if (random.below(2) == 0) {
                 line.replace(17, 0, "ST:");
             }
             printer.statusLines.push_back(line);
         }
         _ZRKStatus status{};
         status.printerID = static_cast<int16_t>(model.id);
-        status.pIOXType = static_cast<int16_t>(1 + random() % 15);
-        const _ModuleType type = random() % 2 == 0 ? kModuleTypeCommandFilter : kModuleTypeOther;
-        ASSERT_EQ(getStatusFromPrinterSub(&printer, &model.env, &status, type), 0) << round;
+        status.pIOXType = static_cast<int16_t>(1 + random.below(15));
+        const _ModuleType type = random.below(2) == 0 ? kModuleTypeCommandFilter : kModuleTypeOther;
+        ASSERT_EQ(getStatusFromPrinterSub(&printer, &model.env, &status, type), 0) << input;
         ASSERT_FALSE(printer.isOpen);
-    }
+    };
+    fuzz.replayCorpus(check);
+    fuzz.rounds(800, [&](int) { return std::to_string(fuzz.mutator().next()); }, check);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "common/zrk_status.h"
 #include "platform/core/clock.h"
 #include "test_support/cupsd.h"
+#include "test_support/harness_rule.h"
 #include "test_support/printer_sim.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
@@ -121,7 +122,7 @@ protected:
     void SetUp() override
     {
         if (!cupsd_->running()) {
-            GTEST_SKIP() << "no private scheduler: " << cupsd_->error();
+            VORNA_SKIP_OR_FAIL("no private scheduler: " << cupsd_->error());
         }
         ASSERT_TRUE(ready_ && printer_->running()) << cupsd_->error() << printer_->error();
         printer_->setStatusReplies({kStatusLine});

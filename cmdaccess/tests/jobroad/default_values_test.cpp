@@ -12,6 +12,7 @@
 #include "cmdaccess/default_values.h"
 #include "platform/cf/plist.h"
 #include "snmp/snmp_settings.h"
+#include "test_support/harness_rule.h"
 #include "test_support/printer_sim.h"
 #include "test_support/scoped_env.h"
 #include "test_support/snmpd.h"
@@ -112,7 +113,7 @@ protected:
         }
         agent = std::make_unique<Snmpd>(options);
         if (!agent->running()) {
-            GTEST_SKIP() << agent->error();
+            VORNA_SKIP_OR_FAIL(agent->error());
         }
         platform::cf::Value settings;
         settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent->port()));

@@ -12,6 +12,7 @@
 #include "platform/cf/plist.h"
 #include "snmp/snmp_control_mib1.h"
 #include "snmp/snmp_settings.h"
+#include "test_support/harness_rule.h"
 #include "test_support/printer_sim.h"
 #include "test_support/scoped_env.h"
 #include "test_support/snmpd.h"
@@ -32,7 +33,7 @@ TEST(KernovaXio, TheClassLibraryReadsTheStatusThroughTheCommonFramework)
     options.objects.push_back({".1.3.6.1.4.1.32473.1.2.2.1.1.1.4.1", "octet_str", "\"Ready to print\""});
     Snmpd agent(options);
     if (!agent.running()) {
-        GTEST_SKIP() << agent.error();
+        VORNA_SKIP_OR_FAIL(agent.error());
     }
     platform::cf::Value settings;
     settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent.port()));

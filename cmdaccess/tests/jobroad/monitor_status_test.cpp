@@ -17,6 +17,7 @@
 #include "platform/core/clock.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
+#include "test_support/harness_rule.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/run_command.h"
@@ -117,7 +118,7 @@ TEST_F(MonitorStatus, PrintingQueueGivesThePrintSystemsLineWithoutTheDevice)
                           Case{"host-based line", 167, PrinterKind::HostBased02}}) {
         SCOPED_TRACE(c.name);
         if (!setUp(c.model, c.kind)) {
-            GTEST_SKIP() << cupsd_.error() << printer_.error();
+            VORNA_SKIP_OR_FAIL(cupsd_.error() << printer_.error());
         }
         stopQueue("[process] " + withoutLineEnd(test_support::statusLine(printerOf(c.kind, c.model))));
         status_.isPMRunning = 0;
@@ -134,7 +135,7 @@ TEST_F(MonitorStatus, PrintingQueueGivesThePrintSystemsLineWithoutTheDevice)
 TEST_F(MonitorStatus, OtherwiseThePrinterIsAskedAndTheRecordStored)
 {
     if (!setUp(178, PrinterKind::PageLanguage)) {
-        GTEST_SKIP() << cupsd_.error() << printer_.error();
+        VORNA_SKIP_OR_FAIL(cupsd_.error() << printer_.error());
     }
     status_.isPMRunning = 1;
     status_.CUPSStatus = 7;
@@ -156,7 +157,7 @@ TEST_F(MonitorStatus, OtherwiseThePrinterIsAskedAndTheRecordStored)
 TEST_F(MonitorStatus, PrinterThatCannotBeReachedIsStoredAsUnknown)
 {
     if (!setUp(178, PrinterKind::PageLanguage, false)) {
-        GTEST_SKIP() << cupsd_.error() << printer_.error();
+        VORNA_SKIP_OR_FAIL(cupsd_.error() << printer_.error());
     }
     status_.statusCode = 3000;
     EXPECT_NE(GetStatusV2ForVPW(kQueue, &env_, nullptr, &status_), 0);
@@ -167,7 +168,7 @@ TEST_F(MonitorStatus, PrinterThatCannotBeReachedIsStoredAsUnknown)
 TEST_F(MonitorStatus, QueueWithoutDeviceIsReportedAsItsLookupFails)
 {
     if (!setUp(178, PrinterKind::PageLanguage)) {
-        GTEST_SKIP() << cupsd_.error() << printer_.error();
+        VORNA_SKIP_OR_FAIL(cupsd_.error() << printer_.error());
     }
     EXPECT_EQ(GetStatusV2ForVPW("NoSuchQueue", &env_, nullptr, &status_), -1);
     EXPECT_EQ(GetStatusV2ForVPW(kQueue, nullptr, nullptr, &status_), -50);

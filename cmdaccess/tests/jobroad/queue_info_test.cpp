@@ -8,7 +8,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "cmdaccess/device_id.h"
@@ -18,6 +17,8 @@
 #include "platform/cf/plist.h"
 #include "platform/iolink/xio.h"
 #include "test_support/cupsd.h"
+#include "test_support/fuzz_run.h"
+#include "test_support/harness_rule.h"
 #include "test_support/printer_sim.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
@@ -72,7 +73,7 @@ protected:
     void SetUp() override
     {
         if (!cupsd_->running()) {
-            GTEST_SKIP() << "no private scheduler: " << cupsd_->error();
+            VORNA_SKIP_OR_FAIL("no private scheduler: " << cupsd_->error());
         }
         ASSERT_TRUE(ready_ && printer_->running()) << cupsd_->error() << printer_->error();
     }
@@ -223,18 +224,14 @@ TEST(PPDValues, MainKeywordsAreReadWithinTheText)
 TEST(PPDValues, MutatedPPDsDoNotCrash)
 {
     const std::string seed = "*PPD-Adobe: \"4.3\"\n*ModelName: \"VORNA ZP\"\n*FileVersion: \"5.0\"\n";
-    std::mt19937 random(4242);
-    for (int round = 0; round < 3000; ++round) {
-        std::string mutated = seed;
-        for (int e = 0; e < 6; ++e) {
-            mutated[random() % mutated.size()] = "*:\"\n \r5"[random() % 7];
-        }
+    test_support::FuzzRun fuzz("ppd_main_value", 4242, {.maxEdits = 6, .alphabet = "*:\"\n \r5"});
+    fuzz.run(3000, {seed}, [](const std::string& mutated) {
         for (const char* key : {"ModelName", "FileVersion", "PPD-Adobe"}) {
             if (const auto value = cmdaccess::ppdMainValue(mutated, key)) {
                 (void)cmdaccess::ppdNumber(*value);
             }
         }
-    }
+    });
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/iolink/iolink.h"
 #include "platform/iolink/snmp_passthrough.h"
 #include "snmp/snmp_settings.h"
+#include "test_support/harness_rule.h"
 #include "test_support/printer_sim.h"
 #include "test_support/scoped_env.h"
 #include "test_support/snmpd.h"
@@ -100,7 +101,7 @@ protected:
         options.objects.push_back({kStatusOid, "octet_str", "\"Ready to print\""});
         agent = std::make_unique<Snmpd>(options);
         if (!agent->running()) {
-            GTEST_SKIP() << agent->error();
+            VORNA_SKIP_OR_FAIL(agent->error());
         }
         ASSERT_TRUE(printer.running()) << printer.error();
         useAgentPort(agent->port());

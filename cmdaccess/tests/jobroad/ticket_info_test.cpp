@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
+#include "test_support/fuzz_run.h"
 #include "ticket_info_codec.h"
 
 namespace {
@@ -93,23 +93,8 @@ TEST(TicketInfoDecode, MutatedStoredFormsDoNotCrash)
     platform::cf::Value ticket;
     ticket.set("StampMark", stamp);
     const std::string seed = storedLines(ticket);
-    std::mt19937 random(20261213);
-    for (int round = 0; round < 3000; ++round) {
-        std::string mutated = seed;
-        const int edits = 1 + static_cast<int>(random() % 8);
-        for (int e = 0; e < edits; ++e) {
-            const size_t at = random() % mutated.size();
-            switch (random() % 3) {
-            case 0: mutated[at] = static_cast<char>(random()); break;
-            case 1: mutated.erase(at, 1 + random() % 4); break;
-            default: mutated.insert(at, 1, "%\n:0A"[random() % 5]); break;
-            }
-            if (mutated.empty()) {
-                mutated = "*";
-            }
-        }
-        (void)createTicketDict(ppdLines(mutated));
-    }
+    test_support::FuzzRun fuzz("ticket_lines", 20261213, {.maxEdits = 8, .tokens = {"%", "\n", ":", "0", "A"}});
+    fuzz.run(3000, {seed}, [](const std::string& mutated) { (void)createTicketDict(ppdLines(mutated)); });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "cmdaccess/total_status.h"
 #include "platform/cf/plist.h"
 #include "snmp/snmp_settings.h"
+#include "test_support/harness_rule.h"
 #include "test_support/printer_sim.h"
 #include "test_support/scoped_env.h"
 #include "test_support/snmpd.h"
@@ -34,7 +35,7 @@ protected:
         options.objects.push_back({kPart + "2", "octet_str", "\"" + second + "\""});
         agent = std::make_unique<Snmpd>(options);
         if (!agent->running()) {
-            GTEST_SKIP() << agent->error();
+            VORNA_SKIP_OR_FAIL(agent->error());
         }
         platform::cf::Value settings;
         settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent->port()));
@@ -42,6 +43,13 @@ protected:
         ASSERT_TRUE(printer.running()) << printer.error();
         printerEnv.emplace("PRINTER", std::string(kQueue));
         deviceEnv.emplace("DEVICE_URI", printer.deviceUri());
+    }
+    // startAgent; false when the test was skipped or failed on the way, and
+    // must end.
+    bool started(const std::string& first, const std::string& second)
+    {
+        startAgent(first, second);
+        return !IsSkipped() && !HasFatalFailure();
     }
 
     static std::string recordText(const std::vector<int32_t>& record)
@@ -58,7 +66,9 @@ protected:
 
 TEST_F(TotalStatus, BothPartsFormOneTextBehindItsLength)
 {
-    startAgent("abcdXYZ", "efghUV");
+    if (!started("abcdXYZ", "efghUV")) {
+        return;
+    }
     std::vector<int32_t> record(sizeof(TotalStatusRecord) / 4, -1);
     ASSERT_EQ(GetTotalStatusMib2(record.data(), "127.0.0.1", 1), 0);
     EXPECT_EQ(record[0], 5);
@@ -72,7 +82,9 @@ TEST_F(TotalStatus, BothPartsFormOneTextBehindItsLength)
 
 TEST_F(TotalStatus, SinglePartComesAsItCame)
 {
-    startAgent("0130000000ABCDEF", "x");
+    if (!started("0130000000ABCDEF", "x")) {
+        return;
+    }
     char value[TOTAL_STATUS_VALUE_BYTES];
     std::memset(value, 'x', sizeof value);
     ASSERT_EQ(GetTotalStatusMib(value, "127.0.0.1", 0x101), 0);
@@ -84,7 +96,9 @@ TEST_F(TotalStatus, SinglePartComesAsItCame)
 
 TEST_F(TotalStatus, WithoutTheAskFlagNothingIsAsked)
 {
-    startAgent("abcdXYZ", "efghUV");
+    if (!started("abcdXYZ", "efghUV")) {
+        return;
+    }
     char value[TOTAL_STATUS_VALUE_BYTES];
     std::memset(value, 'x', sizeof value);
     // Only the low byte counts.

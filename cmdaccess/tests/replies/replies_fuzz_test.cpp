@@ -3,7 +3,6 @@
 // size, without a terminator, so that the address sanitizer sees any read
 // past it.
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -12,8 +11,8 @@
 #include "cmdaccess/binary_status.h"
 #include "cmdaccess/request_packets.h"
 #include "cmdaccess/status_text_parse.h"
-#include "fuzz_mutate.h"
 #include "reply_fixtures.h"
+#include "test_support/fuzz_run.h"
 
 namespace {
 
@@ -58,31 +57,33 @@ struct Block {
     int32_t length;
 };
 
-Block blockOf(const std::string& input, std::mt19937& random)
+Block blockOf(const std::string& input, test_support::Mutator& random)
 {
     Block block{std::vector<char>(input.begin(), input.end()), static_cast<int32_t>(input.size())};
-    if (!input.empty() && random() % 4 == 0) {
-        block.length = static_cast<int32_t>(random() % input.size());
+    if (!input.empty() && random.below(4) == 0) {
+        block.length = static_cast<int32_t>(random.below(input.size()));
     }
     return block;
 }
 
 TEST(RepliesFuzz, StatusLines)
 {
-    std::mt19937 random(7);
+    test_support::FuzzRun fuzz("status_lines", 7);
+    test_support::Mutator& random = fuzz.mutator();
     const auto seeds = textSeeds();
-    for (int round = 0; round < kRounds; ++round) {
-        const std::string input = kernova_test::mutate(seeds[random() % seeds.size()], random);
+    const auto check = [&](const std::string& input) {
         Block block = blockOf(input, random);
         _ZRKStatus s = zeroRecord();
-        s.consumptionWarningStatus2 = static_cast<int16_t>(random() % 2);
+        s.consumptionWarningStatus2 = static_cast<int16_t>(random.below(2));
         parseStatus(block.bytes.data(), block.length, &s);
-        parseStatusHB(block.bytes.data(), block.length, &s, static_cast<int32_t>(random() % 5));
+        parseStatusHB(block.bytes.data(), block.length, &s, static_cast<int32_t>(random.below(5)));
         parseStatusVersion145(block.bytes.data(), block.length, &s);
         parseStatusVersion146(block.bytes.data(), block.length, &s);
         ASSERT_LT(std::strlen(reinterpret_cast<const char*>(s.orgData)), sizeof s.orgData);
         ASSERT_LT(std::strlen(s.jobHostName), sizeof s.jobHostName);
-    }
+    };
+    fuzz.replayCorpus(check);
+    fuzz.rounds(kRounds, [&](int) { return random.mutate(seeds[random.below(seeds.size())]); }, check);
 }
 
 TEST(RepliesFuzz, BinaryReplies)
@@ -91,11 +92,10 @@ TEST(RepliesFuzz, BinaryReplies)
     const Decoder decoders[] = {parseStdStatus,    parseReqStatus,    parseConfig,      parseStdStatusS01,
                                 parseReqStatusS01, parseConfigS01,    parseStdStatusS00, parseReqStatusS00,
                                 parseConfigS00,    parseMainteS00,    cmdaccess::parseUsbIDS01};
-    std::mt19937 random(11);
+    test_support::FuzzRun fuzz("binary_replies", 11);
+    test_support::Mutator& random = fuzz.mutator();
     const auto seeds = binarySeeds();
-    for (int round = 0; round < kRounds; ++round) {
-        std::string input = kernova_test::mutate(seeds[random() % seeds.size()], random);
-        input.resize(random() % (input.size() + 1));
+    const auto check = [&](const std::string& input) {
         Block block = blockOf(input, random);
         const auto* reply = reinterpret_cast<const unsigned char*>(block.bytes.data());
         _ZRKStatus s = zeroRecord();
@@ -104,20 +104,31 @@ TEST(RepliesFuzz, BinaryReplies)
         }
         ASSERT_LT(std::strlen(s.usbID), sizeof s.usbID);
         ASSERT_LT(std::strlen(s.printerName), sizeof s.printerName);
-    }
+    };
+    fuzz.replayCorpus(check);
+    fuzz.rounds(
+        kRounds,
+        [&](int) {
+            std::string input = random.mutate(seeds[random.below(seeds.size())]);
+            input.resize(random.below(input.size() + 1));
+            return input;
+        },
+        check);
 }
 
 TEST(RepliesFuzz, CommandTexts)
 {
-    std::mt19937 random(13);
+    test_support::FuzzRun fuzz("command_texts", 13);
+    test_support::Mutator& random = fuzz.mutator();
     const std::vector<std::string> seeds = {"HTJ2cm57SVEB", "HTR2cm57SXABAQA=", std::string(344, 'A'), "BgE="};
     unsigned char out[cmdaccess::kCommandBufferBytes];
-    for (int round = 0; round < kRounds; ++round) {
-        const std::string input = kernova_test::mutate(seeds[random() % seeds.size()], random);
+    const auto check = [&](const std::string& input) {
         const std::vector<char> block(input.begin(), input.end());
         const int32_t length = cmdaccess::decodeCommandText(block.data(), block.size(), out, sizeof out);
         ASSERT_LE(length, static_cast<int32_t>(sizeof out));
-    }
+    };
+    fuzz.replayCorpus(check);
+    fuzz.rounds(kRounds, [&](int) { return random.mutate(seeds[random.below(seeds.size())]); }, check);
 }
 
 }  // namespace

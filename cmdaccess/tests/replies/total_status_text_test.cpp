@@ -8,13 +8,12 @@
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "fuzz_mutate.h"
+#include "test_support/fuzz_run.h"
 
 namespace {
 
@@ -366,18 +365,20 @@ TEST(TotalStatusText, MutatedTextsStayInBounds)
 {
     const std::vector<std::string> seeds = {layout1(), layout17(), layout33(), "ST:" + layout17() + "\r\n",
                                             "@ZRK TOTALSTATUS=" + layout33(), "\r=" + layout1().substr(0, 40)};
-    std::mt19937 random(11);
-    for (int round = 0; round < 4000; ++round) {
-        const std::string input = kernova_test::mutate(seeds[random() % seeds.size()], random);
+    test_support::FuzzRun fuzz("total_status_text", 11);
+    test_support::Mutator& random = fuzz.mutator();
+    const auto check = [&](const std::string& input) {
         const std::vector<char> block = blockOf(input);
-        const auto findMarker = static_cast<int32_t>(random() % 2);
+        const auto findMarker = static_cast<int32_t>(random.below(2));
         _TotalStatusLayout1 r1;
         _TotalStatus17 r17;
         _TotalStatus33 r33;
         parseTotalStatus(block.data(), &r1, findMarker);
         parseTotalStatus17(block.data(), &r17, findMarker);
         parseTotalStatus33(block.data(), &r33, findMarker);
-    }
+    };
+    fuzz.replayCorpus(check);
+    fuzz.rounds(4000, [&](int) { return random.mutate(seeds[random.below(seeds.size())]); }, check);
 }
 
 }  // namespace

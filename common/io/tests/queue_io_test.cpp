@@ -5,6 +5,7 @@
 
 #include "common/cupsora_calls.h"
 #include "test_support/cupsd.h"
+#include "test_support/harness_rule.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -15,7 +16,7 @@ TEST(QueueIO, InterfaceTypeAndDeviceUriOfQueues)
 {
     test_support::Cupsd cupsd;
     if (!cupsd.running()) {
-        GTEST_SKIP() << "cupsd cannot run here: " << cupsd.error();
+        VORNA_SKIP_OR_FAIL("cupsd cannot run here: " << cupsd.error());
     }
     ASSERT_TRUE(cupsd.addQueue("Capture", "file:///dev/null")) << cupsd.error();
     test_support::TempRoot root;

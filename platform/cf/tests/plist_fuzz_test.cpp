@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "platform/cf/plist.h"
 #include "platform/cf/strings_table.h"
 #include "plist_samples.h"
+#include "test_support/fuzz_run.h"
 
 namespace {
 
@@ -15,29 +14,9 @@ using namespace platform::cf;
 
 constexpr int kIterations = 20000;
 
-std::string mutate(std::string bytes, std::mt19937& rng) {
-    const auto below = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
-    const int edits = 1 + static_cast<int>(below(4));
-    for (int e = 0; e < edits && !bytes.empty(); ++e) {
-        switch (below(5)) {
-            case 0: bytes[below(bytes.size())] ^= static_cast<char>(1u << below(8)); break;
-            case 1: bytes.resize(below(bytes.size())); break;
-            case 2: bytes.insert(below(bytes.size() + 1), 1, static_cast<char>(below(256))); break;
-            case 3: {
-                // Interesting bytes for lengths, markers and counts.
-                static constexpr char kSpecial[] = {'\0', '\x0F', '\x7F', '\x80', '\xFF', '<', '>', '&', '"'};
-                bytes[below(bytes.size())] = kSpecial[below(sizeof kSpecial)];
-                break;
-            }
-            default: {
-                const size_t from = below(bytes.size());
-                const size_t length = 1 + below(std::min<size_t>(16, bytes.size() - from));
-                bytes.insert(below(bytes.size() + 1), bytes.substr(from, length));
-                break;
-            }
-        }
-    }
-    return bytes;
+// Interesting bytes for lengths, markers and counts.
+test_support::MutatorOptions plistMutations() {
+    return {.tokens = {"<", ">", "&", "\"", "\x0F"}};
 }
 
 std::vector<std::string> plistSeeds() {
@@ -55,15 +34,13 @@ std::vector<std::string> plistSeeds() {
 }
 
 TEST(PlistFuzz, MutatedPlistsAreReadOrRefused) {
-    std::mt19937 rng(20240601);
-    const std::vector<std::string> seeds = plistSeeds();
+    test_support::FuzzRun fuzz("plist", 20240601, plistMutations());
     int accepted = 0;
-    for (int i = 0; i < kIterations; ++i) {
-        const std::string input = mutate(seeds[static_cast<size_t>(i) % seeds.size()], rng);
+    fuzz.run(kIterations, plistSeeds(), [&](const std::string& input) {
         const ReadResult r = parsePlist(input);
         ASSERT_TRUE(r.status == ReadStatus::Ok || r.status == ReadStatus::NotPlist);
         if (!r.ok()) {
-            continue;
+            return;
         }
         ++accepted;
         // Whatever was accepted writes out again and reads back the same.
@@ -72,25 +49,24 @@ TEST(PlistFuzz, MutatedPlistsAreReadOrRefused) {
         ASSERT_TRUE(again.ok());
         ASSERT_EQ(writeBinaryPlist(again.value), binary);
         ASSERT_TRUE(parsePlist(writeXmlPlist(r.value)).ok());
-    }
+    });
     EXPECT_GT(accepted, 0);
 }
 
 TEST(PlistFuzz, MutatedStringsTablesDoNotCrash) {
-    std::mt19937 rng(7);
-    const std::string seeds[] = {
+    test_support::FuzzRun fuzz("strings_table", 7, plistMutations());
+    const std::vector<std::string> seeds = {
         "/* c */\n\"a\" = \"b\\n\\U00e9\\UD83D\\UDE00\";\nbare = x.y;\n// end\n",
         std::string("\xFF\xFE\"\0a\0\"\0=\0\"\0b\0\"\0;\0", 18),
     };
-    for (int i = 0; i < kIterations / 4; ++i) {
-        const std::string input = mutate(seeds[i % 2], rng);
+    fuzz.run(kIterations / 4, seeds, [](const std::string& input) {
         const auto table = parseStringsTable(input);
         if (table) {
             for (const auto& [key, value] : *table) {
                 ASSERT_LE(key.size() + value.size(), 2 * input.size());
             }
         }
-    }
+    });
 }
 
 }  // namespace

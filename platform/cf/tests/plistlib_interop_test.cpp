@@ -9,6 +9,7 @@
 
 #include "platform/cf/plist.h"
 #include "plist_samples.h"
+#include "test_support/harness_rule.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
 
@@ -119,7 +120,7 @@ TEST_F(PlistlibInterop, PlistlibReadsOurFiles) {
     ASSERT_EQ(writePlistFile(file("ours.bin"), sample, Format::Binary), 0);
     const auto result = runCommand({"python3", "-c", kCanonicalScript, file("ours.xml"), file("ours.bin")});
     if (result.exitCode == kNotInstalled) {
-        GTEST_SKIP() << "python3 is not installed";
+        VORNA_SKIP_OR_FAIL("python3 is not installed");
     }
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::string expected = canonical(sample) + "\n";
@@ -131,7 +132,7 @@ TEST_F(PlistlibInterop, WeReadPlistlibFiles) {
     const std::string binary = file("plistlib.bin");
     const auto written = runCommand({"python3", "-c", kWriteSampleScript, xml, binary});
     if (written.exitCode == kNotInstalled) {
-        GTEST_SKIP() << "python3 is not installed";
+        VORNA_SKIP_OR_FAIL("python3 is not installed");
     }
     ASSERT_EQ(written.exitCode, 0) << written.err;
     for (const std::string& path : {xml, binary}) {
@@ -151,7 +152,7 @@ TEST_F(PlistlibInterop, IntegersBeyondSixtyFourBitsAreRefused) {
                                      "    open(p, 'wb').write(plistlib.dumps({'big': 2**64 - 1}, fmt=f))\n",
                                      xml, binary});
     if (written.exitCode == kNotInstalled) {
-        GTEST_SKIP() << "python3 is not installed";
+        VORNA_SKIP_OR_FAIL("python3 is not installed");
     }
     ASSERT_EQ(written.exitCode, 0) << written.err;
     EXPECT_EQ(readPlistFile(xml).status, ReadStatus::NotPlist);

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <random>
+#include <string>
 
 #include "image_files.h"
 #include "platform/gfx/image.h"
+#include "test_support/fuzz_run.h"
 #include "test_support/temp_root.h"
 
 namespace platform::gfx {
@@ -20,30 +21,23 @@ TEST(Image, MutatedFilesDoNotCrashDecoders) {
     const uint8_t px[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     ASSERT_TRUE(writePNGFile(pngPath.string(), px, 2, 2, 8, PixelLayout::RGBAPremultipliedLast));
     const std::string seeds[] = {readAll(pngPath), makeJpeg(24, 16, 200, 100, 50)};
-    std::mt19937 rng(1234);
     const auto path = root.dir() / "mutant";
-    for (int i = 0; i < 2000; ++i) {
-        std::string bytes = seeds[i % 2];
-        const int edits = 1 + static_cast<int>(rng() % 6);
-        for (int e = 0; e < edits; ++e) {
-            const size_t at = rng() % bytes.size();
-            switch (rng() % 3) {
-            case 0:
-                bytes[at] = static_cast<char>(rng());
-                break;
-            case 1:
-                bytes.resize(at + 1);
-                break;
-            default:
-                bytes.insert(at, 1, static_cast<char>(rng()));
-                break;
+    // PNG and JPEG have their own kept inputs; the rounds alternate as one
+    // run each after the other.
+    const struct {
+        const char* parser;
+        bool png;
+    } decoders[] = {{"png_image", true}, {"jpeg_image", false}};
+    for (const auto& decoder : decoders) {
+        SCOPED_TRACE(decoder.parser);
+        test_support::FuzzRun fuzz(decoder.parser, 1234, {.maxEdits = 6});
+        fuzz.run(1000, {seeds[decoder.png ? 0 : 1]}, [&](const std::string& bytes) {
+            writeAll(path, bytes);
+            auto image = decoder.png ? Image::fromPNGFile(path.string()) : Image::fromJPEGFile(path.string());
+            if (image) {
+                EXPECT_EQ(image->rgba().size(), static_cast<size_t>(image->width()) * image->height() * 4);
             }
-        }
-        writeAll(path, bytes);
-        auto image = i % 2 == 0 ? Image::fromPNGFile(path.string()) : Image::fromJPEGFile(path.string());
-        if (image) {
-            EXPECT_EQ(image->rgba().size(), static_cast<size_t>(image->width()) * image->height() * 4);
-        }
+        });
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support/cupsd.h"
+#include "test_support/harness_rule.h"
 #include "test_support/scoped_env.h"
 #include "xio_client.h"
 
@@ -25,7 +26,7 @@ TEST(IolinkQueueAddresses, DeviceUriOfTheQueueFromTheScheduler)
 {
     test_support::Cupsd cupsd;
     if (!cupsd.running()) {
-        GTEST_SKIP() << "cupsd cannot run here: " << cupsd.error();
+        VORNA_SKIP_OR_FAIL("cupsd cannot run here: " << cupsd.error());
     }
     ASSERT_TRUE(cupsd.addQueue("Capture", "file:///dev/null")) << cupsd.error();
     ASSERT_TRUE(cupsd.addQueue("Shared", "ipp://127.0.0.1:1/printers/x")) << cupsd.error();

@@ -7,6 +7,7 @@
 #include "platform/printcore/printer.h"
 #include "platform/printcore/scheduler.h"
 #include "test_support/cupsd.h"
+#include "test_support/harness_rule.h"
 #include "test_support/run_command.h"
 
 namespace {
@@ -48,7 +49,7 @@ protected:
     void SetUp() override
     {
         if (!cupsd_.running()) {
-            GTEST_SKIP() << "cupsd cannot run here: " << cupsd_.error();
+            VORNA_SKIP_OR_FAIL("cupsd cannot run here: " << cupsd_.error());
         }
     }
 

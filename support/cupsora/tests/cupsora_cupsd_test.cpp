@@ -15,6 +15,7 @@
 #include "platform/core/clock.h"
 #include "platform/printcore/cups_owners.h"
 #include "test_support/cupsd.h"
+#include "test_support/harness_rule.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
 
@@ -55,7 +56,7 @@ protected:
     void SetUp() override
     {
         if (!cupsd_.running()) {
-            GTEST_SKIP() << "cupsd cannot run here: " << cupsd_.error();
+            VORNA_SKIP_OR_FAIL("cupsd cannot run here: " << cupsd_.error());
         }
         ASSERT_TRUE(cupsd_.addQueue("Laser", "ipp://127.0.0.1:631/printers/ZE", kPpd)) << cupsd_.error();
         ASSERT_TRUE(cupsd_.addQueue("Raw")) << cupsd_.error();

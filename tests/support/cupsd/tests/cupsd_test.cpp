@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support/harness_rule.h"
 #include "test_support/run_command.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(CupsdHarness, RunsOnLoopbackAddsQueuesAndStopsByPid)
     {
         Cupsd cupsd;
         if (!cupsd.running()) {
-            GTEST_SKIP() << "cupsd cannot run here: " << cupsd.error();
+            VORNA_SKIP_OR_FAIL("cupsd cannot run here: " << cupsd.error());
         }
         pid = cupsd.pid();
         dir = cupsd.dir().string();

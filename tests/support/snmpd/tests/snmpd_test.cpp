@@ -1,3 +1,4 @@
+#include "test_support/harness_rule.h"
 #include "test_support/snmpd.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST(SnmpdHarness, ServesObjectsAndLogsSets)
 {
     Snmpd agent(agentOptions());
     if (!agent.running()) {
-        GTEST_SKIP() << agent.error();
+        VORNA_SKIP_OR_FAIL(agent.error());
     }
     const auto get = test_support::runCommand({"snmpget", "-v1", "-c", "public", "-On", agent.peer(), kText});
     EXPECT_EQ(get.exitCode, 0) << get.err;
@@ -62,7 +63,7 @@ TEST(SnmpdHarness, StopsTheAgentAndRemovesItsFolder)
     {
         Snmpd agent(agentOptions());
         if (!agent.running()) {
-            GTEST_SKIP() << agent.error();
+            VORNA_SKIP_OR_FAIL(agent.error());
         }
         pid = agent.pid();
         dir = agent.dir();
@@ -85,7 +86,7 @@ TEST(SnmpdHarness, JobControlTableRefusesTheLockThenServesTheKey)
     options.jobControl = Snmpd::JobControlTable{entry, 2, -1978987507, 1, 3};
     Snmpd agent(options);
     if (!agent.running()) {
-        GTEST_SKIP() << agent.error();
+        VORNA_SKIP_OR_FAIL(agent.error());
     }
     const auto snmp = [&](const std::vector<std::string>& args) {
         std::vector<std::string> argv = {args[0], "-v1", "-c", args[0] == "snmpset" ? "secret" : "public", "-On",
