@@ -133,7 +133,7 @@ endfunction()
 # generates <name_lower>_export.h with <BASE>_EXPORT. Folders of the same
 # library may add sources with target_sources.
 function(vorna_add_objects name)
-  cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "${_VORNA_TARGET_ONE}" "${_VORNA_TARGET_MULTI}" ${ARGN})
   add_library(${name} OBJECT ${A_SOURCES})
   _vorna_target_setup(${name} PUBLIC ${ARGN})
 endfunction()
