@@ -1,7 +1,7 @@
 // The framework's plain entry points over the library's single generator
 // and ticket: one caller at a time.
 
-#include "tindrel_entry_points.h"
+#include "tintblock/tindrel_entry_points.h"
 
 #include <memory>
 #include <new>
