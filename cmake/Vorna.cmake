@@ -252,30 +252,6 @@ function(vorna_require_modules)
   endif()
 endfunction()
 
-# Older spellings, kept until every module declares its deliverables through
-# the vorna_add_* helpers.
-function(vorna_stage_framework target)
-  cmake_parse_arguments(A "" "DEST;INFO_PLIST;VERSION" "" ${ARGN})
-  if(NOT A_DEST)
-    set(A_DEST ${VORNA_PAGELIBS_DIR})
-  endif()
-  if(NOT A_VERSION)
-    set(A_VERSION ${PROJECT_VERSION})
-  endif()
-  _vorna_stage_framework(${target} ${A_DEST} "${A_INFO_PLIST}" ${A_VERSION})
-endfunction()
-
-function(vorna_stage_bundle target)
-  cmake_parse_arguments(A "" "KIND;DEST;NAME;INFO_PLIST;VERSION" "" ${ARGN})
-  if(NOT A_NAME)
-    set(A_NAME ${target})
-  endif()
-  if(NOT A_VERSION)
-    set(A_VERSION ${PROJECT_VERSION})
-  endif()
-  _vorna_stage_bundle(${target} ${A_KIND} ${A_DEST} ${A_NAME} "${A_INFO_PLIST}" ${A_VERSION})
-endfunction()
-
 # vorna_stage_files(DEST <reldir> FILES <file>...)
 # Copies data files into the staged tree and the install.
 function(vorna_stage_files)
