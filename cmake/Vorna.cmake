@@ -18,14 +18,15 @@ function(vorna_export_header target base)
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${VORNA_EXPORTS_DIR}>)
 endfunction()
 
-# Writes an Info.plist for a staged bundle unless the module supplies one.
+# Writes an Info.plist for a staged bundle; a module's own template sees the
+# same VORNA_BUNDLE_* values as the shared one.
 function(_vorna_info_plist out name executable version supplied)
+  set(VORNA_BUNDLE_NAME ${name})
+  set(VORNA_BUNDLE_EXECUTABLE ${executable})
+  set(VORNA_BUNDLE_VERSION ${version})
   if(supplied)
     configure_file(${supplied} ${out} @ONLY)
   else()
-    set(VORNA_BUNDLE_NAME ${name})
-    set(VORNA_BUNDLE_EXECUTABLE ${executable})
-    set(VORNA_BUNDLE_VERSION ${version})
     configure_file(${VORNA_INFO_PLIST_TEMPLATE} ${out} @ONLY)
   endif()
 endfunction()
@@ -37,47 +38,227 @@ function(_vorna_install_staged target reldir)
   set_property(GLOBAL APPEND PROPERTY VORNA_STAGED_TARGETS ${target})
 endfunction()
 
-# vorna_stage_framework(<target> [DEST <reldir>] [INFO_PLIST <file>] [VERSION <v>])
-# Lays out a SHARED or MODULE library as <reldir>/<target>.framework/<target>
-# with Resources/Info.plist. DEST defaults to the page-libraries folder.
-function(vorna_stage_framework target)
-  cmake_parse_arguments(A "" "DEST;INFO_PLIST;VERSION" "" ${ARGN})
+# Lays out a SHARED library as <dest>/<target>.framework/<target> with
+# Resources/Info.plist.
+function(_vorna_stage_framework target dest info_plist version)
+  set(dir ${dest}/${target}.framework)
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX "" OUTPUT_NAME ${target}
+    LIBRARY_OUTPUT_DIRECTORY ${VORNA_STAGE_DIR}/${dir})
+  _vorna_info_plist(${VORNA_STAGE_DIR}/${dir}/Resources/Info.plist ${target} ${target} ${version} "${info_plist}")
+  install(FILES ${VORNA_STAGE_DIR}/${dir}/Resources/Info.plist DESTINATION ${VORNA_DEFAULT_ROOT}/${dir}/Resources)
+  _vorna_install_staged(${target} ${dir})
+  set_property(GLOBAL APPEND PROPERTY VORNA_FRAMEWORK_DIRS ${dir})
+endfunction()
+
+# Lays out a MODULE library or an executable as
+# <dest>/<name>.<kind>/Contents/MacOS/<target> with Contents/Info.plist.
+function(_vorna_stage_bundle target kind dest name info_plist version)
+  set(dir ${dest}/${name}.${kind}/Contents)
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX "" OUTPUT_NAME ${target}
+    LIBRARY_OUTPUT_DIRECTORY ${VORNA_STAGE_DIR}/${dir}/MacOS
+    RUNTIME_OUTPUT_DIRECTORY ${VORNA_STAGE_DIR}/${dir}/MacOS)
+  _vorna_info_plist(${VORNA_STAGE_DIR}/${dir}/Info.plist ${name} ${target} ${version} "${info_plist}")
+  install(FILES ${VORNA_STAGE_DIR}/${dir}/Info.plist DESTINATION ${VORNA_DEFAULT_ROOT}/${dir})
+  _vorna_install_staged(${target} ${dir}/MacOS)
+endfunction()
+
+# Links a LIBS-style list: items before the first PUBLIC, PRIVATE or
+# INTERFACE keyword take <default>.
+function(_vorna_link target default)
+  if(NOT ARGN)
+    return()
+  endif()
+  list(GET ARGN 0 first)
+  if(first MATCHES "^(PUBLIC|PRIVATE|INTERFACE)$")
+    target_link_libraries(${target} ${ARGN})
+  else()
+    target_link_libraries(${target} ${default} ${ARGN})
+  endif()
+endfunction()
+
+# Object libraries are linked by name, so a mistyped or not yet declared one
+# would otherwise be taken for a system library.
+function(_vorna_require_objects target)
+  foreach(lib IN LISTS ARGN)
+    if(lib MATCHES "^(PUBLIC|PRIVATE|INTERFACE)$")
+      continue()
+    endif()
+    if(NOT TARGET ${lib})
+      message(FATAL_ERROR "${target}: object library '${lib}' is not declared (declare it before ${target})")
+    endif()
+    get_target_property(type ${lib} TYPE)
+    if(NOT type STREQUAL "OBJECT_LIBRARY")
+      message(FATAL_ERROR "${target}: '${lib}' is a ${type}, not an object library; list it under LIBS")
+    endif()
+  endforeach()
+endfunction()
+
+# What every deliverable and object library takes: sources, object
+# libraries, libraries, include folders, an export macro and a linker
+# version script.
+set(_VORNA_TARGET_ONE EXPORT_MACRO VERSION_SCRIPT)
+set(_VORNA_TARGET_MULTI SOURCES OBJECTS LIBS PUBLIC_INCLUDE PRIVATE_INCLUDE)
+
+function(_vorna_target_setup target default_link)
+  cmake_parse_arguments(A "" "${_VORNA_TARGET_ONE}" "${_VORNA_TARGET_MULTI}" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "${target}: unknown arguments ${A_UNPARSED_ARGUMENTS}")
+  endif()
+  if(A_PUBLIC_INCLUDE)
+    target_include_directories(${target} PUBLIC ${A_PUBLIC_INCLUDE})
+  endif()
+  if(A_PRIVATE_INCLUDE)
+    target_include_directories(${target} PRIVATE ${A_PRIVATE_INCLUDE})
+  endif()
+  _vorna_require_objects(${target} ${A_OBJECTS})
+  _vorna_link(${target} ${default_link} ${A_OBJECTS})
+  _vorna_link(${target} ${default_link} ${A_LIBS})
+  if(A_EXPORT_MACRO)
+    vorna_export_header(${target} ${A_EXPORT_MACRO})
+  endif()
+  if(A_VERSION_SCRIPT)
+    get_filename_component(script ${A_VERSION_SCRIPT} ABSOLUTE)
+    target_link_options(${target} PRIVATE -Wl,--version-script=${script})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+  endif()
+endfunction()
+
+# vorna_add_objects(<name> [SOURCES <src>...] [OBJECTS <object lib>...]
+#                   [LIBS [PUBLIC|PRIVATE] <lib>...] [PUBLIC_INCLUDE <dir>...]
+#                   [PRIVATE_INCLUDE <dir>...] [EXPORT_MACRO <BASE>])
+# Code that several deliverables carry, compiled once. LIBS without a keyword
+# are PUBLIC, so every carrier links what the objects need. EXPORT_MACRO
+# generates <name_lower>_export.h with <BASE>_EXPORT. Folders of the same
+# library may add sources with target_sources.
+function(vorna_add_objects name)
+  cmake_parse_arguments(A "" "${_VORNA_TARGET_ONE}" "${_VORNA_TARGET_MULTI}" ${ARGN})
+  add_library(${name} OBJECT ${A_SOURCES})
+  _vorna_target_setup(${name} PUBLIC ${ARGN})
+endfunction()
+
+# vorna_add_framework(<Name> [SOURCES <src>...] [OBJECTS [PUBLIC] <object lib>...]
+#                     [LIBS [PUBLIC] <lib>...] [PUBLIC_INCLUDE <dir>...]
+#                     [PRIVATE_INCLUDE <dir>...] [EXPORT_MACRO <BASE>]
+#                     [VERSION_SCRIPT <map>] [DEST <reldir>] [INFO_PLIST <template>]
+#                     [VERSION <v>])
+# A shared library staged and installed as <reldir>/<Name>.framework/<Name>
+# with Resources/Info.plist (from the shared template unless INFO_PLIST names
+# the module's own). DEST defaults to the page-libraries folder. OBJECTS and
+# LIBS without a keyword are PRIVATE.
+function(vorna_add_framework name)
+  cmake_parse_arguments(A "" "DEST;INFO_PLIST;VERSION;${_VORNA_TARGET_ONE}" "${_VORNA_TARGET_MULTI}" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "${name}: unknown arguments ${A_UNPARSED_ARGUMENTS}")
+  endif()
   if(NOT A_DEST)
     set(A_DEST ${VORNA_PAGELIBS_DIR})
   endif()
   if(NOT A_VERSION)
     set(A_VERSION ${PROJECT_VERSION})
   endif()
-  set(dir ${A_DEST}/${target}.framework)
-  set_target_properties(${target} PROPERTIES
-    PREFIX "" SUFFIX "" OUTPUT_NAME ${target}
-    LIBRARY_OUTPUT_DIRECTORY ${VORNA_STAGE_DIR}/${dir})
-  _vorna_info_plist(${VORNA_STAGE_DIR}/${dir}/Resources/Info.plist ${target} ${target} ${A_VERSION} "${A_INFO_PLIST}")
-  install(FILES ${VORNA_STAGE_DIR}/${dir}/Resources/Info.plist DESTINATION ${VORNA_DEFAULT_ROOT}/${dir}/Resources)
-  _vorna_install_staged(${target} ${dir})
-  set_property(GLOBAL APPEND PROPERTY VORNA_FRAMEWORK_DIRS ${dir})
+  add_library(${name} SHARED ${A_SOURCES})
+  _vorna_target_setup(${name} PRIVATE
+    OBJECTS ${A_OBJECTS} LIBS ${A_LIBS} PUBLIC_INCLUDE ${A_PUBLIC_INCLUDE}
+    PRIVATE_INCLUDE ${A_PRIVATE_INCLUDE} EXPORT_MACRO ${A_EXPORT_MACRO}
+    VERSION_SCRIPT ${A_VERSION_SCRIPT})
+  _vorna_stage_framework(${name} ${A_DEST} "${A_INFO_PLIST}" ${A_VERSION})
 endfunction()
 
-# vorna_stage_bundle(<target> KIND bundle|plugin|app DEST <reldir>
-#                    [NAME <bundle name>] [INFO_PLIST <file>] [VERSION <v>])
-# Lays out a MODULE library or an executable as
-# <reldir>/<name>.<kind>/Contents/MacOS/<target> with Contents/Info.plist.
-function(vorna_stage_bundle target)
-  cmake_parse_arguments(A "" "KIND;DEST;NAME;INFO_PLIST;VERSION" "" ${ARGN})
-  if(NOT A_NAME)
-    set(A_NAME ${target})
+# vorna_add_bundle(<Name> KIND bundle|plugin DEST <reldir> [BUNDLE_NAME <name>]
+#                  [INFO_PLIST <template>] [VERSION <v>] <as vorna_add_framework>)
+# A module loaded by path, staged and installed as
+# <reldir>/<bundle name>.<kind>/Contents/MacOS/<Name> with Contents/Info.plist.
+function(vorna_add_bundle name)
+  cmake_parse_arguments(A "" "KIND;DEST;BUNDLE_NAME;INFO_PLIST;VERSION;${_VORNA_TARGET_ONE}" "${_VORNA_TARGET_MULTI}" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "${name}: unknown arguments ${A_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT A_KIND MATCHES "^(bundle|plugin)$")
+    message(FATAL_ERROR "${name}: KIND must be bundle or plugin")
+  endif()
+  if(NOT A_DEST)
+    message(FATAL_ERROR "${name}: a bundle needs DEST")
+  endif()
+  if(NOT A_BUNDLE_NAME)
+    set(A_BUNDLE_NAME ${name})
   endif()
   if(NOT A_VERSION)
     set(A_VERSION ${PROJECT_VERSION})
   endif()
-  set(dir ${A_DEST}/${A_NAME}.${A_KIND}/Contents)
-  set_target_properties(${target} PROPERTIES
-    PREFIX "" SUFFIX "" OUTPUT_NAME ${target}
-    LIBRARY_OUTPUT_DIRECTORY ${VORNA_STAGE_DIR}/${dir}/MacOS
-    RUNTIME_OUTPUT_DIRECTORY ${VORNA_STAGE_DIR}/${dir}/MacOS)
-  _vorna_info_plist(${VORNA_STAGE_DIR}/${dir}/Info.plist ${A_NAME} ${target} ${A_VERSION} "${A_INFO_PLIST}")
-  install(FILES ${VORNA_STAGE_DIR}/${dir}/Info.plist DESTINATION ${VORNA_DEFAULT_ROOT}/${dir})
-  _vorna_install_staged(${target} ${dir}/MacOS)
+  add_library(${name} MODULE ${A_SOURCES})
+  _vorna_target_setup(${name} PRIVATE
+    OBJECTS ${A_OBJECTS} LIBS ${A_LIBS} PUBLIC_INCLUDE ${A_PUBLIC_INCLUDE}
+    PRIVATE_INCLUDE ${A_PRIVATE_INCLUDE} EXPORT_MACRO ${A_EXPORT_MACRO}
+    VERSION_SCRIPT ${A_VERSION_SCRIPT})
+  _vorna_stage_bundle(${name} ${A_KIND} ${A_DEST} ${A_BUNDLE_NAME} "${A_INFO_PLIST}" ${A_VERSION})
+endfunction()
+
+# vorna_add_plugin(<Name> DEST <reldir> ...): vorna_add_bundle of KIND plugin.
+function(vorna_add_plugin name)
+  vorna_add_bundle(${name} KIND plugin ${ARGN})
+endfunction()
+
+# vorna_add_program(<name> [SOURCES <src>...] [OBJECTS <object lib>...]
+#                   [LIBS <lib>...] [PRIVATE_INCLUDE <dir>...]
+#                   [DEST <reldir> [APP [BUNDLE_NAME <name>] [INFO_PLIST <template>]
+#                   [VERSION <v>]]])
+# An executable. With DEST it is staged and installed as <reldir>/<name>, with
+# APP as <reldir>/<bundle name>.app/Contents/MacOS/<name>; without DEST it
+# stays in the build tree (developer tools, test helpers).
+function(vorna_add_program name)
+  cmake_parse_arguments(A "APP" "DEST;BUNDLE_NAME;INFO_PLIST;VERSION;${_VORNA_TARGET_ONE}" "${_VORNA_TARGET_MULTI}" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "${name}: unknown arguments ${A_UNPARSED_ARGUMENTS}")
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  _vorna_target_setup(${name} PRIVATE
+    OBJECTS ${A_OBJECTS} LIBS ${A_LIBS} PUBLIC_INCLUDE ${A_PUBLIC_INCLUDE}
+    PRIVATE_INCLUDE ${A_PRIVATE_INCLUDE} EXPORT_MACRO ${A_EXPORT_MACRO}
+    VERSION_SCRIPT ${A_VERSION_SCRIPT})
+  if(A_APP AND NOT A_DEST)
+    message(FATAL_ERROR "${name}: an APP needs DEST")
+  endif()
+  if(NOT A_VERSION)
+    set(A_VERSION ${PROJECT_VERSION})
+  endif()
+  if(A_APP)
+    if(NOT A_BUNDLE_NAME)
+      set(A_BUNDLE_NAME ${name})
+    endif()
+    _vorna_stage_bundle(${name} app ${A_DEST} ${A_BUNDLE_NAME} "${A_INFO_PLIST}" ${A_VERSION})
+  elseif(A_DEST)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VORNA_STAGE_DIR}/${A_DEST})
+    _vorna_install_staged(${name} ${A_DEST})
+  endif()
+endfunction()
+
+# vorna_add_modules(<folder>...)
+# Adds module folders in the order given. A listed folder without a
+# CMakeLists.txt stops the configure step: a mistyped or missing module must
+# not silently drop out of the build.
+function(vorna_add_modules)
+  vorna_require_modules(${ARGN})
+  foreach(dir IN LISTS ARGN)
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()
+
+# vorna_require_modules(<folder>...): the check alone, for lists whose folders
+# are added under conditions.
+function(vorna_require_modules)
+  set(missing "")
+  foreach(dir IN LISTS ARGN)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      list(APPEND missing ${dir})
+    endif()
+  endforeach()
+  if(missing)
+    file(RELATIVE_PATH here ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_FILE})
+    list(JOIN missing ", " names)
+    message(FATAL_ERROR "${here} lists module folders without a CMakeLists.txt: ${names}")
+  endif()
 endfunction()
 
 # vorna_stage_files(DEST <reldir> FILES <file>...)

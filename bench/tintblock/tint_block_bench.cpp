@@ -8,11 +8,11 @@
 #include <string>
 
 #include "common/tint_block_codecs.h"
-#include "pattern_harness.h"
 #include "platform/cf/plist.h"
-#include "ticket_builder.h"
-#include "tindrel_entry_points.h"
-#include "tint_block_test_support.h"
+#include "test_support/pattern_harness.h"
+#include "test_support/ticket_builder.h"
+#include "test_support/tint_block_test_support.h"
+#include "tintblock/tindrel_entry_points.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The OS version from the root's system version file, cached per process.
 
-#include "os_version.h"
+#include "common/os_version.h"
 
 #include <atomic>
 

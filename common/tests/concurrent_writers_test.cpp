@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "common/debug_log.h"
+#include "common/os_version.h"
 #include "common/status_files.h"
-#include "os_version.h"
 #include "platform/core/clock.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "os_version.h"
+#include "common/os_version.h"
 #include "platform/core/clock.h"
 #include "test_support/run_command.h"
 #include "test_support/scoped_env.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/os_version.h"
 #include "common/status_files.h"
-#include "os_version.h"
 #include "platform/core/clock.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"

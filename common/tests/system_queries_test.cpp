@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "os_version.h"
+#include "common/os_version.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 

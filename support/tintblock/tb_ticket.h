@@ -88,4 +88,7 @@ private:
     TicketTables& t_;
 };
 
+// The tables of the ticket the exported entry points loaded.
+TicketTables& ticketTables();
+
 }  // namespace tindrel

@@ -1,7 +1,7 @@
 // The framework's plain entry points over one generator and ticket: one
 // caller at a time.
 
-#include "tindrel_entry_points.h"
+#include "tintblock/tindrel_entry_points.h"
 
 #include <memory>
 #include <new>

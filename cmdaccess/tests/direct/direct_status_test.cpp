@@ -12,8 +12,8 @@
 
 #include "cmdaccess/busy_flag.h"
 #include "cmdaccess/request_packets.h"
+#include "common/os_version.h"
 #include "direct_test_support.h"
-#include "os_version.h"
 #include "scripted_printer.h"
 #include "test_support/temp_root.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "os_version.h"
+#include "common/os_version.h"
 #include "platform/core/clock.h"
 #include "test_support/temp_root.h"
 

@@ -17,8 +17,8 @@
 
 #include "cmdaccess/inquiry.h"
 #include "cmdaccess/request_packets.h"
+#include "common/os_version.h"
 #include "direct_test_support.h"
-#include "os_version.h"
 #include "platform/core/clock.h"
 #include "platform/iolink/iolink.h"
 #include "test_support/printer_sim.h"

@@ -12,8 +12,8 @@
 
 #include "cmdaccess/busy_flag.h"
 #include "cmdaccess/entrances.h"
+#include "common/os_version.h"
 #include "common/status_files.h"
-#include "os_version.h"
 #include "platform/core/clock.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"

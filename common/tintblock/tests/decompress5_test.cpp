@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/tint_block_codecs.h"
-#include "tint_block_test_support.h"
+#include "test_support/tint_block_test_support.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "common/mem_alloc.h"
 #include "common/tint_block_data.h"
 #include "test_support/temp_root.h"
-#include "tint_block_test_support.h"
+#include "test_support/tint_block_test_support.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "pattern_harness.h"
 #include "platform/bundle/bundle.h"
 #include "platform/core/errors.h"
 #include "platform/core/root.h"
+#include "test_support/pattern_harness.h"
 #include "test_support/temp_root.h"
 #include "tintblock/tint_block_api.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "common/tint_block_codecs.h"
-#include "pattern_harness.h"
 #include "platform/cf/plist.h"
+#include "test_support/pattern_harness.h"
 #include "test_support/temp_root.h"
-#include "ticket_builder.h"
-#include "tindrel_entry_points.h"
+#include "test_support/ticket_builder.h"
+#include "tintblock/tindrel_entry_points.h"
 
 namespace {
 

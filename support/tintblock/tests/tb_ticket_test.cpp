@@ -3,12 +3,12 @@
 #include <random>
 #include <string>
 
-#include "pattern_harness.h"
 #include "platform/cf/plist.h"
 #include "tb_ticket.h"
+#include "test_support/pattern_harness.h"
 #include "test_support/temp_root.h"
-#include "ticket_builder.h"
-#include "tindrel_entry_points.h"
+#include "test_support/ticket_builder.h"
+#include "tintblock/tindrel_entry_points.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pattern_harness.h"
+#include "test_support/pattern_harness.h"
 
 #include <random>
 

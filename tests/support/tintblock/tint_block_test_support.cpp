@@ -1,4 +1,4 @@
-#include "tint_block_test_support.h"
+#include "test_support/tint_block_test_support.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "ticket_builder.h"
+#include "test_support/ticket_builder.h"
 
 #include <algorithm>
 

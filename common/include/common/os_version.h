@@ -1,5 +1,5 @@
 #pragma once
-// Inside the library: the process-wide cache of the OS version.
+// The process-wide cache of the OS version that getOSVersion keeps.
 
 namespace kernova {
 

@@ -1,16 +1,8 @@
 #pragma once
 // The framework's exported functions (see tintblock/tint_block_api.h).
 
-#include "tb_ticket.h"
 #include "tindrel_core_export.h"
 #include "tintblock/tint_block_api.h"
-
-namespace tindrel {
-
-// The tables of the ticket the entry points loaded.
-TicketTables& ticketTables();
-
-}  // namespace tindrel
 
 extern "C" {
 TINDREL_EXPORT int alloc_TintBlock(const char* ticketPath);
