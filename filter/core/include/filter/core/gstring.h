@@ -1,0 +1,60 @@
+#pragma once
+// GString: the filter's growable byte string with a capacity set by its length alone.
+
+#include <memory>
+
+class GString {
+public:
+    GString();
+    // Copies s up to its terminator.
+    explicit GString(const char* s);
+    // Copies the first n bytes of s (which may hold 0 bytes).
+    GString(const char* s, int n);
+    GString(const GString& other);
+    // n bytes of str from index i.
+    GString(GString* str, int i, int n);
+    // The concatenation of both.
+    GString(GString* a, GString* b);
+    GString& operator=(const GString&) = delete;
+    ~GString();
+
+    // A new string (owned by the caller) with the decimal text of x.
+    static GString* fromInt(int x);
+    // A new string (owned by the caller) with the same bytes.
+    GString* copy() const { return new GString(*this); }
+
+    int getLength() const { return length; }
+    // Always terminated; valid until the next change.
+    char* getCString() const { return buf.get(); }
+    char getChar(int i) const { return buf[i]; }
+    void setChar(int i, char c) { buf[i] = c; }
+
+    // Every changing operation returns the string itself.
+    GString* clear();
+    GString* append(char c);
+    GString* append(GString* str);
+    GString* append(const char* s);
+    GString* append(const char* s, int n);
+    GString* insert(int i, char c);
+    GString* insert(int i, GString* str);
+    GString* insert(int i, const char* s);
+    GString* insert(int i, const char* s, int n);
+    // n <= 0 does nothing; a range past the end removes from i to the end.
+    GString* del(int i, int n = 1);
+    GString* upperCase();
+    GString* lowerCase();
+
+    // strcmp of the terminated texts: negative, 0 or positive.
+    int cmp(GString* str) const;
+    int cmp(const char* s) const;
+
+    // The buffer size a string of length n keeps.
+    static int capacityFor(int n);
+
+private:
+    // Sets the length, reallocating when the capacity step changes.
+    void resize(int newLength);
+
+    int length = 0;
+    std::unique_ptr<char[]> buf;
+};
