@@ -43,9 +43,22 @@ CMMRV_EXPORT int32_t CMGetAttributeX___(CMControl* handle, uint8_t* attributeOut
 // Copies the 256-byte gray table (the K control curve).
 CMMRV_EXPORT int32_t CMGetGrayTable___(CMControl* handle, uint8_t* tableOut);
 
+// The band transforms. Each sets the four empty-plane flags (plane order
+// 2, 1, 0, 3) to -1, then clears the flag of every plane that receives a
+// non-zero ink byte. Output rows are padded to a multiple of 8 bytes; the
+// ink planes' padding is never written. `planes` names five planes: inks
+// 0 to 2, black, then one attribute bit per pixel. A band of 0 rows or 0
+// pixels reads nothing and returns 0. 3 for a null flag, plane or input
+// pointer, a null handle of a single-handle form, or a negative size.
+//
+// Up to four handles, chosen per pixel by its attribute byte (the first
+// whose LUT attribute matches, else handle0; a null handle counts as
+// attribute 255). RGBX words, input rows of width rounded up to even.
+// 2 when a pixel selects a null handle: the planes then hold a partial band.
 CMMRV_EXPORT int32_t CMBlockTransformRGBXtoCMYKX64___(CMControl* handle0, CMControl* handle1, CMControl* handle2,
                                                        CMControl* handle3, int32_t rows, int32_t width,
                                                        const uint32_t* pixels, uint8_t** planes, int32_t* emptyFlags);
+// One handle, XRGB words, input rows of exactly `width` words.
 CMMRV_EXPORT int32_t CMinteporatXRGBtoCMYKX___(CMControl* handle, int32_t rows, int32_t width, const uint32_t* pixels,
                                                 uint8_t** planes, int32_t* emptyFlags);
 
@@ -69,6 +82,39 @@ int32_t CMSetCMYKDefaultTable___(CMControl* handle, const uint8_t* table1024);
 int32_t CMGetCMYKDefaultTable___(CMControl* handle, uint8_t* table1024);
 // Marks all 4096 entries of a colour cache invalid; 3 for null.
 int32_t CMClearCache___(colour::CMCacheEntry* cache);
+
+// One pixel, RGBX or XRGB word, into four ink bytes through the handle's
+// LUT, or through the four planes `lutPlanes` names when it is not null.
+// 2 for a null handle, 3 for a null output.
+int32_t CMTransformRGBtoCMYK___(CMControl* handle, uint32_t pixel, uint8_t* out0, uint8_t* out1, uint8_t* out2,
+                                uint8_t* out3, const uint8_t* const* lutPlanes);
+int32_t CMTransformXRGBtoCMYK___(CMControl* handle, uint32_t pixel, uint8_t* out0, uint8_t* out1, uint8_t* out2,
+                                 uint8_t* out3, const uint8_t* const* lutPlanes);
+// The input stage of one pixel: input curves, then saturation.
+int32_t CMRGBControl___(CMControl* handle, uint8_t* red, uint8_t* green, uint8_t* blue);
+
+// The single-handle RGBX form, input rows of exactly `width` words.
+int32_t CMinteporatRGBXtoCMYKX___(CMControl* handle, int32_t rows, int32_t width, const uint32_t* pixels,
+                                  uint8_t** planes, int32_t* emptyFlags);
+// The run-coded RGBX form, input rows of exactly `width` words: bits 1-2 of
+// the attribute byte give a count of pixels to fill (0 fills one), bit 4
+// takes the count from the next word (one when that word is past the row),
+// bit 5 on a row's first word blanks the row. Runs stop at the row end.
+int32_t CMinteporatRGBXtoCMYKX_C___(CMControl* handle, int32_t rows, int32_t width, const uint32_t* pixels,
+                                    uint8_t** planes, int32_t* emptyFlags);
+// Gray levels into the black plane as their complements: reads `gray` and
+// writes planes 3 and 4 (the latter with the byte `fill`) over rows × (width
+// rounded up to 8) bytes each; planes 0 to 2 are not touched. Flags: -1 for
+// planes 0 to 2, 0 for black.
+int32_t CMinteporatRGBXtoCMYKX_PSEUDO___(int32_t rows, int32_t width, const uint8_t* gray, uint8_t** planes,
+                                         int32_t fill, int32_t* emptyFlags);
+// black[j] = gray table[gray[j]] for `width` levels per row; both rows
+// advance by width rounded up to 8 and the padding is not written.
+// 3 for a null handle or pointer or a negative size.
+int32_t CMBlockTransformGraytoK64___(CMControl* handle, int32_t rows, int32_t width, const uint8_t* gray,
+                                     uint8_t* black);
+// Does nothing; 0.
+int32_t CMBlockTransformRGBDtoCMYK32___();
 
 // The adjustment tables.
 int32_t CMCalculateGamma1Table___(CMControl* handle);

@@ -89,7 +89,7 @@ int getCharFromFile(void* file) {
 int getCharFromString(void* p) {
     auto** s = static_cast<const char**>(p);
     unsigned char c = static_cast<unsigned char>(**s);
-    if (c == 0) return -1;
+    if (c == 0) return EOF;
     ++*s;
     return c;
 }
