@@ -45,9 +45,9 @@ private:
 
 extern "C" {
 
-int32_t CMBlockTransformRGBXtoCMYKX64___(CMControl* handle0, CMControl* handle1, CMControl* handle2,
-                                         CMControl* handle3, int32_t rows, int32_t width, const uint32_t* pixels,
-                                         uint8_t** planes, int32_t* emptyFlags)
+int32_t CMBlockTransformRGBXtoCMYKX64___(CMControl* handle0, CMControl* handle1, CMControl* handle2, CMControl* handle3,
+                                         int32_t rows, int32_t width, const uint32_t* pixels, uint8_t** planes,
+                                         int32_t* emptyFlags)
 {
     bool work = false;
     if (const int32_t result = startBand(emptyFlags, planes, rows, width, pixels, work); !work) {

@@ -34,8 +34,8 @@ std::size_t runLength(const uint32_t* in, std::size_t j, std::size_t width)
 
 extern "C" {
 
-int32_t CMinteporatRGBXtoCMYKX_C___(CMControl* h, int32_t rows, int32_t width, const uint32_t* pixels,
-                                    uint8_t** planes, int32_t* emptyFlags)
+int32_t CMinteporatRGBXtoCMYKX_C___(CMControl* h, int32_t rows, int32_t width, const uint32_t* pixels, uint8_t** planes,
+                                    int32_t* emptyFlags)
 {
     bool work = false;
     if (const int32_t result = startBand(emptyFlags, planes, rows, width, pixels, work); result != kCMNoErr) {

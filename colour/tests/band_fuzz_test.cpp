@@ -51,8 +51,9 @@ protected:
         const std::size_t available = std::min(words.size() * 4, input.size() - kHeader);
         std::memcpy(words.data(), input.data() + kHeader, available);
         Planes fast(rows, width), expected(rows, width);
-        CMControl* const (&set)[4] = handles;
-        ASSERT_EQ(runModule(form, set, rows, width, words, fast), runReference(form, set, rows, width, words, expected));
+        CMControl* const(&set)[4] = handles;
+        ASSERT_EQ(runModule(form, set, rows, width, words, fast),
+                  runReference(form, set, rows, width, words, expected));
         ASSERT_EQ(fast.flags, expected.flags);
         ASSERT_EQ(fast.bytes, expected.bytes);
     }
@@ -66,8 +67,12 @@ void mutate(Bytes& input, std::mt19937& rng)
     for (int e = 0; e < edits; ++e) {
         const std::size_t at = rng() % input.size();
         switch (rng() % 6) {
-        case 0: input[at] ^= static_cast<uint8_t>(1u << (rng() % 8)); break;
-        case 1: input[at] = static_cast<uint8_t>(rng()); break;
+        case 0:
+            input[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
+            break;
+        case 1:
+            input[at] = static_cast<uint8_t>(rng());
+            break;
         // Attribute bytes: run codes, blank rows, handle attributes, 255.
         case 2: {
             const uint8_t codes[] = {0x02, 0x06, 0x10, 0x12, 0x20, 0x00, 0x01, 0x13, 0xFF};
@@ -83,7 +88,9 @@ void mutate(Bytes& input, std::mt19937& rng)
                 std::memcpy(input.data() + at, &count, 4);
             }
             break;
-        case 4: input.resize(kHeader + rng() % (input.size() + 64)); break;
+        case 4:
+            input.resize(kHeader + rng() % (input.size() + 64));
+            break;
         default:
             // Copy a stretch from elsewhere: repeats and rows like the one above.
             if (input.size() > kHeader + 8) {
@@ -127,8 +134,8 @@ TEST_F(BandFuzz, MutatedBandsMatchTheReference)
         this->run(input);
         if (HasFatalFailure()) {
             const auto path = std::filesystem::path(testing::TempDir()) / "cmmrv-band-failure.bin";
-            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(input.data()),
-                                                          static_cast<std::streamsize>(input.size()));
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
             ADD_FAILURE() << "input kept at " << path << "; add it to the corpus";
             return;
         }

@@ -16,7 +16,10 @@ constexpr std::size_t kGuardBytes = 16;
 
 enum class Form { kBlock, kRGBX, kXRGB, kRunCoded };
 
-inline std::size_t paddedRow(int width) { return static_cast<std::size_t>((width + 7) / 8 * 8); }
+inline std::size_t paddedRow(int width)
+{
+    return static_cast<std::size_t>((width + 7) / 8 * 8);
+}
 
 // Input words per row of a form: even for the block form, exact otherwise.
 inline std::size_t inputRow(Form form, int width)
@@ -65,10 +68,18 @@ inline int32_t runReference(Form form, CMControl* const (&handles)[4], int rows,
 {
     ReferenceBand band;
     switch (form) {
-    case Form::kBlock: band = referenceBlock(handles, rows, width, words, out.bytes); break;
-    case Form::kRGBX: band = referenceRGBX(*handles[0], rows, width, words, out.bytes, false); break;
-    case Form::kXRGB: band = referenceRGBX(*handles[0], rows, width, words, out.bytes, true); break;
-    case Form::kRunCoded: band = referenceRunCoded(*handles[0], rows, width, words, out.bytes); break;
+    case Form::kBlock:
+        band = referenceBlock(handles, rows, width, words, out.bytes);
+        break;
+    case Form::kRGBX:
+        band = referenceRGBX(*handles[0], rows, width, words, out.bytes, false);
+        break;
+    case Form::kXRGB:
+        band = referenceRGBX(*handles[0], rows, width, words, out.bytes, true);
+        break;
+    case Form::kRunCoded:
+        band = referenceRunCoded(*handles[0], rows, width, words, out.bytes);
+        break;
     }
     out.flags = band.flags;
     return band.result;

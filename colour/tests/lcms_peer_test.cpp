@@ -29,7 +29,8 @@ float gridPosition(int n, int level)
 {
     const int width = n == 9 ? 32 : 16;
     const int cell = level / width;
-    const double weight = level < width ? std::floor(level * 65536.0 / (width - 1)) : (level % width + 1) * (65536 / width);
+    const double weight =
+        level < width ? std::floor(level * 65536.0 / (width - 1)) : (level % width + 1) * (65536 / width);
     return static_cast<float>((cell + weight / 65536.0) / (n - 1));
 }
 

@@ -14,8 +14,7 @@ namespace {
 Ink onePixel(CMControl* h, uint32_t r, uint32_t g, uint32_t b)
 {
     Ink out{};
-    EXPECT_EQ(CMTransformRGBtoCMYK___(h, r | g << 8 | b << 16, &out[0], &out[1], &out[2], &out[3], nullptr),
-              kCMNoErr);
+    EXPECT_EQ(CMTransformRGBtoCMYK___(h, r | g << 8 | b << 16, &out[0], &out[1], &out[2], &out[3], nullptr), kCMNoErr);
     return out;
 }
 
@@ -130,11 +129,11 @@ TEST_F(BandExamples, GrayPathBlackIsBlackInkOnlyInEveryForm)
 {
     for (CMControl* h : {gray_->get(), grayAdjusted_->get()}) {
         for (Form form : {Form::kBlock, Form::kRGBX, Form::kXRGB, Form::kRunCoded}) {
-            SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(form) << " adjusted "
-                                            << (h == grayAdjusted_->get()));
+            SCOPED_TRACE(testing::Message()
+                         << "form " << static_cast<int>(form) << " adjusted " << (h == grayAdjusted_->get()));
             // Black in RGBX words with attribute 0; XRGB takes any word below 256.
-            const std::vector<uint32_t> words = form == Form::kXRGB ? std::vector<uint32_t>{0x00, 0xFF}
-                                                                    : std::vector<uint32_t>{0, 0};
+            const std::vector<uint32_t> words =
+                form == Form::kXRGB ? std::vector<uint32_t>{0x00, 0xFF} : std::vector<uint32_t>{0, 0};
             CMControl* const handles[4] = {h, nullptr, nullptr, nullptr};
             Planes out(1, 2);
             ASSERT_EQ(runModule(form, handles, 1, 2, words, out), kCMNoErr);
@@ -185,9 +184,9 @@ TEST_F(BandExamples, BadArgumentsAreRefused)
     Planes out(1, 4);
     auto planes = out.pointers();
     CMControl* h = colour_->get();
-    EXPECT_EQ(CMBlockTransformRGBXtoCMYKX64___(h, nullptr, nullptr, nullptr, 1, 4, words.data(), nullptr,
-                                               out.flags.data()),
-              kCMParamErr);
+    EXPECT_EQ(
+        CMBlockTransformRGBXtoCMYKX64___(h, nullptr, nullptr, nullptr, 1, 4, words.data(), nullptr, out.flags.data()),
+        kCMParamErr);
     EXPECT_EQ(out.flags, (std::array<int32_t, 4>{-1, -1, -1, -1}));
     planes[2] = nullptr;
     EXPECT_EQ(CMinteporatRGBXtoCMYKX___(h, 1, 4, words.data(), planes.data(), out.flags.data()), kCMParamErr);

@@ -16,7 +16,8 @@ enum class HandleKind { kPlain, kAdjusted, kGray, kGrayAdjusted };
 inline std::unique_ptr<OpenHandle> randomHandle(std::mt19937& rng, uint8_t n, uint8_t attribute, HandleKind kind)
 {
     std::uniform_int_distribution<int> level(0, 255);
-    Bytes record = lutRecord(n, [&](int, int, int, int) { return static_cast<uint8_t>(level(rng)); }, attribute);
+    Bytes record = lutRecord(
+        n, [&](int, int, int, int) { return static_cast<uint8_t>(level(rng)); }, attribute);
     auto h = std::make_unique<OpenHandle>(blockWith({record}));
     if (h->result() != kCMNoErr) {
         return nullptr;

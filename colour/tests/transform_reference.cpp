@@ -18,7 +18,10 @@ void cellOf(int n, int v, int64_t& cell, int64_t& weight)
     weight = v < width ? v * 65536 / (width - 1) : (v % width + 1) * (65536 / width);
 }
 
-std::size_t stride(int width) { return static_cast<std::size_t>((width + 7) / 8 * 8); }
+std::size_t stride(int width)
+{
+    return static_cast<std::size_t>((width + 7) / 8 * 8);
+}
 
 void clearFlags(ReferenceBand& band, const Ink& ink)
 {
@@ -93,7 +96,9 @@ Ink referencePixel(const CMControl& h, int r, int g, int b, bool shortcuts)
         const int64_t b1 = h.inputTables[2][static_cast<std::size_t>(b)];
         const int64_t m = std::min({r1, g1, b1});
         const int64_t s = (h.saturation == 0 || (r1 == g1 && g1 == b1)) ? 1000 : 1000 + 10 * h.saturation;
-        const auto stretch = [&](int64_t x) { return static_cast<int>(std::clamp<int64_t>(m + s * (x - m) / 1000, 0, 255)); };
+        const auto stretch = [&](int64_t x) {
+            return static_cast<int>(std::clamp<int64_t>(m + s * (x - m) / 1000, 0, 255));
+        };
         r = stretch(r1);
         g = stretch(g1);
         b = stretch(b1);
@@ -204,9 +209,10 @@ ReferenceBand referenceRunCoded(const CMControl& h, int rows, int width, const s
             for (std::size_t k = 0; above && k < count; ++k) {
                 above = words[row + x + k] == words[row + x + k - W];
             }
-            const Ink converted = blank ? Ink{0, 0, 0, 0}
-                                        : referencePixel(h, static_cast<int>(w & 0xFF), static_cast<int>((w >> 8) & 0xFF),
-                                                         static_cast<int>((w >> 16) & 0xFF), h.adjustFlags == 0);
+            const Ink converted = blank
+                                      ? Ink{0, 0, 0, 0}
+                                      : referencePixel(h, static_cast<int>(w & 0xFF), static_cast<int>((w >> 8) & 0xFF),
+                                                       static_cast<int>((w >> 16) & 0xFF), h.adjustFlags == 0);
             for (std::size_t k = 0; k < count; ++k) {
                 const Ink ink = above ? inkAt(planes, out + x + k - stride(width)) : converted;
                 putInk(planes, out + x + k, ink);
