@@ -161,3 +161,40 @@ TEST(Encodings, NamedCodesAndTellingRows) {
     }
     EXPECT_EQ(macRomanEncoding[127], nullptr);
 }
+
+TEST(Encodings, ExpertEncodingsNameTheSameGlyphsAtTheirOwnCodes) {
+    EXPECT_EQ(named(macExpertEncoding), 165);
+    EXPECT_EQ(named(expertEncoding), 165);
+    struct Row { const char* const* enc; int code; const char* name; };
+    const Row rows[] = {
+        {expertEncoding, 32, "space"},           {expertEncoding, 35, nullptr},
+        {expertEncoding, 48, "zerooldstyle"},    {expertEncoding, 86, "ff"},
+        {expertEncoding, 97, "Asmall"},          {expertEncoding, 162, "centoldstyle"},
+        {expertEncoding, 197, "twothirds"},      {expertEncoding, 210, "zeroinferior"},
+        {expertEncoding, 224, "Agravesmall"},    {expertEncoding, 255, "Ydieresissmall"},
+        {macExpertEncoding, 32, "space"},        {macExpertEncoding, 35, "centoldstyle"},
+        {macExpertEncoding, 48, "zerooldstyle"}, {macExpertEncoding, 79, "twothirds"},
+        {macExpertEncoding, 97, "Asmall"},       {macExpertEncoding, 135, "Aacutesmall"},
+        {macExpertEncoding, 188, "zeroinferior"}, {macExpertEncoding, 226, "zerosuperior"},
+        {macExpertEncoding, 251, "Ringsmall"},   {macExpertEncoding, 255, nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.code);
+        if (!r.name) {
+            EXPECT_EQ(r.enc[r.code], nullptr);
+            continue;
+        }
+        ASSERT_NE(r.enc[r.code], nullptr);
+        EXPECT_STREQ(r.enc[r.code], r.name);
+    }
+    // Every expert glyph reads as text through the glyph-name table.
+    auto names = nameTable();
+    std::set<std::string> mac, cff;
+    for (int c = 0; c < 256; ++c) {
+        if (macExpertEncoding[c]) mac.insert(macExpertEncoding[c]);
+        if (expertEncoding[c]) cff.insert(expertEncoding[c]);
+    }
+    EXPECT_EQ(mac, cff);
+    EXPECT_EQ(cff.size(), 165u);
+    for (const std::string& n : cff) EXPECT_TRUE(names.count(n)) << n;
+}
