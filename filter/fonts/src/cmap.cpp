@@ -14,6 +14,17 @@ constexpr int kTokenSize = 256;
 
 std::unique_ptr<CMapVectorEntry[]> newTable() { return std::make_unique<CMapVectorEntry[]>(256); }
 
+// What a sub-table entry without a table reads as.
+const CMapVectorEntry kEmptyTable[256] = {};
+
+const CMapVectorEntry* readTable(const CMapVectorEntry& e) { return e.vector ? e.vector.get() : kEmptyTable; }
+
+// The entry's table, made now if it was still empty.
+CMapVectorEntry* writeTable(CMapVectorEntry& e) {
+    if (!e.vector) e.vector = newTable();
+    return e.vector.get();
+}
+
 // A "<hex>" code token of 1 to 4 bytes: its value and byte count.
 bool codeToken(const char* tok, int len, unsigned* value) {
     if (tok[0] != '<' || len < 4 || len % 2 != 0 || (len - 2) / 2 > CMap::kMaxCodeBytes) return false;
@@ -111,9 +122,10 @@ void CMap::copyVector(CMapVectorEntry* dest, const CMapVectorEntry* src) {
         if (src[i].isVector) {
             if (!dest[i].isVector) {
                 dest[i].isVector = true;
-                dest[i].vector = newTable();
+                dest[i].vector.reset();
             }
-            copyVector(dest[i].vector.get(), src[i].vector.get());
+            // An empty source copies nothing into an empty destination.
+            if (src[i].vector || dest[i].vector) copyVector(writeTable(dest[i]), readTable(src[i]));
         } else if (!dest[i].isVector) {
             dest[i].cid = src[i].cid;
         }
@@ -130,10 +142,11 @@ void CMap::addCodeSpace(CMapVectorEntry* vec, unsigned start, unsigned end, int 
     for (unsigned i = startByte; i <= endByte; ++i) {
         if (!vec[i].isVector) {
             vec[i].isVector = true;
-            vec[i].vector = newTable();
+            vec[i].vector.reset();
             vec[i].cid = 0;
         }
-        addCodeSpace(vec[i].vector.get(), start & mask, end & mask, nBytes - 1);
+        // The last byte's table holds only CIDs: it waits for its first range.
+        if (nBytes > 2) addCodeSpace(writeTable(vec[i]), start & mask, end & mask, nBytes - 1);
     }
 }
 
@@ -143,7 +156,7 @@ void CMap::addCIDs(unsigned start, unsigned end, int nBytes, CID firstCID) {
     for (int i = nBytes - 1; i >= 1; --i) {
         unsigned byte = (start >> (8 * i)) & 0xFF;
         if (!vec[byte].isVector) return;
-        vec = vec[byte].vector.get();
+        vec = writeTable(vec[byte]);
     }
     CID cid = firstCID;
     for (unsigned byte = start & 0xFF; byte <= (end & 0xFF); ++byte) {
@@ -167,7 +180,7 @@ CID CMap::getCID(const char* s, int len, int* nUsed) {
             *nUsed = n;
             return e.cid;
         }
-        vec = e.vector.get();
+        vec = readTable(e);
     }
     *nUsed = n;
     return 0;
