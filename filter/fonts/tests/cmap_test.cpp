@@ -29,7 +29,7 @@ protected:
         return cfont->getCMap(&coll, &n);
     }
 
-    test_support::TempRoot root;
+    fonts_test::EmptyRoot root;
     std::filesystem::path dir;
     std::string config;
     std::unique_ptr<CFont> cfont;
