@@ -16,11 +16,14 @@ constexpr int kCIDLineSize = 64;
 // A range whose codes leave the direct map keeps at most this many codes.
 constexpr unsigned kMaxLongRange = 256;
 
+// What hexDigit gives for a byte that is not a hexadecimal digit.
+constexpr int kNotHexDigit = -1;
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    return kNotHexDigit;
 }
 
 // n hexadecimal digits (n <= 8) into *value; false when one is not a digit.

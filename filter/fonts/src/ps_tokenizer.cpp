@@ -83,13 +83,13 @@ bool PSTokenizer::getToken(char* buf, int size, int* length) {
 
 int getCharFromFile(void* file) {
     int c = std::fgetc(static_cast<FILE*>(file));
-    return c == EOF ? -1 : c;
+    return c;
 }
 
 int getCharFromString(void* p) {
     auto** s = static_cast<const char**>(p);
     unsigned char c = static_cast<unsigned char>(**s);
-    if (c == 0) return -1;
+    if (c == 0) return EOF;
     ++*s;
     return c;
 }
