@@ -12,32 +12,42 @@
 
 namespace {
 
-std::map<std::string, unsigned> nameTable() {
+std::map<std::string, unsigned> nameTable()
+{
     std::map<std::string, unsigned> m;
-    for (int i = 0; nameToUnicodeTab[i].name; ++i) m[nameToUnicodeTab[i].name] = nameToUnicodeTab[i].u;
+    for (int i = 0; nameToUnicodeTab[i].name; ++i)
+        m[nameToUnicodeTab[i].name] = nameToUnicodeTab[i].u;
     return m;
 }
 
-int named(const char* const* enc) {
+int named(const char* const* enc)
+{
     int n = 0;
-    for (int c = 0; c < 256; ++c) n += enc[c] != nullptr;
+    for (int c = 0; c < 256; ++c)
+        n += enc[c] != nullptr;
     return n;
 }
 
 }  // namespace
 
-TEST(NameToUnicodeTab, EveryNameOnceAndTellingRows) {
+TEST(NameToUnicodeTab, EveryNameOnceAndTellingRows)
+{
     auto m = nameTable();
     EXPECT_EQ(static_cast<int>(m.size()), nameToUnicodeTabSize);
     const std::map<std::string, unsigned> telling = {
-        {"space", 0x20}, {"quotedbl", 0x22}, {"quotesingle", 0x27}, {"hyphen", 0x2D}, {"grave", 0x60},
-        {"asciicircum", 0x5E}, {"asciitilde", 0x7E}, {"nbspace", 0xA0}, {"mu", 0xB5}, {"periodcentered", 0xB7},
-        {"Tcommaaccent", 0x162}, {"circumflex", 0x2C6}, {"tilde", 0x2DC}, {"bullet", 0x2022}, {"Euro", 0x20AC},
-        {"Omega", 0x2126}, {"trademark", 0x2122}, {"Delta", 0x2206}, {"minus", 0x2212}, {"commaaccent", 0xF6C3},
-        {"ff", 0xFB00}, {"fi", 0xFB01}, {"fl", 0xFB02}, {"ffi", 0xFB03}, {"ffl", 0xFB04},
-        {"Asmall", 0x41}, {"Aacutesmall", 0xC1}, {"AEsmall", 0xC6}, {"Acutesmall", 0xF6C9},
-        {"Dieresissmall", 0xF6CB}, {"Brevesmall", 0xF6F4}, {"Cedillasmall", 0xF7B8}, {"Tildesmall", 0xF6FE},
-        {"SF010000", 0x250C}, {"H18533", 0x25CF}, {"Upsilon1", 0x3D2}, {"sigma1", 0x3C2},
+        {"space", 0x20},          {"quotedbl", 0x22},       {"quotesingle", 0x27},
+        {"hyphen", 0x2D},         {"grave", 0x60},          {"asciicircum", 0x5E},
+        {"asciitilde", 0x7E},     {"nbspace", 0xA0},        {"mu", 0xB5},
+        {"periodcentered", 0xB7}, {"Tcommaaccent", 0x162},  {"circumflex", 0x2C6},
+        {"tilde", 0x2DC},         {"bullet", 0x2022},       {"Euro", 0x20AC},
+        {"Omega", 0x2126},        {"trademark", 0x2122},    {"Delta", 0x2206},
+        {"minus", 0x2212},        {"commaaccent", 0xF6C3},  {"ff", 0xFB00},
+        {"fi", 0xFB01},           {"fl", 0xFB02},           {"ffi", 0xFB03},
+        {"ffl", 0xFB04},          {"Asmall", 0x41},         {"Aacutesmall", 0xC1},
+        {"AEsmall", 0xC6},        {"Acutesmall", 0xF6C9},   {"Dieresissmall", 0xF6CB},
+        {"Brevesmall", 0xF6F4},   {"Cedillasmall", 0xF7B8}, {"Tildesmall", 0xF6FE},
+        {"SF010000", 0x250C},     {"H18533", 0x25CF},       {"Upsilon1", 0x3D2},
+        {"sigma1", 0x3C2},
     };
     for (const auto& [name, u] : telling) {
         SCOPED_TRACE(name);
@@ -46,7 +56,8 @@ TEST(NameToUnicodeTab, EveryNameOnceAndTellingRows) {
     }
 }
 
-TEST(NameToUnicodeTab, OneCharacterAndSmallCapitalNames) {
+TEST(NameToUnicodeTab, OneCharacterAndSmallCapitalNames)
+{
     auto m = nameTable();
     int oneChar = 0, small = 0;
     for (const auto& [name, u] : m) {
@@ -54,16 +65,21 @@ TEST(NameToUnicodeTab, OneCharacterAndSmallCapitalNames) {
             ++oneChar;
             EXPECT_EQ(u, static_cast<unsigned char>(name[0])) << name;
         }
-        if (name.size() > 5 && name.ends_with("small")) ++small;
+        if (name.size() > 5 && name.ends_with("small"))
+            ++small;
     }
     EXPECT_EQ(oneChar, 93);
     EXPECT_EQ(m.count("["), 0u);
     EXPECT_EQ(small, 79);
 }
 
-TEST(NameToUnicodeTab, RowsFallIntoTheirBlocks) {
+TEST(NameToUnicodeTab, RowsFallIntoTheirBlocks)
+{
     EXPECT_EQ(nameToUnicodeTabSize, 1083);
-    struct Block { unsigned lo; int rows; };
+    struct Block {
+        unsigned lo;
+        int rows;
+    };
     const Block blocks[] = {
         {0x0000, 310}, {0x0100, 146}, {0x0200, 12}, {0x0300, 78}, {0x0400, 101}, {0x0500, 49},
         {0x0600, 71},  {0x1E00, 8},   {0x2000, 61}, {0x2100, 32}, {0x2200, 40},  {0x2300, 6},
@@ -79,7 +95,8 @@ TEST(NameToUnicodeTab, RowsFallIntoTheirBlocks) {
         const auto digits = name.find_first_of("0123456789");
         const bool lettersThenDigits = digits != std::string::npos && digits > 0 &&
                                        name.find_first_not_of("0123456789", digits) == std::string::npos;
-        if (lettersThenDigits) ++(name.starts_with("afii") ? afii : letterDigits);
+        if (lettersThenDigits)
+            ++(name.starts_with("afii") ? afii : letterDigits);
     }
     int inBlocks = 0;
     for (const Block& b : blocks) {
@@ -91,19 +108,22 @@ TEST(NameToUnicodeTab, RowsFallIntoTheirBlocks) {
     EXPECT_EQ(afii, 245);
     EXPECT_EQ(letterDigits, 49);
     int shared = 0;
-    for (const auto& [u, names] : namesPerValue) shared += names > 1;
+    for (const auto& [u, names] : namesPerValue)
+        shared += names > 1;
     EXPECT_EQ(shared, 115);
 }
 
-TEST(NameToUnicodeTab, SmallCapitalsWithoutBaseKeepPrivateValues) {
+TEST(NameToUnicodeTab, SmallCapitalsWithoutBaseKeepPrivateValues)
+{
     auto m = nameTable();
     const std::map<std::string, unsigned> privateSmall = {
-        {"Brevesmall", 0xF6F4}, {"Cedillasmall", 0xF7B8}, {"Circumflexsmall", 0xF6F6}, {"Dotaccentsmall", 0xF6F7},
-        {"Ogoneksmall", 0xF6FB}, {"Ringsmall", 0xF6FC},   {"Tildesmall", 0xF6FE},
+        {"Brevesmall", 0xF6F4},  {"Cedillasmall", 0xF7B8}, {"Circumflexsmall", 0xF6F6}, {"Dotaccentsmall", 0xF6F7},
+        {"Ogoneksmall", 0xF6FB}, {"Ringsmall", 0xF6FC},    {"Tildesmall", 0xF6FE},
     };
     int withBase = 0;
     for (const auto& [name, u] : m) {
-        if (name.size() <= 5 || !name.ends_with("small")) continue;
+        if (name.size() <= 5 || !name.ends_with("small"))
+            continue;
         SCOPED_TRACE(name);
         const auto base = m.find(name.substr(0, name.size() - 5));
         if (base == m.end()) {
@@ -117,38 +137,52 @@ TEST(NameToUnicodeTab, SmallCapitalsWithoutBaseKeepPrivateValues) {
     EXPECT_EQ(withBase, 72);
 }
 
-TEST(WidthTables, EntryCounts) {
-    struct Row { const char* name; int size; };
-    const Row rows[] = {
-        {"Courier", courierWidthsTabSize}, {"Courier-Bold", courierBoldWidthsTabSize},
-        {"Courier-BoldOblique", courierBoldObliqueWidthsTabSize}, {"Courier-Oblique", courierObliqueWidthsTabSize},
+TEST(WidthTables, EntryCounts)
+{
+    struct Row {
+        const char* name;
+        int size;
     };
-    for (const Row& r : rows) EXPECT_EQ(r.size, 260) << r.name;
-    for (int n : {helveticaWidthsTabSize, helveticaBoldObliqueWidthsTabSize, helveticaObliqueWidthsTabSize,
-                  timesBoldWidthsTabSize, timesBoldItalicWidthsTabSize, timesItalicWidthsTabSize,
-                  timesRomanWidthsTabSize})
+    const Row rows[] = {
+        {"Courier", courierWidthsTabSize},
+        {"Courier-Bold", courierBoldWidthsTabSize},
+        {"Courier-BoldOblique", courierBoldObliqueWidthsTabSize},
+        {"Courier-Oblique", courierObliqueWidthsTabSize},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(r.size, 260) << r.name;
+    for (int n :
+         {helveticaWidthsTabSize, helveticaBoldObliqueWidthsTabSize, helveticaObliqueWidthsTabSize,
+          timesBoldWidthsTabSize, timesBoldItalicWidthsTabSize, timesItalicWidthsTabSize, timesRomanWidthsTabSize})
         EXPECT_EQ(n, 228);
     EXPECT_EQ(helveticaBoldWidthsTabSize, 229);
     EXPECT_EQ(symbolWidthsTabSize, 189);
     EXPECT_EQ(zapfDingbatsWidthsTabSize, 202);
     std::set<std::string> names;
-    for (int i = 0; i < courierWidthsTabSize; ++i) names.insert(courierWidthsTab[i].name);
+    for (int i = 0; i < courierWidthsTabSize; ++i)
+        names.insert(courierWidthsTab[i].name);
     EXPECT_EQ(static_cast<int>(names.size()), courierWidthsTabSize);
     EXPECT_TRUE(names.count("prescription"));
 }
 
-TEST(Encodings, NamedCodesAndTellingRows) {
+TEST(Encodings, NamedCodesAndTellingRows)
+{
     EXPECT_EQ(named(standardEncoding), 149);
     EXPECT_EQ(named(winAnsiEncoding), 224);
     EXPECT_EQ(named(macRomanEncoding), 223);
     EXPECT_EQ(named(symbolEncoding), 188);
     EXPECT_EQ(named(zapfDingbatsEncoding), 188);
-    struct Row { const char* const* enc; int code; const char* name; };
+    struct Row {
+        const char* const* enc;
+        int code;
+        const char* name;
+    };
     const Row rows[] = {
         {standardEncoding, 39, "quoteright"}, {standardEncoding, 96, "quoteleft"},
         {standardEncoding, 164, "fraction"},  {standardEncoding, 169, "quotesingle"},
-        {winAnsiEncoding, 39, "quotesingle"}, {winAnsiEncoding, 96, "grave"}, {winAnsiEncoding, 128, "Euro"},
-        {winAnsiEncoding, 127, "bullet"},     {winAnsiEncoding, 157, "bullet"}, {winAnsiEncoding, 160, "space"},
+        {winAnsiEncoding, 39, "quotesingle"}, {winAnsiEncoding, 96, "grave"},
+        {winAnsiEncoding, 128, "Euro"},       {winAnsiEncoding, 127, "bullet"},
+        {winAnsiEncoding, 157, "bullet"},     {winAnsiEncoding, 160, "space"},
         {winAnsiEncoding, 173, "hyphen"},     {macRomanEncoding, 39, "quotesingle"},
         {macRomanEncoding, 96, "grave"},      {macRomanEncoding, 202, "space"},
         {macRomanEncoding, 219, "currency"},  {macRomanEncoding, 240, "apple"},
@@ -162,21 +196,36 @@ TEST(Encodings, NamedCodesAndTellingRows) {
     EXPECT_EQ(macRomanEncoding[127], nullptr);
 }
 
-TEST(Encodings, ExpertEncodingsNameTheSameGlyphsAtTheirOwnCodes) {
+TEST(Encodings, ExpertEncodingsNameTheSameGlyphsAtTheirOwnCodes)
+{
     EXPECT_EQ(named(macExpertEncoding), 165);
     EXPECT_EQ(named(expertEncoding), 165);
-    struct Row { const char* const* enc; int code; const char* name; };
+    struct Row {
+        const char* const* enc;
+        int code;
+        const char* name;
+    };
     const Row rows[] = {
-        {expertEncoding, 32, "space"},           {expertEncoding, 35, nullptr},
-        {expertEncoding, 48, "zerooldstyle"},    {expertEncoding, 86, "ff"},
-        {expertEncoding, 97, "Asmall"},          {expertEncoding, 162, "centoldstyle"},
-        {expertEncoding, 197, "twothirds"},      {expertEncoding, 210, "zeroinferior"},
-        {expertEncoding, 224, "Agravesmall"},    {expertEncoding, 255, "Ydieresissmall"},
-        {macExpertEncoding, 32, "space"},        {macExpertEncoding, 35, "centoldstyle"},
-        {macExpertEncoding, 48, "zerooldstyle"}, {macExpertEncoding, 79, "twothirds"},
-        {macExpertEncoding, 97, "Asmall"},       {macExpertEncoding, 135, "Aacutesmall"},
-        {macExpertEncoding, 188, "zeroinferior"}, {macExpertEncoding, 226, "zerosuperior"},
-        {macExpertEncoding, 251, "Ringsmall"},   {macExpertEncoding, 255, nullptr},
+        {expertEncoding, 32, "space"},
+        {expertEncoding, 35, nullptr},
+        {expertEncoding, 48, "zerooldstyle"},
+        {expertEncoding, 86, "ff"},
+        {expertEncoding, 97, "Asmall"},
+        {expertEncoding, 162, "centoldstyle"},
+        {expertEncoding, 197, "twothirds"},
+        {expertEncoding, 210, "zeroinferior"},
+        {expertEncoding, 224, "Agravesmall"},
+        {expertEncoding, 255, "Ydieresissmall"},
+        {macExpertEncoding, 32, "space"},
+        {macExpertEncoding, 35, "centoldstyle"},
+        {macExpertEncoding, 48, "zerooldstyle"},
+        {macExpertEncoding, 79, "twothirds"},
+        {macExpertEncoding, 97, "Asmall"},
+        {macExpertEncoding, 135, "Aacutesmall"},
+        {macExpertEncoding, 188, "zeroinferior"},
+        {macExpertEncoding, 226, "zerosuperior"},
+        {macExpertEncoding, 251, "Ringsmall"},
+        {macExpertEncoding, 255, nullptr},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.code);
@@ -191,10 +240,13 @@ TEST(Encodings, ExpertEncodingsNameTheSameGlyphsAtTheirOwnCodes) {
     auto names = nameTable();
     std::set<std::string> mac, cff;
     for (int c = 0; c < 256; ++c) {
-        if (macExpertEncoding[c]) mac.insert(macExpertEncoding[c]);
-        if (expertEncoding[c]) cff.insert(expertEncoding[c]);
+        if (macExpertEncoding[c])
+            mac.insert(macExpertEncoding[c]);
+        if (expertEncoding[c])
+            cff.insert(expertEncoding[c]);
     }
     EXPECT_EQ(mac, cff);
     EXPECT_EQ(cff.size(), 165u);
-    for (const std::string& n : cff) EXPECT_TRUE(names.count(n)) << n;
+    for (const std::string& n : cff)
+        EXPECT_TRUE(names.count(n)) << n;
 }

@@ -20,24 +20,30 @@ class StagedCMaps : public testing::Test {
 protected:
     // The tests only read the staged tree: one copy serves them all.
     static void SetUpTestSuite() { root = new test_support::TempRoot; }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete root;
         root = nullptr;
     }
-    void SetUp() override {
+    void SetUp() override
+    {
         cfont = std::make_unique<CFont>(root->path(kRc3).c_str());
         GString coll("Adobe-Japan1");
         toUnicode = cfont->getCIDToUnicode(&coll);
         ASSERT_NE(toUnicode, nullptr);
     }
-    void TearDown() override {
-        if (toUnicode) toUnicode->decRefCnt();
+    void TearDown() override
+    {
+        if (toUnicode)
+            toUnicode->decRefCnt();
     }
-    CMap* cmap(const char* name) {
+    CMap* cmap(const char* name)
+    {
         GString coll("Adobe-Japan1"), n(name);
         return cfont->getCMap(&coll, &n);
     }
-    unsigned unicodeOf(CID cid) {
+    unsigned unicodeOf(CID cid)
+    {
         unsigned u = 0;
         return toUnicode->mapToUnicode(cid, &u, 1) == 1 ? u : 0;
     }
@@ -50,20 +56,24 @@ protected:
 test_support::TempRoot* StagedCMaps::root = nullptr;
 
 // CP932's UTF-16 unit for one double-byte code; 0 when it has none or more than one.
-unsigned cp932Unit(std::string_view code) {
+unsigned cp932Unit(std::string_view code)
+{
     auto utf16 = platform::core::convertText(code, platform::core::kEncodingShiftJIS, platform::core::kEncodingUTF16BE);
-    if (!utf16 || utf16->size() != 2) return 0;
+    if (!utf16 || utf16->size() != 2)
+        return 0;
     return (static_cast<unsigned char>((*utf16)[0]) << 8) | static_cast<unsigned char>((*utf16)[1]);
 }
 
 // CP932's reading of every trail byte of one lead byte. The whole row goes
 // through one conversion when each code yields one unit; a row with a code
 // that fails or yields more is read code by code.
-std::map<unsigned, unsigned> cp932Row(unsigned lead) {
+std::map<unsigned, unsigned> cp932Row(unsigned lead)
+{
     std::string row;
     std::vector<unsigned> trails;
     for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-        if (trail == 0x7F) continue;
+        if (trail == 0x7F)
+            continue;
         row += {static_cast<char>(lead), static_cast<char>(trail)};
         trails.push_back(trail);
     }
@@ -71,31 +81,37 @@ std::map<unsigned, unsigned> cp932Row(unsigned lead) {
     auto utf16 = platform::core::convertText(row, platform::core::kEncodingShiftJIS, platform::core::kEncodingUTF16BE);
     if (utf16 && utf16->size() == 2 * trails.size()) {
         for (size_t i = 0; i < trails.size(); ++i)
-            units[trails[i]] = (static_cast<unsigned char>((*utf16)[2 * i]) << 8) |
-                               static_cast<unsigned char>((*utf16)[2 * i + 1]);
+            units[trails[i]] =
+                (static_cast<unsigned char>((*utf16)[2 * i]) << 8) | static_cast<unsigned char>((*utf16)[2 * i + 1]);
         return units;
     }
-    for (size_t i = 0; i < trails.size(); ++i) units[trails[i]] = cp932Unit(std::string_view(row).substr(2 * i, 2));
+    for (size_t i = 0; i < trails.size(); ++i)
+        units[trails[i]] = cp932Unit(std::string_view(row).substr(2 * i, 2));
     return units;
 }
 
 }  // namespace
 
-TEST_F(StagedCMaps, ShiftJisThroughCidsAgreesWithCp932) {
+TEST_F(StagedCMaps, ShiftJisThroughCidsAgreesWithCp932)
+{
     CMap* sjis = cmap("90ms-RKSJ-H");
     ASSERT_NE(sjis, nullptr);
     int total = 0;
     std::map<unsigned, std::pair<unsigned, unsigned>> mismatches;  // code -> (cp932, ours)
     for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-        if (lead > 0x9F && lead < 0xE0) continue;
+        if (lead > 0x9F && lead < 0xE0)
+            continue;
         for (const auto& [trail, peer] : cp932Row(lead)) {
-            if (peer == 0) continue;
+            if (peer == 0)
+                continue;
             char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            if (peer >= 0xE000 && peer <= 0xF8FF) continue;  // user-defined area: no glyphs in any collection
+            if (peer >= 0xE000 && peer <= 0xF8FF)
+                continue;  // user-defined area: no glyphs in any collection
             ++total;
             int nUsed;
             unsigned ours = unicodeOf(sjis->getCID(bytes, 2, &nUsed));
-            if (ours != peer) mismatches[(lead << 8) | trail] = {peer, ours};
+            if (ours != peer)
+                mismatches[(lead << 8) | trail] = {peer, ours};
         }
     }
     sjis->decRefCnt();
@@ -118,24 +134,29 @@ TEST_F(StagedCMaps, ShiftJisThroughCidsAgreesWithCp932) {
     }
 }
 
-TEST_F(StagedCMaps, UnicodeCMapRoundTrips) {
+TEST_F(StagedCMaps, UnicodeCMapRoundTrips)
+{
     CMap* ucs2 = cmap("UniJIS-UCS2-H");
     ASSERT_NE(ucs2, nullptr);
     int mapped = 0;
     std::map<unsigned, unsigned> shared;  // code point -> the value its CID reads back as
     for (unsigned u = 1; u <= 0xFFFF; ++u) {
-        if (u >= 0xD800 && u <= 0xDFFF) continue;
+        if (u >= 0xD800 && u <= 0xDFFF)
+            continue;
         char bytes[2] = {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
         int nUsed;
         CID cid = ucs2->getCID(bytes, 2, &nUsed);
         EXPECT_EQ(nUsed, 2);
-        if (cid == 0) continue;
+        if (cid == 0)
+            continue;
         ++mapped;
         unsigned back = unicodeOf(cid);
-        if (back != u) shared[u] = back;
+        if (back != u)
+            shared[u] = back;
     }
     ucs2->decRefCnt();
-    for (const auto& [u, back] : shared) std::printf("shared U+%04X reads back as U+%04X\n", u, back);
+    for (const auto& [u, back] : shared)
+        std::printf("shared U+%04X reads back as U+%04X\n", u, back);
     EXPECT_EQ(mapped, 9772);  // every code of the CMap's ranges
     EXPECT_LT(shared.size() * 20, static_cast<size_t>(mapped)) << shared.size();
     // Code points that share a CID read back as the CID's own value.
@@ -143,7 +164,8 @@ TEST_F(StagedCMaps, UnicodeCMapRoundTrips) {
     EXPECT_EQ(shared[0x00B7], 0x2219u);
 }
 
-TEST_F(StagedCMaps, VerticalCMapsResolveThroughUseCMap) {
+TEST_F(StagedCMaps, VerticalCMapsResolveThroughUseCMap)
+{
     CMap* v = cmap("90ms-RKSJ-V");
     CMap* h = cmap("90ms-RKSJ-H");
     ASSERT_NE(v, nullptr);
