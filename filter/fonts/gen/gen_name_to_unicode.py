@@ -10,7 +10,14 @@ import fontTools.agl as agl
 BLOCKS = [(0x0000, 0x06FF), (0x1E00, 0x1EFF), (0x2000, 0x26FF), (0xF600, 0xF8FF), (0xFB00, 0xFBFF)]
 # Names the list for new fonts lacks but which name glyphs of the standard and expert sets.
 EXTRA = {'ff', 'ffi', 'ffl', 'fi', 'fl', 'nbspace', 'sfthyphen', 'onesuperior', 'twosuperior',
-         'threesuperior', 'overscore', 'middot', 'Scommaaccent', 'scommaaccent'}
+         'threesuperior', 'overscore', 'Scommaaccent', 'scommaaccent'}
+# Second names the table leaves out: the lira sign answers to "lira" alone, and the
+# private-use apple logo lies outside the symbol pieces the table carries.
+LEFT_OUT = {'afii08941', 'apple'}
+# Serif and sans-serif forms of a sign read as the sign itself.
+SIGN_FORMS = {'copyrightserif': 'copyright', 'copyrightsans': 'copyright',
+              'registerserif': 'registered', 'registersans': 'registered',
+              'trademarkserif': 'trademark', 'trademarksans': 'trademark'}
 # Names the list gives one value where the glyph has two; these decide.
 TELLING = {'space': 0x20, 'hyphen': 0x2D, 'mu': 0xB5, 'periodcentered': 0xB7, 'Tcommaaccent': 0x162,
            'Omega': 0x2126, 'Delta': 0x2206, 'commaaccent': 0xF6C3}
@@ -21,7 +28,7 @@ def in_blocks(v):
 
 
 def keep(name, value, new_font_names):
-    if name.endswith('thai'):
+    if name.endswith('thai') or name in LEFT_OUT:
         return False
     if name in new_font_names or name in EXTRA:
         return True
@@ -61,6 +68,7 @@ def rows():
                 return n[:-len(suffix)]
         return None
     out = [(n, values[base(n)] if base(n) else v) for n, v in out]
+    out = [(n, values[SIGN_FORMS[n]] if n in SIGN_FORMS else v) for n, v in out]
     out = [(n, TELLING.get(n, v)) for n, v in out]
     out += [(c, ord(c)) for c in map(chr, range(0x21, 0x7F)) if c != '[' and not c.isalpha()]
     return out

@@ -16,6 +16,7 @@ constexpr int kCIDLineSize = 64;
 // A range whose codes leave the direct map keeps at most this many codes.
 constexpr unsigned kMaxLongRange = 256;
 
+// What hexDigit gives for a byte that is not a hexadecimal digit.
 constexpr int kNotHexDigit = -1;
 
 int hexDigit(char c)

@@ -17,6 +17,22 @@ std::unique_ptr<CMapVectorEntry[]> newTable()
     return std::make_unique<CMapVectorEntry[]>(256);
 }
 
+// What a sub-table entry without a table reads as.
+const CMapVectorEntry kEmptyTable[256] = {};
+
+const CMapVectorEntry* readTable(const CMapVectorEntry& e)
+{
+    return e.vector ? e.vector.get() : kEmptyTable;
+}
+
+// The entry's table, made now if it was still empty.
+CMapVectorEntry* writeTable(CMapVectorEntry& e)
+{
+    if (!e.vector)
+        e.vector = newTable();
+    return e.vector.get();
+}
+
 // A "<hex>" code token of 1 to 4 bytes: its value and byte count.
 bool codeToken(const char* tok, int len, unsigned* value)
 {
@@ -130,9 +146,11 @@ void CMap::copyVector(CMapVectorEntry* dest, const CMapVectorEntry* src)
         if (src[i].isVector) {
             if (!dest[i].isVector) {
                 dest[i].isVector = true;
-                dest[i].vector = newTable();
+                dest[i].vector.reset();
             }
-            copyVector(dest[i].vector.get(), src[i].vector.get());
+            // An empty source copies nothing into an empty destination.
+            if (src[i].vector || dest[i].vector)
+                copyVector(writeTable(dest[i]), readTable(src[i]));
         } else if (!dest[i].isVector) {
             dest[i].cid = src[i].cid;
         }
@@ -152,10 +170,12 @@ void CMap::addCodeSpace(CMapVectorEntry* vec, unsigned start, unsigned end, int 
     for (unsigned i = startByte; i <= endByte; ++i) {
         if (!vec[i].isVector) {
             vec[i].isVector = true;
-            vec[i].vector = newTable();
+            vec[i].vector.reset();
             vec[i].cid = 0;
         }
-        addCodeSpace(vec[i].vector.get(), start & mask, end & mask, nBytes - 1);
+        // The last byte's table holds only CIDs: it waits for its first range.
+        if (nBytes > 2)
+            addCodeSpace(writeTable(vec[i]), start & mask, end & mask, nBytes - 1);
     }
 }
 
@@ -168,7 +188,7 @@ void CMap::addCIDs(unsigned start, unsigned end, int nBytes, CID firstCID)
         unsigned byte = (start >> (8 * i)) & 0xFF;
         if (!vec[byte].isVector)
             return;
-        vec = vec[byte].vector.get();
+        vec = writeTable(vec[byte]);
     }
     CID cid = firstCID;
     for (unsigned byte = start & 0xFF; byte <= (end & 0xFF); ++byte) {
@@ -195,7 +215,7 @@ CID CMap::getCID(const char* s, int len, int* nUsed)
             *nUsed = n;
             return e.cid;
         }
-        vec = e.vector.get();
+        vec = readTable(e);
     }
     *nUsed = n;
     return 0;

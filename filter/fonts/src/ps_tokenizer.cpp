@@ -112,7 +112,7 @@ bool PSTokenizer::getToken(char* buf, int size, int* length)
 int getCharFromFile(void* file)
 {
     int c = std::fgetc(static_cast<FILE*>(file));
-    return c == EOF ? -1 : c;
+    return c;
 }
 
 int getCharFromString(void* p)

@@ -28,7 +28,7 @@ protected:
         std::fclose(f);
         return buf;
     }
-    test_support::TempRoot root;
+    fonts_test::EmptyRoot root;
 };
 
 }  // namespace

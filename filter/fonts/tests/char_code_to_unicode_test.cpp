@@ -65,7 +65,7 @@ TEST(ToUnicode, HugeCodesStayBoundedAndStillMap)
 
 TEST(ToUnicode, UseCMapIsFoundThroughTheConfigurationAndCyclesStop)
 {
-    test_support::TempRoot root;
+    fonts_test::EmptyRoot root;
     fonts_test::writeFile(root, "tu/Base", "1 beginbfchar <0001> <3042> endbfchar\n");
     fonts_test::writeFile(root, "tu/Self", "/Self usecmap\n1 beginbfchar <0002> <3044> endbfchar\n");
     std::string config = fonts_test::writeFile(root, "config", "toUnicodeDir " + (root.dir() / "tu").string() + "\n");
@@ -81,7 +81,7 @@ TEST(ToUnicode, UseCMapIsFoundThroughTheConfigurationAndCyclesStop)
 
 TEST(CIDToUnicode, OneLinePerCID)
 {
-    test_support::TempRoot root;
+    fonts_test::EmptyRoot root;
     GString file(fonts_test::writeFile(root, "j1", "0041\n\n3042 trailing\n").c_str());
     GString coll("Adobe-Japan1");
     CharCodeToUnicode* ctu = CharCodeToUnicode::parseCIDToUnicode(&file, &coll);

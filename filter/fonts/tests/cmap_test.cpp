@@ -30,7 +30,7 @@ protected:
         return cfont->getCMap(&coll, &n);
     }
 
-    test_support::TempRoot root;
+    fonts_test::EmptyRoot root;
     std::filesystem::path dir;
     std::string config;
     std::unique_ptr<CFont> cfont;
@@ -138,4 +138,27 @@ TEST_F(CMapTest, CacheKeepsFourMostRecentlyUsed)
     if (c)
         c->decRefCnt();
     testing::internal::GetCapturedStderr();
+}
+
+TEST_F(CMapTest, RangesFillTablesTheUsedCMapLeftEmpty)
+{
+    put("Test-H", kSjisPart);
+    put("Wide-H", "/Test-H usecmap\n"
+                  "1 begincodespacerange\n<A00000> <A0FFFF>\nendcodespacerange\n"
+                  "1 begincidrange\n<9040> <9041> 7000\nendcidrange\n"
+                  "1 begincidchar\n<A01020> 5\nendcidchar\n");
+    CMap* wide = get("Wide-H");
+    ASSERT_NE(wide, nullptr);
+    expectLookups(wide, {{"\x81\x40", 633, 2},
+                         {"\x90\x40", 7000, 2},
+                         {"\x90\x41", 7001, 2},
+                         {"\x90\x42", 0, 2},
+                         {"\xA0\x10\x20", 5, 3},
+                         {"\xA0\x11\x20", 0, 3},
+                         {"\xA0\x10", 0, 2}});
+    CMap* base = get("Test-H");
+    ASSERT_NE(base, nullptr);
+    expectLookups(base, {{"\x90\x40", 0, 2}, {"\xA0\x10\x20", 0, 1}});
+    base->decRefCnt();
+    wide->decRefCnt();
 }

@@ -73,6 +73,70 @@ TEST(NameToUnicodeTab, OneCharacterAndSmallCapitalNames)
     EXPECT_EQ(small, 79);
 }
 
+TEST(NameToUnicodeTab, RowsFallIntoTheirBlocks)
+{
+    EXPECT_EQ(nameToUnicodeTabSize, 1083);
+    struct Block {
+        unsigned lo;
+        int rows;
+    };
+    const Block blocks[] = {
+        {0x0000, 310}, {0x0100, 146}, {0x0200, 12}, {0x0300, 78}, {0x0400, 101}, {0x0500, 49},
+        {0x0600, 71},  {0x1E00, 8},   {0x2000, 61}, {0x2100, 32}, {0x2200, 40},  {0x2300, 6},
+        {0x2500, 63},  {0x2600, 11},  {0xF600, 61}, {0xF700, 1},  {0xF800, 23},  {0xFB00, 10},
+    };
+    std::map<unsigned, int> perBlock;
+    std::map<unsigned, int> namesPerValue;
+    int afii = 0, letterDigits = 0;
+    for (int i = 0; nameToUnicodeTab[i].name; ++i) {
+        const std::string name = nameToUnicodeTab[i].name;
+        ++perBlock[nameToUnicodeTab[i].u & ~0xFFu];
+        ++namesPerValue[nameToUnicodeTab[i].u];
+        const auto digits = name.find_first_of("0123456789");
+        const bool lettersThenDigits = digits != std::string::npos && digits > 0 &&
+                                       name.find_first_not_of("0123456789", digits) == std::string::npos;
+        if (lettersThenDigits)
+            ++(name.starts_with("afii") ? afii : letterDigits);
+    }
+    int inBlocks = 0;
+    for (const Block& b : blocks) {
+        SCOPED_TRACE(b.lo);
+        EXPECT_EQ(perBlock[b.lo], b.rows);
+        inBlocks += b.rows;
+    }
+    EXPECT_EQ(inBlocks, nameToUnicodeTabSize);
+    EXPECT_EQ(afii, 245);
+    EXPECT_EQ(letterDigits, 49);
+    int shared = 0;
+    for (const auto& [u, names] : namesPerValue)
+        shared += names > 1;
+    EXPECT_EQ(shared, 115);
+}
+
+TEST(NameToUnicodeTab, SmallCapitalsWithoutBaseKeepPrivateValues)
+{
+    auto m = nameTable();
+    const std::map<std::string, unsigned> privateSmall = {
+        {"Brevesmall", 0xF6F4},  {"Cedillasmall", 0xF7B8}, {"Circumflexsmall", 0xF6F6}, {"Dotaccentsmall", 0xF6F7},
+        {"Ogoneksmall", 0xF6FB}, {"Ringsmall", 0xF6FC},    {"Tildesmall", 0xF6FE},
+    };
+    int withBase = 0;
+    for (const auto& [name, u] : m) {
+        if (name.size() <= 5 || !name.ends_with("small"))
+            continue;
+        SCOPED_TRACE(name);
+        const auto base = m.find(name.substr(0, name.size() - 5));
+        if (base == m.end()) {
+            ASSERT_TRUE(privateSmall.count(name));
+            EXPECT_EQ(u, privateSmall.at(name));
+        } else {
+            ++withBase;
+            EXPECT_EQ(u, base->second);
+        }
+    }
+    EXPECT_EQ(withBase, 72);
+}
+
 TEST(WidthTables, EntryCounts)
 {
     struct Row {
@@ -130,4 +194,59 @@ TEST(Encodings, NamedCodesAndTellingRows)
         EXPECT_STREQ(r.enc[r.code], r.name);
     }
     EXPECT_EQ(macRomanEncoding[127], nullptr);
+}
+
+TEST(Encodings, ExpertEncodingsNameTheSameGlyphsAtTheirOwnCodes)
+{
+    EXPECT_EQ(named(macExpertEncoding), 165);
+    EXPECT_EQ(named(expertEncoding), 165);
+    struct Row {
+        const char* const* enc;
+        int code;
+        const char* name;
+    };
+    const Row rows[] = {
+        {expertEncoding, 32, "space"},
+        {expertEncoding, 35, nullptr},
+        {expertEncoding, 48, "zerooldstyle"},
+        {expertEncoding, 86, "ff"},
+        {expertEncoding, 97, "Asmall"},
+        {expertEncoding, 162, "centoldstyle"},
+        {expertEncoding, 197, "twothirds"},
+        {expertEncoding, 210, "zeroinferior"},
+        {expertEncoding, 224, "Agravesmall"},
+        {expertEncoding, 255, "Ydieresissmall"},
+        {macExpertEncoding, 32, "space"},
+        {macExpertEncoding, 35, "centoldstyle"},
+        {macExpertEncoding, 48, "zerooldstyle"},
+        {macExpertEncoding, 79, "twothirds"},
+        {macExpertEncoding, 97, "Asmall"},
+        {macExpertEncoding, 135, "Aacutesmall"},
+        {macExpertEncoding, 188, "zeroinferior"},
+        {macExpertEncoding, 226, "zerosuperior"},
+        {macExpertEncoding, 251, "Ringsmall"},
+        {macExpertEncoding, 255, nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.code);
+        if (!r.name) {
+            EXPECT_EQ(r.enc[r.code], nullptr);
+            continue;
+        }
+        ASSERT_NE(r.enc[r.code], nullptr);
+        EXPECT_STREQ(r.enc[r.code], r.name);
+    }
+    // Every expert glyph reads as text through the glyph-name table.
+    auto names = nameTable();
+    std::set<std::string> mac, cff;
+    for (int c = 0; c < 256; ++c) {
+        if (macExpertEncoding[c])
+            mac.insert(macExpertEncoding[c]);
+        if (expertEncoding[c])
+            cff.insert(expertEncoding[c]);
+    }
+    EXPECT_EQ(mac, cff);
+    EXPECT_EQ(cff.size(), 165u);
+    for (const std::string& n : cff)
+        EXPECT_TRUE(names.count(n)) << n;
 }

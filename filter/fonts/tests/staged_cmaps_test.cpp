@@ -3,6 +3,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "filter/fonts/cfont.h"
 #include "filter/fonts/char_code_to_unicode.h"
@@ -16,9 +18,16 @@ constexpr const char* kRc3 = "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTable
 
 class StagedCMaps : public testing::Test {
 protected:
+    // The tests only read the staged tree: one copy serves them all.
+    static void SetUpTestSuite() { root = new test_support::TempRoot; }
+    static void TearDownTestSuite()
+    {
+        delete root;
+        root = nullptr;
+    }
     void SetUp() override
     {
-        cfont = std::make_unique<CFont>(root.path(kRc3).c_str());
+        cfont = std::make_unique<CFont>(root->path(kRc3).c_str());
         GString coll("Adobe-Japan1");
         toUnicode = cfont->getCIDToUnicode(&coll);
         ASSERT_NE(toUnicode, nullptr);
@@ -39,10 +48,47 @@ protected:
         return toUnicode->mapToUnicode(cid, &u, 1) == 1 ? u : 0;
     }
 
-    test_support::TempRoot root;
+    static test_support::TempRoot* root;
     std::unique_ptr<CFont> cfont;
     CharCodeToUnicode* toUnicode = nullptr;
 };
+
+test_support::TempRoot* StagedCMaps::root = nullptr;
+
+// CP932's UTF-16 unit for one double-byte code; 0 when it has none or more than one.
+unsigned cp932Unit(std::string_view code)
+{
+    auto utf16 = platform::core::convertText(code, platform::core::kEncodingShiftJIS, platform::core::kEncodingUTF16BE);
+    if (!utf16 || utf16->size() != 2)
+        return 0;
+    return (static_cast<unsigned char>((*utf16)[0]) << 8) | static_cast<unsigned char>((*utf16)[1]);
+}
+
+// CP932's reading of every trail byte of one lead byte. The whole row goes
+// through one conversion when each code yields one unit; a row with a code
+// that fails or yields more is read code by code.
+std::map<unsigned, unsigned> cp932Row(unsigned lead)
+{
+    std::string row;
+    std::vector<unsigned> trails;
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+        if (trail == 0x7F)
+            continue;
+        row += {static_cast<char>(lead), static_cast<char>(trail)};
+        trails.push_back(trail);
+    }
+    std::map<unsigned, unsigned> units;
+    auto utf16 = platform::core::convertText(row, platform::core::kEncodingShiftJIS, platform::core::kEncodingUTF16BE);
+    if (utf16 && utf16->size() == 2 * trails.size()) {
+        for (size_t i = 0; i < trails.size(); ++i)
+            units[trails[i]] =
+                (static_cast<unsigned char>((*utf16)[2 * i]) << 8) | static_cast<unsigned char>((*utf16)[2 * i + 1]);
+        return units;
+    }
+    for (size_t i = 0; i < trails.size(); ++i)
+        units[trails[i]] = cp932Unit(std::string_view(row).substr(2 * i, 2));
+    return units;
+}
 
 }  // namespace
 
@@ -55,15 +101,10 @@ TEST_F(StagedCMaps, ShiftJisThroughCidsAgreesWithCp932)
     for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
         if (lead > 0x9F && lead < 0xE0)
             continue;
-        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-            if (trail == 0x7F)
+        for (const auto& [trail, peer] : cp932Row(lead)) {
+            if (peer == 0)
                 continue;
             char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            auto utf16 = platform::core::convertText(std::string_view(bytes, 2), platform::core::kEncodingShiftJIS,
-                                                     platform::core::kEncodingUTF16BE);
-            if (!utf16 || utf16->size() != 2)
-                continue;
-            unsigned peer = (static_cast<unsigned char>((*utf16)[0]) << 8) | static_cast<unsigned char>((*utf16)[1]);
             if (peer >= 0xE000 && peer <= 0xF8FF)
                 continue;  // user-defined area: no glyphs in any collection
             ++total;

@@ -3,11 +3,22 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
+#include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 
 namespace fonts_test {
+
+class HiddenStage {
+protected:
+    test_support::ScopedEnv noStage{"VORNA_STAGE_DIR", std::nullopt};
+};
+
+// A temporary root that starts empty, for tests that write every file they
+// read: copying the staged tree for each of them only costs time.
+class EmptyRoot : private HiddenStage, public test_support::TempRoot {};
 
 // Writes contents to root + name (parents created) and returns the full path.
 inline std::string writeFile(const test_support::TempRoot& root, const std::string& name, const std::string& contents)

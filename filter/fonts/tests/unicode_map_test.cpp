@@ -62,7 +62,7 @@ TEST(UnicodeMap, BuiltInMaps)
 
 TEST(UnicodeMap, FileMapsRangesAndLongCodes)
 {
-    test_support::TempRoot root;
+    fonts_test::EmptyRoot root;
     std::string file = fonts_test::writeFile(root, "enc",
                                              "20 7E 20\n2022 A5\n3042 82A0\n"
                                              "4E00 0102030405\n4E01 4E02 0102030405\n"

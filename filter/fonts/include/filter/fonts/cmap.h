@@ -12,11 +12,12 @@ class CMapCache;
 
 using CID = unsigned;
 
-// One entry of a 256-entry code table: a sub-table, or a CID.
+// One entry of a 256-entry code table: a sub-table, or a CID. A sub-table
+// entry without a table yet stands for 256 CIDs of 0, made on first write.
 struct CMapVectorEntry {
-    bool isVector = false;
     std::unique_ptr<CMapVectorEntry[]> vector;
     CID cid = 0;
+    bool isVector = false;
 };
 
 class CMap {
