@@ -1,3 +1,6 @@
+// Files in the shared folders: folders made with the sticky bit, files opened
+// without following links, whole-file rewrites.
+
 #include "shared_files.h"
 
 #include <fcntl.h>
