@@ -8,7 +8,7 @@
 
 #include "platform/printcore/scheduler.h"
 
-namespace cmdaxa::jobroad {
+namespace cmdaccess::jobroad {
 
 // What one look at the queue's state found.
 struct PollVerdict {
@@ -30,4 +30,4 @@ std::optional<int32_t> waitForAnswer(platform::printcore::Scheduler& scheduler, 
 // The number behind "ERRORCODE=" (as atoi reads it).
 int32_t errorNumber(std::string_view text);
 
-}  // namespace cmdaxa::jobroad
+}  // namespace cmdaccess::jobroad
