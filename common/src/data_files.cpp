@@ -11,8 +11,8 @@
 
 #include "common/preference_files.h"
 #include "common/results.h"
-#include "shared_files.h"
 #include "platform/core/unique_fd.h"
+#include "shared_files.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "common/preference_files.h"
 #include "common/results.h"
 #include "platform/cf/plist.h"
+#include "platform/core/unique_fd.h"
 #include "pref_paths.h"
 #include "shared_files.h"
-#include "platform/core/unique_fd.h"
 
 namespace {
 

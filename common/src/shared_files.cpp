@@ -189,4 +189,3 @@ int openSharedForReading(const std::string& file)
 }
 
 }  // namespace kernova
-

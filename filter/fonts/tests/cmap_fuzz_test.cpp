@@ -23,35 +23,40 @@ constexpr const char* kSeedToUnicode =
     "2 beginbfrange <0010> <0012> <0041> <0020> <0022> [<0058> <0059> <005A>] endbfrange\n";
 
 // Pieces of CMap syntax worth splicing in, besides the boundary values.
-test_support::MutatorOptions cmapMutations() {
+test_support::MutatorOptions cmapMutations()
+{
     return {.maxEdits = 8,
-            .tokens = {"<", ">", "[", "]", "usecmap", "/Fuzz-H", "/Fuzz-B", "begincidrange", "endbfrange",
-                       "<FFFFFFFF>", "<0000000000>", "%", "(", "\\", "\n", std::string(1, '\0')}};
+            .tokens = {"<", ">", "[", "]", "usecmap", "/Fuzz-H", "/Fuzz-B", "begincidrange", "endbfrange", "<FFFFFFFF>",
+                       "<0000000000>", "%", "(", "\\", "\n", std::string(1, '\0')}};
 }
 
 // Reads one input both ways: as the CMap "Fuzz-H" (with "Fuzz-B" beside it) and as ToUnicode text.
-void exercise(const test_support::TempRoot& root, CFont& cfont, const std::string& input) {
+void exercise(const test_support::TempRoot& root, CFont& cfont, const std::string& input)
+{
     fonts_test::writeFile(root, "cmaps/Fuzz-H", input);
     fonts_test::writeFile(root, "cmaps/Fuzz-B", input);
     GString coll("Fuzz"), name("Fuzz-H");
     CMapCache cache;
     if (CMap* cmap = cache.getCMap(&coll, &name, &cfont)) {
         int nUsed;
-        for (const char* s : {"\x81\x40", "A", "\xFF\xFF\xFF\xFF", ""}) cmap->getCID(s, static_cast<int>(std::strlen(s)), &nUsed);
+        for (const char* s : {"\x81\x40", "A", "\xFF\xFF\xFF\xFF", ""})
+            cmap->getCID(s, static_cast<int>(std::strlen(s)), &nUsed);
         cmap->decRefCnt();
     }
     GString text(input.c_str(), static_cast<int>(input.size()));
     for (int nBits : {8, 16, 32}) {
         CharCodeToUnicode* ctu = CharCodeToUnicode::parseCMap(&text, nBits, &cfont);
         unsigned u[8];
-        for (unsigned code : {0u, 0x41u, 0x11u, 0xFFFFu, 0xFFFFFFFFu}) ctu->mapToUnicode(code, u, 8);
+        for (unsigned code : {0u, 0x41u, 0x11u, 0xFFFFu, 0xFFFFFFFFu})
+            ctu->mapToUnicode(code, u, 8);
         ctu->decRefCnt();
     }
 }
 
 }  // namespace
 
-TEST(CMapFuzz, KeptInputsAndAFixedSeedRunStayClean) {
+TEST(CMapFuzz, KeptInputsAndAFixedSeedRunStayClean)
+{
     test_support::TempRoot root;
     std::string dir = (root.dir() / "cmaps").string();
     std::string config = fonts_test::writeFile(root, "config", "cMapDir Fuzz " + dir + "\ntoUnicodeDir " + dir + "\n");

@@ -2,8 +2,8 @@
 
 #include "test_support/harness_rule.h"
 
-#include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 
 #include "test_support/scoped_env.h"
 
