@@ -1,3 +1,5 @@
+// The capability record's plain fields, one key each.
+
 #include "capability_fields.h"
 
 namespace modeltables {

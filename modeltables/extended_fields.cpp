@@ -1,3 +1,5 @@
+// The extended model record's plain fields, one key each.
+
 #include "extended_fields.h"
 
 namespace modeltables {

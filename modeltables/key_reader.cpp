@@ -1,3 +1,5 @@
+// Number conversions of the model files: loose and exact reads of integers.
+
 #include "key_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Finding and parsing a model's property list under the root.
+
 #include "model_file.h"
 
 #include "platform/cf/plist.h"

@@ -1,3 +1,5 @@
+// The objects of the job MIBs under the standard and the private enterprise arcs.
+
 #include "job_mib.h"
 
 #include <algorithm>

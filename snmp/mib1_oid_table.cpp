@@ -1,3 +1,5 @@
+// The class library's OID table: base requests and the older private job MIB.
+
 #include "mib1_oid_table.h"
 
 namespace snmp {

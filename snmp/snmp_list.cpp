@@ -1,3 +1,5 @@
+// The growable list of element pointers, owning copies or not.
+
 #include "snmp/snmp_list.h"
 
 #include <algorithm>

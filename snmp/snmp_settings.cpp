@@ -1,3 +1,5 @@
+// Reading the SNMP site settings from their property list under the root.
+
 #include "snmp/snmp_settings.h"
 
 #include <optional>

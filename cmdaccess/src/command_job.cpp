@@ -25,10 +25,10 @@
 
 namespace {
 
-using namespace cmdaxa::jobroad;
+using namespace cmdaccess::jobroad;
 using platform::printcore::QueueStatus;
 using platform::printcore::Scheduler;
-namespace reply = cmdaxa::reply;
+namespace reply = cmdaccess::reply;
 
 constexpr uint64_t kAnswerWaitMillis = 10000;
 constexpr uint64_t kDefaultValueWaitMillis = 5000;

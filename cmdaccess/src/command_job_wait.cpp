@@ -8,7 +8,7 @@
 #include "platform/core/clock.h"
 #include "results.h"
 
-namespace cmdaxa::jobroad {
+namespace cmdaccess::jobroad {
 namespace {
 
 // The scheduler is asked again after this pause rather than in a tight loop.
@@ -54,4 +54,4 @@ int32_t errorNumber(std::string_view text)
     return static_cast<int32_t>(std::atoi(digits.c_str()));
 }
 
-}  // namespace cmdaxa::jobroad
+}  // namespace cmdaccess::jobroad

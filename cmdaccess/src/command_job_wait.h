@@ -8,7 +8,7 @@
 
 #include "platform/printcore/scheduler.h"
 
-namespace cmdaxa::jobroad {
+namespace cmdaccess::jobroad {
 
 // What one look at the queue's state found.
 struct PollVerdict {
@@ -31,4 +31,4 @@ waitForAnswer(platform::printcore::Scheduler& scheduler, std::string_view queue,
 // The number behind "ERRORCODE=" (as atoi reads it).
 int32_t errorNumber(std::string_view text);
 
-}  // namespace cmdaxa::jobroad
+}  // namespace cmdaccess::jobroad

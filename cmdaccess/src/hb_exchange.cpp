@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cached_address_call.h"
 #include "cmdaccess/io_handler.h"
 #include "cmdaccess/printer_address.h"
 #include "cmdaccess/request_packets.h"
@@ -173,16 +174,9 @@ extern "C" int32_t execHBPrinterCommandUSBSub(CXIOHandler* handler, _TabrixEnvir
 extern "C" int32_t execHBPrinterCommandUSB(_TabrixEnvironment* environment, char* payload, int32_t length,
                                            _ZRKStatus* status)
 {
-    using namespace cmdaccess;
-    if (status == nullptr) {
-        return kNoAddress;
-    }
-    const OwnedAddress address(addressFromRecord(*status));
-    if (!address) {
-        return kNoAddress;
-    }
-    IOHandler handler(address.get(), nullptr, nullptr);
-    return execHBPrinterCommandUSBSub(&handler, environment, payload, length, status);
+    return cmdaccess::onCachedAddress(status, [&](IOHandler& handler) {
+        return execHBPrinterCommandUSBSub(&handler, environment, payload, length, status);
+    });
 }
 
 extern "C" int32_t sendEncodeCommandData(_TabrixEnvironment* environment, const char* queueName, _ZRKStatus* status,

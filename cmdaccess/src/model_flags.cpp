@@ -1,3 +1,5 @@
+// The extended-record flags of a model, read without keeping the record.
+
 #include "model_flags.h"
 
 #include <memory>

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace cmdaxa::reply;
+using namespace cmdaccess::reply;
 
 std::string_view boundedText(const char* text)
 {

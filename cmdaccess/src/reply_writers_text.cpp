@@ -2,7 +2,7 @@
 
 #include "reply_writers_text.h"
 
-namespace cmdaxa::reply {
+namespace cmdaccess::reply {
 namespace {
 
 bool isControl(char c)
@@ -72,4 +72,4 @@ std::string markerUnescape(std::string_view text)
     return out;
 }
 
-}  // namespace cmdaxa::reply
+}  // namespace cmdaccess::reply

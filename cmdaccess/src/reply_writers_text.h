@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace cmdaxa::reply {
+namespace cmdaccess::reply {
 
 inline constexpr std::string_view kReasonPrefix = "com.vorna.page.";
 inline constexpr std::string_view kStatusReplyReason = "com.vorna.page.status-reply.";
@@ -26,4 +26,4 @@ std::string markerEscape(std::string_view text);
 // The reverse; malformed escapes stay as they stand.
 std::string markerUnescape(std::string_view text);
 
-}  // namespace cmdaxa::reply
+}  // namespace cmdaccess::reply

@@ -1,3 +1,5 @@
+// White off-screen bitmaps for the mark drawers and their images.
+
 #include "mark_canvas.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// Font records and drawing-context set-up taken from a mark record.
+
 #include "mark_record_text.h"
 
 #include <algorithm>

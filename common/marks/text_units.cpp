@@ -1,3 +1,5 @@
+// Byte texts of the mark records as UTF-16 units, and the multi-byte check.
+
 #include "text_units.h"
 
 #include <cstring>

@@ -12,9 +12,9 @@
 
 #include "common/app_state_files.h"
 #include "common/results.h"
+#include "platform/core/unique_fd.h"
 #include "pref_paths.h"
 #include "shared_files.h"
-#include "unique_fd.h"
 
 namespace {
 
@@ -68,12 +68,12 @@ extern "C" int32_t readAppInfoPref(const char* path, void* record)
     }
     std::memset(record, 0, kRecordSize);
     {
-        const kernova::Fd probe(kernova::openSharedForReading(path));
+        const platform::core::UniqueFd probe(kernova::openSharedForReading(path));
         if (!probe.valid()) {
             return platform::core::kOpenErr;
         }
     }
-    kernova::Fd fd;
+    platform::core::UniqueFd fd;
     const int32_t opened = kernova::retryForFiveSeconds([&] {
         fd.reset(kernova::openSharedForReading(path));
         return fd.valid() ? 0 : platform::core::kOpenErr;

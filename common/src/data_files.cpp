@@ -11,8 +11,8 @@
 
 #include "common/preference_files.h"
 #include "common/results.h"
+#include "platform/core/unique_fd.h"
 #include "shared_files.h"
-#include "unique_fd.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ extern "C" int32_t readDataForFile(const char* path, int32_t size, int32_t count
     if (opened != 0) {
         return opened;
     }
-    const kernova::Fd file(fd);
+    const platform::core::UniqueFd file(fd);
     return kernova::readRecord(file.get(), buffer, bytes, 0);
 }
 
@@ -144,7 +144,7 @@ extern "C" int32_t writeDataForFile(const char* path, int32_t size, int32_t coun
     if (opened != 0 || cannotMake != 0) {
         return platform::core::kOpenErr;
     }
-    const kernova::Fd file(fd);
+    const platform::core::UniqueFd file(fd);
     const auto* in = static_cast<const uint8_t*>(data);
     size_t done = 0;
     int32_t outcome = 0;

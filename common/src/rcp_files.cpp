@@ -8,9 +8,9 @@
 
 #include "common/preference_files.h"
 #include "common/results.h"
+#include "platform/core/unique_fd.h"
 #include "pref_paths.h"
 #include "shared_files.h"
-#include "unique_fd.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ extern "C" int32_t RCPreadPrinterInfoPref(const char* printerName, void* buffer,
     if (!file || buffer == nullptr || size < 0) {
         return kernova::kUnusableArgument;
     }
-    const kernova::Fd fd(kernova::openSharedForReading(*file));
+    const platform::core::UniqueFd fd(kernova::openSharedForReading(*file));
     if (!fd.valid()) {
         return kernova::kNotRead;
     }

@@ -13,9 +13,9 @@
 #include "common/preference_files.h"
 #include "common/results.h"
 #include "platform/cf/plist.h"
+#include "platform/core/unique_fd.h"
 #include "pref_paths.h"
 #include "shared_files.h"
-#include "unique_fd.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ extern "C" int32_t readReserveJobInfoV3(const char* queue, int16_t ioType, Reser
     char number[16];
     std::snprintf(number, sizeof number, "_%04d_", ioType);
     const std::string file = kernova::machinePrefsFolder() + "/" + queue + number + "ReserveJobInfo";
-    const kernova::Fd fd(kernova::openSharedForReading(file));
+    const platform::core::UniqueFd fd(kernova::openSharedForReading(file));
     if (!fd.valid()) {
         return platform::core::kOpenErr;
     }

@@ -1,3 +1,6 @@
+// Files in the shared folders: folders made with the sticky bit, files opened
+// without following links, whole-file rewrites.
+
 #include "shared_files.h"
 
 #include <fcntl.h>
@@ -8,10 +11,12 @@
 #include <cerrno>
 
 #include "common/results.h"
-#include "unique_fd.h"
+#include "platform/core/unique_fd.h"
 
 namespace kernova {
 namespace {
+
+using platform::core::UniqueFd;
 
 constexpr mode_t kSharedFolderMode = 01777;
 constexpr mode_t kParentFolderMode = 0755;
@@ -26,7 +31,7 @@ bool makeFolder(const std::string& folder, mode_t mode, bool parentsToo)
 {
     if (::mkdir(folder.c_str(), mode) == 0) {
         // The mode goes on the folder just made, not on a link put in its place.
-        const Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         return fd.get() >= 0 && ::fchmod(fd.get(), mode) == 0;
     }
     if (errno == EEXIST) {
@@ -63,7 +68,7 @@ bool writeAll(int fd, std::string_view bytes, off_t offset)
 // writable file in a folder closed to us.
 WriteOutcome rewriteInPlace(const std::string& file, std::string_view bytes, mode_t mode)
 {
-    const Fd fd(::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const UniqueFd fd(::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return WriteOutcome::OpenFailed;
@@ -105,7 +110,7 @@ WriteOutcome replaceSharedFile(const std::string& file, std::string_view bytes, 
 {
     std::string temporary = file + ".XXXXXX";
     // mkostemp creates the name exclusively with mode 0600.
-    Fd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0) {
         // A folder closed to us may still hold a file open to us.
         return errno == EACCES || errno == EPERM ? rewriteInPlace(file, bytes, mode) : WriteOutcome::OpenFailed;
@@ -128,7 +133,7 @@ WriteOutcome replaceSharedFile(const std::string& file, std::string_view bytes, 
 
 SharedFileBytes readSharedFile(const std::string& file, size_t offset)
 {
-    const Fd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         return {errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Unreadable, {}};
     }
@@ -163,7 +168,7 @@ bool removeSharedFile(const std::string& file)
     if (errno != EPERM && errno != EACCES) {
         return false;
     }
-    const Fd fd(::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const UniqueFd fd(::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     return fd.get() >= 0 && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd.get(), 0) == 0;
 }

@@ -8,7 +8,7 @@
 #include "common/preference_files.h"
 #include "common/results.h"
 #include "data_files.h"
-#include "unique_fd.h"
+#include "platform/core/unique_fd.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ extern "C" int32_t readUserStampPref(const char* path, int32_t index, _UserStamp
     if (opened != 0) {
         return opened;
     }
-    const kernova::Fd file(fd);
+    const platform::core::UniqueFd file(fd);
     const off_t offset = index > 0 ? (static_cast<off_t>(index) - 1) * kRecordStride : 0;
     Bytes bytes{};
     const int32_t result = kernova::readRecord(file.get(), bytes, sizeof bytes, offset);

@@ -12,13 +12,13 @@
 #include "common/cupsora_calls.h"
 #include "common/results.h"
 #include "common/status_files.h"
+#include "platform/core/unique_fd.h"
 #include "pref_paths.h"
 #include "shared_files.h"
-#include "unique_fd.h"
 
 namespace {
 
-using kernova::Fd;
+using platform::core::UniqueFd;
 
 constexpr size_t kMaxPath = 255;
 constexpr int16_t kBlankStatusCode = 1000;
@@ -83,14 +83,14 @@ extern "C" int32_t readZRKStatusFromDFV4(_ZRKStatus* record, const char* queue, 
         return kernova::kUnusableArgument;
     }
     {
-        const Fd probe(kernova::openSharedForReading(file));
+        const UniqueFd probe(kernova::openSharedForReading(file));
         if (probe.get() < 0) {
             return kernova::kNotRead;
         }
     }
     _ZRKStatus buffer{};
     return kernova::retryForFiveSeconds([&] {
-        const Fd fd(kernova::openSharedForReading(file));
+        const UniqueFd fd(kernova::openSharedForReading(file));
         if (fd.get() < 0) {
             return kernova::kNotRead;
         }

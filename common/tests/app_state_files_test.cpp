@@ -1,3 +1,5 @@
+// Tests of the applications' state files: monitor settings, app records, reserved jobs.
+
 #include "common/app_state_files.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// Tests of the debug log: its configuration, folders, time stamps and hex dumps.
+
 #include "common/debug_log.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// Tests of the hex, nibble and Base64 text codings.
+
 #include "common/hex_text.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// Tests of the launch records and the file that hands them over.
+
 #include "common/launch_params.h"
 
 #include <sys/wait.h>

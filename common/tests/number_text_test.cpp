@@ -1,3 +1,5 @@
+// Tests of numbers to text and back, with their rounding.
+
 #include "common/number_text.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// Tests of preference records as typed dictionaries, cross-checked with plistlib.
+
 #include <cstring>
 #include <string>
 

@@ -1,3 +1,5 @@
+// Tests of the preference folders, record files and data files.
+
 #include "common/preference_files.h"
 
 #include <sys/stat.h>

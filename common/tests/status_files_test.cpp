@@ -1,3 +1,5 @@
+// Tests of the status files: names, folders, whole-file rewrites, time-outs and links.
+
 #include "common/status_files.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// Tests of the system queries and the OS version codes.
+
 #include "common/system_queries.h"
 
 #include <cstring>

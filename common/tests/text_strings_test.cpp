@@ -1,3 +1,5 @@
+// Tests of the terminated and Pascal string helpers.
+
 #include "common/text_strings.h"
 
 #include <array>

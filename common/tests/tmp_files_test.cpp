@@ -1,3 +1,5 @@
+// Tests of reading and writing temporary files: offsets, missing folders and links.
+
 #include <sys/stat.h>
 
 #include <filesystem>

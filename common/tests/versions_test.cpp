@@ -1,3 +1,5 @@
+// Tests of version look-ups, support lists and their formatters.
+
 #include "common/versions.h"
 
 #include <sys/stat.h>

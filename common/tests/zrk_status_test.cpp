@@ -1,3 +1,5 @@
+// Tests of the status record's file layout and byte swapping.
+
 #include "common/zrk_status.h"
 
 #include <bit>

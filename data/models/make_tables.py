@@ -2,6 +2,7 @@
 """Writes the binary tables that the sample model files name.
 
 Usage: make_tables.py OUTPUT_ROOT MODEL_FILE...
+       make_tables.py --list MODEL_FILE...   (the paths it writes, below the root)
 
 For every Printer<ID>.xml the tables named by "VPPCname" (colour data, saved
 under its "i" name), "VPPGname" (gamma curves) and "VPPSname" (threshold
@@ -275,25 +276,35 @@ def command_table_file(name):
     return name[:-4] + "i.tbl" if len(name) > 4 else "i.tbl"
 
 
-def main(root, model_files):
+def tables(model_files):
+    """(path below the root, function that makes the bytes) of every table."""
     for model_file in model_files:
         pid = int(re.search(r"Printer(-?\d+)\.xml$", model_file).group(1))
         with open(model_file, "rb") as f:
             model = plistlib.load(f)
         colour = model.get("ColorPrinter", 0) == 1
-        resources = os.path.join(root, PAGE_LIBRARIES, "Resources", "Printer%d.bundle" % pid, "Contents", "Resources")
+        resources = os.path.join(PAGE_LIBRARIES, "Resources", "Printer%d.bundle" % pid, "Contents", "Resources")
         if "VPPCname" in model:
-            write(os.path.join(resources, command_table_file(model["VPPCname"])), colour_data())
+            yield os.path.join(resources, command_table_file(model["VPPCname"])), colour_data
         if "VPPGname" in model:
-            write(os.path.join(resources, model["VPPGname"]), gamma_table())
+            yield os.path.join(resources, model["VPPGname"]), gamma_table
         if "VPPSname" in model:
-            write(os.path.join(resources, model["VPPSname"]), screen_table(colour))
+            yield os.path.join(resources, model["VPPSname"]), functools.partial(screen_table, colour)
         if "VPPEname" in model:
-            write(os.path.join(root, PAGE_LIBRARIES, "VPWTable", model["VPPEname"]),
-                  status_table(model.get("VPWNewTableSupport", 0)))
+            yield (os.path.join(PAGE_LIBRARIES, "VPWTable", model["VPPEname"]),
+                   functools.partial(status_table, model.get("VPWNewTableSupport", 0)))
+
+
+def main(root, model_files):
+    for path, make in tables(model_files):
+        write(os.path.join(root, path), make())
 
 
 if __name__ == "__main__":
     if len(sys.argv) < 3:
         sys.exit(__doc__)
-    main(sys.argv[1], sys.argv[2:])
+    if sys.argv[1] == "--list":
+        # The paths the tables take below the root, one a line, for the build.
+        print("\n".join(sorted({path for path, _ in tables(sys.argv[2:])})))
+    else:
+        main(sys.argv[1], sys.argv[2:])

@@ -1,3 +1,5 @@
+// Model files and record patterns for the tests, written into a private root.
+
 #include "model_files.h"
 
 #include <cstring>

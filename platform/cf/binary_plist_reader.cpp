@@ -1,3 +1,6 @@
+// Binary property lists ("bplist00") read with every offset and reference
+// checked and their unfolded size budgeted.
+
 #include <bit>
 #include <cstring>
 #include <vector>

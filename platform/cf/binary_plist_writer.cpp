@@ -1,3 +1,6 @@
+// Binary property lists: objects, offset table and trailer, with equal
+// strings written once.
+
 #include <algorithm>
 #include <bit>
 #include <map>

@@ -1,3 +1,5 @@
+// Whole-file reads and atomic whole-file writes (temporary file, then rename).
+
 #include "file_io.h"
 
 #include <cerrno>

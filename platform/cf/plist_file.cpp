@@ -1,3 +1,5 @@
+// Property-list files of either format: parsing, reading and replacing.
+
 #include "file_io.h"
 #include "platform/cf/plist.h"
 #include "plist_formats.h"

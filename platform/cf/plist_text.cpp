@@ -1,3 +1,5 @@
+// Scalars as XML property lists spell them: integers, reals, Base64 and dates.
+
 #include "plist_text.h"
 
 #include <array>

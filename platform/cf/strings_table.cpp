@@ -1,3 +1,5 @@
+// ".strings" tables: encoding detection and the key = value parser.
+
 #include "platform/cf/strings_table.h"
 
 #include "file_io.h"

@@ -1,3 +1,5 @@
+// File URLs, percent escapes and UUIDs.
+
 #include "platform/cf/url.h"
 
 namespace platform::cf {

@@ -1,3 +1,5 @@
+// UTF-8 checks, repair and conversion to and from UTF-16.
+
 #include "utf.h"
 
 namespace platform::cf::detail {

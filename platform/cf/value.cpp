@@ -1,3 +1,5 @@
+// Property-list values: typed access and dictionary look-ups.
+
 #include "platform/cf/value.h"
 
 namespace platform::cf {

@@ -1,3 +1,6 @@
+// XML property lists read through pugixml, without entity expansion and
+// with nesting bounded.
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>

@@ -1,3 +1,5 @@
+// XML property lists written in the usual tab-indented text.
+
 #include <string>
 
 #include "platform/cf/plist.h"

@@ -1,3 +1,6 @@
+// The real clock, the replaceable process clock, ticks and delays, and the
+// simulated clock for tests.
+
 #include "platform/core/clock.h"
 
 #include <time.h>

@@ -1,3 +1,5 @@
+// Text conversion between numbered encodings through iconv.
+
 #include "platform/core/encoding.h"
 
 #include <iconv.h>

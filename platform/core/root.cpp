@@ -1,3 +1,5 @@
+// The root R, paths below it and the emulated OS version.
+
 #include "platform/core/root.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// Sending events to running applications and starting application bundles.
+
 #include "platform/events/launch.h"
 
 #include <sys/socket.h>

@@ -1,3 +1,5 @@
+// An application's receiving socket and the events it accepts.
+
 #include "platform/events/receiver.h"
 
 #include <fcntl.h>

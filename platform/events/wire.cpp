@@ -1,3 +1,5 @@
+// Socket folders, the event message on the wire and the peer checks.
+
 #include "wire.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// Drawing through cairo for the bitmap and PDF contexts.
+
 #include "cairo_backend.h"
 
 #include <cmath>

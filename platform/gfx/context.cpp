@@ -1,3 +1,5 @@
+// Drawing contexts: creation, graphics state and the calls passed to a backend.
+
 #include "platform/gfx/context.h"
 
 #include <cmath>

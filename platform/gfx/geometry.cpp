@@ -1,3 +1,5 @@
+// Rectangle unions and affine transforms.
+
 #include "platform/gfx/geometry.h"
 
 namespace platform::gfx {

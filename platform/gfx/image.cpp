@@ -1,3 +1,5 @@
+// Images made from caller memory.
+
 #include "platform/gfx/image.h"
 
 #include "pixels.h"

@@ -1,3 +1,5 @@
+// Paths: sub-paths, curves, rectangles and ellipses, and their bounds.
+
 #include "platform/gfx/path.h"
 
 namespace platform::gfx {

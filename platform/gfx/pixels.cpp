@@ -1,3 +1,6 @@
+// Image size checks and pixel conversions between caller layouts and
+// premultiplied RGBA.
+
 #include "pixels.h"
 
 #include <limits>

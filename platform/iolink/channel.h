@@ -6,7 +6,7 @@
 #include <string>
 
 #include "device_uri.h"
-#include "unique_fd.h"
+#include "platform/base/unique_fd.h"
 
 namespace platform::iolink {
 
@@ -48,7 +48,7 @@ private:
     bool twoWay() const { return device_.kind != DeviceKind::File; }
 
     DeviceUri device_;
-    UniqueFd fd_;
+    base::UniqueFd fd_;
     std::string inbound_;  // back-channel bytes not handed out yet
     bool peerClosed_ = false;
 };

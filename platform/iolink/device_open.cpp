@@ -39,7 +39,7 @@ Opened connectOne(const addrinfo& address)
 {
     Opened opened;
     opened.result = kXIOBusy;
-    UniqueFd fd(::socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    base::UniqueFd fd(::socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!fd.valid()) {
         opened.result = kXIOIoErr;
         return opened;
@@ -161,7 +161,7 @@ Opened openUsbPrinter(const DeviceUri& device)
     opened.result = kXIOBusy;
     for (int node = 0; node < kUsbNodes; ++node) {
         const std::string path = "/dev/usb/lp" + std::to_string(node);
-        UniqueFd fd(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        base::UniqueFd fd(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (fd.valid() && matches(device, fd.get())) {
             opened.fd = std::move(fd);
             opened.result = kXIONoErr;

@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "device_uri.h"
-#include "unique_fd.h"
+#include "platform/base/unique_fd.h"
 
 namespace platform::iolink {
 
 struct Opened {
-    UniqueFd fd;
+    base::UniqueFd fd;
     int32_t result = kXIOErr;
 };
 

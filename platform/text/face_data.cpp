@@ -1,3 +1,5 @@
+// Font files loaded for shaping, metrics and drawing.
+
 #include "face_data.h"
 
 #include <cairo-ft.h>

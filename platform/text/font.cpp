@@ -1,3 +1,5 @@
+// Fonts by PostScript name at a size, with metrics scaled from font units.
+
 #include "platform/text/font.h"
 
 #include <cmath>

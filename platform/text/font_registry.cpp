@@ -1,3 +1,6 @@
+// Finding fonts through fontconfig and the root's alias table, each file
+// loaded once.
+
 #include "font_registry.h"
 
 #include <system_error>

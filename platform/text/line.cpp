@@ -1,3 +1,5 @@
+// Laying out one line: fallback runs, shaping, bounds and drawing.
+
 #include "platform/text/line.h"
 
 #include <hb.h>

@@ -1,3 +1,6 @@
+// Tests of the BER coder: reference octets, round trips, limits and hostile
+// packets, cross-checked with openssl.
+
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The scripted SNMP agent behind fake sockets.
+
 #include "fake_agent.h"
 
 #include <arpa/inet.h>

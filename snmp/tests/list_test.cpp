@@ -1,3 +1,5 @@
+// Tests of the SNMP list: growing, shrinking, ownership and inserts.
+
 #include <gtest/gtest.h>
 
 #include "snmp/snmp_list.h"

@@ -1,3 +1,5 @@
+// Choosing the tile size to which the camouflage image is scaled.
+
 #include "back_layer_tile.h"
 
 #include <limits>

@@ -1,3 +1,5 @@
+// The generator's allocator over the C heap.
+
 #include "os_memory.h"
 
 namespace tindrel {

@@ -1,3 +1,5 @@
+// The rep3 compressor of packed one-bit rows into 16-bit words.
+
 #include "p4_rep3_compress.h"
 
 #include <array>

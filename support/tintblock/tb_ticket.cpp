@@ -1,3 +1,5 @@
+// Loading tint-block tickets and reading a plane's cells and matrices.
+
 #include "tb_ticket.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Loopback ports, temporary folders and whole-file text for the harnesses.
+
 #include "test_support/harness_files.h"
 
 #include <arpa/inet.h>

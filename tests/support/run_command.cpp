@@ -1,3 +1,5 @@
+// Running a program with pipes for its input and both outputs.
+
 #include "test_support/run_command.h"
 
 #include <fcntl.h>

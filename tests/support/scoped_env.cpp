@@ -1,3 +1,5 @@
+// The guard that sets or clears one environment variable.
+
 #include "test_support/scoped_env.h"
 
 #include <cstdlib>

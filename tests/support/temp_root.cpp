@@ -1,3 +1,5 @@
+// The private root of a test: the staged tree copied into a temporary folder.
+
 #include "test_support/temp_root.h"
 
 #include <fcntl.h>

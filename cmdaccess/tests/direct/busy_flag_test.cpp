@@ -51,7 +51,7 @@ protected:
     test_support::TempRoot root_;
     platform::core::SimulatedClock clock_{5000};
     platform::core::ScopedClock clockGuard_{clock_};
-    cmdaxa_test::SegmentSweeper sweeper_;
+    cmdaccess_test::SegmentSweeper sweeper_;
 };
 
 TEST_F(BusyFlagTest, KeyOfTheModelsDataFile)

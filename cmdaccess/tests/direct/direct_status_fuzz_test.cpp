@@ -16,7 +16,7 @@
 
 namespace {
 
-using cmdaxa_test::ScriptedPrinter;
+using cmdaccess_test::ScriptedPrinter;
 
 template <size_t N>
 std::string packet(const unsigned char (&entry)[N])
@@ -30,7 +30,7 @@ TEST(DirectStatusFuzz, MutatedRepliesOnEveryRoad)
     test_support::TempRoot root;
     platform::core::SimulatedClock clock;
     const platform::core::ScopedClock clockGuard(clock);
-    cmdaxa_test::SegmentSweeper sweeper;
+    cmdaccess_test::SegmentSweeper sweeper;
 
     struct Model {
         int32_t id;

@@ -22,8 +22,8 @@
 
 namespace {
 
-using cmdaxa_test::Address;
-using cmdaxa_test::DeviceWaitHandler;
+using cmdaccess_test::Address;
+using cmdaccess_test::DeviceWaitHandler;
 using test_support::PrinterKind;
 using test_support::PrinterSim;
 using test_support::PrinterState;
@@ -60,7 +60,7 @@ protected:
     test_support::TempRoot root_;
     platform::core::SimulatedClock clock_{kStart};
     platform::core::ScopedClock clockGuard_{clock_};
-    cmdaxa_test::SegmentSweeper sweeper_;
+    cmdaccess_test::SegmentSweeper sweeper_;
     PrinterSim printer_;
     const Address address_{IolinkCreateCIOAddressFromDeviceURI(printer_.deviceUri().c_str())};
     _TabrixEnvironment env_{};

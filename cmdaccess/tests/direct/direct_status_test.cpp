@@ -20,8 +20,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using cmdaxa_test::replyOf;
-using cmdaxa_test::ScriptedPrinter;
+using cmdaccess_test::replyOf;
+using cmdaccess_test::ScriptedPrinter;
 
 constexpr uint64_t kStart = 1'000'000;
 constexpr int32_t kPageLanguage = 179;  // with the ultra-sleep feature
@@ -86,7 +86,7 @@ protected:
     test_support::TempRoot root_;
     platform::core::SimulatedClock clock_{kStart};
     platform::core::ScopedClock clockGuard_{clock_};
-    cmdaxa_test::SegmentSweeper sweeper_;
+    cmdaccess_test::SegmentSweeper sweeper_;
     ScriptedPrinter printer_{clock_};
     _TabrixEnvironment env_{};
     _ZRKStatus status_{};

@@ -19,7 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using cmdaxa_test::Address;
+using cmdaccess_test::Address;
 using test_support::PrinterSim;
 
 constexpr const char* kIopex = "/Library/Printers/VORNA/ZavadEduzero/Common/Iopex.plugin";

@@ -14,7 +14,7 @@
 
 namespace {
 
-using cmdaxa_test::Address;
+using cmdaccess_test::Address;
 
 class PrinterAddressTest : public ::testing::Test {
 protected:

@@ -22,7 +22,7 @@ const std::string kBytes("\x1B%-ZRK\0X", 8);
 struct Fixture {
     platform::core::SimulatedClock clock{kStart};
     platform::core::ScopedClock guard{clock};
-    cmdaxa_test::ScriptedPrinter printer{clock};
+    cmdaccess_test::ScriptedPrinter printer{clock};
 
     int32_t send(CommandTiming timing, bool ultraSleep = false)
     {

@@ -28,7 +28,7 @@
 
 namespace {
 
-using cmdaxa_test::Address;
+using cmdaccess_test::Address;
 
 constexpr const char* kQueue = "Office";
 // A page-language model on the network and a host-based model of
@@ -287,7 +287,7 @@ TEST_F(EntrancesRoadTest, DeviceURIEntranceCachesTheAddressAndAsksThePrinter)
 {
     platform::core::SimulatedClock clock;
     platform::core::ScopedClock clockGuard(clock);
-    cmdaxa_test::SegmentSweeper sweeper;
+    cmdaccess_test::SegmentSweeper sweeper;
     sweeper.watch(makeKey(kNetworkModel, kXIOTypeTCPIP));
     reportOnConnect(printer_, 42);
     _TabrixEnvironment env = environmentOf(kNetworkModel);
@@ -313,7 +313,7 @@ TEST_F(EntrancesRoadTest, RecordThatHoldsAnAddressKeepsToIt)
 {
     platform::core::SimulatedClock clock;
     platform::core::ScopedClock clockGuard(clock);
-    cmdaxa_test::SegmentSweeper sweeper;
+    cmdaccess_test::SegmentSweeper sweeper;
     sweeper.watch(makeKey(kNetworkModel, kXIOTypeTCPIP));
     useOS("10.15");
     // The queue's own device is another printer, told apart by its toner.

@@ -17,7 +17,7 @@
 
 namespace {
 
-using cmdaxa_test::Address;
+using cmdaccess_test::Address;
 using test_support::PrinterState;
 
 constexpr uint64_t kStart = 1'000'000;
@@ -82,7 +82,7 @@ TEST_F(InquirySimTest, SilentPrinterFailsLikeAReadThatNeverCame)
     char keyword[] = "TOTALSTATUS";
     {
         IOHandler handler(address_.get(), nullptr, nullptr);
-        cmdaxa_test::DeviceWaitHandler waiting(handler, clock_, 1000);
+        cmdaccess_test::DeviceWaitHandler waiting(handler, clock_, 1000);
         EXPECT_EQ(hostBaseInquireCommandSub(&waiting, &status_, keyword, answer_), -1);
     }
     EXPECT_STREQ(answer_, "");

@@ -15,7 +15,7 @@
 
 namespace {
 
-using cmdaxa_test::ScriptedPrinter;
+using cmdaccess_test::ScriptedPrinter;
 
 constexpr uint64_t kStart = 1'000'000;
 // A device that answers busy makes its caller wait this long.
@@ -204,7 +204,7 @@ TEST_F(HbExchangeTest, CommandsTheModelCannotTakeAreNotSent)
     EXPECT_FALSE(printer_.isOpen);
     printer_.replies[std::string("\x1D"
                                  "247vrn{I") +
-                     std::string(247, 0x11)] = {cmdaxa_test::replyOf(0x11, {})};
+                     std::string(247, 0x11)] = {cmdaccess_test::replyOf(0x11, {})};
     EXPECT_EQ(execHBPrinterCommandUSBSub(&device_, &env_, payload.data(), 247, &status_), 0);
     EXPECT_EQ(printer_.written.size(), 256u);
     EXPECT_EQ(status_.statusCode, 1000);
@@ -213,7 +213,7 @@ TEST_F(HbExchangeTest, CommandsTheModelCannotTakeAreNotSent)
 TEST_F(HbExchangeTest, ResetIsSentAgainUntilThePrinterAnswersIt)
 {
     const std::string wendle = bytesOf(cmdaccess::packetOf(kRESETPRINTER00));
-    printer_.replies[wendle] = {cmdaxa_test::replyOf(0x05, {}), cmdaxa_test::replyOf(0x0E, {})};
+    printer_.replies[wendle] = {cmdaccess_test::replyOf(0x05, {}), cmdaccess_test::replyOf(0x0E, {})};
     EXPECT_EQ(sendResetPrinterForWendleSub(&device_, &status_), 0);
     EXPECT_EQ(printer_.written, wendle + wendle);
     EXPECT_TRUE(printer_.isOpen);
@@ -221,7 +221,7 @@ TEST_F(HbExchangeTest, ResetIsSentAgainUntilThePrinterAnswersIt)
     // A printer that keeps answering otherwise ends the reset like a step
     // that timed out.
     printer_.written.clear();
-    printer_.replies[wendle] = std::deque<std::string>(20, cmdaxa_test::replyOf(0x05, {}));
+    printer_.replies[wendle] = std::deque<std::string>(20, cmdaccess_test::replyOf(0x05, {}));
     EXPECT_EQ(sendResetPrinterForWendleSub(&device_, &status_), 1);
     EXPECT_EQ(status_.statusCode, -1);
     EXPECT_FALSE(printer_.isOpen);

@@ -20,8 +20,8 @@
 
 namespace {
 
-using cmdaxa_test::Address;
-using cmdaxa_test::DeviceWaitHandler;
+using cmdaccess_test::Address;
+using cmdaccess_test::DeviceWaitHandler;
 using test_support::PrinterKind;
 using test_support::PrinterState;
 

@@ -81,14 +81,14 @@ TEST(ReplyText, MarkerEscapeRoundTrips)
         for (char& c : text) {
             c = static_cast<char>(random() % 256);
         }
-        const std::string escaped = cmdaxa::reply::markerEscape(text);
+        const std::string escaped = cmdaccess::reply::markerEscape(text);
         EXPECT_EQ(escaped.find_first_of(",'\"\\\n"), std::string::npos);
-        EXPECT_EQ(cmdaxa::reply::markerUnescape(escaped), text);
+        EXPECT_EQ(cmdaccess::reply::markerUnescape(escaped), text);
         // Whatever the scheduler hands back decodes without harm.
-        (void)cmdaxa::reply::markerUnescape(text);
+        (void)cmdaccess::reply::markerUnescape(text);
     }
-    EXPECT_EQ(cmdaxa::reply::markerUnescape("%4"), "%4");
-    EXPECT_EQ(cmdaxa::reply::markerUnescape("%zz%41"), "%zzA");
+    EXPECT_EQ(cmdaccess::reply::markerUnescape("%4"), "%4");
+    EXPECT_EQ(cmdaccess::reply::markerUnescape("%zz%41"), "%zzA");
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 
 namespace {
 
-using replies_test::bytesOf;
-using replies_test::zeroRecord;
+using cmdaccess_test::bytesOf;
+using cmdaccess_test::zeroRecord;
 
 using Bytes = std::vector<unsigned char>;
 

@@ -16,10 +16,10 @@
 
 namespace {
 
-using replies_test::hexOf;
-using replies_test::kHostBasedLine;
-using replies_test::kVersion145Line;
-using replies_test::zeroRecord;
+using cmdaccess_test::hexOf;
+using cmdaccess_test::kHostBasedLine;
+using cmdaccess_test::kVersion145Line;
+using cmdaccess_test::zeroRecord;
 
 constexpr int kRounds = 3000;
 

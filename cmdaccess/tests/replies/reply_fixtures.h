@@ -9,7 +9,7 @@
 
 #include "common/zrk_status.h"
 
-namespace replies_test {
+namespace cmdaccess_test {
 
 // A version-145 status line: header 91 2A 03E8, then 68 data bytes.
 inline const std::string kVersion145Line = std::string("@ZRK STATUS CODE=") +
@@ -106,4 +106,4 @@ inline _ZRKStatus zeroRecord()
     return status;
 }
 
-}  // namespace replies_test
+}  // namespace cmdaccess_test

@@ -16,7 +16,7 @@
 
 namespace {
 
-using replies_test::hexOf;
+using cmdaccess_test::hexOf;
 using test_support::PrinterKind;
 using test_support::PrinterState;
 

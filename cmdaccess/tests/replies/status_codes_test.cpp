@@ -8,7 +8,7 @@
 
 namespace {
 
-using replies_test::zeroRecord;
+using cmdaccess_test::zeroRecord;
 using Field = uint8_t _ZRKStatus::*;
 
 struct Case {

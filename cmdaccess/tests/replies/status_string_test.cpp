@@ -13,8 +13,8 @@
 
 namespace {
 
-using replies_test::kHostBasedLine;
-using replies_test::zeroRecord;
+using cmdaccess_test::kHostBasedLine;
+using cmdaccess_test::zeroRecord;
 
 std::string lineOf(const _ZRKStatus& s, int colour)
 {

@@ -14,7 +14,7 @@
 #include "platform/core/clock.h"
 #include "platform/iolink/owned.h"
 
-namespace cmdaxa_test {
+namespace cmdaccess_test {
 
 using Address = platform::iolink::OwnedAddress;
 
@@ -87,4 +87,4 @@ private:
     uint64_t waitMillis_;
 };
 
-}  // namespace cmdaxa_test
+}  // namespace cmdaccess_test

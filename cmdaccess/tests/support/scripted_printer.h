@@ -16,7 +16,7 @@
 #include "common/io_handler.h"
 #include "platform/core/clock.h"
 
-namespace cmdaxa_test {
+namespace cmdaccess_test {
 
 class ScriptedPrinter final : public CXIOHandler {
 public:
@@ -146,4 +146,4 @@ inline std::string replyOf(unsigned char code, const std::map<size_t, unsigned c
     return reply;
 }
 
-}  // namespace cmdaxa_test
+}  // namespace cmdaccess_test

@@ -1,3 +1,5 @@
+// Tests of the camouflage image: grey pixel lists scaled into a rectangle.
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// Arbitrary mark records and camouflage lists never make the drawers fault.
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Tests of the frames measured around mark and stamp texts.
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Tests of the mark parameter check, palettes and density-to-alpha mapping.
+
 #include <gtest/gtest.h>
 
 #include <cmath>

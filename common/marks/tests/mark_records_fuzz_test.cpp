@@ -1,3 +1,5 @@
+// Mark records with arbitrary fields measure and draw without fault.
+
 #include <gtest/gtest.h>
 
 #include <cmath>

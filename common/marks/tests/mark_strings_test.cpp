@@ -1,3 +1,5 @@
+// Tests of the mark string helpers: drawing, bounded copies, rectangles and counts.
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Tests of drawing one mark line: position, colour, angle, underline and failures.
+
 #include "common/mark_text.h"
 
 #include <gtest/gtest.h>

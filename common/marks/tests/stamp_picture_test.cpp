@@ -1,3 +1,5 @@
+// Tests of picture stamps: the covered square, file URLs and bounded tiling.
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Tests of text stamps: rows over the area at every angle, errors and limits.
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Tests of mark texts as UTF-16 units and the multi-byte check.
+
 #include <gtest/gtest.h>
 
 #include <array>

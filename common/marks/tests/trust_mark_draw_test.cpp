@@ -1,3 +1,5 @@
+// Tests of drawing trust marks: previews, printed marks and their lines.
+
 #include "common/trust_mark_draw.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of trust-mark layout: the tile's bands, line choice, shrinking and the cache.
+
 #include "common/trust_mark_layout.h"
 
 #include <gtest/gtest.h>

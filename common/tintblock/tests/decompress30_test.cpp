@@ -1,3 +1,5 @@
+// Tests of the coding-30 tint-block decoder, with round trips and damaged streams.
+
 #include <gtest/gtest.h>
 
 #include <random>

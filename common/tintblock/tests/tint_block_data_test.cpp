@@ -1,3 +1,5 @@
+// Tests of the tint-block container: decoded images, look-ups and damaged data.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Tests of the XML manager's property-list files.
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -2,16 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 
 #include "filter/fonts/cfont.h"
 #include "filter/fonts/char_code_to_unicode.h"
 #include "filter/fonts/cmap.h"
 #include "test_files.h"
+#include "test_support/fuzz_run.h"
 
 namespace {
 
@@ -25,46 +22,12 @@ constexpr const char* kSeedToUnicode =
     "/Fuzz-B usecmap\n2 beginbfchar <0041> <0061> <0042> <00660069> endbfchar\n"
     "2 beginbfrange <0010> <0012> <0041> <0020> <0022> [<0058> <0059> <005A>] endbfrange\n";
 
-std::string mutate(std::string s, std::mt19937& rng)
+// Pieces of CMap syntax worth splicing in, besides the boundary values.
+test_support::MutatorOptions cmapMutations()
 {
-    static const char* const pieces[] = {"<",
-                                         ">",
-                                         "[",
-                                         "]",
-                                         "usecmap",
-                                         "/Fuzz-H",
-                                         "/Fuzz-B",
-                                         "begincidrange",
-                                         "endbfrange",
-                                         "<FFFFFFFF>",
-                                         "<0000000000>",
-                                         "%",
-                                         "(",
-                                         "\\",
-                                         "\n",
-                                         "\0"};
-    int edits = 1 + static_cast<int>(rng() % 8);
-    for (int e = 0; e < edits; ++e) {
-        size_t pos = s.empty() ? 0 : rng() % s.size();
-        switch (rng() % 4) {
-        case 0:
-            if (!s.empty())
-                s[pos] = static_cast<char>(rng());
-            break;
-        case 1:
-            if (!s.empty())
-                s.erase(pos, rng() % 16);
-            break;
-        case 2:
-            s.insert(pos, pieces[rng() % std::size(pieces)]);
-            break;
-        default:
-            if (!s.empty())
-                s.insert(pos, s.substr(rng() % s.size(), rng() % 64));
-            break;
-        }
-    }
-    return s;
+    return {.maxEdits = 8,
+            .tokens = {"<", ">", "[", "]", "usecmap", "/Fuzz-H", "/Fuzz-B", "begincidrange", "endbfrange", "<FFFFFFFF>",
+                       "<0000000000>", "%", "(", "\\", "\n", std::string(1, '\0')}};
 }
 
 // Reads one input both ways: as the CMap "Fuzz-H" (with "Fuzz-B" beside it) and as ToUnicode text.
@@ -98,18 +61,6 @@ TEST(CMapFuzz, KeptInputsAndAFixedSeedRunStayClean)
     std::string dir = (root.dir() / "cmaps").string();
     std::string config = fonts_test::writeFile(root, "config", "cMapDir Fuzz " + dir + "\ntoUnicodeDir " + dir + "\n");
     CFont cfont(config.c_str());
-    if (std::filesystem::is_directory(VORNA_CORPUS_DIR)) {
-        for (const auto& entry : std::filesystem::directory_iterator(VORNA_CORPUS_DIR)) {
-            SCOPED_TRACE(entry.path().string());
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            exercise(root, cfont, ss.str());
-        }
-    }
-    std::mt19937 rng(20240521);
-    for (int i = 0; i < 120; ++i) {
-        std::string input = mutate(i % 2 ? kSeedCMap : kSeedToUnicode, rng);
-        exercise(root, cfont, input);
-    }
+    test_support::FuzzRun fuzz("cmap", 20240521, cmapMutations());
+    fuzz.run(120, {kSeedToUnicode, kSeedCMap}, [&](const std::string& input) { exercise(root, cfont, input); });
 }

@@ -1,3 +1,6 @@
+// Tests of binary property lists: round trips, widths, hand-made objects and
+// broken trailers.
+
 #include <gtest/gtest.h>
 
 #include <bit>

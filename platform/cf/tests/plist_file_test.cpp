@@ -1,3 +1,5 @@
+// Tests of property-list files: both formats, whole-file replacement, failures.
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

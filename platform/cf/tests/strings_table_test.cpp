@@ -1,3 +1,5 @@
+// Tests of ".strings" tables in every encoding, malformed ones refused.
+
 #include "platform/cf/strings_table.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of file URLs, percent escapes and UUIDs.
+
 #include "platform/cf/url.h"
 
 #include <gtest/gtest.h>

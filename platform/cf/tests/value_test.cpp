@@ -1,3 +1,5 @@
+// Tests of property-list values: typed access and dictionary look-ups.
+
 #include "platform/cf/value.h"
 
 #include <gtest/gtest.h>

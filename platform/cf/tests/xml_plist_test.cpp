@@ -1,3 +1,5 @@
+// Tests of XML property lists: exact text, round trips, dates and hostile input.
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Tests of ticks, delays and the simulated clock.
+
 #include "platform/core/clock.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of text conversion between numbered encodings.
+
 #include "platform/core/encoding.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the console user, the host name and the seat state reader.
+
 #include <gtest/gtest.h>
 
 #include <random>

@@ -1,3 +1,5 @@
+// Tests of the root R and the emulated OS version.
+
 #include "platform/core/root.h"
 
 #include <gtest/gtest.h>

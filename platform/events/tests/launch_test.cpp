@@ -1,3 +1,5 @@
+// Tests of starting applications with and without a launch event.
+
 #include "platform/events/launch.h"
 
 #include <filesystem>

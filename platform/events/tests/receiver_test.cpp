@@ -1,3 +1,5 @@
+// Tests of event delivery and of the checks that keep other users out.
+
 #include "platform/events/receiver.h"
 
 #include <sys/socket.h>

@@ -1,3 +1,5 @@
+// Test side of the stand-in application: installing it and reading its reports.
+
 #include "stub_watcher.h"
 
 #include <grp.h>

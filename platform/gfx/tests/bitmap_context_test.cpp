@@ -1,3 +1,5 @@
+// Tests of bitmap contexts: layouts, state, transforms, clips and images.
+
 #include <gtest/gtest.h>
 
 #include <cstring>

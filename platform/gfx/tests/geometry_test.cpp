@@ -1,3 +1,5 @@
+// Tests of transforms, rectangles and path bounds.
+
 #include "platform/gfx/geometry.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Mutated PNG and JPEG files never crash the image decoders.
+
 #include <gtest/gtest.h>
 
 #include <string>

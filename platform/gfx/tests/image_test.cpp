@@ -1,3 +1,5 @@
+// Tests of images from memory, PNG and JPEG files.
+
 #include "platform/gfx/image.h"
 
 #include <gtest/gtest.h>

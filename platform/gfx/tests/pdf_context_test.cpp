@@ -1,3 +1,5 @@
+// Tests of PDF contexts, checked with qpdf.
+
 #include <gtest/gtest.h>
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// Tests of the recording context's log of draw calls.
+
 #include <gtest/gtest.h>
 
 #include "platform/gfx/context.h"

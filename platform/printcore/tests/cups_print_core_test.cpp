@@ -1,3 +1,5 @@
+// Tests of the print core and scheduler connection against a private cupsd.
+
 #include <fstream>
 #include <string>
 

@@ -1,3 +1,5 @@
+// Tests of fonts by name, the alias table and metrics.
+
 #include "platform/text/font.h"
 
 #include <gtest/gtest.h>

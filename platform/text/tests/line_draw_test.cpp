@@ -1,3 +1,5 @@
+// Tests of drawing lines into bitmap, recording and PDF contexts.
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Random UTF-16 text never faults layout, measuring or drawing.
+
 #include <gtest/gtest.h>
 
 #include <cmath>

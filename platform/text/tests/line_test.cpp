@@ -1,3 +1,5 @@
+// Tests of line layout: runs, fallback fonts, marks and bounds.
+
 #include "platform/text/line.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The private fontconfig configuration that pins the tests' fonts.
+
 #include "text_test/pinned_fonts.h"
 
 #include <stdlib.h>

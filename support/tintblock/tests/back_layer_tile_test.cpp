@@ -1,3 +1,5 @@
+// Tests of the camouflage tile's size choice.
+
 #include <gtest/gtest.h>
 
 #include "back_layer_tile.h"

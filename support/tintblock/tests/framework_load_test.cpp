@@ -1,3 +1,5 @@
+// The Tindrel framework loads by path and generates through its bound functions.
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// Tests of the tint-block generator: sizes, screening, bands, outputs and failures.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Tests of the rep3 compressor: word vectors, runs, literals and round trips.
+
 #include <gtest/gtest.h>
 
 #include <cstring>

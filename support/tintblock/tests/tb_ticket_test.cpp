@@ -1,3 +1,5 @@
+// Tests of loading tint-block tickets, damaged ones included.
+
 #include <gtest/gtest.h>
 
 #include <random>

@@ -1,3 +1,5 @@
+// The private cupsd harness: configuration, start-up on loopback and stop by pid.
+
 #include "test_support/cupsd.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,5 @@
+// The private snmpd harness: configuration, helper scripts, start-up and stop.
+
 #include "test_support/snmpd.h"
 
 #include <arpa/inet.h>

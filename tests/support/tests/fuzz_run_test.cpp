@@ -1,3 +1,5 @@
+// Tests of the fuzz runner: kept inputs first, failing inputs kept and named.
+
 #include "test_support/fuzz_run.h"
 
 #include <gtest/gtest-spi.h>

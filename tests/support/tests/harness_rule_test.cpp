@@ -1,3 +1,5 @@
+// Tests of the rule that a harness must start under CI=true.
+
 #include "test_support/harness_rule.h"
 
 #include <gtest/gtest-spi.h>

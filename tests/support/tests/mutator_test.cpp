@@ -1,3 +1,5 @@
+// Tests of the shared mutator.
+
 #include "test_support/mutator.h"
 
 #include <gtest/gtest.h>

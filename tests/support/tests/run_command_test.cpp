@@ -1,3 +1,5 @@
+// Tests of running programs and capturing their output.
+
 #include "test_support/run_command.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the private root of a test.
+
 #include "test_support/temp_root.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Images and recording callbacks for driving the tint-block generator.
+
 #include "test_support/pattern_harness.h"
 
 #include <random>

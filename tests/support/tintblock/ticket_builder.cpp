@@ -1,3 +1,5 @@
+// Hand-made tint-block tickets with Bayer matrices.
+
 #include "test_support/ticket_builder.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The tint-block container writers: bit writer, random encoders and builder.
+
 #include "test_support/tint_block_test_support.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Tests of the private cupsd harness.
+
 #include "test_support/cupsd.h"
 
 #include <signal.h>

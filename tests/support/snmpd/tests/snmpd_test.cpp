@@ -1,3 +1,5 @@
+// Tests of the private snmpd harness.
+
 #include "test_support/harness_rule.h"
 #include "test_support/snmpd.h"
 
