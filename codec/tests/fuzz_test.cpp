@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,14 +82,15 @@ void check(const std::string& input)
     }
 
     size_t size = 0;
-    Bytes gray(capacity);
+    // An empty vector may give a null pointer, which asks for the size only.
+    Bytes gray(std::max<size_t>(capacity, 1));
     if (PlaneVip2Rhv2CompressGray(pixels.data(), gray.data(), capacity, laneFlag, reverse, W, H, &size) == kCodecOk) {
         gray.resize(size);
         const auto decoded = test_codecs::decodeVip2Rhv2Gray(gray, W, H);
         ASSERT_TRUE(decoded);
         EXPECT_EQ(*decoded, seen(pixels, 4, laneFlag != 0 ? 3 : 0, count, reverse, 8));
     }
-    Bytes band(capacity);
+    Bytes band(std::max<size_t>(capacity, 1));
     if (RGBXVip2Rhv2Compress(pixels.data(), band.data(), capacity, W, H, &size) == kCodecOk) {
         band.resize(size);
         ASSERT_TRUE(test_codecs::decodeRgbxVip2Rhv2(band, W, H));

@@ -83,10 +83,11 @@ TEST(PlaneWrappers, LimitZeroWritesTheRawPlaneWithWidenedSamples)
 
 TEST(PlaneWrappers, LimitThousandIsAllowed)
 {
-    const Bytes plane(16, 0xFF);
+    // W = 16 gives a line limit of 16 bytes: each line's 2 bytes pad to 8.
+    const Bytes plane(32, 0xFF);
     Bytes out(64);
     Bytes table(4);
-    EXPECT_EQ(CompressPlane(plane.data(), 8, 2, out.data(), out.size(), nullptr, 0, table.data(), 8, 1000, 1), 16);
+    EXPECT_EQ(CompressPlane(plane.data(), 16, 2, out.data(), out.size(), nullptr, 0, table.data(), 8, 1000, 1), 16);
 }
 
 TEST(PlaneWrappers, WidenEveryNBitSampleByReplication)
