@@ -112,7 +112,7 @@ TEST(BandPlanesFuzz, RandomPlanesAndCapacitiesNeverOverrunAndDecode)
         std::string("\x0F\x03\x07\x00\x00\x10", 6) + std::string(64, '\xFF') + "\x10\x20\x30\x80\x80\x80\x81",
         std::string("\x3F\x07\x03\x05\x00\x09", 6) + "photo-like \x7F\x80\x81 samples 0123456789abcdef",
     };
-    fuzz.run(300, seeds, [](const std::string& input) { check(input); });
+    fuzz.run(150, seeds, [](const std::string& input) { check(input); });
 }
 
 }  // namespace

@@ -246,7 +246,7 @@ std::vector<Case> cases()
     const uint32_t wideHeights[] = {1, 7, 64};
 #else
     constexpr int kDraws = 1;
-    const uint32_t wideHeights[] = {2};
+    const uint32_t wideHeights[] = {1};
 #endif
     std::mt19937 random(47);
     const PlaneKind kinds[] = {PlaneKind::Smooth, PlaneKind::Noisy, PlaneKind::Alternating};

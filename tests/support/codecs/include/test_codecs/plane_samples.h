@@ -1,6 +1,6 @@
 #pragma once
-// Fixed-seed planes for the codec tests and benchmarks: smooth gradients,
-// noise, worst-case alternation and glyph-like strokes.
+// Fixed-seed planes for the codec tests: smooth gradients, noise and
+// worst-case alternation.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 namespace test_codecs {
 
-enum class PlaneKind { Smooth, Noisy, Alternating, Text, Photo };
+enum class PlaneKind { Smooth, Noisy, Alternating };
 
 // W x H bytes of the kind, the same for the same seed on every machine.
 std::vector<uint8_t> makePlane(PlaneKind kind, uint32_t W, uint32_t H, uint32_t seed);
