@@ -72,7 +72,10 @@ void Lz4Level1(benchmark::State& state)
 }
 
 // As the band callbacks call them: capacity 64 x W, limit 1000, raw allowed.
-size_t sent(int32_t result, size_t n) { return result >= 0 ? static_cast<size_t>(result) : n; }
+size_t sent(int32_t result, size_t n)
+{
+    return result >= 0 ? static_cast<size_t>(result) : n;
+}
 
 void Vip2Rhv2(benchmark::State& state)
 {

@@ -165,8 +165,7 @@ void codeLine(LsbBitWriter& w, CoderState& st, const Line& s, const Above& a, si
         if constexpr (kPrediction == Prediction::Left) {
             return q == 0 ? s[0] : static_cast<uint8_t>(s[q] - s[q - 1]);
         } else {
-            return q == 0 ? static_cast<uint8_t>(s[0] - a[0])
-                          : static_cast<uint8_t>(s[q] - ((s[q - 1] + a[q]) >> 1));
+            return q == 0 ? static_cast<uint8_t>(s[0] - a[0]) : static_cast<uint8_t>(s[q] - ((s[q - 1] + a[q]) >> 1));
         }
     };
     size_t p = 0;
@@ -245,7 +244,10 @@ void codeLine(LsbBitWriter& w, CoderState& st, const Line& s, const Above& a, si
     }
 }
 
-inline size_t roundUp8(size_t n) { return (n + 7) & ~static_cast<size_t>(7); }
+inline size_t roundUp8(size_t n)
+{
+    return (n + 7) & ~static_cast<size_t>(7);
+}
 
 inline void putBigEndian16(uint8_t* at, size_t value)
 {

@@ -58,8 +58,8 @@ size_t planeBufferCapacity(uint32_t W, uint32_t H)
     return detail::roundUp8(2 * static_cast<size_t>(H)) + detail::roundUp8(W) * H;
 }
 
-int32_t PlaneVip2Rhv2Compress(const uint8_t* plane, uint8_t* out, size_t capacity, uint8_t* work,
-                              size_t workBytes, uint8_t mode, uint32_t W, uint32_t H, size_t* size)
+int32_t PlaneVip2Rhv2Compress(const uint8_t* plane, uint8_t* out, size_t capacity, uint8_t* work, size_t workBytes,
+                              uint8_t mode, uint32_t W, uint32_t H, size_t* size)
 {
     if (size == nullptr) {
         return kCodecFailed;

@@ -37,9 +37,9 @@ bool argumentsPass(const uint8_t* source, uint32_t W, uint32_t H, const uint8_t*
 
 enum class Coder { Vip2Rhv2, Rep, RepGray };
 
-int32_t wrap(Coder coder, bool reverse, const uint8_t* source, uint32_t W, uint32_t H, uint8_t* out,
-             size_t capacity, uint8_t* work, size_t workBytes, uint8_t* table, int bits, int16_t limitPerMille,
-             int16_t noRaw, int16_t laneFlag)
+int32_t wrap(Coder coder, bool reverse, const uint8_t* source, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
+             uint8_t* work, size_t workBytes, uint8_t* table, int bits, int16_t limitPerMille, int16_t noRaw,
+             int16_t laneFlag)
 {
     if (!argumentsPass(source, W, H, out, capacity, table, bits, limitPerMille)) {
         return kCodecFailed;
@@ -109,48 +109,45 @@ int32_t wrap(Coder coder, bool reverse, const uint8_t* source, uint32_t W, uint3
 int32_t CompressPlane(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity, uint8_t* work,
                       size_t workBytes, uint8_t* byteSizeTable, int bits, int16_t limitPerMille, int16_t noRaw)
 {
-    return wrap(Coder::Vip2Rhv2, false, plane, W, H, out, capacity, work, workBytes, byteSizeTable, bits,
-                limitPerMille, noRaw, 0);
+    return wrap(Coder::Vip2Rhv2, false, plane, W, H, out, capacity, work, workBytes, byteSizeTable, bits, limitPerMille,
+                noRaw, 0);
 }
 
-int32_t CompressPlaneRev(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
-                         uint8_t* work, size_t workBytes, uint8_t* byteSizeTable, int bits, int16_t limitPerMille,
-                         int16_t noRaw)
+int32_t CompressPlaneRev(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity, uint8_t* work,
+                         size_t workBytes, uint8_t* byteSizeTable, int bits, int16_t limitPerMille, int16_t noRaw)
 {
-    return wrap(Coder::Vip2Rhv2, true, plane, W, H, out, capacity, work, workBytes, byteSizeTable, bits,
-                limitPerMille, noRaw, 0);
+    return wrap(Coder::Vip2Rhv2, true, plane, W, H, out, capacity, work, workBytes, byteSizeTable, bits, limitPerMille,
+                noRaw, 0);
 }
 
-int32_t CompressPlaneREP(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
-                         uint8_t* work, size_t workBytes, uint8_t* byteSizeTable, int bits, int16_t limitPerMille,
-                         int16_t noRaw)
+int32_t CompressPlaneREP(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity, uint8_t* work,
+                         size_t workBytes, uint8_t* byteSizeTable, int bits, int16_t limitPerMille, int16_t noRaw)
 {
-    return wrap(Coder::Rep, false, plane, W, H, out, capacity, work, workBytes, byteSizeTable, bits,
-                limitPerMille, noRaw, 0);
+    return wrap(Coder::Rep, false, plane, W, H, out, capacity, work, workBytes, byteSizeTable, bits, limitPerMille,
+                noRaw, 0);
 }
 
-int32_t CompressPlaneREPRev(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
-                            uint8_t* work, size_t workBytes, uint8_t* byteSizeTable, int bits,
-                            int16_t limitPerMille, int16_t noRaw)
+int32_t CompressPlaneREPRev(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity, uint8_t* work,
+                            size_t workBytes, uint8_t* byteSizeTable, int bits, int16_t limitPerMille, int16_t noRaw)
 {
-    return wrap(Coder::Rep, true, plane, W, H, out, capacity, work, workBytes, byteSizeTable, bits,
-                limitPerMille, noRaw, 0);
+    return wrap(Coder::Rep, true, plane, W, H, out, capacity, work, workBytes, byteSizeTable, bits, limitPerMille,
+                noRaw, 0);
 }
 
 int32_t CompressPlaneREPGray(const uint8_t* pixels, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
-                             uint8_t* work, size_t workBytes, uint8_t* byteSizeTable, int bits,
-                             int16_t limitPerMille, int16_t laneFlag)
+                             uint8_t* work, size_t workBytes, uint8_t* byteSizeTable, int bits, int16_t limitPerMille,
+                             int16_t laneFlag)
 {
-    return wrap(Coder::RepGray, false, pixels, W, H, out, capacity, work, workBytes, byteSizeTable, bits,
-                limitPerMille, 0, laneFlag);
+    return wrap(Coder::RepGray, false, pixels, W, H, out, capacity, work, workBytes, byteSizeTable, bits, limitPerMille,
+                0, laneFlag);
 }
 
 int32_t CompressPlaneREPRevGray(const uint8_t* pixels, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
                                 uint8_t* work, size_t workBytes, uint8_t* byteSizeTable, int bits,
                                 int16_t limitPerMille, int16_t laneFlag)
 {
-    return wrap(Coder::RepGray, true, pixels, W, H, out, capacity, work, workBytes, byteSizeTable, bits,
-                limitPerMille, 0, laneFlag);
+    return wrap(Coder::RepGray, true, pixels, W, H, out, capacity, work, workBytes, byteSizeTable, bits, limitPerMille,
+                0, laneFlag);
 }
 
 }  // namespace codec::band

@@ -9,14 +9,30 @@ uint8_t widenSample(uint8_t byte, unsigned bits)
     const unsigned s = byte >> (8 - bits);
     unsigned wide = 0;
     switch (bits) {
-    case 1: wide = s != 0 ? 0xFF : 0; break;
-    case 2: wide = s * 0x55; break;
-    case 3: wide = s << 5 | s << 2 | s >> 1; break;
-    case 4: wide = s * 0x11; break;
-    case 5: wide = s << 3 | s >> 2; break;
-    case 6: wide = s << 2 | s >> 4; break;
-    case 7: wide = s << 1 | s >> 6; break;
-    default: wide = byte; break;
+    case 1:
+        wide = s != 0 ? 0xFF : 0;
+        break;
+    case 2:
+        wide = s * 0x55;
+        break;
+    case 3:
+        wide = s << 5 | s << 2 | s >> 1;
+        break;
+    case 4:
+        wide = s * 0x11;
+        break;
+    case 5:
+        wide = s << 3 | s >> 2;
+        break;
+    case 6:
+        wide = s << 2 | s >> 4;
+        break;
+    case 7:
+        wide = s << 1 | s >> 6;
+        break;
+    default:
+        wide = byte;
+        break;
     }
     return static_cast<uint8_t>(wide);
 }

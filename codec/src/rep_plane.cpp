@@ -18,7 +18,10 @@ struct RepJob {
     bool gray;  // pads only below the space-check position
 };
 
-bool bitsAcceptable(uint8_t bits) { return bits >= 1 && bits <= 8; }
+bool bitsAcceptable(uint8_t bits)
+{
+    return bits >= 1 && bits <= 8;
+}
 
 // Codes the lines lineAt(0) .. lineAt(H - 1), each against the one before.
 template <class LineAt>
@@ -82,7 +85,8 @@ size_t usableCapacity(size_t capacity)
 int32_t planeForm(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity, uint8_t* zeroLine,
                   size_t zeroLineBytes, uint8_t* table, unsigned bits, bool reverse, bool clearZero)
 {
-    if (!prepare(plane, W, out, table, zeroLine, zeroLineBytes, W, clearZero) || !bitsAcceptable(static_cast<uint8_t>(bits))) {
+    if (!prepare(plane, W, out, table, zeroLine, zeroLineBytes, W, clearZero) ||
+        !bitsAcceptable(static_cast<uint8_t>(bits))) {
         return kCodecFailed;
     }
     if (H == 0) {
@@ -102,8 +106,7 @@ int32_t planeForm(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, si
 }
 
 int32_t grayForm(const uint8_t* pixels, uint32_t W, uint32_t H, uint8_t* out, size_t capacity, uint8_t* zeroLine,
-                 size_t zeroLineBytes, uint8_t* table, int16_t laneFlag, unsigned bits, bool reverse,
-                 bool clearZero)
+                 size_t zeroLineBytes, uint8_t* table, int16_t laneFlag, unsigned bits, bool reverse, bool clearZero)
 {
     const size_t width = W;
     if (!prepare(pixels, W, out, table, zeroLine, zeroLineBytes, 4 * width, clearZero) ||
@@ -120,8 +123,9 @@ int32_t grayForm(const uint8_t* pixels, uint32_t W, uint32_t H, uint8_t* out, si
         return codeRep(job, [&](uint32_t i) { return detail::StridedLine{pixels + 4 * (i * width) + lane, 4, shift}; });
     }
     const size_t lastPixel = width * H - 1;
-    return codeRep(job,
-                   [&](uint32_t i) { return detail::StridedLine{pixels + 4 * (lastPixel - i * width) + lane, -4, shift}; });
+    return codeRep(job, [&](uint32_t i) {
+        return detail::StridedLine{pixels + 4 * (lastPixel - i * width) + lane, -4, shift};
+    });
 }
 
 }  // namespace
@@ -131,8 +135,8 @@ size_t repLineMargin(uint32_t W)
     return 14 * (static_cast<size_t>(W) + 1) / 8;
 }
 
-int32_t REPComp_VIP2(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
-                     uint8_t* zeroLine, size_t zeroLineBytes, uint8_t* byteSizeTable)
+int32_t REPComp_VIP2(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity, uint8_t* zeroLine,
+                     size_t zeroLineBytes, uint8_t* byteSizeTable)
 {
     return planeForm(plane, W, H, out, capacity, zeroLine, zeroLineBytes, byteSizeTable, 8, false, false);
 }
@@ -143,8 +147,8 @@ int32_t REPComp_VIP2REVERSE(const uint8_t* plane, uint32_t W, uint32_t H, uint8_
     return planeForm(plane, W, H, out, capacity, zeroLine, zeroLineBytes, byteSizeTable, 8, true, true);
 }
 
-int32_t REPComp_VIP2Nbit(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
-                         uint8_t* zeroLine, size_t zeroLineBytes, uint8_t* byteSizeTable, uint8_t bits)
+int32_t REPComp_VIP2Nbit(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity, uint8_t* zeroLine,
+                         size_t zeroLineBytes, uint8_t* byteSizeTable, uint8_t bits)
 {
     return planeForm(plane, W, H, out, capacity, zeroLine, zeroLineBytes, byteSizeTable, bits, false, true);
 }
@@ -162,8 +166,7 @@ int32_t REPComp_VIP2Gray(const uint8_t* pixels, uint32_t W, uint32_t H, uint8_t*
 }
 
 int32_t REPComp_VIP2REVERSEGray(const uint8_t* pixels, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
-                                uint8_t* zeroLine, size_t zeroLineBytes, uint8_t* byteSizeTable,
-                                int16_t laneFlag)
+                                uint8_t* zeroLine, size_t zeroLineBytes, uint8_t* byteSizeTable, int16_t laneFlag)
 {
     return grayForm(pixels, W, H, out, capacity, zeroLine, zeroLineBytes, byteSizeTable, laneFlag, 8, true, false);
 }
@@ -172,16 +175,14 @@ int32_t REPComp_VIP2NbitGray(const uint8_t* pixels, uint32_t W, uint32_t H, uint
                              uint8_t* zeroLine, size_t zeroLineBytes, uint8_t* byteSizeTable, int16_t laneFlag,
                              uint8_t bits)
 {
-    return grayForm(pixels, W, H, out, capacity, zeroLine, zeroLineBytes, byteSizeTable, laneFlag, bits, false,
-                    true);
+    return grayForm(pixels, W, H, out, capacity, zeroLine, zeroLineBytes, byteSizeTable, laneFlag, bits, false, true);
 }
 
-int32_t REPComp_VIP2NbitREVERSEGray(const uint8_t* pixels, uint32_t W, uint32_t H, uint8_t* out,
-                                    size_t capacity, uint8_t* zeroLine, size_t zeroLineBytes,
-                                    uint8_t* byteSizeTable, int16_t laneFlag, uint8_t bits)
+int32_t REPComp_VIP2NbitREVERSEGray(const uint8_t* pixels, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
+                                    uint8_t* zeroLine, size_t zeroLineBytes, uint8_t* byteSizeTable, int16_t laneFlag,
+                                    uint8_t bits)
 {
-    return grayForm(pixels, W, H, out, capacity, zeroLine, zeroLineBytes, byteSizeTable, laneFlag, bits, true,
-                    true);
+    return grayForm(pixels, W, H, out, capacity, zeroLine, zeroLineBytes, byteSizeTable, laneFlag, bits, true, true);
 }
 
 }  // namespace codec::band

@@ -16,8 +16,7 @@ constexpr uint8_t kRawMark = 0x7F;
 // Codes count samples of line at [start, end) or, when the code is longer
 // than count bytes, stores 0x7F and the raw samples. Returns the bytes
 // written, or nothing when they do not fit.
-bool codeOrRaw(const detail::StridedLine& line, size_t count, uint8_t* out, size_t start, size_t end,
-               size_t* written)
+bool codeOrRaw(const detail::StridedLine& line, size_t count, uint8_t* out, size_t start, size_t end, size_t* written)
 {
     // A code longer than count bytes is replaced anyway: stop there.
     const size_t codeEnd = count < end - start ? start + count + 1 : end;
@@ -110,8 +109,8 @@ int32_t Vip2Rhv2CompressGray(const uint8_t* pixels, uint8_t* out, size_t capacit
     return codeGray(pixels, out, capacity, laneFlag, W, H, size, false);
 }
 
-int32_t Vip2Rhv2CompressReverseGray(const uint8_t* pixels, uint8_t* out, size_t capacity, int16_t laneFlag,
-                                    uint32_t W, uint32_t H, size_t* size)
+int32_t Vip2Rhv2CompressReverseGray(const uint8_t* pixels, uint8_t* out, size_t capacity, int16_t laneFlag, uint32_t W,
+                                    uint32_t H, size_t* size)
 {
     return codeGray(pixels, out, capacity, laneFlag, W, H, size, true);
 }
@@ -121,8 +120,7 @@ size_t rgbxVip2Rhv2Capacity(uint32_t W, uint32_t H)
     return 16 + 4 * static_cast<size_t>(W) * H;
 }
 
-int32_t RGBXVip2Rhv2Compress(const uint8_t* pixels, uint8_t* out, size_t capacity, uint32_t W, uint32_t H,
-                             size_t* size)
+int32_t RGBXVip2Rhv2Compress(const uint8_t* pixels, uint8_t* out, size_t capacity, uint32_t W, uint32_t H, size_t* size)
 {
     if (size == nullptr) {
         return kCodecFailed;

@@ -10,8 +10,8 @@
 namespace codec::band {
 namespace {
 
-using detail::CoderState;
 using codec::LsbBitWriter;
+using detail::CoderState;
 
 // Codes line after line; lineAt(i) gives the sample view of coded line i.
 template <class LineAt>
@@ -92,8 +92,9 @@ int32_t Vip2Rhv2CompressPlaneNbit(const uint8_t* plane, uint8_t* out, uint8_t* b
     }
     const size_t width = info->lineBytes;
     const unsigned shift = 8u - info->bitsPerSample;
-    return codePlane(*info, out, byteSizeTable, size,
-                     [&](uint32_t i) { return detail::StridedLine{plane + i * width, 1, shift}; });
+    return codePlane(*info, out, byteSizeTable, size, [&](uint32_t i) {
+        return detail::StridedLine{plane + i * width, 1, shift};
+    });
 }
 
 int32_t Vip2Rhv2CompressPlane8bitRev(const uint8_t* plane, uint8_t* out, uint8_t* byteSizeTable, uint8_t*,
@@ -104,8 +105,9 @@ int32_t Vip2Rhv2CompressPlane8bitRev(const uint8_t* plane, uint8_t* out, uint8_t
     }
     const size_t width = info->lineBytes;
     const uint8_t* last = plane + width * info->lineCount - 1;
-    return codePlane(*info, out, byteSizeTable, size,
-                     [&](uint32_t i) { return detail::StridedLine{last - i * width, -1, 0}; });
+    return codePlane(*info, out, byteSizeTable, size, [&](uint32_t i) {
+        return detail::StridedLine{last - i * width, -1, 0};
+    });
 }
 
 int32_t Vip2Rhv2CompressPlaneNbitRev(const uint8_t* plane, uint8_t* out, uint8_t* byteSizeTable, uint8_t*,
@@ -117,8 +119,9 @@ int32_t Vip2Rhv2CompressPlaneNbitRev(const uint8_t* plane, uint8_t* out, uint8_t
     const size_t width = info->lineBytes;
     const unsigned shift = 8u - info->bitsPerSample;
     const uint8_t* last = plane + width * info->lineCount - 1;
-    return codePlane(*info, out, byteSizeTable, size,
-                     [&](uint32_t i) { return detail::StridedLine{last - i * width, -1, shift}; });
+    return codePlane(*info, out, byteSizeTable, size, [&](uint32_t i) {
+        return detail::StridedLine{last - i * width, -1, shift};
+    });
 }
 
 }  // namespace codec::band

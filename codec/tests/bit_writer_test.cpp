@@ -14,9 +14,9 @@ TEST(LsbBitWriter, SendsBitZeroFirstAndPadsTheLastByteWithZeros)
 {
     std::vector<uint8_t> out(4, 0xEE);
     LsbBitWriter w(out.data(), 0, out.size());
-    w.put(3, 3);       // 110
-    w.put(63, 7);      // 1111110
-    w.put(1, 2);       // 10
+    w.put(3, 3);   // 110
+    w.put(63, 7);  // 1111110
+    w.put(1, 2);   // 10
     w.flush();
     EXPECT_FALSE(w.failed());
     ASSERT_EQ(w.position(), 2u);

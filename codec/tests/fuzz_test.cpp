@@ -59,8 +59,8 @@ void check(const std::string& input)
         bool rep;
         bool gray;
         bool rev;
-    } wrappers[] = {{CompressPlane, false, false, false},     {CompressPlaneRev, false, false, true},
-                    {CompressPlaneREP, true, false, false},   {CompressPlaneREPRev, true, false, true},
+    } wrappers[] = {{CompressPlane, false, false, false},      {CompressPlaneRev, false, false, true},
+                    {CompressPlaneREP, true, false, false},    {CompressPlaneREPRev, true, false, true},
                     {CompressPlaneREPGray, true, true, false}, {CompressPlaneREPRevGray, true, true, true}};
     for (const auto& w : wrappers) {
         Bytes out(capacity);
@@ -73,8 +73,8 @@ void check(const std::string& input)
         const Bytes expected = seen(source, w.gray ? 4 : 1, lane, count, w.rev, static_cast<unsigned>(bits));
         if (result >= 0) {
             out.resize(static_cast<size_t>(result));
-            const auto decoded = w.rep ? test_codecs::decodeRep(out, table, W, H, w.gray ? std::optional<size_t>(capacity)
-                                                                                          : std::nullopt)
+            const auto decoded = w.rep ? test_codecs::decodeRep(out, table, W, H,
+                                                                w.gray ? std::optional<size_t>(capacity) : std::nullopt)
                                        : test_codecs::decodeVip2Rhv2Plane(out, table, W, H);
             ASSERT_TRUE(decoded);
             EXPECT_EQ(*decoded, expected);
@@ -97,8 +97,8 @@ void check(const std::string& input)
     }
     Bytes packed(capacity);
     Bytes table(2 * H);
-    const int32_t bitsPacked = (reverse ? CompressXMbitRev : CompressXMbit)(plane.data(), W, H, packed.data(), capacity,
-                                                                            table.data(), 1);
+    const int32_t bitsPacked =
+        (reverse ? CompressXMbitRev : CompressXMbit)(plane.data(), W, H, packed.data(), capacity, table.data(), 1);
     if (bitsPacked >= 0) {
         packed.resize(static_cast<size_t>(bitsPacked));
         ASSERT_TRUE(test_codecs::decodeXMbit(packed, table, W, H));

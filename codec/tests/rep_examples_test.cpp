@@ -44,13 +44,25 @@ TEST(RepPlane, CodesTheWorkedPlanesAndDecodesThemBack)
         Bytes out;
         Bytes table;
     } cases[] = {
-        {"8 x 2: zeros then fives", {0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 5, 5, 5}, 8, 2,
-         {0x7E, 0, 0, 0, 0, 0, 0, 0, 0x97, 0xFE, 0x00, 0, 0, 0, 0, 0}, {0, 1, 0, 3}},
-        {"4 x 2: 07 07 09 09 twice", {7, 7, 9, 9, 7, 7, 9, 9}, 4, 2,
-         {0x97, 0x97, 0x02, 0, 0, 0, 0, 0, 0xFB, 0x01, 0, 0, 0, 0, 0, 0}, {0, 3, 0, 2}},
+        {"8 x 2: zeros then fives",
+         {0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 5, 5, 5},
+         8,
+         2,
+         {0x7E, 0, 0, 0, 0, 0, 0, 0, 0x97, 0xFE, 0x00, 0, 0, 0, 0, 0},
+         {0, 1, 0, 3}},
+        {"4 x 2: 07 07 09 09 twice",
+         {7, 7, 9, 9, 7, 7, 9, 9},
+         4,
+         2,
+         {0x97, 0x97, 0x02, 0, 0, 0, 0, 0, 0xFB, 0x01, 0, 0, 0, 0, 0, 0},
+         {0, 3, 0, 2}},
         // The copy run leaves the state at 2: 7E on every line.
-        {"all zero", Bytes(24, 0), 8, 3,
-         {0x7E, 0, 0, 0, 0, 0, 0, 0, 0x7E, 0, 0, 0, 0, 0, 0, 0, 0x7E, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 1, 0, 1}},
+        {"all zero",
+         Bytes(24, 0),
+         8,
+         3,
+         {0x7E, 0, 0, 0, 0, 0, 0, 0, 0x7E, 0, 0, 0, 0, 0, 0, 0, 0x7E, 0, 0, 0, 0, 0, 0, 0},
+         {0, 1, 0, 1, 0, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,8 +99,8 @@ TEST(RepPlane, CopiesFromAboveBeforeRepeatingTheRecentValue)
 TEST(RepPlane, NoLineNeedsMoreThanTheMargin)
 {
     for (uint32_t W : {1u, 2u, 3u, 5u, 8u, 31u, 64u, 620u}) {
-        for (auto kind : {test_codecs::PlaneKind::Smooth, test_codecs::PlaneKind::Noisy,
-                          test_codecs::PlaneKind::Alternating}) {
+        for (auto kind :
+             {test_codecs::PlaneKind::Smooth, test_codecs::PlaneKind::Noisy, test_codecs::PlaneKind::Alternating}) {
             SCOPED_TRACE(testing::Message() << W << " kind " << static_cast<int>(kind));
             const uint32_t H = 16;
             const Bytes plane = test_codecs::makePlane(kind, W, H, W);
@@ -147,10 +159,12 @@ TEST(RepPlane, NBitAndReverseFormsClearTheZeroLine)
     Bytes out(64);
     Bytes table(4);
     Bytes zero(8, 0xEE);
-    ASSERT_GT(REPComp_VIP2Nbit(plane.data(), 8, 2, out.data(), out.size(), zero.data(), zero.size(), table.data(), 4), 0);
+    ASSERT_GT(REPComp_VIP2Nbit(plane.data(), 8, 2, out.data(), out.size(), zero.data(), zero.size(), table.data(), 4),
+              0);
     EXPECT_EQ(zero, Bytes(8, 0));
     zero.assign(8, 0xEE);
-    ASSERT_GT(REPComp_VIP2REVERSE(plane.data(), 8, 2, out.data(), out.size(), zero.data(), zero.size(), table.data()), 0);
+    ASSERT_GT(REPComp_VIP2REVERSE(plane.data(), 8, 2, out.data(), out.size(), zero.data(), zero.size(), table.data()),
+              0);
     EXPECT_EQ(zero, Bytes(8, 0));
     zero.assign(8, 0xEE);
     ASSERT_GT(REPComp_VIP2(plane.data(), 8, 2, out.data(), out.size(), zero.data(), zero.size(), table.data()), 0);

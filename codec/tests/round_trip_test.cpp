@@ -83,9 +83,9 @@ void vip2Gray(const Case& c, const Bytes& pixels)
     if (coder(pixels.data(), out.data(), out.size(), c.laneFlag, c.W, c.H, &size) == kCodecFailed) {
         // Only raw lines padded past the data area fail; the wrapper sends raw.
         Bytes raw(query);
-        ASSERT_EQ(PlaneVip2Rhv2CompressGray(pixels.data(), raw.data(), raw.size(), c.laneFlag, c.reverse, c.W, c.H,
-                                            &size),
-                  kCodecFailed);
+        ASSERT_EQ(
+            PlaneVip2Rhv2CompressGray(pixels.data(), raw.data(), raw.size(), c.laneFlag, c.reverse, c.W, c.H, &size),
+            kCodecFailed);
         raw.resize(2 * c.H + pixels.size() / 4);
         const auto lane = test_codecs::decodeGrayRaw(raw, c.W, c.H);
         ASSERT_TRUE(lane);
@@ -170,7 +170,8 @@ void repGray(const Case& c, const Bytes& pixels)
     int32_t result;
     if (c.bits == 8) {
         const auto coder = c.reverse ? REPComp_VIP2REVERSEGray : REPComp_VIP2Gray;
-        result = coder(pixels.data(), c.W, c.H, out.data(), capacity, zero.data(), zero.size(), table.data(), c.laneFlag);
+        result =
+            coder(pixels.data(), c.W, c.H, out.data(), capacity, zero.data(), zero.size(), table.data(), c.laneFlag);
     } else {
         const auto coder = c.reverse ? REPComp_VIP2NbitREVERSEGray : REPComp_VIP2NbitGray;
         result = coder(pixels.data(), c.W, c.H, out.data(), capacity, zero.data(), zero.size(), table.data(),

@@ -40,10 +40,18 @@ Coded codePlane(const Bytes& plane, uint32_t W, uint32_t H, Form form = Form::Pl
     info.lineLimit = lineLimit;
     size_t size = c.out.size();
     switch (form) {
-    case Form::Plane8: c.status = Vip2Rhv2CompressPlane8bit(plane.data(), c.out.data(), c.table.data(), nullptr, &info, &size); break;
-    case Form::PlaneN: c.status = Vip2Rhv2CompressPlaneNbit(plane.data(), c.out.data(), c.table.data(), nullptr, &info, &size); break;
-    case Form::Plane8Rev: c.status = Vip2Rhv2CompressPlane8bitRev(plane.data(), c.out.data(), c.table.data(), nullptr, &info, &size); break;
-    case Form::PlaneNRev: c.status = Vip2Rhv2CompressPlaneNbitRev(plane.data(), c.out.data(), c.table.data(), nullptr, &info, &size); break;
+    case Form::Plane8:
+        c.status = Vip2Rhv2CompressPlane8bit(plane.data(), c.out.data(), c.table.data(), nullptr, &info, &size);
+        break;
+    case Form::PlaneN:
+        c.status = Vip2Rhv2CompressPlaneNbit(plane.data(), c.out.data(), c.table.data(), nullptr, &info, &size);
+        break;
+    case Form::Plane8Rev:
+        c.status = Vip2Rhv2CompressPlane8bitRev(plane.data(), c.out.data(), c.table.data(), nullptr, &info, &size);
+        break;
+    case Form::PlaneNRev:
+        c.status = Vip2Rhv2CompressPlaneNbitRev(plane.data(), c.out.data(), c.table.data(), nullptr, &info, &size);
+        break;
     }
     if (c.status == kCodecOk) {
         c.out.resize(size);
@@ -76,10 +84,13 @@ TEST(Vip2Rhv2Line, CodesTheWorkedLinesAndDecodesThemBack)
         {"run of 255", run255, bitsToBytes("110 1111101111111 1111110 10 1111110")},
         {"run of 256", run256, bitsToBytes("110 1111101111111 101 10 1111110")},
         // Mode state 4 with the repeats equal to the repeated run length: 0, value, no count.
-        {"single literal with the repeated run length", {0x07, 0x07, 0x09, 0x09},
+        {"single literal with the repeated run length",
+         {0x07, 0x07, 0x09, 0x09},
          bitsToBytes("1110 100111 101 0 0101")},
         // A pair inside a multi literal stays a literal with residual 0.
-        {"pair inside a multi literal", {0x10, 0x20, 0x20, 0x30}, bitsToBytes("11110 111000001 111000001 101 111000001")},
+        {"pair inside a multi literal",
+         {0x10, 0x20, 0x20, 0x30},
+         bitsToBytes("11110 111000001 111000001 101 111000001")},
         {"0x80 as the first sample", {0x80}, bitsToBytes("1110 1111110")},
     };
     for (const auto& c : cases) {

@@ -56,8 +56,8 @@ TEST(PlaneWrappers, RefuseBadArgumentsInOrderWithoutWriting)
             Bytes out(c.capacity + 8, 0xEE);
             Bytes table(2 * c.H, 0xEE);
             Bytes work(4 * c.W, 0xEE);
-            EXPECT_EQ(w.wrapper(plane.data(), c.W, c.H, out.data(), c.capacity, work.data(), work.size(),
-                                table.data(), c.bits, c.limit, 0),
+            EXPECT_EQ(w.wrapper(plane.data(), c.W, c.H, out.data(), c.capacity, work.data(), work.size(), table.data(),
+                                c.bits, c.limit, 0),
                       kCodecFailed);
             EXPECT_EQ(out, Bytes(c.capacity + 8, 0xEE));
             EXPECT_EQ(table, Bytes(2 * c.H, 0xEE));
@@ -77,7 +77,8 @@ TEST(PlaneWrappers, LimitZeroWritesTheRawPlaneWithWidenedSamples)
     }
     Bytes out(8, 0xEE);
     Bytes table(2, 0xEE);
-    EXPECT_EQ(CompressPlane(plane.data(), 4, 1, out.data(), out.size(), nullptr, 0, table.data(), 2, 0, 1), kCodecFailed);
+    EXPECT_EQ(CompressPlane(plane.data(), 4, 1, out.data(), out.size(), nullptr, 0, table.data(), 2, 0, 1),
+              kCodecFailed);
     EXPECT_EQ(table, Bytes(2, 0xEE));  // noRaw: the coder failed before its first entry
 }
 
@@ -155,8 +156,10 @@ TEST(PlaneWrappers, RepWrappersCodeNothingForHeightZero)
     Bytes out(8);
     Bytes work(32);
     Bytes table(2);
-    EXPECT_EQ(CompressPlaneREP(plane.data(), 8, 0, out.data(), 8, work.data(), work.size(), table.data(), 8, 1000, 0), 0);
-    EXPECT_EQ(CompressPlaneREPGray(plane.data(), 8, 0, out.data(), 8, work.data(), work.size(), table.data(), 8, 1000, 0), 0);
+    EXPECT_EQ(CompressPlaneREP(plane.data(), 8, 0, out.data(), 8, work.data(), work.size(), table.data(), 8, 1000, 0),
+              0);
+    EXPECT_EQ(
+        CompressPlaneREPGray(plane.data(), 8, 0, out.data(), 8, work.data(), work.size(), table.data(), 8, 1000, 0), 0);
 }
 
 TEST(XMbit, PacksLowBitsMostSignificantFirstAndPadsEachLine)

@@ -24,21 +24,18 @@ namespace codec::band {
 // the REP forms need W bytes of it (the gray forms 4 x W).
 int32_t CompressPlane(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity, uint8_t* work,
                       size_t workBytes, uint8_t* byteSizeTable, int bits, int16_t limitPerMille, int16_t noRaw);
-int32_t CompressPlaneRev(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
-                         uint8_t* work, size_t workBytes, uint8_t* byteSizeTable, int bits, int16_t limitPerMille,
-                         int16_t noRaw);
+int32_t CompressPlaneRev(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity, uint8_t* work,
+                         size_t workBytes, uint8_t* byteSizeTable, int bits, int16_t limitPerMille, int16_t noRaw);
 // REP forms; limitPerMille is only range-checked.
-int32_t CompressPlaneREP(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
-                         uint8_t* work, size_t workBytes, uint8_t* byteSizeTable, int bits, int16_t limitPerMille,
-                         int16_t noRaw);
-int32_t CompressPlaneREPRev(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
-                            uint8_t* work, size_t workBytes, uint8_t* byteSizeTable, int bits,
-                            int16_t limitPerMille, int16_t noRaw);
+int32_t CompressPlaneREP(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity, uint8_t* work,
+                         size_t workBytes, uint8_t* byteSizeTable, int bits, int16_t limitPerMille, int16_t noRaw);
+int32_t CompressPlaneREPRev(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity, uint8_t* work,
+                            size_t workBytes, uint8_t* byteSizeTable, int bits, int16_t limitPerMille, int16_t noRaw);
 // REP on lane 3 (laneFlag non-zero) or lane 0 of 4-byte pixels; they always
 // write the raw lane plane when the coder fails.
 int32_t CompressPlaneREPGray(const uint8_t* pixels, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
-                             uint8_t* work, size_t workBytes, uint8_t* byteSizeTable, int bits,
-                             int16_t limitPerMille, int16_t laneFlag);
+                             uint8_t* work, size_t workBytes, uint8_t* byteSizeTable, int bits, int16_t limitPerMille,
+                             int16_t laneFlag);
 int32_t CompressPlaneREPRevGray(const uint8_t* pixels, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
                                 uint8_t* work, size_t workBytes, uint8_t* byteSizeTable, int bits,
                                 int16_t limitPerMille, int16_t laneFlag);
@@ -80,8 +77,8 @@ size_t planeBufferCapacity(uint32_t W, uint32_t H);
 // With out null only *size = planeBufferCapacity. work needs W bytes. On
 // failure out holds PlaneCopy's layout, *size is 0, and the result is
 // kCodecFailed.
-int32_t PlaneVip2Rhv2Compress(const uint8_t* plane, uint8_t* out, size_t capacity, uint8_t* work,
-                              size_t workBytes, uint8_t mode, uint32_t W, uint32_t H, size_t* size);
+int32_t PlaneVip2Rhv2Compress(const uint8_t* plane, uint8_t* out, size_t capacity, uint8_t* work, size_t workBytes,
+                              uint8_t mode, uint32_t W, uint32_t H, size_t* size);
 
 // The plane-buffer form's raw layout: the table area with H entries of W
 // rounded up to 8, then each line's W bytes (mode 1: low 2 bits) and zeros

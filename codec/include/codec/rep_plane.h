@@ -20,13 +20,13 @@ namespace codec::band {
 // The margin of room checked before each line.
 size_t repLineMargin(uint32_t W);
 
-int32_t REPComp_VIP2(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
-                     uint8_t* zeroLine, size_t zeroLineBytes, uint8_t* byteSizeTable);
+int32_t REPComp_VIP2(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity, uint8_t* zeroLine,
+                     size_t zeroLineBytes, uint8_t* byteSizeTable);
 int32_t REPComp_VIP2REVERSE(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
                             uint8_t* zeroLine, size_t zeroLineBytes, uint8_t* byteSizeTable);
 // bits: 1 to 8, else kCodecFailed.
-int32_t REPComp_VIP2Nbit(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
-                         uint8_t* zeroLine, size_t zeroLineBytes, uint8_t* byteSizeTable, uint8_t bits);
+int32_t REPComp_VIP2Nbit(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity, uint8_t* zeroLine,
+                         size_t zeroLineBytes, uint8_t* byteSizeTable, uint8_t bits);
 int32_t REPComp_VIP2NbitREVERSE(const uint8_t* plane, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
                                 uint8_t* zeroLine, size_t zeroLineBytes, uint8_t* byteSizeTable, uint8_t bits);
 
@@ -35,13 +35,12 @@ int32_t REPComp_VIP2NbitREVERSE(const uint8_t* plane, uint32_t W, uint32_t H, ui
 int32_t REPComp_VIP2Gray(const uint8_t* pixels, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
                          uint8_t* zeroLine, size_t zeroLineBytes, uint8_t* byteSizeTable, int16_t laneFlag);
 int32_t REPComp_VIP2REVERSEGray(const uint8_t* pixels, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
-                                uint8_t* zeroLine, size_t zeroLineBytes, uint8_t* byteSizeTable,
-                                int16_t laneFlag);
+                                uint8_t* zeroLine, size_t zeroLineBytes, uint8_t* byteSizeTable, int16_t laneFlag);
 int32_t REPComp_VIP2NbitGray(const uint8_t* pixels, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
                              uint8_t* zeroLine, size_t zeroLineBytes, uint8_t* byteSizeTable, int16_t laneFlag,
                              uint8_t bits);
-int32_t REPComp_VIP2NbitREVERSEGray(const uint8_t* pixels, uint32_t W, uint32_t H, uint8_t* out,
-                                    size_t capacity, uint8_t* zeroLine, size_t zeroLineBytes,
-                                    uint8_t* byteSizeTable, int16_t laneFlag, uint8_t bits);
+int32_t REPComp_VIP2NbitREVERSEGray(const uint8_t* pixels, uint32_t W, uint32_t H, uint8_t* out, size_t capacity,
+                                    uint8_t* zeroLine, size_t zeroLineBytes, uint8_t* byteSizeTable, int16_t laneFlag,
+                                    uint8_t bits);
 
 }  // namespace codec::band

@@ -13,10 +13,10 @@ namespace codec::band {
 
 // Parameters of the plane form.
 struct Vip2Rhv2CompInfo {
-    uint32_t lineBytes = 0;     // W, samples per line
-    uint32_t lineCount = 0;     // H, lines
-    int32_t form = 4;           // 4: 8-bit, 5: N-bit; 2 requires an even W
-    uint8_t bitsPerSample = 8;  // N, 1 to 8
+    uint32_t lineBytes = 0;                  // W, samples per line
+    uint32_t lineCount = 0;                  // H, lines
+    int32_t form = 4;                        // 4: 8-bit, 5: N-bit; 2 requires an even W
+    uint8_t bitsPerSample = 8;               // N, 1 to 8
     uint32_t settings[5] = {0, 1, 0, 0, 0};  // not read
     // A line's padded code must stay below this many bytes; taken as at
     // most 65536 so that a line's length always fits its 16-bit entry.
@@ -54,8 +54,8 @@ size_t vip2Rhv2GrayCapacity(uint32_t W, uint32_t H);
 // 180 degrees.
 int32_t Vip2Rhv2CompressGray(const uint8_t* pixels, uint8_t* out, size_t capacity, int16_t laneFlag, uint32_t W,
                              uint32_t H, size_t* size);
-int32_t Vip2Rhv2CompressReverseGray(const uint8_t* pixels, uint8_t* out, size_t capacity, int16_t laneFlag,
-                                    uint32_t W, uint32_t H, size_t* size);
+int32_t Vip2Rhv2CompressReverseGray(const uint8_t* pixels, uint8_t* out, size_t capacity, int16_t laneFlag, uint32_t W,
+                                    uint32_t H, size_t* size);
 
 // Bytes the RGBX band form may write: 16 + 4 x W x H.
 size_t rgbxVip2Rhv2Capacity(uint32_t W, uint32_t H);

@@ -19,24 +19,26 @@ struct ModeEntry {
 };
 
 // Mode codes by state.
-constexpr ModeEntry kState2[] = {
-    {"0", Token::Copy}, {"110", Token::Recent}, {"10", Token::Second}, {"1110", Token::Single}, {"11110", Token::Multi}};
+constexpr ModeEntry kState2[] = {{"0", Token::Copy},
+                                 {"110", Token::Recent},
+                                 {"10", Token::Second},
+                                 {"1110", Token::Single},
+                                 {"11110", Token::Multi}};
 constexpr ModeEntry kState3[] = {{"110", Token::Copy},
                                  {"1110", Token::Recent},
                                  {"11110", Token::Second},
                                  {"10", Token::Single},
                                  {"0", Token::Multi}};
-constexpr ModeEntry kState4[] = {{"110", Token::Copy},     {"1110", Token::Recent}, {"11110", Token::Second},
-                                 {"10", Token::Single},    {"0", Token::SingleRepeated},
-                                 {"111110", Token::Multi}};
+constexpr ModeEntry kState4[] = {{"110", Token::Copy},  {"1110", Token::Recent},      {"11110", Token::Second},
+                                 {"10", Token::Single}, {"0", Token::SingleRepeated}, {"111110", Token::Multi}};
 
 // Value categories: prefix in stream order and extra bits; the last is the end mark.
 struct Category {
     std::string_view prefix;
     unsigned extra;
 };
-constexpr Category kCategories[] = {{"101", 0},    {"00", 1},     {"01", 2},      {"100", 3},      {"110", 4},
-                                    {"1110", 5},   {"11110", 6},  {"111110", 7},  {"1111110", 0}};
+constexpr Category kCategories[] = {{"101", 0},  {"00", 1},    {"01", 2},     {"100", 3},    {"110", 4},
+                                    {"1110", 5}, {"11110", 6}, {"111110", 7}, {"1111110", 0}};
 constexpr std::string_view kEndMark = "1111111";
 
 constexpr int kEndMarkValue = 1000;

@@ -16,9 +16,9 @@ struct LineState {
 };
 
 enum class LineKind {
-    Vip2Rhv2,   // left prediction, no copy runs
-    RepFirst,   // copy runs against zeros, left prediction
-    RepLater    // copy runs against above, (left + above) / 2 prediction
+    Vip2Rhv2,  // left prediction, no copy runs
+    RepFirst,  // copy runs against zeros, left prediction
+    RepLater   // copy runs against above, (left + above) / 2 prediction
 };
 
 // Decodes width samples from exactly the bytes of code; above holds width

@@ -8,7 +8,10 @@
 namespace test_codecs {
 namespace {
 
-size_t roundUp8(size_t n) { return (n + 7) / 8 * 8; }
+size_t roundUp8(size_t n)
+{
+    return (n + 7) / 8 * 8;
+}
 
 size_t entry16(std::span<const uint8_t> table, size_t i)
 {
@@ -37,8 +40,8 @@ bool codeOrRaw(std::span<const uint8_t> data, size_t count, uint8_t* samples)
 
 }  // namespace
 
-std::optional<Samples> decodeVip2Rhv2Plane(std::span<const uint8_t> out, std::span<const uint8_t> table,
-                                           uint32_t W, uint32_t H)
+std::optional<Samples> decodeVip2Rhv2Plane(std::span<const uint8_t> out, std::span<const uint8_t> table, uint32_t W,
+                                           uint32_t H)
 {
     if (table.size() < 2 * static_cast<size_t>(H) || W == 0) {
         return std::nullopt;
@@ -118,8 +121,8 @@ std::optional<std::array<Samples, 4>> decodeRgbxVip2Rhv2(std::span<const uint8_t
     return lanes;
 }
 
-std::optional<Samples> decodeRep(std::span<const uint8_t> out, std::span<const uint8_t> table, uint32_t W,
-                                 uint32_t H, std::optional<size_t> grayCapacity)
+std::optional<Samples> decodeRep(std::span<const uint8_t> out, std::span<const uint8_t> table, uint32_t W, uint32_t H,
+                                 std::optional<size_t> grayCapacity)
 {
     if (table.size() < 2 * static_cast<size_t>(H) || W == 0) {
         return std::nullopt;
@@ -158,8 +161,7 @@ std::optional<Samples> decodeRep(std::span<const uint8_t> out, std::span<const u
     return samples;
 }
 
-std::optional<Samples> decodeXMbit(std::span<const uint8_t> out, std::span<const uint8_t> table, uint32_t W,
-                                   uint32_t H)
+std::optional<Samples> decodeXMbit(std::span<const uint8_t> out, std::span<const uint8_t> table, uint32_t W, uint32_t H)
 {
     if (W % 8 != 0 || table.size() < 2 * static_cast<size_t>(H) || !tableHolds(table, H, W / 8)) {
         return std::nullopt;

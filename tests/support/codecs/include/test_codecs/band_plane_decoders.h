@@ -18,8 +18,8 @@ using Samples = std::vector<uint8_t>;
 
 // Plane form: lines at multiples of 8 from out's start, lengths in table
 // (2 x H bytes); out is exactly the reported size.
-std::optional<Samples> decodeVip2Rhv2Plane(std::span<const uint8_t> out, std::span<const uint8_t> table,
-                                           uint32_t W, uint32_t H);
+std::optional<Samples> decodeVip2Rhv2Plane(std::span<const uint8_t> out, std::span<const uint8_t> table, uint32_t W,
+                                           uint32_t H);
 
 // Gray plane form (also the plane-buffer form's coded layout): the table
 // area at out's start; out is exactly the reported size.
@@ -30,8 +30,8 @@ std::optional<std::array<Samples, 4>> decodeRgbxVip2Rhv2(std::span<const uint8_t
 
 // REP forms; out is exactly the reported size. For the gray forms pass the
 // capacity the coder had, which decides where their padding stops.
-std::optional<Samples> decodeRep(std::span<const uint8_t> out, std::span<const uint8_t> table, uint32_t W,
-                                 uint32_t H, std::optional<size_t> grayCapacity = std::nullopt);
+std::optional<Samples> decodeRep(std::span<const uint8_t> out, std::span<const uint8_t> table, uint32_t W, uint32_t H,
+                                 std::optional<size_t> grayCapacity = std::nullopt);
 
 // 1-bit packed plane: samples 0 or 1.
 std::optional<Samples> decodeXMbit(std::span<const uint8_t> out, std::span<const uint8_t> table, uint32_t W,
