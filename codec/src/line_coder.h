@@ -1,0 +1,258 @@
+#pragma once
+// The line coder shared by the Vip2Rhv2 and REP plane forms: runs of the
+// recent and second value, literals as residuals, copy runs from the line
+// above (REP only), chosen by a three-state mode column.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "codec/bit_writer.h"
+#include "codec/value_code.h"
+
+namespace codec::detail {
+
+// Samples of one line read at a stride from a base pointer, shifted down
+// for N-bit samples. Reverse and lane forms use a negative or 4-byte stride.
+struct StridedLine {
+    const uint8_t* base;
+    ptrdiff_t stride;
+    unsigned shift;
+    static constexpr bool kContiguous = false;
+    uint8_t operator[](size_t i) const
+    {
+        return static_cast<uint8_t>(base[static_cast<ptrdiff_t>(i) * stride] >> shift);
+    }
+};
+
+// Plain 8-bit samples, one after the other: the run scans may take 8 at a time.
+struct ContiguousLine {
+    const uint8_t* base;
+    static constexpr bool kContiguous = true;
+    uint8_t operator[](size_t i) const { return base[i]; }
+};
+
+// The line above the first line.
+struct ZeroLine {
+    static constexpr bool kContiguous = false;
+    uint8_t operator[](size_t) const { return 0; }
+};
+
+// Mode state, recent values and run-length memory of the coder.
+struct CoderState {
+    unsigned mode = 2;
+    uint8_t recent = 255;
+    uint8_t second = 0;
+    size_t lastRun = 1;
+    size_t repeatedRun = 1;
+
+    void noteValue(uint8_t s)
+    {
+        if (s != recent) {
+            second = recent;
+            recent = s;
+        }
+    }
+    void noteRun(size_t n)
+    {
+        if (n == lastRun) {
+            repeatedRun = n;
+        }
+        lastRun = n;
+    }
+};
+
+// Mode codes by token, indexed by mode state - 2; bit 0 is sent first.
+struct ModeCode {
+    uint8_t code;
+    uint8_t length;
+};
+constexpr ModeCode kCopyRun[3] = {{0, 1}, {3, 3}, {3, 3}};
+constexpr ModeCode kRecentRun[3] = {{3, 3}, {7, 4}, {7, 4}};
+constexpr ModeCode kSecondRun[3] = {{1, 2}, {15, 5}, {15, 5}};
+constexpr ModeCode kSingleLiteral[3] = {{7, 4}, {1, 2}, {1, 2}};
+constexpr ModeCode kMultiLiteral[3] = {{15, 5}, {0, 1}, {31, 6}};
+
+inline void putMode(LsbBitWriter& w, const ModeCode* table, unsigned mode)
+{
+    const ModeCode& m = table[mode - 2];
+    w.put(m.code, m.length);
+}
+
+inline void putValue(LsbBitWriter& w, uint8_t value)
+{
+    w.put(Vip2Rhv2Code[value], Vip2Rhv2Leng[value]);
+}
+
+// Run count of n samples; a run that reaches the line's end is one -128.
+inline void putRunCount(LsbBitWriter& w, size_t n, bool toEnd)
+{
+    if (toEnd) {
+        putValue(w, 0x80);
+        return;
+    }
+    while (n >= 255) {
+        putValue(w, 0x7F);
+        n -= 255;
+    }
+    if (n == 0) {
+        putValue(w, 0x80);
+    } else if (n & 1) {
+        putValue(w, static_cast<uint8_t>((n - 1) / 2));
+    } else {
+        putValue(w, static_cast<uint8_t>(-static_cast<int>(n / 2)));
+    }
+}
+
+template <class Line>
+size_t countEqual(const Line& s, size_t from, size_t width, uint8_t v)
+{
+    size_t i = from;
+    if constexpr (Line::kContiguous && std::endian::native == std::endian::little) {
+        const uint64_t pattern = 0x0101010101010101ull * v;
+        while (i + 8 <= width) {
+            uint64_t word;
+            std::memcpy(&word, s.base + i, 8);
+            word ^= pattern;
+            if (word != 0) {
+                return i - from + static_cast<size_t>(std::countr_zero(word) >> 3);
+            }
+            i += 8;
+        }
+    }
+    while (i < width && s[i] == v) {
+        ++i;
+    }
+    return i - from;
+}
+
+template <class Line, class Above>
+size_t countCopy(const Line& s, const Above& a, size_t from, size_t width)
+{
+    size_t i = from;
+    if constexpr (Line::kContiguous && Above::kContiguous && std::endian::native == std::endian::little) {
+        while (i + 8 <= width) {
+            uint64_t x;
+            uint64_t y;
+            std::memcpy(&x, s.base + i, 8);
+            std::memcpy(&y, a.base + i, 8);
+            x ^= y;
+            if (x != 0) {
+                return i - from + static_cast<size_t>(std::countr_zero(x) >> 3);
+            }
+            i += 8;
+        }
+    }
+    while (i < width && s[i] == a[i]) {
+        ++i;
+    }
+    return i - from;
+}
+
+// How the residual of a sample is predicted.
+enum class Prediction {
+    Left,      // the sample to the left; the line's first sample is its own residual
+    MeanAbove  // floor((left + above) / 2); above at the line's first position
+};
+
+// Codes one line of width samples into w. kCopyRuns adds the REP copy runs
+// against above. The caller flushes w.
+template <bool kCopyRuns, Prediction kPrediction, class Line, class Above>
+void codeLine(LsbBitWriter& w, CoderState& st, const Line& s, const Above& a, size_t width)
+{
+    auto residual = [&](size_t q) -> uint8_t {
+        if constexpr (kPrediction == Prediction::Left) {
+            return q == 0 ? s[0] : static_cast<uint8_t>(s[q] - s[q - 1]);
+        } else {
+            return q == 0 ? static_cast<uint8_t>(s[0] - a[0]) : static_cast<uint8_t>(s[q] - ((s[q - 1] + a[q]) >> 1));
+        }
+    };
+    size_t p = 0;
+    while (p < width && !w.failed()) {
+        const uint8_t v = s[p];
+        if constexpr (kCopyRuns) {
+            if (v == a[p]) {
+                const size_t n = countCopy(s, a, p, width);
+                putMode(w, kCopyRun, st.mode);
+                putRunCount(w, n, p + n == width);
+                st.noteValue(s[p + n - 1]);
+                p += n;
+                continue;
+            }
+        }
+        if (v == st.recent) {
+            const size_t n = countEqual(s, p, width, v);
+            putMode(w, kRecentRun, st.mode);
+            st.noteRun(n);
+            putRunCount(w, n, p + n == width);
+            p += n;
+            continue;
+        }
+        const int gap = static_cast<int>(st.second) - static_cast<int>(st.recent);
+        if (v == st.second && (gap > 7 || gap < -7)) {
+            const size_t n = countEqual(s, p, width, v);
+            putMode(w, kSecondRun, st.mode);
+            st.noteRun(n);
+            putRunCount(w, n, p + n == width);
+            st.second = st.recent;
+            st.recent = v;
+            st.mode = 2;
+            p += n;
+            continue;
+        }
+        if (p + 1 < width && s[p + 1] != v) {
+            putMode(w, kMultiLiteral, st.mode);
+            size_t q = p;
+            for (;;) {
+                const uint8_t sq = s[q];
+                st.noteValue(sq);
+                putValue(w, residual(q));
+                if (q + 1 == width) {
+                    p = width;
+                    break;
+                }
+                if (s[q + 1] == sq && q + 2 < width && s[q + 2] == sq) {
+                    w.put(kEndMarkCode, kEndMarkLength);
+                    const size_t n = countEqual(s, q + 1, width, sq);
+                    st.noteRun(n);
+                    putRunCount(w, n, q + 1 + n == width);
+                    p = q + 1 + n;
+                    break;
+                }
+                ++q;
+            }
+            st.mode = 3;
+            continue;
+        }
+        const size_t n = p + 1 < width ? countEqual(s, p + 1, width, v) : 0;
+        if (st.mode == 4 && n == st.repeatedRun) {
+            w.put(0, 1);
+            putValue(w, residual(p));
+            st.lastRun = n;
+        } else {
+            putMode(w, kSingleLiteral, st.mode);
+            putValue(w, residual(p));
+            if (n > 0) {
+                st.noteRun(n);
+                putRunCount(w, n, p + 1 + n == width);
+            }
+        }
+        st.noteValue(v);
+        st.mode = 4;
+        p += 1 + n;
+    }
+}
+
+inline size_t roundUp8(size_t n)
+{
+    return (n + 7) & ~static_cast<size_t>(7);
+}
+
+inline void putBigEndian16(uint8_t* at, size_t value)
+{
+    at[0] = static_cast<uint8_t>(value >> 8);
+    at[1] = static_cast<uint8_t>(value);
+}
+
+}  // namespace codec::detail
