@@ -98,8 +98,8 @@ int openInFolder(const std::string& folder, const std::string& name, int flags)
     }
     const bool truncate = (flags & O_TRUNC) != 0;
     // Non-blocking, so that a pipe planted at the name cannot stall the open.
-    Descriptor file(::openat(directory.get(), name.c_str(),
-                             (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kOwnerOnly));
+    Descriptor file(
+        ::openat(directory.get(), name.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kOwnerOnly));
     if (file.get() < 0) {
         return cmdaccess::kFileFailed;
     }
@@ -151,8 +151,7 @@ bool pageFolder(const char* queue, std::string& folder)
     return true;
 }
 
-FILE* openPageFile(const char* queue, int32_t job, int32_t page, char* path, int32_t size, int flags,
-                   const char* mode)
+FILE* openPageFile(const char* queue, int32_t job, int32_t page, char* path, int32_t size, int flags, const char* mode)
 {
     std::string folder;
     if (!pageFolder(queue, folder)) {
@@ -178,11 +177,9 @@ FILE* openPageFile(const char* queue, int32_t job, int32_t page, char* path, int
 
 }  // namespace
 
-extern "C" int32_t openSpoolFile(const char* queue, int32_t job, int32_t page, int32_t flags, int16_t* fd,
-                                 char* path)
+extern "C" int32_t openSpoolFile(const char* queue, int32_t job, int32_t page, int32_t flags, int16_t* fd, char* path)
 {
-    if (!plainQueueName(queue) || fd == nullptr || path == nullptr ||
-        checkDirWithCreate(kSpoolFolder, queue) != 0) {
+    if (!plainQueueName(queue) || fd == nullptr || path == nullptr || checkDirWithCreate(kSpoolFolder, queue) != 0) {
         return cmdaccess::kFileFailed;
     }
     const std::string folder = spoolFolder(queue);
@@ -271,8 +268,7 @@ extern "C" FILE* OpenPageFileForWrite(const char* queue, int32_t job, int32_t pa
     return openPageFile(queue, job, page, path, size, O_WRONLY | O_CREAT | O_TRUNC, "wb");
 }
 
-extern "C" FILE* OpenPageFileForAppendWrite(const char* queue, int32_t job, int32_t page, char* path,
-                                            int32_t size)
+extern "C" FILE* OpenPageFileForAppendWrite(const char* queue, int32_t job, int32_t page, char* path, int32_t size)
 {
     return openPageFile(queue, job, page, path, size, O_WRONLY | O_CREAT | O_APPEND, "ab");
 }

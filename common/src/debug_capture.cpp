@@ -28,10 +28,17 @@ std::optional<int> openFlags(const char* mode)
 {
     int flags = 0;
     switch (mode[0]) {
-    case 'r': flags = 0; break;
-    case 'w': flags = O_CREAT | O_TRUNC; break;
-    case 'a': flags = O_CREAT | O_APPEND; break;
-    default: return std::nullopt;
+    case 'r':
+        flags = 0;
+        break;
+    case 'w':
+        flags = O_CREAT | O_TRUNC;
+        break;
+    case 'a':
+        flags = O_CREAT | O_APPEND;
+        break;
+    default:
+        return std::nullopt;
     }
     const bool update = std::strchr(mode, '+') != nullptr;
     flags |= update ? O_RDWR : (mode[0] == 'r' ? O_RDONLY : O_WRONLY);
@@ -95,8 +102,8 @@ extern "C" int32_t getFileNamePlusCount(const char* base, char* result)
     for (int number = 1; number <= kMaxNumber; ++number) {
         const std::string name = numberedName(base, number);
         // A name counts as taken unless nothing at all is there.
-        const bool free = folder.valid() ? kernova::missingInSharedFolder(folder.get(), numberedName(parts->name, number))
-                                         : noFolder;
+        const bool free =
+            folder.valid() ? kernova::missingInSharedFolder(folder.get(), numberedName(parts->name, number)) : noFolder;
         if (free) {
             std::memcpy(result, name.c_str(), name.size() + 1);
             return 1;

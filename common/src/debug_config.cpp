@@ -47,7 +47,7 @@ std::optional<std::string> readConfigFile()
         }
         const kernova::SharedFd opened = kernova::openSharedFolder(folder);
         const kernova::SharedFd fd = opened.valid() ? kernova::openInSharedFolder(opened.get(), kConfigName, O_RDONLY,
-                                                                                    kernova::FileOwner::RootOrSelf)
+                                                                                  kernova::FileOwner::RootOrSelf)
                                                     : kernova::SharedFd();
         struct stat info {};
         if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {

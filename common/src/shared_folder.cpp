@@ -132,9 +132,12 @@ std::optional<SharedFilePath> splitSharedPath(std::string_view file)
 bool ownerAccepted(const struct stat& info, FileOwner owner)
 {
     switch (owner) {
-    case FileOwner::Anyone: return true;
-    case FileOwner::RootOrSelf: return trustedOwner(info.st_uid);
-    case FileOwner::Self: return info.st_uid == ::geteuid();
+    case FileOwner::Anyone:
+        return true;
+    case FileOwner::RootOrSelf:
+        return trustedOwner(info.st_uid);
+    case FileOwner::Self:
+        return info.st_uid == ::geteuid();
     }
     return false;
 }

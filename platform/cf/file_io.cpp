@@ -13,7 +13,8 @@ namespace {
 
 using Fd = platform::base::UniqueFd;
 
-bool writeAll(int fd, std::string_view bytes) {
+bool writeAll(int fd, std::string_view bytes)
+{
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
@@ -29,7 +30,8 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-FileBytes readWholeFile(const std::string& path) {
+FileBytes readWholeFile(const std::string& path)
+{
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below.
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
@@ -56,7 +58,8 @@ FileBytes readWholeFile(const std::string& path) {
     }
 }
 
-FileBytes readSettingsFile(const std::string& path) {
+FileBytes readSettingsFile(const std::string& path)
+{
     constexpr off_t kMaxSettingsBytes = 1024 * 1024;
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
     if (fd.get() < 0) {
@@ -78,8 +81,8 @@ FileBytes readSettingsFile(const std::string& path) {
     FileBytes result{FileStatus::Ok, std::string(static_cast<size_t>(info.st_size), '\0')};
     size_t done = 0;
     while (done < result.bytes.size()) {
-        const ssize_t n = ::pread(fd.get(), result.bytes.data() + done, result.bytes.size() - done,
-                                  static_cast<off_t>(done));
+        const ssize_t n =
+            ::pread(fd.get(), result.bytes.data() + done, result.bytes.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -91,13 +94,13 @@ FileBytes readSettingsFile(const std::string& path) {
     return result;
 }
 
-bool replaceFile(const std::string& path, std::string_view bytes) {
+bool replaceFile(const std::string& path, std::string_view bytes)
+{
     // O_EXCL on a name of our own; a clash with a concurrent writer just
     // moves on to the next name.
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const std::string temporary =
-            path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        const std::string temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (fd.get() < 0) {
             if (errno == EEXIST) {

@@ -41,7 +41,8 @@ bool waitWithDeadline(pid_t child, std::chrono::milliseconds limit, int* status)
         if (ended < 0 && errno != EINTR) {
             return false;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !pidfd.valid()) {
             return false;
         }

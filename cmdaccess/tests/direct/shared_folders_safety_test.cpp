@@ -138,7 +138,8 @@ std::vector<Row> rows()
     using O = const fs::path&;
     const std::vector<const char*> all(std::begin(kAllShared), std::end(kAllShared));
     return {
-        {"link at the caches printer folder", {kVorna, kPrefs},
+        {"link at the caches printer folder",
+         {kVorna, kPrefs},
          [](R r, O o) { return test_support::plantLink(sys(r, kCaches), o.string()); },
          [] { return writeStatus() && writePages() && writeTmpRecords(); }},
         {"link at the page folder in the caches", all,
@@ -168,7 +169,8 @@ std::vector<Row> rows()
          [] { return writeStatus() && writeTmpRecords(); }},
         {"other user's status, launch, state and document files (root writer)", all,
          [](R r, O) {
-             for (const char* name : {"/Q_0001_VP4ZRK", "/LaunchParam", "/Q_0001_AppProcInfo", "/Q_DocInformation.xml"}) {
+             for (const char* name :
+                  {"/Q_0001_VP4ZRK", "/LaunchParam", "/Q_0001_AppProcInfo", "/Q_DocInformation.xml"}) {
                  if (!test_support::plantFile(sys(r, kCaches) + name, kUntouched, 0666)) {
                      return false;
                  }
@@ -178,7 +180,8 @@ std::vector<Row> rows()
          [] { return writeStatus() && writeTmpRecords(); }},
         {"other user's status, launch, state and document files (unprivileged writer)", all,
          [](R r, O) {
-             for (const char* name : {"/Q_0001_VP4ZRK", "/LaunchParam", "/Q_0001_AppProcInfo", "/Q_DocInformation.xml"}) {
+             for (const char* name :
+                  {"/Q_0001_VP4ZRK", "/LaunchParam", "/Q_0001_AppProcInfo", "/Q_DocInformation.xml"}) {
                  if (!test_support::plantFile(sys(r, kCaches) + name, kUntouched, 0666)) {
                      return false;
                  }
@@ -230,8 +233,8 @@ std::vector<Row> rows()
          logAndCapture},
         {"a planted debug configuration that sends the log out of the root", all,
          [](R r, O o) {
-             const std::string config = std::string("PUT_LOGFILE:1\nPUT_CONSOLE:0\nPUT_PATH:/../") +
-                                        o.filename().string() + "\n";
+             const std::string config =
+                 std::string("PUT_LOGFILE:1\nPUT_CONSOLE:0\nPUT_PATH:/../") + o.filename().string() + "\n";
              return test_support::plantFile(sys(r, "/Users/Shared/") + kConfigName, config, 0644);
          },
          logAndCapture},
@@ -279,7 +282,8 @@ std::map<std::string, platform::core::UniqueFd> heldFiles(const fs::path& top, u
          it.increment(error)) {
         struct stat info {};
         if (::lstat(it->path().c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == owner) {
-            held.emplace(it->path().string(), platform::core::UniqueFd(::open(it->path().c_str(), O_RDONLY | O_CLOEXEC)));
+            held.emplace(it->path().string(),
+                         platform::core::UniqueFd(::open(it->path().c_str(), O_RDONLY | O_CLOEXEC)));
         }
     }
     return held;
@@ -316,10 +320,10 @@ TEST(SharedFoldersSafetyTest, NothingLeavesTheRootEntersAnotherUsersFileOrBlocks
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         const fs::path outside = pattern;
         ASSERT_EQ(::chmod(outside.c_str(), 0777), 0);
-        ASSERT_EQ(test_support::runInChild(attacker, [&] {
-                      return test_support::plantFile((outside / "victim").string(), kUntouched, 0666);
-                  }),
-                  ChildEnd::Passed);
+        ASSERT_EQ(
+            test_support::runInChild(
+                attacker, [&] { return test_support::plantFile((outside / "victim").string(), kUntouched, 0666); }),
+            ChildEnd::Passed);
 
         // The shared folders as the library makes them.
         for (const char* folder : row.sharedFolders) {
