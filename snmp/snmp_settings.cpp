@@ -29,7 +29,7 @@ std::optional<int64_t> integerIn(const platform::cf::Value& dict, const char* ke
 Settings readSettings()
 {
     Settings settings;
-    const platform::cf::ReadResult file = platform::cf::readPlistFile(platform::core::path(kSettingsPath));
+    const platform::cf::ReadResult file = platform::cf::readSettingsPlistFile(platform::core::path(kSettingsPath));
     if (!file.ok()) {
         return settings;
     }

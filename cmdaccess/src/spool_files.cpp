@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/preference_files.h"
+#include "common/shared_folder.h"
 #include "common/status_files.h"
 #include "common/versions.h"
 #include "platform/core/root.h"
@@ -78,10 +79,11 @@ std::string pageName(int32_t job, int32_t page)
     return name;
 }
 
-// The folder itself, not a link put in its place.
+// The folder itself, walked from the root without following a link at any
+// component, and not another user's folder put in a shared one.
 int openFolder(const std::string& folder)
 {
-    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return kernova::openSharedFolder(folder).release();
 }
 
 // Opens a file of the folder without following a link at either name. A
@@ -95,14 +97,19 @@ int openInFolder(const std::string& folder, const std::string& name, int flags)
         return cmdaccess::kFileFailed;
     }
     const bool truncate = (flags & O_TRUNC) != 0;
-    Descriptor file(::openat(directory.get(), name.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly));
+    // Non-blocking, so that a pipe planted at the name cannot stall the open.
+    Descriptor file(
+        ::openat(directory.get(), name.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kOwnerOnly));
     if (file.get() < 0) {
         return cmdaccess::kFileFailed;
     }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return cmdaccess::kFileFailed;
+    }
     if ((flags & O_ACCMODE) != O_RDONLY) {
-        struct stat info {};
-        if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
-            ::fchmod(file.get(), kOwnerOnly) != 0 || (truncate && ::ftruncate(file.get(), 0) != 0)) {
+        if (info.st_uid != ::geteuid() || ::fchmod(file.get(), kOwnerOnly) != 0 ||
+            (truncate && ::ftruncate(file.get(), 0) != 0)) {
             return cmdaccess::kFileFailed;
         }
     }
@@ -227,8 +234,12 @@ extern "C" int32_t seekSpoolFile(int16_t fd, long offset, int32_t whence)
 
 extern "C" int32_t getSpoolFileSize(const char* path, uint32_t* size)
 {
+    const std::optional<kernova::SharedFilePath> parts =
+        path != nullptr ? kernova::splitSharedPath(path) : std::nullopt;
+    const Descriptor folder(parts ? openFolder(parts->folder) : -1);
     struct stat info {};
-    if (path == nullptr || size == nullptr || ::stat(path, &info) != 0) {
+    if (size == nullptr || folder.get() < 0 ||
+        ::fstatat(folder.get(), parts->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) {
         return cmdaccess::kFileFailed;
     }
     *size = static_cast<uint32_t>(info.st_size);

@@ -81,8 +81,12 @@ extern "C" int32_t readAppInfoPref(const char* path, void* record)
     if (opened != 0) {
         return opened;
     }
-    // Another user's file keeps its mode.
-    ::fchmod(fd.get(), kRecordMode);
+    // Only the caller's own file is given the record mode; another user's
+    // file keeps its mode.
+    struct stat info {};
+    if (::fstat(fd.get(), &info) == 0 && info.st_uid == ::geteuid()) {
+        ::fchmod(fd.get(), kRecordMode);
+    }
     return kernova::retryForFiveSeconds([&] {
         ssize_t got = 0;
         do {

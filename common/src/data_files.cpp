@@ -34,35 +34,45 @@ bool byteCount(int32_t size, int32_t count, size_t& bytes)
     return bytes <= static_cast<size_t>(std::numeric_limits<ssize_t>::max());
 }
 
-bool isRegular(int fd)
-{
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// Opens the existing file for writing, or makes it; kNotWritten when it is missing
-// and could not be made at once, kTryAgain when it should be tried again.
+// Opens the caller's own existing file for writing, or makes it; kNotWritten
+// when it cannot be written (missing folder, a link, a pipe, another user's
+// file), kTryAgain when it should be tried again.
 int openForUpdate(const std::string& file, int* fd)
 {
-    const int existing = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (existing >= 0) {
-        if (!isRegular(existing)) {
-            ::close(existing);
-            return kernova::kNotWritten;
-        }
-        *fd = existing;
+    const std::optional<kernova::SharedFilePath> parts = kernova::splitSharedPath(file);
+    const kernova::SharedFd folder = parts ? kernova::openSharedFolder(parts->folder) : kernova::SharedFd();
+    if (!folder.valid()) {
+        return kernova::kNotWritten;
+    }
+    kernova::SharedFd existing =
+        kernova::openInSharedFolder(folder.get(), parts->name, O_WRONLY, kernova::FileOwner::Self);
+    if (existing.valid()) {
+        *fd = existing.release();
         return 0;
     }
     if (errno != ENOENT) {
-        return kernova::kTryAgain;
+        return passing(errno) || errno == EBUSY ? kernova::kTryAgain : kernova::kNotWritten;
     }
-    const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (made < 0) {
+    kernova::SharedFd made = kernova::createInSharedFolder(folder.get(), parts->name, O_WRONLY, kDataFileMode);
+    if (!made.valid()) {
         return errno == EEXIST ? kernova::kTryAgain : kernova::kNotWritten;
     }
-    ::fchmod(made, kDataFileMode);
-    *fd = made;
+    *fd = made.release();
     return 0;
+}
+
+// True when the file's folder or the name in it is missing.
+bool missing(const std::string& file)
+{
+    const std::optional<kernova::SharedFilePath> parts = kernova::splitSharedPath(file);
+    if (!parts) {
+        return false;
+    }
+    const kernova::SharedFd folder = kernova::openSharedFolder(parts->folder);
+    if (!folder.valid()) {
+        return errno == ENOENT;
+    }
+    return kernova::missingInSharedFolder(folder.get(), parts->name);
 }
 
 }  // namespace
@@ -75,8 +85,7 @@ int32_t openRecordFile(const std::string& file, int* fd)
     if (*fd >= 0) {
         return 0;
     }
-    struct stat info {};
-    if (::lstat(file.c_str(), &info) != 0 && errno == ENOENT) {
+    if (missing(file)) {
         return platform::core::kOpenErr;
     }
     return retryForFiveSeconds([&] {

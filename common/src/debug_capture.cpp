@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "common/shared_folder.h"
 #include "debug_writer.h"
 #include "platform/core/root.h"
 
@@ -47,32 +48,44 @@ std::optional<int> openFlags(const char* mode)
     return flags;
 }
 
-// fopen without following a link at the name; new files get mode 0666.
-std::FILE* openCapture(const std::string& file, const char* mode)
+// Capture files hold the printer stream: only their owner may read them.
+constexpr mode_t kCaptureMode = 0600;
+
+std::string numberedName(const std::string& name, int number)
 {
-    const std::optional<int> flags = openFlags(mode);
-    if (!flags) {
-        return nullptr;
-    }
-    const int fd = ::open(file.c_str(), *flags | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return nullptr;
-    }
-    std::FILE* stream = ::fdopen(fd, mode);
-    if (stream == nullptr) {
-        ::close(fd);
-    }
-    return stream;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-%04d", number);
+    return name + suffix;
 }
 
-bool opensForReading(const std::string& file)
+// Opens the capture file in the folder as the stdio mode asks: an existing
+// file only when it is the caller's own, a new one made exclusively.
+kernova::SharedFd openCapture(int folder, const std::string& name, int flags)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
+    if ((flags & O_EXCL) == 0) {
+        kernova::SharedFd fd = kernova::openInSharedFolder(folder, name, flags & ~O_CREAT, kernova::FileOwner::Self);
+        if (fd.valid() || errno != ENOENT || (flags & O_CREAT) == 0) {
+            return fd;
+        }
     }
-    ::close(fd);
-    return true;
+    return kernova::createInSharedFolder(folder, name, flags & ~O_EXCL, kCaptureMode);
+}
+
+// Makes the first free numbered capture file: names are probed without
+// following links and made exclusively, so that nothing planted is reused.
+kernova::SharedFd createNumbered(int folder, const std::string& name, int flags)
+{
+    for (int number = 1; number <= kMaxNumber; ++number) {
+        const std::string numbered = numberedName(name, number);
+        if (!kernova::missingInSharedFolder(folder, numbered)) {
+            continue;
+        }
+        kernova::SharedFd fd = kernova::createInSharedFolder(folder, numbered, flags, kCaptureMode);
+        if (fd.valid() || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -82,11 +95,16 @@ extern "C" int32_t getFileNamePlusCount(const char* base, char* result)
     if (base == nullptr || result == nullptr) {
         return 0;
     }
+    const std::optional<kernova::SharedFilePath> parts = kernova::splitSharedPath(base);
+    const kernova::SharedFd folder = parts ? kernova::openSharedFolder(parts->folder) : kernova::SharedFd();
+    // No folder to hold them: every name is free.
+    const bool noFolder = !folder.valid() && (!parts || errno == ENOENT);
     for (int number = 1; number <= kMaxNumber; ++number) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "-%04d", number);
-        const std::string name = std::string(base) + suffix;
-        if (!opensForReading(name)) {
+        const std::string name = numberedName(base, number);
+        // A name counts as taken unless nothing at all is there.
+        const bool free =
+            folder.valid() ? kernova::missingInSharedFolder(folder.get(), numberedName(parts->name, number)) : noFolder;
+        if (free) {
             std::memcpy(result, name.c_str(), name.size() + 1);
             return 1;
         }
@@ -96,20 +114,31 @@ extern "C" int32_t getFileNamePlusCount(const char* base, char* result)
 
 extern "C" size_t DebugPutData(const void* data, size_t size, size_t count, const char* mode)
 {
-    if (data == nullptr || mode == nullptr) {
+    const std::optional<int> flags = mode != nullptr ? openFlags(mode) : std::nullopt;
+    if (data == nullptr || !flags) {
         return 0;
     }
-    std::string file = platform::core::path(kCaptureFile);
+    const std::string file = platform::core::path(kCaptureFile);
+    const std::optional<kernova::SharedFilePath> parts = kernova::splitSharedPath(file);
+    const kernova::SharedFd folder = parts ? kernova::openSharedFolder(parts->folder) : kernova::SharedFd();
+    if (!folder.valid()) {
+        return 0;
+    }
+    kernova::SharedFd fd;
     if (std::strcmp(mode, "w") == 0) {
-        std::string numbered(file.size() + 8, '\0');
-        if (getFileNamePlusCount(file.c_str(), numbered.data()) == 1) {
-            file = numbered.c_str();
-        }
+        fd = createNumbered(folder.get(), parts->name, *flags);
     }
-    const std::unique_ptr<std::FILE, FileCloser> stream(openCapture(file, mode));
-    if (!stream || std::ferror(stream.get()) != 0 || ::fchmod(::fileno(stream.get()), 0666) != 0) {
+    if (!fd.valid()) {
+        fd = openCapture(folder.get(), parts->name, *flags);
+    }
+    if (!fd.valid() || ::fchmod(fd.get(), kCaptureMode) != 0) {
         return 0;
     }
+    const std::unique_ptr<std::FILE, FileCloser> stream(::fdopen(fd.get(), mode));
+    if (!stream) {
+        return 0;
+    }
+    fd.release();
     const size_t written = std::fwrite(data, size, count, stream.get());
     std::fflush(stream.get());
     return written;

@@ -1,12 +1,17 @@
 // The debug configuration file, looked for in four folders on every message.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/shared_folder.h"
 #include "debug_writer.h"
 #include "platform/core/root.h"
 
@@ -14,11 +19,8 @@ namespace kernova::debug {
 namespace {
 
 constexpr const char* kConfigName = "k9Rt4XbvPq3NzLw";
-
-struct FileCloser {
-    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+// A configuration is a few short lines.
+constexpr size_t kMaxConfigBytes = 64 * 1024;
 
 // The folders in the order they are searched; "HOME" is taken as it stands.
 std::vector<std::string> configFolders()
@@ -33,19 +35,29 @@ std::vector<std::string> configFolders()
     return folders;
 }
 
-File openConfig()
+// The first configuration found in the search order that the caller may
+// trust: a regular file of root's or the caller's own that no one else may
+// write. Files planted by other users are passed over.
+std::optional<std::string> readConfigFile()
 {
     for (const std::string& folder : configFolders()) {
-        const std::string file = folder + "/" + kConfigName;
         // A path that does not fit the path buffer names no file of ours.
-        if (file.size() >= kPathBuffer) {
+        if (folder.size() + 1 + std::strlen(kConfigName) >= kPathBuffer) {
             continue;
         }
-        if (std::FILE* opened = std::fopen(file.c_str(), "r")) {
-            return File(opened);
+        const kernova::SharedFd opened = kernova::openSharedFolder(folder);
+        const kernova::SharedFd fd = opened.valid() ? kernova::openInSharedFolder(opened.get(), kConfigName, O_RDONLY,
+                                                                                  kernova::FileOwner::RootOrSelf)
+                                                    : kernova::SharedFd();
+        struct stat info {};
+        if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+            continue;
+        }
+        if (std::optional<std::string> bytes = kernova::readBounded(fd.get(), kMaxConfigBytes)) {
+            return bytes;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // The next token of the line, split at ':' and TAB as strtok splits it.
@@ -100,12 +112,19 @@ void applyLine(char* line, DebugOutConfig& config)
 DebugOutConfig readConfig()
 {
     DebugOutConfig config{};
-    const File file = openConfig();
-    if (!file) {
+    const std::optional<std::string> bytes = readConfigFile();
+    if (!bytes) {
         return config;
     }
-    char line[kPathBuffer];
-    while (std::fgets(line, sizeof line, file.get()) != nullptr) {
+    // Lines as a 264-byte line buffer reads them: a longer line goes on in
+    // the next piece.
+    std::string_view rest = *bytes;
+    while (!rest.empty()) {
+        const size_t newline = rest.find('\n');
+        const size_t length = std::min(newline == std::string_view::npos ? rest.size() : newline + 1, kPathBuffer - 1);
+        char line[kPathBuffer] = {};
+        std::memcpy(line, rest.data(), length);
+        rest.remove_prefix(length);
         applyLine(line, config);
     }
     return config;

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
 #include "common/results.h"
+#include "common/shared_folder.h"
 #include "debug_writer.h"
 #include "platform/core/root.h"
 
@@ -33,42 +35,62 @@ void writeAll(int fd, std::string_view bytes)
     }
 }
 
-// Opens the log file for appending, creating it with mode 0666. A link at
-// its name is not followed.
-int openLog(const std::string& file)
+// The log holds job options: only its owner may read it.
+constexpr mode_t kLogMode = 0600;
+
+// A log folder below the root: an absolute path without "..", so that a
+// configuration cannot send the log elsewhere (links are refused on the way).
+bool isLogFolder(std::string_view folder)
 {
-    constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC;
+    if (folder.empty()) {
+        return true;
+    }
+    if (folder.front() != '/') {
+        return false;
+    }
+    while (!folder.empty()) {
+        const size_t slash = folder.find('/');
+        if (folder.substr(0, slash) == "..") {
+            return false;
+        }
+        folder = slash == std::string_view::npos ? std::string_view() : folder.substr(slash + 1);
+    }
+    return true;
+}
+
+// Opens the caller's own log for appending, or makes it; never another
+// user's file.
+kernova::SharedFd openLog(int folder)
+{
+    constexpr int kFlags = O_WRONLY | O_APPEND;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::open(file.c_str(), kFlags);
-        if (fd >= 0 || errno != ENOENT) {
+        kernova::SharedFd fd = kernova::openInSharedFolder(folder, kLogName, kFlags, kernova::FileOwner::Self);
+        if (fd.valid() || errno != ENOENT) {
             return fd;
         }
-        const int created = ::open(file.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
-        if (created >= 0) {
-            ::fchmod(created, 0666);
-            return created;
-        }
-        if (errno != EEXIST) {
-            return kernova::kNotWritten;
+        fd = kernova::createInSharedFolder(folder, kLogName, kFlags, kLogMode);
+        if (fd.valid() || errno != EEXIST) {
+            return fd;
         }
     }
-    return kernova::kNotWritten;
+    return {};
 }
 
 void appendToLog(const DebugOutConfig& config, std::string_view line)
 {
-    const std::string file = std::string(config.putPath) + "/" + kLogName;
-    if (file.size() >= kPathBuffer) {
+    const std::string_view putPath(config.putPath, ::strnlen(config.putPath, sizeof config.putPath));
+    if (putPath.size() + 1 + std::strlen(kLogName) >= kPathBuffer || !isLogFolder(putPath)) {
         return;
     }
-    const int fd = openLog(platform::core::path(file));
-    if (fd < 0) {
+    const kernova::SharedFd folder =
+        kernova::openSharedFolder(putPath.empty() ? platform::core::root() + "/" : platform::core::path(putPath));
+    const kernova::SharedFd fd = folder.valid() ? openLog(folder.get()) : kernova::SharedFd();
+    if (!fd.valid()) {
         return;
     }
     // One write after the end, so that lines of several processes stay whole.
-    const ssize_t written = ::write(fd, line.data(), line.size());
+    const ssize_t written = ::write(fd.get(), line.data(), line.size());
     static_cast<void>(written);
-    ::close(fd);
 }
 
 std::string cut(std::string text, size_t limit)

@@ -89,7 +89,10 @@ extern "C" int32_t writeLaunchFile(const _LaunchParam* record)
     if (!file || record == nullptr) {
         return kernova::kUnusableArgument;
     }
-    if (writeTmpFile(file->c_str(), record, sizeof *record) == static_cast<int32_t>(sizeof *record)) {
+    // Data for the launcher, not a program: no execute bits.
+    constexpr mode_t kLaunchFileMode = 0666;
+    if (kernova::writeTmpFileWithMode(file->c_str(), record, sizeof *record, kLaunchFileMode) ==
+        static_cast<int32_t>(sizeof *record)) {
         return 0;
     }
     kernova::removeSharedFile(*file);

@@ -8,9 +8,9 @@
 
 namespace kernova {
 
-StoredPlist readStoredPlist(const std::string& file)
+StoredPlist readStoredPlist(const std::string& file, bool secret)
 {
-    const SharedFileBytes bytes = readSharedFile(file);
+    const SharedFileBytes bytes = secret ? readSecretFile(file) : readSharedFile(file);
     switch (bytes.outcome) {
     case ReadOutcome::Missing:
         return {PlistStatus::Missing, {}};

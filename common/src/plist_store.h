@@ -20,7 +20,9 @@ struct StoredPlist {
     platform::cf::Value value;
 };
 
-StoredPlist readStoredPlist(const std::string& file);
+// A secret is read only from a file of the caller or of its folder's owner
+// that no one else may read or write.
+StoredPlist readStoredPlist(const std::string& file, bool secret = false);
 
 // Writes the value as an XML property list with the mode; false on failure.
 bool writeStoredPlist(const std::string& file, const platform::cf::Value& value, mode_t mode);

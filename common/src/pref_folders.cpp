@@ -1,6 +1,7 @@
 // The preference folders, names of files in them, and file checks.
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,27 @@ std::optional<std::string> userPrefsFolder()
     return platform::core::path(std::string("/Users/") + user + "/" + kVendorFolder);
 }
 
+std::optional<uid_t> userPrefsOwner()
+{
+    char user[256] = {};
+    if (getOSUserName(user, sizeof user) != 0 || user[0] == '\0') {
+        return std::nullopt;
+    }
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwnam_r(user, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) {
+        return std::nullopt;
+    }
+    return found->pw_uid;
+}
+
+bool ensureUserPrefsFolder()
+{
+    const std::optional<std::string> folder = userPrefsFolder();
+    return folder && ensurePrivateFolder(*folder, userPrefsOwner());
+}
+
 std::optional<std::string> tmpFolder()
 {
     char folder[kMaxPath + 1] = {};
@@ -111,8 +133,14 @@ extern "C" int32_t RCPcheckDirWithCreateV3(const char* sub)
 
 extern "C" int32_t RCPcheckDirWithCreate(const char* sub)
 {
+    // The caller's own folder in the home folder: others may read, not plant.
     const std::optional<std::string> folder = panelFolder();
-    return folder && kernova::ensureSharedFolders(*folder, sub, nullptr) ? 0 : kernova::kNotWritten;
+    if (!folder || !kernova::ensurePrivateFolder(*folder, std::nullopt)) {
+        return kernova::kNotWritten;
+    }
+    return sub == nullptr || *sub == '\0' || kernova::ensurePrivateFolder(*folder + "/" + sub, std::nullopt)
+               ? 0
+               : kernova::kNotWritten;
 }
 
 extern "C" int32_t checkDirectoryCreate(const char* path)

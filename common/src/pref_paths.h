@@ -1,6 +1,8 @@
 #pragma once
 // Inside the library: the preference folders and the names built in them.
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 
@@ -12,6 +14,14 @@ std::string machinePrefsFolder();
 // The console user's preferences folder under the root's "/Users"; nullopt
 // when no user name is known.
 std::optional<std::string> userPrefsFolder();
+
+// The owner the console user's preferences folder is given when root makes
+// it; nullopt when the user is unknown.
+std::optional<uid_t> userPrefsOwner();
+
+// Makes the console user's preferences folder (0755, the user's own) when
+// it is missing; false when it cannot be.
+bool ensureUserPrefsFolder();
 
 // The temporary folder, made when missing; nullopt when it cannot be.
 std::optional<std::string> tmpFolder();

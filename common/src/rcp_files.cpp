@@ -15,7 +15,7 @@
 namespace {
 
 constexpr size_t kMaxName = 255;
-constexpr mode_t kRecordMode = 0666;
+constexpr mode_t kRecordMode = 0644;
 
 // "<panel folder>/<printer>_RCPInfo"; nullopt for a bad printer name, a
 // file name longer than a length-prefixed string holds, or no home.

@@ -14,13 +14,18 @@ namespace {
 
 namespace cf = platform::cf;
 
-constexpr mode_t kRecordFileMode = 0666;
+constexpr mode_t kRecordFileMode = 0644;
 // Reserved-job records carry job passwords.
 constexpr mode_t kSecretFileMode = 0600;
 
 std::string recordFile(const std::string& folder, const char* recordName)
 {
     return folder + "/" + recordName + ".plist";
+}
+
+bool isSecret(const char* recordName)
+{
+    return std::strcmp(recordName, "ReserveJob") == 0;
 }
 
 const char* secondKey(const char* recordName, const char* key2)
@@ -36,7 +41,7 @@ extern "C" int32_t readPlistData(const char* key1, void* record, const char* rec
     if (!folder || key1 == nullptr || !kernova::isPlainName(recordName)) {
         return kernova::kUnusableArgument;
     }
-    const kernova::StoredPlist stored = kernova::readStoredPlist(recordFile(*folder, recordName));
+    const kernova::StoredPlist stored = kernova::readStoredPlist(recordFile(*folder, recordName), isSecret(recordName));
     if (stored.status != kernova::PlistStatus::Ok) {
         return kernova::kNotRead;
     }
@@ -55,11 +60,11 @@ extern "C" int32_t writePlistData(const char* key1, const void* record, const ch
         return kernova::kUnusableArgument;
     }
     const std::optional<std::string> folder = kernova::userPrefsFolder();
-    if (!folder || !kernova::ensureSharedFolder(*folder)) {
+    if (!folder || !kernova::ensureUserPrefsFolder()) {
         return kernova::kNotWritten;
     }
     const std::string file = recordFile(*folder, recordName);
-    kernova::StoredPlist stored = kernova::readStoredPlist(file);
+    kernova::StoredPlist stored = kernova::readStoredPlist(file, isSecret(recordName));
     if (stored.status == kernova::PlistStatus::Missing) {
         stored.value = cf::Dict{};
     } else if (stored.status != kernova::PlistStatus::Ok || !stored.value.is(cf::Type::Dict)) {
@@ -71,7 +76,7 @@ extern "C" int32_t writePlistData(const char* key1, const void* record, const ch
         first = stored.value.find(key1);
     }
     first->set(secondKey(recordName, key2), std::move(fields));
-    const mode_t mode = std::strcmp(recordName, "ReserveJob") == 0 ? kSecretFileMode : kRecordFileMode;
+    const mode_t mode = isSecret(recordName) ? kSecretFileMode : kRecordFileMode;
     return kernova::writeStoredPlist(file, stored.value, mode) ? 0 : kernova::kNotWritten;
 }
 

@@ -12,8 +12,8 @@
 #include "common/app_state_files.h"
 #include "common/preference_files.h"
 #include "common/results.h"
+#include "common/shared_folder.h"
 #include "platform/cf/plist.h"
-#include "platform/core/unique_fd.h"
 #include "pref_paths.h"
 #include "shared_files.h"
 
@@ -29,7 +29,7 @@ std::array<uint8_t, 4> passwordKey()
 {
     uint32_t key = kDefaultPasswordKey;
     const platform::cf::ReadResult settings =
-        platform::cf::readPlistFile(kernova::machinePrefsFolder() + "/KernovaSettings.plist");
+        platform::cf::readSettingsPlistFile(kernova::machinePrefsFolder() + "/KernovaSettings.plist");
     const platform::cf::Value* value = settings.ok() ? settings.value.find("JobPasswordKey") : nullptr;
     const std::optional<int64_t> number = value != nullptr ? value->asInteger() : std::nullopt;
     if (number && *number >= 0 && *number <= kMaxPasswordKey) {
@@ -70,7 +70,8 @@ extern "C" int32_t readReserveJobInfoV3(const char* queue, int16_t ioType, Reser
     char number[16];
     std::snprintf(number, sizeof number, "_%04d_", ioType);
     const std::string file = kernova::machinePrefsFolder() + "/" + queue + number + "ReserveJobInfo";
-    const platform::core::UniqueFd fd(kernova::openSharedForReading(file));
+    // It holds a job password: only a file of root's or the caller's own.
+    const kernova::SharedFd fd(kernova::openSharedForReading(file, kernova::FileOwner::RootOrSelf));
     if (!fd.valid()) {
         return platform::core::kOpenErr;
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr mode_t kSecurityFileMode = 0666;
+constexpr mode_t kSecurityFileMode = 0644;
 
 std::optional<std::string> securityFile(int16_t type)
 {
@@ -28,7 +28,7 @@ std::optional<std::string> securityFile(int16_t type)
 extern "C" int32_t setTilingSecurityDict(int16_t type, const char* key, const platform::cf::Value* dictionary)
 {
     const std::optional<std::string> file = securityFile(type);
-    if (!file || key == nullptr || dictionary == nullptr || !kernova::ensureSharedFolder(*kernova::userPrefsFolder())) {
+    if (!file || key == nullptr || dictionary == nullptr || !kernova::ensureUserPrefsFolder()) {
         return kernova::kNotWritten;
     }
     return kernova::updateStoredPlist(*file, key, *dictionary, kSecurityFileMode);

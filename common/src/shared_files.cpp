@@ -1,51 +1,23 @@
-// Files in the shared folders: folders made with the sticky bit, files opened
-// without following links, whole-file rewrites.
+// Whole files of the shared folders, written and read through the
+// shared-folder walker.
 
 #include "shared_files.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "common/results.h"
-#include "platform/core/unique_fd.h"
+#include "common/shared_folder.h"
 
 namespace kernova {
 namespace {
 
-using platform::core::UniqueFd;
-
 constexpr mode_t kSharedFolderMode = 01777;
 constexpr mode_t kParentFolderMode = 0755;
-
-bool isFolder(const std::string& folder)
-{
-    struct stat info {};
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool makeFolder(const std::string& folder, mode_t mode, bool parentsToo)
-{
-    if (::mkdir(folder.c_str(), mode) == 0) {
-        // The mode goes on the folder just made, not on a link put in its place.
-        const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        return fd.get() >= 0 && ::fchmod(fd.get(), mode) == 0;
-    }
-    if (errno == EEXIST) {
-        return isFolder(folder);
-    }
-    if (errno != ENOENT || !parentsToo) {
-        return false;
-    }
-    const size_t slash = folder.find_last_of('/');
-    if (slash == std::string::npos || slash == 0) {
-        return false;
-    }
-    return makeFolder(folder.substr(0, slash), kParentFolderMode, true) && makeFolder(folder, mode, false);
-}
+constexpr mode_t kPrivateFolderMode = 0755;
 
 bool writeAll(int fd, std::string_view bytes, off_t offset)
 {
@@ -63,17 +35,13 @@ bool writeAll(int fd, std::string_view bytes, off_t offset)
     return true;
 }
 
-// Rewrites an existing regular file in place: another user's file in a
-// sticky folder, which only its owner may replace but anyone may write, or a
-// writable file in a folder closed to us.
-WriteOutcome rewriteInPlace(const std::string& file, std::string_view bytes, mode_t mode)
+// Rewrites the caller's own file in place, in a folder closed to us.
+WriteOutcome rewriteOwnInPlace(int folder, const std::string& name, std::string_view bytes, mode_t mode)
 {
-    const UniqueFd fd(::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    const SharedFd fd = openInSharedFolder(folder, name, O_WRONLY, FileOwner::Self);
+    if (!fd.valid()) {
         return WriteOutcome::OpenFailed;
     }
-    // Only the owner may change the mode; the file keeps the one it has.
     ::fchmod(fd.get(), mode);
     if (!writeAll(fd.get(), bytes, 0) || ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) {
         return WriteOutcome::WriteFailed;
@@ -85,7 +53,12 @@ WriteOutcome rewriteInPlace(const std::string& file, std::string_view bytes, mod
 
 bool ensureSharedFolder(const std::string& folder)
 {
-    return makeFolder(folder, kSharedFolderMode, true);
+    return openSharedFolder(folder, FolderMaking{true, kSharedFolderMode, kParentFolderMode, std::nullopt}).valid();
+}
+
+bool ensurePrivateFolder(const std::string& folder, std::optional<uid_t> owner)
+{
+    return openSharedFolder(folder, FolderMaking{true, kPrivateFolderMode, kParentFolderMode, owner}).valid();
 }
 
 std::optional<std::string> ensureSharedFolders(std::string folder, const char* first, const char* second)
@@ -108,84 +81,100 @@ std::optional<std::string> ensureSharedFolders(std::string folder, const char* f
 
 WriteOutcome replaceSharedFile(const std::string& file, std::string_view bytes, mode_t mode)
 {
-    std::string temporary = file + ".XXXXXX";
-    // mkostemp creates the name exclusively with mode 0600.
-    UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0) {
-        // A folder closed to us may still hold a file open to us.
-        return errno == EACCES || errno == EPERM ? rewriteInPlace(file, bytes, mode) : WriteOutcome::OpenFailed;
+    const std::optional<SharedFilePath> parts = splitSharedPath(file);
+    const SharedFd folder = parts ? openSharedFolder(parts->folder) : SharedFd();
+    if (!folder.valid()) {
+        return WriteOutcome::OpenFailed;
+    }
+    std::string temporary;
+    SharedFd fd = createTemporaryInSharedFolder(folder.get(), parts->name, &temporary);
+    if (!fd.valid()) {
+        return errno == EACCES || errno == EPERM ? rewriteOwnInPlace(folder.get(), parts->name, bytes, mode)
+                                                 : WriteOutcome::OpenFailed;
     }
     if (::fchmod(fd.get(), mode) != 0 || !writeAll(fd.get(), bytes, 0)) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder.get(), temporary.c_str(), 0);
         return WriteOutcome::WriteFailed;
     }
     fd.reset();
-    if (::rename(temporary.c_str(), file.c_str()) == 0) {
+    if (::renameat(folder.get(), temporary.c_str(), folder.get(), parts->name.c_str()) == 0) {
         return WriteOutcome::Written;
     }
-    const int renameError = errno;
-    ::unlink(temporary.c_str());
-    if (renameError == EPERM || renameError == EACCES) {
-        return rewriteInPlace(file, bytes, mode);
-    }
+    // Another user's file in a sticky folder: it stays theirs, unwritten.
+    ::unlinkat(folder.get(), temporary.c_str(), 0);
     return WriteOutcome::OpenFailed;
 }
 
-SharedFileBytes readSharedFile(const std::string& file, size_t offset)
+SharedFileBytes readSharedFile(const std::string& file, size_t offset, FileOwner owner)
 {
-    const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) {
-        return {errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Unreadable, {}};
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    const std::optional<SharedFilePath> parts = splitSharedPath(file);
+    if (!parts) {
         return {ReadOutcome::Unreadable, {}};
     }
-    SharedFileBytes result{ReadOutcome::Read, {}};
-    char chunk[4096];
-    auto position = static_cast<off_t>(offset);
-    for (;;) {
-        const ssize_t got = ::pread(fd.get(), chunk, sizeof chunk, position);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return {ReadOutcome::Unreadable, {}};
-        }
-        if (got == 0) {
-            return result;
-        }
-        result.bytes.append(chunk, static_cast<size_t>(got));
-        position += got;
+    const SharedFd folder = openSharedFolder(parts->folder);
+    if (!folder.valid()) {
+        return {errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Unreadable, {}};
     }
+    const SharedFd fd = openInSharedFolder(folder.get(), parts->name, O_RDONLY, owner);
+    if (!fd.valid()) {
+        return {errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Unreadable, {}};
+    }
+    std::optional<std::string> bytes = readBounded(fd.get(), kMaxSharedFileBytes, static_cast<off_t>(offset));
+    if (!bytes) {
+        return {ReadOutcome::Unreadable, {}};
+    }
+    return {ReadOutcome::Read, std::move(*bytes)};
+}
+
+SharedFileBytes readSecretFile(const std::string& file)
+{
+    const std::optional<SharedFilePath> parts = splitSharedPath(file);
+    if (!parts) {
+        return {ReadOutcome::Unreadable, {}};
+    }
+    const SharedFd folder = openSharedFolder(parts->folder);
+    if (!folder.valid()) {
+        return {errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Unreadable, {}};
+    }
+    const SharedFd fd = openInSharedFolder(folder.get(), parts->name, O_RDONLY, FileOwner::Anyone);
+    if (!fd.valid()) {
+        return {errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Unreadable, {}};
+    }
+    struct stat folderInfo {};
+    struct stat info {};
+    if (::fstat(folder.get(), &folderInfo) != 0 || ::fstat(fd.get(), &info) != 0 ||
+        (info.st_uid != ::geteuid() && info.st_uid != folderInfo.st_uid) || (info.st_mode & 077) != 0) {
+        return {ReadOutcome::Unreadable, {}};
+    }
+    std::optional<std::string> bytes = readBounded(fd.get(), kMaxSharedFileBytes);
+    if (!bytes) {
+        return {ReadOutcome::Unreadable, {}};
+    }
+    return {ReadOutcome::Read, std::move(*bytes)};
 }
 
 bool removeSharedFile(const std::string& file)
 {
-    if (::unlink(file.c_str()) == 0 || errno == ENOENT) {
-        return true;
-    }
-    if (errno != EPERM && errno != EACCES) {
+    const std::optional<SharedFilePath> parts = splitSharedPath(file);
+    if (!parts) {
         return false;
     }
-    const UniqueFd fd(::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
-    return fd.get() >= 0 && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd.get(), 0) == 0;
+    const SharedFd folder = openSharedFolder(parts->folder);
+    if (!folder.valid()) {
+        return errno == ENOENT;
+    }
+    return ::unlinkat(folder.get(), parts->name.c_str(), 0) == 0 || errno == ENOENT;
 }
 
-int openSharedForReading(const std::string& file)
+int openSharedForReading(const std::string& file, FileOwner owner)
 {
-    // Non-blocking, so that a pipe planted at the name cannot stall the open.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const std::optional<SharedFilePath> parts = splitSharedPath(file);
+    const SharedFd folder = parts ? openSharedFolder(parts->folder) : SharedFd();
+    if (!folder.valid()) {
         return kernova::kNotRead;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return kernova::kNotRead;
-    }
-    return fd;
+    SharedFd fd = openInSharedFolder(folder.get(), parts->name, O_RDONLY, owner);
+    return fd.valid() ? fd.release() : kernova::kNotRead;
 }
 
 }  // namespace kernova

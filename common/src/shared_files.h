@@ -1,7 +1,9 @@
 #pragma once
 // Inside the library: files in the shared folders, which other processes and
-// users trust. Links at a file's name are never followed, modes are set on
-// the descriptor, and rewrites replace the whole file at once.
+// users trust. Every path is walked with the shared-folder walker, so no
+// link is followed anywhere on it; modes are set on the descriptor, rewrites
+// replace the whole file at once, and nothing writes into another user's
+// file.
 
 #include <sys/types.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/shared_folder.h"
 #include "platform/core/clock.h"
 
 namespace kernova {
@@ -17,6 +20,10 @@ namespace kernova {
 // Makes the folder (and missing parents) when it is missing. A folder made
 // here is world-writable with the sticky bit; missing parents get 0755.
 bool ensureSharedFolder(const std::string& folder);
+
+// Makes a user's own folder (and missing parents, 0755) when it is
+// missing: mode 0755, given to the owner when the caller is root.
+bool ensurePrivateFolder(const std::string& folder, std::optional<uid_t> owner);
 
 // Makes the folder and then the optional first sub-folder in it and the
 // second inside the first (each as ensureSharedFolder does; an empty or NULL
@@ -27,14 +34,17 @@ enum class WriteOutcome { Written, OpenFailed, WriteFailed };
 
 // Replaces the file's contents with bytes and gives it the mode: written
 // whole under a temporary name in the same folder and renamed into place,
-// so readers never see a half-written file. Where the folder forbids that
-// (another user's file in a sticky folder, a folder closed to us), an
-// existing writable file is rewritten in place instead.
+// so readers never see a half-written file. Another user's file that the
+// folder keeps us from replacing is left alone (OpenFailed); in a folder
+// closed to us only a file of the caller's own is rewritten in place.
 WriteOutcome replaceSharedFile(const std::string& file, std::string_view bytes, mode_t mode);
 
-// Opens an existing regular file for reading without following a link at
-// its name; -1 otherwise.
-int openSharedForReading(const std::string& file);
+// Opens an existing regular file of an accepted owner for reading; -1
+// otherwise.
+int openSharedForReading(const std::string& file, FileOwner owner = FileOwner::Anyone);
+
+// writeTmpFile with the mode given to the file.
+int32_t writeTmpFileWithMode(const char* path, const void* data, int32_t length, mode_t mode);
 
 enum class ReadOutcome { Read, Missing, Unreadable };
 
@@ -43,13 +53,19 @@ struct SharedFileBytes {
     std::string bytes;  // from the offset to the end
 };
 
-// Reads an existing regular file from the offset to its end, without
-// following a link at its name (a link reads as Unreadable).
-SharedFileBytes readSharedFile(const std::string& file, size_t offset = 0);
+// Files of the shared folders are small records; a larger one is refused.
+inline constexpr size_t kMaxSharedFileBytes = 16 * 1024 * 1024;
 
-// Removes the file. In a sticky folder another user's file cannot be
-// removed; it is emptied instead, so that readers find nothing in it. False
-// when neither was possible.
+// Reads an existing regular file of an accepted owner from the offset to
+// its end (a link reads as Unreadable).
+SharedFileBytes readSharedFile(const std::string& file, size_t offset = 0, FileOwner owner = FileOwner::Anyone);
+
+// Reads a secret: a regular file owned by the caller or by the owner of its
+// folder, with no access for group or others (Unreadable otherwise).
+SharedFileBytes readSecretFile(const std::string& file);
+
+// Removes the file; true when it is gone. Another user's file that the
+// folder keeps us from removing stays as it is (false).
 bool removeSharedFile(const std::string& file);
 
 // Runs the attempt until it gives 0; after a failure it waits 1.5 s and

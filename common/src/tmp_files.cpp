@@ -32,7 +32,7 @@ extern "C" int32_t readTmpFile(const char* path, void* buffer, int32_t length)
     return static_cast<int32_t>(got);
 }
 
-extern "C" int32_t writeTmpFile(const char* path, const void* data, int32_t length)
+int32_t kernova::writeTmpFileWithMode(const char* path, const void* data, int32_t length, mode_t mode)
 {
     if (path == nullptr || (data == nullptr && length > 0)) {
         return kernova::kUnusableArgument;
@@ -41,7 +41,7 @@ extern "C" int32_t writeTmpFile(const char* path, const void* data, int32_t leng
     // Bytes of a longer old file beyond the new ones stay in place.
     std::string bytes(static_cast<const char*>(data), size);
     bytes += kernova::readSharedFile(path, size).bytes;
-    switch (kernova::replaceSharedFile(path, bytes, kTmpFileMode)) {
+    switch (kernova::replaceSharedFile(path, bytes, mode)) {
     case kernova::WriteOutcome::Written:
         return static_cast<int32_t>(size);
     case kernova::WriteOutcome::OpenFailed:
@@ -50,4 +50,9 @@ extern "C" int32_t writeTmpFile(const char* path, const void* data, int32_t leng
         return 0;
     }
     return kernova::kNotWritten;
+}
+
+extern "C" int32_t writeTmpFile(const char* path, const void* data, int32_t length)
+{
+    return kernova::writeTmpFileWithMode(path, data, length, kTmpFileMode);
 }

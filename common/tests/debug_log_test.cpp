@@ -109,7 +109,7 @@ TEST_F(DebugLogTest, WithoutPathTheLogLiesInTheRootFolder)
     EXPECT_EQ(root_.readFile("/Debug.log"), "at the root\n");
     struct stat info {};
     ASSERT_EQ(::stat(root_.path("/Debug.log").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0666u);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << "the log holds job options";
 }
 
 TEST_F(DebugLogTest, TimeStampGoesInFront)
@@ -217,7 +217,7 @@ TEST_F(DebugLogTest, CaptureWithModeWTakesTheNextNumber)
     EXPECT_EQ(root_.readFile(capture + "-0001"), "old");
     struct stat info {};
     ASSERT_EQ(::stat(root_.path(capture + "-0002").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0666u);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << "the capture holds the printer stream";
 
     EXPECT_EQ(DebugPutData(data, 1, 2, "a"), 2u);
     EXPECT_EQ(DebugPutData(data + 2, 1, 2, "a"), 2u);

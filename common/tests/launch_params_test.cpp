@@ -89,6 +89,7 @@ TEST_F(PrefFilesTest, LaunchFileIsHandedOverOnce)
     record.Signature = kStatusMonitorSignature;
     LaunchParamSwap(&record);
     ASSERT_EQ(writeLaunchFile(&record), 0);
+    EXPECT_EQ(kernova_test::modeOf(cachesFile("LaunchParam")), 0666u) << "data, not a program";
     ASSERT_EQ(readAndDeleteLaunchFile(buffer.data()), 0);
     EXPECT_EQ(std::memcmp(buffer.data(), &record, sizeof record), 0);
     EXPECT_FALSE(fs::exists(cachesFile("LaunchParam")));

@@ -86,7 +86,7 @@ TEST_F(PrefFilesTest, PrinterInfoIsStoredAsTwentyThreeTypedKeys)
                     "setInfoFlag bool True\n"
                     "skipBlankPage bool False\n"
                     "topOffset int 120\n");
-    EXPECT_EQ(kernova_test::modeOf(userFile("PrinterInfo.plist")), 0666u);
+    EXPECT_EQ(kernova_test::modeOf(userFile("PrinterInfo.plist")), 0644u);
 
     _PrinterInfo read{};
     ASSERT_EQ(readPrinterInfoPref("Office Laser", &read), 0);

@@ -142,7 +142,7 @@ TEST_F(PrefFilesTest, StampRecordsAndSecurityDictionariesShareStampInfo)
     ASSERT_EQ(setTilingSecurityDict(1, "Trust", &marks), 0);
     EXPECT_EQ(python(kKeysScript, {userFile("StampInfo.plist").string()}), "Marks/density\nQ/3\n");
     EXPECT_EQ(python(kKeysScript, {userFile("TrustInfo.plist").string()}), "Trust/density\n");
-    EXPECT_EQ(modeOf(userFile("TrustInfo.plist")), 0666u);
+    EXPECT_EQ(modeOf(userFile("TrustInfo.plist")), 0644u);
 
     _UserStampInfo read{};
     ASSERT_EQ(getUserStampInfoV4(3, "Q", &read), 0);
@@ -205,7 +205,8 @@ TEST_F(PrefFilesTest, RemotePanelRecords)
 {
     ASSERT_EQ(RCPwritePrinterInfoPref("Laser", "record bytes", 12), 0);
     const fs::path file = root_.path("/home/tester/Library/Preferences/VORNALaser/Laser_RCPInfo");
-    EXPECT_EQ(modeOf(file), 0666u);
+    EXPECT_EQ(modeOf(file), 0644u);
+    EXPECT_EQ(modeOf(file.parent_path()), 0755u) << "the user's own folder";
     std::array<char, 32> buffer{};
     ASSERT_EQ(RCPreadPrinterInfoPref("Laser", buffer.data(), buffer.size()), 0);
     EXPECT_STREQ(buffer.data(), "record bytes");

@@ -275,9 +275,9 @@ TEST_F(StatusFilesTest, UnknownQueueIsLoggedAndCountsAsLocal)
 }
 
 // In the sticky folder only a file's owner may replace it, and a folder may
-// be closed to a writer altogether: another user's writer then rewrites the
-// file in place instead of failing.
-TEST_F(StatusFilesTest, AnotherUsersWriterRewritesTheFileInPlace)
+// be closed to a writer altogether: another user's writer then fails and
+// the file stays as its owner wrote it.
+TEST_F(StatusFilesTest, AnotherUsersWriterLeavesTheFileAlone)
 {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to act as a second user";
@@ -303,11 +303,11 @@ TEST_F(StatusFilesTest, AnotherUsersWriterRewritesTheFileInPlace)
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << std::oct << folderMode;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << std::oct << folderMode;
 
         _ZRKStatus back{};
         EXPECT_EQ(readZRKStatusFromDFV4(&back, "Q", 5), 0);
-        EXPECT_EQ(bytesOf(back), bytesOf(second)) << std::oct << folderMode;
+        EXPECT_EQ(bytesOf(back), bytesOf(first)) << std::oct << folderMode;
         EXPECT_EQ(modeOf(statusFile("Q_0005_VP4ZRK")), 0666u);
     }
 }

@@ -60,6 +60,42 @@ FileBytes readWholeFile(const std::string& path)
     }
 }
 
+FileBytes readSettingsFile(const std::string& path)
+{
+    constexpr off_t kMaxSettingsBytes = 1024 * 1024;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (fd.get() < 0) {
+        return {errno == ENOENT || errno == ENOTDIR ? FileStatus::Missing : FileStatus::Unreadable, {}};
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 ||
+        info.st_size > kMaxSettingsBytes) {
+        return {FileStatus::Unreadable, {}};
+    }
+#ifdef VORNA_TEST_HOOKS
+    const bool trusted = info.st_uid == 0 || info.st_uid == ::geteuid();
+#else
+    const bool trusted = info.st_uid == 0;
+#endif
+    if (!trusted) {
+        return {FileStatus::Unreadable, {}};
+    }
+    FileBytes result{FileStatus::Ok, std::string(static_cast<size_t>(info.st_size), '\0')};
+    size_t done = 0;
+    while (done < result.bytes.size()) {
+        const ssize_t n =
+            ::pread(fd.get(), result.bytes.data() + done, result.bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return {FileStatus::Unreadable, {}};
+        }
+        done += static_cast<size_t>(n);
+    }
+    return result;
+}
+
 bool replaceFile(const std::string& path, std::string_view bytes)
 {
     // O_EXCL on a name of our own; a clash with a concurrent writer just

@@ -17,6 +17,12 @@ struct FileBytes {
 // or is not a regular file.
 FileBytes readWholeFile(const std::string& path);
 
+// As readWholeFile, for a file that steers a privileged caller: no link at
+// its name is followed, and it must be root's and writable by no one else
+// (builds with VORNA_TEST_HOOKS also take the caller's own file, so that
+// tests running as any user can write settings). Unreadable otherwise.
+FileBytes readSettingsFile(const std::string& path);
+
 // Writes a temporary file beside `path` and renames it into place, so a
 // reader sees the old or the new contents, never a part. False on failure.
 bool replaceFile(const std::string& path, std::string_view bytes);

@@ -30,6 +30,20 @@ ReadResult readPlistFile(const std::string& path)
     return parsePlist(file.bytes);
 }
 
+ReadResult readSettingsPlistFile(const std::string& path)
+{
+    detail::FileBytes file = detail::readSettingsFile(path);
+    switch (file.status) {
+    case detail::FileStatus::Missing:
+        return {ReadStatus::Missing, {}};
+    case detail::FileStatus::Unreadable:
+        return {ReadStatus::Unreadable, {}};
+    case detail::FileStatus::Ok:
+        break;
+    }
+    return parsePlist(file.bytes);
+}
+
 int writePlistFile(const std::string& path, const Value& value, Format format)
 {
     const std::string bytes = format == Format::Binary ? writeBinaryPlist(value) : writeXmlPlist(value);

@@ -28,6 +28,11 @@ ReadResult parsePlist(std::string_view bytes);
 // Reads a property-list file of either format.
 ReadResult readPlistFile(const std::string& path);
 
+// Reads a settings file that steers privileged callers: only a regular file
+// (no link followed) owned by root and writable by no one else; Unreadable
+// otherwise.
+ReadResult readSettingsPlistFile(const std::string& path);
+
 std::string writeXmlPlist(const Value& value);
 std::string writeBinaryPlist(const Value& value);
 

@@ -18,7 +18,8 @@ inline constexpr const char kKeyAgentPort[] = "AgentPort";
 inline constexpr uint16_t kDefaultAgentPort = 161;
 
 // The settings dictionary's agent port: its integer from 1 to 65535, else
-// the default.
+// the default. Honoured only in builds with VORNA_TEST_HOOKS; an installed
+// build always uses the default.
 uint16_t agentPortIn(const cf::Value& settings);
 
 // The agent port of the settings file, read on every call; the default when
