@@ -130,7 +130,8 @@ int32_t exchange(CXIOHandler& handler, const Exchange& request, const StepLimits
             reply.fill(0);
             long length = static_cast<long>(reply.size());
             const int32_t result = handler.Read(text(reply), &length);
-            if (result == 0 && length > 0) {
+            const bool delivered = result == 0 && length > 0;
+            if (delivered) {
                 if (reply[0] == request.code) {
                     return static_cast<int32_t>(std::min<long>(length, static_cast<long>(reply.size())));
                 }
@@ -142,7 +143,11 @@ int32_t exchange(CXIOHandler& handler, const Exchange& request, const StepLimits
                 if (limit.passed()) {
                     return cmdaccess::kNoAnswer;
                 }
-                pacer.beforeNextTry();
+                if (delivered) {
+                    pacer.restart();
+                } else {
+                    pacer.beforeNextTry();
+                }
             }
         }
     }

@@ -42,6 +42,9 @@ public:
         tryStart_ = nowMillis();
     }
 
+    // A try that delivered something is followed at once.
+    void restart() { tryStart_ = nowMillis(); }
+
 private:
     static uint64_t nowMillis() { return platform::core::clock().nowMillis(); }
 

@@ -69,7 +69,7 @@ TEST(TintBlockFuzz, Container)
     test_support::Mutator& random = fuzz.mutator();
     const auto check = [&](const std::string& input) {
         Bytes container(input.begin(), input.end());
-        if (random.below(4) != 0) {
+        if (container.size() >= 4 && random.below(4) != 0) {
             tintblock_test::fixChecksum(container);  // reach past the checksum
         }
         const int32_t format = random.below(2) == 0 ? 8 : 4;
