@@ -137,7 +137,8 @@ TEST_F(DirectStatusSimTest, WrongFirstConfigurationReplyIsAskedAgain)
 TEST_F(DirectStatusSimTest, SilentPrinterGivesMinusOneAfterTheModuleTypesLimit)
 {
     printer_.setSilent(true);
-    for (const auto& [type, readSeconds] : {std::pair{kModuleTypeOther, 10u}, std::pair{kModuleTypeCommandFilter, 5u}}) {
+    for (const auto& [type, readSeconds] :
+         {std::pair{kModuleTypeOther, 10u}, std::pair{kModuleTypeCommandFilter, 5u}}) {
         useModel(170, 1);
         const uint64_t before = clock_.nowMillis();
         EXPECT_EQ(ask(type), 0);
@@ -165,12 +166,10 @@ TEST_F(DirectStatusSimTest, PrinterThatClosesTheConnectionEndsTheRoadAtOnce)
         uint64_t settleMillis;
     };
     printer_.setDropping(true);
-    for (const Sample& sample : {Sample{"page language over USB", 179, 1, 0},
-                                 Sample{"page language on the network", 178, 4, 0},
-                                 Sample{"generation 00", 160, 1, 2000},
-                                 Sample{"generation 01", 170, 1, 2000},
-                                 Sample{"generation 02 over USB", 167, 1, 2000},
-                                 Sample{"generation 02 on the network", 167, 4, 2000}}) {
+    for (const Sample& sample :
+         {Sample{"page language over USB", 179, 1, 0}, Sample{"page language on the network", 178, 4, 0},
+          Sample{"generation 00", 160, 1, 2000}, Sample{"generation 01", 170, 1, 2000},
+          Sample{"generation 02 over USB", 167, 1, 2000}, Sample{"generation 02 on the network", 167, 4, 2000}}) {
         SCOPED_TRACE(sample.name);
         useModel(sample.model, sample.ioType);
         const uint64_t before = clock_.nowMillis();

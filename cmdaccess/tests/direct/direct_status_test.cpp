@@ -138,8 +138,8 @@ TEST_F(DirectStatusTest, SilentNetworkPrinterTimesOutByModuleType)
         int16_t ioType;
         uint64_t limitSeconds;
     };
-    for (const Case& c : {Case{kModuleTypeOther, 3, 10}, Case{kModuleTypeStatusMonitor, 4, 10},
-                          Case{kModuleTypeCommandFilter, 4, 5}}) {
+    for (const Case& c :
+         {Case{kModuleTypeOther, 3, 10}, Case{kModuleTypeStatusMonitor, 4, 10}, Case{kModuleTypeCommandFilter, 4, 5}}) {
         useModel(kPageLanguage, c.ioType);
         printer_.written.clear();
         const uint64_t before = clock_.nowMillis();
@@ -164,11 +164,10 @@ TEST_F(DirectStatusTest, DeviceThatNeverWaitsIsPolledWithPauses)
         uint64_t limitSeconds;
     };
     printer_.waitMillis = 0;
-    for (const Case& c : {Case{"page language on the network", kPageLanguage, 3, 10},
-                          Case{"generation 00", kGeneration00, 1, 10},
-                          Case{"generation 01", kGeneration01, 1, 10},
-                          Case{"generation 02 over USB", kGeneration02, 1, 5},
-                          Case{"generation 02 on the network", kGeneration02, 4, 10}}) {
+    for (const Case& c :
+         {Case{"page language on the network", kPageLanguage, 3, 10}, Case{"generation 00", kGeneration00, 1, 10},
+          Case{"generation 01", kGeneration01, 1, 10}, Case{"generation 02 over USB", kGeneration02, 1, 5},
+          Case{"generation 02 on the network", kGeneration02, 4, 10}}) {
         SCOPED_TRACE(c.name);
         useModel(c.model, c.ioType);
         printer_.polls = 0;
@@ -374,7 +373,8 @@ TEST_F(DirectStatusTest, Generation01EndlessOtherRepliesEndTheRoad)
 TEST_F(DirectStatusTest, Generation00AsksConfigurationMaintenanceAndSettings)
 {
     useModel(kGeneration00, 1);
-    printer_.replies[packet(kREQCONFIGINFO00)] = {replyOf(5, {{15, 0x00}, {16, 0x10}, {17, 0x00}, {18, 0x00}, {20, 0xFF}})};
+    printer_.replies[packet(kREQCONFIGINFO00)] = {
+        replyOf(5, {{15, 0x00}, {16, 0x10}, {17, 0x00}, {18, 0x00}, {20, 0xFF}})};
     printer_.replies[packet(kREQMAINTEINFO00)] = {replyOf(6, {}), replyOf(7, {{24, 60}})};
     printer_.replies[packet(kREQSETTINGINFO00)] = {replyOf(6, {{15, 2}, {16, 30}})};
     EXPECT_EQ(ask(kModuleTypeCommandFilter), 0);

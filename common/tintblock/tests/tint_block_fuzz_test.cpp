@@ -17,8 +17,8 @@
 namespace {
 
 using tintblock_test::Bytes;
-using tintblock_test::ContainerBuilder;
 using tintblock_test::codedEntry;
+using tintblock_test::ContainerBuilder;
 
 constexpr int kRounds = 1500;
 
@@ -76,8 +76,8 @@ TEST(TintBlockFuzz, Container)
         const auto colour = static_cast<int32_t>(random.below(3));
         const int32_t resolution = random.below(2) == 0 ? 600 : 300;
         for (const int32_t kind : {0, 5, 30, 1}) {
-            const TintBlockDataRequest request{1, container.data(), static_cast<uint32_t>(container.size()),
-                                               format, colour, resolution, 1};
+            const TintBlockDataRequest request{
+                1, container.data(), static_cast<uint32_t>(container.size()), format, colour, resolution, 1};
             TintBlockDataImage* image = nullptr;
             const int32_t rc = getTintBlockDataForCompress(&request, &image, kind);
             ASSERT_TRUE(rc <= kTintBlockDataNoErr && rc >= kTintBlockDataDecodeErr) << rc;
