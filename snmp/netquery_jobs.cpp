@@ -119,6 +119,11 @@ int VORNANetqueryGetZRKStatus(SNMPHandle* handle, char* text)
     if (handle == nullptr) {
         return kParamErr;
     }
+    // A failed round trip leaves the caller an empty text, not what the
+    // buffer held before.
+    if (text != nullptr) {
+        text[0] = 0;
+    }
     SNMPPacket reply;
     Request request{handle->oids.statusText()};
     if (const int result = netquery::roundTrip(*handle, request.get(), &reply, kGetRequest); result != 0) {

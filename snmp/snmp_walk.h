@@ -2,10 +2,14 @@
 // Walking one table column with GetNextRequests. A walk ends when the reply
 // leaves the column, when the agent does not move on (repeating an OID or
 // going back), or after kWalkLimit rows, so that a faulty agent cannot keep
-// it going.
+// it going; one that answers each request just in time is stopped by the
+// walk's overall time limit on the platform clock.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+
+#include "platform/core/clock.h"
 
 #include "snmp/ber.h"
 #include "snmp/snmp_records.h"
@@ -13,6 +17,10 @@
 namespace snmp {
 
 inline constexpr int kWalkLimit = 1024;
+// The longest a whole walk may take, whatever each request takes.
+inline constexpr uint64_t kWalkTimeLimitMillis = 60'000;
+// The result of a walk stopped by that limit: a time-out, as a request's.
+inline constexpr short kWalkTimedOut = EAGAIN;
 
 enum class WalkStep {
     Row,          // the reply is the next row of the column
@@ -28,7 +36,8 @@ public:
     // nextLength arcs (prefixLength <= nextLength). Rows keep the arcs they
     // have; the reply packet was cleared, so arcs past them read 0.
     ColumnWalk(const SNMPInputObject& entry, uint32_t firstLength, uint32_t prefixLength, uint32_t nextLength)
-        : request_(entry), prefixLength_(prefixLength), nextLength_(nextLength)
+        : request_(entry), prefixLength_(prefixLength), nextLength_(nextLength),
+          deadline_(platform::core::clock().nowMillis() + kWalkTimeLimitMillis)
     {
         request_.OIDLength = std::min<uint32_t>(firstLength, kMaxArcs);
         request_.ValueType = kTypeNull;
@@ -45,6 +54,10 @@ public:
     {
         if (rows_ == kWalkLimit) {
             return WalkStep::End;
+        }
+        if (platform::core::clock().nowMillis() >= deadline_) {
+            result_ = kWalkTimedOut;
+            return WalkStep::Failed;
         }
         SNMPInputArray request{};
         request.ObjectCount = 1;
@@ -80,6 +93,7 @@ private:
     SNMPInputObject request_;
     uint32_t prefixLength_;
     uint32_t nextLength_;
+    uint64_t deadline_;
     uint32_t last_[kMaxArcs] = {};
     uint32_t lastLength_ = 0;
     int rows_ = 0;

@@ -22,13 +22,18 @@ constexpr unsigned char kFlushDrained = 0;
 
 // Flush in the mode until it stops answering busy or the window passes;
 // with pauseFirst every try comes after a pause, else only retries do.
+// Retries without that pause are still paced, so that a device answering
+// busy at once is not asked in a tight loop.
 int32_t flushWhileBusy(CXIOHandler& handler, unsigned char mode, bool pauseFirst, bool pauseRetries)
 {
     const StepLimit window(kWindowSeconds);
+    PollPacer pacer;
     int32_t result = kBusy;
     for (bool first = true; result == kBusy && (first || !window.passed()); first = false) {
         if (first ? pauseFirst : pauseRetries) {
             pauseBeforeRetry();
+        } else if (!first) {
+            pacer.beforeNextTry();
         }
         result = handler.Flush(mode);
     }

@@ -1,8 +1,6 @@
-// The senders of command jobs and the readers of their answers.
+// The senders of command jobs and the waits for their answers.
 
 #include "cmdaccess/command_job.h"
-
-#include <strings.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "cmdaccess/status_text_parse.h"
+#include "command_job_readers.h"
 #include "command_job_wait.h"
 #include "common/cupsora_calls.h"
 #include "common/hex_text.h"
@@ -45,19 +44,6 @@ bool startsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
-bool containsNoCase(std::string_view text, std::string_view needle)
-{
-    if (needle.size() > text.size()) {
-        return false;
-    }
-    for (size_t i = 0; i + needle.size() <= text.size(); ++i) {
-        if (::strncasecmp(text.data() + i, needle.data(), needle.size()) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A command file holds one command per line: a line break in a caller's
 // text would add lines of its own.
 bool isOneLine(std::string_view text)
@@ -73,25 +59,6 @@ void copyAnswer(char* answer, std::string_view text)
     const size_t count = std::min(text.size(), kAnswerBytes - 1);
     std::memcpy(answer, text.data(), count);
     answer[count] = '\0';
-}
-
-std::optional<std::string> marker(const QueueStatus& state)
-{
-    if (!state.markerMessage) {
-        return std::nullopt;
-    }
-    return reply::markerUnescape(*state.markerMessage);
-}
-
-// The error number of an error reason: behind its 25-character prefix and
-// the "ERRORCODE=" that the writer puts there.
-int32_t errorReasonNumber(std::string_view reason)
-{
-    std::string_view rest = reason.size() > 25 ? reason.substr(25) : std::string_view{};
-    if (startsWith(rest, reply::kErrorCodeText)) {
-        rest.remove_prefix(reply::kErrorCodeText.size());
-    }
-    return errorNumber(rest);
 }
 
 int32_t submitOnly(const char* queue, const std::vector<std::string>& lines, std::string_view jobName)
@@ -195,66 +162,6 @@ bool statusPrecheckFails(Scheduler& connection, const char* queue, const QueueSt
     const bool bonjour = uri && (uri->find("dnssd") != std::string::npos || uri->find("mdns") != std::string::npos ||
                                  uri->find("dns-sd") != std::string::npos);
     return bonjour && !state.reasons.empty() && state.reasons.front() == "connecting-to-device";
-}
-
-// One poll of the status reader.
-struct StatusPoll {
-    int32_t work = 0;
-    bool found = false;
-    std::string text;
-    std::optional<int32_t> error;
-};
-
-StatusPoll evaluateStatus(const QueueStatus& state, const char* tag, _ZRKStatus* status)
-{
-    StatusPoll poll;
-    if (!state.hasReasons) {
-        poll.work = -11;
-        return poll;
-    }
-    const std::optional<std::string> carried = marker(state);
-    for (const std::string& reason : state.reasons) {
-        if (containsNoCase(reason, reply::kErrorReason)) {
-            const int32_t number = errorReasonNumber(reason);
-            status->statusCode = static_cast<int16_t>(number);
-            if (number != 0) {
-                poll.error = number;
-                return poll;
-            }
-            continue;
-        }
-        if (reason.find("com.vorna.page.status") == std::string::npos) {
-            continue;
-        }
-        const size_t at = reason.find('@');
-        if (at == std::string::npos) {
-            continue;
-        }
-        const std::string_view tagText = tag != nullptr ? tag : "";
-        const bool mine = !tagText.empty() && at >= tagText.size() &&
-                          std::string_view(reason).substr(at - tagText.size(), tagText.size()) == tagText;
-        if (!mine) {
-            poll.work = -11;
-            continue;
-        }
-        if (reason.find("@ZRK_STATUS") == std::string::npos) {
-            poll.work = -12;
-            continue;
-        }
-        // The scheduler cuts long reasons; the marker message carries the
-        // same reply uncut.
-        std::string_view replyText = std::string_view(reason).substr(at);
-        const size_t body = reason.find(reply::kStatusReplyReason);
-        if (carried && body != std::string::npos && at >= body + reply::kStatusReplyReason.size()) {
-            const std::string_view cut = std::string_view(reason).substr(body + reply::kStatusReplyReason.size());
-            if (startsWith(*carried, cut) && carried->size() > cut.size()) {
-                replyText = std::string_view(*carried).substr(at - body - reply::kStatusReplyReason.size());
-            }
-        }
-        poll.text.assign(replyText.substr(0, reply::kMaxReplyText));
-        poll.found = true;
-    }
-    return poll;
 }
 
 int32_t readTotalStatus(const char* queue, const char* command, TotalStatusRecord* out, int32_t* printerState)
@@ -445,7 +352,7 @@ int32_t sendPrinterCommandToCommandFilter(const char* queue, const char* command
     const auto evaluate = [&](const QueueStatus& state) -> PollVerdict {
         PollVerdict verdict;
         for (const std::string& reason : state.reasons) {
-            if (containsNoCase(reason, reply::kErrorReason)) {
+            if (isErrorReason(reason)) {
                 verdict = {true, errorReasonNumber(reason)};
             }
         }

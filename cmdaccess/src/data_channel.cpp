@@ -78,7 +78,9 @@ int32_t writeChannel(DataChannel* channel, const void* buffer, long* length, uns
         int32_t result = handler.Write(bytes, length);
         // Busy means nothing was taken: ask again for a while, then say so.
         const cmdaccess::StepLimit busy(kBusySeconds);
+        cmdaccess::PollPacer pacer;
         while (result == kXIOBusy && !busy.passed()) {
+            pacer.beforeNextTry();
             *length = wanted;
             result = handler.Write(bytes, length);
         }
@@ -96,7 +98,9 @@ int32_t writeChannel(DataChannel* channel, const void* buffer, long* length, uns
     int32_t result = handler.Flush(flushMode);
     if (result == kXIOBusy) {
         const cmdaccess::StepLimit busy(kBusySeconds);
+        cmdaccess::PollPacer pacer;
         while (result == kXIOBusy && !busy.passed()) {
+            pacer.beforeNextTry();
             result = handler.Flush(flushMode);
         }
         // The bytes were taken; a device slow to drain them is no failure.
@@ -155,6 +159,7 @@ extern "C" int32_t readDataChannel(DataChannel* channel, void* buffer, long* len
     CIOHandler& handler = *channel->handler;
     const long size = *length;
     const cmdaccess::StepLimit limit(kReadSeconds);
+    cmdaccess::PollPacer pacer;
     for (;;) {
         // Every try offers the whole buffer, also after a try that got nothing.
         *length = size;
@@ -170,5 +175,6 @@ extern "C" int32_t readDataChannel(DataChannel* channel, void* buffer, long* len
             handler.Cancel();
             return kNothingRead;
         }
+        pacer.beforeNextTry();
     }
 }

@@ -60,6 +60,7 @@ template <class Call>
 bool whileBusy(Call call, uint64_t seconds)
 {
     const StepLimit limit(seconds);
+    PollPacer pacer;
     for (;;) {
         const int32_t result = call();
         if (result == 0) {
@@ -68,28 +69,36 @@ bool whileBusy(Call call, uint64_t seconds)
         if (result != kXIOBusy || limit.passed()) {
             return false;
         }
+        pacer.beforeNextTry();
     }
 }
 
-// The length of the status text that Status gave, 0 for none.
+// The length of the status text that Status gave, 0 for none, or -1 when
+// the connection is gone.
 int32_t askStatus(CXIOHandler& handler, ReplyBuffer& reply)
 {
     reply.fill(0);
-    return handler.Status(text(reply)) == 0 ? textLength(reply) : 0;
+    const int32_t result = handler.Status(text(reply));
+    if (result == 0) {
+        return textLength(reply);
+    }
+    return connectionGone(result) ? cmdaccess::kNoAnswer : 0;
 }
 
-// Polls Status without pause until a text comes; its length, or -1 when
-// the limit passed first.
+// Polls Status until a text comes; its length, or -1 when the connection
+// went or the limit passed first.
 int32_t pollStatus(CXIOHandler& handler, uint64_t seconds, ReplyBuffer& reply)
 {
     const StepLimit limit(seconds);
+    PollPacer pacer;
     for (;;) {
-        if (const int32_t length = askStatus(handler, reply); length > 0) {
+        if (const int32_t length = askStatus(handler, reply); length != 0) {
             return length;
         }
         if (limit.passed()) {
             return cmdaccess::kNoAnswer;
         }
+        pacer.beforeNextTry();
     }
 }
 
@@ -115,18 +124,30 @@ int32_t exchange(CXIOHandler& handler, const Exchange& request, const StepLimits
             return cmdaccess::kDeviceFailed;
         }
         const StepLimit limit(limits.read);
+        PollPacer pacer;
         bool startAgain = false;
         while (!startAgain) {
             reply.fill(0);
             long length = static_cast<long>(reply.size());
-            if (handler.Read(text(reply), &length) == 0 && length > 0) {
+            const int32_t result = handler.Read(text(reply), &length);
+            const bool delivered = result == 0 && length > 0;
+            if (delivered) {
                 if (reply[0] == request.code) {
                     return static_cast<int32_t>(std::min<long>(length, static_cast<long>(reply.size())));
                 }
                 startAgain = request.others == OtherReplies::StartAgain;
-            }
-            if (!startAgain && limit.passed()) {
+            } else if (connectionGone(result)) {
                 return cmdaccess::kNoAnswer;
+            }
+            if (!startAgain) {
+                if (limit.passed()) {
+                    return cmdaccess::kNoAnswer;
+                }
+                if (delivered) {
+                    pacer.restart();
+                } else {
+                    pacer.beforeNextTry();
+                }
             }
         }
     }
@@ -145,6 +166,9 @@ bool jobLanguageRoad(CXIOHandler& handler, _ZRKStatus& status, int32_t ioType, c
     if (ioType == 1 || ioType == 2) {
         // A status line the printer sent on its own is the answer already.
         length = askStatus(handler, reply);
+        if (length < 0) {
+            return false;
+        }
         if (length == 0) {
             if (writePacket(handler, packetOf(kZRKSTATUSREQUESTCMD)) != 0) {
                 return false;
@@ -155,7 +179,9 @@ bool jobLanguageRoad(CXIOHandler& handler, _ZRKStatus& status, int32_t ioType, c
     } else {
         length = pollStatus(handler, limits.reply, reply);
     }
-    if (length < 0) {
+    // A reply without a readable status line is no status: the exchange
+    // failed, and the record must say so.
+    if (length < 0 || !statusLineHasHeader(text(reply), length)) {
         return false;
     }
     parseStatus(text(reply), length, &status);

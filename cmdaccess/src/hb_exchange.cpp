@@ -60,11 +60,13 @@ int32_t sendAndRead(CXIOHandler& handler, unsigned char* bytes, int32_t length, 
 int32_t openWithin(CXIOHandler& handler, uint64_t seconds)
 {
     const StepLimit limit(seconds);
+    PollPacer pacer;
     for (;;) {
         const int32_t result = handler.Open();
         if (result == 0 || limit.passed()) {
             return result;
         }
+        pacer.beforeNextTry();
     }
 }
 
@@ -83,11 +85,13 @@ extern "C" int32_t hostBaseIOFlash(CXIOHandler* handler, unsigned char mode)
         return cmdaccess::kParamErr;
     }
     const cmdaccess::StepLimit limit(cmdaccess::kStepSeconds);
+    cmdaccess::PollPacer pacer;
     for (;;) {
         const int32_t result = handler->Flush(mode);
         if (result != kXIOBusy || limit.passed()) {
             return result;
         }
+        pacer.beforeNextTry();
     }
 }
 
@@ -101,6 +105,7 @@ extern "C" int32_t hostBaseIOWrite(CXIOHandler* handler, char* bytes, int32_t* l
     const int32_t total = *length;
     int32_t sent = 0;
     const cmdaccess::StepLimit limit(cmdaccess::kStepSeconds);
+    cmdaccess::PollPacer pacer;
     while (sent < total) {
         long chunk = total - sent;
         const int32_t result = handler->Write(bytes + sent, &chunk);
@@ -113,6 +118,9 @@ extern "C" int32_t hostBaseIOWrite(CXIOHandler* handler, char* bytes, int32_t* l
         if (sent < total && limit.passed()) {
             *length = sent;
             return kXIOBusy;
+        }
+        if (sent < total) {
+            pacer.beforeNextTry();
         }
     }
     *length = sent;
@@ -128,16 +136,19 @@ extern "C" int32_t hostBaseIORead(CXIOHandler* handler, char* buffer, int32_t* l
     // nothing has come yet.
     const int32_t room = *length;
     const cmdaccess::StepLimit limit(cmdaccess::kStepSeconds);
+    cmdaccess::PollPacer pacer;
     for (;;) {
         long got = room;
-        if (handler->Read(buffer, &got) == 0 && got > 0) {
+        const int32_t result = handler->Read(buffer, &got);
+        if (result == 0 && got > 0) {
             *length = static_cast<int32_t>(std::min<long>(got, room));
             return 0;
         }
-        if (limit.passed()) {
+        if (cmdaccess::connectionGone(result) || limit.passed()) {
             *length = 0;
             return cmdaccess::kNoAnswer;
         }
+        pacer.beforeNextTry();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <initializer_list>
 
@@ -751,6 +752,22 @@ extern "C" void parseStatus(const char* text, int32_t length, _ZRKStatus* status
     status->printerID = header.u8();
     status->statusCode = static_cast<int16_t>(header.u16());
     decodeLayout(header.position(), status);
+}
+
+bool cmdaccess::statusLineHasHeader(const char* text, int32_t length)
+{
+    constexpr size_t kHeaderDigits = 8;
+    const LineCopy line(text, length);
+    long start = findData(line, "ST:");
+    if (start < 0) {
+        start = findData(line, "=");
+    }
+    if (start < 0 || line.size() - static_cast<size_t>(start) < kHeaderDigits) {
+        return false;
+    }
+    const char* header = line.data() + start;
+    return std::all_of(header, header + kHeaderDigits,
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 extern "C" void parseStatusHB(const char* text, int32_t length, _ZRKStatus* status, int32_t ioType)

@@ -31,6 +31,8 @@ using Block = std::unique_ptr<uint8_t, MemFreeDeleter>;
 constexpr uint32_t kHeaderBytes = 32;
 constexpr uint32_t kGrayRampBytes = 256 * 4;
 constexpr uint16_t kGrayRampFormat = 4;
+// The most image bytes that one coded byte may stand for.
+constexpr uint64_t kMostImageBytesPerCodedByte = 1024;
 
 Block allocate(uint64_t size)
 {
@@ -145,19 +147,20 @@ void writeU32(uint8_t* p, uint32_t v)
     std::memcpy(p, &v, sizeof v);
 }
 
-// The result block: header, palette, data.
-int32_t makeImageBlock(const kernova::TintBlockEntry& e, const kernova::TintBlockEntryData& entryData,
-                       std::span<const uint8_t> payload, TintBlockDataImage** image)
+// The result block with its header and palette, and room for payloadSize
+// bytes of data at its data offset.
+Block makeImageBlock(const kernova::TintBlockEntry& e, const kernova::TintBlockEntryData& entryData,
+                     uint32_t payloadSize)
 {
     const bool grayRamp = e.format == kGrayRampFormat;
     const uint64_t paletteBytes = grayRamp ? kGrayRampBytes : entryData.palette.size();
-    Block block = allocate(kHeaderBytes + paletteBytes + payload.size());
+    Block block = allocate(kHeaderBytes + paletteBytes + payloadSize);
     if (!block) {
-        return kTintBlockDataMemoryErr;
+        return nullptr;
     }
     uint8_t* p = block.get();
     const auto dataOffset = static_cast<uint32_t>(kHeaderBytes + paletteBytes);
-    writeU32(p + offsetof(TintBlockDataImage, dataLength), static_cast<uint32_t>(payload.size()));
+    writeU32(p + offsetof(TintBlockDataImage, dataLength), payloadSize);
     writeU32(p + offsetof(TintBlockDataImage, width), e.width);
     writeU32(p + offsetof(TintBlockDataImage, height), e.height);
     writeU32(p + offsetof(TintBlockDataImage, depth), e.depth);
@@ -171,11 +174,22 @@ int32_t makeImageBlock(const kernova::TintBlockEntry& e, const kernova::TintBloc
     } else if (!entryData.palette.empty()) {
         std::memcpy(p + kHeaderBytes, entryData.palette.data(), entryData.palette.size());
     }
-    if (!payload.empty()) {
-        std::memcpy(p + dataOffset, payload.data(), payload.size());
-    }
-    *image = reinterpret_cast<TintBlockDataImage*>(block.release());
-    return kTintBlockDataNoErr;
+    return block;
+}
+
+uint8_t* dataOf(const Block& block)
+{
+    uint32_t offset = 0;
+    std::memcpy(&offset, block.get() + offsetof(TintBlockDataImage, dataOffset), sizeof offset);
+    return block.get() + offset;
+}
+
+// Whether the coded bytes can stand for the declared image at all: no
+// pattern codes tighter than this, and a declared size past it would cost
+// its whole allocation before the decoder found the stream short.
+bool plausibleSize(const kernova::TintBlockEntry& e)
+{
+    return uint64_t{e.decompressedSize} <= uint64_t{e.compressedSize} * kMostImageBytesPerCodedByte;
 }
 
 int32_t lookUp(const TintBlockDataRequest& request, TintBlockDataImage** image, int32_t kind)
@@ -215,19 +229,43 @@ int32_t lookUp(const TintBlockDataRequest& request, TintBlockDataImage** image, 
     if (entry.decompressedSize > TINT_BLOCK_DATA_MAX_IMAGE_BYTES) {
         return kTintBlockDataMemoryErr;
     }
-    Block decoded = allocate(entry.decompressedSize);
-    if (!decoded) {
-        return kTintBlockDataMemoryErr;
+    if (!plausibleSize(entry)) {
+        return kTintBlockDataDecodeErr;
     }
-    if (const int32_t rc = decodeEntry(entry, entryData->image, decoded.get()); rc != kTintBlockDataNoErr) {
-        return rc;
+    // The image is decoded straight into the result block when it is what
+    // was asked for; otherwise it is decoded only to prove the entry sound.
+    if (kind == 0) {
+        Block block = makeImageBlock(entry, *entryData, entry.decompressedSize);
+        if (!block) {
+            return kTintBlockDataMemoryErr;
+        }
+        if (const int32_t rc = decodeEntry(entry, entryData->image, dataOf(block)); rc != kTintBlockDataNoErr) {
+            return rc;
+        }
+        *image = reinterpret_cast<TintBlockDataImage*>(block.release());
+        return kTintBlockDataNoErr;
+    }
+    {
+        Block decoded = allocate(entry.decompressedSize);
+        if (!decoded) {
+            return kTintBlockDataMemoryErr;
+        }
+        if (const int32_t rc = decodeEntry(entry, entryData->image, decoded.get()); rc != kTintBlockDataNoErr) {
+            return rc;
+        }
     }
     if ((kind == 5 || kind == 30) && entry.compression != kind) {
         return kTintBlockDataNoEntryErr;
     }
-    const std::span<const uint8_t> payload =
-        kind == 0 ? std::span<const uint8_t>(decoded.get(), entry.decompressedSize) : entryData->image;
-    return makeImageBlock(entry, *entryData, payload, image);
+    Block block = makeImageBlock(entry, *entryData, static_cast<uint32_t>(entryData->image.size()));
+    if (!block) {
+        return kTintBlockDataMemoryErr;
+    }
+    if (!entryData->image.empty()) {
+        std::memcpy(dataOf(block), entryData->image.data(), entryData->image.size());
+    }
+    *image = reinterpret_cast<TintBlockDataImage*>(block.release());
+    return kTintBlockDataNoErr;
 }
 
 }  // namespace

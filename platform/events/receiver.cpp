@@ -1,4 +1,5 @@
-// An application's receiving socket and the events it accepts.
+// The receiving side of application events: the signature's socket, the
+// event a launch handed over, and the reading of one message per sender.
 
 #include "platform/events/receiver.h"
 
@@ -10,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <utility>
 
 #include "launch_handover.h"
+#include "platform/core/clock.h"
 #include "wire.h"
 
 namespace platform::events {
@@ -26,8 +29,13 @@ namespace {
 
 using detail::Fd;
 
-// A sender writes its whole message at once; one that stalls is given up.
-constexpr time_t kReadLimitSeconds = 5;
+// A sender writes its whole message at once: one that has not finished it
+// within this time from the connection's start is given up, however it
+// spreads its bytes.
+constexpr uint64_t kMessageLimitMillis = 5000;
+// The longest single wait on the socket, so that the limit is looked at
+// again on the platform clock.
+constexpr int kWaitSliceMillis = 250;
 constexpr int kBacklog = 16;
 
 bool matches(const EventKind& kind, const detail::Header& header)
@@ -55,6 +63,73 @@ Fd takeLaunchSocket()
     }
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     return Fd(fd);
+}
+
+uint64_t nowMillis()
+{
+    return core::clock().nowMillis();
+}
+
+// Waits until the connection has bytes or its end to read, or the deadline
+// passes: false then.
+bool readableBefore(int fd, uint64_t deadline)
+{
+    for (;;) {
+        const uint64_t now = nowMillis();
+        if (now >= deadline) {
+            return false;
+        }
+        struct pollfd waiting {
+            fd, POLLIN, 0
+        };
+        const auto slice = static_cast<int>(std::min<uint64_t>(deadline - now, kWaitSliceMillis));
+        const int ready = ::poll(&waiting, 1, slice);
+        if (ready > 0) {
+            return true;
+        }
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+// Reads exactly size bytes before the deadline; false when the sender ends,
+// fails or is late.
+bool readBefore(int fd, void* buffer, size_t size, uint64_t deadline)
+{
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (size > 0) {
+        if (!readableBefore(fd, deadline)) {
+            return false;
+        }
+        const ssize_t got = ::recv(fd, out, size, MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        out += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// True when the sender ends its message here (closes its side) before the
+// deadline.
+bool endsBefore(int fd, uint64_t deadline)
+{
+    for (;;) {
+        if (!readableBefore(fd, deadline)) {
+            return false;
+        }
+        uint8_t extra = 0;
+        const ssize_t got = ::recv(fd, &extra, 1, MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            continue;
+        }
+        return got == 0;
+    }
 }
 
 }  // namespace
@@ -174,13 +249,10 @@ EventReceiver::Received EventReceiver::readEvent(int connection) const
     if (!detail::peerIsSameUser(connection)) {
         return {Outcome::Refused, {}};
     }
-    const struct timeval limit {
-        kReadLimitSeconds, 0
-    };
-    ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    const uint64_t deadline = nowMillis() + kMessageLimitMillis;
 
     uint8_t headerBytes[detail::kHeaderSize];
-    if (!detail::readExactly(connection, headerBytes, sizeof headerBytes)) {
+    if (!readBefore(connection, headerBytes, sizeof headerBytes, deadline)) {
         return {Outcome::Refused, {}};
     }
     const detail::Header header = detail::decodeHeader(headerBytes);
@@ -192,16 +264,11 @@ EventReceiver::Received EventReceiver::readEvent(int connection) const
         return {Outcome::Refused, {}};
     }
     Event event{header.eventClass, header.eventID, header.keyword, header.type, std::vector<uint8_t>(header.length)};
-    if (!detail::readExactly(connection, event.data.data(), event.data.size())) {
+    if (!readBefore(connection, event.data.data(), event.data.size(), deadline)) {
         return {Outcome::Refused, {}};
     }
     // The message must end here: a longer one is not of the accepted length.
-    uint8_t extra = 0;
-    ssize_t got = 0;
-    do {
-        got = ::recv(connection, &extra, 1, 0);
-    } while (got < 0 && errno == EINTR);
-    if (got != 0) {
+    if (!endsBefore(connection, deadline)) {
         return {Outcome::Refused, {}};
     }
     return {Outcome::Event, std::move(event)};

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "job_mib_agent.h"
 #include "netquery_session.h"
@@ -124,6 +125,40 @@ TEST_F(NetqueryTest, StatusText)
     EXPECT_EQ(VORNANetqueryGetZRKStatus(handle(), status), -1);
     agent.script({kDrop});
     EXPECT_EQ(VORNANetqueryGetZRKStatus(handle(), status), EAGAIN);
+}
+
+TEST_F(NetqueryTest, FailedStatusRequestLeavesAnEmptyText)
+{
+    for (const Script& script : {kNoSuchName, kDrop}) {
+        char status[512];
+        std::memset(status, 'x', sizeof status);
+        agent.script({script});
+        EXPECT_NE(VORNANetqueryGetZRKStatus(handle(), status), 0);
+        EXPECT_EQ(status[0], '\0');
+    }
+}
+
+// An agent that answers each request just inside the request's limit
+// cannot keep a walk going past the walk's own limit.
+TEST_F(NetqueryTest, SlowAgentEndsTheWalkAtItsOverallLimit)
+{
+    constexpr uint64_t kAnswerMillis = 4900;
+    constexpr uint64_t kWalkLimitMillis = 60'000;
+    std::vector<JobSpec> many;
+    for (uint32_t number = 100; number < 200; ++number) {
+        many.push_back({.number = number});
+    }
+    serve(agent, jobMibObjects(many));
+    agent.onRequest([&](const SeenRequest&) { clock.advance(kAnswerMillis); });
+    const size_t before = agent.requests().size();
+    const uint64_t start = clock.nowMillis();
+    int count = -1;
+    EXPECT_EQ(VORNANetqueryGetJobCount(handle(), &count), EAGAIN);
+    const uint64_t spent = clock.nowMillis() - start;
+    EXPECT_GE(spent, kWalkLimitMillis);
+    EXPECT_LT(spent, kWalkLimitMillis + kAnswerMillis);
+    EXPECT_EQ(agent.requests().size() - before, kWalkLimitMillis / kAnswerMillis + 1);
+    EXPECT_LT(count, 100);
 }
 
 TEST_F(NetqueryTest, JobListOfLinkedRecords)

@@ -32,3 +32,12 @@ CMDAXA_EXPORT void parseStatusVersion146(const char* data, int32_t length, _ZRKS
 // I/O type 3 and the first '=' for every other type.
 CMDAXA_EXPORT void parseStatusHB(const char* text, int32_t length, _ZRKStatus* status, int32_t ioType);
 }
+
+namespace cmdaccess {
+
+// True when the line holds a data marker that parseStatus finds, followed
+// by the eight hexadecimal digits of the header (version, printer ID and
+// status code); anything else is no status line.
+bool statusLineHasHeader(const char* text, int32_t length);
+
+}  // namespace cmdaccess

@@ -217,8 +217,9 @@ TEST_F(DataChannelTest, EmptyReadKeepsTheBufferSizeForTheNextTry)
     const Channel channel = open();
     ASSERT_TRUE(channel);
     clock_.setStep(100);
-    // Reading 1 starts the read's limit; reading 2 comes after the first try.
-    clock_.runAt(2, [&] {
+    // Readings 1 and 2 start the read's limit and its pacing; reading 3
+    // comes after the first try.
+    clock_.runAt(3, [&] {
         long length = 0;
         EXPECT_EQ(writeText(channel.get(), kRequest, &length), 0);
     });

@@ -154,6 +154,34 @@ TEST_F(DirectStatusSimTest, SilentPrinterGivesMinusOneAfterTheModuleTypesLimit)
     EXPECT_EQ(printer_.received(), request + request);
 }
 
+// A printer that takes the connection and closes it at once ends the road
+// at its first read or poll. The handler spends no simulated time, so a road
+// that kept polling a closed connection would never see its limit pass.
+TEST_F(DirectStatusSimTest, PrinterThatClosesTheConnectionEndsTheRoadAtOnce)
+{
+    struct Sample {
+        const char* name;
+        int32_t model;
+        int16_t ioType;
+        uint64_t settleMillis;
+    };
+    printer_.setDropping(true);
+    for (const Sample& sample :
+         {Sample{"page language over USB", 179, 1, 0}, Sample{"page language on the network", 178, 4, 0},
+          Sample{"generation 00", 160, 1, 2000}, Sample{"generation 01", 170, 1, 2000},
+          Sample{"generation 02 over USB", 167, 1, 2000}, Sample{"generation 02 on the network", 167, 4, 2000}}) {
+        SCOPED_TRACE(sample.name);
+        useModel(sample.model, sample.ioType);
+        const uint64_t before = clock_.nowMillis();
+        IOHandler handler(address_.get(), nullptr, nullptr);
+        DeviceWaitHandler counting(handler, clock_, 0);
+        EXPECT_EQ(getStatusFromPrinterSub(&counting, &env_, &status_, kModuleTypeCommandFilter), 0);
+        EXPECT_EQ(status_.statusCode, -1);
+        EXPECT_LE(counting.tries, 2);
+        EXPECT_LT(clock_.nowMillis() - before, sample.settleMillis + 1000);
+    }
+}
+
 TEST_F(DirectStatusSimTest, FlagHeldByAnotherProcessGivesBusy)
 {
     useModel(179, 1);

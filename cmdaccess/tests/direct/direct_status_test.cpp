@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,55 @@ TEST_F(DirectStatusTest, SilentNetworkPrinterTimesOutByModuleType)
         EXPECT_TRUE(printer_.written.empty());
         EXPECT_TRUE(stored(c.ioType));
     }
+}
+
+// A device whose calls come back at once with nothing is asked again only
+// after a pause, so a step costs a bounded number of calls over its limit.
+TEST_F(DirectStatusTest, DeviceThatNeverWaitsIsPolledWithPauses)
+{
+    struct Case {
+        const char* name;
+        int32_t model;
+        int16_t ioType;
+        uint64_t limitSeconds;
+    };
+    printer_.waitMillis = 0;
+    for (const Case& c :
+         {Case{"page language on the network", kPageLanguage, 3, 10}, Case{"generation 00", kGeneration00, 1, 10},
+          Case{"generation 01", kGeneration01, 1, 10}, Case{"generation 02 over USB", kGeneration02, 1, 5},
+          Case{"generation 02 on the network", kGeneration02, 4, 10}}) {
+        SCOPED_TRACE(c.name);
+        useModel(c.model, c.ioType);
+        printer_.polls = 0;
+        printer_.reads = 0;
+        EXPECT_EQ(ask(), 0);
+        EXPECT_EQ(status_.statusCode, -1);
+        const int tries = printer_.polls + printer_.reads;
+        // At least 20 ms between the tries of one step.
+        const int mostTries = static_cast<int>((c.limitSeconds + 1) * 1000 / 20) + 1;
+        EXPECT_GT(tries, 0);
+        EXPECT_LE(tries, mostTries);
+    }
+}
+
+// Only a line with a marker and a readable header is a status; any other
+// reply leaves the record marked as not answered.
+TEST_F(DirectStatusTest, ReplyWithoutAStatusLineLeavesMinusOne)
+{
+    const std::vector<std::string> lines = {"garbage\r\n", "@ZRK STATUS CODE=\r\n", "@ZRK STATUS CODE=91zz0BB8\r\n",
+                                            "@ZRK ST:912A\r\n", "\x01\x02=912A0BB8"};
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        useModel(kPageLanguage, 3);
+        printer_.statusLines = {line};
+        EXPECT_EQ(ask(), 0);
+        EXPECT_EQ(status_.statusCode, -1);
+        EXPECT_TRUE(stored(3));
+    }
+    useModel(kPageLanguage, 3);
+    printer_.statusLines = {"@ZRK ST:912A0BB8\r\n"};
+    EXPECT_EQ(ask(), 0);
+    EXPECT_EQ(status_.statusCode, 3000) << "the shortest line that is a status";
 }
 
 TEST_F(DirectStatusTest, IOTypesAboveTenCountAsTheirUnits)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "io_handler_limits.h"
 #include "scripted_printer.h"
 
 namespace {
@@ -105,6 +106,22 @@ TEST(CommandBytes, BusyOrFailingStepsCloseTheDevice)
         EXPECT_EQ(f.printer.written.empty(), !c.written);
         EXPECT_FALSE(f.printer.isOpen);
     }
+}
+
+// A drain that answers busy at once, without the pauses of the entrance
+// timing, is asked at most once per poll pause until its window passes.
+TEST(CommandBytes, DrainBusyAtOnceIsPacedWithinItsWindow)
+{
+    Fixture f;
+    f.printer.flushResults = std::deque<int32_t>(5000, 1);
+    f.printer.flushResults.push_front(0);
+    EXPECT_EQ(f.send(CommandTiming::ForModuleType), 1);
+    EXPECT_EQ(f.printer.calls.back(), "close");
+    const size_t drains = f.printer.flushModes.size() - 1;
+    EXPECT_GE(drains, 30'000 / cmdaccess::PollPacer::kPollPauseMillis);
+    EXPECT_LE(drains, 31'000 / cmdaccess::PollPacer::kPollPauseMillis + 1);
+    EXPECT_GT(f.elapsed(), 30'000u);
+    EXPECT_LE(f.elapsed(), 31'000u);
 }
 
 TEST(CommandBytes, NothingToSendIsRefused)

@@ -63,6 +63,7 @@ public:
     int32_t Tab() override { return inner_.Tab(); }
     int32_t Read(char* buffer, long* length) override
     {
+        ++tries;
         const int32_t result = inner_.Read(buffer, length);
         if (result != 0 || *length == 0) {
             clock_.advance(waitMillis_);
@@ -71,6 +72,7 @@ public:
     }
     int32_t Status(char* buffer) override
     {
+        ++tries;
         const int32_t result = inner_.Status(buffer);
         if (result != 0 || buffer[0] == '\0') {
             clock_.advance(waitMillis_);
@@ -80,6 +82,9 @@ public:
     int32_t Control(ControlElement* element) override { return inner_.Control(element); }
     int32_t GetInfo(XIOXInfo* info) override { return inner_.GetInfo(info); }
     int32_t IOCTL(long code, void* argument) override { return inner_.IOCTL(code, argument); }
+
+    // Reads and status polls made through the handler.
+    int tries = 0;
 
 private:
     CXIOHandler& inner_;

@@ -1,10 +1,16 @@
-// Tests of the tint-block container: decoded images, look-ups and damaged data.
+// Container lookups: decoded images and compressed bytes by kind, damaged
+// containers and their codes, and the memory a lookup may cost.
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -354,6 +360,85 @@ TEST(TintBlockData, MutatedContainersStayInBounds)
             EXPECT_EQ(rc == 0, image != nullptr);
         }
     }
+}
+
+// Peak resident kilobytes of a child that runs the call, above those of a
+// child that runs nothing; the call's result becomes the child's exit code
+// (0 for a true check).
+struct ChildRun {
+    long extraKilobytes;
+    bool passed;
+};
+
+long peakOfChild(const std::function<bool()>& call, bool& passed)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(call() ? 0 : 1);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(child, &status, 0, &usage) != child) {
+        passed = false;
+        return 0;
+    }
+    passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return usage.ru_maxrss;
+}
+
+ChildRun runInChild(const std::function<bool()>& call)
+{
+    bool idlePassed = false;
+    const long idle = peakOfChild([] { return true; }, idlePassed);
+    ChildRun run{0, false};
+    run.extraKilobytes = peakOfChild(call, run.passed) - idle;
+    return run;
+}
+
+// rows of rowBytes gray bytes, each row coded as "the rest of the row kept
+// from the row above" (13 bits): the tightest the coding gets.
+EntrySpec keptRows(uint32_t rowBytes, uint32_t rows)
+{
+    tintblock_test::BitWriter bits;
+    for (uint32_t r = 0; r < rows; ++r) {
+        bits.code("101 110 0000000");
+    }
+    EntrySpec e;
+    e.format = 4;
+    e.depth = 8;
+    e.width = rowBytes;
+    e.height = rows;
+    e.decompressedSize = rowBytes * rows;
+    e.compressed = bits.bytes();
+    return e;
+}
+
+TEST(TintBlockData, DeclaredSizeTheCodedBytesCannotBackIsRefusedBeforeAllocating)
+{
+    // A 53 KB container whose image declares 1 GiB.
+    const Bytes c = ContainerBuilder().add(keptRows(32768, 32768)).build();
+    ASSERT_LT(c.size(), 54u * 1024);
+    for (const int32_t kind : {0, 5, 1}) {
+        SCOPED_TRACE(kind);
+        const ChildRun run = runInChild([&] { return lookUp(inMemory(c, 4), kind).first == kTintBlockDataDecodeErr; });
+        EXPECT_TRUE(run.passed);
+        EXPECT_LT(run.extraKilobytes, 100 * 1024);
+    }
+}
+
+TEST(TintBlockData, LargeImageIsDecodedOnceIntoTheResultBlock)
+{
+    constexpr uint32_t kRowBytes = 1600;
+    constexpr uint32_t kRows = 30000;
+    constexpr long kImageKilobytes = long{kRowBytes} * kRows / 1024;
+    const Bytes c = ContainerBuilder().add(keptRows(kRowBytes, kRows)).build();
+    const ChildRun run = runInChild([&] {
+        auto [rc, image] = lookUp(inMemory(c, 4), 0);
+        return rc == 0 && image->dataLength == kRowBytes * kRows && image->dataOffset == 1056;
+    });
+    EXPECT_TRUE(run.passed);
+    // One image in memory, not a decoded one and its copy.
+    EXPECT_LT(run.extraKilobytes, kImageKilobytes * 3 / 2);
 }
 
 TEST(TintBlockData, FreeFunctionsReportNull)

@@ -1,4 +1,5 @@
-// Tests of event delivery and of the checks that keep other users out.
+// The event receiver: accepted and refused messages, the signature's one
+// holder, and the time a sender is given for its message.
 
 #include "platform/events/receiver.h"
 
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/clock.h"
 #include "platform/events/launch.h"
 #include "stub_watcher.h"
 #include "test_support/temp_root.h"
@@ -74,6 +76,73 @@ TEST_F(ReceiverTest, DeliversAnAcceptedEvent)
 
     ASSERT_EQ(ev::sendEvent(kSignature, ev::quitApplicationEvent()), 0);
     EXPECT_EQ(receiver.receive(kWaitMillis).event, ev::quitApplicationEvent());
+}
+
+// A clock that lets a sender write one more byte of its message each time
+// it is read, and moves on by the sender's pause: the receiver sees a sender
+// that drips its message.
+class DrippingSender final : public platform::core::Clock {
+public:
+    DrippingSender(std::string message, uint64_t pauseMillis) : message_(std::move(message)), pause_(pauseMillis)
+    {
+        struct sockaddr_un address {};
+        if (ev::detail::socketAddress(ev::detail::socketPath(kSignature), address)) {
+            fd_ = ev::detail::Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            connected_ = ::connect(fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        }
+    }
+
+    bool connected() const { return connected_; }
+    size_t sent() const { return sent_; }
+
+    uint64_t nowMillis() override
+    {
+        if (sent_ < message_.size()) {
+            ev::detail::writeAll(fd_.get(), message_.substr(sent_++, 1));
+            if (sent_ == message_.size()) {
+                ::shutdown(fd_.get(), SHUT_WR);
+            }
+        }
+        const uint64_t now = now_;
+        now_ += pause_;
+        return now;
+    }
+    void sleepMillis(uint64_t ms) override { now_ += ms; }
+
+private:
+    std::string message_;
+    uint64_t pause_;
+    uint64_t now_ = 1'000'000;
+    size_t sent_ = 0;
+    ev::detail::Fd fd_;
+    bool connected_ = false;
+};
+
+// The sender has 5 s for its whole message, not for each of its bytes.
+TEST_F(ReceiverTest, ASenderGetsFiveSecondsForTheWholeMessage)
+{
+    struct Case {
+        uint64_t pauseMillis;
+        bool delivered;
+    };
+    ev::EventReceiver receiver = openReceiver();
+    const ev::Event event = recordEvent({1, 2, 3, 4, 5, 6, 7, 8});
+    const std::string message = ev::detail::encodeMessage(event);
+    for (const Case& c : {Case{4000, false}, Case{400, false}, Case{100, true}}) {
+        SCOPED_TRACE(c.pauseMillis);
+        DrippingSender sender(message, c.pauseMillis);
+        ASSERT_TRUE(sender.connected());
+        const platform::core::ScopedClock clockGuard(sender);
+        const ev::EventReceiver::Received received = receiver.receive(kWaitMillis);
+        if (c.delivered) {
+            EXPECT_EQ(received.outcome, ev::EventReceiver::Outcome::Event);
+            EXPECT_EQ(received.event, event);
+        } else {
+            EXPECT_EQ(received.outcome, ev::EventReceiver::Outcome::Refused);
+            // Given up at the first look past the limit.
+            EXPECT_LE(sender.sent() * c.pauseMillis, 5000 + 2 * c.pauseMillis);
+        }
+    }
 }
 
 TEST_F(ReceiverTest, NobodyAnswersWithoutAReceiver)

@@ -46,7 +46,8 @@ enum {
     kTintBlockDataChecksumErr = -2,  // checksum differs
     kTintBlockDataNoEntryErr = -3,   // no (readable) entries, no match, wrong compression
     kTintBlockDataMemoryErr = -4,    // out of memory, or an image beyond the size limit
-    kTintBlockDataDecodeErr = -5     // unknown compression, damaged entry or data
+    kTintBlockDataDecodeErr = -5     // unknown compression, damaged entry or data, or a
+                                     // declared size the coded bytes cannot stand for
 };
 
 // Images larger than this (decompressed) are refused as an allocation that
