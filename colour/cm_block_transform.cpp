@@ -2,16 +2,23 @@
 // attribute byte: RGBX words in, four ink planes and an attribute plane out.
 
 #include <optional>
+#include <vector>
 
 #include "cm_band.h"
 #include "cm_functions.h"
+#include "cm_kernel.h"
 
 using namespace colour;
 
 namespace {
 
 constexpr uint8_t kNullHandleAttribute = 255;
-constexpr uint32_t kWhiteRGBX = 0x00FFFFFF;
+// A handle's pixel path and its LUT laid out for the batch kernel.
+struct HandlePath {
+    PixelPath path;
+    KernelLut lut;
+    explicit HandlePath(const CMControl& h) : path(h), lut(h) {}
+};
 
 class HandleChoice {
 public:
@@ -26,7 +33,7 @@ public:
     }
     // The first handle whose attribute byte matches, else handle 0; null
     // when that handle is absent.
-    const PixelPath* choose(uint8_t attribute) const
+    const HandlePath* choose(uint8_t attribute) const
     {
         for (int i = 0; i < 4; ++i) {
             if (attribute_[i] == attribute) {
@@ -38,7 +45,82 @@ public:
 
 private:
     uint8_t attribute_[4];
-    std::optional<PixelPath> path_[4];
+    std::optional<HandlePath> path_[4];
+};
+
+// Short runs are written byte by byte, longer ones by memset.
+constexpr std::size_t kLongRun = 8;
+
+// One row as runs of equal words. A pixel's outputs depend on its word
+// alone (its attribute byte picks the handle), so a run takes one
+// conversion; the colours left for the kernel are converted together.
+class RowRuns {
+public:
+    explicit RowRuns(std::size_t width)
+    {
+        start_.reserve(width);
+        word_.reserve(width);
+        ink_.reserve(width);
+        pending_.reserve(width);
+        pendingRgb_.reserve(width);
+        pendingInk_.reserve(width);
+    }
+    void clear()
+    {
+        start_.clear();
+        word_.clear();
+        ink_.clear();
+    }
+    void add(std::size_t start, uint32_t word, uint32_t ink)
+    {
+        start_.push_back(static_cast<uint32_t>(start));
+        word_.push_back(word);
+        ink_.push_back(ink);
+    }
+    // A run whose colour the kernel converts at the next flush.
+    void addPending(std::size_t start, uint32_t word)
+    {
+        pending_.push_back(static_cast<uint32_t>(ink_.size()));
+        pendingRgb_.push_back(word);
+        add(start, word, kNoInk);
+    }
+    void flush(const KernelLut& lut)
+    {
+        if (pending_.empty()) {
+            return;
+        }
+        pendingInk_.resize(pending_.size());
+        lut.convert(pendingRgb_.data(), pending_.size(), pendingInk_.data());
+        for (std::size_t k = 0; k < pending_.size(); ++k) {
+            ink_[pending_[k]] = pendingInk_[k];
+        }
+        pending_.clear();
+        pendingRgb_.clear();
+    }
+    // Writes the runs up to pixel `end` (all pending colours flushed).
+    void write(BandRows& out, std::size_t end) const
+    {
+        uint8_t* attributes = out.attributes();
+        const std::size_t runs = start_.size();
+        for (std::size_t k = 0; k < runs; ++k) {
+            const std::size_t from = start_[k];
+            const std::size_t to = k + 1 < runs ? start_[k + 1] : end;
+            const auto bit = static_cast<uint8_t>((word_[k] >> 24) & 1);
+            if (to - from >= kLongRun) {
+                out.fill(from, to - from, ink_[k]);
+                std::memset(attributes + from, bit, to - from);
+                continue;
+            }
+            for (std::size_t j = from; j < to; ++j) {
+                out.put(j, ink_[k]);
+                attributes[j] = bit;
+            }
+        }
+    }
+
+private:
+    std::vector<uint32_t> start_, word_, ink_;
+    std::vector<uint32_t> pending_, pendingRgb_, pendingInk_;
 };
 
 }  // namespace
@@ -59,43 +141,50 @@ int32_t CMBlockTransformRGBXtoCMYKX64___(CMControl* handle0, CMControl* handle1,
     // Input rows hold an even number of words.
     const std::size_t inputStride = count + (count & 1);
     BandRows out(planes, count);
+    RowRuns runs(count);
 
     uint8_t attribute = static_cast<uint8_t>(loadWord(pixels, 0) >> 24);
-    const PixelPath* path = choice.choose(attribute);
-    uint32_t remembered = uint32_t{attribute} << 24 | kWhiteRGBX;
-    uint32_t rememberedInk = kNoInk;
+    const HandlePath* chosen = choice.choose(attribute);
     for (int32_t row = 0; row < rows; ++row) {
         const uint32_t* in = pixels + static_cast<std::size_t>(row) * inputStride;
-        uint8_t* attributes = out.attributes();
-        if (path != nullptr && !path->direct()) {
-            remembered = uint32_t{attribute} << 24 | kWhiteRGBX;
-            rememberedInk = kNoInk;
-        }
-        for (std::size_t j = 0; j < count; ++j) {
+        runs.clear();
+        std::size_t j = 0;
+        while (j < count) {
             const uint32_t word = loadWord(in, j);
             const auto a = static_cast<uint8_t>(word >> 24);
             if (a != attribute) {
+                if (chosen != nullptr) {
+                    runs.flush(chosen->lut);
+                }
                 attribute = a;
-                path = choice.choose(a);
+                chosen = choice.choose(a);
             }
-            if (path == nullptr) {
+            if (chosen == nullptr) {
+                runs.write(out, j);
                 markUsed(emptyFlags, out.seen());
                 return kCMCalcErr;
             }
-            uint32_t ink;
-            if (path->direct()) {
-                ink = path->convert(word & 0xFF, (word >> 8) & 0xFF, (word >> 16) & 0xFF);
-            } else if (word == remembered) {
-                ink = rememberedInk;
+            const std::size_t start = j;
+            do {
+                ++j;
+            } while (j < count && loadWord(in, j) == word);
+            const PixelPath& path = chosen->path;
+            const uint32_t r = word & 0xFF, g = (word >> 8) & 0xFF, b = (word >> 16) & 0xFF;
+            if (path.direct()) {
+                runs.add(start, word, path.convert(r, g, b));
+            } else if ((r & g & b) == kFullLevel) {
+                runs.add(start, word, kNoInk);
+            } else if ((r | g | b) == 0) {
+                runs.add(start, word, path.blackInk());
+            } else if (path.gray()) {
+                runs.add(start, word, path.convert(r, g, b));
             } else {
-                ink = path->shortcut(word & 0xFF, (word >> 8) & 0xFF, (word >> 16) & 0xFF);
-                remembered = word;
-                rememberedInk = ink;
+                runs.addPending(start, word);
             }
-            out.put(j, ink);
-            attributes[j] = a & 1;
         }
-        std::memset(attributes + count, attribute & 1, out.stride() - count);
+        runs.flush(chosen->lut);
+        runs.write(out, count);
+        std::memset(out.attributes() + count, attribute & 1, out.stride() - count);
         out.nextRow();
     }
     markUsed(emptyFlags, out.seen());
