@@ -76,6 +76,9 @@ public:
         }
     }
     uint8_t* attributes() { return row_[kAttributePlane]; }
+    uint8_t* plane(int p) { return row_[p]; }
+    // Notes inks written through plane() pointers.
+    void see(uint32_t inkSeen) { seen_ |= inkSeen; }
     std::size_t stride() const { return stride_; }
     uint32_t seen() const { return seen_; }
     void nextRow()

@@ -4,6 +4,10 @@
 #include <optional>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "cm_band.h"
 #include "cm_functions.h"
 #include "cm_kernel.h"
@@ -51,77 +55,114 @@ private:
 // Short runs are written byte by byte, longer ones by memset.
 constexpr std::size_t kLongRun = 8;
 
+inline void storeEight(uint8_t* to, uint8_t value)
+{
+    const uint64_t bytes = 0x0101010101010101u * value;
+    std::memcpy(to, &bytes, sizeof bytes);
+}
+
 // One row as runs of equal words. A pixel's outputs depend on its word
 // alone (its attribute byte picks the handle), so a run takes one
 // conversion; the colours left for the kernel are converted together.
 class RowRuns {
 public:
     explicit RowRuns(std::size_t width)
+        : start_(width), word_(width), ink_(width), pending_(width), pendingRgb_(width), pendingInk_(width)
     {
-        start_.reserve(width);
-        word_.reserve(width);
-        ink_.reserve(width);
-        pending_.reserve(width);
-        pendingRgb_.reserve(width);
-        pendingInk_.reserve(width);
     }
-    void clear()
-    {
-        start_.clear();
-        word_.clear();
-        ink_.clear();
-    }
+    void clear() { runs_ = 0; }
     void add(std::size_t start, uint32_t word, uint32_t ink)
     {
-        start_.push_back(static_cast<uint32_t>(start));
-        word_.push_back(word);
-        ink_.push_back(ink);
+        start_[runs_] = static_cast<uint32_t>(start);
+        word_[runs_] = word;
+        ink_[runs_] = ink;
+        ++runs_;
     }
     // A run whose colour the kernel converts at the next flush.
     void addPending(std::size_t start, uint32_t word)
     {
-        pending_.push_back(static_cast<uint32_t>(ink_.size()));
-        pendingRgb_.push_back(word);
+        pending_[pendings_] = static_cast<uint32_t>(runs_);
+        pendingRgb_[pendings_] = word;
+        ++pendings_;
         add(start, word, kNoInk);
     }
     void flush(const KernelLut& lut)
     {
-        if (pending_.empty()) {
+        if (pendings_ == 0) {
             return;
         }
-        pendingInk_.resize(pending_.size());
-        lut.convert(pendingRgb_.data(), pending_.size(), pendingInk_.data());
-        for (std::size_t k = 0; k < pending_.size(); ++k) {
+        lut.convert(pendingRgb_.data(), pendings_, pendingInk_.data());
+        for (std::size_t k = 0; k < pendings_; ++k) {
             ink_[pending_[k]] = pendingInk_[k];
         }
-        pending_.clear();
-        pendingRgb_.clear();
+        pendings_ = 0;
     }
     // Writes the runs up to pixel `end` (all pending colours flushed).
+    // Local plane pointers: byte stores could otherwise alias them.
     void write(BandRows& out, std::size_t end) const
     {
-        uint8_t* attributes = out.attributes();
-        const std::size_t runs = start_.size();
-        for (std::size_t k = 0; k < runs; ++k) {
+        uint8_t* const p0 = out.plane(0);
+        uint8_t* const p1 = out.plane(1);
+        uint8_t* const p2 = out.plane(2);
+        uint8_t* const p3 = out.plane(3);
+        uint8_t* const attributes = out.attributes();
+        uint32_t seen = 0;
+        for (std::size_t k = 0; k < runs_; ++k) {
             const std::size_t from = start_[k];
-            const std::size_t to = k + 1 < runs ? start_[k + 1] : end;
+            const std::size_t to = k + 1 < runs_ ? start_[k + 1] : end;
+            const uint32_t ink = ink_[k];
             const auto bit = static_cast<uint8_t>((word_[k] >> 24) & 1);
+            seen |= ink;
             if (to - from >= kLongRun) {
-                out.fill(from, to - from, ink_[k]);
+                out.fill(from, to - from, ink);
                 std::memset(attributes + from, bit, to - from);
                 continue;
             }
+            // Eight bytes at once; the runs after this one overwrite the excess.
+            if (from + kLongRun <= end) {
+                storeEight(p0 + from, inkOf(ink, 0));
+                storeEight(p1 + from, inkOf(ink, 1));
+                storeEight(p2 + from, inkOf(ink, 2));
+                storeEight(p3 + from, inkOf(ink, 3));
+                storeEight(attributes + from, bit);
+                continue;
+            }
             for (std::size_t j = from; j < to; ++j) {
-                out.put(j, ink_[k]);
+                p0[j] = inkOf(ink, 0);
+                p1[j] = inkOf(ink, 1);
+                p2[j] = inkOf(ink, 2);
+                p3[j] = inkOf(ink, 3);
                 attributes[j] = bit;
             }
         }
+        out.see(seen);
     }
 
 private:
     std::vector<uint32_t> start_, word_, ink_;
     std::vector<uint32_t> pending_, pendingRgb_, pendingInk_;
+    std::size_t runs_ = 0;
+    std::size_t pendings_ = 0;
 };
+
+// The end of the run of words equal to `word` that starts before `j`.
+std::size_t runEnd(const uint32_t* in, std::size_t j, std::size_t count, uint32_t word)
+{
+#ifdef __SSE2__
+    const __m128i match = _mm_set1_epi32(static_cast<int32_t>(word));
+    for (; j + 4 <= count; j += 4) {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j));
+        const auto equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(words, match)));
+        if (equal != 0xFFFF) {
+            return j + static_cast<std::size_t>(__builtin_ctz(~equal)) / 4;
+        }
+    }
+#endif
+    while (j < count && loadWord(in, j) == word) {
+        ++j;
+    }
+    return j;
+}
 
 }  // namespace
 
@@ -165,9 +206,7 @@ int32_t CMBlockTransformRGBXtoCMYKX64___(CMControl* handle0, CMControl* handle1,
                 return kCMCalcErr;
             }
             const std::size_t start = j;
-            do {
-                ++j;
-            } while (j < count && loadWord(in, j) == word);
+            j = runEnd(in, j + 1, count, word);
             const PixelPath& path = chosen->path;
             const uint32_t r = word & 0xFF, g = (word >> 8) & 0xFF, b = (word >> 16) & 0xFF;
             if (path.direct()) {
