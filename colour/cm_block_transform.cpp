@@ -1,6 +1,7 @@
 // The band transform with up to four handles chosen per pixel by the
 // attribute byte: RGBX words in, four ink planes and an attribute plane out.
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -52,98 +53,58 @@ private:
     std::optional<HandlePath> path_[4];
 };
 
-// Short runs are written byte by byte, longer ones by memset.
-constexpr std::size_t kLongRun = 8;
+constexpr bool isWhite(uint32_t word) { return (word & 0xFFFFFF) == 0xFFFFFF; }
+constexpr bool isBlack(uint32_t word) { return (word & 0xFFFFFF) == 0; }
 
-inline void storeEight(uint8_t* to, uint8_t value)
+// Writes packed inks [0, end) of a row into the four ink planes and bit 0
+// of each word's attribute byte into the attribute plane.
+void writeRow(BandRows& out, const uint32_t* ink, const uint32_t* in, std::size_t end)
 {
-    const uint64_t bytes = 0x0101010101010101u * value;
-    std::memcpy(to, &bytes, sizeof bytes);
+    uint8_t* const p0 = out.plane(0);
+    uint8_t* const p1 = out.plane(1);
+    uint8_t* const p2 = out.plane(2);
+    uint8_t* const p3 = out.plane(3);
+    uint8_t* const attributes = out.attributes();
+    uint32_t seen = 0;
+    std::size_t j = 0;
+#ifdef __SSE2__
+    const __m128i byteMask = _mm_set1_epi32(0xFF);
+    __m128i seenVector = _mm_setzero_si128();
+    const auto bytes = [&](const __m128i (&v)[4], int shift) {
+        const __m128i count = _mm_cvtsi32_si128(shift);
+        const auto part = [&](int k) { return _mm_and_si128(_mm_srl_epi32(v[k], count), byteMask); };
+        return _mm_packus_epi16(_mm_packs_epi32(part(0), part(1)), _mm_packs_epi32(part(2), part(3)));
+    };
+    for (; j + 16 <= end; j += 16) {
+        __m128i v[4], w[4];
+        for (int k = 0; k < 4; ++k) {
+            v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ink + j + 4 * static_cast<std::size_t>(k)));
+            w[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j + 4 * static_cast<std::size_t>(k)));
+            seenVector = _mm_or_si128(seenVector, v[k]);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p0 + j), bytes(v, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p1 + j), bytes(v, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p2 + j), bytes(v, 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p3 + j), bytes(v, 24));
+        for (__m128i& x : w) {
+            x = _mm_srli_epi32(x, 24);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(attributes + j), _mm_and_si128(bytes(w, 0), _mm_set1_epi8(1)));
+    }
+    alignas(16) uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), seenVector);
+    seen = lanes[0] | lanes[1] | lanes[2] | lanes[3];
+#endif
+    for (; j < end; ++j) {
+        p0[j] = inkOf(ink[j], 0);
+        p1[j] = inkOf(ink[j], 1);
+        p2[j] = inkOf(ink[j], 2);
+        p3[j] = inkOf(ink[j], 3);
+        attributes[j] = static_cast<uint8_t>((loadWord(in, j) >> 24) & 1);
+        seen |= ink[j];
+    }
+    out.see(seen);
 }
-
-// One row as runs of equal words. A pixel's outputs depend on its word
-// alone (its attribute byte picks the handle), so a run takes one
-// conversion; the colours left for the kernel are converted together.
-class RowRuns {
-public:
-    explicit RowRuns(std::size_t width)
-        : start_(width), word_(width), ink_(width), pending_(width), pendingRgb_(width), pendingInk_(width)
-    {
-    }
-    void clear() { runs_ = 0; }
-    void add(std::size_t start, uint32_t word, uint32_t ink)
-    {
-        start_[runs_] = static_cast<uint32_t>(start);
-        word_[runs_] = word;
-        ink_[runs_] = ink;
-        ++runs_;
-    }
-    // A run whose colour the kernel converts at the next flush.
-    void addPending(std::size_t start, uint32_t word)
-    {
-        pending_[pendings_] = static_cast<uint32_t>(runs_);
-        pendingRgb_[pendings_] = word;
-        ++pendings_;
-        add(start, word, kNoInk);
-    }
-    void flush(const KernelLut& lut)
-    {
-        if (pendings_ == 0) {
-            return;
-        }
-        lut.convert(pendingRgb_.data(), pendings_, pendingInk_.data());
-        for (std::size_t k = 0; k < pendings_; ++k) {
-            ink_[pending_[k]] = pendingInk_[k];
-        }
-        pendings_ = 0;
-    }
-    // Writes the runs up to pixel `end` (all pending colours flushed).
-    // Local plane pointers: byte stores could otherwise alias them.
-    void write(BandRows& out, std::size_t end) const
-    {
-        uint8_t* const p0 = out.plane(0);
-        uint8_t* const p1 = out.plane(1);
-        uint8_t* const p2 = out.plane(2);
-        uint8_t* const p3 = out.plane(3);
-        uint8_t* const attributes = out.attributes();
-        uint32_t seen = 0;
-        for (std::size_t k = 0; k < runs_; ++k) {
-            const std::size_t from = start_[k];
-            const std::size_t to = k + 1 < runs_ ? start_[k + 1] : end;
-            const uint32_t ink = ink_[k];
-            const auto bit = static_cast<uint8_t>((word_[k] >> 24) & 1);
-            seen |= ink;
-            if (to - from >= kLongRun) {
-                out.fill(from, to - from, ink);
-                std::memset(attributes + from, bit, to - from);
-                continue;
-            }
-            // Eight bytes at once; the runs after this one overwrite the excess.
-            if (from + kLongRun <= end) {
-                storeEight(p0 + from, inkOf(ink, 0));
-                storeEight(p1 + from, inkOf(ink, 1));
-                storeEight(p2 + from, inkOf(ink, 2));
-                storeEight(p3 + from, inkOf(ink, 3));
-                storeEight(attributes + from, bit);
-                continue;
-            }
-            for (std::size_t j = from; j < to; ++j) {
-                p0[j] = inkOf(ink, 0);
-                p1[j] = inkOf(ink, 1);
-                p2[j] = inkOf(ink, 2);
-                p3[j] = inkOf(ink, 3);
-                attributes[j] = bit;
-            }
-        }
-        out.see(seen);
-    }
-
-private:
-    std::vector<uint32_t> start_, word_, ink_;
-    std::vector<uint32_t> pending_, pendingRgb_, pendingInk_;
-    std::size_t runs_ = 0;
-    std::size_t pendings_ = 0;
-};
 
 // The end of the run of words equal to `word` that starts before `j`.
 std::size_t runEnd(const uint32_t* in, std::size_t j, std::size_t count, uint32_t word)
@@ -182,47 +143,61 @@ int32_t CMBlockTransformRGBXtoCMYKX64___(CMControl* handle0, CMControl* handle1,
     // Input rows hold an even number of words.
     const std::size_t inputStride = count + (count & 1);
     BandRows out(planes, count);
-    RowRuns runs(count);
+    // A pixel's outputs depend on its word alone (its attribute byte picks
+    // the handle), so a run of equal words takes one conversion, and
+    // stretches of changing colours go to the kernel together.
+    std::vector<uint32_t> inks(count);
 
     uint8_t attribute = static_cast<uint8_t>(loadWord(pixels, 0) >> 24);
     const HandlePath* chosen = choice.choose(attribute);
     for (int32_t row = 0; row < rows; ++row) {
         const uint32_t* in = pixels + static_cast<std::size_t>(row) * inputStride;
-        runs.clear();
         std::size_t j = 0;
         while (j < count) {
             const uint32_t word = loadWord(in, j);
             const auto a = static_cast<uint8_t>(word >> 24);
             if (a != attribute) {
-                if (chosen != nullptr) {
-                    runs.flush(chosen->lut);
-                }
                 attribute = a;
                 chosen = choice.choose(a);
             }
             if (chosen == nullptr) {
-                runs.write(out, j);
+                writeRow(out, inks.data(), in, j);
                 markUsed(emptyFlags, out.seen());
                 return kCMCalcErr;
             }
-            const std::size_t start = j;
-            j = runEnd(in, j + 1, count, word);
             const PixelPath& path = chosen->path;
-            const uint32_t r = word & 0xFF, g = (word >> 8) & 0xFF, b = (word >> 16) & 0xFF;
-            if (path.direct()) {
-                runs.add(start, word, path.convert(r, g, b));
-            } else if ((r & g & b) == kFullLevel) {
-                runs.add(start, word, kNoInk);
-            } else if ((r | g | b) == 0) {
-                runs.add(start, word, path.blackInk());
-            } else if (path.gray()) {
-                runs.add(start, word, path.convert(r, g, b));
-            } else {
-                runs.addPending(start, word);
+            const std::size_t end = runEnd(in, j + 1, count, word);
+            const bool interpolated = !path.direct() && !path.gray() && !isWhite(word) && !isBlack(word);
+            if (interpolated && end == j + 1) {
+                // The stretch ends before a run, a shortcut or another handle.
+                std::size_t k = end;
+                while (k < count) {
+                    const uint32_t next = loadWord(in, k);
+                    if (static_cast<uint8_t>(next >> 24) != a || isWhite(next) || isBlack(next) ||
+                        (k + 1 < count && loadWord(in, k + 1) == next)) {
+                        break;
+                    }
+                    ++k;
+                }
+                chosen->lut.convert(in + j, k - j, inks.data() + j);
+                j = k;
+                continue;
             }
+            const uint32_t r = word & 0xFF, g = (word >> 8) & 0xFF, b = (word >> 16) & 0xFF;
+            uint32_t ink;
+            if (path.direct() || interpolated) {
+                ink = path.convert(r, g, b);
+            } else if (isWhite(word)) {
+                ink = kNoInk;
+            } else if (isBlack(word)) {
+                ink = path.blackInk();
+            } else {
+                ink = path.convert(r, g, b);
+            }
+            std::fill(inks.data() + j, inks.data() + end, ink);
+            j = end;
         }
-        runs.flush(chosen->lut);
-        runs.write(out, count);
+        writeRow(out, inks.data(), in, count);
         std::memset(out.attributes() + count, attribute & 1, out.stride() - count);
         out.nextRow();
     }

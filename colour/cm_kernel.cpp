@@ -3,6 +3,8 @@
 
 #include "cm_kernel.h"
 
+#include <cstring>
+
 #include "cm_weights.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -49,10 +51,18 @@ uint32_t convertOne(const KernelLut& t, uint32_t word)
     return ink;
 }
 
+// Input words may lie at any alignment.
+uint32_t wordAt(const uint32_t* words, std::size_t i)
+{
+    uint32_t word;
+    std::memcpy(&word, reinterpret_cast<const unsigned char*>(words) + i * sizeof word, sizeof word);
+    return word;
+}
+
 void convertScalar(const KernelLut& t, const uint32_t* rgb, std::size_t n, uint32_t* ink)
 {
     for (std::size_t i = 0; i < n; ++i) {
-        ink[i] = convertOne(t, rgb[i]);
+        ink[i] = convertOne(t, wordAt(rgb, i));
     }
 }
 
@@ -79,7 +89,7 @@ void convertSse2(const KernelLut& t, const uint32_t* rgb, std::size_t n, uint32_
     for (; i + 4 <= n; i += 4) {
         alignas(16) int32_t wr[4], wg[4], wb[4], base[4];
         for (int k = 0; k < 4; ++k) {
-            const uint32_t word = rgb[i + static_cast<std::size_t>(k)];
+            const uint32_t word = wordAt(rgb, i + static_cast<std::size_t>(k));
             const uint32_t r = word & 0xFF, g = (word >> 8) & 0xFF, b = (word >> 16) & 0xFF;
             wr[k] = t.weight[r];
             wg[k] = t.weight[g];

@@ -21,7 +21,7 @@ public:
 
     // Converts `n` words (red in bits 0 to 7, green 8 to 15, blue 16 to 23,
     // the top byte ignored) into packed inks (plane p in bits 8p to 8p + 7)
-    // with the fastest routine this processor runs.
+    // with the fastest routine this processor runs. `rgb` may be unaligned.
     void convert(const uint32_t* rgb, std::size_t n, uint32_t* ink) const { convert(best(), rgb, n, ink); }
     // The same through a chosen routine, which must be supported().
     void convert(KernelPath path, const uint32_t* rgb, std::size_t n, uint32_t* ink) const;
