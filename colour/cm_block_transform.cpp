@@ -56,6 +56,23 @@ private:
 constexpr bool isWhite(uint32_t word) { return (word & 0xFFFFFF) == 0xFFFFFF; }
 constexpr bool isBlack(uint32_t word) { return (word & 0xFFFFFF) == 0; }
 
+// Runs shorter than this go to the kernel with the colours around them.
+constexpr std::size_t kShortRun = 3;
+
+void fillInk(uint32_t* to, std::size_t count, uint32_t ink)
+{
+    std::size_t j = 0;
+#ifdef __SSE2__
+    const __m128i inks = _mm_set1_epi32(static_cast<int32_t>(ink));
+    for (; j + 4 <= count; j += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + j), inks);
+    }
+#endif
+    for (; j < count; ++j) {
+        to[j] = ink;
+    }
+}
+
 // Writes packed inks [0, end) of a row into the four ink planes and bit 0
 // of each word's attribute byte into the attribute plane.
 void writeRow(BandRows& out, const uint32_t* ink, const uint32_t* in, std::size_t end)
@@ -168,13 +185,13 @@ int32_t CMBlockTransformRGBXtoCMYKX64___(CMControl* handle0, CMControl* handle1,
             const PixelPath& path = chosen->path;
             const std::size_t end = runEnd(in, j + 1, count, word);
             const bool interpolated = !path.direct() && !path.gray() && !isWhite(word) && !isBlack(word);
-            if (interpolated && end == j + 1) {
-                // The stretch ends before a run, a shortcut or another handle.
+            if (interpolated && end - j < kShortRun) {
+                // The stretch ends before a longer run, a shortcut or another handle.
                 std::size_t k = end;
                 while (k < count) {
                     const uint32_t next = loadWord(in, k);
                     if (static_cast<uint8_t>(next >> 24) != a || isWhite(next) || isBlack(next) ||
-                        (k + 1 < count && loadWord(in, k + 1) == next)) {
+                        (k + 2 < count && loadWord(in, k + 1) == next && loadWord(in, k + 2) == next)) {
                         break;
                     }
                     ++k;
@@ -194,7 +211,7 @@ int32_t CMBlockTransformRGBXtoCMYKX64___(CMControl* handle0, CMControl* handle1,
             } else {
                 ink = path.convert(r, g, b);
             }
-            std::fill(inks.data() + j, inks.data() + end, ink);
+            fillInk(inks.data() + j, end - j, ink);
             j = end;
         }
         writeRow(out, inks.data(), in, count);
