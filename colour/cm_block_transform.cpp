@@ -18,6 +18,7 @@ using namespace colour;
 namespace {
 
 constexpr uint8_t kNullHandleAttribute = 255;
+
 // A handle's pixel path and its LUT laid out for the batch kernel.
 struct HandlePath {
     PixelPath path;
@@ -201,16 +202,7 @@ int32_t CMBlockTransformRGBXtoCMYKX64___(CMControl* handle0, CMControl* handle1,
                 continue;
             }
             const uint32_t r = word & 0xFF, g = (word >> 8) & 0xFF, b = (word >> 16) & 0xFF;
-            uint32_t ink;
-            if (path.direct() || interpolated) {
-                ink = path.convert(r, g, b);
-            } else if (isWhite(word)) {
-                ink = kNoInk;
-            } else if (isBlack(word)) {
-                ink = path.blackInk();
-            } else {
-                ink = path.convert(r, g, b);
-            }
+            const uint32_t ink = path.direct() ? path.convert(r, g, b) : path.shortcut(r, g, b);
             fillInk(inks.data() + j, end - j, ink);
             j = end;
         }

@@ -137,6 +137,57 @@ TEST_F(BandForms, BlockTransformEqualsTheReferenceForEveryHandleChoice)
     }
 }
 
+// Wide rows of mostly changing colours, so that the kernel converts long
+// stretches, broken by short and long runs, white, black and handle changes.
+std::vector<uint32_t> photoBand(std::mt19937& rng, int rows, int width, const std::vector<uint8_t>& attributes)
+{
+    const std::size_t in = inputRow(Form::kBlock, width);
+    std::vector<uint32_t> words(static_cast<std::size_t>(rows) * in);
+    std::uniform_int_distribution<int> pick(0, 999);
+    uint32_t attribute = attributes[0];
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const int kind = pick(rng);
+        if (kind < 10) {
+            attribute = attributes[static_cast<std::size_t>(rng()) % attributes.size()];
+        }
+        uint32_t colour = static_cast<uint32_t>(rng()) & kWhite;
+        if (kind < 60 && i > 0) {
+            const std::size_t repeat = 1 + static_cast<std::size_t>(rng()) % 12;
+            for (std::size_t k = 0; k < repeat && i < words.size(); ++k, ++i) {
+                words[i] = words[i - 1];
+            }
+            --i;
+            continue;
+        }
+        if (kind < 75) {
+            colour = kWhite;
+        } else if (kind < 90) {
+            colour = 0;
+        }
+        words[i] = makeWord(Form::kBlock, colour, attribute);
+    }
+    return words;
+}
+
+TEST_F(BandForms, BlockTransformEqualsTheReferenceOnWidePhotoRows)
+{
+    std::mt19937 rng(3);
+    const std::vector<uint8_t> attributes = {0x00, 0x80, 0x01, 0x02};
+    CMControl* const handles[4] = {handles_[0]->get(), handles_[1]->get(), handles_[2]->get(), handles_[4]->get()};
+    for (int width : {23, 24, 31, 40, 64, 101, 257}) {
+        for (int rows : {1, 3}) {
+            for (int repeat = 0; repeat < 8; ++repeat) {
+                SCOPED_TRACE(testing::Message() << "width " << width << " rows " << rows << " band " << repeat);
+                const std::vector<uint8_t> used(attributes.begin(), attributes.begin() + (repeat < 4 ? 1 : 4));
+                compare(Form::kBlock, handles, rows, width, photoBand(rng, rows, width, used));
+                if (HasFatalFailure()) {
+                    return;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(BandForms, SingleHandleFormsEqualTheReferenceForEveryHandleKind)
 {
     std::mt19937 rng(2);
