@@ -145,17 +145,13 @@ std::size_t runEnd(const uint32_t* in, std::size_t j, std::size_t count, uint32_
 
 }  // namespace
 
-extern "C" {
-
-int32_t CMBlockTransformRGBXtoCMYKX64___(CMControl* handle0, CMControl* handle1, CMControl* handle2,
-                                         CMControl* handle3, int32_t rows, int32_t width, const uint32_t* pixels,
-                                         uint8_t** planes, int32_t* emptyFlags)
+int32_t colour::blockTransform(KernelPath routine, CMControl* const (&handles)[4], int32_t rows, int32_t width,
+                               const uint32_t* pixels, uint8_t** planes, int32_t* emptyFlags)
 {
     bool work = false;
     if (const int32_t result = startBand(emptyFlags, planes, rows, width, pixels, work); !work) {
         return result;
     }
-    CMControl* const handles[4] = {handle0, handle1, handle2, handle3};
     const HandleChoice choice(handles);
     const auto count = static_cast<std::size_t>(width);
     // Input rows hold an even number of words.
@@ -197,7 +193,7 @@ int32_t CMBlockTransformRGBXtoCMYKX64___(CMControl* handle0, CMControl* handle1,
                     }
                     ++k;
                 }
-                chosen->lut.convert(in + j, k - j, inks.data() + j);
+                chosen->lut.convert(routine, in + j, k - j, inks.data() + j);
                 j = k;
                 continue;
             }
@@ -212,6 +208,16 @@ int32_t CMBlockTransformRGBXtoCMYKX64___(CMControl* handle0, CMControl* handle1,
     }
     markUsed(emptyFlags, out.seen());
     return kCMNoErr;
+}
+
+extern "C" {
+
+int32_t CMBlockTransformRGBXtoCMYKX64___(CMControl* handle0, CMControl* handle1, CMControl* handle2,
+                                         CMControl* handle3, int32_t rows, int32_t width, const uint32_t* pixels,
+                                         uint8_t** planes, int32_t* emptyFlags)
+{
+    CMControl* const handles[4] = {handle0, handle1, handle2, handle3};
+    return blockTransform(KernelLut::best(), handles, rows, width, pixels, planes, emptyFlags);
 }
 
 int32_t CMBlockTransformRGBDtoCMYK32___()

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "band_run.h"
+#include "cm_band.h"
 #include "transform_handles.h"
 
 namespace colour_test {
@@ -88,11 +90,16 @@ protected:
         }
     }
 
-    void compare(Form form, CMControl* const (&handles)[4], int rows, int width, const std::vector<uint32_t>& words)
+    // The module's entry point, or the block transform through `routine`.
+    void compare(Form form, CMControl* const (&handles)[4], int rows, int width, const std::vector<uint32_t>& words,
+                 std::optional<colour::KernelPath> routine = std::nullopt)
     {
         Planes fast(rows, width);
         Planes expected(rows, width);
-        const int32_t result = runModule(form, handles, rows, width, words, fast);
+        auto planes = fast.pointers();
+        const int32_t result = routine ? colour::blockTransform(*routine, handles, rows, width, words.data(),
+                                                                planes.data(), fast.flags.data())
+                                       : runModule(form, handles, rows, width, words, fast);
         const int32_t expectedResult = runReference(form, handles, rows, width, words, expected);
         ASSERT_EQ(result, expectedResult);
         ASSERT_EQ(fast.flags, expected.flags);
@@ -169,19 +176,29 @@ std::vector<uint32_t> photoBand(std::mt19937& rng, int rows, int width, const st
     return words;
 }
 
-TEST_F(BandForms, BlockTransformEqualsTheReferenceOnWidePhotoRows)
+TEST_F(BandForms, BlockTransformEqualsTheReferenceOnWidePhotoRowsThroughEveryKernelRoutine)
 {
-    std::mt19937 rng(3);
     const std::vector<uint8_t> attributes = {0x00, 0x80, 0x01, 0x02};
     CMControl* const handles[4] = {handles_[0]->get(), handles_[1]->get(), handles_[2]->get(), handles_[4]->get()};
-    for (int width : {23, 24, 31, 40, 64, 101, 257}) {
-        for (int rows : {1, 3}) {
-            for (int repeat = 0; repeat < 8; ++repeat) {
-                SCOPED_TRACE(testing::Message() << "width " << width << " rows " << rows << " band " << repeat);
-                const std::vector<uint8_t> used(attributes.begin(), attributes.begin() + (repeat < 4 ? 1 : 4));
-                compare(Form::kBlock, handles, rows, width, photoBand(rng, rows, width, used));
-                if (HasFatalFailure()) {
-                    return;
+    std::vector<std::optional<colour::KernelPath>> routines = {std::nullopt};
+    for (auto p : {colour::KernelPath::kScalar, colour::KernelPath::kSse2, colour::KernelPath::kAvx2}) {
+        if (colour::KernelLut::supported(p)) {
+            routines.emplace_back(p);
+        }
+    }
+    for (const auto& routine : routines) {
+        std::mt19937 rng(3);
+        for (int width : {23, 24, 31, 40, 64, 101, 257}) {
+            for (int rows : {1, 3}) {
+                for (int repeat = 0; repeat < 8; ++repeat) {
+                    SCOPED_TRACE(testing::Message() << "routine " << (routine ? static_cast<int>(*routine) : -1)
+                                                    << " width " << width << " rows " << rows << " band " << repeat);
+                    const std::vector<uint8_t> used(attributes.begin(), attributes.begin() + (repeat < 4 ? 1 : 4));
+                    const std::vector<uint32_t> words = photoBand(rng, rows, width, used);
+                    compare(Form::kBlock, handles, rows, width, words, routine);
+                    if (HasFatalFailure()) {
+                        return;
+                    }
                 }
             }
         }
