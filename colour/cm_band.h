@@ -18,7 +18,10 @@ constexpr int kAttributePlane = 4;
 constexpr int kOutputPlanes = 5;
 
 // Output rows are padded to a multiple of 8 bytes.
-constexpr std::size_t paddedWidth(std::size_t width) { return (width + 7) & ~std::size_t{7}; }
+constexpr std::size_t paddedWidth(std::size_t width)
+{
+    return (width + 7) & ~std::size_t{7};
+}
 
 // Input words may lie at any alignment.
 inline uint32_t loadWord(const uint32_t* words, std::size_t i)

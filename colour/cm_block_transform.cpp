@@ -54,8 +54,14 @@ private:
     std::optional<HandlePath> path_[4];
 };
 
-constexpr bool isWhite(uint32_t word) { return (word & 0xFFFFFF) == 0xFFFFFF; }
-constexpr bool isBlack(uint32_t word) { return (word & 0xFFFFFF) == 0; }
+constexpr bool isWhite(uint32_t word)
+{
+    return (word & 0xFFFFFF) == 0xFFFFFF;
+}
+constexpr bool isBlack(uint32_t word)
+{
+    return (word & 0xFFFFFF) == 0;
+}
 
 // Runs shorter than this go to the kernel with the colours around them.
 constexpr std::size_t kShortRun = 3;
@@ -88,7 +94,7 @@ void writeRow(BandRows& out, const uint32_t* ink, const uint32_t* in, std::size_
 #ifdef __SSE2__
     const __m128i byteMask = _mm_set1_epi32(0xFF);
     __m128i seenVector = _mm_setzero_si128();
-    const auto bytes = [&](const __m128i (&v)[4], int shift) {
+    const auto bytes = [&](const __m128i(&v)[4], int shift) {
         const __m128i count = _mm_cvtsi32_si128(shift);
         const auto part = [&](int k) { return _mm_and_si128(_mm_srl_epi32(v[k], count), byteMask); };
         return _mm_packus_epi16(_mm_packs_epi32(part(0), part(1)), _mm_packs_epi32(part(2), part(3)));
@@ -212,9 +218,9 @@ int32_t colour::blockTransform(KernelPath routine, CMControl* const (&handles)[4
 
 extern "C" {
 
-int32_t CMBlockTransformRGBXtoCMYKX64___(CMControl* handle0, CMControl* handle1, CMControl* handle2,
-                                         CMControl* handle3, int32_t rows, int32_t width, const uint32_t* pixels,
-                                         uint8_t** planes, int32_t* emptyFlags)
+int32_t CMBlockTransformRGBXtoCMYKX64___(CMControl* handle0, CMControl* handle1, CMControl* handle2, CMControl* handle3,
+                                         int32_t rows, int32_t width, const uint32_t* pixels, uint8_t** planes,
+                                         int32_t* emptyFlags)
 {
     CMControl* const handles[4] = {handle0, handle1, handle2, handle3};
     return blockTransform(KernelLut::best(), handles, rows, width, pixels, planes, emptyFlags);

@@ -36,16 +36,15 @@ uint32_t convertOne(const KernelLut& t, uint32_t word)
     const int32_t strideX = redMax ? t.strideRed : greenMax ? t.strideGreen : 1;
     const int32_t strideZ = blueMin ? 1 : greenMin ? t.strideGreen : t.strideRed;
     const uint32_t w[4] = {static_cast<uint32_t>(static_cast<int32_t>(kWeightOne) - hi),
-                           static_cast<uint32_t>(hi - mid), static_cast<uint32_t>(mid - lo),
-                           static_cast<uint32_t>(lo)};
+                           static_cast<uint32_t>(hi - mid), static_cast<uint32_t>(mid - lo), static_cast<uint32_t>(lo)};
     const uint32_t n[4] = {t.nodes[static_cast<std::size_t>(base)], t.nodes[static_cast<std::size_t>(base + strideX)],
                            t.nodes[static_cast<std::size_t>(base + t.diagonal - strideZ)],
                            t.nodes[static_cast<std::size_t>(base + t.diagonal)]};
     uint32_t ink = 0;
     for (int p = 0; p < kLutPlanes; ++p) {
         const int s = 8 * p;
-        const uint32_t sum = w[0] * ((n[0] >> s) & 0xFF) + w[1] * ((n[1] >> s) & 0xFF) +
-                             w[2] * ((n[2] >> s) & 0xFF) + w[3] * ((n[3] >> s) & 0xFF);
+        const uint32_t sum = w[0] * ((n[0] >> s) & 0xFF) + w[1] * ((n[1] >> s) & 0xFF) + w[2] * ((n[2] >> s) & 0xFF) +
+                             w[3] * ((n[3] >> s) & 0xFF);
         ink |= (sum >> 16) << s;
     }
     return ink;
@@ -162,8 +161,7 @@ CMMRV_AVX2 __m256 level256(__m256i nodes, __m128i shift)
 }
 
 // Eight pixels at a time, the level tables and the nodes read by gathers.
-__attribute__((target("avx2"))) void convertAvx2(const KernelLut& t, const uint32_t* rgb, std::size_t n,
-                                                  uint32_t* ink)
+__attribute__((target("avx2"))) void convertAvx2(const KernelLut& t, const uint32_t* rgb, std::size_t n, uint32_t* ink)
 {
     const __m256i strideRed = _mm256_set1_epi32(t.strideRed);
     const __m256i strideGreen = _mm256_set1_epi32(t.strideGreen);

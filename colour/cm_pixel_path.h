@@ -43,10 +43,7 @@ inline void inputStage(const CMControl& h, uint32_t& r, uint32_t& g, uint32_t& b
 class PixelPath {
 public:
     explicit PixelPath(const CMControl& h)
-        : h_(&h),
-          cells_(&levelCells(h.lut.gridSize)),
-          direct_(h.adjustFlags != 0),
-          gray_(grayPath(h.intent))
+        : h_(&h), cells_(&levelCells(h.lut.gridSize)), direct_(h.adjustFlags != 0), gray_(grayPath(h.intent))
     {
         const uint32_t n = h.lut.gridSize;
         strideRed_ = n * n;
@@ -55,7 +52,8 @@ public:
             planes_[p] = h.lut.nodes + std::size_t{n} * n * n * static_cast<std::size_t>(p);
         }
         // Black ink only in the gray path: its black has no colour ink.
-        black_ = gray_ ? packInk(0, 0, 0, kFullLevel) : packInk(planes_[0][0], planes_[1][0], planes_[2][0], planes_[3][0]);
+        black_ =
+            gray_ ? packInk(0, 0, 0, kFullLevel) : packInk(planes_[0][0], planes_[1][0], planes_[2][0], planes_[3][0]);
     }
 
     // True when every pixel must be converted: the input stage is on.

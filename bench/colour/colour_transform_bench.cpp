@@ -53,7 +53,10 @@ struct SampleHandle {
     SampleHandle& operator=(const SampleHandle&) = delete;
 };
 
-uint32_t rgbx(uint32_t r, uint32_t g, uint32_t b, uint32_t attribute) { return r | g << 8 | b << 16 | attribute << 24; }
+uint32_t rgbx(uint32_t r, uint32_t g, uint32_t b, uint32_t attribute)
+{
+    return r | g << 8 | b << 16 | attribute << 24;
+}
 
 std::vector<uint32_t> randomBand(uint8_t attribute)
 {
@@ -92,7 +95,8 @@ std::vector<uint32_t> pageBand(uint8_t attribute)
         for (int x = 2400; x < 3600; ++x) {
             const int grain = static_cast<int>(rng() % 9) - 4;
             const auto tone = [&](double phase) {
-                return static_cast<uint32_t>(std::clamp(128.0 + 100.0 * std::sin(x * 0.004 + y * 0.03 + phase) + grain, 0.0, 255.0));
+                return static_cast<uint32_t>(
+                    std::clamp(128.0 + 100.0 * std::sin(x * 0.004 + y * 0.03 + phase) + grain, 0.0, 255.0));
             };
             row[x] = rgbx(tone(0), tone(1.5), tone(3.0), attribute);
         }
@@ -130,8 +134,14 @@ void blockTransform(benchmark::State& state, bool page)
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPixels));
 }
-void cmmrvRandom(benchmark::State& state) { blockTransform(state, false); }
-void cmmrvPage(benchmark::State& state) { blockTransform(state, true); }
+void cmmrvRandom(benchmark::State& state)
+{
+    blockTransform(state, false);
+}
+void cmmrvPage(benchmark::State& state)
+{
+    blockTransform(state, true);
+}
 BENCHMARK(cmmrvRandom)->Unit(benchmark::kMillisecond);
 BENCHMARK(cmmrvPage)->Unit(benchmark::kMillisecond);
 
@@ -152,9 +162,18 @@ void kernel(benchmark::State& state, colour::KernelPath path)
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPixels));
 }
-void kernelScalar(benchmark::State& state) { kernel(state, colour::KernelPath::kScalar); }
-void kernelSse2(benchmark::State& state) { kernel(state, colour::KernelPath::kSse2); }
-void kernelAvx2(benchmark::State& state) { kernel(state, colour::KernelPath::kAvx2); }
+void kernelScalar(benchmark::State& state)
+{
+    kernel(state, colour::KernelPath::kScalar);
+}
+void kernelSse2(benchmark::State& state)
+{
+    kernel(state, colour::KernelPath::kSse2);
+}
+void kernelAvx2(benchmark::State& state)
+{
+    kernel(state, colour::KernelPath::kAvx2);
+}
 BENCHMARK(kernelScalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(kernelSse2)->Unit(benchmark::kMillisecond);
 BENCHMARK(kernelAvx2)->Unit(benchmark::kMillisecond);
@@ -167,8 +186,8 @@ cmsHTRANSFORM lcmsTransform(const CMControl& h, cmsUInt32Number outputFormat)
     const int cellWidth = n == 9 ? 32 : 16;
     std::vector<float> positions(256);
     for (int v = 0; v < 256; ++v) {
-        const double weight = v < cellWidth ? std::floor(v * 65536.0 / (cellWidth - 1))
-                                            : (v % cellWidth + 1) * (65536 / cellWidth);
+        const double weight =
+            v < cellWidth ? std::floor(v * 65536.0 / (cellWidth - 1)) : (v % cellWidth + 1) * (65536 / cellWidth);
         positions[static_cast<std::size_t>(v)] = static_cast<float>((v / cellWidth + weight / 65536.0) / (n - 1));
     }
     cmsToneCurve* curve = cmsBuildTabulatedToneCurveFloat(nullptr, 256, positions.data());
@@ -219,10 +238,22 @@ void lcmsBand(benchmark::State& state, bool page, bool planar)
     cmsDeleteTransform(transform);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPixels));
 }
-void lcmsRandomChunky(benchmark::State& state) { lcmsBand(state, false, false); }
-void lcmsRandomPlanar(benchmark::State& state) { lcmsBand(state, false, true); }
-void lcmsPageChunky(benchmark::State& state) { lcmsBand(state, true, false); }
-void lcmsPagePlanar(benchmark::State& state) { lcmsBand(state, true, true); }
+void lcmsRandomChunky(benchmark::State& state)
+{
+    lcmsBand(state, false, false);
+}
+void lcmsRandomPlanar(benchmark::State& state)
+{
+    lcmsBand(state, false, true);
+}
+void lcmsPageChunky(benchmark::State& state)
+{
+    lcmsBand(state, true, false);
+}
+void lcmsPagePlanar(benchmark::State& state)
+{
+    lcmsBand(state, true, true);
+}
 BENCHMARK(lcmsRandomChunky)->Unit(benchmark::kMillisecond);
 BENCHMARK(lcmsRandomPlanar)->Unit(benchmark::kMillisecond);
 BENCHMARK(lcmsPageChunky)->Unit(benchmark::kMillisecond);

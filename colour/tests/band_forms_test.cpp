@@ -128,10 +128,9 @@ TEST_F(BandForms, BlockTransformEqualsTheReferenceForEveryHandleChoice)
     const std::vector<uint8_t> attributes = {0x00, 0x01, 0x02, 0x03, 0x80, 0xFF, 0x07};
     for (int mask = 0; mask < 16; ++mask) {
         // Handle slots from the pool, some null; slot 3 takes the 0x80 handle.
-        CMControl* const handles[4] = {(mask & 1) != 0 ? handles_[0]->get() : nullptr,
-                                       (mask & 2) != 0 ? handles_[1]->get() : nullptr,
-                                       (mask & 4) != 0 ? handles_[2]->get() : nullptr,
-                                       (mask & 8) != 0 ? handles_[3]->get() : handles_[4]->get()};
+        CMControl* const handles[4] = {
+            (mask & 1) != 0 ? handles_[0]->get() : nullptr, (mask & 2) != 0 ? handles_[1]->get() : nullptr,
+            (mask & 4) != 0 ? handles_[2]->get() : nullptr, (mask & 8) != 0 ? handles_[3]->get() : handles_[4]->get()};
         for (int width = 1; width <= 17; ++width) {
             for (int rows : {1, 2, 5, 64}) {
                 SCOPED_TRACE(testing::Message() << "mask " << mask << " width " << width << " rows " << rows);
@@ -214,8 +213,8 @@ TEST_F(BandForms, SingleHandleFormsEqualTheReferenceForEveryHandleKind)
             const std::vector<uint8_t> attributes = {handles_[k]->get()->lut.attribute, 0x41, 0xFF};
             for (int width = 1; width <= 17; ++width) {
                 for (int rows : {1, 2, 3, 64}) {
-                    SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(form) << " handle " << k
-                                                    << " width " << width << " rows " << rows);
+                    SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(form) << " handle " << k << " width "
+                                                    << width << " rows " << rows);
                     compare(form, handles, rows, width, randomBand(rng, form, rows, width, attributes));
                     if (HasFatalFailure()) {
                         return;

@@ -63,8 +63,8 @@ TEST(ColourKernel, FastInterpolationEqualsTheReferenceOnEveryInput)
                 const std::size_t batch = std::min<std::size_t>(kBatch, count - start);
                 std::vector<uint32_t> expected(batch);
                 for (std::size_t i = 0; i < batch; ++i) {
-                    const uint32_t rgb = kExhaustive ? start + static_cast<uint32_t>(i)
-                                                     : static_cast<uint32_t>(rng()) & 0xFFFFFF;
+                    const uint32_t rgb =
+                        kExhaustive ? start + static_cast<uint32_t>(i) : static_cast<uint32_t>(rng()) & 0xFFFFFF;
                     // The top byte is not a level: every routine must ignore it.
                     inputs[i] = rgb | (static_cast<uint32_t>(i) << 24);
                     const uint32_t r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb >> 16;
@@ -107,15 +107,15 @@ TEST(ColourKernel, OnePixelCallsEqualTheReferenceForEveryHandleKind)
             const colour::PixelPath path(**h);
             for (int i = 0; i < 20000; ++i) {
                 const uint32_t word = static_cast<uint32_t>(rng());
-                const Ink expected = referencePixel(**h, static_cast<int>(word & 0xFF),
-                                                    static_cast<int>((word >> 8) & 0xFF),
-                                                    static_cast<int>((word >> 16) & 0xFF), false);
+                const Ink expected =
+                    referencePixel(**h, static_cast<int>(word & 0xFF), static_cast<int>((word >> 8) & 0xFF),
+                                   static_cast<int>((word >> 16) & 0xFF), false);
                 Ink rgbx{}, xrgb{};
                 ASSERT_EQ(CMTransformRGBtoCMYK___(h->get(), word, &rgbx[0], &rgbx[1], &rgbx[2], &rgbx[3], nullptr),
                           kCMNoErr);
-                ASSERT_EQ(CMTransformXRGBtoCMYK___(h->get(), word << 8, &xrgb[0], &xrgb[1], &xrgb[2], &xrgb[3],
-                                                   nullptr),
-                          kCMNoErr);
+                ASSERT_EQ(
+                    CMTransformXRGBtoCMYK___(h->get(), word << 8, &xrgb[0], &xrgb[1], &xrgb[2], &xrgb[3], nullptr),
+                    kCMNoErr);
                 ASSERT_EQ(rgbx, expected) << std::hex << word;
                 ASSERT_EQ(xrgb, expected) << std::hex << word;
                 ASSERT_EQ(path.convert(word & 0xFF, (word >> 8) & 0xFF, (word >> 16) & 0xFF), packed(expected));
