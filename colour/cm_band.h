@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "cm_kernel.h"
 #include "cm_pixel_path.h"
 
 namespace colour {
@@ -47,6 +48,11 @@ inline void markUsed(int32_t* flags, uint32_t inkSeen)
     }
 }
 
+// CMBlockTransformRGBXtoCMYKX64___ through a chosen kernel routine, which
+// must be supported; tests force each one.
+int32_t blockTransform(KernelPath routine, CMControl* const (&handles)[4], int32_t rows, int32_t width,
+                       const uint32_t* pixels, uint8_t** planes, int32_t* emptyFlags);
+
 // The output rows of one band: ink written per pixel, padding skipped.
 class BandRows {
 public:
@@ -79,6 +85,9 @@ public:
         }
     }
     uint8_t* attributes() { return row_[kAttributePlane]; }
+    uint8_t* plane(int p) { return row_[p]; }
+    // Notes inks written through plane() pointers.
+    void see(uint32_t inkSeen) { seen_ |= inkSeen; }
     std::size_t stride() const { return stride_; }
     uint32_t seen() const { return seen_; }
     void nextRow()

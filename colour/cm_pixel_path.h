@@ -58,6 +58,8 @@ public:
 
     // True when every pixel must be converted: the input stage is on.
     bool direct() const { return direct_; }
+    // True when the handle gives black ink only.
+    bool gray() const { return gray_; }
     uint32_t blackInk() const { return black_; }
     uint8_t attribute() const { return h_->lut.attribute; }
 

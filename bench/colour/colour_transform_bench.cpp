@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cm_functions.h"
+#include "cm_kernel.h"
 
 namespace {
 
@@ -143,6 +144,39 @@ void cmmrvPage(benchmark::State& state)
 }
 BENCHMARK(cmmrvRandom)->Unit(benchmark::kMillisecond);
 BENCHMARK(cmmrvPage)->Unit(benchmark::kMillisecond);
+
+// The interpolation kernel alone on random colours, each routine forced.
+void kernel(benchmark::State& state, colour::KernelPath path)
+{
+    const SampleHandle sample;
+    if (sample.h == nullptr || !colour::KernelLut::supported(path)) {
+        state.SkipWithError(sample.h == nullptr ? "no sample block" : "routine not supported here");
+        return;
+    }
+    const colour::KernelLut lut(*sample.h);
+    const std::vector<uint32_t> band = randomBand(0);
+    std::vector<uint32_t> inks(kPixels);
+    for (auto _ : state) {
+        lut.convert(path, band.data(), kPixels, inks.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPixels));
+}
+void kernelScalar(benchmark::State& state)
+{
+    kernel(state, colour::KernelPath::kScalar);
+}
+void kernelSse2(benchmark::State& state)
+{
+    kernel(state, colour::KernelPath::kSse2);
+}
+void kernelAvx2(benchmark::State& state)
+{
+    kernel(state, colour::KernelPath::kAvx2);
+}
+BENCHMARK(kernelScalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(kernelSse2)->Unit(benchmark::kMillisecond);
+BENCHMARK(kernelAvx2)->Unit(benchmark::kMillisecond);
 
 // The same LUT as an lcms2 device link: per-axis curves to the grid
 // positions the module's weights give, then the LUT's nodes.

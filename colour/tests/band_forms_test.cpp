@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "band_run.h"
+#include "cm_band.h"
 #include "transform_handles.h"
 
 namespace colour_test {
@@ -88,11 +90,16 @@ protected:
         }
     }
 
-    void compare(Form form, CMControl* const (&handles)[4], int rows, int width, const std::vector<uint32_t>& words)
+    // The module's entry point, or the block transform through `routine`.
+    void compare(Form form, CMControl* const (&handles)[4], int rows, int width, const std::vector<uint32_t>& words,
+                 std::optional<colour::KernelPath> routine = std::nullopt)
     {
         Planes fast(rows, width);
         Planes expected(rows, width);
-        const int32_t result = runModule(form, handles, rows, width, words, fast);
+        auto planes = fast.pointers();
+        const int32_t result = routine ? colour::blockTransform(*routine, handles, rows, width, words.data(),
+                                                                planes.data(), fast.flags.data())
+                                       : runModule(form, handles, rows, width, words, fast);
         const int32_t expectedResult = runReference(form, handles, rows, width, words, expected);
         ASSERT_EQ(result, expectedResult);
         ASSERT_EQ(fast.flags, expected.flags);
@@ -130,6 +137,67 @@ TEST_F(BandForms, BlockTransformEqualsTheReferenceForEveryHandleChoice)
                 compare(Form::kBlock, handles, rows, width, randomBand(rng, Form::kBlock, rows, width, attributes));
                 if (HasFatalFailure()) {
                     return;
+                }
+            }
+        }
+    }
+}
+
+// Wide rows of mostly changing colours, so that the kernel converts long
+// stretches, broken by short and long runs, white, black and handle changes.
+std::vector<uint32_t> photoBand(std::mt19937& rng, int rows, int width, const std::vector<uint8_t>& attributes)
+{
+    const std::size_t in = inputRow(Form::kBlock, width);
+    std::vector<uint32_t> words(static_cast<std::size_t>(rows) * in);
+    std::uniform_int_distribution<int> pick(0, 999);
+    uint32_t attribute = attributes[0];
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const int kind = pick(rng);
+        if (kind < 10) {
+            attribute = attributes[static_cast<std::size_t>(rng()) % attributes.size()];
+        }
+        uint32_t colour = static_cast<uint32_t>(rng()) & kWhite;
+        if (kind < 60 && i > 0) {
+            const std::size_t repeat = 1 + static_cast<std::size_t>(rng()) % 12;
+            for (std::size_t k = 0; k < repeat && i < words.size(); ++k, ++i) {
+                words[i] = words[i - 1];
+            }
+            --i;
+            continue;
+        }
+        if (kind < 75) {
+            colour = kWhite;
+        } else if (kind < 90) {
+            colour = 0;
+        }
+        words[i] = makeWord(Form::kBlock, colour, attribute);
+    }
+    return words;
+}
+
+TEST_F(BandForms, BlockTransformEqualsTheReferenceOnWidePhotoRowsThroughEveryKernelRoutine)
+{
+    const std::vector<uint8_t> attributes = {0x00, 0x80, 0x01, 0x02};
+    CMControl* const handles[4] = {handles_[0]->get(), handles_[1]->get(), handles_[2]->get(), handles_[4]->get()};
+    std::vector<std::optional<colour::KernelPath>> routines = {std::nullopt};
+    for (auto p : {colour::KernelPath::kScalar, colour::KernelPath::kSse2, colour::KernelPath::kAvx2}) {
+        if (colour::KernelLut::supported(p)) {
+            routines.emplace_back(p);
+        }
+    }
+    for (const auto& routine : routines) {
+        std::mt19937 rng(3);
+        for (int width : {23, 24, 31, 40, 64, 101, 257}) {
+            for (int rows : {1, 3}) {
+                for (int repeat = 0; repeat < 8; ++repeat) {
+                    SCOPED_TRACE(testing::Message() << "routine " << (routine ? static_cast<int>(*routine) : -1)
+                                                    << " width " << width << " rows " << rows << " band " << repeat);
+                    const std::vector<uint8_t> used(attributes.begin(), attributes.begin() + (repeat < 4 ? 1 : 4));
+                    const std::vector<uint32_t> words = photoBand(rng, rows, width, used);
+                    compare(Form::kBlock, handles, rows, width, words, routine);
+                    if (HasFatalFailure()) {
+                        return;
+                    }
                 }
             }
         }
