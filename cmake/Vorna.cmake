@@ -7,6 +7,9 @@ set(VORNA_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)
 set(VORNA_PAGELIBS_DIR "Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries")
 set(VORNA_EXPORTS_DIR ${CMAKE_BINARY_DIR}/exports)
 set(VORNA_INFO_PLIST_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/Info.plist.in)
+set(VORNA_INSTALL_STEPS ${CMAKE_CURRENT_LIST_DIR}/VornaInstallSteps.cmake)
+# The printing system's group, which may read the settings files.
+set(VORNA_PRINT_GROUP "lp" CACHE STRING "Group of the printing system that reads the settings files")
 
 # vorna_export_header(<target> <MACRO_BASE>)
 # Generates <exports>/<target_lower>_export.h with <MACRO_BASE>_EXPORT.
@@ -122,6 +125,7 @@ function(_vorna_target_setup target default_link)
     get_filename_component(script ${A_VERSION_SCRIPT} ABSOLUTE)
     target_link_options(${target} PRIVATE -Wl,--version-script=${script})
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+    set_property(TARGET ${target} PROPERTY VORNA_VERSION_SCRIPT ${script})
   endif()
 endfunction()
 
@@ -270,6 +274,30 @@ function(vorna_stage_files)
     configure_file(${f} ${VORNA_STAGE_DIR}/${A_DEST}/${name} COPYONLY)
   endforeach()
   install(FILES ${A_FILES} DESTINATION ${VORNA_DEFAULT_ROOT}/${A_DEST})
+endfunction()
+
+# vorna_stage_settings(DEST <reldir> FILES <file>...)
+# Settings files with their defaults, mode 0640: owned by root and the
+# printing system's group once installed by root. An installed settings file
+# is never replaced.
+function(vorna_stage_settings)
+  cmake_parse_arguments(A "" "DEST" "FILES" ${ARGN})
+  foreach(f IN LISTS A_FILES)
+    get_filename_component(name ${f} NAME)
+    configure_file(${f} ${VORNA_STAGE_DIR}/${A_DEST}/${name} COPYONLY
+      FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ)
+    install(CODE "include(\"${VORNA_INSTALL_STEPS}\")
+vorna_install_settings(\"${f}\" \"${VORNA_DEFAULT_ROOT}/${A_DEST}\" \"${VORNA_PRINT_GROUP}\")")
+  endforeach()
+endfunction()
+
+# vorna_stage_shared_folder(<reldir>)
+# An empty folder every user writes into: mode 1777, staged and installed.
+function(vorna_stage_shared_folder reldir)
+  file(MAKE_DIRECTORY ${VORNA_STAGE_DIR}/${reldir})
+  execute_process(COMMAND chmod 1777 ${VORNA_STAGE_DIR}/${reldir} COMMAND_ERROR_IS_FATAL ANY)
+  install(CODE "include(\"${VORNA_INSTALL_STEPS}\")
+vorna_install_shared_folder(\"${VORNA_DEFAULT_ROOT}/${reldir}\")")
 endfunction()
 
 # vorna_stage_tree(SOURCE <dir> [DEST <reldir>])
