@@ -129,6 +129,15 @@ function(_vorna_target_setup target default_link)
   endif()
 endfunction()
 
+# A library that keeps process-wide state (caches, per-thread data of the
+# libraries it uses, handlers it registered) stays mapped after its last
+# dlclose, so that nothing still pointing into it is left dangling.
+function(_vorna_stay_loaded target stay)
+  if(stay)
+    target_link_options(${target} PRIVATE -Wl,-z,nodelete)
+  endif()
+endfunction()
+
 # vorna_add_objects(<name> [SOURCES <src>...] [OBJECTS <object lib>...]
 #                   [LIBS [PUBLIC|PRIVATE] <lib>...] [PUBLIC_INCLUDE <dir>...]
 #                   [PRIVATE_INCLUDE <dir>...] [EXPORT_MACRO <BASE>])
@@ -146,13 +155,14 @@ endfunction()
 #                     [LIBS [PUBLIC] <lib>...] [PUBLIC_INCLUDE <dir>...]
 #                     [PRIVATE_INCLUDE <dir>...] [EXPORT_MACRO <BASE>]
 #                     [VERSION_SCRIPT <map>] [DEST <reldir>] [INFO_PLIST <template>]
-#                     [VERSION <v>])
+#                     [VERSION <v>] [STAY_LOADED])
 # A shared library staged and installed as <reldir>/<Name>.framework/<Name>
 # with Resources/Info.plist (from the shared template unless INFO_PLIST names
 # the module's own). DEST defaults to the page-libraries folder. OBJECTS and
-# LIBS without a keyword are PRIVATE.
+# LIBS without a keyword are PRIVATE. STAY_LOADED keeps it mapped after its
+# last dlclose.
 function(vorna_add_framework name)
-  cmake_parse_arguments(A "" "DEST;INFO_PLIST;VERSION;${_VORNA_TARGET_ONE}" "${_VORNA_TARGET_MULTI}" ${ARGN})
+  cmake_parse_arguments(A "STAY_LOADED" "DEST;INFO_PLIST;VERSION;${_VORNA_TARGET_ONE}" "${_VORNA_TARGET_MULTI}" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${name}: unknown arguments ${A_UNPARSED_ARGUMENTS}")
   endif()
@@ -167,6 +177,7 @@ function(vorna_add_framework name)
     OBJECTS ${A_OBJECTS} LIBS ${A_LIBS} PUBLIC_INCLUDE ${A_PUBLIC_INCLUDE}
     PRIVATE_INCLUDE ${A_PRIVATE_INCLUDE} EXPORT_MACRO ${A_EXPORT_MACRO}
     VERSION_SCRIPT ${A_VERSION_SCRIPT})
+  _vorna_stay_loaded(${name} ${A_STAY_LOADED})
   _vorna_stage_framework(${name} ${A_DEST} "${A_INFO_PLIST}" ${A_VERSION})
 endfunction()
 
@@ -175,7 +186,7 @@ endfunction()
 # A module loaded by path, staged and installed as
 # <reldir>/<bundle name>.<kind>/Contents/MacOS/<Name> with Contents/Info.plist.
 function(vorna_add_bundle name)
-  cmake_parse_arguments(A "" "KIND;DEST;BUNDLE_NAME;INFO_PLIST;VERSION;${_VORNA_TARGET_ONE}" "${_VORNA_TARGET_MULTI}" ${ARGN})
+  cmake_parse_arguments(A "STAY_LOADED" "KIND;DEST;BUNDLE_NAME;INFO_PLIST;VERSION;${_VORNA_TARGET_ONE}" "${_VORNA_TARGET_MULTI}" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${name}: unknown arguments ${A_UNPARSED_ARGUMENTS}")
   endif()
@@ -196,6 +207,7 @@ function(vorna_add_bundle name)
     OBJECTS ${A_OBJECTS} LIBS ${A_LIBS} PUBLIC_INCLUDE ${A_PUBLIC_INCLUDE}
     PRIVATE_INCLUDE ${A_PRIVATE_INCLUDE} EXPORT_MACRO ${A_EXPORT_MACRO}
     VERSION_SCRIPT ${A_VERSION_SCRIPT})
+  _vorna_stay_loaded(${name} ${A_STAY_LOADED})
   _vorna_stage_bundle(${name} ${A_KIND} ${A_DEST} ${A_BUNDLE_NAME} "${A_INFO_PLIST}" ${A_VERSION})
 endfunction()
 

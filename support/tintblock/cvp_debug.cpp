@@ -11,26 +11,28 @@
 namespace {
 
 constexpr mode_t kDumpMode = 0600;
+constexpr int kNoDescriptor = -1;
 
-// A descriptor for writing, or -1. Another name for the same file (a hard
-// link) or someone else's file would let the dump reach where it should not.
+// A descriptor for writing, or kNoDescriptor. Another name for the same
+// file (a hard link) or someone else's file would let the dump reach where
+// it should not.
 int openDumpFile(const char* path)
 {
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, kDumpMode);
     if (fd < 0) {
-        return -1;
+        return kNoDescriptor;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 || info.st_uid != ::geteuid() ||
         ::fchmod(fd, kDumpMode) != 0 || ::ftruncate(fd, 0) != 0) {
         ::close(fd);
-        return -1;
+        return kNoDescriptor;
     }
     // Non-blocking was only for the open: a FIFO at the name must not hang it.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
-        return -1;
+        return kNoDescriptor;
     }
     return fd;
 }
