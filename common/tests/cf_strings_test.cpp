@@ -31,9 +31,9 @@ TEST(CFStrings, TextInTheSystemEncodingBecomesAStringValue)
 TEST(CFStrings, TextOutsideTheSystemEncodingOrNullGivesNull)
 {
     EXPECT_EQ(strCToCFString(nullptr), nullptr);
-    EXPECT_EQ(strCToCFString("caf\xE9"), nullptr);          // Latin-1 byte
-    EXPECT_EQ(strCToCFString("\xC0\xAF"), nullptr);         // overlong '/'
-    EXPECT_EQ(strCToCFString("\xED\xA0\x80"), nullptr);     // surrogate
+    EXPECT_EQ(strCToCFString("caf\xE9"), nullptr);       // Latin-1 byte
+    EXPECT_EQ(strCToCFString("\xC0\xAF"), nullptr);      // overlong '/'
+    EXPECT_EQ(strCToCFString("\xED\xA0\x80"), nullptr);  // surrogate
 }
 
 TEST(CFStrings, TicketKeyIsThePrefixAndTheName)
@@ -61,8 +61,7 @@ TEST(CFStrings, LongTicketKeyIsCutAt255BytesOnACharacterBoundary)
         {"fits exactly", std::string(room, 'a'), kPrefix + std::string(room, 'a')},
         {"ascii past the end", std::string(room + 10, 'b'), kPrefix + std::string(room, 'b')},
         // The two-byte character would take bytes 255 and 256: it goes whole.
-        {"character across the end", std::string(room - 1, 'c') + eAcute + "d",
-         kPrefix + std::string(room - 1, 'c')},
+        {"character across the end", std::string(room - 1, 'c') + eAcute + "d", kPrefix + std::string(room - 1, 'c')},
         {"character ends at the limit", std::string(room - 2, 'e') + eAcute + "f",
          kPrefix + std::string(room - 2, 'e') + eAcute},
     };

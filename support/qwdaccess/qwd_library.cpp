@@ -11,7 +11,8 @@ namespace qwdaccess {
 
 namespace core = platform::core;
 
-bool isLibraryPathAllowed(std::string_view path) {
+bool isLibraryPathAllowed(std::string_view path)
+{
     if (!path.starts_with(kQWDLibraryFolder) || path.find('\0') != std::string_view::npos) {
         return false;
     }
@@ -28,7 +29,8 @@ bool isLibraryPathAllowed(std::string_view path) {
     return true;
 }
 
-QWDLibrary::QWDLibrary(int32_t type, const char* path) : type_(type) {
+QWDLibrary::QWDLibrary(int32_t type, const char* path) : type_(type)
+{
     initQWDFunction();
     if (!path || *path == '\0' || LoadFrameworkBundlePathAndName(path) != core::kNoErr) {
         status_ = kStatusNotLoaded;
@@ -41,22 +43,28 @@ QWDLibrary::QWDLibrary(int32_t type, const char* path) : type_(type) {
 
 QWDLibrary::~QWDLibrary() = default;
 
-std::string QWDLibrary::getQWDLibraryName() const {
+std::string QWDLibrary::getQWDLibraryName() const
+{
     switch (type_) {
-    case 1: return "QWD2003.framework";
-    case 2: return "QWD2004.framework";
-    default: return "QWD2005.framework";
+    case 1:
+        return "QWD2003.framework";
+    case 2:
+        return "QWD2004.framework";
+    default:
+        return "QWD2005.framework";
     }
 }
 
-std::optional<platform::bundle::Bundle> QWDLibrary::openLibrary(std::string_view path) {
+std::optional<platform::bundle::Bundle> QWDLibrary::openLibrary(std::string_view path)
+{
     if (!isLibraryPathAllowed(path)) {
         return std::nullopt;
     }
     return platform::bundle::Bundle::open(core::path(path));
 }
 
-int32_t QWDLibrary::LoadFrameworkBundlePathAndName(std::string_view path) {
+int32_t QWDLibrary::LoadFrameworkBundlePathAndName(std::string_view path)
+{
     std::optional<platform::bundle::Bundle> bundle = openLibrary(path);
     if (!bundle || bundle->load() != core::kNoErr) {
         return core::kCFBundleLoadErr;
@@ -65,7 +73,8 @@ int32_t QWDLibrary::LoadFrameworkBundlePathAndName(std::string_view path) {
     return core::kNoErr;
 }
 
-void* QWDLibrary::getFunctionPointerForName(std::string_view name) const {
+void* QWDLibrary::getFunctionPointerForName(std::string_view name) const
+{
     void* function = nullptr;
     if (bundle_) {
         bundle_->function(name, &function);
@@ -73,11 +82,13 @@ void* QWDLibrary::getFunctionPointerForName(std::string_view name) const {
     return function;
 }
 
-void QWDLibrary::initQWDFunction() {
+void QWDLibrary::initQWDFunction()
+{
     functions_ = QWDFunctions{};
 }
 
-int32_t QWDLibrary::loadQWDLibrary(const char* path) {
+int32_t QWDLibrary::loadQWDLibrary(const char* path)
+{
     if (!path) {
         return kQWDNotAvailable;
     }
@@ -91,7 +102,8 @@ int32_t QWDLibrary::loadQWDLibrary(const char* path) {
     return bundle_->load();
 }
 
-int32_t QWDLibrary::loadQWDFunction() {
+int32_t QWDLibrary::loadQWDFunction()
+{
     if (!bundle_) {
         return core::kCFBundleLoadErr;
     }

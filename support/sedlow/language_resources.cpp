@@ -10,12 +10,12 @@
 
 #include "common/system_queries.h"
 #include "mark_folders.h"
-#include "results.h"
 #include "platform/bundle/bundle.h"
 #include "platform/cf/url.h"
 #include "platform/core/root.h"
 #include "platform/locale/localization.h"
 #include "platform/locale/preferred_languages.h"
+#include "results.h"
 #include "sedlow/mark_resources.h"
 
 namespace {
@@ -27,14 +27,16 @@ constexpr std::string_view kLocalhostURL = "file://localhost";
 // 10.4.1 in full: systems before it compare locale identifiers.
 constexpr uint32_t kLanguageIdentifierSystem = 0x100401;
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 // The canonical locale identifier ("pt_BR"), or as a language identifier
 // ("pt-BR"); a name that names no language is compared as it is.
-std::string canonicalName(std::string_view name, bool languageIdentifier) {
+std::string canonicalName(std::string_view name, bool languageIdentifier)
+{
     std::string canonical = locale::canonicalLocaleIdentifier(name).value_or(std::string(name));
     if (languageIdentifier) {
         std::replace(canonical.begin(), canonical.end(), '_', '-');
@@ -42,7 +44,8 @@ std::string canonicalName(std::string_view name, bool languageIdentifier) {
     return canonical;
 }
 
-bool usesLanguageIdentifiers() {
+bool usesLanguageIdentifiers()
+{
     uint32_t full = 0;
     const uint32_t version = getOSVersion(&full);
     return version == UINT32_MAX || full >= kLanguageIdentifierSystem;
@@ -50,7 +53,8 @@ bool usesLanguageIdentifiers() {
 
 // The resource's path is taken from its URL, so a resource that is no local
 // file gives no path.
-int32_t GetLocalizedResourceFolderFromBundle(const char* resourceName, const char* bundlePath, char* path) {
+int32_t GetLocalizedResourceFolderFromBundle(const char* resourceName, const char* bundlePath, char* path)
+{
     if (!bundlePath || *bundlePath != '/') {
         return sedlow::kNoBundleURL;
     }
@@ -80,7 +84,8 @@ int32_t GetLocalizedResourceFolderFromBundle(const char* resourceName, const cha
 
 extern "C" {
 
-bool OSF_ISAppleLanguegeUpest(const platform::cf::Value* languages) {
+bool OSF_ISAppleLanguegeUpest(const platform::cf::Value* languages)
+{
     const cf::Array* list = languages ? languages->asArray() : nullptr;
     const std::string* first = list && !list->empty() ? list->front().asString() : nullptr;
     if (!first) {
@@ -95,8 +100,8 @@ bool OSF_ISAppleLanguegeUpest(const platform::cf::Value* languages) {
                               canonicalName(preferred.front(), languageIdentifiers));
 }
 
-int32_t getLocalizedResourceFolder(const char* resourceName, const char* bundlePath, char* path) {
+int32_t getLocalizedResourceFolder(const char* resourceName, const char* bundlePath, char* path)
+{
     return GetLocalizedResourceFolderFromBundle(resourceName, bundlePath, path);
 }
-
 }

@@ -104,7 +104,7 @@ std::string demangled(const std::string& name)
 {
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> text(abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status),
-                                                      &std::free);
+                                                     &std::free);
     return status == 0 && text ? std::string(text.get()) : name;
 }
 
@@ -171,9 +171,9 @@ TEST(ExportedSymbols, EveryLibraryExportsExactlyWhatItsVersionScriptLists)
             defined.insert(symbol);
             defined.insert(name);
             EXPECT_FALSE(isStandardLibraryInstance(name)) << name;
-            const bool listed = matchesAny(globals.cNames, symbol) || matchesAny(globals.cxxPatterns, name) ||
-                                std::find(globals.cxxExact.begin(), globals.cxxExact.end(), name) !=
-                                    globals.cxxExact.end();
+            const bool listed =
+                matchesAny(globals.cNames, symbol) || matchesAny(globals.cxxPatterns, name) ||
+                std::find(globals.cxxExact.begin(), globals.cxxExact.end(), name) != globals.cxxExact.end();
             EXPECT_TRUE(listed) << "exported but not listed: " << name;
         }
         // A listed name the library does not define is a stale entry (or a

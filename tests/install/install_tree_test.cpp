@@ -124,7 +124,9 @@ TEST_F(InstallTree, SecondInstallKeepsEditedSettingsAndRestoresMissingOnes)
     const fs::path edited = installed_ / kPreferences / "SNMPSettings.plist";
     const fs::path removed = installed_ / kPreferences / "KernovaSettings.plist";
     const std::string defaults = contentsOf(removed);
-    { std::ofstream(edited, std::ios::trunc) << "<plist>edited by the administrator</plist>"; }
+    {
+        std::ofstream(edited, std::ios::trunc) << "<plist>edited by the administrator</plist>";
+    }
     fs::remove(removed);
     // A folder left with a wrong mode is made shared again.
     fs::permissions(installed_ / kSharedFolder, fs::perms::owner_all);
@@ -141,7 +143,9 @@ TEST_F(InstallTree, SettingsLinkIsNeverWrittenThrough)
     const fs::path folder = installed_ / kPreferences;
     fs::create_directories(folder);
     const fs::path elsewhere = destdir_ / "elsewhere";
-    { std::ofstream(elsewhere) << "not a settings file"; }
+    {
+        std::ofstream(elsewhere) << "not a settings file";
+    }
     fs::create_symlink(elsewhere, folder / "KernovaSettings.plist");
 
     ASSERT_NO_FATAL_FAILURE(install());

@@ -17,5 +17,4 @@ KERNOVA_EXPORT platform::cf::Value* strCToCFString(const char* text);
 // argument is not used. The caller deletes it. NULL for a NULL name or one
 // that is not in the system encoding.
 KERNOVA_EXPORT platform::cf::Value* getCreateTicketKey(const void* unused, const char* name);
-
 }

@@ -27,12 +27,14 @@ constexpr const char* kShortLibrary = "/Library/Printers/VORNA/QWD/Short.framewo
 
 class QWDLibraryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         install(kFake, kLibrary);
         install(kFakeWithoutLast, kShortLibrary);
     }
 
-    void install(const fs::path& fake, const std::string& where) {
+    void install(const fs::path& fake, const std::string& where)
+    {
         cf::Value info;
         info.set("CFBundleExecutable", "QWD2003");
         info.set("CFBundleVersion", "2.0");
@@ -40,7 +42,8 @@ protected:
         fs::create_symlink(fake, root.path(where) / "QWD2003");
     }
 
-    static const fake_qwd::Log& logOf(const QWDLibrary& library) {
+    static const fake_qwd::Log& logOf(const QWDLibrary& library)
+    {
         auto* log = reinterpret_cast<FakeQwdLogFn*>(library.getFunctionPointerForName("fakeQwdLog"));
         EXPECT_NE(log, nullptr);
         return *log();
@@ -49,7 +52,8 @@ protected:
     test_support::TempRoot root;
 };
 
-TEST_F(QWDLibraryTest, StatusTellsWhetherTheLibraryLoadedAndBound) {
+TEST_F(QWDLibraryTest, StatusTellsWhetherTheLibraryLoadedAndBound)
+{
     struct Case {
         const char* what;
         const char* path;
@@ -74,7 +78,8 @@ TEST_F(QWDLibraryTest, StatusTellsWhetherTheLibraryLoadedAndBound) {
     EXPECT_EQ(shortLibrary.functions().UIProcQwd, nullptr);
 }
 
-TEST_F(QWDLibraryTest, LibraryNameFollowsTheType) {
+TEST_F(QWDLibraryTest, LibraryNameFollowsTheType)
+{
     struct Case {
         int32_t type;
         const char* name;
@@ -86,7 +91,8 @@ TEST_F(QWDLibraryTest, LibraryNameFollowsTheType) {
     }
 }
 
-TEST_F(QWDLibraryTest, FunctionsAreLookedUpByNameInTheLoadedBundle) {
+TEST_F(QWDLibraryTest, FunctionsAreLookedUpByNameInTheLoadedBundle)
+{
     const QWDLibrary library(1, kLibrary);
     EXPECT_EQ(library.getFunctionPointerForName("PhotoCreate"),
               reinterpret_cast<void*>(library.functions().PhotoCreate));
@@ -94,7 +100,8 @@ TEST_F(QWDLibraryTest, FunctionsAreLookedUpByNameInTheLoadedBundle) {
     EXPECT_EQ(QWDLibrary(1, nullptr).getFunctionPointerForName("PhotoCreate"), nullptr);
 }
 
-TEST_F(QWDLibraryTest, LoadingAloneBindsNothingUntilAskedTo) {
+TEST_F(QWDLibraryTest, LoadingAloneBindsNothingUntilAskedTo)
+{
     QWDLibrary library(1, nullptr);
     EXPECT_EQ(library.loadQWDFunction(), platform::core::kCFBundleLoadErr);
     EXPECT_EQ(library.loadQWDLibrary(nullptr), qwdaccess::kQWDNotAvailable);
@@ -117,7 +124,8 @@ TEST_F(QWDLibraryTest, LoadingAloneBindsNothingUntilAskedTo) {
     EXPECT_EQ(library.functions().UIJudgeQwd, nullptr);
 }
 
-TEST_F(QWDLibraryTest, JobCallPassesTheResourceFolderOnlyForTypeOne) {
+TEST_F(QWDLibraryTest, JobCallPassesTheResourceFolderOnlyForTypeOne)
+{
     const QWDLibrary library(1, kLibrary);
     ASSERT_TRUE(library.isOK());
     const fake_qwd::Log& log = logOf(library);
@@ -136,8 +144,8 @@ TEST_F(QWDLibraryTest, JobCallPassesTheResourceFolderOnlyForTypeOne) {
         SCOPED_TRACE(c.type);
         const int before = log.count;
         tagCPhotoJob* job = nullptr;
-        EXPECT_EQ(qwdaccess::createJobForType(c.type, library.functions().PhotoCreateJob, 1, 0, nullptr, nullptr,
-                                              &job, "/resources/"),
+        EXPECT_EQ(qwdaccess::createJobForType(c.type, library.functions().PhotoCreateJob, 1, 0, nullptr, nullptr, &job,
+                                              "/resources/"),
                   c.result);
         if (c.folderSeen == nullptr) {
             EXPECT_EQ(log.count, before);

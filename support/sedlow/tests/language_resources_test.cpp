@@ -17,7 +17,8 @@ constexpr const char* kSedlowFramework = "/Library/Printers/VORNA/ZavadEduzero/C
 class LanguageResources : public sedlow_test::SedlowTest {
 protected:
     // The result and the out text, which starts filled with 'X'.
-    std::pair<int32_t, std::string> folder(const char* resource, const char* bundle) {
+    std::pair<int32_t, std::string> folder(const char* resource, const char* bundle)
+    {
         char out[256];
         std::memset(out, 'X', sizeof out);
         out[255] = '\0';
@@ -26,7 +27,8 @@ protected:
     }
 };
 
-TEST_F(LanguageResources, FirstListEntryMatchesTheFirstPreferredLanguage) {
+TEST_F(LanguageResources, FirstListEntryMatchesTheFirstPreferredLanguage)
+{
     setLanguages({"pt-BR", "en"});
     struct Case {
         cf::Value list;
@@ -49,19 +51,22 @@ TEST_F(LanguageResources, FirstListEntryMatchesTheFirstPreferredLanguage) {
     EXPECT_FALSE(OSF_ISAppleLanguegeUpest(nullptr));
 }
 
-TEST_F(LanguageResources, LanguageNamesCompareInCanonicalForm) {
+TEST_F(LanguageResources, LanguageNamesCompareInCanonicalForm)
+{
     setLanguages({"Japanese"});
     const cf::Value list = cf::Array{"ja"};
     EXPECT_TRUE(OSF_ISAppleLanguegeUpest(&list));
 }
 
-TEST_F(LanguageResources, NoPreferredLanguageMatchesNothing) {
+TEST_F(LanguageResources, NoPreferredLanguageMatchesNothing)
+{
     // No preference file, and LANG=C names no language.
     const cf::Value list = cf::Array{"en"};
     EXPECT_FALSE(OSF_ISAppleLanguegeUpest(&list));
 }
 
-TEST_F(LanguageResources, ResourcePathFollowsThePreferredLocalization) {
+TEST_F(LanguageResources, ResourcePathFollowsThePreferredLocalization)
+{
     struct Case {
         const char* language;
         const char* folder;
@@ -75,7 +80,8 @@ TEST_F(LanguageResources, ResourcePathFollowsThePreferredLocalization) {
     }
 }
 
-TEST_F(LanguageResources, ResourcePathFailuresHaveTheirCodes) {
+TEST_F(LanguageResources, ResourcePathFailuresHaveTheirCodes)
+{
     setLanguages({"en"});
     const std::string untouched(255, 'X');
     struct Case {
@@ -101,7 +107,8 @@ TEST_F(LanguageResources, ResourcePathFailuresHaveTheirCodes) {
     EXPECT_EQ(getLocalizedResourceFolder("StampAngle.plist", kSedlowFramework, nullptr), -3);
 }
 
-TEST_F(LanguageResources, PathTooLongForTheOutTextIsNotWritten) {
+TEST_F(LanguageResources, PathTooLongForTheOutTextIsNotWritten)
+{
     const std::string bundle = "/Library/" + std::string(240, 'b') + ".bundle";
     root.writeFile(bundle + "/Contents/Resources/table.tbl", "x");
     const auto [result, path] = folder("table.tbl", bundle.c_str());

@@ -42,5 +42,4 @@ SEDLOW_EXPORT bool OSF_ISAppleLanguegeUpest(const platform::cf::Value* languages
 // text: 0; -1 no bundle path; -6 no bundle there; -5 no such resource; -4 a
 // resource that is no local file; -3 no out text or no room in it.
 SEDLOW_EXPORT int32_t getLocalizedResourceFolder(const char* resourceName, const char* bundlePath, char* path);
-
 }
