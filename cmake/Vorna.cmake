@@ -7,6 +7,9 @@ set(VORNA_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)
 set(VORNA_PAGELIBS_DIR "Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries")
 set(VORNA_EXPORTS_DIR ${CMAKE_BINARY_DIR}/exports)
 set(VORNA_INFO_PLIST_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/Info.plist.in)
+set(VORNA_INSTALL_STEPS ${CMAKE_CURRENT_LIST_DIR}/VornaInstallSteps.cmake)
+# The printing system's group, which may read the settings files.
+set(VORNA_PRINT_GROUP "lp" CACHE STRING "Group of the printing system that reads the settings files")
 
 # vorna_export_header(<target> <MACRO_BASE>)
 # Generates <exports>/<target_lower>_export.h with <MACRO_BASE>_EXPORT.
@@ -122,6 +125,16 @@ function(_vorna_target_setup target default_link)
     get_filename_component(script ${A_VERSION_SCRIPT} ABSOLUTE)
     target_link_options(${target} PRIVATE -Wl,--version-script=${script})
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+    set_property(TARGET ${target} PROPERTY VORNA_VERSION_SCRIPT ${script})
+  endif()
+endfunction()
+
+# A library that keeps process-wide state (caches, per-thread data of the
+# libraries it uses, handlers it registered) stays mapped after its last
+# dlclose, so that nothing still pointing into it is left dangling.
+function(_vorna_stay_loaded target stay)
+  if(stay)
+    target_link_options(${target} PRIVATE -Wl,-z,nodelete)
   endif()
 endfunction()
 
@@ -142,13 +155,14 @@ endfunction()
 #                     [LIBS [PUBLIC] <lib>...] [PUBLIC_INCLUDE <dir>...]
 #                     [PRIVATE_INCLUDE <dir>...] [EXPORT_MACRO <BASE>]
 #                     [VERSION_SCRIPT <map>] [DEST <reldir>] [INFO_PLIST <template>]
-#                     [VERSION <v>])
+#                     [VERSION <v>] [STAY_LOADED])
 # A shared library staged and installed as <reldir>/<Name>.framework/<Name>
 # with Resources/Info.plist (from the shared template unless INFO_PLIST names
 # the module's own). DEST defaults to the page-libraries folder. OBJECTS and
-# LIBS without a keyword are PRIVATE.
+# LIBS without a keyword are PRIVATE. STAY_LOADED keeps it mapped after its
+# last dlclose.
 function(vorna_add_framework name)
-  cmake_parse_arguments(A "" "DEST;INFO_PLIST;VERSION;${_VORNA_TARGET_ONE}" "${_VORNA_TARGET_MULTI}" ${ARGN})
+  cmake_parse_arguments(A "STAY_LOADED" "DEST;INFO_PLIST;VERSION;${_VORNA_TARGET_ONE}" "${_VORNA_TARGET_MULTI}" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${name}: unknown arguments ${A_UNPARSED_ARGUMENTS}")
   endif()
@@ -163,6 +177,7 @@ function(vorna_add_framework name)
     OBJECTS ${A_OBJECTS} LIBS ${A_LIBS} PUBLIC_INCLUDE ${A_PUBLIC_INCLUDE}
     PRIVATE_INCLUDE ${A_PRIVATE_INCLUDE} EXPORT_MACRO ${A_EXPORT_MACRO}
     VERSION_SCRIPT ${A_VERSION_SCRIPT})
+  _vorna_stay_loaded(${name} ${A_STAY_LOADED})
   _vorna_stage_framework(${name} ${A_DEST} "${A_INFO_PLIST}" ${A_VERSION})
 endfunction()
 
@@ -171,7 +186,7 @@ endfunction()
 # A module loaded by path, staged and installed as
 # <reldir>/<bundle name>.<kind>/Contents/MacOS/<Name> with Contents/Info.plist.
 function(vorna_add_bundle name)
-  cmake_parse_arguments(A "" "KIND;DEST;BUNDLE_NAME;INFO_PLIST;VERSION;${_VORNA_TARGET_ONE}" "${_VORNA_TARGET_MULTI}" ${ARGN})
+  cmake_parse_arguments(A "STAY_LOADED" "KIND;DEST;BUNDLE_NAME;INFO_PLIST;VERSION;${_VORNA_TARGET_ONE}" "${_VORNA_TARGET_MULTI}" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${name}: unknown arguments ${A_UNPARSED_ARGUMENTS}")
   endif()
@@ -192,6 +207,7 @@ function(vorna_add_bundle name)
     OBJECTS ${A_OBJECTS} LIBS ${A_LIBS} PUBLIC_INCLUDE ${A_PUBLIC_INCLUDE}
     PRIVATE_INCLUDE ${A_PRIVATE_INCLUDE} EXPORT_MACRO ${A_EXPORT_MACRO}
     VERSION_SCRIPT ${A_VERSION_SCRIPT})
+  _vorna_stay_loaded(${name} ${A_STAY_LOADED})
   _vorna_stage_bundle(${name} ${A_KIND} ${A_DEST} ${A_BUNDLE_NAME} "${A_INFO_PLIST}" ${A_VERSION})
 endfunction()
 
@@ -270,6 +286,30 @@ function(vorna_stage_files)
     configure_file(${f} ${VORNA_STAGE_DIR}/${A_DEST}/${name} COPYONLY)
   endforeach()
   install(FILES ${A_FILES} DESTINATION ${VORNA_DEFAULT_ROOT}/${A_DEST})
+endfunction()
+
+# vorna_stage_settings(DEST <reldir> FILES <file>...)
+# Settings files with their defaults, mode 0640: owned by root and the
+# printing system's group once installed by root. An installed settings file
+# is never replaced.
+function(vorna_stage_settings)
+  cmake_parse_arguments(A "" "DEST" "FILES" ${ARGN})
+  foreach(f IN LISTS A_FILES)
+    get_filename_component(name ${f} NAME)
+    configure_file(${f} ${VORNA_STAGE_DIR}/${A_DEST}/${name} COPYONLY
+      FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ)
+    install(CODE "include(\"${VORNA_INSTALL_STEPS}\")
+vorna_install_settings(\"${f}\" \"${VORNA_DEFAULT_ROOT}/${A_DEST}\" \"${VORNA_PRINT_GROUP}\")")
+  endforeach()
+endfunction()
+
+# vorna_stage_shared_folder(<reldir>)
+# An empty folder every user writes into: mode 1777, staged and installed.
+function(vorna_stage_shared_folder reldir)
+  file(MAKE_DIRECTORY ${VORNA_STAGE_DIR}/${reldir})
+  execute_process(COMMAND chmod 1777 ${VORNA_STAGE_DIR}/${reldir} COMMAND_ERROR_IS_FATAL ANY)
+  install(CODE "include(\"${VORNA_INSTALL_STEPS}\")
+vorna_install_shared_folder(\"${VORNA_DEFAULT_ROOT}/${reldir}\")")
 endfunction()
 
 # vorna_stage_tree(SOURCE <dir> [DEST <reldir>])

@@ -74,7 +74,20 @@ std::optional<std::string> getAbsoluteResourcePath()
     return folder;
 }
 
-Lumafix::Lumafix(int32_t type, const char* libraryPath) : library_(libraryPath)
+int32_t createJobForType(int32_t type, QwdPhotoCreateJobFn* createJob, int32_t enhance, int32_t resolutionConversion,
+                         _QwdInfo* settings, _PrtInfo* printerInfo, tagCPhotoJob** job, const char* resourceFolder)
+{
+    switch (type) {
+    case 2:
+        return forward(createJob, enhance, resolutionConversion, settings, printerInfo, job, nullptr);
+    case 1:
+        return forward(createJob, enhance, resolutionConversion, settings, printerInfo, job, resourceFolder);
+    default:
+        return 0;
+    }
+}
+
+Lumafix::Lumafix(int32_t type, const char* libraryPath) : library_(type, libraryPath), type_(type)
 {
     if (!library_.isOK()) {
         usable_ = false;
@@ -114,13 +127,13 @@ int32_t Lumafix::qwdGetSupportInfo(int32_t* supported, int32_t* sampling, int32_
 int32_t Lumafix::qwdGetJobHandle(int32_t enhance, int32_t resolutionConversion, _QwdInfo* settings,
                                  _PrtInfo* printerInfo, tagCPhotoJob** job)
 {
-    // Only type 1 reads a version, so only a type 1 library gets past here.
     QwdPhotoCreateJobFn* createJob = library_.functions().PhotoCreateJob;
     if (version_ < kFirstUsableVersion || !createJob) {
         return kQWDNotAvailable;
     }
-    const std::string folder = getAbsoluteResourcePath().value_or(std::string());
-    return forward(createJob, enhance, resolutionConversion, settings, printerInfo, job, folder.c_str());
+    const std::string folder = type_ == 1 ? getAbsoluteResourcePath().value_or(std::string()) : std::string();
+    return createJobForType(type_, createJob, enhance, resolutionConversion, settings, printerInfo, job,
+                            folder.c_str());
 }
 
 int32_t Lumafix::qwdPhotoDestroyJob(tagCPhotoJob* job)

@@ -20,6 +20,11 @@ struct FrameworkVersion {
 };
 std::optional<FrameworkVersion> parseFrameworkVersion(std::string_view text);
 
+// PhotoCreateJob as the library's type takes it: type 1 with the resource
+// folder, type 2 without one; any other type makes no call and gives 0.
+int32_t createJobForType(int32_t type, QwdPhotoCreateJobFn* createJob, int32_t enhance, int32_t resolutionConversion,
+                         _QwdInfo* settings, _PrtInfo* printerInfo, tagCPhotoJob** job, const char* resourceFolder);
+
 class Lumafix {
 public:
     Lumafix(int32_t type, const char* libraryPath);
@@ -63,6 +68,7 @@ private:
     std::optional<FrameworkVersion> getFrameworkVersion() const;
 
     QWDLibrary library_;
+    int32_t type_ = 0;
     bool usable_ = true;
     int32_t version_ = 100;
 };

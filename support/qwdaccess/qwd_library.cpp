@@ -29,18 +29,43 @@ bool isLibraryPathAllowed(std::string_view path)
     return true;
 }
 
-QWDLibrary::QWDLibrary(const char* path)
+QWDLibrary::QWDLibrary(int32_t type, const char* path) : type_(type)
 {
-    usable_ = path && *path != '\0' && LoadFrameworkBundlePathAndName(path) == core::kNoErr &&
-              loadQWDFunction() == core::kNoErr;
+    initQWDFunction();
+    if (!path || *path == '\0' || LoadFrameworkBundlePathAndName(path) != core::kNoErr) {
+        status_ = kStatusNotLoaded;
+        usable_ = false;
+    } else if (loadQWDFunction() != core::kNoErr) {
+        status_ = kStatusNotBound;
+        usable_ = false;
+    }
+}
+
+QWDLibrary::~QWDLibrary() = default;
+
+std::string QWDLibrary::getQWDLibraryName() const
+{
+    switch (type_) {
+    case 1:
+        return "QWD2003.framework";
+    case 2:
+        return "QWD2004.framework";
+    default:
+        return "QWD2005.framework";
+    }
+}
+
+std::optional<platform::bundle::Bundle> QWDLibrary::openLibrary(std::string_view path)
+{
+    if (!isLibraryPathAllowed(path)) {
+        return std::nullopt;
+    }
+    return platform::bundle::Bundle::open(core::path(path));
 }
 
 int32_t QWDLibrary::LoadFrameworkBundlePathAndName(std::string_view path)
 {
-    if (!isLibraryPathAllowed(path)) {
-        return core::kCFBundleLoadErr;
-    }
-    std::optional<platform::bundle::Bundle> bundle = platform::bundle::Bundle::open(core::path(path));
+    std::optional<platform::bundle::Bundle> bundle = openLibrary(path);
     if (!bundle || bundle->load() != core::kNoErr) {
         return core::kCFBundleLoadErr;
     }
@@ -48,8 +73,40 @@ int32_t QWDLibrary::LoadFrameworkBundlePathAndName(std::string_view path)
     return core::kNoErr;
 }
 
+void* QWDLibrary::getFunctionPointerForName(std::string_view name) const
+{
+    void* function = nullptr;
+    if (bundle_) {
+        bundle_->function(name, &function);
+    }
+    return function;
+}
+
+void QWDLibrary::initQWDFunction()
+{
+    functions_ = QWDFunctions{};
+}
+
+int32_t QWDLibrary::loadQWDLibrary(const char* path)
+{
+    if (!path) {
+        return kQWDNotAvailable;
+    }
+    std::optional<platform::bundle::Bundle> bundle = openLibrary(path);
+    if (!bundle) {
+        return kQWDNotAvailable;
+    }
+    // Functions bound from the bundle being replaced would dangle.
+    initQWDFunction();
+    bundle_ = std::move(bundle);
+    return bundle_->load();
+}
+
 int32_t QWDLibrary::loadQWDFunction()
 {
+    if (!bundle_) {
+        return core::kCFBundleLoadErr;
+    }
     int32_t result = core::kNoErr;
     const auto bind = [&](std::string_view name, auto*& slot) {
         if (result == core::kNoErr) {

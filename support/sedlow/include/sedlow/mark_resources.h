@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/cf/value.h"
 #include "sedlow_export.h"
 
 extern "C" {
@@ -30,4 +31,15 @@ SEDLOW_EXPORT void getLocalePatternPathForPDE(int32_t printerID, const char* pat
 // choose (at most 15 characters and the terminator, Mac Roman): 0, or -1
 // with nothing written. 0 at once for a NULL out text.
 SEDLOW_EXPORT int32_t getLocalePatternFolderNameForPDE(int32_t printerID, const char* patternName, char* folderName);
+
+// Whether the first entry of the list (an array of texts) names the same
+// language as the user's most preferred one, letter case ignored. False for
+// a list without a text first or when the user prefers no language.
+SEDLOW_EXPORT bool OSF_ISAppleLanguegeUpest(const platform::cf::Value* languages);
+
+// The file-system path of a resource of the bundle at a system path (below
+// the root), looked up as localized resources are, into a 256-byte out
+// text: 0; -1 no bundle path; -6 no bundle there; -5 no such resource; -4 a
+// resource that is no local file; -3 no out text or no room in it.
+SEDLOW_EXPORT int32_t getLocalizedResourceFolder(const char* resourceName, const char* bundlePath, char* path);
 }

@@ -1,0 +1,55 @@
+# Install steps that plain install() rules cannot express, run by
+# `cmake --install` (included from install(CODE)). Paths are absolute below
+# $DESTDIR.
+
+# Who runs the install decides whether owners can be set.
+function(_vorna_install_as_root out)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+  if(NOT failed AND uid STREQUAL "0")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# A settings file with its defaults, readable by root and the printing
+# system's group only. An installed file is kept as it is, so an
+# administrator's edits survive a re-install; a link at its name is never
+# written through.
+function(vorna_install_settings source folder group)
+  get_filename_component(name "${source}" NAME)
+  set(dir "$ENV{DESTDIR}${folder}")
+  set(target "${dir}/${name}")
+  if(EXISTS "${target}" OR IS_SYMLINK "${target}")
+    message(STATUS "Keeping: ${target}")
+    return()
+  endif()
+  # file(INSTALL) puts $DESTDIR in front itself.
+  file(INSTALL DESTINATION "${folder}" TYPE FILE
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ
+    FILES "${source}")
+  _vorna_install_as_root(root)
+  if(NOT root)
+    message(STATUS "Not root: ${target} keeps the installer's owner")
+    return()
+  endif()
+  execute_process(COMMAND chown "root:${group}" "${target}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "Cannot give ${target} to root:${group}")
+  endif()
+endfunction()
+
+# A folder shared by every user: world-writable with the sticky bit, so
+# nobody removes another user's entries.
+function(vorna_install_shared_folder folder)
+  set(dir "$ENV{DESTDIR}${folder}")
+  if(IS_SYMLINK "${dir}")
+    message(FATAL_ERROR "${dir} is a link; a shared folder must be a real one")
+  endif()
+  message(STATUS "Shared folder: ${dir}")
+  file(MAKE_DIRECTORY "${dir}")
+  execute_process(COMMAND chmod 1777 "${dir}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "Cannot make ${dir} shared (mode 1777)")
+  endif()
+endfunction()

@@ -1,0 +1,156 @@
+// `cmake --install` into a private DESTDIR: the same files as the staged
+// tree, the shared folder and the settings files with their modes and
+// owners, and settings an administrator edited kept on a second install.
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "test_support/run_command.h"
+#include "test_support/scoped_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPreferences = "Library/Printers/VORNA/ZavadEduzero/Preferences";
+constexpr const char* kSettingsFiles[] = {"SNMPSettings.plist", "KernovaSettings.plist"};
+constexpr const char* kSharedFolder = "var/run/VornaEvents";
+
+std::string contentsOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Every entry below the folder, relative, with "/" after folders and "@"
+// after links.
+std::set<std::string> entriesOf(const fs::path& folder)
+{
+    std::set<std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink()) {
+            name += "@";
+        } else if (entry.is_directory()) {
+            name += "/";
+        }
+        entries.insert(name);
+    }
+    return entries;
+}
+
+struct stat statOf(const fs::path& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+class InstallTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/vorna-install-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        destdir_ = folder;
+        installed_ = destdir_ / fs::path(VORNA_INSTALL_ROOT).relative_path();
+    }
+    void TearDown() override { fs::remove_all(destdir_); }
+
+    void install()
+    {
+        const test_support::ScopedEnv destdir("DESTDIR", destdir_.string());
+        const test_support::CommandResult result =
+            test_support::runCommand({VORNA_CMAKE_COMMAND, "--install", VORNA_BUILD_DIR});
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    }
+
+    fs::path destdir_;
+    fs::path installed_;
+};
+
+TEST_F(InstallTree, InstalledTreeHoldsTheStagedFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(install());
+    const fs::path staged = std::getenv("VORNA_STAGE_DIR");
+    const std::set<std::string> stagedEntries = entriesOf(staged);
+    const std::set<std::string> installedEntries = entriesOf(installed_);
+    for (const std::string& entry : stagedEntries) {
+        EXPECT_TRUE(installedEntries.count(entry)) << "staged, not installed: " << entry;
+    }
+    for (const std::string& entry : installedEntries) {
+        EXPECT_TRUE(stagedEntries.count(entry)) << "installed, not staged: " << entry;
+    }
+}
+
+TEST_F(InstallTree, SharedFolderAndSettingsGetTheirModesAndOwners)
+{
+    ASSERT_NO_FATAL_FAILURE(install());
+    const struct stat shared = statOf(installed_ / kSharedFolder);
+    EXPECT_TRUE(S_ISDIR(shared.st_mode));
+    EXPECT_EQ(shared.st_mode & 07777, 01777u);
+
+    const struct group* printGroup = ::getgrnam(VORNA_PRINT_GROUP);
+    for (const char* name : kSettingsFiles) {
+        SCOPED_TRACE(name);
+        const fs::path file = installed_ / kPreferences / name;
+        const struct stat info = statOf(file);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_EQ(contentsOf(file), contentsOf(fs::path(std::getenv("VORNA_STAGE_DIR")) / kPreferences / name));
+        if (::geteuid() == 0) {
+            EXPECT_EQ(info.st_uid, 0u);
+            ASSERT_NE(printGroup, nullptr);
+            EXPECT_EQ(info.st_gid, printGroup->gr_gid);
+        }
+    }
+}
+
+TEST_F(InstallTree, SecondInstallKeepsEditedSettingsAndRestoresMissingOnes)
+{
+    ASSERT_NO_FATAL_FAILURE(install());
+    const fs::path edited = installed_ / kPreferences / "SNMPSettings.plist";
+    const fs::path removed = installed_ / kPreferences / "KernovaSettings.plist";
+    const std::string defaults = contentsOf(removed);
+    {
+        std::ofstream(edited, std::ios::trunc) << "<plist>edited by the administrator</plist>";
+    }
+    fs::remove(removed);
+    // A folder left with a wrong mode is made shared again.
+    fs::permissions(installed_ / kSharedFolder, fs::perms::owner_all);
+
+    ASSERT_NO_FATAL_FAILURE(install());
+    EXPECT_EQ(contentsOf(edited), "<plist>edited by the administrator</plist>");
+    EXPECT_EQ(contentsOf(removed), defaults);
+    EXPECT_EQ(statOf(removed).st_mode & 07777, 0640u);
+    EXPECT_EQ(statOf(installed_ / kSharedFolder).st_mode & 07777, 01777u);
+}
+
+TEST_F(InstallTree, SettingsLinkIsNeverWrittenThrough)
+{
+    const fs::path folder = installed_ / kPreferences;
+    fs::create_directories(folder);
+    const fs::path elsewhere = destdir_ / "elsewhere";
+    {
+        std::ofstream(elsewhere) << "not a settings file";
+    }
+    fs::create_symlink(elsewhere, folder / "KernovaSettings.plist");
+
+    ASSERT_NO_FATAL_FAILURE(install());
+    EXPECT_EQ(contentsOf(elsewhere), "not a settings file");
+    EXPECT_TRUE(fs::is_symlink(folder / "KernovaSettings.plist"));
+}
+
+}  // namespace
