@@ -14,6 +14,7 @@
 #include "filter/params/bounded.h"
 #include "filter/params/job_options.h"
 #include "filter/params/log_message.h"
+#include "filter/params/results.h"
 #include "filter/params/option_keywords.h"
 #include "filter/params/ticket.h"
 
