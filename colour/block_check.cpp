@@ -63,15 +63,24 @@ BlockCheck validate(const void* blockPtr, std::size_t size)
 const char* blockCheckText(BlockCheck result)
 {
     switch (result) {
-    case BlockCheck::kBlockOK: return "valid";
-    case BlockCheck::kHeaderOutside: return "header or decision table outside the data";
-    case BlockCheck::kCountZero: return "no media, halftones or intents";
-    case BlockCheck::kDefaultOutOfRange: return "default media, halftone or intent out of range";
-    case BlockCheck::kLutDirectoryOutside: return "LUT directory outside the data";
-    case BlockCheck::kLutRecordOutside: return "LUT record outside the data";
-    case BlockCheck::kLutRecordMalformed: return "malformed LUT record";
-    case BlockCheck::kDefaultDirectoryOutside: return "CMYK default directory outside the data";
-    case BlockCheck::kDefaultTableOutside: return "CMYK default table outside the data";
+    case BlockCheck::kBlockOK:
+        return "valid";
+    case BlockCheck::kHeaderOutside:
+        return "header or decision table outside the data";
+    case BlockCheck::kCountZero:
+        return "no media, halftones or intents";
+    case BlockCheck::kDefaultOutOfRange:
+        return "default media, halftone or intent out of range";
+    case BlockCheck::kLutDirectoryOutside:
+        return "LUT directory outside the data";
+    case BlockCheck::kLutRecordOutside:
+        return "LUT record outside the data";
+    case BlockCheck::kLutRecordMalformed:
+        return "malformed LUT record";
+    case BlockCheck::kDefaultDirectoryOutside:
+        return "CMYK default directory outside the data";
+    case BlockCheck::kDefaultTableOutside:
+        return "CMYK default table outside the data";
     }
     return "unknown";
 }

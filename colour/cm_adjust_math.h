@@ -26,8 +26,14 @@ int16_t calcGamma(int32_t level, int32_t gamma);
 int16_t IBrightness(int32_t level, int32_t amount);
 int16_t IContrast(int32_t level, int32_t amount);
 
-inline int32_t clamp255(int32_t x) { return x < 0 ? 0 : (x > 255 ? 255 : x); }
+inline int32_t clamp255(int32_t x)
+{
+    return x < 0 ? 0 : (x > 255 ? 255 : x);
+}
 // Percent of x as a level: 255 above 25599, 0 below −99.
-inline int32_t pct(int32_t x) { return x > 25599 ? 255 : (x >= -99 ? x / 100 : 0); }
+inline int32_t pct(int32_t x)
+{
+    return x > 25599 ? 255 : (x >= -99 ? x / 100 : 0);
+}
 
 }  // namespace colour

@@ -72,8 +72,8 @@ int32_t CMCalculateGamma1Table___(CMControl* h)
         return kCMNoErr;
     }
     auto& [r, g, b] = h->inputTables;
-    const bool plain = h->redStrength == 0 && h->greenStrength == 0 && h->blueStrength == 0 && h->brightness == 0 &&
-                       h->contrast == 0;
+    const bool plain =
+        h->redStrength == 0 && h->greenStrength == 0 && h->blueStrength == 0 && h->brightness == 0 && h->contrast == 0;
     for (int32_t i = 0; i < 256; ++i) {
         if (plain) {
             r[i] = g[i] = b[i] = static_cast<uint8_t>(calcGamma(i, h->inputGamma));

@@ -54,7 +54,7 @@ struct CMControl {
     uint8_t transformMethod;
     std::array<colour::CMCacheEntry, colour::kCacheEntries> cache;
     uint8_t adjustFlags;
-    const uint8_t* table;     // the caller's decision table, borrowed
+    const uint8_t* table;  // the caller's decision table, borrowed
     colour::LutRecord lut;
     colour::Curves3 inputTables;
     colour::Curves4 cmykControl;
@@ -67,9 +67,15 @@ struct CMControl {
 namespace colour {
 
 // The block start: the decision table less its offset.
-inline const uint8_t* dataBlock(const CMControl& h) { return h.table - h.tableOffset; }
+inline const uint8_t* dataBlock(const CMControl& h)
+{
+    return h.table - h.tableOffset;
+}
 
 // True for intents 128 to 254: black only, from the LUT's gray diagonal.
-inline bool grayPath(uint8_t intent) { return static_cast<int8_t>(intent) < -1; }
+inline bool grayPath(uint8_t intent)
+{
+    return static_cast<int8_t>(intent) < -1;
+}
 
 }  // namespace colour

@@ -44,10 +44,10 @@ CMMRV_EXPORT int32_t CMGetAttributeX___(CMControl* handle, uint8_t* attributeOut
 CMMRV_EXPORT int32_t CMGetGrayTable___(CMControl* handle, uint8_t* tableOut);
 
 CMMRV_EXPORT int32_t CMBlockTransformRGBXtoCMYKX64___(CMControl* handle0, CMControl* handle1, CMControl* handle2,
-                                                       CMControl* handle3, int32_t rows, int32_t width,
-                                                       const uint32_t* pixels, uint8_t** planes, int32_t* emptyFlags);
+                                                      CMControl* handle3, int32_t rows, int32_t width,
+                                                      const uint32_t* pixels, uint8_t** planes, int32_t* emptyFlags);
 CMMRV_EXPORT int32_t CMinteporatXRGBtoCMYKX___(CMControl* handle, int32_t rows, int32_t width, const uint32_t* pixels,
-                                                uint8_t** planes, int32_t* emptyFlags);
+                                               uint8_t** planes, int32_t* emptyFlags);
 
 // Not exported.
 int32_t CMSetDefault___(CMControl* handle);

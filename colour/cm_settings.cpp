@@ -29,7 +29,10 @@ int32_t setAmount(CMControl* h, int32_t value, int8_t CMControl::*field, uint8_t
     return kCMNoErr;
 }
 
-CMDecisionTable decisionTable(const CMControl& h) { return readDecisionTable(h.table); }
+CMDecisionTable decisionTable(const CMControl& h)
+{
+    return readDecisionTable(h.table);
+}
 
 }  // namespace
 

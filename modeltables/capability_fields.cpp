@@ -3,7 +3,8 @@
 namespace modeltables {
 
 // Every field that one key fills by itself, in the record's order.
-void readCapabilityFields(const KeyReader& r, _TabrixEnvironment& e) {
+void readCapabilityFields(const KeyReader& r, _TabrixEnvironment& e)
+{
     r.i32("MinorVersion", e.mMinorVersion);
     r.low8("SuperFineSupport", e.mSuperFineSupport);
     r.low8("ColorPrinter", e.mColorPrinter);

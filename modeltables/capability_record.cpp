@@ -22,7 +22,8 @@ constexpr int32_t kDefaultDriverVersion = 0x10000;
 
 // The name, then the folder of the model file and the colour profile beside
 // it, which is named after the model.
-void readNameAndFolder(const KeyReader& r, const ModelFile& model, _TabrixEnvironment& e) {
+void readNameAndFolder(const KeyReader& r, const ModelFile& model, _TabrixEnvironment& e)
+{
     r.text("PrinterName", e.mPrinterName);
     copyLengthPrefixed(model.folderPath, e.mResourceURL, sizeof e.mResourceURL, 255);
     std::string profile = model.folderPath;
@@ -33,7 +34,8 @@ void readNameAndFolder(const KeyReader& r, const ModelFile& model, _TabrixEnviro
 
 // The command table is only ever loaded in its "i" variant: the last four
 // characters of the name give way to "i.tbl" ("ABC.tbl" becomes "ABCi.tbl").
-void readCommandTableName(const KeyReader& r, _TabrixEnvironment& e) {
+void readCommandTableName(const KeyReader& r, _TabrixEnvironment& e)
+{
     if (!r.text("VPPCname", e.mCMDTableName)) {
         return;
     }
@@ -43,7 +45,8 @@ void readCommandTableName(const KeyReader& r, _TabrixEnvironment& e) {
     copyLengthPrefixed(name, e.mCMDTableName, sizeof e.mCMDTableName, sizeof e.mCMDTableName - 1);
 }
 
-void readPaperRecord(const KeyReader& r, _PaperRecord& paper) {
+void readPaperRecord(const KeyReader& r, _PaperRecord& paper)
+{
     r.i16("ihDPI", paper.ihDPI);
     r.i16("ivDPI", paper.ivDPI);
     const platform::cf::Array* areas = r.array("PaperAreaList");
@@ -69,7 +72,8 @@ void readPaperRecord(const KeyReader& r, _PaperRecord& paper) {
     }
 }
 
-void readPopupWarnings(const KeyReader& r, _TabrixEnvironment& e) {
+void readPopupWarnings(const KeyReader& r, _TabrixEnvironment& e)
+{
     const platform::cf::Array* warnings = r.array("PopupWarningList");
     if (!warnings) {
         return;
@@ -87,7 +91,8 @@ void readPopupWarnings(const KeyReader& r, _TabrixEnvironment& e) {
     }
 }
 
-void readCustomPaper(const KeyReader& r, _CustomPaperRecord& c) {
+void readCustomPaper(const KeyReader& r, _CustomPaperRecord& c)
+{
     r.i32("HWMarginTop", c.HDMarginTop);
     r.i32("HWMarginLeft", c.HDMarginLeft);
     r.i32("HWMarginRight", c.HDMarginRight);
@@ -98,7 +103,8 @@ void readCustomPaper(const KeyReader& r, _CustomPaperRecord& c) {
     r.i32("CustomPaperMaximumHeight", c.MaximumHeight);
 }
 
-int32_t fillCapabilityRecord(int32_t printerID, _TabrixEnvironment& env) {
+int32_t fillCapabilityRecord(int32_t printerID, _TabrixEnvironment& env)
+{
     const std::optional<ModelFile> model = openModelFile(printerID);
     if (!model) {
         return platform::core::kParamErr;
@@ -135,7 +141,8 @@ int32_t fillCapabilityRecord(int32_t printerID, _TabrixEnvironment& env) {
 
 }  // namespace modeltables
 
-extern "C" int32_t PPGetDependEnvironment(int32_t printerID, _TabrixEnvironment* env) {
+extern "C" int32_t PPGetDependEnvironment(int32_t printerID, _TabrixEnvironment* env)
+{
     if (!env) {
         return platform::core::kParamErr;
     }

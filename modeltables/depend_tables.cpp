@@ -30,7 +30,8 @@ struct LoadedTable {
 };
 
 // The whole regular file at path, or nullopt.
-std::optional<LoadedTable> loadFile(const std::string& path) {
+std::optional<LoadedTable> loadFile(const std::string& path)
+{
     const platform::core::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
@@ -55,13 +56,15 @@ std::optional<LoadedTable> loadFile(const std::string& path) {
 }
 
 // A table name names one file of the folder it is looked for in.
-bool isPlainFileName(std::string_view name) {
+bool isPlainFileName(std::string_view name)
+{
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
            name.find('\0') == std::string_view::npos;
 }
 
 // Loads "<folder>/<name>" into the record's fields; 0 or -1.
-int32_t loadTableFrom(const std::string& folder, std::string_view name, char*& data, int32_t& size) {
+int32_t loadTableFrom(const std::string& folder, std::string_view name, char*& data, int32_t& size)
+{
     std::string path = folder;
     path += '/';
     path += name;
@@ -77,7 +80,8 @@ int32_t loadTableFrom(const std::string& folder, std::string_view name, char*& d
 
 // The first of the folders, in order, that holds the table; 0 or -1.
 template <size_t N>
-int32_t loadFromFirst(const std::string (&folders)[N], std::string_view name, char*& data, int32_t& size) {
+int32_t loadFromFirst(const std::string (&folders)[N], std::string_view name, char*& data, int32_t& size)
+{
     if (!isPlainFileName(name)) {
         return kTableMissing;
     }
@@ -93,7 +97,8 @@ int32_t loadFromFirst(const std::string (&folders)[N], std::string_view name, ch
 
 // Command, gamma and screen tables: the model's own bundle, the shared
 // tables bundle, the model's plain folder, the shared tables folder.
-int32_t loadModelTable(int32_t printerID, std::string_view name, char*& data, int32_t& size) {
+int32_t loadModelTable(int32_t printerID, std::string_view name, char*& data, int32_t& size)
+{
     const std::string resources = platform::core::path(kResourceFolder);
     const std::string id = idText(printerID);
     const std::string folders[] = {
@@ -106,7 +111,8 @@ int32_t loadModelTable(int32_t printerID, std::string_view name, char*& data, in
 }
 
 // The status-monitor table also lives with the model's status data.
-int32_t loadStatusTable(int32_t printerID, std::string_view name, char*& data, int32_t& size) {
+int32_t loadStatusTable(int32_t printerID, std::string_view name, char*& data, int32_t& size)
+{
     const std::string pageLibraries = platform::core::path(kPageLibrariesFolder);
     const std::string resources = platform::core::path(kResourceFolder);
     const std::string id = idText(printerID);
@@ -120,7 +126,8 @@ int32_t loadStatusTable(int32_t printerID, std::string_view name, char*& data, i
     return loadFromFirst(folders, name, data, size);
 }
 
-int32_t loadTables(int32_t printerID, _TabrixEnvironment& env) {
+int32_t loadTables(int32_t printerID, _TabrixEnvironment& env)
+{
     if (env.mPrinterID != printerID) {
         if (const int32_t result = PPGetDependEnvironment(printerID, &env); result != 0) {
             return result;
@@ -152,7 +159,8 @@ int32_t loadTables(int32_t printerID, _TabrixEnvironment& env) {
     return platform::core::kNoErr;
 }
 
-void releaseTable(char*& data) {
+void releaseTable(char*& data)
+{
     std::unique_ptr<char[]> owned(data);
     data = nullptr;
 }
@@ -161,7 +169,8 @@ void releaseTable(char*& data) {
 
 }  // namespace modeltables
 
-extern "C" int32_t PPGetDependTables(int32_t printerID, _TabrixEnvironment* env) {
+extern "C" int32_t PPGetDependTables(int32_t printerID, _TabrixEnvironment* env)
+{
     if (!env) {
         return platform::core::kParamErr;
     }
@@ -172,7 +181,8 @@ extern "C" int32_t PPGetDependTables(int32_t printerID, _TabrixEnvironment* env)
     }
 }
 
-extern "C" int32_t PPReleaseDependTables(_TabrixEnvironment* env) {
+extern "C" int32_t PPReleaseDependTables(_TabrixEnvironment* env)
+{
     if (env) {
         modeltables::releaseTable(env->mCMDTable);
         modeltables::releaseTable(env->mGammaDataTable);

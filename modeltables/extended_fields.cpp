@@ -3,7 +3,8 @@
 namespace modeltables {
 
 // Every field that one key fills by itself, in the record's order.
-void readExtendedFields(const KeyReader& r, _TabrixEnvironmentNext& e) {
+void readExtendedFields(const KeyReader& r, _TabrixEnvironmentNext& e)
+{
     r.list("RCPPaperSizeList1", e.mRCPPaperSizeList1, e.mRCPPaperSizeList1Count);
     r.list("RCPPaperSizeList2", e.mRCPPaperSizeList2, e.mRCPPaperSizeList2Count);
     r.list("RCPPaperSizeList3", e.mRCPPaperSizeList3, e.mRCPPaperSizeList3Count);

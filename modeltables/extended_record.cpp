@@ -12,7 +12,8 @@ namespace modeltables {
 
 namespace {
 
-void readFilterPaperSizes(const KeyReader& r, _TabrixEnvironmentNext& e) {
+void readFilterPaperSizes(const KeyReader& r, _TabrixEnvironmentNext& e)
+{
     const platform::cf::Array* sizes = r.array("FilterVORAPaperSize");
     if (!sizes) {
         return;
@@ -28,7 +29,8 @@ void readFilterPaperSizes(const KeyReader& r, _TabrixEnvironmentNext& e) {
     }
 }
 
-void readPaperTypeAdjustments(const KeyReader& r, _TabrixEnvironmentNext& e) {
+void readPaperTypeAdjustments(const KeyReader& r, _TabrixEnvironmentNext& e)
+{
     const platform::cf::Array* adjustments = r.array("PaperTypeAdjustmentList");
     if (!adjustments) {
         return;
@@ -44,21 +46,24 @@ void readPaperTypeAdjustments(const KeyReader& r, _TabrixEnvironmentNext& e) {
     }
 }
 
-void readDotValues(const KeyReader& list, std::string_view key, _DotValueRecord& values) {
+void readDotValues(const KeyReader& list, std::string_view key, _DotValueRecord& values)
+{
     const KeyReader r(list.find(key));
     r.i16("dotValue300dpi", values.dotValue300dpi);
     r.i16("dotValue600dpi", values.dotValue600dpi);
     r.i16("dotValue1200dpi", values.dotValue1200dpi);
 }
 
-void readDotFlags(const KeyReader& enable, std::string_view key, _dotFlagRecord& flags) {
+void readDotFlags(const KeyReader& enable, std::string_view key, _dotFlagRecord& flags)
+{
     const KeyReader r(enable.find(key));
     r.i8("OFF2", flags.OFF2);
     r.i8("OFF", flags.OFF);
     r.i8("ON", flags.ON);
 }
 
-void readDotCorrection(const KeyReader& r, _TabrixEnvironmentNext& e) {
+void readDotCorrection(const KeyReader& r, _TabrixEnvironmentNext& e)
+{
     const KeyReader list(r.find("DotCorrectionList"));
     _DotCorrectionListRecord& values = e.mDotCorrectionList;
     readDotValues(list, "dotWillCorrectionWithON", values.dotWillCorrectionWithON);
@@ -80,7 +85,8 @@ void readDotCorrection(const KeyReader& r, _TabrixEnvironmentNext& e) {
     defaults.i8("value1200dpi", e.mDotCorrectionDefaultList.value1200dpi);
 }
 
-_TabrixEnvironmentNext* createExtendedRecord(int32_t printerID) {
+_TabrixEnvironmentNext* createExtendedRecord(int32_t printerID)
+{
     const std::optional<ModelFile> model = openModelFile(printerID);
     if (!model) {
         return nullptr;
@@ -98,7 +104,8 @@ _TabrixEnvironmentNext* createExtendedRecord(int32_t printerID) {
 
 }  // namespace modeltables
 
-extern "C" _TabrixEnvironmentNext* PPCreateDependEnvironmentNext(int32_t printerID) {
+extern "C" _TabrixEnvironmentNext* PPCreateDependEnvironmentNext(int32_t printerID)
+{
     try {
         return modeltables::createExtendedRecord(printerID);
     } catch (...) {
@@ -106,6 +113,7 @@ extern "C" _TabrixEnvironmentNext* PPCreateDependEnvironmentNext(int32_t printer
     }
 }
 
-extern "C" void PPReleaseTabrixEnvironmentNext(_TabrixEnvironmentNext* next) {
+extern "C" void PPReleaseTabrixEnvironmentNext(_TabrixEnvironmentNext* next)
+{
     std::unique_ptr<_TabrixEnvironmentNext> owned(next);
 }

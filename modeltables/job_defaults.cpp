@@ -18,7 +18,8 @@ struct ExtendedRecordRelease {
     void operator()(_TabrixEnvironmentNext* next) const { PPReleaseTabrixEnvironmentNext(next); }
 };
 
-int16_t drawingModeDefault(const _TabrixEnvironment& e) {
+int16_t drawingModeDefault(const _TabrixEnvironment& e)
+{
     if (e.mResolutionDefaultColor != 0) {
         return static_cast<int16_t>(e.mColorPrinter == 1 ? e.mResolutionDefaultColor : e.mResolutionDefault);
     }
@@ -26,7 +27,8 @@ int16_t drawingModeDefault(const _TabrixEnvironment& e) {
 }
 
 // 2 draws through a rendering library, 3 in the page language.
-int16_t printingModeDefault(const _TabrixEnvironment& e, const _TabrixEnvironmentNext& next) {
+int16_t printingModeDefault(const _TabrixEnvironment& e, const _TabrixEnvironmentNext& next)
+{
     const bool library = next.mS04Printer == 1 || e.mHostbasedPrinter == 1 || e.mDriverPageSupportLevel != 0 ||
                          e.mDriverPageSupportLevelMonochrome != 0;
     return library ? 2 : 3;
@@ -34,7 +36,8 @@ int16_t printingModeDefault(const _TabrixEnvironment& e, const _TabrixEnvironmen
 
 // The stamp list entry at the default index; an index outside the list
 // names no stamp.
-int16_t stampMarkDefault(const _TabrixEnvironment& e) {
+int16_t stampMarkDefault(const _TabrixEnvironment& e)
+{
     const int16_t index = e.mStampMarkDefault;
     if (index < 0 || static_cast<size_t>(index) >= std::size(e.mStampMarkList)) {
         return 0;
@@ -42,7 +45,8 @@ int16_t stampMarkDefault(const _TabrixEnvironment& e) {
     return static_cast<int16_t>(e.mStampMarkList[index]);
 }
 
-void setPageAndPrint(const _TabrixEnvironment& e, _VP4Param& p) {
+void setPageAndPrint(const _TabrixEnvironment& e, _VP4Param& p)
+{
     _PageSetupParam& page = p.pageSetup;
     page.paper = e.mDefaultPaperSize != 0 ? static_cast<int16_t>(e.mDefaultPaperSize) : kDefaultPaper;
     page.orientation = 1;
@@ -65,7 +69,8 @@ void setPageAndPrint(const _TabrixEnvironment& e, _VP4Param& p) {
     print.settingMode = 1;
 }
 
-void setPrintCommon(const _TabrixEnvironment& e, const _TabrixEnvironmentNext& next, _VP4Param& p) {
+void setPrintCommon(const _TabrixEnvironment& e, const _TabrixEnvironmentNext& next, _VP4Param& p)
+{
     _PrintCommonParam& c = p.printCommon;
     c.drawingMode = drawingModeDefault(e);
     c.printModeMono = 2;
@@ -79,7 +84,8 @@ void setPrintCommon(const _TabrixEnvironment& e, const _TabrixEnvironmentNext& n
     c.reserveJobMode = 1;
 }
 
-void setPrintSetting(const _TabrixEnvironment& e, const _TabrixEnvironmentNext& next, _VP4Param& p) {
+void setPrintSetting(const _TabrixEnvironment& e, const _TabrixEnvironmentNext& next, _VP4Param& p)
+{
     _PrintSettingParam& s = p.printSetting;
     s.halftone = e.mScreenDefault != 0 ? e.mScreenDefault : 1;
     s.output = 1;
@@ -98,7 +104,8 @@ void setPrintSetting(const _TabrixEnvironment& e, const _TabrixEnvironmentNext& 
     s.characterClear = next.mCharacterClearDefault;
 }
 
-void setColorCorrection(const _TabrixEnvironmentNext& next, _VP4Param& p) {
+void setColorCorrection(const _TabrixEnvironmentNext& next, _VP4Param& p)
+{
     _ColorCorrectionParam& c = p.colorCorrection;
     c.colorCorrectionType = 1;
     c.method = 1;
@@ -111,7 +118,8 @@ void setColorCorrection(const _TabrixEnvironmentNext& next, _VP4Param& p) {
     c.gammaRevision = next.mGammaRevisionDefault != 0 ? next.mGammaRevisionDefault : 2;
 }
 
-void setLayout(const _TabrixEnvironment& e, _VP4Param& p) {
+void setLayout(const _TabrixEnvironment& e, _VP4Param& p)
+{
     _LayoutParam& l = p.layout;
     l.fitPageSize = 8;
     l.stampColor = e.mColorPrinter == 1 ? e.mStampMarkColorDefault : 1;
@@ -138,7 +146,8 @@ void setLayout(const _TabrixEnvironment& e, _VP4Param& p) {
     l.stampMarkRect.size.height = 5.0;
 }
 
-int32_t fillJobDefaults(int32_t printerID, _VP4Param& param) {
+int32_t fillJobDefaults(int32_t printerID, _VP4Param& param)
+{
     auto env = std::make_unique<_TabrixEnvironment>();
     env->mMajorVersion = 1;
     if (const int32_t result = PPGetDependEnvironment(printerID, env.get()); result != 0) {
@@ -169,7 +178,8 @@ int32_t fillJobDefaults(int32_t printerID, _VP4Param& param) {
 
 }  // namespace modeltables
 
-extern "C" int32_t PPGetDefaultVP4Param2(int32_t printerID, _VP4Param* param) {
+extern "C" int32_t PPGetDefaultVP4Param2(int32_t printerID, _VP4Param* param)
+{
     if (!param) {
         return platform::core::kParamErr;
     }

@@ -10,7 +10,8 @@ namespace modeltables {
 namespace {
 
 // A real cut to its integer part, held within 64 bits; NaN reads as 0.
-int64_t truncatedReal(double r) {
+int64_t truncatedReal(double r)
+{
     if (std::isnan(r)) {
         return 0;
     }
@@ -27,7 +28,8 @@ int64_t truncatedReal(double r) {
 }  // namespace
 
 template <typename T>
-std::optional<T> convertLoose(const platform::cf::Value& value) {
+std::optional<T> convertLoose(const platform::cf::Value& value)
+{
     std::optional<int64_t> n = value.asInteger();
     if (!n) {
         const std::optional<double> r = value.asReal();
@@ -41,7 +43,8 @@ std::optional<T> convertLoose(const platform::cf::Value& value) {
 }
 
 template <typename T>
-std::optional<T> convertExact(const platform::cf::Value& value) {
+std::optional<T> convertExact(const platform::cf::Value& value)
+{
     constexpr auto lo = std::numeric_limits<T>::min();
     constexpr auto hi = std::numeric_limits<T>::max();
     if (const std::optional<int64_t> n = value.asInteger()) {
@@ -66,7 +69,8 @@ template std::optional<int8_t> convertExact<int8_t>(const platform::cf::Value&);
 template std::optional<int16_t> convertExact<int16_t>(const platform::cf::Value&);
 template std::optional<int32_t> convertExact<int32_t>(const platform::cf::Value&);
 
-bool copyLengthPrefixed(std::string_view text, uint8_t* buffer, size_t capacity, size_t maxChars) {
+bool copyLengthPrefixed(std::string_view text, uint8_t* buffer, size_t capacity, size_t maxChars)
+{
     if (capacity == 0) {
         return false;
     }
@@ -80,7 +84,8 @@ bool copyLengthPrefixed(std::string_view text, uint8_t* buffer, size_t capacity,
     return true;
 }
 
-std::string_view lengthPrefixedText(const uint8_t* buffer, size_t capacity) {
+std::string_view lengthPrefixedText(const uint8_t* buffer, size_t capacity)
+{
     if (capacity == 0) {
         return {};
     }

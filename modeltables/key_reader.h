@@ -31,7 +31,8 @@ bool copyLengthPrefixed(std::string_view text, uint8_t* buffer, size_t capacity,
 std::string_view lengthPrefixedText(const uint8_t* buffer, size_t capacity);
 
 template <size_t N>
-std::string_view lengthPrefixedText(const uint8_t (&buffer)[N]) {
+std::string_view lengthPrefixedText(const uint8_t (&buffer)[N])
+{
     return lengthPrefixedText(buffer, N);
 }
 
@@ -40,37 +41,55 @@ public:
     // dict may be null or not a dictionary: every key then reads as absent.
     explicit KeyReader(const platform::cf::Value* dict) : dict_(dict) {}
 
-    const platform::cf::Value* find(std::string_view key) const {
-        return dict_ ? dict_->find(key) : nullptr;
-    }
+    const platform::cf::Value* find(std::string_view key) const { return dict_ ? dict_->find(key) : nullptr; }
     // The array under key, or null.
-    const platform::cf::Array* array(std::string_view key) const {
+    const platform::cf::Array* array(std::string_view key) const
+    {
         const platform::cf::Value* v = find(key);
         return v ? v->asArray() : nullptr;
     }
 
     // Converted to 8, 16 or 32 bits and stored even when not exact.
     template <typename F>
-    void i8(std::string_view key, F& field) const { loose<int8_t>(key, field); }
+    void i8(std::string_view key, F& field) const
+    {
+        loose<int8_t>(key, field);
+    }
     template <typename F>
-    void i16(std::string_view key, F& field) const { loose<int16_t>(key, field); }
+    void i16(std::string_view key, F& field) const
+    {
+        loose<int16_t>(key, field);
+    }
     template <typename F>
-    void i32(std::string_view key, F& field) const { loose<int32_t>(key, field); }
+    void i32(std::string_view key, F& field) const
+    {
+        loose<int32_t>(key, field);
+    }
 
     // The low 8 (16) bits of an exact 32-bit conversion; nothing otherwise.
     template <typename F>
-    void low8(std::string_view key, F& field) const { lowBits<int32_t, uint8_t>(key, field); }
+    void low8(std::string_view key, F& field) const
+    {
+        lowBits<int32_t, uint8_t>(key, field);
+    }
     template <typename F>
-    void low16(std::string_view key, F& field) const { lowBits<int32_t, uint16_t>(key, field); }
+    void low16(std::string_view key, F& field) const
+    {
+        lowBits<int32_t, uint16_t>(key, field);
+    }
     // The low 8 bits of an exact 16-bit conversion; nothing otherwise.
     template <typename F>
-    void low8Of16(std::string_view key, F& field) const { lowBits<int16_t, uint8_t>(key, field); }
+    void low8Of16(std::string_view key, F& field) const
+    {
+        lowBits<int16_t, uint8_t>(key, field);
+    }
 
     // A list of numbers: element k at index k + 1 when its conversion is
     // exact. The count is the array's element count, clamped to the list's
     // N - 1 places so that readers of indices 1..count stay inside it.
     template <typename E, size_t N, typename C>
-    void list(std::string_view key, E (&list)[N], C& count) const {
+    void list(std::string_view key, E (&list)[N], C& count) const
+    {
         const platform::cf::Array* items = array(key);
         if (!items) {
             return;
@@ -86,20 +105,23 @@ public:
 
     // A string as a length-prefixed text of at most N - 1 characters.
     template <size_t N>
-    bool text(std::string_view key, uint8_t (&buffer)[N], size_t maxChars = N - 1) const {
+    bool text(std::string_view key, uint8_t (&buffer)[N], size_t maxChars = N - 1) const
+    {
         const platform::cf::Value* v = find(key);
         const std::string* s = v ? v->asString() : nullptr;
         return s && copyLengthPrefixed(*s, buffer, N, maxChars);
     }
 
-    std::optional<int32_t> exactI32(std::string_view key) const {
+    std::optional<int32_t> exactI32(std::string_view key) const
+    {
         const platform::cf::Value* v = find(key);
         return v ? convertExact<int32_t>(*v) : std::nullopt;
     }
 
 private:
     template <typename W, typename F>
-    void loose(std::string_view key, F& field) const {
+    void loose(std::string_view key, F& field) const
+    {
         if (const platform::cf::Value* v = find(key)) {
             if (const auto n = convertLoose<W>(*v)) {
                 field = static_cast<F>(*n);
@@ -108,7 +130,8 @@ private:
     }
 
     template <typename W, typename Low, typename F>
-    void lowBits(std::string_view key, F& field) const {
+    void lowBits(std::string_view key, F& field) const
+    {
         if (const platform::cf::Value* v = find(key)) {
             if (const auto n = convertExact<W>(*v)) {
                 field = static_cast<F>(static_cast<Low>(*n));

@@ -8,7 +8,8 @@ namespace modeltables {
 namespace {
 
 // One place: the resource folder, "/", the folder name and the file name.
-std::optional<ModelFile> readFromResource(const std::string& folderName, const std::string& fileName) {
+std::optional<ModelFile> readFromResource(const std::string& folderName, const std::string& fileName)
+{
     ModelFile model;
     model.folderPath = platform::core::path(kResourceFolder) + "/" + folderName;
     model.filePath = model.folderPath + fileName;
@@ -25,9 +26,13 @@ std::optional<ModelFile> readFromResource(const std::string& folderName, const s
 
 }  // namespace
 
-std::string idText(int32_t printerID) { return std::to_string(printerID); }
+std::string idText(int32_t printerID)
+{
+    return std::to_string(printerID);
+}
 
-std::optional<ModelFile> openModelFile(int32_t printerID) {
+std::optional<ModelFile> openModelFile(int32_t printerID)
+{
     const std::string name = "Printer" + idText(printerID);
     if (auto model = readFromResource(name + ".bundle/Contents/Resources/", name + ".xml")) {
         return model;

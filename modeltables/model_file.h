@@ -10,10 +10,8 @@
 namespace modeltables {
 
 // The page-libraries folder and its resource folder, as system paths.
-inline constexpr const char* kPageLibrariesFolder =
-    "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries";
-inline constexpr const char* kResourceFolder =
-    "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources";
+inline constexpr const char* kPageLibrariesFolder = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries";
+inline constexpr const char* kResourceFolder = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources";
 
 // Paths handed back to the record builders fit a 256-byte length-prefixed
 // buffer with room to spare.

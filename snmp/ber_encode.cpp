@@ -196,8 +196,8 @@ void encodeIpAddress(uint8_t* out, const uint16_t* address)
 }
 
 template <std::size_t N>
-void setPacketTable(BasicPacket<N>& packet, uint16_t requestId, const SNMPInputArray& input,
-                    int16_t pduType, std::string_view writeCommunity)
+void setPacketTable(BasicPacket<N>& packet, uint16_t requestId, const SNMPInputArray& input, int16_t pduType,
+                    std::string_view writeCommunity)
 {
     packet.Version = 0;
     const std::string_view community = pduType == kSetRequest ? writeCommunity : kReadCommunity;
@@ -301,8 +301,8 @@ int encode(const BasicPacket<N>& packet, std::span<uint8_t> out, uint16_t& lengt
     const uint32_t pduSize = 3 * 2 + headerIntegerSize(packet.RequestID) + headerIntegerSize(packet.ErrorStatus) +
                              headerIntegerSize(packet.ErrorIndex) + 3 + listSize;
     const auto communitySize = static_cast<uint32_t>(communityLength);
-    const uint32_t messageSize = 2 + headerIntegerSize(packet.Version) + 1 + lengthFieldSize(communitySize) +
-                                 communitySize + 3 + pduSize;
+    const uint32_t messageSize =
+        2 + headerIntegerSize(packet.Version) + 1 + lengthFieldSize(communitySize) + communitySize + 3 + pduSize;
     if (pduSize > kMaxElement || messageSize > kMaxElement) {
         return platform::core::kParamErr;
     }

@@ -99,8 +99,8 @@ int jobControl(RoundTrip& roundTrip, const Oids& oids, uint32_t job, uint32_t op
         if (roundTrip(request.get(), &reply, kSetRequest) != 0) {
             return kRequestFailed;
         }
-        const bool held = reply.ErrorStatus == kErrorBadValue ||
-                          (reply.ErrorStatus == kNoError && reply.Object[0].ValueLong == 1);
+        const bool held =
+            reply.ErrorStatus == kErrorBadValue || (reply.ErrorStatus == kNoError && reply.Object[0].ValueLong == 1);
         if (!held) {
             break;
         }
@@ -163,7 +163,8 @@ int relationJobNo(RoundTrip& roundTrip, const Oids& oids, uint32_t hostJob, uint
         }
         return std::nullopt;
     };
-    return walkJobStates<Packet>(roundTrip, oids, [] {}, onRow);
+    return walkJobStates<Packet>(
+        roundTrip, oids, [] {}, onRow);
 }
 
 // The job number of a job name, from the job-number table: 0 with job set,
@@ -199,9 +200,9 @@ int jobNumberByName(RoundTrip& roundTrip, const Oids& oids, const char* name, ui
 
 // How a library reads a job's details.
 struct DetailOptions {
-    bool nameMode = false;   // names from jobName (23) and the maker's title (17)
-    bool reserve = false;    // also the stored-job attributes
-    bool userIdLast = false; // the list's stored-job request reads the user ID last
+    bool nameMode = false;    // names from jobName (23) and the maker's title (17)
+    bool reserve = false;     // also the stored-job attributes
+    bool userIdLast = false;  // the list's stored-job request reads the user ID last
 };
 
 // Reads the details of one job into a job record. The records of both
@@ -212,8 +213,7 @@ class JobDetails {
 public:
     JobDetails(RoundTrip& roundTrip, const Oids& oids, DetailOptions options)
         : roundTrip_(roundTrip), oids_(oids), options_(options)
-    {
-    }
+    {}
 
     // The details of a walked job n for a job list: 0, or -1 when a round
     // trip fails (error statuses are not judged: absent attributes read empty).
@@ -310,7 +310,10 @@ public:
 
 private:
     template <class Record>
-    static constexpr bool kHoldsAttr2 = requires(Record r) { r.JobAttr2Value; };
+    static constexpr bool kHoldsAttr2 = requires(Record r)
+    {
+        r.JobAttr2Value;
+    };
 
     int send(Request& request) { return roundTrip_(request.get(), &reply_, kGetRequest); }
     int get(std::initializer_list<SNMPInputObject> objects)
@@ -356,10 +359,10 @@ private:
     template <class Record>
     int storedJob(uint32_t job, Record& record)
     {
-        const int result = get({title(job), oids_.attributeInteger(job, kAttrJobHold),
-                                oids_.privateInteger(job, kPrivateKind303), oids_.privateOctets(job, kPrivateUserId),
-                                oids_.privateInteger(job, kPrivateValue312),
-                                oids_.privateInteger(job, kPrivateValue313)});
+        const int result =
+            get({title(job), oids_.attributeInteger(job, kAttrJobHold), oids_.privateInteger(job, kPrivateKind303),
+                 oids_.privateOctets(job, kPrivateUserId), oids_.privateInteger(job, kPrivateValue312),
+                 oids_.privateInteger(job, kPrivateValue313)});
         text(record.JobTitle, 0);
         number(record.JobHoldText, 1);
         number(record.JobAttr303Text, 2);
@@ -405,8 +408,8 @@ private:
     template <class Record>
     static void clearUnused(Record& record)
     {
-        for (uint8_t* field : {record.JobText8, record.JobText15, record.JobText16, record.JobText17,
-                               record.JobText18, record.JobText5, record.JobText6}) {
+        for (uint8_t* field : {record.JobText8, record.JobText15, record.JobText16, record.JobText17, record.JobText18,
+                               record.JobText5, record.JobText6}) {
             field[0] = 0;
         }
     }

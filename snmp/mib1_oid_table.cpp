@@ -1,13 +1,12 @@
 #include "mib1_oid_table.h"
 
-
 namespace snmp {
 namespace {
 
 struct EntrySpec {
-    bool privateArc;                  // the arcs follow the enterprise arcs
+    bool privateArc;  // the arcs follow the enterprise arcs
     std::vector<uint32_t> arcs;
-    uint32_t integerValue = 0;        // non-zero: an INTEGER of length 1
+    uint32_t integerValue = 0;  // non-zero: an INTEGER of length 1
 };
 
 // The older job MIB: P.1.2.2.38.<table>.1.<column>.1.<job>

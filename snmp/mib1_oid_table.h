@@ -19,8 +19,8 @@ enum Mib1Entry : int {
     kEntryJobImpressions = 6,
     kEntryCounterKind = 7,
     kEntryCounterValue = 8,
-    kEntryDetail1 = 10,  // detail columns 1 to 10 are entries 10 to 19
-    kEntryDetail14 = 20, // detail columns 14 to 21 are entries 20 to 27
+    kEntryDetail1 = 10,   // detail columns 1 to 10 are entries 10 to 19
+    kEntryDetail14 = 20,  // detail columns 14 to 21 are entries 20 to 27
     kEntryDetail12 = 32,
     kEntryDetail13 = 33,
     kEntryDetail22 = 34,

@@ -14,8 +14,8 @@
 
 using namespace snmp;
 using namespace snmp::jobmib;
-using platform::core::kParamErr;
 using netquery::SNMPPacket;
+using platform::core::kParamErr;
 
 namespace {
 
@@ -224,7 +224,8 @@ int VORNANetqueryGetStatusJobList(SNMPHandle* handle, SNMPStatusJobRecord** list
         }
         return std::nullopt;
     };
-    const int result = walkJobStates<SNMPPacket>(roundTrip, handle->oids, [] {}, onRow);
+    const int result = walkJobStates<SNMPPacket>(
+        roundTrip, handle->oids, [] {}, onRow);
     if (result == 0) {
         *list = jobs.release();
     }
@@ -282,8 +283,8 @@ int VORNANetqueryJobControl(SNMPHandle* handle, int job, int operation)
         return kParamErr;
     }
     RoundTrip roundTrip{*handle};
-    return jobControl<SNMPPacket>(roundTrip, handle->oids, static_cast<uint32_t>(job),
-                                  static_cast<uint32_t>(operation), handle->settings.commandWord);
+    return jobControl<SNMPPacket>(roundTrip, handle->oids, static_cast<uint32_t>(job), static_cast<uint32_t>(operation),
+                                  handle->settings.commandWord);
 }
 
 int VORNANetqueryCollationRequest(SNMPHandle* handle, int job, int* copies, int set)
@@ -332,8 +333,7 @@ int VORNANetqueryGetTotalSheets(SNMPHandle* handle, int job, int* total)
     if (!get(*handle, reply, handle->oids.privateOctets(number, kPrivateFlags))) {
         return kRequestFailed;
     }
-    const uint32_t type = (reply.Object[0].ValueString[0] & 0x80) != 0 ? kAttrMediumSizeConsumed
-                                                                         : kAttrSheetsCompleted;
+    const uint32_t type = (reply.Object[0].ValueString[0] & 0x80) != 0 ? kAttrMediumSizeConsumed : kAttrSheetsCompleted;
     if (!get(*handle, reply, handle->oids.attributeInteger(number, type))) {
         return kRequestFailed;
     }

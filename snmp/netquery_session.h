@@ -15,8 +15,7 @@
 struct SNMPHandle {
     explicit SNMPHandle(snmp::Settings siteSettings)
         : settings(std::move(siteSettings)), oids(snmp::privateEnterpriseArc(settings))
-    {
-    }
+    {}
 
     sockaddr_in address{};
     std::unique_ptr<snmp::DatagramSocket> socket;

@@ -21,12 +21,10 @@ void clearPacket(SNMPPacket* packet)
 }  // namespace
 
 SNMPControl::SNMPControl()
-    : Settings(snmp::readSettings()),
-      SNMPOIDData(snmp::makeMib1OidTable(snmp::privateEnterpriseArc(Settings))),
+    : Settings(snmp::readSettings()), SNMPOIDData(snmp::makeMib1OidTable(snmp::privateEnterpriseArc(Settings))),
       ThreadList(std::make_unique<SNMPList>(static_cast<int>(sizeof(SNMPStatusJobList)))),
       ReaderList(std::make_unique<SNMPList>(static_cast<int>(sizeof(SNMPStatusJobList))))
-{
-}
+{}
 
 SNMPControl::~SNMPControl()
 {
@@ -102,7 +100,8 @@ bool SNMPControl::Alive()
     return true;
 }
 
-void SNMPControl::Retry() {}
+void SNMPControl::Retry()
+{}
 
 short SNMPControl::sendOver(snmp::Transport* transport, uint16_t requestId, SNMPPacket* packet, uint8_t* buffer,
                             SNMPInputArray* input, short pduType)
@@ -154,8 +153,7 @@ short SNMPControl::roundTrip(bool onThread, SNMPInputArray* input, SNMPPacket* p
         auto receive = [&] {
             clearPacket(packet);
             buffer.fill(0);
-            return onThread ? SNMPGetThread(&replied, packet, buffer.data())
-                            : SNMPGet(&replied, packet, buffer.data());
+            return onThread ? SNMPGetThread(&replied, packet, buffer.data()) : SNMPGet(&replied, packet, buffer.data());
         };
         result = receive();
         // No reply in time, or not ours (a late reply to an earlier
@@ -281,7 +279,8 @@ short SNMPControl::SNMPGetRelationJobNo(uint32_t, uint32_t*, SNMPCallback)
     return 0;
 }
 
-void SNMPControl::SetJobNameMibMode(uint8_t) {}
+void SNMPControl::SetJobNameMibMode(uint8_t)
+{}
 
 short SNMPControl::SNMPGetControlSupport(uint32_t, uint32_t*)
 {

@@ -25,8 +25,7 @@ bool SNMPControl::CheckOID2(uint32_t count, const uint32_t* a, const uint32_t* b
     return snmp::ber::checkOID2(count, a, b, limit);
 }
 
-void SNMPControl::SNMPSetpacketTable(SNMPPacket* packet, uint16_t requestId, const SNMPInputArray* input,
-                                     short pduType)
+void SNMPControl::SNMPSetpacketTable(SNMPPacket* packet, uint16_t requestId, const SNMPInputArray* input, short pduType)
 {
     snmp::ber::setPacketTable(*packet, requestId, *input, pduType, Settings.writeCommunity);
 }
@@ -49,8 +48,7 @@ short SNMPControl::SNMPEncodeOutData(short type, uint32_t valueLength, uint8_t* 
     return static_cast<short>(snmp::ber::encodeOutData(type, valueLength, {out, needed}, *outLength, *object));
 }
 
-short SNMPControl::SNMPDecode(SNMPPacket* packet, const uint8_t* buffer, uint32_t bufferLength,
-                              uint16_t* messageLength)
+short SNMPControl::SNMPDecode(SNMPPacket* packet, const uint8_t* buffer, uint32_t bufferLength, uint16_t* messageLength)
 {
     return static_cast<short>(snmp::ber::decode(*packet, {buffer, bufferLength}, *messageLength));
 }

@@ -74,8 +74,8 @@ short SNMPControlMib1::readJobDetails(uint32_t job, SNMPJobList& info, bool stop
 
     // Detail columns 3, 4, 5, 8 and 19.
     info.JobOSName[0] = 0;
-    const short second = get({kEntryDetail1 + 2, kEntryDetail1 + 3, kEntryDetail1 + 4, kEntryDetail1 + 7,
-                              kEntryDetail14 + 5});
+    const short second =
+        get({kEntryDetail1 + 2, kEntryDetail1 + 3, kEntryDetail1 + 4, kEntryDetail1 + 7, kEntryDetail14 + 5});
     if (stopOnFailure && second != 0) {
         return kRequestFailed;
     }

@@ -98,7 +98,7 @@ short SNMPControlMib2::SNMPGetJobInfo(uint32_t job, SNMPJobList* info, SNMPCallb
     const Oids oids = oidsOf(settings());
     RoundTrip roundTrip{*this};
     JobDetails<SNMPPacket, RoundTrip> details(roundTrip, oids,
-                                                        {.nameMode = JobNameMode != 0, .reserve = ReserveJob != 0});
+                                              {.nameMode = JobNameMode != 0, .reserve = ReserveJob != 0});
     SNMPJobList* const next = info->Next;
     *info = SNMPJobList{};
     info->Next = next;
@@ -121,8 +121,7 @@ short SNMPControlMib2::SNMPGetTotalSheets(uint32_t job, uint32_t* total, SNMPCal
     if (reply.ErrorStatus != kNoError) {
         return 0;
     }
-    const uint32_t type = (reply.Object[0].ValueString[0] & 0x80) != 0 ? kAttrMediumSizeConsumed
-                                                                         : kAttrSheetsCompleted;
+    const uint32_t type = (reply.Object[0].ValueString[0] & 0x80) != 0 ? kAttrMediumSizeConsumed : kAttrSheetsCompleted;
     if (get(oids.attributeInteger(job, type)) != 0) {
         return kRequestFailed;
     }

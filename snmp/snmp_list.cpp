@@ -8,7 +8,8 @@ namespace {
 constexpr int kInitialCapacity = 8;
 }
 
-SNMPList::SNMPList() : SNMPList(0) {}
+SNMPList::SNMPList() : SNMPList(0)
+{}
 
 SNMPList::SNMPList(int elementSize) : ElementSize(std::max(elementSize, 0))
 {

@@ -2,7 +2,8 @@
 
 #include "snmp/snmp_control_mib1.h"
 
-SNMPUDPControlMib1::SNMPUDPControlMib1(const char* host) : SNMPUDPControlMib1(host, {}) {}
+SNMPUDPControlMib1::SNMPUDPControlMib1(const char* host) : SNMPUDPControlMib1(host, {})
+{}
 
 SNMPUDPControlMib1::SNMPUDPControlMib1(const char* host, snmp::SocketFactory factory)
 {
@@ -24,7 +25,8 @@ SNMPXIOControlMib1::~SNMPXIOControlMib1()
     stopPolling();
 }
 
-SNMPDDPControlMib1::SNMPDDPControlMib1(const char*) {}
+SNMPDDPControlMib1::SNMPDDPControlMib1(const char*)
+{}
 
 SNMPDDPControlMib1::~SNMPDDPControlMib1()
 {
@@ -36,4 +38,5 @@ bool SNMPDDPControlMib1::Alive()
     return false;
 }
 
-void SNMPDDPControlMib1::Retry() {}
+void SNMPDDPControlMib1::Retry()
+{}

@@ -2,7 +2,8 @@
 
 #include "snmp/snmp_control_mib2.h"
 
-SNMPUDPControlMib2::SNMPUDPControlMib2(const char* host) : SNMPUDPControlMib2(host, {}) {}
+SNMPUDPControlMib2::SNMPUDPControlMib2(const char* host) : SNMPUDPControlMib2(host, {})
+{}
 
 SNMPUDPControlMib2::SNMPUDPControlMib2(const char* host, snmp::SocketFactory factory)
 {
@@ -24,7 +25,8 @@ SNMPXIOControlMib2::~SNMPXIOControlMib2()
     stopPolling();
 }
 
-SNMPDDPControlMib2::SNMPDDPControlMib2(const char*) {}
+SNMPDDPControlMib2::SNMPDDPControlMib2(const char*)
+{}
 
 SNMPDDPControlMib2::~SNMPDDPControlMib2()
 {
@@ -36,4 +38,5 @@ bool SNMPDDPControlMib2::Alive()
     return false;
 }
 
-void SNMPDDPControlMib2::Retry() {}
+void SNMPDDPControlMib2::Retry()
+{}

@@ -18,8 +18,7 @@ Transport::~Transport() = default;
 }  // namespace snmp
 
 SNMPUDPAccess::SNMPUDPAccess(uint16_t port, snmp::SocketFactory factory) : port_(port), factory_(std::move(factory))
-{
-}
+{}
 
 SNMPUDPAccess::~SNMPUDPAccess() = default;
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/bundle/bundle.h"
-#include "snmp/snmp_access.h"
 #include "snmp/results.h"
+#include "snmp/snmp_access.h"
 #include "snmp/snmp_records.h"
 
 namespace {
@@ -26,7 +26,8 @@ Function* lookUp(const char* name)
 
 }  // namespace
 
-SNMPXIOAccess::SNMPXIOAccess() : reply_(new (std::nothrow) uint8_t[snmp::kWorkBufferSize]) {}
+SNMPXIOAccess::SNMPXIOAccess() : reply_(new (std::nothrow) uint8_t[snmp::kWorkBufferSize])
+{}
 
 SNMPXIOAccess::~SNMPXIOAccess()
 {

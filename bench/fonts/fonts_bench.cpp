@@ -21,21 +21,26 @@ struct StageRoot {
 const StageRoot stageRoot;
 
 // Baseline: the bytes of a file read with getc, as the readers take them.
-size_t readBytes(const std::string& path) {
+size_t readBytes(const std::string& path)
+{
     FILE* f = std::fopen(path.c_str(), "r");
     size_t n = 0;
     int c;
-    while ((c = std::getc(f)) != EOF) n += static_cast<size_t>(c);
+    while ((c = std::getc(f)) != EOF)
+        n += static_cast<size_t>(c);
     std::fclose(f);
     return n;
 }
 
-void BM_ReadBytes_UniJisUcs2H(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(readBytes(kResources + "/CMap/Adobe-Japan1/UniJIS-UCS2-H"));
+void BM_ReadBytes_UniJisUcs2H(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readBytes(kResources + "/CMap/Adobe-Japan1/UniJIS-UCS2-H"));
 }
 BENCHMARK(BM_ReadBytes_UniJisUcs2H)->Unit(benchmark::kMillisecond);
 
-void BM_ParseCMap_UniJisUcs2H(benchmark::State& state) {
+void BM_ParseCMap_UniJisUcs2H(benchmark::State& state)
+{
     CFont cfont((kResources + "/rc3").c_str());
     GString coll("Adobe-Japan1"), name("UniJIS-UCS2-H");
     for (auto _ : state) {
@@ -47,7 +52,8 @@ void BM_ParseCMap_UniJisUcs2H(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseCMap_UniJisUcs2H)->Unit(benchmark::kMillisecond);
 
-void BM_CMapCacheHit(benchmark::State& state) {
+void BM_CMapCacheHit(benchmark::State& state)
+{
     CFont cfont((kResources + "/rc3").c_str());
     GString coll("Adobe-Japan1"), name("90ms-RKSJ-H");
     cfont.getCMap(&coll, &name)->decRefCnt();
@@ -59,12 +65,15 @@ void BM_CMapCacheHit(benchmark::State& state) {
 }
 BENCHMARK(BM_CMapCacheHit);
 
-void BM_ReadBytes_CidToUnicode(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(readBytes(kResources + "/CIDToUnicode/Adobe-Japan1"));
+void BM_ReadBytes_CidToUnicode(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readBytes(kResources + "/CIDToUnicode/Adobe-Japan1"));
 }
 BENCHMARK(BM_ReadBytes_CidToUnicode)->Unit(benchmark::kMillisecond);
 
-void BM_ParseCidToUnicode(benchmark::State& state) {
+void BM_ParseCidToUnicode(benchmark::State& state)
+{
     GString file((kResources + "/CIDToUnicode/Adobe-Japan1").c_str()), coll("Adobe-Japan1");
     for (auto _ : state) {
         CharCodeToUnicode* ctu = CharCodeToUnicode::parseCIDToUnicode(&file, &coll);
@@ -74,7 +83,8 @@ void BM_ParseCidToUnicode(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseCidToUnicode)->Unit(benchmark::kMillisecond);
 
-void BM_BuildCFontWithRc3(benchmark::State& state) {
+void BM_BuildCFontWithRc3(benchmark::State& state)
+{
     std::string rc3 = kResources + "/rc3";
     for (auto _ : state) {
         CFont cfont(rc3.c_str());

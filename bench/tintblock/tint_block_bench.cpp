@@ -70,8 +70,14 @@ void generatePage(benchmark::State& state, uint8_t outputFlags)
     state.counters["packed_bytes"] = static_cast<double>(packed);
 }
 
-void BM_TintBlockA4Compressed(benchmark::State& state) { generatePage(state, kTBOutputCompress); }
-void BM_TintBlockA4Bands(benchmark::State& state) { generatePage(state, 0); }
+void BM_TintBlockA4Compressed(benchmark::State& state)
+{
+    generatePage(state, kTBOutputCompress);
+}
+void BM_TintBlockA4Bands(benchmark::State& state)
+{
+    generatePage(state, 0);
+}
 
 void BM_Decompress30(benchmark::State& state)
 {
@@ -83,8 +89,8 @@ void BM_Decompress30(benchmark::State& state)
     const auto stream = tintblock_test::encode30(image, width, height, channels, 5);
     std::vector<uint8_t> out(image.size()), work(size_t{width} * channels);
     for (auto _ : state) {
-        const int32_t rc = decompress30(stream.data(), static_cast<uint32_t>(stream.size()), width, height,
-                                        out.data(), work.data(), static_cast<int32_t>(channels));
+        const int32_t rc = decompress30(stream.data(), static_cast<uint32_t>(stream.size()), width, height, out.data(),
+                                        work.data(), static_cast<int32_t>(channels));
         if (rc != static_cast<int32_t>(image.size())) {
             state.SkipWithError("decode");
             break;

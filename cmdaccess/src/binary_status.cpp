@@ -11,8 +11,7 @@ class Reply {
 public:
     Reply(const unsigned char* bytes, int32_t length)
         : bytes_(bytes), length_(bytes == nullptr || length < 0 ? 0 : static_cast<size_t>(length))
-    {
-    }
+    {}
 
     uint8_t u8(size_t at) const { return at < length_ ? bytes_[at] : 0; }
     int16_t s8(size_t at) const { return static_cast<int8_t>(u8(at)); }

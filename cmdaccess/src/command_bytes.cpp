@@ -43,8 +43,7 @@ int32_t closeAfter(CXIOHandler& handler, int32_t result)
 
 }  // namespace
 
-int32_t sendCommandBytes(CXIOHandler& handler, const char* data, int32_t length, CommandTiming timing,
-                         bool ultraSleep)
+int32_t sendCommandBytes(CXIOHandler& handler, const char* data, int32_t length, CommandTiming timing, bool ultraSleep)
 {
     if (data == nullptr || length <= 0) {
         return kParamErr;

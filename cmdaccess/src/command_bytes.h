@@ -19,7 +19,6 @@ enum class CommandTiming { Entrance, ForModuleType };
 // control-code-4 or open failure; 1 when the device stayed busy longer than
 // its window; else the failing flush or write (the device is then closed).
 // ultraSleep sends control code 108 (argument 10) before the open.
-int32_t sendCommandBytes(CXIOHandler& handler, const char* data, int32_t length, CommandTiming timing,
-                         bool ultraSleep);
+int32_t sendCommandBytes(CXIOHandler& handler, const char* data, int32_t length, CommandTiming timing, bool ultraSleep);
 
 }  // namespace cmdaccess

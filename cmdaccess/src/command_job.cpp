@@ -17,10 +17,10 @@
 #include "command_job_wait.h"
 #include "common/cupsora_calls.h"
 #include "common/hex_text.h"
+#include "model_flags.h"
 #include "modeltables/tabrix.h"
 #include "platform/core/clock.h"
 #include "reply_writers_text.h"
-#include "model_flags.h"
 #include "results.h"
 
 namespace {
@@ -302,8 +302,7 @@ int32_t readDefaultValue(const char* queue, const char* command, const char* req
         }
         return {isReply, 0};
     };
-    return submitForMarker(queue, {std::string(command) + " " + request}, kDefaultValueWaitMillis, onText,
-                           printerState)
+    return submitForMarker(queue, {std::string(command) + " " + request}, kDefaultValueWaitMillis, onText, printerState)
         .value_or(-1);
 }
 
@@ -404,8 +403,7 @@ int32_t sendStatusSheetCmdToCommandFilerSub(const char* queue, uint32_t sheet)
     return submitOnly(queue, {command}, "StatusSheet");
 }
 
-int32_t getInquireCommandFromCommandFilter(const char* queue, const char* question, char* answer,
-                                           int32_t* printerState)
+int32_t getInquireCommandFromCommandFilter(const char* queue, const char* question, char* answer, int32_t* printerState)
 {
     if (queue == nullptr || question == nullptr || !isOneLine(question)) {
         return cmdaccess::kUnusableArgument;
@@ -473,10 +471,9 @@ int32_t getDefaultStatusFromCommandFilterSub(const char* queue, const char* requ
     return readDefaultValue(queue, "com.vorna.page.GetDefault", request, answer, printerState, true);
 }
 
-int32_t getMibInfoFromCommandFilterSub(const char* queue, void* /*ignored1*/, void* /*ignored2*/,
-                                       const char* request, char* answer, int32_t* printerState)
+int32_t getMibInfoFromCommandFilterSub(const char* queue, void* /*ignored1*/, void* /*ignored2*/, const char* request,
+                                       char* answer, int32_t* printerState)
 {
     return readDefaultValue(queue, "com.vorna.page.GetMibInfo", request, answer, printerState, false);
 }
-
 }

@@ -16,10 +16,11 @@ constexpr uint64_t kPollPauseMillis = 50;
 
 }  // namespace
 
-std::optional<int32_t> waitForAnswer(platform::printcore::Scheduler& scheduler, std::string_view queue,
-                                     std::optional<int> jobId, uint64_t deadlineMillis,
-                                     const std::function<PollVerdict(const platform::printcore::QueueStatus&)>& evaluate,
-                                     int32_t* printerState)
+std::optional<int32_t>
+waitForAnswer(platform::printcore::Scheduler& scheduler, std::string_view queue, std::optional<int> jobId,
+              uint64_t deadlineMillis,
+              const std::function<PollVerdict(const platform::printcore::QueueStatus&)>& evaluate,
+              int32_t* printerState)
 {
     auto& clock = platform::core::clock();
     bool ended = !jobId.has_value();

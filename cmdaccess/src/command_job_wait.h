@@ -12,7 +12,7 @@ namespace cmdaxa::jobroad {
 
 // What one look at the queue's state found.
 struct PollVerdict {
-    bool done = false;   // the wait ends with result
+    bool done = false;  // the wait ends with result
     int32_t result = 0;
 };
 
@@ -22,10 +22,11 @@ struct PollVerdict {
 // belongs to an earlier job). An unreadable state ends the wait with -1.
 // Returns the verdict's result, or nullopt when the deadline passed; on
 // success the queue's printer-state number goes to *printerState.
-std::optional<int32_t> waitForAnswer(platform::printcore::Scheduler& scheduler, std::string_view queue,
-                                     std::optional<int> jobId, uint64_t deadlineMillis,
-                                     const std::function<PollVerdict(const platform::printcore::QueueStatus&)>& evaluate,
-                                     int32_t* printerState);
+std::optional<int32_t>
+waitForAnswer(platform::printcore::Scheduler& scheduler, std::string_view queue, std::optional<int> jobId,
+              uint64_t deadlineMillis,
+              const std::function<PollVerdict(const platform::printcore::QueueStatus&)>& evaluate,
+              int32_t* printerState);
 
 // The number behind "ERRORCODE=" (as atoi reads it).
 int32_t errorNumber(std::string_view text);

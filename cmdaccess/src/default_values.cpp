@@ -35,16 +35,11 @@ struct ItemCode {
     MibItem item;
 };
 const ItemCode kCodes[] = {
-    {"WA", MibItem::WideA4},
-    {"DL", MibItem::Density},
-    {"DC", MibItem::DotCorrection},
-    {"PF", MibItem::ParallelIfBufferSize},
-    {"UB", MibItem::UsbIfBufferSize},
-    {"AF", MibItem::AuxIfBufferSize},
-    {"CM", MibItem::IfTimeout},
-    {"PU", MibItem::InputDefaultIndex},
-    {"AP", MibItem::AutoEjectPage},
-    {"SG", MibItem::PageProtect},
+    {"WA", MibItem::WideA4},          {"DL", MibItem::Density},
+    {"DC", MibItem::DotCorrection},   {"PF", MibItem::ParallelIfBufferSize},
+    {"UB", MibItem::UsbIfBufferSize}, {"AF", MibItem::AuxIfBufferSize},
+    {"CM", MibItem::IfTimeout},       {"PU", MibItem::InputDefaultIndex},
+    {"AP", MibItem::AutoEjectPage},   {"SG", MibItem::PageProtect},
 };
 
 // The items whose codes follow "GD" in the request.
@@ -74,8 +69,14 @@ MibItems requestedItems(const char* request)
     return items;
 }
 
-const char* onOff(int64_t v) { return v == 1 ? "ON" : "OFF"; }
-const char* bufferText(int64_t v) { return v == 1 ? "MIN" : v == 3 ? "MAX" : "STANDARD"; }
+const char* onOff(int64_t v)
+{
+    return v == 1 ? "ON" : "OFF";
+}
+const char* bufferText(int64_t v)
+{
+    return v == 1 ? "MIN" : v == 3 ? "MAX" : "STANDARD";
+}
 
 std::string paperSource(int64_t v, const _TabrixEnvironment* env, const _ZRKStatus* status)
 {
@@ -98,17 +99,28 @@ std::string paperSource(int64_t v, const _TabrixEnvironment* env, const _ZRKStat
 std::string field(MibItem item, int64_t v, const _TabrixEnvironment* env, const _ZRKStatus* status)
 {
     switch (item) {
-    case MibItem::WideA4: return std::string(" WA=") + onOff(v);
-    case MibItem::Density: return " DL=" + std::to_string(static_cast<int32_t>(v));
-    case MibItem::DotCorrection: return std::string(" DC=") + onOff(v);
-    case MibItem::ParallelIfBufferSize: return std::string(" PF=") + bufferText(static_cast<int32_t>(v));
-    case MibItem::UsbIfBufferSize: return std::string(" UB=") + bufferText(v);
-    case MibItem::AuxIfBufferSize: return std::string(" AF=") + bufferText(v);
-    case MibItem::IfTimeout: return " CM=" + std::to_string(static_cast<int32_t>(v));
-    case MibItem::InputDefaultIndex: return " PU=" + paperSource(v, env, status);
-    case MibItem::AutoEjectPage: return std::string(" AP=") + onOff(v);
-    case MibItem::PageProtect: return std::string(" SG=") + (v == 0 ? "OFF" : v == 1 ? "ON" : "AUTO");
-    default: return {};
+    case MibItem::WideA4:
+        return std::string(" WA=") + onOff(v);
+    case MibItem::Density:
+        return " DL=" + std::to_string(static_cast<int32_t>(v));
+    case MibItem::DotCorrection:
+        return std::string(" DC=") + onOff(v);
+    case MibItem::ParallelIfBufferSize:
+        return std::string(" PF=") + bufferText(static_cast<int32_t>(v));
+    case MibItem::UsbIfBufferSize:
+        return std::string(" UB=") + bufferText(v);
+    case MibItem::AuxIfBufferSize:
+        return std::string(" AF=") + bufferText(v);
+    case MibItem::IfTimeout:
+        return " CM=" + std::to_string(static_cast<int32_t>(v));
+    case MibItem::InputDefaultIndex:
+        return " PU=" + paperSource(v, env, status);
+    case MibItem::AutoEjectPage:
+        return std::string(" AP=") + onOff(v);
+    case MibItem::PageProtect:
+        return std::string(" SG=") + (v == 0 ? "OFF" : v == 1 ? "ON" : "AUTO");
+    default:
+        return {};
     }
 }
 

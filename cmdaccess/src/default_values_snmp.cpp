@@ -23,12 +23,27 @@ struct ObjectEntry {
     int64_t (*convert)(int32_t);
 };
 
-int64_t asRead(int32_t v) { return v; }
-int64_t threeIsOn(int32_t v) { return v == 3 ? 1 : 0; }
-int64_t oneIsOn(int32_t v) { return v == 1 ? 1 : 0; }
+int64_t asRead(int32_t v)
+{
+    return v;
+}
+int64_t threeIsOn(int32_t v)
+{
+    return v == 3 ? 1 : 0;
+}
+int64_t oneIsOn(int32_t v)
+{
+    return v == 1 ? 1 : 0;
+}
 // 1 is the largest buffer, 2 the smallest.
-int64_t bufferSize(int32_t v) { return v == 1 ? 3 : v == 2 ? 1 : 2; }
-int64_t speedMode(int32_t v) { return v == 1 ? 1 : 2; }
+int64_t bufferSize(int32_t v)
+{
+    return v == 1 ? 3 : v == 2 ? 1 : 2;
+}
+int64_t speedMode(int32_t v)
+{
+    return v == 1 ? 1 : 2;
+}
 
 const ObjectEntry kObjects[] = {
     {MibItem::WideA4, true, {1, 2, 2, 5, 1, 1, 4, 1, 1}, threeIsOn},
@@ -47,12 +62,12 @@ const ObjectEntry kObjects[] = {
     {MibItem::UsbIfSpeedMode, true, {1, 2, 2, 4, 7, 1, 3, 1, 1}, speedMode},
 };
 
-const MibItem kGroup1[] = {MibItem::InputDefaultIndex, MibItem::IfTimeout,  MibItem::AutoEjectPage,
+const MibItem kGroup1[] = {MibItem::InputDefaultIndex, MibItem::IfTimeout,    MibItem::AutoEjectPage,
                            MibItem::SizeIgnore,        MibItem::AutoContinue, MibItem::PageProtect,
                            MibItem::TonerError};
-const MibItem kGroup2[] = {MibItem::WideA4,          MibItem::Density,         MibItem::DotCorrection,
-                           MibItem::ParallelIfBufferSize, MibItem::UsbIfBufferSize, MibItem::AuxIfBufferSize,
-                           MibItem::UsbIfSpeedMode};
+const MibItem kGroup2[] = {
+    MibItem::WideA4,          MibItem::Density,         MibItem::DotCorrection, MibItem::ParallelIfBufferSize,
+    MibItem::UsbIfBufferSize, MibItem::AuxIfBufferSize, MibItem::UsbIfSpeedMode};
 
 const ObjectEntry& entryOf(MibItem item)
 {
@@ -87,14 +102,9 @@ bool answers(const netquery::SNMPObject& binding, const SNMPInputObject& asked)
 }  // namespace
 
 SNMPAccess::SNMPAccess(int ioType, unsigned char overIolink, _TabrixEnvironment* env)
-    : ioType_(ioType),
-      request_(std::make_unique<SNMPInputArray>()),
-      reply_(std::make_unique<netquery::SNMPPacket>()),
-      overIolink_(overIolink != 0),
-      env_(env),
-      enterprise_(snmp::privateEnterpriseArc(snmp::readSettings()))
-{
-}
+    : ioType_(ioType), request_(std::make_unique<SNMPInputArray>()), reply_(std::make_unique<netquery::SNMPPacket>()),
+      overIolink_(overIolink != 0), env_(env), enterprise_(snmp::privateEnterpriseArc(snmp::readSettings()))
+{}
 
 SNMPAccess::~SNMPAccess()
 {

@@ -127,7 +127,8 @@ extern "C" int32_t getPrinterIDFromModelName(const char* modelName, int32_t* pri
         if (file == "." || file == ".." || file == ".DS_Store") {
             continue;
         }
-        const std::optional<platform::cf::Value> list = CreateDictionaryFromSupportPrinters(folder.c_str(), entry->d_name);
+        const std::optional<platform::cf::Value> list =
+            CreateDictionaryFromSupportPrinters(folder.c_str(), entry->d_name);
         if (!list) {
             continue;
         }

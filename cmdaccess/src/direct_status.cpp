@@ -38,8 +38,8 @@ void storeRecord(const _ZRKStatus& status)
 
 }  // namespace
 
-extern "C" int32_t getStatusFromPrinterSub(CXIOHandler* handler, _TabrixEnvironment* environment,
-                                           _ZRKStatus* status, _ModuleType moduleType)
+extern "C" int32_t getStatusFromPrinterSub(CXIOHandler* handler, _TabrixEnvironment* environment, _ZRKStatus* status,
+                                           _ModuleType moduleType)
 {
     if (handler == nullptr || environment == nullptr || status == nullptr) {
         return kParamErr;

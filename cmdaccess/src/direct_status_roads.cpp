@@ -267,8 +267,8 @@ RoadLimits roadLimitsFor(_ModuleType moduleType)
     return {.open = 15, .reply = 10, .flushWrite = 10, .read01 = 10, .read02 = 5, .step00 = 10};
 }
 
-bool runStatusRoad(StatusRoad road, CXIOHandler& handler, const _TabrixEnvironment& environment,
-                   _ZRKStatus& status, int32_t ioType, const RoadLimits& limits)
+bool runStatusRoad(StatusRoad road, CXIOHandler& handler, const _TabrixEnvironment& environment, _ZRKStatus& status,
+                   int32_t ioType, const RoadLimits& limits)
 {
     switch (road) {
     case StatusRoad::JobLanguage:

@@ -31,7 +31,7 @@ RoadLimits roadLimitsFor(_ModuleType moduleType);
 
 // Runs the road on the open handler, decoding every reply into the record.
 // False when a step failed or timed out; the fields decoded before stay.
-bool runStatusRoad(StatusRoad road, CXIOHandler& handler, const _TabrixEnvironment& environment,
-                   _ZRKStatus& status, int32_t ioType, const RoadLimits& limits);
+bool runStatusRoad(StatusRoad road, CXIOHandler& handler, const _TabrixEnvironment& environment, _ZRKStatus& status,
+                   int32_t ioType, const RoadLimits& limits);
 
 }  // namespace cmdaccess

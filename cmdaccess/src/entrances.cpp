@@ -75,9 +75,8 @@ std::optional<int32_t> throughCommandFilter(std::string_view name, Call call)
 template <typename Fn, typename... Args>
 int32_t askTwice(std::string_view name, Args... args)
 {
-    const std::optional<int32_t> result = throughCommandFilter<Fn>(name, [&](Fn& sender) {
-        return sender(args...) == 0 ? 0 : sender(args...);
-    });
+    const std::optional<int32_t> result =
+        throughCommandFilter<Fn>(name, [&](Fn& sender) { return sender(args...) == 0 ? 0 : sender(args...); });
     return result.value_or(kNoConnection);
 }
 
@@ -95,8 +94,7 @@ int32_t onDevice(_ZRKStatus& status, cmdaccess::OwnedAddress address, const char
     if (!address) {
         return failures.noAddress;
     }
-    const platform::iolink::OwnedInstance instance(
-        IolinkIopexInstanceSetup(instanceName, nullptr, nullptr));
+    const platform::iolink::OwnedInstance instance(IolinkIopexInstanceSetup(instanceName, nullptr, nullptr));
     uint64_t information = 0;
     if (GetPrinterInfoCIO(address.get(), &information, nullptr) == 0 && information != 0) {
         status.pIOXType = static_cast<int16_t>(information & 0xFFFF);
@@ -199,9 +197,9 @@ extern "C" int32_t isPrinterWorking(const char* queue)
     if (!commandFilterEra()) {
         return 0;
     }
-    return throughCommandFilter<WorkingSender>("isPrinterWorkingSub", [&](WorkingSender& sender) {
-               return sender(queue);
-           }).value_or(kNoConnection);
+    return throughCommandFilter<WorkingSender>("isPrinterWorkingSub",
+                                               [&](WorkingSender& sender) { return sender(queue); })
+        .value_or(kNoConnection);
 }
 
 extern "C" int32_t execHBPrinterCommandUSBEntrance(_TabrixEnvironment* env, char* command, int32_t length,
@@ -242,8 +240,8 @@ extern "C" int32_t execHBPrinterCommandUSBDivergence(_TabrixEnvironment* env, co
         std::array<char, kCommandEntryBytes> entry{};
         std::memcpy(entry.data(), entries + static_cast<size_t>(index) * kCommandEntryBytes, kCommandEntryBytes);
         const auto length = static_cast<unsigned char>(entry[0]);
-        result = execHBPrinterCommandUSBForModuleType(env, entry.data() + 1, length, status, queue, ignored,
-                                                      moduleType);
+        result =
+            execHBPrinterCommandUSBForModuleType(env, entry.data() + 1, length, status, queue, ignored, moduleType);
     }
     return result;
 }
@@ -266,16 +264,15 @@ extern "C" int32_t sendCommandToPrinterForModuleType(_ZRKStatus* status, const c
         // The command job carries text: the bytes up to the first zero, and
         // never more than the caller gave.
         const std::string text(data, ::strnlen(data, static_cast<size_t>(length)));
-        return throughCommandFilter<CommandSender>("sendPrinterCommandToCommandFilter", [&](CommandSender& sender) {
-                   return sender(queue, text.c_str());
-               }).value_or(kNoConnection);
+        return throughCommandFilter<CommandSender>("sendPrinterCommandToCommandFilter",
+                                                   [&](CommandSender& sender) { return sender(queue, text.c_str()); })
+            .value_or(kNoConnection);
     }
     uint32_t printerID = 0;
     const bool ultraSleep = queue != nullptr && getPrinterIDFromQueueName(queue, &printerID) == 0 &&
                             cmdaccess::modelFlags(static_cast<int32_t>(printerID)).ultraSleepSupport != 0;
     return onQueueDevice(status, queue, instanceNameFor(queue, moduleType), {}, [&](CXIOHandler& handler) {
-        return cmdaccess::sendCommandBytes(handler, data, length, cmdaccess::CommandTiming::ForModuleType,
-                                           ultraSleep);
+        return cmdaccess::sendCommandBytes(handler, data, length, cmdaccess::CommandTiming::ForModuleType, ultraSleep);
     });
 }
 
@@ -314,8 +311,7 @@ extern "C" int32_t sendResetPrinterForBrennetEntrance(_ZRKStatus* status, const 
                          [&](CXIOHandler& handler) { return sendResetPrinterForBrennetSub(&handler, status); });
 }
 
-extern "C" int32_t hostBaseInquireCommandEntrance(_ZRKStatus* status, char* question, char* answer,
-                                                  const char* queue)
+extern "C" int32_t hostBaseInquireCommandEntrance(_ZRKStatus* status, char* question, char* answer, const char* queue)
 {
     return onQueueDevice(status, queue, nullptr, {}, [&](CXIOHandler& handler) {
         return hostBaseInquireCommandSub(&handler, status, question, answer);
@@ -323,21 +319,20 @@ extern "C" int32_t hostBaseInquireCommandEntrance(_ZRKStatus* status, char* ques
 }
 
 extern "C" int32_t hostBaseInquireCommandForModuleType(_ZRKStatus* status, char* question, char* answer,
-                                                       const char* queue, int32_t /*ignored*/,
-                                                       _ModuleType moduleType)
+                                                       const char* queue, int32_t /*ignored*/, _ModuleType moduleType)
 {
     if (commandFilterEra() && moduleType != kModuleTypeCommandFilter) {
         int32_t printerState = 0;
-        return askTwice<InquirySender>("getInquireCommandFromCommandFilter", queue,
-                                       static_cast<const char*>(question), answer, &printerState);
+        return askTwice<InquirySender>("getInquireCommandFromCommandFilter", queue, static_cast<const char*>(question),
+                                       answer, &printerState);
     }
     return onQueueDevice(status, queue, instanceNameFor(queue, moduleType), {}, [&](CXIOHandler& handler) {
         return hostBaseInquireCommandSub(&handler, status, question, answer);
     });
 }
 
-extern "C" int32_t getMibInfoFromCommandFilter(const char* queue, void* ignored1, void* ignored2,
-                                               const char* request, char* answer, int32_t* printerState)
+extern "C" int32_t getMibInfoFromCommandFilter(const char* queue, void* ignored1, void* ignored2, const char* request,
+                                               char* answer, int32_t* printerState)
 {
     if (!commandFilterEra()) {
         return 0;

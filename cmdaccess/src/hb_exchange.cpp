@@ -14,9 +14,9 @@
 #include "cmdaccess/request_packets.h"
 #include "hb_exchange_steps.h"
 #include "io_handler_limits.h"
+#include "model_flags.h"
 #include "platform/iolink/iolink.h"
 #include "platform/iolink/owned.h"
-#include "model_flags.h"
 #include "results.h"
 
 namespace cmdaccess {
@@ -140,8 +140,8 @@ extern "C" int32_t hostBaseIORead(CXIOHandler* handler, char* buffer, int32_t* l
     }
 }
 
-extern "C" int32_t execHBPrinterCommandUSBSub(CXIOHandler* handler, _TabrixEnvironment* environment,
-                                              char* payload, int32_t length, _ZRKStatus* status)
+extern "C" int32_t execHBPrinterCommandUSBSub(CXIOHandler* handler, _TabrixEnvironment* environment, char* payload,
+                                              int32_t length, _ZRKStatus* status)
 {
     using namespace cmdaccess;
     if (handler == nullptr || environment == nullptr || status == nullptr) {
@@ -185,8 +185,8 @@ extern "C" int32_t execHBPrinterCommandUSB(_TabrixEnvironment* environment, char
     return execHBPrinterCommandUSBSub(&handler, environment, payload, length, status);
 }
 
-extern "C" int32_t sendEncodeCommandData(_TabrixEnvironment* environment, const char* queueName,
-                                         _ZRKStatus* status, const char* text, _ModuleType moduleType)
+extern "C" int32_t sendEncodeCommandData(_TabrixEnvironment* environment, const char* queueName, _ZRKStatus* status,
+                                         const char* text, _ModuleType moduleType)
 {
     using namespace cmdaccess;
     if (environment == nullptr || status == nullptr || text == nullptr) {

@@ -89,10 +89,17 @@ void decodeCommandReply(const _TabrixEnvironment& environment, unsigned char cod
     } else if (environment.mClassicHostbase == 1) {
         parseStdStatusS00(reply, length, status);
         switch (code) {
-        case 0x05: parseConfigS00(reply, length, status); break;
-        case 0x06: parseReqStatusS00(reply, length, status); break;
-        case 0x07: parseMainteS00(reply, length, status); break;
-        default: break;
+        case 0x05:
+            parseConfigS00(reply, length, status);
+            break;
+        case 0x06:
+            parseReqStatusS00(reply, length, status);
+            break;
+        case 0x07:
+            parseMainteS00(reply, length, status);
+            break;
+        default:
+            break;
         }
         status->statusCode = setStatusCode00(status);
     } else {

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "cached_address_call.h"
 #include "cmdaccess/hb_exchange.h"
 #include "cmdaccess/io_handler.h"
 #include "cmdaccess/printer_address.h"
-#include "cached_address_call.h"
 #include "hb_exchange_steps.h"
 #include "io_handler_limits.h"
 #include "results.h"

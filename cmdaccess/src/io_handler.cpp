@@ -38,10 +38,8 @@ struct IOHandler::Road {
     }
 
     explicit Road(const CIOAddress* address)
-        : plugin(kIopexPath, XIO_PLUGIN_TYPE_UUID), instance{{&interfaceOf}, &plugin},
-          handler(address, &instance.base)
-    {
-    }
+        : plugin(kIopexPath, XIO_PLUGIN_TYPE_UUID), instance{{&interfaceOf}, &plugin}, handler(address, &instance.base)
+    {}
 
     // Destroyed in reverse: the handler lets its interface go before the
     // plug-in is unloaded.
@@ -50,24 +48,57 @@ struct IOHandler::Road {
     CIOHandler handler;
 };
 
-IOHandler::IOHandler(const CIOAddress* address, void*, void*) : road_(std::make_unique<Road>(address)) {}
+IOHandler::IOHandler(const CIOAddress* address, void*, void*) : road_(std::make_unique<Road>(address))
+{}
 
 IOHandler::~IOHandler() = default;
 
-int32_t IOHandler::Open() { return road_->handler.Open(); }
-int32_t IOHandler::Close() { return road_->handler.Close(); }
-int32_t IOHandler::Cancel() { return road_->handler.Cancel(); }
-int32_t IOHandler::Write(char* buffer, long* length) { return road_->handler.Write(buffer, length); }
-int32_t IOHandler::Flush(unsigned char mode) { return road_->handler.Flush(mode); }
-int32_t IOHandler::Tab() { return road_->handler.Tab(); }
-int32_t IOHandler::Read(char* buffer, long* length) { return road_->handler.Read(buffer, length); }
-int32_t IOHandler::Status(char* buffer) { return road_->handler.Status(buffer); }
-int32_t IOHandler::Control(ControlElement* element) { return road_->handler.Control(element); }
-int32_t IOHandler::GetInfo(XIOXInfo* info) { return road_->handler.GetInfo(info); }
-int32_t IOHandler::IOCTL(long code, void* argument) { return road_->handler.IOCTL(code, argument); }
+int32_t IOHandler::Open()
+{
+    return road_->handler.Open();
+}
+int32_t IOHandler::Close()
+{
+    return road_->handler.Close();
+}
+int32_t IOHandler::Cancel()
+{
+    return road_->handler.Cancel();
+}
+int32_t IOHandler::Write(char* buffer, long* length)
+{
+    return road_->handler.Write(buffer, length);
+}
+int32_t IOHandler::Flush(unsigned char mode)
+{
+    return road_->handler.Flush(mode);
+}
+int32_t IOHandler::Tab()
+{
+    return road_->handler.Tab();
+}
+int32_t IOHandler::Read(char* buffer, long* length)
+{
+    return road_->handler.Read(buffer, length);
+}
+int32_t IOHandler::Status(char* buffer)
+{
+    return road_->handler.Status(buffer);
+}
+int32_t IOHandler::Control(ControlElement* element)
+{
+    return road_->handler.Control(element);
+}
+int32_t IOHandler::GetInfo(XIOXInfo* info)
+{
+    return road_->handler.GetInfo(info);
+}
+int32_t IOHandler::IOCTL(long code, void* argument)
+{
+    return road_->handler.IOCTL(code, argument);
+}
 
-PMCheckConnection::PMCheckConnection()
-    : plugin_(std::make_unique<XPlugin>(kIopexPath, XIO_PLUGIN_TYPE_UUID))
+PMCheckConnection::PMCheckConnection() : plugin_(std::make_unique<XPlugin>(kIopexPath, XIO_PLUGIN_TYPE_UUID))
 {
     interface_ = plugin_->GetInterface(XIO_CONNECTION_CHECK_INTERFACE_UUID);
     if (interface_ == nullptr) {

@@ -32,8 +32,7 @@ int32_t queueIOType(const char* queue, int32_t& ioType)
 
 }  // namespace
 
-extern "C" int32_t GetStatusV2ForVPW(const char* queue, _TabrixEnvironment* env, void* /*ignored*/,
-                                     _ZRKStatus* status)
+extern "C" int32_t GetStatusV2ForVPW(const char* queue, _TabrixEnvironment* env, void* /*ignored*/, _ZRKStatus* status)
 {
     if (queue == nullptr || env == nullptr || status == nullptr) {
         return kParamErr;

@@ -136,8 +136,8 @@ extern "C" void longPrinterNameConvert(int16_t addressType, char* name)
     }
 }
 
-extern "C" int32_t getLongPrinterNameFromPrinterAddress(const CIOAddress* address, int32_t kind,
-                                                        int16_t addressType, char* name)
+extern "C" int32_t getLongPrinterNameFromPrinterAddress(const CIOAddress* address, int32_t kind, int16_t addressType,
+                                                        char* name)
 {
     if (address == nullptr || name == nullptr) {
         return kUnusableArgument;

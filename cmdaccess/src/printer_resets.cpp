@@ -6,11 +6,11 @@
 #include <array>
 #include <span>
 
+#include "cached_address_call.h"
 #include "cmdaccess/hb_exchange.h"
 #include "cmdaccess/io_handler.h"
 #include "cmdaccess/printer_address.h"
 #include "cmdaccess/request_packets.h"
-#include "cached_address_call.h"
 #include "hb_exchange_steps.h"
 #include "platform/core/errors.h"
 
@@ -91,7 +91,8 @@ extern "C" int32_t sendResetPrinterForBrennetSub(CXIOHandler* handler, _ZRKStatu
 
 extern "C" int32_t sendResetPrinterForWendle(_ZRKStatus* status)
 {
-    return onCachedAddress(status, [&](CXIOHandler& handler) { return sendResetPrinterForWendleSub(&handler, status); });
+    return onCachedAddress(status,
+                           [&](CXIOHandler& handler) { return sendResetPrinterForWendleSub(&handler, status); });
 }
 
 extern "C" int32_t sendResetPrinterForBrennet(_ZRKStatus* status)

@@ -27,8 +27,7 @@ void writeReply(std::string_view command, std::string_view reasonText, std::stri
     const std::string keyword = keywordText(reasonText);
     std::fprintf(stderr, "STATE: none\n");
     std::fprintf(stderr, "STATE: +%.*s%.*s%.*s\n", static_cast<int>(kReasonPrefix.size()), kReasonPrefix.data(),
-                 static_cast<int>(command.size()), command.data(), static_cast<int>(keyword.size()),
-                 keyword.data());
+                 static_cast<int>(command.size()), command.data(), static_cast<int>(keyword.size()), keyword.data());
     const std::string marker = markerEscape(markerText);
     std::fprintf(stderr, "ATTR: marker-message='%s'\n", marker.c_str());
     std::fflush(stderr);
@@ -92,5 +91,4 @@ void attributesCommandERRORCode(int32_t number)
     const std::string text = std::string(kErrorCodeText) + digits;
     writeReply("ErrorCode.", text, text);
 }
-
 }

@@ -13,12 +13,12 @@
 #include "common/cio_queries.h"
 #include "common/io_handler.h"
 #include "common/status_files.h"
+#include "model_flags.h"
 #include "modeltables/tabrix.h"
 #include "platform/core/clock.h"
 #include "platform/iolink/iolink.h"
 #include "platform/iolink/owned.h"
 #include "platform/iolink/snmp_passthrough.h"
-#include "model_flags.h"
 #include "results.h"
 
 namespace {
@@ -116,8 +116,7 @@ extern "C" CMDAXA_EXPORT SNMPXIOHandle* SNMPOpenWithXIO(char* queue, short ioTyp
 }
 
 extern "C" CMDAXA_EXPORT int SNMPSendAndGetDataWithXIO(SNMPXIOHandle* handle, const void* request,
-                                                       unsigned requestLength, void* response,
-                                                       unsigned* responseLength)
+                                                       unsigned requestLength, void* response, unsigned* responseLength)
 {
     if (handle == nullptr || !handle->handler || responseLength == nullptr) {
         return cmdaccess::kUnusableArgument;

@@ -144,8 +144,7 @@ bool pageFolder(const char* queue, std::string& folder)
     return true;
 }
 
-FILE* openPageFile(const char* queue, int32_t job, int32_t page, char* path, int32_t size, int flags,
-                   const char* mode)
+FILE* openPageFile(const char* queue, int32_t job, int32_t page, char* path, int32_t size, int flags, const char* mode)
 {
     std::string folder;
     if (!pageFolder(queue, folder)) {
@@ -171,11 +170,9 @@ FILE* openPageFile(const char* queue, int32_t job, int32_t page, char* path, int
 
 }  // namespace
 
-extern "C" int32_t openSpoolFile(const char* queue, int32_t job, int32_t page, int32_t flags, int16_t* fd,
-                                 char* path)
+extern "C" int32_t openSpoolFile(const char* queue, int32_t job, int32_t page, int32_t flags, int16_t* fd, char* path)
 {
-    if (!plainQueueName(queue) || fd == nullptr || path == nullptr ||
-        checkDirWithCreate(kSpoolFolder, queue) != 0) {
+    if (!plainQueueName(queue) || fd == nullptr || path == nullptr || checkDirWithCreate(kSpoolFolder, queue) != 0) {
         return cmdaccess::kFileFailed;
     }
     const std::string folder = spoolFolder(queue);
@@ -260,8 +257,7 @@ extern "C" FILE* OpenPageFileForWrite(const char* queue, int32_t job, int32_t pa
     return openPageFile(queue, job, page, path, size, O_WRONLY | O_CREAT | O_TRUNC, "wb");
 }
 
-extern "C" FILE* OpenPageFileForAppendWrite(const char* queue, int32_t job, int32_t page, char* path,
-                                            int32_t size)
+extern "C" FILE* OpenPageFileForAppendWrite(const char* queue, int32_t job, int32_t page, char* path, int32_t size)
 {
     return openPageFile(queue, job, page, path, size, O_WRONLY | O_CREAT | O_APPEND, "ab");
 }

@@ -102,13 +102,12 @@ extern "C" void makeZRKStatusString(const _ZRKStatus* s, char* out, int32_t colo
     p = writeHex(p, u32(s->countOfPrint) & 0xFFFFFF, 6);
     p = writeHex(p, u32(s->numberOfColorCompletedPaper) & 0xFFFFFF, 6);
     p = writeHex(p, u16(s->consumptionWarningStatus), 4);
-    for (int16_t value : {s->restOfYToner, s->restOfMToner, s->restOfCToner, s->restOfToner,
-                          s->lifeOfExposureUnit, s->amountOfWasteToner, s->restOfOilRoll}) {
+    for (int16_t value : {s->restOfYToner, s->restOfMToner, s->restOfCToner, s->restOfToner, s->lifeOfExposureUnit,
+                          s->amountOfWasteToner, s->restOfOilRoll}) {
         p = writeByte(p, u32(value));
     }
     p = writeText(p, "FF");
-    for (int16_t value : {s->sizeCodeOfTray, s->sizeCodeOfCassette1, s->sizeCodeOfCassette2,
-                          s->sizeCodeOfCassette3}) {
+    for (int16_t value : {s->sizeCodeOfTray, s->sizeCodeOfCassette1, s->sizeCodeOfCassette2, s->sizeCodeOfCassette3}) {
         p = writeByte(p, u32(value));
     }
     p = writeByte(p, printStatus >> 8);

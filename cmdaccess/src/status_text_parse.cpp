@@ -289,9 +289,15 @@ void readStatusBits(Fields& f, _ZRKStatus* s, bool wideStatusBits, int highDigit
     }
     uint32_t high = 0;
     switch (highDigits) {
-    case 2: high = f.byte(); break;
-    case 4: high = f.u16(); break;
-    default: high = f.u32(); break;
+    case 2:
+        high = f.byte();
+        break;
+    case 4:
+        high = f.u16();
+        break;
+    default:
+        high = f.u32();
+        break;
     }
     s->consumptionWarningStatus3.hi = high;
     s->consumptionWarningStatus3.lo = f.u32();
@@ -351,10 +357,9 @@ void readVersion129(Fields& f, _ZRKStatus* s)
          {&_ZRKStatus::consumptionWarningStatus2, &_ZRKStatus::transcriptionUnit, &_ZRKStatus::restOfADFUnit,
           &_ZRKStatus::restRollOfMPTray, &_ZRKStatus::restRollOfCassette1, &_ZRKStatus::restRollOfCassette2,
           &_ZRKStatus::restRollOfCassette3, &_ZRKStatus::restOfMaintenance, &_ZRKStatus::maintenance1,
-          &_ZRKStatus::maintenance2, &_ZRKStatus::maintenance3, &_ZRKStatus::maintenance4,
-          &_ZRKStatus::maintenance5, &_ZRKStatus::maintenance6, &_ZRKStatus::maintenance7,
-          &_ZRKStatus::maintenance8, &_ZRKStatus::maintenance9, &_ZRKStatus::maintenanceA,
-          &_ZRKStatus::statusRemainingTime}) {
+          &_ZRKStatus::maintenance2, &_ZRKStatus::maintenance3, &_ZRKStatus::maintenance4, &_ZRKStatus::maintenance5,
+          &_ZRKStatus::maintenance6, &_ZRKStatus::maintenance7, &_ZRKStatus::maintenance8, &_ZRKStatus::maintenance9,
+          &_ZRKStatus::maintenanceA, &_ZRKStatus::statusRemainingTime}) {
         s->*field = f.s8();
     }
 }
@@ -384,8 +389,8 @@ void readVersion145(Fields& f, _ZRKStatus* s)
          {&_ZRKStatus::transcriptionUnit, &_ZRKStatus::middleTranscriptBelt, &_ZRKStatus::restOfADFUnit,
           &_ZRKStatus::restRollOfMPTray, &_ZRKStatus::restRollOfCassette1, &_ZRKStatus::restRollOfCassette2,
           &_ZRKStatus::restRollOfCassette3, &_ZRKStatus::restRollOfCassette4, &_ZRKStatus::restOfMaintenance,
-          &_ZRKStatus::maintenance1, &_ZRKStatus::maintenance2, &_ZRKStatus::maintenance3,
-          &_ZRKStatus::maintenance4, &_ZRKStatus::maintenance5, &_ZRKStatus::statusRemainingTime}) {
+          &_ZRKStatus::maintenance1, &_ZRKStatus::maintenance2, &_ZRKStatus::maintenance3, &_ZRKStatus::maintenance4,
+          &_ZRKStatus::maintenance5, &_ZRKStatus::statusRemainingTime}) {
         s->*field = f.s8();
     }
 }
@@ -586,19 +591,48 @@ void decodeLayout(const char* data, _ZRKStatus* s)
     Fields f(data);
     const int version = s->version;
     switch (version) {
-    case 0x71: readVersion113(f, s); break;
-    case 0x81: readVersion129(f, s); break;
-    case 0x91: readVersion145(f, s); break;
-    case 0x92: readVersion146(data, s); break;
-    case 0xA1: readVersion161(data, s, false); break;
-    case 0xB1: readVersion161(data, s, true); break;
-    case 0xC1: readVersion193(f, s); break;
-    case 0x61: case 0x62: case 0x63: case 0x64: case 0x65: case 0x66: case 0x67:
+    case 0x71:
+        readVersion113(f, s);
+        break;
+    case 0x81:
+        readVersion129(f, s);
+        break;
+    case 0x91:
+        readVersion145(f, s);
+        break;
+    case 0x92:
+        readVersion146(data, s);
+        break;
+    case 0xA1:
+        readVersion161(data, s, false);
+        break;
+    case 0xB1:
+        readVersion161(data, s, true);
+        break;
+    case 0xC1:
+        readVersion193(f, s);
+        break;
+    case 0x61:
+    case 0x62:
+    case 0x63:
+    case 0x64:
+    case 0x65:
+    case 0x66:
+    case 0x67:
         readVersion97To103(f, s, version);
         break;
-    case 0x11: case 0x31: case 0x32: readVersion17To50(f, s, version); break;
-    case 0x21: case 0x22: readVersion33Or34(f, s, version); break;
-    default: readGeneralLayout(f, s, version); break;
+    case 0x11:
+    case 0x31:
+    case 0x32:
+        readVersion17To50(f, s, version);
+        break;
+    case 0x21:
+    case 0x22:
+        readVersion33Or34(f, s, version);
+        break;
+    default:
+        readGeneralLayout(f, s, version);
+        break;
     }
 }
 

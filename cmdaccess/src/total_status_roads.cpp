@@ -47,8 +47,7 @@ std::optional<int32_t> throughCommandFilter(const char* name, const char* queue,
 int32_t singleThroughCommandFilter(void* out, const char* queue)
 {
     TotalStatusRecord record{};
-    const std::optional<int32_t> result =
-        throughCommandFilter("getTotalStatusMibFromCommandFilter", queue, record);
+    const std::optional<int32_t> result = throughCommandFilter("getTotalStatusMibFromCommandFilter", queue, record);
     if (!result) {
         return 0;
     }
@@ -60,8 +59,7 @@ int32_t singleThroughCommandFilter(void* out, const char* queue)
 int32_t bothThroughCommandFilter(int32_t* out, const char* queue)
 {
     TotalStatusRecord record{};
-    const std::optional<int32_t> result =
-        throughCommandFilter("getTotalStatusMib2FromCommandFilter", queue, record);
+    const std::optional<int32_t> result = throughCommandFilter("getTotalStatusMib2FromCommandFilter", queue, record);
     if (!result) {
         return 0;
     }

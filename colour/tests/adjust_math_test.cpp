@@ -25,7 +25,10 @@ std::vector<int> primesUpTo(int limit)
     return primes;
 }
 
-int roundHalfUp(double x) { return static_cast<int>(std::floor(x + 0.5)); }
+int roundHalfUp(double x)
+{
+    return static_cast<int>(std::floor(x + 0.5));
+}
 
 TEST(AdjustMath, ConstantTablesFollowTheirFormulas)
 {
@@ -50,13 +53,20 @@ TEST(AdjustMath, WorkedExamples)
         int expected;
     };
     const Case cases[] = {
-        {"gamma 150, level 1", calcGamma(1, 150), 3},   {"gamma 150, level 2", calcGamma(2, 150), 4},
-        {"gamma 220, level 2", calcGamma(2, 220), 1},   {"gamma 180 is the identity", calcGamma(77, 180), 77},
-        {"IPower(128, 100)", IPower(128, 100), 128},    {"IPower(0, 45)", IPower(0, 45), 0},
-        {"IPower(255, 45)", IPower(255, 45), 255},      {"LogInt(255)", LogInt(255), 27706},
-        {"LogInt(29)", LogInt(29), 16836},              {"LogInt(1)", LogInt(1), 0},
-        {"pct above 25599", pct(25600), 255},           {"pct of -99", pct(-99), 0},
-        {"pct below -99", pct(-100), 0},                {"pct(15000)", pct(15000), 150},
+        {"gamma 150, level 1", calcGamma(1, 150), 3},
+        {"gamma 150, level 2", calcGamma(2, 150), 4},
+        {"gamma 220, level 2", calcGamma(2, 220), 1},
+        {"gamma 180 is the identity", calcGamma(77, 180), 77},
+        {"IPower(128, 100)", IPower(128, 100), 128},
+        {"IPower(0, 45)", IPower(0, 45), 0},
+        {"IPower(255, 45)", IPower(255, 45), 255},
+        {"LogInt(255)", LogInt(255), 27706},
+        {"LogInt(29)", LogInt(29), 16836},
+        {"LogInt(1)", LogInt(1), 0},
+        {"pct above 25599", pct(25600), 255},
+        {"pct of -99", pct(-99), 0},
+        {"pct below -99", pct(-100), 0},
+        {"pct(15000)", pct(15000), 150},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

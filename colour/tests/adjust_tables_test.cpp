@@ -44,12 +44,12 @@ TEST(AdjustTables, WorkedExamples)
 {
     struct Case {
         const char* what;
-        uint8_t node;       // every LUT entry
-        int rate;           // lutOutRate
-        int cyan;           // cyanStrength
-        int level;          // where to look
-        int expectLut;      // scaled LUT entry
-        int expectCyan;     // C control curve at `level`
+        uint8_t node;    // every LUT entry
+        int rate;        // lutOutRate
+        int cyan;        // cyanStrength
+        int level;       // where to look
+        int expectLut;   // scaled LUT entry
+        int expectCyan;  // C control curve at `level`
     };
     const Case cases[] = {
         {"rate 120 turns 213 into 255", 213, 120, 0, 0, 255, 0},
@@ -131,8 +131,8 @@ TEST(AdjustTables, GrayPathCurvesFollowTheDiagonalWithItsRounding)
 {
     struct Case {
         const char* what;
-        std::vector<uint8_t> diagonal;   // black at the nodes, from white
-        int level;                       // curve level (from no ink)
+        std::vector<uint8_t> diagonal;  // black at the nodes, from white
+        int level;                      // curve level (from no ink)
         int expected;
     };
     std::vector<uint8_t> falling9 = {255, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -235,9 +235,12 @@ TEST(AdjustTables, MalformedLutIsRefusedAndTheHandleKept)
         uint8_t value;
     };
     const Case cases[] = {
-        {"grid 200", 1, 200},      {"grid 5", 1, 5},
-        {"planes 3", 0, 3},        {"levels falling", 3 + 2, 10},
-        {"level repeated", 3 + 2, 15}, {"last level not 255", 3 + 16, 250},
+        {"grid 200", 1, 200},
+        {"grid 5", 1, 5},
+        {"planes 3", 0, 3},
+        {"levels falling", 3 + 2, 10},
+        {"level repeated", 3 + 2, 15},
+        {"last level not 255", 3 + 16, 250},
         {"first level not 0", 3, 1},
     };
     for (const Case& c : cases) {
@@ -266,7 +269,8 @@ TEST(AdjustTables, FreshHandleHoldsNoLutToKeep)
 TEST(AdjustTables, ChangedLutIsKeptByIntent255)
 {
     OpenHandle h(blockWith({flatRecord(1)}));
-    const Bytes source = lutRecord(9, [](int p, int i, int j, int k) { return static_cast<uint8_t>(p * 50 + i + j + k); });
+    const Bytes source =
+        lutRecord(9, [](int p, int i, int j, int k) { return static_cast<uint8_t>(p * 50 + i + j + k); });
     const uint8_t* planes = source.data() + 20;
     const uint8_t* nodes = source.data() + 3;
     EXPECT_EQ(CMChangeLUT___(h.get(), 5, planes, nodes), kCMParamErr);

@@ -88,7 +88,7 @@ Block makeBlock(const BlockSpec& spec)
 
     put32(b, 8, spec.dataVersion);
     put32(b, 16, l.cmdt);
-    const uint8_t head[8] = {spec.defaultMedia, spec.media,          spec.defaultHalftone, 0,
+    const uint8_t head[8] = {spec.defaultMedia, spec.media,         spec.defaultHalftone, 0,
                              spec.halftones,    spec.defaultIntent, spec.intents,         0};
     std::memcpy(b.data() + l.cmdt, head, sizeof head);
     put32(b, l.cmdt + 8, l.lutDirectory);

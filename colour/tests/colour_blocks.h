@@ -25,8 +25,8 @@ struct BlockLayout {
     uint32_t cmdt = 0;
     uint32_t lutDirectory = 0;
     uint32_t defaultDirectory = 0;
-    uint32_t curves = 0;        // the CMYK default tables, 1024 bytes each
-    uint32_t records = 0;       // the LUT records, 19672 bytes each
+    uint32_t curves = 0;   // the CMYK default tables, 1024 bytes each
+    uint32_t records = 0;  // the LUT records, 19672 bytes each
 };
 
 struct BlockSpec {
@@ -37,8 +37,8 @@ struct BlockSpec {
     uint8_t defaultHalftone = 0;
     uint8_t defaultIntent = 0;
     uint32_t dataVersion = 0x0210;
-    std::vector<Bytes> records;                 // at least one
-    std::vector<Bytes> curves;                  // 1024 bytes each; identity when empty
+    std::vector<Bytes> records;  // at least one
+    std::vector<Bytes> curves;   // 1024 bytes each; identity when empty
     // Record of each LUT directory entry; entry 0 for all when empty.
     std::function<std::size_t(uint8_t intent, uint8_t media, uint8_t halftone)> recordFor;
     // Curve set of each default entry; set 0 for all when empty.

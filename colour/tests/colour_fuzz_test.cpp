@@ -58,8 +58,12 @@ void mutate(Bytes& block, std::mt19937& rng)
     for (int e = 0; e < edits && block.size() > 24; ++e) {
         const std::size_t at = (rng() % 4 == 0 ? anywhere(rng) : inHead(rng));
         switch (kind(rng)) {
-        case 0: block[at] ^= static_cast<uint8_t>(1u << (rng() % 8)); break;
-        case 1: block[at] = static_cast<uint8_t>(rng()); break;
+        case 0:
+            block[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
+            break;
+        case 1:
+            block[at] = static_cast<uint8_t>(rng());
+            break;
         case 2:
             if (at + 4 <= block.size()) {
                 put32(block, at, word(rng));
@@ -70,8 +74,12 @@ void mutate(Bytes& block, std::mt19937& rng)
                 put32(block, at, static_cast<uint32_t>(block.size() - rng() % 20000));
             }
             break;
-        case 4: block.resize(block.size() - 1 - rng() % 64); break;
-        default: block[at] = static_cast<uint8_t>(rng() % 2 == 0 ? 9 : 17); break;
+        case 4:
+            block.resize(block.size() - 1 - rng() % 64);
+            break;
+        default:
+            block[at] = static_cast<uint8_t>(rng() % 2 == 0 ? 9 : 17);
+            break;
         }
     }
 }

@@ -29,17 +29,29 @@ constexpr const char* kFramework = "/Library/Printers/VORNA/ZavadEduzero/Common/
 
 // Required names in the order the filter binds them.
 const std::vector<std::string> kRequired = {
-    "CMOpen___",          "CMInitialize___",        "CMEnd___",
-    "CMClose___",         "CMSetInputGamma___",     "CMSetBrightness___",
-    "CMSetContrast___",   "CMSetSaturation___",     "CMSetRedStrength___",
-    "CMSetGreenStrength___", "CMSetBlueStrength___", "CMSetMediaType___",
-    "CMSetHalftoneType___", "CMSetColorMatchIntent___", "CMSetTransformMethod___",
-    "CMSettingEnable___", "CMGetDataVersion___",    "CMGetAttributeX___",
-    "CMGetGrayTable___",  "CMBlockTransformRGBXtoCMYKX64___",
+    "CMOpen___",
+    "CMInitialize___",
+    "CMEnd___",
+    "CMClose___",
+    "CMSetInputGamma___",
+    "CMSetBrightness___",
+    "CMSetContrast___",
+    "CMSetSaturation___",
+    "CMSetRedStrength___",
+    "CMSetGreenStrength___",
+    "CMSetBlueStrength___",
+    "CMSetMediaType___",
+    "CMSetHalftoneType___",
+    "CMSetColorMatchIntent___",
+    "CMSetTransformMethod___",
+    "CMSettingEnable___",
+    "CMGetDataVersion___",
+    "CMGetAttributeX___",
+    "CMGetGrayTable___",
+    "CMBlockTransformRGBXtoCMYKX64___",
 };
-const std::vector<std::string> kOptional = {
-    "CMinteporatXRGBtoCMYKX___", "CMinteporatRGBXtoCMYKX_C___", "CMinteporatRGBXtoCMYKX_PSEUDO___",
-    "CMSettingEnableForXNbit___"};
+const std::vector<std::string> kOptional = {"CMinteporatXRGBtoCMYKX___", "CMinteporatRGBXtoCMYKX_C___",
+                                            "CMinteporatRGBXtoCMYKX_PSEUDO___", "CMSettingEnableForXNbit___"};
 
 // Major × 100 + minor of a "major.minor" bundle version.
 int32_t bundleVersion(std::string_view text)
@@ -86,9 +98,9 @@ TEST(CMMRVFramework, LoadsByPathWithVersion210)
     }
     void* symbol = nullptr;
     EXPECT_EQ(bundle->function("CMinteporatXRGBtoCMYKX___", &symbol), 0);
-    for (const char* hidden : {"CMinteporatRGBXtoCMYKX_C___", "CMinteporatRGBXtoCMYKX_PSEUDO___",
-                               "CMSettingEnableForXNbit___", "CMSetLutOutRate___", "CMSetDefault___",
-                               "CMChangeLUT___", "CMCalculateGamma1Table___", "CMCMYKControl___"}) {
+    for (const char* hidden :
+         {"CMinteporatRGBXtoCMYKX_C___", "CMinteporatRGBXtoCMYKX_PSEUDO___", "CMSettingEnableForXNbit___",
+          "CMSetLutOutRate___", "CMSetDefault___", "CMChangeLUT___", "CMCalculateGamma1Table___", "CMCMYKControl___"}) {
         EXPECT_EQ(bundle->function(hidden, &symbol), platform::core::kCfragNoSymbolErr) << hidden;
     }
 }
@@ -151,10 +163,10 @@ TEST(CMMRVFramework, ColourSetUpRunsOnASampleModel)
     const auto version = bind<CMGetDataVersionProc>(*bundle, "CMGetDataVersion___");
     const auto grayTable = bind<CMGetGrayTableProc>(*bundle, "CMGetGrayTable___");
     std::vector<CMSetValueProc> setters;
-    for (const char* name : {"CMSetInputGamma___", "CMSetBrightness___", "CMSetContrast___", "CMSetSaturation___",
-                             "CMSetRedStrength___", "CMSetGreenStrength___", "CMSetBlueStrength___",
-                             "CMSetMediaType___", "CMSetHalftoneType___", "CMSetColorMatchIntent___",
-                             "CMSetTransformMethod___"}) {
+    for (const char* name :
+         {"CMSetInputGamma___", "CMSetBrightness___", "CMSetContrast___", "CMSetSaturation___", "CMSetRedStrength___",
+          "CMSetGreenStrength___", "CMSetBlueStrength___", "CMSetMediaType___", "CMSetHalftoneType___",
+          "CMSetColorMatchIntent___", "CMSetTransformMethod___"}) {
         setters.push_back(bind<CMSetValueProc>(*bundle, name));
     }
 

@@ -92,7 +92,7 @@ TEST(Settings, EdgeCases)
         Setter set;
         int32_t value;
         int32_t expected;
-        uint8_t flagsAfter;   // from flags 0xFF before the call
+        uint8_t flagsAfter;  // from flags 0xFF before the call
     };
     const Case cases[] = {
         {"brightness 51", CMSetBrightness___, 51, kCMParamErr, 0xFF},
@@ -172,7 +172,8 @@ TEST(Settings, EndFreesTheHandleAndLeavesTheCallersPointer)
 
 TEST(Settings, GettersAndTableCopies)
 {
-    OpenHandle h(blockWith({lutRecord(17, [](int, int, int, int) { return uint8_t{1}; }, 0x2A)}));
+    OpenHandle h(blockWith({lutRecord(
+        17, [](int, int, int, int) { return uint8_t{1}; }, 0x2A)}));
     ASSERT_EQ(CMSettingEnable___(h.get()), kCMNoErr);
     uint8_t attribute = 0;
     ASSERT_EQ(CMGetAttributeX___(h.get(), &attribute), kCMNoErr);

@@ -83,18 +83,17 @@ extern "C" int32_t c_CupsoraGetStatus(const char* queue, char* stateMessage)
 
 extern "C" int32_t c_CupsoraGetStatusRequest(const char* queue, char* stateMessage)
 {
-    return withCupsora<int32_t(const char*, char*)>(
-        "CupsoraGetStatusRequest", [&](auto* function) { return function(queue, stateMessage); });
+    return withCupsora<int32_t(const char*, char*)>("CupsoraGetStatusRequest",
+                                                    [&](auto* function) { return function(queue, stateMessage); });
 }
 
-extern "C" int32_t c_CupsoraSeparateAddress(const char* deviceURI, int16_t interfaceType, char* first,
-                                            char* second, char* third)
+extern "C" int32_t c_CupsoraSeparateAddress(const char* deviceURI, int16_t interfaceType, char* first, char* second,
+                                            char* third)
 {
-    return withCupsora<void(const char*, int16_t, char*, char*, char*)>(
-        "CupsoraSeparateAddress", [&](auto* function) {
-            function(deviceURI, interfaceType, first, second, third);
-            return platform::core::kNoErr;
-        });
+    return withCupsora<void(const char*, int16_t, char*, char*, char*)>("CupsoraSeparateAddress", [&](auto* function) {
+        function(deviceURI, interfaceType, first, second, third);
+        return platform::core::kNoErr;
+    });
 }
 
 extern "C" int32_t c_CupsoraGetModelName(const char* queue, char* modelName)

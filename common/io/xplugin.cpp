@@ -9,8 +9,7 @@
 
 XPlugin::XPlugin(const char* bundlePath, const char* typeUUID)
 {
-    if (bundlePath == nullptr || typeUUID == nullptr || *typeUUID == '\0' ||
-        !kernova::isFixedSystemPath(bundlePath)) {
+    if (bundlePath == nullptr || typeUUID == nullptr || *typeUUID == '\0' || !kernova::isFixedSystemPath(bundlePath)) {
         return;
     }
     plugin_ = platform::bundle::Bundle::open(platform::core::path(bundlePath));

@@ -20,8 +20,7 @@ bool isRemoteQueue(const char* queue)
     if (!platform::core::osAtLeast(platform::core::kOsCommandFilters)) {
         return false;
     }
-    const std::unique_ptr<platform::printcore::Printer> printer =
-        platform::printcore::printCore().createPrinter(queue);
+    const std::unique_ptr<platform::printcore::Printer> printer = platform::printcore::printCore().createPrinter(queue);
     if (!printer) {
         DebugPrintf("pmPrinter NULL\n");
         return false;

@@ -30,14 +30,16 @@ struct CamouflageEntry {
     int height = 0;
 };
 
-std::optional<int64_t> integerOf(const Value& entry, std::string_view key) {
+std::optional<int64_t> integerOf(const Value& entry, std::string_view key)
+{
     const Value* v = entry.find(key);
     return v != nullptr ? v->asInteger() : std::nullopt;
 }
 
 // The list's entry for a menu ID; nullopt when there is none or its file
 // name or size cannot be used.
-std::optional<CamouflageEntry> findEntry(const Value& list, int menuID) {
+std::optional<CamouflageEntry> findEntry(const Value& list, int menuID)
+{
     const Value* data = list.find("DataInfo");
     const platform::cf::Array* entries = data != nullptr ? data->asArray() : nullptr;
     if (entries == nullptr) {
@@ -52,9 +54,8 @@ std::optional<CamouflageEntry> findEntry(const Value& list, int menuID) {
         const auto width = integerOf(entry, "width");
         const auto height = integerOf(entry, "height");
         if (name == nullptr || name->asString() == nullptr || name->asString()->empty() ||
-            name->asString()->size() > kMaxFileName || !width ||
-            !height || *width < 1 || *height < 1 || *width > kMaxSide || *height > kMaxSide ||
-            *width * *height > kMaxPixels) {
+            name->asString()->size() > kMaxFileName || !width || !height || *width < 1 || *height < 1 ||
+            *width > kMaxSide || *height > kMaxSide || *width * *height > kMaxPixels) {
             return std::nullopt;
         }
         return CamouflageEntry{*name->asString(), static_cast<int>(*width), static_cast<int>(*height)};
@@ -70,7 +71,8 @@ struct FileCloser {
 
 extern "C" {
 
-int getCamouflageImage(platform::gfx::Context* context, int menuID, float width, float height) {
+int getCamouflageImage(platform::gfx::Context* context, int menuID, float width, float height)
+{
     if (context == nullptr) {
         return kernova::kUnusableArgument;
     }
@@ -91,14 +93,13 @@ int getCamouflageImage(platform::gfx::Context* context, int menuID, float width,
     std::vector<uint8_t> pixels(static_cast<size_t>(entry->width) * static_cast<size_t>(entry->height), 0);
     (void)std::fread(pixels.data(), 1, pixels.size(), file.get());
     file.reset();
-    const auto image = platform::gfx::Image::fromPixels(pixels.data(), entry->width, entry->height,
-                                                        static_cast<size_t>(entry->width),
-                                                        platform::gfx::PixelLayout::Gray8, false);
+    const auto image =
+        platform::gfx::Image::fromPixels(pixels.data(), entry->width, entry->height, static_cast<size_t>(entry->width),
+                                         platform::gfx::PixelLayout::Gray8, false);
     if (image == nullptr) {
         return kernova::kNotDrawn;
     }
     context->drawImage(platform::gfx::Rect::make(0, 0, width, height), image);
     return 0;
 }
-
 }

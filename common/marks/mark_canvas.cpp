@@ -4,7 +4,8 @@
 
 namespace kernova::marks {
 
-WhiteBitmap makeWhiteBitmap(int width, int height) {
+WhiteBitmap makeWhiteBitmap(int width, int height)
+{
     WhiteBitmap b;
     if (width < 1 || height < 1 || width > kMaxMarkBitmapSide || height > kMaxMarkBitmapSide) {
         return b;
@@ -22,7 +23,8 @@ WhiteBitmap makeWhiteBitmap(int width, int height) {
     return b;
 }
 
-std::shared_ptr<const platform::gfx::Image> imageOf(const WhiteBitmap& bitmap, platform::gfx::PixelLayout layout) {
+std::shared_ptr<const platform::gfx::Image> imageOf(const WhiteBitmap& bitmap, platform::gfx::PixelLayout layout)
+{
     if (!bitmap.pixels) {
         return nullptr;
     }

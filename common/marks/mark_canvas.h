@@ -24,7 +24,7 @@ struct FreeDeleter {
 // filled with opaque white. The memory comes from malloc so that it can be
 // handed to a caller who frees it.
 struct WhiteBitmap {
-    std::unique_ptr<uint8_t, FreeDeleter> pixels;  // null when not allocated
+    std::unique_ptr<uint8_t, FreeDeleter> pixels;     // null when not allocated
     std::unique_ptr<platform::gfx::Context> context;  // null when not made
     int width = 0;
     int height = 0;

@@ -6,7 +6,8 @@
 
 namespace kernova::marks {
 
-std::optional<TrustMarkTilingInfo> TrustMarkLayoutCache::find(const TrustMarkLayoutKey& key) const {
+std::optional<TrustMarkTilingInfo> TrustMarkLayoutCache::find(const TrustMarkLayoutKey& key) const
+{
     const std::lock_guard lock(mutex_);
     if (key == key_) {
         return layout_;
@@ -14,13 +15,15 @@ std::optional<TrustMarkTilingInfo> TrustMarkLayoutCache::find(const TrustMarkLay
     return std::nullopt;
 }
 
-void TrustMarkLayoutCache::keep(const TrustMarkLayoutKey& key, const TrustMarkTilingInfo& layout) {
+void TrustMarkLayoutCache::keep(const TrustMarkLayoutKey& key, const TrustMarkTilingInfo& layout)
+{
     const std::lock_guard lock(mutex_);
     key_ = key;
     layout_ = layout;
 }
 
-MarkDrawContext& entryPointContext() {
+MarkDrawContext& entryPointContext()
+{
     // The exported drawers and getTrustMarkTilingInfo promise to keep the
     // last layout between calls, and their callers pass no context: this one
     // serves them all, behind its lock.

@@ -8,13 +8,15 @@
 namespace kernova::marks {
 
 // Degrees to radians as the marks form them: angle times pi / 180 in floats.
-inline float radiansOf(float degrees) {
+inline float radiansOf(float degrees)
+{
     return degrees * std::numbers::pi_v<float> / 180.0f;
 }
 
 // Truncation toward zero held to the int range; NaN gives 0, so that sizes
 // and counts from any record stay defined.
-inline int truncToInt(double v) {
+inline int truncToInt(double v)
+{
     if (std::isnan(v)) {
         return 0;
     }

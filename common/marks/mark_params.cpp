@@ -11,27 +11,30 @@ extern "C" {
 // The one piece of state at namespace scope: the exported flag that C
 // callers set and read by name. Inside, drawers pass the kind along.
 uint8_t securityTipe = 0;
-
 }
 
 namespace {
 
 using kernova::marks::MarkKind;
 
-std::atomic_ref<uint8_t> flag() {
+std::atomic_ref<uint8_t> flag()
+{
     return std::atomic_ref<uint8_t>(securityTipe);
 }
 
-bool positiveSize(const platform::gfx::Rect& r) {
+bool positiveSize(const platform::gfx::Rect& r)
+{
     return r.size.width > 0 && r.size.height > 0;
 }
 
-bool isPicture(uint32_t securityType) {
+bool isPicture(uint32_t securityType)
+{
     return securityType == 4 || securityType == 5 || securityType == 6;
 }
 
 // The rules shared by text stamps and trust marks, each overriding the last.
-int checkText(const _TilingSecurityInfo& info, int code) {
+int checkText(const _TilingSecurityInfo& info, int code)
+{
     // A count without a list would send the drawers walking a null list.
     if (info.stringCount == 0 || info.stringList == nullptr) {
         code = -13;
@@ -49,24 +52,37 @@ struct Rgb {
     float r, g, b;
 };
 
-Rgb stampColour(int colorNo) {
+Rgb stampColour(int colorNo)
+{
     switch (colorNo) {
-    case 1: return {0, 0, 0};
-    case 2: return {0, 0, 1};
-    case 3: return {0, 1, 1};
-    case 4: return {0, 1, 0};
-    case 5: return {1, 0, 1};
-    case 7: return {1, 1, 0};
-    default: return {1, 0, 0};
+    case 1:
+        return {0, 0, 0};
+    case 2:
+        return {0, 0, 1};
+    case 3:
+        return {0, 1, 1};
+    case 4:
+        return {0, 1, 0};
+    case 5:
+        return {1, 0, 1};
+    case 7:
+        return {1, 1, 0};
+    default:
+        return {1, 0, 0};
     }
 }
 
-Rgb trustColour(int colorNo) {
+Rgb trustColour(int colorNo)
+{
     switch (colorNo) {
-    case 0: return {0, 0, 0};
-    case 2: return {0, 0, 1};
-    case 10: return {1, 1, 1};
-    default: return {1, 0, 0};
+    case 0:
+        return {0, 0, 0};
+    case 2:
+        return {0, 0, 1};
+    case 10:
+        return {1, 1, 1};
+    default:
+        return {1, 0, 0};
     }
 }
 
@@ -74,16 +90,19 @@ Rgb trustColour(int colorNo) {
 
 namespace kernova::marks {
 
-MarkKind flaggedKind() {
+MarkKind flaggedKind()
+{
     return flag().load(std::memory_order_relaxed) == static_cast<uint8_t>(MarkKind::Stamp) ? MarkKind::Stamp
-                                                                                         : MarkKind::Trust;
+                                                                                           : MarkKind::Trust;
 }
 
-void flagKind(MarkKind kind) {
+void flagKind(MarkKind kind)
+{
     flag().store(static_cast<uint8_t>(kind), std::memory_order_relaxed);
 }
 
-int checkParamFor(MarkKind kind, const _TilingSecurityInfo* info) {
+int checkParamFor(MarkKind kind, const _TilingSecurityInfo* info)
+{
     if (info == nullptr) {
         return platform::core::kParamErr;
     }
@@ -111,7 +130,8 @@ int checkParamFor(MarkKind kind, const _TilingSecurityInfo* info) {
     return checkText(*info, code);
 }
 
-void convertColourFor(MarkKind kind, int colorNo, PDEDrawFontInfo* info) {
+void convertColourFor(MarkKind kind, int colorNo, PDEDrawFontInfo* info)
+{
     if (info == nullptr) {
         return;
     }
@@ -125,15 +145,18 @@ void convertColourFor(MarkKind kind, int colorNo, PDEDrawFontInfo* info) {
 
 extern "C" {
 
-int checkParam(const _TilingSecurityInfo* info) {
+int checkParam(const _TilingSecurityInfo* info)
+{
     return kernova::marks::checkParamFor(kernova::marks::flaggedKind(), info);
 }
 
-void ConvertRGBColorForDrawFontInfo(int colorNo, PDEDrawFontInfo* info) {
+void ConvertRGBColorForDrawFontInfo(int colorNo, PDEDrawFontInfo* info)
+{
     kernova::marks::convertColourFor(kernova::marks::flaggedKind(), colorNo, info);
 }
 
-void getAlphaFromDensity(uint16_t densityMax, int16_t densityMin, int16_t density, float* alpha) {
+void getAlphaFromDensity(uint16_t densityMax, int16_t densityMin, int16_t density, float* alpha)
+{
     if (alpha == nullptr) {
         return;
     }
@@ -147,5 +170,4 @@ void getAlphaFromDensity(uint16_t densityMax, int16_t densityMin, int16_t densit
         *alpha = static_cast<float>(density) / densityMax;
     }
 }
-
 }

@@ -7,7 +7,8 @@
 
 namespace kernova::marks {
 
-PDEDrawFontInfo fontInfoOf(const _TilingSecurityInfo& info) {
+PDEDrawFontInfo fontInfoOf(const _TilingSecurityInfo& info)
+{
     PDEDrawFontInfo d{};
     const std::string_view name = fieldText(info.fontInfo.fontName, sizeof info.fontInfo.fontName);
     std::memcpy(d.fontName, name.data(), std::min(name.size(), sizeof d.fontName - 1));
@@ -15,7 +16,8 @@ PDEDrawFontInfo fontInfoOf(const _TilingSecurityInfo& info) {
     return d;
 }
 
-void prepareContext(platform::gfx::Context* context) {
+void prepareContext(platform::gfx::Context* context)
+{
     if (context != nullptr) {
         context->setShouldSmoothFonts(false);
         context->setAllowsAntialiasing(true);

@@ -20,7 +20,8 @@ using platform::gfx::Context;
 using platform::gfx::Point;
 using platform::gfx::Rect;
 
-std::optional<std::u16string> recordText(const _TilingSecurityInfo& info, const char* text) {
+std::optional<std::u16string> recordText(const _TilingSecurityInfo& info, const char* text)
+{
     if (text == nullptr) {
         return std::nullopt;
     }
@@ -31,7 +32,8 @@ std::optional<std::u16string> recordText(const _TilingSecurityInfo& info, const 
 
 extern "C" {
 
-void getDrawString(const _TilingSecurityInfo* info, char* text, int n) {
+void getDrawString(const _TilingSecurityInfo* info, char* text, int n)
+{
     if (text == nullptr) {
         return;
     }
@@ -52,7 +54,8 @@ void getDrawString(const _TilingSecurityInfo* info, char* text, int n) {
     text[length] = '\0';
 }
 
-void getStringRect(Context* context, const _TilingSecurityInfo* info, const char* text, Rect* rect, Point* point) {
+void getStringRect(Context* context, const _TilingSecurityInfo* info, const char* text, Rect* rect, Point* point)
+{
     if (rect != nullptr) {
         *rect = {};
     }
@@ -88,7 +91,8 @@ void getStringRect(Context* context, const _TilingSecurityInfo* info, const char
 }
 
 void getCFStringRect(Context* context, const _TilingSecurityInfo* info, const std::u16string* text, Rect* rect,
-                     Point* point) {
+                     Point* point)
+{
     if (rect != nullptr) {
         *rect = {};
     }
@@ -103,7 +107,8 @@ void getCFStringRect(Context* context, const _TilingSecurityInfo* info, const st
     CTFont_GetStringFrameRect(context, text, rect, point, d);
 }
 
-int getStrCount(Context* context, const _TilingSecurityInfo* info, const std::u16string* text, float maxWidth) {
+int getStrCount(Context* context, const _TilingSecurityInfo* info, const std::u16string* text, float maxWidth)
+{
     if (text == nullptr) {
         return 0;
     }
@@ -119,14 +124,15 @@ int getStrCount(Context* context, const _TilingSecurityInfo* info, const std::u1
     return static_cast<int>(copy.size());
 }
 
-void drawString(Context* context, const _TilingSecurityInfo* info, const char* text, double x, double y) {
+void drawString(Context* context, const _TilingSecurityInfo* info, const char* text, double x, double y)
+{
     kernova::marks::drawStringFor(kernova::marks::flaggedKind(), context, info, text, x, y);
 }
-
 }
 
 void kernova::marks::drawStringFor(MarkKind kind, Context* context, const _TilingSecurityInfo* info, const char* text,
-                                   double x, double y) {
+                                   double x, double y)
+{
     if (info == nullptr) {
         return;
     }

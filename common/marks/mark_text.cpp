@@ -19,20 +19,23 @@ using platform::gfx::Rect;
 using platform::text::Font;
 using platform::text::Line;
 
-void report(const char* message) {
+void report(const char* message)
+{
     std::fputs(message, stderr);
 }
 
 // The record's font name as a font can be looked up by; nullopt when the
 // bytes are not text in the system encoding.
-std::optional<std::string> fontNameOf(const PDEDrawFontInfo& info) {
-    return platform::core::convertText(fieldText(info.fontName, sizeof info.fontName),
-                                       platform::core::kSystemEncoding, platform::core::kEncodingUTF8);
+std::optional<std::string> fontNameOf(const PDEDrawFontInfo& info)
+{
+    return platform::core::convertText(fieldText(info.fontName, sizeof info.fontName), platform::core::kSystemEncoding,
+                                       platform::core::kEncodingUTF8);
 }
 
 // The line of a text; reports the failures of the drawing and measuring
 // functions and gives nullopt for them.
-std::optional<Line> lineOf(const std::u16string* text, const PDEDrawFontInfo& info) {
+std::optional<Line> lineOf(const std::u16string* text, const PDEDrawFontInfo& info)
+{
     if (text == nullptr) {
         report("ERROR: Draw String is NULL.\n");
         return std::nullopt;
@@ -51,7 +54,8 @@ std::optional<Line> lineOf(const std::u16string* text, const PDEDrawFontInfo& in
 
 // Room below the frame for an underline of the record's font, whether or
 // not the text is underlined.
-double underlineRoom(const PDEDrawFontInfo& info) {
+double underlineRoom(const PDEDrawFontInfo& info)
+{
     const auto name = fontNameOf(info);
     const auto font = name ? Font::create(*name, info.fontSize_float) : nullptr;
     if (!font) {
@@ -60,7 +64,8 @@ double underlineRoom(const PDEDrawFontInfo& info) {
     return std::fabs(font->underlinePosition()) + font->underlineThickness();
 }
 
-Rect toSingle(const Rect& r) {
+Rect toSingle(const Rect& r)
+{
     return Rect::make(static_cast<float>(r.origin.x), static_cast<float>(r.origin.y), static_cast<float>(r.size.width),
                       static_cast<float>(r.size.height));
 }
@@ -69,8 +74,9 @@ Rect toSingle(const Rect& r) {
 // position stays set afterwards, as drawing leaves it); a missing context
 // measures as a fresh one.
 template <typename Measure>
-int measureFrame(Context* context, const std::u16string* text, Rect* frame, Point* origin,
-                 const PDEDrawFontInfo& info, Measure measure) {
+int measureFrame(Context* context, const std::u16string* text, Rect* frame, Point* origin, const PDEDrawFontInfo& info,
+                 Measure measure)
+{
     const auto line = lineOf(text, info);
     if (!line) {
         return kernova::kNotDrawn;
@@ -95,7 +101,8 @@ int measureFrame(Context* context, const std::u16string* text, Rect* frame, Poin
 // The frame of a line run by run: the first run's left edge, the last run's
 // right edge, the extremes of every run's top and bottom, and a width of at
 // least the line's typographic width (counted once for the whole line).
-Rect runFrame(const Line& line, const platform::gfx::AffineTransform& textMatrix) {
+Rect runFrame(const Line& line, const platform::gfx::AffineTransform& textMatrix)
+{
     const size_t runs = line.runs().size();
     if (runs == 0) {
         return {};
@@ -122,7 +129,8 @@ using namespace kernova::marks;
 extern "C" {
 
 std::unique_ptr<platform::text::AttributedString> CTFont_CreateAttributedStringRef(const std::u16string* text,
-                                                                                  PDEDrawFontInfo info) {
+                                                                                   PDEDrawFontInfo info)
+{
     if (text == nullptr) {
         report("ERROR:Draw string is NULL..\n");
         return nullptr;
@@ -146,7 +154,8 @@ std::unique_ptr<platform::text::AttributedString> CTFont_CreateAttributedStringR
     return string;
 }
 
-int CTFont_DrawString(Context* context, const std::u16string* text, PDEDrawFontInfo info) {
+int CTFont_DrawString(Context* context, const std::u16string* text, PDEDrawFontInfo info)
+{
     const auto line = lineOf(text, info);
     if (!line) {
         return kernova::kNotDrawn;
@@ -174,17 +183,20 @@ int CTFont_DrawString(Context* context, const std::u16string* text, PDEDrawFontI
 }
 
 int CTFont_GetStringFrameRect(Context* context, const std::u16string* text, Rect* frame, Point* origin,
-                              PDEDrawFontInfo info) {
+                              PDEDrawFontInfo info)
+{
     return measureFrame(context, text, frame, origin, info, runFrame);
 }
 
 int CTFont_GetStringImageFrameRect(Context* context, const std::u16string* text, Rect* frame, Point* origin,
-                                   PDEDrawFontInfo info) {
+                                   PDEDrawFontInfo info)
+{
     return measureFrame(context, text, frame, origin, info,
                         [](const Line& line, const platform::gfx::AffineTransform& m) { return line.imageBounds(m); });
 }
 
-int getCTFontStringFrameRect(const _UserStampInfo* info, Rect* frame, float scale) {
+int getCTFontStringFrameRect(const _UserStampInfo* info, Rect* frame, float scale)
+{
     if (frame == nullptr) {
         return 0;
     }
@@ -220,5 +232,4 @@ int getCTFontStringFrameRect(const _UserStampInfo* info, Rect* frame, float scal
     *frame = Rect::make(0, y, std::max({right - left, right, width}), ascent + descent);
     return 0;
 }
-
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/mark_helpers.h"
 #include "common/mark_draw_context.h"
+#include "common/mark_helpers.h"
 #include "common/results.h"
 #include "common/stamp_marks.h"
 #include "mark_canvas.h"
@@ -37,7 +37,8 @@ using kernova::kUnreadablePicture;
 // The picture's file: its name is a URL relative to "file://localhost", so a
 // plain path names a local file and percent escapes are decoded. nullopt when
 // no file URL can be made of it.
-std::optional<std::string> picturePath(std::string_view fileName) {
+std::optional<std::string> picturePath(std::string_view fileName)
+{
     std::string url;
     if (fileName.starts_with("file:")) {
         url = fileName;
@@ -54,21 +55,27 @@ std::optional<std::string> picturePath(std::string_view fileName) {
 // The picture of the record, or nullptr when it cannot be read. A PDF page
 // needs a PDF interpreter that the drawing layer does not have yet, so a PDF
 // picture cannot be read.
-std::shared_ptr<const Image> loadPicture(uint32_t securityType, const std::string& path) {
+std::shared_ptr<const Image> loadPicture(uint32_t securityType, const std::string& path)
+{
     switch (securityType) {
-    case kPNGPicture: return Image::fromPNGFile(path, false);
-    case kJPEGPicture: return Image::fromJPEGFile(path, false);
-    default: return nullptr;
+    case kPNGPicture:
+        return Image::fromPNGFile(path, false);
+    case kJPEGPicture:
+        return Image::fromJPEGFile(path, false);
+    default:
+        return nullptr;
     }
 }
 
-bool isPicture(uint32_t securityType) {
+bool isPicture(uint32_t securityType)
+{
     return securityType == kPDFPicture || securityType == kPNGPicture || securityType == kJPEGPicture;
 }
 
 // Draws the picture stamp into the context (already moved to the area);
 // info's angle is the drawing angle. The square's memory goes to tileBuffer.
-int drawPicture(Context* context, const _TilingSecurityInfo& info, void** tileBuffer) {
+int drawPicture(Context* context, const _TilingSecurityInfo& info, void** tileBuffer)
+{
     const auto width = static_cast<float>(info.previewPaperRect.size.width);
     const auto height = static_cast<float>(info.previewPaperRect.size.height);
     const float diagonal = std::sqrt(width * width + height * height);
@@ -142,16 +149,17 @@ int drawPicture(Context* context, const _TilingSecurityInfo& info, void** tileBu
 
 extern "C" {
 
-int drawTilingStampMark(Context* context, _TilingSecurityInfo* info) {
+int drawTilingStampMark(Context* context, _TilingSecurityInfo* info)
+{
     kernova::marks::flagKind(MarkKind::Stamp);
     return kernova::marks::drawStampMark(kernova::marks::entryPointContext(), context, info);
 }
-
 }
 
 // A stamp keeps nothing between marks yet; it takes the context like the
 // other drawers.
-int kernova::marks::drawStampMark(MarkDrawContext&, Context* context, _TilingSecurityInfo* info) {
+int kernova::marks::drawStampMark(MarkDrawContext&, Context* context, _TilingSecurityInfo* info)
+{
     const int code = checkParamFor(MarkKind::Stamp, info);
     if (code != 0) {
         return code;

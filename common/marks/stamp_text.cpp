@@ -30,14 +30,16 @@ struct Measure {
     Point point;
 };
 
-Measure measure(Context* context, const _TilingSecurityInfo& info, const std::string& text) {
+Measure measure(Context* context, const _TilingSecurityInfo& info, const std::string& text)
+{
     Measure m;
     getStringRect(context, &info, text.c_str(), &m.rect, &m.point);
     return m;
 }
 
 // Strings 1 to stringCount of the record.
-std::vector<std::string> stringsOf(const _TilingSecurityInfo& info) {
+std::vector<std::string> stringsOf(const _TilingSecurityInfo& info)
+{
     std::vector<std::string> strings;
     for (int n = 1; n <= info.stringCount; ++n) {
         char text[kSecurityStringSize];
@@ -49,7 +51,8 @@ std::vector<std::string> stringsOf(const _TilingSecurityInfo& info) {
 
 // The shift that keeps the left edge of every row's first string inside
 // the area once the text is turned.
-float startShift(const _TilingSecurityInfo& info, const std::vector<Measure>& measures) {
+float startShift(const _TilingSecurityInfo& info, const std::vector<Measure>& measures)
+{
     if (info.isChangeString != 1) {
         return static_cast<float>(measures.front().point.x);
     }
@@ -68,7 +71,8 @@ float startShift(const _TilingSecurityInfo& info, const std::vector<Measure>& me
 
 // Rows of strings over the record's area. Downward: rows from the top down
 // (0 to 45 degrees); otherwise from the bottom up (0 to -45 degrees).
-void drawRows(MarkKind kind, Context* context, const _TilingSecurityInfo& info, bool downward) {
+void drawRows(MarkKind kind, Context* context, const _TilingSecurityInfo& info, bool downward)
+{
     if (context == nullptr || info.stringCount == 0 || info.stringList == nullptr) {
         return;
     }
@@ -159,7 +163,8 @@ struct Turn {
     bool downward;
 };
 
-void drawTurned(MarkKind kind, Context* context, const _TilingSecurityInfo* info, const Turn& turn) {
+void drawTurned(MarkKind kind, Context* context, const _TilingSecurityInfo* info, const Turn& turn)
+{
     if (context == nullptr || info == nullptr) {
         return;
     }
@@ -188,7 +193,8 @@ constexpr Turn kM135toM180{180, true, true, kHalf, false, true};
 
 }  // namespace
 
-void kernova::marks::drawTextOnPage(MarkKind kind, Context* context, const _TilingSecurityInfo* info) {
+void kernova::marks::drawTextOnPage(MarkKind kind, Context* context, const _TilingSecurityInfo* info)
+{
     if (info == nullptr) {
         return;
     }
@@ -214,47 +220,57 @@ void kernova::marks::drawTextOnPage(MarkKind kind, Context* context, const _Tili
 
 extern "C" {
 
-void drawText0to45(Context* context, const _TilingSecurityInfo* info) {
+void drawText0to45(Context* context, const _TilingSecurityInfo* info)
+{
     if (info != nullptr) {
         drawRows(kernova::marks::flaggedKind(), context, *info, true);
     }
 }
 
-void drawText0toM45(Context* context, const _TilingSecurityInfo* info) {
+void drawText0toM45(Context* context, const _TilingSecurityInfo* info)
+{
     if (info != nullptr) {
         drawRows(kernova::marks::flaggedKind(), context, *info, false);
     }
 }
 
-void drawText45to90(Context* context, const _TilingSecurityInfo* info) {
+void drawText45to90(Context* context, const _TilingSecurityInfo* info)
+{
     drawTurned(kernova::marks::flaggedKind(), context, info, k45to90);
 }
 
-void drawText90to135(Context* context, const _TilingSecurityInfo* info) {
+void drawText90to135(Context* context, const _TilingSecurityInfo* info)
+{
     drawTurned(kernova::marks::flaggedKind(), context, info, k90to135);
 }
 
-void drawText135to180(Context* context, const _TilingSecurityInfo* info) {
+void drawText135to180(Context* context, const _TilingSecurityInfo* info)
+{
     drawTurned(kernova::marks::flaggedKind(), context, info, k135to180);
 }
 
-void drawTextM45toM90(Context* context, const _TilingSecurityInfo* info) {
+void drawTextM45toM90(Context* context, const _TilingSecurityInfo* info)
+{
     drawTurned(kernova::marks::flaggedKind(), context, info, kM45toM90);
 }
 
-void drawTextM90toM135(Context* context, const _TilingSecurityInfo* info) {
+void drawTextM90toM135(Context* context, const _TilingSecurityInfo* info)
+{
     drawTurned(kernova::marks::flaggedKind(), context, info, kM90toM135);
 }
 
-void drawTextM135toM180(Context* context, const _TilingSecurityInfo* info) {
+void drawTextM135toM180(Context* context, const _TilingSecurityInfo* info)
+{
     drawTurned(kernova::marks::flaggedKind(), context, info, kM135toM180);
 }
 
-void drawTilingTrustMarkToPage(Context* context, const _TilingSecurityInfo* info) {
+void drawTilingTrustMarkToPage(Context* context, const _TilingSecurityInfo* info)
+{
     kernova::marks::drawTextOnPage(kernova::marks::flaggedKind(), context, info);
 }
 
-bool checkDrawPoint(double x, double y, const _TilingSecurityInfo* info, Rect area, Rect text) {
+bool checkDrawPoint(double x, double y, const _TilingSecurityInfo* info, Rect area, Rect text)
+{
     if (info == nullptr) {
         return true;
     }
@@ -271,5 +287,4 @@ bool checkDrawPoint(double x, double y, const _TilingSecurityInfo* info, Rect ar
     }
     return y + text.size.height + dy < 0 || x + dx > area.size.width;
 }
-
 }

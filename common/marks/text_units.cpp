@@ -8,24 +8,28 @@
 namespace kernova::marks {
 namespace {
 
-bool isHigh(char16_t u) {
+bool isHigh(char16_t u)
+{
     return u >= 0xD800 && u <= 0xDBFF;
 }
 
-bool isLow(char16_t u) {
+bool isLow(char16_t u)
+{
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
 }  // namespace
 
-std::string_view fieldText(const char* field, size_t size) {
+std::string_view fieldText(const char* field, size_t size)
+{
     if (field == nullptr) {
         return {};
     }
     return {field, ::strnlen(field, size)};
 }
 
-std::optional<std::u16string> toUTF16(std::string_view bytes, uint32_t encoding) {
+std::optional<std::u16string> toUTF16(std::string_view bytes, uint32_t encoding)
+{
     const auto big = platform::core::convertText(bytes, encoding, platform::core::kEncodingUTF16BE);
     if (!big || big->size() % 2 != 0) {
         return std::nullopt;
@@ -39,14 +43,16 @@ std::optional<std::u16string> toUTF16(std::string_view bytes, uint32_t encoding)
     return units;
 }
 
-size_t firstCharacterLength(std::u16string_view text) {
+size_t firstCharacterLength(std::u16string_view text)
+{
     if (text.empty()) {
         return 0;
     }
     return text.size() >= 2 && isHigh(text[0]) && isLow(text[1]) ? 2 : 1;
 }
 
-size_t lastCharacterLength(std::u16string_view text) {
+size_t lastCharacterLength(std::u16string_view text)
+{
     if (text.empty()) {
         return 0;
     }
@@ -58,7 +64,8 @@ size_t lastCharacterLength(std::u16string_view text) {
 
 extern "C" {
 
-void SJISToUnicode(const char* text, uint16_t* out, size_t outCapacity, uint32_t encoding, int32_t* count) {
+void SJISToUnicode(const char* text, uint16_t* out, size_t outCapacity, uint32_t encoding, int32_t* count)
+{
     if (count == nullptr) {
         return;
     }
@@ -76,11 +83,11 @@ void SJISToUnicode(const char* text, uint16_t* out, size_t outCapacity, uint32_t
     *count = static_cast<int32_t>(units->size());
 }
 
-bool check2ByteString(const char* text, size_t textSize) {
+bool check2ByteString(const char* text, size_t textSize)
+{
     const std::string_view bytes = kernova::marks::fieldText(text, textSize);
     const auto units = kernova::marks::toUTF16(bytes, platform::core::kEncodingUTF8);
     const size_t count = units ? units->size() : 0;
     return count < bytes.size();
 }
-
 }

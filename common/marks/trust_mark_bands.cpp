@@ -16,11 +16,13 @@ struct P {
     float y;
 };
 
-Point out(P p) {
+Point out(P p)
+{
     return {p.x, p.y};
 }
 
-float distance(P a, P b) {
+float distance(P a, P b)
+{
     const float dx = a.x - b.x;
     const float dy = a.y - b.y;
     return std::sqrt(dx * dx + dy * dy);
@@ -32,12 +34,14 @@ struct Trig {
     float t;
 };
 
-Trig trigOf(float angle) {
+Trig trigOf(float angle)
+{
     const float r = radiansOf(angle);
     return {std::sin(r), std::cos(r), std::tan(r)};
 }
 
-void store(TrustMarkLineBand* band, P c0, P c1, P c2, P c3, P start, float length, float h) {
+void store(TrustMarkLineBand* band, P c0, P c1, P c2, P c3, P start, float length, float h)
+{
     band->corner[0] = out(c0);
     band->corner[1] = out(c1);
     band->corner[2] = out(c2);
@@ -49,14 +53,16 @@ void store(TrustMarkLineBand* band, P c0, P c1, P c2, P c3, P start, float lengt
 
 // Offset of a line's text start from a point on the band's lower edge: a
 // quarter of the band's height toward its upper side.
-P startFrom(P p, float h, const Trig& g) {
+P startFrom(P p, float h, const Trig& g)
+{
     return {p.x + h / 4 * -g.s, p.y + h / 4 * g.c};
 }
 
 // One side line: its anchor lies d from the centre toward the angle +
 // sideAngle degrees; the band lies on the side of the shift v.
 void sideLine(float width, float height, float angle, float g, float h, float sideAngle, bool isA,
-              TrustMarkLineBand* band) {
+              TrustMarkLineBand* band)
+{
     if (band == nullptr) {
         return;
     }
@@ -141,7 +147,8 @@ void sideLine(float width, float height, float angle, float g, float h, float si
 
 extern "C" {
 
-void getCenterPoint(float width, float height, float angle, float h, TrustMarkLineBand* band) {
+void getCenterPoint(float width, float height, float angle, float h, TrustMarkLineBand* band)
+{
     if (band == nullptr) {
         return;
     }
@@ -203,12 +210,13 @@ void getCenterPoint(float width, float height, float angle, float h, TrustMarkLi
     store(band, c0, c1, c2, c3, startFrom(c2, h, tr), distance(c0, c3), h);
 }
 
-void get2LinePointA(float width, float height, float angle, float g, float h, TrustMarkLineBand* band) {
+void get2LinePointA(float width, float height, float angle, float g, float h, TrustMarkLineBand* band)
+{
     sideLine(width, height, angle, g, h, 90, true, band);
 }
 
-void get2LinePointB(float width, float height, float angle, float g, float h, TrustMarkLineBand* band) {
+void get2LinePointB(float width, float height, float angle, float g, float h, TrustMarkLineBand* band)
+{
     sideLine(width, height, angle, g, h, 270, false, band);
 }
-
 }

@@ -22,8 +22,8 @@ namespace {
 
 using kernova::marks::MarkDrawContext;
 using kernova::marks::MarkKind;
-using kernova::marks::TrustMarkLayoutCache;
 using kernova::marks::truncToInt;
+using kernova::marks::TrustMarkLayoutCache;
 using platform::gfx::Color;
 using platform::gfx::Context;
 using platform::gfx::Rect;
@@ -36,21 +36,24 @@ constexpr double kTintAlpha = 0.16;
 
 // The font size figure (40 to 200) as a size for the tile: a tenth of the
 // tile's width up to half of it.
-float mappedFontSize(float figure, float tileWidth) {
+float mappedFontSize(float figure, float tileWidth)
+{
     const float minF = tileWidth / 10;
     const float half = tileWidth / 2;
     const float v = figure > 200 ? 160 : figure - 40;
     return std::max(minF, v * (half - minF) / 160 + minF);
 }
 
-std::u16string recordUnits(const _TilingSecurityInfo& info, const char* text) {
+std::u16string recordUnits(const _TilingSecurityInfo& info, const char* text)
+{
     return kernova::marks::toUTF16(text, info.fontInfo.systemEncoding).value_or(std::u16string());
 }
 
 // One string split over the layout's lines: what fits line 1, then what
 // fits line 2 of the rest, then line 3; what is left over is not drawn.
 int drawSplit(MarkKind kind, Context* context, const _TilingSecurityInfo& info, const std::u16string& text,
-              const TrustMarkTilingInfo& layout) {
+              const TrustMarkTilingInfo& layout)
+{
     if (layout.lineCount < 1 || layout.lineCount > 3) {
         return 0;
     }
@@ -76,7 +79,8 @@ int drawSplit(MarkKind kind, Context* context, const _TilingSecurityInfo& info, 
 // Strings 1 to count as lines 1 to count, each centred when its line is
 // longer than its frame.
 int drawStrings(MarkKind kind, Context* context, const _TilingSecurityInfo& info, const std::u16string* strings,
-                int count, const TrustMarkTilingInfo& layout) {
+                int count, const TrustMarkTilingInfo& layout)
+{
     int result = 0;
     for (int line = 1; line <= count && result == 0; ++line) {
         const std::u16string& text = strings[line - 1];
@@ -90,18 +94,24 @@ int drawStrings(MarkKind kind, Context* context, const _TilingSecurityInfo& info
 }
 
 // The preview's tint: the mark's colour, full components.
-Color tintOf(uint16_t colorNo, double alpha) {
+Color tintOf(uint16_t colorNo, double alpha)
+{
     switch (colorNo) {
-    case 0: return {0, 0, 0, alpha};
-    case 2: return {0, 0, 1, alpha};
-    case kWhite: return {1, 1, 1, alpha};
-    default: return {1, 0, 0, alpha};
+    case 0:
+        return {0, 0, 0, alpha};
+    case 2:
+        return {0, 0, 1, alpha};
+    case kWhite:
+        return {1, 1, 1, alpha};
+    default:
+        return {1, 0, 0, alpha};
     }
 }
 
 // The context moved to the area, the angle negated and the text matrix set
 // to the transformation, as both entry points begin.
-void beginMark(Context* context, const _TilingSecurityInfo& info, _TilingSecurityInfo& work) {
+void beginMark(Context* context, const _TilingSecurityInfo& info, _TilingSecurityInfo& work)
+{
     context->saveGState();
     context->translateCTM(truncToInt(info.previewPaperRect.origin.x), truncToInt(-info.previewPaperRect.origin.y));
     work.angle = -info.angle;
@@ -110,8 +120,8 @@ void beginMark(Context* context, const _TilingSecurityInfo& info, _TilingSecurit
 
 // The preview's tiles: one tile drawn into an opaque bitmap, then laid over
 // the area row by row from the top.
-int drawPreviewTiles(TrustMarkLayoutCache& cache, Context* context, const _TilingSecurityInfo& work,
-                     const Color& tint) {
+int drawPreviewTiles(TrustMarkLayoutCache& cache, Context* context, const _TilingSecurityInfo& work, const Color& tint)
+{
     const kernova::marks::WhiteBitmap tile = kernova::marks::makeWhiteBitmap(
         truncToInt(work.trustMarkTileRect.size.width), truncToInt(work.trustMarkTileRect.size.height));
     if (!tile.context) {
@@ -129,8 +139,8 @@ int drawPreviewTiles(TrustMarkLayoutCache& cache, Context* context, const _Tilin
     }
     const double areaWidth = work.previewPaperRect.size.width;
     const double areaHeight = work.previewPaperRect.size.height;
-    const int columns = std::clamp(truncToInt(areaWidth / work.trustMarkTileRect.size.width + 1), 0,
-                                   kernova::marks::kMaxTilesPerSide);
+    const int columns =
+        std::clamp(truncToInt(areaWidth / work.trustMarkTileRect.size.width + 1), 0, kernova::marks::kMaxTilesPerSide);
     const int rows = std::clamp(truncToInt(areaHeight / work.trustMarkTileRect.size.height + 1), 0,
                                 kernova::marks::kMaxTilesPerSide);
     auto y = static_cast<float>(areaHeight - image->height());
@@ -151,29 +161,33 @@ int drawPreviewTiles(TrustMarkLayoutCache& cache, Context* context, const _Tilin
 
 extern "C" {
 
-int drawTilingTrustMark(Context* context, const _TilingSecurityInfo* info) {
+int drawTilingTrustMark(Context* context, const _TilingSecurityInfo* info)
+{
     kernova::marks::flagKind(MarkKind::Trust);
     return kernova::marks::drawTrustMark(kernova::marks::entryPointContext(), context, info);
 }
 
-int drawTilingTrustMarkToPDE(Context* context, const _TilingSecurityInfo* info) {
+int drawTilingTrustMarkToPDE(Context* context, const _TilingSecurityInfo* info)
+{
     kernova::marks::flagKind(MarkKind::Trust);
     return kernova::marks::drawTrustMarkPreview(kernova::marks::entryPointContext(), context, info);
 }
 
-int drawTilingTrustMarkToTile(Context* context, const _TilingSecurityInfo* info) {
+int drawTilingTrustMarkToTile(Context* context, const _TilingSecurityInfo* info)
+{
     return kernova::marks::drawTrustMarkTile(kernova::marks::flaggedKind(), kernova::marks::entryPointContext().layouts,
                                              context, info);
 }
 
-int drawTrustMarkTileCFString(Context* context, const _TilingSecurityInfo* info, const std::u16string* text,
-                              int line, bool centre, const TrustMarkTilingInfo* layout) {
+int drawTrustMarkTileCFString(Context* context, const _TilingSecurityInfo* info, const std::u16string* text, int line,
+                              bool centre, const TrustMarkTilingInfo* layout)
+{
     return kernova::marks::drawTrustMarkLine(kernova::marks::flaggedKind(), context, info, text, line, centre, layout);
 }
-
 }
 
-int kernova::marks::drawTrustMark(MarkDrawContext& state, Context* context, const _TilingSecurityInfo* info) {
+int kernova::marks::drawTrustMark(MarkDrawContext& state, Context* context, const _TilingSecurityInfo* info)
+{
     const int code = checkParamFor(MarkKind::Trust, info);
     if (code != 0) {
         return code;
@@ -196,7 +210,8 @@ int kernova::marks::drawTrustMark(MarkDrawContext& state, Context* context, cons
     return result;
 }
 
-int kernova::marks::drawTrustMarkPreview(MarkDrawContext& state, Context* context, const _TilingSecurityInfo* info) {
+int kernova::marks::drawTrustMarkPreview(MarkDrawContext& state, Context* context, const _TilingSecurityInfo* info)
+{
     const int code = checkParamFor(MarkKind::Trust, info);
     if (code != 0) {
         return code;
@@ -227,7 +242,8 @@ int kernova::marks::drawTrustMarkPreview(MarkDrawContext& state, Context* contex
 }
 
 int kernova::marks::drawTrustMarkTile(MarkKind kind, TrustMarkLayoutCache& cache, Context* context,
-                                      const _TilingSecurityInfo* info) {
+                                      const _TilingSecurityInfo* info)
+{
     if (context == nullptr || info == nullptr) {
         return kernova::kUnusableArgument;
     }
@@ -270,7 +286,8 @@ int kernova::marks::drawTrustMarkTile(MarkKind kind, TrustMarkLayoutCache& cache
 
 int kernova::marks::drawTrustMarkLine(MarkKind kind, Context* context, const _TilingSecurityInfo* info,
                                       const std::u16string* text, int line, bool centre,
-                                      const TrustMarkTilingInfo* layout) {
+                                      const TrustMarkTilingInfo* layout)
+{
     if (info == nullptr || layout == nullptr || line < 1 || line > 3) {
         return kernova::kUnusableArgument;
     }

@@ -23,17 +23,20 @@ using platform::gfx::Context;
 constexpr int kMaxShrinkRounds = 1024;
 
 // String n of the record as UTF-16; empty when it does not convert.
-std::u16string unitsOf(const _TilingSecurityInfo& info, int n) {
+std::u16string unitsOf(const _TilingSecurityInfo& info, int n)
+{
     char text[kSecurityStringSize];
     getDrawString(&info, text, n);
     return kernova::marks::toUTF16(text, info.fontInfo.systemEncoding).value_or(std::u16string());
 }
 
-int fitting(Context* context, const _TilingSecurityInfo& info, const std::u16string& text, float length) {
+int fitting(Context* context, const _TilingSecurityInfo& info, const std::u16string& text, float length)
+{
     return getStrCount(context, &info, &text, length);
 }
 
-void setLine(TrustMarkTilingInfo* layout, int line, const TrustMarkLineBand& band) {
+void setLine(TrustMarkTilingInfo* layout, int line, const TrustMarkLineBand& band)
+{
     for (int i = 0; i < 4; ++i) {
         layout->corner[line][i] = band.corner[i];
     }
@@ -41,7 +44,8 @@ void setLine(TrustMarkTilingInfo* layout, int line, const TrustMarkLineBand& ban
     layout->size[line] = {band.length, band.height};
 }
 
-bool fits(Context* context, const _TilingSecurityInfo& info, int mode, float size, float l1, float l2, float l3) {
+bool fits(Context* context, const _TilingSecurityInfo& info, int mode, float size, float l1, float l2, float l3)
+{
     int overflow = 0;
     return isStringEntered(context, &info, mode, &overflow, size, l1, l2, l3);
 }
@@ -51,7 +55,8 @@ bool fits(Context* context, const _TilingSecurityInfo& info, int mode, float siz
 extern "C" {
 
 bool isStringEntered(Context* context, const _TilingSecurityInfo* info, int mode, int* overflow, float fontSize,
-                     float length1, float length2, float length3) {
+                     float length1, float length2, float length3)
+{
     if (info == nullptr || mode < 1 || mode > 4) {
         return true;
     }
@@ -86,7 +91,8 @@ bool isStringEntered(Context* context, const _TilingSecurityInfo* info, int mode
 
 void checkFontSize(Context* context, const _TilingSecurityInfo* info, int lineCount, TrustMarkLineBand* a,
                    TrustMarkLineBand* centre, TrustMarkLineBand* b, float startSize, float angle, float width,
-                   float height, float lineSpacePercent, float minSize) {
+                   float height, float lineSpacePercent, float minSize)
+{
     if (info == nullptr || a == nullptr || b == nullptr || (lineCount == 3 && centre == nullptr)) {
         return;
     }
@@ -113,17 +119,17 @@ void checkFontSize(Context* context, const _TilingSecurityInfo* info, int lineCo
     }
 }
 
-void getTrustMarkTilingInfo(Context* context, const _TilingSecurityInfo* info, float width1, float width2,
-                            float width3, TrustMarkTilingInfo* layout) {
+void getTrustMarkTilingInfo(Context* context, const _TilingSecurityInfo* info, float width1, float width2, float width3,
+                            TrustMarkTilingInfo* layout)
+{
     kernova::marks::trustMarkTilingInfo(kernova::marks::entryPointContext().layouts, context, info, width1, width2,
                                         width3, layout);
 }
-
 }
 
-void kernova::marks::trustMarkTilingInfo(TrustMarkLayoutCache& cache, Context* context,
-                                         const _TilingSecurityInfo* info, float width1, float width2, float width3,
-                                         TrustMarkTilingInfo* layout) {
+void kernova::marks::trustMarkTilingInfo(TrustMarkLayoutCache& cache, Context* context, const _TilingSecurityInfo* info,
+                                         float width1, float width2, float width3, TrustMarkTilingInfo* layout)
+{
     if (info == nullptr || layout == nullptr) {
         return;
     }

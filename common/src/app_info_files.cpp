@@ -100,9 +100,12 @@ extern "C" int32_t writeAppInfoPref(const char* path, const void* record)
     const std::string_view bytes(static_cast<const char*>(record), kRecordSize);
     return kernova::retryForFiveSeconds([&] {
         switch (kernova::replaceSharedFile(path, bytes, kRecordMode)) {
-        case kernova::WriteOutcome::Written: return 0;
-        case kernova::WriteOutcome::OpenFailed: return platform::core::kOpenErr;
-        case kernova::WriteOutcome::WriteFailed: return platform::core::kWritErr;
+        case kernova::WriteOutcome::Written:
+            return 0;
+        case kernova::WriteOutcome::OpenFailed:
+            return platform::core::kOpenErr;
+        case kernova::WriteOutcome::WriteFailed:
+            return platform::core::kWritErr;
         }
         return platform::core::kOpenErr;
     });

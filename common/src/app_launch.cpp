@@ -19,9 +19,8 @@ constexpr const char* kLauncher = "/Library/Printers/VORNA/ZavadEduzero/Common/P
 int32_t deliver(const char* applicationPath, const void* record, size_t size)
 {
     const auto* bytes = static_cast<const uint8_t*>(record);
-    const events::Event event{events::fourCharCode("appl"), events::fourCharCode("IIDM"),
-                              events::fourCharCode("fmsc"), events::fourCharCode("appa"),
-                              std::vector<uint8_t>(bytes, bytes + size)};
+    const events::Event event{events::fourCharCode("appl"), events::fourCharCode("IIDM"), events::fourCharCode("fmsc"),
+                              events::fourCharCode("appa"), std::vector<uint8_t>(bytes, bytes + size)};
     return events::openApplication(applicationPath, &event);
 }
 

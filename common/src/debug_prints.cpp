@@ -31,8 +31,8 @@ std::string hexRow(const unsigned char* row, int count, long offset)
     int used = std::snprintf(text, sizeof text, "\n%04lx:", offset);
     for (int i = 0; i < kRowBytes; ++i) {
         if (i < count) {
-            used += std::snprintf(text + used, sizeof text - static_cast<size_t>(used), "%s%02lX",
-                                  i == 8 ? "-" : " ", static_cast<unsigned long>(row[i]));
+            used += std::snprintf(text + used, sizeof text - static_cast<size_t>(used), "%s%02lX", i == 8 ? "-" : " ",
+                                  static_cast<unsigned long>(row[i]));
         } else {
             used += std::snprintf(text + used, sizeof text - static_cast<size_t>(used), "   ");
         }
@@ -130,8 +130,8 @@ extern "C" void DebugCGSize(const char* label, double width, double height)
 
 extern "C" void DebugCGRect(const char* label, KernovaCGRect rect)
 {
-    piece("%s = (x = %f y = %f width = %f height = %f)\n", labelOr(label, "CGRect").c_str(), rect.x, rect.y,
-          rect.width, rect.height);
+    piece("%s = (x = %f y = %f width = %f height = %f)\n", labelOr(label, "CGRect").c_str(), rect.x, rect.y, rect.width,
+          rect.height);
 }
 
 extern "C" void DebugRect(const char* label, KernovaQDRect rect)

@@ -93,11 +93,16 @@ extern "C" const char* getLongFromHexstr(uint32_t* value, const char* text)
 extern "C" const char* getFromHexstr(uint32_t* value, const char* text, int32_t width)
 {
     switch (static_cast<int16_t>(width)) {
-    case 3: return decode(value, text, 6, 1);
-    case 4: return decode(value, text, 8, 1);
-    case 6: return decode(value, text, 6, 2);
-    case 8: return decode(value, text, 8, 2);
-    default: return text;
+    case 3:
+        return decode(value, text, 6, 1);
+    case 4:
+        return decode(value, text, 8, 1);
+    case 6:
+        return decode(value, text, 6, 2);
+    case 8:
+        return decode(value, text, 8, 2);
+    default:
+        return text;
     }
 }
 

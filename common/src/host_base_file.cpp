@@ -58,8 +58,7 @@ extern "C" int32_t writeVPWFileForHostBase(int32_t value, const char* queue)
     }
     const uint8_t bytes[4] = {static_cast<uint8_t>(static_cast<uint32_t>(value) >> 24),
                               static_cast<uint8_t>(static_cast<uint32_t>(value) >> 16),
-                              static_cast<uint8_t>(static_cast<uint32_t>(value) >> 8),
-                              static_cast<uint8_t>(value)};
+                              static_cast<uint8_t>(static_cast<uint32_t>(value) >> 8), static_cast<uint8_t>(value)};
     // An older, longer file must not leave bytes behind the new value.
     kernova::removeSharedFile(*file);
     if (writeTmpFile(file->c_str(), bytes, sizeof bytes) > 0) {

@@ -12,9 +12,12 @@ StoredPlist readStoredPlist(const std::string& file)
 {
     const SharedFileBytes bytes = readSharedFile(file);
     switch (bytes.outcome) {
-    case ReadOutcome::Missing: return {PlistStatus::Missing, {}};
-    case ReadOutcome::Unreadable: return {PlistStatus::Unreadable, {}};
-    case ReadOutcome::Read: break;
+    case ReadOutcome::Missing:
+        return {PlistStatus::Missing, {}};
+    case ReadOutcome::Unreadable:
+        return {PlistStatus::Unreadable, {}};
+    case ReadOutcome::Read:
+        break;
     }
     platform::cf::ReadResult parsed = platform::cf::parsePlist(bytes.bytes);
     if (!parsed.ok()) {
@@ -45,9 +48,12 @@ int32_t lookupStoredPlist(const std::string& file, std::string_view key, platfor
     const StoredPlist stored = readStoredPlist(file);
     switch (stored.status) {
     case PlistStatus::Missing:
-    case PlistStatus::Unreadable: return kernova::kPlistNotRead;
-    case PlistStatus::NotPlist: return kernova::kPlistNotParsed;
-    case PlistStatus::Ok: break;
+    case PlistStatus::Unreadable:
+        return kernova::kPlistNotRead;
+    case PlistStatus::NotPlist:
+        return kernova::kPlistNotParsed;
+    case PlistStatus::Ok:
+        break;
     }
     const platform::cf::Value* value = stored.value.find(key);
     if (value == nullptr) {

@@ -20,15 +20,15 @@ namespace cf = platform::cf;
 namespace core = platform::core;
 
 enum class Kind {
-    Int8,        // uint8 field, SInt8 number
-    Int16,       // 16-bit field, SInt16 number
-    Int32,       // 32-bit field, SInt32 number
-    Float,       // float field, Float32 number
-    Double,      // double field, narrowed to a Float32 number
-    Bool,        // uint8 field, boolean
-    DecimalByte, // uint8 field, its value as decimal text
-    MacRoman,    // text field, string in Mac Roman
-    SystemText,  // text field, string in the system encoding
+    Int8,         // uint8 field, SInt8 number
+    Int16,        // 16-bit field, SInt16 number
+    Int32,        // 32-bit field, SInt32 number
+    Float,        // float field, Float32 number
+    Double,       // double field, narrowed to a Float32 number
+    Bool,         // uint8 field, boolean
+    DecimalByte,  // uint8 field, its value as decimal text
+    MacRoman,     // text field, string in Mac Roman
+    SystemText,   // text field, string in the system encoding
 };
 
 struct Field {
@@ -38,11 +38,15 @@ struct Field {
     size_t size = 0;  // text fields: bytes taken when reading, terminator included
 };
 
-#define FIELD(record, member, key, kind) Field{key, offsetof(record, member), Kind::kind, sizeof(record::member)}
-#define RECT(record, member, name)                                                      \
-    FIELD(record, member.origin.x, name ".origin.x", Double),                           \
-        FIELD(record, member.origin.y, name ".origin.y", Double),                       \
-        FIELD(record, member.size.width, name ".size.width", Double),                   \
+#define FIELD(record, member, key, kind)                                                                               \
+    Field                                                                                                              \
+    {                                                                                                                  \
+        key, offsetof(record, member), Kind::kind, sizeof(record::member)                                              \
+    }
+#define RECT(record, member, name)                                                                                     \
+    FIELD(record, member.origin.x, name ".origin.x", Double),                                                          \
+        FIELD(record, member.origin.y, name ".origin.y", Double),                                                      \
+        FIELD(record, member.size.width, name ".size.width", Double),                                                  \
         FIELD(record, member.size.height, name ".size.height", Double)
 
 const Field kStampFields[] = {
@@ -156,15 +160,23 @@ cf::Value valueOf(const uint8_t* record, const Field& field)
 {
     const uint8_t* at = record + field.offset;
     switch (field.kind) {
-    case Kind::Int8: return cf::Value(int64_t{static_cast<int8_t>(*at)});
-    case Kind::Int16: return cf::Value(int64_t{load<int16_t>(at)});
-    case Kind::Int32: return cf::Value(int64_t{load<int32_t>(at)});
-    case Kind::Float: return cf::Value(static_cast<double>(load<float>(at)));
-    case Kind::Double: return cf::Value(static_cast<double>(static_cast<float>(load<double>(at))));
-    case Kind::Bool: return cf::Value(*at != 0);
-    case Kind::DecimalByte: return cf::Value(std::to_string(*at));
+    case Kind::Int8:
+        return cf::Value(int64_t{static_cast<int8_t>(*at)});
+    case Kind::Int16:
+        return cf::Value(int64_t{load<int16_t>(at)});
+    case Kind::Int32:
+        return cf::Value(int64_t{load<int32_t>(at)});
+    case Kind::Float:
+        return cf::Value(static_cast<double>(load<float>(at)));
+    case Kind::Double:
+        return cf::Value(static_cast<double>(static_cast<float>(load<double>(at))));
+    case Kind::Bool:
+        return cf::Value(*at != 0);
+    case Kind::DecimalByte:
+        return cf::Value(std::to_string(*at));
     case Kind::MacRoman:
-    case Kind::SystemText: return cf::Value(textOf(at, field).value_or(std::string()));
+    case Kind::SystemText:
+        return cf::Value(textOf(at, field).value_or(std::string()));
     }
     return {};
 }

@@ -171,7 +171,9 @@ extern "C" int32_t getUserStampPrefName(const char* name, char* buffer, int32_t 
     if (buffer == nullptr || name == nullptr) {
         return platform::core::kParamErr;
     }
-    return copyFitting(kernova::machinePrefsFolder() + "/" + name + "_StampInfo", buffer, size) == 0 ? 0 : platform::core::kParamErr;
+    return copyFitting(kernova::machinePrefsFolder() + "/" + name + "_StampInfo", buffer, size) == 0
+               ? 0
+               : platform::core::kParamErr;
 }
 
 extern "C" int32_t getPrinterInfoFilePath(char* buffer, int32_t size, const char* name, int32_t number)

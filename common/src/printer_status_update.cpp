@@ -29,7 +29,9 @@ extern "C" int32_t writePrinterStatusUpdate(uint64_t value)
         return platform::core::kOpenErr;
     }
     const std::string_view bytes(reinterpret_cast<const char*>(&value), sizeof value);
-    return kernova::replaceSharedFile(valueFile(), bytes, kValueFileMode) == kernova::WriteOutcome::Written ? 0 : platform::core::kOpenErr;
+    return kernova::replaceSharedFile(valueFile(), bytes, kValueFileMode) == kernova::WriteOutcome::Written
+               ? 0
+               : platform::core::kOpenErr;
 }
 
 extern "C" int32_t readPrinterStatusUpdate(uint64_t* value)

@@ -41,7 +41,9 @@ extern "C" int32_t RCPwritePrinterInfoPref(const char* printerName, const void* 
         return kernova::kNotWritten;
     }
     const std::string_view bytes(static_cast<const char*>(data), static_cast<size_t>(length));
-    return kernova::replaceSharedFile(*file, bytes, kRecordMode) == kernova::WriteOutcome::Written ? 0 : kernova::kNotWritten;
+    return kernova::replaceSharedFile(*file, bytes, kRecordMode) == kernova::WriteOutcome::Written
+               ? 0
+               : kernova::kNotWritten;
 }
 
 extern "C" int32_t RCPreadPrinterInfoPref(const char* printerName, void* buffer, int32_t size)

@@ -184,4 +184,3 @@ int openSharedForReading(const std::string& file)
 }
 
 }  // namespace kernova
-

@@ -65,9 +65,12 @@ extern "C" int32_t addZRKStatusDFV4(const _ZRKStatus* record, const char* queue,
     const std::string_view bytes(reinterpret_cast<const char*>(&copy), sizeof copy);
     return kernova::retryForFiveSeconds([&] {
         switch (kernova::replaceSharedFile(file, bytes, kStatusFileMode)) {
-        case kernova::WriteOutcome::Written: return 0;
-        case kernova::WriteOutcome::OpenFailed: return kernova::kNotWritten;
-        case kernova::WriteOutcome::WriteFailed: return kernova::kStatusNotWritten;
+        case kernova::WriteOutcome::Written:
+            return 0;
+        case kernova::WriteOutcome::OpenFailed:
+            return kernova::kNotWritten;
+        case kernova::WriteOutcome::WriteFailed:
+            return kernova::kStatusNotWritten;
         }
         return kernova::kNotWritten;
     });

@@ -14,10 +14,14 @@ constexpr mode_t kInfoFileMode = 0666;
 const char* infoFileName(int16_t type)
 {
     switch (type) {
-    case 0: return "Statora3.plist";
-    case 1: return "Statora.plist";
-    case 2: return "Panelix.plist";
-    default: return nullptr;
+    case 0:
+        return "Statora3.plist";
+    case 1:
+        return "Statora.plist";
+    case 2:
+        return "Panelix.plist";
+    default:
+        return nullptr;
     }
 }
 

@@ -100,8 +100,8 @@ extern "C" int32_t strCToUnicode(const char* text, uint16_t* out)
     if (text == nullptr || out == nullptr) {
         return kernova::kUnusableArgument;
     }
-    constexpr uint32_t kHostUTF16 = std::endian::native == std::endian::big ? platform::core::kEncodingUTF16BE
-                                                                             : platform::core::kEncodingUTF16LE;
+    constexpr uint32_t kHostUTF16 =
+        std::endian::native == std::endian::big ? platform::core::kEncodingUTF16BE : platform::core::kEncodingUTF16LE;
     const std::optional<std::string> units =
         platform::core::convertText(text, platform::core::kEncodingMacRoman, kHostUTF16);
     if (!units) {

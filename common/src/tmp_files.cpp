@@ -42,9 +42,12 @@ extern "C" int32_t writeTmpFile(const char* path, const void* data, int32_t leng
     std::string bytes(static_cast<const char*>(data), size);
     bytes += kernova::readSharedFile(path, size).bytes;
     switch (kernova::replaceSharedFile(path, bytes, kTmpFileMode)) {
-    case kernova::WriteOutcome::Written: return static_cast<int32_t>(size);
-    case kernova::WriteOutcome::OpenFailed: return kernova::kNotWritten;
-    case kernova::WriteOutcome::WriteFailed: return 0;
+    case kernova::WriteOutcome::Written:
+        return static_cast<int32_t>(size);
+    case kernova::WriteOutcome::OpenFailed:
+        return kernova::kNotWritten;
+    case kernova::WriteOutcome::WriteFailed:
+        return 0;
     }
     return kernova::kNotWritten;
 }

@@ -36,8 +36,8 @@ extern "C" int32_t getFrameworkVersion(const char* name, int32_t* major, int32_t
     if (name == nullptr) {
         return kernova::kPlistNotRead;
     }
-    return readVersion(platform::core::path(kPageLibraries) + name + "/Resources/Info.plist", "CFBundleVersion",
-                       major, minor);
+    return readVersion(platform::core::path(kPageLibraries) + name + "/Resources/Info.plist", "CFBundleVersion", major,
+                       minor);
 }
 
 extern "C" int32_t getAPPVersion(const char* path, int32_t* major, int32_t* minor)

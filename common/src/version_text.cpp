@@ -22,8 +22,7 @@ int32_t numberAt(const std::string& text, size_t position)
 
 namespace kernova {
 
-int32_t readVersionValue(const std::string& file, std::string_view key, int32_t* major, int32_t* minor,
-                         int32_t* fix)
+int32_t readVersionValue(const std::string& file, std::string_view key, int32_t* major, int32_t* minor, int32_t* fix)
 {
     const platform::cf::ReadResult plist = platform::cf::readPlistFile(file);
     if (!plist.ok()) {
@@ -36,8 +35,8 @@ int32_t readVersionValue(const std::string& file, std::string_view key, int32_t*
     if (value->asString() == nullptr) {
         return kernova::kVersionNotText;
     }
-    std::optional<std::string> text = platform::core::convertText(
-        *value->asString(), platform::core::kSystemEncoding, platform::core::kEncodingMacRoman);
+    std::optional<std::string> text = platform::core::convertText(*value->asString(), platform::core::kSystemEncoding,
+                                                                  platform::core::kEncodingMacRoman);
     if (!text) {
         return kernova::kVersionNotText;
     }

@@ -14,7 +14,6 @@ namespace kernova {
 // be NULL; fix becomes 0 without a second dot. 0; -3 the file cannot be read
 // or parsed; -5 the value is no text in Mac Roman; -6 the key is missing or
 // the text has no dot.
-int32_t readVersionValue(const std::string& file, std::string_view key, int32_t* major, int32_t* minor,
-                         int32_t* fix);
+int32_t readVersionValue(const std::string& file, std::string_view key, int32_t* major, int32_t* minor, int32_t* fix);
 
 }  // namespace kernova

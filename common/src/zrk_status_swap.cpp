@@ -12,7 +12,11 @@ struct ConvertedField {
     size_t size;
 };
 
-#define converted(field) ConvertedField{offsetof(_ZRKStatus, field), sizeof(_ZRKStatus::field)}
+#define converted(field)                                                                                               \
+    ConvertedField                                                                                                     \
+    {                                                                                                                  \
+        offsetof(_ZRKStatus, field), sizeof(_ZRKStatus::field)                                                         \
+    }
 
 // Every field that the file holds big-endian. The others (byte fields,
 // strings, raw bytes, and the run of 16- and 32-bit fields that writers have

@@ -137,10 +137,9 @@ TEST_F(AppLaunchTest, TheMonitorRefusesAnotherUser)
     EXPECT_TRUE(watcher_.nextLine().value_or("").starts_with("started "));
 
     _LaunchParam2 record{};
-    const ev::Event event{ev::fourCharCode("appl"), ev::fourCharCode("IIDM"), ev::fourCharCode("fmsc"),
-                          ev::fourCharCode("appa"),
-                          std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&record),
-                                               reinterpret_cast<uint8_t*>(&record) + sizeof record)};
+    const ev::Event event{
+        ev::fourCharCode("appl"), ev::fourCharCode("IIDM"), ev::fourCharCode("fmsc"), ev::fourCharCode("appa"),
+        std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&record), reinterpret_cast<uint8_t*>(&record) + sizeof record)};
     const std::string socket = events_test::socketOpenToOtherUsers(root_.dir(), kMonitorSignature);
     ASSERT_EQ(events_test::sendAsOtherUser(socket, events_test::encodedEvent(event)), 0);
     EXPECT_EQ(watcher_.nextLine(), "refused");

@@ -114,8 +114,7 @@ TEST_F(DebugLogTest, TimeStampGoesInFront)
 {
     writeConfig(kCachesFolder, "INSERTTIME:1\nPUT_LOGFILE:1\nPUT_PATH:/logs\n");
     DebugPrintf("stamped\n");
-    EXPECT_TRUE(std::regex_match(log(), std::regex(R"(\[[A-Z][a-z]{2} \d{2} \d{2}:\d{2}:\d{2}\]:stamped\n)")))
-        << log();
+    EXPECT_TRUE(std::regex_match(log(), std::regex(R"(\[[A-Z][a-z]{2} \d{2} \d{2}:\d{2}:\d{2}\]:stamped\n)"))) << log();
 }
 
 TEST_F(DebugLogTest, ConsoleOutputGoesToStandardError)
@@ -132,12 +131,11 @@ TEST_F(DebugLogTest, HexDumpOfTwentyBytes)
     const unsigned char data[20] = {'0', '1', '2', '3', '4', '5', '6', '7', '8',  '9',
                                     ':', ';', '<', '=', '>', '?', 'A', 0,   0x7F, ' '};
     DebugHex("dump", 20, data);
-    EXPECT_EQ(log(),
-              "dump(size=20,adr=0x30)[1Byte]\n"
-              "ADDR  +0 +1 +2 +3 +4 +5 +6 +7 +8 +9 +A +B +C +D +E +F        - ASCII -"
-              "\n0000: 30 31 32 33 34 35 36 37-38 39 3A 3B 3C 3D 3E 3F     0123456789:;<=>?"
-              "\n0010: 41 00 7F 20" +
-                  std::string(12 * 3 + 5, ' ') + "A.. " + "\n");
+    EXPECT_EQ(log(), "dump(size=20,adr=0x30)[1Byte]\n"
+                     "ADDR  +0 +1 +2 +3 +4 +5 +6 +7 +8 +9 +A +B +C +D +E +F        - ASCII -"
+                     "\n0000: 30 31 32 33 34 35 36 37-38 39 3A 3B 3C 3D 3E 3F     0123456789:;<=>?"
+                     "\n0010: 41 00 7F 20" +
+                         std::string(12 * 3 + 5, ' ') + "A.. " + "\n");
 }
 
 TEST_F(DebugLogTest, HexDumpOfNothingHasNoRowsAndReadsNoByte)
@@ -145,31 +143,30 @@ TEST_F(DebugLogTest, HexDumpOfNothingHasNoRowsAndReadsNoByte)
     logToFile();
     const unsigned char none[1] = {0x99};
     DebugHex(nullptr, 0, none);
-    EXPECT_EQ(log(),
-              "(size=0,adr=0)[1Byte]\n"
-              "ADDR  +0 +1 +2 +3 +4 +5 +6 +7 +8 +9 +A +B +C +D +E +F        - ASCII -");
+    EXPECT_EQ(log(), "(size=0,adr=0)[1Byte]\n"
+                     "ADDR  +0 +1 +2 +3 +4 +5 +6 +7 +8 +9 +A +B +C +D +E +F        - ASCII -");
 }
 
 TEST_F(DebugLogTest, OneLinePrints)
 {
     logToFile();
     DebugSignature(nullptr, 'E' << 24 | 'z' << 16 | 'a' << 8 | 'w');
-    DebugPString(nullptr, reinterpret_cast<const unsigned char*>("\x03" "abc"));
+    DebugPString(nullptr, reinterpret_cast<const unsigned char*>("\x03"
+                                                                 "abc"));
     DebugCGPoint(nullptr, 1, 2.5);
     DebugCGSize("size", 3, 4);
     DebugCGRect(nullptr, KernovaCGRect{1, 2, 3, 4});
     DebugRect(nullptr, KernovaQDRect{10, 20, 110, 220});
     DebugCTM(nullptr, KernovaCGAffineTransform{1, 0, 0, 1, 5, 6});
     DebugCFString("%s and \xFF", "text");
-    EXPECT_EQ(log(),
-              "Signature = [wazE]\n"
-              "NoTitle = [abc]\n"
-              "CGPoint = (x = 1.000000 y = 2.500000)\n"
-              "size = (width = 3.000000 height = 4.000000)\n"
-              "CGRect = (x = 1.000000 y = 2.000000 width = 3.000000 height = 4.000000)\n"
-              "Rect = (top = 10 left = 20 right = 220 bottom = 110 : W = 200 H = 100)\n"
-              "CTM = (a = 1.000000 b = 0.000000 c = 0.000000 d = 1.000000 tx = 5.000000 ty = 6.000000)\n"
-              "text and ?\n");
+    EXPECT_EQ(log(), "Signature = [wazE]\n"
+                     "NoTitle = [abc]\n"
+                     "CGPoint = (x = 1.000000 y = 2.500000)\n"
+                     "size = (width = 3.000000 height = 4.000000)\n"
+                     "CGRect = (x = 1.000000 y = 2.000000 width = 3.000000 height = 4.000000)\n"
+                     "Rect = (top = 10 left = 20 right = 220 bottom = 110 : W = 200 H = 100)\n"
+                     "CTM = (a = 1.000000 b = 0.000000 c = 0.000000 d = 1.000000 tx = 5.000000 ty = 6.000000)\n"
+                     "text and ?\n");
 }
 
 TEST_F(DebugLogTest, LongLabelsAreCut)

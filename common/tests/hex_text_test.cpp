@@ -15,8 +15,8 @@ TEST(NibbleText, CodesEachByteAsTwoCharacters)
         std::string bytes;
         std::string coded;
     };
-    for (const Case& c : {Case{"A", "41"}, Case{"\xFE", "?>"}, Case{"\x4A", "4:"}, Case{"", ""},
-                          Case{"\x01\x7F\x80", "017?80"}}) {
+    for (const Case& c :
+         {Case{"A", "41"}, Case{"\xFE", "?>"}, Case{"\x4A", "4:"}, Case{"", ""}, Case{"\x01\x7F\x80", "017?80"}}) {
         char buffer[64] = {};
         std::memcpy(buffer, c.bytes.data(), c.bytes.size());
         EXPECT_EQ(HexToChar(buffer), static_cast<int32_t>(c.coded.size()));
@@ -86,9 +86,9 @@ TEST(HexFields, WidthTable)
         uint32_t value;
         int advance;
     };
-    for (const Case& c : {Case{"303132333435", 6, 0x012345, 12}, Case{"01A2ff", 3, 0x01A2FF, 6},
-                          Case{"0123abcd", 4, 0x0123ABCD, 8}, Case{"3031323334353637", 8, 0x01234567, 16},
-                          Case{"x1x2x3x4x5x6x7x8", 8, 0x12345678, 16}}) {
+    for (const Case& c :
+         {Case{"303132333435", 6, 0x012345, 12}, Case{"01A2ff", 3, 0x01A2FF, 6}, Case{"0123abcd", 4, 0x0123ABCD, 8},
+          Case{"3031323334353637", 8, 0x01234567, 16}, Case{"x1x2x3x4x5x6x7x8", 8, 0x12345678, 16}}) {
         uint32_t value = 0;
         EXPECT_EQ(getFromHexstr(&value, c.text, c.width), c.text + c.advance) << c.text;
         EXPECT_EQ(value, c.value) << c.text;
@@ -102,7 +102,11 @@ TEST(HexFields, WidthTable)
 
 TEST(HexFields, EndOfReplyGivesZeroAndDoesNotAdvance)
 {
-    for (const char* text : {"", "\n123", "\x80" "123", "\x1F" "12"}) {
+    for (const char* text : {"", "\n123",
+                             "\x80"
+                             "123",
+                             "\x1F"
+                             "12"}) {
         uint32_t value = 99;
         EXPECT_EQ(getFromHexstr(&value, text, 4), text);
         EXPECT_EQ(value, 0u);
@@ -115,10 +119,12 @@ TEST(HexFields, EndOfReplyGivesZeroAndDoesNotAdvance)
 TEST(HexFields, ANulInsideAFieldEndsIt)
 {
     uint32_t value = 0;
-    const char* text = "12\0" "456789";
+    const char* text = "12\0"
+                       "456789";
     EXPECT_EQ(getLongFromHexstr(&value, text), text + 2);
     EXPECT_EQ(value, 0x12000000u);
-    const char* paired = "3132\0" "3334";
+    const char* paired = "3132\0"
+                         "3334";
     EXPECT_EQ(getFromHexstr(&value, paired, 6), paired + 4);
     EXPECT_EQ(value, 0x120000u);
     const char* odd = "313\0";

@@ -52,9 +52,8 @@ TEST(NumberText, DoubleToTextWithUpToThreeDecimals)
         double value;
         const char* text;
     };
-    for (const Case& c : {Case{0.125, "0.125"}, Case{10, "10"}, Case{-0.0001, "-0"}, Case{2.5, "2.5"},
-                          Case{3.0, "3"}, Case{0.3, "0.3"}, Case{1234567.891, "1234567.891"},
-                          Case{-1e12, "-9999999999.999"}}) {
+    for (const Case& c : {Case{0.125, "0.125"}, Case{10, "10"}, Case{-0.0001, "-0"}, Case{2.5, "2.5"}, Case{3.0, "3"},
+                          Case{0.3, "0.3"}, Case{1234567.891, "1234567.891"}, Case{-1e12, "-9999999999.999"}}) {
         char buffer[16];
         doubleToStr(buffer, c.value);
         EXPECT_STREQ(buffer, c.text) << c.value;

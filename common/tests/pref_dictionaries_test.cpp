@@ -61,30 +61,29 @@ TEST_F(PrefFilesTest, PrinterInfoIsStoredAsTwentyThreeTypedKeys)
 
     const std::string dump =
         python(kDumpRecordScript, {userFile("PrinterInfo.plist").string(), "Office Laser", "PrinterInfo"});
-    EXPECT_EQ(dump,
-              "addCoatMode bool True\n"
-              "autoContinue bool True\n"
-              "autoDiscrim bool True\n"
-              "avoidMemory bool True\n"
-              "backLeftOffset int 8\n"
-              "backTopOffset int 7\n"
-              "densityLevel int 32767\n"
-              "detaCompressForm int 9\n"
-              "dotAdjust bool False\n"
-              "flyingStartTiming str 200\n"
-              "isNoFlyingStart bool True\n"
-              "leftOffset int -45\n"
-              "luminosityConv int 10\n"
-              "mailBinNo int -3\n"
-              "monoPriority bool False\n"
-              "pageProtect bool False\n"
-              "panelPriority bool True\n"
-              "paperSizeFree bool True\n"
-              "polygonLine bool False\n"
-              "printMonitorFlag int 2\n"
-              "setInfoFlag bool True\n"
-              "skipBlankPage bool False\n"
-              "topOffset int 120\n");
+    EXPECT_EQ(dump, "addCoatMode bool True\n"
+                    "autoContinue bool True\n"
+                    "autoDiscrim bool True\n"
+                    "avoidMemory bool True\n"
+                    "backLeftOffset int 8\n"
+                    "backTopOffset int 7\n"
+                    "densityLevel int 32767\n"
+                    "detaCompressForm int 9\n"
+                    "dotAdjust bool False\n"
+                    "flyingStartTiming str 200\n"
+                    "isNoFlyingStart bool True\n"
+                    "leftOffset int -45\n"
+                    "luminosityConv int 10\n"
+                    "mailBinNo int -3\n"
+                    "monoPriority bool False\n"
+                    "pageProtect bool False\n"
+                    "panelPriority bool True\n"
+                    "paperSizeFree bool True\n"
+                    "polygonLine bool False\n"
+                    "printMonitorFlag int 2\n"
+                    "setInfoFlag bool True\n"
+                    "skipBlankPage bool False\n"
+                    "topOffset int 120\n");
     EXPECT_EQ(kernova_test::modeOf(userFile("PrinterInfo.plist")), 0666u);
 
     _PrinterInfo read{};
@@ -227,11 +226,13 @@ TEST(PrefDictionaries, TextFields)
     for (int i = 0; i < 255; ++i) {
         stamp.stampText[i] = static_cast<char>(i + 1);
     }
-    std::strcpy(stamp.stampName, "Gepr\x9A" "ft");  // o-umlaut in Mac Roman
+    std::strcpy(stamp.stampName, "Gepr\x9A"
+                                 "ft");                       // o-umlaut in Mac Roman
     std::strcpy(stamp.fontName, "\xE6\x98\x8E\xE6\x9C\x9D");  // UTF-8
     cf::Value dictionary;
     ASSERT_EQ(writeDictionaryData(&dictionary, "StampInfo", &stamp), 0);
-    EXPECT_EQ(*dictionary.find("stampName"), cf::Value("Gepr\xC3\xB6" "ft"));
+    EXPECT_EQ(*dictionary.find("stampName"), cf::Value("Gepr\xC3\xB6"
+                                                       "ft"));
     EXPECT_EQ(*dictionary.find("fontName"), cf::Value("\xE6\x98\x8E\xE6\x9C\x9D"));
 
     _UserStampInfo read{};

@@ -103,13 +103,20 @@ TEST_F(PrefFilesTest, ReadersOfSharedFilesStayInsideTheirRecords)
 cf::Value randomValue(std::mt19937& random)
 {
     switch (random() % 7) {
-    case 0: return cf::Value(static_cast<int64_t>(random()) - static_cast<int64_t>(random()) * 65536);
-    case 1: return cf::Value(static_cast<double>(static_cast<int32_t>(random())) / 7.0);
-    case 2: return cf::Value(random() % 2 == 0);
-    case 3: return cf::Value(std::string(random() % 400, static_cast<char>('a' + random() % 26)));
-    case 4: return cf::Value(std::string("\xE6\x97\xA5\xFF", 1 + random() % 4));
-    case 5: return cf::Value(cf::Data(random() % 8, 1));
-    default: return cf::Value(cf::Array{});
+    case 0:
+        return cf::Value(static_cast<int64_t>(random()) - static_cast<int64_t>(random()) * 65536);
+    case 1:
+        return cf::Value(static_cast<double>(static_cast<int32_t>(random())) / 7.0);
+    case 2:
+        return cf::Value(random() % 2 == 0);
+    case 3:
+        return cf::Value(std::string(random() % 400, static_cast<char>('a' + random() % 26)));
+    case 4:
+        return cf::Value(std::string("\xE6\x97\xA5\xFF", 1 + random() % 4));
+    case 5:
+        return cf::Value(cf::Data(random() % 8, 1));
+    default:
+        return cf::Value(cf::Array{});
     }
 }
 

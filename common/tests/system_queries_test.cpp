@@ -156,10 +156,10 @@ TEST_F(OSVersionTest, ReaderResultCodes)
         std::string contents;
         int32_t result;
     };
-    for (const Case& c : {Case{plistWith("<key>ProductVersion</key><string>10</string>\n"), -6},
-                          Case{plistWith("<key>ProductName</key><string>Mac OS X</string>\n"), -6},
-                          Case{plistWith("<key>ProductVersion</key><integer>10</integer>\n"), -5},
-                          Case{"not a property list", -3}}) {
+    for (const Case& c :
+         {Case{plistWith("<key>ProductVersion</key><string>10</string>\n"), -6},
+          Case{plistWith("<key>ProductName</key><string>Mac OS X</string>\n"), -6},
+          Case{plistWith("<key>ProductVersion</key><integer>10</integer>\n"), -5}, Case{"not a property list", -3}}) {
         root_.writeFile(kVersionFile, c.contents);
         EXPECT_EQ(getOSVersionInSystemVersionPlist(&major, &minor, &fix), c.result) << c.contents;
     }

@@ -27,13 +27,13 @@ std::vector<char> terminated(const std::string& text, size_t atLeast = 0)
 TEST(TextFuzz, DecodersStayInsideTheirBuffers)
 {
     const std::vector<std::string> seeds = {
-        "303132333435", "01A2ff", "0123abcd", "DEADBEEF3031323334353637", "8F", "12345",
-        "?>4:0141",     "YW Jj\nZA==", "YQ==YQ==", "a/b//c",          "",   "\x80\x7F\n",
+        "303132333435", "01A2ff", "0123abcd", "DEADBEEF3031323334353637",
+        "8F",           "12345",  "?>4:0141", "YW Jj\nZA==",
+        "YQ==YQ==",     "a/b//c", "",         "\x80\x7F\n",
     };
     test_support::FuzzRun fuzz("hex_text", 20240611);
     test_support::Mutator& random = fuzz.mutator();
     fuzz.run(kIterations, seeds, [&](const std::string& input) {
-
         std::vector<char> reply = terminated(input);
         const char* cursor = reply.data();
         const char* const end = reply.data() + reply.size();

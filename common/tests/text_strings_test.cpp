@@ -44,8 +44,8 @@ TEST(TerminatedStrings, CountedCopiesTakeTheCountAsSigned16Bits)
         int32_t count;
         const char* expected;
     };
-    for (const Case& c : {Case{2, "ab"}, Case{10, "abcd"}, Case{0, ""}, Case{-1, ""}, Case{65536 + 3, "abc"},
-                          Case{65535, ""}}) {
+    for (const Case& c :
+         {Case{2, "ab"}, Case{10, "abcd"}, Case{0, ""}, Case{-1, ""}, Case{65536 + 3, "abc"}, Case{65535, ""}}) {
         char buffer[16];
         std::memset(buffer, 'z', sizeof buffer);
         char* end = strnCopy(buffer, "abcd", c.count);

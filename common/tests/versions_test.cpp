@@ -57,12 +57,9 @@ TEST_F(VersionsTest, BundleVersions)
         int32_t major;
         int32_t minor;
     } cases[] = {
-        {cf::Value("3.1"), 0, 3, 1},
-        {cf::Value("1.2.3"), 0, 1, 2},
-        {cf::Value("2.10b4"), 0, 2, 10},
-        {cf::Value("3"), -6, -1, -1},
-        {cf::Value(3), -5, -1, -1},
-        {cf::Value("\xE6\x97\xA5.1"), -5, -1, -1},  // no Mac Roman form
+        {cf::Value("3.1"), 0, 3, 1},     {cf::Value("1.2.3"), 0, 1, 2},
+        {cf::Value("2.10b4"), 0, 2, 10}, {cf::Value("3"), -6, -1, -1},
+        {cf::Value(3), -5, -1, -1},      {cf::Value("\xE6\x97\xA5.1"), -5, -1, -1},  // no Mac Roman form
     };
     for (const auto& c : cases) {
         writeBundleVersion(app, c.version);
@@ -143,11 +140,14 @@ TEST(Formatters, RestrictionStringKeepsWholeCharactersWithinTheLimit)
         const char* result;
     } cases[] = {
         {"My Report-2.pdf", 10, "MyReport"},
-        {"a-b c.d", 20, "a-b c.d"},              // short enough: unchanged
+        {"a-b c.d", 20, "a-b c.d"},  // short enough: unchanged
         {"exactly10!", 10, "exactly10!"},
         {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E-x", 8, "\xE6\x97\xA5\xE6\x9C\xAC"},  // the third would pass 8
         {"\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9", 9, "\xC3\xA9t\xC3\xA9\xC3\xA9t"},
-        {"ab\xFF\x80" "cd\xE6\x97" "efgh", 8, "abcd"},  // bytes that are no UTF-8 go
+        {"ab\xFF\x80"
+         "cd\xE6\x97"
+         "efgh",
+         8, "abcd"},  // bytes that are no UTF-8 go
         {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 6, "\xF0\x9F\x98\x80"},
     };
     for (const auto& c : cases) {
@@ -172,16 +172,16 @@ TEST_F(VersionsTest, SupportListsNamePrintersAndTheirInterfaces)
     int16_t identifier = -1;
     int32_t mask = -1;
     char browser[256] = "old";
-    ASSERT_EQ(GetPrinterIDFromXml(root_.path("/main.xml").c_str(), folder.c_str(), "Laser C", &identifier, &mask,
-                                  browser),
-              0);
+    ASSERT_EQ(
+        GetPrinterIDFromXml(root_.path("/main.xml").c_str(), folder.c_str(), "Laser C", &identifier, &mask, browser),
+        0);
     EXPECT_EQ(identifier, 300);
     EXPECT_EQ(mask, 3);
     EXPECT_STREQ(browser, "Browser \x8E");  // Mac Roman
 
-    ASSERT_EQ(GetPrinterIDFromXml(root_.path("/main.xml").c_str(), folder.c_str(), "Laser B", &identifier, &mask,
-                                  browser),
-              0);
+    ASSERT_EQ(
+        GetPrinterIDFromXml(root_.path("/main.xml").c_str(), folder.c_str(), "Laser B", &identifier, &mask, browser),
+        0);
     EXPECT_EQ(identifier, 200);
     EXPECT_EQ(mask, 12);
     EXPECT_STREQ(browser, "Browser B");
@@ -189,8 +189,7 @@ TEST_F(VersionsTest, SupportListsNamePrintersAndTheirInterfaces)
     EXPECT_EQ(GetPrinterIDFromXml(nullptr, folder.c_str(), "Laser Z", &identifier, &mask, browser), -2);
     EXPECT_EQ(identifier, 0);
     EXPECT_STREQ(browser, "");
-    EXPECT_EQ(getPrinterIDFromPrinterNameSub(root_.path("/none").c_str(), "Laser A", &identifier, &mask, browser),
-              -1);
+    EXPECT_EQ(getPrinterIDFromPrinterNameSub(root_.path("/none").c_str(), "Laser A", &identifier, &mask, browser), -1);
     EXPECT_TRUE(CreateDictionaryFromSupportPrinters(folder.c_str(), "First.xml").has_value());
     EXPECT_FALSE(CreateDictionaryFromSupportPrinters(folder.c_str(), "Broken.xml").has_value());
 }
@@ -238,7 +237,9 @@ TEST_F(VersionsTest, FileAndSystemTimes)
 {
     EXPECT_EQ(getFileTime("Q", 1), 0);
     root_.writeFile(std::string(kernova_test::kMachineFolder) + "/Q_0001_VP4ZRK", "status");
-    const struct utimbuf times {1'000'000'000, 1'234'567'890};
+    const struct utimbuf times {
+        1'000'000'000, 1'234'567'890
+    };
     ASSERT_EQ(::utime(machineFile("Q_0001_VP4ZRK").c_str(), &times), 0);
     EXPECT_EQ(getFileTime("Q", 1), 1'234'567'890);
 

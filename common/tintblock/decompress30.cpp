@@ -63,10 +63,8 @@ class ChannelRowDecoder {
 public:
     ChannelRowDecoder(kernova::LsbBitReader& in, ChannelState& state, unsigned char* row, uint32_t width,
                       unsigned channels, unsigned channel, bool firstRow)
-        : in_(in), s_(state), row_(row), width_(width), channels_(channels), channel_(channel),
-          firstRow_(firstRow)
-    {
-    }
+        : in_(in), s_(state), row_(row), width_(width), channels_(channels), channel_(channel), firstRow_(firstRow)
+    {}
 
     bool decode()
     {
@@ -266,8 +264,8 @@ private:
 
 }  // namespace
 
-extern "C" int32_t decompress30(const unsigned char* data, uint32_t compressedSize, uint32_t width,
-                                uint32_t height, unsigned char* out, unsigned char* work, int32_t bytesPerPixel)
+extern "C" int32_t decompress30(const unsigned char* data, uint32_t compressedSize, uint32_t width, uint32_t height,
+                                unsigned char* out, unsigned char* work, int32_t bytesPerPixel)
 {
     if (width == 0 || height == 0 || data == nullptr || out == nullptr || work == nullptr) {
         return kernova::kUnusableArgument;

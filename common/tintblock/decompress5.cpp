@@ -43,8 +43,7 @@ uint64_t readLength(kernova::LsbBitReader& in)
 
 class Row5Decoder {
 public:
-    Row5Decoder(kernova::LsbBitReader& in, unsigned char* row, uint64_t length)
-        : in_(in), row_(row), length_(length)
+    Row5Decoder(kernova::LsbBitReader& in, unsigned char* row, uint64_t length) : in_(in), row_(row), length_(length)
     {
         for (unsigned i = 0; i < recent_.size(); ++i) {
             recent_[i] = static_cast<unsigned char>(i);
@@ -108,16 +107,16 @@ private:
 
 }  // namespace
 
-extern "C" int32_t decompress5(const unsigned char* data, uint32_t compressedSize, uint32_t bitsPerRow,
-                               uint32_t rows, unsigned char* out, uint32_t outSize, unsigned char* rowBuffer)
+extern "C" int32_t decompress5(const unsigned char* data, uint32_t compressedSize, uint32_t bitsPerRow, uint32_t rows,
+                               unsigned char* out, uint32_t outSize, unsigned char* rowBuffer)
 {
     const uint64_t rowLength = (uint64_t{bitsPerRow} + 7) / 8;
     const uint64_t total = rowLength * rows;
     if (total == 0) {
         return 0;
     }
-    if (total > outSize || total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ||
-        data == nullptr || out == nullptr || rowBuffer == nullptr) {
+    if (total > outSize || total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) || data == nullptr ||
+        out == nullptr || rowBuffer == nullptr) {
         return kernova::kUnusableArgument;
     }
     kernova::LsbBitReader in(data, compressedSize);

@@ -66,8 +66,8 @@ std::variant<TintBlockEntry, int32_t> findTintBlockEntry(std::span<const uint8_t
     }
     for (uint32_t i = 0; i < count; ++i) {
         TintBlockEntry e = readEntry(container.data() + kHeaderSize + size_t{i} * kEntrySize);
-        if (e.format == selectors.format && e.colour == selectors.colour &&
-            e.resolution == selectors.resolution && e.variant == selectors.variant) {
+        if (e.format == selectors.format && e.colour == selectors.colour && e.resolution == selectors.resolution &&
+            e.variant == selectors.variant) {
             e.dataStart = kHeaderSize + uint64_t{count} * kEntrySize + e.dataOffset;
             return e;
         }
@@ -75,8 +75,7 @@ std::variant<TintBlockEntry, int32_t> findTintBlockEntry(std::span<const uint8_t
     return int32_t{-3};
 }
 
-std::optional<TintBlockEntryData> tintBlockEntryData(std::span<const uint8_t> container,
-                                                     const TintBlockEntry& entry)
+std::optional<TintBlockEntryData> tintBlockEntryData(std::span<const uint8_t> container, const TintBlockEntry& entry)
 {
     const uint64_t start = entry.dataStart;
     const uint64_t end = start + entry.paletteLength + entry.compressedSize;

@@ -45,7 +45,6 @@ std::variant<TintBlockEntry, int32_t> findTintBlockEntry(std::span<const uint8_t
 
 // The entry's palette and compressed bytes (of an entry found above);
 // nullopt when they do not lie within the container.
-std::optional<TintBlockEntryData> tintBlockEntryData(std::span<const uint8_t> container,
-                                                     const TintBlockEntry& entry);
+std::optional<TintBlockEntryData> tintBlockEntryData(std::span<const uint8_t> container, const TintBlockEntry& entry);
 
 }  // namespace kernova

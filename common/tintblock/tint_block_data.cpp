@@ -18,8 +18,8 @@
 
 #include "common/mem_alloc.h"
 #include "common/tint_block_codecs.h"
-#include "tint_block_container.h"
 #include "platform/core/unique_fd.h"
+#include "tint_block_container.h"
 
 namespace {
 
@@ -131,8 +131,8 @@ int32_t decodeEntry(const kernova::TintBlockEntry& e, std::span<const uint8_t> i
         if (!work) {
             return kTintBlockDataMemoryErr;
         }
-        length = decompress30(image.data(), static_cast<uint32_t>(image.size()), e.width, e.height, out,
-                              work.get(), static_cast<int32_t>(channels));
+        length = decompress30(image.data(), static_cast<uint32_t>(image.size()), e.width, e.height, out, work.get(),
+                              static_cast<int32_t>(channels));
     }
     if (length <= 0 || static_cast<uint32_t>(length) != e.decompressedSize) {
         return kTintBlockDataDecodeErr;
@@ -195,8 +195,8 @@ int32_t lookUp(const TintBlockDataRequest& request, TintBlockDataImage** image, 
         container = {static_cast<const uint8_t*>(request.pathOrData), request.length};
     }
 
-    const auto found = kernova::findTintBlockEntry(
-        container, {request.format, request.colour, request.resolution, request.variant});
+    const auto found =
+        kernova::findTintBlockEntry(container, {request.format, request.colour, request.resolution, request.variant});
     if (const int32_t* rc = std::get_if<int32_t>(&found)) {
         return *rc;
     }

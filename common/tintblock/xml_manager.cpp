@@ -77,8 +77,8 @@ int32_t XMLManager::readXMLFile(platform::cf::Value* propertyList, int32_t* erro
         return 1;
     }
     *propertyList = platform::cf::Value(platform::cf::Dict{});
-    setError(error, read.status == platform::cf::ReadStatus::Missing ? platform::core::kFnfErr
-                                                                      : platform::core::kIoErr);
+    setError(error,
+             read.status == platform::cf::ReadStatus::Missing ? platform::core::kFnfErr : platform::core::kIoErr);
     return 0;
 }
 

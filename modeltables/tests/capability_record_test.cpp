@@ -17,7 +17,8 @@ namespace {
 class CapabilityRecordTest : public ::testing::Test {
 protected:
     // Fills a record from a model file holding these keys.
-    std::unique_ptr<_TabrixEnvironment> fill(Dict keys) {
+    std::unique_ptr<_TabrixEnvironment> fill(Dict keys)
+    {
         writeModel(root, 9100, std::move(keys));
         auto env = blankRecord();
         EXPECT_EQ(PPGetDependEnvironment(9100, env.get()), 0);
@@ -27,7 +28,8 @@ protected:
     test_support::TempRoot root;
 };
 
-TEST_F(CapabilityRecordTest, ReferenceModelGivesFileValuesAndDefaults) {
+TEST_F(CapabilityRecordTest, ReferenceModelGivesFileValuesAndDefaults)
+{
     auto env = blankRecord();
     ASSERT_EQ(PPGetDependEnvironment(179, env.get()), 0);
     const _TabrixEnvironment& e = *env;
@@ -78,7 +80,8 @@ TEST_F(CapabilityRecordTest, ReferenceModelGivesFileValuesAndDefaults) {
     EXPECT_EQ(e.mCMDTableSize, 0);
 }
 
-TEST_F(CapabilityRecordTest, OnlyMajorVersionGivesZeroRecordWithDefaults) {
+TEST_F(CapabilityRecordTest, OnlyMajorVersionGivesZeroRecordWithDefaults)
+{
     auto env = patternRecord<_TabrixEnvironment>(0xA5);
     env->mMajorVersion = 1;
     writeModel(root, 9101, {});
@@ -99,19 +102,16 @@ TEST_F(CapabilityRecordTest, OnlyMajorVersionGivesZeroRecordWithDefaults) {
     EXPECT_TRUE(sameBytes(*env, *expected));
 }
 
-TEST_F(CapabilityRecordTest, MajorVersionNotAcceptedLeavesRecordAlone) {
+TEST_F(CapabilityRecordTest, MajorVersionNotAcceptedLeavesRecordAlone)
+{
     struct Case {
         const char* what;
         Value major;
         int32_t preset;
     };
     const Case cases[] = {
-        {"two", Value(2), 1},
-        {"string", Value("1"), 1},
-        {"real with fraction", Value(1.5), 1},
-        {"boolean", Value(true), 1},
-        {"preset not 1", Value(1), 0},
-        {"both 2", Value(2), 2},
+        {"two", Value(2), 1},        {"string", Value("1"), 1},     {"real with fraction", Value(1.5), 1},
+        {"boolean", Value(true), 1}, {"preset not 1", Value(1), 0}, {"both 2", Value(2), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,7 +129,8 @@ TEST_F(CapabilityRecordTest, MajorVersionNotAcceptedLeavesRecordAlone) {
     EXPECT_EQ(PPGetDependEnvironment(9102, env.get()), -50);
 }
 
-TEST_F(CapabilityRecordTest, MajorVersionAsWholeRealIsAccepted) {
+TEST_F(CapabilityRecordTest, MajorVersionAsWholeRealIsAccepted)
+{
     auto env = fill({{"MajorVersion", Value(1.0)}});
     EXPECT_EQ(env->mMajorVersion, 1);
 }
@@ -142,7 +143,8 @@ struct Conversion {
     long expected;
 };
 
-TEST_F(CapabilityRecordTest, NumberConversions) {
+TEST_F(CapabilityRecordTest, NumberConversions)
+{
     const Conversion cases[] = {
         // Flags keep the low 8 bits of an exact 32-bit conversion.
         {"ColorPrinter", Value(1), [](auto& e) { return e.mColorPrinter; }, 1},
@@ -184,7 +186,8 @@ TEST_F(CapabilityRecordTest, NumberConversions) {
     }
 }
 
-TEST_F(CapabilityRecordTest, ListsFillFromIndexOne) {
+TEST_F(CapabilityRecordTest, ListsFillFromIndexOne)
+{
     auto env = fill({{"PaperSizeList", Value(Array{Value(8), Value(9), Value(11)})},
                      {"ResolutionList", Value(Array{Value(1), Value(2.5), Value(true), Value(3)})},
                      {"HeaderList", Value(Array{Value(5), Value(200), Value(-7)})}});
@@ -207,7 +210,8 @@ TEST_F(CapabilityRecordTest, ListsFillFromIndexOne) {
 
 // A list longer than its field keeps the places the field has, and its
 // count says so, so that readers of indices 1..count stay in the list.
-TEST_F(CapabilityRecordTest, ListLongerThanItsFieldIsClamped) {
+TEST_F(CapabilityRecordTest, ListLongerThanItsFieldIsClamped)
+{
     Array areas;
     Array warnings;
     for (int k = 0; k < 70; ++k) {
@@ -236,7 +240,8 @@ TEST_F(CapabilityRecordTest, ListLongerThanItsFieldIsClamped) {
     EXPECT_EQ(env->mPrintModeSupport, 0);  // the field after the warnings
 }
 
-TEST_F(CapabilityRecordTest, TextFields) {
+TEST_F(CapabilityRecordTest, TextFields)
+{
     const std::string longName(40, 'n');
     auto env = fill({{"PrinterName", Value("Model Q")},
                      {"CommentString", Value(longName)},
@@ -250,7 +255,8 @@ TEST_F(CapabilityRecordTest, TextFields) {
     EXPECT_EQ(text(env->mHelpFolderName), "");
 }
 
-TEST_F(CapabilityRecordTest, CommandTableNameTakesItsIVariant) {
+TEST_F(CapabilityRecordTest, CommandTableNameTakesItsIVariant)
+{
     const struct {
         const char* name;
         const char* expected;
@@ -270,24 +276,25 @@ TEST_F(CapabilityRecordTest, CommandTableNameTakesItsIVariant) {
     }
 }
 
-TEST_F(CapabilityRecordTest, PaperRecord) {
-    auto env = fill({{"ihDPI", Value(300)},
-                     {"ivDPI", Value(600)},
-                     {"PaperAreaList",
-                      Value(Array{Value(Dict{{"paperName", Value("A4")},
-                                             {"paperCode", Value(8)},
-                                             {"paperDirection", Value(1)},
-                                             {"rPageTop", Value(10)},
-                                             {"rPageLeft", Value(11)},
-                                             {"rPageBottom", Value(12)},
-                                             {"rPageRight", Value(13)},
-                                             {"rPaperTop", Value(0)},
-                                             {"rPaperLeft", Value(1)},
-                                             {"rPaperBottom", Value(70000)},
-                                             {"rPaperRight", Value(4960)}}),
-                                  Value("not a dictionary"),
-                                  Value(Dict{{"paperName", Value(std::string(31, 'p'))}, {"paperCode", Value(9)}}),
-                                  Value(Dict{{"paperName", Value(std::string(30, 'p'))}})})}});
+TEST_F(CapabilityRecordTest, PaperRecord)
+{
+    auto env = fill(
+        {{"ihDPI", Value(300)},
+         {"ivDPI", Value(600)},
+         {"PaperAreaList", Value(Array{Value(Dict{{"paperName", Value("A4")},
+                                                  {"paperCode", Value(8)},
+                                                  {"paperDirection", Value(1)},
+                                                  {"rPageTop", Value(10)},
+                                                  {"rPageLeft", Value(11)},
+                                                  {"rPageBottom", Value(12)},
+                                                  {"rPageRight", Value(13)},
+                                                  {"rPaperTop", Value(0)},
+                                                  {"rPaperLeft", Value(1)},
+                                                  {"rPaperBottom", Value(70000)},
+                                                  {"rPaperRight", Value(4960)}}),
+                                       Value("not a dictionary"),
+                                       Value(Dict{{"paperName", Value(std::string(31, 'p'))}, {"paperCode", Value(9)}}),
+                                       Value(Dict{{"paperName", Value(std::string(30, 'p'))}})})}});
     const _PaperRecord& paper = env->mPaperRecord;
     EXPECT_EQ(paper.ihDPI, 300);
     EXPECT_EQ(paper.ivDPI, 600);
@@ -310,12 +317,12 @@ TEST_F(CapabilityRecordTest, PaperRecord) {
     EXPECT_EQ(text(paper.paperArea[3].paperName), std::string(30, 'p'));
 }
 
-TEST_F(CapabilityRecordTest, PopupWarningsAndCustomPaper) {
-    auto env = fill({{"PopupWarningList",
-                      Value(Array{Value(Dict{{"WarningNumber", Value(7)},
-                                             {"StatusWorningNumber", Value(3020)},
-                                             {"WarningNumberDefault", Value(257)},
-                                             {"IncludingRestrict", Value(1.5)}})})},
+TEST_F(CapabilityRecordTest, PopupWarningsAndCustomPaper)
+{
+    auto env = fill({{"PopupWarningList", Value(Array{Value(Dict{{"WarningNumber", Value(7)},
+                                                                 {"StatusWorningNumber", Value(3020)},
+                                                                 {"WarningNumberDefault", Value(257)},
+                                                                 {"IncludingRestrict", Value(1.5)}})})},
                      {"HWMarginTop", Value(1)},
                      {"HWMarginLeft", Value(2)},
                      {"HWMarginRight", Value(3)},
@@ -340,7 +347,8 @@ TEST_F(CapabilityRecordTest, PopupWarningsAndCustomPaper) {
     EXPECT_EQ(c.MaximumHeight, 8);
 }
 
-TEST_F(CapabilityRecordTest, KeysSpelledUnlikeTheirFields) {
+TEST_F(CapabilityRecordTest, KeysSpelledUnlikeTheirFields)
+{
     auto env = fill({{"ClassicHostBase", Value(1)},
                      {"MultiJamSupport", Value(1)},
                      {"CompressionType", Value(3)},

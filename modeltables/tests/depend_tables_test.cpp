@@ -14,25 +14,31 @@ namespace {
 
 const std::string kPageLibraries = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries";
 
-std::string bytesOf(const char* data, int32_t size) { return data ? std::string(data, size) : "<none>"; }
+std::string bytesOf(const char* data, int32_t size)
+{
+    return data ? std::string(data, size) : "<none>";
+}
 
 class DependTablesTest : public ::testing::Test {
 protected:
     // A record filled for id, as the callers load tables into it.
-    std::unique_ptr<_TabrixEnvironment> filled(int32_t id) {
+    std::unique_ptr<_TabrixEnvironment> filled(int32_t id)
+    {
         auto env = blankRecord();
         EXPECT_EQ(PPGetDependEnvironment(id, env.get()), 0);
         return env;
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         for (auto& env : loaded_) {
             PPReleaseDependTables(env.get());
         }
     }
 
     // Fills a record for id and loads its tables; released at the end.
-    _TabrixEnvironment& load(int32_t id, int32_t expected) {
+    _TabrixEnvironment& load(int32_t id, int32_t expected)
+    {
         loaded_.push_back(filled(id));
         EXPECT_EQ(PPGetDependTables(id, loaded_.back().get()), expected);
         return *loaded_.back();
@@ -42,7 +48,8 @@ protected:
     std::vector<std::unique_ptr<_TabrixEnvironment>> loaded_;
 };
 
-TEST_F(DependTablesTest, ModelWithoutTables) {
+TEST_F(DependTablesTest, ModelWithoutTables)
+{
     writeModel(root, 9400, {});
     const _TabrixEnvironment& env = load(9400, 0);
     EXPECT_EQ(env.mCMDTable, nullptr);
@@ -54,7 +61,8 @@ TEST_F(DependTablesTest, ModelWithoutTables) {
 
 // The command, gamma and screen tables: the model's bundle, the shared
 // tables bundle, the model's plain folder, the shared tables folder.
-TEST_F(DependTablesTest, ModelTableFolderOrder) {
+TEST_F(DependTablesTest, ModelTableFolderOrder)
+{
     for (int first = 0; first < 4; ++first) {
         SCOPED_TRACE(first);
         const int32_t id = 9410 + first;
@@ -75,7 +83,8 @@ TEST_F(DependTablesTest, ModelTableFolderOrder) {
     }
 }
 
-TEST_F(DependTablesTest, CommandTableIsLoadedUnderItsIName) {
+TEST_F(DependTablesTest, CommandTableIsLoadedUnderItsIName)
+{
     writeModel(root, 9420, {{"VPPCname", Value("Colour.tbl")}});
     root.writeFile(std::string(kResources) + "/Tables.bundle/Contents/Resources/Colour.tbl", "plain name");
     root.writeFile(std::string(kResources) + "/Tables.bundle/Contents/Resources/Colouri.tbl", "i name");
@@ -83,17 +92,16 @@ TEST_F(DependTablesTest, CommandTableIsLoadedUnderItsIName) {
     EXPECT_EQ(bytesOf(env.mCMDTable, env.mCMDTableSize), "i name");
 }
 
-TEST_F(DependTablesTest, StatusTableFolderOrder) {
+TEST_F(DependTablesTest, StatusTableFolderOrder)
+{
     for (int first = 0; first < 5; ++first) {
         SCOPED_TRACE(first);
         const int32_t id = 9430 + first;
         const std::string name = "S" + std::to_string(first) + ".tbl";
         const std::string data = kPageLibraries + "/VPWPrinterData/Printer" + std::to_string(id);
         const std::string folders[] = {
-            data + "Data.bundle/Contents/Resources/",
-            std::string(kResources) + "/Tables.bundle/Contents/Resources/",
-            data + "Data.app/Contents/Resources/",
-            kPageLibraries + "/VPWTable/",
+            data + "Data.bundle/Contents/Resources/", std::string(kResources) + "/Tables.bundle/Contents/Resources/",
+            data + "Data.app/Contents/Resources/",    kPageLibraries + "/VPWTable/",
             std::string(kResources) + "/Tables/",
         };
         for (int k = first; k < 5; ++k) {
@@ -105,7 +113,8 @@ TEST_F(DependTablesTest, StatusTableFolderOrder) {
     }
 }
 
-TEST_F(DependTablesTest, ZeroLengthTable) {
+TEST_F(DependTablesTest, ZeroLengthTable)
+{
     writeModel(root, 9440, {{"VPPGname", Value("Empty.tbl")}});
     root.writeFile(modelFolder(9440) + "Empty.tbl", "");
     const _TabrixEnvironment& env = load(9440, 0);
@@ -113,7 +122,8 @@ TEST_F(DependTablesTest, ZeroLengthTable) {
     EXPECT_EQ(env.mGammaDataTableSize, 0);
 }
 
-TEST_F(DependTablesTest, MissingTableStopsTheLoad) {
+TEST_F(DependTablesTest, MissingTableStopsTheLoad)
+{
     writeModel(root, 9450,
                {{"VPPCname", Value("Cmd.tbl")}, {"VPPGname", Value("G.tbl")}, {"VPPEname", Value("V.tbl")}});
     root.writeFile(modelFolder(9450) + "G.tbl", "gamma");
@@ -124,7 +134,8 @@ TEST_F(DependTablesTest, MissingTableStopsTheLoad) {
     EXPECT_EQ(env.mVPWDataPtr, nullptr);
 }
 
-TEST_F(DependTablesTest, TablesLoadedBeforeAFailureStay) {
+TEST_F(DependTablesTest, TablesLoadedBeforeAFailureStay)
+{
     writeModel(root, 9451,
                {{"VPPCname", Value("Cmd.tbl")}, {"VPPGname", Value("G.tbl")}, {"VPPSname", Value("S.tbl")}});
     root.writeFile(modelFolder(9451) + "Cmdi.tbl", "command");
@@ -134,7 +145,8 @@ TEST_F(DependTablesTest, TablesLoadedBeforeAFailureStay) {
     EXPECT_EQ(env.mScreenDataPtr, nullptr);
 }
 
-TEST_F(DependTablesTest, MissingStatusTableKeepsTheOthers) {
+TEST_F(DependTablesTest, MissingStatusTableKeepsTheOthers)
+{
     writeModel(root, 9452, {{"VPPGname", Value("G.tbl")}, {"VPPEname", Value("Nowhere.tbl")}});
     root.writeFile(modelFolder(9452) + "G.tbl", "gamma");
     const _TabrixEnvironment& env = load(9452, -1);
@@ -142,7 +154,8 @@ TEST_F(DependTablesTest, MissingStatusTableKeepsTheOthers) {
     EXPECT_EQ(env.mVPWDataPtr, nullptr);
 }
 
-TEST_F(DependTablesTest, RecordOfAnotherModelIsFilledFirst) {
+TEST_F(DependTablesTest, RecordOfAnotherModelIsFilledFirst)
+{
     writeModel(root, 9460, {{"PrinterName", Value("First")}});
     writeModel(root, 9461, {{"PrinterName", Value("Second")}, {"VPPGname", Value("G.tbl")}});
     root.writeFile(modelFolder(9461) + "G.tbl", "gamma");
@@ -158,7 +171,8 @@ TEST_F(DependTablesTest, RecordOfAnotherModelIsFilledFirst) {
     EXPECT_EQ(other->mPrinterID, 9460);
 }
 
-TEST_F(DependTablesTest, RecordOfTheSameModelIsNotReadAgain) {
+TEST_F(DependTablesTest, RecordOfTheSameModelIsNotReadAgain)
+{
     writeModel(root, 9463, {{"PrinterName", Value("Before")}});
     auto env = filled(9463);
     writeModel(root, 9463, {{"PrinterName", Value("After")}, {"VPPGname", Value("G.tbl")}});
@@ -168,7 +182,8 @@ TEST_F(DependTablesTest, RecordOfTheSameModelIsNotReadAgain) {
     EXPECT_EQ(env->mGammaDataTable, nullptr);
 }
 
-TEST_F(DependTablesTest, TableNameIsOneFileName) {
+TEST_F(DependTablesTest, TableNameIsOneFileName)
+{
     // "Tables/../Printer9470/G.tbl" would reach a file, but it is no table name.
     writeModel(root, 9470, {{"VPPGname", Value("../Printer9470/G.tbl")}});
     root.writeFile(std::string(kResources) + "/Tables/Other.tbl", "other");
@@ -177,7 +192,8 @@ TEST_F(DependTablesTest, TableNameIsOneFileName) {
     EXPECT_EQ(env.mGammaDataTable, nullptr);
 }
 
-TEST_F(DependTablesTest, FolderNamedLikeTheTableIsPassedOver) {
+TEST_F(DependTablesTest, FolderNamedLikeTheTableIsPassedOver)
+{
     writeModel(root, 9471, {{"VPPGname", Value("G.tbl")}});
     std::filesystem::create_directories(root.path(modelFolder(9471) + "G.tbl"));
     root.writeFile(std::string(kResources) + "/Printer9471/G.tbl", "gamma");
@@ -185,7 +201,8 @@ TEST_F(DependTablesTest, FolderNamedLikeTheTableIsPassedOver) {
     EXPECT_EQ(bytesOf(env.mGammaDataTable, env.mGammaDataTableSize), "gamma");
 }
 
-TEST_F(DependTablesTest, ReleaseFreesOnceAndLeavesNoDanglingPointers) {
+TEST_F(DependTablesTest, ReleaseFreesOnceAndLeavesNoDanglingPointers)
+{
     writeModel(root, 9480, {{"VPPGname", Value("G.tbl")}, {"VPPEname", Value("V.tbl")}});
     root.writeFile(modelFolder(9480) + "G.tbl", "gamma");
     root.writeFile(kPageLibraries + "/VPWTable/V.tbl", "status");

@@ -17,7 +17,8 @@ using NextRecord = std::unique_ptr<_TabrixEnvironmentNext, Release>;
 
 class ExtendedRecordTest : public ::testing::Test {
 protected:
-    NextRecord make(Dict keys) {
+    NextRecord make(Dict keys)
+    {
         writeModel(root, 9200, std::move(keys));
         NextRecord next(PPCreateDependEnvironmentNext(9200));
         EXPECT_NE(next, nullptr);
@@ -27,7 +28,8 @@ protected:
     test_support::TempRoot root;
 };
 
-TEST_F(ExtendedRecordTest, FileWithoutItsKeysGivesZeroRecord) {
+TEST_F(ExtendedRecordTest, FileWithoutItsKeysGivesZeroRecord)
+{
     // No "MajorVersion" either: the extended record does not check it.
     writeModelText(root, 9201, platform::cf::writeXmlPlist(Value(Dict{{"PrinterName", Value("X")}})));
     NextRecord next(PPCreateDependEnvironmentNext(9201));
@@ -37,7 +39,8 @@ TEST_F(ExtendedRecordTest, FileWithoutItsKeysGivesZeroRecord) {
     EXPECT_TRUE(sameBytes(*next, *zero));
 }
 
-TEST_F(ExtendedRecordTest, PlainFields) {
+TEST_F(ExtendedRecordTest, PlainFields)
+{
     auto next = make({{"RCPDisplayType", Value(70000)},
                       {"PaperTypeMode", Value(2)},
                       {"PaperTypeDefault", Value(11)},
@@ -63,12 +66,12 @@ TEST_F(ExtendedRecordTest, PlainFields) {
     EXPECT_EQ(next->mRCPFogDensityList[3], 3);
 }
 
-TEST_F(ExtendedRecordTest, PaperTypeAdjustments) {
-    auto next = make({{"PaperTypeAdjustmentList",
-                       Value(Array{Value(Dict{{"AdjustmentpaperType", Value(11)},
-                                              {"AdjustmentDefault", Value(-1)},
-                                              {"AdjustmentList", Value(numbers(-2, 12))}}),
-                                   Value(Dict{{"AdjustmentpaperType", Value(15)}})})}});
+TEST_F(ExtendedRecordTest, PaperTypeAdjustments)
+{
+    auto next = make({{"PaperTypeAdjustmentList", Value(Array{Value(Dict{{"AdjustmentpaperType", Value(11)},
+                                                                         {"AdjustmentDefault", Value(-1)},
+                                                                         {"AdjustmentList", Value(numbers(-2, 12))}}),
+                                                              Value(Dict{{"AdjustmentpaperType", Value(15)}})})}});
     EXPECT_EQ(next->mPaperTypeAdjustmentListCount, 2);
     const _PaperTypeAdjustmentRecord& first = next->mPaperTypeAdjustmentList[0];
     EXPECT_EQ(first.AdjustmentpaperType, 11);
@@ -81,7 +84,8 @@ TEST_F(ExtendedRecordTest, PaperTypeAdjustments) {
     EXPECT_EQ(next->mPaperTypeAdjustmentList[1].AdjustmentCount, 0);
 }
 
-TEST_F(ExtendedRecordTest, RecordListsLongerThanTheirFieldsAreClamped) {
+TEST_F(ExtendedRecordTest, RecordListsLongerThanTheirFieldsAreClamped)
+{
     Array sizes;
     Array adjustments;
     for (int k = 0; k < 45; ++k) {
@@ -102,22 +106,21 @@ TEST_F(ExtendedRecordTest, RecordListsLongerThanTheirFieldsAreClamped) {
     EXPECT_EQ(next->mSTMCassetMaxAmountListCount, 7);
 }
 
-TEST_F(ExtendedRecordTest, DotCorrection) {
+TEST_F(ExtendedRecordTest, DotCorrection)
+{
     auto values = [](int a) {
         return Value(
             Dict{{"dotValue300dpi", Value(a)}, {"dotValue600dpi", Value(a + 1)}, {"dotValue1200dpi", Value(a + 2)}});
     };
-    auto next = make({{"DotCorrectionList",
-                       Value(Dict{{"dotWillCorrectionWithON", values(10)},
-                                  {"dotCorrectionedWithON", values(20)},
-                                  {"dotWillCorrectionWithOFF", values(30)},
-                                  {"dotCorrectionedWithOFF", values(40)},
-                                  {"dotCorrectionedWithOFF2", values(60)}})},
-                      {"DotCorrectionEnable",
-                       Value(Dict{{"dotCorrectionEnableFor600dpi",
-                                   Value(Dict{{"OFF2", Value(1)}, {"OFF", Value(2)}, {"ON", Value(3)}})}})},
-                      {"DotCorrectionDefaultList",
-                       Value(Dict{{"value300dpi", Value(1)}, {"value1200dpi", Value(2)}})}});
+    auto next = make(
+        {{"DotCorrectionList", Value(Dict{{"dotWillCorrectionWithON", values(10)},
+                                          {"dotCorrectionedWithON", values(20)},
+                                          {"dotWillCorrectionWithOFF", values(30)},
+                                          {"dotCorrectionedWithOFF", values(40)},
+                                          {"dotCorrectionedWithOFF2", values(60)}})},
+         {"DotCorrectionEnable", Value(Dict{{"dotCorrectionEnableFor600dpi",
+                                             Value(Dict{{"OFF2", Value(1)}, {"OFF", Value(2)}, {"ON", Value(3)}})}})},
+         {"DotCorrectionDefaultList", Value(Dict{{"value300dpi", Value(1)}, {"value1200dpi", Value(2)}})}});
     const _DotCorrectionListRecord& list = next->mDotCorrectionList;
     EXPECT_EQ(list.dotWillCorrectionWithON.dotValue300dpi, 10);
     EXPECT_EQ(list.dotCorrectionedWithON.dotValue600dpi, 21);
@@ -134,7 +137,8 @@ TEST_F(ExtendedRecordTest, DotCorrection) {
     EXPECT_EQ(next->mDotCorrectionDefaultList.value1200dpi, 2);
 }
 
-TEST_F(ExtendedRecordTest, ReferenceModel) {
+TEST_F(ExtendedRecordTest, ReferenceModel)
+{
     NextRecord next(PPCreateDependEnvironmentNext(179));
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->mRCPPaperSizeList1Count, 11);
@@ -147,7 +151,10 @@ TEST_F(ExtendedRecordTest, ReferenceModel) {
     EXPECT_EQ(next->mShortEdgeFeedSupport, 1);
 }
 
-TEST_F(ExtendedRecordTest, ReleaseOfNullDoesNothing) { PPReleaseTabrixEnvironmentNext(nullptr); }
+TEST_F(ExtendedRecordTest, ReleaseOfNullDoesNothing)
+{
+    PPReleaseTabrixEnvironmentNext(nullptr);
+}
 
 }  // namespace
 }  // namespace modeltables_test

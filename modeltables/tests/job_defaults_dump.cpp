@@ -13,7 +13,8 @@ namespace {
 class Dump {
 public:
     template <typename T>
-    void add(std::string_view name, const T& value) {
+    void add(std::string_view name, const T& value)
+    {
         text_ += name;
         text_ += '=';
         if constexpr (std::is_same_v<T, double>) {
@@ -35,7 +36,8 @@ public:
     const std::string& text() const { return text_; }
 
 private:
-    void quoted(const char* field, size_t size) {
+    void quoted(const char* field, size_t size)
+    {
         text_ += '"';
         for (size_t i = 0; i < size && field[i] != '\0'; ++i) {
             const auto c = static_cast<unsigned char>(field[i]);
@@ -50,7 +52,8 @@ private:
         text_ += '"';
     }
 
-    void bytes(const unsigned char* data, size_t size) {
+    void bytes(const unsigned char* data, size_t size)
+    {
         bool zeros = true;
         for (size_t i = 0; i < size; ++i) {
             zeros = zeros && data[i] == 0;
@@ -71,7 +74,8 @@ private:
 
 }  // namespace
 
-std::string dumpJobDefaults(const _VP4Param& p) {
+std::string dumpJobDefaults(const _VP4Param& p)
+{
     Dump dump;
 #define FIELD(path) dump.add(#path, p.path)
     FIELD(pageSetup.paper);

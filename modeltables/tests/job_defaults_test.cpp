@@ -20,7 +20,8 @@ namespace {
 // Compares the record's dump with the reviewed file <name>.txt, line by line
 // so that a difference names its field. VORNA_UPDATE_GOLDEN=1 writes the
 // file instead; review the change before committing it.
-void expectReviewedDump(const std::string& name, const _VP4Param& param) {
+void expectReviewedDump(const std::string& name, const _VP4Param& param)
+{
     const std::filesystem::path file = std::filesystem::path(VORNA_JOB_DEFAULTS_DIR) / (name + ".txt");
     const std::string dump = dumpJobDefaults(param);
     if (const char* update = std::getenv("VORNA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
@@ -42,7 +43,8 @@ void expectReviewedDump(const std::string& name, const _VP4Param& param) {
 
 class JobDefaultsTest : public ::testing::Test {
 protected:
-    std::unique_ptr<_VP4Param> defaults(Dict keys) {
+    std::unique_ptr<_VP4Param> defaults(Dict keys)
+    {
         writeModel(root, 9300, std::move(keys));
         auto param = patternRecord<_VP4Param>(0x77);
         EXPECT_EQ(PPGetDefaultVP4Param2(9300, param.get()), 0);
@@ -52,11 +54,13 @@ protected:
     test_support::TempRoot root;
 };
 
-TEST_F(JobDefaultsTest, ModelWithOnlyMajorVersionMatchesItsReviewedDump) {
+TEST_F(JobDefaultsTest, ModelWithOnlyMajorVersionMatchesItsReviewedDump)
+{
     expectReviewedDump("only-major-version", *defaults({}));
 }
 
-TEST_F(JobDefaultsTest, ValuesTakenFromTheModel) {
+TEST_F(JobDefaultsTest, ValuesTakenFromTheModel)
+{
     auto p = defaults({{"DefaultPaperSize", Value(11)},
                        {"ColorPrinter", Value(1)},
                        {"ScreenDefault", Value(4)},
@@ -109,7 +113,8 @@ TEST_F(JobDefaultsTest, ValuesTakenFromTheModel) {
     EXPECT_EQ(p->halftoneParam.HTImageAdjust, 3);
 }
 
-TEST_F(JobDefaultsTest, DrawingMode) {
+TEST_F(JobDefaultsTest, DrawingMode)
+{
     const struct {
         int colour, resolutionColour, resolution, expected;
     } cases[] = {
@@ -124,7 +129,8 @@ TEST_F(JobDefaultsTest, DrawingMode) {
     }
 }
 
-TEST_F(JobDefaultsTest, PrintingMode) {
+TEST_F(JobDefaultsTest, PrintingMode)
+{
     const struct {
         const char* key;
         int expected;
@@ -142,7 +148,8 @@ TEST_F(JobDefaultsTest, PrintingMode) {
     }
 }
 
-TEST_F(JobDefaultsTest, TrustMarkColour) {
+TEST_F(JobDefaultsTest, TrustMarkColour)
+{
     const struct {
         int mode, expected;
     } cases[] = {{8, 4}, {1, 4}, {9, 4}, {6, -1}, {0, -1}};
@@ -153,19 +160,21 @@ TEST_F(JobDefaultsTest, TrustMarkColour) {
     }
 }
 
-TEST_F(JobDefaultsTest, StampMarkNumber) {
+TEST_F(JobDefaultsTest, StampMarkNumber)
+{
     const struct {
         int index, expected;
     } cases[] = {{2, 7}, {1, 5}, {3, 9}, {0, 0}, {4, 0}, {31, 0}, {32, 0}, {-1, 0}, {1000, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
-        auto p = defaults({{"StampMarkDefault", Value(c.index)},
-                           {"StampMarkList", Value(Array{Value(5), Value(7), Value(9)})}});
+        auto p = defaults(
+            {{"StampMarkDefault", Value(c.index)}, {"StampMarkList", Value(Array{Value(5), Value(7), Value(9)})}});
         EXPECT_EQ(p->layout.stampMarkNo, c.expected);
     }
 }
 
-TEST_F(JobDefaultsTest, FailureLeavesRecordAlone) {
+TEST_F(JobDefaultsTest, FailureLeavesRecordAlone)
+{
     auto param = patternRecord<_VP4Param>(0x42);
     auto before = patternRecord<_VP4Param>(0x42);
     EXPECT_EQ(PPGetDefaultVP4Param2(9301, param.get()), -50);
@@ -175,7 +184,8 @@ TEST_F(JobDefaultsTest, FailureLeavesRecordAlone) {
     EXPECT_TRUE(sameBytes(*param, *before));
 }
 
-TEST_F(JobDefaultsTest, EverySampleModelMatchesItsReviewedDump) {
+TEST_F(JobDefaultsTest, EverySampleModelMatchesItsReviewedDump)
+{
     // The staged sample models, found by their bundles so that a new one
     // cannot go without its dump.
     std::set<std::string> models;

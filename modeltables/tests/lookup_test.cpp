@@ -13,7 +13,8 @@ namespace {
 class LookupTest : public ::testing::Test {
 protected:
     // The model name PPGetDependEnvironment reads, or "" with its result.
-    std::string nameOf(int32_t id, int32_t* result = nullptr) {
+    std::string nameOf(int32_t id, int32_t* result = nullptr)
+    {
         auto env = blankRecord();
         const int32_t r = PPGetDependEnvironment(id, env.get());
         if (result) {
@@ -25,7 +26,8 @@ protected:
     test_support::TempRoot root;
 };
 
-TEST_F(LookupTest, PlainFolderIsTheSecondPlace) {
+TEST_F(LookupTest, PlainFolderIsTheSecondPlace)
+{
     writeModel(root, 9001, {{"PrinterName", Value("Plain")}}, Place::Folder);
     auto env = blankRecord();
     ASSERT_EQ(PPGetDependEnvironment(9001, env.get()), 0);
@@ -34,7 +36,8 @@ TEST_F(LookupTest, PlainFolderIsTheSecondPlace) {
     EXPECT_EQ(env->mPrinterID, 9001);
 }
 
-TEST_F(LookupTest, BundleWinsOverPlainFolder) {
+TEST_F(LookupTest, BundleWinsOverPlainFolder)
+{
     writeModel(root, 9002, {{"PrinterName", Value("Plain")}}, Place::Folder);
     writeModel(root, 9002, {{"PrinterName", Value("Bundle")}}, Place::Bundle);
     // Rewritten last, the plain folder's file is the newer one.
@@ -45,7 +48,8 @@ TEST_F(LookupTest, BundleWinsOverPlainFolder) {
     EXPECT_EQ(text(env->mResourceURL), platform::core::path(modelFolder(9002, Place::Bundle)));
 }
 
-TEST_F(LookupTest, IdentifierIsPlainDecimal) {
+TEST_F(LookupTest, IdentifierIsPlainDecimal)
+{
     writeModel(root, 7, {{"PrinterName", Value("Seven")}});
     EXPECT_EQ(nameOf(7), "Seven");
 
@@ -59,7 +63,8 @@ TEST_F(LookupTest, IdentifierIsPlainDecimal) {
     EXPECT_EQ(nameOf(-3), "Negative");
 }
 
-TEST_F(LookupTest, MalformedFileCountsAsMissing) {
+TEST_F(LookupTest, MalformedFileCountsAsMissing)
+{
     const std::string cases[] = {
         "",
         "not a property list",
@@ -80,13 +85,15 @@ TEST_F(LookupTest, MalformedFileCountsAsMissing) {
     }
 }
 
-TEST_F(LookupTest, MalformedBundleFileFallsBackToPlainFolder) {
+TEST_F(LookupTest, MalformedBundleFileFallsBackToPlainFolder)
+{
     writeModelText(root, 9004, "<plist><dict>");
     writeModel(root, 9004, {{"PrinterName", Value("Plain")}}, Place::Folder);
     EXPECT_EQ(nameOf(9004), "Plain");
 }
 
-TEST_F(LookupTest, MissingModel) {
+TEST_F(LookupTest, MissingModel)
+{
     int32_t result = 0;
     nameOf(9005, &result);
     EXPECT_EQ(result, -50);
@@ -97,14 +104,16 @@ TEST_F(LookupTest, MissingModel) {
     EXPECT_EQ(PPGetDependTables(9005, env.get()), -50);
 }
 
-TEST_F(LookupTest, EveryCallReadsTheFileAfresh) {
+TEST_F(LookupTest, EveryCallReadsTheFileAfresh)
+{
     writeModel(root, 9006, {{"PrinterName", Value("First")}});
     EXPECT_EQ(nameOf(9006), "First");
     writeModel(root, 9006, {{"PrinterName", Value("Second")}});
     EXPECT_EQ(nameOf(9006), "Second");
 }
 
-TEST_F(LookupTest, NullRecordIsRefused) {
+TEST_F(LookupTest, NullRecordIsRefused)
+{
     EXPECT_EQ(PPGetDependEnvironment(179, nullptr), -50);
     EXPECT_EQ(PPGetDependTables(179, nullptr), -50);
     EXPECT_EQ(PPGetDefaultVP4Param2(179, nullptr), -50);

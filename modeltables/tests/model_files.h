@@ -30,8 +30,7 @@ std::string modelFolder(int32_t id, Place place = Place::Bundle);
 void writeModel(const test_support::TempRoot& root, int32_t id, Dict keys, Place place = Place::Bundle);
 
 // Writes "Printer<ID>.xml" with exactly this text.
-void writeModelText(const test_support::TempRoot& root, int32_t id, std::string_view text,
-                    Place place = Place::Bundle);
+void writeModelText(const test_support::TempRoot& root, int32_t id, std::string_view text, Place place = Place::Bundle);
 
 // A record as callers prepare it: cleared, mMajorVersion 1, mPrinterID -1.
 std::unique_ptr<_TabrixEnvironment> blankRecord();
@@ -46,7 +45,8 @@ bool sameBytes(const T& a, const T& b);
 
 // The text of a length-prefixed field.
 template <size_t N>
-std::string text(const uint8_t (&field)[N]) {
+std::string text(const uint8_t (&field)[N])
+{
     const size_t length = field[0] < N ? field[0] : N - 1;
     return std::string(reinterpret_cast<const char*>(field + 1), length);
 }

@@ -29,24 +29,28 @@ const Sample kSamples[] = {
     {387, false, Kind::HostBasedS04}, {388, false, Kind::HostBasedS04},
 };
 
-uint32_t bigEndian32(const char* p) {
+uint32_t bigEndian32(const char* p)
+{
     const auto* b = reinterpret_cast<const unsigned char*>(p);
     return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
 }
 
-uint16_t bigEndian16(const char* p) {
+uint16_t bigEndian16(const char* p)
+{
     const auto* b = reinterpret_cast<const unsigned char*>(p);
     return static_cast<uint16_t>(b[0] << 8 | b[1]);
 }
 
-uint32_t littleEndian32(const char* p) {
+uint32_t littleEndian32(const char* p)
+{
     uint32_t v;
     std::memcpy(&v, p, sizeof v);  // the colour data is in the machine's order
     return v;
 }
 
 template <typename List>
-bool listHolds(const List& list, int32_t count, int32_t value) {
+bool listHolds(const List& list, int32_t count, int32_t value)
+{
     for (int32_t k = 1; k <= count; ++k) {
         if (list[k] == value) {
             return true;
@@ -56,7 +60,8 @@ bool listHolds(const List& list, int32_t count, int32_t value) {
 }
 
 // Threshold matrices: three big-endian offsets of entry lists.
-void checkScreenTable(const char* data, int32_t size) {
+void checkScreenTable(const char* data, int32_t size)
+{
     ASSERT_GE(size, 12);
     for (int list = 0; list < 3; ++list) {
         const uint32_t at = bigEndian32(data + 4 * list);
@@ -74,7 +79,8 @@ void checkScreenTable(const char* data, int32_t size) {
 }
 
 // Colour data: decision table and the directories inside the block.
-void checkColourData(const char* data, int32_t size) {
+void checkColourData(const char* data, int32_t size)
+{
     ASSERT_GE(size, 32);
     const uint32_t cmdt = littleEndian32(data + 16);
     ASSERT_LE(cmdt + 16, static_cast<uint32_t>(size));
@@ -98,7 +104,8 @@ void checkColourData(const char* data, int32_t size) {
 }
 
 // Status table: sections of a big-endian length, a second word and data.
-void checkStatusTable(const char* data, int32_t size, int sections) {
+void checkStatusTable(const char* data, int32_t size, int sections)
+{
     int32_t p = 0;
     for (int k = 0; k < sections; ++k) {
         ASSERT_LE(p + 8, size);
@@ -120,7 +127,8 @@ private:
     static inline std::unique_ptr<test_support::TempRoot> root_;
 };
 
-TEST_P(SampleModelsTest, LoadsAsItsKind) {
+TEST_P(SampleModelsTest, LoadsAsItsKind)
+{
     const Sample& s = GetParam();
     auto env = blankRecord();
     ASSERT_EQ(PPGetDependEnvironment(s.id, env.get()), 0);
@@ -129,8 +137,8 @@ TEST_P(SampleModelsTest, LoadsAsItsKind) {
     EXPECT_FALSE(text(e.mPrinterName).empty());
     EXPECT_EQ(e.mColorPrinter, s.colour ? 1 : 0);
 
-    std::unique_ptr<_TabrixEnvironmentNext, void (*)(_TabrixEnvironmentNext*)> next(
-        PPCreateDependEnvironmentNext(s.id), PPReleaseTabrixEnvironmentNext);
+    std::unique_ptr<_TabrixEnvironmentNext, void (*)(_TabrixEnvironmentNext*)> next(PPCreateDependEnvironmentNext(s.id),
+                                                                                    PPReleaseTabrixEnvironmentNext);
     ASSERT_NE(next, nullptr);
 
     const bool hostBased = s.kind != Kind::PageLanguage && s.kind != Kind::PCode;
@@ -163,7 +171,8 @@ TEST_P(SampleModelsTest, LoadsAsItsKind) {
     EXPECT_EQ(param.pageSetup.paper, e.mDefaultPaperSize);
 }
 
-TEST_P(SampleModelsTest, TablesLoad) {
+TEST_P(SampleModelsTest, TablesLoad)
+{
     const Sample& s = GetParam();
     auto env = blankRecord();
     ASSERT_EQ(PPGetDependTables(s.id, env.get()), 0);

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The folder that a path or a file URL names, with symbolic links resolved.
-std::optional<fs::path> resolveFolder(std::string_view pathOrURL) {
+std::optional<fs::path> resolveFolder(std::string_view pathOrURL)
+{
     std::string path;
     if (pathOrURL.starts_with("file:")) {
         auto fromURL = cf::pathFromFileURL(pathOrURL);
@@ -38,7 +39,8 @@ std::optional<fs::path> resolveFolder(std::string_view pathOrURL) {
     return resolved;
 }
 
-std::string_view infoString(const cf::Value& info, std::string_view key) {
+std::string_view infoString(const cf::Value& info, std::string_view key)
+{
     const cf::Value* value = info.find(key);
     const std::string* text = value ? value->asString() : nullptr;
     return text ? std::string_view(*text) : std::string_view();
@@ -46,7 +48,8 @@ std::string_view infoString(const cf::Value& info, std::string_view key) {
 
 }  // namespace
 
-std::optional<Bundle> Bundle::open(std::string_view pathOrURL) {
+std::optional<Bundle> Bundle::open(std::string_view pathOrURL)
+{
     std::optional<fs::path> folder = resolveFolder(pathOrURL);
     if (!folder)
         return std::nullopt;
@@ -63,8 +66,8 @@ std::optional<Bundle> Bundle::open(std::string_view pathOrURL) {
     bundle.resources_ = (top / "Resources").string();
 
     // A missing or unreadable Info.plist leaves the bundle usable by name.
-    cf::ReadResult read = cf::readPlistFile(
-        (contentsShape ? contents / "Info.plist" : top / "Resources" / "Info.plist").string());
+    cf::ReadResult read =
+        cf::readPlistFile((contentsShape ? contents / "Info.plist" : top / "Resources" / "Info.plist").string());
     if (read.ok() && read.value.is(cf::Type::Dict))
         bundle.info_ = std::move(read.value);
 
@@ -75,15 +78,18 @@ std::optional<Bundle> Bundle::open(std::string_view pathOrURL) {
     return bundle;
 }
 
-std::string_view Bundle::identifier() const {
+std::string_view Bundle::identifier() const
+{
     return infoString(info_, "CFBundleIdentifier");
 }
 
-std::string_view Bundle::version() const {
+std::string_view Bundle::version() const
+{
     return infoString(info_, "CFBundleVersion");
 }
 
-int32_t Bundle::load() {
+int32_t Bundle::load()
+{
     if (handle_)
         return core::kNoErr;
     void* handle = dlopen(executable_.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -93,7 +99,8 @@ int32_t Bundle::load() {
     return core::kNoErr;
 }
 
-int32_t Bundle::function(std::string_view name, void** out) const {
+int32_t Bundle::function(std::string_view name, void** out) const
+{
     *out = nullptr;
     if (!handle_)
         return core::kCFBundleLoadErr;
@@ -105,7 +112,8 @@ int32_t Bundle::function(std::string_view name, void** out) const {
     return core::kNoErr;
 }
 
-int32_t processFunction(std::string_view name, void** out) {
+int32_t processFunction(std::string_view name, void** out)
+{
     *out = nullptr;
     const std::string symbol(name);
     void* address = dlsym(RTLD_DEFAULT, symbol.c_str());
@@ -115,7 +123,8 @@ int32_t processFunction(std::string_view name, void** out) {
     return core::kNoErr;
 }
 
-void Bundle::Unloader::operator()(void* handle) const noexcept {
+void Bundle::Unloader::operator()(void* handle) const noexcept
+{
     dlclose(handle);
 }
 

@@ -11,14 +11,16 @@ namespace platform::bundle {
 
 namespace {
 
-const cf::Dict* infoDict(const Bundle& bundle, std::string_view key) {
+const cf::Dict* infoDict(const Bundle& bundle, std::string_view key)
+{
     const cf::Value* value = bundle.infoDictionary().find(key);
     return value ? value->asDict() : nullptr;
 }
 
 // UUID keys are compared by their bytes, so the case of the texts does not
 // matter; malformed keys never match.
-const cf::Value* findByUUID(const cf::Dict& dict, const cf::UUIDBytes& uuid) {
+const cf::Value* findByUUID(const cf::Dict& dict, const cf::UUIDBytes& uuid)
+{
     for (const auto& [key, value] : dict) {
         if (cf::parseUUID(key) == uuid)
             return &value;
@@ -28,7 +30,8 @@ const cf::Value* findByUUID(const cf::Dict& dict, const cf::UUIDBytes& uuid) {
 
 // The function name of the first factory listed for the type that is also
 // registered under "CFPlugInFactories".
-const std::string* factoryNameForType(const Bundle& bundle, const cf::UUIDBytes& type) {
+const std::string* factoryNameForType(const Bundle& bundle, const cf::UUIDBytes& type)
+{
     const cf::Dict* types = infoDict(bundle, "CFPlugInTypes");
     const cf::Dict* factories = infoDict(bundle, "CFPlugInFactories");
     if (!types || !factories)
@@ -47,26 +50,30 @@ const std::string* factoryNameForType(const Bundle& bundle, const cf::UUIDBytes&
     return nullptr;
 }
 
-PluginUUID toPluginUUID(const cf::UUIDBytes& bytes) {
+PluginUUID toPluginUUID(const cf::UUIDBytes& bytes)
+{
     PluginUUID uuid;
     std::copy(bytes.begin(), bytes.end(), uuid.bytes);
     return uuid;
 }
 
-const PluginIUnknownTable& table(void* object) {
+const PluginIUnknownTable& table(void* object)
+{
     return **static_cast<PluginIUnknownTable**>(object);
 }
 
 }  // namespace
 
-std::optional<PluginUUID> pluginUUID(std::string_view text) {
+std::optional<PluginUUID> pluginUUID(std::string_view text)
+{
     const auto bytes = cf::parseUUID(text);
     if (!bytes)
         return std::nullopt;
     return toPluginUUID(*bytes);
 }
 
-int32_t createPluginInstance(Bundle& bundle, std::string_view typeUUIDText, void** instance) {
+int32_t createPluginInstance(Bundle& bundle, std::string_view typeUUIDText, void** instance)
+{
     *instance = nullptr;
     const auto type = cf::parseUUID(typeUUIDText);
     if (!type)
@@ -84,19 +91,23 @@ int32_t createPluginInstance(Bundle& bundle, std::string_view typeUUIDText, void
     return *instance ? core::kNoErr : kPlugInNoInstanceErr;
 }
 
-PluginResult queryInterface(void* object, const PluginUUID& iid, void** out) {
+PluginResult queryInterface(void* object, const PluginUUID& iid, void** out)
+{
     return table(object).QueryInterface(object, iid, out);
 }
 
-uint32_t addRef(void* object) {
+uint32_t addRef(void* object)
+{
     return table(object).AddRef(object);
 }
 
-uint32_t release(void* object) {
+uint32_t release(void* object)
+{
     return table(object).Release(object);
 }
 
-void PluginRef::reset(void* object) noexcept {
+void PluginRef::reset(void* object) noexcept
+{
     void* old = object_;
     object_ = object;
     if (old)

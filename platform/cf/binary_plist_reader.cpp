@@ -23,7 +23,8 @@ class BinaryReader {
 public:
     explicit BinaryReader(std::string_view bytes) : bytes_(bytes) {}
 
-    std::optional<Value> read() {
+    std::optional<Value> read()
+    {
         if (bytes_.size() < kBinaryPlistMagic.size() + kTrailerSize + 1 ||
             bytes_.substr(0, kBinaryPlistMagic.size()) != kBinaryPlistMagic) {
             return std::nullopt;
@@ -49,7 +50,8 @@ private:
     uint8_t byteAt(size_t pos) const { return static_cast<uint8_t>(bytes_[pos]); }
 
     // The caller has checked that pos + size lies inside the input.
-    uint64_t bigEndian(size_t pos, size_t size) const {
+    uint64_t bigEndian(size_t pos, size_t size) const
+    {
         uint64_t value = 0;
         for (size_t i = 0; i < size; ++i) {
             value = (value << 8) | byteAt(pos + i);
@@ -60,7 +62,8 @@ private:
     // Room for n more bytes at pos inside the object area.
     bool fits(size_t pos, uint64_t n) const { return pos <= tableOffset_ && n <= tableOffset_ - pos; }
 
-    bool spend(uint64_t count, uint64_t unitCost) {
+    bool spend(uint64_t count, uint64_t unitCost)
+    {
         if (count > budget_ / unitCost) {
             return false;
         }
@@ -70,7 +73,8 @@ private:
 
     // A count stored in the marker's low nibble, or after it as an integer
     // object when the nibble is 0xF. Advances pos past the marker and count.
-    std::optional<uint64_t> count(size_t& pos) {
+    std::optional<uint64_t> count(size_t& pos)
+    {
         const unsigned nibble = byteAt(pos) & 0x0F;
         ++pos;
         if (nibble != 0x0F) {
@@ -92,7 +96,8 @@ private:
         return value;
     }
 
-    std::optional<Value> integer(size_t pos, unsigned nibble) {
+    std::optional<Value> integer(size_t pos, unsigned nibble)
+    {
         if (nibble > 4) {
             return std::nullopt;
         }
@@ -114,7 +119,8 @@ private:
         return Value(static_cast<int64_t>(bigEndian(pos, size)));
     }
 
-    std::optional<double> real(size_t pos, unsigned nibble) {
+    std::optional<double> real(size_t pos, unsigned nibble)
+    {
         if (nibble == 2 && fits(pos, 4)) {
             return static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(bigEndian(pos, 4))));
         }
@@ -124,7 +130,8 @@ private:
         return std::nullopt;
     }
 
-    std::optional<Value> string(size_t pos, bool utf16) {
+    std::optional<Value> string(size_t pos, bool utf16)
+    {
         const auto length = count(pos);
         const uint64_t unit = utf16 ? 2 : 1;
         if (!length || *length > (tableOffset_ - pos) / unit || !spend(*length, unit)) {
@@ -147,7 +154,8 @@ private:
         return text ? std::optional<Value>(std::move(*text)) : std::nullopt;
     }
 
-    std::optional<Value> data(size_t pos) {
+    std::optional<Value> data(size_t pos)
+    {
         const auto length = count(pos);
         if (!length || !fits(pos, *length) || !spend(*length, 1)) {
             return std::nullopt;
@@ -157,11 +165,13 @@ private:
     }
 
     // The index-th object reference of a container whose references start at pos.
-    uint64_t ref(size_t pos, uint64_t index) const {
+    uint64_t ref(size_t pos, uint64_t index) const
+    {
         return bigEndian(pos + static_cast<size_t>(index) * refSize_, refSize_);
     }
 
-    std::optional<Value> array(size_t pos, int depth) {
+    std::optional<Value> array(size_t pos, int depth)
+    {
         const auto length = count(pos);
         if (!length || *length > (tableOffset_ - pos) / refSize_ || !spend(*length, sizeof(Value))) {
             return std::nullopt;
@@ -178,7 +188,8 @@ private:
         return std::optional<Value>(std::in_place, std::move(items));
     }
 
-    std::optional<Value> dict(size_t pos, int depth) {
+    std::optional<Value> dict(size_t pos, int depth)
+    {
         const auto length = count(pos);
         if (!length || *length > (tableOffset_ - pos) / refSize_ / 2 || !spend(*length, kDictEntryCost)) {
             return std::nullopt;
@@ -195,7 +206,8 @@ private:
         return std::optional<Value>(std::in_place, std::move(entries));
     }
 
-    std::optional<Value> object(uint64_t index, int depth) {
+    std::optional<Value> object(uint64_t index, int depth)
+    {
         if (depth > kMaxPlistDepth || index >= onPath_.size() || onPath_[index]) {
             return std::nullopt;  // too deep, a bad reference, or an object inside itself
         }
@@ -209,33 +221,40 @@ private:
         return value;
     }
 
-    std::optional<Value> objectAt(size_t pos, int depth) {
+    std::optional<Value> objectAt(size_t pos, int depth)
+    {
         const uint8_t marker = byteAt(pos);
         const unsigned nibble = marker & 0x0F;
         switch (marker >> 4) {
-            case 0x0:
-                if (marker == 0x08 || marker == 0x09) {
-                    return Value(marker == 0x09);
-                }
-                return std::nullopt;
-            case 0x1:
-                return integer(pos + 1, nibble);
-            case 0x2:
-                if (const auto value = real(pos + 1, nibble)) {
-                    return Value(*value);
-                }
-                return std::nullopt;
-            case 0x3:
-                if (const auto value = real(pos + 1, nibble); marker == 0x33 && value) {
-                    return Value(Date{*value});
-                }
-                return std::nullopt;
-            case 0x4: return data(pos);
-            case 0x5: return string(pos, false);
-            case 0x6: return string(pos, true);
-            case 0xA: return array(pos, depth);
-            case 0xD: return dict(pos, depth);
-            default: return std::nullopt;  // null, UIDs, sets and unknown markers have no value here
+        case 0x0:
+            if (marker == 0x08 || marker == 0x09) {
+                return Value(marker == 0x09);
+            }
+            return std::nullopt;
+        case 0x1:
+            return integer(pos + 1, nibble);
+        case 0x2:
+            if (const auto value = real(pos + 1, nibble)) {
+                return Value(*value);
+            }
+            return std::nullopt;
+        case 0x3:
+            if (const auto value = real(pos + 1, nibble); marker == 0x33 && value) {
+                return Value(Date{*value});
+            }
+            return std::nullopt;
+        case 0x4:
+            return data(pos);
+        case 0x5:
+            return string(pos, false);
+        case 0x6:
+            return string(pos, true);
+        case 0xA:
+            return array(pos, depth);
+        case 0xD:
+            return dict(pos, depth);
+        default:
+            return std::nullopt;  // null, UIDs, sets and unknown markers have no value here
         }
     }
 
@@ -249,6 +268,9 @@ private:
 
 }  // namespace
 
-std::optional<Value> parseBinaryPlist(std::string_view bytes) { return BinaryReader(bytes).read(); }
+std::optional<Value> parseBinaryPlist(std::string_view bytes)
+{
+    return BinaryReader(bytes).read();
+}
 
 }  // namespace platform::cf::detail

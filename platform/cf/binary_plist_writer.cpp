@@ -3,8 +3,8 @@
 #include <map>
 #include <vector>
 
-#include "plist_formats.h"
 #include "platform/cf/plist.h"
+#include "plist_formats.h"
 #include "utf.h"
 
 namespace platform::cf {
@@ -12,14 +12,19 @@ namespace platform::cf {
 namespace {
 
 // Smallest of 1, 2, 4 or 8 bytes that holds an unsigned value.
-unsigned bytesFor(uint64_t value) {
-    if (value <= 0xFF) return 1;
-    if (value <= 0xFFFF) return 2;
-    if (value <= 0xFFFFFFFF) return 4;
+unsigned bytesFor(uint64_t value)
+{
+    if (value <= 0xFF)
+        return 1;
+    if (value <= 0xFFFF)
+        return 2;
+    if (value <= 0xFFFFFFFF)
+        return 4;
     return 8;
 }
 
-void appendBigEndian(std::string& out, uint64_t value, unsigned size) {
+void appendBigEndian(std::string& out, uint64_t value, unsigned size)
+{
     for (unsigned i = size; i-- > 0;) {
         out += static_cast<char>((value >> (8 * i)) & 0xFF);
     }
@@ -27,14 +32,16 @@ void appendBigEndian(std::string& out, uint64_t value, unsigned size) {
 
 // Non-negative values below 2^32 take 1, 2 or 4 unsigned bytes; all others
 // 8 bytes in two's complement.
-void appendInteger(std::string& out, int64_t value) {
+void appendInteger(std::string& out, int64_t value)
+{
     const unsigned size = value < 0 ? 8 : bytesFor(static_cast<uint64_t>(value));
     out += static_cast<char>(0x10 | std::countr_zero(size));
     appendBigEndian(out, static_cast<uint64_t>(value), size);
 }
 
 // A marker with its count in the low nibble, or 0xF and an integer object.
-void appendMarker(std::string& out, uint8_t kind, uint64_t count) {
+void appendMarker(std::string& out, uint8_t kind, uint64_t count)
+{
     if (count < 0x0F) {
         out += static_cast<char>(kind | count);
     } else {
@@ -45,7 +52,8 @@ void appendMarker(std::string& out, uint8_t kind, uint64_t count) {
 
 class BinaryWriter {
 public:
-    std::string write(const Value& top) {
+    std::string write(const Value& top)
+    {
         add(top);
         const unsigned refSize = bytesFor(objects_.size() - 1);
         std::string out(detail::kBinaryPlistMagic);
@@ -78,7 +86,8 @@ private:
         std::vector<uint64_t> refs;
     };
 
-    uint64_t addString(std::string_view text) {
+    uint64_t addString(std::string_view text)
+    {
         const auto [it, inserted] = strings_.try_emplace(text, objects_.size());
         if (inserted) {
             objects_.push_back(Object{nullptr, text, {}});
@@ -86,7 +95,8 @@ private:
         return it->second;
     }
 
-    uint64_t add(const Value& value) {
+    uint64_t add(const Value& value)
+    {
         if (const std::string* text = value.asString()) {
             return addString(*text);
         }
@@ -109,7 +119,8 @@ private:
         return index;
     }
 
-    static void encodeString(std::string& out, std::string_view text) {
+    static void encodeString(std::string& out, std::string_view text)
+    {
         const bool ascii =
             std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         if (ascii) {
@@ -124,39 +135,45 @@ private:
         }
     }
 
-    static void encode(std::string& out, const Object& object, unsigned refSize) {
+    static void encode(std::string& out, const Object& object, unsigned refSize)
+    {
         if (!object.value) {
             encodeString(out, object.text);
             return;
         }
         const Value& value = *object.value;
         switch (value.type()) {
-            case Type::String: break;  // strings are Object::text
-            case Type::Integer: appendInteger(out, *value.asInteger()); break;
-            case Type::Real:
-                out += '\x23';
-                appendBigEndian(out, std::bit_cast<uint64_t>(*value.asReal()), 8);
-                break;
-            case Type::Bool: out += *value.asBool() ? '\x09' : '\x08'; break;
-            case Type::Data: {
-                const Data& data = *value.asData();
-                appendMarker(out, 0x40, data.size());
-                out.append(data.begin(), data.end());
-                break;
+        case Type::String:
+            break;  // strings are Object::text
+        case Type::Integer:
+            appendInteger(out, *value.asInteger());
+            break;
+        case Type::Real:
+            out += '\x23';
+            appendBigEndian(out, std::bit_cast<uint64_t>(*value.asReal()), 8);
+            break;
+        case Type::Bool:
+            out += *value.asBool() ? '\x09' : '\x08';
+            break;
+        case Type::Data: {
+            const Data& data = *value.asData();
+            appendMarker(out, 0x40, data.size());
+            out.append(data.begin(), data.end());
+            break;
+        }
+        case Type::Date:
+            out += '\x33';
+            appendBigEndian(out, std::bit_cast<uint64_t>(value.asDate()->seconds), 8);
+            break;
+        case Type::Array:
+        case Type::Dict: {
+            const bool isDict = value.is(Type::Dict);
+            appendMarker(out, isDict ? 0xD0 : 0xA0, isDict ? object.refs.size() / 2 : object.refs.size());
+            for (const uint64_t ref : object.refs) {
+                appendBigEndian(out, ref, refSize);
             }
-            case Type::Date:
-                out += '\x33';
-                appendBigEndian(out, std::bit_cast<uint64_t>(value.asDate()->seconds), 8);
-                break;
-            case Type::Array:
-            case Type::Dict: {
-                const bool isDict = value.is(Type::Dict);
-                appendMarker(out, isDict ? 0xD0 : 0xA0, isDict ? object.refs.size() / 2 : object.refs.size());
-                for (const uint64_t ref : object.refs) {
-                    appendBigEndian(out, ref, refSize);
-                }
-                break;
-            }
+            break;
+        }
         }
     }
 
@@ -166,6 +183,9 @@ private:
 
 }  // namespace
 
-std::string writeBinaryPlist(const Value& value) { return BinaryWriter().write(value); }
+std::string writeBinaryPlist(const Value& value)
+{
+    return BinaryWriter().write(value);
+}
 
 }  // namespace platform::cf

@@ -13,7 +13,8 @@ namespace {
 
 using Fd = platform::base::UniqueFd;
 
-bool writeAll(int fd, std::string_view bytes) {
+bool writeAll(int fd, std::string_view bytes)
+{
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
@@ -29,7 +30,8 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-FileBytes readWholeFile(const std::string& path) {
+FileBytes readWholeFile(const std::string& path)
+{
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below.
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
@@ -56,13 +58,13 @@ FileBytes readWholeFile(const std::string& path) {
     }
 }
 
-bool replaceFile(const std::string& path, std::string_view bytes) {
+bool replaceFile(const std::string& path, std::string_view bytes)
+{
     // O_EXCL on a name of our own; a clash with a concurrent writer just
     // moves on to the next name.
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const std::string temporary =
-            path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        const std::string temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (fd.get() < 0) {
             if (errno == EEXIST) {

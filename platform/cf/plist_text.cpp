@@ -9,24 +9,33 @@ namespace platform::cf::detail {
 
 namespace {
 
-constexpr std::string_view kBase64Alphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr int kNotBase64Digit = -1;
 
-int base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
+int base64Digit(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
     return kNotBase64Digit;
 }
 
-bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Civil calendar <-> days since 1970-01-01 (proleptic Gregorian).
-constexpr int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
+constexpr int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
+{
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
     const auto yoe = static_cast<unsigned>(y - era * 400);
@@ -41,7 +50,8 @@ struct Civil {
     unsigned day;
 };
 
-constexpr Civil civilFromDays(int64_t z) {
+constexpr Civil civilFromDays(int64_t z)
+{
     z += 719468;
     const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const auto doe = static_cast<unsigned>(z - era * 146097);
@@ -56,7 +66,8 @@ constexpr Civil civilFromDays(int64_t z) {
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr int64_t kEpochDays = daysFromCivil(2001, 1, 1);
 
-std::optional<unsigned> digits(std::string_view text, size_t pos, size_t count) {
+std::optional<unsigned> digits(std::string_view text, size_t pos, size_t count)
+{
     unsigned value = 0;
     for (size_t i = pos; i < pos + count; ++i) {
         if (text[i] < '0' || text[i] > '9') {
@@ -69,9 +80,13 @@ std::optional<unsigned> digits(std::string_view text, size_t pos, size_t count) 
 
 }  // namespace
 
-std::string formatInteger(int64_t value) { return std::to_string(value); }
+std::string formatInteger(int64_t value)
+{
+    return std::to_string(value);
+}
 
-std::optional<int64_t> parseInteger(std::string_view text) {
+std::optional<int64_t> parseInteger(std::string_view text)
+{
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
     }
@@ -87,7 +102,8 @@ std::optional<int64_t> parseInteger(std::string_view text) {
     return value;
 }
 
-std::string formatReal(double value) {
+std::string formatReal(double value)
+{
     if (std::isnan(value)) {
         return "nan";
     }
@@ -99,7 +115,8 @@ std::string formatReal(double value) {
     return std::string(buffer.data(), ec == std::errc{} ? end : buffer.data());
 }
 
-std::optional<double> parseReal(std::string_view text) {
+std::optional<double> parseReal(std::string_view text)
+{
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text.front() == '-') {
@@ -117,14 +134,17 @@ std::optional<double> parseReal(std::string_view text) {
     return value;
 }
 
-std::string encodeBase64(const Data& data) {
+std::string encodeBase64(const Data& data)
+{
     std::string out;
     out.reserve((data.size() + 2) / 3 * 4);
     for (size_t i = 0; i < data.size(); i += 3) {
         const size_t left = data.size() - i;
         uint32_t group = static_cast<uint32_t>(data[i]) << 16;
-        if (left > 1) group |= static_cast<uint32_t>(data[i + 1]) << 8;
-        if (left > 2) group |= data[i + 2];
+        if (left > 1)
+            group |= static_cast<uint32_t>(data[i + 1]) << 8;
+        if (left > 2)
+            group |= data[i + 2];
         out += kBase64Alphabet[(group >> 18) & 0x3F];
         out += kBase64Alphabet[(group >> 12) & 0x3F];
         out += left > 1 ? kBase64Alphabet[(group >> 6) & 0x3F] : '=';
@@ -133,7 +153,8 @@ std::string encodeBase64(const Data& data) {
     return out;
 }
 
-std::optional<Data> decodeBase64(std::string_view text) {
+std::optional<Data> decodeBase64(std::string_view text)
+{
     Data out;
     out.reserve(text.size() / 4 * 3);
     uint32_t group = 0;
@@ -174,7 +195,8 @@ std::optional<Data> decodeBase64(std::string_view text) {
     return out;
 }
 
-std::string formatDate(Date date) {
+std::string formatDate(Date date)
+{
     const double lowest = static_cast<double>((daysFromCivil(1, 1, 1) - kEpochDays) * kSecondsPerDay);
     const double highest =
         static_cast<double>((daysFromCivil(9999, 12, 31) - kEpochDays) * kSecondsPerDay + kSecondsPerDay - 1);
@@ -195,7 +217,8 @@ std::string formatDate(Date date) {
     return buffer.data();
 }
 
-std::optional<Date> parseDate(std::string_view text) {
+std::optional<Date> parseDate(std::string_view text)
+{
     if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
         text[16] != ':' || text[19] != 'Z') {
         return std::nullopt;
@@ -206,8 +229,8 @@ std::optional<Date> parseDate(std::string_view text) {
     const auto hour = digits(text, 11, 2);
     const auto minute = digits(text, 14, 2);
     const auto second = digits(text, 17, 2);
-    if (!year || !month || !day || !hour || !minute || !second || *month < 1 || *month > 12 || *day < 1 ||
-        *day > 31 || *hour > 23 || *minute > 59 || *second > 59) {
+    if (!year || !month || !day || !hour || !minute || !second || *month < 1 || *month > 12 || *day < 1 || *day > 31 ||
+        *hour > 23 || *minute > 59 || *second > 59) {
         return std::nullopt;
     }
     const int64_t days = daysFromCivil(*year, *month, *day);

@@ -9,7 +9,8 @@ namespace {
 
 // The table's text as UTF-8: a BOM decides the encoding; without one, NUL
 // bytes mean UTF-16 (at odd offsets little-endian, at even ones big-endian).
-std::optional<std::string> decodeText(std::string_view bytes) {
+std::optional<std::string> decodeText(std::string_view bytes)
+{
     enum class Order { Little, Big };
     const auto fromUtf16 = [](std::string_view raw, Order order) -> std::optional<std::string> {
         if (raw.size() % 2 != 0) {
@@ -52,7 +53,8 @@ class Parser {
 public:
     explicit Parser(std::string_view text) : text_(text) {}
 
-    std::optional<StringsTable> parse() {
+    std::optional<StringsTable> parse()
+    {
         StringsTable table;
         while (skipSpaceAndComments()) {
             if (atEnd()) {
@@ -75,7 +77,8 @@ private:
     bool atEnd() const { return pos_ >= text_.size(); }
     char peek(size_t ahead = 0) const { return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0'; }
 
-    bool take(char c) {
+    bool take(char c)
+    {
         if (atEnd() || text_[pos_] != c) {
             return false;
         }
@@ -84,7 +87,8 @@ private:
     }
 
     // False when a block comment does not end.
-    bool skipSpaceAndComments() {
+    bool skipSpaceAndComments()
+    {
         while (!atEnd()) {
             const char c = peek();
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
@@ -105,12 +109,14 @@ private:
         return true;
     }
 
-    static bool isBareChar(char c) {
+    static bool isBareChar(char c)
+    {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
                c == '-';
     }
 
-    std::optional<std::string> token() {
+    std::optional<std::string> token()
+    {
         if (take('"')) {
             return quoted();
         }
@@ -124,7 +130,8 @@ private:
         return std::string(text_.substr(start, pos_ - start));
     }
 
-    std::optional<char16_t> hexUnit() {
+    std::optional<char16_t> hexUnit()
+    {
         if (text_.size() - pos_ < 4) {
             return std::nullopt;
         }
@@ -147,7 +154,8 @@ private:
     }
 
     // After the opening quote; up to and past the closing one.
-    std::optional<std::string> quoted() {
+    std::optional<std::string> quoted()
+    {
         std::string out;
         std::u16string pending;  // \U escapes, joined so surrogate pairs combine
         const auto flush = [&]() {
@@ -188,10 +196,18 @@ private:
             }
             const char escaped = text_[pos_++];
             switch (escaped) {
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
-                case 'r': out += '\r'; break;
-                default: out += escaped; break;  // \" \\ and any other character stand for themselves
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            default:
+                out += escaped;
+                break;  // \" \\ and any other character stand for themselves
             }
         }
         return std::nullopt;  // no closing quote
@@ -203,7 +219,8 @@ private:
 
 }  // namespace
 
-std::optional<StringsTable> parseStringsTable(std::string_view bytes) {
+std::optional<StringsTable> parseStringsTable(std::string_view bytes)
+{
     const auto text = decodeText(bytes);
     if (!text) {
         return std::nullopt;
@@ -211,7 +228,8 @@ std::optional<StringsTable> parseStringsTable(std::string_view bytes) {
     return Parser(*text).parse();
 }
 
-std::optional<StringsTable> readStringsFile(const std::string& path) {
+std::optional<StringsTable> readStringsFile(const std::string& path)
+{
     const detail::FileBytes file = detail::readWholeFile(path);
     if (file.status != detail::FileStatus::Ok) {
         return std::nullopt;

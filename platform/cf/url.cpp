@@ -10,21 +10,27 @@ constexpr std::string_view kLocalhost = "localhost";
 
 constexpr int kNotHexDigit = -1;
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return kNotHexDigit;
 }
 
-bool isKept(char c) {
+bool isKept(char c)
+{
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
            c == '_' || c == '~' || c == '/';
 }
 
 }  // namespace
 
-std::string fileURLFromPath(std::string_view path) {
+std::string fileURLFromPath(std::string_view path)
+{
     std::string url(kFileScheme);
     url += kLocalhost;
     // A relative path is taken relative to the host's root, as URL
@@ -36,7 +42,8 @@ std::string fileURLFromPath(std::string_view path) {
     return url;
 }
 
-std::optional<std::string> pathFromFileURL(std::string_view url) {
+std::optional<std::string> pathFromFileURL(std::string_view url)
+{
     if (!url.starts_with(kFileScheme)) {
         return std::nullopt;
     }
@@ -54,7 +61,8 @@ std::optional<std::string> pathFromFileURL(std::string_view url) {
     return path;
 }
 
-std::string percentEscape(std::string_view text) {
+std::string percentEscape(std::string_view text)
+{
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
@@ -70,7 +78,8 @@ std::string percentEscape(std::string_view text) {
     return out;
 }
 
-std::optional<std::string> percentUnescape(std::string_view text) {
+std::optional<std::string> percentUnescape(std::string_view text)
+{
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -92,7 +101,8 @@ std::optional<std::string> percentUnescape(std::string_view text) {
     return out;
 }
 
-std::optional<UUIDBytes> parseUUID(std::string_view text) {
+std::optional<UUIDBytes> parseUUID(std::string_view text)
+{
     constexpr size_t kLength = 36;
     if (text.size() != kLength) {
         return std::nullopt;
@@ -118,7 +128,8 @@ std::optional<UUIDBytes> parseUUID(std::string_view text) {
     return bytes;
 }
 
-std::string formatUUID(const UUIDBytes& bytes) {
+std::string formatUUID(const UUIDBytes& bytes)
+{
     std::string out;
     out.reserve(36);
     for (size_t i = 0; i < bytes.size(); ++i) {

@@ -6,11 +6,15 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool isSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+bool isSurrogate(char32_t cp)
+{
+    return cp >= 0xD800 && cp <= 0xDFFF;
+}
 
 }  // namespace
 
-void appendUtf8(std::string& out, char32_t cp) {
+void appendUtf8(std::string& out, char32_t cp)
+{
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -28,7 +32,8 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-std::optional<char32_t> nextCodePoint(std::string_view text, size_t& pos) {
+std::optional<char32_t> nextCodePoint(std::string_view text, size_t& pos)
+{
     if (pos >= text.size()) {
         return std::nullopt;
     }
@@ -73,7 +78,8 @@ std::optional<char32_t> nextCodePoint(std::string_view text, size_t& pos) {
     return cp;
 }
 
-bool isValidUtf8(std::string_view text) {
+bool isValidUtf8(std::string_view text)
+{
     size_t pos = 0;
     while (pos < text.size()) {
         if (!nextCodePoint(text, pos)) {
@@ -83,7 +89,8 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
-std::string sanitizeUtf8(std::string_view text) {
+std::string sanitizeUtf8(std::string_view text)
+{
     std::string out;
     out.reserve(text.size());
     size_t pos = 0;
@@ -99,7 +106,8 @@ std::string sanitizeUtf8(std::string_view text) {
     return out;
 }
 
-std::optional<std::string> utf16ToUtf8(std::u16string_view units) {
+std::optional<std::string> utf16ToUtf8(std::u16string_view units)
+{
     std::string out;
     out.reserve(units.size());
     for (size_t i = 0; i < units.size(); ++i) {
@@ -118,7 +126,8 @@ std::optional<std::string> utf16ToUtf8(std::u16string_view units) {
     return out;
 }
 
-std::u16string utf8ToUtf16(std::string_view text) {
+std::u16string utf8ToUtf16(std::string_view text)
+{
     std::u16string out;
     out.reserve(text.size());
     size_t pos = 0;

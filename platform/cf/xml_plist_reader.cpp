@@ -21,9 +21,13 @@ namespace {
 // kept so that <string> </string> reads back as it was written.
 constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_eol | pugi::parse_ws_pcdata;
 
-bool isBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+bool isBlank(std::string_view text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmed(std::string_view text)
+{
     const size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) {
         return {};
@@ -33,7 +37,8 @@ std::string_view trimmed(std::string_view text) {
 
 // Appends text with the five predefined entities and character references
 // decoded; false on any other reference or a bare '&'.
-bool decodeReferences(std::string_view raw, std::string& out) {
+bool decodeReferences(std::string_view raw, std::string& out)
+{
     constexpr struct {
         std::string_view name;
         char c;
@@ -52,8 +57,8 @@ bool decodeReferences(std::string_view raw, std::string& out) {
         std::string_view name = raw.substr(0, semicolon);
         raw.remove_prefix(semicolon + 1);
         if (!name.starts_with('#')) {
-            const auto* entity = std::find_if(std::begin(kEntities), std::end(kEntities),
-                                              [&](const auto& e) { return e.name == name; });
+            const auto* entity =
+                std::find_if(std::begin(kEntities), std::end(kEntities), [&](const auto& e) { return e.name == name; });
             if (entity == std::end(kEntities)) {
                 return false;
             }
@@ -76,13 +81,15 @@ bool decodeReferences(std::string_view raw, std::string& out) {
     return true;
 }
 
-bool isText(pugi::xml_node node) {
+bool isText(pugi::xml_node node)
+{
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
 // The text of a scalar element; nullopt when it holds elements or a bad
 // reference.
-std::optional<std::string> textOf(pugi::xml_node node) {
+std::optional<std::string> textOf(pugi::xml_node node)
+{
     std::string text;
     for (pugi::xml_node child : node.children()) {
         if (child.type() == pugi::node_element) {
@@ -99,7 +106,8 @@ std::optional<std::string> textOf(pugi::xml_node node) {
 
 // The element children of a container; nullopt when it holds other text
 // than white space.
-std::optional<std::vector<pugi::xml_node>> elementsOf(pugi::xml_node node) {
+std::optional<std::vector<pugi::xml_node>> elementsOf(pugi::xml_node node)
+{
     std::vector<pugi::xml_node> elements;
     for (pugi::xml_node child : node.children()) {
         if (child.type() == pugi::node_element) {
@@ -111,11 +119,15 @@ std::optional<std::vector<pugi::xml_node>> elementsOf(pugi::xml_node node) {
     return elements;
 }
 
-bool named(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
+bool named(pugi::xml_node node, const char* name)
+{
+    return std::strcmp(node.name(), name) == 0;
+}
 
 std::optional<Value> readValue(pugi::xml_node node, int depth);
 
-std::optional<Value> readArray(pugi::xml_node node, int depth) {
+std::optional<Value> readArray(pugi::xml_node node, int depth)
+{
     const auto elements = elementsOf(node);
     if (!elements) {
         return std::nullopt;
@@ -132,7 +144,8 @@ std::optional<Value> readArray(pugi::xml_node node, int depth) {
     return std::optional<Value>(std::in_place, std::move(array));
 }
 
-std::optional<Value> readDict(pugi::xml_node node, int depth) {
+std::optional<Value> readDict(pugi::xml_node node, int depth)
+{
     const auto elements = elementsOf(node);
     if (!elements || elements->size() % 2 != 0) {
         return std::nullopt;
@@ -152,7 +165,8 @@ std::optional<Value> readDict(pugi::xml_node node, int depth) {
     return std::optional<Value>(std::in_place, std::move(dict));
 }
 
-std::optional<Value> readScalar(pugi::xml_node node) {
+std::optional<Value> readScalar(pugi::xml_node node)
+{
     auto text = textOf(node);
     if (!text) {
         return std::nullopt;
@@ -189,7 +203,8 @@ std::optional<Value> readScalar(pugi::xml_node node) {
     return std::nullopt;
 }
 
-std::optional<Value> readValue(pugi::xml_node node, int depth) {
+std::optional<Value> readValue(pugi::xml_node node, int depth)
+{
     if (depth > kMaxPlistDepth) {
         return std::nullopt;
     }
@@ -204,7 +219,8 @@ std::optional<Value> readValue(pugi::xml_node node, int depth) {
 
 }  // namespace
 
-std::optional<Value> parseXmlPlist(std::string_view bytes) {
+std::optional<Value> parseXmlPlist(std::string_view bytes)
+{
     pugi::xml_document document;
     if (!document.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto)) {
         return std::nullopt;

@@ -15,17 +15,28 @@ namespace {
 const char* iconvName(uint32_t encoding)
 {
     switch (encoding) {
-    case kEncodingMacRoman: return "MACINTOSH";
-    case kEncodingMacJapanese: return "CP932";
-    case kEncodingShiftJIS: return "CP932";
-    case kEncodingUTF16: return "UTF-16BE";
-    case kEncodingISOLatin1: return "ISO-8859-1";
-    case kEncodingWindowsLatin1: return "CP1252";
-    case kEncodingASCII: return "ASCII";
-    case kEncodingUTF8: return "UTF-8";
-    case kEncodingUTF16BE: return "UTF-16BE";
-    case kEncodingUTF16LE: return "UTF-16LE";
-    default: return nullptr;
+    case kEncodingMacRoman:
+        return "MACINTOSH";
+    case kEncodingMacJapanese:
+        return "CP932";
+    case kEncodingShiftJIS:
+        return "CP932";
+    case kEncodingUTF16:
+        return "UTF-16BE";
+    case kEncodingISOLatin1:
+        return "ISO-8859-1";
+    case kEncodingWindowsLatin1:
+        return "CP1252";
+    case kEncodingASCII:
+        return "ASCII";
+    case kEncodingUTF8:
+        return "UTF-8";
+    case kEncodingUTF16BE:
+        return "UTF-16BE";
+    case kEncodingUTF16LE:
+        return "UTF-16LE";
+    default:
+        return nullptr;
     }
 }
 

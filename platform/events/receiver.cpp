@@ -30,8 +30,8 @@ constexpr int kBacklog = 16;
 
 bool matches(const EventKind& kind, const detail::Header& header)
 {
-    return kind.eventClass == header.eventClass && kind.eventID == header.eventID &&
-           kind.keyword == header.keyword && kind.type == header.type && kind.length == header.length;
+    return kind.eventClass == header.eventClass && kind.eventID == header.eventID && kind.keyword == header.keyword &&
+           kind.type == header.type && kind.length == header.length;
 }
 
 // The event socket that a launch handed over, named in the environment; the
@@ -102,13 +102,10 @@ std::optional<EventReceiver> EventReceiver::open(FourCharCode signature, std::ve
 }
 
 EventReceiver::EventReceiver(EventReceiver&& other) noexcept
-    : listenFd_(std::exchange(other.listenFd_, -1)),
-      lockFd_(std::exchange(other.lockFd_, -1)),
-      launchFd_(std::exchange(other.launchFd_, -1)),
-      socketPath_(std::move(other.socketPath_)),
+    : listenFd_(std::exchange(other.listenFd_, -1)), lockFd_(std::exchange(other.lockFd_, -1)),
+      launchFd_(std::exchange(other.launchFd_, -1)), socketPath_(std::move(other.socketPath_)),
       accepted_(std::move(other.accepted_))
-{
-}
+{}
 
 EventReceiver& EventReceiver::operator=(EventReceiver&& other) noexcept
 {
@@ -153,7 +150,9 @@ EventReceiver::Received EventReceiver::receive(int timeoutMillis)
     if (listenFd_ < 0) {
         return {Outcome::Failed, {}};
     }
-    struct pollfd waiting {listenFd_, POLLIN, 0};
+    struct pollfd waiting {
+        listenFd_, POLLIN, 0
+    };
     const int ready = ::poll(&waiting, 1, timeoutMillis < 0 ? 0 : timeoutMillis);
     if (ready == 0 || (ready < 0 && errno == EINTR)) {
         return {Outcome::TimedOut, {}};
@@ -163,8 +162,7 @@ EventReceiver::Received EventReceiver::receive(int timeoutMillis)
     }
     const Fd connection(::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC));
     if (!connection.valid()) {
-        return {errno == EAGAIN || errno == ECONNABORTED || errno == EINTR ? Outcome::TimedOut : Outcome::Failed,
-                {}};
+        return {errno == EAGAIN || errno == ECONNABORTED || errno == EINTR ? Outcome::TimedOut : Outcome::Failed, {}};
     }
     return readEvent(connection.get());
 }
@@ -174,7 +172,9 @@ EventReceiver::Received EventReceiver::readEvent(int connection) const
     if (!detail::peerIsSameUser(connection)) {
         return {Outcome::Refused, {}};
     }
-    const struct timeval limit {kReadLimitSeconds, 0};
+    const struct timeval limit {
+        kReadLimitSeconds, 0
+    };
     ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
 
     uint8_t headerBytes[detail::kHeaderSize];

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/events/events.h"
 #include "platform/core/unique_fd.h"
+#include "platform/events/events.h"
 
 namespace platform::events::detail {
 

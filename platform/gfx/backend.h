@@ -13,7 +13,8 @@ public:
     virtual ~Backend() = default;
     virtual void draw(const DrawOp& op, const GState& state, const AffineTransform& textMatrix) = 0;
     // true when a page began and the graphics state starts afresh.
-    virtual bool beginPage(const Rect* mediaBox) {
+    virtual bool beginPage(const Rect* mediaBox)
+    {
         (void)mediaBox;
         return false;
     }
@@ -22,8 +23,7 @@ public:
     virtual const std::vector<DrawCall>* recordedCalls() const { return nullptr; }
 };
 
-std::unique_ptr<Backend> makeBitmapBackend(void* pixels, int width, int height, size_t bytesPerRow,
-                                           PixelLayout layout);
+std::unique_ptr<Backend> makeBitmapBackend(void* pixels, int width, int height, size_t bytesPerRow, PixelLayout layout);
 std::unique_ptr<Backend> makePdfBackend(const std::string& path, const Rect& mediaBox);
 std::unique_ptr<Backend> makeRecordingBackend();
 

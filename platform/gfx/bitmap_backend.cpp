@@ -19,22 +19,19 @@ static_assert(std::endian::native == std::endian::little, "R,G,B,A memory is dra
 class BitmapBackend final : public CairoBackend {
 public:
     BitmapBackend(uint8_t* pixels, int width, int height, size_t bytesPerRow, PixelLayout layout, bool direct)
-        : CairoBackend(direct),
-          pixels_(pixels),
-          width_(width),
-          height_(height),
-          bytesPerRow_(bytesPerRow),
-          layout_(layout),
-          direct_(direct) {
+        : CairoBackend(direct), pixels_(pixels), width_(width), height_(height), bytesPerRow_(bytesPerRow),
+          layout_(layout), direct_(direct)
+    {
         setBase({1, 0, 0, -1, 0, static_cast<double>(height)});
     }
 
-    bool open() {
+    bool open()
+    {
         const cairo_format_t format =
             layout_ == PixelLayout::RGBAPremultipliedLast ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
         if (direct_) {
-            return attach(cairo_image_surface_create_for_data(pixels_, format, width_, height_,
-                                                              static_cast<int>(bytesPerRow_)));
+            return attach(
+                cairo_image_surface_create_for_data(pixels_, format, width_, height_, static_cast<int>(bytesPerRow_)));
         }
         return attach(cairo_image_surface_create(format, width_, height_));
     }
@@ -42,7 +39,8 @@ public:
 protected:
     bool wantsExtents() const override { return !direct_; }
 
-    void beforeDraw(const DeviceBox& box) override {
+    void beforeDraw(const DeviceBox& box) override
+    {
         if (direct_) {
             cairo_surface_mark_dirty(surface());
             return;
@@ -56,7 +54,8 @@ protected:
         cairo_surface_mark_dirty_rectangle(surface(), b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
     }
 
-    void afterDraw(const DeviceBox& box) override {
+    void afterDraw(const DeviceBox& box) override
+    {
         cairo_surface_flush(surface());
         if (!direct_) {
             const DeviceBox b = clamp(box);
@@ -67,17 +66,20 @@ protected:
     }
 
 private:
-    DeviceBox clamp(const DeviceBox& box) const {
+    DeviceBox clamp(const DeviceBox& box) const
+    {
         return {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, width_), std::min(box.y1, height_)};
     }
 
-    uint32_t* shadowRow(int y) const {
+    uint32_t* shadowRow(int y) const
+    {
         uint8_t* data = cairo_image_surface_get_data(surface());
         const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface()));
         return reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
     }
 
-    void copyIn(const DeviceBox& b) {
+    void copyIn(const DeviceBox& b)
+    {
         const size_t bpp = bytesPerPixel(layout_);
         for (int y = b.y0; y < b.y1; ++y) {
             const uint8_t* src = pixels_ + static_cast<size_t>(y) * bytesPerRow_;
@@ -90,7 +92,8 @@ private:
         }
     }
 
-    void copyOut(const DeviceBox& b) {
+    void copyOut(const DeviceBox& b)
+    {
         const size_t bpp = bytesPerPixel(layout_);
         const bool hasAlpha = layout_ == PixelLayout::RGBAPremultipliedLast;
         for (int y = b.y0; y < b.y1; ++y) {
@@ -116,8 +119,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> makeBitmapBackend(void* pixels, int width, int height, size_t bytesPerRow,
-                                           PixelLayout layout) {
+std::unique_ptr<Backend> makeBitmapBackend(void* pixels, int width, int height, size_t bytesPerRow, PixelLayout layout)
+{
     if (pixels == nullptr || !checkedImageBytes(width, height, bytesPerRow, layout) ||
         bytesPerRow > static_cast<size_t>(INT32_MAX)) {
         return nullptr;

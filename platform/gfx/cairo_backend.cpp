@@ -8,16 +8,19 @@
 namespace platform::gfx {
 namespace {
 
-bool usable(const AffineTransform& m) {
+bool usable(const AffineTransform& m)
+{
     const double det = m.a * m.d - m.b * m.c;
     return det != 0 && std::isfinite(det) && std::isfinite(m.tx) && std::isfinite(m.ty);
 }
 
-cairo_antialias_t antialiasOf(bool on) {
+cairo_antialias_t antialiasOf(bool on)
+{
     return on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE;
 }
 
-cairo_filter_t filterOf(const Image& image, InterpolationQuality q) {
+cairo_filter_t filterOf(const Image& image, InterpolationQuality q)
+{
     if (!image.shouldInterpolate()) {
         return CAIRO_FILTER_NEAREST;
     }
@@ -43,7 +46,8 @@ struct SurfaceRef {
 // An image surface of the image's pixels. Where the destination's memory is
 // R,G,B,A, the image's own R,G,B,A bytes are what cairo must see; elsewhere
 // cairo needs them in its native B,G,R,A order.
-cairo_surface_t* imageSurface(const Image& image, bool swapped) {
+cairo_surface_t* imageSurface(const Image& image, bool swapped)
+{
     const int w = image.width();
     const int h = image.height();
     const int stride = w * 4;
@@ -73,7 +77,8 @@ cairo_surface_t* imageSurface(const Image& image, bool swapped) {
 
 }  // namespace
 
-CairoBackend::~CairoBackend() {
+CairoBackend::~CairoBackend()
+{
     if (cr_ != nullptr) {
         cairo_destroy(cr_);
     }
@@ -82,7 +87,8 @@ CairoBackend::~CairoBackend() {
     }
 }
 
-bool CairoBackend::attach(cairo_surface_t* surface) {
+bool CairoBackend::attach(cairo_surface_t* surface)
+{
     surface_ = surface;
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
         return false;
@@ -91,13 +97,15 @@ bool CairoBackend::attach(cairo_surface_t* surface) {
     return cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
 }
 
-void CairoBackend::recoverFromError() {
+void CairoBackend::recoverFromError()
+{
     // An error sticks to the drawing state; start a fresh one on the surface.
     cairo_destroy(cr_);
     cr_ = cairo_create(surface_);
 }
 
-bool CairoBackend::setMatrix(const AffineTransform& userToBase) {
+bool CairoBackend::setMatrix(const AffineTransform& userToBase)
+{
     const AffineTransform m = userToBase.concat(base_);
     if (!usable(m)) {
         return false;
@@ -108,7 +116,8 @@ bool CairoBackend::setMatrix(const AffineTransform& userToBase) {
     return true;
 }
 
-bool CairoBackend::applyClip(const GState& state) {
+bool CairoBackend::applyClip(const GState& state)
+{
     for (const ClipRect& clip : state.clips) {
         if (!setMatrix(clip.ctm)) {
             return false;  // a clip through a degenerate transform holds nothing
@@ -120,13 +129,15 @@ bool CairoBackend::applyClip(const GState& state) {
     return true;
 }
 
-void CairoBackend::setColor(const Color& c, double alpha) {
+void CairoBackend::setColor(const Color& c, double alpha)
+{
     const double r = swap_ ? c.blue : c.red;
     const double b = swap_ ? c.red : c.blue;
     cairo_set_source_rgba(cr_, r, c.green, b, c.alpha * alpha);
 }
 
-DeviceBox CairoBackend::extents(bool stroke) {
+DeviceBox CairoBackend::extents(bool stroke)
+{
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     if (stroke) {
         cairo_stroke_extents(cr_, &x0, &y0, &x1, &y1);
@@ -159,7 +170,8 @@ DeviceBox CairoBackend::extents(bool stroke) {
             clampToInt(std::ceil(dy1) + 1)};
 }
 
-bool CairoBackend::paintShape(const DrawOp& op, const GState& state) {
+bool CairoBackend::paintShape(const DrawOp& op, const GState& state)
+{
     if (!setMatrix(state.ctm)) {
         return false;
     }
@@ -212,7 +224,8 @@ bool CairoBackend::paintShape(const DrawOp& op, const GState& state) {
     return true;
 }
 
-bool CairoBackend::paintImage(const DrawOp& op, const GState& state) {
+bool CairoBackend::paintImage(const DrawOp& op, const GState& state)
+{
     const Image& image = *op.image;
     const Rect& r = op.rect;
     const double w = image.width();
@@ -238,7 +251,8 @@ bool CairoBackend::paintImage(const DrawOp& op, const GState& state) {
     return true;
 }
 
-bool CairoBackend::paintGlyphs(const DrawOp& op, const GState& state, const AffineTransform& textMatrix) {
+bool CairoBackend::paintGlyphs(const DrawOp& op, const GState& state, const AffineTransform& textMatrix)
+{
     const GlyphRun& run = op.glyphs;
     if (!run.face || run.fontSize == 0 || !std::isfinite(run.fontSize)) {
         return false;
@@ -277,7 +291,8 @@ bool CairoBackend::paintGlyphs(const DrawOp& op, const GState& state, const Affi
     return true;
 }
 
-void CairoBackend::draw(const DrawOp& op, const GState& state, const AffineTransform& textMatrix) {
+void CairoBackend::draw(const DrawOp& op, const GState& state, const AffineTransform& textMatrix)
+{
     if (!canDraw()) {
         return;
     }

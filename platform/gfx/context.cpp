@@ -6,12 +6,14 @@
 
 namespace platform::gfx {
 
-Context::Context(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
+Context::Context(std::unique_ptr<Backend> backend) : backend_(std::move(backend))
+{}
 
 Context::~Context() = default;
 
 std::unique_ptr<Context> Context::createBitmap(void* pixels, int width, int height, size_t bytesPerRow,
-                                               PixelLayout layout) {
+                                               PixelLayout layout)
+{
     auto backend = makeBitmapBackend(pixels, width, height, bytesPerRow, layout);
     if (!backend) {
         return nullptr;
@@ -19,7 +21,8 @@ std::unique_ptr<Context> Context::createBitmap(void* pixels, int width, int heig
     return std::make_unique<Context>(std::move(backend));
 }
 
-std::unique_ptr<Context> Context::createPDF(const std::string& path, const Rect& mediaBox) {
+std::unique_ptr<Context> Context::createPDF(const std::string& path, const Rect& mediaBox)
+{
     auto backend = makePdfBackend(path, mediaBox);
     if (!backend) {
         return nullptr;
@@ -27,15 +30,18 @@ std::unique_ptr<Context> Context::createPDF(const std::string& path, const Rect&
     return std::make_unique<Context>(std::move(backend));
 }
 
-std::unique_ptr<Context> Context::createRecording() {
+std::unique_ptr<Context> Context::createRecording()
+{
     return std::make_unique<Context>(makeRecordingBackend());
 }
 
-void Context::saveGState() {
+void Context::saveGState()
+{
     stack_.push_back(state_);
 }
 
-void Context::restoreGState() {
+void Context::restoreGState()
+{
     if (stack_.empty()) {
         return;
     }
@@ -43,57 +49,68 @@ void Context::restoreGState() {
     stack_.pop_back();
 }
 
-void Context::concatCTM(const AffineTransform& m) {
+void Context::concatCTM(const AffineTransform& m)
+{
     state_.ctm = m.concat(state_.ctm);
 }
 
-void Context::translateCTM(double tx, double ty) {
+void Context::translateCTM(double tx, double ty)
+{
     concatCTM(AffineTransform::translation(tx, ty));
 }
 
-void Context::rotateCTM(double radians) {
+void Context::rotateCTM(double radians)
+{
     concatCTM(AffineTransform::rotation(radians));
 }
 
-void Context::scaleCTM(double sx, double sy) {
+void Context::scaleCTM(double sx, double sy)
+{
     concatCTM(AffineTransform::scaling(sx, sy));
 }
 
-void Context::setAlpha(double alpha) {
+void Context::setAlpha(double alpha)
+{
     state_.alpha = std::isnan(alpha) ? 1.0 : std::clamp(alpha, 0.0, 1.0);
 }
 
-void Context::clipToRect(const Rect& r) {
+void Context::clipToRect(const Rect& r)
+{
     state_.clips.push_back({r, state_.ctm, state_.antialias()});
 }
 
-void Context::setTextPosition(double x, double y) {
+void Context::setTextPosition(double x, double y)
+{
     textMatrix_.tx = x;
     textMatrix_.ty = y;
 }
 
-void Context::fillRect(const Rect& r) {
+void Context::fillRect(const Rect& r)
+{
     DrawOp op;
     op.kind = DrawOp::Kind::FillRect;
     op.rect = r;
     draw(std::move(op));
 }
 
-void Context::strokeRect(const Rect& r) {
+void Context::strokeRect(const Rect& r)
+{
     DrawOp op;
     op.kind = DrawOp::Kind::StrokeRect;
     op.rect = r;
     draw(std::move(op));
 }
 
-void Context::clearRect(const Rect& r) {
+void Context::clearRect(const Rect& r)
+{
     DrawOp op;
     op.kind = DrawOp::Kind::ClearRect;
     op.rect = r;
     draw(std::move(op));
 }
 
-void Context::fillPath(const Path& p, FillRule rule) {
+void Context::fillPath(const Path& p, FillRule rule)
+{
     DrawOp op;
     op.kind = DrawOp::Kind::FillPath;
     op.path = p;
@@ -101,14 +118,16 @@ void Context::fillPath(const Path& p, FillRule rule) {
     draw(std::move(op));
 }
 
-void Context::strokePath(const Path& p) {
+void Context::strokePath(const Path& p)
+{
     DrawOp op;
     op.kind = DrawOp::Kind::StrokePath;
     op.path = p;
     draw(std::move(op));
 }
 
-void Context::drawImage(const Rect& r, std::shared_ptr<const Image> image) {
+void Context::drawImage(const Rect& r, std::shared_ptr<const Image> image)
+{
     if (!image) {
         return;
     }
@@ -119,7 +138,8 @@ void Context::drawImage(const Rect& r, std::shared_ptr<const Image> image) {
     draw(std::move(op));
 }
 
-void Context::showGlyphs(const GlyphRun& run) {
+void Context::showGlyphs(const GlyphRun& run)
+{
     if (run.glyphs.empty()) {
         return;
     }
@@ -129,26 +149,31 @@ void Context::showGlyphs(const GlyphRun& run) {
     draw(std::move(op));
 }
 
-void Context::draw(DrawOp op) {
+void Context::draw(DrawOp op)
+{
     backend_->draw(op, state_, textMatrix_);
 }
 
-void Context::beginPage(const Rect* mediaBox) {
+void Context::beginPage(const Rect* mediaBox)
+{
     if (backend_->beginPage(mediaBox)) {
         state_ = GState{};
         stack_.clear();
     }
 }
 
-void Context::endPage() {
+void Context::endPage()
+{
     backend_->endPage();
 }
 
-int Context::close() {
+int Context::close()
+{
     return backend_->close();
 }
 
-const std::vector<DrawCall>* Context::recordedCalls() const {
+const std::vector<DrawCall>* Context::recordedCalls() const
+{
     return backend_->recordedCalls();
 }
 

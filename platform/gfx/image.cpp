@@ -5,7 +5,8 @@
 namespace platform::gfx {
 
 std::shared_ptr<const Image> Image::fromPixels(const void* pixels, int width, int height, size_t bytesPerRow,
-                                               PixelLayout layout, bool shouldInterpolate) {
+                                               PixelLayout layout, bool shouldInterpolate)
+{
     if (pixels == nullptr || !checkedImageBytes(width, height, bytesPerRow, layout)) {
         return nullptr;
     }

@@ -5,8 +5,8 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "pixels.h"
 #include "platform/gfx/image.h"
@@ -20,12 +20,14 @@ struct ErrorManager {
     bool truncated;
 };
 
-[[noreturn]] void onError(j_common_ptr info) {
+[[noreturn]] void onError(j_common_ptr info)
+{
     std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
 }
 
 // A file that ends early would be padded with made-up rows; we stop instead.
-void onMessage(j_common_ptr info, int level) {
+void onMessage(j_common_ptr info, int level)
+{
     if (level == -1 && info->err->msg_code == JWRN_JPEG_EOF) {
         reinterpret_cast<ErrorManager*>(info->err)->truncated = true;
     }
@@ -34,7 +36,8 @@ void onMessage(j_common_ptr info, int level) {
 struct File {
     std::FILE* f;
     explicit File(const std::string& path) : f(std::fopen(path.c_str(), "rb")) {}
-    ~File() {
+    ~File()
+    {
         if (f != nullptr) {
             std::fclose(f);
         }
@@ -53,7 +56,8 @@ struct Decoder {
 };
 
 // Fills the decoder's pixels and size; false on any decoding error.
-bool decodeJpeg(std::FILE* file, Decoder& d) {
+bool decodeJpeg(std::FILE* file, Decoder& d)
+{
     jpeg_decompress_struct& info = d.info;
     ErrorManager& err = d.err;
     std::vector<uint8_t>& row = d.row;
@@ -115,7 +119,8 @@ bool decodeJpeg(std::FILE* file, Decoder& d) {
 
 }  // namespace
 
-std::shared_ptr<const Image> Image::fromJPEGFile(const std::string& path, bool shouldInterpolate) {
+std::shared_ptr<const Image> Image::fromJPEGFile(const std::string& path, bool shouldInterpolate)
+{
     File file(path);
     if (file.f == nullptr) {
         return nullptr;

@@ -19,7 +19,8 @@ struct PngImage {
 
 }  // namespace
 
-std::shared_ptr<const Image> Image::fromPNGFile(const std::string& path, bool shouldInterpolate) {
+std::shared_ptr<const Image> Image::fromPNGFile(const std::string& path, bool shouldInterpolate)
+{
     PngImage png;
     if (!png_image_begin_read_from_file(&png.image, path.c_str())) {
         return nullptr;
@@ -46,7 +47,8 @@ std::shared_ptr<const Image> Image::fromPNGFile(const std::string& path, bool sh
 }
 
 bool writePNGFile(const std::string& path, const void* pixels, int width, int height, size_t bytesPerRow,
-                  PixelLayout layout) {
+                  PixelLayout layout)
+{
     if (pixels == nullptr || !checkedImageBytes(width, height, bytesPerRow, layout)) {
         return false;
     }

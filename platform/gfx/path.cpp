@@ -3,7 +3,8 @@
 namespace platform::gfx {
 namespace {
 
-int pointCount(Path::Op op) {
+int pointCount(Path::Op op)
+{
     switch (op) {
     case Path::Op::MoveTo:
     case Path::Op::LineTo:
@@ -20,12 +21,14 @@ int pointCount(Path::Op op) {
 
 }  // namespace
 
-void Path::moveTo(Point p) {
+void Path::moveTo(Point p)
+{
     elements_.push_back({Op::MoveTo, {p, {}, {}}});
     hasCurrent_ = true;
 }
 
-void Path::lineTo(Point p) {
+void Path::lineTo(Point p)
+{
     if (!hasCurrent_) {
         moveTo(p);
         return;
@@ -33,28 +36,32 @@ void Path::lineTo(Point p) {
     elements_.push_back({Op::LineTo, {p, {}, {}}});
 }
 
-void Path::quadTo(Point control, Point end) {
+void Path::quadTo(Point control, Point end)
+{
     if (!hasCurrent_) {
         moveTo(control);
     }
     elements_.push_back({Op::QuadTo, {control, end, {}}});
 }
 
-void Path::curveTo(Point control1, Point control2, Point end) {
+void Path::curveTo(Point control1, Point control2, Point end)
+{
     if (!hasCurrent_) {
         moveTo(control1);
     }
     elements_.push_back({Op::CurveTo, {control1, control2, end}});
 }
 
-void Path::closeSubpath() {
+void Path::closeSubpath()
+{
     if (hasCurrent_) {
         elements_.push_back({Op::Close, {}});
         hasCurrent_ = false;
     }
 }
 
-void Path::addRect(const Rect& r) {
+void Path::addRect(const Rect& r)
+{
     moveTo({r.origin.x, r.origin.y});
     lineTo({r.origin.x + r.size.width, r.origin.y});
     lineTo({r.origin.x + r.size.width, r.origin.y + r.size.height});
@@ -62,7 +69,8 @@ void Path::addRect(const Rect& r) {
     closeSubpath();
 }
 
-void Path::addEllipseInRect(const Rect& r) {
+void Path::addEllipseInRect(const Rect& r)
+{
     // Four cubic quarter arcs; k places the control points of a circle arc.
     constexpr double k = 0.5522847498307936;
     const double cx = r.origin.x + r.size.width / 2;
@@ -77,7 +85,8 @@ void Path::addEllipseInRect(const Rect& r) {
     closeSubpath();
 }
 
-Rect Path::boundingBox() const {
+Rect Path::boundingBox() const
+{
     bool first = true;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (const Element& e : elements_) {

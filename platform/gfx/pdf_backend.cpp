@@ -13,7 +13,8 @@
 namespace platform::gfx {
 namespace {
 
-bool validBox(const Rect& r) {
+bool validBox(const Rect& r)
+{
     return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
            std::isfinite(r.size.height) && r.size.width > 0 && r.size.height > 0;
 }
@@ -24,12 +25,14 @@ public:
 
     ~PdfBackend() override { PdfBackend::close(); }
 
-    bool open() {
-        return attach(cairo_pdf_surface_create_for_stream(&PdfBackend::write, this, mediaBox_.size.width,
-                                                          mediaBox_.size.height));
+    bool open()
+    {
+        return attach(
+            cairo_pdf_surface_create_for_stream(&PdfBackend::write, this, mediaBox_.size.width, mediaBox_.size.height));
     }
 
-    bool beginPage(const Rect* mediaBox) override {
+    bool beginPage(const Rect* mediaBox) override
+    {
         if (closed_) {
             return false;
         }
@@ -44,14 +47,16 @@ public:
         return true;
     }
 
-    void endPage() override {
+    void endPage() override
+    {
         if (inPage_) {
             cairo_show_page(cr());
             inPage_ = false;
         }
     }
 
-    int close() override {
+    int close() override
+    {
         if (closed_) {
             return result_;
         }
@@ -71,7 +76,8 @@ protected:
     bool canDraw() const override { return inPage_ && !closed_; }
 
 private:
-    static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
+    static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length)
+    {
         auto* self = static_cast<PdfBackend*>(closure);
         while (length > 0) {
             const ssize_t n = ::write(self->fd_, data, length);
@@ -98,7 +104,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> makePdfBackend(const std::string& path, const Rect& mediaBox) {
+std::unique_ptr<Backend> makePdfBackend(const std::string& path, const Rect& mediaBox)
+{
     if (!validBox(mediaBox)) {
         return nullptr;
     }

@@ -4,7 +4,8 @@
 
 namespace platform::gfx {
 
-std::optional<size_t> checkedImageBytes(int width, int height, size_t bytesPerRow, PixelLayout layout) {
+std::optional<size_t> checkedImageBytes(int width, int height, size_t bytesPerRow, PixelLayout layout)
+{
     if (width <= 0 || height <= 0 || width > kMaxPixelSide || height > kMaxPixelSide) {
         return std::nullopt;
     }
@@ -15,7 +16,8 @@ std::optional<size_t> checkedImageBytes(int width, int height, size_t bytesPerRo
     return rowBytes * static_cast<size_t>(height);
 }
 
-void pixelToRGBA(const uint8_t* src, PixelLayout layout, uint8_t out[4]) {
+void pixelToRGBA(const uint8_t* src, PixelLayout layout, uint8_t out[4])
+{
     switch (layout) {
     case PixelLayout::RGBAPremultipliedLast:
         out[0] = src[0];
@@ -36,7 +38,8 @@ void pixelToRGBA(const uint8_t* src, PixelLayout layout, uint8_t out[4]) {
     }
 }
 
-void rgbaToPixel(const uint8_t rgba[4], PixelLayout layout, uint8_t* dst) {
+void rgbaToPixel(const uint8_t rgba[4], PixelLayout layout, uint8_t* dst)
+{
     switch (layout) {
     case PixelLayout::RGBAPremultipliedLast:
         dst[0] = rgba[0];

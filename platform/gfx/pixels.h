@@ -28,12 +28,14 @@ void pixelToRGBA(const uint8_t* src, PixelLayout layout, uint8_t out[4]);
 void rgbaToPixel(const uint8_t rgba[4], PixelLayout layout, uint8_t* dst);
 
 // 0-255 colour times 0-255 alpha, rounded, divided by 255.
-inline uint8_t premultiply(uint8_t value, uint8_t alpha) {
+inline uint8_t premultiply(uint8_t value, uint8_t alpha)
+{
     const unsigned t = unsigned{value} * alpha + 128;
     return static_cast<uint8_t>((t + (t >> 8)) >> 8);
 }
 
-inline uint8_t unpremultiply(uint8_t value, uint8_t alpha) {
+inline uint8_t unpremultiply(uint8_t value, uint8_t alpha)
+{
     if (alpha == 0) {
         return 0;
     }

@@ -8,7 +8,8 @@ namespace {
 
 class RecordingBackend final : public Backend {
 public:
-    void draw(const DrawOp& op, const GState& state, const AffineTransform& textMatrix) override {
+    void draw(const DrawOp& op, const GState& state, const AffineTransform& textMatrix) override
+    {
         calls_.push_back({op, state, textMatrix});
     }
     bool beginPage(const Rect*) override { return true; }
@@ -20,7 +21,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> makeRecordingBackend() {
+std::unique_ptr<Backend> makeRecordingBackend()
+{
     return std::make_unique<RecordingBackend>();
 }
 

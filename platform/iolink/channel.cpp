@@ -178,8 +178,8 @@ int32_t Channel::status(char* text)
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStatusWaitMs);
     while (inbound_.find('\n') == std::string::npos && inbound_.size() < XIO_STATUS_TEXT_MAX) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !receive(static_cast<int>(left.count()))) {
             break;
         }

@@ -179,8 +179,8 @@ int32_t usbDeviceID(int fd, char* buffer, size_t size, size_t* delivered)
     if (asked < 2 || ::ioctl(fd, usbGetDeviceIDRequest(asked), buffer) < 0) {
         return kXIOIoErr;
     }
-    const size_t length = (static_cast<size_t>(static_cast<unsigned char>(buffer[0])) << 8) |
-                          static_cast<unsigned char>(buffer[1]);
+    const size_t length =
+        (static_cast<size_t>(static_cast<unsigned char>(buffer[0])) << 8) | static_cast<unsigned char>(buffer[1]);
     *delivered = std::min(length, asked);
     return kXIONoErr;
 }

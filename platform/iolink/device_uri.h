@@ -14,12 +14,12 @@ enum class DeviceKind { Socket, File, Usb, Other };
 
 struct DeviceUri {
     DeviceKind kind = DeviceKind::Other;
-    std::string host;      // socket: name or address, without IPv6 brackets
-    uint16_t port = 0;     // socket
-    std::string path;      // file: the absolute path
-    std::string make;      // usb, percent escapes decoded
+    std::string host;   // socket: name or address, without IPv6 brackets
+    uint16_t port = 0;  // socket
+    std::string path;   // file: the absolute path
+    std::string make;   // usb, percent escapes decoded
     std::string model;
-    std::string serial;    // usb: the "serial" query value, may be empty
+    std::string serial;  // usb: the "serial" query value, may be empty
 };
 
 constexpr uint16_t kDefaultSocketPort = 9100;

@@ -110,7 +110,9 @@ static_assert(std::is_standard_layout_v<IOInterface>);
 const XIOIOInterfaceTable IOInterface::kTable = {
     nullptr,
     [](void* self) { return releaseObject<IOInterface>(self); },
-    [](void* self, int32_t selector, const XIOSetupRecord* record) { return IOInterface::of(self)->setup(selector, record); },
+    [](void* self, int32_t selector, const XIOSetupRecord* record) {
+        return IOInterface::of(self)->setup(selector, record);
+    },
     [](void* self) { return IOInterface::of(self)->endSetup(); },
     [](void* self) { return IOInterface::of(self)->open(); },
     [](void* self) { return IOInterface::of(self)->close(); },

@@ -17,11 +17,10 @@ namespace {
 // Canonical text of a UUID's bytes.
 void uuidText(const PluginUUID& uuid, char (&text)[37])
 {
-    std::snprintf(text, sizeof text,
-                  "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", uuid.bytes[0],
-                  uuid.bytes[1], uuid.bytes[2], uuid.bytes[3], uuid.bytes[4], uuid.bytes[5], uuid.bytes[6],
-                  uuid.bytes[7], uuid.bytes[8], uuid.bytes[9], uuid.bytes[10], uuid.bytes[11], uuid.bytes[12],
-                  uuid.bytes[13], uuid.bytes[14], uuid.bytes[15]);
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
+                  uuid.bytes[0], uuid.bytes[1], uuid.bytes[2], uuid.bytes[3], uuid.bytes[4], uuid.bytes[5],
+                  uuid.bytes[6], uuid.bytes[7], uuid.bytes[8], uuid.bytes[9], uuid.bytes[10], uuid.bytes[11],
+                  uuid.bytes[12], uuid.bytes[13], uuid.bytes[14], uuid.bytes[15]);
 }
 
 class IopexInstance {

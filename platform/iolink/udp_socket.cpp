@@ -105,8 +105,8 @@ int openDatagramSocket(std::unique_ptr<DatagramSocket>& socket)
     return 0;
 }
 
-int receiveFromPeer(DatagramSocket& socket, const sockaddr_in& peer, uint8_t* buffer, size_t size,
-                    size_t& received, uint64_t deadlineMillis)
+int receiveFromPeer(DatagramSocket& socket, const sockaddr_in& peer, uint8_t* buffer, size_t size, size_t& received,
+                    uint64_t deadlineMillis)
 {
     received = 0;
     core::Clock& clock = core::clock();

@@ -5,7 +5,8 @@
 namespace platform::locale {
 
 std::string_view languageFolder(std::string_view identifier, std::span<const LanguageFolder> table,
-                                std::string_view fallback) {
+                                std::string_view fallback)
+{
     for (const LanguageFolder& entry : table) {
         if (identifier.starts_with(entry.prefix)) {
             return entry.folder;

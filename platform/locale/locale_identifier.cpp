@@ -25,21 +25,24 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kLanguage
     {"Korean", "ko"},
 }};
 
-bool isAlpha(std::string_view part) {
+bool isAlpha(std::string_view part)
+{
     return std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isalpha(c) != 0; });
 }
 
-bool isDigits(std::string_view part) {
+bool isDigits(std::string_view part)
+{
     return std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
-std::string withCase(std::string_view part, bool firstUpper, bool restUpper) {
+std::string withCase(std::string_view part, bool firstUpper, bool restUpper)
+{
     std::string out;
     for (size_t i = 0; i < part.size(); ++i) {
         const auto c = static_cast<unsigned char>(part[i]);
@@ -51,7 +54,8 @@ std::string withCase(std::string_view part, bool firstUpper, bool restUpper) {
 
 }  // namespace
 
-std::optional<std::string> canonicalLocaleIdentifier(std::string_view name) {
+std::optional<std::string> canonicalLocaleIdentifier(std::string_view name)
+{
     // "ll_RR.codeset@modifier": the codeset and the modifier name no language.
     name = name.substr(0, name.find_first_of(".@"));
     if (name.empty() || name == "C" || name == "POSIX") {

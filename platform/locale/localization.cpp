@@ -24,7 +24,8 @@ struct LocaleParts {
 
 // Parts of a canonical identifier ("ll-Ssss_RR"). Chinese regions imply
 // their script, so that "zh_CN" and "zh-Hans" meet.
-std::optional<LocaleParts> localeParts(std::string_view name) {
+std::optional<LocaleParts> localeParts(std::string_view name)
+{
     const std::optional<std::string> canonical = canonicalLocaleIdentifier(name);
     if (!canonical) {
         return std::nullopt;
@@ -54,7 +55,8 @@ std::optional<LocaleParts> localeParts(std::string_view name) {
 
 // 0: no match; 3: same language, script and region; 2: the bare language;
 // 1: the language with another region.
-int matchScore(const LocaleParts& wanted, const LocaleParts& offered) {
+int matchScore(const LocaleParts& wanted, const LocaleParts& offered)
+{
     if (wanted.language != offered.language) {
         return 0;
     }
@@ -67,7 +69,8 @@ int matchScore(const LocaleParts& wanted, const LocaleParts& offered) {
     return offered.region.empty() ? 2 : 1;
 }
 
-std::string_view infoString(const bundle::Bundle& bundle, std::string_view key) {
+std::string_view infoString(const bundle::Bundle& bundle, std::string_view key)
+{
     const cf::Value* value = bundle.infoDictionary().find(key);
     const std::string* text = value ? value->asString() : nullptr;
     return text ? std::string_view(*text) : std::string_view();
@@ -75,7 +78,8 @@ std::string_view infoString(const bundle::Bundle& bundle, std::string_view key) 
 
 // The localization that stands for the development region, if any.
 std::optional<std::string> developmentLocalization(std::span<const std::string> localizations,
-                                                   std::string_view developmentRegion) {
+                                                   std::string_view developmentRegion)
+{
     if (developmentRegion.empty()) {
         return std::nullopt;
     }
@@ -88,14 +92,16 @@ std::optional<std::string> developmentLocalization(std::span<const std::string> 
     return std::nullopt;
 }
 
-bool isPlainFileName(std::string_view name) {
+bool isPlainFileName(std::string_view name)
+{
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
            name.find('\0') == std::string_view::npos;
 }
 
 }  // namespace
 
-std::vector<std::string> bundleLocalizations(const bundle::Bundle& bundle) {
+std::vector<std::string> bundleLocalizations(const bundle::Bundle& bundle)
+{
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(bundle.resourcesPath(), ec), end; !ec && it != end; it.increment(ec)) {
@@ -110,7 +116,8 @@ std::vector<std::string> bundleLocalizations(const bundle::Bundle& bundle) {
 
 std::optional<std::string> preferredLocalization(std::span<const std::string> localizations,
                                                  std::span<const std::string> languages,
-                                                 std::string_view developmentRegion) {
+                                                 std::string_view developmentRegion)
+{
     if (localizations.empty()) {
         return std::nullopt;
     }
@@ -143,13 +150,15 @@ std::optional<std::string> preferredLocalization(std::span<const std::string> lo
     return localizations.front();
 }
 
-std::optional<std::string> preferredLocalization(const bundle::Bundle& bundle) {
+std::optional<std::string> preferredLocalization(const bundle::Bundle& bundle)
+{
     const std::vector<std::string> localizations = bundleLocalizations(bundle);
     const std::vector<std::string> languages = preferredLanguages();
     return preferredLocalization(localizations, languages, infoString(bundle, "CFBundleDevelopmentRegion"));
 }
 
-std::optional<std::string> localizedResourcePath(const bundle::Bundle& bundle, std::string_view name) {
+std::optional<std::string> localizedResourcePath(const bundle::Bundle& bundle, std::string_view name)
+{
     if (!isPlainFileName(name)) {
         return std::nullopt;
     }

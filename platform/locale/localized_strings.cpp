@@ -6,13 +6,15 @@
 
 namespace platform::locale {
 
-LocalizedStrings LocalizedStrings::load(const bundle::Bundle& bundle, std::string_view table) {
+LocalizedStrings LocalizedStrings::load(const bundle::Bundle& bundle, std::string_view table)
+{
     const std::optional<std::string> path = localizedResourcePath(bundle, std::string(table) + ".strings");
     std::optional<cf::StringsTable> strings = path ? cf::readStringsFile(*path) : std::nullopt;
     return strings ? LocalizedStrings(std::move(*strings)) : LocalizedStrings();
 }
 
-std::optional<std::string_view> LocalizedStrings::find(std::string_view key) const {
+std::optional<std::string_view> LocalizedStrings::find(std::string_view key) const
+{
     const auto it = table_.find(key);
     if (it == table_.end()) {
         return std::nullopt;
@@ -20,7 +22,8 @@ std::optional<std::string_view> LocalizedStrings::find(std::string_view key) con
     return std::string_view(it->second);
 }
 
-std::string LocalizedStrings::lookup(std::string_view key) const {
+std::string LocalizedStrings::lookup(std::string_view key) const
+{
     return std::string(find(key).value_or(key));
 }
 

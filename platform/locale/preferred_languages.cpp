@@ -11,7 +11,8 @@ namespace platform::locale {
 
 namespace {
 
-void appendCanonical(std::vector<std::string>& languages, std::string_view name) {
+void appendCanonical(std::vector<std::string>& languages, std::string_view name)
+{
     if (auto canonical = canonicalLocaleIdentifier(name)) {
         languages.push_back(std::move(*canonical));
     }
@@ -19,7 +20,8 @@ void appendCanonical(std::vector<std::string>& languages, std::string_view name)
 
 // nullopt when the preference is not set (no file, no key, not a non-empty
 // array), so that the environment decides.
-std::optional<std::vector<std::string>> languagesFromPreference() {
+std::optional<std::vector<std::string>> languagesFromPreference()
+{
     const std::optional<std::string> file = languagesPreferenceFile();
     if (!file) {
         return std::nullopt;
@@ -41,7 +43,8 @@ std::optional<std::vector<std::string>> languagesFromPreference() {
     return languages;
 }
 
-std::vector<std::string> languagesFromEnvironment() {
+std::vector<std::string> languagesFromEnvironment()
+{
     for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
         if (!value || *value == '\0') {
@@ -63,7 +66,8 @@ std::vector<std::string> languagesFromEnvironment() {
 
 }  // namespace
 
-std::optional<std::string> languagesPreferenceFile() {
+std::optional<std::string> languagesPreferenceFile()
+{
     const std::string user = core::consoleUserName();
     if (user.empty() || user == "." || user == ".." || user.find('/') != std::string::npos) {
         return std::nullopt;
@@ -71,7 +75,8 @@ std::optional<std::string> languagesPreferenceFile() {
     return "/Users/" + user + "/Library/Preferences/.GlobalPreferences.plist";
 }
 
-std::vector<std::string> preferredLanguages() {
+std::vector<std::string> preferredLanguages()
+{
     if (auto languages = languagesFromPreference()) {
         return std::move(*languages);
     }

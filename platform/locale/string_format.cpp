@@ -9,13 +9,15 @@ namespace platform::locale {
 namespace {
 
 // Argument n counted from 1; nothing when there is none.
-std::string_view argument(std::span<const std::string_view> arguments, size_t n) {
+std::string_view argument(std::span<const std::string_view> arguments, size_t n)
+{
     return n >= 1 && n <= arguments.size() ? arguments[n - 1] : std::string_view();
 }
 
 }  // namespace
 
-std::string formatString(std::string_view format, std::span<const std::string_view> arguments) {
+std::string formatString(std::string_view format, std::span<const std::string_view> arguments)
+{
     std::string out;
     out.reserve(format.size());
     size_t next = 1;

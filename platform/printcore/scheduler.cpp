@@ -87,8 +87,8 @@ void IppDelete::operator()(ipp_t* ipp) const noexcept
 Scheduler::Scheduler(std::string_view server)
 {
     const std::string host = server.empty() ? std::string(cupsServer()) : std::string(server);
-    http_.reset(httpConnect2(host.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs,
-                             nullptr));
+    http_.reset(
+        httpConnect2(host.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs, nullptr));
 }
 
 IppPtr Scheduler::printerAttributes(std::string_view queue, std::initializer_list<const char*> wanted)
@@ -165,10 +165,9 @@ bool Scheduler::jobEnded(int jobId)
 
 std::optional<QueueStatus> Scheduler::queueStatus(std::string_view queue)
 {
-    const IppPtr response = printerAttributes(
-        queue, {"printer-state", "printer-state-reasons", "printer-state-message", "marker-message"});
-    ipp_attribute_t* state =
-        response ? ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM) : nullptr;
+    const IppPtr response =
+        printerAttributes(queue, {"printer-state", "printer-state-reasons", "printer-state-message", "marker-message"});
+    ipp_attribute_t* state = response ? ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM) : nullptr;
     if (state == nullptr) {
         return std::nullopt;
     }

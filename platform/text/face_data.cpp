@@ -9,7 +9,8 @@
 namespace platform::text {
 
 std::shared_ptr<const FaceData> FaceData::load(const std::string& file, int index, std::string postScriptName,
-                                               std::string family) {
+                                               std::string family)
+{
     hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.c_str());
     if (blob == nullptr) {
         return nullptr;
@@ -60,17 +61,20 @@ std::shared_ptr<const FaceData> FaceData::load(const std::string& file, int inde
     return data;
 }
 
-FaceData::~FaceData() {
+FaceData::~FaceData()
+{
     hb_font_destroy(font_);
     hb_face_destroy(face_);
 }
 
-bool FaceData::hasCharacter(char32_t c) const {
+bool FaceData::hasCharacter(char32_t c) const
+{
     hb_codepoint_t glyph = 0;
     return hb_font_get_nominal_glyph(font_, c, &glyph) != 0;
 }
 
-std::optional<gfx::Rect> FaceData::glyphInk(uint32_t glyph) const {
+std::optional<gfx::Rect> FaceData::glyphInk(uint32_t glyph) const
+{
     hb_glyph_extents_t e{};
     if (!hb_font_get_glyph_extents(font_, glyph, &e) || e.width == 0 || e.height == 0) {
         return std::nullopt;

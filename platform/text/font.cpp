@@ -13,7 +13,8 @@ constexpr double kDefaultSize = 12.0;
 
 }  // namespace
 
-std::shared_ptr<const Font> Font::create(std::string_view postScriptName, double size) {
+std::shared_ptr<const Font> Font::create(std::string_view postScriptName, double size)
+{
     if (!std::isfinite(size) || size < 0) {
         return nullptr;
     }
@@ -24,35 +25,43 @@ std::shared_ptr<const Font> Font::create(std::string_view postScriptName, double
     return std::make_shared<const Font>(std::move(face), size == 0 ? kDefaultSize : size);
 }
 
-const std::string& Font::postScriptName() const {
+const std::string& Font::postScriptName() const
+{
     return face_->postScriptName();
 }
 
-double Font::scale() const {
+double Font::scale() const
+{
     return size_ / face_->unitsPerEm();
 }
 
-double Font::ascent() const {
+double Font::ascent() const
+{
     return face_->ascender() * scale();
 }
 
-double Font::descent() const {
+double Font::descent() const
+{
     return face_->descender() * scale();
 }
 
-double Font::leading() const {
+double Font::leading() const
+{
     return std::max(0.0, face_->lineGap() * scale());
 }
 
-double Font::underlinePosition() const {
+double Font::underlinePosition() const
+{
     return face_->underlinePosition() * scale();
 }
 
-double Font::underlineThickness() const {
+double Font::underlineThickness() const
+{
     return face_->underlineThickness() * scale();
 }
 
-bool Font::hasCharacter(char32_t c) const {
+bool Font::hasCharacter(char32_t c) const
+{
     return face_->hasCharacter(c);
 }
 

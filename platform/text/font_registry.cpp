@@ -8,7 +8,8 @@
 namespace platform::text {
 namespace {
 
-std::string patternString(FcPattern* pattern, const char* object) {
+std::string patternString(FcPattern* pattern, const char* object)
+{
     FcChar8* value = nullptr;
     if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || value == nullptr) {
         return {};
@@ -23,7 +24,8 @@ struct PatternRef {
 
 struct FontSetRef {
     FcFontSet* s;
-    ~FontSetRef() {
+    ~FontSetRef()
+    {
         if (s != nullptr) {
             FcFontSetDestroy(s);
         }
@@ -32,20 +34,24 @@ struct FontSetRef {
 
 }  // namespace
 
-FontRegistry& FontRegistry::instance() {
+FontRegistry& FontRegistry::instance()
+{
     static FontRegistry registry;
     return registry;
 }
 
-FontRegistry::FontRegistry() : config_(FcInitLoadConfigAndFonts()) {}
+FontRegistry::FontRegistry() : config_(FcInitLoadConfigAndFonts())
+{}
 
-FontRegistry::~FontRegistry() {
+FontRegistry::~FontRegistry()
+{
     if (config_ != nullptr) {
         FcConfigDestroy(config_);
     }
 }
 
-std::shared_ptr<const FaceData> FontRegistry::loadFrom(FcPattern* pattern) {
+std::shared_ptr<const FaceData> FontRegistry::loadFrom(FcPattern* pattern)
+{
     const std::string file = patternString(pattern, FC_FILE);
     int index = 0;
     FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
@@ -62,13 +68,14 @@ std::shared_ptr<const FaceData> FontRegistry::loadFrom(FcPattern* pattern) {
     if (auto it = byFile_.find(key); it != byFile_.end()) {
         return it->second;
     }
-    auto face = FaceData::load(canonical, index, patternString(pattern, FC_POSTSCRIPT_NAME),
-                               patternString(pattern, FC_FAMILY));
+    auto face =
+        FaceData::load(canonical, index, patternString(pattern, FC_POSTSCRIPT_NAME), patternString(pattern, FC_FAMILY));
     byFile_[key] = face;
     return face;
 }
 
-std::shared_ptr<const FaceData> FontRegistry::exact(const std::string& name) {
+std::shared_ptr<const FaceData> FontRegistry::exact(const std::string& name)
+{
     if (auto it = byName_.find(name); it != byName_.end()) {
         return it->second;
     }
@@ -90,7 +97,8 @@ std::shared_ptr<const FaceData> FontRegistry::exact(const std::string& name) {
     return found;
 }
 
-std::vector<std::string> FontRegistry::aliasesFor(std::string_view name) {
+std::vector<std::string> FontRegistry::aliasesFor(std::string_view name)
+{
     const std::string file = core::path(kFontAliasesPath);
     std::error_code ec;
     const auto time = std::filesystem::last_write_time(file, ec);
@@ -122,7 +130,8 @@ std::vector<std::string> FontRegistry::aliasesFor(std::string_view name) {
     return names;
 }
 
-std::shared_ptr<const FaceData> FontRegistry::find(std::string_view postScriptName) {
+std::shared_ptr<const FaceData> FontRegistry::find(std::string_view postScriptName)
+{
     if (postScriptName.empty() || postScriptName.find('\0') != std::string_view::npos) {
         return nullptr;
     }
@@ -140,7 +149,8 @@ std::shared_ptr<const FaceData> FontRegistry::find(std::string_view postScriptNa
     return nullptr;
 }
 
-std::shared_ptr<const FaceData> FontRegistry::fallbackFor(char32_t c, const FaceData& primary) {
+std::shared_ptr<const FaceData> FontRegistry::fallbackFor(char32_t c, const FaceData& primary)
+{
     std::lock_guard lock(mutex_);
     const auto key = std::make_pair(&primary, c);
     if (auto it = fallbacks_.find(key); it != fallbacks_.end()) {

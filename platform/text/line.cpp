@@ -14,7 +14,8 @@ struct CodePoint {
 };
 
 // Unpaired surrogates read as U+FFFD and keep their own unit.
-std::vector<CodePoint> decode(std::u16string_view text) {
+std::vector<CodePoint> decode(std::u16string_view text)
+{
     std::vector<CodePoint> out;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t u = text[i];
@@ -30,18 +31,21 @@ std::vector<CodePoint> decode(std::u16string_view text) {
     return out;
 }
 
-bool isWhitespace(char16_t u) {
+bool isWhitespace(char16_t u)
+{
     return u == 0x09 || u == 0x20 || u == 0xA0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x202F ||
            u == 0x205F || u == 0x3000;
 }
 
-bool isInherited(char32_t c) {
+bool isInherited(char32_t c)
+{
     return hb_unicode_script(hb_unicode_funcs_get_default(), c) == HB_SCRIPT_INHERITED;
 }
 
 }  // namespace
 
-std::optional<Line> Line::create(std::u16string_view text, TextAttributes attributes) {
+std::optional<Line> Line::create(std::u16string_view text, TextAttributes attributes)
+{
     if (!attributes.font) {
         return std::nullopt;
     }
@@ -52,7 +56,8 @@ std::optional<Line> Line::create(std::u16string_view text, TextAttributes attrib
     return line;
 }
 
-bool Line::layOut() {
+bool Line::layOut()
+{
     if (text_.empty()) {
         return true;
     }
@@ -120,7 +125,8 @@ bool Line::layOut() {
     return ok;
 }
 
-TypographicBounds Line::typographicBounds() const {
+TypographicBounds Line::typographicBounds() const
+{
     TypographicBounds b;
     for (const Run& run : runs_) {
         b.width += run.width;
@@ -131,7 +137,8 @@ TypographicBounds Line::typographicBounds() const {
     return b;
 }
 
-double Line::trailingWhitespaceWidth() const {
+double Line::trailingWhitespaceWidth() const
+{
     double width = 0;
     for (auto run = runs_.rbegin(); run != runs_.rend(); ++run) {
         for (size_t i = run->glyphs.size(); i-- > 0;) {
@@ -145,13 +152,15 @@ double Line::trailingWhitespaceWidth() const {
     return width;
 }
 
-double Line::penOffsetForFlush(double flushFactor, double flushWidth) const {
+double Line::penOffsetForFlush(double flushFactor, double flushWidth) const
+{
     const double factor = std::clamp(flushFactor, 0.0, 1.0);
     const double width = typographicBounds().width - trailingWhitespaceWidth();
     return (flushWidth - width) * factor;
 }
 
-std::optional<gfx::Rect> Line::runInk(const Run& run) const {
+std::optional<gfx::Rect> Line::runInk(const Run& run) const
+{
     std::optional<gfx::Rect> ink;
     const double s = run.font->scale();
     for (const gfx::Glyph& g : run.glyphs) {
@@ -166,7 +175,8 @@ std::optional<gfx::Rect> Line::runInk(const Run& run) const {
     return ink;
 }
 
-gfx::Rect Line::runImageBounds(size_t run, const gfx::AffineTransform& textMatrix) const {
+gfx::Rect Line::runImageBounds(size_t run, const gfx::AffineTransform& textMatrix) const
+{
     if (run >= runs_.size()) {
         return {};
     }
@@ -176,7 +186,8 @@ gfx::Rect Line::runImageBounds(size_t run, const gfx::AffineTransform& textMatri
     return {textMatrix.apply(gfx::Point{runs_[run].x, 0}), {}};
 }
 
-gfx::Rect Line::imageBounds(const gfx::AffineTransform& textMatrix) const {
+gfx::Rect Line::imageBounds(const gfx::AffineTransform& textMatrix) const
+{
     if (runs_.empty()) {
         return {};
     }
@@ -192,7 +203,8 @@ gfx::Rect Line::imageBounds(const gfx::AffineTransform& textMatrix) const {
     return {textMatrix.apply(gfx::Point{0, 0}), {}};
 }
 
-void Line::draw(gfx::Context& context) const {
+void Line::draw(gfx::Context& context) const
+{
     for (const Run& run : runs_) {
         gfx::GlyphRun glyphs;
         glyphs.face = run.font->face().drawingFace();

@@ -26,8 +26,8 @@ std::vector<Bytes> seeds()
     packet->PDUType = snmp::kGetResponse;
     packet->RequestID = 0x1234;
     packet->ObjectCount = 5;
-    const int16_t types[] = {snmp::kTypeInteger, snmp::kTypeOctetString, snmp::kTypeIpAddress,
-                             snmp::kTypeCounter, snmp::kTypeUnsigned64};
+    const int16_t types[] = {snmp::kTypeInteger, snmp::kTypeOctetString, snmp::kTypeIpAddress, snmp::kTypeCounter,
+                             snmp::kTypeUnsigned64};
     for (int i = 0; i < 5; ++i) {
         setOid(packet->Object[i], {1, 3, 6, 1, 4, 1, 32473, 1, 2, 2, 38, 2, 1, 10, 1, 200u + i});
         packet->Object[i].ValueType = types[i];
@@ -112,8 +112,8 @@ TEST(BerFuzz, RandomPacketsEncodeOnlyWhenTheyDecodeBack)
         ASSERT_EQ(back->RequestID, packet->RequestID & 0xFFFF);
         for (int b = 0; b < packet->ObjectCount; ++b) {
             ASSERT_EQ(back->Object[b].OIDLength, packet->Object[b].OIDLength);
-            ASSERT_TRUE(snmp::ber::checkOID(packet->Object[b].OIDLength, back->Object[b].Object,
-                                            packet->Object[b].Object));
+            ASSERT_TRUE(
+                snmp::ber::checkOID(packet->Object[b].OIDLength, back->Object[b].Object, packet->Object[b].Object));
             if (packet->Object[b].ValueType == snmp::kTypeInteger) {
                 ASSERT_EQ(back->Object[b].ValueLong, packet->Object[b].ValueLong);
             }

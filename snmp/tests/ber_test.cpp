@@ -177,9 +177,9 @@ TEST(BerRoundTrip, EveryValueTypeDecodesAsEncoded)
     packet->ErrorStatus = 2;
     packet->ErrorIndex = 3;
     packet->ObjectCount = 9;
-    const int16_t types[] = {snmp::kTypeInteger, snmp::kTypeOctetString, snmp::kTypeNull,
-                             snmp::kTypeIpAddress, snmp::kTypeCounter, snmp::kTypeGauge,
-                             snmp::kTypeTimeTicks, snmp::kTypeOpaque, snmp::kTypeUnsigned64};
+    const int16_t types[] = {snmp::kTypeInteger,   snmp::kTypeOctetString, snmp::kTypeNull,
+                             snmp::kTypeIpAddress, snmp::kTypeCounter,     snmp::kTypeGauge,
+                             snmp::kTypeTimeTicks, snmp::kTypeOpaque,      snmp::kTypeUnsigned64};
     for (int i = 0; i < 9; ++i) {
         Object& o = packet->Object[i];
         setOid(o, {1, 3, 6, 1, 4, 1, 32473, static_cast<uint32_t>(i)});
@@ -227,8 +227,7 @@ TEST(BerRoundTrip, EveryValueTypeDecodesAsEncoded)
 
 TEST(BerDecode, LongBindingIsFollowedByTheNextOne)
 {
-    const Bytes message =
-        response({cat({kOid, tlv(0x04, Bytes(150, 'x'))}), cat({kOid, tlv(0x02, {5})})});
+    const Bytes message = response({cat({kOid, tlv(0x04, Bytes(150, 'x'))}), cat({kOid, tlv(0x02, {5})})});
     auto packet = newPacket();
     ASSERT_EQ(decodeInto(*packet, message), 0);
     ASSERT_EQ(packet->ObjectCount, 2);
@@ -364,7 +363,7 @@ TEST(BerOid, Comparisons)
     EXPECT_FALSE(snmp::ber::checkOID2(4, a, b, 0));
     EXPECT_TRUE(snmp::ber::oidAfter(5, b, 5, a));
     EXPECT_FALSE(snmp::ber::oidAfter(5, a, 5, a));
-    EXPECT_TRUE(snmp::ber::oidAfter(5, a, 4, a));   // a child sorts after its parent
+    EXPECT_TRUE(snmp::ber::oidAfter(5, a, 4, a));  // a child sorts after its parent
     EXPECT_FALSE(snmp::ber::oidAfter(4, a, 5, a));
 }
 
@@ -398,12 +397,12 @@ TEST(BerValues, StandaloneCoders)
 TEST(BerEncode, OpensslReadsOurMessages)
 {
     test_support::TempRoot root;
-    auto set = request(snmp::kSetRequest, 300,
-                       inputOid({1, 3, 6, 1, 4, 1, 32473, 2699, 16384}, snmp::kTypeInteger, 200));
+    auto set =
+        request(snmp::kSetRequest, 300, inputOid({1, 3, 6, 1, 4, 1, 32473, 2699, 16384}, snmp::kTypeInteger, 200));
     const Bytes message = encoded(*set);
     const std::string file = (root.dir() / "set.der").string();
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(message.data()),
-                                                 static_cast<std::streamsize>(message.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(message.data()), static_cast<std::streamsize>(message.size()));
     const auto parsed = test_support::runCommand({"openssl", "asn1parse", "-inform", "DER", "-in", file});
     if (parsed.exitCode == -1 || parsed.err.find("not found") != std::string::npos) {
         VORNA_SKIP_OR_FAIL("openssl is not installed");

@@ -24,8 +24,10 @@ inline Bytes hex(std::string_view text)
     unsigned value = 0;
     int digits = 0;
     for (const char c : text) {
-        const int nibble = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                           : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        const int nibble = c >= '0' && c <= '9'   ? c - '0'
+                           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                  : -1;
         if (nibble < 0) {
             continue;
         }

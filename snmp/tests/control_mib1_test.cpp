@@ -75,8 +75,8 @@ TEST_F(Mib1Test, WithoutReserveJobTheStoredJobFieldsStayEmpty)
     SNMPList list(sizeof(SNMPJobList));
     ASSERT_EQ(p.SNMPGetJobList(&list, nullptr), 0);
     ASSERT_EQ(list.getLength(), 3);
-    for (const uint8_t* field : {jobAt(list, 0).JobTitle, jobAt(list, 0).JobHoldText,
-                                 jobAt(list, 0).JobAttr303Text, jobAt(list, 0).JobUserID}) {
+    for (const uint8_t* field : {jobAt(list, 0).JobTitle, jobAt(list, 0).JobHoldText, jobAt(list, 0).JobAttr303Text,
+                                 jobAt(list, 0).JobUserID}) {
         EXPECT_EQ(text(field), "");
     }
     EXPECT_EQ(text(jobAt(list, 0).JobDocumentName), "c5j5");

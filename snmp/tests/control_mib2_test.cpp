@@ -105,17 +105,17 @@ TEST_F(Mib2Test, JobListReadsEveryDetail)
     EXPECT_EQ(seen[0].oids[0], jmOid({3, 1, 1, 2, 1}));
     EXPECT_EQ(seen[5].oids[0], jmOid({3, 1, 1, 2, 1, 5}));
     const SeenRequest& first = seen[6];
-    EXPECT_EQ(first.oids, (std::vector<Oid>{jmOid({3, 1, 1, 3, 1, 7}), jmOid({3, 1, 1, 8, 1, 7}),
-                                            privateOid({1, 5, 7, 1, 1, 4, 1, 7, 3, 1}),
-                                            jmOid({4, 1, 1, 4, 1, 7, 29, 1}),
-                                            privateOid({1, 5, 7, 1, 1, 3, 1, 7, 2, 1})}));
+    EXPECT_EQ(first.oids,
+              (std::vector<Oid>{jmOid({3, 1, 1, 3, 1, 7}), jmOid({3, 1, 1, 8, 1, 7}),
+                                privateOid({1, 5, 7, 1, 1, 4, 1, 7, 3, 1}), jmOid({4, 1, 1, 4, 1, 7, 29, 1}),
+                                privateOid({1, 5, 7, 1, 1, 3, 1, 7, 2, 1})}));
     // Attribute 2 is asked for with an INTEGER 0, the others with NULL.
     EXPECT_EQ(first.types, (std::vector<int16_t>{5, 5, 5, 5, 2}));
-    EXPECT_EQ(seen[8].oids, (std::vector<Oid>{jmOid({4, 1, 1, 4, 1, 7, 23, 1}), jmOid({4, 1, 1, 3, 1, 7, 52, 1}),
-                                              privateOid({1, 5, 7, 1, 1, 3, 1, 7, 303, 1}),
-                                              privateOid({1, 5, 7, 1, 1, 3, 1, 7, 312, 1}),
-                                              privateOid({1, 5, 7, 1, 1, 3, 1, 7, 313, 1}),
-                                              privateOid({1, 5, 7, 1, 1, 4, 1, 7, 15, 1})}));
+    EXPECT_EQ(
+        seen[8].oids,
+        (std::vector<Oid>{jmOid({4, 1, 1, 4, 1, 7, 23, 1}), jmOid({4, 1, 1, 3, 1, 7, 52, 1}),
+                          privateOid({1, 5, 7, 1, 1, 3, 1, 7, 303, 1}), privateOid({1, 5, 7, 1, 1, 3, 1, 7, 312, 1}),
+                          privateOid({1, 5, 7, 1, 1, 3, 1, 7, 313, 1}), privateOid({1, 5, 7, 1, 1, 4, 1, 7, 15, 1})}));
     EXPECT_EQ(seen[9].oids, (std::vector<Oid>{privateOid({1, 5, 7, 1, 1, 3, 1, 7, 203, 1})}));
 }
 

@@ -103,8 +103,7 @@ void addMib1Job(FakeAgent& agent, uint32_t number, uint32_t state, uint32_t impr
 
 FakeAgent::FakeAgent(std::string writeCommunity, uint16_t port)
     : writeCommunity_(std::move(writeCommunity)), port_(port)
-{
-}
+{}
 
 void FakeAgent::setInteger(const Oid& oid, uint32_t value)
 {
@@ -211,9 +210,10 @@ void FakeAgent::handle(int socket, const uint8_t* data, size_t length, const soc
         seen.oids.emplace_back(object.Object, object.Object + object.OIDLength);
         seen.integers.push_back(object.ValueLong);
         seen.types.push_back(object.ValueType);
-        seen.octets.emplace_back(object.ValueType == snmp::kTypeOctetString
-                                     ? std::string(reinterpret_cast<const char*>(object.ValueString), object.ValueLength)
-                                     : std::string());
+        seen.octets.emplace_back(
+            object.ValueType == snmp::kTypeOctetString
+                ? std::string(reinterpret_cast<const char*>(object.ValueString), object.ValueLength)
+                : std::string());
     }
     std::function<void(const SeenRequest&)> hook;
     {
@@ -280,7 +280,8 @@ void FakeAgent::handle(int socket, const uint8_t* data, size_t length, const soc
         std::copy(found->first.begin(), found->first.end(), object.Object);
         object.ValueType = found->second.type;
         object.ValueLong = found->second.number;
-        object.ValueLength = found->second.type == snmp::kTypeInteger ? 1 : static_cast<uint32_t>(found->second.text.size());
+        object.ValueLength =
+            found->second.type == snmp::kTypeInteger ? 1 : static_cast<uint32_t>(found->second.text.size());
         std::memset(object.ValueString, 0, sizeof object.ValueString);
         std::memcpy(object.ValueString, found->second.text.data(), std::min<size_t>(found->second.text.size(), 256));
     }
@@ -302,7 +303,7 @@ void FakeAgent::handle(int socket, const uint8_t* data, size_t length, const soc
     for (const Emit& emit : script) {
         const sockaddr_in from = emit.sender == Emit::OtherPort      ? address("127.0.0.1", port_ + 1)
                                  : emit.sender == Emit::OtherAddress ? address("127.0.0.2", port_)
-                                                                      : address("127.0.0.1", port_);
+                                                                     : address("127.0.0.1", port_);
         switch (emit.kind) {
         case Emit::Reply:
             inbox.emplace_back(answer, from);

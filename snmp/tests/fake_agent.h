@@ -39,11 +39,11 @@ struct SeenRequest {
     uint32_t id = 0;
     std::string community;
     std::vector<Oid> oids;
-    std::vector<uint32_t> integers;  // the INTEGER value of each binding
-    std::vector<int16_t> types;      // the value tag of each binding
-    std::vector<std::string> octets; // the OCTET STRING value of each binding
-    uint16_t port = 0;               // where it was sent
-    uint32_t tick = 0;               // platform tick count on arrival
+    std::vector<uint32_t> integers;   // the INTEGER value of each binding
+    std::vector<int16_t> types;       // the value tag of each binding
+    std::vector<std::string> octets;  // the OCTET STRING value of each binding
+    uint16_t port = 0;                // where it was sent
+    uint32_t tick = 0;                // platform tick count on arrival
 };
 
 class FakeAgent {

@@ -65,15 +65,15 @@ inline std::string describeControl(const SeenRequest& request)
     }
     return "set " + column + " " +
            (request.types[0] == snmp::kTypeOctetString ? "x" + hex(request.octets[0])
-                                                         : "=" + std::to_string(request.integers[0]));
+                                                       : "=" + std::to_string(request.integers[0]));
 }
 
 // The requests of one whole exchange with operation op and the default
 // command word "JOBC" (4A 4F 42 43), after the Sets of the lock.
 inline std::vector<std::string> exchangeAfterLock(uint32_t op)
 {
-    return {"get 5",           "set 6 =2",           "set 7 x4a4f42438a0b0c0d", "set 8 x4a4f42438a0b0c0d",
-            "get 9",           "set 10 x8a0b0c0d",   "set 3 =" + std::to_string(op), "set 7 x000000008a0b0c0d"};
+    return {"get 5", "set 6 =2",         "set 7 x4a4f42438a0b0c0d",      "set 8 x4a4f42438a0b0c0d",
+            "get 9", "set 10 x8a0b0c0d", "set 3 =" + std::to_string(op), "set 7 x000000008a0b0c0d"};
 }
 
 }  // namespace snmp_test

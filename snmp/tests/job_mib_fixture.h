@@ -39,7 +39,9 @@ inline std::vector<MibObject> jobMibObjects(const std::vector<JobSpec>& jobs)
 {
     std::vector<MibObject> objects;
     const auto integer = [&](Oid oid, uint32_t value) { objects.push_back({std::move(oid), false, value, {}}); };
-    const auto text = [&](Oid oid, std::string value) { objects.push_back({std::move(oid), true, 0, std::move(value)}); };
+    const auto text = [&](Oid oid, std::string value) {
+        objects.push_back({std::move(oid), true, 0, std::move(value)});
+    };
     for (const JobSpec& job : jobs) {
         const uint32_t n = job.number;
         const std::string j = std::to_string(n);

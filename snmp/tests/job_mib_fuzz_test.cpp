@@ -90,7 +90,8 @@ TEST(JobMibFuzz, MutatedRepliesAreReadSafely)
         VORNANetqueryJobControl(session.get(), 7, 1);
     };
     fuzz.replayCorpus(check);
-    fuzz.rounds(kRounds, [&](int) { return std::to_string(fuzz.mutator().next()); }, check);
+    fuzz.rounds(
+        kRounds, [&](int) { return std::to_string(fuzz.mutator().next()); }, check);
     VORNANetqueryEnableReserveJob(0);
     // Enough exchanges went through to mean something.
     EXPECT_GT(agent.requests().size(), 5000u);

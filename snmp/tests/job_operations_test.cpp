@@ -53,7 +53,8 @@ public:
 
     int totalSheets(uint32_t job, uint32_t& total)
     {
-        return withInt(total, [&](int* out) { return VORNANetqueryGetTotalSheets(handle(), static_cast<int>(job), out); });
+        return withInt(total,
+                       [&](int* out) { return VORNANetqueryGetTotalSheets(handle(), static_cast<int>(job), out); });
     }
     int relationJobNo(uint32_t hostJob, uint32_t& job)
     {
@@ -67,9 +68,8 @@ public:
     }
     int readCopies(uint32_t job, uint32_t& copies)
     {
-        return withInt(copies, [&](int* out) {
-            return VORNANetqueryCollationRequest(handle(), static_cast<int>(job), out, 0);
-        });
+        return withInt(
+            copies, [&](int* out) { return VORNANetqueryCollationRequest(handle(), static_cast<int>(job), out, 0); });
     }
     int setCopies(uint32_t job, uint32_t copies, uint32_t index)
     {

@@ -101,8 +101,7 @@ TEST_F(NetqueryTest, RoundTripTakesOnlyThePrintersReplyToThisRequest)
 
     // A stranger, a late reply and a datagram that is no message come
     // first; the reply after them counts.
-    agent.script({{Emit{Emit::Reply, Emit::OtherPort}, Emit{Emit::LateReply}, Emit{Emit::Garbage},
-                   Emit{Emit::Reply}}});
+    agent.script({{Emit{Emit::Reply, Emit::OtherPort}, Emit{Emit::LateReply}, Emit{Emit::Garbage}, Emit{Emit::Reply}}});
     EXPECT_EQ(getStatus(*reply), 0);
     EXPECT_EQ(reply->ObjectCount, 1);
     EXPECT_EQ(elapsedMillis(), 5000u);
@@ -353,16 +352,31 @@ TEST(NetqueryLibrary, ExportsItsFunctionsByName)
                                           "Netquery.framework/Netquery";
     void* const loaded = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(loaded, nullptr) << ::dlerror();
-    const char* const names[] = {
-        "VORNANetqueryOpen",          "VORNANetqueryClose",           "VORNANetqueryDoObject",
-        "VORNANetqueryGetZRKStatus",  "VORNANetqueryGetJobCount",     "VORNANetqueryGetSubmissionID",
-        "VORNANetqueryGetJobList",    "VORNANetqueryDisposeJobList",  "VORNANetqueryGetStatusJobList",
-        "VORNANetqueryDisposeStatusJobList", "VORNANetqueryGetJobInfo", "VORNANetqueryGetJobNumber",
-        "VORNANetqueryJobCancel",     "VORNANetqueryJobControl",      "VORNANetqueryCollationRequest",
-        "VORNANetqueryCollationRequest2", "VORNANetqueryGetTotalSheets", "VORNANetqueryGetRelationJobNo",
-        "VORNANetqueryEnableReserveJob", "SNMPManagerStrCopy",        "SNMPSetpacketTable",
-        "SNMPEncode",                 "SNMPDecode",                   "CharCopy",
-        "CheckOID"};
+    const char* const names[] = {"VORNANetqueryOpen",
+                                 "VORNANetqueryClose",
+                                 "VORNANetqueryDoObject",
+                                 "VORNANetqueryGetZRKStatus",
+                                 "VORNANetqueryGetJobCount",
+                                 "VORNANetqueryGetSubmissionID",
+                                 "VORNANetqueryGetJobList",
+                                 "VORNANetqueryDisposeJobList",
+                                 "VORNANetqueryGetStatusJobList",
+                                 "VORNANetqueryDisposeStatusJobList",
+                                 "VORNANetqueryGetJobInfo",
+                                 "VORNANetqueryGetJobNumber",
+                                 "VORNANetqueryJobCancel",
+                                 "VORNANetqueryJobControl",
+                                 "VORNANetqueryCollationRequest",
+                                 "VORNANetqueryCollationRequest2",
+                                 "VORNANetqueryGetTotalSheets",
+                                 "VORNANetqueryGetRelationJobNo",
+                                 "VORNANetqueryEnableReserveJob",
+                                 "SNMPManagerStrCopy",
+                                 "SNMPSetpacketTable",
+                                 "SNMPEncode",
+                                 "SNMPDecode",
+                                 "CharCopy",
+                                 "CheckOID"};
     EXPECT_EQ(std::size(names), 25u);
     for (const char* name : names) {
         EXPECT_NE(::dlsym(loaded, name), nullptr) << name;

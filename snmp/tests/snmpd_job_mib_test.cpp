@@ -74,8 +74,8 @@ Snmpd::Options printerOptions(int lockRefusals)
                         {.number = 12, .state = 5, .hostJob = kHostJob, .wideFlags = true}})) {
         options.objects.push_back(agentObject(object));
     }
-    options.objects.push_back({dotted(privateOid({1, 2, 2, 1, 1, 1, 4, 1})), "octet_str",
-                               "\"" + std::string(600, 'S') + "\""});
+    options.objects.push_back(
+        {dotted(privateOid({1, 2, 2, 1, 1, 1, 4, 1})), "octet_str", "\"" + std::string(600, 'S') + "\""});
     Oid row = privateOid({1, 5, 2, 1, 1, 3, 65, 66});
     row.resize(114, 0);
     row.push_back(1);

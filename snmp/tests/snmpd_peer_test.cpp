@@ -48,8 +48,8 @@ Snmpd::Options jobMib()
         options.objects.push_back({kJobTable + ".2.1.28.1." + n, "integer", "1", true});
         for (const int column : {1, 2, 3, 4, 5, 8, 12, 13, 14, 19, 22}) {
             const std::string value = "c" + std::to_string(column) + "j" + n;
-            options.objects.push_back({kJobTable + ".6.1." + std::to_string(column) + ".1." + n, "octet_str",
-                                       "\"" + value + "\""});
+            options.objects.push_back(
+                {kJobTable + ".6.1." + std::to_string(column) + ".1." + n, "octet_str", "\"" + value + "\""});
         }
     }
     // Job 5 counts sheets of kinds 3, 8 and 8.
@@ -130,8 +130,8 @@ TEST_F(SnmpdPeerTest, CancelArrivesAsASetWithTheWriteCommunity)
 {
     EXPECT_EQ(printer->SNMPJobCancel(12), 0);
     EXPECT_EQ(printer->SNMPJobControl(7, 200), 0);
-    EXPECT_EQ(agent->loggedSets(), (std::vector<std::string>{kJobTable + ".2.1.12.1.12 integer 1",
-                                                              kJobTable + ".2.1.12.1.7 integer 200"}));
+    EXPECT_EQ(agent->loggedSets(),
+              (std::vector<std::string>{kJobTable + ".2.1.12.1.12 integer 1", kJobTable + ".2.1.12.1.7 integer 200"}));
 }
 
 TEST_F(SnmpdPeerTest, NetSnmpReadsTheCopiesWeSetAndWeReadWhatItSets)

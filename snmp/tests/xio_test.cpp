@@ -19,7 +19,7 @@ using Packet = snmp::BasicPacket<256>;
 
 struct Double {
     bool openFails = false;
-    int result = 0;           // what an exchange returns
+    int result = 0;  // what an exchange returns
     bool oversizedLength = false;
     std::string queue;
     short ioType = 0;

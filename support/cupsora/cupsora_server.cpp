@@ -17,8 +17,8 @@ struct LanguageDeleter {
     void operator()(cups_lang_t* language) const noexcept { cupsLangFree(language); }
 };
 
-constexpr std::array<const char*, 5> kRequested{
-    "printer-name", "printer-uri-supported", "device-uri", "printer-state-message", "printer-state"};
+constexpr std::array<const char*, 5> kRequested{"printer-name", "printer-uri-supported", "device-uri",
+                                                "printer-state-message", "printer-state"};
 
 Ipp getPrintersRequest()
 {

@@ -11,7 +11,8 @@ namespace {
 using lexwrin::PDEWAPSetString;
 
 // A new C text that the caller frees; NULL when out of memory.
-char* newText(std::string_view text) {
+char* newText(std::string_view text)
+{
     auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
     if (copy) {
         std::memcpy(copy, text.data(), text.size());
@@ -20,11 +21,13 @@ char* newText(std::string_view text) {
     return copy;
 }
 
-char* newTextOrNull(const std::optional<std::string>& text) {
+char* newTextOrNull(const std::optional<std::string>& text)
+{
     return text ? newText(*text) : nullptr;
 }
 
-std::string_view insert(const char* text) {
+std::string_view insert(const char* text)
+{
     return text ? std::string_view(text) : std::string_view();
 }
 
@@ -33,7 +36,8 @@ std::string_view insert(const char* text) {
 extern "C" {
 
 char* PDEWPgetAlertString(int32_t alertNumber, uint8_t paperTypeFlag, const char* str1, const char* str2,
-                          const char* str3, const char* str4) {
+                          const char* str3, const char* str4)
+{
     const std::optional<PDEWAPSetString> strings = PDEWAPSetString::open();
     if (!strings) {
         return nullptr;
@@ -44,7 +48,8 @@ char* PDEWPgetAlertString(int32_t alertNumber, uint8_t paperTypeFlag, const char
 
 char* PDEWPgetAlertOfTrustString(int32_t alertNumber, uint8_t paperTypeFlag, uint8_t printingModeFlag,
                                  uint8_t colorFlag, uint8_t /*unusedMode*/, const char* str1, const char* str2,
-                                 const char* str3, const char* str4) {
+                                 const char* str3, const char* str4)
+{
     const std::optional<PDEWAPSetString> strings = PDEWAPSetString::open();
     if (!strings) {
         return nullptr;
@@ -54,7 +59,8 @@ char* PDEWPgetAlertOfTrustString(int32_t alertNumber, uint8_t paperTypeFlag, uin
 }
 
 char* PDEWPgetPasswordAlertString(int32_t alertNumber, uint8_t paperTypeFlag, uint8_t alphanumericFlag, uint8_t mode2,
-                                  uint8_t mode3, const char* keyword) {
+                                  uint8_t mode3, const char* keyword)
+{
     const std::optional<PDEWAPSetString> strings = PDEWAPSetString::open();
     if (!strings) {
         return nullptr;
@@ -63,7 +69,8 @@ char* PDEWPgetPasswordAlertString(int32_t alertNumber, uint8_t paperTypeFlag, ui
                                                               mode3, insert(keyword)));
 }
 
-char* getPaperTypeString(uint8_t alternativeFlag, int32_t paperType) {
+char* getPaperTypeString(uint8_t alternativeFlag, int32_t paperType)
+{
     const std::optional<PDEWAPSetString> strings = PDEWAPSetString::open();
     if (!strings) {
         return nullptr;
@@ -71,15 +78,16 @@ char* getPaperTypeString(uint8_t alternativeFlag, int32_t paperType) {
     return newText(strings->PDEWPcreateCopyPaperTypeString(alternativeFlag, paperType));
 }
 
-char* getTipPaperSourceStr(void) {
+char* getTipPaperSourceStr(void)
+{
     const std::optional<PDEWAPSetString> strings = PDEWAPSetString::open();
     return newText(strings ? strings->getTipPaperSourceStr() : std::string());
 }
 
-char* PDEWPgetStampMarkDefaultAngle(int32_t stampMarkNumber) {
+char* PDEWPgetStampMarkDefaultAngle(int32_t stampMarkNumber)
+{
     // Never fails: without the bundle the lookup answers the fallback key.
     const PDEWAPSetString strings = PDEWAPSetString::open().value_or(PDEWAPSetString({}));
     return newText(strings.PDEWPgetStampMarkDefaultAngle(stampMarkNumber));
 }
-
 }

@@ -18,7 +18,8 @@ constexpr size_t kMaxNumberDigits = 32;
 constexpr size_t kMaxPathLength = 255;
 
 // The leading decimal digits of at most 32 characters; no sign.
-std::optional<int32_t> leadingNumber(std::string_view text) {
+std::optional<int32_t> leadingNumber(std::string_view text)
+{
     text = text.substr(0, kMaxNumberDigits);
     if (text.empty() || text.front() < '0' || text.front() > '9') {
         return std::nullopt;
@@ -34,7 +35,8 @@ std::optional<int32_t> leadingNumber(std::string_view text) {
 // Calls a bound function; kQWDNotAvailable when it is not bound. The library
 // answers unsigned codes, which callers read as signed.
 template <class Fn, class... Args>
-int32_t forward(Fn* function, Args... args) {
+int32_t forward(Fn* function, Args... args)
+{
     if (!function) {
         return kQWDNotAvailable;
     }
@@ -43,7 +45,8 @@ int32_t forward(Fn* function, Args... args) {
 
 }  // namespace
 
-std::optional<FrameworkVersion> parseFrameworkVersion(std::string_view text) {
+std::optional<FrameworkVersion> parseFrameworkVersion(std::string_view text)
+{
     text = text.substr(0, kMaxVersionText);
     const size_t dot = text.find('.');
     if (dot == std::string_view::npos) {
@@ -57,7 +60,8 @@ std::optional<FrameworkVersion> parseFrameworkVersion(std::string_view text) {
     return FrameworkVersion{*major, *minor};
 }
 
-std::optional<std::string> getAbsoluteResourcePath() {
+std::optional<std::string> getAbsoluteResourcePath()
+{
     const std::optional<platform::bundle::Bundle> bundle =
         platform::bundle::Bundle::open(platform::core::path(kAccessFramework));
     if (!bundle) {
@@ -70,7 +74,8 @@ std::optional<std::string> getAbsoluteResourcePath() {
     return folder;
 }
 
-Lumafix::Lumafix(int32_t type, const char* libraryPath) : library_(libraryPath) {
+Lumafix::Lumafix(int32_t type, const char* libraryPath) : library_(libraryPath)
+{
     if (!library_.isOK()) {
         usable_ = false;
     }
@@ -87,7 +92,8 @@ Lumafix::Lumafix(int32_t type, const char* libraryPath) : library_(libraryPath) 
     usable_ = false;
 }
 
-std::optional<FrameworkVersion> Lumafix::getFrameworkVersion() const {
+std::optional<FrameworkVersion> Lumafix::getFrameworkVersion() const
+{
     const platform::bundle::Bundle* bundle = library_.bundle();
     if (!bundle) {
         return std::nullopt;
@@ -96,8 +102,9 @@ std::optional<FrameworkVersion> Lumafix::getFrameworkVersion() const {
 }
 
 int32_t Lumafix::qwdGetSupportInfo(int32_t* supported, int32_t* sampling, int32_t* enhancement,
-                                   int32_t* resolutionConversion, int32_t enhanceRequested,
-                                   int32_t resolutionRequested, _QwdInfo* settings) {
+                                   int32_t* resolutionConversion, int32_t enhanceRequested, int32_t resolutionRequested,
+                                   _QwdInfo* settings)
+{
     // The library rewrites the format word; nobody needs it back.
     uint32_t formatWord = 4;
     return forward(library_.functions().PhotoGetSupportInfo, &formatWord, supported, sampling, enhancement,
@@ -105,7 +112,8 @@ int32_t Lumafix::qwdGetSupportInfo(int32_t* supported, int32_t* sampling, int32_
 }
 
 int32_t Lumafix::qwdGetJobHandle(int32_t enhance, int32_t resolutionConversion, _QwdInfo* settings,
-                                 _PrtInfo* printerInfo, tagCPhotoJob** job) {
+                                 _PrtInfo* printerInfo, tagCPhotoJob** job)
+{
     // Only type 1 reads a version, so only a type 1 library gets past here.
     QwdPhotoCreateJobFn* createJob = library_.functions().PhotoCreateJob;
     if (version_ < kFirstUsableVersion || !createJob) {
@@ -115,77 +123,93 @@ int32_t Lumafix::qwdGetJobHandle(int32_t enhance, int32_t resolutionConversion, 
     return forward(createJob, enhance, resolutionConversion, settings, printerInfo, job, folder.c_str());
 }
 
-int32_t Lumafix::qwdPhotoDestroyJob(tagCPhotoJob* job) {
+int32_t Lumafix::qwdPhotoDestroyJob(tagCPhotoJob* job)
+{
     return forward(library_.functions().PhotoDestroyJob, job);
 }
 
-int32_t Lumafix::qwdPhotoCreate(tagCPhotoJob* job, _QwdInfo* settings, tagCPhotoMan** manager) {
+int32_t Lumafix::qwdPhotoCreate(tagCPhotoJob* job, _QwdInfo* settings, tagCPhotoMan** manager)
+{
     return forward(library_.functions().PhotoCreate, job, settings, manager);
 }
 
-int32_t Lumafix::qwdPhotoInit(tagCPhotoMan* manager, uint32_t kind, _StrBitmapInfo* source,
-                              _StrBitmapInfo* destination, uint32_t resolution, int32_t* margin0, int32_t* margin1,
-                              int32_t* margin2, int32_t* margin3, uint32_t* factor) {
+int32_t Lumafix::qwdPhotoInit(tagCPhotoMan* manager, uint32_t kind, _StrBitmapInfo* source, _StrBitmapInfo* destination,
+                              uint32_t resolution, int32_t* margin0, int32_t* margin1, int32_t* margin2,
+                              int32_t* margin3, uint32_t* factor)
+{
     constexpr int32_t kRasterOperation = 1;
     return forward(library_.functions().PhotoInit, manager, kind, source, destination, &resolution, kRasterOperation,
                    margin0, margin1, margin2, margin3, factor, 0, 0);
 }
 
 int32_t Lumafix::qwdPhotoDoEnhance(tagCPhotoMan* manager, _StrBitmapInfo* source, uint8_t* sourceData,
-                                   _StrBitmapInfo* destination, uint8_t* destinationData) {
+                                   _StrBitmapInfo* destination, uint8_t* destinationData)
+{
     return forward(library_.functions().PhotoDoEnhance, manager, source, sourceData, destination, destinationData);
 }
 
-int32_t Lumafix::qwdPhotoSetSampNOI(tagCPhotoMan* manager, S_PARAM* statistics) {
+int32_t Lumafix::qwdPhotoSetSampNOI(tagCPhotoMan* manager, S_PARAM* statistics)
+{
     return forward(library_.functions().PhotoSetSampNOI, manager, statistics);
 }
 
-int32_t Lumafix::qwdPhotoInitSampNOI(tagCPhotoJob* job, H_PARAM* sampling) {
+int32_t Lumafix::qwdPhotoInitSampNOI(tagCPhotoJob* job, H_PARAM* sampling)
+{
     return forward(library_.functions().PhotoInitSampNOI, job, sampling);
 }
 
-int32_t Lumafix::qwdPhotoDoSampNOI(tagCPhotoJob* job, _StrBitmapInfo* image, uint8_t* data, H_PARAM* sampling) {
+int32_t Lumafix::qwdPhotoDoSampNOI(tagCPhotoJob* job, _StrBitmapInfo* image, uint8_t* data, H_PARAM* sampling)
+{
     return forward(library_.functions().PhotoDoSampNOI, job, image, data, sampling);
 }
 
-int32_t Lumafix::qwdPhotoSumSampNOI(tagCPhotoJob* job, H_PARAM* imageSampling, H_PARAM* sum) {
+int32_t Lumafix::qwdPhotoSumSampNOI(tagCPhotoJob* job, H_PARAM* imageSampling, H_PARAM* sum)
+{
     return forward(library_.functions().PhotoSumSampNOI, job, imageSampling, sum);
 }
 
-int32_t Lumafix::qwdPhotoFreeSampNOI(tagCPhotoJob* job, H_PARAM* sampling) {
+int32_t Lumafix::qwdPhotoFreeSampNOI(tagCPhotoJob* job, H_PARAM* sampling)
+{
     return forward(library_.functions().PhotoFreeSampNOI, job, sampling);
 }
 
-int32_t Lumafix::qwdPhotoCalcSampNOI(tagCPhotoJob* job, H_PARAM* sum, S_PARAM* statistics) {
+int32_t Lumafix::qwdPhotoCalcSampNOI(tagCPhotoJob* job, H_PARAM* sum, S_PARAM* statistics)
+{
     return forward(library_.functions().PhotoCalcSampNOI, job, sum, statistics);
 }
 
 int32_t Lumafix::qwdPhotoGetSizeInfo(tagCPhotoMan* manager, int32_t which, int32_t x0, int32_t y0, int32_t x1,
-                                     int32_t y1) {
+                                     int32_t y1)
+{
     return forward(library_.functions().PhotoGetSizeInfo, manager, which, &x0, &y0, &x1, &y1);
 }
 
-int32_t Lumafix::qwdPhotoSrcAdd(tagCPhotoMan* manager, int32_t x, int32_t y, _StrBitmapInfo* band, uint8_t* data) {
+int32_t Lumafix::qwdPhotoSrcAdd(tagCPhotoMan* manager, int32_t x, int32_t y, _StrBitmapInfo* band, uint8_t* data)
+{
     return forward(library_.functions().PhotoSrcAdd, manager, x, y, band, data);
 }
 
 int32_t Lumafix::qwdPhotoDestGet(tagCPhotoMan* manager, int32_t x, int32_t y, int32_t width, int32_t height,
-                                 _StrBitmapInfo* band, uint8_t* data, int32_t x0, int32_t y0) {
+                                 _StrBitmapInfo* band, uint8_t* data, int32_t x0, int32_t y0)
+{
     return forward(library_.functions().PhotoDestGet, manager, x, y, width, height, band, data, x0, y0);
 }
 
-int32_t Lumafix::qwdPhotoSrcRelease(tagCPhotoMan* manager, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+int32_t Lumafix::qwdPhotoSrcRelease(tagCPhotoMan* manager, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
     return forward(library_.functions().PhotoSrcRelease, manager, x0, y0, x1, y1);
 }
 
-int32_t Lumafix::qwdPhotoDestroy(tagCPhotoMan* manager) {
+int32_t Lumafix::qwdPhotoDestroy(tagCPhotoMan* manager)
+{
     if (!manager) {
         return kQWDNotAvailable;
     }
     return forward(library_.functions().PhotoDestroy, manager);
 }
 
-int32_t Lumafix::qwdUICreate(_StrBitmapInfo* bitmap, uint8_t* data, tagCUIQwd** preview) {
+int32_t Lumafix::qwdUICreate(_StrBitmapInfo* bitmap, uint8_t* data, tagCUIQwd** preview)
+{
     QwdUICreateFn* create = library_.functions().UICreate;
     if (version_ < kFirstUsableVersion || !create) {
         return kQWDNotAvailable;
@@ -194,16 +218,19 @@ int32_t Lumafix::qwdUICreate(_StrBitmapInfo* bitmap, uint8_t* data, tagCUIQwd** 
     return forward(create, bitmap, data, preview, folder.c_str());
 }
 
-int32_t Lumafix::qwdUIDelete(tagCUIQwd* preview) {
+int32_t Lumafix::qwdUIDelete(tagCUIQwd* preview)
+{
     return forward(library_.functions().UIDelete, preview);
 }
 
-int32_t Lumafix::qwdUIJudgeQwd(tagCUIQwd* preview, _QwdInfo* settings, int32_t* changed) {
+int32_t Lumafix::qwdUIJudgeQwd(tagCUIQwd* preview, _QwdInfo* settings, int32_t* changed)
+{
     return forward(library_.functions().UIJudgeQwd, preview, settings, changed);
 }
 
 int32_t Lumafix::qwdUIProcQwd(tagCUIQwd* preview, _QwdInfo* settings, _StrBitmapInfo* destination, uint8_t* data,
-                              tagRGBTBL* palette) {
+                              tagRGBTBL* palette)
+{
     return forward(library_.functions().UIProcQwd, preview, settings, destination, data, palette);
 }
 

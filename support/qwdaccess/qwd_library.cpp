@@ -11,7 +11,8 @@ namespace qwdaccess {
 
 namespace core = platform::core;
 
-bool isLibraryPathAllowed(std::string_view path) {
+bool isLibraryPathAllowed(std::string_view path)
+{
     if (!path.starts_with(kQWDLibraryFolder) || path.find('\0') != std::string_view::npos) {
         return false;
     }
@@ -28,12 +29,14 @@ bool isLibraryPathAllowed(std::string_view path) {
     return true;
 }
 
-QWDLibrary::QWDLibrary(const char* path) {
+QWDLibrary::QWDLibrary(const char* path)
+{
     usable_ = path && *path != '\0' && LoadFrameworkBundlePathAndName(path) == core::kNoErr &&
               loadQWDFunction() == core::kNoErr;
 }
 
-int32_t QWDLibrary::LoadFrameworkBundlePathAndName(std::string_view path) {
+int32_t QWDLibrary::LoadFrameworkBundlePathAndName(std::string_view path)
+{
     if (!isLibraryPathAllowed(path)) {
         return core::kCFBundleLoadErr;
     }
@@ -45,7 +48,8 @@ int32_t QWDLibrary::LoadFrameworkBundlePathAndName(std::string_view path) {
     return core::kNoErr;
 }
 
-int32_t QWDLibrary::loadQWDFunction() {
+int32_t QWDLibrary::loadQWDFunction()
+{
     int32_t result = core::kNoErr;
     const auto bind = [&](std::string_view name, auto*& slot) {
         if (result == core::kNoErr) {

@@ -8,11 +8,11 @@
 
 #include "common/text_strings.h"
 #include "mark_folders.h"
-#include "results.h"
 #include "platform/bundle/bundle.h"
 #include "platform/core/encoding.h"
 #include "platform/core/root.h"
 #include "platform/locale/localization.h"
+#include "results.h"
 #include "sedlow/mark_resources.h"
 
 namespace {
@@ -24,7 +24,8 @@ using platform::bundle::Bundle;
 constexpr std::string_view kBundleMark = ".bundle";
 constexpr size_t kMaxFolderName = 15;
 
-bool containsIgnoringCase(std::string_view text, std::string_view part) {
+bool containsIgnoringCase(std::string_view text, std::string_view part)
+{
     return std::search(text.begin(), text.end(), part.begin(), part.end(), [](unsigned char a, unsigned char b) {
                return std::tolower(a) == std::tolower(b);
            }) != text.end();
@@ -32,7 +33,8 @@ bool containsIgnoringCase(std::string_view text, std::string_view part) {
 
 // "<resources>/Printer<ID>.bundle/Contents/Resources/<pattern name>". The
 // name comes from model data, so it must be one plain folder name there.
-std::optional<Bundle> openPatternBundle(int32_t printerID, const char* patternName) {
+std::optional<Bundle> openPatternBundle(int32_t printerID, const char* patternName)
+{
     if (!patternName) {
         return std::nullopt;
     }
@@ -46,7 +48,8 @@ std::optional<Bundle> openPatternBundle(int32_t printerID, const char* patternNa
                         ".bundle/Contents/Resources/" + *name);
 }
 
-std::optional<std::string> toMacRoman(const std::string& text) {
+std::optional<std::string> toMacRoman(const std::string& text)
+{
     return core::convertText(text, core::kEncodingUTF8, core::kEncodingMacRoman);
 }
 
@@ -54,7 +57,8 @@ std::optional<std::string> toMacRoman(const std::string& text) {
 
 extern "C" {
 
-void getLocalePatternPathForPDE(int32_t printerID, const char* patternName, char* path) {
+void getLocalePatternPathForPDE(int32_t printerID, const char* patternName, char* path)
+{
     if (!path) {
         return;
     }
@@ -70,7 +74,8 @@ void getLocalePatternPathForPDE(int32_t printerID, const char* patternName, char
     }
 }
 
-int32_t getLocalePatternFolderNameForPDE(int32_t printerID, const char* patternName, char* folderName) {
+int32_t getLocalePatternFolderNameForPDE(int32_t printerID, const char* patternName, char* folderName)
+{
     if (!folderName) {
         return 0;
     }
@@ -83,5 +88,4 @@ int32_t getLocalePatternFolderNameForPDE(int32_t printerID, const char* patternN
     strnCopy(folderName, name->c_str(), static_cast<int32_t>(kMaxFolderName));
     return 0;
 }
-
 }

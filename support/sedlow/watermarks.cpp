@@ -7,7 +7,6 @@
 
 #include "common/text_strings.h"
 #include "mark_folders.h"
-#include "results.h"
 #include "platform/bundle/bundle.h"
 #include "platform/cf/plist.h"
 #include "platform/cf/url.h"
@@ -15,6 +14,7 @@
 #include "platform/locale/language_folders.h"
 #include "platform/locale/localization.h"
 #include "platform/locale/preferred_languages.h"
+#include "results.h"
 #include "sedlow/mark_resources.h"
 
 namespace {
@@ -28,24 +28,28 @@ constexpr std::string_view kFallbackLanguageFolder = "English.lproj/";
 // By the first letters of the first preferred language; Japanese is not
 // among them: its folder holds the domestic marks.
 constexpr locale::LanguageFolder kLanguageFolders[] = {
-    {"en", "English.lproj/"}, {"nl", "Dutch.lproj/"},   {"fr", "French.lproj/"},     {"de", "German.lproj/"},
-    {"it", "Italian.lproj/"}, {"ko", "Korean.lproj/"},  {"pt", "Portuguese.lproj/"}, {"es", "Spanish.lproj/"},
+    {"en", "English.lproj/"}, {"nl", "Dutch.lproj/"},  {"fr", "French.lproj/"},     {"de", "German.lproj/"},
+    {"it", "Italian.lproj/"}, {"ko", "Korean.lproj/"}, {"pt", "Portuguese.lproj/"}, {"es", "Spanish.lproj/"},
 };
 
-bool isOverseas(uint16_t markNumber) {
+bool isOverseas(uint16_t markNumber)
+{
     return (markNumber & sedlow::kOverseasMark) != 0;
 }
 
-std::optional<Bundle> openSedlow() {
+std::optional<Bundle> openSedlow()
+{
     return Bundle::open(core::path(sedlow::kSedlowFramework));
 }
 
-std::string domesticURL(std::string_view file) {
+std::string domesticURL(std::string_view file)
+{
     return cf::fileURLFromPath(core::path(sedlow::kDomesticFolder)) + std::string(file);
 }
 
 // The angle as a signed 16-bit value; nullopt for anything else.
-std::optional<int16_t> angleOf(const cf::Value& value) {
+std::optional<int16_t> angleOf(const cf::Value& value)
+{
     double number = 0;
     if (const std::optional<int64_t> integer = value.asInteger()) {
         number = static_cast<double>(*integer);
@@ -64,7 +68,8 @@ std::optional<int16_t> angleOf(const cf::Value& value) {
 
 extern "C" {
 
-void getWaterMarkPath(int32_t markNumber, char* url) {
+void getWaterMarkPath(int32_t markNumber, char* url)
+{
     if (!url) {
         return;
     }
@@ -82,7 +87,8 @@ void getWaterMarkPath(int32_t markNumber, char* url) {
     }
 }
 
-void getWaterMarkPathFromOSLanguages(int32_t markNumber, char* url) {
+void getWaterMarkPathFromOSLanguages(int32_t markNumber, char* url)
+{
     if (!url) {
         return;
     }
@@ -100,7 +106,8 @@ void getWaterMarkPathFromOSLanguages(int32_t markNumber, char* url) {
     sedlow::copyOutText(url, cf::fileURLFromPath(core::path(sedlow::kSedlowResources)) + std::string(folder) + file);
 }
 
-int32_t getWaterMarkDefaultAngle(int32_t markNumber, int16_t* angle) {
+int32_t getWaterMarkDefaultAngle(int32_t markNumber, int16_t* angle)
+{
     if (!angle) {
         return sedlow::kNoOutput;
     }
@@ -127,5 +134,4 @@ int32_t getWaterMarkDefaultAngle(int32_t markNumber, int16_t* angle) {
     *angle = *found;
     return 0;
 }
-
 }

@@ -23,7 +23,8 @@ uint64_t roundUp(uint64_t v, uint64_t step)
 
 }  // namespace
 
-CMakeTintBlock::CMakeTintBlock(TicketStore& ticket) : ticket_(ticket), tables_(ticket.tables()) {}
+CMakeTintBlock::CMakeTintBlock(TicketStore& ticket) : ticket_(ticket), tables_(ticket.tables())
+{}
 
 CMakeTintBlock::~CMakeTintBlock() = default;
 
@@ -120,8 +121,7 @@ int CMakeTintBlock::sizeOutput()
     if (fixedSize_ == 0) {
         const int32_t stepX = reverse_ != 0 ? tables_.gHigh_matrix_min_x_num : tables_.gLow_matrix_min_x_num;
         const int32_t stepY = reverse_ != 0 ? tables_.gHigh_matrix_min_y_num : tables_.gLow_matrix_min_y_num;
-        tile = chooseBackLayerTile(backWidth_, backHeight_, static_cast<uint32_t>(stepX),
-                                   static_cast<uint32_t>(stepY));
+        tile = chooseBackLayerTile(backWidth_, backHeight_, static_cast<uint32_t>(stepX), static_cast<uint32_t>(stepY));
     }
     const uint64_t width = fixedSize_ != 0 ? maskWidth_ : roundUp(maskWidth_, tile.width);
     const uint64_t height = fixedSize_ != 0 ? maskHeight_ : roundUp(maskHeight_, tile.height);
@@ -131,8 +131,7 @@ int CMakeTintBlock::sizeOutput()
     // image size is reported in 32 bits.
     if (tile.width > std::numeric_limits<uint32_t>::max() || tile.height > std::numeric_limits<uint32_t>::max() ||
         paddedWidth + 4 * uint64_t{cellX_} + 8 > kMaxRingColumns || 3 * uint64_t{cellY_} > kMaxRingColumns ||
-        height > std::numeric_limits<uint32_t>::max() ||
-        bytesPerRow * height > std::numeric_limits<uint32_t>::max()) {
+        height > std::numeric_limits<uint32_t>::max() || bytesPerRow * height > std::numeric_limits<uint32_t>::max()) {
         return kTBConfigErr;
     }
     tileWidth_ = static_cast<uint32_t>(tile.width);
@@ -191,12 +190,12 @@ int CMakeTintBlock::allocate()
     // The camouflage sample of each tile position; the last column and row
     // stand in for positions that round past the image.
     for (uint32_t tx = 0; tx < tileWidth_; ++tx) {
-        backColumn_[tx] = static_cast<uint32_t>(std::min<uint64_t>(
-            (uint64_t{tx} * backWidth_ + tileWidth_ / 2) / tileWidth_, backWidth_ - 1));
+        backColumn_[tx] = static_cast<uint32_t>(
+            std::min<uint64_t>((uint64_t{tx} * backWidth_ + tileWidth_ / 2) / tileWidth_, backWidth_ - 1));
     }
     for (uint32_t ty = 0; ty < tileHeight_; ++ty) {
-        backRow_[ty] = static_cast<uint32_t>(std::min<uint64_t>(
-            (uint64_t{ty} * backHeight_ + tileHeight_ / 2) / tileHeight_, backHeight_ - 1));
+        backRow_[ty] = static_cast<uint32_t>(
+            std::min<uint64_t>((uint64_t{ty} * backHeight_ + tileHeight_ / 2) / tileHeight_, backHeight_ - 1));
     }
     return kTBNoErr;
 }
@@ -334,8 +333,8 @@ int CMakeTintBlock::Write_Out_Buffer(uint32_t firstRow, uint32_t count)
     const bool bands = (outputFlags_ & (kTBOutputCompress | kTBOutputBuffer)) == 0;
     for (uint32_t r = 0; r < count; ++r) {
         const uint8_t* dots = dotRing_[r] + 2 * size_t{cellX_};
-        uint8_t* out = bands ? bandBuffer_.get() + size_t{r} * bytesPerRow_
-                             : raw_ + (size_t{firstRow} + r) * bytesPerRow_;
+        uint8_t* out =
+            bands ? bandBuffer_.get() + size_t{r} * bytesPerRow_ : raw_ + (size_t{firstRow} + r) * bytesPerRow_;
         for (uint32_t b = 0; b < bytesPerRow_; ++b) {
             uint8_t packed = 0;
             for (uint32_t k = 0; k < 8; ++k) {

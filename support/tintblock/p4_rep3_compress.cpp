@@ -56,12 +56,12 @@ private:
 };
 
 // Codes as values whose lowest bit comes first in the stream.
-constexpr uint32_t kLiteralCached = 0b00;     // 0, 0
-constexpr uint32_t kLiteralWritten = 0b10;    // 0, 1
-constexpr uint32_t kReferenceRun = 0b01;      // 1, 0
-constexpr uint32_t kPeriod1Run = 0b011;       // 1, 1, 0
-constexpr uint32_t kPeriod2Run = 0b0111;      // 1, 1, 1, 0
-constexpr uint32_t kPeriod3Run = 0b1111;      // 1, 1, 1, 1
+constexpr uint32_t kLiteralCached = 0b00;   // 0, 0
+constexpr uint32_t kLiteralWritten = 0b10;  // 0, 1
+constexpr uint32_t kReferenceRun = 0b01;    // 1, 0
+constexpr uint32_t kPeriod1Run = 0b011;     // 1, 1, 0
+constexpr uint32_t kPeriod2Run = 0b0111;    // 1, 1, 1, 0
+constexpr uint32_t kPeriod3Run = 0b1111;    // 1, 1, 1, 1
 
 struct Code {
     uint32_t bits;
@@ -71,13 +71,13 @@ struct Code {
 // Run lengths 1 to 7, and the start of the long form.
 constexpr std::array<Code, 8> kLengths = {{
     {0, 0},
-    {0b0, 1},        // 0
-    {0b01, 2},       // 1, 0
-    {0b0011, 4},     // 1, 1, 0, 0
-    {0b1011, 4},     // 1, 1, 0, 1
-    {0b01111, 5},    // 1, 1, 1, 1, 0
-    {0b011111, 6},   // 1, 1, 1, 1, 1, 0
-    {0b111111, 6},   // 1, 1, 1, 1, 1, 1
+    {0b0, 1},       // 0
+    {0b01, 2},      // 1, 0
+    {0b0011, 4},    // 1, 1, 0, 0
+    {0b1011, 4},    // 1, 1, 0, 1
+    {0b01111, 5},   // 1, 1, 1, 1, 0
+    {0b011111, 6},  // 1, 1, 1, 1, 1, 0
+    {0b111111, 6},  // 1, 1, 1, 1, 1, 1
 }};
 constexpr Code kLongLength = {0b0111, 4};  // 1, 1, 1, 0
 

@@ -27,8 +27,7 @@ std::optional<int32_t> integer(const Dict& d, std::string_view key)
 {
     const Value* v = member(d, key);
     const std::optional<double> n = v != nullptr ? v->asNumber() : std::nullopt;
-    if (!n || !std::isfinite(*n) || *n < std::numeric_limits<int32_t>::min() ||
-        *n >= 2147483648.0) {
+    if (!n || !std::isfinite(*n) || *n < std::numeric_limits<int32_t>::min() || *n >= 2147483648.0) {
         return std::nullopt;
     }
     return static_cast<int32_t>(*n);
@@ -69,7 +68,10 @@ const Array* dataRows(const Dict& d, std::string_view key, int64_t count, int64_
     return rows;
 }
 
-int8_t signedByte(uint8_t b) { return static_cast<int8_t>(b); }
+int8_t signedByte(uint8_t b)
+{
+    return static_cast<int8_t>(b);
+}
 
 std::vector<CellOffset> offsets(const Data& bytes, int32_t count, size_t stride)
 {
@@ -254,8 +256,8 @@ int TBticket::isLow_matrix(const Dict& matrix)
         const Data& row = *(*rows)[static_cast<size_t>(r)].asData();
         for (int32_t c = 0; c < *x; ++c) {
             const uint8_t* v = row.data() + 4 * static_cast<size_t>(c);
-            t_.gLow_dhither_matrix.push_back(
-                static_cast<int32_t>(uint32_t{v[0]} | uint32_t{v[1]} << 8 | uint32_t{v[2]} << 16 | uint32_t{v[3]} << 24));
+            t_.gLow_dhither_matrix.push_back(static_cast<int32_t>(uint32_t{v[0]} | uint32_t{v[1]} << 8 |
+                                                                  uint32_t{v[2]} << 16 | uint32_t{v[3]} << 24));
         }
     }
     return kTBNoErr;

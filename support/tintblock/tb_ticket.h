@@ -22,11 +22,11 @@ struct TicketTables {
     int32_t gBase_cell_pixel_num = 0;  // P
     int32_t gCog_serch_offset_x = 0;
     int32_t gCog_serch_offset_y = 0;
-    int32_t gBase_cell_num = 0;  // N
-    std::vector<CellOffset> gBase_cell_core_list;                      // N cores in the tile
-    std::vector<CellOffset> gBase_cell_relative_list;                  // P pixels relative to the core
+    int32_t gBase_cell_num = 0;                                       // N
+    std::vector<CellOffset> gBase_cell_core_list;                     // N cores in the tile
+    std::vector<CellOffset> gBase_cell_relative_list;                 // P pixels relative to the core
     std::vector<std::vector<CellOffset>> gBase_cell_idx_search_list;  // P lists of P offsets
-    int32_t gRegion_num = 0;                                           // R
+    int32_t gRegion_num = 0;                                          // R
     std::vector<std::vector<uint8_t>> gBase_cell_idx_region;          // R rows of R seeds (from 1)
     // "Low_matrix": y rows of x thresholds
     int32_t gLow_matrix_x_num = 0;

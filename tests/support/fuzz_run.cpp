@@ -194,7 +194,7 @@ void setDeathCallbacks(void (*callback)())
 
 void installCrashHooks()
 {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onCrashSignal;
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigemptyset(&action.sa_mask);

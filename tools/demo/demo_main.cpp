@@ -17,7 +17,8 @@ namespace {
 
 constexpr const char* kPageLibraries = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries";
 
-void showSystem() {
+void showSystem()
+{
     const auto version = platform::core::osVersionString();
     std::printf("root            %s\n", platform::core::root().c_str());
     std::printf("OS version      %s\n", version ? version->c_str() : "(SystemVersion.plist missing)");
@@ -25,7 +26,8 @@ void showSystem() {
     std::printf("host            %s\n", platform::core::hostName().c_str());
 }
 
-int showFrameworks() {
+int showFrameworks()
+{
     namespace fs = std::filesystem;
     const fs::path folder = platform::core::path(kPageLibraries);
     std::vector<fs::path> frameworks;
@@ -33,7 +35,8 @@ int showFrameworks() {
     // Colour-matching modules live in their own subfolder.
     for (const fs::path& dir : {folder, folder / "CMMs"}) {
         for (const auto& entry : fs::directory_iterator(dir, ec)) {
-            if (entry.path().extension() == ".framework") frameworks.push_back(entry.path());
+            if (entry.path().extension() == ".framework")
+                frameworks.push_back(entry.path());
         }
     }
     std::sort(frameworks.begin(), frameworks.end());
@@ -43,33 +46,41 @@ int showFrameworks() {
         auto bundle = platform::bundle::Bundle::open(path.string());
         const int loaded = bundle ? bundle->load() : platform::core::kCFBundleLoadErr;
         std::printf("  %-28s version %-8s %s\n", path.filename().c_str(),
-                    bundle ? std::string(bundle->version()).c_str() : "?",
-                    loaded == 0 ? "loads" : "does not load");
-        if (loaded != 0) ++failures;
+                    bundle ? std::string(bundle->version()).c_str() : "?", loaded == 0 ? "loads" : "does not load");
+        if (loaded != 0)
+            ++failures;
     }
-    if (frameworks.empty()) std::printf("  (none staged yet)\n");
+    if (frameworks.empty())
+        std::printf("  (none staged yet)\n");
     return failures;
 }
 
 // Length-prefixed text of a model record.
-std::string pascalText(const uint8_t* field) {
+std::string pascalText(const uint8_t* field)
+{
     return std::string(reinterpret_cast<const char*>(field + 1), field[0]);
 }
 
-const char* modelKind(const _TabrixEnvironment& env) {
-    if (env.mHostbasedPrinter) return "host-based raster";
-    if (env.mPrinterPageSupportLevel > 0) return "page language";
-    if (env.mDriverPageSupportLevel > 0 || env.mDriverPageSupportLevelMonochrome > 0) return "p-code";
+const char* modelKind(const _TabrixEnvironment& env)
+{
+    if (env.mHostbasedPrinter)
+        return "host-based raster";
+    if (env.mPrinterPageSupportLevel > 0)
+        return "page language";
+    if (env.mDriverPageSupportLevel > 0 || env.mDriverPageSupportLevelMonochrome > 0)
+        return "p-code";
     return "other";
 }
 
 // Resolution codes of the model files: 1, 2, 3 for 300, 600, 1200 dpi.
-int dpiOf(int32_t code) {
+int dpiOf(int32_t code)
+{
     return code >= 1 && code <= 3 ? 150 << code : 0;
 }
 
 // Every staged sample model, read through the model tables.
-int showModels() {
+int showModels()
+{
     namespace fs = std::filesystem;
     const fs::path resources = platform::core::path(std::string(kPageLibraries) + "/Resources");
     std::vector<int32_t> ids;
@@ -105,7 +116,8 @@ int showModels() {
 
 }  // namespace
 
-int main() {
+int main()
+{
     std::printf("VORNA driver suite demo: the job filter is not built yet, so this shows\n"
                 "the libraries that are, working on the root below.\n\n");
     showSystem();

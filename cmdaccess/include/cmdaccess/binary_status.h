@@ -40,7 +40,6 @@ CMDAXA_EXPORT void parseStdStatusS00(const unsigned char* reply, int32_t length,
 CMDAXA_EXPORT void parseReqStatusS00(const unsigned char* reply, int32_t length, _ZRKStatus* status);
 CMDAXA_EXPORT void parseConfigS00(const unsigned char* reply, int32_t length, _ZRKStatus* status);
 CMDAXA_EXPORT void parseMainteS00(const unsigned char* reply, int32_t length, _ZRKStatus* status);
-
 }
 
 namespace cmdaccess {

@@ -32,5 +32,4 @@ CMDAXA_EXPORT int32_t shm_lock(int32_t id);
 CMDAXA_EXPORT int32_t shm_unlock(int32_t id);
 // Removes the segment: 0, or 1 when that fails.
 CMDAXA_EXPORT int32_t shm_free(int32_t id);
-
 }

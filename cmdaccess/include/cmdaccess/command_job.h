@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "cmdaxa_core_export.h"
 #include "cmdaccess/module_type.h"
+#include "cmdaxa_core_export.h"
 #include "common/zrk_status.h"
 #include "modeltables/capability_record.h"
 
@@ -63,5 +63,4 @@ CMDAXA_EXPORT int32_t getDefaultStatusFromCommandFilterSub(const char* queue, co
                                                            int32_t* printerState);
 CMDAXA_EXPORT int32_t getMibInfoFromCommandFilterSub(const char* queue, void* ignored1, void* ignored2,
                                                      const char* request, char* answer, int32_t* printerState);
-
 }

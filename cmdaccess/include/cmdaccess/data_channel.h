@@ -42,5 +42,4 @@ CMDAXA_EXPORT int32_t writeDataChannelForModuleType(DataChannel* channel, const 
 // returned; nothing within 10 seconds cancels it and gives -1 (*length 0).
 // -50 for a NULL argument or a size that is not positive.
 CMDAXA_EXPORT int32_t readDataChannel(DataChannel* channel, void* buffer, long* length);
-
 }

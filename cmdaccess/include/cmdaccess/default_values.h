@@ -29,5 +29,4 @@ CMDAXA_EXPORT int32_t getDefaultStatus(const char* queue, _ZRKStatus* status, co
 // the request names no known item. Always 0.
 CMDAXA_EXPORT int32_t getMibInfoFromSNMP(char* queue, _ZRKStatus* status, _TabrixEnvironment* env,
                                          _TabrixEnvironmentNext* next, const char* request, char* answer);
-
 }

@@ -28,5 +28,4 @@ CMDAXA_EXPORT int32_t getModelNameWithoutVORNA(const char* queue, char* modelNam
 // whose "Support Printer Name" is the model name (case-sensitive); 0 when
 // none is. Always 0.
 CMDAXA_EXPORT int32_t getPrinterIDFromModelName(const char* modelName, int32_t* printerID);
-
 }

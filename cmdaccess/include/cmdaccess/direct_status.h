@@ -34,12 +34,11 @@ extern "C" {
 //        record is then stored, statusCode unchanged).
 // isVPWOpen is left 0 unless the printer was busy or its flag could not be
 // created (the record is then untouched).
-CMDAXA_EXPORT int32_t getStatusFromPrinterSub(CXIOHandler* handler, _TabrixEnvironment* environment,
-                                              _ZRKStatus* status, _ModuleType moduleType);
+CMDAXA_EXPORT int32_t getStatusFromPrinterSub(CXIOHandler* handler, _TabrixEnvironment* environment, _ZRKStatus* status,
+                                              _ModuleType moduleType);
 
 // The same on a handler of the I/O plug-in made from the printer address
 // that the record caches, for module type 9. -1 for a NULL record or an
 // empty cache.
 CMDAXA_EXPORT int32_t getStatusFromPrinter(_TabrixEnvironment* environment, _ZRKStatus* status);
-
 }

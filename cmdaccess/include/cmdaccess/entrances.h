@@ -34,8 +34,7 @@ CMDAXA_EXPORT int32_t getStatusByDeviceURIFromPrinterEntrance(_TabrixEnvironment
 // fails), CUPSStatus becomes 5 for a stopped queue, and the record is
 // stored. 0 without asking when the print system reports state 0; the I/O
 // type lookup's failure unchanged.
-CMDAXA_EXPORT int32_t GetStatusV2ForVPW(const char* queue, _TabrixEnvironment* env, void* ignored,
-                                        _ZRKStatus* status);
+CMDAXA_EXPORT int32_t GetStatusV2ForVPW(const char* queue, _TabrixEnvironment* env, void* ignored, _ZRKStatus* status);
 // Direct for the job filter and the command filter (their queue named to the
 // I/O plug-in) and before 10.6; else the command filter's status reply,
 // asked twice when the first fails: 0 when it carried a status (orgData not
@@ -98,5 +97,4 @@ CMDAXA_EXPORT int32_t getDefaultStatusFromCommandFilter(const char* queue, const
 // Asks the command filter (twice when the first fails) to print a status
 // sheet; nothing before 10.6. Always 0: no answer is awaited.
 CMDAXA_EXPORT int32_t sendStatusSheetCmdToCommandFiler(const char* queue, uint32_t sheet);
-
 }

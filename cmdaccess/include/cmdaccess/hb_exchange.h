@@ -41,8 +41,8 @@ CMDAXA_EXPORT int32_t hostBaseIORead(CXIOHandler* handler, char* buffer, int32_t
 // never came; another failure of a step as it came; -50 for a NULL argument
 // or a payload that does not fit the 256-byte framing buffer with its header
 // (nothing sent).
-CMDAXA_EXPORT int32_t execHBPrinterCommandUSBSub(CXIOHandler* handler, _TabrixEnvironment* environment,
-                                                 char* payload, int32_t length, _ZRKStatus* status);
+CMDAXA_EXPORT int32_t execHBPrinterCommandUSBSub(CXIOHandler* handler, _TabrixEnvironment* environment, char* payload,
+                                                 int32_t length, _ZRKStatus* status);
 // The same on a handler made from the record's cached address; -1 for a
 // NULL record or an empty cache.
 CMDAXA_EXPORT int32_t execHBPrinterCommandUSB(_TabrixEnvironment* environment, char* payload, int32_t length,
@@ -58,8 +58,8 @@ CMDAXA_EXPORT int32_t execHBPrinterCommandUSB(_TabrixEnvironment* environment, c
 // that decodes to nothing or to more than 256 bytes (nothing sent); the
 // Open result when the device did not open in 5 seconds; else the first
 // failing step's result as hostBaseIO* give it. statusCode is left alone.
-CMDAXA_EXPORT int32_t sendEncodeCommandData(_TabrixEnvironment* environment, const char* queueName,
-                                            _ZRKStatus* status, const char* text, _ModuleType moduleType);
+CMDAXA_EXPORT int32_t sendEncodeCommandData(_TabrixEnvironment* environment, const char* queueName, _ZRKStatus* status,
+                                            const char* text, _ModuleType moduleType);
 
 // The reset of generation 00 (0E 01 01, bare; answered by 0x0E) and of
 // generation 01 (25 01 01 framed; answered by 0x25). A reply of another kind
@@ -78,5 +78,4 @@ CMDAXA_EXPORT int32_t sendResetPrinterForBrennet(_ZRKStatus* status);
 // reset packet written, Flush(1) and Close. The Open, write or flush
 // failure; 0; -1 for a NULL record or an empty cache.
 CMDAXA_EXPORT int32_t resetPrinterToPrinter(_ZRKStatus* status);
-
 }

@@ -22,8 +22,7 @@ extern "C" {
 // 0; the Open result; 1 for a write or flush that stayed busy; -1 for a
 // reply that never came; -50 for a NULL argument; another failing step's
 // result as it came. A failing write or flush sets statusCode to -1.
-CMDAXA_EXPORT int32_t hostBaseInquireCommandSub(CXIOHandler* handler, _ZRKStatus* status, char* keyword,
-                                                char* answer);
+CMDAXA_EXPORT int32_t hostBaseInquireCommandSub(CXIOHandler* handler, _ZRKStatus* status, char* keyword, char* answer);
 // The same on a handler made from the record's cached address: 0 for a NULL
 // record or an empty cache (nothing asked).
 CMDAXA_EXPORT int32_t hostBaseInquireCommand(_ZRKStatus* status, char* keyword, char* answer);
@@ -35,5 +34,4 @@ CMDAXA_EXPORT int32_t GetTotalStatus(char* answer, _ZRKStatus* status);
 // is -1, the handler is closed and the failure returned; else 0.
 CMDAXA_EXPORT int32_t hostBaseRequestStopCommandSend(CXIOHandler* handler, _ZRKStatus* status);
 CMDAXA_EXPORT int32_t hostBaseInquireCommandSend(CXIOHandler* handler, _ZRKStatus* status, char* keyword);
-
 }

@@ -74,5 +74,4 @@ CMDAXA_EXPORT int32_t GetIPAddress(const CIOAddress* address, uint32_t* ipv4);
 CMDAXA_EXPORT int32_t GetAppleTalkEntity(const CIOAddress* address, char* entityName);
 // As CIOHandlerStrCopy.
 CMDAXA_EXPORT char* IOHandlerStrCopy(char* destination, const char* source);
-
 }

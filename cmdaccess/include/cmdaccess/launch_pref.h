@@ -36,5 +36,4 @@ CMDAXA_EXPORT int32_t getQueueNameToLaunchPrefInfoV4(const char* queue, _LaunchP
 // PrinterNameIOType; a shared queue of another computer whose PPD has a
 // "FileVersion" of 5 or more gets I/O type 10 and the PPD's model number.
 CMDAXA_EXPORT int32_t getQueueNameToLaunchPrefInfoV5(const char* queue, _LaunchPrefInfo* info);
-
 }

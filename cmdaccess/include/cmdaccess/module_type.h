@@ -8,11 +8,11 @@
 typedef int32_t _ModuleType;
 
 enum {
-    kModuleTypeFilter = 1,          // the job filter
-    kModuleTypeStatusMonitor = 3,   // the status monitors
-    kModuleTypeSupplyTool = 5,      // the supplies tool
-    kModuleTypeRemotePanel = 6,     // the remote panels
-    kModuleTypeStatusReader = 7,    // a read-only status requester
-    kModuleTypeCommandFilter = 8,   // the command filter
-    kModuleTypeOther = 9            // the other requesters: status-sheet plug-ins
+    kModuleTypeFilter = 1,         // the job filter
+    kModuleTypeStatusMonitor = 3,  // the status monitors
+    kModuleTypeSupplyTool = 5,     // the supplies tool
+    kModuleTypeRemotePanel = 6,    // the remote panels
+    kModuleTypeStatusReader = 7,   // a read-only status requester
+    kModuleTypeCommandFilter = 8,  // the command filter
+    kModuleTypeOther = 9           // the other requesters: status-sheet plug-ins
 };

@@ -13,15 +13,12 @@ extern "C" {
 
 // Handler kinds: which road answers the queries.
 enum {
-    kPrinterIOPlugin = 1,     // the I/O plug-in loaded by this library
-    kPrinterIOFramework = 2   // the I/O framework
+    kPrinterIOPlugin = 1,    // the I/O plug-in loaded by this library
+    kPrinterIOFramework = 2  // the I/O framework
 };
 
 // Address types of a printer address.
-enum {
-    kPrinterAddressAppleTalk = 3,
-    kPrinterAddressTCPIP = 4
-};
+enum { kPrinterAddressAppleTalk = 3, kPrinterAddressTCPIP = 4 };
 
 // The IPv4 text holds "255.255.255.255" and its terminator.
 #define PRINTER_IP_TEXT_BYTES 128
@@ -41,8 +38,7 @@ CMDAXA_EXPORT int32_t printerGetIPAddressFromQueueName(const char* queue, uint32
 // argument or an unknown kind; else the query's result.
 CMDAXA_EXPORT int32_t printerGetAppleTalkEntity(const CIOAddress* address, char* entity, char* name, int32_t kind);
 // The same for the queue's address: -2 when the queue has none.
-CMDAXA_EXPORT int32_t printerGetAppleTalkEntityFromQueueName(const char* queue, char* entity, char* name,
-                                                             int32_t kind);
+CMDAXA_EXPORT int32_t printerGetAppleTalkEntityFromQueueName(const char* queue, char* entity, char* name, int32_t kind);
 
 // The framework's new address (the caller releases it), or NULL.
 CMDAXA_EXPORT CIOAddress* getIolinkCreateCIOAddressFromQName(const char* queue);
@@ -56,9 +52,8 @@ CMDAXA_EXPORT void longPrinterNameConvert(int16_t addressType, char* name);
 // for a NULL argument; -2 for a kind of 0 or less; -3 for the address types
 // without a network name (1, 2 and 1000); -4 for any other unknown type;
 // else the query's result.
-CMDAXA_EXPORT int32_t getLongPrinterNameFromPrinterAddress(const CIOAddress* address, int32_t kind,
-                                                           int16_t addressType, char* name);
-
+CMDAXA_EXPORT int32_t getLongPrinterNameFromPrinterAddress(const CIOAddress* address, int32_t kind, int16_t addressType,
+                                                           char* name);
 }
 
 namespace cmdaccess {

@@ -27,5 +27,4 @@ CMDAXA_EXPORT int32_t isIOTypeForQueueName(const char* queue);
 // c_CupsoraSeparateAddress with the same arguments and result.
 CMDAXA_EXPORT int32_t SeparateUriAddress(const char* deviceURI, int16_t interfaceType, char* first, char* second,
                                          char* third);
-
 }

@@ -29,5 +29,4 @@ CMDAXA_EXPORT void attributesCommandGetMibInfo(const char* text);
 // "com.vorna.page.ErrorCode.ERRORCODE=<number>"; the marker message is
 // "ERRORCODE=<number>".
 CMDAXA_EXPORT void attributesCommandERRORCode(int32_t number);
-
 }

@@ -16,8 +16,8 @@
 #include "modeltables/tabrix.h"
 
 // The job-language status request.
-inline constexpr unsigned char kZRKSTATUSREQUESTCMD[] = {
-    20, 0x1B, 0x01, '@', 'Z', 'R', 'K', ' ', 'R', 'Q', ' ', 'S', 'T', 'A', 'T', 'U', 'S', '=', '1', 0x0D, 0x0A};
+inline constexpr unsigned char kZRKSTATUSREQUESTCMD[] = {20,  0x1B, 0x01, '@', 'Z', 'R', 'K', ' ', 'R',  'Q', ' ',
+                                                         'S', 'T',  'A',  'T', 'U', 'S', '=', '1', 0x0D, 0x0A};
 // Generation 02: configuration ('Q') and status ('P').
 inline constexpr unsigned char kREQCONFIG02[] = {9, 0x1D, '2', 'v', 'r', 'n', '{', 'I', 0x51, 0x01};
 inline constexpr unsigned char kREQSTATUS02[] = {9, 0x1D, '2', 'v', 'r', 'n', '{', 'I', 0x50, 0x01};
@@ -84,7 +84,6 @@ extern "C" {
 // model (result 0). A command that does not fit the framing or encoding
 // buffer, or a text that would not fit out with its terminator, appends
 // nothing at all and gives -1; NULL arguments give -50.
-CMDAXA_EXPORT int32_t makeEncodeCommandData(_TabrixEnvironment* environment, const void* list, int32_t count,
-                                            char* out, int32_t outSize);
-
+CMDAXA_EXPORT int32_t makeEncodeCommandData(_TabrixEnvironment* environment, const void* list, int32_t count, char* out,
+                                            int32_t outSize);
 }

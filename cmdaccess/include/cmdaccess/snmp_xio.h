@@ -17,7 +17,6 @@ extern "C" {
 // packet, which stays cleared when nothing decodable came. The framework's
 // result; -1 without handle, packets or memory; the coder's refusal when
 // the request does not encode (nothing sent).
-CMDAXA_EXPORT int32_t SNMPDoObjectWithXIO(SNMPXIOHandle* handle, SNMPInputArray* request,
-                                          netquery::SNMPPacket* reply, short pduType);
-
+CMDAXA_EXPORT int32_t SNMPDoObjectWithXIO(SNMPXIOHandle* handle, SNMPInputArray* request, netquery::SNMPPacket* reply,
+                                          short pduType);
 }

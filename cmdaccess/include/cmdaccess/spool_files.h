@@ -42,11 +42,9 @@ CMDAXA_EXPORT int32_t deleteAllSpoolFiles(const char* queue);
 // into path (cut to size bytes) and open the file for writing ("wb"),
 // appending ("ab") or reading ("rb"). The stream, or NULL.
 CMDAXA_EXPORT FILE* OpenPageFileForWrite(const char* queue, int32_t job, int32_t page, char* path, int32_t size);
-CMDAXA_EXPORT FILE* OpenPageFileForAppendWrite(const char* queue, int32_t job, int32_t page, char* path,
-                                               int32_t size);
+CMDAXA_EXPORT FILE* OpenPageFileForAppendWrite(const char* queue, int32_t job, int32_t page, char* path, int32_t size);
 CMDAXA_EXPORT FILE* OpenPageFileForRead(const char* queue, int32_t job, int32_t page, char* path, int32_t size);
 // Makes the queue's page folder when it is missing and removes every entry
 // in it; nothing when the folder cannot be opened.
 CMDAXA_EXPORT void deleteAllPageFiles(const char* queue);
-
 }

@@ -14,5 +14,4 @@ CMDAXA_EXPORT int16_t setStatusCode01(_ZRKStatus* status);
 // Clears sizeErrorFlag, then the code the record's flags give; 0 for a NULL
 // record.
 CMDAXA_EXPORT int16_t setStatusCode00(_ZRKStatus* status);
-
 }

@@ -19,5 +19,4 @@ extern "C" {
 
 // Always 0.
 CMDAXA_EXPORT int32_t checkZRKStatusFile(void);
-
 }

@@ -22,5 +22,4 @@ CMDAXA_EXPORT void makeZRKStatusString(const _ZRKStatus* status, char* out, int3
 CMDAXA_EXPORT void get4DigitHexString(unsigned short value, char* out);
 CMDAXA_EXPORT void get6DigitHexString(unsigned int value, char* out);
 CMDAXA_EXPORT void get8DigitHexString(unsigned int value, char* out);
-
 }

@@ -31,5 +31,4 @@ CMDAXA_EXPORT void parseStatusVersion146(const char* data, int32_t length, _ZRKS
 // keeps the low byte of ioType in orgData[253]; the data follows "ST:" for
 // I/O type 3 and the first '=' for every other type.
 CMDAXA_EXPORT void parseStatusHB(const char* text, int32_t length, _ZRKStatus* status, int32_t ioType);
-
 }

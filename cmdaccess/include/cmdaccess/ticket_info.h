@@ -17,5 +17,4 @@ CMDAXA_EXPORT platform::cf::Value* sendTicketInfoToPDE(const char* queue);
 // holds none of them, the PPD cannot be read or the stored ticket info is
 // already equal. Nothing is awaited.
 CMDAXA_EXPORT void receiveTicketInfoFromPDE(char* queue, const platform::cf::Value* ticketInfo);
-
 }

@@ -29,7 +29,6 @@ CMDAXA_EXPORT int32_t GetTotalStatusMib2(int32_t* out, const char* host, int32_t
 CMDAXA_EXPORT int32_t GetTotalStatusMibWithXIO(void* out, char* queue, int32_t networkFlag, int32_t printerID);
 CMDAXA_EXPORT int32_t GetTotalStatusMib2WithXIO(int32_t* out, char* queue, int32_t networkFlag, int32_t printerID);
 
-
 // From OS 10.6 on, except for the command filter itself, the total status
 // comes through a command job of the queue (Cmdaxa loaded by name; 0 with
 // the buffer untouched when it or its function cannot be had; a failing
@@ -45,5 +44,4 @@ CMDAXA_EXPORT int32_t GetTotalStatusMibForModuleType2(void* out, char* host, int
                                                       _ModuleType moduleType, int32_t useXIO, int32_t* printerID);
 CMDAXA_EXPORT int32_t GetTotalStatusMib2ForModuleType2(int32_t* out, char* host, int32_t ask, const char* queue,
                                                        _ModuleType moduleType, int32_t useXIO, int32_t* printerID);
-
 }

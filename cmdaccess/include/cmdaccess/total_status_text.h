@@ -99,5 +99,4 @@ CMDAXA_EXPORT void parseTotalStatus17(const char* text, _TotalStatus17* out, int
 // Stores the layout number and, for 33 only, decodes the layout; then
 // layoutNumber receives the low two bits of bytes4[1].
 CMDAXA_EXPORT void parseTotalStatus33(const char* text, _TotalStatus33* out, int32_t findMarker);
-
 }

@@ -44,7 +44,7 @@ TEST(DirectStatusFuzz, MutatedRepliesOnEveryRoad)
             sweeper.watch(makeKey(model.id, type));
         }
     }
-    const std::string requests[] = {packet(kREQCONFIG02),     packet(kREQSTATUS02),     packet(kREQCONFIGINFO01),
+    const std::string requests[] = {packet(kREQCONFIG02),      packet(kREQSTATUS02),     packet(kREQCONFIGINFO01),
                                     packet(kREQSETTINGINFO01), packet(kREQUSB01),        packet(kREQCONFIGINFO00),
                                     packet(kREQMAINTEINFO00),  packet(kREQSETTINGINFO00)};
     const unsigned char codes[] = {'P', 'Q', 0x10, 0x11, 0x14, 5, 6, 7, 0};
@@ -80,7 +80,8 @@ TEST(DirectStatusFuzz, MutatedRepliesOnEveryRoad)
         ASSERT_FALSE(printer.isOpen);
     };
     fuzz.replayCorpus(check);
-    fuzz.rounds(800, [&](int) { return std::to_string(fuzz.mutator().next()); }, check);
+    fuzz.rounds(
+        800, [&](int) { return std::to_string(fuzz.mutator().next()); }, check);
 }
 
 }  // namespace

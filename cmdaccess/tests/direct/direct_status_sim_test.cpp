@@ -137,7 +137,8 @@ TEST_F(DirectStatusSimTest, WrongFirstConfigurationReplyIsAskedAgain)
 TEST_F(DirectStatusSimTest, SilentPrinterGivesMinusOneAfterTheModuleTypesLimit)
 {
     printer_.setSilent(true);
-    for (const auto& [type, readSeconds] : {std::pair{kModuleTypeOther, 10u}, std::pair{kModuleTypeCommandFilter, 5u}}) {
+    for (const auto& [type, readSeconds] :
+         {std::pair{kModuleTypeOther, 10u}, std::pair{kModuleTypeCommandFilter, 5u}}) {
         useModel(170, 1);
         const uint64_t before = clock_.nowMillis();
         EXPECT_EQ(ask(type), 0);

@@ -137,8 +137,8 @@ TEST_F(DirectStatusTest, SilentNetworkPrinterTimesOutByModuleType)
         int16_t ioType;
         uint64_t limitSeconds;
     };
-    for (const Case& c : {Case{kModuleTypeOther, 3, 10}, Case{kModuleTypeStatusMonitor, 4, 10},
-                          Case{kModuleTypeCommandFilter, 4, 5}}) {
+    for (const Case& c :
+         {Case{kModuleTypeOther, 3, 10}, Case{kModuleTypeStatusMonitor, 4, 10}, Case{kModuleTypeCommandFilter, 4, 5}}) {
         useModel(kPageLanguage, c.ioType);
         printer_.written.clear();
         const uint64_t before = clock_.nowMillis();
@@ -323,7 +323,8 @@ TEST_F(DirectStatusTest, Generation01EndlessOtherRepliesEndTheRoad)
 TEST_F(DirectStatusTest, Generation00AsksConfigurationMaintenanceAndSettings)
 {
     useModel(kGeneration00, 1);
-    printer_.replies[packet(kREQCONFIGINFO00)] = {replyOf(5, {{15, 0x00}, {16, 0x10}, {17, 0x00}, {18, 0x00}, {20, 0xFF}})};
+    printer_.replies[packet(kREQCONFIGINFO00)] = {
+        replyOf(5, {{15, 0x00}, {16, 0x10}, {17, 0x00}, {18, 0x00}, {20, 0xFF}})};
     printer_.replies[packet(kREQMAINTEINFO00)] = {replyOf(6, {}), replyOf(7, {{24, 60}})};
     printer_.replies[packet(kREQSETTINGINFO00)] = {replyOf(6, {{15, 2}, {16, 30}})};
     EXPECT_EQ(ask(kModuleTypeCommandFilter), 0);

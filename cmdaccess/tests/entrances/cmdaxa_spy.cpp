@@ -61,8 +61,8 @@ __attribute__((visibility("default"))) int32_t getInquireCommandFromCommandFilte
     return answer(0);
 }
 
-__attribute__((visibility("default"))) int32_t getMibInfoFromCommandFilterSub(const char*, void*, void*,
-                                                                              const char*, char*, int32_t*)
+__attribute__((visibility("default"))) int32_t getMibInfoFromCommandFilterSub(const char*, void*, void*, const char*,
+                                                                              char*, int32_t*)
 {
     record("mib");
     return answer(0);
@@ -93,5 +93,4 @@ __attribute__((visibility("default"))) int32_t sendStatusSheetCmdToCommandFilerS
     record("sheet");
     return -1;
 }
-
 }

@@ -153,10 +153,10 @@ TEST_F(EntrancesRoadTest, RequestsReachThePeerOfTheirRoad)
 {
     constexpr Road C = Road::CommandFilter;
     constexpr Road D = Road::Direct;
-    for (const Case& c : {Case{"10.5", 1, D, D}, Case{"10.5", 3, D, D}, Case{"10.5", 8, D, D}, Case{"10.5", 9, D, D},
-                          Case{"10.15", 1, D, C}, Case{"10.15", 3, C, C}, Case{"10.15", 5, C, C},
-                          Case{"10.15", 6, C, C}, Case{"10.15", 7, C, C}, Case{"10.15", 8, D, D},
-                          Case{"10.15", 9, C, C}}) {
+    for (const Case& c :
+         {Case{"10.5", 1, D, D}, Case{"10.5", 3, D, D}, Case{"10.5", 8, D, D}, Case{"10.5", 9, D, D},
+          Case{"10.15", 1, D, C}, Case{"10.15", 3, C, C}, Case{"10.15", 5, C, C}, Case{"10.15", 6, C, C},
+          Case{"10.15", 7, C, C}, Case{"10.15", 8, D, D}, Case{"10.15", 9, C, C}}) {
         SCOPED_TRACE(std::string(c.os) + " type " + std::to_string(c.type));
         useOS(c.os);
         installSpy();
@@ -214,7 +214,8 @@ TEST_F(EntrancesRoadTest, ByNameWrappersDoNothingBefore106)
 TEST_F(EntrancesRoadTest, MissingFrameworkOrSenderIsAFailure)
 {
     useOS("10.15");
-    std::filesystem::remove_all(root_.path("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Cmdaxa.framework"));
+    std::filesystem::remove_all(
+        root_.path("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Cmdaxa.framework"));
     _ZRKStatus status = cachedRecord();
     _TabrixEnvironment env{};
     EXPECT_EQ(getPrinterStatusForModuleType(&env, &status, kQueue, 2, kModuleTypeStatusMonitor), -1);
@@ -438,8 +439,7 @@ TEST_F(EntrancesRoadTest, FailedCommandFilterCallIsRepeatedWhereTheEntranceAsksT
     const Sender senders[] = {
         {"inquiry",
          [&] {
-             return hostBaseInquireCommandForModuleType(&status, question, answer, kQueue, 2,
-                                                        kModuleTypeStatusMonitor);
+             return hostBaseInquireCommandForModuleType(&status, question, answer, kQueue, 2, kModuleTypeStatusMonitor);
          },
          askedTwice},
         {"mib", [&] { return getMibInfoFromCommandFilter(kQueue, nullptr, nullptr, "1.3.6.1", answer, &printerState); },

@@ -68,8 +68,8 @@ TEST_F(InquirySimTest, ReplyOfAnotherKindMakesItAskAgainAfterTwoSeconds)
     EXPECT_STREQ(answer_, " ANSWER TOTALSTATUS=0100000000000A\r\n");
     EXPECT_GE(clock_.nowMillis() - kStart, 2000u);
     EXPECT_EQ(printer_.model().inquiries, (std::vector<std::string>{"TOTALSTATUS", "TOTALSTATUS"}));
-    ASSERT_TRUE(printer_.waitForBytes(kOpening.size() + 2 * (kStop.size() + kAsk.size()) + kResume.size() +
-                                      kClosing.size()));
+    ASSERT_TRUE(
+        printer_.waitForBytes(kOpening.size() + 2 * (kStop.size() + kAsk.size()) + kResume.size() + kClosing.size()));
     const std::string expected = kOpening + kStop + kAsk + kStop + kAsk + kResume + kClosing;
     // The closing lines get no answer: wait until the simulator has read them.
     printer_.waitForBytes(expected.size());

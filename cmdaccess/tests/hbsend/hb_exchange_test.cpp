@@ -202,7 +202,9 @@ TEST_F(HbExchangeTest, CommandsTheModelCannotTakeAreNotSent)
     EXPECT_EQ(execHBPrinterCommandUSBSub(&device_, &env_, payload.data(), 248, &status_), -50);
     EXPECT_TRUE(printer_.written.empty());
     EXPECT_FALSE(printer_.isOpen);
-    printer_.replies[std::string("\x1D" "247vrn{I") + std::string(247, 0x11)] = {cmdaxa_test::replyOf(0x11, {})};
+    printer_.replies[std::string("\x1D"
+                                 "247vrn{I") +
+                     std::string(247, 0x11)] = {cmdaxa_test::replyOf(0x11, {})};
     EXPECT_EQ(execHBPrinterCommandUSBSub(&device_, &env_, payload.data(), 247, &status_), 0);
     EXPECT_EQ(printer_.written.size(), 256u);
     EXPECT_EQ(status_.statusCode, 1000);
@@ -231,7 +233,9 @@ TEST_F(HbExchangeTest, SilentPrinterEndsTheResetAfterTheReadStep)
     EXPECT_EQ(sendResetPrinterForBrennetSub(&device_, &status_), 1);
     EXPECT_EQ(status_.statusCode, -1);
     EXPECT_FALSE(printer_.isOpen);
-    EXPECT_EQ(printer_.written, std::string("\x1D" "3vrn{I\x25\x01\x01", 10));
+    EXPECT_EQ(printer_.written, std::string("\x1D"
+                                            "3vrn{I\x25\x01\x01",
+                                            10));
     EXPECT_GT(elapsed(), 10'000u);
     EXPECT_LE(elapsed(), 11'000u);
 }

@@ -76,7 +76,8 @@ TEST_F(HbSendSimTest, CommandReachesThePrinterFramedForItsGenerationAndItsReplyI
         std::string sent;
         int16_t statusCode;  // the printer's, or derived from its flags
     };
-    for (const Case& c : {Case{"generation 02", 167, PrinterKind::HostBased02, "P\x01", bytesOf(cmdaccess::packetOf(kREQSTATUS02)), 3000},
+    for (const Case& c : {Case{"generation 02", 167, PrinterKind::HostBased02, "P\x01",
+                               bytesOf(cmdaccess::packetOf(kREQSTATUS02)), 3000},
                           Case{"generation 01", 170, PrinterKind::HostBased01, "\x11\x01",
                                bytesOf(cmdaccess::packetOf(kREQSETTINGINFO01)), 1000},
                           Case{"generation 00", 160, PrinterKind::HostBased00, "\x07\x01",
@@ -119,7 +120,9 @@ TEST_F(HbSendSimTest, ResetsReachThePrinterByteExact)
     for (const Case& c : {Case{"generation 00", 160, PrinterKind::HostBased00, sendResetPrinterForWendle,
                                std::string("\x0E\x01\x01", 3)},
                           Case{"generation 01", 170, PrinterKind::HostBased01, sendResetPrinterForBrennet,
-                               std::string("\x1D" "3vrn{I\x25\x01\x01", 10)},
+                               std::string("\x1D"
+                                           "3vrn{I\x25\x01\x01",
+                                           10)},
                           Case{"generation 02", 167, PrinterKind::HostBased02, resetPrinterToPrinter,
                                bytesOf(cmdaccess::packetOf(kRESETPRINTER02))}}) {
         SCOPED_TRACE(c.name);

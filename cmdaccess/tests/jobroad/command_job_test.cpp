@@ -27,21 +27,52 @@ namespace {
 namespace fs = std::filesystem;
 
 // A status line of the simulated printer: status code 0x03E8.
-const std::string kStatusLine = std::string("@ZRK STATUS CODE=") +
-    "912A03E8" "0200" "0A" "80000001" "1234567890" "503C2814FF05" "5A46" "414243" "64320401"
-    "10FA0502" "11FF0603" "12200704" "13210805" "00012345" "00000678" "A5" "6B"
-    "0102030405060708090A0B0C0D0E" "1E\r\n";
+const std::string kStatusLine = std::string("@ZRK STATUS CODE=") + "912A03E8"
+                                                                   "0200"
+                                                                   "0A"
+                                                                   "80000001"
+                                                                   "1234567890"
+                                                                   "503C2814FF05"
+                                                                   "5A46"
+                                                                   "414243"
+                                                                   "64320401"
+                                                                   "10FA0502"
+                                                                   "11FF0603"
+                                                                   "12200704"
+                                                                   "13210805"
+                                                                   "00012345"
+                                                                   "00000678"
+                                                                   "A5"
+                                                                   "6B"
+                                                                   "0102030405060708090A0B0C0D0E"
+                                                                   "1E\r\n";
 // The same printer a moment later: status code 0x07D0.
-const std::string kSecondStatusLine = std::string("@ZRK STATUS CODE=") +
-    "912A07D0" "0200" "0A" "80000001" "1234567890" "503C2814FF05" "5A46" "414243" "64320401"
-    "10FA0502" "11FF0603" "12200704" "13210805" "00012345" "00000678" "A5" "6B"
-    "0102030405060708090A0B0C0D0E" "1E\r\n";
+const std::string kSecondStatusLine = std::string("@ZRK STATUS CODE=") + "912A07D0"
+                                                                         "0200"
+                                                                         "0A"
+                                                                         "80000001"
+                                                                         "1234567890"
+                                                                         "503C2814FF05"
+                                                                         "5A46"
+                                                                         "414243"
+                                                                         "64320401"
+                                                                         "10FA0502"
+                                                                         "11FF0603"
+                                                                         "12200704"
+                                                                         "13210805"
+                                                                         "00012345"
+                                                                         "00000678"
+                                                                         "A5"
+                                                                         "6B"
+                                                                         "0102030405060708090A0B0C0D0E"
+                                                                         "1E\r\n";
 
 // Answers "<prefix><rest>" CR LF requests with the answer the function makes.
 class LineHandler final : public test_support::ProtocolHandler {
 public:
     LineHandler(std::string prefix, std::string (*answer)(const std::string&))
-        : prefix_(std::move(prefix)), answer_(answer) {}
+        : prefix_(std::move(prefix)), answer_(answer)
+    {}
 
     size_t scan(std::string_view received, size_t from, test_support::PrinterModel&, std::string& reply) override
     {
@@ -111,7 +142,8 @@ protected:
         std::ofstream(ppd) << ppdFor(0x30, printer_->deviceUri());
         const fs::path dead = root_->dir() / "deadroad.ppd";
         std::ofstream(dead) << ppdFor(0x30, "socket://127.0.0.1:1");
-        ready_ = cupsd_->addQueue("road", "file:///dev/null", ppd) && cupsd_->addQueue("deadroad", "file:///dev/null", dead);
+        ready_ =
+            cupsd_->addQueue("road", "file:///dev/null", ppd) && cupsd_->addQueue("deadroad", "file:///dev/null", dead);
     }
     static void TearDownTestSuite()
     {
@@ -311,7 +343,9 @@ TEST_F(CommandJobRoad, TotalStatusRoadFollowsTheModuleType)
 {
     TotalStatusRecord record{};
     ASSERT_EQ(GetTotalStatusMib2ForModuleType(reinterpret_cast<int32_t*>(&record), nullptr, 1, "road",
-                                              kModuleTypeStatusMonitor), 0) << log();
+                                              kModuleTypeStatusMonitor),
+              0)
+        << log();
     EXPECT_EQ(std::string(record.text), kTotalStatus);
     char single[TOTAL_STATUS_VALUE_BYTES + 4];
     std::memset(single, 'x', sizeof single);
@@ -320,7 +354,8 @@ TEST_F(CommandJobRoad, TotalStatusRoadFollowsTheModuleType)
     EXPECT_EQ(single[TOTAL_STATUS_VALUE_BYTES], 'x');
 
     EXPECT_EQ(GetTotalStatusMib2ForModuleType(reinterpret_cast<int32_t*>(&record), nullptr, 1, "road",
-                                              kModuleTypeCommandFilter), -1);
+                                              kModuleTypeCommandFilter),
+              -1);
     EXPECT_EQ(GetTotalStatusMibForModuleType2(single, nullptr, 1, "road", kModuleTypeCommandFilter, 0, nullptr), -1);
 }
 

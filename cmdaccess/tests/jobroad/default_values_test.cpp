@@ -97,16 +97,15 @@ protected:
         DefaultValues::SetUp();
         Snmpd::Options options;
         const std::pair<std::string, int> values[] = {
-            {kPrivate + "5.1.1.4.1.1", 3},   // wide A4: on
-            {kPrivate + "5.1.1.10.1.1", 5},  // density
-            {kPrivate + "5.1.1.28.1.1", 2},  // dot correction: off
-            {kPrivate + "4.2.1.4.1.1", 2},   // parallel buffer: min
-            {kPrivate + "4.7.1.2.1.1", 1},   // USB buffer: max
-            {kPrivate + "4.4.1.2.1.1", 7},   // aux buffer: standard
-            {kPrivate + "3.1.1.2.1.1", 30},  // interface time-out
-            {".1.3.6.1.2.1.43.5.1.1.6.1", 3},
-            {kPrivate + "5.1.1.27.1.1", 1},  // auto eject: off
-            {kPrivate + "5.1.1.19.1.1", 0},  // page protect: off
+            {kPrivate + "5.1.1.4.1.1", 3},                                     // wide A4: on
+            {kPrivate + "5.1.1.10.1.1", 5},                                    // density
+            {kPrivate + "5.1.1.28.1.1", 2},                                    // dot correction: off
+            {kPrivate + "4.2.1.4.1.1", 2},                                     // parallel buffer: min
+            {kPrivate + "4.7.1.2.1.1", 1},                                     // USB buffer: max
+            {kPrivate + "4.4.1.2.1.1", 7},                                     // aux buffer: standard
+            {kPrivate + "3.1.1.2.1.1", 30},                                    // interface time-out
+            {".1.3.6.1.2.1.43.5.1.1.6.1", 3}, {kPrivate + "5.1.1.27.1.1", 1},  // auto eject: off
+            {kPrivate + "5.1.1.19.1.1", 0},                                    // page protect: off
         };
         for (const auto& [oid, value] : values) {
             options.objects.push_back({oid, "integer", std::to_string(value)});

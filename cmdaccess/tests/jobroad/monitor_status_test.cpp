@@ -75,9 +75,9 @@ protected:
         }
         printer_.setPrinter(printerOf(kind, model));
         printer_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
-        const std::string uri = printerListens
-                                    ? printer_.deviceUri()
-                                    : "socket://127.0.0.1:" + std::to_string(test_support::freeLoopbackPort(SOCK_STREAM));
+        const std::string uri =
+            printerListens ? printer_.deviceUri()
+                           : "socket://127.0.0.1:" + std::to_string(test_support::freeLoopbackPort(SOCK_STREAM));
         EXPECT_TRUE(cupsd_.addQueue(kQueue, uri)) << cupsd_.error();
         env_.mMajorVersion = 1;
         EXPECT_EQ(PPGetDependEnvironment(model, &env_), 0);

@@ -58,13 +58,11 @@ TEST(ReplyWriters, ErrorCodeCarriesTheNumber)
 TEST(ReplyWriters, TextCannotInjectReasonsOrLines)
 {
     const std::string out = captured(attributesCommandInquireCmd, "a,b +evil\nSTATE: +injected\nPPD: x=y");
-    EXPECT_EQ(out,
-              "STATE: none\nSTATE: +com.vorna.page.InquireCmd-reply.a_b_+evil\n"
-              "ATTR: marker-message='a%2Cb +evil%0ASTATE: +injected%0APPD: x=y'\n");
+    EXPECT_EQ(out, "STATE: none\nSTATE: +com.vorna.page.InquireCmd-reply.a_b_+evil\n"
+                   "ATTR: marker-message='a%2Cb +evil%0ASTATE: +injected%0APPD: x=y'\n");
     const std::string status = captured(attributesCommandStatus, "RCP,+x\t@ZRK STATUS'\"\\\n");
-    EXPECT_EQ(status,
-              "STATE: none\nSTATE: +com.vorna.page.status-reply.RCP_+x_@ZRK_STATUS'\"\\\n"
-              "ATTR: marker-message='RCP_+x_@ZRK_STATUS%27%22%5C'\n");
+    EXPECT_EQ(status, "STATE: none\nSTATE: +com.vorna.page.status-reply.RCP_+x_@ZRK_STATUS'\"\\\n"
+                      "ATTR: marker-message='RCP_+x_@ZRK_STATUS%27%22%5C'\n");
 }
 
 TEST(ReplyWriters, LongTextIsBounded)

@@ -53,8 +53,8 @@ public:
         const char* uri = printer.c_str();
         char scheme[32], user[64], host[256], resource[256];
         int port = 0;
-        if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host,
-                                              sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK) {
+        if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host,
+                            &port, resource, sizeof resource) < HTTP_URI_STATUS_OK) {
             return;
         }
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -164,7 +164,8 @@ int main(int argc, char** argv)
             attributesCommandStatus(reply.c_str());
         } else if (strcasecmp(line, "com.vorna.page.InquireCmd") == 0) {
             while (cupsFileGetConf(file, line, sizeof line, &value, &number) != nullptr) {
-                const std::optional<std::string> answer = ask(kOpening + "@ZRK INQUIRE " + wholeLine(line, value) + "\r\n");
+                const std::optional<std::string> answer =
+                    ask(kOpening + "@ZRK INQUIRE " + wholeLine(line, value) + "\r\n");
                 if (!answer || answer->size() < 4) {
                     attributesCommandERRORCode(kIoError);
                     break;
@@ -186,9 +187,11 @@ int main(int argc, char** argv)
         } else if (strcasecmp(line, "com.vorna.page.SendCmdToPrinter") == 0) {
             unsigned char bytes[256] = {};
             const std::string text = value != nullptr ? value : "";
-            const unsigned char* end = Base64Decode(text.data(), text.data() + std::min<size_t>(text.size(), 340), bytes);
+            const unsigned char* end =
+                Base64Decode(text.data(), text.data() + std::min<size_t>(text.size(), 340), bytes);
             PrinterLink printer;
-            const bool sent = printer.send(std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(end - bytes)));
+            const bool sent =
+                printer.send(std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(end - bytes)));
             attributesCommandERRORCode(sent ? 0 : kIoError);
         } else if (strcasecmp(line, "com.vorna.page.GetDefault") == 0) {
             const std::optional<std::string> answer = ask(kOpening + (value != nullptr ? value : "") + "\r\n");

@@ -28,15 +28,15 @@ Bytes statusReply02()
     Bytes r(128, 0);
     r[0] = 'P';
     r[1] = 0x01;
-    r[2] = 0xFE;                                   // protocol error -2
-    r[4] = 0x00, r[5] = 0x01, r[6] = 0x00, r[7] = 0x00;  // buffer 65536
+    r[2] = 0xFE;                                           // protocol error -2
+    r[4] = 0x00, r[5] = 0x01, r[6] = 0x00, r[7] = 0x00;    // buffer 65536
     r[8] = 0x83, r[9] = 0x01, r[10] = 0x17, r[11] = 0x05;  // working status
-    r[12] = 0x00, r[13] = 0x07;                    // printed 7
-    r[14] = 0xAB, r[15] = 0xCD;                    // document
-    r[16] = 0x02, r[17] = 0xC8;                    // version, printerID 200
-    r[18] = 0x03, r[19] = 0xE9;                    // status 1001
-    r[20] = 0x34, r[21] = 0x12;                    // printStatus, low byte first
-    r[22] = 0xFF, r[23] = 0xFE;                    // printed pages -2
+    r[12] = 0x00, r[13] = 0x07;                            // printed 7
+    r[14] = 0xAB, r[15] = 0xCD;                            // document
+    r[16] = 0x02, r[17] = 0xC8;                            // version, printerID 200
+    r[18] = 0x03, r[19] = 0xE9;                            // status 1001
+    r[20] = 0x34, r[21] = 0x12;                            // printStatus, low byte first
+    r[22] = 0xFF, r[23] = 0xFE;                            // printed pages -2
     const std::string host = "host-a";
     std::copy(host.begin(), host.end(), r.begin() + 24);
     r[88] = 0x00, r[89] = 0x01, r[90] = 0x86, r[91] = 0xA0;  // 100000 prints
@@ -113,7 +113,7 @@ TEST(BinaryStatus, ShortReplyIsNotMixedWithTheOlderOne)
     parseReqStatus(buffer.data(), sizeOf(buffer), &s);
     ASSERT_EQ(s.countOfPrint, 100000);
 
-    const Bytes shortReply = {'P', 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    const Bytes shortReply = {'P',  0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
                               0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x05, 0x07, 0xD0};
     std::copy(shortReply.begin(), shortReply.end(), buffer.begin());
     parseReqStatus(buffer.data(), sizeOf(shortReply), &s);
@@ -130,14 +130,14 @@ TEST(BinaryStatus, Generation02ConfigurationReply)
     Bytes r(120, 0);
     r[0] = 'Q';
     r[16] = 0x02, r[17] = 0x33;
-    r[18] = 0x01, r[19] = 0x00;                  // 256 MB
+    r[18] = 0x01, r[19] = 0x00;  // 256 MB
     r[20] = 0x00, r[21] = 0x20, r[22] = 0x00, r[23] = 0x00;
     r[24] = 0x01, r[25] = 0x02, r[26] = 0x03, r[27] = 0x04;
     r[28] = 0x02;
-    r[29] = 0x00;                                // band head 256
+    r[29] = 0x00;  // band head 256
     r[30] = 0xFF, r[31] = 0x01, r[32] = 0x02, r[33] = 0x03;
-    r[37] = 0x41;                                // both sides, envelope feeder
-    r[38] = 0x07, r[39] = 0xF3;                  // page limits; tandem, reverse
+    r[37] = 0x41;                // both sides, envelope feeder
+    r[38] = 0x07, r[39] = 0xF3;  // page limits; tandem, reverse
     r[40] = 0x0D, r[41] = 0x0C, r[44] = 0x03;
     r[45] = 0x05, r[46] = 0x02, r[47] = 0x21, r[48] = 0x08, r[49] = 0x30, r[50] = 0x04;
     r[52] = 0x00, r[53] = 0x00, r[54] = 0x01, r[55] = 0x05;
@@ -200,12 +200,12 @@ TEST(BinaryStatus, Generation01Replies)
     r[0] = 0x11;
     r[2] = 0x03;
     r[3] = 0x00, r[4] = 0x00, r[5] = 0x10, r[6] = 0x00;
-    r[7] = 0x11;  // printComplete, jobRunning
-    r[8] = 0x09;  // toner near end, option RAM
-    r[9] = 0x68;  // rear cover, not supported paper, no cassette
-    r[10] = 0x31; // no cartridge, cartridge ID and life
-    r[11] = 0xC4; // in-jam, fatal and copy paper size
-    r[12] = 0x22; // engine, EEPROM
+    r[7] = 0x11;   // printComplete, jobRunning
+    r[8] = 0x09;   // toner near end, option RAM
+    r[9] = 0x68;   // rear cover, not supported paper, no cassette
+    r[10] = 0x31;  // no cartridge, cartridge ID and life
+    r[11] = 0xC4;  // in-jam, fatal and copy paper size
+    r[12] = 0x22;  // engine, EEPROM
     r[13] = 0x12, r[14] = 0x34, r[15] = 0x56;
     r[18] = 30, r[19] = 1, r[20] = 2, r[21] = 3, r[22] = 0xFF;
     r[23] = 0x00, r[24] = 0x00, r[25] = 0x30, r[26] = 0x39;
@@ -241,7 +241,13 @@ TEST(BinaryStatus, Generation01Replies)
     parseStdStatusS01(r.data(), sizeOf(r), &s);
     EXPECT_EQ(s.numberOfPrinted, 6);
 
-    const Bytes config = bytesOf("10000000000000000000000000000000" "0000" "01020304" "00100000" "80" "02" "40");
+    const Bytes config = bytesOf("10000000000000000000000000000000"
+                                 "0000"
+                                 "01020304"
+                                 "00100000"
+                                 "80"
+                                 "02"
+                                 "40");
     parseConfigS01(config.data(), sizeOf(config), &s);
     EXPECT_EQ(s.versionOfROM, 0x01020304);
     EXPECT_EQ(s.sizeOfInitBuff, 0x100000);
@@ -259,13 +265,19 @@ TEST(BinaryStatus, Generation01Replies)
 TEST(BinaryStatus, Generation00Replies)
 {
     _ZRKStatus s = zeroRecord();
-    const Bytes standard = bytesOf("06000100000200" "05" "01" "47" "5F" "1F" "0102");
+    const Bytes standard = bytesOf("06000100000200"
+                                   "05"
+                                   "01"
+                                   "47"
+                                   "5F"
+                                   "1F"
+                                   "0102");
     parseStdStatusS00(standard.data(), sizeOf(standard), &s);
     EXPECT_EQ(s.version, 33);
     EXPECT_EQ(s.currentBuffSize, 0x200);
-    EXPECT_EQ((std::vector<int>{s.printComplete, s.sleepMode, s.tonerNearEndError, s.tonerEmpty, s.paperEmpty,
-                                s.coverOpen}),
-              (std::vector<int>{1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(
+        (std::vector<int>{s.printComplete, s.sleepMode, s.tonerNearEndError, s.tonerEmpty, s.paperEmpty, s.coverOpen}),
+        (std::vector<int>{1, 1, 1, 1, 1, 1}));
     EXPECT_EQ((std::vector<int>{s.underRunError, s.missFeedError, s.inJumError, s.fatalpaperSizeError}),
               (std::vector<int>{1, 1, 1, 1}));
     EXPECT_EQ((std::vector<int>{s.protcolError, s.engineError, s.videoError, s.unCompressError, s.ramsumError,
@@ -279,20 +291,37 @@ TEST(BinaryStatus, Generation00Replies)
     EXPECT_EQ(s.fatalpaperSizeError, 1);
     EXPECT_EQ(s.inJumError, 0);
 
-    const Bytes config = bytesOf("05" "00000000000000000000000000" "00" "00040000" "00" "F0");
+    const Bytes config = bytesOf("05"
+                                 "00000000000000000000000000"
+                                 "00"
+                                 "00040000"
+                                 "00"
+                                 "F0");
     parseConfigS00(config.data(), sizeOf(config), &s);
     EXPECT_EQ(s.sizeOfInitBuff, 0x40000);
     EXPECT_EQ(s.sizeOfBandHead, -16);
 
-    const Bytes settings = bytesOf("06" "0000000000000000000000000000" "03" "0A" "FF" "02");
+    const Bytes settings = bytesOf("06"
+                                   "0000000000000000000000000000"
+                                   "03"
+                                   "0A"
+                                   "FF"
+                                   "02");
     parseReqStatusS00(settings.data(), sizeOf(settings), &s);
     EXPECT_EQ(s.modeOfInter, 3);
     EXPECT_EQ(s.timeOfSleep, 10);
     EXPECT_EQ(s.sizeCodeOfTray, -1);
     EXPECT_EQ(s.sizeCodeOfCassette1, 2);
 
-    const Bytes maintenance =
-        bytesOf("07" "0000000000000000000000000000" "0A0B0C0D" "20" "00002710" "50" "46" "FF" "0A");
+    const Bytes maintenance = bytesOf("07"
+                                      "0000000000000000000000000000"
+                                      "0A0B0C0D"
+                                      "20"
+                                      "00002710"
+                                      "50"
+                                      "46"
+                                      "FF"
+                                      "0A");
     parseMainteS00(maintenance.data(), sizeOf(maintenance), &s);
     EXPECT_EQ(s.versionOfROM, 0x0A0B0C0D);
     EXPECT_EQ(s.memorySize, 32);

@@ -30,8 +30,8 @@ std::vector<std::string> textSeeds()
     for (size_t i = 0; i < data.size(); ++i) {
         data[i] = static_cast<unsigned char>(i * 37);
     }
-    for (unsigned version : {0x01u, 0x11u, 0x21u, 0x22u, 0x31u, 0x32u, 0x61u, 0x67u, 0x71u, 0x81u, 0x92u, 0xA1u,
-                             0xB1u, 0xC1u}) {
+    for (unsigned version :
+         {0x01u, 0x11u, 0x21u, 0x22u, 0x31u, 0x32u, 0x61u, 0x67u, 0x71u, 0x81u, 0x92u, 0xA1u, 0xB1u, 0xC1u}) {
         seeds.push_back("@ST:" + hexOf({static_cast<unsigned char>(version), 1, 0, 0}) + hexOf(data) + "\r\n");
     }
     return seeds;
@@ -83,15 +83,17 @@ TEST(RepliesFuzz, StatusLines)
         ASSERT_LT(std::strlen(s.jobHostName), sizeof s.jobHostName);
     };
     fuzz.replayCorpus(check);
-    fuzz.rounds(kRounds, [&](int) { return random.mutate(seeds[random.below(seeds.size())]); }, check);
+    fuzz.rounds(
+        kRounds, [&](int) { return random.mutate(seeds[random.below(seeds.size())]); }, check);
 }
 
 TEST(RepliesFuzz, BinaryReplies)
 {
     using Decoder = void (*)(const unsigned char*, int32_t, _ZRKStatus*);
-    const Decoder decoders[] = {parseStdStatus,    parseReqStatus,    parseConfig,      parseStdStatusS01,
-                                parseReqStatusS01, parseConfigS01,    parseStdStatusS00, parseReqStatusS00,
-                                parseConfigS00,    parseMainteS00,    cmdaccess::parseUsbIDS01};
+    const Decoder decoders[] = {parseStdStatus,    parseReqStatus,          parseConfig,
+                                parseStdStatusS01, parseReqStatusS01,       parseConfigS01,
+                                parseStdStatusS00, parseReqStatusS00,       parseConfigS00,
+                                parseMainteS00,    cmdaccess::parseUsbIDS01};
     test_support::FuzzRun fuzz("binary_replies", 11);
     test_support::Mutator& random = fuzz.mutator();
     const auto seeds = binarySeeds();
@@ -128,7 +130,8 @@ TEST(RepliesFuzz, CommandTexts)
         ASSERT_LE(length, static_cast<int32_t>(sizeof out));
     };
     fuzz.replayCorpus(check);
-    fuzz.rounds(kRounds, [&](int) { return random.mutate(seeds[random.below(seeds.size())]); }, check);
+    fuzz.rounds(
+        kRounds, [&](int) { return random.mutate(seeds[random.below(seeds.size())]); }, check);
 }
 
 }  // namespace

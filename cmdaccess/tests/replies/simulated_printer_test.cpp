@@ -64,20 +64,19 @@ std::vector<unsigned char> randomBytes(std::mt19937& random, size_t count)
 TEST(SimulatedPrinter, JobLanguageLinesInEveryLayout)
 {
     std::mt19937 random(3);
-    for (int version : {0x01, 0x11, 0x21, 0x22, 0x31, 0x32, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x71, 0x81,
-                        0x91, 0x92, 0xA1, 0xB1, 0xC1, 0x40}) {
+    for (int version : {0x01, 0x11, 0x21, 0x22, 0x31, 0x32, 0x61, 0x62, 0x63, 0x64, 0x65,
+                        0x66, 0x67, 0x71, 0x81, 0x91, 0x92, 0xA1, 0xB1, 0xC1, 0x40}) {
         SCOPED_TRACE(version);
         for (int round = 0; round < 50; ++round) {
-            const std::string source = "@ST:" + hexOf({static_cast<unsigned char>(version)}) +
-                                       hexOf(randomBytes(random, 90)) + "\r\n";
+            const std::string source =
+                "@ST:" + hexOf({static_cast<unsigned char>(version)}) + hexOf(randomBytes(random, 90)) + "\r\n";
             PrinterState printer;
             printer.layoutVersion = version;
             parseStatus(source.data(), static_cast<int32_t>(source.size()), &printer.status);
             const std::string line = test_support::statusLine(printer);
             ASSERT_EQ(line.substr(0, 17), "@ZRK STATUS CODE=");
-            expectDecodesTo(printer.status, [&](_ZRKStatus& s) {
-                parseStatus(line.data(), static_cast<int32_t>(line.size()), &s);
-            });
+            expectDecodesTo(printer.status,
+                            [&](_ZRKStatus& s) { parseStatus(line.data(), static_cast<int32_t>(line.size()), &s); });
             if (HasFailure()) {
                 return;
             }

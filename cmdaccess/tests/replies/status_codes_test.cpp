@@ -13,7 +13,7 @@ using Field = uint8_t _ZRKStatus::*;
 
 struct Case {
     const char* name;
-    Field flag;         // nullptr: no flag set
+    Field flag;  // nullptr: no flag set
     bool jobRunning;
     bool relayPrinting;  // isPMRunning
     int16_t code;

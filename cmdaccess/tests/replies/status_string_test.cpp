@@ -146,14 +146,14 @@ TEST(StatusString, RecordsSurviveTheRoundTrip)
         in.countOfPrint = pick(0, 0xFFFFFF);
         in.numberOfColorCompletedPaper = pick(0, 0xFFFFFF);
         in.consumptionWarningStatus = static_cast<int16_t>(pick(-32768, 32767));
-        int16_t* const bytes[] = {&in.restOfYToner, &in.restOfMToner, &in.restOfCToner, &in.restOfToner,
-                                  &in.lifeOfExposureUnit, &in.amountOfWasteToner, &in.restOfOilRoll,
-                                  &in.sizeCodeOfTray, &in.sizeCodeOfCassette1, &in.sizeCodeOfCassette2,
-                                  &in.sizeCodeOfCassette3, &in.restOfTray, &in.restOfCassette1,
-                                  &in.restOfCassette2, &in.restOfCassette3, &in.timeOfSleep, &in.priorityMP,
-                                  &in.setTonerOutStop, &in.amountOfTray, &in.amountOfCassette1,
-                                  &in.amountOfCassette2, &in.amountOfCassette3, &in.sizeOfBandHead,
-                                  &in.amountOfFaseupTray, &in.amountOfFasedownTray, &in.modeOfInter};
+        int16_t* const bytes[] = {
+            &in.restOfYToner,         &in.restOfMToner,        &in.restOfCToner,        &in.restOfToner,
+            &in.lifeOfExposureUnit,   &in.amountOfWasteToner,  &in.restOfOilRoll,       &in.sizeCodeOfTray,
+            &in.sizeCodeOfCassette1,  &in.sizeCodeOfCassette2, &in.sizeCodeOfCassette3, &in.restOfTray,
+            &in.restOfCassette1,      &in.restOfCassette2,     &in.restOfCassette3,     &in.timeOfSleep,
+            &in.priorityMP,           &in.setTonerOutStop,     &in.amountOfTray,        &in.amountOfCassette1,
+            &in.amountOfCassette2,    &in.amountOfCassette3,   &in.sizeOfBandHead,      &in.amountOfFaseupTray,
+            &in.amountOfFasedownTray, &in.modeOfInter};
         for (int16_t* field : bytes) {
             *field = static_cast<int16_t>(pick(-128, 127));
         }
@@ -182,17 +182,53 @@ TEST(StatusString, RecordsSurviveTheRoundTrip)
         EXPECT_EQ(out.hasEnvelopeFeeder, optionBit(6));
         EXPECT_EQ(out.jobRunning, (in.printingStaus >> 8) & 1);
 #define SAME(field) EXPECT_EQ(out.field, in.field) << #field
-        SAME(version); SAME(printerID); SAME(statusCode); SAME(printStatus); SAME(protcolErrorCode);
-        SAME(currentBuffSize); SAME(printingStaus); SAME(printDocID); SAME(printedPaperNum);
-        SAME(countOfPrint); SAME(numberOfColorCompletedPaper); SAME(consumptionWarningStatus);
-        SAME(restOfYToner); SAME(restOfMToner); SAME(restOfCToner); SAME(restOfToner); SAME(lifeOfExposureUnit);
-        SAME(amountOfWasteToner); SAME(restOfOilRoll); SAME(sizeCodeOfTray); SAME(sizeCodeOfCassette1);
-        SAME(sizeCodeOfCassette2); SAME(sizeCodeOfCassette3); SAME(restOfTray); SAME(restOfCassette1);
-        SAME(restOfCassette2); SAME(restOfCassette3); SAME(timeOfSleep); SAME(priorityMP); SAME(setTonerOutStop);
-        SAME(tonerCapacity); SAME(versionOfROM); SAME(colorManagerVersion); SAME(cmTableDataVersion);
-        SAME(memorySize); SAME(sizeOfInitBuff); SAME(maxResolution); SAME(amountOfTray); SAME(amountOfCassette1);
-        SAME(amountOfCassette2); SAME(amountOfCassette3); SAME(sizeOfBandHead); SAME(amountOfFaseupTray);
-        SAME(amountOfFasedownTray); SAME(optionConstitutionInf); SAME(sizeCodeOfMaxPaper); SAME(modeOfInter);
+        SAME(version);
+        SAME(printerID);
+        SAME(statusCode);
+        SAME(printStatus);
+        SAME(protcolErrorCode);
+        SAME(currentBuffSize);
+        SAME(printingStaus);
+        SAME(printDocID);
+        SAME(printedPaperNum);
+        SAME(countOfPrint);
+        SAME(numberOfColorCompletedPaper);
+        SAME(consumptionWarningStatus);
+        SAME(restOfYToner);
+        SAME(restOfMToner);
+        SAME(restOfCToner);
+        SAME(restOfToner);
+        SAME(lifeOfExposureUnit);
+        SAME(amountOfWasteToner);
+        SAME(restOfOilRoll);
+        SAME(sizeCodeOfTray);
+        SAME(sizeCodeOfCassette1);
+        SAME(sizeCodeOfCassette2);
+        SAME(sizeCodeOfCassette3);
+        SAME(restOfTray);
+        SAME(restOfCassette1);
+        SAME(restOfCassette2);
+        SAME(restOfCassette3);
+        SAME(timeOfSleep);
+        SAME(priorityMP);
+        SAME(setTonerOutStop);
+        SAME(tonerCapacity);
+        SAME(versionOfROM);
+        SAME(colorManagerVersion);
+        SAME(cmTableDataVersion);
+        SAME(memorySize);
+        SAME(sizeOfInitBuff);
+        SAME(maxResolution);
+        SAME(amountOfTray);
+        SAME(amountOfCassette1);
+        SAME(amountOfCassette2);
+        SAME(amountOfCassette3);
+        SAME(sizeOfBandHead);
+        SAME(amountOfFaseupTray);
+        SAME(amountOfFasedownTray);
+        SAME(optionConstitutionInf);
+        SAME(sizeCodeOfMaxPaper);
+        SAME(modeOfInter);
 #undef SAME
         if (HasFailure()) {
             break;

@@ -66,8 +66,8 @@ TEST(ParseStatus, Version145FromCapturedLine)
     EXPECT_EQ(s.typeOfCassette4, 5);
     EXPECT_EQ(s.numberOfCompletedPaper, 0x12345);
     EXPECT_EQ(s.numberOfColorCompletedPaper, 0x678);
-    EXPECT_EQ((std::vector<int>{s.slot1Attached, s.slot2Attached, s.optionCard, s.multibin, s.hasBothSide,
-                                s.hasHDDUnit, s.copia, s.faceUpTrayAttached}),
+    EXPECT_EQ((std::vector<int>{s.slot1Attached, s.slot2Attached, s.optionCard, s.multibin, s.hasBothSide, s.hasHDDUnit,
+                                s.copia, s.faceUpTrayAttached}),
               (std::vector<int>{1, 0, 1, 0, 0, 1, 0, 1}));
     EXPECT_EQ(s.optionPrintMode, 3);
     EXPECT_EQ((std::vector<int>{s.hasFaxUnit, s.hasADFUnit, s.hasNetworkUnit, s.hasUSBHost, s.hasRAMDisk}),
@@ -100,7 +100,12 @@ TEST(ParseStatus, Version145EndingBehindStatusBitsClearsThemAndKeepsWarnings)
     _ZRKStatus s = zeroRecord();
     s.consumptionWarningStatus3.hi = 9;
     s.restOfToner = 55;
-    parse("@ST:910104B0" "0200" "0A" "80000001" "\r\n", s);
+    parse("@ST:910104B0"
+          "0200"
+          "0A"
+          "80000001"
+          "\r\n",
+          s);
     EXPECT_EQ(s.printStatusBit, 0u);
     EXPECT_EQ(s.consumptionWarningStatus3.hi, 9u);
     EXPECT_EQ(s.memorySize, 512);
@@ -175,8 +180,8 @@ TEST(ParseStatus, Version161LineEndingAfterStatusBitsGivesZeroForTheSecondPass)
 TEST(ParseStatus, Version193)
 {
     std::vector<unsigned char> data = positions(80);
-    data[2] = 0xFE;  // printStatus
-    data[31] = 0xFF; // amountOfCassette1
+    data[2] = 0xFE;   // printStatus
+    data[31] = 0xFF;  // amountOfCassette1
     _ZRKStatus s = zeroRecord();
     parse(lineOf(0xC1, data), s);
     EXPECT_EQ(s.printStatus, -2);
@@ -235,8 +240,8 @@ TEST(ParseStatus, OptionFlagsBByVersion)
         unsigned version;
         int network, usbHost, ramDisk, warning;
     };
-    for (const Case& c : {Case{98, 9, 9, 9, 9}, Case{99, 9, 9, 9, 9}, Case{100, 1, 9, 9, 9},
-                          Case{101, 1, 1, 9, 9}, Case{102, 1, 1, 1, 9}, Case{103, 1, 1, 1, 0x44}}) {
+    for (const Case& c : {Case{98, 9, 9, 9, 9}, Case{99, 9, 9, 9, 9}, Case{100, 1, 9, 9, 9}, Case{101, 1, 1, 9, 9},
+                          Case{102, 1, 1, 1, 9}, Case{103, 1, 1, 1, 0x44}}) {
         std::vector<unsigned char> data(47, 0);
         data[45] = 0xFB;  // every flag of B, print mode 3
         data[46] = 0x44;
@@ -258,9 +263,29 @@ TEST(ParseStatus, OlderLayoutsAndTheCommonTail)
 {
     // Version 49: memory, toners, cassette 4 (wide amount), five states,
     // counters, then the tail with its version-49 slots.
-    const std::string v49 = std::string("@ST:") + "3101" "0FA0" +
-        "0100" "0102030405" "0A" "0123" "0B" "0C0D0E0F10" "00000064" "00000032" +
-        "1112131415" "0001" "0002" "0003" "161718" "19" "2122" "0F" "1A" "1B" "0004" "1C";
+    const std::string v49 = std::string("@ST:") +
+                            "3101"
+                            "0FA0" +
+                            "0100"
+                            "0102030405"
+                            "0A"
+                            "0123"
+                            "0B"
+                            "0C0D0E0F10"
+                            "00000064"
+                            "00000032" +
+                            "1112131415"
+                            "0001"
+                            "0002"
+                            "0003"
+                            "161718"
+                            "19"
+                            "2122"
+                            "0F"
+                            "1A"
+                            "1B"
+                            "0004"
+                            "1C";
     _ZRKStatus s = zeroRecord();
     parse(v49, s);
     EXPECT_EQ(s.version, 49);
@@ -278,9 +303,35 @@ TEST(ParseStatus, OlderLayoutsAndTheCommonTail)
     EXPECT_EQ(s.sizeCodeOfCassette3, 0x1C);
 
     // Version 34: the stacker fields, then the tail with hasHDDUnit as a byte.
-    const std::string v34 = std::string("@ST:") + "2201" "03E8" +
-        "0200" "0102030405" "06" "0007" "08" "09" "000A" "0B" "0C" "00000100" "01" "02" "03" "04" +
-        "1112131415" "0001" "0002" "0003" "161718" "05" "2122" "01" "07" "1B" "0004" "1C";
+    const std::string v34 = std::string("@ST:") +
+                            "2201"
+                            "03E8" +
+                            "0200"
+                            "0102030405"
+                            "06"
+                            "0007"
+                            "08"
+                            "09"
+                            "000A"
+                            "0B"
+                            "0C"
+                            "00000100"
+                            "01"
+                            "02"
+                            "03"
+                            "04" +
+                            "1112131415"
+                            "0001"
+                            "0002"
+                            "0003"
+                            "161718"
+                            "05"
+                            "2122"
+                            "01"
+                            "07"
+                            "1B"
+                            "0004"
+                            "1C";
     s = zeroRecord();
     parse(v34, s);
     EXPECT_EQ(s.typeOfCassette5, 0x0C);
@@ -291,8 +342,21 @@ TEST(ParseStatus, OlderLayoutsAndTheCommonTail)
     EXPECT_EQ(s.hasHDDUnit, 7);
 
     // Version 1, the general layout: a job name, the tail, no third cassette.
-    const std::string v1 = std::string("@ST:") + "0101" "0000" + "4A4F42" + std::string(34, '0') +
-        "0000002A" "1112131415" "0001" "0002" "0003" "161718" "01" "2122" "00" "40" "1B";
+    const std::string v1 = std::string("@ST:") +
+                           "0101"
+                           "0000" +
+                           "4A4F42" + std::string(34, '0') +
+                           "0000002A"
+                           "1112131415"
+                           "0001"
+                           "0002"
+                           "0003"
+                           "161718"
+                           "01"
+                           "2122"
+                           "00"
+                           "40"
+                           "1B";
     s = zeroRecord();
     s.amountOfCassette3 = 77;
     parse(v1, s);
@@ -347,7 +411,10 @@ TEST(ParseStatus, MarkerSearch)
 TEST(ParseStatus, ReadsOnlyTheGivenLength)
 {
     // The caller's buffer still holds an older, longer line behind the count.
-    const std::string buffer = "@ST:91010000" "0200" "0A" "80000001";
+    const std::string buffer = "@ST:91010000"
+                               "0200"
+                               "0A"
+                               "80000001";
     _ZRKStatus s = zeroRecord();
     parseStatus(buffer.data(), 16, &s);
     EXPECT_EQ(s.version, 0x91);

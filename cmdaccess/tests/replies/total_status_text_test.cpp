@@ -284,13 +284,13 @@ TEST(TotalStatusText, MarkerSearch)
         {"ST:" + data, 1, 17},
         {" ANSWER TOTALSTATUS ST:" + data + "\r\n", 1, 17},
         {"@ZRK TOTALSTATUS=" + data + "\r\n", 1, 17},
-        {"\r=" + data, 1, 17},            // the first character is not looked at
-        {"AB\r\nST:" + data, 1, {}},      // "ST:" only before the line ends
-        {"A\rB=" + data, 1, {}},          // the line ends before the '='
-        {"\xC0ST:" + data, 1, {}},        // high bytes end the line too
-        {"=" + data, 1, {}},              // '=' counts from the second character
+        {"\r=" + data, 1, 17},        // the first character is not looked at
+        {"AB\r\nST:" + data, 1, {}},  // "ST:" only before the line ends
+        {"A\rB=" + data, 1, {}},      // the line ends before the '='
+        {"\xC0ST:" + data, 1, {}},    // high bytes end the line too
+        {"=" + data, 1, {}},          // '=' counts from the second character
         {"", 1, {}},
-        {"ST:" + data, 0, 0},             // without the marker flag "ST" is the number
+        {"ST:" + data, 0, 0},  // without the marker flag "ST" is the number
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text.substr(0, 24));
@@ -318,25 +318,30 @@ TEST(TotalStatusText, ShortTexts)
     };
     const std::vector<Case> cases = {
         // Half a layout number: the missing digit counts 0, and 0x10 is no layout.
-        {1, [](const _TotalStatus17& r) {
+        {1,
+         [](const _TotalStatus17& r) {
              EXPECT_EQ(r.layoutNumber, 0x10);
              EXPECT_TRUE(zeroFrom(r, &r.count1));
          }},
         {7, [](const _TotalStatus17& r) { EXPECT_TRUE(zeroFrom(r, &r.count1)); }},
-        {16, [](const _TotalStatus17& r) {
+        {16,
+         [](const _TotalStatus17& r) {
              EXPECT_EQ(r.count1, static_cast<int32_t>(0xDEAD0000));
              EXPECT_TRUE(zeroFrom(r, &r.count2));
          }},
-        {97, [](const _TotalStatus17& r) {
+        {97,
+         [](const _TotalStatus17& r) {
              EXPECT_EQ(r.bytes4[12], -100);
              EXPECT_EQ(field(r.text1), kText1.substr(0, 5) + std::string(85, '\0'));
              EXPECT_TRUE(zeroFrom(r, &r.bytes5));
          }},
-        {226, [](const _TotalStatus17& r) {
+        {226,
+         [](const _TotalStatus17& r) {
              EXPECT_EQ(field(r.text3), kText3);
              EXPECT_TRUE(zeroFrom(r, &r.words4));
          }},
-        {259, [](const _TotalStatus17& r) {
+        {259,
+         [](const _TotalStatus17& r) {
              EXPECT_EQ(field(r.text4), kText4);
              EXPECT_EQ(field(r.text5), kText5.substr(0, 9) + '\0');
          }},
@@ -363,8 +368,12 @@ TEST(TotalStatusText, NullArgumentsDoNothing)
 
 TEST(TotalStatusText, MutatedTextsStayInBounds)
 {
-    const std::vector<std::string> seeds = {layout1(), layout17(), layout33(), "ST:" + layout17() + "\r\n",
-                                            "@ZRK TOTALSTATUS=" + layout33(), "\r=" + layout1().substr(0, 40)};
+    const std::vector<std::string> seeds = {layout1(),
+                                            layout17(),
+                                            layout33(),
+                                            "ST:" + layout17() + "\r\n",
+                                            "@ZRK TOTALSTATUS=" + layout33(),
+                                            "\r=" + layout1().substr(0, 40)};
     test_support::FuzzRun fuzz("total_status_text", 11);
     test_support::Mutator& random = fuzz.mutator();
     const auto check = [&](const std::string& input) {
@@ -378,7 +387,8 @@ TEST(TotalStatusText, MutatedTextsStayInBounds)
         parseTotalStatus33(block.data(), &r33, findMarker);
     };
     fuzz.replayCorpus(check);
-    fuzz.rounds(4000, [&](int) { return random.mutate(seeds[random.below(seeds.size())]); }, check);
+    fuzz.rounds(
+        4000, [&](int) { return random.mutate(seeds[random.below(seeds.size())]); }, check);
 }
 
 }  // namespace

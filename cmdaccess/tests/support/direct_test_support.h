@@ -53,8 +53,7 @@ class DeviceWaitHandler final : public CXIOHandler {
 public:
     DeviceWaitHandler(CXIOHandler& inner, platform::core::SimulatedClock& clock, uint64_t waitMillis)
         : inner_(inner), clock_(clock), waitMillis_(waitMillis)
-    {
-    }
+    {}
 
     int32_t Open() override { return inner_.Open(); }
     int32_t Close() override { return inner_.Close(); }

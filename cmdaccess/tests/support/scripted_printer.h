@@ -52,8 +52,7 @@ public:
         if (atOpen) {
             atOpen(attempt);
         }
-        const int32_t result =
-            openResults.empty() ? 0 : openResults[std::min<size_t>(attempt, openResults.size() - 1)];
+        const int32_t result = openResults.empty() ? 0 : openResults[std::min<size_t>(attempt, openResults.size() - 1)];
         isOpen = result == 0;
         return result;
     }

@@ -12,9 +12,9 @@ extern "C" {
 // Results of every entry point.
 enum {
     kCMNoErr = 0,
-    kCMMemoryErr = 1,   // the handle could not be allocated (CMInitialize___ only)
-    kCMCalcErr = 2,     // a table calculation or a transform failed
-    kCMParamErr = 3     // a null handle or pointer, or a value out of range
+    kCMMemoryErr = 1,  // the handle could not be allocated (CMInitialize___ only)
+    kCMCalcErr = 2,    // a table calculation or a transform failed
+    kCMParamErr = 3    // a null handle or pointer, or a value out of range
 };
 
 // A control handle; created by CMInitialize___ and freed by CMEnd___, owned
@@ -33,10 +33,10 @@ typedef int32_t (*CMGetDataVersionProc)(uint32_t* versionOut, const char* cmdt, 
 typedef int32_t (*CMGetAttributeXProc)(CMControl* handle, uint8_t* attributeOut);
 typedef int32_t (*CMGetGrayTableProc)(CMControl* handle, uint8_t* tableOut);
 typedef int32_t (*CMBlockTransformRGBXtoCMYKX64Proc)(CMControl* handle0, CMControl* handle1, CMControl* handle2,
-                                                      CMControl* handle3, int32_t rows, int32_t width,
-                                                      const uint32_t* pixels, uint8_t** planes, int32_t* emptyFlags);
+                                                     CMControl* handle3, int32_t rows, int32_t width,
+                                                     const uint32_t* pixels, uint8_t** planes, int32_t* emptyFlags);
 typedef int32_t (*CMinteporatXRGBtoCMYKXProc)(CMControl* handle, int32_t rows, int32_t width, const uint32_t* pixels,
-                                               uint8_t** planes, int32_t* emptyFlags);
+                                              uint8_t** planes, int32_t* emptyFlags);
 
 #ifdef __cplusplus
 }

@@ -83,5 +83,4 @@ KERNOVA_EXPORT int32_t readReserveJobInfo(const char* key, int16_t ioType, Reser
 KERNOVA_EXPORT int32_t readReserveJobInfoV4(const char* key, int16_t ioType, ReserveJobInfo* record);
 KERNOVA_EXPORT int32_t writeReserveJobInfo(const char* key, int16_t ioType, const ReserveJobInfo* record);
 KERNOVA_EXPORT int32_t writeReserveJobInfoV4(const char* key, int16_t ioType, const ReserveJobInfo* record);
-
 }

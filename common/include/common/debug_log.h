@@ -83,5 +83,4 @@ KERNOVA_EXPORT void DebugCGSize(const char* label, double width, double height);
 KERNOVA_EXPORT void DebugCGRect(const char* label, KernovaCGRect rect);
 KERNOVA_EXPORT void DebugRect(const char* label, KernovaQDRect rect);
 KERNOVA_EXPORT void DebugCTM(const char* label, KernovaCGAffineTransform transform);
-
 }

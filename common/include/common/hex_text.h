@@ -37,5 +37,4 @@ KERNOVA_EXPORT char* Base64Enclode(const unsigned char* start, const unsigned ch
 // Decodes [start, end), skipping characters outside the alphabet. Returns
 // the end of the output.
 KERNOVA_EXPORT unsigned char* Base64Decode(const char* start, const char* end, unsigned char* out);
-
 }

@@ -135,9 +135,7 @@ KERNOVA_EXPORT int32_t writeDocInformationXML(const char* queue, int32_t ioType,
 // The number of records, 0 without a store.
 KERNOVA_EXPORT int32_t getDocInfoCount(const char* queue, int32_t ioType);
 // Copies record index (1 to the count): 0; -1 no such record.
-KERNOVA_EXPORT int32_t readDocInformationXML(const char* queue, int32_t ioType, DocInformation* record,
-                                             int32_t index);
+KERNOVA_EXPORT int32_t readDocInformationXML(const char* queue, int32_t ioType, DocInformation* record, int32_t index);
 // Empties the store: 0, or -1.
 KERNOVA_EXPORT int32_t deleteDocInformationXML(const char* queue, int32_t ioType);
-
 }

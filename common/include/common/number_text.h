@@ -44,5 +44,4 @@ KERNOVA_EXPORT void OffsetValue(int32_t tenths, unsigned char* text);
 // opposite red, green, blue balance and back.
 KERNOVA_EXPORT void rgb2cmy(int16_t* a, int16_t* b, int16_t* c);
 KERNOVA_EXPORT void cmy2rgb(int16_t* a, int16_t* b, int16_t* c);
-
 }

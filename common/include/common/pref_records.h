@@ -69,13 +69,10 @@ extern "C" {
 // "StampInfo" (_UserStampInfo). Replaces *dictionary by a dictionary holding
 // every key of the record. 0; -1 for another record name (*dictionary
 // untouched).
-KERNOVA_EXPORT int32_t writeDictionaryData(platform::cf::Value* dictionary, const char* recordName,
-                                           const void* record);
+KERNOVA_EXPORT int32_t writeDictionaryData(platform::cf::Value* dictionary, const char* recordName, const void* record);
 // Fills the record's fields from the keys the dictionary holds; a missing
 // key, or one whose value has the wrong type or does not convert, leaves its
 // field as it was. 0 when every key was taken, -1 otherwise; 0 without
 // touching the record for an unknown record name.
-KERNOVA_EXPORT int32_t readDictionaryData(const platform::cf::Value* dictionary, const char* recordName,
-                                          void* record);
-
+KERNOVA_EXPORT int32_t readDictionaryData(const platform::cf::Value* dictionary, const char* recordName, void* record);
 }

@@ -68,8 +68,7 @@ KERNOVA_EXPORT int32_t writeDataForFile(const char* path, int32_t size, int32_t 
 // (left as it is) or a failed write. "ReserveJob" files, which hold job
 // passwords, are readable by their owner only; the others get mode 0666.
 KERNOVA_EXPORT int32_t readPlistData(const char* key1, void* record, const char* recordName, const char* key2);
-KERNOVA_EXPORT int32_t writePlistData(const char* key1, const void* record, const char* recordName,
-                                      const char* key2);
+KERNOVA_EXPORT int32_t writePlistData(const char* key1, const void* record, const char* recordName, const char* key2);
 KERNOVA_EXPORT int32_t readPrinterInfoPref(const char* key, _PrinterInfo* record);
 KERNOVA_EXPORT int32_t writePrinterInfoPref(const char* key, const _PrinterInfo* record);
 // The low byte of printMonitorFlag of the key's record into *mode (left
@@ -107,5 +106,4 @@ KERNOVA_EXPORT int32_t readUserStampPref(const char* path, int32_t index, _UserS
 // stampType 3 or more, kind 2 those of a stampType other than 0, any other
 // kind all.
 KERNOVA_EXPORT int32_t getUserStampInfoCount(int32_t kind, const char* name);
-
 }

@@ -45,7 +45,6 @@ KERNOVA_EXPORT int32_t readTmpFile(const char* path, void* buffer, int32_t lengt
 // beyond them stay) and gives it mode 0777. The count written; -1 when the
 // file cannot be made, 0 when it cannot be written whole.
 KERNOVA_EXPORT int32_t writeTmpFile(const char* path, const void* data, int32_t length);
-
 }
 
 namespace kernova {

@@ -7,9 +7,9 @@
 
 // Local date and time.
 struct LocalDateTime {
-    int32_t year;    // four digits
-    int32_t month;   // 1-12
-    int32_t day;     // of the month
+    int32_t year;   // four digits
+    int32_t month;  // 1-12
+    int32_t day;    // of the month
     int32_t hour;
     int32_t minute;
     int32_t second;
@@ -53,5 +53,4 @@ KERNOVA_EXPORT int32_t isBigEndian(void);
 // of units; at most 510 bytes of UTF-16 (the buffer needs 256 units).
 // 0; -1 when the text cannot be read; -2 when it does not fit.
 KERNOVA_EXPORT int32_t strCToUnicode(const char* text, uint16_t* out);
-
 }

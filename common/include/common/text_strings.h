@@ -43,5 +43,4 @@ KERNOVA_EXPORT void Pstrcat(unsigned char* destination, const unsigned char* sou
 KERNOVA_EXPORT void pStrInsert(unsigned char* destination, const unsigned char* source);
 // 0 when equal, 1 when different.
 KERNOVA_EXPORT int32_t pStrCmp(const unsigned char* a, const unsigned char* b);
-
 }

@@ -15,7 +15,7 @@
 // The support list "<folder>/<fileName>" as read; nullopt when it cannot be
 // read or parsed.
 KERNOVA_EXPORT std::optional<platform::cf::Value> CreateDictionaryFromSupportPrinters(const char* folder,
-                                                                                       const char* fileName);
+                                                                                      const char* fileName);
 
 extern "C" {
 
@@ -49,9 +49,8 @@ KERNOVA_EXPORT int32_t GetPrinterIDFromXml(const char* listPath, const char* fol
 // The same over every support list of the folder (identifier 0 and empty
 // browser information first). 0; -1 the folder cannot be opened; -2 no list
 // holds the name.
-KERNOVA_EXPORT int32_t getPrinterIDFromPrinterNameSub(const char* folder, const char* printerName,
-                                                      int16_t* identifier, int32_t* interfaceMask,
-                                                      char* browserInfo);
+KERNOVA_EXPORT int32_t getPrinterIDFromPrinterNameSub(const char* folder, const char* printerName, int16_t* identifier,
+                                                      int32_t* interfaceMask, char* browserInfo);
 // The name (Mac Roman, at most 255 bytes and the terminator) of the
 // identifier in the default support list; empty when no entry has it. 0;
 // -9786 the list cannot be read; -50 it is empty; -108 an entry is no
@@ -79,5 +78,4 @@ KERNOVA_EXPORT void restrictionString(char* text, int32_t length);
 KERNOVA_EXPORT long getFileTime(const char* name, int16_t ioType);
 // Seconds since 1970.
 KERNOVA_EXPORT long getSystemTime(void);
-
 }

@@ -506,5 +506,4 @@ extern "C" {
 // Converts the record in place between host order and the status file's
 // order (the converted fields big-endian); the same call serves both ways.
 KERNOVA_EXPORT void ZRKStatusSwap(_ZRKStatus* record);
-
 }

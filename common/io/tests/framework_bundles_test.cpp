@@ -38,8 +38,8 @@ TEST(FrameworkBundles, LoadsByNameFromThePageLibrariesFolderOnly)
     EXPECT_EQ(bundle->bundle.function("CupsoraStrCopy", &function), 0);
     EXPECT_NE(function, nullptr);
 
-    for (const char* name : {"Missing.framework", "../PageLibraries/Cupsora.framework", "..", ".", "",
-                             "Cupsora.framework/"}) {
+    for (const char* name :
+         {"Missing.framework", "../PageLibraries/Cupsora.framework", "..", ".", "", "Cupsora.framework/"}) {
         FrameworkBundle* none = reinterpret_cast<FrameworkBundle*>(&root);
         EXPECT_EQ(LoadFrameworkBundle(name, &none), kLoadErr) << name;
         EXPECT_EQ(none, nullptr) << name;
@@ -73,8 +73,8 @@ TEST(FrameworkBundles, LoadsByAbsolutePathBelowTheRoot)
     UnloadFrameworkBundle(bundle);
 
     const std::string escaping = std::string(kPageLibraries) + "/../PageLibraries/Cupsora.framework";
-    for (const char* refused : {"Library/Printers/Cupsora.framework", escaping.c_str(),
-                                "/System/Library/Frameworks/CoreText.framework"}) {
+    for (const char* refused :
+         {"Library/Printers/Cupsora.framework", escaping.c_str(), "/System/Library/Frameworks/CoreText.framework"}) {
         EXPECT_EQ(LoadFrameworkBundlePathAndName(refused, &bundle), kLoadErr) << refused;
         EXPECT_EQ(bundle, nullptr);
     }

@@ -73,7 +73,9 @@ struct SpyInstance {
         auto* owner = reinterpret_cast<SpyInstance*>(self);
         return std::string(uuid) == XIO_IO_INTERFACE_UUID ? &owner->interface : nullptr;
     }};
-    SpyInterface interface{&kSpyTable, {}};
+    SpyInterface interface {
+        &kSpyTable, {}
+    };
 };
 
 const CIOAddress kAddress{4, {'a', 'd', 'd', 'r'}};
@@ -221,11 +223,11 @@ TEST_F(XPluginLoader, AddRefComesFirstExceptForIUnknown)
 
 TEST_F(XPluginLoader, NoPluginOrNoInstanceGivesNoInterfaces)
 {
-    for (const auto& [path, type] : {std::pair{kPath, "11111111-2222-3333-4444-555555555555"},
-                                     std::pair{"/Library/Printers/VORNA/Test/Missing.plugin", kType},
-                                     std::pair{"Library/Printers/VORNA/Test/SpyPlugin.plugin", kType},
-                                     std::pair{"/Library/Printers/VORNA/Test/../Test/SpyPlugin.plugin", kType},
-                                     std::pair{kPath, ""}}) {
+    for (const auto& [path, type] :
+         {std::pair{kPath, "11111111-2222-3333-4444-555555555555"},
+          std::pair{"/Library/Printers/VORNA/Test/Missing.plugin", kType},
+          std::pair{"Library/Printers/VORNA/Test/SpyPlugin.plugin", kType},
+          std::pair{"/Library/Printers/VORNA/Test/../Test/SpyPlugin.plugin", kType}, std::pair{kPath, ""}}) {
         XPlugin plugin(path, type);
         EXPECT_EQ(plugin.GetInterface("00000000-0000-0000-C000-000000000046"), nullptr) << path << " " << type;
     }

@@ -11,18 +11,21 @@ namespace {
 constexpr std::string_view kFolder =
     "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/TintBlockData.bundle/Contents/Resources/";
 
-std::string entry(const std::string& body) {
+std::string entry(const std::string& body)
+{
     return "<dict>" + body + "</dict>";
 }
 
-std::string list(const std::string& entries) {
+std::string list(const std::string& entries)
+{
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0"><dict><key>DataInfo</key><array>)" +
            entries + "</array></dict></plist>";
 }
 
-std::string item(int id, const std::string& file, int w, int h) {
+std::string item(int id, const std::string& file, int w, int h)
+{
     return entry("<key>menuID</key><integer>" + std::to_string(id) + "</integer><key>fileName</key><string>" + file +
                  "</string><key>compress</key><integer>0</integer><key>width</key><integer>" + std::to_string(w) +
                  "</integer><key>height</key><integer>" + std::to_string(h) + "</integer>");
@@ -32,17 +35,19 @@ class Camouflage : public ::testing::Test {
 protected:
     test_support::TempRoot root;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         root.writeFile(std::string(kFolder) + "InfoList.xml",
                        list(entry("<key>fileName</key><string>nameless.raw</string>") +  // no menuID
-                            item(3, "cam3.raw", 4, 2) + item(4, "short.raw", 4, 2) +
-                            item(5, "missing.raw", 4, 2) + item(6, "cam3.raw", 0, 2) + item(7, "cam3.raw", -4, 2) +
+                            item(3, "cam3.raw", 4, 2) + item(4, "short.raw", 4, 2) + item(5, "missing.raw", 4, 2) +
+                            item(6, "cam3.raw", 0, 2) + item(7, "cam3.raw", -4, 2) +
                             item(8, "cam3.raw", 1 << 20, 1 << 20) + item(9, "", 4, 2)));
         root.writeFile(std::string(kFolder) + "cam3.raw", std::string("\x00\x40\x80\xC0\xFF\x10\x20\x30", 8));
         root.writeFile(std::string(kFolder) + "short.raw", std::string("\xFF\xFF\xFF", 3));
     }
 
-    static std::vector<uint8_t> grays(const stamps_test::Page& page) {
+    static std::vector<uint8_t> grays(const stamps_test::Page& page)
+    {
         std::vector<uint8_t> g;
         for (int y = page.height - 1; y >= 0; --y) {
             for (int x = 0; x < page.width; x += 2) {
@@ -53,7 +58,8 @@ protected:
     }
 };
 
-TEST_F(Camouflage, DrawsTheListedGreyPixelsScaledToTheRectangle) {
+TEST_F(Camouflage, DrawsTheListedGreyPixelsScaledToTheRectangle)
+{
     stamps_test::Page page(8, 2);
     ASSERT_EQ(getCamouflageImage(page.ctx.get(), 3, 8, 2), 0);
     // Rows from the top, each pixel drawn two wide.
@@ -62,13 +68,15 @@ TEST_F(Camouflage, DrawsTheListedGreyPixelsScaledToTheRectangle) {
     EXPECT_EQ(page.at(1, 1)[3], 0xFF);
 }
 
-TEST_F(Camouflage, ShortFileLeavesTheRestBlack) {
+TEST_F(Camouflage, ShortFileLeavesTheRestBlack)
+{
     stamps_test::Page page(8, 2);
     ASSERT_EQ(getCamouflageImage(page.ctx.get(), 4, 8, 2), 0);
     EXPECT_EQ(grays(page), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(Camouflage, FailuresDrawNothing) {
+TEST_F(Camouflage, FailuresDrawNothing)
+{
     for (const int id : {1, 5, 6, 7, 8, 9}) {
         auto rec = platform::gfx::Context::createRecording();
         EXPECT_EQ(getCamouflageImage(rec.get(), id, 8, 2), -1) << id;

@@ -19,27 +19,36 @@ using platform::gfx::Context;
 using platform::gfx::Rect;
 
 // Figures from job settings and dialog records may be anything.
-float anyFloat(std::mt19937& rng, float typical) {
+float anyFloat(std::mt19937& rng, float typical)
+{
     switch (rng() % 10) {
-    case 0: return std::numeric_limits<float>::quiet_NaN();
-    case 1: return std::numeric_limits<float>::infinity();
-    case 2: return -static_cast<float>(rng() % 1000);
-    case 3: return static_cast<float>(rng() % 1000) / 1000.0f;
-    case 4: return 1e9f;
-    default: return static_cast<float>(rng() % 1000) / 1000.0f * typical;
+    case 0:
+        return std::numeric_limits<float>::quiet_NaN();
+    case 1:
+        return std::numeric_limits<float>::infinity();
+    case 2:
+        return -static_cast<float>(rng() % 1000);
+    case 3:
+        return static_cast<float>(rng() % 1000) / 1000.0f;
+    case 4:
+        return 1e9f;
+    default:
+        return static_cast<float>(rng() % 1000) / 1000.0f * typical;
     }
 }
 
 // Sizes that may be invalid but not huge: huge areas and tiles are bounded
 // by caps that the unit tests check, and at their caps each draw is slow.
-float sizeFloat(std::mt19937& rng, float typical) {
+float sizeFloat(std::mt19937& rng, float typical)
+{
     const float f = anyFloat(rng, typical);
     return std::isinf(f) || f > typical ? typical : f;
 }
 
 // Records that arrive from the dialog and the job filter hold any figures;
 // every drawer must end promptly without touching memory it does not own.
-TEST(MarkDrawersFuzz, ArbitraryRecordsDrawSafely) {
+TEST(MarkDrawersFuzz, ArbitraryRecordsDrawSafely)
+{
     test_support::TempRoot root;
     std::mt19937 rng(2024);
     const uint8_t tile[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
@@ -97,8 +106,12 @@ TEST(MarkDrawersFuzz, ArbitraryRecordsDrawSafely) {
             std::free(mark.tileBuffer);
             mark.tileBuffer = nullptr;
             break;
-        case 1: drawTilingTrustMark(rec.get(), &mark); break;
-        default: drawTilingTrustMarkToPDE(rec.get(), &mark); break;
+        case 1:
+            drawTilingTrustMark(rec.get(), &mark);
+            break;
+        default:
+            drawTilingTrustMarkToPDE(rec.get(), &mark);
+            break;
         }
         EXPECT_EQ(std::memcmp(&before, &mark, sizeof mark), 0);
         EXPECT_EQ(rec->savedStateDepth(), 0u);
@@ -116,15 +129,23 @@ TEST(MarkDrawersFuzz, ArbitraryRecordsDrawSafely) {
 
 // The camouflage list and its pixel files lie in a shared data folder; any
 // entry and any file length must give 0 or -1 and nothing else.
-TEST(MarkDrawersFuzz, CamouflageListsOfAnyShape) {
+TEST(MarkDrawersFuzz, CamouflageListsOfAnyShape)
+{
     test_support::TempRoot root;
     const std::string folder =
         "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/TintBlockData.bundle/Contents/Resources/";
     std::mt19937 rng(99);
-    const std::string values[] = {"<integer>3</integer>", "<integer>-1</integer>", "<integer>0</integer>",
-                                  "<integer>70000</integer>", "<string>3</string>", "<real>3.5</real>",
-                                  "<integer>9223372036854775807</integer>", "<true/>", "<string>a.raw</string>",
-                                  "<string>../a.raw</string>", "<string></string>"};
+    const std::string values[] = {"<integer>3</integer>",
+                                  "<integer>-1</integer>",
+                                  "<integer>0</integer>",
+                                  "<integer>70000</integer>",
+                                  "<string>3</string>",
+                                  "<real>3.5</real>",
+                                  "<integer>9223372036854775807</integer>",
+                                  "<true/>",
+                                  "<string>a.raw</string>",
+                                  "<string>../a.raw</string>",
+                                  "<string></string>"};
     const std::string keys[] = {"menuID", "fileName", "width", "height", "compress"};
     std::vector<uint8_t> px(16 * 16 * 4);
     auto ctx = Context::createBitmap(px.data(), 16, 16, 64, platform::gfx::PixelLayout::RGBAPremultipliedLast);

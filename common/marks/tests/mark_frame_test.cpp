@@ -17,18 +17,21 @@ using platform::gfx::Rect;
 using platform::text::Font;
 using platform::text::Line;
 
-Line lineOf(const std::u16string& text, const char* font, double size) {
+Line lineOf(const std::u16string& text, const char* font, double size)
+{
     platform::text::TextAttributes a;
     a.font = Font::create(font, size);
     return *Line::create(text, a);
 }
 
-double room(const char* font, double size) {
+double room(const char* font, double size)
+{
     const auto f = Font::create(font, size);
     return std::fabs(f->underlinePosition()) + f->underlineThickness();
 }
 
-Rect single(double x, double y, double w, double h) {
+Rect single(double x, double y, double w, double h)
+{
     return Rect::make(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
 }
 
@@ -37,7 +40,8 @@ protected:
     test_support::TempRoot root;
 };
 
-TEST_F(MarkFrame, OneFontLineIsAtLeastItsTypographicWidth) {
+TEST_F(MarkFrame, OneFontLineIsAtLeastItsTypographicWidth)
+{
     const std::u16string text = u"Hello";
     PDEDrawFontInfo d = fontInfo("LiberationSans", 20);
     d.xPos_float = 10;
@@ -55,7 +59,8 @@ TEST_F(MarkFrame, OneFontLineIsAtLeastItsTypographicWidth) {
 }
 
 // Two glyph runs used to count the line's width twice.
-TEST_F(MarkFrame, MixedScriptLineCountsItsWidthOnce) {
+TEST_F(MarkFrame, MixedScriptLineCountsItsWidthOnce)
+{
     const std::u16string text = u"Mark \u6A5F\u5BC6";
     const PDEDrawFontInfo d = fontInfo("Helvetica", 20);
     Rect frame;
@@ -72,7 +77,8 @@ TEST_F(MarkFrame, MixedScriptLineCountsItsWidthOnce) {
     EXPECT_LT(frame.size.width, 1.1 * width);
 }
 
-TEST_F(MarkFrame, ImageFrameIsTheInkOfTheWholeLine) {
+TEST_F(MarkFrame, ImageFrameIsTheInkOfTheWholeLine)
+{
     const std::u16string text = u"Mark \u6A5F\u5BC6";
     PDEDrawFontInfo d = fontInfo("Helvetica", 20);
     d.xPos_float = -4;
@@ -85,7 +91,8 @@ TEST_F(MarkFrame, ImageFrameIsTheInkOfTheWholeLine) {
     EXPECT_EQ(origin, frame.origin);
 }
 
-TEST_F(MarkFrame, EmptyTextIsTheUnderlineRoomAlone) {
+TEST_F(MarkFrame, EmptyTextIsTheUnderlineRoomAlone)
+{
     const std::u16string text;
     PDEDrawFontInfo d = fontInfo("Helvetica", 20);
     d.xPos_float = 10;
@@ -98,7 +105,8 @@ TEST_F(MarkFrame, EmptyTextIsTheUnderlineRoomAlone) {
     EXPECT_EQ(frame, expected);
 }
 
-TEST_F(MarkFrame, AngleLeavesTheFrameAndTheTextMatrixCounts) {
+TEST_F(MarkFrame, AngleLeavesTheFrameAndTheTextMatrixCounts)
+{
     const std::u16string text = u"Mark";
     PDEDrawFontInfo d = fontInfo("Helvetica", 20);
     d.xPos_float = 10;
@@ -119,7 +127,8 @@ TEST_F(MarkFrame, AngleLeavesTheFrameAndTheTextMatrixCounts) {
     EXPECT_EQ(ctx->textPosition(), (Point{10, 30}));
 }
 
-_UserStampInfo stamp(const char* text, const char* font, float size) {
+_UserStampInfo stamp(const char* text, const char* font, float size)
+{
     _UserStampInfo s{};
     std::strncpy(s.stampText, text, sizeof s.stampText - 1);
     std::strncpy(s.fontName, font, sizeof s.fontName - 1);
@@ -127,7 +136,8 @@ _UserStampInfo stamp(const char* text, const char* font, float size) {
     return s;
 }
 
-TEST_F(MarkFrame, StampFrameIsDescentAndFullHeight) {
+TEST_F(MarkFrame, StampFrameIsDescentAndFullHeight)
+{
     const auto f = Font::create("LiberationSans", 30);
     const float ascent = static_cast<float>(f->ascent());
     const float descent = static_cast<float>(f->descent());
@@ -138,7 +148,8 @@ TEST_F(MarkFrame, StampFrameIsDescentAndFullHeight) {
     EXPECT_EQ(frame, Rect::make(0, descent, width, ascent + descent));
 }
 
-TEST_F(MarkFrame, MultiByteStampTextRaisesYByHalfTheDescent) {
+TEST_F(MarkFrame, MultiByteStampTextRaisesYByHalfTheDescent)
+{
     const auto f = Font::create("IPAPGothic", 30);
     const float descent = static_cast<float>(f->descent());
     const _UserStampInfo s = stamp("\xE6\xA9\x9F\xE5\xAF\x86", "HiraKakuPro-W3", 30);  // two characters, 6 bytes
@@ -149,7 +160,8 @@ TEST_F(MarkFrame, MultiByteStampTextRaisesYByHalfTheDescent) {
     EXPECT_EQ(frame.size.width, 60);  // two full-width characters
 }
 
-TEST_F(MarkFrame, StampWidthOfMixedTextCountsOnceAndScaleDividesTheSize) {
+TEST_F(MarkFrame, StampWidthOfMixedTextCountsOnceAndScaleDividesTheSize)
+{
     const _UserStampInfo s = stamp("Mark \xE6\xA9\x9F", "Helvetica", 30);
     Rect frame;
     EXPECT_EQ(getCTFontStringFrameRect(&s, &frame, 1.0f), 0);
@@ -163,7 +175,8 @@ TEST_F(MarkFrame, StampWidthOfMixedTextCountsOnceAndScaleDividesTheSize) {
     EXPECT_EQ(half, direct);
 }
 
-TEST_F(MarkFrame, StampThatCannotBeMeasuredGivesZeroFrameAndStillZero) {
+TEST_F(MarkFrame, StampThatCannotBeMeasuredGivesZeroFrameAndStillZero)
+{
     Rect frame = Rect::make(1, 1, 1, 1);
     const _UserStampInfo badText = stamp("A\xFF", "Helvetica", 30);
     EXPECT_EQ(getCTFontStringFrameRect(&badText, &frame, 1.0f), 0);
@@ -178,7 +191,8 @@ TEST_F(MarkFrame, StampThatCannotBeMeasuredGivesZeroFrameAndStillZero) {
 
 // The job filter shrinks a stamp until its frame fits the stamp rectangle;
 // the text it then draws must stay inside.
-TEST_F(MarkFrame, FrameFitsAStampTextIntoItsRectangle) {
+TEST_F(MarkFrame, FrameFitsAStampTextIntoItsRectangle)
+{
     _UserStampInfo s = stamp("Confidential \xE6\xA9\x9F\xE5\xAF\x86", "Helvetica", 64);
     Rect frame;
     for (; s.fontSize > 1; s.fontSize -= 1) {

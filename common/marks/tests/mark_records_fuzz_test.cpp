@@ -11,7 +11,8 @@
 namespace {
 
 template <size_t N>
-void scramble(char (&field)[N], std::mt19937& rng) {
+void scramble(char (&field)[N], std::mt19937& rng)
+{
     // Mostly text, sometimes any byte, sometimes no terminator at all.
     const size_t length = rng() % 4 == 0 ? N : rng() % 12;
     const char pool[] = "AbZ \xE6\xA9\x9F\xC3\xA9\xFF\x80";
@@ -22,7 +23,8 @@ void scramble(char (&field)[N], std::mt19937& rng) {
 
 // Records that arrive from job settings carry any bytes in their text
 // fields; measuring and drawing them must stay within the fields.
-TEST(MarkRecordsFuzz, ArbitraryFieldsMeasureAndDrawSafely) {
+TEST(MarkRecordsFuzz, ArbitraryFieldsMeasureAndDrawSafely)
+{
     test_support::TempRoot root;
     std::mt19937 rng(77);
     const char* fonts[] = {"Helvetica", "HiraKakuPro-W3", "IPAMincho", "Nope"};

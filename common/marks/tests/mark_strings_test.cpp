@@ -22,7 +22,8 @@ protected:
     _SecurityStringInfo nodes[3]{};
     _TilingSecurityInfo mark{};
 
-    void SetUp() override {
+    void SetUp() override
+    {
         std::strcpy(nodes[0].drawString, "First");
         std::strcpy(nodes[1].drawString, "Second");
         std::strcpy(nodes[2].drawString, "Third");
@@ -37,7 +38,8 @@ protected:
     PDEDrawFontInfo recordFont() const { return marks_test::fontInfo("Helvetica", 20); }
 };
 
-TEST_F(MarkStrings, DrawStringIsHeldToTheList) {
+TEST_F(MarkStrings, DrawStringIsHeldToTheList)
+{
     const struct {
         int n;
         const char* text;
@@ -58,7 +60,8 @@ TEST_F(MarkStrings, DrawStringIsHeldToTheList) {
     EXPECT_STREQ(out, "");
 }
 
-TEST_F(MarkStrings, DrawStringCopyIsBoundedAndTerminated) {
+TEST_F(MarkStrings, DrawStringCopyIsBoundedAndTerminated)
+{
     std::memset(nodes[0].drawString, 'A', sizeof nodes[0].drawString);  // no terminator
     char out[kSecurityStringSize + 8];
     std::memset(out, 'x', sizeof out);
@@ -67,7 +70,8 @@ TEST_F(MarkStrings, DrawStringCopyIsBoundedAndTerminated) {
     EXPECT_EQ(out[kSecurityStringSize], 'x');
 }
 
-TEST_F(MarkStrings, CFStringRectIsTheUnturnedFrame) {
+TEST_F(MarkStrings, CFStringRectIsTheUnturnedFrame)
+{
     mark.angle = 30;
     const std::u16string text = u"Mark";
     Rect rect;
@@ -89,7 +93,8 @@ TEST_F(MarkStrings, CFStringRectIsTheUnturnedFrame) {
     EXPECT_EQ(rect, Rect{});
 }
 
-TEST_F(MarkStrings, StringRectGivesImageFrameAndFirstCharacterEdge) {
+TEST_F(MarkStrings, StringRectGivesImageFrameAndFirstCharacterEdge)
+{
     Rect rect;
     Point point;
     auto ctx = platform::gfx::Context::createRecording();
@@ -108,13 +113,13 @@ TEST_F(MarkStrings, StringRectGivesImageFrameAndFirstCharacterEdge) {
     Rect f;
     ASSERT_EQ(CTFont_GetStringImageFrameRect(nullptr, &first, &f, nullptr, recordFont()), 0);
     const float a = 30 * std::numbers::pi_v<float> / 180;
-    EXPECT_FLOAT_EQ(static_cast<float>(point.x),
-                    std::cos(a) * static_cast<float>(f.origin.x) -
-                        std::sin(a) * static_cast<float>(f.size.height + f.origin.y));
+    EXPECT_FLOAT_EQ(static_cast<float>(point.x), std::cos(a) * static_cast<float>(f.origin.x) -
+                                                     std::sin(a) * static_cast<float>(f.size.height + f.origin.y));
     EXPECT_EQ(point.y, expected.origin.y);
 }
 
-TEST_F(MarkStrings, StringRectClearsOutputsWhenTheTextDoesNotConvert) {
+TEST_F(MarkStrings, StringRectClearsOutputsWhenTheTextDoesNotConvert)
+{
     Rect rect = Rect::make(5, 5, 5, 5);
     Point point{5, 5};
     getStringRect(nullptr, &mark, "bad \xFF", &rect, &point);
@@ -122,7 +127,8 @@ TEST_F(MarkStrings, StringRectClearsOutputsWhenTheTextDoesNotConvert) {
     EXPECT_EQ(point, Point{});
 }
 
-TEST_F(MarkStrings, StrCountKeepsWholeCharactersThatFit) {
+TEST_F(MarkStrings, StrCountKeepsWholeCharactersThatFit)
+{
     const std::u16string text = u"ABCDEFGH";
     auto widthOf = [&](const std::u16string& s) {
         Rect r;
@@ -143,7 +149,8 @@ TEST_F(MarkStrings, StrCountKeepsWholeCharactersThatFit) {
     EXPECT_EQ(getStrCount(nullptr, &mark, &leading, 1), 2);
 }
 
-TEST_F(MarkStrings, DrawStringUsesTheRecordsLook) {
+TEST_F(MarkStrings, DrawStringUsesTheRecordsLook)
+{
     auto ctx = platform::gfx::Context::createRecording();
     securityTipe = 1;
     mark.colorNo = 2;  // blue for stamps

@@ -11,7 +11,8 @@
 
 namespace marks_test {
 
-inline PDEDrawFontInfo fontInfo(const char* font, float size) {
+inline PDEDrawFontInfo fontInfo(const char* font, float size)
+{
     PDEDrawFontInfo d{};
     std::strncpy(d.fontName, font, sizeof d.fontName - 1);
     d.fontSize_float = size;
@@ -27,16 +28,16 @@ struct Canvas {
     std::unique_ptr<platform::gfx::Context> ctx;
 
     Canvas(int w, int h)
-        : width(w),
-          height(h),
-          px(static_cast<size_t>(w) * h * 4, 0),
+        : width(w), height(h), px(static_cast<size_t>(w) * h * 4, 0),
           ctx(platform::gfx::Context::createBitmap(px.data(), w, h, static_cast<size_t>(w) * 4,
-                                                   platform::gfx::PixelLayout::RGBAPremultipliedLast)) {}
+                                                   platform::gfx::PixelLayout::RGBAPremultipliedLast))
+    {}
 
     const uint8_t* at(int x, int y) const { return &px[(static_cast<size_t>(height - 1 - y) * width + x) * 4]; }
 
     // Bounds of the pixels with any alpha (y-up); a zero rectangle when none.
-    platform::gfx::Rect inked() const {
+    platform::gfx::Rect inked() const
+    {
         int x0 = width, y0 = height, x1 = -1, y1 = -1;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {

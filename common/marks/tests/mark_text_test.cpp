@@ -23,7 +23,8 @@ class MarkText : public ::testing::Test {
 protected:
     test_support::TempRoot root;  // the alias table of the staged tree
 
-    PDEDrawFontInfo red(float x, float y) {
+    PDEDrawFontInfo red(float x, float y)
+    {
         PDEDrawFontInfo d = fontInfo("Helvetica", 40);
         d.xPos_float = x;
         d.yPos_float = y;
@@ -31,7 +32,8 @@ protected:
         return d;
     }
     // Ink of the text at the record's position, without underline room.
-    Rect ink(const std::u16string& text, const PDEDrawFontInfo& d) {
+    Rect ink(const std::u16string& text, const PDEDrawFontInfo& d)
+    {
         PDEDrawFontInfo plain = d;
         Rect withRoom;
         EXPECT_EQ(CTFont_GetStringImageFrameRect(nullptr, &text, &withRoom, nullptr, plain), 0);
@@ -43,7 +45,8 @@ protected:
     }
 };
 
-TEST_F(MarkText, LineLandsAtPositionInColourAndAlpha) {
+TEST_F(MarkText, LineLandsAtPositionInColourAndAlpha)
+{
     Canvas c(300, 120);
     PDEDrawFontInfo d = red(20, 50);
     d.alpha_float = 0.5;
@@ -59,7 +62,8 @@ TEST_F(MarkText, LineLandsAtPositionInColourAndAlpha) {
     EXPECT_EQ(std::vector<uint8_t>(stem, stem + 4), (std::vector<uint8_t>{128, 0, 0, 128}));
 }
 
-TEST_F(MarkText, AngleTurnsTheLineAboutItsPosition) {
+TEST_F(MarkText, AngleTurnsTheLineAboutItsPosition)
+{
     Canvas c(200, 300);
     PDEDrawFontInfo d = red(100, 20);
     d.angle_float = 90;
@@ -74,7 +78,8 @@ TEST_F(MarkText, AngleTurnsTheLineAboutItsPosition) {
     EXPECT_NEAR(drawn.size.height, flat.size.width, 2);
 }
 
-TEST_F(MarkText, CentredOnlyWhenAskedWithASlot) {
+TEST_F(MarkText, CentredOnlyWhenAskedWithASlot)
+{
     const std::u16string text = u"HH";
     const Rect flat = ink(text, red(0, 0));
     struct Case {
@@ -97,7 +102,8 @@ TEST_F(MarkText, CentredOnlyWhenAskedWithASlot) {
     }
 }
 
-TEST_F(MarkText, UnderlinedOnlyWhenTheFlagIsExactlyOne) {
+TEST_F(MarkText, UnderlinedOnlyWhenTheFlagIsExactlyOne)
+{
     const std::u16string text = u"HH";
     for (uint8_t flag : {0, 1, 2}) {
         Canvas c(200, 100);
@@ -109,7 +115,8 @@ TEST_F(MarkText, UnderlinedOnlyWhenTheFlagIsExactlyOne) {
     }
 }
 
-TEST_F(MarkText, RotationPivotIsTheUnshiftedPositionAndStateIsBalanced) {
+TEST_F(MarkText, RotationPivotIsTheUnshiftedPositionAndStateIsBalanced)
+{
     auto ctx = platform::gfx::Context::createRecording();
     PDEDrawFontInfo d = red(100, 40);
     d.angle_float = 30;
@@ -124,8 +131,12 @@ TEST_F(MarkText, RotationPivotIsTheUnshiftedPositionAndStateIsBalanced) {
                                          .concat(AffineTransform::rotation(a))
                                          .concat(AffineTransform::translation(100, 40));
     const AffineTransform& ctm = calls[0].state.ctm;
-    for (auto [got, want] : {std::pair{ctm.a, expected.a}, {ctm.b, expected.b}, {ctm.c, expected.c},
-                             {ctm.d, expected.d}, {ctm.tx, expected.tx}, {ctm.ty, expected.ty}}) {
+    for (auto [got, want] : {std::pair{ctm.a, expected.a},
+                             {ctm.b, expected.b},
+                             {ctm.c, expected.c},
+                             {ctm.d, expected.d},
+                             {ctm.tx, expected.tx},
+                             {ctm.ty, expected.ty}}) {
         EXPECT_NEAR(got, want, 1e-9);
     }
     EXPECT_GT(calls[0].textMatrix.tx, 100 + 100);  // shifted by the centring
@@ -144,7 +155,8 @@ struct FailureCase {
 
 class MarkTextFailures : public MarkText, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(MarkTextFailures, WriteTheirMessagesAndFail) {
+TEST_P(MarkTextFailures, WriteTheirMessagesAndFail)
+{
     const FailureCase& f = GetParam();
     PDEDrawFontInfo d = red(0, 0);
     std::strncpy(d.fontName, f.fontName, sizeof d.fontName - 1);
@@ -164,22 +176,22 @@ TEST_P(MarkTextFailures, WriteTheirMessagesAndFail) {
     EXPECT_TRUE(ctx->recordedCalls()->empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MarkTextFailures,
-    ::testing::Values(FailureCase{"null text", "Helvetica", true, "ERROR: Draw String is NULL.\n"},
-                      FailureCase{"unknown font", "No-Such-Font", false,
-                                  "ERROR:CTFontCreateWithName() is NULL\n"
-                                  "ERROR: Couldn't make CFAttributedStringRef.\n"},
-                      FailureCase{"font name not text", "Bad\xff\xfe", false,
-                                  "ERROR:Font name error..(Bad\xff\xfe)\n"
-                                  "ERROR: Couldn't make CFAttributedStringRef.\n"}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, MarkTextFailures,
+                         ::testing::Values(FailureCase{"null text", "Helvetica", true, "ERROR: Draw String is NULL.\n"},
+                                           FailureCase{"unknown font", "No-Such-Font", false,
+                                                       "ERROR:CTFontCreateWithName() is NULL\n"
+                                                       "ERROR: Couldn't make CFAttributedStringRef.\n"},
+                                           FailureCase{"font name not text", "Bad\xff\xfe", false,
+                                                       "ERROR:Font name error..(Bad\xff\xfe)\n"
+                                                       "ERROR: Couldn't make CFAttributedStringRef.\n"}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
-TEST_F(MarkText, AttributedStringCarriesTheRecord) {
+TEST_F(MarkText, AttributedStringCarriesTheRecord)
+{
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(CTFont_CreateAttributedStringRef(nullptr, red(0, 0)), nullptr);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ERROR:Draw string is NULL..\n");
@@ -197,13 +209,15 @@ TEST_F(MarkText, AttributedStringCarriesTheRecord) {
     EXPECT_TRUE(s->attributes.underline);
 }
 
-TEST_F(MarkText, NoContextDrawsNothing) {
+TEST_F(MarkText, NoContextDrawsNothing)
+{
     const std::u16string text = u"Mark";
     EXPECT_EQ(CTFont_DrawString(nullptr, &text, red(0, 0)), -1);
 }
 
 // A mark line for a person to look at: build/.../common/marks/mark_line.png.
-TEST_F(MarkText, RendersAMarkLineToPng) {
+TEST_F(MarkText, RendersAMarkLineToPng)
+{
     Canvas c(600, 300);
     c.ctx->setFillColor({1, 1, 1, 1});
     c.ctx->fillRect(Rect::make(0, 0, 600, 300));
@@ -232,7 +246,8 @@ TEST_F(MarkText, RendersAMarkLineToPng) {
     EXPECT_EQ(image->rgba(), c.px);
 }
 
-TEST_F(MarkText, DrawsIntoAOnePagePdf) {
+TEST_F(MarkText, DrawsIntoAOnePagePdf)
+{
     const std::string path = (root.dir() / "mark.pdf").string();
     auto pdf = platform::gfx::Context::createPDF(path, Rect::make(0, 0, 595, 842));
     ASSERT_NE(pdf, nullptr);

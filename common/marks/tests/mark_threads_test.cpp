@@ -45,16 +45,25 @@ constexpr int kAreaHeight = 140;
 // Kinds and layouts that differ in every way the drawers tell apart: the
 // mark kind (and so its palette and parameter rules), one to three lines
 // in a tile, once over the area, preview tints and angles in every range.
-const std::vector<Job>& jobs() {
+const std::vector<Job>& jobs()
+{
     static const std::vector<Job> all = {
         {"stamp at 20", Drawer::Stamp, {"COPY", "VOID"}, "LiberationSans", 18, 20, 0, 0, 0, 2, 0},
         {"stamp at -120", Drawer::Stamp, {"Draft"}, "LiberationSerif", 24, -120, 0, 0, 0, 5, 0},
         {"printed tile, one line", Drawer::TrustMark, {"VORNA"}, "LiberationSans", 80, 20, 2, 90, 60, 2, 0},
-        {"printed tile, three lines", Drawer::TrustMark, {"ONE", "TWO", "THREE"}, "LiberationSerif", 60, -30, 2,
-         110, 90, 0, 0},
-        {"printed once", Drawer::TrustMark, {"Confidential"}, "DejaVuSans", 16, 100, 1, 0, 0, 2, 0},
-        {"preview tile, split", Drawer::Preview, {"Confidential copy"}, "LiberationSans", 120, 45, 2, 100, 70, 2,
+        {"printed tile, three lines",
+         Drawer::TrustMark,
+         {"ONE", "TWO", "THREE"},
+         "LiberationSerif",
+         60,
+         -30,
+         2,
+         110,
+         90,
+         0,
          0},
+        {"printed once", Drawer::TrustMark, {"Confidential"}, "DejaVuSans", 16, 100, 1, 0, 0, 2, 0},
+        {"preview tile, split", Drawer::Preview, {"Confidential copy"}, "LiberationSans", 120, 45, 2, 100, 70, 2, 0},
         {"preview reversed", Drawer::Preview, {"A", "B"}, "DejaVuSans", 90, 0, 2, 80, 80, 0, 1},
         {"preview once", Drawer::Preview, {"Internal"}, "LiberationSans", 14, -60, 1, 0, 0, 0, 0},
     };
@@ -70,7 +79,8 @@ struct Drawn {
 
 class MarkThreads : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         for (size_t i = 0; i < jobs().size(); ++i) {
             const Job& job = jobs()[i];
             auto mark = std::make_unique<Mark>(job.strings, job.font, job.fontSize);
@@ -90,7 +100,8 @@ protected:
     }
 
     // Draws job i on a fresh page, by the exported drawer or with a context.
-    Drawn draw(size_t i, MarkDrawContext* state) const {
+    Drawn draw(size_t i, MarkDrawContext* state) const
+    {
         const Job& job = jobs()[i];
         // Drawers may write into the record they are given; each draw gets
         // its own copy over the shared string list.
@@ -119,7 +130,8 @@ protected:
     std::vector<std::unique_ptr<Mark>> marks_;
 };
 
-TEST_F(MarkThreads, EachMarkDrawnAmongOthersEqualsTheMarkDrawnAlone) {
+TEST_F(MarkThreads, EachMarkDrawnAmongOthersEqualsTheMarkDrawnAlone)
+{
     std::vector<Drawn> alone;
     for (size_t i = 0; i < jobs().size(); ++i) {
         SCOPED_TRACE(jobs()[i].name);
@@ -165,7 +177,8 @@ TEST_F(MarkThreads, EachMarkDrawnAmongOthersEqualsTheMarkDrawnAlone) {
     }
 }
 
-TEST_F(MarkThreads, ContextDrawersLeaveTheExportedFlagAlone) {
+TEST_F(MarkThreads, ContextDrawersLeaveTheExportedFlagAlone)
+{
     // 2 is neither kind; the context drawers neither read nor set the flag.
     securityTipe = 2;
     MarkDrawContext state;
@@ -178,7 +191,8 @@ TEST_F(MarkThreads, ContextDrawersLeaveTheExportedFlagAlone) {
     EXPECT_EQ(securityTipe, 2);
 }
 
-TEST_F(MarkThreads, ExportedDrawersStillSetTheFlagToTheirKind) {
+TEST_F(MarkThreads, ExportedDrawersStillSetTheFlagToTheirKind)
+{
     securityTipe = 2;
     draw(0, nullptr);  // a stamp
     EXPECT_EQ(securityTipe, 1);

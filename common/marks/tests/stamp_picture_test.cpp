@@ -33,7 +33,8 @@ protected:
     std::string png;
     std::string jpeg;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         // A 64 x 64 picture: red with a green top-left quarter.
         std::vector<uint8_t> px(kTile * kTile * 4);
         for (int y = 0; y < kTile; ++y) {
@@ -58,29 +59,34 @@ protected:
         usePicture(5, png);
     }
 
-    void usePicture(uint32_t type, const std::string& path) {
+    void usePicture(uint32_t type, const std::string& path)
+    {
         mark.info.securityType = type;
         std::memset(mark.info.fileName, 0, sizeof mark.info.fileName);
         std::strncpy(mark.info.fileName, path.c_str(), sizeof mark.info.fileName - 1);
     }
 
     // The square's pixels, handed over in tileBuffer.
-    Pixels takeSquare() {
+    Pixels takeSquare()
+    {
         Pixels p(static_cast<uint8_t*>(mark.info.tileBuffer));
         mark.info.tileBuffer = nullptr;
         return p;
     }
 };
 
-const uint8_t* squarePixel(const Pixels& square, int side, int x, int yFromTop) {
+const uint8_t* squarePixel(const Pixels& square, int side, int x, int yFromTop)
+{
     return square.get() + (static_cast<size_t>(yFromTop) * side + x) * 4;
 }
 
-std::vector<uint8_t> rgba(const uint8_t* p) {
+std::vector<uint8_t> rgba(const uint8_t* p)
+{
     return {p[0], p[1], p[2], p[3]};
 }
 
-TEST_F(StampPicture, SquareIsTheDiagonalAndIsLaidOverTheArea) {
+TEST_F(StampPicture, SquareIsTheDiagonalAndIsLaidOverTheArea)
+{
     auto rec = Context::createRecording();
     const _TilingSecurityInfo before = mark.info;
     ASSERT_EQ(drawTilingStampMark(rec.get(), &mark.info), 0);
@@ -112,7 +118,8 @@ TEST_F(StampPicture, SquareIsTheDiagonalAndIsLaidOverTheArea) {
     EXPECT_EQ(images[0].op.image->rgba()[(5 * 500 + 5) * 4 + 1], 255);
 }
 
-TEST_F(StampPicture, TurnedSquareIsCoveredAroundItsCentre) {
+TEST_F(StampPicture, TurnedSquareIsCoveredAroundItsCentre)
+{
     usePicture(6, jpeg);
     mark.info.angle = 30;
     auto rec = Context::createRecording();
@@ -136,7 +143,8 @@ TEST_F(StampPicture, TurnedSquareIsCoveredAroundItsCentre) {
     }
 }
 
-TEST_F(StampPicture, FileNamesAreURLsRelativeToLocalhost) {
+TEST_F(StampPicture, FileNamesAreURLsRelativeToLocalhost)
+{
     const struct {
         std::string name;
         int result;
@@ -157,7 +165,8 @@ TEST_F(StampPicture, FileNamesAreURLsRelativeToLocalhost) {
     }
 }
 
-TEST_F(StampPicture, UnreadablePictureLeavesAWhiteVeil) {
+TEST_F(StampPicture, UnreadablePictureLeavesAWhiteVeil)
+{
     const struct {
         uint32_t type;
         std::string file;
@@ -181,7 +190,8 @@ TEST_F(StampPicture, UnreadablePictureLeavesAWhiteVeil) {
     }
 }
 
-TEST_F(StampPicture, PictureStampLooksRight) {
+TEST_F(StampPicture, PictureStampLooksRight)
+{
     mark.info.angle = -20;
     stamps_test::Page page(300, 400);
     ASSERT_EQ(drawTilingStampMark(page.ctx.get(), &mark.info), 0);
@@ -191,7 +201,8 @@ TEST_F(StampPicture, PictureStampLooksRight) {
 
 // Tiles narrower than one unit and areas whose square would not fit in
 // memory still give a bounded, prompt drawing.
-TEST_F(StampPicture, DegenerateTilesAndHugeAreasAreBounded) {
+TEST_F(StampPicture, DegenerateTilesAndHugeAreasAreBounded)
+{
     mark.info.markImageRect = Rect::make(0, 0, 0.25, 0.5);
     auto rec = Context::createRecording();
     EXPECT_EQ(drawTilingStampMark(rec.get(), &mark.info), 0);  // angle 0: no remainder by a zero tile

@@ -22,7 +22,8 @@ constexpr uint32_t kUTF8 = 0x08000100;
 class Mark {
 public:
     explicit Mark(const std::vector<std::string>& strings, const char* font = "Helvetica", float size = 20)
-        : nodes_(strings.size()) {
+        : nodes_(strings.size())
+    {
         for (size_t i = 0; i < strings.size(); ++i) {
             std::strncpy(nodes_[i].drawString, strings[i].c_str(), sizeof nodes_[i].drawString - 1);
             nodes_[i].textNo = static_cast<uint16_t>(i + 1);
@@ -38,7 +39,8 @@ public:
     Mark(const Mark&) = delete;
     Mark& operator=(const Mark&) = delete;
 
-    void setString(size_t i, const char* text) {
+    void setString(size_t i, const char* text)
+    {
         std::strncpy(nodes_[i].drawString, text, sizeof nodes_[i].drawString - 1);
     }
 
@@ -49,7 +51,8 @@ private:
 };
 
 // The glyph ids of a text in a font, as a drawn run carries them.
-inline std::vector<uint32_t> glyphIds(const std::u16string& text, const char* font, double size) {
+inline std::vector<uint32_t> glyphIds(const std::u16string& text, const char* font, double size)
+{
     platform::text::TextAttributes a;
     a.font = platform::text::Font::create(font, size);
     std::vector<uint32_t> ids;
@@ -76,7 +79,8 @@ struct Drawn {
 };
 
 inline std::vector<Drawn> drawnRuns(const platform::gfx::Context& context, const std::vector<std::u16string>& known,
-                                    const char* font, double size) {
+                                    const char* font, double size)
+{
     std::vector<std::vector<uint32_t>> ids;
     for (const auto& k : known) {
         ids.push_back(glyphIds(k, font, size));
@@ -108,7 +112,8 @@ inline std::vector<Drawn> drawnRuns(const platform::gfx::Context& context, const
 }
 
 inline std::vector<platform::gfx::DrawCall> callsOf(const platform::gfx::Context& context,
-                                                    platform::gfx::DrawOp::Kind kind) {
+                                                    platform::gfx::DrawOp::Kind kind)
+{
     std::vector<platform::gfx::DrawCall> out;
     for (const auto& call : *context.recordedCalls()) {
         if (call.op.kind == kind) {
@@ -126,22 +131,23 @@ struct Page {
     std::unique_ptr<platform::gfx::Context> ctx;
 
     Page(int w, int h)
-        : width(w),
-          height(h),
-          px(static_cast<size_t>(w) * h * 4, 0xFF),
+        : width(w), height(h), px(static_cast<size_t>(w) * h * 4, 0xFF),
           ctx(platform::gfx::Context::createBitmap(px.data(), w, h, static_cast<size_t>(w) * 4,
-                                                   platform::gfx::PixelLayout::RGBAPremultipliedLast)) {}
+                                                   platform::gfx::PixelLayout::RGBAPremultipliedLast))
+    {}
 
     const uint8_t* at(int x, int y) const { return &px[(static_cast<size_t>(height - 1 - y) * width + x) * 4]; }
 
-    bool inked(int x, int y) const {
+    bool inked(int x, int y) const
+    {
         const uint8_t* p = at(x, y);
         return p[0] < 200 || p[1] < 200 || p[2] < 200;
     }
 
     // Whether every cell of side `cell` holds an inked pixel; the first
     // empty cell's corner otherwise.
-    std::optional<platform::gfx::Point> emptyCell(int cell) const {
+    std::optional<platform::gfx::Point> emptyCell(int cell) const
+    {
         for (int y0 = 0; y0 < height; y0 += cell) {
             for (int x0 = 0; x0 < width; x0 += cell) {
                 bool found = false;
@@ -158,9 +164,10 @@ struct Page {
         return std::nullopt;
     }
 
-    void save(const std::string& name) const {
-        EXPECT_TRUE(platform::gfx::writePNGFile(std::string(VORNA_MARKS_TEST_OUTPUT_DIR) + "/" + name, px.data(),
-                                                width, height, static_cast<size_t>(width) * 4,
+    void save(const std::string& name) const
+    {
+        EXPECT_TRUE(platform::gfx::writePNGFile(std::string(VORNA_MARKS_TEST_OUTPUT_DIR) + "/" + name, px.data(), width,
+                                                height, static_cast<size_t>(width) * 4,
                                                 platform::gfx::PixelLayout::RGBAPremultipliedLast));
     }
 };

@@ -40,7 +40,8 @@ const Case kCases[] = {
     {180, 0, false, true},    // drawTextM135toM180
 };
 
-bool sameRecord(const _TilingSecurityInfo& a, const _TilingSecurityInfo& b) {
+bool sameRecord(const _TilingSecurityInfo& a, const _TilingSecurityInfo& b)
+{
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
@@ -49,7 +50,8 @@ protected:
     test_support::TempRoot root;
     Mark mark{kStrings};
 
-    void SetUp() override {
+    void SetUp() override
+    {
         mark.info.securityType = 7;
         mark.info.previewPaperRect = Rect::make(0, 0, 300, 400);
         mark.info.colorNo = 2;
@@ -58,7 +60,8 @@ protected:
     }
 
     // The largest image height minus image y of the strings: the line height.
-    float lineHeight() {
+    float lineHeight()
+    {
         float lh = 0;
         for (const auto& s : kStrings) {
             Rect r;
@@ -70,7 +73,8 @@ protected:
     }
 
     // First-character offset of a string at an angle.
-    float offsetAt(const std::string& s, float angle) {
+    float offsetAt(const std::string& s, float angle)
+    {
         _TilingSecurityInfo turned = mark.info;
         turned.angle = angle;
         Rect r;
@@ -82,7 +86,8 @@ protected:
 
 // Rows are the runs of draws along one line: their intercept y - x tan t.
 std::vector<std::vector<stamps_test::Drawn>> rowsOf(const std::vector<stamps_test::Drawn>& drawn, float angle,
-                                                    float pitch) {
+                                                    float pitch)
+{
     std::vector<std::vector<stamps_test::Drawn>> rows;
     const float t = std::tan(angle * kPi / 180);
     double last = 0;
@@ -97,7 +102,8 @@ std::vector<std::vector<stamps_test::Drawn>> rowsOf(const std::vector<stamps_tes
     return rows;
 }
 
-TEST_F(StampText, RowsCoverTheAreaAtEveryAngle) {
+TEST_F(StampText, RowsCoverTheAreaAtEveryAngle)
+{
     const float lh = lineHeight();
     for (const Case& c : kCases) {
         for (const uint8_t change : {0, 1}) {
@@ -143,7 +149,8 @@ TEST_F(StampText, RowsCoverTheAreaAtEveryAngle) {
     }
 }
 
-TEST_F(StampText, RowsStartClearOfTheLeftEdge) {
+TEST_F(StampText, RowsStartClearOfTheLeftEdge)
+{
     mark.info.angle = -30;  // rows rising at 30 degrees
     for (const uint8_t change : {0, 1}) {
         mark.info.isChangeString = change;
@@ -161,7 +168,8 @@ TEST_F(StampText, RowsStartClearOfTheLeftEdge) {
     }
 }
 
-TEST_F(StampText, AreaOriginAndMoveShiftTheStamp) {
+TEST_F(StampText, AreaOriginAndMoveShiftTheStamp)
+{
     mark.info.previewPaperRect = Rect::make(15, 25, 300, 400);
     mark.info.movePoint = {7, 9};
     auto rec = Context::createRecording();
@@ -183,7 +191,8 @@ TEST_F(StampText, AreaOriginAndMoveShiftTheStamp) {
     EXPECT_EQ(first.textMatrix.d, 2);
 }
 
-TEST_F(StampText, ErrorsLeaveRecordAndContextAlone) {
+TEST_F(StampText, ErrorsLeaveRecordAndContextAlone)
+{
     mark.info.angle = 45;
     mark.info.fontInfo.fontSize = 0;
     const _TilingSecurityInfo before = mark.info;
@@ -196,7 +205,8 @@ TEST_F(StampText, ErrorsLeaveRecordAndContextAlone) {
     EXPECT_EQ(drawTilingStampMark(nullptr, &mark.info), -50);
 }
 
-TEST_F(StampText, EndTestByAngle) {
+TEST_F(StampText, EndTestByAngle)
+{
     const Rect area = Rect::make(50, 50, 300, 400);  // only the size counts
     const Rect text = Rect::make(0, -4, 100, 20);
     const struct {
@@ -204,11 +214,11 @@ TEST_F(StampText, EndTestByAngle) {
         double x, y;
         bool outside;
     } table[] = {
-        {0, 199, 0, false},     {0, 201, 0, true},      // x + width against the width
-        {30, 0, 349, false},    {30, 0, 351, true},     // y + w sin a against the height
-        {30, 214, 0, true},     {30, 213, 0, false},    // x + w cos a against the width
-        {-30, 0, 31, false},    {-30, 0, 29, true},     // y + height + w sin a below 0
-        {-30, 214, 100, true},  {90, 0, -21, false},  {90, 0, -121, true},
+        {0, 199, 0, false},    {0, 201, 0, true},    // x + width against the width
+        {30, 0, 349, false},   {30, 0, 351, true},   // y + w sin a against the height
+        {30, 214, 0, true},    {30, 213, 0, false},  // x + w cos a against the width
+        {-30, 0, 31, false},   {-30, 0, 29, true},   // y + height + w sin a below 0
+        {-30, 214, 100, true}, {90, 0, -21, false}, {90, 0, -121, true},
     };
     _TilingSecurityInfo info = mark.info;
     for (const auto& row : table) {
@@ -218,7 +228,8 @@ TEST_F(StampText, EndTestByAngle) {
     }
 }
 
-TEST_F(StampText, DispatcherDrawsNothingOutsideItsRange) {
+TEST_F(StampText, DispatcherDrawsNothingOutsideItsRange)
+{
     auto rec = Context::createRecording();
     mark.info.angle = 181;
     drawTilingTrustMarkToPage(rec.get(), &mark.info);
@@ -229,7 +240,8 @@ TEST_F(StampText, DispatcherDrawsNothingOutsideItsRange) {
 
 // Rows without height or strings without width never get across the
 // area; the stamp must still end.
-TEST_F(StampText, DegenerateRowsEndPromptly) {
+TEST_F(StampText, DegenerateRowsEndPromptly)
+{
     const float lh = lineHeight();
     auto rec = Context::createRecording();
     mark.info.strBlank = -lh - 1;  // pitch below 0
@@ -246,7 +258,8 @@ TEST_F(StampText, DegenerateRowsEndPromptly) {
     EXPECT_TRUE(rec->recordedCalls()->empty());
 }
 
-TEST_F(StampText, HairlineRowsAreCapped) {
+TEST_F(StampText, HairlineRowsAreCapped)
+{
     const float lh = lineHeight();
     mark.info.strBlank = 0.002f - lh;  // rows a fraction of a point apart
     mark.info.previewPaperRect = Rect::make(0, 0, 4, 400);
@@ -258,7 +271,8 @@ TEST_F(StampText, HairlineRowsAreCapped) {
     EXPECT_LE(runs, 402u);
 }
 
-TEST_F(StampText, StampLooksRight) {
+TEST_F(StampText, StampLooksRight)
+{
     mark.info.angle = 30;
     mark.info.isChangeString = 1;
     mark.info.strBlank = 12;

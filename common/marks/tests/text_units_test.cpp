@@ -9,7 +9,8 @@ namespace {
 constexpr uint32_t kUTF8 = 0x08000100;
 constexpr uint32_t kShiftJIS = 0x0A01;
 
-TEST(SJISToUnicode, ConvertsEveryUnitInTheGivenEncoding) {
+TEST(SJISToUnicode, ConvertsEveryUnitInTheGivenEncoding)
+{
     std::array<uint16_t, 8> out{};
     int32_t count = -1;
     SJISToUnicode("a\xC3\xA9\xE6\xBC\xA2\xF0\x9F\x98\x80", out.data(), out.size(), kUTF8, &count);
@@ -22,7 +23,8 @@ TEST(SJISToUnicode, ConvertsEveryUnitInTheGivenEncoding) {
     EXPECT_EQ(out[1], 0x5B57);
 }
 
-TEST(SJISToUnicode, NeverWritesPastTheCallersRoom) {
+TEST(SJISToUnicode, NeverWritesPastTheCallersRoom)
+{
     std::array<uint16_t, 4> out{};
     out.fill(0xAAAA);
     int32_t count = -1;
@@ -35,7 +37,8 @@ TEST(SJISToUnicode, NeverWritesPastTheCallersRoom) {
     EXPECT_EQ(out[3], 0xAAAA);
 }
 
-TEST(SJISToUnicode, BadTextOrEncodingGivesZero) {
+TEST(SJISToUnicode, BadTextOrEncodingGivesZero)
+{
     std::array<uint16_t, 4> out{};
     int32_t count = -1;
     SJISToUnicode("\xFF", out.data(), out.size(), kUTF8, &count);
@@ -49,18 +52,20 @@ TEST(SJISToUnicode, BadTextOrEncodingGivesZero) {
     SJISToUnicode("a", out.data(), out.size(), kUTF8, nullptr);  // nowhere to count: nothing
 }
 
-TEST(Check2ByteString, TellsMultiByteTexts) {
+TEST(Check2ByteString, TellsMultiByteTexts)
+{
     const struct {
         const char* text;
         bool multi;
-    } cases[] = {{"abc", false}, {"", false}, {"caf\xC3\xA9", true}, {"\xE6\xA9\x9F\xE5\xAF\x86", true},
-                 {"\xFF", true}};
+    } cases[] = {
+        {"abc", false}, {"", false}, {"caf\xC3\xA9", true}, {"\xE6\xA9\x9F\xE5\xAF\x86", true}, {"\xFF", true}};
     for (const auto& c : cases) {
         EXPECT_EQ(check2ByteString(c.text, 264), c.multi) << c.text;
     }
 }
 
-TEST(Check2ByteString, ReadsNoFurtherThanItsSize) {
+TEST(Check2ByteString, ReadsNoFurtherThanItsSize)
+{
     const char unterminated[3] = {'a', 'b', 'c'};
     EXPECT_FALSE(check2ByteString(unterminated, sizeof unterminated));
     const char cut[4] = {'a', '\xC3', '\xA9', 'x'};

@@ -28,7 +28,8 @@ protected:
     test_support::TempRoot root;
     Mark mark{{"VORNA"}};
 
-    void SetUp() override {
+    void SetUp() override
+    {
         mark.info.tilingType = 2;
         mark.info.previewPaperRect = Rect::make(0, 0, 595, 842);
         mark.info.trustMarkTileRect = Rect::make(0, 0, 200, 100);
@@ -40,17 +41,20 @@ protected:
     }
 
     // The pixels of the tile image the preview laid over the page.
-    static std::vector<uint8_t> tilePixels(const Context& rec) {
+    static std::vector<uint8_t> tilePixels(const Context& rec)
+    {
         const auto images = stamps_test::callsOf(rec, DrawOp::Kind::DrawImage);
         return images.empty() ? std::vector<uint8_t>{} : images[0].op.image->rgba();
     }
 };
 
-bool sameRecord(const _TilingSecurityInfo& a, const _TilingSecurityInfo& b) {
+bool sameRecord(const _TilingSecurityInfo& a, const _TilingSecurityInfo& b)
+{
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-TEST_F(TrustMarkDraw, PreviewTilesTheAreaFromTheTop) {
+TEST_F(TrustMarkDraw, PreviewTilesTheAreaFromTheTop)
+{
     const _TilingSecurityInfo before = mark.info;
     auto rec = Context::createRecording();
     ASSERT_EQ(drawTilingTrustMarkToPDE(rec.get(), &mark.info), 0);
@@ -81,7 +85,8 @@ TEST_F(TrustMarkDraw, PreviewTilesTheAreaFromTheTop) {
     EXPECT_NEAR(darkest, 214 * 0.4, 2);
 }
 
-TEST_F(TrustMarkDraw, ReversedPreviewIsWhiteTextOutOfTheTint) {
+TEST_F(TrustMarkDraw, ReversedPreviewIsWhiteTextOutOfTheTint)
+{
     mark.info.settingInfo.copyResult = 1;
     const _TilingSecurityInfo before = mark.info;
     auto rec = Context::createRecording();
@@ -98,7 +103,8 @@ TEST_F(TrustMarkDraw, ReversedPreviewIsWhiteTextOutOfTheTint) {
     EXPECT_TRUE(white);
 }
 
-TEST_F(TrustMarkDraw, BitmapPreviewRowsStartOnWholePixels) {
+TEST_F(TrustMarkDraw, BitmapPreviewRowsStartOnWholePixels)
+{
     mark.info.previewPaperRect = Rect::make(0, 0, 595, 841.6);
     for (const uint8_t target : {0, 1}) {
         mark.info.isBitmapTarget = target;
@@ -110,7 +116,8 @@ TEST_F(TrustMarkDraw, BitmapPreviewRowsStartOnWholePixels) {
     }
 }
 
-TEST_F(TrustMarkDraw, WholeAreaPreviewIsTintedUnderTheText) {
+TEST_F(TrustMarkDraw, WholeAreaPreviewIsTintedUnderTheText)
+{
     mark.info.tilingType = 1;
     mark.info.previewPaperRect = Rect::make(10, 20, 300, 200);
     auto rec = Context::createRecording();
@@ -125,7 +132,8 @@ TEST_F(TrustMarkDraw, WholeAreaPreviewIsTintedUnderTheText) {
     EXPECT_EQ(runs[0].color, (Color{0, 0, 1, 0.6f}));
 }
 
-TEST_F(TrustMarkDraw, PrintedMarkIsBlackAtFullAlpha) {
+TEST_F(TrustMarkDraw, PrintedMarkIsBlackAtFullAlpha)
+{
     for (const uint16_t tiling : {2, 1}) {
         mark.info.tilingType = tiling;
         const _TilingSecurityInfo before = mark.info;
@@ -161,7 +169,8 @@ TEST_F(TrustMarkDraw, PrintedMarkIsBlackAtFullAlpha) {
     EXPECT_FALSE(std::regex_search(content, std::regex(R"(/ca 0\.)")));
 }
 
-TEST_F(TrustMarkDraw, FontFigureMapsToTheTileWidth) {
+TEST_F(TrustMarkDraw, FontFigureMapsToTheTileWidth)
+{
     const struct {
         float figure;
         double size;
@@ -181,7 +190,8 @@ TEST_F(TrustMarkDraw, FontFigureMapsToTheTileWidth) {
     }
 }
 
-TEST_F(TrustMarkDraw, OneStringLosesWhatDoesNotFitThreeLines) {
+TEST_F(TrustMarkDraw, OneStringLosesWhatDoesNotFitThreeLines)
+{
     const std::string text(45, 'W');
     mark.setString(0, text.c_str());
     mark.info.angle = 0;
@@ -200,7 +210,8 @@ TEST_F(TrustMarkDraw, OneStringLosesWhatDoesNotFitThreeLines) {
     EXPECT_GT(runs[1].textMatrix.ty, runs[2].textMatrix.ty);
 }
 
-TEST_F(TrustMarkDraw, EachStringTakesItsOwnLine) {
+TEST_F(TrustMarkDraw, EachStringTakesItsOwnLine)
+{
     Mark three({"ONE", "TWO", "THREE"});
     three.info.tilingType = 2;
     three.info.previewPaperRect = Rect::make(0, 0, 595, 842);
@@ -224,7 +235,8 @@ TEST_F(TrustMarkDraw, EachStringTakesItsOwnLine) {
     EXPECT_EQ(runs[0].at.y, static_cast<float>(layout.start[0].y));
 }
 
-TEST_F(TrustMarkDraw, LineThatCannotBeDrawnFails) {
+TEST_F(TrustMarkDraw, LineThatCannotBeDrawnFails)
+{
     std::strcpy(mark.info.fontInfo.fontName, "NoSuchFont-Regular");
     auto rec = Context::createRecording();
     ::testing::internal::CaptureStderr();
@@ -243,7 +255,8 @@ TEST_F(TrustMarkDraw, LineThatCannotBeDrawnFails) {
     EXPECT_EQ(drawTilingTrustMark(nullptr, &mark.info), -50);
 }
 
-TEST_F(TrustMarkDraw, TileLineDrawsAtItsStartInItsSize) {
+TEST_F(TrustMarkDraw, TileLineDrawsAtItsStartInItsSize)
+{
     TrustMarkTilingInfo layout{};
     layout.lineCount = 2;
     layout.start[1] = {12, 34};
@@ -273,7 +286,8 @@ TEST_F(TrustMarkDraw, TileLineDrawsAtItsStartInItsSize) {
     EXPECT_EQ(stamps_test::callsOf(*rec, DrawOp::Kind::ShowGlyphs).size(), 2u);
 }
 
-TEST_F(TrustMarkDraw, PreviewLooksRight) {
+TEST_F(TrustMarkDraw, PreviewLooksRight)
+{
     Mark two({"COPY", "VORNA"});
     two.info.tilingType = 2;
     two.info.previewPaperRect = Rect::make(0, 0, 595, 842);

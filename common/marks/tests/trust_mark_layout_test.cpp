@@ -18,12 +18,14 @@ using stamps_test::Mark;
 // The figures of the examples are given to two decimals.
 constexpr double kNear = 0.01;
 
-void expectPoint(const Point& p, double x, double y, double tolerance = kNear) {
+void expectPoint(const Point& p, double x, double y, double tolerance = kNear)
+{
     EXPECT_NEAR(p.x, x, tolerance);
     EXPECT_NEAR(p.y, y, tolerance);
 }
 
-void expectCorners(const TrustMarkLineBand& b, std::initializer_list<Point> corners, double tolerance = kNear) {
+void expectCorners(const TrustMarkLineBand& b, std::initializer_list<Point> corners, double tolerance = kNear)
+{
     int i = 0;
     for (const Point& p : corners) {
         SCOPED_TRACE(i);
@@ -31,7 +33,8 @@ void expectCorners(const TrustMarkLineBand& b, std::initializer_list<Point> corn
     }
 }
 
-void expectLine(const TrustMarkTilingInfo& layout, int line, const TrustMarkLineBand& band) {
+void expectLine(const TrustMarkTilingInfo& layout, int line, const TrustMarkLineBand& band)
+{
     SCOPED_TRACE(line);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(layout.corner[line][i], band.corner[i]);
@@ -41,7 +44,8 @@ void expectLine(const TrustMarkTilingInfo& layout, int line, const TrustMarkLine
     EXPECT_EQ(layout.size[line].height, band.height);
 }
 
-TEST(TrustMarkBands, CentreLineAtZeroSpansTheTile) {
+TEST(TrustMarkBands, CentreLineAtZeroSpansTheTile)
+{
     TrustMarkLineBand b{};
     getCenterPoint(200, 100, 0, 60, &b);
     expectCorners(b, {{200, 80}, {200, 20}, {0, 20}, {0, 80}}, 0);
@@ -50,7 +54,8 @@ TEST(TrustMarkBands, CentreLineAtZeroSpansTheTile) {
     EXPECT_EQ(b.start, (Point{0, 35}));  // a quarter of the band above its lower edge
 }
 
-TEST(TrustMarkBands, CentreLineAtThirtyDegrees) {
+TEST(TrustMarkBands, CentreLineAtThirtyDegrees)
+{
     TrustMarkLineBand b{};
     getCenterPoint(100, 100, 30, 10, &b);
     expectCorners(b, {{95, 81.75}, {100, 73.09}, {5, 18.25}, {0, 26.91}});
@@ -58,7 +63,8 @@ TEST(TrustMarkBands, CentreLineAtThirtyDegrees) {
     expectPoint(b.start, 3.75, 20.41);
 }
 
-TEST(TrustMarkBands, CentreLineAtNinetyDegreesRunsUp) {
+TEST(TrustMarkBands, CentreLineAtNinetyDegreesRunsUp)
+{
     TrustMarkLineBand b{};
     getCenterPoint(200, 100, 90, 20, &b);
     // Ends (100, 100) and (100, 0); the band's upper side faces -x.
@@ -67,7 +73,8 @@ TEST(TrustMarkBands, CentreLineAtNinetyDegreesRunsUp) {
     expectPoint(b.start, 105, 0, 1e-3);
 }
 
-TEST(TrustMarkBands, SideLinesAtZeroDegrees) {
+TEST(TrustMarkBands, SideLinesAtZeroDegrees)
+{
     TrustMarkLineBand a{};
     TrustMarkLineBand b{};
     get2LinePointA(200, 200, 0, 33, 60, &a);  // d = round(16.5 + 60) = 77
@@ -80,7 +87,8 @@ TEST(TrustMarkBands, SideLinesAtZeroDegrees) {
     EXPECT_EQ(b.height, 60);
 }
 
-TEST(TrustMarkBands, SideLineAtThirtyDegreesSlidesBackIntoTheTile) {
+TEST(TrustMarkBands, SideLineAtThirtyDegreesSlidesBackIntoTheTile)
+{
     TrustMarkLineBand a{};
     get2LinePointA(100, 100, 30, 10, 10, &a);
     expectCorners(a, {{95, 93.3}, {100, 84.64}, {5, 29.79}, {0, 38.45}});
@@ -88,7 +96,8 @@ TEST(TrustMarkBands, SideLineAtThirtyDegreesSlidesBackIntoTheTile) {
     expectPoint(a.start, 3.75, 31.96);
 }
 
-TEST(TrustMarkBands, SideLineAnchorsAreClampedHalfAPointInside) {
+TEST(TrustMarkBands, SideLineAnchorsAreClampedHalfAPointInside)
+{
     TrustMarkLineBand a{};
     TrustMarkLineBand b{};
     get2LinePointA(100, 100, 0, 200, 10, &a);  // anchor 110 above the centre
@@ -103,14 +112,16 @@ protected:
     // Each test keys the process-wide cache with its own font ID.
     static inline uint32_t nextFontID = 1000;
 
-    void prepare(Mark& mark, float w, float h, float size, float lineSpace) {
+    void prepare(Mark& mark, float w, float h, float size, float lineSpace)
+    {
         mark.info.trustMarkTileRect = Rect::make(0, 0, w, h);
         mark.info.fontInfo.fontSize = size;
         mark.info.strBlank = lineSpace;
         mark.info.fontInfo.fontID = nextFontID++;
     }
 
-    static float frameWidth(const _TilingSecurityInfo& info, const std::u16string& text, float size) {
+    static float frameWidth(const _TilingSecurityInfo& info, const std::u16string& text, float size)
+    {
         _TilingSecurityInfo sized = info;
         sized.fontInfo.fontSize = size;
         Rect r;
@@ -120,7 +131,8 @@ protected:
     }
 };
 
-TEST_F(TrustMarkLayout, ShortStringTakesTheCentreLine) {
+TEST_F(TrustMarkLayout, ShortStringTakesTheCentreLine)
+{
     Mark mark({"Short"});
     prepare(mark, 200, 100, 60, 0);
     TrustMarkTilingInfo layout{};
@@ -133,7 +145,8 @@ TEST_F(TrustMarkLayout, ShortStringTakesTheCentreLine) {
     EXPECT_EQ(layout.size[0].length, 200);
 }
 
-TEST_F(TrustMarkLayout, TwoStringsTakeTheSideLines) {
+TEST_F(TrustMarkLayout, TwoStringsTakeTheSideLines)
+{
     Mark mark({"One", "Two"});
     prepare(mark, 200, 200, 60, 50);  // gap 33.33, rounded 33; sides of height 60
     TrustMarkTilingInfo layout{};
@@ -148,7 +161,8 @@ TEST_F(TrustMarkLayout, TwoStringsTakeTheSideLines) {
     EXPECT_EQ(layout.size[1].height, 60);
 }
 
-TEST_F(TrustMarkLayout, TwoLongStringsShrinkByWholePoints) {
+TEST_F(TrustMarkLayout, TwoLongStringsShrinkByWholePoints)
+{
     Mark mark({"Something rather long", "Second line"});
     prepare(mark, 200, 100, 40, 0);
     const float w1 = frameWidth(mark.info, u"Something rather long", 40);
@@ -166,7 +180,8 @@ TEST_F(TrustMarkLayout, TwoLongStringsShrinkByWholePoints) {
     EXPECT_GT(frameWidth(mark.info, u"Something rather long", static_cast<float>(size + 1)), a.length);
 }
 
-TEST_F(TrustMarkLayout, ThreeStringsTooLongEndBelowATenth) {
+TEST_F(TrustMarkLayout, ThreeStringsTooLongEndBelowATenth)
+{
     const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ";
     Mark mark({alphabet, alphabet, alphabet});
     prepare(mark, 100, 100, 30, 0);  // minF 10, s3 30
@@ -183,7 +198,8 @@ TEST_F(TrustMarkLayout, ThreeStringsTooLongEndBelowATenth) {
     expectLine(layout, 2, b);
 }
 
-TEST_F(TrustMarkLayout, OneStringSplitsOverTwoOrThreeLines) {
+TEST_F(TrustMarkLayout, OneStringSplitsOverTwoOrThreeLines)
+{
     Mark mark({"Confidential copy"});
     prepare(mark, 200, 100, 60, 0);
     const float wide = frameWidth(mark.info, u"Confidential copy", 60);
@@ -201,7 +217,8 @@ TEST_F(TrustMarkLayout, OneStringSplitsOverTwoOrThreeLines) {
     EXPECT_EQ(layout.lineCount, 3);
 }
 
-TEST_F(TrustMarkLayout, RepeatedLayoutComesFromTheCacheWithoutMeasuring) {
+TEST_F(TrustMarkLayout, RepeatedLayoutComesFromTheCacheWithoutMeasuring)
+{
     Mark mark({"Confidential copy"});
     prepare(mark, 200, 100, 60, 0);
     auto rec = Context::createRecording();
@@ -222,7 +239,8 @@ TEST_F(TrustMarkLayout, RepeatedLayoutComesFromTheCacheWithoutMeasuring) {
     EXPECT_FALSE(rec->state().shouldSmoothFonts);
 }
 
-TEST_F(TrustMarkLayout, FitTestCountsWhatDoesNotFit) {
+TEST_F(TrustMarkLayout, FitTestCountsWhatDoesNotFit)
+{
     Mark mark({"ABCDEFGHIJ", "KLMNO", "PQ"});
     mark.info.fontInfo.fontSize = 5;  // the size of the call is measured, not the record's
     const auto w = [&](const char16_t* t) { return frameWidth(mark.info, t, 20) + 0.01f; };
@@ -245,7 +263,8 @@ TEST_F(TrustMarkLayout, FitTestCountsWhatDoesNotFit) {
     EXPECT_EQ(std::memcmp(&before, &mark.info, sizeof before), 0);
 }
 
-TEST_F(TrustMarkLayout, ShrinkingStopsAtTheFirstFitOrBelowTheMinimum) {
+TEST_F(TrustMarkLayout, ShrinkingStopsAtTheFirstFitOrBelowTheMinimum)
+{
     Mark mark({"ABCDEFGHIJKLMNOPQRSTUVWXYZ"});
     TrustMarkLineBand a{}, c{}, b{};
     checkFontSize(nullptr, &mark.info, 2, &a, &c, &b, 40, 0, 200, 100, 0, 10);
@@ -260,7 +279,7 @@ TEST_F(TrustMarkLayout, ShrinkingStopsAtTheFirstFitOrBelowTheMinimum) {
     EXPECT_EQ(c.height, 0);  // two lines leave the centre band alone
 
     checkFontSize(nullptr, &mark.info, 3, &a, &c, &b, 40, 0, 200, 100, 30, 35);
-    EXPECT_EQ(a.height, 34.5);  // 39.5 ... 35, 34.5: below the minimum
+    EXPECT_EQ(a.height, 34.5);                                            // 39.5 ... 35, 34.5: below the minimum
     get2LinePointA(200, 100, 0, 2 * (34.5f / 2 + 10), 34.5f, &expected);  // gap 100/3 x 30%
     EXPECT_EQ(a.start, expected.start);
     getCenterPoint(200, 100, 0, 34.5f, &expected);

@@ -8,9 +8,9 @@
 
 namespace {
 
+using tintblock_test::bitsToBytes;
 using tintblock_test::BitWriter;
 using tintblock_test::Bytes;
-using tintblock_test::bitsToBytes;
 
 std::pair<int32_t, Bytes> decode(const Bytes& stream, uint32_t width, uint32_t height, int32_t bytesPerPixel = 1)
 {
@@ -79,12 +79,10 @@ TEST_P(Decompress30Value, SingleLiteralDifference)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, Decompress30Value,
-                         testing::Values(ValueCase{"101", 0}, ValueCase{"1111110", 128},
-                                         ValueCase{"00 0", 255},                // -1
-                                         ValueCase{"01 11", 3}, ValueCase{"01 00", 253},
-                                         ValueCase{"100 001", 4}, ValueCase{"110 1111", 15},
-                                         ValueCase{"1110 00001", 16}, ValueCase{"11110 111111", 63},
-                                         ValueCase{"111110 1111111", 127},
+                         testing::Values(ValueCase{"101", 0}, ValueCase{"1111110", 128}, ValueCase{"00 0", 255},  // -1
+                                         ValueCase{"01 11", 3}, ValueCase{"01 00", 253}, ValueCase{"100 001", 4},
+                                         ValueCase{"110 1111", 15}, ValueCase{"1110 00001", 16},
+                                         ValueCase{"11110 111111", 63}, ValueCase{"111110 1111111", 127},
                                          ValueCase{"111110 0000000", 129}));  // -127
 
 TEST(Decompress30, ModesFollowTheLastOperation)
@@ -94,10 +92,10 @@ TEST(Decompress30, ModesFollowTheLastOperation)
     // other value (10) of 1 -> mode 2; code 6 repeats the previous kind
     // (other value: now 12) over the rest.
     BitWriter w;
-    w.code("1110 110 0101 101");    // single literal +10, forced run 1
-    w.code("10 01 01 101");         // mode 4 code 2: single literal +2, forced 1
-    w.code("11110 101");            // mode 4 code 5: other-value run of 1 -> mode 2
-    w.code("11111 1111110");        // mode 2 code 6: previous kind, rest of row
+    w.code("1110 110 0101 101");  // single literal +10, forced run 1
+    w.code("10 01 01 101");       // mode 4 code 2: single literal +2, forced 1
+    w.code("11110 101");          // mode 4 code 5: other-value run of 1 -> mode 2
+    w.code("11111 1111110");      // mode 2 code 6: previous kind, rest of row
     const auto [rc, image] = decode(w.bytes(), 8, 1);
     ASSERT_EQ(rc, 8);
     EXPECT_EQ(image, (Bytes{10, 10, 12, 12, 10, 12, 12, 12}));
@@ -108,11 +106,11 @@ TEST(Decompress30, ModeFourCodeOneRepeatsTheRepeatedRunLength)
     // Last-value runs of 2 and 2 make the repeated run length 2; a single
     // literal sets mode 4; code 1 then gives a literal and 2 of it.
     BitWriter w;
-    w.code("110 00 0");    // mode 2 code 3: run of 255, length 2 (value -1)
-    w.code("110 00 0");    // again 2: repeated run length 2
-    w.code("1110 101");    // single literal +0 (prediction 255) -> mode 4
-    w.code("101");         // forced run of 1
-    w.code("0 00 1");      // mode 4 code 1: literal +1 -> 0, then 2 more
+    w.code("110 00 0");  // mode 2 code 3: run of 255, length 2 (value -1)
+    w.code("110 00 0");  // again 2: repeated run length 2
+    w.code("1110 101");  // single literal +0 (prediction 255) -> mode 4
+    w.code("101");       // forced run of 1
+    w.code("0 00 1");    // mode 4 code 1: literal +1 -> 0, then 2 more
     const auto [rc, image] = decode(w.bytes(), 9, 1);
     ASSERT_EQ(rc, 9);
     EXPECT_EQ(image, (Bytes{255, 255, 255, 255, 255, 255, 0, 0, 0}));
@@ -133,10 +131,10 @@ TEST(Decompress30, LaterRowsPredictFromAboveAndLeft)
 
 TEST(Decompress30, DamagedRunsAreErrors)
 {
-    EXPECT_EQ(decode(bitsToBytes("0 1111111"), 4, 1).first, -1);    // escape as a length
-    EXPECT_EQ(decode(bitsToBytes("0 01 01"), 4, 1).first, -1);      // keep run of 5 in a row of 4
-    EXPECT_EQ(decode(bitsToBytes("0 1111110"), 0, 1).first, -1);    // zero width
-    EXPECT_EQ(decode(bitsToBytes("0 1111110"), 4, 0).first, -1);    // zero height
+    EXPECT_EQ(decode(bitsToBytes("0 1111111"), 4, 1).first, -1);  // escape as a length
+    EXPECT_EQ(decode(bitsToBytes("0 01 01"), 4, 1).first, -1);    // keep run of 5 in a row of 4
+    EXPECT_EQ(decode(bitsToBytes("0 1111110"), 0, 1).first, -1);  // zero width
+    EXPECT_EQ(decode(bitsToBytes("0 1111110"), 4, 0).first, -1);  // zero height
 }
 
 TEST(Decompress30, RandomImagesRoundTripInEveryChannelCount)

@@ -9,17 +9,17 @@
 
 namespace {
 
+using tintblock_test::bitsToBytes;
 using tintblock_test::BitWriter;
 using tintblock_test::Bytes;
-using tintblock_test::bitsToBytes;
 
 // Decodes rows of rowBytes bytes; the result code and the image.
 std::pair<int32_t, Bytes> decode(const Bytes& stream, uint32_t rowBytes, uint32_t rows)
 {
     Bytes out(size_t{rowBytes} * rows, 0xEE);
     Bytes row(rowBytes, 0xEE);
-    const int32_t rc = decompress5(stream.data(), static_cast<uint32_t>(stream.size()), rowBytes * 8, rows,
-                                   out.data(), static_cast<uint32_t>(out.size()), row.data());
+    const int32_t rc = decompress5(stream.data(), static_cast<uint32_t>(stream.size()), rowBytes * 8, rows, out.data(),
+                                   static_cast<uint32_t>(out.size()), row.data());
     return {rc, out};
 }
 
@@ -92,8 +92,8 @@ TEST_P(Decompress5Length, PeriodOneRunHasTheCodedLength)
 INSTANTIATE_TEST_SUITE_P(Codes, Decompress5Length,
                          testing::Values(LengthCase{"0", 2}, LengthCase{"100", 3}, LengthCase{"101", 4},
                                          LengthCase{"1110", 5}, LengthCase{"11110", 6}, LengthCase{"11111", 7},
-                                         LengthCase{"110 1010000", 5},               // one group of 5
-                                         LengthCase{"110 1111111 0000000", 127},     // 127 then 0
+                                         LengthCase{"110 1010000", 5},            // one group of 5
+                                         LengthCase{"110 1111111 0000000", 127},  // 127 then 0
                                          LengthCase{"110 1111111 1111111 1000000", 255}));
 
 TEST(Decompress5, PeriodTwoAndThreeCopyFromFurtherLeft)

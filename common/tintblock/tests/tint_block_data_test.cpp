@@ -14,17 +14,17 @@
 namespace {
 
 using tintblock_test::Bytes;
+using tintblock_test::codedEntry;
 using tintblock_test::ContainerBuilder;
 using tintblock_test::EntrySpec;
-using tintblock_test::codedEntry;
 
 struct ImageDeleter {
     void operator()(TintBlockDataImage* p) const { delTintBlockData(p); }
 };
 using ImagePtr = std::unique_ptr<TintBlockDataImage, ImageDeleter>;
 
-TintBlockDataRequest inMemory(const Bytes& container, int32_t format = 8, int32_t colour = 0,
-                              int32_t resolution = 600, int32_t variant = 1)
+TintBlockDataRequest inMemory(const Bytes& container, int32_t format = 8, int32_t colour = 0, int32_t resolution = 600,
+                              int32_t variant = 1)
 {
     return {1, container.data(), static_cast<uint32_t>(container.size()), format, colour, resolution, variant};
 }
@@ -36,7 +36,10 @@ std::pair<int32_t, ImagePtr> lookUp(const TintBlockDataRequest& request, int32_t
     return {rc, ImagePtr(image)};
 }
 
-const uint8_t* bytesOf(const TintBlockDataImage* image) { return reinterpret_cast<const uint8_t*>(image); }
+const uint8_t* bytesOf(const TintBlockDataImage* image)
+{
+    return reinterpret_cast<const uint8_t*>(image);
+}
 
 Bytes dataOf(const TintBlockDataImage* image)
 {
@@ -207,7 +210,10 @@ const DamageCase kDamage[] = {
          c.back() ^= 0x40;
          return c;
      }},
-    {"shorter than a checksum", kTintBlockDataChecksumErr, [] { return Bytes{0, 0, 0}; }},
+    {"shorter than a checksum", kTintBlockDataChecksumErr,
+     [] {
+         return Bytes{0, 0, 0};
+     }},
     {"no entries", kTintBlockDataNoEntryErr, [] { return ContainerBuilder().build(); }},
     {"header cut short", kTintBlockDataNoEntryErr,
      [] {

@@ -16,26 +16,32 @@ struct GHashIter {
     GHashBucket* p = nullptr;
 };
 
-GHash::GHash(bool deleteKeysA) : deleteKeys(deleteKeysA), tab(7) {}
+GHash::GHash(bool deleteKeysA) : deleteKeys(deleteKeysA), tab(7)
+{}
 
-GHash::~GHash() {
+GHash::~GHash()
+{
     for (auto& head : tab) {
         // Unlink iteratively so a long chain cannot exhaust the stack.
         std::unique_ptr<GHashBucket> p = std::move(head);
         while (p) {
-            if (deleteKeys) delete p->key;
+            if (deleteKeys)
+                delete p->key;
             p = std::move(p->next);
         }
     }
 }
 
-unsigned GHash::hashOf(const char* p, int n) {
+unsigned GHash::hashOf(const char* p, int n)
+{
     unsigned h = 0;
-    for (int i = 0; i < n; ++i) h = h * 17 + static_cast<unsigned char>(p[i]);
+    for (int i = 0; i < n; ++i)
+        h = h * 17 + static_cast<unsigned char>(p[i]);
     return h;
 }
 
-void GHash::expand() {
+void GHash::expand()
+{
     std::vector<std::unique_ptr<GHashBucket>> old = std::move(tab);
     tab = std::vector<std::unique_ptr<GHashBucket>>(2 * old.size() + 1);
     for (auto& head : old) {
@@ -50,8 +56,10 @@ void GHash::expand() {
     }
 }
 
-void GHash::add(GString* key, void* value) {
-    if (len >= static_cast<int>(tab.size())) expand();
+void GHash::add(GString* key, void* value)
+{
+    if (len >= static_cast<int>(tab.size()))
+        expand();
     auto entry = std::make_unique<GHashBucket>();
     entry->key = key;
     entry->value = value;
@@ -61,47 +69,61 @@ void GHash::add(GString* key, void* value) {
     ++len;
 }
 
-std::unique_ptr<GHashBucket>* GHash::find(const char* key, int n) {
+std::unique_ptr<GHashBucket>* GHash::find(const char* key, int n)
+{
     auto* link = &tab[hashOf(key, n) % tab.size()];
     while (*link) {
         GString* k = (*link)->key;
-        if (k->getLength() == n && std::memcmp(k->getCString(), key, n) == 0) return link;
+        if (k->getLength() == n && std::memcmp(k->getCString(), key, n) == 0)
+            return link;
         link = &(*link)->next;
     }
     return nullptr;
 }
 
-void* GHash::lookup(const char* key) {
+void* GHash::lookup(const char* key)
+{
     auto* link = find(key, static_cast<int>(std::strlen(key)));
     return link ? (*link)->value : nullptr;
 }
 
-void* GHash::lookup(GString* key) {
+void* GHash::lookup(GString* key)
+{
     auto* link = find(key->getCString(), key->getLength());
     return link ? (*link)->value : nullptr;
 }
 
-void* GHash::remove(const char* key) {
+void* GHash::remove(const char* key)
+{
     GString k(key);
     return remove(&k);
 }
 
-void* GHash::remove(GString* key) {
+void* GHash::remove(GString* key)
+{
     auto* link = find(key->getCString(), key->getLength());
-    if (!link) return nullptr;
+    if (!link)
+        return nullptr;
     std::unique_ptr<GHashBucket> gone = std::move(*link);
     *link = std::move(gone->next);
-    if (deleteKeys) delete gone->key;
+    if (deleteKeys)
+        delete gone->key;
     --len;
     return gone->value;
 }
 
-void GHash::startIter(GHashIter** iter) { *iter = new GHashIter; }
+void GHash::startIter(GHashIter** iter)
+{
+    *iter = new GHashIter;
+}
 
-bool GHash::getNext(GHashIter** iter, GString** key, void** value) {
-    if (!*iter) return false;
+bool GHash::getNext(GHashIter** iter, GString** key, void** value)
+{
+    if (!*iter)
+        return false;
     GHashIter* it = *iter;
-    if (it->p) it->p = it->p->next.get();
+    if (it->p)
+        it->p = it->p->next.get();
     while (!it->p) {
         if (++it->h >= static_cast<int>(tab.size())) {
             killIter(iter);
@@ -114,7 +136,8 @@ bool GHash::getNext(GHashIter** iter, GString** key, void** value) {
     return true;
 }
 
-void GHash::killIter(GHashIter** iter) {
+void GHash::killIter(GHashIter** iter)
+{
     delete *iter;
     *iter = nullptr;
 }

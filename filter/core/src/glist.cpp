@@ -5,58 +5,81 @@
 
 #include "filter/core/gmem.h"
 
-GList::GList() : GList(8) {}
+GList::GList() : GList(8)
+{}
 
-GList::GList(int capacity) : size(capacity) {
+GList::GList(int capacity) : size(capacity)
+{
     data = static_cast<void**>(gmallocn(size, sizeof(void*)));
 }
 
-GList::~GList() { gfree(data); }
+GList::~GList()
+{
+    gfree(data);
+}
 
-void GList::expand() {
+void GList::expand()
+{
     int newSize = inc > 0 ? size + inc : (size > 0 ? size * 2 : 8);
     void** grown = static_cast<void**>(greallocn(data, newSize, sizeof(void*)));
-    if (!grown) return;
+    if (!grown)
+        return;
     data = grown;
     size = newSize;
 }
 
-void GList::shrink() {
+void GList::shrink()
+{
     int newSize = inc > 0 ? size - inc : size / 2;
-    if (newSize < 1) return;
+    if (newSize < 1)
+        return;
     void** shrunk = static_cast<void**>(greallocn(data, newSize, sizeof(void*)));
-    if (!shrunk) return;
+    if (!shrunk)
+        return;
     data = shrunk;
     size = newSize;
 }
 
-void GList::append(void* p) {
-    if (length >= size) expand();
-    if (length >= size) return;
+void GList::append(void* p)
+{
+    if (length >= size)
+        expand();
+    if (length >= size)
+        return;
     data[length++] = p;
 }
 
-void GList::append(GList* list) {
+void GList::append(GList* list)
+{
     while (length + list->length > size) {
         int before = size;
         expand();
-        if (size == before) return;
+        if (size == before)
+            return;
     }
-    for (int i = 0; i < list->length; ++i) data[length++] = list->data[i];
+    for (int i = 0; i < list->length; ++i)
+        data[length++] = list->data[i];
 }
 
-void GList::insert(int i, void* p) {
-    if (length >= size) expand();
-    if (length >= size) return;
-    if (i < length) std::memmove(data + i + 1, data + i, (length - i) * sizeof(void*));
+void GList::insert(int i, void* p)
+{
+    if (length >= size)
+        expand();
+    if (length >= size)
+        return;
+    if (i < length)
+        std::memmove(data + i + 1, data + i, (length - i) * sizeof(void*));
     data[i] = p;
     ++length;
 }
 
-void* GList::del(int i) {
+void* GList::del(int i)
+{
     void* p = data[i];
-    if (i < length - 1) std::memmove(data + i, data + i + 1, (length - i - 1) * sizeof(void*));
+    if (i < length - 1)
+        std::memmove(data + i, data + i + 1, (length - i - 1) * sizeof(void*));
     --length;
-    if (size - length >= (inc > 0 ? inc : size / 2)) shrink();
+    if (size - length >= (inc > 0 ? inc : size / 2))
+        shrink();
     return p;
 }

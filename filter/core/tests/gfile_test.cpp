@@ -17,19 +17,27 @@
 namespace {
 
 // Every line getLine returns for the bytes, read with a buffer of size bytes.
-std::vector<std::string> lines(const std::string& bytes, int size) {
+std::vector<std::string> lines(const std::string& bytes, int size)
+{
     FILE* f = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
     std::vector<std::string> out;
     std::vector<char> buf(size);
-    while (getLine(buf.data(), size, f)) out.emplace_back(buf.data());
+    while (getLine(buf.data(), size, f))
+        out.emplace_back(buf.data());
     std::fclose(f);
     return out;
 }
 
 }  // namespace
 
-TEST(GetLine, KeepsLineEndsAndSplitsLongLines) {
-    struct Row { const char* name; std::string bytes; int size; std::vector<std::string> expect; };
+TEST(GetLine, KeepsLineEndsAndSplitsLongLines)
+{
+    struct Row {
+        const char* name;
+        std::string bytes;
+        int size;
+        std::vector<std::string> expect;
+    };
     const Row rows[] = {
         {"crlf", "a\r\nb", 16, {"a\r\n", "b"}},
         {"lone cr", "a\rb", 16, {"a\r", "b"}},
@@ -45,12 +53,16 @@ TEST(GetLine, KeepsLineEndsAndSplitsLongLines) {
     }
 }
 
-TEST(AppendToPath, HandlesDotDotDotAndSlashes) {
-    struct Row { const char* path; const char* name; const char* expect; };
+TEST(AppendToPath, HandlesDotDotDotAndSlashes)
+{
+    struct Row {
+        const char* path;
+        const char* name;
+        const char* expect;
+    };
     const Row rows[] = {
-        {"/usr", "..", "/"},     {"abc", "..", ".."},       {"/usr/lib", "..", "/usr"},
-        {"/usr", ".", "/usr"},   {"/usr", "lib", "/usr/lib"}, {"/usr/", "lib", "/usr/lib"},
-        {"", "lib", "lib"},      {"a/b", "..", "a"},
+        {"/usr", "..", "/"},         {"abc", "..", ".."},          {"/usr/lib", "..", "/usr"}, {"/usr", ".", "/usr"},
+        {"/usr", "lib", "/usr/lib"}, {"/usr/", "lib", "/usr/lib"}, {"", "lib", "lib"},         {"a/b", "..", "a"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.path) + " + " + r.name);
@@ -59,7 +71,8 @@ TEST(AppendToPath, HandlesDotDotDotAndSlashes) {
     }
 }
 
-TEST(Paths, MakePathAbsoluteExpandsTildeAndRelativeNames) {
+TEST(Paths, MakePathAbsoluteExpandsTildeAndRelativeNames)
+{
     test_support::ScopedEnv home("HOME", "/home/tester");
     GString tilde("~/x");
     EXPECT_STREQ(makePathAbsolute(&tilde)->getCString(), "/home/tester/x");
@@ -78,13 +91,15 @@ TEST(Paths, MakePathAbsoluteExpandsTildeAndRelativeNames) {
     EXPECT_STREQ(std::unique_ptr<GString>(grabPath("c"))->getCString(), "");
 }
 
-TEST(Paths, HomeDirFallsBackToThePasswordDatabase) {
+TEST(Paths, HomeDirFallsBackToThePasswordDatabase)
+{
     test_support::ScopedEnv home("HOME", std::nullopt);
     test_support::ScopedEnv user("USER", "root");
     EXPECT_STREQ(std::unique_ptr<GString>(getHomeDir())->getCString(), "/root");
 }
 
-TEST(OpenTempFile, CreatesAPrivateUniqueFileInTmpdir) {
+TEST(OpenTempFile, CreatesAPrivateUniqueFileInTmpdir)
+{
     test_support::TempRoot root;
     test_support::ScopedEnv tmp("TMPDIR", root.dir().c_str());
     GString* name1;
@@ -97,7 +112,7 @@ TEST(OpenTempFile, CreatesAPrivateUniqueFileInTmpdir) {
     EXPECT_NE(n1->cmp(n2.get()), 0);
     EXPECT_EQ(std::string(n1->getCString()).rfind(root.dir().string() + "/", 0), 0u);
     EXPECT_TRUE(std::string(n1->getCString()).ends_with(".pdf"));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(n1->getCString(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_GT(getModTime(n1->getCString()), 0);
@@ -106,7 +121,8 @@ TEST(OpenTempFile, CreatesAPrivateUniqueFileInTmpdir) {
     std::fclose(f2);
 }
 
-TEST(OpenTempFile, FailsCleanlyInAMissingFolder) {
+TEST(OpenTempFile, FailsCleanlyInAMissingFolder)
+{
     test_support::ScopedEnv tmp("TMPDIR", "/no/such/folder");
     GString* name = reinterpret_cast<GString*>(1);
     FILE* f;
@@ -114,12 +130,14 @@ TEST(OpenTempFile, FailsCleanlyInAMissingFolder) {
     EXPECT_EQ(name, nullptr);
 }
 
-TEST(ExecuteCommand, ReportsTheShellResult) {
+TEST(ExecuteCommand, ReportsTheShellResult)
+{
     EXPECT_TRUE(executeCommand("true"));
     EXPECT_FALSE(executeCommand("exit 3"));
 }
 
-TEST(GDir, ListsNothingAndEntriesKnowFolders) {
+TEST(GDir, ListsNothingAndEntriesKnowFolders)
+{
     GDir dir("/tmp");
     EXPECT_EQ(dir.getNextEntry(), nullptr);
     GDirEntry entry("/", "tmp", true);

@@ -8,11 +8,18 @@
 #include "filter/core/gstring.h"
 
 namespace {
-void* tag(long i) { return reinterpret_cast<void*>(i); }
-long val(void* p) { return reinterpret_cast<long>(p); }
+void* tag(long i)
+{
+    return reinterpret_cast<void*>(i);
+}
+long val(void* p)
+{
+    return reinterpret_cast<long>(p);
+}
 }  // namespace
 
-TEST(GHash, GrowsBeforeTheCountPassesTheBuckets) {
+TEST(GHash, GrowsBeforeTheCountPassesTheBuckets)
+{
     GHash h(true);
     EXPECT_EQ(h.getSize(), 7);
     for (long i = 0; i < 16; ++i) {
@@ -27,13 +34,15 @@ TEST(GHash, GrowsBeforeTheCountPassesTheBuckets) {
     }
 }
 
-TEST(GHash, HashIsTimesSeventeenPlusByte) {
+TEST(GHash, HashIsTimesSeventeenPlusByte)
+{
     EXPECT_EQ(GHash::hashOf("", 0), 0u);
     EXPECT_EQ(GHash::hashOf("ab", 2), 97u * 17 + 98);
     EXPECT_EQ(GHash::hashOf("\xFF", 1), 255u);
 }
 
-TEST(GHash, LaterEntryHidesEarlierUntilRemoved) {
+TEST(GHash, LaterEntryHidesEarlierUntilRemoved)
+{
     GHash h(true);
     h.add(new GString("k"), tag(1));
     h.add(new GString("k"), tag(2));
@@ -44,11 +53,13 @@ TEST(GHash, LaterEntryHidesEarlierUntilRemoved) {
     EXPECT_EQ(h.getLength(), 1);
 }
 
-TEST(GHash, IterationVisitsEveryEntryOnceAndFreesTheIterator) {
+TEST(GHash, IterationVisitsEveryEntryOnceAndFreesTheIterator)
+{
     GHash h(false);
-    GString keys[] = {GString("a"), GString("b"), GString("c"), GString("d"), GString("e"), GString("f"),
-                      GString("g"), GString("h"), GString("i")};
-    for (auto& k : keys) h.add(&k, &k);
+    GString keys[] = {GString("a"), GString("b"), GString("c"), GString("d"), GString("e"),
+                      GString("f"), GString("g"), GString("h"), GString("i")};
+    for (auto& k : keys)
+        h.add(&k, &k);
     std::set<std::string> seen;
     GHashIter* iter;
     GString* key;

@@ -5,7 +5,8 @@
 
 #include "filter/core/gmem.h"
 
-TEST(Gmem, ZeroAndBogusSizesGiveNull) {
+TEST(Gmem, ZeroAndBogusSizesGiveNull)
+{
     EXPECT_EQ(gmalloc(0), nullptr);
     EXPECT_EQ(gmallocn(0, 8), nullptr);
     EXPECT_EQ(gmallocn(4, 0), nullptr);
@@ -15,7 +16,8 @@ TEST(Gmem, ZeroAndBogusSizesGiveNull) {
     EXPECT_EQ(gcmalloc(0), nullptr);
 }
 
-TEST(Gmem, GreallocnKeepsTheBlockOnABogusCount) {
+TEST(Gmem, GreallocnKeepsTheBlockOnABogusCount)
+{
     auto* p = static_cast<char*>(gmallocn(4, 1));
     ASSERT_NE(p, nullptr);
     p[0] = 'x';
@@ -27,10 +29,12 @@ TEST(Gmem, GreallocnKeepsTheBlockOnABogusCount) {
     EXPECT_EQ(greallocn(p, 0, 1), nullptr);  // frees
 }
 
-TEST(Gmem, GcmallocZeroesAndCopyStringCopies) {
+TEST(Gmem, GcmallocZeroesAndCopyStringCopies)
+{
     auto* z = static_cast<unsigned char*>(gcmalloc(32));
     ASSERT_NE(z, nullptr);
-    for (int i = 0; i < 32; ++i) EXPECT_EQ(z[i], 0);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(z[i], 0);
     gfree(z);
     char* s = copyString("glyph");
     EXPECT_STREQ(s, "glyph");
@@ -38,7 +42,8 @@ TEST(Gmem, GcmallocZeroesAndCopyStringCopies) {
     gfree(nullptr);
 }
 
-TEST(Gmem, AllocMemReportsExhaustionOnStandardError) {
+TEST(Gmem, AllocMemReportsExhaustionOnStandardError)
+{
     testing::internal::CaptureStderr();
     void* p = allocMem(-1);
     EXPECT_EQ(p, nullptr);

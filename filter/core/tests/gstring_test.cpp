@@ -6,8 +6,12 @@
 
 #include "filter/core/gstring.h"
 
-TEST(GString, CapacityFollowsTheLengthInSteps) {
-    struct Row { int length; int capacity; };
+TEST(GString, CapacityFollowsTheLengthInSteps)
+{
+    struct Row {
+        int length;
+        int capacity;
+    };
     const Row rows[] = {{0, 8}, {7, 8}, {8, 16}, {254, 256}, {255, 256}, {256, 512}, {511, 512}, {512, 768}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.length);
@@ -15,7 +19,8 @@ TEST(GString, CapacityFollowsTheLengthInSteps) {
     }
 }
 
-TEST(GString, AppendingAcrossAStepKeepsTheText) {
+TEST(GString, AppendingAcrossAStepKeepsTheText)
+{
     GString s;
     std::string expect;
     for (int i = 0; i < 600; ++i) {
@@ -32,8 +37,12 @@ TEST(GString, AppendingAcrossAStepKeepsTheText) {
     EXPECT_STREQ(s.getCString(), "");
 }
 
-TEST(GString, FromIntCoversTheWholeRange) {
-    struct Row { int value; const char* text; };
+TEST(GString, FromIntCoversTheWholeRange)
+{
+    struct Row {
+        int value;
+        const char* text;
+    };
     const Row rows[] = {{0, "0"}, {7, "7"}, {-12, "-12"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -42,7 +51,8 @@ TEST(GString, FromIntCoversTheWholeRange) {
     }
 }
 
-TEST(GString, InsertAndDeleteMoveTheTail) {
+TEST(GString, InsertAndDeleteMoveTheTail)
+{
     GString s("abcdef");
     s.del(2, 100);
     EXPECT_STREQ(s.getCString(), "ab");
@@ -54,7 +64,8 @@ TEST(GString, InsertAndDeleteMoveTheTail) {
     EXPECT_STREQ(s.getCString(), "<abc");
 }
 
-TEST(GString, HoldsZeroBytesAndConcatenates) {
+TEST(GString, HoldsZeroBytesAndConcatenates)
+{
     GString a("a\0b", 3);
     EXPECT_EQ(a.getLength(), 3);
     GString b("cd");
@@ -68,7 +79,8 @@ TEST(GString, HoldsZeroBytesAndConcatenates) {
     EXPECT_LT(copy->cmp("ce"), 0);
 }
 
-TEST(GString, CaseChangesOnlyTouchLetters) {
+TEST(GString, CaseChangesOnlyTouchLetters)
+{
     GString s("Ab-1z\xE9");
     s.upperCase();
     EXPECT_STREQ(s.getCString(), "AB-1Z\xE9");

@@ -6,9 +6,11 @@
 #include "filter/core/gmem.h"
 #include "filter/fonts/font_encodings.h"
 
-BuiltinFontWidths::BuiltinFontWidths(BuiltinFontWidth* widths, int n) : size(n) {
+BuiltinFontWidths::BuiltinFontWidths(BuiltinFontWidth* widths, int n) : size(n)
+{
     tab = static_cast<BuiltinFontWidth**>(gmallocn(size, sizeof(BuiltinFontWidth*)));
-    for (int i = 0; i < size; ++i) tab[i] = nullptr;
+    for (int i = 0; i < size; ++i)
+        tab[i] = nullptr;
     for (int i = 0; i < n; ++i) {
         int h = hash(widths[i].name);
         widths[i].next = tab[h];
@@ -16,15 +18,21 @@ BuiltinFontWidths::BuiltinFontWidths(BuiltinFontWidth* widths, int n) : size(n) 
     }
 }
 
-BuiltinFontWidths::~BuiltinFontWidths() { gfree(tab); }
+BuiltinFontWidths::~BuiltinFontWidths()
+{
+    gfree(tab);
+}
 
-int BuiltinFontWidths::hash(const char* name) const {
+int BuiltinFontWidths::hash(const char* name) const
+{
     unsigned h = 0;
-    for (const char* p = name; *p; ++p) h = 17 * h + static_cast<unsigned char>(*p);
+    for (const char* p = name; *p; ++p)
+        h = 17 * h + static_cast<unsigned char>(*p);
     return static_cast<int>(h % static_cast<unsigned>(size));
 }
 
-bool BuiltinFontWidths::getWidth(const char* name, unsigned short* width) {
+bool BuiltinFontWidths::getWidth(const char* name, unsigned short* width)
+{
     for (BuiltinFontWidth* p = tab[hash(name)]; p; p = p->next) {
         if (std::strcmp(p->name, name) == 0) {
             *width = p->width;
@@ -52,9 +60,8 @@ BuiltinFontRec builtinFonts[nBuiltinFonts] = {
 };
 
 BuiltinFontRec* const builtinFontSubst[nBuiltinFontSubsts] = {
-    &builtinFonts[0], &builtinFonts[3], &builtinFonts[1],  &builtinFonts[2],
-    &builtinFonts[4], &builtinFonts[7], &builtinFonts[5],  &builtinFonts[6],
-    &builtinFonts[12], &builtinFonts[11], &builtinFonts[9], &builtinFonts[10],
+    &builtinFonts[0], &builtinFonts[3], &builtinFonts[1],  &builtinFonts[2],  &builtinFonts[4], &builtinFonts[7],
+    &builtinFonts[5], &builtinFonts[6], &builtinFonts[12], &builtinFonts[11], &builtinFonts[9], &builtinFonts[10],
 };
 
 namespace {
@@ -84,14 +91,16 @@ const WidthTable widthTables[nBuiltinFonts] = {
 
 }  // namespace
 
-void initBuiltinFontTables() {
+void initBuiltinFontTables()
+{
     for (int i = 0; i < nBuiltinFonts; ++i) {
         delete builtinFonts[i].widths;
         builtinFonts[i].widths = new BuiltinFontWidths(widthTables[i].widths, *widthTables[i].size);
     }
 }
 
-void freeBuiltinFontTables() {
+void freeBuiltinFontTables()
+{
     for (auto& font : builtinFonts) {
         delete font.widths;
         font.widths = nullptr;

@@ -23,24 +23,33 @@ constexpr int kConfigLineSize = 511;
 constexpr int kNameLineSize = 256;
 constexpr int kCacheSize = 4;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // Splits a configuration line into tokens; quotes group, and end a token.
-std::vector<std::string> tokenize(const char* line) {
+std::vector<std::string> tokenize(const char* line)
+{
     std::vector<std::string> tokens;
     const char* p = line;
     for (;;) {
-        while (*p && isSpace(*p)) ++p;
-        if (!*p) break;
+        while (*p && isSpace(*p))
+            ++p;
+        if (!*p)
+            break;
         if (*p == '"' || *p == '\'') {
             char quote = *p++;
             const char* start = p;
-            while (*p && *p != quote) ++p;
+            while (*p && *p != quote)
+                ++p;
             tokens.emplace_back(start, p - start);
-            if (*p) ++p;
+            if (*p)
+                ++p;
         } else {
             const char* start = p;
-            while (*p && !isSpace(*p)) ++p;
+            while (*p && !isSpace(*p))
+                ++p;
             tokens.emplace_back(start, p - start);
         }
     }
@@ -49,17 +58,21 @@ std::vector<std::string> tokenize(const char* line) {
 
 }  // namespace
 
-FILE* CFont::openConfigured(const char* name) {
+FILE* CFont::openConfigured(const char* name)
+{
     std::string_view n(name);
-    if (n.starts_with("/Library/") || n.starts_with("/System/")) return std::fopen(platform::core::path(n).c_str(), "r");
+    if (n.starts_with("/Library/") || n.starts_with("/System/"))
+        return std::fopen(platform::core::path(n).c_str(), "r");
     return std::fopen(name, "r");
 }
 
-CFont::CFont(const char* fileName) {
+CFont::CFont(const char* fileName)
+{
     initBuiltinFontTables();
     macRomanReverseMap = new NameToCharCode();
     for (int i = 255; i >= 0; --i)
-        if (macRomanEncoding[i]) macRomanReverseMap->add(macRomanEncoding[i], static_cast<unsigned>(i));
+        if (macRomanEncoding[i])
+            macRomanReverseMap->add(macRomanEncoding[i], static_cast<unsigned>(i));
     nameToUnicode = new NameToCharCode();
     cidToUnicodes = new GHash(true);
     unicodeToUnicodes = new GHash(true);
@@ -73,7 +86,8 @@ CFont::CFont(const char* fileName) {
     unicodeToUnicodeCache = new CharCodeToUnicodeCache(kCacheSize);
     unicodeMapCache = new UnicodeMapCache();
     cMapCache = new CMapCache();
-    for (int i = 0; nameToUnicodeTab[i].name; ++i) nameToUnicode->add(nameToUnicodeTab[i].name, nameToUnicodeTab[i].u);
+    for (int i = 0; nameToUnicodeTab[i].name; ++i)
+        nameToUnicode->add(nameToUnicodeTab[i].name, nameToUnicodeTab[i].u);
     UnicodeMap* resident[] = {
         new UnicodeMap("Latin1", false, latin1UnicodeMapRanges, latin1UnicodeMapLen),
         new UnicodeMap("ASCII7", false, ascii7UnicodeMapRanges, ascii7UnicodeMapLen),
@@ -82,7 +96,8 @@ CFont::CFont(const char* fileName) {
         new UnicodeMap("UTF-8", true, mapUTF8),
         new UnicodeMap("UCS-2", true, mapUCS2),
     };
-    for (UnicodeMap* map : resident) residentUnicodeMaps->add(map->getEncodingName(), map);
+    for (UnicodeMap* map : resident)
+        residentUnicodeMaps->add(map->getEncodingName(), map);
     if (fileName && *fileName) {
         if (FILE* f = openConfigured(fileName)) {
             GString name(fileName);
@@ -92,7 +107,8 @@ CFont::CFont(const char* fileName) {
     }
 }
 
-CFont::~CFont() {
+CFont::~CFont()
+{
     freeBuiltinFontTables();
     delete macRomanReverseMap;
     delete nameToUnicode;
@@ -106,7 +122,8 @@ CFont::~CFont() {
     GString* key;
     void* value;
     cMapDirs->startIter(&iter);
-    while (cMapDirs->getNext(&iter, &key, &value)) deleteGList<GString>(static_cast<GList*>(value));
+    while (cMapDirs->getNext(&iter, &key, &value))
+        deleteGList<GString>(static_cast<GList*>(value));
     delete cMapDirs;
     delete cidToUnicodeCache;
     delete unicodeToUnicodeCache;
@@ -114,17 +131,20 @@ CFont::~CFont() {
     delete cMapCache;
 }
 
-void CFont::parseFile(GString* fileName, FILE* f, int depth) {
+void CFont::parseFile(GString* fileName, FILE* f, int depth)
+{
     char buf[kConfigLineSize];
     (void)fileName;
     // Lines are not numbered: nothing is ever reported about them.
     while (getLine(buf, sizeof(buf), f)) {
         std::vector<std::string> t = tokenize(buf);
-        if (t.empty() || t[0][0] == '#') continue;
+        if (t.empty() || t[0][0] == '#')
+            continue;
         const std::string& cmd = t[0];
         if (cmd == "include" && t.size() == 2) {
             // Deeper nesting is a cycle or close to one: what was read so far stays.
-            if (depth + 1 >= kMaxIncludeDepth) continue;
+            if (depth + 1 >= kMaxIncludeDepth)
+                continue;
             if (FILE* inc = openConfigured(t[1].c_str())) {
                 GString incName(t[1].c_str());
                 parseFile(&incName, inc, depth + 1);
@@ -154,33 +174,45 @@ void CFont::parseFile(GString* fileName, FILE* f, int depth) {
     }
 }
 
-void CFont::parseNameToUnicode(GString* name) {
+void CFont::parseNameToUnicode(GString* name)
+{
     FILE* f = openConfigured(name->getCString());
-    if (!f) return;
+    if (!f)
+        return;
     char buf[kNameLineSize];
     while (getLine(buf, sizeof(buf), f)) {
         char* save = nullptr;
         char* tok1 = strtok_r(buf, " \t\r\n", &save);
         char* tok2 = tok1 ? strtok_r(nullptr, " \t\r\n", &save) : nullptr;
-        if (!tok2) continue;
+        if (!tok2)
+            continue;
         // A first token that is not hexadecimal gives no value: the line is skipped.
         char* end = nullptr;
         unsigned long u = std::strtoul(tok1, &end, 16);
-        if (end == tok1 || *end) continue;
+        if (end == tok1 || *end)
+            continue;
         nameToUnicode->add(tok2, static_cast<unsigned>(u));
     }
     std::fclose(f);
 }
 
-unsigned CFont::mapNameToUnicode(const char* charName) { return nameToUnicode->lookup(charName); }
+unsigned CFont::mapNameToUnicode(const char* charName)
+{
+    return nameToUnicode->lookup(charName);
+}
 
-unsigned CFont::getMacRomanCharCode(const char* charName) { return macRomanReverseMap->lookup(charName); }
+unsigned CFont::getMacRomanCharCode(const char* charName)
+{
+    return macRomanReverseMap->lookup(charName);
+}
 
-UnicodeMap* CFont::getResidentUnicodeMap(GString* encodingName) {
+UnicodeMap* CFont::getResidentUnicodeMap(GString* encodingName)
+{
     return static_cast<UnicodeMap*>(residentUnicodeMaps->lookup(encodingName));
 }
 
-UnicodeMap* CFont::getUnicodeMap2(GString* encodingName) {
+UnicodeMap* CFont::getUnicodeMap2(GString* encodingName)
+{
     if (UnicodeMap* map = getResidentUnicodeMap(encodingName)) {
         map->incRefCnt();
         return map;
@@ -188,32 +220,39 @@ UnicodeMap* CFont::getUnicodeMap2(GString* encodingName) {
     return unicodeMapCache->getUnicodeMap(encodingName, this);
 }
 
-FILE* CFont::getUnicodeMapFile(GString* encodingName) {
+FILE* CFont::getUnicodeMapFile(GString* encodingName)
+{
     auto* file = static_cast<GString*>(unicodeMaps->lookup(encodingName));
     return file ? openConfigured(file->getCString()) : nullptr;
 }
 
-FILE* CFont::findCMapFile(GString* collection, GString* cMapName) {
+FILE* CFont::findCMapFile(GString* collection, GString* cMapName)
+{
     auto* list = static_cast<GList*>(cMapDirs->lookup(collection));
-    if (!list) return nullptr;
+    if (!list)
+        return nullptr;
     for (int i = 0; i < list->getLength(); ++i) {
         GString path(*static_cast<GString*>(list->get(i)));
         appendToPath(&path, cMapName->getCString());
-        if (FILE* f = openConfigured(path.getCString())) return f;
+        if (FILE* f = openConfigured(path.getCString()))
+            return f;
     }
     return nullptr;
 }
 
-FILE* CFont::findToUnicodeFile(GString* name) {
+FILE* CFont::findToUnicodeFile(GString* name)
+{
     for (int i = 0; i < toUnicodeDirs->getLength(); ++i) {
         GString path(*static_cast<GString*>(toUnicodeDirs->get(i)));
         appendToPath(&path, name->getCString());
-        if (FILE* f = openConfigured(path.getCString())) return f;
+        if (FILE* f = openConfigured(path.getCString()))
+            return f;
     }
     return nullptr;
 }
 
-CMap* CFont::getCMap(GString* collection, GString* cMapName) {
+CMap* CFont::getCMap(GString* collection, GString* cMapName)
+{
     CMap* cmap = cMapCache->getCMap(collection, cMapName, this);
     if (!cmap) {
         std::string key = std::string(collection->getCString()) + " " + cMapName->getCString();
@@ -224,16 +263,24 @@ CMap* CFont::getCMap(GString* collection, GString* cMapName) {
     return cmap;
 }
 
-CharCodeToUnicode* CFont::getCIDToUnicode(GString* collection) {
-    if (CharCodeToUnicode* ctu = cidToUnicodeCache->getCharCodeToUnicode(collection)) return ctu;
+CharCodeToUnicode* CFont::getCIDToUnicode(GString* collection)
+{
+    if (CharCodeToUnicode* ctu = cidToUnicodeCache->getCharCodeToUnicode(collection))
+        return ctu;
     auto* fileName = static_cast<GString*>(cidToUnicodes->lookup(collection));
-    if (!fileName) return nullptr;
+    if (!fileName)
+        return nullptr;
     std::string_view n(fileName->getCString());
-    std::string path = n.starts_with("/Library/") || n.starts_with("/System/") ? platform::core::path(n) : std::string(n);
+    std::string path =
+        n.starts_with("/Library/") || n.starts_with("/System/") ? platform::core::path(n) : std::string(n);
     GString full(path.c_str());
     CharCodeToUnicode* ctu = CharCodeToUnicode::parseCIDToUnicode(&full, collection);
-    if (ctu) cidToUnicodeCache->add(ctu);
+    if (ctu)
+        cidToUnicodeCache->add(ctu);
     return ctu;
 }
 
-CharCodeToUnicode* CFont::getUnicodeToUnicode(GString*) { return nullptr; }
+CharCodeToUnicode* CFont::getUnicodeToUnicode(GString*)
+{
+    return nullptr;
+}

@@ -12,23 +12,30 @@ namespace {
 
 constexpr int kTokenSize = 256;
 
-std::unique_ptr<CMapVectorEntry[]> newTable() { return std::make_unique<CMapVectorEntry[]>(256); }
+std::unique_ptr<CMapVectorEntry[]> newTable()
+{
+    return std::make_unique<CMapVectorEntry[]>(256);
+}
 
 // A "<hex>" code token of 1 to 4 bytes: its value and byte count.
-bool codeToken(const char* tok, int len, unsigned* value) {
-    if (tok[0] != '<' || len < 4 || len % 2 != 0 || (len - 2) / 2 > CMap::kMaxCodeBytes) return false;
+bool codeToken(const char* tok, int len, unsigned* value)
+{
+    if (tok[0] != '<' || len < 4 || len % 2 != 0 || (len - 2) / 2 > CMap::kMaxCodeBytes)
+        return false;
     *value = static_cast<unsigned>(std::strtoul(tok + 1, nullptr, 16));
     return true;
 }
 
 }  // namespace
 
-CMap* CMap::parse(CMapCache* cache, GString* collectionA, GString* cMapNameA, CFont* cfont) {
+CMap* CMap::parse(CMapCache* cache, GString* collectionA, GString* cMapNameA, CFont* cfont)
+{
     FILE* f = cfont ? cfont->findCMapFile(collectionA, cMapNameA) : nullptr;
     if (!f) {
         if (!cMapNameA->cmp("Identity") || !cMapNameA->cmp("Identity-H"))
             return new CMap(collectionA->copy(), cMapNameA->copy(), 0);
-        if (!cMapNameA->cmp("Identity-V")) return new CMap(collectionA->copy(), cMapNameA->copy(), 1);
+        if (!cMapNameA->cmp("Identity-V"))
+            return new CMap(collectionA->copy(), cMapNameA->copy(), 1);
         return nullptr;
     }
     auto* cmap = new CMap(collectionA->copy(), cMapNameA->copy());
@@ -38,14 +45,16 @@ CMap* CMap::parse(CMapCache* cache, GString* collectionA, GString* cMapNameA, CF
     pst.getToken(tok1, sizeof(tok1), &n1);
     while (pst.getToken(tok2, sizeof(tok2), &n2)) {
         if (!std::strcmp(tok2, "usecmap")) {
-            if (tok1[0] == '/') cmap->useCMap(cache, tok1 + 1, cfont);
+            if (tok1[0] == '/')
+                cmap->useCMap(cache, tok1 + 1, cfont);
             pst.getToken(tok1, sizeof(tok1), &n1);
         } else if (!std::strcmp(tok1, "/WMode")) {
             cmap->wMode = std::atoi(tok2);
             pst.getToken(tok1, sizeof(tok1), &n1);
         } else if (!std::strcmp(tok2, "begincodespacerange")) {
             while (pst.getToken(tok1, sizeof(tok1), &n1) && std::strcmp(tok1, "endcodespacerange")) {
-                if (!pst.getToken(tok2, sizeof(tok2), &n2) || !std::strcmp(tok2, "endcodespacerange")) break;
+                if (!pst.getToken(tok2, sizeof(tok2), &n2) || !std::strcmp(tok2, "endcodespacerange"))
+                    break;
                 unsigned start, end;
                 if (n1 == n2 && codeToken(tok1, n1, &start) && codeToken(tok2, n2, &end))
                     cmap->addCodeSpace(cmap->vector.get(), start, end, (n1 - 2) / 2);
@@ -64,7 +73,8 @@ CMap* CMap::parse(CMapCache* cache, GString* collectionA, GString* cMapNameA, CF
         } else if (!std::strcmp(tok2, "begincidchar")) {
             // Single codes: the Unicode CMaps keep many of their codes here.
             while (pst.getToken(tok1, sizeof(tok1), &n1) && std::strcmp(tok1, "endcidchar")) {
-                if (!pst.getToken(tok2, sizeof(tok2), &n2) || !std::strcmp(tok2, "endcidchar")) break;
+                if (!pst.getToken(tok2, sizeof(tok2), &n2) || !std::strcmp(tok2, "endcidchar"))
+                    break;
                 unsigned code;
                 if (codeToken(tok1, n1, &code))
                     cmap->addCIDs(code, code, (n1 - 2) / 2, static_cast<CID>(std::atoi(tok2)));
@@ -79,34 +89,43 @@ CMap* CMap::parse(CMapCache* cache, GString* collectionA, GString* cMapNameA, CF
     return cmap;
 }
 
-CMap::CMap(GString* collectionA, GString* cMapNameA)
-    : collection(collectionA), cMapName(cMapNameA), vector(newTable()) {}
+CMap::CMap(GString* collectionA, GString* cMapNameA) : collection(collectionA), cMapName(cMapNameA), vector(newTable())
+{}
 
 CMap::CMap(GString* collectionA, GString* cMapNameA, int wModeA)
-    : collection(collectionA), cMapName(cMapNameA), wMode(wModeA) {}
+    : collection(collectionA), cMapName(cMapNameA), wMode(wModeA)
+{}
 
-CMap::~CMap() {
+CMap::~CMap()
+{
     delete collection;
     delete cMapName;
 }
 
-bool CMap::match(GString* collectionA, GString* cMapNameA) {
+bool CMap::match(GString* collectionA, GString* cMapNameA)
+{
     return !collection->cmp(collectionA) && !cMapName->cmp(cMapNameA);
 }
 
-void CMap::decRefCnt() {
-    if (--refCnt == 0) delete this;
+void CMap::decRefCnt()
+{
+    if (--refCnt == 0)
+        delete this;
 }
 
-void CMap::useCMap(CMapCache* cache, const char* useName, CFont* cfont) {
+void CMap::useCMap(CMapCache* cache, const char* useName, CFont* cfont)
+{
     GString name(useName);
     CMap* sub = cache->getCMap(collection, &name, cfont);
-    if (!sub) return;
-    if (sub->vector && vector) copyVector(vector.get(), sub->vector.get());
+    if (!sub)
+        return;
+    if (sub->vector && vector)
+        copyVector(vector.get(), sub->vector.get());
     sub->decRefCnt();
 }
 
-void CMap::copyVector(CMapVectorEntry* dest, const CMapVectorEntry* src) {
+void CMap::copyVector(CMapVectorEntry* dest, const CMapVectorEntry* src)
+{
     for (int i = 0; i < 256; ++i) {
         if (src[i].isVector) {
             if (!dest[i].isVector) {
@@ -120,12 +139,15 @@ void CMap::copyVector(CMapVectorEntry* dest, const CMapVectorEntry* src) {
     }
 }
 
-void CMap::addCodeSpace(CMapVectorEntry* vec, unsigned start, unsigned end, int nBytes) {
-    if (nBytes < 2 || nBytes > kMaxCodeBytes) return;
+void CMap::addCodeSpace(CMapVectorEntry* vec, unsigned start, unsigned end, int nBytes)
+{
+    if (nBytes < 2 || nBytes > kMaxCodeBytes)
+        return;
     int shift = 8 * (nBytes - 1);
     unsigned startByte = (start >> shift) & 0xFF;
     unsigned endByte = (end >> shift) & 0xFF;
-    if (startByte > endByte) return;
+    if (startByte > endByte)
+        return;
     unsigned mask = shift == 24 ? 0xFFFFFFu : (1u << shift) - 1;
     for (unsigned i = startByte; i <= endByte; ++i) {
         if (!vec[i].isVector) {
@@ -137,25 +159,31 @@ void CMap::addCodeSpace(CMapVectorEntry* vec, unsigned start, unsigned end, int 
     }
 }
 
-void CMap::addCIDs(unsigned start, unsigned end, int nBytes, CID firstCID) {
-    if (!vector || nBytes < 1 || nBytes > kMaxCodeBytes) return;
+void CMap::addCIDs(unsigned start, unsigned end, int nBytes, CID firstCID)
+{
+    if (!vector || nBytes < 1 || nBytes > kMaxCodeBytes)
+        return;
     CMapVectorEntry* vec = vector.get();
     for (int i = nBytes - 1; i >= 1; --i) {
         unsigned byte = (start >> (8 * i)) & 0xFF;
-        if (!vec[byte].isVector) return;
+        if (!vec[byte].isVector)
+            return;
         vec = vec[byte].vector.get();
     }
     CID cid = firstCID;
     for (unsigned byte = start & 0xFF; byte <= (end & 0xFF); ++byte) {
-        if (!vec[byte].isVector) vec[byte].cid = cid;
+        if (!vec[byte].isVector)
+            vec[byte].cid = cid;
         ++cid;
     }
 }
 
-CID CMap::getCID(const char* s, int len, int* nUsed) {
+CID CMap::getCID(const char* s, int len, int* nUsed)
+{
     if (!vector) {
         *nUsed = 2;
-        if (len < 2) return 0;
+        if (len < 2)
+            return 0;
         return (static_cast<unsigned char>(s[0]) << 8) + static_cast<unsigned char>(s[1]);
     }
     const CMapVectorEntry* vec = vector.get();
@@ -173,20 +201,26 @@ CID CMap::getCID(const char* s, int len, int* nUsed) {
     return 0;
 }
 
-CMapCache::CMapCache() {
-    for (auto& c : cache) c = nullptr;
+CMapCache::CMapCache()
+{
+    for (auto& c : cache)
+        c = nullptr;
 }
 
-CMapCache::~CMapCache() {
+CMapCache::~CMapCache()
+{
     for (auto* c : cache)
-        if (c) c->decRefCnt();
+        if (c)
+            c->decRefCnt();
 }
 
-CMap* CMapCache::getCMap(GString* collection, GString* cMapName, CFont* cfont) {
+CMap* CMapCache::getCMap(GString* collection, GString* cMapName, CFont* cfont)
+{
     for (int i = 0; i < kCacheSize; ++i) {
         CMap* c = cache[i];
         if (c && c->match(collection, cMapName)) {
-            for (int j = i; j > 0; --j) cache[j] = cache[j - 1];
+            for (int j = i; j > 0; --j)
+                cache[j] = cache[j - 1];
             cache[0] = c;
             c->incRefCnt();
             return c;
@@ -194,14 +228,19 @@ CMap* CMapCache::getCMap(GString* collection, GString* cMapName, CFont* cfont) {
     }
     std::string key = std::string(collection->getCString()) + "/" + cMapName->getCString();
     for (const auto& name : reading)
-        if (name == key) return nullptr;
-    if (static_cast<int>(reading.size()) >= kMaxUseDepth) return nullptr;
+        if (name == key)
+            return nullptr;
+    if (static_cast<int>(reading.size()) >= kMaxUseDepth)
+        return nullptr;
     reading.push_back(key);
     CMap* c = CMap::parse(this, collection, cMapName, cfont);
     reading.pop_back();
-    if (!c) return nullptr;
-    if (cache[kCacheSize - 1]) cache[kCacheSize - 1]->decRefCnt();
-    for (int j = kCacheSize - 1; j > 0; --j) cache[j] = cache[j - 1];
+    if (!c)
+        return nullptr;
+    if (cache[kCacheSize - 1])
+        cache[kCacheSize - 1]->decRefCnt();
+    for (int j = kCacheSize - 1; j > 0; --j)
+        cache[j] = cache[j - 1];
     cache[0] = c;
     c->incRefCnt();
     return c;

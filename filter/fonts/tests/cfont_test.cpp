@@ -11,13 +11,18 @@ namespace {
 
 class CFontTest : public testing::Test {
 protected:
-    std::string file(const std::string& name, const std::string& text) { return fonts_test::writeFile(root, name, text); }
+    std::string file(const std::string& name, const std::string& text)
+    {
+        return fonts_test::writeFile(root, name, text);
+    }
     std::string path(const std::string& name) { return (root.dir() / name).string(); }
     // The first line of the CMap found for collection "C" and name "N".
-    std::string foundCMap(CFont& cfont) {
+    std::string foundCMap(CFont& cfont)
+    {
         GString c("C"), n("N");
         FILE* f = cfont.findCMapFile(&c, &n);
-        if (!f) return "";
+        if (!f)
+            return "";
         char buf[64] = {};
         std::fgets(buf, sizeof(buf), f);
         std::fclose(f);
@@ -28,7 +33,8 @@ protected:
 
 }  // namespace
 
-TEST_F(CFontTest, MissingFileKeepsTheBuiltInState) {
+TEST_F(CFontTest, MissingFileKeepsTheBuiltInState)
+{
     CFont cfont(path("absent").c_str());
     GString c("Adobe-Japan1"), n("90ms-RKSJ-H");
     testing::internal::CaptureStderr();
@@ -46,7 +52,8 @@ TEST_F(CFontTest, MissingFileKeepsTheBuiltInState) {
     m->decRefCnt();
 }
 
-TEST_F(CFontTest, GlyphNamesAndMacRomanCodes) {
+TEST_F(CFontTest, GlyphNamesAndMacRomanCodes)
+{
     CFont cfont(nullptr);
     EXPECT_EQ(cfont.getMacRomanCharCode("space"), 32u);
     EXPECT_EQ(cfont.getMacRomanCharCode("apple"), 240u);
@@ -56,21 +63,38 @@ TEST_F(CFontTest, GlyphNamesAndMacRomanCodes) {
     EXPECT_EQ(cfont.mapNameToUnicode("nosuchglyph"), 0u);
 }
 
-TEST_F(CFontTest, TokensQuotesAndKeywords) {
+TEST_F(CFontTest, TokensQuotesAndKeywords)
+{
     file("a dir/N", "from a\n");
     file("b/N", "from b\n");
     file("names", "0x3042 Asmall\nE000 private extra\nnothex bad\nlonely\n");
     std::string config = file("config",
-        "# comment\n"
-        "#include " + path("nothing") + "\n"
-        "cMapDir C \"" + path("a dir") + "\"\n"
-        "cMapDir C '" + path("b") + "'x\n"  // two tokens after the quote: four in all, ignored
-        "cMapDir C " + path("b") + "\n"
-        "include " + path("x") + " extra\n"
-        "nameToUnicode " + path("names") + "\n"
-        "cidToUnicode Coll " + path("first") + "\n"
-        "cidToUnicode Coll " + path("second") + "\n"
-        "CMapDir C /ignored\n");
+                              "# comment\n"
+                              "#include " +
+                                  path("nothing") +
+                                  "\n"
+                                  "cMapDir C \"" +
+                                  path("a dir") +
+                                  "\"\n"
+                                  "cMapDir C '" +
+                                  path("b") +
+                                  "'x\n"  // two tokens after the quote: four in all, ignored
+                                  "cMapDir C " +
+                                  path("b") +
+                                  "\n"
+                                  "include " +
+                                  path("x") +
+                                  " extra\n"
+                                  "nameToUnicode " +
+                                  path("names") +
+                                  "\n"
+                                  "cidToUnicode Coll " +
+                                  path("first") +
+                                  "\n"
+                                  "cidToUnicode Coll " +
+                                  path("second") +
+                                  "\n"
+                                  "CMapDir C /ignored\n");
     CFont cfont(config.c_str());
     EXPECT_EQ(foundCMap(cfont), "from a\n");
     std::filesystem::remove(root.dir() / "a dir/N");
@@ -90,7 +114,8 @@ TEST_F(CFontTest, TokensQuotesAndKeywords) {
     ctu->decRefCnt();
 }
 
-TEST_F(CFontTest, LongLinesAreSplitAt510Bytes) {
+TEST_F(CFontTest, LongLinesAreSplitAt510Bytes)
+{
     file("d/N", "found\n");
     // The tail of a 600-byte line is read as a line of its own.
     std::string pad(510 - 1, ' ');
@@ -99,7 +124,8 @@ TEST_F(CFontTest, LongLinesAreSplitAt510Bytes) {
     EXPECT_EQ(foundCMap(cfont), "found\n");
 }
 
-TEST_F(CFontTest, SelfIncludingConfigurationStopsAndKeepsItsEntries) {
+TEST_F(CFontTest, SelfIncludingConfigurationStopsAndKeepsItsEntries)
+{
     file("d/N", "found\n");
     std::string config = path("config");
     file("config", "cMapDir C " + path("d") + "\ninclude " + config + "\n");
@@ -107,7 +133,8 @@ TEST_F(CFontTest, SelfIncludingConfigurationStopsAndKeepsItsEntries) {
     EXPECT_EQ(foundCMap(cfont), "found\n");
 }
 
-TEST_F(CFontTest, SystemNamesLieBelowTheRoot) {
+TEST_F(CFontTest, SystemNamesLieBelowTheRoot)
+{
     file("Library/CM/N", "under root\n");
     std::string config = file("config", "cMapDir C /Library/CM\n");
     CFont cfont(config.c_str());

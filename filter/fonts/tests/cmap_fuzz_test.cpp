@@ -1,8 +1,8 @@
 // Fixed-seed mutation run over the CMap and ToUnicode readers; kept inputs replay first.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -25,45 +25,75 @@ constexpr const char* kSeedToUnicode =
     "/Fuzz-B usecmap\n2 beginbfchar <0041> <0061> <0042> <00660069> endbfchar\n"
     "2 beginbfrange <0010> <0012> <0041> <0020> <0022> [<0058> <0059> <005A>] endbfrange\n";
 
-std::string mutate(std::string s, std::mt19937& rng) {
-    static const char* const pieces[] = {"<", ">", "[", "]", "usecmap", "/Fuzz-H", "/Fuzz-B", "begincidrange",
-                                          "endbfrange", "<FFFFFFFF>", "<0000000000>", "%", "(", "\\", "\n", "\0"};
+std::string mutate(std::string s, std::mt19937& rng)
+{
+    static const char* const pieces[] = {"<",
+                                         ">",
+                                         "[",
+                                         "]",
+                                         "usecmap",
+                                         "/Fuzz-H",
+                                         "/Fuzz-B",
+                                         "begincidrange",
+                                         "endbfrange",
+                                         "<FFFFFFFF>",
+                                         "<0000000000>",
+                                         "%",
+                                         "(",
+                                         "\\",
+                                         "\n",
+                                         "\0"};
     int edits = 1 + static_cast<int>(rng() % 8);
     for (int e = 0; e < edits; ++e) {
         size_t pos = s.empty() ? 0 : rng() % s.size();
         switch (rng() % 4) {
-        case 0: if (!s.empty()) s[pos] = static_cast<char>(rng()); break;
-        case 1: if (!s.empty()) s.erase(pos, rng() % 16); break;
-        case 2: s.insert(pos, pieces[rng() % std::size(pieces)]); break;
-        default: if (!s.empty()) s.insert(pos, s.substr(rng() % s.size(), rng() % 64)); break;
+        case 0:
+            if (!s.empty())
+                s[pos] = static_cast<char>(rng());
+            break;
+        case 1:
+            if (!s.empty())
+                s.erase(pos, rng() % 16);
+            break;
+        case 2:
+            s.insert(pos, pieces[rng() % std::size(pieces)]);
+            break;
+        default:
+            if (!s.empty())
+                s.insert(pos, s.substr(rng() % s.size(), rng() % 64));
+            break;
         }
     }
     return s;
 }
 
 // Reads one input both ways: as the CMap "Fuzz-H" (with "Fuzz-B" beside it) and as ToUnicode text.
-void exercise(const test_support::TempRoot& root, CFont& cfont, const std::string& input) {
+void exercise(const test_support::TempRoot& root, CFont& cfont, const std::string& input)
+{
     fonts_test::writeFile(root, "cmaps/Fuzz-H", input);
     fonts_test::writeFile(root, "cmaps/Fuzz-B", input);
     GString coll("Fuzz"), name("Fuzz-H");
     CMapCache cache;
     if (CMap* cmap = cache.getCMap(&coll, &name, &cfont)) {
         int nUsed;
-        for (const char* s : {"\x81\x40", "A", "\xFF\xFF\xFF\xFF", ""}) cmap->getCID(s, static_cast<int>(std::strlen(s)), &nUsed);
+        for (const char* s : {"\x81\x40", "A", "\xFF\xFF\xFF\xFF", ""})
+            cmap->getCID(s, static_cast<int>(std::strlen(s)), &nUsed);
         cmap->decRefCnt();
     }
     GString text(input.c_str(), static_cast<int>(input.size()));
     for (int nBits : {8, 16, 32}) {
         CharCodeToUnicode* ctu = CharCodeToUnicode::parseCMap(&text, nBits, &cfont);
         unsigned u[8];
-        for (unsigned code : {0u, 0x41u, 0x11u, 0xFFFFu, 0xFFFFFFFFu}) ctu->mapToUnicode(code, u, 8);
+        for (unsigned code : {0u, 0x41u, 0x11u, 0xFFFFu, 0xFFFFFFFFu})
+            ctu->mapToUnicode(code, u, 8);
         ctu->decRefCnt();
     }
 }
 
 }  // namespace
 
-TEST(CMapFuzz, KeptInputsAndAFixedSeedRunStayClean) {
+TEST(CMapFuzz, KeptInputsAndAFixedSeedRunStayClean)
+{
     test_support::TempRoot root;
     std::string dir = (root.dir() / "cmaps").string();
     std::string config = fonts_test::writeFile(root, "config", "cMapDir Fuzz " + dir + "\ntoUnicodeDir " + dir + "\n");

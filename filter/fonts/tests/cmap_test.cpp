@@ -9,22 +9,23 @@
 
 namespace {
 
-constexpr const char* kSjisPart =
-    "%!PS-Adobe-3.0 Resource-CMap\n/CMapName /Test-H def\n"
-    "1 begincodespacerange\n<8140> <9FFC>\nendcodespacerange\n"
-    "1 begincidrange\n<8140> <817E> 633\nendcidrange\n";
+constexpr const char* kSjisPart = "%!PS-Adobe-3.0 Resource-CMap\n/CMapName /Test-H def\n"
+                                  "1 begincodespacerange\n<8140> <9FFC>\nendcodespacerange\n"
+                                  "1 begincidrange\n<8140> <817E> 633\nendcidrange\n";
 
 class CMapTest : public testing::Test {
 protected:
     // A configuration with one CMap folder for collection "Test".
-    void SetUp() override {
+    void SetUp() override
+    {
         dir = root.dir() / "cmaps";
         std::filesystem::create_directories(dir);
         config = fonts_test::writeFile(root, "config", "cMapDir Test " + dir.string() + "\n");
         cfont = std::make_unique<CFont>(config.c_str());
     }
     void put(const std::string& name, const std::string& text) { fonts_test::writeFile(root, "cmaps/" + name, text); }
-    CMap* get(const char* name) {
+    CMap* get(const char* name)
+    {
         GString coll("Test"), n(name);
         return cfont->getCMap(&coll, &n);
     }
@@ -35,9 +36,14 @@ protected:
     std::unique_ptr<CFont> cfont;
 };
 
-struct Lookup { std::string bytes; CID cid; int nUsed; };
+struct Lookup {
+    std::string bytes;
+    CID cid;
+    int nUsed;
+};
 
-void expectLookups(CMap* cmap, std::initializer_list<Lookup> rows) {
+void expectLookups(CMap* cmap, std::initializer_list<Lookup> rows)
+{
     for (const Lookup& r : rows) {
         SCOPED_TRACE(testing::PrintToString(r.bytes));
         int nUsed = -1;
@@ -48,16 +54,23 @@ void expectLookups(CMap* cmap, std::initializer_list<Lookup> rows) {
 
 }  // namespace
 
-TEST_F(CMapTest, CodeSpaceIsTheProductOfByteSpans) {
+TEST_F(CMapTest, CodeSpaceIsTheProductOfByteSpans)
+{
     put("Test-H", kSjisPart);
     CMap* cmap = get("Test-H");
     ASSERT_NE(cmap, nullptr);
-    expectLookups(cmap, {{"\x81\x40", 633, 2}, {"\x81\x7E", 633 + 0x3E, 2}, {"\x81\x7F", 0, 2},
-                         {"A", 0, 1}, {"\x90\x01", 0, 2}, {"\x81", 0, 1}, {"", 0, 0}});
+    expectLookups(cmap, {{"\x81\x40", 633, 2},
+                         {"\x81\x7E", 633 + 0x3E, 2},
+                         {"\x81\x7F", 0, 2},
+                         {"A", 0, 1},
+                         {"\x90\x01", 0, 2},
+                         {"\x81", 0, 1},
+                         {"", 0, 0}});
     cmap->decRefCnt();
 }
 
-TEST_F(CMapTest, IdentityWithoutAFile) {
+TEST_F(CMapTest, IdentityWithoutAFile)
+{
     CMap* v = get("Identity-V");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->getWMode(), 1);
@@ -66,19 +79,20 @@ TEST_F(CMapTest, IdentityWithoutAFile) {
     EXPECT_EQ(get("No-Such-CMap"), nullptr);
 }
 
-TEST_F(CMapTest, RangesOutsideTheCodeSpaceOrTooLongAreDropped) {
-    put("Drop-H",
-        "1 begincodespacerange <8140> <9FFC> endcodespacerange\n"
-        "2 begincidrange <4141> <4142> 5 <0102030405> <0102030406> 9 endcidrange\n"
-        "1 begincodespacerange <0000000000> <FFFFFFFFFF> endcodespacerange\n"
-        "1 begincidchar <8150> 77 endcidchar\n");
+TEST_F(CMapTest, RangesOutsideTheCodeSpaceOrTooLongAreDropped)
+{
+    put("Drop-H", "1 begincodespacerange <8140> <9FFC> endcodespacerange\n"
+                  "2 begincidrange <4141> <4142> 5 <0102030405> <0102030406> 9 endcidrange\n"
+                  "1 begincodespacerange <0000000000> <FFFFFFFFFF> endcodespacerange\n"
+                  "1 begincidchar <8150> 77 endcidchar\n");
     CMap* cmap = get("Drop-H");
     ASSERT_NE(cmap, nullptr);
     expectLookups(cmap, {{"\x41\x41", 0, 1}, {"\x01\x02", 0, 1}, {"\x81\x50", 77, 2}});
     cmap->decRefCnt();
 }
 
-TEST_F(CMapTest, UseCMapTakesInTheOtherAndOwnRangesRefine) {
+TEST_F(CMapTest, UseCMapTakesInTheOtherAndOwnRangesRefine)
+{
     put("Base-H", kSjisPart);
     put("Base-V", "/Base-H usecmap\n/WMode 1 def\n1 begincidrange <8141> <8141> 9000 endcidrange\n");
     CMap* v = get("Base-V");
@@ -88,7 +102,8 @@ TEST_F(CMapTest, UseCMapTakesInTheOtherAndOwnRangesRefine) {
     v->decRefCnt();
 }
 
-TEST_F(CMapTest, SelfIncludingCMapStops) {
+TEST_F(CMapTest, SelfIncludingCMapStops)
+{
     put("Loop-H", "/Loop-H usecmap\n" + std::string(kSjisPart));
     put("PingA", "/PingB usecmap\n1 begincodespacerange <00> <FF> endcodespacerange\n");
     put("PingB", "/PingA usecmap\n");
@@ -101,9 +116,12 @@ TEST_F(CMapTest, SelfIncludingCMapStops) {
     a->decRefCnt();
 }
 
-TEST_F(CMapTest, CacheKeepsFourMostRecentlyUsed) {
-    for (const char* n : {"A", "B", "C", "D", "E"}) put(n, kSjisPart);
-    for (const char* n : {"A", "B", "C", "D"}) get(n)->decRefCnt();
+TEST_F(CMapTest, CacheKeepsFourMostRecentlyUsed)
+{
+    for (const char* n : {"A", "B", "C", "D", "E"})
+        put(n, kSjisPart);
+    for (const char* n : {"A", "B", "C", "D"})
+        get(n)->decRefCnt();
     // A is asked again: it moves first and is not read again.
     std::filesystem::remove(dir / "A");
     CMap* a = get("A");
@@ -117,6 +135,7 @@ TEST_F(CMapTest, CacheKeepsFourMostRecentlyUsed) {
     EXPECT_EQ(get("B"), nullptr);
     CMap* c = get("C");
     EXPECT_NE(c, nullptr);
-    if (c) c->decRefCnt();
+    if (c)
+        c->decRefCnt();
     testing::internal::GetCapturedStderr();
 }

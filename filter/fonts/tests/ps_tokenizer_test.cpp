@@ -8,7 +8,8 @@
 
 namespace {
 
-std::vector<std::string> tokens(const std::string& text, int size = 256) {
+std::vector<std::string> tokens(const std::string& text, int size = 256)
+{
     const char* p = text.c_str();
     PSTokenizer t(getCharFromString, &p);
     std::vector<std::string> out;
@@ -24,9 +25,14 @@ std::vector<std::string> tokens(const std::string& text, int size = 256) {
 
 }  // namespace
 
-TEST(PSTokenizer, TokenShapes) {
+TEST(PSTokenizer, TokenShapes)
+{
     using V = std::vector<std::string>;
-    struct Row { const char* name; std::string text; V expect; };
+    struct Row {
+        const char* name;
+        std::string text;
+        V expect;
+    };
     const Row rows[] = {
         {"comment skipped to line end", "a % b c\nd", V{"a", "d"}},
         {"hex keeps inner space", "<81 40> x", V{"<81 40>", "x"}},
@@ -43,7 +49,8 @@ TEST(PSTokenizer, TokenShapes) {
     }
 }
 
-TEST(PSTokenizer, LongTokenIsCutAndTheRestSkipped) {
+TEST(PSTokenizer, LongTokenIsCutAndTheRestSkipped)
+{
     std::string text = std::string(300, 'x') + " next";
     auto t = tokens(text);
     ASSERT_EQ(t.size(), 2u);

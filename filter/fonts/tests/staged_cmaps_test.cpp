@@ -16,20 +16,25 @@ constexpr const char* kRc3 = "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTable
 
 class StagedCMaps : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         cfont = std::make_unique<CFont>(root.path(kRc3).c_str());
         GString coll("Adobe-Japan1");
         toUnicode = cfont->getCIDToUnicode(&coll);
         ASSERT_NE(toUnicode, nullptr);
     }
-    void TearDown() override {
-        if (toUnicode) toUnicode->decRefCnt();
+    void TearDown() override
+    {
+        if (toUnicode)
+            toUnicode->decRefCnt();
     }
-    CMap* cmap(const char* name) {
+    CMap* cmap(const char* name)
+    {
         GString coll("Adobe-Japan1"), n(name);
         return cfont->getCMap(&coll, &n);
     }
-    unsigned unicodeOf(CID cid) {
+    unsigned unicodeOf(CID cid)
+    {
         unsigned u = 0;
         return toUnicode->mapToUnicode(cid, &u, 1) == 1 ? u : 0;
     }
@@ -41,25 +46,31 @@ protected:
 
 }  // namespace
 
-TEST_F(StagedCMaps, ShiftJisThroughCidsAgreesWithCp932) {
+TEST_F(StagedCMaps, ShiftJisThroughCidsAgreesWithCp932)
+{
     CMap* sjis = cmap("90ms-RKSJ-H");
     ASSERT_NE(sjis, nullptr);
     int total = 0;
     std::map<unsigned, std::pair<unsigned, unsigned>> mismatches;  // code -> (cp932, ours)
     for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-        if (lead > 0x9F && lead < 0xE0) continue;
+        if (lead > 0x9F && lead < 0xE0)
+            continue;
         for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-            if (trail == 0x7F) continue;
+            if (trail == 0x7F)
+                continue;
             char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
             auto utf16 = platform::core::convertText(std::string_view(bytes, 2), platform::core::kEncodingShiftJIS,
                                                      platform::core::kEncodingUTF16BE);
-            if (!utf16 || utf16->size() != 2) continue;
+            if (!utf16 || utf16->size() != 2)
+                continue;
             unsigned peer = (static_cast<unsigned char>((*utf16)[0]) << 8) | static_cast<unsigned char>((*utf16)[1]);
-            if (peer >= 0xE000 && peer <= 0xF8FF) continue;  // user-defined area: no glyphs in any collection
+            if (peer >= 0xE000 && peer <= 0xF8FF)
+                continue;  // user-defined area: no glyphs in any collection
             ++total;
             int nUsed;
             unsigned ours = unicodeOf(sjis->getCID(bytes, 2, &nUsed));
-            if (ours != peer) mismatches[(lead << 8) | trail] = {peer, ours};
+            if (ours != peer)
+                mismatches[(lead << 8) | trail] = {peer, ours};
         }
     }
     sjis->decRefCnt();
@@ -82,24 +93,29 @@ TEST_F(StagedCMaps, ShiftJisThroughCidsAgreesWithCp932) {
     }
 }
 
-TEST_F(StagedCMaps, UnicodeCMapRoundTrips) {
+TEST_F(StagedCMaps, UnicodeCMapRoundTrips)
+{
     CMap* ucs2 = cmap("UniJIS-UCS2-H");
     ASSERT_NE(ucs2, nullptr);
     int mapped = 0;
     std::map<unsigned, unsigned> shared;  // code point -> the value its CID reads back as
     for (unsigned u = 1; u <= 0xFFFF; ++u) {
-        if (u >= 0xD800 && u <= 0xDFFF) continue;
+        if (u >= 0xD800 && u <= 0xDFFF)
+            continue;
         char bytes[2] = {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
         int nUsed;
         CID cid = ucs2->getCID(bytes, 2, &nUsed);
         EXPECT_EQ(nUsed, 2);
-        if (cid == 0) continue;
+        if (cid == 0)
+            continue;
         ++mapped;
         unsigned back = unicodeOf(cid);
-        if (back != u) shared[u] = back;
+        if (back != u)
+            shared[u] = back;
     }
     ucs2->decRefCnt();
-    for (const auto& [u, back] : shared) std::printf("shared U+%04X reads back as U+%04X\n", u, back);
+    for (const auto& [u, back] : shared)
+        std::printf("shared U+%04X reads back as U+%04X\n", u, back);
     EXPECT_EQ(mapped, 9772);  // every code of the CMap's ranges
     EXPECT_LT(shared.size() * 20, static_cast<size_t>(mapped)) << shared.size();
     // Code points that share a CID read back as the CID's own value.
@@ -107,7 +123,8 @@ TEST_F(StagedCMaps, UnicodeCMapRoundTrips) {
     EXPECT_EQ(shared[0x00B7], 0x2219u);
 }
 
-TEST_F(StagedCMaps, VerticalCMapsResolveThroughUseCMap) {
+TEST_F(StagedCMaps, VerticalCMapsResolveThroughUseCMap)
+{
     CMap* v = cmap("90ms-RKSJ-V");
     CMap* h = cmap("90ms-RKSJ-H");
     ASSERT_NE(v, nullptr);

@@ -10,7 +10,8 @@
 namespace fonts_test {
 
 // Writes contents to root + name (parents created) and returns the full path.
-inline std::string writeFile(const test_support::TempRoot& root, const std::string& name, const std::string& contents) {
+inline std::string writeFile(const test_support::TempRoot& root, const std::string& name, const std::string& contents)
+{
     std::filesystem::path p = root.dir() / name;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << contents;

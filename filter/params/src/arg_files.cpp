@@ -12,7 +12,8 @@ namespace filter::params {
 namespace {
 constexpr int kLineBytes = 8192;
 
-void store(char* out, size_t size, const std::string& value) {
+void store(char* out, size_t size, const std::string& value)
+{
     if (size == 0) {
         return;
     }
@@ -22,7 +23,8 @@ void store(char* out, size_t size, const std::string& value) {
 }
 }  // namespace
 
-int getParam(char* out, size_t size, FILE* f) {
+int getParam(char* out, size_t size, FILE* f)
+{
     std::string value;
     std::string line(kLineBytes, '\0');
     while (getLine(line.data(), kLineBytes, f) != nullptr) {
@@ -59,7 +61,8 @@ int getParam(char* out, size_t size, FILE* f) {
     return 0;
 }
 
-int getParamSimple(char* out, size_t size, FILE* f) {
+int getParamSimple(char* out, size_t size, FILE* f)
+{
     std::string line(kLineBytes, '\0');
     while (getLine(line.data(), kLineBytes, f) != nullptr) {
         const size_t length = std::strlen(line.c_str());

@@ -9,7 +9,8 @@
 
 namespace filter::params {
 
-size_t utf8Prefix(std::string_view text, size_t limit) {
+size_t utf8Prefix(std::string_view text, size_t limit)
+{
     if (text.size() <= limit) {
         return text.size();
     }
@@ -21,7 +22,8 @@ size_t utf8Prefix(std::string_view text, size_t limit) {
     return end;
 }
 
-void copyField(char* dst, size_t size, const char* text) {
+void copyField(char* dst, size_t size, const char* text)
+{
     if (size == 0 || dst == nullptr) {
         return;
     }
@@ -35,7 +37,8 @@ void copyField(char* dst, size_t size, const char* text) {
     dst[n] = '\0';
 }
 
-int32_t readInt(const char* text) {
+int32_t readInt(const char* text)
+{
     if (text == nullptr) {
         return 0;
     }
@@ -66,14 +69,16 @@ int32_t readInt(const char* text) {
     return static_cast<int32_t>(value);
 }
 
-double readDouble(const char* text) {
+double readDouble(const char* text)
+{
     if (text == nullptr) {
         return 0.0;
     }
     return std::strtod(text, nullptr);
 }
 
-int32_t truncSaturated(double value) {
+int32_t truncSaturated(double value)
+{
     if (std::isnan(value)) {
         return 0;
     }

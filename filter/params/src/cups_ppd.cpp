@@ -19,20 +19,23 @@
 
 namespace filter::params {
 
-const char* findOption(const char* name, int count, const cups_option_s* options) {
+const char* findOption(const char* name, int count, const cups_option_s* options)
+{
     if (name == nullptr || options == nullptr || count <= 0) {
         return nullptr;
     }
     return cupsGetOption(name, count, const_cast<cups_option_t*>(options));
 }
 
-JobOptions::JobOptions(const char* text) {
+JobOptions::JobOptions(const char* text)
+{
     if (text != nullptr) {
         count_ = cupsParseOptions(text, 0, &options_);
     }
 }
 
-JobOptions::~JobOptions() {
+JobOptions::~JobOptions()
+{
     cupsFreeOptions(count_, options_);
 }
 
@@ -44,11 +47,13 @@ struct JobPpd::File {
     ppd_file_t* ppd;
 };
 
-JobPpd::JobPpd(std::unique_ptr<File> file) : file_(std::move(file)) {}
+JobPpd::JobPpd(std::unique_ptr<File> file) : file_(std::move(file))
+{}
 
 JobPpd::~JobPpd() = default;
 
-std::unique_ptr<JobPpd> JobPpd::fromText(std::string_view text) {
+std::unique_ptr<JobPpd> JobPpd::fromText(std::string_view text)
+{
     // ppdOpenFile wants a file: a private one, removed as soon as it is read.
     const char* tmp = getenv("TMPDIR");
     std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vornappdXXXXXX";
@@ -73,7 +78,8 @@ std::unique_ptr<JobPpd> JobPpd::fromText(std::string_view text) {
     return std::unique_ptr<JobPpd>(new JobPpd(std::make_unique<File>(ppd)));
 }
 
-std::optional<int> JobPpd::defaultNumber(const char* keyword) const {
+std::optional<int> JobPpd::defaultNumber(const char* keyword) const
+{
     ppd_option_t* option = ppdFindOption(file_->ppd, keyword);
     if (option == nullptr) {
         return std::nullopt;
@@ -81,7 +87,8 @@ std::optional<int> JobPpd::defaultNumber(const char* keyword) const {
     return readInt(option->defchoice);
 }
 
-std::optional<PpdPageSize> JobPpd::pageSize(const char* name) const {
+std::optional<PpdPageSize> JobPpd::pageSize(const char* name) const
+{
     ppd_size_t* size = ppdPageSize(file_->ppd, name);
     if (size == nullptr) {
         return std::nullopt;
@@ -89,7 +96,8 @@ std::optional<PpdPageSize> JobPpd::pageSize(const char* name) const {
     return PpdPageSize{size->width, size->length, size->left, size->bottom, size->right, size->top};
 }
 
-PpdSource schedulerPpdSource() {
+PpdSource schedulerPpdSource()
+{
     return [](const char* queue) -> std::optional<std::string> {
         if (queue == nullptr || *queue == '\0') {
             return std::nullopt;

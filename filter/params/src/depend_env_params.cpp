@@ -16,7 +16,8 @@ const ModelTableCalls kTabrix{PPGetDependEnvironment, PPCreateDependEnvironmentN
 
 // Entries 0 to count of a model list, count clamped to what both lists hold.
 template <size_t N, size_t M>
-int32_t copyList(int32_t (&dst)[N], const int32_t (&src)[M], int32_t count) {
+int32_t copyList(int32_t (&dst)[N], const int32_t (&src)[M], int32_t count)
+{
     const int32_t last = std::clamp<int32_t>(count, 0, static_cast<int32_t>(std::min(N, M)) - 1);
     for (int32_t i = 0; i <= last; ++i) {
         dst[i] = src[i];
@@ -26,7 +27,8 @@ int32_t copyList(int32_t (&dst)[N], const int32_t (&src)[M], int32_t count) {
 
 // The low byte of entries 0 to count.
 template <size_t N, typename T, size_t M>
-int32_t copyBytes(uint8_t (&dst)[N], const T (&src)[M], int32_t count) {
+int32_t copyBytes(uint8_t (&dst)[N], const T (&src)[M], int32_t count)
+{
     const int32_t last = std::clamp<int32_t>(count, 0, static_cast<int32_t>(std::min(N, M)) - 1);
     for (int32_t i = 0; i <= last; ++i) {
         dst[i] = static_cast<uint8_t>(src[i]);
@@ -37,7 +39,8 @@ int32_t copyBytes(uint8_t (&dst)[N], const T (&src)[M], int32_t count) {
 // A length-prefixed field as a terminated string, the length bounded by
 // both fields.
 template <size_t N>
-void pascalToC(char* dst, size_t size, const uint8_t (&src)[N], size_t at = 0) {
+void pascalToC(char* dst, size_t size, const uint8_t (&src)[N], size_t at = 0)
+{
     if (at >= size) {
         return;
     }
@@ -46,7 +49,8 @@ void pascalToC(char* dst, size_t size, const uint8_t (&src)[N], size_t at = 0) {
     dst[at + length] = '\0';
 }
 
-std::vector<uint8_t> copyTable(const char* table, int32_t size) {
+std::vector<uint8_t> copyTable(const char* table, int32_t size)
+{
     if (table == nullptr || size <= 0) {
         return {};
     }
@@ -55,12 +59,14 @@ std::vector<uint8_t> copyTable(const char* table, int32_t size) {
 
 }  // namespace
 
-const ModelTableCalls& tabrixCalls() {
+const ModelTableCalls& tabrixCalls()
+{
     return kTabrix;
 }
 
 DependEnvParams::DependEnvParams(unsigned long modelID, const ModelTableCalls& calls)
-    : caps_(std::make_unique<ModelCapabilities>()) {
+    : caps_(std::make_unique<ModelCapabilities>())
+{
     std::memset(caps_.get(), 0, sizeof(ModelCapabilities));
     auto record = std::make_unique<_TabrixEnvironment>();
     std::memset(record.get(), 0, sizeof(_TabrixEnvironment));
@@ -90,7 +96,8 @@ DependEnvParams::DependEnvParams(unsigned long modelID, const ModelTableCalls& c
 
 DependEnvParams::~DependEnvParams() = default;
 
-void DependEnvParams::copyRecord(const _TabrixEnvironment& e) {
+void DependEnvParams::copyRecord(const _TabrixEnvironment& e)
+{
     ModelCapabilities& c = *caps_;
     c.printerID = e.mPrinterID;
     pascalToC(c.printerName, sizeof(c.printerName), e.mPrinterName);
@@ -198,11 +205,15 @@ void DependEnvParams::copyRecord(const _TabrixEnvironment& e) {
     c.trustMarkSupportMode = static_cast<uint16_t>(e.mTrustMarkSupportMode);
     pascalToC(c.patternName, sizeof(c.patternName), e.mPatternName);
     c.spoolJob = e.mSTMSpoolJobSupport;
-    c.notDuplexPaperTypeCount = copyList(c.notDuplexPaperTypeList, e.mNotDuplexPaperTypeList, e.mNotDuplexPaperTypeCount);
-    c.notDuplexPaperSizeCount = copyList(c.notDuplexPaperSizeList, e.mNotDuplexPaperSizeList, e.mNotDuplexPaperSizeCount);
+    c.notDuplexPaperTypeCount =
+        copyList(c.notDuplexPaperTypeList, e.mNotDuplexPaperTypeList, e.mNotDuplexPaperTypeCount);
+    c.notDuplexPaperSizeCount =
+        copyList(c.notDuplexPaperSizeList, e.mNotDuplexPaperSizeList, e.mNotDuplexPaperSizeCount);
     c.notFaceUpCount = copyList(c.notFaceUpList, e.mNotFaceUpPaperTypeList, e.mNotFaceUpPaperTypeCount);
-    c.cantSuperFineSizeCount = copyBytes(c.cantSuperFineSizeList, e.mCantSuperFineSizeList, e.mCantSuperFinerSizeListCount);
-    c.cantSuperFineTypeCount = copyBytes(c.cantSuperFineTypeList, e.mCantSuperFineTypeList, e.mCantSuperFineTypeListCount);
+    c.cantSuperFineSizeCount =
+        copyBytes(c.cantSuperFineSizeList, e.mCantSuperFineSizeList, e.mCantSuperFinerSizeListCount);
+    c.cantSuperFineTypeCount =
+        copyBytes(c.cantSuperFineTypeList, e.mCantSuperFineTypeList, e.mCantSuperFineTypeListCount);
     c.labelToExtraThick = e.mIsSupportLabelToExtraThick;
     c.documentNameNotLimited = e.mDocumentNameNotLimited;
     c.booklet = e.mBookletSupport;
@@ -226,7 +237,8 @@ void DependEnvParams::copyRecord(const _TabrixEnvironment& e) {
     c.pdeItemDisplayMode = e.mPDEItemDisplayMode;
 }
 
-void DependEnvParams::copyNext(const _TabrixEnvironmentNext& n) {
+void DependEnvParams::copyNext(const _TabrixEnvironmentNext& n)
+{
     ModelCapabilities& c = *caps_;
     c.filterPaperSizeCount = std::clamp<int32_t>(n.mFilterVORAPaperSizeCount, 0, 10);
     std::copy_n(n.mFilterVORAPaperSize, c.filterPaperSizeCount, c.filterPaperSizes);
@@ -257,6 +269,7 @@ void DependEnvParams::copyNext(const _TabrixEnvironmentNext& n) {
 
 PrintHBParams::PrintHBParams(const DependEnvParams* env)
     : xPlaneLimit_(env->xPlaneCompressLimit() != 0 ? env->xPlaneCompressLimit() : 125),
-      cmykPlaneLimit_(env->cmykPlaneCompressLimit() != 0 ? env->cmykPlaneCompressLimit() : 1000) {}
+      cmykPlaneLimit_(env->cmykPlaneCompressLimit() != 0 ? env->cmykPlaneCompressLimit() : 1000)
+{}
 
 }  // namespace filter::params

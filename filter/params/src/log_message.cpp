@@ -11,7 +11,8 @@
 namespace filter::params {
 
 namespace {
-void appendClean(std::string& line, std::string_view text) {
+void appendClean(std::string& line, std::string_view text)
+{
     for (char c : text) {
         const auto u = static_cast<unsigned char>(c);
         line.push_back(u < 0x20 || u == 0x7F ? ' ' : c);
@@ -19,7 +20,8 @@ void appendClean(std::string& line, std::string_view text) {
 }
 }  // namespace
 
-std::string formatLogLine(std::string_view prefix, std::string_view text) {
+std::string formatLogLine(std::string_view prefix, std::string_view text)
+{
     std::string line;
     line.reserve(prefix.size() + text.size() + 3);
     appendClean(line, prefix);
@@ -29,7 +31,8 @@ std::string formatLogLine(std::string_view prefix, std::string_view text) {
     return line;
 }
 
-void LogMessageWithCFString(const char* prefix, const char* format, ...) {
+void LogMessageWithCFString(const char* prefix, const char* format, ...)
+{
     if (prefix == nullptr || format == nullptr) {
         return;
     }
@@ -47,11 +50,13 @@ void LogMessageWithCFString(const char* prefix, const char* format, ...) {
     std::fflush(stderr);
 }
 
-bool isPasswordOption(std::string_view name) {
+bool isPasswordOption(std::string_view name)
+{
     return name.find("Pass") != std::string_view::npos;
 }
 
-std::string_view loggableValue(std::string_view name, std::string_view value) {
+std::string_view loggableValue(std::string_view name, std::string_view value)
+{
     return isPasswordOption(name) ? std::string_view("****") : value;
 }
 

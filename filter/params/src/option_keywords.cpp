@@ -196,19 +196,23 @@ const PrintKeyword kPrintKeywords[] = {
 
 }  // namespace
 
-std::span<const SettingKeyword> settingKeywords() {
+std::span<const SettingKeyword> settingKeywords()
+{
     return kSettings;
 }
 
-std::span<const InstallableKeyword> installableKeywords() {
+std::span<const InstallableKeyword> installableKeywords()
+{
     return kInstallables;
 }
 
-std::span<const ResolutionText> resolutionTexts() {
+std::span<const ResolutionText> resolutionTexts()
+{
     return kResolutionTexts;
 }
 
-std::span<const PrintKeyword> printKeywords() {
+std::span<const PrintKeyword> printKeywords()
+{
     return kPrintKeywords;
 }
 

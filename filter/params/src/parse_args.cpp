@@ -9,11 +9,13 @@
 namespace filter::params {
 
 namespace {
-bool matchable(int kind) {
+bool matchable(int kind)
+{
     return kind >= argFlag && kind <= argString;
 }
 
-void takeOut(int i, int n, int* argc, char** argv) {
+void takeOut(int i, int n, int* argc, char** argv)
+{
     for (int j = i + n; j <= *argc; ++j) {
         argv[j - n] = argv[j];
     }
@@ -21,7 +23,8 @@ void takeOut(int i, int n, int* argc, char** argv) {
 }
 }  // namespace
 
-const ArgDesc* findArg(const ArgDesc* table, const char* arg) {
+const ArgDesc* findArg(const ArgDesc* table, const char* arg)
+{
     for (const ArgDesc* p = table; p->arg != nullptr; ++p) {
         if (matchable(p->kind) && std::strcmp(p->arg, arg) == 0) {
             return p;
@@ -30,7 +33,8 @@ const ArgDesc* findArg(const ArgDesc* table, const char* arg) {
     return nullptr;
 }
 
-bool grabArg(const ArgDesc* entry, int i, int* argc, char** argv) {
+bool grabArg(const ArgDesc* entry, int i, int* argc, char** argv)
+{
     int taken = 1;
     bool ok = true;
     const char* next = i + 1 < *argc ? argv[i + 1] : nullptr;
@@ -74,7 +78,8 @@ bool grabArg(const ArgDesc* entry, int i, int* argc, char** argv) {
     return ok;
 }
 
-bool parseArgs(const ArgDesc* table, int* argc, char** argv) {
+bool parseArgs(const ArgDesc* table, int* argc, char** argv)
+{
     bool ok = true;
     int i = 1;
     while (i < *argc) {
@@ -91,7 +96,8 @@ bool parseArgs(const ArgDesc* table, int* argc, char** argv) {
     return ok;
 }
 
-void printUsage(const char* program, const char* otherArgs, const ArgDesc* table) {
+void printUsage(const char* program, const char* otherArgs, const ArgDesc* table)
+{
     int longest = 0;
     for (const ArgDesc* p = table; p->arg != nullptr; ++p) {
         const int n = static_cast<int>(std::strlen(p->arg));
@@ -129,7 +135,8 @@ void printUsage(const char* program, const char* otherArgs, const ArgDesc* table
     }
 }
 
-bool isInt(const char* s) {
+bool isInt(const char* s)
+{
     if (*s == '-' || *s == '+') {
         ++s;
     }
@@ -139,7 +146,8 @@ bool isInt(const char* s) {
     return *s == '\0';
 }
 
-bool isFP(const char* s) {
+bool isFP(const char* s)
+{
     if (*s == '-' || *s == '+') {
         ++s;
     }

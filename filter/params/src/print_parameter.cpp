@@ -4,7 +4,8 @@
 
 namespace filter::params {
 
-PrintParameter::PrintParameter(const char* rcPath) : font_(std::make_unique<CFont>(rcPath)) {}
+PrintParameter::PrintParameter(const char* rcPath) : font_(std::make_unique<CFont>(rcPath))
+{}
 
 PrintParameter::~PrintParameter() = default;
 

@@ -14,12 +14,13 @@ namespace {
 constexpr size_t kNameBytes = 255;
 }
 
-PMGetTicket::PMGetTicket(const char* key, int count, const cups_option_s* options)
-    : count_(count), options_(options) {
+PMGetTicket::PMGetTicket(const char* key, int count, const cups_option_s* options) : count_(count), options_(options)
+{
     copyField(key_, sizeof(key_), key);
 }
 
-const char* PMGetTicket::value(const char* subkey, const char* suffix) const {
+const char* PMGetTicket::value(const char* subkey, const char* suffix) const
+{
     char name[kNameBytes + 1];
     const size_t a = std::strlen(key_);
     const size_t b = subkey != nullptr ? std::strlen(subkey) : 0;
@@ -40,7 +41,8 @@ const char* PMGetTicket::value(const char* subkey, const char* suffix) const {
     return findOption(name, count_, options_);
 }
 
-bool PMGetTicket::PMGetTicketString(const char* subkey, char* out, size_t size) const {
+bool PMGetTicket::PMGetTicketString(const char* subkey, char* out, size_t size) const
+{
     const char* found = value(subkey, nullptr);
     if (found == nullptr) {
         return false;
@@ -49,7 +51,8 @@ bool PMGetTicket::PMGetTicketString(const char* subkey, char* out, size_t size) 
     return true;
 }
 
-int32_t PMGetTicket::PMGetTicketSInt32Type(const char* subkey, int typed, long* out) const {
+int32_t PMGetTicket::PMGetTicketSInt32Type(const char* subkey, int typed, long* out) const
+{
     *out = 0;
     const char* found = value(subkey, typed != 0 ? kNumberSuffix : nullptr);
     if (found == nullptr) {
@@ -59,20 +62,23 @@ int32_t PMGetTicket::PMGetTicketSInt32Type(const char* subkey, int typed, long* 
     return platform::core::kNoErr;
 }
 
-void PMGetTicket::PMGetTicketNumber(const char* subkey, int typed, short* out) const {
+void PMGetTicket::PMGetTicketNumber(const char* subkey, int typed, short* out) const
+{
     long number = 0;
     PMGetTicketSInt32Type(subkey, typed, &number);
     *out = static_cast<short>(number);
 }
 
-void PMGetTicket::PMGetTicketDouble(const char* subkey, int typed, double* out) const {
+void PMGetTicket::PMGetTicketDouble(const char* subkey, int typed, double* out) const
+{
     const char* found = value(subkey, typed != 0 ? kNumberSuffix : nullptr);
     if (found != nullptr) {
         *out = readDouble(found);
     }
 }
 
-int32_t PMGetTicket::PMGetTicketBoolean(const char* subkey, int typed, int* out) const {
+int32_t PMGetTicket::PMGetTicketBoolean(const char* subkey, int typed, int* out) const
+{
     const char* found = value(subkey, typed != 0 ? kNumberSuffix : kBooleanSuffix);
     if (found == nullptr) {
         return kTicketMissing;

@@ -14,8 +14,8 @@
 #include "filter/params/bounded.h"
 #include "filter/params/job_options.h"
 #include "filter/params/log_message.h"
-#include "filter/params/results.h"
 #include "filter/params/option_keywords.h"
+#include "filter/params/results.h"
 #include "filter/params/ticket.h"
 
 namespace filter::params {
@@ -25,7 +25,8 @@ namespace {
 constexpr uint32_t kOs106 = 0x1005FF;
 
 // Stores a number into the record slot of a row.
-void storeNumber(_VP4Param& vp, Slot slot, uint16_t offset, int32_t value) {
+void storeNumber(_VP4Param& vp, Slot slot, uint16_t offset, int32_t value)
+{
     auto* at = reinterpret_cast<unsigned char*>(&vp) + offset;
     switch (slot) {
     case Slot::U8: {
@@ -63,29 +64,34 @@ void storeNumber(_VP4Param& vp, Slot slot, uint16_t offset, int32_t value) {
     }
 }
 
-void storeText(_VP4Param& vp, const SettingKeyword& row, const char* text) {
+void storeText(_VP4Param& vp, const SettingKeyword& row, const char* text)
+{
     copyField(reinterpret_cast<char*>(&vp) + row.offset, row.size, text);
 }
 
 // Nibble text decoded into a bounded buffer (the decoder works in place).
-std::string decodeNibbles(const char* text) {
+std::string decodeNibbles(const char* text)
+{
     std::string buffer(text, strnlen(text, 1024));
     CharToHex(buffer.data());
     return std::string(buffer.c_str());
 }
 
-bool tintModeOn(const DependEnvParams* env, const _VP4Param& vp) {
+bool tintModeOn(const DependEnvParams* env, const _VP4Param& vp)
+{
     return env->trustMarkSupportMode() != 0 && vp.layout.security.isTrustMark != 0;
 }
 
-bool colourGroupReadable(const DependEnvParams* env, const _VP4Param& vp) {
+bool colourGroupReadable(const DependEnvParams* env, const _VP4Param& vp)
+{
     const uint16_t mode = env->trustMarkSupportMode();
     return !tintModeOn(env, vp) || ((mode & 0x4) != 0 && ((mode >> 8) & 0x7) == 1);
 }
 
 }  // namespace
 
-UserParams::UserParams(DependEnvParams* env, int copies, const char* queueName, const PpdSource& ppd) {
+UserParams::UserParams(DependEnvParams* env, int copies, const char* queueName, const PpdSource& ppd)
+{
     std::memset(&vp_, 0, sizeof(vp_));
     std::memset(secuInfo_, 0, sizeof(secuInfo_));
     numOptions_ = env->getCUPSnumOptions();
@@ -116,7 +122,8 @@ UserParams::UserParams(DependEnvParams* env, int copies, const char* queueName, 
     validateUserParamRecord(env);
 }
 
-void UserParams::adjustImages(DependEnvParams* env) {
+void UserParams::adjustImages(DependEnvParams* env)
+{
     (void)env;
     const auto settingMode = static_cast<uint8_t>(vp_.print.settingMode & 0xFF);
     int16_t value = vp_.halftoneParam.HTImageAdjust;
@@ -129,14 +136,16 @@ void UserParams::adjustImages(DependEnvParams* env) {
     }
 }
 
-void UserParams::setVP4ParamDefault(DependEnvParams* env) {
+void UserParams::setVP4ParamDefault(DependEnvParams* env)
+{
     PPGetDefaultVP4Param2(env->printerID(), &vp_);
     if (env->adjustPictureStep() == 2) {
         adjustImages(env);
     }
 }
 
-void UserParams::getInstallableOptionFromPPD(const char* queueName, const PpdSource& ppd) {
+void UserParams::getInstallableOptionFromPPD(const char* queueName, const PpdSource& ppd)
+{
     if (!ppd || getOSVersion(nullptr) <= kOs106) {
         return;
     }
@@ -155,7 +164,8 @@ void UserParams::getInstallableOptionFromPPD(const char* queueName, const PpdSou
     }
 }
 
-void UserParams::setVP4Param(DependEnvParams* env) {
+void UserParams::setVP4Param(DependEnvParams* env)
+{
     const PMGetTicket plain("", numOptions_, options_);
     long n = 0;
 
@@ -176,7 +186,7 @@ void UserParams::setVP4Param(DependEnvParams* env) {
         vp_.layout.layoutMode4Page = std::strcmp(layout, "rltb") == 0   ? 2
                                      : std::strcmp(layout, "tblr") == 0 ? 3
                                      : std::strcmp(layout, "tbrl") == 0 ? 4
-                                                                         : 1;
+                                                                        : 1;
     }
     const char* border = plain.value(option::kPageBorder, nullptr);
     vp_.layout.printFrame = 0;
@@ -240,11 +250,13 @@ void UserParams::setVP4Param(DependEnvParams* env) {
     }
 }
 
-void UserParams::setVP4ParamFromDict(DependEnvParams* env) {
+void UserParams::setVP4ParamFromDict(DependEnvParams* env)
+{
     readKeywords(env, false);
 }
 
-void UserParams::forceTintBlock(const DependEnvParams* env) {
+void UserParams::forceTintBlock(const DependEnvParams* env)
+{
     const uint16_t mode = env->trustMarkSupportMode();
     if ((mode & 0x1) == 0 || vp_.layout.security.isTrustMark != 1) {
         return;
@@ -259,7 +271,8 @@ void UserParams::forceTintBlock(const DependEnvParams* env) {
     vp_.printCommon.densityLevel = 3;
 }
 
-void UserParams::readKeywords(DependEnvParams* env, bool ticketPass) {
+void UserParams::readKeywords(DependEnvParams* env, bool ticketPass)
+{
     const PMGetTicket setting(kSettingPrefix, numOptions_, options_);
     const PMGetTicket plain("", numOptions_, options_);
     bool duplexPresent = false;
@@ -392,25 +405,29 @@ void UserParams::readKeywords(DependEnvParams* env, bool ticketPass) {
     }
 }
 
-int UserParams::headerItem(int i) const {
-    const int16_t items[6] = {vp_.layout.headerLeft,  vp_.layout.headerCenter, vp_.layout.headerRight,
-                              vp_.layout.footerLeft,  vp_.layout.footerCenter, vp_.layout.footerRight};
+int UserParams::headerItem(int i) const
+{
+    const int16_t items[6] = {vp_.layout.headerLeft, vp_.layout.headerCenter, vp_.layout.headerRight,
+                              vp_.layout.footerLeft, vp_.layout.footerCenter, vp_.layout.footerRight};
     return i >= 0 && i < 6 ? items[i] : 0;
 }
 
-void UserParams::setLayoutOrientation(uint8_t landscape, uint8_t rotate) {
+void UserParams::setLayoutOrientation(uint8_t landscape, uint8_t rotate)
+{
     vp_.pageSetup.rotate180 = rotate;
     if (vp_.layout.layoutPage == 2 || vp_.layout.layoutPage == 6) {
         vp_.pageSetup.rotate180 = landscape != 0 ? 1 : 0;
     }
 }
 
-bool UserParams::IsBookletPrint(const DependEnvParams* env) const {
+bool UserParams::IsBookletPrint(const DependEnvParams* env) const
+{
     return vp_.printCommon.bothside != 0 && env->getCoverPageMode() == 0 &&
            (vp_.print.copies <= 1 || vp_.printCommon.store != 0);
 }
 
-bool UserParams::IsSeparatePaperCode(const DependEnvParams* env, int paperCode) {
+bool UserParams::IsSeparatePaperCode(const DependEnvParams* env, int paperCode)
+{
     const ModelCapabilities& c = env->caps();
     for (int i = 1; i <= c.outputDirectionSizeCount && i < kListPlaces; ++i) {
         if (static_cast<int16_t>(c.outputDirectionSizeList[i]) == paperCode) {
@@ -420,7 +437,8 @@ bool UserParams::IsSeparatePaperCode(const DependEnvParams* env, int paperCode) 
     return false;
 }
 
-int32_t UserParams::getMonoImageAdjust(int16_t drawingMode, int16_t kind, int16_t* value) {
+int32_t UserParams::getMonoImageAdjust(int16_t drawingMode, int16_t kind, int16_t* value)
+{
     // Two tables by kind, equal in the rows that exist.
     static constexpr int16_t kTable[3][3] = {{0, 0, 0}, {3, 3, 4}, {2, 2, 4}};
     (void)kind;
@@ -432,7 +450,8 @@ int32_t UserParams::getMonoImageAdjust(int16_t drawingMode, int16_t kind, int16_
     return platform::core::kNoErr;
 }
 
-int32_t UserParams::getImageAdjustConvert(uint8_t settingMode, int16_t kind, int16_t drawingMode, int16_t* value) {
+int32_t UserParams::getImageAdjustConvert(uint8_t settingMode, int16_t kind, int16_t drawingMode, int16_t* value)
+{
     if (drawingMode == 3) {
         if (*value != 1 && *value != 2) {
             *value = 1;
@@ -446,7 +465,8 @@ int32_t UserParams::getImageAdjustConvert(uint8_t settingMode, int16_t kind, int
     return platform::core::kNoErr;
 }
 
-void UserParams::debugVP4ParamInfo() const {
+void UserParams::debugVP4ParamInfo() const
+{
     LogMessageWithCFString("DEBUG", "vp4param.pageSetup.paper : %d", vp_.pageSetup.paper);
     LogMessageWithCFString("DEBUG", "vp4param.print.copies : %d", vp_.print.copies);
     LogMessageWithCFString("DEBUG", "vp4param.printCommon.drawingMode : %d", vp_.printCommon.drawingMode);

@@ -12,7 +12,8 @@ namespace filter::params {
 
 namespace {
 
-bool inList(const int32_t* list, int32_t count, int32_t value) {
+bool inList(const int32_t* list, int32_t count, int32_t value)
+{
     for (int32_t i = 1; i <= count && i < kListPlaces; ++i) {
         if (list[i] == value) {
             return true;
@@ -21,7 +22,8 @@ bool inList(const int32_t* list, int32_t count, int32_t value) {
     return false;
 }
 
-bool inBytes(const uint8_t* list, int32_t count, int32_t value) {
+bool inBytes(const uint8_t* list, int32_t count, int32_t value)
+{
     for (int32_t i = 1; i <= count && i < kByteListPlaces; ++i) {
         if (list[i] == value) {
             return true;
@@ -30,12 +32,14 @@ bool inBytes(const uint8_t* list, int32_t count, int32_t value) {
     return false;
 }
 
-bool specialMediaType(int type) {
+bool specialMediaType(int type)
+{
     return (type >= 9 && type <= 18) || (type >= 22 && type <= 25) || (type >= 28 && type <= 33) || type == 38 ||
            type == 39 || type == 40 || type == 42;
 }
 
-void zeroAdjustments(_ColorCorrectionParam& cc) {
+void zeroAdjustments(_ColorCorrectionParam& cc)
+{
     cc.brightness = 0;
     cc.contrast = 0;
     cc.chroma = 0;
@@ -46,7 +50,8 @@ void zeroAdjustments(_ColorCorrectionParam& cc) {
 
 }  // namespace
 
-void UserParams::validateUserParamRecord(DependEnvParams* env) {
+void UserParams::validateUserParamRecord(DependEnvParams* env)
+{
     const ModelCapabilities& c = env->caps();
     auto& pc = vp_.printCommon;
     auto& ps = vp_.printSetting;

@@ -17,7 +17,8 @@
 namespace filter::params {
 namespace {
 
-TEST(Bounded, CopiesAreCutToTheFieldWithoutSplittingACharacter) {
+TEST(Bounded, CopiesAreCutToTheFieldWithoutSplittingACharacter)
+{
     struct Case {
         const char* text;
         size_t size;
@@ -41,22 +42,28 @@ TEST(Bounded, CopiesAreCutToTheFieldWithoutSplittingACharacter) {
     }
 }
 
-TEST(Bounded, NumbersReadLikeAtoiButSaturate) {
+TEST(Bounded, NumbersReadLikeAtoiButSaturate)
+{
     struct Case {
         const char* text;
         int32_t expected;
     };
-    const Case cases[] = {{"12", 12},          {"  -7x", -7},          {"600dpi", 600},
-                          {"dpi600", 0},        {"99999999999", std::numeric_limits<int32_t>::max()},
+    const Case cases[] = {{"12", 12},
+                          {"  -7x", -7},
+                          {"600dpi", 600},
+                          {"dpi600", 0},
+                          {"99999999999", std::numeric_limits<int32_t>::max()},
                           {"-99999999999", std::numeric_limits<int32_t>::min()},
-                          {"", 0},              {nullptr, 0}};
+                          {"", 0},
+                          {nullptr, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(null)");
         EXPECT_EQ(readInt(c.text), c.expected);
     }
 }
 
-TEST(Bounded, TruncationIsDefinedForEveryDouble) {
+TEST(Bounded, TruncationIsDefinedForEveryDouble)
+{
     EXPECT_EQ(truncSaturated(std::nan("")), 0);
     EXPECT_EQ(truncSaturated(INFINITY), std::numeric_limits<int32_t>::max());
     EXPECT_EQ(truncSaturated(-INFINITY), std::numeric_limits<int32_t>::min());
@@ -65,7 +72,8 @@ TEST(Bounded, TruncationIsDefinedForEveryDouble) {
     EXPECT_EQ(truncSaturated(2.9), 2);
 }
 
-TEST(LogLine, IsOneLineCutAtAUtf8BoundaryWithoutControlCharacters) {
+TEST(LogLine, IsOneLineCutAtAUtf8BoundaryWithoutControlCharacters)
+{
     EXPECT_EQ(formatLogLine("ERROR", "PPGetDependEnvironment error(-50)"),
               "ERROR: PPGetDependEnvironment error(-50)\n");
     EXPECT_EQ(formatLogLine("ERR\nOR", "a\tb\rc\x7f"), "ERR OR: a b c \n");
@@ -75,20 +83,23 @@ TEST(LogLine, IsOneLineCutAtAUtf8BoundaryWithoutControlCharacters) {
     EXPECT_EQ(line, "INFO: " + std::string(kLogTextBytes - 2, 'a') + "\n");
 }
 
-TEST(LogLine, PasswordOptionsAreMasked) {
+TEST(LogLine, PasswordOptionsAreMasked)
+{
     EXPECT_EQ(loggableValue("KlxpagePasswordPass", "secret"), "****");
     EXPECT_EQ(loggableValue("KlxpageReserveJobJobPass", "1234"), "****");
     EXPECT_EQ(loggableValue("com.vorna.laser.setting.PasswordPass", "x"), "****");
     EXPECT_EQ(loggableValue("KlxpagePaperType", "3"), "3");
 }
 
-TEST(LogLine, WritesToStandardError) {
+TEST(LogLine, WritesToStandardError)
+{
     testing::internal::CaptureStderr();
     LogMessageWithCFString("ERROR", "PPGetDependTables error(%d)", -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: PPGetDependTables error(-1)\n");
 }
 
-TEST(ParseArgs, NumbersAreRecognised) {
+TEST(ParseArgs, NumbersAreRecognised)
+{
     EXPECT_TRUE(isInt(""));
     EXPECT_TRUE(isInt("-"));
     EXPECT_TRUE(isInt("+12"));
@@ -99,7 +110,8 @@ TEST(ParseArgs, NumbersAreRecognised) {
     EXPECT_TRUE(isFP("-1.5E+3"));
 }
 
-TEST(ParseArgs, TakesTableOptionsOutOfArgv) {
+TEST(ParseArgs, TakesTableOptionsOutOfArgv)
+{
     int level = 0;
     int first = 0;
     char name[4] = {};
@@ -126,20 +138,20 @@ TEST(ParseArgs, TakesTableOptionsOutOfArgv) {
     EXPECT_EQ(badc, 2);
 }
 
-TEST(ParseArgs, UsageAlignsTheUsageTexts) {
+TEST(ParseArgs, UsageAlignsTheUsageTexts)
+{
     int f = 0, level = 0;
-    const ArgDesc table[] = {{"-f", argInt, &f, 0, "first"},
-                             {"-level", argFlag, &level, 0, "level"},
-                             {nullptr, 0, nullptr, 0, nullptr}};
+    const ArgDesc table[] = {
+        {"-f", argInt, &f, 0, "first"}, {"-level", argFlag, &level, 0, "level"}, {nullptr, 0, nullptr, 0, nullptr}};
     testing::internal::CaptureStderr();
     printUsage("prog", "<file>", table);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Usage: prog [options] <file>\n"
-              "  -f <int>       : first\n"
-              "  -level         : level\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Usage: prog [options] <file>\n"
+                                                      "  -f <int>       : first\n"
+                                                      "  -level         : level\n");
 }
 
-TEST(ArgFiles, ReadContinuedAndQuotedValues) {
+TEST(ArgFiles, ReadContinuedAndQuotedValues)
+{
     FILE* f = std::tmpfile();
     ASSERT_NE(f, nullptr);
     std::fputs("a\\\nb\n\n%comment\nc\td%x\n", f);

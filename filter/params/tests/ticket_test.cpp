@@ -11,14 +11,21 @@
 namespace filter::params {
 namespace {
 
-TEST(Ticket, BooleansAreExactAndCaseSensitive) {
+TEST(Ticket, BooleansAreExactAndCaseSensitive)
+{
     struct Case {
         const char* value;
         int32_t result;
         int out;
     };
-    const Case cases[] = {{"True", 0, 1}, {"1", 0, 1}, {"true", 0, 1},     {"False", 0, 0},
-                          {"0", 0, 0},    {"false", 0, 0}, {"TRUE", kTicketMissing, 7}, {"yes", kTicketMissing, 7}};
+    const Case cases[] = {{"True", 0, 1},
+                          {"1", 0, 1},
+                          {"true", 0, 1},
+                          {"False", 0, 0},
+                          {"0", 0, 0},
+                          {"false", 0, 0},
+                          {"TRUE", kTicketMissing, 7},
+                          {"yes", kTicketMissing, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         const JobOptions options((std::string("k.Flag..b.=") + c.value).c_str());
@@ -29,7 +36,8 @@ TEST(Ticket, BooleansAreExactAndCaseSensitive) {
     }
 }
 
-TEST(Ticket, TypedNumbersReadOnlyTheSuffixedName) {
+TEST(Ticket, TypedNumbersReadOnlyTheSuffixedName)
+{
     const JobOptions options("k.Copies=5 k.Other..n.=6");
     const PMGetTicket ticket("k.", options.count(), options.options());
     long n = 9;
@@ -47,7 +55,8 @@ TEST(Ticket, TypedNumbersReadOnlyTheSuffixedName) {
     EXPECT_EQ(d, 1.5);
 }
 
-TEST(Ticket, StringsAreCutToTheBufferAndLongNamesAreNeverFound) {
+TEST(Ticket, StringsAreCutToTheBufferAndLongNamesAreNeverFound)
+{
     const std::string value(300, 'v');
     const JobOptions options(("k.Name=" + value).c_str());
     const PMGetTicket ticket("k.", options.count(), options.options());

@@ -18,8 +18,8 @@ constexpr int kColourModel = 183;  // page language, colour, 1200 dpi
 constexpr int kMonoModel = 196;
 
 struct Job {
-    explicit Job(int model, const char* options, int copies = 0)
-        : opts(options), env(model) {
+    explicit Job(int model, const char* options, int copies = 0) : opts(options), env(model)
+    {
         env.setCUPSnumOptions(opts.count());
         env.setCUPSoptions(opts.options());
         user = std::make_unique<UserParams>(&env, copies, "queue", PpdSource{});
@@ -35,7 +35,8 @@ protected:
     test_support::TempRoot root;
 };
 
-TEST_F(UserParamsTest, ColourValuesSetOnlyByTheTicketAreNegatedTwice) {
+TEST_F(UserParamsTest, ColourValuesSetOnlyByTheTicketAreNegatedTwice)
+{
     // Pinned as the passes define it: each pass negates the three values.
     const char* base = "KlxpageColorCorrection=1 KlxpageMatchingMethod=1 ";
     Job ticket(kColourModel, (std::string(base) + "com.vorna.laser.setting.Cyan..n.=10").c_str());
@@ -44,7 +45,8 @@ TEST_F(UserParamsTest, ColourValuesSetOnlyByTheTicketAreNegatedTwice) {
     EXPECT_EQ(dialog.vp().colorCorrection.cyan, -10);
 }
 
-TEST_F(UserParamsTest, TextResolutionChoicesReadAsDrawingModeOne) {
+TEST_F(UserParamsTest, TextResolutionChoicesReadAsDrawingModeOne)
+{
     // Pinned: the option pass reads the choice as a number.
     struct Case {
         const char* value;
@@ -58,7 +60,8 @@ TEST_F(UserParamsTest, TextResolutionChoicesReadAsDrawingModeOne) {
     }
 }
 
-TEST_F(UserParamsTest, LaterPassesOverrideEarlierOnes) {
+TEST_F(UserParamsTest, LaterPassesOverrideEarlierOnes)
+{
     Job mirror(kColourModel, "com.vorna.laser.setting.Mirror..n.=1 KlxpageMirror=0");
     EXPECT_EQ(mirror.vp().printSetting.flip, 0);
     Job skip(kColourModel, "com.vorna.laser.setting.SkipBlankPage..n.=1");
@@ -69,7 +72,8 @@ TEST_F(UserParamsTest, LaterPassesOverrideEarlierOnes) {
     EXPECT_EQ(many.vp().print.copies, 999);
 }
 
-TEST_F(UserParamsTest, StandardOptionsMapToTheirCodes) {
+TEST_F(UserParamsTest, StandardOptionsMapToTheirCodes)
+{
     struct Case {
         const char* options;
         int16_t printFrame;
@@ -87,7 +91,8 @@ TEST_F(UserParamsTest, StandardOptionsMapToTheirCodes) {
     }
 }
 
-TEST_F(UserParamsTest, ModelLimitsWin) {
+TEST_F(UserParamsTest, ModelLimitsWin)
+{
     Job colourOnMono(kMonoModel, "KlxpageColorMode=1");
     EXPECT_EQ(colourOnMono.vp().printCommon.colorMode, 0);
     Job sides(kColourModel, "sides=two-sided-short-edge");
@@ -97,7 +102,8 @@ TEST_F(UserParamsTest, ModelLimitsWin) {
     EXPECT_EQ(sides2up.vp().printSetting.bothSideBind, 0);
 }
 
-TEST_F(UserParamsTest, OverlongTextsAreCutToTheirFields) {
+TEST_F(UserParamsTest, OverlongTextsAreCutToTheirFields)
+{
     const std::string longName(100, 'n');
     const std::string nibbles(600, '4');  // "DDD..." once decoded
     Job job(kColourModel, ("KlxpageReserveJobUserName=" + longName + " KlxpagePasswordJobName=" + nibbles +
@@ -117,7 +123,8 @@ struct Counts {
 };
 Counts* gCounts = nullptr;  // set only inside one test body
 
-ModelTableCalls countingCalls() {
+ModelTableCalls countingCalls()
+{
     return ModelTableCalls{
         [](int32_t id, _TabrixEnvironment* env) {
             ++gCounts->environments;
@@ -148,7 +155,8 @@ ModelTableCalls countingCalls() {
     };
 }
 
-TEST_F(UserParamsTest, ModelRecordsAreReleasedOnEveryRoad) {
+TEST_F(UserParamsTest, ModelRecordsAreReleasedOnEveryRoad)
+{
     struct Case {
         const char* name;
         int model;

@@ -29,7 +29,8 @@ const fs::path kFrameworkExecutable = kFramework / "VornaTestFramework";
 using AddFunction = int(int, int);
 
 // True while the dynamic loader holds the object anywhere in the process.
-bool resident(const std::string& executable) {
+bool resident(const std::string& executable)
+{
     void* handle = dlopen(executable.c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (handle)
         dlclose(handle);
@@ -37,20 +38,23 @@ bool resident(const std::string& executable) {
 }
 
 // Loads the bundle and calls its add function; -1 when either fails.
-int addThrough(Bundle& bundle, int a, int b) {
+int addThrough(Bundle& bundle, int a, int b)
+{
     AddFunction* add = nullptr;
     if (bundle.load() != 0 || bundle.function("vorna_test_add", &add) != 0)
         return -1;
     return add(a, b);
 }
 
-void copyExecutable(const test_support::TempRoot& root, std::string_view to) {
+void copyExecutable(const test_support::TempRoot& root, std::string_view to)
+{
     const fs::path target = root.path(to);
     fs::create_directories(target.parent_path());
     fs::copy_file(kFrameworkExecutable, target);
 }
 
-TEST(Bundle, OpensFrameworkLoadsBindsCallsAndUnloads) {
+TEST(Bundle, OpensFrameworkLoadsBindsCallsAndUnloads)
+{
     const fs::path real = fs::canonical(kFramework);
     auto bundle = Bundle::open(kFramework.string());
     ASSERT_TRUE(bundle);
@@ -81,7 +85,8 @@ TEST(Bundle, OpensFrameworkLoadsBindsCallsAndUnloads) {
     EXPECT_EQ(add, nullptr);
 }
 
-TEST(Bundle, DestructorUnloads) {
+TEST(Bundle, DestructorUnloads)
+{
     {
         auto bundle = Bundle::open(kFramework.string());
         ASSERT_TRUE(bundle);
@@ -91,7 +96,8 @@ TEST(Bundle, DestructorUnloads) {
     EXPECT_FALSE(resident(fs::canonical(kFrameworkExecutable).string()));
 }
 
-TEST(Bundle, OpensThroughSymbolicLinksAndFileURLs) {
+TEST(Bundle, OpensThroughSymbolicLinksAndFileURLs)
+{
     test_support::TempRoot root;
     fs::create_directory_symlink(kFramework, root.path("/Linked.framework"));
     fs::create_directory_symlink(kBundles, root.path("/libs"));
@@ -112,7 +118,8 @@ TEST(Bundle, OpensThroughSymbolicLinksAndFileURLs) {
     }
 }
 
-TEST(Bundle, MissingFunctionIsNoSymbol) {
+TEST(Bundle, MissingFunctionIsNoSymbol)
+{
     auto bundle = Bundle::open(kFramework.string());
     ASSERT_TRUE(bundle);
     ASSERT_EQ(bundle->load(), 0);
@@ -121,7 +128,8 @@ TEST(Bundle, MissingFunctionIsNoSymbol) {
     EXPECT_EQ(symbol, nullptr);
 }
 
-TEST(Bundle, OpenFailsWithoutFolder) {
+TEST(Bundle, OpenFailsWithoutFolder)
+{
     const std::string missing = (kBundles / "Missing.framework").string();
     for (const std::string& given : {
              std::string(),
@@ -135,7 +143,8 @@ TEST(Bundle, OpenFailsWithoutFolder) {
     }
 }
 
-TEST(Bundle, LoadFailsWithoutLoadableExecutable) {
+TEST(Bundle, LoadFailsWithoutLoadableExecutable)
+{
     test_support::TempRoot root;
     const cf::Value frameworkInfo(cf::Dict{{"CFBundleIdentifier", "com.vorna.test.Empty"}});
     const cf::Value pluginInfo(cf::Dict{{"CFBundleExecutable", "NoCode"}});
@@ -157,7 +166,8 @@ TEST(Bundle, LoadFailsWithoutLoadableExecutable) {
     }
 }
 
-TEST(Bundle, FrameworkWithoutInfoPlistLoadsByName) {
+TEST(Bundle, FrameworkWithoutInfoPlistLoadsByName)
+{
     test_support::TempRoot root;
     copyExecutable(root, "/Bare.framework/Bare");
     auto bundle = Bundle::open(root.path("/Bare.framework").string());
@@ -169,7 +179,8 @@ TEST(Bundle, FrameworkWithoutInfoPlistLoadsByName) {
     EXPECT_EQ(addThrough(*bundle, 1, 1), 2);
 }
 
-TEST(Bundle, ContentsShapeNamesExecutableInInfoPlist) {
+TEST(Bundle, ContentsShapeNamesExecutableInInfoPlist)
+{
     test_support::TempRoot root;
     copyExecutable(root, "/Tool.bundle/Contents/MacOS/Impl");
     const cf::Value info(cf::Dict{{"CFBundleExecutable", "Impl"}, {"CFBundleVersion", "3.1"}});
@@ -184,7 +195,8 @@ TEST(Bundle, ContentsShapeNamesExecutableInInfoPlist) {
     EXPECT_EQ(addThrough(*bundle, 20, 22), 42);
 }
 
-TEST(ProcessFunction, BindsWhatTheProcessAlreadyHasLoaded) {
+TEST(ProcessFunction, BindsWhatTheProcessAlreadyHasLoaded)
+{
     using GetPid = decltype(::getpid);
     GetPid* bound = nullptr;
     ASSERT_EQ(platform::bundle::processFunction("getpid", &bound), core::kNoErr);
@@ -192,7 +204,8 @@ TEST(ProcessFunction, BindsWhatTheProcessAlreadyHasLoaded) {
     EXPECT_EQ(bound(), ::getpid());
 }
 
-TEST(ProcessFunction, MissesNamesNoGlobalImageExports) {
+TEST(ProcessFunction, MissesNamesNoGlobalImageExports)
+{
     // A bundle's executable is loaded privately: its functions stay its own.
     auto bundle = Bundle::open(kFramework.string());
     ASSERT_TRUE(bundle);

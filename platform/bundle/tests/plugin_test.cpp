@@ -31,14 +31,16 @@ struct AdderTable {
     int32_t (*Add)(void* self, int32_t a, int32_t b);
 };
 
-int liveInstances(const Bundle& bundle) {
+int liveInstances(const Bundle& bundle)
+{
     int (*live)() = nullptr;
     if (bundle.function("vorna_test_plugin_live_instances", &live) != 0)
         return -1;
     return live();
 }
 
-TEST(Plugin, FactoryMakesInstanceThatCountsReferences) {
+TEST(Plugin, FactoryMakesInstanceThatCountsReferences)
+{
     auto bundle = Bundle::open(kPlugin.string());
     ASSERT_TRUE(bundle);
     void* instance = nullptr;
@@ -72,7 +74,8 @@ TEST(Plugin, FactoryMakesInstanceThatCountsReferences) {
     EXPECT_EQ(liveInstances(*bundle), 0);
 }
 
-TEST(Plugin, PluginRefReleasesItsReference) {
+TEST(Plugin, PluginRefReleasesItsReference)
+{
     auto bundle = Bundle::open(cf::fileURLFromPath(kPlugin.string()));
     ASSERT_TRUE(bundle);
     {
@@ -93,21 +96,24 @@ TEST(Plugin, PluginRefReleasesItsReference) {
     EXPECT_EQ(liveInstances(*bundle), 0);
 }
 
-cf::Value stringArray(std::initializer_list<const char*> texts) {
+cf::Value stringArray(std::initializer_list<const char*> texts)
+{
     cf::Array array;
     for (const char* text : texts)
         array.emplace_back(text);
     return array;
 }
 
-cf::Value pluginInfo(cf::Value types, cf::Value factories) {
+cf::Value pluginInfo(cf::Value types, cf::Value factories)
+{
     cf::Dict info{{"CFBundleExecutable", "VornaTestPlugin"}};
     info.emplace("CFPlugInTypes", std::move(types));
     info.emplace("CFPlugInFactories", std::move(factories));
     return info;
 }
 
-TEST(Plugin, FactoryLookupResults) {
+TEST(Plugin, FactoryLookupResults)
+{
     const cf::Value factories(cf::Dict{{TEST_PLUGIN_FACTORY_TEXT, "VornaTestPluginFactory"}});
     struct Case {
         const char* name;
@@ -121,8 +127,9 @@ TEST(Plugin, FactoryLookupResults) {
          pluginInfo(cf::Dict{{TEST_PLUGIN_TYPE_TEXT, stringArray({kUnregisteredFactory, TEST_PLUGIN_FACTORY_TEXT})}},
                     factories),
          TEST_PLUGIN_TYPE_TEXT, 0},
-        {"type not declared", pluginInfo(cf::Dict{{TEST_PLUGIN_TYPE_TEXT, stringArray({TEST_PLUGIN_FACTORY_TEXT})}}, factories),
-         kOtherUUID, pb::kPlugInNoFactoryErr},
+        {"type not declared",
+         pluginInfo(cf::Dict{{TEST_PLUGIN_TYPE_TEXT, stringArray({TEST_PLUGIN_FACTORY_TEXT})}}, factories), kOtherUUID,
+         pb::kPlugInNoFactoryErr},
         {"only unregistered factories",
          pluginInfo(cf::Dict{{TEST_PLUGIN_TYPE_TEXT, stringArray({kUnregisteredFactory})}}, factories),
          TEST_PLUGIN_TYPE_TEXT, pb::kPlugInNoFactoryErr},
@@ -137,7 +144,8 @@ TEST(Plugin, FactoryLookupResults) {
         {"factory makes no instance of the type",
          pluginInfo(cf::Dict{{kOtherUUID, stringArray({TEST_PLUGIN_FACTORY_TEXT})}}, factories), kOtherUUID,
          pb::kPlugInNoInstanceErr},
-        {"executable missing", pluginInfo(cf::Dict{{TEST_PLUGIN_TYPE_TEXT, stringArray({TEST_PLUGIN_FACTORY_TEXT})}}, factories),
+        {"executable missing",
+         pluginInfo(cf::Dict{{TEST_PLUGIN_TYPE_TEXT, stringArray({TEST_PLUGIN_FACTORY_TEXT})}}, factories),
          TEST_PLUGIN_TYPE_TEXT, core::kCFBundleLoadErr, false},
         {"malformed type", pluginInfo(cf::Dict{}, factories), "6CA6470C-A509", core::kParamErr},
     };

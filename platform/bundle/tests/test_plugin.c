@@ -22,15 +22,18 @@ typedef struct Instance {
 
 static int liveInstances;
 
-static int sameUUID(const PluginUUID* a, const PluginUUID* b) {
+static int sameUUID(const PluginUUID* a, const PluginUUID* b)
+{
     return memcmp(a->bytes, b->bytes, sizeof a->bytes) == 0;
 }
 
-static uint32_t addRef(void* self) {
+static uint32_t addRef(void* self)
+{
     return ++((Instance*)self)->references;
 }
 
-static uint32_t release(void* self) {
+static uint32_t release(void* self)
+{
     Instance* instance = self;
     uint32_t left = --instance->references;
     if (left == 0) {
@@ -40,7 +43,8 @@ static uint32_t release(void* self) {
     return left;
 }
 
-static PluginResult queryInterface(void* self, PluginUUID iid, void** out) {
+static PluginResult queryInterface(void* self, PluginUUID iid, void** out)
+{
     static const PluginUUID unknown = PLUGIN_IUNKNOWN_UUID_INIT;
     static const PluginUUID adder = TEST_PLUGIN_ADDER_INIT;
     if (sameUUID(&iid, &unknown) || sameUUID(&iid, &adder)) {
@@ -52,14 +56,16 @@ static PluginResult queryInterface(void* self, PluginUUID iid, void** out) {
     return PLUGIN_E_NOINTERFACE;
 }
 
-static int32_t add(void* self, int32_t a, int32_t b) {
+static int32_t add(void* self, int32_t a, int32_t b)
+{
     (void)self;
     return a + b;
 }
 
-static const AdderTable adderTable = { NULL, queryInterface, addRef, release, add };
+static const AdderTable adderTable = {NULL, queryInterface, addRef, release, add};
 
-EXPORT void* VornaTestPluginFactory(void* allocator, const PluginUUID* typeID) {
+EXPORT void* VornaTestPluginFactory(void* allocator, const PluginUUID* typeID)
+{
     static const PluginUUID type = TEST_PLUGIN_TYPE_INIT;
     (void)allocator;
     if (!sameUUID(typeID, &type))
@@ -73,6 +79,7 @@ EXPORT void* VornaTestPluginFactory(void* allocator, const PluginUUID* typeID) {
     return instance;
 }
 
-EXPORT int vorna_test_plugin_live_instances(void) {
+EXPORT int vorna_test_plugin_live_instances(void)
+{
     return liveInstances;
 }

@@ -13,7 +13,8 @@ using namespace platform::cf;
 using namespace std::string_literals;
 
 // Sizes beyond 8 bytes (only in broken trailers) get leading zeros.
-void appendBigEndian(std::string& out, uint64_t value, int size) {
+void appendBigEndian(std::string& out, uint64_t value, int size)
+{
     for (int i = size; i-- > 0;) {
         out += static_cast<char>(i >= 8 ? 0 : (value >> (8 * i)) & 0xFF);
     }
@@ -28,7 +29,8 @@ struct Trailer {
 };
 
 // A binary plist made of raw object bytes.
-std::string bplist(const std::vector<std::string>& objects, Trailer trailer = {}) {
+std::string bplist(const std::vector<std::string>& objects, Trailer trailer = {})
+{
     std::string out = "bplist00";
     std::vector<uint64_t> offsets;
     for (const std::string& object : objects) {
@@ -49,16 +51,21 @@ std::string bplist(const std::vector<std::string>& objects, Trailer trailer = {}
     return out;
 }
 
-std::string ref16(uint64_t ref) {
+std::string ref16(uint64_t ref)
+{
     std::string out;
     appendBigEndian(out, ref, 2);
     return out;
 }
 
 // The first object's bytes of a written file (the top object comes first).
-std::string firstObject(const std::string& file, size_t size) { return file.substr(8, size); }
+std::string firstObject(const std::string& file, size_t size)
+{
+    return file.substr(8, size);
+}
 
-TEST(BinaryPlist, RoundTripsEveryType) {
+TEST(BinaryPlist, RoundTripsEveryType)
+{
     const Value sample = cf_test::sampleValue();
     const std::string bytes = writeBinaryPlist(sample);
     ASSERT_TRUE(bytes.starts_with("bplist00"));
@@ -70,7 +77,8 @@ TEST(BinaryPlist, RoundTripsEveryType) {
     }
 }
 
-TEST(BinaryPlist, WidensReferencesAndOffsetsAsNeeded) {
+TEST(BinaryPlist, WidensReferencesAndOffsetsAsNeeded)
+{
     Array many;
     for (int i = 0; i < 300; ++i) {
         many.push_back(i * 1000);
@@ -81,7 +89,8 @@ TEST(BinaryPlist, WidensReferencesAndOffsetsAsNeeded) {
     EXPECT_EQ(parsePlist(writeBinaryPlist(value)).value, value);
 }
 
-TEST(BinaryPlist, IntegersTakeTheSmallestWidth) {
+TEST(BinaryPlist, IntegersTakeTheSmallestWidth)
+{
     const struct {
         int64_t value;
         std::string encoded;
@@ -100,12 +109,14 @@ TEST(BinaryPlist, IntegersTakeTheSmallestWidth) {
     }
 }
 
-TEST(BinaryPlist, EqualStringsAreWrittenOnce) {
+TEST(BinaryPlist, EqualStringsAreWrittenOnce)
+{
     const std::string file = writeBinaryPlist(Array(50, Value("the same text")));
     EXPECT_EQ(static_cast<uint8_t>(file[file.size() - 17]), 2);  // object count: the array and one string
 }
 
-TEST(BinaryPlist, ReadsHandMadeObjects) {
+TEST(BinaryPlist, ReadsHandMadeObjects)
+{
     const double half = 0.5;
     std::string dateObject = "\x33"s;
     appendBigEndian(dateObject, std::bit_cast<uint64_t>(half), 8);
@@ -116,12 +127,14 @@ TEST(BinaryPlist, ReadsHandMadeObjects) {
         {{"\x14\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFE"s}, -2},
         {{"\x14\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05"s}, 5},
         {{"\x12\x80\x00\x00\x00"s}, int64_t{0x80000000}},  // 4 bytes are unsigned
-        {{"\x22\x3F\xC0\x00\x00"s}, 1.5},                     // a 4-byte real
+        {{"\x22\x3F\xC0\x00\x00"s}, 1.5},                  // a 4-byte real
         {{dateObject}, Date{0.5}},
-        {{"\x5F\x10\x03" "abc"s}, "abc"},
+        {{"\x5F\x10\x03"
+          "abc"s},
+         "abc"},
         {{"\x62\xD8\x3D\xDE\x00"s}, "\xF0\x9F\x98\x80"},
         {{"\x4F\x10\x02\x01\x02"s}, Data{1, 2}},
-        {{"\xA2\x01\x01"s, "\x10\x05"s}, Array{5, 5}},  // a shared object
+        {{"\xA2\x01\x01"s, "\x10\x05"s}, Array{5, 5}},                                // a shared object
         {{"\xD2\x01\x01\x02\x03"s, "\x51k"s, "\x09"s, "\x08"s}, Dict{{"k", false}}},  // the last of equal keys
     };
     for (const auto& c : cases) {
@@ -131,23 +144,26 @@ TEST(BinaryPlist, ReadsHandMadeObjects) {
     }
 }
 
-TEST(BinaryPlist, RefusesBrokenObjects) {
+TEST(BinaryPlist, RefusesBrokenObjects)
+{
     const std::vector<std::string> cases[] = {
-        {"\xA1\x00"s},                                  // an array inside itself
-        {"\xA1\x01"s, "\xD1\x02\x00"s, "\x51k"s},       // ... through a dict
-        {"\xA1\x05"s},                                  // a reference past the objects
-        {"\xD1\x01\x02"s, "\x10\x01"s, "\x10\x02"s},   // a key that is no string
-        {"\x00"s},                                      // null has no value here
-        {"\x81\x00\x01"s},                              // UID
-        {"\xC1\x01"s, "\x10\x01"s},                     // set
+        {"\xA1\x00"s},                                                              // an array inside itself
+        {"\xA1\x01"s, "\xD1\x02\x00"s, "\x51k"s},                                   // ... through a dict
+        {"\xA1\x05"s},                                                              // a reference past the objects
+        {"\xD1\x01\x02"s, "\x10\x01"s, "\x10\x02"s},                                // a key that is no string
+        {"\x00"s},                                                                  // null has no value here
+        {"\x81\x00\x01"s},                                                          // UID
+        {"\xC1\x01"s, "\x10\x01"s},                                                 // set
         {"\x14\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00"s},  // more than 64 bits
         {"\x14\x00\x00\x00\x00\x00\x00\x00\x00\x80\x00\x00\x00\x00\x00\x00\x00"s},  // 2^63
-        {"\x15\x00"s},                                  // 32-byte integer
-        {"\x21\x00\x00"s},                              // 2-byte real
-        {"\x32\x00\x00\x00\x00"s},                      // 4-byte date
-        {"\x13\x00\x00"s},                              // cut short
-        {"\x55" "abc"s},                                // longer than the object area
-        {"\x5F\x10\x09" "abc"s},
+        {"\x15\x00"s},                                                              // 32-byte integer
+        {"\x21\x00\x00"s},                                                          // 2-byte real
+        {"\x32\x00\x00\x00\x00"s},                                                  // 4-byte date
+        {"\x13\x00\x00"s},                                                          // cut short
+        {"\x55"
+         "abc"s},  // longer than the object area
+        {"\x5F\x10\x09"
+         "abc"s},
         {"\x5F\x13\x80\x00\x00\x00\x00\x00\x00\x00"s},  // a negative length
         {"\x5F\x20\x00"s},                              // a length that is no integer
         {"\x51\x80"s},                                  // non-ASCII in an ASCII string
@@ -159,19 +175,14 @@ TEST(BinaryPlist, RefusesBrokenObjects) {
     }
 }
 
-TEST(BinaryPlist, RefusesBrokenTrailers) {
+TEST(BinaryPlist, RefusesBrokenTrailers)
+{
     const std::vector<std::string> objects = {"\xA1\x01"s, "\x10\x07"s};
     ASSERT_TRUE(parsePlist(bplist(objects)).ok());
     const Trailer cases[] = {
-        {.top = 2},
-        {.offsetSize = 9},
-        {.refSize = 0},
-        {.refSize = 9},
-        {.count = 3},
-        {.count = uint64_t{1} << 62},
-        {.tableOffset = 4},
-        {.tableOffset = 1000},
-        {.tableOffset = ~uint64_t{0}},
+        {.top = 2},         {.offsetSize = 9},     {.refSize = 0},
+        {.refSize = 9},     {.count = 3},          {.count = uint64_t{1} << 62},
+        {.tableOffset = 4}, {.tableOffset = 1000}, {.tableOffset = ~uint64_t{0}},
     };
     for (const Trailer& trailer : cases) {
         EXPECT_EQ(parsePlist(bplist(objects, trailer)).status, ReadStatus::NotPlist);
@@ -186,7 +197,8 @@ TEST(BinaryPlist, RefusesBrokenTrailers) {
     }
 }
 
-TEST(BinaryPlist, DeepNestingIsRefused) {
+TEST(BinaryPlist, DeepNestingIsRefused)
+{
     const auto chain = [](int depth) {
         std::vector<std::string> objects;
         for (int i = 0; i + 1 < depth; ++i) {
@@ -199,7 +211,8 @@ TEST(BinaryPlist, DeepNestingIsRefused) {
     EXPECT_EQ(chain(2000).status, ReadStatus::NotPlist);
 }
 
-TEST(BinaryPlist, SharedObjectsCannotUnfoldWithoutBound) {
+TEST(BinaryPlist, SharedObjectsCannotUnfoldWithoutBound)
+{
     // Each array holds the next one twice: 2^levels copies of the string.
     const auto doubling = [](int levels) {
         std::vector<std::string> objects;

@@ -22,7 +22,8 @@ protected:
     test_support::TempRoot root_;
 };
 
-TEST_F(PlistFile, WritesAndReadsBothFormats) {
+TEST_F(PlistFile, WritesAndReadsBothFormats)
+{
     const Value sample = cf_test::sampleValue();
     for (const Format format : {Format::Xml, Format::Binary}) {
         const std::string path = file(format == Format::Xml ? "x.plist" : "b.plist");
@@ -35,7 +36,8 @@ TEST_F(PlistFile, WritesAndReadsBothFormats) {
     EXPECT_TRUE(root_.readFile("/x.plist").starts_with("<?xml"));
 }
 
-TEST_F(PlistFile, ReplacesTheFileAndLeavesNoTemporary) {
+TEST_F(PlistFile, ReplacesTheFileAndLeavesNoTemporary)
+{
     const std::string path = file("prefs.plist");
     ASSERT_EQ(writePlistFile(path, Value(1)), 0);
     ASSERT_EQ(writePlistFile(path, Value(2)), 0);
@@ -46,13 +48,15 @@ TEST_F(PlistFile, ReplacesTheFileAndLeavesNoTemporary) {
     }
 }
 
-TEST_F(PlistFile, WriteFailsWhereNoFileCanBeMade) {
+TEST_F(PlistFile, WriteFailsWhereNoFileCanBeMade)
+{
     EXPECT_EQ(writePlistFile(file("no such folder/x.plist"), Value(1)), -1);
     fs::create_directory(file("a folder"));
     EXPECT_EQ(writePlistFile(file("a folder"), Value(1)), -1);
 }
 
-TEST_F(PlistFile, TellsMissingUnreadableAndNotAPlistApart) {
+TEST_F(PlistFile, TellsMissingUnreadableAndNotAPlistApart)
+{
     const std::string whole = writeBinaryPlist(cf_test::sampleValue());
     put("garbage", "\x01\x02 definitely not a property list");
     put("empty", "");

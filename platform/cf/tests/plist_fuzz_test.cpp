@@ -15,11 +15,13 @@ using namespace platform::cf;
 constexpr int kIterations = 20000;
 
 // Interesting bytes for lengths, markers and counts.
-test_support::MutatorOptions plistMutations() {
+test_support::MutatorOptions plistMutations()
+{
     return {.tokens = {"<", ">", "&", "\"", "\x0F"}};
 }
 
-std::vector<std::string> plistSeeds() {
+std::vector<std::string> plistSeeds()
+{
     Dict small;
     small["k"] = Array{1, "v", true, Data{1, 2, 3}, Date{5}, 2.5};
     return {
@@ -33,7 +35,8 @@ std::vector<std::string> plistSeeds() {
     };
 }
 
-TEST(PlistFuzz, MutatedPlistsAreReadOrRefused) {
+TEST(PlistFuzz, MutatedPlistsAreReadOrRefused)
+{
     test_support::FuzzRun fuzz("plist", 20240601, plistMutations());
     int accepted = 0;
     fuzz.run(kIterations, plistSeeds(), [&](const std::string& input) {
@@ -53,7 +56,8 @@ TEST(PlistFuzz, MutatedPlistsAreReadOrRefused) {
     EXPECT_GT(accepted, 0);
 }
 
-TEST(PlistFuzz, MutatedStringsTablesDoNotCrash) {
+TEST(PlistFuzz, MutatedStringsTablesDoNotCrash)
+{
     test_support::FuzzRun fuzz("strings_table", 7, plistMutations());
     const std::vector<std::string> seeds = {
         "/* c */\n\"a\" = \"b\\n\\U00e9\\UD83D\\UDE00\";\nbare = x.y;\n// end\n",

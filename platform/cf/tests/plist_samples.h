@@ -11,7 +11,10 @@
 namespace platform::cf {
 
 // Failing comparisons show values as XML rather than raw bytes.
-inline void PrintTo(const Value& value, std::ostream* os) { *os << writeXmlPlist(value); }
+inline void PrintTo(const Value& value, std::ostream* os)
+{
+    *os << writeXmlPlist(value);
+}
 
 }  // namespace platform::cf
 
@@ -22,7 +25,8 @@ using namespace platform::cf;
 // One value of every type, nested, with the edge cases both formats must
 // carry: integer limits, negative zero, non-ASCII text, markup characters,
 // empty containers and a date before the 2001 epoch.
-inline Value sampleValue() {
+inline Value sampleValue()
+{
     Data bytes;
     for (int i = 0; i < 256; ++i) {
         bytes.push_back(static_cast<uint8_t>(i));
@@ -44,9 +48,10 @@ inline Value sampleValue() {
     root["true"] = true;
     root["false"] = false;
     root["data"] = bytes;
-    root["date"] = Date{636527167};      // 2021-03-04T05:06:07Z
+    root["date"] = Date{636527167};       // 2021-03-04T05:06:07Z
     root["old date"] = Date{-978307200};  // 1970-01-01T00:00:00Z
-    root["text"] = "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80";
+    root["text"] = "Gr\xC3\xBC\xC3\x9F"
+                   "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80";
     root["markup"] = "a < b && c > d \"q\" 'a'";
     root["white space"] = "  \t\n  ";
     root["nested"] = Array{Value(nested), Array{Array{1, "two", 3.0}}};

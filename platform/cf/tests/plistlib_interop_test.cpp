@@ -60,7 +60,8 @@ for path, fmt in ((sys.argv[1], plistlib.FMT_XML), (sys.argv[2], plistlib.FMT_BI
         plistlib.dump(value, f, fmt=fmt)
 )";
 
-std::string hex(std::string_view bytes) {
+std::string hex(std::string_view bytes)
+{
     std::string out;
     for (const char c : bytes) {
         char pair[3];
@@ -70,36 +71,41 @@ std::string hex(std::string_view bytes) {
     return out;
 }
 
-std::string canonical(const Value& value) {
+std::string canonical(const Value& value)
+{
     switch (value.type()) {
-        case Type::String: return "str:" + hex(*value.asString());
-        case Type::Integer: return "int:" + std::to_string(*value.asInteger());
-        case Type::Real: {
-            char bits[17];
-            std::snprintf(bits, sizeof bits, "%016llx",
-                          static_cast<unsigned long long>(std::bit_cast<uint64_t>(*value.asReal())));
-            return std::string("real:") + bits;
+    case Type::String:
+        return "str:" + hex(*value.asString());
+    case Type::Integer:
+        return "int:" + std::to_string(*value.asInteger());
+    case Type::Real: {
+        char bits[17];
+        std::snprintf(bits, sizeof bits, "%016llx",
+                      static_cast<unsigned long long>(std::bit_cast<uint64_t>(*value.asReal())));
+        return std::string("real:") + bits;
+    }
+    case Type::Bool:
+        return *value.asBool() ? "true" : "false";
+    case Type::Data: {
+        const Data& data = *value.asData();
+        return "data:" + hex(std::string(data.begin(), data.end()));
+    }
+    case Type::Date:
+        return "date:" + std::to_string(std::llround(value.asDate()->seconds));
+    case Type::Array: {
+        std::string out = "[";
+        for (const Value& item : *value.asArray()) {
+            out += (out.size() > 1 ? "," : "") + canonical(item);
         }
-        case Type::Bool: return *value.asBool() ? "true" : "false";
-        case Type::Data: {
-            const Data& data = *value.asData();
-            return "data:" + hex(std::string(data.begin(), data.end()));
+        return out + "]";
+    }
+    case Type::Dict: {
+        std::string out = "{";
+        for (const auto& [key, item] : *value.asDict()) {
+            out += (out.size() > 1 ? "," : "") + canonical(Value(key)) + "=" + canonical(item);
         }
-        case Type::Date: return "date:" + std::to_string(std::llround(value.asDate()->seconds));
-        case Type::Array: {
-            std::string out = "[";
-            for (const Value& item : *value.asArray()) {
-                out += (out.size() > 1 ? "," : "") + canonical(item);
-            }
-            return out + "]";
-        }
-        case Type::Dict: {
-            std::string out = "{";
-            for (const auto& [key, item] : *value.asDict()) {
-                out += (out.size() > 1 ? "," : "") + canonical(Value(key)) + "=" + canonical(item);
-            }
-            return out + "}";
-        }
+        return out + "}";
+    }
     }
     return {};
 }
@@ -114,7 +120,8 @@ protected:
     test_support::TempRoot root_;
 };
 
-TEST_F(PlistlibInterop, PlistlibReadsOurFiles) {
+TEST_F(PlistlibInterop, PlistlibReadsOurFiles)
+{
     const Value sample = cf_test::sampleValue();
     ASSERT_EQ(writePlistFile(file("ours.xml"), sample, Format::Xml), 0);
     ASSERT_EQ(writePlistFile(file("ours.bin"), sample, Format::Binary), 0);
@@ -127,7 +134,8 @@ TEST_F(PlistlibInterop, PlistlibReadsOurFiles) {
     EXPECT_EQ(result.out, expected + expected);
 }
 
-TEST_F(PlistlibInterop, WeReadPlistlibFiles) {
+TEST_F(PlistlibInterop, WeReadPlistlibFiles)
+{
     const std::string xml = file("plistlib.xml");
     const std::string binary = file("plistlib.bin");
     const auto written = runCommand({"python3", "-c", kWriteSampleScript, xml, binary});
@@ -143,14 +151,16 @@ TEST_F(PlistlibInterop, WeReadPlistlibFiles) {
     }
 }
 
-TEST_F(PlistlibInterop, IntegersBeyondSixtyFourBitsAreRefused) {
+TEST_F(PlistlibInterop, IntegersBeyondSixtyFourBitsAreRefused)
+{
     const std::string xml = file("big.xml");
     const std::string binary = file("big.bin");
-    const auto written = runCommand({"python3", "-c",
-                                     "import plistlib, sys\n"
-                                     "for p, f in ((sys.argv[1], plistlib.FMT_XML), (sys.argv[2], plistlib.FMT_BINARY)):\n"
-                                     "    open(p, 'wb').write(plistlib.dumps({'big': 2**64 - 1}, fmt=f))\n",
-                                     xml, binary});
+    const auto written =
+        runCommand({"python3", "-c",
+                    "import plistlib, sys\n"
+                    "for p, f in ((sys.argv[1], plistlib.FMT_XML), (sys.argv[2], plistlib.FMT_BINARY)):\n"
+                    "    open(p, 'wb').write(plistlib.dumps({'big': 2**64 - 1}, fmt=f))\n",
+                    xml, binary});
     if (written.exitCode == kNotInstalled) {
         VORNA_SKIP_OR_FAIL("python3 is not installed");
     }

@@ -10,7 +10,8 @@ using namespace platform::cf;
 using namespace std::string_literals;
 
 // UTF-16 code units as bytes in either order.
-std::string utf16(std::u16string_view units, bool littleEndian, bool bom) {
+std::string utf16(std::u16string_view units, bool littleEndian, bool bom)
+{
     std::string out;
     const auto put = [&](char16_t unit) {
         const char low = static_cast<char>(unit & 0xFF);
@@ -27,14 +28,13 @@ std::string utf16(std::u16string_view units, bool littleEndian, bool bom) {
     return out;
 }
 
-constexpr std::u16string_view kTable16 =
-    u"/* Menu titles */\n"
-    u"\"Print\" = \"Drucken\";\n"
-    u"// a line comment \"x\" = \"y\";\n"
-    u"\"Quote \\\"x\\\"\" = \"Back\\\\slash\\nNew\\tTab\\rCR\";\n"
-    u"\"Escapes\" = \"\\U00e9\\u65E5\\UD83D\\UDE00\";\n"
-    u"bare_key.1-x=bare-value ;\n"
-    u"\"\u65e5\u672c\" /* between */ = \"\u8a9e\";";
+constexpr std::u16string_view kTable16 = u"/* Menu titles */\n"
+                                         u"\"Print\" = \"Drucken\";\n"
+                                         u"// a line comment \"x\" = \"y\";\n"
+                                         u"\"Quote \\\"x\\\"\" = \"Back\\\\slash\\nNew\\tTab\\rCR\";\n"
+                                         u"\"Escapes\" = \"\\U00e9\\u65E5\\UD83D\\UDE00\";\n"
+                                         u"bare_key.1-x=bare-value ;\n"
+                                         u"\"\u65e5\u672c\" /* between */ = \"\u8a9e\";";
 
 const StringsTable kExpected = {
     {"Print", "Drucken"},
@@ -44,7 +44,8 @@ const StringsTable kExpected = {
     {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE8\xAA\x9E"},
 };
 
-std::string utf8Table() {
+std::string utf8Table()
+{
     std::string out;
     for (const char16_t unit : kTable16) {
         if (unit < 0x80) {
@@ -58,17 +59,15 @@ std::string utf8Table() {
     return out;
 }
 
-TEST(StringsTable, ReadsEveryEncoding) {
+TEST(StringsTable, ReadsEveryEncoding)
+{
     const struct {
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"UTF-16LE with BOM", utf16(kTable16, true, true)},
-        {"UTF-16BE with BOM", utf16(kTable16, false, true)},
-        {"UTF-16LE without BOM", utf16(kTable16, true, false)},
-        {"UTF-16BE without BOM", utf16(kTable16, false, false)},
-        {"UTF-8 with BOM", "\xEF\xBB\xBF" + utf8Table()},
-        {"UTF-8", utf8Table()},
+        {"UTF-16LE with BOM", utf16(kTable16, true, true)},     {"UTF-16BE with BOM", utf16(kTable16, false, true)},
+        {"UTF-16LE without BOM", utf16(kTable16, true, false)}, {"UTF-16BE without BOM", utf16(kTable16, false, false)},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + utf8Table()},       {"UTF-8", utf8Table()},
     };
     for (const auto& c : cases) {
         const auto table = parseStringsTable(c.bytes);
@@ -77,7 +76,8 @@ TEST(StringsTable, ReadsEveryEncoding) {
     }
 }
 
-TEST(StringsTable, EmptyTablesAndRepeatedKeys) {
+TEST(StringsTable, EmptyTablesAndRepeatedKeys)
+{
     EXPECT_EQ(parseStringsTable(""), StringsTable{});
     EXPECT_EQ(parseStringsTable("\xFF\xFE"), StringsTable{});
     EXPECT_EQ(parseStringsTable("  // only a comment"), StringsTable{});
@@ -87,7 +87,8 @@ TEST(StringsTable, EmptyTablesAndRepeatedKeys) {
     EXPECT_EQ(parseStringsTable("\"a\" = \"\\q\";"), (StringsTable{{"a", "q"}}));
 }
 
-TEST(StringsTable, MalformedTablesAreRefused) {
+TEST(StringsTable, MalformedTablesAreRefused)
+{
     const std::string cases[] = {
         "\"a\" = \"b\"",           // no semicolon
         "\"a\" \"b\";",            // no '='
@@ -101,8 +102,8 @@ TEST(StringsTable, MalformedTablesAreRefused) {
         "\"a\" = \"\\UD800\";",    // lone surrogate
         "\"a\" = \"\\UDE00\\UD83D\";",
         "@ = \"b\";",
-        "\"a\" = \"\xFF\";",       // not UTF-8
-        "\xFF\xFE\x41",            // odd UTF-16
+        "\"a\" = \"\xFF\";",          // not UTF-8
+        "\xFF\xFE\x41",               // odd UTF-16
         "\xFF\xFE\x00\xD8\x41\x00"s,  // unpaired surrogate
     };
     for (const std::string& bytes : cases) {
@@ -110,7 +111,8 @@ TEST(StringsTable, MalformedTablesAreRefused) {
     }
 }
 
-TEST(StringsTable, ReadsFiles) {
+TEST(StringsTable, ReadsFiles)
+{
     test_support::TempRoot root;
     root.writeFile("/Localizable.strings", utf16(kTable16, true, true));
     EXPECT_EQ(readStringsFile((root.dir() / "Localizable.strings").string()), kExpected);

@@ -7,7 +7,8 @@ namespace {
 using namespace platform::cf;
 using namespace std::string_literals;
 
-TEST(FileURL, EscapesAllButSlashesAndUnreservedCharacters) {
+TEST(FileURL, EscapesAllButSlashesAndUnreservedCharacters)
+{
     EXPECT_EQ(fileURLFromPath("/a b/c"), "file://localhost/a%20b/c");
     EXPECT_EQ(fileURLFromPath("/Library/Printers/x.framework/Resources/Info.plist"),
               "file://localhost/Library/Printers/x.framework/Resources/Info.plist");
@@ -15,7 +16,8 @@ TEST(FileURL, EscapesAllButSlashesAndUnreservedCharacters) {
     EXPECT_EQ(fileURLFromPath("relative"), "file://localhost/relative");
 }
 
-TEST(FileURL, PathsComeBack) {
+TEST(FileURL, PathsComeBack)
+{
     const struct {
         const char* url;
         const char* path;
@@ -34,17 +36,20 @@ TEST(FileURL, PathsComeBack) {
     }
 }
 
-TEST(FileURL, OtherURLsAreRefused) {
+TEST(FileURL, OtherURLsAreRefused)
+{
     for (const char* url : {"", "file://localhost", "file://otherhost/a", "file://localhostx/a", "http://localhost/a",
                             "file:/a", "/a", "file://localhost/a%2", "file://localhost/a%zz", "file:///a%00b"}) {
         EXPECT_FALSE(pathFromFileURL(url)) << url;
     }
 }
 
-TEST(PercentEscape, RoundTripsAndRejectsBadSequences) {
+TEST(PercentEscape, RoundTripsAndRejectsBadSequences)
+{
     const std::string all = [] {
         std::string s;
-        for (int i = 0; i < 256; ++i) s += static_cast<char>(i);
+        for (int i = 0; i < 256; ++i)
+            s += static_cast<char>(i);
         return s;
     }();
     EXPECT_EQ(percentUnescape(percentEscape(all)), all);
@@ -55,7 +60,8 @@ TEST(PercentEscape, RoundTripsAndRejectsBadSequences) {
     }
 }
 
-TEST(UUID, ParsesAndFormats) {
+TEST(UUID, ParsesAndFormats)
+{
     const auto bytes = parseUUID("0A4EA960-53B8-11D6-9E3D-003065F95C1E");
     ASSERT_TRUE(bytes);
     EXPECT_EQ(*bytes, (UUIDBytes{0x0A, 0x4E, 0xA9, 0x60, 0x53, 0xB8, 0x11, 0xD6, 0x9E, 0x3D, 0x00, 0x30, 0x65, 0xF9,
@@ -64,7 +70,8 @@ TEST(UUID, ParsesAndFormats) {
     EXPECT_EQ(parseUUID("0a4ea960-53b8-11d6-9e3d-003065f95c1e"), bytes);
 }
 
-TEST(UUID, RejectsBadText) {
+TEST(UUID, RejectsBadText)
+{
     for (const char* bad : {"", "0A4EA960-53B8-11D6-9E3D-003065F95C1", "0A4EA960-53B8-11D6-9E3D-003065F95C1E0",
                             "0A4EA960053B8-11D6-9E3D-003065F95C1E", "0A4EA960-53B8-11D6-9E3D-003065F95C1G",
                             "0A4EA96-053B8-11D6-9E3D-003065F95C1E", "{A4EA960-53B8-11D6-9E3D-003065F95C1E}",

@@ -6,7 +6,8 @@ namespace {
 
 using namespace platform::cf;
 
-TEST(Value, TypedAccessKeepsIntegersRealsAndBoolsApart) {
+TEST(Value, TypedAccessKeepsIntegersRealsAndBoolsApart)
+{
     const Value integer(7);
     const Value real(2.5);
     const Value flag(true);
@@ -24,7 +25,8 @@ TEST(Value, TypedAccessKeepsIntegersRealsAndBoolsApart) {
     EXPECT_NE(Value(1), Value(true));
 }
 
-TEST(Value, OtherTypesAnswerNothing) {
+TEST(Value, OtherTypesAnswerNothing)
+{
     const Value text("x");
     EXPECT_EQ(text.type(), Type::String);
     EXPECT_EQ(*text.asString(), "x");
@@ -36,7 +38,8 @@ TEST(Value, OtherTypesAnswerNothing) {
     EXPECT_EQ(*Value(Data{1, 2}).asData(), (Data{1, 2}));
 }
 
-TEST(Value, DictFindAndSet) {
+TEST(Value, DictFindAndSet)
+{
     Value dict;  // a new value is an empty dict
     ASSERT_TRUE(dict.is(Type::Dict));
     EXPECT_EQ(dict.find("a"), nullptr);

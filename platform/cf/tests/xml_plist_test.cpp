@@ -17,11 +17,18 @@ constexpr std::string_view kHead =
     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
     "<plist version=\"1.0\">\n";
 
-std::string plist(std::string_view body) { return std::string(kHead) + std::string(body) + "\n</plist>\n"; }
+std::string plist(std::string_view body)
+{
+    return std::string(kHead) + std::string(body) + "\n</plist>\n";
+}
 
-ReadResult parse(std::string_view body) { return parsePlist(plist(body)); }
+ReadResult parse(std::string_view body)
+{
+    return parsePlist(plist(body));
+}
 
-TEST(XmlPlist, WritesTheExactText) {
+TEST(XmlPlist, WritesTheExactText)
+{
     Dict dict;
     dict["b"] = Array{1, -2.25, true, false};
     dict["a"] = "x & <y>";
@@ -53,7 +60,8 @@ TEST(XmlPlist, WritesTheExactText) {
                                          "</dict>"));
 }
 
-TEST(XmlPlist, RoundTripsEveryType) {
+TEST(XmlPlist, RoundTripsEveryType)
+{
     const Value sample = cf_test::sampleValue();
     const ReadResult back = parsePlist(writeXmlPlist(sample));
     ASSERT_EQ(back.status, ReadStatus::Ok);
@@ -66,19 +74,28 @@ TEST(XmlPlist, RoundTripsEveryType) {
     }
 }
 
-TEST(XmlPlist, ControlCharactersSurviveAndBadUtf8IsReplaced) {
-    const Value text("\0a\rb\x01" "c\r\nd"s);
+TEST(XmlPlist, ControlCharactersSurviveAndBadUtf8IsReplaced)
+{
+    const Value text("\0a\rb\x01"
+                     "c\r\nd"s);
     EXPECT_EQ(parsePlist(writeXmlPlist(text)).value, text);
     EXPECT_EQ(parsePlist(writeXmlPlist(Value("x\xFFy"))).value, Value("x\xEF\xBF\xBDy"));
 }
 
-TEST(XmlPlist, SpecialReals) {
+TEST(XmlPlist, SpecialReals)
+{
     EXPECT_NE(writeXmlPlist(Value(1.0 / 0.0)).find("<real>+infinity</real>"), std::string::npos);
     const struct {
         const char* text;
         double value;
-    } cases[] = {{"1.5", 1.5}, {"-0", -0.0}, {" 2 ", 2.0}, {"1e-3", 0.001}, {"+4", 4.0},
-                 {"inf", 1.0 / 0.0}, {"+infinity", 1.0 / 0.0}, {"-INF", -1.0 / 0.0}};
+    } cases[] = {{"1.5", 1.5},
+                 {"-0", -0.0},
+                 {" 2 ", 2.0},
+                 {"1e-3", 0.001},
+                 {"+4", 4.0},
+                 {"inf", 1.0 / 0.0},
+                 {"+infinity", 1.0 / 0.0},
+                 {"-INF", -1.0 / 0.0}};
     for (const auto& c : cases) {
         const ReadResult r = parse(std::string("<real>") + c.text + "</real>");
         ASSERT_TRUE(r.ok()) << c.text;
@@ -90,7 +107,8 @@ TEST(XmlPlist, SpecialReals) {
     EXPECT_TRUE(std::isnan(*nan.value.asReal()));
 }
 
-TEST(XmlPlist, DatesInAndOut) {
+TEST(XmlPlist, DatesInAndOut)
+{
     const struct {
         const char* text;
         double seconds;
@@ -108,7 +126,8 @@ TEST(XmlPlist, DatesInAndOut) {
     EXPECT_NE(writeXmlPlist(Date{-1e300}).find("0001-01-01T00:00:00Z"), std::string::npos);
 }
 
-TEST(XmlPlist, ReaderAcceptsWhatOtherWritersProduce) {
+TEST(XmlPlist, ReaderAcceptsWhatOtherWritersProduce)
+{
     const struct {
         const char* body;
         Value expected;
@@ -140,7 +159,8 @@ TEST(XmlPlist, ReaderAcceptsWhatOtherWritersProduce) {
     EXPECT_EQ(parsePlist(utf16).value, Value(true));
 }
 
-TEST(XmlPlist, MalformedInputIsNotAPlist) {
+TEST(XmlPlist, MalformedInputIsNotAPlist)
+{
     const char* bodies[] = {
         "",
         "<integer>12a</integer>",
@@ -194,7 +214,8 @@ TEST(XmlPlist, MalformedInputIsNotAPlist) {
     }
 }
 
-TEST(XmlPlist, DeclaredEntitiesAreNotExpanded) {
+TEST(XmlPlist, DeclaredEntitiesAreNotExpanded)
+{
     const std::string doctype =
         "<?xml version=\"1.0\"?>\n"
         "<!DOCTYPE plist [ <!ENTITY inner \"EXPANDED\"> <!ENTITY outer SYSTEM \"file:///etc/hostname\"> ]>\n";
@@ -203,11 +224,14 @@ TEST(XmlPlist, DeclaredEntitiesAreNotExpanded) {
     EXPECT_EQ(parsePlist(doctype + "<plist><string>&outer;</string></plist>").status, ReadStatus::NotPlist);
 }
 
-TEST(XmlPlist, DeepNestingIsRefused) {
+TEST(XmlPlist, DeepNestingIsRefused)
+{
     const auto nested = [](int depth) {
         std::string body;
-        for (int i = 0; i < depth; ++i) body += "<array>";
-        for (int i = 0; i < depth; ++i) body += "</array>";
+        for (int i = 0; i < depth; ++i)
+            body += "<array>";
+        for (int i = 0; i < depth; ++i)
+            body += "</array>";
         return parse(body);
     };
     EXPECT_TRUE(nested(500).ok());

@@ -46,8 +46,8 @@ TEST(Clock, TicksAreSixtiethsWrappingAt32Bits)
         uint64_t millis;
         uint32_t ticks;
     };
-    for (const Case& c : {Case{0, 0}, Case{16, 0}, Case{17, 1}, Case{1000, 60}, Case{71582788266, 0xFFFFFFFF},
-                          Case{71582788267, 0}}) {
+    for (const Case& c :
+         {Case{0, 0}, Case{16, 0}, Case{17, 1}, Case{1000, 60}, Case{71582788266, 0xFFFFFFFF}, Case{71582788267, 0}}) {
         SimulatedClock sim(c.millis);
         ScopedClock use(sim);
         EXPECT_EQ(tickCount(), c.ticks) << c.millis;

@@ -51,8 +51,11 @@ TEST(Encoding, Utf16InputHonoursItsByteOrderMark)
         std::string_view bytes;
         const char* utf8;
     };
-    for (const Case& c : {Case{"\xFE\xFF\0A"_b, "A"}, Case{"\xFF\xFE" "A\0"_b, "A"}, Case{"\0A"_b, "A"},
-                          Case{"\xFF\xFE"_b, ""}}) {
+    for (const Case& c : {Case{"\xFE\xFF\0A"_b, "A"},
+                          Case{"\xFF\xFE"
+                               "A\0"_b,
+                               "A"},
+                          Case{"\0A"_b, "A"}, Case{"\xFF\xFE"_b, ""}}) {
         EXPECT_EQ(convertText(c.bytes, kEncodingUTF16, kEncodingUTF8), c.utf8);
     }
 }
@@ -87,9 +90,9 @@ TEST(Encoding, InvalidOrUnconvertibleTextGivesNothing)
 
 TEST(Encoding, KnowsItsEncodings)
 {
-    for (const uint32_t e : {kEncodingMacRoman, kEncodingMacJapanese, kEncodingUTF16, kEncodingISOLatin1,
-                             kEncodingWindowsLatin1, kEncodingASCII, kEncodingShiftJIS, kEncodingUTF8,
-                             kEncodingUTF16BE, kEncodingUTF16LE}) {
+    for (const uint32_t e :
+         {kEncodingMacRoman, kEncodingMacJapanese, kEncodingUTF16, kEncodingISOLatin1, kEncodingWindowsLatin1,
+          kEncodingASCII, kEncodingShiftJIS, kEncodingUTF8, kEncodingUTF16BE, kEncodingUTF16LE}) {
         EXPECT_TRUE(isKnownEncoding(e)) << e;
     }
     EXPECT_FALSE(isKnownEncoding(0x0B01));
@@ -98,9 +101,10 @@ TEST(Encoding, KnowsItsEncodings)
 
 TEST(Encoding, MutatedInputEitherFailsOrGivesValidUtf8)
 {
-    const uint32_t encodings[] = {kEncodingMacRoman, kEncodingShiftJIS, kEncodingUTF16, kEncodingISOLatin1,
-                                  kEncodingWindowsLatin1, kEncodingASCII, kEncodingUTF8, kEncodingUTF16LE};
-    const std::string seed{"\x8A\xBF\x8E\x9A" "A\xE9\0\xD8\x34\xDD\x1E\xC3\xA9\xFE\xFF"_b};
+    const uint32_t encodings[] = {kEncodingMacRoman,      kEncodingShiftJIS, kEncodingUTF16, kEncodingISOLatin1,
+                                  kEncodingWindowsLatin1, kEncodingASCII,    kEncodingUTF8,  kEncodingUTF16LE};
+    const std::string seed{"\x8A\xBF\x8E\x9A"
+                           "A\xE9\0\xD8\x34\xDD\x1E\xC3\xA9\xFE\xFF"_b};
     std::mt19937 rng(7);
     for (int i = 0; i < 3000; ++i) {
         std::string s(seed.substr(0, 1 + rng() % seed.size()));

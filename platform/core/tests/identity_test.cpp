@@ -68,9 +68,15 @@ TEST(SeatState, MutatedFilesNeverCrashOrInventAUid)
         for (int e = 0; e < edits && !s.empty(); ++e) {
             const size_t at = rng() % s.size();
             switch (rng() % 3) {
-            case 0: s[at] = static_cast<char>(rng()); break;
-            case 1: s.erase(at, 1 + rng() % 8); break;
-            default: s.insert(at, 1, "0123456789=\n-"[rng() % 13]); break;
+            case 0:
+                s[at] = static_cast<char>(rng());
+                break;
+            case 1:
+                s.erase(at, 1 + rng() % 8);
+                break;
+            default:
+                s.insert(at, 1, "0123456789=\n-"[rng() % 13]);
+                break;
             }
         }
         if (const auto uid = activeUidFromSeatState(s)) {

@@ -29,18 +29,10 @@ TEST(OsAtLeast, AnswersEachCutOffForVersionsAroundIt)
         bool cachesFolder;    // 10.7
     };
     const Case cases[] = {
-        {"9.9", false, false, false},
-        {"10.4.11", false, false, false},
-        {"10.5", true, false, false},
-        {"10.5.0", true, false, false},
-        {"10.5.8", true, false, false},
-        {"10.6", true, true, false},
-        {"10.6.8", true, true, false},
-        {"10.7", true, true, true},
-        {"10.7.5", true, true, true},
-        {"10.10", true, true, true},
-        {"10.15.7", true, true, true},
-        {"11.0", true, true, true},
+        {"9.9", false, false, false},   {"10.4.11", false, false, false}, {"10.5", true, false, false},
+        {"10.5.0", true, false, false}, {"10.5.8", true, false, false},   {"10.6", true, true, false},
+        {"10.6.8", true, true, false},  {"10.7", true, true, true},       {"10.7.5", true, true, true},
+        {"10.10", true, true, true},    {"10.15.7", true, true, true},    {"11.0", true, true, true},
         {"11.2.3", true, true, true},
     };
     TempRoot root;
@@ -77,9 +69,8 @@ TEST(OsAtLeast, UnreadableVersionCountsAsTheNewest)
     const Case cases[] = {
         {"no file", nullptr},
         {"not a property list", "not a property list"},
-        {"no version string",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-         "<key>ProductVersion</key><integer>10</integer></dict></plist>\n"},
+        {"no version string", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                              "<key>ProductVersion</key><integer>10</integer></dict></plist>\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

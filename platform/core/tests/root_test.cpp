@@ -94,9 +94,8 @@ TEST(OsVersion, MissingOrBrokenFileGivesNothing)
     r.writeFile(kSystemVersion, "not a property list");
     EXPECT_EQ(osVersionString(), std::nullopt);
 
-    r.writeFile(kSystemVersion,
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                "<key>ProductVersion</key><integer>10</integer></dict></plist>\n");
+    r.writeFile(kSystemVersion, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                "<key>ProductVersion</key><integer>10</integer></dict></plist>\n");
     EXPECT_EQ(osVersionString(), std::nullopt);
 }
 

@@ -28,8 +28,8 @@ protected:
         for (size_t i = 0; i < data.size(); ++i) {
             data[i] = static_cast<uint8_t>(first + i);
         }
-        return {ev::fourCharCode("appl"), ev::fourCharCode("IIDM"), ev::fourCharCode("fmsc"),
-                ev::fourCharCode("appa"), data};
+        return {ev::fourCharCode("appl"), ev::fourCharCode("IIDM"), ev::fourCharCode("fmsc"), ev::fourCharCode("appa"),
+                data};
     }
 
     static std::string expectedLine(const ev::Event& event)

@@ -75,11 +75,11 @@ int main()
     const ev::FourCharCode type = ev::fourCharCode("appa");
     int32_t error = 0;
     std::optional<ev::EventReceiver> receiver =
-        signature ? ev::EventReceiver::open(*signature,
-                                            {{launchClass, launchID, keyword, type, 792},
-                                             {launchClass, launchID, keyword, type, 1296}},
-                                            &error)
-                  : std::nullopt;
+        signature
+            ? ev::EventReceiver::open(
+                  *signature,
+                  {{launchClass, launchID, keyword, type, 792}, {launchClass, launchID, keyword, type, 1296}}, &error)
+            : std::nullopt;
     if (!receiver) {
         report(notify, "open-failed " + std::to_string(error));
         return 3;
@@ -95,9 +95,13 @@ int main()
             }
             report(notify, received.event == ev::openApplicationEvent() ? "activated" : describe(received.event));
             continue;
-        case ev::EventReceiver::Outcome::Refused: report(notify, "refused"); continue;
-        case ev::EventReceiver::Outcome::Failed: return 4;
-        case ev::EventReceiver::Outcome::TimedOut: break;
+        case ev::EventReceiver::Outcome::Refused:
+            report(notify, "refused");
+            continue;
+        case ev::EventReceiver::Outcome::Failed:
+            return 4;
+        case ev::EventReceiver::Outcome::TimedOut:
+            break;
         }
         pollfd fds[] = {{receiver->fd(), POLLIN, 0}, {notify, POLLIN, 0}};
         if (::poll(fds, 2, kIdleLimitMillis) <= 0 || fds[1].revents != 0) {

@@ -71,8 +71,7 @@ void StubWatcher::readFrom(Connection& connection)
         return;
     }
     connection.pending.append(buffer, static_cast<size_t>(got));
-    for (size_t end = connection.pending.find('\n'); end != std::string::npos;
-         end = connection.pending.find('\n')) {
+    for (size_t end = connection.pending.find('\n'); end != std::string::npos; end = connection.pending.find('\n')) {
         lines_.push_back(connection.pending.substr(0, end));
         connection.pending.erase(0, end + 1);
     }

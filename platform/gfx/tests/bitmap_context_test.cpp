@@ -22,22 +22,26 @@ struct Bitmap {
     std::unique_ptr<Context> context;
 
     Bitmap(int w, int h, PixelLayout l, size_t extraRowBytes = 0, uint8_t fill = 0)
-        : width(w), height(h), bytesPerRow(static_cast<size_t>(w) * bytesPerPixel(l) + extraRowBytes), layout(l) {
+        : width(w), height(h), bytesPerRow(static_cast<size_t>(w) * bytesPerPixel(l) + extraRowBytes), layout(l)
+    {
         // One spare byte in front lets a test hand over unaligned memory.
         memory.assign(bytesPerRow * static_cast<size_t>(h) + 1, fill);
     }
-    bool open(bool unaligned = false) {
+    bool open(bool unaligned = false)
+    {
         context = Context::createBitmap(base(unaligned), width, height, bytesPerRow, layout);
         unaligned_ = unaligned;
         return context != nullptr;
     }
     uint8_t* base(bool unaligned) { return memory.data() + (unaligned ? 1 : 0); }
     // Bytes of the pixel at (x, y), y counted from the bottom row.
-    const uint8_t* at(int x, int y) {
+    const uint8_t* at(int x, int y)
+    {
         return base(unaligned_) + static_cast<size_t>(height - 1 - y) * bytesPerRow +
                static_cast<size_t>(x) * bytesPerPixel(layout);
     }
-    std::vector<uint8_t> px(int x, int y) {
+    std::vector<uint8_t> px(int x, int y)
+    {
         const uint8_t* p = at(x, y);
         return {p, p + bytesPerPixel(layout)};
     }
@@ -48,7 +52,8 @@ private:
 
 using Bytes = std::vector<uint8_t>;
 
-TEST(BitmapContext, RejectsBadSizesAndMemory) {
+TEST(BitmapContext, RejectsBadSizesAndMemory)
+{
     std::vector<uint8_t> mem(64);
     EXPECT_EQ(Context::createBitmap(nullptr, 4, 4, 16, PixelLayout::RGBX), nullptr);
     EXPECT_EQ(Context::createBitmap(mem.data(), 0, 4, 16, PixelLayout::RGBX), nullptr);
@@ -61,15 +66,16 @@ struct LayoutCase {
     PixelLayout layout;
     size_t extraRowBytes;
     bool unaligned;
-    Bytes red;         // an opaque red pixel
-    Bytes halfBlue;    // blue at alpha 0.5 over the untouched (zero) memory
+    Bytes red;       // an opaque red pixel
+    Bytes halfBlue;  // blue at alpha 0.5 over the untouched (zero) memory
 };
 
 class EveryLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 // The origin is the bottom left, colours land in the layout's byte order,
 // and alpha composes over what the caller's memory held.
-TEST_P(EveryLayout, FillsAtYUpPositionInLayoutByteOrder) {
+TEST_P(EveryLayout, FillsAtYUpPositionInLayoutByteOrder)
+{
     const LayoutCase& c = GetParam();
     Bitmap bm(8, 6, c.layout, c.extraRowBytes);
     ASSERT_TRUE(bm.open(c.unaligned));
@@ -94,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{PixelLayout::Gray8, 0, false, {77}, {15}},
                       LayoutCase{PixelLayout::Gray8, 3, true, {77}, {15}}));
 
-TEST(BitmapContext, RGBXKeepsColourInFirstThreeBytes) {
+TEST(BitmapContext, RGBXKeepsColourInFirstThreeBytes)
+{
     for (bool unaligned : {false, true}) {
         Bitmap bm(4, 4, PixelLayout::RGBX, unaligned ? 2 : 0);
         ASSERT_TRUE(bm.open(unaligned));
@@ -105,7 +112,8 @@ TEST(BitmapContext, RGBXKeepsColourInFirstThreeBytes) {
     }
 }
 
-TEST(BitmapContext, CallerChangesBetweenCallsSurviveGrayDrawing) {
+TEST(BitmapContext, CallerChangesBetweenCallsSurviveGrayDrawing)
+{
     Bitmap bm(10, 10, PixelLayout::Gray8, 2);
     ASSERT_TRUE(bm.open());
     bm.context->setFillColor({1, 1, 1, 1});
@@ -120,7 +128,8 @@ TEST(BitmapContext, CallerChangesBetweenCallsSurviveGrayDrawing) {
     EXPECT_EQ(bm.px(9, 9), Bytes{128});
 }
 
-TEST(BitmapContext, SaveRestoreCoversStateButNotTextMatrix) {
+TEST(BitmapContext, SaveRestoreCoversStateButNotTextMatrix)
+{
     Bitmap bm(20, 20, PixelLayout::RGBAPremultipliedLast);
     ASSERT_TRUE(bm.open());
     Context& c = *bm.context;
@@ -140,7 +149,8 @@ TEST(BitmapContext, SaveRestoreCoversStateButNotTextMatrix) {
     EXPECT_EQ(bm.px(0, 0), (Bytes{0, 0, 0, 255}));
 }
 
-TEST(BitmapContext, TransformAndClipPlaceDrawing) {
+TEST(BitmapContext, TransformAndClipPlaceDrawing)
+{
     Bitmap bm(20, 20, PixelLayout::RGBAPremultipliedLast);
     ASSERT_TRUE(bm.open());
     Context& c = *bm.context;
@@ -160,7 +170,8 @@ TEST(BitmapContext, TransformAndClipPlaceDrawing) {
     EXPECT_EQ(bm.px(7, 12), (Bytes{0, 0, 0, 0}));
 }
 
-TEST(BitmapContext, AntialiasingOffLeavesOnlyFullPixels) {
+TEST(BitmapContext, AntialiasingOffLeavesOnlyFullPixels)
+{
     for (bool aa : {true, false}) {
         Bitmap bm(10, 10, PixelLayout::Gray8);
         ASSERT_TRUE(bm.open());
@@ -177,7 +188,8 @@ TEST(BitmapContext, AntialiasingOffLeavesOnlyFullPixels) {
     }
 }
 
-TEST(BitmapContext, StrokeClearAndDegenerateTransform) {
+TEST(BitmapContext, StrokeClearAndDegenerateTransform)
+{
     Bitmap bm(10, 10, PixelLayout::RGBAPremultipliedLast);
     ASSERT_TRUE(bm.open());
     Context& c = *bm.context;
@@ -199,7 +211,8 @@ TEST(BitmapContext, StrokeClearAndDegenerateTransform) {
     EXPECT_EQ(bm.px(5, 5), (Bytes{255, 0, 0, 255}));
 }
 
-TEST(BitmapContext, ImageFillsRectTopRowUp) {
+TEST(BitmapContext, ImageFillsRectTopRowUp)
+{
     // 2 x 2 image: top row red, green; bottom row blue, white.
     const uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     auto image = Image::fromPixels(pixels, 2, 2, 8, PixelLayout::RGBAPremultipliedLast, false);
@@ -221,7 +234,8 @@ TEST(BitmapContext, ImageFillsRectTopRowUp) {
     }
 }
 
-TEST(BitmapContext, ImageTakesGlobalAlpha) {
+TEST(BitmapContext, ImageTakesGlobalAlpha)
+{
     const uint8_t white[] = {255};
     auto image = Image::fromPixels(white, 1, 1, 1, PixelLayout::Gray8);
     Bitmap bm(4, 4, PixelLayout::Gray8);

@@ -9,20 +9,23 @@
 namespace platform::gfx {
 namespace {
 
-TEST(Geometry, ConcatAppliesLeftOperandFirst) {
+TEST(Geometry, ConcatAppliesLeftOperandFirst)
+{
     const AffineTransform scale = AffineTransform::scaling(2, 3);
     const AffineTransform move = AffineTransform::translation(10, 20);
     EXPECT_EQ(scale.concat(move).apply(Point{1, 1}), (Point{12, 23}));
     EXPECT_EQ(move.concat(scale).apply(Point{1, 1}), (Point{22, 63}));
 }
 
-TEST(Geometry, RotationTurnsXTowardY) {
+TEST(Geometry, RotationTurnsXTowardY)
+{
     const Point p = AffineTransform::rotation(std::numbers::pi / 2).apply(Point{1, 0});
     EXPECT_NEAR(p.x, 0, 1e-12);
     EXPECT_NEAR(p.y, 1, 1e-12);
 }
 
-TEST(Geometry, RectUnionAndTransformedBounds) {
+TEST(Geometry, RectUnionAndTransformedBounds)
+{
     const Rect a = Rect::make(0, 0, 10, 10);
     const Rect b = Rect::make(5, -5, 10, 10);
     EXPECT_EQ(a.unionWith(b), Rect::make(0, -5, 15, 15));
@@ -32,7 +35,8 @@ TEST(Geometry, RectUnionAndTransformedBounds) {
     EXPECT_NEAR(r.size.height, 4, 1e-12);
 }
 
-TEST(Geometry, PathStartsSubpathsAndBoundsEveryPoint) {
+TEST(Geometry, PathStartsSubpathsAndBoundsEveryPoint)
+{
     Path p;
     p.lineTo({1, 1});  // no current point: becomes a move
     p.curveTo({5, -2}, {6, 8}, {3, 3});

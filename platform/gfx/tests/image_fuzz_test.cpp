@@ -15,7 +15,8 @@ using image_files::readAll;
 using image_files::writeAll;
 
 // Damaged files must fail or decode, never crash or read out of bounds.
-TEST(Image, MutatedFilesDoNotCrashDecoders) {
+TEST(Image, MutatedFilesDoNotCrashDecoders)
+{
     test_support::TempRoot root;
     const auto pngPath = root.dir() / "seed.png";
     const uint8_t px[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};

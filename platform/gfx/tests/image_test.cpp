@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "image_files.h"
 #include "test_support/temp_root.h"
 
@@ -13,7 +12,8 @@ using Bytes = std::vector<uint8_t>;
 using image_files::makeJpeg;
 using image_files::writeAll;
 
-TEST(Image, FromPixelsNormalisesEveryLayout) {
+TEST(Image, FromPixelsNormalisesEveryLayout)
+{
     const uint8_t gray[] = {10, 20, 0, 0, 30, 40, 0, 0};  // 2 x 2 with padded rows
     auto g = Image::fromPixels(gray, 2, 2, 4, PixelLayout::Gray8);
     ASSERT_NE(g, nullptr);
@@ -25,7 +25,8 @@ TEST(Image, FromPixelsNormalisesEveryLayout) {
     EXPECT_EQ(Image::fromPixels(nullptr, 1, 1, 4, PixelLayout::RGBX), nullptr);
 }
 
-TEST(Image, PngRoundTripKeepsPremultipliedPixels) {
+TEST(Image, PngRoundTripKeepsPremultipliedPixels)
+{
     test_support::TempRoot root;
     const std::string path = (root.dir() / "t.png").string();
     const uint8_t px[] = {255, 0, 0, 255, 0, 64, 0, 128, 0, 0, 0, 0, 10, 20, 30, 255};
@@ -42,7 +43,8 @@ TEST(Image, PngRoundTripKeepsPremultipliedPixels) {
               (Bytes{0, 0, 0, 255, 128, 128, 128, 255, 255, 255, 255, 255, 7, 7, 7, 255}));
 }
 
-TEST(Image, JpegDecodesToOpaqueRgb) {
+TEST(Image, JpegDecodesToOpaqueRgb)
+{
     test_support::TempRoot root;
     const auto path = root.dir() / "t.jpg";
     writeAll(path, makeJpeg(16, 8, 0, 0, 255));
@@ -57,7 +59,8 @@ TEST(Image, JpegDecodesToOpaqueRgb) {
     EXPECT_EQ(p[3], 255);
 }
 
-TEST(Image, MissingOrForeignFilesGiveNull) {
+TEST(Image, MissingOrForeignFilesGiveNull)
+{
     test_support::TempRoot root;
     const auto path = root.dir() / "junk";
     EXPECT_EQ(Image::fromPNGFile((root.dir() / "none.png").string()), nullptr);

@@ -10,7 +10,8 @@
 namespace platform::gfx {
 namespace {
 
-TEST(PdfContext, WritesOnePageThatQpdfAccepts) {
+TEST(PdfContext, WritesOnePageThatQpdfAccepts)
+{
     test_support::TempRoot root;
     const std::string path = (root.dir() / "page.pdf").string();
     auto pdf = Context::createPDF(path, Rect::make(0, 0, 300, 200));
@@ -34,7 +35,8 @@ TEST(PdfContext, WritesOnePageThatQpdfAccepts) {
     EXPECT_NE(json.find("\"/MediaBox\":[0,0,300,200]"), std::string::npos) << json;
 }
 
-TEST(PdfContext, BeginPageStartsFreshStateWithItsOwnBox) {
+TEST(PdfContext, BeginPageStartsFreshStateWithItsOwnBox)
+{
     test_support::TempRoot root;
     const std::string path = (root.dir() / "two.pdf").string();
     auto pdf = Context::createPDF(path, Rect::make(0, 0, 100, 100));
@@ -51,7 +53,8 @@ TEST(PdfContext, BeginPageStartsFreshStateWithItsOwnBox) {
     EXPECT_EQ(test_support::runCommand({"qpdf", "--show-npages", path}).out, "2\n");
 }
 
-TEST(PdfContext, RefusesLinksBadBoxesAndMissingFolders) {
+TEST(PdfContext, RefusesLinksBadBoxesAndMissingFolders)
+{
     test_support::TempRoot root;
     const auto target = root.dir() / "target";
     const auto link = root.dir() / "link.pdf";

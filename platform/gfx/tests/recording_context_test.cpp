@@ -5,7 +5,8 @@
 namespace platform::gfx {
 namespace {
 
-TEST(RecordingContext, LogsEachCallWithItsStateAndTextMatrix) {
+TEST(RecordingContext, LogsEachCallWithItsStateAndTextMatrix)
+{
     auto ctx = Context::createRecording();
     ctx->saveGState();
     ctx->translateCTM(10, 20);
@@ -39,7 +40,8 @@ TEST(RecordingContext, LogsEachCallWithItsStateAndTextMatrix) {
     EXPECT_EQ(text.op.glyphs.fontName, "Some-Font");
 }
 
-TEST(RecordingContext, OtherContextsRecordNothing) {
+TEST(RecordingContext, OtherContextsRecordNothing)
+{
     uint8_t px[4] = {};
     auto ctx = Context::createBitmap(px, 1, 1, 4, PixelLayout::RGBX);
     ASSERT_NE(ctx, nullptr);

@@ -29,8 +29,8 @@ int32_t addressType(const CIOAddress* address, int32_t* answer)
 
 struct UriCase {
     const char* uri;
-    int32_t type;          // address type; 0: no address at all
-    const char* name;      // device name of the information query, nullptr when it fails
+    int32_t type;      // address type; 0: no address at all
+    const char* name;  // device name of the information query, nullptr when it fails
 };
 
 TEST(IolinkAddresses, TypesAndDeviceNamesByScheme)
@@ -133,8 +133,7 @@ TEST(IolinkAddresses, IPv4AddressEntityAndConnectionCheck)
     EXPECT_EQ(info.table().Query(info.get(), 2, &entity), kXIOParamErr);
     EXPECT_EQ(info.table().Query(info.get(), kXIOInfoPrinter, nullptr), kXIOParamErr);
 
-    const ConnectionCheck check(
-        instance->GetInterface(instance.get(), XIO_CONNECTION_CHECK_INTERFACE_UUID));
+    const ConnectionCheck check(instance->GetInterface(instance.get(), XIO_CONNECTION_CHECK_INTERFACE_UUID));
     ASSERT_TRUE(check);
     EXPECT_EQ(check.table().Check(check.get(), "socket://127.0.0.1", nullptr, nullptr, nullptr), kXIONoErr);
     EXPECT_EQ(check.table().Check(check.get(), "ipp://127.0.0.1/ipp", nullptr, nullptr, nullptr), kXIOErr);

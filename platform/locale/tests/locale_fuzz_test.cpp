@@ -17,11 +17,12 @@ namespace {
 // The NUL byte is part of the alphabet.
 constexpr char kCharacters[] = "%@$0123456789-_.ab Zz\xC3\xA9";
 
-TEST(LocaleFuzz, FormatsAndIdentifiersSurviveMutation) {
-    test_support::FuzzRun fuzz(
-        "locale_text", 20240611, {.maxEdits = 6, .alphabet = std::string(kCharacters, sizeof kCharacters)});
-    const std::vector<std::string> seeds = {"Alert %@ of %2$@ %%", "%1$@%@%3$@", "zh-Hans_CN.UTF-8@x",
-                                            "pt-BR", "English", "sr-Latn-RS-1996"};
+TEST(LocaleFuzz, FormatsAndIdentifiersSurviveMutation)
+{
+    test_support::FuzzRun fuzz("locale_text", 20240611,
+                               {.maxEdits = 6, .alphabet = std::string(kCharacters, sizeof kCharacters)});
+    const std::vector<std::string> seeds = {
+        "Alert %@ of %2$@ %%", "%1$@%@%3$@", "zh-Hans_CN.UTF-8@x", "pt-BR", "English", "sr-Latn-RS-1996"};
     const std::vector<std::string_view> arguments = {"one", "two", "three"};
     const std::vector<std::string> offered = {"English", "zh_CN", "pt", "pt_BR"};
     fuzz.run(5000, seeds, [&](const std::string& text) {

@@ -18,7 +18,8 @@ struct Case {
     std::optional<std::string> canonical;
 };
 
-TEST(CanonicalLocaleIdentifier, FollowsTheCanonicalForm) {
+TEST(CanonicalLocaleIdentifier, FollowsTheCanonicalForm)
+{
     const Case cases[] = {
         {"ja", "ja"},
         {"EN", "en"},
@@ -49,7 +50,8 @@ TEST(CanonicalLocaleIdentifier, FollowsTheCanonicalForm) {
     }
 }
 
-TEST(LanguageFolder, FirstMatchingPrefixElseFallback) {
+TEST(LanguageFolder, FirstMatchingPrefixElseFallback)
+{
     using platform::locale::LanguageFolder;
     constexpr std::array<LanguageFolder, 3> table = {{
         {"zh_CN", "zh_CN.lproj/"},

@@ -26,7 +26,8 @@ struct Choice {
     std::optional<std::string> chosen;
 };
 
-TEST(PreferredLocalization, ChoosesByLanguageThenFallsBack) {
+TEST(PreferredLocalization, ChoosesByLanguageThenFallsBack)
+{
     const Names usual{"Dutch", "English", "French", "Japanese", "Portuguese", "zh_CN", "zh_TW"};
     const Choice choices[] = {
         {usual, {"pt_BR", "en"}, "English", "Portuguese"},
@@ -54,7 +55,8 @@ class LocalizedBundle : public ::testing::Test {
 protected:
     static constexpr const char* kBundle = "/Library/Example.framework";
 
-    LocalizedBundle() {
+    LocalizedBundle()
+    {
         root.writeFile("/Library/Example.framework/Resources/Info.plist",
                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
                        "<key>CFBundleDevelopmentRegion</key><string>English</string></dict></plist>");
@@ -71,7 +73,8 @@ protected:
     }
 
     Bundle open() const { return *Bundle::open(root.path(kBundle).string()); }
-    std::string resourceOf(const Bundle& bundle, std::string_view name) const {
+    std::string resourceOf(const Bundle& bundle, std::string_view name) const
+    {
         const auto path = platform::locale::localizedResourcePath(bundle, name);
         return path ? root.readFile(path->substr(root.dir().string().size())) : "(none)";
     }
@@ -81,11 +84,13 @@ protected:
     ScopedEnv language{"LANGUAGE", "fr_FR"};
 };
 
-TEST_F(LocalizedBundle, ListsItsLprojFolders) {
+TEST_F(LocalizedBundle, ListsItsLprojFolders)
+{
     EXPECT_EQ(platform::locale::bundleLocalizations(open()), (Names{"English", "French"}));
 }
 
-TEST_F(LocalizedBundle, FindsResourcesGlobalFirstThenPreferredThenDevelopmentRegion) {
+TEST_F(LocalizedBundle, FindsResourcesGlobalFirstThenPreferredThenDevelopmentRegion)
+{
     const Bundle bundle = open();
     EXPECT_EQ(resourceOf(bundle, "shared.pdf"), "shared");
     EXPECT_EQ(resourceOf(bundle, "mark.pdf"), "fr");
@@ -96,7 +101,8 @@ TEST_F(LocalizedBundle, FindsResourcesGlobalFirstThenPreferredThenDevelopmentReg
     }
 }
 
-TEST_F(LocalizedBundle, StringsInTheUsersLanguageAndTheKeyWhenMissing) {
+TEST_F(LocalizedBundle, StringsInTheUsersLanguageAndTheKeyWhenMissing)
+{
     const auto strings = platform::locale::LocalizedStrings::load(open());
     EXPECT_EQ(strings.lookup("Greeting"), "Bonjour");
     EXPECT_EQ(strings.lookup("Only English"), "Only English");
@@ -107,7 +113,8 @@ TEST_F(LocalizedBundle, StringsInTheUsersLanguageAndTheKeyWhenMissing) {
     EXPECT_EQ(platform::locale::LocalizedStrings::load(open(), "Other").lookup("Greeting"), "Greeting");
 }
 
-TEST_F(LocalizedBundle, MalformedTableActsAsEmpty) {
+TEST_F(LocalizedBundle, MalformedTableActsAsEmpty)
+{
     root.writeFile("/Library/Example.framework/Resources/French.lproj/Localizable.strings", "\"Greeting\" = ");
     EXPECT_EQ(platform::locale::LocalizedStrings::load(open()).lookup("Greeting"), "Greeting");
 }

@@ -23,7 +23,8 @@ constexpr const char* kPreferences = "/Users/tester/Library/Preferences/.GlobalP
 
 class PreferredLanguages : public ::testing::Test {
 protected:
-    void writePreference(cf::Value languages) {
+    void writePreference(cf::Value languages)
+    {
         cf::Value preferences;
         preferences.set("AppleLanguages", std::move(languages));
         preferences.set("AppleLocale", "en_US");
@@ -38,25 +39,29 @@ protected:
     ScopedEnv lang{"LANG", "de_DE.UTF-8"};
 };
 
-TEST_F(PreferredLanguages, PreferenceFileLivesInTheConsoleUsersGlobalPreferences) {
+TEST_F(PreferredLanguages, PreferenceFileLivesInTheConsoleUsersGlobalPreferences)
+{
     EXPECT_EQ(platform::locale::languagesPreferenceFile(), kPreferences);
     ScopedEnv odd{"VORNA_CONSOLE_USER", "../etc"};
     EXPECT_EQ(platform::locale::languagesPreferenceFile(), std::nullopt);
 }
 
-TEST_F(PreferredLanguages, PreferenceWinsOverTheEnvironment) {
+TEST_F(PreferredLanguages, PreferenceWinsOverTheEnvironment)
+{
     writePreference(cf::Array{"pt-BR", "Japanese", "xx-@@", "en"});
     EXPECT_EQ(preferredLanguages(), (Languages{"pt_BR", "ja", "en"}));
 }
 
-TEST_F(PreferredLanguages, EntriesStopAtTheFirstThatIsNotAText) {
+TEST_F(PreferredLanguages, EntriesStopAtTheFirstThatIsNotAText)
+{
     writePreference(cf::Array{cf::Value(7), "fr"});
     EXPECT_EQ(preferredLanguages(), Languages{});
     writePreference(cf::Array{"fr", cf::Value(7), "it"});
     EXPECT_EQ(preferredLanguages(), Languages{"fr"});
 }
 
-TEST_F(PreferredLanguages, EnvironmentDecidesWhenThePreferenceIsNotSet) {
+TEST_F(PreferredLanguages, EnvironmentDecidesWhenThePreferenceIsNotSet)
+{
     EXPECT_EQ(preferredLanguages(), Languages{"de_DE"});  // no file
     writePreference(cf::Array{});
     EXPECT_EQ(preferredLanguages(), Languages{"de_DE"});
@@ -66,7 +71,8 @@ TEST_F(PreferredLanguages, EnvironmentDecidesWhenThePreferenceIsNotSet) {
     EXPECT_EQ(preferredLanguages(), Languages{"de_DE"});
 }
 
-TEST_F(PreferredLanguages, EnvironmentVariablesInOrder) {
+TEST_F(PreferredLanguages, EnvironmentVariablesInOrder)
+{
     {
         ScopedEnv m{"LC_MESSAGES", "ja_JP.eucJP"};
         EXPECT_EQ(preferredLanguages(), Languages{"ja_JP"});

@@ -18,7 +18,8 @@ struct Case {
     std::string_view expected;
 };
 
-TEST(FormatString, FillsPlaceholdersOnly) {
+TEST(FormatString, FillsPlaceholdersOnly)
+{
     const Case cases[] = {
         {"no placeholders", {"x"}, "no placeholders"},
         {"%@ and %@", {"one", "two"}, "one and two"},

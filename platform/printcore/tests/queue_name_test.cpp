@@ -46,8 +46,12 @@ TEST(QueueName, TakesWhatTheSchedulerAcceptsAndRefusesWhatCouldLeadElsewhere)
         {"Off\"ice", false},
         {"Off\nice", false},
         {"Off\tice", false},
-        {"Off\x1F" "ice", false},
-        {"Off\x7F" "ice", false},
+        {"Off\x1F"
+         "ice",
+         false},
+        {"Off\x7F"
+         "ice",
+         false},
         {"Off\0ice"s, false},
     };
     for (const Case& c : cases) {

@@ -8,7 +8,8 @@
 namespace platform::text {
 namespace {
 
-TEST(Font, FindsEveryPinnedFontByExactName) {
+TEST(Font, FindsEveryPinnedFontByExactName)
+{
     for (std::string_view name : text_test::kPinnedFonts) {
         auto font = Font::create(name, 10);
         ASSERT_NE(font, nullptr) << name;
@@ -20,10 +21,11 @@ TEST(Font, FindsEveryPinnedFontByExactName) {
     EXPECT_EQ(Font::create(std::string_view("DejaVuSans\0x", 12), 10), nullptr);
 }
 
-TEST(Font, SystemNamesResolveThroughTheAliasTable) {
+TEST(Font, SystemNamesResolveThroughTheAliasTable)
+{
     test_support::TempRoot root;
     const std::pair<const char*, const char*> cases[] = {
-        {"HiraKakuPro-W3", "IPAPGothic"}, {"HiraMinPro-W3", "IPAPMincho"},  {"Helvetica", "LiberationSans"},
+        {"HiraKakuPro-W3", "IPAPGothic"},   {"HiraMinPro-W3", "IPAPMincho"}, {"Helvetica", "LiberationSans"},
         {"Times-Roman", "LiberationSerif"}, {"AppleGothic", "IPAPGothic"},  // its first choice is not pinned
     };
     for (const auto& [name, installed] : cases) {
@@ -34,7 +36,8 @@ TEST(Font, SystemNamesResolveThroughTheAliasTable) {
     EXPECT_EQ(Font::create("Courier", 10), nullptr);  // none of its fonts is pinned
 }
 
-TEST(Font, AliasTableIsReadAgainWhenItChanges) {
+TEST(Font, AliasTableIsReadAgainWhenItChanges)
+{
     test_support::TempRoot root;
     EXPECT_EQ(Font::create("Mark-Font", 10), nullptr);
     root.writeFile("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/FontAliases.plist",
@@ -45,13 +48,15 @@ TEST(Font, AliasTableIsReadAgainWhenItChanges) {
     EXPECT_EQ(font->postScriptName(), "IPAMincho");
 }
 
-TEST(Font, SizeZeroMeansTwelveAndBadSizesFail) {
+TEST(Font, SizeZeroMeansTwelveAndBadSizesFail)
+{
     EXPECT_EQ(Font::create("DejaVuSans", 0)->size(), 12);
     EXPECT_EQ(Font::create("DejaVuSans", -1), nullptr);
     EXPECT_EQ(Font::create("DejaVuSans", std::numeric_limits<double>::infinity()), nullptr);
 }
 
-TEST(Font, MetricsScaleWithSize) {
+TEST(Font, MetricsScaleWithSize)
+{
     // LiberationSans: 2048 units per em, ascender 1854, descender -434,
     // underline top at -67, 150 thick.
     auto font = Font::create("LiberationSans", 2048);

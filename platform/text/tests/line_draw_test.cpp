@@ -20,7 +20,8 @@ struct Canvas {
         gfx::Context::createBitmap(px.data(), kW, kH, kW * 4, gfx::PixelLayout::RGBAPremultipliedLast);
     const uint8_t* at(int x, int y) const { return &px[static_cast<size_t>((kH - 1 - y) * kW + x) * 4]; }
     // Bounds (y-up) of the pixels with any alpha; empty when none.
-    gfx::Rect inked() const {
+    gfx::Rect inked() const
+    {
         int x0 = kW, y0 = kH, x1 = -1, y1 = -1;
         for (int y = 0; y < kH; ++y) {
             for (int x = 0; x < kW; ++x) {
@@ -36,7 +37,8 @@ struct Canvas {
     }
 };
 
-TextAttributes redAttrs(bool underline) {
+TextAttributes redAttrs(bool underline)
+{
     TextAttributes a;
     a.font = Font::create("LiberationSans", 40);
     a.color = {1, 0, 0, 1};
@@ -44,7 +46,8 @@ TextAttributes redAttrs(bool underline) {
     return a;
 }
 
-TEST(LineDraw, InkLandsAtTheTextPositionWithinItsBounds) {
+TEST(LineDraw, InkLandsAtTheTextPositionWithinItsBounds)
+{
     Canvas c;
     const Line line = *Line::create(u"HH", redAttrs(false));
     c.ctx->setTextPosition(20, 30);
@@ -60,7 +63,8 @@ TEST(LineDraw, InkLandsAtTheTextPositionWithinItsBounds) {
     EXPECT_EQ(std::vector<uint8_t>(stem, stem + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
 }
 
-TEST(LineDraw, UnderlineGoesBelowTheBaseline) {
+TEST(LineDraw, UnderlineGoesBelowTheBaseline)
+{
     Canvas plain;
     Canvas under;
     const Line a = *Line::create(u"HH", redAttrs(false));
@@ -78,7 +82,8 @@ TEST(LineDraw, UnderlineGoesBelowTheBaseline) {
     EXPECT_EQ(under.at(25, 29)[3], 0);  // the gap between the Hs' feet and the line
 }
 
-TEST(LineDraw, ContextAlphaAndTransformApply) {
+TEST(LineDraw, ContextAlphaAndTransformApply)
+{
     Canvas c;
     const Line line = *Line::create(u"HHH", redAttrs(false));
     c.ctx->translateCTM(100, 10);
@@ -93,7 +98,8 @@ TEST(LineDraw, ContextAlphaAndTransformApply) {
     EXPECT_EQ(p[3], 128);
 }
 
-TEST(LineDraw, RecordingShowsRunsAndUnderlineInTextSpace) {
+TEST(LineDraw, RecordingShowsRunsAndUnderlineInTextSpace)
+{
     auto ctx = gfx::Context::createRecording();
     ctx->setTextPosition(5, 6);
     const Line line = *Line::create(u"A\u6F22", redAttrs(true));
@@ -110,7 +116,8 @@ TEST(LineDraw, RecordingShowsRunsAndUnderlineInTextSpace) {
     EXPECT_EQ(ctx->savedStateDepth(), 0u);
 }
 
-TEST(LineDraw, PdfWithTextPassesQpdfCheck) {
+TEST(LineDraw, PdfWithTextPassesQpdfCheck)
+{
     test_support::TempRoot root;
     const std::string path = (root.dir() / "text.pdf").string();
     auto pdf = gfx::Context::createPDF(path, gfx::Rect::make(0, 0, 300, 100));

@@ -11,9 +11,10 @@ namespace {
 
 // Any sequence of UTF-16 units (lone surrogates, marks, controls, scripts
 // without a font) lays out, measures and draws without fault.
-TEST(LineFuzz, RandomUnitsLayOutMeasureAndDraw) {
+TEST(LineFuzz, RandomUnitsLayOutMeasureAndDraw)
+{
     std::mt19937 rng(20240611);
-    const char16_t pool[] = {u'A',    u' ',    u'\t',   0x0301, 0x200D, 0xFE0F, 0x0627, 0x05D0, 0x0E01,
+    const char16_t pool[] = {u'A',   u' ',   u'\t',  0x0301, 0x200D, 0xFE0F, 0x0627, 0x05D0, 0x0E01,
                              0x3000, 0x6F22, 0xAC00, 0xD83D, 0xDE00, 0xDC00, 0xFFFD, 0xFFFF, 0x0000};
     std::vector<uint8_t> px(64 * 32 * 4);
     auto ctx = gfx::Context::createBitmap(px.data(), 64, 32, 64 * 4, gfx::PixelLayout::RGBAPremultipliedLast);

@@ -7,13 +7,15 @@
 namespace platform::text {
 namespace {
 
-TextAttributes attrs(const char* font, double size) {
+TextAttributes attrs(const char* font, double size)
+{
     TextAttributes a;
     a.font = Font::create(font, size);
     return a;
 }
 
-TEST(Line, OneFontGivesOneRunMeasuredByItsAdvances) {
+TEST(Line, OneFontGivesOneRunMeasuredByItsAdvances)
+{
     const Line line = *Line::create(u"Hello", attrs("LiberationSans", 20));
     ASSERT_EQ(line.runs().size(), 1u);
     const Line::Run& run = line.runs()[0];
@@ -31,7 +33,8 @@ TEST(Line, OneFontGivesOneRunMeasuredByItsAdvances) {
     EXPECT_DOUBLE_EQ(run.advances[0], 1479.0 * 20 / 2048);
 }
 
-TEST(Line, CharactersTheFontLacksFormFallbackRuns) {
+TEST(Line, CharactersTheFontLacksFormFallbackRuns)
+{
     const Line line = *Line::create(u"AB\u6F22\u5B57C", attrs("LiberationSans", 10));
     ASSERT_EQ(line.runs().size(), 3u);
     const auto& runs = line.runs();
@@ -47,12 +50,14 @@ TEST(Line, CharactersTheFontLacksFormFallbackRuns) {
     EXPECT_DOUBLE_EQ(b.ascent, std::max(runs[0].font->ascent(), runs[1].font->ascent()));
 }
 
-TEST(Line, CjkFontKeepsCjkAndLatinInOneRun) {
+TEST(Line, CjkFontKeepsCjkAndLatinInOneRun)
+{
     const Line line = *Line::create(u"\u6F22\u5B57AB", attrs("IPAPGothic", 10));
     EXPECT_EQ(line.runs().size(), 1u);
 }
 
-TEST(Line, MarksStayWithTheirBaseAndBadSurrogatesReadAsReplacement) {
+TEST(Line, MarksStayWithTheirBaseAndBadSurrogatesReadAsReplacement)
+{
     EXPECT_EQ(Line::create(u"e\u0301", attrs("DejaVuSans", 10))->runs().size(), 1u);
     const std::u16string lone(1, char16_t{0xD800});
     const Line line = *Line::create(lone + u"A", attrs("DejaVuSans", 10));
@@ -63,7 +68,8 @@ TEST(Line, MarksStayWithTheirBaseAndBadSurrogatesReadAsReplacement) {
     EXPECT_FALSE(Line::create(u"A", TextAttributes{}).has_value());  // no font
 }
 
-TEST(Line, FlushOffsetIgnoresTrailingWhitespace) {
+TEST(Line, FlushOffsetIgnoresTrailingWhitespace)
+{
     const Line plain = *Line::create(u"Ab", attrs("LiberationSans", 10));
     const Line spaced = *Line::create(u"Ab  ", attrs("LiberationSans", 10));
     const double w = plain.typographicBounds().width;
@@ -75,7 +81,8 @@ TEST(Line, FlushOffsetIgnoresTrailingWhitespace) {
     EXPECT_DOUBLE_EQ(plain.penOffsetForFlush(-3, 100), 0);
 }
 
-TEST(Line, InkBoundsFollowTheTextMatrix) {
+TEST(Line, InkBoundsFollowTheTextMatrix)
+{
     const Line line = *Line::create(u"Hx", attrs("LiberationSans", 100));
     const gfx::Rect ink = line.imageBounds({});
     // "H" stands on the baseline and rises to the cap height (1409 units).

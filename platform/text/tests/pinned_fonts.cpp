@@ -25,7 +25,8 @@ constexpr const char* kFiles[] = {
 
 class PinnedFonts {
 public:
-    PinnedFonts() {
+    PinnedFonts()
+    {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vorna-fonts-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) {
@@ -44,12 +45,17 @@ public:
         std::ofstream(dir_ / "fonts.conf") << "<?xml version=\"1.0\"?>\n"
                                               "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
                                               "<fontconfig>\n"
-                                              "  <dir>" << (dir_ / "fonts").string() << "</dir>\n"
-                                              "  <cachedir>" << (dir_ / "cache").string() << "</cachedir>\n"
+                                              "  <dir>"
+                                           << (dir_ / "fonts").string()
+                                           << "</dir>\n"
+                                              "  <cachedir>"
+                                           << (dir_ / "cache").string()
+                                           << "</cachedir>\n"
                                               "</fontconfig>\n";
         ::setenv("FONTCONFIG_FILE", (dir_ / "fonts.conf").c_str(), 1);
     }
-    ~PinnedFonts() {
+    ~PinnedFonts()
+    {
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
     }

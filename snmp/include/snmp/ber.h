@@ -21,8 +21,8 @@ namespace snmp::ber {
 // Fills a request: version 0, the write community for SetRequests and
 // "public" for all others, the id, and the input's variables.
 template <std::size_t N>
-void setPacketTable(BasicPacket<N>& packet, uint16_t requestId, const SNMPInputArray& input,
-                    int16_t pduType, std::string_view writeCommunity);
+void setPacketTable(BasicPacket<N>& packet, uint16_t requestId, const SNMPInputArray& input, int16_t pduType,
+                    std::string_view writeCommunity);
 
 // Encodes the packet into out; length receives the number of octets.
 // Returns 0, or kParamErr with length 0.

@@ -123,8 +123,7 @@ NETQUERY_EXPORT int VORNANetqueryCollationRequest2(SNMPHandle* handle, int job, 
 NETQUERY_EXPORT int VORNANetqueryGetTotalSheets(SNMPHandle* handle, int job, int* total);
 // The held printer job of a host job: 0 (job untouched when there is none),
 // -1 or a round trip's failure.
-NETQUERY_EXPORT int VORNANetqueryGetRelationJobNo(SNMPHandle* handle, int hostJob, int* job,
-                                                  NetqueryCallback callback);
+NETQUERY_EXPORT int VORNANetqueryGetRelationJobNo(SNMPHandle* handle, int hostJob, int* job, NetqueryCallback callback);
 // Makes the job operations of every handle also read the stored-job attributes.
 NETQUERY_EXPORT void VORNANetqueryEnableReserveJob(int on);
 

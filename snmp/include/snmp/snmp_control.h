@@ -6,8 +6,8 @@
 // way datagrams travel by the transport classes.
 
 #include <atomic>
-#include <cstddef>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>

@@ -9,10 +9,10 @@
 
 namespace snmp {
 
-inline constexpr int kMaxArcs = 128;         // arcs of one OID
-inline constexpr int kMaxBindings = 10;      // variable bindings of one message
-inline constexpr int kInputStringSize = 16;  // octets a request value can carry
-inline constexpr int kWorkBufferSize = 5000; // encode and receive buffers
+inline constexpr int kMaxArcs = 128;          // arcs of one OID
+inline constexpr int kMaxBindings = 10;       // variable bindings of one message
+inline constexpr int kInputStringSize = 16;   // octets a request value can carry
+inline constexpr int kWorkBufferSize = 5000;  // encode and receive buffers
 // Arcs are encoded in at most four base-128 groups.
 inline constexpr uint32_t kArcLimit = 1u << 28;
 
@@ -43,11 +43,11 @@ struct BasicObject {
     uint32_t OIDLength;
     uint32_t Object[kMaxArcs];
     int16_t ValueType;
-    uint32_t ValueLong;            // INTEGER
-    uint32_t ValueUnsigLong;       // Counter, Gauge, TimeTicks
-    uint16_t ValueIpAddr[4];       // one octet per entry, first octet first
-    uint64_t ValueUnsigLongLong;   // tag 80
-    uint32_t ValueLength;          // string octets; 1 for numbers, 4 for IpAddress
+    uint32_t ValueLong;           // INTEGER
+    uint32_t ValueUnsigLong;      // Counter, Gauge, TimeTicks
+    uint16_t ValueIpAddr[4];      // one octet per entry, first octet first
+    uint64_t ValueUnsigLongLong;  // tag 80
+    uint32_t ValueLength;         // string octets; 1 for numbers, 4 for IpAddress
     uint8_t ValueString[ValueSize];
 };
 
@@ -76,9 +76,9 @@ static_assert(sizeof(BasicObject<512>) == 1064);
 struct SNMPInputObject {
     uint32_t OIDLength;
     uint32_t Object[snmp::kMaxArcs];
-    int16_t ValueType;    // tag of the value to send; NULL for reads
-    uint32_t ValueLength; // string octets to send; 1 for INTEGER, 0 for NULL
-    uint32_t Value;       // integer value
+    int16_t ValueType;     // tag of the value to send; NULL for reads
+    uint32_t ValueLength;  // string octets to send; 1 for INTEGER, 0 for NULL
+    uint32_t Value;        // integer value
     uint8_t ValueString[snmp::kInputStringSize];
 };
 

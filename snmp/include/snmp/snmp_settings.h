@@ -19,9 +19,9 @@ inline constexpr const auto& kSettingsPath = platform::iolink::kSnmpSettingsPath
 
 // Keys of the settings file.
 inline constexpr const char kKeyEnterpriseNumber[] = "PrivateEnterpriseNumber";  // integer
-inline constexpr const char kKeyWriteCommunity[] = "WriteCommunity";            // string
-inline constexpr const char kKeyCommandWord[] = "JobControlCommandWord";        // integer
-inline constexpr const auto& kKeyAgentPort = platform::iolink::kKeyAgentPort;   // integer, for tests
+inline constexpr const char kKeyWriteCommunity[] = "WriteCommunity";             // string
+inline constexpr const char kKeyCommandWord[] = "JobControlCommandWord";         // integer
+inline constexpr const auto& kKeyAgentPort = platform::iolink::kKeyAgentPort;    // integer, for tests
 
 struct Settings {
     uint32_t enterpriseNumber = 32473;  // the number set aside for examples

@@ -50,14 +50,16 @@ constexpr const char* kTable = R"(/* test table */
 )";
 
 // Takes a returned text; nullopt for NULL.
-std::optional<std::string> take(char* text) {
+std::optional<std::string> take(char* text)
+{
     const std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
     return text ? std::optional<std::string>(text) : std::nullopt;
 }
 
 class DialogStrings : public ::testing::Test {
 protected:
-    void writeTable(const std::string& table, const char* localization = "English") {
+    void writeTable(const std::string& table, const char* localization = "English")
+    {
         root.writeFile(std::string(kFramework) + "/Resources/" + localization + ".lproj/Localizable.strings", table);
     }
 
@@ -71,20 +73,23 @@ protected:
     TestTable() { writeTable(kTable); }
 };
 
-TEST_F(TestTable, AlertTakesItsInsertsAndOnlyPlaceholders) {
+TEST_F(TestTable, AlertTakesItsInsertsAndOnlyPlaceholders)
+{
     EXPECT_EQ(take(PDEWPgetAlertString(1, 0, "A4", "Tray 1", nullptr, "x")),
               "Load A4 paper into Tray 1. Paper type ; x end.");
     EXPECT_EQ(take(PDEWPgetAlertString(3, 0, "a", "b", "c", "d")), "a|b|c|d");
     EXPECT_EQ(take(PDEWPgetAlertString(5, 0, "%s%n", nullptr, nullptr, nullptr)), "%d% of %s, 100% %s%n");
 }
 
-TEST_F(TestTable, AlertWithoutTextIsEmpty) {
+TEST_F(TestTable, AlertWithoutTextIsEmpty)
+{
     EXPECT_EQ(take(PDEWPgetAlertString(9999, 0, "a", nullptr, nullptr, nullptr)), "");
     EXPECT_EQ(take(PDEWPgetAlertString(9999, 1, "a", nullptr, nullptr, nullptr)), "");
     EXPECT_EQ(take(PDEWPgetAlertOfTrustString(9999, 1, 1, 1, 0, "a", nullptr, nullptr, nullptr)), "");
 }
 
-TEST_F(TestTable, PaperTypeWordExchangedOnceWhateverItsCase) {
+TEST_F(TestTable, PaperTypeWordExchangedOnceWhateverItsCase)
+{
     EXPECT_EQ(take(PDEWPgetAlertString(2, 1, nullptr, nullptr, nullptr, nullptr)),
               "Media Type first, then PAPER TYPE again");
     EXPECT_EQ(take(PDEWPgetAlertString(1, 1, "A4", "Tray 1", "Plain", "x")),
@@ -96,7 +101,8 @@ TEST_F(TestTable, PaperTypeWordExchangedOnceWhateverItsCase) {
     }
 }
 
-TEST_F(TestTable, PrintingModeWordsExchangedForColourOrMono) {
+TEST_F(TestTable, PrintingModeWordsExchangedForColourOrMono)
+{
     EXPECT_EQ(take(PDEWPgetAlertOfTrustString(4, 0, 1, 1, 9, nullptr, nullptr, nullptr, nullptr)),
               "In Output Mode: Standard Color, Fine Color, Secure Color, standard printing.");
     EXPECT_EQ(take(PDEWPgetAlertOfTrustString(4, 0, 1, 0, 0, nullptr, nullptr, nullptr, nullptr)),
@@ -107,7 +113,8 @@ TEST_F(TestTable, PrintingModeWordsExchangedForColourOrMono) {
               "Media Type first, then PAPER TYPE again");
 }
 
-TEST_F(TestTable, PasswordAlertCarriesTheFieldLimit) {
+TEST_F(TestTable, PasswordAlertCarriesTheFieldLimit)
+{
     struct Case {
         const char* keyword;
         uint8_t mode2;
@@ -115,12 +122,12 @@ TEST_F(TestTable, PasswordAlertCarriesTheFieldLimit) {
         const char* limit;
     };
     const Case cases[] = {
-        {"KlxpagePasswordUserName", 0, 0, "13"},   {"KlxpagePasswordUserName", 1, 0, "14"},
-        {"KlxpagePasswordUserName", 0, 8, "14"},   {"KlxpagePasswordJobName", 0, 0, "13"},
-        {"KlxpagePasswordJobName", 2, 0, "14"},    {"KlxpagePasswordPass", 1, 1, "4"},
-        {"KlxpageReserveJobJobPass", 0, 0, "4"},   {"KlxpageReserveJobUserName", 0, 0, "14"},
-        {"KlxpageReserveJobJobName", 0, 0, "14"},  {"KlxpageStampTextString", 0, 0, "32"},
-        {"KlxpageStampTextStrin", 0, 0, ""},       {nullptr, 0, 0, ""},
+        {"KlxpagePasswordUserName", 0, 0, "13"},  {"KlxpagePasswordUserName", 1, 0, "14"},
+        {"KlxpagePasswordUserName", 0, 8, "14"},  {"KlxpagePasswordJobName", 0, 0, "13"},
+        {"KlxpagePasswordJobName", 2, 0, "14"},   {"KlxpagePasswordPass", 1, 1, "4"},
+        {"KlxpageReserveJobJobPass", 0, 0, "4"},  {"KlxpageReserveJobUserName", 0, 0, "14"},
+        {"KlxpageReserveJobJobName", 0, 0, "14"}, {"KlxpageStampTextString", 0, 0, "32"},
+        {"KlxpageStampTextStrin", 0, 0, ""},      {nullptr, 0, 0, ""},
     };
     for (const Case& c : cases) {
         const std::string limit = c.limit;
@@ -134,28 +141,32 @@ TEST_F(TestTable, PasswordAlertCarriesTheFieldLimit) {
     EXPECT_EQ(take(PDEWPgetPasswordAlertString(9999, 0, 1, 0, 0, "KlxpagePasswordPass")), "");
 }
 
-TEST_F(DialogStrings, PasswordAlertWithoutAKindOfCharactersIsNone) {
+TEST_F(DialogStrings, PasswordAlertWithoutAKindOfCharactersIsNone)
+{
     writeTable("\"Alert Message 3\" = \"%@\";\n\"Password Digit\" = \"\";\n");
     EXPECT_EQ(take(PDEWPgetPasswordAlertString(3, 0, 0, 0, 0, "KlxpagePasswordPass")), std::nullopt);
     // Untranslated, the kind is its key, which is not empty.
     EXPECT_EQ(take(PDEWPgetPasswordAlertString(3, 0, 1, 0, 0, "KlxpagePasswordPass")), "4");
 }
 
-TEST_F(TestTable, PaperTypeNames) {
+TEST_F(TestTable, PaperTypeNames)
+{
     EXPECT_EQ(take(getPaperTypeString(1, 0)), "Media Type");
     EXPECT_EQ(take(getPaperTypeString(0, 0)), "Paper Type");
     EXPECT_EQ(take(getPaperTypeString(0, 255)), "Automatic");  // a signed byte
     EXPECT_EQ(take(getPaperTypeString(2, 7)), "Paper Type Str_7_1");
 }
 
-TEST_F(TestTable, ToolTipAndStampAngles) {
+TEST_F(TestTable, ToolTipAndStampAngles)
+{
     EXPECT_EQ(take(getTipPaperSourceStr()), "Where the paper comes from");
     EXPECT_EQ(take(PDEWPgetStampMarkDefaultAngle(5)), "30");
     EXPECT_EQ(take(PDEWPgetStampMarkDefaultAngle(6)), "45");
     EXPECT_EQ(take(PDEWPgetStampMarkDefaultAngle(-1)), "45");
 }
 
-TEST_F(DialogStrings, TextsInTheUsersLanguage) {
+TEST_F(DialogStrings, TextsInTheUsersLanguage)
+{
     writeTable(kTable);
     writeTable("\"ToolTip Paper Source\" = \"Origine du papier\";\n", "French");
     ScopedEnv french{"LANGUAGE", "fr_CA"};
@@ -163,7 +174,8 @@ TEST_F(DialogStrings, TextsInTheUsersLanguage) {
     EXPECT_EQ(take(PDEWPgetStampMarkDefaultAngle(5)), "Stamp Mark Angle_99");  // French has neither key
 }
 
-TEST_F(DialogStrings, WithoutTheBundle) {
+TEST_F(DialogStrings, WithoutTheBundle)
+{
     fs::remove_all(root.path(kFramework));
     EXPECT_EQ(take(PDEWPgetAlertString(8040, 0, nullptr, nullptr, nullptr, nullptr)), std::nullopt);
     EXPECT_EQ(take(PDEWPgetAlertOfTrustString(8133, 0, 1, 1, 0, nullptr, nullptr, nullptr, nullptr)), std::nullopt);
@@ -173,11 +185,12 @@ TEST_F(DialogStrings, WithoutTheBundle) {
     EXPECT_EQ(take(PDEWPgetStampMarkDefaultAngle(5)), "Stamp Mark Angle_99");
 }
 
-TEST_F(DialogStrings, ShippedTableHasTheDialogsTexts) {
-    for (int alert : {7968, 7969, 7973, 7990, 7991, 7993, 8039, 8040, 8044, 8048, 8049, 8050, 8051, 8055,
-                      8064, 8068, 8072, 8073, 8075, 8076, 8081, 8087, 8094, 8095, 8096, 8097, 8101, 8102,
-                      8105, 8107, 8108, 8109, 8111, 8113, 8115, 8116, 8118, 8120, 8121, 8123, 8124, 8125,
-                      8127, 8129, 8130, 8131, 8133, 8136, 8137, 8138}) {
+TEST_F(DialogStrings, ShippedTableHasTheDialogsTexts)
+{
+    for (int alert :
+         {7968, 7969, 7973, 7990, 7991, 7993, 8039, 8040, 8044, 8048, 8049, 8050, 8051, 8055, 8064, 8068, 8072,
+          8073, 8075, 8076, 8081, 8087, 8094, 8095, 8096, 8097, 8101, 8102, 8105, 8107, 8108, 8109, 8111, 8113,
+          8115, 8116, 8118, 8120, 8121, 8123, 8124, 8125, 8127, 8129, 8130, 8131, 8133, 8136, 8137, 8138}) {
         const std::optional<std::string> text = take(PDEWPgetAlertString(alert, 1, "I", "I", "I", "I"));
         ASSERT_TRUE(text.has_value()) << alert;
         EXPECT_FALSE(text->empty()) << alert;
@@ -193,7 +206,8 @@ TEST_F(DialogStrings, ShippedTableHasTheDialogsTexts) {
     EXPECT_FALSE(take(getTipPaperSourceStr()).value_or("").empty());
 }
 
-TEST(LexwrinExports, StagedFrameworkExportsEveryNameWithCLinkage) {
+TEST(LexwrinExports, StagedFrameworkExportsEveryNameWithCLinkage)
+{
     const char* stage = std::getenv("VORNA_STAGE_DIR");
     ASSERT_NE(stage, nullptr);
     const std::string library = std::string(stage) + kFramework + "/Lexwrin";

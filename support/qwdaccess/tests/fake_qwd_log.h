@@ -36,4 +36,4 @@ struct Log {
 }  // namespace fake_qwd
 
 // Exported by the fake; the log lives as long as the fake stays loaded.
-extern "C" using FakeQwdLogFn = fake_qwd::Log*();
+extern "C" using FakeQwdLogFn = fake_qwd::Log * ();

@@ -31,7 +31,8 @@ constexpr const char* kAccessResources =
 
 // Stand-ins for the library's records: the layer only passes their addresses.
 template <class Record>
-Record* fakeRecord(uintptr_t address) {
+Record* fakeRecord(uintptr_t address)
+{
     return reinterpret_cast<Record*>(address);
 }
 
@@ -40,7 +41,8 @@ protected:
     ~QWDAccessTest() override { QWDAccessDelete(nullptr); }
 
     // Lays a fake out as a library bundle with the given version.
-    void install(const fs::path& fake, std::string_view version, const std::string& where = kLibrary) {
+    void install(const fs::path& fake, std::string_view version, const std::string& where = kLibrary)
+    {
         cf::Value info;
         info.set("CFBundleExecutable", "QWD2003");
         info.set("CFBundleVersion", version);
@@ -50,7 +52,8 @@ protected:
         fs::create_symlink(fake, executable);
     }
 
-    bool loaded(const std::string& where = kLibrary) const {
+    bool loaded(const std::string& where = kLibrary) const
+    {
         const std::string executable = (root.path(where) / "QWD2003").string();
         void* handle = dlopen(executable.c_str(), RTLD_NOW | RTLD_NOLOAD);
         if (handle) {
@@ -60,7 +63,8 @@ protected:
     }
 
     // The calls the loaded fake has logged; empty when it is not loaded.
-    std::vector<fake_qwd::Call> calls(const std::string& where = kLibrary) const {
+    std::vector<fake_qwd::Call> calls(const std::string& where = kLibrary) const
+    {
         const std::string executable = (root.path(where) / "QWD2003").string();
         void* handle = dlopen(executable.c_str(), RTLD_NOW | RTLD_NOLOAD);
         if (!handle) {
@@ -83,17 +87,19 @@ protected:
 
 using Arguments = std::vector<int64_t>;
 
-Arguments argumentsOf(const fake_qwd::Call& call) {
+Arguments argumentsOf(const fake_qwd::Call& call)
+{
     return Arguments(call.arguments, call.arguments + call.argumentCount);
 }
 
-TEST_F(QWDAccessTest, VersionDecidesWhetherTheLibraryIsUsable) {
+TEST_F(QWDAccessTest, VersionDecidesWhetherTheLibraryIsUsable)
+{
     struct Case {
         const char* version;
         int32_t result;
     };
-    const Case cases[] = {{"2.0", 0},  {"2.1.3", 0}, {"10.0", 0}, {"1.99", -1},
-                          {"2", -1},   {"x.5", -1},  {"-2.0", -1}, {"99999999999999999999999.0", -1}};
+    const Case cases[] = {{"2.0", 0}, {"2.1.3", 0}, {"10.0", 0},  {"1.99", -1},
+                          {"2", -1},  {"x.5", -1},  {"-2.0", -1}, {"99999999999999999999999.0", -1}};
     for (const Case& c : cases) {
         install(kFake, c.version);
         EXPECT_EQ(QWDAccess(1, kLibrary, "/Library/Printers/VORNA/QWD/Data/TXTR"), c.result) << c.version;
@@ -101,7 +107,8 @@ TEST_F(QWDAccessTest, VersionDecidesWhetherTheLibraryIsUsable) {
     }
 }
 
-TEST_F(QWDAccessTest, VersionIsReadFromTheLibraryActuallyLoaded) {
+TEST_F(QWDAccessTest, VersionIsReadFromTheLibraryActuallyLoaded)
+{
     const std::string other = "/Library/Printers/VORNA/QWD/Newer/QWD2003.framework";
     install(kFake, "1.99");
     install(kFake, "2.0", other);
@@ -112,7 +119,8 @@ TEST_F(QWDAccessTest, VersionIsReadFromTheLibraryActuallyLoaded) {
     EXPECT_EQ(QWDAccess(1, other.c_str(), nullptr), -1);
 }
 
-TEST_F(QWDAccessTest, OnlyTypeOneIsUsable) {
+TEST_F(QWDAccessTest, OnlyTypeOneIsUsable)
+{
     install(kFake, "2.0");
     for (int32_t type : {0, 2, 3}) {
         EXPECT_EQ(QWDAccess(type, kLibrary, nullptr), -1) << type;
@@ -123,7 +131,8 @@ TEST_F(QWDAccessTest, OnlyTypeOneIsUsable) {
     }
 }
 
-TEST_F(QWDAccessTest, OldLibraryForwardsButMakesNoJobOrPreview) {
+TEST_F(QWDAccessTest, OldLibraryForwardsButMakesNoJobOrPreview)
+{
     install(kFake, "1.99");
     ASSERT_EQ(QWDAccess(1, kLibrary, nullptr), -1);
     tagCPhotoJob* job = nullptr;
@@ -135,7 +144,8 @@ TEST_F(QWDAccessTest, OldLibraryForwardsButMakesNoJobOrPreview) {
     EXPECT_STREQ(calls()[0].name, "UIDelete");
 }
 
-TEST_F(QWDAccessTest, LibraryMissingItsLastFunctionKeepsTheOthersBound) {
+TEST_F(QWDAccessTest, LibraryMissingItsLastFunctionKeepsTheOthersBound)
+{
     install(kFakeWithoutLast, "2.0");
     EXPECT_EQ(QWDAccess(1, kLibrary, nullptr), -1);
     int32_t changed = 0;
@@ -146,19 +156,22 @@ TEST_F(QWDAccessTest, LibraryMissingItsLastFunctionKeepsTheOthersBound) {
     EXPECT_EQ(calls().size(), 3u);
 }
 
-TEST_F(QWDAccessTest, LibraryPathsStayInsideTheMakersFolder) {
+TEST_F(QWDAccessTest, LibraryPathsStayInsideTheMakersFolder)
+{
     install(kFake, "2.0");
     const std::string outside = root.dir().string() + kLibrary;  // the same bundle, named from outside
-    for (const char* path : std::initializer_list<const char*>{"/Library/Printers/VORNA/QWD/../QWD/QWD2003.framework",
-                             "/Library/Printers/VORNA/./QWD/QWD2003.framework", "/Library/Printers/QWD2003.framework",
-                             "Library/Printers/VORNA/QWD/QWD2003.framework", outside.c_str(), "", nullptr}) {
+    for (const char* path : std::initializer_list<const char*>{
+             "/Library/Printers/VORNA/QWD/../QWD/QWD2003.framework", "/Library/Printers/VORNA/./QWD/QWD2003.framework",
+             "/Library/Printers/QWD2003.framework", "Library/Printers/VORNA/QWD/QWD2003.framework", outside.c_str(), "",
+             nullptr}) {
         EXPECT_EQ(QWDAccess(1, path, nullptr), -1) << (path ? path : "(null)");
         EXPECT_FALSE(loaded()) << (path ? path : "(null)");
     }
     EXPECT_EQ(QWDAccess(1, "/Library/Printers/VORNA/QWD/Missing.framework", nullptr), -1);
 }
 
-TEST_F(QWDAccessTest, SupportInfoAndInitPassTheirConstantArguments) {
+TEST_F(QWDAccessTest, SupportInfoAndInitPassTheirConstantArguments)
+{
     install(kFake, "2.0");
     ASSERT_EQ(QWDAccess(1, kLibrary, nullptr), 0);
     int32_t supported = 0, sampling = 0, enhancement = 0, conversion = 0;
@@ -179,14 +192,15 @@ TEST_F(QWDAccessTest, SupportInfoAndInitPassTheirConstantArguments) {
     const std::vector<fake_qwd::Call> log = calls();
     ASSERT_EQ(log.size(), 3u);
     const auto p = [](const void* pointer) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(pointer)); };
-    EXPECT_EQ(argumentsOf(log[0]), (Arguments{4, p(&supported), p(&sampling), p(&enhancement), p(&conversion), 0, 1,
-                                              0, p(settings)}));
+    EXPECT_EQ(argumentsOf(log[0]),
+              (Arguments{4, p(&supported), p(&sampling), p(&enhancement), p(&conversion), 0, 1, 0, p(settings)}));
     EXPECT_EQ(argumentsOf(log[1]), (Arguments{p(manager), 1, p(source), p(destination), k300Dpi, 1, p(&margins[0]),
                                               p(&margins[1]), p(&margins[2]), p(&margins[3]), p(&factor), 0, 0}));
     EXPECT_EQ(argumentsOf(log[2]), (Arguments{p(manager), 1, 10, 20, 30, 40}));
 }
 
-TEST_F(QWDAccessTest, JobAndPreviewGetTheResourceFolder) {
+TEST_F(QWDAccessTest, JobAndPreviewGetTheResourceFolder)
+{
     install(kFake, "2.0");
     ASSERT_EQ(QWDAccess(1, kLibrary, nullptr), 0);
     tagCPhotoJob* job = nullptr;
@@ -213,7 +227,8 @@ struct Forwarder {
     std::function<int32_t()> call;
 };
 
-std::vector<Forwarder> forwarders() {
+std::vector<Forwarder> forwarders()
+{
     auto* job = fakeRecord<tagCPhotoJob>(0x10);
     auto* manager = fakeRecord<tagCPhotoMan>(0x20);
     auto* preview = fakeRecord<tagCUIQwd>(0x30);
@@ -249,7 +264,8 @@ std::vector<Forwarder> forwarders() {
     };
 }
 
-TEST_F(QWDAccessTest, EveryExportForwardsToItsFunction) {
+TEST_F(QWDAccessTest, EveryExportForwardsToItsFunction)
+{
     install(kFake, "2.0");
     ASSERT_EQ(QWDAccess(1, kLibrary, nullptr), 0);
     for (const Forwarder& f : forwarders()) {
@@ -262,7 +278,8 @@ TEST_F(QWDAccessTest, EveryExportForwardsToItsFunction) {
     EXPECT_STREQ(calls().back().name, "UICreate");  // no call for a NULL manager
 }
 
-TEST_F(QWDAccessTest, CallsWithoutAnAccessObjectAnswerMinusOne) {
+TEST_F(QWDAccessTest, CallsWithoutAnAccessObjectAnswerMinusOne)
+{
     for (const Forwarder& f : forwarders()) {
         EXPECT_EQ(f.call(), -1) << f.function;
     }
@@ -277,7 +294,8 @@ TEST_F(QWDAccessTest, CallsWithoutAnAccessObjectAnswerMinusOne) {
     }
 }
 
-TEST_F(QWDAccessTest, DeleteDestroysTheJobThenUnloads) {
+TEST_F(QWDAccessTest, DeleteDestroysTheJobThenUnloads)
+{
     install(kFake, "2.0");
     ASSERT_EQ(QWDAccess(1, kLibrary, nullptr), 0);
     ASSERT_TRUE(loaded());
@@ -285,7 +303,8 @@ TEST_F(QWDAccessTest, DeleteDestroysTheJobThenUnloads) {
     EXPECT_FALSE(loaded());
 }
 
-TEST_F(QWDAccessTest, NewAccessObjectReplacesAndFreesTheOld) {
+TEST_F(QWDAccessTest, NewAccessObjectReplacesAndFreesTheOld)
+{
     const std::string other = "/Library/Printers/VORNA/QWD/Other/QWD2003.framework";
     install(kFake, "2.0");
     install(kFakeWithoutLast, "2.0", other);
@@ -303,21 +322,37 @@ TEST_F(QWDAccessTest, NewAccessObjectReplacesAndFreesTheOld) {
     EXPECT_EQ(calls().size(), 1u);  // the log survived: the library never unloaded
 }
 
-TEST(QWDAccessExports, StagedFrameworkExportsEveryNameWithCLinkage) {
+TEST(QWDAccessExports, StagedFrameworkExportsEveryNameWithCLinkage)
+{
     const char* stage = std::getenv("VORNA_STAGE_DIR");
     ASSERT_NE(stage, nullptr);
     const std::string library =
         std::string(stage) + "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/QWDAccess.framework/QWDAccess";
     void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
-    for (const char* name :
-         {"QWDAccess", "QWDAccessDelete", "qwdGetSupportInfoAccess", "qwdGetJobHandleAccess",
-          "qwdPhotoDestroyJobAccess", "qwdPhotoCreateAccess", "qwdPhotoInitAccess", "qwdPhotoDoEnhanceAccess",
-          "qwdPhotoSetSampNOIAccess", "qwdPhotoInitSampNOIAccess", "qwdPhotoDoSampNOIAccess",
-          "qwdPhotoSumSampNOIAccess", "qwdPhotoFreeSampNOIAccess", "qwdPhotoCalcSampNOIAccess",
-          "qwdPhotoGetSizeInfoAccess", "qwdPhotoSrcAddAccess", "qwdPhotoDestGetAccess", "qwdPhotoSrcReleaseAccess",
-          "qwdPhotoDestroyAccess", "qwdUICreateAccess", "qwdUIJudgeQwdAccess", "qwdUIProcQwdAccess",
-          "qwdUIDeleteAccess"}) {
+    for (const char* name : {"QWDAccess",
+                             "QWDAccessDelete",
+                             "qwdGetSupportInfoAccess",
+                             "qwdGetJobHandleAccess",
+                             "qwdPhotoDestroyJobAccess",
+                             "qwdPhotoCreateAccess",
+                             "qwdPhotoInitAccess",
+                             "qwdPhotoDoEnhanceAccess",
+                             "qwdPhotoSetSampNOIAccess",
+                             "qwdPhotoInitSampNOIAccess",
+                             "qwdPhotoDoSampNOIAccess",
+                             "qwdPhotoSumSampNOIAccess",
+                             "qwdPhotoFreeSampNOIAccess",
+                             "qwdPhotoCalcSampNOIAccess",
+                             "qwdPhotoGetSizeInfoAccess",
+                             "qwdPhotoSrcAddAccess",
+                             "qwdPhotoDestGetAccess",
+                             "qwdPhotoSrcReleaseAccess",
+                             "qwdPhotoDestroyAccess",
+                             "qwdUICreateAccess",
+                             "qwdUIJudgeQwdAccess",
+                             "qwdUIProcQwdAccess",
+                             "qwdUIDeleteAccess"}) {
         EXPECT_NE(dlsym(handle, name), nullptr) << name;
     }
     dlclose(handle);

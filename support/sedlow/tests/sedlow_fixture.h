@@ -20,7 +20,8 @@ constexpr const char* kSedlowResources =
 
 class SedlowTest : public ::testing::Test {
 protected:
-    void setLanguages(const std::vector<std::string>& languages) {
+    void setLanguages(const std::vector<std::string>& languages)
+    {
         platform::cf::Array entries(languages.begin(), languages.end());
         platform::cf::Value preferences;
         preferences.set("AppleLanguages", std::move(entries));
@@ -29,7 +30,8 @@ protected:
     }
 
     // "file://localhost" + the root + a system path.
-    std::string urlOf(const std::string& systemPath) const {
+    std::string urlOf(const std::string& systemPath) const
+    {
         return "file://localhost" + root.path(systemPath).string();
     }
 

@@ -18,13 +18,15 @@ using sedlow_test::kSedlowResources;
 
 class Watermarks : public sedlow_test::SedlowTest {
 protected:
-    std::string path(int32_t mark) {
+    std::string path(int32_t mark)
+    {
         char url[256];
         std::memset(url, 'X', sizeof url);
         getWaterMarkPath(mark, url);
         return url;
     }
-    std::string pathFromOSLanguages(int32_t mark) {
+    std::string pathFromOSLanguages(int32_t mark)
+    {
         char url[256];
         std::memset(url, 'X', sizeof url);
         getWaterMarkPathFromOSLanguages(mark, url);
@@ -33,15 +35,16 @@ protected:
     std::string resource(const std::string& file) const { return urlOf(std::string(kSedlowResources) + "/" + file); }
 };
 
-TEST_F(Watermarks, FileNamesFollowTheMarkNumber) {
+TEST_F(Watermarks, FileNamesFollowTheMarkNumber)
+{
     setLanguages({"en"});
     struct Case {
         int32_t mark;
         const char* file;
     };
     const Case cases[] = {
-        {0xC003, "English.lproj/300.pdf"}, {0x4003, "Japanese.lproj/3.pdf"},   {0x400E, "Japanese.lproj/1400.pdf"},
-        {0xC00E, "English.lproj/1400.pdf"}, {0x8003, "English.lproj/3.pdf"},   {0x0003, "Japanese.lproj/3.pdf"},
+        {0xC003, "English.lproj/300.pdf"},  {0x4003, "Japanese.lproj/3.pdf"},   {0x400E, "Japanese.lproj/1400.pdf"},
+        {0xC00E, "English.lproj/1400.pdf"}, {0x8003, "English.lproj/3.pdf"},    {0x0003, "Japanese.lproj/3.pdf"},
         {0x000E, "Japanese.lproj/14.pdf"},  {0x40FF, "Japanese.lproj/255.pdf"}, {0x1C003, "English.lproj/300.pdf"},
     };
     for (const Case& c : cases) {
@@ -54,16 +57,24 @@ TEST_F(Watermarks, FileNamesFollowTheMarkNumber) {
     EXPECT_EQ(path(0xC0FF), "");
 }
 
-TEST_F(Watermarks, LanguageFolderByTheFirstPreferredLanguage) {
+TEST_F(Watermarks, LanguageFolderByTheFirstPreferredLanguage)
+{
     struct Case {
         std::vector<std::string> languages;
         const char* folder;
     };
     const Case cases[] = {
-        {{"pt-BR", "fr"}, "Portuguese.lproj/"}, {{"ja", "fr"}, "English.lproj/"}, {{"en_GB"}, "English.lproj/"},
-        {{"nl"}, "Dutch.lproj/"},               {{"fr-CA"}, "French.lproj/"},     {{"German"}, "German.lproj/"},
-        {{"it"}, "Italian.lproj/"},             {{"ko"}, "Korean.lproj/"},        {{"es-419"}, "Spanish.lproj/"},
-        {{"zh-Hans"}, "English.lproj/"},        {{"@@"}, "English.lproj/"},
+        {{"pt-BR", "fr"}, "Portuguese.lproj/"},
+        {{"ja", "fr"}, "English.lproj/"},
+        {{"en_GB"}, "English.lproj/"},
+        {{"nl"}, "Dutch.lproj/"},
+        {{"fr-CA"}, "French.lproj/"},
+        {{"German"}, "German.lproj/"},
+        {{"it"}, "Italian.lproj/"},
+        {{"ko"}, "Korean.lproj/"},
+        {{"es-419"}, "Spanish.lproj/"},
+        {{"zh-Hans"}, "English.lproj/"},
+        {{"@@"}, "English.lproj/"},
     };
     for (const Case& c : cases) {
         setLanguages(c.languages);
@@ -71,7 +82,8 @@ TEST_F(Watermarks, LanguageFolderByTheFirstPreferredLanguage) {
     }
 }
 
-TEST_F(Watermarks, EnglishWithoutAPreferredLanguage) {
+TEST_F(Watermarks, EnglishWithoutAPreferredLanguage)
+{
     EXPECT_EQ(pathFromOSLanguages(0xC005), resource("English.lproj/500.pdf"));  // no preference, LANG=C
     test_support::ScopedEnv german{"LANG", "de_DE.UTF-8"};
     EXPECT_EQ(pathFromOSLanguages(0xC005), resource("German.lproj/500.pdf"));
@@ -81,7 +93,8 @@ TEST_F(Watermarks, EnglishWithoutAPreferredLanguage) {
     EXPECT_EQ(pathFromOSLanguages(0xC005), resource("English.lproj/500.pdf"));
 }
 
-TEST_F(Watermarks, LocalizedLookupFollowsTheUsersLanguage) {
+TEST_F(Watermarks, LocalizedLookupFollowsTheUsersLanguage)
+{
     root.writeFile(std::string(kSedlowResources) + "/Portuguese.lproj/300.pdf", "%PDF-1.4");
     setLanguages({"pt-BR"});
     EXPECT_EQ(path(0xC003), resource("Portuguese.lproj/300.pdf"));
@@ -90,7 +103,8 @@ TEST_F(Watermarks, LocalizedLookupFollowsTheUsersLanguage) {
     EXPECT_EQ(path(0xC003), resource("English.lproj/300.pdf"));  // Japanese.lproj has no 300.pdf
 }
 
-TEST_F(Watermarks, PathThatDoesNotFitStaysEmpty) {
+TEST_F(Watermarks, PathThatDoesNotFitStaysEmpty)
+{
     const fs::path deep = root.dir() / std::string(200, 'r');
     fs::create_directories(deep);
     test_support::ScopedEnv deepRoot{"VORNA_ROOT", deep.string()};
@@ -98,7 +112,8 @@ TEST_F(Watermarks, PathThatDoesNotFitStaysEmpty) {
     EXPECT_EQ(pathFromOSLanguages(0xC003), "");
 }
 
-TEST_F(Watermarks, DefaultAnglesFromStampAngle) {
+TEST_F(Watermarks, DefaultAnglesFromStampAngle)
+{
     struct Case {
         int32_t mark;
         int32_t result;
@@ -113,7 +128,8 @@ TEST_F(Watermarks, DefaultAnglesFromStampAngle) {
     EXPECT_EQ(getWaterMarkDefaultAngle(0xC003, nullptr), -1);
 }
 
-TEST_F(Watermarks, AngleValuesAreCheckedAndTheFileComesFromTheRightFolder) {
+TEST_F(Watermarks, AngleValuesAreCheckedAndTheFileComesFromTheRightFolder)
+{
     root.writeFile(std::string(kSedlowResources) + "/French.lproj/StampAngle.plist",
                    "<plist version=\"1.0\"><dict><key>3</key><real>30.7</real><key>4</key><integer>-40000</integer>"
                    "<key>5</key><string>45</string><key>6</key><integer>-90</integer></dict></plist>");
@@ -135,7 +151,8 @@ TEST_F(Watermarks, AngleValuesAreCheckedAndTheFileComesFromTheRightFolder) {
     EXPECT_EQ(angle, 7);
 }
 
-TEST_F(Watermarks, MissingFrameworkIsAFailureNotSuccess) {
+TEST_F(Watermarks, MissingFrameworkIsAFailureNotSuccess)
+{
     fs::remove_all(root.path(sedlow_test::kPageLibraries) / "Sedlow.framework");
     int16_t angle = 7;
     EXPECT_EQ(getWaterMarkDefaultAngle(0xC003, &angle), -1);
@@ -145,7 +162,8 @@ TEST_F(Watermarks, MissingFrameworkIsAFailureNotSuccess) {
 }
 
 // Offsets in the cross-reference table must point at their objects.
-bool isWellFormedPdf(const std::string& pdf) {
+bool isWellFormedPdf(const std::string& pdf)
+{
     if (!pdf.starts_with("%PDF-1.") || !pdf.ends_with("%%EOF\n")) {
         return false;
     }
@@ -172,7 +190,8 @@ bool isWellFormedPdf(const std::string& pdf) {
     return count == 6;
 }
 
-TEST_F(Watermarks, ShippedPresetsHaveAPdfAndAnAngle) {
+TEST_F(Watermarks, ShippedPresetsHaveAPdfAndAnAngle)
+{
     for (int n = 2; n <= 22; ++n) {
         for (int32_t mark : {0xC000 | n, 0x4000 | n}) {
             const std::string pdf = platform::cf::pathFromFileURL(path(mark)).value_or("");
@@ -186,7 +205,8 @@ TEST_F(Watermarks, ShippedPresetsHaveAPdfAndAnAngle) {
     }
 }
 
-TEST(SedlowExports, StagedFrameworkExportsEveryNameWithCLinkage) {
+TEST(SedlowExports, StagedFrameworkExportsEveryNameWithCLinkage)
+{
     const char* stage = std::getenv("VORNA_STAGE_DIR");
     ASSERT_NE(stage, nullptr);
     const std::string library = std::string(stage) + sedlow_test::kPageLibraries + "/Sedlow.framework/Sedlow";

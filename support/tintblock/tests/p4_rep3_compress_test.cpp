@@ -54,8 +54,8 @@ Bytes decode(const std::vector<uint16_t>& words, uint32_t rowBytes, uint32_t row
 {
     const Bytes stream = wordBytes(words);
     Bytes out(size_t{rowBytes} * rows), row(rowBytes);
-    const int32_t rc = decompress5(stream.data(), static_cast<uint32_t>(stream.size()), rowBytes * 8, rows,
-                                   out.data(), static_cast<uint32_t>(out.size()), row.data());
+    const int32_t rc = decompress5(stream.data(), static_cast<uint32_t>(stream.size()), rowBytes * 8, rows, out.data(),
+                                   static_cast<uint32_t>(out.size()), row.data());
     EXPECT_EQ(rc, static_cast<int32_t>(out.size()));
     return out;
 }

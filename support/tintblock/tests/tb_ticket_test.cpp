@@ -137,9 +137,18 @@ TEST_F(TicketTest, HighMatrixIsRescaledTo254)
     EXPECT_EQ(high[2], 254);
 }
 
-Dict& dictAt(Dict& d, const std::string& key) { return *d.at(key).asDict(); }
-Array& arrayAt(Dict& d, const std::string& key) { return *d.at(key).asArray(); }
-Data& dataAt(Array& a, size_t i) { return *const_cast<Data*>(a[i].asData()); }
+Dict& dictAt(Dict& d, const std::string& key)
+{
+    return *d.at(key).asDict();
+}
+Array& arrayAt(Dict& d, const std::string& key)
+{
+    return *d.at(key).asArray();
+}
+Data& dataAt(Array& a, size_t i)
+{
+    return *const_cast<Data*>(a[i].asData());
+}
 
 struct TicketDamage {
     const char* name;
@@ -179,8 +188,7 @@ const TicketDamage kDamage[] = {
     {"missing_search_list", kTBBaseCellErr,
      [](Dict& p) { arrayAt(dictAt(p, "Base_cell"), "idx_search_Array").pop_back(); }},
     {"pixel_count_above_255", kTBBaseCellErr, [](Dict& p) { dictAt(p, "Base_cell")["pixel_num"] = Value(256); }},
-    {"pixel_outside_region_table", kTBBaseCellErr,
-     [](Dict& p) { dictAt(p, "Base_cell")["offset_x"] = Value(1); }},
+    {"pixel_outside_region_table", kTBBaseCellErr, [](Dict& p) { dictAt(p, "Base_cell")["offset_x"] = Value(1); }},
     {"cell_outside_the_bands", kTBBaseCellErr,
      [](Dict& p) {
          Data& cores = *const_cast<Data*>(dictAt(p, "Base_cell")["core_Array"].asData());

@@ -44,8 +44,7 @@ bool accepts(int port)
 {
     const platform::core::UniqueFd client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     const sockaddr_in address = loopbackAddress(static_cast<uint16_t>(port));
-    return client.valid() &&
-           ::connect(client.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    return client.valid() && ::connect(client.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
 fs::path makeTempDir()

@@ -14,17 +14,20 @@
 
 namespace image_files {
 
-inline std::string readAll(const std::filesystem::path& p) {
+inline std::string readAll(const std::filesystem::path& p)
+{
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline void writeAll(const std::filesystem::path& p, const std::string& bytes) {
+inline void writeAll(const std::filesystem::path& p, const std::string& bytes)
+{
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // A small baseline JPEG of flat colour.
-inline std::string makeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+inline std::string makeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b)
+{
     jpeg_compress_struct info{};
     jpeg_error_mgr err{};
     info.err = jpeg_std_error(&err);

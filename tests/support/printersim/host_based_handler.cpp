@@ -15,8 +15,8 @@ enum class Scan { Packet, Incomplete, NotAPacket };
 
 struct Found {
     Scan scan = Scan::NotAPacket;
-    size_t length = 0;         // of the whole packet
-    unsigned char code = 0;    // its first payload byte
+    size_t length = 0;       // of the whole packet
+    unsigned char code = 0;  // its first payload byte
 };
 
 // GS, decimal length, "vrn{I", payload.
@@ -69,10 +69,14 @@ Found barePacket(std::string_view bytes, size_t at)
 bool isReset(PrinterKind kind, unsigned char code)
 {
     switch (kind) {
-    case PrinterKind::HostBased02: return code == 0x70;
-    case PrinterKind::HostBased01: return code == 0x25;
-    case PrinterKind::HostBased00: return code == 0x0E;
-    case PrinterKind::PageLanguage: break;
+    case PrinterKind::HostBased02:
+        return code == 0x70;
+    case PrinterKind::HostBased01:
+        return code == 0x25;
+    case PrinterKind::HostBased00:
+        return code == 0x0E;
+    case PrinterKind::PageLanguage:
+        break;
     }
     return false;
 }
@@ -82,14 +86,20 @@ bool isReset(PrinterKind kind, unsigned char code)
 unsigned char otherReplyCode(unsigned char code)
 {
     switch (code) {
-    case 'Q': return 'P';
-    case 'P': return 'Q';
-    case 0x10: return 0x11;
+    case 'Q':
+        return 'P';
+    case 'P':
+        return 'Q';
+    case 0x10:
+        return 0x11;
     case 0x11:
     case 0x14:
-    case 0x25: return 0x10;
-    case 0x05: return 0x06;
-    default: return 0x05;
+    case 0x25:
+        return 0x10;
+    case 0x05:
+        return 0x06;
+    default:
+        return 0x05;
     }
 }
 

@@ -37,10 +37,7 @@ public:
         put(at, value);
     }
     // A fixed slot: count bytes as they stand.
-    void text(size_t at, const char* characters, size_t count)
-    {
-        std::memcpy(bytes_.data() + at, characters, count);
-    }
+    void text(size_t at, const char* characters, size_t count) { std::memcpy(bytes_.data() + at, characters, count); }
 
     std::vector<unsigned char> bytes() const { return bytes_; }
 
@@ -167,8 +164,7 @@ std::vector<unsigned char> reply00(const _ZRKStatus& s, unsigned char code)
     Reply r(code, 32);
     olderStandard(r, s);
     r.flags(9, {s.tonerEmpty, s.paperEmpty, s.coverOpen});
-    r.flags(10, {s.underRunError, s.missFeedError, s.inJumError, s.outJumError, s.jumError, 0,
-                 s.fatalpaperSizeError});
+    r.flags(10, {s.underRunError, s.missFeedError, s.inJumError, s.outJumError, s.jumError, 0, s.fatalpaperSizeError});
     r.flags(11, {s.protcolError, s.engineError, s.videoError, s.unCompressError, s.ramsumError, s.eepromError,
                  s.softWareError});
     r.put16(12, s.printedPaperNum);
@@ -199,10 +195,14 @@ std::vector<unsigned char> reply00(const _ZRKStatus& s, unsigned char code)
 std::vector<unsigned char> binaryReply(const PrinterState& printer, unsigned char code)
 {
     switch (printer.kind) {
-    case PrinterKind::HostBased02: return reply02(printer.status, code);
-    case PrinterKind::HostBased01: return reply01(printer.status, code);
-    case PrinterKind::HostBased00: return reply00(printer.status, code);
-    case PrinterKind::PageLanguage: break;
+    case PrinterKind::HostBased02:
+        return reply02(printer.status, code);
+    case PrinterKind::HostBased01:
+        return reply01(printer.status, code);
+    case PrinterKind::HostBased00:
+        return reply00(printer.status, code);
+    case PrinterKind::PageLanguage:
+        break;
     }
     return {};
 }

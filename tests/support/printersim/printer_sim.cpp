@@ -57,8 +57,8 @@ size_t StatusRequestHandler::scan(std::string_view received, size_t from, Printe
 struct PrinterSim::Connection {
     platform::core::UniqueFd fd;
     std::string received;
-    std::vector<size_t> cursors;  // one per handler
-    std::string out;              // answers not sent yet
+    std::vector<size_t> cursors;                      // one per handler
+    std::string out;                                  // answers not sent yet
     std::chrono::steady_clock::time_point holdUntil;  // a slow answer waits till then
 };
 
@@ -293,8 +293,7 @@ void PrinterSim::serve()
             for (const auto& connection : connections_) {
                 // A slow answer is not offered before its time, unless the
                 // printer is no longer slow.
-                const bool held =
-                    !connection->out.empty() && connection->holdUntil > now && model_.slowBy.count() > 0;
+                const bool held = !connection->out.empty() && connection->holdUntil > now && model_.slowBy.count() > 0;
                 if (held) {
                     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(connection->holdUntil - now);
                     timeout = timeout < 0 ? static_cast<int>(wait.count())
@@ -302,8 +301,8 @@ void PrinterSim::serve()
                 }
                 // A stalled printer does not even notice a hang-up, so that
                 // poll does not keep reporting it.
-                const short events = static_cast<short>((stalled_ ? 0 : POLLIN) |
-                                                        (connection->out.empty() || held ? 0 : POLLOUT));
+                const short events =
+                    static_cast<short>((stalled_ ? 0 : POLLIN) | (connection->out.empty() || held ? 0 : POLLOUT));
                 if (events != 0) {
                     entries.push_back({connection->fd.get(), events, 0});
                     polled.push_back(connection.get());

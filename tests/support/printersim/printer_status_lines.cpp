@@ -58,8 +58,8 @@ int flagsA(const _ZRKStatus& s)
 
 int flagsB(const _ZRKStatus& s)
 {
-    return (s.optionPrintMode & 3) | s.hasFaxUnit << 3 | s.hasADFUnit << 4 | s.hasNetworkUnit << 5 |
-           s.hasUSBHost << 6 | s.hasRAMDisk << 7;
+    return (s.optionPrintMode & 3) | s.hasFaxUnit << 3 | s.hasADFUnit << 4 | s.hasNetworkUnit << 5 | s.hasUSBHost << 6 |
+           s.hasRAMDisk << 7;
 }
 
 void tonerBlock(HexLine& l, const _ZRKStatus& s)
@@ -129,9 +129,9 @@ void version129(HexLine& l, const _ZRKStatus& s)
     counters(l, s);
     l.byte(flagsA(s)).byte(flagsB(s));
     l.bytes({s.consumptionWarningStatus2, s.transcriptionUnit, s.restOfADFUnit, s.restRollOfMPTray,
-             s.restRollOfCassette1, s.restRollOfCassette2, s.restRollOfCassette3, s.restOfMaintenance,
-             s.maintenance1, s.maintenance2, s.maintenance3, s.maintenance4, s.maintenance5, s.maintenance6,
-             s.maintenance7, s.maintenance8, s.maintenance9, s.maintenanceA, s.statusRemainingTime});
+             s.restRollOfCassette1, s.restRollOfCassette2, s.restRollOfCassette3, s.restOfMaintenance, s.maintenance1,
+             s.maintenance2, s.maintenance3, s.maintenance4, s.maintenance5, s.maintenance6, s.maintenance7,
+             s.maintenance8, s.maintenance9, s.maintenanceA, s.statusRemainingTime});
 }
 
 // Versions 145 to 177: 68 data bytes (70 from 146 on); 161 and 177 lay
@@ -154,14 +154,14 @@ void version145Family(HexLine& l, const _ZRKStatus& s, int version)
     counters(l, s);
     l.byte(flagsA(s)).byte(flagsB(s));
     l.byte(s.transcriptionUnit).byte(newer ? s.lifeOfSecondTranscriptUnit : s.middleTranscriptBelt);
-    l.bytes({s.restOfADFUnit, s.restRollOfMPTray, s.restRollOfCassette1, s.restRollOfCassette2,
-             s.restRollOfCassette3, s.restRollOfCassette4, s.restOfMaintenance});
+    l.bytes({s.restOfADFUnit, s.restRollOfMPTray, s.restRollOfCassette1, s.restRollOfCassette2, s.restRollOfCassette3,
+             s.restRollOfCassette4, s.restOfMaintenance});
     if (version == 0xB1) {
-        l.bytes({s.restRollOfCassette5, s.restOfCassette5, s.amountOfCassette5, s.sizeCodeOfCassette5,
-                 s.typeOfCassette5});
+        l.bytes(
+            {s.restRollOfCassette5, s.restOfCassette5, s.amountOfCassette5, s.sizeCodeOfCassette5, s.typeOfCassette5});
     } else if (version == 0xA1) {
-        l.bytes({s.maintenance1, s.lifeOfDevelopKUnit, s.lifeOfDevelopCUnit, s.lifeOfDevelopMUnit,
-                 s.lifeOfDevelopYUnit});
+        l.bytes(
+            {s.maintenance1, s.lifeOfDevelopKUnit, s.lifeOfDevelopCUnit, s.lifeOfDevelopMUnit, s.lifeOfDevelopYUnit});
     } else {
         l.bytes({s.maintenance1, s.maintenance2, s.maintenance3, s.maintenance4, s.maintenance5});
     }
@@ -182,10 +182,9 @@ void version193(HexLine& l, const _ZRKStatus& s)
     cassetteBlocks(l, s, 5);
     counters(l, s);
     l.byte(flagsA(s)).byte(flagsB(s));
-    l.bytes({s.transcriptionUnit, s.middleTranscriptBelt, s.restOfADFUnit, s.restRollOfMPTray,
-             s.restRollOfCassette1, s.restRollOfCassette2, s.restRollOfCassette3, s.restRollOfCassette4,
-             s.restRollOfCassette5, s.restOfMaintenance, s.maintenance1, s.maintenance2, s.maintenance3,
-             s.maintenance4, s.maintenance5});
+    l.bytes({s.transcriptionUnit, s.middleTranscriptBelt, s.restOfADFUnit, s.restRollOfMPTray, s.restRollOfCassette1,
+             s.restRollOfCassette2, s.restRollOfCassette3, s.restRollOfCassette4, s.restRollOfCassette5,
+             s.restOfMaintenance, s.maintenance1, s.maintenance2, s.maintenance3, s.maintenance4, s.maintenance5});
     l.bytes({s.paperDirectionMode, s.paperDirectionKind});
 }
 
@@ -240,8 +239,7 @@ void commonTail(HexLine& l, const _ZRKStatus& s, int version)
 
 void version17To50(HexLine& l, const _ZRKStatus& s, int version)
 {
-    l.u16(s.memorySize).bytes({s.restOfYToner, s.restOfMToner, s.restOfCToner, s.amountOfWasteToner,
-                               s.restOfOilRoll});
+    l.u16(s.memorySize).bytes({s.restOfYToner, s.restOfMToner, s.restOfCToner, s.amountOfWasteToner, s.restOfOilRoll});
     if (version == 50) {
         l.u16(s.consumptionWarningStatus).fill(4);
     } else {
@@ -258,8 +256,8 @@ void version17To50(HexLine& l, const _ZRKStatus& s, int version)
 
 void version33Or34(HexLine& l, const _ZRKStatus& s, int version)
 {
-    l.u16(s.memorySize).bytes({s.typeOfTray, s.typeOfCassette1, s.typeOfCassette2, s.typeOfCassette3,
-                               s.typeOfCassette4});
+    l.u16(s.memorySize)
+        .bytes({s.typeOfTray, s.typeOfCassette1, s.typeOfCassette2, s.typeOfCassette3, s.typeOfCassette4});
     l.byte(s.restOfCassette4).u16(s.amountOfCassette4).byte(s.sizeCodeOfCassette4);
     l.byte(s.restOfCassette5).u16(s.amountOfCassette5).byte(s.sizeCodeOfCassette5).byte(s.typeOfCassette5);
     l.u32(s.numberOfCompletedPaper).bytes({s.faceUpTrayAttached, s.multibinMode, s.finisherMode, s.printStatus});
@@ -284,14 +282,42 @@ std::string jobLanguageStatusLine(const PrinterState& printer)
     HexLine l(printer.statusPrefix);
     l.byte(version).byte(s.printerID).u16(s.statusCode);
     switch (version) {
-    case 0x71: version113(l, s); break;
-    case 0x81: version129(l, s); break;
-    case 0x91: case 0x92: case 0xA1: case 0xB1: version145Family(l, s, version); break;
-    case 0xC1: version193(l, s); break;
-    case 0x61: case 0x62: case 0x63: case 0x64: case 0x65: case 0x66: case 0x67: version97To103(l, s, version); break;
-    case 0x11: case 0x31: case 0x32: version17To50(l, s, version); break;
-    case 0x21: case 0x22: version33Or34(l, s, version); break;
-    default: generalLayout(l, s, version); break;
+    case 0x71:
+        version113(l, s);
+        break;
+    case 0x81:
+        version129(l, s);
+        break;
+    case 0x91:
+    case 0x92:
+    case 0xA1:
+    case 0xB1:
+        version145Family(l, s, version);
+        break;
+    case 0xC1:
+        version193(l, s);
+        break;
+    case 0x61:
+    case 0x62:
+    case 0x63:
+    case 0x64:
+    case 0x65:
+    case 0x66:
+    case 0x67:
+        version97To103(l, s, version);
+        break;
+    case 0x11:
+    case 0x31:
+    case 0x32:
+        version17To50(l, s, version);
+        break;
+    case 0x21:
+    case 0x22:
+        version33Or34(l, s, version);
+        break;
+    default:
+        generalLayout(l, s, version);
+        break;
     }
     return l.line();
 }
@@ -306,8 +332,8 @@ std::string hostBasedStatusLine(const PrinterState& printer)
     l.u32(s.currentBuffSize).u32(workingStatusWord(s)).u16(s.numberOfCompletedPaper).u16(s.printDocID);
     l.u16(s.printedPaperNum).text(host).u24(s.countOfPrint).u24(s.numberOfColorCompletedPaper);
     l.u16(s.consumptionWarningStatus);
-    l.bytes({s.restOfYToner, s.restOfMToner, s.restOfCToner, s.restOfToner, s.lifeOfExposureUnit,
-             s.amountOfWasteToner, s.restOfOilRoll, 0xFF});
+    l.bytes({s.restOfYToner, s.restOfMToner, s.restOfCToner, s.restOfToner, s.lifeOfExposureUnit, s.amountOfWasteToner,
+             s.restOfOilRoll, 0xFF});
     l.bytes({s.sizeCodeOfTray, s.sizeCodeOfCassette1, s.sizeCodeOfCassette2, s.sizeCodeOfCassette3,
              s.printStatus >> 8 & 0xFF});
     l.bytes({s.restOfTray, s.restOfCassette1, s.restOfCassette2, s.restOfCassette3, 0xFF});
@@ -323,10 +349,13 @@ std::string hostBasedStatusLine(const PrinterState& printer)
 std::string statusLine(const PrinterState& printer)
 {
     switch (printer.kind) {
-    case PrinterKind::PageLanguage: return jobLanguageStatusLine(printer);
-    case PrinterKind::HostBased02: return hostBasedStatusLine(printer);
+    case PrinterKind::PageLanguage:
+        return jobLanguageStatusLine(printer);
+    case PrinterKind::HostBased02:
+        return hostBasedStatusLine(printer);
     case PrinterKind::HostBased00:
-    case PrinterKind::HostBased01: break;
+    case PrinterKind::HostBased01:
+        break;
     }
     return {};
 }

@@ -1,9 +1,9 @@
 #include "test_support/snmpd.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -38,10 +38,10 @@ constexpr int kProbeWaitMs = 50;
 constexpr auto kStopLimit = std::chrono::seconds(10);
 
 // GetRequest, community "public", request id 1, for sysUpTime.0.
-constexpr std::array<uint8_t, 40> kProbe = {
-    0x30, 0x26, 0x02, 0x01, 0x00, 0x04, 0x06, 'p',  'u',  'b',  'l',  'i',  'c',  0xA0,
-    0x19, 0x02, 0x01, 0x01, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 0x0E, 0x30, 0x0C,
-    0x06, 0x08, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x03, 0x00, 0x05, 0x00};
+constexpr std::array<uint8_t, 40> kProbe = {0x30, 0x26, 0x02, 0x01, 0x00, 0x04, 0x06, 'p',  'u',  'b',
+                                            'l',  'i',  'c',  0xA0, 0x19, 0x02, 0x01, 0x01, 0x02, 0x01,
+                                            0x00, 0x02, 0x01, 0x00, 0x30, 0x0E, 0x30, 0x0C, 0x06, 0x08,
+                                            0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x03, 0x00, 0x05, 0x00};
 
 // Answers the agent's pass_persist protocol for the logged subtrees. The
 // agent follows a Set with an empty line, which needs no answer.
@@ -107,8 +107,8 @@ std::string snmpdConf(const fs::path& dir, const Snmpd::Options& options)
         conf += "rwcommunity " + options.writeCommunity + " 127.0.0.1\n";
     }
     for (const Snmpd::Object& object : options.objects) {
-        conf += std::string("override ") + (object.writable ? "-rw " : "") + withDot(object.oid) + " " +
-                object.type + " " + object.value + "\n";
+        conf += std::string("override ") + (object.writable ? "-rw " : "") + withDot(object.oid) + " " + object.type +
+                " " + object.value + "\n";
     }
     for (const std::string& subtree : options.loggedSubtrees) {
         conf += "pass_persist " + withDot(subtree) + " " + (dir / "log_sets.sh").string() + " " +
@@ -117,10 +117,9 @@ std::string snmpdConf(const fs::path& dir, const Snmpd::Options& options)
     if (options.jobControl) {
         const Snmpd::JobControlTable& table = *options.jobControl;
         const std::string entry = withDot(table.entry);
-        conf += "pass_persist " + entry + " " + (dir / "job_control.sh").string() + " " +
-                (dir / "sets.log").string() + " " + entry + " " + std::to_string(table.lockRefusals) + " " +
-                std::to_string(table.key) + " " + std::to_string(table.busyReads) + " " +
-                std::to_string(table.support) + "\n";
+        conf += "pass_persist " + entry + " " + (dir / "job_control.sh").string() + " " + (dir / "sets.log").string() +
+                " " + entry + " " + std::to_string(table.lockRefusals) + " " + std::to_string(table.key) + " " +
+                std::to_string(table.busyReads) + " " + std::to_string(table.support) + "\n";
     }
     return conf;
 }

@@ -1,7 +1,7 @@
 #include "test_support/fuzz_run.h"
 
-#include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,8 +43,7 @@ protected:
         const ScopedEnv failures("VORNA_FUZZ_FAILURES_DIR", (folder_ / "failures").string());
         const ScopedEnv child("VORNA_FUZZ_RUN_CHILD", "1");
         return test_support::runCommand({"/bin/sh", "-c", "ulimit -c 0; exec \"$0\" \"$@\"",
-                                         fs::read_symlink("/proc/self/exe").string(),
-                                         "--gtest_also_run_disabled_tests",
+                                         fs::read_symlink("/proc/self/exe").string(), "--gtest_also_run_disabled_tests",
                                          "--gtest_filter=DISABLED_FuzzRunChild." + name});
     }
 

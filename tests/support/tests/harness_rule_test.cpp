@@ -1,7 +1,7 @@
 #include "test_support/harness_rule.h"
 
-#include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 
 #include "test_support/scoped_env.h"
 

@@ -24,7 +24,9 @@ struct FakeStage {
     {
         stage.writeFile("/small.txt", "small");
         stage.writeFile("/Library/big.bin", std::string(256 * 1024 + 1, 'x'));
-        stage.writeFile("/Library/Lib.framework/Lib", std::string("\x7f" "ELF") + "object");
+        stage.writeFile("/Library/Lib.framework/Lib", std::string("\x7f"
+                                                                  "ELF") +
+                                                          "object");
         fs::create_symlink("small.txt", stage.path("/link"));
     }
     TempRoot stage;
@@ -60,7 +62,8 @@ TEST(TempRoot, WritingReplacesALinkInsteadOfWritingThroughIt)
 
 TEST(TempRoot, StartsEmptyWithoutAStagedTree)
 {
-    for (const std::optional<std::string>& stage : {std::optional<std::string>{}, std::optional<std::string>{"/nonexistent/stage"}}) {
+    for (const std::optional<std::string>& stage :
+         {std::optional<std::string>{}, std::optional<std::string>{"/nonexistent/stage"}}) {
         ScopedEnv useStage("VORNA_STAGE_DIR", stage);
         TempRoot r;
         EXPECT_TRUE(fs::is_empty(r.dir()));

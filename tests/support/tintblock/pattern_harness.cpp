@@ -44,7 +44,10 @@ GrayImage noiseImage(uint32_t width, uint32_t height, uint32_t seed)
 
 namespace {
 
-PatternRun& runOf(void* user) { return *static_cast<PatternRun*>(user); }
+PatternRun& runOf(void* user)
+{
+    return *static_cast<PatternRun*>(user);
+}
 
 unsigned char* maskLine(unsigned long row, void* user)
 {

@@ -31,7 +31,10 @@ namespace {
 constexpr int kCell = 4;  // cell side
 constexpr int kPixels = kCell * kCell;
 
-Value number(int32_t v) { return Value(int64_t{v}); }
+Value number(int32_t v)
+{
+    return Value(int64_t{v});
+}
 
 Data cellBytes(std::initializer_list<int> values)
 {
@@ -137,8 +140,8 @@ Value makePlane(const PlaneParams& params)
     low["y"] = number(params.lowY);
     low["min_x"] = number(params.lowMinX);
     low["min_y"] = number(params.lowMinY);
-    low["matrix"] = Value(matrixRows(params.low.empty() ? tiledBayer(params.lowX, params.lowY) : params.low, params.lowX,
-                                     params.lowY, [](Data& row, int32_t v) {
+    low["matrix"] = Value(matrixRows(params.low.empty() ? tiledBayer(params.lowX, params.lowY) : params.low,
+                                     params.lowX, params.lowY, [](Data& row, int32_t v) {
                                          for (int i = 0; i < 4; ++i) {
                                              row.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
                                          }

@@ -195,8 +195,14 @@ void putValue(BitWriter& w, int32_t v)
     w.put(v > 0 ? static_cast<uint32_t>(v) : static_cast<uint32_t>(v + ((1 << k) - 1)), k);
 }
 
-void putLong(BitWriter& w) { w.code("1111110"); }
-void putEscape(BitWriter& w) { w.code("1111111"); }
+void putLong(BitWriter& w)
+{
+    w.code("1111110");
+}
+void putEscape(BitWriter& w)
+{
+    w.code("1111111");
+}
 
 void putRunLength(BitWriter& w, uint32_t n, bool reachesEnd, Rng& rng)
 {
@@ -223,10 +229,9 @@ class ChannelRow30 {
 public:
     ChannelRow30(BitWriter& w, Channel30& s, Rng& rng, const uint8_t* cur, const uint8_t* above, uint32_t width,
                  unsigned channels, unsigned channel, bool firstRow)
-        : w_(w), s_(s), rng_(rng), cur_(cur), above_(above), width_(width), channels_(channels),
-          channel_(channel), firstRow_(firstRow)
-    {
-    }
+        : w_(w), s_(s), rng_(rng), cur_(cur), above_(above), width_(width), channels_(channels), channel_(channel),
+          firstRow_(firstRow)
+    {}
 
     void encode()
     {

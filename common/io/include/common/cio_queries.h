@@ -23,5 +23,4 @@ KERNOVA_EXPORT int32_t GetAppleTalkEntityCIO(const CIOAddress* address, char* en
 // Copies source with its terminator and returns the position of the
 // terminator written; NULL (doing nothing) when either pointer is NULL.
 KERNOVA_EXPORT char* CIOHandlerStrCopy(char* destination, const char* source);
-
 }

@@ -27,8 +27,8 @@ KERNOVA_EXPORT int32_t c_CupsoraMakeXIOAddressFromUri(const char* deviceURI, CIO
 KERNOVA_EXPORT int32_t c_CupsoraGetStatus(const char* queue, char* stateMessage);
 KERNOVA_EXPORT int32_t c_CupsoraGetStatusRequest(const char* queue, char* stateMessage);
 // 0 when called.
-KERNOVA_EXPORT int32_t c_CupsoraSeparateAddress(const char* deviceURI, int16_t interfaceType, char* first,
-                                               char* second, char* third);
+KERNOVA_EXPORT int32_t c_CupsoraSeparateAddress(const char* deviceURI, int16_t interfaceType, char* first, char* second,
+                                                char* third);
 // 0 when called; the name stays empty when the queue has none.
 KERNOVA_EXPORT int32_t c_CupsoraGetModelName(const char* queue, char* modelName);
 
@@ -36,5 +36,4 @@ KERNOVA_EXPORT int32_t c_CupsoraGetModelName(const char* queue, char* modelName)
 // helpers are not involved): that query's result; -50 for a NULL argument;
 // -1 with type 0 when the framework has no address for the queue.
 KERNOVA_EXPORT int32_t c_CupsoraGetInterfaceTypeFromQueueName(const char* queue, int16_t* interfaceType);
-
 }

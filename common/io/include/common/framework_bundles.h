@@ -25,5 +25,4 @@ KERNOVA_EXPORT int32_t LoadFrameworkBundle(const char* bundleName, FrameworkBund
 KERNOVA_EXPORT int32_t LoadFrameworkBundlePathAndName(const char* absolutePath, FrameworkBundle** out);
 // Unloads the bundle's executable and frees the bundle; nothing for NULL. Always 0.
 KERNOVA_EXPORT int32_t UnloadFrameworkBundle(FrameworkBundle* bundle);
-
 }

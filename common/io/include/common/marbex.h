@@ -12,5 +12,4 @@ extern "C" {
 // process may write that file. 1 written, 0 when the file is missing or not
 // writable (nothing is created), -4 when the write failed.
 KERNOVA_EXPORT int32_t marbexStop();
-
 }

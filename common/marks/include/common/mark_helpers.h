@@ -39,8 +39,7 @@ KERNOVA_EXPORT void getStringRect(platform::gfx::Context* context, const _Tiling
 
 // Typographic frame of a text, unrotated.
 KERNOVA_EXPORT void getCFStringRect(platform::gfx::Context* context, const _TilingSecurityInfo* info,
-                                    const std::u16string* text, platform::gfx::Rect* rect,
-                                    platform::gfx::Point* point);
+                                    const std::u16string* text, platform::gfx::Rect* rect, platform::gfx::Point* point);
 
 // Number of leading UTF-16 units (whole characters, at least one) whose
 // frame fits maxWidth; 0 for an empty text.
@@ -51,5 +50,4 @@ KERNOVA_EXPORT int getStrCount(platform::gfx::Context* context, const _TilingSec
 // angle, colour, alpha and underline.
 KERNOVA_EXPORT void drawString(platform::gfx::Context* context, const _TilingSecurityInfo* info, const char* text,
                                double x, double y);
-
 }

@@ -17,14 +17,13 @@ extern "C" {
 // The text with the record's font, colour and (when isUnder_BOOL is exactly
 // 1) underline; nullptr, after a message on standard error, when the text is
 // missing or the font cannot be made.
-KERNOVA_EXPORT std::unique_ptr<platform::text::AttributedString> CTFont_CreateAttributedStringRef(
-    const std::u16string* text, PDEDrawFontInfo info);
+KERNOVA_EXPORT std::unique_ptr<platform::text::AttributedString>
+CTFont_CreateAttributedStringRef(const std::u16string* text, PDEDrawFontInfo info);
 
 // Draws the line at (xPos_float, yPos_float), turned by angle_float about
 // that point, centred in LineWidth_float when isDrawCenter_BOOL is 1.
 // 0, or -1 with a message on standard error (-1 alone without a context).
-KERNOVA_EXPORT int CTFont_DrawString(platform::gfx::Context* context, const std::u16string* text,
-                                     PDEDrawFontInfo info);
+KERNOVA_EXPORT int CTFont_DrawString(platform::gfx::Context* context, const std::u16string* text, PDEDrawFontInfo info);
 
 // Ink frame of the line at the record's position, with room for an
 // underline; origin (optional) receives the frame's origin. A null context
@@ -53,5 +52,4 @@ KERNOVA_EXPORT void SJISToUnicode(const char* text, uint16_t* out, size_t outCap
 // bytes) holds a character of more than one byte. A text that is not UTF-8
 // counts as multi-byte unless empty.
 KERNOVA_EXPORT bool check2ByteString(const char* text, size_t textSize);
-
 }

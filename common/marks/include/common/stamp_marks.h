@@ -40,5 +40,4 @@ KERNOVA_EXPORT void drawTextM135toM180(platform::gfx::Context* context, const _T
 // record's angle, ends outside the area (only the area's size counts).
 KERNOVA_EXPORT bool checkDrawPoint(double x, double y, const _TilingSecurityInfo* info, platform::gfx::Rect area,
                                    platform::gfx::Rect text);
-
 }

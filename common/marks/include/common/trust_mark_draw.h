@@ -37,5 +37,4 @@ KERNOVA_EXPORT int drawTrustMarkTileCFString(platform::gfx::Context* context, co
 // Draws the camouflage image of a menu ID from the tint-block data, scaled
 // into (0, 0, width, height). 0, or -1 on any failure.
 KERNOVA_EXPORT int getCamouflageImage(platform::gfx::Context* context, int menuID, float width, float height);
-
 }

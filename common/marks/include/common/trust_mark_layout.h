@@ -63,5 +63,4 @@ KERNOVA_EXPORT void checkFontSize(platform::gfx::Context* context, const _Tiling
 // measuring.
 KERNOVA_EXPORT void getTrustMarkTilingInfo(platform::gfx::Context* context, const _TilingSecurityInfo* info,
                                            float width1, float width2, float width3, TrustMarkTilingInfo* layout);
-
 }

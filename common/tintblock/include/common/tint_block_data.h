@@ -24,7 +24,7 @@ typedef struct TintBlockDataRequest {
 
 // One block: this header, then the palette (if any), then the data.
 typedef struct TintBlockDataImage {
-    uint32_t dataLength;     // decompressed size, or compressed size when asked for
+    uint32_t dataLength;  // decompressed size, or compressed size when asked for
     uint32_t width;
     uint32_t height;
     uint32_t depth;
@@ -42,11 +42,11 @@ static_assert(offsetof(TintBlockDataImage, dataOffset) == 20, "data offset at 20
 // Result codes of the lookups.
 enum {
     kTintBlockDataNoErr = 0,
-    kTintBlockDataOpenErr = -1,       // file does not open or read
-    kTintBlockDataChecksumErr = -2,   // checksum differs
-    kTintBlockDataNoEntryErr = -3,    // no (readable) entries, no match, wrong compression
-    kTintBlockDataMemoryErr = -4,     // out of memory, or an image beyond the size limit
-    kTintBlockDataDecodeErr = -5      // unknown compression, damaged entry or data
+    kTintBlockDataOpenErr = -1,      // file does not open or read
+    kTintBlockDataChecksumErr = -2,  // checksum differs
+    kTintBlockDataNoEntryErr = -3,   // no (readable) entries, no match, wrong compression
+    kTintBlockDataMemoryErr = -4,    // out of memory, or an image beyond the size limit
+    kTintBlockDataDecodeErr = -5     // unknown compression, damaged entry or data
 };
 
 // Images larger than this (decompressed) are refused as an allocation that
@@ -58,12 +58,11 @@ KERNOVA_EXPORT int32_t getTintBlockData(const TintBlockDataRequest* request, Tin
 
 // kind 0: decompressed image; 5 or 30: the compressed bytes of an entry of
 // that compression only; any other kind: the compressed bytes of either.
-KERNOVA_EXPORT int32_t getTintBlockDataForCompress(const TintBlockDataRequest* request,
-                                                   TintBlockDataImage** image, int32_t kind);
+KERNOVA_EXPORT int32_t getTintBlockDataForCompress(const TintBlockDataRequest* request, TintBlockDataImage** image,
+                                                   int32_t kind);
 
 // The worker of both lookups; image may be NULL to test for a match only.
-KERNOVA_EXPORT int32_t GetTintBlockData(const TintBlockDataRequest* request, TintBlockDataImage** image,
-                                        int32_t kind);
+KERNOVA_EXPORT int32_t GetTintBlockData(const TintBlockDataRequest* request, TintBlockDataImage** image, int32_t kind);
 
 // Free a block returned by the lookups: 0, or 1 for NULL.
 KERNOVA_EXPORT int32_t delTintBlockData(TintBlockDataImage* image);

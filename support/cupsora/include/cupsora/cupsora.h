@@ -21,18 +21,15 @@
 extern "C" {
 #endif
 
-enum {
-    kCupsoraNameBytes = 256,
-    kCupsoraTextBytes = 1024
-};
+enum { kCupsoraNameBytes = 256, kCupsoraTextBytes = 1024 };
 
 // Result codes.
 enum {
     kCupsoraNoErr = 0,
-    kCupsoraNoServer = -1,        // no connection, no reply, or the queue is not listed
-    kCupsoraTimeout = -2,         // the status request did not see "[idle]" in time
-    kCupsoraStopped = -3,         // the status request found the queue stopped
-    kCupsoraNotFound = -192       // no PPD, or a URI scheme the call does not know
+    kCupsoraNoServer = -1,   // no connection, no reply, or the queue is not listed
+    kCupsoraTimeout = -2,    // the status request did not see "[idle]" in time
+    kCupsoraStopped = -3,    // the status request found the queue stopped
+    kCupsoraNotFound = -192  // no PPD, or a URI scheme the call does not know
 };
 
 // Interface types named by a device URI's scheme.
@@ -72,8 +69,8 @@ CUPSORA_EXPORT int32_t CupsoraGetModelNameFromUri(const char* deviceURI, char* m
 CUPSORA_EXPORT int32_t CupsoraIsClient(const char* queue, char* server);
 CUPSORA_EXPORT void CupsoraSeparateServerAddress(const char* queue, char* queuePart, char* serverPart);
 // Splits a device URI by the given interface type into three texts.
-CUPSORA_EXPORT void CupsoraSeparateAddress(const char* deviceURI, int16_t interfaceType, char* first,
-                                           char* second, char* third);
+CUPSORA_EXPORT void CupsoraSeparateAddress(const char* deviceURI, int16_t interfaceType, char* first, char* second,
+                                           char* third);
 // Copies source with its terminator; returns the position of the terminator
 // written, or NULL (doing nothing) when either pointer is NULL. The caller
 // gives room for the whole text.

@@ -61,5 +61,4 @@ QWDACCESS_EXPORT int32_t qwdUIJudgeQwdAccess(tagCUIQwd* preview, _QwdInfo* setti
 QWDACCESS_EXPORT int32_t qwdUIProcQwdAccess(tagCUIQwd* preview, _QwdInfo* settings, _StrBitmapInfo* destination,
                                             uint8_t* data, tagRGBTBL* palette);
 QWDACCESS_EXPORT int32_t qwdUIDeleteAccess(tagCUIQwd* preview);
-
 }

@@ -20,8 +20,8 @@ using QwdPhotoInitFn = uint32_t(tagCPhotoMan* manager, uint32_t kind, _StrBitmap
                                 int32_t* margin1, int32_t* margin2, int32_t* margin3, uint32_t* factor,
                                 int32_t keepSamplingMode, int32_t limit);
 using QwdPhotoDestroyFn = uint32_t(tagCPhotoMan* manager);
-using QwdPhotoDoSampFn = uint32_t(tagCPhotoMan* manager, int32_t x, int32_t y, _StrBitmapInfo* band,
-                                  uint8_t* data, int32_t last);
+using QwdPhotoDoSampFn = uint32_t(tagCPhotoMan* manager, int32_t x, int32_t y, _StrBitmapInfo* band, uint8_t* data,
+                                  int32_t last);
 using QwdPhotoGetSizeInfoFn = uint32_t(tagCPhotoMan* manager, int32_t which, int32_t* x0, int32_t* y0, int32_t* x1,
                                        int32_t* y1);
 using QwdPhotoDoEnhanceFn = uint32_t(tagCPhotoMan* manager, _StrBitmapInfo* source, uint8_t* sourceData,
@@ -42,5 +42,4 @@ using QwdUIDeleteFn = uint32_t(tagCUIQwd* preview);
 using QwdUIJudgeQwdFn = uint32_t(tagCUIQwd* preview, _QwdInfo* settings, int32_t* changed);
 using QwdUIProcQwdFn = uint32_t(tagCUIQwd* preview, _QwdInfo* settings, _StrBitmapInfo* destination, uint8_t* data,
                                 tagRGBTBL* palette);
-
 }

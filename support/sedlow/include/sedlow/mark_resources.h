@@ -30,5 +30,4 @@ SEDLOW_EXPORT void getLocalePatternPathForPDE(int32_t printerID, const char* pat
 // choose (at most 15 characters and the terminator, Mac Roman): 0, or -1
 // with nothing written. 0 at once for a NULL out text.
 SEDLOW_EXPORT int32_t getLocalePatternFolderNameForPDE(int32_t printerID, const char* patternName, char* folderName);
-
 }

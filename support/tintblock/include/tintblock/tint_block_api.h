@@ -12,19 +12,19 @@ extern "C" {
 // Result codes of the entry points.
 enum {
     kTBNoErr = 0,
-    kTBMemoryErr = 100,        // an allocation failed, or the pattern did not compress
-    kTBConfigErr = 1000,       // no configuration, a zero or oversized image, wrong mode
-    kTBCallbackErr = 1001,     // no callback record or a null callback
-    kTBTicketErr = 2000,       // no ticket, no plane, or an unusable plane
-    kTBBaseCellErr = 2001,     // "Base_cell" missing or inconsistent
-    kTBLowMatrixErr = 2002,    // "Low_matrix" missing or inconsistent
-    kTBHighMatrixErr = 2003    // "High_matrix" missing or inconsistent
+    kTBMemoryErr = 100,      // an allocation failed, or the pattern did not compress
+    kTBConfigErr = 1000,     // no configuration, a zero or oversized image, wrong mode
+    kTBCallbackErr = 1001,   // no callback record or a null callback
+    kTBTicketErr = 2000,     // no ticket, no plane, or an unusable plane
+    kTBBaseCellErr = 2001,   // "Base_cell" missing or inconsistent
+    kTBLowMatrixErr = 2002,  // "Low_matrix" missing or inconsistent
+    kTBHighMatrixErr = 2003  // "High_matrix" missing or inconsistent
 };
 
 // Bits of outputFlags.
 enum {
-    kTBOutputCompress = 1,     // compress the image
-    kTBOutputBuffer = 2        // deliver into the caller's buffer (run_TintBlock)
+    kTBOutputCompress = 1,  // compress the image
+    kTBOutputBuffer = 2     // deliver into the caller's buffer (run_TintBlock)
 };
 
 typedef struct _t_TBConfig {
@@ -32,14 +32,14 @@ typedef struct _t_TBConfig {
     uint32_t maskHeight;
     uint32_t camouflageWidth;
     uint32_t camouflageHeight;
-    uint8_t reverse;           // not 0: inverted mask, high-matrix tile step
-    uint8_t plane;             // 0 "C", 1 "M", otherwise "K"
-    uint8_t dataLevel;         // 0 minimum, 100 normal, 200 maximum, n: n% of normal
-    uint8_t screenType;        // 0 cell screening, otherwise plain screening
+    uint8_t reverse;     // not 0: inverted mask, high-matrix tile step
+    uint8_t plane;       // 0 "C", 1 "M", otherwise "K"
+    uint8_t dataLevel;   // 0 minimum, 100 normal, 200 maximum, n: n% of normal
+    uint8_t screenType;  // 0 cell screening, otherwise plain screening
     uint8_t outputFlags;
     uint8_t reserved1;
     uint8_t reserved2;
-    uint8_t fixedSize;         // not 0: output of the mask's size
+    uint8_t fixedSize;  // not 0: output of the mask's size
 } _t_TBConfig;
 
 // Every function receives userData as its last argument.
@@ -62,8 +62,8 @@ typedef struct _t_TBcallbackFunctions {
 typedef struct _t_TBinfo {
     uint32_t width;
     uint32_t height;
-    uint32_t bytesPerRow;      // (width + 7) / 8
-    uint32_t imageSize;        // bytesPerRow x height, before compression
+    uint32_t bytesPerRow;  // (width + 7) / 8
+    uint32_t imageSize;    // bytesPerRow x height, before compression
 } _t_TBinfo;
 
 #ifdef __cplusplus

@@ -16,10 +16,10 @@ bool harnessMustStart();
 // Skips the test, or fails it under CI=true; returns from the calling
 // function either way, as GTEST_SKIP and FAIL do. reason is anything that
 // streams into a gtest message.
-#define VORNA_SKIP_OR_FAIL(reason)                                                          \
-    do {                                                                                    \
-        if (::test_support::harnessMustStart()) {                                           \
-            FAIL() << "a test harness or peer is missing under CI=true: " << reason;             \
-        }                                                                                   \
-        GTEST_SKIP() << reason;                                                             \
+#define VORNA_SKIP_OR_FAIL(reason)                                                                                     \
+    do {                                                                                                               \
+        if (::test_support::harnessMustStart()) {                                                                      \
+            FAIL() << "a test harness or peer is missing under CI=true: " << reason;                                   \
+        }                                                                                                              \
+        GTEST_SKIP() << reason;                                                                                        \
     } while (false)

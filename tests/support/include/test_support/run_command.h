@@ -7,9 +7,9 @@
 namespace test_support {
 
 struct CommandResult {
-    int exitCode = -1;      // exit status, or -1 when it did not exit normally
-    std::string out;        // standard output
-    std::string err;        // standard error
+    int exitCode = -1;  // exit status, or -1 when it did not exit normally
+    std::string out;    // standard output
+    std::string err;    // standard error
 };
 
 // Runs argv[0] (searched in PATH) with the given arguments and optional

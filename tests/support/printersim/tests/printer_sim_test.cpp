@@ -197,11 +197,15 @@ TEST(SimulatedPrinter, Generation02AnswersFramedRequests)
     ASSERT_TRUE(printer.running()) << printer.error();
     printer.setPrinter(hostBased(PrinterKind::HostBased02));
     Client client(printer.port());
-    const std::string config("\x1D" "2vrn{IQ\x01", 9);
+    const std::string config("\x1D"
+                             "2vrn{IQ\x01",
+                             9);
     // A packet split over two sends, behind bytes of other kinds.
     ASSERT_TRUE(client.send("job data" + config.substr(0, 4)));
     ASSERT_TRUE(printer.waitForBytes(12));
-    ASSERT_TRUE(client.send(config.substr(4) + std::string("\x1D" "2vrn{IP\x01", 9)));
+    ASSERT_TRUE(client.send(config.substr(4) + std::string("\x1D"
+                                                           "2vrn{IP\x01",
+                                                           9)));
     const std::string replies = client.receive(120 + 128);
     ASSERT_EQ(replies.size(), 248u);
     EXPECT_EQ(replies[0], 'Q');
@@ -240,12 +244,16 @@ TEST(SimulatedPrinter, WrongFirstReplyThenTheRightOne)
     printer.setPrinter(hostBased(PrinterKind::HostBased01));
     printer.change([](PrinterModel& model) { model.wrongReplies = 1; });
     Client client(printer.port());
-    const std::string config("\x1D" "2vrn{I\x10\x01", 9);
+    const std::string config("\x1D"
+                             "2vrn{I\x10\x01",
+                             9);
     ASSERT_TRUE(client.send(config));
     EXPECT_EQ(client.receive(40)[0], 0x11);
     ASSERT_TRUE(client.send(config));
     EXPECT_EQ(client.receive(40)[0], 0x10);
-    ASSERT_TRUE(client.send(std::string("\x1D" "2vrn{I\x14\x01", 9)));
+    ASSERT_TRUE(client.send(std::string("\x1D"
+                                        "2vrn{I\x14\x01",
+                                        9)));
     EXPECT_EQ(client.receive(40).substr(18, 17), "SIMULATED-USB-ID" + std::string(1, '\0'));
 }
 

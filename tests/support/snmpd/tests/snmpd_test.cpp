@@ -89,8 +89,8 @@ TEST(SnmpdHarness, JobControlTableRefusesTheLockThenServesTheKey)
         VORNA_SKIP_OR_FAIL(agent.error());
     }
     const auto snmp = [&](const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {args[0], "-v1", "-c", args[0] == "snmpset" ? "secret" : "public", "-On",
-                                         agent.peer()};
+        std::vector<std::string> argv = {args[0], "-v1",       "-c", args[0] == "snmpset" ? "secret" : "public",
+                                         "-On",   agent.peer()};
         argv.insert(argv.end(), args.begin() + 1, args.end());
         return test_support::runCommand(argv);
     };
@@ -106,9 +106,9 @@ TEST(SnmpdHarness, JobControlTableRefusesTheLockThenServesTheKey)
     EXPECT_NE(snmp({"snmpget", entry + ".9.1.12"}).out.find("INTEGER: 1"), std::string::npos);
     EXPECT_NE(snmp({"snmpget", entry + ".9.1.12"}).out.find("INTEGER: 0"), std::string::npos);
     EXPECT_EQ(snmp({"snmpset", entry + ".10.1.12", "x", "8A0B0C0D"}).exitCode, 0);
-    EXPECT_EQ(agent.loggedSets(), (std::vector<std::string>{lock + " integer 2", lock + " integer 2",
-                                                             lock + " integer 2",
-                                                             entry + ".10.1.12 octet \"8a 0b 0c 0d\""}));
+    EXPECT_EQ(agent.loggedSets(),
+              (std::vector<std::string>{lock + " integer 2", lock + " integer 2", lock + " integer 2",
+                                        entry + ".10.1.12 octet \"8a 0b 0c 0d\""}));
 }
 
 }  // namespace

@@ -47,12 +47,15 @@ private:
 
 // Deletes every value of a table whose values are T*, then the table.
 template <typename T>
-void deleteGHash(GHash* hash) {
-    if (!hash) return;
+void deleteGHash(GHash* hash)
+{
+    if (!hash)
+        return;
     GHashIter* iter;
     GString* key;
     void* value;
     hash->startIter(&iter);
-    while (hash->getNext(&iter, &key, &value)) delete static_cast<T*>(value);
+    while (hash->getNext(&iter, &key, &value))
+        delete static_cast<T*>(value);
     delete hash;
 }

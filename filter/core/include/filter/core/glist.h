@@ -35,8 +35,11 @@ private:
 
 // Deletes every element of a list of T* and then the list.
 template <typename T>
-void deleteGList(GList* list) {
-    if (!list) return;
-    for (int i = 0; i < list->getLength(); ++i) delete static_cast<T*>(list->get(i));
+void deleteGList(GList* list)
+{
+    if (!list)
+        return;
+    for (int i = 0; i < list->getLength(); ++i)
+        delete static_cast<T*>(list->get(i));
     delete list;
 }

@@ -13,6 +13,6 @@ extern BuiltinFontWidth courierWidthsTab[], courierBoldWidthsTab[], courierBoldO
     helveticaObliqueWidthsTab[], symbolWidthsTab[], timesBoldWidthsTab[], timesBoldItalicWidthsTab[],
     timesItalicWidthsTab[], timesRomanWidthsTab[], zapfDingbatsWidthsTab[];
 extern const int courierWidthsTabSize, courierBoldWidthsTabSize, courierBoldObliqueWidthsTabSize,
-    courierObliqueWidthsTabSize, helveticaWidthsTabSize, helveticaBoldWidthsTabSize,
-    helveticaBoldObliqueWidthsTabSize, helveticaObliqueWidthsTabSize, symbolWidthsTabSize, timesBoldWidthsTabSize,
-    timesBoldItalicWidthsTabSize, timesItalicWidthsTabSize, timesRomanWidthsTabSize, zapfDingbatsWidthsTabSize;
+    courierObliqueWidthsTabSize, helveticaWidthsTabSize, helveticaBoldWidthsTabSize, helveticaBoldObliqueWidthsTabSize,
+    helveticaObliqueWidthsTabSize, symbolWidthsTabSize, timesBoldWidthsTabSize, timesBoldItalicWidthsTabSize,
+    timesItalicWidthsTabSize, timesRomanWidthsTabSize, zapfDingbatsWidthsTabSize;

@@ -25,8 +25,8 @@ public:
     // Takes the tag; a map of 256 zeros.
     explicit CharCodeToUnicode(GString* tagA);
     // Takes tag and sMap; copies map when copyMap is set, else takes it over (gmalloc'ed).
-    CharCodeToUnicode(GString* tagA, unsigned* mapA, unsigned mapLenA, bool copyMap,
-                      CharCodeToUnicodeString* sMapA, int sMapLenA, int sMapSizeA);
+    CharCodeToUnicode(GString* tagA, unsigned* mapA, unsigned mapLenA, bool copyMap, CharCodeToUnicodeString* sMapA,
+                      int sMapLenA, int sMapSizeA);
     CharCodeToUnicode(const CharCodeToUnicode&) = delete;
     CharCodeToUnicode& operator=(const CharCodeToUnicode&) = delete;
     ~CharCodeToUnicode();

@@ -18,7 +18,8 @@ void copyField(char* dst, size_t size, const char* text);
 size_t utf8Prefix(std::string_view text, size_t limit);
 
 template <size_t N>
-void copyField(char (&dst)[N], const char* text) {
+void copyField(char (&dst)[N], const char* text)
+{
     copyField(dst, N, text);
 }
 

@@ -148,7 +148,8 @@ public:
     void* getDcmdecisionTablePtr() const { return decisionTable_; }
     void setDcmdecisionTablePtr(void* p) { decisionTable_ = p; }
     void* getDCMParamCMControlPtr(int n) const { return n >= 0 && n < 4 ? controls_[n] : nullptr; }
-    void setDCMParamCMControlPtr(int n, void* handle) {
+    void setDCMParamCMControlPtr(int n, void* handle)
+    {
         if (n >= 0 && n < 4) {
             controls_[n] = handle;
         }

@@ -14,12 +14,12 @@ inline constexpr const char* kSettingPrefix = "com.vorna.laser.setting.";
 
 // How a value is read and stored.
 enum class ValueRule : uint8_t {
-    Number,      // atoi rules
-    Flag,        // 1 when the number is non-zero
-    Text,        // copied unchanged, cut to the field
-    TextIfSet,   // copied when non-empty
-    NibbleIfSet, // option pass: nibble text decoded, copied when non-empty
-    Decimal,     // atof into the stamp rectangle
+    Number,       // atoi rules
+    Flag,         // 1 when the number is non-zero
+    Text,         // copied unchanged, cut to the field
+    TextIfSet,    // copied when non-empty
+    NibbleIfSet,  // option pass: nibble text decoded, copied when non-empty
+    Decimal,      // atof into the stamp rectangle
 };
 
 // Where the value lands in the job record.
@@ -36,18 +36,18 @@ enum class Guard : uint8_t {
 // Rows with a rule of their own.
 enum class Special : uint8_t {
     None,
-    PrinterNameAsUser,  // option pass, first: "KlxpagePrinterName" into passwordUserName
-    UseRecommended,     // ticket pass stores 0 when absent
-    DrawingMode,        // option pass: 2 or 5 give 2, 3 gives 3, else 1
-    TrustMark,          // followed by the tint-block forcing
-    ZeroWhenAbsent,     // each pass stores 0 when absent
-    Duplex,             // opens the duplex group
-    AvoidMemory,        // non-zero also sets drawingMode 1
-    Luminosity,         // 0 while tint bit 0 is set and the tint block is on
-    DotMulti,           // 1, 2, 3 kept, else 0
-    TextBlack,          // ticket pass: 0 unless the model's value is 1
-    Yellow,             // the pass then negates cyan, magenta, yellow
-    StampName,          // by stampType
+    PrinterNameAsUser,     // option pass, first: "KlxpagePrinterName" into passwordUserName
+    UseRecommended,        // ticket pass stores 0 when absent
+    DrawingMode,           // option pass: 2 or 5 give 2, 3 gives 3, else 1
+    TrustMark,             // followed by the tint-block forcing
+    ZeroWhenAbsent,        // each pass stores 0 when absent
+    Duplex,                // opens the duplex group
+    AvoidMemory,           // non-zero also sets drawingMode 1
+    Luminosity,            // 0 while tint bit 0 is set and the tint block is on
+    DotMulti,              // 1, 2, 3 kept, else 0
+    TextBlack,             // ticket pass: 0 unless the model's value is 1
+    Yellow,                // the pass then negates cyan, magenta, yellow
+    StampName,             // by stampType
     OptionZeroWhenAbsent,  // option pass stores 0 (or empty) when absent
 };
 

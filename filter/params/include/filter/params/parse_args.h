@@ -19,8 +19,8 @@ enum ArgKind : int {
 struct ArgDesc {
     const char* arg;
     int kind;
-    void* val;   // int*, int*, double* or char* by kind
-    int size;    // buffer size of a string value
+    void* val;  // int*, int*, double* or char* by kind
+    int size;   // buffer size of a string value
     const char* usage;
 };
 

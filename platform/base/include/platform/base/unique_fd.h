@@ -40,10 +40,7 @@ public:
     }
 
     // Closes now and tells whether that worked: a late write error shows here.
-    bool close()
-    {
-        return ::close(release()) == 0;
-    }
+    bool close() { return ::close(release()) == 0; }
 
 private:
     int fd_ = -1;

@@ -60,8 +60,9 @@ public:
     int32_t function(std::string_view name, void** out) const;
 
     template <class Fn>
-        requires std::is_function_v<Fn>
-    int32_t function(std::string_view name, Fn** out) const {
+    requires std::is_function_v<Fn> int32_t function(std::string_view name, Fn** out)
+    const
+    {
         void* symbol = nullptr;
         const int32_t result = function(name, &symbol);
         *out = reinterpret_cast<Fn*>(symbol);
@@ -89,8 +90,8 @@ private:
 int32_t processFunction(std::string_view name, void** out);
 
 template <class Fn>
-    requires std::is_function_v<Fn>
-int32_t processFunction(std::string_view name, Fn** out) {
+requires std::is_function_v<Fn> int32_t processFunction(std::string_view name, Fn** out)
+{
     void* symbol = nullptr;
     const int32_t result = processFunction(name, &symbol);
     *out = reinterpret_cast<Fn*>(symbol);
@@ -121,7 +122,8 @@ public:
     PluginRef() = default;
     explicit PluginRef(void* object) noexcept : object_(object) {}  // adopts
     PluginRef(PluginRef&& other) noexcept : object_(other.detach()) {}
-    PluginRef& operator=(PluginRef&& other) noexcept {
+    PluginRef& operator=(PluginRef&& other) noexcept
+    {
         reset(other.detach());
         return *this;
     }
@@ -130,7 +132,8 @@ public:
     void* get() const { return object_; }
     explicit operator bool() const { return object_ != nullptr; }
     // Gives up ownership without releasing.
-    void* detach() noexcept {
+    void* detach() noexcept
+    {
         void* object = object_;
         object_ = nullptr;
         return object;

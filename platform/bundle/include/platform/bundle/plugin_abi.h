@@ -30,9 +30,12 @@ typedef struct PluginUUID {
 } PluginUUID;
 
 /* The IUnknown interface that every instance answers. */
-#define PLUGIN_IUNKNOWN_UUID_INIT \
-    { { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, \
-        0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46 } }
+#define PLUGIN_IUNKNOWN_UUID_INIT                                                                                      \
+    {                                                                                                                  \
+        {                                                                                                              \
+            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46             \
+        }                                                                                                              \
+    }
 
 typedef int32_t PluginResult;
 #define PLUGIN_S_OK ((PluginResult)0)
@@ -40,10 +43,10 @@ typedef int32_t PluginResult;
 
 /* The four slots that begin every function table; an interface's own table
    starts with this macro and adds its functions after it. */
-#define PLUGIN_IUNKNOWN_SLOTS                                                \
-    void* reserved;                                                          \
-    PluginResult (*QueryInterface)(void* self, PluginUUID iid, void** out); \
-    uint32_t (*AddRef)(void* self);                                          \
+#define PLUGIN_IUNKNOWN_SLOTS                                                                                          \
+    void* reserved;                                                                                                    \
+    PluginResult (*QueryInterface)(void* self, PluginUUID iid, void** out);                                            \
+    uint32_t (*AddRef)(void* self);                                                                                    \
     uint32_t (*Release)(void* self)
 
 typedef struct PluginIUnknownTable {
@@ -63,12 +66,9 @@ typedef void* (*PluginFactoryFunction)(void* allocator, const PluginUUID* typeID
 PLUGIN_ABI_STATIC_ASSERT(sizeof(PluginUUID) == 16, "a UUID is 16 bytes");
 PLUGIN_ABI_STATIC_ASSERT(offsetof(PluginIUnknownTable, QueryInterface) == 1 * sizeof(void*),
                          "QueryInterface is slot 1");
-PLUGIN_ABI_STATIC_ASSERT(offsetof(PluginIUnknownTable, AddRef) == 2 * sizeof(void*),
-                         "AddRef is slot 2");
-PLUGIN_ABI_STATIC_ASSERT(offsetof(PluginIUnknownTable, Release) == 3 * sizeof(void*),
-                         "Release is slot 3");
-PLUGIN_ABI_STATIC_ASSERT(sizeof(PluginIUnknownTable) == 4 * sizeof(void*),
-                         "an interface's own slots start at slot 4");
+PLUGIN_ABI_STATIC_ASSERT(offsetof(PluginIUnknownTable, AddRef) == 2 * sizeof(void*), "AddRef is slot 2");
+PLUGIN_ABI_STATIC_ASSERT(offsetof(PluginIUnknownTable, Release) == 3 * sizeof(void*), "Release is slot 3");
+PLUGIN_ABI_STATIC_ASSERT(sizeof(PluginIUnknownTable) == 4 * sizeof(void*), "an interface's own slots start at slot 4");
 
 #undef PLUGIN_ABI_STATIC_ASSERT
 

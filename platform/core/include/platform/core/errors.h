@@ -16,7 +16,7 @@ constexpr int32_t kEofErr = -39;
 constexpr int32_t kFnfErr = -43;
 constexpr int32_t kParamErr = -50;
 constexpr int32_t kMemFullErr = -108;
-constexpr int32_t kCfragNoSymbolErr = -2802;   // function missing from a loaded bundle
-constexpr int32_t kCFBundleLoadErr = -4960;     // bundle or its executable does not load
+constexpr int32_t kCfragNoSymbolErr = -2802;  // function missing from a loaded bundle
+constexpr int32_t kCFBundleLoadErr = -4960;   // bundle or its executable does not load
 
 }  // namespace platform::core

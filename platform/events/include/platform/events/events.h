@@ -23,12 +23,12 @@ constexpr FourCharCode fourCharCode(const char (&text)[5])
 }
 
 // Result codes, numbered like the original platform's.
-constexpr int32_t kProcNotFound = -600;             // no running application with the signature
-constexpr int32_t kConnectionInvalid = -609;        // the application could not be reached
-constexpr int32_t kLaunchFailed = -10810;           // the executable could not be started
-constexpr int32_t kApplicationNotFound = -10814;    // no bundle or no signature at the path
-constexpr int32_t kAlreadyRunning = -10818;         // another process holds the signature
-constexpr int32_t kNoExecutable = -10827;           // the bundle's executable is missing
+constexpr int32_t kProcNotFound = -600;           // no running application with the signature
+constexpr int32_t kConnectionInvalid = -609;      // the application could not be reached
+constexpr int32_t kLaunchFailed = -10810;         // the executable could not be started
+constexpr int32_t kApplicationNotFound = -10814;  // no bundle or no signature at the path
+constexpr int32_t kAlreadyRunning = -10818;       // another process holds the signature
+constexpr int32_t kNoExecutable = -10827;         // the bundle's executable is missing
 
 // Events that every receiver takes: the application was opened (launched or
 // brought forward with no event of its own), and it should quit.

@@ -17,7 +17,10 @@ enum class PixelLayout {
     Gray8,                  // 1 byte of gray, opaque
 };
 
-constexpr size_t bytesPerPixel(PixelLayout layout) { return layout == PixelLayout::Gray8 ? 1 : 4; }
+constexpr size_t bytesPerPixel(PixelLayout layout)
+{
+    return layout == PixelLayout::Gray8 ? 1 : 4;
+}
 
 class Image {
 public:
@@ -37,7 +40,8 @@ public:
     const std::vector<uint8_t>& rgba() const { return rgba_; }
 
     Image(int width, int height, std::vector<uint8_t> rgba, bool shouldInterpolate)
-        : width_(width), height_(height), interpolate_(shouldInterpolate), rgba_(std::move(rgba)) {}
+        : width_(width), height_(height), interpolate_(shouldInterpolate), rgba_(std::move(rgba))
+    {}
 
 private:
     int width_;

@@ -30,5 +30,4 @@ IOLINK_EXPORT void IolinkPluginInstanceRelease(XIOInstance* instance);
 // Selector 7 with an XIOExtensionRecord asking kXIOQueryAddressType: 0 with
 // the address type in answer; kXIOParamErr for anything else.
 IOLINK_EXPORT int32_t IolinkExtension(int32_t selector, void* record);
-
 }

@@ -17,9 +17,9 @@ typedef struct XIOSNMPPassThroughRecord {
     const void* request;
     uint64_t requestLength;
     void* response;
-    uint64_t responseSize;  /* in: the buffer's size; out: the answer's length */
+    uint64_t responseSize; /* in: the buffer's size; out: the answer's length */
     uint64_t tries;
-    uint64_t timeoutMs;     /* per try */
+    uint64_t timeoutMs; /* per try */
 } XIOSNMPPassThroughRecord;
 
 #ifdef __cplusplus

@@ -21,8 +21,7 @@ public:
     virtual int sendTo(const uint8_t* data, size_t length, const sockaddr_in& to) = 0;
     // Waits up to timeoutMs for one datagram: 0 with its length and sender,
     // EAGAIN when none came in time, or another error number.
-    virtual int receiveFrom(uint8_t* buffer, size_t size, size_t& received, sockaddr_in& from,
-                            uint32_t timeoutMs) = 0;
+    virtual int receiveFrom(uint8_t* buffer, size_t size, size_t& received, sockaddr_in& from, uint32_t timeoutMs) = 0;
 };
 
 // Makes a socket, or returns null with an error number.
@@ -40,7 +39,7 @@ int openDatagramSocket(std::unique_ptr<DatagramSocket>& socket);
 // Receives one datagram from peer (datagrams from anyone else are dropped)
 // until the platform clock reaches deadlineMillis: 0 with its length, EAGAIN
 // when the time is up, or another error number.
-int receiveFromPeer(DatagramSocket& socket, const sockaddr_in& peer, uint8_t* buffer, size_t size,
-                    size_t& received, uint64_t deadlineMillis);
+int receiveFromPeer(DatagramSocket& socket, const sockaddr_in& peer, uint8_t* buffer, size_t size, size_t& received,
+                    uint64_t deadlineMillis);
 
 }  // namespace platform::iolink

@@ -30,10 +30,10 @@ extern "C" {
 enum {
     kXIONoErr = 0,
     kXIOBusy = 1,
-    kXIOErr = -1,          /* not set up, not open, cancelled, or no such device */
-    kXIOUnimpErr = -4,     /* a control code or query this device does not offer */
-    kXIOIoErr = -36,       /* the connection failed or the printer closed it; the platform's kIoErr */
-    kXIOParamErr = -50     /* the platform's kParamErr */
+    kXIOErr = -1,      /* not set up, not open, cancelled, or no such device */
+    kXIOUnimpErr = -4, /* a control code or query this device does not offer */
+    kXIOIoErr = -36,   /* the connection failed or the printer closed it; the platform's kIoErr */
+    kXIOParamErr = -50 /* the platform's kParamErr */
 };
 
 /* I/O types (low bits of the information word) and address types
@@ -41,25 +41,25 @@ enum {
 enum {
     kXIOTypeUSB = 1,
     kXIOTypeTCPIP = 4,
-    kXIOTypeNotXIODevice = 10,  /* address type: the framework does not drive it */
-    kXIOTypeFile = 1000         /* a capture file; no network name */
+    kXIOTypeNotXIODevice = 10, /* address type: the framework does not drive it */
+    kXIOTypeFile = 1000        /* a capture file; no network name */
 };
 
 /* Channel kinds that GetInfo reports: how the printer's status is had. */
 enum {
-    kXIOChannelOneWay = 0,      /* no back channel */
-    kXIOChannelNetwork = 1,     /* status answers a request */
-    kXIOChannelUSB = 2          /* status answers a request */
+    kXIOChannelOneWay = 0,  /* no back channel */
+    kXIOChannelNetwork = 1, /* status answers a request */
+    kXIOChannelUSB = 2      /* status answers a request */
 };
 
 /* Control codes of IOCTL. */
 enum {
-    kXIOControlJobStart = 2,        /* before open, argument 0; accepted */
-    kXIOControlMonoHostBased = 3,   /* before open, argument 0; accepted */
-    kXIOControlPrepare = 4,         /* before open, no argument; accepted */
-    kXIOControlSNMP = 7,            /* SNMP pass-through (snmp_passthrough.h); network devices */
-    kXIOControlDeviceID = 8,        /* XIODeviceIDRecord; USB only */
-    kXIOControlUltraSleep = 108     /* before open, argument 10; accepted */
+    kXIOControlJobStart = 2,      /* before open, argument 0; accepted */
+    kXIOControlMonoHostBased = 3, /* before open, argument 0; accepted */
+    kXIOControlPrepare = 4,       /* before open, no argument; accepted */
+    kXIOControlSNMP = 7,          /* SNMP pass-through (snmp_passthrough.h); network devices */
+    kXIOControlDeviceID = 8,      /* XIODeviceIDRecord; USB only */
+    kXIOControlUltraSleep = 108   /* before open, argument 10; accepted */
 };
 
 /* The longest status text; buffers hold it and a terminator. */
@@ -103,21 +103,17 @@ typedef struct XIOSetupRecord {
 } XIOSetupRecord;
 
 /* Information records (slot 2 of the information interface). */
-enum {
-    kXIOInfoPrinter = 1,
-    kXIOInfoIPAddress = 3,
-    kXIOInfoEntity = 4
-};
+enum { kXIOInfoPrinter = 1, kXIOInfoIPAddress = 3, kXIOInfoEntity = 4 };
 #define XIO_DEVICE_NAME_BYTES 32
 #define XIO_ENTITY_NAME_BYTES 128
 typedef struct XIOPrinterInfoRecord {
     const CIOAddress* address;
-    uint64_t information;  /* low 32 bits: the I/O type */
+    uint64_t information; /* low 32 bits: the I/O type */
     char deviceName[XIO_DEVICE_NAME_BYTES];
 } XIOPrinterInfoRecord;
 typedef struct XIOIPAddressRecord {
     const CIOAddress* address;
-    uint32_t ipv4;  /* first octet in the most significant byte */
+    uint32_t ipv4; /* first octet in the most significant byte */
 } XIOIPAddressRecord;
 typedef struct XIOEntityRecord {
     const CIOAddress* address;
@@ -128,8 +124,8 @@ typedef struct XIOEntityRecord {
 enum { kXIOExtensionAddressType = 7, kXIOQueryAddressType = 2 };
 typedef struct XIOExtensionRecord {
     const CIOAddress* address;
-    int32_t query;   /* kXIOQueryAddressType */
-    int32_t answer;  /* the address type */
+    int32_t query;  /* kXIOQueryAddressType */
+    int32_t answer; /* the address type */
 } XIOExtensionRecord;
 
 /* GetInfo of an open channel. */
@@ -153,21 +149,21 @@ typedef struct XIODeviceIDRecord {
 } XIODeviceIDRecord;
 
 typedef struct XIOIOInterfaceTable {
-    void* reserved;                                                   /* 0 */
-    int32_t (*Release)(void* self);                                   /* 1 */
+    void* reserved;                                                               /* 0 */
+    int32_t (*Release)(void* self);                                               /* 1 */
     int32_t (*Setup)(void* self, int32_t selector, const XIOSetupRecord* record); /* 2 */
-    int32_t (*EndSetup)(void* self);                                  /* 3 */
-    int32_t (*Open)(void* self);                                      /* 4 */
-    int32_t (*Close)(void* self);                                     /* 5 */
-    int32_t (*ControlCode)(void* self, long code, void* argument);    /* 6 */
-    int32_t (*Cancel)(void* self);                                    /* 7 */
-    int32_t (*Write)(void* self, char* buffer, long* length);         /* 8 */
-    int32_t (*Flush)(void* self, uint8_t mode);                       /* 9 */
-    int32_t (*Tab)(void* self);                                       /* 10 */
-    int32_t (*Status)(void* self, char* text);                        /* 11 */
-    int32_t (*Read)(void* self, char* buffer, long* length);          /* 12 */
-    int32_t (*Control)(void* self, ControlElement* element);          /* 13 */
-    int32_t (*Information)(void* self, XIOXInfo* info);               /* 14 */
+    int32_t (*EndSetup)(void* self);                                              /* 3 */
+    int32_t (*Open)(void* self);                                                  /* 4 */
+    int32_t (*Close)(void* self);                                                 /* 5 */
+    int32_t (*ControlCode)(void* self, long code, void* argument);                /* 6 */
+    int32_t (*Cancel)(void* self);                                                /* 7 */
+    int32_t (*Write)(void* self, char* buffer, long* length);                     /* 8 */
+    int32_t (*Flush)(void* self, uint8_t mode);                                   /* 9 */
+    int32_t (*Tab)(void* self);                                                   /* 10 */
+    int32_t (*Status)(void* self, char* text);                                    /* 11 */
+    int32_t (*Read)(void* self, char* buffer, long* length);                      /* 12 */
+    int32_t (*Control)(void* self, ControlElement* element);                      /* 13 */
+    int32_t (*Information)(void* self, XIOXInfo* info);                           /* 14 */
 } XIOIOInterfaceTable;
 
 typedef struct XIOConnectionCheckTable {

@@ -37,10 +37,10 @@ class Line {
 public:
     struct Run {
         std::shared_ptr<const Font> font;
-        size_t start = 0;   // UTF-16 units of the text
+        size_t start = 0;  // UTF-16 units of the text
         size_t length = 0;
-        double x = 0;       // pen position where the run starts
-        double width = 0;   // the run's advance
+        double x = 0;                    // pen position where the run starts
+        double width = 0;                // the run's advance
         std::vector<gfx::Glyph> glyphs;  // origins in line space (baseline at y 0)
         std::vector<double> advances;    // per glyph
         std::vector<size_t> clusters;    // per glyph: first UTF-16 unit of its characters
@@ -49,9 +49,7 @@ public:
     // Lays the text out; an empty text gives a line without runs. nullopt
     // without a font, or when the shaper cannot allocate its buffers.
     static std::optional<Line> create(std::u16string_view text, TextAttributes attributes);
-    static std::optional<Line> create(const AttributedString& string) {
-        return create(string.text, string.attributes);
-    }
+    static std::optional<Line> create(const AttributedString& string) { return create(string.text, string.attributes); }
 
     const std::vector<Run>& runs() const { return runs_; }
     TypographicBounds typographicBounds() const;

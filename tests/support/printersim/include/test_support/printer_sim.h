@@ -79,8 +79,8 @@ public:
 class PrinterSim {
 public:
     struct Options {
-        int port = 0;                   // 0: any free port
-        int receiveBufferBytes = 0;     // socket receive buffer; 0: the system's
+        int port = 0;                // 0: any free port
+        int receiveBufferBytes = 0;  // socket receive buffer; 0: the system's
     };
 
     // Starts listening with a StatusRequestHandler, a HostBasedHandler and

@@ -29,15 +29,15 @@ public:
     // A printer's job control table: instances <entry>.<column>.1.<job>.
     // Every Set to it is logged like those of a logged subtree.
     struct JobControlTable {
-        std::string entry;       // numeric OID of the table's entry
-        int lockRefusals = 0;    // Sets of column 4 answered badValue before one is taken
-        int32_t key = 0;         // INTEGER that column 5 answers
-        int busyReads = 0;       // Gets of column 9 answered 1 before it answers 0
-        int32_t support = 0;     // INTEGER that column 2 answers
+        std::string entry;     // numeric OID of the table's entry
+        int lockRefusals = 0;  // Sets of column 4 answered badValue before one is taken
+        int32_t key = 0;       // INTEGER that column 5 answers
+        int busyReads = 0;     // Gets of column 9 answered 1 before it answers 0
+        int32_t support = 0;   // INTEGER that column 2 answers
     };
     struct Options {
         std::string readCommunity = "public";
-        std::string writeCommunity;                 // empty: the agent takes no Sets
+        std::string writeCommunity;  // empty: the agent takes no Sets
         std::vector<Object> objects;
         // Subtrees whose instances answer any Get with INTEGER 0 and log
         // each Set; they are skipped by GetNext.

@@ -26,8 +26,7 @@ GrayImage noiseImage(uint32_t width, uint32_t height, uint32_t seed);
 struct PatternRun {
     PatternRun(GrayImage maskImage, GrayImage camouflageImage)
         : mask(std::move(maskImage)), camouflage(std::move(camouflageImage))
-    {
-    }
+    {}
 
     GrayImage mask;
     GrayImage camouflage;
