@@ -40,21 +40,29 @@ std::string decodeNibbles(const char* text)
     return std::string(buffer.c_str());
 }
 
-// Length of the next whole character at the start of text.
+// Length of the next whole character at the start of text; a lead byte
+// without its trail bytes stands alone, so it never hides a quote.
 size_t characterLength(std::string_view text, bool macJapanese)
 {
     const auto lead = static_cast<unsigned char>(text[0]);
-    size_t n = 1;
     if (macJapanese) {
-        n = ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) ? 2 : 1;
-    } else if (lead >= 0xF0) {
-        n = 4;
-    } else if (lead >= 0xE0) {
-        n = 3;
-    } else if (lead >= 0xC0) {
-        n = 2;
+        const bool doubleByte = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+        if (!doubleByte || text.size() < 2) {
+            return 1;
+        }
+        const auto trail = static_cast<unsigned char>(text[1]);
+        return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC) ? 2 : 1;
     }
-    return std::min(n, text.size());
+    const size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (n > text.size()) {
+        return 1;
+    }
+    for (size_t i = 1; i < n; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            return 1;
+        }
+    }
+    return n;
 }
 
 }  // namespace

@@ -321,6 +321,8 @@ TEST(DocName, QuotesAndPerCentAreEscapedControlsDroppedAndTheFieldBounded)
         {"UTF-8 cut whole", "ab\xc3\xa9", false, 3, "ab"},
         {"double byte cut whole", "ab\x82\xa0", true, 3, "ab"},
         {"double byte kept", "\x82\xa0", true, 255, "\x82\xa0"},
+        {"lead byte before a quote", "\xc3\"", false, 255, "\xc3%22"},
+        {"double-byte lead before a quote", "\x82\"", true, 255, "\x82%22"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
