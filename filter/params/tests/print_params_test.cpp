@@ -405,6 +405,32 @@ TEST_F(PrintParamsTest, InstalledOptionsComeFromTicketStatusFileOrInstallableOpt
     }
 }
 
+TEST_F(PrintParamsTest, CollationFollowsMemoryDiskAndModelKind)
+{
+    struct Case {
+        int model;
+        const char* options;
+        bool driverCollate;
+        int32_t units;
+    };
+    const char* copies = "com.apple.print.PrintSettings.PMCopies..n.=3 ";
+    const Case cases[] = {
+        {183, "", false, 1},
+        {183, "com.vorna.laser.setting.MemorySize..n.=16", true, 1},
+        {183, "com.vorna.laser.setting.MemorySize..n.=16 com.vorna.laser.setting.HDDUnit..n.=1", false, 1},
+        {183, "InstallableMemorySize=16", true, 1},
+        {160, "", true, 3},  // host-based: the filter makes the copies
+        {167, "", true, 1},  // second generation: only when stored
+        {384, "", true, 1},  // fourth generation collates like a page-language model
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.model << " " << c.options);
+        Job job(c.model, std::string(copies) + c.options);
+        EXPECT_EQ(job.params->isDriverCollate(), c.driverCollate);
+        EXPECT_EQ(job.params->getEndUnitCount(), c.units);
+    }
+}
+
 TEST_F(PrintParamsTest, LandscapeAndNUpDecideTheSheetAndTheHalfTurn)
 {
     struct Case {
