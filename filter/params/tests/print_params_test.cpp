@@ -527,6 +527,45 @@ TEST_F(PrintParamsTest, DebugSwitchesComeFromTicketAndDialog)
     }
 }
 
+// The model's information flags set to Flags.
+template <uint32_t Flags>
+ModelTableCalls informationCalls()
+{
+    ModelTableCalls calls = tabrixCalls();
+    calls.getEnvironment = [](int32_t id, _TabrixEnvironment* env) {
+        const int32_t r = PPGetDependEnvironment(id, env);
+        env->mForInformation = Flags;
+        return r;
+    };
+    return calls;
+}
+
+TEST_F(PrintParamsTest, TheModelsInformationFlagsSwitchOneDebugOutput)
+{
+    struct Case {
+        const char* name;
+        ModelTableCalls calls;
+        bool replay, xml, pdf, page, cm;
+    };
+    const Case cases[] = {
+        {"none", informationCalls<0x00>(), false, false, false, false, false},
+        {"replay", informationCalls<0x80>(), true, false, false, false, false},
+        {"lowest of several", informationCalls<0x06>(), false, false, true, false, false},
+        {"job ticket", informationCalls<0x01>(), false, true, false, false, false},
+        {"page language", informationCalls<0x04>(), false, false, false, true, false},
+        {"colour matching with replay", informationCalls<0x88>(), true, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job(kColourModel, "", {}, c.calls);
+        EXPECT_EQ(job.params->isCreateVORADebugFile(), c.replay);
+        EXPECT_EQ(job.params->isCreateXMLFile(), c.xml);
+        EXPECT_EQ(job.params->isCreatePDFFile(), c.pdf);
+        EXPECT_EQ(job.params->isCreateKLXPAGEFile(), c.page);
+        EXPECT_EQ(job.params->isCreateCMFile(), c.cm);
+    }
+}
+
 TEST_F(PrintParamsTest, GammaTableHoldsTheTenCurves)
 {
     Job job(kMonoModel, "");
