@@ -431,6 +431,31 @@ TEST_F(PrintParamsTest, CollationFollowsMemoryDiskAndModelKind)
     }
 }
 
+TEST_F(PrintParamsTest, ShortEdgeFeedModelsSettleSeparationAndCollation)
+{
+    // Model 179 feeds short edge first, separates collated sets and has
+    // memory enough to collate itself.
+    struct Case {
+        const char* options;
+        int direction;
+        bool driverCollate;
+        bool store;
+    };
+    const Case cases[] = {
+        {"KlxpageOutputDirection=3 KlxpagePrintingMode=2", 1, false, false},
+        {"KlxpageOutputDirection=0 KlxpagePrintingMode=2", 0, false, false},
+        {"KlxpagePrintingMode=2 InstallableMemorySize=16", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        Job job(179, c.options);
+        ASSERT_TRUE(job.env.isShortEdgeFeedSupport());
+        EXPECT_EQ(job.user->getSeparateMode(), c.direction);
+        EXPECT_EQ(job.params->isDriverCollate(), c.driverCollate);
+        EXPECT_EQ(job.user->isStore(), c.store);
+    }
+}
+
 TEST_F(PrintParamsTest, LandscapeAndNUpDecideTheSheetAndTheHalfTurn)
 {
     struct Case {
