@@ -1,0 +1,80 @@
+#pragma once
+// UserParams: the user's settings of one job, settled from the model's
+// defaults, the PPD's installable defaults, the ticket keys, the Klxpage
+// options and a validation against the model.
+
+#include <cstdint>
+#include <cstring>
+
+#include "filter/params/depend_env_params.h"
+#include "filter/params/job_ppd.h"
+#include "modeltables/tabrix.h"
+
+namespace filter::params {
+
+class UserParams {
+public:
+    // Builds the settings (copies is the filter's copies argument, 0 when
+    // absent). ppd gives the queue's PPD for the installable defaults; an
+    // empty source skips them. env is borrowed for construction only.
+    UserParams(DependEnvParams* env, int copies, const char* queueName, const PpdSource& ppd = schedulerPpdSource());
+
+    const _VP4Param& record() const { return vp_; }
+    _VP4Param& record() { return vp_; }
+
+    int getCopies() const { return vp_.print.copies; }
+    int getDrawingMode() const { return vp_.printCommon.drawingMode; }
+    void setDrawingMode(int v) { vp_.printCommon.drawingMode = static_cast<int16_t>(v); }
+    int getPrintingMode() const { return vp_.printCommon.printingMode; }
+    int getPrintModeMono() const { return vp_.printCommon.printModeMono; }
+    int getOrientation() const { return vp_.pageSetup.orientation; }
+    bool isRotate180() const { return vp_.pageSetup.rotate180 != 0; }
+    void setIsRotate180(bool v) { vp_.pageSetup.rotate180 = v ? 1 : 0; }
+    bool isColor() const { return vp_.printCommon.colorMode != 0; }
+    bool isBothside() const { return vp_.printCommon.bothside != 0; }
+    bool isStore() const { return vp_.printCommon.store != 0; }
+    void setStore(bool v) { vp_.printCommon.store = v ? 1 : 0; }
+    int getSeparateMode() const { return vp_.printCommon.outputDirection; }
+    void setSeparateMode(int v) { vp_.printCommon.outputDirection = static_cast<int16_t>(v); }
+    int getLayoutPage() const { return vp_.layout.layoutPage; }
+    bool isTrustMark() const { return vp_.layout.security.isTrustMark != 0; }
+    void setTrustMark(bool v) { vp_.layout.security.isTrustMark = v ? 1 : 0; }
+    int getHalfimageAdjust() const { return vp_.halftoneParam.HTImageAdjust; }
+    int getPGIimageAdjust() const { return vp_.pgiParam.PGIImageAdjust; }
+    bool isPrintHeader() const { return vp_.layout.printHeader != 0; }
+    void setPaperType(int v) { vp_.printCommon.paperType = static_cast<int16_t>(v); }
+    // The six header and footer items in record order.
+    int headerItem(int i) const;
+
+    void setLayoutOrientation(uint8_t landscape, uint8_t rotate);
+    bool IsBookletPrint(const DependEnvParams* env) const;
+    static bool IsSeparatePaperCode(const DependEnvParams* env, int paperCode);
+
+    // Image-adjust conversion: 0 when *value was set, kNoImageAdjust from
+    // getMonoImageAdjust for drawing mode 3.
+    static int32_t getImageAdjustConvert(uint8_t settingMode, int16_t kind, int16_t drawingMode, int16_t* value);
+    static int32_t getMonoImageAdjust(int16_t drawingMode, int16_t kind, int16_t* value);
+
+    // The seven "DEBUG" lines.
+    void debugVP4ParamInfo() const;
+
+    // The tiling security-information area: nothing fills it.
+    const uint8_t* securityInfo() const { return secuInfo_; }
+
+private:
+    void setVP4ParamDefault(DependEnvParams* env);
+    void getInstallableOptionFromPPD(const char* queueName, const PpdSource& ppd);
+    void setVP4Param(DependEnvParams* env);
+    void setVP4ParamFromDict(DependEnvParams* env);
+    void readKeywords(DependEnvParams* env, bool ticketPass);
+    void validateUserParamRecord(DependEnvParams* env);
+    void adjustImages(DependEnvParams* env);
+    void forceTintBlock(const DependEnvParams* env);
+
+    _VP4Param vp_;
+    int numOptions_ = 0;
+    cups_option_s* options_ = nullptr;
+    uint8_t secuInfo_[1800];
+};
+
+}  // namespace filter::params

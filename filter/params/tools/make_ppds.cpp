@@ -1,0 +1,362 @@
+// Writes one PPD per printer model from the model records and the job
+// option keyword tables, so that a queue offers exactly what the filter
+// reads. Usage: make_ppds <output folder> <model ID>...  (VORNA_ROOT names
+// the tree the model files are read from.)
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "filter/params/option_keywords.h"
+#include "modeltables/tabrix.h"
+
+namespace {
+
+using filter::params::installableKeywords;
+using filter::params::printKeywords;
+using filter::params::settingKeywords;
+using filter::params::Slot;
+
+constexpr const char* kManufacturer = "Vorna";
+constexpr const char* kFilterRoute = "application/pdf application/vnd.vorna-klxpage 0 pdftoklxpage";
+constexpr double kPointsPerInch = 72.0;
+constexpr double kPointsPerMM = 72.0 / 25.4;
+constexpr int kExitUsage = 2;
+constexpr int kExitModel = 1;
+
+struct Model {
+    int id = 0;
+    std::unique_ptr<_TabrixEnvironment> env = std::make_unique<_TabrixEnvironment>();
+    std::unique_ptr<_VP4Param> defaults = std::make_unique<_VP4Param>();
+    std::string name;
+};
+
+std::string pascalText(const uint8_t* field, size_t size)
+{
+    const size_t n = std::min<size_t>(field[0], size - 1);
+    return std::string(reinterpret_cast<const char*>(field + 1), n);
+}
+
+int32_t readSlot(const _VP4Param& vp, Slot slot, uint16_t offset)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(&vp) + offset;
+    switch (slot) {
+    case Slot::U8:
+        return *at;
+    case Slot::I8:
+        return static_cast<int8_t>(*at);
+    case Slot::I16: {
+        int16_t v = 0;
+        std::memcpy(&v, at, 2);
+        return v;
+    }
+    case Slot::U16: {
+        uint16_t v = 0;
+        std::memcpy(&v, at, 2);
+        return v;
+    }
+    case Slot::U32: {
+        uint32_t v = 0;
+        std::memcpy(&v, at, 4);
+        return static_cast<int32_t>(v);
+    }
+    case Slot::Double: {
+        double v = 0;
+        std::memcpy(&v, at, 8);
+        return static_cast<int32_t>(v);
+    }
+    case Slot::Chars:
+        return 0;
+    }
+    return 0;
+}
+
+std::vector<std::string> split(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    for (std::string piece; std::getline(in, piece, ',');) {
+        out.push_back(piece);
+    }
+    return out;
+}
+
+template <size_t N>
+std::vector<std::string> listChoices(const int32_t (&list)[N], int32_t count, size_t first)
+{
+    std::vector<std::string> out;
+    for (size_t i = first; i < N && static_cast<int32_t>(i - first) < count; ++i) {
+        out.push_back(std::to_string(list[i]));
+    }
+    return out;
+}
+
+// The choices of a row whose list comes from the model.
+std::vector<std::string> modelChoices(const Model& m, const std::string& list)
+{
+    const _TabrixEnvironment& e = *m.env;
+    if (list == "@resolutions") {
+        std::vector<std::string> out{"1", "2"};
+        if (e.mSuperFineSupport != 0) {
+            out.emplace_back("3");
+        }
+        return out;
+    }
+    if (list == "@colour") {
+        return e.mColorPrinter != 0 ? std::vector<std::string>{"0", "1"} : std::vector<std::string>{"0"};
+    }
+    if (list == "@papertypes") {
+        return listChoices(e.mPDEPaperTypeList, std::clamp<int32_t>(e.mPDEPaperTypeListCount, 0, 32), 0);
+    }
+    if (list == "@sources") {
+        return listChoices(e.mPaperSourceList, std::clamp<int32_t>(e.mPaperSourceCount, 0, 32), 1);
+    }
+    if (list == "@trays") {
+        return listChoices(e.mOutputTrayList, std::clamp<int32_t>(e.mOutputTrayCount, 0, 32), 1);
+    }
+    return {"1", "2", "3", "4"};
+}
+
+std::string choiceLabel(const std::string& keyword, const std::string& choice)
+{
+    if (keyword == "KlxpageResolution") {
+        return choice == "3" ? "1200 dpi" : choice == "2" ? "600 dpi" : "300 dpi";
+    }
+    return choice;
+}
+
+void writeOption(std::ostream& out, const std::string& keyword, std::vector<std::string> choices, std::string fallback)
+{
+    if (choices.empty()) {
+        choices.push_back(fallback);
+    }
+    if (std::find(choices.begin(), choices.end(), fallback) == choices.end()) {
+        fallback = choices.front();
+    }
+    const std::string label = keyword.starts_with("Klxpage") ? keyword.substr(7) : keyword;
+    out << "*OpenUI *" << keyword << "/" << label << ": PickOne\n";
+    out << "*OrderDependency: 50 AnySetup *" << keyword << "\n";
+    out << "*Default" << keyword << ": " << fallback << "\n";
+    for (const std::string& choice : choices) {
+        out << "*" << keyword << " " << choice << "/" << choiceLabel(keyword, choice) << ": \"\"\n";
+    }
+    out << "*CloseUI: *" << keyword << "\n\n";
+}
+
+// A free-text option: one plain choice and a custom text value.
+void writeTextOption(std::ostream& out, const std::string& keyword)
+{
+    const std::string label = keyword.substr(7);
+    out << "*OpenUI *" << keyword << "/" << label << ": PickOne\n";
+    out << "*OrderDependency: 50 AnySetup *" << keyword << "\n";
+    out << "*Default" << keyword << ": None\n";
+    out << "*" << keyword << " None/None: \"\"\n";
+    out << "*CloseUI: *" << keyword << "\n";
+    out << "*Custom" << keyword << " True: \"\"\n";
+    out << "*ParamCustom" << keyword << " Text: 1 string 0 255\n\n";
+}
+
+std::string points(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.2f", v);
+    return text;
+}
+
+void writePageSizes(std::ostream& out, const Model& m)
+{
+    const _PaperRecord& r = m.env->mPaperRecord;
+    const double h = r.ihDPI > 0 ? r.ihDPI : kPointsPerInch;
+    const double v = r.ivDPI > 0 ? r.ivDPI : kPointsPerInch;
+    const long count = std::clamp<long>(r.paperSizeCount, 0, 50);
+    std::string fallback;
+    std::vector<const _PaperArea*> areas;
+    std::set<std::string> names;
+    for (long i = 0; i < count; ++i) {
+        const std::string name = pascalText(r.paperArea[i].paperName, sizeof(r.paperArea[i].paperName));
+        if (name.empty() || !names.insert(name).second) {
+            continue;
+        }
+        areas.push_back(&r.paperArea[i]);
+        if (fallback.empty() || r.paperArea[i].paperCode == m.env->mDefaultPaperSize) {
+            fallback = name;
+        }
+    }
+    const auto ppdName = [](std::string name) {
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    };
+    std::ostringstream sizes, areasOut, dims;
+    for (const _PaperArea* a : areas) {
+        const std::string name = pascalText(a->paperName, sizeof(a->paperName));
+        const double width = (a->rPaper.right - a->rPaper.left) * kPointsPerInch / v;
+        const double length = (a->rPaper.bottom - a->rPaper.top) * kPointsPerInch / h;
+        sizes << "*PageSize " << ppdName(name) << "/" << name << ": \"<</PageSize[" << points(width) << " "
+              << points(length) << "]>>setpagedevice\"\n";
+        areasOut << "*ImageableArea " << ppdName(name) << "/" << name << ": \""
+                 << points(a->rPage.left * kPointsPerInch / v) << " "
+                 << points((a->rPaper.bottom - a->rPage.bottom) * kPointsPerInch / h) << " "
+                 << points(a->rPage.right * kPointsPerInch / v) << " "
+                 << points((a->rPaper.bottom - a->rPage.top) * kPointsPerInch / h) << "\"\n";
+        dims << "*PaperDimension " << ppdName(name) << "/" << name << ": \"" << points(width) << " " << points(length)
+             << "\"\n";
+    }
+    const std::string def = ppdName(fallback);
+    out << "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n";
+    out << "*DefaultPageSize: " << def << "\n" << sizes.str() << "*CloseUI: *PageSize\n\n";
+    out << "*OpenUI *PageRegion/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n";
+    out << "*DefaultPageRegion: " << def << "\n";
+    std::string regions = sizes.str();
+    for (size_t at = regions.find("*PageSize "); at != std::string::npos; at = regions.find("*PageSize ", at)) {
+        regions.replace(at, 10, "*PageRegion ");
+    }
+    out << regions << "*CloseUI: *PageRegion\n\n";
+    out << "*DefaultImageableArea: " << def << "\n" << areasOut.str() << "\n";
+    out << "*DefaultPaperDimension: " << def << "\n" << dims.str() << "\n";
+}
+
+// Custom sizes within the model's limits (millimetres in the model file);
+// models without limits get none.
+void writeCustomSize(std::ostream& out, const Model& m)
+{
+    const _TabrixEnvironment& e = *m.env;
+    if (e.mCustomPaperSizeWidthMax == 0 || e.mCustomPaperSizeHeightMax == 0) {
+        return;
+    }
+    const std::string wMin = points(e.mCustomPaperSizeWidthMin * kPointsPerMM);
+    const std::string wMax = points(e.mCustomPaperSizeWidthMax * kPointsPerMM);
+    const std::string hMin = points(e.mCustomPaperSizeHeightMin * kPointsPerMM);
+    const std::string hMax = points(e.mCustomPaperSizeHeightMax * kPointsPerMM);
+    out << "*VariablePaperSize: True\n";
+    out << "*MaxMediaWidth: \"" << wMax << "\"\n";
+    out << "*MaxMediaHeight: \"" << hMax << "\"\n";
+    out << "*HWMargins: 12 12 12 12\n";
+    out << "*CustomPageSize True: \"pop pop pop <</PageSize[5 -2 roll]>>setpagedevice\"\n";
+    out << "*ParamCustomPageSize Width: 1 points " << wMin << " " << wMax << "\n";
+    out << "*ParamCustomPageSize Height: 2 points " << hMin << " " << hMax << "\n";
+    out << "*ParamCustomPageSize WidthOffset: 3 points 0 0\n";
+    out << "*ParamCustomPageSize HeightOffset: 4 points 0 0\n";
+    out << "*ParamCustomPageSize Orientation: 5 int 0 0\n\n";
+}
+
+std::string ppdText(const Model& m)
+{
+    const _TabrixEnvironment& e = *m.env;
+    const std::string full = std::string(kManufacturer) + " " + m.name;
+    std::ostringstream out;
+    out << "*PPD-Adobe: \"4.3\"\n";
+    out << "*% " << full << ": the queue of the " << m.name << " through the job filter pdftoklxpage.\n";
+    out << "*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n";
+    out << "*LanguageEncoding: ISOLatin1\n";
+    char pcName[16];
+    std::snprintf(pcName, sizeof(pcName), "VRN%05d.PPD", m.id % 100000);
+    out << "*PCFileName: \"" << pcName << "\"\n";
+    out << "*Manufacturer: \"" << kManufacturer << "\"\n";
+    out << "*Product: \"(" << m.name << ")\"\n";
+    out << "*ModelName: \"" << full << "\"\n";
+    out << "*ShortNickName: \"" << full << "\"\n";
+    out << "*NickName: \"" << full << ", pdftoklxpage\"\n";
+    out << "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n";
+    out << "*ColorDevice: " << (e.mColorPrinter != 0 ? "True" : "False") << "\n";
+    out << "*DefaultColorSpace: " << (e.mColorPrinter != 0 ? "RGB" : "Gray") << "\n";
+    out << "*FileSystem: False\n*Throughput: \"1\"\n*TTRasterizer: Type42\n";
+    out << "*cupsVersion: 2.4\n";
+    out << "*cupsModelNumber: " << m.id << "\n";
+    out << "*cupsFilter2: \"" << kFilterRoute << "\"\n\n";
+
+    writePageSizes(out, m);
+    writeCustomSize(out, m);
+
+    out << "*OpenGroup: InstallableOptions/Installable Options\n";
+    std::set<std::string> written;
+    for (const auto& row : installableKeywords()) {
+        const int32_t value = readSlot(*m.defaults, row.slot, row.offset);
+        const bool offset = std::string(row.keyword).find("Offset") != std::string::npos;
+        const std::vector<std::string> choices = row.onlyOne ? std::vector<std::string>{"0", "1"}
+                                                 : offset    ? split("-10,-5,0,5,10")
+                                                             : std::vector<std::string>{"0", "1", "2", "3"};
+        writeOption(out, row.keyword, choices, std::to_string(row.onlyOne ? (value == 1 ? 1 : 0) : value));
+        written.insert(row.keyword);
+    }
+    const std::string memory = std::to_string(e.mPrinterMemoryDefault);
+    std::vector<std::string> memories{memory};
+    for (const char* size : {"256", "512", "1024"}) {
+        if (memory != size) {
+            memories.emplace_back(size);
+        }
+    }
+    writeOption(out, "InstallableMemorySize", memories, memory);
+    writeOption(out, "InstallableDuplex", {"0", "1"}, "0");
+    writeOption(out, "InstallableHDDUnit", {"0", "1"}, "0");
+    writeOption(out, "InstallableFinisherMode", {"0", "1", "2"}, "0");
+    writeOption(out, "InstallableColorMonoMode", {"0", "1"}, e.mColorPrinter != 0 ? "1" : "0");
+    writeOption(out, "InstallableRAMDisk", {"0", "1"}, "0");
+    out << "*CloseGroup: InstallableOptions\n\n";
+
+    out << "*OpenGroup: Klxpage/Printer Settings\n";
+    for (const auto& row : settingKeywords()) {
+        if (row.dialogKeyword == nullptr || row.ppdChoices == nullptr || !written.insert(row.dialogKeyword).second) {
+            continue;
+        }
+        if (*row.ppdChoices == '\0') {
+            writeTextOption(out, row.dialogKeyword);
+            continue;
+        }
+        const std::vector<std::string> choices =
+            *row.ppdChoices == '@' ? modelChoices(m, row.ppdChoices) : split(row.ppdChoices);
+        writeOption(out, row.dialogKeyword, choices, std::to_string(readSlot(*m.defaults, row.slot, row.offset)));
+    }
+    for (const auto& row : printKeywords()) {
+        if (!written.insert(row.keyword).second) {
+            continue;
+        }
+        if (*row.ppdChoices == '\0') {
+            writeTextOption(out, row.keyword);
+        } else {
+            writeOption(out, row.keyword, split(row.ppdChoices), "0");
+        }
+    }
+    out << "*CloseGroup: Klxpage\n\n";
+    out << "*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n";
+    out << "*% End of " << full << "\n";
+    return out.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <output folder> <model ID>...\n", argv[0]);
+        return kExitUsage;
+    }
+    const std::filesystem::path folder(argv[1]);
+    std::filesystem::create_directories(folder);
+    for (int i = 2; i < argc; ++i) {
+        Model m;
+        m.id = std::atoi(argv[i]);
+        std::memset(m.env.get(), 0, sizeof(*m.env));
+        m.env->mMajorVersion = 1;
+        std::memset(m.defaults.get(), 0, sizeof(*m.defaults));
+        if (PPGetDependEnvironment(m.id, m.env.get()) != 0 || PPGetDefaultVP4Param2(m.id, m.defaults.get()) != 0) {
+            std::fprintf(stderr, "make_ppds: model %d cannot be read\n", m.id);
+            return kExitModel;
+        }
+        m.name = pascalText(m.env->mPrinterName, sizeof(m.env->mPrinterName));
+        std::ofstream out(folder / ("Printer" + std::to_string(m.id) + ".ppd"), std::ios::binary);
+        out << ppdText(m);
+        if (!out) {
+            std::fprintf(stderr, "make_ppds: cannot write the PPD of model %d\n", m.id);
+            return kExitModel;
+        }
+    }
+    return 0;
+}
