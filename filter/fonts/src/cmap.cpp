@@ -12,25 +12,36 @@ namespace {
 
 constexpr int kTokenSize = 256;
 
-std::unique_ptr<CMapVectorEntry[]> newTable()
+// What a marked entry without a table reads as.
+const CMapTable kEmptyTable;
+
+bool leadsOn(const CMapTable& t, unsigned byte)
 {
-    return std::make_unique<CMapVectorEntry[]>(256);
+    return t.links && t.links->isVector[byte];
 }
 
-// What a sub-table entry without a table reads as.
-const CMapVectorEntry kEmptyTable[256] = {};
-
-const CMapVectorEntry* readTable(const CMapVectorEntry& e)
+const CMapTable* readTable(const CMapTable& t, unsigned byte)
 {
-    return e.vector ? e.vector.get() : kEmptyTable;
+    const CMapTable* sub = t.links->table[byte].get();
+    return sub ? sub : &kEmptyTable;
 }
 
 // The entry's table, made now if it was still empty.
-CMapVectorEntry* writeTable(CMapVectorEntry& e)
+CMapTable* writeTable(CMapTable& t, unsigned byte)
 {
-    if (!e.vector)
-        e.vector = newTable();
-    return e.vector.get();
+    auto& sub = t.links->table[byte];
+    if (!sub)
+        sub = std::make_unique<CMapTable>();
+    return sub.get();
+}
+
+// Marks the entry as leading on, with no table yet.
+void markLeadsOn(CMapTable& t, unsigned byte)
+{
+    if (!t.links)
+        t.links = std::make_unique<CMapLinks>();
+    t.links->isVector[byte] = true;
+    t.links->table[byte].reset();
 }
 
 // A "<hex>" code token of 1 to 4 bytes: its value and byte count.
@@ -105,7 +116,8 @@ CMap* CMap::parse(CMapCache* cache, GString* collectionA, GString* cMapNameA, CF
     return cmap;
 }
 
-CMap::CMap(GString* collectionA, GString* cMapNameA) : collection(collectionA), cMapName(cMapNameA), vector(newTable())
+CMap::CMap(GString* collectionA, GString* cMapNameA)
+    : collection(collectionA), cMapName(cMapNameA), vector(std::make_unique<CMapTable>())
 {}
 
 CMap::CMap(GString* collectionA, GString* cMapNameA, int wModeA)
@@ -140,24 +152,22 @@ void CMap::useCMap(CMapCache* cache, const char* useName, CFont* cfont)
     sub->decRefCnt();
 }
 
-void CMap::copyVector(CMapVectorEntry* dest, const CMapVectorEntry* src)
+void CMap::copyVector(CMapTable* dest, const CMapTable* src)
 {
-    for (int i = 0; i < 256; ++i) {
-        if (src[i].isVector) {
-            if (!dest[i].isVector) {
-                dest[i].isVector = true;
-                dest[i].vector.reset();
-            }
+    for (unsigned i = 0; i < 256; ++i) {
+        if (leadsOn(*src, i)) {
+            if (!leadsOn(*dest, i))
+                markLeadsOn(*dest, i);
             // An empty source copies nothing into an empty destination.
-            if (src[i].vector || dest[i].vector)
-                copyVector(writeTable(dest[i]), readTable(src[i]));
-        } else if (!dest[i].isVector) {
-            dest[i].cid = src[i].cid;
+            if (src->links->table[i] || dest->links->table[i])
+                copyVector(writeTable(*dest, i), readTable(*src, i));
+        } else if (!leadsOn(*dest, i)) {
+            dest->cid[i] = src->cid[i];
         }
     }
 }
 
-void CMap::addCodeSpace(CMapVectorEntry* vec, unsigned start, unsigned end, int nBytes)
+void CMap::addCodeSpace(CMapTable* vec, unsigned start, unsigned end, int nBytes)
 {
     if (nBytes < 2 || nBytes > kMaxCodeBytes)
         return;
@@ -168,14 +178,13 @@ void CMap::addCodeSpace(CMapVectorEntry* vec, unsigned start, unsigned end, int 
         return;
     unsigned mask = shift == 24 ? 0xFFFFFFu : (1u << shift) - 1;
     for (unsigned i = startByte; i <= endByte; ++i) {
-        if (!vec[i].isVector) {
-            vec[i].isVector = true;
-            vec[i].vector.reset();
-            vec[i].cid = 0;
+        if (!leadsOn(*vec, i)) {
+            markLeadsOn(*vec, i);
+            vec->cid[i] = 0;
         }
         // The last byte's table holds only CIDs: it waits for its first range.
         if (nBytes > 2)
-            addCodeSpace(writeTable(vec[i]), start & mask, end & mask, nBytes - 1);
+            addCodeSpace(writeTable(*vec, i), start & mask, end & mask, nBytes - 1);
     }
 }
 
@@ -183,17 +192,17 @@ void CMap::addCIDs(unsigned start, unsigned end, int nBytes, CID firstCID)
 {
     if (!vector || nBytes < 1 || nBytes > kMaxCodeBytes)
         return;
-    CMapVectorEntry* vec = vector.get();
+    CMapTable* vec = vector.get();
     for (int i = nBytes - 1; i >= 1; --i) {
         unsigned byte = (start >> (8 * i)) & 0xFF;
-        if (!vec[byte].isVector)
+        if (!leadsOn(*vec, byte))
             return;
-        vec = writeTable(vec[byte]);
+        vec = writeTable(*vec, byte);
     }
     CID cid = firstCID;
     for (unsigned byte = start & 0xFF; byte <= (end & 0xFF); ++byte) {
-        if (!vec[byte].isVector)
-            vec[byte].cid = cid;
+        if (!leadsOn(*vec, byte))
+            vec->cid[byte] = cid;
         ++cid;
     }
 }
@@ -206,16 +215,16 @@ CID CMap::getCID(const char* s, int len, int* nUsed)
             return 0;
         return (static_cast<unsigned char>(s[0]) << 8) + static_cast<unsigned char>(s[1]);
     }
-    const CMapVectorEntry* vec = vector.get();
+    const CMapTable* vec = vector.get();
     int n = 0;
     while (n < len) {
-        const CMapVectorEntry& e = vec[static_cast<unsigned char>(s[n])];
+        auto byte = static_cast<unsigned char>(s[n]);
         ++n;
-        if (!e.isVector) {
+        if (!leadsOn(*vec, byte)) {
             *nUsed = n;
-            return e.cid;
+            return vec->cid[byte];
         }
-        vec = readTable(e);
+        vec = readTable(*vec, byte);
     }
     *nUsed = n;
     return 0;

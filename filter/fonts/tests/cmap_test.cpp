@@ -162,3 +162,30 @@ TEST_F(CMapTest, RangesFillTablesTheUsedCMapLeftEmpty)
     base->decRefCnt();
     wide->decRefCnt();
 }
+
+TEST_F(CMapTest, ShortAndLongCodesShareATableAndSurviveUseCMap)
+{
+    // Under A0, byte F0 leads on to a third byte while the other bytes end a code.
+    put("Mixed-H", "2 begincodespacerange\n<A000> <A0FF>\n<A0F000> <A0F0FF>\nendcodespacerange\n"
+                   "1 begincidrange\n<A010> <A011> 100\nendcidrange\n"
+                   "1 begincidchar\n<A0F005> 200\nendcidchar\n");
+    put("Mixed-V", "/Mixed-H usecmap\n1 begincidchar\n<A012> 300\n<A0F006> 400\nendcidchar\n");
+    CMap* h = get("Mixed-H");
+    ASSERT_NE(h, nullptr);
+    expectLookups(h, {{"\xA0\x10", 100, 2},
+                      {"\xA0\x11", 101, 2},
+                      {"\xA0\x12", 0, 2},
+                      {"\xA0\xF0\x05", 200, 3},
+                      {"\xA0\xF0\x06", 0, 3},
+                      {"\xA0\xF0", 0, 2}});
+    h->decRefCnt();
+    CMap* v = get("Mixed-V");
+    ASSERT_NE(v, nullptr);
+    expectLookups(v, {{"\xA0\x10", 100, 2},
+                      {"\xA0\x11", 101, 2},
+                      {"\xA0\x12", 300, 2},
+                      {"\xA0\xF0\x05", 200, 3},
+                      {"\xA0\xF0\x06", 400, 3},
+                      {"\xA0\xF1", 0, 2}});
+    v->decRefCnt();
+}

@@ -12,12 +12,21 @@ class CMapCache;
 
 using CID = unsigned;
 
-// One entry of a 256-entry code table: a sub-table, or a CID. A sub-table
-// entry without a table yet stands for 256 CIDs of 0, made on first write.
-struct CMapVectorEntry {
-    std::unique_ptr<CMapVectorEntry[]> vector;
-    CID cid = 0;
-    bool isVector = false;
+struct CMapLinks;
+
+// A 256-entry code table. Entries that end a code hold a CID; entries that
+// lead on to a further byte are marked in links. Tables of last bytes, the
+// bulk of a CMap, thus stay plain CID arrays.
+struct CMapTable {
+    CID cid[256] = {};
+    std::unique_ptr<CMapLinks> links;  // null while no entry leads on
+};
+
+// The entries of a table that lead on. A marked entry without a table yet
+// stands for 256 CIDs of 0, made on first write.
+struct CMapLinks {
+    std::unique_ptr<CMapTable> table[256];
+    bool isVector[256] = {};
 };
 
 class CMap {
@@ -50,14 +59,14 @@ public:
 
 private:
     void useCMap(CMapCache* cache, const char* useName, CFont* cfont);
-    void addCodeSpace(CMapVectorEntry* vec, unsigned start, unsigned end, int nBytes);
+    void addCodeSpace(CMapTable* vec, unsigned start, unsigned end, int nBytes);
     void addCIDs(unsigned start, unsigned end, int nBytes, CID firstCID);
-    static void copyVector(CMapVectorEntry* dest, const CMapVectorEntry* src);
+    static void copyVector(CMapTable* dest, const CMapTable* src);
 
     GString* collection;
     GString* cMapName;
     int wMode = 0;
-    std::unique_ptr<CMapVectorEntry[]> vector;
+    std::unique_ptr<CMapTable> vector;
     int refCnt = 1;
 };
 
