@@ -1,31 +1,12 @@
 #pragma once
-// The job's CUPS options: lookup by name over the scheduler's list, and a
-// parsed list that owns its entries (for the filter's entry and the tests).
+// The job's CUPS options as the job parameters read them: the print core's
+// lookup and owned option list.
 
-#include <string_view>
-
-struct cups_option_s;
+#include "platform/printcore/job_options.h"
 
 namespace filter::params {
 
-// The value of the option called name, or null. At most count entries of
-// options are read; the list stays the caller's.
-const char* findOption(const char* name, int count, const cups_option_s* options);
-
-// Options parsed from the filter's option argument, freed with the object.
-class JobOptions {
-public:
-    explicit JobOptions(const char* text);
-    ~JobOptions();
-    JobOptions(const JobOptions&) = delete;
-    JobOptions& operator=(const JobOptions&) = delete;
-
-    int count() const { return count_; }
-    cups_option_s* options() const { return options_; }
-
-private:
-    int count_ = 0;
-    cups_option_s* options_ = nullptr;
-};
+using platform::printcore::findOption;
+using platform::printcore::JobOptions;
 
 }  // namespace filter::params

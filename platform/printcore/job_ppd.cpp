@@ -1,6 +1,6 @@
-// The one place of the job parameters that speaks CUPS directly: option
-// lookup and the PPD calls (deprecated in libcups, hence this file alone is
-// built without that warning).
+// The job's CUPS options and the queue's PPD: option lookup and the PPD
+// calls (deprecated in libcups, hence this file alone is built without that
+// warning).
 
 #include <cups/cups.h>
 #include <cups/ppd.h>
@@ -8,16 +8,46 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 
-#include "filter/params/bounded.h"
-#include "filter/params/job_options.h"
-#include "filter/params/job_ppd.h"
-#include "platform/printcore/scheduler.h"
+#include "platform/printcore/job_options.h"
+#include "platform/printcore/job_ppd.h"
 
-namespace filter::params {
+namespace platform::printcore {
+
+namespace {
+
+// atoi's reading, saturating at the int32 limits instead of overflowing.
+int32_t readNumber(const char* text)
+{
+    if (text == nullptr) {
+        return 0;
+    }
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
+        ++p;
+    }
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    constexpr int64_t kCap = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    int64_t value = 0;
+    while (*p >= '0' && *p <= '9') {
+        value = std::min<int64_t>(value * 10 + (*p - '0'), kCap);
+        ++p;
+    }
+    value = negative ? -value : std::min<int64_t>(value, std::numeric_limits<int32_t>::max());
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
 
 const char* findOption(const char* name, int count, const cups_option_s* options)
 {
@@ -84,7 +114,7 @@ std::optional<int> JobPpd::defaultNumber(const char* keyword) const
     if (option == nullptr) {
         return std::nullopt;
     }
-    return readInt(option->defchoice);
+    return readNumber(option->defchoice);
 }
 
 std::optional<PpdPageSize> JobPpd::pageSize(const char* name) const
@@ -96,15 +126,4 @@ std::optional<PpdPageSize> JobPpd::pageSize(const char* name) const
     return PpdPageSize{size->width, size->length, size->left, size->bottom, size->right, size->top};
 }
 
-PpdSource schedulerPpdSource()
-{
-    return [](const char* queue) -> std::optional<std::string> {
-        if (queue == nullptr || *queue == '\0') {
-            return std::nullopt;
-        }
-        platform::printcore::Scheduler scheduler;
-        return scheduler.ppd(queue);
-    };
-}
-
-}  // namespace filter::params
+}  // namespace platform::printcore
