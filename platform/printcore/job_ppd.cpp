@@ -8,10 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -19,35 +16,6 @@
 #include "platform/printcore/job_ppd.h"
 
 namespace platform::printcore {
-
-namespace {
-
-// atoi's reading, saturating at the int32 limits instead of overflowing.
-int32_t readNumber(const char* text)
-{
-    if (text == nullptr) {
-        return 0;
-    }
-    const char* p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
-        ++p;
-    }
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    constexpr int64_t kCap = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    int64_t value = 0;
-    while (*p >= '0' && *p <= '9') {
-        value = std::min<int64_t>(value * 10 + (*p - '0'), kCap);
-        ++p;
-    }
-    value = negative ? -value : std::min<int64_t>(value, std::numeric_limits<int32_t>::max());
-    return static_cast<int32_t>(value);
-}
-
-}  // namespace
 
 const char* findOption(const char* name, int count, const cups_option_s* options)
 {
@@ -108,13 +76,13 @@ std::unique_ptr<JobPpd> JobPpd::fromText(std::string_view text)
     return std::unique_ptr<JobPpd>(new JobPpd(std::make_unique<File>(ppd)));
 }
 
-std::optional<int> JobPpd::defaultNumber(const char* keyword) const
+std::optional<std::string> JobPpd::defaultChoice(const char* keyword) const
 {
     ppd_option_t* option = ppdFindOption(file_->ppd, keyword);
     if (option == nullptr) {
         return std::nullopt;
     }
-    return readNumber(option->defchoice);
+    return std::string(option->defchoice);
 }
 
 std::optional<PpdPageSize> JobPpd::pageSize(const char* name) const

@@ -158,8 +158,9 @@ void UserParams::getInstallableOptionFromPPD(const char* queueName, const PpdSou
         return;
     }
     for (const InstallableKeyword& row : installableKeywords()) {
-        if (const std::optional<int> value = file->defaultNumber(row.keyword)) {
-            storeNumber(vp_, row.slot, row.offset, row.onlyOne ? (*value == 1 ? 1 : 0) : *value);
+        if (const std::optional<std::string> choice = file->defaultChoice(row.keyword)) {
+            const int32_t value = readInt(choice->c_str());
+            storeNumber(vp_, row.slot, row.offset, row.onlyOne ? (value == 1 ? 1 : 0) : value);
         }
     }
 }

@@ -29,10 +29,9 @@ public:
     JobPpd(const JobPpd&) = delete;
     JobPpd& operator=(const JobPpd&) = delete;
 
-    // The default choice of a main keyword read as a number (atoi rules,
-    // saturating at the int32 limits);
-    // nullopt when the PPD has no such option.
-    std::optional<int> defaultNumber(const char* keyword) const;
+    // The default choice of a main keyword as the PPD writes it; nullopt
+    // when the PPD has no such option.
+    std::optional<std::string> defaultChoice(const char* keyword) const;
 
     // The size the PPD gives the name, custom sizes ("Custom.WxH")
     // included; nullopt when it gives none.
