@@ -159,8 +159,12 @@ enum class Prediction {
 // Codes one line of width samples into w. kCopyRuns adds the REP copy runs
 // against above. The caller flushes w.
 template <bool kCopyRuns, Prediction kPrediction, class Line, class Above>
-void codeLine(LsbBitWriter& w, CoderState& st, const Line& s, const Above& a, size_t width)
+void codeLine(LsbBitWriter& out, CoderState& state, const Line& s, const Above& a, size_t width)
 {
+    // Local copies: the byte stores could alias the caller's objects, which
+    // would keep the accumulator and the state in memory.
+    LsbBitWriter w = out;
+    CoderState st = state;
     auto residual = [&](size_t q) -> uint8_t {
         if constexpr (kPrediction == Prediction::Left) {
             return q == 0 ? s[0] : static_cast<uint8_t>(s[q] - s[q - 1]);
@@ -242,6 +246,8 @@ void codeLine(LsbBitWriter& w, CoderState& st, const Line& s, const Above& a, si
         st.mode = 4;
         p += 1 + n;
     }
+    out = w;
+    state = st;
 }
 
 inline size_t roundUp8(size_t n)
