@@ -146,18 +146,23 @@ template <class Line>
     }
 #if defined(__SSE2__)
     if constexpr (Line::kContiguous) {
-        // Blank paper is long runs: 32 samples a step.
+        // Blank paper is long runs: 64 samples a step, one mask test each.
         const __m128i pattern = _mm_set1_epi8(static_cast<char>(v));
-        while (i + 32 <= width) {
+        while (i + 64 <= width) {
             const auto* at = reinterpret_cast<const __m128i*>(s.base + i);
-            const unsigned low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(at), pattern)));
-            const unsigned high =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(at + 1), pattern)));
-            const uint32_t differs = ~(low | high << 16);
-            if (differs != 0) {
-                return i - from + static_cast<size_t>(std::countr_zero(differs));
+            const __m128i e0 = _mm_cmpeq_epi8(_mm_loadu_si128(at), pattern);
+            const __m128i e1 = _mm_cmpeq_epi8(_mm_loadu_si128(at + 1), pattern);
+            const __m128i e2 = _mm_cmpeq_epi8(_mm_loadu_si128(at + 2), pattern);
+            const __m128i e3 = _mm_cmpeq_epi8(_mm_loadu_si128(at + 3), pattern);
+            const __m128i all = _mm_and_si128(_mm_and_si128(e0, e1), _mm_and_si128(e2, e3));
+            if (_mm_movemask_epi8(all) != 0xFFFF) {
+                const uint64_t same = static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(e0))) |
+                                      static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(e1))) << 16 |
+                                      static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(e2))) << 32 |
+                                      static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(e3))) << 48;
+                return i - from + static_cast<size_t>(std::countr_zero(~same));
             }
-            i += 32;
+            i += 64;
         }
     }
 #endif

@@ -16,16 +16,16 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Runs of a few values with lengths around the scan steps (8, 32) and the
+// Runs of a few values with lengths around the scan steps (8, 64) and the
 // 255 count limit, with single odd samples between them.
 Bytes runPlane(std::mt19937& random, size_t count)
 {
     const uint8_t values[] = {0, 255, 0x80, 0x81, 0x7F};
-    const size_t lengths[] = {1, 2, 7, 8, 9, 31, 32, 33, 40, 41, 254, 255, 256, 600};
+    const size_t lengths[] = {1, 2, 7, 8, 9, 31, 32, 33, 63, 64, 65, 72, 254, 255, 256, 600};
     Bytes plane;
     while (plane.size() < count) {
         const uint8_t v = values[random() % 5];
-        const size_t n = lengths[random() % 14] + random() % 3;
+        const size_t n = lengths[random() % 16] + random() % 3;
         plane.insert(plane.end(), n, v);
         if (random() % 4 == 0) {
             plane.push_back(static_cast<uint8_t>(random()));
@@ -61,7 +61,7 @@ Coded code(const Bytes& plane, uint32_t W, uint32_t H, bool reverse)
 TEST(RunScan, ForwardCodeEqualsTheSampleBySampleCodeOfTheTurnedPlane)
 {
     std::mt19937 random(4747);
-    const uint32_t widths[] = {1, 7, 8, 9, 31, 32, 33, 40, 63, 64, 65, 255, 256, 620, 4960};
+    const uint32_t widths[] = {1, 7, 8, 9, 31, 32, 33, 63, 64, 65, 72, 127, 128, 255, 256, 620, 4960};
     for (const uint32_t W : widths) {
         for (uint32_t H = 1; H <= 5; H += 2) {
             SCOPED_TRACE(::testing::Message() << "W " << W << " H " << H);
