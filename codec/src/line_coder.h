@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "codec/bit_writer.h"
 #include "codec/value_code.h"
 
@@ -74,19 +78,44 @@ constexpr ModeCode kSecondRun[3] = {{1, 2}, {15, 5}, {15, 5}};
 constexpr ModeCode kSingleLiteral[3] = {{7, 4}, {1, 2}, {1, 2}};
 constexpr ModeCode kMultiLiteral[3] = {{15, 5}, {0, 1}, {31, 6}};
 
-inline void putMode(LsbBitWriter& w, const ModeCode* table, unsigned mode)
+[[gnu::always_inline]] inline void putMode(LsbBitWriter& w, const ModeCode* table, unsigned mode)
 {
     const ModeCode& m = table[mode - 2];
     w.put(m.code, m.length);
 }
 
-inline void putValue(LsbBitWriter& w, uint8_t value)
+[[gnu::always_inline]] inline void putValue(LsbBitWriter& w, uint8_t value)
 {
     w.put(Vip2Rhv2Code[value], Vip2Rhv2Leng[value]);
 }
 
+// The value sent for a run count below 255: (n - 1) / 2 when odd, -n / 2
+// when even, -128 for 0. A table avoids the unpredictable parity branch.
+struct RunCodes {
+    uint32_t code[255];
+    uint8_t length[255];
+};
+
+constexpr RunCodes makeRunCodes()
+{
+    RunCodes t{};
+    for (unsigned n = 0; n < 255; ++n) {
+        uint8_t value = 0x80;
+        if (n & 1) {
+            value = static_cast<uint8_t>((n - 1) / 2);
+        } else if (n != 0) {
+            value = static_cast<uint8_t>(-static_cast<int>(n / 2));
+        }
+        t.code[n] = Vip2Rhv2Code[value];
+        t.length[n] = Vip2Rhv2Leng[value];
+    }
+    return t;
+}
+
+inline constexpr RunCodes kRunCodes = makeRunCodes();
+
 // Run count of n samples; a run that reaches the line's end is one -128.
-inline void putRunCount(LsbBitWriter& w, size_t n, bool toEnd)
+[[gnu::always_inline]] inline void putRunCount(LsbBitWriter& w, size_t n, bool toEnd)
 {
     if (toEnd) {
         putValue(w, 0x80);
@@ -96,19 +125,47 @@ inline void putRunCount(LsbBitWriter& w, size_t n, bool toEnd)
         putValue(w, 0x7F);
         n -= 255;
     }
-    if (n == 0) {
-        putValue(w, 0x80);
-    } else if (n & 1) {
-        putValue(w, static_cast<uint8_t>((n - 1) / 2));
-    } else {
-        putValue(w, static_cast<uint8_t>(-static_cast<int>(n / 2)));
-    }
+    w.put(kRunCodes.code[n], kRunCodes.length[n]);
 }
 
 template <class Line>
-size_t countEqual(const Line& s, size_t from, size_t width, uint8_t v)
+[[gnu::always_inline]] inline size_t countEqual(const Line& s, size_t from, size_t width, uint8_t v)
 {
     size_t i = from;
+    if constexpr (Line::kContiguous && std::endian::native == std::endian::little) {
+        // Most runs are short: settle them before the wide loop starts.
+        if (i + 8 <= width) {
+            uint64_t word;
+            std::memcpy(&word, s.base + i, 8);
+            word ^= 0x0101010101010101ull * v;
+            if (word != 0) {
+                return static_cast<size_t>(std::countr_zero(word) >> 3);
+            }
+            i += 8;
+        }
+    }
+#if defined(__SSE2__)
+    if constexpr (Line::kContiguous) {
+        // Blank paper is long runs: 64 samples a step, one mask test each.
+        const __m128i pattern = _mm_set1_epi8(static_cast<char>(v));
+        while (i + 64 <= width) {
+            const auto* at = reinterpret_cast<const __m128i*>(s.base + i);
+            const __m128i e0 = _mm_cmpeq_epi8(_mm_loadu_si128(at), pattern);
+            const __m128i e1 = _mm_cmpeq_epi8(_mm_loadu_si128(at + 1), pattern);
+            const __m128i e2 = _mm_cmpeq_epi8(_mm_loadu_si128(at + 2), pattern);
+            const __m128i e3 = _mm_cmpeq_epi8(_mm_loadu_si128(at + 3), pattern);
+            const __m128i all = _mm_and_si128(_mm_and_si128(e0, e1), _mm_and_si128(e2, e3));
+            if (_mm_movemask_epi8(all) != 0xFFFF) {
+                const uint64_t same = static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(e0))) |
+                                      static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(e1))) << 16 |
+                                      static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(e2))) << 32 |
+                                      static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(e3))) << 48;
+                return i - from + static_cast<size_t>(std::countr_zero(~same));
+            }
+            i += 64;
+        }
+    }
+#endif
     if constexpr (Line::kContiguous && std::endian::native == std::endian::little) {
         const uint64_t pattern = 0x0101010101010101ull * v;
         while (i + 8 <= width) {
@@ -128,7 +185,7 @@ size_t countEqual(const Line& s, size_t from, size_t width, uint8_t v)
 }
 
 template <class Line, class Above>
-size_t countCopy(const Line& s, const Above& a, size_t from, size_t width)
+[[gnu::always_inline]] inline size_t countCopy(const Line& s, const Above& a, size_t from, size_t width)
 {
     size_t i = from;
     if constexpr (Line::kContiguous && Above::kContiguous && std::endian::native == std::endian::little) {
@@ -159,8 +216,12 @@ enum class Prediction {
 // Codes one line of width samples into w. kCopyRuns adds the REP copy runs
 // against above. The caller flushes w.
 template <bool kCopyRuns, Prediction kPrediction, class Line, class Above>
-void codeLine(LsbBitWriter& w, CoderState& st, const Line& s, const Above& a, size_t width)
+void codeLine(LsbBitWriter& out, CoderState& state, const Line& s, const Above& a, size_t width)
 {
+    // Local copies: the byte stores could alias the caller's objects, which
+    // would keep the accumulator and the state in memory.
+    LsbBitWriter w = out;
+    CoderState st = state;
     auto residual = [&](size_t q) -> uint8_t {
         if constexpr (kPrediction == Prediction::Left) {
             return q == 0 ? s[0] : static_cast<uint8_t>(s[q] - s[q - 1]);
@@ -242,6 +303,8 @@ void codeLine(LsbBitWriter& w, CoderState& st, const Line& s, const Above& a, si
         st.mode = 4;
         p += 1 + n;
     }
+    out = w;
+    state = st;
 }
 
 inline size_t roundUp8(size_t n)

@@ -2,6 +2,8 @@
 
 #include "raw_plane.h"
 
+#include <cstring>
+
 namespace codec::detail {
 
 uint8_t widenSample(uint8_t byte, unsigned bits)
@@ -41,6 +43,10 @@ void writeRawPlane(const uint8_t* source, unsigned stride, uint32_t W, uint32_t 
                    uint8_t* out)
 {
     const size_t count = static_cast<size_t>(W) * H;
+    if (bits == 8 && stride == 1 && !reverse) {
+        std::memcpy(out, source, count);
+        return;
+    }
     for (size_t i = 0; i < count; ++i) {
         const size_t from = reverse ? count - 1 - i : i;
         out[i] = widenSample(source[from * stride], bits);

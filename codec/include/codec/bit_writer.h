@@ -1,15 +1,19 @@
 #pragma once
-// Bounded bit writers: least significant bit first into bytes (32-bit
+// Bounded bit writers: least significant bit first into bytes (64-bit
 // accumulator), and into 16-bit units stored high byte first.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace codec {
 
-// Appends codes least significant bit first; a byte goes out as soon as 8
-// bits are pending. Writes only inside [out + pos, out + end); a write past
-// the end sets failed() and drops the rest. The buffer stays the caller's.
+// Appends codes least significant bit first into a 64-bit accumulator;
+// whole bytes go out once 40 bits are pending, eight at a time while eight
+// fit before the end. Writes only inside [out + pos, out + end); a write past
+// the end sets failed() and drops the rest. Bytes after position() up to the
+// end may be overwritten. The buffer stays the caller's.
 class LsbBitWriter {
 public:
     LsbBitWriter(uint8_t* out, size_t pos, size_t end) : out_(out), pos_(pos), end_(end) {}
@@ -17,23 +21,23 @@ public:
     // length 0 to 24 bits; bits of code above length must be 0.
     void put(uint32_t code, unsigned length)
     {
-        acc_ |= code << pending_;
+        acc_ |= static_cast<uint64_t>(code) << pending_;
         pending_ += length;
-        while (pending_ >= 8) {
-            emit(static_cast<uint8_t>(acc_));
-            acc_ >>= 8;
-            pending_ -= 8;
+        if (pending_ >= 40) {
+            drain();
         }
     }
 
-    // Writes a partial byte with its unused high bits 0.
+    // Writes every pending bit, the last partial byte with its unused high
+    // bits 0.
     void flush()
     {
-        if (pending_ > 0) {
+        while (pending_ > 0) {
             emit(static_cast<uint8_t>(acc_));
-            acc_ = 0;
-            pending_ = 0;
+            acc_ >>= 8;
+            pending_ = pending_ > 8 ? pending_ - 8 : 0;
         }
+        acc_ = 0;
     }
 
     // Byte position after the last byte written (pending bits not counted).
@@ -41,6 +45,31 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    // Sends the whole pending bytes; one 8-byte store when it fits, since
+    // the bits above pending_ are 0 the extra bytes it stores are harmless.
+    void drain()
+    {
+        const unsigned whole = pending_ >> 3;
+        if (pos_ <= end_ && end_ - pos_ >= 8) {
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(out_ + pos_, &acc_, 8);
+            } else {
+                for (unsigned k = 0; k < 8; ++k) {
+                    out_[pos_ + k] = static_cast<uint8_t>(acc_ >> (8 * k));
+                }
+            }
+            pos_ += whole;
+            acc_ >>= 8 * whole;
+            pending_ &= 7;
+            return;
+        }
+        for (unsigned k = 0; k < whole; ++k) {
+            emit(static_cast<uint8_t>(acc_));
+            acc_ >>= 8;
+        }
+        pending_ &= 7;
+    }
+
     void emit(uint8_t byte)
     {
         if (pos_ >= end_) {
@@ -53,7 +82,7 @@ private:
     uint8_t* out_;
     size_t pos_;
     size_t end_;
-    uint32_t acc_ = 0;
+    uint64_t acc_ = 0;
     unsigned pending_ = 0;
     bool failed_ = false;
 };
