@@ -110,10 +110,10 @@ TEST(AdjustTables, CombinedCurvesApplyTheDefaultsAfterTheControlCurves)
     for (std::size_t i = 0; i < darker.size(); ++i) {
         darker[i] = static_cast<uint8_t>(std::min<std::size_t>(255, (i % 256) + 10));
     }
-    BlockSpec spec;
-    spec.records = {flatRecord(0)};
-    spec.curves = {darker};
-    OpenHandle h(makeBlock(spec).bytes);
+    BlockSpec shape;
+    shape.records = {flatRecord(0)};
+    shape.curves = {darker};
+    OpenHandle h(makeBlock(shape).bytes);
     ASSERT_EQ(CMSetMagentaStrength___(h.get(), 50), kCMNoErr);
     ASSERT_EQ(CMSettingEnable___(h.get()), kCMNoErr);
     uint8_t out[4];

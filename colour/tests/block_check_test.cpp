@@ -26,13 +26,13 @@ TEST(BlockCheck, EveryStagedSampleBlockPasses)
 
 Block threeRecordBlock()
 {
-    BlockSpec spec;
-    spec.media = 2;
-    spec.halftones = 3;
-    spec.intents = 2;
-    spec.records = {flatRecord(1), flatRecord(2, 9), flatRecord(3)};
-    spec.recordFor = [](uint8_t intent, uint8_t media, uint8_t) { return std::size_t{intent} + media; };
-    return makeBlock(spec);
+    BlockSpec shape;
+    shape.media = 2;
+    shape.halftones = 3;
+    shape.intents = 2;
+    shape.records = {flatRecord(1), flatRecord(2, 9), flatRecord(3)};
+    shape.recordFor = [](uint8_t intent, uint8_t media, uint8_t) { return std::size_t{intent} + media; };
+    return makeBlock(shape);
 }
 
 TEST(BlockCheck, SingleFieldCorruptionsAreRefused)

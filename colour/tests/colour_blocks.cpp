@@ -71,47 +71,47 @@ uint32_t get32(const Bytes& bytes, std::size_t at)
     return value;
 }
 
-Block makeBlock(const BlockSpec& spec)
+Block makeBlock(const BlockSpec& shape)
 {
     Block block;
     BlockLayout& l = block.layout;
-    const std::size_t lutEntries = std::size_t{spec.media} * spec.halftones * spec.intents;
-    const std::size_t defaultEntries = std::size_t{spec.media} * spec.halftones;
-    const std::vector<Bytes> curves = spec.curves.empty() ? std::vector<Bytes>{identityCurves()} : spec.curves;
+    const std::size_t lutEntries = std::size_t{shape.media} * shape.halftones * shape.intents;
+    const std::size_t defaultEntries = std::size_t{shape.media} * shape.halftones;
+    const std::vector<Bytes> curves = shape.curves.empty() ? std::vector<Bytes>{identityCurves()} : shape.curves;
     l.cmdt = kCMDTAt;
     l.lutDirectory = l.cmdt + 16;
     l.defaultDirectory = static_cast<uint32_t>(l.lutDirectory + 4 * lutEntries);
     l.curves = static_cast<uint32_t>(l.defaultDirectory + 4 * defaultEntries);
     l.records = static_cast<uint32_t>(l.curves + kCurvesSize * curves.size());
     Bytes& b = block.bytes;
-    b.assign(l.records + kRecordSize * spec.records.size(), 0);
+    b.assign(l.records + kRecordSize * shape.records.size(), 0);
 
-    put32(b, 8, spec.dataVersion);
+    put32(b, 8, shape.dataVersion);
     put32(b, 16, l.cmdt);
-    const uint8_t head[8] = {spec.defaultMedia, spec.media,         spec.defaultHalftone, 0,
-                             spec.halftones,    spec.defaultIntent, spec.intents,         0};
+    const uint8_t head[8] = {shape.defaultMedia, shape.media,         shape.defaultHalftone, 0,
+                             shape.halftones,    shape.defaultIntent, shape.intents,         0};
     std::memcpy(b.data() + l.cmdt, head, sizeof head);
     put32(b, l.cmdt + 8, l.lutDirectory);
     put32(b, l.cmdt + 12, l.defaultDirectory);
-    for (uint8_t m = 0; m < spec.media; ++m) {
-        for (uint8_t i = 0; i < spec.intents; ++i) {
-            for (uint8_t h = 0; h < spec.halftones; ++h) {
-                const std::size_t entry = (std::size_t{i} + std::size_t{m} * spec.intents) * spec.halftones + h;
-                const std::size_t record = spec.recordFor ? spec.recordFor(i, m, h) : 0;
+    for (uint8_t m = 0; m < shape.media; ++m) {
+        for (uint8_t i = 0; i < shape.intents; ++i) {
+            for (uint8_t h = 0; h < shape.halftones; ++h) {
+                const std::size_t entry = (std::size_t{i} + std::size_t{m} * shape.intents) * shape.halftones + h;
+                const std::size_t record = shape.recordFor ? shape.recordFor(i, m, h) : 0;
                 put32(b, l.lutDirectory + 4 * entry, static_cast<uint32_t>(l.records + kRecordSize * record));
             }
         }
-        for (uint8_t h = 0; h < spec.halftones; ++h) {
-            const std::size_t entry = std::size_t{m} * spec.halftones + h;
-            const std::size_t set = spec.curvesFor ? spec.curvesFor(m, h) : 0;
+        for (uint8_t h = 0; h < shape.halftones; ++h) {
+            const std::size_t entry = std::size_t{m} * shape.halftones + h;
+            const std::size_t set = shape.curvesFor ? shape.curvesFor(m, h) : 0;
             put32(b, l.defaultDirectory + 4 * entry, static_cast<uint32_t>(l.curves + kCurvesSize * set));
         }
     }
     for (std::size_t c = 0; c < curves.size(); ++c) {
         std::memcpy(b.data() + l.curves + kCurvesSize * c, curves[c].data(), kCurvesSize);
     }
-    for (std::size_t r = 0; r < spec.records.size(); ++r) {
-        std::memcpy(b.data() + l.records + kRecordSize * r, spec.records[r].data(), kRecordSize);
+    for (std::size_t r = 0; r < shape.records.size(); ++r) {
+        std::memcpy(b.data() + l.records + kRecordSize * r, shape.records[r].data(), kRecordSize);
     }
     return block;
 }

@@ -51,7 +51,7 @@ struct Block {
 };
 
 // The block in the machine's byte order, directories as the module indexes them.
-Block makeBlock(const BlockSpec& spec);
+Block makeBlock(const BlockSpec& shape);
 
 // Writes a 32-bit field at any offset.
 void put32(Bytes& bytes, std::size_t at, uint32_t value);

@@ -60,12 +60,12 @@ inline Bytes diagonalRecord(const std::vector<uint8_t>& diagonal)
 
 inline Bytes blockWith(std::vector<Bytes> records)
 {
-    BlockSpec spec;
-    spec.records = std::move(records);
-    if (spec.records.size() > 1) {
-        spec.recordFor = [](uint8_t intent, uint8_t, uint8_t) { return std::size_t{intent}; };
+    BlockSpec shape;
+    shape.records = std::move(records);
+    if (shape.records.size() > 1) {
+        shape.recordFor = [](uint8_t intent, uint8_t, uint8_t) { return std::size_t{intent}; };
     }
-    return makeBlock(spec).bytes;
+    return makeBlock(shape).bytes;
 }
 
 }  // namespace colour_test

@@ -11,10 +11,10 @@ namespace {
 
 TEST(Settings, OpenAdvancesToTheDecisionTableAndCloseOnlyClearsThePointer)
 {
-    BlockSpec spec;
-    spec.records = {flatRecord(0)};
-    spec.dataVersion = 0x12345678;
-    Block block = makeBlock(spec);
+    BlockSpec shape;
+    shape.records = {flatRecord(0)};
+    shape.dataVersion = 0x12345678;
+    Block block = makeBlock(shape);
     const Bytes original = block.bytes;
     char* table = reinterpret_cast<char*>(block.bytes.data());
     uint32_t offset = 0;
@@ -26,7 +26,7 @@ TEST(Settings, OpenAdvancesToTheDecisionTableAndCloseOnlyClearsThePointer)
     EXPECT_EQ(version, 0x12345678u);
     uint8_t media = 0;
     ASSERT_EQ(CMGetMediaKinds___(table, &media), kCMNoErr);
-    EXPECT_EQ(media, spec.media);
+    EXPECT_EQ(media, shape.media);
     ASSERT_EQ(CMClose___(&table), kCMNoErr);
     EXPECT_EQ(table, nullptr);
     EXPECT_EQ(block.bytes, original);
@@ -36,18 +36,18 @@ TEST(Settings, OpenAdvancesToTheDecisionTableAndCloseOnlyClearsThePointer)
 
 TEST(Settings, InitializeAppliesTheDecisionTableDefaults)
 {
-    BlockSpec spec;
-    spec.media = 3;
-    spec.halftones = 4;
-    spec.intents = 5;
-    spec.defaultMedia = 2;
-    spec.defaultHalftone = 3;
-    spec.defaultIntent = 4;
-    spec.records = {flatRecord(0)};
+    BlockSpec shape;
+    shape.media = 3;
+    shape.halftones = 4;
+    shape.intents = 5;
+    shape.defaultMedia = 2;
+    shape.defaultHalftone = 3;
+    shape.defaultIntent = 4;
+    shape.records = {flatRecord(0)};
     Bytes darker(1024, 9);
-    spec.curves = {Bytes(1024, 1), darker};
-    spec.curvesFor = [](uint8_t media, uint8_t halftone) { return std::size_t{media == 2 && halftone == 3}; };
-    OpenHandle h(makeBlock(spec).bytes);
+    shape.curves = {Bytes(1024, 1), darker};
+    shape.curvesFor = [](uint8_t media, uint8_t halftone) { return std::size_t{media == 2 && halftone == 3}; };
+    OpenHandle h(makeBlock(shape).bytes);
     ASSERT_EQ(h.result(), kCMNoErr);
     EXPECT_EQ(h->media, 2);
     EXPECT_EQ(h->halftone, 3);
@@ -70,12 +70,12 @@ TEST(Settings, InitializeRefusesDefaultsOutsideTheirCounts)
     const Case cases[] = {{"media", 2, 0, 0}, {"halftone", 0, 2, 0}, {"intent", 0, 0, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BlockSpec spec;
-        spec.records = {flatRecord(0)};
-        spec.defaultMedia = c.media;
-        spec.defaultHalftone = c.halftone;
-        spec.defaultIntent = c.intent;
-        OpenHandle h(makeBlock(spec).bytes);
+        BlockSpec shape;
+        shape.records = {flatRecord(0)};
+        shape.defaultMedia = c.media;
+        shape.defaultHalftone = c.halftone;
+        shape.defaultIntent = c.intent;
+        OpenHandle h(makeBlock(shape).bytes);
         EXPECT_EQ(h.result(), kCMParamErr);
         EXPECT_EQ(h.get(), nullptr);
     }
