@@ -1,6 +1,7 @@
 // Keyword and marker-message forms of reply texts.
 
 #include "reply_writers_text.h"
+#include "platform/base/hex_digit.h"
 
 namespace cmdaccess::reply {
 namespace {
@@ -9,22 +10,6 @@ bool isControl(char c)
 {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7F;
-}
-
-constexpr int kNotHexDigit = -1;
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return kNotHexDigit;
 }
 
 }  // namespace
@@ -62,8 +47,10 @@ std::string markerUnescape(std::string_view text)
 {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && platform::base::hexDigitValue(text[i + 1]) >= 0 &&
+            platform::base::hexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(platform::base::hexDigitValue(text[i + 1]) * 16 +
+                                     platform::base::hexDigitValue(text[i + 2]));
             i += 2;
         } else {
             out += text[i];

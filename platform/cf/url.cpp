@@ -1,6 +1,7 @@
 // File URLs, percent escapes and UUIDs.
 
 #include "platform/cf/url.h"
+#include "platform/base/hex_digit.h"
 
 namespace platform::cf {
 
@@ -9,19 +10,6 @@ namespace {
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 constexpr std::string_view kFileScheme = "file://";
 constexpr std::string_view kLocalhost = "localhost";
-
-constexpr int kNotHexDigit = -1;
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return kNotHexDigit;
-}
 
 bool isKept(char c)
 {
@@ -92,8 +80,8 @@ std::optional<std::string> percentUnescape(std::string_view text)
         if (text.size() - i < 3) {
             return std::nullopt;
         }
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = platform::base::hexDigitValue(text[i + 1]);
+        const int low = platform::base::hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }
@@ -119,8 +107,8 @@ std::optional<UUIDBytes> parseUUID(std::string_view text)
             ++i;
             continue;
         }
-        const int high = hexValue(text[i]);
-        const int low = hexValue(text[i + 1]);
+        const int high = platform::base::hexDigitValue(text[i]);
+        const int low = platform::base::hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }

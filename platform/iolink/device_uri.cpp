@@ -1,6 +1,7 @@
 // Device URIs: their kind and parts, and the addresses that carry them.
 
 #include "device_uri.h"
+#include "platform/base/hex_digit.h"
 
 #include <charconv>
 
@@ -17,22 +18,6 @@ bool isSchemeChar(char c, bool first)
     return letter || (!first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
 }
 
-constexpr int kNotHexDigit = -1;
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return kNotHexDigit;
-}
-
 // Percent escapes decoded; nullopt for a broken escape or an escaped NUL.
 std::optional<std::string> decoded(std::string_view text)
 {
@@ -45,8 +30,8 @@ std::optional<std::string> decoded(std::string_view text)
         if (i + 2 >= text.size()) {
             return std::nullopt;
         }
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = platform::base::hexDigitValue(text[i + 1]);
+        const int low = platform::base::hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0 || (high == 0 && low == 0)) {
             return std::nullopt;
         }

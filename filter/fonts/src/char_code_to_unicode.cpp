@@ -8,6 +8,7 @@
 #include "filter/core/gmem.h"
 #include "filter/fonts/cfont.h"
 #include "filter/fonts/ps_tokenizer.h"
+#include "platform/base/hex_digit.h"
 
 namespace {
 
@@ -17,18 +18,6 @@ constexpr int kCIDLineSize = 64;
 constexpr unsigned kMaxLongRange = 256;
 
 // What hexDigit gives for a byte that is not a hexadecimal digit.
-constexpr int kNotHexDigit = -1;
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return kNotHexDigit;
-}
 
 // n hexadecimal digits (n <= 8) into *value; false when one is not a digit.
 bool scanHex(const char* p, int n, unsigned* value)
@@ -37,7 +26,7 @@ bool scanHex(const char* p, int n, unsigned* value)
         return false;
     unsigned v = 0;
     for (int i = 0; i < n; ++i) {
-        int d = hexDigit(p[i]);
+        int d = platform::base::hexDigitValue(p[i]);
         if (d < 0)
             return false;
         v = (v << 4) | static_cast<unsigned>(d);
@@ -103,7 +92,7 @@ CharCodeToUnicode* CharCodeToUnicode::parseCIDToUnicode(GString* fileName, GStri
             size *= 2;
         }
         int digits = 0;
-        while (digits < 8 && hexDigit(buf[digits]) >= 0)
+        while (digits < 8 && platform::base::hexDigitValue(buf[digits]) >= 0)
             ++digits;
         unsigned u = 0;
         if (digits > 0)
