@@ -438,7 +438,9 @@ void PageController::procEndofPrint()
         } else if (s + 1 > (isNoCollate != 0 ? mul(copies, logicalPages) : int64_t{logicalPages} + dummyPapers)) {
             end = true;
         } else if (n >= 2 && isSkipBlank != 0 && isDummyPage == 0) {
-            end = s >= int64_t{effectivePages} + dummyPapers;
+            // After the last kept sheet. Counting non-blank pages instead
+            // would end early when a kept sheet holds a blank cell.
+            end = cellNumber == 1 && paperNumber > allPapers;
         }
     } else if (isSkipBlank == 0) {
         // Every other sheet side: the pass ends when the paper number has

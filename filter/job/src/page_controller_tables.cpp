@@ -86,10 +86,10 @@ void PageController::buildListIndex()
     if (!hasList) {
         return;
     }
-    // Only the first logicalPages bytes count, and never more than the
-    // list holds: overlapping ranges or ranges past the document count more
-    // logical pages than the list has bytes.
-    const size_t length = std::min(params->getPageInfoListLength(), static_cast<size_t>(std::max(logicalPages, 0)));
+    // The whole list and never beyond it: overlapping ranges count more
+    // logical pages than the list has bytes, and a gap between ranges puts
+    // selected pages past the logicalPages-th byte.
+    const size_t length = params->getPageInfoListLength();
     for (size_t i = 0; i < length; ++i) {
         if (list[i] == 1) {
             listPages.push_back(static_cast<int32_t>(i + 1));
