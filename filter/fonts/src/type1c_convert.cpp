@@ -89,8 +89,10 @@ int getDelta(char* buf, int size, const char* key, const double* ops, int n, boo
     constexpr int kClose = 6;  // "] def\n"
     buf[0] = '\0';
     int used = appendf(buf, size - kClose, 0, "/%s [", key);
-    if (used < 0)
+    if (used < 0) {
+        buf[0] = '\0';
         return 0;
+    }
     double sum = 0;
     for (int i = 0; i < n; ++i) {
         sum += ops[i];
@@ -532,6 +534,9 @@ void Type1CFontFile::convertToCIDType0(const char* name, FontWriteFunc out, void
     int mapSize = (nCIDs + 1) * (1 + gdBytes);
 
     char buf[256];
+    // The resource header and the font-dictionary comments carry no
+    // PostScript; CIDFont readers other than a PostScript interpreter need them.
+    writeText("%!PS-Adobe-3.0 Resource-CIDFont\n");
     writeText("/CIDInit /ProcSet findresource begin\n20 dict begin\n");
     writef("/CIDFontName /%s def\n", name);
     writeText("/CIDFontType 0 def\n/CIDSystemInfo 3 dict dup begin\n");
@@ -553,12 +558,13 @@ void Type1CFontFile::convertToCIDType0(const char* name, FontWriteFunc out, void
     writeText("/CIDMapOffset 0 def\n/PaintType 0 def\n");
     writef("/FDArray %d array\n", nFDs);
     for (int fd = 0; fd < nFDs; ++fd) {
+        writeText("%ADOBeginFontDict\n");
         writef("dup %d 10 dict begin\n", fd);
         writeText("/FontType 1 def\n/FontMatrix [1 0 0 1 0 0] def\n/PaintType 0 def\n");
         writeText("/Private 32 dict begin\n");
         writeText(privateDicts[fd].dictData.getCString());
         writeText("/MinFeature {16 16} def\n/SubrMapOffset 0 def\n/SDBytes 1 def\n/SubrCount 0 def\n");
-        writeText("currentdict end def\ncurrentdict end put\n");
+        writeText("currentdict end def\ncurrentdict end put\n%ADOEndFontDict\n");
     }
     writeText("def\n");
     writef("(Hex) %d StartData\n", mapSize + charStrings.getLength());
