@@ -52,7 +52,10 @@ std::string FontProgram::postScriptName() const
     return n ? n : "";
 }
 
-int FontProgram::glyphCount() const { return static_cast<int>(impl_->face->num_glyphs); }
+int FontProgram::glyphCount() const
+{
+    return static_cast<int>(impl_->face->num_glyphs);
+}
 
 unsigned FontProgram::charIndex(uint32_t code) const
 {

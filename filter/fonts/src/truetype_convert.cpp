@@ -17,8 +17,8 @@ struct T42Table {
     const char* tag;
     bool required;
 };
-constexpr T42Table t42Tables[] = {{"cvt ", true}, {"fpgm", true}, {"glyf", true}, {"head", true},
-                                  {"hhea", true}, {"hmtx", true}, {"loca", true}, {"maxp", true},
+constexpr T42Table t42Tables[] = {{"cvt ", true}, {"fpgm", true},  {"glyf", true}, {"head", true},
+                                  {"hhea", true}, {"hmtx", true},  {"loca", true}, {"maxp", true},
                                   {"prep", true}, {"vhea", false}, {"vmtx", false}};
 constexpr int kHeadCopy = 54;
 constexpr unsigned kChecksumMagic = 0xB1B0AFBA;
@@ -27,7 +27,10 @@ constexpr int kCIDMapStringLimit = 32768;
 constexpr int kCIDsPerString = 32752;
 constexpr int kIdentityBlock = 32767;
 
-void writeText(FontWriteFunc out, void* stream, const char* s) { out(stream, s, static_cast<int>(std::strlen(s))); }
+void writeText(FontWriteFunc out, void* stream, const char* s)
+{
+    out(stream, s, static_cast<int>(std::strlen(s)));
+}
 
 void writef(FontWriteFunc out, void* stream, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 void writef(FontWriteFunc out, void* stream, const char* fmt, ...)
@@ -52,7 +55,10 @@ void putU32(std::vector<unsigned char>& out, unsigned v)
     putU16(out, v & 0xFFFF);
 }
 
-unsigned pad4(unsigned n) { return (n + 3) & ~3u; }
+unsigned pad4(unsigned n)
+{
+    return (n + 3) & ~3u;
+}
 
 }  // namespace
 
@@ -78,8 +84,7 @@ void TrueTypeFontFile::cvtEncoding(char** encoding, bool pdfFontHasEncoding, Fon
     writeText(out, stream, "/Encoding 256 array\n");
     for (int code = 0; code < 256; ++code) {
         if (pdfFontHasEncoding)
-            writef(out, stream, "dup %d /%.200s put\n", code,
-                   encoding && encoding[code] ? encoding[code] : ".notdef");
+            writef(out, stream, "dup %d /%.200s put\n", code, encoding && encoding[code] ? encoding[code] : ".notdef");
         else
             writef(out, stream, "dup %d /c%02x put\n", code, code);
     }
@@ -264,8 +269,8 @@ void TrueTypeFontFile::convertToType0(const char* name, const unsigned short* ci
     writeText(out, stream, "] def\nFontName currentdict end definefont pop\n");
 }
 
-void TrueTypeFontFile::convertToCIDType2(const char* name, const unsigned short* cidMap, int nCIDs,
-                                         FontWriteFunc out, void* stream) const
+void TrueTypeFontFile::convertToCIDType2(const char* name, const unsigned short* cidMap, int nCIDs, FontWriteFunc out,
+                                         void* stream) const
 {
     writef(out, stream, "%%!PS-TrueTypeFont-%g\n", getFixed(0));
     writeText(out, stream, "20 dict begin\n");
@@ -304,8 +309,9 @@ void TrueTypeFontFile::convertToCIDType2(const char* name, const unsigned short*
         if (nGlyphs_ < kCIDMapStringLimit) {
             writef(out, stream, "/CIDMap %d string\n", 2 * nGlyphs_);
             writef(out, stream, "  0 1 %d {\n", nGlyphs_ - 1);
-            writeText(out, stream, "    2 copy dup 2 mul exch -8 bitshift put\n    1 index exch dup 2 mul 1 add exch "
-                                   "255 and put\n  } for\ndef\n");
+            writeText(out, stream,
+                      "    2 copy dup 2 mul exch -8 bitshift put\n    1 index exch dup 2 mul 1 add exch "
+                      "255 and put\n  } for\ndef\n");
         } else {
             writeText(out, stream, "/CIDMap [\n");
             for (int i = 0; i < nGlyphs_; i += kIdentityBlock) {

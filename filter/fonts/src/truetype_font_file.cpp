@@ -23,7 +23,10 @@ bool cmpTrueTypeLocaPos(const TrueTypeLocaRec& a, const TrueTypeLocaRec& b)
     return a.pos != b.pos ? a.pos < b.pos : a.idx < b.idx;
 }
 
-bool cmpTrueTypeLocaIdx(const TrueTypeLocaRec& a, const TrueTypeLocaRec& b) { return a.idx < b.idx; }
+bool cmpTrueTypeLocaIdx(const TrueTypeLocaRec& a, const TrueTypeLocaRec& b)
+{
+    return a.idx < b.idx;
+}
 
 unsigned computeTableChecksum(const unsigned char* data, int length)
 {
@@ -133,7 +136,10 @@ char** TrueTypeFontFile::getEncoding()
     return encoding_->data();
 }
 
-int TrueTypeFontFile::getByte(int pos) const { return pos < 0 || pos >= len_ ? 0 : file_[pos]; }
+int TrueTypeFontFile::getByte(int pos) const
+{
+    return pos < 0 || pos >= len_ ? 0 : file_[pos];
+}
 
 int TrueTypeFontFile::getChar(int pos) const
 {
@@ -145,7 +151,10 @@ int TrueTypeFontFile::getUShort(int pos) const
     return pos < 0 || pos + 1 >= len_ ? 0 : (file_[pos] << 8) | file_[pos + 1];
 }
 
-int TrueTypeFontFile::getShort(int pos) const { return static_cast<int16_t>(getUShort(pos)); }
+int TrueTypeFontFile::getShort(int pos) const
+{
+    return static_cast<int16_t>(getUShort(pos));
+}
 
 unsigned TrueTypeFontFile::getULong(int pos) const
 {
@@ -155,7 +164,10 @@ unsigned TrueTypeFontFile::getULong(int pos) const
            file_[pos + 3];
 }
 
-double TrueTypeFontFile::getFixed(int pos) const { return getShort(pos) + getUShort(pos + 2) / 65536.0; }
+double TrueTypeFontFile::getFixed(int pos) const
+{
+    return getShort(pos) + getUShort(pos + 2) / 65536.0;
+}
 
 int TrueTypeFontFile::seekTableIdx(const char* tag) const
 {
@@ -163,7 +175,7 @@ int TrueTypeFontFile::seekTableIdx(const char* tag) const
         if (std::memcmp(tables_[i].tag, tag, 4) == 0)
             return tables_[i].offset == kInvalidOffset ? -1 : static_cast<int>(i);
     }
-    return -1;
+    return kFontNone;
 }
 
 int TrueTypeFontFile::seekTable(const char* tag) const
@@ -172,7 +184,7 @@ int TrueTypeFontFile::seekTable(const char* tag) const
         if (std::memcmp(t.tag, tag, 4) == 0)
             return t.offset == kInvalidOffset ? -1 : static_cast<int>(t.offset);
     }
-    return -1;
+    return kFontNone;
 }
 
 int TrueTypeFontFile::findCmap(int platform, int encoding) const
@@ -181,7 +193,7 @@ int TrueTypeFontFile::findCmap(int platform, int encoding) const
         if (cmaps_[i].platform == platform && cmaps_[i].encoding == encoding)
             return static_cast<int>(i);
     }
-    return -1;
+    return kFontNone;
 }
 
 int TrueTypeFontFile::mapCodeToGID(int i, int c) const

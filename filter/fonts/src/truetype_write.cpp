@@ -48,7 +48,10 @@ void putU32(std::vector<unsigned char>& out, unsigned v)
     putU16(out, v & 0xFFFF);
 }
 
-unsigned pad4(unsigned n) { return (n + 3) & ~3u; }
+unsigned pad4(unsigned n)
+{
+    return (n + 3) & ~3u;
+}
 
 enum class Source { Template, Table, NewLoca, NewGlyf };
 
@@ -231,8 +234,12 @@ void TrueTypeFontFile::writeTTFTo(const Sink& sink) const
     std::vector<char> zeros;
     for (const OutTable& t : outTables) {
         switch (t.source) {
-        case Source::Template: sink(reinterpret_cast<const char*>(t.templ), static_cast<int>(t.length)); break;
-        case Source::NewLoca: sink(reinterpret_cast<const char*>(newLoca.data()), static_cast<int>(newLoca.size())); break;
+        case Source::Template:
+            sink(reinterpret_cast<const char*>(t.templ), static_cast<int>(t.length));
+            break;
+        case Source::NewLoca:
+            sink(reinterpret_cast<const char*>(newLoca.data()), static_cast<int>(newLoca.size()));
+            break;
         case Source::NewGlyf: {
             int glyf = seekTable("glyf");
             for (const TrueTypeLocaRec& r : recs) {

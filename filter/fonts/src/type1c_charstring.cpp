@@ -433,7 +433,10 @@ void Type1CFontFile::eexecDumpNum(double x, bool isFP)
     charBuf_->append(reinterpret_cast<const char*>(buf), n);
 }
 
-void Type1CFontFile::eexecDumpOp1(int op) { charBuf_->append(static_cast<char>(op)); }
+void Type1CFontFile::eexecDumpOp1(int op)
+{
+    charBuf_->append(static_cast<char>(op));
+}
 
 void Type1CFontFile::eexecDumpOp2(int op)
 {

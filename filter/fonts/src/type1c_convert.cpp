@@ -74,7 +74,7 @@ int appendf(char* buf, int size, int used, const char* fmt, ...) __attribute__((
 int appendf(char* buf, int size, int used, const char* fmt, ...)
 {
     if (used >= size)
-        return -1;
+        return kFontNone;
     va_list args;
     va_start(args, fmt);
     int n = std::vsnprintf(buf + used, size - used, fmt, args);
@@ -133,31 +133,65 @@ void Type1CFontFile::readTopDict(Type1CTopDict* dict) const
         if (n < 1)
             return;
         switch (op) {
-        case 0: dict->version = i(0); break;
-        case 1: dict->notice = i(0); break;
-        case 0x0C00: dict->copyright = i(0); break;
-        case 2: dict->fullName = i(0); break;
-        case 3: dict->familyName = i(0); break;
-        case 4: dict->weight = i(0); break;
-        case 0x0C01: dict->isFixedPitch = i(0); break;
-        case 0x0C02: dict->italicAngle = d(0); break;
-        case 0x0C03: dict->underlinePosition = d(0); break;
-        case 0x0C04: dict->underlineThickness = d(0); break;
-        case 0x0C05: dict->paintType = i(0); break;
-        case 0x0C06: dict->charstringType = i(0); break;
+        case 0:
+            dict->version = i(0);
+            break;
+        case 1:
+            dict->notice = i(0);
+            break;
+        case 0x0C00:
+            dict->copyright = i(0);
+            break;
+        case 2:
+            dict->fullName = i(0);
+            break;
+        case 3:
+            dict->familyName = i(0);
+            break;
+        case 4:
+            dict->weight = i(0);
+            break;
+        case 0x0C01:
+            dict->isFixedPitch = i(0);
+            break;
+        case 0x0C02:
+            dict->italicAngle = d(0);
+            break;
+        case 0x0C03:
+            dict->underlinePosition = d(0);
+            break;
+        case 0x0C04:
+            dict->underlineThickness = d(0);
+            break;
+        case 0x0C05:
+            dict->paintType = i(0);
+            break;
+        case 0x0C06:
+            dict->charstringType = i(0);
+            break;
         case 0x0C07:
             for (int k = 0; k < 6; ++k)
                 dict->fontMatrix[k] = d(k);
             break;
-        case 13: dict->uniqueID = i(0); break;
+        case 13:
+            dict->uniqueID = i(0);
+            break;
         case 5:
             for (int k = 0; k < 4; ++k)
                 dict->fontBBox[k] = d(k);
             break;
-        case 0x0C08: dict->strokeWidth = d(0); break;
-        case 15: dict->charset = i(0); break;
-        case 16: dict->encoding = i(0); break;
-        case 17: dict->charStrings = i(0); break;
+        case 0x0C08:
+            dict->strokeWidth = d(0);
+            break;
+        case 15:
+            dict->charset = i(0);
+            break;
+        case 16:
+            dict->encoding = i(0);
+            break;
+        case 17:
+            dict->charStrings = i(0);
+            break;
         case 18:
             dict->privateSize = i(0);
             dict->privateOffset = i(1);
@@ -167,9 +201,14 @@ void Type1CFontFile::readTopDict(Type1CTopDict* dict) const
             dict->ordering = i(1);
             dict->supplement = i(2);
             break;
-        case 0x0C24: dict->fdArrayOffset = i(0); break;
-        case 0x0C25: dict->fdSelectOffset = i(0); break;
-        default: break;
+        case 0x0C24:
+            dict->fdArrayOffset = i(0);
+            break;
+        case 0x0C25:
+            dict->fdSelectOffset = i(0);
+            break;
+        default:
+            break;
         }
     });
 }
@@ -199,16 +238,36 @@ void Type1CFontFile::readPrivateDict(Type1CPrivateDict* dict, int offset, int si
         if (n < 1)
             return;
         switch (op) {
-        case 10: std::snprintf(buf, sizeof(buf), "/StdHW [%g] def\n", ops[0]); break;
-        case 11: std::snprintf(buf, sizeof(buf), "/StdVW [%g] def\n", ops[0]); break;
-        case 0x0C09: std::snprintf(buf, sizeof(buf), "/BlueScale %g def\n", ops[0]); break;
-        case 0x0C0A: std::snprintf(buf, sizeof(buf), "/BlueShift %d def\n", static_cast<int>(ops[0])); break;
-        case 0x0C0B: std::snprintf(buf, sizeof(buf), "/BlueFuzz %d def\n", static_cast<int>(ops[0])); break;
-        case 0x0C0E: std::snprintf(buf, sizeof(buf), "/ForceBold %s def\n", ops[0] != 0 ? "true" : "false"); break;
-        case 0x0C0F: std::snprintf(buf, sizeof(buf), "/ForceBoldThreshold %g def\n", ops[0]); break;
-        case 0x0C11: std::snprintf(buf, sizeof(buf), "/LanguageGroup %d def\n", static_cast<int>(ops[0])); break;
-        case 0x0C12: std::snprintf(buf, sizeof(buf), "/ExpansionFactor %g def\n", ops[0]); break;
-        case 19: dict->subrsOffset = offset + static_cast<int>(ops[0]); return;
+        case 10:
+            std::snprintf(buf, sizeof(buf), "/StdHW [%g] def\n", ops[0]);
+            break;
+        case 11:
+            std::snprintf(buf, sizeof(buf), "/StdVW [%g] def\n", ops[0]);
+            break;
+        case 0x0C09:
+            std::snprintf(buf, sizeof(buf), "/BlueScale %g def\n", ops[0]);
+            break;
+        case 0x0C0A:
+            std::snprintf(buf, sizeof(buf), "/BlueShift %d def\n", static_cast<int>(ops[0]));
+            break;
+        case 0x0C0B:
+            std::snprintf(buf, sizeof(buf), "/BlueFuzz %d def\n", static_cast<int>(ops[0]));
+            break;
+        case 0x0C0E:
+            std::snprintf(buf, sizeof(buf), "/ForceBold %s def\n", ops[0] != 0 ? "true" : "false");
+            break;
+        case 0x0C0F:
+            std::snprintf(buf, sizeof(buf), "/ForceBoldThreshold %g def\n", ops[0]);
+            break;
+        case 0x0C11:
+            std::snprintf(buf, sizeof(buf), "/LanguageGroup %d def\n", static_cast<int>(ops[0]));
+            break;
+        case 0x0C12:
+            std::snprintf(buf, sizeof(buf), "/ExpansionFactor %g def\n", ops[0]);
+            break;
+        case 19:
+            dict->subrsOffset = offset + static_cast<int>(ops[0]);
+            return;
         case 20:
             dict->defaultWidthX = ops[0];
             dict->defaultWidthXFP = fps[0];
@@ -217,13 +276,17 @@ void Type1CFontFile::readPrivateDict(Type1CPrivateDict* dict, int offset, int si
             dict->nominalWidthX = ops[0];
             dict->nominalWidthXFP = fps[0];
             return;
-        default: return;
+        default:
+            return;
         }
         text.append(buf);
     });
 }
 
-void Type1CFontFile::writeText(const char* s) { out_(outStream_, s, static_cast<int>(std::strlen(s))); }
+void Type1CFontFile::writeText(const char* s)
+{
+    out_(outStream_, s, static_cast<int>(std::strlen(s)));
+}
 
 void Type1CFontFile::writef(const char* fmt, ...)
 {
@@ -307,8 +370,8 @@ void Type1CFontFile::convertToType1(FontWriteFunc out, void* stream)
     if (dict.version)
         writef(" %s", getString(dict.version, buf));
     writeText("\n12 dict begin\n/FontInfo 10 dict dup begin\n");
-    const std::pair<int, const char*> infos[] = {{dict.version, "version"},    {dict.notice, "Notice"},
-                                                 {dict.copyright, "Copyright"}, {dict.fullName, "FullName"},
+    const std::pair<int, const char*> infos[] = {{dict.version, "version"},       {dict.notice, "Notice"},
+                                                 {dict.copyright, "Copyright"},   {dict.fullName, "FullName"},
                                                  {dict.familyName, "FamilyName"}, {dict.weight, "Weight"}};
     for (const auto& [sid, key] : infos) {
         if (sid)
@@ -555,7 +618,7 @@ void Type1CFontFile::convertToCIDType0(const char* name, FontWriteFunc out, void
     writef("/CIDCount %d def\n", nCIDs);
     writeText("/FDBytes 1 def\n");
     writef("/GDBytes %d def\n", gdBytes);
-    writeText("/CIDMapOffset 0 def\n/PaintType 0 def\n");
+    writeText("/CIDMapOffset 0 def\n");
     writef("/FDArray %d array\n", nFDs);
     for (int fd = 0; fd < nFDs; ++fd) {
         writeText("%ADOBeginFontDict\n");

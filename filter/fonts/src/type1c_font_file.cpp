@@ -63,27 +63,27 @@ unsigned Type1CFontFile::getWord(int pos, int size) const
 int Type1CFontFile::getIndexLen(int pos) const
 {
     if (pos < 0 || pos > len_ - 2)
-        return -1;
+        return kFontNone;
     return static_cast<int>(getWord(pos, 2));
 }
 
 int Type1CFontFile::getIndexValPos(int pos, int i, int* length) const
 {
     if (pos < 0 || pos > len_ - 3 || i < 0)
-        return -1;
+        return kFontNone;
     int count = static_cast<int>(getWord(pos, 2));
     if (i >= count)
-        return -1;
+        return kFontNone;
     int offSize = file_[pos + 2];
     if (offSize < 1 || offSize > 4)
-        return -1;
+        return kFontNone;
     long long base = pos + 2 + static_cast<long long>(count + 1) * offSize;
     if (base >= len_)
-        return -1;
+        return kFontNone;
     long long start = base + getWord(pos + 3 + i * offSize, offSize);
     long long end = base + getWord(pos + 3 + (i + 1) * offSize, offSize);
     if (start < 0 || start >= len_ || end < start || end > len_)
-        return -1;
+        return kFontNone;
     *length = static_cast<int>(end - start);
     return static_cast<int>(start);
 }
@@ -91,21 +91,21 @@ int Type1CFontFile::getIndexValPos(int pos, int i, int* length) const
 int Type1CFontFile::getIndexEnd(int pos) const
 {
     if (pos < 0 || pos > len_ - 3)
-        return -1;
+        return kFontNone;
     int count = static_cast<int>(getWord(pos, 2));
     if (count == 0)
         return pos + 2;
     int offSize = file_[pos + 2];
     if (offSize < 1 || offSize > 4)
-        return -1;
+        return kFontNone;
     long long base = pos + 2 + static_cast<long long>(count + 1) * offSize;
     if (base >= len_)
-        return -1;
+        return kFontNone;
     long long end = base + getWord(pos + 3 + count * offSize, offSize);
     // The end must lie within the data too, or later INDEX positions built
     // on it would be meaningless.
     if (end > len_)
-        return -1;
+        return kFontNone;
     return static_cast<int>(end);
 }
 

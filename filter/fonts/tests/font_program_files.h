@@ -15,7 +15,10 @@
 
 namespace fontprog_test {
 
-inline std::string fixture(const std::string& name) { return std::string(VORNA_FONT_FIXTURES) + "/" + name; }
+inline std::string fixture(const std::string& name)
+{
+    return std::string(VORNA_FONT_FIXTURES) + "/" + name;
+}
 
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kLiberationSerif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
@@ -34,7 +37,10 @@ inline std::span<const uint8_t> bytesOf(const std::string& s)
 }
 
 // A FontWriteFunc that appends to a std::string.
-inline void appendTo(void* stream, const char* data, int len) { static_cast<std::string*>(stream)->append(data, len); }
+inline void appendTo(void* stream, const char* data, int len)
+{
+    static_cast<std::string*>(stream)->append(data, len);
+}
 
 // The same glyph shape within tolerance font units: contours and the
 // control box (the converters may add or drop a closing point).

@@ -23,7 +23,8 @@ std::string readFile(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void discard(void*, const char*, int) {}
+void discard(void*, const char*, int)
+{}
 
 // A Type 1 header cut to what the reader looks at.
 constexpr const char* kType1Seed =
@@ -34,7 +35,8 @@ constexpr const char* kType1Seed =
 
 TEST(FontProgramFuzz, Type1ReaderStaysClean)
 {
-    test_support::FuzzRun fuzz("type1_font", 20261213, {.maxEdits = 6, .tokens = {"dup ", "/Encoding 256 array", "def", "\r", "/"}});
+    test_support::FuzzRun fuzz("type1_font", 20261213,
+                               {.maxEdits = 6, .tokens = {"dup ", "/Encoding 256 array", "def", "\r", "/"}});
     fuzz.run(400, {kType1Seed}, [](const std::string& input) {
         Type1FontFile reader(input.data(), static_cast<int>(input.size()));
         reader.getName();

@@ -29,7 +29,8 @@ std::string sfntsOf(const std::string& ps, const std::string& arrayName)
         size_t close = ps.find('>', open);
         std::string bytes;
         for (size_t i = open + 1; i < close; ++i) {
-            if (!std::isxdigit(static_cast<unsigned char>(ps[i])) || !std::isxdigit(static_cast<unsigned char>(ps[i + 1])))
+            if (!std::isxdigit(static_cast<unsigned char>(ps[i])) ||
+                !std::isxdigit(static_cast<unsigned char>(ps[i + 1])))
                 continue;
             bytes += static_cast<char>(std::stoi(ps.substr(i, 2), nullptr, 16));
             ++i;

@@ -28,7 +28,10 @@ unsigned u32(const std::string& s, size_t at)
     return v;
 }
 
-unsigned u16(const std::string& s, size_t at) { return u32(s, at) >> 16; }
+unsigned u16(const std::string& s, size_t at)
+{
+    return u32(s, at) >> 16;
+}
 
 std::vector<Entry> directory(const std::string& font)
 {
@@ -145,8 +148,8 @@ TEST(WriteTTF, ZeroLengthTablesAreDroppedAndTheHeaderFollowsTheCount)
     // 12 tables, one of them empty and no 'name': still 12 after the rewrite.
     std::string data = readFile(fixture("small.ttf"));
     std::vector<Entry> dir = directory(data);
-    std::vector<std::string> keep = {"OS/2", "cmap", "cvt ", "fpgm", "gasp", "glyf", "head",
-                                     "hhea", "hmtx", "loca", "maxp", "post"};
+    std::vector<std::string> keep = {"OS/2", "cmap", "cvt ", "fpgm", "gasp", "glyf",
+                                     "head", "hhea", "hmtx", "loca", "maxp", "post"};
     std::string font(12 + 16 * 12, '\0');
     font.replace(0, 4, std::string("\x00\x01\x00\x00", 4));
     font[5] = 12;

@@ -91,8 +91,7 @@ TEST(Type1FontFile, EncodingLinesFollowTheirRules)
         int code;
         const char* name;
     } cases[] = {
-        {"dup 65 /A put", 65, "A"},
-        {"  dup\t66\t/B put", 66, "B"},
+        {"dup 65 /A put", 65, "A"},       {"  dup\t66\t/B put", 66, "B"},
         {"dup 300 /C put", 300, nullptr},  // above 255: ignored
         {"dup 67", 67, nullptr},           // ends after the digits
         {"dup 68 /D", 68, "D"},            // the line end is no part of the name

@@ -6,6 +6,10 @@
 #include <memory>
 #include <string_view>
 
+// "None" for a position, table or map index: a CFF position that is not
+// within the data, a table or character map that is not there.
+constexpr int kFontNone = -1;
+
 // The converters' output: called with (stream, bytes, length).
 using FontWriteFunc = void (*)(void* stream, const char* data, int len);
 

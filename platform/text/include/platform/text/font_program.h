@@ -12,8 +12,8 @@
 namespace platform::text {
 
 struct GlyphOutline {
-    std::vector<int> contourEnds;  // last point index of each contour
-    std::vector<long> x, y;        // points in font units
+    std::vector<int> contourEnds;                 // last point index of each contour
+    std::vector<long> x, y;                       // points in font units
     long xMin = 0, yMin = 0, xMax = 0, yMax = 0;  // control box
     long advance = 0;
 };
