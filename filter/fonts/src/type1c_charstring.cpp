@@ -79,6 +79,7 @@ void Type1CFontFile::cvtGlyph(int offset, int length, bool top, int depth)
         nHints_ = 0;
         firstOp_ = true;
         endSeen_ = false;
+        budget_ = kGlyphBudget;
     }
     int pos = offset;
     int end = offset + length;
@@ -91,7 +92,8 @@ void Type1CFontFile::cvtGlyph(int offset, int length, bool top, int depth)
             ++nOps_;
         }
     };
-    while (pos < end && !endSeen_) {
+    while (pos < end && !endSeen_ && budget_ > 0) {
+        --budget_;
         int b0 = file_[pos];
         if (b0 == kShortint) {
             if (pos + 3 > end)

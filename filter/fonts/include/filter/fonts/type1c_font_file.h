@@ -79,6 +79,9 @@ public:
 private:
     static constexpr int kMaxOps = 48;
     static constexpr int kMaxSubrDepth = 10;
+    // Charstring bytes one glyph may take, subroutines included: nested
+    // calls may not multiply the work without end.
+    static constexpr int kGlyphBudget = 1 << 18;
 
     void readEncoding();
     // The name of sid as a GlyphNameTable entry.
@@ -127,6 +130,7 @@ private:
     std::unique_ptr<GString> charBuf_;
     int line_ = 0;
     bool endSeen_ = false;
+    int budget_ = 0;
     int subrIdxPos_ = -1;
     int subrBias_ = 0, gsubrBias_ = 0;
 };
