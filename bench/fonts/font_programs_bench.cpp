@@ -1,0 +1,51 @@
+// Glyph names of a TrueType font with 60,010 glyphs ('post' 2.0): the
+// reader's name map against FreeType naming every glyph of the same font.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "filter/core/ghash.h"
+#include "filter/fonts/truetype_font_file.h"
+#include "platform/text/font_program.h"
+
+namespace {
+
+const std::string& manyGlyphs()
+{
+    static const std::string data = [] {
+        std::ifstream in(std::string(VORNA_FONT_FIXTURES) + "/many_glyphs.ttf", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    return data;
+}
+
+void BM_NameToGID_60kGlyphs(benchmark::State& state)
+{
+    const std::string& data = manyGlyphs();
+    TrueTypeFontFile reader(data.data(), static_cast<int>(data.size()));
+    for (auto _ : state) {
+        std::unique_ptr<GHash> names(reader.getNameToGID());
+        benchmark::DoNotOptimize(names->getLength());
+    }
+    state.counters["glyphs"] = reader.getNumGlyphs();
+}
+BENCHMARK(BM_NameToGID_60kGlyphs)->Unit(benchmark::kMillisecond);
+
+// Peer: FreeType's name of every glyph (its own 'post' cache already built).
+void BM_FreeTypeGlyphNames_60kGlyphs(benchmark::State& state)
+{
+    const std::string& data = manyGlyphs();
+    auto ft = platform::text::FontProgram::load({reinterpret_cast<const uint8_t*>(data.data()), data.size()});
+    for (auto _ : state) {
+        size_t total = 0;
+        for (int gid = 0; gid < ft->glyphCount(); ++gid)
+            total += ft->glyphName(gid).size();
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_FreeTypeGlyphNames_60kGlyphs)->Unit(benchmark::kMillisecond);
+
+}  // namespace
