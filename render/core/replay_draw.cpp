@@ -94,7 +94,8 @@ Result replaySet(CPcode* r, CGBand* band, int form)
             band->AddBandStatus(kStatusGrayFill);
         }
     }
-    releasePcode(set);
+    // The buffer stays with the record until its list goes: a band that a
+    // failing callback makes the page send again is replayed a second time.
     return kOK;
 }
 
