@@ -1,0 +1,19 @@
+#pragma once
+// Status and result codes of the rendering-library binding and facade.
+
+#include <cstdint>
+
+namespace filter::renderdev {
+
+// CIMMDLibrary status.
+inline constexpr int32_t kVoraStatusBound = 0;
+inline constexpr int32_t kVoraStatusVersionFailed = -1;
+inline constexpr int32_t kVoraStatusLoadFailed = -2;
+inline constexpr int32_t kVoraStatusBindFailed = -3;
+// loadVORALibrary without a framework name.
+inline constexpr int32_t kVoraNoLibraryName = -1;
+
+// What a wrapper answers for a slot that is not bound.
+inline constexpr uint16_t kVoraUnboundResult = 0xFFFF;
+
+}  // namespace filter::renderdev
