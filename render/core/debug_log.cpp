@@ -211,7 +211,7 @@ void DebugHex(const char* title, size_t size, const void* data)
     for (size_t row = 0; row * 16 < size; ++row) {
         const size_t count = std::min<size_t>(16, size - row * 16);
         std::string text = "\n";
-        char cell[16];
+        char cell[32];
         std::snprintf(cell, sizeof cell, "%04lx:", static_cast<unsigned long>(row * 16));
         text += cell;
         for (size_t i = 0; i < count; ++i) {

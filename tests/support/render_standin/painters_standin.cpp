@@ -310,9 +310,22 @@ int32_t logged(CGBand* band, Env* env, render::SPImage* p, uint32_t flags, const
     return 24;
 }
 
+// Looks at blocks of words without branching inside a block, so that a
+// white band costs about one pass over memory.
 int32_t checkWhite(int32_t count, const uint32_t* words, uint32_t white)
 {
-    for (int32_t i = 0; i < count; ++i) {
+    constexpr int32_t kBlock = 256;
+    int32_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        uint32_t differs = 0;
+        for (int32_t k = 0; k < kBlock; ++k) {
+            differs |= words[i + k] ^ white;
+        }
+        if (differs != 0) {
+            return render::kNotWhite;
+        }
+    }
+    for (; i < count; ++i) {
         if (words[i] != white) {
             return render::kNotWhite;
         }
