@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "render/core/debug_log.h"
+#include "test_support/fuzz_run.h"
 #include "test_support/temp_root.h"
 
 namespace render {
@@ -107,6 +108,32 @@ TEST(DebugLog, TheLogIsOpenToEveryone)
     struct stat info {};
     ASSERT_EQ(::stat(root.path(kLog).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0666u);
+}
+
+}  // namespace
+}  // namespace render
+
+namespace render {
+namespace {
+
+// The settings file is anyone's to write: mutated files never crash the
+// reader, and a file naming no key switches nothing on.
+TEST(DebugLog, MutatedSettingsFilesAreReadSafely)
+{
+    test_support::TempRoot root;
+    test_support::FuzzRun run("debug_env", 0x0DE6);
+    const auto check = [&root](const std::string& input) {
+        root.writeFile(kEnv, input);
+        const debuglog::DebugLogContext context = debuglog::_debugInit();
+        const bool named = input.find("INSERTTIME") != std::string::npos ||
+                           input.find("PUT_CONSOLE") != std::string::npos ||
+                           input.find("PUT_LOGFILE") != std::string::npos;
+        if (!named) {
+            EXPECT_EQ(context.insertTime | context.putConsole | context.putLogfile, 0);
+        }
+    };
+    const std::vector<std::string> seeds = {"PUT_LOGFILE 1\nINSERTTIME 1\n", "#x\n\tINSERTTIME:2\nPUT_CONSOLE 0\n"};
+    EXPECT_EQ(run.run(400, seeds, check), 400);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "band_fixture.h"
+#include "render/core/caches.h"
 
 namespace render {
 namespace {
@@ -317,6 +318,122 @@ TEST(Replay, KindsAModeCannotDrawAnswerBadArgument)
         grayBand.band.PrepareGraySpread(nullptr, nullptr, nullptr);
         EXPECT_EQ(b.gray[static_cast<int>(PcodeKind::Image)](&record, &grayBand.band), t.gray ? kOK : kBadArg);
     }
+}
+
+}  // namespace
+}  // namespace render
+
+namespace render {
+namespace {
+
+class OnePattern : public CColorPattern {
+public:
+    OnePattern(uint8_t depth) : depth_(depth) {}
+    const void* GetImageSrc() const override { return bits_; }
+    int32_t GetWidth() const override { return 64; }
+    int32_t GetHeight() const override { return 8; }
+    uint8_t GetDepth() const override { return depth_; }
+
+private:
+    uint8_t bits_[64] = {};
+    uint8_t depth_;
+};
+
+class Patterns : public CPatternControl {
+public:
+    const CColorPattern* GetPattern(uint16_t number) override
+    {
+        return number == 5 ? &bitmap_ : number == 0x4006 ? &image_ : nullptr;
+    }
+
+private:
+    OnePattern bitmap_{1};
+    OnePattern image_{254};
+};
+
+class Palettes : public CIndexTableControl, public CIndexTable {
+public:
+    const CIndexTable* GetIndexTable(uint16_t number) override { return number == 2 ? this : nullptr; }
+    const IMRgbColor* GetIndexTable() const override { return colours_; }
+
+private:
+    IMRgbColor colours_[16] = {};
+};
+
+TEST(Replay, PatternsAndPalettesComeFromTheJobsCaches)
+{
+    Patterns patterns;
+    Palettes palettes;
+    const PcodeBehaviour& b = testing::behaviour();
+    const int put = static_cast<int>(PcodeKind::PutPattern);
+    const int index = static_cast<int>(PcodeKind::PutIndexColor);
+    struct Case {
+        int form;
+        uint16_t number;
+        int32_t rowLength;
+    };
+    const Case cases[] = {
+        {kColour, 5, 2}, {kColour, 0x4006, 64}, {kGray, 5, 8}, {kGray, 0x4006, 128}, {kPseudo, 0x4006, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form * 100000 + c.number);
+        BandFixture band(64, 8, 0, c.form == kGray ? kPageSpaceGray : kPageSpaceColour);
+        if (c.form == kPseudo) {
+            ASSERT_EQ(band.band.ChangeToPseudoGrayEnv(), kOK);
+        }
+        band.band.PrepareCaches(nullptr, &patterns, &palettes);
+        PcodeBehaviour::Replay replay = c.form == kColour ? b.colour[put]
+                                        : c.form == kGray ? b.gray[put]
+                                                          : b.pseudo[put];
+        CPcodePutPattern record{};
+        record.kind = PcodeKind::PutPattern;
+        record.patternNumber = c.number;
+        record.patternOffset = 3;
+        ASSERT_EQ(replay(&record, &band.band), kOK);
+        EXPECT_EQ(band.band.GetEnv()->GetPattern()->rowLength, c.rowLength);
+        EXPECT_EQ(band.band.GetEnv()->GetPatOffset(), 3);
+        record.patternNumber = 9;  // unknown: the pattern stays
+        ASSERT_EQ(replay(&record, &band.band), kOK);
+        EXPECT_EQ(band.band.GetEnv()->GetPattern()->rowLength, c.rowLength);
+        record.patternNumber = 0;
+        ASSERT_EQ(replay(&record, &band.band), kOK);
+        EXPECT_EQ(band.band.GetEnv()->GetPattern()->data, nullptr);
+        EXPECT_EQ(band.band.GetEnv()->GetPatOffset(), 0);
+        CPcodePalette palette{};
+        palette.kind = PcodeKind::PutIndexColor;
+        palette.paletteNumber = 2;
+        ASSERT_EQ((c.form == kColour ? b.colour[index] : b.gray[index])(&palette, &band.band), kOK);
+        EXPECT_EQ(band.band.GetEnv()->GetColorPalette(), palettes.GetIndexTable());
+        if (c.form == kPseudo) {
+            band.band.RecoverToColorEnv();
+        }
+    }
+}
+
+TEST(Replay, GrayColourRecordsTakeTheirAlphaAsTheFormsSay)
+{
+    BandFixture band(64, 8, 0, kPageSpaceGray);
+    band.band.PrepareGraySpread(nullptr, nullptr, nullptr);
+    const PcodeBehaviour& b = testing::behaviour();
+    const IMRgbColor colour{40, 1, 2, 77};
+    CPcodeColour fg{};
+    initImageColor(fg, &colour, 0, 1);
+    CPcodeColour bg{};
+    initPatternColor(bg, &colour, 1, 1);
+    ASSERT_EQ(b.gray[static_cast<int>(PcodeKind::ImageColor)](&fg, &band.band), kOK);
+    ASSERT_EQ(b.gray[static_cast<int>(PcodeKind::PatternColor)](&bg, &band.band), kOK);
+    CGrayEnvironment* env = band.band.GetGrayEnv();
+    EXPECT_EQ(env->GetSrcFGColorA(), 40);
+    EXPECT_EQ(env->GetSrcFGColorAlpha(), 255);
+    EXPECT_EQ(env->GetPatBGColorA(), 40);
+    EXPECT_EQ(env->GetPatBGColorAlpha(), 77);
+    EXPECT_EQ(b.pseudo[static_cast<int>(PcodeKind::ImageColor)](&fg, &band.band), kBadArg);
+    // A plain colour record sets the colour band's fourth byte to 0.
+    BandFixture colourBand(64, 8);
+    colourBand.band.PrepareSpread(nullptr, nullptr, nullptr);
+    CPcodeColour plain{};
+    initPatternColor(plain, &colour, 0, 0);
+    ASSERT_EQ(b.colour[static_cast<int>(PcodeKind::PatternColor)](&plain, &colourBand.band), kOK);
+    EXPECT_EQ(colourBand.band.GetColourEnv()->GetPatFGColorPack(), 0x00020128u);
 }
 
 }  // namespace
