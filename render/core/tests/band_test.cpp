@@ -113,3 +113,25 @@ TEST(Band, AlphaPlaneIsSizedByPixelsAndStartsOpaque)
 
 }  // namespace
 }  // namespace render
+
+namespace render {
+namespace {
+
+TEST(Memory, PlainBlocks)
+{
+    auto* block = static_cast<uint8_t*>(VORAMem_Alloc(64, 1));
+    ASSERT_NE(block, nullptr);
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_EQ(block[i], 0) << i;
+    }
+    block[63] = 7;
+    auto* grown = static_cast<uint8_t*>(DMEReAlloc(block, 128, 64));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown[63], 7);
+    EXPECT_EQ(DMEReAlloc(nullptr, 16, 0), nullptr);
+    EXPECT_EQ(VORAMem_Free(grown), 0);
+    EXPECT_EQ(VORAMem_Free(nullptr), 0);
+}
+
+}  // namespace
+}  // namespace render
