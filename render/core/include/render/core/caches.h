@@ -1,0 +1,46 @@
+#pragma once
+// What the replay reads of the job's caches: patterns by number and palettes
+// by number. The caches themselves belong to the library.
+
+#include <cstdint>
+
+#include "render/core/primitives.h"
+
+namespace render {
+
+class CColorPattern {
+public:
+    virtual ~CColorPattern() = default;
+    virtual const void* GetImageSrc() const = 0;
+    virtual int32_t GetWidth() const = 0;
+    virtual int32_t GetHeight() const = 0;
+    virtual uint8_t GetDepth() const = 0;
+};
+
+class CPatternControl {
+public:
+    virtual ~CPatternControl() = default;
+    // The pattern of that number, or null when there is none.
+    virtual const CColorPattern* GetPattern(uint16_t number) = 0;
+};
+
+class CIndexTable {
+public:
+    virtual ~CIndexTable() = default;
+    virtual const IMRgbColor* GetIndexTable() const = 0;
+};
+
+class CIndexTableControl {
+public:
+    virtual ~CIndexTableControl() = default;
+    // The palette of that number, or null when it is not registered.
+    virtual const CIndexTable* GetIndexTable(uint16_t number) = 0;
+};
+
+// The glyph and image cache; the replay only hands it to the band.
+class CFontCache {
+public:
+    virtual ~CFontCache() = default;
+};
+
+}  // namespace render

@@ -1,0 +1,104 @@
+#pragma once
+// The page device: the per-page band state and band replay, and the job
+// state behind the handle with the entry points of jobs and pages.
+
+#include <cstdint>
+
+#include "render/core/pcode_global.h"
+#include "render/vora_records.h"
+
+namespace render {
+
+struct gglobal;
+
+// Empty band range of the 16-bit band pairs.
+constexpr int16_t kNoBandMin = 0x7FFF;
+constexpr int16_t kNoBandMax = -1;
+
+struct device {
+    CColorHBPcodeGlobal* pcodeGlobal;
+    gglobal* job;
+    int32_t pageMode;
+    int32_t printMode;
+    IMRgbColor srcForeColor{0, 0, 0, 0};
+    IMRgbColor srcBackColor{255, 255, 255, 0};
+    IMRgbColor patForeColor{0, 0, 0, 0};
+    IMRgbColor patBackColor{255, 255, 255, 0};
+    uint8_t bgMode = 1;
+    int32_t patternNo = 0;
+    int32_t patternKind = 0;
+    int32_t rop = 0xA8;
+    int32_t requestedRop = 0xA8;
+    uint8_t maskControl = 1;
+    int32_t indexColorNo = -1;
+    int32_t pageWidth;
+    int32_t pageHeight;
+    int32_t bandHeight;
+    int32_t bandCount;  // one more than the job's in page mode 3
+    int16_t resolution;
+    int16_t pcodeBandMin = kNoBandMin;
+    int16_t pcodeBandMax = kNoBandMax;
+    int16_t windowFirst = kNoBandMin;
+    int16_t windowLast = kNoBandMax;
+    uint32_t flags;
+    int32_t matType = 3;
+    int32_t gdiRule = -1;
+    int32_t pageSpace = kPageSpaceColour;
+    uint8_t reverseSide = 0;
+    uint8_t mirrored = 0;
+    uint8_t alphaBlend = 0;
+    uint8_t constAlpha = 255;
+    uint8_t fillTableAlpha = 255;
+    uint8_t imageTableAlpha = 255;
+    CTargetType* targetType = nullptr;
+};
+
+// The open page.
+struct pageres {
+    device* dev;
+};
+
+struct gglobal {
+    CColorHBPcodeGlobal* pcodeGlobal;
+    int32_t pageWidth;
+    int32_t pageHeight;
+    uint32_t bandHeight;
+    int32_t bandCount;
+    pageres* page;
+    int16_t resolution;
+    uint32_t jobFlags;
+    int32_t printMode;
+    uint8_t pageAlphaUsed;
+    // Bands a failing callback cost: counted, not reported.
+    uint32_t lostBands;
+};
+
+// Page modes and the VORANewPage argument.
+constexpr uint32_t kPageModeMask = 0x7FFF;
+constexpr uint32_t kMirrored = 0x8000;
+constexpr int32_t kPageModes = 10;
+
+// Limits of a job: rows are 8-bit, row bytes and band ranges 16-bit.
+constexpr int32_t kMaxBandHeight = 255;
+constexpr int32_t kMaxColourWidth = 16382;
+constexpr int32_t kMaxColourWidthWholeGroups = 16376;
+constexpr int32_t kMaxBandCount = 0x7FFF - 1;  // page mode 3 adds a band table
+
+// Job and page operations behind the entry points; services and behaviour
+// are the library's. Null when the job is refused or memory runs out.
+gglobal* jobInit(vora::JobInfo* job, vora::PageInfo* page, const RenderServices* services,
+                 const PcodeBehaviour* behaviour);
+// Disposes of an open page, then of the job. Always kOK.
+Result jobEnd(gglobal* job);
+Result jobNewPage(gglobal* job, uint32_t mode);
+Result jobClosePage(gglobal* job);
+Result jobDisposePage(gglobal* job);
+Result jobNextBand(gglobal* job, int16_t n);
+
+device* GDNewGDevice(gglobal* job, int32_t mode);
+void GDDisposeGDevice(device* dev);
+void GDCloseGDeviceREPLAY(device* dev);
+void GDNextGDevice(int16_t n, device* dev);
+int GDCheckPcode(const device* dev);
+
+}  // namespace render

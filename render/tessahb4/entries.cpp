@@ -1,0 +1,109 @@
+// TessaHB4's exported entry points. Every row of the shared table gets a
+// definition here; the rows built so far forward to the core and the
+// others answer "not supported" until their subsystems land. The version
+// script exports TessaHB4's own 71.
+
+#include <type_traits>
+
+#include "library_services.h"
+#include "render/core/device.h"
+#include "render/vora_entries.h"
+
+#define TESSAHB4_EXPORT __attribute__((visibility("default")))
+
+namespace tessahb4 {
+
+namespace built {
+
+render::gglobal* jobOf(uint64_t handle)
+{
+    return reinterpret_cast<render::gglobal*>(static_cast<uintptr_t>(handle));
+}
+
+uint64_t VORAInit(vora::JobInfo* info, vora::PageInfo* pageInfo)
+{
+    return reinterpret_cast<uintptr_t>(render::jobInit(info, pageInfo, &libraryServices(), &libraryBehaviour()));
+}
+
+uint16_t VORAEnd(uint64_t job)
+{
+    return job == 0 ? render::kBadArg : render::jobEnd(jobOf(job));
+}
+
+uint16_t VORAGetPageResource(int32_t* width, int32_t* height, uint64_t job)
+{
+    if (job == 0 || width == nullptr || height == nullptr) {
+        return render::kBadArg;
+    }
+    *width = jobOf(job)->pageWidth;
+    *height = jobOf(job)->pageHeight;
+    return render::kOK;
+}
+
+uint16_t VORANewPage(vora::VORAPageMode mode, uint64_t job)
+{
+    return job == 0 ? render::kBadArg : render::jobNewPage(jobOf(job), mode);
+}
+
+uint16_t VORAClosePage(uint64_t job)
+{
+    return job == 0 ? render::kBadArg : render::jobClosePage(jobOf(job));
+}
+
+uint16_t VORADisposePage(uint64_t job)
+{
+    return job == 0 ? render::kBadArg : render::jobDisposePage(jobOf(job));
+}
+
+uint16_t VORANextBand(int16_t n, uint64_t job)
+{
+    return job == 0 ? render::kBadArg : render::jobNextBand(jobOf(job), n);
+}
+
+}  // namespace built
+
+// Stands for every entry not built yet; never defined, only its type is asked.
+struct NotBuilt {};
+namespace fallback {
+#define TESSAHB4_FALLBACK(name, result, params, args)                                                                  \
+    template <class... A>                                                                                              \
+    NotBuilt name(A...);
+VORA_ENTRIES(TESSAHB4_FALLBACK)
+#undef TESSAHB4_FALLBACK
+}  // namespace fallback
+
+namespace pick {
+using namespace built;
+using namespace fallback;
+}  // namespace pick
+
+template <class R>
+R unsupported()
+{
+    // VORAInit answers a null handle; the rest "not supported".
+    return std::is_same_v<R, uint64_t> ? R{0} : static_cast<R>(render::kUnsupported);
+}
+
+// Calls the built entry, or answers for one not built yet.
+template <class R, class F, class... A>
+R call(F entry, A... args)
+{
+    if constexpr (std::is_same_v<std::invoke_result_t<F, A...>, NotBuilt>) {
+        return unsupported<R>();
+    } else {
+        return entry(args...);
+    }
+}
+
+}  // namespace tessahb4
+
+#define TESSAHB4_UNPACK(...) __VA_ARGS__
+extern "C" {
+#define TESSAHB4_DEFINE(name, result, params, args)                                                                    \
+    TESSAHB4_EXPORT result name params                                                                                 \
+    {                                                                                                                  \
+        return tessahb4::call<result>([](auto... a) { return tessahb4::pick::name(a...); }, TESSAHB4_UNPACK args);     \
+    }
+VORA_ENTRIES(TESSAHB4_DEFINE)
+#undef TESSAHB4_DEFINE
+}

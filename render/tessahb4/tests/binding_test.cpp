@@ -1,0 +1,106 @@
+// TessaHB4 as the filter binds it: the staged framework with exactly its 71
+// entries, the unbuilt ones answering "not supported", no job while its
+// services are missing; and the same library over the stand-ins running a page.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "filter/renderdev/vora.h"
+#include "filter/renderdev/vora_results.h"
+#include "render/vora_entries.h"
+#include "test_support/temp_root.h"
+#include "vora_standin/stage_standin.h"
+
+namespace {
+
+using filter::renderdev::VORA;
+using filter::renderdev::VoraInfoParam;
+
+// Rows of the shared table that TessaHB4 does not list.
+const std::set<std::string> kNotListed = {"VORAFitImage", "VORAAdditionalInfo", "VORASetGammaCorrection",
+                                          "VORASetDither", "VORASetTintBlock"};
+
+std::unique_ptr<VORA> bindHostBasedColour()
+{
+    const VoraInfoParam info{};
+    testing::internal::CaptureStderr();
+    auto facade = std::make_unique<VORA>(1, 1, 1, &info, filter::renderdev::VoraJobSettings{});
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "");
+    return facade;
+}
+
+uint32_t countBands(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t user, vora::Rect*, vora::Rect*)
+{
+    ++*reinterpret_cast<int*>(user);
+    return 0;
+}
+
+TEST(TessaHB4, TheStagedFrameworkBindsUnifiedWithItsOwnEntriesOnly)
+{
+    test_support::TempRoot root;
+    auto facade = bindHostBasedColour();
+    EXPECT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
+    EXPECT_TRUE(facade->isUnified());
+    int listed = 0;
+#define CHECK_ROW(name, result, params, args)                                                                          \
+    {                                                                                                                  \
+        const bool exported = facade->getFunctionPointerForName(#name) != nullptr;                                     \
+        EXPECT_EQ(exported, kNotListed.count(#name) == 0) << #name;                                                    \
+        listed += exported ? 1 : 0;                                                                                    \
+    }
+    VORA_ENTRIES(CHECK_ROW)
+#undef CHECK_ROW
+    EXPECT_EQ(listed, 71);
+}
+
+TEST(TessaHB4, UnbuiltEntriesAnswerNotSupportedAndNoJobStartsWithoutServices)
+{
+    test_support::TempRoot root;
+    auto facade = bindHostBasedColour();
+    auto fill = reinterpret_cast<vora::VORAFillProc>(facade->getFunctionPointerForName("VORAFill"));
+    auto stroke = reinterpret_cast<vora::VORAStrokeProc>(facade->getFunctionPointerForName("VORAStroke"));
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill(0, 0), vora::kVoraUnsupported);
+    EXPECT_EQ(stroke(0), vora::kVoraUnsupported);
+    int bands = 0;
+    vora::JobInfo job{};
+    job.ImgDataOut = countBands;
+    job.lParam = reinterpret_cast<uint64_t>(&bands);
+    vora::PageInfo page{99, 99, 32};
+    EXPECT_EQ(facade->VORA_Init(&job, &page), 0u);
+}
+
+TEST(TessaHB4, OverTheStandInsAPageRunsThroughTheBinding)
+{
+    test_support::TempRoot root;
+    vora_standin::stageStandin(root, "tessahb4_standin", "TessaHB4.framework", "2.0");
+    auto facade = bindHostBasedColour();
+    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
+    int bands = 0;
+    vora::JobInfo job{};
+    job.ImgDataOut = countBands;
+    job.lParam = reinterpret_cast<uint64_t>(&bands);
+    job.capabilities = 0x200000;
+    vora::PageInfo page{99, 99, 32};
+    const uint64_t handle = facade->VORA_Init(&job, &page);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(job.capabilities, 0x220000u);
+    int32_t width = 0;
+    int32_t height = 0;
+    EXPECT_EQ(facade->VORA_GetPageResource(&width, &height, handle), 0);
+    EXPECT_EQ(width, 100);
+    EXPECT_EQ(height, 100);
+    EXPECT_EQ(facade->VORA_ClosePage(handle), vora::kVoraBadArgument);
+    EXPECT_EQ(facade->VORA_NewPage(8, handle), 0);
+    EXPECT_EQ(facade->VORA_NextBand(1, handle), 0);
+    EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
+    EXPECT_EQ(bands, 0);
+    EXPECT_EQ(facade->VORA_NewPage(10, handle), vora::kVoraBadArgument);
+    EXPECT_EQ(facade->VORA_NewPage(2, handle), 0);
+    EXPECT_EQ(facade->VORA_End(handle), 0);
+}
+
+}  // namespace
