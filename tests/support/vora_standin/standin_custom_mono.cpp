@@ -29,9 +29,10 @@ STANDIN_EXPORT uint16_t VORANewPage(vora::PageInfo* pageInfo, uint64_t job)
     if (pageInfo->w <= 0 || pageInfo->h <= 0 || pageInfo->dh <= 0) {
         return vora::kVoraBadArgument;
     }
+    // The record holds the last column and row.
     vora_standin::Job* state = vora_standin::jobOf(job);
-    state->width = pageInfo->w;
-    state->height = pageInfo->h;
+    state->width = pageInfo->w + 1;
+    state->height = pageInfo->h + 1;
     state->bandHeight = pageInfo->dh;
     state->pageOpen = true;
     return vora::kVoraOk;
