@@ -288,7 +288,7 @@ VORA_POINTS_TWIN(ArcTo, "VORAArcTo", vora::VORAPoint, 4)
 VORA_POINTS_TWIN(EllipsePath, "VORAEllipsePath", vora::VORAPoint, 2)
 VORA_POINTS_TWIN(FanPath, "VORAFanPath", vora::VORAPoint, 4)
 VORA_POINTS_TWIN(BowPath, "VORABowPath", vora::VORAPoint, 4)
-VORA_POINTS_TWIN(SetColorCorrection, "VORASetColorCorrection", vora::VORAPoint, 1)
+VORA_POINTS_TWIN(SetColorCorrection, "VORASetColorCorrection", vora::VORAPoint, 4)
 #undef VORA_POINTS_TWIN
 
 #define VORA_COUNTED_POINTS_TWIN(op, entryName, type)                                                                  \

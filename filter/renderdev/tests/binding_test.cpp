@@ -1,6 +1,7 @@
 // Choosing, loading and binding the rendering library against the stand-in variants.
 
 #include <cstring>
+#include <regex>
 
 #include "filter/renderdev/vora_results.h"
 #include "platform/core/errors.h"
@@ -94,6 +95,51 @@ TEST_F(StandinTest, TheDsmBuildBindsTheCustomHostBasedMonoHead)
     EXPECT_NE(facade->slots().InitHB, nullptr);
     EXPECT_NE(facade->slots().SetScreenDSM, nullptr);
     EXPECT_EQ(facade->slots().PushClip, nullptr) << "mode 1 has no common list";
+}
+
+uint32_t acceptBand(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t, vora::Rect*, vora::Rect*)
+{
+    return 0;
+}
+
+TEST_F(StandinTest, VersionOneMonoPcodeBindsAndCallsTheOlderMonoForms)
+{
+    auto facade = make(0, "vora_standin_custom_mono", "1.0");
+    ASSERT_EQ(facade->status(), kVoraStatusBound) << stderr_;
+    EXPECT_FALSE(facade->isUnified());
+    const VoraSlots& s = facade->slots();
+    EXPECT_EQ(s.Init, nullptr);
+    EXPECT_EQ(s.SetColor, nullptr);
+    EXPECT_EQ(s.SetImageTable, nullptr);
+    EXPECT_EQ(s.Clip, nullptr);
+    EXPECT_NE(s.SetTintBlock, nullptr);
+
+    clearLog(*facade);
+    vora::JobInfoMono info{};
+    info.dpi = 600;
+    info.ImgDataOut = acceptBand;
+    info.lParam = 7;
+    const uint64_t job = facade->VORA_Init(&info);
+    ASSERT_GT(job, uint64_t{1} << 32);
+    vora::PageInfo page{99, 99, 64};
+    uint8_t grays[2] = {0, 255};
+    VORA& f = *facade;
+    for (const uint16_t result : {f.VORA_NewPage(&page, job), f.VORA_SetColor(uint8_t{0x80}, 1, job),
+                                  f.VORA_SetImageTable(2, grays, nullptr, job), f.VORA_Clip(1, 1, job),
+                                  f.VORA_ClosePage(job), f.VORA_End(job)}) {
+        EXPECT_EQ(result, 0);
+    }
+    // Pointers masked, the handle shown as J.
+    std::string log = std::regex_replace(callLog(*facade), std::regex("p[0-9a-f]+"), "p#");
+    log = std::regex_replace(log, std::regex(std::to_string(job)), "J");
+    EXPECT_EQ(log, "VORAInit(p#)\n"
+                   "VORANewPage(99,99,64,J)\n"
+                   "VORASetColor(128,1,J)\n"
+                   "VORASetImageTable(2,p#,null,J)\n"
+                   "VORAClip(1,J)\n"
+                   "VORAClosePage(J)\n"
+                   "callback(256,0,0)\ncallback(257,0,0)\ncallback(257,1,0)\ncallback(258,0,0)\n"
+                   "VORAEnd(J)\n");
 }
 
 TEST_F(StandinTest, ModeNamesAndTypeFlagsFollowTheTables)

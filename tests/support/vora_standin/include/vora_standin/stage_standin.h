@@ -8,7 +8,8 @@
 namespace vora_standin {
 
 // Variant file names as built: "vora_standin", "vora_standin_pcode",
-// "vora_standin_no_page_info", "vora_standin_lean", "vora_standin_custom",
+// "vora_standin_no_page_info", "vora_standin_lean", "vora_standin_custom"
+// (older colour forms), "vora_standin_custom_mono" (older mono p-code forms),
 // "vora_standin_dsm".
 // Writes "<page libraries>/<frameworkName>.framework/<executable>" (a link to
 // the variant) and its "Resources/Info.plist" with the given
