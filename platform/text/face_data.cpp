@@ -75,6 +75,12 @@ bool FaceData::hasCharacter(char32_t c) const
     return hb_font_get_nominal_glyph(font_, c, &glyph) != 0;
 }
 
+uint32_t FaceData::glyphForCharacter(char32_t c) const
+{
+    hb_codepoint_t glyph = 0;
+    return hb_font_get_nominal_glyph(font_, c, &glyph) != 0 ? glyph : 0;
+}
+
 std::optional<gfx::Rect> FaceData::glyphInk(uint32_t glyph) const
 {
     hb_glyph_extents_t e{};
