@@ -96,5 +96,12 @@ TEST(Font, GlyphForCharacterAgreesWithFreeType)
     EXPECT_EQ(font->glyphForCharacter(U'\U0001F600'), 0u);
 }
 
+TEST(Font, DrawingFacesLoadFromFilesOfAnyFormat)
+{
+    EXPECT_NE(loadDrawingFace("/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb"), nullptr);
+    EXPECT_NE(loadDrawingFace("/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf"), nullptr);
+    EXPECT_EQ(loadDrawingFace("/nonexistent/font.ttf"), nullptr);
+}
+
 }  // namespace
 }  // namespace platform::text

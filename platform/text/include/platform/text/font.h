@@ -53,4 +53,9 @@ private:
     double size_;
 };
 
+// A drawing face made straight from a font file of any format FreeType
+// reads (Type 1 included), without shaping data: for writing documents that
+// show given glyphs. nullptr when the file does not load.
+std::shared_ptr<const gfx::FontFace> loadDrawingFace(const std::string& file);
+
 }  // namespace platform::text
