@@ -31,8 +31,8 @@ struct JobEnv {
 
 inline JobEnv& env()
 {
-    static JobEnv* e = new JobEnv;
-    return *e;
+    static JobEnv e;
+    return e;
 }
 
 // A page whose Resources hold the Font dictionary entries given (e.g.
