@@ -289,6 +289,49 @@ TEST(SimpleFonts, AToUnicodeStreamOverridesGlyphNames)
     EXPECT_EQ(textOf(decode(page->fonts->lookup("F1"), "ABC")), U"fl\u263AC");
 }
 
+TEST(SimpleFonts, EmbeddedProgramsGiveTheirNameAndBuiltInEncoding)
+{
+    const std::string type1Text =
+        "%!PS-AdobeFont-1.0: Tiny-Font 001.000\n/FontName /Tiny-Font def\n/Encoding 256 array\n"
+        "0 1 255 {1 index exch /.notdef put} for\ndup 65 /B put\ndup 66 /eacute put\nreadonly def\n"
+        "currentfile eexec\n";
+    struct Case {
+        const char* label;
+        std::string program;
+        const char* encoding;
+        GfxFontType type;
+        int exists;
+        const char* embeddedName;
+        std::u32string text;
+    };
+    const Case cases[] = {
+        // A compact program that is really Type 1 text is read as Type 1.
+        {"type1 text as type1c", type1Text, "", fontType1, 1, "Tiny-Font", U"B\u00E9"},
+        // A named encoding wins over the program's own.
+        {"named encoding", type1Text, "/Encoding /WinAnsiEncoding", fontType1, 1, "Tiny-Font", U"AB"},
+        // An unreadable compact program only loses its encoding.
+        {"unreadable cff", "\x01\x00\x04\x04garbage", "", fontType1C, 1, "Desc-Name", U"AB"},
+        {"empty program", "", "", fontType1C, 0, "Desc-Name", U"AB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        pdf_files::PdfBuilder b = fontPage("/F1 5 0 R");
+        b.object(5, std::string("<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Tiny /FontDescriptor 6 0 R ") +
+                        c.encoding + " >>");
+        b.object(6, "<< /Type /FontDescriptor /FontName /Desc-Name /Flags 4 /FontBBox [0 0 500 500] /ItalicAngle 0 "
+                    "/Ascent 500 /Descent 0 /CapHeight 500 /StemV 50 /FontFile3 7 0 R >>");
+        b.stream(7, "/Subtype /Type1C", c.program);
+        auto page = openFontPage(b, "embedded.pdf");
+        GfxFont* font = page->fonts->lookup("F1");
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->getType(), c.type);
+        EXPECT_EQ(font->IsExistFontFile(), c.exists);
+        EXPECT_STREQ(font->getEmbeddedFontName()->getCString(), c.embeddedName);
+        EXPECT_TRUE(font->GetFontStream()->isStream());
+        EXPECT_EQ(textOf(decode(font, "AB")), c.text);
+    }
+}
+
 TEST(FontDict, DirectFontsGetIdsOfTheirOwnAndBadEntriesLeaveEmptySlots)
 {
     pdf_files::PdfBuilder b = fontPage("/F1 5 0 R /F2 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> /F3 7 "
