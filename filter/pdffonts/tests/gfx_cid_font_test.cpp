@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -219,6 +220,27 @@ TEST(CIDFonts, Type2WithoutAMapTakesTheGlyphOfThePlatformFont)
     page = openFontPage(type0("No-Such-Font", "90ms-RKSJ-H", "CIDFontType2", "Japan1", ""), "platform2.pdf");
     const auto cids = decode(page->fonts->lookup("F1"), cp932("A"));
     EXPECT_EQ(cids[0].code, 264u);
+}
+
+TEST(CIDFonts, ThePlatformFontIsLookedUpOncePerFontObject)
+{
+    const char* aliases = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/FontAliases.plist";
+    auto writeAlias = [&](const char* target) {
+        env().root.writeFile(aliases, std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+                                                  "version=\"1.0\"><dict><key>Cache-Test-Font</key><string>") +
+                                          target + "</string></dict></plist>\n");
+    };
+    writeAlias("IPAGothic");
+    auto page = openFontPage(type0("Cache-Test-Font", "90ms-RKSJ-H", "CIDFontType2", "Japan1", ""), "cached.pdf");
+    GfxFont* font = page->fonts->lookup("F1");
+    ASSERT_NE(font, nullptr);
+    const std::string ka = cp932("か");
+    const CharCode first = decode(font, ka)[0].code;
+    EXPECT_NE(first, 0u);
+    // A font looked up again would now be one without kana.
+    writeAlias("LiberationSans");
+    EXPECT_EQ(decode(font, ka)[0].code, first);
+    std::filesystem::remove(env().root.path(aliases));
 }
 
 TEST(CIDFonts, ACMapThatIsNotShippedLeavesTheFontOutWithOneWarning)
