@@ -27,6 +27,10 @@ Cell* cutCell(pathstack* pool, int32_t kind)
 
 int32_t truncToInt32(float v)
 {
+    // The common case first: one range test, false for NaN.
+    if (v > -2147483648.0f && v < 2147483648.0f) {
+        return static_cast<int32_t>(v);
+    }
     if (std::isnan(v)) {
         return 0;
     }
