@@ -3,6 +3,7 @@
 // undo of a figure whose cells cannot all be had.
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -265,6 +266,129 @@ TEST(ArcTest, DegenerateBoxesAddNothing)
     EXPECT_EQ(VORAFanPath(flat, &page.page), kOK);
     EXPECT_EQ(VORABowPath(flat, &page.page), kOK);
     EXPECT_EQ(dumpPath(page.path()), before);
+}
+
+// Calls fn(P0, P1, P2, P3) for every curve cell of the path.
+template <class Fn>
+void forEachCurve(const GPath& path, Fn fn)
+{
+    for (const subpath* s = path.first; s != nullptr; s = s->next) {
+        DRPoint p0 = s->start;
+        for (const pathcell* c = s->first; c != nullptr; c = c->next) {
+            if (c->kind == CellBezier3to) {
+                const auto* b = static_cast<const Bezier3Cell*>(c);
+                fn(p0, b->p[0], b->p[1], b->p[2]);
+                p0 = b->p[2];
+            } else if (c->kind == CellArcto) {
+                const auto* a = static_cast<const ArctoCell*>(c);
+                const DRPoint p1{p0.x + a->a1.x / 3, p0.y + a->a1.y / 3};
+                const DRPoint p2{a->a2.x / 3 - p0.x + 2 * p1.x, a->a2.y / 3 - p0.y + 2 * p1.y};
+                const DRPoint p3{p0.x + a->a1.x + a->a2.x + a->a3.x, p0.y + a->a1.y + a->a2.y + a->a3.y};
+                fn(p0, p1, p2, p3);
+                p0 = p3;
+            } else if (c->kind == CellLineto) {
+                p0 = static_cast<const LinetoCell*>(c)->p;
+            }
+        }
+    }
+}
+
+TEST(ArcTest, SeededFiguresStayOnTheirEllipseUnderAnyMatrix)
+{
+    std::mt19937 random(4114);
+    std::uniform_int_distribution<int32_t> coord(-3000, 3000);
+    std::uniform_real_distribution<float> coef(-3, 3);
+    std::uniform_int_distribution<int> shape(0, 3);
+    for (int i = 0; i < 2000; ++i) {
+        SCOPED_TRACE(i);
+        TestPage page;
+        DRMatrix m{coef(random), coef(random), coef(random), coef(random), coef(random) * 100, coef(random) * 100};
+        if (shape(random) == 0) {
+            m.b = m.c = 0;
+        } else if (shape(random) == 1) {
+            m.a = m.d = 0;
+        } else if (shape(random) == 2) {
+            m = DRMatrix{1, 0, 0, 1, m.tx, m.ty};
+        }
+        if (std::fabs(m.a * m.d - m.b * m.c) < 0.5f) {
+            continue;
+        }
+        ASSERT_EQ(DRSetMatrix(&m, 1.0f, &page.page), kOK);
+        vora::VORAPoint p[4];
+        for (auto& q : p) {
+            q = vora::VORAPoint{coord(random), coord(random)};
+        }
+        if (p[0].x == p[1].x || p[0].y == p[1].y) {
+            continue;
+        }
+        const int figure = i % 3;
+        const Result result = figure == 0   ? VORAEllipsePath(p, &page.page)
+                              : figure == 1 ? VORAFanPath(p, &page.page)
+                                            : VORAArcTo(p, &page.page);
+        ASSERT_EQ(result, kOK);
+
+        const GMatrix& g = page.state().matrix;
+        const double cx = (static_cast<double>(p[0].x) + p[1].x) / 2;
+        const double cy = (static_cast<double>(p[0].y) + p[1].y) / 2;
+        const double rx = std::fabs(static_cast<double>(p[1].x) - p[0].x) / 2;
+        const double ry = std::fabs(static_cast<double>(p[1].y) - p[0].y) / 2;
+        const double det = static_cast<double>(g.a) * g.d - static_cast<double>(g.b) * g.c;
+        // The radius of a device point in the user ellipse's own units.
+        const auto radius = [&](DRPoint q) {
+            const double x = q.x - g.tx;
+            const double y = q.y - g.ty;
+            const double ux = (x * g.d - y * g.c) / det;
+            const double uy = (y * g.a - x * g.b) / det;
+            return std::hypot((ux - cx) / rx, (uy - cy) / ry);
+        };
+        int curves = 0;
+        forEachCurve(page.path(), [&](DRPoint p0, DRPoint p1, DRPoint p2, DRPoint p3) {
+            ++curves;
+            const DRPoint mid{(p0.x + 3 * p1.x + 3 * p2.x + p3.x) / 8, (p0.y + 3 * p1.y + 3 * p2.y + p3.y) / 8};
+            EXPECT_NEAR(radius(p0), 1.0, 2e-3);
+            EXPECT_NEAR(radius(p3), 1.0, 2e-3);
+            EXPECT_NEAR(radius(mid), 1.0, 2e-3);
+        });
+        EXPECT_LE(curves, 5);
+        if (figure == 0) {
+            EXPECT_EQ(curves, 4);
+        }
+        if (::testing::Test::HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST(RectPathTest, IntegerAndFloatFormsGiveTheSameCorners)
+{
+    std::mt19937 random(4113);
+    std::uniform_int_distribution<int32_t> coord(-5000, 5000);
+    const vora::VORAMatrix units[] = {
+        {1, 0, 0, 1, 300, 400}, {-1, 0, 0, -1, 300, 400}, {0, 1, -1, 0, 300, 400}, {0, -1, 1, 0, 300, 400}};
+    for (int i = 0; i < 1000; ++i) {
+        SCOPED_TRACE(i);
+        vora::VORAMatrix m = units[i % 4];
+        const int32_t x = coord(random);
+        const int32_t y = coord(random);
+        const int32_t w = coord(random) | 1;
+        const int32_t h = coord(random) | 1;
+        TestPage integer;
+        TestPage floating(1000, 2000, 3);
+        ASSERT_EQ(VORASetMatrix(&m, &integer.page), kOK);
+        ASSERT_EQ(VORASetMatrix(&m, &floating.page), kOK);
+        ASSERT_EQ(VORARectPath(x, y, w, h, &integer.page), kOK);
+        ASSERT_EQ(VORARectPath(x, y, w, h, &floating.page), kOK);
+        std::string text = dumpPath(integer.path());
+        std::string expected = dumpPath(floating.path());
+        size_t at = 0;
+        while ((at = expected.find(" L(", at)) != std::string::npos) {
+            expected.replace(at, 3, " I(");
+        }
+        EXPECT_EQ(text, expected);
+        if (::testing::Test::HasFailure()) {
+            return;
+        }
+    }
 }
 
 TEST(ShapeFailureTest, EachFigureUndoesItsOwnCells)
