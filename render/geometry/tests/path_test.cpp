@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry_fixture.h"
+#include "render/core/memory.h"
 #include "render/geometry/matrix_state.h"
 #include "render/geometry/path_entries.h"
 #include "render_standin/render_standin.h"
@@ -137,6 +138,24 @@ TEST(PathTest, IntegerCellsSaturate)
     vora::VORAPoint far{2147483647, -2147483647};
     ASSERT_EQ(VORALinesTo(&far, 1, &page.page), kOK);
     EXPECT_EQ(dumpPath(page.path()), "M(2.14748e+09,-2.14748e+09) I(2147483647,-2147483648)\n");
+}
+
+TEST(PathTest, MergedSubPathJoinsTheLastAndWidensTheBoxes)
+{
+    TestPage page;
+    ASSERT_EQ(VORAMoveTo(0, 0, &page.page), kOK);
+    vora::VORAPoint p{10, 10};
+    ASSERT_EQ(VORALinesTo(&p, 1, &page.page), kOK);
+    // The merged record comes from the memory service, its cells from the pool.
+    auto* extra = static_cast<subpath*>(VORAMem_Alloc(sizeof(subpath), 1));
+    ASSERT_NE(extra, nullptr);
+    gMakeMoveto(50, -5, extra);
+    ASSERT_EQ(gMakeLineto(60, 70, extra, page.path().pool), kOK);
+    gMergeSubPath(&page.path(), extra);
+    EXPECT_EQ(dumpPath(page.path()), "M(0,0) I(10,10) L(60,70)\n");
+    EXPECT_EQ(page.path().last->box.ymin, -5.0f);
+    EXPECT_EQ(page.path().box.xmax, 60.0f);
+    EXPECT_EQ(page.path().box.ymax, 70.0f);
 }
 
 TEST(PathTest, ScanLinesMakeOpenOneLineSubPaths)
