@@ -85,7 +85,7 @@ Result VORASetMatrix(const vora::VORAMatrix* m, pageres* page)
         if (dev->gdiRule != -1) {
             result = makeDefaultClip(state, dev);
             if (state->matrix.mirrored == 1) {
-                SetReflectiveMatrix(page);
+                SetReflectiveMatrix(state, dev);
             }
         }
     }
@@ -162,10 +162,8 @@ Result DRSetMatrix(const DRMatrix* m, float scale, pageres* page)
     return kOK;
 }
 
-Result SetReflectiveMatrix(pageres* page)
+Result SetReflectiveMatrix(gstate* state, device* dev)
 {
-    gstate* state = page->state;
-    device* dev = page->dev;
     const GMatrix& g = state->matrix;
     const float w1 = static_cast<float>(state->pageWidth - 1);
     const float h1 = static_cast<float>(state->pageHeight - 1);

@@ -273,6 +273,17 @@ TEST(MatrixStateTest, MirroredPageMirrorsTheFirstUnitMatrix)
     }
 }
 
+TEST(MatrixStateTest, MirroringLeavesOtherTypesAlone)
+{
+    TestPage page(1000, 2000, 0, true);
+    ASSERT_EQ(VORASetScale(2.0f, &page.page), kOK);
+    EXPECT_EQ(SetReflectiveMatrix(page.page.state, &page.dev), kOK);
+    EXPECT_EQ(page.state().matrix.a, 2.0f);
+    EXPECT_EQ(page.state().matrix.tx, 0.0f);
+    EXPECT_EQ(page.dev.gdiRule, -1);
+    EXPECT_EQ(page.state().clip.made, 0);
+}
+
 TEST(MatrixStateTest, ScaleCompoundsAndLeavesTheIntegerPath)
 {
     TestPage page;

@@ -77,6 +77,9 @@ TEST(PathTest, LinesNeedASubPath)
     ASSERT_EQ(VORAMoveTo(0, 0, &page.page), kOK);
     EXPECT_EQ(VORABezier3To(nullptr, &page.page), kNoCurrentPoint);
     EXPECT_EQ(dumpPath(page.path()), "M(0,0)\n");
+    ASSERT_EQ(VORANewPath(&page.page), kOK);
+    EXPECT_EQ(VORALinesTo(&p, 1, &page.page), kNoCurrentPoint);
+    EXPECT_EQ(dumpPath(page.path()), "");
 }
 
 TEST(PathTest, LinesAfterCloseStartAtTheClosedStart)

@@ -29,6 +29,6 @@ Result DRSetMatrix(const DRMatrix* m, float scale, pageres* page);
 void SetGDIRule(device* dev, int32_t type);
 // Mirrors an installed unit-type matrix across the page and remakes the
 // default clip; 0 for other types (nothing changed).
-Result SetReflectiveMatrix(pageres* page);
+Result SetReflectiveMatrix(gstate* state, device* dev);
 
 }  // namespace render
