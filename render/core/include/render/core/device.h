@@ -10,6 +10,8 @@
 namespace render {
 
 struct gglobal;
+struct gstate;
+struct GPath;
 
 // Empty band range of the 16-bit band pairs.
 constexpr int16_t kNoBandMin = 0x7FFF;
@@ -51,11 +53,16 @@ struct device {
     uint8_t fillTableAlpha = 255;
     uint8_t imageTableAlpha = 255;
     CTargetType* targetType = nullptr;
+    // How the edge and crossing lists register edges: 1 linear, 2 y-bucketed.
+    int32_t registType = 1;
 };
 
 // The open page.
 struct pageres {
     device* dev;
+    // The top graphics state and the path; made and freed by the geometry engine.
+    gstate* state = nullptr;
+    GPath* path = nullptr;
 };
 
 struct gglobal {
