@@ -127,6 +127,7 @@ public:
     // The accessor table: forwarders into the owned objects and the plain
     // accessors of the own fields.
 #define VP_GET(name, W, expr) vp::W::Result name() const;
+#define VP_GET_N(name, W, expr) vp::W::Result name(short n) const;
 #define VP_HB_GET(name, W, field) vp::W::Result name() const;
 #define VP_SET(name, Arg, W, lvalue) void name(Arg value);
 #define VP_HB_SET(name, Arg, W, field) void name(Arg value);
@@ -134,6 +135,7 @@ public:
 #define VP_CALL_C(R, name, params, call) R name params const;
 #include "filter/job/global_vp_accessors.h"
 #undef VP_GET
+#undef VP_GET_N
 #undef VP_HB_GET
 #undef VP_SET
 #undef VP_HB_SET
