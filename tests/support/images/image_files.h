@@ -25,6 +25,62 @@ inline void writeAll(const std::filesystem::path& p, const std::string& bytes)
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// A JPEG of the given samples: components 1 (gray), 3 (RGB) or 4 (CMYK,
+// which libjpeg marks with an Adobe marker; the samples are stored as given).
+inline std::string encodeJpeg(int w, int h, int components, const std::vector<uint8_t>& samples, int quality = 95,
+                              bool progressive = false)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(w);
+    info.image_height = static_cast<JDIMENSION>(h);
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    if (progressive) {
+        jpeg_simple_progression(&info);
+    }
+    jpeg_start_compress(&info, TRUE);
+    const size_t rowBytes = static_cast<size_t>(w) * static_cast<size_t>(components);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {const_cast<uint8_t*>(samples.data()) + info.next_scanline * rowBytes};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+// The raw samples libjpeg decodes from a JPEG, in the file's own colour
+// space (CMYK stays CMYK, as stored).
+inline std::vector<uint8_t> rawJpegSamples(const std::string& bytes)
+{
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    const size_t rowBytes = static_cast<size_t>(info.output_width) * static_cast<size_t>(info.output_components);
+    std::vector<uint8_t> samples(rowBytes * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[1] = {samples.data() + info.output_scanline * rowBytes};
+        jpeg_read_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return samples;
+}
+
 // A small baseline JPEG of flat colour.
 inline std::string makeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b)
 {

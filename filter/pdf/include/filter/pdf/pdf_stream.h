@@ -1,0 +1,121 @@
+#pragma once
+// PDFStream: the bytes of one document stream, or of an array of streams
+// read as one sequence; JPEG data decoded to R,G,B,X or gray samples.
+// ImagePDFStream: image samples read line by line out of a PDFStream.
+
+#include <cstdint>
+#include <vector>
+
+#include "filter/core/gstring.h"
+#include "filter/pdf/object.h"
+#include "platform/pdf/value.h"
+
+// Kinds of PDFStream: the document object under the key was an array of
+// streams or one stream (the original platform's type numbers).
+constexpr int kPDFStreamKindArray = 7;
+constexpr int kPDFStreamKindStream = 9;
+
+// GetKind answers.
+constexpr int kPDFStreamRaw = 0;
+constexpr int kPDFStreamJPEG = 1;
+constexpr int kPDFStreamJPEG2000 = 2;
+
+// JPEG images with more pixels than this are dropped like undecodable ones
+// (128 Mpixel, 512 MB of samples).
+constexpr uint64_t kMaxJPEGPixels = uint64_t{1} << 27;
+
+class PDFStream {
+public:
+    // One stream of the document; its dictionary is converted (with cache,
+    // when given). A value that is no stream gives an empty stream.
+    explicit PDFStream(const platform::pdf::Value& stream, ObjectCache* cache = nullptr);
+    // The entry key of dict: a stream, or an array of streams read one after
+    // the other (a page's Contents). Anything else gives an empty stream.
+    PDFStream(const platform::pdf::Value& dict, const char* key, ObjectCache* cache = nullptr);
+    virtual ~PDFStream();
+    PDFStream(const PDFStream&) = delete;
+    PDFStream& operator=(const PDFStream&) = delete;
+
+    virtual int incRef() { return ++ref; }
+    virtual int decRef() { return --ref; }
+    // kPDFStreamRaw, kPDFStreamJPEG or kPDFStreamJPEG2000, from the Filter
+    // entry alone.
+    virtual int GetKind();
+    // Starts reading at the first byte; JPEG data is decoded to R,G,B,X
+    // samples, or to gray samples with reset(1).
+    virtual void reset();
+    virtual void reset(int gray);
+    virtual void close();
+    // The next byte (0 to 255), or -1 at the end; lookChar does not advance.
+    virtual int getChar();
+    virtual int lookChar();
+    // The converted stream dictionary (owned by the stream).
+    virtual Dict* getDict();
+    // Replaces the dictionary; the stream takes dict's reference.
+    virtual void setDict(Dict* dict);
+
+    // An inline image's filters are not applied here: its data is read
+    // straight from the content stream. Returns the stream itself.
+    PDFStream* addFilters(Object* dict);
+
+    // The kind: kPDFStreamArray, kPDFStreamStream, or 0 for an empty stream.
+    int getKindOfEntry() const { return kind; }
+    // Decoded JPEG size (0 when the data was not decoded JPEG).
+    int getImageWidth() const { return width; }
+    int getImageHeight() const { return height; }
+
+private:
+    friend class Converter;
+    // Over an already converted dictionary (taken).
+    PDFStream(const platform::pdf::Value& stream, Dict* dict, ObjectCache* cache);
+    void releaseData();
+    void readCurrent(int gray);
+    bool nextElement();
+    bool fill();
+
+    platform::pdf::Value parentDict;  // holds the entry, or null
+    GString* key = nullptr;
+    platform::pdf::Value entry;
+    int kind = 0;
+    platform::pdf::Value array;
+    size_t nextIndex = 0;
+    size_t count = 0;
+    platform::pdf::Value current;  // the stream being read
+    std::vector<uint8_t> data;
+    size_t pos = 0;
+    Dict* dict = nullptr;
+    int ref = 1;
+    ObjectCache* cache = nullptr;
+    int16_t width = 0;
+    int16_t height = 0;
+};
+
+class ImagePDFStream {
+public:
+    // Samples of width x nComps values of nBits (1, 2, 4, 8 or 16) per line.
+    // Other depths, or sizes whose line would not fit in memory, read as
+    // lines of 255.
+    ImagePDFStream(PDFStream* str, int width, int nComps, int nBits);
+    virtual ~ImagePDFStream();
+    ImagePDFStream(const ImagePDFStream&) = delete;
+    ImagePDFStream& operator=(const ImagePDFStream&) = delete;
+
+    virtual void Reset();
+    // reset(nComps): a one-component image gets gray JPEG samples.
+    virtual void ResetWithComps();
+    // The next nComps values into pix.
+    virtual bool GetPixel(unsigned char* pix);
+    // One line of values, one byte each; reads past the end give 255.
+    virtual unsigned char* GetLine();
+    // Drops the bytes of one line.
+    virtual void SkipLine();
+
+private:
+    PDFStream* str;  // borrowed
+    int width;
+    int nComps;
+    int nBits;
+    size_t nVals = 0;  // values per line; 0 when the sizes are unusable
+    std::vector<unsigned char> imgLine;
+    size_t imgIdx = 0;
+};

@@ -1,0 +1,210 @@
+// PDFStream: document stream data, arrays of streams read as one sequence,
+// and JPEG data decoded through the platform.
+
+#include "filter/pdf/pdf_stream.h"
+
+#include <utility>
+
+#include "converter.h"
+#include "filter/pdf/dict.h"
+#include "platform/gfx/jpeg.h"
+
+using platform::pdf::StreamData;
+using platform::pdf::StreamFormat;
+using platform::pdf::Value;
+using platform::pdf::ValueType;
+
+namespace {
+
+void release(Dict* dict)
+{
+    if (dict != nullptr && dict->decRef() == 0) {
+        delete dict;
+    }
+}
+
+}  // namespace
+
+PDFStream::PDFStream(const Value& stream, ObjectCache* cacheIn) : cache(cacheIn)
+{
+    if (stream.type() == ValueType::Stream) {
+        entry = stream;
+        kind = kPDFStreamKindStream;
+        current = stream;
+        dict = Converter(cache).streamDict(stream);
+    } else {
+        dict = new Dict();
+    }
+}
+
+PDFStream::PDFStream(const Value& stream, Dict* converted, ObjectCache* cacheIn)
+    : entry(stream), kind(kPDFStreamKindStream), current(stream), dict(converted), cache(cacheIn)
+{}
+
+PDFStream::PDFStream(const Value& dictIn, const char* keyIn, ObjectCache* cacheIn)
+    : parentDict(dictIn), key(new GString(keyIn)), cache(cacheIn)
+{
+    entry = dictIn.get(keyIn);
+    if (entry.type() == ValueType::Array) {
+        const Value first = entry.at(0);
+        if (first.type() == ValueType::Stream) {
+            kind = kPDFStreamKindArray;
+            array = entry;
+            count = entry.count();
+            current = first;
+        }
+    } else if (entry.type() == ValueType::Stream) {
+        kind = kPDFStreamKindStream;
+        current = entry;
+    }
+    // An empty stream still answers getDict, with an empty dictionary.
+    dict = kind != 0 ? Converter(cache).streamDict(current) : new Dict();
+}
+
+PDFStream::~PDFStream()
+{
+    delete key;
+    release(dict);
+}
+
+int PDFStream::GetKind()
+{
+    switch (current.streamFormat()) {
+    case StreamFormat::JPEG:
+        return kPDFStreamJPEG;
+    case StreamFormat::JPEG2000:
+        return kPDFStreamJPEG2000;
+    default:
+        return kPDFStreamRaw;
+    }
+}
+
+void PDFStream::releaseData()
+{
+    data.clear();
+    data.shrink_to_fit();
+    pos = 0;
+    width = 0;
+    height = 0;
+}
+
+void PDFStream::reset()
+{
+    reset(0);
+}
+
+void PDFStream::reset(int gray)
+{
+    releaseData();
+    if (kind == kPDFStreamKindArray) {
+        // JPEG data inside a contents array is read as it is.
+        nextIndex = 1;
+        current = array.at(0);
+        StreamData sd = current.streamData();
+        if (sd.ok) {
+            data = std::move(sd.bytes);
+        }
+    } else if (kind == kPDFStreamKindStream) {
+        readCurrent(gray);
+    }
+}
+
+void PDFStream::readCurrent(int gray)
+{
+    StreamData sd = current.streamData();
+    if (!sd.ok) {
+        return;
+    }
+    if (sd.format == StreamFormat::Raw) {
+        data = std::move(sd.bytes);
+        return;
+    }
+    // JPEG 2000 goes to the JPEG decoder too, which refuses it: the stream
+    // stays empty.
+    auto decoded = platform::gfx::decodeJpeg(
+        sd.bytes, gray == 1 ? platform::gfx::JpegOutput::Gray : platform::gfx::JpegOutput::RGBX, kMaxJPEGPixels);
+    if (!decoded) {
+        return;
+    }
+    width = static_cast<int16_t>(decoded->width);
+    height = static_cast<int16_t>(decoded->height);
+    data = std::move(decoded->pixels);
+}
+
+bool PDFStream::nextElement()
+{
+    while (nextIndex < count) {
+        const Value elem = array.at(nextIndex++);
+        if (elem.type() != ValueType::Stream) {
+            nextIndex = count;
+            return false;
+        }
+        StreamData sd = elem.streamData();
+        if (!sd.ok) {
+            nextIndex = count;
+            return false;
+        }
+        if (sd.bytes.empty()) {
+            continue;
+        }
+        current = elem;
+        data = std::move(sd.bytes);
+        pos = 0;
+        return true;
+    }
+    return false;
+}
+
+bool PDFStream::fill()
+{
+    if (pos < data.size()) {
+        return true;
+    }
+    return kind == kPDFStreamKindArray && nextElement();
+}
+
+void PDFStream::close()
+{}
+
+int PDFStream::getChar()
+{
+    return fill() ? data[pos++] : -1;
+}
+
+int PDFStream::lookChar()
+{
+    return fill() ? data[pos] : -1;
+}
+
+Dict* PDFStream::getDict()
+{
+    return dict;
+}
+
+void PDFStream::setDict(Dict* newDict)
+{
+    if (newDict == dict) {
+        return;
+    }
+    release(dict);
+    dict = newDict;
+}
+
+PDFStream* PDFStream::addFilters(Object* imageDict)
+{
+    Object filter;
+    Object parms;
+    imageDict->dictLookup("Filter", &filter);
+    if (filter.isNull()) {
+        filter.free();
+        imageDict->dictLookup("F", &filter);
+    }
+    imageDict->dictLookup("DecodeParms", &parms);
+    if (parms.isNull()) {
+        parms.free();
+        imageDict->dictLookup("DP", &parms);
+    }
+    filter.free();
+    parms.free();
+    return this;
+}

@@ -1,0 +1,96 @@
+// ImagePDFStream: lines of 1, 2, 4, 8 and 16 bits unpacked to one byte per
+// value, 255 past the end, skipped lines, unusable sizes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "filter/pdf/pdf_stream.h"
+#include "pdf_fixture.h"
+
+namespace {
+
+using platform::pdf::Document;
+
+class ImageStreamTest : public ::testing::Test {
+protected:
+    PDFStream* load(const std::string& data)
+    {
+        auto b = pdf_fixture::withProbe(5);
+        b.stream(5, "/Type /XObject /Subtype /Image", data);
+        doc = pdf_fixture::open(root, b, "image" + std::to_string(files++) + ".pdf");
+        stream = std::make_unique<PDFStream>(doc.pages().at(0).get("Probe"));
+        return stream.get();
+    }
+
+    test_support::TempRoot root;
+    Document doc;
+    std::unique_ptr<PDFStream> stream;
+    int files = 0;
+};
+
+std::vector<int> line(ImagePDFStream& img, size_t n)
+{
+    const unsigned char* p = img.GetLine();
+    return std::vector<int>(p, p + n);
+}
+
+TEST_F(ImageStreamTest, EachDepthUnpacksToOneByteAValue)
+{
+    const struct {
+        const char* what;
+        std::string data;
+        int width, comps, bits;
+        std::vector<int> values;
+    } cases[] = {
+        {"1 bit, width 10", std::string("\xA5\xC0", 2), 10, 1, 1, {1, 0, 1, 0, 0, 1, 0, 1, 1, 1}},
+        {"2 bits", std::string("\x1B\xE4", 2), 8, 1, 2, {0, 1, 2, 3, 3, 2, 1, 0}},
+        {"4 bits, 3 components", std::string("\x12\x34\x5F", 3), 2, 3, 4, {1, 2, 3, 4, 5, 15}},
+        {"8 bits", "abc", 3, 1, 8, {'a', 'b', 'c'}},
+        {"16 bits keep the high byte", std::string("\x12\x34\xAB\xCD", 4), 2, 1, 16, {0x12, 0xAB}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImagePDFStream img(load(c.data), c.width, c.comps, c.bits);
+        img.Reset();
+        EXPECT_EQ(line(img, c.values.size()), c.values);
+        // The next line is past the end: 255, cut to the depth for 1 bit.
+        const int past = c.bits == 1 ? 1 : c.bits == 2 ? 3 : c.bits == 4 ? 15 : 255;
+        EXPECT_EQ(line(img, 1), std::vector<int>{past});
+    }
+}
+
+TEST_F(ImageStreamTest, PixelsComeInComponentsAndSkipLineDropsOneLine)
+{
+    ImagePDFStream img(load("ABCDEFabcdef"), 2, 3, 8);
+    img.Reset();
+    img.SkipLine();
+    unsigned char pix[3];
+    ASSERT_TRUE(img.GetPixel(pix));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(pix), 3), "abc");
+    ASSERT_TRUE(img.GetPixel(pix));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(pix), 3), "def");
+    ASSERT_TRUE(img.GetPixel(pix));
+    EXPECT_EQ(pix[0], 255);
+}
+
+TEST_F(ImageStreamTest, UnusableSizesReadAsWhiteWithoutTouchingMemoryOutside)
+{
+    const struct {
+        int width, comps, bits;
+    } cases[] = {{0, 1, 8}, {-5, 3, 8}, {2147483647, 32, 16}, {10, 0, 8}, {10, 3, 3}, {10, 3, 32}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.comps << " @ " << c.bits);
+        ImagePDFStream img(load("xyz"), c.width, c.comps, c.bits);
+        img.Reset();
+        unsigned char pix[32] = {};
+        EXPECT_FALSE(img.GetPixel(pix));
+        if (c.comps > 0) {
+            EXPECT_EQ(pix[0], 255);
+        }
+        EXPECT_NE(img.GetLine(), nullptr);
+        img.SkipLine();
+    }
+}
+
+}  // namespace

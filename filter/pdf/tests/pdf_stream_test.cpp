@@ -1,0 +1,183 @@
+// PDFStream: contents arrays read as one sequence, empty streams for wrong
+// entries, JPEG samples in R,G,B,X and gray, CMYK by the conversion formula,
+// the kind read from the Filter entry, damaged JPEG data.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "filter/core/gmem.h"
+#include "filter/pdf/dict.h"
+#include "filter/pdf/pdf_stream.h"
+#include "image_files.h"
+#include "pdf_fixture.h"
+
+namespace {
+
+using platform::pdf::Document;
+
+std::string readAll(PDFStream& s)
+{
+    std::string out;
+    for (int c; (c = s.getChar()) != -1;) {
+        out += static_cast<char>(c);
+    }
+    return out;
+}
+
+TEST(PDFStream, AContentsArrayReadsAsOneSequencePassingOverEmptyStreams)
+{
+    test_support::TempRoot root;
+    pdf_files::PdfBuilder b = pdf_files::onePage("");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents [4 0 R 5 0 R 6 0 R] >>");
+    b.stream(4, "/Filter /FlateDecode", pdf_files::deflate("q 1 0 0 1 0 0 cm "));
+    b.stream(5, "", "");
+    b.stream(6, "/Mark 1", "Q");
+    const Document doc = pdf_fixture::open(root, b, "contents.pdf");
+    PDFStream contents(doc.pages().at(0), "Contents");
+    EXPECT_EQ(contents.getKindOfEntry(), kPDFStreamKindArray);
+    contents.reset();
+    EXPECT_EQ(contents.lookChar(), 'q');
+    EXPECT_EQ(readAll(contents), "q 1 0 0 1 0 0 cm Q");
+    EXPECT_EQ(contents.getChar(), -1);
+    // Read again from the start, as the second pass does.
+    contents.reset();
+    EXPECT_EQ(readAll(contents), "q 1 0 0 1 0 0 cm Q");
+    // The dictionary is the first element's.
+    Object mark;
+    EXPECT_TRUE(contents.getDict()->lookup("Mark", &mark)->isNull());
+}
+
+TEST(PDFStream, AContentsEntryThatIsNoStreamGivesAnEmptyStream)
+{
+    test_support::TempRoot root;
+    const char* entries[] = {"/Contents << /A 1 >>", "/Contents 12", "", "/Contents [5 0 R]"};
+    int n = 0;
+    for (const char* entry : entries) {
+        SCOPED_TRACE(entry);
+        pdf_files::PdfBuilder b = pdf_files::onePage("");
+        b.object(3, std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] ") + entry + " >>");
+        b.object(5, "<< /NotAStream true >>");
+        const Document doc = pdf_fixture::open(root, b, "empty" + std::to_string(n++) + ".pdf", false);
+        PDFStream contents(doc.pages().at(0), "Contents");
+        contents.reset();
+        EXPECT_EQ(contents.getChar(), -1);
+        EXPECT_EQ(contents.lookChar(), -1);
+        ASSERT_NE(contents.getDict(), nullptr);
+        EXPECT_EQ(contents.getDict()->getLength(), 0);
+    }
+}
+
+class JpegStreamTest : public ::testing::Test {
+protected:
+    // Object 5 the image stream with the given filter and data.
+    PDFStream* load(const std::string& filter, const std::string& data, int components = 3)
+    {
+        auto b = pdf_fixture::withProbe(5);
+        const char* cs = components == 1 ? "/DeviceGray" : components == 4 ? "/DeviceCMYK" : "/DeviceRGB";
+        b.stream(5,
+                 "/Type /XObject /Subtype /Image /Width 8 /Height 4 /BitsPerComponent 8 /ColorSpace " +
+                     std::string(cs) + " /Filter " + filter,
+                 data);
+        doc = pdf_fixture::open(root, b, "jpeg" + std::to_string(files++) + ".pdf", false);
+        stream = std::make_unique<PDFStream>(doc.pages().at(0).get("Probe"));
+        return stream.get();
+    }
+
+    std::vector<uint8_t> photo(int components)
+    {
+        std::vector<uint8_t> px;
+        for (int i = 0; i < 8 * 4 * components; ++i) {
+            px.push_back(static_cast<uint8_t>(i * 7));
+        }
+        return px;
+    }
+
+    test_support::TempRoot root;
+    Document doc;
+    std::unique_ptr<PDFStream> stream;
+    int files = 0;
+};
+
+TEST_F(JpegStreamTest, JpegDataDecodesToRgbxOrGraySamples)
+{
+    const std::string jpeg = image_files::encodeJpeg(8, 4, 3, photo(3), 90);
+    PDFStream* s = load("/DCTDecode", jpeg);
+    EXPECT_EQ(s->GetKind(), kPDFStreamJPEG);
+    s->reset();
+    const std::string rgbx = readAll(*s);
+    ASSERT_EQ(rgbx.size(), 8u * 4 * 4);
+    for (size_t i = 3; i < rgbx.size(); i += 4) {
+        EXPECT_EQ(static_cast<uint8_t>(rgbx[i]), 255) << i;
+    }
+    EXPECT_EQ(s->getImageWidth(), 8);
+    EXPECT_EQ(s->getImageHeight(), 4);
+    s->reset(1);
+    EXPECT_EQ(readAll(*s).size(), 8u * 4);
+    s->reset(3);
+    EXPECT_EQ(readAll(*s).size(), 8u * 4 * 4);
+}
+
+TEST_F(JpegStreamTest, AdobeCmykPixelsFollowTheConversionFormula)
+{
+    // Cyan 0, magenta 255, yellow 255, black 0 is red; black 128 alone is 127 gray.
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 32; ++i) {
+        const bool red = i < 16;
+        // Adobe files store 255 minus each value.
+        px.insert(px.end(), {255, static_cast<uint8_t>(red ? 0 : 255), static_cast<uint8_t>(red ? 0 : 255),
+                             static_cast<uint8_t>(red ? 255 : 127)});
+    }
+    PDFStream* s = load("/DCTDecode", image_files::encodeJpeg(8, 4, 4, px, 100), 4);
+    s->reset();
+    const std::string rgbx = readAll(*s);
+    ASSERT_EQ(rgbx.size(), 8u * 4 * 4);
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(rgbx.data());
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{255, 0, 0, 0}));
+    const uint8_t* q = p + 16 * 4;
+    EXPECT_EQ((std::vector<int>{q[0], q[1], q[2], q[3]}), (std::vector<int>{127, 127, 127, 0}));
+}
+
+TEST_F(JpegStreamTest, TheKindComesFromTheFilterEntryAlone)
+{
+    // Neither data is valid: the answer does not come from the data.
+    EXPECT_EQ(load("/DCTDecode", "not a jpeg")->GetKind(), kPDFStreamJPEG);
+    EXPECT_EQ(load("[/FlateDecode /DCTDecode]", "junk")->GetKind(), kPDFStreamJPEG);
+    EXPECT_EQ(load("/JPXDecode", "junk")->GetKind(), kPDFStreamJPEG2000);
+    EXPECT_EQ(load("/FlateDecode", "junk")->GetKind(), kPDFStreamRaw);
+}
+
+TEST_F(JpegStreamTest, DamagedOrForeignImageDataGivesAPartOrNothing)
+{
+    const std::string jpeg = image_files::encodeJpeg(8, 4, 3, photo(3), 90);
+    PDFStream* junk = load("/DCTDecode", "not a jpeg");
+    junk->reset();
+    EXPECT_EQ(junk->getChar(), -1);
+    PDFStream* jpx = load("/JPXDecode", std::string("\0\0\0\x0cjP  \r\n\x87\n", 12));
+    jpx->reset();
+    EXPECT_EQ(jpx->getChar(), -1);
+    PDFStream* cut = load("/DCTDecode", jpeg.substr(0, jpeg.size() - 40));
+    cut->reset();
+    EXPECT_LE(readAll(*cut).size(), 8u * 4 * 4);
+}
+
+TEST_F(JpegStreamTest, SetDictReplacesTheDictionaryAndInlineFiltersAreNotApplied)
+{
+    PDFStream* s = load("/ASCIIHexDecode", "41>");
+    s->reset();
+    EXPECT_EQ(readAll(*s), "A");
+    auto* inlineDict = new Dict();
+    Object v;
+    inlineDict->add(copyString("W"), v.initInt(3));
+    s->setDict(inlineDict);
+    EXPECT_EQ(s->getDict(), inlineDict);
+    Object imageDict;
+    imageDict.initDict();
+    imageDict.dictAdd(copyString("F"), v.initName("AHx"));
+    EXPECT_EQ(s->addFilters(&imageDict), s);
+    imageDict.free();
+    EXPECT_EQ(s->incRef(), 2);
+    EXPECT_EQ(s->decRef(), 1);
+}
+
+}  // namespace

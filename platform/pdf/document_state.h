@@ -1,0 +1,31 @@
+#pragma once
+// The parsed document that every Value of it shares, and the Value's
+// handle into it. Private to platform/pdf: the only place qpdf is seen.
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <atomic>
+#include <memory>
+
+#include "platform/pdf/value.h"
+
+namespace platform::pdf {
+
+class DocumentState {
+public:
+    QPDF qpdf;
+    // The JBIG2 warning is written once per document.
+    std::atomic<bool> warnedJbig2{false};
+};
+
+struct Value::Impl {
+    std::shared_ptr<DocumentState> doc;
+    // Handles are changed by qpdf as it resolves them lazily, hence mutable.
+    mutable QPDFObjectHandle handle;
+};
+
+// A Value over a handle of the document; null for a null or uninitialised handle.
+Value makeValue(const std::shared_ptr<DocumentState>& doc, QPDFObjectHandle handle);
+
+}  // namespace platform::pdf

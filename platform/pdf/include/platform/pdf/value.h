@@ -1,0 +1,107 @@
+#pragma once
+// One object of an open PDF document: its type, typed values, identity,
+// container access and stream data.
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform::pdf {
+
+enum class ValueType { Null, Boolean, Integer, Real, String, Name, Array, Dictionary, Stream };
+
+// Object and generation number of an indirect object; num 0 for an object
+// written directly inside another.
+struct ObjectId {
+    int num = 0;
+    int gen = 0;
+    bool isDirect() const { return num == 0; }
+    auto operator<=>(const ObjectId&) const = default;
+};
+
+// How a stream's data comes back from streamData().
+enum class StreamFormat {
+    Raw = 0,       // every filter applied
+    JPEG = 1,      // still DCT-encoded: the last filter was DCTDecode
+    JPEG2000 = 2,  // still JPX-encoded: the last filter was JPXDecode
+};
+
+struct StreamData {
+    std::vector<uint8_t> bytes;
+    StreamFormat format = StreamFormat::Raw;
+    // false when nothing could be read: unknown or misplaced filter, damaged
+    // data before the first byte, or decoded data over kMaxStreamBytes.
+    bool ok = false;
+};
+
+// Decoded data larger than this is refused: a small compressed stream can
+// claim gigabytes.
+constexpr size_t kMaxStreamBytes = size_t{512} << 20;
+
+class DocumentState;
+
+// A light handle: copies share the object, and each keeps the document's
+// parsed state alive. A default Value is null. No call throws; a value the
+// document cannot hand out (damaged object, unresolvable reference) reads as
+// null, a missing key or an index out of range likewise.
+class Value {
+public:
+    Value() = default;
+
+    ValueType type() const;
+    bool isNull() const { return type() == ValueType::Null; }
+    // The indirect object this value was reached through; {0, 0} for a direct one.
+    ObjectId id() const;
+
+    // Each answers nullopt for a value of another type.
+    std::optional<bool> boolean() const;
+    // Integers beyond 32 bits are clamped to the nearest 32-bit value.
+    std::optional<int32_t> integer() const;
+    // Reals carry single precision, as the original platform parser kept them.
+    std::optional<float> real() const;
+    // An integer or a real as a single-precision number.
+    std::optional<float> number() const;
+    // The string's raw bytes, no text decoding.
+    std::optional<std::string> string() const;
+    // The name without its slash, # escapes resolved.
+    std::optional<std::string> name() const;
+
+    // Arrays: the element count (0 for other types) and element i (null
+    // when i is out of range).
+    size_t count() const;
+    Value at(size_t i) const;
+
+    // Dictionaries, and the dictionary of a stream: every entry (keys
+    // without their slash, in key order), one entry, and whether a key is
+    // present.
+    std::vector<std::pair<std::string, Value>> entries() const;
+    Value get(std::string_view key) const;
+    bool has(std::string_view key) const;
+
+    // Streams: their dictionary, the format their data will come in (read
+    // from the Filter entry alone, without touching the data), and the data
+    // with every filter applied except DCT and JPX, which are left encoded.
+    // JBIG2 data decodes to nothing and the document writes one "WARNING:"
+    // line about it to standard error.
+    Value streamDict() const;
+    StreamFormat streamFormat() const;
+    StreamData streamData() const;
+
+    // The same object of the same document.
+    bool sameObject(const Value& other) const;
+
+    struct Impl;
+    explicit Value(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
+    const Impl* impl() const { return impl_.get(); }
+
+private:
+    std::shared_ptr<const Impl> impl_;
+};
+
+}  // namespace platform::pdf

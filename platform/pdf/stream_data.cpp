@@ -1,0 +1,247 @@
+// Stream data: the filters qpdf knows are applied by qpdf; DCT and JPX data
+// is handed back encoded, CCITT fax goes through libtiff, JBIG2 to nothing.
+
+#include <qpdf/Pipeline.hh>
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "document_state.h"
+#include "platform/pdf/filters.h"
+#include "platform/pdf/value.h"
+
+namespace platform::pdf {
+namespace {
+
+enum class FilterKind { General, DCT, JPX, CCITT, JBIG2, Unknown };
+
+FilterKind filterKind(const std::string& name)
+{
+    // Full names and the abbreviations that inline images use.
+    static constexpr const char* kGeneral[] = {"FlateDecode",     "Fl",  "LZWDecode",      "LZW",
+                                               "ASCII85Decode",   "A85", "ASCIIHexDecode", "AHx",
+                                               "RunLengthDecode", "RL"};
+    for (const char* g : kGeneral) {
+        if (name == g) {
+            return FilterKind::General;
+        }
+    }
+    if (name == "DCTDecode" || name == "DCT") {
+        return FilterKind::DCT;
+    }
+    if (name == "JPXDecode") {
+        return FilterKind::JPX;
+    }
+    if (name == "CCITTFaxDecode" || name == "CCF") {
+        return FilterKind::CCITT;
+    }
+    if (name == "JBIG2Decode") {
+        return FilterKind::JBIG2;
+    }
+    return FilterKind::Unknown;
+}
+
+// The Filter entry as a list of names; an entry of another type, or an
+// array holding something other than names, gives one empty name, which is
+// an unknown filter.
+std::vector<std::string> filterNames(const Value& dict)
+{
+    const Value filter = dict.get("Filter");
+    if (filter.isNull()) {
+        return {};
+    }
+    if (auto name = filter.name()) {
+        return {*name};
+    }
+    std::vector<std::string> names;
+    if (filter.type() != ValueType::Array) {
+        return {std::string()};
+    }
+    for (size_t i = 0; i < filter.count(); ++i) {
+        auto name = filter.at(i).name();
+        names.push_back(name.value_or(std::string()));
+    }
+    return names;
+}
+
+Value decodeParmsAt(const Value& dict, size_t i, size_t count)
+{
+    const Value parms = dict.get("DecodeParms");
+    if (parms.type() == ValueType::Array) {
+        return parms.at(i);
+    }
+    return count == 1 ? parms : Value{};
+}
+
+// Collects piped bytes up to kMaxStreamBytes; past it the decode stops.
+class CollectPipeline : public Pipeline {
+public:
+    explicit CollectPipeline(std::vector<uint8_t>& out) : Pipeline("collect", nullptr), out_(out) {}
+    void write(unsigned char const* data, size_t len) override
+    {
+        if (len > kMaxStreamBytes - out_.size()) {
+            overflowed = true;
+            throw std::length_error("stream data over the limit");
+        }
+        out_.insert(out_.end(), data, data + len);
+    }
+    void finish() override {}
+    bool overflowed = false;
+
+private:
+    std::vector<uint8_t>& out_;
+};
+
+// Pipes a stream through qpdf's decoders; the bytes that arrived before a
+// damaged spot are kept. false when qpdf could not apply its filters at
+// all or the data is over the limit.
+bool pipeDecoded(QPDFObjectHandle& stream, std::vector<uint8_t>& out, bool decode)
+{
+    CollectPipeline sink(out);
+    bool attempted = false;
+    bool piped = false;
+    try {
+        piped = stream.pipeStreamData(&sink, &attempted, 0, decode ? qpdf_dl_specialized : qpdf_dl_none, true, false);
+    } catch (const std::exception&) {
+        if (sink.overflowed) {
+            out.clear();
+            return false;
+        }
+    }
+    if (!piped) {
+        // Damaged data: what came before the damage stands.
+        return !out.empty();
+    }
+    if (decode && !attempted) {
+        // qpdf knows the filters but not their parameters; it piped raw bytes.
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+// The stream's data through its first `general` filters only: a scratch
+// stream carries the raw bytes with just those filters and their parameters.
+bool decodePrefix(const Value::Impl& impl, const Value& dict, size_t general, size_t count, std::vector<uint8_t>& out)
+{
+    if (!pipeDecoded(impl.handle, out, false)) {
+        return false;
+    }
+    if (general == 0) {
+        return true;
+    }
+    QPDF scratch;
+    scratch.emptyPDF();
+    QPDFObjectHandle filters = QPDFObjectHandle::newArray();
+    QPDFObjectHandle parms = QPDFObjectHandle::newArray();
+    const std::vector<std::string> names = filterNames(dict);
+    for (size_t i = 0; i < general; ++i) {
+        filters.appendItem(QPDFObjectHandle::newName("/" + names[i]));
+        QPDFObjectHandle p = QPDFObjectHandle::newDictionary();
+        // Only the direct numbers of the decode parameters travel: the
+        // scratch document cannot hold the original's references.
+        for (auto& [key, value] : decodeParmsAt(dict, i, count).entries()) {
+            if (auto n = value.integer()) {
+                p.replaceKey("/" + key, QPDFObjectHandle::newInteger(*n));
+            }
+        }
+        parms.appendItem(p);
+    }
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&scratch);
+    stream.replaceStreamData(std::string(out.begin(), out.end()), filters, parms);
+    out.clear();
+    return pipeDecoded(stream, out, true);
+}
+
+CcittParams ccittParams(const Value& parms, const Value& dict)
+{
+    CcittParams p;
+    p.k = parms.get("K").integer().value_or(p.k);
+    p.endOfLine = parms.get("EndOfLine").boolean().value_or(p.endOfLine);
+    p.encodedByteAlign = parms.get("EncodedByteAlign").boolean().value_or(p.encodedByteAlign);
+    p.columns = parms.get("Columns").integer().value_or(p.columns);
+    p.rows = parms.get("Rows").integer().value_or(p.rows);
+    p.endOfBlock = parms.get("EndOfBlock").boolean().value_or(p.endOfBlock);
+    p.blackIs1 = parms.get("BlackIs1").boolean().value_or(p.blackIs1);
+    if (p.rows <= 0) {
+        // An image's height bounds the rows when the parameters give none.
+        p.rows = dict.get("Height").integer().value_or(0);
+    }
+    return p;
+}
+
+}  // namespace
+
+StreamFormat Value::streamFormat() const
+{
+    if (type() != ValueType::Stream) {
+        return StreamFormat::Raw;
+    }
+    const std::vector<std::string> names = filterNames(streamDict());
+    if (names.empty()) {
+        return StreamFormat::Raw;
+    }
+    switch (filterKind(names.back())) {
+    case FilterKind::DCT:
+        return StreamFormat::JPEG;
+    case FilterKind::JPX:
+        return StreamFormat::JPEG2000;
+    default:
+        return StreamFormat::Raw;
+    }
+}
+
+StreamData Value::streamData() const
+{
+    StreamData data;
+    if (type() != ValueType::Stream) {
+        return data;
+    }
+    const Value dict = streamDict();
+    const std::vector<std::string> names = filterNames(dict);
+    size_t general = 0;
+    while (general < names.size() && filterKind(names[general]) == FilterKind::General) {
+        ++general;
+    }
+    try {
+        if (general == names.size()) {
+            data.ok = pipeDecoded(impl()->handle, data.bytes, !names.empty());
+            return data;
+        }
+        // Anything past the general filters must be one last filter.
+        if (general + 1 != names.size()) {
+            return data;
+        }
+        const FilterKind last = filterKind(names.back());
+        if (last == FilterKind::Unknown) {
+            return data;
+        }
+        if (last == FilterKind::JBIG2) {
+            if (!impl()->doc->warnedJbig2.exchange(true)) {
+                std::fputs("WARNING: JBIG2 images are not supported and print blank\n", stderr);
+            }
+            data.ok = true;
+            return data;
+        }
+        if (!decodePrefix(*impl(), dict, general, names.size(), data.bytes)) {
+            data.bytes.clear();
+            return data;
+        }
+        if (last == FilterKind::CCITT) {
+            auto rows = decodeCcittFax(data.bytes, ccittParams(decodeParmsAt(dict, general, names.size()), dict));
+            data.bytes = rows ? std::move(*rows) : std::vector<uint8_t>{};
+            data.ok = rows.has_value();
+            return data;
+        }
+        data.format = last == FilterKind::DCT ? StreamFormat::JPEG : StreamFormat::JPEG2000;
+        data.ok = true;
+    } catch (const std::exception&) {
+        data = StreamData{};
+    }
+    return data;
+}
+
+}  // namespace platform::pdf

@@ -1,0 +1,182 @@
+// Stream data: qpdf's filters applied, DCT and JPX handed back encoded with
+// their format, JBIG2 to nothing with one warning, damaged data cut short.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "image_files.h"
+#include "pdf_files.h"
+#include "platform/pdf/document.h"
+#include "test_support/temp_root.h"
+
+namespace platform::pdf {
+namespace {
+
+using pdf_files::deflate;
+
+std::string text(const StreamData& d)
+{
+    return std::string(d.bytes.begin(), d.bytes.end());
+}
+
+const std::string kContent = "BT /F1 12 Tf 72 700 Td (Hello) Tj ET\n";
+
+class StreamDataTest : public ::testing::Test {
+protected:
+    // Streams as objects 5 on, each listed in the page's /Probe array.
+    Value load(const std::vector<std::pair<std::string, std::string>>& streams, bool check = true)
+    {
+        pdf_files::PdfBuilder b = pdf_files::onePage(kContent);
+        std::string refs;
+        int num = 5;
+        for (const auto& [dict, data] : streams) {
+            b.stream(num, dict, data);
+            refs += std::to_string(num++) + " 0 R ";
+        }
+        b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Probe [" + refs + "] >>");
+        const auto path = root.dir() / ("streams" + std::to_string(files++) + ".pdf");
+        b.write(path);
+        if (check) {
+            std::string report;
+            EXPECT_TRUE(pdf_files::qpdfCheck(path, &report)) << report;
+        }
+        doc = Document::open(path.string());
+        return doc.pages().at(0).get("Probe");
+    }
+
+    test_support::TempRoot root;
+    Document doc;
+    int files = 0;
+};
+
+TEST_F(StreamDataTest, StandardFiltersDecodeToTheOriginalBytes)
+{
+    const std::string row0 = std::string("\x02\x01\x02\x03", 4);
+    const std::string row1 = std::string("\x02\x01\x01\x01", 4);
+    const struct {
+        const char* what;
+        std::string dict;
+        std::string data;
+        std::string expected;
+    } cases[] = {
+        {"none", "", kContent, kContent},
+        {"Flate", "/Filter /FlateDecode", deflate(kContent), kContent},
+        {"ASCIIHex", "/Filter /ASCIIHexDecode", "48656C6C6F>", "Hello"},
+        {"ASCII85", "/Filter /ASCII85Decode", "87cURD]i,\"Ebo7~>", "Hello World"},
+        {"LZW", "/Filter /LZWDecode", std::string("\x80\x0B\x60\x50\x22\x0C\x0C\x85\x01", 9), "-----A---B"},
+        {"RunLength", "/Filter /RunLengthDecode",
+         std::string("\x02"
+                     "abc\xFEx\x80",
+                     7),
+         "abcxxx"},
+        {"AHx then Flate", "/Filter [/ASCIIHexDecode /FlateDecode]", "", kContent},
+        {"Flate with PNG Up predictor", "/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 3 >>",
+         deflate(row0 + row1), std::string("\x01\x02\x03\x02\x03\x04", 6)},
+    };
+    std::vector<std::pair<std::string, std::string>> streams;
+    for (const auto& c : cases) {
+        std::string data = c.data;
+        if (std::string(c.what) == "AHx then Flate") {
+            static const char* hex = "0123456789ABCDEF";
+            for (unsigned char ch : deflate(kContent)) {
+                data += hex[ch >> 4];
+                data += hex[ch & 15];
+            }
+            data += '>';
+        }
+        streams.emplace_back(c.dict, data);
+    }
+    const Value probe = load(streams);
+    ASSERT_EQ(probe.count(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const StreamData d = probe.at(i).streamData();
+        EXPECT_TRUE(d.ok);
+        EXPECT_EQ(d.format, StreamFormat::Raw);
+        EXPECT_EQ(text(d), cases[i].expected);
+        EXPECT_EQ(probe.at(i).streamFormat(), StreamFormat::Raw);
+    }
+}
+
+TEST_F(StreamDataTest, JpegAndJpeg2000ComeBackEncodedWithTheirFormat)
+{
+    const std::string jpeg = image_files::makeJpeg(8, 8, 10, 20, 30);
+    const std::string jpx = std::string("\0\0\0\x0cjP  \r\n\x87\n", 12);
+    const Value probe = load({
+        {"/Filter /DCTDecode", jpeg},
+        {"/Filter [/FlateDecode /DCTDecode]", deflate(jpeg)},
+        {"/Filter /JPXDecode", jpx},
+    });
+    const struct {
+        std::string bytes;
+        StreamFormat format;
+    } expected[] = {{jpeg, StreamFormat::JPEG}, {jpeg, StreamFormat::JPEG}, {jpx, StreamFormat::JPEG2000}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(probe.at(i).streamFormat(), expected[i].format);
+        const StreamData d = probe.at(i).streamData();
+        EXPECT_TRUE(d.ok);
+        EXPECT_EQ(d.format, expected[i].format);
+        EXPECT_EQ(text(d), expected[i].bytes);
+    }
+}
+
+TEST_F(StreamDataTest, Jbig2DecodesToNothingWithOneWarningPerDocument)
+{
+    const Value probe = load({{"/Filter /JBIG2Decode", "\x01\x02\x03"}, {"/Filter /JBIG2Decode", "\x04"}});
+    testing::internal::CaptureStderr();
+    const StreamData a = probe.at(0).streamData();
+    const StreamData b = probe.at(1).streamData();
+    const StreamData again = probe.at(0).streamData();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(a.ok && b.ok && again.ok);
+    EXPECT_TRUE(a.bytes.empty() && b.bytes.empty() && again.bytes.empty());
+    EXPECT_EQ(err.rfind("WARNING: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+TEST_F(StreamDataTest, UnknownOrMisplacedFiltersGiveNothing)
+{
+    const std::string jpeg = image_files::makeJpeg(8, 8, 10, 20, 30);
+    const Value probe = load(
+        {
+            {"/Filter /NoSuchDecode", "abc"},
+            {"/Filter [/DCTDecode /FlateDecode]", deflate(jpeg)},
+            {"/Filter 12", "abc"},
+            {"/Filter [/FlateDecode 3]", deflate("abc")},
+        },
+        false);
+    for (size_t i = 0; i < probe.count(); ++i) {
+        SCOPED_TRACE(i);
+        const StreamData d = probe.at(i).streamData();
+        EXPECT_FALSE(d.ok);
+        EXPECT_TRUE(d.bytes.empty());
+    }
+    EXPECT_FALSE(probe.streamData().ok);  // an array is no stream
+}
+
+TEST_F(StreamDataTest, DamagedFlateDataGivesTheBytesBeforeTheDamage)
+{
+    std::string original;
+    for (int i = 0; i < 20000; ++i) {
+        original += "line " + std::to_string(i) + " of a long content stream\n";
+    }
+    std::string damaged = deflate(original);
+    for (size_t i = damaged.size() / 2; i < damaged.size(); ++i) {
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
+    }
+    const Value probe = load({{"/Filter /FlateDecode", damaged}}, false);
+    const StreamData d = probe.at(0).streamData();
+    EXPECT_TRUE(d.ok);
+    // The damage sits half-way into the compressed data; the inflater may
+    // emit a little garbage before it notices, so only the first part is
+    // compared.
+    const size_t good = original.size() / 4;
+    ASSERT_GT(d.bytes.size(), good);
+    EXPECT_LT(d.bytes.size(), original.size());
+    EXPECT_EQ(original.compare(0, good, text(d).substr(0, good)), 0);
+}
+
+}  // namespace
+}  // namespace platform::pdf

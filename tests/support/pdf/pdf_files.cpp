@@ -1,0 +1,97 @@
+// Small PDF files written by the tests.
+
+#include "pdf_files.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include "test_support/run_command.h"
+
+namespace pdf_files {
+
+void PdfBuilder::object(int num, std::string body)
+{
+    if (num < 1) {
+        throw std::invalid_argument("object numbers start at 1");
+    }
+    if (objects_.size() < static_cast<size_t>(num)) {
+        objects_.resize(static_cast<size_t>(num));
+    }
+    objects_[static_cast<size_t>(num) - 1] = std::move(body);
+}
+
+void PdfBuilder::stream(int num, std::string dictEntries, std::string_view data)
+{
+    std::string body = "<< " + dictEntries + " /Length " + std::to_string(data.size()) + " >>\nstream\n";
+    body.append(data);
+    body += "\nendstream";
+    object(num, std::move(body));
+}
+
+std::string PdfBuilder::bytes() const
+{
+    std::string out = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        offsets.push_back(out.size());
+        if (objects_[i].empty()) {
+            continue;
+        }
+        out += std::to_string(i + 1) + " 0 obj\n" + objects_[i] + "\nendobj\n";
+    }
+    const size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(objects_.size() + 1) + "\n0000000000 65535 f \n";
+    char line[32];
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (objects_[i].empty()) {
+            out += "0000000000 65535 f \n";
+            continue;
+        }
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets[i]);
+        out += line;
+    }
+    out += "trailer\n<< /Size " + std::to_string(objects_.size() + 1) + " " + trailer_ + " >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+void PdfBuilder::write(const std::filesystem::path& path) const
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes();
+}
+
+std::string deflate(std::string_view data)
+{
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    if (compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                 static_cast<uLong>(data.size())) != Z_OK) {
+        throw std::runtime_error("deflate failed");
+    }
+    out.resize(size);
+    return out;
+}
+
+PdfBuilder onePage(std::string_view content)
+{
+    PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>");
+    b.stream(4, "", content);
+    return b;
+}
+
+bool qpdfCheck(const std::filesystem::path& path, std::string* report)
+{
+    const auto r = test_support::runCommand({"qpdf", "--check", path.string()});
+    if (report != nullptr) {
+        *report = r.out + r.err;
+    }
+    return r.exitCode == 0;
+}
+
+}  // namespace pdf_files
