@@ -263,10 +263,10 @@ TEST(GlobalVPPageList, RangesMarkTheirPagesAndOpenRangesStopAtTheEnd)
         std::vector<int> marked;
     };
     const Case cases[] = {
-        {"1-2,5-5", 6, 3, {0, 1, 4}},      {"3-4", 6, 0, {}},  // one range: no list
-        {"2-3,5-", 7, 5, {1, 2, 4, 5, 6}},                     // "5-" ends at page 7
-        {"1-3,2-4", 4, 6, {0, 1, 2, 3}},                       // overlaps count twice
-        {"1-2,9-12", 4, 2, {0, 1}},                            // past the end
+        {"1-2,5-5", 6, 3, {0, 1, 4}},        {"3-4", 6, 0, {}},           // one range: no list
+        {"2-3,5-", 7, 5, {1, 2, 4, 5, 6}},                                // "5-" ends at page 7
+        {"1-3,2-4", 4, 4, {0, 1, 2, 3}},                                  // overlaps count once
+        {"1-4,1-4,3-3", 4, 4, {0, 1, 2, 3}}, {"1-2,9-12", 4, 2, {0, 1}},  // past the end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ranges);
