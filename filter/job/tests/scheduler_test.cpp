@@ -76,12 +76,14 @@ protected:
         return id;
     }
 
-    // The real scheduler-facing services; the printer is not asked.
+    // The real scheduler-facing services; neither the printer nor the common
+    // framework is asked.
     static std::unique_ptr<GlobalVPParams> job(const char* queue, int jobId, const char* file = nullptr)
     {
         JobServices services = defaultJobServices();
         services.statusRequest = [](_TabrixEnvironment*, _ZRKStatus*, const char*, bool) { return kStatusNotAsked; };
         services.ioType = [](const char*) -> int16_t { return 10; };
+        services.kernovaExports = [](const char*) { return false; };
         const std::string id = std::to_string(jobId);
         return std::make_unique<GlobalVPParams>(queue, id.c_str(), "1", "", file, std::move(services));
     }

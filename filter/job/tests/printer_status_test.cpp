@@ -1,0 +1,147 @@
+// The printer's status before the job, asked through the staged common
+// framework of a loopback printer simulator on the simulated clock: the
+// model switch from a written status record, a silent printer, and a
+// cancel during the request.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "common/status_files.h"
+#include "common/zrk_status.h"
+#include "fake_models.h"
+#include "filter/job/global_vp_params.h"
+#include "filter/job/testing/offline_job.h"
+#include "filter/params/print_params.h"
+#include "platform/core/clock.h"
+#include "platform/iolink/iolink.h"
+#include "platform/iolink/owned.h"
+#include "test_support/printer_sim.h"
+#include "test_support/temp_root.h"
+
+namespace filter::job {
+namespace {
+
+constexpr const char* kQueue = "offline";
+constexpr int16_t kIOType = 10;
+// A colour/mono pair: 30 the mono model, 31 the colour model.
+constexpr int16_t kMono = 30;
+constexpr int16_t kColour = 31;
+// The command-access limits of one status request: opening, then two tries
+// at the reply.
+constexpr uint64_t kStatusLimitMillis = 60000;
+
+class PrinterStatus : public ::testing::Test {
+protected:
+    PrinterStatus()
+    {
+        test::setFakeModels({{kMono, 1, kColour, kMono}, {kColour, 1, kColour, kMono}});
+        EXPECT_TRUE(printer_.running()) << printer_.error();
+    }
+
+    // The printer reports its status on every connection.
+    void printerReports(int16_t optionPrintMode)
+    {
+        test_support::PrinterState state;
+        state.status.printerID = kMono;
+        state.status.statusCode = 3000;
+        state.status.optionPrintMode = optionPrintMode;
+        state.status.hasRAMDisk = 1;
+        printer_.setPrinter(state);
+        printer_.change([](test_support::PrinterModel& model) { model.announceStatus = true; });
+    }
+
+    // The queue's stored status: the printer's address and the option
+    // print mode of the last status.
+    void writeRecord(int16_t optionPrintMode) const
+    {
+        const platform::iolink::OwnedAddress address(IolinkCreateCIOAddressFromDeviceURI(printer_.deviceUri().c_str()));
+        ASSERT_NE(address, nullptr);
+        _ZRKStatus record{};
+        record.printerID = kMono;
+        record.pIOXType = kIOType;
+        std::memcpy(record.statusFileName, kQueue, std::strlen(kQueue));
+        record.addressSize = address->length;
+        std::memcpy(record.printerAddress, address->bytes, address->length);
+        record.optionPrintMode = optionPrintMode;
+        ASSERT_EQ(addZRKStatusDF(&record, kQueue, kIOType), 0);
+    }
+
+    std::unique_ptr<GlobalVPParams> job(int16_t ppdModel) const
+    {
+        JobServices services = testing::offlineServices(testing::samplePpd(ppdModel));
+        services.modelTables = &test::fakeModelCalls();
+        const JobServices real = defaultJobServices();
+        services.kernovaExports = real.kernovaExports;
+        services.statusRequest = real.statusRequest;
+        services.printParamsStatus = filter::params::statusFileReader();
+        return testing::makeOfflineJob({}, services);
+    }
+
+    test_support::TempRoot root_;
+    // Outlives the fixture: an abandoned request may still read it.
+    static inline platform::core::SimulatedClock clock_{0};
+    platform::core::ScopedClock clockGuard_{clock_};
+    test_support::PrinterSim printer_;
+};
+
+TEST_F(PrinterStatus, AColourReportSwitchesTheMonoQueueToTheColourModel)
+{
+    writeRecord(0);
+    printerReports(1);
+    const auto params = job(kMono);
+    EXPECT_TRUE(params->statusGood());
+    EXPECT_GT(printer_.connections(), 0u);
+    EXPECT_EQ(params->getPrinterID(), kColour);
+    EXPECT_EQ(params->dependEnv().printerID(), kColour);
+    EXPECT_EQ(params->getHasRAMDisk(), 1);
+}
+
+TEST_F(PrinterStatus, ASilentPrinterEndsWithinItsLimitAndTheJobGoesOn)
+{
+    // The last stored status named the mono model.
+    writeRecord(2);
+    printerReports(1);
+    printer_.setSilent(true);
+    const uint64_t start = clock_.nowMillis();
+    const auto params = job(kColour);
+    EXPECT_LE(clock_.nowMillis() - start, kStatusLimitMillis);
+    EXPECT_GT(printer_.connections(), 0u);
+    _ZRKStatus after{};
+    ASSERT_EQ(readZRKStatusFromDF(&after, kQueue, kIOType), 0);
+    EXPECT_EQ(static_cast<uint16_t>(after.statusCode), filter::params::kNoStatusCode);
+    EXPECT_EQ(after.isPMRunning, 0);
+    EXPECT_EQ(params->getPrinterID(), kMono);
+    EXPECT_EQ(params->dependEnv().printerID(), kMono);
+}
+
+TEST_F(PrinterStatus, ACancelDuringTheRequestEndsTheWaitAtTheNextCheck)
+{
+    writeRecord(0);
+    printerReports(1);
+    printer_.setSilent(true);
+    // The SIGTERM handler's part, once the printer has been reached.
+    std::thread signal([&] {
+        if (printer_.waitForConnections(1)) {
+            requestJobCancel();
+        }
+    });
+    const auto params = job(kMono);
+    signal.join();
+    EXPECT_EQ(params->isCancelJob(), 1);
+    EXPECT_FALSE(params->statusGood());
+    EXPECT_EQ(params->getPrinterID(), kMono);
+    // The abandoned request's record is not taken: the stored status is
+    // the one from before, no longer marked running.
+    _ZRKStatus after{};
+    ASSERT_EQ(readZRKStatusFromDF(&after, kQueue, kIOType), 0);
+    EXPECT_EQ(after.statusCode, 0);
+    EXPECT_EQ(after.isPMRunning, 0);
+    clearJobCancelRequest();
+}
+
+}  // namespace
+}  // namespace filter::job
