@@ -100,6 +100,27 @@ TEST_F(PrinterStatus, AColourReportSwitchesTheMonoQueueToTheColourModel)
     EXPECT_EQ(params->getHasRAMDisk(), 1);
 }
 
+TEST_F(PrinterStatus, AFailedRequestSwitchesToMonoFromTheStoredStatus)
+{
+    // The common framework's road answers 0 even for a printer that drops
+    // every connection, so the failure is the framework's own: a request
+    // that fails. The print parameters read option print mode 2 from the
+    // written record and the three parameter objects are rebuilt for mono.
+    writeRecord(2);
+    JobServices services = testing::offlineServices(testing::samplePpd(kColour));
+    services.modelTables = &test::fakeModelCalls();
+    services.printParamsStatus = filter::params::statusFileReader();
+    services.statusRequest = [](_TabrixEnvironment*, _ZRKStatus*, const char*, bool) { return -1; };
+    test::setFakeModels({{kMono, 1, kColour, kMono}, {kColour, 1, kColour, kMono}});
+    const auto params = testing::makeOfflineJob({}, services);
+    EXPECT_FALSE(params->statusGood());
+    EXPECT_EQ(params->getOptionPrintMode(), 2);
+    EXPECT_EQ(params->getPrinterID(), kMono);
+    EXPECT_EQ(params->dependEnv().printerID(), kMono);
+    EXPECT_EQ(params->printParams().getPrinterID(), kMono);
+    EXPECT_EQ(test::fakeEnvironmentReads(), 3);  // colour, the request's record, then mono
+}
+
 TEST_F(PrinterStatus, ASilentPrinterEndsWithinItsLimitAndTheJobGoesOn)
 {
     // The last stored status named the mono model.
