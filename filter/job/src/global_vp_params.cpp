@@ -4,14 +4,9 @@
 
 #include "filter/job/global_vp_params.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <string>
 #include <string_view>
-#include <thread>
 
 #include "common/status_files.h"
 #include "common/system_queries.h"
@@ -26,11 +21,6 @@ namespace {
 
 // The print mode number of the option that chooses the colour model.
 constexpr int kColorOptionPrintMode = 1;
-// How often the wait for the printer's status looks at the cancel flag.
-constexpr std::chrono::milliseconds kCancelCheck{50};
-
-std::atomic<int32_t> g_cancelRequested = 0;
-static_assert(std::atomic<int32_t>::is_always_lock_free);
 // Print modes whose tint-block bit the model may not keep.
 constexpr int kPrintMode2 = 2;
 constexpr int kPrintMode3 = 3;
@@ -40,21 +30,6 @@ constexpr uint16_t kTintBothBits = 0x0300;
 constexpr int kPaperTypeModeKeep = 2;
 
 }  // namespace
-
-void requestJobCancel() noexcept
-{
-    g_cancelRequested.store(1, std::memory_order_relaxed);
-}
-
-bool jobCancelRequested() noexcept
-{
-    return g_cancelRequested.load(std::memory_order_relaxed) != 0;
-}
-
-void clearJobCancelRequest() noexcept
-{
-    g_cancelRequested.store(0, std::memory_order_relaxed);
-}
 
 GlobalVPParams::GlobalVPParams(const char* queue, const char* jobId, const char* copies, const char* options,
                                const char* file)
@@ -161,7 +136,8 @@ void GlobalVPParams::askPrinterStatus(const char* queue)
     status->isPMRunning = 1;
     addZRKStatusDF(status.get(), queue, ioType_);
     const bool newer = checkKernovaFunc("getPrinterStatusForModuleType");
-    const int32_t asked = requestStatus(*env, *status, queue, newer);
+    const int32_t asked =
+        services_.statusRequest ? services_.statusRequest(env.get(), status.get(), queue, newer) : kStatusNotAsked;
     status->isPMRunning = 0;
     addZRKStatusDF(status.get(), queue, ioType_);
     if (asked != 0) {
@@ -179,47 +155,6 @@ void GlobalVPParams::askPrinterStatus(const char* queue)
             depend_ = std::make_unique<filter::params::DependEnvParams>(printerID_, *services_.modelTables);
         }
     }
-}
-
-int32_t GlobalVPParams::requestStatus(_TabrixEnvironment& env, _ZRKStatus& status, const char* queue, bool newerEntry)
-{
-    if (!services_.statusRequest) {
-        return kStatusNotAsked;
-    }
-    // The request runs on a thread of its own with its own copies, so that
-    // a cancel ends our wait at the next check; the thread ends by the
-    // request's own limits and is never joined.
-    struct Request {
-        std::mutex lock;
-        std::condition_variable finished;
-        bool done = false;
-        int32_t result = kStatusNotAsked;
-        _TabrixEnvironment env;
-        _ZRKStatus status;
-        std::string queue;
-        StatusRequest ask;
-    };
-    auto request = std::make_shared<Request>();
-    request->env = env;
-    request->status = status;
-    request->queue = queue;
-    request->ask = services_.statusRequest;
-    std::thread([request, newerEntry] {
-        const int32_t result = request->ask(&request->env, &request->status, request->queue.c_str(), newerEntry);
-        const std::lock_guard<std::mutex> guard(request->lock);
-        request->result = result;
-        request->done = true;
-        request->finished.notify_all();
-    }).detach();
-
-    std::unique_lock<std::mutex> guard(request->lock);
-    while (!request->finished.wait_for(guard, kCancelCheck, [&] { return request->done; })) {
-        if (isCancelJob() != 0) {
-            return kStatusCancelled;
-        }
-    }
-    status = request->status;
-    return request->result;
 }
 
 void GlobalVPParams::buildParams(const char* queue, int copies)

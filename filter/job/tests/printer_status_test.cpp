@@ -1,14 +1,12 @@
 // The printer's status before the job, asked through the staged common
 // framework of a loopback printer simulator on the simulated clock: the
-// model switch from a written status record, a silent printer, and a
-// cancel during the request.
+// model switch from a written status record, and a silent printer.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "common/status_files.h"
 #include "common/zrk_status.h"
@@ -39,6 +37,14 @@ protected:
     PrinterStatus()
     {
         test::setFakeModels({{kMono, 1, kColour, kMono}, {kColour, 1, kColour, kMono}});
+        // The printer's busy flag is keyed by the model's file: the made-up
+        // models get files of their own.
+        for (const int model : {kMono, kColour}) {
+            const std::string name = "Printer" + std::to_string(model);
+            root_.writeFile("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/" + name +
+                                ".bundle/Contents/Resources/" + name + ".xml",
+                            "");
+        }
         EXPECT_TRUE(printer_.running()) << printer_.error();
     }
 
@@ -82,8 +88,7 @@ protected:
     }
 
     test_support::TempRoot root_;
-    // Outlives the fixture: an abandoned request may still read it.
-    static inline platform::core::SimulatedClock clock_{0};
+    platform::core::SimulatedClock clock_;
     platform::core::ScopedClock clockGuard_{clock_};
     test_support::PrinterSim printer_;
 };
@@ -137,31 +142,6 @@ TEST_F(PrinterStatus, ASilentPrinterEndsWithinItsLimitAndTheJobGoesOn)
     EXPECT_EQ(after.isPMRunning, 0);
     EXPECT_EQ(params->getPrinterID(), kMono);
     EXPECT_EQ(params->dependEnv().printerID(), kMono);
-}
-
-TEST_F(PrinterStatus, ACancelDuringTheRequestEndsTheWaitAtTheNextCheck)
-{
-    writeRecord(0);
-    printerReports(1);
-    printer_.setSilent(true);
-    // The SIGTERM handler's part, once the printer has been reached.
-    std::thread signal([&] {
-        if (printer_.waitForConnections(1)) {
-            requestJobCancel();
-        }
-    });
-    const auto params = job(kMono);
-    signal.join();
-    EXPECT_EQ(params->isCancelJob(), 1);
-    EXPECT_FALSE(params->statusGood());
-    EXPECT_EQ(params->getPrinterID(), kMono);
-    // The abandoned request's record is not taken: the stored status is
-    // the one from before, no longer marked running.
-    _ZRKStatus after{};
-    ASSERT_EQ(readZRKStatusFromDF(&after, kQueue, kIOType), 0);
-    EXPECT_EQ(after.statusCode, 0);
-    EXPECT_EQ(after.isPMRunning, 0);
-    clearJobCancelRequest();
 }
 
 }  // namespace

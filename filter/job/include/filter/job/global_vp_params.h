@@ -73,14 +73,6 @@ struct JobServices {
     std::string debugFolder = "/Library/Caches/Vorna/RKPrinter/PrinterDebugData";
 };
 
-// The job's cancel request. It is kept for the whole process (one job per
-// process) so that a SIGTERM that comes while the job object is still being
-// built is not lost; both calls are lock-free and safe in a signal handler.
-void requestJobCancel() noexcept;
-bool jobCancelRequested() noexcept;
-// Forgets a request, for a later job built in the same process (tests).
-void clearJobCancelRequest() noexcept;
-
 // The real services (the defaults of JobServices with every member set).
 JobServices defaultJobServices();
 
@@ -163,7 +155,6 @@ private:
     void construct(const char* queue, const char* jobId, const char* copies, const char* options, const char* file);
     void readQueuePpd(const char* queue);
     void askPrinterStatus(const char* queue);
-    int32_t requestStatus(_TabrixEnvironment& env, _ZRKStatus& status, const char* queue, bool newerEntry);
     void buildParams(const char* queue, int copies);
     void switchModelFromOptions(const char* queue, int copies);
     void forceSettings();

@@ -9,8 +9,6 @@ namespace filter::job {
 inline constexpr int32_t kStatusNotAsked = -1;
 // The common framework does not load or lacks the status entry.
 inline constexpr int32_t kStatusEntryMissing = -2;
-// The job was cancelled while the printer was being asked.
-inline constexpr int32_t kStatusCancelled = -3;
 // getPageNumber: an N-up count without cell table.
 inline constexpr int kNoCell = -1;
 // getPrinterIDFromTicket: the key is not in the text.
