@@ -38,8 +38,8 @@ Value ownOrInherited(const Value& page, const char* key, const Value& inherited)
 
 }  // namespace
 
-PDFPage::PDFPage(const Value& pageIn, const InheritedPageAttributes& inherited,
-                 filter::params::PrintParameter* paramIn, ObjectCache* cache)
+PDFPage::PDFPage(const Value& pageIn, const InheritedPageAttributes& inherited, filter::params::PrintParameter* paramIn,
+                 ObjectCache* cache)
     : page(pageIn), param(paramIn)
 {
     contents = new PDFStream(page, "Contents", cache);

@@ -94,14 +94,15 @@ TEST(Document, CropBoxIsThePageBoxOnlyWhenItTrimsMoreThanAQuarter)
 {
     test_support::TempRoot root;
     const auto fixtures = page_tree_fixtures::handWritten();
-    const auto it = std::find_if(fixtures.begin(), fixtures.end(), [](const Fixture& f) { return f.name == "cropbox.pdf"; });
+    const auto it =
+        std::find_if(fixtures.begin(), fixtures.end(), [](const Fixture& f) { return f.name == "cropbox.pdf"; });
     Opened o = open(page_tree_fixtures::write(*it, root.dir()));
     struct Case {
         int page;
         double width, height;
     };
-    for (const Case& c : {Case{1, 400, 800}, Case{2, 318, 800}, Case{3, 400, 800}, Case{4, 400, 638},
-                          Case{5, 400, 800}, Case{6, 842, 595}}) {
+    for (const Case& c : {Case{1, 400, 800}, Case{2, 318, 800}, Case{3, 400, 800}, Case{4, 400, 638}, Case{5, 400, 800},
+                          Case{6, 842, 595}}) {
         SCOPED_TRACE(c.page);
         EXPECT_EQ(o.doc->getPageWidth(c.page), c.width);
         EXPECT_EQ(o.doc->getPageHeight(c.page), c.height);
@@ -112,7 +113,8 @@ TEST(Document, RotationIsKeptAsStored)
 {
     test_support::TempRoot root;
     const auto fixtures = page_tree_fixtures::handWritten();
-    const auto it = std::find_if(fixtures.begin(), fixtures.end(), [](const Fixture& f) { return f.name == "rotate.pdf"; });
+    const auto it =
+        std::find_if(fixtures.begin(), fixtures.end(), [](const Fixture& f) { return f.name == "rotate.pdf"; });
     Opened o = open(page_tree_fixtures::write(*it, root.dir()));
     EXPECT_EQ(o.doc->getPageRotate(1), -90);
     EXPECT_EQ(o.doc->getPageRotate(2), 450);
@@ -124,7 +126,8 @@ TEST(Document, ALoopingTreeListsEachPageOnce)
 {
     test_support::TempRoot root;
     const auto fixtures = page_tree_fixtures::handWritten();
-    const auto it = std::find_if(fixtures.begin(), fixtures.end(), [](const Fixture& f) { return f.name == "cyclic.pdf"; });
+    const auto it =
+        std::find_if(fixtures.begin(), fixtures.end(), [](const Fixture& f) { return f.name == "cyclic.pdf"; });
     Opened o = open(page_tree_fixtures::write(*it, root.dir()));
     ASSERT_TRUE(o.doc->isOk());
     EXPECT_EQ(o.doc->GetNumPages(), 2);
@@ -133,7 +136,8 @@ TEST(Document, ALoopingTreeListsEachPageOnce)
 TEST(Document, TreesDeeperThanTheCapStopThereAndWithinItAreRead)
 {
     test_support::TempRoot root;
-    for (const auto& [depth, pages] : {std::pair{PDFCatalog::kMaxTreeDepth, 1}, std::pair{PDFCatalog::kMaxTreeDepth + 2, 0}}) {
+    for (const auto& [depth, pages] :
+         {std::pair{PDFCatalog::kMaxTreeDepth, 1}, std::pair{PDFCatalog::kMaxTreeDepth + 2, 0}}) {
         SCOPED_TRACE(depth);
         const auto path = root.dir() / "chain.pdf";
         page_tree_fixtures::chain(depth).write(path);
@@ -182,9 +186,10 @@ TEST(Document, UnreadableTreesGiveNoPagesAndBrokenFilesAreNotOk)
         std::string catalog;
         std::string pages;
     };
-    for (const Case& c : {Case{"no Pages", "<< /Type /Catalog >>", "<< >>"},
-                          Case{"no Count", "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] >>"},
-                          Case{"real Count", "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1.5 >>"}}) {
+    for (const Case& c :
+         {Case{"no Pages", "<< /Type /Catalog >>", "<< >>"},
+          Case{"no Count", "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] >>"},
+          Case{"real Count", "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1.5 >>"}}) {
         SCOPED_TRACE(c.name);
         pdf_files::PdfBuilder b = pdf_files::onePage("");
         b.object(1, c.catalog);
@@ -209,8 +214,8 @@ TEST(Document, AFileThatNeedsAPasswordIsNotOk)
     const auto plain = root.dir() / "plain.pdf";
     const auto locked = root.dir() / "locked.pdf";
     pdf_files::onePage("0 0 m 10 10 l S").write(plain);
-    const auto r = test_support::runCommand(
-        {"qpdf", "--encrypt", "user", "owner", "256", "--", plain.string(), locked.string()});
+    const auto r =
+        test_support::runCommand({"qpdf", "--encrypt", "user", "owner", "256", "--", plain.string(), locked.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Opened o = open(locked);
     EXPECT_FALSE(o.doc->isOk());

@@ -11,8 +11,7 @@ namespace {
 // A visible mark per page: a filled square and a line of text.
 std::string pageContent(int n)
 {
-    return "q 0 0 1 rg 72 72 " + std::to_string(10 + n % 50) +
-           " 20 re f Q BT /F1 12 Tf 72 720 Td (page) Tj ET";
+    return "q 0 0 1 rg 72 72 " + std::to_string(10 + n % 50) + " 20 re f Q BT /F1 12 Tf 72 720 Td (page) Tj ET";
 }
 
 const char* kResources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
@@ -23,18 +22,14 @@ TreeBuilder::TreeBuilder() = default;
 
 TreeBuilder::Node* TreeBuilder::find(int num)
 {
-    for (auto& [n, node] : nodes_) {
-        if (n == num) {
-            return &node;
-        }
-    }
-    return nullptr;
+    const auto it = nodes_.find(num);
+    return it == nodes_.end() ? nullptr : &it->second;
 }
 
 int TreeBuilder::pagesNode(const std::string& extra)
 {
     const int num = next_++;
-    nodes_.push_back({num, Node{extra, {}, -1, false, 0, 0}});
+    nodes_.emplace(num, Node{extra, {}, -1, false, 0, 0});
     return num;
 }
 
@@ -42,7 +37,7 @@ int TreeBuilder::page(const std::string& extra)
 {
     const int num = next_++;
     const int contents = next_++;
-    nodes_.push_back({num, Node{extra, {}, -1, true, 0, contents}});
+    nodes_.emplace(num, Node{extra, {}, -1, true, 0, contents});
     return num;
 }
 
@@ -134,7 +129,8 @@ pdf_files::PdfBuilder flat(int n)
     const int resources = 2 * n + 3;
     pdf_files::PdfBuilder b = t.build(root);
     for (int i = 0; i < n; ++i) {
-        b.object(pages[static_cast<size_t>(i)], "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(pages[static_cast<size_t>(i)] + 1) +
+        b.object(pages[static_cast<size_t>(i)],
+                 "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(pages[static_cast<size_t>(i)] + 1) +
                      " 0 R /MediaBox [0 0 612 792] /Resources " + std::to_string(resources) + " 0 R >>");
     }
     b.object(resources, kResources);

@@ -4,6 +4,7 @@
 // trees, rotations and crop boxes, each page with a small content stream.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ private:
         int contents = 0;
     };
     int next_ = 2;
-    std::vector<std::pair<int, Node>> nodes_;
+    std::map<int, Node> nodes_;  // by object number
     Node* find(int num);
     int countPages(int num, int depth);
 };

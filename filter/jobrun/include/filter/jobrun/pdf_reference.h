@@ -26,8 +26,7 @@ public:
 
     // The page loop over pages first to last at resolution dpi, every
     // page's rotation increased by rotation degrees.
-    virtual void ProcessingPages(OutputDev* out, int32_t first, int32_t last, int32_t resolution,
-                                 int32_t rotation);
+    virtual void ProcessingPages(OutputDev* out, int32_t first, int32_t last, int32_t resolution, int32_t rotation);
     // Shows page n on out; returns the pre-scan's blank-page answer, or 0
     // when the page was not shown (no such page, or the pre-scan skips it).
     virtual int32_t ProcessingPage(OutputDev* out, int32_t n, double resolution, int32_t rotation);
