@@ -1,6 +1,7 @@
 // The accessors of GlobalVPParams, generated from the accessor table.
 
 #include <atomic>
+#include <cstdio>
 
 #include "filter/job/global_vp_params.h"
 
