@@ -58,6 +58,18 @@ public:
     void updateFillColor(GfxState* state) override;
     void updateStrokeColor(GfxState* state) override;
     void updateLineWidth(GfxState* state) override;
+    void updateLineDash(GfxState* state) override;
+    void updateFlatness(GfxState* state) override;
+    void updateLineJoin(GfxState* state) override;
+    void updateLineCap(GfxState* state) override;
+    void updateMiterLimit(GfxState* state) override;
+    void updateFillOpacity(GfxState* state) override;
+    void updateStrokeOpacity(GfxState* state) override;
+    void updateBlendMode(GfxState* state) override;
+    void beginTransparencyGroup(GfxState* state) override;
+    void endTransparencyGroup(GfxState* state) override;
+    void psXObject(PDFStream* psStream, PDFStream* level1Stream) override;
+    void postRegistrationPattern(GfxState* state, short id) override;
     void stroke(GfxState* state) override;
     void fill(GfxState* state) override;
     void eoFill(GfxState* state) override;
