@@ -267,7 +267,10 @@ TEST(GfxState, UserClipBoxInvertsTheMatrixAndStaysFiniteWhenSingular)
     EXPECT_DOUBLE_EQ(y1, 100);
     state.setCTM(0, 0, 0, 0, 5, 5);
     state.getUserClipBBox(&x0, &y0, &x1, &y1);
-    EXPECT_TRUE(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1));
+    EXPECT_EQ(x0, 0);
+    EXPECT_EQ(y0, 0);
+    EXPECT_EQ(x1, 0);
+    EXPECT_EQ(y1, 0);
 }
 
 TEST(GfxState, TextPositioningAndFontMatrix)

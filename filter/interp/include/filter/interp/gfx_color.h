@@ -6,8 +6,6 @@
 #include <climits>
 #include <cmath>
 
-class Object;
-
 // A colour component; 0x10000 is 1.0.
 using GfxColorComp = int;
 

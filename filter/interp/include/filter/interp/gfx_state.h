@@ -97,8 +97,8 @@ public:
     void getClipBBox(double* xMin, double* yMin, double* xMax, double* yMax) const;
     // The device box of the path last handed to clip, before intersection.
     void getClipBBox2(double* xMin, double* yMin, double* xMax, double* yMax) const;
-    // The clip box in user space; a singular matrix gives the whole finite
-    // plane rather than non-finite bounds.
+    // The clip box in user space; a singular matrix, which draws nothing,
+    // gives the empty box at the origin rather than non-finite bounds.
     void getUserClipBBox(double* xMin, double* yMin, double* xMax, double* yMax) const;
     int getGSPatternState() const { return patternState; }
 
