@@ -159,6 +159,26 @@ void Gfx::execOp(Object* cmd, Object args[], int numArgs)
     (this->*op->func)(argPtr, numArgs);
 }
 
+namespace {
+
+// strcmp's sign for names of at most 3 bytes against any name, inline:
+// the lookup runs for every operator of a page.
+int compareOpName(const char* a, const char* b)
+{
+    for (int i = 0;; ++i) {
+        const auto ca = static_cast<unsigned char>(a[i]);
+        const auto cb = static_cast<unsigned char>(b[i]);
+        if (ca != cb) {
+            return ca < cb ? -1 : 1;
+        }
+        if (ca == 0) {
+            return 0;
+        }
+    }
+}
+
+}  // namespace
+
 const GfxOperator* Gfx::findOp(const char* name)
 {
     int a = -1;
@@ -166,7 +186,7 @@ const GfxOperator* Gfx::findOp(const char* name)
     // opTab[a] < name < opTab[b]
     while (b - a > 1) {
         const int m = (a + b) / 2;
-        const int cmp = std::strcmp(opTab[m].name, name);
+        const int cmp = compareOpName(opTab[m].name, name);
         if (cmp < 0) {
             a = m;
         } else if (cmp > 0) {

@@ -239,19 +239,19 @@ Object* Lexer::getLiteralString(Object* obj)
             switch (c) {
             case 'n':
                 c = '\n';
-                break;  // NOLINT
+                break;
             case 'r':
                 c = '\r';
-                break;  // NOLINT
+                break;
             case 't':
                 c = '\t';
-                break;  // NOLINT
+                break;
             case 'b':
                 c = '\b';
-                break;  // NOLINT
+                break;
             case 'f':
                 c = '\f';
-                break;  // NOLINT
+                break;
             case '\n':
                 continue;
             case '\r':
@@ -346,13 +346,13 @@ Object* Lexer::getKeyword(Object* obj, int c)
         tokBuf[n++] = static_cast<char>(c);
     }
     tokBuf[n] = '\0';
-    if (std::strcmp(tokBuf, "true") == 0) {
+    if (n == 4 && std::memcmp(tokBuf, "true", 4) == 0) {
         return obj->initBool(1);
     }
-    if (std::strcmp(tokBuf, "false") == 0) {
+    if (n == 5 && std::memcmp(tokBuf, "false", 5) == 0) {
         return obj->initBool(0);
     }
-    if (std::strcmp(tokBuf, "null") == 0) {
+    if (n == 4 && std::memcmp(tokBuf, "null", 4) == 0) {
         return obj->initNull();
     }
     return obj->initCmd(tokBuf);

@@ -2,8 +2,29 @@
 
 #include "filter/interp/parser.h"
 
+#include <string_view>
+
 #include "filter/core/gmem.h"
 #include "filter/interp/lexer.h"
+
+namespace {
+
+// isCmd without a library call: the parser asks this for every token.
+bool cmdIs(const Object& o, std::string_view s)
+{
+    if (!o.isCmd()) {
+        return false;
+    }
+    const char* c = o.getCmd();
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (c[i] != s[i]) {
+            return false;
+        }
+    }
+    return c[s.size()] == '\0';
+}
+
+}  // namespace
 
 Parser::Parser(Lexer* lex) : lexer(lex)
 {
@@ -38,30 +59,30 @@ Object* Parser::getObj(Object* obj, int depth)
         inlineImg = 0;
     }
 
-    if (buf1.isCmd("[") || buf1.isCmd("<<")) {
-        if (depth >= maxNesting) {
-            skipContainer();
-            return obj->initError();
-        }
+    const bool isArray = cmdIs(buf1, "[");
+    const bool isDict = !isArray && cmdIs(buf1, "<<");
+    if ((isArray || isDict) && depth >= maxNesting) {
+        skipContainer();
+        return obj->initError();
     }
 
-    if (buf1.isCmd("[")) {
+    if (isArray) {
         shift();
         obj->initArray();
-        while (!buf1.isCmd("]") && !buf1.isEOF()) {
+        while (!cmdIs(buf1, "]") && !buf1.isEOF()) {
             Object elem;
             obj->arrayAdd(getObj(&elem, depth + 1));
         }
-        if (buf1.isCmd("]")) {
+        if (cmdIs(buf1, "]")) {
             shift();
         }
         return obj;
     }
 
-    if (buf1.isCmd("<<")) {
+    if (isDict) {
         shift();
         obj->initDict();
-        while (!buf1.isCmd(">>") && !buf1.isEOF()) {
+        while (!cmdIs(buf1, ">>") && !buf1.isEOF()) {
             if (!buf1.isName()) {
                 shift();
                 continue;
@@ -80,7 +101,7 @@ Object* Parser::getObj(Object* obj, int depth)
             }
             obj->dictAdd(key, &val);
         }
-        if (buf1.isCmd(">>") && buf2.isCmd("stream")) {
+        if (cmdIs(buf1, ">>") && cmdIs(buf2, "stream")) {
             // Streams cannot live inside a content stream: step over the
             // keyword and answer an error object.
             lexer->skipToNextLine();
@@ -90,12 +111,12 @@ Object* Parser::getObj(Object* obj, int depth)
             obj->free();
             shift();
             shift();
-            if (buf1.isCmd("endstream")) {
+            if (cmdIs(buf1, "endstream")) {
                 shift();
             }
             return obj->initError();
         }
-        if (buf1.isCmd(">>")) {
+        if (cmdIs(buf1, ">>")) {
             shift();
         }
         return obj;
@@ -104,7 +125,7 @@ Object* Parser::getObj(Object* obj, int depth)
     if (buf1.isInt()) {
         const int num = buf1.getInt();
         shift();
-        if (buf1.isInt() && buf2.isCmd("R")) {
+        if (buf1.isInt() && cmdIs(buf2, "R")) {
             obj->initRef(num, buf1.getInt());
             shift();
             shift();
@@ -125,9 +146,9 @@ void Parser::skipContainer()
 {
     int open = 0;
     do {
-        if (buf1.isCmd("[") || buf1.isCmd("<<")) {
+        if (cmdIs(buf1, "[") || cmdIs(buf1, "<<")) {
             ++open;
-        } else if (buf1.isCmd("]") || buf1.isCmd(">>")) {
+        } else if (cmdIs(buf1, "]") || cmdIs(buf1, ">>")) {
             --open;
         }
         shift();
@@ -142,7 +163,7 @@ void Parser::shift()
         } else {
             inlineImg = 0;
         }
-    } else if (buf2.isCmd("ID")) {
+    } else if (cmdIs(buf2, "ID")) {
         lexer->skipChar();  // the white space after ID
         inlineImg = 1;
     }

@@ -131,3 +131,28 @@ TEST(Lexer, CharacterClasses)
 }
 
 }  // namespace
+
+namespace {
+
+// Short operators live inside the object: copies and moves keep their text.
+TEST(Lexer, OperatorObjectsCopyAndMoveWithTheirText)
+{
+    for (const std::string op : {"re", "BDC", "longkeyword"}) {
+        SCOPED_TRACE(op);
+        ContentStream str(op);
+        Lexer lexer(&str);
+        Object a;
+        lexer.getObj(&a);
+        Object b;
+        a.copy(&b);
+        Object moved = a;  // takes a's value over
+        a.initNull();
+        EXPECT_TRUE(b.isCmd(op.c_str()));
+        EXPECT_EQ(std::string(moved.getCmd()), op);
+        moved.free();
+        EXPECT_EQ(std::string(b.getCmd()), op);
+        b.free();
+    }
+}
+
+}  // namespace
