@@ -14,7 +14,9 @@
 #include "filter/interp/gfx_state.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/job/testing/offline_job.h"
+#include "filter/pdf/dict.h"
 #include "interp_harness.h"
+#include "pdf_text.h"
 #include "test_support/recording_output_dev.h"
 
 namespace {
@@ -241,6 +243,40 @@ TEST(GfxPage, APageWithoutResourcesKnowsNoNamesButFormsStillScope)
     EXPECT_EQ(run.text(), "saveState\nupdateFillColor [DeviceGray 0 rgb 0 0 0]\nupdateFillColor [DeviceGray 0 rgb 0 0 "
                           "0]\nfill [DeviceGray 0 rgb 0 0 0] M 0 0 L 1 0 L 1 1 L "
                           "0 1 L 0 0 h\nrestoreState\nendPage state\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GfxStates, FlatnessBeyondTheIntRangeSaturates)
+{
+    EXPECT_EQ(interpret("100000000000000000000 i -100000000000000000000 i").lines[1], "updateFlatness 2147483647");
+    EXPECT_EQ(interpret("-100000000000000000000 i").lines[1], "updateFlatness -2147483648");
+}
+
+// Pattern cells and glyph procedures enter through doForm1 directly; they
+// share the forms' one nesting count.
+TEST(GfxForms, DoForm1CallersShareTheOneNestingCount)
+{
+    const std::string resources = goldenResources();
+    InterpRun viaDo = interpret("/F1 Do", resources);
+    test_support::RecordingOutputDev dev;
+    pdf_text::Obj res(resources);
+    Object cell;
+    cell.initStream(new ContentStream("/F1 Do"));
+    cell.getStream()->setDict(new Dict());
+    {
+        const GfxBox box{0, 0, 100, 100};
+        Gfx gfx(&dev, 1, res->getDict(), 72, box, 0, box, 0, nullptr);
+        double m[6] = {1, 0, 0, 1, 0, 0};
+        double bbox[4] = {0, 0, 1, 1};
+        gfx.doForm1(&cell, nullptr, m, bbox);
+        EXPECT_EQ(gfx.getFormNesting(), 0);
+    }
+    cell.free();
+    EXPECT_EQ(countOf(viaDo, "fill"), Gfx::formNestingLimit + 1);
+    EXPECT_EQ(dev.count("fill"), static_cast<uint64_t>(Gfx::formNestingLimit));
 }
 
 }  // namespace
