@@ -112,6 +112,11 @@ int32_t runOutputPass(GlobalVPParams& g, const filter::jobrun::DeviceFactory& de
         return fail(text);
     }
     request.doc->ProcessingPages(made.device.get(), firstPage, lastPage, g.getResolution(), 0);
+    // Ending the device joins its relay thread, which leaves its verdict.
+    made.device.reset();
+    if (g.isCIOErr()) {
+        return fail("the printer did not take the job");
+    }
     return filter::jobrun::kJobDone;
 }
 

@@ -12,6 +12,7 @@
 #include "filter/pdf/dict.h"
 #include "page_tree_fixtures.h"
 #include "pdf_files.h"
+#include "test_support/harness_rule.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
 
@@ -67,6 +68,30 @@ TEST(Document, EveryFixturePassesQpdfAndReadsAsQpdfInheritsIt)
 
         Opened o = open(path);
         ASSERT_TRUE(o.doc->isOk());
+        std::string ours;
+        for (int32_t n = 1; n <= o.doc->GetNumPages(); ++n) {
+            ours += pageLine(*o.doc->GetCatalog()->GetPage(n));
+        }
+        EXPECT_EQ(ours, peer.out);
+    }
+}
+
+TEST(Document, DebianDocumentationReadsAsQpdfReadsIt)
+{
+    test_support::TempRoot root;
+    const auto docs = page_tree_fixtures::debianDocuments(root.dir());
+    if (docs.size() != 2) {
+        VORNA_SKIP_OR_FAIL("the documentation packages of scripts/bootstrap are not installed");
+    }
+    for (const auto& d : docs) {
+        SCOPED_TRACE(d.name);
+        std::string report;
+        EXPECT_TRUE(pdf_files::qpdfCheck(d.path, &report)) << report;
+        const auto peer = test_support::runCommand({VORNA_QPDF_PAGES, d.path.string()});
+        ASSERT_EQ(peer.exitCode, 0) << peer.err;
+        Opened o = open(d.path);
+        ASSERT_TRUE(o.doc->isOk());
+        EXPECT_GE(o.doc->GetNumPages(), 30);
         std::string ours;
         for (int32_t n = 1; n <= o.doc->GetNumPages(); ++n) {
             ours += pageLine(*o.doc->GetCatalog()->GetPage(n));

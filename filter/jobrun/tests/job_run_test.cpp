@@ -219,6 +219,29 @@ TEST_F(JobRun, ArgumentCountsOtherThanSixOrSevenPrintTheUsage)
               "Usage: pdftoklxpage job-id user title copies options [file]\n");
 }
 
+TEST_F(JobRun, ARelayFailureIsAnErrorWithThePrinterNotRespondingPair)
+{
+    FilterSetup s = setup("", 3, {});
+    // A device whose relay thread ends with a failure when it is destroyed.
+    class FailingDev : public test_support::RecordingOutputDev {
+    public:
+        using RecordingOutputDev::RecordingOutputDev;
+        ~FailingDev() override { globalVPParams->setCIOErr(); }
+    };
+    s.devices.registerOutputDevice(3, [](const filter::jobrun::DeviceRequest& r) {
+        return filter::jobrun::MadeOutputDevice{std::make_unique<FailingDev>(r.twoPass), true};
+    });
+    platform::core::SimulatedClock clock;
+    platform::core::ScopedClock scoped(clock);
+    const Outcome r = run({"q", "7", "user", "title", "1", "", fixture(1)}, s);
+    EXPECT_EQ(r.exitCode, filter::jobrun::kExitFailed);
+    EXPECT_NE(r.err.find("ERROR: the printer did not take the job\nSTATE: +printer_not_responding-warning\n"
+                         "STATE: -printer_not_responding-warning\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(clock.nowMillis(), filter::jobrun::kNotRespondingMillis);
+}
+
 TEST(JobCancel, OnlyMarksTheJobCancelled)
 {
     auto job = filter::job::testing::makeOfflineJob();

@@ -2,7 +2,10 @@
 
 #include "page_tree_fixtures.h"
 
+#include <fstream>
 #include <stdexcept>
+
+#include "test_support/run_command.h"
 
 namespace page_tree_fixtures {
 
@@ -216,6 +219,25 @@ std::vector<Fixture> handWritten()
         t.kids(mid, {p2, root}, 1);
         t.kids(root, {p1, mid}, 2);
         out.push_back({"cyclic.pdf", t.build(root), false});
+    }
+    return out;
+}
+
+std::vector<DebianDocument> debianDocuments(const std::filesystem::path& folder)
+{
+    const std::pair<const char*, const char*> sources[] = {
+        {"text-manual.pdf", "/usr/share/doc/bzip2/manual.pdf.gz"},
+        {"colour-tutorial.pdf", "/usr/share/doc/liblcms2-dev/LittleCMS2.14 tutorial.pdf.gz"},
+    };
+    std::vector<DebianDocument> out;
+    for (const auto& [name, source] : sources) {
+        const auto r = test_support::runCommand({"gzip", "-dc", source});
+        if (r.exitCode != 0 || r.out.empty()) {
+            continue;
+        }
+        const auto path = folder / name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << r.out;
+        out.push_back({name, path});
     }
     return out;
 }

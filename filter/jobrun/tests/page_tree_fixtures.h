@@ -56,6 +56,16 @@ pdf_files::PdfBuilder chain(int depth);
 // A flat tree of n pages sharing one Resources dictionary on the root.
 pdf_files::PdfBuilder flat(int n);
 
+// Documentation PDFs of Debian packages that bootstrap installs, unpacked
+// into folder: a text-heavy manual and a colour document with photographs
+// and vector art, both over 30 pages. Missing entries when a package is not
+// installed.
+struct DebianDocument {
+    std::string name;
+    std::filesystem::path path;
+};
+std::vector<DebianDocument> debianDocuments(const std::filesystem::path& folder);
+
 // Writes the fixture into folder; its path.
 std::filesystem::path write(const Fixture& f, const std::filesystem::path& folder);
 
