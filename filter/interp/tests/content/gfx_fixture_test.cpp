@@ -139,6 +139,14 @@ TEST(GfxFixtures, EveryFixturePageInterpretsIntoTheRecordingDevice)
         SCOPED_TRACE(p.string());
         runDocument(p, 5);
     }
+
+    // The Debian documentation that bootstrap installs, every page.
+    for (const page_tree_fixtures::DebianDocument& d : page_tree_fixtures::debianDocuments(root.dir())) {
+        SCOPED_TRACE(d.name);
+        const Totals t = runDocument(d.path, 1000);
+        EXPECT_GT(t.pages, 0);
+        EXPECT_GT(t.calls, static_cast<uint64_t>(t.pages) * 4);
+    }
 }
 
 }  // namespace
