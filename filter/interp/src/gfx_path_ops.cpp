@@ -107,9 +107,11 @@ void Gfx::opEOClip(Object* /*args*/, int /*numArgs*/)
     clipMode = 2;
 }
 
+// A clip whose device coordinates are not finite cannot be handed on; it
+// is dropped. A singular matrix still clips (to an empty area).
 void Gfx::doEndPath()
 {
-    if (state->isCurPt() && clipMode != 0) {
+    if (state->isCurPt() && clipMode != 0 && pathFinite()) {
         state->clip();
         if (clipMode == 1) {
             out->clip(state);
@@ -127,15 +129,8 @@ void Gfx::opEndPath(Object* /*args*/, int /*numArgs*/)
     doEndPath();
 }
 
-// A singular matrix or a point that leaves the finite range in device space
-// would hand the device nothing it could draw.
-bool Gfx::pathDrawable()
+bool Gfx::pathFinite()
 {
-    const double* m = state->getCTM();
-    const double det = m[0] * m[3] - m[1] * m[2];
-    if (!(std::isfinite(det) && det != 0)) {
-        return false;
-    }
     const GfxPath* path = state->getPath();
     for (int i = 0; i < path->getNumSubpaths(); ++i) {
         const GfxSubpath* sub = path->getSubpath(i);
@@ -149,6 +144,15 @@ bool Gfx::pathDrawable()
         }
     }
     return true;
+}
+
+// A singular matrix or a point that leaves the finite range in device space
+// would hand the device nothing it could draw.
+bool Gfx::pathDrawable()
+{
+    const double* m = state->getCTM();
+    const double det = m[0] * m[3] - m[1] * m[2];
+    return std::isfinite(det) && det != 0 && pathFinite();
 }
 
 void Gfx::storeLastStrokeRGB()
@@ -206,7 +210,7 @@ void Gfx::opStroke(Object* /*args*/, int /*numArgs*/)
         return;
     }
     if (state->isPath()) {
-        if (pathDrawable()) {
+        if (pathDrawable() && std::isfinite(state->getTransformedLineWidth())) {
             double* dash = nullptr;
             int dashLength = 0;
             double phase = 0;
@@ -256,7 +260,7 @@ void Gfx::opCloseStroke(Object* /*args*/, int /*numArgs*/)
     }
     if (state->isPath()) {
         state->closePath();
-        if (pathDrawable()) {
+        if (pathDrawable() && std::isfinite(state->getTransformedLineWidth())) {
             out->stroke(state);
         }
     }
@@ -272,7 +276,7 @@ void Gfx::doFillAndStroke(int eo, int close)
         if (close) {
             state->closePath();
         }
-        if (pathDrawable()) {
+        if (pathDrawable() && std::isfinite(state->getTransformedLineWidth())) {
             if (state->getGSPatternState() == 1) {
                 doPathPattern(state, eo ? 2 : 1);
                 doPathPattern(state, 0);

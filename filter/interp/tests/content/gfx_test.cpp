@@ -280,3 +280,23 @@ TEST(GfxForms, DoForm1CallersShareTheOneNestingCount)
 }
 
 }  // namespace
+
+namespace {
+
+// Finite operands can still leave the finite range in device space: such a
+// path, clip or line width never reaches the device.
+TEST(GfxPaths, NothingNonFiniteReachesTheDevice)
+{
+    const std::string huge = "1" + std::string(300, '0');
+    const std::string scale = "10000000000 0 0 10000000000 0 0 cm ";
+    const InterpRun run = interpret(scale + "0 0 m " + huge + " 0 l S 0 0 m " + huge + " 1 l 1 1 l W n " + huge +
+                                    " w 0 0 m 1 1 l S 0 0 m 1 1 l 1 0 l b 1 w 0 0 1 1 re f");
+    EXPECT_EQ(countOf(run, "stroke"), 0);
+    EXPECT_EQ(countOf(run, "clip"), 0);
+    EXPECT_EQ(countOf(run, "fill"), 1);
+    // Too long for a double: no operator takes it.
+    const std::string tooLong = "1" + std::string(400, '0');
+    EXPECT_EQ(interpret(tooLong + " w").lines.size(), 3u);
+}
+
+}  // namespace

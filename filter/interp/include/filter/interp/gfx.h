@@ -150,6 +150,8 @@ private:
     // Whether the path can reach the device: an invertible CTM and finite
     // device coordinates.
     bool pathDrawable();
+    // Whether every point of the path is finite in device space.
+    bool pathFinite();
     bool pathRoom(int points);
 
     // Graphics-state stack and no-op operators.
