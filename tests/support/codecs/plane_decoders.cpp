@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "line_decoder.h"
+#include "test_codecs/line_decoder.h"
 #include "test_codecs/band_plane_decoders.h"
 
 namespace test_codecs {
