@@ -1,6 +1,9 @@
 // Glyph names of a TrueType font with 60,010 glyphs ('post' 2.0): the
-// reader's name map against FreeType naming every glyph of the same font.
+// reader's name map against FreeType naming every glyph of the same font,
+// with the heap warm and with its free memory handed back before each round.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <iterator>
@@ -12,6 +15,13 @@
 #include "platform/text/font_program.h"
 
 namespace {
+
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 const std::string& manyGlyphs()
 {
@@ -33,6 +43,41 @@ void BM_NameToGID_60kGlyphs(benchmark::State& state)
     state.counters["glyphs"] = reader.getNumGlyphs();
 }
 BENCHMARK(BM_NameToGID_60kGlyphs)->Unit(benchmark::kMillisecond);
+
+// As a filter meets it: the pages the table needs are not yet the process's.
+// malloc_trim returns every free page, so each round faults them in anew.
+void BM_NameToGID_60kGlyphs_FreshHeap(benchmark::State& state)
+{
+    const std::string& data = manyGlyphs();
+    TrueTypeFontFile reader(data.data(), static_cast<int>(data.size()));
+    long faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        long before = minorFaults();
+        state.ResumeTiming();
+        std::unique_ptr<GHash> names(reader.getNameToGID());
+        benchmark::DoNotOptimize(names->getLength());
+        faults += minorFaults() - before;
+    }
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_NameToGID_60kGlyphs_FreshHeap)->Unit(benchmark::kMillisecond);
+
+// The first call of a new process; run it alone (--benchmark_filter) in
+// several processes.
+void BM_NameToGID_60kGlyphs_FirstCall(benchmark::State& state)
+{
+    const std::string& data = manyGlyphs();
+    TrueTypeFontFile reader(data.data(), static_cast<int>(data.size()));
+    long before = minorFaults();
+    for (auto _ : state) {
+        std::unique_ptr<GHash> names(reader.getNameToGID());
+        benchmark::DoNotOptimize(names->getLength());
+    }
+    state.counters["faults"] = static_cast<double>(minorFaults() - before);
+}
+BENCHMARK(BM_NameToGID_60kGlyphs_FirstCall)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Peer: FreeType's name of every glyph (its own 'post' cache already built).
 void BM_FreeTypeGlyphNames_60kGlyphs(benchmark::State& state)

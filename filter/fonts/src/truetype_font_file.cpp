@@ -256,7 +256,9 @@ GHash* TrueTypeFontFile::getNameToGID() const
     int pos = static_cast<int>(tables_[idx].offset);
     int end = static_cast<int>(std::min<int64_t>(int64_t{pos} + tables_[idx].length, len_));
     unsigned version = getULong(pos);
-    auto* map = new GHash(true);
+    // At most one entry a glyph the table has room for: sized for them up front.
+    int expected = version == 0x00010000 ? 258 : std::clamp((end - pos - 34) / 2, 0, nGlyphs_);
+    auto* map = new GHash(true, expected);
     auto add = [map](const char* name, int n, int gid) {
         auto* key = new GString(name, n);
         map->remove(key);
@@ -266,16 +268,18 @@ GHash* TrueTypeFontFile::getNameToGID() const
         for (int i = 0; i < 258; ++i)
             add(macGlyphNames[i], static_cast<int>(std::strlen(macGlyphNames[i])), i);
     } else if (version == 0x00020000) {
-        // The name strings are located once, in order.
+        // The name strings are located once, in order: counted first, so the
+        // offsets take one allocation of their exact size.
         int strings = pos + 34 + 2 * nGlyphs_;
+        auto walkStrings = [&](auto&& visit) {
+            for (int p = strings; p < end && p + 1 + file_[p] <= end; p += 1 + file_[p])
+                visit(p);
+        };
+        size_t count = 0;
+        walkStrings([&](int) { ++count; });
         std::vector<int> starts;
-        for (int p = strings; p < end;) {
-            int n = file_[p];
-            if (p + 1 + n > end)
-                break;
-            starts.push_back(p);
-            p += 1 + n;
-        }
+        starts.reserve(count);
+        walkStrings([&](int p) { starts.push_back(p); });
         for (int i = 0; i < nGlyphs_ && pos + 34 + 2 * i + 2 <= end; ++i) {
             int nameIdx = getUShort(pos + 34 + 2 * i);
             if (nameIdx < 258) {
