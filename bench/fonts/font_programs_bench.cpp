@@ -3,7 +3,9 @@
 // with the heap warm and with its free memory handed back before each round.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -63,6 +65,30 @@ void BM_NameToGID_60kGlyphs_FreshHeap(benchmark::State& state)
     state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_NameToGID_60kGlyphs_FreshHeap)->Unit(benchmark::kMillisecond);
+
+// Baseline for the fresh-heap cases: faulting in 1,000 new pages (4 MB, about
+// what the 60,010 names take), which on a virtual machine costs far more
+// than the work done in them.
+void BM_FaultIn1000Pages(benchmark::State& state)
+{
+    constexpr size_t kPages = 1000;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (auto _ : state) {
+        state.PauseTiming();
+        void* p = mmap(nullptr, kPages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            state.SkipWithError("mmap failed");
+            break;
+        }
+        state.ResumeTiming();
+        for (size_t i = 0; i < kPages; ++i)
+            static_cast<volatile char*>(p)[i * page] = 1;
+        state.PauseTiming();
+        munmap(p, kPages * page);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FaultIn1000Pages)->Unit(benchmark::kMillisecond);
 
 // The first call of a new process; run it alone (--benchmark_filter) in
 // several processes.

@@ -19,7 +19,7 @@ struct GHashIter {
 
 namespace {
 
-// Blocks of entries double with the table up to this many entries.
+// Blocks of entries double with the table up to this many entries (96 KB).
 constexpr int kFirstBlock = 8;
 constexpr int kLargestBlock = 4096;
 
@@ -34,8 +34,10 @@ GHash::GHash(bool deleteKeysA, int expectedLength) : deleteKeys(deleteKeysA)
     while (expectedLength > 0 && size < static_cast<size_t>(expectedLength))
         size = 2 * size + 1;
     tab.assign(size, nullptr);
+    // Blocks stay below the allocator's mmap threshold: a larger one would
+    // be mapped and faulted in anew for every table.
     if (expectedLength > 0)
-        addBlock(expectedLength);
+        addBlock(std::min(expectedLength, kLargestBlock));
 }
 
 GHash::~GHash()

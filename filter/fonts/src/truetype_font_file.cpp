@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "filter/core/ghash.h"
 #include "filter/core/gstring.h"
@@ -268,25 +269,41 @@ GHash* TrueTypeFontFile::getNameToGID() const
         for (int i = 0; i < 258; ++i)
             add(macGlyphNames[i], static_cast<int>(std::strlen(macGlyphNames[i])), i);
     } else if (version == 0x00020000) {
-        // The name strings are located once, in order: counted first, so the
-        // offsets take one allocation of their exact size.
-        int strings = pos + 34 + 2 * nGlyphs_;
-        auto walkStrings = [&](auto&& visit) {
-            for (int p = strings; p < end && p + 1 + file_[p] <= end; p += 1 + file_[p])
-                visit(p);
-        };
-        size_t count = 0;
-        walkStrings([&](int) { ++count; });
+        // Fonts keep their names in glyph order, so the wanted string is
+        // mostly the one after the last: those are read in passing. The first
+        // glyph that refers elsewhere has every string located once.
+        const int strings = pos + 34 + 2 * nGlyphs_;
+        auto fits = [&](int p) { return p < end && p + 1 + file_[p] <= end; };
+        int nextIdx = 0;
+        int nextPos = strings;
         std::vector<int> starts;
-        starts.reserve(count);
-        walkStrings([&](int p) { starts.push_back(p); });
+        bool located = false;
+        auto stringAt = [&](int k) -> std::optional<int> {
+            if (k != nextIdx || !fits(nextPos)) {
+                if (!located) {
+                    located = true;
+                    size_t count = 0;
+                    for (int p = strings; fits(p); p += 1 + file_[p])
+                        ++count;
+                    starts.reserve(count);
+                    for (int p = strings; fits(p); p += 1 + file_[p])
+                        starts.push_back(p);
+                }
+                if (static_cast<size_t>(k) >= starts.size())
+                    return std::nullopt;
+                nextPos = starts[k];
+            }
+            nextIdx = k + 1;
+            int p = nextPos;
+            nextPos += 1 + file_[p];
+            return p;
+        };
         for (int i = 0; i < nGlyphs_ && pos + 34 + 2 * i + 2 <= end; ++i) {
             int nameIdx = getUShort(pos + 34 + 2 * i);
             if (nameIdx < 258) {
                 add(macGlyphNames[nameIdx], static_cast<int>(std::strlen(macGlyphNames[nameIdx])), i);
-            } else if (static_cast<size_t>(nameIdx - 258) < starts.size()) {
-                int p = starts[nameIdx - 258];
-                add(reinterpret_cast<const char*>(file_ + p + 1), file_[p], i);
+            } else if (std::optional<int> p = stringAt(nameIdx - 258)) {
+                add(reinterpret_cast<const char*>(file_ + *p + 1), file_[*p], i);
             }
         }
     } else if (version == 0x00028000) {

@@ -13,8 +13,7 @@ public:
     // deleteKeys: the table owns (and deletes) the keys added to it.
     explicit GHash(bool deleteKeys = false);
     // For a caller that knows about how many entries will come: the table
-    // starts at the bucket count growing would reach for that many and takes
-    // their entries from one block.
+    // starts at the bucket count growing would reach for that many.
     GHash(bool deleteKeys, int expectedLength);
     GHash(const GHash&) = delete;
     GHash& operator=(const GHash&) = delete;
