@@ -163,7 +163,7 @@ int32_t imCmpPolyRasterSpread(const PainterContext& context, CGBand* band, CRGBX
     const IMImage view = bandView(band, true);
     if (p == nullptr || !patternUsable(env, 32) || (p->count != 0 && p->entries == nullptr) ||
         (p->count != 0 && !rowsInside(view, p->firstRow, int64_t{p->firstRow} + p->count - 1))) {
-        reject(context);
+        reject(context, band);
         return 0;
     }
     using Painter = void (*)(const PainterContext&, const IMImage*, CRGBXEnvironment*, const IMCCMPPolyRaster*);

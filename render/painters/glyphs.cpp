@@ -88,7 +88,7 @@ int32_t imFontSpread(const PainterContext& context, CGBand* band, CRGBXEnvironme
 {
     const IMImage view = bandView(band, true);
     if (!bitmapRecordUsable(view, env, p)) {
-        reject(context);
+        reject(context, band);
         return 0;
     }
     env->GetBBox()->Grow(p->x, p->x + p->width - 1, p->row, p->row + p->height - 1);

@@ -3,7 +3,6 @@
 // compressed poly-rasters: their dispatchers, the context they paint in, and
 // the services-table entries they fill.
 
-#include <atomic>
 #include <cstdint>
 
 #include "render/core/band.h"
@@ -30,22 +29,19 @@ const SpanRoutines* avx2Routines();
 // The best table this processor runs.
 const SpanRoutines& bestRoutines();
 
-// What a dispatcher paints with: the block routines, where bad records are
-// counted, and whether a debug build stops on one.
+// What a dispatcher paints with: the block routines and whether a debug
+// build stops on a bad record.
 struct PainterContext {
     const SpanRoutines* routines;
-    std::atomic<uint64_t>* rejected;
     bool assertRecords;
 };
 
-// The context of the services-table entries: the best routines and the
-// process's rejected-record counter.
+// The context of the services-table entries: the best routines.
 const PainterContext& defaultContext();
-// Records the services-table entries refused since the process started.
-uint64_t rejectedRecords();
 
-// Dispatchers. Each refuses (paints nothing, counts one) a record that is
-// not inside the band or whose pattern or source is empty.
+// Dispatchers. Each refuses a record that is not inside the band or whose
+// pattern or source is empty: it paints nothing and counts one on the band
+// (CGBand::GetRejectedRecords).
 int32_t imRectangleSpread(const PainterContext&, CGBand*, CRGBXEnvironment*, IMCRectangle*);
 int32_t imRectangleSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, IMCRectangle*);
 int32_t imPolyRectangleSpread(const PainterContext&, CGBand*, CRGBXEnvironment*, IMCPolyRectangle*);
