@@ -69,6 +69,32 @@ inline void xorRun(const SpanRoutines& r, uint8_t* to, int32_t n, uint8_t v)
     r.xor8(to, n, v);
 }
 
+// Over a run with fixed source and pattern operands every raster operation
+// is (D AND keep) XOR flip bit by bit, and the attribute byte is either the
+// run's or D's: the two results at D = 0 and D = all ones give both masks.
+template <class Op>
+struct FixedOperands {
+    typename Op::Pixel keep;
+    typename Op::Pixel flip;
+    FixedOperands(const Op& op, typename Op::Pixel source, typename Op::Pixel pattern)
+    {
+        using Pixel = typename Op::Pixel;
+        const Pixel zero = op.apply(source, pattern, 0);
+        const Pixel ones = op.apply(source, pattern, static_cast<Pixel>(~Pixel{0}));
+        keep = static_cast<Pixel>(zero ^ ones);
+        flip = zero;
+    }
+};
+
+inline void andXorRun(const SpanRoutines& r, uint32_t* to, int32_t n, const FixedOperands<ColourOp>& f)
+{
+    r.andXor32(to, n, f.keep, f.flip);
+}
+inline void andXorRun(const SpanRoutines& r, uint8_t* to, int32_t n, const FixedOperands<GrayOp>& f)
+{
+    r.andXor8(to, n, f.keep, f.flip);
+}
+
 // One row segment through a pattern cursor already started at its column.
 template <class Op, class Cursor>
 void paintRun(typename Op::Pixel* d, int32_t n, Cursor& cursor, const Op& op, bool patternCopy,
@@ -131,9 +157,9 @@ void paintSolidArea(const IMImage& view, const SpanRoutines& routines, const Op&
         }
         return;
     }
-    SolidCursor<Pixel> cursor{foreground};
+    const FixedOperands<Op> fixed(op, source, foreground);
     for (int32_t y = top; y <= bottom; ++y) {
-        paintRun(bandRow<Pixel>(view, y) + left, n, cursor, op, false, source);
+        andXorRun(routines, bandRow<Pixel>(view, y) + left, n, fixed);
     }
 }
 

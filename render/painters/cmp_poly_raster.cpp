@@ -135,8 +135,18 @@ void cmpPolyRasterWithSolidPattern(const PainterContext& context, const IMImage*
         }
         return;
     }
-    default:
-        spans(*view, env, p, SolidCursor<uint32_t>{env->GetPatFGColorPack()});
+    default: {
+        growRows(env, p);
+        const FixedOperands<ColourOp> fixed(colourOp(env, env->GetAttribute(kAttrSelected)), env->GetSrcFGColorPack(),
+                                            env->GetPatFGColorPack());
+        for (uint16_t i = 0; i < p->count; ++i) {
+            const Span s = clipped(*view, p->entries[i]);
+            if (s.n > 0) {
+                growColumns(env, s);
+                andXorRun(*context.routines, bandRow<uint32_t>(*view, p->firstRow + i) + s.x, s.n, fixed);
+            }
+        }
+    }
     }
 }
 

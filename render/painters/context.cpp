@@ -8,7 +8,7 @@
 
 namespace render::painters {
 
-void detail::reject(const PainterContext& context, CGBand* band)
+void detail::reject([[maybe_unused]] const PainterContext& context, CGBand* band)
 {
     band->CountRejectedRecord();
     assert(!context.assertRecords && "a painter record lies outside the band or has an empty pattern or source");

@@ -21,6 +21,13 @@ struct SpanRoutines {
     void (*xorColour32)(uint32_t* to, int32_t count, uint32_t colour);
     void (*fill8)(uint8_t* to, int32_t count, uint8_t value);
     void (*xor8)(uint8_t* to, int32_t count, uint8_t value);
+    // Each word becomes (word AND keep) XOR flip: any operation whose other
+    // operands are fixed over the run.
+    void (*andXor32)(uint32_t* to, int32_t count, uint32_t keep, uint32_t flip);
+    void (*andXor8)(uint8_t* to, int32_t count, uint8_t keep, uint8_t flip);
+    // Eight words per byte of bits, most significant bit first: a set bit
+    // stores value, a clear one leaves the word.
+    void (*setBits32)(uint32_t* to, const uint8_t* bits, int32_t bytes, uint32_t value);
 };
 
 const SpanRoutines& sse2Routines();
