@@ -51,6 +51,21 @@ void spans(const IMImage& view, CRGBXEnvironment* env, const IMCCMPPolyRaster* p
     const bool patternCopy = shortcutOf(env) == Shortcut::PatternCopy;
     const uint32_t source = env->GetSrcFGColorPack();
     int32_t row = patternRow(env, p->firstRow);
+    if constexpr (kIsBitCursor<Cursor>) {
+        if (!patternCopy) {
+            const BitOperands<ColourOp> operands(op, source, cursor);
+            for (uint16_t i = 0; i < p->count; ++i) {
+                const Span s = clipped(view, p->entries[i]);
+                if (s.n > 0) {
+                    growColumns(env, s);
+                    cursor.start(row, s.x);
+                    paintBitRun(bandRow<uint32_t>(view, p->firstRow + i) + s.x, s.n, cursor, operands);
+                }
+                row = nextPatternRow(env, row);
+            }
+            return;
+        }
+    }
     for (uint16_t i = 0; i < p->count; ++i) {
         const Span s = clipped(view, p->entries[i]);
         if (s.n > 0) {

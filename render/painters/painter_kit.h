@@ -124,6 +124,7 @@ struct SolidCursor {
 
 template <class Pixel, bool Opaque>
 struct BitCursor {
+    static constexpr bool kOpaque = Opaque;
     static constexpr int kBits = sizeof(Pixel) == 4 ? 32 : 8;
     static constexpr uint32_t kTop = 1u << (kBits - 1);
 
