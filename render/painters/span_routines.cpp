@@ -15,8 +15,19 @@ void fill32Sse2(uint32_t* to, int32_t count, uint32_t value)
 {
     const __m128i v = _mm_set1_epi32(static_cast<int>(value));
     int32_t i = 0;
+    // Words up to a 16-byte boundary, then aligned stores four vectors at a time.
+    for (; i < count && (reinterpret_cast<uintptr_t>(to + i) & 15) != 0; ++i) {
+        to[i] = value;
+    }
+    for (; i + 16 <= count; i += 16) {
+        auto* p = reinterpret_cast<__m128i*>(to + i);
+        _mm_store_si128(p, v);
+        _mm_store_si128(p + 1, v);
+        _mm_store_si128(p + 2, v);
+        _mm_store_si128(p + 3, v);
+    }
     for (; i + 4 <= count; i += 4) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(to + i), v);
     }
     for (; i < count; ++i) {
         to[i] = value;
@@ -105,8 +116,19 @@ __attribute__((target("avx2"))) void fill32Avx2(uint32_t* to, int32_t count, uin
 {
     const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
     int32_t i = 0;
+    // Words up to a 32-byte boundary, then aligned stores four vectors at a time.
+    for (; i < count && (reinterpret_cast<uintptr_t>(to + i) & 31) != 0; ++i) {
+        to[i] = value;
+    }
+    for (; i + 32 <= count; i += 32) {
+        auto* p = reinterpret_cast<__m256i*>(to + i);
+        _mm256_store_si256(p, v);
+        _mm256_store_si256(p + 1, v);
+        _mm256_store_si256(p + 2, v);
+        _mm256_store_si256(p + 3, v);
+    }
     for (; i + 8 <= count; i += 8) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), v);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(to + i), v);
     }
     for (; i < count; ++i) {
         to[i] = value;
