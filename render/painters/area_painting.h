@@ -69,6 +69,71 @@ inline void xorRun(const SpanRoutines& r, uint8_t* to, int32_t n, uint8_t v)
     r.xor8(to, n, v);
 }
 
+// Over a run with fixed source and pattern operands every raster operation
+// is (D AND keep) XOR flip bit by bit, and the attribute byte is either the
+// run's or D's: the two results at D = 0 and D = all ones give both masks.
+template <class Op>
+struct FixedOperands {
+    typename Op::Pixel keep;
+    typename Op::Pixel flip;
+    FixedOperands(const Op& op, typename Op::Pixel source, typename Op::Pixel pattern)
+    {
+        using Pixel = typename Op::Pixel;
+        const Pixel zero = op.apply(source, pattern, 0);
+        const Pixel ones = op.apply(source, pattern, static_cast<Pixel>(~Pixel{0}));
+        keep = static_cast<Pixel>(zero ^ ones);
+        flip = zero;
+    }
+};
+
+inline void andXorRun(const SpanRoutines& r, uint32_t* to, int32_t n, const FixedOperands<ColourOp>& f)
+{
+    r.andXor32(to, n, f.keep, f.flip);
+}
+inline void andXorRun(const SpanRoutines& r, uint8_t* to, int32_t n, const FixedOperands<GrayOp>& f)
+{
+    r.andXor8(to, n, f.keep, f.flip);
+}
+
+// A 1-bit pattern holds two pattern values, so with the source fixed each
+// pixel takes one of two mask pairs by its pattern bit; a transparent
+// pattern's clear bits keep D.
+template <class Op>
+struct BitOperands {
+    using Pixel = typename Op::Pixel;
+    Pixel keep[2];
+    Pixel flip[2];
+    template <class Cursor>
+    BitOperands(const Op& op, Pixel source, const Cursor& cursor)
+    {
+        const FixedOperands<Op> on(op, source, cursor.fg);
+        keep[1] = on.keep;
+        flip[1] = on.flip;
+        if constexpr (Cursor::kOpaque) {
+            const FixedOperands<Op> off(op, source, cursor.bg);
+            keep[0] = off.keep;
+            flip[0] = off.flip;
+        } else {
+            keep[0] = static_cast<Pixel>(~Pixel{0});
+            flip[0] = 0;
+        }
+    }
+};
+
+template <class Cursor, class Pixel, class Op>
+void paintBitRun(Pixel* d, int32_t n, Cursor& cursor, const BitOperands<Op>& operands)
+{
+    for (int32_t x = 0; x < n; ++x, cursor.next()) {
+        const int b = cursor.bit() ? 1 : 0;
+        d[x] = static_cast<Pixel>((d[x] & operands.keep[b]) ^ operands.flip[b]);
+    }
+}
+
+template <class Cursor>
+inline constexpr bool kIsBitCursor = false;
+template <class Pixel, bool Opaque>
+inline constexpr bool kIsBitCursor<BitCursor<Pixel, Opaque>> = true;
+
 // One row segment through a pattern cursor already started at its column.
 template <class Op, class Cursor>
 void paintRun(typename Op::Pixel* d, int32_t n, Cursor& cursor, const Op& op, bool patternCopy,
@@ -100,6 +165,17 @@ void paintPatternArea(const IMImage& view, const CEnvironment* env, Cursor curso
     using Pixel = typename Op::Pixel;
     int32_t row = patternRow(env, top);
     const int32_t n = right - left + 1;
+    if constexpr (kIsBitCursor<Cursor>) {
+        if (shortcut != Shortcut::PatternCopy) {
+            const BitOperands<Op> operands(op, source, cursor);
+            for (int32_t y = top; y <= bottom; ++y) {
+                cursor.start(row, left);
+                paintBitRun(bandRow<Pixel>(view, y) + left, n, cursor, operands);
+                row = nextPatternRow(env, row);
+            }
+            return;
+        }
+    }
     for (int32_t y = top; y <= bottom; ++y) {
         cursor.start(row, left);
         paintRun(bandRow<Pixel>(view, y) + left, n, cursor, op, shortcut == Shortcut::PatternCopy, source);
@@ -131,9 +207,9 @@ void paintSolidArea(const IMImage& view, const SpanRoutines& routines, const Op&
         }
         return;
     }
-    SolidCursor<Pixel> cursor{foreground};
+    const FixedOperands<Op> fixed(op, source, foreground);
     for (int32_t y = top; y <= bottom; ++y) {
-        paintRun(bandRow<Pixel>(view, y) + left, n, cursor, op, false, source);
+        andXorRun(routines, bandRow<Pixel>(view, y) + left, n, fixed);
     }
 }
 

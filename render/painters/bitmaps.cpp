@@ -167,7 +167,7 @@ int32_t imBitmapSpread(const PainterContext& context, CGBand* band, CRGBXEnviron
 {
     const IMImage view = bandView(band, true);
     if (!bitmapRecordUsable(view, env, p)) {
-        reject(context);
+        reject(context, band);
         return 0;
     }
     env->GetBBox()->Grow(p->x, p->x + p->width - 1, p->row, p->row + p->height - 1);

@@ -51,6 +51,21 @@ void spans(const IMImage& view, CRGBXEnvironment* env, const IMCCMPPolyRaster* p
     const bool patternCopy = shortcutOf(env) == Shortcut::PatternCopy;
     const uint32_t source = env->GetSrcFGColorPack();
     int32_t row = patternRow(env, p->firstRow);
+    if constexpr (kIsBitCursor<Cursor>) {
+        if (!patternCopy) {
+            const BitOperands<ColourOp> operands(op, source, cursor);
+            for (uint16_t i = 0; i < p->count; ++i) {
+                const Span s = clipped(view, p->entries[i]);
+                if (s.n > 0) {
+                    growColumns(env, s);
+                    cursor.start(row, s.x);
+                    paintBitRun(bandRow<uint32_t>(view, p->firstRow + i) + s.x, s.n, cursor, operands);
+                }
+                row = nextPatternRow(env, row);
+            }
+            return;
+        }
+    }
     for (uint16_t i = 0; i < p->count; ++i) {
         const Span s = clipped(view, p->entries[i]);
         if (s.n > 0) {
@@ -135,8 +150,18 @@ void cmpPolyRasterWithSolidPattern(const PainterContext& context, const IMImage*
         }
         return;
     }
-    default:
-        spans(*view, env, p, SolidCursor<uint32_t>{env->GetPatFGColorPack()});
+    default: {
+        growRows(env, p);
+        const FixedOperands<ColourOp> fixed(colourOp(env, env->GetAttribute(kAttrSelected)), env->GetSrcFGColorPack(),
+                                            env->GetPatFGColorPack());
+        for (uint16_t i = 0; i < p->count; ++i) {
+            const Span s = clipped(*view, p->entries[i]);
+            if (s.n > 0) {
+                growColumns(env, s);
+                andXorRun(*context.routines, bandRow<uint32_t>(*view, p->firstRow + i) + s.x, s.n, fixed);
+            }
+        }
+    }
     }
 }
 
@@ -163,7 +188,7 @@ int32_t imCmpPolyRasterSpread(const PainterContext& context, CGBand* band, CRGBX
     const IMImage view = bandView(band, true);
     if (p == nullptr || !patternUsable(env, 32) || (p->count != 0 && p->entries == nullptr) ||
         (p->count != 0 && !rowsInside(view, p->firstRow, int64_t{p->firstRow} + p->count - 1))) {
-        reject(context);
+        reject(context, band);
         return 0;
     }
     using Painter = void (*)(const PainterContext&, const IMImage*, CRGBXEnvironment*, const IMCCMPPolyRaster*);

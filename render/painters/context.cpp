@@ -1,5 +1,6 @@
-// The painters' default context, the refused-record count, the dispatchers
-// as the services table holds them, and their installation in a table.
+// The painters' default context, the refusal of a bad record, the
+// dispatchers as the services table holds them, and their installation in a
+// table.
 
 #include <cassert>
 
@@ -7,33 +8,16 @@
 
 namespace render::painters {
 
-namespace {
-
-std::atomic<uint64_t>& processRejected()
+void detail::reject([[maybe_unused]] const PainterContext& context, CGBand* band)
 {
-    static std::atomic<uint64_t> count{0};
-    return count;
-}
-
-}  // namespace
-
-void detail::reject(const PainterContext& context)
-{
-    if (context.rejected != nullptr) {
-        context.rejected->fetch_add(1, std::memory_order_relaxed);
-    }
+    band->CountRejectedRecord();
     assert(!context.assertRecords && "a painter record lies outside the band or has an empty pattern or source");
 }
 
 const PainterContext& defaultContext()
 {
-    static const PainterContext kContext{&bestRoutines(), &processRejected(), true};
+    static const PainterContext kContext{&bestRoutines(), true};
     return kContext;
-}
-
-uint64_t rejectedRecords()
-{
-    return processRejected().load(std::memory_order_relaxed);
 }
 
 int32_t imRectangleSpread(CGBand* band, CRGBXEnvironment* env, IMCRectangle* r)

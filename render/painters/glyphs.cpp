@@ -32,7 +32,7 @@ inline void glyphGroup(uint32_t* d, uint32_t bits, int32_t n, uint32_t colour)
 
 }  // namespace
 
-void FontWithSolidPattern(const PainterContext&, const IMImage* view, CRGBXEnvironment* env, const IMImage* src,
+void FontWithSolidPattern(const PainterContext& context, const IMImage* view, CRGBXEnvironment* env, const IMImage* src,
                           const IMSetBBA* at, const IMSetRect* size)
 {
     const uint32_t colour = env->GetAttribute(kAttrText) | (env->GetSrcFGColorPack() & kColourBits);
@@ -46,14 +46,20 @@ void FontWithSolidPattern(const PainterContext&, const IMImage* view, CRGBXEnvir
         uint32_t* d = bandRow<uint32_t>(*view, at->y + i) + at->x;
         // Head: what is left of the first byte; then whole bytes; then the tail.
         int32_t done = 0;
-        int32_t shift = startBit;
+        const int32_t shift = startBit;
         const uint8_t* at8 = bits;
-        while (done < columns) {
+        if (shift != 0 && done < columns) {
             const int32_t n = std::min(8 - shift, columns - done);
-            glyphGroup(d + done, static_cast<uint32_t>(*at8 << shift) & 0xFFu, n, colour);
+            glyphGroup(d, static_cast<uint32_t>(*at8 << shift) & 0xFFu, n, colour);
             done += n;
-            shift = 0;
             ++at8;
+        }
+        const int32_t whole = (columns - done) / 8;
+        context.routines->setBits32(d + done, at8, whole, colour);
+        done += 8 * whole;
+        at8 += whole;
+        if (done < columns) {
+            glyphGroup(d + done, *at8, columns - done, colour);
         }
         if (size->width > columns && ((bits[lastBit >> 3] >> (7 - (lastBit & 7))) & 1) != 0) {
             for (int32_t j = columns; j < size->width; ++j) {
@@ -88,7 +94,7 @@ int32_t imFontSpread(const PainterContext& context, CGBand* band, CRGBXEnvironme
 {
     const IMImage view = bandView(band, true);
     if (!bitmapRecordUsable(view, env, p)) {
-        reject(context);
+        reject(context, band);
         return 0;
     }
     env->GetBBox()->Grow(p->x, p->x + p->width - 1, p->row, p->row + p->height - 1);

@@ -65,8 +65,9 @@ inline bool rowsInside(const IMImage& view, int64_t top, int64_t bottom)
     return top >= 0 && top <= bottom && bottom < view.height;
 }
 
-// Counts a refused record; a debug build stops on it unless told not to.
-void reject(const PainterContext& context);
+// Counts a refused record on the band; a debug build stops on it unless told
+// not to.
+void reject(const PainterContext& context, CGBand* band);
 
 // The pattern row that band row y uses.
 inline int32_t patternRow(const CEnvironment* env, int64_t y)
@@ -123,6 +124,7 @@ struct SolidCursor {
 
 template <class Pixel, bool Opaque>
 struct BitCursor {
+    static constexpr bool kOpaque = Opaque;
     static constexpr int kBits = sizeof(Pixel) == 4 ? 32 : 8;
     static constexpr uint32_t kTop = 1u << (kBits - 1);
 

@@ -137,7 +137,7 @@ int32_t spreadRectangle(const PainterContext& context, CGBand* band, Env* env, I
     const IMImage view = bandView(band, colour);
     if (r == nullptr || !patternUsable(env, colour ? 32 : 8) ||
         !rectangleInside(view, r->top, r->bottom, r->left, r->right)) {
-        reject(context);
+        reject(context, band);
         return 0;
     }
     painters[static_cast<int>(patternKind(env))](context, &view, env, r);
@@ -155,7 +155,7 @@ int32_t spreadPolyRectangle(const PainterContext& context, CGBand* band, Env* en
         good = rectangleInside(view, e.top, e.bottom, e.left, e.right);
     }
     if (!good) {
-        reject(context);
+        reject(context, band);
         return 0;
     }
     painters[static_cast<int>(patternKind(env))](context, &view, env, p);

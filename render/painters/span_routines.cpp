@@ -15,8 +15,19 @@ void fill32Sse2(uint32_t* to, int32_t count, uint32_t value)
 {
     const __m128i v = _mm_set1_epi32(static_cast<int>(value));
     int32_t i = 0;
+    // Words up to a 16-byte boundary, then aligned stores four vectors at a time.
+    for (; i < count && (reinterpret_cast<uintptr_t>(to + i) & 15) != 0; ++i) {
+        to[i] = value;
+    }
+    for (; i + 16 <= count; i += 16) {
+        auto* p = reinterpret_cast<__m128i*>(to + i);
+        _mm_store_si128(p, v);
+        _mm_store_si128(p + 1, v);
+        _mm_store_si128(p + 2, v);
+        _mm_store_si128(p + 3, v);
+    }
     for (; i + 4 <= count; i += 4) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(to + i), v);
     }
     for (; i < count; ++i) {
         to[i] = value;
@@ -54,12 +65,70 @@ void xor8Sse2(uint8_t* to, int32_t count, uint8_t value)
     }
 }
 
+void andXor32Sse2(uint32_t* to, int32_t count, uint32_t keep, uint32_t flip)
+{
+    const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
+    const __m128i f = _mm_set1_epi32(static_cast<int>(flip));
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        auto* p = reinterpret_cast<__m128i*>(to + i);
+        _mm_storeu_si128(p, _mm_xor_si128(_mm_and_si128(_mm_loadu_si128(p), k), f));
+    }
+    for (; i < count; ++i) {
+        to[i] = (to[i] & keep) ^ flip;
+    }
+}
+
+void andXor8Sse2(uint8_t* to, int32_t count, uint8_t keep, uint8_t flip)
+{
+    const __m128i k = _mm_set1_epi8(static_cast<char>(keep));
+    const __m128i f = _mm_set1_epi8(static_cast<char>(flip));
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        auto* p = reinterpret_cast<__m128i*>(to + i);
+        _mm_storeu_si128(p, _mm_xor_si128(_mm_and_si128(_mm_loadu_si128(p), k), f));
+    }
+    for (; i < count; ++i) {
+        to[i] = static_cast<uint8_t>((to[i] & keep) ^ flip);
+    }
+}
+
+void setBits32Sse2(uint32_t* to, const uint8_t* bits, int32_t bytes, uint32_t value)
+{
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    const __m128i high = _mm_set_epi32(0x10, 0x20, 0x40, 0x80);
+    const __m128i low = _mm_set_epi32(0x01, 0x02, 0x04, 0x08);
+    for (int32_t i = 0; i < bytes; ++i, to += 8) {
+        if (bits[i] == 0) {
+            continue;
+        }
+        const __m128i b = _mm_set1_epi32(bits[i]);
+        const __m128i m0 = _mm_cmpeq_epi32(_mm_and_si128(b, high), high);
+        const __m128i m1 = _mm_cmpeq_epi32(_mm_and_si128(b, low), low);
+        auto* p0 = reinterpret_cast<__m128i*>(to);
+        auto* p1 = reinterpret_cast<__m128i*>(to + 4);
+        _mm_storeu_si128(p0, _mm_or_si128(_mm_and_si128(m0, v), _mm_andnot_si128(m0, _mm_loadu_si128(p0))));
+        _mm_storeu_si128(p1, _mm_or_si128(_mm_and_si128(m1, v), _mm_andnot_si128(m1, _mm_loadu_si128(p1))));
+    }
+}
+
 __attribute__((target("avx2"))) void fill32Avx2(uint32_t* to, int32_t count, uint32_t value)
 {
     const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
     int32_t i = 0;
+    // Words up to a 32-byte boundary, then aligned stores four vectors at a time.
+    for (; i < count && (reinterpret_cast<uintptr_t>(to + i) & 31) != 0; ++i) {
+        to[i] = value;
+    }
+    for (; i + 32 <= count; i += 32) {
+        auto* p = reinterpret_cast<__m256i*>(to + i);
+        _mm256_store_si256(p, v);
+        _mm256_store_si256(p + 1, v);
+        _mm256_store_si256(p + 2, v);
+        _mm256_store_si256(p + 3, v);
+    }
     for (; i + 8 <= count; i += 8) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), v);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(to + i), v);
     }
     for (; i < count; ++i) {
         to[i] = value;
@@ -92,8 +161,52 @@ __attribute__((target("avx2"))) void xor8Avx2(uint8_t* to, int32_t count, uint8_
     }
 }
 
-constexpr SpanRoutines kSse2{"sse2", fill32Sse2, xorColour32Sse2, fill8, xor8Sse2};
-constexpr SpanRoutines kAvx2{"avx2", fill32Avx2, xorColour32Avx2, fill8, xor8Avx2};
+__attribute__((target("avx2"))) void andXor32Avx2(uint32_t* to, int32_t count, uint32_t keep, uint32_t flip)
+{
+    const __m256i k = _mm256_set1_epi32(static_cast<int>(keep));
+    const __m256i f = _mm256_set1_epi32(static_cast<int>(flip));
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* p = reinterpret_cast<__m256i*>(to + i);
+        _mm256_storeu_si256(p, _mm256_xor_si256(_mm256_and_si256(_mm256_loadu_si256(p), k), f));
+    }
+    for (; i < count; ++i) {
+        to[i] = (to[i] & keep) ^ flip;
+    }
+}
+
+__attribute__((target("avx2"))) void andXor8Avx2(uint8_t* to, int32_t count, uint8_t keep, uint8_t flip)
+{
+    const __m256i k = _mm256_set1_epi8(static_cast<char>(keep));
+    const __m256i f = _mm256_set1_epi8(static_cast<char>(flip));
+    int32_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        auto* p = reinterpret_cast<__m256i*>(to + i);
+        _mm256_storeu_si256(p, _mm256_xor_si256(_mm256_and_si256(_mm256_loadu_si256(p), k), f));
+    }
+    for (; i < count; ++i) {
+        to[i] = static_cast<uint8_t>((to[i] & keep) ^ flip);
+    }
+}
+
+__attribute__((target("avx2"))) void setBits32Avx2(uint32_t* to, const uint8_t* bits, int32_t bytes, uint32_t value)
+{
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+    const __m256i select = _mm256_set_epi32(0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80);
+    for (int32_t i = 0; i < bytes; ++i, to += 8) {
+        if (bits[i] == 0) {
+            continue;
+        }
+        const __m256i m = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(bits[i]), select), select);
+        auto* p = reinterpret_cast<__m256i*>(to);
+        _mm256_storeu_si256(p, _mm256_blendv_epi8(_mm256_loadu_si256(p), v, m));
+    }
+}
+
+constexpr SpanRoutines kSse2{"sse2",   fill32Sse2,   xorColour32Sse2, fill8,
+                             xor8Sse2, andXor32Sse2, andXor8Sse2,     setBits32Sse2};
+constexpr SpanRoutines kAvx2{"avx2",   fill32Avx2,   xorColour32Avx2, fill8,
+                             xor8Avx2, andXor32Avx2, andXor8Avx2,     setBits32Avx2};
 
 }  // namespace
 

@@ -9,8 +9,8 @@ namespace {
 TEST(PaintersFuzz, RandomRecordsStayInBounds)
 {
     std::mt19937 random(5104);
-    std::atomic<uint64_t> rejected{0};
-    const PainterContext context{&bestRoutines(), &rejected, false};
+    uint64_t rejected = 0;
+    const PainterContext context{&bestRoutines(), false};
     const auto any16 = [&random] { return static_cast<uint16_t>(random() % 3 == 0 ? random() : random() % 80); };
     for (int round = 0; round < 3000; ++round) {
         const bool colour = random() % 4 != 0;
@@ -61,8 +61,9 @@ TEST(PaintersFuzz, RandomRecordsStayInBounds)
             imRectangleSpreadGray(context, &band, band.GetGrayEnv(), &r);
             imPolyRectangleSpreadGray(context, &band, band.GetGrayEnv(), &poly);
         }
+        rejected += band.GetRejectedRecords();
     }
-    EXPECT_GT(rejected.load(), 0u);
+    EXPECT_GT(rejected, 0u);
 }
 
 }  // namespace

@@ -202,11 +202,11 @@ inline std::vector<uint8_t> sampledCodes(std::mt19937& random, int extra)
 }
 
 // The contexts the painters run in: SSE2 and, where the processor has it, AVX2.
-inline std::vector<PainterContext> contexts(std::atomic<uint64_t>* rejected)
+inline std::vector<PainterContext> contexts()
 {
-    std::vector<PainterContext> all = {PainterContext{&sse2Routines(), rejected, false}};
+    std::vector<PainterContext> all = {PainterContext{&sse2Routines(), false}};
     if (avx2Routines() != nullptr) {
-        all.push_back(PainterContext{avx2Routines(), rejected, false});
+        all.push_back(PainterContext{avx2Routines(), false});
     }
     return all;
 }

@@ -176,8 +176,7 @@ void checkOnce(std::mt19937& random, int32_t rows, Primitive primitive, PatternS
 {
     const bool colour = !isGray(primitive);
     const int32_t width = pick(random, 1, 90);
-    std::atomic<uint64_t> rejected{0};
-    const std::vector<PainterContext> all = contexts(&rejected);
+    const std::vector<PainterContext> all = contexts();
     Bands bands(1 + static_cast<int>(all.size()), width, rows, colour, random);
     State state = randomState(random, colour, pattern, code);
     Record record = randomRecord(random, primitive, width, rows, state);
@@ -187,8 +186,8 @@ void checkOnce(std::mt19937& random, int32_t rows, Primitive primitive, PatternS
         SCOPED_TRACE(all[i].routines->name);
         paint(all[i], bands[static_cast<int>(i) + 1], primitive, record);
         bands.expectSame(static_cast<int>(i) + 1);
+        EXPECT_EQ(bands[static_cast<int>(i) + 1].GetRejectedRecords(), 0u);
     }
-    EXPECT_EQ(rejected.load(), 0u);
 }
 
 std::vector<uint8_t> runCodes(std::mt19937& random)

@@ -11,8 +11,7 @@ namespace {
 TEST(Records, BadRecordsPaintNothingAndAreCounted)
 {
     std::mt19937 random(5103);
-    std::atomic<uint64_t> rejected{0};
-    const PainterContext context{&sse2Routines(), &rejected, false};
+    const PainterContext context{&sse2Routines(), false};
     Bands bands(2, 40, 16, true, random);
     State state = randomState(random, true, PatternState::None, 0xF0);
     bands.apply(state);
@@ -57,7 +56,8 @@ TEST(Records, BadRecordsPaintNothingAndAreCounted)
     IMCRectangle good{0, 0, 0, 0, 1, 1};
     imRectangleSpread(context, &band, env, &good);
 
-    EXPECT_EQ(rejected.load(), 4u + 1u + 1u + 6u + 1u);
+    EXPECT_EQ(band.GetRejectedRecords(), 4u + 1u + 1u + 6u + 1u);
+    EXPECT_EQ(bands[0].GetRejectedRecords(), 0u);
     bands.expectSame(1);
 }
 

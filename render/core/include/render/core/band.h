@@ -153,6 +153,10 @@ public:
     const RenderServices* GetServices() const { return services_; }
     const PcodeBehaviour* GetBehaviour() const { return behaviour_; }
     bool IsPseudo() const { return savedEnv_ != nullptr; }
+    // Painter records refused on this band since it was built; only the
+    // replaying thread paints a band, so a plain count serves.
+    void CountRejectedRecord() { ++rejectedRecords_; }
+    uint64_t GetRejectedRecords() const { return rejectedRecords_; }
 
 private:
     void deleteEnv();
@@ -182,6 +186,7 @@ private:
     CBlend blend_;
     Owned<CBandLayer> layer_;
     OwnedBlock<uint8_t> alpha_;
+    uint64_t rejectedRecords_ = 0;
 };
 
 }  // namespace render

@@ -3,7 +3,6 @@
 // compressed poly-rasters: their dispatchers, the context they paint in, and
 // the services-table entries they fill.
 
-#include <atomic>
 #include <cstdint>
 
 #include "render/core/band.h"
@@ -22,6 +21,13 @@ struct SpanRoutines {
     void (*xorColour32)(uint32_t* to, int32_t count, uint32_t colour);
     void (*fill8)(uint8_t* to, int32_t count, uint8_t value);
     void (*xor8)(uint8_t* to, int32_t count, uint8_t value);
+    // Each word becomes (word AND keep) XOR flip: any operation whose other
+    // operands are fixed over the run.
+    void (*andXor32)(uint32_t* to, int32_t count, uint32_t keep, uint32_t flip);
+    void (*andXor8)(uint8_t* to, int32_t count, uint8_t keep, uint8_t flip);
+    // Eight words per byte of bits, most significant bit first: a set bit
+    // stores value, a clear one leaves the word.
+    void (*setBits32)(uint32_t* to, const uint8_t* bits, int32_t bytes, uint32_t value);
 };
 
 const SpanRoutines& sse2Routines();
@@ -30,22 +36,19 @@ const SpanRoutines* avx2Routines();
 // The best table this processor runs.
 const SpanRoutines& bestRoutines();
 
-// What a dispatcher paints with: the block routines, where bad records are
-// counted, and whether a debug build stops on one.
+// What a dispatcher paints with: the block routines and whether a debug
+// build stops on a bad record.
 struct PainterContext {
     const SpanRoutines* routines;
-    std::atomic<uint64_t>* rejected;
     bool assertRecords;
 };
 
-// The context of the services-table entries: the best routines and the
-// process's rejected-record counter.
+// The context of the services-table entries: the best routines.
 const PainterContext& defaultContext();
-// Records the services-table entries refused since the process started.
-uint64_t rejectedRecords();
 
-// Dispatchers. Each refuses (paints nothing, counts one) a record that is
-// not inside the band or whose pattern or source is empty.
+// Dispatchers. Each refuses a record that is not inside the band or whose
+// pattern or source is empty: it paints nothing and counts one on the band
+// (CGBand::GetRejectedRecords).
 int32_t imRectangleSpread(const PainterContext&, CGBand*, CRGBXEnvironment*, IMCRectangle*);
 int32_t imRectangleSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, IMCRectangle*);
 int32_t imPolyRectangleSpread(const PainterContext&, CGBand*, CRGBXEnvironment*, IMCPolyRectangle*);
