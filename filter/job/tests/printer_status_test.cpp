@@ -31,6 +31,7 @@ constexpr int16_t kColour = 31;
 // The command-access limits of one status request: opening, then two tries
 // at the reply.
 constexpr uint64_t kStatusLimitMillis = 60000;
+constexpr uint64_t kSimulatorGraceMillis = 20;
 
 class PrinterStatus : public ::testing::Test {
 protected:
@@ -46,6 +47,9 @@ protected:
                             "");
         }
         EXPECT_TRUE(printer_.running()) << printer_.error();
+        // The simulator answers from its own thread: a moment of real time
+        // for each device wait, the rest simulated.
+        clock_.setRealGraceMillis(kSimulatorGraceMillis);
     }
 
     // The printer reports its status on every connection.
@@ -115,7 +119,9 @@ TEST_F(PrinterStatus, AFailedRequestSwitchesToMonoFromTheStoredStatus)
     JobServices services = testing::offlineServices(testing::samplePpd(kColour));
     services.modelTables = &test::fakeModelCalls();
     services.printParamsStatus = filter::params::statusFileReader();
-    services.statusRequest = [](_TabrixEnvironment*, _ZRKStatus*, const char*, bool) { return -1; };
+    services.statusRequest = [](_TabrixEnvironment*, _ZRKStatus*, const char*, bool, const std::atomic<int32_t>*) {
+        return -1;
+    };
     test::setFakeModels({{kMono, 1, kColour, kMono}, {kColour, 1, kColour, kMono}});
     const auto params = testing::makeOfflineJob({}, services);
     EXPECT_FALSE(params->statusGood());
