@@ -140,6 +140,24 @@ TEST(GlobalVPParamsConstruction, ReportedColourSwitchesTheMonoModelBeforeTheUser
     }
 }
 
+TEST(GlobalVPParamsConstruction, StatusRequestWatchesTheJobsCancelFlag)
+{
+    const test_support::TempRoot root;
+    setColourMonoPair();
+    JobServices services = pairServices(30);
+    const std::atomic<int32_t>* watched = nullptr;
+    services.statusRequest = [&](_TabrixEnvironment*, _ZRKStatus*, const char*, bool,
+                                 const std::atomic<int32_t>* cancel) {
+        watched = cancel;
+        return -1;
+    };
+    const auto job = makeOfflineJob({}, services);
+    ASSERT_NE(watched, nullptr);
+    EXPECT_EQ(watched->load(), 0);
+    job->setCancelJob();
+    EXPECT_EQ(watched->load(), 1);
+}
+
 TEST(GlobalVPParamsConstruction, FailedRequestStillSwitchesToMonoFromTheOptions)
 {
     const test_support::TempRoot root;
