@@ -18,6 +18,7 @@
 
 namespace {
 
+using cmdaccess::kCancelled;
 using cmdaccess::kNoAddress;
 using cmdaccess::kNoFlag;
 using cmdaccess::kPrinterBusy;
@@ -38,11 +39,14 @@ void storeRecord(const _ZRKStatus& status)
 
 }  // namespace
 
-extern "C" int32_t getStatusFromPrinterSub(CXIOHandler* handler, _TabrixEnvironment* environment, _ZRKStatus* status,
-                                           _ModuleType moduleType)
+int32_t cmdaccess::statusFromPrinter(CXIOHandler* handler, _TabrixEnvironment* environment, _ZRKStatus* status,
+                                     _ModuleType moduleType, CancelCheck cancel)
 {
     if (handler == nullptr || environment == nullptr || status == nullptr) {
         return kParamErr;
+    }
+    if (cancel.raised()) {
+        return kCancelled;
     }
     const cmdaccess::ModelFlags model = cmdaccess::modelFlags(environment->mPrinterID);
     if (model.ultraSleepSupport != 0) {
@@ -62,13 +66,17 @@ extern "C" int32_t getStatusFromPrinterSub(CXIOHandler* handler, _TabrixEnvironm
     }
     if (environment->mHostbasedPrinter == 1 && environment->mKLXPAGES03Support == 0 && !s04Printer) {
         platform::core::delayMillis(kHostBasedSettleMillis);
+        if (cancel.raised()) {
+            return kCancelled;
+        }
         if (printerHeld(key)) {
             return kPrinterBusy;
         }
     }
 
-    const cmdaccess::RoadLimits limits = cmdaccess::roadLimitsFor(moduleType);
-    const cmdaccess::StepLimit openLimit(limits.open);
+    cmdaccess::RoadLimits limits = cmdaccess::roadLimitsFor(moduleType);
+    limits.cancel = cancel;
+    const cmdaccess::StepLimit openLimit(limits.open, cancel);
     if (printerHeld(key)) {
         return kPrinterBusy;
     }
@@ -76,6 +84,10 @@ extern "C" int32_t getStatusFromPrinterSub(CXIOHandler* handler, _TabrixEnvironm
         const int32_t opened = handler->Open();
         if (opened == 0) {
             break;
+        }
+        if (cancel.raised()) {
+            handler->Close();
+            return kCancelled;
         }
         if (openLimit.passed()) {
             status->isVPWOpen = 0;
@@ -103,7 +115,13 @@ extern "C" int32_t getStatusFromPrinterSub(CXIOHandler* handler, _TabrixEnvironm
     status->isVPWOpen = 0;
     storeRecord(*status);
     shm_free(flag);
-    return 0;
+    return cancel.raised() ? kCancelled : 0;
+}
+
+extern "C" int32_t getStatusFromPrinterSub(CXIOHandler* handler, _TabrixEnvironment* environment, _ZRKStatus* status,
+                                           _ModuleType moduleType)
+{
+    return cmdaccess::statusFromPrinter(handler, environment, status, moduleType, {});
 }
 
 extern "C" int32_t getStatusFromPrinter(_TabrixEnvironment* environment, _ZRKStatus* status)

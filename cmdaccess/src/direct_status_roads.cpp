@@ -42,6 +42,7 @@ struct Exchange {
 struct StepLimits {
     uint64_t flushWrite;
     uint64_t read;
+    CancelCheck cancel;
 };
 
 char* text(ReplyBuffer& buffer)
@@ -57,9 +58,9 @@ int32_t textLength(const ReplyBuffer& buffer)
 // Repeats the call while it answers busy, within the step's limit; true
 // once it answers 0.
 template <class Call>
-bool whileBusy(Call call, uint64_t seconds)
+bool whileBusy(Call call, uint64_t seconds, CancelCheck cancel)
 {
-    const StepLimit limit(seconds);
+    const StepLimit limit(seconds, cancel);
     PollPacer pacer;
     for (;;) {
         const int32_t result = call();
@@ -87,9 +88,9 @@ int32_t askStatus(CXIOHandler& handler, ReplyBuffer& reply)
 
 // Polls Status until a text comes; its length, or -1 when the connection
 // went or the limit passed first.
-int32_t pollStatus(CXIOHandler& handler, uint64_t seconds, ReplyBuffer& reply)
+int32_t pollStatus(CXIOHandler& handler, uint64_t seconds, CancelCheck cancel, ReplyBuffer& reply)
 {
-    const StepLimit limit(seconds);
+    const StepLimit limit(seconds, cancel);
     PollPacer pacer;
     for (;;) {
         if (const int32_t length = askStatus(handler, reply); length != 0) {
@@ -118,12 +119,12 @@ int32_t writePacket(CXIOHandler& handler, std::span<const unsigned char> packet)
 int32_t exchange(CXIOHandler& handler, const Exchange& request, const StepLimits& limits, ReplyBuffer& reply)
 {
     for (int start = 0; start <= kMaxStartsAgain; ++start) {
-        if (!whileBusy([&] { return handler.Flush(kFlushBeforeWrite); }, limits.flushWrite) ||
-            !whileBusy([&] { return writePacket(handler, request.packet); }, limits.flushWrite) ||
-            !whileBusy([&] { return handler.Flush(kFlushAfterWrite); }, limits.flushWrite)) {
+        if (!whileBusy([&] { return handler.Flush(kFlushBeforeWrite); }, limits.flushWrite, limits.cancel) ||
+            !whileBusy([&] { return writePacket(handler, request.packet); }, limits.flushWrite, limits.cancel) ||
+            !whileBusy([&] { return handler.Flush(kFlushAfterWrite); }, limits.flushWrite, limits.cancel)) {
             return cmdaccess::kDeviceFailed;
         }
-        const StepLimit limit(limits.read);
+        const StepLimit limit(limits.read, limits.cancel);
         PollPacer pacer;
         bool startAgain = false;
         while (!startAgain) {
@@ -174,10 +175,10 @@ bool jobLanguageRoad(CXIOHandler& handler, _ZRKStatus& status, int32_t ioType, c
                 return false;
             }
             handler.Flush(kFlushAfterWrite);
-            length = pollStatus(handler, limits.reply, reply);
+            length = pollStatus(handler, limits.reply, limits.cancel, reply);
         }
     } else {
-        length = pollStatus(handler, limits.reply, reply);
+        length = pollStatus(handler, limits.reply, limits.cancel, reply);
     }
     // A reply without a readable status line is no status: the exchange
     // failed, and the record must say so.
@@ -192,7 +193,7 @@ bool generation02Road(CXIOHandler& handler, _ZRKStatus& status, int32_t ioType, 
 {
     ReplyBuffer reply{};
     if (ioType == 3 || ioType == 4) {
-        const int32_t length = pollStatus(handler, limits.reply, reply);
+        const int32_t length = pollStatus(handler, limits.reply, limits.cancel, reply);
         if (length < 0) {
             return false;
         }
@@ -202,7 +203,7 @@ bool generation02Road(CXIOHandler& handler, _ZRKStatus& status, int32_t ioType, 
     if (ioType != 1 && ioType != 2) {
         return true;
     }
-    const StepLimits steps{limits.flushWrite, limits.read02};
+    const StepLimits steps{limits.flushWrite, limits.read02, limits.cancel};
     int32_t length = exchange(handler, {packetOf(kREQCONFIG02), 'Q', OtherReplies::ReadPast}, steps, reply);
     if (length < 0) {
         return false;
@@ -221,7 +222,7 @@ bool generation00Road(CXIOHandler& handler, const _TabrixEnvironment& environmen
                       const RoadLimits& limits)
 {
     ReplyBuffer reply{};
-    const StepLimits steps{limits.step00, limits.step00};
+    const StepLimits steps{limits.step00, limits.step00, limits.cancel};
     int32_t length = exchange(handler, {packetOf(kREQCONFIGINFO00), 5, OtherReplies::StartAgain}, steps, reply);
     if (length < 0) {
         return false;
@@ -247,7 +248,7 @@ bool generation01Road(CXIOHandler& handler, const _TabrixEnvironment& environmen
                       const RoadLimits& limits)
 {
     ReplyBuffer reply{};
-    const StepLimits steps{limits.flushWrite, limits.read01};
+    const StepLimits steps{limits.flushWrite, limits.read01, limits.cancel};
     int32_t length = exchange(handler, {packetOf(kREQCONFIGINFO01), 0x10, OtherReplies::StartAgain}, steps, reply);
     if (length < 0) {
         return false;
@@ -288,9 +289,9 @@ StatusRoad statusRoadOf(const _TabrixEnvironment& environment, bool s04Printer)
 RoadLimits roadLimitsFor(_ModuleType moduleType)
 {
     if (moduleType == kModuleTypeCommandFilter) {
-        return {.open = 5, .reply = 5, .flushWrite = 5, .read01 = 5, .read02 = 5, .step00 = 10};
+        return {.open = 5, .reply = 5, .flushWrite = 5, .read01 = 5, .read02 = 5, .step00 = 10, .cancel = {}};
     }
-    return {.open = 15, .reply = 10, .flushWrite = 10, .read01 = 10, .read02 = 5, .step00 = 10};
+    return {.open = 15, .reply = 10, .flushWrite = 10, .read01 = 10, .read02 = 5, .step00 = 10, .cancel = {}};
 }
 
 bool runStatusRoad(StatusRoad road, CXIOHandler& handler, const _TabrixEnvironment& environment, _ZRKStatus& status,

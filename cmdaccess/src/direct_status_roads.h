@@ -7,6 +7,7 @@
 #include "cmdaccess/module_type.h"
 #include "common/io_handler.h"
 #include "common/zrk_status.h"
+#include "io_handler_limits.h"
 #include "modeltables/tabrix.h"
 
 namespace cmdaccess {
@@ -26,8 +27,15 @@ struct RoadLimits {
     uint64_t read01;      // each read step of generation 01
     uint64_t read02;      // each read step of generation 02
     uint64_t step00;      // each step of generation 00
+    CancelCheck cancel;   // ends every step at its next check
 };
 RoadLimits roadLimitsFor(_ModuleType moduleType);
+
+// getStatusFromPrinterSub for an asker that can be cancelled: a raised
+// cancel ends the request at its next check, with the device closed and the
+// busy flag gone, and gives kCancelled.
+int32_t statusFromPrinter(CXIOHandler* handler, _TabrixEnvironment* environment, _ZRKStatus* status,
+                          _ModuleType moduleType, CancelCheck cancel);
 
 // Runs the road on the open handler, decoding every reply into the record.
 // False when a step failed or timed out; the fields decoded before stay.

@@ -21,6 +21,7 @@
 #include "command_bytes.h"
 #include "common/cio_queries.h"
 #include "common/framework_bundles.h"
+#include "direct_status_roads.h"
 #include "hb_exchange_steps.h"
 #include "model_flags.h"
 #include "platform/core/os_version.h"
@@ -118,21 +119,22 @@ int32_t onQueueDevice(_ZRKStatus* status, const char* queue, const char* instanc
 }
 
 // The status request, once more when it leaves statusCode -1 (not for the
-// command filter, which answers its own asker at once).
-int32_t askStatus(CXIOHandler& handler, _TabrixEnvironment* env, _ZRKStatus* status, _ModuleType moduleType)
+// command filter, which answers its own asker at once, nor after a cancel).
+int32_t askStatus(CXIOHandler& handler, _TabrixEnvironment* env, _ZRKStatus* status, _ModuleType moduleType,
+                  cmdaccess::CancelCheck cancel = {})
 {
-    int32_t result = getStatusFromPrinterSub(&handler, env, status, moduleType);
-    if (status->statusCode == -1 && moduleType != kModuleTypeCommandFilter) {
-        result = getStatusFromPrinterSub(&handler, env, status, moduleType);
+    int32_t result = cmdaccess::statusFromPrinter(&handler, env, status, moduleType, cancel);
+    if (status->statusCode == -1 && moduleType != kModuleTypeCommandFilter && result != cmdaccess::kCancelled) {
+        result = cmdaccess::statusFromPrinter(&handler, env, status, moduleType, cancel);
     }
     return result;
 }
 
 int32_t directStatus(_TabrixEnvironment* env, _ZRKStatus* status, const char* queue, const char* instanceName,
-                     _ModuleType moduleType)
+                     _ModuleType moduleType, cmdaccess::CancelCheck cancel = {})
 {
     return onQueueDevice(status, queue, instanceName, {kNoConnection, kNoStatusInstance},
-                         [&](CXIOHandler& handler) { return askStatus(handler, env, status, moduleType); });
+                         [&](CXIOHandler& handler) { return askStatus(handler, env, status, moduleType, cancel); });
 }
 
 const char* instanceNameFor(const char* queue, _ModuleType moduleType)
@@ -175,10 +177,18 @@ extern "C" int32_t getStatusByDeviceURIFromPrinterEntrance(_TabrixEnvironment* e
 }
 
 extern "C" int32_t getPrinterStatusForModuleType(_TabrixEnvironment* env, _ZRKStatus* status, const char* queue,
-                                                 int32_t /*ignored*/, _ModuleType moduleType)
+                                                 int32_t ignored, _ModuleType moduleType)
+{
+    return getPrinterStatusForModuleTypeCancellable(env, status, queue, ignored, moduleType, nullptr);
+}
+
+extern "C" int32_t getPrinterStatusForModuleTypeCancellable(_TabrixEnvironment* env, _ZRKStatus* status,
+                                                            const char* queue, int32_t /*ignored*/,
+                                                            _ModuleType moduleType, const std::atomic<int32_t>* cancel)
 {
     if (!commandFilterEra() || namesQueueToPlugin(moduleType)) {
-        return directStatus(env, status, queue, instanceNameFor(queue, moduleType), moduleType);
+        return directStatus(env, status, queue, instanceNameFor(queue, moduleType), moduleType,
+                            cmdaccess::CancelCheck(cancel));
     }
     if (status == nullptr || queue == nullptr) {
         return kParamErr;

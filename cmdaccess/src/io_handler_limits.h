@@ -4,6 +4,7 @@
 // system's clock gives them: a limit has passed when more than its seconds
 // have gone by since the step began.
 
+#include <atomic>
 #include <cstdint>
 
 #include "common/io_handler.h"
@@ -11,17 +12,35 @@
 
 namespace cmdaccess {
 
+// The asker's cancel flag (set from a signal handler), looked at between
+// tries; none for askers that cannot be cancelled.
+class CancelCheck {
+public:
+    CancelCheck() = default;
+    explicit CancelCheck(const std::atomic<int32_t>* flag) : flag_(flag) {}
+
+    bool raised() const { return flag_ != nullptr && flag_->load(std::memory_order_relaxed) != 0; }
+
+private:
+    const std::atomic<int32_t>* flag_ = nullptr;
+};
+
+// A step's limit. A cancelled request counts as one whose limit passed, so
+// every loop that watches its limit ends at its next check.
 class StepLimit {
 public:
-    explicit StepLimit(uint64_t seconds) : start_(nowSeconds()), seconds_(seconds) {}
+    explicit StepLimit(uint64_t seconds, CancelCheck cancel = {})
+        : start_(nowSeconds()), seconds_(seconds), cancel_(cancel)
+    {}
 
-    bool passed() const { return nowSeconds() > start_ + seconds_; }
+    bool passed() const { return cancel_.raised() || nowSeconds() > start_ + seconds_; }
 
 private:
     static uint64_t nowSeconds() { return platform::core::clock().nowMillis() / 1000; }
 
     uint64_t start_;
     uint64_t seconds_;
+    CancelCheck cancel_;
 };
 
 // Paces the tries of a poll: a device call that came back at once with

@@ -61,6 +61,8 @@ inline constexpr int32_t kNoDeviceURIAddress = -10;
 inline constexpr int32_t kNoDeviceURIInstance = -20;
 // The queue has no PPD.
 inline constexpr int32_t kNoPPD = -192;
+// The job was cancelled while the printer was asked; nothing is held any more.
+inline constexpr int32_t kCancelled = -128;
 // The I/O plug-in instance offers no connection-check interface.
 inline constexpr int32_t kNoCheckInterface = -9786;
 

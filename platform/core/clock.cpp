@@ -3,10 +3,14 @@
 
 #include "platform/core/clock.h"
 
+#include <dlfcn.h>
+#include <poll.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 
 namespace platform::core {
 
@@ -30,18 +34,62 @@ public:
 };
 
 constinit RealClock realClock;
-constinit std::atomic<Clock*> current{&realClock};
+
+// One poll, retried after a signal with the time left.
+bool pollFor(int fd, short events, uint64_t ms)
+{
+    const uint64_t end = realClock.nowMillis() + ms;
+    pollfd entry{fd, events, 0};
+    for (;;) {
+        const uint64_t now = realClock.nowMillis();
+        const uint64_t left = end > now ? end - now : 0;
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<uint64_t>(left, INT_MAX)));
+        if (ready >= 0 || errno != EINTR) {
+            return ready > 0;
+        }
+    }
+}
 
 }  // namespace
 
+}  // namespace platform::core
+
+// The program's slot; a library's copy of it is hidden by its version script,
+// so only a program that exports it makes it the process's.
+extern "C" {
+__attribute__((visibility("default"))) constinit std::atomic<platform::core::Clock*> vornaProcessClock{
+    &platform::core::realClock};
+}
+
+namespace platform::core {
+
+namespace {
+
+std::atomic<Clock*>& slot()
+{
+    // Looked up once: the program's slot when it exports one, else our own.
+    static std::atomic<Clock*>* const found = [] {
+        void* symbol = ::dlsym(RTLD_DEFAULT, kProcessClockSymbol);
+        return symbol != nullptr ? static_cast<std::atomic<Clock*>*>(symbol) : &vornaProcessClock;
+    }();
+    return *found;
+}
+
+}  // namespace
+
+bool Clock::waitDescriptor(int fd, short events, uint64_t ms)
+{
+    return pollFor(fd, events, ms);
+}
+
 Clock& clock()
 {
-    return *current.load(std::memory_order_acquire);
+    return *slot().load(std::memory_order_acquire);
 }
 
 void setClock(Clock* replacement)
 {
-    current.store(replacement != nullptr ? replacement : &realClock, std::memory_order_release);
+    slot().store(replacement != nullptr ? replacement : &realClock, std::memory_order_release);
 }
 
 uint32_t tickCount()
@@ -68,6 +116,15 @@ uint64_t SimulatedClock::nowMillis()
 void SimulatedClock::sleepMillis(uint64_t ms)
 {
     now_.fetch_add(ms, std::memory_order_relaxed);
+}
+
+bool SimulatedClock::waitDescriptor(int fd, short events, uint64_t ms)
+{
+    if (pollFor(fd, events, std::min(ms, graceMillis_.load(std::memory_order_relaxed)))) {
+        return true;
+    }
+    sleepMillis(ms);
+    return false;
 }
 
 }  // namespace platform::core

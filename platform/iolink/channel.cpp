@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 #include "device_open.h"
+#include "platform/core/clock.h"
 #include "platform/core/errors.h"
 
 // The interface's C enum cannot name the platform's constants; it must
@@ -78,12 +78,8 @@ void Channel::cancel()
 
 bool Channel::waitFor(short events, int timeoutMs) const
 {
-    pollfd entry{fd_.get(), events, 0};
-    int ready = 0;
-    do {
-        ready = ::poll(&entry, 1, timeoutMs);
-    } while (ready < 0 && errno == EINTR);
-    return ready > 0;
+    // On the platform clock: a simulated one spends its own time, not ours.
+    return platform::core::clock().waitDescriptor(fd_.get(), events, static_cast<uint64_t>(std::max(timeoutMs, 0)));
 }
 
 int32_t Channel::write(const char* data, long* length)
@@ -176,11 +172,11 @@ int32_t Channel::status(char* text)
     if (!twoWay()) {
         return kXIONoErr;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStatusWaitMs);
+    platform::core::Clock& clock = platform::core::clock();
+    const uint64_t deadline = clock.nowMillis() + kStatusWaitMs;
     while (inbound_.find('\n') == std::string::npos && inbound_.size() < XIO_STATUS_TEXT_MAX) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !receive(static_cast<int>(left.count()))) {
+        const uint64_t now = clock.nowMillis();
+        if (now >= deadline || !receive(static_cast<int>(deadline - now))) {
             break;
         }
     }

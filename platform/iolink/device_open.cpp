@@ -17,10 +17,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/clock.h"
+
 namespace platform::iolink {
 namespace {
 
-constexpr int kConnectWaitMs = 3000;
+constexpr uint64_t kConnectWaitMs = 3000;
 constexpr int kUsbNodes = 16;
 constexpr size_t kDeviceIDBytes = 1024;
 
@@ -48,14 +50,10 @@ Opened connectOne(const addrinfo& address)
         if (errno != EINPROGRESS) {
             return opened;
         }
-        pollfd entry{fd.get(), POLLOUT, 0};
-        int ready = 0;
-        do {
-            ready = ::poll(&entry, 1, kConnectWaitMs);
-        } while (ready < 0 && errno == EINTR);
+        const bool ready = platform::core::clock().waitDescriptor(fd.get(), POLLOUT, kConnectWaitMs);
         int error = 0;
         socklen_t size = sizeof error;
-        if (ready <= 0 || ::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+        if (!ready || ::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
             return opened;
         }
     }

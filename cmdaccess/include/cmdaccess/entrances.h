@@ -12,6 +12,7 @@
 // Command-filter road: a framework that does not load or lacks its sender
 // gives -1 (nothing was asked).
 
+#include <atomic>
 #include <cstdint>
 
 #include "cmdaccess/module_type.h"
@@ -41,6 +42,14 @@ CMDAXA_EXPORT int32_t GetStatusV2ForVPW(const char* queue, _TabrixEnvironment* e
 // empty or pIOXType 1), else -1.
 CMDAXA_EXPORT int32_t getPrinterStatusForModuleType(_TabrixEnvironment* env, _ZRKStatus* status, const char* queue,
                                                     int32_t ignored, _ModuleType moduleType);
+// The same for an asker that can be cancelled: on the direct road, a cancel
+// flag (nullptr for none) that becomes non-zero ends the request at its next
+// check (within a second of device wait), with the device closed and the
+// printer's busy flag gone; it gives -128 and is not asked again.
+CMDAXA_EXPORT int32_t getPrinterStatusForModuleTypeCancellable(_TabrixEnvironment* env, _ZRKStatus* status,
+                                                               const char* queue, int32_t ignored,
+                                                               _ModuleType moduleType,
+                                                               const std::atomic<int32_t>* cancel);
 
 // The queue's printer-state number through the command filter; 0 before 10.6.
 CMDAXA_EXPORT int32_t isPrinterWorking(const char* queue);

@@ -4,6 +4,7 @@
 #include "cmdaccess/direct_status.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,7 +15,9 @@
 #include "cmdaccess/busy_flag.h"
 #include "cmdaccess/request_packets.h"
 #include "common/os_version.h"
+#include "direct_status_roads.h"
 #include "direct_test_support.h"
+#include "results.h"
 #include "scripted_printer.h"
 #include "test_support/temp_root.h"
 
@@ -393,6 +396,57 @@ TEST_F(DirectStatusTest, RecordAddressGivesTheRequestItsOwnHandler)
     useModel(kPageLanguage, 1);
     EXPECT_EQ(getStatusFromPrinter(&env_, nullptr), -1);
     EXPECT_EQ(getStatusFromPrinter(&env_, &status_), -1) << "no cached address";
+}
+
+// A signal handler raises the asker's cancel flag during the third device
+// wait of a silent printer: the request ends at its next check.
+TEST_F(DirectStatusTest, CancelDuringTheRequestEndsItAtTheNextCheckAndFreesThePrinter)
+{
+    constexpr int kCancelAtWait = 3;
+    struct Sample {
+        const char* name;
+        int32_t model;
+        int16_t ioType;
+    };
+    for (const Sample& sample :
+         {Sample{"status line over USB", kPageLanguage, 1}, Sample{"status line on the network", kPageLanguage, 4},
+          Sample{"generation 00 exchange", kGeneration00, 1}, Sample{"generation 01 exchange", kGeneration01, 1},
+          Sample{"generation 02 exchange", kGeneration02, 1}}) {
+        SCOPED_TRACE(sample.name);
+        useModel(sample.model, sample.ioType);
+        ScriptedPrinter printer(clock_);
+        std::atomic<int32_t> cancel{0};
+        int waits = 0;
+        bool heldWhenCancelled = false;
+        printer.atExchange = [&] {
+            if (++waits == kCancelAtWait) {
+                heldWhenCancelled = shm_check(keyOf(sample.ioType)) >= 0;
+                cancel.store(1, std::memory_order_relaxed);
+            }
+        };
+        const uint64_t before = clock_.nowMillis();
+        EXPECT_EQ(
+            cmdaccess::statusFromPrinter(&printer, &env_, &status_, kModuleTypeOther, cmdaccess::CancelCheck(&cancel)),
+            cmdaccess::kCancelled);
+        EXPECT_TRUE(heldWhenCancelled);
+        EXPECT_EQ(waits, kCancelAtWait);
+        EXPECT_FALSE(printer.isOpen);
+        EXPECT_EQ(shm_check(keyOf(sample.ioType)), -1);
+        // The host-based settling, then three device waits: far from the
+        // 10 s limits.
+        EXPECT_LE(clock_.nowMillis() - before, 2000u + kCancelAtWait * printer.waitMillis);
+    }
+}
+
+TEST_F(DirectStatusTest, RaisedCancelAsksNothing)
+{
+    useModel(kPageLanguage, 1);
+    const std::atomic<int32_t> cancel{1};
+    EXPECT_EQ(
+        cmdaccess::statusFromPrinter(&printer_, &env_, &status_, kModuleTypeOther, cmdaccess::CancelCheck(&cancel)),
+        cmdaccess::kCancelled);
+    EXPECT_TRUE(printer_.calls.empty());
+    EXPECT_EQ(shm_check(keyOf(1)), -1);
 }
 
 }  // namespace

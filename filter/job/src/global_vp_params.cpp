@@ -136,8 +136,9 @@ void GlobalVPParams::askPrinterStatus(const char* queue)
     status->isPMRunning = 1;
     addZRKStatusDF(status.get(), queue, ioType_);
     const bool newer = checkKernovaFunc("getPrinterStatusForModuleType");
-    const int32_t asked =
-        services_.statusRequest ? services_.statusRequest(env.get(), status.get(), queue, newer) : kStatusNotAsked;
+    const int32_t asked = services_.statusRequest
+                              ? services_.statusRequest(env.get(), status.get(), queue, newer, &cancelJob_)
+                              : kStatusNotAsked;
     status->isPMRunning = 0;
     addZRKStatusDF(status.get(), queue, ioType_);
     if (asked != 0) {

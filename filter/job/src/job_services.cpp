@@ -28,6 +28,8 @@ constexpr int32_t kFilterModuleType = 1;
 constexpr size_t kMaxJobSheets = 2;
 
 using NewerEntry = int32_t(_TabrixEnvironment*, _ZRKStatus*, const char*, int32_t, int32_t);
+using CancellableEntry = int32_t(_TabrixEnvironment*, _ZRKStatus*, const char*, int32_t, int32_t,
+                                 const std::atomic<int32_t>*);
 using OlderEntry = int32_t(_TabrixEnvironment*, _ZRKStatus*, const char*);
 
 std::optional<platform::bundle::Bundle> loadKernova()
@@ -50,13 +52,19 @@ bool kernovaExports(const char* name)
     return bundle && bundle->function(name, &entry) == 0 && entry != nullptr;
 }
 
-int32_t askThroughKernova(_TabrixEnvironment* env, _ZRKStatus* status, const char* queue, bool newerEntry)
+int32_t askThroughKernova(_TabrixEnvironment* env, _ZRKStatus* status, const char* queue, bool newerEntry,
+                          const std::atomic<int32_t>* cancel)
 {
     std::optional<platform::bundle::Bundle> bundle = loadKernova();
     if (!bundle) {
         return kStatusEntryMissing;
     }
     if (newerEntry) {
+        // Our own framework lets the job's cancel end the request.
+        CancellableEntry* cancellable = nullptr;
+        if (bundle->function("getPrinterStatusForModuleTypeCancellable", &cancellable) == 0 && cancellable != nullptr) {
+            return cancellable(env, status, queue, kRequesterArgument, kFilterModuleType, cancel);
+        }
         NewerEntry* entry = nullptr;
         if (bundle->function("getPrinterStatusForModuleType", &entry) != 0 || entry == nullptr) {
             return kStatusEntryMissing;

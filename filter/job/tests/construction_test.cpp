@@ -113,7 +113,8 @@ TEST(GlobalVPParamsConstruction, ReportedColourSwitchesTheMonoModelBeforeTheUser
         };
         std::optional<bool> road;
         uint8_t runningDuringRequest = 0;
-        services.statusRequest = [&](_TabrixEnvironment* env, _ZRKStatus* status, const char* queue, bool entry) {
+        services.statusRequest = [&](_TabrixEnvironment* env, _ZRKStatus* status, const char* queue, bool entry,
+                                     const std::atomic<int32_t>*) {
             road = entry;
             EXPECT_EQ(env->mPrinterID, 30);
             EXPECT_STREQ(queue, "offline");
@@ -139,12 +140,32 @@ TEST(GlobalVPParamsConstruction, ReportedColourSwitchesTheMonoModelBeforeTheUser
     }
 }
 
+TEST(GlobalVPParamsConstruction, StatusRequestWatchesTheJobsCancelFlag)
+{
+    const test_support::TempRoot root;
+    setColourMonoPair();
+    JobServices services = pairServices(30);
+    const std::atomic<int32_t>* watched = nullptr;
+    services.statusRequest = [&](_TabrixEnvironment*, _ZRKStatus*, const char*, bool,
+                                 const std::atomic<int32_t>* cancel) {
+        watched = cancel;
+        return -1;
+    };
+    const auto job = makeOfflineJob({}, services);
+    ASSERT_NE(watched, nullptr);
+    EXPECT_EQ(watched->load(), 0);
+    job->setCancelJob();
+    EXPECT_EQ(watched->load(), 1);
+}
+
 TEST(GlobalVPParamsConstruction, FailedRequestStillSwitchesToMonoFromTheOptions)
 {
     const test_support::TempRoot root;
     setColourMonoPair();
     JobServices services = pairServices(31);
-    services.statusRequest = [](_TabrixEnvironment*, _ZRKStatus*, const char*, bool) { return -1; };
+    services.statusRequest = [](_TabrixEnvironment*, _ZRKStatus*, const char*, bool, const std::atomic<int32_t>*) {
+        return -1;
+    };
     OfflineJob offline;
     offline.options = "InstallableColorMonoMode=2";
     const auto job = makeOfflineJob(offline, services);
@@ -160,7 +181,9 @@ TEST(GlobalVPParamsConstruction, HostBasedModelBeforeGenerationFourIsNotAsked)
     test::setFakeModels({{50, 0, 0, 0, 1, 1, 0}});
     JobServices services = pairServices(50);
     int asked = 0;
-    services.statusRequest = [&](_TabrixEnvironment*, _ZRKStatus*, const char*, bool) { return ++asked, 0; };
+    services.statusRequest = [&](_TabrixEnvironment*, _ZRKStatus*, const char*, bool, const std::atomic<int32_t>*) {
+        return ++asked, 0;
+    };
     const auto job = makeOfflineJob({}, services);
     EXPECT_EQ(asked, 0);
     _ZRKStatus record{};
@@ -174,7 +197,8 @@ TEST(GlobalVPParamsConstruction, LongQueueNameFillsTheStatusFieldWithoutTerminat
     setColourMonoPair();
     JobServices services = pairServices(30);
     std::string seen;
-    services.statusRequest = [&](_TabrixEnvironment*, _ZRKStatus* status, const char*, bool) {
+    services.statusRequest = [&](_TabrixEnvironment*, _ZRKStatus* status, const char*, bool,
+                                 const std::atomic<int32_t>*) {
         seen.assign(status->statusFileName, sizeof status->statusFileName);
         return -1;
     };

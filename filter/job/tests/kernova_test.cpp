@@ -35,7 +35,7 @@ TEST(GlobalVPParamsConstruction, WithoutFrameworkTheStatusRequestFailsAndTheJobG
     const test_support::TempRoot root;
     std::filesystem::remove_all(root.path(kKernovaFramework));
     _ZRKStatus status{};
-    EXPECT_EQ(defaultJobServices().statusRequest(nullptr, &status, "offline", true), kStatusEntryMissing);
+    EXPECT_EQ(defaultJobServices().statusRequest(nullptr, &status, "offline", true, nullptr), kStatusEntryMissing);
     EXPECT_FALSE(defaultJobServices().kernovaExports("getPrinterStatusForModuleType"));
 }
 

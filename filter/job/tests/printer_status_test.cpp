@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/status_files.h"
@@ -14,7 +16,9 @@
 #include "filter/job/global_vp_params.h"
 #include "filter/job/testing/offline_job.h"
 #include "filter/params/print_params.h"
+#include "platform/bundle/bundle.h"
 #include "platform/core/clock.h"
+#include "platform/core/root.h"
 #include "platform/iolink/iolink.h"
 #include "platform/iolink/owned.h"
 #include "test_support/printer_sim.h"
@@ -31,6 +35,9 @@ constexpr int16_t kColour = 31;
 // The command-access limits of one status request: opening, then two tries
 // at the reply.
 constexpr uint64_t kStatusLimitMillis = 60000;
+constexpr uint64_t kSimulatorGraceMillis = 20;
+// What the framework's request gives once cancelled.
+constexpr int32_t kCancelledRequest = -128;
 
 class PrinterStatus : public ::testing::Test {
 protected:
@@ -46,6 +53,9 @@ protected:
                             "");
         }
         EXPECT_TRUE(printer_.running()) << printer_.error();
+        // The simulator answers from its own thread: a moment of real time
+        // for each device wait, the rest simulated.
+        clock_.setRealGraceMillis(kSimulatorGraceMillis);
     }
 
     // The printer reports its status on every connection.
@@ -115,7 +125,9 @@ TEST_F(PrinterStatus, AFailedRequestSwitchesToMonoFromTheStoredStatus)
     JobServices services = testing::offlineServices(testing::samplePpd(kColour));
     services.modelTables = &test::fakeModelCalls();
     services.printParamsStatus = filter::params::statusFileReader();
-    services.statusRequest = [](_TabrixEnvironment*, _ZRKStatus*, const char*, bool) { return -1; };
+    services.statusRequest = [](_TabrixEnvironment*, _ZRKStatus*, const char*, bool, const std::atomic<int32_t>*) {
+        return -1;
+    };
     test::setFakeModels({{kMono, 1, kColour, kMono}, {kColour, 1, kColour, kMono}});
     const auto params = testing::makeOfflineJob({}, services);
     EXPECT_FALSE(params->statusGood());
@@ -142,6 +154,80 @@ TEST_F(PrinterStatus, ASilentPrinterEndsWithinItsLimitAndTheJobGoesOn)
     EXPECT_EQ(after.isPMRunning, 0);
     EXPECT_EQ(params->getPrinterID(), kMono);
     EXPECT_EQ(params->dependEnv().printerID(), kMono);
+}
+
+// Raises a cancel flag, as the job's signal handler would, at the first
+// wait that ends past a moment.
+class CancellingClock final : public platform::core::Clock {
+public:
+    CancellingClock(platform::core::SimulatedClock& inner, uint64_t at) : inner_(inner), at_(at) {}
+    uint64_t nowMillis() override { return inner_.nowMillis(); }
+    void sleepMillis(uint64_t ms) override
+    {
+        inner_.sleepMillis(ms);
+        check();
+    }
+    bool waitDescriptor(int fd, short events, uint64_t ms) override
+    {
+        const bool ready = inner_.waitDescriptor(fd, events, ms);
+        check();
+        return ready;
+    }
+
+    std::atomic<int32_t> cancel{0};
+    uint64_t cancelledAt = 0;
+
+private:
+    void check()
+    {
+        if (cancel.load() == 0 && inner_.nowMillis() >= at_) {
+            cancelledAt = inner_.nowMillis();
+            cancel.store(1);
+        }
+    }
+
+    platform::core::SimulatedClock& inner_;
+    uint64_t at_;
+};
+
+TEST_F(PrinterStatus, ACancelDuringTheRequestEndsItAtTheNextCheckAndTheJobGoesOn)
+{
+    constexpr uint64_t kCancelAfterMillis = 2500;
+    // At most a connection attempt and the pause before the next: far below
+    // the request's limits.
+    constexpr uint64_t kNextCheckMillis = 4500;
+    writeRecord(2);
+    printerReports(1);
+    printer_.setSilent(true);
+    // The printer's busy flag as the loaded framework sees it.
+    std::optional<platform::bundle::Bundle> kernova =
+        platform::bundle::Bundle::open(platform::core::path(kKernovaFramework));
+    ASSERT_TRUE(kernova && kernova->load() == 0);
+    key_t (*makeKey)(int32_t, int32_t) = nullptr;
+    int32_t (*shmCheck)(key_t) = nullptr;
+    ASSERT_EQ(kernova->function("makeKey", &makeKey), 0);
+    ASSERT_EQ(kernova->function("shm_check", &shmCheck), 0);
+    const key_t key = makeKey(kMono, kIOType);
+    CancellingClock cancelling(clock_, clock_.nowMillis() + kCancelAfterMillis);
+    int32_t asked = 0;
+    const platform::core::ScopedClock guard(cancelling);
+    JobServices services = testing::offlineServices(testing::samplePpd(kColour));
+    services.modelTables = &test::fakeModelCalls();
+    const JobServices real = defaultJobServices();
+    services.kernovaExports = real.kernovaExports;
+    services.printParamsStatus = filter::params::statusFileReader();
+    services.statusRequest = [&](_TabrixEnvironment* env, _ZRKStatus* status, const char* queue, bool newer,
+                                 const std::atomic<int32_t>*) {
+        asked = real.statusRequest(env, status, queue, newer, &cancelling.cancel);
+        return asked;
+    };
+    const auto params = testing::makeOfflineJob({}, services);
+    ASSERT_EQ(cancelling.cancel.load(), 1);
+    EXPECT_EQ(asked, kCancelledRequest);
+    EXPECT_EQ(shmCheck(key), -1);
+    // Ended at the next check, not at the request's limits.
+    EXPECT_LE(clock_.nowMillis() - cancelling.cancelledAt, kNextCheckMillis);
+    EXPECT_FALSE(params->statusGood());
 }
 
 }  // namespace

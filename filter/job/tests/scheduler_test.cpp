@@ -81,7 +81,9 @@ protected:
     static std::unique_ptr<GlobalVPParams> job(const char* queue, int jobId, const char* file = nullptr)
     {
         JobServices services = defaultJobServices();
-        services.statusRequest = [](_TabrixEnvironment*, _ZRKStatus*, const char*, bool) { return kStatusNotAsked; };
+        services.statusRequest = [](_TabrixEnvironment*, _ZRKStatus*, const char*, bool, const std::atomic<int32_t>*) {
+            return kStatusNotAsked;
+        };
         services.ioType = [](const char*) -> int16_t { return 10; };
         services.kernovaExports = [](const char*) { return false; };
         const std::string id = std::to_string(jobId);

@@ -25,7 +25,8 @@ std::unique_ptr<GlobalVPParams> jobOn(const test::FakeModel& model, const std::s
     JobServices services = testing::offlineServices(testing::samplePpd(kModel));
     services.modelTables = &test::fakeModelCalls();
     if (status) {
-        services.statusRequest = [status](_TabrixEnvironment*, _ZRKStatus* record, const char*, bool) {
+        services.statusRequest = [status](_TabrixEnvironment*, _ZRKStatus* record, const char*, bool,
+                                          const std::atomic<int32_t>*) {
             status(*record);
             return 0;
         };

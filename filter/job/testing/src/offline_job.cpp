@@ -60,7 +60,9 @@ JobServices offlineServices(const std::optional<std::string>& ppd)
     services.printParamsStatus = [](_ZRKStatus*, const char*, int16_t) { return kStatusNotAsked; };
     services.ioType = [](const char*) -> int16_t { return 10; };
     services.kernovaExports = [](const char*) { return false; };
-    services.statusRequest = [](_TabrixEnvironment*, _ZRKStatus*, const char*, bool) { return kStatusNotAsked; };
+    services.statusRequest = [](_TabrixEnvironment*, _ZRKStatus*, const char*, bool, const std::atomic<int32_t>*) {
+        return kStatusNotAsked;
+    };
     services.jobSheets = [](int) { return std::optional<std::vector<std::string>>(); };
     return services;
 }

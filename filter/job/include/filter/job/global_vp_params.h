@@ -48,10 +48,11 @@ struct FloatPoint {
 };
 
 // The printer's status asked before the job: the record to fill, the
-// model's record, the queue, and whether the common framework offers the
-// newer entry. 0 when the printer answered.
-using StatusRequest =
-    std::function<int32_t(_TabrixEnvironment* env, _ZRKStatus* status, const char* queue, bool newerEntry)>;
+// model's record, the queue, whether the common framework offers the newer
+// entry, and the job's cancel flag, which ends the request at its next check.
+// 0 when the printer answered.
+using StatusRequest = std::function<int32_t(_TabrixEnvironment* env, _ZRKStatus* status, const char* queue,
+                                            bool newerEntry, const std::atomic<int32_t>* cancel)>;
 
 // The "job-sheets" values of a job at the local scheduler; nullopt when
 // there is no connection or no successful reply.

@@ -14,13 +14,21 @@ public:
     virtual uint64_t nowMillis() = 0;
     // Blocks (or, simulated, advances) for the given milliseconds.
     virtual void sleepMillis(uint64_t ms) = 0;
+    // Waits up to ms for one of the events (poll's) on the descriptor; true
+    // when one came. The real clock polls; a signal does not end the wait.
+    virtual bool waitDescriptor(int fd, short events, uint64_t ms);
 };
 
 // The clock in use: the real monotonic clock unless a test installed another.
 Clock& clock();
 
 // Installs a clock (nullptr restores the real one). The caller keeps ownership.
+// A program that exports kProcessClockSymbol (test programs do) shares its
+// clock with every library and plug-in it loads; otherwise each of them keeps
+// its own, the real one.
 void setClock(Clock* replacement);
+
+inline constexpr const char* kProcessClockSymbol = "vornaProcessClock";
 
 // Ticks (1/60 s) since the clock's start, wrapping like a 32-bit counter.
 uint32_t tickCount();
@@ -32,16 +40,22 @@ void delayTicks(uint32_t ticks);
 void delayMillis(uint64_t ms);
 
 // A clock that only moves when slept on or advanced: every sleep returns at
-// once after adding its time. Safe to share between threads.
+// once after adding its time. A descriptor wait looks without blocking (or,
+// for a peer on this machine that needs a moment to answer, blocks for at most
+// the real grace given) and, when nothing came, adds its whole time. Safe to
+// share between threads.
 class SimulatedClock final : public Clock {
 public:
     explicit SimulatedClock(uint64_t startMillis = 0) : now_(startMillis) {}
     uint64_t nowMillis() override;
     void sleepMillis(uint64_t ms) override;
+    bool waitDescriptor(int fd, short events, uint64_t ms) override;
     void advance(uint64_t ms) { sleepMillis(ms); }
+    void setRealGraceMillis(uint64_t ms) { graceMillis_.store(ms, std::memory_order_relaxed); }
 
 private:
     std::atomic<uint64_t> now_;
+    std::atomic<uint64_t> graceMillis_{0};
 };
 
 // Installs a clock for the lifetime of the guard.
