@@ -94,7 +94,7 @@ public:
             return kXIOErr;
         }
         info->channelKind = channel_->channelKind();
-        info->ioType = static_cast<int16_t>(ioTypeOf(channel_->device().kind));
+        info->ioType = static_cast<int16_t>(ioTypeOf(channel_->device()));
         return kXIONoErr;
     }
 
