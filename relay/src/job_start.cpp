@@ -197,7 +197,7 @@ int32_t SetSharedMemoryAndZRKFile()
     auto record = std::make_unique<_ZRKStatus>();
     std::memset(record.get(), 0, sizeof *record);
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (readZRKStatusFromDF(record.get(), state.pmPrintNamePREF, ioType) == 0) {
+        if (readZRKStatusFromDFV4(record.get(), state.pmPrintNamePREF, ioType) == 0) {
             break;
         }
         platform::core::delayMillis(kStatusFileRetryMs);
@@ -205,7 +205,7 @@ int32_t SetSharedMemoryAndZRKFile()
     record->isPMRunning = 1;
     std::strncpy(record->statusFileName, state.pmPrintNamePREF, sizeof record->statusFileName - 1);
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (addZRKStatusDF(record.get(), state.pmPrintNamePREF, ioType) == 0) {
+        if (addZRKStatusDFV4(record.get(), state.pmPrintNamePREF, ioType) == 0) {
             break;
         }
         platform::core::delayMillis(kStatusFileRetryMs);
@@ -223,7 +223,7 @@ int32_t SetSharedMemoryAndZRKFile()
         }
         platform::core::delayMillis(kMonitorPollMs);
         _ZRKStatus reread;
-        if (readZRKStatusFromDF(&reread, state.pmPrintNamePREF, ioType) == 0 && reread.isVPWOpen == 0) {
+        if (readZRKStatusFromDFV4(&reread, state.pmPrintNamePREF, ioType) == 0 && reread.isVPWOpen == 0) {
             break;
         }
     }

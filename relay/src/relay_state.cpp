@@ -30,7 +30,7 @@ void storeStatus(_ZRKStatus& status, const char* queue, int32_t ioType)
 {
     std::strncpy(status.statusFileName, queue, sizeof status.statusFileName - 1);
     status.statusFileName[sizeof status.statusFileName - 1] = '\0';
-    addZRKStatusDF(&status, queue, static_cast<int16_t>(ioType));
+    addZRKStatusDFV4(&status, queue, static_cast<int16_t>(ioType));
 }
 
 void markStatusFailed()
