@@ -57,6 +57,9 @@ public:
         case kXIOControlPrepare:
         case kXIOControlUltraSleep:
             return kXIONoErr;
+        case kXIOControlStatusRequests:
+            channel_->askForStatus(true);
+            return kXIONoErr;
         case kXIOControlDeviceID:
             return channel_->deviceID(static_cast<XIODeviceIDRecord*>(argument));
         case kXIOControlSNMP:

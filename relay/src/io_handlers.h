@@ -41,6 +41,8 @@ public:
     // Not supported: -1.
     int32_t Control(ControlElement* element) override;
     bool cancelled() const { return cancelled_.load() != 0; }
+    // The channel kind that Open learnt; 0 (one-way) before.
+    int16_t channelKind() const { return info_.channelKind; }
 
 protected:
     // The cancel path: cancelled, device cancelled, the given result.

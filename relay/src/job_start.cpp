@@ -247,10 +247,17 @@ int32_t OpenCIO()
     auto handler = std::make_unique<CPIOHandler>(state.pmPrinterAddress, state.pmJobContext, state.pmPrintNamePREF,
                                                  state.pmIOXType, state.model.proxy, state.pmPrinterID);
     handler->IOCTL(kXIOControlJobStart, nullptr);
+    // Status polls ask the printer on a connection of their own, never
+    // inside the job's data.
+    handler->IOCTL(kXIOControlStatusRequests, nullptr);
     if (state.model.ultraSleep != 0) {
         handler->IOCTL(kXIOControlUltraSleep, reinterpret_cast<void*>(static_cast<intptr_t>(10)));
     }
     const int32_t result = handler->Open();
+    if (result == kRelayNoErr && handler->channelKind() == kXIOChannelOneWay) {
+        // A device without a back channel never answers a status poll.
+        state.pmIsReadStatus = false;
+    }
     state.pmIOHandler = std::move(handler);
     if (result != kRelayNoErr) {
         flags().gIsOpenAndStatusError.store(1);
