@@ -32,6 +32,16 @@ JobOptions::JobOptions(const char* text)
     }
 }
 
+const char* JobOptions::nameAt(int i) const
+{
+    return i >= 0 && i < count_ ? options_[i].name : nullptr;
+}
+
+const char* JobOptions::valueAt(int i) const
+{
+    return i >= 0 && i < count_ ? options_[i].value : nullptr;
+}
+
 JobOptions::~JobOptions()
 {
     cupsFreeOptions(count_, options_);
@@ -92,6 +102,16 @@ std::optional<PpdPageSize> JobPpd::pageSize(const char* name) const
         return std::nullopt;
     }
     return PpdPageSize{size->width, size->length, size->left, size->bottom, size->right, size->top};
+}
+
+int JobPpd::modelNumber() const
+{
+    return file_->ppd->model_number;
+}
+
+std::string JobPpd::modelName() const
+{
+    return file_->ppd->modelname != nullptr ? std::string(file_->ppd->modelname) : std::string();
 }
 
 }  // namespace platform::printcore

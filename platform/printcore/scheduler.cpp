@@ -163,6 +163,49 @@ bool Scheduler::jobEnded(int jobId)
     return state == nullptr || ippGetInteger(state, 0) >= IPP_JSTATE_CANCELED;
 }
 
+std::optional<std::vector<std::string>> Scheduler::jobSheets(int jobId)
+{
+    if (!http_) {
+        return std::nullopt;
+    }
+    const std::string uri = jobURI(jobId, ippPort());
+    IppPtr request(ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES));
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-sheets");
+    const IppPtr response(cupsDoRequest(http_.get(), request.release(), "/"));
+    if (!succeeded(response.get())) {
+        return std::nullopt;
+    }
+    ipp_attribute_t* sheets = ippFindAttribute(response.get(), "job-sheets", IPP_TAG_ZERO);
+    if (sheets == nullptr || (ippGetValueTag(sheets) != IPP_TAG_NAME && ippGetValueTag(sheets) != IPP_TAG_NAMELANG)) {
+        return std::nullopt;
+    }
+    std::vector<std::string> values;
+    for (int i = 0; i < ippGetCount(sheets); ++i) {
+        const char* value = ippGetString(sheets, i, nullptr);
+        values.emplace_back(value != nullptr ? value : "");
+    }
+    return values;
+}
+
+int Scheduler::activeJobState(int jobId)
+{
+    if (!http_) {
+        return 0;
+    }
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(http_.get(), &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+    int state = 0;
+    for (int i = 0; i < count; ++i) {
+        if (jobs[i].id == jobId) {
+            state = jobs[i].state;
+        }
+    }
+    cupsFreeJobs(count, jobs);
+    return state;
+}
+
 std::optional<QueueStatus> Scheduler::queueStatus(std::string_view queue)
 {
     const IppPtr response =

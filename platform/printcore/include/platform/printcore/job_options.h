@@ -22,6 +22,9 @@ public:
 
     int count() const { return count_; }
     cups_option_s* options() const { return options_; }
+    // The name and value of entry i (0 to count - 1); null outside.
+    const char* nameAt(int i) const;
+    const char* valueAt(int i) const;
 
 private:
     int count_ = 0;

@@ -37,6 +37,10 @@ public:
     // included; nullopt when it gives none.
     std::optional<PpdPageSize> pageSize(const char* name) const;
 
+    // "*cupsModelNumber" (0 when absent) and "*ModelName" (empty when absent).
+    int modelNumber() const;
+    std::string modelName() const;
+
 private:
     struct File;
     explicit JobPpd(std::unique_ptr<File> file);

@@ -60,6 +60,15 @@ public:
     // connected.
     bool jobEnded(int jobId);
 
+    // The job's "job-sheets" values of the name type, as the scheduler
+    // sends them; nullopt when not connected, the request fails or the
+    // reply has no such attribute.
+    std::optional<std::vector<std::string>> jobSheets(int jobId);
+
+    // The state of the job among the scheduler's active jobs of every
+    // queue and user; 0 when it is not listed or not connected.
+    int activeJobState(int jobId);
+
     // The queue's state attributes; nullopt also when it reports no state.
     std::optional<QueueStatus> queueStatus(std::string_view queue);
 

@@ -1,0 +1,113 @@
+// The accessor table of GlobalVPParams, one row per accessor; included by
+// the class (declarations) and by its source (definitions), nowhere else.
+//
+//   VP_GET(name, W, expr)            read a field, widened by rule W
+//   VP_HB_GET(name, W, field)        the same on the host-based object (0 without one)
+//   VP_SET(name, Arg, W, lvalue)     store an argument, narrowed to rule W's field
+//   VP_HB_SET(name, Arg, W, field)   the same on the host-based object
+//   VP_CALL(R, name, (params), call)    forward a call
+//   VP_CALL_C(R, name, (params), call)  the same, const
+//
+// In the expressions, user() is the user settings record, model() the
+// model capabilities, print() the print parameters, env() the model object.
+
+// Own fields.
+VP_GET(getTotalPages, S32, totalPages_)
+VP_SET(setTotalPages, int, S32, totalPages_)
+VP_GET(getPrintPages, S32, printPages_)
+VP_SET(setPrintPages, int, S32, printPages_)
+VP_GET(getUnitCount, S16, unitCount_)
+VP_SET(setUnitCount, short, S16, unitCount_)
+VP_CALL_C(void, getSliceOffset, (int* x, int* y), (*x = -sliceOffsetX_, *y = -sliceOffsetY_))
+VP_GET(getOutDpi, F64, outDpi_)
+VP_GET(getLayoutPageCount, S32, layoutPageCount_)
+VP_SET(setLayoutPageCount, int, S32, layoutPageCount_)
+VP_GET(getmCmxBorderX, F64, cmxBorderX_)
+VP_GET(getmCmxBorderY, F64, cmxBorderY_)
+VP_CALL_C(FloatPoint, getPrintPoint, (), printPoint_)
+VP_GET(getDCMversion, S32, dcmVersion_)
+VP_SET(setDCMversion, int, S32, dcmVersion_)
+VP_GET(getCMDTOffset, U64, cmdtOffset_)
+VP_SET(setCMDTOffset, unsigned long, U64, cmdtOffset_)
+VP_CALL_C(int32_t, isCancelJob, (), cancelJob_.load(std::memory_order_relaxed))
+VP_CALL(void, setCancelJob, (), cancelJob_.store(1, std::memory_order_relaxed))
+VP_GET(isCIOErr, S32, cioErr_)
+VP_CALL(void, setCIOErr, (), cioErr_ = 1)
+VP_GET(getCUPSJobID, S32, cupsJobID_)
+VP_SET(setCUPSJobID, int, S32, cupsJobID_)
+VP_GET(isCreateThread, S32, createThread_)
+VP_SET(setCreateThread, int, S32, createThread_)
+VP_CALL_C(const uint8_t*, getPageInfoList, (), pageInfoList_.empty() ? nullptr : pageInfoList_.data())
+VP_GET(getLogicalPages, S32, logicalPages_)
+
+// User settings.
+VP_GET(getPDEcopies, S16, user().print.copies)
+VP_GET(getPDElayoutPage, S16, user().layout.layoutPage)
+VP_GET(getPDElayoutMode4Page, S16, user().layout.layoutMode4Page)
+VP_GET(getPDEprintFrame, S16, user().layout.printFrame)
+VP_SET(setPDEprintFrame, short, S16, user().layout.printFrame)
+VP_GET(getPDEpageSelection, S16, user().layout.pageSelection)
+VP_GET(isPDEBooklet, U8, user().printSetting.bookletMode)
+VP_GET(getPDEBookletOpenForm, S16, user().printSetting.bookletOpenForm)
+VP_GET(getPDEBookletSeparate, S16, user().printSetting.bookletSeparate)
+VP_GET(getPDEBookletSeparateSheet, S16, user().printSetting.bookletSeparateSheet)
+VP_GET(isPDEbothside, U8, user().printCommon.bothside)
+VP_GET(getPDEbothSideBind, S16, user().printSetting.bothSideBind)
+VP_GET(isPDEbindingFirstFace, U8, user().printSetting.bindingFirstFace)
+VP_GET(isPDEreverse, U8, user().printCommon.reverseMode)
+VP_GET(isPDEskipBlankPage, U8, user().printSetting.skipBlankPage)
+VP_CALL(void, resetPDESkipBlankPage, (), user().printSetting.skipBlankPage = 0)
+VP_GET(isPDEreserveJob, U8, user().printCommon.reserveJob)
+VP_GET(getPDEreserveJobMode, S16, user().printCommon.reserveJobMode)
+VP_CALL(void, resetPDEreserveJob, (), user().printCommon.reserveJob = 0)
+VP_GET(isPDEtrustMark, U8, user().layout.security.isTrustMark)
+VP_SET(setPDEtrustMark, int, U8, user().layout.security.isTrustMark)
+VP_GET(isPDEstampMark, U8, user().layout.stampMark)
+VP_SET(setPDEstampMark, int, U8, user().layout.stampMark)
+
+// Model capabilities.
+VP_GET(isDependHostbase, U8, model().isHostbase)
+VP_GET(isDependColorModelDistinction, U8, model().colorModelDistinction)
+VP_GET(isDependReserveJob, U8, model().reserveJob)
+VP_GET(isDependKLXPAGES04, U8, model().klxpageS04)
+VP_GET(isDependBookletSupport, U8, model().booklet)
+VP_GET(getDependManualDuplexMode, S16, model().manualDuplexMode)
+VP_GET(getDependColorModelID, S16, model().colorModelID)
+VP_GET(getDependMonochromeModelID, S16, model().monochromeModelID)
+VP_GET(getDependTrustMarkSupportMode, U16, model().trustMarkSupportMode)
+VP_CALL(void, setDependTrustMarkSupportMode, (unsigned short mode), env().setTrustMarkSupportMode(mode))
+VP_GET(getDependStrokePatternMode, S16, model().strokePatternMode)
+VP_GET(getDependIntersectByPrinter, S8, model().intersectByPrinter)
+VP_GET(getDependPaperTypeMode, U8, model().paperTypeMode)
+VP_GET(getOutputFaceUpSelect, S8, model().outputFaceUpSelect)
+
+// Print parameters.
+VP_CALL_C(int32_t, getCurrentPrintMode, (), print().getCurrentPrintMode())
+VP_CALL_C(int32_t, getOptionPrintMode, (), print().getOptionPrintMode())
+VP_CALL_C(int32_t, getFirstPage, (), print().getFirstPage())
+VP_CALL_C(int32_t, getLastPage, (), print().getLastPage())
+VP_CALL_C(int32_t, getStartUnitCount, (), print().getStartUnitCount())
+VP_CALL_C(int32_t, getEndUnitCount, (), print().getEndUnitCount())
+VP_CALL_C(int32_t, isDriverCollate, (), print().isDriverCollate() ? 1 : 0)
+VP_CALL_C(int32_t, isLandScape, (), print().isLandScape() ? 1 : 0)
+VP_CALL_C(int32_t, isSideTransport, (), print().isSideTransport())
+VP_CALL_C(int32_t, gethasDuplexUnit, (), print().getHasDuplexUnit())
+VP_CALL_C(int32_t, getHasHDDUnit, (), print().getHasHDDUnit())
+VP_CALL_C(int32_t, getHasRAMDisk, (), print().getHasRAMDisk())
+VP_CALL_C(int32_t, getResolution, (), print().getResolution())
+VP_CALL_C(int32_t, getPrinterID, (), print().getPrinterID())
+VP_CALL_C(int32_t, getPaperCode, (), print().getPaperCode())
+VP_CALL_C(void, getMargin, (short* a, short* b, short* c, short* d), print().getMargin(a, b, c, d))
+VP_CALL_C(void, getRotation, (int* degrees), print().getRotation(degrees))
+VP_CALL_C(void, getPageSizeCalc, (int* a, int* b), print().getPageSizeCalc(a, b))
+VP_CALL_C(void, getPaperSizeCalc, (int* a, int* b), print().getPaperSizeCalc(a, b))
+
+// Host-based transfer.
+VP_HB_GET(getHBxPlaneCompressLimit, S32, getHBxPlaneCompressLimit())
+VP_HB_GET(getHBcmykPlaneCompressLimit, S32, getHBcmykPlaneCompressLimit())
+VP_HB_GET(getHBtransmissionMode, S16, transmissionMode)
+VP_HB_SET(setHBtransmissionMode, short, S16, transmissionMode)
+VP_HB_GET(getHBbandByte, U32, bandByte)
+VP_HB_SET(setHBbandByte, unsigned short, U32, bandByte)
+VP_HB_GET(isHBisBackSide, U8, backSide)
+VP_HB_SET(setHBisBackSide, int, U8, backSide)
