@@ -48,7 +48,12 @@ void drain(int fd, char* buffer)
 
 platform::core::UniqueFd openPipe(const char* path)
 {
-    return platform::core::UniqueFd(path == nullptr ? -1 : ::open(path, O_RDONLY | O_CLOEXEC));
+    // Never blocks: with no writer left the reads see the end at once.
+    platform::core::UniqueFd fd(path == nullptr ? -1 : ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.valid()) {
+        ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    }
+    return fd;
 }
 
 }  // namespace

@@ -42,10 +42,11 @@ RelayJob::~RelayJob()
 
 void RelayJob::start()
 {
+    // Read-write, so that the open returns before the relay opens its end,
+    // and before the thread, whose open never waits for a writer.
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
     runFerlay();
     started_ = pthread_create(&thread_, nullptr, Ferlay, &info_) == 0;
-    // Read-write, so that the open returns before the relay opens its end.
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
 }
 
 bool RelayJob::write(std::string_view bytes)
