@@ -217,6 +217,9 @@ int32_t runJob(FerlayInfo& info)
     int32_t result = kRelayNoErr;
     if (jobState.mIsDirectPrint) {
         result = BackendSendFileFW(info.path, directPrint);
+        if (result != kRelayNoErr) {
+            jobState.pmError = kRelayFailed;
+        }
     } else {
         if (info.capture == 0) {
             if (info.launchMonitor != 0 && queue[0] != '\0' && !cancelPending()) {
@@ -242,6 +245,10 @@ int32_t runJob(FerlayInfo& info)
             }
         }
         sendCancelReset(jobState);
+    }
+    if (result != kRelayNoErr && jobState.pmError == 0 && !cancelPending()) {
+        // The pipe could not be opened: nothing was sent, which is no success.
+        jobState.pmError = kRelayFailed;
     }
     endJob(jobState, info);
 

@@ -3,6 +3,7 @@
 #include "send_loops.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,14 +30,24 @@ uint64_t now()
     return platform::core::clock().nowMillis();
 }
 
-// One read of the pipe, restarted after a signal.
+// One read of the pipe, restarted after a signal; a descriptor that some
+// other holder made non-blocking is waited on.
 ssize_t readChunk(int fd, char* buffer)
 {
-    ssize_t got = 0;
-    do {
-        got = ::read(fd, buffer, kChunkBytes);
-    } while (got < 0 && errno == EINTR);
-    return got;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, kChunkBytes);
+        if (got >= 0 || errno == EINTR) {
+            if (got >= 0) {
+                return got;
+            }
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return got;
+        }
+        pollfd wait{fd, POLLIN, 0};
+        ::poll(&wait, 1, -1);
+    }
 }
 
 // Reads the pipe to its end so that its writer never blocks.
