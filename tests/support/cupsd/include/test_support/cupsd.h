@@ -27,7 +27,7 @@ public:
         // Programs installed in the scheduler's backend folder under the
         // given scheme names (mode 0555, so that they run as the
         // scheduler's user), beside the installed backends.
-        std::vector<std::pair<std::string, std::filesystem::path>> backends;
+        std::vector<std::pair<std::string, std::filesystem::path>> backends = {};
     };
 
     Cupsd() : Cupsd(Options{}) {}
