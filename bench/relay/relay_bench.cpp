@@ -3,7 +3,9 @@
 // simulator over loopback against a plain socket copy, and a writer's
 // set-up plus teardown against one memcpy of a chunk.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
