@@ -27,6 +27,9 @@ namespace {
 constexpr int kWriteWaitMs = 100;
 constexpr int kReadWaitMs = 100;
 constexpr int kStatusWaitMs = 1000;
+constexpr int kCloseDrainMs = 5000;
+// The job-language status request that printers answer with one line.
+constexpr std::string_view kStatusRequest{"\x1b\x01@ZRK RQ STATUS=1\r\n", 20};
 // The back channel is not read further while this much waits unread.
 constexpr size_t kInboundLimit = 64 * 1024;
 
@@ -62,6 +65,21 @@ int32_t Channel::open()
 
 void Channel::close()
 {
+    if (isOpen() && device_.kind == DeviceKind::Socket) {
+        // Unread answers at close would make the kernel reset the
+        // connection and drop what the printer has not taken yet: end our
+        // side, then read until the printer closes its own.
+        ::shutdown(fd_.get(), SHUT_WR);
+        platform::core::Clock& clock = platform::core::clock();
+        const uint64_t deadline = clock.nowMillis() + kCloseDrainMs;
+        char sink[4096];
+        while (clock.nowMillis() < deadline && waitFor(POLLIN, kReadWaitMs)) {
+            const ssize_t got = ::read(fd_.get(), sink, sizeof sink);
+            if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+                break;
+            }
+        }
+    }
     fd_.reset();
     inbound_.clear();
 }
@@ -73,7 +91,8 @@ void Channel::cancel()
         const linger abort{1, 0};
         ::setsockopt(fd_.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     }
-    close();
+    fd_.reset();
+    inbound_.clear();
 }
 
 bool Channel::waitFor(short events, int timeoutMs) const
@@ -172,6 +191,13 @@ int32_t Channel::status(char* text)
     if (!twoWay()) {
         return kXIONoErr;
     }
+    if (askForStatus_ && device_.kind == DeviceKind::Socket) {
+        return statusOnOwnConnection(text);
+    }
+    if (askForStatus_) {
+        long length = static_cast<long>(kStatusRequest.size());
+        write(kStatusRequest.data(), &length);
+    }
     platform::core::Clock& clock = platform::core::clock();
     const uint64_t deadline = clock.nowMillis() + kStatusWaitMs;
     while (inbound_.find('\n') == std::string::npos && inbound_.size() < XIO_STATUS_TEXT_MAX) {
@@ -190,6 +216,22 @@ int32_t Channel::status(char* text)
     text[count] = '\0';
     inbound_.erase(0, count);
     return kXIONoErr;
+}
+
+int32_t Channel::statusOnOwnConnection(char* text)
+{
+    Channel asking(device_);
+    if (asking.open() != kXIONoErr) {
+        // Nothing to say yet; the caller asks again.
+        return kXIONoErr;
+    }
+    long length = static_cast<long>(kStatusRequest.size());
+    if (asking.write(kStatusRequest.data(), &length) != kXIONoErr ||
+        length != static_cast<long>(kStatusRequest.size())) {
+        return kXIONoErr;
+    }
+    const int32_t result = asking.status(text);
+    return result == kXIOIoErr ? kXIONoErr : result;
 }
 
 int32_t Channel::deviceID(XIODeviceIDRecord* record)

@@ -34,7 +34,10 @@ public:
     int32_t read(char* buffer, long* length);
     // One line of the back channel (up to and with its line feed, at most
     // XIO_STATUS_TEXT_MAX bytes), terminated; an empty text when none came.
+    // When asking, the status request goes out first: on a connection of
+    // its own for TCP, whose answer is read there; on the device for USB.
     int32_t status(char* text);
+    void askForStatus(bool ask) { askForStatus_ = ask; }
     int32_t deviceID(XIODeviceIDRecord* record);
 
     int16_t channelKind() const;
@@ -46,11 +49,14 @@ private:
     // byte. False once the device closed the connection.
     bool receive(int timeoutMs);
     bool twoWay() const { return device_.kind != DeviceKind::File; }
+    // The status line of a connection made for the one request.
+    int32_t statusOnOwnConnection(char* text);
 
     DeviceUri device_;
     base::UniqueFd fd_;
     std::string inbound_;  // back-channel bytes not handed out yet
     bool peerClosed_ = false;
+    bool askForStatus_ = false;
 };
 
 }  // namespace platform::iolink

@@ -157,6 +157,16 @@ Opened openUsbPrinter(const DeviceUri& device)
 {
     Opened opened;
     opened.result = kXIOBusy;
+    if (!device.node.empty()) {
+        // usblp allows one open at a time: a node in use answers busy.
+        opened.fd.reset(::open(device.node.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (opened.fd.valid()) {
+            opened.result = kXIONoErr;
+        } else if (errno != EBUSY) {
+            opened.result = kXIOErr;
+        }
+        return opened;
+    }
     for (int node = 0; node < kUsbNodes; ++node) {
         const std::string path = "/dev/usb/lp" + std::to_string(node);
         base::UniqueFd fd(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

@@ -86,6 +86,52 @@ bool parseSocket(std::string_view rest, DeviceUri& device)
     return true;
 }
 
+// The test-only "iotype=N" of a socket URI's query (1 to 4).
+bool parseIoType(std::string_view rest, DeviceUri& device)
+{
+    const size_t question = rest.find('?');
+    if (question == std::string_view::npos) {
+        return true;
+    }
+    std::string_view query = rest.substr(question + 1);
+    while (!query.empty()) {
+        const size_t amp = query.find('&');
+        const std::string_view item = query.substr(0, amp);
+        if (item.starts_with("iotype=")) {
+#ifdef VORNA_TEST_HOOKS
+            const std::string_view digits = item.substr(7);
+            int value = 0;
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+            if (error != std::errc() || end != digits.data() + digits.size() || value < kXIOTypeUSB ||
+                value > kXIOTypeTCPIP) {
+                return false;
+            }
+            device.ioType = value;
+#else
+            (void)device;
+#endif
+        }
+        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    }
+    return true;
+}
+
+// "usbvorna:/dev/usb/lpN": the node itself, nothing else.
+bool parseUsbNode(std::string_view rest, DeviceUri& device)
+{
+    constexpr std::string_view kPrefix = "/dev/usb/lp";
+    if (!rest.starts_with(kPrefix) || rest.size() == kPrefix.size() || rest.size() > kPrefix.size() + 3) {
+        return false;
+    }
+    for (const char c : rest.substr(kPrefix.size())) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    device.node = rest;
+    return true;
+}
+
 bool parseFile(std::string_view rest, DeviceUri& device)
 {
     if (rest.starts_with("//")) {
@@ -160,11 +206,13 @@ std::optional<DeviceUri> parseDeviceUri(std::string_view uri)
     }
     DeviceUri device;
     const std::string_view rest = uri.substr(colon + 1);
-    if (scheme == "socket" && parseSocket(rest, device)) {
+    if ((scheme == "socket" || scheme == "tcpipvorna") && parseSocket(rest, device) && parseIoType(rest, device)) {
         device.kind = DeviceKind::Socket;
     } else if (scheme == "file" && parseFile(rest, device)) {
         device.kind = DeviceKind::File;
     } else if (scheme == "usb" && parseUsb(rest, device)) {
+        device.kind = DeviceKind::Usb;
+    } else if (scheme == "usbvorna" && parseUsbNode(rest, device)) {
         device.kind = DeviceKind::Usb;
     }
     return device;
@@ -183,6 +231,11 @@ int32_t ioTypeOf(DeviceKind kind)
         break;
     }
     return kXIOTypeNotXIODevice;
+}
+
+int32_t ioTypeOf(const DeviceUri& device)
+{
+    return device.ioType != 0 ? device.ioType : ioTypeOf(device.kind);
 }
 
 CIOAddress* makeAddress(std::string_view uri)

@@ -20,6 +20,8 @@ struct DeviceUri {
     std::string make;   // usb, percent escapes decoded
     std::string model;
     std::string serial;  // usb: the "serial" query value, may be empty
+    std::string node;    // usb: a usblp node named by the URI itself ("usbvorna:/dev/usb/lpN")
+    int32_t ioType = 0;  // socket: an I/O type chosen by "?iotype=N" (test builds); 0 for the kind's own
 };
 
 constexpr uint16_t kDefaultSocketPort = 9100;
@@ -31,6 +33,8 @@ std::optional<DeviceUri> parseDeviceUri(std::string_view uri);
 
 // The I/O type of a driven kind (kXIOTypeNotXIODevice for Other).
 int32_t ioTypeOf(DeviceKind kind);
+// The device's I/O type: the one its URI chose, else its kind's.
+int32_t ioTypeOf(const DeviceUri& device);
 
 // A new address carrying the URI; NULL when the text is no URI or too long.
 CIOAddress* makeAddress(std::string_view uri);

@@ -45,7 +45,7 @@ int32_t printerInfo(XIOPrinterInfoRecord& record)
     if (!device) {
         return kXIOErr;
     }
-    record.information = static_cast<uint64_t>(ioTypeOf(device->kind));
+    record.information = static_cast<uint64_t>(ioTypeOf(*device));
     switch (device->kind) {
     case DeviceKind::Socket:
         copyName(record.deviceName, sizeof record.deviceName, device->host);

@@ -57,6 +57,9 @@ public:
         case kXIOControlPrepare:
         case kXIOControlUltraSleep:
             return kXIONoErr;
+        case kXIOControlStatusRequests:
+            channel_->askForStatus(true);
+            return kXIONoErr;
         case kXIOControlDeviceID:
             return channel_->deviceID(static_cast<XIODeviceIDRecord*>(argument));
         case kXIOControlSNMP:
@@ -94,7 +97,7 @@ public:
             return kXIOErr;
         }
         info->channelKind = channel_->channelKind();
-        info->ioType = static_cast<int16_t>(ioTypeOf(channel_->device().kind));
+        info->ioType = static_cast<int16_t>(ioTypeOf(channel_->device()));
         return kXIONoErr;
     }
 

@@ -82,6 +82,6 @@ extern "C" int32_t IolinkExtension(int32_t selector, void* record)
     if (!device) {
         return kXIOParamErr;
     }
-    query->answer = platform::iolink::ioTypeOf(device->kind);
+    query->answer = platform::iolink::ioTypeOf(*device);
     return kXIONoErr;
 }

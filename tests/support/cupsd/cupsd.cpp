@@ -78,7 +78,8 @@ std::string cupsdConf(const fs::path& dir, int port, const std::string& extra)
 }
 
 // A program folder that mirrors the installed one, with stub backends added.
-bool makeServerBin(const fs::path& serverBin, const std::vector<std::string>& stubs)
+bool makeServerBin(const fs::path& serverBin, const std::vector<std::string>& stubs,
+                   const std::vector<std::pair<std::string, fs::path>>& programs)
 {
     std::error_code ec;
     fs::remove_all(serverBin, ec);
@@ -98,6 +99,13 @@ bool makeServerBin(const fs::path& serverBin, const std::vector<std::string>& st
         // Without arguments a backend lists devices: it has none.
         if (!writeTextFile(backend, "#!/bin/sh\n[ $# -eq 0 ] && exit 0\ncat >/dev/null\nexit 0\n") ||
             ::chmod(backend.c_str(), 0755) != 0) {
+            return false;
+        }
+    }
+    for (const auto& [scheme, program] : programs) {
+        const fs::path backend = serverBin / "backend" / scheme;
+        fs::remove(backend, ec);
+        if (!fs::copy_file(program, backend, ec) || ::chmod(backend.c_str(), 0555) != 0) {
             return false;
         }
     }
@@ -191,8 +199,8 @@ bool Cupsd::start(const Options& options)
     const fs::path conf = dir_ / "conf" / "cupsd.conf";
     const fs::path files = dir_ / "conf" / "cups-files.conf";
     std::string filesExtra = options.extraFilesConf;
-    if (!options.stubBackends.empty()) {
-        if (!makeServerBin(dir_ / "serverbin", options.stubBackends)) {
+    if (!options.stubBackends.empty() || !options.backends.empty()) {
+        if (!makeServerBin(dir_ / "serverbin", options.stubBackends, options.backends)) {
             error_ = "cannot lay out the scheduler's programs";
             return false;
         }

@@ -54,12 +54,16 @@ enum {
 
 /* Control codes of IOCTL. */
 enum {
-    kXIOControlJobStart = 2,      /* before open, argument 0; accepted */
-    kXIOControlMonoHostBased = 3, /* before open, argument 0; accepted */
-    kXIOControlPrepare = 4,       /* before open, no argument; accepted */
-    kXIOControlSNMP = 7,          /* SNMP pass-through (snmp_passthrough.h); network devices */
-    kXIOControlDeviceID = 8,      /* XIODeviceIDRecord; USB only */
-    kXIOControlUltraSleep = 108   /* before open, argument 10; accepted */
+    kXIOControlJobStart = 2,       /* before open, argument 0; accepted */
+    kXIOControlMonoHostBased = 3,  /* before open, argument 0; accepted */
+    kXIOControlPrepare = 4,        /* before open, no argument; accepted */
+    kXIOControlSNMP = 7,           /* SNMP pass-through (snmp_passthrough.h); network devices */
+    kXIOControlDeviceID = 8,       /* XIODeviceIDRecord; USB only */
+    kXIOControlStatusRequests = 9, /* before open, no argument: Status asks the printer itself, with the
+                                      job-language status request, on a connection of its own (TCP) or
+                                      on the device (USB), so that status polls never enter the job's
+                                      data stream on the network */
+    kXIOControlUltraSleep = 108    /* before open, argument 10; accepted */
 };
 
 /* The longest status text; buffers hold it and a terminator. */

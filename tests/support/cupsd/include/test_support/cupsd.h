@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test_support {
@@ -23,6 +24,10 @@ public:
         // swallows its job and succeeds, beside the installed backends (for
         // queues whose device only the libraries under test open).
         std::vector<std::string> stubBackends;
+        // Programs installed in the scheduler's backend folder under the
+        // given scheme names (mode 0555, so that they run as the
+        // scheduler's user), beside the installed backends.
+        std::vector<std::pair<std::string, std::filesystem::path>> backends = {};
     };
 
     Cupsd() : Cupsd(Options{}) {}

@@ -1,0 +1,145 @@
+// Relay throughput and writer set-up cost, each beside a plain baseline in
+// the same run: the FIFO to file:// against write(2) of the same bytes, the
+// simulator over loopback against a plain socket copy, and a writer's
+// set-up plus teardown against one memcpy of a chunk.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "filter/pagelang/page_command.h"
+#include "relay/ferlay.h"
+#include "relay_test_job.h"
+#include "test_support/printer_sim.h"
+#include "test_support/printer_state.h"
+
+namespace {
+
+constexpr size_t kJobBytes = 64 * 1024 * 1024;
+
+const std::string& jobBytes()
+{
+    static const std::string bytes = relay_test::randomBytes(kJobBytes, 3);
+    return bytes;
+}
+
+void BM_FifoToFile(benchmark::State& state)
+{
+    const std::string out = "/tmp/relay-bench.prn";
+    setenv("PRINTER", "bench", 1);
+    setenv("DEVICE_URI", ("file://" + out).c_str(), 1);
+    for (auto _ : state) {
+        ::unlink(out.c_str());
+        relay_test::RelayJob job("bench");
+        job.start();
+        job.write(jobBytes());
+        benchmark::DoNotOptimize(job.finish());
+    }
+    ::unlink(out.c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kJobBytes));
+}
+BENCHMARK(BM_FifoToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainWriteToFile(benchmark::State& state)
+{
+    const std::string out = "/tmp/relay-bench-plain.prn";
+    for (auto _ : state) {
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        for (size_t at = 0; at < kJobBytes; at += 8192) {
+            benchmark::DoNotOptimize(::write(fd, jobBytes().data() + at, 8192));
+        }
+        ::close(fd);
+    }
+    ::unlink(out.c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kJobBytes));
+}
+BENCHMARK(BM_PlainWriteToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FifoToSimulator(benchmark::State& state)
+{
+    test_support::PrinterSim sim;
+    test_support::PrinterState printer;
+    sim.setStatusReplies({test_support::jobLanguageStatusLine(printer)});
+    setenv("PRINTER", "bench", 1);
+    setenv("DEVICE_URI", ("socket://127.0.0.1:" + std::to_string(sim.port()) + "?iotype=4").c_str(), 1);
+    size_t expected = 0;
+    for (auto _ : state) {
+        relay_test::RelayJob job("bench");
+        job.start();
+        job.write(jobBytes());
+        benchmark::DoNotOptimize(job.finish());
+        expected += kJobBytes;
+        sim.waitForBytes(expected);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kJobBytes));
+}
+BENCHMARK(BM_FifoToSimulator)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_PlainSocketToSimulator(benchmark::State& state)
+{
+    test_support::PrinterSim sim;
+    size_t expected = 0;
+    for (auto _ : state) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(sim.port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        for (size_t at = 0; at < kJobBytes;) {
+            const ssize_t sent = ::send(fd, jobBytes().data() + at, std::min<size_t>(8192, kJobBytes - at), 0);
+            at += sent > 0 ? static_cast<size_t>(sent) : 0;
+        }
+        ::close(fd);
+        expected += kJobBytes;
+        sim.waitForBytes(expected);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kJobBytes));
+}
+BENCHMARK(BM_PlainSocketToSimulator)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+class BenchLink final : public PageCommandJobLink {
+public:
+    void setCreateThread(int value) override { value_ = value; }
+    int isCreateThread() const override { return value_; }
+    void setCIOErr() override {}
+
+private:
+    int value_ = 0;
+};
+
+void BM_WriterSetUpAndTeardown(benchmark::State& state)
+{
+    setenv("PRINTER", "bench", 1);
+    setenv("DEVICE_URI", "file:///dev/null", 1);
+    PageCommandJob job;
+    job.queueName = "bench";
+    BenchLink link;
+    for (auto _ : state) {
+        PageCommand writer(job, link);
+        benchmark::DoNotOptimize(writer.failed());
+    }
+}
+BENCHMARK(BM_WriterSetUpAndTeardown)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ChunkMemcpy(benchmark::State& state)
+{
+    static char target[8192];
+    for (auto _ : state) {
+        std::memcpy(target, jobBytes().data(), sizeof target);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ChunkMemcpy)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

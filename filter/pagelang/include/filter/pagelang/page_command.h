@@ -1,0 +1,159 @@
+#pragma once
+// PageCommand, the base of every command writer of the job filter: the
+// job's named pipe, the relay thread on its other end, the write
+// discipline, and the virtual interface the output devices call, with
+// neutral defaults for what only some writers do.
+
+#include <pthread.h>
+#include <sys/types.h>
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "relay/ferlay.h"
+
+class GfxState;
+class GString;
+struct CGRect;
+namespace codec {
+struct HuffmanTable;
+}
+using codec::HuffmanTable;
+struct _KLXPAGEParams;
+
+// What the writer takes from the job and tells it back.
+struct PageCommandJob {
+    int32_t cupsJobID = 0;
+    int16_t printerID = 0;
+    bool launchMonitor = false;    // the status monitor is to be started
+    bool capture = false;          // the stream goes to a capture file
+    bool printSharing = false;     // the queue is shared (OS 10.6 on)
+    bool dataToStandardOutput = false;  // run by the scheduler: the backend carries the data
+    std::string queueName;
+    std::string printName;
+    std::string hostName;
+    std::string userName;
+    std::string documentName;
+    std::string driverName;
+    std::string displayPrinterName;
+    std::string reserveUserName;  // at most 15 bytes are kept
+    std::string reserveJobName;   // at most 15 bytes are kept
+    std::string reservePassword;  // at most 17 bytes are kept
+};
+
+// The job's flags the writer sets and reads.
+class PageCommandJobLink {
+public:
+    virtual ~PageCommandJobLink() = default;
+    virtual void setCreateThread(int value) = 0;
+    virtual int isCreateThread() const = 0;
+    // The relay ended with an I/O error.
+    virtual void setCIOErr() = 0;
+};
+
+// The system calls the writer makes, replaceable to test their failures.
+struct PageCommandSystem {
+    int (*makeFifo)(const char* path, mode_t mode);
+    int (*startThread)(pthread_t* thread, void* (*entry)(void*), void* argument);
+    void* (*relayEntry)(void* info);
+    // The defaults: mkfifo, pthread_create with default attributes, Ferlay.
+    static PageCommandSystem standard();
+};
+
+class PageCommand {
+public:
+    // The destructor's longest wait for the relay to open the pipe.
+    static constexpr uint64_t kOpenWaitLimitMs = 60000;
+    static constexpr uint64_t kOpenPollMs = 5;
+    static constexpr int kRelayPipeMode = 2;
+
+    // Makes the pipe (0600, in a private folder), starts the relay on it and
+    // copies the job's values. A failure writes one "ERROR:" line and leaves
+    // failed() true with nothing started.
+    PageCommand(const PageCommandJob& job, PageCommandJobLink& link,
+                const PageCommandSystem& system = PageCommandSystem::standard());
+    // Waits (at most kOpenWaitLimitMs) until the relay holds the pipe, closes
+    // it, joins the relay and records its I/O error; removes the pipe.
+    virtual ~PageCommand();
+    PageCommand(const PageCommand&) = delete;
+    PageCommand& operator=(const PageCommand&) = delete;
+
+    bool failed() const { return failed_; }
+    int getTransMode() const { return transMode_; }
+    void setTransMode(int mode) { transMode_ = mode; }
+    const char* pipePath() const { return pipePath_.c_str(); }
+    FerlayInfo& ferlayInfo() { return ferlayInfo_; }
+    const uint8_t* getGammaTbl() const { return gammaTable_; }
+    HuffmanTable* getHuffmanTablePtr() const { return huffmanTable_.get(); }
+
+    // The virtual interface with the base's neutral behaviour.
+    virtual void writeKLXPage(const char* format, ...);
+    virtual void writeKLXPAGEData(char* data, int length);
+    virtual void writePageASCII(char* text);
+    virtual int hostBaseWriteCommand(char* data, int length);
+    virtual void preparePrintSub(int, short, unsigned char*, long, const CGRect&);
+    virtual void printColorSpase(int);
+    virtual void setFeedEdgeCommand(int, long, long);
+    virtual int endPageCommand(int, int);
+    virtual void writeKLXPAGE(const char*, _KLXPAGEParams*, int);
+    virtual void getScale(GfxState*, double*, double*, long*, long*);
+    virtual void cvtUserToKLXPage(GfxState*, double, double, int*, int*);
+    virtual void cvtUserToKLXPageForClip(GfxState*, double, double, int*, int*);
+    virtual void cvtUserToKLXPageDouble(GfxState*, double, double, double*, double*);
+    virtual int doPrintHBpre();
+    virtual int doPrintHBpost(long, unsigned char);
+    virtual int doPrintHBDummyPage(unsigned char);
+    virtual int doHostEndPage();
+    virtual int hostBaseSendBand(char*, short, int);
+    virtual int GetCMMProc(long);
+    virtual void ReleaseCMMProc();
+    virtual void flushBuffer();
+    virtual int manualDuplexPassCommand(int);
+    virtual int checkReversePrint();
+    virtual int getRotate(int);
+    virtual int LppSetDimensions();
+    virtual int LppBiLinearInterpolate();
+    virtual int LppNearestNeighborInterpolate();
+    virtual int LppDivideMagnification();
+
+protected:
+    // The write discipline: only in modes 0 and 2, and dropped while the
+    // relay reports that the device cannot be reached.
+    bool mayWrite() const;
+    void writeBytes(const void* data, size_t length);
+    void writeFormatted(const char* format, va_list arguments);
+
+    int32_t cupsJobID_ = 0;
+    FILE* output_ = nullptr;
+    int transMode_ = kRelayPipeMode;
+    char queueName_[256]{};
+    char printName_[256]{};
+    char hostName_[256]{};
+    char userName_[256]{};
+    std::string documentName_;
+    char reserveUserName_[16]{};
+    char reserveJobName_[16]{};
+    char reservePassword_[18]{};
+    std::string driverName_;
+    uint8_t zrkWork_[128]{};
+    uint8_t gammaTable_[256]{};
+    std::unique_ptr<HuffmanTable> huffmanTable_;
+    void* mDataOutParam_p = nullptr;
+
+private:
+    void fail(const char* what);
+
+    PageCommandJobLink& link_;
+    std::string folder_;
+    std::string pipePath_;
+    std::string queueForRelay_;
+    std::string displayForRelay_;
+    FerlayInfo ferlayInfo_{};
+    pthread_t relayThread_{};
+    bool threadStarted_ = false;
+    bool failed_ = false;
+};

@@ -1,0 +1,185 @@
+// The command writer base against the relay: the pipe's place and mode,
+// the hand-over at destruction, the write discipline, and failures of the
+// pipe or the thread that must end without a hang.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "filter/pagelang/page_command.h"
+#include "platform/core/clock.h"
+#include "relay_state.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_root.h"
+
+namespace {
+
+using test_support::ScopedEnv;
+
+class RecordingLink : public PageCommandJobLink {
+public:
+    void setCreateThread(int value) override
+    {
+        createThread = value;
+        ++createThreadCalls;
+    }
+    int isCreateThread() const override { return createThread; }
+    void setCIOErr() override { ++cioErrors; }
+
+    int createThread = 0;
+    int createThreadCalls = 0;
+    int cioErrors = 0;
+};
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+class PageCommandTest : public ::testing::Test {
+protected:
+    PageCommandTest()
+    {
+        job_.queueName = "pc_queue";
+        job_.printerID = 0x7F03;
+        job_.displayPrinterName = "Office";
+    }
+
+    test_support::TempRoot root_;
+    std::filesystem::path out_ = root_.dir() / "out.prn";
+    ScopedEnv printer_{"PRINTER", "pc_queue"};
+    ScopedEnv device_{"DEVICE_URI", "file://" + out_.string()};
+    PageCommandJob job_;
+    RecordingLink link_;
+};
+
+TEST_F(PageCommandTest, JobTravelsThroughAPrivatePipeThatGoesAtTheEnd)
+{
+    std::string pipe;
+    {
+        PageCommand writer(job_, link_);
+        ASSERT_FALSE(writer.failed());
+        pipe = writer.pipePath();
+        struct stat info {};
+        ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        ASSERT_EQ(::lstat(std::filesystem::path(pipe).parent_path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+        EXPECT_EQ(link_.createThread, 1);
+        EXPECT_EQ(writer.ferlayInfo().printerID, 0x7F03);
+        EXPECT_STREQ(writer.ferlayInfo().queueName, "pc_queue");
+
+        char text[] = "@ZRK JOB\r\n";
+        writer.writePageASCII(text);
+        writer.flushBuffer();
+    }
+    EXPECT_EQ(readFile(out_), "@ZRK JOB\r\n");
+    EXPECT_EQ(link_.createThread, 0);
+    EXPECT_EQ(link_.cioErrors, 0);
+    EXPECT_FALSE(std::filesystem::exists(pipe));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(pipe).parent_path()));
+}
+
+TEST_F(PageCommandTest, EmptyJobStillHandsOverAndEnds)
+{
+    {
+        PageCommand writer(job_, link_);
+        ASSERT_FALSE(writer.failed());
+    }
+    EXPECT_EQ(readFile(out_), "");
+    EXPECT_EQ(link_.createThread, 0);
+}
+
+TEST_F(PageCommandTest, WritesAreDroppedOnceTheRelayReportsTheDeviceFailed)
+{
+    {
+        PageCommand writer(job_, link_);
+        char first[] = "kept ";
+        writer.writePageASCII(first);
+        writer.flushBuffer();
+        ferlay::flags().gIsOpenAndStatusError.store(1);
+        char second[] = "dropped";
+        writer.writePageASCII(second);
+        writer.flushBuffer();
+        ferlay::flags().gIsOpenAndStatusError.store(0);
+    }
+    EXPECT_EQ(readFile(out_), "kept ");
+}
+
+TEST_F(PageCommandTest, OtherTransmissionModesWriteNothing)
+{
+    {
+        PageCommand writer(job_, link_);
+        writer.setTransMode(1);
+        char text[] = "nothing";
+        writer.writePageASCII(text);
+        writer.flushBuffer();
+    }
+    EXPECT_EQ(readFile(out_), "");
+    EXPECT_EQ(link_.createThread, 0);
+}
+
+TEST_F(PageCommandTest, FailingPipeOrThreadEndsWithAnErrorAndNothingJoined)
+{
+    struct Case {
+        const char* name;
+        PageCommandSystem system;
+    };
+    PageCommandSystem noFifo = PageCommandSystem::standard();
+    noFifo.makeFifo = [](const char*, mode_t) {
+        errno = EACCES;
+        return -1;
+    };
+    // A link planted where the pipe goes is never followed.
+    PageCommandSystem planted = PageCommandSystem::standard();
+    planted.makeFifo = [](const char* path, mode_t mode) {
+        ::symlink("/dev/null", path);
+        return ::mkfifo(path, mode);
+    };
+    PageCommandSystem noThread = PageCommandSystem::standard();
+    noThread.startThread = [](pthread_t*, void* (*)(void*), void*) { return EAGAIN; };
+    for (const Case& c : {Case{"mkfifo", noFifo}, Case{"planted link", planted}, Case{"pthread_create", noThread}}) {
+        SCOPED_TRACE(c.name);
+        RecordingLink link;
+        testing::internal::CaptureStderr();
+        {
+            PageCommand writer(job_, link, c.system);
+            EXPECT_TRUE(writer.failed());
+            char text[] = "lost";
+            writer.writePageASCII(text);
+        }
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(errors.starts_with("ERROR: ")) << errors;
+        EXPECT_EQ(link.createThreadCalls, 0);
+        EXPECT_EQ(link.cioErrors, 0);
+    }
+}
+
+TEST_F(PageCommandTest, RelayThatNeverOpensThePipeIsWaitedForSixtySecondsAtMost)
+{
+    platform::core::SimulatedClock simulated;
+    platform::core::ScopedClock scoped(simulated);
+    PageCommandSystem silent = PageCommandSystem::standard();
+    silent.relayEntry = [](void*) -> void* { return reinterpret_cast<void*>(1); };
+    const uint64_t start = simulated.nowMillis();
+    {
+        PageCommand writer(job_, link_, silent);
+        ASSERT_FALSE(writer.failed());
+    }
+    EXPECT_GE(simulated.nowMillis() - start, PageCommand::kOpenWaitLimitMs);
+    EXPECT_LT(simulated.nowMillis() - start, PageCommand::kOpenWaitLimitMs + 1000);
+    // Its result 1 is the relay's I/O error.
+    EXPECT_EQ(link_.cioErrors, 1);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// The CUPS backend of the tcpipvorna:// and usbvorna: queues: it runs the
+// print-data relay on the job's data, which the job filter hands over
+// through standard output, so that the relay's status, lock, keep-alive and
+// cancel reset work under the scheduler. Installed under both scheme names.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/bundle/bundle.h"
+#include "platform/core/root.h"
+#include "platform/printcore/job_ppd.h"
+#include "relay/ferlay.h"
+
+namespace {
+
+// The scheduler's backend exit codes.
+constexpr int kBackendOk = 0;
+constexpr int kBackendFailed = 1;
+constexpr size_t kPpdLimitBytes = 16 * 1024 * 1024;
+constexpr int kUsbNodes = 16;
+constexpr const char* kFerlayPath = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Ferlay.framework";
+
+using SetCancel = void();
+std::atomic<SetCancel*> gSetCancel{nullptr};
+
+// Only sets the relay's cancel flag; the relay cancels the device itself.
+void onTerminate(int)
+{
+    if (SetCancel* setCancel = gSetCancel.load()) {
+        setCancel();
+    }
+}
+
+std::string schemeOf(const char* argv0)
+{
+    const std::string name = std::filesystem::path(argv0).filename().string();
+    return name == "usbvorna" ? "usbvorna" : "tcpipvorna";
+}
+
+// What "lpinfo -v" shows of this backend.
+void listDevices(const std::string& scheme)
+{
+    if (scheme == "tcpipvorna") {
+        std::printf("network tcpipvorna \"Unknown\" \"Vorna printer over TCP/IP\"\n");
+        return;
+    }
+    for (int node = 0; node < kUsbNodes; ++node) {
+        const std::string path = "/dev/usb/lp" + std::to_string(node);
+        if (::access(path.c_str(), F_OK) == 0) {
+            std::printf("direct usbvorna:%s \"Unknown\" \"Vorna printer on %s\"\n", path.c_str(), path.c_str());
+        }
+    }
+}
+
+// The model number of the queue's PPD (the scheduler names it in PPD); 0
+// when there is none.
+int32_t printerIDOfQueue()
+{
+    const char* ppdPath = std::getenv("PPD");
+    if (ppdPath == nullptr) {
+        return 0;
+    }
+    std::error_code error;
+    const auto size = std::filesystem::file_size(ppdPath, error);
+    if (error || size > kPpdLimitBytes) {
+        return 0;
+    }
+    std::ifstream in(ppdPath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::unique_ptr<platform::printcore::JobPpd> ppd = platform::printcore::JobPpd::fromText(text.str());
+    return ppd ? ppd->modelNumber() : 0;
+}
+
+// Waits for the first byte of the job (or its end) so that the device is
+// opened only when there is something to print.
+void waitForData()
+{
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    while (::poll(&input, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+// The scheduler's pipe on standard input is its own (mode 0600), so the
+// relay, which reads a path, gets a private FIFO that this copies into.
+class StdinFifo {
+public:
+    StdinFifo()
+    {
+        // The scheduler's TMPDIR may not be ours to write; /tmp then.
+        const char* tmp = std::getenv("TMPDIR");
+        for (const std::string& base : {std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp"), std::string("/tmp")}) {
+            std::string pattern = base + "/vornabackend-XXXXXX";
+            if (::mkdtemp(pattern.data()) != nullptr) {
+                folder_ = pattern;
+                break;
+            }
+        }
+        if (folder_.empty()) {
+            return;
+        }
+        path_ = folder_ + "/job";
+        if (::mkfifo(path_.c_str(), 0600) == 0) {
+            // Read-write: the open returns at once, and the relay's open finds a writer.
+            writer_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+        }
+    }
+    ~StdinFifo()
+    {
+        if (writer_ >= 0) {
+            ::close(writer_);
+        }
+        ::unlink(path_.c_str());
+        ::rmdir(folder_.c_str());
+    }
+    StdinFifo(const StdinFifo&) = delete;
+    StdinFifo& operator=(const StdinFifo&) = delete;
+
+    bool ok() const { return writer_ >= 0; }
+    std::string& path() { return path_; }
+
+    // Copies standard input into the FIFO until its end (or until the
+    // relay stops reading), then closes the writer's end.
+    void copyInput()
+    {
+        std::vector<char> buffer(kCopyBytes);
+        for (;;) {
+            const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0 || !writeAll(buffer.data(), static_cast<size_t>(got))) {
+                break;
+            }
+        }
+        ::close(writer_);
+        writer_ = -1;
+    }
+
+private:
+    static constexpr size_t kCopyBytes = 64 * 1024;
+
+    bool writeAll(const char* data, size_t length)
+    {
+        while (length > 0) {
+            const ssize_t written = ::write(writer_, data, length);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                return false;
+            }
+            data += written;
+            length -= static_cast<size_t>(written);
+        }
+        return true;
+    }
+
+    std::string folder_;
+    std::string path_;
+    int writer_ = -1;
+};
+
+struct RelayRun {
+    decltype(&Ferlay) relay;
+    FerlayInfo* info;
+    intptr_t result = 0;
+};
+
+void* runRelay(void* argument)
+{
+    auto* run = static_cast<RelayRun*>(argument);
+    run->result = reinterpret_cast<intptr_t>(run->relay(run->info));
+    // Whatever the relay left unread is drained, so the copy never blocks.
+    const int fd = ::open(run->info->path, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char sink[4096];
+        ssize_t got = 0;
+        while ((got = ::read(fd, sink, sizeof sink)) > 0 || (got < 0 && errno == EINTR)) {
+        }
+        ::close(fd);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    const std::string scheme = schemeOf(argv[0]);
+    if (argc == 1) {
+        listDevices(scheme);
+        return kBackendOk;
+    }
+    if (argc < 6 || argc > 7) {
+        std::fprintf(stderr, "Usage: %s job-id user title copies options [file]\n", argv[0]);
+        return kBackendFailed;
+    }
+
+    const std::string ferlayPath = platform::core::path(kFerlayPath);
+    std::optional<platform::bundle::Bundle> ferlay = platform::bundle::Bundle::open(ferlayPath);
+    decltype(&runFerlay) run = nullptr;
+    decltype(&Ferlay) relay = nullptr;
+    SetCancel* setCancel = nullptr;
+    if (!ferlay || ferlay->load() != 0 || ferlay->function("runFerlay", &run) != 0 ||
+        ferlay->function("Ferlay", &relay) != 0 || ferlay->function("setFerlayCancelJob", &setCancel) != 0) {
+        std::fprintf(stderr, "ERROR: The print-data relay could not be loaded from %s\n", ferlayPath.c_str());
+        return kBackendFailed;
+    }
+
+    gSetCancel.store(setCancel);
+    struct sigaction action {};
+    action.sa_handler = onTerminate;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::string path = argc == 7 ? argv[6] : std::string();
+    std::string queue = std::getenv("PRINTER") != nullptr ? std::getenv("PRINTER") : "";
+    std::string display;
+    FerlayInfo info{};
+    info.path = path.empty() ? nullptr : path.data();
+    info.printerID = printerIDOfQueue();
+    info.queueName = queue.data();
+    info.displayName = display.data();
+    intptr_t result = 0;
+    if (argc == 7) {
+        run();
+        result = reinterpret_cast<intptr_t>(relay(&info));
+    } else {
+        waitForData();
+        StdinFifo fifo;
+        if (!fifo.ok()) {
+            std::fprintf(stderr, "ERROR: The job's data could not be handed to the print-data relay\n");
+            return kBackendFailed;
+        }
+        info.path = fifo.path().data();
+        RelayRun relayRun{relay, &info};
+        pthread_t thread{};
+        run();
+        if (pthread_create(&thread, nullptr, runRelay, &relayRun) != 0) {
+            std::fprintf(stderr, "ERROR: The print-data relay could not be started\n");
+            return kBackendFailed;
+        }
+        fifo.copyInput();
+        pthread_join(thread, nullptr);
+        result = relayRun.result;
+    }
+    if (result == 1) {
+        std::fprintf(stderr, "ERROR: The printer could not be reached or did not take the job\n");
+        return kBackendFailed;
+    }
+    return kBackendOk;
+}
