@@ -50,27 +50,15 @@ bool pollFor(int fd, short events, uint64_t ms)
     }
 }
 
-}  // namespace
-
-}  // namespace platform::core
-
-// The program's slot; a library's copy of it is hidden by its version script,
-// so only a program that exports it makes it the process's.
-extern "C" {
-__attribute__((visibility("default"))) constinit std::atomic<platform::core::Clock*> vornaProcessClock{
-    &platform::core::realClock};
-}
-
-namespace platform::core {
-
-namespace {
+// This module's own slot, used unless the program exports one.
+constinit std::atomic<Clock*> ownSlot{nullptr};
 
 std::atomic<Clock*>& slot()
 {
     // Looked up once: the program's slot when it exports one, else our own.
     static std::atomic<Clock*>* const found = [] {
         void* symbol = ::dlsym(RTLD_DEFAULT, kProcessClockSymbol);
-        return symbol != nullptr ? static_cast<std::atomic<Clock*>*>(symbol) : &vornaProcessClock;
+        return symbol != nullptr ? static_cast<std::atomic<Clock*>*>(symbol) : &ownSlot;
     }();
     return *found;
 }
@@ -84,12 +72,14 @@ bool Clock::waitDescriptor(int fd, short events, uint64_t ms)
 
 Clock& clock()
 {
-    return *slot().load(std::memory_order_acquire);
+    Clock* const current = slot().load(std::memory_order_acquire);
+    return current != nullptr ? *current : realClock;
 }
 
 void setClock(Clock* replacement)
 {
-    slot().store(replacement != nullptr ? replacement : &realClock, std::memory_order_release);
+    // Null stands for the real clock.
+    slot().store(replacement != &realClock ? replacement : nullptr, std::memory_order_release);
 }
 
 uint32_t tickCount()
