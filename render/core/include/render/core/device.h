@@ -10,6 +10,17 @@
 namespace render {
 
 struct gglobal;
+struct device;
+struct _xorlset;
+
+// The two emitter slots: page pixels and rows, bounds inclusive.
+using LineEmitter = Result (*)(int32_t x0, int32_t x1, int32_t y, device* dev);
+using RectEmitter = Result (*)(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+
+// The image scaling matrix an image paint carries.
+struct GDMatrix {
+    float a, b, c, d, tx, ty;
+};
 
 // Empty band range of the 16-bit band pairs.
 constexpr int16_t kNoBandMin = 0x7FFF;
@@ -50,7 +61,27 @@ struct device {
     uint8_t constAlpha = 255;
     uint8_t fillTableAlpha = 255;
     uint8_t imageTableAlpha = 255;
+    ColorMask fillMasks[3] = {{0, 255}, {0, 255}, {0, 255}};
+    ColorMask imageMasks[3] = {{0, 255}, {0, 255}, {0, 255}};
     CTargetType* targetType = nullptr;
+    // Paint preparation.
+    int32_t patternHeight = 0;
+    vora::VORAImage image{};
+    GDMatrix scaleMatrix{};
+    LineEmitter lineEmitter = nullptr;
+    RectEmitter rectEmitter = nullptr;
+    // Fill emitters: 1 while a paint may give a band its first record.
+    uint8_t createBands = 1;
+    int16_t lsetBandMin = kNoBandMin;
+    int16_t lsetBandMax = kNoBandMax;
+    int16_t vsetBandMin = kNoBandMin;
+    int16_t vsetBandMax = kNoBandMax;
+    int16_t rectsetBandMin = kNoBandMin;
+    int16_t rectsetBandMax = kNoBandMax;
+    PcodeCMPLsetData* cmplsetArea = nullptr;
+    int16_t cmplsetUsed = -1;
+    _xorlset* xorLines = nullptr;
+    _xorlset* xorCursor = nullptr;  // the row last touched, so a stroke's rows are found in one walk
 };
 
 // The open page.
