@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "render/core/fill_emitters.h"
+#include "render/core/paint_prep.h"
 
 namespace render {
 
@@ -58,6 +59,7 @@ void releaseDevice(device* dev)
 {
     dFreeXORLset(dev);
     freeBands(dev);
+    dFreeSources(dev);
     deleteObject(dev->targetType);
     deleteObject(dev);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "render/core/device.h"
+#include "render/core/gstate.h"
 
 namespace render {
 
@@ -23,6 +24,17 @@ bool acceptable(const vora::JobInfo* job, const vora::PageInfo* page)
     const int64_t height = static_cast<int64_t>(page->h) + 1;
     const int64_t bands = (height + page->dh - 1) / page->dh;
     return bands <= kMaxBandCount;
+}
+
+// The state stack, the clip stack and the device (when still there) of a page.
+void releasePage(pageres* page)
+{
+    DisposeGStateStack(page);
+    deleteObject(page->clip);
+    if (page->dev != nullptr) {
+        GDDisposeGDevice(page->dev);
+    }
+    deleteObject(page);
 }
 
 }  // namespace
@@ -85,8 +97,10 @@ Result jobNewPage(gglobal* job, uint32_t mode)
         return kMemFull;
     }
     page->dev = GDNewGDevice(job, pageMode);
-    if (page->dev == nullptr) {
-        deleteObject(page);
+    page->state = page->dev != nullptr ? NewGState(job) : nullptr;
+    page->clip = page->state != nullptr ? newObject<_CClip>() : nullptr;
+    if (page->clip == nullptr) {
+        releasePage(page);
         return kMemFull;
     }
     page->dev->mirrored = (mode & kMirrored) != 0 ? 1 : 0;
@@ -101,7 +115,8 @@ Result jobClosePage(gglobal* job)
         return kBadArg;
     }
     GDCloseGDeviceREPLAY(job->page->dev);
-    deleteObject(job->page);
+    job->page->dev = nullptr;
+    releasePage(job->page);
     job->page = nullptr;
     return kOK;
 }
@@ -111,8 +126,7 @@ Result jobDisposePage(gglobal* job)
     if (job->page == nullptr) {
         return kBadArg;
     }
-    GDDisposeGDevice(job->page->dev);
-    deleteObject(job->page);
+    releasePage(job->page);
     job->page = nullptr;
     return kOK;
 }

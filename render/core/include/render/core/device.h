@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "render/core/caches.h"
 #include "render/core/pcode_global.h"
 #include "render/vora_records.h"
 
@@ -12,6 +13,7 @@ namespace render {
 struct gglobal;
 struct device;
 struct _xorlset;
+struct SourceNode;
 
 // The two emitter slots: page pixels and rows, bounds inclusive.
 using LineEmitter = Result (*)(int32_t x0, int32_t x1, int32_t y, device* dev);
@@ -81,12 +83,19 @@ struct device {
     PcodeCMPLsetData* cmplsetArea = nullptr;
     int16_t cmplsetUsed = -1;
     _xorlset* xorLines = nullptr;
-    _xorlset* xorCursor = nullptr;  // the row last touched, so a stroke's rows are found in one walk
+    _xorlset* xorCursor = nullptr;
+    // Image data the page's records read, freed when its bands are out.
+    SourceNode* sources = nullptr;  // the row last touched, so a stroke's rows are found in one walk
 };
+
+struct gstate;
+struct _CClip;
 
 // The open page.
 struct pageres {
     device* dev;
+    gstate* state = nullptr;  // the top of the state stack
+    _CClip* clip = nullptr;
 };
 
 struct gglobal {
@@ -100,6 +109,7 @@ struct gglobal {
     uint32_t jobFlags;
     int32_t printMode;
     uint8_t pageAlphaUsed;
+    Owned<CPatternControl> patternCache;
     // Bands a failing callback cost: counted, not reported.
     uint32_t lostBands;
 };
