@@ -2,6 +2,7 @@
 // every pixel is painted once, then turned into line-set records band by band.
 
 #include <algorithm>
+#include <new>
 
 #include "render/core/band.h"
 #include "render/core/fill_emitters.h"
@@ -9,16 +10,65 @@
 
 namespace render {
 
+struct XorPool::Chunk {
+    static constexpr int kNodes = 256;
+    Chunk* next;
+    Node nodes[kNodes];
+};
+
+void* XorPool::allocate()
+{
+    if (freeList == nullptr) {
+        auto* chunk = static_cast<Chunk*>(rawAllocate(sizeof(Chunk)));
+        if (chunk == nullptr) {
+            return nullptr;
+        }
+        chunk->next = chunks;
+        chunks = chunk;
+        for (Node& node : chunk->nodes) {
+            node.nextFree = freeList;
+            freeList = &node;
+        }
+    }
+    Node* node = freeList;
+    freeList = node->nextFree;
+    return node;
+}
+
+void XorPool::free(void* node)
+{
+    auto* n = static_cast<Node*>(node);
+    n->nextFree = freeList;
+    freeList = n;
+}
+
+void XorPool::release()
+{
+    while (chunks != nullptr) {
+        Chunk* next = chunks->next;
+        rawFree(chunks);
+        chunks = next;
+    }
+    freeList = nullptr;
+}
+
 namespace {
+
+_xorspan* newSpan(XorPool* pool, _xorspan* next, uint16_t a, uint16_t b)
+{
+    void* memory = pool->allocate();
+    return memory != nullptr ? new (memory) _xorspan{next, a, b} : nullptr;
+}
 
 void freeRow(_xorlset* row)
 {
+    XorPool* pool = row->pool;
     while (row->spans != nullptr) {
         _xorspan* next = row->spans->next;
-        deleteObject(row->spans);
+        pool->free(row->spans);
         row->spans = next;
     }
-    deleteObject(row);
+    pool->free(row);
 }
 
 }  // namespace
@@ -32,7 +82,7 @@ Result PutXORLSet(_xorlset* row, uint16_t a, uint16_t b)
     }
     _xorspan* first = *link;
     if (first == nullptr || first->left > b) {
-        auto* span = newObject<_xorspan>(_xorspan{first, a, b});
+        _xorspan* span = newSpan(row->pool, first, a, b);
         if (span == nullptr) {
             return kMemFull;
         }
@@ -46,7 +96,7 @@ Result PutXORLSet(_xorlset* row, uint16_t a, uint16_t b)
         _xorspan* gone = first->next;
         first->right = std::max(first->right, gone->right);
         first->next = gone->next;
-        deleteObject(gone);
+        row->pool->free(gone);
         --row->count;
     }
     return kOK;
@@ -82,12 +132,22 @@ Result SetPCodeXORLset(int32_t x0, int32_t x1, int32_t y, device* dev)
         dev->xorCursor = row;
         return PutXORLSet(row, a, b);
     }
-    auto* span = newObject<_xorspan>(_xorspan{nullptr, a, b});
-    auto* fresh = span != nullptr ? newObject<_xorlset>(_xorlset{row, span, y, 1}) : nullptr;
-    if (fresh == nullptr) {
-        deleteObject(span);
+    if (dev->xorPool == nullptr) {
+        dev->xorPool = newObject<XorPool>();
+        if (dev->xorPool == nullptr) {
+            return kMemFull;
+        }
+    }
+    XorPool* pool = dev->xorPool;
+    _xorspan* span = newSpan(pool, nullptr, a, b);
+    void* memory = span != nullptr ? pool->allocate() : nullptr;
+    if (memory == nullptr) {
+        if (span != nullptr) {
+            pool->free(span);
+        }
         return kMemFull;
     }
+    auto* fresh = new (memory) _xorlset{row, span, y, 1, pool};
     (prev == nullptr ? dev->xorLines : prev->next) = fresh;
     dev->xorCursor = fresh;
     return kOK;
@@ -104,12 +164,11 @@ Result SetPCodeXORRectangle(int32_t x0, int32_t x1, int32_t y0, int32_t y1, devi
 
 void dFreeXORLset(device* dev)
 {
-    while (dev->xorLines != nullptr) {
-        _xorlset* next = dev->xorLines->next;
-        freeRow(dev->xorLines);
-        dev->xorLines = next;
-    }
+    // Rows and spans all live in the pool.
+    dev->xorLines = nullptr;
     dev->xorCursor = nullptr;
+    deleteObject(dev->xorPool);
+    dev->xorPool = nullptr;
 }
 
 Result dFlushXORLset(device* dev)
@@ -147,7 +206,7 @@ Result dFlushXORLset(device* dev)
                     PcodeLsetData{static_cast<uint8_t>(row->y % dev->bandHeight), span->left,
                                   static_cast<uint16_t>(span->right - span->left + 1)};
                 row->spans = span->next;
-                deleteObject(span);
+                row->pool->free(span);
                 if (buffer->head.count == kLsetEntries) {
                     result = table->GetPcode()->MakePcodeLset(kLsetEntries, buffer);
                     if (result != kOK) {

@@ -13,6 +13,7 @@ namespace render {
 struct gglobal;
 struct device;
 struct _xorlset;
+struct XorPool;
 struct SourceNode;
 
 // The two emitter slots: page pixels and rows, bounds inclusive.
@@ -83,9 +84,10 @@ struct device {
     PcodeCMPLsetData* cmplsetArea = nullptr;
     int16_t cmplsetUsed = -1;
     _xorlset* xorLines = nullptr;
-    _xorlset* xorCursor = nullptr;
+    _xorlset* xorCursor = nullptr;  // the row last touched, so a stroke's rows are found in one walk
+    XorPool* xorPool = nullptr;     // the rows and spans of the XOR lists
     // Image data the page's records read, freed when its bands are out.
-    SourceNode* sources = nullptr;  // the row last touched, so a stroke's rows are found in one walk
+    SourceNode* sources = nullptr;
 };
 
 struct gstate;

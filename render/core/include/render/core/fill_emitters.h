@@ -16,12 +16,40 @@ struct _xorspan {
     uint16_t right;  // inclusive
 };
 
+struct XorPool;
+
 // One row of the XOR span lists; rows ascend, spans ascend without overlap.
 struct _xorlset {
     _xorlset* next;
     _xorspan* spans;
     int32_t y;
     int32_t count;
+    XorPool* pool;  // where the row's spans come from and go back to
+};
+
+// The rows and spans of a page's XOR lists, carved from chunks: a stroke
+// makes and frees them by the thousand, and all go at once after its flush.
+struct XorPool {
+    union Node {
+        _xorspan span;
+        _xorlset row;
+        Node* nextFree;
+    };
+    struct Chunk;
+
+    XorPool() = default;
+    ~XorPool() { release(); }
+    XorPool(const XorPool&) = delete;
+    XorPool& operator=(const XorPool&) = delete;
+
+    // Null when memory is exhausted.
+    void* allocate();
+    void free(void* node);
+    // Gives every chunk back.
+    void release();
+
+    Chunk* chunks = nullptr;
+    Node* freeList = nullptr;
 };
 
 Result SetPCodeLset(int32_t x0, int32_t x1, int32_t y, device* dev);
