@@ -354,3 +354,55 @@ TEST(FillEmitters, SeededSpansPaintTheirUnion)
 
 }  // namespace
 }  // namespace render
+
+namespace render {
+namespace {
+
+// One paint of every kind of piece, its flushes and the page's output.
+Result paintEverything(testing::Page& p)
+{
+    device* dev = p.dev();
+    Result first = kOK;
+    const auto keep = [&first](Result r) {
+        if (first == kOK) {
+            first = r;
+        }
+    };
+    dev->rop = 0xF0;
+    for (int i = 0; i < 70; ++i) {
+        keep(SetPCodeLset(i, i + 3, i % 100, dev));
+    }
+    keep(SetPCodeVset(5, 0, 99, dev));
+    keep(SetPCodeVset(6, 0, 99, dev));
+    keep(SetPCodeVset(9, 3, 40, dev));
+    keep(SetPCodeRectangle(10, 19, 60, 70, dev));
+    keep(SetPCodeRectset(3, 8, 5, dev));
+    keep(SetPCodeRectset(3, 8, 90, dev));
+    keep(p.endPaint());
+    keep(SetPCodeXORRectangle(0, 9, 0, 99, dev));
+    keep(SetPCodeXORLset(5, 20, 50, dev));
+    keep(dFlushXORLset(dev));
+    keep(jobClosePage(p.job));
+    return first;
+}
+
+TEST(FillEmitters, EveryAllocationOfAPaintFailingInTurn)
+{
+    for (uint64_t n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        testing::Page p(99, 99, 32);
+        render_standin::failAllocation(n);
+        const Result r = paintEverything(p);
+        const bool failed = render_standin::allocationFailed();
+        render_standin::failAllocation(0);
+        if (!failed) {
+            EXPECT_EQ(r, kOK);
+            EXPECT_FALSE(p.sent.empty());
+            break;
+        }
+        EXPECT_EQ(r, kMemFull);
+    }
+}
+
+}  // namespace
+}  // namespace render
