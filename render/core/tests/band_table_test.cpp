@@ -275,3 +275,82 @@ TEST(BandTable, ResetOfTheDrawingStateKeepsTheRest)
 
 }  // namespace
 }  // namespace render
+
+namespace render {
+namespace {
+
+TEST(BandTable, ImageControls)
+{
+    struct Case {
+        const char* name;
+        std::function<Result(CColorBandTbl*, device*)> run;
+        const char* records;
+        int pseudo;
+    };
+    static uint8_t data[16] = {};
+    PcodeSetsBBA pos{0, 0, {}};
+    const Case cases[] = {
+        {"bitmap in black keeps the pseudo mark",
+         [&](CColorBandTbl* t, device* dev) { return t->PcodeControlBitmap(3, &pos, data, 8, 2, 8, 2, 1, dev); },
+         "bytemask 3; bitmap 8", 1},
+        {"bitmap in red clears it",
+         [&](CColorBandTbl* t, device* dev) {
+             dev->srcForeColor = {255, 0, 0, 0};
+             return t->PcodeControlBitmap(0, &pos, data, 8, 2, 8, 2, 1, dev);
+         },
+         "srccolour 255,0,0; bitmap 8", 0},
+        {"mask image sends both source colours always",
+         [&](CColorBandTbl* t, device* dev) {
+             dev->maskControl = 0;
+             return t->PcodeControlMaskImage(5, &pos, data, 8, 2, 8, 2, 1, dev);
+         },
+         "bytemask 5; srcbg 0; srccolour 0,0,0; srccolour 255,255,255; image 8", 0},
+        {"scaled mask image sets the offset mask first",
+         [&](CColorBandTbl* t, device* dev) {
+             return t->PcodeControlScaleMaskImage(1, 2, 0, &pos, 0, 0, 4, 4, data, 4, 4, 4, 0x10000, 0x10000, dev);
+         },
+         "offsetmask 2,1; srccolour 0,0,0; srccolour 255,255,255; scaled 4", 0},
+        {"indexed image selects its palette once",
+         [&](CColorBandTbl* t, device* dev) {
+             dev->image.depth = 8;
+             dev->indexColorNo = 4;
+             const Result r = t->PcodeControlImage(dev);
+             return r == kOK ? t->PcodeControlImage(dev) : r;
+         },
+         "palette 4", 0},
+        {"scaled image while blending: constant alpha and image table",
+         [&](CColorBandTbl* t, device* dev) {
+             dev->alphaBlend = 1;
+             dev->constAlpha = 9;
+             dev->imageTableAlpha = 70;
+             return t->PcodeControlScaleImage(3, 3, dev);
+         },
+         "offsetmask 3,3; alpha 1; constalpha 9; imagetable 70", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::Page p(99, 99, 64);
+        CColorBandTbl* t = p.table(0);
+        ASSERT_EQ(t->NewPcodeManager(0, p.dev()), kOK);
+        EXPECT_EQ(c.run(t, p.dev()), kOK);
+        EXPECT_EQ(testing::records(t), c.records);
+        EXPECT_EQ(t->IsPSEUDO(), c.pseudo);
+    }
+}
+
+TEST(BandTable, SourceColoursAreComparedOnAllFourBytesWhileBlending)
+{
+    testing::Page p(99, 99, 64);
+    CColorBandTbl* t = p.table(0);
+    device* dev = p.dev();
+    ASSERT_EQ(t->NewPcodeManager(0, dev), kOK);
+    dev->srcForeColor = {0, 0, 0, 7};
+    ASSERT_EQ(t->SetPcodeSrcColor(dev), kOK);  // R, G, B unchanged: nothing
+    dev->alphaBlend = 1;
+    ASSERT_EQ(t->SetPcodeSrcColor(dev), kOK);  // the fourth byte differs
+    ASSERT_EQ(t->SetPcodeSrcColor(dev), kOK);
+    EXPECT_EQ(testing::records(t), "srccolour 0,0,0");
+}
+
+}  // namespace
+}  // namespace render

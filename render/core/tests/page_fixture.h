@@ -136,6 +136,26 @@ inline std::string describe(const CPcode* p)
         out << "cmpl " << int(r->bandRow) << " " << (r->opcode == 0x9D ? -r->count : r->count);
         break;
     }
+    case PcodeKind::ByteMask:
+        out << "bytemask " << static_cast<const CPcodeByteMask*>(p)->byteMask;
+        break;
+    case PcodeKind::OffsetMask: {
+        const auto* r = static_cast<const CPcodeOffsetMask*>(p);
+        out << "offsetmask " << r->topMask << "," << r->leftMask;
+        break;
+    }
+    case PcodeKind::PutIndexColor:
+        out << "palette " << static_cast<const CPcodePalette*>(p)->paletteNumber;
+        break;
+    case PcodeKind::Image:
+        out << "image " << static_cast<const CPcodeImage*>(p)->width;
+        break;
+    case PcodeKind::Bitmap:
+        out << "bitmap " << static_cast<const CPcodeImage*>(p)->width;
+        break;
+    case PcodeKind::ScaledImage:
+        out << "scaled " << static_cast<const CPcodeScaledImage*>(p)->width;
+        break;
     case PcodeKind::AlphaBlend:
         out << "alpha " << int(static_cast<const CPcodeAlphaBlend*>(p)->enable);
         break;
