@@ -22,7 +22,22 @@ const char* iconvName(uint32_t encoding)
     case kEncodingMacJapanese:
         return "CP932";
     case kEncodingShiftJIS:
+    case kEncodingWindowsJapanese:
         return "CP932";
+    case kEncodingWindowsKorean:
+        return "CP949";
+    case kEncodingISO2022JP:
+        return "ISO-2022-JP";
+    case kEncodingEUCJP:
+        return "EUC-JP";
+    case kEncodingEUCTW:
+        return "EUC-TW";
+    case kEncodingEUCKR:
+        return "EUC-KR";
+    case kEncodingGBK:
+        return "GBK";
+    case kEncodingBig5:
+        return "BIG5";
     case kEncodingUTF16:
         return "UTF-16BE";
     case kEncodingISOLatin1:

@@ -63,6 +63,26 @@ std::shared_ptr<const FaceData> FaceData::load(const std::string& file, int inde
     return data;
 }
 
+std::shared_ptr<const gfx::FontFace> loadDrawingFace(const std::string& file)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(file.c_str()));
+    FcPatternAddInteger(pattern, FC_INDEX, 0);
+    FcPatternAddBool(pattern, FC_HINTING, FcFalse);
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
+    FcPatternDestroy(pattern);
+    auto drawing = std::make_shared<const gfx::FontFace>(face);
+    // The file is opened when a size of the face is made.
+    cairo_matrix_t unit;
+    cairo_matrix_init_identity(&unit);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &unit, &unit, options);
+    const bool loaded = cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS;
+    cairo_scaled_font_destroy(scaled);
+    cairo_font_options_destroy(options);
+    return loaded ? drawing : nullptr;
+}
+
 FaceData::~FaceData()
 {
     hb_font_destroy(font_);
@@ -73,6 +93,12 @@ bool FaceData::hasCharacter(char32_t c) const
 {
     hb_codepoint_t glyph = 0;
     return hb_font_get_nominal_glyph(font_, c, &glyph) != 0;
+}
+
+uint32_t FaceData::glyphForCharacter(char32_t c) const
+{
+    hb_codepoint_t glyph = 0;
+    return hb_font_get_nominal_glyph(font_, c, &glyph) != 0 ? glyph : 0;
 }
 
 std::optional<gfx::Rect> FaceData::glyphInk(uint32_t glyph) const

@@ -39,6 +39,7 @@ public:
     double underlineThickness() const { return underlineThickness_; }
 
     bool hasCharacter(char32_t c) const;
+    uint32_t glyphForCharacter(char32_t c) const;
     // Ink box of a glyph in font units (y up); nullopt for a glyph without ink.
     std::optional<gfx::Rect> glyphInk(uint32_t glyph) const;
 

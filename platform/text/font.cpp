@@ -67,4 +67,9 @@ bool Font::hasCharacter(char32_t c) const
     return face_->hasCharacter(c);
 }
 
+uint32_t Font::glyphForCharacter(char32_t c) const
+{
+    return face_->glyphForCharacter(c);
+}
+
 }  // namespace platform::text

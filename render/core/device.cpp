@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "render/core/fill_emitters.h"
-#include "render/core/paint_prep.h"
+#include "render/core/image_sources.h"
 
 namespace render {
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "render/core/device.h"
-#include "render/core/gstate.h"
 
 namespace render {
 
@@ -24,17 +23,6 @@ bool acceptable(const vora::JobInfo* job, const vora::PageInfo* page)
     const int64_t height = static_cast<int64_t>(page->h) + 1;
     const int64_t bands = (height + page->dh - 1) / page->dh;
     return bands <= kMaxBandCount;
-}
-
-// The state stack, the clip stack and the device (when still there) of a page.
-void releasePage(pageres* page)
-{
-    DisposeGStateStack(page);
-    deleteObject(page->clip);
-    if (page->dev != nullptr) {
-        GDDisposeGDevice(page->dev);
-    }
-    deleteObject(page);
 }
 
 }  // namespace
@@ -97,10 +85,8 @@ Result jobNewPage(gglobal* job, uint32_t mode)
         return kMemFull;
     }
     page->dev = GDNewGDevice(job, pageMode);
-    page->state = page->dev != nullptr ? NewGState(job) : nullptr;
-    page->clip = page->state != nullptr ? newObject<_CClip>() : nullptr;
-    if (page->clip == nullptr) {
-        releasePage(page);
+    if (page->dev == nullptr) {
+        deleteObject(page);
         return kMemFull;
     }
     page->dev->mirrored = (mode & kMirrored) != 0 ? 1 : 0;
@@ -115,8 +101,7 @@ Result jobClosePage(gglobal* job)
         return kBadArg;
     }
     GDCloseGDeviceREPLAY(job->page->dev);
-    job->page->dev = nullptr;
-    releasePage(job->page);
+    deleteObject(job->page);
     job->page = nullptr;
     return kOK;
 }
@@ -126,7 +111,8 @@ Result jobDisposePage(gglobal* job)
     if (job->page == nullptr) {
         return kBadArg;
     }
-    releasePage(job->page);
+    GDDisposeGDevice(job->page->dev);
+    deleteObject(job->page);
     job->page = nullptr;
     return kOK;
 }

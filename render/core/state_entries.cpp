@@ -1,11 +1,11 @@
-// The state entry points: push and pop, page space, colour attributes,
-// reverse side, page information, quantization and alpha blending.
+// The state entry points of the job and the page device: colour
+// attributes, reverse side, page information, quantization and alpha.
 
 #include <algorithm>
 
 #include "render/core/band.h"
-#include "render/core/gstate.h"
 #include "render/core/memory.h"
+#include "render/core/state_entries.h"
 
 namespace render {
 
@@ -24,80 +24,6 @@ void clearPseudo(CColorHBPcodeGlobal* global)
 }
 
 }  // namespace
-
-Result VORAPushGStateJob(gglobal* job)
-{
-    pageres* page = pageOf(job);
-    if (page == nullptr || page->state == nullptr) {
-        return kBadArg;
-    }
-    gstate* copy = CopyGState(page->state);
-    if (copy == nullptr) {
-        return kMemFull;
-    }
-    copy->next = page->state;
-    page->state = copy;
-    return kOK;
-}
-
-Result VORAPopGStateJob(gglobal* job)
-{
-    pageres* page = pageOf(job);
-    if (page == nullptr || page->state == nullptr) {
-        return kBadArg;
-    }
-    gstate* popped = page->state;
-    if (popped->next == nullptr) {
-        return kStackEmpty;
-    }
-    gstate* restored = popped->next;
-    const GClip* top = page->clip != nullptr ? CClip_back(page->clip) : nullptr;
-    if (top != nullptr) {
-        restored->clip = *top;
-    } else {
-        // No stack entry to take the clip from: the popped state's region
-        // stays in force rather than one that may already be gone.
-        restored->clip = popped->clip;
-    }
-    page->state = restored;
-    DisposeGState(popped, restored->clip.region);
-    // A screen the cache does not know is no pattern, not pattern 0xFFFF.
-    const uint16_t number =
-        job->patternCache ? job->patternCache->SearchCacheNumber(&restored->screen) : kPatternNotFound;
-    page->dev->patternNo = number == kPatternNotFound ? 0 : number;
-    return kOK;
-}
-
-Result VORASelectSpaceJob(gglobal* job, uint16_t space)
-{
-    if ((space != kPageSpaceColour && space != kPageSpaceGray) || (job->jobFlags & kFlagSpaceAndVset) == 0) {
-        return kOK;
-    }
-    pageres* page = pageOf(job);
-    if (page == nullptr) {
-        return kBadArg;
-    }
-    device* dev = page->dev;
-    // The new cache exists before the old one goes: states still point into the old one.
-    Owned<CPatternControl> cache = space == kPageSpaceGray ? Owned<CPatternControl>(newObject<CGrayPatternControl>())
-                                                           : Owned<CPatternControl>(newObject<CColorPatternControl>());
-    if (!cache) {
-        return kMemFull;
-    }
-    if (job->pcodeGlobal->InitSpreadBand(dev->pageWidth - 1, dev->bandHeight, space, dev->pageMode) != kOK) {
-        return kMemFull;
-    }
-    dev->pageSpace = space;
-    if (space == kPageSpaceGray) {
-        clearPseudo(job->pcodeGlobal);
-    }
-    job->patternCache = std::move(cache);
-    for (gstate* s = page->state; s != nullptr; s = s->next) {
-        s->screen = vora::VORAImage{};
-    }
-    dev->patternNo = 0;
-    return kOK;
-}
 
 void VORAPcodeColorAttribute(CColorHBPcodeGlobal* global, uint32_t jobFlags, const uint8_t* bytes, int32_t count)
 {

@@ -1,14 +1,20 @@
-// The installed library's services: none built yet, so no job starts and
-// no page prints blank.
+// The installed library's services: the raster operations and the band
+// painters built so far. The other painters come later, so the table stays
+// incomplete, no job starts and no page prints blank.
 
 #include "library_services.h"
+#include "render/painters/painters.h"
 
 namespace tessahb4 {
 
 const render::RenderServices& libraryServices()
 {
-    static const render::RenderServices kNone{};
-    return kNone;
+    static const render::RenderServices kServices = [] {
+        render::RenderServices s{};
+        render::painters::installPainters(s);
+        return s;
+    }();
+    return kServices;
 }
 
 }  // namespace tessahb4

@@ -5,9 +5,12 @@
 
 #include <type_traits>
 
+#include "geometry_entries.h"
 #include "library_services.h"
 #include "render/core/device.h"
-#include "render/core/gstate.h"
+#include "render/core/gstate_stack.h"
+#include "render/core/state_entries.h"
+#include "render/geometry/gstate.h"
 #include "render/vora_entries.h"
 
 #define TESSAHB4_EXPORT __attribute__((visibility("default")))
@@ -26,9 +29,21 @@ uint64_t VORAInit(vora::JobInfo* info, vora::PageInfo* pageInfo)
     return reinterpret_cast<uintptr_t>(render::jobInit(info, pageInfo, &libraryServices(), &libraryBehaviour()));
 }
 
+// The page's states and path go before the core disposes of the page.
+void closeGeometry(render::gglobal* job)
+{
+    if (job->page != nullptr) {
+        render::gClosePageGeometry(job->page);
+    }
+}
+
 uint16_t VORAEnd(uint64_t job)
 {
-    return job == 0 ? render::kBadArg : render::jobEnd(jobOf(job));
+    if (job == 0) {
+        return render::kBadArg;
+    }
+    closeGeometry(jobOf(job));
+    return render::jobEnd(jobOf(job));
 }
 
 uint16_t VORAGetPageResource(int32_t* width, int32_t* height, uint64_t job)
@@ -43,17 +58,36 @@ uint16_t VORAGetPageResource(int32_t* width, int32_t* height, uint64_t job)
 
 uint16_t VORANewPage(vora::VORAPageMode mode, uint64_t job)
 {
-    return job == 0 ? render::kBadArg : render::jobNewPage(jobOf(job), mode);
+    if (job == 0) {
+        return render::kBadArg;
+    }
+    const uint16_t result = render::jobNewPage(jobOf(job), mode);
+    if (result != render::kOK) {
+        return result;
+    }
+    const uint16_t geometry = render::gOpenPageGeometry(jobOf(job));
+    if (geometry != render::kOK) {
+        render::jobDisposePage(jobOf(job));
+    }
+    return geometry;
 }
 
 uint16_t VORAClosePage(uint64_t job)
 {
-    return job == 0 ? render::kBadArg : render::jobClosePage(jobOf(job));
+    if (job == 0) {
+        return render::kBadArg;
+    }
+    closeGeometry(jobOf(job));
+    return render::jobClosePage(jobOf(job));
 }
 
 uint16_t VORADisposePage(uint64_t job)
 {
-    return job == 0 ? render::kBadArg : render::jobDisposePage(jobOf(job));
+    if (job == 0) {
+        return render::kBadArg;
+    }
+    closeGeometry(jobOf(job));
+    return render::jobDisposePage(jobOf(job));
 }
 
 uint16_t VORANextBand(int16_t n, uint64_t job)

@@ -72,10 +72,13 @@ void GlobalVPParams::setPageInfoList()
         // A range counts only the document's pages: "5-" stops at the end.
         const int64_t from = std::max<int64_t>(first, 1);
         const int64_t to = std::min<int64_t>(last, total);
+        // The list holds one byte per page: a page that two ranges select
+        // is one logical page, else the controller would fill the extra
+        // count with empty cells and blank sheets.
         for (int64_t p = from; p <= to; ++p) {
-            ++logical;
-            if (p - 1 < bytes) {
+            if (p - 1 < bytes && pageInfoList_[static_cast<size_t>(p - 1)] == 0) {
                 pageInfoList_[static_cast<size_t>(p - 1)] = 1;
+                ++logical;
             }
         }
     }

@@ -17,11 +17,12 @@ namespace filter::job {
 namespace {
 
 // A sample model's queue, so that page and paper have their real sizes.
-std::unique_ptr<GlobalVPParams> jobWith(int nUp, bool landscape, int frame = 0, int order = 1)
+std::unique_ptr<GlobalVPParams> jobWith(int nUp, bool landscape, int frame = 0, int order = 1,
+                                        const std::string& extra = "", int model = 160)
 {
     testing::OfflineJob spec;
-    spec.ppd = testing::samplePpd(160);
-    spec.options = "media=Custom.595x842";
+    spec.ppd = testing::samplePpd(model);
+    spec.options = "media=Custom.595x842" + extra;
     auto job = testing::makeOfflineJob(spec);
     job->userParams().record().layout.layoutPage = static_cast<int16_t>(nUp);
     job->userParams().record().layout.layoutMode4Page = static_cast<int16_t>(order);
@@ -122,26 +123,46 @@ Expected reference(int N, bool land, bool border, int p, double dpi, double X, d
     } else {
         return {0, 0, 1, X, Y};
     }
+    if (p < 0 || p >= nc * nr) {
+        return {0, 0, k, u, v};  // no cell: the page sits at the origin
+    }
     const int c = p % nc, r = p / nc;
     return {static_cast<int>(std::trunc(c * (a + u) + (2 * c + 1) * ox)),
             static_cast<int>(std::trunc(r * (a + v) + (2 * r + 1) * oy)), k, u, v};
 }
 
-// Off until the offline job gets a paper size (the sample queue reports 0 x 0).
-TEST(GlobalVPLayout, DISABLED_EveryCellMatchesTheReferenceAtEveryResolutionAndOrientation)
+// The border lines the formulas give for a frame rectangle at a resolution.
+int referenceBorder(int frame, int resolution, const PMRect& box, PMRect rects[2], double widths[2])
+{
+    if (frame < 1 || frame > 4) {
+        return 0;
+    }
+    const double g = resolution == 600 ? 20 : resolution == 1200 ? 40 : 10;
+    const double scale = resolution / 300.0;
+    rects[0] = box;
+    rects[1] = {box.top + g, box.left + g, box.bottom - g, box.right - g};
+    const double width = (frame <= 2 ? 2 : 3) * scale;
+    widths[0] = width;
+    widths[1] = (frame == 2 || frame == 4) ? width : 0;
+    return (frame == 2 || frame == 4) ? 2 : 1;
+}
+
+TEST(GlobalVPLayout, EveryCellMatchesTheReferenceAtEveryResolutionAndOrientation)
 {
     const test_support::TempRoot root;
-    for (const int N : {1, 2, 4, 6, 8, 9, 16}) {
-        for (const double dpi : {300.0, 600.0, 1200.0}) {
+    // Drawing modes 1 to 3 give the job 300, 600 and 1200 dpi on a colour
+    // model with 1200 dpi.
+    for (const int mode : {1, 2, 3}) {
+        for (const int N : {1, 2, 4, 6, 8, 9, 16}) {
             for (const bool land : {false, true}) {
-                for (const int frame : {0, 4}) {
-                    auto job = jobWith(N, land, frame);
-                    int m1 = 0, m2 = 0, m3 = 0, m4 = 0;
-                    {
-                        short s1, s2, s3, s4;
-                        job->getMargin(&s1, &s2, &s3, &s4);
-                        m1 = s1, m2 = s2, m3 = s3, m4 = s4;
-                    }
+                for (const int frame : {0, 1, 2, 3, 4}) {
+                    auto job = jobWith(N, land, frame, 1, " KlxpageResolution=" + std::to_string(mode), 183);
+                    const double dpi = job->getResolution();
+                    ASSERT_EQ(dpi, 150 << mode);
+                    ASSERT_NE(job->getCurrentPrintMode(), 4);
+                    short s1, s2, s3, s4;
+                    job->getMargin(&s1, &s2, &s3, &s4);
+                    const int m1 = s1, m2 = s2, m3 = s3, m4 = s4;
                     int pw, ph, qw, qh;
                     job->getPageSizeCalc(&pw, &ph);
                     job->getPaperSizeCalc(&qw, &qh);
@@ -150,7 +171,7 @@ TEST(GlobalVPLayout, DISABLED_EveryCellMatchesTheReferenceAtEveryResolutionAndOr
                     const bool turned = land != (N == 2 || N == 6);
                     const double X = turned ? ph : pw, Y = turned ? pw : ph;
                     const double PX = turned ? qh : qw, PY = turned ? qw : qh;
-                    const int cells = N == 8 ? 1 : N;
+                    const int cells = N == 8 ? 2 : N;
                     for (int page = 1; page <= cells; ++page) {
                         SCOPED_TRACE(::testing::Message() << "N " << N << " dpi " << dpi << " landscape " << land
                                                           << " frame " << frame << " page " << page);
@@ -159,7 +180,7 @@ TEST(GlobalVPLayout, DISABLED_EveryCellMatchesTheReferenceAtEveryResolutionAndOr
                         double scaled;
                         PMRect box;
                         job->calcLayoutParam(static_cast<int16_t>(page), dpi, &x, &y, &w, &h, &scaled, &box);
-                        const int p = N == 8 ? 0 : job->getPageNumber((page - 1) % N, N, 0, land ? 1 : 0);
+                        const int p = job->getPageNumber((page - 1) % N, N, 0, land ? 1 : 0);
                         const Expected e = reference(N, land, frame != 0, p, dpi, X, Y, PX, PY, m1 + m3);
                         EXPECT_DOUBLE_EQ(scaled, dpi * e.k);
                         EXPECT_EQ(x, static_cast<int>(std::trunc((m1 + m3) * e.k - e.x0)));
@@ -172,8 +193,23 @@ TEST(GlobalVPLayout, DISABLED_EveryCellMatchesTheReferenceAtEveryResolutionAndOr
                         const double g = (N == 1 && frame == 0) ? 0 : (dpi == 600 ? 20 : dpi == 1200 ? 40 : 10);
                         const double b = std::trunc(dpi / 300 * 6);
                         EXPECT_EQ(box.top, e.y0 - b - g);
+                        EXPECT_EQ(box.left, e.x0 - b - g);
                         EXPECT_EQ(box.right - box.left, std::trunc(2 * (b + g) + e.u));
                         EXPECT_EQ(box.bottom - box.top, std::trunc(2 * (b + g) + e.v));
+                        EXPECT_DOUBLE_EQ(job->getmCmxBorderX(), std::trunc(2 * (b + g) + e.u) - e.u);
+                        EXPECT_DOUBLE_EQ(job->getmCmxBorderY(), std::trunc(2 * (b + g) + e.v) - e.v);
+
+                        PMRect rects[2] = {}, want[2] = {};
+                        double widths[2] = {}, wantWidths[2] = {};
+                        const int lines = job->getLayoutBorder(rects, widths);
+                        ASSERT_EQ(lines, referenceBorder(frame, static_cast<int>(dpi), box, want, wantWidths));
+                        for (int i = 0; i < lines; ++i) {
+                            EXPECT_EQ(rects[i].top, want[i].top);
+                            EXPECT_EQ(rects[i].left, want[i].left);
+                            EXPECT_EQ(rects[i].bottom, want[i].bottom);
+                            EXPECT_EQ(rects[i].right, want[i].right);
+                            EXPECT_EQ(widths[i], wantWidths[i]);
+                        }
                     }
                 }
             }
@@ -227,10 +263,10 @@ TEST(GlobalVPPageList, RangesMarkTheirPagesAndOpenRangesStopAtTheEnd)
         std::vector<int> marked;
     };
     const Case cases[] = {
-        {"1-2,5-5", 6, 3, {0, 1, 4}},      {"3-4", 6, 0, {}},  // one range: no list
-        {"2-3,5-", 7, 5, {1, 2, 4, 5, 6}},                     // "5-" ends at page 7
-        {"1-3,2-4", 4, 6, {0, 1, 2, 3}},                       // overlaps count twice
-        {"1-2,9-12", 4, 2, {0, 1}},                            // past the end
+        {"1-2,5-5", 6, 3, {0, 1, 4}},        {"3-4", 6, 0, {}},           // one range: no list
+        {"2-3,5-", 7, 5, {1, 2, 4, 5, 6}},                                // "5-" ends at page 7
+        {"1-3,2-4", 4, 4, {0, 1, 2, 3}},                                  // overlaps count once
+        {"1-4,1-4,3-3", 4, 4, {0, 1, 2, 3}}, {"1-2,9-12", 4, 2, {0, 1}},  // past the end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ranges);

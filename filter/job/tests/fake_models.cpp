@@ -40,6 +40,10 @@ int32_t environment(int32_t id, _TabrixEnvironment* env)
     env->mForInformation = m->forInformation;
     env->mIntersectByPrinter = m->intersectByPrinter;
     env->mTrustMarkSupportMode = m->trustMarkSupportMode;
+    if (m->edit) {
+        _TabrixEnvironmentNext unused{};
+        m->edit(*env, unused);
+    }
     return 0;
 }
 
@@ -51,6 +55,10 @@ _TabrixEnvironmentNext* createNext(int32_t id)
     }
     auto* next = static_cast<_TabrixEnvironmentNext*>(std::calloc(1, sizeof(_TabrixEnvironmentNext)));
     next->mS04Printer = m->klxpageS04;
+    if (m->edit) {
+        _TabrixEnvironment unused{};
+        m->edit(unused, *next);
+    }
     return next;
 }
 

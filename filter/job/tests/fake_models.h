@@ -3,6 +3,7 @@
 // capability fields the tests choose, served through ModelTableCalls.
 
 #include <cstdint>
+#include <functional>
 
 #include "filter/params/depend_env_params.h"
 
@@ -19,6 +20,8 @@ struct FakeModel {
     uint32_t forInformation = 0;
     int8_t intersectByPrinter = 0;
     int16_t trustMarkSupportMode = 0;
+    // Any further fields of the two records.
+    std::function<void(_TabrixEnvironment&, _TabrixEnvironmentNext&)> edit = nullptr;
 };
 
 // Replaces the served models (up to eight); models not listed are missing.

@@ -60,14 +60,31 @@ TEST(PageControllerListTest, ABookletFoldsTheListedPages)
     EXPECT_EQ(trace(runPass(controller)), "2 5f 6 1fe -2");
 }
 
+TEST(PageControllerListTest, OverlappingRangesGiveNoEmptyCells)
+{
+    // Pages selected twice once counted twice left three empty cells at the
+    // end of the job: blank sheets on a host-based printer.
+    for (const char* ranges : {"1-4,2-4", "1-4,1-4"}) {
+        SCOPED_TRACE(ranges);
+        const auto job = jobWithRanges(ranges, 4);
+        PageControlParam param = pass(job.get(), 4, 1);
+        param.effectivePages = job->getLogicalPages();
+        PageController oneUp(param);
+        EXPECT_EQ(trace(runPass(oneUp)), "1f 2f 3f 4fe -2");
+        param.layoutPage = 2;
+        PageController twoUp(param);
+        EXPECT_EQ(trace(runPass(twoUp)), "1 2f 3 4fe -2");
+    }
+}
+
 TEST(PageControllerListTest, OverlappingAndTrailingRangesStayInsideTheList)
 {
-    // Ranges that count more logical pages than the list has bytes, with
-    // every selected page of a 4-page document.
+    // Overlapping ranges and ranges past the end, with every selected page
+    // of a 4-page document: each page is one logical page.
     for (const char* ranges : {"1-4,2-4", "1-4,1-4,1-4", "3-4,1-9", "2-3,1-4", "4-4,1-3,2-3"}) {
         const auto job = jobWithRanges(ranges, 4);
         ASSERT_NE(job->getPageInfoList(), nullptr);
-        EXPECT_GT(static_cast<size_t>(job->getLogicalPages()), job->getPageInfoListLength()) << ranges;
+        EXPECT_EQ(job->getLogicalPages(), 4) << ranges;
         for (int32_t nUp : {1, 2, 4}) {
             for (int mode = 0; mode < 4; ++mode) {  // simplex, printer duplex, manual duplex, booklet
                 for (int mask = 0; mask < 4; ++mask) {

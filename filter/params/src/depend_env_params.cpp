@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "colour/control_lookup.h"
 #include "filter/params/log_message.h"
 
 namespace filter::params {
@@ -271,5 +272,15 @@ PrintHBParams::PrintHBParams(const DependEnvParams* env)
     : xPlaneLimit_(env->xPlaneCompressLimit() != 0 ? env->xPlaneCompressLimit() : 125),
       cmykPlaneLimit_(env->cmykPlaneCompressLimit() != 0 ? env->cmykPlaneCompressLimit() : 1000)
 {}
+
+uint8_t DependEnvParams::getDCMLookUpGridSize(int n) const
+{
+    return colour::lookUpGridSize(getDCMParamCMControlPtr(n));
+}
+
+uint8_t DependEnvParams::getDCMLookUpAttribute(int n) const
+{
+    return colour::lookUpAttribute(getDCMParamCMControlPtr(n));
+}
 
 }  // namespace filter::params

@@ -221,7 +221,9 @@ bool PrintParams::setCustomPaper(const char* media)
     const auto size = parseCustomSize(media);
     const auto bottom = size ? toTableUnits(size->height, tableHDPI_) : std::nullopt;
     const auto right = size ? toTableUnits(size->width, tableVDPI_) : std::nullopt;
-    if (!bottom || !right || *bottom <= 0 || *right <= 0) {
+    // The sizes in dots come from the points; the record only has to hold
+    // the sheet (all zero for a model without a paper record).
+    if (!bottom || !right) {
         return false;
     }
     _PaperArea area{};

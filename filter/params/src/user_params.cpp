@@ -93,7 +93,7 @@ bool colourGroupReadable(const DependEnvParams* env, const _VP4Param& vp)
 UserParams::UserParams(DependEnvParams* env, int copies, const char* queueName, const PpdSource& ppd)
 {
     std::memset(&vp_, 0, sizeof(vp_));
-    std::memset(secuInfo_, 0, sizeof(secuInfo_));
+    secuInfo_ = SecurityInfoArea{};
     numOptions_ = env->getCUPSnumOptions();
     options_ = env->getCUPSoptions();
     setVP4ParamDefault(env);
@@ -102,7 +102,7 @@ UserParams::UserParams(DependEnvParams* env, int copies, const char* queueName, 
         vp_.print.copies = static_cast<int16_t>(copies);
     }
     setVP4Param(env);
-    std::memset(secuInfo_, 0, sizeof(secuInfo_));
+    secuInfo_ = SecurityInfoArea{};
     setVP4ParamFromDict(env);
 
     const char* matching = findOption(option::kColorMatchingMode, numOptions_, options_);
@@ -404,6 +404,11 @@ void UserParams::readKeywords(DependEnvParams* env, bool ticketPass)
             cmy2rgb(&vp_.colorCorrection.cyan, &vp_.colorCorrection.magenta, &vp_.colorCorrection.yellow);
         }
     }
+}
+
+void UserParams::setStampMarkFileName(const char* name)
+{
+    copyField(vp_.layout.stampName, name);
 }
 
 int UserParams::headerItem(int i) const

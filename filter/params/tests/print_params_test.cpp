@@ -277,6 +277,21 @@ TEST_F(PrintParamsTest, CustomSizesTakeThePpdMarginsOrTwelvePoints)
     }
 }
 
+TEST_F(PrintParamsTest, CustomSizeOnAModelWithoutPaperRecordKeepsItsSizes)
+{
+    // Model 0 has no record: no table resolution, no paper with the fallback code.
+    Job job(0, "media=Custom.300x400");
+    ASSERT_EQ(job.params->getResolution(), 300);
+    EXPECT_EQ(job.params->getPaperCode(), kCustomPaperCode);
+    int a = 0, b = 0;
+    job.params->getPaperSizeCalc(&a, &b);
+    EXPECT_EQ(a, 1666);
+    EXPECT_EQ(b, 1250);
+    job.params->getPageSizeCalc(&a, &b);
+    EXPECT_EQ(a, 1566);
+    EXPECT_EQ(b, 1150);
+}
+
 TEST_F(PrintParamsTest, MonoPaperSizesRoundUpAndColourRoundDown)
 {
     // 4960 x 7015 table units at 600 dpi printed at 300 dpi.

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/text/font_program.h"
+
 #include "test_support/temp_root.h"
 #include "text_test/pinned_fonts.h"
 
@@ -72,6 +78,29 @@ TEST(Font, MetricsScaleWithSize)
     EXPECT_TRUE(font->hasCharacter(U'A'));
     EXPECT_FALSE(font->hasCharacter(U'\u6F22'));
     EXPECT_TRUE(Font::create("IPAGothic", 10)->hasCharacter(U'\u6F22'));
+}
+
+TEST(Font, GlyphForCharacterAgreesWithFreeType)
+{
+    auto font = Font::create("IPAGothic", 0);
+    ASSERT_NE(font, nullptr);
+    std::ifstream in("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto program = FontProgram::load(bytes);
+    ASSERT_NE(program, nullptr);
+    for (char32_t c : {U'A', U'\u3042', U'\u6F22', U'\uFF71'}) {
+        SCOPED_TRACE(static_cast<uint32_t>(c));
+        EXPECT_NE(font->glyphForCharacter(c), 0u);
+        EXPECT_EQ(font->glyphForCharacter(c), program->charIndex(c));
+    }
+    EXPECT_EQ(font->glyphForCharacter(U'\U0001F600'), 0u);
+}
+
+TEST(Font, DrawingFacesLoadFromFilesOfAnyFormat)
+{
+    EXPECT_NE(loadDrawingFace("/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb"), nullptr);
+    EXPECT_NE(loadDrawingFace("/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf"), nullptr);
+    EXPECT_EQ(loadDrawingFace("/nonexistent/font.ttf"), nullptr);
 }
 
 }  // namespace

@@ -117,4 +117,56 @@ TEST(TessaHB4, OverTheStandInsAPageRunsThroughTheBinding)
     EXPECT_EQ(facade->VORA_End(handle), 0);
 }
 
+template <class Proc>
+Proc entry(VORA& facade, const char* name)
+{
+    auto proc = reinterpret_cast<Proc>(facade.getFunctionPointerForName(name));
+    EXPECT_NE(proc, nullptr) << name;
+    return proc;
+}
+
+TEST(TessaHB4, OverTheStandInsMatricesAttributesAndPathsAnswer)
+{
+    test_support::TempRoot root;
+    vora_standin::stageStandin(root, "tessahb4_standin", "TessaHB4.framework", "2.0");
+    auto facade = bindHostBasedColour();
+    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
+    int bands = 0;
+    vora::JobInfo job{};
+    job.ImgDataOut = countBands;
+    job.lParam = reinterpret_cast<uint64_t>(&bands);
+    vora::PageInfo page{99, 99, 32};
+    const uint64_t handle = facade->VORA_Init(&job, &page);
+    ASSERT_NE(handle, 0u);
+    auto setMatrix = entry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
+    auto setScale = entry<vora::VORASetScaleProc>(*facade, "VORASetScale");
+    auto moveTo = entry<vora::VORAMoveToProc>(*facade, "VORAMoveTo");
+    auto group = entry<vora::VORAGroupBezier3ToProc>(*facade, "VORAGroupBezier3To");
+    auto rect = entry<vora::VORARectPathProc>(*facade, "VORARectPath");
+    auto ellipse = entry<vora::VORAEllipsePathProc>(*facade, "VORAEllipsePath");
+    auto dash = entry<vora::VORASetLineDashProc>(*facade, "VORASetLineDash");
+    ASSERT_TRUE(setMatrix && setScale && moveTo && group && rect && ellipse && dash);
+
+    EXPECT_EQ(moveTo(1, 1, handle), vora::kVoraBadArgument);  // no page
+    ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{0}, handle), 0);
+    vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+    EXPECT_EQ(setMatrix(&unit, handle), 0);
+    EXPECT_EQ(setScale(0.0f, handle), vora::kVoraBadArgument);
+    EXPECT_EQ(rect(10, 10, 20, 20, handle), 0);
+    vora::VORAPoint box[] = {{0, 0}, {40, 40}};
+    EXPECT_EQ(ellipse(box, handle), 0);
+    vora::VORAPoint four[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}};
+    EXPECT_EQ(group(four, 4, handle), vora::kVoraBadArgument);
+    EXPECT_EQ(group(four, 3, handle), 0);
+    int32_t lengths[] = {4, -1};
+    EXPECT_EQ(dash(lengths, 2, 0, handle), vora::kVoraBadArgument);
+    lengths[1] = 2;
+    EXPECT_EQ(dash(lengths, 2, 3, handle), 0);
+    // The page's path and dash arrays go with the page.
+    EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
+    ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{0}, handle), 0);
+    EXPECT_EQ(moveTo(1, 1, handle), 0);
+    EXPECT_EQ(facade->VORA_End(handle), 0);
+}
+
 }  // namespace

@@ -20,8 +20,13 @@
 #include "filter/params/print_params.h"
 #include "filter/params/user_params.h"
 #include "modeltables/tabrix.h"
+#include "platform/gfx/color_space.h"
 
 struct cups_option_s;
+
+namespace platform::pdf {
+class Value;
+}
 
 namespace platform::printcore {
 class JobOptions;
@@ -105,6 +110,10 @@ public:
     // Bytes the page-info list holds (0 when there is none); a reader of
     // the list stays below it.
     size_t getPageInfoListLength() const { return pageInfoList_.size(); }
+    // Keeps the last RGB profile among the document's output intents.
+    void getICCProfileFromOutputIntent(const platform::pdf::Value& catalog);
+    // The kept profile as a space sharing it; nullopt when there is none.
+    std::optional<platform::gfx::ColorSpace> getICCColorRef() const { return outputIntent_; }
     static void deleteOldFiles(const char* dir, const char* tag, int jobId);
     static void deleteBackupFiles(const char* dir, const char* keep1, const char* keep2);
     void copyBackupStampMarkName(const char* name);
@@ -127,6 +136,7 @@ public:
     // The accessor table: forwarders into the owned objects and the plain
     // accessors of the own fields.
 #define VP_GET(name, W, expr) vp::W::Result name() const;
+#define VP_GET_N(name, W, expr) vp::W::Result name(short n) const;
 #define VP_HB_GET(name, W, field) vp::W::Result name() const;
 #define VP_SET(name, Arg, W, lvalue) void name(Arg value);
 #define VP_HB_SET(name, Arg, W, field) void name(Arg value);
@@ -134,6 +144,7 @@ public:
 #define VP_CALL_C(R, name, params, call) R name params const;
 #include "filter/job/global_vp_accessors.h"
 #undef VP_GET
+#undef VP_GET_N
 #undef VP_HB_GET
 #undef VP_SET
 #undef VP_HB_SET
@@ -187,6 +198,7 @@ private:
     char backupStampMarkName_[256] = {};
     std::vector<uint8_t> pageInfoList_;
     int32_t logicalPages_ = 0;
+    std::optional<platform::gfx::ColorSpace> outputIntent_;
     bool hasRAMDisk_ = false;
     bool hasHDDUnit_ = false;
     bool statusGood_ = false;

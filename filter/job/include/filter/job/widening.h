@@ -23,6 +23,7 @@ struct Rule {
     }
 };
 
+using Flag = Rule<bool, int32_t>;     // a yes/no answer as 0 or 1
 using S8 = Rule<int8_t, int32_t>;     // signed byte, sign-extended
 using U8 = Rule<uint8_t, int32_t>;    // 8-bit flag, zero-extended
 using S16 = Rule<int16_t, int32_t>;   // sign-extended
@@ -30,6 +31,7 @@ using U16 = Rule<uint16_t, int32_t>;  // zero-extended
 using S32 = Rule<int32_t, int32_t>;
 using U32 = Rule<uint32_t, uint32_t>;
 using U64 = Rule<uint64_t, uint64_t>;
+using F32 = Rule<float, float>;
 using F64 = Rule<double, double>;
 
 // True when expr's type is exactly the rule's field type, so that a table

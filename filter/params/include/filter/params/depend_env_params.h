@@ -147,7 +147,13 @@ public:
     // Colour-matching handles the rendering-library device stores.
     void* getDcmdecisionTablePtr() const { return decisionTable_; }
     void setDcmdecisionTablePtr(void* p) { decisionTable_ = p; }
+    void** getDcmdecisionTablePtrPtr() { return &decisionTable_; }
     void* getDCMParamCMControlPtr(int n) const { return n >= 0 && n < 4 ? controls_[n] : nullptr; }
+    // The place of handle n, null outside the four.
+    void** getDCMParamCMControlPtrPtr(int n) { return n >= 0 && n < 4 ? &controls_[n] : nullptr; }
+    // Two bytes of handle n's look-up block; 0 without a handle.
+    uint8_t getDCMLookUpGridSize(int n) const;
+    uint8_t getDCMLookUpAttribute(int n) const;
     void setDCMParamCMControlPtr(int n, void* handle)
     {
         if (n >= 0 && n < 4) {

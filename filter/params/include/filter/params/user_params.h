@@ -12,6 +12,33 @@
 
 namespace filter::params {
 
+struct SecuFloatRect {
+    float x, y, width, height;
+};
+struct SecuFloatPoint {
+    float x, y;
+};
+
+// The tiling security-information area behind the record. Nothing in the
+// filter fills it; the security marks read its zeros.
+struct SecurityInfoArea {
+    SecuFloatRect trustMarkPaperRect, previewPaperRect, stampTextRect;
+    char fontName[64];
+    float trustMarkFontSize;
+    uint16_t trustMarkStyle;
+    int32_t systemEncoding, stampSystemEncoding;
+    float trustMarkAngle, trustMarkAlpha, stampAlpha;
+    int16_t trustMarkColor;
+    float trustMarkStrBlank;
+    SecuFloatPoint trustMovePoint, stampMovePoint;
+    uint8_t trustMarkOrderChange;
+    uint16_t trustStringCount, trustMarkNo[3];
+    char trustMarkName[3][264];
+    uint16_t stampStringCount, stampMarkNo[3];
+    char stampMarkName[3][264];
+};
+static_assert(sizeof(SecurityInfoArea) <= 1800);
+
 class UserParams {
 public:
     // Builds the settings (copies is the filter's copies argument, 0 when
@@ -58,8 +85,13 @@ public:
     // The seven "DEBUG" lines.
     void debugVP4ParamInfo() const;
 
+    // The multi-level dot correction: the field's low byte.
+    uint8_t getDotCorrectionMulti() const { return static_cast<uint8_t>(vp_.printSetting.dotCorrectionMulti); }
+    // A new stamp-mark path, cut to the field.
+    void setStampMarkFileName(const char* name);
+
     // The tiling security-information area: nothing fills it.
-    const uint8_t* securityInfo() const { return secuInfo_; }
+    const SecurityInfoArea& securityInfo() const { return secuInfo_; }
 
 private:
     void setVP4ParamDefault(DependEnvParams* env);
@@ -74,7 +106,7 @@ private:
     _VP4Param vp_;
     int numOptions_ = 0;
     cups_option_s* options_ = nullptr;
-    uint8_t secuInfo_[1800];
+    SecurityInfoArea secuInfo_{};
 };
 
 }  // namespace filter::params

@@ -40,6 +40,9 @@ public:
     // The key read afresh from the document's dictionary and converted like
     // an entry; null without one.
     Object* LookupCGPDF(const char* key, Object* obj) const;
+    // The indirect object the dictionary was converted from; num 0 for a
+    // direct or built dictionary.
+    platform::pdf::ObjectId objectId() const { return platformDict.id(); }
 
     int incRef() { return ++ref; }
     int decRef() { return --ref; }

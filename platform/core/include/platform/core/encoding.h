@@ -17,6 +17,15 @@ enum Encoding : uint32_t {
     kEncodingWindowsLatin1 = 0x0500,  // CP1252
     kEncodingASCII = 0x0600,
     kEncodingShiftJIS = 0x0A01,
+    // East Asian encodings that CID fonts' CMaps name.
+    kEncodingWindowsJapanese = 0x0420,  // CP932
+    kEncodingWindowsKorean = 0x0422,    // CP949
+    kEncodingISO2022JP = 0x0820,
+    kEncodingEUCJP = 0x0920,
+    kEncodingEUCTW = 0x0931,
+    kEncodingEUCKR = 0x0940,
+    kEncodingGBK = 0x0631,
+    kEncodingBig5 = 0x0A03,
     kEncodingUTF8 = 0x08000100,
     kEncodingUTF16BE = 0x10000100,
     kEncodingUTF16LE = 0x14000100,

@@ -3,6 +3,7 @@
 // up in the alias table of the root, which maps the names the system uses
 // (such as "HiraKakuPro-W3" or "Helvetica") to installed fonts.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ public:
     double underlineThickness() const;
 
     bool hasCharacter(char32_t c) const;
+    // The glyph index of the character in the font's character map; 0 when
+    // the font has no glyph for it.
+    uint32_t glyphForCharacter(char32_t c) const;
 
     const FaceData& face() const { return *face_; }
     const std::shared_ptr<const FaceData>& faceData() const { return face_; }
@@ -48,5 +52,10 @@ private:
     std::shared_ptr<const FaceData> face_;
     double size_;
 };
+
+// A drawing face made straight from a font file of any format FreeType
+// reads (Type 1 included), without shaping data: for writing documents that
+// show given glyphs. nullptr when the file does not load.
+std::shared_ptr<const gfx::FontFace> loadDrawingFace(const std::string& file);
 
 }  // namespace platform::text

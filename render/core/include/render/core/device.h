@@ -11,6 +11,8 @@
 namespace render {
 
 struct gglobal;
+struct gstate;
+struct GPath;
 struct device;
 struct _xorlset;
 struct XorPool;
@@ -67,6 +69,8 @@ struct device {
     ColorMask fillMasks[3] = {{0, 255}, {0, 255}, {0, 255}};
     ColorMask imageMasks[3] = {{0, 255}, {0, 255}, {0, 255}};
     CTargetType* targetType = nullptr;
+    // How the edge and crossing lists register edges: 1 linear, 2 y-bucketed.
+    int32_t registType = 1;
     // Paint preparation.
     int32_t patternHeight = 0;
     vora::VORAImage image{};
@@ -90,14 +94,12 @@ struct device {
     SourceNode* sources = nullptr;
 };
 
-struct gstate;
-struct _CClip;
-
 // The open page.
 struct pageres {
     device* dev;
-    gstate* state = nullptr;  // the top of the state stack
-    _CClip* clip = nullptr;
+    // The top graphics state and the path; made and freed by the geometry engine.
+    gstate* state = nullptr;
+    GPath* path = nullptr;
 };
 
 struct gglobal {

@@ -1,0 +1,148 @@
+// The printer's status before the job, asked through the staged common
+// framework of a loopback printer simulator on the simulated clock: the
+// model switch from a written status record, and a silent printer.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "common/status_files.h"
+#include "common/zrk_status.h"
+#include "fake_models.h"
+#include "filter/job/global_vp_params.h"
+#include "filter/job/testing/offline_job.h"
+#include "filter/params/print_params.h"
+#include "platform/core/clock.h"
+#include "platform/iolink/iolink.h"
+#include "platform/iolink/owned.h"
+#include "test_support/printer_sim.h"
+#include "test_support/temp_root.h"
+
+namespace filter::job {
+namespace {
+
+constexpr const char* kQueue = "offline";
+constexpr int16_t kIOType = 10;
+// A colour/mono pair: 30 the mono model, 31 the colour model.
+constexpr int16_t kMono = 30;
+constexpr int16_t kColour = 31;
+// The command-access limits of one status request: opening, then two tries
+// at the reply.
+constexpr uint64_t kStatusLimitMillis = 60000;
+
+class PrinterStatus : public ::testing::Test {
+protected:
+    PrinterStatus()
+    {
+        test::setFakeModels({{kMono, 1, kColour, kMono}, {kColour, 1, kColour, kMono}});
+        // The printer's busy flag is keyed by the model's file: the made-up
+        // models get files of their own.
+        for (const int model : {kMono, kColour}) {
+            const std::string name = "Printer" + std::to_string(model);
+            root_.writeFile("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/" + name +
+                                ".bundle/Contents/Resources/" + name + ".xml",
+                            "");
+        }
+        EXPECT_TRUE(printer_.running()) << printer_.error();
+    }
+
+    // The printer reports its status on every connection.
+    void printerReports(int16_t optionPrintMode)
+    {
+        test_support::PrinterState state;
+        state.status.printerID = kMono;
+        state.status.statusCode = 3000;
+        state.status.optionPrintMode = optionPrintMode;
+        state.status.hasRAMDisk = 1;
+        printer_.setPrinter(state);
+        printer_.change([](test_support::PrinterModel& model) { model.announceStatus = true; });
+    }
+
+    // The queue's stored status: the printer's address and the option
+    // print mode of the last status.
+    void writeRecord(int16_t optionPrintMode) const
+    {
+        const platform::iolink::OwnedAddress address(IolinkCreateCIOAddressFromDeviceURI(printer_.deviceUri().c_str()));
+        ASSERT_NE(address, nullptr);
+        _ZRKStatus record{};
+        record.printerID = kMono;
+        record.pIOXType = kIOType;
+        std::memcpy(record.statusFileName, kQueue, std::strlen(kQueue));
+        record.addressSize = address->length;
+        std::memcpy(record.printerAddress, address->bytes, address->length);
+        record.optionPrintMode = optionPrintMode;
+        ASSERT_EQ(addZRKStatusDF(&record, kQueue, kIOType), 0);
+    }
+
+    std::unique_ptr<GlobalVPParams> job(int16_t ppdModel) const
+    {
+        JobServices services = testing::offlineServices(testing::samplePpd(ppdModel));
+        services.modelTables = &test::fakeModelCalls();
+        const JobServices real = defaultJobServices();
+        services.kernovaExports = real.kernovaExports;
+        services.statusRequest = real.statusRequest;
+        services.printParamsStatus = filter::params::statusFileReader();
+        return testing::makeOfflineJob({}, services);
+    }
+
+    test_support::TempRoot root_;
+    platform::core::SimulatedClock clock_;
+    platform::core::ScopedClock clockGuard_{clock_};
+    test_support::PrinterSim printer_;
+};
+
+TEST_F(PrinterStatus, AColourReportSwitchesTheMonoQueueToTheColourModel)
+{
+    writeRecord(0);
+    printerReports(1);
+    const auto params = job(kMono);
+    EXPECT_TRUE(params->statusGood());
+    EXPECT_GT(printer_.connections(), 0u);
+    EXPECT_EQ(params->getPrinterID(), kColour);
+    EXPECT_EQ(params->dependEnv().printerID(), kColour);
+    EXPECT_EQ(params->getHasRAMDisk(), 1);
+}
+
+TEST_F(PrinterStatus, AFailedRequestSwitchesToMonoFromTheStoredStatus)
+{
+    // The common framework's road answers 0 even for a printer that drops
+    // every connection, so the failure is the framework's own: a request
+    // that fails. The print parameters read option print mode 2 from the
+    // written record and the three parameter objects are rebuilt for mono.
+    writeRecord(2);
+    JobServices services = testing::offlineServices(testing::samplePpd(kColour));
+    services.modelTables = &test::fakeModelCalls();
+    services.printParamsStatus = filter::params::statusFileReader();
+    services.statusRequest = [](_TabrixEnvironment*, _ZRKStatus*, const char*, bool) { return -1; };
+    test::setFakeModels({{kMono, 1, kColour, kMono}, {kColour, 1, kColour, kMono}});
+    const auto params = testing::makeOfflineJob({}, services);
+    EXPECT_FALSE(params->statusGood());
+    EXPECT_EQ(params->getOptionPrintMode(), 2);
+    EXPECT_EQ(params->getPrinterID(), kMono);
+    EXPECT_EQ(params->dependEnv().printerID(), kMono);
+    EXPECT_EQ(params->printParams().getPrinterID(), kMono);
+    EXPECT_EQ(test::fakeEnvironmentReads(), 3);  // colour, the request's record, then mono
+}
+
+TEST_F(PrinterStatus, ASilentPrinterEndsWithinItsLimitAndTheJobGoesOn)
+{
+    // The last stored status named the mono model.
+    writeRecord(2);
+    printerReports(1);
+    printer_.setSilent(true);
+    const uint64_t start = clock_.nowMillis();
+    const auto params = job(kColour);
+    EXPECT_LE(clock_.nowMillis() - start, kStatusLimitMillis);
+    EXPECT_GT(printer_.connections(), 0u);
+    _ZRKStatus after{};
+    ASSERT_EQ(readZRKStatusFromDF(&after, kQueue, kIOType), 0);
+    EXPECT_EQ(static_cast<uint16_t>(after.statusCode), filter::params::kNoStatusCode);
+    EXPECT_EQ(after.isPMRunning, 0);
+    EXPECT_EQ(params->getPrinterID(), kMono);
+    EXPECT_EQ(params->dependEnv().printerID(), kMono);
+}
+
+}  // namespace
+}  // namespace filter::job

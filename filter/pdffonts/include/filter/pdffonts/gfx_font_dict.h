@@ -1,0 +1,31 @@
+#pragma once
+// GfxFontDict: the fonts of one resource Font dictionary, by tag.
+
+#include <memory>
+#include <vector>
+
+#include "filter/pdffonts/gfx_font.h"
+
+class GfxFontDict {
+public:
+    // Builds a font for every dictionary entry of fontDict; fontDictRef is
+    // the Font dictionary's own reference, or null. Entries that are no
+    // dictionary, and fonts that are not ok, leave empty slots.
+    GfxFontDict(const Ref* fontDictRef, Dict* fontDict, filter::params::PrintParameter* params);
+    GfxFontDict(const GfxFontDict&) = delete;
+    GfxFontDict& operator=(const GfxFontDict&) = delete;
+
+    // The first font with that tag, or null; owned by the dictionary.
+    GfxFont* lookup(const char* tag) const;
+    int getNumFonts() const { return static_cast<int>(fonts.size()); }
+    // Font i (may be null); owned by the dictionary.
+    GfxFont* getFont(int i) const { return fonts[static_cast<size_t>(i)].get(); }
+
+    // Generation of an id made for a direct font entry without a Font
+    // dictionary reference.
+    static constexpr int kDirectFontGen = 999999;
+    static constexpr int kDirectFontGenBase = 100000;
+
+private:
+    std::vector<std::unique_ptr<GfxFont>> fonts;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The appending protocol of the path entries, with the undo of a failed call.
+
+#include "render/geometry/gstate.h"
+#include "render/geometry/path.h"
+
+namespace render {
+
+template <class AddCells>
+Result appendToPath(pageres* page, AddCells addCells, const DRPoint* startOfEmpty)
+{
+    GPath* path = page->path;
+    gstate* state = page->state;
+    subpath* sub = path->last;
+    const bool opened = sub == nullptr || sub->closed != 0;
+    pathcell* const mark = opened ? nullptr : sub->last;
+    if (opened) {
+        const DRPoint start = sub == nullptr ? *startOfEmpty : state->currentPoint;
+        sub = gNewSubPath(path->pool);
+        if (sub == nullptr) {
+            return kMemFull;
+        }
+        gMakeMoveto(start.x, start.y, sub);
+    }
+    const AppendEnd end = addCells(sub, path->pool);
+    if (end.result != kOK) {
+        if (opened) {
+            gDisposeSubPath(sub, path->pool);
+            return end.result;
+        }
+        pathcell* added = mark == nullptr ? sub->first : mark->next;
+        gDisposePathCell(added, path->pool);
+        sub->last = mark;
+        if (mark == nullptr) {
+            sub->first = nullptr;
+        } else {
+            mark->next = nullptr;
+        }
+        return end.result;
+    }
+    if (opened) {
+        gAppendSubPath(path, sub);
+    } else {
+        gUnionBox(&path->box, sub->box);
+    }
+    state->currentPoint = end.end;
+    return kOK;
+}
+
+}  // namespace render

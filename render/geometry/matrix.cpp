@@ -1,0 +1,235 @@
+// Float matrices: classification, inverse, product, coefficients and the
+// seven transform pairs.
+
+#include "render/geometry/matrix.h"
+
+namespace render {
+
+GMatrix defaultGMatrix()
+{
+    GMatrix m{};
+    m.a = 1.0f;
+    m.d = 1.0f;
+    m.inverse = DRMatrix{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    m.type = GMat_Unit;
+    m.det = 1.0f;
+    m.yNorm2 = 1.0f;
+    m.xyDot = 0.0f;
+    m.xNorm2 = 1.0f;
+    m.detSign = 1;
+    m.unitAxes = 1;
+    m.scale = 1.0f;
+    m.mirrored = 0;
+    m.trans = Unit_Trans;
+    m.dtrans = Unit_DTrans;
+    return m;
+}
+
+int32_t Check_Mat_Type(const DRMatrix* m)
+{
+    if (m->b == m->c && m->b == 0.0f) {
+        if (m->a == m->d) {
+            if (m->a == 1.0f) {
+                return GMat_Unit;
+            }
+            return m->a == -1.0f ? GMat_Unit180 : GMat_Diag;
+        }
+        return GMat_Diag;
+    }
+    if (m->a == m->d && m->a == 0.0f) {
+        if (m->b == 1.0f && m->c == -1.0f) {
+            return GMat_RevsUnit;
+        }
+        if (m->b == -1.0f && m->c == 1.0f) {
+            return GMat_RevsUnit270;
+        }
+        return GMat_Revs;
+    }
+    return GMat_General;
+}
+
+bool isUnitType(int32_t type)
+{
+    return type == GMat_Unit || type == GMat_Unit180 || type == GMat_RevsUnit || type == GMat_RevsUnit270;
+}
+
+void gInverse(const DRMatrix* m, float det, int32_t type, DRMatrix* out)
+{
+    DRMatrix inv{};
+    if (type >= 0) {
+        inv.a = m->d / det;
+        inv.d = m->a / det;
+    }
+    if (type <= 0) {
+        inv.b = -m->b / det;
+        inv.c = -m->c / det;
+    }
+    if (m->tx != 0.0f || m->ty != 0.0f) {
+        inv.tx = -(inv.c * m->ty + inv.a * m->tx);
+        inv.ty = -(inv.b * m->tx + inv.d * m->ty);
+    }
+    *out = inv;
+}
+
+void CalcCoefficient(GMatrix* m)
+{
+    switch (m->type) {
+    case GMat_Unit:
+    case GMat_Unit180:
+    case GMat_RevsUnit:
+    case GMat_RevsUnit270:
+        m->yNorm2 = 1.0f;
+        m->xyDot = 0.0f;
+        m->xNorm2 = 1.0f;
+        m->unitAxes = 1;
+        return;
+    case GMat_Diag:
+        m->yNorm2 = m->d * m->d;
+        m->xyDot = 0.0f;
+        m->xNorm2 = m->a * m->a;
+        break;
+    case GMat_Revs:
+        m->yNorm2 = m->b * m->b;
+        m->xyDot = 0.0f;
+        m->xNorm2 = m->c * m->c;
+        break;
+    default:
+        m->yNorm2 = m->b * m->b + m->d * m->d;
+        m->xyDot = m->a * m->b + m->c * m->d;
+        m->xNorm2 = m->a * m->a + m->c * m->c;
+        break;
+    }
+    m->unitAxes = 0;
+}
+
+void SetTransFunc(GMatrix* m)
+{
+    switch (m->type) {
+    case GMat_Unit:
+        m->trans = Unit_Trans;
+        m->dtrans = Unit_DTrans;
+        break;
+    case GMat_Unit180:
+        m->trans = Unit180_Trans;
+        m->dtrans = Unit180_DTrans;
+        break;
+    case GMat_Diag:
+        m->trans = Diag_Trans;
+        m->dtrans = Diag_DTrans;
+        break;
+    case GMat_Revs:
+        m->trans = Revs_Trans;
+        m->dtrans = Revs_DTrans;
+        break;
+    case GMat_RevsUnit270:
+        m->trans = RevsUnit270_Trans;
+        m->dtrans = RevsUnit270_DTrans;
+        break;
+    case GMat_RevsUnit:
+        m->trans = RevsUnit_Trans;
+        m->dtrans = RevsUnit_DTrans;
+        break;
+    default:
+        m->trans = Transform;
+        m->dtrans = DTransform;
+        break;
+    }
+}
+
+void gConcatMatrix(const DRMatrix* m1, const DRMatrix* m2, DRMatrix* out)
+{
+    const DRMatrix r{
+        m1->a * m2->a + m1->b * m2->c,
+        m1->a * m2->b + m1->b * m2->d,
+        m1->c * m2->a + m1->d * m2->c,
+        m1->c * m2->b + m1->d * m2->d,
+        m1->tx * m2->a + m1->ty * m2->c + m2->tx,
+        m1->tx * m2->b + m1->ty * m2->d + m2->ty,
+    };
+    *out = r;
+}
+
+void Transform(const DRPoint* in, DRPoint* out, const DRMatrix* m)
+{
+    const DRPoint p = *in;
+    *out = DRPoint{(p.x * m->a + p.y * m->c) + m->tx, (p.x * m->b + p.y * m->d) + m->ty};
+}
+
+void DTransform(const DRPoint* in, DRPoint* out, const DRMatrix* m)
+{
+    const DRPoint p = *in;
+    *out = DRPoint{p.x * m->a + p.y * m->c, p.x * m->b + p.y * m->d};
+}
+
+void Diag_Trans(const DRPoint* in, DRPoint* out, const DRMatrix* m)
+{
+    const DRPoint p = *in;
+    *out = DRPoint{p.x * m->a + m->tx, p.y * m->d + m->ty};
+}
+
+void Diag_DTrans(const DRPoint* in, DRPoint* out, const DRMatrix* m)
+{
+    const DRPoint p = *in;
+    *out = DRPoint{p.x * m->a, p.y * m->d};
+}
+
+void Unit180_Trans(const DRPoint* in, DRPoint* out, const DRMatrix* m)
+{
+    const DRPoint p = *in;
+    *out = DRPoint{-p.x + m->tx, -p.y + m->ty};
+}
+
+void Unit180_DTrans(const DRPoint* in, DRPoint* out, const DRMatrix*)
+{
+    const DRPoint p = *in;
+    *out = DRPoint{-p.x, -p.y};
+}
+
+void Unit_Trans(const DRPoint* in, DRPoint* out, const DRMatrix* m)
+{
+    const DRPoint p = *in;
+    *out = DRPoint{p.x + m->tx, p.y + m->ty};
+}
+
+void Unit_DTrans(const DRPoint* in, DRPoint* out, const DRMatrix*)
+{
+    *out = *in;
+}
+
+void Revs_Trans(const DRPoint* in, DRPoint* out, const DRMatrix* m)
+{
+    const DRPoint p = *in;
+    *out = DRPoint{p.y * m->c + m->tx, p.x * m->b + m->ty};
+}
+
+void Revs_DTrans(const DRPoint* in, DRPoint* out, const DRMatrix* m)
+{
+    const DRPoint p = *in;
+    *out = DRPoint{p.y * m->c, p.x * m->b};
+}
+
+void RevsUnit270_Trans(const DRPoint* in, DRPoint* out, const DRMatrix* m)
+{
+    const DRPoint p = *in;
+    *out = DRPoint{p.y + m->tx, -p.x + m->ty};
+}
+
+void RevsUnit270_DTrans(const DRPoint* in, DRPoint* out, const DRMatrix*)
+{
+    const DRPoint p = *in;
+    *out = DRPoint{p.y, -p.x};
+}
+
+void RevsUnit_Trans(const DRPoint* in, DRPoint* out, const DRMatrix* m)
+{
+    const DRPoint p = *in;
+    *out = DRPoint{-p.y + m->tx, p.x + m->ty};
+}
+
+void RevsUnit_DTrans(const DRPoint* in, DRPoint* out, const DRMatrix*)
+{
+    const DRPoint p = *in;
+    *out = DRPoint{-p.y, p.x};
+}
+
+}  // namespace render
