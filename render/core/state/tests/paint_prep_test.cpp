@@ -129,13 +129,14 @@ TEST(PaintPrep, ImagesGetTheirDepthsEmitters)
         SCOPED_TRACE(int(c.depth) + (c.scaled ? 1000 : 0));
         Page p(99, 99, 64);
         vora::VORAImage image{static_cast<uint8_t*>(VORAMem_Alloc(16, 1)), 4, 4, 4, c.depth};
-        const GDMatrix scale{2, 0, 0, 2, 0, 0};
+        const GDMatrix scale{2 << 16, 0, 0, 2 << 16, 0, 0};
         const Result r = c.scaled ? GDPreparePaintScaleimage(&image, &scale, p.state(), p.dev(), 0xCC)
                                   : GDPreparePaintImage(&image, p.state(), p.dev(), 0xCC);
         ASSERT_EQ(r, kOK);
         EXPECT_EQ(p.dev()->rectEmitter, c.rect);
         EXPECT_EQ(p.dev()->lineEmitter, c.line);
         EXPECT_NE(image.baseAddr, nullptr);  // registered: freed with the page
+        EXPECT_EQ(p.dev()->scaleMatrix.a, c.scaled ? 2 << 16 : 0);
     }
 }
 

@@ -22,9 +22,9 @@ struct SourceNode;
 using LineEmitter = Result (*)(int32_t x0, int32_t x1, int32_t y, device* dev);
 using RectEmitter = Result (*)(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
 
-// The image scaling matrix an image paint carries.
+// An image matrix in fixed point: a, b, c, d in 16.16, tx, ty in 1/16 dot.
 struct GDMatrix {
-    float a, b, c, d, tx, ty;
+    int32_t a, b, c, d, tx, ty;
 };
 
 // Empty band range of the 16-bit band pairs.
