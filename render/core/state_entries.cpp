@@ -98,6 +98,14 @@ Result VORASetQuantizationJob(gglobal* job)
     return kOK;
 }
 
+void VORAPcodeSetBandLayerParam(CColorHBPcodeGlobal* global, int32_t bandCount, uint8_t reverseSide, int32_t pageHeight,
+                                const void* matrix, int32_t bandHeight)
+{
+    if (global->GetBand() != nullptr) {
+        global->GetBand()->SetBandLayerParam(bandCount, reverseSide, pageHeight, matrix, bandHeight);
+    }
+}
+
 void VORAPcodeAlphaBlendGB(CColorHBPcodeGlobal* global, uint8_t /*on*/, uint8_t keepPseudo)
 {
     if (keepPseudo == 0) {

@@ -209,6 +209,29 @@ TEST(GState, AlphaSettings)
     EXPECT_EQ(q.dev()->fillMasks[1].low, 3);
 }
 
+TEST(GState, BandLayerGetsThePageValues)
+{
+    struct Layer : CBandLayer {
+        int32_t* seen;
+        explicit Layer(int32_t* s) : seen(s) {}
+        uint32_t Insert(int32_t, int32_t, int32_t, uint32_t*, uint16_t, CBoundingBox*) override { return 0; }
+        uint32_t InsertGray(int32_t, int32_t, int32_t, uint8_t*, uint16_t, CBoundingBox*) override { return 0; }
+        void SetParam(int32_t bands, uint8_t reverse, int32_t height, const void*, int32_t bandHeight) override
+        {
+            seen[0] = bands;
+            seen[1] = reverse;
+            seen[2] = height;
+            seen[3] = bandHeight;
+        }
+    };
+    Page p(99, 99, 64);
+    int32_t seen[4] = {};
+    VORAPcodeSetBandLayerParam(p.job->pcodeGlobal, 2, 1, 100, nullptr, 64);  // no layer: nothing
+    p.job->pcodeGlobal->GetBand()->SetBandLayer(newObject<Layer>(seen));
+    VORAPcodeSetBandLayerParam(p.job->pcodeGlobal, 2, 1, 100, &p.state()->matrix, 64);
+    EXPECT_EQ(std::vector<int32_t>(seen, seen + 4), (std::vector<int32_t>{2, 1, 100, 64}));
+}
+
 TEST(GState, EntriesWithoutAPageAreRefused)
 {
     Page p(99, 99, 64, kFlagSpaceAndVset);

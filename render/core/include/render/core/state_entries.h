@@ -17,6 +17,9 @@ Result VORASetReverseSideJob(gglobal* job);
 Result VORAGetPageInfoJob(gglobal* job, vora::VORAReturnColorPageInfo* info);
 Result VORASetQuantizationJob(gglobal* job);
 void VORAPcodeSetQuantization(CColorHBPcodeGlobal* global, int32_t type);
+// Hands the page's values to the band layer, when there is one.
+void VORAPcodeSetBandLayerParam(CColorHBPcodeGlobal* global, int32_t bandCount, uint8_t reverseSide, int32_t pageHeight,
+                                const void* matrix, int32_t bandHeight);
 Result VORAAlphaBlendJob(gglobal* job, uint8_t on);
 // Clears the pseudo-gray mark of every band when keepPseudo is 0.
 void VORAPcodeAlphaBlendGB(CColorHBPcodeGlobal* global, uint8_t on, uint8_t keepPseudo);
