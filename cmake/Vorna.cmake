@@ -363,15 +363,22 @@ function(vorna_finish_staging)
   endforeach()
 endfunction()
 
-# vorna_add_test(<name> SOURCES <src>... [LIBS <lib>...] [LABELS <label>...])
+# vorna_add_test(<name> SOURCES <src>... [LIBS <lib>...] [LABELS <label>...]
+#                [LOCKS <resource>...])
 # One GoogleTest executable registered with CTest. Tests find the staged tree
-# through VORNA_STAGE_DIR and make their own temporary root from it.
+# through VORNA_STAGE_DIR and make their own temporary root from it. LOCKS
+# names machine-wide resources that tests must not use at the same time,
+# such as the printers' System V busy flags, whose keys the roots do not
+# separate.
 function(vorna_add_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} vorna_test_support GTest::gtest GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "VORNA_STAGE_DIR=${VORNA_STAGE_DIR};VORNA_ROOT=${CMAKE_BINARY_DIR}/no-root-set-by-test"
     LABELS "${A_LABELS}")
+  if(A_LOCKS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_LOCKS}")
+  endif()
 endfunction()

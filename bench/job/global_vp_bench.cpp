@@ -37,11 +37,11 @@ BENCHMARK(BM_OfflineJobModelZero)->Unit(benchmark::kMicrosecond);
 void BM_OfflineJobSampleModel(benchmark::State& state)
 {
     root();
-    OfflineJob spec;
-    spec.ppd = filter::job::testing::samplePpd(kSampleModel);
-    spec.options = "media=A4 page-ranges=1-3,7-9 KlxpageResolution=2";
+    OfflineJob offline;
+    offline.ppd = filter::job::testing::samplePpd(kSampleModel);
+    offline.options = "media=A4 page-ranges=1-3,7-9 KlxpageResolution=2";
     for (auto _ : state) {
-        auto job = makeOfflineJob(spec);
+        auto job = makeOfflineJob(offline);
         if (job->getPrinterID() != kSampleModel) {
             state.SkipWithError("sample model not staged");
             break;

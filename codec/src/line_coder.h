@@ -77,6 +77,8 @@ constexpr ModeCode kRecentRun[3] = {{3, 3}, {7, 4}, {7, 4}};
 constexpr ModeCode kSecondRun[3] = {{1, 2}, {15, 5}, {15, 5}};
 constexpr ModeCode kSingleLiteral[3] = {{7, 4}, {1, 2}, {1, 2}};
 constexpr ModeCode kMultiLiteral[3] = {{15, 5}, {0, 1}, {31, 6}};
+// The image coders' multi literal in state 4 is one bit shorter.
+constexpr ModeCode kMultiLiteralShort[3] = {{15, 5}, {0, 1}, {31, 5}};
 
 [[gnu::always_inline]] inline void putMode(LsbBitWriter& w, const ModeCode* table, unsigned mode)
 {
@@ -214,8 +216,11 @@ enum class Prediction {
 };
 
 // Codes one line of width samples into w. kCopyRuns adds the REP copy runs
-// against above. The caller flushes w.
-template <bool kCopyRuns, Prediction kPrediction, class Line, class Above>
+// against above; kShortMulti takes the 5-bit multi literal in state 4;
+// kEndMarkAtEnd closes a multi literal that reaches the line's end with the
+// end mark too. The caller flushes w.
+template <bool kCopyRuns, Prediction kPrediction, bool kShortMulti = false, bool kEndMarkAtEnd = false, class Line,
+          class Above>
 void codeLine(LsbBitWriter& out, CoderState& state, const Line& s, const Above& a, size_t width)
 {
     // Local copies: the byte stores could alias the caller's objects, which
@@ -263,13 +268,16 @@ void codeLine(LsbBitWriter& out, CoderState& state, const Line& s, const Above& 
             continue;
         }
         if (p + 1 < width && s[p + 1] != v) {
-            putMode(w, kMultiLiteral, st.mode);
+            putMode(w, kShortMulti ? kMultiLiteralShort : kMultiLiteral, st.mode);
             size_t q = p;
             for (;;) {
                 const uint8_t sq = s[q];
                 st.noteValue(sq);
                 putValue(w, residual(q));
                 if (q + 1 == width) {
+                    if constexpr (kEndMarkAtEnd) {
+                        w.put(kEndMarkCode, kEndMarkLength);
+                    }
                     p = width;
                     break;
                 }

@@ -33,3 +33,19 @@ int32_t openPrivateSharedFile(const char* folder, const char* name, int32_t appe
     }
     return fd.release();
 }
+
+int32_t createPrivateSharedFile(const char* folder, const char* name)
+{
+    if (folder == nullptr || name == nullptr || *name == '\0') {
+        return kernova::kUnusableArgument;
+    }
+    const kernova::SharedFd dir = kernova::openSharedFolder(folder, kernova::kMakeShared);
+    if (!dir.valid()) {
+        return kernova::kNotWritten;
+    }
+    kernova::SharedFd fd = kernova::createInSharedFolder(dir.get(), name, O_WRONLY | O_CLOEXEC, 0600);
+    if (!fd.valid()) {
+        return kernova::kNotWritten;
+    }
+    return fd.release();
+}

@@ -95,12 +95,12 @@ Result bandEndColour(CPcode*, CGBand* band)
     bool white = false;
     if ((flags & kFlagImageBoxes) != 0) {
         mergeImageBox(env, false);
-        if ((flags & kFlagNoContinuity) == 0) {
-            const CBoundingBox* box = env->GetBBox();
-            white = s->CountContiLen(band->GetContinuity(), band->GetRowWords(), band->GetHeight(), words,
-                                     env->GetAttribute(kAttrWhite), box->GetTy(), box->GetDy(), box->GetLx(),
-                                     box->GetRx()) == 0;
-        }
+    }
+    if ((flags & kFlagImageBoxes) != 0 && (flags & kFlagWhiteTestWholeBand) == 0) {
+        const CBoundingBox* box = env->GetBBox();
+        white = s->CountContiLen(band->GetContinuity(), band->GetRowWords(), band->GetHeight(), words,
+                                 env->GetAttribute(kAttrWhite), box->GetTy(), box->GetDy(), box->GetLx(),
+                                 box->GetRx()) == 0;
     } else {
         white = s->CheckWHITE(band->GetRowWords() * band->GetHeight(), words, env->GetAttribute(kAttrWhite)) == 0;
     }

@@ -3,6 +3,7 @@
 // incomplete, no job starts and no page prints blank.
 
 #include "library_services.h"
+#include "render/image/image_services.h"
 #include "render/painters/painters.h"
 
 namespace tessahb4 {
@@ -12,6 +13,7 @@ const render::RenderServices& libraryServices()
     static const render::RenderServices kServices = [] {
         render::RenderServices s{};
         render::painters::installPainters(s);
+        render::image::installImageServices(s);
         return s;
     }();
     return kServices;

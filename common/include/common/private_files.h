@@ -17,4 +17,9 @@ extern "C" {
 // folder) is refused. The descriptor, which the caller closes, or
 // kernova::kNotWritten.
 KERNOVA_EXPORT int32_t openPrivateSharedFile(const char* folder, const char* name, int32_t append);
+
+// The same, but only a new file: an existing name, whatever it is, is
+// refused with kernova::kNotWritten and errno EEXIST, so that a caller
+// numbering its files can take the next number.
+KERNOVA_EXPORT int32_t createPrivateSharedFile(const char* folder, const char* name);
 }

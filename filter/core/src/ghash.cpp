@@ -1,14 +1,15 @@
 // GHash: chained hash table keyed by GString, growing to 2n+1 buckets.
 #include "filter/core/ghash.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "filter/core/gstring.h"
 
 struct GHashBucket {
-    GString* key = nullptr;
-    void* value = nullptr;
-    std::unique_ptr<GHashBucket> next;
+    GString* key;
+    void* value;
+    GHashBucket* next;
 };
 
 struct GHashIter {
@@ -16,20 +17,36 @@ struct GHashIter {
     GHashBucket* p = nullptr;
 };
 
-GHash::GHash(bool deleteKeysA) : deleteKeys(deleteKeysA), tab(7)
+namespace {
+
+// Blocks of entries double with the table up to this many entries (96 KB).
+constexpr int kFirstBlock = 8;
+constexpr int kLargestBlock = 4096;
+
+}  // namespace
+
+GHash::GHash(bool deleteKeysA) : deleteKeys(deleteKeysA), tab(7, nullptr)
 {}
+
+GHash::GHash(bool deleteKeysA, int expectedLength) : deleteKeys(deleteKeysA)
+{
+    size_t size = 7;
+    while (expectedLength > 0 && size < static_cast<size_t>(expectedLength))
+        size = 2 * size + 1;
+    tab.assign(size, nullptr);
+    // Blocks stay below the allocator's mmap threshold: a larger one would
+    // be mapped and faulted in anew for every table.
+    if (expectedLength > 0)
+        addBlock(std::min(expectedLength, kLargestBlock));
+}
 
 GHash::~GHash()
 {
-    for (auto& head : tab) {
-        // Unlink iteratively so a long chain cannot exhaust the stack.
-        std::unique_ptr<GHashBucket> p = std::move(head);
-        while (p) {
-            if (deleteKeys)
-                delete p->key;
-            p = std::move(p->next);
-        }
-    }
+    if (!deleteKeys)
+        return;
+    for (GHashBucket* p : tab)
+        for (; p; p = p->next)
+            delete p->key;
 }
 
 unsigned GHash::hashOf(const char* p, int n)
@@ -40,18 +57,36 @@ unsigned GHash::hashOf(const char* p, int n)
     return h;
 }
 
+void GHash::addBlock(int entries)
+{
+    blocks.push_back(std::make_unique_for_overwrite<GHashBucket[]>(entries));
+    blockFree = entries;
+}
+
+GHashBucket* GHash::newEntry()
+{
+    if (spare) {
+        GHashBucket* p = spare;
+        spare = p->next;
+        return p;
+    }
+    if (blockFree == 0)
+        addBlock(std::clamp(len, kFirstBlock, kLargestBlock));
+    // The last block fills from its end.
+    return &blocks.back()[--blockFree];
+}
+
 void GHash::expand()
 {
-    std::vector<std::unique_ptr<GHashBucket>> old = std::move(tab);
-    tab = std::vector<std::unique_ptr<GHashBucket>>(2 * old.size() + 1);
-    for (auto& head : old) {
-        std::unique_ptr<GHashBucket> p = std::move(head);
+    std::vector<GHashBucket*> old = std::move(tab);
+    tab.assign(2 * old.size() + 1, nullptr);
+    for (GHashBucket* p : old) {
         while (p) {
-            std::unique_ptr<GHashBucket> rest = std::move(p->next);
-            auto& slot = tab[hashOf(p->key->getCString(), p->key->getLength()) % tab.size()];
-            p->next = std::move(slot);
-            slot = std::move(p);
-            p = std::move(rest);
+            GHashBucket* rest = p->next;
+            GHashBucket*& slot = tab[hashOf(p->key->getCString(), p->key->getLength()) % tab.size()];
+            p->next = slot;
+            slot = p;
+            p = rest;
         }
     }
 }
@@ -60,54 +95,57 @@ void GHash::add(GString* key, void* value)
 {
     if (len >= static_cast<int>(tab.size()))
         expand();
-    auto entry = std::make_unique<GHashBucket>();
-    entry->key = key;
-    entry->value = value;
-    auto& slot = tab[hashOf(key->getCString(), key->getLength()) % tab.size()];
-    entry->next = std::move(slot);
-    slot = std::move(entry);
+    GHashBucket*& slot = tab[hashOf(key->getCString(), key->getLength()) % tab.size()];
+    GHashBucket* entry = newEntry();
+    *entry = {key, value, slot};
+    slot = entry;
     ++len;
 }
 
-std::unique_ptr<GHashBucket>* GHash::find(const char* key, int n)
+GHashBucket** GHash::find(const char* key, int n)
 {
-    auto* link = &tab[hashOf(key, n) % tab.size()];
-    while (*link) {
+    GHashBucket** link = &tab[hashOf(key, n) % tab.size()];
+    for (; *link; link = &(*link)->next) {
         GString* k = (*link)->key;
         if (k->getLength() == n && std::memcmp(k->getCString(), key, n) == 0)
             return link;
-        link = &(*link)->next;
     }
     return nullptr;
 }
 
 void* GHash::lookup(const char* key)
 {
-    auto* link = find(key, static_cast<int>(std::strlen(key)));
+    GHashBucket** link = find(key, static_cast<int>(std::strlen(key)));
     return link ? (*link)->value : nullptr;
 }
 
 void* GHash::lookup(GString* key)
 {
-    auto* link = find(key->getCString(), key->getLength());
+    GHashBucket** link = find(key->getCString(), key->getLength());
     return link ? (*link)->value : nullptr;
 }
 
 void* GHash::remove(const char* key)
 {
-    GString k(key);
-    return remove(&k);
+    return remove(key, static_cast<int>(std::strlen(key)));
 }
 
 void* GHash::remove(GString* key)
 {
-    auto* link = find(key->getCString(), key->getLength());
+    return remove(key->getCString(), key->getLength());
+}
+
+void* GHash::remove(const char* key, int n)
+{
+    GHashBucket** link = find(key, n);
     if (!link)
         return nullptr;
-    std::unique_ptr<GHashBucket> gone = std::move(*link);
-    *link = std::move(gone->next);
+    GHashBucket* gone = *link;
+    *link = gone->next;
     if (deleteKeys)
         delete gone->key;
+    gone->next = spare;
+    spare = gone;
     --len;
     return gone->value;
 }
@@ -123,13 +161,13 @@ bool GHash::getNext(GHashIter** iter, GString** key, void** value)
         return false;
     GHashIter* it = *iter;
     if (it->p)
-        it->p = it->p->next.get();
+        it->p = it->p->next;
     while (!it->p) {
         if (++it->h >= static_cast<int>(tab.size())) {
             killIter(iter);
             return false;
         }
-        it->p = tab[it->h].get();
+        it->p = tab[it->h];
     }
     *key = it->p->key;
     *value = it->p->value;

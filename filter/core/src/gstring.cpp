@@ -3,6 +3,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <functional>
+#include <string>
 
 int GString::capacityFor(int n)
 {
@@ -14,16 +16,25 @@ int GString::capacityFor(int n)
 
 void GString::resize(int newLength)
 {
-    if (!buf || capacityFor(newLength) != capacityFor(length)) {
-        auto fresh = std::make_unique<char[]>(capacityFor(newLength));
-        if (buf) {
-            int keep = newLength < length ? newLength : length;
-            std::memcpy(fresh.get(), buf.get(), keep);
+    if (capacityFor(newLength) != capacityFor(length)) {
+        // Growing keeps the terminator too: insert moves it up afterwards.
+        const int keep = newLength < length ? newLength : length + 1;
+        char* old = chars();
+        const bool oldOnHeap = onHeap();
+        if (newLength >= kLocalCapacity) {
+            char* fresh = new char[capacityFor(newLength)];
+            std::memcpy(fresh, old, keep);
+            if (oldOnHeap)
+                delete[] old;
+            store.heap = fresh;
+        } else if (oldOnHeap) {
+            // The local bytes overlay the pointer, which is held in old.
+            std::memcpy(store.local, old, keep);
+            delete[] old;
         }
-        buf = std::move(fresh);
     }
     length = newLength;
-    buf[length] = '\0';
+    chars()[length] = '\0';
 }
 
 GString::GString()
@@ -37,23 +48,27 @@ GString::GString(const char* s) : GString(s, static_cast<int>(std::strlen(s)))
 GString::GString(const char* s, int n)
 {
     resize(n);
-    std::memcpy(buf.get(), s, n);
+    std::memcpy(chars(), s, n);
 }
 
-GString::GString(const GString& other) : GString(other.buf.get(), other.length)
+GString::GString(const GString& other) : GString(other.chars(), other.length)
 {}
 
-GString::GString(GString* str, int i, int n) : GString(str->buf.get() + i, n)
+GString::GString(GString* str, int i, int n) : GString(str->chars() + i, n)
 {}
 
 GString::GString(GString* a, GString* b)
 {
     resize(a->length + b->length);
-    std::memcpy(buf.get(), a->buf.get(), a->length);
-    std::memcpy(buf.get() + a->length, b->buf.get(), b->length);
+    std::memcpy(chars(), a->chars(), a->length);
+    std::memcpy(chars() + a->length, b->chars(), b->length);
 }
 
-GString::~GString() = default;
+GString::~GString()
+{
+    if (onHeap())
+        delete[] store.heap;
+}
 
 GString* GString::fromInt(int x)
 {
@@ -82,18 +97,28 @@ GString* GString::append(char c)
 }
 GString* GString::append(GString* str)
 {
-    return append(str->buf.get(), str->length);
+    return append(str->chars(), str->length);
 }
 GString* GString::append(const char* s)
 {
     return append(s, static_cast<int>(std::strlen(s)));
 }
 
+bool GString::holds(const char* s) const
+{
+    const char* p = chars();
+    return std::less_equal<const char*>()(p, s) && std::less<const char*>()(s, p + length + 1);
+}
+
 GString* GString::append(const char* s, int n)
 {
+    if (holds(s)) {
+        const std::string copy(s, n);
+        return append(copy.data(), n);
+    }
     int old = length;
     resize(length + n);
-    std::memcpy(buf.get() + old, s, n);
+    std::memcpy(chars() + old, s, n);
     return this;
 }
 
@@ -103,7 +128,7 @@ GString* GString::insert(int i, char c)
 }
 GString* GString::insert(int i, GString* str)
 {
-    return insert(i, str->buf.get(), str->length);
+    return insert(i, str->chars(), str->length);
 }
 GString* GString::insert(int i, const char* s)
 {
@@ -112,10 +137,15 @@ GString* GString::insert(int i, const char* s)
 
 GString* GString::insert(int i, const char* s, int n)
 {
+    if (holds(s)) {
+        const std::string copy(s, n);
+        return insert(i, copy.data(), n);
+    }
     int old = length;
     resize(length + n);
-    std::memmove(buf.get() + i + n, buf.get() + i, old - i + 1);
-    std::memcpy(buf.get() + i, s, n);
+    char* p = chars();
+    std::memmove(p + i + n, p + i, old - i + 1);
+    std::memcpy(p + i, s, n);
     return this;
 }
 
@@ -125,32 +155,35 @@ GString* GString::del(int i, int n)
         return this;
     if (i + n > length)
         n = length - i;
-    std::memmove(buf.get() + i, buf.get() + i + n, length - i - n + 1);
+    char* p = chars();
+    std::memmove(p + i, p + i + n, length - i - n + 1);
     resize(length - n);
     return this;
 }
 
 GString* GString::upperCase()
 {
+    char* p = chars();
     for (int i = 0; i < length; ++i)
-        if (std::islower(static_cast<unsigned char>(buf[i])))
-            buf[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[i])));
+        if (std::islower(static_cast<unsigned char>(p[i])))
+            p[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(p[i])));
     return this;
 }
 
 GString* GString::lowerCase()
 {
+    char* p = chars();
     for (int i = 0; i < length; ++i)
-        if (std::isupper(static_cast<unsigned char>(buf[i])))
-            buf[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(buf[i])));
+        if (std::isupper(static_cast<unsigned char>(p[i])))
+            p[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(p[i])));
     return this;
 }
 
 int GString::cmp(GString* str) const
 {
-    return std::strcmp(buf.get(), str->buf.get());
+    return std::strcmp(chars(), str->chars());
 }
 int GString::cmp(const char* s) const
 {
-    return std::strcmp(buf.get(), s);
+    return std::strcmp(chars(), s);
 }

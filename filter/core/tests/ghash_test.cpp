@@ -1,6 +1,9 @@
 // GHash grows to 2n+1 buckets, hides older entries and iterates every entry.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <random>
 #include <set>
 #include <string>
 
@@ -75,4 +78,68 @@ TEST(GHash, IterationVisitsEveryEntryOnceAndFreesTheIterator)
     ASSERT_TRUE(h.getNext(&iter, &key, &value));
     h.killIter(&iter);
     EXPECT_EQ(iter, nullptr);
+}
+
+TEST(GHash, PresizedTableStartsAtTheSizeGrowingWouldReach)
+{
+    struct Row {
+        int expected;
+        int size;
+    };
+    const Row rows[] = {{0, 7}, {7, 7}, {8, 15}, {16, 31}, {60010, 65535}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.expected);
+        GHash h(true, r.expected);
+        EXPECT_EQ(h.getSize(), r.size);
+        for (int i = 0; i < r.expected; ++i)
+            h.add(GString::fromInt(i), tag(i + 1));
+        EXPECT_EQ(h.getSize(), r.size);
+        EXPECT_EQ(val(h.lookup("0")), r.expected ? 1 : 0);
+        // Past the expected count it grows as any table does.
+        h.add(new GString("more"), tag(-1));
+        EXPECT_EQ(h.getSize(), r.expected == r.size ? 2 * r.size + 1 : r.size);
+    }
+}
+
+TEST(GHash, AddsRemovesAndLooksUpLikeAMap)
+{
+    // A fixed-seed run of adds, removes and lookups of distinct keys against
+    // std::map, growing or pre-sized; removed entries are reused, and the
+    // sanitizer checks that every owned key is deleted exactly once.
+    for (int presize : {-1, 0, 50, 5000}) {
+        SCOPED_TRACE(presize);
+        std::mt19937 rng(27);
+        auto h = presize < 0 ? std::make_unique<GHash>(true) : std::make_unique<GHash>(true, presize);
+        std::map<std::string, long> model;
+        for (long step = 1; step <= 20000; ++step) {
+            // Some keys are too long to be kept inside the string itself.
+            const std::string key = "k" + std::to_string(rng() % 300) + std::string(rng() % 3 ? 0 : 20, 'x');
+            auto it = model.find(key);
+            const long expected = it == model.end() ? 0 : it->second;
+            switch (rng() % 3) {
+            case 0:
+                if (it == model.end()) {
+                    h->add(new GString(key.c_str()), tag(step));
+                    model[key] = step;
+                    break;
+                }
+                [[fallthrough]];
+            case 1:
+                ASSERT_EQ(val(h->remove(key.c_str())), expected);
+                model.erase(key);
+                break;
+            default:
+                ASSERT_EQ(val(h->lookup(key.c_str())), expected);
+            }
+        }
+        EXPECT_EQ(h->getLength(), static_cast<int>(model.size()));
+        std::map<std::string, long> seen;
+        GHashIter* iter;
+        GString* key;
+        void* value;
+        h->startIter(&iter);
+        while (h->getNext(&iter, &key, &value))
+            seen[key->getCString()] = val(value);
+        EXPECT_EQ(seen, model);
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <memory>
+#include <string>
 
 #include "filter/core/gstring.h"
 
@@ -86,4 +87,46 @@ TEST(GString, CaseChangesOnlyTouchLetters)
     EXPECT_STREQ(s.getCString(), "AB-1Z\xE9");
     s.lowerCase();
     EXPECT_STREQ(s.getCString(), "ab-1z\xE9");
+}
+
+TEST(GString, AppendsAndInsertsItsOwnBytesAcrossAStep)
+{
+    // Sources inside the string itself while the bytes move: from the string
+    // to the heap, to a larger heap buffer, and past the 256-byte step.
+    std::string alphabet;
+    for (int i = 0; i < 200; ++i)
+        alphabet += static_cast<char>('a' + i % 26);
+    for (int n : {10, 100, 200}) {
+        SCOPED_TRACE(n);
+        const std::string t = alphabet.substr(0, n);
+        GString s(t.c_str());
+        s.append(&s);
+        EXPECT_EQ(std::string(s.getCString()), t + t);
+        GString u(t.c_str());
+        u.insert(1, u.getCString(), u.getLength());
+        EXPECT_EQ(std::string(u.getCString()), t.substr(0, 1) + t + t.substr(1));
+    }
+}
+
+TEST(GString, ShortAndLongTextSurviveEveryChangeOfPlace)
+{
+    // Lengths around the steps where the bytes move between the string and the heap.
+    GString s;
+    std::string expect;
+    for (int n = 0; n < 40; ++n) {
+        s.append(static_cast<char>('a' + n % 26));
+        expect += static_cast<char>('a' + n % 26);
+        GString copy(s);
+        SCOPED_TRACE(n);
+        ASSERT_EQ(std::string(copy.getCString(), copy.getLength()), expect);
+        copy.setChar(0, 'Z');
+        EXPECT_EQ(s.getChar(0), 'a');
+    }
+    for (int n = 40; n > 0; --n) {
+        s.del(n - 1);
+        expect.pop_back();
+        SCOPED_TRACE(n);
+        ASSERT_EQ(std::string(s.getCString(), s.getLength()), expect);
+    }
+    EXPECT_STREQ(s.getCString(), "");
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "filter/core/ghash.h"
 #include "filter/core/gstring.h"
@@ -256,7 +257,9 @@ GHash* TrueTypeFontFile::getNameToGID() const
     int pos = static_cast<int>(tables_[idx].offset);
     int end = static_cast<int>(std::min<int64_t>(int64_t{pos} + tables_[idx].length, len_));
     unsigned version = getULong(pos);
-    auto* map = new GHash(true);
+    // At most one entry a glyph the table has room for: sized for them up front.
+    int expected = version == 0x00010000 ? 258 : std::clamp((end - pos - 34) / 2, 0, nGlyphs_);
+    auto* map = new GHash(true, expected);
     auto add = [map](const char* name, int n, int gid) {
         auto* key = new GString(name, n);
         map->remove(key);
@@ -266,23 +269,41 @@ GHash* TrueTypeFontFile::getNameToGID() const
         for (int i = 0; i < 258; ++i)
             add(macGlyphNames[i], static_cast<int>(std::strlen(macGlyphNames[i])), i);
     } else if (version == 0x00020000) {
-        // The name strings are located once, in order.
-        int strings = pos + 34 + 2 * nGlyphs_;
+        // Fonts keep their names in glyph order, so the wanted string is
+        // mostly the one after the last: those are read in passing. The first
+        // glyph that refers elsewhere has every string located once.
+        const int strings = pos + 34 + 2 * nGlyphs_;
+        auto fits = [&](int p) { return p < end && p + 1 + file_[p] <= end; };
+        int nextIdx = 0;
+        int nextPos = strings;
         std::vector<int> starts;
-        for (int p = strings; p < end;) {
-            int n = file_[p];
-            if (p + 1 + n > end)
-                break;
-            starts.push_back(p);
-            p += 1 + n;
-        }
+        bool located = false;
+        auto stringAt = [&](int k) -> std::optional<int> {
+            if (k != nextIdx || !fits(nextPos)) {
+                if (!located) {
+                    located = true;
+                    size_t count = 0;
+                    for (int p = strings; fits(p); p += 1 + file_[p])
+                        ++count;
+                    starts.reserve(count);
+                    for (int p = strings; fits(p); p += 1 + file_[p])
+                        starts.push_back(p);
+                }
+                if (static_cast<size_t>(k) >= starts.size())
+                    return std::nullopt;
+                nextPos = starts[k];
+            }
+            nextIdx = k + 1;
+            int p = nextPos;
+            nextPos += 1 + file_[p];
+            return p;
+        };
         for (int i = 0; i < nGlyphs_ && pos + 34 + 2 * i + 2 <= end; ++i) {
             int nameIdx = getUShort(pos + 34 + 2 * i);
             if (nameIdx < 258) {
                 add(macGlyphNames[nameIdx], static_cast<int>(std::strlen(macGlyphNames[nameIdx])), i);
-            } else if (static_cast<size_t>(nameIdx - 258) < starts.size()) {
-                int p = starts[nameIdx - 258];
-                add(reinterpret_cast<const char*>(file_ + p + 1), file_[p], i);
+            } else if (std::optional<int> p = stringAt(nameIdx - 258)) {
+                add(reinterpret_cast<const char*>(file_ + *p + 1), file_[*p], i);
             }
         }
     } else if (version == 0x00028000) {

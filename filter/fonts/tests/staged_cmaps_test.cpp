@@ -120,18 +120,60 @@ TEST_F(StagedCMaps, ShiftJisThroughCidsAgreesWithCp932)
     for (const auto& [code, pair] : mismatches)
         std::printf("mismatch %04X: cp932 U+%04X, cid map U+%04X\n", code, pair.first, pair.second);
     // Known rows: CP932's reading of a JIS sign, CIDs whose Unicode value is a
-    // proportional or radical form, and NEC-selected duplicates without a value.
+    // radical form, and NEC row-13 duplicates of JIS signs without a value.
     const std::map<unsigned, std::pair<unsigned, unsigned>> known = {
         {0x8161, {0x2225, 0x2016}},  // double vertical line
-        {0x8165, {0x2018, 0x0000}},  // left single quotation mark
         {0x99B6, {0x5315, 0x2F14}},  // a kanji read back as its radical
-        {0xED80, {0xFA10, 0x0000}},  // NEC-selected IBM extension
+        {0x8795, {0x221A, 0x0000}},  // square root, NEC's copy
     };
     for (const auto& [code, pair] : known) {
         SCOPED_TRACE(code);
         ASSERT_TRUE(mismatches.count(code));
         EXPECT_EQ(mismatches[code], pair);
     }
+}
+
+TEST_F(StagedCMaps, EveryKindOfCidToCodeCellGivesItsUnicode)
+{
+    struct Row {
+        CID cid;
+        unsigned unicode;
+        const char* cell;
+    };
+    const Row rows[] = {
+        {34, 0x41, "proportional A, one plain value"},
+        {264, 0x41, "half-width A, only \"0041,0041v\" in UniJIS-UCS2-HW"},
+        {232, 0x21, "half-width !, the same"},
+        {231, 0x20, "half-width space: U+2002 in UniJIS-UTF32, \"0020,0020v\" in UniJIS-UCS2-HW"},
+        {323, 0x7C, "half-width bar: U+FFE8 in UniJIS-UTF32, \"007c,007cv\" in UniJIS-UCS2-HW"},
+        {291, 0xA5, "half-width yen, where single-byte 0x5C lands"},
+        {1, 0x20, "space: \"a0,20\", the last plain value"},
+        {633, 0x3000, "ideographic space: \"2003,3000\""},
+        {736, 0x2192, "arrow: \"2192,2191v\", the plain value"},
+        {670, 0x2018, "quotation mark only UniJIS-UCS2 gives"},
+        {106, 0xA7, "section sign only the JIS X 0213 columns give"},
+        {7634, 0x98F4, "kanji only the JIS2004 columns give"},
+        {0, 0, "no value anywhere"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.cell);
+        EXPECT_EQ(unicodeOf(r.cid), r.unicode);
+    }
+}
+
+TEST_F(StagedCMaps, SingleBytesOf90msRksjAreAscii)
+{
+    CMap* sjis = cmap("90ms-RKSJ-H");
+    ASSERT_NE(sjis, nullptr);
+    for (unsigned byte = 0x20; byte <= 0x7D; ++byte) {
+        SCOPED_TRACE(byte);
+        char c = static_cast<char>(byte);
+        int nUsed = 0;
+        // The JIS-Roman glyph at 0x5C is the yen sign.
+        EXPECT_EQ(unicodeOf(sjis->getCID(&c, 1, &nUsed)), byte == 0x5C ? 0xA5u : byte);
+        EXPECT_EQ(nUsed, 1);
+    }
+    sjis->decRefCnt();
 }
 
 TEST_F(StagedCMaps, UnicodeCMapRoundTrips)

@@ -83,6 +83,46 @@ TEST(TrueTypeFontFile, PostNamesEqualFreeTypeGlyphNames)
     }
 }
 
+TEST(TrueTypeFontFile, PostNamesReferredOutOfOrderEqualFreeType)
+{
+    // Names are read in passing while each glyph wants the next string;
+    // swapped and repeated references make the reader locate them all.
+    std::string data = readFile(kDejaVuSans);
+    TrueTypeFontFile probe(data.data(), static_cast<int>(data.size()));
+    const int post = probe.seekTable("post");
+    ASSERT_GT(post, 0);
+    auto indexAt = [&](int gid) { return static_cast<size_t>(post) + 34 + 2 * static_cast<size_t>(gid); };
+    auto getIndex = [&](int gid) {
+        return (static_cast<unsigned char>(data[indexAt(gid)]) << 8) |
+               static_cast<unsigned char>(data[indexAt(gid) + 1]);
+    };
+    auto setIndex = [&](int gid, int v) {
+        data[indexAt(gid)] = static_cast<char>(v >> 8);
+        data[indexAt(gid) + 1] = static_cast<char>(v);
+    };
+    std::vector<int> own;  // glyphs with a name of their own
+    for (int gid = 0; gid < probe.getNumGlyphs() && own.size() < 40; ++gid)
+        if (getIndex(gid) >= 258)
+            own.push_back(gid);
+    ASSERT_EQ(own.size(), 40u);
+    const int first = getIndex(own[0]);
+    setIndex(own[0], getIndex(own[30]));
+    setIndex(own[30], first);
+    setIndex(own[10], getIndex(own[20]));  // two glyphs of the same name
+    setIndex(own[35], getIndex(own[5]));
+
+    auto ft = FontProgram::load(bytesOf(data));
+    TrueTypeFontFile reader(data.data(), static_cast<int>(data.size()));
+    std::unique_ptr<GHash> names(reader.getNameToGID());
+    ASSERT_TRUE(names);
+    std::map<std::string, int> want;  // a later glyph with the same name wins
+    for (int gid = 0; gid < ft->glyphCount(); ++gid)
+        want[ft->glyphName(gid)] = gid;
+    EXPECT_EQ(names->getLength(), static_cast<int>(want.size()));
+    for (const auto& [name, gid] : want)
+        EXPECT_EQ(reinterpret_cast<intptr_t>(names->lookup(name.c_str())), gid) << name;
+}
+
 TEST(TrueTypeFontFile, PostVersionsOtherThanOneTwoAndTwoFiveGiveNoMap)
 {
     std::string data = readFile(fixture("small.ttf"));

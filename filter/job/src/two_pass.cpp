@@ -112,6 +112,12 @@ int32_t TwoPass::checkOpacity(double strokeOpacity, double fillOpacity)
 void TwoPass::countImageData()
 {}
 
+void TwoPass::updateFillColor(GfxState* /*state*/, int32_t /*n*/)
+{}
+
+void TwoPass::updateStrokeColor(GfxState* /*state*/, int32_t /*n*/)
+{}
+
 int32_t TwoPass::getCurPageNum()
 {
     return pageController_ != nullptr ? pageController_->getPrintingNumber() : 0;

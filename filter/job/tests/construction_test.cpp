@@ -58,9 +58,9 @@ TEST(GlobalVPParamsConstruction, OfflineJobIsModelZeroWithoutCoverPages)
 
 TEST(GlobalVPParamsConstruction, PpdGivesModelNumberAndName)
 {
-    OfflineJob spec;
-    spec.ppd = testing::samplePpd(160);
-    const auto job = makeOfflineJob(spec);
+    OfflineJob offline;
+    offline.ppd = testing::samplePpd(160);
+    const auto job = makeOfflineJob(offline);
     EXPECT_EQ(job->getPrinterID(), 160);
     EXPECT_STREQ(job->modelName(), "Vorna Model 160");
 }
@@ -91,9 +91,9 @@ TEST(GlobalVPParamsConstruction, JobSheetsCountOnlyATrustworthyReply)
             askedFor = jobId;
             return c.reply;
         };
-        OfflineJob spec;
-        spec.jobId = "42";
-        const auto job = makeOfflineJob(spec, services);
+        OfflineJob offline;
+        offline.jobId = "42";
+        const auto job = makeOfflineJob(offline, services);
         EXPECT_EQ(askedFor, 42);
         EXPECT_EQ(job->coverPageCount(), c.count);
         EXPECT_STREQ(job->jobSheetName(), c.name);
@@ -145,9 +145,9 @@ TEST(GlobalVPParamsConstruction, FailedRequestStillSwitchesToMonoFromTheOptions)
     setColourMonoPair();
     JobServices services = pairServices(31);
     services.statusRequest = [](_TabrixEnvironment*, _ZRKStatus*, const char*, bool) { return -1; };
-    OfflineJob spec;
-    spec.options = "InstallableColorMonoMode=2";
-    const auto job = makeOfflineJob(spec, services);
+    OfflineJob offline;
+    offline.options = "InstallableColorMonoMode=2";
+    const auto job = makeOfflineJob(offline, services);
     EXPECT_FALSE(job->statusGood());
     EXPECT_EQ(job->getPrinterID(), 30);
     EXPECT_EQ(job->dependEnv().printerID(), 30);
@@ -178,9 +178,9 @@ TEST(GlobalVPParamsConstruction, LongQueueNameFillsTheStatusFieldWithoutTerminat
         seen.assign(status->statusFileName, sizeof status->statusFileName);
         return -1;
     };
-    OfflineJob spec;
-    spec.queue = std::string(64, 'q');
-    makeOfflineJob(spec, services);
+    OfflineJob offline;
+    offline.queue = std::string(64, 'q');
+    makeOfflineJob(offline, services);
     EXPECT_EQ(seen, std::string(64, 'q'));
 }
 
@@ -191,9 +191,9 @@ protected:
 
     std::unique_ptr<GlobalVPParams> run()
     {
-        OfflineJob spec;
-        spec.options = "KlxpagePasswordPass=secret KlxpageReserveJobJobPass=1234 media=A4 MyPassWord=x";
-        return makeOfflineJob(spec, pairServices(60));
+        OfflineJob offline;
+        offline.options = "KlxpagePasswordPass=secret KlxpageReserveJobJobPass=1234 media=A4 MyPassWord=x";
+        return makeOfflineJob(offline, pairServices(60));
     }
 
     std::filesystem::path file(const char* name) const { return root_.path(folder_) / name; }

@@ -20,10 +20,10 @@ namespace {
 std::unique_ptr<GlobalVPParams> jobWith(int nUp, bool landscape, int frame = 0, int order = 1,
                                         const std::string& extra = "", int model = 160)
 {
-    testing::OfflineJob spec;
-    spec.ppd = testing::samplePpd(model);
-    spec.options = "media=Custom.595x842" + extra;
-    auto job = testing::makeOfflineJob(spec);
+    testing::OfflineJob offline;
+    offline.ppd = testing::samplePpd(model);
+    offline.options = "media=Custom.595x842" + extra;
+    auto job = testing::makeOfflineJob(offline);
     job->userParams().record().layout.layoutPage = static_cast<int16_t>(nUp);
     job->userParams().record().layout.layoutMode4Page = static_cast<int16_t>(order);
     job->userParams().record().layout.printFrame = static_cast<int16_t>(frame);
@@ -270,9 +270,9 @@ TEST(GlobalVPPageList, RangesMarkTheirPagesAndOpenRangesStopAtTheEnd)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ranges);
-        testing::OfflineJob spec;
-        spec.options = std::string("page-ranges=") + c.ranges;
-        auto job = testing::makeOfflineJob(spec);
+        testing::OfflineJob offline;
+        offline.options = std::string("page-ranges=") + c.ranges;
+        auto job = testing::makeOfflineJob(offline);
         job->setTotalPages(c.total);
         job->setPageInfoList();
         EXPECT_EQ(job->getLogicalPages(), c.logical);

@@ -30,9 +30,9 @@ std::unique_ptr<GlobalVPParams> jobOn(const test::FakeModel& model, const std::s
             return 0;
         };
     }
-    testing::OfflineJob spec;
-    spec.options = options;
-    return testing::makeOfflineJob(spec, services);
+    testing::OfflineJob offline;
+    offline.options = options;
+    return testing::makeOfflineJob(offline, services);
 }
 
 test::FakeModel modelWith(Edit edit)

@@ -88,7 +88,13 @@ Object* Object::initRef(int num, int gen)
 Object* Object::initCmd(const char* c)
 {
     type = objCmd;
-    cmd = copyString(c);
+    const size_t n = std::strlen(c);
+    cmdInline = n < sizeof cmdBuf;
+    if (cmdInline) {
+        std::memcpy(cmdBuf, c, n + 1);
+    } else {
+        cmd = copyString(c);
+    }
     return this;
 }
 
@@ -115,7 +121,9 @@ Object* Object::copy(Object* dst) const
         dst->name = copyString(name);
         break;
     case objCmd:
-        dst->cmd = copyString(cmd);
+        if (!cmdInline) {
+            dst->cmd = copyString(cmd);
+        }
         break;
     case objArray:
         array->incRef();
@@ -151,7 +159,9 @@ void Object::free()
         gfree(name);
         break;
     case objCmd:
-        gfree(cmd);
+        if (!cmdInline) {
+            gfree(cmd);
+        }
         break;
     case objArray:
         if (array->decRef() == 0) {
@@ -181,7 +191,7 @@ bool Object::isName(const char* n) const
 
 bool Object::isCmd(const char* c) const
 {
-    return type == objCmd && std::strcmp(cmd, c) == 0;
+    return type == objCmd && std::strcmp(getCmd(), c) == 0;
 }
 
 int Object::arrayGetLength() const
@@ -317,7 +327,7 @@ void Object::print(FILE* f) const
         std::fprintf(f, "%d %d R", ref.num, ref.gen);
         break;
     case objCmd:
-        std::fputs(cmd, f);
+        std::fputs(getCmd(), f);
         break;
     case objError:
         std::fputs("<error>", f);

@@ -54,12 +54,26 @@ TEST(CIDFonts, Japanese90msRksjDecodesToTheSourceText)
     ASSERT_EQ(chars.size(), 7u);
     EXPECT_EQ(chars[0].bytes, 2);
     EXPECT_DOUBLE_EQ(chars[0].dx, 1.0);
-    // Single bytes are the proportional Roman CIDs from 231 on.
+    // Single bytes are the half-width Roman CIDs from 231 on.
     const auto space = decode(font, " A");
     EXPECT_EQ(space[0].bytes, 1);
     EXPECT_EQ(space[0].code, 231u);
     EXPECT_EQ(space[1].code, 264u);
     EXPECT_DOUBLE_EQ(space[0].dx, 0.5);
+}
+
+TEST(CIDFonts, AsciiIn90msRksjDecodesToItsUnicode)
+{
+    auto page = openFontPage(type0("MS-Mincho", "90ms-RKSJ-H", "CIDFontType0", "Japan1", ""), "ascii.pdf");
+    GfxFont* font = page->fonts->lookup("F1");
+    ASSERT_NE(font, nullptr);
+    const std::string ascii = "Invoice No. 42: 3 items, total [USD] 19.99 (paid) ~ok?";
+    const std::string text = ascii.substr(0, ascii.find('~'));  // 0x7E is no Roman CID in 90ms-RKSJ-H
+    const auto chars = decode(font, text);
+    ASSERT_EQ(chars.size(), text.size());
+    EXPECT_EQ(textOf(chars), std::u32string(text.begin(), text.end()));
+    // Mixed with double-byte text, each part keeps its own Unicode.
+    EXPECT_EQ(textOf(decode(font, "No." + cp932("日本") + "1")), U"No.日本1");
 }
 
 TEST(CIDFonts, IdentityHWithToUnicodeAndWidthExceptions)

@@ -184,6 +184,24 @@ const Case kCases[] = {
          image(l, kDataRGB, 2, 2, kRgb2x2);
      },
      kOK, "imRectangleSpread 0,0-0,1\nimImageSpread 1,4 2x2\n1000 band 0 len 2048 rect 0,0,2,5\n"},
+    {"without continuity marks a white band is found by the whole-band test", kColour,
+     kFlagImageBoxes | kFlagWhiteTestWholeBand, 8, 4, 0,
+     [](ListFixture& l) {
+         colour(l, 255, 255, 255);
+         ASSERT_EQ(l.manager.MakePcodeLogicalFunc(0xF0), kOK);
+         lset(l);
+     },
+     kOK, "imPolyRasterSpread 0:1+3 2:5+2\n"},
+    {"without continuity marks a painted band is sent", kColour, kFlagImageBoxes | kFlagNoContinuity, 8, 0, 0,
+     [](ListFixture& l) { rect(l, 0, 0, 2, 1); }, kOK,
+     "imRectangleSpread 0,0-0,1\n500 band 0 len 2048 rect 0,0,7,63\n"},
+    {"with continuity marks a white band is found by the counter", kColour, kFlagImageBoxes, 8, 4, 0,
+     [](ListFixture& l) {
+         colour(l, 255, 255, 255);
+         ASSERT_EQ(l.manager.MakePcodeLogicalFunc(0xF0), kOK);
+         lset(l);
+     },
+     kOK, "imPolyRasterSpread 0:1+3 2:5+2\n"},
     {"RGB data stops a gray band", kGray, kFlagBandStatus, 8, 0, 0,
      [](ListFixture& l) {
          rect(l, 0, 0, 4, 2);

@@ -31,6 +31,14 @@ public:
         return v;
     }
     bool bad() const { return bad_; }
+    void alignByte() { pos_ = (pos_ + 7) / 8 * 8; }
+    void alignTo(size_t bytes)
+    {
+        pos_ = (pos_ + 8 * bytes - 1) / (8 * bytes) * (8 * bytes);
+        if (pos_ > bytes_.size() * 8) {
+            pos_ = bytes_.size() * 8;
+        }
+    }
     // True when every byte was reached and the unused high bits are 0.
     bool endsCleanly() const
     {

@@ -1,10 +1,12 @@
 // Decoder of one coded line, driven by the mode-code and value-code tables
 // written out as bit strings in stream order.
 
-#include "line_decoder.h"
+#include "test_codecs/line_decoder.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bit_reader.h"
 
@@ -31,6 +33,8 @@ constexpr ModeEntry kState3[] = {{"110", Token::Copy},
                                  {"0", Token::Multi}};
 constexpr ModeEntry kState4[] = {{"110", Token::Copy},  {"1110", Token::Recent},      {"11110", Token::Second},
                                  {"10", Token::Single}, {"0", Token::SingleRepeated}, {"111110", Token::Multi}};
+constexpr ModeEntry kState4Short[] = {{"110", Token::Copy},  {"1110", Token::Recent},      {"11110", Token::Second},
+                                      {"10", Token::Single}, {"0", Token::SingleRepeated}, {"11111", Token::Multi}};
 
 // Value categories: prefix in stream order and extra bits; the last is the end mark.
 struct Category {
@@ -47,7 +51,7 @@ class Reader {
 public:
     explicit Reader(std::span<const uint8_t> code) : bits_(code) {}
 
-    bool readMode(int state, Token* token)
+    bool readMode(int state, bool shortMulti, Token* token)
     {
         std::string got;
         const auto match = [&](auto const& table) {
@@ -61,7 +65,8 @@ public:
         };
         while (got.size() < 6 && !bits_.bad()) {
             got.push_back(bits_.bit() != 0 ? '1' : '0');
-            if ((state == 2 && match(kState2)) || (state == 3 && match(kState3)) || (state == 4 && match(kState4))) {
+            if ((state == 2 && match(kState2)) || (state == 3 && match(kState3)) ||
+                (state == 4 && match(shortMulti ? kState4Short : kState4))) {
                 return true;
             }
         }
@@ -130,6 +135,9 @@ public:
     }
 
     bool endsCleanly() const { return bits_.endsCleanly(); }
+    void alignByte() { bits_.alignByte(); }
+    bool bad() const { return bits_.bad(); }
+    void alignTo(size_t bytes) { bits_.alignTo(bytes); }
 
 private:
     BitReader bits_;
@@ -153,10 +161,11 @@ void noteRun(LineState& st, size_t n)
 
 }  // namespace
 
-bool decodeLine(std::span<const uint8_t> code, size_t width, LineKind kind, std::span<const uint8_t> above,
-                LineState& st, uint8_t* s)
+namespace {
+
+bool decodeFrom(Reader& in, size_t width, LineKind kind, std::span<const uint8_t> above, LineState& st, uint8_t* s,
+                const StreamForm& form)
 {
-    Reader in(code);
     const auto up = [&](size_t q) -> int { return kind == LineKind::RepLater ? above[q] : 0; };
     const auto predict = [&](size_t q) -> int {
         if (kind == LineKind::RepLater) {
@@ -176,17 +185,17 @@ bool decodeLine(std::span<const uint8_t> code, size_t width, LineKind kind, std:
     size_t p = 0;
     while (p < width) {
         Token token;
-        if (!in.readMode(st.mode, &token)) {
+        if (!in.readMode(st.mode, form.shortMulti, &token)) {
             return false;
         }
         size_t n = 0;
         int r = 0;
         switch (token) {
         case Token::Copy:
-            if (kind == LineKind::Vip2Rhv2 || !in.readRun(width - p, &n)) {
+            if ((kind == LineKind::Vip2Rhv2 && !form.skipRuns) || !in.readRun(width - p, &n)) {
                 return false;
             }
-            for (size_t i = 0; i < n; ++i) {
+            for (size_t i = 0; i < n && !form.skipRuns; ++i) {
                 s[p + i] = static_cast<uint8_t>(up(p + i));
             }
             noteValue(st, s[p + n - 1]);
@@ -265,13 +274,57 @@ bool decodeLine(std::span<const uint8_t> code, size_t width, LineKind kind, std:
                 }
                 literal(p, r);
                 ++p;
+                if (p == width && form.endMarkAtEnd && (!in.readValue(&r) || r != kEndMarkValue)) {
+                    return false;
+                }
             }
             st.mode = 3;
             break;
         }
         }
     }
-    return in.endsCleanly();
+    return true;
+}
+
+}  // namespace
+
+bool decodeLine(std::span<const uint8_t> code, size_t width, LineKind kind, std::span<const uint8_t> above,
+                LineState& st, uint8_t* s)
+{
+    Reader in(code);
+    return decodeFrom(in, width, kind, above, st, s, StreamForm{}) && in.endsCleanly();
+}
+
+bool decodeStream(std::span<const uint8_t> code, size_t width, size_t rows, const StreamForm& form,
+                  std::vector<uint8_t>& out)
+{
+    out.assign(width * rows * form.planes, 0);
+    Reader in(code);
+    std::vector<LineState> states(form.planes);
+    std::vector<uint8_t> line(width);
+    std::vector<uint8_t> above(width);
+    for (size_t r = 0; r < rows; ++r) {
+        for (size_t k = 0; k < form.planes; ++k) {
+            // Plane k of row r lies at (r x planes + k) x width.
+            uint8_t* s = out.data() + (r * form.planes + k) * width;
+            const LineKind kind = form.lanes || r == 0 ? LineKind::RepFirst : LineKind::RepLater;
+            if (r > 0 && !form.lanes) {
+                std::copy_n(s - form.planes * width, width, above.begin());
+            }
+            if (form.lanes) {
+                states[k] = LineState{};
+            }
+            if (!decodeFrom(in, width, form.lanes ? LineKind::Vip2Rhv2 : kind, above, states[k], s, form)) {
+                return false;
+            }
+            if (form.lanes) {
+                in.alignTo(8);
+            } else if (form.planes > 1) {
+                in.alignByte();
+            }
+        }
+    }
+    return form.lanes ? !in.bad() : in.endsCleanly();
 }
 
 }  // namespace test_codecs

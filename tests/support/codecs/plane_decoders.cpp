@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "line_decoder.h"
 #include "test_codecs/band_plane_decoders.h"
+#include "test_codecs/line_decoder.h"
 
 namespace test_codecs {
 namespace {

@@ -12,6 +12,9 @@ class GHash {
 public:
     // deleteKeys: the table owns (and deletes) the keys added to it.
     explicit GHash(bool deleteKeys = false);
+    // For a caller that knows about how many entries will come: the table
+    // starts at the bucket count growing would reach for that many.
+    GHash(bool deleteKeys, int expectedLength);
     GHash(const GHash&) = delete;
     GHash& operator=(const GHash&) = delete;
     ~GHash();
@@ -37,12 +40,20 @@ public:
     static unsigned hashOf(const char* p, int n);
 
 private:
-    std::unique_ptr<GHashBucket>* find(const char* key, int n);
+    GHashBucket** find(const char* key, int n);
+    void* remove(const char* key, int n);
     void expand();
+    GHashBucket* newEntry();
+    void addBlock(int entries);
 
     bool deleteKeys;
     int len = 0;
-    std::vector<std::unique_ptr<GHashBucket>> tab;
+    std::vector<GHashBucket*> tab;
+    // Entries live in blocks owned by the table, so a large table costs a
+    // few allocations instead of one per entry; removed entries are reused.
+    std::vector<std::unique_ptr<GHashBucket[]>> blocks;
+    int blockFree = 0;
+    GHashBucket* spare = nullptr;
 };
 
 // Deletes every value of a table whose values are T*, then the table.

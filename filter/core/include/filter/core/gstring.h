@@ -25,9 +25,9 @@ public:
 
     int getLength() const { return length; }
     // Always terminated; valid until the next change.
-    char* getCString() const { return buf.get(); }
-    char getChar(int i) const { return buf[i]; }
-    void setChar(int i, char c) { buf[i] = c; }
+    char* getCString() const { return chars(); }
+    char getChar(int i) const { return chars()[i]; }
+    void setChar(int i, char c) { chars()[i] = c; }
 
     // Every changing operation returns the string itself.
     GString* clear();
@@ -52,9 +52,22 @@ public:
     static int capacityFor(int n);
 
 private:
+    // Buffers of the smallest two capacity steps (lengths below 16) live in
+    // the string itself: most strings (names, keys, numbers) are short, and a
+    // table of them then costs one small allocation a string instead of two.
+    static constexpr int kLocalCapacity = 16;
+    union Store {
+        char* heap;  // owned (array new) from capacity 24 on
+        char local[kLocalCapacity];
+    };
+
+    bool onHeap() const { return length >= kLocalCapacity; }
+    char* chars() const { return onHeap() ? store.heap : store.local; }
+    // Whether s points into this string's bytes (which a resize may move).
+    bool holds(const char* s) const;
     // Sets the length, reallocating when the capacity step changes.
     void resize(int newLength);
 
+    mutable Store store;
     int length = 0;
-    std::unique_ptr<char[]> buf;
 };

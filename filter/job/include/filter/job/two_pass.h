@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class GfxState;
+
 namespace filter::job {
 
 class PageController;
@@ -93,6 +95,10 @@ public:
     // 1 when both opacities are full.
     virtual int32_t checkOpacity(double strokeOpacity, double fillOpacity);
     virtual void countImageData();
+    // The interpreter's colour operators: the state's current fill (stroke)
+    // colour, with n the operator's colour operand count.
+    virtual void updateFillColor(GfxState* state, int32_t n);
+    virtual void updateStrokeColor(GfxState* state, int32_t n);
     // The controller's last answer; 0 without a controller.
     virtual int32_t getCurPageNum();
 

@@ -61,7 +61,9 @@ public:
     Object* initStream(const platform::pdf::Value& stream, ObjectCache* cache = nullptr);
     Object* initStream(PDFStream* stream);  // takes the stream's reference
     Object* initRef(int num, int gen);
-    Object* initCmd(const char* cmd);  // copies cmd
+    // Copies cmd; operators of up to 7 bytes are kept inside the object, so
+    // the content parser allocates nothing per operator.
+    Object* initCmd(const char* cmd);
     Object* initError();
     Object* initEOF();
 
@@ -104,7 +106,9 @@ public:
     Ref getRef() const { return ref; }
     int getRefNum() const { return ref.num; }
     int getRefGen() const { return ref.gen; }
-    char* getCmd() const { return cmd; }
+    // Valid while the object holds it (an inline operator moves with the
+    // object).
+    char* getCmd() const { return cmdInline ? const_cast<char*>(cmdBuf) : cmd; }
 
     // Forwarded to the array, dictionary or stream.
     int arrayGetLength() const;
@@ -131,6 +135,7 @@ public:
 
 private:
     ObjType type = objNone;
+    bool cmdInline = false;  // objCmd only: the text is in cmdBuf
     union {
         int booln;
         int intg;
@@ -142,5 +147,6 @@ private:
         PDFStream* stream;
         Ref ref;
         char* cmd;
+        char cmdBuf[8];
     };
 };

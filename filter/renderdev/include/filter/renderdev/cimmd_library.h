@@ -10,6 +10,10 @@
 
 struct FrameworkBundle;
 
+namespace filter::job {
+class GlobalVPParams;
+}
+
 namespace filter::renderdev {
 
 // Two bytes the device fills: its alpha-blend switch and the S04-model flag.
@@ -27,6 +31,10 @@ struct VoraJobSettings {
     uint32_t informationFlags = 0;    // bit 4: full trace, bit 5: return trace
     bool supportsAlphaBlend = false;  // binds the alpha trio in the older colour interfaces
 };
+
+// The settings of a job: its model's information flags and alpha-blend
+// support, as the device hands them to the binding.
+VoraJobSettings voraJobSettings(const filter::job::GlobalVPParams& job);
 
 class CIMMDLibrary {
 public:

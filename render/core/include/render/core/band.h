@@ -38,6 +38,9 @@ constexpr uint32_t kFlagImageBoxes = 0x20000;
 constexpr uint32_t kFlagFiveAttributes = 0x80000;
 constexpr uint32_t kFlagWholeGroups = 0x100000;
 constexpr uint32_t kFlagNoContinuity = 0x200000;
+// The same bit as the band end reads it: no continuity marks, so the white
+// test runs over the whole band.
+constexpr uint32_t kFlagWhiteTestWholeBand = 0x200000;
 
 // Bytes of a band row of n pixels (n taken as 16 bits; the result is 16 bits).
 uint16_t CalcBandWidth(uint32_t jobFlags, int32_t pageSpace, int32_t n);

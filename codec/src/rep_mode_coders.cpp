@@ -1,0 +1,158 @@
+// The REP mode coders: index bytes, colour-difference planes and byte lanes.
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "codec/rep_mode.h"
+#include "codec/results.h"
+#include "line_coder.h"
+
+namespace codec::image {
+namespace {
+
+using detail::ContiguousLine;
+using detail::Prediction;
+
+constexpr uint64_t kMaxResult = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+
+// Splits pixel row px into planes at row (plane k at k x width).
+void splitPlanes(const uint8_t* px, size_t width, unsigned planes, uint8_t* row)
+{
+    for (size_t i = 0; i < width; ++i) {
+        const uint8_t r = px[4 * i];
+        const uint8_t g = px[4 * i + 1];
+        const uint8_t b = px[4 * i + 2];
+        row[i] = static_cast<uint8_t>(r - g + 128);
+        row[width + i] = g;
+        row[2 * width + i] = static_cast<uint8_t>(b - g + 128);
+        if (planes == 4) {
+            row[3 * width + i] = px[4 * i + 3];
+        }
+    }
+}
+
+int32_t codePlanes(const uint8_t* pixels, int32_t width, int32_t rows, uint8_t* out, int32_t capacity, uint8_t* work,
+                   unsigned planes)
+{
+    if (width <= 0 || rows < 0 || capacity < 0 || pixels == nullptr || out == nullptr || work == nullptr) {
+        return kCodecFailed;
+    }
+    const size_t w = static_cast<size_t>(width);
+    const uint64_t room = static_cast<uint64_t>(capacity);
+    const uint64_t margin = repModeRowMargin(w);
+    uint8_t* above = work;
+    uint8_t* current = work + 4 * w;
+    std::fill(above, above + 4 * w, uint8_t{0});
+    detail::CoderState states[4];
+    size_t pos = 0;
+    for (size_t r = 0; r < static_cast<size_t>(rows); ++r) {
+        splitPlanes(pixels + 4 * w * r, w, planes, current);
+        for (unsigned k = 0; k < planes; ++k) {
+            if (pos + margin > room) {
+                return kCodecFailed;
+            }
+            LsbBitWriter bits(out, pos, room);
+            const ContiguousLine line{current + k * w};
+            const ContiguousLine up{above + k * w};
+            if (r == 0) {
+                detail::codeLine<true, Prediction::Left, true>(bits, states[k], line, up, w);
+            } else {
+                detail::codeLine<true, Prediction::MeanAbove, true>(bits, states[k], line, up, w);
+            }
+            bits.flush();
+            if (bits.failed()) {
+                return kCodecFailed;
+            }
+            pos = bits.position();
+        }
+        std::swap(above, current);
+    }
+    return pos > kMaxResult ? kCodecFailed : static_cast<int32_t>(pos);
+}
+
+}  // namespace
+
+uint64_t repModeRowMargin(uint64_t width)
+{
+    return (14 * width + 14) / 8;
+}
+
+int32_t rephuf_Index_compress(const uint8_t* data, int32_t width, int32_t rows, uint8_t* out, int32_t capacity,
+                              uint8_t* work)
+{
+    if (width <= 0 || rows < 0 || capacity < 0 || data == nullptr || out == nullptr || work == nullptr) {
+        return kCodecFailed;
+    }
+    const size_t w = static_cast<size_t>(width);
+    const uint64_t room = static_cast<uint64_t>(capacity);
+    const uint64_t margin = repModeRowMargin(w);
+    std::fill(work, work + w, uint8_t{0});
+    detail::CoderState state;
+    LsbBitWriter bits(out, 0, room);
+    for (size_t r = 0; r < static_cast<size_t>(rows); ++r) {
+        if (bits.position() + margin > room) {
+            return kCodecFailed;
+        }
+        const ContiguousLine line{data + w * r};
+        if (r == 0) {
+            detail::codeLine<true, Prediction::Left, true, true>(bits, state, line, ContiguousLine{work}, w);
+        } else {
+            detail::codeLine<true, Prediction::MeanAbove, true, true>(bits, state, line,
+                                                                      ContiguousLine{data + w * (r - 1)}, w);
+        }
+    }
+    bits.flush();
+    if (bits.failed() || bits.position() > kMaxResult) {
+        return kCodecFailed;
+    }
+    return static_cast<int32_t>(bits.position());
+}
+
+int32_t rephuf_rgb_compress(const uint8_t* pixels, int32_t width, int32_t rows, uint8_t* out, int32_t capacity,
+                            uint8_t* work)
+{
+    return codePlanes(pixels, width, rows, out, capacity, work, 3);
+}
+
+int32_t rephuf_compress(const uint8_t* pixels, int32_t width, int32_t rows, uint8_t* out, int32_t capacity,
+                        uint8_t* work)
+{
+    return codePlanes(pixels, width, rows, out, capacity, work, 4);
+}
+
+int32_t CS_RGBCompress(int32_t width, int32_t rows, const void* data, void* out, int32_t bytesPerPixel,
+                       int32_t capacity)
+{
+    if (data == nullptr || out == nullptr || width < 0 || rows < 0 || capacity < 0 || bytesPerPixel <= 0) {
+        return kCodecFailed;
+    }
+    const size_t w = static_cast<size_t>(width);
+    const size_t bpp = static_cast<size_t>(bytesPerPixel);
+    const uint64_t bound = std::min<uint64_t>(static_cast<uint64_t>(capacity),
+                                              static_cast<uint64_t>(w) * static_cast<uint64_t>(rows) * bpp);
+    const auto* src = static_cast<const uint8_t*>(data);
+    auto* dst = static_cast<uint8_t*>(out);
+    size_t pos = 0;
+    for (size_t r = 0; r < static_cast<size_t>(rows); ++r) {
+        for (size_t k = 0; k < bpp; ++k) {
+            detail::CoderState state;
+            LsbBitWriter bits(dst, pos, bound);
+            const detail::StridedLine lane{src + w * bpp * r + k, static_cast<ptrdiff_t>(bpp), 0};
+            detail::codeLine<false, Prediction::Left>(bits, state, lane, detail::ZeroLine{}, w);
+            bits.flush();
+            if (bits.failed() || bits.position() - pos > w) {
+                return kCodecFailed;
+            }
+            const size_t padded = detail::roundUp8(bits.position());
+            if (padded > bound) {
+                return kCodecFailed;
+            }
+            std::fill(dst + bits.position(), dst + padded, uint8_t{0});
+            pos = padded;
+        }
+    }
+    return pos > kMaxResult ? kCodecFailed : static_cast<int32_t>(pos);
+}
+
+}  // namespace codec::image

@@ -1,0 +1,300 @@
+#pragma once
+// Gfx: the content-stream interpreter. It reads operators and operands out
+// of a content stream, checks them against the operator table and turns
+// them into graphics-state changes and calls on the output device.
+
+#include <concepts>
+#include <memory>
+#include <vector>
+
+#include "filter/pdf/object.h"
+
+class Dict;
+class GfxState;
+class GfxResources;
+class GfxPattern;
+class OutputDev;
+class Parser;
+class PDFStream;
+
+namespace filter::job {
+class GlobalVPParams;
+class TwoPass;
+}  // namespace filter::job
+
+namespace filter::params {
+class PrintParameter;
+}
+
+// Operand checks of the operator table.
+enum TchkType {
+    tchkBool = 0,
+    tchkInt = 1,
+    tchkNum = 2,
+    tchkString = 3,
+    tchkName = 4,
+    tchkArray = 5,
+    tchkProps = 6,  // dictionary or name
+    tchkSCN = 7,    // number or name
+    tchkNone = 8,   // accepts nothing
+};
+
+inline constexpr int maxArgs = 8;
+
+class Gfx;
+
+struct GfxOperator {
+    char name[4];
+    // n >= 0: exactly n operands; -n: up to n.
+    int numArgs;
+    TchkType tchk[maxArgs];
+    void (Gfx::*func)(Object args[], int numArgs);
+};
+
+// A page or crop box as the interpreter takes it.
+struct GfxBox {
+    double x1 = 0;
+    double y1 = 0;
+    double x2 = 0;
+    double y2 = 0;
+};
+
+template <typename Rect>
+concept GfxBoxLike = requires(Rect* r)
+{
+    r->x1 + r->y1 + r->x2 + r->y2;
+};
+
+class Gfx {
+public:
+    static constexpr int numOps = 73;
+    // Forms (and every other nested content stream) deeper than this are
+    // not interpreted: at most formNestingLimit + 1 levels run.
+    static constexpr int formNestingLimit = 20;
+    // Saved states beyond this depth are not made: q is ignored, and so is
+    // the Q that matches it.
+    static constexpr int maxSaveDepth = 512;
+    // Points of one path; further segments are ignored.
+    static constexpr int maxPathPoints = 1 << 22;
+
+    // Builds the interpreter for one page and starts the page on out.
+    // resDict is the page's resource dictionary (none allowed, borrowed);
+    // box the drawing box; with crop non-zero cropBox clips the page.
+    // jobParams, when given, supplies the job's cancel flag and the model's
+    // stroke-pattern support; without it the job never cancels.
+    Gfx(OutputDev* out, int pageNum, Dict* resDict, double resolution, const GfxBox& box, int crop,
+        const GfxBox& cropBox, int rotation, filter::params::PrintParameter* printParams,
+        filter::job::GlobalVPParams* jobParams = nullptr);
+    // The same from a page object that answers GetResources, and its boxes.
+    template <typename Page, GfxBoxLike Rect>
+    requires requires(Page* p)
+    {
+        {
+            p->GetResources()
+            } -> std::convertible_to<Dict*>;
+    }
+    Gfx(OutputDev* out, int pageNum, Page* page, double resolution, Rect* box, int crop, Rect* cropBox, int rotation,
+        filter::params::PrintParameter* printParams, filter::job::GlobalVPParams* jobParams = nullptr)
+        : Gfx(out, pageNum, page != nullptr ? page->GetResources() : nullptr, resolution, toBox(box), crop,
+              toBox(cropBox), rotation, printParams, jobParams)
+    {}
+    // Restores every saved state, ends the page on the device and frees the
+    // resource levels the interpreter pushed.
+    ~Gfx();
+    Gfx(const Gfx&) = delete;
+    Gfx& operator=(const Gfx&) = delete;
+
+    // Interprets one content stream (borrowed; reset and closed here).
+    void display(PDFStream* str, int topLevel = 1);
+
+    // Device saveState, then a copy of the state becomes current.
+    void saveState();
+    // The saved state becomes current (unchanged without one), then device
+    // restoreState.
+    void restoreState();
+    // A new resource level over the current top (resDict may be none).
+    void pushResources(Dict* resDict);
+    void popResources();
+
+    // Interprets a form's content with its matrix and resources; also the
+    // way pattern cells run. Every nested content stream passes here, so
+    // one nesting count bounds forms, cells and glyph procedures alike.
+    void doForm1(Object* str, Dict* resDict, double* matrix, double* bbox, int transpGroup = 0);
+
+    // The table entry of the operator, or none.
+    static const GfxOperator* findOp(const char* name);
+    static int checkArg(Object* arg, TchkType type);
+    static const GfxOperator* getOpTable();
+
+    GfxState* getState() { return state; }
+    GfxResources* getResources() { return resStack; }
+    const double* getPageMatrix() const { return pageMatrix; }
+    int getFormNesting() const { return formNesting; }
+    int getUndefDepth() const { return undefDepth; }
+    int getClipMode() const { return clipMode; }
+    int getFontUpdatePending() const { return fontUpdatePending; }
+
+private:
+    template <GfxBoxLike Rect>
+    static GfxBox toBox(Rect* r)
+    {
+        return r != nullptr ? GfxBox{r->x1, r->y1, r->x2, r->y2} : GfxBox{};
+    }
+
+    void go(int topLevel);
+    void execOp(Object* cmd, Object args[], int numArgs);
+    bool isCancelled() const;
+    bool preScanBreak();
+    // The pre-scan marking report of a painted object.
+    void reportMarking();
+    // Whether the path can reach the device: an invertible CTM and finite
+    // device coordinates.
+    bool pathDrawable();
+    // Whether every point of the path is finite in device space.
+    bool pathFinite();
+    bool pathRoom(int points);
+
+    // Graphics-state stack and no-op operators.
+    void opSave(Object args[], int numArgs);
+    void opRestore(Object args[], int numArgs);
+    void opBeginIgnoreUndef(Object args[], int numArgs);
+    void opEndIgnoreUndef(Object args[], int numArgs);
+    void opBeginMarkedContent(Object args[], int numArgs);
+    void opEndMarkedContent(Object args[], int numArgs);
+    void opMarkPoint(Object args[], int numArgs);
+
+    // Path construction and painting.
+    void opMoveTo(Object args[], int numArgs);
+    void opLineTo(Object args[], int numArgs);
+    void opCurveTo(Object args[], int numArgs);
+    void opCurveTo1(Object args[], int numArgs);
+    void opCurveTo2(Object args[], int numArgs);
+    void opRectangle(Object args[], int numArgs);
+    void opClosePath(Object args[], int numArgs);
+    void opClip(Object args[], int numArgs);
+    void opEOClip(Object args[], int numArgs);
+    void opEndPath(Object args[], int numArgs);
+    void opStroke(Object args[], int numArgs);
+    void opCloseStroke(Object args[], int numArgs);
+    void opFill(Object args[], int numArgs);
+    void opEOFill(Object args[], int numArgs);
+    void opFillStroke(Object args[], int numArgs);
+    void opEOFillStroke(Object args[], int numArgs);
+    void opCloseFillStroke(Object args[], int numArgs);
+    void opCloseEOFillStroke(Object args[], int numArgs);
+    void doEndPath();
+    void doFillPath(int eo);
+    void doFillAndStroke(int eo, int close);
+    void doPatternFill(int eoFill);
+    void doPatternStroke();
+    void doFillColorPattern(GfxState* st);
+    void storeLastStrokeRGB();
+
+    // Pattern and registration-pattern machinery; these do nothing until
+    // patterns are built.
+    void doPathPattern(GfxState* st, int kind);
+    void doDashPattern(GfxState* st, int flag);
+    void doTilingPatternFill(GfxPattern* pattern, int stroke, int eoFill);
+    void doShadingPatternFill(GfxPattern* pattern, int stroke, int eoFill);
+
+    // Colour, dash and graphics-state operators.
+    void opConcat(Object args[], int numArgs);
+    void opSetLineWidth(Object args[], int numArgs);
+    void opSetLineCap(Object args[], int numArgs);
+    void opSetLineJoin(Object args[], int numArgs);
+    void opSetMiterLimit(Object args[], int numArgs);
+    void opSetDash(Object args[], int numArgs);
+    void opSetFlat(Object args[], int numArgs);
+    void opSetRenderingIntent(Object args[], int numArgs);
+    void opSetExtGState(Object args[], int numArgs);
+    void opSetFillColorSpace(Object args[], int numArgs);
+    void opSetStrokeColorSpace(Object args[], int numArgs);
+    void opSetFillColor(Object args[], int numArgs);
+    void opSetStrokeColor(Object args[], int numArgs);
+    void opSetFillColorN(Object args[], int numArgs);
+    void opSetStrokeColorN(Object args[], int numArgs);
+    void opSetFillGray(Object args[], int numArgs);
+    void opSetStrokeGray(Object args[], int numArgs);
+    void opSetFillRGBColor(Object args[], int numArgs);
+    void opSetStrokeRGBColor(Object args[], int numArgs);
+    void opSetFillCMYKColor(Object args[], int numArgs);
+    void opSetStrokeCMYKColor(Object args[], int numArgs);
+    void setColorSpace(Object args[], bool stroke);
+    void setColor(Object args[], int numArgs, bool stroke);
+    void setColorN(Object args[], int numArgs, bool stroke);
+    void setDeviceColor(Object args[], int nComps, bool stroke);
+    void tellColor(bool stroke, int hint);
+
+    // XObjects and forms.
+    void opXObject(Object args[], int numArgs);
+    void doForm(Object* str);
+
+    // Operators whose handling comes with text, images and shadings; they
+    // keep no state and draw nothing.
+    void opMoveSetShowText(Object args[], int numArgs);
+    void opMoveShowText(Object args[], int numArgs);
+    void opBeginText(Object args[], int numArgs);
+    void opEndText(Object args[], int numArgs);
+    void opTextNextLine(Object args[], int numArgs);
+    void opTextMoveSet(Object args[], int numArgs);
+    void opShowSpaceText(Object args[], int numArgs);
+    void opSetTextLeading(Object args[], int numArgs);
+    void opSetCharSpacing(Object args[], int numArgs);
+    void opTextMove(Object args[], int numArgs);
+    void opSetFont(Object args[], int numArgs);
+    void opShowText(Object args[], int numArgs);
+    void opSetTextMatrix(Object args[], int numArgs);
+    void opSetTextRender(Object args[], int numArgs);
+    void opSetTextRise(Object args[], int numArgs);
+    void opSetWordSpacing(Object args[], int numArgs);
+    void opSetHorizScaling(Object args[], int numArgs);
+    void opSetCharWidth(Object args[], int numArgs);
+    void opSetCacheDevice(Object args[], int numArgs);
+    void opBeginImage(Object args[], int numArgs);
+    void opImageData(Object args[], int numArgs);
+    void opEndImage(Object args[], int numArgs);
+    void opShFill(Object args[], int numArgs);
+    void doImage(Object* ref, PDFStream* str, int inlineImg);
+    // Steps over an inline image's dictionary and data up to its EI.
+    void skipInlineImage();
+
+    static const GfxOperator opTab[numOps];
+
+    filter::job::TwoPass* twoPass;
+    GfxResources* resStack = nullptr;
+    OutputDev* out;
+    GfxState* state = nullptr;
+    int fontUpdatePending = 0;
+    int clipMode = 0;  // 0 none, 1 non-zero winding, 2 even-odd
+    int undefDepth = 0;
+    double pageMatrix[6] = {1, 0, 0, 1, 0, 0};
+    int formNesting = 0;
+    Parser* contentParser = nullptr;
+
+    int patWidth = 1;
+    int patHeight = 1;
+    int patCellKind = 0;
+    int patFillBackground = 0;
+    double lastStrokeRGB[3] = {1.0, 1.0, 1.0};
+    int patPaintType = 2;
+    double lastFillRGB[3] = {1.0, 1.0, 1.0};
+
+    filter::params::PrintParameter* printParams;
+    filter::job::GlobalVPParams* jobParams;
+
+    // The resource levels this interpreter built, bottom first; resStack is
+    // the last.
+    std::vector<std::unique_ptr<GfxResources>> resLevels;
+    // States saved by saveState and not yet restored.
+    int saveDepth = 0;
+    // q operators ignored at the depth cap, whose Q are ignored in turn.
+    int ignoredSaves = 0;
+    // saveDepth when the content stream being run started.
+    int streamBaseDepth = 0;
+    // Nested content streams now running (display calls).
+    int displayDepth = 0;
+    // Points in the current path.
+    int pathPoints = 0;
+    // The nested streams running now, outermost first.
+    std::vector<PDFStream*> runningForms;
+};

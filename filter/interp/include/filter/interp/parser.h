@@ -1,0 +1,42 @@
+#pragma once
+// Parser: the operand and operator objects of a content stream, built from
+// the lexer's tokens with arrays, dictionaries and references assembled.
+
+#include "filter/pdf/object.h"
+
+class Lexer;
+class PDFStream;
+
+class Parser {
+public:
+    // Arrays and dictionaries nested deeper than this parse as one error
+    // object (their tokens are consumed up to the matching end).
+    static constexpr int maxNesting = 64;
+
+    // Takes the lexer and reads the first two tokens.
+    explicit Parser(Lexer* lexer);
+    // Frees the look-ahead and deletes the lexer.
+    ~Parser();
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+
+    // The next operand or operator into obj; end of data at the end of the
+    // stream. Returns obj.
+    Object* getObj(Object* obj);
+
+    // The stream the lexer reads; inline image data is read from it directly
+    // right after the ID operator.
+    PDFStream* getStream();
+
+private:
+    Object* getObj(Object* obj, int depth);
+    // Consumes a container whose opening token is in the look-ahead,
+    // up to its matching end or the end of the stream.
+    void skipContainer();
+    void shift();
+
+    Lexer* lexer;
+    Object buf1;
+    Object buf2;
+    int inlineImg = 0;  // 0 normal, 1 just after ID, 2 inside the image data
+};

@@ -1,0 +1,100 @@
+// GfxResources: resource levels and the outward lookups.
+
+#include "filter/interp/gfx_resources.h"
+
+#include "filter/interp/gfx_font_dict.h"
+#include "filter/pdf/dict.h"
+
+GfxResources::GfxResources(Dict* resDict, filter::params::PrintParameter* printParams, GfxResources* nextLevel)
+    : next(nextLevel)
+{
+    if (resDict == nullptr) {
+        xObjDict.initNull();
+        colorSpaceDict.initNull();
+        patternDict.initNull();
+        shadingDict.initNull();
+        gStateDict.initNull();
+        return;
+    }
+    // An indirect Font entry (only possible in a dictionary parsed from a
+    // content stream) cannot be resolved and gives no fonts.
+    Object obj;
+    resDict->lookup("Font", &obj);
+    if (obj.isDict()) {
+        fonts = std::make_unique<GfxFontDict>(obj.getDict(), printParams);
+    }
+    obj.free();
+    resDict->lookup("XObject", &xObjDict);
+    resDict->lookup("ColorSpace", &colorSpaceDict);
+    resDict->lookup("Pattern", &patternDict);
+    resDict->lookup("Shading", &shadingDict);
+    resDict->lookup("ExtGState", &gStateDict);
+}
+
+GfxResources::~GfxResources()
+{
+    xObjDict.free();
+    colorSpaceDict.free();
+    patternDict.free();
+    shadingDict.free();
+    gStateDict.free();
+}
+
+GfxFont* GfxResources::lookupFont(const char* name)
+{
+    for (GfxResources* res = this; res != nullptr; res = res->next) {
+        if (res->fonts != nullptr) {
+            if (GfxFont* font = res->fonts->lookup(name)) {
+                return font;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool GfxResources::lookupIn(Object GfxResources::*entry, const char* name, Object* obj)
+{
+    for (GfxResources* res = this; res != nullptr; res = res->next) {
+        const Object& dict = res->*entry;
+        if (dict.isDict()) {
+            dict.dictLookup(name, obj);
+            if (!obj->isNull()) {
+                return true;
+            }
+            obj->free();
+        }
+    }
+    obj->initNull();
+    return false;
+}
+
+int GfxResources::lookupXObject(const char* name, Object* obj)
+{
+    return lookupIn(&GfxResources::xObjDict, name, obj) ? 1 : 0;
+}
+
+int GfxResources::lookupGState(const char* name, Object* obj)
+{
+    return lookupIn(&GfxResources::gStateDict, name, obj) ? 1 : 0;
+}
+
+void GfxResources::lookupColorSpace(const char* name, Object* obj)
+{
+    lookupIn(&GfxResources::colorSpaceDict, name, obj);
+}
+
+GfxPattern* GfxResources::lookupPattern(const char* name)
+{
+    Object obj;
+    lookupIn(&GfxResources::patternDict, name, &obj);
+    obj.free();
+    return nullptr;
+}
+
+GfxShading* GfxResources::lookupShading(const char* name)
+{
+    Object obj;
+    lookupIn(&GfxResources::shadingDict, name, &obj);
+    obj.free();
+    return nullptr;
+}

@@ -1,0 +1,152 @@
+// Gfx XObjects: Do by subtype, form dictionaries, and doForm1, through
+// which every nested content stream runs.
+
+#include <algorithm>
+#include <cstring>
+
+#include "filter/interp/gfx.h"
+#include "filter/interp/gfx_resources.h"
+#include "filter/interp/gfx_state.h"
+#include "filter/interp/output_dev.h"
+#include "filter/pdf/dict.h"
+#include "filter/pdf/pdf_stream.h"
+
+void Gfx::opXObject(Object args[], int /*numArgs*/)
+{
+    if (resStack == nullptr) {
+        return;
+    }
+    Object obj;
+    if (resStack->lookupXObject(args[0].getName(), &obj) == 0 || !obj.isStream()) {
+        obj.free();
+        return;
+    }
+    Object subtype;
+    obj.streamGetDict()->lookup("Subtype", &subtype);
+    if (subtype.isName("Image")) {
+        doImage(&obj, obj.getStream(), 0);
+    } else if (subtype.isName("Form")) {
+        doForm(&obj);
+    } else if (subtype.isName("PS")) {
+        Object level1;
+        obj.streamGetDict()->lookup("Level1", &level1);
+        out->psXObject(obj.getStream(), level1.isStream() ? level1.getStream() : nullptr);
+        level1.free();
+    }
+    subtype.free();
+    obj.free();
+}
+
+namespace {
+
+// The first n entries of an array as numbers; entries that are missing or
+// no number read as 0. False when any entry is not a number.
+bool readNumbers(Object* array, double* values, int n)
+{
+    bool all = array->arrayGetLength() >= n;
+    for (int i = 0; i < n; ++i) {
+        Object elem;
+        array->arrayGet(i, &elem);
+        values[i] = elem.isNum() ? elem.getNum() : 0;
+        all = all && elem.isNum();
+        elem.free();
+    }
+    return all;
+}
+
+}  // namespace
+
+void Gfx::doForm(Object* str)
+{
+    if (formNesting > formNestingLimit) {
+        return;
+    }
+    Dict* dict = str->streamGetDict();
+    if (dict == nullptr) {
+        return;
+    }
+    Object obj;
+    dict->lookup("BBox", &obj);
+    if (!obj.isArray()) {
+        obj.free();
+        return;
+    }
+    // Missing corners of a short box read as 0; the box is not used as a
+    // clip in any case.
+    double bbox[4];
+    readNumbers(&obj, bbox, 4);
+    obj.free();
+
+    double m[6] = {1, 0, 0, 1, 0, 0};
+    dict->lookup("Matrix", &obj);
+    if (obj.isArray()) {
+        double read[6];
+        if (readNumbers(&obj, read, 6)) {
+            std::copy(read, read + 6, m);
+        }
+    }
+    obj.free();
+
+    Object resObj;
+    dict->lookup("Resources", &resObj);
+    Dict* resDict = resObj.isDict() ? resObj.getDict() : nullptr;
+
+    int transpGroup = 0;
+    dict->lookup("Group", &obj);
+    if (obj.isDict()) {
+        Object s;
+        obj.dictLookup("S", &s);
+        transpGroup = s.isName("Transparency") ? 1 : 0;
+        s.free();
+    }
+    obj.free();
+
+    doForm1(str, resDict, m, bbox, transpGroup);
+    resObj.free();
+}
+
+// The one nesting count of nested content: forms, pattern cells and glyph
+// procedures all pass here. A stream that is already running is not run
+// again inside itself, so a form that uses itself draws once instead of
+// multiplying at every level.
+void Gfx::doForm1(Object* str, Dict* resDict, double* matrix, double* /*bbox*/, int transpGroup)
+{
+    if (formNesting > formNestingLimit || !str->isStream()) {
+        return;
+    }
+    PDFStream* stream = str->getStream();
+    if (std::find(runningForms.begin(), runningForms.end(), stream) != runningForms.end()) {
+        return;
+    }
+    runningForms.push_back(stream);
+    ++formNesting;
+
+    pushResources(resDict);
+    saveState();
+    const int outerPathPoints = pathPoints;
+    state->clearPath();
+    pathPoints = 0;
+
+    state->concatCTM(matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]);
+    out->updateCTM(state, matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]);
+
+    double outerPageMatrix[6];
+    std::memcpy(outerPageMatrix, pageMatrix, sizeof pageMatrix);
+    std::memcpy(pageMatrix, state->getCTM(), sizeof pageMatrix);
+
+    if (transpGroup != 0) {
+        out->beginTransparencyGroup(state);
+        display(stream, 0);
+        out->endTransparencyGroup(state);
+    } else {
+        display(stream, 0);
+    }
+
+    std::memcpy(pageMatrix, outerPageMatrix, sizeof pageMatrix);
+    restoreState();
+    pathPoints = outerPathPoints;
+    popResources();
+
+    --formNesting;
+    runningForms.pop_back();
+}

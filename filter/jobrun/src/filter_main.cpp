@@ -1,0 +1,281 @@
+// The filter entry: CUPS arguments, the job's input file, the job
+// parameters, debug and replay copies, signal handlers, the job run and
+// the end of the job.
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "common/private_files.h"
+#include "common/system_queries.h"
+#include "filter/job/global_vp_params.h"
+#include "filter/jobrun/job_globals.h"
+#include "filter/jobrun/job_run.h"
+#include "filter/jobrun/results.h"
+#include "filter/params/print_parameter.h"
+#include "platform/core/clock.h"
+#include "platform/core/encoding.h"
+#include "platform/core/root.h"
+
+static_assert(std::atomic<int32_t>::is_always_lock_free, "the cancel flag is set from a signal handler");
+
+namespace filter::jobrun {
+
+namespace {
+
+constexpr size_t kCopyBlock = 8192;
+constexpr uint32_t kLastBefore106 = 0x1005FF;
+constexpr int kNumberedCopies = 99;
+constexpr uint64_t kWaitStepMillis = 100;
+constexpr const char* kDebugFolder = "/Library/Caches/Vorna/RKPrinter/PrinterDebugData";
+constexpr const char* kOldDebugFolder = "/Users/Shared";
+constexpr const char* kConfigFiles[] = {
+    "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3",
+    "/Library/Printers/VORNA/ZavadEduzero/RI2/tables.bundle/Contents/Resources/rc2",
+};
+constexpr const char* kFallbackConfigFile = "/Library/Printers/VORNA/ZavadEduzero/RI2/env/rc";
+
+bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Copies everything from in to out; false on a read or write error.
+bool copyAll(int in, int out)
+{
+    char buf[kCopyBlock];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        if (!writeAll(out, buf, static_cast<size_t>(n))) {
+            return false;
+        }
+    }
+}
+
+// Standard input into a new private temporary file; its name, or empty
+// with an "ERROR:" line written.
+std::string copyInputToTemporaryFile(int inputFd, bool* noFile)
+{
+    char name[1024];
+    const int fd = cupsTempFd(name, sizeof name);
+    if (fd < 0) {
+        std::fputs("ERROR: cannot make a temporary file for the job\n", stderr);
+        *noFile = true;
+        return {};
+    }
+    const bool copied = copyAll(inputFd, fd);
+    const bool closed = ::close(fd) == 0;
+    if (!copied || !closed) {
+        std::fprintf(stderr, "ERROR: cannot copy the job from standard input: %s\n", std::strerror(errno));
+        ::unlink(name);
+        return {};
+    }
+    return name;
+}
+
+std::string configFile()
+{
+    for (const char* f : kConfigFiles) {
+        const std::string p = platform::core::path(f);
+        if (::access(p.c_str(), R_OK) == 0) {
+            return p;
+        }
+    }
+    return platform::core::path(kFallbackConfigFile);
+}
+
+void settleDocumentName(filter::job::GlobalVPParams& g, const char* title)
+{
+    char name[256] = {};
+    g.getdocument(name);
+    if (name[0] != '\0') {
+        return;
+    }
+    const auto converted =
+        platform::core::convertText(title, platform::core::kEncodingUTF8, platform::core::kEncodingMacJapanese);
+    if (converted && converted->size() < sizeof name) {
+        std::memcpy(name, converted->data(), converted->size());
+        name[converted->size()] = '\0';
+        g.setdocument(name);
+    }
+}
+
+// The job's file into a private file already opened; closes both.
+void copyInto(const std::string& input, int out)
+{
+    const int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in >= 0) {
+        copyAll(in, out);
+        ::close(in);
+    }
+    ::close(out);
+}
+
+// A numbered private copy of the job: DataFile-01.pdf to -99.pdf, the next
+// number whenever a name exists, else the bare base name.
+void writeNumberedCopy(const std::string& input)
+{
+    if (::access(input.c_str(), R_OK) != 0) {
+        return;
+    }
+    const std::string folder =
+        platform::core::path(getOSVersion(nullptr) > kLastBefore106 ? kDebugFolder : kOldDebugFolder);
+    for (int n = 1; n <= kNumberedCopies; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "DataFile-%02d.pdf", n);
+        const int fd = createPrivateSharedFile(folder.c_str(), name);
+        if (fd >= 0) {
+            copyInto(input, fd);
+            return;
+        }
+        if (errno != EEXIST) {
+            return;
+        }
+    }
+    const int fd = openPrivateSharedFile(folder.c_str(), "DataFile", 0);
+    if (fd >= 0) {
+        copyInto(input, fd);
+    }
+}
+
+void writeReplayCopy(const std::string& input)
+{
+    if (::access(input.c_str(), R_OK) != 0) {
+        return;
+    }
+    const int fd = openPrivateSharedFile(platform::core::path(kDebugFolder).c_str(), "DataFile-01.pdf", 0);
+    if (fd >= 0) {
+        copyInto(input, fd);
+    }
+}
+
+void installCancelHandler()
+{
+    struct sigaction action {};
+    action.sa_handler = JobCancel;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
+std::unique_ptr<filter::job::GlobalVPParams> realParams(const char* queue, const char* jobId, const char* copies,
+                                                        const char* options, const char* file)
+{
+    return std::make_unique<filter::job::GlobalVPParams>(queue, jobId, copies, options, file);
+}
+
+}  // namespace
+
+void waitPrinterNotResponding(const filter::job::GlobalVPParams& params)
+{
+    platform::core::Clock& clock = platform::core::clock();
+    const uint64_t start = clock.nowMillis();
+    for (;;) {
+        const uint64_t elapsed = clock.nowMillis() - start;
+        if (elapsed >= kNotRespondingMillis || params.isCancelJob()) {
+            return;
+        }
+        clock.sleepMillis(std::min(kWaitStepMillis, kNotRespondingMillis - elapsed));
+    }
+}
+
+int filterMain(int argc, char** argv, const FilterSetup& setup)
+{
+    if (argc != 6 && argc != 7) {
+        const char* slash = argc > 0 && argv[0] != nullptr ? std::strrchr(argv[0], '/') : nullptr;
+        const char* program = slash != nullptr ? slash + 1 : (argc > 0 && argv[0] != nullptr ? argv[0] : "");
+        std::printf("Usage: %s job-id user title copies options [file]\n", program);
+        std::fflush(stdout);
+        return kExitOk;
+    }
+
+    std::string input;
+    const bool temporary = argc == 6;
+    if (temporary) {
+        bool noFile = false;
+        input = copyInputToTemporaryFile(setup.inputFd, &noFile);
+        if (input.empty()) {
+            return noFile ? kExitNoTemporaryFile : kExitFailed;
+        }
+    } else {
+        input = argv[6];
+    }
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    if (std::getenv("APPLE_LANGUAGE") != nullptr || std::getenv("LANG") != nullptr) {
+        std::setlocale(LC_MESSAGES, "");
+    }
+
+    auto params = (setup.makeParams ? setup.makeParams : realParams)(argv[0], argv[1], argv[4], argv[5],
+                                                                     temporary ? nullptr : argv[6]);
+    globalVPParams = params.get();
+    auto printParameter = std::make_unique<filter::params::PrintParameter>(configFile().c_str());
+    params->setCUPSJobID(std::atoi(argv[1]));
+    settleDocumentName(*params, argv[3]);
+    GString outputName("-");
+    GString fileName(input.c_str());
+
+    if (params->isCreatePDFFile()) {
+        writeNumberedCopy(input);
+    }
+    const bool replay = params->isCreateVORADebugFile() != 0;
+    if (replay) {
+        writeReplayCopy(input);
+    }
+    installCancelHandler();
+
+    int exitCode = kExitOk;
+    if (!replay) {
+        if (execOutputDev(&fileName, &outputName, nullptr, printParameter.get(), setup.devices) != kJobDone) {
+            exitCode = kExitFailed;
+        }
+    }
+
+    if (temporary) {
+        ::unlink(input.c_str());
+    }
+    params->setCupsFreeOptions();
+    if (params->isCIOErr()) {
+        std::fputs("STATE: +printer_not_responding-warning\n", stderr);
+        std::fflush(stderr);
+        waitPrinterNotResponding(*params);
+        std::fputs("STATE: -printer_not_responding-warning\n", stderr);
+        std::fflush(stderr);
+    }
+    globalVPParams = nullptr;
+    params.reset();
+    printParameter.reset();
+    return exitCode;
+}
+
+}  // namespace filter::jobrun

@@ -1,0 +1,177 @@
+// The job driver: document, page range, orientation, pre-scan and the
+// output pass on the device of the job's print mode; and the cancel handler.
+
+#include <cstdio>
+#include <memory>
+
+#include "filter/interp/output_dev.h"
+#include "filter/job/global_vp_params.h"
+#include "filter/job/two_pass.h"
+#include "filter/jobrun/job_globals.h"
+#include "filter/jobrun/job_run.h"
+#include "filter/jobrun/pdf_reference.h"
+#include "filter/jobrun/results.h"
+
+using filter::job::GlobalVPParams;
+
+filter::job::GlobalVPParams* globalVPParams = nullptr;
+int32_t firstPage = 1;
+int32_t lastPage = 0;
+
+namespace {
+
+constexpr int32_t kOrientationPortrait = 1;
+constexpr int32_t kOrientationLandscape = 2;
+constexpr int32_t kNoPaper = -1;
+
+int32_t fail(const char* text)
+{
+    std::fprintf(stderr, "ERROR: %s\n", text);
+    return filter::jobrun::kJobFailed;
+}
+
+void settlePageRange(GlobalVPParams& g, int32_t pages)
+{
+    firstPage = g.getFirstPage();
+    lastPage = g.getLastPage();
+    if (firstPage <= 0) {
+        firstPage = 1;
+    }
+    if (lastPage <= 0 || lastPage > pages) {
+        lastPage = pages;
+    }
+    if (firstPage > lastPage) {
+        firstPage = lastPage;
+    }
+    g.setTotalPages(lastPage + 1 - firstPage);
+    g.setPageInfoList();
+}
+
+// The job turns with the first page's shape when the page is turned, or
+// when a 1-up job's unturned page has the other shape.
+void settleOrientation(GlobalVPParams& g, PDFReference& doc)
+{
+    int32_t r = doc.getPageRotate(firstPage);
+    if (r >= 360) {
+        r -= 360;
+    } else if (r < 0) {
+        r += 360;
+    }
+    const double w = doc.getPageWidth(firstPage);
+    const double h = doc.getPageHeight(firstPage);
+    if (r == 90 || r == 270) {
+        if (w > h && g.isLandScape()) {
+            g.setIsLandScape(0);
+            g.setPDEorientation(kOrientationPortrait);
+        } else if (h > w && !g.isLandScape()) {
+            g.setIsLandScape(1);
+            g.setPDEorientation(kOrientationLandscape);
+        }
+    } else if (r == 0 && g.getPaper() != kNoPaper && g.getPDElayoutPage() == 1) {
+        if (g.isLandScape() && h > w) {
+            g.setIsLandScape(0);
+            g.setIsPDErotate180(0);
+            g.setPDEorientation(kOrientationPortrait);
+        } else if (!g.isLandScape() && w > h) {
+            g.setIsLandScape(1);
+            g.setIsPDErotate180(1);
+            g.setPDEorientation(kOrientationLandscape);
+        }
+    }
+}
+
+int32_t runOutputPass(GlobalVPParams& g, const filter::jobrun::DeviceFactory& devices,
+                      const filter::jobrun::DeviceRequest& request)
+{
+    const int32_t mode = g.getCurrentPrintMode();
+    char text[96];
+    if (mode == filter::jobrun::kPrintModeBitmap) {
+        const bool usesLibrary = g.isDependDumbModeUsesDriverPage() != 0;
+        const filter::jobrun::PagePathMaker* maker = devices.pagePath(usesLibrary);
+        if (maker == nullptr) {
+            std::snprintf(text, sizeof text, "print mode %d (%s) is not available in this build", mode,
+                          usesLibrary ? "bitmaps through the rendering library" : "bitmaps");
+            return fail(text);
+        }
+        std::unique_ptr<filter::jobrun::PagePath> path = (*maker)(request);
+        if (!path || !path->isOK()) {
+            std::snprintf(text, sizeof text, "the output of print mode %d could not be set up", mode);
+            return fail(text);
+        }
+        path->doPrint();
+        return filter::jobrun::kJobDone;
+    }
+    const filter::jobrun::OutputDeviceMaker* maker = devices.outputDevice(mode);
+    if (maker == nullptr) {
+        std::snprintf(text, sizeof text, "print mode %d is not available in this build", mode);
+        return fail(text);
+    }
+    filter::jobrun::MadeOutputDevice made = (*maker)(request);
+    if (!made.device || !made.ok) {
+        std::snprintf(text, sizeof text, "the output device of print mode %d could not be set up", mode);
+        return fail(text);
+    }
+    request.doc->ProcessingPages(made.device.get(), firstPage, lastPage, g.getResolution(), 0);
+    // Ending the device joins its relay thread, which leaves its verdict.
+    made.device.reset();
+    if (g.isCIOErr()) {
+        return fail("the printer did not take the job");
+    }
+    return filter::jobrun::kJobDone;
+}
+
+}  // namespace
+
+int32_t execOutputDev(GString* fileName, GString* outputName, void* stream, filter::params::PrintParameter* param,
+                      const filter::jobrun::DeviceFactory& devices)
+{
+    GlobalVPParams* gp = globalVPParams;
+    if (gp == nullptr) {
+        return fail("the job has no parameters");
+    }
+    GlobalVPParams& g = *gp;
+    auto doc = std::make_unique<PDFReference>(fileName, nullptr, nullptr, param);
+    if (!doc->isOk()) {
+        return fail(doc->openResult() == platform::pdf::OpenResult::NeedsPassword
+                        ? "the document needs a password and cannot be printed"
+                        : "the document is not a readable PDF file");
+    }
+    if (doc->GetNumPages() == 0) {
+        return fail("the document has no pages");
+    }
+    settlePageRange(g, doc->GetNumPages());
+    settleOrientation(g, *doc);
+
+    // The pre-scan object: without a pre-scan module linked it has no duty,
+    // so no first pass runs.
+    auto twoPass = std::make_unique<filter::job::TwoPass>(firstPage, lastPage);
+
+    int32_t result = filter::jobrun::kJobDone;
+    if (!g.isCancelJob()) {
+        filter::jobrun::DeviceRequest request;
+        request.fileName = fileName;
+        request.outputName = outputName;
+        request.firstPage = firstPage;
+        request.lastPage = lastPage;
+        request.stream = stream;
+        request.doc = doc.get();
+        request.twoPass = twoPass.get();
+        request.param = param;
+        result = runOutputPass(g, devices, request);
+    }
+    doc.reset();
+    twoPass.reset();
+    return result;
+}
+
+void execOutputDev(GString* fileName, GString* outputName, void* stream, filter::params::PrintParameter* param)
+{
+    execOutputDev(fileName, outputName, stream, param, filter::jobrun::builtInDevices());
+}
+
+void JobCancel(int)
+{
+    if (GlobalVPParams* g = globalVPParams; g != nullptr) {
+        g->setCancelJob();
+    }
+}

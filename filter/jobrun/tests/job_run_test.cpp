@@ -1,0 +1,267 @@
+// The filter entry and job run with an offline job and the recording
+// device in the factory: printing, refused print modes and documents,
+// standard input, cancel, the page range and orientation, debug copies and
+// the printer-not-responding wait on the simulated clock.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filter/job/testing/offline_job.h"
+#include "filter/jobrun/job_globals.h"
+#include "filter/jobrun/job_run.h"
+#include "filter/jobrun/results.h"
+#include "page_tree_fixtures.h"
+#include "pdf_files.h"
+#include "platform/core/clock.h"
+#include "test_support/recording_output_dev.h"
+#include "test_support/temp_root.h"
+
+namespace {
+
+using filter::jobrun::FilterSetup;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string err;
+    std::string log;  // every recording device's lines
+};
+
+class JobRun : public ::testing::Test {
+protected:
+    // A setup whose job is offline with the options, the given print mode,
+    // and the recording device registered for the modes listed.
+    FilterSetup setup(const std::string& options, int16_t mode, std::vector<int32_t> registered = {2, 3})
+    {
+        FilterSetup s;
+        for (int32_t m : registered) {
+            s.devices.registerOutputDevice(m, [this](const filter::jobrun::DeviceRequest& r) {
+                auto dev = std::make_unique<Device>(r.twoPass, &log_);
+                return filter::jobrun::MadeOutputDevice{std::move(dev), true};
+            });
+        }
+        s.makeParams = [options, mode, this](const char*, const char*, const char*, const char*, const char* file) {
+            filter::job::testing::OfflineJob job;
+            job.options = options;
+            job.file = file != nullptr ? std::optional<std::string>(file) : std::nullopt;
+            auto g = filter::job::testing::makeOfflineJob(job);
+            g->printParams().setCurrentPrintMode(mode);
+            if (cancelAtStart_) {
+                g->setCancelJob();
+            }
+            return g;
+        };
+        return s;
+    }
+
+    Outcome run(std::vector<std::string> args, const FilterSetup& s)
+    {
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        log_.clear();
+        Outcome r;
+        ::testing::internal::CaptureStderr();
+        r.exitCode = filter::jobrun::filterMain(static_cast<int>(argv.size()), argv.data(), s);
+        r.err = ::testing::internal::GetCapturedStderr();
+        r.log = log_;
+        return r;
+    }
+
+    std::string fixture(int pages)
+    {
+        const auto path = root_.dir() / ("doc" + std::to_string(pages) + ".pdf");
+        page_tree_fixtures::flat(pages).write(path);
+        return path.string();
+    }
+
+    // Logs into the test's text instead of keeping lines.
+    class Device : public test_support::RecordingOutputDev {
+    public:
+        Device(filter::job::TwoPass* t, std::string* log) : RecordingOutputDev(t), log_(log) {}
+        ~Device() override
+        {
+            for (const std::string& l : lines()) {
+                *log_ += l + "\n";
+            }
+        }
+
+    private:
+        std::string* log_;
+    };
+
+    test_support::TempRoot root_;
+    std::string log_;
+    bool cancelAtStart_ = false;
+};
+
+TEST_F(JobRun, AJobOnARegisteredModePrintsEveryPage)
+{
+    const Outcome r = run({"q", "7", "user", "title", "1", "", fixture(3)}, setup("", 3));
+    EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk) << r.err;
+    EXPECT_EQ(r.log, "writePreCommands\nstartPage 1 nostate\nendPage nostate\nstartPage 2 nostate\nendPage nostate\n"
+                     "startPage 3 nostate\nendPage nostate\n");
+    EXPECT_EQ(globalVPParams, nullptr);
+}
+
+TEST_F(JobRun, PrintModesWithoutADeviceEndWithAnErrorLine)
+{
+    for (int16_t mode : {1, 2, 4, 5}) {
+        SCOPED_TRACE(mode);
+        const Outcome r = run({"q", "7", "user", "title", "1", "", fixture(2)}, setup("", mode, {3}));
+        EXPECT_EQ(r.exitCode, filter::jobrun::kExitFailed);
+        EXPECT_NE(r.err.find("ERROR: print mode " + std::to_string(mode)), std::string::npos) << r.err;
+        EXPECT_EQ(r.log, "");
+    }
+}
+
+TEST_F(JobRun, DocumentsThatCannotBePrintedEndWithAnErrorLine)
+{
+    root_.writeFile("/text.pdf", "Dear printer,\nthis is not a PDF.\n");
+    pdf_files::PdfBuilder empty = pdf_files::onePage("");
+    empty.object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+    empty.write(root_.dir() / "empty.pdf");
+    for (const std::string& file : {root_.path("/text.pdf").string(), (root_.dir() / "empty.pdf").string(),
+                                    (root_.dir() / "missing.pdf").string()}) {
+        SCOPED_TRACE(file);
+        const Outcome r = run({"q", "7", "user", "title", "1", "", file}, setup("", 3));
+        EXPECT_EQ(r.exitCode, filter::jobrun::kExitFailed);
+        EXPECT_NE(r.err.find("ERROR: "), std::string::npos);
+        EXPECT_EQ(r.log, "");
+    }
+}
+
+TEST_F(JobRun, StandardInputIsCopiedAndAReadErrorIsAnError)
+{
+    const std::string pdf = fixture(2);
+    FilterSetup s = setup("", 3);
+    s.inputFd = ::open(pdf.c_str(), O_RDONLY);
+    ASSERT_GE(s.inputFd, 0);
+    Outcome r = run({"q", "7", "user", "title", "1", ""}, s);
+    ::close(s.inputFd);
+    EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk) << r.err;
+    EXPECT_NE(r.log.find("startPage 2"), std::string::npos);
+
+    // A folder reads with EISDIR: the job must not print what it got so far.
+    s.inputFd = ::open(root_.dir().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(s.inputFd, 0);
+    r = run({"q", "7", "user", "title", "1", ""}, s);
+    ::close(s.inputFd);
+    EXPECT_EQ(r.exitCode, filter::jobrun::kExitFailed);
+    EXPECT_NE(r.err.find("ERROR: cannot copy the job from standard input"), std::string::npos) << r.err;
+    EXPECT_EQ(r.log, "");
+}
+
+TEST_F(JobRun, ACancelBeforeTheOutputPassBuildsNoDevice)
+{
+    cancelAtStart_ = true;
+    const Outcome r = run({"q", "7", "user", "title", "1", "", fixture(2)}, setup("", 3));
+    EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk);
+    EXPECT_EQ(r.log, "");
+}
+
+TEST_F(JobRun, ThePageRangeIsClampedToTheDocument)
+{
+    struct Case {
+        const char* options;
+        const char* pages;
+    };
+    for (const Case& c : {Case{"page-ranges=0-0", "1 2 3 4 5 "}, Case{"", "1 2 3 4 5 "}}) {
+        SCOPED_TRACE(c.options);
+        const Outcome r = run({"q", "7", "user", "title", "1", c.options, fixture(5)}, setup(c.options, 3));
+        std::string started;
+        for (size_t at = r.log.find("startPage "); at != std::string::npos; at = r.log.find("startPage ", at + 1)) {
+            started += r.log.substr(at + 10, r.log.find(' ', at + 10) - at - 10) + " ";
+        }
+        EXPECT_EQ(started, c.pages);
+        EXPECT_EQ(firstPage, 1);
+        EXPECT_EQ(lastPage, 5);
+    }
+}
+
+TEST_F(JobRun, NumberedDebugCopiesArePrivateAndTakeTheNextFreeNumber)
+{
+    const std::string pdf = fixture(1);
+    const std::string folder = "/Library/Caches/Vorna/RKPrinter/PrinterDebugData";
+    root_.writeFile(folder + "/DataFile-01.pdf", "an older copy");
+    const Outcome r =
+        run({"q", "7", "user", "title", "1", "KlxpageOutputPDFFile=1", pdf}, setup("KlxpageOutputPDFFile=1", 3));
+    EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk) << r.err;
+    EXPECT_EQ(root_.readFile(folder + "/DataFile-01.pdf"), "an older copy");
+    EXPECT_EQ(root_.readFile(folder + "/DataFile-02.pdf"), pdf_files::PdfBuilder(page_tree_fixtures::flat(1)).bytes());
+    struct stat info {};
+    ASSERT_EQ(::stat(root_.path(folder + "/DataFile-02.pdf").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(JobRun, ArgumentCountsOtherThanSixOrSevenPrintTheUsage)
+{
+    for (size_t n : {5u, 8u}) {
+        SCOPED_TRACE(n);
+        std::vector<std::string> args(n, "x");
+        args[0] = "/usr/lib/cups/filter/pdftoklxpage";
+        ::testing::internal::CaptureStdout();
+        const Outcome r = run(args, setup("", 3));
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "Usage: pdftoklxpage job-id user title copies options [file]\n");
+        EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk);
+    }
+    ::testing::internal::CaptureStdout();
+    run({"pdftoklxpage"}, setup("", 3));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Usage: pdftoklxpage job-id user title copies options [file]\n");
+}
+
+TEST_F(JobRun, ARelayFailureIsAnErrorWithThePrinterNotRespondingPair)
+{
+    FilterSetup s = setup("", 3, {});
+    // A device whose relay thread ends with a failure when it is destroyed.
+    class FailingDev : public test_support::RecordingOutputDev {
+    public:
+        using RecordingOutputDev::RecordingOutputDev;
+        ~FailingDev() override { globalVPParams->setCIOErr(); }
+    };
+    s.devices.registerOutputDevice(3, [](const filter::jobrun::DeviceRequest& r) {
+        return filter::jobrun::MadeOutputDevice{std::make_unique<FailingDev>(r.twoPass), true};
+    });
+    platform::core::SimulatedClock clock;
+    platform::core::ScopedClock scoped(clock);
+    const Outcome r = run({"q", "7", "user", "title", "1", "", fixture(1)}, s);
+    EXPECT_EQ(r.exitCode, filter::jobrun::kExitFailed);
+    EXPECT_NE(r.err.find("ERROR: the printer did not take the job\nSTATE: +printer_not_responding-warning\n"
+                         "STATE: -printer_not_responding-warning\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(clock.nowMillis(), filter::jobrun::kNotRespondingMillis);
+}
+
+TEST(JobCancel, OnlyMarksTheJobCancelled)
+{
+    auto job = filter::job::testing::makeOfflineJob();
+    globalVPParams = job.get();
+    JobCancel(SIGTERM);
+    EXPECT_TRUE(job->isCancelJob());
+    globalVPParams = nullptr;
+    JobCancel(SIGPIPE);  // outside a job: nothing to mark
+}
+
+TEST(NotResponding, TheWaitRunsOnThePlatformClockAndEndsOnCancel)
+{
+    auto job = filter::job::testing::makeOfflineJob();
+    platform::core::SimulatedClock clock;
+    platform::core::ScopedClock scoped(clock);
+    filter::jobrun::waitPrinterNotResponding(*job);
+    EXPECT_EQ(clock.nowMillis(), filter::jobrun::kNotRespondingMillis);
+    job->setCancelJob();
+    filter::jobrun::waitPrinterNotResponding(*job);
+    EXPECT_EQ(clock.nowMillis(), filter::jobrun::kNotRespondingMillis);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The page loop over a recording device: sides in the page controller's
+// order, the cancel check once per side, the pre-scan's early end, pages
+// the tree lacks, and the drawing box of each rotation.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "filter/job/testing/offline_job.h"
+#include "filter/jobrun/drawing_box.h"
+#include "filter/jobrun/job_globals.h"
+#include "filter/jobrun/pdf_reference.h"
+#include "page_tree_fixtures.h"
+#include "test_support/recording_output_dev.h"
+#include "test_support/temp_root.h"
+
+namespace {
+
+using test_support::RecordingOutputDev;
+
+class PageLoop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        job_ = filter::job::testing::makeOfflineJob();
+        globalVPParams = job_.get();
+        const auto path = root_.dir() / "five.pdf";
+        page_tree_fixtures::flat(5).write(path);
+        name_ = std::make_unique<GString>(path.c_str());
+        doc_ = std::make_unique<PDFReference>(name_.get(), nullptr, nullptr, nullptr);
+        ASSERT_TRUE(doc_->isOk());
+    }
+    void TearDown() override { globalVPParams = nullptr; }
+
+    // The pages the device started, in order.
+    static std::string started(const RecordingOutputDev& dev)
+    {
+        std::string out;
+        for (const std::string& l : dev.lines()) {
+            if (l.rfind("startPage ", 0) == 0) {
+                out += l.substr(10, l.find(' ', 10) - 10) + " ";
+            }
+        }
+        return out;
+    }
+
+    test_support::TempRoot root_;
+    std::unique_ptr<filter::job::GlobalVPParams> job_;
+    std::unique_ptr<GString> name_;
+    std::unique_ptr<PDFReference> doc_;
+};
+
+TEST_F(PageLoop, EachSideIsStartedAndEndedInPageOrder)
+{
+    RecordingOutputDev dev;
+    doc_->ProcessingPages(&dev, 1, 5, 600, 0);
+    EXPECT_EQ(dev.text(), "writePreCommands\n"
+                          "startPage 1 nostate\nendPage nostate\nstartPage 2 nostate\nendPage nostate\n"
+                          "startPage 3 nostate\nendPage nostate\nstartPage 4 nostate\nendPage nostate\n"
+                          "startPage 5 nostate\nendPage nostate\n");
+    EXPECT_EQ(dev.getPageController(), nullptr);
+}
+
+TEST_F(PageLoop, ReverseOrderAndRangeComeFromTheController)
+{
+    job_->userParams().record().printCommon.reverseMode = 1;
+    RecordingOutputDev dev;
+    doc_->ProcessingPages(&dev, 2, 4, 600, 0);
+    EXPECT_EQ(started(dev), "4 3 2 ");
+}
+
+// Cancels the job when a given page starts, as SIGTERM would.
+class CancellingDev : public RecordingOutputDev {
+public:
+    explicit CancellingDev(int32_t at) : at_(at) {}
+    void startPage(int n, GfxState* s) override
+    {
+        RecordingOutputDev::startPage(n, s);
+        if (n == at_) {
+            globalVPParams->setCancelJob();
+        }
+    }
+
+private:
+    int32_t at_;
+};
+
+TEST_F(PageLoop, ACancelDuringAPageEndsTheLoopAfterThatSide)
+{
+    CancellingDev dev(3);
+    doc_->ProcessingPages(&dev, 1, 5, 600, 0);
+    EXPECT_EQ(started(dev), "1 2 3 ");
+    EXPECT_EQ(dev.lines().back(), "endPage nostate");
+}
+
+// A pre-scan that has learnt all it needs after its first page.
+class FinishingTwoPass : public filter::job::TwoPass {
+public:
+    FinishingTwoPass() : TwoPass(1, 5) {}
+    int32_t getTwoPassStatus() override { return pages_ > 0 ? filter::job::kTwoPassStatusDone : 0; }
+    void setTwoPassBlankPage(int32_t) override { ++pages_; }
+
+private:
+    int pages_ = 0;
+};
+
+TEST_F(PageLoop, APreScanThatIsDoneEndsThePass)
+{
+    FinishingTwoPass twoPass;
+    RecordingOutputDev dev(&twoPass);
+    doc_->ProcessingPages(&dev, 1, 5, 600, 0);
+    EXPECT_EQ(started(dev), "1 ");
+}
+
+TEST_F(PageLoop, APageTheTreeLacksIsSkipped)
+{
+    RecordingOutputDev dev;
+    EXPECT_EQ(doc_->ProcessingPage(&dev, 6, 600, 0), 0);
+    EXPECT_EQ(doc_->ProcessingPage(&dev, 70000, 600, 0), 0);
+    EXPECT_EQ(dev.calls(), 0u);
+    doc_->ProcessingPages(&dev, 1, 7, 600, 0);
+    EXPECT_EQ(started(dev), "1 2 3 4 5 ");
+}
+
+TEST(DrawingBox, RotationsAreBroughtIntoRangeByOneStep)
+{
+    for (const auto& [in, out] : {std::pair<int64_t, int32_t>{450, 90}, {-90, 270}, {720, 360}, {0, 0}, {359, 359}}) {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(normalizedRotation(in), out);
+    }
+}
+
+TEST(DrawingBox, EachRotationAndOrientationPlacesTheLayoutPart)
+{
+    const PDFRectangle b{10, 20, 610, 820};
+    // 300 dpi: s = 0.24; x = 100, y = 200, w = 1000, h = 2000 dots.
+    struct Case {
+        int32_t rotate;
+        bool upsideDown;
+        PDFRectangle want;
+    };
+    for (const Case& c : {
+             Case{90, false, {610 - 528, 20 + 24, 610 - 48, 20 + 264}},
+             Case{90, true, {10 + 48, 20 + 24, 10 + 528, 20 + 264}},
+             Case{180, false, {610 - 264, 820 - 528, 610 - 24, 820 - 48}},
+             Case{180, true, {610 - 264, 20 + 48, 610 - 24, 20 + 528}},
+             Case{270, false, {10 + 48, 820 - 264, 10 + 528, 820 - 24}},
+             Case{270, true, {610 - 528, 820 - 264, 610 - 48, 820 - 24}},
+             Case{0, false, {10 + 24, 20 + 48, 10 + 264, 20 + 528}},
+             Case{360, true, {10 + 24, 820 - 528, 10 + 264, 820 - 48}},
+         }) {
+        SCOPED_TRACE(std::to_string(c.rotate) + (c.upsideDown ? " upside down" : ""));
+        const PDFRectangle got = drawingBox(b, c.rotate, c.upsideDown, 100, 200, 1000, 2000, 300);
+        EXPECT_NEAR(got.x1, c.want.x1, 1e-9);
+        EXPECT_NEAR(got.y1, c.want.y1, 1e-9);
+        EXPECT_NEAR(got.x2, c.want.x2, 1e-9);
+        EXPECT_NEAR(got.y2, c.want.y2, 1e-9);
+    }
+    EXPECT_EQ(drawingBox(b, 0, false, 0, 0, -1, 10, 300), b);
+}
+
+}  // namespace

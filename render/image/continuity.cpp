@@ -1,0 +1,133 @@
+// Run-continuity marks and the white tests of the band end.
+
+#include "render/image/continuity.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "render/core/results.h"
+
+namespace render::image {
+namespace {
+
+constexpr unsigned kAttributeShift = 24;
+
+inline void orAttribute(uint32_t* word, uint32_t bits)
+{
+    *word |= bits << kAttributeShift;
+}
+
+}  // namespace
+
+void WriteCount(const CContinuity& counter, uint32_t* word, int32_t n)
+{
+    if (n < 4) {
+        orAttribute(word, static_cast<uint32_t>(n) * (counter.bits == 2 ? 4u : 2u));
+        return;
+    }
+    orAttribute(word, kLongRunMark);
+    const auto length = static_cast<uint32_t>(n);
+    std::memcpy(word + 1, &length, 4);
+}
+
+void SetAllWhiteInLine(uint32_t* word)
+{
+    orAttribute(word, kAllWhiteMark);
+}
+
+int32_t CountContiLen(CContinuity* counter, int32_t rowWords, int32_t rows, uint32_t* words, uint32_t whiteWord,
+                      int32_t top, int32_t bottom, int32_t left, int32_t right)
+{
+    if (counter == nullptr || words == nullptr || rowWords <= 0 || rows <= 0) {
+        return 0;
+    }
+    // The boxes come from painted records: keep every mark inside the band.
+    top = std::max(top, 0);
+    bottom = std::min(bottom, rows - 1);
+    left = std::max(left, 0);
+    right = std::min(right, rowWords - 1);
+    if (bottom < top || right < left) {
+        return 0;
+    }
+    const auto stride = static_cast<size_t>(rowWords);
+    int32_t result = 0;
+    for (int32_t y = 0; y < top; ++y) {
+        SetAllWhiteInLine(words + static_cast<size_t>(y) * stride);
+    }
+    for (int32_t y = top; y <= bottom; ++y) {
+        uint32_t* row = words + static_cast<size_t>(y) * stride;
+        bool lineWhite = true;
+        uint32_t* mark = row;
+        uint32_t value = row[0];
+        int32_t length = left;
+        int32_t x = left;
+        // While the line is white every word joins the first run; compare
+        // whole words only.
+        while (x <= right && row[x] == whiteWord) {
+            ++x;
+        }
+        length += x - left;
+        if (x <= right) {
+            lineWhite = false;
+            result = kNotWhite;
+            for (; x <= right; ++x) {
+                const uint32_t p = row[x];
+                if (p == value) {
+                    ++length;
+                    continue;
+                }
+                WriteCount(*counter, mark, length);
+                mark = row + x;
+                value = p;
+                length = 1;
+            }
+        }
+        if (rowWords - right > 1) {
+            if (value == whiteWord) {
+                length += rowWords - right - 1;
+            } else {
+                WriteCount(*counter, mark, length);
+                mark = row + right + 1;
+                value = *mark;
+                length = rowWords - right - 1;
+            }
+        }
+        if (lineWhite) {
+            SetAllWhiteInLine(mark);
+        } else {
+            WriteCount(*counter, mark, length);
+        }
+    }
+    for (int32_t y = bottom + 1; y < rows; ++y) {
+        SetAllWhiteInLine(words + static_cast<size_t>(y) * stride);
+    }
+    return result;
+}
+
+int32_t CheckWHITE(int32_t count, const uint32_t* words, uint32_t whiteWord)
+{
+    constexpr int32_t kBlock = 64;
+    int32_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        uint32_t differs = 0;
+        for (int32_t k = 0; k < kBlock; ++k) {
+            differs |= words[i + k] ^ whiteWord;
+        }
+        if (differs != 0) {
+            return kNotWhite;
+        }
+    }
+    for (; i < count; ++i) {
+        if (words[i] != whiteWord) {
+            return kNotWhite;
+        }
+    }
+    return 0;
+}
+
+int32_t CheckWHITEGray(int32_t count, const uint32_t* words)
+{
+    return CheckWHITE(count, words, 0xFFFFFFFFu);
+}
+
+}  // namespace render::image

@@ -1,0 +1,206 @@
+// The Rep2 word coder.
+
+#include "render/image/rep2.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "render/core/memory.h"
+
+namespace render::image {
+namespace {
+
+constexpr uint16_t kEmpty = 256;
+
+// Rows back of references 3 to 7.
+constexpr uint32_t kRowsBack[5] = {1, 3, 6, 8, 12};
+
+class Coder {
+public:
+    Coder(const uint16_t* data, uint32_t strideHalves, uint32_t words, uint8_t* out, uint64_t capacity, uint16_t* hash,
+          uint32_t* ring)
+        : data_(data), stride_(strideHalves), words_(words), out_(out), capacity_(capacity), hash_(hash), ring_(ring)
+    {
+        std::fill(hash_, hash_ + kRep2HashEntries, kEmpty);
+    }
+
+    uint64_t written() const { return pos_; }
+    bool failed() const { return failed_; }
+
+    void codeRow(uint32_t row)
+    {
+        const uint64_t base = static_cast<uint64_t>(row) * stride_;
+        uint64_t refRow[5];
+        for (size_t k = 0; k < 5; ++k) {
+            refRow[k] = (row >= kRowsBack[k] ? row - kRowsBack[k] : row - 1) * static_cast<uint64_t>(stride_);
+        }
+        const unsigned allRefs = row == 0 ? 0x07u : 0xFFu;
+        const auto word = [&](uint64_t half) {
+            uint32_t w = 0;
+            std::memcpy(&w, data_ + half, 4);
+            return w;
+        };
+        // References of word q that hold the same word.
+        const auto matching = [&](uint32_t q) {
+            const uint32_t v = word(base + 2 * static_cast<uint64_t>(q));
+            unsigned flags = 0;
+            for (unsigned k = 0; k < 3; ++k) {
+                if (q > k && word(base + 2 * static_cast<uint64_t>(q - k - 1)) == v) {
+                    flags |= 1u << k;
+                }
+            }
+            if (row > 0) {
+                for (unsigned k = 0; k < 5; ++k) {
+                    if (word(refRow[k] + 2 * static_cast<uint64_t>(q)) == v) {
+                        flags |= 1u << (k + 3);
+                    }
+                }
+            }
+            return flags & allRefs;
+        };
+        uint32_t p = 0;
+        while (p < words_ && !failed_) {
+            unsigned flags = allRefs;
+            unsigned kept = 0;
+            uint32_t m = 0;
+            while (p + m < words_) {
+                const unsigned next = flags & matching(p + m);
+                if (next == 0) {
+                    break;
+                }
+                flags = kept = next;
+                ++m;
+            }
+            const unsigned reference = m == 0 ? 0 : static_cast<unsigned>(std::countr_zero(kept));
+            uint32_t l = 0;
+            while (p + m + l < words_ && matching(p + m + l) == 0) {
+                ++l;
+            }
+            put(static_cast<uint8_t>(std::min<uint32_t>(m, 7) << 5 | reference << 2 | std::min<uint32_t>(l, 3)));
+            if (m >= 7) {
+                putCount(m - 7);
+            }
+            if (l >= 3) {
+                putCount(l - 3);
+            }
+            codeLiterals(base + 2 * static_cast<uint64_t>(p + m), l);
+            p += m + l;
+        }
+    }
+
+private:
+    void put(uint8_t byte)
+    {
+        if (pos_ >= capacity_) {
+            failed_ = true;
+            return;
+        }
+        out_[pos_++] = byte;
+    }
+    void putCount(uint32_t n)
+    {
+        while (n >= 255) {
+            put(255);
+            n -= 255;
+        }
+        put(static_cast<uint8_t>(n));
+    }
+
+    void codeLiterals(uint64_t first, uint32_t count)
+    {
+        for (uint32_t g = 0; g < count; g += 4) {
+            const uint32_t halves = 2 * std::min<uint32_t>(4, count - g);
+            const uint64_t flagAt = pos_;
+            put(0);
+            uint8_t flags = 0;
+            for (uint32_t n = 0; n < halves; ++n) {
+                const uint64_t at = first + 2 * static_cast<uint64_t>(g) + n;
+                const auto* bytes = reinterpret_cast<const uint8_t*>(data_ + at);
+                const unsigned v = static_cast<unsigned>(bytes[0]) << 8 | bytes[1];
+                const unsigned h = ((v >> 4) + v) & 0xFFF;
+                const uint16_t slot = hash_[h];
+                uint64_t distance = 0;
+                if (slot != kEmpty && ring_[slot] < at && data_[ring_[slot]] == data_[at]) {
+                    distance = at - ring_[slot];
+                }
+                const bool second = (n & 1) != 0;
+                if (distance != 0 && distance <= 255 && !(second && distance == 1)) {
+                    put(static_cast<uint8_t>(second ? distance - 1 : distance));
+                    continue;
+                }
+                flags = static_cast<uint8_t>(flags | 1u << n);
+                put(bytes[0]);
+                put(bytes[1]);
+                hash_[h] = next_;
+                ring_[next_] = static_cast<uint32_t>(at);
+                next_ = static_cast<uint16_t>((next_ + 1) & 0xFF);
+            }
+            if (!failed_) {
+                out_[flagAt] = flags;
+            }
+        }
+    }
+
+    const uint16_t* data_;
+    uint32_t stride_;
+    uint32_t words_;
+    uint8_t* out_;
+    uint64_t capacity_;
+    uint16_t* hash_;
+    uint32_t* ring_;
+    uint16_t next_ = 0;
+    uint64_t pos_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+uint64_t rep2RowMargin(uint32_t widthBits)
+{
+    return static_cast<uint64_t>(widthBits / 8) * 17 / 16 + 8;
+}
+
+int32_t Rep2Compress(const uint16_t* data, uint32_t widthBits, uint32_t rows, uint16_t* out, uint32_t capacity,
+                     uint32_t* size, uint8_t* work)
+{
+    if (data == nullptr || out == nullptr || size == nullptr) {
+        return kRep2Failed;
+    }
+    const uint32_t stride = (widthBits + 15) / 16;
+    // Ring offsets are 32-bit: the data must stay under 4 Gi halves.
+    if (static_cast<uint64_t>(stride) * rows > UINT32_MAX) {
+        return kRep2Failed;
+    }
+    OwnedBlock<uint16_t> ownHash;
+    OwnedBlock<uint32_t> ownRing;
+    uint16_t* hash = nullptr;
+    uint32_t* ring = nullptr;
+    if (work != nullptr) {
+        hash = reinterpret_cast<uint16_t*>(work);
+        ring = reinterpret_cast<uint32_t*>(work + kRep2HashEntries * 2);
+    } else {
+        ownHash.reset(static_cast<uint16_t*>(VORAMem_Alloc(kRep2HashEntries * 2, 0)));
+        ownRing.reset(static_cast<uint32_t*>(VORAMem_Alloc(kRep2RingSlots * 4, 0)));
+        if (ownHash == nullptr || ownRing == nullptr) {
+            return kRep2Failed;
+        }
+        hash = ownHash.get();
+        ring = ownRing.get();
+    }
+    Coder coder(data, stride, widthBits / 32, reinterpret_cast<uint8_t*>(out), capacity, hash, ring);
+    const uint64_t margin = rep2RowMargin(widthBits);
+    for (uint32_t row = 0; row < rows; ++row) {
+        if (capacity < coder.written() || capacity - coder.written() < margin) {
+            return kRep2Failed;
+        }
+        coder.codeRow(row);
+        if (coder.failed()) {
+            return kRep2Failed;
+        }
+    }
+    *size = static_cast<uint32_t>(coder.written());
+    return kRep2Done;
+}
+
+}  // namespace render::image

@@ -1,0 +1,99 @@
+#pragma once
+// RecordingOutputDev: an output device for tests and benchmarks that writes
+// one normalised line per call it receives, or only counts the calls.
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filter/interp/output_dev.h"
+#include "filter/job/two_pass.h"
+
+namespace test_support {
+
+// The device's own pre-scan object, built before the device's base.
+struct OwnTwoPass {
+    std::unique_ptr<filter::job::TwoPass> ownTwoPass;
+};
+
+class RecordingOutputDev : private OwnTwoPass, public OutputDev {
+public:
+    enum class Mode {
+        Log,    // keeps one line per call (and writes it to the sink, if any)
+        Count,  // counts calls per operation, builds no text
+    };
+
+    // twoPass is borrowed; without one the device carries its own, which has
+    // no duty.
+    explicit RecordingOutputDev(filter::job::TwoPass* twoPass = nullptr, Mode mode = Mode::Log);
+    ~RecordingOutputDev() override;
+
+    // Each line is also written to sink as it is made (not owned).
+    void setSink(std::FILE* sink) { sink_ = sink; }
+    void setAlphaBlend(bool on) { alphaBlend_ = on; }
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    std::string text() const;
+    // Calls of one operation, and of all.
+    uint64_t count(std::string_view op) const;
+    uint64_t calls() const { return calls_; }
+
+    int isOk() { return 1; }
+
+    int upsideDown() override { return 0; }
+    int useDrawChar() override { return 0; }
+    int interpretType3Chars() override { return 1; }
+    int isSupportAlphaBlend() override { return alphaBlend_ ? 1 : 0; }
+
+    void startPage(int pageNum, GfxState* state) override;
+    void endPage(GfxState* state) override;
+    void dummyEndPage() override;
+    void saveState(GfxState* state) override;
+    void restoreState(GfxState* state) override;
+    void updateCTM(GfxState* state, double m11, double m12, double m21, double m22, double m31, double m32) override;
+    void updateFillColor(GfxState* state) override;
+    void updateStrokeColor(GfxState* state) override;
+    void updateLineWidth(GfxState* state) override;
+    void updateLineDash(GfxState* state) override;
+    void updateFlatness(GfxState* state) override;
+    void updateLineJoin(GfxState* state) override;
+    void updateLineCap(GfxState* state) override;
+    void updateMiterLimit(GfxState* state) override;
+    void updateFillOpacity(GfxState* state) override;
+    void updateStrokeOpacity(GfxState* state) override;
+    void updateBlendMode(GfxState* state) override;
+    void beginTransparencyGroup(GfxState* state) override;
+    void endTransparencyGroup(GfxState* state) override;
+    void psXObject(PDFStream* psStream, PDFStream* level1Stream) override;
+    void postRegistrationPattern(GfxState* state, short id) override;
+    void stroke(GfxState* state) override;
+    void fill(GfxState* state) override;
+    void eoFill(GfxState* state) override;
+    void clip(GfxState* state) override;
+    void eoClip(GfxState* state) override;
+    void drawString(GfxState* state, GString* s) override;
+    void drawImageMask(GfxState* state, Object* ref, PDFStream* str, int width, int height, int invert,
+                       int inlineImg) override;
+    void drawImage(GfxState* state, Object* ref, PDFStream* str, int width, int height, GfxImageColorMap* colorMap,
+                   int* maskColors, int inlineImg, int kind) override;
+    int writePreCommands() override;
+    int writeDummyPageCommand() override;
+    int writeMDuplexPassCommand() override;
+
+private:
+    void record(std::string_view op, const std::string& args = {});
+    bool logging() const { return mode_ == Mode::Log; }
+
+    Mode mode_;
+    std::FILE* sink_ = nullptr;
+    bool alphaBlend_ = false;
+    std::vector<std::string> lines_;
+    std::map<std::string, uint64_t, std::less<>> counts_;
+    uint64_t calls_ = 0;
+};
+
+}  // namespace test_support

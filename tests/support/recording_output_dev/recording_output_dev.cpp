@@ -1,0 +1,316 @@
+// RecordingOutputDev: one line per device call, or counts only.
+
+#include "test_support/recording_output_dev.h"
+
+#include <cstdio>
+
+#include "filter/core/gstring.h"
+#include "filter/interp/gfx_color_space.h"
+#include "filter/interp/gfx_path.h"
+#include "filter/interp/gfx_state.h"
+
+namespace test_support {
+
+namespace {
+
+std::string num(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4g", v);
+    return buf;
+}
+
+// Pages and sides without an interpreter come with no state.
+std::string stateText(GfxState* state)
+{
+    return state == nullptr ? "nostate" : "state";
+}
+
+// The current path in device space: "M x y L x y C x1 y1 x2 y2 x3 y3 h".
+std::string pathText(GfxState* state)
+{
+    if (state == nullptr || state->getPath() == nullptr) {
+        return "nopath";
+    }
+    std::string out;
+    const GfxPath* path = state->getPath();
+    for (int i = 0; i < path->getNumSubpaths(); ++i) {
+        const GfxSubpath* sub = path->getSubpath(i);
+        for (int j = 0; j < sub->getNumPoints(); ++j) {
+            bool curve = sub->getCurve(j) != 0;
+            if (j == 0) {
+                out += out.empty() ? "M" : " M";
+            } else if (curve && j + 2 < sub->getNumPoints()) {
+                out += " C";
+            } else {
+                out += " L";
+                curve = false;
+            }
+            double x;
+            double y;
+            state->transform(sub->getX(j), sub->getY(j), &x, &y);
+            out += " " + num(x) + " " + num(y);
+            if (curve) {
+                // The two control points and the end point share one C.
+                state->transform(sub->getX(j + 1), sub->getY(j + 1), &x, &y);
+                out += " " + num(x) + " " + num(y);
+                state->transform(sub->getX(j + 2), sub->getY(j + 2), &x, &y);
+                out += " " + num(x) + " " + num(y);
+                j += 2;
+            }
+        }
+        if (sub->isClosed()) {
+            out += " h";
+        }
+    }
+    return out;
+}
+
+// "[Mode c0 c1 ...]" with the components as numbers; a pattern space adds
+// whether a pattern is set.
+std::string colorText(GfxColorSpace* space, GfxColor* color)
+{
+    if (space == nullptr) {
+        return "[none]";
+    }
+    const char* name = GfxColorSpace::getColorSpaceModeName(space->getMode());
+    std::string out = "[" + std::string(name != nullptr ? name : "?");
+    const int n = space->getNComps();
+    for (int i = 0; i < n && i < gfxColorMaxComps; ++i) {
+        out += " " + num(colToDbl(color->c[i]));
+    }
+    GfxRGB rgb;
+    space->getRGB(color, &rgb);
+    out += " rgb " + num(colToDbl(rgb.r)) + " " + num(colToDbl(rgb.g)) + " " + num(colToDbl(rgb.b));
+    return out + "]";
+}
+
+std::string fillText(GfxState* state)
+{
+    return state == nullptr ? "nostate" : colorText(state->getFillColorSpace(), state->getFillColor());
+}
+
+std::string strokeText(GfxState* state)
+{
+    return state == nullptr ? "nostate" : colorText(state->getStrokeColorSpace(), state->getStrokeColor());
+}
+
+std::string hexBytes(GString* s)
+{
+    std::string out = "<";
+    static const char* digits = "0123456789abcdef";
+    for (int i = 0; s != nullptr && i < s->getLength(); ++i) {
+        const auto c = static_cast<unsigned char>(s->getChar(i));
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out + ">";
+}
+
+}  // namespace
+
+RecordingOutputDev::RecordingOutputDev(filter::job::TwoPass* twoPass, Mode mode)
+    : OwnTwoPass{twoPass == nullptr ? std::make_unique<filter::job::TwoPass>(1, 0) : nullptr},
+      OutputDev(twoPass != nullptr ? twoPass : ownTwoPass.get()), mode_(mode)
+{}
+
+RecordingOutputDev::~RecordingOutputDev() = default;
+
+std::string RecordingOutputDev::text() const
+{
+    std::string out;
+    for (const std::string& l : lines_) {
+        out += l + "\n";
+    }
+    return out;
+}
+
+uint64_t RecordingOutputDev::count(std::string_view op) const
+{
+    const auto it = counts_.find(op);
+    return it == counts_.end() ? 0 : it->second;
+}
+
+void RecordingOutputDev::record(std::string_view op, const std::string& args)
+{
+    ++calls_;
+    auto it = counts_.find(op);
+    if (it == counts_.end()) {
+        it = counts_.emplace(std::string(op), 0).first;
+    }
+    ++it->second;
+    if (!logging()) {
+        return;
+    }
+    std::string line(op);
+    if (!args.empty()) {
+        line += " " + args;
+    }
+    if (sink_ != nullptr) {
+        std::fprintf(sink_, "%s\n", line.c_str());
+        std::fflush(sink_);
+    }
+    lines_.push_back(std::move(line));
+}
+
+void RecordingOutputDev::startPage(int pageNum, GfxState* state)
+{
+    record("startPage", logging() ? std::to_string(pageNum) + " " + stateText(state) : std::string());
+}
+void RecordingOutputDev::endPage(GfxState* state)
+{
+    record("endPage", logging() ? stateText(state) : std::string());
+}
+void RecordingOutputDev::dummyEndPage()
+{
+    record("dummyEndPage");
+}
+void RecordingOutputDev::saveState(GfxState*)
+{
+    record("saveState");
+}
+void RecordingOutputDev::restoreState(GfxState*)
+{
+    record("restoreState");
+}
+void RecordingOutputDev::updateCTM(GfxState*, double m11, double m12, double m21, double m22, double m31, double m32)
+{
+    record("updateCTM", logging() ? "[" + num(m11) + " " + num(m12) + " " + num(m21) + " " + num(m22) + " " + num(m31) +
+                                        " " + num(m32) + "]"
+                                  : std::string());
+}
+void RecordingOutputDev::updateFillColor(GfxState* state)
+{
+    record("updateFillColor", logging() ? fillText(state) : std::string());
+}
+void RecordingOutputDev::updateStrokeColor(GfxState* state)
+{
+    record("updateStrokeColor", logging() ? strokeText(state) : std::string());
+}
+void RecordingOutputDev::updateLineWidth(GfxState* state)
+{
+    record("updateLineWidth", logging() && state != nullptr ? num(state->getLineWidth()) : std::string());
+}
+void RecordingOutputDev::updateLineDash(GfxState* state)
+{
+    std::string args;
+    if (logging() && state != nullptr) {
+        double* dash = nullptr;
+        int length = 0;
+        double phase = 0;
+        state->getLineDash(&dash, &length, &phase);
+        args = "[";
+        for (int i = 0; i < length; ++i) {
+            args += (i ? " " : "") + num(dash[i]);
+        }
+        args += "] " + num(phase);
+    }
+    record("updateLineDash", args);
+}
+void RecordingOutputDev::updateFlatness(GfxState* state)
+{
+    record("updateFlatness", logging() && state != nullptr ? std::to_string(state->getFlatness()) : std::string());
+}
+void RecordingOutputDev::updateLineJoin(GfxState* state)
+{
+    record("updateLineJoin", logging() && state != nullptr ? std::to_string(state->getLineJoin()) : std::string());
+}
+void RecordingOutputDev::updateLineCap(GfxState* state)
+{
+    record("updateLineCap", logging() && state != nullptr ? std::to_string(state->getLineCap()) : std::string());
+}
+void RecordingOutputDev::updateMiterLimit(GfxState* state)
+{
+    record("updateMiterLimit", logging() && state != nullptr ? num(state->getMiterLimit()) : std::string());
+}
+void RecordingOutputDev::updateFillOpacity(GfxState* state)
+{
+    record("updateFillOpacity", logging() && state != nullptr ? num(state->getFillOpacity()) : std::string());
+}
+void RecordingOutputDev::updateStrokeOpacity(GfxState* state)
+{
+    record("updateStrokeOpacity", logging() && state != nullptr ? num(state->getStrokeOpacity()) : std::string());
+}
+void RecordingOutputDev::updateBlendMode(GfxState* state)
+{
+    record("updateBlendMode",
+           logging() && state != nullptr ? std::to_string(static_cast<int>(state->getBlendMode())) : std::string());
+}
+void RecordingOutputDev::beginTransparencyGroup(GfxState*)
+{
+    record("beginTransparencyGroup");
+}
+void RecordingOutputDev::endTransparencyGroup(GfxState*)
+{
+    record("endTransparencyGroup");
+}
+void RecordingOutputDev::psXObject(PDFStream*, PDFStream* level1Stream)
+{
+    record("psXObject", logging() ? (level1Stream != nullptr ? "level1" : "nolevel1") : std::string());
+}
+void RecordingOutputDev::postRegistrationPattern(GfxState*, short id)
+{
+    record("postRegistrationPattern", logging() ? std::to_string(id) : std::string());
+}
+void RecordingOutputDev::stroke(GfxState* state)
+{
+    record("stroke",
+           logging() ? strokeText(state) + " w " + (state ? num(state->getLineWidth()) : "0") + " " + pathText(state)
+                     : std::string());
+}
+void RecordingOutputDev::fill(GfxState* state)
+{
+    record("fill", logging() ? fillText(state) + " " + pathText(state) : std::string());
+}
+void RecordingOutputDev::eoFill(GfxState* state)
+{
+    record("eoFill", logging() ? fillText(state) + " " + pathText(state) : std::string());
+}
+void RecordingOutputDev::clip(GfxState* state)
+{
+    record("clip", logging() ? pathText(state) : std::string());
+}
+void RecordingOutputDev::eoClip(GfxState* state)
+{
+    record("eoClip", logging() ? pathText(state) : std::string());
+}
+void RecordingOutputDev::drawString(GfxState*, GString* s)
+{
+    record("drawString", logging() ? hexBytes(s) : std::string());
+}
+
+void RecordingOutputDev::drawImageMask(GfxState* state, Object* ref, PDFStream* str, int width, int height, int invert,
+                                       int inlineImg)
+{
+    record("drawImageMask", logging() ? std::to_string(width) + "x" + std::to_string(height) + " invert " +
+                                            std::to_string(invert) + (inlineImg ? " inline" : "")
+                                      : std::string());
+    OutputDev::drawImageMask(state, ref, str, width, height, invert, inlineImg);
+}
+
+void RecordingOutputDev::drawImage(GfxState* state, Object* ref, PDFStream* str, int width, int height,
+                                   GfxImageColorMap* colorMap, int* maskColors, int inlineImg, int kind)
+{
+    record("drawImage", logging() ? std::to_string(width) + "x" + std::to_string(height) + " kind " +
+                                        std::to_string(kind) + (inlineImg ? " inline" : "")
+                                  : std::string());
+    OutputDev::drawImage(state, ref, str, width, height, colorMap, maskColors, inlineImg, kind);
+}
+
+int RecordingOutputDev::writePreCommands()
+{
+    record("writePreCommands");
+    return 0;
+}
+int RecordingOutputDev::writeDummyPageCommand()
+{
+    record("writeDummyPageCommand");
+    return 0;
+}
+int RecordingOutputDev::writeMDuplexPassCommand()
+{
+    record("writeMDuplexPassCommand");
+    return 0;
+}
+
+}  // namespace test_support
