@@ -1,4 +1,4 @@
-// A band's manager, its pseudo-gray mark and the forwarding of its replay.
+// A band table's life: reset, its manager, its buffer list and replay forwarding.
 
 #include "render/core/band_table.h"
 
@@ -10,16 +10,126 @@
 
 namespace render {
 
+CBandTbl::~CBandTbl()
+{
+    VORAPcodeFreeBlock();
+    // Every block of the list, not just the first: a band freed without
+    // DisposeBuffers would otherwise leak the older blocks.
+    DisposeBuffers();
+}
+
+void CBandTbl::VORAPcodeFreeBlock()
+{
+    deleteObject(pcodeManager_);
+    pcodeManager_ = nullptr;
+    bandEnd_ = false;
+}
+
+void CBandTbl::freeSetBuffers()
+{
+    VORAMem_Free(lsetBuf_);
+    VORAMem_Free(vsetBuf_);
+    VORAMem_Free(rectsetBuf_);
+    lsetBuf_ = nullptr;
+    vsetBuf_ = nullptr;
+    rectsetBuf_ = nullptr;
+}
+
+void CBandTbl::freeBufList()
+{
+    while (bufList_ != nullptr) {
+        BufBlock* next = bufList_->next;
+        for (int32_t i = 0; i < bufList_->count; ++i) {
+            VORAMem_Free(bufList_->entries()[i].buffer);
+            VORAMem_Free(bufList_->entries()[i].second);
+        }
+        VORAMem_Free(bufList_);
+        bufList_ = next;
+    }
+}
+
+void CBandTbl::DisposeBuffers()
+{
+    freeBufList();
+    freeSetBuffers();
+}
+
+Result CBandTbl::NewBufBlock()
+{
+    for (const int32_t capacity : {16, 8}) {
+        auto* block = static_cast<BufBlock*>(
+            VORAMem_Alloc(sizeof(BufBlock) + sizeof(DBufTbl) * static_cast<uint32_t>(capacity), 0));
+        if (block != nullptr) {
+            block->next = bufList_;
+            block->capacity = capacity;
+            block->count = 0;
+            bufList_ = block;
+            return kOK;
+        }
+    }
+    return kMemFull;
+}
+
+DBufTbl* CBandTbl::GetDBufTbl()
+{
+    if ((bufList_ == nullptr || bufList_->count == bufList_->capacity) && NewBufBlock() != kOK) {
+        return nullptr;
+    }
+    return &bufList_->entries()[bufList_->count++];
+}
+
+Result CBandTbl::ConstructList(void* buffer, void* second)
+{
+    DBufTbl* entry = GetDBufTbl();
+    if (entry == nullptr) {
+        return kMemFull;
+    }
+    entry->buffer = buffer;
+    entry->second = second;
+    return kOK;
+}
+
 void CColorBandTbl::InitBandTbl(int32_t bandTop)
 {
     VORAPcodeFreeBlock();
-    pseudo_ = 1;
+    DisposeBuffers();
+    curRop_ = 0xA8;
+    curBgMode_ = 1;
+    curMaskControl_ = 1;
     bandTop_ = bandTop;
-    bandEnd_ = false;
+    InitBandTbl();
+    pseudo_ = 1;
+    curAlphaBlend_ = 0;
+    curConstAlpha_ = 255;
+    curFillAlphaTable_.InitTableAlpha();
+    curImageAlphaTable_.InitTableAlpha();
+    curSrcForeColorA_ = 0;
+    curPatForeColorA_ = 0;
+    curSrcBackColorA_ = 0xFFFFFF;
+    curPatBackColorA_ = 0xFFFFFF;
+}
+
+void CColorBandTbl::InitBandTbl()
+{
+    curSrcForeColor_ = {0, 0, 0, 0};
+    curPatForeColor_ = {0, 0, 0, 0};
+    curSrcBackColor_ = {255, 255, 255, 0};
+    curPatBackColor_ = {255, 255, 255, 0};
+    curBgMode_ = 1;
+    curMaskControl_ = 1;
+    curPatternNo_ = 0;
+    curRop_ = 0xA8;
+    curIndexColorNo_ = 0xFFFFFFFF;
+    curOffsetMask1_ = 0;
+    curOffsetMask2_ = 0;
+    curByteMask_ = 0;
 }
 
 Result CColorBandTbl::NewPcodeManager(uint16_t band, device* dev)
 {
+    if (pcodeManager_ != nullptr) {
+        return kOK;
+    }
     auto* manager = newObject<CPcodeManager>(dev->targetType);
     if (manager == nullptr) {
         return kMemFull;
@@ -34,13 +144,6 @@ Result CColorBandTbl::NewPcodeManager(uint16_t band, device* dev)
     dev->pcodeBandMin = static_cast<int16_t>(std::min<int32_t>(dev->pcodeBandMin, band));
     dev->pcodeBandMax = static_cast<int16_t>(std::max<int32_t>(dev->pcodeBandMax, band));
     return kOK;
-}
-
-void CColorBandTbl::VORAPcodeFreeBlock()
-{
-    deleteObject(pcodeManager_);
-    pcodeManager_ = nullptr;
-    bandEnd_ = false;
 }
 
 Result CColorBandTbl::PcodeSpread(CGBand* band)

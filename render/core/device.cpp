@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+#include "render/core/fill_emitters.h"
+#include "render/core/image_sources.h"
+
 namespace render {
 
 device* GDNewGDevice(gglobal* job, int32_t mode)
@@ -47,16 +50,16 @@ void freeBands(device* dev)
     CColorHBPcodeGlobal* global = dev->pcodeGlobal;
     for (int32_t i = 0; i < global->GetBandCount(); ++i) {
         CColorBandTbl* table = global->GetBandTbl(static_cast<uint16_t>(i));
-        if (table->IsExisted() != 0) {
-            table->VORAPcodeFreeBlock();
-            table->DisposeBuffers();
-        }
+        table->VORAPcodeFreeBlock();
+        table->DisposeBuffers();
     }
 }
 
 void releaseDevice(device* dev)
 {
+    dFreeXORLset(dev);
     freeBands(dev);
+    dFreeSources(dev);
     deleteObject(dev->targetType);
     deleteObject(dev);
 }

@@ -9,6 +9,7 @@ namespace render {
 CColorHBPcodeGlobal::~CColorHBPcodeGlobal()
 {
     destroyBandTables();
+    gTerminateColorIndex(&gband_);
 }
 
 void CColorHBPcodeGlobal::destroyBandTables()

@@ -8,6 +8,8 @@
 #include "geometry_entries.h"
 #include "library_services.h"
 #include "render/core/device.h"
+#include "render/core/gstate_stack.h"
+#include "render/core/state_entries.h"
 #include "render/geometry/gstate.h"
 #include "render/vora_entries.h"
 
@@ -91,6 +93,71 @@ uint16_t VORADisposePage(uint64_t job)
 uint16_t VORANextBand(int16_t n, uint64_t job)
 {
     return job == 0 ? render::kBadArg : render::jobNextBand(jobOf(job), n);
+}
+
+uint16_t VORAPushGState(uint64_t job)
+{
+    return job == 0 ? render::kBadArg : render::VORAPushGStateJob(jobOf(job));
+}
+
+uint16_t VORAPopGState(uint64_t job)
+{
+    return job == 0 ? render::kBadArg : render::VORAPopGStateJob(jobOf(job));
+}
+
+uint16_t VORASelectSpace(uint16_t space, uint64_t job)
+{
+    return job == 0 ? render::kBadArg : render::VORASelectSpaceJob(jobOf(job), space);
+}
+
+uint16_t VORAColorAttribute(int16_t a, int16_t b, int16_t c, uint64_t job)
+{
+    const uint8_t bytes[3] = {static_cast<uint8_t>(a), static_cast<uint8_t>(b), static_cast<uint8_t>(c)};
+    return job == 0 ? render::kBadArg : render::VORAColorAttributeJob(jobOf(job), bytes, 3);
+}
+
+uint16_t VORAColorAttributeEx(int16_t a, int16_t b, int16_t c, int16_t d, uint64_t job)
+{
+    const uint8_t bytes[4] = {static_cast<uint8_t>(a), static_cast<uint8_t>(b), static_cast<uint8_t>(c),
+                              static_cast<uint8_t>(d)};
+    return job == 0 ? render::kBadArg : render::VORAColorAttributeJob(jobOf(job), bytes, 4);
+}
+
+uint16_t VORASetReverseSide(uint64_t job)
+{
+    return job == 0 ? render::kBadArg : render::VORASetReverseSideJob(jobOf(job));
+}
+
+uint16_t VORAGetPageInfo(vora::VORAReturnPageInfo* info, uint64_t job)
+{
+    static_assert(sizeof(vora::VORAReturnPageInfo) == sizeof(vora::VORAReturnColorPageInfo));
+    return job == 0 ? render::kBadArg
+                    : render::VORAGetPageInfoJob(jobOf(job), reinterpret_cast<vora::VORAReturnColorPageInfo*>(info));
+}
+
+uint16_t VORASetColorCorrection(vora::VORAPoint*, uint64_t)
+{
+    return render::kUnsupported;
+}
+
+uint16_t VORASetQuantization(uint64_t job)
+{
+    return job == 0 ? render::kBadArg : render::VORASetQuantizationJob(jobOf(job));
+}
+
+uint16_t VORAAlphaBlend(uint8_t on, uint64_t job)
+{
+    return job == 0 ? render::kBadArg : render::VORAAlphaBlendJob(jobOf(job), on);
+}
+
+uint16_t VORASetConstAlphaBlend(int32_t alpha, uint64_t job)
+{
+    return job == 0 ? render::kBadArg : render::VORASetConstAlphaBlendJob(jobOf(job), alpha);
+}
+
+uint16_t VORASetAlphaBlendTable(vora::VORAColorMask* masks, uint8_t alpha, uint16_t kind, uint64_t job)
+{
+    return job == 0 ? render::kBadArg : render::VORASetAlphaBlendTableJob(jobOf(job), masks, alpha, kind);
 }
 
 }  // namespace built

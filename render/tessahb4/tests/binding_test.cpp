@@ -100,6 +100,20 @@ TEST(TessaHB4, OverTheStandInsAPageRunsThroughTheBinding)
     EXPECT_EQ(bands, 0);
     EXPECT_EQ(facade->VORA_NewPage(10, handle), vora::kVoraBadArgument);
     EXPECT_EQ(facade->VORA_NewPage(2, handle), 0);
+    // The state entries reach the open page.
+    auto push = reinterpret_cast<vora::VORAPushGStateProc>(facade->getFunctionPointerForName("VORAPushGState"));
+    auto pop = reinterpret_cast<vora::VORAPopGStateProc>(facade->getFunctionPointerForName("VORAPopGState"));
+    auto constAlpha =
+        reinterpret_cast<vora::VORASetConstAlphaBlendProc>(facade->getFunctionPointerForName("VORASetConstAlphaBlend"));
+    auto pageInfo = reinterpret_cast<vora::VORAGetPageInfoProc>(facade->getFunctionPointerForName("VORAGetPageInfo"));
+    ASSERT_NE(push, nullptr);
+    EXPECT_EQ(push(handle), 0);
+    EXPECT_EQ(pop(handle), 0);
+    EXPECT_EQ(pop(handle), vora::kVoraBaseGState);
+    EXPECT_EQ(constAlpha(256, handle), vora::kVoraBadArgument);
+    vora::VORAReturnPageInfo info{};
+    EXPECT_EQ(pageInfo(&info, handle), 0);
+    EXPECT_EQ(info.bandNum, 4);
     EXPECT_EQ(facade->VORA_End(handle), 0);
 }
 

@@ -27,6 +27,9 @@ constexpr uint16_t kKindLinesOnly = vora::kVoraKindLineBand;
 constexpr uint16_t kKindDirect = vora::kVoraKindDirect;
 
 // Job flags the core tests.
+constexpr uint32_t kFlagSpaceAndVset = 0x2;  // VORASelectSpace honoured; one-pixel rectangles as vertical runs
+constexpr uint32_t kFlagNarrow = 0x4;        // narrow set forms and 16-bit pattern row phase
+constexpr uint32_t kFlagAlphaAllowed = 0x200;
 constexpr uint32_t kFlagBandStatus = 0x40;
 constexpr uint32_t kFlagPseudoGray = 0x80;
 constexpr uint32_t kFlagScaledVariant = 0x100;

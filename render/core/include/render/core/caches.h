@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "render/core/primitives.h"
+#include "render/vora_records.h"
 
 namespace render {
 
@@ -17,11 +18,27 @@ public:
     virtual uint8_t GetDepth() const = 0;
 };
 
+// SearchCacheNumber's answer for a screen the cache does not hold.
+constexpr uint16_t kPatternNotFound = 0xFFFF;
+
 class CPatternControl {
 public:
     virtual ~CPatternControl() = default;
     // The pattern of that number, or null when there is none.
     virtual const CColorPattern* GetPattern(uint16_t number) = 0;
+    // The number of the cached pattern made from screen, or kPatternNotFound.
+    virtual uint16_t SearchCacheNumber(const vora::VORAImage* /*screen*/) { return kPatternNotFound; }
+};
+
+// The job's pattern caches of a colour and of a gray page; they hold no
+// pattern until screens are registered with them.
+class CColorPatternControl : public CPatternControl {
+public:
+    const CColorPattern* GetPattern(uint16_t) override { return nullptr; }
+};
+class CGrayPatternControl : public CPatternControl {
+public:
+    const CColorPattern* GetPattern(uint16_t) override { return nullptr; }
 };
 
 class CIndexTable {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "render/core/caches.h"
 #include "render/core/pcode_global.h"
 #include "render/vora_records.h"
 
@@ -12,6 +13,19 @@ namespace render {
 struct gglobal;
 struct gstate;
 struct GPath;
+struct device;
+struct _xorlset;
+struct XorPool;
+struct SourceNode;
+
+// The two emitter slots: page pixels and rows, bounds inclusive.
+using LineEmitter = Result (*)(int32_t x0, int32_t x1, int32_t y, device* dev);
+using RectEmitter = Result (*)(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+
+// An image matrix in fixed point: a, b, c, d in 16.16, tx, ty in 1/16 dot.
+struct GDMatrix {
+    int32_t a, b, c, d, tx, ty;
+};
 
 // Empty band range of the 16-bit band pairs.
 constexpr int16_t kNoBandMin = 0x7FFF;
@@ -52,9 +66,32 @@ struct device {
     uint8_t constAlpha = 255;
     uint8_t fillTableAlpha = 255;
     uint8_t imageTableAlpha = 255;
+    ColorMask fillMasks[3] = {{0, 255}, {0, 255}, {0, 255}};
+    ColorMask imageMasks[3] = {{0, 255}, {0, 255}, {0, 255}};
     CTargetType* targetType = nullptr;
     // How the edge and crossing lists register edges: 1 linear, 2 y-bucketed.
     int32_t registType = 1;
+    // Paint preparation.
+    int32_t patternHeight = 0;
+    vora::VORAImage image{};
+    GDMatrix scaleMatrix{};
+    LineEmitter lineEmitter = nullptr;
+    RectEmitter rectEmitter = nullptr;
+    // Fill emitters: 1 while a paint may give a band its first record.
+    uint8_t createBands = 1;
+    int16_t lsetBandMin = kNoBandMin;
+    int16_t lsetBandMax = kNoBandMax;
+    int16_t vsetBandMin = kNoBandMin;
+    int16_t vsetBandMax = kNoBandMax;
+    int16_t rectsetBandMin = kNoBandMin;
+    int16_t rectsetBandMax = kNoBandMax;
+    PcodeCMPLsetData* cmplsetArea = nullptr;
+    int16_t cmplsetUsed = -1;
+    _xorlset* xorLines = nullptr;
+    _xorlset* xorCursor = nullptr;  // the row last touched, so a stroke's rows are found in one walk
+    XorPool* xorPool = nullptr;     // the rows and spans of the XOR lists
+    // Image data the page's records read, freed when its bands are out.
+    SourceNode* sources = nullptr;
 };
 
 // The open page.
@@ -76,6 +113,7 @@ struct gglobal {
     uint32_t jobFlags;
     int32_t printMode;
     uint8_t pageAlphaUsed;
+    Owned<CPatternControl> patternCache;
     // Bands a failing callback cost: counted, not reported.
     uint32_t lostBands;
 };

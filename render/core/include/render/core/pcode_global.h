@@ -25,6 +25,7 @@ public:
     Result InitBandTbl(int32_t count);
     // No range check: callers stay below GetBandCount().
     CColorBandTbl* GetBandTbl(uint16_t band) const { return &bandTables_[band]; }
+    _gband* GetGBand() { return &gband_; }
     Result InitSpreadBand(int32_t width, int32_t rows, int32_t space, int32_t mode);
     // Replays one finished band into the band buffer; its band end sends it.
     Result VORAPcodeEndBandREPLAY(uint16_t bandNumber, CColorBandTbl* table, int32_t mode, int32_t space);
@@ -33,6 +34,7 @@ public:
     int32_t GetBandCount() const { return bandCount_; }
     uint8_t* GetAttributeTable() { return attributeTable_; }
     void SetQuantType(int32_t type) { quantType_ = type; }
+    int32_t GetQuantType() const { return quantType_; }
 
 private:
     void destroyBandTables();
@@ -48,6 +50,7 @@ private:
     Owned<CGBand> band_;
     uint8_t attributeTable_[5] = {3, 1, 2, 1, 2};
     int32_t quantType_ = 0;
+    _gband gband_;
 };
 
 }  // namespace render

@@ -1,0 +1,173 @@
+// The fill emitters and their flushes without painting: spans of a page
+// through SetPCodeLset and the end-of-paint flushes, beside cairo filling the
+// same spans (image surface, antialiasing off); and XOR strokes of 10^3 and
+// 10^4 rows through the XOR span lists and their flush.
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <malloc.h>
+
+#include <random>
+#include <vector>
+
+#include "render/core/device.h"
+#include "render/core/fill_emitters.h"
+#include "render/core/replay.h"
+#include "render_standin/render_standin.h"
+
+namespace {
+
+using namespace render;
+
+// Each iteration frees a page's lists and makes them again; without this the
+// C heap hands the memory back to the kernel every time and the larger cases
+// measure the page faults of refetching it rather than the emitters.
+const bool kKeepHeap = [] {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    return true;
+}();
+
+constexpr int32_t kWidth = 4962;
+constexpr int32_t kRows = 64;
+
+uint32_t ignore(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t, vora::Rect*, vora::Rect*)
+{
+    return 0;
+}
+
+const PcodeBehaviour& behaviour()
+{
+    static const PcodeBehaviour kBehaviour = hostBehaviour();
+    return kBehaviour;
+}
+
+struct Span {
+    int32_t x0, x1, y;
+};
+
+// Spans of a filled shape: a few per row, rows in order.
+std::vector<Span> spansOf(int32_t rows, int32_t perRow)
+{
+    std::mt19937 random(12345);
+    std::vector<Span> spans;
+    for (int32_t y = 0; y < rows; ++y) {
+        for (int32_t i = 0; i < perRow; ++i) {
+            const int32_t x0 = static_cast<int32_t>(random() % (kWidth - 200));
+            spans.push_back(Span{x0, x0 + static_cast<int32_t>(random() % 200), y});
+        }
+    }
+    return spans;
+}
+
+struct Job {
+    vora::JobInfo info{};
+    vora::PageInfo page;
+    gglobal* job;
+    explicit Job(int32_t height) : page{kWidth - 1, height - 1, kRows}
+    {
+        info.ImgDataOut = ignore;
+        job = jobInit(&info, &page, &render_standin::services(), &behaviour());
+    }
+    ~Job() { jobEnd(job); }
+};
+
+void SpansThroughEmitters(benchmark::State& state)
+{
+    constexpr int32_t kHeight = 110 * kRows;
+    const std::vector<Span> spans = spansOf(kHeight, 16);
+    Job j(kHeight);
+    for (auto _ : state) {
+        state.PauseTiming();
+        jobNewPage(j.job, 2);
+        device* dev = j.job->page->dev;
+        state.ResumeTiming();
+        for (const Span& s : spans) {
+            SetPCodeLset(s.x0, s.x1, s.y, dev);
+        }
+        dEncodeRemainedLset(dev);
+        dClearPCodeRect(dev);
+        state.PauseTiming();
+        jobDisposePage(j.job);
+        state.ResumeTiming();
+    }
+    state.counters["spans/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * spans.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(SpansThroughEmitters)->Unit(benchmark::kMillisecond);
+
+void CairoSpans(benchmark::State& state)
+{
+    constexpr int32_t kHeight = 110 * kRows;
+    const std::vector<Span> spans = spansOf(kHeight, 16);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    for (auto _ : state) {
+        // One fill a span: cairo's pixel-aligned rectangle path.
+        for (const Span& s : spans) {
+            cairo_rectangle(cr, s.x0, s.y, s.x1 - s.x0 + 1, 1);
+            cairo_fill(cr);
+        }
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+    }
+    state.counters["spans/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * spans.size()), benchmark::Counter::kIsRate);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(CairoSpans)->Unit(benchmark::kMillisecond);
+
+// A stroke of rows rows: each row gets the overlapping pieces of two segments.
+void XorStroke(benchmark::State& state)
+{
+    const auto rows = static_cast<int32_t>(state.range(0));
+    Job j(rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        jobNewPage(j.job, 2);
+        device* dev = j.job->page->dev;
+        state.ResumeTiming();
+        for (int32_t y = 0; y < rows; ++y) {
+            const int32_t x = (y * 3) % (kWidth - 40);
+            SetPCodeXORLset(x, x + 20, y, dev);
+            SetPCodeXORLset(x + 10, x + 30, y, dev);
+            SetPCodeXORRectangle(x + 35, x + 36, y, y, dev);
+        }
+        dFlushXORLset(dev);
+        dClearPCodeRect(dev);
+        state.PauseTiming();
+        jobDisposePage(j.job);
+        state.ResumeTiming();
+    }
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(XorStroke)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same stroke drawn bottom-up: every row is new at the head of the list.
+void XorStrokeUpwards(benchmark::State& state)
+{
+    const auto rows = static_cast<int32_t>(state.range(0));
+    Job j(rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        jobNewPage(j.job, 2);
+        device* dev = j.job->page->dev;
+        state.ResumeTiming();
+        for (int32_t y = rows - 1; y >= 0; --y) {
+            const int32_t x = (y * 3) % (kWidth - 40);
+            SetPCodeXORLset(x, x + 20, y, dev);
+            SetPCodeXORLset(x + 10, x + 30, y, dev);
+        }
+        dFlushXORLset(dev);
+        state.PauseTiming();
+        jobDisposePage(j.job);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(XorStrokeUpwards)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
