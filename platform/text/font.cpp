@@ -77,6 +77,11 @@ uint32_t Font::drawingGlyph(uint32_t glyph) const
     return face_->loadIndex(glyph);
 }
 
+std::optional<gfx::Rect> Font::glyphInk(uint32_t glyph) const
+{
+    return face_->glyphInk(glyph);
+}
+
 const std::string& Font::postScriptName() const
 {
     return face_->postScriptName();

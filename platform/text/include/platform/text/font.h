@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,8 @@ public:
     // The index that drawing and outlines take for a glyph of the program:
     // a CID-keyed CFF face is indexed by CID, not by glyph position.
     uint32_t drawingGlyph(uint32_t glyph) const;
+    // Ink box of a glyph in font units (y up); nullopt without ink.
+    std::optional<gfx::Rect> glyphInk(uint32_t glyph) const;
 
     const FaceData& face() const { return *face_; }
     const std::shared_ptr<const FaceData>& faceData() const { return face_; }
