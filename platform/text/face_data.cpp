@@ -87,6 +87,8 @@ FaceData::~FaceData()
 {
     hb_font_destroy(font_);
     hb_face_destroy(face_);
+    if (ftFace_ != nullptr)
+        releaseProgramFace(ftFace_);
 }
 
 bool FaceData::hasCharacter(char32_t c) const
@@ -103,6 +105,8 @@ uint32_t FaceData::glyphForCharacter(char32_t c) const
 
 std::optional<gfx::Rect> FaceData::glyphInk(uint32_t glyph) const
 {
+    if (ftFace_ != nullptr)
+        return programGlyphInk(glyph);
     hb_glyph_extents_t e{};
     if (!hb_font_get_glyph_extents(font_, glyph, &e) || e.width == 0 || e.height == 0) {
         return std::nullopt;

@@ -3,11 +3,17 @@
 // coverage, metrics and glyph extents (all in font units), and a cairo font
 // face for drawing.
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <hb.h>
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
@@ -20,6 +26,10 @@ public:
     // nullptr when the file cannot be read as a font.
     static std::shared_ptr<const FaceData> load(const std::string& file, int index, std::string postScriptName,
                                                 std::string family);
+    // A face over a font program in memory (TrueType, OpenType, bare CFF,
+    // Type 1 as PFA or PFB); the face keeps the bytes alive. nullptr when
+    // FreeType refuses them; its error code goes to *error.
+    static std::shared_ptr<const FaceData> loadProgram(std::shared_ptr<const std::vector<uint8_t>> bytes, int* error);
     FaceData() = default;  // filled by load
     ~FaceData();
     FaceData(const FaceData&) = delete;
@@ -43,7 +53,21 @@ public:
     // Ink box of a glyph in font units (y up); nullopt for a glyph without ink.
     std::optional<gfx::Rect> glyphInk(uint32_t glyph) const;
 
+    // Program faces only (file faces answer 0, empty, false).
+    int glyphCount() const;
+    // FontBBox in font units; the zero rectangle when there is none.
+    gfx::Rect boundingBox() const;
+    std::string glyphName(uint32_t glyph) const;
+    bool hasGlyphName(std::string_view name) const;
+    // The index FreeType loads for a glyph of the program: the glyph's CID
+    // in a CID-keyed CFF program, the index itself otherwise.
+    uint32_t loadIndex(uint32_t glyph) const;
+    bool isCIDKeyed() const { return cidKeyed_; }
+
 private:
+    std::optional<gfx::Rect> programGlyphInk(uint32_t glyph) const;
+    static void releaseProgramFace(FT_Face face);
+
     std::string file_;
     std::string postScriptName_;
     std::string family_;
@@ -56,6 +80,12 @@ private:
     double lineGap_ = 0;
     double underlinePosition_ = 0;
     double underlineThickness_ = 0;
+    // Program faces: FreeType's face over bytes_ (cairo and HarfBuzz hold
+    // references of their own).
+    FT_Face ftFace_ = nullptr;
+    std::shared_ptr<const std::vector<uint8_t>> bytes_;
+    bool cidKeyed_ = false;
+    mutable std::mutex ftMutex_;  // FreeType's glyph slot is per face
 };
 
 }  // namespace platform::text

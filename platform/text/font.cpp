@@ -2,6 +2,7 @@
 
 #include "platform/text/font.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "face_data.h"
@@ -12,6 +13,9 @@ namespace {
 
 // The size that the original platform takes for a size of 0.
 constexpr double kDefaultSize = 12.0;
+// The error reported for a program refused before FreeType sees it
+// (FreeType's "invalid argument").
+constexpr int kProgramRefused = 6;
 
 }  // namespace
 
@@ -25,6 +29,57 @@ std::shared_ptr<const Font> Font::create(std::string_view postScriptName, double
         return nullptr;
     }
     return std::make_shared<const Font>(std::move(face), size == 0 ? kDefaultSize : size);
+}
+
+std::shared_ptr<const Font> Font::createFromProgram(std::shared_ptr<const std::vector<uint8_t>> program, double size,
+                                                    int* error)
+{
+    if (error != nullptr)
+        *error = 0;
+    if (!std::isfinite(size) || size < 0 || !program || program->size() > kMaxProgramBytes) {
+        if (error != nullptr)
+            *error = kProgramRefused;
+        return nullptr;
+    }
+    auto face = FaceData::loadProgram(std::move(program), error);
+    if (!face)
+        return nullptr;
+    return std::make_shared<const Font>(std::move(face), size == 0 ? kDefaultSize : size);
+}
+
+int Font::glyphCount() const
+{
+    return face_->glyphCount();
+}
+
+gfx::Rect Font::boundingBox() const
+{
+    return face_->boundingBox();
+}
+
+std::vector<std::string> Font::glyphNames(size_t count) const
+{
+    std::vector<std::string> names;
+    const size_t n = std::min(count, static_cast<size_t>(std::max(0, face_->glyphCount())));
+    names.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        names.push_back(face_->glyphName(static_cast<uint32_t>(i)));
+    return names;
+}
+
+bool Font::hasGlyphName(std::string_view name) const
+{
+    return face_->hasGlyphName(name);
+}
+
+uint32_t Font::drawingGlyph(uint32_t glyph) const
+{
+    return face_->loadIndex(glyph);
+}
+
+std::optional<gfx::Rect> Font::glyphInk(uint32_t glyph) const
+{
+    return face_->glyphInk(glyph);
 }
 
 const std::string& Font::postScriptName() const

@@ -111,13 +111,13 @@ public:
     int IsExistFontFile() const { return existFontFile; }
     bool isOk() const { return ok; }
     filter::params::PrintParameter* getPrintParameter() const { return params; }
+    // The whole embedded program stream; empty when it gives no data.
+    std::vector<char> readEmbFontFile();
 
 protected:
     GfxFont(const char* tagA, Ref idA, GString* nameA, filter::params::PrintParameter* paramsA);
     // Flags, names, metrics and the font program of a FontDescriptor.
     void readFontDescriptor(Dict* fontDict);
-    // The whole embedded program stream; empty when it gives no data.
-    std::vector<char> readEmbFontFile();
 
     std::unique_ptr<GString> tag;
     Ref id;

@@ -5,8 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/gfx/geometry.h"
 
 namespace platform::gfx {
 class FontFace;
@@ -23,6 +27,14 @@ public:
     // that the alias table lists for the name. A size of 0 means 12 points.
     // nullptr when no font is found or the size is negative or not finite.
     static std::shared_ptr<const Font> create(std::string_view postScriptName, double size);
+
+    // A font over a program held in memory (TrueType, OpenType, bare CFF
+    // including CID-keyed, Type 1 as PFA or PFB); it keeps the bytes alive.
+    // nullptr when the program is larger than kMaxProgramBytes or FreeType
+    // refuses it; FreeType's error code then goes to *error.
+    static std::shared_ptr<const Font> createFromProgram(std::shared_ptr<const std::vector<uint8_t>> program,
+                                                         double size, int* error = nullptr);
+    static constexpr size_t kMaxProgramBytes = size_t{64} << 20;
 
     Font(std::shared_ptr<const FaceData> face, double size) : face_(std::move(face)), size_(size) {}
 
@@ -42,6 +54,20 @@ public:
     // The glyph index of the character in the font's character map; 0 when
     // the font has no glyph for it.
     uint32_t glyphForCharacter(char32_t c) const;
+
+    // Of a font made from a program (installed fonts: 0, zero, empty, false).
+    int glyphCount() const;
+    // The program's FontBBox in font units.
+    gfx::Rect boundingBox() const;
+    // The names of glyphs 0 to count - 1 (fewer when the font has fewer);
+    // a glyph without a name gives an empty string.
+    std::vector<std::string> glyphNames(size_t count) const;
+    bool hasGlyphName(std::string_view name) const;
+    // The index that drawing and outlines take for a glyph of the program:
+    // a CID-keyed CFF face is indexed by CID, not by glyph position.
+    uint32_t drawingGlyph(uint32_t glyph) const;
+    // Ink box of a glyph in font units (y up); nullopt without ink.
+    std::optional<gfx::Rect> glyphInk(uint32_t glyph) const;
 
     const FaceData& face() const { return *face_; }
     const std::shared_ptr<const FaceData>& faceData() const { return face_; }

@@ -1,0 +1,158 @@
+// The collection: the walk over pages and their forms, units shared by
+// font object, and the lookup by (tag, page).
+
+#include "filter/embfonts/embedded_font.h"
+
+#include <algorithm>
+
+#include "filter/pdf/dict.h"
+#include "filter/pdf/pdf_stream.h"
+#include "filter/pdffonts/gfx_font_dict.h"
+
+namespace {
+
+// A font object's identity; direct fonts (made-up generations) have none.
+bool objectKey(const GfxFont* font, uint64_t* key)
+{
+    const Ref* id = font->getID();
+    if (id->num <= 0 || id->gen < 0 || id->gen >= GfxFontDict::kDirectFontGenBase)
+        return false;
+    *key = (static_cast<uint64_t>(static_cast<uint32_t>(id->num)) << 32) | static_cast<uint32_t>(id->gen);
+    return true;
+}
+
+}  // namespace
+
+EmbeddedFont::EmbeddedFont(int numPages, const PageResources& resources, filter::params::PrintParameter* paramsA)
+    : params(paramsA)
+{
+    for (int p = 1; p <= numPages; ++p) {
+        Dict* res = resources(p);
+        if (res == nullptr)
+            continue;
+        Object fonts;
+        if (res->lookup("Font", &fonts)->isDict()) {
+            GfxFontDict dict(nullptr, fonts.getDict(), params);
+            for (int i = 0; i < dict.getNumFonts(); ++i)
+                if (GfxFont* f = dict.getFont(i))
+                    AppendEmbeddedFont(f, static_cast<unsigned long>(p));
+        }
+        fonts.free();
+    }
+    for (int p = 1; p <= numPages; ++p)
+        if (Dict* res = resources(p)) {
+            std::vector<uint64_t> visiting;
+            walkForms(res, static_cast<unsigned long>(p), 0, visiting);
+        }
+}
+
+EmbeddedFont::~EmbeddedFont() = default;
+
+EmbeddedFontUnit* EmbeddedFont::lookupEmbeddedFont(GString* tag, unsigned long page) const
+{
+    if (tag == nullptr)
+        return nullptr;
+    const auto it =
+        byTagPage.find(KeyView{std::string_view(tag->getCString(), static_cast<size_t>(tag->getLength())), page});
+    return it == byTagPage.end() ? nullptr : it->second;
+}
+
+void EmbeddedFont::AppendEmbeddedFont(GfxFont* font, unsigned long page)
+{
+    if (font == nullptr || !font->GetFontStream()->isStream() || font->getTag() == nullptr)
+        return;
+    Key key{std::string(font->getTag()->getCString(), static_cast<size_t>(font->getTag()->getLength())), page};
+    if (byTagPage.contains(key))
+        return;
+    uint64_t object = 0;
+    const bool shared = objectKey(font, &object);
+    std::unique_ptr<EmbeddedFontUnit> unit;
+    if (shared) {
+        const auto it = byObject.find(object);
+        if (it != byObject.end() && it->second->getFontType() == font->getType())
+            unit = it->second->cloneFor(font->getTag(), page);
+    }
+    if (!unit) {
+        switch (font->getType()) {
+        case fontTrueType:
+        case fontCIDType2:
+            unit = std::make_unique<EmbeddedFontUnitCIDType2>(font, page);
+            break;
+        case fontCIDType0C:
+            unit = std::make_unique<EmbeddedFontUnitCIDType0C>(font, page);
+            break;
+        case fontType1C:
+            unit = std::make_unique<EmbeddedFontUnitType1C>(font, page);
+            break;
+        case fontType1:
+            unit = std::make_unique<EmbeddedFontUnitType1>(font, page);
+            break;
+        default:
+            return;
+        }
+        if (unit->madeFace())
+            ++faces;
+        if (shared)
+            byObject.emplace(object, unit.get());
+    }
+    byTagPage.emplace(std::move(key), unit.get());
+    units.push_back(std::move(unit));
+}
+
+void EmbeddedFont::SetupXObjectFont(Dict* resources, unsigned long page)
+{
+    std::vector<uint64_t> visiting;
+    Object fonts;
+    if (resources != nullptr && resources->lookup("Font", &fonts)->isDict()) {
+        GfxFontDict dict(nullptr, fonts.getDict(), params);
+        for (int i = 0; i < dict.getNumFonts(); ++i)
+            if (GfxFont* f = dict.getFont(i))
+                AppendEmbeddedFont(f, page);
+    }
+    fonts.free();
+    if (resources != nullptr)
+        walkForms(resources, page, 1, visiting);
+}
+
+void EmbeddedFont::walkForms(Dict* resources, unsigned long page, int depth, std::vector<uint64_t>& visiting)
+{
+    if (depth >= kMaxFormDepth)
+        return;
+    Object xobjects;
+    if (!resources->lookup("XObject", &xobjects)->isDict()) {
+        xobjects.free();
+        return;
+    }
+    Dict* x = xobjects.getDict();
+    for (int i = 0; i < x->getLength(); ++i) {
+        Object form;
+        if (x->getVal(i, &form)->isStream() && form.getStream()->getDict() != nullptr) {
+            Dict* formDict = form.getStream()->getDict();
+            const platform::pdf::ObjectId id = formDict->objectId();
+            const uint64_t key = id.isDirect() ? 0
+                                               : (static_cast<uint64_t>(static_cast<uint32_t>(id.num)) << 32) |
+                                                     static_cast<uint32_t>(id.gen);
+            // A form met again on the way down uses itself: walked once.
+            const bool cycle = key != 0 && std::find(visiting.begin(), visiting.end(), key) != visiting.end();
+            Object res;
+            if (!cycle && formDict->lookup("Resources", &res)->isDict()) {
+                if (key != 0)
+                    visiting.push_back(key);
+                Object fonts;
+                if (res.getDict()->lookup("Font", &fonts)->isDict()) {
+                    GfxFontDict dict(nullptr, fonts.getDict(), params);
+                    for (int k = 0; k < dict.getNumFonts(); ++k)
+                        if (GfxFont* f = dict.getFont(k))
+                            AppendEmbeddedFont(f, page);
+                }
+                fonts.free();
+                walkForms(res.getDict(), page, depth + 1, visiting);
+                if (key != 0)
+                    visiting.pop_back();
+            }
+            res.free();
+        }
+        form.free();
+    }
+    xobjects.free();
+}

@@ -1,0 +1,196 @@
+// Embedded programs of cairo-written documents loaded as faces: each kind's
+// glyphs match the source font's outlines; misses, walks and sharing.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "filter/embfonts/embedded_font.h"
+#include "filter/pdf/dict.h"
+#include "filter/pdf/object_cache.h"
+#include "font_fixture.h"
+#include "platform/gfx/context.h"
+#include "platform/pdf/document.h"
+#include "platform/text/font.h"
+#include "platform/text/font_program.h"
+
+namespace {
+
+using namespace pdffonts_test;
+
+struct Fixture {
+    const char* label;
+    const char* file;
+    std::u32string text;
+    GfxFontType type;
+};
+
+const Fixture kFixtures[] = {
+    {"type1", "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb", U"Hello", fontType1},
+    {"type1c", "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf", U"Hello", fontType1C},
+    {"truetype", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", U"Hello", fontTrueType},
+};
+
+std::unique_ptr<platform::text::FontProgram> loadProgram(const char* file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return platform::text::FontProgram::load(bytes);
+}
+
+// pages pages, each showing the text's glyphs in the font.
+std::string writeFixture(const Fixture& f, const platform::text::FontProgram& program, int pages = 1)
+{
+    const std::string path = (env().root.dir() / (std::string(f.label) + std::to_string(pages) + ".pdf")).string();
+    auto context = platform::gfx::Context::createPDF(path, platform::gfx::Rect::make(0, 0, 400, 100));
+    platform::gfx::GlyphRun run;
+    run.face = platform::text::loadDrawingFace(f.file);
+    run.fontName = f.label;
+    run.fontSize = 20;
+    double x = 0;
+    for (char32_t c : f.text) {
+        const unsigned glyph = program.charIndex(c);
+        run.glyphs.push_back({glyph, {x, 0}});
+        x += 20;
+    }
+    for (int p = 0; p < pages; ++p) {
+        context->beginPage();
+        context->setTextPosition(10, 40);
+        context->showGlyphs(run);
+        context->endPage();
+    }
+    EXPECT_EQ(context->close(), 0);
+    return path;
+}
+
+struct Doc {
+    platform::pdf::Document doc;
+    ObjectCache cache;
+    std::vector<Object> resources;
+    explicit Doc(const std::string& path) : doc(platform::pdf::Document::open(path))
+    {
+        for (const auto& page : doc.pages()) {
+            resources.emplace_back();
+            resources.back().initDict(page.get("Resources"), &cache);
+        }
+    }
+    ~Doc()
+    {
+        for (auto& r : resources)
+            r.free();
+    }
+    std::unique_ptr<EmbeddedFont> collection()
+    {
+        return std::make_unique<EmbeddedFont>(
+            static_cast<int>(resources.size()),
+            [this](int p) {
+                return resources[static_cast<size_t>(p - 1)].isDict() ? resources[p - 1].getDict() : nullptr;
+            },
+            &env().params);
+    }
+};
+
+TEST(EmbeddedFont, EveryFixtureProgramLoadsAndItsGlyphsMatchTheSource)
+{
+    for (const Fixture& f : kFixtures) {
+        SCOPED_TRACE(f.label);
+        auto source = loadProgram(f.file);
+        ASSERT_NE(source, nullptr);
+        Doc doc(writeFixture(f, *source));
+        auto fonts = doc.collection();
+        ASSERT_EQ(fonts->getNumUnits(), 1);
+        EmbeddedFontUnit* unit = fonts->getUnit(0);
+        EXPECT_EQ(unit->getFontType(), f.type);
+        GString* tag = unit->GetTag();
+        EXPECT_EQ(fonts->lookupEmbeddedFont(tag, 1), unit);
+        EXPECT_EQ(fonts->lookupEmbeddedFont(tag, 2), nullptr);
+        ASSERT_TRUE(unit->getCGFontRef());
+        EXPECT_FALSE(unit->isInternalFont());
+        EXPECT_EQ(fonts->faceCount(), 1);
+
+        // The PDF font decodes the shown string; each code's glyph, drawn
+        // through the unit's face, has the source glyph's outline.
+        Object fontDict;
+        doc.resources[0].getDict()->lookup("Font", &fontDict);
+        GfxFontDict dict(nullptr, fontDict.getDict(), &env().params);
+        GfxFont* font = dict.getFont(0);
+        if (auto* t1c = dynamic_cast<EmbeddedFontUnitType1C*>(unit))
+            t1c->setEncoding(font);
+        auto drawn = platform::text::FontProgram::load(std::span<const uint8_t>());
+        (void)drawn;
+        const auto& face = *unit->getCGFontRef();
+        EXPECT_GT(face.glyphCount(), 1);
+        size_t i = 0;
+        for (char32_t c : f.text) {
+            SCOPED_TRACE(static_cast<uint32_t>(c));
+            // cairo numbers codes from 1 (simple fonts) or by subset glyph.
+            unsigned int u = static_cast<unsigned>(c);
+            int code = -1;
+            for (int k = 0; k < 256 && f.type != fontCIDType0C && f.type != fontCIDType2; ++k) {
+                Object probe;
+                (void)probe;
+                char s[1] = {static_cast<char>(k)};
+                CharCode cc;
+                Unicode uu[4];
+                int ul = 0;
+                double d[4];
+                font->getNextChar(s, 1, &cc, uu, 4, &ul, &d[0], &d[1], &d[2], &d[3]);
+                if (ul == 1 && uu[0] == u) {
+                    code = static_cast<int>(cc);
+                    break;
+                }
+            }
+            if (f.type == fontCIDType0C || f.type == fontCIDType2) {
+                char s[2] = {0, static_cast<char>(i + 1)};
+                CharCode cc;
+                Unicode uu[4];
+                int ul = 0;
+                double d[4];
+                font->getNextChar(s, 2, &cc, uu, 4, &ul, &d[0], &d[1], &d[2], &d[3]);
+                ASSERT_EQ(ul, 1);
+                ASSERT_EQ(uu[0], u);
+                code = static_cast<int>(cc);
+            }
+            ASSERT_GE(code, 0);
+            const int glyph = unit->GetIndex(code, &u);
+            EXPECT_GT(glyph, 0);
+            const auto want = source->outline(source->charIndex(c));
+            ASSERT_TRUE(want);
+            EXPECT_EQ(face.glyphInk(static_cast<uint32_t>(glyph)).has_value(), true);
+            const auto got = face.glyphInk(static_cast<uint32_t>(glyph));
+            EXPECT_NEAR(got->minX(), want->xMin, 1.0);
+            EXPECT_NEAR(got->maxX(), want->xMax, 1.0);
+            EXPECT_NEAR(got->minY(), want->yMin, 1.0);
+            EXPECT_NEAR(got->maxY(), want->yMax, 1.0);
+            ++i;
+        }
+        fontDict.free();
+    }
+}
+
+TEST(EmbeddedFont, ManyPagesOfOneFontShareOneFace)
+{
+    const Fixture& f = kFixtures[2];  // TrueType
+    auto source = loadProgram(f.file);
+    Doc doc(writeFixture(f, *source, 20));
+    auto fonts = doc.collection();
+    EXPECT_EQ(fonts->getNumUnits(), 20);
+    EXPECT_EQ(fonts->faceCount(), 1);
+    for (unsigned long p = 1; p <= 20; ++p)
+        ASSERT_NE(fonts->lookupEmbeddedFont(fonts->getUnit(0)->GetTag(), p), nullptr);
+    EXPECT_EQ(fonts->getUnit(0)->getCGFontRef(), fonts->getUnit(19)->getCGFontRef());
+}
+
+TEST(EmbeddedFont, EmptyOrTruncatedProgramsFallBack)
+{
+    auto empty = platform::text::Font::createFromProgram(std::make_shared<const std::vector<uint8_t>>(), 0);
+    EXPECT_EQ(empty, nullptr);
+    std::vector<uint8_t> junk(100, 0x41);
+    int error = 0;
+    EXPECT_EQ(platform::text::Font::createFromProgram(std::make_shared<const std::vector<uint8_t>>(junk), 0, &error),
+              nullptr);
+    EXPECT_NE(error, 0);
+}
+
+}  // namespace
