@@ -140,11 +140,16 @@ bool decodePrefix(const Value::Impl& impl, const Value& dict, size_t general, si
     const std::vector<std::string> names = filterNames(dict);
     for (size_t i = 0; i < general; ++i) {
         filters.appendItem(QPDFObjectHandle::newName("/" + names[i]));
-        QPDFObjectHandle p = QPDFObjectHandle::newDictionary();
         // Only the direct numbers of the decode parameters travel: the
-        // scratch document cannot hold the original's references.
+        // scratch document cannot hold the original's references. Filters
+        // without parameters get null, since qpdf refuses even an empty
+        // dictionary on ASCIIHex and ASCII85.
+        QPDFObjectHandle p = QPDFObjectHandle::newNull();
         for (auto& [key, value] : decodeParmsAt(dict, i, count).entries()) {
             if (auto n = value.integer()) {
+                if (p.isNull()) {
+                    p = QPDFObjectHandle::newDictionary();
+                }
                 p.replaceKey("/" + key, QPDFObjectHandle::newInteger(*n));
             }
         }

@@ -18,6 +18,14 @@
 
 namespace {
 
+GfxColorSpace* spaceOf(int comps)
+{
+    if (comps == 1) {
+        return new GfxDeviceGrayColorSpace();
+    }
+    return comps == 3 ? static_cast<GfxColorSpace*>(new GfxDeviceRGBColorSpace()) : new GfxDeviceCMYKColorSpace();
+}
+
 class PlainDev : public OutputDev {
 public:
     explicit PlainDev(filter::job::TwoPass* twoPass) : OutputDev(twoPass) {}
@@ -195,7 +203,7 @@ TEST(OutputDev, InlineImageDataIsConsumedExactly)
         if (c.comps == 0) {
             dev.drawImageMask(nullptr, nullptr, &str, c.width, c.height, 0, 1);
         } else {
-            GfxImageColorMap map(c.bits, c.comps);
+            GfxImageColorMap map(c.bits, nullptr, spaceOf(c.comps));
             dev.drawImage(nullptr, nullptr, &str, c.width, c.height, &map, nullptr, 1, 0);
         }
         EXPECT_EQ(str.pos, c.consumed);
@@ -210,11 +218,11 @@ TEST(OutputDev, NonInlineImagesAndHugeInlineImagesStayBounded)
     PlainDev dev(&twoPass);
     BytesStream str("abc");
     dev.drawImageMask(nullptr, nullptr, &str, 10, 10, 0, 0);
-    GfxImageColorMap map(8, 3);
+    GfxImageColorMap map(8, nullptr, new GfxDeviceRGBColorSpace());
     dev.drawImage(nullptr, nullptr, &str, 10, 10, &map, nullptr, 0, 0);
     EXPECT_EQ(str.resets, 0);
     // A size whose byte count overflows reads to the end of the data only.
-    GfxImageColorMap wide(32, 32);
+    GfxImageColorMap wide(16, nullptr, new GfxDeviceCMYKColorSpace());
     dev.drawImage(nullptr, nullptr, &str, INT_MAX, INT_MAX, &wide, nullptr, 1, 0);
     EXPECT_EQ(str.pos, 3u);
     EXPECT_EQ(str.closes, 1);

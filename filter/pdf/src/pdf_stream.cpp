@@ -61,6 +61,14 @@ PDFStream::PDFStream(const Value& dictIn, const char* keyIn, ObjectCache* cacheI
     dict = kind != 0 ? Converter(cache).streamDict(current) : new Dict();
 }
 
+PDFStream::PDFStream(std::vector<uint8_t> bytes, StreamFormat format, Dict* dictIn)
+    : dict(dictIn), inlineData(true), inlineFormat(format), inlineBytes(std::move(bytes))
+{
+    if (dict == nullptr) {
+        dict = new Dict();
+    }
+}
+
 PDFStream::~PDFStream()
 {
     delete key;
@@ -69,7 +77,7 @@ PDFStream::~PDFStream()
 
 int PDFStream::GetKind()
 {
-    switch (current.streamFormat()) {
+    switch (inlineData ? inlineFormat : current.streamFormat()) {
     case StreamFormat::JPEG:
         return kPDFStreamJPEG;
     case StreamFormat::JPEG2000:
@@ -104,14 +112,21 @@ void PDFStream::reset(int gray)
         if (sd.ok) {
             data = std::move(sd.bytes);
         }
-    } else if (kind == kPDFStreamKindStream) {
+    } else if (kind == kPDFStreamKindStream || inlineData) {
         readCurrent(gray);
     }
 }
 
 void PDFStream::readCurrent(int gray)
 {
-    StreamData sd = current.streamData();
+    StreamData sd;
+    if (inlineData) {
+        sd.bytes = inlineBytes;
+        sd.format = inlineFormat;
+        sd.ok = true;
+    } else {
+        sd = current.streamData();
+    }
     if (!sd.ok) {
         return;
     }

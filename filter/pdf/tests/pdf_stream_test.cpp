@@ -180,4 +180,25 @@ TEST_F(JpegStreamTest, SetDictReplacesTheDictionaryAndInlineFiltersAreNotApplied
     EXPECT_EQ(s->decRef(), 1);
 }
 
+TEST(PDFStream, InlineDataReadsAsItStandsOrDecodesAsJpeg)
+{
+    PDFStream raw({'a', 'b'}, platform::pdf::StreamFormat::Raw, nullptr);
+    EXPECT_EQ(raw.GetKind(), kPDFStreamRaw);
+    ASSERT_NE(raw.getDict(), nullptr);
+    raw.reset();
+    EXPECT_EQ(readAll(raw), "ab");
+    raw.reset();
+    EXPECT_EQ(readAll(raw), "ab");
+
+    const std::string jpeg = image_files::encodeJpeg(4, 2, 1, std::vector<uint8_t>(8, 200), 95);
+    PDFStream dct(std::vector<uint8_t>(jpeg.begin(), jpeg.end()), platform::pdf::StreamFormat::JPEG, new Dict());
+    EXPECT_EQ(dct.GetKind(), kPDFStreamJPEG);
+    dct.reset(1);
+    const std::string gray = readAll(dct);
+    ASSERT_EQ(gray.size(), 8u);
+    EXPECT_NEAR(static_cast<uint8_t>(gray[0]), 200, 2);
+    dct.reset();
+    EXPECT_EQ(readAll(dct).size(), 4u * 2 * 4);
+}
+
 }  // namespace

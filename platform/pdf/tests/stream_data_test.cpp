@@ -99,6 +99,17 @@ TEST_F(StreamDataTest, StandardFiltersDecodeToTheOriginalBytes)
     }
 }
 
+std::string hexOf(const std::string& bytes)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string hex;
+    for (const unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex + ">";
+}
+
 TEST_F(StreamDataTest, JpegAndJpeg2000ComeBackEncodedWithTheirFormat)
 {
     const std::string jpeg = image_files::makeJpeg(8, 8, 10, 20, 30);
@@ -107,11 +118,15 @@ TEST_F(StreamDataTest, JpegAndJpeg2000ComeBackEncodedWithTheirFormat)
         {"/Filter /DCTDecode", jpeg},
         {"/Filter [/FlateDecode /DCTDecode]", deflate(jpeg)},
         {"/Filter /JPXDecode", jpx},
+        {"/Filter [/ASCIIHexDecode /DCTDecode]", hexOf(jpeg)},
     });
     const struct {
         std::string bytes;
         StreamFormat format;
-    } expected[] = {{jpeg, StreamFormat::JPEG}, {jpeg, StreamFormat::JPEG}, {jpx, StreamFormat::JPEG2000}};
+    } expected[] = {{jpeg, StreamFormat::JPEG},
+                    {jpeg, StreamFormat::JPEG},
+                    {jpx, StreamFormat::JPEG2000},
+                    {jpeg, StreamFormat::JPEG}};
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(probe.at(i).streamFormat(), expected[i].format);

@@ -6,12 +6,83 @@
 
 #include "filter/core/gstring.h"
 #include "filter/interp/gfx_color_space.h"
+#include "filter/interp/gfx_image_color_map.h"
 #include "filter/interp/gfx_path.h"
 #include "filter/interp/gfx_state.h"
+#include "filter/pdf/pdf_stream.h"
 
 namespace test_support {
 
 namespace {
+
+// CRC-32 (the zlib polynomial) continued over bytes.
+uint32_t crc32Add(uint32_t crc, const unsigned char* p, size_t n)
+{
+    crc = ~crc;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+std::string hex32(uint32_t v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08x", v);
+    return buf;
+}
+
+// Every pixel of an image as R, G, B bytes through its colour map, read
+// the way a device reads it.
+std::string imageCrc(PDFStream* str, int width, int height, GfxImageColorMap* map)
+{
+    if (str == nullptr || map == nullptr || width <= 0 || height <= 0) {
+        return "none";
+    }
+    const int comps = map->getNumPixelComps();
+    ImagePDFStream reader(str, width, comps, map->getBits());
+    if (comps == 1) {
+        reader.ResetWithComps();
+    } else {
+        reader.Reset();
+    }
+    unsigned char pixel[gfxColorMaxComps] = {};
+    uint32_t crc = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            reader.GetPixel(pixel);
+            GfxRGB rgb{};
+            map->getRGB(pixel, &rgb);
+            const unsigned char bytes[3] = {colToByte(rgb.r), colToByte(rgb.g), colToByte(rgb.b)};
+            crc = crc32Add(crc, bytes, 3);
+        }
+    }
+    str->close();
+    return hex32(crc);
+}
+
+// A stencil mask's bits, one byte per pixel.
+std::string maskCrc(PDFStream* str, int width, int height)
+{
+    if (str == nullptr || width <= 0 || height <= 0) {
+        return "none";
+    }
+    ImagePDFStream reader(str, width, 1, 1);
+    reader.Reset();
+    uint32_t crc = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned char bit = 0;
+            reader.GetPixel(&bit);
+            crc = crc32Add(crc, &bit, 1);
+        }
+    }
+    str->close();
+    return hex32(crc);
+}
 
 std::string num(double v)
 {
@@ -279,22 +350,40 @@ void RecordingOutputDev::drawString(GfxState*, GString* s)
     record("drawString", logging() ? hexBytes(s) : std::string());
 }
 
+// Images are logged with their sizes, kind, colour space, depth, colour
+// key and a CRC of their pixels as a device would read them.
 void RecordingOutputDev::drawImageMask(GfxState* state, Object* ref, PDFStream* str, int width, int height, int invert,
                                        int inlineImg)
 {
-    record("drawImageMask", logging() ? std::to_string(width) + "x" + std::to_string(height) + " invert " +
-                                            std::to_string(invert) + (inlineImg ? " inline" : "")
-                                      : std::string());
-    OutputDev::drawImageMask(state, ref, str, width, height, invert, inlineImg);
+    if (!logging()) {
+        record("drawImageMask");
+        OutputDev::drawImageMask(state, ref, str, width, height, invert, inlineImg);
+        return;
+    }
+    record("drawImageMask", std::to_string(width) + "x" + std::to_string(height) + " invert " + std::to_string(invert) +
+                                (inlineImg ? " inline" : "") + " crc " + maskCrc(str, width, height));
 }
 
 void RecordingOutputDev::drawImage(GfxState* state, Object* ref, PDFStream* str, int width, int height,
                                    GfxImageColorMap* colorMap, int* maskColors, int inlineImg, int kind)
 {
-    record("drawImage", logging() ? std::to_string(width) + "x" + std::to_string(height) + " kind " +
-                                        std::to_string(kind) + (inlineImg ? " inline" : "")
-                                  : std::string());
-    OutputDev::drawImage(state, ref, str, width, height, colorMap, maskColors, inlineImg, kind);
+    if (!logging() || colorMap == nullptr) {
+        record("drawImage");
+        OutputDev::drawImage(state, ref, str, width, height, colorMap, maskColors, inlineImg, kind);
+        return;
+    }
+    const char* space = GfxColorSpace::getColorSpaceModeName(colorMap->getColorSpace()->getMode());
+    std::string args = std::to_string(width) + "x" + std::to_string(height) + " kind " + std::to_string(kind) +
+                       (inlineImg ? " inline " : " ") + (space != nullptr ? space : "?") + "/" +
+                       std::to_string(colorMap->getNumPixelComps()) + " bpc " + std::to_string(colorMap->getBits());
+    if (maskColors != nullptr) {
+        args += " key";
+        for (int i = 0; i < 2 * colorMap->getNumPixelComps(); ++i) {
+            args += " " + std::to_string(maskColors[i]);
+        }
+    }
+    args += " crc " + imageCrc(str, width, height, colorMap);
+    record("drawImage", args);
 }
 
 int RecordingOutputDev::writePreCommands()

@@ -18,6 +18,7 @@ namespace {
 struct Case {
     const char* name;
     const char* content;
+    bool alphaBlend = false;  // the device blends soft masks itself
 };
 
 const std::vector<Case>& cases()
@@ -56,6 +57,20 @@ const std::vector<Case>& cases()
                        "sc /CShift cs 1 sc"},
         {"inline_image", "BI /W 2 /H 1 /BPC 8 /CS /G ID \x01 re f EI 0 0 1 1 re f BI ID xEI EI q Q"},
         {"trailing_operands", "0 0 5 5 re f 1 2 3"},
+        {"image_depths", "/Im8Gray Do /Im8Inv Do /Im1 Do /Im2 Do /Im4Idx Do /Im16 Do /ImSep Do"},
+        {"image_masks", "/ImMask Do /ImMaskInv Do /ImMask8 Do /ImMaskBadDecode Do"},
+        {"image_colour_key", "/ImKey Do /ImKeyShort Do /ImKey70 Do /G1 gs /ImKey Do"},
+        {"image_smask", "/ImSMask Do /ImSMaskNoBpc Do"},
+        {"image_smask_alpha", "/ImSMask Do", true},
+        {"image_dropped", "/ImBadDecode Do /ImNoBpc Do /ImNoCs Do /ImHuge Do /ImRealWidth Do 0 0 1 1 re f"},
+        {"inline_plain", "BI /W 2 /H 1 /BPC 8 /CS /G ID ab EI BI /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace "
+                         "/DeviceRGB ID xyz\nEI 0 0 1 1 re f"},
+        {"inline_ahx", "BI /W 2 /H 1 /BPC 8 /CS /RGB /F /AHx ID 616263 78797A> EI BI /W 1 /H 1 /BPC 8 /CS /G /F "
+                       "[/AHx] ID 4> EI BI /W 1 /H 1 /BPC 8 /CS /G /F /Nope ID 41 EI 0 0 1 1 re f"},
+        {"inline_ei_in_data", "BI /W 4 /H 1 /BPC 8 /CS /G ID a EI EI 0 0 1 1 re f BI /W 2 /H 1 /BPC 8 /CS /G ID abcEId "
+                              "EI 0 0 2 2 re f"},
+        {"inline_mask", "BI /IM true /W 8 /H 1 ID U EI BI /IM true /W 8 /H 1 /D [1 0] ID U EI"},
+        {"inline_no_ei", "BI /W 2 /H 1 /BPC 8 /CS /G ID ab 0 0 1 1 re f"},
     };
     return all;
 }
@@ -79,7 +94,7 @@ TEST(InterpGolden, EveryContentStreamMatchesItsReviewedLog)
     const bool update = std::getenv("VORNA_UPDATE_GOLDEN") != nullptr;
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        const std::string got = interpret(c.content, resources).text();
+        const std::string got = interpret(c.content, resources, nullptr, nullptr, c.alphaBlend).text();
         const std::filesystem::path path = goldenPath(c.name);
         if (update) {
             std::string header = c.content;

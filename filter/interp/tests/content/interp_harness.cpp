@@ -19,9 +19,10 @@ std::string InterpRun::text() const
 }
 
 InterpRun interpret(const std::string& content, const std::string& resources, filter::job::TwoPass* twoPass,
-                    filter::job::GlobalVPParams* jobParams)
+                    filter::job::GlobalVPParams* jobParams, bool alphaBlend)
 {
     test_support::RecordingOutputDev dev(twoPass);
+    dev.setAlphaBlend(alphaBlend);
     pdf_text::Obj res(resources.empty() ? "null" : resources);
     EXPECT_TRUE(resources.empty() || res->isDict()) << "resources do not parse";
     ContentStream str(content);
@@ -37,6 +38,58 @@ InterpRun interpret(const std::string& content, const std::string& resources, fi
     InterpRun run;
     run.lines.assign(dev.lines().begin() + static_cast<long>(start), dev.lines().end());
     return run;
+}
+
+// Image XObjects of every depth and kind, with samples as text bytes.
+static std::string imageXObjects()
+{
+    std::string key70 = "[";
+    for (int i = 0; i < 70; ++i) {
+        key70 += std::to_string(i % 2 == 0 ? 0 : 255) + " ";
+    }
+    key70 += "]";
+    std::string samples32(32, 'A');
+    return "/Im8Gray << /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceGray >> "
+           "stream 0Aa~endstream "
+           "/Im8Inv << /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceGray /Decode [1 0] "
+           ">> stream 0Aa~endstream "
+           "/Im1 << /Subtype /Image /Width 8 /Height 2 /BitsPerComponent 1 /ColorSpace /DeviceGray >> "
+           "stream U*endstream "
+           "/Im2 << /Subtype /Image /Width 4 /Height 1 /BPC 2 /CS /DeviceRGB >> stream abcendstream "
+           "/Im4Idx << /Subtype /Image /Width 4 /Height 1 /BitsPerComponent 4 /ColorSpace /CSIdx >> "
+           "stream 0Oendstream "
+           "/Im16 << /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 16 /ColorSpace /DeviceRGB >> "
+           "stream ABCDEFGHIJKLendstream "
+           "/ImSep << /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace /CSSep >> "
+           "stream 0~endstream "
+           "/ImKey << /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceRGB "
+           "/Mask [97 97 98 98 99 99] >> stream abcxyzendstream "
+           "/ImKeyShort << /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceRGB "
+           "/Mask [97 97] >> stream abcxyzendstream "
+           "/ImKey70 << /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace [/ICCBased << /N 32 "
+           "/Alternate /DeviceGray >> stream profileendstream] /Mask " +
+           key70 + " >> stream " + samples32 +
+           "endstream "
+           "/ImMask << /Subtype /Image /Width 8 /Height 1 /ImageMask true /BitsPerComponent 1 >> "
+           "stream Uendstream "
+           "/ImMaskInv << /Subtype /Image /Width 8 /Height 1 /ImageMask true /Decode [1 0] >> stream Uendstream "
+           "/ImMask8 << /Subtype /Image /Width 8 /Height 1 /ImageMask true /BitsPerComponent 8 >> "
+           "stream UUUUUUUUendstream "
+           "/ImMaskBadDecode << /Subtype /Image /Width 8 /Height 1 /ImageMask true /Decode 5 >> "
+           "stream Uendstream "
+           "/ImSMask << /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB /SMask "
+           "<< /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray >> stream @endstream "
+           ">> stream abcdefghijklendstream "
+           "/ImSMaskNoBpc << /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray /SMask "
+           "<< /ColorSpace /DeviceGray >> stream @endstream >> stream aendstream "
+           "/ImBadDecode << /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceRGB "
+           "/Decode [0 1 0 1] >> stream abcendstream "
+           "/ImNoBpc << /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray >> stream aendstream "
+           "/ImNoCs << /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 >> stream aendstream "
+           "/ImHuge << /Subtype /Image /Width 100000 /Height 100000 /BitsPerComponent 8 /ColorSpace /DeviceGray >> "
+           "stream aendstream "
+           "/ImRealWidth << /Subtype /Image /Width 1.5 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray >> "
+           "stream aendstream ";
 }
 
 static std::string chainForms()
@@ -91,7 +144,8 @@ std::string goldenResources()
            "f\nendstream\n"
            "/PS1 << /Subtype /PS >> stream\n% PostScript\nendstream\n"
            "/PS2 << /Subtype /PS /Level1 << /Length 0 >> stream\nx\nendstream >> stream\n%\nendstream\n"
-           "/ImgX << /Subtype /Image /Width 1 /Height 1 >> stream\nx\nendstream\n"
+           "/ImgX << /Subtype /Image /Width 1 /Height 1 >> stream\nx\nendstream\n" +
+           imageXObjects() +
            "/Odd << /Subtype /Foo >> stream\nx\nendstream\n"
            "/NotStream 5\n" +
            chainForms() + ">> >>";

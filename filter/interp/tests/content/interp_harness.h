@@ -20,9 +20,11 @@ struct InterpRun {
 
 // resources is a dictionary in PDF text, or empty for a page without one.
 InterpRun interpret(const std::string& content, const std::string& resources = {},
-                    filter::job::TwoPass* twoPass = nullptr, filter::job::GlobalVPParams* jobParams = nullptr);
+                    filter::job::TwoPass* twoPass = nullptr, filter::job::GlobalVPParams* jobParams = nullptr,
+                    bool alphaBlend = false);
 
 // The page resources of the golden cases: colour spaces of every kind,
 // calculator tint transforms, graphics-state dictionaries, forms (a chain
-// of 22, a self-using one, groups, PostScript and image XObjects).
+// of 22, a self-using one, groups, PostScript) and image XObjects of every
+// depth, mask and colour-key kind.
 std::string goldenResources();

@@ -13,6 +13,7 @@ class Dict;
 class GfxState;
 class GfxResources;
 class GfxPattern;
+class GfxImageColorMap;
 class OutputDev;
 class Parser;
 class PDFStream;
@@ -229,8 +230,8 @@ private:
     void opXObject(Object args[], int numArgs);
     void doForm(Object* str);
 
-    // Operators whose handling comes with text, images and shadings; they
-    // keep no state and draw nothing.
+    // Text and shading operators keep no state and draw nothing yet; the
+    // image operators follow them.
     void opMoveSetShowText(Object args[], int numArgs);
     void opMoveShowText(Object args[], int numArgs);
     void opBeginText(Object args[], int numArgs);
@@ -254,9 +255,20 @@ private:
     void opImageData(Object args[], int numArgs);
     void opEndImage(Object args[], int numArgs);
     void opShFill(Object args[], int numArgs);
+
+    // Images: image XObjects (ref is the stream object) and inline images
+    // (ref none, inlineImg 1). Bad parameters drop the image silently.
     void doImage(Object* ref, PDFStream* str, int inlineImg);
-    // Steps over an inline image's dictionary and data up to its EI.
-    void skipInlineImage();
+    // Reads an inline image's dictionary up to ID and its data up to EI, and
+    // returns a stream over the data with the dictionary's filters applied
+    // (owned by the caller); none when the content ends before ID, or when
+    // the data cannot be read or decoded (the data is stepped over then).
+    PDFStream* buildImagePDFStream();
+    // Image drawing inside a pattern cell; nothing until patterns are built.
+    void doImagePattern(GfxState* st, Object* ref, PDFStream* str, int width, int height, GfxImageColorMap* colorMap,
+                        int* maskColors, int inlineImg, int kind);
+    void doMaskImagePattern(GfxState* st, PDFStream* str, int width, int height, int invert, int inlineImg);
+    void doMaskImagePatternType1(GfxState* st, PDFStream* str, int width, int height, int invert, int inlineImg);
 
     static const GfxOperator opTab[numOps];
 

@@ -32,6 +32,9 @@ public:
     // The entry key of dict: a stream, or an array of streams read one after
     // the other (a page's Contents). Anything else gives an empty stream.
     PDFStream(const platform::pdf::Value& dict, const char* key, ObjectCache* cache = nullptr);
+    // An inline image's data, already through its filters except a last DCT
+    // (format JPEG); takes dict's reference.
+    PDFStream(std::vector<uint8_t> bytes, platform::pdf::StreamFormat format, Dict* dict);
     virtual ~PDFStream();
     PDFStream(const PDFStream&) = delete;
     PDFStream& operator=(const PDFStream&) = delete;
@@ -88,6 +91,10 @@ private:
     ObjectCache* cache = nullptr;
     int16_t width = 0;
     int16_t height = 0;
+    // Inline image data (encoded when JPEG); used when inlineData is set.
+    bool inlineData = false;
+    platform::pdf::StreamFormat inlineFormat = platform::pdf::StreamFormat::Raw;
+    std::vector<uint8_t> inlineBytes;
 };
 
 class ImagePDFStream {

@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/pdf/value.h"
 
 namespace platform::pdf {
 
@@ -27,5 +31,19 @@ constexpr int kMaxCcittRows = 65535;
 // unless blackIs1. Data that breaks off gives the rows before the break;
 // nullopt when no row decodes or the parameters are out of range.
 std::optional<std::vector<uint8_t>> decodeCcittFax(std::span<const uint8_t> data, const CcittParams& params);
+
+// One filter of an inline image: its name (full or abbreviated) and the
+// integer and boolean entries of its decode parameters.
+struct InlineFilter {
+    std::string name;
+    std::vector<std::pair<std::string, int>> integers;
+    std::vector<std::pair<std::string, bool>> booleans;
+};
+
+// Inline image data through its filters as a stream's data would go:
+// general filters applied, a last DCT filter left encoded (format JPEG),
+// CCITT through decodeCcittFax with height bounding the rows. Not ok for an
+// unknown filter, JPX, JBIG2 or a specialised filter before the last place.
+StreamData decodeInlineData(std::span<const uint8_t> raw, const std::vector<InlineFilter>& filters, int height);
 
 }  // namespace platform::pdf

@@ -1,0 +1,159 @@
+// GfxImageColorMap: decode ranges, per-component lookup tables (Indexed
+// palettes and Separation tints folded in) and pixel conversion.
+
+#include "filter/interp/gfx_image_color_map.h"
+
+#include <algorithm>
+
+#include "filter/interp/function.h"
+
+GfxImageColorMap::GfxImageColorMap(int bitsIn, Object* decode, GfxColorSpace* colorSpaceIn)
+    : colorSpace(colorSpaceIn), bits(bitsIn), maxPixel(bitsIn >= 1 && bitsIn <= 8 ? (1 << bitsIn) - 1 : 255)
+{
+    if (colorSpace == nullptr) {
+        ok = 0;
+        return;
+    }
+    const int spaceComps = std::min(colorSpace->getNComps(), gfxColorMaxComps);
+    if (decode == nullptr || decode->isNull()) {
+        nComps = spaceComps;
+        colorSpace->getDefaultRanges(decodeLow, decodeRange, maxPixel);
+    } else if (decode->isArray()) {
+        nComps = decode->arrayGetLength() / 2;
+        if (nComps != spaceComps) {
+            ok = 0;
+            return;
+        }
+        for (int i = 0; i < nComps; ++i) {
+            Object lo;
+            Object hi;
+            decode->arrayGet(2 * i, &lo);
+            decode->arrayGet(2 * i + 1, &hi);
+            const bool numbers = lo.isNum() && hi.isNum();
+            if (numbers) {
+                decodeLow[i] = lo.getNum();
+                decodeRange[i] = hi.getNum() - lo.getNum();
+            }
+            lo.free();
+            hi.free();
+            if (!numbers) {
+                ok = 0;
+                return;
+            }
+        }
+    } else {
+        ok = 0;
+        return;
+    }
+    buildTables();
+}
+
+void GfxImageColorMap::buildTables()
+{
+    const auto entries = static_cast<size_t>(maxPixel) + 1;
+    const double largest = maxPixel;
+    if (colorSpace->getMode() == csIndexed) {
+        auto* indexed = static_cast<GfxIndexedColorSpace*>(colorSpace.get());
+        colorSpace2 = indexed->getBase();
+        nComps2 = std::min(colorSpace2->getNComps(), gfxColorMaxComps);
+        const int high = indexed->getIndexHigh();
+        const unsigned char* palette = indexed->getLookup();
+        double low[gfxColorMaxComps] = {};
+        double range[gfxColorMaxComps] = {};
+        colorSpace2->getDefaultRanges(low, range, high);
+        for (int k = 0; k < nComps2; ++k) {
+            lookup[k].resize(entries);
+            for (size_t i = 0; i < entries; ++i) {
+                const double v = static_cast<double>(i) * decodeRange[0] / largest + decodeLow[0] + 0.5;
+                // A NaN or out-of-range decode value lands on the nearest index.
+                const int j = !(v >= 0) ? 0 : (v >= high ? high : static_cast<int>(v));
+                lookup[k][i] = dblToCol(low[k] + palette[static_cast<size_t>(j) * nComps2 + k] / 255.0 * range[k]);
+            }
+        }
+    } else if (colorSpace->getMode() == csSeparation) {
+        auto* sep = static_cast<GfxSeparationColorSpace*>(colorSpace.get());
+        colorSpace2 = sep->getAlt();
+        nComps2 = std::min(colorSpace2->getNComps(), gfxColorMaxComps);
+        for (int k = 0; k < nComps2; ++k) {
+            lookup[k].resize(entries);
+        }
+        for (size_t i = 0; i < entries; ++i) {
+            GfxColor tint{};
+            GfxColor alt{};
+            tint.c[0] = dblToCol(static_cast<double>(i) * decodeRange[0] / largest + decodeLow[0]);
+            sep->toAlt(&tint, &alt);
+            for (int k = 0; k < nComps2; ++k) {
+                lookup[k][i] = alt.c[k];
+            }
+        }
+    } else {
+        for (int k = 0; k < nComps; ++k) {
+            lookup[k].resize(entries);
+            for (size_t i = 0; i < entries; ++i) {
+                lookup[k][i] = dblToCol(decodeLow[k] + static_cast<double>(i) * decodeRange[k] / largest);
+            }
+        }
+    }
+}
+
+GfxImageColorMap::GfxImageColorMap(GfxImageColorMap* other)
+    : colorSpace(other->colorSpace->copy()), bits(other->bits), nComps(other->nComps), nComps2(other->nComps2),
+      maxPixel(other->maxPixel), lookup(other->lookup)
+{
+    std::copy(std::begin(other->decodeLow), std::end(other->decodeLow), decodeLow);
+    std::copy(std::begin(other->decodeRange), std::end(other->decodeRange), decodeRange);
+    if (colorSpace->getMode() == csIndexed) {
+        colorSpace2 = static_cast<GfxIndexedColorSpace*>(colorSpace.get())->getBase();
+    } else if (colorSpace->getMode() == csSeparation) {
+        colorSpace2 = static_cast<GfxSeparationColorSpace*>(colorSpace.get())->getAlt();
+    }
+}
+
+GfxImageColorMap::~GfxImageColorMap() = default;
+
+void GfxImageColorMap::lookUp(const unsigned char* x, GfxColor* color, GfxColorSpace** space)
+{
+    if (colorSpace2 != nullptr) {
+        const int s = std::min<int>(x[0], maxPixel);
+        for (int k = 0; k < nComps2; ++k) {
+            color->c[k] = lookup[k][s];
+        }
+        *space = colorSpace2;
+        return;
+    }
+    for (int k = 0; k < nComps; ++k) {
+        color->c[k] = lookup[k][std::min<int>(x[k], maxPixel)];
+    }
+    *space = colorSpace.get();
+}
+
+void GfxImageColorMap::getGray(const unsigned char* x, int* gray)
+{
+    GfxColor color{};
+    GfxColorSpace* space = nullptr;
+    lookUp(x, &color, &space);
+    space->getGray(&color, gray);
+}
+
+void GfxImageColorMap::getRGB(const unsigned char* x, GfxRGB* rgb)
+{
+    GfxColor color{};
+    GfxColorSpace* space = nullptr;
+    lookUp(x, &color, &space);
+    space->getRGB(&color, rgb);
+}
+
+void GfxImageColorMap::getCMYK(const unsigned char* x, GfxCMYK* cmyk)
+{
+    GfxColor color{};
+    GfxColorSpace* space = nullptr;
+    lookUp(x, &color, &space);
+    space->getCMYK(&color, cmyk);
+}
+
+void GfxImageColorMap::getColor(const unsigned char* x, GfxColor* color)
+{
+    for (int k = 0; k < nComps; ++k) {
+        color->c[k] = dblToCol(decodeLow[k] + x[k] * decodeRange[k] / maxPixel);
+    }
+}

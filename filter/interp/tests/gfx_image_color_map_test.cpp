@@ -1,0 +1,171 @@
+// GfxImageColorMap: decode arrays, table sizes, Indexed and Separation
+// tables, clamped samples and copies.
+
+#include "filter/interp/gfx_image_color_map.h"
+
+#include <gtest/gtest.h>
+
+#include "pdf_text.h"
+
+namespace {
+
+GfxColorSpace* parseSpace(const char* text)
+{
+    pdf_text::Obj obj(text);
+    return GfxColorSpace::parse(obj.get());
+}
+
+int grayOf(GfxImageColorMap& map, unsigned char sample)
+{
+    int gray = -1;
+    map.getGray(&sample, &gray);
+    return gray;
+}
+
+TEST(GfxImageColorMap, DecodeArraysMapSamplesToTheirRange)
+{
+    struct Case {
+        const char* name;
+        int bits;
+        const char* decode;  // nullptr: none
+        unsigned char sample;
+        int gray;
+    };
+    const Case cases[] = {
+        {"8-bit default, 0", 8, nullptr, 0, 0},
+        {"8-bit default, 255", 8, nullptr, 255, gfxColorComp1},
+        {"8-bit inverted, 0", 8, "[1 0]", 0, gfxColorComp1},
+        {"8-bit inverted, 255", 8, "[1 0]", 255, 0},
+        {"1-bit, 1", 1, nullptr, 1, gfxColorComp1},
+        {"4-bit, 5", 4, nullptr, 5, dblToCol(5 / 15.0)},
+        {"16-bit high byte 128", 16, nullptr, 128, dblToCol(128 / 255.0)},
+        // JPEG samples are bytes whatever BitsPerComponent says.
+        {"1-bit fed a byte", 1, nullptr, 200, gfxColorComp1},
+        {"4-bit fed a byte", 4, nullptr, 255, gfxColorComp1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pdf_text::Obj decode(c.decode != nullptr ? c.decode : "null");
+        GfxImageColorMap map(c.bits, decode.get(), new GfxDeviceGrayColorSpace());
+        ASSERT_TRUE(map.isOk());
+        EXPECT_EQ(map.getNumPixelComps(), 1);
+        EXPECT_EQ(map.getBits(), c.bits);
+        EXPECT_EQ(grayOf(map, c.sample), c.gray);
+    }
+}
+
+TEST(GfxImageColorMap, TablesCoverTheLargestSample)
+{
+    const int bits[] = {1, 2, 4, 8, 16};
+    const int largest[] = {1, 3, 15, 255, 255};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(bits[i]);
+        GfxImageColorMap map(bits[i], nullptr, new GfxDeviceRGBColorSpace());
+        EXPECT_EQ(map.getMaxPixel(), largest[i]);
+        const unsigned char top[3] = {static_cast<unsigned char>(largest[i]), 0, 0};
+        GfxRGB rgb{};
+        map.getRGB(top, &rgb);
+        EXPECT_EQ(rgb.r, gfxColorComp1);
+        EXPECT_EQ(rgb.g, 0);
+    }
+}
+
+TEST(GfxImageColorMap, BadDecodeArraysLeaveTheMapNotOk)
+{
+    const char* decodes[] = {"[0 1 0 1]", "[0 1 0 1 0 (x)]", "/Decode", "7", "[0 1 0 1 0 1 0 1]"};
+    for (const char* d : decodes) {
+        SCOPED_TRACE(d);
+        pdf_text::Obj decode(d);
+        GfxImageColorMap map(8, decode.get(), new GfxDeviceRGBColorSpace());
+        EXPECT_FALSE(map.isOk());
+    }
+    pdf_text::Obj good("[0 1 0 1 0.5 1]");
+    GfxImageColorMap map(8, good.get(), new GfxDeviceRGBColorSpace());
+    EXPECT_TRUE(map.isOk());
+}
+
+TEST(GfxImageColorMap, IndexedSamplesBeyondThePaletteTakeItsLastEntry)
+{
+    GfxImageColorMap map(4, nullptr, parseSpace("[/Indexed /DeviceRGB 3 <000000 FF0000 00FF00 0000FF>]"));
+    ASSERT_TRUE(map.isOk());
+    EXPECT_EQ(map.getNumPixelComps(), 1);
+    const struct {
+        unsigned char sample;
+        GfxRGB rgb;
+    } cases[] = {
+        {0, {0, 0, 0}},
+        {1, {gfxColorComp1, 0, 0}},
+        {2, {0, gfxColorComp1, 0}},
+        {3, {0, 0, gfxColorComp1}},
+        {4, {0, 0, gfxColorComp1}},
+        {15, {0, 0, gfxColorComp1}},
+        {255, {0, 0, gfxColorComp1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.sample));
+        GfxRGB rgb{};
+        map.getRGB(&c.sample, &rgb);
+        EXPECT_EQ(rgb.r, c.rgb.r);
+        EXPECT_EQ(rgb.g, c.rgb.g);
+        EXPECT_EQ(rgb.b, c.rgb.b);
+    }
+}
+
+TEST(GfxImageColorMap, SeparationTintsGoThroughTheTransform)
+{
+    GfxImageColorMap map(
+        8, nullptr,
+        parseSpace(
+            "[/Separation /Spot /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 1 0 0] /N 1 >>]"));
+    ASSERT_TRUE(map.isOk());
+    const unsigned char full = 255;
+    GfxCMYK cmyk{};
+    map.getCMYK(&full, &cmyk);
+    EXPECT_EQ(cmyk.c, 0);
+    EXPECT_EQ(cmyk.m, gfxColorComp1);
+    EXPECT_EQ(cmyk.k, 0);
+}
+
+TEST(GfxImageColorMap, RgbxPixelsIgnoreTheirFourthByte)
+{
+    GfxImageColorMap map(8, nullptr, new GfxDeviceRGBXColorSpace());
+    ASSERT_TRUE(map.isOk());
+    EXPECT_EQ(map.getNumPixelComps(), 4);
+    const unsigned char a[4] = {10, 20, 30, 0};
+    const unsigned char b[4] = {10, 20, 30, 255};
+    GfxRGB ra{};
+    GfxRGB rb{};
+    map.getRGB(a, &ra);
+    map.getRGB(b, &rb);
+    EXPECT_EQ(ra.r, rb.r);
+    EXPECT_EQ(ra.b, rb.b);
+    EXPECT_EQ(ra.b, dblToCol(30 / 255.0));
+}
+
+TEST(GfxImageColorMap, GetColorDecodesWithoutTables)
+{
+    pdf_text::Obj decode("[1 0 0 2 0 1 0 1]");
+    GfxImageColorMap map(8, decode.get(), new GfxDeviceCMYKColorSpace());
+    ASSERT_TRUE(map.isOk());
+    const unsigned char px[4] = {255, 51, 0, 255};
+    GfxColor color{};
+    map.getColor(px, &color);
+    EXPECT_EQ(color.c[0], 0);
+    EXPECT_EQ(color.c[1], dblToCol(0.4));
+    EXPECT_EQ(color.c[3], gfxColorComp1);
+}
+
+TEST(GfxImageColorMap, CopiesConvertAsTheOriginal)
+{
+    GfxImageColorMap original(2, nullptr, parseSpace("[/Indexed /DeviceGray 3 <00 55 AA FF>]"));
+    GfxImageColorMap copy(&original);
+    EXPECT_TRUE(copy.isOk());
+    EXPECT_EQ(copy.getBits(), 2);
+    for (unsigned char s = 0; s < 4; ++s) {
+        SCOPED_TRACE(static_cast<int>(s));
+        EXPECT_EQ(grayOf(copy, s), grayOf(original, s));
+    }
+    EXPECT_EQ(grayOf(copy, 2), dblToCol(0xAA / 255.0));
+}
+
+}  // namespace
