@@ -39,14 +39,18 @@ struct ValueCodeTables {
     std::array<uint8_t, 256> length{};
 };
 
-constexpr ValueCodeTables makeValueCodeTables()
+// The code of every signed byte value (by its byte) for the given category
+// prefixes of categories 0 to 8: the prefix, then for categories 1 to 7 the
+// category's low bits of the value.
+template <class Prefixes, class Lengths>
+constexpr ValueCodeTables makeValueCodeTables(const Prefixes& prefix, const Lengths& prefixLength)
 {
     ValueCodeTables t;
     for (int index = 0; index < 256; ++index) {
         const int v = index < 128 ? index : index - 256;
         const unsigned category = valueCategory(v);
-        uint32_t code = huf_code[category];
-        unsigned length = huf_leng[category];
+        uint32_t code = prefix[category];
+        unsigned length = prefixLength[category];
         if (category >= 1 && category <= 7) {
             // Negative values carry the low bits of v - 1 in two's complement.
             const uint32_t extra = static_cast<uint32_t>(v > 0 ? v : v - 1) & ((1u << category) - 1);
@@ -59,7 +63,7 @@ constexpr ValueCodeTables makeValueCodeTables()
     return t;
 }
 
-inline constexpr ValueCodeTables kValueCodeTables = makeValueCodeTables();
+inline constexpr ValueCodeTables kValueCodeTables = makeValueCodeTables(huf_code, huf_leng);
 
 }  // namespace detail
 

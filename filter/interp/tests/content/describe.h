@@ -70,3 +70,22 @@ inline std::string describe(const Object& o)
         return "?";
     }
 }
+
+// Every object a lexer or parser hands out up to its end (at most 64),
+// described and separated by blanks.
+template <class Source>
+std::string describeAll(Source& source)
+{
+    std::string out;
+    for (int i = 0; i < 64; ++i) {
+        Object o;
+        source.getObj(&o);
+        const bool end = o.isEOF();
+        out += (out.empty() ? "" : " ") + describe(o);
+        o.free();
+        if (end) {
+            break;
+        }
+    }
+    return out;
+}

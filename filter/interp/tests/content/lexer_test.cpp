@@ -16,18 +16,7 @@ std::string lex(const std::string& text)
 {
     ContentStream str(text);
     Lexer lexer(&str);
-    std::string out;
-    for (int i = 0; i < 64; ++i) {
-        Object o;
-        lexer.getObj(&o);
-        const bool end = o.isEOF();
-        out += (out.empty() ? "" : " ") + describe(o);
-        o.free();
-        if (end) {
-            break;
-        }
-    }
-    return out;
+    return describeAll(lexer);
 }
 
 struct Case {

@@ -18,18 +18,7 @@ std::string parse(const std::string& text)
 {
     ContentStream str(text);
     Parser parser(new Lexer(&str));
-    std::string out;
-    for (int i = 0; i < 64; ++i) {
-        Object o;
-        parser.getObj(&o);
-        const bool end = o.isEOF();
-        out += (out.empty() ? "" : " ") + describe(o);
-        o.free();
-        if (end) {
-            break;
-        }
-    }
-    return out;
+    return describeAll(parser);
 }
 
 struct Case {

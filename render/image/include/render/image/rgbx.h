@@ -6,53 +6,23 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "codec/value_code.h"
+
 namespace render::image {
 
 namespace rgbx_tables {
-
-struct Tables {
-    std::array<uint16_t, 256> code{};
-    std::array<uint8_t, 256> codel{};
-};
 
 // Prefixes of categories 0 to 8, bit sent first in bit 0.
 constexpr uint16_t kPrefix[9] = {0, 2, 1, 3, 7, 15, 31, 63, 127};
 constexpr uint8_t kPrefixLength[9] = {2, 2, 2, 3, 4, 5, 6, 7, 7};
 
-constexpr Tables makeTables()
-{
-    Tables t;
-    for (int index = 0; index < 256; ++index) {
-        const int v = index < 128 ? index : index - 256;
-        unsigned category = 8;
-        if (v != -128) {
-            unsigned magnitude = static_cast<unsigned>(v < 0 ? -v : v);
-            category = 0;
-            while (magnitude != 0) {
-                ++category;
-                magnitude >>= 1;
-            }
-        }
-        uint32_t code = kPrefix[category];
-        unsigned length = kPrefixLength[category];
-        if (category >= 1 && category <= 7) {
-            const uint32_t extra = static_cast<uint32_t>(v > 0 ? v : v - 1) & ((1u << category) - 1);
-            code |= extra << length;
-            length += category;
-        }
-        t.code[static_cast<size_t>(index)] = static_cast<uint16_t>(code);
-        t.codel[static_cast<size_t>(index)] = static_cast<uint8_t>(length);
-    }
-    return t;
-}
-
-inline constexpr Tables kTables = makeTables();
+inline constexpr codec::detail::ValueCodeTables kTables = codec::detail::makeValueCodeTables(kPrefix, kPrefixLength);
 
 }  // namespace rgbx_tables
 
 // Code word and length of the residual whose byte is the index.
 inline constexpr const std::array<uint16_t, 256>& code = rgbx_tables::kTables.code;
-inline constexpr const std::array<uint8_t, 256>& codel = rgbx_tables::kTables.codel;
+inline constexpr const std::array<uint8_t, 256>& codel = rgbx_tables::kTables.length;
 
 // Room checked before each row: 14 bits a byte of the row and a spare 14.
 uint64_t rgbxRowMargin(uint64_t width);
