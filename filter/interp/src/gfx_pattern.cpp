@@ -3,6 +3,7 @@
 #include "filter/interp/gfx_pattern.h"
 
 #include "filter/interp/gfx_shading.h"
+#include "filter/interp/gfx_tiling_pattern.h"
 #include "filter/pdf/dict.h"
 #include "object_holder.h"
 
@@ -22,6 +23,8 @@ GfxPattern* GfxPattern::parse(Object* obj)
         return nullptr;
     }
     switch (typeObj->getInt()) {
+    case 1:
+        return GfxTilingPattern::parse(obj);
     case 2:
         return GfxShadingPattern::parse(obj);
     default:
