@@ -3,6 +3,8 @@
 #include "filter/interp/gfx_resources.h"
 
 #include "filter/interp/gfx_font_dict.h"
+#include "filter/interp/gfx_pattern.h"
+#include "filter/interp/gfx_shading.h"
 #include "filter/pdf/dict.h"
 
 GfxResources::GfxResources(Dict* resDict, filter::params::PrintParameter* printParams, GfxResources* nextLevel)
@@ -87,14 +89,16 @@ GfxPattern* GfxResources::lookupPattern(const char* name)
 {
     Object obj;
     lookupIn(&GfxResources::patternDict, name, &obj);
+    GfxPattern* pattern = GfxPattern::parse(&obj);
     obj.free();
-    return nullptr;
+    return pattern;
 }
 
 GfxShading* GfxResources::lookupShading(const char* name)
 {
     Object obj;
     lookupIn(&GfxResources::shadingDict, name, &obj);
+    GfxShading* shading = GfxShading::parse(&obj);
     obj.free();
-    return nullptr;
+    return shading;
 }

@@ -1,8 +1,11 @@
 // GfxResources: levels, the outward search and what a level keeps.
 
 #include "filter/interp/gfx_resources.h"
+#include "filter/interp/gfx_shading.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "describe.h"
 #include "filter/core/gmem.h"
@@ -72,14 +75,23 @@ TEST(GfxResources, OnlyADirectFontDictionaryGivesAFontTable)
     EXPECT_EQ(none.lookupFont("F1"), nullptr);
 }
 
-TEST(GfxResources, PatternsAndShadingsAreNotParsedYet)
+TEST(GfxResources, PatternsAndShadingsAreParsedWhenLookedUp)
 {
-    pdf_text::Obj res("<< /Pattern << /P1 << /PatternType 1 >> >> /Shading << /Sh1 << /ShadingType 2 >> >> >>");
+    pdf_text::Obj res("<< /Pattern << /P1 << /PatternType 1 >> /P3 << /PatternType 2 /Shading << /ShadingType 2 "
+                      "/ColorSpace /DeviceGray /Coords [0 0 1 0] /Function /Identity >> >> >> "
+                      "/Shading << /Sh1 << /ShadingType 2 >> /Sh2 << /ShadingType 2 /ColorSpace /DeviceGray "
+                      "/Coords [0 0 1 0] /Function /Identity >> >> >>");
     ASSERT_TRUE(res.ok());
     GfxResources level(res->getDict(), nullptr, nullptr);
     EXPECT_EQ(level.lookupPattern("P1"), nullptr);
     EXPECT_EQ(level.lookupShading("Sh1"), nullptr);
     EXPECT_EQ(level.lookupPattern("P2"), nullptr);
+    std::unique_ptr<GfxShading> shading(level.lookupShading("Sh2"));
+    ASSERT_NE(shading, nullptr);
+    EXPECT_EQ(shading->getType(), 2);
+    std::unique_ptr<GfxPattern> pattern(level.lookupPattern("P3"));
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_EQ(pattern->getType(), 2);
 }
 
 // The level copies its entries: the dictionary may go first.
