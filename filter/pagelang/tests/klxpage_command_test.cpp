@@ -15,6 +15,7 @@
 #include "filter/core/gstring.h"
 #include "filter/pagelang/klxpage_command.h"
 #include "relay_state.h"
+#include "test_support/klxpage_decoder.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 
@@ -94,6 +95,9 @@ TEST_F(KLXPageCommandTest, CommandsAreGSParametersAndMnemonic)
                      "rhE"
                      "\x1d"
                      "12.345;-0;100bgpG");
+    const auto decoded = test_support::decodeKLXPage(bytes);
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    EXPECT_EQ(decoded.lines, (std::vector<std::string>{"X 1200", "dpsE 2;0.5;-3", "rhE", "bgpG 12.345;-0;100"}));
 }
 
 TEST_F(KLXPageCommandTest, LongCommandsLeaveAsTheUnbrokenCommand)
@@ -114,8 +118,12 @@ TEST_F(KLXPageCommandTest, LongCommandsLeaveAsTheUnbrokenCommand)
                 expected += std::to_string(-2147483647 + index);
             }
         }
-        expected += "plr{E";
-        EXPECT_EQ(written([&](KLXPageCommand& w) { w.writeKLXPAGE("plr{E", params.data(), count); }), expected);
+        expected += "lrE";
+        const std::string bytes = written([&](KLXPageCommand& w) { w.writeKLXPAGE("lrE", params.data(), count); });
+        EXPECT_EQ(bytes, expected);
+        const auto decoded = test_support::decodeKLXPage(bytes);
+        ASSERT_TRUE(decoded.ok) << decoded.error;
+        EXPECT_EQ(decoded.lines.size(), 1u);
     }
 }
 
