@@ -66,20 +66,12 @@ void doubleToStr(double value, char* out)
     // Ten integer digits at most: larger values saturate rather than run
     // the digit loop past its places.
     value = std::min(value, 2147483647.0);
-    int32_t n = saturatingTrunc(value);
-    bool started = false;
-    for (int32_t place = 1000000000; place >= 10; place /= 10) {
-        const int32_t digit = std::min(n / place, 9);
-        if (started || digit != 0) {
-            *p++ = static_cast<char>('0' + digit);
-            started = true;
-            value -= static_cast<double>(digit) * place;
-            n = saturatingTrunc(value);
-        }
-    }
-    const int32_t units = std::clamp(n, 0, 9);
-    *p++ = static_cast<char>('0' + units);
-    value -= units;
+    // Digit by digit from 10^9 down, each subtracted from the value, gives
+    // the integer part's decimal text and leaves the exact fraction: below
+    // 2^31 no digit can exceed 9 and every subtraction is exact.
+    const int32_t whole = saturatingTrunc(value);
+    p = copyLong(p, whole);
+    value -= whole;
 
     *p++ = '.';
     const int32_t d1 = decimalDigit(value * 10.0);
