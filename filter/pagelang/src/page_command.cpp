@@ -182,8 +182,12 @@ void PageCommand::writeKLXPAGEData(char*, int)
 
 void PageCommand::writePageASCII(char* text)
 {
-    if (text != nullptr) {
-        writeBytes(text, std::strlen(text));
+    if (text == nullptr) {
+        return;
+    }
+    const size_t length = std::strlen(text);
+    if (length < kPageASCIILimit) {
+        writeBytes(text, length);
     }
 }
 

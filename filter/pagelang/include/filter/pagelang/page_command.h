@@ -70,6 +70,8 @@ public:
     static constexpr uint64_t kOpenWaitLimitMs = 60000;
     static constexpr uint64_t kOpenPollMs = 5;
     static constexpr int kRelayPipeMode = 2;
+    // writePageASCII takes its length as 16 bits: longer texts are refused.
+    static constexpr size_t kPageASCIILimit = 32768;
 
     // Makes the pipe (0600, in a private folder), starts the relay on it and
     // copies the job's values. A failure writes one "ERROR:" line and leaves

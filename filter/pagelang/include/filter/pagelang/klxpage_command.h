@@ -1,0 +1,76 @@
+#pragma once
+// KLXPageCommand: the command writer of the KLX/Page page language, with
+// its byte-level writers, string literals, name filtering and the user to
+// device coordinate conversions.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "filter/pagelang/klxpage_number.h"
+#include "filter/pagelang/page_command.h"
+
+// One command parameter: kind 0 is an integer, any other kind a real.
+struct _KLXPAGEParams {
+    int32_t kind;
+    union {
+        int32_t i;
+        double d;
+    } value;
+};
+static_assert(offsetof(_KLXPAGEParams, kind) == 0);
+static_assert(offsetof(_KLXPAGEParams, value) == 8);
+static_assert(sizeof(_KLXPAGEParams) == 16);
+
+class KLXPageCommand : public PageCommand {
+public:
+    // A command is assembled in this many bytes and written out in pieces
+    // once its text passes kCommandFlushLength; the wire bytes are those of
+    // the unbroken command.
+    static constexpr size_t kCommandBufferSize = 1024;
+    static constexpr size_t kCommandFlushLength = 1004;
+
+    KLXPageCommand(const PageCommandJob& job, PageCommandJobLink& link,
+                   const PageCommandSystem& system = PageCommandSystem::standard());
+    ~KLXPageCommand() override = default;
+
+    // printf-style text, for fixed formats only: values that come from a
+    // user are never passed as the format.
+    void writeKLXPage(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    // The bytes unchanged; only the transmission mode is asked.
+    void writeKLXPAGEData(char* data, int length) override;
+    void writeKLXPAGE(const char* mnemonic, _KLXPAGEParams* params, int count) override;
+    void writeKLXPageChar(uint8_t byte);
+    // "(", the bytes with ( ) \ escaped and the others outside 0x20..0x7F
+    // as three octal digits, ")".
+    void writeKLXPageString(const GString* text);
+    // High byte, then low byte.
+    void writeKLXPAGEShort(uint16_t value);
+
+    // A new string (the caller deletes it) with bytes outside 0x21..0x7E and
+    // the delimiters ( ) < > [ ] { } / % as "#" and two hex digits.
+    virtual GString* filterPSName(const GString* name);
+
+    void getScale(GfxState* state, double* xScale, double* yScale, long* x, long* y) override;
+    void cvtUserToKLXPage(GfxState* state, double x, double y, int* dx, int* dy) override;
+    void cvtUserToKLXPageForClip(GfxState* state, double x, double y, int* dx, int* dy) override;
+    void cvtUserToKLXPageDouble(GfxState* state, double x, double y, double* dx, double* dy) override;
+
+    static void doubleToStr(double value, char* out) { klxpage::doubleToStr(value, out); }
+    static char* copyLong(char* out, int32_t value) { return klxpage::copyLong(out, value); }
+    static char* copyDouble(char* out, double value) { return klxpage::copyDouble(out, value); }
+    static int16_t getOffsetValue1200(int16_t length, int16_t resolutionClass)
+    {
+        return klxpage::getOffsetValue1200(length, resolutionClass);
+    }
+    static int16_t getOffsetMinusValue1200(int16_t length, int16_t resolutionClass)
+    {
+        return klxpage::getOffsetMinusValue1200(length, resolutionClass);
+    }
+
+protected:
+    // Filled by this writer's own set-up emitters before writeKLXPAGE.
+    _KLXPAGEParams params_[64]{};
+
+private:
+    bool dataModeAllows() const;
+};

@@ -1,0 +1,144 @@
+// KLXPageCommand: KLX/Page commands, string literals and names, and the
+// coordinate conversions.
+
+#include "filter/pagelang/klxpage_command.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include "filter/core/gstring.h"
+#include "filter/interp/gfx_state.h"
+#include "filter/pagelang/bounded_line.h"
+
+KLXPageCommand::KLXPageCommand(const PageCommandJob& job, PageCommandJobLink& link, const PageCommandSystem& system)
+    : PageCommand(job, link, system)
+{}
+
+void KLXPageCommand::writeKLXPage(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    writeFormatted(format, arguments);
+    va_end(arguments);
+}
+
+bool KLXPageCommand::dataModeAllows() const
+{
+    return output_ != nullptr && (transMode_ == 0 || transMode_ == kRelayPipeMode);
+}
+
+void KLXPageCommand::writeKLXPAGEData(char* data, int length)
+{
+    if (data != nullptr && length > 0 && dataModeAllows()) {
+        std::fwrite(data, 1, static_cast<size_t>(length), output_);
+    }
+}
+
+void KLXPageCommand::writeKLXPAGE(const char* mnemonic, _KLXPAGEParams* params, int count)
+{
+    char buffer[kCommandBufferSize];
+    BoundedLine line(buffer, sizeof buffer);
+    line.append('\x1d');
+    char number[klxpage::kDoubleTextSize + 1];
+    for (int index = 0; index < count; ++index) {
+        char* end = number;
+        if (index > 0) {
+            *end++ = ';';
+        }
+        end = params[index].kind == 0 ? klxpage::copyLong(end, params[index].value.i)
+                                      : klxpage::copyDouble(end, params[index].value.d);
+        line.append(std::string_view(number, static_cast<size_t>(end - number)));
+        if (line.size() > kCommandFlushLength) {
+            writeBytes(line.data(), line.size());
+            line.clear();
+        }
+    }
+    const std::string_view name = mnemonic != nullptr ? std::string_view(mnemonic) : std::string_view();
+    if (!line.append(name)) {
+        // A mnemonic longer than the room left goes out on its own.
+        writeBytes(line.data(), line.size());
+        line.clear();
+        writeBytes(name.data(), name.size());
+        return;
+    }
+    writeBytes(line.data(), line.size());
+}
+
+void KLXPageCommand::writeKLXPageChar(uint8_t byte)
+{
+    writeBytes(&byte, 1);
+}
+
+void KLXPageCommand::writeKLXPageString(const GString* text)
+{
+    writeKLXPageChar('(');
+    if (text != nullptr) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(text->getCString());
+        for (int index = 0; index < text->getLength(); ++index) {
+            const uint8_t byte = bytes[index];
+            if (byte == '(' || byte == ')' || byte == '\\') {
+                const char escaped[2] = {'\\', static_cast<char>(byte)};
+                writeBytes(escaped, sizeof escaped);
+            } else if (byte < 0x20 || byte > 0x7F) {
+                const char octal[4] = {'\\', static_cast<char>('0' + (byte >> 6)),
+                                       static_cast<char>('0' + ((byte >> 3) & 7)), static_cast<char>('0' + (byte & 7))};
+                writeBytes(octal, sizeof octal);
+            } else {
+                writeKLXPageChar(byte);
+            }
+        }
+    }
+    writeKLXPageChar(')');
+}
+
+void KLXPageCommand::writeKLXPAGEShort(uint16_t value)
+{
+    writeKLXPageChar(static_cast<uint8_t>(value >> 8));
+    writeKLXPageChar(static_cast<uint8_t>(value & 0xFF));
+}
+
+GString* KLXPageCommand::filterPSName(const GString* name)
+{
+    auto* filtered = new GString();
+    if (name == nullptr) {
+        return filtered;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto* bytes = reinterpret_cast<const uint8_t*>(name->getCString());
+    for (int index = 0; index < name->getLength(); ++index) {
+        const uint8_t byte = bytes[index];
+        if (byte <= 0x20 || byte >= 0x7F || std::strchr("()<>[]{}/%", byte) != nullptr) {
+            const char code[3] = {'#', kHex[byte >> 4], kHex[byte & 15]};
+            filtered->append(code, 3);
+        } else {
+            filtered->append(static_cast<char>(byte));
+        }
+    }
+    return filtered;
+}
+
+void KLXPageCommand::getScale(GfxState* state, double* xScale, double* yScale, long* x, long* y)
+{
+    int32_t ix = 0, iy = 0;
+    klxpage::scaleOf(state->getCTM(), xScale, yScale, &ix, &iy);
+    *x = ix;
+    *y = iy;
+}
+
+void KLXPageCommand::cvtUserToKLXPage(GfxState* state, double x, double y, int* dx, int* dy)
+{
+    klxpage::userToDevice(state->getCTM(), x, y, 0.9, dx, dy);
+}
+
+void KLXPageCommand::cvtUserToKLXPageForClip(GfxState* state, double x, double y, int* dx, int* dy)
+{
+    klxpage::userToDevice(state->getCTM(), x, y, 0.5, dx, dy);
+}
+
+void KLXPageCommand::cvtUserToKLXPageDouble(GfxState* state, double x, double y, double* dx, double* dy)
+{
+    int32_t ix = 0, iy = 0;
+    klxpage::userToDevice(state->getCTM(), x, y, 0.5, &ix, &iy);
+    *dx = ix;
+    *dy = iy;
+}

@@ -1,0 +1,191 @@
+// The KLX/Page writer through the relay into a file: command bytes, the
+// split of long commands, string literals, names, the write guards, and
+// the coordinate conversions.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "filter/core/gstring.h"
+#include "filter/pagelang/klxpage_command.h"
+#include "relay_state.h"
+#include "test_support/klxpage_decoder.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_root.h"
+
+namespace {
+
+using test_support::ScopedEnv;
+
+class Link : public PageCommandJobLink {
+public:
+    void setCreateThread(int value) override { createThread = value; }
+    int isCreateThread() const override { return createThread; }
+    void setCIOErr() override {}
+    int createThread = 0;
+};
+
+_KLXPAGEParams integer(int32_t value)
+{
+    _KLXPAGEParams p{};
+    p.kind = 0;
+    p.value.i = value;
+    return p;
+}
+
+_KLXPAGEParams real(double value)
+{
+    _KLXPAGEParams p{};
+    p.kind = 1;
+    p.value.d = value;
+    return p;
+}
+
+class KLXPageCommandTest : public ::testing::Test {
+protected:
+    KLXPageCommandTest() { job_.queueName = "klx_queue"; }
+
+    // Runs body on a writer and returns the bytes that reached the printer.
+    template <typename Body>
+    std::string written(Body body)
+    {
+        std::filesystem::remove(out_);
+        {
+            KLXPageCommand writer(job_, link_);
+            EXPECT_FALSE(writer.failed());
+            body(writer);
+            writer.flushBuffer();
+        }
+        std::ifstream in(out_, std::ios::binary);
+        std::stringstream contents;
+        contents << in.rdbuf();
+        return contents.str();
+    }
+
+    test_support::TempRoot root_;
+    std::filesystem::path out_ = root_.dir() / "out.prn";
+    ScopedEnv printer_{"PRINTER", "klx_queue"};
+    ScopedEnv device_{"DEVICE_URI", "file://" + out_.string()};
+    PageCommandJob job_;
+    Link link_;
+};
+
+TEST_F(KLXPageCommandTest, CommandsAreGSParametersAndMnemonic)
+{
+    const std::string bytes = written([](KLXPageCommand& w) {
+        _KLXPAGEParams one[] = {integer(1200)};
+        w.writeKLXPAGE("X", one, 1);
+        _KLXPAGEParams three[] = {integer(2), real(0.5), integer(-3)};
+        w.writeKLXPAGE("dpsE", three, 3);
+        w.writeKLXPAGE("rhE", nullptr, 0);
+        _KLXPAGEParams reals[] = {real(12.3456), real(-0.0004), real(100.0)};
+        w.writeKLXPAGE("bgpG", reals, 3);
+    });
+    EXPECT_EQ(bytes, "\x1d"
+                     "1200X"
+                     "\x1d"
+                     "2;0.5;-3dpsE"
+                     "\x1d"
+                     "rhE"
+                     "\x1d"
+                     "12.345;-0;100bgpG");
+    const auto decoded = test_support::decodeKLXPage(bytes);
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    EXPECT_EQ(decoded.lines, (std::vector<std::string>{"X 1200", "dpsE 2;0.5;-3", "rhE", "bgpG 12.345;-0;100"}));
+}
+
+TEST_F(KLXPageCommandTest, LongCommandsLeaveAsTheUnbrokenCommand)
+{
+    for (int count : {1, 90, 91, 92, 400}) {
+        SCOPED_TRACE(count);
+        std::vector<_KLXPAGEParams> params;
+        std::string expected = "\x1d";
+        for (int index = 0; index < count; ++index) {
+            if (index > 0) {
+                expected += ';';
+            }
+            if (index % 3 == 2) {
+                params.push_back(real(-1234567.125));
+                expected += "-1234567.125";
+            } else {
+                params.push_back(integer(-2147483647 + index));
+                expected += std::to_string(-2147483647 + index);
+            }
+        }
+        expected += "lrE";
+        const std::string bytes = written([&](KLXPageCommand& w) { w.writeKLXPAGE("lrE", params.data(), count); });
+        EXPECT_EQ(bytes, expected);
+        const auto decoded = test_support::decodeKLXPage(bytes);
+        ASSERT_TRUE(decoded.ok) << decoded.error;
+        EXPECT_EQ(decoded.lines.size(), 1u);
+    }
+}
+
+TEST_F(KLXPageCommandTest, StringsNamesAndShorts)
+{
+    const std::string bytes = written([](KLXPageCommand& w) {
+        GString literal("(a\n", 3);
+        w.writeKLXPageString(&literal);
+        GString empty;
+        w.writeKLXPageString(&empty);
+        GString mixed("a)\\\x7f\x80\xff", 6);
+        w.writeKLXPageString(&mixed);
+        w.writeKLXPAGEShort(0x1234);
+        w.writeKLXPageChar(0x0c);
+    });
+    EXPECT_EQ(bytes, std::string("(\\(a\\012)()(a\\)\\\\\x7f\\200\\377)\x12\x34\x0c"));
+
+    KLXPageCommand writer(job_, link_);
+    GString name("Ab(c)/%{x} \x80#~", 14);
+    std::unique_ptr<GString> filtered(writer.filterPSName(&name));
+    EXPECT_STREQ(filtered->getCString(), "Ab#28c#29#2f#25#7bx#7d#20#80#~");
+}
+
+TEST_F(KLXPageCommandTest, RelayErrorDropsCommandsButNotData)
+{
+    const std::string bytes = written([](KLXPageCommand& w) {
+        ferlay::flags().gIsOpenAndStatusError.store(1);
+        _KLXPAGEParams one[] = {integer(1)};
+        w.writeKLXPAGE("X", one, 1);
+        GString s("lost");
+        w.writeKLXPageString(&s);
+        w.writeKLXPage("%s", "lost");
+        char data[] = "kept";
+        w.writeKLXPAGEData(data, 4);
+        ferlay::flags().gIsOpenAndStatusError.store(0);
+    });
+    EXPECT_EQ(bytes, "kept");
+}
+
+TEST_F(KLXPageCommandTest, OtherTransmissionModesWriteNothingAtAll)
+{
+    const std::string bytes = written([](KLXPageCommand& w) {
+        w.setTransMode(1);
+        char data[] = "data";
+        w.writeKLXPAGEData(data, 4);
+        w.writeKLXPAGE("rhE", nullptr, 0);
+        w.setTransMode(0);
+        w.writeKLXPAGE("rhE", nullptr, 0);
+        w.setTransMode(PageCommand::kRelayPipeMode);
+    });
+    EXPECT_EQ(bytes, "\x1drhE");
+}
+
+TEST_F(KLXPageCommandTest, PageASCIIRefusesTextsItsLengthCannotHold)
+{
+    std::string longest(PageCommand::kPageASCIILimit - 1, 'a');
+    std::string tooLong(PageCommand::kPageASCIILimit, 'b');
+    const std::string bytes = written([&](KLXPageCommand& w) {
+        w.writePageASCII(longest.data());
+        w.writePageASCII(tooLong.data());
+    });
+    EXPECT_EQ(bytes, longest);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// A decoder of page-printer streams for tests and the printer simulator:
+// job-language lines, form feeds and KLX/Page commands, each turned into
+// one normalised line that golden files can hold.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace test_support {
+
+struct KLXPageDecoded {
+    // One per item, in stream order:
+    //   "<ESC>"                      the reset byte pair ESC 0x01
+    //   "@ZRK JOB ..."               a job-language line without its CR LF
+    //   "FF"                         a form feed
+    //   "dpsE 2;0.5;-3"              a command: mnemonic, blank, parameters
+    //   "rhE"                        a command without parameters
+    //   "cr{I 5;1 [5 bytes 1a2b3c4d]" a command with its block's length and
+    //                                FNV-1a hash
+    // Bytes outside 0x20..0x7E inside a job-language line show as \xHH.
+    std::vector<std::string> lines;
+    bool ok = true;
+    // When not ok: what was wrong and the offset where decoding stopped;
+    // lines then holds what came before.
+    std::string error;
+    size_t errorOffset = 0;
+};
+
+KLXPageDecoded decodeKLXPage(std::string_view stream);
+
+}  // namespace test_support

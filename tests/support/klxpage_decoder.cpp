@@ -1,0 +1,215 @@
+// The page-printer stream decoder: job-language lines, form feeds and
+// KLX/Page commands with their blocks.
+
+#include "test_support/klxpage_decoder.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace test_support {
+
+namespace {
+
+constexpr char kEsc = 0x1b;
+constexpr char kGs = 0x1d;
+constexpr char kFormFeed = 0x0c;
+constexpr std::string_view kJobLanguage = "@ZRK";
+// Ten integer digits hold every 32-bit value; reals have a few decimals.
+constexpr size_t kMaxIntegerDigits = 10;
+constexpr size_t kMaxDecimals = 6;
+constexpr size_t kMaxMnemonic = 16;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+class Decoder {
+public:
+    explicit Decoder(std::string_view stream) : in_(stream) {}
+
+    KLXPageDecoded run()
+    {
+        while (at_ < in_.size() && result_.ok) {
+            const char c = in_[at_];
+            if (c == kEsc) {
+                if (at_ + 1 >= in_.size() || in_[at_ + 1] != 0x01) {
+                    fail("ESC not followed by 0x01");
+                    break;
+                }
+                result_.lines.emplace_back("<ESC>");
+                at_ += 2;
+            } else if (c == kFormFeed) {
+                result_.lines.emplace_back("FF");
+                ++at_;
+            } else if (c == kGs) {
+                command();
+            } else if (in_.substr(at_).starts_with(kJobLanguage)) {
+                jobLanguageLine();
+            } else {
+                char text[48];
+                std::snprintf(text, sizeof text, "unexpected byte 0x%02x", static_cast<unsigned char>(c));
+                fail(text);
+            }
+        }
+        return std::move(result_);
+    }
+
+private:
+    void fail(std::string what)
+    {
+        result_.ok = false;
+        result_.error = std::move(what);
+        result_.errorOffset = at_;
+    }
+
+    void jobLanguageLine()
+    {
+        std::string line;
+        size_t p = at_;
+        while (p < in_.size()) {
+            const auto byte = static_cast<unsigned char>(in_[p]);
+            if (byte == '\r') {
+                if (p + 1 < in_.size() && in_[p + 1] == '\n') {
+                    result_.lines.push_back(std::move(line));
+                    at_ = p + 2;
+                    return;
+                }
+                break;
+            }
+            if (byte < 0x20) {
+                // A control byte inside a line: a value that broke out of it.
+                at_ = p;
+                fail("control byte inside a job-language line");
+                return;
+            }
+            if (byte > 0x7e) {
+                char hex[5];
+                std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+                line += hex;
+            } else {
+                line += static_cast<char>(byte);
+            }
+            ++p;
+        }
+        at_ = p;
+        fail("job-language line without CR LF");
+    }
+
+    // One number: -?digits(.digits)?; false when none is there.
+    bool number(std::string& text, bool& isInteger)
+    {
+        size_t p = at_;
+        if (p < in_.size() && in_[p] == '-') {
+            ++p;
+        }
+        const size_t digitsStart = p;
+        while (p < in_.size() && isDigit(in_[p])) {
+            ++p;
+        }
+        const size_t digits = p - digitsStart;
+        if (digits == 0 || digits > kMaxIntegerDigits) {
+            return false;
+        }
+        isInteger = true;
+        if (p < in_.size() && in_[p] == '.') {
+            const size_t decimalsStart = ++p;
+            while (p < in_.size() && isDigit(in_[p])) {
+                ++p;
+            }
+            const size_t decimals = p - decimalsStart;
+            if (decimals == 0 || decimals > kMaxDecimals) {
+                return false;
+            }
+            isInteger = false;
+        }
+        text.assign(in_.substr(at_, p - at_));
+        at_ = p;
+        return true;
+    }
+
+    void command()
+    {
+        ++at_;  // GS
+        std::string parameters;
+        std::string first;
+        bool firstIsInteger = false;
+        int count = 0;
+        if (at_ < in_.size() && (in_[at_] == '-' || isDigit(in_[at_]))) {
+            while (true) {
+                std::string text;
+                bool isInteger = false;
+                if (!number(text, isInteger)) {
+                    fail("malformed parameter");
+                    return;
+                }
+                if (count == 0) {
+                    first = text;
+                    firstIsInteger = isInteger;
+                } else {
+                    parameters += ';';
+                }
+                parameters += text;
+                ++count;
+                if (at_ < in_.size() && in_[at_] == ';') {
+                    ++at_;
+                    continue;
+                }
+                break;
+            }
+        }
+        const size_t mnemonicStart = at_;
+        bool block = false;
+        while (at_ < in_.size() && ((in_[at_] >= 'a' && in_[at_] <= 'z') || in_[at_] == '{')) {
+            block = block || in_[at_] == '{';
+            ++at_;
+        }
+        if (at_ >= in_.size() || in_[at_] < 'A' || in_[at_] > 'Z') {
+            fail("command without a mnemonic");
+            return;
+        }
+        ++at_;
+        if (at_ - mnemonicStart > kMaxMnemonic) {
+            fail("mnemonic too long");
+            return;
+        }
+        std::string line(in_.substr(mnemonicStart, at_ - mnemonicStart));
+        if (count > 0) {
+            line += ' ';
+            line += parameters;
+        }
+        if (block) {
+            if (count == 0 || !firstIsInteger || first[0] == '-') {
+                fail("block command without a length");
+                return;
+            }
+            const unsigned long long length = std::stoull(first);
+            if (length > in_.size() - at_) {
+                fail("block runs past the end of the stream");
+                return;
+            }
+            uint32_t hash = 2166136261u;
+            for (size_t p = at_; p < at_ + length; ++p) {
+                hash = (hash ^ static_cast<unsigned char>(in_[p])) * 16777619u;
+            }
+            char tail[64];
+            std::snprintf(tail, sizeof tail, " [%llu bytes %08x]", length, hash);
+            line += tail;
+            at_ += length;
+        }
+        result_.lines.push_back(std::move(line));
+    }
+
+    std::string_view in_;
+    size_t at_ = 0;
+    KLXPageDecoded result_;
+};
+
+}  // namespace
+
+KLXPageDecoded decodeKLXPage(std::string_view stream)
+{
+    return Decoder(stream).run();
+}
+
+}  // namespace test_support
