@@ -1,4 +1,5 @@
-// The special colour spaces: Indexed, Separation, DeviceN and Pattern.
+// The colour spaces built on another space: Indexed, Separation, DeviceN and
+// Pattern.
 
 #include <algorithm>
 #include <cstring>
