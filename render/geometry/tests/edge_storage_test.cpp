@@ -181,3 +181,55 @@ TEST(EdgeStorageTest, StatusesFollowTheClipStack)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace render;
+using geometry_test::TestPage;
+
+TEST(EdgeStorageTest, BoxTakesInEveryEdgeSinceTheListWasEmptied)
+{
+    TestPage page;
+    page.dev.gdiRule = 0;
+    ASSERT_EQ(GDAppendEdge4(50, 10, 20, 40, &page.dev), kOK);
+    ASSERT_EQ(GDAppendEdge4(-5, 30, 70, 90, &page.dev), kOK);
+    EXPECT_EQ(page.dev.edges.xmin, -5);
+    EXPECT_EQ(page.dev.edges.xmax, 70);
+    EXPECT_EQ(page.dev.edges.ymin, 10);
+    EXPECT_EQ(page.dev.edges.ymax, 90);
+    GDDisposeEdge(&page.dev);
+    ASSERT_EQ(GDAppendEdge4(100, 200, 300, 400, &page.dev), kOK);
+    EXPECT_EQ(page.dev.edges.xmin, 100);
+    EXPECT_EQ(page.dev.edges.ymax, 400);
+    GDDisposeEdge(&page.dev);
+}
+
+TEST(EdgeStorageTest, CrossingSearchStopsAtAFailedRecord)
+{
+    TestPage page;
+    page.dev.gdiRule = 0;
+    // 20 vertex records fill the crossing block; the first crossing needs a new one.
+    for (int32_t i = 0; i < 19; ++i) {
+        ASSERT_EQ(GDAppendEdge4(1000, i * 16, 1000, i * 16 + 16, &page.dev), kOK);
+    }
+    ASSERT_EQ(GDAppendEdge4(0, 0, 160, 160, &page.dev), kOK);
+    ASSERT_EQ(GDAppendEdge4(0, 80, 160, 80, &page.dev), kOK);  // block 2 for this vertex
+    GDCloseEdge(&page.dev);
+    for (int32_t i = 0; i < 19; ++i) {
+        ASSERT_NE(GDAllocCross(&page.dev), nullptr);  // fill block 2
+    }
+    ASSERT_EQ(GDAppendEdge4(160, 0, 0, 160, &page.dev), kOK);  // block 3, one slot used
+    GDCloseEdge(&page.dev);
+    for (int32_t i = 0; i < 19; ++i) {
+        ASSERT_NE(GDAllocCross(&page.dev), nullptr);
+    }
+    render_standin::failAllocation(1);
+    edge* horizontal = nullptr;
+    EXPECT_EQ(dFindCross4(&horizontal, &page.dev), kMemFull);
+    render_standin::failAllocation(0);
+    // The horizontal edge lies after the failing pair in the chain.
+    EXPECT_EQ(horizontal, nullptr);
+    GDDisposeEdge(&page.dev);
+}
+
+}  // namespace
