@@ -4,6 +4,7 @@
 #include "render/geometry/gstate.h"
 
 #include "render/core/memory.h"
+#include "render/geometry/edges.h"
 #include "render/geometry/path.h"
 
 namespace render {
@@ -72,6 +73,15 @@ Result gOpenPageGeometry(gglobal* job)
 
 void gClosePageGeometry(pageres* page)
 {
+    device* dev = page->dev;
+    DiseposeYLinkEdge(&dev->edges);
+    DiseposeYLinkCross(&dev->crosses);
+    dev->edges = DEdgeList{};
+    dev->crosses = DCrossList{};
+    dAllUnlinkEdgeStorage(&dev->edgeStorage);
+    dAllUnlinkBigCross(dev);
+    dAllUnlinkBigEndPt(dev);
+    dDisposeStrokeEdge(dev);
     gFreePath(page->path);
     page->path = nullptr;
     while (page->state != nullptr) {

@@ -113,7 +113,9 @@ int32_t PathRegistType(const pathstack* pool)
 
 void SetRegistType(pageres* page)
 {
-    page->dev->registType = PathRegistType(page->path->pool);
+    const int32_t type = PathRegistType(page->path->pool);
+    page->dev->edges.registType = type;
+    page->dev->crosses.registType = type;
 }
 
 }  // namespace render

@@ -58,10 +58,12 @@ TEST(PathPoolTest, FortyCellsSwitchToBucketedRegistration)
     std::vector<vora::VORAPoint> points(38, vora::VORAPoint{5, 5});
     ASSERT_EQ(VORALinesTo(points.data(), 38, &page.page), kOK);
     SetRegistType(&page.page);
-    EXPECT_EQ(page.dev.registType, 1);  // 39 cells
+    EXPECT_EQ(page.dev.edges.registType, 1);
+    EXPECT_EQ(page.dev.crosses.registType, 1);  // 39 cells
     ASSERT_EQ(VORALinesTo(points.data(), 1, &page.page), kOK);
     SetRegistType(&page.page);
-    EXPECT_EQ(page.dev.registType, 2);
+    EXPECT_EQ(page.dev.edges.registType, 2);
+    EXPECT_EQ(page.dev.crosses.registType, 2);
 }
 
 TEST(PathTest, LinesNeedASubPath)

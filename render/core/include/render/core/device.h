@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "render/core/caches.h"
+#include "render/core/edge_records.h"
 #include "render/core/pcode_global.h"
 #include "render/vora_records.h"
 
@@ -69,8 +70,16 @@ struct device {
     ColorMask fillMasks[3] = {{0, 255}, {0, 255}, {0, 255}};
     ColorMask imageMasks[3] = {{0, 255}, {0, 255}, {0, 255}};
     CTargetType* targetType = nullptr;
-    // How the edge and crossing lists register edges: 1 linear, 2 y-bucketed.
-    int32_t registType = 1;
+    // Edges and crossings of the paint being built, and their storages.
+    DEdgeList edges;
+    DCrossList crosses;
+    _EdgeStorage* edgeStorage = nullptr;
+    // The chain new edges go into while a clip region is made (an edge
+    // area's); null means the device's own.
+    _EdgeStorage** currentEdgeStorage = nullptr;
+    _CrossStorage* crossStorage = nullptr;
+    _EndPtStorage* endPtStorage = nullptr;
+    strokeedge* strokeEdges = nullptr;  // four, made on first use
     // Paint preparation.
     int32_t patternHeight = 0;
     vora::VORAImage image{};
