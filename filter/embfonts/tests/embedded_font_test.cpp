@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "filter/embfonts/embedded_font.h"
+#include "filter/fonts/char_code_to_unicode.h"
 #include "filter/pdf/dict.h"
 #include "filter/pdf/object_cache.h"
 #include "font_fixture.h"
@@ -29,8 +30,41 @@ struct Fixture {
 const Fixture kFixtures[] = {
     {"type1", "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb", U"Hello", fontType1},
     {"type1c", "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf", U"Hello", fontType1C},
+    {"cidtype0c", "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf", U"\u0141\u017A\u0126\u0136\u0143",
+     fontCIDType0C},
     {"truetype", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", U"Hello", fontTrueType},
+    {"cidtype2", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", U"\u03A9\u03BC\u03AD\u03B3\u03B1\u0416",
+     fontCIDType2},
 };
+
+// The code whose text is c. A composite font's codes are its subset's CIDs
+// (cairo shows them as <0001> <0002> ... in order of first use) and decode
+// to no text themselves: its ToUnicode map names them. A simple font's
+// one-byte codes decode directly.
+int codeFor(GfxFont* font, char32_t c)
+{
+    Unicode u[4];
+    if (font->isCIDFont()) {
+        CharCodeToUnicode* map = static_cast<GfxCIDFont*>(font)->getToUnicode();
+        int found = -1;
+        for (int k = 0; map != nullptr && k < 0x10000 && found < 0; ++k)
+            if (map->mapToUnicode(static_cast<CharCode>(k), u, 4) == 1 && u[0] == static_cast<Unicode>(c))
+                found = k;
+        if (map != nullptr)
+            map->decRefCnt();
+        return found;
+    }
+    for (int k = 0; k < 256; ++k) {
+        const char s = static_cast<char>(k);
+        CharCode cc = 0;
+        int ul = 0;
+        double d[4];
+        font->getNextChar(&s, 1, &cc, u, 4, &ul, &d[0], &d[1], &d[2], &d[3]);
+        if (ul == 1 && u[0] == static_cast<Unicode>(c))
+            return static_cast<int>(cc);
+    }
+    return -1;
+}
 
 std::unique_ptr<platform::text::FontProgram> loadProgram(const char* file)
 {
@@ -117,41 +151,12 @@ TEST(EmbeddedFont, EveryFixtureProgramLoadsAndItsGlyphsMatchTheSource)
         GfxFont* font = dict.getFont(0);
         if (auto* t1c = dynamic_cast<EmbeddedFontUnitType1C*>(unit))
             t1c->setEncoding(font);
-        auto drawn = platform::text::FontProgram::load(std::span<const uint8_t>());
-        (void)drawn;
         const auto& face = *unit->getCGFontRef();
         EXPECT_GT(face.glyphCount(), 1);
-        size_t i = 0;
         for (char32_t c : f.text) {
             SCOPED_TRACE(static_cast<uint32_t>(c));
-            // cairo numbers codes from 1 (simple fonts) or by subset glyph.
             unsigned int u = static_cast<unsigned>(c);
-            int code = -1;
-            for (int k = 0; k < 256 && f.type != fontCIDType0C && f.type != fontCIDType2; ++k) {
-                Object probe;
-                (void)probe;
-                char s[1] = {static_cast<char>(k)};
-                CharCode cc;
-                Unicode uu[4];
-                int ul = 0;
-                double d[4];
-                font->getNextChar(s, 1, &cc, uu, 4, &ul, &d[0], &d[1], &d[2], &d[3]);
-                if (ul == 1 && uu[0] == u) {
-                    code = static_cast<int>(cc);
-                    break;
-                }
-            }
-            if (f.type == fontCIDType0C || f.type == fontCIDType2) {
-                char s[2] = {0, static_cast<char>(i + 1)};
-                CharCode cc;
-                Unicode uu[4];
-                int ul = 0;
-                double d[4];
-                font->getNextChar(s, 2, &cc, uu, 4, &ul, &d[0], &d[1], &d[2], &d[3]);
-                ASSERT_EQ(ul, 1);
-                ASSERT_EQ(uu[0], u);
-                code = static_cast<int>(cc);
-            }
+            const int code = codeFor(font, c);
             ASSERT_GE(code, 0);
             const int glyph = unit->GetIndex(code, &u);
             EXPECT_GT(glyph, 0);
@@ -163,7 +168,6 @@ TEST(EmbeddedFont, EveryFixtureProgramLoadsAndItsGlyphsMatchTheSource)
             EXPECT_NEAR(got->maxX(), want->xMax, 1.0);
             EXPECT_NEAR(got->minY(), want->yMin, 1.0);
             EXPECT_NEAR(got->maxY(), want->yMax, 1.0);
-            ++i;
         }
         fontDict.free();
     }
@@ -171,7 +175,7 @@ TEST(EmbeddedFont, EveryFixtureProgramLoadsAndItsGlyphsMatchTheSource)
 
 TEST(EmbeddedFont, ManyPagesOfOneFontShareOneFace)
 {
-    const Fixture& f = kFixtures[2];  // TrueType
+    const Fixture& f = kFixtures[3];  // TrueType
     auto source = loadProgram(f.file);
     Doc doc(writeFixture(f, *source, 20));
     auto fonts = doc.collection();
