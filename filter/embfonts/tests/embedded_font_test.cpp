@@ -11,6 +11,7 @@
 #include "filter/pdf/dict.h"
 #include "filter/pdf/object_cache.h"
 #include "font_fixture.h"
+#include "pdf_files.h"
 #include "platform/gfx/context.h"
 #include "platform/pdf/document.h"
 #include "platform/text/font.h"
@@ -184,6 +185,72 @@ TEST(EmbeddedFont, ManyPagesOfOneFontShareOneFace)
     for (unsigned long p = 1; p <= 20; ++p)
         ASSERT_NE(fonts->lookupEmbeddedFont(fonts->getUnit(0)->GetTag(), p), nullptr);
     EXPECT_EQ(fonts->getUnit(0)->getCGFontRef(), fonts->getUnit(19)->getCGFontRef());
+}
+
+// A page whose resources use form 5; the forms are objects 5, 6, ... and
+// font 900 (DejaVu Sans embedded as TrueType).
+std::string formDocument(const std::string& name, const std::vector<std::string>& formResources)
+{
+    pdf_files::PdfBuilder b = pdf_files::onePage("");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                "/Resources << /XObject << /X 5 0 R >> >> >>");
+    for (size_t i = 0; i < formResources.size(); ++i)
+        b.stream(5 + static_cast<int>(i),
+                 "/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << " + formResources[i] + " >>", "");
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    const std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    b.object(900, "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /FirstChar 65 /LastChar 65 "
+                  "/Widths [684] /FontDescriptor 901 0 R >>");
+    b.object(901, "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
+                  "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 902 0 R >>");
+    b.stream(902, "/Length1 " + std::to_string(program.size()), program);
+    const auto path = env().root.dir() / name;
+    b.write(path);
+    return path.string();
+}
+
+TEST(EmbeddedFont, FormWalkEndsOnFormsThatUseThemselves)
+{
+    const struct {
+        const char* label;
+        std::vector<std::string> forms;
+    } cases[] = {
+        {"itself", {"/XObject << /X 5 0 R >> /Font << /T1 900 0 R >>"}},
+        {"through another", {"/XObject << /X 6 0 R >>", "/XObject << /X 5 0 R >> /Font << /T1 900 0 R >>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Doc doc(formDocument(std::string(c.label) + ".pdf", c.forms));
+        auto fonts = doc.collection();
+        ASSERT_EQ(fonts->getNumUnits(), 1);
+        GString tag("T1");
+        EXPECT_EQ(fonts->lookupEmbeddedFont(&tag, 1), fonts->getUnit(0));
+    }
+}
+
+TEST(EmbeddedFont, FormWalkEndsOnDeepAndBranchingChains)
+{
+    // Each form uses the next twice: walked once per form, not 2^28 times.
+    // The font sits in the last form, within the nesting the document's
+    // objects are converted to (three levels per form).
+    const int depth = 28;
+    std::vector<std::string> forms;
+    for (int i = 0; i < depth; ++i) {
+        const std::string next = std::to_string(6 + i);
+        forms.push_back("/XObject << /A " + next + " 0 R /B " + next + " 0 R >>");
+    }
+    forms.push_back("/Font << /T1 900 0 R >>");
+    Doc doc(formDocument("branching.pdf", forms));
+    auto fonts = doc.collection();
+    EXPECT_EQ(fonts->getNumUnits(), 1);
+
+    // A chain far past the nesting limits ends there, without the font.
+    std::vector<std::string> chain;
+    for (int i = 0; i < 3 * EmbeddedFont::kMaxFormDepth; ++i)
+        chain.push_back("/XObject << /A " + std::to_string(6 + i) + " 0 R >>");
+    chain.push_back("/Font << /T1 900 0 R >>");
+    Doc deep(formDocument("deep.pdf", chain));
+    EXPECT_EQ(deep.collection()->getNumUnits(), 0);
 }
 
 TEST(EmbeddedFont, EmptyOrTruncatedProgramsFallBack)

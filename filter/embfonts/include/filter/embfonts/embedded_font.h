@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "filter/core/gstring.h"
@@ -16,6 +17,7 @@
 #include "filter/pdffonts/gfx_font.h"
 
 class Dict;
+class PDFStream;
 
 namespace platform::text {
 class Font;
@@ -156,7 +158,7 @@ public:
     static constexpr int kMaxFormDepth = 64;
 
 private:
-    void walkForms(Dict* resources, unsigned long page, int depth, std::vector<uint64_t>& visiting);
+    void walkForms(Dict* resources, unsigned long page, int depth, std::unordered_set<const PDFStream*>& walked);
 
     struct Key {
         std::string tag;
