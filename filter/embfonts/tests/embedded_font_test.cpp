@@ -16,6 +16,7 @@
 #include "platform/pdf/document.h"
 #include "platform/text/font.h"
 #include "platform/text/font_program.h"
+#include "test_support/fuzz_run.h"
 
 namespace {
 
@@ -251,6 +252,61 @@ TEST(EmbeddedFont, FormWalkEndsOnDeepAndBranchingChains)
     chain.push_back("/Font << /T1 900 0 R >>");
     Doc deep(formDocument("deep.pdf", chain));
     EXPECT_EQ(deep.collection()->getNumUnits(), 0);
+}
+
+// A one-page document whose font F1 embeds program as the kind named by
+// kind % 4: Type 1, Type 1C, CIDFontType0C or TrueType.
+void writeFontDocument(const std::filesystem::path& path, int kind, std::string_view program)
+{
+    pdf_files::PdfBuilder b = pdf_files::onePage("BT /F1 12 Tf (AB) Tj ET");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                "/Resources << /Font << /F1 5 0 R >> >> >>");
+    const std::string descriptor = "<< /Type /FontDescriptor /FontName /F /Flags 32 /FontBBox [0 0 1000 1000] "
+                                   "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 ";
+    const char* const entries[] = {"/FontFile 7 0 R", "/FontFile3 7 0 R", "/FontFile3 7 0 R", "/FontFile2 7 0 R"};
+    const char* const streams[] = {"/Length1 1 /Length2 1 /Length3 0", "/Subtype /Type1C", "/Subtype /CIDFontType0C",
+                                   ""};
+    kind %= 4;
+    if (kind == 2) {
+        b.object(5, "<< /Type /Font /Subtype /Type0 /BaseFont /F /Encoding /Identity-H /DescendantFonts [8 0 R] >>");
+        b.object(8, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /F /CIDSystemInfo << /Registry (Adobe) "
+                    "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 6 0 R >>");
+    } else {
+        b.object(5, std::string("<< /Type /Font /Subtype ") + (kind == 3 ? "/TrueType" : "/Type1") +
+                        " /BaseFont /F /FirstChar 65 /LastChar 66 /Widths [500 500] /FontDescriptor 6 0 R >>");
+    }
+    b.object(6, descriptor + entries[kind] + " >>");
+    b.stream(7, streams[kind], program);
+    b.write(path);
+}
+
+TEST(EmbeddedFont, MutatedProgramsOfEveryKindNeverCrash)
+{
+    // Each input is a kind byte, then the program.
+    std::vector<std::string> seeds;
+    const char* const corpora[] = {"type1_font", "type1c_font", "type1c_font", "truetype_font"};
+    for (int kind = 0; kind < 4; ++kind)
+        for (const auto& in : test_support::corpusInputs(corpora[kind]))
+            seeds.push_back(std::string(1, static_cast<char>(kind)) + in.bytes);
+    ASSERT_FALSE(seeds.empty());
+    const auto path = env().root.dir() / "mutant.pdf";
+    test_support::FuzzRun fuzz("embfonts", 2812, {.maxEdits = 6});
+    fuzz.run(200, seeds, [&](const std::string& input) {
+        if (input.empty())
+            return;
+        writeFontDocument(path, static_cast<uint8_t>(input[0]), std::string_view(input).substr(1));
+        Doc doc(path.string());
+        auto fonts = doc.collection();
+        for (int i = 0; i < fonts->getNumUnits(); ++i) {
+            EmbeddedFontUnit* unit = fonts->getUnit(i);
+            for (int code : {0, 1, 65, 66, 0xFFFF}) {
+                unsigned int u = static_cast<unsigned>(code);
+                const int glyph = unit->GetIndex(code, &u);
+                if (glyph > 0 && unit->getCGFontRef())
+                    (void)unit->getCGFontRef()->glyphInk(static_cast<uint32_t>(glyph));
+            }
+        }
+    });
 }
 
 TEST(EmbeddedFont, EmptyOrTruncatedProgramsFallBack)

@@ -102,12 +102,12 @@ public:
     int GetIndex(int code, unsigned int* unicode) override;
     std::unique_ptr<EmbeddedFontUnit> cloneFor(GString* tagA, unsigned long pageA) const override;
     const double* getFontBBox() const { return tables_->fontBBox; }
-    // The font's encoding names, borrowed until the next call.
+    // The font's encoding names (a copy).
     void setEncoding(GfxFont* font);
 
 private:
     EmbeddedFontUnitType1C(const EmbeddedFontUnitType1C&, GString* tagA, unsigned long pageA);
-    char** encoding = nullptr;
+    std::shared_ptr<const std::vector<std::string>> encoding;  // 256 names, "" for none; null: no encoding
 };
 
 class EmbeddedFontUnitCIDType2 : public EmbeddedFontUnit {
