@@ -3,7 +3,7 @@
 
 #include "filter/embfonts/embedded_font.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "filter/pdf/dict.h"
 #include "filter/pdf/pdf_stream.h"
@@ -41,8 +41,8 @@ EmbeddedFont::EmbeddedFont(int numPages, const PageResources& resources, filter:
     }
     for (int p = 1; p <= numPages; ++p)
         if (Dict* res = resources(p)) {
-            std::vector<uint64_t> visiting;
-            walkForms(res, static_cast<unsigned long>(p), 0, visiting);
+            std::unordered_set<const PDFStream*> walked;
+            walkForms(res, static_cast<unsigned long>(p), 0, walked);
         }
 }
 
@@ -101,7 +101,7 @@ void EmbeddedFont::AppendEmbeddedFont(GfxFont* font, unsigned long page)
 
 void EmbeddedFont::SetupXObjectFont(Dict* resources, unsigned long page)
 {
-    std::vector<uint64_t> visiting;
+    std::unordered_set<const PDFStream*> walked;
     Object fonts;
     if (resources != nullptr && resources->lookup("Font", &fonts)->isDict()) {
         GfxFontDict dict(nullptr, fonts.getDict(), params);
@@ -111,10 +111,11 @@ void EmbeddedFont::SetupXObjectFont(Dict* resources, unsigned long page)
     }
     fonts.free();
     if (resources != nullptr)
-        walkForms(resources, page, 1, visiting);
+        walkForms(resources, page, 1, walked);
 }
 
-void EmbeddedFont::walkForms(Dict* resources, unsigned long page, int depth, std::vector<uint64_t>& visiting)
+void EmbeddedFont::walkForms(Dict* resources, unsigned long page, int depth,
+                             std::unordered_set<const PDFStream*>& walked)
 {
     if (depth >= kMaxFormDepth)
         return;
@@ -128,16 +129,12 @@ void EmbeddedFont::walkForms(Dict* resources, unsigned long page, int depth, std
         Object form;
         if (x->getVal(i, &form)->isStream() && form.getStream()->getDict() != nullptr) {
             Dict* formDict = form.getStream()->getDict();
-            const platform::pdf::ObjectId id = formDict->objectId();
-            const uint64_t key = id.isDirect() ? 0
-                                               : (static_cast<uint64_t>(static_cast<uint32_t>(id.num)) << 32) |
-                                                     static_cast<uint32_t>(id.gen);
-            // A form met again on the way down uses itself: walked once.
-            const bool cycle = key != 0 && std::find(visiting.begin(), visiting.end(), key) != visiting.end();
+            // Each form once per page: a form that uses itself ends here, and
+            // forms used many times over do not multiply the walk. A form
+            // object is one stream however often it is referred to.
+            const bool seen = !walked.insert(form.getStream()).second;
             Object res;
-            if (!cycle && formDict->lookup("Resources", &res)->isDict()) {
-                if (key != 0)
-                    visiting.push_back(key);
+            if (!seen && formDict->lookup("Resources", &res)->isDict()) {
                 Object fonts;
                 if (res.getDict()->lookup("Font", &fonts)->isDict()) {
                     GfxFontDict dict(nullptr, fonts.getDict(), params);
@@ -146,9 +143,7 @@ void EmbeddedFont::walkForms(Dict* resources, unsigned long page, int depth, std
                             AppendEmbeddedFont(f, page);
                 }
                 fonts.free();
-                walkForms(res.getDict(), page, depth + 1, visiting);
-                if (key != 0)
-                    visiting.pop_back();
+                walkForms(res.getDict(), page, depth + 1, walked);
             }
             res.free();
         }

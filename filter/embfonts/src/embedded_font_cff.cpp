@@ -71,17 +71,27 @@ std::unique_ptr<EmbeddedFontUnit> EmbeddedFontUnitType1C::cloneFor(GString* tagA
 
 void EmbeddedFontUnitType1C::setEncoding(GfxFont* font)
 {
+    // Copied: the font object goes away before the unit does.
     auto* simple = dynamic_cast<Gfx8BitFont*>(font);
-    encoding = simple != nullptr ? simple->getEncoding() : nullptr;
+    char** names = simple != nullptr ? simple->getEncoding() : nullptr;
+    if (names == nullptr) {
+        encoding.reset();
+        return;
+    }
+    auto copy = std::make_shared<std::vector<std::string>>(256);
+    for (size_t c = 0; c < 256; ++c)
+        if (names[c] != nullptr)
+            (*copy)[c] = names[c];
+    encoding = std::move(copy);
 }
 
 int EmbeddedFontUnitType1C::GetIndex(int code, unsigned int* /*unicode*/)
 {
     if (internalFont)
         return code;
-    if (encoding == nullptr || code < 0 || code > 255 || encoding[code] == nullptr)
+    if (encoding == nullptr || code < 0 || code > 255 || (*encoding)[static_cast<size_t>(code)].empty())
         return 0;
-    const char* name = encoding[code];
+    const char* name = (*encoding)[static_cast<size_t>(code)].c_str();
     const auto& cs = tables_->charset;
     for (size_t i = 0; i < cs.size(); ++i) {
         const unsigned sid = cs[i];

@@ -10,50 +10,62 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+Bytes cffIndex(const std::vector<Bytes>& items)
+{
+    Bytes out = {0, static_cast<uint8_t>(items.size()), 1, 1};
+    size_t off = 1;
+    for (const Bytes& it : items)
+        out.push_back(static_cast<uint8_t>(off += it.size()));
+    for (const Bytes& it : items)
+        out.insert(out.end(), it.begin(), it.end());
+    return out;
+}
+
+Bytes fiveByte(size_t v)
+{
+    return {29, 0, 0, static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+}
+
 // A CID-keyed program with fdCount Font DICTs (no FontName, no FDSelect),
-// two glyphs whose CIDs are 7 and 9 (not the identity) and a Top DICT whose
-// last 248-form operand is 248 28.
+// three glyphs whose CIDs are 0, 7 and 9 (not the identity) and a Top DICT
+// whose last 248-form operand is 248 28 (SID 392, "Test"; 393 is "Test-FD").
 Bytes cidProgram(int fdCount)
 {
-    Bytes top = {248, 28, 248, 28, 139, 12, 30};  // ROS (SID 620, 620, 0)
-    auto five = [](uint32_t v) { return Bytes{29, 0, 0, static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; };
-    Bytes p = {1, 0, 4, 1, 0, 1, 1, 2, 'X'};  // header, Name INDEX "X"
-    const size_t topIndex = p.size();
-    const size_t topSize = top.size() + 3 * 6 + 1;  // three 5-byte offsets + ops (charset 1, CharStrings 1, FDArray 2)
-    const size_t afterTop = topIndex + 5 + topSize;
-    const size_t strings = afterTop, gsubrs = strings + 2, charset = gsubrs + 2;
-    const size_t charStrings = charset + 1 + 4;
-    const size_t fdArray = charStrings + 2 + 1 + 3 + 2;
-    const size_t fdDictSize = 5 + 2 + 1 + 1;  // Private: size (1 byte) offset (5 bytes) op
-    const size_t privates = fdArray + 3 + static_cast<size_t>(fdCount + 1) + fdDictSize * static_cast<size_t>(fdCount);
-    Bytes t = top;
-    for (auto [op, v] : {std::pair{15, charset}, {17, charStrings}}) {
-        auto b = five(static_cast<uint32_t>(v));
-        t.insert(t.end(), b.begin(), b.end());
-        t.push_back(static_cast<uint8_t>(op));
+    Bytes p = {1, 0, 4, 1};
+    const Bytes names = cffIndex({{'X'}});
+    p.insert(p.end(), names.begin(), names.end());
+    const Bytes ros = {248, 28, 248, 28, 139, 12, 30};
+    const size_t topSize = ros.size() + 3 * 6 + 1;  // charset, CharStrings, FDArray in 5-byte form
+    const Bytes strings = cffIndex({{'a'}, {'T', 'e', 's', 't'}, {'T', 'e', 's', 't', '-', 'F', 'D'}});
+    const Bytes charset = {0, 0, 7, 0, 9};
+    const Bytes charStrings = cffIndex({{14}, {14}, {14}});  // endchar each
+    const size_t charsetAt = p.size() + 5 + topSize + strings.size() + 2;
+    const size_t charStringsAt = charsetAt + charset.size();
+    const size_t fdArrayAt = charStringsAt + charStrings.size();
+    const size_t fdDictSize = 1 + 5 + 1;  // Private: size, offset, op
+    const size_t privatesAt = fdArrayAt + 4 + static_cast<size_t>(fdCount) * (1 + fdDictSize);
+
+    Bytes top = ros;
+    for (auto [op, at] : {std::pair{15, charsetAt}, {17, charStringsAt}}) {
+        const Bytes b = fiveByte(at);
+        top.insert(top.end(), b.begin(), b.end());
+        top.push_back(static_cast<uint8_t>(op));
     }
-    auto b = five(static_cast<uint32_t>(fdArray));
-    t.insert(t.end(), b.begin(), b.end());
-    t.insert(t.end(), {12, 36});
-    p.insert(p.end(), {0, 1, 1, 1, static_cast<uint8_t>(t.size() + 1)});
-    p.insert(p.end(), t.begin(), t.end());
-    p.insert(p.end(), {0, 0, 0, 0});                // String INDEX, Global Subr INDEX
-    p.insert(p.end(), {0, 0, 7, 0, 9});             // charset format 0
-    p.insert(p.end(), {0, 2, 1, 1, 2, 3, 14, 14});  // CharStrings: endchar x2
-    p.insert(p.end(), {0, static_cast<uint8_t>(fdCount), 1});
-    for (int i = 0; i <= fdCount; ++i)
-        p.push_back(static_cast<uint8_t>(1 + i * static_cast<int>(fdDictSize)));
+    const Bytes fd = fiveByte(fdArrayAt);
+    top.insert(top.end(), fd.begin(), fd.end());
+    top.insert(top.end(), {12, 36});
+    std::vector<Bytes> fdDicts;
     for (int i = 0; i < fdCount; ++i) {
-        p.push_back(139 + 1);  // Private size 1
-        auto o = five(static_cast<uint32_t>(privates + static_cast<size_t>(i)));
-        p.insert(p.end(), o.begin(), o.end());
-        p.insert(p.end(), {18, 0, 0});  // padding Private's neighbour: a no-op pair never read
-        p.resize(p.size() - 2);
-        p.insert(p.end(), {139, 18});
-        p.resize(p.size() - 2);
+        Bytes d = {139 + 2};  // each Private DICT is "0 defaultWidthX", two bytes
+        const Bytes o = fiveByte(privatesAt + 2 * static_cast<size_t>(i));
+        d.insert(d.end(), o.begin(), o.end());
+        d.push_back(18);
+        fdDicts.push_back(d);
     }
+    for (const Bytes& part : {cffIndex({top}), strings, Bytes{0, 0}, charset, charStrings, cffIndex(fdDicts)})
+        p.insert(p.end(), part.begin(), part.end());
     for (int i = 0; i < fdCount; ++i)
-        p.push_back(139);  // each Private DICT: one operand and nothing else
+        p.insert(p.end(), {139, 20});
     return p;
 }
 
@@ -84,12 +96,12 @@ TEST(CFFTables, OperandEncodingTakesTheShortestForm)
     }
 }
 
-TEST(CFFTables, DISABLED_ReadsACIDProgramWithANonIdentityCharset)
+TEST(CFFTables, ReadsACIDProgramWithANonIdentityCharset)
 {
     const Bytes p = cidProgram(2);
     embfonts::CFFTables t;
     ASSERT_TRUE(embfonts::GetCharsets(p, t));
-    EXPECT_EQ(t.charset, (std::vector<uint16_t>{7}));
+    EXPECT_EQ(t.charset, (std::vector<uint16_t>{7, 9}));
     EXPECT_NE(t.fdArrayOffset, 0u);
     EXPECT_FALSE(t.hasFDSelect);
     EXPECT_EQ(t.lastSIDOperand, (248 << 8) | 28);
@@ -105,7 +117,7 @@ TEST(CFFTables, TruncatedProgramsAreRefused)
     }
 }
 
-TEST(CFFTables, DISABLED_RepairGivesEveryFontDictTheNextFontName)
+TEST(CFFTables, RepairGivesEveryFontDictTheNextFontName)
 {
     for (int fds : {1, 2, 3}) {
         SCOPED_TRACE(fds);

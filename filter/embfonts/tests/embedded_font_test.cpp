@@ -7,13 +7,16 @@
 #include <iterator>
 
 #include "filter/embfonts/embedded_font.h"
+#include "filter/fonts/char_code_to_unicode.h"
 #include "filter/pdf/dict.h"
 #include "filter/pdf/object_cache.h"
 #include "font_fixture.h"
+#include "pdf_files.h"
 #include "platform/gfx/context.h"
 #include "platform/pdf/document.h"
 #include "platform/text/font.h"
 #include "platform/text/font_program.h"
+#include "test_support/fuzz_run.h"
 
 namespace {
 
@@ -29,8 +32,41 @@ struct Fixture {
 const Fixture kFixtures[] = {
     {"type1", "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb", U"Hello", fontType1},
     {"type1c", "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf", U"Hello", fontType1C},
+    {"cidtype0c", "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf", U"\u0141\u017A\u0126\u0136\u0143",
+     fontCIDType0C},
     {"truetype", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", U"Hello", fontTrueType},
+    {"cidtype2", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", U"\u03A9\u03BC\u03AD\u03B3\u03B1\u0416",
+     fontCIDType2},
 };
+
+// The code whose text is c. A composite font's codes are its subset's CIDs
+// (cairo shows them as <0001> <0002> ... in order of first use) and decode
+// to no text themselves: its ToUnicode map names them. A simple font's
+// one-byte codes decode directly.
+int codeFor(GfxFont* font, char32_t c)
+{
+    Unicode u[4];
+    if (font->isCIDFont()) {
+        CharCodeToUnicode* map = static_cast<GfxCIDFont*>(font)->getToUnicode();
+        int found = -1;
+        for (int k = 0; map != nullptr && k < 0x10000 && found < 0; ++k)
+            if (map->mapToUnicode(static_cast<CharCode>(k), u, 4) == 1 && u[0] == static_cast<Unicode>(c))
+                found = k;
+        if (map != nullptr)
+            map->decRefCnt();
+        return found;
+    }
+    for (int k = 0; k < 256; ++k) {
+        const char s = static_cast<char>(k);
+        CharCode cc = 0;
+        int ul = 0;
+        double d[4];
+        font->getNextChar(&s, 1, &cc, u, 4, &ul, &d[0], &d[1], &d[2], &d[3]);
+        if (ul == 1 && u[0] == static_cast<Unicode>(c))
+            return static_cast<int>(cc);
+    }
+    return -1;
+}
 
 std::unique_ptr<platform::text::FontProgram> loadProgram(const char* file)
 {
@@ -117,41 +153,12 @@ TEST(EmbeddedFont, EveryFixtureProgramLoadsAndItsGlyphsMatchTheSource)
         GfxFont* font = dict.getFont(0);
         if (auto* t1c = dynamic_cast<EmbeddedFontUnitType1C*>(unit))
             t1c->setEncoding(font);
-        auto drawn = platform::text::FontProgram::load(std::span<const uint8_t>());
-        (void)drawn;
         const auto& face = *unit->getCGFontRef();
         EXPECT_GT(face.glyphCount(), 1);
-        size_t i = 0;
         for (char32_t c : f.text) {
             SCOPED_TRACE(static_cast<uint32_t>(c));
-            // cairo numbers codes from 1 (simple fonts) or by subset glyph.
             unsigned int u = static_cast<unsigned>(c);
-            int code = -1;
-            for (int k = 0; k < 256 && f.type != fontCIDType0C && f.type != fontCIDType2; ++k) {
-                Object probe;
-                (void)probe;
-                char s[1] = {static_cast<char>(k)};
-                CharCode cc;
-                Unicode uu[4];
-                int ul = 0;
-                double d[4];
-                font->getNextChar(s, 1, &cc, uu, 4, &ul, &d[0], &d[1], &d[2], &d[3]);
-                if (ul == 1 && uu[0] == u) {
-                    code = static_cast<int>(cc);
-                    break;
-                }
-            }
-            if (f.type == fontCIDType0C || f.type == fontCIDType2) {
-                char s[2] = {0, static_cast<char>(i + 1)};
-                CharCode cc;
-                Unicode uu[4];
-                int ul = 0;
-                double d[4];
-                font->getNextChar(s, 2, &cc, uu, 4, &ul, &d[0], &d[1], &d[2], &d[3]);
-                ASSERT_EQ(ul, 1);
-                ASSERT_EQ(uu[0], u);
-                code = static_cast<int>(cc);
-            }
+            const int code = codeFor(font, c);
             ASSERT_GE(code, 0);
             const int glyph = unit->GetIndex(code, &u);
             EXPECT_GT(glyph, 0);
@@ -163,7 +170,6 @@ TEST(EmbeddedFont, EveryFixtureProgramLoadsAndItsGlyphsMatchTheSource)
             EXPECT_NEAR(got->maxX(), want->xMax, 1.0);
             EXPECT_NEAR(got->minY(), want->yMin, 1.0);
             EXPECT_NEAR(got->maxY(), want->yMax, 1.0);
-            ++i;
         }
         fontDict.free();
     }
@@ -171,7 +177,7 @@ TEST(EmbeddedFont, EveryFixtureProgramLoadsAndItsGlyphsMatchTheSource)
 
 TEST(EmbeddedFont, ManyPagesOfOneFontShareOneFace)
 {
-    const Fixture& f = kFixtures[2];  // TrueType
+    const Fixture& f = kFixtures[3];  // TrueType
     auto source = loadProgram(f.file);
     Doc doc(writeFixture(f, *source, 20));
     auto fonts = doc.collection();
@@ -180,6 +186,127 @@ TEST(EmbeddedFont, ManyPagesOfOneFontShareOneFace)
     for (unsigned long p = 1; p <= 20; ++p)
         ASSERT_NE(fonts->lookupEmbeddedFont(fonts->getUnit(0)->GetTag(), p), nullptr);
     EXPECT_EQ(fonts->getUnit(0)->getCGFontRef(), fonts->getUnit(19)->getCGFontRef());
+}
+
+// A page whose resources use form 5; the forms are objects 5, 6, ... and
+// font 900 (DejaVu Sans embedded as TrueType).
+std::string formDocument(const std::string& name, const std::vector<std::string>& formResources)
+{
+    pdf_files::PdfBuilder b = pdf_files::onePage("");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                "/Resources << /XObject << /X 5 0 R >> >> >>");
+    for (size_t i = 0; i < formResources.size(); ++i)
+        b.stream(5 + static_cast<int>(i),
+                 "/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << " + formResources[i] + " >>", "");
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    const std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    b.object(900, "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /FirstChar 65 /LastChar 65 "
+                  "/Widths [684] /FontDescriptor 901 0 R >>");
+    b.object(901, "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
+                  "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 902 0 R >>");
+    b.stream(902, "/Length1 " + std::to_string(program.size()), program);
+    const auto path = env().root.dir() / name;
+    b.write(path);
+    return path.string();
+}
+
+TEST(EmbeddedFont, FormWalkEndsOnFormsThatUseThemselves)
+{
+    const struct {
+        const char* label;
+        std::vector<std::string> forms;
+    } cases[] = {
+        {"itself", {"/XObject << /X 5 0 R >> /Font << /T1 900 0 R >>"}},
+        {"through another", {"/XObject << /X 6 0 R >>", "/XObject << /X 5 0 R >> /Font << /T1 900 0 R >>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Doc doc(formDocument(std::string(c.label) + ".pdf", c.forms));
+        auto fonts = doc.collection();
+        ASSERT_EQ(fonts->getNumUnits(), 1);
+        GString tag("T1");
+        EXPECT_EQ(fonts->lookupEmbeddedFont(&tag, 1), fonts->getUnit(0));
+    }
+}
+
+TEST(EmbeddedFont, FormWalkEndsOnDeepAndBranchingChains)
+{
+    // Each form uses the next twice: walked once per form, not 2^28 times.
+    // The font sits in the last form, within the nesting the document's
+    // objects are converted to (three levels per form).
+    const int depth = 28;
+    std::vector<std::string> forms;
+    for (int i = 0; i < depth; ++i) {
+        const std::string next = std::to_string(6 + i);
+        forms.push_back("/XObject << /A " + next + " 0 R /B " + next + " 0 R >>");
+    }
+    forms.push_back("/Font << /T1 900 0 R >>");
+    Doc doc(formDocument("branching.pdf", forms));
+    auto fonts = doc.collection();
+    EXPECT_EQ(fonts->getNumUnits(), 1);
+
+    // A chain far past the nesting limits ends there, without the font.
+    std::vector<std::string> chain;
+    for (int i = 0; i < 3 * EmbeddedFont::kMaxFormDepth; ++i)
+        chain.push_back("/XObject << /A " + std::to_string(6 + i) + " 0 R >>");
+    chain.push_back("/Font << /T1 900 0 R >>");
+    Doc deep(formDocument("deep.pdf", chain));
+    EXPECT_EQ(deep.collection()->getNumUnits(), 0);
+}
+
+// A one-page document whose font F1 embeds program as the kind named by
+// kind % 4: Type 1, Type 1C, CIDFontType0C or TrueType.
+void writeFontDocument(const std::filesystem::path& path, int kind, std::string_view program)
+{
+    pdf_files::PdfBuilder b = pdf_files::onePage("BT /F1 12 Tf (AB) Tj ET");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                "/Resources << /Font << /F1 5 0 R >> >> >>");
+    const std::string descriptor = "<< /Type /FontDescriptor /FontName /F /Flags 32 /FontBBox [0 0 1000 1000] "
+                                   "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 ";
+    const char* const entries[] = {"/FontFile 7 0 R", "/FontFile3 7 0 R", "/FontFile3 7 0 R", "/FontFile2 7 0 R"};
+    const char* const streams[] = {"/Length1 1 /Length2 1 /Length3 0", "/Subtype /Type1C", "/Subtype /CIDFontType0C",
+                                   ""};
+    kind %= 4;
+    if (kind == 2) {
+        b.object(5, "<< /Type /Font /Subtype /Type0 /BaseFont /F /Encoding /Identity-H /DescendantFonts [8 0 R] >>");
+        b.object(8, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /F /CIDSystemInfo << /Registry (Adobe) "
+                    "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 6 0 R >>");
+    } else {
+        b.object(5, std::string("<< /Type /Font /Subtype ") + (kind == 3 ? "/TrueType" : "/Type1") +
+                        " /BaseFont /F /FirstChar 65 /LastChar 66 /Widths [500 500] /FontDescriptor 6 0 R >>");
+    }
+    b.object(6, descriptor + entries[kind] + " >>");
+    b.stream(7, streams[kind], program);
+    b.write(path);
+}
+
+TEST(EmbeddedFont, MutatedProgramsOfEveryKindNeverCrash)
+{
+    // Each input is a kind byte, then the program.
+    std::vector<std::string> seeds;
+    const char* const corpora[] = {"type1_font", "type1c_font", "type1c_font", "truetype_font"};
+    for (int kind = 0; kind < 4; ++kind)
+        for (const auto& in : test_support::corpusInputs(corpora[kind]))
+            seeds.push_back(std::string(1, static_cast<char>(kind)) + in.bytes);
+    ASSERT_FALSE(seeds.empty());
+    const auto path = env().root.dir() / "mutant.pdf";
+    test_support::FuzzRun fuzz("embfonts", 2812, {.maxEdits = 6});
+    fuzz.run(200, seeds, [&](const std::string& input) {
+        if (input.empty())
+            return;
+        writeFontDocument(path, static_cast<uint8_t>(input[0]), std::string_view(input).substr(1));
+        Doc doc(path.string());
+        auto fonts = doc.collection();
+        for (int i = 0; i < fonts->getNumUnits(); ++i) {
+            EmbeddedFontUnit* unit = fonts->getUnit(i);
+            for (int code : {0, 1, 65, 66, 0xFFFF}) {
+                unsigned int u = static_cast<unsigned>(code);
+                const int glyph = unit->GetIndex(code, &u);
+                if (glyph > 0 && unit->getCGFontRef())
+                    (void)unit->getCGFontRef()->glyphInk(static_cast<uint32_t>(glyph));
+            }
+        }
+    });
 }
 
 TEST(EmbeddedFont, EmptyOrTruncatedProgramsFallBack)

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "filter/core/gstring.h"
@@ -16,6 +17,7 @@
 #include "filter/pdffonts/gfx_font.h"
 
 class Dict;
+class PDFStream;
 
 namespace platform::text {
 class Font;
@@ -100,12 +102,12 @@ public:
     int GetIndex(int code, unsigned int* unicode) override;
     std::unique_ptr<EmbeddedFontUnit> cloneFor(GString* tagA, unsigned long pageA) const override;
     const double* getFontBBox() const { return tables_->fontBBox; }
-    // The font's encoding names, borrowed until the next call.
+    // The font's encoding names (a copy).
     void setEncoding(GfxFont* font);
 
 private:
     EmbeddedFontUnitType1C(const EmbeddedFontUnitType1C&, GString* tagA, unsigned long pageA);
-    char** encoding = nullptr;
+    std::shared_ptr<const std::vector<std::string>> encoding;  // 256 names, "" for none; null: no encoding
 };
 
 class EmbeddedFontUnitCIDType2 : public EmbeddedFontUnit {
@@ -156,7 +158,7 @@ public:
     static constexpr int kMaxFormDepth = 64;
 
 private:
-    void walkForms(Dict* resources, unsigned long page, int depth, std::vector<uint64_t>& visiting);
+    void walkForms(Dict* resources, unsigned long page, int depth, std::unordered_set<const PDFStream*>& walked);
 
     struct Key {
         std::string tag;
