@@ -20,10 +20,20 @@
 #include "relay_test_job.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
+#include "test_support/temp_root.h"
 
 namespace {
 
 constexpr size_t kJobBytes = 64 * 1024 * 1024;
+
+// One private root for the whole run, so that the status folder and files
+// exist as on an installed system; without it every job start takes the
+// failure path of the status-file writes.
+const test_support::TempRoot& benchRoot()
+{
+    static const test_support::TempRoot root;
+    return root;
+}
 
 const std::string& jobBytes()
 {
@@ -33,6 +43,8 @@ const std::string& jobBytes()
 
 void BM_FifoToFile(benchmark::State& state)
 {
+    benchRoot();
+    jobBytes();
     const std::string out = "/tmp/relay-bench.prn";
     setenv("PRINTER", "bench", 1);
     setenv("DEVICE_URI", ("file://" + out).c_str(), 1);
@@ -50,6 +62,7 @@ BENCHMARK(BM_FifoToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainWriteToFile(benchmark::State& state)
 {
+    jobBytes();
     const std::string out = "/tmp/relay-bench-plain.prn";
     for (auto _ : state) {
         const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -65,6 +78,8 @@ BENCHMARK(BM_PlainWriteToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FifoToSimulator(benchmark::State& state)
 {
+    benchRoot();
+    jobBytes();
     test_support::PrinterSim sim;
     test_support::PrinterState printer;
     sim.setStatusReplies({test_support::jobLanguageStatusLine(printer)});
@@ -85,6 +100,7 @@ BENCHMARK(BM_FifoToSimulator)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 void BM_PlainSocketToSimulator(benchmark::State& state)
 {
+    jobBytes();
     test_support::PrinterSim sim;
     size_t expected = 0;
     for (auto _ : state) {
@@ -118,6 +134,7 @@ private:
 
 void BM_WriterSetUpAndTeardown(benchmark::State& state)
 {
+    benchRoot();
     setenv("PRINTER", "bench", 1);
     setenv("DEVICE_URI", "file:///dev/null", 1);
     PageCommandJob job;

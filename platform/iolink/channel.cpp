@@ -114,19 +114,30 @@ int32_t Channel::write(const char* data, long* length)
     if (wanted == 0) {
         return kXIONoErr;
     }
-    if (!waitFor(POLLOUT, kWriteWaitMs)) {
-        return kXIOBusy;
+    // The write is tried first: a device with room never costs a wait, one
+    // without is waited for once before the call answers busy.
+    ssize_t written = writeOnce(data, wanted);
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (!waitFor(POLLOUT, kWriteWaitMs)) {
+            return kXIOBusy;
+        }
+        written = writeOnce(data, wanted);
     }
-    ssize_t written = 0;
-    do {
-        written = device_.kind == DeviceKind::Socket ? ::send(fd_.get(), data, wanted, MSG_NOSIGNAL)
-                                                     : ::write(fd_.get(), data, wanted);
-    } while (written < 0 && errno == EINTR);
     if (written < 0) {
         return errno == EAGAIN || errno == EWOULDBLOCK ? kXIOBusy : kXIOIoErr;
     }
     *length = static_cast<long>(written);
     return kXIONoErr;
+}
+
+ssize_t Channel::writeOnce(const char* data, size_t length) const
+{
+    ssize_t written = 0;
+    do {
+        written = device_.kind == DeviceKind::Socket ? ::send(fd_.get(), data, length, MSG_NOSIGNAL)
+                                                     : ::write(fd_.get(), data, length);
+    } while (written < 0 && errno == EINTR);
+    return written;
 }
 
 bool Channel::receive(int timeoutMs)

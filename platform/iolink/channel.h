@@ -45,6 +45,8 @@ public:
 private:
     // Waits for the descriptor to become readable or writable.
     bool waitFor(short events, int timeoutMs) const;
+    // One write or send of the bytes, restarted after a signal.
+    ssize_t writeOnce(const char* data, size_t length) const;
     // Appends what the device sent, waiting up to timeoutMs for the first
     // byte. False once the device closed the connection.
     bool receive(int timeoutMs);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -58,6 +59,9 @@ PageCommand::PageCommand(const PageCommandJob& job, PageCommandJobLink& link, co
         fail("the job's pipe could not be opened");
         return;
     }
+    // The default stream buffer is a page: one system call per 4 KB.
+    outputBuffer_.resize(kPipeBufferBytes);
+    std::setvbuf(output_, outputBuffer_.data(), _IOFBF, outputBuffer_.size());
 
     queueForRelay_ = job.queueName;
     displayForRelay_ = job.displayPrinterName;
@@ -109,8 +113,12 @@ PageCommand::~PageCommand()
         if (threadStarted_) {
             platform::core::Clock& clock = platform::core::clock();
             const uint64_t start = clock.nowMillis();
+            // Short pauses first: the relay usually holds the pipe within
+            // a few milliseconds.
+            uint64_t pause = 1;
             while (isFerlayOpenComplete() == 0 && clock.nowMillis() - start < kOpenWaitLimitMs) {
-                platform::core::delayMillis(kOpenPollMs);
+                platform::core::delayMillis(pause);
+                pause = std::min(pause * 2, kOpenPollMs);
             }
         }
         if (output_ != nullptr) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "relay/ferlay.h"
 
@@ -69,6 +70,8 @@ public:
     // The destructor's longest wait for the relay to open the pipe.
     static constexpr uint64_t kOpenWaitLimitMs = 60000;
     static constexpr uint64_t kOpenPollMs = 5;
+    // The stream buffer of the pipe: its capacity, so each write fills it.
+    static constexpr size_t kPipeBufferBytes = 64 * 1024;
     static constexpr int kRelayPipeMode = 2;
     // writePageASCII takes its length as 16 bits: longer texts are refused.
     static constexpr size_t kPageASCIILimit = 32768;
@@ -131,6 +134,7 @@ protected:
 
     int32_t cupsJobID_ = 0;
     FILE* output_ = nullptr;
+    std::vector<char> outputBuffer_;
     int transMode_ = kRelayPipeMode;
     char queueName_[256]{};
     char printName_[256]{};
