@@ -106,8 +106,16 @@ TEST_F(JobRun, AJobOnARegisteredModePrintsEveryPage)
 {
     const Outcome r = run({"q", "7", "user", "title", "1", "", fixture(3)}, setup("", 3));
     EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk) << r.err;
-    EXPECT_EQ(r.log, "writePreCommands\nstartPage 1 nostate\nendPage nostate\nstartPage 2 nostate\nendPage nostate\n"
-                     "startPage 3 nostate\nendPage nostate\n");
+    // Each page's blue rectangle reaches the device.
+    for (const char* side : {"startPage 1 state", "startPage 2 state", "startPage 3 state"}) {
+        EXPECT_NE(r.log.find(side), std::string::npos) << side;
+    }
+    size_t fills = 0;
+    for (size_t at = r.log.find("\nfill [DeviceRGB 0 0 1"); at != std::string::npos;
+         at = r.log.find("\nfill [DeviceRGB 0 0 1", at + 1)) {
+        ++fills;
+    }
+    EXPECT_EQ(fills, 3u);
     EXPECT_EQ(globalVPParams, nullptr);
 }
 
