@@ -5,11 +5,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <lcms2.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,8 @@ protected:
         FilterSetup s;
         for (int32_t m : registered) {
             s.devices.registerOutputDevice(m, [this](const filter::jobrun::DeviceRequest& r) {
+                const auto profile = globalVPParams->getICCColorRef();
+                deviceProfile_ = profile ? std::string(profile->profile().begin(), profile->profile().end()) : "none";
                 auto dev = std::make_unique<Device>(r.twoPass, &log_);
                 return filter::jobrun::MadeOutputDevice{std::move(dev), true};
             });
@@ -52,6 +56,9 @@ protected:
             job.file = file != nullptr ? std::optional<std::string>(file) : std::nullopt;
             auto g = filter::job::testing::makeOfflineJob(job);
             g->printParams().setCurrentPrintMode(mode);
+            if (colorCorrection_) {
+                g->userParams().record().colorCorrection.colorCorrectionType = *colorCorrection_;
+            }
             if (cancelAtStart_) {
                 g->setCancelJob();
             }
@@ -100,6 +107,8 @@ protected:
     test_support::TempRoot root_;
     std::string log_;
     bool cancelAtStart_ = false;
+    std::optional<int8_t> colorCorrection_;
+    std::string deviceProfile_;  // the job's RGB profile when the device was made
 };
 
 TEST_F(JobRun, AJobOnARegisteredModePrintsEveryPage)
@@ -173,6 +182,30 @@ TEST_F(JobRun, ACancelBeforeTheOutputPassBuildsNoDevice)
     const Outcome r = run({"q", "7", "user", "title", "1", "", fixture(2)}, setup("", 3));
     EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk);
     EXPECT_EQ(r.log, "");
+}
+
+TEST_F(JobRun, TheOutputIntentProfileIsTakenOnlyWhenTheApplicationMatchesColours)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(srgb, nullptr, &size);
+    std::string profile(size, '\0');
+    cmsSaveProfileToMem(srgb, profile.data(), &size);
+    cmsCloseProfile(srgb);
+    pdf_files::PdfBuilder pdf = pdf_files::onePage("0 0 1 rg 10 10 20 20 re f");
+    pdf.stream(10, "/N 3", profile);
+    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R /OutputIntents [<< /Type /OutputIntent /S /GTS_PDFX "
+                  "/DestOutputProfile 10 0 R >>] >>");
+    const auto path = root_.dir() / "intent.pdf";
+    pdf.write(path);
+    for (const auto& [type, want] : {std::pair<int8_t, std::string>{0, profile}, {1, "none"}, {2, "none"}}) {
+        SCOPED_TRACE(type);
+        colorCorrection_ = type;
+        deviceProfile_.clear();
+        const Outcome r = run({"q", "7", "user", "title", "1", "", path.string()}, setup("", 3));
+        EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk) << r.err;
+        EXPECT_TRUE(deviceProfile_ == want) << deviceProfile_.size();
+    }
 }
 
 TEST_F(JobRun, ThePageRangeIsClampedToTheDocument)
