@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "fake_models.h"
 #include "filter/job/testing/offline_job.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/job_run.h"
@@ -54,7 +56,15 @@ protected:
             filter::job::testing::OfflineJob job;
             job.options = options;
             job.file = file != nullptr ? std::optional<std::string>(file) : std::nullopt;
-            auto g = filter::job::testing::makeOfflineJob(job);
+            std::unique_ptr<filter::job::GlobalVPParams> g;
+            if (model_) {
+                filter::job::JobServices services =
+                    filter::job::testing::offlineServices(filter::job::testing::samplePpd(*model_));
+                services.modelTables = &filter::job::test::fakeModelCalls();
+                g = filter::job::testing::makeOfflineJob(job, std::move(services));
+            } else {
+                g = filter::job::testing::makeOfflineJob(job);
+            }
             g->printParams().setCurrentPrintMode(mode);
             if (colorCorrection_) {
                 g->userParams().record().colorCorrection.colorCorrectionType = *colorCorrection_;
@@ -108,7 +118,8 @@ protected:
     std::string log_;
     bool cancelAtStart_ = false;
     std::optional<int8_t> colorCorrection_;
-    std::string deviceProfile_;  // the job's RGB profile when the device was made
+    std::optional<int16_t> model_;  // a made-up model served to the job
+    std::string deviceProfile_;     // the job's RGB profile when the device was made
 };
 
 TEST_F(JobRun, AJobOnARegisteredModePrintsEveryPage)
@@ -240,6 +251,28 @@ TEST_F(JobRun, NumberedDebugCopiesArePrivateAndTakeTheNextFreeNumber)
     struct stat info {};
     ASSERT_EQ(::stat(root_.path(folder + "/DataFile-02.pdf").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(JobRun, ReplayCaptureWritesAPrivateCopyAndPrintsNothing)
+{
+    // Bit 7 of the model's information flags asks for the replay capture.
+    constexpr int16_t kModel = 4242;
+    filter::job::test::setFakeModels({{.id = kModel, .forInformation = 0x80}});
+    model_ = kModel;
+    const std::string pdf = fixture(2);
+    const Outcome r = run({"q", "7", "user", "title", "1", "", pdf}, setup("", 3));
+    EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk) << r.err;
+    EXPECT_EQ(r.log, "");
+    EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
+    const std::string copy = "/Library/Caches/Vorna/RKPrinter/PrinterDebugData/DataFile-01.pdf";
+    EXPECT_EQ(root_.readFile(copy), pdf_files::PdfBuilder(page_tree_fixtures::flat(2)).bytes());
+    struct stat info {};
+    ASSERT_EQ(::stat(root_.path(copy).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // The job's arguments, to replay it with.
+    EXPECT_TRUE(
+        std::filesystem::exists(root_.path("/Library/Caches/Vorna/RKPrinter/PrinterDebugData/argCUPSXCode3.txt")));
+    filter::job::test::setFakeModels({});
 }
 
 TEST_F(JobRun, ArgumentCountsOtherThanSixOrSevenPrintTheUsage)
