@@ -48,7 +48,7 @@ protected:
             s.devices.registerOutputDevice(m, [this](const filter::jobrun::DeviceRequest& r) {
                 const auto profile = globalVPParams->getICCColorRef();
                 deviceProfile_ = profile ? std::string(profile->profile().begin(), profile->profile().end()) : "none";
-                auto dev = std::make_unique<Device>(r.twoPass, &log_);
+                auto dev = std::make_unique<Device>(r.twoPass, &log_, this);
                 return filter::jobrun::MadeOutputDevice{std::move(dev), true};
             });
         }
@@ -102,17 +102,46 @@ protected:
     // Logs into the test's text instead of keeping lines.
     class Device : public test_support::RecordingOutputDev {
     public:
-        Device(filter::job::TwoPass* t, std::string* log) : RecordingOutputDev(t), log_(log) {}
+        Device(filter::job::TwoPass* t, std::string* log, JobRun* test) : RecordingOutputDev(t), log_(log), test_(test)
+        {}
         ~Device() override
         {
             for (const std::string& l : lines()) {
                 *log_ += l + "\n";
             }
         }
+        // Cancels the job when the chosen page starts, as SIGTERM would.
+        void startPage(int n, GfxState* s) override
+        {
+            RecordingOutputDev::startPage(n, s);
+            if (n == test_->cancelAtPage_) {
+                test_->openWhileCancelled_ = descriptorsOn(test_->watched_);
+                JobCancel(SIGTERM);
+            }
+        }
 
     private:
         std::string* log_;
+        JobRun* test_;
     };
+
+    // How many of this process's descriptors are open on the file.
+    static int descriptorsOn(const std::filesystem::path& file)
+    {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+            std::error_code linkError;
+            if (std::filesystem::read_symlink(fd.path(), linkError) == file) {
+                ++n;
+            }
+        }
+        return n;
+    }
+
+    int cancelAtPage_ = 0;
+    std::filesystem::path watched_;
+    int openWhileCancelled_ = -1;
 
     test_support::TempRoot root_;
     std::string log_;
@@ -217,6 +246,19 @@ TEST_F(JobRun, TheOutputIntentProfileIsTakenOnlyWhenTheApplicationMatchesColours
         EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk) << r.err;
         EXPECT_TRUE(deviceProfile_ == want) << deviceProfile_.size();
     }
+}
+
+TEST_F(JobRun, ACancelMidJobEndsAfterThatPageAndReleasesTheDocument)
+{
+    watched_ = fixture(5);
+    cancelAtPage_ = 3;
+    const Outcome r = run({"q", "7", "user", "title", "1", "", watched_.string()}, setup("", 3));
+    EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk) << r.err;
+    EXPECT_EQ(r.log.find("startPage 4"), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.substr(r.log.size() - 14), "endPage state\n");
+    // The document was open while the job ran, and is closed once it ends.
+    EXPECT_GE(openWhileCancelled_, 1);
+    EXPECT_EQ(descriptorsOn(watched_), 0);
 }
 
 TEST_F(JobRun, ThePageRangeIsClampedToTheDocument)
