@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,6 @@ protected:
         {
             RecordingOutputDev::startPage(n, s);
             if (n == test_->cancelAtPage_) {
-                test_->openWhileCancelled_ = descriptorsOn(test_->watched_);
                 JobCancel(SIGTERM);
             }
         }
@@ -125,23 +125,19 @@ protected:
         JobRun* test_;
     };
 
-    // How many of this process's descriptors are open on the file.
-    static int descriptorsOn(const std::filesystem::path& file)
+    // The descriptors this process has open: the target of each.
+    static std::multiset<std::string> openDescriptors()
     {
-        int n = 0;
+        std::multiset<std::string> out;
         std::error_code ec;
         for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
             std::error_code linkError;
-            if (std::filesystem::read_symlink(fd.path(), linkError) == file) {
-                ++n;
-            }
+            out.insert(std::filesystem::read_symlink(fd.path(), linkError).string());
         }
-        return n;
+        return out;
     }
 
     int cancelAtPage_ = 0;
-    std::filesystem::path watched_;
-    int openWhileCancelled_ = -1;
 
     test_support::TempRoot root_;
     std::string log_;
@@ -250,15 +246,18 @@ TEST_F(JobRun, TheOutputIntentProfileIsTakenOnlyWhenTheApplicationMatchesColours
 
 TEST_F(JobRun, ACancelMidJobEndsAfterThatPageAndReleasesTheDocument)
 {
-    watched_ = fixture(5);
+    const std::string pdf = fixture(5);
     cancelAtPage_ = 3;
-    const Outcome r = run({"q", "7", "user", "title", "1", "", watched_.string()}, setup("", 3));
+    const std::multiset<std::string> before = openDescriptors();
+    const Outcome r = run({"q", "7", "user", "title", "1", "", pdf}, setup("", 3));
+    const std::multiset<std::string> after = openDescriptors();
     EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk) << r.err;
     EXPECT_EQ(r.log.find("startPage 4"), std::string::npos) << r.log;
     EXPECT_EQ(r.log.substr(r.log.size() - 14), "endPage state\n");
-    // The document was open while the job ran, and is closed once it ends.
-    EXPECT_GE(openWhileCancelled_, 1);
-    EXPECT_EQ(descriptorsOn(watched_), 0);
+    // Nothing of the job stays open: not the document, nor anything else
+    // (a document object left behind is a leak the sanitizer reports).
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(after.count(pdf), 0u);
 }
 
 TEST_F(JobRun, ThePageRangeIsClampedToTheDocument)
