@@ -224,6 +224,9 @@ TEST_F(CupsdPrint, EachFixtureWalksItsPagesInOrder)
         // Every page's content is interpreted: one blue rectangle each.
         EXPECT_EQ(countOf(stream, "\nfill [DeviceRGB 0 0 1"), pages) << stream;
         EXPECT_NE(jobLog(job).find("exited with no errors"), std::string::npos) << jobLog(job);
+        // The filter, running as the scheduler's user, reads the queue's PPD
+        // and finds its model.
+        EXPECT_EQ(jobLog(job).find("PPGetDependEnvironment error"), std::string::npos) << jobLog(job);
     }
 }
 
