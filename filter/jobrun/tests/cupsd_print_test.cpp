@@ -34,8 +34,11 @@ protected:
     {
         root_ = new test_support::TempRoot;
         test_support::Cupsd::Options options;
-        options.extraFilesConf =
-            "SetEnv VORNA_ROOT " + root_->dir().string() + "\nSetEnv ASAN_OPTIONS detect_leaks=0\n";
+        // The filter loads the staged common framework beside the linked
+        // one: both carry the common objects, as installed, which ASan would
+        // report as duplicate globals.
+        options.extraFilesConf = "SetEnv VORNA_ROOT " + root_->dir().string() +
+                                 "\nSetEnv ASAN_OPTIONS detect_leaks=0:detect_odr_violation=0\n";
         cupsd_ = new test_support::Cupsd(options);
     }
     static void TearDownTestSuite()
