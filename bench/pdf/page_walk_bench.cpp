@@ -56,7 +56,7 @@ void BM_OpenAndWalkPageTree(benchmark::State& state)
         for (int32_t n = 1; n <= pages; ++n) {
             PDFPage* p = doc.GetCatalog()->GetPage(n);
             benchmark::DoNotOptimize(p->GetWidth());
-            if (Dict* r = p->GetResources()) {
+            if (Dict* r = p->resourceDict()) {
                 distinct.insert(r);
                 ++users;
             }

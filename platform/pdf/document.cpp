@@ -1,7 +1,11 @@
 // Opening a PDF file through qpdf and walking its page tree.
 
+#include <fcntl.h>
 #include <qpdf/QPDFExc.hh>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <set>
@@ -11,13 +15,53 @@
 
 namespace platform::pdf {
 
+namespace {
+
+// Larger files are parsed from the file, so a huge job does not take its
+// size in memory.
+constexpr off_t kMaxInMemoryBytes = off_t{256} << 20;
+
+// The whole regular file of at most kMaxInMemoryBytes; false (out
+// unspecified) otherwise or on any read error.
+bool readWhole(const std::string& path, std::string* out)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxInMemoryBytes;
+    if (ok) {
+        out->resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (ok && done < out->size()) {
+            const ssize_t n = ::read(fd, out->data() + done, out->size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            ok = n > 0;
+            done += ok ? static_cast<size_t>(n) : 0;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
 Document Document::open(const std::string& path)
 {
     Document doc;
     try {
         auto state = std::make_shared<DocumentState>();
         state->qpdf.setSuppressWarnings(true);
-        state->qpdf.processFile(path.c_str(), "");
+        // Parsing from memory: reading through the file costs two system
+        // calls for every object qpdf reaches, more than the parse itself.
+        if (readWhole(path, &state->bytes)) {
+            state->qpdf.processMemoryFile(path.c_str(), state->bytes.data(), state->bytes.size(), "");
+        } else {
+            state->qpdf.processFile(path.c_str(), "");
+        }
         doc.state_ = std::move(state);
         doc.result_ = OpenResult::Ok;
     } catch (const QPDFExc& e) {

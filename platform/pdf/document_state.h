@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "platform/pdf/value.h"
 
@@ -14,6 +15,9 @@ namespace platform::pdf {
 
 class DocumentState {
 public:
+    // The file's bytes when it was read into memory; declared before qpdf,
+    // which reads from them until it goes.
+    std::string bytes;
     QPDF qpdf;
     // The JBIG2 warning is written once per document.
     std::atomic<bool> warnedJbig2{false};

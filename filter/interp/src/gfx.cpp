@@ -24,6 +24,18 @@ Gfx::Gfx(OutputDev* device, int pageNum, Dict* resDict, double resolution, const
     if (resDict != nullptr) {
         pushResources(resDict);
     }
+    startPage(pageNum, resolution, box, crop, cropBox, rotation);
+}
+
+Gfx::Gfx(OutputDev* device, int pageNum, GfxResources* pageRes, double resolution, const GfxBox& box, int crop,
+         const GfxBox& cropBox, int rotation, filter::params::PrintParameter* params, filter::job::GlobalVPParams* job)
+    : twoPass(device->getTwoPass()), resStack(pageRes), out(device), printParams(params), jobParams(job)
+{
+    startPage(pageNum, resolution, box, crop, cropBox, rotation);
+}
+
+void Gfx::startPage(int pageNum, double resolution, const GfxBox& box, int crop, const GfxBox& cropBox, int rotation)
+{
     state = new GfxState(resolution, resolution, box.x1, box.y1, box.x2, box.y2, rotation, out->upsideDown());
     out->startPage(pageNum, state);
     out->setDefaultCTM(state->getCTM());

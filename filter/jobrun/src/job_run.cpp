@@ -23,6 +23,7 @@ namespace {
 constexpr int32_t kOrientationPortrait = 1;
 constexpr int32_t kOrientationLandscape = 2;
 constexpr int32_t kNoPaper = -1;
+constexpr int8_t kApplicationColorMatching = 0;
 
 int32_t fail(const char* text)
 {
@@ -141,6 +142,11 @@ int32_t execOutputDev(GString* fileName, GString* outputName, void* stream, filt
     }
     settlePageRange(g, doc->GetNumPages());
     settleOrientation(g, *doc);
+    // With the application matching colours, the document's own output
+    // profile is the RGB space the devices convert from.
+    if (g.getPDEcolorCorrectionType() == kApplicationColorMatching) {
+        g.getICCProfileFromOutputIntent(doc->GetPDFDocument()->catalog());
+    }
 
     // The pre-scan object: without a pre-scan module linked it has no duty,
     // so no first pass runs.

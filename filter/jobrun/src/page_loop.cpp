@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "filter/interp/gfx.h"
 #include "filter/interp/output_dev.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/job/page_controller.h"
@@ -211,18 +212,22 @@ int32_t PDFReference::ProcessingPage(OutputDev* out, int32_t n, double resolutio
     filter::job::PMRect cell;
     g->calcLayoutParam(static_cast<int16_t>(std::min(n, int32_t{INT16_MAX})), resolution, &x, &y, &w, &h, &dpi, &cell);
     const int32_t rotate = normalizedRotation(int64_t{page->GetRotate()} + rotation);
-    const PDFRectangle box = drawingBox(*page->GetBox(), rotate, out->upsideDown() != 0, x, y, w, h, dpi);
-    (void)box;
+    PDFRectangle box = drawingBox(*page->GetBox(), rotate, out->upsideDown() != 0, x, y, w, h, dpi);
+    PDFRectangle* cropBox = page->GetCropBox();
     if (twoPass != nullptr) {
         twoPass->TwoPassParamInit(n);
         if (twoPass->checkTwoPassPrint(n) == 0) {
             return 0;
         }
     }
-    // The content interpreter takes the drawing box, the crop box and the
-    // rotation; until it is built the device sees the page's start and end.
-    out->startPage(n, nullptr);
-    out->endPage(nullptr);
+    {
+        // The interpreter starts the page on the device and ends it when it
+        // goes, also when the job is cancelled part-way through the page.
+        Gfx gfx(out, n, page, dpi, &box, page->IsCropBox(), cropBox, rotate, param, g);
+        gfx.saveState();
+        gfx.display(page->GetContents(), 1);
+        gfx.restoreState();
+    }
     if (twoPass == nullptr) {
         return 0;
     }

@@ -3,6 +3,7 @@
 
 #include "filter/jobrun/pdf_page.h"
 
+#include "filter/interp/gfx_resources.h"
 #include "filter/pdf/dict.h"
 #include "filter/pdf/object_cache.h"
 #include "filter/pdf/pdf_stream.h"
@@ -48,11 +49,15 @@ PDFPage::PDFPage(const Value& pageIn, const InheritedPageAttributes& inherited, 
         // Shared resources come from the cache, converted once per document.
         resources.initDict(res, cache);
     }
+    if (resources.isDict()) {
+        gfxResources = std::make_unique<GfxResources>(resources.getDict(), param, nullptr);
+    }
     setupAttributes(inherited);
 }
 
 PDFPage::~PDFPage()
 {
+    gfxResources.reset();
     resources.free();
     if (contents != nullptr && contents->decRef() == 0) {
         delete contents;

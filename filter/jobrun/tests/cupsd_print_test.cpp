@@ -34,8 +34,11 @@ protected:
     {
         root_ = new test_support::TempRoot;
         test_support::Cupsd::Options options;
-        options.extraFilesConf =
-            "SetEnv VORNA_ROOT " + root_->dir().string() + "\nSetEnv ASAN_OPTIONS detect_leaks=0\n";
+        // The filter loads the staged common framework beside the linked
+        // one: both carry the common objects, as installed, which ASan would
+        // report as duplicate globals.
+        options.extraFilesConf = "SetEnv VORNA_ROOT " + root_->dir().string() +
+                                 "\nSetEnv ASAN_OPTIONS detect_leaks=0:detect_odr_violation=0\n";
         cupsd_ = new test_support::Cupsd(options);
     }
     static void TearDownTestSuite()
@@ -192,6 +195,15 @@ std::string startedPages(const std::string& log)
     return out;
 }
 
+int countOf(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
 TEST_F(CupsdPrint, EachFixtureWalksItsPagesInOrder)
 {
     for (const auto& f : page_tree_fixtures::handWritten()) {
@@ -212,7 +224,12 @@ TEST_F(CupsdPrint, EachFixtureWalksItsPagesInOrder)
             want += std::to_string(p) + " ";
         }
         EXPECT_EQ(startedPages(stream), want) << stream << jobLog(job);
+        // Every page's content is interpreted: one blue rectangle each.
+        EXPECT_EQ(countOf(stream, "\nfill [DeviceRGB 0 0 1"), pages) << stream;
         EXPECT_NE(jobLog(job).find("exited with no errors"), std::string::npos) << jobLog(job);
+        // The filter, running as the scheduler's user, reads the queue's PPD
+        // and finds its model.
+        EXPECT_EQ(jobLog(job).find("PPGetDependEnvironment error"), std::string::npos) << jobLog(job);
     }
 }
 
@@ -227,7 +244,11 @@ TEST_F(CupsdPrint, CancelStopsAfterTheSideInHand)
     waitJobEnd(job);
     EXPECT_EQ(startedPages(stream), "1 2 ") << stream;
     EXPECT_NE(jobLog(job).find("pdftoklxpage_recording) exited with no errors"), std::string::npos) << jobLog(job);
-    EXPECT_EQ(stream.substr(stream.rfind("startPage 2")), "startPage 2 nostate\nendPage nostate\n");
+    // Page 2 stops after its first operator: nothing drawn, every saved
+    // state given back, the page ended.
+    EXPECT_EQ(stream.substr(stream.rfind("updateBlendMode")),
+              "updateBlendMode 0\nsaveState\nsaveState\nrestoreState\nrestoreState\nendPage state\n");
+    EXPECT_EQ(countOf(stream.substr(stream.rfind("startPage 2")), "fill"), 0) << stream;
 }
 
 TEST_F(CupsdPrint, AModeWithoutADeviceAndAFileThatIsNoPdfEndWithAnError)

@@ -108,7 +108,7 @@ TEST(Document, PagesTakeResourcesFromAnyNodeAbove)
         Opened o = open(page_tree_fixtures::write(f, root.dir()));
         ASSERT_GT(o.doc->GetNumPages(), 0);
         for (int32_t n = 1; n <= o.doc->GetNumPages(); ++n) {
-            Dict* res = o.doc->GetCatalog()->GetPage(n)->GetResources();
+            Dict* res = o.doc->GetCatalog()->GetPage(n)->resourceDict();
             ASSERT_NE(res, nullptr) << n;
             EXPECT_NE(res->find("Font"), nullptr);
         }
@@ -186,7 +186,7 @@ TEST(Document, PageNumbersBeyondSixteenBitsReachTheirPage)
     EXPECT_EQ(o.doc->GetCatalog()->GetPage(0), nullptr);
     EXPECT_EQ(o.doc->GetCatalog()->GetPage(-1), nullptr);
     // One Resources object shared by every page is converted once.
-    EXPECT_EQ(o.doc->GetCatalog()->GetPage(1)->GetResources(), last->GetResources());
+    EXPECT_EQ(o.doc->GetCatalog()->GetPage(1)->resourceDict(), last->resourceDict());
 }
 
 TEST(Document, ACountThatDisagreesWithTheTreeDoesNotMakePages)

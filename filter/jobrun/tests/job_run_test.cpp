@@ -5,14 +5,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <lcms2.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "fake_models.h"
 #include "filter/job/testing/offline_job.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/job_run.h"
@@ -42,7 +47,9 @@ protected:
         FilterSetup s;
         for (int32_t m : registered) {
             s.devices.registerOutputDevice(m, [this](const filter::jobrun::DeviceRequest& r) {
-                auto dev = std::make_unique<Device>(r.twoPass, &log_);
+                const auto profile = globalVPParams->getICCColorRef();
+                deviceProfile_ = profile ? std::string(profile->profile().begin(), profile->profile().end()) : "none";
+                auto dev = std::make_unique<Device>(r.twoPass, &log_, this);
                 return filter::jobrun::MadeOutputDevice{std::move(dev), true};
             });
         }
@@ -50,8 +57,19 @@ protected:
             filter::job::testing::OfflineJob job;
             job.options = options;
             job.file = file != nullptr ? std::optional<std::string>(file) : std::nullopt;
-            auto g = filter::job::testing::makeOfflineJob(job);
+            std::unique_ptr<filter::job::GlobalVPParams> g;
+            if (model_) {
+                filter::job::JobServices services =
+                    filter::job::testing::offlineServices(filter::job::testing::samplePpd(*model_));
+                services.modelTables = &filter::job::test::fakeModelCalls();
+                g = filter::job::testing::makeOfflineJob(job, std::move(services));
+            } else {
+                g = filter::job::testing::makeOfflineJob(job);
+            }
             g->printParams().setCurrentPrintMode(mode);
+            if (colorCorrection_) {
+                g->userParams().record().colorCorrection.colorCorrectionType = *colorCorrection_;
+            }
             if (cancelAtStart_) {
                 g->setCancelJob();
             }
@@ -85,29 +103,64 @@ protected:
     // Logs into the test's text instead of keeping lines.
     class Device : public test_support::RecordingOutputDev {
     public:
-        Device(filter::job::TwoPass* t, std::string* log) : RecordingOutputDev(t), log_(log) {}
+        Device(filter::job::TwoPass* t, std::string* log, JobRun* test) : RecordingOutputDev(t), log_(log), test_(test)
+        {}
         ~Device() override
         {
             for (const std::string& l : lines()) {
                 *log_ += l + "\n";
             }
         }
+        // Cancels the job when the chosen page starts, as SIGTERM would.
+        void startPage(int n, GfxState* s) override
+        {
+            RecordingOutputDev::startPage(n, s);
+            if (n == test_->cancelAtPage_) {
+                JobCancel(SIGTERM);
+            }
+        }
 
     private:
         std::string* log_;
+        JobRun* test_;
     };
+
+    // The descriptors this process has open: the target of each.
+    static std::multiset<std::string> openDescriptors()
+    {
+        std::multiset<std::string> out;
+        std::error_code ec;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+            std::error_code linkError;
+            out.insert(std::filesystem::read_symlink(fd.path(), linkError).string());
+        }
+        return out;
+    }
+
+    int cancelAtPage_ = 0;
 
     test_support::TempRoot root_;
     std::string log_;
     bool cancelAtStart_ = false;
+    std::optional<int8_t> colorCorrection_;
+    std::optional<int16_t> model_;  // a made-up model served to the job
+    std::string deviceProfile_;     // the job's RGB profile when the device was made
 };
 
 TEST_F(JobRun, AJobOnARegisteredModePrintsEveryPage)
 {
     const Outcome r = run({"q", "7", "user", "title", "1", "", fixture(3)}, setup("", 3));
     EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk) << r.err;
-    EXPECT_EQ(r.log, "writePreCommands\nstartPage 1 nostate\nendPage nostate\nstartPage 2 nostate\nendPage nostate\n"
-                     "startPage 3 nostate\nendPage nostate\n");
+    // Each page's blue rectangle reaches the device.
+    for (const char* side : {"startPage 1 state", "startPage 2 state", "startPage 3 state"}) {
+        EXPECT_NE(r.log.find(side), std::string::npos) << side;
+    }
+    size_t fills = 0;
+    for (size_t at = r.log.find("\nfill [DeviceRGB 0 0 1"); at != std::string::npos;
+         at = r.log.find("\nfill [DeviceRGB 0 0 1", at + 1)) {
+        ++fills;
+    }
+    EXPECT_EQ(fills, 3u);
     EXPECT_EQ(globalVPParams, nullptr);
 }
 
@@ -167,6 +220,46 @@ TEST_F(JobRun, ACancelBeforeTheOutputPassBuildsNoDevice)
     EXPECT_EQ(r.log, "");
 }
 
+TEST_F(JobRun, TheOutputIntentProfileIsTakenOnlyWhenTheApplicationMatchesColours)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(srgb, nullptr, &size);
+    std::string profile(size, '\0');
+    cmsSaveProfileToMem(srgb, profile.data(), &size);
+    cmsCloseProfile(srgb);
+    pdf_files::PdfBuilder pdf = pdf_files::onePage("0 0 1 rg 10 10 20 20 re f");
+    pdf.stream(10, "/N 3", profile);
+    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R /OutputIntents [<< /Type /OutputIntent /S /GTS_PDFX "
+                  "/DestOutputProfile 10 0 R >>] >>");
+    const auto path = root_.dir() / "intent.pdf";
+    pdf.write(path);
+    for (const auto& [type, want] : {std::pair<int8_t, std::string>{0, profile}, {1, "none"}, {2, "none"}}) {
+        SCOPED_TRACE(type);
+        colorCorrection_ = type;
+        deviceProfile_.clear();
+        const Outcome r = run({"q", "7", "user", "title", "1", "", path.string()}, setup("", 3));
+        EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk) << r.err;
+        EXPECT_TRUE(deviceProfile_ == want) << deviceProfile_.size();
+    }
+}
+
+TEST_F(JobRun, ACancelMidJobEndsAfterThatPageAndReleasesTheDocument)
+{
+    const std::string pdf = fixture(5);
+    cancelAtPage_ = 3;
+    const std::multiset<std::string> before = openDescriptors();
+    const Outcome r = run({"q", "7", "user", "title", "1", "", pdf}, setup("", 3));
+    const std::multiset<std::string> after = openDescriptors();
+    EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk) << r.err;
+    EXPECT_EQ(r.log.find("startPage 4"), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.substr(r.log.size() - 14), "endPage state\n");
+    // Nothing of the job stays open: not the document, nor anything else
+    // (a document object left behind is a leak the sanitizer reports).
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(after.count(pdf), 0u);
+}
+
 TEST_F(JobRun, ThePageRangeIsClampedToTheDocument)
 {
     struct Case {
@@ -199,6 +292,28 @@ TEST_F(JobRun, NumberedDebugCopiesArePrivateAndTakeTheNextFreeNumber)
     struct stat info {};
     ASSERT_EQ(::stat(root_.path(folder + "/DataFile-02.pdf").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(JobRun, ReplayCaptureWritesAPrivateCopyAndPrintsNothing)
+{
+    // Bit 7 of the model's information flags asks for the replay capture.
+    constexpr int16_t kModel = 4242;
+    filter::job::test::setFakeModels({{.id = kModel, .forInformation = 0x80}});
+    model_ = kModel;
+    const std::string pdf = fixture(2);
+    const Outcome r = run({"q", "7", "user", "title", "1", "", pdf}, setup("", 3));
+    EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk) << r.err;
+    EXPECT_EQ(r.log, "");
+    EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
+    const std::string copy = "/Library/Caches/Vorna/RKPrinter/PrinterDebugData/DataFile-01.pdf";
+    EXPECT_EQ(root_.readFile(copy), pdf_files::PdfBuilder(page_tree_fixtures::flat(2)).bytes());
+    struct stat info {};
+    ASSERT_EQ(::stat(root_.path(copy).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // The job's arguments, to replay it with.
+    EXPECT_TRUE(
+        std::filesystem::exists(root_.path("/Library/Caches/Vorna/RKPrinter/PrinterDebugData/argCUPSXCode3.txt")));
+    filter::job::test::setFakeModels({});
 }
 
 TEST_F(JobRun, ArgumentCountsOtherThanSixOrSevenPrintTheUsage)

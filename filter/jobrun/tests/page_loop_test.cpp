@@ -33,6 +33,19 @@ protected:
     }
     void TearDown() override { globalVPParams = nullptr; }
 
+    // The page loop's own calls: the page starts and ends, without what
+    // the interpreter drew in between.
+    static std::string sides(const RecordingOutputDev& dev)
+    {
+        std::string out;
+        for (const std::string& l : dev.lines()) {
+            if (l.rfind("startPage ", 0) == 0 || l.rfind("endPage ", 0) == 0 || l == "writePreCommands") {
+                out += l + "\n";
+            }
+        }
+        return out;
+    }
+
     // The pages the device started, in order.
     static std::string started(const RecordingOutputDev& dev)
     {
@@ -55,11 +68,31 @@ TEST_F(PageLoop, EachSideIsStartedAndEndedInPageOrder)
 {
     RecordingOutputDev dev;
     doc_->ProcessingPages(&dev, 1, 5, 600, 0);
-    EXPECT_EQ(dev.text(), "writePreCommands\n"
-                          "startPage 1 nostate\nendPage nostate\nstartPage 2 nostate\nendPage nostate\n"
-                          "startPage 3 nostate\nendPage nostate\nstartPage 4 nostate\nendPage nostate\n"
-                          "startPage 5 nostate\nendPage nostate\n");
+    EXPECT_EQ(sides(dev), "writePreCommands\n"
+                          "startPage 1 state\nendPage state\nstartPage 2 state\nendPage state\n"
+                          "startPage 3 state\nendPage state\nstartPage 4 state\nendPage state\n"
+                          "startPage 5 state\nendPage state\n");
     EXPECT_EQ(dev.getPageController(), nullptr);
+}
+
+TEST_F(PageLoop, APageIsInterpretedBetweenItsStartAndEnd)
+{
+    RecordingOutputDev dev;
+    doc_->ProcessingPages(&dev, 2, 2, 600, 0);
+    // Page 2 ("q 0 0 1 rg 72 72 12 20 re f Q" and a line of text, which
+    // draws nothing yet) within the page loop's own save and restore: 12 x
+    // 20 points become 100 x 166.7 dots at 600 dpi, placed by the layout.
+    EXPECT_EQ(dev.text(), "writePreCommands\n"
+                          "startPage 2 state\n"
+                          "updateLineDash [] 0\nupdateFlatness 1\nupdateLineJoin 0\nupdateLineCap 0\n"
+                          "updateMiterLimit 10\nupdateLineWidth 1\n"
+                          "updateFillColor [DeviceGray 0 rgb 0 0 0]\nupdateStrokeColor [DeviceGray 0 rgb 0 0 0]\n"
+                          "updateFillOpacity 1\nupdateStrokeOpacity 1\nupdateBlendMode 0\n"
+                          "saveState\nsaveState\n"
+                          "updateFillColor [DeviceRGB 0 0 1 rgb 0 0 1]\n"
+                          "fill [DeviceRGB 0 0 1 rgb 0 0 1] M 540 660 L 640 660 L 640 826.7 L 540 826.7 L 540 660 h\n"
+                          "restoreState\nrestoreState\n"
+                          "endPage state\n");
 }
 
 TEST_F(PageLoop, ReverseOrderAndRangeComeFromTheController)
@@ -91,7 +124,13 @@ TEST_F(PageLoop, ACancelDuringAPageEndsTheLoopAfterThatSide)
     CancellingDev dev(3);
     doc_->ProcessingPages(&dev, 1, 5, 600, 0);
     EXPECT_EQ(started(dev), "1 2 3 ");
-    EXPECT_EQ(dev.lines().back(), "endPage nostate");
+    // The interpreter stops after the operator in hand (the page's q), so
+    // page 3 draws nothing, and its states are still given back.
+    const std::string log = dev.text();
+    const std::string page3 = log.substr(log.find("startPage 3"));
+    EXPECT_EQ(page3.find("fill"), std::string::npos) << page3;
+    EXPECT_EQ(dev.count("saveState"), dev.count("restoreState"));
+    EXPECT_EQ(dev.lines().back(), "endPage state");
 }
 
 // A pre-scan that has learnt all it needs after its first page.

@@ -122,7 +122,11 @@ std::string filesConf(const fs::path& dir, const std::string& extra)
     conf += "RequestRoot " + (dir / "spool").string() + "\n";
     conf += "CacheDir " + (dir / "cache").string() + "\n";
     conf += "StateDir " + (dir / "state").string() + "\n";
-    conf += "TempDir " + (dir / "tmp").string() + "\n";
+    // Inside the request root, as installed: the scheduler then makes the
+    // folder its filters' writable temporary folder (sticky, group lp).
+    // Elsewhere it stays root's, and filters running as lp cannot write
+    // their temporary files there.
+    conf += "TempDir " + (dir / "spool" / "tmp").string() + "\n";
     conf += "ErrorLog " + (dir / "log" / "error_log").string() + "\n";
     conf += "AccessLog " + (dir / "log" / "access_log").string() + "\n";
     conf += "PageLog " + (dir / "log" / "page_log").string() + "\n";
@@ -192,7 +196,7 @@ bool Cupsd::start(const Options& options)
         error_ = "no free loopback port";
         return false;
     }
-    for (const char* sub : {"conf", "spool", "cache", "state", "log", "tmp"}) {
+    for (const char* sub : {"conf", "spool", "spool/tmp", "cache", "state", "log"}) {
         std::error_code ec;
         fs::create_directories(dir_ / sub, ec);
     }

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,9 @@
 #include "page_tree_fixtures.h"
 #include "pdf_files.h"
 #include "platform/gfx/context.h"
+#include "platform/gfx/image.h"
 #include "platform/gfx/path.h"
+#include "platform/text/font.h"
 #include "test_support/fuzz_run.h"
 #include "test_support/recording_output_dev.h"
 #include "test_support/temp_root.h"
@@ -85,6 +90,79 @@ fs::path cairoPage(const fs::path& folder)
     ctx->endPage();
     EXPECT_EQ(ctx->close(), 0);
     return path;
+}
+
+// A page with a line of text, vector art and a 4 x 2 image, as the drawing
+// library writes it.
+fs::path cairoMixedPage(const fs::path& folder)
+{
+    using namespace platform::gfx;
+    const fs::path path = folder / "cairo-mixed.pdf";
+    auto ctx = Context::createPDF(path.string(), Rect::make(0, 0, 300, 200));
+    EXPECT_NE(ctx, nullptr);
+    ctx->beginPage();
+    ctx->setFillColor({0, 0.5, 0, 1});
+    ctx->fillRect(Rect::make(20, 20, 100, 40));
+    Path p;
+    p.moveTo({150, 20});
+    p.curveTo({170, 80}, {230, 80}, {250, 20});
+    p.closeSubpath();
+    ctx->setStrokeColor({1, 0, 0, 1});
+    ctx->setLineWidth(4);
+    ctx->strokePath(p);
+
+    const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    GlyphRun run;
+    run.face = platform::text::loadDrawingFace(font);
+    EXPECT_NE(run.face, nullptr) << font;
+    run.fontName = "DejaVuSans";
+    run.fontSize = 18;
+    const auto shaped = platform::text::Font::create("DejaVuSans", 18);
+    EXPECT_NE(shaped, nullptr);
+    double x = 0;
+    for (const char c : std::string("Vorna")) {
+        run.glyphs.push_back({shaped != nullptr ? shaped->glyphForCharacter(static_cast<char32_t>(c)) : 0, {x, 0}});
+        x += 12;
+    }
+    ctx->setTextPosition(20, 150);
+    ctx->showGlyphs(run);
+
+    // Two rows of red, green, blue and white pixels.
+    const uint8_t pixels[2][16] = {{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255},
+                                   {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
+    ctx->drawImage(Rect::make(200, 120, 80, 40),
+                   Image::fromPixels(pixels, 4, 2, sizeof pixels[0], PixelLayout::RGBAPremultipliedLast, false));
+    ctx->endPage();
+    EXPECT_EQ(ctx->close(), 0);
+    return path;
+}
+
+TEST(GfxFixtures, ACairoPageWithTextArtAndAnImageMatchesItsReviewedLog)
+{
+    test_support::TempRoot root;
+    const fs::path file = cairoMixedPage(root.dir());
+    ASSERT_TRUE(pdf_files::qpdfCheck(file));
+    GString name(file.c_str());
+    PDFReference doc(&name, nullptr, nullptr, nullptr);
+    ASSERT_EQ(doc.isOk(), 1);
+    ASSERT_EQ(doc.GetNumPages(), 1);
+    PDFPage* page = doc.GetCatalog()->GetPage(1);
+    test_support::RecordingOutputDev dev;
+    {
+        Gfx gfx(&dev, 1, page, 72, page->GetMediaBox(), page->IsCropBox(), page->GetCropBox(), page->GetRotate(),
+                nullptr);
+        gfx.saveState();
+        gfx.display(page->GetContents(), 1);
+        gfx.restoreState();
+    }
+    const fs::path golden = fs::path(VORNA_INTERP_GOLDEN_DIR) / "cairo_mixed_page.log";
+    if (std::getenv("VORNA_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(golden, std::ios::binary) << dev.text();
+        GTEST_SKIP() << "rewrote " << golden;
+    }
+    std::ifstream in(golden, std::ios::binary);
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(dev.text(), want);
 }
 
 TEST(GfxFixtures, EveryFixturePageInterpretsIntoTheRecordingDevice)

@@ -86,13 +86,18 @@ public:
     Gfx(OutputDev* out, int pageNum, Dict* resDict, double resolution, const GfxBox& box, int crop,
         const GfxBox& cropBox, int rotation, filter::params::PrintParameter* printParams,
         filter::job::GlobalVPParams* jobParams = nullptr);
+    // The same over resources the page already built: pageRes (borrowed,
+    // may be none) is the bottom level of the resource stack.
+    Gfx(OutputDev* out, int pageNum, GfxResources* pageRes, double resolution, const GfxBox& box, int crop,
+        const GfxBox& cropBox, int rotation, filter::params::PrintParameter* printParams,
+        filter::job::GlobalVPParams* jobParams = nullptr);
     // The same from a page object that answers GetResources, and its boxes.
     template <typename Page, GfxBoxLike Rect>
     requires requires(Page* p)
     {
         {
             p->GetResources()
-            } -> std::convertible_to<Dict*>;
+            } -> std::convertible_to<GfxResources*>;
     }
     Gfx(OutputDev* out, int pageNum, Page* page, double resolution, Rect* box, int crop, Rect* cropBox, int rotation,
         filter::params::PrintParameter* printParams, filter::job::GlobalVPParams* jobParams = nullptr)
@@ -142,6 +147,9 @@ private:
         return r != nullptr ? GfxBox{r->x1, r->y1, r->x2, r->y2} : GfxBox{};
     }
 
+    // The initial state and the page start on the device, with the crop
+    // clip when asked.
+    void startPage(int pageNum, double resolution, const GfxBox& box, int crop, const GfxBox& cropBox, int rotation);
     void go(int topLevel);
     void execOp(Object* cmd, Object args[], int numArgs);
     bool isCancelled() const;

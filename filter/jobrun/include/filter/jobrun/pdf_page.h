@@ -9,6 +9,7 @@
 #include "platform/pdf/value.h"
 
 class Dict;
+class GfxResources;
 class PDFStream;
 class ObjectCache;
 
@@ -74,8 +75,13 @@ public:
     virtual double GetHeight() { return GetBox()->y2 - GetBox()->y1; }
     // Owned by the page; always present, possibly empty.
     virtual PDFStream* GetContents() { return contents; }
-    // The converted Resources dictionary, owned by the page; null without one.
-    virtual Dict* GetResources() { return resources.isDict() ? resources.getDict() : nullptr; }
+    // The resource level built on the Resources dictionary, owned by the
+    // page; null without one.
+    virtual GfxResources* GetResources() { return gfxResources.get(); }
+
+    // The converted Resources dictionary (shared with other pages through
+    // the conversion cache); null without one.
+    Dict* resourceDict() { return resources.isDict() ? resources.getDict() : nullptr; }
 
     // The page dictionary of the document.
     const platform::pdf::Value& pageDict() const { return page; }
@@ -84,6 +90,7 @@ private:
     void setupAttributes(const InheritedPageAttributes& inherited);
 
     Object resources;  // a dictionary or none
+    std::unique_ptr<GfxResources> gfxResources;
     platform::pdf::Value page;
     PDFStream* contents = nullptr;
     PDFRectangle mediaBox = kDefaultMediaBox;
