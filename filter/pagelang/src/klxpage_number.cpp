@@ -6,26 +6,16 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/base/saturate.h"
+
 namespace klxpage {
 
-int32_t saturatingTrunc(double value)
-{
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (value <= -2147483648.0) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(value);
-}
+using platform::base::truncSaturated;
 
 void userToDevice(const double* ctm, double x, double y, double add, int32_t* dx, int32_t* dy)
 {
-    *dx = saturatingTrunc(ctm[0] * x + ctm[2] * y + ctm[4] + add);
-    *dy = saturatingTrunc(ctm[1] * x + ctm[3] * y + ctm[5] + add);
+    *dx = truncSaturated(ctm[0] * x + ctm[2] * y + ctm[4] + add);
+    *dy = truncSaturated(ctm[1] * x + ctm[3] * y + ctm[5] + add);
 }
 
 void scaleOf(const double* ctm, double* xScale, double* yScale, int32_t* x, int32_t* y)
@@ -39,8 +29,8 @@ void scaleOf(const double* ctm, double* xScale, double* yScale, int32_t* x, int3
         // a is 0 here only when b is too; the quotient would be 0/0.
         *yScale = a != 0.0 ? b * c / a - d : -d;
     }
-    *x = saturatingTrunc(c + e + 0.5);
-    *y = saturatingTrunc(d + f + 0.5);
+    *x = truncSaturated(c + e + 0.5);
+    *y = truncSaturated(d + f + 0.5);
 }
 
 namespace {
@@ -48,7 +38,7 @@ namespace {
 int32_t decimalDigit(double scaled)
 {
     // The small addend keeps 0.3 from reading 0.2999...; no rounding beyond it.
-    return std::clamp(saturatingTrunc(scaled + 0.0000001), 0, 9);
+    return std::clamp(truncSaturated(scaled + 0.0000001), 0, 9);
 }
 
 }  // namespace
@@ -69,7 +59,7 @@ void doubleToStr(double value, char* out)
     // Digit by digit from 10^9 down, each subtracted from the value, gives
     // the integer part's decimal text and leaves the exact fraction: below
     // 2^31 no digit can exceed 9 and every subtraction is exact.
-    const int32_t whole = saturatingTrunc(value);
+    const int32_t whole = truncSaturated(value);
     p = copyLong(p, whole);
     value -= whole;
 

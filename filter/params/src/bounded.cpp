@@ -77,18 +77,4 @@ double readDouble(const char* text)
     return std::strtod(text, nullptr);
 }
 
-int32_t truncSaturated(double value)
-{
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (value <= -2147483648.0) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(std::trunc(value));
-}
-
 }  // namespace filter::params

@@ -14,10 +14,6 @@ inline constexpr size_t kDoubleTextSize = 16;
 // The longest text of copyLong: "-2147483648".
 inline constexpr size_t kLongTextSize = 11;
 
-// A real truncated toward zero into an int: NaN gives 0, values beyond the
-// range saturate at its ends. Every real-to-int step of the writer uses it.
-int32_t saturatingTrunc(double value);
-
 // The device point of a user point under the matrix [a b c d e f]:
 // X = a x + c y + e, Y = b x + d y + f, plus add, truncated toward zero.
 void userToDevice(const double* ctm, double x, double y, double add, int32_t* dx, int32_t* dy);

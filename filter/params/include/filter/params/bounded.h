@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/base/saturate.h"
+
 namespace filter::params {
 
 // Copies text into dst (size bytes), cut so that it fits with its
@@ -30,8 +32,6 @@ int32_t readInt(const char* text);
 // atof with a defined result (strtod; null and unreadable text read 0).
 double readDouble(const char* text);
 
-// trunc of a double into int32: NaN gives 0, values beyond the range
-// saturate at its ends.
-int32_t truncSaturated(double value);
+using platform::base::truncSaturated;
 
 }  // namespace filter::params
