@@ -186,9 +186,11 @@ public:
     // zrk::kPasswordRefused (and write nothing) for a password that
     // cannot be sent.
     int writeZRKJobStart();
-    int writeZRKJobStartHB();
+    // On older host-based models each line can be preceded by its length
+    // (4 bytes, host order) through hostBaseWriteCommand.
+    int writeZRKJobStartHB(bool lengthPrefix = false);
     void writeZRKJobEnd();
-    void writeZRKJobEndHB();
+    void writeZRKJobEndHB(bool lengthPrefix = false);
 
 protected:
     // The write discipline: only in modes 0 and 2, and dropped while the
@@ -196,6 +198,13 @@ protected:
     bool mayWrite() const;
     void writeBytes(const void* data, size_t length);
     void writeFormatted(const char* format, va_list arguments);
+    // zrk::kPasswordRefused, with an "ERROR:" line naming the option, when a
+    // password the job would send holds a byte that cannot be sent.
+    int checkPasswords() const;
+    void writeJobStartCommon();
+    void writeLengthPrefixed(const char* line, bool lengthPrefix);
+    // One quoted "JI" line; asData sends it with its length, not as text.
+    void writeInfoLine(const char* name, const char* value, bool asData);
 
     int32_t cupsJobID_ = 0;
     FILE* output_ = nullptr;
