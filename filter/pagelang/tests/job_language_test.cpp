@@ -2,6 +2,9 @@
 // line and its tables, the host-based line and the keyword tables.
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -420,6 +423,68 @@ TEST_F(JobLanguageTest, HostBasedSettingsLine)
             EXPECT_STREQ(buf, c.expected);
         });
     }
+}
+
+// A host-based writer whose length records reach the stream.
+class PrefixingWriter : public KLXPageCommand {
+public:
+    using KLXPageCommand::KLXPageCommand;
+    int hostBaseWriteCommand(char* data, int length) override
+    {
+        writeKLXPAGEData(data, length);
+        return 0;
+    }
+};
+
+TEST_F(JobLanguageTest, OlderHostBasedLinesCarryTheirLengthInHostOrder)
+{
+    std::filesystem::remove(out_);
+    {
+        PrefixingWriter writer(job_, link_);
+        ZRKJobSettings s;
+        s.isDependHostbase = true;
+        s.getPrintPages = 2;
+        writer.setZRKJobSettings(s);
+        EXPECT_EQ(writer.writeZRKJobStartHB(true), zrk::kDone);
+        writer.writeZRKJobEndHB(true);
+        writer.flushBuffer();
+    }
+    std::ifstream in(out_, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto record = [](std::string_view line) {
+        const int32_t length = static_cast<int32_t>(line.size());
+        return std::string(reinterpret_cast<const char*>(&length), sizeof length) + std::string(line);
+    };
+    const std::string reset("\x1b\x01@ZRK \r\n", 9);
+    const std::string expected =
+        record(reset) + record("@ZRK EN LA=KLX/PAGE\r\n") + record(reset) + record("@ZRK EJ\r\n") + record("\x1b\x01");
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(JobLanguageTest, CancelledJobWritesNoEnd)
+{
+    ZRKJobSettings s;
+    s.isCancelJob = true;
+    EXPECT_EQ(written(s,
+                      [](KLXPageCommand& w) {
+                          w.writeZRKJobEnd();
+                          w.writeZRKJobEndHB();
+                      }),
+              "");
+}
+
+TEST_F(JobLanguageTest, ManualDuplexJobCarriesItsJobControlLine)
+{
+    ZRKJobSettings s;
+    s.getManualDuplexPages = 4;
+    s.isDependJOBInfoUnsupport = true;
+    const auto lines = decoded(s, [](KLXPageCommand& w) { w.writeZRKJobStart(); });
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "@ZRK SJ ID=\"12345\"");
+    EXPECT_EQ(lines[3], "@ZRK JC MD=\"4\"");
+    EXPECT_EQ(lines[4], "@ZRK SE LA=KLX/PAGE");
+    const auto start = decoded(s, [](KLXPageCommand& w) { w.writeZRKStartJob(); });
+    EXPECT_EQ(start, std::vector<std::string>{"@ZRK SJ ID=\"12345\""});
 }
 
 }  // namespace
