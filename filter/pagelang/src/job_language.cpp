@@ -318,8 +318,11 @@ void writeBuilt(PageCommand& writer, Build build)
 
 int PageCommand::writeZRKJobStart()
 {
-    if (const int refused = checkPasswords(); refused != zrk::kDone) {
-        return refused;
+    // Passwords travel in the job-information block only.
+    if (!zrkJob_.isDependJOBInfoUnsupport) {
+        if (const int refused = checkPasswords(); refused != zrk::kDone) {
+            return refused;
+        }
     }
     writeJobStartCommon();
     writeBuilt(*this, [this](char* buf, size_t size) { return setZRKSelect(buf, size, zrk::kLanguagePage); });
@@ -373,8 +376,11 @@ int PageCommand::writeZRKJobStartHB(bool lengthPrefix)
         }
         return zrk::kDone;
     }
-    if (const int refused = checkPasswords(); refused != zrk::kDone) {
-        return refused;
+    // Passwords travel in the job-information block only.
+    if (!zrkJob_.isDependJOBInfoUnsupport) {
+        if (const int refused = checkPasswords(); refused != zrk::kDone) {
+            return refused;
+        }
     }
     writeJobStartCommon();
     writeBuilt(*this, [this](char* buf, size_t size) { return setZRKSetHB(buf, size); });

@@ -187,8 +187,24 @@ TEST_F(JobLanguageTest, PasswordWithALineBreakRefusesTheJobNamingTheOption)
         EXPECT_EQ(bytes, "");
         EXPECT_NE(errors.find(std::string("ERROR: The password of option ") + c.option), std::string::npos) << errors;
         EXPECT_EQ(errors.find("cret"), std::string::npos);
+        // A model without job information never sends the password.
+        s.isDependJOBInfoUnsupport = true;
+        EXPECT_NE(written(s, [](KLXPageCommand& w) { EXPECT_EQ(w.writeZRKJobStart(), zrk::kDone); }), "");
         job_.reservePassword.clear();
     }
+}
+
+TEST_F(JobLanguageTest, DateComesFromTheClockBeforeASubmissionID)
+{
+    const auto lines = decoded({}, [](KLXPageCommand& w) { w.zrkComment(0); });
+    ASSERT_GE(lines.size(), 9u);
+    // "@ZRK JI DATE=\"yyyy/mm/dd hh:mm:ss\"" of the local time now.
+    const std::string& date = lines[8];
+    ASSERT_EQ(date.size(), 14u + 19u + 1u) << date;
+    EXPECT_TRUE(date.starts_with("@ZRK JI DATE=\"20"));
+    EXPECT_EQ(date.substr(18, 1), "/");
+    EXPECT_EQ(date.substr(21, 1), "/");
+    EXPECT_EQ(date.substr(27, 1), ":");
 }
 
 TEST_F(JobLanguageTest, PagesLineCountsCopiesUnlessBothCollate)
