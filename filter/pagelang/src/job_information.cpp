@@ -74,10 +74,10 @@ void PageCommand::setSubmissionID()
     const time_t seconds = now.tv_sec;
     std::tm local{};
     ::localtime_r(&seconds, &local);
-    setSubmissionIDAt(now.tv_sec, static_cast<int32_t>(now.tv_usec), local);
+    setSubmissionIDAt(local, static_cast<int32_t>(now.tv_usec));
 }
 
-void PageCommand::setSubmissionIDAt(int64_t, int32_t microseconds, const std::tm& local)
+void PageCommand::setSubmissionIDAt(const std::tm& local, int32_t microseconds)
 {
     submissionTime_[0] = static_cast<int16_t>(local.tm_year + 1900);
     submissionTime_[1] = static_cast<int16_t>(local.tm_mon + 1);

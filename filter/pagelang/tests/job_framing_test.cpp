@@ -37,7 +37,7 @@ protected:
             local.tm_year = 124;
             local.tm_mday = 2;
             local.tm_gmtoff = 32400;
-            w.setSubmissionIDAt(0, 0, local);
+            w.setSubmissionIDAt(local, 0);
             EXPECT_EQ(hostBased ? w.writeZRKJobStartHB() : w.writeZRKJobStart(), zrk::kDone);
             char formFeed = 0x0c;
             w.writeKLXPAGEData(&formFeed, 1);

@@ -36,7 +36,7 @@ TEST_F(JobLanguageTest, SubmissionIDHasItsFixedFieldsAndAPlusZone)
     for (const auto& [gmtoff, zone] : zones) {
         SCOPED_TRACE(zone);
         written({}, [&](KLXPageCommand& w) {
-            w.setSubmissionIDAt(0, 123456, at20240102(gmtoff));
+            w.setSubmissionIDAt(at20240102(gmtoff), 123456);
             const std::string expected = "0myhost          guest           Doc name                    "
                                          "000001234520240102030405123" +
                                          std::string(zone);
@@ -53,7 +53,7 @@ TEST_F(JobLanguageTest, SubmissionIDCutsLongNamesToTheirFields)
     job_.userName = "a\"b\r\nc";
     job_.cupsJobID = -1;  // the largest job id: ten digits
     written({}, [](KLXPageCommand& w) {
-        w.setSubmissionIDAt(0, 7000, at20240102(0));
+        w.setSubmissionIDAt(at20240102(0), 7000);
         const std::string id = w.submissionID();
         ASSERT_EQ(id.size(), zrk::kSubmissionIDLength);
         EXPECT_EQ(id.substr(1, 16), std::string(16, 'h'));
@@ -68,7 +68,7 @@ TEST_F(JobLanguageTest, SubmissionIDCutsLongNamesToTheirFields)
 TEST_F(JobLanguageTest, SubmissionLineCarriesTheIDQuoted)
 {
     const auto lines = decoded({}, [](KLXPageCommand& w) {
-        w.setSubmissionIDAt(0, 123456, at20240102(32400));
+        w.setSubmissionIDAt(at20240102(32400), 123456);
         w.writeJobSubmissionID();
     });
     ASSERT_EQ(lines.size(), 1u);
@@ -82,7 +82,7 @@ protected:
     std::vector<std::string> block(const ZRKJobSettings& s)
     {
         return decoded(s, [](KLXPageCommand& w) {
-            w.setSubmissionIDAt(0, 0, at20240102(0));
+            w.setSubmissionIDAt(at20240102(0), 0);
             EXPECT_EQ(w.zrkComment(0), zrk::kDone);
         });
     }
@@ -290,7 +290,7 @@ TEST_F(JobLanguageTest, DocumentInformationReachesTheMonitorsStore)
     s.getdocument = "A document name of 30 bytes!!";
     std::string id;
     written(s, [&](KLXPageCommand& w) {
-        w.setSubmissionIDAt(0, 0, at20240102(0));
+        w.setSubmissionIDAt(at20240102(0), 0);
         id = w.submissionID();
         w.writeDocInformation();
     });

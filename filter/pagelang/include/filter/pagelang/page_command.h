@@ -163,9 +163,9 @@ public:
 
     // Job information, the submission ID and the document information.
     void setSubmissionID();
-    // The same at a given time: seconds and microseconds of the epoch and
-    // their local time (tm_gmtoff gives the time zone).
-    void setSubmissionIDAt(int64_t seconds, int32_t microseconds, const struct tm& local);
+    // The same at a given local time and its microseconds (tm_gmtoff gives
+    // the time zone).
+    void setSubmissionIDAt(const struct tm& local, int32_t microseconds);
     const char* submissionID() const { return reinterpret_cast<const char*>(zrkWork_); }
     int writeJobSubmissionID();
     virtual void getJobInfo();
