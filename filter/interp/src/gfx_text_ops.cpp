@@ -246,6 +246,7 @@ void Gfx::doShowText(GString* s)
     if (fontUpdatePending != 0) {
         out->updateFont(state);
         fontUpdatePending = 0;
+        ++fontAnnouncements;
     }
     const int wMode = font->getWMode();
     const bool byChar = out->useDrawChar() != 0;
@@ -433,7 +434,11 @@ void Gfx::doShowType3Chars(GString* s)
                 Object proc;
                 font->getCharProc(static_cast<int>(c.code), &proc);
                 if (proc.isStream()) {
+                    const unsigned announced = fontAnnouncements;
                     doForm1(&proc, resDict, nullptr, bbox);
+                    if (fontAnnouncements != announced) {
+                        fontUpdatePending = 1;
+                    }
                 }
                 out->endType3Char(state);
                 proc.free();

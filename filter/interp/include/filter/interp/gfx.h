@@ -299,6 +299,10 @@ private:
     OutputDev* out;
     GfxState* state = nullptr;
     int fontUpdatePending = 0;
+    // updateFont calls made by string showing; a glyph procedure that
+    // announces a font of its own leaves the device to hear the outer font
+    // again.
+    unsigned fontAnnouncements = 0;
     int clipMode = 0;  // 0 none, 1 non-zero winding, 2 even-odd
     int undefDepth = 0;
     double pageMatrix[6] = {1, 0, 0, 1, 0, 0};
