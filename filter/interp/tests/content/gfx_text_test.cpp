@@ -13,7 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "filter/core/gstring.h"
 #include "filter/interp/gfx.h"
+#include "filter/jobrun/pdf_reference.h"
+#include "pdf_files.h"
+#include "test_support/recording_output_dev.h"
+#include "test_support/temp_root.h"
 #include "text_harness.h"
 
 namespace {
@@ -188,6 +193,113 @@ TEST(GfxText, AType3GlyphShowingItsOwnFontStopsAndTheStringStillAdvances)
     const auto glyphs = linesOf(lines, "beginType3Char");
     ASSERT_EQ(glyphs.size(), 2u);  // c has no procedure and still counts
     EXPECT_NE(glyphs[1].find("ctm [0.01 0 0 0.01 17 10]"), std::string::npos) << glyphs[1];
+}
+
+TEST(GfxText, HorizontalScalingOfAType3GlyphFollowsTheTextOnARotatedPage)
+{
+    // Text running up the page: 50 % scaling shortens the glyph along the
+    // text (device y), not across it.
+    const auto lines = runText("0 1 -1 0 80 10 cm BT /T3 10 Tf 50 Tz (b) Tj ET", textResources());
+    const auto glyphs = linesOf(lines, "beginType3Char");
+    ASSERT_EQ(glyphs.size(), 1u);
+    EXPECT_NE(glyphs[0].find("ctm [0 0.005 -0.01 0 80 10]"), std::string::npos) << glyphs[0];
+}
+
+TEST(GfxText, TheOuterFontIsAnnouncedAgainAfterAGlyphAnnouncedItsOwn)
+{
+    std::vector<std::string> fonts;
+    for (const std::string& l : runText("BT /TG 10 Tf (a) Tj (a) Tj /T3 10 Tf (a) Tj (a) Tj ET", textResources())) {
+        if (l.rfind("updateFont", 0) == 0) {
+            fonts.push_back(l.substr(11));
+        }
+    }
+    // The T3 glyphs announce nothing, so T3 is announced once.
+    EXPECT_EQ(fonts, (std::vector<std::string>{"TG 10", "Inner 500", "TG 10", "Inner 500", "T3 10"}));
+}
+
+// Fonts C1 .. Cn whose glyph "a" shows "a" in the next font, and forms
+// Fm1 .. Fm10 that each use the next and the last of which shows "a" in C1.
+std::string chainResources(int n)
+{
+    std::string fonts;
+    for (int i = 1; i <= n; ++i) {
+        fonts += "/C" + std::to_string(i) +
+                 " << /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+                 "/FirstChar 97 /LastChar 97 /Widths [1000] /Encoding << /Differences [97 /a] >> /CharProcs << /a << "
+                 ">> stream\nBT /C" +
+                 std::to_string(i + 1) + " 1000 Tf (a) Tj ET\nendstream >> >>\n";
+    }
+    std::string forms;
+    for (int i = 1; i <= 10; ++i) {
+        forms += "/Fm" + std::to_string(i) + " << /Subtype /Form /BBox [0 0 100 100] >> stream\n" +
+                 (i < 10 ? "/Fm" + std::to_string(i + 1) + " Do" : std::string("BT /C1 10 Tf (a) Tj ET")) +
+                 "\nendstream\n";
+    }
+    return "<< /Font << " + fonts + ">> /XObject << " + forms + ">> >>";
+}
+
+TEST(GfxText, GlyphProceduresShareTheNestingLimitWithForms)
+{
+    const std::string res = chainResources(40);
+    struct Row {
+        const char* content;
+        size_t procedures;  // glyph procedures that ran
+    };
+    // Every glyph is begun and ended; its procedure runs only within the
+    // limit, and the forms around the text take their share of it.
+    for (const Row& r :
+         {Row{"BT /C1 10 Tf (a) Tj ET", Gfx::formNestingLimit + 1}, Row{"/Fm1 Do", Gfx::formNestingLimit + 1 - 10}}) {
+        SCOPED_TRACE(r.content);
+        const auto lines = runText(r.content, res);
+        size_t fontsAnnounced = 0;
+        for (const std::string& l : lines) {
+            fontsAnnounced += l.rfind("updateFont C", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(linesOf(lines, "beginType3Char").size(), r.procedures + 1);
+        EXPECT_EQ(linesOf(lines, "endType3Char").size(), r.procedures + 1);
+        // The outermost string and one string inside each procedure.
+        EXPECT_EQ(fontsAnnounced, r.procedures + 1);
+    }
+}
+
+// The same through a real file: the font's own resources name the font
+// itself, and the glyph shows it twice.
+TEST(GfxText, ASelfShowingType3FontInAFileStopsAtOnce)
+{
+    test_support::TempRoot root;
+    const std::string longName(300, 'N');
+    pdf_files::PdfBuilder b = pdf_files::onePage("BT /TS 10 Tf 10 10 Td (aa) Tj /FL 12 Tf (x) Tj ET");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Resources << /Font << "
+                "/TS 5 0 R /FL 7 0 R >> >> >>");
+    b.object(5, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+                "/FirstChar 97 /LastChar 97 /Widths [1000] /Encoding << /Differences [97 /a] >> /CharProcs << /a 6 0 "
+                "R >> /Resources << /Font << /TS 5 0 R >> >> >>");
+    b.stream(6, "", "BT /TS 1 Tf (aa) Tj ET 0 0 1000 1000 re f");
+    b.object(7, "<< /Type /Font /Subtype /Type1 /BaseFont /" + longName + " >>");
+    const std::filesystem::path file = root.dir() / "self.pdf";
+    b.write(file);
+    ASSERT_TRUE(pdf_files::qpdfCheck(file));
+
+    GString name(file.c_str());
+    PDFReference doc(&name, nullptr, nullptr, nullptr);
+    ASSERT_EQ(doc.isOk(), 1);
+    PDFPage* page = doc.GetCatalog()->GetPage(1);
+    test_support::RecordingOutputDev dev;
+    {
+        Gfx gfx(&dev, 1, page, 72, page->GetMediaBox(), page->IsCropBox(), page->GetCropBox(), page->GetRotate(),
+                nullptr);
+        gfx.saveState();
+        gfx.display(page->GetContents(), 1);
+        gfx.restoreState();
+    }
+    // Two outer glyphs, each showing two glyphs whose procedure is already
+    // running; each outer glyph's own square is filled.
+    EXPECT_EQ(linesOf(dev.lines(), "beginType3Char").size(), 6u);
+    EXPECT_EQ(linesOf(dev.lines(), "fill").size(), 2u);
+    // A font of a 300-character name still shows its text.
+    const auto drawn = linesOf(dev.lines(), "drawString");
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0], "drawString <78> FL 12 mode 0 at 30 10");
 }
 
 TEST(GfxText, HostileTextOperandsNeverCrashOrReachTheDeviceUnplaceable)

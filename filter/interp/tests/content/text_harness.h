@@ -13,7 +13,7 @@ struct DevOptions {
 };
 
 // The device's lines after the page start, the page end included, on a
-// 100 x 100 page at 72 dpi (device y = 100 - y).
+// 100 x 100 page at 72 dpi, where device space is user space.
 std::vector<std::string> runText(const std::string& content, const std::string& resources, DevOptions opt = {});
 
 // The page resources in PDF text: fonts F1 (Helvetica), FW (widths 500,
