@@ -15,7 +15,9 @@
 
 #include "filter/core/gstring.h"
 #include "filter/interp/gfx.h"
+#include "filter/interp/gfx_resources.h"
 #include "filter/jobrun/pdf_reference.h"
+#include "filter/pdffonts/gfx_font_dict.h"
 #include "pdf_files.h"
 #include "test_support/recording_output_dev.h"
 #include "test_support/temp_root.h"
@@ -269,8 +271,9 @@ TEST(GfxText, ASelfShowingType3FontInAFileStopsAtOnce)
     test_support::TempRoot root;
     const std::string longName(300, 'N');
     pdf_files::PdfBuilder b = pdf_files::onePage("BT /TS 10 Tf 10 10 Td (aa) Tj /FL 12 Tf (x) Tj ET");
-    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Resources << /Font << "
-                "/TS 5 0 R /FL 7 0 R >> >> >>");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Resources << /Font 8 0 R "
+                ">> >>");
+    b.object(8, "<< /TS 5 0 R /FL 7 0 R /FD << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >>");
     b.object(5, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
                 "/FirstChar 97 /LastChar 97 /Widths [1000] /Encoding << /Differences [97 /a] >> /CharProcs << /a 6 0 "
                 "R >> /Resources << /Font << /TS 5 0 R >> >> >>");
@@ -300,6 +303,15 @@ TEST(GfxText, ASelfShowingType3FontInAFileStopsAtOnce)
     const auto drawn = linesOf(dev.lines(), "drawString");
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0], "drawString <78> FL 12 mode 0 at 30 10");
+
+    // Fonts are told apart by their objects; a direct entry by its Font
+    // dictionary's.
+    GfxResources* res = page->GetResources();
+    ASSERT_NE(res, nullptr);
+    ASSERT_NE(res->lookupFont("FL"), nullptr);
+    EXPECT_EQ(res->lookupFont("FL")->getID()->num, 7);
+    ASSERT_NE(res->lookupFont("FD"), nullptr);
+    EXPECT_EQ(res->lookupFont("FD")->getID()->gen, GfxFontDict::kDirectFontGenBase + 8);
 }
 
 TEST(GfxText, HostileTextOperandsNeverCrashOrReachTheDeviceUnplaceable)
