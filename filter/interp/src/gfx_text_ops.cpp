@@ -271,6 +271,8 @@ bool Gfx::textDrawable()
 {
     double m[4];
     state->getFontTransMat(&m[0], &m[1], &m[2], &m[3]);
+    m[0] *= state->getHorizScaling();
+    m[1] *= state->getHorizScaling();
     double pos[2];
     state->transform(state->getCurX(), state->getCurY(), &pos[0], &pos[1]);
     return allFinite(m, 4) && allFinite(pos, 2);
