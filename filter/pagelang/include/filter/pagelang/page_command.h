@@ -12,9 +12,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/gfx/color_space.h"
 #include "relay/ferlay.h"
 
 class GfxState;
@@ -25,6 +28,9 @@ struct HuffmanTable;
 }
 using codec::HuffmanTable;
 struct _KLXPAGEParams;
+namespace filter::job {
+class GlobalVPParams;
+}
 
 // What the writer takes from the job and tells it back.
 struct PageCommandJob {
@@ -86,6 +92,13 @@ public:
     virtual ~PageCommand();
     PageCommand(const PageCommand&) = delete;
     PageCommand& operator=(const PageCommand&) = delete;
+
+    // The colour space pages are rendered in for the printer: the model's
+    // device profile when colour correction is off and the profile opens,
+    // else nullopt, which stands for device RGB. The caller owns the result.
+    static std::optional<platform::gfx::ColorSpace> GetColorSpaceRef(const filter::job::GlobalVPParams& params);
+    // The same for a profile path; nullopt for device RGB.
+    static std::optional<platform::gfx::ColorSpace> colorSpaceForProfile(std::string_view path);
 
     bool failed() const { return failed_; }
     int getTransMode() const { return transMode_; }
