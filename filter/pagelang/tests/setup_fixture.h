@@ -29,6 +29,10 @@ std::vector<std::string> decoded(const std::string& bytes);
 std::string block(const std::vector<uint8_t>& bytes);
 
 class SetupTest : public ::testing::Test {
+public:
+    filter::job::GlobalVPParams& job() { return *job_; }
+    _VP4Param& user() { return job_->userParams().record(); }
+
 protected:
     void SetUp() override { job_ = makeJob(); }
     void TearDown() override { filter::job::test::setFakeModels({}); }
@@ -40,8 +44,6 @@ protected:
         job_ = makeJob(edit, options);
         writer_.setJobParams(job_.get());
     }
-    filter::job::GlobalVPParams& job() { return *job_; }
-    _VP4Param& user() { return job_->userParams().record(); }
     // What was written since the last call, decoded.
     std::vector<std::string> lines()
     {
