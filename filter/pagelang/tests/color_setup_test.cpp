@@ -19,11 +19,7 @@ using Lines = std::vector<std::string>;
 
 class ColorSetup : public SetupTest {
 protected:
-    void SetUp() override
-    {
-        SetupTest::SetUp();
-        colourModel(nullptr);
-    }
+    void SetUp() override { colourModel(nullptr); }
     // A colour model edited further by edit, a colour job on it.
     void colourModel(const std::function<void(_TabrixEnvironment&, _TabrixEnvironmentNext&)>& edit)
     {

@@ -19,11 +19,6 @@ bool has(const Lines& lines, const std::string& line)
 
 class PrintSetup : public SetupTest {
 protected:
-    void SetUp() override
-    {
-        SetupTest::SetUp();
-        writer_.setJobParams(job_.get());
-    }
     Lines prepare(int colour = 0)
     {
         writer_.preparePrintSub(colour, 0, nullptr, 0, CGRect{});

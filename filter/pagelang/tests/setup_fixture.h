@@ -34,7 +34,6 @@ public:
     _VP4Param& user() { return job_->userParams().record(); }
 
 protected:
-    void SetUp() override { job_ = makeJob(); }
     void TearDown() override { filter::job::test::setFakeModels({}); }
 
     // A new job on a model edited so; the writer follows it.
@@ -52,8 +51,8 @@ protected:
         return result;
     }
 
-    std::unique_ptr<filter::job::GlobalVPParams> job_;
-    filter::pagelang::testing::MemoryWriter writer_{nullptr};
+    std::unique_ptr<filter::job::GlobalVPParams> job_ = makeJob();
+    filter::pagelang::testing::MemoryWriter writer_{job_.get()};
 };
 
 }  // namespace pagelang_test
