@@ -167,20 +167,21 @@ void CStatus::LineDash()
 void CStatus::Color(GfxState* state, long kind, unsigned char flag)
 {
     const long patternState = state->getGSPatternState();
-    RGBColor color{};
     if (patternState == 1) {
-        color = fromRGB(patternColor_);
-    } else {
-        bool fill = false;
-        if (params_.iscurPageColor()) {
-            fill = kind != 2;
-        } else {
-            fill = kind == 1 || (kind >= 3 && kind <= 6);
-        }
-        color = fill ? convert(state->getFillColorSpace(), state->getFillColor())
-                     : convert(state->getStrokeColorSpace(), state->getStrokeColor());
+        SetColor(fromRGB(patternColor_), kind, patternState, flag);
+        return;
     }
-    SetColor(color, kind, patternState, flag);
+    bool fill = false;
+    if (params_.iscurPageColor()) {
+        fill = kind != 2;
+    } else {
+        fill = kind == 1 || (kind >= 3 && kind <= 6);
+    }
+    if (fill) {
+        SetColor(convert(state->getFillColorSpace(), state->getFillColor()), kind, patternState, flag);
+    } else {
+        SetColor(convert(state->getStrokeColorSpace(), state->getStrokeColor()), kind, patternState, flag);
+    }
 }
 
 void CStatus::WriteFunction(GfxState*, long a, long, long c)

@@ -92,10 +92,15 @@ void PrinterCStatus::setColorOnColourPage(RGBColor color, long kind, long patter
 void PrinterCStatus::setColorOnMonoPage(RGBColor color, long kind, long patternState, unsigned char flag)
 {
     const int32_t selector = kind == 3 ? 0 : 1;
-    float gray = 255.0f;
-    if (color.r != 255 || color.g != 255 || color.b != 255) {
-        gray = std::min(255.0f, static_cast<float>(0.3 * color.r + 0.59 * color.g + 0.11 * color.b));
+    // The gray of the last colour is kept: most calls repeat it.
+    if (color.r != grayOf_.r || color.g != grayOf_.g || color.b != grayOf_.b) {
+        grayOf_ = color;
+        grayOfColor_ = 255.0f;
+        if (color.r != 255 || color.g != 255 || color.b != 255) {
+            grayOfColor_ = std::min(255.0f, static_cast<float>(0.3 * color.r + 0.59 * color.g + 0.11 * color.b));
+        }
     }
+    const float gray = grayOfColor_;
     const bool textBlack = params_.getPDETextPrintedBlack() != 0;
     if (selector != monoSelector_ || gray != lastGray_ || textBlack) {
         monoSelector_ = selector;

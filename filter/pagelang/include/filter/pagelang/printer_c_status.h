@@ -47,6 +47,9 @@ private:
     int32_t selectionPatternState_ = 1;
     int32_t monoSelector_ = 255;
     float lastGray_ = 255.0f;
+    // The gray of the colour grayOf_, which no command changes.
+    RGBColor grayOf_{255, 255, 255};
+    float grayOfColor_ = 255.0f;
     int32_t fillPatternState_ = 255;
     int32_t strokePatternState_ = 255;
     // The last value written to the printer's write functions 1, 2, 3, 5
