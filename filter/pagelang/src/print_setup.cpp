@@ -513,7 +513,8 @@ void KLXPageCommand::getDuplexBindWidth(long* first, long* second, int pass)
     // One row: the three (first, second) pairs by column.
     using Row = std::pair<int, int>[3];
     auto pick = [col](const Row& row) { return row[col]; };
-    // The plain and landscape-across rows repeat, mirrored, in every block.
+    // Rows by side transport and landscape: both on reads as both off,
+    // except in the back pass of manual duplex mode 2.
     std::pair<int, int> mm;
     if (pass == 0) {
         if (!mode2) {

@@ -2,6 +2,7 @@
 // printer receives them.
 
 #include <algorithm>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,89 @@ TEST_F(PrintSetup, ManualDuplexPassWritesOrientationAndFrontOffsets)
     EXPECT_EQ(lines(), (Lines{"poE 0", "fsoO 3;236;0", "lbdI 0"}));
     EXPECT_EQ(writer_.manualDuplexPassCommand(1), 0);
     EXPECT_EQ(lines(), Lines{});
+}
+
+}  // namespace
+}  // namespace pagelang_test
+
+namespace pagelang_test {
+namespace {
+
+// Settings and model values from a fixed seed, extremes included: every
+// set-up command decodes and nothing is written outside its buffers.
+TEST_F(PrintSetup, RandomSettingsAlwaysGiveDecodableCommands)
+{
+    std::mt19937 random(32);
+    const auto pick = [&random](std::initializer_list<int> values) {
+        std::uniform_int_distribution<size_t> index(0, values.size() - 1);
+        return *(values.begin() + index(random));
+    };
+    const auto any16 = [&random] {
+        return static_cast<int16_t>(std::uniform_int_distribution<int>(-32768, 32767)(random));
+    };
+    for (int model = 0; model < 12; ++model) {
+        const int offsetLimit = pick({0, 50, 2000, 32767});
+        const auto flags = random();
+        remodel([&, flags, offsetLimit](_TabrixEnvironment& e, _TabrixEnvironmentNext& n) {
+            e.mColorPrinter = flags & 1;
+            e.mClassicColorPrinter = (flags >> 1) & 1;
+            e.mStackerCmdSupport = (flags >> 2) & 1;
+            e.mDuplexAdjustmentUnsupport = (flags >> 3) & 1;
+            e.mManualDuplexMode = static_cast<int16_t>((flags >> 4) & 3);
+            e.mCMXReverseSupport = (flags >> 6) & 1;
+            e.mAlphaBlendSupport = (flags >> 7) & 1;
+            e.mDumbModeUsesKLXPAGE = (flags >> 8) & 1;
+            e.mManualFeedSupport = (flags >> 9) & 1;
+            e.misOverseas = (flags >> 10) & 1;
+            e.mBrightnessConversionSupport = (flags >> 11) & 1;
+            e.mLUTOutRateSupportMode = static_cast<int16_t>((flags >> 12) & 3);
+            e.mSuperFineSupport = (flags >> 14) & 1;
+            e.mOffsetMax = offsetLimit;
+            e.mOffsetMin = -offsetLimit;
+            n.mS04Printer = (flags >> 15) & 1;
+            n.mPaperTypeMode = (flags >> 16) & 1;
+        });
+        for (int job = 0; job < 12; ++job) {
+            SCOPED_TRACE(testing::Message() << model << "/" << job);
+            _VP4Param& u = user();
+            u.print.copies = any16();
+            u.pageSetup.orientation = static_cast<int16_t>(pick({0, 1, 2, 3, -1}));
+            u.printCommon.colorMode = static_cast<uint8_t>(pick({0, 1}));
+            u.printCommon.paperType = any16();
+            u.printCommon.printModeMono = static_cast<int16_t>(pick({0, 1, 2, 3, 9}));
+            u.printCommon.stacker = static_cast<int16_t>(pick({0, 2, 3, 4, 5, 8}));
+            u.printCommon.mailBinNo = any16();
+            u.printCommon.bothside = static_cast<uint8_t>(pick({0, 1}));
+            u.printCommon.store = static_cast<uint8_t>(pick({0, 1}));
+            u.printCommon.mfeed = static_cast<uint8_t>(pick({0, 1}));
+            u.printCommon.mfeedCnt = static_cast<uint8_t>(pick({0, 1}));
+            u.printSetting.halftone = static_cast<int16_t>(pick({0, 1, 2, 3, 4, 5, 7, 99}));
+            u.printSetting.bothSideBind = static_cast<int16_t>(pick({0, 1, 2, 3}));
+            u.printSetting.bindingFThread = any16();
+            u.printSetting.bindingBThread = any16();
+            u.printSetting.topOffset = any16();
+            u.printSetting.leftOffset = any16();
+            u.printSetting.backTopOffset = any16();
+            u.printSetting.backLeftOffset = any16();
+            u.printSetting.autoDiscrim = static_cast<uint8_t>(pick({0, 1}));
+            u.colorCorrection.colorCorrectionType = static_cast<int8_t>(pick({0, 1, 2}));
+            u.colorCorrection.method = static_cast<int16_t>(pick({1, 2, 3, 4, 5, 6}));
+            u.colorCorrection.brightness = any16();
+            u.colorCorrection.gammaRevision = static_cast<int16_t>(pick({1, 2, 3}));
+            u.halftoneParam.HTImageAdjust = static_cast<int16_t>(pick({0, 1, 2, 3, 4}));
+            u.halftoneParam.HTBrightnessAdjust = static_cast<int16_t>(pick({0, 1, 2, 4, 5, 6}));
+            job_->printParams().setCurrentPrintMode(static_cast<int16_t>(pick({2, 3, 4})));
+            job_->setManualDuplexPages(static_cast<int16_t>(pick({0, 3})));
+            job_->setSideTransport(pick({0, 1}));
+            job_->setIsLandScape(pick({0, 1}));
+            writer_.preparePrintSub(u.printCommon.colorMode, static_cast<short>(pick({0, 1})), nullptr, 0, CGRect{});
+            writer_.setFeedEdgeCommand(pick({0, 1}), any16(), any16());
+            writer_.printColorSpase(pick({0, 1}));
+            writer_.endPageCommand(any16(), 1);
+            writer_.manualDuplexPassCommand(0);
+            EXPECT_FALSE(lines().empty());
+        }
+    }
 }
 
 }  // namespace
