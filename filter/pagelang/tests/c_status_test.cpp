@@ -254,6 +254,13 @@ TEST_F(CacheTest, AlphaBlendModeSendsOpacityAsAlpha)
     EXPECT_EQ(lines(), (Lines{"csE 2;1", "opE 0;127"}));
     blending.ResetOpacity();
     EXPECT_EQ(lines(), (Lines{"csE 2;0", "cpE 3;2;1"}));
+    // Opacities outside 0 to 1 take the nearest alpha and screen tile.
+    blending.Opacity(7.5, 3);
+    EXPECT_EQ(lines(), (Lines{"csE 2;1", "opE 0;255"}));
+    cache_.Opacity(-3.0, 3);
+    const Lines clear = lines();
+    ASSERT_EQ(clear.size(), 2u);
+    EXPECT_EQ(clear[0], "sp{E 32;1;0;16;16" + block(std::vector<uint8_t>(32, 0)));
 }
 
 TEST_F(CacheTest, ScreenTilesGrowOneCellALevel)
