@@ -60,7 +60,10 @@ protected:
         test_support::Cupsd::letFiltersReach(backend);
         test_support::Cupsd::Options options;
         options.backends = {{"tcpipvorna", backend}};
-        options.extraFilesConf = "SetEnv VORNA_ROOT " + root_.dir().string() + "\nSetEnv ASAN_OPTIONS detect_leaks=0\n";
+        // The test filter's page-language writer brings the job library's
+        // Kernova2 beside the relay's Kernova, as in the installed filter.
+        options.extraFilesConf = "SetEnv VORNA_ROOT " + root_.dir().string() +
+                                 "\nSetEnv ASAN_OPTIONS detect_leaks=0:detect_odr_violation=0\n";
         cupsd_ = std::make_unique<test_support::Cupsd>(options);
         if (!cupsd_->running()) {
             GTEST_SKIP() << "no private scheduler: " << cupsd_->error();

@@ -328,3 +328,35 @@ TEST(SimulatedPrinter, InquiriesAndDefaults)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PrinterSim, CountsJobsAndPagesOfWhatItReceived)
+{
+    PrinterSim printer;
+    ASSERT_TRUE(printer.running()) << printer.error();
+    printer.setStatusReplies({"ST:ready\n"});
+    const std::string job = std::string("\x1b\x01@ZRK \r\n@ZRK SJ ID=\"7\"\r\n@ZRK EN LA=KLXPAGE\r\n") +
+                            "\x1d"
+                            "1;0;18ccE\f\x1d"
+                            "32;1;16;16sp{E" +
+                            std::string(32, '\x0f') + "\f@ZRK EJ\r\n";
+    Client client(printer.port());
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.send(job + kRequest + job.substr(0, job.size() - 9)));
+    EXPECT_EQ(client.receive(9), "ST:ready\n");
+    ASSERT_TRUE(printer.waitForBytes(2 * job.size() - 9 + kRequest.size()));
+    const test_support::PrintedCounts counts = printer.printed();
+    EXPECT_TRUE(counts.decoded);
+    EXPECT_EQ(counts.jobsStarted, 2u);
+    EXPECT_EQ(counts.jobsEnded, 1u);
+    EXPECT_EQ(counts.pages, 4u);
+
+    // Bytes the decoder does not read end the count there.
+    const test_support::PrintedCounts broken = test_support::countPrinted("\f\f\x1b\x02\f");
+    EXPECT_FALSE(broken.decoded);
+    EXPECT_EQ(broken.pages, 2u);
+    EXPECT_EQ(test_support::countPrinted("@ZRK SJX\r\n@ZRK EJECT\r\n").jobsStarted, 0u);
+}
+
+}  // namespace

@@ -6,8 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "filter/pagelang/cg_rect.h"
 #include "filter/pagelang/klxpage_number.h"
 #include "filter/pagelang/page_command.h"
+
+namespace filter::job {
+class GlobalVPParams;
+}
 
 // One command parameter: kind 0 is an integer, any other kind a real.
 struct _KLXPAGEParams {
@@ -55,6 +60,35 @@ public:
     void cvtUserToKLXPageForClip(GfxState* state, double x, double y, int* dx, int* dy) override;
     void cvtUserToKLXPageDouble(GfxState* state, double x, double y, double* dx, double* dy) override;
 
+    // The job whose settings the set-up commands read (not owned; it
+    // outlives the writer). Without one the set-up commands write nothing.
+    void setJobParams(filter::job::GlobalVPParams* params) { jobParams_ = params; }
+    filter::job::GlobalVPParams* jobParams() const { return jobParams_; }
+
+    // The job's set-up block, once per job: reset (when reset is 0), memory
+    // and colour mode, orientation, paper, copies, bin, resolution, origin,
+    // two-sided set-up and the mono or colour rendering parameters.
+    void preparePrintSub(int colour, short reset, unsigned char* pattern, long kind, const CGRect& page) override;
+    void initMonoParams();
+    void setPaperTypeCommand();
+    void printColorSpase(int flag) override;
+    void setFeedEdgeCommand(int feed, long width, long height) override;
+    // 1 when it wrote a command.
+    int endPageCommand(int page, int duplex) override;
+    // Always 0.
+    int manualDuplexPassCommand(int flag) override;
+    // The offsets of a manual-duplex pass in dots (pass 0 front, 1 back).
+    void getDuplexBindWidth(long* first, long* second, int pass);
+    int checkReversePrint() override;
+    // Degrees 0, 90, 180 or 270.
+    int getRotate(int flag) override;
+    // The colour block of preparePrintSub and its matching and screen part.
+    void klxpageColorCommand(unsigned char* pattern, long kind, const CGRect& page);
+    void colorSettingCommands(unsigned char* pattern, long kind, const CGRect& page);
+    // Registers the copy-guard pattern of the trust mark; the security
+    // marks' code supplies it, this writer registers none by itself.
+    virtual void setWaterMarkCommand(unsigned char* pattern, long kind, const CGRect& page);
+
     static void doubleToStr(double value, char* out) { klxpage::doubleToStr(value, out); }
     static char* copyLong(char* out, int32_t value) { return klxpage::copyLong(out, value); }
     static char* copyDouble(char* out, double value) { return klxpage::copyDouble(out, value); }
@@ -73,4 +107,6 @@ protected:
 
 private:
     bool dataModeAllows() const;
+
+    filter::job::GlobalVPParams* jobParams_ = nullptr;
 };

@@ -13,11 +13,14 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "filter/pagelang/job_language.h"
 #include "filter/pagelang/zrk_job_settings.h"
+#include "platform/gfx/color_space.h"
 #include "relay/ferlay.h"
 
 class GfxState;
@@ -28,6 +31,9 @@ struct HuffmanTable;
 }
 using codec::HuffmanTable;
 struct _KLXPAGEParams;
+namespace filter::job {
+class GlobalVPParams;
+}
 
 // What the writer takes from the job and tells it back.
 struct PageCommandJob {
@@ -89,6 +95,13 @@ public:
     virtual ~PageCommand();
     PageCommand(const PageCommand&) = delete;
     PageCommand& operator=(const PageCommand&) = delete;
+
+    // The colour space pages are rendered in for the printer: the model's
+    // device profile when colour correction is off and the profile opens,
+    // else nullopt, which stands for device RGB. The caller owns the result.
+    static std::optional<platform::gfx::ColorSpace> GetColorSpaceRef(const filter::job::GlobalVPParams& params);
+    // The same for a profile path; nullopt for device RGB.
+    static std::optional<platform::gfx::ColorSpace> colorSpaceForProfile(std::string_view path);
 
     bool failed() const { return failed_; }
     int getTransMode() const { return transMode_; }

@@ -76,6 +76,20 @@ public:
     size_t scan(std::string_view received, size_t from, PrinterModel& printer, std::string& reply) override;
 };
 
+// What a page printer printed from its stream: jobs started ("@ZRK SJ")
+// and ended ("@ZRK EJ"), and pages (form feeds), counted with the stream
+// decoder up to the first byte it does not read.
+struct PrintedCounts {
+    size_t jobsStarted = 0;
+    size_t jobsEnded = 0;
+    size_t pages = 0;
+    // False when something in the stream did not decode (host-based data,
+    // a broken command); the counts then cover what came before it.
+    bool decoded = true;
+};
+
+PrintedCounts countPrinted(std::string_view stream);
+
 class PrinterSim {
 public:
     struct Options {
@@ -118,6 +132,8 @@ public:
     std::string received() const;
     size_t connections() const;
     size_t statusRequests() const;
+    // The jobs and pages in everything received so far.
+    PrintedCounts printed() const { return countPrinted(received()); }
 
     // Block until the condition holds or the limit (a guard against a hung
     // test, not a timing) passes; false when it passed.
