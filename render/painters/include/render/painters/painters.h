@@ -28,6 +28,11 @@ struct SpanRoutines {
     // Eight words per byte of bits, most significant bit first: a set bit
     // stores value, a clear one leaves the word.
     void (*setBits32)(uint32_t* to, const uint8_t* bits, int32_t bytes, uint32_t value);
+    // Source-over onto opaque band pixels: each colour byte becomes
+    // ((a x s + (255 - a) x t) x 257 + 0x8000) >> 16, the top byte the
+    // attribute's.
+    void (*blendOver32)(uint32_t* to, int32_t count, uint32_t colour, uint8_t alpha, uint32_t attribute);
+    void (*blendOver8)(uint8_t* to, int32_t count, uint8_t gray, uint8_t alpha);
 };
 
 const SpanRoutines& sse2Routines();
