@@ -50,31 +50,38 @@ ColumnBits<Pixel, Opaque> columnBits(const CEnvironment* env, int32_t column, Pi
     return ColumnBits<Pixel, Opaque>{static_cast<const uint8_t*>(p->data), rowBytes, unitOffset, mask, fg, bg};
 }
 
-template <class Op>
-void solidLines(const IMImage& view, CEnvironment* env, const IMCVerticalLine* p, const Op& op, Shortcut shortcut,
-                typename Op::Pixel source, typename Op::Pixel foreground)
+// Every row of every line through one pixel rule, chosen once a record.
+template <class Pixel, class Rule>
+void eachLinePixel(const IMImage& view, CEnvironment* env, const IMCVerticalLine* p, Rule rule)
 {
-    using Pixel = typename Op::Pixel;
-    const FixedOperands<Op> fixed(op, source, foreground);
-    const Pixel copy = op.copy(foreground);
     for (uint8_t i = 0; i < p->count; ++i) {
         const PcodeVsetData& e = p->entries[i];
         growLine(env, e);
         Pixel* d = bandRow<Pixel>(view, e.row) + e.x;
         for (int32_t t = 0; t < e.rows; ++t, d += view.rowLength) {
-            if (shortcut == Shortcut::PatternCopy) {
-                *d = copy;
-            } else if (shortcut == Shortcut::PatternXor) {
-                if constexpr (sizeof(Pixel) == 4) {
-                    *d ^= foreground & kColourBits;
-                } else {
-                    *d = static_cast<Pixel>(*d ^ foreground);
-                }
-            } else {
-                *d = static_cast<Pixel>((*d & fixed.keep) ^ fixed.flip);
-            }
+            *d = rule(*d);
         }
     }
+}
+
+template <class Op>
+void solidLines(const IMImage& view, CEnvironment* env, const IMCVerticalLine* p, const Op& op, Shortcut shortcut,
+                typename Op::Pixel source, typename Op::Pixel foreground)
+{
+    using Pixel = typename Op::Pixel;
+    if (shortcut == Shortcut::PatternCopy) {
+        const Pixel copy = op.copy(foreground);
+        eachLinePixel<Pixel>(view, env, p, [copy](Pixel) { return copy; });
+        return;
+    }
+    if (shortcut == Shortcut::PatternXor) {
+        // RGBX keeps the band's attribute byte.
+        const Pixel flip = sizeof(Pixel) == 4 ? static_cast<Pixel>(foreground & kColourBits) : foreground;
+        eachLinePixel<Pixel>(view, env, p, [flip](Pixel d) { return static_cast<Pixel>(d ^ flip); });
+        return;
+    }
+    const FixedOperands<Op> fixed(op, source, foreground);
+    eachLinePixel<Pixel>(view, env, p, [&fixed](Pixel d) { return static_cast<Pixel>((d & fixed.keep) ^ fixed.flip); });
 }
 
 template <class Op, bool Opaque>
