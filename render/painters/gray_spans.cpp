@@ -2,6 +2,7 @@
 // gray bands, under every pattern kind, and their dispatcher.
 
 #include <array>
+#include <type_traits>
 
 #include "list_painting.h"
 #include "named_painters.h"
@@ -84,12 +85,25 @@ void copySolid(const IMImage& view, CGrayEnvironment* env, IMCCMPPolyRaster* p)
 }
 
 template <class Cursor>
-void patternSpans(const IMImage& view, CGrayEnvironment* env, const IMCCMPPolyRaster* p, Cursor cursor)
+void patternSpans(const PainterContext& context, const IMImage& view, CGrayEnvironment* env, const IMCCMPPolyRaster* p,
+                  Cursor cursor)
 {
     const GrayOp op = grayOp(env);
     const bool patternCopy = shortcutOf(env) == Shortcut::PatternCopy;
     const uint8_t source = env->GetSrcFGColor();
     int32_t row = patternRow(env, p->firstRow);
+    if constexpr (std::is_same_v<Cursor, RowImageCursor<uint8_t>>) {
+        if (patternCopy) {
+            for (uint16_t i = 0; i < p->count; ++i) {
+                const PcodeCMPLsetData& e = p->entries[i];
+                growColumns(env, e);
+                cursor.start(row, e.x);
+                copyImageRun(*context.routines, rowOf(view, p, i) + e.x, e.width, cursor, uint8_t{0});
+                row = nextPatternRow(env, row);
+            }
+            return;
+        }
+    }
     if constexpr (kIsBitCursor<Cursor>) {
         if (!patternCopy) {
             // Under pattern AND destination this is D AND the selected gray.
@@ -168,25 +182,25 @@ void cmpPolyRasterWithSolidPatternGray(const PainterContext&, const IMImage* vie
     }
 }
 
-void cmpPolyRasterWithTransparentBitmapPatternGray(const PainterContext&, const IMImage* view, CGrayEnvironment* env,
-                                                   IMCCMPPolyRaster* p)
+void cmpPolyRasterWithTransparentBitmapPatternGray(const PainterContext& context, const IMImage* view,
+                                                   CGrayEnvironment* env, IMCCMPPolyRaster* p)
 {
     growRows(env, p);
-    patternSpans(*view, env, p, rowBitCursor<uint8_t, false>(env, env->GetPatFGColor(), env->GetPatBGColor()));
+    patternSpans(context, *view, env, p, rowBitCursor<uint8_t, false>(env, env->GetPatFGColor(), env->GetPatBGColor()));
 }
 
-void cmpPolyRasterWithOpaqueBitmapPatternGray(const PainterContext&, const IMImage* view, CGrayEnvironment* env,
+void cmpPolyRasterWithOpaqueBitmapPatternGray(const PainterContext& context, const IMImage* view, CGrayEnvironment* env,
                                               IMCCMPPolyRaster* p)
 {
     growRows(env, p);
-    patternSpans(*view, env, p, rowBitCursor<uint8_t, true>(env, env->GetPatFGColor(), env->GetPatBGColor()));
+    patternSpans(context, *view, env, p, rowBitCursor<uint8_t, true>(env, env->GetPatFGColor(), env->GetPatBGColor()));
 }
 
-void cmpPolyRasterWithImagePatternGray(const PainterContext&, const IMImage* view, CGrayEnvironment* env,
+void cmpPolyRasterWithImagePatternGray(const PainterContext& context, const IMImage* view, CGrayEnvironment* env,
                                        IMCCMPPolyRaster* p)
 {
     growRows(env, p);
-    patternSpans(*view, env, p, rowImageCursor<uint8_t>(env));
+    patternSpans(context, *view, env, p, rowImageCursor<uint8_t>(env));
 }
 
 int32_t imCmpPolyRasterSpreadGray(const PainterContext& context, CGBand* band, CGrayEnvironment* env,

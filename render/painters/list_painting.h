@@ -111,16 +111,21 @@ inline void storeWide(uint8_t* d, int32_t column, int32_t n, uint8_t value)
     storeQuads(d, column, n, value);
 }
 
-// Pattern copy of one value over a record's runs: a run takes as many
-// leading pixels as an earlier run already holds by one block copy, and
-// stores only the rest. Every run ends as a plain fill would leave it; runs
-// of one record may share pixels, so the copy allows overlap.
+// Pattern copy of one value over a record's runs: a short run takes as
+// many leading pixels as an earlier run already holds by one block copy,
+// and stores only the rest; a long one is filled by the block routine (a
+// copy reads as much as it writes). Every run ends as a plain fill would
+// leave it; runs of one record may share pixels, so the copy allows overlap.
 template <class Pixel>
 class ReusingFill {
 public:
-    explicit ReusingFill(Pixel value) : value_(value) {}
+    ReusingFill(const SpanRoutines& routines, Pixel value) : routines_(routines), value_(value) {}
     void run(Pixel* d, int32_t column, int32_t n)
     {
+        if (n * static_cast<int32_t>(sizeof(Pixel)) >= kLongRunBytes) {
+            fillRun(routines_, d, n, value_);
+            return;
+        }
         const int32_t copied = std::min(known_, n);
         if (copied > 0) {
             std::memmove(d, reference_, sizeof(Pixel) * static_cast<size_t>(copied));
@@ -134,10 +139,36 @@ public:
     }
 
 private:
+    static constexpr int32_t kLongRunBytes = 512;
+    const SpanRoutines& routines_;
     Pixel value_;
     const Pixel* reference_ = nullptr;
     int32_t known_ = 0;
 };
+
+// Pattern copy of an image pattern along a run: whole segments of the
+// pattern row from the start column up to the row length, then from 0.
+inline void copySegment(const SpanRoutines& r, uint32_t* d, const uint32_t* from, int32_t n, uint32_t attribute)
+{
+    r.copyColour32(d, from, n, attribute);
+}
+inline void copySegment(const SpanRoutines&, uint8_t* d, const uint8_t* from, int32_t n, uint8_t)
+{
+    std::memcpy(d, from, static_cast<size_t>(n));
+}
+
+template <class Pixel>
+void copyImageRun(const SpanRoutines& r, Pixel* d, int32_t n, const RowImageCursor<Pixel>& cursor, Pixel attribute)
+{
+    int32_t column = cursor.column;
+    while (n > 0) {
+        const int32_t k = std::min(n, cursor.rowLength - column);
+        copySegment(r, d, cursor.rowData + column, k, attribute);
+        d += k;
+        n -= k;
+        column = 0;
+    }
+}
 
 // A list record's elements lie in the band when each one does; the count is
 // bounded by the record kind, so the check is of constant cost.

@@ -1,6 +1,8 @@
 // Poly-raster painters: lists of one-row runs into RGBX and gray bands,
 // under every pattern kind, and their dispatchers.
 
+#include <type_traits>
+
 #include "list_painting.h"
 #include "named_painters.h"
 
@@ -16,11 +18,22 @@ void growRun(CEnvironment* env, const PcodeLsetData& e)
 }
 
 template <class Op, class Cursor>
-void patternRuns(const IMImage& view, CEnvironment* env, const IMCPolyRaster* p, Cursor cursor, const Op& op,
-                 Shortcut shortcut, typename Op::Pixel source)
+void patternRuns(const PainterContext& context, const IMImage& view, CEnvironment* env, const IMCPolyRaster* p,
+                 Cursor cursor, const Op& op, Shortcut shortcut, typename Op::Pixel source)
 {
     using Pixel = typename Op::Pixel;
     const bool patternCopy = shortcut == Shortcut::PatternCopy;
+    if constexpr (std::is_same_v<Cursor, RowImageCursor<Pixel>>) {
+        if (patternCopy) {
+            for (uint16_t i = 0; i < p->count; ++i) {
+                const PcodeLsetData& e = p->entries[i];
+                growRun(env, e);
+                cursor.start(patternRow(env, e.row), e.x);
+                copyImageRun(*context.routines, bandRow<Pixel>(view, e.row) + e.x, e.width, cursor, op.copy(0));
+            }
+            return;
+        }
+    }
     if constexpr (kIsBitCursor<Cursor>) {
         if (!patternCopy) {
             const BitOperands<Op> operands(op, source, cursor);
@@ -48,7 +61,7 @@ void solidRuns(const PainterContext& context, const IMImage& view, CEnvironment*
     using Pixel = typename Op::Pixel;
     switch (shortcut) {
     case Shortcut::PatternCopy: {
-        ReusingFill<Pixel> fill(op.copy(foreground));
+        ReusingFill<Pixel> fill(*context.routines, op.copy(foreground));
         for (uint16_t i = 0; i < p->count; ++i) {
             const PcodeLsetData& e = p->entries[i];
             growRun(env, e);
@@ -103,24 +116,26 @@ void PolyRasterWithSolidPattern(const PainterContext& context, const IMImage* vi
               env->GetPatFGColorPack());
 }
 
-void PolyRasterWithTransparentBitmapPattern(const PainterContext&, const IMImage* view, CRGBXEnvironment* env,
+void PolyRasterWithTransparentBitmapPattern(const PainterContext& context, const IMImage* view, CRGBXEnvironment* env,
                                             const IMCPolyRaster* p)
 {
-    patternRuns(*view, env, p, rowBitCursor<uint32_t, false>(env, env->GetPatFGColorPack(), env->GetPatBGColorPack()),
-                selectedOp(env), shortcutOf(env), env->GetSrcFGColorPack());
+    patternRuns(context, *view, env, p,
+                rowBitCursor<uint32_t, false>(env, env->GetPatFGColorPack(), env->GetPatBGColorPack()), selectedOp(env),
+                shortcutOf(env), env->GetSrcFGColorPack());
 }
 
-void PolyRasterWithOpaqueBitmapPattern(const PainterContext&, const IMImage* view, CRGBXEnvironment* env,
+void PolyRasterWithOpaqueBitmapPattern(const PainterContext& context, const IMImage* view, CRGBXEnvironment* env,
                                        const IMCPolyRaster* p)
 {
-    patternRuns(*view, env, p, rowBitCursor<uint32_t, true>(env, env->GetPatFGColorPack(), env->GetPatBGColorPack()),
-                selectedOp(env), shortcutOf(env), env->GetSrcFGColorPack());
+    patternRuns(context, *view, env, p,
+                rowBitCursor<uint32_t, true>(env, env->GetPatFGColorPack(), env->GetPatBGColorPack()), selectedOp(env),
+                shortcutOf(env), env->GetSrcFGColorPack());
 }
 
-void PolyRasterWithImagePattern(const PainterContext&, const IMImage* view, CRGBXEnvironment* env,
+void PolyRasterWithImagePattern(const PainterContext& context, const IMImage* view, CRGBXEnvironment* env,
                                 const IMCPolyRaster* p)
 {
-    patternRuns(*view, env, p, rowImageCursor<uint32_t>(env), selectedOp(env), shortcutOf(env),
+    patternRuns(context, *view, env, p, rowImageCursor<uint32_t>(env), selectedOp(env), shortcutOf(env),
                 env->GetSrcFGColorPack());
 }
 
@@ -130,27 +145,28 @@ void PolyRasterWithSolidPatternGray(const PainterContext& context, const IMImage
     solidRuns(context, *view, env, p, grayOp(env), shortcutOf(env), env->GetSrcFGColor(), env->GetPatFGColor());
 }
 
-void PolyRasterWithTransparentBitmapPatternGray(const PainterContext&, const IMImage* view, CGrayEnvironment* env,
-                                                const IMCPolyRaster* p)
+void PolyRasterWithTransparentBitmapPatternGray(const PainterContext& context, const IMImage* view,
+                                                CGrayEnvironment* env, const IMCPolyRaster* p)
 {
-    patternRuns(*view, env, p, rowBitCursor<uint8_t, false>(env, env->GetPatFGColor(), env->GetPatBGColor()),
+    patternRuns(context, *view, env, p, rowBitCursor<uint8_t, false>(env, env->GetPatFGColor(), env->GetPatBGColor()),
                 grayOp(env), shortcutOf(env), env->GetSrcFGColor());
 }
 
-void PolyRasterWithOpaqueBitmapPatternGray(const PainterContext&, const IMImage* view, CGrayEnvironment* env,
+void PolyRasterWithOpaqueBitmapPatternGray(const PainterContext& context, const IMImage* view, CGrayEnvironment* env,
                                            const IMCPolyRaster* p)
 {
     // Pattern AND destination needs no shortcut of its own: with the source
     // fixed, each pattern bit selects one AND/XOR mask pair, which for 0xA0
     // is D AND the selected gray.
-    patternRuns(*view, env, p, rowBitCursor<uint8_t, true>(env, env->GetPatFGColor(), env->GetPatBGColor()),
+    patternRuns(context, *view, env, p, rowBitCursor<uint8_t, true>(env, env->GetPatFGColor(), env->GetPatBGColor()),
                 grayOp(env), shortcutOf(env), env->GetSrcFGColor());
 }
 
-void PolyRasterWithImagePatternGray(const PainterContext&, const IMImage* view, CGrayEnvironment* env,
+void PolyRasterWithImagePatternGray(const PainterContext& context, const IMImage* view, CGrayEnvironment* env,
                                     const IMCPolyRaster* p)
 {
-    patternRuns(*view, env, p, rowImageCursor<uint8_t>(env), grayOp(env), shortcutOf(env), env->GetSrcFGColor());
+    patternRuns(context, *view, env, p, rowImageCursor<uint8_t>(env), grayOp(env), shortcutOf(env),
+                env->GetSrcFGColor());
 }
 
 int32_t imPolyRasterSpread(const PainterContext& context, CGBand* band, CRGBXEnvironment* env, IMCPolyRaster* p)

@@ -171,6 +171,21 @@ void blendOver8Sse2(uint8_t* to, int32_t count, uint8_t gray, uint8_t alpha)
     }
 }
 
+void copyColour32Sse2(uint32_t* to, const uint32_t* from, int32_t count, uint32_t attribute)
+{
+    const uint32_t top = attribute & 0xFF000000u;
+    const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i attr = _mm_set1_epi32(static_cast<int>(top));
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(_mm_and_si128(v, keep), attr));
+    }
+    for (; i < count; ++i) {
+        to[i] = top | (from[i] & 0xFFFFFFu);
+    }
+}
+
 __attribute__((target("avx2"))) void fill32Avx2(uint32_t* to, int32_t count, uint32_t value)
 {
     const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
@@ -262,11 +277,12 @@ __attribute__((target("avx2"))) void setBits32Avx2(uint32_t* to, const uint8_t* 
     }
 }
 
-// The blends are memory-light enough that SSE2 serves both tables.
-constexpr SpanRoutines kSse2{"sse2",       fill32Sse2,  xorColour32Sse2, fill8,           xor8Sse2,
-                             andXor32Sse2, andXor8Sse2, setBits32Sse2,   blendOver32Sse2, blendOver8Sse2};
-constexpr SpanRoutines kAvx2{"avx2",       fill32Avx2,  xorColour32Avx2, fill8,           xor8Avx2,
-                             andXor32Avx2, andXor8Avx2, setBits32Avx2,   blendOver32Sse2, blendOver8Sse2};
+// The blends and colour copies are memory-bound enough that SSE2 serves
+// both tables.
+constexpr SpanRoutines kSse2{"sse2",      fill32Sse2,    xorColour32Sse2, fill8,          xor8Sse2,        andXor32Sse2,
+                             andXor8Sse2, setBits32Sse2, blendOver32Sse2, blendOver8Sse2, copyColour32Sse2};
+constexpr SpanRoutines kAvx2{"avx2",      fill32Avx2,    xorColour32Avx2, fill8,          xor8Avx2,        andXor32Avx2,
+                             andXor8Avx2, setBits32Avx2, blendOver32Sse2, blendOver8Sse2, copyColour32Sse2};
 
 }  // namespace
 

@@ -79,7 +79,8 @@ ListRecord randomList(std::mt19937& random, List list, int32_t width, int32_t ro
         PcodeLsetData e{};
         e.row = static_cast<uint8_t>(pick(random, 0, rows - 1));
         e.x = static_cast<uint16_t>(pick(random, 0, width - 1));
-        e.width = static_cast<uint16_t>(pick(random, 1, std::min(width - e.x, random() % 2 ? 9 : 300)));
+        const int32_t longest = random() % 3 == 0 ? 9 : random() % 2 == 0 ? 300 : 5000;
+        e.width = static_cast<uint16_t>(pick(random, 1, std::min(width - e.x, longest)));
         return e;
     };
     switch (list) {

@@ -33,6 +33,8 @@ struct SpanRoutines {
     // attribute's.
     void (*blendOver32)(uint32_t* to, int32_t count, uint32_t colour, uint8_t alpha, uint32_t attribute);
     void (*blendOver8)(uint8_t* to, int32_t count, uint8_t gray, uint8_t alpha);
+    // Colour bits of from with the attribute's top byte.
+    void (*copyColour32)(uint32_t* to, const uint32_t* from, int32_t count, uint32_t attribute);
 };
 
 const SpanRoutines& sse2Routines();
