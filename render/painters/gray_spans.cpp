@@ -105,7 +105,9 @@ void patternSpans(const PainterContext& context, const IMImage& view, CGrayEnvir
         }
     }
     if constexpr (kIsBitCursor<Cursor>) {
-        if (!patternCopy) {
+        // Every code, pattern copy included, is one AND/XOR mask pair per
+        // pattern bit value, so the walk needs no branch on the bit.
+        {
             // Under pattern AND destination this is D AND the selected gray.
             const BitOperands<GrayOp> operands(op, source, cursor);
             for (uint16_t i = 0; i < p->count; ++i) {

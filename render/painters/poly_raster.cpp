@@ -35,7 +35,9 @@ void patternRuns(const PainterContext& context, const IMImage& view, CEnvironmen
         }
     }
     if constexpr (kIsBitCursor<Cursor>) {
-        if (!patternCopy) {
+        // Every code, pattern copy included, is one AND/XOR mask pair per
+        // pattern bit value, so the walk needs no branch on the bit.
+        {
             const BitOperands<Op> operands(op, source, cursor);
             for (uint16_t i = 0; i < p->count; ++i) {
                 const PcodeLsetData& e = p->entries[i];
