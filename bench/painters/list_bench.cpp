@@ -377,8 +377,7 @@ void PixmanGrayGlyph(benchmark::State& state)
     const int32_t stride = (kWidth + 31) / 32 * 4;
     std::vector<uint32_t> bits(static_cast<size_t>(stride / 4 * kRows));
     for (int32_t y = 0; y < kRows; ++y) {
-        std::memcpy(reinterpret_cast<uint8_t*>(bits.data()) + y * stride, bytes.data() + y * kGlyphPitch,
-                    kGlyphPitch);
+        std::memcpy(reinterpret_cast<uint8_t*>(bits.data()) + y * stride, bytes.data() + y * kGlyphPitch, kGlyphPitch);
     }
     pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a1, kWidth, kRows, bits.data(), stride);
     const pixman_color_t colour{0, 0, 0, 0x1E00};
