@@ -71,6 +71,7 @@ bool CGBand::AllocateSpreadBuff()
     rowBytes_ = CalcBandWidth(jobFlags_, pageSpace_, width_);
     rowWords_ = rowBytes_ / 4;
     length_ = rowBytes_ * rows_;
+    alpha_.reset();
     buffer_.reset(static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(length_), 0)));
     return buffer_ != nullptr;
 }
@@ -238,13 +239,17 @@ uint8_t CGBand::LayImageOnTheBandGray(CBoundingBox* box)
 
 Result CGBand::AllocAlpha()
 {
-    // Sized by pixels: one byte per pixel position of a row of rowWords words.
-    auto* plane = static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(rows_ * rowWords_), 0));
+    // Sized by pixels: a colour row holds rowWords pixel positions, a gray
+    // row rowBytes (a gray band would otherwise get a quarter of its pixels).
+    const int32_t stride = pageSpace_ == kPageSpaceGray ? rowBytes_ : rowWords_;
+    const auto size = static_cast<uint32_t>(rows_ * stride);
+    auto* plane = static_cast<uint8_t*>(VORAMem_Alloc(size, 0));
     if (plane == nullptr) {
         return kMemFull;
     }
-    std::memset(plane, 255, static_cast<size_t>(rows_ * rowWords_));
+    std::memset(plane, 255, size);
     alpha_.reset(plane);
+    alphaStride_ = stride;
     return kOK;
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "render/painters/magnification.h"
+
 namespace render::painters::detail {
 
 // One to one: rows and columns past the source repeat its last ones.
@@ -36,36 +38,6 @@ struct DirectSource {
         }
     }
 };
-
-// The inverse step and rounding limit of one magnified axis.
-struct Step {
-    int32_t inverse;
-    int32_t limit;
-};
-
-inline Step stepOf(int32_t magnification)
-{
-    const int32_t m = std::max(magnification, 3);
-    const float scale = static_cast<float>(m) / 65536.0f;
-    const auto inverse = static_cast<int32_t>((1.0f / scale) * 65536.0f);
-    const uint32_t whole = static_cast<uint32_t>(m) & 0xFFFF0000u;
-    uint32_t rounding = whole >= 0x7FFF0000u ? whole : whole + 0x10000u;
-    if (static_cast<int32_t>(rounding) < 0x20000) {
-        rounding = 0x20000;
-    }
-    const float r = static_cast<float>(rounding) / 65536.0f;
-    const auto limit = static_cast<int32_t>((1.0f - 1.0f / r) * 65536.0f);
-    return Step{inverse, limit};
-}
-
-// The source index of a product offset x inverse step, kept inside the
-// source: the product is taken in 64 bits, so a far offset clamps instead of
-// wrapping.
-inline int32_t sourceIndex(int64_t u, int32_t limit, int32_t count)
-{
-    const int64_t index = (u >> 16) + ((u & 0xFFFF) > limit ? 1 : 0);
-    return static_cast<int32_t>(std::clamp<int64_t>(index, 0, count - 1));
-}
 
 struct ScaledSource {
     const uint8_t* data;

@@ -156,11 +156,11 @@ constexpr BitmapPainter kBitmapPainters[2][2][4] = {
 
 }  // namespace
 
-bool bitmapRecordUsable(const IMImage& view, const CEnvironment* env, const SPImage* p)
+bool bitmapRecordUsable(const IMImage& view, const CEnvironment* env, const SPImage* p, int bitsPerUnit)
 {
     return p != nullptr && p->data != nullptr && p->srcWidth > 0 && p->srcHeight > 0 && p->width > 0 && p->height > 0 &&
            columnsInside(view, p->x, int64_t{p->x} + p->width - 1) &&
-           rowsInside(view, p->row, int64_t{p->row} + p->height - 1) && patternUsable(env, 32);
+           rowsInside(view, p->row, int64_t{p->row} + p->height - 1) && patternUsable(env, bitsPerUnit);
 }
 
 int32_t imBitmapSpread(const PainterContext& context, CGBand* band, CRGBXEnvironment* env, SPImage* p)

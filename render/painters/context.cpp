@@ -55,6 +55,36 @@ int32_t imCmpPolyRasterSpread(CGBand* band, CRGBXEnvironment* env, IMCCMPPolyRas
     return imCmpPolyRasterSpread(defaultContext(), band, env, p);
 }
 
+int32_t imPolyRasterSpread(CGBand* band, CRGBXEnvironment* env, IMCPolyRaster* p)
+{
+    return imPolyRasterSpread(defaultContext(), band, env, p);
+}
+
+int32_t imPolyRasterSpreadGray(CGBand* band, CGrayEnvironment* env, IMCPolyRaster* p)
+{
+    return imPolyRasterSpreadGray(defaultContext(), band, env, p);
+}
+
+int32_t imVerticalSpread(CGBand* band, CRGBXEnvironment* env, IMCVerticalLine* p)
+{
+    return imVerticalSpread(defaultContext(), band, env, p);
+}
+
+int32_t imVerticalSpreadGray(CGBand* band, CGrayEnvironment* env, IMCVerticalLine* p)
+{
+    return imVerticalSpreadGray(defaultContext(), band, env, p);
+}
+
+int32_t imCmpPolyRasterSpreadGray(CGBand* band, CGrayEnvironment* env, IMCCMPPolyRaster* p)
+{
+    return imCmpPolyRasterSpreadGray(defaultContext(), band, env, p);
+}
+
+int32_t imFontSpreadGray(CGBand* band, CGrayEnvironment* env, SPImage* p)
+{
+    return imFontSpreadGray(defaultContext(), band, env, p);
+}
+
 void installPainters(RenderServices& services)
 {
     services.logicalFuncTable = logicalFuncTable;
@@ -73,6 +103,18 @@ void installPainters(RenderServices& services)
     services.imBitmapSpread = bitmap;
     services.imFontSpread = font;
     services.imCmpPolyRasterSpread = spans;
+    int32_t (*runs)(CGBand*, CRGBXEnvironment*, IMCPolyRaster*) = imPolyRasterSpread;
+    int32_t (*runsGray)(CGBand*, CGrayEnvironment*, IMCPolyRaster*) = imPolyRasterSpreadGray;
+    int32_t (*lines)(CGBand*, CRGBXEnvironment*, IMCVerticalLine*) = imVerticalSpread;
+    int32_t (*linesGray)(CGBand*, CGrayEnvironment*, IMCVerticalLine*) = imVerticalSpreadGray;
+    int32_t (*spansGray)(CGBand*, CGrayEnvironment*, IMCCMPPolyRaster*) = imCmpPolyRasterSpreadGray;
+    int32_t (*fontGray)(CGBand*, CGrayEnvironment*, SPImage*) = imFontSpreadGray;
+    services.imPolyRasterSpread = runs;
+    services.imPolyRasterSpreadGray = runsGray;
+    services.imVerticalSpread = lines;
+    services.imVerticalSpreadGray = linesGray;
+    services.imCmpPolyRasterSpreadGray = spansGray;
+    services.imFontSpreadGray = fontGray;
 }
 
 }  // namespace render::painters

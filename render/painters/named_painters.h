@@ -25,7 +25,8 @@ struct IMSetRect {
 
 // A bitmap or glyph record the painters can walk: non-empty source and
 // target, target inside the band, pattern usable.
-bool bitmapRecordUsable(const IMImage& view, const CEnvironment* env, const SPImage* p);
+// bitsPerUnit: the pattern's unit, 32 in RGBX bands, 8 in gray ones.
+bool bitmapRecordUsable(const IMImage& view, const CEnvironment* env, const SPImage* p, int bitsPerUnit = 32);
 
 #define VORNA_AREA_PAINTERS(Name)                                                                                      \
     void RectangleWith##Name##Pattern(const PainterContext&, const IMImage*, CRGBXEnvironment*, const IMCRectangle*);  \
@@ -63,6 +64,28 @@ VORNA_BITMAP_PAINTER(BitmapWithImagePatternEXP)
 VORNA_BITMAP_PAINTER(FontWithSolidPattern)
 VORNA_BITMAP_PAINTER(FontWithTransparentPattern)
 #undef VORNA_BITMAP_PAINTER
+
+void FontWithSolidPatternGray(const PainterContext&, const IMImage*, CGrayEnvironment*, const IMImage*, const IMSetBBA*,
+                              const IMSetRect*);
+void FontWithTransparentPatternGray(const PainterContext&, const IMImage*, CGrayEnvironment*, const IMImage*,
+                                    const IMSetBBA*, const IMSetRect*);
+
+#define VORNA_LIST_PAINTERS(Name)                                                                                      \
+    void PolyRasterWith##Name##Pattern(const PainterContext&, const IMImage*, CRGBXEnvironment*,                       \
+                                       const IMCPolyRaster*);                                                          \
+    void PolyRasterWith##Name##PatternGray(const PainterContext&, const IMImage*, CGrayEnvironment*,                   \
+                                           const IMCPolyRaster*);                                                      \
+    void VerticalWith##Name##Pattern(const PainterContext&, const IMImage*, CRGBXEnvironment*,                         \
+                                     const IMCVerticalLine*);                                                          \
+    void VerticalWith##Name##PatternGray(const PainterContext&, const IMImage*, CGrayEnvironment*,                     \
+                                         const IMCVerticalLine*);                                                      \
+    void cmpPolyRasterWith##Name##PatternGray(const PainterContext&, const IMImage*, CGrayEnvironment*,                \
+                                              IMCCMPPolyRaster*);
+VORNA_LIST_PAINTERS(Solid)
+VORNA_LIST_PAINTERS(TransparentBitmap)
+VORNA_LIST_PAINTERS(OpaqueBitmap)
+VORNA_LIST_PAINTERS(Image)
+#undef VORNA_LIST_PAINTERS
 
 #define VORNA_SPAN_PAINTER(Name)                                                                                       \
     void Name(const PainterContext&, const IMImage*, CRGBXEnvironment*, const IMCCMPPolyRaster*);

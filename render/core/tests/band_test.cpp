@@ -111,6 +111,27 @@ TEST(Band, AlphaPlaneIsSizedByPixelsAndStartsOpaque)
     EXPECT_EQ(f.band.getAlpha(3, 2), 9);
 }
 
+TEST(Band, GrayAlphaPlaneHoldsEveryGrayPixelAndGoesWithAResize)
+{
+    BandFixture f(40, 3, 0, kPageSpaceGray);
+    ASSERT_EQ(f.band.AllocAlpha(), kOK);
+    ASSERT_TRUE(f.band.HasAlphaPlane());
+    // Each pixel of each row has its own byte: no two pixels share one.
+    for (int32_t y = 0; y < 3; ++y) {
+        for (int32_t x = 0; x < 40; ++x) {
+            f.band.setAlpha(x, y, static_cast<uint8_t>(y * 40 + x));
+        }
+    }
+    for (int32_t y = 0; y < 3; ++y) {
+        for (int32_t x = 0; x < 40; ++x) {
+            ASSERT_EQ(f.band.getAlpha(x, y), static_cast<uint8_t>(y * 40 + x)) << x << "," << y;
+        }
+    }
+    ASSERT_EQ(f.band.ResetBuffer(80, 3, kPageSpaceGray, 8, nullptr, 0), kOK);
+    EXPECT_FALSE(f.band.HasAlphaPlane());
+    EXPECT_EQ(f.band.getAlpha(79, 2), 255);
+}
+
 }  // namespace
 }  // namespace render
 

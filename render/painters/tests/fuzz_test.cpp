@@ -61,6 +61,43 @@ TEST(PaintersFuzz, RandomRecordsStayInBounds)
             imRectangleSpreadGray(context, &band, band.GetGrayEnv(), &r);
             imPolyRectangleSpreadGray(context, &band, band.GetGrayEnv(), &poly);
         }
+        // The list and gray glyph dispatchers.
+        std::vector<PcodeLsetData> runs(random() % 70);
+        for (PcodeLsetData& e : runs) {
+            e = {static_cast<uint8_t>(random() % 50), any16(), any16()};
+        }
+        std::vector<PcodeVsetData> lines(random() % 140);
+        for (PcodeVsetData& e : lines) {
+            e = {static_cast<uint8_t>(random() % 50), static_cast<uint8_t>(random() % 50), any16()};
+        }
+        std::vector<PcodeCMPLsetData> spans(random() % 300);
+        for (PcodeCMPLsetData& e : spans) {
+            e = {any16(), any16()};
+        }
+        IMCPolyRaster list{0, static_cast<uint16_t>(random() % 4 == 0 ? random() % 80 : runs.size()), runs.data()};
+        list.count = static_cast<uint16_t>(std::min<size_t>(list.count, runs.size()));
+        IMCVerticalLine vertical{0, static_cast<uint8_t>(lines.size()), lines.data()};
+        IMCCMPPolyRaster gray{0, static_cast<uint8_t>(random() % 50), static_cast<uint16_t>(spans.size()),
+                              spans.data()};
+        std::vector<uint8_t> glyphBits(64 * 64);
+        SPImage g{};
+        g.x = static_cast<int32_t>(random() % 90) - 5;
+        g.row = static_cast<int32_t>(random() % 50) - 5;
+        g.width = static_cast<int32_t>(random() % 80);
+        g.height = static_cast<int32_t>(random() % 50);
+        g.srcWidth = static_cast<int32_t>(random() % (64 * 8 - 8));
+        g.srcHeight = static_cast<int32_t>(random() % 64);
+        g.srcPitch = 64;
+        g.data = glyphBits.data();
+        if (colour) {
+            imPolyRasterSpread(context, &band, band.GetColourEnv(), &list);
+            imVerticalSpread(context, &band, band.GetColourEnv(), &vertical);
+        } else {
+            imPolyRasterSpreadGray(context, &band, band.GetGrayEnv(), &list);
+            imVerticalSpreadGray(context, &band, band.GetGrayEnv(), &vertical);
+            imCmpPolyRasterSpreadGray(context, &band, band.GetGrayEnv(), &gray);
+            imFontSpreadGray(context, &band, band.GetGrayEnv(), &g);
+        }
         rejected += band.GetRejectedRecords();
     }
     EXPECT_GT(rejected, 0u);

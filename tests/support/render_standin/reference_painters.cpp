@@ -142,7 +142,130 @@ bool bitmapBit(const CEnvironment* env, const render::SPImage* p, int32_t i, int
     return sourceBit(p, row, col);
 }
 
+// The pattern operand of pixel k of a run from column x0 on row y: the
+// column walks from x0 modulo the width and wraps at the row length.
+template <class Pixel, class Env>
+bool walkedPattern(const Env* env, int32_t x0, int32_t k, int32_t y, Pixel fg, Pixel bg, Pixel& out)
+{
+    const render::IMImage* p = env->GetPattern();
+    if (p->depth == 0) {
+        out = fg;
+        return true;
+    }
+    const int32_t row = floorMod(int64_t{env->GetPatOffset()} + y, p->height);
+    if (p->depth == 1) {
+        const int32_t rowBytes = sizeof(Pixel) == 4 ? p->rowLength * 4 : p->rowLength;
+        const int32_t col = floorMod(int64_t{x0 % p->width} + k, rowBytes * 8);
+        if (patternBit(p, row, col, rowBytes)) {
+            out = fg;
+            return true;
+        }
+        out = bg;
+        return env->GetPatMode() != 0;
+    }
+    const int32_t col = floorMod(int64_t{x0 % p->width} + k, p->rowLength);
+    out = static_cast<const Pixel*>(p->data)[static_cast<int64_t>(row) * p->rowLength + col];
+    return true;
+}
+
+void runOf(CGBand* band, CRGBXEnvironment* env, uint8_t code, int32_t x0, int32_t n, int32_t y)
+{
+    const uint32_t attribute = env->GetAttribute(render::kAttrSelected);
+    for (int32_t k = 0; k < n; ++k) {
+        uint32_t p = 0;
+        if (walkedPattern(env, x0, k, y, env->GetPatFGColorPack(), env->GetPatBGColorPack(), p)) {
+            uint32_t& d = word(band, x0 + k, y);
+            d = rop(code, env->GetSrcFGColorPack(), p, d, attribute);
+        }
+    }
+}
+
+void runOf(CGBand* band, CGrayEnvironment* env, uint8_t code, int32_t x0, int32_t n, int32_t y)
+{
+    for (int32_t k = 0; k < n; ++k) {
+        uint8_t p = 0;
+        if (walkedPattern(env, x0, k, y, env->GetPatFGColor(), env->GetPatBGColor(), p)) {
+            uint8_t& d = byte(band, x0 + k, y);
+            d = grayRop(code, env->GetSrcFGColor(), p, d);
+        }
+    }
+}
+
+template <class Env>
+void polyRasterOf(CGBand* band, Env* env, uint8_t code, const render::IMCPolyRaster* p)
+{
+    for (int i = 0; i < p->count; ++i) {
+        const render::PcodeLsetData& e = p->entries[i];
+        env->GetBBox()->Grow(e.x, e.x + e.width - 1, e.row, e.row);
+        runOf(band, env, code, e.x, e.width, e.row);
+    }
+}
+
+template <class Env>
+void verticalOf(CGBand* band, Env* env, uint8_t code, const render::IMCVerticalLine* p)
+{
+    for (int i = 0; i < p->count; ++i) {
+        const render::PcodeVsetData& e = p->entries[i];
+        // A vertical line is a one-pixel area: the area rule takes the column
+        // modulo the width on every row.
+        area(band, env, code, e.x, e.x, e.row, e.row + e.rows - 1);
+    }
+}
+
 }  // namespace
+
+void polyRaster(CGBand* band, CRGBXEnvironment* env, uint8_t code, const render::IMCPolyRaster* p)
+{
+    polyRasterOf(band, env, code, p);
+}
+
+void polyRaster(CGBand* band, CGrayEnvironment* env, uint8_t code, const render::IMCPolyRaster* p)
+{
+    polyRasterOf(band, env, code, p);
+}
+
+void vertical(CGBand* band, CRGBXEnvironment* env, uint8_t code, const render::IMCVerticalLine* p)
+{
+    verticalOf(band, env, code, p);
+}
+
+void vertical(CGBand* band, CGrayEnvironment* env, uint8_t code, const render::IMCVerticalLine* p)
+{
+    verticalOf(band, env, code, p);
+}
+
+void cmpPolyRaster(CGBand* band, CGrayEnvironment* env, uint8_t code, const render::IMCCMPPolyRaster* p)
+{
+    render::CBoundingBox* box = env->GetBBox();
+    box->SetTy(std::min(box->GetTy(), int32_t{p->firstRow}));
+    box->SetDy(std::max(box->GetDy(), p->firstRow + p->count - 1));
+    for (int i = 0; i < p->count; ++i) {
+        const render::PcodeCMPLsetData& e = p->entries[i];
+        box->SetLx(std::min(box->GetLx(), int32_t{e.x}));
+        box->SetRx(std::max(box->GetRx(), e.x + e.width - 1));
+        runOf(band, env, code, e.x, e.width, p->firstRow + i);
+    }
+}
+
+void glyph(CGBand* band, CGrayEnvironment* env, const render::SPImage* p)
+{
+    const bool gated = env->GetPattern()->depth == 1 && env->GetPatMode() == 0;
+    for (int32_t i = 0; i < p->height; ++i) {
+        for (int32_t j = 0; j < p->width; ++j) {
+            const int32_t row = std::min(i, std::min(p->srcHeight, p->height) - 1);
+            const int32_t col = std::min(j, std::min(p->srcWidth, p->width) - 1);
+            if (!sourceBit(p, row, env->GetByteMask() % 8 + col)) {
+                continue;
+            }
+            uint8_t pattern = 0;
+            if (gated && !walkedPattern(env, p->x, j, p->row + i, uint8_t{0}, uint8_t{0}, pattern)) {
+                continue;
+            }
+            byte(band, p->x + j, p->row + i) = env->GetSrcFGColor();
+        }
+    }
+    env->GetBBox()->Grow(p->x, p->x + p->width - 1, p->row, p->row + p->height - 1);
+}
 
 uint32_t rop(uint8_t code, uint32_t source, uint32_t pattern, uint32_t destination, uint32_t attribute)
 {

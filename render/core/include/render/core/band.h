@@ -119,13 +119,16 @@ public:
     uint8_t LayImageOnTheBand(CBoundingBox* box);
     uint8_t LayImageOnTheBandGray(CBoundingBox* box);
 
-    // The alpha plane: built, but nothing in the library allocates it.
+    // The alpha plane: built, but nothing in the library allocates it. One
+    // byte per pixel: rows of GetRowWords bytes in a colour band, of
+    // GetRowBytes bytes in a gray band. Resizing the raster drops it.
     Result AllocAlpha();
-    uint8_t getAlpha(int32_t x, int32_t y) const { return alpha_ ? alpha_.get()[x + y * rowWords_] : 255; }
+    bool HasAlphaPlane() const { return static_cast<bool>(alpha_); }
+    uint8_t getAlpha(int32_t x, int32_t y) const { return alpha_ ? alpha_.get()[x + y * alphaStride_] : 255; }
     void setAlpha(int32_t x, int32_t y, uint8_t value)
     {
         if (alpha_) {
-            alpha_.get()[x + y * rowWords_] = value;
+            alpha_.get()[x + y * alphaStride_] = value;
         }
     }
 
@@ -189,6 +192,7 @@ private:
     CBlend blend_;
     Owned<CBandLayer> layer_;
     OwnedBlock<uint8_t> alpha_;
+    int32_t alphaStride_ = 0;
     uint64_t rejectedRecords_ = 0;
 };
 

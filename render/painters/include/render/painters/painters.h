@@ -28,6 +28,13 @@ struct SpanRoutines {
     // Eight words per byte of bits, most significant bit first: a set bit
     // stores value, a clear one leaves the word.
     void (*setBits32)(uint32_t* to, const uint8_t* bits, int32_t bytes, uint32_t value);
+    // Source-over onto opaque band pixels: each colour byte becomes
+    // ((a x s + (255 - a) x t) x 257 + 0x8000) >> 16, the top byte the
+    // attribute's.
+    void (*blendOver32)(uint32_t* to, int32_t count, uint32_t colour, uint8_t alpha, uint32_t attribute);
+    void (*blendOver8)(uint8_t* to, int32_t count, uint8_t gray, uint8_t alpha);
+    // Colour bits of from with the attribute's top byte.
+    void (*copyColour32)(uint32_t* to, const uint32_t* from, int32_t count, uint32_t attribute);
 };
 
 const SpanRoutines& sse2Routines();
@@ -46,6 +53,11 @@ struct PainterContext {
 // The context of the services-table entries: the best routines.
 const PainterContext& defaultContext();
 
+// What the dispatchers return (no caller reads it): one code a family.
+constexpr int32_t kRectangleResult = 8;
+constexpr int32_t kListResult = 16;
+constexpr int32_t kImageResult = 24;
+
 // Dispatchers. Each refuses a record that is not inside the band or whose
 // pattern or source is empty: it paints nothing and counts one on the band
 // (CGBand::GetRejectedRecords).
@@ -56,6 +68,14 @@ int32_t imPolyRectangleSpreadGray(const PainterContext&, CGBand*, CGrayEnvironme
 int32_t imBitmapSpread(const PainterContext&, CGBand*, CRGBXEnvironment*, SPImage*);
 int32_t imFontSpread(const PainterContext&, CGBand*, CRGBXEnvironment*, SPImage*);
 int32_t imCmpPolyRasterSpread(const PainterContext&, CGBand*, CRGBXEnvironment*, IMCCMPPolyRaster*);
+// Lists of at most 64 runs or 128 lines, each of at least one pixel.
+int32_t imPolyRasterSpread(const PainterContext&, CGBand*, CRGBXEnvironment*, IMCPolyRaster*);
+int32_t imPolyRasterSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, IMCPolyRaster*);
+int32_t imVerticalSpread(const PainterContext&, CGBand*, CRGBXEnvironment*, IMCVerticalLine*);
+int32_t imVerticalSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, IMCVerticalLine*);
+// Paints from its own copy of the run list: the record is left as it came.
+int32_t imCmpPolyRasterSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, IMCCMPPolyRaster*);
+int32_t imFontSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, SPImage*);
 
 // The same over the default context, as the services table holds them.
 int32_t imRectangleSpread(CGBand*, CRGBXEnvironment*, IMCRectangle*);
@@ -65,6 +85,18 @@ int32_t imPolyRectangleSpreadGray(CGBand*, CGrayEnvironment*, IMCPolyRectangle*)
 int32_t imBitmapSpread(CGBand*, CRGBXEnvironment*, SPImage*);
 int32_t imFontSpread(CGBand*, CRGBXEnvironment*, SPImage*);
 int32_t imCmpPolyRasterSpread(CGBand*, CRGBXEnvironment*, IMCCMPPolyRaster*);
+int32_t imPolyRasterSpread(CGBand*, CRGBXEnvironment*, IMCPolyRaster*);
+int32_t imPolyRasterSpreadGray(CGBand*, CGrayEnvironment*, IMCPolyRaster*);
+int32_t imVerticalSpread(CGBand*, CRGBXEnvironment*, IMCVerticalLine*);
+int32_t imVerticalSpreadGray(CGBand*, CGrayEnvironment*, IMCVerticalLine*);
+int32_t imCmpPolyRasterSpreadGray(CGBand*, CGrayEnvironment*, IMCCMPPolyRaster*);
+int32_t imFontSpreadGray(CGBand*, CGrayEnvironment*, SPImage*);
+
+// The gray glyph painters' nibble tables: entry n holds, in memory order,
+// 1 (SPBP_Gray) or 0x00 (SPBP_MASK) where bit 3 - k of n is set, else 0 or
+// 0xFF.
+extern const uint8_t SPBP_Gray[16][4];
+extern const uint8_t SPBP_MASK[16][4];
 
 // Sets the raster-operation tables and the dispatchers above in a services
 // table; leaves every other entry as it is.
