@@ -32,38 +32,30 @@ bool isRectangle(const trapezoid* t)
     return t->xLeftTop == t->xLeftBottom && t->xRightTop == t->xRightBottom;
 }
 
-// x of a side at the common top: from its own top, in whole rows, the
-// slope product widened (saturated ends make it pass 32 bits).
-int32_t sideAtTop(int32_t x, int32_t ownTop, int32_t top, const edge* e)
+// x of a side at the common top or bottom: its stored x where the side
+// ends there, else the exact x of its edge at that y. (Stepping whole rows
+// of a truncated slope misplaces shallow sides by up to a slope's worth, and
+// a wrong "inside" paints one trapezoid over the other's rows.)
+int32_t sideAt(int32_t x, int32_t own, int32_t y, const edge* e)
 {
-    if (top <= ownTop) {
+    if (y == own) {
         return x;
     }
-    const Wide rows = (Wide{top} - ownTop) >> 4;
-    return raster::clamp32(Wide{x} + ((rows * e->slope) >> 12));
-}
-
-int32_t sideAtBottom(int32_t x, int32_t ownBottom, int32_t bottom, const edge* e)
-{
-    if (bottom >= ownBottom) {
-        return x;
-    }
-    const Wide rows = (Wide{ownBottom} - bottom) >> 4;
-    return raster::clamp32(Wide{x} - ((rows * e->slope) >> 12));
+    return raster::xAt(e->xTop, e->yTop, e->xBottom, e->yBottom, y);
 }
 
 enum Horizontal { kPartial = 0, kTInside = 1, kRInside = 2, kApart = 3 };
 
 int horizontalRelation(const trapezoid* t, const trapezoid* r, int32_t top, int32_t bottom)
 {
-    const int32_t tl1 = sideAtTop(t->xLeftTop, t->yTop, top, t->left);
-    const int32_t tr1 = sideAtTop(t->xRightTop, t->yTop, top, t->right);
-    const int32_t rl1 = sideAtTop(r->xLeftTop, r->yTop, top, r->left);
-    const int32_t rr1 = sideAtTop(r->xRightTop, r->yTop, top, r->right);
-    const int32_t tl2 = sideAtBottom(t->xLeftBottom, t->yBottom, bottom, t->left);
-    const int32_t tr2 = sideAtBottom(t->xRightBottom, t->yBottom, bottom, t->right);
-    const int32_t rl2 = sideAtBottom(r->xLeftBottom, r->yBottom, bottom, r->left);
-    const int32_t rr2 = sideAtBottom(r->xRightBottom, r->yBottom, bottom, r->right);
+    const int32_t tl1 = sideAt(t->xLeftTop, t->yTop, top, t->left);
+    const int32_t tr1 = sideAt(t->xRightTop, t->yTop, top, t->right);
+    const int32_t rl1 = sideAt(r->xLeftTop, r->yTop, top, r->left);
+    const int32_t rr1 = sideAt(r->xRightTop, r->yTop, top, r->right);
+    const int32_t tl2 = sideAt(t->xLeftBottom, t->yBottom, bottom, t->left);
+    const int32_t tr2 = sideAt(t->xRightBottom, t->yBottom, bottom, t->right);
+    const int32_t rl2 = sideAt(r->xLeftBottom, r->yBottom, bottom, r->left);
+    const int32_t rr2 = sideAt(r->xRightBottom, r->yBottom, bottom, r->right);
     if ((tr1 < rl1 && tr2 < rl2) || (rr1 < tl1 && rr2 < tl2)) {
         return kApart;
     }
