@@ -345,3 +345,55 @@ TEST(FillEntry, PageWideFillInABandWindowStaysInTheRaster)
 
 }  // namespace
 }  // namespace geometry_test
+
+namespace geometry_test {
+namespace {
+
+using namespace render;
+
+// Every allocation of a clip in intersect mode failing in turn: the clip in
+// force stays, the path goes, and the page still fills afterwards.
+TEST(ClipStack, OutOfMemoryKeepsThePreviousClip)
+{
+    int failures = 0;
+    for (uint64_t n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        FillPage page(64, 64, 16);
+        page.fixRule(0, true);
+        page.subpath({{16, 16}, {900, 40}, {500, 900}}, nullptr);
+        ASSERT_EQ(VORAClip(0, 0, page.page()), kOK);
+        const GClip before = page.state().clip;
+        page.subpath({{100, 100}, {1000, 500}, {120, 1000}, {600, 20}}, nullptr);
+        render_standin::failAllocation(n);
+        const Result result = VORAClip(1, 1, page.page());
+        const bool failed = render_standin::allocationFailed();
+        render_standin::failAllocation(0);
+        if (!failed) {
+            EXPECT_EQ(result, kOK);
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(result, kMemFull);
+        EXPECT_EQ(page.state().clip.region, before.region);
+        EXPECT_EQ(page.page()->path->first, nullptr);
+        page.subpath({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, nullptr);
+        EXPECT_EQ(VORAFill(0, page.page()), kOK);
+        EXPECT_GT(page.close().count(), 0);
+    }
+    EXPECT_GT(failures, 0);
+}
+
+TEST(ClipStack, APageWithoutItsStackCannotClip)
+{
+    FillPage page(64, 64, 16);
+    page.fixRule(0, false);
+    _CClip* stack = page.page()->clipStack;
+    page.page()->clipStack = nullptr;
+    page.subpath({{1, 1}, {30, 1}, {30, 30}}, nullptr);
+    EXPECT_EQ(VORAClip(0, 0, page.page()), kMemFull);
+    EXPECT_EQ(VORAPushClip(page.page()), kBadArg);
+    page.page()->clipStack = stack;
+}
+
+}  // namespace
+}  // namespace geometry_test
