@@ -397,3 +397,78 @@ TEST(ClipStack, APageWithoutItsStackCannotClip)
 
 }  // namespace
 }  // namespace geometry_test
+
+namespace geometry_test {
+namespace {
+
+using namespace render;
+
+TEST(FillOutline, ForwardDifferencesEndOnTheCurvesEnd)
+{
+    TestPage page;
+    page.dev.gdiRule = 0;
+    _pre_info info{};
+    info.fixedPoint = GDPoint{10 << 16, 10 << 16};
+    // P(t) = P0 + k1 t + k2 t^2: four steps along a parabola.
+    const GDPoint k[3] = {{64 << 16, 0}, {0, 32 << 16}, {0, 0}};
+    ASSERT_EQ(Get_Solution(&info, k, 4, &page.dev), kOK);
+    GDCloseEdge(&page.dev);
+    int edges = 0;
+    for (const edge* e = page.dev.edges.first; e != nullptr; e = e->next) {
+        ++edges;
+    }
+    EXPECT_EQ(edges, 4);
+    EXPECT_EQ(info.fixedPoint.x, 74 << 16);
+    EXPECT_EQ(info.fixedPoint.y, 42 << 16);
+    EXPECT_EQ(info.point.x, 74.0f);
+    GDDisposeEdge(&page.dev);
+}
+
+TEST(PreClip, JoinerPiecesKeepTheLinesColumns)
+{
+    TestPage page;
+    page.dev.gdiRule = 0;
+    // The piece lies on the line; one end far outside the pre-clip box.
+    ASSERT_EQ(gPreClipForJoin(DRPoint{0, 0}, DRPoint{100, 200}, DRPoint{10, 20}, DRPoint{50, 100}, &page.dev), kOK);
+    ASSERT_EQ(gPreClipForJoin(DRPoint{-3e8f, 0}, DRPoint{100, 200}, DRPoint{-3e8f, 0}, DRPoint{50, 100}, &page.dev),
+              kOK);
+    GDCloseEdge(&page.dev);
+    int edges = 0;
+    for (const edge* e = page.dev.edges.first; e != nullptr; e = e->next) {
+        ++edges;
+        EXPECT_LE(e->yTop, e->yBottom);
+    }
+    EXPECT_EQ(edges, 3);
+    GDDisposeEdge(&page.dev);
+}
+
+TEST(TrapezoidOutput, BuffersWithoutPendingBandsAreFreedAtOnce)
+{
+    render::testing::Page p(99, 99, 32, 0, 9);
+    void* buffer = VORAMem_Alloc(64, 0);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(dConstructBand(buffer, p.dev()), kOK);
+    dDisposeBuffers(nullptr);
+}
+
+TEST(ClipStack, EveryBandWindowGetsItsOwnDefaultClip)
+{
+    FillPage page(64, 64, 16, 0, 2);
+    page.fixRule(0, false);
+    gglobal* job = page.page()->dev->job;
+    for (int32_t step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(jobNextBand(job, 1), kOK);
+        ASSERT_EQ(gNextBandClip(page.page()), kOK);
+        const int32_t first = page.dev()->windowFirst;
+        EXPECT_EQ(first, step);
+        EXPECT_EQ(job->defaultClip.box.ymin, first * 16 * 16);
+        EXPECT_EQ(job->defaultClip.box.ymax, (first + 1) * 16 * 16 + 16);
+        ASSERT_NE(page.state().clip.activeRegion, nullptr);
+        // The window's rectangle, one row wider above, cut to the default clip.
+        EXPECT_EQ(page.state().clip.box.ymin, first * 16 * 16);
+    }
+}
+
+}  // namespace
+}  // namespace geometry_test
