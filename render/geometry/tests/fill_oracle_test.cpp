@@ -82,6 +82,8 @@ std::vector<Shape> shapes()
                        {star(r, s16 / 2, s16 / 2, 700, 7, false), star(r, s16 / 2, s16 / 2, 250, 5, k == 1)}});
     }
     out.push_back({"offpage", true, false, {star(r, s16 / 2, s16 / 2, s16 * 2, 9, false)}});
+    // 40 cells and more: edges and crossings go through y buckets.
+    out.push_back({"bucketed", true, false, {star(r, s16 / 2, s16 / 2, 700, 60, false)}});
     // Whole pixels: vertices far past 2^27 pixels on every side.
     const int32_t far = (1 << 28) + 4096;
     out.push_back({"far", false, false, {{{-far, 10}, {40, -far}, {far, 60}, {kSide / 2, kSide / 2}}}, true});
