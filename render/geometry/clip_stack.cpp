@@ -420,6 +420,18 @@ void gClosePageClip(pageres* page)
     dInitTrapezList(&page->dev->trapezoids);
 }
 
+void gReleasePoppedClip(pageres* page, const GClip& popped)
+{
+    if (popped.region == page->state->clip.region || sharedRegion(page, popped)) {
+        return;
+    }
+    GClip old = popped;
+    if (page->clipStack != nullptr) {
+        CEdgeChangeStorage2(page->clipStack->edgeStore, old.storage);
+    }
+    GDClearRegion(&old);
+}
+
 Result gNextBandClip(pageres* page)
 {
     device* dev = page->dev;

@@ -113,7 +113,16 @@ uint16_t VORAPopGState(uint64_t job)
     }
     // The restored state takes the clip saved on top of the clip stack.
     render::pageres* page = jobOf(job)->page;
-    return render::VORAPopGStateJob(jobOf(job), page != nullptr ? render::CClip_back(page->clipStack) : nullptr);
+    if (page == nullptr || page->state == nullptr) {
+        return render::VORAPopGStateJob(jobOf(job));
+    }
+    const render::GClip* top = render::CClip_back(page->clipStack);
+    const render::GClip popped = page->state->clip;
+    const uint16_t result = render::VORAPopGStateJob(jobOf(job), top);
+    if (result == render::kOK && top != nullptr) {
+        render::gReleasePoppedClip(page, popped);
+    }
+    return result;
 }
 
 uint16_t VORASelectSpace(uint16_t space, uint64_t job)

@@ -11,6 +11,7 @@
 #include "fill_page.h"
 #include "geometry_fixture.h"
 #include "render/core/fill_emitters.h"
+#include "render/core/gstate_stack.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/region.h"
 #include "render/geometry/trapezoid_clip.h"
@@ -468,6 +469,38 @@ TEST(ClipStack, EveryBandWindowGetsItsOwnDefaultClip)
         // The window's rectangle, one row wider above, cut to the default clip.
         EXPECT_EQ(page.state().clip.box.ymin, first * 16 * 16);
     }
+}
+
+}  // namespace
+}  // namespace geometry_test
+
+namespace geometry_test {
+namespace {
+
+using namespace render;
+
+// A region made in a pushed graphics state goes when the pop restores the
+// clip saved on the stack (LSan watches for the leak).
+TEST(ClipStack, PoppedStateReleasesItsOwnRegion)
+{
+    FillPage page(64, 64, 16);
+    page.fixRule(0, false);
+    page.subpath({{2, 2}, {40, 2}, {20, 40}}, nullptr);
+    ASSERT_EQ(VORAClip(0, 0, page.page()), kOK);
+    ASSERT_EQ(VORAPushClip(page.page()), kOK);
+    const GClip pushed = page.state().clip;
+    gglobal* job = page.page()->dev->job;
+    ASSERT_EQ(VORAPushGStateJob(job), kOK);
+    page.subpath({{5, 5}, {30, 5}, {30, 30}}, nullptr);
+    ASSERT_EQ(VORAClip(0, 1, page.page()), kOK);
+    ASSERT_NE(page.state().clip.region, pushed.region);
+    const GClip popped = page.state().clip;
+    ASSERT_EQ(VORAPopGStateJob(job, CClip_back(page.page()->clipStack)), kOK);
+    gReleasePoppedClip(page.page(), popped);
+    EXPECT_EQ(page.state().clip.region, pushed.region);
+    page.subpath({{0, 0}, {64, 0}, {64, 64}, {0, 64}}, nullptr);
+    EXPECT_EQ(VORAFill(0, page.page()), kOK);
+    EXPECT_GT(page.close().count(), 0);
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ bool CClip_empty(const _CClip* stack);
 // The page's clip set-up and release (stack, default region, the state's own region).
 void gOpenPageClip(pageres* page);
 void gClosePageClip(pageres* page);
+// After a graphics-state pop put the stack's top in force: frees the popped
+// state's own region when nothing else holds it.
+void gReleasePoppedClip(pageres* page, const GClip& popped);
 // The band step of a band-window page: empty stack, new default, clip reset.
 Result gNextBandClip(pageres* page);
 
