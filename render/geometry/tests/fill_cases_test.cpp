@@ -505,3 +505,57 @@ TEST(ClipStack, PoppedStateReleasesItsOwnRegion)
 
 }  // namespace
 }  // namespace geometry_test
+
+namespace geometry_test {
+namespace {
+
+using namespace render;
+
+// The even-odd sweep without a crossing search, and the one-trapezoid road
+// of an outline with exactly two row-covering edges.
+TEST(RegionMaking, SimpleSweepAndTwoEdgeOutlines)
+{
+    TestPage page;
+    page.dev.gdiRule = 0;
+    GClip clip{};
+    clip.box = GDBox{0, 1600, 0, 1600};
+    clip.isRect = 1;
+    // A square with a notch: not a two-edge outline.
+    const int32_t pts[][2] = {{0, 0}, {320, 0}, {320, 320}, {160, 160}, {0, 320}};
+    for (int i = 0; i < 5; ++i) {
+        const int32_t* a = pts[i];
+        const int32_t* b = pts[(i + 1) % 5];
+        ASSERT_EQ(GDAppendEdge4(a[0], a[1], b[0], b[1], &page.dev), kOK);
+    }
+    GDCloseEdge(&page.dev);
+    edge* l = nullptr;
+    edge* r = nullptr;
+    EXPECT_FALSE(isSimplePath(page.dev.edges.first, &l, &r));
+    ASSERT_EQ(GDPaintSimple(&clip, GDFillClip, &page.dev), kOK);
+    EXPECT_EQ(page.dev.edges.first, nullptr);
+    int stored = 0;
+    for (trapezoid* t = page.dev.trapezoids.first; t != nullptr; t = t->next) {
+        ++stored;
+    }
+    EXPECT_EQ(stored, 3);
+    dUnlinkTrapezList(page.dev.trapezoids.first);
+    dInitTrapezList(&page.dev.trapezoids);
+
+    // A triangle with a horizontal base: one trapezoid.
+    ASSERT_EQ(GDAppendEdge4(0, 0, 320, 320, &page.dev), kOK);
+    ASSERT_EQ(GDAppendEdge4(320, 320, 0, 320, &page.dev), kOK);
+    ASSERT_EQ(GDAppendEdge4(0, 320, 0, 0, &page.dev), kOK);
+    GDCloseEdge(&page.dev);
+    EXPECT_TRUE(isSimplePath(page.dev.edges.first, &l, &r));
+    EXPECT_EQ(l->xTop, 0);
+    EXPECT_EQ(r->xBottom, 320);
+    ASSERT_EQ(GDPaint(VORARuleEvenOdd, &clip, GDFillClip, &page.dev), kOK);
+    ASSERT_NE(page.dev.trapezoids.first, nullptr);
+    EXPECT_EQ(page.dev.trapezoids.first->next, nullptr);
+    dUnlinkTrapezList(page.dev.trapezoids.first);
+    dInitTrapezList(&page.dev.trapezoids);
+    GDDisposeEdge(&page.dev);
+}
+
+}  // namespace
+}  // namespace geometry_test
