@@ -149,6 +149,17 @@ TEST(TrapezoidOutput, HorizontalRunsNeedAnEvenCount)
         EXPECT_EQ(stored, n == 2 ? 1 : 0);
         dUnlinkTrapezList(page.dev.trapezoids.first);
         dInitTrapezList(&page.dev.trapezoids);
+        // Against a region that is not a rectangle a run has no edges for the
+        // cut to read: it is passed over.
+        edge l{}, r{};
+        dSetEdgeMember4(0, 0, 32, 320, &l, 0);
+        dSetEdgeMember4(320, 0, 200, 320, &r, 0);
+        trapezoid region{nullptr, 0, 320, 0, 32, 320, 200, &l, &r};
+        GClip clip{};
+        clip.region = clip.activeRegion = &region;
+        clip.box = GDBox{0, 320, 0, 320};
+        ASSERT_EQ(dMakeHorizRegion(&h[0], GDVisibleClip, &clip, GDFillClip, &page.dev), kOK);
+        EXPECT_EQ(page.dev.trapezoids.first, nullptr);
     }
 }
 
