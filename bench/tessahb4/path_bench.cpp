@@ -32,6 +32,9 @@ struct GeometryPage {
         job.pageHeight = 7014;
         job.page = &page;
         page.dev = &dev;
+        dev.job = &job;
+        dev.pageWidth = job.pageWidth;
+        dev.pageHeight = job.pageHeight;
         gOpenPageGeometry(&job);
     }
     ~GeometryPage() { gClosePageGeometry(&page); }

@@ -3,6 +3,8 @@
 
 #include "render/geometry/gstate.h"
 
+#include "render/geometry/clip_stack.h"
+
 #include "render/core/memory.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/path.h"
@@ -68,12 +70,15 @@ Result gOpenPageGeometry(gglobal* job)
     state->matrix.mirrored = page->dev->mirrored;
     page->state = state;
     page->path = path;
+    // Without a stack no clip region can be made; VORAClip then says so.
+    gOpenPageClip(page);
     return kOK;
 }
 
 void gClosePageGeometry(pageres* page)
 {
     device* dev = page->dev;
+    gClosePageClip(page);
     DiseposeYLinkEdge(&dev->edges);
     DiseposeYLinkCross(&dev->crosses);
     dev->edges = DEdgeList{};

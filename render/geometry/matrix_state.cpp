@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "render/geometry/default_clip.h"
+#include "render/geometry/clip_stack.h"
 
 namespace render {
 
@@ -36,7 +36,7 @@ bool finite(const DRMatrix& m)
 
 Result makeDefaultClip(gstate* state, device* dev)
 {
-    const Result result = DefaultClip(state, dev);
+    const Result result = DefaultClip(dev);
     return result != kOK ? result : RectClip(state, dev);
 }
 

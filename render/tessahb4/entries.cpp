@@ -10,6 +10,7 @@
 #include "render/core/device.h"
 #include "render/core/gstate_stack.h"
 #include "render/core/state_entries.h"
+#include "render/geometry/clip_stack.h"
 #include "render/geometry/gstate.h"
 #include "render/vora_entries.h"
 
@@ -92,7 +93,12 @@ uint16_t VORADisposePage(uint64_t job)
 
 uint16_t VORANextBand(int16_t n, uint64_t job)
 {
-    return job == 0 ? render::kBadArg : render::jobNextBand(jobOf(job), n);
+    if (job == 0) {
+        return render::kBadArg;
+    }
+    const uint16_t result = render::jobNextBand(jobOf(job), n);
+    // The new band window has its own default clip, put in force.
+    return result != render::kOK || jobOf(job)->page == nullptr ? result : render::gNextBandClip(jobOf(job)->page);
 }
 
 uint16_t VORAPushGState(uint64_t job)
@@ -102,7 +108,21 @@ uint16_t VORAPushGState(uint64_t job)
 
 uint16_t VORAPopGState(uint64_t job)
 {
-    return job == 0 ? render::kBadArg : render::VORAPopGStateJob(jobOf(job));
+    if (job == 0) {
+        return render::kBadArg;
+    }
+    // The restored state takes the clip saved on top of the clip stack.
+    render::pageres* page = jobOf(job)->page;
+    if (page == nullptr || page->state == nullptr) {
+        return render::VORAPopGStateJob(jobOf(job));
+    }
+    const render::GClip* top = render::CClip_back(page->clipStack);
+    const render::GClip popped = page->state->clip;
+    const uint16_t result = render::VORAPopGStateJob(jobOf(job), top);
+    if (result == render::kOK && top != nullptr) {
+        render::gReleasePoppedClip(page, popped);
+    }
+    return result;
 }
 
 uint16_t VORASelectSpace(uint16_t space, uint64_t job)

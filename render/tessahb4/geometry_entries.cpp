@@ -6,6 +6,8 @@
 #include "render/core/device.h"
 #include "render/geometry/arcs.h"
 #include "render/geometry/attributes.h"
+#include "render/geometry/clip_stack.h"
+#include "render/geometry/fill.h"
 #include "render/geometry/matrix_state.h"
 #include "render/geometry/path_entries.h"
 #include "render/geometry/rect_paths.h"
@@ -172,6 +174,42 @@ uint16_t VORAScanLines16(vora::IMMDXPoint16* x, int16_t y, uint32_t num, uint64_
 {
     render::pageres* page = pageOf(job);
     return page == nullptr ? render::kBadArg : render::VORAScanLines16(x, y, num, page);
+}
+
+uint16_t VORAClip(uint16_t rule, uint16_t combine, uint64_t job)
+{
+    render::pageres* page = pageOf(job);
+    return page == nullptr ? render::kBadArg : render::VORAClip(rule, combine, page);
+}
+
+uint16_t VORAClearClip(uint64_t job)
+{
+    render::pageres* page = pageOf(job);
+    return page == nullptr ? render::kBadArg : render::VORAClearClip(page);
+}
+
+uint16_t VORAPushClip(uint64_t job)
+{
+    render::pageres* page = pageOf(job);
+    return page == nullptr ? render::kBadArg : render::VORAPushClip(page);
+}
+
+uint16_t VORAPopClip(uint64_t job)
+{
+    render::pageres* page = pageOf(job);
+    return page == nullptr ? render::kBadArg : render::VORAPopClip(page);
+}
+
+uint16_t VORAVoidPushClip(uint64_t job)
+{
+    render::pageres* page = pageOf(job);
+    return page == nullptr ? render::kBadArg : render::VORAVoidPushClip(page);
+}
+
+uint16_t VORAFill(uint16_t rule, uint64_t job)
+{
+    render::pageres* page = pageOf(job);
+    return page == nullptr ? render::kBadArg : render::VORAFill(rule, page);
 }
 
 uint16_t VORARectPath(int32_t x, int32_t y, int32_t width, int32_t height, uint64_t job)

@@ -1,6 +1,6 @@
 #pragma once
 // TessaHB4's entry points of the geometry engine built so far: matrices,
-// line and paint attributes, paths, rectangles and arcs. Each answers
+// line and paint attributes, paths, rectangles and arcs, clips and fills. Each answers
 // kBadArg without a job or an open page.
 
 #include <cstdint>
@@ -36,6 +36,13 @@ uint16_t VORAGroupBezier3To16(vora::VORAPoint16* pts, uint32_t num, uint64_t job
 uint16_t VORAClosePath(uint64_t job);
 uint16_t VORAScanLines(vora::IMMDXPoint* x, int32_t y, uint32_t num, uint64_t job);
 uint16_t VORAScanLines16(vora::IMMDXPoint16* x, int16_t y, uint32_t num, uint64_t job);
+
+uint16_t VORAClip(uint16_t rule, uint16_t combine, uint64_t job);
+uint16_t VORAClearClip(uint64_t job);
+uint16_t VORAPushClip(uint64_t job);
+uint16_t VORAPopClip(uint64_t job);
+uint16_t VORAVoidPushClip(uint64_t job);
+uint16_t VORAFill(uint16_t rule, uint64_t job);
 
 uint16_t VORARectPath(int32_t x, int32_t y, int32_t width, int32_t height, uint64_t job);
 uint16_t VORARoundRectPath(int32_t x, int32_t y, int32_t width, int32_t height, int32_t rx, int32_t ry, uint64_t job);

@@ -27,6 +27,9 @@ struct TestPage {
     {
         dev.pageMode = mode;
         dev.mirrored = mirrored ? 1 : 0;
+        dev.job = &job;
+        dev.pageWidth = width;
+        dev.pageHeight = height;
         job.pageWidth = width;
         job.pageHeight = height;
         job.page = &page;

@@ -192,7 +192,7 @@ TEST(MatrixStateTest, UnitMatricesFixTheRuleAndTheIntegerPath)
         EXPECT_EQ(page.state().intTy, c.m.ty);
         EXPECT_EQ(page.state().xDirection, c.x);
         EXPECT_EQ(page.state().yDirection, c.y);
-        EXPECT_EQ(page.state().clip.inForce, 1);
+        EXPECT_NE(page.state().clip.activeRegion, nullptr);
     }
 }
 
@@ -238,7 +238,7 @@ TEST(MatrixStateTest, ScaledMatrixLeavesTheRuleUnfixed)
     EXPECT_EQ(page.state().matrix.type, GMat_Diag);
     EXPECT_EQ(page.state().intPath, 0);
     EXPECT_EQ(page.dev.gdiRule, -1);
-    EXPECT_EQ(page.state().clip.made, 0);
+    EXPECT_EQ(page.job.defaultClip.region, nullptr);
 }
 
 TEST(MatrixStateTest, MirroredPageMirrorsTheFirstUnitMatrix)
@@ -281,7 +281,7 @@ TEST(MatrixStateTest, MirroringLeavesOtherTypesAlone)
     EXPECT_EQ(page.state().matrix.a, 2.0f);
     EXPECT_EQ(page.state().matrix.tx, 0.0f);
     EXPECT_EQ(page.dev.gdiRule, -1);
-    EXPECT_EQ(page.state().clip.made, 0);
+    EXPECT_EQ(page.job.defaultClip.region, nullptr);
 }
 
 TEST(MatrixStateTest, ScaleCompoundsAndLeavesTheIntegerPath)

@@ -61,9 +61,13 @@ TEST(TessaHB4, UnbuiltEntriesAnswerNotSupportedAndNoJobStartsWithoutServices)
     test_support::TempRoot root;
     auto facade = bindHostBasedColour();
     auto fill = reinterpret_cast<vora::VORAFillProc>(facade->getFunctionPointerForName("VORAFill"));
+    auto dot = reinterpret_cast<vora::VORADotPaintProc>(facade->getFunctionPointerForName("VORADotPaint"));
     auto stroke = reinterpret_cast<vora::VORAStrokeProc>(facade->getFunctionPointerForName("VORAStroke"));
     ASSERT_NE(fill, nullptr);
-    EXPECT_EQ(fill(0, 0), vora::kVoraUnsupported);
+    ASSERT_NE(dot, nullptr);
+    // Built entries refuse a missing job; the others are not supported yet.
+    EXPECT_EQ(fill(0, 0), vora::kVoraBadArgument);
+    EXPECT_EQ(dot(0, 0, 0), vora::kVoraUnsupported);
     EXPECT_EQ(stroke(0), vora::kVoraUnsupported);
     int bands = 0;
     vora::JobInfo job{};

@@ -38,10 +38,18 @@ TEST(GState, PushCopiesAndPopBringsBackTheState)
     EXPECT_EQ(p.state()->next, nullptr);
 }
 
+GClip clipOf(const GDBox& box)
+{
+    GClip clip{};
+    clip.box = box;
+    clip.isRect = 1;
+    return clip;
+}
+
 TEST(GState, PopTakesTheClipInForce)
 {
-    const GClip stackTop{GDBox{0, 160, 0, 320}, 1, 1};
-    const GClip popped{GDBox{16, 32, 48, 64}, 1, 1};
+    const GClip stackTop = clipOf(GDBox{0, 160, 0, 320});
+    const GClip popped = clipOf(GDBox{16, 32, 48, 64});
     struct Case {
         const char* name;
         const GClip* top;
@@ -51,13 +59,13 @@ TEST(GState, PopTakesTheClipInForce)
     for (const Case& c : {Case{"stack top", &stackTop, stackTop}, Case{"empty stack", nullptr, popped}}) {
         SCOPED_TRACE(c.name);
         Page p(99, 99, 64);
-        p.state()->clip = GClip{GDBox{0, 1, 0, 1}, 1, 1};
+        p.state()->clip = clipOf(GDBox{0, 1, 0, 1});
         ASSERT_EQ(VORAPushGStateJob(p.job), kOK);
         p.state()->clip = popped;
         ASSERT_EQ(VORAPopGStateJob(p.job, c.top), kOK);
         EXPECT_EQ(p.state()->clip.box.xmax, c.expected.box.xmax);
         EXPECT_EQ(p.state()->clip.box.ymin, c.expected.box.ymin);
-        EXPECT_EQ(p.state()->clip.inForce, 1);
+        EXPECT_EQ(p.state()->clip.isRect, 1);
     }
 }
 

@@ -80,6 +80,8 @@ struct device {
     _CrossStorage* crossStorage = nullptr;
     _EndPtStorage* endPtStorage = nullptr;
     strokeedge* strokeEdges = nullptr;  // four, made on first use
+    // The trapezoids of a clip region being made.
+    DTrapezList trapezoids;
     // Paint preparation.
     int32_t patternHeight = 0;
     vora::VORAImage image{};
@@ -109,6 +111,7 @@ struct pageres {
     // The top graphics state and the path; made and freed by the geometry engine.
     gstate* state = nullptr;
     GPath* path = nullptr;
+    _CClip* clipStack = nullptr;
 };
 
 struct gglobal {
@@ -125,6 +128,8 @@ struct gglobal {
     Owned<CPatternControl> patternCache;
     // Bands a failing callback cost: counted, not reported.
     uint32_t lostBands;
+    // The whole page (or band window) as a region; its edges share its allocation.
+    GClip defaultClip;
 };
 
 // Page modes and the VORANewPage argument.

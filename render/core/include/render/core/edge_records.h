@@ -1,7 +1,7 @@
 #pragma once
 // The records of the edge engine that the page device holds: edges with
 // their digital-line parameters, crossings, y buckets, the two list headers,
-// the storage blocks and the clip stack's edge areas.
+// the storage blocks, trapezoids, clip regions and the clip stack.
 
 #include <cstdint>
 #include <type_traits>
@@ -155,8 +155,63 @@ struct _CEdgeStorage {
     _CEdgeArea* areas[kEdgeAreas];
 };
 
+// A box in 1/16 pixel (or 16.16 where a caller says so).
+struct GDBox {
+    int32_t xmin;
+    int32_t xmax;
+    int32_t ymin;
+    int32_t ymax;
+};
+
+// Float box in device pixels.
+struct GBox {
+    float xmin;
+    float xmax;
+    float ymin;
+    float ymax;
+};
+
+// One region trapezoid in 1/16 dot; its sides are scan-converted through
+// the digital lines of left and right (null in zero-height pieces).
+struct trapezoid {
+    trapezoid* next;
+    int32_t yTop, yBottom;
+    int32_t xLeftTop, xLeftBottom;
+    int32_t xRightTop, xRightBottom;
+    edge* left;
+    edge* right;
+};
+
+// The trapezoids of a clip region being made, sorted by yTop then yBottom.
+struct DTrapezList {
+    trapezoid* first = nullptr;
+    int32_t xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+};
+
+// A clip region: trapezoids, the edge chain they point at, and its box.
+// activeRegion null means no region is in force.
+struct GClip {
+    _EdgeStorage* storage;
+    trapezoid* region;
+    trapezoid* activeRegion;
+    GDBox box;
+    GBox fbox;
+    uint8_t isRect;
+    int16_t pushCount;
+};
+
+// The page's clip stack and its edge areas.
+constexpr int32_t kClipStackCapacity = 10;
+struct _CClip {
+    int32_t capacity;
+    int32_t count;
+    GClip entries[kClipStackCapacity];
+    _CEdgeStorage* edgeStore;
+};
+
 // The blocks come uncleared from the plain allocator.
 static_assert(std::is_trivially_copyable_v<edge> && std::is_trivially_copyable_v<cross>);
 static_assert(std::is_trivially_copyable_v<_EdgeStorage> && std::is_trivially_copyable_v<_CrossStorage>);
+static_assert(std::is_trivially_copyable_v<trapezoid> && std::is_trivially_copyable_v<GClip>);
 
 }  // namespace render

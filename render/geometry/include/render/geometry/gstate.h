@@ -13,22 +13,6 @@ namespace render {
 
 struct GPath;
 
-// A box in 1/16 pixel.
-struct GDBox {
-    int32_t xmin;
-    int32_t xmax;
-    int32_t ymin;
-    int32_t ymax;
-};
-
-// The clip of a state until the clip stack lands: the page rectangle once
-// the default clip has been made, in force after RectClip.
-struct GClip {
-    GDBox box;
-    uint8_t made;
-    uint8_t inForce;
-};
-
 struct gstate {
     gstate* next;
     int16_t depthLevel;

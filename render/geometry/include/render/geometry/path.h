@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "render/core/edge_records.h"
 #include "render/core/results.h"
 #include "render/geometry/matrix.h"
 #include "render/vora_records.h"
@@ -11,14 +12,6 @@
 namespace render {
 
 struct pageres;
-
-// Float box in device pixels.
-struct GBox {
-    float xmin;
-    float xmax;
-    float ymin;
-    float ymax;
-};
 
 enum PathCellKind : int32_t {
     CellLineto = 0,

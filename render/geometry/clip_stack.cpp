@@ -1,0 +1,454 @@
+// The clip stack: VORAClip builds a region through the fill road with
+// GDFillClip, its edges kept in one of the stack's edge areas; push, pop,
+// and the job's default clip.
+
+#include <cstring>
+
+#include "render/core/memory.h"
+#include "render/geometry/clip_stack.h"
+#include "render/geometry/edges.h"
+#include "render/geometry/fill.h"
+#include "render/geometry/gstate.h"
+#include "render/geometry/matrix_state.h"
+#include "render/geometry/path.h"
+#include "render/geometry/path_entries.h"
+#include "render/geometry/rect_paths.h"
+#include "render/geometry/region.h"
+#include "render/geometry/trapezoid_clip.h"
+
+namespace render {
+
+namespace {
+
+bool sameClip(const GClip& a, const GClip& b)
+{
+    return a.region == b.region && a.activeRegion == b.activeRegion && a.storage == b.storage;
+}
+
+bool bandWindowMode(int32_t mode)
+{
+    return mode == 1 || mode == 2 || mode == 4 || mode == 6 || mode == 8;
+}
+
+void consumePath(pageres* page, Result result)
+{
+    if (result == kOK && page->state->sealed != 0) {
+        page->state->sealed = 0;
+    } else {
+        gDisposePath(page->path);
+    }
+}
+
+// A region that the default clip or a stack entry still holds is not freed.
+bool sharedRegion(const pageres* page, const GClip& clip)
+{
+    if (clip.region == nullptr || clip.region == page->dev->job->defaultClip.region) {
+        return true;
+    }
+    const _CClip* stack = page->clipStack;
+    for (int32_t i = 0; stack != nullptr && i < stack->count; ++i) {
+        if (stack->entries[i].region == clip.region) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Gives the new area back after a failure, with every block it grew.
+void dropNewArea(_CEdgeStorage* store, _EdgeStorage* chain)
+{
+    CEdgeChangeStorage1(store, VORA_EdgeNew, chain);
+    CEdgeChangeStorage2(store, chain);
+    CEdgeSetStatus(store, VORA_EdgeNew, VORA_EdgeFree);
+}
+
+}  // namespace
+
+Result VORAClip(int32_t rule, int32_t mode, pageres* page)
+{
+    gstate* state = page->state;
+    device* dev = page->dev;
+    if (page->path->first == nullptr) {
+        state->sealed = 0;
+        return kOK;
+    }
+    if ((rule != 0 && rule != 1) || (mode != 0 && mode != 1)) {
+        return kBadArg;
+    }
+    if (dev->gdiRule == -1 || (mode == 1 && state->clip.activeRegion == nullptr)) {
+        consumePath(page, kOK);
+        return kOK;
+    }
+    if (page->clipStack == nullptr || page->clipStack->edgeStore == nullptr) {
+        consumePath(page, kMemFull);
+        return kMemFull;
+    }
+    _CEdgeStorage* store = page->clipStack->edgeStore;
+    const GBox outlineBox =
+        mode == 0 ? GBox{0.0f, static_cast<float>(state->pageWidth), 0.0f, static_cast<float>(state->pageHeight)}
+                  : state->clip.fbox;
+    _EdgeStorage** remembered = dev->currentEdgeStorage;
+    _EdgeStorage* chain = CEdgeGetStorage(store, VORA_EdgeFree);
+    if (chain == nullptr) {
+        return kBadArg;
+    }
+    CEdgeChangeStatus2(store, chain, VORA_EdgeNew);
+    dev->currentEdgeStorage = &chain;
+
+    Result result = gMakeFillOutline(outlineBox, page);
+    if (result != kOK) {
+        GDDisposeEdge(dev);
+        dropNewArea(store, chain);
+    } else {
+        const GClip saved = state->clip;
+        if (mode == 0) {
+            state->clip = dev->job->defaultClip;
+        }
+        result = GDPaint(rule, &state->clip, GDFillClip, dev);
+        if (result == kOK && mode == 1) {
+            result = CopyEdgeinTrapez(dev->trapezoids.first, saved.storage, &chain);
+        }
+        if (result != kOK) {
+            state->clip = saved;
+            dUnlinkTrapezList(dev->trapezoids.first);
+            dInitTrapezList(&dev->trapezoids);
+            dropNewArea(store, chain);
+        } else {
+            CEdgeChangeStorage1(store, VORA_EdgeNew, chain);
+            CEdgeChangeStatus1(store);
+            GDBox box{};
+            trapezoid* region = GDGetRegion(&box, dev);
+            _EdgeStorage* storage = chain;
+            if (region == nullptr) {
+                // The area of an empty region goes back whole.
+                CEdgeChangeStorage2(store, chain);
+                storage = nullptr;
+            }
+            const GClip* top = CClip_back(page->clipStack);
+            if (top == nullptr || !sameClip(*top, saved)) {
+                if (!sharedRegion(page, saved)) {
+                    CEdgeChangeStorage2(store, saved.storage);
+                    GClip old = saved;
+                    GDClearRegion(&old);
+                }
+            }
+            state->clip.storage = storage;
+            state->clip.region = region;
+            state->clip.activeRegion = region;
+            state->clip.box = box;
+            state->clip.fbox = GBox{box.xmin / 16.0f, box.xmax / 16.0f, box.ymin / 16.0f, box.ymax / 16.0f};
+            state->clip.isRect = GDIsRegionRect(region) ? 1 : 0;
+            state->clip.pushCount = 0;
+        }
+    }
+    dev->currentEdgeStorage = remembered;
+    consumePath(page, result);
+    return result;
+}
+
+Result VORAClearClip(pageres* page)
+{
+    return RectClip(page->state, page->dev);
+}
+
+Result VORAPushClip(pageres* page)
+{
+    if (CClip_push_back(page->clipStack, &page->state->clip) != kOK) {
+        return kBadArg;
+    }
+    CEdgeSetStatus(page->clipStack->edgeStore, VORA_EdgeCurrent, VORA_EdgePushed);
+    return kOK;
+}
+
+Result VORAPopClip(pageres* page)
+{
+    _CClip* stack = page->clipStack;
+    if (CClip_empty(stack)) {
+        return kOK;
+    }
+    GClip* top = CClip_back(stack);
+    GClip& clip = page->state->clip;
+    if (clip.region == nullptr || !sameClip(*top, clip)) {
+        if (!sharedRegion(page, clip)) {
+            CEdgeChangeStorage2(stack->edgeStore, clip.storage);
+            GDClearRegion(&clip);
+        }
+        clip = *top;
+        clip.pushCount = 0;
+        CEdgeChangeStatus2(stack->edgeStore, top->storage, VORA_EdgeCurrent);
+    }
+    CClip_pop_back(stack);
+    return kOK;
+}
+
+Result VORAVoidPushClip(pageres*)
+{
+    return kOK;
+}
+
+Result RectClip(gstate* state, device* dev)
+{
+    pageres* page = dev->job->page;
+    const int32_t x0 = 0;
+    const int32_t x1 = state->pageWidth;
+    int32_t y0 = 0;
+    int32_t y1 = state->pageHeight;
+    if (bandWindowMode(dev->pageMode)) {
+        const int32_t first = dev->windowFirst;
+        const int32_t last = dev->windowLast;
+        y0 = first == 0 ? 0 : dev->bandHeight * first - 1;
+        y1 = last == dev->bandCount - 1 ? state->pageHeight : dev->bandHeight * (last + 1) + 1;
+    }
+    const DRMatrix savedMatrix = state->matrix;
+    const float savedMatrixScale = state->matrix.scale;
+    const float savedScale = state->stateScale;
+    const uint8_t intPath = state->intPath;
+    const int32_t intTx = state->intTx;
+    const int32_t intTy = state->intTy;
+    const uint8_t xDirection = state->xDirection;
+    const uint8_t yDirection = state->yDirection;
+    state->stateScale = 1.0f;
+    const vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+    Result result = VORASetMatrix(&unit, page);
+    if (result == kOK) {
+        VORANewPath(page);
+        result = VORARectPath(x0, y0, x1 - x0, y1 - y0, page);
+        if (result != kOK) {
+            VORANewPath(page);
+        } else {
+            result = VORAClip(0, 0, page);
+        }
+    }
+    DRSetMatrix(&savedMatrix, savedMatrixScale, page);
+    state = page->state;
+    state->stateScale = savedScale;
+    state->intPath = intPath;
+    state->intTx = intTx;
+    state->intTy = intTy;
+    state->xDirection = xDirection;
+    state->yDirection = yDirection;
+    return result;
+}
+
+Result DefaultClip(device* dev)
+{
+    gglobal* job = dev->job;
+    const int32_t x0 = 0;
+    const int32_t x1 = dev->pageWidth - 1;
+    int32_t y0 = 0;
+    int32_t y1 = dev->pageHeight - 1;
+    const bool late = dev->gdiRule == 2 || dev->gdiRule == 3;
+    if (bandWindowMode(dev->pageMode)) {
+        y0 = dev->bandHeight * dev->windowFirst;
+        if (dev->windowLast == dev->bandCount - 1) {
+            y1 = dev->pageHeight - 1;
+            y0 -= late ? 1 : 0;
+        } else if (late) {
+            y0 -= 1;
+            y1 = dev->bandHeight * (dev->windowLast + 1) - 1;
+        } else {
+            y1 = dev->bandHeight * (dev->windowLast + 1);
+        }
+    }
+    trapezoid* region = GDSetDefaultClipTrapez(x0, x1, y0, y1, dev->gdiRule);
+    if (region == nullptr) {
+        return kMemFull;
+    }
+    DisposeDefaultClip(job);
+    const bool exact = dev->pageMode == 3;
+    const float fx1 = static_cast<float>(exact ? x1 : x1 + 1);
+    const float fy1 = static_cast<float>(exact ? y1 : y1 + 1);
+    GClip& clip = job->defaultClip;
+    clip.region = region;
+    clip.activeRegion = region;
+    clip.storage = nullptr;
+    clip.fbox = GBox{static_cast<float>(x0), fx1, static_cast<float>(y0), fy1};
+    clip.box = GDBox{x0 * 16, static_cast<int32_t>(fx1) * 16, y0 * 16, static_cast<int32_t>(fy1) * 16};
+    clip.isRect = 1;
+    clip.pushCount = 0;
+    return kOK;
+}
+
+void DisposeDefaultClip(gglobal* job)
+{
+    // One allocation holds the trapezoid and its edges.
+    VORAMem_Free(job->defaultClip.region);
+    job->defaultClip.region = nullptr;
+    job->defaultClip.activeRegion = nullptr;
+}
+
+void gClearClip(gstate* state)
+{
+    GDClearRegion(&state->clip);
+}
+
+trapezoid* GDGetRegion(GDBox* out, device* dev)
+{
+    DTrapezList& list = dev->trapezoids;
+    *out = GDBox{list.xmin, list.xmax, list.ymin, list.ymax};
+    trapezoid* first = list.first;
+    dInitTrapezList(&list);
+    return first;
+}
+
+void GDClearRegion(GClip* clip)
+{
+    dUnlinkTrapezList(clip->region);
+    clip->region = nullptr;
+    clip->activeRegion = nullptr;
+    dUnlinkEdgeStorage(&clip->storage);
+}
+
+bool GDIsRegionRect(const trapezoid* first)
+{
+    if (first == nullptr) {
+        return true;
+    }
+    return first->next == nullptr && first->xLeftTop == first->xLeftBottom && first->xRightTop == first->xRightBottom;
+}
+
+void newCClip(_CClip** stack)
+{
+    auto* s = static_cast<_CClip*>(VORAMem_Alloc(sizeof(_CClip), 1));
+    if (s != nullptr) {
+        s->capacity = kClipStackCapacity;
+        s->count = 0;
+        s->edgeStore = newCEdgeStorage();
+        if (s->edgeStore == nullptr) {
+            VORAMem_Free(s);
+            s = nullptr;
+        }
+    }
+    *stack = s;
+}
+
+namespace {
+
+// The entries' trapezoids; their edges go with the edge areas, which the
+// caller resets or deletes as a whole (freeing them through each entry too
+// would free a grown area's blocks twice).
+void clearEntries(_CClip* stack)
+{
+    for (int32_t i = stack->count - 1; i >= 0; --i) {
+        GClip& e = stack->entries[i];
+        dUnlinkTrapezList(e.region);
+        e = GClip{};
+    }
+    stack->count = 0;
+}
+
+}  // namespace
+
+void deleteCClip(_CClip* stack)
+{
+    if (stack == nullptr) {
+        return;
+    }
+    clearEntries(stack);
+    deleteCEdgeStorage(stack->edgeStore);
+    VORAMem_Free(stack);
+}
+
+void InitCClip(_CClip* stack)
+{
+    if (stack == nullptr) {
+        return;
+    }
+    clearEntries(stack);
+    InitCEdgeStorage(stack->edgeStore);
+    stack->capacity = kClipStackCapacity;
+}
+
+Result CClip_push_back(_CClip* stack, const GClip* clip)
+{
+    if (stack == nullptr || stack->count >= stack->capacity) {
+        return kBadArg;
+    }
+    if (stack->count > 0 && sameClip(stack->entries[stack->count - 1], *clip)) {
+        ++stack->entries[stack->count - 1].pushCount;
+        return kOK;
+    }
+    stack->entries[stack->count] = *clip;
+    stack->entries[stack->count].pushCount = 0;
+    ++stack->count;
+    return kOK;
+}
+
+void CClip_pop_back(_CClip* stack)
+{
+    if (CClip_empty(stack)) {
+        return;
+    }
+    GClip& top = stack->entries[stack->count - 1];
+    if (top.pushCount != 0) {
+        --top.pushCount;
+        return;
+    }
+    top.storage = nullptr;
+    top.region = nullptr;
+    top.activeRegion = nullptr;
+    --stack->count;
+}
+
+GClip* CClip_back(_CClip* stack)
+{
+    return CClip_empty(stack) ? nullptr : &stack->entries[stack->count - 1];
+}
+
+bool CClip_empty(const _CClip* stack)
+{
+    return stack == nullptr || stack->count == 0;
+}
+
+void gOpenPageClip(pageres* page)
+{
+    newCClip(&page->clipStack);
+}
+
+void gClosePageClip(pageres* page)
+{
+    if (page->state != nullptr && !sharedRegion(page, page->state->clip)) {
+        dUnlinkTrapezList(page->state->clip.region);
+    }
+    if (page->state != nullptr) {
+        page->state->clip = GClip{};
+    }
+    deleteCClip(page->clipStack);
+    page->clipStack = nullptr;
+    DisposeDefaultClip(page->dev->job);
+    dUnlinkTrapezList(page->dev->trapezoids.first);
+    dInitTrapezList(&page->dev->trapezoids);
+}
+
+void gReleasePoppedClip(pageres* page, const GClip& popped)
+{
+    if (popped.region == page->state->clip.region || sharedRegion(page, popped)) {
+        return;
+    }
+    GClip old = popped;
+    if (page->clipStack != nullptr) {
+        CEdgeChangeStorage2(page->clipStack->edgeStore, old.storage);
+    }
+    GDClearRegion(&old);
+}
+
+Result gNextBandClip(pageres* page)
+{
+    device* dev = page->dev;
+    if (!bandWindowMode(dev->pageMode) || dev->gdiRule == -1) {
+        return kOK;
+    }
+    gstate* state = page->state;
+    if (!sharedRegion(page, state->clip)) {
+        dUnlinkTrapezList(state->clip.region);
+    }
+    InitCClip(page->clipStack);
+    Result result = DefaultClip(dev);
+    state->clip = dev->job->defaultClip;
+    if (result == kOK) {
+        result = RectClip(state, dev);
+    }
+    return result;
+}
+
+}  // namespace render

@@ -1,0 +1,70 @@
+#pragma once
+// Small shared helpers of the rasterising steps: the rows a y range covers
+// under the device's pixel rule, and a 128-bit integer for products of
+// saturated coordinates.
+
+#include <cstdint>
+#include <limits>
+
+namespace render::raster {
+
+__extension__ typedef __int128 Wide;
+
+// Rules 1 and 2 count an exact hit of a column boundary as the next column.
+inline bool closesRight(int32_t rule)
+{
+    return rule == 1 || rule == 2;
+}
+
+// Rules 0 and 1 cover the rows j with y0 <= 16j < y1, the others y0 < 16j <= y1.
+inline bool topRows(int32_t rule)
+{
+    return rule == 0 || rule == 1;
+}
+
+inline int32_t firstRowOf(int32_t y, int32_t rule)
+{
+    return static_cast<int32_t>((int64_t{y} + (topRows(rule) ? 15 : 16)) >> 4);
+}
+
+inline int32_t lastRowOf(int32_t y, int32_t rule)
+{
+    return static_cast<int32_t>((int64_t{y} - (topRows(rule) ? 1 : 0)) >> 4);
+}
+
+inline int32_t clamp32(Wide v)
+{
+    if (v > std::numeric_limits<int32_t>::max()) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (v < std::numeric_limits<int32_t>::min()) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(v);
+}
+
+inline int64_t clamp64(Wide v)
+{
+    if (v > std::numeric_limits<int64_t>::max()) {
+        return std::numeric_limits<int64_t>::max();
+    }
+    if (v < std::numeric_limits<int64_t>::min()) {
+        return std::numeric_limits<int64_t>::min();
+    }
+    return static_cast<int64_t>(v);
+}
+
+// x of the line (x0, y0)-(x1, y1) at y: the product in 64 bits (128 where
+// saturated ends make it wider), the division in double, truncated.
+inline int32_t xAt(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int64_t y)
+{
+    if (y1 == y0) {
+        return x0;
+    }
+    const double v =
+        static_cast<double>(static_cast<Wide>(int64_t{x1} - x0) * (y - y0)) / static_cast<double>(int64_t{y1} - y0) +
+        x0;
+    return clamp32(static_cast<Wide>(v));
+}
+
+}  // namespace render::raster

@@ -1,0 +1,331 @@
+// Trapezoid output: one trapezoid painted row by row or stored in the clip
+// region being made; visibility, page clamp, dots, horizontal runs and the
+// buffers a band frees.
+
+#include <algorithm>
+
+#include "raster_rules.h"
+#include "render/core/fill_emitters.h"
+#include "render/core/memory.h"
+#include "render/core/pcode_global.h"
+#include "render/geometry/edges.h"
+#include "render/geometry/trapezoid_clip.h"
+#include "render/geometry/trapezoids.h"
+
+namespace render {
+
+using raster::firstRowOf;
+using raster::lastRowOf;
+
+namespace {
+
+bool vertical(const edge* e)
+{
+    return e->dlStep == 0 && e->dlRemainder == 0;
+}
+
+// The one-row span of a trapezoid, its edges' columns held inside its x range.
+Result outputRow(const trapezoid* t, int32_t row, device* dev)
+{
+    const edge* l = t->left;
+    const edge* r = t->right;
+    if (l == nullptr || r == nullptr) {
+        return kOK;
+    }
+    int64_t left = vertical(l) ? l->dlColumn : dEdgeColumn(l, dev->gdiRule, row);
+    if (!vertical(l)) {
+        if (l->slope > 0 && left < (t->xLeftTop >> 4)) {
+            left = t->xLeftTop >> 4;
+        } else if (l->slope < 0 && left < (t->xLeftBottom >> 4)) {
+            left = t->xLeftBottom >> 4;
+        }
+    }
+    int64_t right = vertical(r) ? int64_t{r->dlColumn} - 1 : dEdgeColumn(r, dev->gdiRule, row) - 1;
+    if (!vertical(r)) {
+        if (r->slope > 0 && (t->xRightBottom >> 4) < right) {
+            right = t->xRightBottom >> 4;
+        } else if (r->slope < 0 && (t->xRightTop >> 4) < right) {
+            right = t->xRightTop >> 4;
+        }
+    }
+    if (left > right || right < 0 || left >= dev->pageWidth) {
+        return kOK;
+    }
+    int32_t x0 = static_cast<int32_t>(std::max<int64_t>(left, -1));
+    int32_t x1 = static_cast<int32_t>(std::min<int64_t>(right, dev->pageWidth));
+    if (CheckPrintableArea(&x0, &x1, dev->pageWidth, 0) == 0) {
+        return kOK;
+    }
+    return dev->lineEmitter(x0, x1, row, dev);
+}
+
+Result outputRows(trapezoid* t, int32_t first, int32_t last, int32_t fill, device* dev)
+{
+    if (fill == GDFillClip) {
+        return AppendTrapezoid(t, dev);
+    }
+    if (fill > GDFillClip) {
+        return kOK;
+    }
+    // Rows off the page are not emitted: under rules 2 and 3 the page-sized
+    // clip reaches one row past the last, which the emitters refuse.
+    const bool several = first < last;
+    first = std::max(first, 0);
+    last = std::min(last, dev->pageHeight - 1);
+    if (first > last) {
+        return kOK;
+    }
+    return several ? GDIFill(t, first, last, dev) : outputRow(t, first, dev);
+}
+
+}  // namespace
+
+Result dOutputTrapezoid(trapezoid* t, int32_t fill, device* dev)
+{
+    return outputRows(t, firstRowOf(t->yTop, dev->gdiRule), lastRowOf(t->yBottom, dev->gdiRule), fill, dev);
+}
+
+Result dOutputTrapezoid2(trapezoid* t, int32_t y0, int32_t y1, int32_t fill, device* dev)
+{
+    return outputRows(t, firstRowOf(y0, dev->gdiRule), lastRowOf(y1, dev->gdiRule), fill, dev);
+}
+
+Result dOutputTrapezoid64(const DLTrapez* l, int32_t fill, device* dev)
+{
+    trapezoid t{nullptr,
+                static_cast<int32_t>(l->yTop >> 12),
+                static_cast<int32_t>(l->yBottom >> 12),
+                l->xLeftTop,
+                l->xLeftBottom,
+                l->xRightTop,
+                l->xRightBottom,
+                l->left,
+                l->right};
+    if (fill == GDFillClip) {
+        return AppendTrapezoid(&t, dev);
+    }
+    if (fill > GDFillClip) {
+        return kOK;
+    }
+    const bool top = raster::topRows(dev->gdiRule);
+    const int64_t first = std::max<int64_t>(top ? (l->yTop + 0xFFFF) >> 16 : (l->yTop + 0x10000) >> 16, 0);
+    const int64_t last = std::min<int64_t>(top ? (l->yBottom - 1) >> 16 : l->yBottom >> 16, dev->pageHeight - 1);
+    if (first > last || t.left == nullptr || t.right == nullptr) {
+        return kOK;
+    }
+    return GDIFill(&t, static_cast<int32_t>(first), static_cast<int32_t>(last), dev);
+}
+
+Result GDIFill(trapezoid* t, int32_t first, int32_t last, device* dev)
+{
+    if (t->left == nullptr || t->right == nullptr) {
+        return kOK;
+    }
+    const int kind = (vertical(t->left) ? 1 : 0) + (vertical(t->right) ? 2 : 0);
+    switch (kind) {
+    case 1:
+        return GDILeftConstFill(t, first, last, dev);
+    case 2:
+        return GDIRightConstFill(t, first, last, dev);
+    case 3:
+        return GDIRectangleFill(t, first, last, dev);
+    default:
+        break;
+    }
+    const bool sets = dev->lineEmitter == &SetPCodeLset || dev->lineEmitter == &SetPCodeRectset;
+    if (sets && int64_t{last} - first >= 128) {
+        return GDITrapezoidFillforCMPLset(t, first, last, dev);
+    }
+    return GDITrapezoidFill(t, first, last, dev);
+}
+
+Result AppendTrapezoid(const trapezoid* t, device* dev)
+{
+    DTrapezList& list = dev->trapezoids;
+    auto* copy = static_cast<trapezoid*>(VORAMem_Alloc(sizeof(trapezoid), 0));
+    if (copy == nullptr) {
+        dUnlinkTrapezList(list.first);
+        list.first = nullptr;
+        return kMemFull;
+    }
+    *copy = *t;
+    const int32_t xmin = std::min(t->xLeftTop, t->xLeftBottom);
+    const int32_t xmax = std::max(t->xRightTop, t->xRightBottom);
+    if (list.first == nullptr) {
+        list.xmin = xmin;
+        list.xmax = xmax;
+        list.ymin = t->yTop;
+        list.ymax = t->yBottom;
+    } else {
+        list.xmin = std::min(list.xmin, xmin);
+        list.xmax = std::max(list.xmax, xmax);
+        list.ymin = std::min(list.ymin, t->yTop);
+        list.ymax = std::max(list.ymax, t->yBottom);
+    }
+    trapezoid** at = &list.first;
+    while (*at != nullptr && !((*at)->yTop > t->yTop || ((*at)->yTop == t->yTop && (*at)->yBottom >= t->yBottom))) {
+        at = &(*at)->next;
+    }
+    copy->next = *at;
+    *at = copy;
+    return kOK;
+}
+
+int CheckPrintableArea(int32_t* x0, int32_t* x1, int32_t pageWidth, uint8_t exclusive)
+{
+    if (x0 == nullptr || x1 == nullptr) {
+        return 0;
+    }
+    const int64_t e = exclusive != 0 ? int64_t{*x1} - 1 : *x1;
+    if (*x0 > e || *x0 > int64_t{pageWidth} - 1 || *x1 < 0) {
+        return 0;
+    }
+    *x0 = std::max(*x0, 0);
+    if (exclusive != 0) {
+        *x1 = std::clamp(*x1, 1, std::max(pageWidth, 1));
+    } else {
+        *x1 = std::clamp(*x1, 0, std::max(pageWidth - 1, 0));
+    }
+    return 1;
+}
+
+int32_t dIsVisible(const GDBox& a, const GDBox& b, uint8_t rectFlag)
+{
+    if (a.xmax < b.xmin || b.xmax < a.xmin || a.ymax < b.ymin || b.ymax < a.ymin) {
+        return GDVisibleNone;
+    }
+    if (a.xmin < b.xmin || a.xmax > b.xmax || a.ymin < b.ymin || a.ymax > b.ymax || rectFlag != 1) {
+        return GDVisibleClip;
+    }
+    return GDVisibleInside;
+}
+
+Result GDDotPaint(const GDBox& dot, const GClip* clip, int32_t visibility, device* dev)
+{
+    const int32_t x = dot.xmin;
+    const int32_t y = dot.ymin;
+    const bool top = raster::topRows(dev->gdiRule);
+    const int32_t y0 = top ? y : y - 32;
+    const int32_t y1 = top ? y + 32 : y;
+    edge left{};
+    edge right{};
+    dSetEdgeMember4(x, y0, x, y1, &left, dev->gdiRule);
+    dSetEdgeMember4(x + 32, y0, x + 32, y1, &right, dev->gdiRule);
+    trapezoid t{nullptr, y0, y1, x, x, x + 32, x + 32, &left, &right};
+    if (visibility == GDVisibleInside) {
+        return dOutputTrapezoid(&t, GDFillPaint, dev);
+    }
+    GClip copy = *clip;
+    return dClipTrapezoid(&t, &copy, GDFillPaint, dev);
+}
+
+Result AppendEndPt(int32_t x, int16_t count, endpt** list, device* dev)
+{
+    endpt** at = list;
+    while (*at != nullptr && (*at)->x < x) {
+        at = &(*at)->next;
+    }
+    if (*at != nullptr && (*at)->x == x) {
+        (*at)->count = static_cast<int16_t>((*at)->count + count);
+        return kOK;
+    }
+    endpt* p = GDAllocEndPt(dev);
+    if (p == nullptr) {
+        return kMemFull;
+    }
+    p->x = x;
+    p->count = count;
+    p->next = *at;
+    *at = p;
+    return kOK;
+}
+
+Result dMakeHorizRegion(edge* horizontal, int32_t visibility, GClip* clip, int32_t fill, device* dev)
+{
+    Result result = kOK;
+    edge* e = horizontal;
+    while (e != nullptr && result == kOK) {
+        edge* groupEnd = e;
+        int members = 0;
+        while (groupEnd != nullptr && groupEnd->yTop == e->yTop) {
+            groupEnd = groupEnd->next;
+            ++members;
+        }
+        if (members > 1) {
+            endpt* points = nullptr;
+            for (edge* h = e; h != groupEnd && result == kOK; h = h->next) {
+                result = AppendEndPt(std::min(h->xTop, h->xBottom), 1, &points, dev);
+                if (result == kOK) {
+                    result = AppendEndPt(std::max(h->xTop, h->xBottom), -1, &points, dev);
+                }
+            }
+            int32_t sum = 0;
+            bool started = false;
+            int32_t startX = 0;
+            for (endpt* p = points; p != nullptr && result == kOK; p = p->next) {
+                const int32_t before = sum;
+                sum += p->count;
+                const bool wasCovered = before > 0 && before % 2 == 0;
+                const bool covered = sum > 0 && sum % 2 == 0;
+                if (!wasCovered && covered) {
+                    started = true;
+                    startX = p->x;
+                } else if (wasCovered && !covered && started) {
+                    trapezoid t{nullptr, e->yTop, e->yTop, startX, startX, p->x, p->x, nullptr, nullptr};
+                    result = visibility != GDVisibleInside ? dClipTrapezoid(&t, clip, fill, dev)
+                                                           : dOutputTrapezoid(&t, fill, dev);
+                    started = false;
+                }
+            }
+            dUnlinkBigEndPt(dev);
+        }
+        e = groupEnd;
+    }
+    return result;
+}
+
+Result dConstructBand(void* buffer, device* dev)
+{
+    const bool windows =
+        !(dev->pageMode == 0 || dev->pageMode == 3 || dev->pageMode == 5 || dev->pageMode == 7 || dev->pageMode == 9);
+    const int16_t first = windows ? dev->windowFirst : dev->pcodeBandMin;
+    const int16_t last = windows ? dev->windowLast : dev->pcodeBandMax;
+    if (first == kNoBandMin || first > last) {
+        VORAMem_Free(buffer);
+        return kOK;
+    }
+    const int16_t band = dev->reverseSide != 0 ? first : last;
+    const Result result = dev->pcodeGlobal->GetBandTbl(static_cast<uint16_t>(band))->ConstructList(buffer, nullptr);
+    if (result != kOK) {
+        VORAMem_Free(buffer);
+    }
+    return result;
+}
+
+void dDisposeBuffers(BufBlock* first)
+{
+    while (first != nullptr) {
+        BufBlock* next = first->next;
+        for (int32_t i = 0; i < first->count; ++i) {
+            VORAMem_Free(first->entries()[i].buffer);
+        }
+        VORAMem_Free(first);
+        first = next;
+    }
+}
+
+void dInitTrapezList(DTrapezList* list)
+{
+    *list = DTrapezList{};
+}
+
+void dUnlinkTrapezList(trapezoid* first)
+{
+    while (first != nullptr) {
+        trapezoid* next = first->next;
+        VORAMem_Free(first);
+        first = next;
+    }
+}
+
+}  // namespace render
