@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -14,6 +10,7 @@
 #include <vector>
 
 #include "platform/text/glyph.h"
+#include "text_test/freetype_peer.h"
 #include "text_test/pinned_fonts.h"
 
 namespace platform::text {
@@ -21,52 +18,12 @@ namespace {
 
 constexpr int kW = 160;
 constexpr int kH = 160;
-constexpr size_t kRow = 160;
+constexpr size_t kRow = kW;
 
 std::vector<uint8_t> readFile(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct Library {
-    FT_Library lib = nullptr;
-    Library() { FT_Init_FreeType(&lib); }
-    ~Library() { FT_Done_FreeType(lib); }
-};
-
-struct Face {
-    FT_Face face = nullptr;
-    std::vector<uint8_t> bytes;
-    Face(FT_Library lib, const std::string& file) : bytes(readFile(file))
-    {
-        FT_New_Memory_Face(lib, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face);
-    }
-    ~Face() { FT_Done_Face(face); }
-};
-
-// FreeType's mono rendering (hinting off) of the glyph at size points,
-// scale pixels a point, its origin at (ox, oy) pixels from the bottom left.
-std::vector<uint8_t> freeTypeMask(FT_Face face, unsigned index, double size, double scale, double ox, double oy)
-{
-    std::vector<uint8_t> out(kRow * kH, 0);
-    FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * 64), 72, 72);
-    FT_Matrix m{static_cast<FT_Fixed>(scale * 65536), 0, 0, static_cast<FT_Fixed>(scale * 65536)};
-    FT_Vector delta{static_cast<FT_Pos>(ox * 64), static_cast<FT_Pos>(oy * 64)};
-    FT_Set_Transform(face, &m, &delta);
-    if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) != 0 ||
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
-        return out;
-    const FT_Bitmap& b = face->glyph->bitmap;
-    for (unsigned r = 0; r < b.rows; ++r) {
-        for (unsigned c = 0; c < b.width; ++c) {
-            const int x = face->glyph->bitmap_left + static_cast<int>(c);
-            const int y = kH - face->glyph->bitmap_top + static_cast<int>(r);
-            if (x >= 0 && x < kW && y >= 0 && y < kH && (b.buffer[r * b.pitch + c / 8] & (0x80 >> (c % 8))) != 0)
-                out[static_cast<size_t>(y) * kRow + static_cast<size_t>(x)] = 255;
-        }
-    }
-    return out;
 }
 
 std::vector<uint8_t> ourMask(const Font& font, uint32_t glyph, double scale, double ox, double oy,
@@ -104,22 +61,19 @@ const Kind kKinds[] = {
 
 TEST(Glyph, FilledMasksMatchFreeTypeMonoRendering)
 {
-    Library lib;
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.label);
-        Face peer(lib.lib, k.file);
-        ASSERT_NE(peer.face, nullptr);
         std::shared_ptr<const Font> font =
             k.program ? Font::createFromProgram(std::make_shared<const std::vector<uint8_t>>(readFile(k.file)), 10)
                       : Font::create(k.name, 10);
         ASSERT_NE(font, nullptr);
         for (char32_t c : k.text) {
-            const unsigned index = FT_Get_Char_Index(peer.face, c);
+            const unsigned index = text_test::freeTypeCharIndex(k.file, c);
             ASSERT_NE(index, 0u);
             SCOPED_TRACE(index);
             // 600 dpi, the origin off the pixel grid.
             const auto ours = ourMask(*font, index, 600.0 / 72, 30.25, 40.6);
-            const auto theirs = freeTypeMask(peer.face, index, 10, 600.0 / 72, 30.25, 40.6);
+            const auto theirs = text_test::freeTypeMonoMask(k.file, index, 10, 600.0 / 72, 30.25, 40.6, kW, kH);
             size_t ink = 0;
             size_t differ = 0;
             for (size_t i = 0; i < ours.size(); ++i) {
@@ -173,48 +127,6 @@ TEST(Glyph, RefusesBadFramesAndSingularMatrices)
     EXPECT_EQ(count(px), 0u);
 }
 
-// FreeType's decomposition, conic segments kept.
-std::vector<OutlineElement> freeTypeOutline(FT_Face face, unsigned index)
-{
-    std::vector<OutlineElement> out;
-    FT_Set_Transform(face, nullptr, nullptr);
-    EXPECT_EQ(FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
-    auto pt = [](const FT_Vector* v) { return gfx::Point{static_cast<double>(v->x), static_cast<double>(v->y)}; };
-    struct Ctx {
-        std::vector<OutlineElement>* out;
-        decltype(pt) p;
-        bool open = false;
-    } ctx{&out, pt};
-    FT_Outline_Funcs funcs{};
-    funcs.move_to = [](const FT_Vector* to, void* u) {
-        auto* c = static_cast<Ctx*>(u);
-        if (c->open)
-            c->out->push_back({OutlineElement::Kind::Close, {}});
-        c->open = true;
-        c->out->push_back({OutlineElement::Kind::MoveTo, {c->p(to)}});
-        return 0;
-    };
-    funcs.line_to = [](const FT_Vector* to, void* u) {
-        auto* c = static_cast<Ctx*>(u);
-        c->out->push_back({OutlineElement::Kind::LineTo, {c->p(to)}});
-        return 0;
-    };
-    funcs.conic_to = [](const FT_Vector* k, const FT_Vector* to, void* u) {
-        auto* c = static_cast<Ctx*>(u);
-        c->out->push_back({OutlineElement::Kind::QuadTo, {c->p(k), c->p(to)}});
-        return 0;
-    };
-    funcs.cubic_to = [](const FT_Vector* k1, const FT_Vector* k2, const FT_Vector* to, void* u) {
-        auto* c = static_cast<Ctx*>(u);
-        c->out->push_back({OutlineElement::Kind::CubicTo, {c->p(k1), c->p(k2), c->p(to)}});
-        return 0;
-    };
-    FT_Outline_Decompose(&face->glyph->outline, &funcs, &ctx);
-    if (ctx.open)
-        out.push_back({OutlineElement::Kind::Close, {}});
-    return out;
-}
-
 // The same path without segments of no length, which one reader closes
 // with an explicit line and the other implicitly.
 std::vector<OutlineElement> withoutNullLines(const std::vector<OutlineElement>& in)
@@ -252,24 +164,22 @@ std::vector<OutlineElement> withoutNullLines(const std::vector<OutlineElement>& 
 
 TEST(Glyph, OutlinesMatchFreeTypesDecompositionWithQuadraticsKept)
 {
-    Library lib;
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.label);
-        Face peer(lib.lib, k.file);
-        ASSERT_NE(peer.face, nullptr);
+        const int upem = text_test::freeTypeUnitsPerEm(k.file);
+        ASSERT_GT(upem, 0);
         std::shared_ptr<const Font> font =
-            k.program ? Font::createFromProgram(std::make_shared<const std::vector<uint8_t>>(readFile(k.file)),
-                                                peer.face->units_per_EM)
-                      : Font::create(k.name, peer.face->units_per_EM);
+            k.program ? Font::createFromProgram(std::make_shared<const std::vector<uint8_t>>(readFile(k.file)), upem)
+                      : Font::create(k.name, upem);
         ASSERT_NE(font, nullptr);
         bool sawQuad = false;
         for (char32_t c : k.text) {
-            const unsigned index = FT_Get_Char_Index(peer.face, c);
+            const unsigned index = text_test::freeTypeCharIndex(k.file, c);
             SCOPED_TRACE(index);
             const auto ours = glyphOutline(*font, index);
             ASSERT_TRUE(ours.has_value());
             const auto a = withoutNullLines(*ours);
-            const auto b = withoutNullLines(freeTypeOutline(peer.face, index));
+            const auto b = withoutNullLines(text_test::freeTypeOutline(k.file, index));
             ASSERT_EQ(a.size(), b.size());
             for (size_t i = 0; i < a.size(); ++i) {
                 SCOPED_TRACE(i);
