@@ -128,10 +128,13 @@ platform::text::GlyphPaint DrawTextImage::paintFor(int renderA) const
     return platform::text::GlyphPaint::Fill;
 }
 
-bool DrawTextImage::drawOne(const platform::text::Font& fontA, uint32_t glyph, platform::gfx::Point at, int renderA)
+bool DrawTextImage::drawOne(const std::shared_ptr<const platform::text::Font>& fontA, uint32_t glyph,
+                            platform::gfx::Point at, int renderA)
 {
     if (drawGlyphs == nullptr)
         return false;
+    lastGlyph = glyph;
+    lastFont = fontA;
     const double* ctm = state->getCTM();
     const double* tm = state->getTextMat();
     // The font is made at the size's magnitude; a negative size mirrors.
@@ -155,7 +158,7 @@ bool DrawTextImage::drawOne(const platform::text::Font& fontA, uint32_t glyph, p
         }
     }
     const platform::text::GrayFrame frame{gray.data(), frameWidth, frameHeight, grayRowBytes};
-    if (!drawGlyphs(frame, fontA, glyph, toFrame, text, at, paint, line)) {
+    if (!drawGlyphs(frame, *fontA, glyph, toFrame, text, at, paint, line)) {
         warn("the text layer cannot draw it");
         return false;
     }
@@ -181,8 +184,8 @@ void DrawTextImage::DrawTextImageCIDFont(int renderA)
         }
     }
     const bool blankSpace = uLen > 0 && unicode[0] == 32 && glyph == 0 && code2 != 0;
-    if (!blankSpace && drawFont && glyph >= 0 && drawOne(*drawFont, static_cast<uint32_t>(glyph), {0, 0}, renderA))
-        ConvertToTickCharactor(*drawFont, static_cast<uint32_t>(glyph), renderA);
+    if (!blankSpace && drawFont && glyph >= 0 && drawOne(drawFont, static_cast<uint32_t>(glyph), {0, 0}, renderA))
+        ConvertToTickCharactor(drawFont, static_cast<uint32_t>(glyph), renderA);
     else if (!drawFont)
         warn("no font could be chosen for it");
     ConvertGrayToBit();
@@ -220,8 +223,8 @@ void DrawTextImage::DrawTextImageCIDType0Font(int renderA)
     }
     const auto& run = layout->runs()[0];
     const platform::gfx::Glyph first = run.glyphs[0];
-    if (drawOne(*run.font, first.id, first.position, renderA))
-        ConvertToTickCharactorAtPositions(*run.font, first.id, first.position, renderA);
+    if (drawOne(run.font, first.id, first.position, renderA))
+        ConvertToTickCharactorAtPositions(run.font, first.id, first.position, renderA);
     ConvertGrayToBit();
 }
 
@@ -235,23 +238,24 @@ void DrawTextImage::DrawTextImage1ByteUnicodeFont(int renderA)
     const std::shared_ptr<const platform::text::Font>& use = byName ? byName : drawFont;
     if (use) {
         const uint32_t glyph = uLen > 0 ? use->glyphForCharacter(unicode[0]) : 0;
-        if (drawOne(*use, glyph, {0, 0}, renderA))
-            ConvertToTickCharactor(*use, glyph, renderA);
+        if (drawOne(use, glyph, {0, 0}, renderA))
+            ConvertToTickCharactor(use, glyph, renderA);
     } else {
         warn("no font could be chosen for it");
     }
     ConvertGrayToBit();
 }
 
-void DrawTextImage::ConvertToTickCharactor(const platform::text::Font& fontA, uint32_t glyph, int renderA)
+void DrawTextImage::ConvertToTickCharactor(const std::shared_ptr<const platform::text::Font>& fontA, uint32_t glyph,
+                                           int renderA)
 {
     ConvertToTickCharactorAtPositions(fontA, glyph, {0, 0}, renderA);
 }
 
 // Thickening: the glyph drawn again a few device pixels to the left and
 // down, as the model's list asks for the user's level.
-void DrawTextImage::ConvertToTickCharactorAtPositions(const platform::text::Font& fontA, uint32_t glyph,
-                                                      platform::gfx::Point at, int renderA)
+void DrawTextImage::ConvertToTickCharactorAtPositions(const std::shared_ptr<const platform::text::Font>& fontA,
+                                                      uint32_t glyph, platform::gfx::Point at, int renderA)
 {
     const int level = characterClear.level;
     if (level == 0 || level == 1 || characterClear.list.size() <= 1)

@@ -97,6 +97,11 @@ public:
     EmbeddedFontUnit* getUnit() const { return unit; }
     int getRender() const { return render; }
     unsigned char isTransformed() const { return transformed; }
+    double getOriginOffsetX() const { return originOffsetX; }
+    double getOriginOffsetY() const { return originOffsetY; }
+    // The font and glyph index drawn last (null before any drawing).
+    const std::shared_ptr<const platform::text::Font>& lastDrawnFont() const { return lastFont; }
+    uint32_t lastDrawnGlyph() const { return lastGlyph; }
     double getDeviceX() const { return deviceX; }
     double getDeviceY() const { return deviceY; }
     // The gray frame (rows of grayRowBytes).
@@ -121,11 +126,12 @@ private:
     void DrawTextImage1ByteUnicodeFont(int renderA);
     // Clears the frame; false when there is nothing to draw into.
     bool beginFrame();
-    bool drawOne(const platform::text::Font& fontA, uint32_t glyph, platform::gfx::Point at, int renderA);
+    bool drawOne(const std::shared_ptr<const platform::text::Font>& fontA, uint32_t glyph, platform::gfx::Point at,
+                 int renderA);
     platform::text::GlyphPaint paintFor(int renderA) const;
-    void ConvertToTickCharactor(const platform::text::Font& fontA, uint32_t glyph, int renderA);
-    void ConvertToTickCharactorAtPositions(const platform::text::Font& fontA, uint32_t glyph, platform::gfx::Point at,
-                                           int renderA);
+    void ConvertToTickCharactor(const std::shared_ptr<const platform::text::Font>& fontA, uint32_t glyph, int renderA);
+    void ConvertToTickCharactorAtPositions(const std::shared_ptr<const platform::text::Font>& fontA, uint32_t glyph,
+                                           platform::gfx::Point at, int renderA);
     void ConvertGrayToBit();
     void warn(const char* what);
 
@@ -187,6 +193,8 @@ private:
     DrawGlyphsFn drawGlyphs;
     CharacterClear characterClear;
     GlyphWarnings* warnings = nullptr;
+    std::shared_ptr<const platform::text::Font> lastFont;
+    uint32_t lastGlyph = 0;
 
     // The outline walk's origin and last point.
     double walkX = 0;
