@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "filter/embfonts/embedded_font.h"
+#include "filter/fonts/char_code_to_unicode.h"
 #include "filter/fonts/unicode_map.h"
 #include "filter/glyphs/draw_text_image.h"
 #include "filter/interp/gfx_state.h"
@@ -173,6 +174,10 @@ void DrawTextImage::DrawTextImageCIDFont(int renderA)
     int glyph = code2;
     if (unit != nullptr && !unit->isInternalFont()) {
         glyph = unit->GetIndex(code2, unicode);
+    } else if (unit == nullptr && drawFont &&
+               (font->getType() == fontCIDType2Subst || font->getIsCIDSubstitutionFont()) &&
+               substituteGlyphByUnicode(&glyph)) {
+        // drawn by the CID's Unicode value in the substitute
     } else if (unit == nullptr && font->getIsCIDSubstitutionFont()) {
         if (auto* cid = dynamic_cast<GfxCIDFont*>(font); cid != nullptr && cid->getCIDToGID() != nullptr) {
             const unsigned short* map = cid->getCIDToGID();
@@ -189,6 +194,23 @@ void DrawTextImage::DrawTextImageCIDFont(int renderA)
     else if (!drawFont)
         warn("no font could be chosen for it");
     ConvertGrayToBit();
+}
+
+// Installed substitutes do not share a CID collection's glyph order, so a
+// CID is drawn by its Unicode value there. False when it has none.
+bool DrawTextImage::substituteGlyphByUnicode(int* glyph) const
+{
+    auto* cid = dynamic_cast<GfxCIDFont*>(font);
+    CharCodeToUnicode* map = cid != nullptr ? cid->getToUnicode() : nullptr;
+    if (map == nullptr)
+        return false;
+    Unicode u[4];
+    const int n = map->mapToUnicode(code, u, 4);
+    map->decRefCnt();
+    if (n <= 0)
+        return false;
+    *glyph = static_cast<int>(drawFont->glyphForCharacter(u[0]));
+    return true;
 }
 
 void DrawTextImage::DrawTextImageCIDType0Font(int renderA)

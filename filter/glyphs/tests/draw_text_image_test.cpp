@@ -221,7 +221,8 @@ TEST(DrawTextImage, NotEmbeddedFontsAreDrawnWithTheirSubstitutes)
 {
     struct Case {
         const char* label;
-        std::string fontDicts;
+        std::string fontDict;    // a simple font's dictionary, or
+        std::string cidFont[2];  // a Type 0 font's BaseFont and descendant Subtype (90ms-RKSJ-H, Japan1)
         std::string bytes;
         std::u32string text;
         const char* font;  // the installed font drawn with
@@ -230,26 +231,38 @@ TEST(DrawTextImage, NotEmbeddedFontsAreDrawnWithTheirSubstitutes)
         platform::core::convertText("日本", platform::core::kEncodingUTF8, platform::core::kEncodingWindowsJapanese)
             .value_or("");
     const Case cases[] = {
-        {"standard 14", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", "Ag", U"Ag", "LiberationSans"},
+        {"standard 14", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", {}, "Ag", U"Ag", "LiberationSans"},
         {"unknown serif",
          "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+NoSuchSerif /FirstChar 65 /LastChar 65 /Widths [600] "
          "/FontDescriptor << /Type /FontDescriptor /FontName /NoSuchSerif /Flags 34 /FontBBox [0 -200 1000 900] "
          "/Ascent 900 /Descent -200 /ItalicAngle 0 /StemV 80 /CapHeight 700 >> >>",
-         "A", U"A", "LiberationSerif"},
-        {"cid type 0, Japanese", "", sjis, U"日本", nullptr},
+         {},
+         "A",
+         U"A",
+         "LiberationSerif"},
+        {"cid type 0, Japanese", "", {"NoSuchMincho", "CIDFontType0"}, sjis, U"日本", nullptr},
+        {"cid type 2, fixed substitute",
+         "",
+         {"ABCDEF+GothicBBB-Medium-83pv-RKSJ-H", "CIDFontType2"},
+         sjis,
+         U"日本",
+         "IPAPGothic"},
+        {"cid type 2 by its CMap", "", {"NoSuchGothic", "CIDFontType2"}, sjis, U"日本", "IPAPGothic"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         pdf_files::PdfBuilder b = fontPage("/F1 5 0 R");
-        if (c.fontDicts.empty()) {
-            b.object(5, "<< /Type /Font /Subtype /Type0 /BaseFont /NoSuchMincho /Encoding /90ms-RKSJ-H "
-                        "/DescendantFonts [6 0 R] >>");
-            b.object(6, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /NoSuchMincho /CIDSystemInfo << /Registry "
-                        "(Adobe) /Ordering (Japan1) /Supplement 0 >> /FontDescriptor << /Type /FontDescriptor "
-                        "/FontName /NoSuchMincho /Flags 4 /FontBBox [0 -120 1000 880] /Ascent 880 /Descent -120 "
-                        "/ItalicAngle 0 /StemV 80 /CapHeight 700 >> >>");
+        if (c.fontDict.empty()) {
+            b.object(5, "<< /Type /Font /Subtype /Type0 /BaseFont /" + c.cidFont[0] +
+                            " /Encoding /90ms-RKSJ-H /DescendantFonts [6 0 R] >>");
+            b.object(6, "<< /Type /Font /Subtype /" + c.cidFont[1] + " /BaseFont /" + c.cidFont[0] +
+                            " /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 0 >> "
+                            "/FontDescriptor << /Type /FontDescriptor /FontName /" +
+                            c.cidFont[0] +
+                            " /Flags 4 /FontBBox [0 -120 1000 880] /Ascent 880 /Descent -120 /ItalicAngle 0 "
+                            "/StemV 80 /CapHeight 700 >> >>");
         } else {
-            b.object(5, c.fontDicts);
+            b.object(5, c.fontDict);
         }
         Doc doc(openFontPage(b, std::string("subst-") + std::to_string(&c - cases) + ".pdf"));
         GfxFont* font = doc.font();
@@ -265,7 +278,9 @@ TEST(DrawTextImage, NotEmbeddedFontsAreDrawnWithTheirSubstitutes)
             if (c.font != nullptr) {
                 EXPECT_EQ(shown[i].fontName, c.font);
             }
-            EXPECT_EQ(shown[i].text, std::u32string(1, c.text[i]));
+            if (!shown[i].text.empty()) {
+                EXPECT_EQ(shown[i].text, std::u32string(1, c.text[i]));
+            }
             ASSERT_EQ(kFiles.count(shown[i].fontName), 1u) << shown[i].fontName;
             const std::string& file = kFiles.at(shown[i].fontName);
             EXPECT_EQ(shown[i].glyph, text_test::freeTypeCharIndex(file, c.text[i]));

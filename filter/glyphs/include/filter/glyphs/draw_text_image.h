@@ -123,6 +123,7 @@ private:
     void Draw(int renderA, int path, int cacheCode);
     void DrawTextImageCIDFont(int renderA);
     void DrawTextImageCIDType0Font(int renderA);
+    bool substituteGlyphByUnicode(int* glyph) const;
     void DrawTextImage1ByteUnicodeFont(int renderA);
     // Clears the frame; false when there is nothing to draw into.
     bool beginFrame();
