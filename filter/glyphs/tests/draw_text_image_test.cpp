@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 
 #include "filter/embfonts/embedded_font.h"
 #include "filter/glyphs/draw_text_image.h"
@@ -697,6 +698,41 @@ TEST(DrawTextImage, PositionsPlaceTheMaskAroundTheGlyphOrigin)
     EXPECT_EQ(d.GetXPosition(0, 0), static_cast<int>(std::trunc(100 * kScale - d.getOriginOffsetX() + 0.5)));
     EXPECT_EQ(d.GetYPosition(0, 0),
               static_cast<int>(std::trunc(292 * kScale - (d.GetFrameHeight() - d.getOriginOffsetY()) + 0.5)));
+}
+
+}  // namespace
+
+namespace {
+
+// Matrices and sizes from a fixed seed, extremes included: a frame is
+// either refused or drawn inside its bounds (the sanitizers watch).
+TEST(DrawTextImage, RandomMatricesNeverOverrunTheFrame)
+{
+    TrueTypeText t;
+    std::mt19937 rng(29);
+    const double extremes[] = {0, -0.0, 1e-300, 1e300, -1e300, std::nan(""), std::numeric_limits<double>::infinity()};
+    auto value = [&] {
+        if (rng() % 8 == 0)
+            return extremes[rng() % std::size(extremes)];
+        return std::uniform_real_distribution<double>(-3, 3)(rng);
+    };
+    int drawn = 0;
+    for (int i = 0; i < 300; ++i) {
+        auto state = stateFor(t.font, rng() % 6 == 0 ? value() * 1e4 : value() * 10);
+        state->setTextMat(value(), value(), value(), value(), 100, 500);
+        state->textMoveTo(0, 0);
+        state->setRender(static_cast<int>(rng() % 8));
+        DrawTextImage d(state.get(), t.font, nullptr, nullptr, t.doc.embedded.get(), nullptr, 0, 1, 2000);
+        if (!d.IsOk())
+            continue;
+        ++drawn;
+        EXPECT_LE(d.GetWidth(), 2000);
+        EXPECT_LE(d.GetFrameHeight(), 2000);
+        show(d, t.font, "He", state->getRender());
+        d.GetXPosition(value(), value());
+        d.GetYPosition(value(), value());
+    }
+    EXPECT_GT(drawn, 50);
 }
 
 }  // namespace
