@@ -324,10 +324,18 @@ void DrawTextImage::ConvertGrayToBit()
         const uint8_t* g = gray.data() + static_cast<size_t>(row) * grayRowBytes;
         unsigned char* m = mask.data() + static_cast<size_t>(row) * static_cast<size_t>(frameByteWidth);
         for (int col = 0; col < frameByteWidth; ++col, g += 8) {
+            // Eight gray bytes at once: each byte's any-bit-set folded into
+            // its low bit, then the eight low bits gathered, first byte
+            // highest.
+            uint64_t v;
+            std::memcpy(&v, g, sizeof v);
+            if (v == 0) {
+                m[col] = 0;
+                continue;
+            }
             unsigned char bits = 0;
             for (int i = 0; i < 8; ++i)
-                if (g[i] != 0)
-                    bits |= static_cast<unsigned char>(0x80 >> i);
+                bits |= static_cast<unsigned char>((g[i] != 0) << (7 - i));
             m[col] = bits;
         }
     }
