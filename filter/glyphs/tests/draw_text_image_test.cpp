@@ -20,6 +20,7 @@
 #include "pdf_files.h"
 #include "platform/core/encoding.h"
 #include "platform/gfx/context.h"
+#include "platform/gfx/image.h"
 #include "platform/text/font.h"
 #include "platform/text/font_program.h"
 #include "text_test/freetype_peer.h"
@@ -733,6 +734,90 @@ TEST(DrawTextImage, RandomMatricesNeverOverrunTheFrame)
         d.GetYPosition(value(), value());
     }
     EXPECT_GT(drawn, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// One row of masks a string, left to right; white paper, black ink.
+struct Sheet {
+    std::vector<std::vector<Shown>> rows;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    void layOut()
+    {
+        constexpr int kGap = 4;
+        for (const auto& row : rows) {
+            int w = kGap;
+            int h = 0;
+            for (const Shown& s : row) {
+                w += s.width + kGap;
+                h = std::max(h, s.height);
+            }
+            width = std::max(width, w);
+            height += h + kGap;
+        }
+        height += kGap;
+        pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 255);
+        int y = kGap;
+        for (const auto& row : rows) {
+            int x = kGap;
+            int h = 0;
+            for (const Shown& s : row) {
+                for (int r = 0; r < s.height; ++r)
+                    for (int c = 0; c < s.width; ++c)
+                        if (s.mask[static_cast<size_t>(r * s.width + c)] != 0)
+                            pixels[static_cast<size_t>((y + r) * width + x + c)] = 0;
+                x += s.width + kGap;
+                h = std::max(h, s.height);
+            }
+            y += h + kGap;
+        }
+    }
+};
+
+TEST(DrawTextImage, TheMaskSheetMatchesTheReviewedOne)
+{
+    Sheet sheet;
+    for (const Embedded& f : kEmbedded) {
+        const std::string path = writeEmbedded(f);
+        Doc doc(openFontPage(path));
+        auto state = stateFor(doc.font());
+        DrawTextImage d(state.get(), doc.font(), nullptr, nullptr, doc.embedded.get(), nullptr, 0, 1);
+        sheet.rows.push_back(show(d, doc.font(), shownBytes(path)));
+    }
+    {
+        pdf_files::PdfBuilder b = fontPage("/F1 5 0 R");
+        b.object(5, "<< /Type /Font /Subtype /Type0 /BaseFont /NoSuchMincho /Encoding /90ms-RKSJ-H /DescendantFonts "
+                    "[<< /Type /Font /Subtype /CIDFontType0 /BaseFont /NoSuchMincho /CIDSystemInfo << /Registry "
+                    "(Adobe) /Ordering (Japan1) /Supplement 0 >> /FontDescriptor << /Type /FontDescriptor /FontName "
+                    "/NoSuchMincho /Flags 4 /FontBBox [0 -120 1000 880] /Ascent 880 /Descent -120 /ItalicAngle 0 "
+                    "/StemV 80 /CapHeight 700 >> >>] >>");
+        Doc doc(openFontPage(b, "sheet-cjk.pdf"));
+        auto state = stateFor(doc.font());
+        DrawTextImage d(state.get(), doc.font(), nullptr, nullptr, doc.embedded.get(), nullptr, 0, 1);
+        sheet.rows.push_back(show(d, doc.font(),
+                                  platform::core::convertText("日本語の文字", platform::core::kEncodingUTF8,
+                                                              platform::core::kEncodingWindowsJapanese)
+                                      .value_or("")));
+    }
+    sheet.layOut();
+    const std::string golden = std::string(VORNA_GLYPHS_GOLDEN_DIR) + "/mask_sheet.png";
+    if (std::getenv("VORNA_UPDATE_GOLDEN") != nullptr) {
+        ASSERT_TRUE(platform::gfx::writePNGFile(golden, sheet.pixels.data(), sheet.width, sheet.height,
+                                                static_cast<size_t>(sheet.width), platform::gfx::PixelLayout::Gray8));
+        return;
+    }
+    const auto reviewed = platform::gfx::Image::fromPNGFile(golden);
+    ASSERT_NE(reviewed, nullptr);
+    ASSERT_EQ(reviewed->width(), sheet.width);
+    ASSERT_EQ(reviewed->height(), sheet.height);
+    size_t differ = 0;
+    for (size_t i = 0; i < sheet.pixels.size(); ++i)
+        differ += reviewed->rgba()[i * 4] != sheet.pixels[i];
+    EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace
