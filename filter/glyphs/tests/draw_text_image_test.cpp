@@ -242,6 +242,14 @@ TEST(DrawTextImage, NotEmbeddedFontsAreDrawnWithTheirSubstitutes)
          "A",
          U"A",
          "LiberationSerif"},
+        {"subset tag, installed without it",
+         "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+DejaVuSans /FirstChar 65 /LastChar 65 /Widths [600] "
+         "/FontDescriptor << /Type /FontDescriptor /FontName /ABCDEF+DejaVuSans /Flags 32 /FontBBox [0 -200 1000 "
+         "900] /Ascent 900 /Descent -200 /ItalicAngle 0 /StemV 80 /CapHeight 700 >> >>",
+         {},
+         "A",
+         U"A",
+         "DejaVuSans"},
         {"cid type 0, Japanese", "", {"NoSuchMincho", "CIDFontType0"}, sjis, U"日本", nullptr},
         {"cid type 2, fixed substitute",
          "",
@@ -685,6 +693,29 @@ TEST(DrawTextImage, SubstitutesByCMapAndFlags)
     for (const Flags& f : byFlags) {
         SCOPED_TRACE(f.font);
         EXPECT_STREQ(DrawTextImage::substituteForFlags(f.serif, f.symbolic, f.bold, f.italic), f.font);
+    }
+}
+
+TEST(DrawTextImage, OnlyUprightTextOfEqualScalesCountsAsUntransformed)
+{
+    TrueTypeText t;
+    struct Row {
+        const char* label;
+        double tm[4];
+        unsigned char transformed;
+    };
+    const Row rows[] = {
+        {"upright", {1, 0, 0, 1}, 0},      {"upright, larger", {2.5, 0, 0, 2.5}, 0},
+        {"mirrored", {-1, 0, 0, -1}, 1},   {"horizontally scaled", {0.8, 0, 0, 1}, 1},
+        {"skewed", {1, 0, 0.2, 1}, 1},     {"quarter turn", {0, 1, -1, 0}, 1},
+        {"upside down", {1, 0, 0, -1}, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        t.state->setTextMat(r.tm[0], r.tm[1], r.tm[2], r.tm[3], 100, 500);
+        DrawTextImage d(t.state.get(), t.font, nullptr, nullptr, t.doc.embedded.get(), nullptr, 0, 1);
+        EXPECT_TRUE(d.IsOk());
+        EXPECT_EQ(d.isTransformed(), r.transformed);
     }
 }
 
