@@ -15,6 +15,7 @@
 #include "filter/interp/gfx_color_space.h"
 #include "filter/interp/gfx_path.h"
 #include "filter/interp/gfx_state.h"
+#include "filter/job/testing/offline_job.h"
 #include "filter/pdf/pdf_stream.h"
 #include "font_fixture.h"
 #include "pdf_files.h"
@@ -849,6 +850,27 @@ TEST(DrawTextImage, TheMaskSheetMatchesTheReviewedOne)
     for (size_t i = 0; i < sheet.pixels.size(); ++i)
         differ += reviewed->rgba()[i * 4] != sheet.pixels[i];
     EXPECT_EQ(differ, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CharacterClear, TakesTheJobsResolutionLevelAndModelList)
+{
+    auto job = filter::job::testing::makeOfflineJob(
+        {.options = "KlxpageCharacterClear=2", .ppd = filter::job::testing::samplePpd(179)});
+    ASSERT_NE(job, nullptr);
+    const CharacterClear c = CharacterClear::fromJob(*job);
+    EXPECT_EQ(c.resolution, job->getResolution());
+    EXPECT_EQ(c.level, job->getPDECharacterClear());
+    ASSERT_EQ(c.list.size(), static_cast<size_t>(job->getDependCharacterClearCount()) + 1);
+    EXPECT_GT(c.list.size(), 1u);  // the sample model has a list
+    for (size_t i = 1; i < c.list.size(); ++i)
+        EXPECT_EQ(c.modeAt(static_cast<int>(i)), job->getDependCharacterClearList()[i]);
+    EXPECT_EQ(c.modeAt(static_cast<int>(c.list.size())), 0);  // past the list
+    EXPECT_EQ(c.modeAt(0), 0);
+    EXPECT_EQ(c.modeAt(-1), 0);
 }
 
 }  // namespace
