@@ -2,6 +2,7 @@
 // position of the glyph origin.
 
 #include "filter/glyphs/draw_text_image.h"
+#include "font_name_buffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,18 +37,10 @@ bool allZero(const double box[4])
 
 double largestWidth(GfxFont* font)
 {
-    if (!font->isCIDFont() || font->getType() < fontCIDType0)
-        if (auto* simple = dynamic_cast<Gfx8BitFont*>(font))
-            return simple->getMaxWidth();
+    // A simple font's Widths maximum, else the descriptor's MaxWidth.
+    if (auto* simple = dynamic_cast<Gfx8BitFont*>(font))
+        return simple->getMaxWidth();
     return font->getMaxWidth();
-}
-
-// Bounded copy, always terminated.
-void copyName(char* buffer, const char* name)
-{
-    const size_t n = std::min(std::strlen(name), DrawTextImage::kNameBufferBytes - 1);
-    std::memcpy(buffer, name, n);
-    buffer[n] = '\0';
 }
 
 // The part after the last "+"; the whole name when there is none.
@@ -301,12 +294,12 @@ void DrawTextImage::chooseFont()
     if (name == nullptr)
         return;  // no name: nothing to select
     char buffer[kNameBufferBytes];
-    copyName(buffer, name->getCString());
+    glyphs_detail::copyFontName(buffer, name->getCString());
     if (!fontExists(buffer)) {
         char trueName[kNameBufferBytes];
-        copyName(trueName, trueNameOf(buffer));
+        glyphs_detail::copyFontName(trueName, trueNameOf(buffer));
         if (fontExists(trueName))
-            copyName(buffer, trueName);
+            glyphs_detail::copyFontName(buffer, trueName);
         else
             GetSubstitutionFontName(font, buffer);
     }

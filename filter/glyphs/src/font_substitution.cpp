@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "filter/glyphs/draw_text_image.h"
+#include "font_name_buffer.h"
 
 namespace {
 
@@ -28,13 +29,6 @@ const CMapFamily kCMapFamilies[] = {
      {"KSC-EUC-H", "KSC-EUC-V", "KSCms-UHC-H", "KSCms-UHC-V", "KSCms-UHC-HW-H", "KSCms-UHC-HW-V", "KSCpc-EUC-H",
       "UniKS-UCS2-H", "UniKS-UCS2-V"}},
 };
-
-void copyName(char* buffer, const char* name)
-{
-    const size_t n = std::min(std::strlen(name), DrawTextImage::kNameBufferBytes - 1);
-    std::memcpy(buffer, name, n);
-    buffer[n] = '\0';
-}
 
 }  // namespace
 
@@ -67,7 +61,7 @@ bool DrawTextImage::IsFindFontFromCMapName(GfxFont* fontA, char* buffer)
     const char* substitute = substituteForCMap(fontA->getEncodingName()->getCString());
     if (substitute == nullptr)
         return false;
-    copyName(buffer, substitute);
+    glyphs_detail::copyFontName(buffer, substitute);
     fontA->setIsCIDSubstitutionFont(1);
     return true;
 }
@@ -76,5 +70,6 @@ void DrawTextImage::GetSubstitutionFontName(GfxFont* fontA, char* buffer)
 {
     if (IsFindFontFromCMapName(fontA, buffer))
         return;
-    copyName(buffer, substituteForFlags(fontA->isSerif(), fontA->isSymbolic(), fontA->isBold(), fontA->isItalic()));
+    glyphs_detail::copyFontName(
+        buffer, substituteForFlags(fontA->isSerif(), fontA->isSymbolic(), fontA->isBold(), fontA->isItalic()));
 }
