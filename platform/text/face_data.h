@@ -18,6 +18,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
 #include "platform/text/font.h"
+#include "platform/text/glyph.h"
 
 namespace platform::text {
 
@@ -63,6 +64,9 @@ public:
     // in a CID-keyed CFF program, the index itself otherwise.
     uint32_t loadIndex(uint32_t glyph) const;
     bool isCIDKeyed() const { return cidKeyed_; }
+    // Unhinted outline of a glyph index (after loadIndex) in font units;
+    // nullopt when the face has no such glyph.
+    std::optional<std::vector<OutlineElement>> outline(uint32_t index) const;
 
 private:
     std::optional<gfx::Rect> programGlyphInk(uint32_t glyph) const;

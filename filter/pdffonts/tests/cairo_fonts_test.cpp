@@ -76,49 +76,6 @@ std::string writeFixture(const Fixture& f, const platform::text::FontProgram& pr
     return path;
 }
 
-// The bytes of every hexadecimal or literal string of the content stream.
-std::string shownBytes(const platform::pdf::Document& doc)
-{
-    PDFStream contents(doc.pages()[0], "Contents");
-    std::string content;
-    contents.reset();
-    for (int c; (c = contents.getChar()) != -1;)
-        content.push_back(static_cast<char>(c));
-    std::string bytes;
-    for (size_t i = 0; i < content.size(); ++i) {
-        if (content[i] == '<' && i + 1 < content.size() && content[i + 1] != '<') {
-            std::string hex;
-            for (++i; i < content.size() && content[i] != '>'; ++i)
-                if (std::isxdigit(static_cast<unsigned char>(content[i])))
-                    hex.push_back(content[i]);
-            for (size_t k = 0; k + 1 < hex.size(); k += 2)
-                bytes.push_back(static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16)));
-        } else if (content[i] == '<') {
-            ++i;
-        } else if (content[i] == '(') {
-            for (++i; i < content.size() && content[i] != ')'; ++i) {
-                if (content[i] != '\\' || i + 1 >= content.size()) {
-                    bytes.push_back(content[i]);
-                    continue;
-                }
-                ++i;
-                if (content[i] >= '0' && content[i] <= '7') {
-                    int value = 0;
-                    for (int k = 0; k < 3 && i < content.size() && content[i] >= '0' && content[i] <= '7'; ++k, ++i)
-                        value = value * 8 + (content[i] - '0');
-                    --i;
-                    bytes.push_back(static_cast<char>(value));
-                } else {
-                    const char* escapes = "n\nr\rt\tb\bf\f";
-                    const char* e = std::strchr(escapes, content[i]);
-                    bytes.push_back(e != nullptr && (e - escapes) % 2 == 0 ? e[1] : content[i]);
-                }
-            }
-        }
-    }
-    return bytes;
-}
-
 std::string qpdfShow(const std::string& path, int num)
 {
     return test_support::runCommand({"qpdf", "--show-object=" + std::to_string(num), path}).out;

@@ -33,8 +33,9 @@ TEST(Font, SystemNamesResolveThroughTheAliasTable)
 {
     test_support::TempRoot root;
     const std::pair<const char*, const char*> cases[] = {
-        {"HiraKakuPro-W3", "IPAPGothic"},   {"HiraMinPro-W3", "IPAPMincho"}, {"Helvetica", "LiberationSans"},
-        {"Times-Roman", "LiberationSerif"}, {"AppleGothic", "IPAPGothic"},  // its first choice is not pinned
+        {"HiraKakuPro-W3", "IPAPGothic"},   {"HiraMinPro-W3", "IPAPMincho"},      {"Helvetica", "LiberationSans"},
+        {"Times-Roman", "LiberationSerif"}, {"AppleGothic", "DroidSansFallback"},  // its first choice is not pinned
+        {"STHeiti", "DroidSansFallback"},   {"LiHei Pro", "DroidSansFallback"},
     };
     for (const auto& [name, installed] : cases) {
         auto font = Font::create(name, 10);

@@ -9,7 +9,8 @@ namespace text_test {
 
 // The pinned files' PostScript names.
 inline constexpr std::string_view kPinnedFonts[] = {
-    "DejaVuSans", "LiberationSans", "LiberationSerif", "IPAGothic", "IPAPGothic", "IPAMincho", "IPAPMincho",
+    "DejaVuSans", "LiberationSans", "LiberationSerif", "IPAGothic",
+    "IPAPGothic", "IPAMincho",      "IPAPMincho",      "DroidSansFallback",
 };
 
 }  // namespace text_test

@@ -1,0 +1,342 @@
+// DrawTextImage per character: the cache, the three drawing paths, the
+// character clear and the conversion of the gray frame to a 1-bit mask.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "filter/embfonts/embedded_font.h"
+#include "filter/fonts/char_code_to_unicode.h"
+#include "filter/fonts/unicode_map.h"
+#include "filter/glyphs/draw_text_image.h"
+#include "filter/interp/gfx_state.h"
+#include "platform/text/line.h"
+
+namespace {
+
+enum Path { kCodePath = 0, kUnicodeLayoutPath = 1, kUnicodeNamePath = 2 };
+
+}  // namespace
+
+void DrawTextImage::SetData(unsigned codeA, unsigned* unicodeA, int uLenA, char* bytesA, double dxA, double dyA)
+{
+    code = codeA;
+    unicode = unicodeA;
+    uLen = unicodeA != nullptr ? std::max(0, uLenA) : 0;
+    bytes = bytesA;
+    dx = dxA;
+    dy = dyA;
+}
+
+void DrawTextImage::MakeFontImageData(int renderA)
+{
+    cacheUnit = nullptr;
+    newlyCached = 0;
+    charBytes.clear();
+    if (!ok)
+        return;
+    const GfxFontType type = font->getType();
+    if (!font->isCIDFont()) {
+        const unsigned char byte = bytes != nullptr ? static_cast<unsigned char>(bytes[0]) : code & 0xFF;
+        if (type == fontType1C || (isEmbedded && (type == fontType1 || type == fontTrueType))) {
+            charBytes.push_back('\0');
+            charBytes.push_back(static_cast<char>(byte));
+            Draw(renderA, kCodePath, byte);
+        } else {
+            charBytes.push_back(static_cast<char>(byte));
+            Draw(renderA, kUnicodeNamePath, byte);
+        }
+        return;
+    }
+
+    unicodeBytes.clear();
+    codeBytes.clear();
+    charBytes.push_back(static_cast<char>((code >> 8) & 0xFF));
+    charBytes.push_back(static_cast<char>(code & 0xFF));
+    if (uLen > 0) {
+        unicodeBytes.push_back(static_cast<char>((unicode[0] >> 8) & 0xFF));
+        unicodeBytes.push_back(static_cast<char>(unicode[0] & 0xFF));
+    }
+    if (uMap != nullptr) {
+        for (int i = 0; i < uLen; ++i) {
+            char buf[8];
+            const int n = uMap->mapUnicode(unicode[i], buf, static_cast<int>(sizeof buf));
+            codeBytes.append(buf, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf))));
+        }
+    }
+    if (type == fontCIDType0 && !isEmbedded) {
+        // Drawn by its Unicode value: without one there is nothing to draw.
+        if (unicodeBytes.empty()) {
+            std::fill(mask.begin(), mask.end(), 0);
+            return;
+        }
+        Draw(renderA, kUnicodeLayoutPath, static_cast<int>(unicode[0]));
+        return;
+    }
+    // Glyph-code fonts draw by the code, whether or not it has a Unicode value.
+    Draw(renderA, kCodePath, static_cast<int>(code));
+}
+
+void DrawTextImage::Draw(int renderA, int path, int cacheCode)
+{
+    newlyCached = 0;
+    const Ref id = *font->getID();
+    const short cacheKey = static_cast<short>(cacheCode);
+    if (cache != nullptr) {
+        cacheUnit = cache->Lookup(tag, origName, id, cacheKey, frameWidth, frameHeight, static_cast<short>(renderA),
+                                  transformed);
+        if (cacheUnit != nullptr)
+            return;
+    }
+    if (renderA > 3) {
+        AcquisitionGrifOutLine();
+        if (renderA == 7 || (renderA & 8) != 0)
+            return;
+        renderA -= 4;
+    }
+    switch (path) {
+    case kCodePath:
+        DrawTextImageCIDFont(renderA);
+        break;
+    case kUnicodeLayoutPath:
+        DrawTextImageCIDType0Font(renderA);
+        break;
+    default:
+        DrawTextImage1ByteUnicodeFont(renderA);
+        break;
+    }
+    if (cache != nullptr) {
+        cacheUnit = cache->Add(tag, origName, id, cacheKey, frameWidth, frameHeight, static_cast<short>(renderA),
+                               transformed, grayBytes, reinterpret_cast<char*>(mask.data()));
+        newlyCached = cacheUnit != nullptr;
+    }
+}
+
+bool DrawTextImage::beginFrame()
+{
+    if (!ok || gray.empty())
+        return false;
+    std::fill(gray.begin(), gray.end(), 0);
+    return true;
+}
+
+platform::text::GlyphPaint DrawTextImage::paintFor(int renderA) const
+{
+    if (renderA == 1)
+        return platform::text::GlyphPaint::Stroke;
+    if (renderA == 2 && strokeEqualsFill)
+        return platform::text::GlyphPaint::FillStroke;
+    return platform::text::GlyphPaint::Fill;
+}
+
+bool DrawTextImage::drawOne(const std::shared_ptr<const platform::text::Font>& fontA, uint32_t glyph,
+                            platform::gfx::Point at, int renderA)
+{
+    if (drawGlyphs == nullptr)
+        return false;
+    lastGlyph = glyph;
+    lastFont = fontA;
+    const double* ctm = state->getCTM();
+    const double* tm = state->getTextMat();
+    // The font is made at the size's magnitude; a negative size mirrors.
+    const double sign = state->getFontSize() < 0 ? -1 : 1;
+    const platform::gfx::AffineTransform toFrame{ctm[0], ctm[1], ctm[2], ctm[3], originOffsetX, originOffsetY};
+    const platform::gfx::AffineTransform text{sign * tm[0], sign * tm[1], sign * tm[2], sign * tm[3], 0, 0};
+    platform::text::LineAttributes line;
+    const platform::text::GlyphPaint paint = paintFor(renderA);
+    if (paint != platform::text::GlyphPaint::Fill) {
+        line.width = state->getLineWidth();
+        line.join = state->getLineJoin();
+        line.cap = state->getLineCap();
+        line.miterLimit = state->getMiterLimit();
+        double* dash = nullptr;
+        int length = 0;
+        double phase = 0;
+        state->getLineDash(&dash, &length, &phase);
+        if (dash != nullptr && length > 0) {
+            line.dashes.assign(dash, dash + length);
+            line.dashPhase = phase;
+        }
+    }
+    const platform::text::GrayFrame frame{gray.data(), frameWidth, frameHeight, grayRowBytes};
+    if (!drawGlyphs(frame, *fontA, glyph, toFrame, text, at, paint, line)) {
+        warn("the text layer cannot draw it");
+        return false;
+    }
+    return true;
+}
+
+void DrawTextImage::DrawTextImageCIDFont(int renderA)
+{
+    if (!beginFrame())
+        return;
+    const int code2 = static_cast<unsigned char>(charBytes[0]) * 256 + static_cast<unsigned char>(charBytes[1]);
+    int glyph = code2;
+    if (unit != nullptr && !unit->isInternalFont()) {
+        glyph = unit->GetIndex(code2, unicode);
+    } else if (unit == nullptr && drawFont &&
+               (font->getType() == fontCIDType2Subst || font->getIsCIDSubstitutionFont()) &&
+               substituteGlyphByUnicode(&glyph)) {
+        // drawn by the CID's Unicode value in the substitute
+    } else if (unit == nullptr && font->getIsCIDSubstitutionFont()) {
+        if (auto* cid = dynamic_cast<GfxCIDFont*>(font); cid != nullptr && cid->getCIDToGID() != nullptr) {
+            const unsigned short* map = cid->getCIDToGID();
+            for (int i = cid->getCIDToGIDLen() - 1; i >= 0; --i)
+                if (map[i] == code2) {
+                    glyph = i;
+                    break;
+                }
+        }
+    }
+    const bool blankSpace = uLen > 0 && unicode[0] == 32 && glyph == 0 && code2 != 0;
+    if (!blankSpace && drawFont && glyph >= 0 && drawOne(drawFont, static_cast<uint32_t>(glyph), {0, 0}, renderA))
+        ConvertToTickCharactor(drawFont, static_cast<uint32_t>(glyph), renderA);
+    else if (!drawFont)
+        warn("no font could be chosen for it");
+    ConvertGrayToBit();
+}
+
+// Installed substitutes do not share a CID collection's glyph order, so a
+// CID is drawn by its Unicode value there. False when it has none.
+bool DrawTextImage::substituteGlyphByUnicode(int* glyph) const
+{
+    auto* cid = dynamic_cast<GfxCIDFont*>(font);
+    CharCodeToUnicode* map = cid != nullptr ? cid->getToUnicode() : nullptr;
+    if (map == nullptr)
+        return false;
+    Unicode u[4];
+    const int n = map->mapToUnicode(code, u, 4);
+    map->decRefCnt();
+    if (n <= 0)
+        return false;
+    *glyph = static_cast<int>(drawFont->glyphForCharacter(u[0]));
+    return true;
+}
+
+void DrawTextImage::DrawTextImageCIDType0Font(int renderA)
+{
+    if (!beginFrame())
+        return;
+    GString* named = embFontName != nullptr ? embFontName : font->getName();
+    std::shared_ptr<const platform::text::Font> base;
+    if (named != nullptr) {
+        const char* name = named->getCString();
+        const char* plus = std::strchr(name, '+');
+        base = platform::text::Font::create(plus != nullptr ? plus + 1 : name, std::fabs(state->getFontSize()));
+    }
+    if (!base) {
+        // Never whatever font happens to answer: the substitute for its CMap.
+        char buffer[kNameBufferBytes];
+        GetSubstitutionFontName(font, buffer);
+        base = platform::text::Font::create(buffer, std::fabs(state->getFontSize()));
+    }
+    std::u16string text;
+    for (size_t i = 0; i + 1 < unicodeBytes.size(); i += 2)
+        text.push_back(static_cast<char16_t>((static_cast<unsigned char>(unicodeBytes[i]) << 8) |
+                                             static_cast<unsigned char>(unicodeBytes[i + 1])));
+    std::optional<platform::text::Line> layout;
+    if (base)
+        layout = platform::text::Line::create(text, {base, {}, false});
+    if (!layout || layout->runs().empty() || layout->runs()[0].glyphs.empty()) {
+        if (!base)
+            warn("no font could be chosen for it");
+        ConvertGrayToBit();
+        return;
+    }
+    const auto& run = layout->runs()[0];
+    const platform::gfx::Glyph first = run.glyphs[0];
+    if (drawOne(run.font, first.id, first.position, renderA))
+        ConvertToTickCharactorAtPositions(run.font, first.id, first.position, renderA);
+    ConvertGrayToBit();
+}
+
+void DrawTextImage::DrawTextImage1ByteUnicodeFont(int renderA)
+{
+    if (!beginFrame())
+        return;
+    std::shared_ptr<const platform::text::Font> byName;
+    if (font->getName() != nullptr)
+        byName = platform::text::Font::create(font->getName()->getCString(), std::fabs(state->getFontSize()));
+    const std::shared_ptr<const platform::text::Font>& use = byName ? byName : drawFont;
+    if (use) {
+        const uint32_t glyph = uLen > 0 ? use->glyphForCharacter(unicode[0]) : 0;
+        if (drawOne(use, glyph, {0, 0}, renderA))
+            ConvertToTickCharactor(use, glyph, renderA);
+    } else {
+        warn("no font could be chosen for it");
+    }
+    ConvertGrayToBit();
+}
+
+void DrawTextImage::ConvertToTickCharactor(const std::shared_ptr<const platform::text::Font>& fontA, uint32_t glyph,
+                                           int renderA)
+{
+    ConvertToTickCharactorAtPositions(fontA, glyph, {0, 0}, renderA);
+}
+
+// Thickening: the glyph drawn again a few device pixels to the left and
+// down, as the model's list asks for the user's level.
+void DrawTextImage::ConvertToTickCharactorAtPositions(const std::shared_ptr<const platform::text::Font>& fontA,
+                                                      uint32_t glyph, platform::gfx::Point at, int renderA)
+{
+    const int level = characterClear.level;
+    if (level == 0 || level == 1 || characterClear.list.size() <= 1)
+        return;
+    const int px = characterClear.resolution == 300 ? 1 : characterClear.resolution == 1200 ? 4 : 2;
+    double vx = 0;
+    double vy = 0;
+    state->transformDelta(1, 0, &vx, &vy);
+    const double length = std::hypot(vx, vy);
+    if (length == 0 || !std::isfinite(length))
+        return;
+    const double d = static_cast<float>(px / length);
+    // The copies are offset in user space: shift the glyph's text-space
+    // position by the inverse of the text matrix's linear part.
+    const double* tm = state->getTextMat();
+    const double sign = state->getFontSize() < 0 ? -1 : 1;
+    const double a = sign * tm[0], b = sign * tm[1], c = sign * tm[2], e = sign * tm[3];
+    const double det = a * e - b * c;
+    if (det == 0 || !std::isfinite(det))
+        return;
+    auto drawAt = [&](double ux, double uy) {
+        const platform::gfx::Point shifted{at.x + (e * ux - c * uy) / det, at.y + (-b * ux + a * uy) / det};
+        drawOne(fontA, glyph, shifted, renderA);
+    };
+    switch (characterClear.modeAt(level)) {
+    case 2:
+        drawAt(-d, 0);
+        break;
+    case 3:
+        drawAt(-d, 0);
+        drawAt(-d, -d);
+        drawAt(0, -d);
+        break;
+    default:
+        break;
+    }
+}
+
+void DrawTextImage::ConvertGrayToBit()
+{
+    if (mask.empty() || gray.empty())
+        return;
+    for (int row = 0; row < frameHeight; ++row) {
+        const uint8_t* g = gray.data() + static_cast<size_t>(row) * grayRowBytes;
+        unsigned char* m = mask.data() + static_cast<size_t>(row) * static_cast<size_t>(frameByteWidth);
+        for (int col = 0; col < frameByteWidth; ++col, g += 8) {
+            // Eight gray bytes at once: each byte's any-bit-set folded into
+            // its low bit, then the eight low bits gathered, first byte
+            // highest.
+            uint64_t v;
+            std::memcpy(&v, g, sizeof v);
+            if (v == 0) {
+                m[col] = 0;
+                continue;
+            }
+            unsigned char bits = 0;
+            for (int i = 0; i < 8; ++i)
+                bits |= static_cast<unsigned char>((g[i] != 0) << (7 - i));
+            m[col] = bits;
+        }
+    }
+}

@@ -1,0 +1,129 @@
+// The printer glyph cache: fonts by tag, name and object, glyphs by code and
+// frame, identifiers in the order of additions.
+
+#include "filter/glyphs/font_cache.h"
+
+#include <cstring>
+
+namespace {
+
+uint64_t glyphKey(short code, short width, short height)
+{
+    return (static_cast<uint64_t>(static_cast<uint16_t>(code)) << 32) |
+           (static_cast<uint64_t>(static_cast<uint16_t>(width)) << 16) | static_cast<uint16_t>(height);
+}
+
+std::string_view bytesOf(GString* s)
+{
+    return s != nullptr ? std::string_view(s->getCString(), static_cast<size_t>(s->getLength())) : std::string_view();
+}
+
+// Length-prefixed parts, so that no two (tag, name) pairs share a key.
+std::string fontKey(GString* tag, GString* name, const Ref& id)
+{
+    const std::string_view t = bytesOf(tag);
+    const std::string_view n = bytesOf(name);
+    std::string key;
+    key.reserve(t.size() + n.size() + 24);
+    const uint64_t lengths[2] = {t.size(), n.size()};
+    const int32_t ref[2] = {id.num, id.gen};
+    key.append(reinterpret_cast<const char*>(lengths), sizeof lengths);
+    key.append(reinterpret_cast<const char*>(ref), sizeof ref);
+    key.append(t);
+    key.append(n);
+    return key;
+}
+
+std::unique_ptr<GString> copyOf(GString* s)
+{
+    return s != nullptr ? std::make_unique<GString>(*s) : std::make_unique<GString>();
+}
+
+}  // namespace
+
+FontCacheUnit::FontCacheUnit(short codeA, short widthA, short heightA, short renderA, unsigned long sizeA,
+                             char* /*data*/, unsigned long idA)
+    : code(codeA), width(widthA), height(heightA), size(static_cast<uint32_t>(sizeA)), render(renderA),
+      id(static_cast<uint32_t>(idA))
+{}
+
+bool FontCacheUnit::Check(short codeA, short widthA, short heightA, short renderA) const
+{
+    return code == codeA && width == widthA && height == heightA && render == 0 && renderA == 0;
+}
+
+FontCacheSub::FontCacheSub(GString* tagA, GString* nameA, const Ref& id)
+    : name(copyOf(nameA)), tag(copyOf(tagA)), fontID(id)
+{}
+
+FontCacheUnit* FontCacheSub::Lookup(short code, short width, short height, short render) const
+{
+    if (render != 0)
+        return nullptr;
+    const auto it = index.find(glyphKey(code, width, height));
+    return it != index.end() ? it->second : nullptr;
+}
+
+FontCacheUnit* FontCacheSub::Add(short code, short width, short height, short render, unsigned long size, char* data,
+                                 unsigned long id)
+{
+    units.push_back(std::make_unique<FontCacheUnit>(code, width, height, render, size, data, id));
+    FontCacheUnit* unit = units.back().get();
+    if (render == 0)
+        index.emplace(glyphKey(code, width, height), unit);  // the first stays
+    return unit;
+}
+
+FontCache::FontCache(int maxWidthA, int maxHeightA, unsigned long maxCountA, unsigned long maxBytesA)
+    : maxWidth(maxWidthA), maxHeight(maxHeightA), maxBytes(maxBytesA), maxCount(maxCountA)
+{}
+
+FontCache::~FontCache() = default;
+
+void FontCache::Clear()
+{
+    fontIndex.clear();
+    fonts.clear();
+    count = 0;
+    totalBytes = 0;
+    enabled = 0;
+}
+
+bool FontCache::Check(short width, short height, short render, unsigned char transformed) const
+{
+    return enabled != 0 && width <= maxWidth && height <= maxHeight && render == 0 && transformed != 1 &&
+           static_cast<uint64_t>(count) < maxCount && totalBytes <= maxBytes && width != 0 && height != 0;
+}
+
+FontCacheSub* FontCache::findFont(GString* tag, GString* name, const Ref& id) const
+{
+    const auto it = fontIndex.find(fontKey(tag, name, id));
+    return it != fontIndex.end() ? it->second : nullptr;
+}
+
+FontCacheUnit* FontCache::Lookup(GString* tag, GString* name, const Ref& id, short code, short width, short height,
+                                 short render, unsigned char transformed) const
+{
+    if (width > maxWidth || height > maxHeight || render != 0 || transformed == 1)
+        return nullptr;
+    FontCacheSub* font = findFont(tag, name, id);
+    return font != nullptr ? font->Lookup(code, width, height, render) : nullptr;
+}
+
+FontCacheUnit* FontCache::Add(GString* tag, GString* name, const Ref& id, short code, short width, short height,
+                              short render, unsigned char transformed, unsigned long size, char* data)
+{
+    if (!Check(width, height, render, transformed))
+        return nullptr;
+    FontCacheSub* font = findFont(tag, name, id);
+    if (font == nullptr) {
+        fonts.push_back(std::make_unique<FontCacheSub>(tag, name, id));
+        font = fonts.back().get();
+        fontIndex.emplace(fontKey(tag, name, id), font);
+    }
+    const unsigned long identifier = static_cast<unsigned long>(count);
+    ++count;
+    FontCacheUnit* unit = font->Add(code, width, height, render, size, data, identifier);
+    totalBytes += size;
+    return unit;
+}
