@@ -215,6 +215,7 @@ bool CairoBackend::paintShape(const DrawOp& op, const GState& state)
     }
     if (stroke) {
         cairo_set_line_width(cr_, state.lineWidth);
+        cairo_set_dash(cr_, state.lineDash.data(), static_cast<int>(state.lineDash.size()), state.lineDashPhase);
     }
     box_ = wantsExtents() ? extents(stroke) : DeviceBox{};
     beforeDraw(box_);

@@ -92,6 +92,9 @@ public:
     void setStrokeColor(const Color& c) { state_.strokeColor = c; }
     void setAlpha(double alpha);
     void setLineWidth(double width) { state_.lineWidth = width; }
+    // Dashes for later strokes; lengths that are negative or not finite, or
+    // that add up to nothing, give a solid line.
+    void setLineDash(const double* lengths, size_t count, double phase);
     void clipToRect(const Rect& r);
     void setShouldAntialias(bool on) { state_.shouldAntialias = on; }
     void setAllowsAntialiasing(bool on) { state_.allowsAntialiasing = on; }
