@@ -146,6 +146,25 @@ void Context::strokePath(const Path& p)
     draw(std::move(op));
 }
 
+void Context::fillPath(const Path& p, const Paint& paint, FillRule rule)
+{
+    DrawOp op;
+    op.kind = DrawOp::Kind::FillPath;
+    op.path = p;
+    op.fillRule = rule;
+    op.paint = std::make_shared<const Paint>(paint);
+    draw(std::move(op));
+}
+
+void Context::strokePath(const Path& p, const Paint& paint)
+{
+    DrawOp op;
+    op.kind = DrawOp::Kind::StrokePath;
+    op.path = p;
+    op.paint = std::make_shared<const Paint>(paint);
+    draw(std::move(op));
+}
+
 void Context::drawImage(const Rect& r, std::shared_ptr<const Image> image)
 {
     if (!image) {
