@@ -172,8 +172,7 @@ int Gfx::beginRegistrationPattern(GfxState* /*st*/, double* /*matrix*/, double* 
 void Gfx::endRegistrationPattern(GfxState* st)
 {
     char* pixels = patContext && !patPixels.empty() ? reinterpret_cast<char*>(patPixels.data()) : nullptr;
-    out->registrationPattern(st, pixels, static_cast<unsigned long>(pixels != nullptr ? patWidth : 0),
-                             static_cast<unsigned long>(pixels != nullptr ? patHeight : 0),
+    out->registrationPattern(st, pixels, static_cast<unsigned long>(patWidth), static_cast<unsigned long>(patHeight),
                              static_cast<short>(patCellKind));
     patContext.reset();
     patPixels.clear();

@@ -88,8 +88,8 @@ fs::path handWritten(const fs::path& folder)
     const auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
     b.object(res, "<< /ColorSpace << /CSUnc [/Pattern /DeviceRGB] >> /Pattern << /PCol " + ref(o) + " /PUnc " +
                       ref(o + 1) + " /PSh " + ref(o + 2) + " >> /Shading << /ShFunc " + ref(o + 3) + " /ShAxial " +
-                      ref(o + 4) + " /ShRadial " + ref(o + 5) + " /ShTri " + ref(o + 6) + " /ShLattice " +
-                      ref(o + 7) + " /ShPatch " + ref(o + 8) + " /ShTensor " + ref(o + 9) + " >> >>");
+                      ref(o + 4) + " /ShRadial " + ref(o + 5) + " /ShTri " + ref(o + 6) + " /ShLattice " + ref(o + 7) +
+                      " /ShPatch " + ref(o + 8) + " /ShTensor " + ref(o + 9) + " >> >>");
     b.stream(o, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>",
              "1 0 0 rg 0 0 5 5 re f");
     b.stream(o + 1, "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10", "0 0 5 5 re f");
@@ -97,8 +97,7 @@ fs::path handWritten(const fs::path& folder)
     b.object(o + 2, "<< /PatternType 2 /Matrix [1 0 0 1 5 5] /Shading << /ShadingType 2 /ColorSpace /DeviceGray "
                     "/Coords [10 0 60 0] /Function " +
                         mild + " /Background [1] >> >>");
-    b.stream(o + 3, "/ShadingType 1 /ColorSpace /DeviceGray /Matrix [100 0 0 100 0 0] /Function " + ref(o + 10),
-             "");
+    b.stream(o + 3, "/ShadingType 1 /ColorSpace /DeviceGray /Matrix [100 0 0 100 0 0] /Function " + ref(o + 10), "");
     b.stream(o + 10, "/FunctionType 4 /Domain [0 1 0 1] /Range [0 1]", "{ add 0.01 mul }");
     b.object(o + 4, "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [10 0 90 0] /Function " + mild +
                         " /Extend [true false] >>");
