@@ -27,6 +27,7 @@ const std::vector<Case>& cases()
     static const std::vector<Case> all = {
         {"tiling_coloured", "/Pattern cs /PCol scn 0 0 25 25 re f"},
         {"tiling_uncoloured", "/CSUnc cs 0 0 1 /PUnc scn 5 5 20 20 re f* 0 0 0 RG"},
+        {"tiling_matrix_rounding", "/Pattern cs /PRound scn 0 0 12 12 re f /PNoRound scn 0 0 12 12 re f"},
         {"tiling_bbox_reversed", "/Pattern cs /PRev scn 0 0 20 10 re f"},
         {"tiling_hostile", "/Pattern cs /PStep0 scn 0 0 10 10 re f /PHuge scn 0 0 10 10 re f"},
         {"tiling_self_using", "/Pattern cs /PSelf scn 0 0 10 10 re f"},

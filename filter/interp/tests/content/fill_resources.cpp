@@ -100,6 +100,10 @@ std::string resources()
            tiling("PMask", 2, "[0 0 4 4]", "/XStep 4 /YStep 4", "q 4 0 0 4 0 0 cm /CellMask Do Q") +
            tiling("PMaskCol", 1, "[0 0 4 4]", "/XStep 4 /YStep 4",
                   "/DeviceRGB cs 0 0 1 sc q 4 0 0 4 0 0 cm /CellMask Do Q") +
+           tiling("PRound", 1, "[0 0 10 10]", "/XStep 10 /YStep 10", "0 0 5 5 re f", "/Matrix [2 0 0 2 0.3 0.7]") +
+           tiling("PNoRound", 1, "[0 0 10 10]", "/XStep 10 /YStep 10", "0 0 5 5 re f",
+                  "/Matrix [1.5 0 0 1.5 0.3 0.7]") +
+           tiling("PHole", 1, "[0 0 4 4]", "/XStep 4 /YStep 4", "1 0 0 rg 0 0 4 4 re 1 1 2 2 re f") +
            tiling("PStep0", 1, "[0 0 10 10]", "/XStep 0 /YStep 10", "0 0 5 5 re f") +
            tiling("PRev", 1, "[10 10 0 0]", "/XStep -10 /YStep 10", "0 0 1 rg 0 0 5 5 re f") +
            tiling("PTiny", 1, "[0 0 0.01 0.01]", "/XStep 0.01 /YStep 0.01", "0 0 0.005 0.005 re f") +

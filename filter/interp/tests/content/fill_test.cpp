@@ -282,6 +282,51 @@ TEST(RegistrationCell, UncolouredCellsTakeTheStrokeColourAndItsBackground)
     EXPECT_EQ(p[2], 128);
 }
 
+TEST(RegistrationCell, EachSubpathIsFilledAlone)
+{
+    // A square with a square hole: filled one subpath at a time, the hole
+    // is painted too.
+    const auto cell = cellOf("PHole");
+    ASSERT_EQ(cell.width, 32u);
+    EXPECT_EQ(pixel(cell, 16, 16)[1], 0);
+    EXPECT_EQ(pixel(cell, 16, 16)[0], 255);
+}
+
+TEST(RegistrationCell, UncolouredCellsGetTheLastStrokeColourBehindThemOnColourPagesOnly)
+{
+    struct Row {
+        const char* name;
+        int printMode;
+        int colorPage;
+        int extLevel;
+        bool background;
+    };
+    const Row rows[] = {
+        {"colour page", 3, 1, 0, true},
+        {"mono page, mode 3, level 0", 3, 0, 0, false},
+        {"mono page, mode 3, level 1", 3, 0, 1, true},
+        {"mono page, mode 2", 2, 0, 0, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        RecordingOutputDev dev;
+        _DrvInfo info;
+        info.resolution = 600;
+        info.printMode = static_cast<int16_t>(r.printMode);
+        info.colorPage = r.colorPage;
+        info.extColorPattern = 1;
+        info.extCommandLevel = static_cast<int16_t>(r.extLevel);
+        dev.setDrvInfo(info);
+        run(dev, "0 1 0 RG 0 0 m 1 1 l S /CSUncGray CS 0 /PUnc4 SCN 0 0 m 9 9 l S", fill_resources::resources());
+        const auto& cell = dev.lastCell();
+        ASSERT_EQ(cell.width, 32u);
+        const unsigned char* outside = pixel(cell, 30, 30);
+        EXPECT_EQ(outside[0], r.background ? 0 : 255);
+        EXPECT_EQ(outside[1], 255);
+        EXPECT_EQ(pixel(cell, 1, 1)[1], 0);  // the cell's own black square
+    }
+}
+
 TEST(RegistrationCell, MaskCellsHoldOneBytePerPixel)
 {
     const auto cell = cellOf("PMask", "/CSUncGray CS ", "0");
