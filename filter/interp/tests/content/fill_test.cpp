@@ -12,6 +12,7 @@
 
 #include "content_stream.h"
 #include "fill_resources.h"
+#include "filter/core/gmem.h"
 #include "filter/interp/drv_info.h"
 #include "filter/interp/gfx.h"
 #include "filter/interp/gfx_state.h"
@@ -361,6 +362,13 @@ TEST(RegistrationCell, ReviewedCellsArePinnedAsPng)
         ASSERT_EQ(image->width(), side);
         EXPECT_EQ(image->rgba(), cell.bytes);
     }
+}
+
+TEST(RegistrationCell, ImageDataIsReleasedWithTheFiltersAllocator)
+{
+    // Under the leak checker: the block is freed, and none is ignored.
+    DataProviderReleaseDataCallback(nullptr, gmalloc(64), 64);
+    DataProviderReleaseDataCallback(nullptr, nullptr, 0);
 }
 
 }  // namespace
