@@ -1,7 +1,8 @@
 // The content interpreter's speed: the lexer and the parser over decoded
 // content in bytes per second, and the whole interpreter in operators per
-// second into a counting device, on a mixed page and on a page of path
-// operators; each beside a plain pass that only reads the stream's bytes.
+// second into a counting device, on a mixed page, on a page of path
+// operators and on text pages; each beside a plain pass that only reads the
+// stream's bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "filter/interp/gfx.h"
 #include "filter/interp/lexer.h"
 #include "filter/interp/parser.h"
+#include "pdf_text.h"
 #include "test_support/recording_output_dev.h"
 
 namespace {
@@ -39,6 +41,22 @@ std::string pathPage()
     }
     return out;
 }
+
+// One page of office text: 60 lines of about 67 characters in 300 strings
+// (4,000 glyphs), kerned with TJ, in two standard fonts.
+std::string textPage()
+{
+    std::string out = "BT 14 TL 72 760 Td\n";
+    for (int line = 0; line < 60; ++line) {
+        out += line % 10 == 0 ? "/F2 12 Tf\n" : "/F1 10 Tf\n";
+        out += "[(The quick brown) -20 (fox jumps ov) 15 (er the lazy dog, ) -10 (then r) 30 (uns home.)] TJ T*\n";
+    }
+    return out + "ET\n";
+}
+
+constexpr const char* textResources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                      "/Encoding /WinAnsiEncoding >> /F2 << /Type /Font /Subtype /Type1 /BaseFont "
+                                      "/Times-Bold >> >> >>";
 
 // The floor: every byte read through the stream once.
 void readBytes(benchmark::State& state, const std::string& content)
@@ -91,7 +109,7 @@ void BM_Parser(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * content.size()));
 }
 
-void interpret(benchmark::State& state, const std::string& content)
+void interpret(benchmark::State& state, const std::string& content, Dict* resources = nullptr)
 {
     ContentStream counter(content);
     int64_t ops = 0;
@@ -107,7 +125,7 @@ void interpret(benchmark::State& state, const std::string& content)
     for (auto _ : state) {
         test_support::RecordingOutputDev dev(nullptr, test_support::RecordingOutputDev::Mode::Count);
         const GfxBox box{0, 0, 612, 792};
-        Gfx gfx(&dev, 1, static_cast<Dict*>(nullptr), 600, box, 0, box, 0, nullptr);
+        Gfx gfx(&dev, 1, resources, 600, box, 0, box, 0, nullptr);
         gfx.display(&str, 1);
         benchmark::DoNotOptimize(dev.calls());
     }
@@ -126,11 +144,23 @@ void BM_InterpretPaths(benchmark::State& state)
     interpret(state, pathPage());
 }
 
+// Whole pages, each with its own interpreter and fonts as the page loop
+// makes them; pages/s is the figure to hold against the page rate target.
+void BM_InterpretText(benchmark::State& state)
+{
+    pdf_text::Obj res(textResources);
+    const std::string content = textPage();
+    interpret(state, content, res->getDict());
+    state.counters["pages/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lexer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parser)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InterpretMixed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InterpretPaths)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterpretText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,10 +2,10 @@
 
 #include "filter/interp/gfx_resources.h"
 
-#include "filter/interp/gfx_font_dict.h"
 #include "filter/interp/gfx_pattern.h"
 #include "filter/interp/gfx_shading.h"
 #include "filter/pdf/dict.h"
+#include "filter/pdffonts/gfx_font_dict.h"
 
 GfxResources::GfxResources(Dict* resDict, filter::params::PrintParameter* printParams, GfxResources* nextLevel)
     : next(nextLevel)
@@ -23,7 +23,11 @@ GfxResources::GfxResources(Dict* resDict, filter::params::PrintParameter* printP
     Object obj;
     resDict->lookup("Font", &obj);
     if (obj.isDict()) {
-        fonts = std::make_unique<GfxFontDict>(obj.getDict(), printParams);
+        // The Font dictionary's own object number tells direct font entries
+        // of different dictionaries apart.
+        const platform::pdf::ObjectId id = obj.getDict()->objectId();
+        const Ref ref{id.num, id.gen};
+        fonts = std::make_unique<GfxFontDict>(id.isDirect() ? nullptr : &ref, obj.getDict(), printParams);
     }
     obj.free();
     resDict->lookup("XObject", &xObjDict);

@@ -127,8 +127,10 @@ void Gfx::doForm1(Object* str, Dict* resDict, double* matrix, double* /*bbox*/, 
     state->clearPath();
     pathPoints = 0;
 
-    state->concatCTM(matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]);
-    out->updateCTM(state, matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]);
+    if (matrix != nullptr) {
+        state->concatCTM(matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]);
+        out->updateCTM(state, matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]);
+    }
 
     double outerPageMatrix[6];
     std::memcpy(outerPageMatrix, pageMatrix, sizeof pageMatrix);

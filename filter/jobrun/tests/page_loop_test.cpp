@@ -79,9 +79,10 @@ TEST_F(PageLoop, APageIsInterpretedBetweenItsStartAndEnd)
 {
     RecordingOutputDev dev;
     doc_->ProcessingPages(&dev, 2, 2, 600, 0);
-    // Page 2 ("q 0 0 1 rg 72 72 12 20 re f Q" and a line of text, which
-    // draws nothing yet) within the page loop's own save and restore: 12 x
-    // 20 points become 100 x 166.7 dots at 600 dpi, placed by the layout.
+    // Page 2 ("q 0 0 1 rg 72 72 12 20 re f Q" and a line of text) within
+    // the page loop's own save and restore: 12 x 20 points become 100 x
+    // 166.7 dots at 600 dpi, placed by the layout, and the text goes whole
+    // to the device at its position.
     EXPECT_EQ(dev.text(), "writePreCommands\n"
                           "startPage 2 state\n"
                           "updateLineDash [] 0\nupdateFlatness 1\nupdateLineJoin 0\nupdateLineCap 0\n"
@@ -91,7 +92,10 @@ TEST_F(PageLoop, APageIsInterpretedBetweenItsStartAndEnd)
                           "saveState\nsaveState\n"
                           "updateFillColor [DeviceRGB 0 0 1 rgb 0 0 1]\n"
                           "fill [DeviceRGB 0 0 1 rgb 0 0 1] M 540 660 L 640 660 L 640 826.7 L 540 826.7 L 540 660 h\n"
-                          "restoreState\nrestoreState\n"
+                          "restoreState\n"
+                          "updateTextMat [1 0 0 1 0 0]\nupdateTextPos at -60 60\nupdateTextPos at 540 6060\n"
+                          "updateFont F1 12\ndrawString <70616765> F1 12 mode 0 at 540 6060\n"
+                          "restoreState\n"
                           "endPage state\n");
 }
 

@@ -10,6 +10,7 @@
 #include "filter/interp/gfx_path.h"
 #include "filter/interp/gfx_state.h"
 #include "filter/pdf/pdf_stream.h"
+#include "filter/pdffonts/gfx_font.h"
 
 namespace test_support {
 
@@ -176,6 +177,40 @@ std::string hexBytes(GString* s)
         out += digits[c & 15];
     }
     return out + ">";
+}
+
+// "F1 12" (tag and size), or "nofont".
+std::string fontText(GfxState* state)
+{
+    if (state == nullptr || state->getFont() == nullptr) {
+        return "nofont";
+    }
+    const GString* tag = state->getFont()->getTag();
+    return std::string(tag != nullptr ? tag->getCString() : "?") + " " + num(state->getFontSize());
+}
+
+// "at x y": the text position in device space.
+std::string textPos(GfxState* state)
+{
+    if (state == nullptr) {
+        return "at ?";
+    }
+    double x = 0;
+    double y = 0;
+    state->transform(state->getCurX(), state->getCurY(), &x, &y);
+    return "at " + num(x) + " " + num(y);
+}
+
+// " u+0041 u+0042" for the Unicode values of a character.
+std::string unicodeText(const unsigned int* u, int uLen)
+{
+    std::string out;
+    for (int i = 0; u != nullptr && i < uLen; ++i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, " u+%04x", u[i]);
+        out += buf;
+    }
+    return out;
 }
 
 }  // namespace
@@ -372,9 +407,108 @@ void RecordingOutputDev::eoClip(GfxState* state)
 {
     record("eoClip", logging() ? pathText(state) : std::string());
 }
-void RecordingOutputDev::drawString(GfxState*, GString* s)
+void RecordingOutputDev::updateFont(GfxState* state)
 {
-    record("drawString", logging() ? hexBytes(s) : std::string());
+    if (state == nullptr || state->getFont() == nullptr) {
+        return;
+    }
+    record("updateFont", logging() ? fontText(state) : std::string());
+}
+void RecordingOutputDev::updateTextMat(GfxState* state)
+{
+    std::string args;
+    if (logging() && state != nullptr) {
+        const double* m = state->getTextMat();
+        args = "[" + num(m[0]) + " " + num(m[1]) + " " + num(m[2]) + " " + num(m[3]) + " " + num(m[4]) + " " +
+               num(m[5]) + "]";
+    }
+    record("updateTextMat", args);
+}
+void RecordingOutputDev::updateCharSpace(GfxState* state)
+{
+    record("updateCharSpace", logging() && state != nullptr ? num(state->getCharSpace()) : std::string());
+}
+void RecordingOutputDev::updateRender(GfxState* state)
+{
+    record("updateRender", logging() && state != nullptr ? std::to_string(state->getRender()) : std::string());
+}
+void RecordingOutputDev::updateRise(GfxState* state)
+{
+    record("updateRise", logging() && state != nullptr ? num(state->getRise()) : std::string());
+}
+void RecordingOutputDev::updateWordSpace(GfxState* state)
+{
+    record("updateWordSpace", logging() && state != nullptr ? num(state->getWordSpace()) : std::string());
+}
+void RecordingOutputDev::updateHorizScaling(GfxState* state)
+{
+    record("updateHorizScaling", logging() && state != nullptr ? num(state->getHorizScaling()) : std::string());
+}
+void RecordingOutputDev::updateTextPos(GfxState* state)
+{
+    record("updateTextPos", logging() ? textPos(state) : std::string());
+}
+void RecordingOutputDev::updateTextShift(GfxState* state, double shift)
+{
+    record("updateTextShift", logging() ? num(shift) + " " + textPos(state) : std::string());
+}
+void RecordingOutputDev::beginString(GfxState*, GString* s)
+{
+    record("beginString", logging() ? hexBytes(s) : std::string());
+}
+void RecordingOutputDev::endString(GfxState*)
+{
+    record("endString");
+}
+void RecordingOutputDev::drawChar(GfxState* state, double x, double y, double dx, double dy, double originX,
+                                  double originY, unsigned int code, unsigned int* u, int uLen)
+{
+    std::string args;
+    if (logging()) {
+        double devX = 0;
+        double devY = 0;
+        if (state != nullptr) {
+            state->transform(x, y, &devX, &devY);
+        }
+        args = std::to_string(code) + unicodeText(u, uLen) + " at " + num(devX) + " " + num(devY) + " d " + num(dx) +
+               " " + num(dy) + " o " + num(originX) + " " + num(originY);
+    }
+    record("drawChar", args);
+}
+void RecordingOutputDev::drawString(GfxState* state, GString* s)
+{
+    record("drawString", logging()
+                             ? hexBytes(s) + " " + fontText(state) + " mode " +
+                                   (state != nullptr ? std::to_string(state->getRender()) : "?") + " " + textPos(state)
+                             : std::string());
+}
+int RecordingOutputDev::beginType3Char(GfxState* state, unsigned int code, unsigned int* u, int uLen)
+{
+    std::string args;
+    if (logging()) {
+        args = std::to_string(code) + unicodeText(u, uLen);
+        if (state != nullptr) {
+            const double* m = state->getCTM();
+            args += " ctm [" + num(m[0]) + " " + num(m[1]) + " " + num(m[2]) + " " + num(m[3]) + " " + num(m[4]) + " " +
+                    num(m[5]) + "]";
+        }
+    }
+    record("beginType3Char", args);
+    return 0;
+}
+void RecordingOutputDev::endType3Char(GfxState*)
+{
+    record("endType3Char");
+}
+void RecordingOutputDev::type3D0(GfxState*, double wx, double wy)
+{
+    record("type3D0", logging() ? num(wx) + " " + num(wy) : std::string());
+}
+void RecordingOutputDev::type3D1(GfxState*, double wx, double wy, double llx, double lly, double urx, double ury)
+{
+    record("type3D1", logging()
+                          ? num(wx) + " " + num(wy) + " " + num(llx) + " " + num(lly) + " " + num(urx) + " " + num(ury)
+                          : std::string());
 }
 
 // Images are logged with their sizes, kind, colour space, depth, colour

@@ -9,7 +9,7 @@
 
 #include "describe.h"
 #include "filter/core/gmem.h"
-#include "filter/interp/gfx_font_dict.h"
+#include "filter/pdffonts/gfx_font_dict.h"
 #include "pdf_text.h"
 
 namespace {
@@ -57,7 +57,7 @@ TEST(GfxResources, AFormsOwnNameHidesThePagesAndMissingNamesAreFoundOutward)
 
 TEST(GfxResources, OnlyADirectFontDictionaryGivesAFontTable)
 {
-    pdf_text::Obj direct("<< /Font << /F1 << /Type /Font >> >> >>");
+    pdf_text::Obj direct("<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
     ASSERT_TRUE(direct.ok());
     // An indirect Font entry, as a dictionary parsed from content holds it.
     Object indirect;
@@ -71,8 +71,10 @@ TEST(GfxResources, OnlyADirectFontDictionaryGivesAFontTable)
     EXPECT_NE(withFonts.GetFontDict(), nullptr);
     EXPECT_EQ(withRef.GetFontDict(), nullptr);
     EXPECT_EQ(none.GetFontDict(), nullptr);
-    // Font objects are not built yet: every font name is unknown.
-    EXPECT_EQ(none.lookupFont("F1"), nullptr);
+    // Fonts are found on the nearest level that has them.
+    ASSERT_NE(none.lookupFont("F1"), nullptr);
+    EXPECT_EQ(none.lookupFont("F1"), withFonts.GetFontDict()->lookup("F1"));
+    EXPECT_EQ(none.lookupFont("F2"), nullptr);
 }
 
 TEST(GfxResources, PatternsAndShadingsAreParsedWhenLookedUp)

@@ -10,6 +10,7 @@
 #include "filter/pdf/object.h"
 
 class Dict;
+class GString;
 class GfxAxialShading;
 class GfxFunctionShading;
 class GfxGouraudTriangleShading;
@@ -143,8 +144,9 @@ public:
     void popResources();
 
     // Interprets a form's content with its matrix and resources; also the
-    // way pattern cells run. Every nested content stream passes here, so
-    // one nesting count bounds forms, cells and glyph procedures alike.
+    // way pattern cells and glyph procedures run. Every nested content
+    // stream passes here, so one nesting count bounds forms, cells and
+    // glyph procedures alike. A null matrix keeps the CTM as it is.
     void doForm1(Object* str, Dict* resDict, double* matrix, double* bbox, int transpGroup = 0);
 
     // The table entry of the operator, or none.
@@ -287,8 +289,8 @@ private:
     void opXObject(Object args[], int numArgs);
     void doForm(Object* str);
 
-    // Text and shading operators keep no state and draw nothing yet; the
-    // image operators follow them.
+    // Text operators; the shading operator and the image operators follow
+    // them.
     void opMoveSetShowText(Object args[], int numArgs);
     void opMoveShowText(Object args[], int numArgs);
     void opBeginText(Object args[], int numArgs);
@@ -308,6 +310,18 @@ private:
     void opSetHorizScaling(Object args[], int numArgs);
     void opSetCharWidth(Object args[], int numArgs);
     void opSetCacheDevice(Object args[], int numArgs);
+    // Shows one string with the current font and text state and advances
+    // the text position by the string's whole advance.
+    void doShowText(GString* s);
+    void doShowWholeString(GString* s, int wMode);
+    void doShowChars(GString* s, int wMode);
+    void doShowType3Chars(GString* s);
+    // A string filled with the state's fill pattern: the device turns it
+    // into the current path, which the pattern fill then paints.
+    void doPatternText(GString* s);
+    // Whether the text position and the glyph matrix are finite in device
+    // space, so that a device can place the string.
+    bool textDrawable();
     void opBeginImage(Object args[], int numArgs);
     void opImageData(Object args[], int numArgs);
     void opEndImage(Object args[], int numArgs);
@@ -334,6 +348,10 @@ private:
     OutputDev* out;
     GfxState* state = nullptr;
     int fontUpdatePending = 0;
+    // updateFont calls made by string showing; a glyph procedure that
+    // announces a font of its own leaves the device to hear the outer font
+    // again.
+    unsigned fontAnnouncements = 0;
     int clipMode = 0;  // 0 none, 1 non-zero winding, 2 even-odd
     int undefDepth = 0;
     double pageMatrix[6] = {1, 0, 0, 1, 0, 0};

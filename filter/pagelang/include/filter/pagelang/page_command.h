@@ -11,10 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "filter/pagelang/job_language.h"
+#include "filter/pagelang/zrk_job_settings.h"
 #include "relay/ferlay.h"
 
 class GfxState;
@@ -125,12 +128,83 @@ public:
     virtual int LppNearestNeighborInterpolate();
     virtual int LppDivideMagnification();
 
+    // The job language. The builders assemble one or more lines into buf
+    // (size bytes, NUL-terminated) and return the pointer to the NUL; a
+    // line that does not fit is refused: buf is left empty and the result
+    // is null. Values have bytes below 0x20 written as blanks and, in the
+    // quoted form, '"' as %22, so a value never starts a line of its own.
+    void setZRKJobSettings(const ZRKJobSettings& settings) { zrkJob_ = settings; }
+    ZRKJobSettings& zrkJobSettings() { return zrkJob_; }
+    const ZRKJobSettings& zrkJobSettings() const { return zrkJob_; }
+    char* setZRKReset(char* buf, size_t size);
+    char* setZRKReset1(char* buf, size_t size);
+    char* setZRKEnter(char* buf, size_t size, const char* language);
+    char* setZRKStartJob2(char* buf, size_t size, const char* identifier);
+    char* setZRKEndJob(char* buf, size_t size);
+    char* setZRKMoreStatusSheet(char* buf, size_t size);
+    char* setZRKSelect(char* buf, size_t size, const char* language);
+    char* setZRKSet(char* buf, size_t size);
+    char* setZRKSetHB(char* buf, size_t size);
+    char* setZRKCommand(char* buf, size_t size, const char* command, const _ZRKOptions* options, int count);
+    char* setZRKCommand2(char* buf, size_t size, const char* command, const _ZRKOptions* options, int count);
+    static const char* zrkPageSize(int16_t paperCode);
+    // The tray keyword into buf (at most 32 bytes are needed).
+    static void zrkPaperUnit(int16_t source, char* buf, size_t size);
+    static void zrkPaperUnitOversea(int16_t source, char* buf, size_t size);
+    void zrkPaperType(char* buf, size_t size) const;
+    const char* zrkBind() const;
+    static const char* zrkStaplePosition(uint8_t kind, int16_t position);
+    static const char* zrkBindPosition(int16_t orientation, int16_t position);
+    // Flag 0: the job-information block, else the pages line; zrk::kDone or
+    // zrk::kPasswordRefused.
+    int zrkComment(int16_t flag);
+    int writeZRKJobControl();
+    int writeZRKStartJob();
+
+    // Job information, the submission ID and the document information.
+    void setSubmissionID();
+    // The same at a given local time and its microseconds (tm_gmtoff gives
+    // the time zone).
+    void setSubmissionIDAt(const struct tm& local, int32_t microseconds);
+    const char* submissionID() const { return reinterpret_cast<const char*>(zrkWork_); }
+    int writeJobSubmissionID();
+    virtual void getJobInfo();
+    virtual int writeZRKComment(int16_t flag);
+    void writeDocInformation();
+    bool isPrintJob() const;
+    int16_t getJobType() const;
+    virtual void checkDocName();
+    // Escapes text in place; capacity is the bytes text may take with its
+    // NUL (at most zrk::kEscapeBufferSize are used). A text whose escaped
+    // form does not fit is cut before the first escape or byte that does
+    // not fit whole.
+    virtual void checkASCIICode(char* text, size_t capacity);
+    const char* documentName() const { return documentName_.c_str(); }
+
+    // The framing the devices write: the job's start and end, for the
+    // page-language job and for host-based models. The starts give
+    // zrk::kPasswordRefused (and write nothing) for a password that
+    // cannot be sent.
+    int writeZRKJobStart();
+    // On older host-based models each line can be preceded by its length
+    // (4 bytes, host order) through hostBaseWriteCommand.
+    int writeZRKJobStartHB(bool lengthPrefix = false);
+    void writeZRKJobEnd();
+    void writeZRKJobEndHB(bool lengthPrefix = false);
+
 protected:
     // The write discipline: only in modes 0 and 2, and dropped while the
     // relay reports that the device cannot be reached.
     bool mayWrite() const;
     void writeBytes(const void* data, size_t length);
     void writeFormatted(const char* format, va_list arguments);
+    // zrk::kPasswordRefused, with an "ERROR:" line naming the option, when a
+    // password the job would send holds a byte that cannot be sent.
+    int checkPasswords() const;
+    void writeJobStartCommon();
+    void writeLengthPrefixed(const char* line, bool lengthPrefix);
+    // One quoted "JI" line; asData sends it with its length, not as text.
+    void writeInfoLine(const char* name, const char* value, bool asData);
 
     int32_t cupsJobID_ = 0;
     FILE* output_ = nullptr;
@@ -149,6 +223,14 @@ protected:
     uint8_t gammaTable_[256]{};
     std::unique_ptr<HuffmanTable> huffmanTable_;
     void* mDataOutParam_p = nullptr;
+    // Job-language state.
+    ZRKJobSettings zrkJob_;
+    char zrkDriverName_[64]{};
+    char zrkOSName_[64]{};
+    char zrkDate_[64]{};
+    int16_t zrkPriority_ = 0;
+    // Year, month, day, hour, minute, second, millisecond; year 0: none yet.
+    int16_t submissionTime_[7]{};
 
 private:
     void fail(const char* what);

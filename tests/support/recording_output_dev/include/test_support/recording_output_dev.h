@@ -49,6 +49,10 @@ public:
         short kind = 0;
     };
     const Cell& lastCell() const { return lastCell_; }
+    // Whether the device takes text glyph by glyph (drawChar) rather than
+    // whole strings, and whether it has Type 3 glyph procedures run.
+    void setUseDrawChar(bool on) { useDrawChar_ = on; }
+    void setInterpretType3Chars(bool on) { interpretType3_ = on; }
 
     const std::vector<std::string>& lines() const { return lines_; }
     std::string text() const;
@@ -59,8 +63,8 @@ public:
     int isOk() { return 1; }
 
     int upsideDown() override { return 0; }
-    int useDrawChar() override { return 0; }
-    int interpretType3Chars() override { return 1; }
+    int useDrawChar() override { return useDrawChar_ ? 1 : 0; }
+    int interpretType3Chars() override { return interpretType3_ ? 1 : 0; }
     int isSupportAlphaBlend() override { return alphaBlend_ ? 1 : 0; }
 
     void startPage(int pageNum, GfxState* state) override;
@@ -92,7 +96,26 @@ public:
     void eoFill(GfxState* state) override;
     void clip(GfxState* state) override;
     void eoClip(GfxState* state) override;
+    // Text lines carry the text position in device space; updateFont is
+    // logged only once a font is set, so pages without text log as before.
+    void updateFont(GfxState* state) override;
+    void updateTextMat(GfxState* state) override;
+    void updateCharSpace(GfxState* state) override;
+    void updateRender(GfxState* state) override;
+    void updateRise(GfxState* state) override;
+    void updateWordSpace(GfxState* state) override;
+    void updateHorizScaling(GfxState* state) override;
+    void updateTextPos(GfxState* state) override;
+    void updateTextShift(GfxState* state, double shift) override;
+    void beginString(GfxState* state, GString* s) override;
+    void endString(GfxState* state) override;
+    void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX, double originY,
+                  unsigned int code, unsigned int* u, int uLen) override;
     void drawString(GfxState* state, GString* s) override;
+    int beginType3Char(GfxState* state, unsigned int code, unsigned int* u, int uLen) override;
+    void endType3Char(GfxState* state) override;
+    void type3D0(GfxState* state, double wx, double wy) override;
+    void type3D1(GfxState* state, double wx, double wy, double llx, double lly, double urx, double ury) override;
     void drawImageMask(GfxState* state, Object* ref, PDFStream* str, int width, int height, int invert,
                        int inlineImg) override;
     void drawImage(GfxState* state, Object* ref, PDFStream* str, int width, int height, GfxImageColorMap* colorMap,
@@ -121,6 +144,8 @@ private:
     bool alphaBlend_ = false;
     _DrvInfo drvInfo_ = defaultDrvInfo();
     Cell lastCell_;
+    bool useDrawChar_ = false;
+    bool interpretType3_ = true;
     std::vector<std::string> lines_;
     std::map<std::string, uint64_t, std::less<>> counts_;
     uint64_t calls_ = 0;
