@@ -156,6 +156,21 @@ TEST(ShadingFill, MeshTypesGoToTheirFills)
     EXPECT_GT(fills("/ShTensor sh"), 1u);
 }
 
+TEST(ShadingFill, PatchesWithFunctionsPaintTheFunctionsColour)
+{
+    // Every corner holds t = 1, which the inverted ramp turns into black;
+    // painted as it stands, t would be white.
+    std::vector<int> data = {0,  10, 10, 10, 37, 10, 63, 10, 90, 37, 90,  63,  90,  90, 90,
+                             90, 63, 90, 37, 90, 10, 63, 10, 37, 10, 255, 255, 255, 255};
+    const std::string patch = fill_resources::stream(
+        "<< /ShadingType 6 /ColorSpace /DeviceGray /BitsPerCoordinate 8 /BitsPerComponent 8 /BitsPerFlag 8 "
+        "/Decode [0 255 0 255 0 1] /Function << /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >> >>",
+        data);
+    const auto lines = linesOf("/S sh", "fill", withShading("S", patch));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("fill [DeviceGray 0 ", 0), 0u) << lines[0];
+}
+
 TEST(TilingFill, ZeroStepsAndNonFiniteMatricesDrawNoTile)
 {
     // The path's own fill never reaches the device; only cells would fill.
