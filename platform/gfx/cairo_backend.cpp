@@ -77,6 +77,48 @@ cairo_surface_t* imageSurface(const Image& image, bool swapped)
     return s;
 }
 
+// A cairo source for a paint; colours are given in the order the
+// destination's memory needs.
+cairo_pattern_t* paintPattern(const Paint& paint, bool swapped)
+{
+    auto stop = [swapped](cairo_pattern_t* p, double offset, const Color& c) {
+        cairo_pattern_add_color_stop_rgba(p, offset, swapped ? c.blue : c.red, c.green, swapped ? c.red : c.blue,
+                                          c.alpha);
+    };
+    cairo_pattern_t* p = nullptr;
+    switch (paint.kind) {
+    case Paint::Kind::Linear:
+        p = cairo_pattern_create_linear(paint.p0.x, paint.p0.y, paint.p1.x, paint.p1.y);
+        break;
+    case Paint::Kind::Radial:
+        p = cairo_pattern_create_radial(paint.p0.x, paint.p0.y, paint.r0, paint.p1.x, paint.p1.y, paint.r1);
+        break;
+    case Paint::Kind::Tiles: {
+        if (!paint.tile || paint.tileRect.size.width <= 0 || paint.tileRect.size.height <= 0) {
+            return nullptr;
+        }
+        SurfaceRef tile{imageSurface(*paint.tile, swapped)};
+        if (cairo_surface_status(tile.s) != CAIRO_STATUS_SUCCESS) {
+            return nullptr;
+        }
+        p = cairo_pattern_create_for_surface(tile.s);
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+        cairo_pattern_set_filter(p, paint.tile->shouldInterpolate() ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+        // User space to tile pixels (top row first).
+        const Rect& r = paint.tileRect;
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, paint.tile->width() / r.size.width, -paint.tile->height() / r.size.height);
+        cairo_matrix_translate(&m, -r.origin.x, -(r.origin.y + r.size.height));
+        cairo_pattern_set_matrix(p, &m);
+        return p;
+    }
+    }
+    stop(p, 0, paint.c0);
+    stop(p, 1, paint.c1);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    return p;
+}
+
 }  // namespace
 
 CairoBackend::~CairoBackend()
@@ -210,11 +252,20 @@ bool CairoBackend::paintShape(const DrawOp& op, const GState& state)
     cairo_set_fill_rule(cr_, op.fillRule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     if (op.kind == DrawOp::Kind::ClearRect) {
         cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+    } else if (op.paint) {
+        cairo_pattern_t* source = paintPattern(*op.paint, swap_);
+        if (source == nullptr) {
+            cairo_new_path(cr_);
+            return false;
+        }
+        cairo_set_source(cr_, source);
+        cairo_pattern_destroy(source);
     } else {
         setColor(stroke ? state.strokeColor : state.fillColor, state.alpha);
     }
     if (stroke) {
         cairo_set_line_width(cr_, state.lineWidth);
+        cairo_set_dash(cr_, state.lineDash.data(), static_cast<int>(state.lineDash.size()), state.lineDashPhase);
     }
     box_ = wantsExtents() ? extents(stroke) : DeviceBox{};
     beforeDraw(box_);

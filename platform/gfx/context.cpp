@@ -51,6 +51,24 @@ void Context::restoreGState()
     stack_.pop_back();
 }
 
+void Context::setLineDash(const double* lengths, size_t count, double phase)
+{
+    state_.lineDash.clear();
+    state_.lineDashPhase = 0;
+    double total = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (!(lengths[i] >= 0) || !std::isfinite(lengths[i])) {
+            return;
+        }
+        total += lengths[i];
+    }
+    if (!(total > 0) || !std::isfinite(total)) {
+        return;
+    }
+    state_.lineDash.assign(lengths, lengths + count);
+    state_.lineDashPhase = std::isfinite(phase) ? phase : 0;
+}
+
 void Context::concatCTM(const AffineTransform& m)
 {
     state_.ctm = m.concat(state_.ctm);
@@ -125,6 +143,25 @@ void Context::strokePath(const Path& p)
     DrawOp op;
     op.kind = DrawOp::Kind::StrokePath;
     op.path = p;
+    draw(std::move(op));
+}
+
+void Context::fillPath(const Path& p, const Paint& paint, FillRule rule)
+{
+    DrawOp op;
+    op.kind = DrawOp::Kind::FillPath;
+    op.path = p;
+    op.fillRule = rule;
+    op.paint = std::make_shared<const Paint>(paint);
+    draw(std::move(op));
+}
+
+void Context::strokePath(const Path& p, const Paint& paint)
+{
+    DrawOp op;
+    op.kind = DrawOp::Kind::StrokePath;
+    op.path = p;
+    op.paint = std::make_shared<const Paint>(paint);
     draw(std::move(op));
 }
 

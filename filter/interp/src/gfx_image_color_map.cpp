@@ -129,7 +129,9 @@ void GfxImageColorMap::lookUp(const unsigned char* x, GfxColor* color, GfxColorS
 
 void GfxImageColorMap::getGray(const unsigned char* x, int* gray)
 {
-    GfxColor color{};
+    // lookUp fills every component the space reads; clearing all 32 first
+    // would cost more than the lookup.
+    GfxColor color;
     GfxColorSpace* space = nullptr;
     lookUp(x, &color, &space);
     space->getGray(&color, gray);
@@ -137,7 +139,9 @@ void GfxImageColorMap::getGray(const unsigned char* x, int* gray)
 
 void GfxImageColorMap::getRGB(const unsigned char* x, GfxRGB* rgb)
 {
-    GfxColor color{};
+    // lookUp fills every component the space reads; clearing all 32 first
+    // would cost more than the lookup.
+    GfxColor color;
     GfxColorSpace* space = nullptr;
     lookUp(x, &color, &space);
     space->getRGB(&color, rgb);
@@ -145,7 +149,9 @@ void GfxImageColorMap::getRGB(const unsigned char* x, GfxRGB* rgb)
 
 void GfxImageColorMap::getCMYK(const unsigned char* x, GfxCMYK* cmyk)
 {
-    GfxColor color{};
+    // lookUp fills every component the space reads; clearing all 32 first
+    // would cost more than the lookup.
+    GfxColor color;
     GfxColorSpace* space = nullptr;
     lookUp(x, &color, &space);
     space->getCMYK(&color, cmyk);

@@ -288,6 +288,12 @@ void GfxGouraudTriangleShading::getTriangle(int i, double* x0, double* y0, GfxCo
 
 // ---- Patch meshes (types 6 and 7) ----
 
+void GfxPatchMeshShading::getParameterizedColor(double t, GfxColor* color)
+{
+    *color = GfxColor{};
+    evalFuncs(funcs, &t, 1, color);
+}
+
 GfxPatchMeshShading::GfxPatchMeshShading(int type, std::vector<GfxPatch> patches, ShadingFuncs funcs)
     : GfxShading(type), patches(std::move(patches)), funcs(std::move(funcs))
 {}

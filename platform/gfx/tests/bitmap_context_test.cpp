@@ -247,5 +247,40 @@ TEST(BitmapContext, ImageTakesGlobalAlpha)
     EXPECT_EQ(bm.px(1, 1), Bytes{128});
 }
 
+TEST(BitmapContext, GradientsRunBetweenTheirEndsAndTilesRepeat)
+{
+    for (PixelLayout layout : {PixelLayout::RGBAPremultipliedLast, PixelLayout::RGBX}) {
+        SCOPED_TRACE(static_cast<int>(layout));
+        Bitmap b(20, 10, layout);
+        ASSERT_TRUE(b.open());
+        b.context->setShouldAntialias(false);
+        Path all;
+        all.addRect(Rect::make(0, 0, 20, 10));
+        Paint linear;
+        linear.p0 = {2, 0};
+        linear.p1 = {18, 0};
+        linear.c0 = kRed;
+        linear.c1 = kBlue;
+        b.context->fillPath(all, linear);
+        EXPECT_EQ(b.px(0, 5)[0], 255);  // before the start: the start colour
+        EXPECT_EQ(b.px(19, 5)[2], 255);
+        EXPECT_EQ(b.px(19, 5)[0], 0);
+        EXPECT_GT(b.px(10, 5)[0], 100);  // halfway: a blend
+        EXPECT_GT(b.px(10, 5)[2], 100);
+
+        // A 2 x 1 tile (red, blue) laid over 4 x 4 units from the origin.
+        const uint8_t tile[] = {255, 0, 0, 255, 0, 0, 255, 255};
+        Paint tiles;
+        tiles.kind = Paint::Kind::Tiles;
+        tiles.tile = Image::fromPixels(tile, 2, 1, 8, PixelLayout::RGBAPremultipliedLast, false);
+        tiles.tileRect = Rect::make(0, 0, 4, 4);
+        b.context->fillPath(all, tiles);
+        EXPECT_EQ(b.px(1, 1)[0], 255);
+        EXPECT_EQ(b.px(3, 1)[2], 255);
+        EXPECT_EQ(b.px(5, 7)[0], 255);  // the next tile up and across
+        EXPECT_EQ(b.px(7, 7)[2], 255);
+    }
+}
+
 }  // namespace
 }  // namespace platform::gfx

@@ -354,6 +354,33 @@ void RecordingOutputDev::psXObject(PDFStream*, PDFStream* level1Stream)
 {
     record("psXObject", logging() ? (level1Stream != nullptr ? "level1" : "nolevel1") : std::string());
 }
+void RecordingOutputDev::preRegistrationPattern(_DrvInfo* info)
+{
+    *info = drvInfo_;
+    record("preRegistrationPattern",
+           logging() ? "mode " + std::to_string(info->printMode) + " dpi " + std::to_string(info->resolution)
+                     : std::string());
+}
+// A cell's size, kind and a CRC of the bytes a device reads: 4 a pixel, or
+// 1 a pixel for a mask cell.
+void RecordingOutputDev::registrationPattern(GfxState*, char* pixels, unsigned long width, unsigned long height,
+                                             short id)
+{
+    lastCell_ = Cell{{}, width, height, id};
+    if (pixels != nullptr) {
+        const size_t n = static_cast<size_t>(width) * height * (id == 1 ? 1 : 4);
+        const auto* p = reinterpret_cast<const unsigned char*>(pixels);
+        lastCell_.bytes.assign(p, p + n);
+    }
+    if (!logging()) {
+        record("registrationPattern");
+        return;
+    }
+    const std::string crc =
+        pixels != nullptr ? hex32(crc32Add(0, lastCell_.bytes.data(), lastCell_.bytes.size())) : std::string("none");
+    record("registrationPattern",
+           std::to_string(width) + "x" + std::to_string(height) + " kind " + std::to_string(id) + " crc " + crc);
+}
 void RecordingOutputDev::postRegistrationPattern(GfxState*, short id)
 {
     record("postRegistrationPattern", logging() ? std::to_string(id) : std::string());

@@ -11,6 +11,15 @@
 
 class Dict;
 class GString;
+class GfxAxialShading;
+class GfxFunctionShading;
+class GfxGouraudTriangleShading;
+class GfxPatchMeshShading;
+class GfxRadialShading;
+class GfxShading;
+class GfxTilingPattern;
+struct GfxColor;
+struct GfxPatch;
 class GfxState;
 class GfxResources;
 class GfxPattern;
@@ -27,6 +36,13 @@ class TwoPass;
 namespace filter::params {
 class PrintParameter;
 }
+
+namespace platform::gfx {
+class Context;
+}
+
+// Frees image data handed to a cell drawing (gmalloc'ed; none is allowed).
+void DataProviderReleaseDataCallback(void* info, const void* data, unsigned long size);
 
 // Operand checks of the operator table.
 enum TchkType {
@@ -78,6 +94,10 @@ public:
     static constexpr int maxSaveDepth = 512;
     // Points of one path; further segments are ignored.
     static constexpr int maxPathPoints = 1 << 22;
+    // Tile positions one pattern fill interprets; the rest are not drawn.
+    static constexpr long maxTilesPerFill = 1 << 16;
+    // Side of a registration cell in pixels at most (8 units at scale 16).
+    static constexpr int maxPatternCellSide = 128;
 
     // Builds the interpreter for one page and starts the page on out.
     // resDict is the page's resource dictionary (none allowed, borrowed);
@@ -201,12 +221,41 @@ private:
     void doFillColorPattern(GfxState* st);
     void storeLastStrokeRGB();
 
-    // Pattern and registration-pattern machinery; these do nothing until
-    // patterns are built.
+    // Pattern fills and registration cells. While a cell is drawn
+    // (pattern-painting state 1) paths, dashes and images go to the cell
+    // bitmap instead of the device.
     void doPathPattern(GfxState* st, int kind);
     void doDashPattern(GfxState* st, int flag);
     void doTilingPatternFill(GfxPattern* pattern, int stroke, int eoFill);
     void doShadingPatternFill(GfxPattern* pattern, int stroke, int eoFill);
+    // Tiles the current path with the cell; m1 maps pattern space to device
+    // space.
+    void doTilingFill(GfxTilingPattern* tPat, const double* m1, const double* box, int eoFill);
+    // Draws the cell once into a bitmap and hands it to the device.
+    void doTilingRegistration(GfxTilingPattern* tPat, const double* m1, double* box);
+    // 0 when a cell was started (even without pixels), 1 when the cell is
+    // refused (not square). The matrix is not used.
+    int beginRegistrationPattern(GfxState* st, double* matrix, double* box);
+    // Hands the cell to the device and frees it.
+    void endRegistrationPattern(GfxState* st);
+
+    // Shading fills: the shading cut into flat pieces filled one by one.
+    // Types 4 and 5 go to the triangle fill, 6 and 7 to the patch fill.
+    void doShadingFill(GfxShading* shading);
+    void doFunctionShFill(GfxFunctionShading* shading);
+    void doFunctionShFill1(GfxFunctionShading* shading, double x0, double y0, double x1, double y1, GfxColor* colors,
+                           int depth);
+    void doAxialShFill(GfxAxialShading* shading);
+    void doRadialShFill(GfxRadialShading* shading);
+    void doGouraudTriangleShFill(GfxGouraudTriangleShading* shading);
+    void gouraudFillTriangle(double x0, double y0, const GfxColor* color0, double x1, double y1, const GfxColor* color1,
+                             double x2, double y2, const GfxColor* color2, int nComps, int depth);
+    void doPatchMeshShFill(GfxPatchMeshShading* shading);
+    void fillPatch(const GfxPatch* patch, int nComps, int depth);
+    // Fills the piece built as the current path in color, reporting it to
+    // the pre-scan with count; a piece with a non-finite point is dropped.
+    // The path is cleared either way.
+    void fillShadingPiece(const GfxColor* color, int count);
 
     // Colour, dash and graphics-state operators.
     void opConcat(Object args[], int numArgs);
@@ -286,7 +335,7 @@ private:
     // (owned by the caller); none when the content ends before ID, or when
     // the data cannot be read or decoded (the data is stepped over then).
     PDFStream* buildImagePDFStream();
-    // Image drawing inside a pattern cell; nothing until patterns are built.
+    // Image drawing inside a registration cell.
     void doImagePattern(GfxState* st, Object* ref, PDFStream* str, int width, int height, GfxImageColorMap* colorMap,
                         int* maskColors, int inlineImg, int kind);
     void doMaskImagePattern(GfxState* st, PDFStream* str, int width, int height, int invert, int inlineImg);
@@ -316,6 +365,14 @@ private:
     double lastStrokeRGB[3] = {1.0, 1.0, 1.0};
     int patPaintType = 2;
     double lastFillRGB[3] = {1.0, 1.0, 1.0};
+    struct PatContextDeleter {
+        void operator()(platform::gfx::Context* context) const;
+    };
+    // The cell being drawn and its pixels (4 x patWidth x patHeight bytes).
+    std::unique_ptr<platform::gfx::Context, PatContextDeleter> patContext;
+    std::vector<unsigned char> patPixels;
+    // The patch mesh being filled when its patches hold parametric values.
+    GfxPatchMeshShading* patchFuncShading = nullptr;
 
     filter::params::PrintParameter* printParams;
     filter::job::GlobalVPParams* jobParams;

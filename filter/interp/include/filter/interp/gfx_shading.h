@@ -163,6 +163,9 @@ public:
     int getNPatches() const { return static_cast<int>(patches.size()); }
     GfxPatch* getPatch(int i) { return &patches[i]; }
     int getNFuncs() const { return static_cast<int>(funcs.size()); }
+    // With functions, patch colours hold the parametric value t in their
+    // first component: the colour of t through the functions.
+    void getParameterizedColor(double t, GfxColor* color);
 
 private:
     std::vector<GfxPatch> patches;

@@ -102,12 +102,23 @@ public:
     // The controller's last answer; 0 without a controller.
     virtual int32_t getCurPageNum();
 
+    // Whether the job has already reported a pattern tiling cut short; the
+    // first call answers false, later ones true. Both passes of a job share
+    // this object, so the report is made once per job.
+    bool tilingCapReported()
+    {
+        const bool was = tilingCapReported_;
+        tilingCapReported_ = true;
+        return was;
+    }
+
 protected:
     int32_t lastPage() const { return lastPage_; }
 
 private:
     PageController* pageController_ = nullptr;
     int32_t lastPage_ = 0;
+    bool tilingCapReported_ = false;
 };
 
 }  // namespace filter::job

@@ -38,6 +38,23 @@ struct GlyphRun {
 
 enum class FillRule { NonZero, EvenOdd };
 
+// A paint other than the flat fill or stroke colour: a linear gradient from
+// p0 to p1, a radial one from the circle (p0, r0) to (p1, r1), both from c0
+// to c1 and extended beyond their ends; or an image repeated as tiles, one
+// tile filling tileRect and the next ones beside it.
+struct Paint {
+    enum class Kind { Linear, Radial, Tiles };
+    Kind kind = Kind::Linear;
+    Point p0;
+    Point p1;
+    double r0 = 0;
+    double r1 = 0;
+    Color c0;
+    Color c1;
+    std::shared_ptr<const Image> tile;
+    Rect tileRect;
+};
+
 // One drawing operation, as the recording context logs it.
 struct DrawOp {
     enum class Kind { FillRect, StrokeRect, ClearRect, FillPath, StrokePath, DrawImage, ShowGlyphs };
@@ -47,6 +64,7 @@ struct DrawOp {
     FillRule fillRule = FillRule::NonZero;
     std::shared_ptr<const Image> image;
     GlyphRun glyphs;
+    std::shared_ptr<const Paint> paint;  // none: the state's colour
 };
 
 struct DrawCall {
@@ -92,6 +110,9 @@ public:
     void setStrokeColor(const Color& c) { state_.strokeColor = c; }
     void setAlpha(double alpha);
     void setLineWidth(double width) { state_.lineWidth = width; }
+    // Dashes for later strokes; lengths that are negative or not finite, or
+    // that add up to nothing, give a solid line.
+    void setLineDash(const double* lengths, size_t count, double phase);
     void clipToRect(const Rect& r);
     void setShouldAntialias(bool on) { state_.shouldAntialias = on; }
     void setAllowsAntialiasing(bool on) { state_.allowsAntialiasing = on; }
@@ -111,6 +132,9 @@ public:
     void clearRect(const Rect& r);
     void fillPath(const Path& p, FillRule rule = FillRule::NonZero);
     void strokePath(const Path& p);
+    // The same with a gradient or tiles instead of the state's colour.
+    void fillPath(const Path& p, const Paint& paint, FillRule rule = FillRule::NonZero);
+    void strokePath(const Path& p, const Paint& paint);
     // The image scaled into r, its top row at the top of r.
     void drawImage(const Rect& r, std::shared_ptr<const Image> image);
     // Glyph positions are in text space, mapped by the text matrix, then the CTM.

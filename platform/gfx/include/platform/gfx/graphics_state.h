@@ -33,6 +33,9 @@ struct GState {
     Color strokeColor;
     double alpha = 1;
     double lineWidth = 1;
+    // Dash lengths (empty: solid) and the phase into them.
+    std::vector<double> lineDash;
+    double lineDashPhase = 0;
     std::vector<ClipRect> clips;  // the clip is their intersection
     bool shouldAntialias = true;
     bool allowsAntialiasing = true;

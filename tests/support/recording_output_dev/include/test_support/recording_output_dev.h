@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filter/interp/drv_info.h"
 #include "filter/interp/output_dev.h"
 #include "filter/job/two_pass.h"
 
@@ -35,6 +36,19 @@ public:
     // Each line is also written to sink as it is made (not owned).
     void setSink(std::FILE* sink) { sink_ = sink; }
     void setAlphaBlend(bool on) { alphaBlend_ = on; }
+    // What preRegistrationPattern reports; by default print mode 3 at
+    // 600 dpi on a colour page with extended colour patterns.
+    void setDrvInfo(const _DrvInfo& info) { drvInfo_ = info; }
+
+    // The last registration cell: its bytes as handed over (4 a pixel, or 1
+    // for a mask cell), its size and kind; empty without pixel data.
+    struct Cell {
+        std::vector<unsigned char> bytes;
+        unsigned long width = 0;
+        unsigned long height = 0;
+        short kind = 0;
+    };
+    const Cell& lastCell() const { return lastCell_; }
     // Whether the device takes text glyph by glyph (drawChar) rather than
     // whole strings, and whether it has Type 3 glyph procedures run.
     void setUseDrawChar(bool on) { useDrawChar_ = on; }
@@ -73,6 +87,9 @@ public:
     void beginTransparencyGroup(GfxState* state) override;
     void endTransparencyGroup(GfxState* state) override;
     void psXObject(PDFStream* psStream, PDFStream* level1Stream) override;
+    void preRegistrationPattern(_DrvInfo* info) override;
+    void registrationPattern(GfxState* state, char* pixels, unsigned long width, unsigned long height,
+                             short id) override;
     void postRegistrationPattern(GfxState* state, short id) override;
     void stroke(GfxState* state) override;
     void fill(GfxState* state) override;
@@ -108,12 +125,25 @@ public:
     int writeMDuplexPassCommand() override;
 
 private:
+    static _DrvInfo defaultDrvInfo()
+    {
+        _DrvInfo info;
+        info.printMode = 3;
+        info.resolution = 600;
+        info.colorPage = 1;
+        info.extColorPattern = 1;
+        info.colorModel = 1;
+        info.extCommandLevel = 1;
+        return info;
+    }
     void record(std::string_view op, const std::string& args = {});
     bool logging() const { return mode_ == Mode::Log; }
 
     Mode mode_;
     std::FILE* sink_ = nullptr;
     bool alphaBlend_ = false;
+    _DrvInfo drvInfo_ = defaultDrvInfo();
+    Cell lastCell_;
     bool useDrawChar_ = false;
     bool interpretType3_ = true;
     std::vector<std::string> lines_;
