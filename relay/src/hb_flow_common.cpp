@@ -59,8 +59,10 @@ bool monitorHolds()
 
 int32_t monitorAnswer()
 {
+    // Keyed by the queue, as the common library names its hand-over files:
+    // model names may hold blanks, which no such file name takes.
     int32_t value = 0;
-    return readAndDeleteVPWFile(protocol().model.c_str(), &value) == 0 ? value : 0;
+    return readAndDeleteVPWFile(protocol().queue.c_str(), &value) == 0 ? value : 0;
 }
 
 int32_t PostReprint()

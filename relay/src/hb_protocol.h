@@ -110,8 +110,7 @@ struct HBProtocol {
     _ZRKStatus status{};
     PMWriteProc gPMProc = nullptr;
 
-    // Names of the job: the queue keys the spool and the monitor's launch
-    // file; the model name keys the monitor's answer file.
+    // Names of the job: the queue keys the spool and the monitor's files.
     std::string queue;
     std::string model;
     bool printSharing = false;

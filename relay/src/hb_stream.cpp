@@ -4,6 +4,7 @@
 
 #include "hb_stream.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -66,28 +67,30 @@ bool readExactly(int fd, unsigned char* into, size_t size, bool paced)
     return true;
 }
 
-// Reads one spooled record: 1 with it, 0 at the end, kRelayFailed when the
-// file is cut short or the length passes the limit.
-int32_t readSpooledRecord(FILE* file, RecordBuffer& buffer, unsigned char** record, uint32_t* length)
+enum class SpoolRead { Record, End, Broken, NoMemory };
+
+// Reads one spooled record; Broken when the file is cut short or a length
+// passes the limit.
+SpoolRead readSpooledRecord(FILE* file, RecordBuffer& buffer, unsigned char** record, uint32_t* length)
 {
     uint32_t size = 0;
     const size_t got = std::fread(&size, 1, sizeof size, file);
     if (got == 0) {
-        return 0;
+        return SpoolRead::End;
     }
     if (got != sizeof size) {
-        return kRelayFailed;
+        return SpoolRead::Broken;
     }
     unsigned char* into = buffer.take(size);
     if (into == nullptr) {
-        return size > kMaxRecordBytes ? kRelayFailed : kProtocolNoMemory;
+        return size > kMaxRecordBytes ? SpoolRead::Broken : SpoolRead::NoMemory;
     }
     if (std::fread(into, 1, size, file) != size) {
-        return kRelayFailed;
+        return SpoolRead::Broken;
     }
     *record = into;
     *length = size;
-    return 1;
+    return SpoolRead::Record;
 }
 
 template <typename Step>
@@ -109,9 +112,15 @@ int32_t resendPage(Step step)
         }
         unsigned char* record = nullptr;
         uint32_t length = 0;
-        const int32_t read = readSpooledRecord(file.get(), buffer, &record, &length);
-        if (read <= 0 || read == kProtocolNoMemory) {
-            return read == 0 ? kRelayNoErr : read;
+        switch (readSpooledRecord(file.get(), buffer, &record, &length)) {
+        case SpoolRead::End:
+            return kRelayNoErr;
+        case SpoolRead::Broken:
+            return kRelayFailed;
+        case SpoolRead::NoMemory:
+            return kProtocolNoMemory;
+        case SpoolRead::Record:
+            break;
         }
         if (length == 0) {
             continue;
