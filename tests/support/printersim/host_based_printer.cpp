@@ -366,4 +366,28 @@ std::vector<unsigned char> HostBasedPrinter::replyFor(unsigned char function)
     return bytes;
 }
 
+size_t HostBasedJobHandler::scan(std::string_view received, size_t from, PrinterModel&, std::string& reply)
+{
+    size_t position = from;
+    while (position < received.size()) {
+        const std::string_view rest = received.substr(position);
+        const size_t length = printer_->commandLength(rest);
+        if (length == 0) {
+            break;
+        }
+        if (length == std::string_view::npos) {
+            ++position;
+            continue;
+        }
+        const std::span command(reinterpret_cast<const unsigned char*>(rest.data()), length);
+        const std::optional<unsigned char> function = printer_->functionOf(command);
+        const auto answer = printer_->take(command);
+        if (answer && function && printer_->awaited(*function)) {
+            reply.append(answer->begin(), answer->end());
+        }
+        position += length;
+    }
+    return position;
+}
+
 }  // namespace test_support

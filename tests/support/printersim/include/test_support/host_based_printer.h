@@ -15,12 +15,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 
 namespace test_support {
@@ -88,6 +90,18 @@ private:
     int jamLeft_ = 0;
     bool jamDone_ = false;
     bool running_ = false;
+};
+
+// The printer on the network: splits what a connection receives into whole
+// commands and answers those whose replies the protocol awaits. Install it
+// on a PrinterSim; read the printer through printer() once the job is over.
+class HostBasedJobHandler final : public ProtocolHandler {
+public:
+    explicit HostBasedJobHandler(std::shared_ptr<HostBasedPrinter> printer) : printer_(std::move(printer)) {}
+    size_t scan(std::string_view received, size_t from, PrinterModel& model, std::string& reply) override;
+
+private:
+    std::shared_ptr<HostBasedPrinter> printer_;
 };
 
 }  // namespace test_support
