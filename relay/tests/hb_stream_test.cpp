@@ -156,6 +156,26 @@ TEST_P(HBStream, AJamOnPageThreeOfFiveResendsThatPageFromItsSpoolFileAndAppendsT
     EXPECT_EQ(count(link, firstBand), 2u);
 }
 
+TEST_P(HBStream, AJamSeenInTheEndOfJobWaitReprintsTheLostPageAndEndsTheJobAgain)
+{
+    HostBasedPrinter printer(kindOf(GetParam()));
+    printer.jamPage = 3;
+    printer.jamBand = 2;
+    Link link(printer, clock_);
+    const JobShape shape;
+    EXPECT_EQ(run(GetParam(), hb_test::jobStream(GetParam(), shape)), kRelayNoErr);
+    EXPECT_EQ(job().pmError, kRelayNoErr);
+    EXPECT_EQ(printer.jobResets, 1u);
+    EXPECT_EQ(summary(printer.printedPages), summary(hb_test::expectedPages(shape)));
+    EXPECT_EQ(printer.printer.status.jobRunning, 0);
+    EXPECT_TRUE(spoolEmpty(shape.pages));
+    // The end was said twice: by the stream and after the reprint.
+    const std::string endJob = GetParam() == kHostBased00   ? packet(kENDJOB00)
+                               : GetParam() == kHostBased01 ? packet(kENDJOB01)
+                                                            : packet(kENDDOC02);
+    EXPECT_EQ(count(link, endJob), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Generations, HBStream, ::testing::Values(kHostBased00, kHostBased01, kHostBased02));
 
 class HBWaits : public HBStream {};
@@ -289,6 +309,31 @@ TEST_F(HBWaits, AnotherHostsJobIsContinuedWithoutAskingTheMonitor)
     int32_t value = 0;
     EXPECT_EQ(readAndDeleteVPWFile(kQueue, &value), 0);
     EXPECT_EQ(value, 3);
+}
+
+TEST_F(HBWaits, APageWaitsUntilThePrinterHasRoomAskingEveryTenSeconds)
+{
+    HostBasedPrinter printer(PrinterKind::HostBased02);
+    printer.bufferBytes = 0;
+    printer.holdPrinting = true;
+    Link link(printer, clock_);
+    size_t asked = 0;
+    link.onCommand = [&](const std::string& command) {
+        if (command == packet(kREQSTATUS02) && ++asked == 2) {
+            printer.holdPrinting = false;
+            printer.bufferBytes = 5000;
+        }
+    };
+    resetProtocol(kHostBased02, 1, Link::write);
+    protocol().queue = kQueue;
+    const uint64_t start = clock_.nowMillis();
+    EXPECT_EQ(WaitStartPage02(), kRelayNoErr);
+    EXPECT_EQ(protocol().status.currentBuffSize, 5000);
+    ASSERT_EQ(link.commands.size(), 4u);
+    EXPECT_EQ(link.commands[0], packet(kNOOPERATION02));
+    EXPECT_EQ(link.commands[3], packet(kREQSTATUS02));
+    EXPECT_GE(clock_.nowMillis() - start, 30000u);
+    EXPECT_LT(clock_.nowMillis() - start, 31000u);
 }
 
 TEST(HBRecords, RecordsUpToTheSharedSizeShareOneBufferAndLongerOnesGetTheirOwn)
