@@ -104,6 +104,8 @@ struct FileCloser {
 };
 using PageFile = std::unique_ptr<FILE, FileCloser>;
 
+class RecordBuffer;
+
 struct HBProtocol {
     int32_t bd = 3;  // printer type
     uint8_t colour = 0;
@@ -116,7 +118,9 @@ struct HBProtocol {
     bool printSharing = false;
     bool launchMonitor = false;
 
-    // The command stream.
+    // The command stream; the stream loop's record buffer (not owned), so
+    // that a recovery frees a large record.
+    RecordBuffer* recordBuffer = nullptr;
     const unsigned char* record = nullptr;
     uint32_t recordLength = 0;
     bool expectReply = false;

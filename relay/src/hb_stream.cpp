@@ -21,8 +21,6 @@ namespace ferlay {
 
 namespace {
 
-RecordBuffer* gRecordBuffer = nullptr;
-
 void pace()
 {
     platform::core::delayMillis(kPaceMs);
@@ -206,16 +204,6 @@ unsigned char* RecordBuffer::take(uint32_t length)
 void RecordBuffer::releaseLarge()
 {
     own_ = {};
-}
-
-RecordBuffer* currentRecordBuffer()
-{
-    return gRecordBuffer;
-}
-
-void setCurrentRecordBuffer(RecordBuffer* buffer)
-{
-    gRecordBuffer = buffer;
 }
 
 int32_t AnalizeCmdID(unsigned char* record, uint32_t length)
@@ -475,8 +463,8 @@ int32_t RecoverPrint()
     HBProtocol& p = protocol();
     p.spooling = false;
     p.pageFile.reset();
-    if (gRecordBuffer != nullptr) {
-        gRecordBuffer->releaseLarge();
+    if (p.recordBuffer != nullptr) {
+        p.recordBuffer->releaseLarge();
     }
     switch (generationOf(p.bd)) {
     case 0:
@@ -512,7 +500,7 @@ int32_t BackendBiDSendFileFW(const char* path, PMWriteProc write)
         return kProtocolOpenFailed;
     }
     flags().gIsOpenComplete.store(1);
-    setCurrentRecordBuffer(&buffer);
+    p.recordBuffer = &buffer;
 
     int32_t failure = kRelayNoErr;
     for (;;) {
@@ -560,7 +548,7 @@ int32_t BackendBiDSendFileFW(const char* path, PMWriteProc write)
         p.endOfJob = false;
         break;
     }
-    setCurrentRecordBuffer(nullptr);
+    p.recordBuffer = nullptr;
     if (p.endOfJob) {
         int32_t r = WaitPrintComplete();
         while (!protocolCancelled() && isReprint(r)) {

@@ -39,8 +39,5 @@ int32_t PrintRecoverPage02();
 int32_t PreReprint01();
 int32_t PreReprint02();
 
-// The record buffer of the running stream, so that a recovery frees a large one.
-RecordBuffer* currentRecordBuffer();
-void setCurrentRecordBuffer(RecordBuffer* buffer);
 
 }  // namespace ferlay
