@@ -156,6 +156,31 @@ TEST_P(HBStream, AJamOnPageThreeOfFiveResendsThatPageFromItsSpoolFileAndAppendsT
     EXPECT_EQ(count(link, firstBand), 2u);
 }
 
+TEST_P(HBStream, ASecondJamAfterARecoveryResendsOnlyThePagesNotPrinted)
+{
+    HostBasedPrinter printer(kindOf(GetParam()));
+    printer.bufferBytes = GetParam() == kHostBased00 ? 19999 : GetParam() == kHostBased01 ? 79999 : 50000;
+    printer.jamPage = 2;
+    printer.jamBand = 2;
+    Link link(printer, clock_);
+    bool armed = false;
+    link.onCommand = [&](const std::string&) {
+        if (!armed && printer.jobResets == 1 && printer.printedPages.size() == 3) {
+            armed = true;
+            printer.jamAgain(4, 2);
+        }
+    };
+    JobShape shape;
+    shape.pages = 5;
+    shape.bandsPerPage = 4;
+    shape.bandBytes = GetParam() == kHostBased02 ? 30000 : 5000;
+    EXPECT_EQ(run(GetParam(), hb_test::jobStream(GetParam(), shape)), kRelayNoErr);
+    EXPECT_EQ(job().pmError, kRelayNoErr);
+    EXPECT_EQ(printer.jobResets, 2u);
+    EXPECT_EQ(summary(printer.printedPages), summary(hb_test::expectedPages(shape)));
+    EXPECT_TRUE(spoolEmpty(shape.pages));
+}
+
 TEST_P(HBStream, AJamSeenInTheEndOfJobWaitReprintsTheLostPageAndEndsTheJobAgain)
 {
     HostBasedPrinter printer(kindOf(GetParam()));

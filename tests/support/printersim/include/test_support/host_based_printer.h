@@ -71,6 +71,13 @@ public:
     size_t printerResets = 0;
     size_t continues = 0;
     bool jammed() const { return jamLeft_ != 0; }
+    // Arms one more jam after the first has happened.
+    void jamAgain(int page, int band)
+    {
+        jamPage = page;
+        jamBand = band;
+        jamDone_ = false;
+    }
 
 private:
     void startJob(uint16_t number);
