@@ -233,9 +233,11 @@ TEST_F(HBWaits, AJamLeftAloneEndsAtTheLimitAndACancelEndsItAtOnce)
         printer.jamPolls = -1;
         Link link(printer, clock_);
         size_t polls = 0;
+        size_t sentAtCancel = 0;
         link.onCommand = [&](const std::string& command) {
             if (cancel && command == packet(kREQSTATUSINFO00) && printer.jammed() && ++polls == 3) {
                 flags().gIsCancelJob.store(1);
+                sentAtCancel = link.commands.size();
             }
         };
         JobShape shape;
@@ -246,6 +248,8 @@ TEST_F(HBWaits, AJamLeftAloneEndsAtTheLimitAndACancelEndsItAtOnce)
         if (cancel) {
             EXPECT_LT(took, 10000u);
             EXPECT_EQ(link.cancels, 0u);
+            // Nothing more is sent once the cancel is seen.
+            EXPECT_EQ(link.commands.size(), sentAtCancel);
         } else {
             EXPECT_GE(took, kProtocolWaitLimitMs);
             EXPECT_LT(took, kProtocolWaitLimitMs + 60000);
