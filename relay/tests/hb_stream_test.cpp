@@ -365,6 +365,35 @@ TEST_F(HBWaits, APageWaitsUntilThePrinterHasRoomAskingEveryTenSeconds)
     EXPECT_LT(clock_.nowMillis() - start, 31000u);
 }
 
+TEST_F(HBWaits, AContinuableErrorIsContinuedOrWithTheMonitorsResetEndsTheJob)
+{
+    for (const bool monitor : {false, true}) {
+        SCOPED_TRACE(monitor);
+        SetUp();
+        HostBasedPrinter printer(PrinterKind::HostBased01);
+        printer.printer.status.changePaperError = 1;
+        Link link(printer, clock_);
+        if (monitor) {
+            ASSERT_EQ(setVpwPrologue(kQueue, 1), 0);
+            ASSERT_EQ(writeVPWFileForHostBase(3, kQueue), 0);
+        }
+        EXPECT_EQ(run(kHostBased01, hb_test::jobStream(kHostBased01, JobShape{})), kRelayNoErr);
+        if (monitor) {
+            EXPECT_EQ(printer.printerResets, 1u);
+            EXPECT_EQ(printer.continues, 0u);
+            EXPECT_EQ(job().pmError, kRelayFailed);
+            EXPECT_TRUE(printer.printedPages.empty());
+            EXPECT_EQ(setVpwTerminate(kQueue, 1), 0);
+        } else {
+            EXPECT_EQ(printer.printerResets, 0u);
+            EXPECT_EQ(printer.continues, 1u);
+            EXPECT_EQ(job().pmError, kRelayNoErr);
+            EXPECT_EQ(printer.printedPages.size(), 3u);
+        }
+        EXPECT_TRUE(spoolEmpty(3));
+    }
+}
+
 TEST(HBRecords, RecordsUpToTheSharedSizeShareOneBufferAndLongerOnesGetTheirOwn)
 {
     RecordBuffer buffer;

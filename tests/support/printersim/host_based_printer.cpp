@@ -253,8 +253,11 @@ std::optional<std::vector<unsigned char>> HostBasedPrinter::take(std::span<const
         }
         break;
     case Action::Continue:
+        // The operator's continue: the continuable errors go.
         ++continues;
         holdCode = 0;
+        s.changePaperError = 0;
+        s.notSupportPaper = 0;
         break;
     case Action::Status:
         statusTick();
