@@ -202,6 +202,8 @@ int32_t runJob(FerlayInfo& info)
         !(jobState.pmPrinterType == kHostBased00 || jobState.pmPrinterType == kHostBased01 ||
           (jobState.pmPrinterType == kHostBased02 && jobState.pmIOXType != 3 && jobState.pmIOXType != kXIOTypeTCPIP));
     jobState.pmPrinterID = static_cast<int16_t>(info.printerID);
+    jobState.printSharing = info.printSharing != 0;
+    jobState.launchMonitor = info.launchMonitor != 0;
     std::strncpy(jobState.pmPrintNamePREF, queue, sizeof jobState.pmPrintNamePREF - 1);
     jobState.pmStatus = std::make_unique<_ZRKStatus>();
     std::memset(jobState.pmStatus.get(), 0, sizeof(_ZRKStatus));

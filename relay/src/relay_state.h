@@ -74,6 +74,8 @@ struct JobState {
     FrameworkBundle* statlet = nullptr;
     OpenStatusStringProc openStatusString = nullptr;
     bool pmStatusWriteFailed = false;  // standard output refused a write
+    bool printSharing = false;         // shared queue: the status monitor is not asked
+    bool launchMonitor = false;        // a status monitor is being launched for the job
 };
 
 JobState& job();

@@ -30,12 +30,24 @@ uint64_t now()
     return platform::core::clock().nowMillis();
 }
 
-// One read of the pipe, restarted after a signal; a descriptor that some
-// other holder made non-blocking is waited on.
 ssize_t readChunk(int fd, char* buffer)
 {
+    return readPipe(fd, buffer, kChunkBytes);
+}
+
+// Reads the pipe to its end so that its writer never blocks.
+void drain(int fd, char* buffer)
+{
+    while (readChunk(fd, buffer) > 0) {
+    }
+}
+
+}  // namespace
+
+ssize_t readPipe(int fd, char* buffer, size_t size)
+{
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, kChunkBytes);
+        const ssize_t got = ::read(fd, buffer, size);
         if (got >= 0 || errno == EINTR) {
             if (got >= 0) {
                 return got;
@@ -50,10 +62,10 @@ ssize_t readChunk(int fd, char* buffer)
     }
 }
 
-// Reads the pipe to its end so that its writer never blocks.
-void drain(int fd, char* buffer)
+void drainPipe(int fd)
 {
-    while (readChunk(fd, buffer) > 0) {
+    std::vector<char> buffer(kChunkBytes);
+    while (readPipe(fd, buffer.data(), buffer.size()) > 0) {
     }
 }
 
@@ -66,8 +78,6 @@ platform::core::UniqueFd openPipe(const char* path)
     }
     return fd;
 }
-
-}  // namespace
 
 KeepAlive::KeepAlive(PMWriteProc write) : write_(write), mTime_(now())
 {}
@@ -169,11 +179,6 @@ int32_t BackendSendFileCUPS(const char* path, int32_t startTimer, PMWriteProc wr
         write(nullptr, nullptr, kPMFlush);
     }
     return kRelayNoErr;
-}
-
-int32_t BackendBiDSendFileFW(const char* path, PMWriteProc write)
-{
-    return BackendSendFileFW(path, write);
 }
 
 }  // namespace ferlay

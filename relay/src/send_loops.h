@@ -2,8 +2,12 @@
 // The send loops, the only readers of the job's pipe, and the keep-alive of
 // the lazily opened path.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <mutex>
+
+#include "platform/core/unique_fd.h"
 
 #include "relay/ferlay.h"
 
@@ -42,7 +46,17 @@ int32_t BackendSendFileFW(const char* path, PMWriteProc write);
 int32_t BackendSendFileCUPS(const char* path, int32_t startTimer, PMWriteProc write);
 // The keep-alive thread's body: ticks until data stop flowing.
 void MyTimerThread(KeepAlive* keepAlive);
-// The host-based two-way loop; for now the one-way copy.
+// The host-based two-way loop (hb_stream.cpp): 0, or 1 when the buffer
+// cannot be made or the pipe cannot be opened.
 int32_t BackendBiDSendFileFW(const char* path, PMWriteProc write);
+
+// The job's pipe opened for reading without blocking on a missing writer;
+// invalid when it cannot be opened.
+platform::core::UniqueFd openPipe(const char* path);
+// One read of up to size bytes, restarted after a signal: the count, 0 at
+// the end, negative on an error.
+ssize_t readPipe(int fd, char* buffer, size_t size);
+// Reads the pipe to its end so that its writer never blocks.
+void drainPipe(int fd);
 
 }  // namespace ferlay

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/bundle/bundle.h"
+#include "platform/core/clock.h"
 #include "platform/core/root.h"
 #include "platform/printcore/job_ppd.h"
 #include "relay/ferlay.h"
@@ -105,7 +106,8 @@ public:
     {
         // The scheduler's TMPDIR may not be ours to write; /tmp then.
         const char* tmp = std::getenv("TMPDIR");
-        for (const std::string& base : {std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp"), std::string("/tmp")}) {
+        for (const std::string& base :
+             {std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp"), std::string("/tmp")}) {
             std::string pattern = base + "/vornabackend-XXXXXX";
             if (::mkdtemp(pattern.data()) != nullptr) {
                 folder_ = pattern;
@@ -136,8 +138,10 @@ public:
     std::string& path() { return path_; }
 
     // Copies standard input into the FIFO until its end (or until the
-    // relay stops reading), then closes the writer's end.
-    void copyInput()
+    // relay stops reading), then closes the writer's end once the relay has
+    // its own end open: a FIFO that nobody holds loses what it buffered.
+    template <typename RelayReading>
+    void copyInput(RelayReading relayReading)
     {
         std::vector<char> buffer(kCopyBytes);
         for (;;) {
@@ -149,12 +153,17 @@ public:
                 break;
             }
         }
+        // The relay opens the FIFO after the device; it ends on its own limits.
+        while (!relayReading()) {
+            platform::core::delayMillis(kOpenPollMs);
+        }
         ::close(writer_);
         writer_ = -1;
     }
 
 private:
     static constexpr size_t kCopyBytes = 64 * 1024;
+    static constexpr uint64_t kOpenPollMs = 10;
 
     bool writeAll(const char* data, size_t length)
     {
@@ -187,9 +196,11 @@ void* runRelay(void* argument)
 {
     auto* run = static_cast<RelayRun*>(argument);
     run->result = reinterpret_cast<intptr_t>(run->relay(run->info));
-    // Whatever the relay left unread is drained, so the copy never blocks.
-    const int fd = ::open(run->info->path, O_RDONLY | O_CLOEXEC);
+    // Whatever the relay left unread is drained, so the copy never blocks;
+    // the open does not wait for a writer that has already gone.
+    const int fd = ::open(run->info->path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         char sink[4096];
         ssize_t got = 0;
         while ((got = ::read(fd, sink, sizeof sink)) > 0 || (got < 0 && errno == EINTR)) {
@@ -219,8 +230,12 @@ int main(int argc, char* argv[])
     decltype(&runFerlay) run = nullptr;
     decltype(&Ferlay) relay = nullptr;
     SetCancel* setCancel = nullptr;
+    decltype(&isFerlayOpenComplete) openComplete = nullptr;
+    decltype(&isFerlayComplete) running = nullptr;
     if (!ferlay || ferlay->load() != 0 || ferlay->function("runFerlay", &run) != 0 ||
-        ferlay->function("Ferlay", &relay) != 0 || ferlay->function("setFerlayCancelJob", &setCancel) != 0) {
+        ferlay->function("Ferlay", &relay) != 0 || ferlay->function("setFerlayCancelJob", &setCancel) != 0 ||
+        ferlay->function("isFerlayOpenComplete", &openComplete) != 0 ||
+        ferlay->function("isFerlayComplete", &running) != 0) {
         std::fprintf(stderr, "ERROR: The print-data relay could not be loaded from %s\n", ferlayPath.c_str());
         return kBackendFailed;
     }
@@ -260,7 +275,7 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "ERROR: The print-data relay could not be started\n");
             return kBackendFailed;
         }
-        fifo.copyInput();
+        fifo.copyInput([&] { return openComplete() != 0 || running() == 0; });
         pthread_join(thread, nullptr);
         result = relayRun.result;
     }

@@ -209,6 +209,12 @@ bool PrinterSim::waitForBytes(size_t count, std::chrono::milliseconds limit) con
     return changed_.wait_for(lock, limit, [&] { return received_.size() >= count; });
 }
 
+bool PrinterSim::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, condition);
+}
+
 bool PrinterSim::waitForConnections(size_t count, std::chrono::milliseconds limit) const
 {
     std::unique_lock lock(mutex_);

@@ -139,6 +139,9 @@ public:
     // test, not a timing) passes; false when it passed.
     bool waitForBytes(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
     bool waitForConnections(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    // The same for a condition on what the handlers keep; it is tested with
+    // the printer's lock held, each time the printer received something.
+    bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) const;
 
 private:
     struct Connection;

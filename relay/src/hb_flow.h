@@ -1,0 +1,85 @@
+#pragma once
+// The two-way protocol's flow control and recovery: job start, page start,
+// bands gated by the printer's free buffer, the periodic checks of the
+// printer's state, the end-of-job wait, reprint requests, and the request
+// packets each generation sends. Every wait ends on cancel and, for a
+// printer that answers but does not get on, after kProtocolWaitLimitMs.
+
+#include <cstdint>
+
+#include "hb_protocol.h"
+
+namespace ferlay {
+
+// By the job's generation.
+int32_t PostReprint();
+int32_t RecoverPrint();
+int32_t WaitPrintComplete();
+int32_t GetPrinterStatus();
+int32_t AnalizeCmdID(unsigned char* record, uint32_t length);
+
+// Polls: the generation's status request when more than intervalMs passed
+// since the last one; 0 or the request's error.
+int32_t pollStatus(uint64_t intervalMs = kPollIntervalMs);
+// True when the status monitor holds the printer (never while the queue is
+// shared); waits for a monitor that is being launched once per job.
+bool monitorHolds();
+// The monitor's pending answer, consumed; 0 when none.
+int32_t monitorAnswer();
+
+int32_t GetAllPrinterStatus00();
+int32_t GetAllPrinterStatus01();
+int32_t GetAllPrinterStatus02();
+int32_t GetPrinterStatus00();
+int32_t GetPrinterStatus01();
+int32_t GetPrinterStatus02();
+
+int32_t SendResetTonerCmd00();
+int32_t SendResetPrintJobCmd00();
+int32_t SendResetPrinterCmd00();
+int32_t SendEndJobCmd00();
+int32_t SendContinueCmd01();
+int32_t SendResetPrintJobCmd01();
+int32_t SendResetPrinterCmd01();
+int32_t SendEndDocCmd01();
+int32_t SendEndJobCmd01();
+int32_t SendResetConsumptionWorningFlagCmd02();
+int32_t SendResetPrintWorningFlagCmd02();
+int32_t SendResetClearableErrorFlagCmd02();
+int32_t SendResetCopyErrorFlagCmd02();
+int32_t SendContinueCmd02();
+int32_t SendNoOpeCmd02();
+int32_t SendResetPrintJobCmd02();
+int32_t SendResetPrinterCmd02();
+int32_t SendEndDocCmd02();
+int32_t SendEndJobCmd02();
+
+// Reprint requests: the last printed page from the printer's count, the page
+// file closed, the print job reset. 0 or the reset's error.
+int32_t SetReprintPageNum00();
+int32_t SetReprintPageNum01();
+int32_t SetReprintPageNum02();
+
+int32_t BeginJob00(bool firstStart);
+int32_t BeginJob01();
+int32_t BeginJob02();
+// Page starts: the page's spool file opened and spooling started (1 when it
+// cannot be made), then the generation's checks; the record may be rewritten.
+int32_t BeginPage00(unsigned char* record, uint32_t length);
+int32_t BeginPage01(unsigned char* record, uint32_t length);
+int32_t BeginPage02(unsigned char* record, uint32_t length);
+int32_t WaitStartPage02();
+int32_t SendBand00(const unsigned char* record, uint32_t length);
+int32_t SendBand01(const unsigned char* record, uint32_t length);
+int32_t SendBand02(const unsigned char* record, uint32_t length);
+int32_t PeriodicalCheck00();
+int32_t PeriodicalCheck01();
+int32_t PeriodicalCheck02();
+int32_t WaitPrintComplete00();
+int32_t WaitPrintComplete01();
+int32_t WaitPrintComplete02();
+
+// Starts spooling the page into a fresh spool file: 0 or kProtocolSpoolFailed.
+int32_t startPageSpool(HBProtocol& p);
+
+}  // namespace ferlay

@@ -1,0 +1,356 @@
+// Flow control and recovery of generation 01 printers.
+
+#include <initializer_list>
+
+#include "hb_exchange.h"
+#include "hb_flow.h"
+#include "hb_replies.h"
+#include "platform/core/clock.h"
+#include "results.h"
+
+namespace ferlay {
+
+namespace {
+
+constexpr int16_t kJobStartBusy01 = 5999;  // codes above hold the job start
+constexpr int32_t kBandPollBelow01 = 79999;
+constexpr uint8_t kAnySource = 0xFF;
+
+uint64_t now()
+{
+    return platform::core::clock().nowMillis();
+}
+
+bool between(int code, int low, int high)
+{
+    return code >= low && code <= high;
+}
+
+int16_t code()
+{
+    return protocol().status.statusCode;
+}
+
+bool oneOf(int value, std::initializer_list<int> values)
+{
+    for (int v : values) {
+        if (v == value) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t sendStartOfDocument01()
+{
+    HBProtocol& p = protocol();
+    if (p.startDoc.empty()) {
+        return kRelayNoErr;
+    }
+    p.expectReply = true;
+    const size_t at = functionOffset(p.startDoc.data(), static_cast<uint32_t>(p.startDoc.size()));
+    const int32_t result =
+        SendCmdAndReadStatus(p.startDoc.data(), static_cast<long>(p.startDoc.size()), at != 0 ? p.startDoc[at] : 0);
+    p.expectReply = false;
+    return result;
+}
+
+// Polls while the code is one of those given: 0, the poll's error, or the
+// wait's end.
+int32_t pollWhile(std::initializer_list<int> codes)
+{
+    const WaitLimit limit;
+    while (oneOf(code(), codes)) {
+        const int32_t result = pollStatus();
+        if (result != kRelayNoErr) {
+            return result;
+        }
+        platform::core::delayMillis(kPaceMs);
+        if (!limit.more()) {
+            return limit.ended();
+        }
+    }
+    return kRelayNoErr;
+}
+
+int32_t checkFor(uint64_t ms)
+{
+    const uint64_t start = now();
+    while (now() - start < ms && !protocolCancelled()) {
+        int32_t result = PeriodicalCheck01();
+        if (result == kRelayNoErr) {
+            result = pollStatus();
+        }
+        if (result != kRelayNoErr) {
+            return result;
+        }
+        platform::core::delayMillis(kPaceMs);
+    }
+    return kRelayNoErr;
+}
+
+int32_t reprint01()
+{
+    const int32_t reset = SetReprintPageNum01();
+    return reset != kRelayNoErr ? reset : kReprintNeeded01;
+}
+
+// The monitor decides on a continuable error or a reset.
+int32_t askMonitor01(HBProtocol& p)
+{
+    const WaitLimit limit;
+    for (;;) {
+        p.suppressUpdates = true;
+        int32_t result = pollStatus();
+        if (result != kRelayNoErr) {
+            p.suppressUpdates = false;
+            p.polled = false;
+            result = pollStatus();
+            pushStatusText();
+            return result;
+        }
+        if (code() == 7000) {
+            break;
+        }
+        switch (monitorAnswer()) {
+        case kMonitorContinue:
+            // The answer is given; the printer's own codes tell when it got on.
+            p.suppressUpdates = false;
+            result = SendContinueCmd01();
+            if (result == kRelayNoErr) {
+                result = pollWhile({3000, 3040, 4010});
+            }
+            if (result != kRelayNoErr) {
+                return result;
+            }
+            break;
+        case kMonitorReset:
+            p.suppressUpdates = false;
+            result = SendResetPrinterCmd01();
+            if (result == kRelayNoErr) {
+                result = GetPrinterStatus01();
+            }
+            pushStatusText();
+            return result == kRelayNoErr ? kRelayFailed : result;
+        case kMonitorReprint:
+            p.suppressUpdates = false;
+            return reprint01();
+        default:
+            break;
+        }
+        if (between(code(), 1000, 2999)) {
+            break;
+        }
+        platform::core::delayMillis(kPaceMs);
+        if (!limit.more()) {
+            p.suppressUpdates = false;
+            return limit.ended();
+        }
+    }
+    p.suppressUpdates = false;
+    pushStatusText();
+    return kRelayNoErr;
+}
+
+}  // namespace
+
+int32_t SetReprintPageNum01()
+{
+    HBProtocol& p = protocol();
+    p.lastPrintedPage = static_cast<uint16_t>(p.status.numberOfPrinted);
+    p.pageFile.reset();
+    p.spooling = false;
+    p.status.multiCopyError = 0;
+    return SendResetPrintJobCmd01();
+}
+
+int32_t BeginJob01()
+{
+    HBProtocol& p = protocol();
+    const bool restart = p.jobStartSent;
+    const WaitLimit limit;
+    int32_t result = GetAllPrinterStatus01();
+    uint64_t lastTry = now();
+    while (result != kRelayNoErr || p.status.protcolErrorCode != 0) {
+        if (result == kRelayNoReply || !limit.more()) {
+            return result == kRelayNoReply ? result : limit.ended();
+        }
+        if (now() - lastTry >= kStartPollIntervalMs) {
+            lastTry = now();
+            result = GetPrinterStatus01();
+            if (result == kRelayNoErr && p.status.protcolErrorCode != 0) {
+                SendResetPrinterCmd01();
+            }
+        }
+        platform::core::delayMillis(kPaceMs);
+    }
+    do {
+        if (code() < 6000) {
+            result = sendStartOfDocument01();
+            if (result != kRelayNoErr) {
+                return result;
+            }
+            break;
+        }
+        result = checkFor(kPollIntervalMs);
+        if (result != kRelayNoErr) {
+            return result;
+        }
+        if (code() < 6000) {
+            result = sendStartOfDocument01();
+            if (result != kRelayNoErr) {
+                return result;
+            }
+        }
+        if (!limit.more()) {
+            return limit.ended();
+        }
+    } while (code() > kJobStartBusy01);
+    p.jobStartSent = true;
+    p.status.numberOfPrinted = static_cast<int16_t>(restart ? p.lastPrintedPage : 0);
+    return kRelayNoErr;
+}
+
+int32_t BeginPage01(unsigned char* record, uint32_t length)
+{
+    HBProtocol& p = protocol();
+    if (startPageSpool(p) != kRelayNoErr) {
+        return kProtocolSpoolFailed;
+    }
+    const size_t at = functionOffset(record, length);
+    if (at != 0 && at + 18 < length) {
+        p.copies = static_cast<uint16_t>(setvalue(record + at + 17, 2));
+        unsigned char& source = record[at + 16];
+        if (source != kAnySource && source > p.numberOfSources) {
+            source = kAnySource;
+        }
+    }
+    const int32_t result = GetPrinterStatus01();
+    return result != kRelayNoErr ? result : PeriodicalCheck01();
+}
+
+int32_t SendBand01(const unsigned char* record, uint32_t length)
+{
+    HBProtocol& p = protocol();
+    int32_t result = spoolRecord(p, record, length);
+    if (result == kRelayNoErr) {
+        result = PeriodicalCheck01();
+    }
+    if (result == kRelayNoErr && p.status.currentBuffSize <= kBandPollBelow01) {
+        result = GetPrinterStatus01();
+    }
+    if (result != kRelayNoErr) {
+        return result;
+    }
+    const int64_t need = static_cast<int64_t>(length) + p.status.sizeOfBandHead;
+    const WaitLimit limit;
+    while (p.status.currentBuffSize < need) {
+        result = PeriodicalCheck01();
+        if (result == kRelayNoErr) {
+            result = pollStatus();
+        }
+        if (result != kRelayNoErr) {
+            return result;
+        }
+        platform::core::delayMillis(kPaceMs);
+        if (!limit.more()) {
+            return limit.ended();
+        }
+    }
+    p.status.currentBuffSize = static_cast<int32_t>(p.status.currentBuffSize - need);
+    p.expectReply = false;
+    return SendCommand(record, length);
+}
+
+int32_t PeriodicalCheck01()
+{
+    HBProtocol& p = protocol();
+    const _ZRKStatus& s = p.status;
+    const int16_t current = s.statusCode;
+    if (between(current, 1000, 2999)) {
+        return kRelayNoErr;
+    }
+    const bool continuable = current == 3000 || current == 3040;
+    if (!continuable && current != 4000 && current != 4010) {
+        if (!between(current, 4030, 4032) && s.jumError == 0) {
+            return kRelayNoErr;
+        }
+        if (s.multiCopyRun != 0) {
+            return kRelayNoErr;
+        }
+        const int32_t result = pollWhile({4030, 4031, 4032});
+        if (result != kRelayNoErr) {
+            return result;
+        }
+        pushStatusText();
+        return reprint01();
+    }
+    if (monitorHolds()) {
+        return askMonitor01(p);
+    }
+    if (continuable || current == 4010) {
+        int32_t result = SendContinueCmd01();
+        if (result != kRelayNoErr) {
+            return result;
+        }
+        result = pollWhile({3000, 3040, 4010});
+        pushStatusText(true);
+        pushStatusText(true);
+        return result;
+    }
+    platform::core::delayMillis(kSettleMs);
+    int32_t result = SendResetPrinterCmd01();
+    if (result != kRelayNoErr) {
+        return result;
+    }
+    result = pollWhile({4000});
+    pushStatusText();
+    return result != kRelayNoErr ? result : kProtocolPrinterReset;
+}
+
+int32_t WaitPrintComplete01()
+{
+    HBProtocol& p = protocol();
+    _ZRKStatus& s = p.status;
+    bool question = false;
+    uint64_t lastCheck = 0;
+    bool checked = false;
+    const WaitLimit limit;
+    for (;;) {
+        if (!question) {
+            const int32_t result = pollStatus();
+            if (result != kRelayNoErr) {
+                return result;
+            }
+            if (code() == 2020 && monitorHolds()) {
+                s.paperSizeError = 1;
+                pushStatusText();
+                question = true;
+            }
+        }
+        if (question && monitorAnswer() == kMonitorAcknowledge) {
+            question = false;
+        }
+        if (!checked || now() - lastCheck >= kPollIntervalMs) {
+            checked = true;
+            lastCheck = now();
+            const int32_t result = PeriodicalCheck01();
+            if (result != kRelayNoErr) {
+                return result;
+            }
+        }
+        if (s.jumError != 0 && s.multiCopyRun == 0 && !between(code(), 4030, 4032)) {
+            return reprint01();
+        }
+        platform::core::delayMillis(kPaceMs);
+        const bool running = s.jobRunning != 0 && s.printDocID == p.jobNumber;
+        if (!running && !question) {
+            return kRelayNoErr;
+        }
+        if (!limit.more()) {
+            return limit.ended();
+        }
+    }
+}
+
+}  // namespace ferlay

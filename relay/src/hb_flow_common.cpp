@@ -1,0 +1,241 @@
+// What the generations' flow control shares: polling, the status monitor's
+// answers, the per-generation dispatchers and the request packets.
+
+#include "common/app_state_files.h"
+#include "hb_exchange.h"
+#include "hb_flow.h"
+#include "hb_spool.h"
+#include "platform/core/clock.h"
+#include "results.h"
+
+namespace ferlay {
+
+namespace {
+
+constexpr int16_t kMonitorIoType = 1;
+
+uint64_t now()
+{
+    return platform::core::clock().nowMillis();
+}
+
+}  // namespace
+
+int32_t pollStatus(uint64_t intervalMs)
+{
+    HBProtocol& p = protocol();
+    const uint64_t time = now();
+    if (p.polled && time - p.lastPoll <= intervalMs) {
+        return kRelayNoErr;
+    }
+    p.polled = true;
+    p.lastPoll = time;
+    return GetPrinterStatus();
+}
+
+bool monitorHolds()
+{
+    HBProtocol& p = protocol();
+    if (p.printSharing) {
+        return false;
+    }
+    if (isVpwStarting(p.queue.c_str(), kMonitorIoType) != 0) {
+        return true;
+    }
+    if (!p.launchMonitor) {
+        return false;
+    }
+    // A monitor being launched gets one wait per job.
+    p.launchMonitor = false;
+    const uint64_t start = now();
+    while (now() - start < kMonitorLaunchMs && !protocolCancelled()) {
+        platform::core::delayMillis(kMonitorLaunchPollMs);
+        if (isVpwStarting(p.queue.c_str(), kMonitorIoType) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t monitorAnswer()
+{
+    // Keyed by the queue, as the common library names its hand-over files:
+    // model names may hold blanks, which no such file name takes.
+    int32_t value = 0;
+    return readAndDeleteVPWFile(protocol().queue.c_str(), &value) == 0 ? value : 0;
+}
+
+int32_t PostReprint()
+{
+    HBProtocol& p = protocol();
+    int32_t result = kRelayNoErr;
+    switch (generationOf(p.bd)) {
+    case 0:
+        p.expectReply = true;
+        result = SendCmdAndReadStatus(kENDJOB00 + 1, kENDJOB00[0], 0x01);
+        break;
+    case 1:
+        result = SendEndJobCmd01();
+        if (result == kRelayNoErr) {
+            result = SendEndDocCmd01();
+        }
+        break;
+    default:
+        result = SendEndJobCmd02();
+        if (result == kRelayNoErr) {
+            result = SendEndDocCmd02();
+        }
+        break;
+    }
+    return result == kRelayNoErr ? WaitPrintComplete() : result;
+}
+
+int32_t WaitPrintComplete()
+{
+    switch (generationOf(protocol().bd)) {
+    case 0:
+        return WaitPrintComplete00();
+    case 1:
+        return WaitPrintComplete01();
+    default:
+        return WaitPrintComplete02();
+    }
+}
+
+int32_t GetPrinterStatus()
+{
+    switch (generationOf(protocol().bd)) {
+    case 0:
+        return GetPrinterStatus00();
+    case 1:
+        return GetPrinterStatus01();
+    default:
+        return GetPrinterStatus02();
+    }
+}
+
+int32_t GetAllPrinterStatus00()
+{
+    int32_t result = requestPacket(kREQCONFIG00, 0x05);
+    if (result == kRelayNoErr) {
+        result = requestPacket(kREQSETINFO00, 0x06);
+    }
+    return result == kRelayNoErr ? requestPacket(kREQMAINTEINFO00, 0x07) : result;
+}
+
+int32_t GetAllPrinterStatus01()
+{
+    const int32_t result = requestPacket(kREQCONFIG01, 0x10);
+    return result == kRelayNoErr ? requestPacket(kREQSETINFO01, 0x11) : result;
+}
+
+int32_t GetAllPrinterStatus02()
+{
+    const int32_t result = requestPacket(kREQSTATUS02, 'P');
+    return result == kRelayNoErr ? requestPacket(kREQCONFIG02, 'Q') : result;
+}
+
+int32_t GetPrinterStatus00()
+{
+    return requestPacket(kREQSTATUSINFO00, 0x08);
+}
+
+int32_t GetPrinterStatus01()
+{
+    return requestPacket(kREQSTATUSINFO01, 0x12);
+}
+
+int32_t GetPrinterStatus02()
+{
+    return requestPacket(kREQSTATUS02, 'P');
+}
+
+int32_t SendResetTonerCmd00()
+{
+    return sendPacket(kRESETTONER00, 0x09);
+}
+int32_t SendResetPrintJobCmd00()
+{
+    return sendPacket(kRESETPRINTJOB00, 0x0E);
+}
+int32_t SendResetPrinterCmd00()
+{
+    return sendPacket(kRESETPRINTER00, 0x0E);
+}
+int32_t SendEndJobCmd00()
+{
+    return sendPacket(kENDJOB00, 0x01);
+}
+int32_t SendContinueCmd01()
+{
+    return sendPacket(kCONTINUE01, 0x26);
+}
+int32_t SendResetPrintJobCmd01()
+{
+    return sendPacket(kRESETPRINTJOB01, 0x25);
+}
+int32_t SendResetPrinterCmd01()
+{
+    return sendPacket(kRESETPRINTER01, 0x25);
+}
+int32_t SendEndDocCmd01()
+{
+    return sendPacket(kENDDOC01, 0x01);
+}
+int32_t SendEndJobCmd01()
+{
+    return sendPacket(kENDJOB01, 0x03);
+}
+int32_t SendResetConsumptionWorningFlagCmd02()
+{
+    return sendPacket(kRSTCONWARNFLG02, 0x73);
+}
+int32_t SendResetPrintWorningFlagCmd02()
+{
+    return sendPacket(kRSTPRNWARNFLG02, 0x73);
+}
+int32_t SendResetClearableErrorFlagCmd02()
+{
+    return sendPacket(kRSTCLRERRFLG02, 0x73);
+}
+int32_t SendResetCopyErrorFlagCmd02()
+{
+    return sendPacket(kRSTCOPYERRFLG02, 0x73);
+}
+int32_t SendContinueCmd02()
+{
+    return sendPacket(kCONTINUE02, 0x71);
+}
+int32_t SendNoOpeCmd02()
+{
+    return sendPacket(kNOOPERATION02, 0x7F);
+}
+int32_t SendResetPrintJobCmd02()
+{
+    return sendPacket(kRESETPRINTJOB02, 0x70);
+}
+int32_t SendResetPrinterCmd02()
+{
+    return sendPacket(kRESETPRINTER02, 0x70);
+}
+int32_t SendEndDocCmd02()
+{
+    return sendPacket(kENDDOC02, 'A');
+}
+int32_t SendEndJobCmd02()
+{
+    return sendPacket(kENDJOB02, 'C');
+}
+
+int32_t startPageSpool(HBProtocol& p)
+{
+    p.pageFile = openPageFile(p, p.pagesReceived, PageFileMode::Write);
+    if (!p.pageFile) {
+        p.spooling = false;
+        return kProtocolSpoolFailed;
+    }
+    p.spooling = true;
+    return kRelayNoErr;
+}
+
+}  // namespace ferlay
