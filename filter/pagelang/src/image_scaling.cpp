@@ -1,0 +1,301 @@
+// Host-side image scaling: the magnification split and the edge-aware
+// bilinear and nearest-neighbour interpolators.
+
+#include "filter/pagelang/image_scaling.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace klxpage {
+namespace {
+
+constexpr int32_t kOne = 262144;  // 1.0 in the interpolator's fixed point
+constexpr int32_t kHalf = 131072;
+constexpr int kEdgeDifference = 32;
+constexpr int kStrongDifference = 85;
+
+// Bytes a pixel; 0 for a format that produces no pixels.
+unsigned pixelBytes(uint32_t format)
+{
+    switch (format) {
+    case 1:
+    case 2:
+        return 3;
+    case 3:
+    case 4:
+    case 5:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// Offset of the colour bytes in a pixel.
+unsigned colourOffset(uint32_t format)
+{
+    return format == 3 ? 1 : 0;
+}
+
+// Offset of the extra byte; only for 4-byte formats.
+unsigned fillOffset(uint32_t format)
+{
+    return format == 3 ? 0 : 3;
+}
+
+// A position as an index and a fraction in (0, kOne]; at or below 0 it
+// stays with index 0.
+struct Position {
+    int32_t index = 0;
+    int32_t fraction = 0;
+    void normalise()
+    {
+        while (fraction > kOne) {
+            fraction -= kOne;
+            ++index;
+        }
+    }
+};
+
+bool sourceUsable(const _ScaleImage* s)
+{
+    return s != nullptr && s->width >= 1 && s->height >= 1 && s->rowBytes >= 1 && s->data != nullptr;
+}
+
+// The common checks; kScaleDone when the scaling is to go ahead.
+int checkScale(const _ScaleImage* source, _ScaleImage* destination, const uint8_t* buffer, int32_t rowBytes,
+               int32_t targetWidth, int32_t targetHeight)
+{
+    if (!sourceUsable(source) || destination == nullptr) {
+        return kScaleRefused;
+    }
+    if (targetWidth < 1 || targetHeight < 1 || (targetWidth == source->width && targetHeight == source->height)) {
+        return kScaleNothing;
+    }
+    if (rowBytes < 1 || buffer == nullptr) {
+        return kScaleRefused;
+    }
+    // A target row must fit the destination's rows, and every source row
+    // the source's.
+    const int64_t bpp = pixelBytes(source->format);
+    if (static_cast<int64_t>(targetWidth) * bpp > rowBytes ||
+        static_cast<int64_t>(source->width) * bpp > source->rowBytes) {
+        return kScaleRefused;
+    }
+    return kScaleDone;
+}
+
+struct EdgeState {
+    bool edge = false;
+    bool strongHorizontal = false;
+    bool strongVertical = false;
+};
+
+EdgeState edgeState(const uint8_t* p00, const uint8_t* p10, const uint8_t* p01, const uint8_t* p11)
+{
+    auto a = [](const uint8_t* p) { return p[0] + p[1]; };
+    auto b = [](const uint8_t* p) { return p[1] + p[2]; };
+    const int horizontal[4] = {std::abs(a(p00) - a(p10)), std::abs(b(p00) - b(p10)), std::abs(a(p11) - a(p01)),
+                               std::abs(b(p11) - b(p01))};
+    const int vertical[4] = {std::abs(a(p00) - a(p01)), std::abs(b(p00) - b(p01)), std::abs(a(p11) - a(p10)),
+                             std::abs(b(p11) - b(p10))};
+    EdgeState e;
+    for (int k = 0; k < 4; ++k) {
+        e.edge = e.edge || horizontal[k] > kEdgeDifference || vertical[k] > kEdgeDifference;
+        e.strongHorizontal = e.strongHorizontal || horizontal[k] >= kStrongDifference;
+        e.strongVertical = e.strongVertical || vertical[k] >= kStrongDifference;
+    }
+    return e;
+}
+
+const WeightTable& tableFor(int32_t first, int32_t second, int32_t size)
+{
+    if (first == 0) {
+        return connect_weight_top_left;
+    }
+    if (second == size - 1) {
+        return connect_weight_bottom_right;
+    }
+    return correct_Curve_weight_expansion;
+}
+
+}  // namespace
+
+int setDimensions(_ScaleImage* image, int32_t width, int32_t height, uint32_t format, int32_t rowBytes, uint8_t* data)
+{
+    if (image == nullptr || width < 1 || height < 1 || rowBytes < 1 || data == nullptr) {
+        return kDimensionsRefused;
+    }
+    image->width = width;
+    image->height = height;
+    image->rowBytes = rowBytes;
+    image->format = format;
+    image->data = data;
+    return kDimensionsSet;
+}
+
+int biLinearInterpolate(const _ScaleImage* source, _ScaleImage* destination, uint8_t* buffer, int32_t rowBytes,
+                        int32_t targetWidth, int32_t targetHeight)
+{
+    const int check = checkScale(source, destination, buffer, rowBytes, targetWidth, targetHeight);
+    if (check != kScaleDone) {
+        return check;
+    }
+    const int32_t w = source->width;
+    const int32_t h = source->height;
+    if (static_cast<double>(targetWidth) / w > 16.0 || static_cast<double>(targetHeight) / h > 16.0) {
+        return kScaleRefused;
+    }
+    setDimensions(destination, targetWidth, targetHeight, source->format, rowBytes, buffer);
+    const unsigned bpp = pixelBytes(source->format);
+    if (bpp == 0) {
+        return kScaleDone;
+    }
+    const unsigned colour = colourOffset(source->format);
+    const uint8_t fill = bpp == 4 ? source->data[fillOffset(source->format)] : 0;
+    const auto stepX = static_cast<int32_t>(static_cast<float>(w) / static_cast<float>(targetWidth) * kOne);
+    const auto stepY = static_cast<int32_t>(static_cast<float>(h) / static_cast<float>(targetHeight) * kOne);
+    auto pixel = [&](int32_t x, int32_t y) {
+        return source->data + static_cast<size_t>(y) * static_cast<size_t>(source->rowBytes) +
+               static_cast<size_t>(x) * bpp + colour;
+    };
+    Position fy{0, stepY / 2 - kHalf};
+    fy.normalise();
+    for (int32_t j = 0; j < targetHeight; ++j) {
+        const int32_t y0 = fy.index < h - 1 ? fy.index : h - 1;
+        const int32_t y1 = y0 + 1 < h - 1 ? y0 + 1 : h - 1;
+        const WeightTable& vertical = tableFor(y0, y1, h);
+        const int32_t fy8 = fy.fraction <= 0 ? 0 : fy.fraction >> 10;
+        Position fx{0, stepX / 2 - kHalf};
+        fx.normalise();
+        uint8_t* out = buffer + static_cast<size_t>(j) * static_cast<size_t>(rowBytes);
+        EdgeState edge;
+        int32_t lastColumn = -1;
+        for (int32_t i = 0; i < targetWidth; ++i) {
+            const int32_t x0 = fx.index < w - 1 ? fx.index : w - 1;
+            const int32_t x1 = x0 + 1 < w - 1 ? x0 + 1 : w - 1;
+            const uint8_t* p00 = pixel(x0, y0);
+            const uint8_t* p10 = pixel(x1, y0);
+            const uint8_t* p01 = pixel(x0, y1);
+            const uint8_t* p11 = pixel(x1, y1);
+            if (fx.index != lastColumn) {
+                edge = edgeState(p00, p10, p01, p11);
+                lastColumn = fx.index;
+            }
+            uint8_t* px = out + static_cast<size_t>(i) * bpp;
+            uint8_t* colourOut = px + colour;
+            if (!edge.edge) {
+                const uint8_t* nearest =
+                    fy.fraction <= kHalf ? (fx.fraction <= kHalf ? p00 : p10) : (fx.fraction <= kHalf ? p01 : p11);
+                std::memcpy(colourOut, nearest, 3);
+            } else {
+                const WeightTable& horizontal = tableFor(x0, x1, w);
+                int32_t wx = fx.fraction <= 0 ? 0 : fx.fraction >> 10;
+                int32_t wy = fy8;
+                if (edge.strongVertical) {
+                    wy = vertical[static_cast<size_t>(wy)];
+                }
+                if (edge.strongHorizontal) {
+                    wx = horizontal[static_cast<size_t>(wx)];
+                }
+                const int64_t k00 = static_cast<int64_t>(256 - wx) * (256 - wy);
+                const int64_t k10 = static_cast<int64_t>(wx) * (256 - wy);
+                const int64_t k01 = static_cast<int64_t>(256 - wx) * wy;
+                const int64_t k11 = static_cast<int64_t>(wx) * wy;
+                for (int c = 0; c < 3; ++c) {
+                    const int64_t v = (p00[c] * k00 + p10[c] * k10 + p01[c] * k01 + p11[c] * k11 + 32768) >> 16;
+                    colourOut[c] = static_cast<uint8_t>(v > 255 ? 255 : v < 0 ? 0 : v);
+                }
+            }
+            if (bpp == 4) {
+                px[fillOffset(source->format)] = fill;
+            }
+            fx.fraction += stepX;
+            fx.normalise();
+        }
+        fy.fraction += stepY;
+        fy.normalise();
+    }
+    return kScaleDone;
+}
+
+int nearestNeighborInterpolate(const _ScaleImage* source, _ScaleImage* destination, uint8_t* buffer, int32_t rowBytes,
+                               int32_t targetWidth, int32_t targetHeight)
+{
+    const int check = checkScale(source, destination, buffer, rowBytes, targetWidth, targetHeight);
+    if (check != kScaleDone) {
+        return check;
+    }
+    setDimensions(destination, targetWidth, targetHeight, source->format, rowBytes, buffer);
+    const unsigned bpp = pixelBytes(source->format);
+    if (bpp == 0) {
+        return kScaleDone;
+    }
+    const int32_t w = source->width;
+    const int32_t h = source->height;
+    const unsigned colour = colourOffset(source->format);
+    const uint8_t fill = bpp == 4 ? source->data[fillOffset(source->format)] : 0;
+    const float sx = static_cast<float>(w) / static_cast<float>(targetWidth);
+    const float sy = static_cast<float>(h) / static_cast<float>(targetHeight);
+    float ay = 0.0F;
+    for (int32_t j = 0; j < targetHeight; ++j, ay += sy) {
+        int32_t y = static_cast<int32_t>(ay);
+        y = y < h - 1 ? y : h - 1;
+        const uint8_t* row = source->data + static_cast<size_t>(y) * static_cast<size_t>(source->rowBytes);
+        uint8_t* out = buffer + static_cast<size_t>(j) * static_cast<size_t>(rowBytes);
+        float ax = 0.0F;
+        for (int32_t i = 0; i < targetWidth; ++i, ax += sx) {
+            int32_t x = static_cast<int32_t>(ax);
+            x = x < w - 1 ? x : w - 1;
+            uint8_t* px = out + static_cast<size_t>(i) * bpp;
+            std::memcpy(px + colour, row + static_cast<size_t>(x) * bpp + colour, 3);
+            if (bpp == 4) {
+                px[fillOffset(source->format)] = fill;
+            }
+        }
+    }
+    return kScaleDone;
+}
+
+int divideMagnification(const _ScaleImage* source, _MagnificationBalance* balance)
+{
+    if (source == nullptr || balance == nullptr || source->width < 1 || source->height < 1 ||
+        balance->targetWidth < 1 || balance->targetHeight < 1) {
+        return kScaleRefused;
+    }
+    balance->firstWidth = balance->firstHeight = balance->secondWidth = balance->secondHeight = 0;
+    auto split = [](int32_t s, int32_t t, int32_t& first, int32_t& second) {
+        const double r = static_cast<double>(t) / s;
+        if (r < 1.0 || (r > 1.0 && r < 2.5)) {
+            first = t;
+        } else if (r == 1.0) {
+            second = t;
+        } else if (r < 5.0) {
+            second = t;
+            first = static_cast<int32_t>(t * 0.5);
+        } else {
+            second = t;
+            const auto k = static_cast<int32_t>(r * 0.5 + 0.5);
+            first = static_cast<int32_t>(s * (r / k));
+        }
+    };
+    _MagnificationBalance& b = *balance;
+    split(source->width, b.targetWidth, b.firstWidth, b.secondWidth);
+    split(source->height, b.targetHeight, b.firstHeight, b.secondHeight);
+    auto complete = [&](int32_t& width, int32_t& height) {
+        if (width != 0 && height == 0) {
+            height = b.targetHeight;
+        } else if (height != 0 && width == 0) {
+            width = b.targetWidth;
+        }
+    };
+    complete(b.firstWidth, b.firstHeight);
+    complete(b.secondWidth, b.secondHeight);
+    if (b.firstWidth == b.secondWidth && b.firstHeight == b.secondHeight) {
+        b.secondWidth = 0;
+        b.secondHeight = 0;
+    }
+    return kMagnificationSplit;
+}
+
+}  // namespace klxpage
