@@ -3,6 +3,7 @@
 
 #include "filter/pagelang/image_scaling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -91,20 +92,25 @@ struct EdgeState {
     bool strongVertical = false;
 };
 
-EdgeState edgeState(const uint8_t* p00, const uint8_t* p10, const uint8_t* p01, const uint8_t* p11)
+[[gnu::always_inline]] inline EdgeState edgeState(const uint8_t* p00, const uint8_t* p10, const uint8_t* p01,
+                                                  const uint8_t* p11)
 {
-    auto a = [](const uint8_t* p) { return p[0] + p[1]; };
-    auto b = [](const uint8_t* p) { return p[1] + p[2]; };
-    const int horizontal[4] = {std::abs(a(p00) - a(p10)), std::abs(b(p00) - b(p10)), std::abs(a(p11) - a(p01)),
-                               std::abs(b(p11) - b(p01))};
-    const int vertical[4] = {std::abs(a(p00) - a(p01)), std::abs(b(p00) - b(p01)), std::abs(a(p11) - a(p10)),
-                             std::abs(b(p11) - b(p10))};
+    const int a00 = p00[0] + p00[1];
+    const int b00 = p00[1] + p00[2];
+    const int a10 = p10[0] + p10[1];
+    const int b10 = p10[1] + p10[2];
+    const int a01 = p01[0] + p01[1];
+    const int b01 = p01[1] + p01[2];
+    const int a11 = p11[0] + p11[1];
+    const int b11 = p11[1] + p11[2];
+    const int horizontal = std::max(std::max(std::abs(a00 - a10), std::abs(b00 - b10)),
+                                    std::max(std::abs(a11 - a01), std::abs(b11 - b01)));
+    const int vertical = std::max(std::max(std::abs(a00 - a01), std::abs(b00 - b01)),
+                                  std::max(std::abs(a11 - a10), std::abs(b11 - b10)));
     EdgeState e;
-    for (int k = 0; k < 4; ++k) {
-        e.edge = e.edge || horizontal[k] > kEdgeDifference || vertical[k] > kEdgeDifference;
-        e.strongHorizontal = e.strongHorizontal || horizontal[k] >= kStrongDifference;
-        e.strongVertical = e.strongVertical || vertical[k] >= kStrongDifference;
-    }
+    e.edge = std::max(horizontal, vertical) > kEdgeDifference;
+    e.strongHorizontal = horizontal >= kStrongDifference;
+    e.strongVertical = vertical >= kStrongDifference;
     return e;
 }
 
@@ -117,6 +123,79 @@ const WeightTable& tableFor(int32_t first, int32_t second, int32_t size)
         return connect_weight_bottom_right;
     }
     return correct_Curve_weight_expansion;
+}
+
+// The interpolation of every target row; Bpp bytes a pixel, the colour
+// bytes at the source format's offset.
+template <unsigned Bpp>
+void scaleRows(const _ScaleImage& source, uint8_t* buffer, int32_t rowBytes, int32_t targetWidth, int32_t targetHeight,
+               int32_t stepX, int32_t stepY)
+{
+    const int32_t w = source.width;
+    const int32_t h = source.height;
+    const unsigned colour = colourOffset(source.format);
+    const unsigned fillAt = fillOffset(source.format);
+    const uint8_t fill = Bpp == 4 ? source.data[fillAt] : 0;
+    Position fy{0, stepY / 2 - kHalf};
+    fy.normalise();
+    for (int32_t j = 0; j < targetHeight; ++j) {
+        const int32_t y0 = fy.index < h - 1 ? fy.index : h - 1;
+        const int32_t y1 = y0 + 1 < h - 1 ? y0 + 1 : h - 1;
+        const WeightTable& vertical = tableFor(y0, y1, h);
+        const int32_t fy8 = fy.fraction <= 0 ? 0 : fy.fraction >> 10;
+        const bool nearTop = fy.fraction <= kHalf;
+        const uint8_t* row0 = source.data + static_cast<size_t>(y0) * static_cast<size_t>(source.rowBytes) + colour;
+        const uint8_t* row1 = source.data + static_cast<size_t>(y1) * static_cast<size_t>(source.rowBytes) + colour;
+        Position fx{0, stepX / 2 - kHalf};
+        fx.normalise();
+        uint8_t* px = buffer + static_cast<size_t>(j) * static_cast<size_t>(rowBytes);
+        EdgeState edge;
+        int32_t lastColumn = -1;
+        const uint8_t* p00 = row0;
+        const uint8_t* p10 = row0;
+        const uint8_t* p01 = row1;
+        const uint8_t* p11 = row1;
+        const WeightTable* horizontal = &connect_weight_top_left;
+        for (int32_t i = 0; i < targetWidth; ++i, px += Bpp) {
+            if (fx.index != lastColumn) {
+                const int32_t x0 = fx.index < w - 1 ? fx.index : w - 1;
+                const int32_t x1 = x0 + 1 < w - 1 ? x0 + 1 : w - 1;
+                p00 = row0 + static_cast<size_t>(x0) * Bpp;
+                p10 = row0 + static_cast<size_t>(x1) * Bpp;
+                p01 = row1 + static_cast<size_t>(x0) * Bpp;
+                p11 = row1 + static_cast<size_t>(x1) * Bpp;
+                horizontal = &tableFor(x0, x1, w);
+                edge = edgeState(p00, p10, p01, p11);
+                lastColumn = fx.index;
+            }
+            // Off an edge the nearest pixel is the blend with whole weights,
+            // so one branch-free blend serves both: noisy images would
+            // otherwise mispredict on every pixel.
+            const int32_t wxFraction = fx.fraction <= 0 ? 0 : fx.fraction >> 10;
+            const int32_t wxEdge = edge.strongHorizontal ? (*horizontal)[static_cast<size_t>(wxFraction)] : wxFraction;
+            const int32_t wyEdge = edge.strongVertical ? vertical[static_cast<size_t>(fy8)] : fy8;
+            const int32_t wx = edge.edge ? wxEdge : (fx.fraction <= kHalf ? 0 : 256);
+            const int32_t wy = edge.edge ? wyEdge : (nearTop ? 0 : 256);
+            // At most 255 x 65536 in all: 32 bits suffice, and the result
+            // never passes 255.
+            const int32_t k00 = (256 - wx) * (256 - wy);
+            const int32_t k10 = wx * (256 - wy);
+            const int32_t k01 = (256 - wx) * wy;
+            const int32_t k11 = wx * wy;
+            uint8_t* colourOut = px + colour;
+            for (int c = 0; c < 3; ++c) {
+                const int32_t v = (p00[c] * k00 + p10[c] * k10 + p01[c] * k01 + p11[c] * k11 + 32768) >> 16;
+                colourOut[c] = static_cast<uint8_t>(std::min(v, 255));
+            }
+            if constexpr (Bpp == 4) {
+                px[fillAt] = fill;
+            }
+            fx.fraction += stepX;
+            fx.normalise();
+        }
+        fy.fraction += stepY;
+        fy.normalise();
+    }
 }
 
 }  // namespace
@@ -151,70 +230,12 @@ int biLinearInterpolate(const _ScaleImage* source, _ScaleImage* destination, uin
     if (bpp == 0) {
         return kScaleDone;
     }
-    const unsigned colour = colourOffset(source->format);
-    const uint8_t fill = bpp == 4 ? source->data[fillOffset(source->format)] : 0;
     const auto stepX = static_cast<int32_t>(static_cast<float>(w) / static_cast<float>(targetWidth) * kOne);
     const auto stepY = static_cast<int32_t>(static_cast<float>(h) / static_cast<float>(targetHeight) * kOne);
-    auto pixel = [&](int32_t x, int32_t y) {
-        return source->data + static_cast<size_t>(y) * static_cast<size_t>(source->rowBytes) +
-               static_cast<size_t>(x) * bpp + colour;
-    };
-    Position fy{0, stepY / 2 - kHalf};
-    fy.normalise();
-    for (int32_t j = 0; j < targetHeight; ++j) {
-        const int32_t y0 = fy.index < h - 1 ? fy.index : h - 1;
-        const int32_t y1 = y0 + 1 < h - 1 ? y0 + 1 : h - 1;
-        const WeightTable& vertical = tableFor(y0, y1, h);
-        const int32_t fy8 = fy.fraction <= 0 ? 0 : fy.fraction >> 10;
-        Position fx{0, stepX / 2 - kHalf};
-        fx.normalise();
-        uint8_t* out = buffer + static_cast<size_t>(j) * static_cast<size_t>(rowBytes);
-        EdgeState edge;
-        int32_t lastColumn = -1;
-        for (int32_t i = 0; i < targetWidth; ++i) {
-            const int32_t x0 = fx.index < w - 1 ? fx.index : w - 1;
-            const int32_t x1 = x0 + 1 < w - 1 ? x0 + 1 : w - 1;
-            const uint8_t* p00 = pixel(x0, y0);
-            const uint8_t* p10 = pixel(x1, y0);
-            const uint8_t* p01 = pixel(x0, y1);
-            const uint8_t* p11 = pixel(x1, y1);
-            if (fx.index != lastColumn) {
-                edge = edgeState(p00, p10, p01, p11);
-                lastColumn = fx.index;
-            }
-            uint8_t* px = out + static_cast<size_t>(i) * bpp;
-            uint8_t* colourOut = px + colour;
-            if (!edge.edge) {
-                const uint8_t* nearest =
-                    fy.fraction <= kHalf ? (fx.fraction <= kHalf ? p00 : p10) : (fx.fraction <= kHalf ? p01 : p11);
-                std::memcpy(colourOut, nearest, 3);
-            } else {
-                const WeightTable& horizontal = tableFor(x0, x1, w);
-                int32_t wx = fx.fraction <= 0 ? 0 : fx.fraction >> 10;
-                int32_t wy = fy8;
-                if (edge.strongVertical) {
-                    wy = vertical[static_cast<size_t>(wy)];
-                }
-                if (edge.strongHorizontal) {
-                    wx = horizontal[static_cast<size_t>(wx)];
-                }
-                const int64_t k00 = static_cast<int64_t>(256 - wx) * (256 - wy);
-                const int64_t k10 = static_cast<int64_t>(wx) * (256 - wy);
-                const int64_t k01 = static_cast<int64_t>(256 - wx) * wy;
-                const int64_t k11 = static_cast<int64_t>(wx) * wy;
-                for (int c = 0; c < 3; ++c) {
-                    const int64_t v = (p00[c] * k00 + p10[c] * k10 + p01[c] * k01 + p11[c] * k11 + 32768) >> 16;
-                    colourOut[c] = static_cast<uint8_t>(v > 255 ? 255 : v < 0 ? 0 : v);
-                }
-            }
-            if (bpp == 4) {
-                px[fillOffset(source->format)] = fill;
-            }
-            fx.fraction += stepX;
-            fx.normalise();
-        }
-        fy.fraction += stepY;
-        fy.normalise();
+    if (bpp == 3) {
+        scaleRows<3>(*source, buffer, rowBytes, targetWidth, targetHeight, stepX, stepY);
+    } else {
+        scaleRows<4>(*source, buffer, rowBytes, targetWidth, targetHeight, stepX, stepY);
     }
     return kScaleDone;
 }

@@ -2,6 +2,9 @@
 // interpolators, flat and edge pixels against the weight tables' anchors,
 // the fill byte, and nearest-neighbour picks.
 
+#include <algorithm>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -182,6 +185,109 @@ TEST(ImageScaling, NearestNeighbourPicksByTheAccumulatedStep)
     // 2/9 a step: columns 0 for the first five targets, then 1.
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(wide[static_cast<size_t>(3 * i)], i < 5 ? 10 : 20) << i;
+    }
+}
+
+// A plain scaler written from the rules: positions in closed form, the
+// edge state decided afresh at every pixel.
+Bytes referenceBiLinear(const Bytes& src, int32_t w, int32_t h, uint32_t format, int32_t tw, int32_t th)
+{
+    const int bpp = format <= 2 ? 3 : 4;
+    const int colour = format == 3 ? 1 : 0;
+    const int fillAt = format == 3 ? 0 : 3;
+    const auto stepX = static_cast<int32_t>(static_cast<float>(w) / static_cast<float>(tw) * 262144);
+    const auto stepY = static_cast<int32_t>(static_cast<float>(h) / static_cast<float>(th) * 262144);
+    auto place = [](int64_t pos, int32_t& index, int32_t& fraction) {
+        index = pos <= 0 ? 0 : static_cast<int32_t>((pos - 1) / 262144);
+        fraction = static_cast<int32_t>(pos - int64_t{index} * 262144);
+    };
+    auto table = [](int32_t a, int32_t b, int32_t n) -> const klxpage::WeightTable& {
+        return a == 0       ? klxpage::connect_weight_top_left
+               : b == n - 1 ? klxpage::connect_weight_bottom_right
+                            : klxpage::correct_Curve_weight_expansion;
+    };
+    Bytes out(static_cast<size_t>(tw * th * bpp), 0);
+    for (int32_t j = 0; j < th; ++j) {
+        int32_t yi = 0;
+        int32_t fy = 0;
+        place(stepY / 2 - 131072 + int64_t{j} * stepY, yi, fy);
+        const int32_t y0 = std::min(yi, h - 1);
+        const int32_t y1 = std::min(y0 + 1, h - 1);
+        for (int32_t i = 0; i < tw; ++i) {
+            int32_t xi = 0;
+            int32_t fx = 0;
+            place(stepX / 2 - 131072 + int64_t{i} * stepX, xi, fx);
+            const int32_t x0 = std::min(xi, w - 1);
+            const int32_t x1 = std::min(x0 + 1, w - 1);
+            auto at = [&](int32_t x, int32_t y) { return src.data() + (y * w + x) * bpp + colour; };
+            const uint8_t* q[4] = {at(x0, y0), at(x1, y0), at(x0, y1), at(x1, y1)};
+            auto A = [](const uint8_t* p) { return p[0] + p[1]; };
+            auto B = [](const uint8_t* p) { return p[1] + p[2]; };
+            const int hd[4] = {std::abs(A(q[0]) - A(q[1])), std::abs(B(q[0]) - B(q[1])), std::abs(A(q[3]) - A(q[2])),
+                               std::abs(B(q[3]) - B(q[2]))};
+            const int vd[4] = {std::abs(A(q[0]) - A(q[2])), std::abs(B(q[0]) - B(q[2])), std::abs(A(q[3]) - A(q[1])),
+                               std::abs(B(q[3]) - B(q[1]))};
+            bool edge = false;
+            bool strongH = false;
+            bool strongV = false;
+            for (int k = 0; k < 4; ++k) {
+                edge = edge || hd[k] > 32 || vd[k] > 32;
+                strongH = strongH || hd[k] >= 85;
+                strongV = strongV || vd[k] >= 85;
+            }
+            uint8_t* o = out.data() + (j * tw + i) * bpp;
+            for (int c = 0; c < 3; ++c) {
+                if (!edge) {
+                    o[colour + c] = q[(fy <= 131072 ? 0 : 2) + (fx <= 131072 ? 0 : 1)][c];
+                    continue;
+                }
+                int wx = fx <= 0 ? 0 : fx >> 10;
+                int wy = fy <= 0 ? 0 : fy >> 10;
+                if (strongV) {
+                    wy = table(y0, y1, h)[static_cast<size_t>(wy)];
+                }
+                if (strongH) {
+                    wx = table(x0, x1, w)[static_cast<size_t>(wx)];
+                }
+                const int v = (q[0][c] * (256 - wx) * (256 - wy) + q[1][c] * wx * (256 - wy) +
+                               q[2][c] * (256 - wx) * wy + q[3][c] * wx * wy + 32768) >>
+                              16;
+                o[colour + c] = static_cast<uint8_t>(std::min(v, 255));
+            }
+            if (bpp == 4) {
+                o[fillAt] = src[static_cast<size_t>(fillAt)];
+            }
+        }
+    }
+    return out;
+}
+
+TEST(ImageScaling, BiLinearMatchesAPlainScalerOnRandomImages)
+{
+    std::mt19937 rng(109);
+    for (int k = 0; k < 300; ++k) {
+        const uint32_t format = 1 + rng() % 5;
+        const int32_t bpp = format <= 2 ? 3 : 4;
+        const int32_t w = 1 + static_cast<int32_t>(rng() % 12);
+        const int32_t h = 1 + static_cast<int32_t>(rng() % 12);
+        const int32_t tw = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(16 * w));
+        const int32_t th = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(16 * h));
+        if (tw == w && th == h) {
+            continue;
+        }
+        SCOPED_TRACE(std::to_string(format) + ": " + std::to_string(w) + "x" + std::to_string(h) + " to " +
+                     std::to_string(tw) + "x" + std::to_string(th));
+        Bytes src(static_cast<size_t>(w * h * bpp));
+        const unsigned spread = rng() % 2 ? 256 : 24;  // edges or soft content
+        const auto base = static_cast<uint8_t>(rng() % 200);
+        for (auto& b : src) {
+            b = static_cast<uint8_t>(spread == 256 ? rng() : base + rng() % spread);
+        }
+        _ScaleImage s = image(src, w, h, format, bpp);
+        _ScaleImage d{};
+        Bytes out(static_cast<size_t>(tw * th * bpp), 0);
+        ASSERT_EQ(klxpage::biLinearInterpolate(&s, &d, out.data(), tw * bpp, tw, th), klxpage::kScaleDone);
+        EXPECT_EQ(out, referenceBiLinear(src, w, h, format, tw, th));
     }
 }
 
