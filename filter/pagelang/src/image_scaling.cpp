@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace klxpage {
 namespace {
@@ -92,8 +94,23 @@ struct EdgeState {
     bool strongVertical = false;
 };
 
-[[gnu::always_inline]] inline EdgeState edgeState(const uint8_t* p00, const uint8_t* p10, const uint8_t* p01,
-                                                  const uint8_t* p11)
+constexpr uint8_t kDecided = 0x80;
+constexpr uint8_t kEdge = 1;
+constexpr uint8_t kStrongHorizontal = 2;
+constexpr uint8_t kStrongVertical = 4;
+
+EdgeState unpack(uint8_t packed)
+{
+    EdgeState e;
+    e.edge = (packed & kEdge) != 0;
+    e.strongHorizontal = (packed & kStrongHorizontal) != 0;
+    e.strongVertical = (packed & kStrongVertical) != 0;
+    return e;
+}
+
+// The edge state of a pixel's four source pixels, packed with kDecided set.
+[[gnu::always_inline]] inline uint8_t edgeState(const uint8_t* p00, const uint8_t* p10, const uint8_t* p01,
+                                                const uint8_t* p11)
 {
     const int a00 = p00[0] + p00[1];
     const int b00 = p00[1] + p00[2];
@@ -103,15 +120,24 @@ struct EdgeState {
     const int b01 = p01[1] + p01[2];
     const int a11 = p11[0] + p11[1];
     const int b11 = p11[1] + p11[2];
-    const int horizontal = std::max(std::max(std::abs(a00 - a10), std::abs(b00 - b10)),
-                                    std::max(std::abs(a11 - a01), std::abs(b11 - b01)));
-    const int vertical = std::max(std::max(std::abs(a00 - a01), std::abs(b00 - b01)),
-                                  std::max(std::abs(a11 - a10), std::abs(b11 - b10)));
-    EdgeState e;
-    e.edge = std::max(horizontal, vertical) > kEdgeDifference;
-    e.strongHorizontal = horizontal >= kStrongDifference;
-    e.strongVertical = vertical >= kStrongDifference;
-    return e;
+    const int h0 = std::abs(a00 - a10);
+    const int h1 = std::abs(b00 - b10);
+    const int h2 = std::abs(a11 - a01);
+    const int h3 = std::abs(b11 - b01);
+    const int v0 = std::abs(a00 - a01);
+    const int v1 = std::abs(b00 - b01);
+    const int v2 = std::abs(a11 - a10);
+    const int v3 = std::abs(b11 - b10);
+    // Bitwise ors, not logical ones: on noisy images every branch here
+    // would be a guess.
+    const unsigned edge = (h0 > kEdgeDifference) | (h1 > kEdgeDifference) | (h2 > kEdgeDifference) |
+                          (h3 > kEdgeDifference) | (v0 > kEdgeDifference) | (v1 > kEdgeDifference) |
+                          (v2 > kEdgeDifference) | (v3 > kEdgeDifference);
+    const unsigned strongH =
+        (h0 >= kStrongDifference) | (h1 >= kStrongDifference) | (h2 >= kStrongDifference) | (h3 >= kStrongDifference);
+    const unsigned strongV =
+        (v0 >= kStrongDifference) | (v1 >= kStrongDifference) | (v2 >= kStrongDifference) | (v3 >= kStrongDifference);
+    return static_cast<uint8_t>(kDecided | edge * kEdge | strongH * kStrongHorizontal | strongV * kStrongVertical);
 }
 
 const WeightTable& tableFor(int32_t first, int32_t second, int32_t size)
@@ -136,10 +162,19 @@ void scaleRows(const _ScaleImage& source, uint8_t* buffer, int32_t rowBytes, int
     const unsigned colour = colourOffset(source.format);
     const unsigned fillAt = fillOffset(source.format);
     const uint8_t fill = Bpp == 4 ? source.data[fillAt] : 0;
+    // Edge states of the current row pair by source column, decided once:
+    // the target rows of an enlargement that share a pair reuse them.
+    // Without the memory every pixel decides afresh, with the same result.
+    std::unique_ptr<uint8_t[]> decided(new (std::nothrow) uint8_t[static_cast<size_t>(w)]);
+    int32_t decidedRow = -1;
     Position fy{0, stepY / 2 - kHalf};
     fy.normalise();
     for (int32_t j = 0; j < targetHeight; ++j) {
         const int32_t y0 = fy.index < h - 1 ? fy.index : h - 1;
+        if (decided && y0 != decidedRow) {
+            std::memset(decided.get(), 0, static_cast<size_t>(w));
+            decidedRow = y0;
+        }
         const int32_t y1 = y0 + 1 < h - 1 ? y0 + 1 : h - 1;
         const WeightTable& vertical = tableFor(y0, y1, h);
         const int32_t fy8 = fy.fraction <= 0 ? 0 : fy.fraction >> 10;
@@ -165,7 +200,14 @@ void scaleRows(const _ScaleImage& source, uint8_t* buffer, int32_t rowBytes, int
                 p01 = row1 + static_cast<size_t>(x0) * Bpp;
                 p11 = row1 + static_cast<size_t>(x1) * Bpp;
                 horizontal = &tableFor(x0, x1, w);
-                edge = edgeState(p00, p10, p01, p11);
+                uint8_t packed = decided ? decided[x0] : 0;
+                if (packed == 0) {
+                    packed = edgeState(p00, p10, p01, p11);
+                    if (decided) {
+                        decided[x0] = packed;
+                    }
+                }
+                edge = unpack(packed);
                 lastColumn = fx.index;
             }
             // Off an edge the nearest pixel is the blend with whole weights,
@@ -176,15 +218,16 @@ void scaleRows(const _ScaleImage& source, uint8_t* buffer, int32_t rowBytes, int
             const int32_t wyEdge = edge.strongVertical ? vertical[static_cast<size_t>(fy8)] : fy8;
             const int32_t wx = edge.edge ? wxEdge : (fx.fraction <= kHalf ? 0 : 256);
             const int32_t wy = edge.edge ? wyEdge : (nearTop ? 0 : 256);
-            // At most 255 x 65536 in all: 32 bits suffice, and the result
+            // The four-tap blend, factored by rows (the same integers): at
+            // most 255 x 65536 in all, so 32 bits suffice and the result
             // never passes 255.
-            const int32_t k00 = (256 - wx) * (256 - wy);
-            const int32_t k10 = wx * (256 - wy);
-            const int32_t k01 = (256 - wx) * wy;
-            const int32_t k11 = wx * wy;
+            const int32_t left = 256 - wx;
+            const int32_t up = 256 - wy;
             uint8_t* colourOut = px + colour;
             for (int c = 0; c < 3; ++c) {
-                const int32_t v = (p00[c] * k00 + p10[c] * k10 + p01[c] * k01 + p11[c] * k11 + 32768) >> 16;
+                const int32_t top = p00[c] * left + p10[c] * wx;
+                const int32_t bottom = p01[c] * left + p11[c] * wx;
+                const int32_t v = (top * up + bottom * wy + 32768) >> 16;
                 colourOut[c] = static_cast<uint8_t>(std::min(v, 255));
             }
             if constexpr (Bpp == 4) {
