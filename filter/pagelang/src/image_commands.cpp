@@ -3,6 +3,7 @@
 #include "filter/pagelang/image_commands.h"
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -95,8 +96,26 @@ void doImageKLXPageCommand(KLXPageCommand& writer, const ImageFormats& formats, 
     const int16_t form = static_cast<int16_t>(formats.colorFormat + (alpha != 0 ? 1 : 0));
     position(writer, x, y);
     command(writer, "scrI", {2, alpha != 0 ? 104 : 102, 0, formats.colorFormat, w, h, dw, dh, 0});
-    const uint8_t* end = writer.compressData(data, form, w, h, 0, code.get(), static_cast<int32_t>(codeBytes),
-                                             writer.getHuffmanTablePtr());
+    // The four-row block coder reads rows padded to 4 bytes; plain rows
+    // of another length get a padded copy, else it would read past them.
+    const uint64_t rowBytes = pixelBytes * static_cast<uint64_t>(w);
+    std::unique_ptr<uint8_t[]> padded;
+    const uint8_t* source = data;
+    if (form == kFormHUFCL && rowBytes % 4 != 0) {
+        const uint64_t stride = (rowBytes + 3) & ~uint64_t{3};
+        padded = codeBuffer(checkedProduct({stride, static_cast<uint64_t>(h)}));
+        if (padded) {
+            for (uint64_t r = 0; r < static_cast<uint64_t>(h); ++r) {
+                std::memcpy(padded.get() + r * stride, data + r * rowBytes, rowBytes);
+                std::memset(padded.get() + r * stride + rowBytes, 0, stride - rowBytes);
+            }
+        }
+        source = padded.get();
+    }
+    const uint8_t* end = source == nullptr
+                             ? nullptr
+                             : writer.compressData(source, form, w, h, 0, code.get(), static_cast<int32_t>(codeBytes),
+                                                   writer.getHuffmanTablePtr());
     sendCodedOrRaw(writer, code.get(), end, data, rawBytes, h);
     command(writer, "ecrI", {});
 }

@@ -110,6 +110,8 @@ TEST_F(ImageCommandsTest, ColourImagesGoOutInTheJobsFormAndDecodeBack)
         {"rephuf", 30, 0, 13, "scrI 2;102;0;30;13;5;26;10;0"},
         {"rephuf with alpha", 30, 1, 13, "scrI 2;104;0;30;13;5;26;10;0"},
         {"colour blocks", 20, 0, 8, "scrI 2;102;0;20;8;5;16;10;0"},
+        // 39-byte rows: the block coder gets a padded copy.
+        {"colour blocks, odd rows", 20, 0, 13, "scrI 2;102;0;20;13;5;26;10;0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
