@@ -5,6 +5,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "test_codecs/klxpage_raster_decoders.h"
 
 namespace test_support {
 
@@ -132,6 +137,7 @@ private:
     {
         ++at_;  // GS
         std::string parameters;
+        std::vector<long long> integers;
         std::string first;
         bool firstIsInteger = false;
         int count = 0;
@@ -143,6 +149,7 @@ private:
                     fail("malformed parameter");
                     return;
                 }
+                integers.push_back(isInteger ? std::stoll(text) : 0);
                 if (count == 0) {
                     first = text;
                     firstIsInteger = isInteger;
@@ -195,14 +202,70 @@ private:
             char tail[64];
             std::snprintf(tail, sizeof tail, " [%llu bytes %08x]", length, hash);
             line += tail;
+            result_.blocks.push_back(
+                unpack(std::string(in_.substr(mnemonicStart, at_ - mnemonicStart)), integers, in_.substr(at_, length)));
             at_ += length;
+        } else {
+            const std::string mnemonic(in_.substr(mnemonicStart, at_ - mnemonicStart));
+            if (mnemonic == "scrI" || mnemonic == "srI") {
+                header_ = integers;
+                headerMnemonic_ = mnemonic;
+            }
         }
         result_.lines.push_back(std::move(line));
+    }
+
+    // The block's rows through the reference decoder its header names.
+    KLXPageBlock unpack(const std::string& mnemonic, const std::vector<long long>& p, std::string_view bytes) const
+    {
+        KLXPageBlock b;
+        b.mnemonic = mnemonic;
+        const std::span<const uint8_t> code(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        auto take = [&](std::optional<std::vector<uint8_t>> rows) {
+            if (rows) {
+                b.decoded = true;
+                b.data = std::move(*rows);
+            }
+        };
+        const size_t lines = p.size() > 1 && p[1] > 0 ? static_cast<size_t>(p[1]) : 0;
+        const auto& h = header_;
+        auto at = [&](size_t k) -> size_t { return k < h.size() && h[k] > 0 ? static_cast<size_t>(h[k]) : 0; };
+        if (mnemonic == "cu{I" || mnemonic == "u{I") {
+            take(std::vector<uint8_t>(code.begin(), code.end()));
+        } else if (mnemonic == "db{I") {
+            take(test_codecs::decodeGlyphRuns(code));
+        } else if (mnemonic == "r{I" && headerMnemonic_ == "srI") {
+            take(test_codecs::decodeRepRows(code, at(1) / 8, lines));
+        } else if (mnemonic == "cr{I" && headerMnemonic_ == "scrI" && h.size() >= 9) {
+            if (h[0] == 1 && h.size() >= 10) {
+                const size_t w = at(5);
+                if (h[4] == 10) {
+                    take(test_codecs::decodeHuf(code, w, lines));
+                } else {
+                    b.decoded = test_codecs::decodeDst2Blocks(code, w, lines).has_value();
+                }
+            } else if (h[0] == 2 && h[1] >= 201 && h[1] <= 204) {
+                const size_t bits = size_t{1} << (h[1] - 201);
+                take(test_codecs::decodeForm5(code, (at(4) * bits + 7) / 8, lines));
+            } else if (h[0] == 2 && (h[1] == 102 || h[1] == 104)) {
+                const long long form = h[3] + (h[1] == 104 ? 1 : 0);
+                const size_t w = at(4);
+                if (form == 20) {
+                    take(test_codecs::decodeHufcl(code, w, lines));
+                } else if (form == 30 || form == 31) {
+                    take(test_codecs::decodeRephufPixels(code, w, lines, form == 30 ? 3 : 4));
+                }
+            }
+        }
+        return b;
     }
 
     std::string_view in_;
     size_t at_ = 0;
     KLXPageDecoded result_;
+    // The last image header's integers.
+    std::vector<long long> header_;
+    std::string headerMnemonic_;
 };
 
 }  // namespace

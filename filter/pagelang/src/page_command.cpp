@@ -282,22 +282,22 @@ int PageCommand::getRotate(int)
     return 0;
 }
 
-int PageCommand::LppSetDimensions()
+int PageCommand::LppSetDimensions(_ScaleImage*, int32_t, int32_t, uint32_t, int32_t, uint8_t*)
 {
     return 0;
 }
 
-int PageCommand::LppBiLinearInterpolate()
+int PageCommand::LppBiLinearInterpolate(const _ScaleImage*, _ScaleImage*, uint8_t*, int32_t, int32_t, int32_t)
 {
     return 0;
 }
 
-int PageCommand::LppNearestNeighborInterpolate()
+int PageCommand::LppNearestNeighborInterpolate(const _ScaleImage*, _ScaleImage*, uint8_t*, int32_t, int32_t, int32_t)
 {
     return 0;
 }
 
-int PageCommand::LppDivideMagnification()
+int PageCommand::LppDivideMagnification(const _ScaleImage*, _MagnificationBalance*)
 {
     return 0;
 }

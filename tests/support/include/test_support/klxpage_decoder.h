@@ -4,11 +4,22 @@
 // one normalised line that golden files can hold.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace test_support {
+
+// A raster or glyph block unpacked with the reference decoders, against the
+// image header before it ("scrI", "srI") or its own parameters ("db{I").
+struct KLXPageBlock {
+    std::string mnemonic;       // "cr{I", "cu{I", "r{I", "u{I" or "db{I"
+    bool decoded = false;       // false: no header fits, or the codes are bad
+    std::vector<uint8_t> data;  // the rows (RGB, RGBA, gray, index or 1-bit);
+                                // empty for the lossy 4x4 transform, whose
+                                // structure alone is checked
+};
 
 struct KLXPageDecoded {
     // One per item, in stream order:
@@ -21,6 +32,8 @@ struct KLXPageDecoded {
     //                                FNV-1a hash
     // Bytes outside 0x20..0x7E inside a job-language line show as \xHH.
     std::vector<std::string> lines;
+    // Every block of the commands above, in stream order.
+    std::vector<KLXPageBlock> blocks;
     bool ok = true;
     // When not ok: what was wrong and the offset where decoding stopped;
     // lines then holds what came before.

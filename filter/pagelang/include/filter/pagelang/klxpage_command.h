@@ -101,6 +101,35 @@ public:
         return klxpage::getOffsetMinusValue1200(length, resolutionClass);
     }
 
+    // Raster blocks: GS size;lines and the mnemonic, then the block.
+    // A negative size, or a size without data, sends nothing.
+    void sendImageData(const uint8_t* data, int size, int lines);
+    void sendImageDataNoComp(const uint8_t* data, int size, int lines);
+    // flag 0: uncoded 1-bit rows ("u{I"); else rows of compressREP ("r{I").
+    void sendMonoImageData(const uint8_t* data, int size, int lines, int flag);
+    // The raster coders (raster_coders.h), each bounded by its capacity.
+    uint8_t* compressData(const uint8_t* source, int16_t form, int32_t width, int32_t height, int32_t unused,
+                          uint8_t* destination, int32_t destinationSize, const HuffmanTable* table);
+    uint8_t* compressHUF(const uint8_t* source, uint8_t* destination, int32_t width, int32_t lines, size_t capacity);
+    uint8_t* compressHUFCL(const uint8_t* source, uint8_t* destination, int32_t width, int32_t lines, size_t capacity);
+    uint8_t* compressREP(const uint8_t* source, uint8_t* destination, int32_t width, int32_t lines, size_t capacity);
+    uint8_t* compressDST2(const uint8_t* source, uint8_t* destination, int32_t width, int32_t lines, int16_t level,
+                          size_t capacity);
+    int32_t rephuf_compress(const uint8_t* source, int32_t width, int32_t lines, uint8_t* destination,
+                            int32_t destinationSize, uint8_t* work, const HuffmanTable* table);
+    int32_t rephuf_compressRGBA(const uint8_t* source, int32_t width, int32_t lines, uint8_t* destination,
+                                int32_t destinationSize, uint8_t* work, const HuffmanTable* table);
+    int32_t compressREP3(const uint8_t* source, uint32_t widthBits, uint32_t lines, uint8_t* destination,
+                         size_t destinationSize, size_t* written);
+    // Image scaling (image_scaling.h).
+    int LppSetDimensions(_ScaleImage* image, int32_t width, int32_t height, uint32_t format, int32_t rowBytes,
+                         uint8_t* data) override;
+    int LppBiLinearInterpolate(const _ScaleImage* source, _ScaleImage* destination, uint8_t* buffer, int32_t rowBytes,
+                               int32_t targetWidth, int32_t targetHeight) override;
+    int LppNearestNeighborInterpolate(const _ScaleImage* source, _ScaleImage* destination, uint8_t* buffer,
+                                      int32_t rowBytes, int32_t targetWidth, int32_t targetHeight) override;
+    int LppDivideMagnification(const _ScaleImage* source, _MagnificationBalance* balance) override;
+
 protected:
     // Filled by this writer's own set-up emitters before writeKLXPAGE.
     _KLXPAGEParams params_[64]{};

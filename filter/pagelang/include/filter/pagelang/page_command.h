@@ -34,6 +34,8 @@ struct _KLXPAGEParams;
 namespace filter::job {
 class GlobalVPParams;
 }
+struct _ScaleImage;
+struct _MagnificationBalance;
 
 // What the writer takes from the job and tells it back.
 struct PageCommandJob {
@@ -110,6 +112,8 @@ public:
     FerlayInfo& ferlayInfo() { return ferlayInfo_; }
     const uint8_t* getGammaTbl() const { return gammaTable_; }
     HuffmanTable* getHuffmanTablePtr() const { return huffmanTable_.get(); }
+    // Fills table with the value code of the colour coders.
+    static void MakeHufmanTable30(HuffmanTable* table);
 
     // The virtual interface with the base's neutral behaviour.
     virtual void writeKLXPage(const char* format, ...);
@@ -136,10 +140,12 @@ public:
     virtual int manualDuplexPassCommand(int);
     virtual int checkReversePrint();
     virtual int getRotate(int);
-    virtual int LppSetDimensions();
-    virtual int LppBiLinearInterpolate();
-    virtual int LppNearestNeighborInterpolate();
-    virtual int LppDivideMagnification();
+    // Image scaling: only a page-language writer scales; these forms
+    // return 0 and do nothing.
+    virtual int LppSetDimensions(_ScaleImage*, int32_t, int32_t, uint32_t, int32_t, uint8_t*);
+    virtual int LppBiLinearInterpolate(const _ScaleImage*, _ScaleImage*, uint8_t*, int32_t, int32_t, int32_t);
+    virtual int LppNearestNeighborInterpolate(const _ScaleImage*, _ScaleImage*, uint8_t*, int32_t, int32_t, int32_t);
+    virtual int LppDivideMagnification(const _ScaleImage*, _MagnificationBalance*);
 
     // The job language. The builders assemble one or more lines into buf
     // (size bytes, NUL-terminated) and return the pointer to the NUL; a
