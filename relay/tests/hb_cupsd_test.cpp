@@ -54,7 +54,10 @@ TEST(HBUnderCupsd, AGenerationTwoJobFinishesThroughTheFilterAndOurBackend)
     test_support::Cupsd::letFiltersReach(backend);
     test_support::Cupsd::Options options;
     options.backends = {{"tcpipvorna", backend}};
-    options.extraFilesConf = "SetEnv VORNA_ROOT " + root.dir().string() + "\nSetEnv ASAN_OPTIONS detect_leaks=0\n";
+    // The test filter's page-language writer brings the job library's
+    // Kernova2 beside the relay's Kernova, as in the installed filter.
+    options.extraFilesConf =
+        "SetEnv VORNA_ROOT " + root.dir().string() + "\nSetEnv ASAN_OPTIONS detect_leaks=0:detect_odr_violation=0\n";
     test_support::Cupsd cupsd(options);
     if (!cupsd.running()) {
         GTEST_SKIP() << "no private scheduler: " << cupsd.error();
