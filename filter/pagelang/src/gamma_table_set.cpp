@@ -1,9 +1,12 @@
-// The writer's gamma table of a monochrome job: the curve row and the
-// model's input table chosen by print mode, drawing mode and adjustments.
+// The writer's gamma table of a monochrome job (the curve row and the
+// model's input table chosen by print mode, drawing mode and adjustments),
+// or the value-code table of a colour job.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
+#include "codec/value_code.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/pagelang/page_command.h"
 
@@ -44,6 +47,12 @@ long inputOffset(int printMode, int drawingMode, bool superLowMono, int adjust)
 
 int PageCommand::gammaTableSet(const filter::job::GlobalVPParams& params)
 {
+    if (params.isPDEcolor() != 0) {
+        // Colour jobs code their bands with the value code instead.
+        huffmanTable_ = std::make_unique<HuffmanTable>();
+        MakeHufmanTable30(huffmanTable_.get());
+        return 0;
+    }
     const int printMode = params.getPDEprintModeMono();
     if (printMode != kPrintModeHalftone && printMode != kPrintModePGI) {
         return 0;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "codec/value_code.h"
+
 #include "setup_fixture.h"
 
 namespace pagelang_test {
@@ -106,6 +108,21 @@ TEST_F(GammaTableSetTest, OtherModesAndRowsOutsideTheTableLeaveIt)
         EXPECT_EQ(writer_.gammaTableSet(job()), 0);
         EXPECT_EQ(written(), before);
     }
+}
+
+TEST_F(GammaTableSetTest, AColourJobGetsTheValueCodeTableInstead)
+{
+    modelWithGammaData(12);
+    user().printCommon.colorMode = 1;
+    user().printCommon.printModeMono = 2;
+    user().halftoneParam.HTBrightnessAdjust = 2;
+    const auto before = written();
+    ASSERT_EQ(writer_.gammaTableSet(job()), 0);
+    EXPECT_EQ(written(), before);
+    ASSERT_NE(writer_.getHuffmanTablePtr(), nullptr);
+    // Value 0 is class 0 alone: code 5, length 3.
+    EXPECT_EQ(writer_.getHuffmanTablePtr()->code[0], 5);
+    EXPECT_EQ(writer_.getHuffmanTablePtr()->length[0], 3);
 }
 
 }  // namespace

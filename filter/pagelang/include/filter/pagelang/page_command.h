@@ -132,8 +132,9 @@ public:
     // Stops on a step below 1/255, a zero or non-finite slope, or after
     // kNewtonStepLimit steps.
     static float Newton_Raphson(const float coefficients[4], float y);
-    // The writer's gamma table for a monochrome job: 0 when set or left
-    // alone, kGammaPointsRefused when the chosen curve is refused.
+    // The writer's gamma table for a monochrome job, the value-code table
+    // for a colour job: 0 when set or left alone, kGammaPointsRefused when
+    // the chosen curve is refused.
     int gammaTableSet(const filter::job::GlobalVPParams& params);
     // Luminance test of a 2x2 cell of XRGB words (two pixels of each row):
     // 1 all equal, 0 apart by more than threshold, else 2.
