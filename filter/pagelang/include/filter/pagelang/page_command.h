@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filter/pagelang/cm_proc_table.h"
 #include "filter/pagelang/job_language.h"
 #include "filter/pagelang/zrk_job_settings.h"
 #include "platform/gfx/color_space.h"
@@ -116,6 +117,8 @@ public:
     FerlayInfo& ferlayInfo() { return ferlayInfo_; }
     const uint8_t* getGammaTbl() const { return gammaTable_; }
     HuffmanTable* getHuffmanTablePtr() const { return huffmanTable_.get(); }
+    // The colour-module entries the band output calls.
+    CMProcTable& cmProcTable() { return cmProcs_; }
     // Fills table with the value code of the colour coders.
     static void MakeHufmanTable30(HuffmanTable* table);
 
@@ -281,6 +284,7 @@ protected:
     uint8_t gammaTable_[256]{};
     std::unique_ptr<HuffmanTable> huffmanTable_;
     void* mDataOutParam_p = nullptr;
+    CMProcTable cmProcs_;
     // Job-language state.
     ZRKJobSettings zrkJob_;
     char zrkDriverName_[64]{};
