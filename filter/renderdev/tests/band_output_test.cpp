@@ -396,5 +396,50 @@ TEST_F(BandOutputTest, S04FineBandsAreSentWholeInTheRGBXForm)
     }
 }
 
+TEST_F(BandOutputTest, S04MonoBandsSendTwoLanesRawWhenTheyDoNotCode)
+{
+    build({.s04 = true});
+    writer_->failing["CompressPlaneREPGray"] = true;
+    auto data = bandData();
+    ASSERT_EQ(hb2(0, data), 0u);
+    ASSERT_EQ(planesOf(writer_->sent), "0:0 0:4 ");
+    const struct {
+        size_t sent;
+        size_t lane;
+    } lanes[] = {{0, 3}, {1, 0}};
+    for (const auto& l : lanes) {
+        SCOPED_TRACE(l.lane);
+        const SentBand& s = writer_->sent[l.sent];
+        EXPECT_EQ(s.mode, 0);
+        EXPECT_TRUE(test_codecs::tableHolds(s.byteSizeTable, kBandLines, kPixels));
+        ASSERT_EQ(s.data.size(), size_t{kPixels} * kBandLines);
+        for (size_t i = 0; i < s.data.size(); ++i) {
+            ASSERT_EQ(s.data[i], data[i * 4 + l.lane]) << i;
+        }
+    }
+}
+
+TEST_F(BandOutputTest, S04FineMonoBandsSendComponentOneAsPlaneZero)
+{
+    build({.s04 = true, .drawingMode = 3});
+    auto data = bandData();
+    ASSERT_EQ(hb2(0, data), 0u);
+    ASSERT_EQ(planesOf(writer_->sent), "0:0 0:4 ");
+    const struct {
+        size_t sent;
+        size_t lane;
+    } parts[] = {{0, 3}, {1, 0}};
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.lane);
+        const SentBand& s = writer_->sent[part.sent];
+        EXPECT_EQ(s.mode, 1);
+        const auto samples = test_codecs::decodeVip2Rhv2Gray(s.data, kPixels, kBandLines);
+        ASSERT_TRUE(samples.has_value());
+        for (size_t i = 0; i < samples->size(); ++i) {
+            ASSERT_EQ((*samples)[i], data[i * 4 + part.lane]) << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace filter::renderdev
