@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <numeric>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -437,6 +438,34 @@ TEST_F(BandOutputTest, S04FineMonoBandsSendComponentOneAsPlaneZero)
         ASSERT_TRUE(samples.has_value());
         for (size_t i = 0; i < samples->size(); ++i) {
             ASSERT_EQ((*samples)[i], data[i * 4 + part.lane]) << i;
+        }
+    }
+}
+
+TEST_F(BandOutputTest, RandomBandSizesStayInsideTheBuffers)
+{
+    // Fixed seed: rectangles and lengths as a misbehaving library might
+    // pass them; ASan reports any read or write outside the buffers.
+    std::mt19937 random(37);
+    const Model models[] = {{}, {.colour = true}, {.colour = true, .s04 = true}, {.s04 = true, .drawingMode = 3}};
+    for (const auto& model : models) {
+        build(model);
+        for (int i = 0; i < 60; ++i) {
+            globals_.isSendErr = false;
+            std::vector<uint8_t> data(random() % (size_t{kPixels} * 4 * kBandLines + 64));
+            const auto left = static_cast<int16_t>(static_cast<int>(random() % 200) - 100);
+            const auto right = static_cast<int16_t>(static_cast<int>(random() % 400) - 100);
+            vora::Rect rect{0, left, 63, right};
+            vora::Rect drawn{static_cast<int16_t>(random() % 128), right, 200, left};
+            const auto band = static_cast<uint16_t>(job_->getHBcurrentBandNum());
+            const uint32_t length = static_cast<uint32_t>(data.size());
+            const uint32_t r1 =
+                VoraImgDataOutHB(vora::kVoraKindImageBand, band, data.data(), length, 256, &rect, &drawn);
+            globals_.isSendErr = false;
+            const uint32_t r2 = VoraImgDataOutHB2(vora::kVoraKindImageBand, static_cast<uint16_t>(band + 1),
+                                                  data.data(), length, 256, &rect, &drawn);
+            EXPECT_TRUE(r1 == 0 || r1 == vora::kVoraCallbackFailure);
+            EXPECT_TRUE(r2 == 0 || r2 == vora::kVoraCallbackFailure);
         }
     }
 }
