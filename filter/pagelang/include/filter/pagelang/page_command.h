@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filter/pagelang/cm_proc_table.h"
 #include "filter/pagelang/job_language.h"
 #include "filter/pagelang/zrk_job_settings.h"
 #include "platform/gfx/color_space.h"
@@ -36,6 +37,10 @@ class GlobalVPParams;
 }
 struct _ScaleImage;
 struct _MagnificationBalance;
+class GfxPath;
+namespace vora {
+struct Rect;
+}
 
 // What the writer takes from the job and tells it back.
 struct PageCommandJob {
@@ -112,8 +117,45 @@ public:
     FerlayInfo& ferlayInfo() { return ferlayInfo_; }
     const uint8_t* getGammaTbl() const { return gammaTable_; }
     HuffmanTable* getHuffmanTablePtr() const { return huffmanTable_.get(); }
+    // The colour-module entries the band output calls.
+    CMProcTable& cmProcTable() { return cmProcs_; }
     // Fills table with the value code of the colour coders.
     static void MakeHufmanTable30(HuffmanTable* table);
+
+    // Host-based band numerics (band_numerics.cpp, band_quantise.cpp,
+    // band_continuity.cpp, gamma_table.cpp).
+    static constexpr int kGammaPointsRefused = 1;
+    // Newton steps are capped: a curve that does not converge still ends.
+    static constexpr int kNewtonStepLimit = 64;
+    // The 256-entry tone curve of the cubic through (x0..x3, y0..y3), read
+    // through input (256 bytes) or, without it, at i/255. 0, or
+    // kGammaPointsRefused unless 0 <= x0 <= x1 <= x2 <= x3 <= 1, x0 < x3.
+    static int makeGammaTable(const float x[4], const float y[4], const uint8_t* input, uint8_t* output);
+    // t with X(t) = y for X(t) = c0 + c1 t + c2 t^2 + c3 t^3, from t = y.
+    // Stops on a step below 1/255, a zero or non-finite slope, or after
+    // kNewtonStepLimit steps.
+    static float Newton_Raphson(const float coefficients[4], float y);
+    // The writer's gamma table for a monochrome job, the value-code table
+    // for a colour job: 0 when set or left alone, kGammaPointsRefused when
+    // the chosen curve is refused.
+    int gammaTableSet(const filter::job::GlobalVPParams& params);
+    // Luminance test of a 2x2 cell of XRGB words (two pixels of each row):
+    // 1 all equal, 0 apart by more than threshold, else 2.
+    static int Check2x2(const uint32_t* firstPair, const uint32_t* secondPair, int32_t threshold);
+    // Flatten similar cells of an XRGB band in place; whole cells only.
+    static void Quant2x2_XRGB(int32_t width, int32_t lines, uint32_t* pixels, int32_t threshold);
+    static void Quant4x4_XRGB(int32_t width, int32_t lines, uint32_t* pixels, int32_t threshold);
+    // Run-continuity marks over the drawn area (page dots, clipped to the
+    // band) of an RGBX band of width x lines words.
+    static void VPCMContinuity(int32_t width, int32_t lines, uint32_t* pixels, const vora::Rect* bandRect,
+                               const vora::Rect* drawnRect, uint8_t attribute);
+    // Every byte of a plane of lines rows of width padded to 8 bytes,
+    // reduced modulo 4.
+    static void EffectiveBits4X(uint8_t* buffer, int32_t width, int32_t lines);
+    // Reverses the order of the width x lines words.
+    static void RGBQUADRotate180(uint32_t* pixels, int32_t width, int32_t lines);
+    // One straight subpath of at most two distinct points.
+    static bool isStrokeFillPath(const GfxPath* path);
 
     // The virtual interface with the base's neutral behaviour.
     virtual void writeKLXPage(const char* format, ...);
@@ -242,6 +284,7 @@ protected:
     uint8_t gammaTable_[256]{};
     std::unique_ptr<HuffmanTable> huffmanTable_;
     void* mDataOutParam_p = nullptr;
+    CMProcTable cmProcs_;
     // Job-language state.
     ZRKJobSettings zrkJob_;
     char zrkDriverName_[64]{};

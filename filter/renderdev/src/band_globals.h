@@ -1,0 +1,16 @@
+#pragma once
+// The band output's own helpers shared by its sources.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "filter/renderdev/band_output.h"
+
+namespace filter::renderdev {
+
+// The globals installed now, or null.
+HBBandGlobals* currentBandGlobals();
+// 64 lines of n bytes padded to 8: ((n + 7) / 8) x 512, or 0 beyond 2^31.
+size_t planeGroupBytes(uint64_t n);
+
+}  // namespace filter::renderdev
