@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "filter/interp/gfx.h"
 #include "glyph_fixture.h"
+#include "test_support/recording_output_dev.h"
 
 namespace {
 
@@ -41,9 +43,9 @@ std::string shownCids()
     return s;
 }
 
-pdf_files::PdfBuilder cidCharsetPage()
+pdf_files::PdfBuilder cidCharsetPage(std::string_view content = "")
 {
-    pdf_files::PdfBuilder b = fontPage("/F1 5 0 R");
+    pdf_files::PdfBuilder b = fontPage("/F1 5 0 R", content);
     b.object(5, "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+VornaCIDCharset /Encoding /Identity-H "
                 "/DescendantFonts [6 0 R] >>");
     b.object(6, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /ABCDEF+VornaCIDCharset "
@@ -78,6 +80,49 @@ TEST(CIDCharset, ShownCIDsDrawTheirCharsetsGlyphs)
         const auto [differ, ink] =
             compareWithFreeType(shown[i], kSource, text_test::freeTypeCharIndex(kSource, l.atPositionCid), 10);
         EXPECT_GT(differ * 5, ink) << differ << " of " << ink;
+    }
+}
+
+// A device that builds a DrawTextImage for every string the interpreter
+// hands it, as the vector devices do.
+class MaskDevice : public test_support::RecordingOutputDev {
+public:
+    explicit MaskDevice(EmbeddedFont* embedded) : embedded_(embedded) {}
+    void drawString(GfxState* state, GString* s) override
+    {
+        DrawTextImage d(state, state->getFont(), s, nullptr, embedded_, nullptr, s->getLength(), 1);
+        ASSERT_TRUE(d.IsOk());
+        EXPECT_NE(d.getUnit(), nullptr);
+        const auto masks = show(d, state->getFont(), std::string(s->getCString(), static_cast<size_t>(s->getLength())));
+        shown.insert(shown.end(), masks.begin(), masks.end());
+    }
+    std::vector<Shown> shown;
+
+private:
+    EmbeddedFont* embedded_;
+};
+
+TEST(CIDCharset, TheInterpretersStringsDrawTheirCharsetsGlyphs)
+{
+    std::string content = "BT /F1 10 Tf 100 500 Td <";
+    for (const char c : shownCids()) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(c));
+        content += hex;
+    }
+    content += "> Tj ET";
+    Doc doc(openFontPage(cidCharsetPage(content), "cid-charset-page.pdf"));
+    MaskDevice dev(doc.embedded.get());
+    {
+        PDFStream contents(doc.page->doc.pages()[0], "Contents");
+        const GfxBox box{0, 0, 612, 792};
+        Gfx gfx(&dev, 1, doc.resources.getDict(), 600, box, 0, box, 0, &env().params);
+        gfx.display(&contents, 1);
+    }
+    ASSERT_EQ(dev.shown.size(), std::size(kLetters));
+    for (size_t i = 0; i < dev.shown.size(); ++i) {
+        SCOPED_TRACE(static_cast<char>(kLetters[i].c));
+        expectMatches(dev.shown[i], kSource, text_test::freeTypeCharIndex(kSource, kLetters[i].c));
     }
 }
 
