@@ -15,21 +15,22 @@ namespace {
 using namespace glyphs_test;
 using namespace pdffonts_test;
 
-// Made by fixtures/make_cid_charset_font.py from these glyphs of the source.
+// Made by fixtures/make_cid_charset_font.py from these glyphs of the source:
+// charset formats 0, 1 and 2, the last without FDSelect or FontName.
 const std::string kSource = "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf";
-const std::string kProgram = std::string(VORNA_GLYPHS_FIXTURES_DIR) + "/cid_charset.cff";
+const char* const kPrograms[] = {"cid_charset.cff", "cid_charset_ranges.cff", "cid_charset_repair.cff"};
 
 struct Letter {
     char32_t c;
     int cid;
     char32_t atPositionCid;  // the letter at glyph position cid
 };
-// Positions 1 to 4 hold A, K, g, x with CIDs 3, 1, 4, 2.
-const Letter kLetters[] = {{U'A', 3, U'g'}, {U'K', 1, U'A'}, {U'g', 4, U'x'}, {U'x', 2, U'K'}};
+// Positions 1 to 4 hold A, K, g, x with CIDs 3, 4, 1, 2.
+const Letter kLetters[] = {{U'A', 3, U'g'}, {U'K', 4, U'x'}, {U'g', 1, U'A'}, {U'x', 2, U'K'}};
 
-std::string readProgram()
+std::string readProgram(const char* name)
 {
-    std::ifstream in(kProgram, std::ios::binary);
+    std::ifstream in(std::string(VORNA_GLYPHS_FIXTURES_DIR) + "/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -43,7 +44,7 @@ std::string shownCids()
     return s;
 }
 
-pdf_files::PdfBuilder cidCharsetPage(std::string_view content = "")
+pdf_files::PdfBuilder cidCharsetPage(const char* program = kPrograms[0], std::string_view content = "")
 {
     pdf_files::PdfBuilder b = fontPage("/F1 5 0 R", content);
     b.object(5, "<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+VornaCIDCharset /Encoding /Identity-H "
@@ -54,14 +55,12 @@ pdf_files::PdfBuilder cidCharsetPage(std::string_view content = "")
     b.object(7, "<< /Type /FontDescriptor /FontName /ABCDEF+VornaCIDCharset /Flags 34 "
                 "/FontBBox [-430 -290 1417 1127] /Ascent 1127 /Descent -290 /ItalicAngle 0 /StemV 80 "
                 "/CapHeight 683 /FontFile3 8 0 R >>");
-    b.stream(8, "/Subtype /CIDFontType0C", readProgram());
+    b.stream(8, "/Subtype /CIDFontType0C", readProgram(program));
     return b;
 }
 
-TEST(CIDCharset, ShownCIDsDrawTheirCharsetsGlyphs)
+void expectCharsetGlyphs(const Doc& doc)
 {
-    ASSERT_FALSE(readProgram().empty()) << kProgram;
-    Doc doc(openFontPage(cidCharsetPage(), "cid-charset.pdf"));
     GfxFont* font = doc.font();
     ASSERT_NE(font, nullptr);
     ASSERT_EQ(font->getType(), fontCIDType0C);
@@ -70,6 +69,12 @@ TEST(CIDCharset, ShownCIDsDrawTheirCharsetsGlyphs)
     ASSERT_TRUE(d.IsOk());
     ASSERT_NE(d.getUnit(), nullptr);
     EXPECT_FALSE(d.getUnit()->isInternalFont());
+    const auto* cff = dynamic_cast<const EmbeddedFontUnitCIDType0C*>(d.getUnit());
+    ASSERT_NE(cff, nullptr);
+    std::vector<uint16_t> charset;
+    for (const Letter& l : kLetters)
+        charset.push_back(static_cast<uint16_t>(l.cid));
+    EXPECT_EQ(cff->tables().charset, charset);
     const auto shown = show(d, font, shownCids());
     ASSERT_EQ(shown.size(), std::size(kLetters));
     for (size_t i = 0; i < shown.size(); ++i) {
@@ -80,6 +85,16 @@ TEST(CIDCharset, ShownCIDsDrawTheirCharsetsGlyphs)
         const auto [differ, ink] =
             compareWithFreeType(shown[i], kSource, text_test::freeTypeCharIndex(kSource, l.atPositionCid), 10);
         EXPECT_GT(differ * 5, ink) << differ << " of " << ink;
+    }
+}
+
+TEST(CIDCharset, ShownCIDsDrawTheirCharsetsGlyphs)
+{
+    for (const char* program : kPrograms) {
+        SCOPED_TRACE(program);
+        ASSERT_FALSE(readProgram(program).empty());
+        Doc doc(openFontPage(cidCharsetPage(program), std::string(program) + ".pdf"));
+        expectCharsetGlyphs(doc);
     }
 }
 
@@ -111,7 +126,7 @@ TEST(CIDCharset, TheInterpretersStringsDrawTheirCharsetsGlyphs)
         content += hex;
     }
     content += "> Tj ET";
-    Doc doc(openFontPage(cidCharsetPage(content), "cid-charset-page.pdf"));
+    Doc doc(openFontPage(cidCharsetPage(kPrograms[0], content), "cid-charset-page.pdf"));
     MaskDevice dev(doc.embedded.get());
     {
         PDFStream contents(doc.page->doc.pages()[0], "Contents");
