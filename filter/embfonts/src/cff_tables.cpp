@@ -337,7 +337,9 @@ std::vector<uint8_t> SetFDSelect(std::span<const uint8_t> p, const CFFTables& t)
     const auto names = readIndex(p, p[2]);
     const auto tops = names ? readIndex(p, names->end) : std::nullopt;
     const auto fds = readIndex(p, t.fdArrayOffset);
-    if (!tops || tops->count() != 1 || !fds || fds->count() == 0 || fds->count() >= 256)
+    const auto glyphs = t.charStringsOffset != 0 ? readIndex(p, t.charStringsOffset) : std::nullopt;
+    if (!tops || tops->count() != 1 || !fds || fds->count() == 0 || fds->count() >= 256 || !glyphs ||
+        glyphs->count() == 0)
         return {};
     const uint16_t fontName = t.lastSIDOperand != 0 ? static_cast<uint16_t>(t.lastSIDOperand + 1) : (248 << 8 | 27);
 
@@ -359,6 +361,9 @@ std::vector<uint8_t> SetFDSelect(std::span<const uint8_t> p, const CFFTables& t)
         }
         newTopSize += e.op >= 1200 ? 2 : 1;
     }
+    // FreeType refuses a CID-keyed program without an FDSelect: one is added
+    // that gives every glyph the first Font DICT.
+    newTopSize += 5 + 2;
     if (newTopSize + 1 > 0xFFFF)
         return {};
     // Top DICT INDEX with 2-byte offsets: count, offSize, two offsets, data.
@@ -373,7 +378,6 @@ std::vector<uint8_t> SetFDSelect(std::span<const uint8_t> p, const CFFTables& t)
 
     // The new FDArray, appended after everything else.
     std::vector<std::vector<uint8_t>> fdDicts;
-    bool anyMissing = false;
     for (size_t i = 0; i < fds->count(); ++i) {
         const std::span<const uint8_t> fd = p.subspan(fds->offsets[i], fds->offsets[i + 1] - fds->offsets[i]);
         const auto entries = readDict(fd);
@@ -384,7 +388,6 @@ std::vector<uint8_t> SetFDSelect(std::span<const uint8_t> p, const CFFTables& t)
         for (const DictEntry& e : *entries)
             hasName = hasName || e.op == 1238;
         if (!hasName) {
-            anyMissing = true;
             out = {static_cast<uint8_t>(fontName >> 8), static_cast<uint8_t>(fontName & 0xFF), 12, 38};
         }
         for (const DictEntry& e : *entries) {
@@ -404,15 +407,14 @@ std::vector<uint8_t> SetFDSelect(std::span<const uint8_t> p, const CFFTables& t)
         }
         fdDicts.push_back(std::move(out));
     }
-    if (!anyMissing)
-        return {};
     size_t fdData = 0;
     for (const auto& d : fdDicts)
         fdData += d.size();
     const uint8_t offSize = fdData + 1 <= 0xFF ? 1 : fdData + 1 <= 0xFFFF ? 2 : 3;
+    const size_t fdSelectAt = newEnd + 3 + (fdDicts.size() + 1) * offSize + fdData;
 
     std::vector<uint8_t> out;
-    out.reserve(newEnd + 3 + (fdDicts.size() + 1) * offSize + fdData);
+    out.reserve(fdSelectAt + 8);
     out.insert(out.end(), p.begin(), p.begin() + static_cast<std::ptrdiff_t>(tops->start));
     out.insert(out.end(), {0, 1, 2, 0, 1, static_cast<uint8_t>((newTopSize + 1) >> 8),
                            static_cast<uint8_t>((newTopSize + 1) & 0xFF)});
@@ -435,6 +437,9 @@ std::vector<uint8_t> SetFDSelect(std::span<const uint8_t> p, const CFFTables& t)
         }
         appendOp(out, e.op);
     }
+    const auto select = fiveByte(static_cast<uint32_t>(fdSelectAt));
+    out.insert(out.end(), select.begin(), select.end());
+    appendOp(out, 1237);
     out.insert(out.end(), p.begin() + static_cast<std::ptrdiff_t>(tops->end), p.end());
     if (out.size() != newEnd)
         return {};
@@ -453,6 +458,9 @@ std::vector<uint8_t> SetFDSelect(std::span<const uint8_t> p, const CFFTables& t)
     }
     for (const auto& d : fdDicts)
         out.insert(out.end(), d.begin(), d.end());
+    // Format 3, one range from glyph 0 to Font DICT 0, then the sentinel.
+    const size_t n = glyphs->count();
+    out.insert(out.end(), {3, 0, 1, 0, 0, 0, static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n & 0xFF)});
     return out;
 }
 

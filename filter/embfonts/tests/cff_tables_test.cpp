@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "platform/text/font.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -129,6 +131,14 @@ TEST(CFFTables, RepairGivesEveryFontDictTheNextFontName)
         embfonts::CFFTables again;
         ASSERT_TRUE(embfonts::GetCharsets(r, again));
         EXPECT_EQ(again.charset, t.charset);
+        EXPECT_TRUE(again.hasFDSelect);
+        // FreeType refuses the program before the repair and loads it after.
+        int error = 0;
+        EXPECT_EQ(platform::text::Font::createFromProgram(std::make_shared<const Bytes>(p), 10, &error), nullptr);
+        EXPECT_NE(error, 0);
+        const auto face = platform::text::Font::createFromProgram(std::make_shared<const Bytes>(r), 10, &error);
+        ASSERT_NE(face, nullptr) << error;
+        EXPECT_EQ(face->glyphCount(), 10);  // a CID-keyed face counts up to its highest CID
         // Each Font DICT starts with the FontName 248 29 (12 38).
         const Bytes name = {248, 29, 12, 38};
         size_t found = 0;

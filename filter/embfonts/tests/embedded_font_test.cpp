@@ -288,6 +288,9 @@ TEST(EmbeddedFont, MutatedProgramsOfEveryKindNeverCrash)
     for (int kind = 0; kind < 4; ++kind)
         for (const auto& in : test_support::corpusInputs(corpora[kind]))
             seeds.push_back(std::string(1, static_cast<char>(kind)) + in.bytes);
+    // The kept inputs carry their kind byte; among them CID-keyed programs.
+    for (const auto& in : test_support::corpusInputs("embfonts"))
+        seeds.push_back(in.bytes);
     ASSERT_FALSE(seeds.empty());
     const auto path = env().root.dir() / "mutant.pdf";
     test_support::FuzzRun fuzz("embfonts", 2812, {.maxEdits = 6});

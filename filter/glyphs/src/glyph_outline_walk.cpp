@@ -49,6 +49,12 @@ void DrawTextImage::AcquisitionGrifOutLine()
         glyph = code;
     else if (uLen > 0)
         glyph = outlineFont->glyphForCharacter(unicode[0]);
+    // The code of a CID-keyed CFF is a CID, while the program's face takes
+    // glyph positions: outline the position the unit maps it to, the glyph
+    // that the fill draws.
+    if (unit != nullptr && isEmbedded && type == fontCIDType0C && !unit->isInternalFont() && unit->getCGFontRef() &&
+        outlineFont->faceData() == unit->getCGFontRef()->faceData())
+        glyph = static_cast<uint32_t>(unit->GetIndex(static_cast<int>(code), unicode));
     const auto outline = platform::text::glyphOutline(*outlineFont, glyph);
     if (!outline)
         return;

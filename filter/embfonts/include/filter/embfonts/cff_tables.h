@@ -37,11 +37,13 @@ std::vector<uint8_t> OperandEncoding(double value);
 // program or the structures do not parse (the program is then unusable).
 bool GetCharsets(std::span<const uint8_t> program, CFFTables& tables);
 
-// A CID-keyed program with an FDArray and no FDSelect whose Font DICTs lack
-// a FontName: a new program in which each of them has one (lastSIDOperand +
-// 1, or SID 391). The new FDArray goes at the end, the Top DICT's offsets
-// are rewritten in their 5-byte form, nothing else moves relative to its
-// neighbours. Empty when no repair is needed or it cannot be made.
+// A CID-keyed program with an FDArray and no FDSelect: a new program in
+// which each Font DICT without a FontName has one (lastSIDOperand + 1, or
+// SID 391), and an FDSelect gives every glyph the first Font DICT, since
+// the text layer cannot load the program without one. The new FDArray and
+// FDSelect go at the end, the Top DICT's offsets are rewritten in their
+// 5-byte form, nothing else moves relative to its neighbours. Empty when no
+// repair is needed or it cannot be made.
 std::vector<uint8_t> SetFDSelect(std::span<const uint8_t> program, const CFFTables& tables);
 
 }  // namespace embfonts
