@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "fake_models.h"
 #include "filter/interp/gfx_state.h"
-#include "filter/job/testing/offline_job.h"
 #include "filter/pagelang/testing/memory_writer.h"
 #include "filter/renderdev/immd_c_status.h"
+#include "model_job.h"
 #include "recording_facade.h"
 #include "test_support/temp_root.h"
 
@@ -20,9 +19,8 @@ namespace {
 
 using filter::renderdev::IMMDCStatus;
 using Lines = std::vector<std::string>;
-using Edit = std::function<void(_TabrixEnvironment&, _TabrixEnvironmentNext&)>;
+using Edit = ModelEdit;
 
-constexpr int16_t kModel = 4322;
 constexpr uint64_t kJob = 0x1234567890ull;
 
 // A writer whose x scale the test chooses.
@@ -43,25 +41,11 @@ class CacheTest : public testing::Test {
 protected:
     void TearDown() override { filter::job::test::setFakeModels({}); }
 
-    // A 600 dpi job on a made-up model edited so, on a mono page, and a cache over the recording facade.
+    // A job on a made-up model edited so, on a mono page, and a cache over the recording facade.
     void build(const Edit& edit = nullptr, bool unified = false)
     {
-        const auto withResolution = [edit](_TabrixEnvironment& env, _TabrixEnvironmentNext& next) {
-            env.mResolutionCount = 1;
-            env.mResolutionList[0] = 2;
-            env.mResolutionDefault = 2;
-            if (edit) {
-                edit(env, next);
-            }
-        };
-        filter::job::test::setFakeModels({{.id = kModel, .edit = withResolution}});
-        filter::job::testing::OfflineJob offline;
-        offline.options = "KlxpageResolution=2";
-        auto services = filter::job::testing::offlineServices(filter::job::testing::samplePpd(kModel));
-        services.modelTables = &filter::job::test::fakeModelCalls();
         cache_.reset();
-        job_ = filter::job::testing::makeOfflineJob(offline, std::move(services));
-        job_->setcurPageColor(0);
+        job_ = makeModelJob(edit);
         writer_ = std::make_unique<ScaleWriter>(job_.get());
         facade_ = RecordingVora::make(kJob, unified);
         cache_ = std::make_unique<IMMDCStatus>(writer_.get(), *job_, facade_.get(), kJob, 0);

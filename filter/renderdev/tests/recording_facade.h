@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,13 +18,19 @@ namespace renderdev_test {
 class RecordingVora : public filter::renderdev::VORA {
 public:
     // No library is loaded: the binding's error lines are swallowed.
-    static std::unique_ptr<RecordingVora> make(uint64_t job, bool unified)
+    // mode: the printer mode the facade reports (0 mono p-code .. 3 host-based colour).
+    static std::unique_ptr<RecordingVora> make(uint64_t job, bool unified, int32_t mode = 0)
     {
         testing::internal::CaptureStderr();
         filter::renderdev::VoraInfoParam info;
         auto facade = std::unique_ptr<RecordingVora>(new RecordingVora(&info, job));
         testing::internal::GetCapturedStderr();
         facade->unified_ = unified ? 1 : 0;
+        facade->mode_ = mode;
+        // The overrides below take the calls; the binding only has to see the layer entry.
+        facade->slots_.SetBandLayer = [](vora::VORAImage*, vora::VORAColor*, uint8_t, uint8_t, uint64_t) -> uint16_t {
+            return 0;
+        };
         return facade;
     }
 
@@ -64,7 +71,79 @@ public:
     uint16_t VORA_AlphaBlend(uint8_t on, uint64_t job) override { return add(job, "AlphaBlend", on); }
     uint16_t VORA_SetConstAlphaBlend(int32_t value, uint64_t job) override { return add(job, "ConstAlpha", value); }
 
+    int32_t getPrinterMode() override { return mode_; }
+    // The job records as handed over; 0 for no job when initResult is 0.
+    uint64_t VORA_Init(vora::JobInfo* info, vora::PageInfo* page) override
+    {
+        jobInfo = *info;
+        pageInfo = *page;
+        add(job_, "Init(JobInfo,PageInfo{" + std::to_string(page->w) + "," + std::to_string(page->h) + "," +
+                      std::to_string(page->dh) + "})");
+        return initResult;
+    }
+    uint64_t VORA_Init(vora::JobInfoHB* info) override
+    {
+        jobInfoHB = *info;
+        add(job_, "Init(JobInfoHB)");
+        return initResult;
+    }
+    uint64_t VORA_Init(vora::JobInfoMono* info) override
+    {
+        jobInfoMono = *info;
+        add(job_, "Init(JobInfoMono)");
+        return initResult;
+    }
+    uint64_t VORA_Init(int32_t w, int32_t h, int16_t dh, int16_t dpi, uint16_t type) override
+    {
+        add(job_, "Init(" + std::to_string(w) + "," + std::to_string(h) + "," + std::to_string(dh) + "," +
+                      std::to_string(dpi) + "," + std::to_string(type) + ")");
+        return initResult;
+    }
+    uint32_t VORA_AdditionalInfo(vora::VORAAddInfo* info, uint64_t job) override
+    {
+        addInfo = *info;
+        return add(job, "AdditionalInfo");
+    }
+    uint16_t VORA_SetDither(int16_t w, int16_t h, uint8_t*, uint64_t job) override
+    {
+        return add(job, "SetDither(" + std::to_string(w) + "," + std::to_string(h) + ")");
+    }
+    uint16_t VORA_End(uint64_t job) override { return add(job, "End"); }
+    uint16_t VORA_SetBandLayer(vora::VORAImage* image, vora::VORAColor* table, uint8_t position, uint8_t threshold,
+                               uint64_t job) override
+    {
+        return add(job, "SetBandLayer(" + layer(image, table) + ";" + std::to_string(position) + ";" +
+                            std::to_string(threshold) + ")");
+    }
+    uint16_t VORA_SetBandLayerEx(vora::VORAImage* image, vora::VORAColor* table, uint16_t position, uint8_t threshold,
+                                 uint64_t job, int32_t w, int32_t h) override
+    {
+        return add(job, "SetBandLayerEx(" + layer(image, table) + ";" + std::to_string(position) + ";" +
+                            std::to_string(threshold) + ";" + std::to_string(w) + "x" + std::to_string(h) + ")");
+    }
+
+    uint64_t initResult = 0;
+    vora::JobInfo jobInfo{};
+    vora::PageInfo pageInfo{};
+    vora::JobInfoHB jobInfoHB{};
+    vora::JobInfoMono jobInfoMono{};
+    vora::VORAAddInfo addInfo{};
+
 private:
+    // The layer image becomes the library's: read, then freed.
+    static std::string layer(vora::VORAImage* image, vora::VORAColor* table)
+    {
+        std::string text = image_text(image);
+        std::free(image->baseAddr);
+        for (int i = 0; i < 2; ++i) {
+            char entry[16];
+            std::snprintf(entry, sizeof entry, " %02x%02x%02x%02x", table[i].red, table[i].green, table[i].blue,
+                          table[i].pad);
+            text += entry;
+        }
+        return text;
+    }
+
     RecordingVora(const filter::renderdev::VoraInfoParam* info, uint64_t job) : VORA(0, 0, 0, info, {}), job_(job) {}
 
     template <class Image>
@@ -94,6 +173,7 @@ private:
     }
 
     uint64_t job_;
+    int32_t mode_ = 0;
     std::vector<std::string> lines_;
 };
 
