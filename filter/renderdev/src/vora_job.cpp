@@ -168,6 +168,15 @@ int32_t VoraJob::printerMode()
     return facade_.getPrinterMode();
 }
 
+bool VoraJob::crossDirection() const
+{
+    const int separate = params_.getPDEseparateMode();
+    if (params_.isDependShortEdgeFeedSupport() != 0 && (separate == 2 || separate == 3)) {
+        return sideTransport_;
+    }
+    return params_.getPaperDirection() != 0;
+}
+
 std::pair<int32_t, int32_t> VoraJob::libraryPageSize() const
 {
     int height = 0;
@@ -177,12 +186,7 @@ std::pair<int32_t, int32_t> VoraJob::libraryPageSize() const
     } else {
         params_.getPaperSizeCalc(&height, &width);
     }
-    int direction = params_.getPaperDirection();
-    const int separate = params_.getPDEseparateMode();
-    if (params_.isDependShortEdgeFeedSupport() != 0 && (separate == 2 || separate == 3)) {
-        direction = sideTransport_ ? 1 : 0;
-    }
-    if (direction != 0) {
+    if (crossDirection()) {
         std::swap(height, width);
     }
     const int32_t m = voraPageMargin(params_);

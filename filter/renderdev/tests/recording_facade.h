@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -122,7 +123,54 @@ public:
                             std::to_string(threshold) + ";" + std::to_string(w) + "x" + std::to_string(h) + ")");
     }
 
+    uint16_t VORA_NewPage(vora::PageInfo* page, uint64_t job) override
+    {
+        return add(job, "NewPage(PageInfo{" + std::to_string(page->w) + "," + std::to_string(page->h) + "," +
+                            std::to_string(page->dh) + "})");
+    }
+    uint16_t VORA_NewPage(vora::VORAPageMode mode, uint64_t job) override { return add(job, "NewPage", mode); }
+    uint16_t VORA_SelectSpace(uint16_t space, uint64_t job) override { return add(job, "SelectSpace", space); }
+    uint16_t VORA_SetQuantization(uint64_t job) override { return add(job, "SetQuantization"); }
+    uint16_t VORA_SetReverseSide(uint64_t job) override { return add(job, "SetReverseSide"); }
+    uint16_t VORA_DisposePage(uint64_t job) override { return add(job, "DisposePage"); }
+    uint16_t VORA_GetPageInfo(vora::VORAReturnPageInfo* info, uint64_t job) override
+    {
+        *info = pageResult;
+        add(job, "GetPageInfo");
+        return pageInfoResult;
+    }
+    uint16_t VORA_GetPageInfo(vora::VORAReturnColorPageInfo* info, uint64_t job) override
+    {
+        std::memcpy(info, &pageResult, sizeof *info);
+        add(job, "GetPageInfo(colour)");
+        return pageInfoResult;
+    }
+    uint16_t VORA_GetPageInfo(vora::DSMReturnPageInfo* info, uint64_t job) override
+    {
+        std::memcpy(info, &pageResult, sizeof *info);
+        return add(job, "GetPageInfo(DSM)");
+    }
+    // Closing sends the scripted bands through the job record's callback.
+    uint16_t VORA_ClosePage(uint64_t job) override
+    {
+        add(job, "ClosePage");
+        sendBands(jobInfo.ImgDataOut, jobInfo.lParam);
+        return closeResult;
+    }
+    uint16_t VORA_ClosePage(vora::VORAOutputProc proc, uint64_t lParam, uint64_t job) override
+    {
+        add(job, std::string("ClosePage(") + (proc != nullptr ? "callback" : "none") + "," +
+                     (lParam == 256 ? "256" : "buffers") + ")");
+        sendBands(proc, lParam);
+        return closeResult;
+    }
+
     uint64_t initResult = 0;
+    vora::VORAReturnPageInfo pageResult{};
+    uint16_t pageInfoResult = 0;
+    uint16_t closeResult = 0;
+    std::vector<uint16_t> bands;  // sent at a page close
+    uint16_t bandKind = vora::kVoraKindColourBand;
     vora::JobInfo jobInfo{};
     vora::PageInfo pageInfo{};
     vora::JobInfoHB jobInfoHB{};
@@ -130,6 +178,16 @@ public:
     vora::VORAAddInfo addInfo{};
 
 private:
+    void sendBands(vora::VORAOutputProc proc, uint64_t lParam)
+    {
+        uint8_t data[4] = {1, 2, 3, 4};
+        for (uint16_t band : bands) {
+            if (proc != nullptr) {
+                proc(bandKind, band, data, 4, lParam, nullptr, nullptr);
+            }
+        }
+    }
+
     // The layer image becomes the library's: read, then freed.
     static std::string layer(vora::VORAImage* image, vora::VORAColor* table)
     {

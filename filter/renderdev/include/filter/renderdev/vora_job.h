@@ -11,6 +11,10 @@
 
 class PageCommand;
 
+namespace filter::job {
+class PageController;
+}
+
 namespace filter::renderdev {
 
 class VORA;
@@ -87,7 +91,23 @@ public:
     int32_t printerMode();
     uint32_t capabilities();
 
+    // Pages: open, close (the library hands its bands to the callbacks meanwhile), drop; device error codes, or the
+    // writer's page-end result on host-based models.
+    int VoraNewPage();
+    int VoraClosePage();
+    int VoraDisposePage();
+    // 0, 90, 180 or 270 from the sheet's transport, orientation and rotate-180 choice.
+    int VoraRotation() const;
+    // The all-band number and page data mode of a host-based colour or S04 page of bandNum bands.
+    struct HostBasedPageMode {
+        int32_t allBands;
+        uint8_t pageDataMode;
+    };
+    HostBasedPageMode hostBasedPageMode(uint16_t bandNum, int16_t nbitCompress) const;
+
     uint64_t jobHandle() const { return job_; }
+    bool pageOpen() const { return pageOpen_; }
+    void setPageController(filter::job::PageController* controller) { pageController_ = controller; }
     IMMDCStatus* stateCache() const { return cache_.get(); }
     const VoraDither& dither() const { return dither_; }
     void setSideTransport(bool sideways) { sideTransport_ = sideways; }
@@ -110,6 +130,12 @@ protected:
     // Binds the model's colour module and opens colour matching (xnBit on S04 models): 0 or its result.
     virtual int32_t openColourMatching(bool xnBit);
     virtual void closeColourMatching();
+    // The writer's band buffers of a host-based colour page (data-out buffer when dataOut, transform buffer):
+    // false when memory is short. freeBandBuffers releases both.
+    virtual bool allocBandBuffers(bool /*dataOut*/, const vora::VORAReturnPageInfo& /*info*/) { return true; }
+    virtual void freeBandBuffers() {}
+    // Sends one empty band and moves the job's current band number on.
+    virtual void sendEmptyBand() {}
 
     VORA& facade_;
     filter::job::GlobalVPParams& params_;
@@ -117,6 +143,12 @@ protected:
 
 private:
     void setUpTintBlockLayer();
+    std::pair<int32_t, int32_t> olderPageSize() const;
+    // Whether height and width are exchanged for the sheet's direction.
+    bool crossDirection() const;
+    int closeHostBasedMonoPage();
+    int closeHostBasedColourPage();
+    void tellCancel();
     uint8_t* gammaTable(const VoraGammaChoice& choice) const;
     uint32_t memorySize() const;
     uint32_t overrunLimit(int r) const;
@@ -125,6 +157,9 @@ private:
 
     uint8_t alphaBlend_;
     uint64_t job_ = 0;
+    bool pageOpen_ = false;
+    uint64_t callbackUserValue_ = 0;
+    filter::job::PageController* pageController_ = nullptr;
     std::unique_ptr<IMMDCStatus> cache_;
     bool sideTransport_ = false;
     int32_t pageWidth_ = 0;
