@@ -374,16 +374,26 @@ uint16_t VoraJob::VoraInit()
     return static_cast<uint16_t>(result);
 }
 
-int32_t VoraJob::openColourMatching(bool /*xnBit*/)
+int32_t VoraJob::openColourMatching(bool xnBit)
 {
     if (writer_ == nullptr) {
         return 0;
     }
-    return writer_->GetCMMProc(params_.getPrinterID());
+    if (const int bound = writer_->GetCMMProc(params_.getPrinterID()); bound != 0) {
+        return bound;
+    }
+    if (cm_ == nullptr) {
+        return 0;
+    }
+    const uint8_t* data = params_.getDCMcmtdTable();
+    return xnBit ? DCMOpenForXNbit(*cm_, params_, data) : DCMOpen(*cm_, params_, data);
 }
 
 void VoraJob::closeColourMatching()
 {
+    if (cm_ != nullptr) {
+        DCMClose(*cm_, params_);
+    }
     if (writer_ != nullptr) {
         writer_->ReleaseCMMProc();
     }

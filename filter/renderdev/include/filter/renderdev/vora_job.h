@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "filter/renderdev/colour_matching.h"
 #include "filter/renderdev/immd_c_status.h"
 #include "render/vora_records.h"
 
@@ -117,6 +118,8 @@ public:
         pageWidth_ = width;
         pageHeight_ = height;
     }
+    // The colour module's entries as the writer bound them (not owned; null: no colour matching is opened).
+    void setColourModule(const CMEntries* cm) { cm_ = cm; }
     // The security marks' tint-block pattern (header and data), or empty for none.
     void setTintBlock(std::vector<uint8_t> pattern) { tintBlock_ = std::move(pattern); }
 
@@ -127,7 +130,8 @@ protected:
     virtual void VoraColorAttribute() {}
     virtual void VoraColorAttributeEx() {}
     virtual vora::VORAOutputProc hostBasedBandCallback(bool /*secondForm*/) { return nullptr; }
-    // Binds the model's colour module and opens colour matching (xnBit on S04 models): 0 or its result.
+    // Binds the model's colour module through the writer and opens colour matching over the model's colour data
+    // (the multi-level set-up on S04 models): 0 or the first failing result. The close ends it and releases it.
     virtual int32_t openColourMatching(bool xnBit);
     virtual void closeColourMatching();
     // The writer's band buffers of a host-based colour page (data-out buffer when dataOut, transform buffer):
@@ -156,6 +160,7 @@ private:
     void fillDither(bool byteSwapped);
 
     uint8_t alphaBlend_;
+    const CMEntries* cm_ = nullptr;
     uint64_t job_ = 0;
     bool pageOpen_ = false;
     uint64_t callbackUserValue_ = 0;
