@@ -139,6 +139,9 @@ TEST_F(VoraJobTest, AMonoPcodeJobCarriesItsPgiTypeAndNoGammaAt1200)
     EXPECT_EQ(info.BandBoundary, 4u);
     EXPECT_NE(info.dither, nullptr);
     EXPECT_EQ(info.ImgDataOut, &VoraImgDataOutMONOUnified);
+    // Table 10 lies beyond a model without gamma data: no table rather than a pointer past the data.
+    EXPECT_TRUE(params_->dependEnv().getGammaDataTable().size() < 11 * 256);
+    EXPECT_EQ(info.cor, nullptr);
     user().printCommon.drawingMode = 3;
     EXPECT_EQ(job_->setupJobInfoUnified().cor, nullptr);
     EXPECT_EQ(job_->setupJobInfoMono().cor, nullptr);
