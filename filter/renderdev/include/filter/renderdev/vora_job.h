@@ -65,7 +65,8 @@ class VoraJob {
 public:
     // facade, params and writer belong to the device and outlive the job.
     VoraJob(VORA& facade, filter::job::GlobalVPParams& params, PageCommand* writer, uint8_t alphaBlend);
-    // Ends an open job.
+    // Ends an open job with this class's hooks: a subclass that overrides the colour-matching hooks calls
+    // TerminateVora in its own destructor.
     virtual ~VoraJob();
     VoraJob(const VoraJob&) = delete;
     VoraJob& operator=(const VoraJob&) = delete;
