@@ -203,6 +203,24 @@ TEST_F(SheetTest, ResourcesOnThePagesNodeAreUsed)
     EXPECT_EQ(atPoint(*drawn, 50, 50), kBlack);
 }
 
+TEST_F(SheetTest, Type3GlyphsAreDrawnThroughTheirProcedures)
+{
+    pdf_files::PdfBuilder b = pdf_files::onePage("0 0 1 rg BT /T3 40 Tf 10 10 Td (ab) Tj ET\n");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+                "/Resources << /Font << /T3 5 0 R >> >> >>");
+    b.object(5, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+                "/CharProcs << /sq 6 0 R /bar 7 0 R >> /Encoding << /Type /Encoding /Differences [97 /sq /bar] >> "
+                "/FirstChar 97 /LastChar 98 /Widths [1000 1000] >>");
+    // A filled square, and a bar drawn in its own colour (d0).
+    b.stream(6, "", "1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f");
+    b.stream(7, "", "1000 0 d0 1 0 0 rg 0 0 500 1000 re f");
+    const auto drawn = sheet_render::renderPage(write(b, "type3.pdf"), 1, kDpi);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(atPoint(*drawn, 30, 30), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(atPoint(*drawn, 55, 30), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(atPoint(*drawn, 75, 30), kWhite) << "the bar is half a glyph wide";
+}
+
 TEST_F(SheetTest, RotatedPagesTurnClockwise)
 {
     struct Case {
