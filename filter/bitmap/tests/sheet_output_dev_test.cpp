@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "filter/bitmap/results.h"
+#include "filter/bitmap/sheet_bitmap.h"
 #include "filter/bitmap/sheet_output_dev.h"
 #include "pdf_files.h"
 #include "platform/gfx/context.h"
@@ -157,7 +160,7 @@ TEST_F(SheetTest, VectorArtMatchesCairoDrawingTheSameShapes)
     ASSERT_TRUE(pinned) << golden;
     ASSERT_EQ(pinned->width(), drawn->width);
     ASSERT_EQ(pinned->height(), drawn->height);
-    Raster pinnedRaster{drawn->width, drawn->height, pinned->rgba()};
+    Raster pinnedRaster{drawn->width, drawn->height, pinned->rgba(), 4};
     EXPECT_EQ(sheet_render::differingFraction(*drawn, pinnedRaster, 0), 0.0);
 }
 
@@ -243,15 +246,70 @@ TEST_F(SheetTest, ACancelStopsDrawingAtTheNextOperation)
 {
     int polls = 0;
     size_t openSaves = 99;
-    const auto drawn = sheet_render::renderPage(
-        page("0 g 0 0 50 100 re f q 50 0 50 100 re f Q 0 0 100 10 re f", "cancel.pdf"), 1, kDpi,
-        [&polls] { return ++polls > 1; }, &openSaves);
+    const auto drawn =
+        sheet_render::renderPage(page("0 g 0 0 50 100 re f q 50 0 50 100 re f Q 0 0 100 10 re f", "cancel.pdf"), 1,
+                                 kDpi, {false, [&polls] { return ++polls > 1; }, false}, &openSaves);
     ASSERT_TRUE(drawn);
     EXPECT_EQ(atPoint(*drawn, 25, 50), kBlack);
     EXPECT_EQ(atPoint(*drawn, 75, 50), kWhite);
     EXPECT_EQ(atPoint(*drawn, 75, 5), kWhite);
     EXPECT_EQ(polls, 2) << "no more polls once stopped";
     EXPECT_EQ(openSaves, 0u);
+}
+
+TEST_F(SheetTest, GraySheetsConvertOnceAndMatchConvertingAfterEveryOperation)
+{
+    pdf_files::PdfBuilder img = pdf_files::onePage("q 80 0 0 80 10 10 cm BI /W 2 /H 2 /CS /RGB /BPC 8 /F /AHx ID "
+                                                   "FF0000 00FF00 0000FF 808080> EI Q 0.2 0.7 0.1 rg 5 5 20 20 re f");
+    img.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >>");
+    for (const fs::path& pdf : {page(kVectorContent, "vector.pdf"), write(img, "gray-image.pdf")}) {
+        SCOPED_TRACE(pdf.filename().string());
+        const auto rgb = sheet_render::renderPage(pdf, 1, kDpi);
+        sheet_render::RenderOptions gray;
+        gray.gray = true;
+        const auto once = sheet_render::renderPage(pdf, 1, kDpi, gray);
+        gray.flushEveryOperation = true;
+        const auto every = sheet_render::renderPage(pdf, 1, kDpi, gray);
+        ASSERT_TRUE(rgb && once && every);
+        EXPECT_EQ(once->pixels, every->pixels);
+        ASSERT_EQ(once->pixels.size() * 4, rgb->pixels.size());
+        size_t dark = 0;
+        for (size_t i = 0; i < once->pixels.size(); ++i) {
+            const uint8_t* p = &rgb->pixels[4 * i];
+            const double l = (0.299 * p[0] + 0.587 * p[1]) + 0.114 * p[2];
+            ASSERT_EQ(once->pixels[i], l > 255.0 ? 255 : static_cast<int>(l)) << "pixel " << i;
+            dark += once->pixels[i] < 128;
+        }
+        EXPECT_GT(dark, 1000u);
+    }
+}
+
+TEST(SheetBitmap, SheetsOverTheLimitAreRefusedWithOneErrorLine)
+{
+    using filter::bitmap::SheetBitmap;
+    struct Case {
+        int w, h;
+        int result;
+    };
+    for (const Case& c :
+         {Case{32768, 10, filter::bitmap::kBitmapNoMemory}, Case{10, 40000, filter::bitmap::kBitmapNoMemory},
+          Case{0, 10, filter::bitmap::kBitmapNoMemory}, Case{32767, 2, filter::bitmap::kBitmapOk}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        std::unique_ptr<SheetBitmap> sheet;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SheetBitmap::create(c.w, c.h, SheetBitmap::Kind::Gray, &sheet), c.result);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.result == filter::bitmap::kBitmapOk) {
+            ASSERT_TRUE(sheet);
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(sheet->bytesPerRow(), 32767u);
+            EXPECT_EQ(sheet->data()[0], 255);
+        } else {
+            EXPECT_FALSE(sheet);
+            EXPECT_EQ(err.rfind("ERROR: ", 0), 0u) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
+    }
 }
 
 TEST(SheetState, EveryPageSaveIsRestoredAlsoWhenThePageIsLeftOpen)
