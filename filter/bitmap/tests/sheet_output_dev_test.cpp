@@ -14,10 +14,12 @@
 #include "filter/bitmap/results.h"
 #include "filter/bitmap/sheet_bitmap.h"
 #include "filter/bitmap/sheet_output_dev.h"
+#include "filter/bitmap/sheet_page_drawer.h"
 #include "pdf_files.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/path.h"
+#include "platform/gfx/pdf_page_drawer.h"
 #include "sheet_render.h"
 #include "test_support/harness_files.h"
 
@@ -310,6 +312,35 @@ TEST(SheetBitmap, SheetsOverTheLimitAreRefusedWithOneErrorLine)
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         }
     }
+}
+
+TEST_F(SheetTest, ThePlatformDrawsPagesThroughTheRegisteredSheetDevice)
+{
+    // The box starts at (50, 50): the page's own user space reaches the caller.
+    pdf_files::PdfBuilder b = pdf_files::onePage("0 g 50 50 20 20 re f");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [50 50 150 150] /Contents 4 0 R >>");
+    const fs::path offset = write(b, "offset-box.pdf");
+    std::vector<uint8_t> pixels(100 * 100 * 4, 0xFF);
+    auto ctx = Context::createBitmap(pixels.data(), 100, 100, 400, PixelLayout::RGBX);
+    ctx->translateCTM(-50, -50);
+    auto px = [&pixels](int x, int yUp) { return pixels[static_cast<size_t>((99 - yUp) * 400 + x * 4)]; };
+
+    platform::gfx::setPDFPageDrawer(nullptr);
+    EXPECT_EQ(platform::gfx::drawPDFPage(*ctx, offset.string(), 1), platform::gfx::kPDFPageNoDrawer);
+    filter::bitmap::registerSheetPageDrawer();
+    EXPECT_EQ(platform::gfx::drawPDFPage(*ctx, (dir_ / "missing.pdf").string(), 1), platform::gfx::kPDFPageNotOpened);
+    EXPECT_EQ(platform::gfx::drawPDFPage(*ctx, offset.string(), 2), platform::gfx::kPDFPageNotOpened);
+    ASSERT_EQ(platform::gfx::drawPDFPage(*ctx, offset.string(), 1), platform::gfx::kPDFPageDrawn);
+    EXPECT_EQ(px(5, 5), 0);
+    EXPECT_EQ(px(25, 25), 255);
+    EXPECT_EQ(ctx->savedStateDepth(), 0u);
+    EXPECT_EQ(ctx->ctm(), (platform::gfx::AffineTransform{1, 0, 0, 1, -50, -50}));
+
+    // A stop answered at once draws nothing.
+    std::fill(pixels.begin(), pixels.end(), 0xFF);
+    auto always = [](void*) { return true; };
+    EXPECT_EQ(platform::gfx::drawPDFPage(*ctx, offset.string(), 1, always, nullptr), platform::gfx::kPDFPageDrawn);
+    EXPECT_EQ(px(5, 5), 255);
 }
 
 TEST(SheetState, EveryPageSaveIsRestoredAlsoWhenThePageIsLeftOpen)
