@@ -35,7 +35,7 @@ void Interpolation(const vora::DSMImage& src, const vora::DSMImage& dst)
     const auto rowBytes = static_cast<size_t>(src.rowBytes);
     for (int32_t i = 0; i < src.height; ++i) {
         const uint8_t* in = src.baseAddr + static_cast<size_t>(i) * rowBytes;
-        uint8_t* out = dst.baseAddr + static_cast<size_t>(2 * i) * 2 * rowBytes;
+        uint8_t* out = dst.baseAddr + static_cast<size_t>(i) * 4 * rowBytes;
         for (size_t j = 0; j < rowBytes; ++j) {
             out[2 * j] = Byte2Short[in[j]][0];
             out[2 * j + 1] = Byte2Short[in[j]][1];

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "filter/bitmap/pixel_conversion.h"
+#include "test_support/run_command.h"
 
 namespace filter::bitmap {
 namespace {
@@ -87,6 +89,50 @@ TEST(RowConversion, MirrorsKeepPixelsWholeAndTheMiddleInPlace)
         flipData(two.data(), 2, length, 1);
         EXPECT_TRUE(std::equal(row.begin(), row.end(), two.begin()));
     }
+}
+
+// netpbm's pnmflip turns and mirrors gray images independently of us; the
+// check runs where it is installed.
+TEST(RowConversion, QuarterTurnAndMirrorMatchPnmflip)
+{
+    if (test_support::runCommand({"pnmflip", "-version"}).exitCode != 0) {
+        GTEST_SKIP() << "pnmflip is not installed";
+    }
+    const int w = 37, h = 23;
+    std::mt19937 rng(5);
+    Bytes src(static_cast<size_t>(w * h));
+    for (auto& b : src) {
+        b = static_cast<uint8_t>(rng());
+    }
+    const std::string pgm =
+        "P5 " + std::to_string(w) + " " + std::to_string(h) + " 255\n" + std::string(src.begin(), src.end());
+    auto flipped = [&pgm](const char* how) {
+        const auto r = test_support::runCommand({"pnmflip", how}, pgm);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        // Header "P5\n<w> <h>\n255\n" then the pixels.
+        size_t at = 0;
+        for (int fields = 0; fields < 4 && at < r.out.size(); ++at) {
+            if (r.out[at] == '\n' || r.out[at] == ' ') {
+                ++fields;
+            }
+        }
+        return Bytes(r.out.begin() + static_cast<std::ptrdiff_t>(at), r.out.end());
+    };
+
+    // The quarter turn: h pixels a line, w lines, in bands of 64 lines.
+    const Bytes cw = flipped("-cw");
+    ASSERT_EQ(cw.size(), src.size());
+    Bytes band(64 * 64);
+    convertDataMonochrome90({0, false}, src.data(), band.data(), 0, w, w, h, 64, 0, w, 1);
+    for (int y = 0; y < w; ++y) {
+        SCOPED_TRACE(y);
+        EXPECT_TRUE(std::equal(cw.begin() + y * h, cw.begin() + (y + 1) * h, band.begin() + y * 64));
+    }
+
+    const Bytes lr = flipped("-lr");
+    Bytes mirrored = src;
+    flipData(mirrored.data(), h, w, 0);
+    EXPECT_EQ(mirrored, lr);
 }
 
 }  // namespace
