@@ -69,8 +69,7 @@ platform::gfx::LineJoin joinOf(int join)
                        : platform::gfx::LineJoin::Miter;
 }
 
-}  // namespace
-
+// The interpreter's path mapped by the state's matrix into page space.
 Path devicePath(GfxState* state, const GfxPath* path)
 {
     return buildPath(path, [state](double x, double y) {
@@ -79,6 +78,8 @@ Path devicePath(GfxState* state, const GfxPath* path)
         return p;
     });
 }
+
+}  // namespace
 
 SheetOutputDev::SheetOutputDev(platform::gfx::Context& ctx, std::function<bool()> shouldStop)
     : OutputDev(nullptr), ctx_(ctx), shouldStop_(std::move(shouldStop))

@@ -10,10 +10,7 @@
 
 namespace platform::gfx {
 class Context;
-class Path;
 }  // namespace platform::gfx
-
-class GfxPath;
 
 namespace filter::bitmap {
 
@@ -66,8 +63,5 @@ private:
     bool inPage_ = false;
     size_t saves_ = 0;
 };
-
-// The interpreter's path mapped by the state's matrix into page space.
-platform::gfx::Path devicePath(GfxState* state, const GfxPath* path);
 
 }  // namespace filter::bitmap
