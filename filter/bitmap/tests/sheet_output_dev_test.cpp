@@ -14,7 +14,7 @@
 #include "filter/bitmap/results.h"
 #include "filter/bitmap/sheet_bitmap.h"
 #include "filter/bitmap/sheet_output_dev.h"
-#include "filter/bitmap/sheet_page_drawer.h"
+#include "filter/jobrun/sheet_page_drawer.h"
 #include "pdf_files.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/image.h"
@@ -327,7 +327,7 @@ TEST_F(SheetTest, ThePlatformDrawsPagesThroughTheRegisteredSheetDevice)
 
     platform::gfx::setPDFPageDrawer(nullptr);
     EXPECT_EQ(platform::gfx::drawPDFPage(*ctx, offset.string(), 1), platform::gfx::kPDFPageNoDrawer);
-    filter::bitmap::registerSheetPageDrawer();
+    filter::jobrun::registerSheetPageDrawer();
     EXPECT_EQ(platform::gfx::drawPDFPage(*ctx, (dir_ / "missing.pdf").string(), 1), platform::gfx::kPDFPageNotOpened);
     EXPECT_EQ(platform::gfx::drawPDFPage(*ctx, offset.string(), 2), platform::gfx::kPDFPageNotOpened);
     ASSERT_EQ(platform::gfx::drawPDFPage(*ctx, offset.string(), 1), platform::gfx::kPDFPageDrawn);

@@ -1,5 +1,6 @@
 #pragma once
-// The sheet device as the platform's PDF page drawer.
+// The sheet device as the platform's PDF page drawer, over the job run's
+// document and page objects.
 
 #include <string>
 
@@ -7,7 +8,7 @@ namespace platform::gfx {
 class Context;
 }
 
-namespace filter::bitmap {
+namespace filter::jobrun {
 
 // Page pageNumber of the file drawn through the interpreter and the sheet
 // device in the page's user space, with the page drawer's results.
@@ -17,4 +18,4 @@ int drawPDFPageOnSheet(platform::gfx::Context& ctx, const std::string& path, int
 // Registers drawPDFPageOnSheet with platform/gfx.
 void registerSheetPageDrawer();
 
-}  // namespace filter::bitmap
+}  // namespace filter::jobrun

@@ -1,6 +1,6 @@
 // The sheet device registered as the platform's PDF page drawer.
 
-#include "filter/bitmap/sheet_page_drawer.h"
+#include "filter/jobrun/sheet_page_drawer.h"
 
 #include "filter/bitmap/sheet_output_dev.h"
 #include "filter/core/gstring.h"
@@ -11,7 +11,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/pdf_page_drawer.h"
 
-namespace filter::bitmap {
+namespace filter::jobrun {
 
 int drawPDFPageOnSheet(platform::gfx::Context& ctx, const std::string& path, int pageNumber, bool (*shouldStop)(void*),
                        void* stopData)
@@ -32,7 +32,7 @@ int drawPDFPageOnSheet(platform::gfx::Context& ctx, const std::string& path, int
         stop = [shouldStop, stopData] { return shouldStop(stopData); };
     }
     {
-        SheetOutputDev dev(ctx, std::move(stop));
+        filter::bitmap::SheetOutputDev dev(ctx, std::move(stop));
         Gfx gfx(&dev, pageNumber, page, 72, page->GetMediaBox(), page->IsCropBox(), page->GetCropBox(), 0, nullptr);
         gfx.display(page->GetContents(), 1);
     }
@@ -45,4 +45,4 @@ void registerSheetPageDrawer()
     platform::gfx::setPDFPageDrawer(&drawPDFPageOnSheet);
 }
 
-}  // namespace filter::bitmap
+}  // namespace filter::jobrun
