@@ -40,6 +40,32 @@ cairo_filter_t filterOf(const Image& image, InterpolationQuality q)
     return CAIRO_FILTER_GOOD;
 }
 
+cairo_line_cap_t capOf(LineCap cap)
+{
+    switch (cap) {
+    case LineCap::Round:
+        return CAIRO_LINE_CAP_ROUND;
+    case LineCap::Square:
+        return CAIRO_LINE_CAP_SQUARE;
+    case LineCap::Butt:
+        break;
+    }
+    return CAIRO_LINE_CAP_BUTT;
+}
+
+cairo_line_join_t joinOf(LineJoin join)
+{
+    switch (join) {
+    case LineJoin::Round:
+        return CAIRO_LINE_JOIN_ROUND;
+    case LineJoin::Bevel:
+        return CAIRO_LINE_JOIN_BEVEL;
+    case LineJoin::Miter:
+        break;
+    }
+    return CAIRO_LINE_JOIN_MITER;
+}
+
 struct SurfaceRef {
     cairo_surface_t* s;
     ~SurfaceRef() { cairo_surface_destroy(s); }
@@ -119,6 +145,35 @@ cairo_pattern_t* paintPattern(const Paint& paint, bool swapped)
     return p;
 }
 
+void addPath(cairo_t* cr, const Path& path)
+{
+    for (const Path::Element& e : path.elements()) {
+        const Point* p = e.points;
+        switch (e.op) {
+        case Path::Op::MoveTo:
+            cairo_move_to(cr, p[0].x, p[0].y);
+            break;
+        case Path::Op::LineTo:
+            cairo_line_to(cr, p[0].x, p[0].y);
+            break;
+        case Path::Op::QuadTo: {
+            double cx = 0, cy = 0;
+            cairo_get_current_point(cr, &cx, &cy);
+            cairo_curve_to(cr, cx + 2.0 / 3.0 * (p[0].x - cx), cy + 2.0 / 3.0 * (p[0].y - cy),
+                           p[1].x + 2.0 / 3.0 * (p[0].x - p[1].x), p[1].y + 2.0 / 3.0 * (p[0].y - p[1].y), p[1].x,
+                           p[1].y);
+            break;
+        }
+        case Path::Op::CurveTo:
+            cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+            break;
+        case Path::Op::Close:
+            cairo_close_path(cr);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 CairoBackend::~CairoBackend()
@@ -167,7 +222,13 @@ bool CairoBackend::applyClip(const GState& state)
             return false;  // a clip through a degenerate transform holds nothing
         }
         cairo_set_antialias(cr_, antialiasOf(clip.antialias));
-        cairo_rectangle(cr_, clip.rect.origin.x, clip.rect.origin.y, clip.rect.size.width, clip.rect.size.height);
+        if (clip.path.elements().empty()) {
+            cairo_rectangle(cr_, clip.rect.origin.x, clip.rect.origin.y, clip.rect.size.width, clip.rect.size.height);
+            cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+        } else {
+            addPath(cr_, clip.path);
+            cairo_set_fill_rule(cr_, clip.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        }
         cairo_clip(cr_);
     }
     return true;
@@ -221,31 +282,7 @@ bool CairoBackend::paintShape(const DrawOp& op, const GState& state)
     }
     const bool stroke = op.kind == DrawOp::Kind::StrokeRect || op.kind == DrawOp::Kind::StrokePath;
     if (op.kind == DrawOp::Kind::FillPath || op.kind == DrawOp::Kind::StrokePath) {
-        for (const Path::Element& e : op.path.elements()) {
-            const Point* p = e.points;
-            switch (e.op) {
-            case Path::Op::MoveTo:
-                cairo_move_to(cr_, p[0].x, p[0].y);
-                break;
-            case Path::Op::LineTo:
-                cairo_line_to(cr_, p[0].x, p[0].y);
-                break;
-            case Path::Op::QuadTo: {
-                double cx = 0, cy = 0;
-                cairo_get_current_point(cr_, &cx, &cy);
-                cairo_curve_to(cr_, cx + 2.0 / 3.0 * (p[0].x - cx), cy + 2.0 / 3.0 * (p[0].y - cy),
-                               p[1].x + 2.0 / 3.0 * (p[0].x - p[1].x), p[1].y + 2.0 / 3.0 * (p[0].y - p[1].y), p[1].x,
-                               p[1].y);
-                break;
-            }
-            case Path::Op::CurveTo:
-                cairo_curve_to(cr_, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
-                break;
-            case Path::Op::Close:
-                cairo_close_path(cr_);
-                break;
-            }
-        }
+        addPath(cr_, op.path);
     } else {
         cairo_rectangle(cr_, op.rect.origin.x, op.rect.origin.y, op.rect.size.width, op.rect.size.height);
     }
@@ -265,6 +302,9 @@ bool CairoBackend::paintShape(const DrawOp& op, const GState& state)
     }
     if (stroke) {
         cairo_set_line_width(cr_, state.lineWidth);
+        cairo_set_line_cap(cr_, capOf(state.lineCap));
+        cairo_set_line_join(cr_, joinOf(state.lineJoin));
+        cairo_set_miter_limit(cr_, state.miterLimit);
         cairo_set_dash(cr_, state.lineDash.data(), static_cast<int>(state.lineDash.size()), state.lineDashPhase);
     }
     box_ = wantsExtents() ? extents(stroke) : DeviceBox{};

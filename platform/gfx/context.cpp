@@ -96,7 +96,24 @@ void Context::setAlpha(double alpha)
 
 void Context::clipToRect(const Rect& r)
 {
-    state_.clips.push_back({r, state_.ctm, state_.antialias()});
+    state_.clips.push_back({r, state_.ctm, state_.antialias(), Path{}, false});
+}
+
+void Context::clipToPath(const Path& p, FillRule rule)
+{
+    if (p.elements().empty()) {
+        // Nothing inside: an empty rectangle holds no pixel.
+        clipToRect(Rect{});
+        return;
+    }
+    state_.clips.push_back({Rect{}, state_.ctm, state_.antialias(), p, rule == FillRule::EvenOdd});
+}
+
+void Context::setMiterLimit(double limit)
+{
+    if (std::isfinite(limit) && limit >= 1) {
+        state_.miterLimit = limit;
+    }
 }
 
 void Context::setTextPosition(double x, double y)

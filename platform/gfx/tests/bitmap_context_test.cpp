@@ -282,5 +282,59 @@ TEST(BitmapContext, GradientsRunBetweenTheirEndsAndTilesRepeat)
     }
 }
 
+TEST(BitmapContext, ClipPathsFollowTheirFillRuleAndRestore)
+{
+    Bitmap b(20, 20, PixelLayout::RGBX, 0, 0xFF);
+    ASSERT_TRUE(b.open());
+    Path ring;
+    ring.addRect(Rect::make(2, 2, 16, 16));
+    ring.addRect(Rect::make(6, 6, 8, 8));
+    b.context->setShouldAntialias(false);
+    b.context->setFillColor(kRed);
+    b.context->saveGState();
+    b.context->clipToPath(ring, FillRule::EvenOdd);
+    b.context->fillRect(Rect::make(0, 0, 20, 20));
+    b.context->restoreGState();
+    EXPECT_EQ(b.px(3, 3), (Bytes{255, 0, 0, 0xFF}));
+    EXPECT_EQ(b.px(10, 10), (Bytes{255, 255, 255, 0xFF})) << "the inner square is outside an even-odd clip";
+    EXPECT_EQ(b.px(0, 0), (Bytes{255, 255, 255, 0xFF}));
+
+    // Non-zero: both squares wind the same way, the centre is inside.
+    b.context->saveGState();
+    b.context->clipToPath(ring, FillRule::NonZero);
+    b.context->setFillColor(kBlue);
+    b.context->fillRect(Rect::make(0, 0, 20, 20));
+    b.context->restoreGState();
+    EXPECT_EQ(b.px(10, 10), (Bytes{0, 0, 255, 0xFF}));
+
+    // An empty path leaves nothing to draw into.
+    b.context->clipToPath(Path{});
+    b.context->fillRect(Rect::make(0, 0, 20, 20));
+    EXPECT_EQ(b.px(0, 0), (Bytes{255, 255, 255, 0xFF}));
+}
+
+TEST(BitmapContext, LineCapsReachBeyondTheEndsExceptButt)
+{
+    struct Case {
+        LineCap cap;
+        bool pastEnd;
+    };
+    for (const Case& c : {Case{LineCap::Butt, false}, Case{LineCap::Square, true}, Case{LineCap::Round, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.cap));
+        Bitmap b(20, 20, PixelLayout::RGBX, 0, 0xFF);
+        ASSERT_TRUE(b.open());
+        b.context->setShouldAntialias(false);
+        b.context->setStrokeColor(kRed);
+        b.context->setLineWidth(6);
+        b.context->setLineCap(c.cap);
+        Path line;
+        line.moveTo({8, 10});
+        line.lineTo({14, 10});
+        b.context->strokePath(line);
+        EXPECT_EQ(b.px(10, 10), (Bytes{255, 0, 0, 0xFF}));
+        EXPECT_EQ(b.px(6, 10) == (Bytes{255, 0, 0, 0xFF}), c.pastEnd);
+    }
+}
+
 }  // namespace
 }  // namespace platform::gfx

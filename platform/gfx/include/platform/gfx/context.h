@@ -113,7 +113,14 @@ public:
     // Dashes for later strokes; lengths that are negative or not finite, or
     // that add up to nothing, give a solid line.
     void setLineDash(const double* lengths, size_t count, double phase);
+    void setLineCap(LineCap cap) { state_.lineCap = cap; }
+    void setLineJoin(LineJoin join) { state_.lineJoin = join; }
+    // Limits that are not finite or below 1 are ignored.
+    void setMiterLimit(double limit);
     void clipToRect(const Rect& r);
+    // Intersects the clip with the inside of a path; an empty path clips
+    // everything away.
+    void clipToPath(const Path& p, FillRule rule = FillRule::NonZero);
     void setShouldAntialias(bool on) { state_.shouldAntialias = on; }
     void setAllowsAntialiasing(bool on) { state_.allowsAntialiasing = on; }
     void setShouldSmoothFonts(bool on) { state_.shouldSmoothFonts = on; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gfx/geometry.h"
+#include "platform/gfx/path.h"
 
 namespace platform::gfx {
 
@@ -19,13 +20,19 @@ struct Color {
 
 enum class InterpolationQuality { Default, None, Low, Medium, High };
 
-// A clip rectangle with the transformation in force when it was set.
+// A clip rectangle, or a clip path when path holds elements, with the
+// transformation in force when it was set.
 struct ClipRect {
     Rect rect;
     AffineTransform ctm;
     bool antialias = true;
+    Path path;
+    bool evenOdd = false;  // the path's fill rule
     friend bool operator==(const ClipRect&, const ClipRect&) = default;
 };
+
+enum class LineCap { Butt, Round, Square };
+enum class LineJoin { Miter, Round, Bevel };
 
 struct GState {
     AffineTransform ctm;
@@ -33,6 +40,9 @@ struct GState {
     Color strokeColor;
     double alpha = 1;
     double lineWidth = 1;
+    LineCap lineCap = LineCap::Butt;
+    LineJoin lineJoin = LineJoin::Miter;
+    double miterLimit = 10;
     // Dash lengths (empty: solid) and the phase into them.
     std::vector<double> lineDash;
     double lineDashPhase = 0;

@@ -1,0 +1,66 @@
+#pragma once
+// SheetBitmap: the bitmap of one sheet side and the drawing context over it.
+// The drawing library has no 8-bit gray surface, so a gray sheet is drawn in
+// RGB and converted to gray in one pass when the caller flushes it before a
+// hand-over, not after every operation.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform::gfx {
+class Context;
+}
+
+namespace filter::bitmap {
+
+class SheetBitmap {
+public:
+    enum class Kind { RGB, Gray };
+
+    // Sides above this are refused: the drawing library addresses no more.
+    static constexpr int kMaxSide = 32767;
+
+    // A white sheet of width x height pixels. kBitmapOk with *out set;
+    // kBitmapNoMemory, after one "ERROR:" line, for a size that is not
+    // positive, over kMaxSide or not allocatable; kBitmapNoContext when the
+    // context cannot be made.
+    static int create(int width, int height, Kind kind, std::unique_ptr<SheetBitmap>* out);
+
+    ~SheetBitmap();
+    SheetBitmap(const SheetBitmap&) = delete;
+    SheetBitmap& operator=(const SheetBitmap&) = delete;
+
+    // The context drawing into the sheet: y up, one unit a pixel.
+    platform::gfx::Context& context() { return *context_; }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Kind kind() const { return kind_; }
+
+    // Brings the sheet's pixels up to date: a gray sheet converts what was
+    // drawn (each gray byte trunc of the luminance, 255 above 255.0).
+    void flush();
+
+    // The pixels as of the last flush: R, G, B and an unused byte a pixel
+    // for an RGB sheet, one gray byte for a gray one; rows bytesPerRow() apart.
+    const uint8_t* data() const;
+    uint8_t* data();
+    size_t bytesPerRow() const;
+
+    // The whole sheet white, drawn pixels included.
+    void clear();
+
+private:
+    SheetBitmap(int width, int height, Kind kind);
+
+    int width_;
+    int height_;
+    Kind kind_;
+    std::vector<uint8_t> rgb_;   // what the context draws into
+    std::vector<uint8_t> gray_;  // a gray sheet's converted pixels
+    std::unique_ptr<platform::gfx::Context> context_;
+};
+
+}  // namespace filter::bitmap

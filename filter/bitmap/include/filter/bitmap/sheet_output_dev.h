@@ -1,0 +1,67 @@
+#pragma once
+// SheetOutputDev: the output device that draws interpreted pages into a
+// sheet bitmap through a platform/gfx context (print mode 4), with
+// anti-aliasing off for every operation.
+
+#include <cstddef>
+#include <functional>
+
+#include "filter/interp/output_dev.h"
+
+namespace platform::gfx {
+class Context;
+}  // namespace platform::gfx
+
+namespace filter::bitmap {
+
+class SheetOutputDev final : public OutputDev {
+public:
+    // ctx is borrowed and outlives the device; the caller sets its
+    // transformation (page space at 72 units an inch, y up) and clip before
+    // a page starts. shouldStop, when given, is asked between operations
+    // (the job's cancel and the relay's error state); once it answers true
+    // nothing more is drawn on this device.
+    explicit SheetOutputDev(platform::gfx::Context& ctx, std::function<bool()> shouldStop = {});
+    ~SheetOutputDev() override;
+
+    int upsideDown() override { return 0; }
+    int useDrawChar() override { return 0; }
+    int interpretType3Chars() override { return 1; }
+
+    // startPage saves the context's state; endPage restores every state
+    // saved since, so the caller's state is balanced whatever the content did.
+    void startPage(int pageNum, GfxState* state) override;
+    void endPage(GfxState* state) override;
+    void saveState(GfxState* state) override;
+    void restoreState(GfxState* state) override;
+
+    void stroke(GfxState* state) override;
+    void fill(GfxState* state) override;
+    void eoFill(GfxState* state) override;
+    void clip(GfxState* state) override;
+    void eoClip(GfxState* state) override;
+
+    void drawImageMask(GfxState* state, Object* ref, PDFStream* str, int width, int height, int invert,
+                       int inlineImg) override;
+    void drawImage(GfxState* state, Object* ref, PDFStream* str, int width, int height, GfxImageColorMap* colorMap,
+                   int* maskColors, int inlineImg, int kind) override;
+
+    // True once shouldStop answered true.
+    bool stopped() const { return stopped_; }
+    // States saved on the context by this device and not yet restored.
+    size_t openSaves() const { return saves_; }
+
+private:
+    // Polls shouldStop; false when drawing must not go on.
+    bool mayDraw();
+    void fillPath(GfxState* state, bool evenOdd);
+    void clipPath(GfxState* state, bool evenOdd);
+
+    platform::gfx::Context& ctx_;
+    std::function<bool()> shouldStop_;
+    bool stopped_ = false;
+    bool inPage_ = false;
+    size_t saves_ = 0;
+};
+
+}  // namespace filter::bitmap

@@ -1,0 +1,125 @@
+// Halftones with the job's dither records.
+
+#include "filter/bitmap/halftone.h"
+
+#include <cstring>
+
+namespace filter::bitmap {
+namespace {
+
+struct Dither {
+    const uint8_t* thresholds;
+    size_t w;
+    size_t h;
+};
+
+uint16_t be16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
+
+Dither dither(std::span<const uint8_t> record)
+{
+    return {record.data() + kDitherHeaderBytes, be16(record.data()), be16(record.data() + 2)};
+}
+
+// Phases may be any int; the threshold grid repeats both ways.
+size_t phase(int64_t v, size_t period)
+{
+    const auto p = static_cast<int64_t>(period);
+    return static_cast<size_t>(((v % p) + p) % p);
+}
+
+uint8_t sourceValue(uint8_t v, bool rgbDrawing, const uint8_t* gamma)
+{
+    if (rgbDrawing) {
+        v = static_cast<uint8_t>(~v);
+    }
+    return gamma != nullptr ? gamma[v] : v;
+}
+
+}  // namespace
+
+bool isValidDitherRecord(std::span<const uint8_t> record, bool multiLevel)
+{
+    if (record.size() < kDitherHeaderBytes) {
+        return false;
+    }
+    const Dither d = dither(record);
+    if (d.w == 0 || d.h == 0 || (multiLevel && d.w % 3 != 0)) {
+        return false;
+    }
+    return record.size() - kDitherHeaderBytes >= d.w * d.h;
+}
+
+bool MakeBareImage(std::span<const uint8_t> record, bool rgbDrawing, int width, int lines, const uint8_t* src,
+                   uint8_t* dst, int x0, int y0, const uint8_t* gamma)
+{
+    if (!isValidDitherRecord(record, false)) {
+        return false;
+    }
+    if (width <= 0 || lines <= 0) {
+        return true;
+    }
+    const Dither d = dither(record);
+    const size_t pitch = (static_cast<size_t>(width) + 7) / 8;
+    size_t row = phase(y0, d.h);
+    const size_t start = phase(x0, d.w);
+    for (int y = 0; y < lines; ++y) {
+        const uint8_t* r = d.thresholds + row * d.w;
+        uint8_t* out = dst + static_cast<size_t>(y) * pitch;
+        std::memset(out, 0, pitch);
+        size_t t = start;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t v = sourceValue(*src++, rgbDrawing, gamma);
+            if (v != 255 && v <= r[t]) {
+                out[x >> 3] |= static_cast<uint8_t>(0x80u >> (x & 7));
+            }
+            if (++t == d.w) {
+                t = 0;
+            }
+        }
+        if (++row == d.h) {
+            row = 0;
+        }
+    }
+    return true;
+}
+
+bool MakePGIImage(std::span<const uint8_t> record, bool rgbDrawing, int width, int lines, const uint8_t* src,
+                  uint8_t* dst, int x0, int y0, const uint8_t* gamma)
+{
+    if (!isValidDitherRecord(record, true)) {
+        return false;
+    }
+    if (width <= 0 || lines <= 0) {
+        return true;
+    }
+    const Dither d = dither(record);
+    const size_t pitch = (2 * static_cast<size_t>(width) + 7) / 8;
+    size_t row = phase(y0, d.h);
+    const size_t start = phase(int64_t{3} * x0, d.w);
+    for (int y = 0; y < lines; ++y) {
+        const uint8_t* r = d.thresholds + row * d.w;
+        uint8_t* out = dst + static_cast<size_t>(y) * pitch;
+        size_t t = start;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t v = sourceValue(*src++, rgbDrawing, gamma);
+            unsigned level = 0;
+            if (v != 255) {
+                level = (v <= r[t] ? 1u : 0u) + (v <= r[t + 1] ? 1u : 0u) + (v <= r[t + 2] ? 1u : 0u);
+            }
+            out[x >> 2] |= static_cast<uint8_t>(level << (6 - 2 * (x & 3)));
+            t += 3;
+            if (t == d.w) {
+                t = 0;
+            }
+        }
+        if (++row == d.h) {
+            row = 0;
+        }
+    }
+    return true;
+}
+
+}  // namespace filter::bitmap

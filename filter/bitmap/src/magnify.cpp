@@ -1,0 +1,47 @@
+// 2 x 2 magnification of 1-bit bands.
+
+#include <cstring>
+
+#include "filter/bitmap/bilevel_band.h"
+#include "render/vora_records.h"
+
+namespace filter::bitmap {
+namespace {
+
+constexpr std::array<std::array<uint8_t, 2>, 256> makeByte2Short()
+{
+    std::array<std::array<uint8_t, 2>, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        unsigned doubled = 0;
+        for (int bit = 0; bit < 8; ++bit) {
+            if ((b >> bit & 1u) != 0) {
+                doubled |= 3u << (2 * bit);
+            }
+        }
+        table[b] = {static_cast<uint8_t>(doubled >> 8), static_cast<uint8_t>(doubled & 0xFF)};
+    }
+    return table;
+}
+
+}  // namespace
+
+const std::array<std::array<uint8_t, 2>, 256> Byte2Short = makeByte2Short();
+
+void Interpolation(const vora::DSMImage& src, const vora::DSMImage& dst)
+{
+    if (src.baseAddr == nullptr || dst.baseAddr == nullptr || src.height <= 0 || src.rowBytes <= 0) {
+        return;
+    }
+    const auto rowBytes = static_cast<size_t>(src.rowBytes);
+    for (int32_t i = 0; i < src.height; ++i) {
+        const uint8_t* in = src.baseAddr + static_cast<size_t>(i) * rowBytes;
+        uint8_t* out = dst.baseAddr + static_cast<size_t>(i) * 4 * rowBytes;
+        for (size_t j = 0; j < rowBytes; ++j) {
+            out[2 * j] = Byte2Short[in[j]][0];
+            out[2 * j + 1] = Byte2Short[in[j]][1];
+        }
+        std::memcpy(out + 2 * rowBytes, out, 2 * rowBytes);
+    }
+}
+
+}  // namespace filter::bitmap

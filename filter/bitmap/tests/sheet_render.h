@@ -1,0 +1,44 @@
+#pragma once
+// Test helper: one page of a PDF file drawn through the sheet device at a
+// given resolution into an RGB sheet, kept as a raw raster or written as PNG.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace sheet_render {
+
+// R, G, B and an unused byte a pixel (or one gray byte), top row first,
+// rows packed.
+struct Raster {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    int pixelBytes = 4;
+    size_t bytesPerRow() const { return static_cast<size_t>(width) * static_cast<size_t>(pixelBytes); }
+};
+
+struct RenderOptions {
+    bool gray = false;
+    // Handed to the device, asked between operations.
+    std::function<bool()> shouldStop;
+    // Flushes a gray sheet between every two operations as well as at the end.
+    bool flushEveryOperation = false;
+};
+
+// Page n (from 1) on a white sheet the size of its media box at dpi, turned
+// by its /Rotate. Also reports the context's saved states after the page
+// (0 when balanced). nullopt when the document or page cannot be opened.
+std::optional<Raster> renderPage(const std::filesystem::path& pdf, int page, double dpi,
+                                 const RenderOptions& options = {}, size_t* openSaves = nullptr);
+
+bool writePNG(const Raster& raster, const std::filesystem::path& path);
+
+// Pixels whose bytes (R, G, B, or gray) differ by more than tolerance, over all pixels;
+// 1 when the sizes differ.
+double differingFraction(const Raster& a, const Raster& b, int tolerance);
+
+}  // namespace sheet_render

@@ -1,0 +1,48 @@
+// The sheet device registered as the platform's PDF page drawer.
+
+#include "filter/jobrun/sheet_page_drawer.h"
+
+#include "filter/bitmap/sheet_output_dev.h"
+#include "filter/core/gstring.h"
+#include "filter/interp/gfx.h"
+#include "filter/jobrun/pdf_catalog.h"
+#include "filter/jobrun/pdf_page.h"
+#include "filter/jobrun/pdf_reference.h"
+#include "platform/gfx/context.h"
+#include "platform/gfx/pdf_page_drawer.h"
+
+namespace filter::jobrun {
+
+int drawPDFPageOnSheet(platform::gfx::Context& ctx, const std::string& path, int pageNumber, bool (*shouldStop)(void*),
+                       void* stopData)
+{
+    GString name(path.c_str());
+    PDFReference doc(&name, nullptr, nullptr, nullptr);
+    if (doc.isOk() == 0 || pageNumber < 1 || pageNumber > doc.GetCatalog()->GetNumPages()) {
+        return platform::gfx::kPDFPageNotOpened;
+    }
+    PDFPage* page = doc.GetCatalog()->GetPage(pageNumber);
+    const PDFRectangle* box = page->GetMediaBox();
+    ctx.saveGState();
+    // The interpreter draws relative to the media box's corner; the caller
+    // places the page by its own user space.
+    ctx.translateCTM(box->x1, box->y1);
+    std::function<bool()> stop;
+    if (shouldStop != nullptr) {
+        stop = [shouldStop, stopData] { return shouldStop(stopData); };
+    }
+    {
+        filter::bitmap::SheetOutputDev dev(ctx, std::move(stop));
+        Gfx gfx(&dev, pageNumber, page, 72, page->GetMediaBox(), page->IsCropBox(), page->GetCropBox(), 0, nullptr);
+        gfx.display(page->GetContents(), 1);
+    }
+    ctx.restoreGState();
+    return platform::gfx::kPDFPageDrawn;
+}
+
+void registerSheetPageDrawer()
+{
+    platform::gfx::setPDFPageDrawer(&drawPDFPageOnSheet);
+}
+
+}  // namespace filter::jobrun
