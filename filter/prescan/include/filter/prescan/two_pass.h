@@ -1,0 +1,114 @@
+#pragma once
+// The pre-scan controller: duties chosen from the job, per-page colour,
+// blank and booklet tables, the colour decision and the post-processing
+// that settles the print mode and the colour of shared sheets.
+
+#include <cstdint>
+#include <vector>
+
+#include "filter/job/two_pass.h"
+
+namespace filter::job {
+class GlobalVPParams;
+}
+
+namespace filter::prescan {
+
+// What the pre-scan reads from the job when it is built.
+struct TwoPassSettings {
+    int32_t color = 0;      // colour printing chosen
+    int32_t printMode = 0;  // current print mode
+    int32_t drawingMode = 0;
+    int32_t monoPrintMode = 0;
+    int32_t hostbase = 0;    // host-based model (not in print mode 3 of a KLX/Page S04 model)
+    int32_t colorModel = 0;  // the model prints colour
+    int32_t nup = 1;
+    int32_t bothSides = 0;
+    int32_t supportLevel = 0;  // the model's pre-scan support level
+    int32_t autoDiscrim = 0;
+    int32_t stampMark = 0;
+    int32_t trustMark = 0;
+    int32_t trustMarkSupportMode = 0;
+    int32_t colorCorrectionType = 0;
+    int32_t skipBlank = 0;       // the job asks to skip blank pages
+    int32_t modelSkipBlank = 0;  // the model can skip blank pages
+    int32_t webSmoothing = 0;
+    int32_t qwdVersion = 0;  // the photo library version of the model
+    int32_t bookletSupport = 0;
+    int32_t booklet = 0;
+    int32_t duplexUnit = 0;
+    int32_t totalPages = 0;
+
+    static TwoPassSettings fromJob(filter::job::GlobalVPParams& job);
+};
+
+class TwoPass : public filter::job::TwoPass {
+public:
+    // Without a job there is no duty. job (not owned) receives the print
+    // mode and object-drawing mode decided after the pass.
+    TwoPass(int32_t firstPage, int32_t lastPage, const TwoPassSettings& settings,
+            filter::job::GlobalVPParams* job = nullptr);
+    ~TwoPass() override;
+
+    int32_t getTwoPassStatus() override;
+    int32_t getTwoPassProc() override { return proc_; }
+    int32_t getTwoPassMode() override { return mode_; }
+    int32_t getTwoPassColorMode(int32_t page) override;
+    void setTwoPassBlankPage(int32_t page) override;
+    int32_t getTwoPassBlankPage(int32_t page) override;
+    void setTwoPassBookletPaperNum() override;
+    int32_t getTwoPassBookletPageNum(int32_t n) override;
+    int32_t getQwdVersion() override { return qwdVersion_; }
+    void setColorMode(int32_t flag) override;
+    void TwoPassParamInit(int32_t page) override;
+    int32_t execPostprocess() override;
+    int32_t checkTwoPassPrint(int32_t page) override;
+    int32_t getTwoPassBreak() override { return break_; }
+    void countObjectData(filter::job::_twoPassDataInfo kind) override;
+    void setOPCount() override;
+    void countImageData() override;
+    void updateFillColor(GfxState* state, int32_t n) override;
+    void updateStrokeColor(GfxState* state, int32_t n) override;
+
+    // Writes page's colour entry; 0 means the current page, a page outside
+    // the table is never written.
+    void setTwoPassColorMode(int32_t page, int32_t flag);
+    void IncreaseQWDImageCount() { countImageData(); }
+    // The job-wide count of one object kind.
+    int32_t objectCount(filter::job::_twoPassDataInfo kind) const;
+    // The marking operations of the current page.
+    int32_t pageOperations() const { return opCount_; }
+
+    // Colour judgement of up to four byte values; kTwoPassNoJudgement
+    // when there is none to make.
+    int32_t checkColorMonoMode(const double* values, int32_t n);
+
+private:
+    void updateColor(GfxState* state, int32_t n, bool stroke);
+    void checkTwoPassBreak(int32_t page);
+    int32_t checkPrintingMode();
+    void setColorModeTbl();
+    void settleColorGroup(const std::vector<int32_t>& pages);
+    bool inTable(const std::vector<int32_t>& table, int32_t page) const;
+    int32_t layoutEnd(int32_t page) const;
+
+    TwoPassSettings s_;
+    filter::job::GlobalVPParams* job_ = nullptr;
+    int32_t lastPage_ = 0;
+    int32_t mode_ = 0;
+    int32_t proc_ = filter::job::kTwoPassNoScan;
+    int32_t break_ = 0;
+    int32_t opCount_ = 0;
+    int32_t status_ = 0;
+    int32_t qwdVersion_ = 0;
+    int32_t sheetTotal_ = 0;
+    int32_t sheetFirst_ = 0;
+    int32_t sheetLast_ = 0;
+    std::vector<int32_t> colorTbl_;
+    std::vector<int32_t> blankTbl_;
+    std::vector<int32_t> rangeTbl_;
+    std::vector<int32_t> bookletTbl_;
+    int32_t counts_[7] = {};
+};
+
+}  // namespace filter::prescan
