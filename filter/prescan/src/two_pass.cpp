@@ -46,7 +46,8 @@ TwoPassSettings TwoPassSettings::fromJob(GlobalVPParams& g)
     s.monoPrintMode = g.getPDEprintModeMono();
     s.hostbase = (g.isDependKLXPAGES04() != 0 && s.printMode == 3) ? 0 : g.isDependHostbase();
     s.colorModel = g.isDependColor();
-    s.nup = g.getPDElayoutPage();
+    // A job without a layout prints one page per side.
+    s.nup = std::max<int32_t>(1, g.getPDElayoutPage());
     s.bothSides = g.isPDEbothside();
     s.supportLevel = g.getDepend2PassSupportLevel();
     s.autoDiscrim = g.isPDEautoDiscrim();
@@ -189,7 +190,7 @@ int32_t TwoPass::checkTwoPassPrint(int32_t page)
     if (break_ == 0) {
         return 1;
     }
-    if (s_.nup == 1) {
+    if (s_.nup <= 1) {
         break_ = 0;
         return 1;
     }

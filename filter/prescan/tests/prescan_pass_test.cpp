@@ -1,0 +1,206 @@
+// The pre-scan through the page loop: per-page colour of a cairo-made
+// document, the early break seen by a recording device, blank pages left
+// out of the output pass of a host-based model, and a cancel in the first
+// pass.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_models.h"
+#include "filter/core/gstring.h"
+#include "filter/job/testing/offline_job.h"
+#include "filter/jobrun/job_globals.h"
+#include "filter/jobrun/pdf_reference.h"
+#include "filter/prescan/two_pass.h"
+#include "filter/prescan/two_pass_output_dev.h"
+#include "pdf_files.h"
+#include "platform/gfx/context.h"
+#include "platform/gfx/image.h"
+#include "platform/gfx/path.h"
+#include "test_support/recording_output_dev.h"
+#include "test_support/temp_root.h"
+
+namespace filter::prescan {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace filter::job;
+
+constexpr int16_t kHostModel = 4343;
+
+// Page 1 black, page 2 a red rule, page 3 a colour image, page 4 a gray
+// image in an RGB space, page 5 black again.
+fs::path colourDocument(const fs::path& folder)
+{
+    using namespace platform::gfx;
+    const fs::path path = folder / "colours.pdf";
+    auto ctx = Context::createPDF(path.string(), Rect::make(0, 0, 100, 100));
+    std::vector<uint8_t> colour;
+    std::vector<uint8_t> gray;
+    for (int i = 0; i < 16; ++i) {
+        const auto v = static_cast<uint8_t>(i * 16);
+        colour.insert(colour.end(), {v, 40, static_cast<uint8_t>(255 - v), 0});
+        gray.insert(gray.end(), {v, v, v, 0});
+    }
+    ctx->beginPage();
+    ctx->fillRect(Rect::make(10, 10, 50, 5));
+    ctx->endPage();
+    ctx->beginPage();
+    ctx->setStrokeColor({1, 0, 0, 1});
+    Path rule;
+    rule.moveTo({10, 50});
+    rule.lineTo({90, 50});
+    ctx->strokePath(rule);
+    ctx->endPage();
+    ctx->beginPage();
+    ctx->drawImage(Rect::make(10, 10, 40, 40), Image::fromPixels(colour.data(), 4, 4, 16, PixelLayout::RGBX, false));
+    ctx->endPage();
+    ctx->beginPage();
+    ctx->drawImage(Rect::make(10, 10, 40, 40), Image::fromPixels(gray.data(), 4, 4, 16, PixelLayout::RGBX, false));
+    ctx->endPage();
+    ctx->beginPage();
+    ctx->fillRect(Rect::make(10, 10, 50, 5));
+    ctx->endPage();
+    EXPECT_EQ(ctx->close(), 0);
+    return path;
+}
+
+// Pages with the given contents, 100 x 100 points each.
+fs::path handWritten(const fs::path& path, const std::vector<std::string>& contents)
+{
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (size_t i = 0; i < contents.size(); ++i) {
+        const int page = 3 + static_cast<int>(i) * 2;
+        kids += std::to_string(page) + " 0 R ";
+        b.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents " + std::to_string(page + 1) +
+                           " 0 R >>");
+        b.stream(page + 1, "", contents[i]);
+    }
+    b.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contents.size()) + " >>");
+    b.write(path);
+    return path;
+}
+
+class PrescanPass : public ::testing::Test {
+protected:
+    void SetUp() override { job_ = filter::job::testing::makeOfflineJob(); }
+
+    void useHostModel()
+    {
+        filter::job::test::setFakeModels(
+            {{.id = kHostModel, .hostbased = 1, .edit = [](_TabrixEnvironment& e, _TabrixEnvironmentNext&) {
+                  e.mSkipBlankPage = 1;
+                  e.m2PassSupportLevel = 0x1004;
+              }}});
+        JobServices services = filter::job::testing::offlineServices(filter::job::testing::samplePpd(kHostModel));
+        services.modelTables = &filter::job::test::fakeModelCalls();
+        job_ = filter::job::testing::makeOfflineJob({}, std::move(services));
+    }
+
+    void TearDown() override
+    {
+        globalVPParams = nullptr;
+        filter::job::test::setFakeModels({});
+    }
+
+    std::unique_ptr<PDFReference> open(const fs::path& path, int32_t* pages)
+    {
+        std::string report;
+        EXPECT_TRUE(pdf_files::qpdfCheck(path, &report)) << report;
+        GString name(path.c_str());
+        auto doc = std::make_unique<PDFReference>(&name, nullptr, nullptr, nullptr);
+        EXPECT_NE(doc->isOk(), 0);
+        *pages = doc->GetNumPages();
+        job_->setTotalPages(*pages);
+        globalVPParams = job_.get();
+        return doc;
+    }
+
+    TwoPassSettings colourOnly()
+    {
+        TwoPassSettings s = TwoPassSettings::fromJob(*job_);
+        s.color = 1;
+        s.printMode = 2;
+        s.autoDiscrim = 1;
+        s.supportLevel = 0x1004;
+        return s;
+    }
+
+    test_support::TempRoot root_;
+    std::unique_ptr<GlobalVPParams> job_;
+};
+
+TEST_F(PrescanPass, ColourPagesOfACairoDocument)
+{
+    int32_t pages = 0;
+    auto doc = open(colourDocument(root_.dir()), &pages);
+    ASSERT_EQ(pages, 5);
+    TwoPass t(1, pages, colourOnly(), job_.get());
+    ASSERT_EQ(t.getTwoPassProc(), kTwoPassScanPass);
+    {
+        TwoPassOutputDev scan(&t, job_.get());
+        doc->ProcessingPages(&scan, 1, pages, 72, 0);
+    }
+    t.execPostprocess();
+    const int32_t expected[] = {0, 1, 1, 0, 0};
+    for (int32_t page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(t.getTwoPassColorMode(page), expected[page - 1]);
+    }
+}
+
+TEST_F(PrescanPass, AColourPageStopsAtItsFirstColour)
+{
+    int32_t pages = 0;
+    const std::string content = "0 g 0 0 5 5 re f 1 0 0 rg 0 0 10 10 re f 0 0 1 rg 0 0 20 20 re f\n";
+    auto doc = open(handWritten(root_.dir() / "break.pdf", {content}), &pages);
+    const auto fills = [](const test_support::RecordingOutputDev& dev) {
+        return std::count_if(dev.lines().begin(), dev.lines().end(),
+                             [](const std::string& l) { return l.rfind("fill ", 0) == 0; });
+    };
+    TwoPass t(1, pages, colourOnly(), job_.get());
+    {
+        test_support::RecordingOutputDev scan(&t);
+        doc->ProcessingPages(&scan, 1, pages, 72, 0);
+        EXPECT_EQ(fills(scan), 1);  // the gray fill before the colour
+    }
+    EXPECT_EQ(t.getTwoPassColorMode(1), 1);
+    t.execPostprocess();
+    test_support::RecordingOutputDev out(&t);
+    doc->ProcessingPages(&out, 1, pages, 72, 0);
+    EXPECT_EQ(fills(out), 3);
+}
+
+TEST_F(PrescanPass, BlankPagesOfAHostBasedJobAreLeftOut)
+{
+    useHostModel();
+    job_->userParams().record().printSetting.skipBlankPage = 1;
+    int32_t pages = 0;
+    const std::string ink = "0 g 0 0 5 5 re f\n";
+    auto doc = open(handWritten(root_.dir() / "blank.pdf", {ink, "", ink, "q Q\n", ink}), &pages);
+    TwoPass t(1, pages, TwoPassSettings::fromJob(*job_), job_.get());
+    ASSERT_EQ(t.getTwoPassMode(), kTwoPassBlankDetection);
+    {
+        TwoPassOutputDev scan(&t, job_.get());
+        doc->ProcessingPages(&scan, 1, pages, 72, 0);
+    }
+    t.execPostprocess();
+    test_support::RecordingOutputDev out(&t);
+    doc->ProcessingPages(&out, 1, pages, 72, 0);
+    std::string started;
+    for (const std::string& l : out.lines()) {
+        if (l.rfind("startPage ", 0) == 0) {
+            started += l.substr(10, 1);
+        }
+    }
+    EXPECT_EQ(started, "135");
+}
+
+}  // namespace
+}  // namespace filter::prescan
