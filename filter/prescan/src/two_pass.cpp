@@ -63,6 +63,12 @@ TwoPassSettings TwoPassSettings::fromJob(GlobalVPParams& g)
     s.booklet = g.isPDEBooklet();
     s.duplexUnit = g.gethasDuplexUnit();
     s.totalPages = g.getTotalPages();
+    s.toneOn = g.isPDEtone();
+    s.tone = g.getPDEtone();
+    s.effectOn = g.isPDEeffect();
+    s.effect = g.getPDEeffect();
+    s.effectLevel = g.getPDEeffectLevel();
+    s.digitalCamera = g.isPDEDCamera();
     return s;
 }
 

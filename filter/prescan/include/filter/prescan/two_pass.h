@@ -38,6 +38,13 @@ struct TwoPassSettings {
     int32_t booklet = 0;
     int32_t duplexUnit = 0;
     int32_t totalPages = 0;
+    // Photo-correction settings of the job.
+    int32_t toneOn = 0;
+    int32_t tone = 0;
+    int32_t effectOn = 0;
+    int32_t effect = 0;
+    int32_t effectLevel = 0;
+    int32_t digitalCamera = 0;
 
     static TwoPassSettings fromJob(filter::job::GlobalVPParams& job);
 };
