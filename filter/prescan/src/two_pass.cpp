@@ -7,6 +7,7 @@
 
 #include "filter/job/global_vp_params.h"
 #include "filter/job/page_controller.h"
+#include "filter/prescan/results.h"
 
 namespace filter::prescan {
 
@@ -112,13 +113,33 @@ TwoPass::TwoPass(int32_t firstPage, int32_t lastPage, const TwoPassSettings& set
         bookletTbl_[i] = static_cast<int32_t>(i);
     }
 
-    if ((mode_ & kTwoPassPhotoCorrection) != 0) {
-        // The photo-correction library is not linked: the duty cannot be
-        // served, which turns the whole pre-scan off.
+    tablesOk_ = tables;
+    photoWanted_ = (mode_ & kTwoPassPhotoCorrection) != 0;
+    choosePhotoDuty();
+}
+
+int32_t TwoPass::openPhotoLibrary(int32_t /*version*/)
+{
+    // The photo-correction library is not part of this build.
+    return kPhotoUnavailable;
+}
+
+void TwoPass::choosePhotoDuty()
+{
+    if (!photoWanted_) {
+        proc_ = (mode_ != 0 && tablesOk_) ? kTwoPassScanPass : kTwoPassNoScan;
+        return;
+    }
+    qwdVersion_ = s_.qwdVersion;
+    if (openPhotoLibrary(qwdVersion_) == 0) {
+        libraryOpen_ = true;
+        mode_ |= kTwoPassPhotoCorrection;
+        qwd_ = makeQwdSettings(s_, qwdVersion_);
+        proc_ = kTwoPassScanPass;
+    } else {
+        // A library that cannot be used turns the whole pre-scan off.
         mode_ &= ~kTwoPassPhotoCorrection;
         proc_ = kTwoPassNoScan;
-    } else {
-        proc_ = (mode_ != 0 && tables) ? kTwoPassScanPass : kTwoPassNoScan;
     }
 }
 
@@ -273,6 +294,7 @@ int32_t TwoPass::objectCount(_twoPassDataInfo kind) const
 void TwoPass::countImageData()
 {
     ++counts_[kTwoPassImage];
+    ++imageNumber_;
 }
 
 void TwoPass::setOPCount()

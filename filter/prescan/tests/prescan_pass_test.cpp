@@ -15,6 +15,7 @@
 #include "filter/job/testing/offline_job.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/pdf_reference.h"
+#include "filter/prescan/image_information_03.h"
 #include "filter/prescan/two_pass.h"
 #include "filter/prescan/two_pass_output_dev.h"
 #include "pdf_files.h"
@@ -200,6 +201,70 @@ TEST_F(PrescanPass, BlankPagesOfAHostBasedJobAreLeftOut)
         }
     }
     EXPECT_EQ(started, "135");
+}
+
+// A pre-scan whose photo library opens.
+class PhotoTwoPass : public TwoPass {
+public:
+    PhotoTwoPass(int32_t last, const TwoPassSettings& s, GlobalVPParams* job) : TwoPass(1, last, s, job)
+    {
+        choosePhotoDuty();
+    }
+
+protected:
+    int32_t openPhotoLibrary(int32_t) override { return 0; }
+};
+
+TEST_F(PrescanPass, StripsOfOnePictureFormGroups)
+{
+    std::string rgb;
+    for (int i = 0; i < 4 * 2; ++i) {
+        rgb += std::string{static_cast<char>(i * 30), 90, static_cast<char>(200 - i * 20)};
+    }
+    const std::string content =
+        "q 40 0 0 20 10 70 cm /S Do Q q 40 0 0 20 10 50 cm /S Do Q q 40 0 0 20 10 27 cm /S Do Q "
+        "q 40 0 0 20 60 70 cm /B Do Q q /Half gs 40 0 0 20 60 40 cm /S Do Q\n";
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Resources << /XObject << "
+                "/S 5 0 R /B 6 0 R >> /ExtGState << /Half << /ca 0.5 >> >> >> >>");
+    b.stream(4, "", content);
+    b.stream(5, "/Type /XObject /Subtype /Image /Width 4 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB", rgb);
+    b.stream(6, "/Type /XObject /Subtype /Image /Width 16 /Height 2 /BitsPerComponent 1 /ColorSpace /DeviceGray",
+             std::string(4, '\x5a'));
+    const fs::path path = root_.dir() / "strips.pdf";
+    b.write(path);
+    int32_t pages = 0;
+    auto doc = open(path, &pages);
+    TwoPassSettings s = colourOnly();
+    s.autoDiscrim = 0;
+    s.webSmoothing = 1;
+    s.qwdVersion = 1;
+    PhotoTwoPass t(pages, s, job_.get());
+    ASSERT_EQ(t.getTwoPassMode(), kTwoPassPhotoCorrection);
+    ASSERT_EQ(t.getTwoPassProc(), kTwoPassScanPass);
+    {
+        TwoPassOutputDev scan(&t, job_.get());
+        doc->ProcessingPages(&scan, 1, pages, 72, 0);
+    }
+    ASSERT_EQ(t.groups().size(), 2u);
+    const QWDParameter& first = *t.groups()[0];
+    ASSERT_EQ(first.getSUnitLength(), 2);
+    EXPECT_EQ(first.getSUnit(0)->getIndexNo(), 1);
+    EXPECT_EQ(first.getSUnit(1)->getIndexNo(), 2);
+    EXPECT_EQ(first.getPageNum(), 1);
+    const QWDParameter& second = *t.groups()[1];
+    ASSERT_EQ(second.getSUnitLength(), 1);
+    EXPECT_EQ(second.getSUnit(0)->getIndexNo(), 3);
+    // The unit's samples are the image's RGB values.
+    const auto* unit = dynamic_cast<const ImageInformation03*>(first.getSUnit(0));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(std::string(unit->samples().begin(), unit->samples().begin() + 24), rgb);
+    long w = 0, h = 0;
+    unit->getDUnitWH(&w, &h);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 20);
 }
 
 }  // namespace

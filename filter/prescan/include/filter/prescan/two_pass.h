@@ -4,9 +4,16 @@
 // that settles the print mode and the colour of shared sheets.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "filter/prescan/qwd_parameter.h"
+#include "filter/prescan/qwd_records.h"
+
 #include "filter/job/two_pass.h"
+
+class GfxImageColorMap;
+class PDFStream;
 
 namespace filter::job {
 class GlobalVPParams;
@@ -90,6 +97,25 @@ public:
     // when there is none to make.
     int32_t checkColorMonoMode(const double* values, int32_t n);
 
+    // Photo correction: a new group for the current page (kMemFullErr when
+    // it cannot be had), a unit for the current group, and whether an
+    // image of the interpreter's kind qualifies.
+    int32_t addQwdParameter();
+    void addImgInfoSUnit(std::unique_ptr<ImageInformation> unit);
+    int32_t isQWDDataCheck(int32_t width, int32_t height, GfxImageColorMap* colorMap, GfxState* state, PDFStream* str,
+                           int* maskColors, int32_t kind);
+    int32_t getSMaskFlag() const { return smaskFlag_; }
+    QWDParameter* getCurrentQwdParam() { return currentGroup_; }
+    const std::vector<std::unique_ptr<QWDParameter>>& groups() const { return groups_; }
+    const QwdSettings& qwdSettings() const { return qwd_; }
+
+protected:
+    // Opens the photo library for the version; 0 when it is usable.
+    virtual int32_t openPhotoLibrary(int32_t version);
+    // Chooses duties and the pass state; derived tests call it again after
+    // replacing the library.
+    void choosePhotoDuty();
+
 private:
     void updateColor(GfxState* state, int32_t n, bool stroke);
     void checkTwoPassBreak(int32_t page);
@@ -116,6 +142,14 @@ private:
     std::vector<int32_t> rangeTbl_;
     std::vector<int32_t> bookletTbl_;
     int32_t counts_[7] = {};
+    bool tablesOk_ = false;
+    bool photoWanted_ = false;
+    QwdSettings qwd_;
+    int32_t smaskFlag_ = 0;
+    int32_t imageNumber_ = 0;
+    bool libraryOpen_ = false;
+    std::vector<std::unique_ptr<QWDParameter>> groups_;
+    QWDParameter* currentGroup_ = nullptr;
 };
 
 }  // namespace filter::prescan

@@ -36,6 +36,9 @@ public:
     uint32_t pageHeight() const { return pageHeight_; }
 
 private:
+    // Places a qualifying image and records it in its group.
+    void recordPhoto(GfxState* state, PDFStream* str, int width, int height, GfxImageColorMap* colorMap);
+
     TwoPass* prescan_;
     int32_t jobWidth_ = 0;
     int32_t jobHeight_ = 0;
