@@ -7,6 +7,7 @@
 #include "filter/interp/gfx_image_color_map.h"
 #include "filter/pdf/pdf_stream.h"
 #include "platform/core/errors.h"
+#include "qwdaccess/qwd_access.h"
 
 namespace filter::prescan {
 
@@ -43,6 +44,35 @@ int32_t ImageInformation03::setImageInformation(PDFStream* str, long sx, long sy
         }
     }
     return platform::core::kNoErr;
+}
+
+int32_t ImageInformation03::QWDSamplingImage(tagCPhotoJob* job)
+{
+    try {
+        sampling_.assign(kSamplingRecordBytes, 0);
+    } catch (const std::bad_alloc&) {
+        return platform::core::kMemFullErr;
+    }
+    auto* record = reinterpret_cast<H_PARAM*>(sampling_.data());
+    int32_t result = qwdPhotoInitSampNOIAccess(job, record);
+    if (result == 0) {
+        result = qwdPhotoDoSampNOIAccess(job, &src_, samples_.data(), record);
+    }
+    return result;
+}
+
+int32_t ImageInformation03::QWDSumSamplingImage(tagCPhotoJob* job, H_PARAM* sum)
+{
+    if (sampling_.empty()) {
+        return platform::core::kMemFullErr;
+    }
+    auto* record = reinterpret_cast<H_PARAM*>(sampling_.data());
+    int32_t result = qwdPhotoSumSampNOIAccess(job, record, sum);
+    if (result == 0) {
+        result = qwdPhotoFreeSampNOIAccess(job, record);
+    }
+    sampling_ = {};
+    return result;
 }
 
 }  // namespace filter::prescan

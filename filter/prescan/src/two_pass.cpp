@@ -8,6 +8,7 @@
 #include "filter/job/global_vp_params.h"
 #include "filter/job/page_controller.h"
 #include "filter/prescan/results.h"
+#include "qwdaccess/qwd_access.h"
 
 namespace filter::prescan {
 
@@ -70,6 +71,10 @@ TwoPassSettings TwoPassSettings::fromJob(GlobalVPParams& g)
     s.effect = g.getPDEeffect();
     s.effectLevel = g.getPDEeffectLevel();
     s.digitalCamera = g.isPDEDCamera();
+    const char* library = g.getQwdLibraryURL();
+    const char* texture = g.getQwdTxtrURL();
+    s.qwdLibrary = library != nullptr ? library : "";
+    s.qwdTexture = texture != nullptr ? texture : "";
     return s;
 }
 
@@ -118,10 +123,10 @@ TwoPass::TwoPass(int32_t firstPage, int32_t lastPage, const TwoPassSettings& set
     choosePhotoDuty();
 }
 
-int32_t TwoPass::openPhotoLibrary(int32_t /*version*/)
+int32_t TwoPass::openPhotoLibrary(int32_t version)
 {
-    // The photo-correction library is not part of this build.
-    return kPhotoUnavailable;
+    libraryAsked_ = true;
+    return QWDAccess(version, s_.qwdLibrary.c_str(), s_.qwdTexture.c_str()) == 0 ? 0 : kPhotoUnavailable;
 }
 
 void TwoPass::choosePhotoDuty()
@@ -135,6 +140,9 @@ void TwoPass::choosePhotoDuty()
         libraryOpen_ = true;
         mode_ |= kTwoPassPhotoCorrection;
         qwd_ = makeQwdSettings(s_, qwdVersion_);
+        if (qwdVersion_ == 1 && goQWDSamplingInit() != 0) {
+            photoFailure();
+        }
         proc_ = kTwoPassScanPass;
     } else {
         // A library that cannot be used turns the whole pre-scan off.
@@ -143,7 +151,14 @@ void TwoPass::choosePhotoDuty()
     }
 }
 
-TwoPass::~TwoPass() = default;
+TwoPass::~TwoPass()
+{
+    groups_.clear();
+    if (libraryAsked_) {
+        // Also releases the access object of a library that did not open.
+        QWDAccessDelete(job_handle_);
+    }
+}
 
 bool TwoPass::inTable(const std::vector<int32_t>& table, int32_t page) const
 {

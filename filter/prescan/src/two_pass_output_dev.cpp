@@ -45,7 +45,12 @@ TwoPassOutputDev::TwoPassOutputDev(TwoPass* twoPass, filter::job::GlobalVPParams
     job->setcurPageColor(job->isPDEcolor());
 }
 
-TwoPassOutputDev::~TwoPassOutputDev() = default;
+TwoPassOutputDev::~TwoPassOutputDev()
+{
+    if (prescan_ != nullptr) {
+        prescan_->endSampling();
+    }
+}
 
 void TwoPassOutputDev::startPage(int /*pageNum*/, GfxState* state)
 {
@@ -112,7 +117,9 @@ void TwoPassOutputDev::recordPhoto(GfxState* state, PDFStream* str, int width, i
                                   colorMap) != 0) {
         return;
     }
-    prescan_->addImgInfoSUnit(std::move(unit));
+    if (ImageInformation* kept = prescan_->addImgInfoSUnit(std::move(unit))) {
+        prescan_->sampleUnit(kept);
+    }
 }
 
 }  // namespace filter::prescan

@@ -84,13 +84,15 @@ int32_t TwoPass::addQwdParameter()
     return platform::core::kNoErr;
 }
 
-void TwoPass::addImgInfoSUnit(std::unique_ptr<ImageInformation> unit)
+ImageInformation* TwoPass::addImgInfoSUnit(std::unique_ptr<ImageInformation> unit)
 {
     if (currentGroup_ == nullptr || !unit) {
-        return;
+        return nullptr;
     }
     unit->setIdentificationNumber(imageNumber_, smaskFlag_);
+    ImageInformation* kept = unit.get();
     currentGroup_->AddImgInfoSUnit(std::move(unit));
+    return kept;
 }
 
 }  // namespace filter::prescan

@@ -241,13 +241,18 @@ TEST_F(PrescanPass, StripsOfOnePictureFormGroups)
     s.autoDiscrim = 0;
     s.webSmoothing = 1;
     s.qwdVersion = 1;
+    ::testing::internal::CaptureStderr();
     PhotoTwoPass t(pages, s, job_.get());
-    ASSERT_EQ(t.getTwoPassMode(), kTwoPassPhotoCorrection);
-    ASSERT_EQ(t.getTwoPassProc(), kTwoPassScanPass);
+    EXPECT_EQ(t.getTwoPassMode(), kTwoPassPhotoCorrection);
+    EXPECT_EQ(t.getTwoPassProc(), kTwoPassScanPass);
     {
         TwoPassOutputDev scan(&t, job_.get());
         doc->ProcessingPages(&scan, 1, pages, 72, 0);
     }
+    // No photo library answers here: the photos stay uncorrected, with one
+    // warning for the job.
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "WARNING: photo correction is not available; photos print uncorrected\n");
     ASSERT_EQ(t.groups().size(), 2u);
     const QWDParameter& first = *t.groups()[0];
     ASSERT_EQ(first.getSUnitLength(), 2);

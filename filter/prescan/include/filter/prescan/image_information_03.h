@@ -3,6 +3,8 @@
 // descriptors and RGB samples read from the image.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "filter/prescan/image_information.h"
 #include "filter/prescan/qwd_records.h"
@@ -26,7 +28,20 @@ public:
     // Rows of width x 3 bytes, one after the other.
     const std::vector<uint8_t>& samples() const { return samples_; }
 
+    // Samples the unit into its own sampling record.
+    int32_t QWDSamplingImage(tagCPhotoJob* job);
+    // Adds the unit's sampling into sum and frees the unit's record.
+    int32_t QWDSumSamplingImage(tagCPhotoJob* job, H_PARAM* sum);
+    // The group's sum and statistics, kept by every unit of the group.
+    void setSumHParam(std::shared_ptr<std::vector<uint8_t>> sum) { sum_ = std::move(sum); }
+    std::shared_ptr<std::vector<uint8_t>> getSumHParam() const { return sum_; }
+    void setCalcSParam(std::shared_ptr<std::vector<uint8_t>> stats) { stats_ = std::move(stats); }
+    std::shared_ptr<std::vector<uint8_t>> getCalcSParam() const { return stats_; }
+
 private:
+    std::vector<uint8_t> sampling_;
+    std::shared_ptr<std::vector<uint8_t>> sum_;
+    std::shared_ptr<std::vector<uint8_t>> stats_;
     _StrBitmapInfo src_{};
     _StrBitmapInfo dst_{};
 };

@@ -2,6 +2,7 @@
 // The photo library's settings and bitmap descriptor records as the
 // pre-scan fills them, and the sample sizes they imply.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "qwdaccess/qwd_records.h"
@@ -43,6 +44,10 @@ static_assert(sizeof(_StrBitmapInfo) == 32);
 }
 
 namespace filter::prescan {
+
+// Sizes of the library's sampling and statistics records.
+inline constexpr size_t kSamplingRecordBytes = 93708;
+inline constexpr size_t kStatisticsRecordBytes = 1652;
 
 struct TwoPassSettings;
 

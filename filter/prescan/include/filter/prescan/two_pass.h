@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "filter/prescan/qwd_parameter.h"
@@ -52,6 +53,8 @@ struct TwoPassSettings {
     int32_t effect = 0;
     int32_t effectLevel = 0;
     int32_t digitalCamera = 0;
+    std::string qwdLibrary;  // the photo library's location
+    std::string qwdTexture;  // its texture resources
 
     static TwoPassSettings fromJob(filter::job::GlobalVPParams& job);
 };
@@ -101,13 +104,26 @@ public:
     // it cannot be had), a unit for the current group, and whether an
     // image of the interpreter's kind qualifies.
     int32_t addQwdParameter();
-    void addImgInfoSUnit(std::unique_ptr<ImageInformation> unit);
+    // The unit as kept, or none when there is no group.
+    ImageInformation* addImgInfoSUnit(std::unique_ptr<ImageInformation> unit);
     int32_t isQWDDataCheck(int32_t width, int32_t height, GfxImageColorMap* colorMap, GfxState* state, PDFStream* str,
                            int* maskColors, int32_t kind);
     int32_t getSMaskFlag() const { return smaskFlag_; }
     QWDParameter* getCurrentQwdParam() { return currentGroup_; }
     const std::vector<std::unique_ptr<QWDParameter>>& groups() const { return groups_; }
     const QwdSettings& qwdSettings() const { return qwd_; }
+
+    // Sampling through the photo library: the job handle and support
+    // answers, each group's units summed and their statistics computed.
+    int32_t goQWDSamplingInit();
+    int32_t goQWDSamplingOneImages();
+    int32_t goQWDSamplingAllImages();
+    // Ends the pass's sampling (the pre-scan device's end); a failure
+    // leaves the job's photos uncorrected with one warning.
+    void endSampling();
+    tagCPhotoJob* getHJob() const { return job_handle_; }
+    // The last unit recorded is sampled at once for library version 1.
+    int32_t sampleUnit(ImageInformation* unit);
 
 protected:
     // Opens the photo library for the version; 0 when it is usable.
@@ -148,6 +164,15 @@ private:
     int32_t smaskFlag_ = 0;
     int32_t imageNumber_ = 0;
     bool libraryOpen_ = false;
+    bool libraryAsked_ = false;
+    bool photoFailed_ = false;
+    tagCPhotoJob* job_handle_ = nullptr;
+    int32_t enhancement_ = 0;
+    int32_t resolutionConversion_ = 0;
+
+    void photoFailure();
+    int32_t sumGroup(QWDParameter& group);
+    int32_t calcGroup(QWDParameter& group);
     std::vector<std::unique_ptr<QWDParameter>> groups_;
     QWDParameter* currentGroup_ = nullptr;
 };
