@@ -1,5 +1,6 @@
 // The pre-scan's photo sampling: job handle and support answers, per-unit
 // sampling, per-group sums and statistics, and the union of a group.
+#include <climits>
 #include <new>
 
 #include "filter/params/log_message.h"
@@ -193,6 +194,111 @@ void TwoPass::endSampling()
     for (const auto& group : groups_) {
         unionImageDUnit(*group);
     }
+}
+
+}  // namespace filter::prescan
+
+namespace filter::prescan {
+
+namespace {
+
+constexpr long kFourBytePixels = 5;
+
+}  // namespace
+
+int32_t TwoPass::goPreQWDConvertImage(long /*width*/, long /*height*/, unsigned long* scale)
+{
+    if ((mode_ & kTwoPassPhotoCorrection) == 0) {
+        return kPhotoUnavailable;
+    }
+    ++imageNumber_;
+    currentUnit_ = nullptr;
+    scale_ = 1;
+    if (scale != nullptr) {
+        *scale = 1;
+    }
+    if (groups_.empty() || photoFailed_) {
+        return kPhotoUnavailable;
+    }
+    for (const auto& group : groups_) {
+        if ((currentUnit_ = group->searchSUnit(imageNumber_)) != nullptr) {
+            break;
+        }
+    }
+    auto* unit = dynamic_cast<ImageInformation03*>(currentUnit_);
+    if (unit == nullptr) {
+        currentUnit_ = nullptr;
+        return kImageNotRecorded;
+    }
+    const int32_t result = unit->PreQWDConvertImage(job_handle_, resolutionConversion_, qwd_.info.specialEffect,
+                                                    s_.drawingMode, &scale_, &photo_);
+    if (result != 0) {
+        currentUnit_ = nullptr;
+        if (photo_ != nullptr) {
+            qwdPhotoDestroyAccess(photo_);
+            photo_ = nullptr;
+        }
+    } else if (scale != nullptr) {
+        *scale = scale_;
+    }
+    return result;
+}
+
+int32_t TwoPass::goQWDConvertImage(long kind, long srcWidth, long srcHeight, long dstWidth, long dstHeight, char* src,
+                                   char* dst)
+{
+    auto* unit = dynamic_cast<ImageInformation03*>(currentUnit_);
+    if ((mode_ & kTwoPassPhotoCorrection) == 0 || unit == nullptr || photo_ == nullptr || src == nullptr ||
+        dst == nullptr || srcWidth < 0 || srcHeight < 0 || srcWidth > INT32_MAX || srcHeight > INT32_MAX) {
+        return kPhotoUnavailable;
+    }
+    const auto w = static_cast<int32_t>(srcWidth);
+    const auto h = static_cast<int32_t>(srcHeight);
+    tagCPhotoMan* photo = photo_;
+    photo_ = nullptr;
+    if (kind != kFourBytePixels) {
+        return unit->QWDConvertImage(photo, enhancement_, resolutionConversion_, qwd_.info.specialEffect, scale_, w, h,
+                                     reinterpret_cast<uint8_t*>(src), reinterpret_cast<uint8_t*>(dst));
+    }
+    // 4-byte pixels go through 3-byte copies and come back opaque.
+    int32_t bytes = 0;
+    if (dstWidth < 0 || dstHeight < 0 || dstWidth > INT32_MAX || dstHeight > INT32_MAX ||
+        !sampleBufferBytes(w, h, &bytes) ||
+        !sampleBufferBytes(static_cast<int32_t>(dstWidth), static_cast<int32_t>(dstHeight), &bytes)) {
+        qwdPhotoDestroyAccess(photo);
+        return platform::core::kMemFullErr;
+    }
+    const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const size_t outPixels = static_cast<size_t>(dstWidth) * static_cast<size_t>(dstHeight);
+    std::vector<uint8_t> in(pixels * 3);
+    std::vector<uint8_t> out(outPixels * 3);
+    for (size_t i = 0; i < pixels; ++i) {
+        for (size_t c = 0; c < 3; ++c) {
+            in[i * 3 + c] = static_cast<uint8_t>(src[i * 4 + c]);
+        }
+    }
+    const int32_t result = unit->QWDConvertImage(photo, enhancement_, resolutionConversion_, qwd_.info.specialEffect,
+                                                 scale_, w, h, in.data(), out.data());
+    if (result == 0) {
+        for (size_t i = 0; i < outPixels; ++i) {
+            for (size_t c = 0; c < 3; ++c) {
+                dst[i * 4 + c] = static_cast<char>(out[i * 3 + c]);
+            }
+            dst[i * 4 + 3] = static_cast<char>(0xFF);
+        }
+    }
+    return result;
+}
+
+void TwoPass::debugQWDParamList() const
+{
+    long units = 0;
+    for (const auto& group : groups_) {
+        for (long i = 0; i < group->getSUnitLength(); ++i) {
+            units += group->getSUnit(i) != nullptr ? 1 : 0;
+        }
+    }
+    (void)units;
 }
 
 }  // namespace filter::prescan

@@ -16,6 +16,7 @@
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/pdf_reference.h"
 #include "filter/prescan/image_information_03.h"
+#include "filter/prescan/results.h"
 #include "filter/prescan/two_pass.h"
 #include "filter/prescan/two_pass_output_dev.h"
 #include "pdf_files.h"
@@ -270,6 +271,19 @@ TEST_F(PrescanPass, StripsOfOnePictureFormGroups)
     unit->getDUnitWH(&w, &h);
     EXPECT_EQ(w, 40);
     EXPECT_EQ(h, 20);
+
+    // The output pass counts every image: images 1 to 3 were recorded, 4
+    // and 5 were not. Without a library no image is converted and the
+    // band is left as it was.
+    unsigned long scale = 0;
+    EXPECT_EQ(t.goPreQWDConvertImage(4, 2, &scale), kPhotoUnavailable);
+    EXPECT_EQ(scale, 1u);
+    char band[4 * 2 * 4] = {7};
+    char out[4 * 2 * 4] = {9};
+    EXPECT_EQ(t.goQWDConvertImage(5, 4, 2, 4, 2, band, out), kPhotoUnavailable);
+    EXPECT_EQ(out[0], 9);
+    TwoPass plain(1, 1, colourOnly(), job_.get());
+    EXPECT_EQ(plain.goPreQWDConvertImage(4, 2, &scale), kPhotoUnavailable);
 }
 
 }  // namespace

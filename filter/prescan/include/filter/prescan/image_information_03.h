@@ -38,6 +38,16 @@ public:
     void setCalcSParam(std::shared_ptr<std::vector<uint8_t>> stats) { stats_ = std::move(stats); }
     std::shared_ptr<std::vector<uint8_t>> getCalcSParam() const { return stats_; }
 
+    // Output pass: the photo object for this unit and its set-up; the
+    // library's code, 0 on success.
+    int32_t PreQWDConvertImage(tagCPhotoJob* job, int32_t resolutionConversion, int32_t specialEffect,
+                               int32_t drawingMode, uint32_t* scale, tagCPhotoMan** photo);
+    // One band of srcWidth x srcHeight 3-byte pixels into dst; the photo
+    // object is destroyed in every case.
+    int32_t QWDConvertImage(tagCPhotoMan* photo, int32_t enhancement, int32_t resolutionConversion,
+                            int32_t specialEffect, uint32_t scale, int32_t srcWidth, int32_t srcHeight, uint8_t* src,
+                            uint8_t* dst);
+
 private:
     std::vector<uint8_t> sampling_;
     std::shared_ptr<std::vector<uint8_t>> sum_;

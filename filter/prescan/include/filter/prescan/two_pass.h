@@ -122,6 +122,14 @@ public:
     // leaves the job's photos uncorrected with one warning.
     void endSampling();
     tagCPhotoJob* getHJob() const { return job_handle_; }
+    // Output pass: the next image's unit and its photo object (-1 without
+    // duty or group, -2 for an image not recorded, else the library's
+    // code); then one band converted. A failure leaves the image as it is.
+    int32_t goPreQWDConvertImage(long width, long height, unsigned long* scale);
+    int32_t goQWDConvertImage(long kind, long srcWidth, long srcHeight, long dstWidth, long dstHeight, char* src,
+                              char* dst);
+    // Walks every group and unit; writes nothing.
+    void debugQWDParamList() const;
     // The last unit recorded is sampled at once for library version 1.
     int32_t sampleUnit(ImageInformation* unit);
 
@@ -168,6 +176,9 @@ private:
     bool photoFailed_ = false;
     tagCPhotoJob* job_handle_ = nullptr;
     int32_t enhancement_ = 0;
+    ImageInformation* currentUnit_ = nullptr;
+    tagCPhotoMan* photo_ = nullptr;
+    uint32_t scale_ = 1;
     int32_t resolutionConversion_ = 0;
 
     void photoFailure();
