@@ -204,6 +204,21 @@ TEST_F(PrescanPass, BlankPagesOfAHostBasedJobAreLeftOut)
     EXPECT_EQ(started, "135");
 }
 
+TEST_F(PrescanPass, ACancelEndsTheFirstPassAfterThePageInHand)
+{
+    int32_t pages = 0;
+    const std::string ink = "0 g 0 0 5 5 re f\n";
+    auto doc = open(handWritten(root_.dir() / "cancel.pdf", {ink, ink, ink}), &pages);
+    TwoPass t(1, pages, colourOnly(), job_.get());
+    job_->setCancelJob();
+    test_support::RecordingOutputDev scan(&t);
+    doc->ProcessingPages(&scan, 1, pages, 72, 0);
+    const auto started = std::count_if(scan.lines().begin(), scan.lines().end(),
+                                       [](const std::string& l) { return l.rfind("startPage ", 0) == 0; });
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(t.getPageController(), nullptr);
+}
+
 // A pre-scan whose photo library opens.
 class PhotoTwoPass : public TwoPass {
 public:
