@@ -11,6 +11,8 @@
 #include "filter/jobrun/job_run.h"
 #include "filter/jobrun/pdf_reference.h"
 #include "filter/jobrun/results.h"
+#include "filter/prescan/two_pass.h"
+#include "filter/prescan/two_pass_output_dev.h"
 
 using filter::job::GlobalVPParams;
 
@@ -148,9 +150,16 @@ int32_t execOutputDev(GString* fileName, GString* outputName, void* stream, filt
         g.getICCProfileFromOutputIntent(doc->GetPDFDocument()->catalog());
     }
 
-    // The pre-scan object: without a pre-scan module linked it has no duty,
-    // so no first pass runs.
-    auto twoPass = std::make_unique<filter::job::TwoPass>(firstPage, lastPage);
+    // The pre-scan object; its first pass runs only when it has a duty.
+    auto twoPass = std::make_unique<filter::prescan::TwoPass>(firstPage, lastPage,
+                                                              filter::prescan::TwoPassSettings::fromJob(g), &g);
+    if (twoPass->getTwoPassProc() == filter::job::kTwoPassScanPass && !g.isCancelJob()) {
+        {
+            filter::prescan::TwoPassOutputDev scan(twoPass.get(), &g);
+            doc->ProcessingPages(&scan, firstPage, lastPage, g.getResolution(), 0);
+        }
+        twoPass->execPostprocess();
+    }
 
     int32_t result = filter::jobrun::kJobDone;
     if (!g.isCancelJob()) {

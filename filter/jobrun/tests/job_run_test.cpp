@@ -316,6 +316,38 @@ TEST_F(JobRun, ReplayCaptureWritesAPrivateCopyAndPrintsNothing)
     filter::job::test::setFakeModels({});
 }
 
+TEST_F(JobRun, TheAutomaticPrintModeIsSettledByThePrescan)
+{
+    // A mono host-based model with the pre-scan: one opaque painting
+    // operation in the whole job takes the vector mode, more the bitmap
+    // mode, whose device this build does not have.
+    constexpr int16_t kModel = 4244;
+    filter::job::test::setFakeModels(
+        {{.id = kModel, .hostbased = 1, .edit = [](_TabrixEnvironment& e, _TabrixEnvironmentNext&) {
+              e.m2PassSupportLevel = 0x1004;
+          }}});
+    model_ = kModel;
+    struct Row {
+        const char* content;
+        bool printed;
+    };
+    for (const Row& row : {Row{"0 0 5 5 re f", true}, Row{"0 0 5 5 re f 0 0 9 9 re f", false}}) {
+        SCOPED_TRACE(row.content);
+        const auto path = root_.dir() / "auto.pdf";
+        pdf_files::onePage(row.content).write(path);
+        const Outcome r = run({"q", "7", "user", "title", "1", "", path.string()}, setup("", 1));
+        if (row.printed) {
+            EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk) << r.err;
+            EXPECT_NE(r.log.find("startPage 1"), std::string::npos) << r.log;
+        } else {
+            EXPECT_EQ(r.exitCode, filter::jobrun::kExitFailed);
+            EXPECT_NE(r.err.find("ERROR: print mode 4"), std::string::npos) << r.err;
+            EXPECT_EQ(r.log, "");
+        }
+    }
+    filter::job::test::setFakeModels({});
+}
+
 TEST_F(JobRun, ArgumentCountsOtherThanSixOrSevenPrintTheUsage)
 {
     for (size_t n : {5u, 8u}) {

@@ -1,0 +1,305 @@
+// The pre-scan through the page loop: per-page colour of a cairo-made
+// document, the early break seen by a recording device, blank pages left
+// out of the output pass of a host-based model, and a cancel in the first
+// pass.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_models.h"
+#include "filter/core/gstring.h"
+#include "filter/job/testing/offline_job.h"
+#include "filter/jobrun/job_globals.h"
+#include "filter/jobrun/pdf_reference.h"
+#include "filter/prescan/image_information_03.h"
+#include "filter/prescan/results.h"
+#include "filter/prescan/two_pass.h"
+#include "filter/prescan/two_pass_output_dev.h"
+#include "pdf_files.h"
+#include "platform/gfx/context.h"
+#include "platform/gfx/image.h"
+#include "platform/gfx/path.h"
+#include "test_support/recording_output_dev.h"
+#include "test_support/temp_root.h"
+
+namespace filter::prescan {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace filter::job;
+
+constexpr int16_t kHostModel = 4343;
+
+// Page 1 black, page 2 a red rule, page 3 a colour image, page 4 a gray
+// image in an RGB space, page 5 black again.
+fs::path colourDocument(const fs::path& folder)
+{
+    using namespace platform::gfx;
+    const fs::path path = folder / "colours.pdf";
+    auto ctx = Context::createPDF(path.string(), Rect::make(0, 0, 100, 100));
+    std::vector<uint8_t> colour;
+    std::vector<uint8_t> gray;
+    for (int i = 0; i < 16; ++i) {
+        const auto v = static_cast<uint8_t>(i * 16);
+        colour.insert(colour.end(), {v, 40, static_cast<uint8_t>(255 - v), 0});
+        gray.insert(gray.end(), {v, v, v, 0});
+    }
+    ctx->beginPage();
+    ctx->fillRect(Rect::make(10, 10, 50, 5));
+    ctx->endPage();
+    ctx->beginPage();
+    ctx->setStrokeColor({1, 0, 0, 1});
+    Path rule;
+    rule.moveTo({10, 50});
+    rule.lineTo({90, 50});
+    ctx->strokePath(rule);
+    ctx->endPage();
+    ctx->beginPage();
+    ctx->drawImage(Rect::make(10, 10, 40, 40), Image::fromPixels(colour.data(), 4, 4, 16, PixelLayout::RGBX, false));
+    ctx->endPage();
+    ctx->beginPage();
+    ctx->drawImage(Rect::make(10, 10, 40, 40), Image::fromPixels(gray.data(), 4, 4, 16, PixelLayout::RGBX, false));
+    ctx->endPage();
+    ctx->beginPage();
+    ctx->fillRect(Rect::make(10, 10, 50, 5));
+    ctx->endPage();
+    EXPECT_EQ(ctx->close(), 0);
+    return path;
+}
+
+// Pages with the given contents, 100 x 100 points each.
+fs::path handWritten(const fs::path& path, const std::vector<std::string>& contents)
+{
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (size_t i = 0; i < contents.size(); ++i) {
+        const int page = 3 + static_cast<int>(i) * 2;
+        kids += std::to_string(page) + " 0 R ";
+        b.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents " + std::to_string(page + 1) +
+                           " 0 R >>");
+        b.stream(page + 1, "", contents[i]);
+    }
+    b.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contents.size()) + " >>");
+    b.write(path);
+    return path;
+}
+
+class PrescanPass : public ::testing::Test {
+protected:
+    void SetUp() override { job_ = filter::job::testing::makeOfflineJob(); }
+
+    void useHostModel()
+    {
+        filter::job::test::setFakeModels(
+            {{.id = kHostModel, .hostbased = 1, .edit = [](_TabrixEnvironment& e, _TabrixEnvironmentNext&) {
+                  e.mSkipBlankPage = 1;
+                  e.m2PassSupportLevel = 0x1004;
+              }}});
+        JobServices services = filter::job::testing::offlineServices(filter::job::testing::samplePpd(kHostModel));
+        services.modelTables = &filter::job::test::fakeModelCalls();
+        job_ = filter::job::testing::makeOfflineJob({}, std::move(services));
+    }
+
+    void TearDown() override
+    {
+        globalVPParams = nullptr;
+        filter::job::test::setFakeModels({});
+    }
+
+    std::unique_ptr<PDFReference> open(const fs::path& path, int32_t* pages)
+    {
+        std::string report;
+        EXPECT_TRUE(pdf_files::qpdfCheck(path, &report)) << report;
+        GString name(path.c_str());
+        auto doc = std::make_unique<PDFReference>(&name, nullptr, nullptr, nullptr);
+        EXPECT_NE(doc->isOk(), 0);
+        *pages = doc->GetNumPages();
+        job_->setTotalPages(*pages);
+        globalVPParams = job_.get();
+        return doc;
+    }
+
+    TwoPassSettings colourOnly()
+    {
+        TwoPassSettings s = TwoPassSettings::fromJob(*job_);
+        s.color = 1;
+        s.printMode = 2;
+        s.autoDiscrim = 1;
+        s.supportLevel = 0x1004;
+        return s;
+    }
+
+    test_support::TempRoot root_;
+    std::unique_ptr<GlobalVPParams> job_;
+};
+
+TEST_F(PrescanPass, ColourPagesOfACairoDocument)
+{
+    int32_t pages = 0;
+    auto doc = open(colourDocument(root_.dir()), &pages);
+    ASSERT_EQ(pages, 5);
+    TwoPass t(1, pages, colourOnly(), job_.get());
+    ASSERT_EQ(t.getTwoPassProc(), kTwoPassScanPass);
+    {
+        TwoPassOutputDev scan(&t, job_.get());
+        doc->ProcessingPages(&scan, 1, pages, 72, 0);
+    }
+    t.execPostprocess();
+    const int32_t expected[] = {0, 1, 1, 0, 0};
+    for (int32_t page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(t.getTwoPassColorMode(page), expected[page - 1]);
+    }
+}
+
+TEST_F(PrescanPass, AColourPageStopsAtItsFirstColour)
+{
+    int32_t pages = 0;
+    const std::string content = "0 g 0 0 5 5 re f 1 0 0 rg 0 0 10 10 re f 0 0 1 rg 0 0 20 20 re f\n";
+    auto doc = open(handWritten(root_.dir() / "break.pdf", {content}), &pages);
+    const auto fills = [](const test_support::RecordingOutputDev& dev) {
+        return std::count_if(dev.lines().begin(), dev.lines().end(),
+                             [](const std::string& l) { return l.rfind("fill ", 0) == 0; });
+    };
+    TwoPass t(1, pages, colourOnly(), job_.get());
+    {
+        test_support::RecordingOutputDev scan(&t);
+        doc->ProcessingPages(&scan, 1, pages, 72, 0);
+        EXPECT_EQ(fills(scan), 1);  // the gray fill before the colour
+    }
+    EXPECT_EQ(t.getTwoPassColorMode(1), 1);
+    t.execPostprocess();
+    test_support::RecordingOutputDev out(&t);
+    doc->ProcessingPages(&out, 1, pages, 72, 0);
+    EXPECT_EQ(fills(out), 3);
+}
+
+TEST_F(PrescanPass, BlankPagesOfAHostBasedJobAreLeftOut)
+{
+    useHostModel();
+    job_->userParams().record().printSetting.skipBlankPage = 1;
+    int32_t pages = 0;
+    const std::string ink = "0 g 0 0 5 5 re f\n";
+    auto doc = open(handWritten(root_.dir() / "blank.pdf", {ink, "", ink, "q Q\n", ink}), &pages);
+    TwoPass t(1, pages, TwoPassSettings::fromJob(*job_), job_.get());
+    ASSERT_EQ(t.getTwoPassMode(), kTwoPassBlankDetection);
+    {
+        TwoPassOutputDev scan(&t, job_.get());
+        doc->ProcessingPages(&scan, 1, pages, 72, 0);
+    }
+    t.execPostprocess();
+    test_support::RecordingOutputDev out(&t);
+    doc->ProcessingPages(&out, 1, pages, 72, 0);
+    std::string started;
+    for (const std::string& l : out.lines()) {
+        if (l.rfind("startPage ", 0) == 0) {
+            started += l.substr(10, 1);
+        }
+    }
+    EXPECT_EQ(started, "135");
+}
+
+TEST_F(PrescanPass, ACancelEndsTheFirstPassAfterThePageInHand)
+{
+    int32_t pages = 0;
+    const std::string ink = "0 g 0 0 5 5 re f\n";
+    auto doc = open(handWritten(root_.dir() / "cancel.pdf", {ink, ink, ink}), &pages);
+    TwoPass t(1, pages, colourOnly(), job_.get());
+    job_->setCancelJob();
+    test_support::RecordingOutputDev scan(&t);
+    doc->ProcessingPages(&scan, 1, pages, 72, 0);
+    const auto started = std::count_if(scan.lines().begin(), scan.lines().end(),
+                                       [](const std::string& l) { return l.rfind("startPage ", 0) == 0; });
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(t.getPageController(), nullptr);
+}
+
+// A pre-scan whose photo library opens.
+class PhotoTwoPass : public TwoPass {
+public:
+    PhotoTwoPass(int32_t last, const TwoPassSettings& s, GlobalVPParams* job) : TwoPass(1, last, s, job)
+    {
+        choosePhotoDuty();
+    }
+
+protected:
+    int32_t openPhotoLibrary(int32_t) override { return 0; }
+};
+
+TEST_F(PrescanPass, StripsOfOnePictureFormGroups)
+{
+    std::string rgb;
+    for (int i = 0; i < 4 * 2; ++i) {
+        rgb += std::string{static_cast<char>(i * 30), 90, static_cast<char>(200 - i * 20)};
+    }
+    const std::string content =
+        "q 40 0 0 20 10 70 cm /S Do Q q 40 0 0 20 10 50 cm /S Do Q q 40 0 0 20 10 27 cm /S Do Q "
+        "q 40 0 0 20 60 70 cm /B Do Q q /Half gs 40 0 0 20 60 40 cm /S Do Q\n";
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Resources << /XObject << "
+                "/S 5 0 R /B 6 0 R >> /ExtGState << /Half << /ca 0.5 >> >> >> >>");
+    b.stream(4, "", content);
+    b.stream(5, "/Type /XObject /Subtype /Image /Width 4 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB", rgb);
+    b.stream(6, "/Type /XObject /Subtype /Image /Width 16 /Height 2 /BitsPerComponent 1 /ColorSpace /DeviceGray",
+             std::string(4, '\x5a'));
+    const fs::path path = root_.dir() / "strips.pdf";
+    b.write(path);
+    int32_t pages = 0;
+    auto doc = open(path, &pages);
+    TwoPassSettings s = colourOnly();
+    s.autoDiscrim = 0;
+    s.webSmoothing = 1;
+    s.qwdVersion = 1;
+    ::testing::internal::CaptureStderr();
+    PhotoTwoPass t(pages, s, job_.get());
+    EXPECT_EQ(t.getTwoPassMode(), kTwoPassPhotoCorrection);
+    EXPECT_EQ(t.getTwoPassProc(), kTwoPassScanPass);
+    {
+        TwoPassOutputDev scan(&t, job_.get());
+        doc->ProcessingPages(&scan, 1, pages, 72, 0);
+    }
+    // No photo library answers here: the photos stay uncorrected, with one
+    // warning for the job.
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "WARNING: photo correction is not available; photos print uncorrected\n");
+    ASSERT_EQ(t.groups().size(), 2u);
+    const QWDParameter& first = *t.groups()[0];
+    ASSERT_EQ(first.getSUnitLength(), 2);
+    EXPECT_EQ(first.getSUnit(0)->getIndexNo(), 1);
+    EXPECT_EQ(first.getSUnit(1)->getIndexNo(), 2);
+    EXPECT_EQ(first.getPageNum(), 1);
+    const QWDParameter& second = *t.groups()[1];
+    ASSERT_EQ(second.getSUnitLength(), 1);
+    EXPECT_EQ(second.getSUnit(0)->getIndexNo(), 3);
+    // The unit's samples are the image's RGB values.
+    const auto* unit = dynamic_cast<const ImageInformation03*>(first.getSUnit(0));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(std::string(unit->samples().begin(), unit->samples().begin() + 24), rgb);
+    long w = 0, h = 0;
+    unit->getDUnitWH(&w, &h);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 20);
+
+    // The output pass counts every image: images 1 to 3 were recorded, 4
+    // and 5 were not. Without a library no image is converted and the
+    // band is left as it was.
+    unsigned long scale = 0;
+    EXPECT_EQ(t.goPreQWDConvertImage(4, 2, &scale), kPhotoUnavailable);
+    EXPECT_EQ(scale, 1u);
+    char band[4 * 2 * 4] = {7};
+    char out[4 * 2 * 4] = {9};
+    EXPECT_EQ(t.goQWDConvertImage(5, 4, 2, 4, 2, band, out), kPhotoUnavailable);
+    EXPECT_EQ(out[0], 9);
+    TwoPass plain(1, 1, colourOnly(), job_.get());
+    EXPECT_EQ(plain.goPreQWDConvertImage(4, 2, &scale), kPhotoUnavailable);
+}
+
+}  // namespace
+}  // namespace filter::prescan
