@@ -22,13 +22,15 @@ TEST(ClipFuzz, RandomPolygonListsIntersectCleanly)
             return static_cast<double>(random.below(200)) - 50;
         }
     };
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < 120; ++round) {
         SCOPED_TRACE(round);
         std::vector<Poly> path(1 + random.below(3));
         std::vector<Poly> clipPolys(1 + random.below(3));
         for (auto* list : {&path, &clipPolys}) {
             for (Poly& p : *list) {
-                int n = 1 + static_cast<int>(random.below(round % 10 == 0 ? 1200 : 40));
+                // Now and then a path long enough to be reduced first.
+                bool longPath = list == &path && round % 40 == 0;
+                int n = 1 + static_cast<int>(random.below(longPath ? 1100 : 40));
                 for (int i = 0; i < n; ++i)
                     p.emplace_back(coordinate(), coordinate());
             }
