@@ -8,9 +8,28 @@
 
 #include "filter/clip/clip.h"
 
+#include <memory>
+
 class GfxState;
 class GfxPath;
+class GString;
+class GfxSeparationColorSpace;
 class KLXPageCommand;
+class CStatus;
+namespace filter::job {
+class GlobalVPParams;
+}
+
+// One separation colour known to the device, with its CMYK equivalent.
+struct PSOutCustomColor {
+    PSOutCustomColor(double c, double m, double y, double k, GString* name);
+    ~PSOutCustomColor();
+    PSOutCustomColor(const PSOutCustomColor&) = delete;
+    PSOutCustomColor& operator=(const PSOutCustomColor&) = delete;
+    double c, m, y, k;
+    GString* name;  // owned
+    std::unique_ptr<PSOutCustomColor> next;
+};
 
 // One saved device state.
 struct _dgstate {
@@ -55,6 +74,21 @@ public:
     void updateFlatness(GfxState* state);
     void addProcessColor(double c, double m, double y, double k);
     static int32_t checkMirrorCTM(GfxState* state);
+    void addCustomColor(GfxSeparationColorSpace* space);
+    void updateFillColor(GfxState* state);
+    void updateStrokeColor(GfxState* state);
+    void blendWriteFunction(GfxState* state, int32_t a, int32_t b, int32_t rop);
+    bool IsSupportMonoGrayMode() const;
+    // Rewrites w x h pixels (1 or 3 bytes) with the pattern screen when
+    // kind is 1.
+    void putScreenPattern(int32_t kind, uint32_t width, uint32_t height, double factor, uint8_t* pixels, int32_t x0,
+                          int32_t y0);
+    // The same with 1 or 4 bytes a pixel; the fourth byte is kept.
+    void putScreenPatternOpacity(int32_t kind, uint32_t width, uint32_t height, double factor, uint8_t* pixels,
+                                 int32_t x0, int32_t y0);
+    // The state cache and job that the colour operations use; null: none.
+    void setStateCache(CStatus* cache) { stateCache_ = cache; }
+    void setJobParams(filter::job::GlobalVPParams* params) { params_ = params; }
     static double getMinimumValue(double a, double b, double c, double d);
     static double getMaximumValue(double a, double b, double c, double d);
 
@@ -90,6 +124,8 @@ public:
     _PolyStorage* clipPolygons = nullptr;
     int16_t sentFlatness = 1;
     int32_t processColors = 0;
+    std::unique_ptr<PSOutCustomColor> customColors;
+    int32_t alphaBlend = 0;
     int32_t sentClipCount = 1;
     _PolyStorage* sentClipPolygons = nullptr;
     int32_t eoClipUsed = 0;
@@ -106,8 +142,13 @@ private:
     void write(const char* mnemonic, std::initializer_list<int32_t> values);
     bool point(GfxState* state, double x, double y, int32_t* px, int32_t* py);
 
+    void screen(int32_t kind, uint32_t width, uint32_t height, double factor, uint8_t* pixels, int32_t x0, int32_t y0,
+                size_t colourBytes);
+
     KLXPageCommand* command_;
     Clip* clip_;
+    CStatus* stateCache_ = nullptr;
+    filter::job::GlobalVPParams* params_ = nullptr;
 };
 
 }  // namespace filter::clip
