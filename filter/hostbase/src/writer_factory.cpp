@@ -42,6 +42,9 @@ std::unique_ptr<HostBaseCommand> makeHostBaseWriter(const PageCommandJob& job, P
         case ferlay::HostBaseSet::S01:
             writer = std::make_unique<HBS01Command>(job, link, params, system);
             break;
+        case ferlay::HostBaseSet::S02:
+            writer = std::make_unique<HBS02Command>(job, link, params, system);
+            break;
         default:
             break;
         }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -87,5 +88,77 @@ private:
     static inline NoLink link_;
     bool failed_ = false;
 };
+
+// A job of two pages with three band planes and an empty band each and a
+// blank page between them; the first non-zero result.
+inline int runJob(HostBaseCommand& writer, const std::vector<char>& plane)
+{
+    for (int page = 0; page < 2; ++page) {
+        int result = writer.doPrintHBpre();
+        for (int band = 0; band < 3 && result == 0; ++band) {
+            result = writer.hostBaseSendBand(const_cast<char*>(plane.data()), 1, static_cast<int>(plane.size()));
+        }
+        if (result == 0) {
+            result = writer.hostBaseSendBand(nullptr, 1, 0);
+        }
+        if (const int post = writer.doPrintHBpost(result, page == 1 ? 1 : 0); post != 0) {
+            return post;
+        }
+        if (page == 0) {
+            if (const int blank = writer.doPrintHBDummyPage(0); blank != 0) {
+                return blank;
+            }
+        }
+    }
+    return 0;
+}
+
+// With write n failing, the job stops at that write: the operation returns
+// -1, nothing is written after it, and the stream holds the whole records
+// before it.
+// A record body with the time code of a start of document blanked: runs a
+// second apart differ there only.
+inline std::vector<uint8_t> withoutTimeCode(std::vector<uint8_t> body)
+{
+    if (body.size() >= 4 && (body[0] == 0x00 || body[0] == '@')) {
+        body[2] = body[3] = 0;
+    }
+    return body;
+}
+
+template <class Set>
+void checkFailedWrites(filter::job::GlobalVPParams& job, test_support::HBStreamKind kind)
+{
+    const std::vector<char> plane(40, '\x33');
+    Sink clean;
+    // Each run starts from the same job state (set 02 numbers mono bands in it).
+    job.setHBSBbandNum(0);
+    {
+        SinkWriter<Set> writer(job, clean);
+        ASSERT_EQ(runJob(writer, plane), 0);
+    }
+    const auto whole = test_support::parseHostBasedRecords(clean.bytes, kind);
+    ASSERT_TRUE(whole.ok) << whole.error;
+    for (int n = 1; n <= clean.writes; ++n) {
+        SCOPED_TRACE(n);
+        Sink sink;
+        sink.failAt = n;
+        job.setHBSBbandNum(0);
+        SinkWriter<Set> writer(job, sink);
+        EXPECT_EQ(runJob(writer, plane), filter::hostbase::kHBWriteFailed);
+        EXPECT_EQ(sink.writes, n);
+        EXPECT_EQ(writer.callsAfterFailure, 0);
+        EXPECT_LE(sink.bytes.size(), clean.bytes.size());
+        const auto parse = test_support::parseHostBasedRecords(sink.bytes, kind);
+        ASSERT_LE(parse.records.size(), whole.records.size());
+        for (size_t i = 0; i < parse.records.size(); ++i) {
+            EXPECT_EQ(withoutTimeCode(parse.records[i].body), withoutTimeCode(whole.records[i].body));
+        }
+        if (!parse.ok) {
+            // Only the record whose write failed is incomplete.
+            EXPECT_EQ(parse.errorOffset, whole.records[parse.records.size()].offset);
+        }
+    }
+}
 
 }  // namespace hostbase_test

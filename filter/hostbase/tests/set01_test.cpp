@@ -15,21 +15,6 @@ namespace {
 using test_support::HBStreamKind;
 using test_support::parseHostBasedRecords;
 
-// A two-page job with three band planes a page; the first non-zero result.
-int runJob(HostBaseCommand& writer, const std::vector<char>& plane)
-{
-    for (int page = 0; page < 2; ++page) {
-        int result = writer.doPrintHBpre();
-        for (int band = 0; band < 3 && result == 0; ++band) {
-            result = writer.hostBaseSendBand(const_cast<char*>(plane.data()), 1, static_cast<int>(plane.size()));
-        }
-        if (const int post = writer.doPrintHBpost(result, page == 1 ? 1 : 0); post != 0) {
-            return post;
-        }
-    }
-    return 0;
-}
-
 class SetTest : public ::testing::Test {
 protected:
     void TearDown() override { filter::job::test::setFakeModels({}); }
@@ -180,41 +165,6 @@ TEST_F(SetTest, TimeCodesAvoidZeroAndAllOnes)
     EXPECT_EQ(filter::hostbase::timeCode(0x10000), 1);
     EXPECT_EQ(filter::hostbase::timeCode(0x2FFFF), 0xFFFE);
     EXPECT_EQ(filter::hostbase::timeCode(0x45678), 0x5678);
-}
-
-// With write n failing, the job stops at that write: the operation returns
-// -1, nothing is written after it, and the stream holds the whole records
-// before it.
-template <class Set>
-void checkFailedWrites(filter::job::GlobalVPParams& job, HBStreamKind kind)
-{
-    const std::vector<char> plane(40, '\x33');
-    Sink clean;
-    {
-        SinkWriter<Set> writer(job, clean);
-        ASSERT_EQ(runJob(writer, plane), 0);
-    }
-    const auto whole = parseHostBasedRecords(clean.bytes, kind);
-    ASSERT_TRUE(whole.ok) << whole.error;
-    for (int n = 1; n <= clean.writes; ++n) {
-        SCOPED_TRACE(n);
-        Sink sink;
-        sink.failAt = n;
-        SinkWriter<Set> writer(job, sink);
-        EXPECT_EQ(runJob(writer, plane), filter::hostbase::kHBWriteFailed);
-        EXPECT_EQ(sink.writes, n);
-        EXPECT_EQ(writer.callsAfterFailure, 0);
-        EXPECT_EQ(clean.bytes.compare(0, sink.bytes.size(), sink.bytes), 0);
-        const auto parse = parseHostBasedRecords(sink.bytes, kind);
-        ASSERT_LE(parse.records.size(), whole.records.size());
-        for (size_t i = 0; i < parse.records.size(); ++i) {
-            EXPECT_EQ(parse.records[i].body, whole.records[i].body);
-        }
-        if (!parse.ok) {
-            // Only the record whose write failed is incomplete.
-            EXPECT_EQ(parse.errorOffset, whole.records[parse.records.size()].offset);
-        }
-    }
 }
 
 TEST_F(SetTest, Set00StopsAtTheFailedWrite)

@@ -30,6 +30,9 @@ STANDIN_EXPORT int32_t CMGetGrayTable___(void* handle, uint8_t* table)
 // offset bytes before data; the older form passes no offset.
 STANDIN_EXPORT int32_t CMGetDataVersion___(uint32_t* version, const uint8_t* data, int32_t offset)
 {
+    if (data == nullptr) {
+        return 3;
+    }
     std::memcpy(version, data - offset + 8, sizeof *version);
     return 0;
 }

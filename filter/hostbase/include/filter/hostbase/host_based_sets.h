@@ -38,3 +38,32 @@ public:
     int doHostStartJob() override;
     int doHostEndJob() override;
 };
+
+// Set 02: letter function bytes, document information, tables, blank
+// pages and empty bands; framed only on device ID 1.
+class HBS02Command : public HostBaseCommand {
+public:
+    HBS02Command(const PageCommandJob& job, PageCommandJobLink& link, filter::job::GlobalVPParams& params,
+                 const PageCommandSystem& system = PageCommandSystem::standard());
+    ~HBS02Command() override = default;
+
+    int doPrintHBpre() override;
+    int doPrintHBpost(long status, unsigned char last) override;
+    int doPrintHBDummyPage(unsigned char last) override;
+    int doHostEndPage() override;
+    // On a colour model the table (when set) and the plane data held in the
+    // job are sent; size is used on mono models only.
+    int hostBaseSendBand(char* data, short mode, int size) override;
+    int doHostStartDoc() override;
+    int doHostEndDoc() override;
+    int doHostStartPage() override;
+    int doHostStartJob() override;
+    int doHostEndJob() override;
+    int doHostDummyStartPage() override;
+    int hostBaseSendTableData(char* data, int size) override;
+    int hostBaseSendDummyBand() override;
+
+    // The colour module's gray table for handle 3, sent as a table when the
+    // module gives it; 0 without a table when it cannot.
+    int sendGrayTable();
+};
