@@ -206,3 +206,27 @@ TEST_F(HostBaseTest, WriteResultsTellWhatHappened)
 
 }  // namespace
 }  // namespace hostbase_test
+
+namespace hostbase_test {
+namespace {
+
+TEST(HostBaseFraming, OneRuleSaysWhichSetsFrameTheirRecords)
+{
+    using ferlay::HostBaseSet;
+    const struct {
+        HostBaseSet set;
+        int32_t device;
+        bool framed;
+    } cases[] = {
+        {HostBaseSet::S00, 0, true},  {HostBaseSet::S00, 1, true},  {HostBaseSet::S01, 2, true},
+        {HostBaseSet::S02, 1, true},  {HostBaseSet::S02, 0, false}, {HostBaseSet::S02, 2, false},
+        {HostBaseSet::S03, 1, false}, {HostBaseSet::S04, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.set) * 10 + c.device);
+        EXPECT_EQ(ferlay::hostBaseRecordsFramed(c.set, c.device), c.framed);
+    }
+}
+
+}  // namespace
+}  // namespace hostbase_test
