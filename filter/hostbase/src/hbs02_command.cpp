@@ -15,8 +15,6 @@ namespace {
 constexpr std::array<uint8_t, 2> kENDPAGE02{'G', 0x01};
 constexpr std::array<uint8_t, 2> kENDJOB02{'C', 0x01};
 constexpr std::array<uint8_t, 2> kENDDOC02{'A', 0x01};
-constexpr int kGrayTableBytes = 256;
-constexpr short kGrayHandle = 3;
 
 // A super-low mono model saving memory builds its job and page records at
 // drawing mode 2 and goes back to mode 1 after them.
@@ -51,12 +49,7 @@ HBS02Command::HBS02Command(const PageCommandJob& job, PageCommandJobLink& link, 
 int HBS02Command::doHostStartDoc()
 {
     auto& p = params();
-    std::array<uint8_t, 68> record{};
-    record[0] = 0x40;
-    record[1] = nextSequence();
-    putBE16(&record[2], currentTimeCode());
-    fillHostField(&record[4], p.getDeviceID());
-    if (const int result = sendRecord(true, record); result != kHBNoErr) {
+    if (const int result = sendStartDocRecord(); result != kHBNoErr) {
         return result;
     }
     if (p.isDependSupportDocInfoHBCmd() == 0) {
@@ -96,42 +89,14 @@ int HBS02Command::doHostStartJob()
     record[9] = !colourModel ? 0 : p.isDependCompressPlaneREP() != 0 ? 4 : 3;
     record[10] = reported ? p.isPDEpaperSizeFree() : 1;
     record[11] = reported ? p.isPDEautoContinue() : 1;
-    uint32_t version = 0;
-    void* table = p.getDCMdecisionTablePtr();
-    if (colourModel && table != nullptr) {
-        // An entry the module does not export, or colour matching that was
-        // never opened, gives version 0 without a call.
-        if (p.getDCMversion() > 209) {
-            if (auto get = reinterpret_cast<CMGetDataVersionNewProc>(cmmProcs().entry(kGetDataVersionNew))) {
-                get(&version, table, static_cast<int32_t>(p.getCMDTOffset()));
-            }
-        } else if (auto get = reinterpret_cast<CMGetDataVersionOldProc>(cmmProcs().entry(kGetDataVersionOld))) {
-            get(&version, table);
-        }
-    }
-    putBE16(&record[12], static_cast<int32_t>(version & 0xFFFF));
+    const uint16_t version = colourModel ? colourDataVersion() : 0;
+    putBE16(&record[12], version);
     return sendRecord(true, record);
-}
-
-int HBS02Command::sendGrayTable()
-{
-    auto get = reinterpret_cast<CMGetGrayTableProc>(cmmProcs().entry(kGetGrayTable));
-    if (get == nullptr) {
-        return kHBNoErr;
-    }
-    uint8_t table[kGrayTableBytes];
-    if (get(params().getDCMParamCMControlPtr(kGrayHandle), table) != 0) {
-        return kHBNoErr;
-    }
-    return hostBaseSendTableData(reinterpret_cast<char*>(table), kGrayTableBytes);
 }
 
 int HBS02Command::hostBaseSendTableData(char* data, int size)
 {
-    const size_t sent = data != nullptr && size > 0 ? static_cast<size_t>(size) : 0;
-    const std::array<uint8_t, 16> record{'M',  nextSequence(), 0x00, 0x02, 0x04, 0x01, 0x01, 0x00,
-                                         0x00, 0x01,           0x00, 0x01, 0x00, 0x00, 0x00, 0x00};
-    return sendRecord(true, record, {{data, sent}});
+    return sendTableRecord(data, size, 0x04);
 }
 
 int HBS02Command::doHostStartPage()
@@ -206,38 +171,13 @@ int HBS02Command::doHostDummyStartPage()
 
 int HBS02Command::hostBaseSendBand(char* data, short mode, int size)
 {
-    auto& p = params();
-    const bool colourModel = p.isDependColor() != 0;
-    // Lengths count what goes out: a missing table or plane claims nothing.
-    const void* table = colourModel ? p.getHBrasterByteTablePtr() : nullptr;
-    const size_t tableBytes =
-        table != nullptr && p.getHBrasterByteTableSize() > 0 ? static_cast<size_t>(p.getHBrasterByteTableSize()) : 0;
-    const int32_t planeSize = colourModel ? p.getHBSBdataSize() : size;
-    const size_t dataBytes = data != nullptr && planeSize > 0 ? static_cast<size_t>(planeSize) : 0;
-
-    std::array<uint8_t, 12> record{};
-    record[0] = 'L';
-    record[1] = nextSequence();
-    record[2] = static_cast<uint8_t>(mode);
-    record[3] = p.getHBSBplaneNum();
-    const int32_t band = p.getHBSBbandNum();
-    putBE16(&record[4], band);
-    if (!colourModel) {
-        p.setHBSBbandNum(static_cast<short>(band + 1));
-    }
-    putBE32(&record[8], static_cast<uint32_t>(tableBytes + dataBytes));
-    return sendRecord(true, record, {{table, tableBytes}, {data, dataBytes}});
+    const bool colourModel = params().isDependColor() != 0;
+    return sendBandRecord(data, mode, size, colourModel, !colourModel);
 }
 
 int HBS02Command::hostBaseSendDummyBand()
 {
-    std::array<uint8_t, 12> record{};
-    record[0] = 'L';
-    record[1] = nextSequence();
-    record[2] = 0x00;
-    record[3] = 0x04;
-    putBE16(&record[4], params().getHBSBbandNum());
-    return sendRecord(true, record);
+    return sendEmptyBandRecord(0x04);
 }
 
 int HBS02Command::doHostEndPage()

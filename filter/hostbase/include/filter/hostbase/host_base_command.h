@@ -108,6 +108,24 @@ protected:
     // The 64-byte host field for a device ID.
     void fillHostField(uint8_t* field, int16_t deviceID) const;
 
+    // Records that sets 02 to 04 share (record_family.cpp).
+    // The start of document: seq, time code and host field.
+    int sendStartDocRecord();
+    // A table record; kind is the byte at offset 4.
+    int sendTableRecord(char* data, int size, uint8_t kind);
+    // A band record. The colour form takes the plane size and the byte-size
+    // table from the job (size is not used); the mono form sends size bytes.
+    // advanceBand moves the job's band number on after use.
+    int sendBandRecord(char* data, short mode, int size, bool colourForm, bool advanceBand);
+    // An empty band record for a plane and the job's band number.
+    int sendEmptyBandRecord(uint8_t plane);
+    // The colour module's gray table for handle 3 as a table record; 0
+    // without a record when the module cannot give it.
+    int sendGrayTable();
+    // The colour data version through the bound entry of the module's
+    // calling form; 0 when the entry or the decision table is missing.
+    uint16_t colourDataVersion();
+
     int32_t mDocStarted = 0;
     uint16_t mSequence = 0;
     std::optional<platform::bundle::Bundle> mCMMBundle;

@@ -62,8 +62,4 @@ public:
     int doHostDummyStartPage() override;
     int hostBaseSendTableData(char* data, int size) override;
     int hostBaseSendDummyBand() override;
-
-    // The colour module's gray table for handle 3, sent as a table when the
-    // module gives it; 0 without a table when it cannot.
-    int sendGrayTable();
 };
