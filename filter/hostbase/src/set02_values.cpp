@@ -52,7 +52,7 @@ uint8_t source02(int16_t feeder)
     }
 }
 
-Offsets offsets02(const filter::job::GlobalVPParams& params, long bindX, long bindY)
+Offsets offsetsMm(const filter::job::GlobalVPParams& params, long bindX, long bindY)
 {
     const bool back = params.isHBisBackSide() != 0;
     const int32_t top = (back ? params.getPDEtopbackTopOffset() : params.getPDEtopOffset()) / 10;
@@ -83,9 +83,12 @@ Offsets offsets02(const filter::job::GlobalVPParams& params, long bindX, long bi
     const auto limited = [](long value) {
         return static_cast<int32_t>(std::clamp<long>(value, -kOffsetLimitMm, kOffsetLimitMm));
     };
-    first = limited(first + bindX);
-    second = limited(second + bindY);
+    return {limited(first + bindX), limited(second + bindY)};
+}
 
+Offsets offsets02(const filter::job::GlobalVPParams& params, long bindX, long bindY)
+{
+    const auto [first, second] = offsetsMm(params, bindX, bindY);
     const int16_t drawingMode = params.getPDEdrawingMode();
     const int32_t k = params.getCurrentPrintMode() == 4 ? 1 : 0;
     const double dpi = recordDpi(drawingMode);

@@ -22,6 +22,8 @@ struct Offsets {
     int32_t second = 0;
 };
 inline constexpr int32_t kOffsetLimitMm = 30;
+// The same in millimetres, before conversion to dots.
+Offsets offsetsMm(const filter::job::GlobalVPParams& params, long bindX, long bindY);
 Offsets offsets02(const filter::job::GlobalVPParams& params, long bindX, long bindY);
 
 // Custom width and height in millimetres, the width limited by the model.

@@ -45,6 +45,12 @@ std::unique_ptr<HostBaseCommand> makeHostBaseWriter(const PageCommandJob& job, P
         case ferlay::HostBaseSet::S02:
             writer = std::make_unique<HBS02Command>(job, link, params, system);
             break;
+        case ferlay::HostBaseSet::S03:
+            writer = std::make_unique<HBS03Command>(job, link, params, system);
+            break;
+        case ferlay::HostBaseSet::S04:
+            writer = std::make_unique<HBS04Command>(job, link, params, system);
+            break;
         default:
             break;
         }

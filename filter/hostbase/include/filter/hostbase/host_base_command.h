@@ -126,6 +126,10 @@ protected:
     // calling form; 0 when the entry or the decision table is missing.
     uint16_t colourDataVersion();
 
+public:
+    uint16_t colourDataVersionForRecords() { return colourDataVersion(); }
+
+protected:
     int32_t mDocStarted = 0;
     uint16_t mSequence = 0;
     std::optional<platform::bundle::Bundle> mCMMBundle;
