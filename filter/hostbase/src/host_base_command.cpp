@@ -4,6 +4,7 @@
 #include "filter/hostbase/host_base_command.h"
 
 #include <cassert>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -84,8 +85,13 @@ int HostBaseCommand::writeKLXPage(const char* format, ...)
 
 short HostBaseCommand::setCommandHeader(char* buffer, int length)
 {
-    const int written = std::snprintf(buffer, kHeaderMax, "\x1d%dvrn{I", length < 0 ? 0 : length);
-    return static_cast<short>(written);
+    // Every band record builds one: plain digits, no format parsing.
+    static constexpr char kIntroducer[] = "vrn{I";
+    char* at = buffer;
+    *at++ = 0x1d;
+    at = std::to_chars(at, buffer + kHeaderMax, length < 0 ? 0 : length).ptr;
+    std::memcpy(at, kIntroducer, sizeof kIntroducer);
+    return static_cast<short>(at + sizeof kIntroducer - 1 - buffer);
 }
 
 int HostBaseCommand::sendRecord(bool withHeader, std::span<const uint8_t> fixed,
