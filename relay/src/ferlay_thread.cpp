@@ -15,6 +15,7 @@
 #include "job_start.h"
 #include "platform/iolink/iolink.h"
 #include "relay/ferlay.h"
+#include "relay/hb_framing.h"
 #include "relay_files.h"
 #include "relay_state.h"
 #include "results.h"
@@ -242,8 +243,12 @@ int32_t runJob(FerlayInfo& info)
                 result = jobState.pmIOXType == kXIOTypeTCPIP ? BackendSendFileCUPS(info.path, 1, info.writeFunction)
                                                              : BackendSendFileFW(info.path, info.writeFunction);
             } else {
-                result = jobState.pmIOXType == kXIOTypeUSB ? BackendBiDSendFileFW(info.path, info.writeFunction)
-                                                           : BackendSendFileFW(info.path, info.writeFunction);
+                // The writer frames its records by the same rule: a framed
+                // stream read raw would hand the length words to the printer.
+                const auto set = static_cast<HostBaseSet>(jobState.pmPrinterType - kHostBased00);
+                result = hostBaseRecordsFramed(set, jobState.pmIOXType)
+                             ? BackendBiDSendFileFW(info.path, info.writeFunction)
+                             : BackendSendFileFW(info.path, info.writeFunction);
             }
         }
         sendCancelReset(jobState);

@@ -14,12 +14,13 @@ KLXPageCommand::KLXPageCommand(const PageCommandJob& job, PageCommandJobLink& li
     : PageCommand(job, link, system)
 {}
 
-void KLXPageCommand::writeKLXPage(const char* format, ...)
+int KLXPageCommand::writeKLXPage(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
     writeFormatted(format, arguments);
     va_end(arguments);
+    return 0;
 }
 
 bool KLXPageCommand::dataModeAllows() const
@@ -27,11 +28,12 @@ bool KLXPageCommand::dataModeAllows() const
     return output_ != nullptr && (transMode_ == 0 || transMode_ == kRelayPipeMode);
 }
 
-void KLXPageCommand::writeKLXPAGEData(char* data, int length)
+int KLXPageCommand::writeKLXPAGEData(char* data, int length)
 {
     if (data != nullptr && length > 0 && dataModeAllows()) {
-        std::fwrite(data, 1, static_cast<size_t>(length), output_);
+        return static_cast<int>(std::fwrite(data, 1, static_cast<size_t>(length), output_));
     }
+    return 0;
 }
 
 void KLXPageCommand::writeKLXPAGE(const char* mnemonic, _KLXPAGEParams* params, int count)
@@ -98,6 +100,11 @@ void KLXPageCommand::writeKLXPAGEShort(uint16_t value)
 }
 
 GString* KLXPageCommand::filterPSName(const GString* name)
+{
+    return filteredPSName(name);
+}
+
+GString* KLXPageCommand::filteredPSName(const GString* name)
 {
     auto* filtered = new GString();
     if (name == nullptr) {

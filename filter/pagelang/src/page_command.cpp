@@ -183,10 +183,14 @@ void PageCommand::writeFormatted(const char* format, va_list arguments)
     }
 }
 
-void PageCommand::writeKLXPage(const char*, ...)
-{}
-void PageCommand::writeKLXPAGEData(char*, int)
-{}
+int PageCommand::writeKLXPage(const char*, ...)
+{
+    return 0;
+}
+int PageCommand::writeKLXPAGEData(char*, int)
+{
+    return 0;
+}
 
 void PageCommand::writePageASCII(char* text)
 {

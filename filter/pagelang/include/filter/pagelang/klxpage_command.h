@@ -40,9 +40,10 @@ public:
 
     // printf-style text, for fixed formats only: values that come from a
     // user are never passed as the format.
-    void writeKLXPage(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-    // The bytes unchanged; only the transmission mode is asked.
-    void writeKLXPAGEData(char* data, int length) override;
+    int writeKLXPage(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    // The bytes unchanged; only the transmission mode is asked. The number
+    // of bytes written.
+    int writeKLXPAGEData(char* data, int length) override;
     void writeKLXPAGE(const char* mnemonic, _KLXPAGEParams* params, int count) override;
     void writeKLXPageChar(uint8_t byte);
     // "(", the bytes with ( ) \ escaped and the others outside 0x20..0x7F
@@ -54,6 +55,8 @@ public:
     // A new string (the caller deletes it) with bytes outside 0x21..0x7E and
     // the delimiters ( ) < > [ ] { } / % as "#" and two hex digits.
     virtual GString* filterPSName(const GString* name);
+    // The same filtering for any writer.
+    static GString* filteredPSName(const GString* name);
 
     void getScale(GfxState* state, double* xScale, double* yScale, long* x, long* y) override;
     void cvtUserToKLXPage(GfxState* state, double x, double y, int* dx, int* dy) override;

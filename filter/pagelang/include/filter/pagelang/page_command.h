@@ -158,8 +158,9 @@ public:
     static bool isStrokeFillPath(const GfxPath* path);
 
     // The virtual interface with the base's neutral behaviour.
-    virtual void writeKLXPage(const char* format, ...);
-    virtual void writeKLXPAGEData(char* data, int length);
+    // Both give what they wrote (characters, items) or why they did not.
+    virtual int writeKLXPage(const char* format, ...);
+    virtual int writeKLXPAGEData(char* data, int length);
     virtual void writePageASCII(char* text);
     virtual int hostBaseWriteCommand(char* data, int length);
     virtual void preparePrintSub(int, short, unsigned char*, long, const CGRect&);

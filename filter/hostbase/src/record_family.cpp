@@ -1,0 +1,101 @@
+// The records that host-based sets 02 to 04 share: start of document,
+// table, band and empty band, the gray table and the colour data version.
+
+#include <array>
+
+#include "filter/hostbase/host_base_command.h"
+#include "filter/job/global_vp_params.h"
+#include "record_values.h"
+
+using namespace filter::hostbase;
+
+namespace {
+constexpr int kGrayTableBytes = 256;
+constexpr short kGrayHandle = 3;
+}  // namespace
+
+int HostBaseCommand::sendStartDocRecord()
+{
+    std::array<uint8_t, 68> record{};
+    record[0] = 0x40;
+    record[1] = nextSequence();
+    putBE16(&record[2], currentTimeCode());
+    fillHostField(&record[4], params().getDeviceID());
+    return sendRecord(true, record);
+}
+
+int HostBaseCommand::sendTableRecord(char* data, int size, uint8_t kind)
+{
+    const size_t sent = data != nullptr && size > 0 ? static_cast<size_t>(size) : 0;
+    const std::array<uint8_t, 16> record{'M',  nextSequence(), 0x00, 0x02, kind, 0x01, 0x01, 0x00,
+                                         0x00, 0x01,           0x00, 0x01, 0x00, 0x00, 0x00, 0x00};
+    return sendRecord(true, record, {{data, sent}});
+}
+
+int HostBaseCommand::sendBandRecord(char* data, short mode, int size, bool colourForm, bool advanceBand)
+{
+    auto& p = params();
+    // Lengths count what goes out: a missing table or plane claims nothing.
+    const void* table = colourForm ? p.getHBrasterByteTablePtr() : nullptr;
+    const size_t tableBytes = table != nullptr && p.getHBrasterByteTableSize() > 0
+                                  ? static_cast<size_t>(p.getHBrasterByteTableSize())
+                                  : 0;
+    const int32_t planeSize = colourForm ? p.getHBSBdataSize() : size;
+    const size_t dataBytes = data != nullptr && planeSize > 0 ? static_cast<size_t>(planeSize) : 0;
+
+    std::array<uint8_t, 12> record{};
+    record[0] = 'L';
+    record[1] = nextSequence();
+    record[2] = static_cast<uint8_t>(mode);
+    record[3] = p.getHBSBplaneNum();
+    const int32_t band = p.getHBSBbandNum();
+    putBE16(&record[4], band);
+    if (advanceBand) {
+        p.setHBSBbandNum(static_cast<short>(band + 1));
+    }
+    putBE32(&record[8], static_cast<uint32_t>(tableBytes + dataBytes));
+    return sendRecord(true, record, {{table, tableBytes}, {data, dataBytes}});
+}
+
+int HostBaseCommand::sendEmptyBandRecord(uint8_t plane)
+{
+    std::array<uint8_t, 12> record{};
+    record[0] = 'L';
+    record[1] = nextSequence();
+    record[2] = 0x00;
+    record[3] = plane;
+    putBE16(&record[4], params().getHBSBbandNum());
+    return sendRecord(true, record);
+}
+
+int HostBaseCommand::sendGrayTable()
+{
+    auto get = reinterpret_cast<CMGetGrayTableProc>(cmmProcs().entry(kGetGrayTable));
+    if (get == nullptr) {
+        return kHBNoErr;
+    }
+    uint8_t table[kGrayTableBytes];
+    if (get(params().getDCMParamCMControlPtr(kGrayHandle), table) != 0) {
+        return kHBNoErr;
+    }
+    return hostBaseSendTableData(reinterpret_cast<char*>(table), kGrayTableBytes);
+}
+
+uint16_t HostBaseCommand::colourDataVersion()
+{
+    auto& p = params();
+    void* table = p.getDCMdecisionTablePtr();
+    if (table == nullptr) {
+        // Colour matching was never opened.
+        return 0;
+    }
+    uint32_t version = 0;
+    if (p.getDCMversion() > 209) {
+        if (auto get = reinterpret_cast<CMGetDataVersionNewProc>(cmmProcs().entry(kGetDataVersionNew))) {
+            get(&version, table, static_cast<int32_t>(p.getCMDTOffset()));
+        }
+    } else if (auto get = reinterpret_cast<CMGetDataVersionOldProc>(cmmProcs().entry(kGetDataVersionOld))) {
+        get(&version, table);
+    }
+    return static_cast<uint16_t>(version & 0xFFFF);
+}
