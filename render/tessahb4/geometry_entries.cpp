@@ -7,6 +7,7 @@
 #include "render/geometry/arcs.h"
 #include "render/geometry/attributes.h"
 #include "render/geometry/clip_stack.h"
+#include "render/geometry/dot_paint.h"
 #include "render/geometry/fill.h"
 #include "render/geometry/matrix_state.h"
 #include "render/geometry/path_entries.h"
@@ -210,6 +211,12 @@ uint16_t VORAFill(uint16_t rule, uint64_t job)
 {
     render::pageres* page = pageOf(job);
     return page == nullptr ? render::kBadArg : render::VORAFill(rule, page);
+}
+
+uint16_t VORADotPaint(int32_t x, int32_t y, uint64_t job)
+{
+    render::pageres* page = pageOf(job);
+    return page == nullptr ? render::kBadArg : render::VORADotPaint(x, y, page);
 }
 
 uint16_t VORARectPath(int32_t x, int32_t y, int32_t width, int32_t height, uint64_t job)

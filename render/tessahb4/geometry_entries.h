@@ -43,6 +43,7 @@ uint16_t VORAPushClip(uint64_t job);
 uint16_t VORAPopClip(uint64_t job);
 uint16_t VORAVoidPushClip(uint64_t job);
 uint16_t VORAFill(uint16_t rule, uint64_t job);
+uint16_t VORADotPaint(int32_t x, int32_t y, uint64_t job);
 
 uint16_t VORARectPath(int32_t x, int32_t y, int32_t width, int32_t height, uint64_t job);
 uint16_t VORARoundRectPath(int32_t x, int32_t y, int32_t width, int32_t height, int32_t rx, int32_t ry, uint64_t job);
