@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "raster_rules.h"
 #include "render/core/fill_emitters.h"
 #include "render/core/paint_prep.h"
 #include "render/core/pcode_manager.h"
 #include "render/geometry/gstate.h"
+#include "render/geometry/path.h"
 #include "render/geometry/trapezoids.h"
 
 namespace render {
@@ -34,8 +34,8 @@ Result VORADotPaint(int32_t x, int32_t y, pageres* page)
     Result result = kOK;
     if (std::isfinite(p.x) && std::isfinite(p.y) && dev->gdiRule != -1 && state->clip.activeRegion != nullptr) {
         // Huge points saturate and fall outside every clip.
-        const int32_t dx = raster::truncSaturate(16.0 * static_cast<double>(p.x));
-        const int32_t dy = raster::truncSaturate(16.0 * static_cast<double>(p.y));
+        const int32_t dx = truncToInt32(16.0f * p.x);
+        const int32_t dy = truncToInt32(16.0f * p.y);
         const GDBox box{dx, dx, dy, dy};
         const int32_t vis = dIsVisible(box, state->clip.box, state->clip.isRect);
         if (vis != GDVisibleNone) {

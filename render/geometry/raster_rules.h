@@ -68,22 +68,3 @@ inline int32_t xAt(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int64_t y)
 }
 
 }  // namespace render::raster
-
-namespace render::raster {
-
-// v truncated toward zero and held to the 32-bit range; NaN gives 0.
-inline int32_t truncSaturate(double v)
-{
-    if (!(v == v)) {
-        return 0;
-    }
-    if (v >= 2147483647.0) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (v <= -2147483648.0) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(v);
-}
-
-}  // namespace render::raster
