@@ -90,8 +90,35 @@ void floatMode(_st_work* work)
     work->arcProc = STDiffBezier3;
 }
 
+bool finite(DRPoint p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// Points that are not finite have no pixels; the stroke ends there.
+bool finiteCell(const pathcell* c)
+{
+    switch (c->kind) {
+    case CellLineto:
+        return finite(static_cast<const LinetoCell*>(c)->p);
+    case CellBezier3to: {
+        const DRPoint* p = static_cast<const Bezier3Cell*>(c)->p;
+        return finite(p[0]) && finite(p[1]) && finite(p[2]);
+    }
+    case CellArcto: {
+        const auto* a = static_cast<const ArctoCell*>(c);
+        return finite(a->a1) && finite(a->a2) && finite(a->a3);
+    }
+    default:
+        return true;
+    }
+}
+
 Result strokeCell(_st_work* work, const pathcell* c, gstate* state, device* dev)
 {
+    if (!finiteCell(c)) {
+        return kBadArg;
+    }
     switch (c->kind) {
     case CellLineto:
         return work->lineProc(work, &static_cast<const LinetoCell*>(c)->p, state, dev);
@@ -217,7 +244,7 @@ Result MakeStrokeOutline(pageres* page)
                 floatMode(&work);
             }
         }
-        if (!std::isfinite(s->start.x) || !std::isfinite(s->start.y)) {
+        if (!finite(s->start)) {
             return kBadArg;
         }
         OpenSubPath(s, &work, state);

@@ -114,9 +114,9 @@ struct SectionRow {
     int32_t threshold;
 };
 // Flatness / radius (16.16) down to which a count of pieces suffices.
-constexpr SectionRow Sdata[20] = {{2, 7055}, {4, 1781}, {6, 793}, {8, 446},  {10, 286}, {12, 198}, {14, 146},
-                                  {16, 112}, {18, 88},  {20, 71}, {22, 59},  {24, 50},  {26, 42},  {28, 36},
-                                  {30, 32},  {32, 28},  {34, 25}, {36, 22},  {38, 20},  {40, 18}};
+constexpr SectionRow Sdata[20] = {{2, 7055}, {4, 1781}, {6, 793}, {8, 446}, {10, 286}, {12, 198}, {14, 146},
+                                  {16, 112}, {18, 88},  {20, 71}, {22, 59}, {24, 50},  {26, 42},  {28, 36},
+                                  {30, 32},  {32, 28},  {34, 25}, {36, 22}, {38, 20},  {40, 18}};
 
 }  // namespace
 
@@ -171,7 +171,8 @@ Result FixedBezier3_Line(GDPoint p0, GDPoint p1, GDPoint p2, GDPoint p3, int16_t
                          device* dev)
 {
     auto mid = [](GDPoint a, GDPoint b) {
-        return GDPoint{static_cast<int32_t>((int64_t{a.x} + b.x) >> 1), static_cast<int32_t>((int64_t{a.y} + b.y) >> 1)};
+        return GDPoint{static_cast<int32_t>((int64_t{a.x} + b.x) >> 1),
+                       static_cast<int32_t>((int64_t{a.y} + b.y) >> 1)};
     };
     const GDPoint m01 = mid(p0, p1);
     const GDPoint m12 = mid(p1, p2);
@@ -203,8 +204,7 @@ Result Bezier3_Line(DRPoint p0, DRPoint p1, DRPoint p2, DRPoint p3, int16_t dept
             return StrokeLine(work, &p3, state, dev);
         }
     }
-    const float deviation =
-        (std::fabs(p0.x + p3.x - p1.x - p2.x) + std::fabs(p0.y + p3.y - p1.y - p2.y)) * 0.5f;
+    const float deviation = (std::fabs(p0.x + p3.x - p1.x - p2.x) + std::fabs(p0.y + p3.y - p1.y - p2.y)) * 0.5f;
     if (deviation < state->flatness && depth != 0) {
         return StrokeLine(work, &p3, state, dev);
     }
@@ -261,9 +261,8 @@ Result StrokeBezier3(_st_work* work, const DRPoint* p, gstate* state, device* de
     if (cls == 0) {
         const GDPoint p0 = fixedStart(work);
         const GDPoint p3 = toFixed(p[2]);
-        r = state->flatnessFixed == -1
-                ? FixedStrokeLine(work, &p3, state, dev)
-                : FixedBezier3_Line(p0, toFixed(p[0]), toFixed(p[1]), p3, 0, work, state, dev);
+        r = state->flatnessFixed == -1 ? FixedStrokeLine(work, &p3, state, dev)
+                                       : FixedBezier3_Line(p0, toFixed(p[0]), toFixed(p[1]), p3, 0, work, state, dev);
     } else if (cls == 3 || state->lineJoin == 2 || gIsVisible(box, state->clip.fbox) != 1) {
         r = Bezier3_Line(work->current, p[0], p[1], p[2], 0, work, state, dev);
     } else {
