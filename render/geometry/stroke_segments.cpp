@@ -281,15 +281,16 @@ Result StrokeI_Bezier3(_st_work* work, const vora::VORAPoint* p, gstate* state, 
 int32_t Get_Section(int32_t radius, int32_t sweep, int32_t flatness)
 {
     if (radius == 0) {
-        return -1;
+        return kNoSection;
     }
     const double q = static_cast<double>(flatness) / radius * 65536.0;
-    const int64_t d = std::isfinite(q) ? static_cast<int64_t>(std::fmax(std::fmin(q, 1.0e18), -1.0e18)) : -1;
+    const int64_t d =
+        std::isfinite(q) ? static_cast<int64_t>(std::fmax(std::fmin(q, 1.0e18), -1.0e18)) : int64_t{kNoSection};
     if (d >= Sdata[0].threshold) {
         return Sdata[0].count;
     }
     if (d < Sdata[19].threshold) {
-        return -1;
+        return kNoSection;
     }
     int lo = 0;
     int hi = 19;
@@ -351,7 +352,7 @@ Result FixedSTDiffBezier3(_st_work* work, const ArctoCell* cell, gstate* state, 
     DRPoint c[3];
     arcControls(work->current, cell, c);
     const int32_t n = Get_Section(cell->radius, cell->sweep, state->flatnessFixed);
-    if (n == -1) {
+    if (n == kNoSection) {
         return FixedSTBezier3(work, c, state, dev);
     }
     if (n <= 1) {

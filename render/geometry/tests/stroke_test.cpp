@@ -14,6 +14,7 @@
 #include "oracle_support.h"
 #include "render/core/band.h"
 #include "render/core/pcode_manager.h"
+#include "render/geometry/arcs.h"
 #include "render/geometry/stroke.h"
 
 namespace geometry_test {
@@ -389,6 +390,67 @@ TEST(Stroke, UnderTheLineFlagEveryStrokeMakesLineRecords)
         EXPECT_TRUE(status16);
         EXPECT_GT(page.close().count(), 0);
     }
+}
+
+// Pixels whose centres lie clearly inside [inner, paintTo] of the circle are
+// painted, those clearly outside [inner, outer] are not; 1.5 pixels are left
+// to flattening.
+int wrongAroundCircle(const PixelSet& got, double cx, double cy, double inner, double outer, double paintTo)
+{
+    int wrong = 0;
+    for (int32_t y = 0; y < kSide; ++y) {
+        for (int32_t x = 0; x < kSide; ++x) {
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            const bool mustPaint = d > inner + 1.5 && d < paintTo;
+            const bool mustNot = d < inner - 1.5 || d > outer + 1.5;
+            if ((mustPaint && !got.at(x, y)) || (mustNot && got.at(x, y))) {
+                ADD_FAILURE() << "pixel " << x << "," << y << " at " << d << " painted " << got.at(x, y);
+                ++wrong;
+            }
+        }
+    }
+    return wrong;
+}
+
+TEST(StrokeArcs, CirclesAreSteppedInPiecesForStrokesAndFills)
+{
+    for (bool stroke : {false, true}) {
+        SCOPED_TRACE(stroke ? "stroke" : "fill");
+        FillPage page(kSide, kSide, 16);
+        page.fixRule(0, false);
+        const vora::VORAPoint box[2] = {{18, 18}, {78, 78}};
+        ASSERT_EQ(VORAEllipsePath(box, page.page()), kOK);
+        ASSERT_NE(dumpPath(*page.page()->path).find("A["), std::string::npos);
+        if (stroke) {
+            ASSERT_EQ(VORASetLineWidth(4, page.page()), kOK);
+            ASSERT_EQ(VORAStroke(page.page()), kOK);
+        } else {
+            ASSERT_EQ(VORAFill(1, page.page()), kOK);
+        }
+        // Without joins the outer side of each bend has a small notch, so a
+        // stroke is only sure to be painted up to its centre line.
+        EXPECT_EQ(wrongAroundCircle(page.close(), 48, 48, stroke ? 28 : 0, stroke ? 32 : 30, stroke ? 30 : 28.5), 0);
+    }
+}
+
+TEST(StrokeArcs, TheLastSteppedPieceEndsExactlyAtTheEnd)
+{
+    TestPage page;
+    page.dev.gdiRule = 0;
+    ASSERT_EQ(VORASetLineWidth(0, &page.page), kOK);
+    // A degenerate clip keeps the pieces from being painted.
+    _st_work work{};
+    work.firstSegment = 1;
+    work.lastPiece.fixed.end = fx(10, 10);
+    const GDPoint k[3] = {fx(7.3, 1.1), fx(-2.9, 5.7), fx(0.7, -3.3)};
+    page.state().clip.box = GDBox{-1, -1, -1, -1};
+    page.state().clip.fbox = GBox{-1, -1, -1, -1};
+    page.state().clip.isRect = 1;
+    EXPECT_EQ(Get_STSolution(&work, k, 7, &page.state(), &page.dev), kOK);
+    const GDPoint end = work.lastPiece.fixed.end;
+    EXPECT_EQ(end.x, fx(10, 10).x + k[0].x + k[1].x + k[2].x);
+    EXPECT_EQ(end.y, fx(10, 10).y + k[0].y + k[1].y + k[2].y);
+    EXPECT_FLOAT_EQ(work.current.x, static_cast<float>(end.x / 65536.0));
 }
 
 }  // namespace

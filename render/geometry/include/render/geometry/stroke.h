@@ -110,7 +110,8 @@ Result FixedBezier3_Line(GDPoint p0, GDPoint p1, GDPoint p2, GDPoint p3, int16_t
 Result Bezier3_Line(DRPoint p0, DRPoint p1, DRPoint p2, DRPoint p3, int16_t depth, _st_work* work, gstate* state,
                     device* dev);
 // Pieces of an arc of radius and sweep (16.16, degrees) at the flatness
-// (16.16), or -1 when it is to be flattened as a cubic.
+// (16.16), or kNoSection when it is to be flattened as a cubic.
+constexpr int32_t kNoSection = -1;
 int32_t Get_Section(int32_t radius, int32_t sweep, int32_t flatness);
 // The arc cell's cubic in n pieces by forward differences; the last piece
 // ends exactly at the end point. The first failure is the result.
