@@ -9,6 +9,7 @@
 #include "render/geometry/edges.h"
 #include "render/geometry/fill.h"
 #include "render/geometry/gstate.h"
+#include "render/geometry/stroke.h"
 
 namespace render {
 
@@ -265,10 +266,17 @@ Result FixedI_Bezier3(_pre_info* info, const vora::VORAPoint* p, const gstate* s
 
 Result FixedDiffBezier3(_pre_info* info, const ArctoCell* arc, const gstate* state, device* dev)
 {
-    // Without a section count from the stroke tables the piece goes as its cubic.
     DRPoint c[3];
     arcControls(info->point, arc, c);
-    return FixedBezier3(info, c, state, dev);
+    const int32_t n = Get_Section(arc->radius, arc->sweep, state->flatnessFixed);
+    if (n == kNoSection) {
+        return FixedBezier3(info, c, state, dev);
+    }
+    if (n > 1) {
+        const GDPoint k[3] = {toFixed(arc->a1), toFixed(arc->a2), toFixed(arc->a3)};
+        return Get_Solution(info, k, n, dev);
+    }
+    return FixedLine(info, c[2], dev);
 }
 
 Result Get_Solution(_pre_info* info, const GDPoint* k, int32_t n, device* dev)

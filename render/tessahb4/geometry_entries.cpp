@@ -7,10 +7,12 @@
 #include "render/geometry/arcs.h"
 #include "render/geometry/attributes.h"
 #include "render/geometry/clip_stack.h"
+#include "render/geometry/dot_paint.h"
 #include "render/geometry/fill.h"
 #include "render/geometry/matrix_state.h"
 #include "render/geometry/path_entries.h"
 #include "render/geometry/rect_paths.h"
+#include "render/geometry/stroke.h"
 
 namespace tessahb4::built {
 
@@ -210,6 +212,25 @@ uint16_t VORAFill(uint16_t rule, uint64_t job)
 {
     render::pageres* page = pageOf(job);
     return page == nullptr ? render::kBadArg : render::VORAFill(rule, page);
+}
+
+uint16_t VORADotPaint(int32_t x, int32_t y, uint64_t job)
+{
+    render::pageres* page = pageOf(job);
+    return page == nullptr ? render::kBadArg : render::VORADotPaint(x, y, page);
+}
+
+uint16_t VORAStroke(uint64_t job)
+{
+    render::pageres* page = pageOf(job);
+    return page == nullptr ? render::kBadArg : render::VORAStroke(page);
+}
+
+uint16_t VORAGradientFill(vora::VORAPoint* start, vora::VORAColor* cs, vora::VORAPoint* end, vora::VORAColor* ce,
+                          int32_t width, uint64_t job)
+{
+    render::pageres* page = pageOf(job);
+    return page == nullptr ? render::kBadArg : render::VORAGradientFill(start, cs, end, ce, width, page);
 }
 
 uint16_t VORARectPath(int32_t x, int32_t y, int32_t width, int32_t height, uint64_t job)

@@ -1,6 +1,7 @@
 #pragma once
 // TessaHB4's entry points of the geometry engine built so far: matrices,
-// line and paint attributes, paths, rectangles and arcs, clips and fills. Each answers
+// line and paint attributes, paths, rectangles and arcs, clips, fills,
+// dots and strokes. Each answers
 // kBadArg without a job or an open page.
 
 #include <cstdint>
@@ -43,6 +44,10 @@ uint16_t VORAPushClip(uint64_t job);
 uint16_t VORAPopClip(uint64_t job);
 uint16_t VORAVoidPushClip(uint64_t job);
 uint16_t VORAFill(uint16_t rule, uint64_t job);
+uint16_t VORADotPaint(int32_t x, int32_t y, uint64_t job);
+uint16_t VORAStroke(uint64_t job);
+uint16_t VORAGradientFill(vora::VORAPoint* start, vora::VORAColor* cs, vora::VORAPoint* end, vora::VORAColor* ce,
+                          int32_t width, uint64_t job);
 
 uint16_t VORARectPath(int32_t x, int32_t y, int32_t width, int32_t height, uint64_t job);
 uint16_t VORARoundRectPath(int32_t x, int32_t y, int32_t width, int32_t height, int32_t rx, int32_t ry, uint64_t job);

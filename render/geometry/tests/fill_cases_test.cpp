@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "emitter_log.h"
 #include "fill_page.h"
 #include "geometry_fixture.h"
 #include "render/core/fill_emitters.h"
@@ -21,39 +22,6 @@ namespace geometry_test {
 namespace {
 
 using namespace render;
-
-// Emitter calls of a bare device, as "x0-x1@y" and "x0-x1@y0-y1".
-std::vector<std::string>* gCalls = nullptr;
-Result failFirst = kOK;
-
-Result recordLine(int32_t x0, int32_t x1, int32_t y, device*)
-{
-    gCalls->push_back(std::to_string(x0) + "-" + std::to_string(x1) + "@" + std::to_string(y));
-    const Result r = failFirst;
-    failFirst = kOK;
-    return r;
-}
-
-Result recordRect(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device*)
-{
-    gCalls->push_back(std::to_string(x0) + "-" + std::to_string(x1) + "@" + std::to_string(y0) + "-" +
-                      std::to_string(y1));
-    return kOK;
-}
-
-struct BareDevice {
-    device dev{};
-    std::vector<std::string> calls;
-    explicit BareDevice(int32_t rule)
-    {
-        dev.gdiRule = rule;
-        dev.pageWidth = 100;
-        dev.pageHeight = 100;
-        dev.lineEmitter = recordLine;
-        dev.rectEmitter = recordRect;
-        gCalls = &calls;
-    }
-};
 
 TEST(TrapezoidOutput, PageClampVisibilityAndRounding)
 {

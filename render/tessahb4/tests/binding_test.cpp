@@ -67,8 +67,8 @@ TEST(TessaHB4, UnbuiltEntriesAnswerNotSupportedAndNoJobStartsWithoutServices)
     ASSERT_NE(dot, nullptr);
     // Built entries refuse a missing job; the others are not supported yet.
     EXPECT_EQ(fill(0, 0), vora::kVoraBadArgument);
-    EXPECT_EQ(dot(0, 0, 0), vora::kVoraUnsupported);
-    EXPECT_EQ(stroke(0), vora::kVoraUnsupported);
+    EXPECT_EQ(dot(0, 0, 0), vora::kVoraBadArgument);
+    EXPECT_EQ(stroke(0), vora::kVoraBadArgument);
     int bands = 0;
     vora::JobInfo job{};
     job.ImgDataOut = countBands;

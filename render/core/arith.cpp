@@ -1,0 +1,100 @@
+// The integer hypotenuse by CORDIC vectoring and the small integer helpers.
+
+#include "render/core/arith.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+namespace render {
+
+namespace {
+
+constexpr int64_t kSqrt2Fixed = 92682;   // sqrt(2) in 16.16
+constexpr int64_t kInverseGain = 39797;  // 1 / (gain of sixteen rotations) in 16.16
+constexpr int64_t kPreShiftFrom = 0x20000000;
+constexpr int64_t kNormalBit = 0x10000000;  // bit 28
+constexpr int kMaxNormaliseShifts = 29;
+constexpr int kRotations = 16;
+
+int32_t saturate(int64_t v)
+{
+    return v > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+int32_t CORDIC_HYPOT(int32_t a32, int32_t b32)
+{
+    // 64-bit magnitudes: |INT32_MIN| and the shifts back never overflow.
+    int64_t a = std::llabs(int64_t{a32});
+    int64_t b = std::llabs(int64_t{b32});
+    if (a == 0) {
+        return saturate(b);
+    }
+    if (b == 0) {
+        return saturate(a);
+    }
+    if (a == b) {
+        return saturate((a * kSqrt2Fixed) >> 16);
+    }
+    if (a < b) {
+        std::swap(a, b);
+    }
+    int s = 0;
+    if (a >= kPreShiftFrom) {
+        a >>= 2;
+        b >>= 2;
+        s = -2;
+    } else {
+        while (s < kMaxNormaliseShifts && (a & kNormalBit) == 0) {
+            a <<= 1;
+            b <<= 1;
+            ++s;
+        }
+    }
+    for (int i = 0; i < kRotations; ++i) {
+        const int64_t a0 = a;
+        if (b < 0) {
+            a = a0 - (b >> i);
+            b = b + (a0 >> i);
+        } else {
+            a = a0 + (b >> i);
+            b = b - (a0 >> i);
+        }
+    }
+    if (s > 0) {
+        a = (a + (int64_t{1} << (s - 1))) >> s;
+    } else if (s < 0) {
+        a <<= 2;
+    }
+    const int64_t hi = a >> 16;
+    const int64_t lo = a & 0xFFFF;
+    return saturate(hi * kInverseGain + ((lo * kInverseGain) >> 16));
+}
+
+int16_t absCaloc(int16_t v)
+{
+    if (v == std::numeric_limits<int16_t>::min()) {
+        return std::numeric_limits<int16_t>::max();
+    }
+    return v < 0 ? static_cast<int16_t>(-v) : v;
+}
+
+int64_t minCaloc(int64_t a, int64_t b)
+{
+    return b < a ? b : a;
+}
+
+int64_t maxCaloc(int64_t a, int64_t b)
+{
+    return b > a ? b : a;
+}
+
+float hypotCaloc(float a, float b)
+{
+    return std::hypot(a, b);
+}
+
+}  // namespace render

@@ -1,0 +1,372 @@
+// Parallelogram painting: corner sorting, the rectangle and corner-standing
+// fast paths, and the cut into one or three trapezoids.
+
+#include "render/geometry/parallelogram.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "raster_rules.h"
+#include "render/core/memory.h"
+#include "render/geometry/edges.h"
+#include "render/geometry/trapezoid_clip.h"
+#include "render/geometry/trapezoids.h"
+
+namespace render {
+
+namespace {
+
+using raster::Wide;
+
+constexpr int32_t kSlopeShift = 20;
+
+int32_t toSixteenths(int32_t v, int32_t in16ths)
+{
+    return in16ths != 0 ? v : v >> 12;
+}
+
+int32_t toFixed(int32_t v)
+{
+    return raster::clamp32(Wide{v} << 12);
+}
+
+// One side of GDIParallelogram, stepped row by row with additions only.
+struct Side {
+    int64_t x = 0;
+    int64_t err = 0;
+    int64_t r = 0;
+    int64_t d = 0;
+    int64_t step = 0;
+
+    void load(const strokeedge* e, int64_t row, bool carryZero)
+    {
+        step = e->dlStep;
+        r = 16 * e->dlRemainder;
+        d = 16 * e->dlDy;
+        x = e->dlColumn;
+        err = e->dlError;
+        const int64_t n = row - e->dlFirstRow;
+        if (n != 0 && d != 0) {
+            // Taken up again past its first row: the same sums in one go.
+            Wide e2 = Wide{err} + Wide{r} * n;
+            Wide col = Wide{x} + Wide{step} * n + e2 / d;
+            e2 %= d;
+            if (e2 > 0 || (e2 == 0 && carryZero)) {
+                ++col;
+                e2 -= d;
+            }
+            x = raster::clamp64(col);
+            err = static_cast<int64_t>(e2);
+        }
+    }
+
+    void next(bool carryZero)
+    {
+        x += step;
+        if (r != 0) {
+            err += r;
+            if (err > 0 || (err == 0 && carryZero)) {
+                ++x;
+                err -= d;
+            }
+        }
+    }
+};
+
+void keep(Result& result, Result call)
+{
+    if (result == kOK) {
+        result = call;
+    }
+}
+
+Result emitPiece(trapezoid* t, int32_t visibility, GClip* clip, int32_t fill, device* dev)
+{
+    if (visibility == GDVisibleInside) {
+        return dOutputTrapezoid(t, fill, dev);
+    }
+    return dClipTrapezoid(t, clip, fill, dev);
+}
+
+// x of the line a-b at y: the slope in 2^-20 steps, as the cut's corners take it.
+int32_t xOnLine(GDPoint a, GDPoint b, int32_t y)
+{
+    const double slope = (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y) * (1 << kSlopeShift);
+    const Wide s = static_cast<Wide>(slope);
+    return raster::clamp32(Wide{a.x} + s * (int64_t{y} - a.y) / (Wide{1} << kSlopeShift));
+}
+
+}  // namespace
+
+void RevisedPoints(GDPoint* q)
+{
+    std::sort(q, q + 4, [](const GDPoint& a, const GDPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+}
+
+Result GDPaintParallelogram(const GDPoint* corners, GClip* clip, int32_t fill, device* dev)
+{
+    return GDPaintParallelogramCommon(corners, clip, fill, dev, 0);
+}
+
+Result GDPaintParallelogram4(const GDPoint* corners, GClip* clip, int32_t fill, device* dev)
+{
+    return GDPaintParallelogramCommon(corners, clip, fill, dev, 1);
+}
+
+Result GDPaintParallelogramCommon(const GDPoint* corners, GClip* clip, int32_t fill, device* dev, int32_t in16ths)
+{
+    GDPoint q[4] = {corners[0], corners[1], corners[2], corners[3]};
+    RevisedPoints(q);
+    GDBox box{toSixteenths(q[0].x, in16ths), toSixteenths(q[0].x, in16ths), toSixteenths(q[0].y, in16ths),
+              toSixteenths(q[3].y, in16ths)};
+    for (const GDPoint& p : q) {
+        box.xmin = std::min(box.xmin, toSixteenths(p.x, in16ths));
+        box.xmax = std::max(box.xmax, toSixteenths(p.x, in16ths));
+    }
+    const int32_t vis = dIsVisible(box, clip->box, clip->isRect);
+    if (vis == GDVisibleInside && fill == GDFillPaint) {
+        const bool standing = q[0].y != q[1].y && q[2].y != q[3].y && q[0].x > std::min(q[1].x, q[2].x) &&
+                              q[0].x < std::max(q[1].x, q[2].x);
+        if (standing) {
+            if (in16ths != 0) {
+                for (GDPoint& p : q) {
+                    p = GDPoint{toFixed(p.x), toFixed(p.y)};
+                }
+            }
+            return GDPaintParallelogramForVisible(q, dev);
+        }
+        if (q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[2].x && q[1].x == q[3].x) {
+            return GDPaintRectParallelogram(q, dev, in16ths);
+        }
+    }
+    GClip copy = *clip;
+    return GDPaintParallelogramForGeneral(q, vis, &copy, fill, dev, in16ths);
+}
+
+Result GDPaintParallelogramForVisible(const GDPoint* q, device* dev)
+{
+    GDBox box{};
+    const Result result = GetEdgeParallelogram(q, &box, dev);
+    if (result != kOK) {
+        return result;
+    }
+    return GDIParallelogram(dev->strokeEdges, &box, dev);
+}
+
+Result GDPaintRectParallelogram(const GDPoint* q, device* dev, int32_t in16ths)
+{
+    int64_t left = toSixteenths(q[0].x, in16ths);
+    int64_t right = toSixteenths(q[1].x, in16ths);
+    int64_t top = toSixteenths(q[0].y, in16ths);
+    int64_t bottom = toSixteenths(q[2].y, in16ths);
+    if (left > right) {
+        std::swap(left, right);
+    }
+    if (top > bottom) {
+        std::swap(top, bottom);
+    }
+    const int32_t rule = dev->gdiRule;
+    const int64_t xRound = raster::closesRight(rule) ? 16 : 15;
+    const int64_t x0 = (left + xRound) >> 4;
+    const int64_t x1 = ((right + xRound) >> 4) - 1;
+    const int64_t y0 = raster::firstRowOf(static_cast<int32_t>(top), rule);
+    const int64_t y1 = raster::lastRowOf(static_cast<int32_t>(bottom), rule);
+    if (x0 > x1 || y0 > y1) {
+        return kOK;
+    }
+    if (y0 == y1) {
+        return dev->lineEmitter(static_cast<int32_t>(x0), static_cast<int32_t>(x1), static_cast<int32_t>(y0), dev);
+    }
+    return dev->rectEmitter(static_cast<int32_t>(x0), static_cast<int32_t>(x1), static_cast<int32_t>(y0),
+                            static_cast<int32_t>(y1), dev);
+}
+
+Result GetEdgeParallelogram(const GDPoint* q, GDBox* box, device* dev)
+{
+    if (dev->strokeEdges == nullptr) {
+        dev->strokeEdges =
+            static_cast<strokeedge*>(VORAMem_Alloc(static_cast<uint32_t>(sizeof(strokeedge) * kStrokeEdges), 1));
+        if (dev->strokeEdges == nullptr) {
+            return kMemFull;
+        }
+    }
+    strokeedge* edges = dev->strokeEdges;
+    int count = 0;
+    auto add = [&](GDPoint a, GDPoint b) {
+        strokeedge* e = &edges[count];
+        std::memset(e, 0, sizeof *e);
+        e->xTop = a.x;
+        e->yTop = a.y;
+        e->xBottom = b.x;
+        e->yBottom = b.y;
+        dSetStrokeLineParms(e, dev->gdiRule);
+        if (count > 0) {
+            edges[count - 1].next = e;
+        }
+        ++count;
+    };
+    if (q[2].x < q[1].x) {
+        add(q[0], q[2]);
+        box->xmin = q[2].x;
+        if (q[0].y < q[1].y) {
+            add(q[0], q[1]);
+            box->xmax = q[1].x;
+        }
+    } else {
+        add(q[0], q[1]);
+        box->xmin = q[1].x;
+        if (q[0].y < q[2].y) {
+            add(q[0], q[2]);
+            box->xmax = q[2].x;
+        }
+    }
+    box->ymin = q[0].y;
+    if (q[1].y < q[3].y) {
+        add(q[1], q[3]);
+        box->ymax = q[3].y;
+    }
+    if (q[2].y < q[3].y) {
+        add(q[2], q[3]);
+        box->ymax = q[3].y;
+    }
+    edges[count - 1].next = nullptr;
+    return kOK;
+}
+
+Result GDIParallelogram(strokeedge* first, const GDBox* box, device* dev)
+{
+    const int32_t rule = dev->gdiRule;
+    int64_t row = 0;
+    int64_t lastRow = 0;
+    if (raster::topRows(rule)) {
+        row = ((int64_t{box->ymin} >> 12) + 15) >> 4;
+        lastRow = ((int64_t{box->ymax} >> 12) - 1) >> 4;
+    } else {
+        row = (int64_t{box->ymin} >> 16) + 1;
+        lastRow = int64_t{box->ymax} >> 16;
+    }
+    if (row > lastRow || first == nullptr) {
+        return kOK;
+    }
+    const bool carryZero = raster::closesRight(rule);
+    strokeedge* left = first;
+    strokeedge* right = first->next;
+    strokeedge* pending = right != nullptr ? right->next : nullptr;
+    Side l;
+    Side r;
+    bool leftLoaded = false;
+    bool rightLoaded = false;
+    Result result = kOK;
+    auto replace = [&](strokeedge*& side, bool& loaded) {
+        if (side != nullptr && side->dlLastRow < row) {
+            side = pending;
+            pending = pending != nullptr ? pending->next : nullptr;
+            loaded = false;
+        }
+    };
+    while (left != nullptr && right != nullptr && row <= lastRow) {
+        if (!leftLoaded && left->dlLastRow >= row) {
+            l.load(left, row, carryZero);
+            leftLoaded = true;
+        }
+        if (!rightLoaded && right->dlLastRow >= row) {
+            r.load(right, row, carryZero);
+            rightLoaded = true;
+        }
+        const int64_t end = std::min<int64_t>({left->dlLastRow, right->dlLastRow, lastRow});
+        for (; row <= end; ++row) {
+            if (l.x <= r.x - 1) {
+                keep(result, dev->lineEmitter(static_cast<int32_t>(l.x), static_cast<int32_t>(r.x - 1),
+                                              static_cast<int32_t>(row), dev));
+            }
+            l.next(carryZero);
+            r.next(carryZero);
+        }
+        if (right->yBottom < left->yBottom) {
+            replace(right, rightLoaded);
+            replace(left, leftLoaded);
+        } else {
+            replace(left, leftLoaded);
+            replace(right, rightLoaded);
+        }
+    }
+    return result;
+}
+
+Result GDPaintParallelogramForGeneral(const GDPoint* corners, int32_t visibility, GClip* clip, int32_t fill,
+                                      device* dev, int32_t in16ths)
+{
+    GDPoint q[4];
+    for (int i = 0; i < 4; ++i) {
+        q[i] = GDPoint{toSixteenths(corners[i].x, in16ths), toSixteenths(corners[i].y, in16ths)};
+    }
+    const int32_t rule = dev->gdiRule;
+    edge e[4]{};
+    if (q[0].y == q[1].y && q[2].y == q[3].y) {
+        if (q[0].x < q[1].x) {
+            dSetEdgeMember4(q[0].x, q[0].y, q[2].x, q[2].y, &e[0], rule);
+            dSetEdgeMember4(q[1].x, q[1].y, q[3].x, q[3].y, &e[1], rule);
+        } else {
+            dSetEdgeMember4(q[1].x, q[1].y, q[3].x, q[3].y, &e[0], rule);
+            dSetEdgeMember4(q[0].x, q[0].y, q[2].x, q[2].y, &e[1], rule);
+            std::swap(q[0], q[1]);
+            std::swap(q[2], q[3]);
+        }
+        return GD1PieceParallelogram(q, e, visibility, clip, fill, dev);
+    }
+    // Three corners on one row make a triangle, which is one trapezoid;
+    // the three-piece cut would divide by zero.
+    if (q[0].y == q[1].y && q[1].y == q[2].y) {
+        const GDPoint t[4] = {q[0], q[2], q[3], q[3]};
+        dSetEdgeMember4(q[0].x, q[0].y, q[3].x, q[3].y, &e[0], rule);
+        dSetEdgeMember4(q[2].x, q[2].y, q[3].x, q[3].y, &e[1], rule);
+        return GD1PieceParallelogram(t, e, visibility, clip, fill, dev);
+    }
+    if (q[1].y == q[2].y && q[2].y == q[3].y) {
+        const GDPoint t[4] = {q[0], q[0], q[1], q[3]};
+        dSetEdgeMember4(q[0].x, q[0].y, q[1].x, q[1].y, &e[0], rule);
+        dSetEdgeMember4(q[0].x, q[0].y, q[3].x, q[3].y, &e[1], rule);
+        return GD1PieceParallelogram(t, e, visibility, clip, fill, dev);
+    }
+    dSetEdgeMember4(q[0].x, q[0].y, q[2].x, q[2].y, &e[0], rule);
+    dSetEdgeMember4(q[0].x, q[0].y, q[1].x, q[1].y, &e[1], rule);
+    dSetEdgeMember4(q[1].x, q[1].y, q[3].x, q[3].y, &e[2], rule);
+    dSetEdgeMember4(q[2].x, q[2].y, q[3].x, q[3].y, &e[3], rule);
+    return GD3PiecesParallelogram(q, e, visibility, clip, fill, dev);
+}
+
+Result GD1PieceParallelogram(const GDPoint* q, edge* edges, int32_t visibility, GClip* clip, int32_t fill, device* dev)
+{
+    trapezoid t{nullptr, q[0].y, q[2].y, q[0].x, q[2].x, q[1].x, q[3].x, &edges[0], &edges[1]};
+    return emitPiece(&t, visibility, clip, fill, dev);
+}
+
+Result GD3PiecesParallelogram(const GDPoint* q, edge* edges, int32_t visibility, GClip* clip, int32_t fill, device* dev)
+{
+    const int32_t y1 = q[1].y;
+    const int32_t y2 = q[2].y;
+    const int32_t xa = y1 == y2 ? q[2].x : xOnLine(q[0], q[2], y1);
+    const int32_t xb = y1 == y2 ? q[1].x : xOnLine(q[1], q[3], y2);
+    const bool q1Left = xa > q[1].x || (xa == q[1].x && q[2].x >= q[1].x);
+    edge* const e0 = &edges[0];
+    edge* const e1 = &edges[1];
+    edge* const e2 = &edges[2];
+    edge* const e3 = &edges[3];
+    trapezoid top{nullptr,          q[0].y,          y1, q[0].x, q1Left ? q[1].x : xa, q[0].x, q1Left ? xa : q[1].x,
+                  q1Left ? e1 : e0, q1Left ? e0 : e1};
+    Result result = emitPiece(&top, visibility, clip, fill, dev);
+    if (result == kOK && y1 != y2) {
+        trapezoid middle = q1Left ? trapezoid{nullptr, y1, y2, q[1].x, xb, xa, q[2].x, e2, e0}
+                                  : trapezoid{nullptr, y1, y2, xa, q[2].x, q[1].x, xb, e0, e2};
+        result = emitPiece(&middle, visibility, clip, fill, dev);
+    }
+    if (result == kOK) {
+        trapezoid bottom{
+            nullptr,         y2, q[3].y, q1Left ? xb : q[2].x, q[3].x, q1Left ? q[2].x : xb, q[3].x, q1Left ? e2 : e3,
+            q1Left ? e3 : e2};
+        result = emitPiece(&bottom, visibility, clip, fill, dev);
+    }
+    return result;
+}
+
+}  // namespace render

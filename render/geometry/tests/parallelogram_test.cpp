@@ -1,0 +1,254 @@
+// Parallelograms: seeded corner sets of every orientation against the
+// reference rasteriser, inside, across and outside rectangular and other
+// clips, under every rule and band height; and the direct paths' cases.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "emitter_log.h"
+#include "fill_page.h"
+#include "oracle_support.h"
+#include "render/core/fill_emitters.h"
+#include "render/core/paint_prep.h"
+#include "render/geometry/parallelogram.h"
+#include "render/geometry/trapezoids.h"
+
+namespace geometry_test {
+namespace {
+
+using namespace render;
+
+struct Corners {
+    GDPoint p[4];
+};
+
+// A parallelogram c, c + u, c + u + v, c + v in 1/16 pixel; some axis-parallel,
+// some standing on a corner, some thin.
+Corners seededParallelogram(Seeded& r)
+{
+    const int32_t kind = r.in(0, 5);
+    const int32_t cx = r.in(-300, kSide * 16 + 300);
+    const int32_t cy = r.in(-300, kSide * 16 + 300);
+    int32_t ux = r.in(-600, 600), uy = r.in(-600, 600), vx = r.in(-600, 600), vy = r.in(-600, 600);
+    if (kind == 0) {  // axis-parallel rectangle
+        uy = 0;
+        vx = 0;
+    } else if (kind == 1) {  // square at 45 degrees
+        uy = ux;
+        vx = -ux;
+        vy = ux;
+    } else if (kind == 2) {  // thin: one side 1 to 24 sixteenths
+        vx = r.in(-24, 24);
+        vy = r.in(-24, 24);
+    } else if (kind == 3) {  // horizontal top and bottom
+        uy = 0;
+    }
+    return Corners{{{cx, cy}, {cx + ux, cy + uy}, {cx + ux + vx, cy + uy + vy}, {cx + vx, cy + vy}}};
+}
+
+PixelSet oracle(const Corners& c, int32_t rule)
+{
+    std::vector<int64_t> xy;
+    for (const GDPoint& p : c.p) {
+        xy.push_back(p.x);
+        xy.push_back(p.y);
+    }
+    return rasterise(polygon(xy), rule, 0, kSide, kSide);
+}
+
+enum ClipKind { kPage, kRect, kStar };
+
+TEST(Parallelogram, SeededCornerSetsEqualTheOracle)
+{
+    Seeded r(43);
+    for (int k = 0; k < 40; ++k) {
+        Corners c = seededParallelogram(r);
+        const Points rectClip{{r.in(0, 500), r.in(0, 500)},
+                              {r.in(900, 1500), r.in(0, 500)},
+                              {r.in(900, 1500), r.in(900, 1500)},
+                              {r.in(0, 500), r.in(900, 1500)}};
+        const Points starClip = star(r, r.in(4, 8), r.in(400, 700));
+        for (ClipKind clip : {kPage, kRect, kStar}) {
+            for (int32_t rule = 0; rule < 4; ++rule) {
+                for (int32_t bandHeight : {1, 7, 64, 255}) {
+                    for (int32_t unit : {0, 1}) {
+                        SCOPED_TRACE(::testing::Message() << "shape " << k << " clip " << clip << " rule " << rule
+                                                          << " band " << bandHeight << " in 16ths " << unit);
+                        FillPage page(kSide, kSide, bandHeight);
+                        page.fixRule(rule, true);
+                        // The page's own clip is the page rectangle under the rule.
+                        const std::vector<int64_t> pageRect{0, 0, kSide * 16, 0, kSide * 16, kSide * 16, 0, kSide * 16};
+                        PixelSet want = intersect(oracle(c, rule), rasterise(polygon(pageRect), rule, 0, kSide, kSide));
+                        std::vector<bool> skip;
+                        Points clipPts = starClip;
+                        // The rectangular clip is given as a rectangle in device space.
+                        if (clip == kRect) {
+                            Points rect;
+                            const auto a = rectClip[0];
+                            const auto b = rectClip[2];
+                            for (auto p : {a, std::pair{b.first, a.second}, b, std::pair{a.first, b.second}}) {
+                                rect.push_back(p);
+                            }
+                            clipPts = rect;
+                            page.subpath(rect, nullptr);
+                            ASSERT_EQ(VORAClip(0, 0, page.page()), kOK);
+                            want = intersect(want, pixels(page, rect, rule, 0));
+                        } else if (clip == kStar) {
+                            page.subpath(starClip, nullptr);
+                            ASSERT_EQ(VORAClip(0, 0, page.page()), kOK);
+                            want = intersect(want, pixels(page, starClip, rule, 0));
+                        }
+                        // Corners in device space, so the oracle takes them as they are.
+                        Corners given = c;
+                        if (unit == 0) {
+                            for (GDPoint& p : given.p) {
+                                p = GDPoint{p.x * 4096, p.y * 4096};
+                            }
+                        }
+                        // Where the shape crosses the clip, trapezoid clipping rounds
+                        // the crossing to 1/16 pixel.
+                        if (clip != kPage) {
+                            std::vector<RasterEdge> edges;
+                            std::vector<int64_t> xy;
+                            for (const GDPoint& p : c.p) {
+                                xy.push_back(p.x);
+                                xy.push_back(p.y);
+                            }
+                            edges = polygon(xy);
+                            std::vector<int64_t> sxy;
+                            for (const auto& p : clipPts) {
+                                const auto d = page.device16(p.first, p.second);
+                                sxy.push_back(d.first);
+                                sxy.push_back(d.second);
+                            }
+                            const auto more = polygon(sxy);
+                            edges.insert(edges.end(), more.begin(), more.end());
+                            skip.assign(kSide, false);
+                            for (double y : crossingRows(edges)) {
+                                for (int32_t j = 0; j < kSide; ++j) {
+                                    skip[static_cast<size_t>(j)] =
+                                        skip[static_cast<size_t>(j)] || std::fabs(y - 16.0 * j) <= 16.0;
+                                }
+                            }
+                        }
+                        GDPreparePaint(&page.state(), page.dev(), page.state().rop);
+                        const Result result =
+                            unit == 1 ? GDPaintParallelogram4(given.p, &page.state().clip, GDFillPaint, page.dev())
+                                      : GDPaintParallelogram(given.p, &page.state().clip, GDFillPaint, page.dev());
+                        ASSERT_EQ(result, kOK);
+                        ASSERT_EQ(dEncodeRemainedLset(page.dev()), kOK);
+                        ASSERT_EQ(dEncodeRemainedVset(page.dev()), kOK);
+                        ASSERT_EQ(dEncodeRemainedRectset(page.dev()), kOK);
+                        EXPECT_EQ(differences(page.close(), want, skip), 0);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(Parallelogram, CornersAreSortedByRowThenColumn)
+{
+    GDPoint q[4] = {{5, 9}, {3, 1}, {1, 9}, {7, 1}};
+    RevisedPoints(q);
+    const GDPoint want[4] = {{3, 1}, {7, 1}, {1, 9}, {5, 9}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(q[i].x, want[i].x) << i;
+        EXPECT_EQ(q[i].y, want[i].y) << i;
+    }
+}
+
+// A clip of the whole bare device, rectangular.
+GClip pageClip()
+{
+    GClip clip{};
+    clip.box = GDBox{0, 100 * 16, 0, 100 * 16};
+    clip.isRect = 1;
+    return clip;
+}
+
+TEST(Parallelogram, ARectangleInsideTheClipIsOneBlockCall)
+{
+    BareDevice d(0);
+    GClip clip = pageClip();
+    const GDPoint q[4] = {{16 * 30, 16 * 12}, {16 * 10, 16 * 2}, {16 * 30, 16 * 2}, {16 * 10, 16 * 12}};
+    ASSERT_EQ(GDPaintParallelogram4(q, &clip, GDFillPaint, &d.dev), kOK);
+    EXPECT_EQ(d.calls, std::vector<std::string>{"10-29@2-11"});
+}
+
+TEST(Parallelogram, ARectangleCoversRowsByTheRule)
+{
+    struct Case {
+        int32_t rule;
+        const char* rows;
+    };
+    for (const Case& c : {Case{0, "0-1@0-1"}, Case{1, "1-2@0-1"}, Case{2, "1-2@1-2"}, Case{3, "0-1@1-2"}}) {
+        SCOPED_TRACE(c.rule);
+        BareDevice d(c.rule);
+        GClip clip = pageClip();
+        const GDPoint q[4] = {{0, 0}, {32, 0}, {32, 32}, {0, 32}};
+        // Rules 1 and 2 count the boundary x = 0 as the next column.
+        ASSERT_EQ(GDPaintParallelogram4(q, &clip, GDFillPaint, &d.dev), kOK);
+        EXPECT_EQ(d.calls, std::vector<std::string>{c.rows});
+    }
+}
+
+TEST(Parallelogram, ASquareAt45DegreesIsDrawnThroughItsStrokeEdges)
+{
+    BareDevice d(0);
+    GClip clip = pageClip();
+    // Top (20, 10), sides 8 pixels out: one span a row, none of zero width.
+    const GDPoint q[4] = {{16 * 20, 16 * 10}, {16 * 28, 16 * 18}, {16 * 20, 16 * 26}, {16 * 12, 16 * 18}};
+    ASSERT_EQ(GDPaintParallelogram4(q, &clip, GDFillPaint, &d.dev), kOK);
+    ASSERT_NE(d.dev.strokeEdges, nullptr);
+    // The apex row has a span of zero width.
+    ASSERT_EQ(d.calls.size(), 15u);
+    EXPECT_EQ(d.calls.front(), "19-20@11");
+    EXPECT_EQ(d.calls[7], "12-27@18");
+    EXPECT_EQ(d.calls.back(), "19-20@25");
+    for (const std::string& call : d.calls) {
+        EXPECT_EQ(call.find('@'), call.rfind('@'));
+        EXPECT_EQ(call.find('-'), call.rfind('-')) << call;  // spans only, no blocks
+    }
+}
+
+TEST(Parallelogram, KeepsTheFirstFailureAndPaintsTheRest)
+{
+    BareDevice d(0);
+    GClip clip = pageClip();
+    const GDPoint q[4] = {{16 * 20, 16 * 10}, {16 * 28, 16 * 18}, {16 * 20, 16 * 26}, {16 * 12, 16 * 18}};
+    failFirst = kMemFull;
+    EXPECT_EQ(GDPaintParallelogram4(q, &clip, GDFillPaint, &d.dev), kMemFull);
+    EXPECT_EQ(d.calls.size(), 15u);
+}
+
+TEST(Parallelogram, ThreeCornersOnARowMakeOneTriangle)
+{
+    for (int32_t rule = 0; rule < 4; ++rule) {
+        SCOPED_TRACE(rule);
+        FillPage page(kSide, kSide, 7);
+        page.fixRule(rule, true);
+        GDPreparePaint(&page.state(), page.dev(), page.state().rop);
+        // Not a parallelogram: the callers never make one, but it must not fail.
+        const Corners top{{{160, 160}, {480, 160}, {800, 160}, {400, 900}}};
+        const Corners bottom{{{400, 1000}, {160, 1400}, {480, 1400}, {800, 1400}}};
+        for (const Corners& c : {top, bottom}) {
+            ASSERT_EQ(GDPaintParallelogram4(c.p, &page.state().clip, GDFillPaint, page.dev()), kOK);
+        }
+        ASSERT_EQ(dEncodeRemainedLset(page.dev()), kOK);
+        ASSERT_EQ(dEncodeRemainedRectset(page.dev()), kOK);
+        ASSERT_EQ(dEncodeRemainedVset(page.dev()), kOK);
+        const std::vector<int64_t> t1{160, 160, 800, 160, 400, 900};
+        const std::vector<int64_t> t2{400, 1000, 800, 1400, 160, 1400};
+        PixelSet want = rasterise(polygon(t1), rule, 0, kSide, kSide);
+        const PixelSet w2 = rasterise(polygon(t2), rule, 0, kSide, kSide);
+        for (size_t i = 0; i < want.bits.size(); ++i) {
+            want.bits[i] = static_cast<uint8_t>(want.bits[i] | w2.bits[i]);
+        }
+        EXPECT_EQ(differences(page.close(), want), 0);
+    }
+}
+
+}  // namespace
+}  // namespace geometry_test
