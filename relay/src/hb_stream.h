@@ -39,5 +39,4 @@ int32_t PrintRecoverPage02();
 int32_t PreReprint01();
 int32_t PreReprint02();
 
-
 }  // namespace ferlay

@@ -37,9 +37,8 @@ int HostBaseCommand::sendBandRecord(char* data, short mode, int size, bool colou
     auto& p = params();
     // Lengths count what goes out: a missing table or plane claims nothing.
     const void* table = colourForm ? p.getHBrasterByteTablePtr() : nullptr;
-    const size_t tableBytes = table != nullptr && p.getHBrasterByteTableSize() > 0
-                                  ? static_cast<size_t>(p.getHBrasterByteTableSize())
-                                  : 0;
+    const size_t tableBytes =
+        table != nullptr && p.getHBrasterByteTableSize() > 0 ? static_cast<size_t>(p.getHBrasterByteTableSize()) : 0;
     const int32_t planeSize = colourForm ? p.getHBSBdataSize() : size;
     const size_t dataBytes = data != nullptr && planeSize > 0 ? static_cast<size_t>(planeSize) : 0;
 

@@ -46,9 +46,9 @@ struct Rect;
 struct PageCommandJob {
     int32_t cupsJobID = 0;
     int16_t printerID = 0;
-    bool launchMonitor = false;    // the status monitor is to be started
-    bool capture = false;          // the stream goes to a capture file
-    bool printSharing = false;     // the queue is shared (OS 10.6 on)
+    bool launchMonitor = false;         // the status monitor is to be started
+    bool capture = false;               // the stream goes to a capture file
+    bool printSharing = false;          // the queue is shared (OS 10.6 on)
     bool dataToStandardOutput = false;  // run by the scheduler: the backend carries the data
     std::string queueName;
     std::string printName;
