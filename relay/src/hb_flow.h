@@ -6,6 +6,7 @@
 // printer that answers but does not get on, after kProtocolWaitLimitMs.
 
 #include <cstdint>
+#include <functional>
 
 #include "hb_protocol.h"
 
@@ -26,6 +27,12 @@ int32_t pollStatus(uint64_t intervalMs = kPollIntervalMs);
 bool monitorHolds();
 // The monitor's pending answer, consumed; 0 when none.
 int32_t monitorAnswer();
+// Polls while holds(status code) is true: 0, the poll's error, or the
+// wait's end.
+int32_t pollWhileStatus(const std::function<bool(int)>& holds);
+// Runs the generation's periodic check with polls for ms (or until cancel):
+// 0 or the first error.
+int32_t checkWithPolls(uint64_t ms, int32_t (*periodicalCheck)());
 
 int32_t GetAllPrinterStatus00();
 int32_t GetAllPrinterStatus01();

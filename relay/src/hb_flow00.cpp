@@ -39,23 +39,6 @@ int32_t sendStartOfJob00()
     return SendCmdAndReadStatus(p.startJob.data(), static_cast<long>(p.startJob.size()), p.startJob[0]);
 }
 
-// Runs the periodic check with polls for a while: 0 or the first error.
-int32_t checkFor(uint64_t ms)
-{
-    const uint64_t start = now();
-    while (now() - start < ms && !protocolCancelled()) {
-        int32_t result = PeriodicalCheck00();
-        if (result == kRelayNoErr) {
-            result = pollStatus();
-        }
-        if (result != kRelayNoErr) {
-            return result;
-        }
-        platform::core::delayMillis(kPaceMs);
-    }
-    return kRelayNoErr;
-}
-
 }  // namespace
 
 int32_t SetReprintPageNum00()
@@ -98,7 +81,7 @@ int32_t BeginJob00(bool firstStart)
             }
             break;
         }
-        result = checkFor(kPollIntervalMs);
+        result = checkWithPolls(kPollIntervalMs, PeriodicalCheck00);
         if (result != kRelayNoErr) {
             return result;
         }
@@ -187,16 +170,9 @@ int32_t PeriodicalCheck00()
         if (!jam || s.multiCopyRun != 0) {
             return kRelayNoErr;
         }
-        const WaitLimit limit;
-        while (between(code(), 3030, 3032)) {
-            const int32_t result = pollStatus();
-            if (result != kRelayNoErr) {
-                return result;
-            }
-            platform::core::delayMillis(kPaceMs);
-            if (!limit.more()) {
-                return limit.ended();
-            }
+        const int32_t result = pollWhileStatus([](int c) { return between(c, 3030, 3032); });
+        if (result != kRelayNoErr) {
+            return result;
         }
         pushStatusText();
         const int32_t reset = SetReprintPageNum00();

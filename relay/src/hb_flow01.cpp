@@ -55,38 +55,10 @@ int32_t sendStartOfDocument01()
     return result;
 }
 
-// Polls while the code is one of those given: 0, the poll's error, or the
-// wait's end.
+// Polls while the code is one of those given.
 int32_t pollWhile(std::initializer_list<int> codes)
 {
-    const WaitLimit limit;
-    while (oneOf(code(), codes)) {
-        const int32_t result = pollStatus();
-        if (result != kRelayNoErr) {
-            return result;
-        }
-        platform::core::delayMillis(kPaceMs);
-        if (!limit.more()) {
-            return limit.ended();
-        }
-    }
-    return kRelayNoErr;
-}
-
-int32_t checkFor(uint64_t ms)
-{
-    const uint64_t start = now();
-    while (now() - start < ms && !protocolCancelled()) {
-        int32_t result = PeriodicalCheck01();
-        if (result == kRelayNoErr) {
-            result = pollStatus();
-        }
-        if (result != kRelayNoErr) {
-            return result;
-        }
-        platform::core::delayMillis(kPaceMs);
-    }
-    return kRelayNoErr;
+    return pollWhileStatus([codes](int c) { return oneOf(c, codes); });
 }
 
 int32_t reprint01()
@@ -192,7 +164,7 @@ int32_t BeginJob01()
             }
             break;
         }
-        result = checkFor(kPollIntervalMs);
+        result = checkWithPolls(kPollIntervalMs, PeriodicalCheck01);
         if (result != kRelayNoErr) {
             return result;
         }

@@ -57,24 +57,6 @@ bool paperWarning(int c)
     return false;
 }
 
-// Polls with kREQSTATUS02 while the predicate holds.
-template <typename Holds>
-int32_t pollWhile(Holds holds)
-{
-    const WaitLimit limit;
-    while (holds(code())) {
-        const int32_t result = pollStatus();
-        if (result != kRelayNoErr) {
-            return result;
-        }
-        platform::core::delayMillis(kPaceMs);
-        if (!limit.more()) {
-            return limit.ended();
-        }
-    }
-    return kRelayNoErr;
-}
-
 bool busyWithOther(const HBProtocol& p)
 {
     return p.status.otherIfRunning != 0 || p.status.statusCode == kOtherJobCode;
@@ -129,7 +111,7 @@ int32_t askMonitor02(HBProtocol& p, int16_t startCode)
             case kMonitorContinue:
                 result = SendContinueCmd02();
                 if (result == kRelayNoErr) {
-                    result = pollWhile(stillContinuable);
+                    result = pollWhileStatus(stillContinuable);
                 }
                 break;
             case kMonitorReset:
@@ -146,7 +128,8 @@ int32_t askMonitor02(HBProtocol& p, int16_t startCode)
                 }
                 result = startCode != 4226 ? SendContinueCmd02() : kRelayNoErr;
                 if (result == kRelayNoErr) {
-                    result = pollWhile([](int v) { return v == kOtherJobCode || between(v, 3000, 3005) || v == 4011; });
+                    result = pollWhileStatus(
+                        [](int v) { return v == kOtherJobCode || between(v, 3000, 3005) || v == 4011; });
                 }
                 break;
             default:
@@ -165,22 +148,6 @@ int32_t askMonitor02(HBProtocol& p, int16_t startCode)
     p.suppressUpdates = false;
     pushStatusText();
     return result;
-}
-
-int32_t checkFor(uint64_t ms)
-{
-    const uint64_t start = now();
-    while (now() - start < ms && !protocolCancelled()) {
-        int32_t result = PeriodicalCheck02();
-        if (result == kRelayNoErr) {
-            result = pollStatus();
-        }
-        if (result != kRelayNoErr) {
-            return result;
-        }
-        platform::core::delayMillis(kPaceMs);
-    }
-    return kRelayNoErr;
 }
 
 }  // namespace
@@ -227,7 +194,7 @@ int32_t BeginJob02()
             }
             break;
         }
-        if (checkFor(kPollIntervalMs) != kRelayNoErr) {
+        if (checkWithPolls(kPollIntervalMs, PeriodicalCheck02) != kRelayNoErr) {
             return GetPrinterStatus02();
         }
         if (!limit.more()) {
@@ -354,7 +321,7 @@ int32_t PeriodicalCheck02()
         result = kRelayNoErr;
     } else if (jamCode(current)) {
         if (s.reSendRequest != 0) {
-            result = pollWhile([](int c) { return jamCode(c) || c == kOtherJobCode; });
+            result = pollWhileStatus([](int c) { return jamCode(c) || c == kOtherJobCode; });
             if (result == kRelayNoErr) {
                 result = reprint02();
             }
@@ -365,7 +332,7 @@ int32_t PeriodicalCheck02()
         } else {
             result = SendContinueCmd02();
             if (result == kRelayNoErr) {
-                result = pollWhile([](int c) {
+                result = pollWhileStatus([](int c) {
                     return c == kOtherJobCode || between(c, 3000, 3005) || c == 4011 || c == 4226 || c == 4241;
                 });
             }

@@ -65,6 +65,38 @@ int32_t monitorAnswer()
     return readAndDeleteVPWFile(protocol().queue.c_str(), &value) == 0 ? value : 0;
 }
 
+int32_t pollWhileStatus(const std::function<bool(int)>& holds)
+{
+    const WaitLimit limit;
+    while (holds(protocol().status.statusCode)) {
+        const int32_t result = pollStatus();
+        if (result != kRelayNoErr) {
+            return result;
+        }
+        platform::core::delayMillis(kPaceMs);
+        if (!limit.more()) {
+            return limit.ended();
+        }
+    }
+    return kRelayNoErr;
+}
+
+int32_t checkWithPolls(uint64_t ms, int32_t (*periodicalCheck)())
+{
+    const uint64_t start = now();
+    while (now() - start < ms && !protocolCancelled()) {
+        int32_t result = periodicalCheck();
+        if (result == kRelayNoErr) {
+            result = pollStatus();
+        }
+        if (result != kRelayNoErr) {
+            return result;
+        }
+        platform::core::delayMillis(kPaceMs);
+    }
+    return kRelayNoErr;
+}
+
 int32_t PostReprint()
 {
     HBProtocol& p = protocol();
