@@ -86,6 +86,12 @@ int32_t WaitPrintComplete00();
 int32_t WaitPrintComplete01();
 int32_t WaitPrintComplete02();
 
+// A band of generations 00 and 01: spooled, the periodic check, a status
+// request once the free buffer is down to pollBelow, then a wait (checks and
+// polls) until the band and its head fit before it is sent.
+int32_t sendBandWhenRoom(const unsigned char* record, uint32_t length, int32_t (*periodicalCheck)(),
+                         int32_t (*getStatus)(), int32_t pollBelow);
+
 // Starts spooling the page into a fresh spool file: 0 or kProtocolSpoolFailed.
 int32_t startPageSpool(HBProtocol& p);
 

@@ -126,35 +126,7 @@ int32_t BeginPage00(unsigned char* record, uint32_t length)
 
 int32_t SendBand00(const unsigned char* record, uint32_t length)
 {
-    HBProtocol& p = protocol();
-    int32_t result = spoolRecord(p, record, length);
-    if (result == kRelayNoErr) {
-        result = PeriodicalCheck00();
-    }
-    if (result == kRelayNoErr && p.status.currentBuffSize <= kBandPollBelow00) {
-        result = GetPrinterStatus00();
-    }
-    if (result != kRelayNoErr) {
-        return result;
-    }
-    const int64_t need = static_cast<int64_t>(length) + p.status.sizeOfBandHead;
-    const WaitLimit limit;
-    while (p.status.currentBuffSize < need) {
-        result = PeriodicalCheck00();
-        if (result == kRelayNoErr) {
-            result = pollStatus();
-        }
-        if (result != kRelayNoErr) {
-            return result;
-        }
-        platform::core::delayMillis(kPaceMs);
-        if (!limit.more()) {
-            return limit.ended();
-        }
-    }
-    p.status.currentBuffSize = static_cast<int32_t>(p.status.currentBuffSize - need);
-    p.expectReply = false;
-    return SendCommand(record, length);
+    return sendBandWhenRoom(record, length, PeriodicalCheck00, GetPrinterStatus00, kBandPollBelow00);
 }
 
 int32_t PeriodicalCheck00()

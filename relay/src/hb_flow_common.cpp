@@ -259,6 +259,40 @@ int32_t SendEndJobCmd02()
     return sendPacket(kENDJOB02, 'C');
 }
 
+int32_t sendBandWhenRoom(const unsigned char* record, uint32_t length, int32_t (*periodicalCheck)(),
+                         int32_t (*getStatus)(), int32_t pollBelow)
+{
+    HBProtocol& p = protocol();
+    int32_t result = spoolRecord(p, record, length);
+    if (result == kRelayNoErr) {
+        result = periodicalCheck();
+    }
+    if (result == kRelayNoErr && p.status.currentBuffSize <= pollBelow) {
+        result = getStatus();
+    }
+    if (result != kRelayNoErr) {
+        return result;
+    }
+    const int64_t need = static_cast<int64_t>(length) + p.status.sizeOfBandHead;
+    const WaitLimit limit;
+    while (p.status.currentBuffSize < need) {
+        result = periodicalCheck();
+        if (result == kRelayNoErr) {
+            result = pollStatus();
+        }
+        if (result != kRelayNoErr) {
+            return result;
+        }
+        platform::core::delayMillis(kPaceMs);
+        if (!limit.more()) {
+            return limit.ended();
+        }
+    }
+    p.status.currentBuffSize = static_cast<int32_t>(p.status.currentBuffSize - need);
+    p.expectReply = false;
+    return SendCommand(record, length);
+}
+
 int32_t startPageSpool(HBProtocol& p)
 {
     p.pageFile = openPageFile(p, p.pagesReceived, PageFileMode::Write);
