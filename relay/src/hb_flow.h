@@ -12,6 +12,8 @@
 
 namespace ferlay {
 
+class WaitLimit;
+
 // By the job's generation.
 int32_t PostReprint();
 int32_t RecoverPrint();
@@ -91,6 +93,13 @@ int32_t WaitPrintComplete02();
 // polls) until the band and its head fit before it is sent.
 int32_t sendBandWhenRoom(const unsigned char* record, uint32_t length, int32_t (*periodicalCheck)(),
                          int32_t (*getStatus)(), int32_t pollBelow);
+
+// A job start's first wait: the generation's full status, then status
+// requests every kStartPollIntervalMs, with a printer reset for each protocol
+// error, until a request succeeds without one. 0, kRelayNoReply for a silent
+// printer (cancelled by the request itself) or the end of limit.
+int32_t waitForCleanStatus(const WaitLimit& limit, int32_t (*getAllStatus)(), int32_t (*getStatus)(),
+                           int32_t (*resetPrinter)());
 
 // Starts spooling the page into a fresh spool file: 0 or kProtocolSpoolFailed.
 int32_t startPageSpool(HBProtocol& p);

@@ -13,11 +13,6 @@ namespace {
 constexpr int16_t kJobStartBusy00 = 4899;  // codes above hold the job start
 constexpr int32_t kBandPollBelow00 = 19999;
 
-uint64_t now()
-{
-    return platform::core::clock().nowMillis();
-}
-
 bool between(int code, int low, int high)
 {
     return code >= low && code <= high;
@@ -56,21 +51,9 @@ int32_t BeginJob00(bool firstStart)
     HBProtocol& p = protocol();
     p.firstStart = firstStart;
     const WaitLimit limit;
-    int32_t result = GetAllPrinterStatus00();
-    uint64_t lastTry = now();
-    while (result != kRelayNoErr || p.status.protcolErrorCode != 0) {
-        // A silent printer was cancelled by the request itself.
-        if (result == kRelayNoReply || !limit.more()) {
-            return result == kRelayNoReply ? result : limit.ended();
-        }
-        if (now() - lastTry >= kStartPollIntervalMs) {
-            lastTry = now();
-            result = GetPrinterStatus00();
-            if (result == kRelayNoErr && p.status.protcolErrorCode != 0) {
-                SendResetPrinterCmd00();
-            }
-        }
-        platform::core::delayMillis(kPaceMs);
+    int32_t result = waitForCleanStatus(limit, GetAllPrinterStatus00, GetPrinterStatus00, SendResetPrinterCmd00);
+    if (result != kRelayNoErr) {
+        return result;
     }
     do {
         if (code() < 4900) {

@@ -141,20 +141,9 @@ int32_t BeginJob01()
     HBProtocol& p = protocol();
     const bool restart = p.jobStartSent;
     const WaitLimit limit;
-    int32_t result = GetAllPrinterStatus01();
-    uint64_t lastTry = now();
-    while (result != kRelayNoErr || p.status.protcolErrorCode != 0) {
-        if (result == kRelayNoReply || !limit.more()) {
-            return result == kRelayNoReply ? result : limit.ended();
-        }
-        if (now() - lastTry >= kStartPollIntervalMs) {
-            lastTry = now();
-            result = GetPrinterStatus01();
-            if (result == kRelayNoErr && p.status.protcolErrorCode != 0) {
-                SendResetPrinterCmd01();
-            }
-        }
-        platform::core::delayMillis(kPaceMs);
+    int32_t result = waitForCleanStatus(limit, GetAllPrinterStatus01, GetPrinterStatus01, SendResetPrinterCmd01);
+    if (result != kRelayNoErr) {
+        return result;
     }
     do {
         if (code() < 6000) {

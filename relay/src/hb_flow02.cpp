@@ -171,20 +171,9 @@ int32_t BeginJob02()
     p.hostNameLength = std::strlen(p.hostName);
 
     const WaitLimit limit;
-    int32_t result = GetAllPrinterStatus02();
-    uint64_t lastTry = now();
-    while (result != kRelayNoErr || p.status.protcolErrorCode != 0) {
-        if (result == kRelayNoReply || !limit.more()) {
-            return result == kRelayNoReply ? result : limit.ended();
-        }
-        if (now() - lastTry >= kStartPollIntervalMs) {
-            lastTry = now();
-            result = GetPrinterStatus02();
-            if (result == kRelayNoErr && p.status.protcolErrorCode != 0) {
-                SendResetPrinterCmd02();
-            }
-        }
-        platform::core::delayMillis(kPaceMs);
+    int32_t result = waitForCleanStatus(limit, GetAllPrinterStatus02, GetPrinterStatus02, SendResetPrinterCmd02);
+    if (result != kRelayNoErr) {
+        return result;
     }
     for (;;) {
         if (!busyWithOther(p)) {

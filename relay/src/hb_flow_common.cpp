@@ -293,6 +293,28 @@ int32_t sendBandWhenRoom(const unsigned char* record, uint32_t length, int32_t (
     return SendCommand(record, length);
 }
 
+int32_t waitForCleanStatus(const WaitLimit& limit, int32_t (*getAllStatus)(), int32_t (*getStatus)(),
+                           int32_t (*resetPrinter)())
+{
+    const HBProtocol& p = protocol();
+    int32_t result = getAllStatus();
+    uint64_t lastTry = now();
+    while (result != kRelayNoErr || p.status.protcolErrorCode != 0) {
+        if (result == kRelayNoReply || !limit.more()) {
+            return result == kRelayNoReply ? result : limit.ended();
+        }
+        if (now() - lastTry >= kStartPollIntervalMs) {
+            lastTry = now();
+            result = getStatus();
+            if (result == kRelayNoErr && p.status.protcolErrorCode != 0) {
+                resetPrinter();
+            }
+        }
+        platform::core::delayMillis(kPaceMs);
+    }
+    return kRelayNoErr;
+}
+
 int32_t startPageSpool(HBProtocol& p)
 {
     p.pageFile = openPageFile(p, p.pagesReceived, PageFileMode::Write);
