@@ -101,6 +101,12 @@ int32_t sendBandWhenRoom(const unsigned char* record, uint32_t length, int32_t (
 int32_t waitForCleanStatus(const WaitLimit& limit, int32_t (*getAllStatus)(), int32_t (*getStatus)(),
                            int32_t (*resetPrinter)());
 
+// A job start's second wait for generations 00 and 01: sendStart once the
+// status code is at most busyAbove, else periodic checks with polls for
+// kPollIntervalMs and another look, until the code is no longer above
+// busyAbove. 0, the first error or the end of limit.
+int32_t startWhenFree(const WaitLimit& limit, int16_t busyAbove, int32_t (*sendStart)(), int32_t (*periodicalCheck)());
+
 // Starts spooling the page into a fresh spool file: 0 or kProtocolSpoolFailed.
 int32_t startPageSpool(HBProtocol& p);
 

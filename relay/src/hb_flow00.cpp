@@ -23,15 +23,18 @@ int16_t code()
     return protocol().status.statusCode;
 }
 
-// The saved start of job, with its reply (byte 0).
+// The saved start of job, with its reply (byte 0); a later start is no
+// longer the first.
 int32_t sendStartOfJob00()
 {
     HBProtocol& p = protocol();
-    if (p.startJob.empty()) {
-        return kRelayNoErr;
+    int32_t result = kRelayNoErr;
+    if (!p.startJob.empty()) {
+        p.expectReply = true;
+        result = SendCmdAndReadStatus(p.startJob.data(), static_cast<long>(p.startJob.size()), p.startJob[0]);
     }
-    p.expectReply = true;
-    return SendCmdAndReadStatus(p.startJob.data(), static_cast<long>(p.startJob.size()), p.startJob[0]);
+    p.firstStart = false;
+    return result;
 }
 
 }  // namespace
@@ -55,30 +58,10 @@ int32_t BeginJob00(bool firstStart)
     if (result != kRelayNoErr) {
         return result;
     }
-    do {
-        if (code() < 4900) {
-            result = sendStartOfJob00();
-            p.firstStart = false;
-            if (result != kRelayNoErr) {
-                return result;
-            }
-            break;
-        }
-        result = checkWithPolls(kPollIntervalMs, PeriodicalCheck00);
-        if (result != kRelayNoErr) {
-            return result;
-        }
-        if (code() < 4900) {
-            result = sendStartOfJob00();
-            p.firstStart = false;
-            if (result != kRelayNoErr) {
-                return result;
-            }
-        }
-        if (!limit.more()) {
-            return limit.ended();
-        }
-    } while (code() > kJobStartBusy00);
+    result = startWhenFree(limit, kJobStartBusy00, sendStartOfJob00, PeriodicalCheck00);
+    if (result != kRelayNoErr) {
+        return result;
+    }
     p.jobStartSent = true;
     // A restart counts on from the pages already printed, so that a second
     // recovery starts after them.

@@ -145,28 +145,10 @@ int32_t BeginJob01()
     if (result != kRelayNoErr) {
         return result;
     }
-    do {
-        if (code() < 6000) {
-            result = sendStartOfDocument01();
-            if (result != kRelayNoErr) {
-                return result;
-            }
-            break;
-        }
-        result = checkWithPolls(kPollIntervalMs, PeriodicalCheck01);
-        if (result != kRelayNoErr) {
-            return result;
-        }
-        if (code() < 6000) {
-            result = sendStartOfDocument01();
-            if (result != kRelayNoErr) {
-                return result;
-            }
-        }
-        if (!limit.more()) {
-            return limit.ended();
-        }
-    } while (code() > kJobStartBusy01);
+    result = startWhenFree(limit, kJobStartBusy01, sendStartOfDocument01, PeriodicalCheck01);
+    if (result != kRelayNoErr) {
+        return result;
+    }
     p.jobStartSent = true;
     p.status.numberOfPrinted = static_cast<int16_t>(restart ? p.lastPrintedPage : 0);
     return kRelayNoErr;

@@ -315,6 +315,30 @@ int32_t waitForCleanStatus(const WaitLimit& limit, int32_t (*getAllStatus)(), in
     return kRelayNoErr;
 }
 
+int32_t startWhenFree(const WaitLimit& limit, int16_t busyAbove, int32_t (*sendStart)(), int32_t (*periodicalCheck)())
+{
+    auto busy = [busyAbove] { return protocol().status.statusCode > busyAbove; };
+    do {
+        if (!busy()) {
+            return sendStart();
+        }
+        int32_t result = checkWithPolls(kPollIntervalMs, periodicalCheck);
+        if (result != kRelayNoErr) {
+            return result;
+        }
+        if (!busy()) {
+            result = sendStart();
+            if (result != kRelayNoErr) {
+                return result;
+            }
+        }
+        if (!limit.more()) {
+            return limit.ended();
+        }
+    } while (busy());
+    return kRelayNoErr;
+}
+
 int32_t startPageSpool(HBProtocol& p)
 {
     p.pageFile = openPageFile(p, p.pagesReceived, PageFileMode::Write);
