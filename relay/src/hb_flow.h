@@ -21,6 +21,11 @@ int32_t WaitPrintComplete();
 int32_t GetPrinterStatus();
 int32_t AnalizeCmdID(unsigned char* record, uint32_t length);
 
+// The status code of the printer's last reply.
+int16_t statusCode();
+// True when low <= code <= high.
+bool codeBetween(int code, int low, int high);
+
 // Polls: the generation's status request when more than intervalMs passed
 // since the last one; 0 or the request's error.
 int32_t pollStatus(uint64_t intervalMs = kPollIntervalMs);

@@ -13,16 +13,6 @@ namespace {
 constexpr int16_t kJobStartBusy00 = 4899;  // codes above hold the job start
 constexpr int32_t kBandPollBelow00 = 19999;
 
-bool between(int code, int low, int high)
-{
-    return code >= low && code <= high;
-}
-
-int16_t code()
-{
-    return protocol().status.statusCode;
-}
-
 // The saved start of job, with its reply (byte 0); a later start is no
 // longer the first.
 int32_t sendStartOfJob00()
@@ -100,15 +90,15 @@ int32_t PeriodicalCheck00()
     HBProtocol& p = protocol();
     _ZRKStatus& s = p.status;
     const int16_t current = s.statusCode;
-    if (between(current, 1000, 2999) && current != 2030) {
+    if (codeBetween(current, 1000, 2999) && current != 2030) {
         return kRelayNoErr;
     }
     if (current != 3020 && current != 2030) {
-        const bool jam = between(current, 3030, 3032) || s.jumError != 0;
+        const bool jam = codeBetween(current, 3030, 3032) || s.jumError != 0;
         if (!jam || s.multiCopyRun != 0) {
             return kRelayNoErr;
         }
-        const int32_t result = pollWhileStatus([](int c) { return between(c, 3030, 3032); });
+        const int32_t result = pollWhileStatus([](int c) { return codeBetween(c, 3030, 3032); });
         if (result != kRelayNoErr) {
             return result;
         }
@@ -125,7 +115,7 @@ int32_t PeriodicalCheck00()
                 p.suppressUpdates = false;
                 return result;
             }
-            if (code() == 7000) {
+            if (statusCode() == 7000) {
                 break;
             }
             switch (monitorAnswer()) {
@@ -156,7 +146,7 @@ int32_t PeriodicalCheck00()
             default:
                 break;
             }
-            if (between(code(), 1000, 2999) && code() != 2030) {
+            if (codeBetween(statusCode(), 1000, 2999) && statusCode() != 2030) {
                 break;
             }
             platform::core::delayMillis(kPaceMs);
@@ -180,7 +170,7 @@ int32_t PeriodicalCheck00()
             return result;
         }
         const WaitLimit limit;
-        while (code() == 4000 && limit.more()) {
+        while (statusCode() == 4000 && limit.more()) {
             result = pollStatus();
             if (result != kRelayNoErr) {
                 return result;
@@ -206,13 +196,13 @@ int32_t WaitPrintComplete00()
             if (result != kRelayNoErr) {
                 return result;
             }
-            if (code() == 2020 && monitorHolds()) {
+            if (statusCode() == 2020 && monitorHolds()) {
                 s.paperSizeError = 1;
                 pushStatusText();
                 question = true;
             }
         }
-        const int32_t answer = question || code() == 2010 ? monitorAnswer() : 0;
+        const int32_t answer = question || statusCode() == 2010 ? monitorAnswer() : 0;
         if (question && answer == kMonitorAcknowledge) {
             question = false;
         }
@@ -220,11 +210,11 @@ int32_t WaitPrintComplete00()
         if (result != kRelayNoErr) {
             return result;
         }
-        if (s.jumError != 0 && s.multiCopyRun == 0 && !between(code(), 3030, 3032)) {
+        if (s.jumError != 0 && s.multiCopyRun == 0 && !codeBetween(statusCode(), 3030, 3032)) {
             const int32_t reset = SetReprintPageNum00();
             return reset != kRelayNoErr ? reset : kReprintNeeded;
         }
-        if (code() == 2010 && answer == kMonitorResetToner) {
+        if (statusCode() == 2010 && answer == kMonitorResetToner) {
             result = SendResetTonerCmd00();
             if (result != kRelayNoErr) {
                 return result;

@@ -21,16 +21,6 @@ uint64_t now()
     return platform::core::clock().nowMillis();
 }
 
-bool between(int code, int low, int high)
-{
-    return code >= low && code <= high;
-}
-
-int16_t code()
-{
-    return protocol().status.statusCode;
-}
-
 bool oneOf(int value, std::initializer_list<int> values)
 {
     for (int v : values) {
@@ -81,7 +71,7 @@ int32_t askMonitor01(HBProtocol& p)
             pushStatusText();
             return result;
         }
-        if (code() == 7000) {
+        if (statusCode() == 7000) {
             break;
         }
         switch (monitorAnswer()) {
@@ -110,7 +100,7 @@ int32_t askMonitor01(HBProtocol& p)
         default:
             break;
         }
-        if (between(code(), 1000, 2999)) {
+        if (codeBetween(statusCode(), 1000, 2999)) {
             break;
         }
         platform::core::delayMillis(kPaceMs);
@@ -182,12 +172,12 @@ int32_t PeriodicalCheck01()
     HBProtocol& p = protocol();
     const _ZRKStatus& s = p.status;
     const int16_t current = s.statusCode;
-    if (between(current, 1000, 2999)) {
+    if (codeBetween(current, 1000, 2999)) {
         return kRelayNoErr;
     }
     const bool continuable = current == 3000 || current == 3040;
     if (!continuable && current != 4000 && current != 4010) {
-        if (!between(current, 4030, 4032) && s.jumError == 0) {
+        if (!codeBetween(current, 4030, 4032) && s.jumError == 0) {
             return kRelayNoErr;
         }
         if (s.multiCopyRun != 0) {
@@ -237,7 +227,7 @@ int32_t WaitPrintComplete01()
             if (result != kRelayNoErr) {
                 return result;
             }
-            if (code() == 2020 && monitorHolds()) {
+            if (statusCode() == 2020 && monitorHolds()) {
                 s.paperSizeError = 1;
                 pushStatusText();
                 question = true;
@@ -254,7 +244,7 @@ int32_t WaitPrintComplete01()
                 return result;
             }
         }
-        if (s.jumError != 0 && s.multiCopyRun == 0 && !between(code(), 4030, 4032)) {
+        if (s.jumError != 0 && s.multiCopyRun == 0 && !codeBetween(statusCode(), 4030, 4032)) {
             return reprint01();
         }
         platform::core::delayMillis(kPaceMs);

@@ -22,16 +22,6 @@ uint64_t now()
     return platform::core::clock().nowMillis();
 }
 
-bool between(int code, int low, int high)
-{
-    return code >= low && code <= high;
-}
-
-int16_t code()
-{
-    return protocol().status.statusCode;
-}
-
 bool jamCode(int c)
 {
     for (int jam : {4008, 4009, 4012, 4016, 4017, 4021, 4031, 4081, 4082}) {
@@ -44,7 +34,7 @@ bool jamCode(int c)
 
 bool continuableCode(int c)
 {
-    return between(c, 3000, 3004) || c == 4011 || c == 4226 || c == 4241;
+    return codeBetween(c, 3000, 3004) || c == 4011 || c == 4226 || c == 4241;
 }
 
 bool paperWarning(int c)
@@ -91,7 +81,7 @@ int32_t askMonitor02(HBProtocol& p, int16_t startCode)
     const WaitLimit limit;
     int32_t result = kRelayNoErr;
     auto stillContinuable = [](int c) {
-        return c == kOtherJobCode || between(c, 3000, 3005) || c == 4011 || c == 4241;
+        return c == kOtherJobCode || codeBetween(c, 3000, 3005) || c == 4011 || c == 4241;
     };
     do {
         p.suppressUpdates = true;
@@ -100,10 +90,10 @@ int32_t askMonitor02(HBProtocol& p, int16_t startCode)
             result = kRelayNoErr;
             break;
         }
-        const int16_t c = code();
+        const int16_t c = statusCode();
         if (c == 7000 || c == kOtherJobCode) {
             monitorAnswer();
-        } else if (!(between(c, 3000, 3005) || c == 4011 || c == 4226 || c == 4241)) {
+        } else if (!(codeBetween(c, 3000, 3005) || c == 4011 || c == 4226 || c == 4241)) {
             result = GetPrinterStatus02();
             monitorAnswer();
         } else {
@@ -129,7 +119,7 @@ int32_t askMonitor02(HBProtocol& p, int16_t startCode)
                 result = startCode != 4226 ? SendContinueCmd02() : kRelayNoErr;
                 if (result == kRelayNoErr) {
                     result = pollWhileStatus(
-                        [](int v) { return v == kOtherJobCode || between(v, 3000, 3005) || v == 4011; });
+                        [](int v) { return v == kOtherJobCode || codeBetween(v, 3000, 3005) || v == 4011; });
                 }
                 break;
             default:
@@ -144,7 +134,7 @@ int32_t askMonitor02(HBProtocol& p, int16_t startCode)
             p.suppressUpdates = false;
             return limit.ended();
         }
-    } while (!between(code(), 1000, 2999));
+    } while (!codeBetween(statusCode(), 1000, 2999));
     p.suppressUpdates = false;
     pushStatusText();
     return result;
@@ -262,7 +252,7 @@ int32_t SendBand02(const unsigned char* record, uint32_t length)
         uint64_t lastAsk = now();
         bool asked = false;
         auto mustWait = [&] {
-            return p.colour == 0 || between(s.printStatus, 3, 18) || between(s.statusCode, 4000, 4999);
+            return p.colour == 0 || codeBetween(s.printStatus, 3, 18) || codeBetween(s.statusCode, 4000, 4999);
         };
         while (s.currentBuffSize < static_cast<int64_t>(length) && mustWait()) {
             if (!asked || now() - lastAsk >= kPollIntervalMs) {
@@ -306,7 +296,7 @@ int32_t PeriodicalCheck02()
     }
     const int16_t current = s.statusCode;
     int32_t result = kRelayNoErr;
-    if (between(current, 1000, 2999)) {
+    if (codeBetween(current, 1000, 2999)) {
         result = kRelayNoErr;
     } else if (jamCode(current)) {
         if (s.reSendRequest != 0) {
@@ -322,7 +312,7 @@ int32_t PeriodicalCheck02()
             result = SendContinueCmd02();
             if (result == kRelayNoErr) {
                 result = pollWhileStatus([](int c) {
-                    return c == kOtherJobCode || between(c, 3000, 3005) || c == 4011 || c == 4226 || c == 4241;
+                    return c == kOtherJobCode || codeBetween(c, 3000, 3005) || c == 4011 || c == 4226 || c == 4241;
                 });
             }
             return result;
@@ -349,7 +339,7 @@ int32_t WaitPrintComplete02()
             if (result != kRelayNoErr) {
                 return result;
             }
-            if (paperWarning(code()) && monitorHolds()) {
+            if (paperWarning(statusCode()) && monitorHolds()) {
                 s.paperSizeError = 1;
                 pushStatusText();
                 question = true;

@@ -21,6 +21,16 @@ uint64_t now()
 
 }  // namespace
 
+int16_t statusCode()
+{
+    return protocol().status.statusCode;
+}
+
+bool codeBetween(int code, int low, int high)
+{
+    return code >= low && code <= high;
+}
+
 int32_t pollStatus(uint64_t intervalMs)
 {
     HBProtocol& p = protocol();
@@ -68,7 +78,7 @@ int32_t monitorAnswer()
 int32_t pollWhileStatus(const std::function<bool(int)>& holds)
 {
     const WaitLimit limit;
-    while (holds(protocol().status.statusCode)) {
+    while (holds(statusCode())) {
         const int32_t result = pollStatus();
         if (result != kRelayNoErr) {
             return result;
@@ -317,7 +327,7 @@ int32_t waitForCleanStatus(const WaitLimit& limit, int32_t (*getAllStatus)(), in
 
 int32_t startWhenFree(const WaitLimit& limit, int16_t busyAbove, int32_t (*sendStart)(), int32_t (*periodicalCheck)())
 {
-    auto busy = [busyAbove] { return protocol().status.statusCode > busyAbove; };
+    auto busy = [busyAbove] { return statusCode() > busyAbove; };
     do {
         if (!busy()) {
             return sendStart();
