@@ -112,6 +112,10 @@ int32_t waitForCleanStatus(const WaitLimit& limit, int32_t (*getAllStatus)(), in
 // busyAbove. 0, the first error or the end of limit.
 int32_t startWhenFree(const WaitLimit& limit, int16_t busyAbove, int32_t (*sendStart)(), int32_t (*periodicalCheck)());
 
+// Before a reprint: the printer's count of printed pages kept as the last
+// printed page, and the page file closed.
+void closePageForReprint(HBProtocol& p, int32_t printed);
+
 // Starts spooling the page into a fresh spool file: 0 or kProtocolSpoolFailed.
 int32_t startPageSpool(HBProtocol& p);
 

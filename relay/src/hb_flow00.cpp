@@ -32,9 +32,7 @@ int32_t sendStartOfJob00()
 int32_t SetReprintPageNum00()
 {
     HBProtocol& p = protocol();
-    p.lastPrintedPage = static_cast<uint16_t>(p.status.numberOfPrinted);
-    p.pageFile.reset();
-    p.spooling = false;
+    closePageForReprint(p, p.status.numberOfPrinted);
     p.status.multiCopyError = 0;
     return SendResetPrintJobCmd00();
 }

@@ -119,9 +119,7 @@ int32_t askMonitor01(HBProtocol& p)
 int32_t SetReprintPageNum01()
 {
     HBProtocol& p = protocol();
-    p.lastPrintedPage = static_cast<uint16_t>(p.status.numberOfPrinted);
-    p.pageFile.reset();
-    p.spooling = false;
+    closePageForReprint(p, p.status.numberOfPrinted);
     p.status.multiCopyError = 0;
     return SendResetPrintJobCmd01();
 }

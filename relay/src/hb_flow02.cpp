@@ -145,9 +145,7 @@ int32_t askMonitor02(HBProtocol& p, int16_t startCode)
 int32_t SetReprintPageNum02()
 {
     HBProtocol& p = protocol();
-    p.lastPrintedPage = static_cast<uint16_t>(p.status.printedPaperNum);
-    p.pageFile.reset();
-    p.spooling = false;
+    closePageForReprint(p, p.status.printedPaperNum);
     return SendResetPrintJobCmd02();
 }
 

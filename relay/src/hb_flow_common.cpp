@@ -349,6 +349,13 @@ int32_t startWhenFree(const WaitLimit& limit, int16_t busyAbove, int32_t (*sendS
     return kRelayNoErr;
 }
 
+void closePageForReprint(HBProtocol& p, int32_t printed)
+{
+    p.lastPrintedPage = static_cast<uint16_t>(printed);
+    p.pageFile.reset();
+    p.spooling = false;
+}
+
 int32_t startPageSpool(HBProtocol& p)
 {
     p.pageFile = openPageFile(p, p.pagesReceived, PageFileMode::Write);
