@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "hb_protocol.h"
 
@@ -115,6 +116,21 @@ int32_t startWhenFree(const WaitLimit& limit, int16_t busyAbove, int32_t (*sendS
 // Before a reprint: the printer's count of printed pages kept as the last
 // printed page, and the page file closed.
 void closePageForReprint(HBProtocol& p, int32_t printed);
+
+// How a generation 01 or 02 job's end is awaited.
+struct JobEndWait {
+    // Status codes that put the paper question to the monitor.
+    bool (*asksPaper)(int code);
+    // After the monitor acknowledged the question: 0 or an error; may be null.
+    int32_t (*acknowledged)();
+    int32_t (*periodicalCheck)();
+    // After the check: a result that ends the wait, if any; may be null.
+    std::optional<int32_t> (*afterCheck)();
+};
+// Polls until the printer no longer runs this job and no question is open,
+// with the periodic check every kPollIntervalMs: 0, the first error or the
+// wait's end.
+int32_t waitJobEnd(const JobEndWait& wait);
 
 // Starts spooling the page into a fresh spool file: 0 or kProtocolSpoolFailed.
 int32_t startPageSpool(HBProtocol& p);

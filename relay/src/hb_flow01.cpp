@@ -16,11 +16,6 @@ constexpr int16_t kJobStartBusy01 = 5999;  // codes above hold the job start
 constexpr int32_t kBandPollBelow01 = 79999;
 constexpr uint8_t kAnySource = 0xFF;
 
-uint64_t now()
-{
-    return platform::core::clock().nowMillis();
-}
-
 bool oneOf(int value, std::initializer_list<int> values)
 {
     for (int v : values) {
@@ -213,47 +208,19 @@ int32_t PeriodicalCheck01()
 
 int32_t WaitPrintComplete01()
 {
-    HBProtocol& p = protocol();
-    _ZRKStatus& s = p.status;
-    bool question = false;
-    uint64_t lastCheck = 0;
-    bool checked = false;
-    const WaitLimit limit;
-    for (;;) {
-        if (!question) {
-            const int32_t result = pollStatus();
-            if (result != kRelayNoErr) {
-                return result;
+    static constexpr JobEndWait kWait{
+        [](int c) { return c == 2020; },
+        nullptr,
+        PeriodicalCheck01,
+        []() -> std::optional<int32_t> {
+            const _ZRKStatus& s = protocol().status;
+            if (s.jumError != 0 && s.multiCopyRun == 0 && !codeBetween(statusCode(), 4030, 4032)) {
+                return reprint01();
             }
-            if (statusCode() == 2020 && monitorHolds()) {
-                s.paperSizeError = 1;
-                pushStatusText();
-                question = true;
-            }
-        }
-        if (question && monitorAnswer() == kMonitorAcknowledge) {
-            question = false;
-        }
-        if (!checked || now() - lastCheck >= kPollIntervalMs) {
-            checked = true;
-            lastCheck = now();
-            const int32_t result = PeriodicalCheck01();
-            if (result != kRelayNoErr) {
-                return result;
-            }
-        }
-        if (s.jumError != 0 && s.multiCopyRun == 0 && !codeBetween(statusCode(), 4030, 4032)) {
-            return reprint01();
-        }
-        platform::core::delayMillis(kPaceMs);
-        const bool running = s.jobRunning != 0 && s.printDocID == p.jobNumber;
-        if (!running && !question) {
-            return kRelayNoErr;
-        }
-        if (!limit.more()) {
-            return limit.ended();
-        }
-    }
+            return std::nullopt;
+        },
+    };
+    return waitJobEnd(kWait);
 }
 
 }  // namespace ferlay

@@ -325,51 +325,16 @@ int32_t PeriodicalCheck02()
 
 int32_t WaitPrintComplete02()
 {
-    HBProtocol& p = protocol();
-    _ZRKStatus& s = p.status;
-    bool question = false;
-    uint64_t lastCheck = 0;
-    bool checked = false;
-    const WaitLimit limit;
-    for (;;) {
-        if (!question) {
-            const int32_t result = pollStatus();
-            if (result != kRelayNoErr) {
-                return result;
-            }
-            if (paperWarning(statusCode()) && monitorHolds()) {
-                s.paperSizeError = 1;
-                pushStatusText();
-                question = true;
-            }
-        }
-        if (question && monitorAnswer() == kMonitorAcknowledge) {
-            question = false;
-            int32_t result = SendResetPrintWorningFlagCmd02();
-            if (result == kRelayNoErr) {
-                result = GetPrinterStatus02();
-            }
-            if (result != kRelayNoErr) {
-                return result;
-            }
-        }
-        if (!checked || now() - lastCheck >= kPollIntervalMs) {
-            checked = true;
-            lastCheck = now();
-            const int32_t result = PeriodicalCheck02();
-            if (result != kRelayNoErr) {
-                return result;
-            }
-        }
-        platform::core::delayMillis(kPaceMs);
-        const bool running = s.jobRunning != 0 && s.printDocID == p.jobNumber;
-        if (!running && !question) {
-            return kRelayNoErr;
-        }
-        if (!limit.more()) {
-            return limit.ended();
-        }
-    }
+    static constexpr JobEndWait kWait{
+        paperWarning,
+        [] {
+            const int32_t result = SendResetPrintWorningFlagCmd02();
+            return result != kRelayNoErr ? result : GetPrinterStatus02();
+        },
+        PeriodicalCheck02,
+        nullptr,
+    };
+    return waitJobEnd(kWait);
 }
 
 }  // namespace ferlay

@@ -4,6 +4,7 @@
 #include "common/app_state_files.h"
 #include "hb_exchange.h"
 #include "hb_flow.h"
+#include "hb_replies.h"
 #include "hb_spool.h"
 #include "platform/core/clock.h"
 #include "results.h"
@@ -354,6 +355,57 @@ void closePageForReprint(HBProtocol& p, int32_t printed)
     p.lastPrintedPage = static_cast<uint16_t>(printed);
     p.pageFile.reset();
     p.spooling = false;
+}
+
+int32_t waitJobEnd(const JobEndWait& wait)
+{
+    HBProtocol& p = protocol();
+    _ZRKStatus& s = p.status;
+    bool question = false;
+    uint64_t lastCheck = 0;
+    bool checked = false;
+    const WaitLimit limit;
+    for (;;) {
+        if (!question) {
+            const int32_t result = pollStatus();
+            if (result != kRelayNoErr) {
+                return result;
+            }
+            if (wait.asksPaper(statusCode()) && monitorHolds()) {
+                s.paperSizeError = 1;
+                pushStatusText();
+                question = true;
+            }
+        }
+        if (question && monitorAnswer() == kMonitorAcknowledge) {
+            question = false;
+            const int32_t result = wait.acknowledged != nullptr ? wait.acknowledged() : kRelayNoErr;
+            if (result != kRelayNoErr) {
+                return result;
+            }
+        }
+        if (!checked || now() - lastCheck >= kPollIntervalMs) {
+            checked = true;
+            lastCheck = now();
+            const int32_t result = wait.periodicalCheck();
+            if (result != kRelayNoErr) {
+                return result;
+            }
+        }
+        if (wait.afterCheck != nullptr) {
+            if (const std::optional<int32_t> ended = wait.afterCheck()) {
+                return *ended;
+            }
+        }
+        platform::core::delayMillis(kPaceMs);
+        const bool running = s.jobRunning != 0 && s.printDocID == p.jobNumber;
+        if (!running && !question) {
+            return kRelayNoErr;
+        }
+        if (!limit.more()) {
+            return limit.ended();
+        }
+    }
 }
 
 int32_t startPageSpool(HBProtocol& p)
