@@ -1,5 +1,6 @@
-// What the generations' flow control shares: polling, the status monitor's
-// answers, the per-generation dispatchers and the request packets.
+// What the generations' flow control shares: polling and the common waits,
+// the status monitor's answers, the per-generation dispatchers and the
+// request packets.
 
 #include "common/app_state_files.h"
 #include "hb_exchange.h"
