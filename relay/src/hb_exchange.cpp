@@ -190,24 +190,31 @@ int32_t GetStatus(const unsigned char* data, long length, unsigned char code)
     }
 }
 
-int32_t sendPacket(const unsigned char* entry, unsigned char code)
+namespace {
+
+// A length-prefixed packet sent by send with a reply expected for this call
+// only.
+int32_t exchangePacket(const unsigned char* entry, unsigned char code,
+                       int32_t (*send)(const unsigned char*, long, unsigned char))
 {
     HBProtocol& p = protocol();
     const bool expect = p.expectReply;
     p.expectReply = true;
-    const int32_t result = SendCmdAndReadStatus(entry + 1, entry[0], code);
+    const int32_t result = send(entry + 1, entry[0], code);
     p.expectReply = expect;
     return result;
 }
 
+}  // namespace
+
+int32_t sendPacket(const unsigned char* entry, unsigned char code)
+{
+    return exchangePacket(entry, code, SendCmdAndReadStatus);
+}
+
 int32_t requestPacket(const unsigned char* entry, unsigned char code)
 {
-    HBProtocol& p = protocol();
-    const bool expect = p.expectReply;
-    p.expectReply = true;
-    const int32_t result = GetStatus(entry + 1, entry[0], code);
-    p.expectReply = expect;
-    return result;
+    return exchangePacket(entry, code, GetStatus);
 }
 
 int32_t SaveStartDocCmd()

@@ -13,47 +13,18 @@ namespace {
 constexpr int16_t kJobStartBusy00 = 4899;  // codes above hold the job start
 constexpr int32_t kBandPollBelow00 = 19999;
 
-uint64_t now()
-{
-    return platform::core::clock().nowMillis();
-}
-
-bool between(int code, int low, int high)
-{
-    return code >= low && code <= high;
-}
-
-int16_t code()
-{
-    return protocol().status.statusCode;
-}
-
-// The saved start of job, with its reply (byte 0).
+// The saved start of job, with its reply (byte 0); a later start is no
+// longer the first.
 int32_t sendStartOfJob00()
 {
     HBProtocol& p = protocol();
-    if (p.startJob.empty()) {
-        return kRelayNoErr;
+    int32_t result = kRelayNoErr;
+    if (!p.startJob.empty()) {
+        p.expectReply = true;
+        result = SendCmdAndReadStatus(p.startJob.data(), static_cast<long>(p.startJob.size()), p.startJob[0]);
     }
-    p.expectReply = true;
-    return SendCmdAndReadStatus(p.startJob.data(), static_cast<long>(p.startJob.size()), p.startJob[0]);
-}
-
-// Runs the periodic check with polls for a while: 0 or the first error.
-int32_t checkFor(uint64_t ms)
-{
-    const uint64_t start = now();
-    while (now() - start < ms && !protocolCancelled()) {
-        int32_t result = PeriodicalCheck00();
-        if (result == kRelayNoErr) {
-            result = pollStatus();
-        }
-        if (result != kRelayNoErr) {
-            return result;
-        }
-        platform::core::delayMillis(kPaceMs);
-    }
-    return kRelayNoErr;
+    p.firstStart = false;
+    return result;
 }
 
 }  // namespace
@@ -61,9 +32,7 @@ int32_t checkFor(uint64_t ms)
 int32_t SetReprintPageNum00()
 {
     HBProtocol& p = protocol();
-    p.lastPrintedPage = static_cast<uint16_t>(p.status.numberOfPrinted);
-    p.pageFile.reset();
-    p.spooling = false;
+    closePageForReprint(p, p.status.numberOfPrinted);
     p.status.multiCopyError = 0;
     return SendResetPrintJobCmd00();
 }
@@ -73,46 +42,14 @@ int32_t BeginJob00(bool firstStart)
     HBProtocol& p = protocol();
     p.firstStart = firstStart;
     const WaitLimit limit;
-    int32_t result = GetAllPrinterStatus00();
-    uint64_t lastTry = now();
-    while (result != kRelayNoErr || p.status.protcolErrorCode != 0) {
-        // A silent printer was cancelled by the request itself.
-        if (result == kRelayNoReply || !limit.more()) {
-            return result == kRelayNoReply ? result : limit.ended();
-        }
-        if (now() - lastTry >= kStartPollIntervalMs) {
-            lastTry = now();
-            result = GetPrinterStatus00();
-            if (result == kRelayNoErr && p.status.protcolErrorCode != 0) {
-                SendResetPrinterCmd00();
-            }
-        }
-        platform::core::delayMillis(kPaceMs);
+    int32_t result = waitForCleanStatus(limit, GetAllPrinterStatus00, GetPrinterStatus00, SendResetPrinterCmd00);
+    if (result != kRelayNoErr) {
+        return result;
     }
-    do {
-        if (code() < 4900) {
-            result = sendStartOfJob00();
-            p.firstStart = false;
-            if (result != kRelayNoErr) {
-                return result;
-            }
-            break;
-        }
-        result = checkFor(kPollIntervalMs);
-        if (result != kRelayNoErr) {
-            return result;
-        }
-        if (code() < 4900) {
-            result = sendStartOfJob00();
-            p.firstStart = false;
-            if (result != kRelayNoErr) {
-                return result;
-            }
-        }
-        if (!limit.more()) {
-            return limit.ended();
-        }
-    } while (code() > kJobStartBusy00);
+    result = startWhenFree(limit, kJobStartBusy00, sendStartOfJob00, PeriodicalCheck00);
+    if (result != kRelayNoErr) {
+        return result;
+    }
     p.jobStartSent = true;
     // A restart counts on from the pages already printed, so that a second
     // recovery starts after them.
@@ -143,35 +80,7 @@ int32_t BeginPage00(unsigned char* record, uint32_t length)
 
 int32_t SendBand00(const unsigned char* record, uint32_t length)
 {
-    HBProtocol& p = protocol();
-    int32_t result = spoolRecord(p, record, length);
-    if (result == kRelayNoErr) {
-        result = PeriodicalCheck00();
-    }
-    if (result == kRelayNoErr && p.status.currentBuffSize <= kBandPollBelow00) {
-        result = GetPrinterStatus00();
-    }
-    if (result != kRelayNoErr) {
-        return result;
-    }
-    const int64_t need = static_cast<int64_t>(length) + p.status.sizeOfBandHead;
-    const WaitLimit limit;
-    while (p.status.currentBuffSize < need) {
-        result = PeriodicalCheck00();
-        if (result == kRelayNoErr) {
-            result = pollStatus();
-        }
-        if (result != kRelayNoErr) {
-            return result;
-        }
-        platform::core::delayMillis(kPaceMs);
-        if (!limit.more()) {
-            return limit.ended();
-        }
-    }
-    p.status.currentBuffSize = static_cast<int32_t>(p.status.currentBuffSize - need);
-    p.expectReply = false;
-    return SendCommand(record, length);
+    return sendBandWhenRoom(record, length, PeriodicalCheck00, GetPrinterStatus00, kBandPollBelow00);
 }
 
 int32_t PeriodicalCheck00()
@@ -179,24 +88,17 @@ int32_t PeriodicalCheck00()
     HBProtocol& p = protocol();
     _ZRKStatus& s = p.status;
     const int16_t current = s.statusCode;
-    if (between(current, 1000, 2999) && current != 2030) {
+    if (codeBetween(current, 1000, 2999) && current != 2030) {
         return kRelayNoErr;
     }
     if (current != 3020 && current != 2030) {
-        const bool jam = between(current, 3030, 3032) || s.jumError != 0;
+        const bool jam = codeBetween(current, 3030, 3032) || s.jumError != 0;
         if (!jam || s.multiCopyRun != 0) {
             return kRelayNoErr;
         }
-        const WaitLimit limit;
-        while (between(code(), 3030, 3032)) {
-            const int32_t result = pollStatus();
-            if (result != kRelayNoErr) {
-                return result;
-            }
-            platform::core::delayMillis(kPaceMs);
-            if (!limit.more()) {
-                return limit.ended();
-            }
+        const int32_t result = pollWhileStatus([](int c) { return codeBetween(c, 3030, 3032); });
+        if (result != kRelayNoErr) {
+            return result;
         }
         pushStatusText();
         const int32_t reset = SetReprintPageNum00();
@@ -211,7 +113,7 @@ int32_t PeriodicalCheck00()
                 p.suppressUpdates = false;
                 return result;
             }
-            if (code() == 7000) {
+            if (statusCode() == 7000) {
                 break;
             }
             switch (monitorAnswer()) {
@@ -242,7 +144,7 @@ int32_t PeriodicalCheck00()
             default:
                 break;
             }
-            if (between(code(), 1000, 2999) && code() != 2030) {
+            if (codeBetween(statusCode(), 1000, 2999) && statusCode() != 2030) {
                 break;
             }
             platform::core::delayMillis(kPaceMs);
@@ -266,7 +168,7 @@ int32_t PeriodicalCheck00()
             return result;
         }
         const WaitLimit limit;
-        while (code() == 4000 && limit.more()) {
+        while (statusCode() == 4000 && limit.more()) {
             result = pollStatus();
             if (result != kRelayNoErr) {
                 return result;
@@ -292,13 +194,13 @@ int32_t WaitPrintComplete00()
             if (result != kRelayNoErr) {
                 return result;
             }
-            if (code() == 2020 && monitorHolds()) {
+            if (statusCode() == 2020 && monitorHolds()) {
                 s.paperSizeError = 1;
                 pushStatusText();
                 question = true;
             }
         }
-        const int32_t answer = question || code() == 2010 ? monitorAnswer() : 0;
+        const int32_t answer = question || statusCode() == 2010 ? monitorAnswer() : 0;
         if (question && answer == kMonitorAcknowledge) {
             question = false;
         }
@@ -306,11 +208,11 @@ int32_t WaitPrintComplete00()
         if (result != kRelayNoErr) {
             return result;
         }
-        if (s.jumError != 0 && s.multiCopyRun == 0 && !between(code(), 3030, 3032)) {
+        if (s.jumError != 0 && s.multiCopyRun == 0 && !codeBetween(statusCode(), 3030, 3032)) {
             const int32_t reset = SetReprintPageNum00();
             return reset != kRelayNoErr ? reset : kReprintNeeded;
         }
-        if (code() == 2010 && answer == kMonitorResetToner) {
+        if (statusCode() == 2010 && answer == kMonitorResetToner) {
             result = SendResetTonerCmd00();
             if (result != kRelayNoErr) {
                 return result;

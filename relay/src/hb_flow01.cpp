@@ -16,21 +16,6 @@ constexpr int16_t kJobStartBusy01 = 5999;  // codes above hold the job start
 constexpr int32_t kBandPollBelow01 = 79999;
 constexpr uint8_t kAnySource = 0xFF;
 
-uint64_t now()
-{
-    return platform::core::clock().nowMillis();
-}
-
-bool between(int code, int low, int high)
-{
-    return code >= low && code <= high;
-}
-
-int16_t code()
-{
-    return protocol().status.statusCode;
-}
-
 bool oneOf(int value, std::initializer_list<int> values)
 {
     for (int v : values) {
@@ -55,38 +40,10 @@ int32_t sendStartOfDocument01()
     return result;
 }
 
-// Polls while the code is one of those given: 0, the poll's error, or the
-// wait's end.
+// Polls while the code is one of those given.
 int32_t pollWhile(std::initializer_list<int> codes)
 {
-    const WaitLimit limit;
-    while (oneOf(code(), codes)) {
-        const int32_t result = pollStatus();
-        if (result != kRelayNoErr) {
-            return result;
-        }
-        platform::core::delayMillis(kPaceMs);
-        if (!limit.more()) {
-            return limit.ended();
-        }
-    }
-    return kRelayNoErr;
-}
-
-int32_t checkFor(uint64_t ms)
-{
-    const uint64_t start = now();
-    while (now() - start < ms && !protocolCancelled()) {
-        int32_t result = PeriodicalCheck01();
-        if (result == kRelayNoErr) {
-            result = pollStatus();
-        }
-        if (result != kRelayNoErr) {
-            return result;
-        }
-        platform::core::delayMillis(kPaceMs);
-    }
-    return kRelayNoErr;
+    return pollWhileStatus([codes](int c) { return oneOf(c, codes); });
 }
 
 int32_t reprint01()
@@ -109,7 +66,7 @@ int32_t askMonitor01(HBProtocol& p)
             pushStatusText();
             return result;
         }
-        if (code() == 7000) {
+        if (statusCode() == 7000) {
             break;
         }
         switch (monitorAnswer()) {
@@ -138,7 +95,7 @@ int32_t askMonitor01(HBProtocol& p)
         default:
             break;
         }
-        if (between(code(), 1000, 2999)) {
+        if (codeBetween(statusCode(), 1000, 2999)) {
             break;
         }
         platform::core::delayMillis(kPaceMs);
@@ -157,9 +114,7 @@ int32_t askMonitor01(HBProtocol& p)
 int32_t SetReprintPageNum01()
 {
     HBProtocol& p = protocol();
-    p.lastPrintedPage = static_cast<uint16_t>(p.status.numberOfPrinted);
-    p.pageFile.reset();
-    p.spooling = false;
+    closePageForReprint(p, p.status.numberOfPrinted);
     p.status.multiCopyError = 0;
     return SendResetPrintJobCmd01();
 }
@@ -169,43 +124,14 @@ int32_t BeginJob01()
     HBProtocol& p = protocol();
     const bool restart = p.jobStartSent;
     const WaitLimit limit;
-    int32_t result = GetAllPrinterStatus01();
-    uint64_t lastTry = now();
-    while (result != kRelayNoErr || p.status.protcolErrorCode != 0) {
-        if (result == kRelayNoReply || !limit.more()) {
-            return result == kRelayNoReply ? result : limit.ended();
-        }
-        if (now() - lastTry >= kStartPollIntervalMs) {
-            lastTry = now();
-            result = GetPrinterStatus01();
-            if (result == kRelayNoErr && p.status.protcolErrorCode != 0) {
-                SendResetPrinterCmd01();
-            }
-        }
-        platform::core::delayMillis(kPaceMs);
+    int32_t result = waitForCleanStatus(limit, GetAllPrinterStatus01, GetPrinterStatus01, SendResetPrinterCmd01);
+    if (result != kRelayNoErr) {
+        return result;
     }
-    do {
-        if (code() < 6000) {
-            result = sendStartOfDocument01();
-            if (result != kRelayNoErr) {
-                return result;
-            }
-            break;
-        }
-        result = checkFor(kPollIntervalMs);
-        if (result != kRelayNoErr) {
-            return result;
-        }
-        if (code() < 6000) {
-            result = sendStartOfDocument01();
-            if (result != kRelayNoErr) {
-                return result;
-            }
-        }
-        if (!limit.more()) {
-            return limit.ended();
-        }
-    } while (code() > kJobStartBusy01);
+    result = startWhenFree(limit, kJobStartBusy01, sendStartOfDocument01, PeriodicalCheck01);
+    if (result != kRelayNoErr) {
+        return result;
+    }
     p.jobStartSent = true;
     p.status.numberOfPrinted = static_cast<int16_t>(restart ? p.lastPrintedPage : 0);
     return kRelayNoErr;
@@ -231,35 +157,7 @@ int32_t BeginPage01(unsigned char* record, uint32_t length)
 
 int32_t SendBand01(const unsigned char* record, uint32_t length)
 {
-    HBProtocol& p = protocol();
-    int32_t result = spoolRecord(p, record, length);
-    if (result == kRelayNoErr) {
-        result = PeriodicalCheck01();
-    }
-    if (result == kRelayNoErr && p.status.currentBuffSize <= kBandPollBelow01) {
-        result = GetPrinterStatus01();
-    }
-    if (result != kRelayNoErr) {
-        return result;
-    }
-    const int64_t need = static_cast<int64_t>(length) + p.status.sizeOfBandHead;
-    const WaitLimit limit;
-    while (p.status.currentBuffSize < need) {
-        result = PeriodicalCheck01();
-        if (result == kRelayNoErr) {
-            result = pollStatus();
-        }
-        if (result != kRelayNoErr) {
-            return result;
-        }
-        platform::core::delayMillis(kPaceMs);
-        if (!limit.more()) {
-            return limit.ended();
-        }
-    }
-    p.status.currentBuffSize = static_cast<int32_t>(p.status.currentBuffSize - need);
-    p.expectReply = false;
-    return SendCommand(record, length);
+    return sendBandWhenRoom(record, length, PeriodicalCheck01, GetPrinterStatus01, kBandPollBelow01);
 }
 
 int32_t PeriodicalCheck01()
@@ -267,12 +165,12 @@ int32_t PeriodicalCheck01()
     HBProtocol& p = protocol();
     const _ZRKStatus& s = p.status;
     const int16_t current = s.statusCode;
-    if (between(current, 1000, 2999)) {
+    if (codeBetween(current, 1000, 2999)) {
         return kRelayNoErr;
     }
     const bool continuable = current == 3000 || current == 3040;
     if (!continuable && current != 4000 && current != 4010) {
-        if (!between(current, 4030, 4032) && s.jumError == 0) {
+        if (!codeBetween(current, 4030, 4032) && s.jumError == 0) {
             return kRelayNoErr;
         }
         if (s.multiCopyRun != 0) {
@@ -310,47 +208,19 @@ int32_t PeriodicalCheck01()
 
 int32_t WaitPrintComplete01()
 {
-    HBProtocol& p = protocol();
-    _ZRKStatus& s = p.status;
-    bool question = false;
-    uint64_t lastCheck = 0;
-    bool checked = false;
-    const WaitLimit limit;
-    for (;;) {
-        if (!question) {
-            const int32_t result = pollStatus();
-            if (result != kRelayNoErr) {
-                return result;
+    static constexpr JobEndWait kWait{
+        [](int c) { return c == 2020; },
+        nullptr,
+        PeriodicalCheck01,
+        []() -> std::optional<int32_t> {
+            const _ZRKStatus& s = protocol().status;
+            if (s.jumError != 0 && s.multiCopyRun == 0 && !codeBetween(statusCode(), 4030, 4032)) {
+                return reprint01();
             }
-            if (code() == 2020 && monitorHolds()) {
-                s.paperSizeError = 1;
-                pushStatusText();
-                question = true;
-            }
-        }
-        if (question && monitorAnswer() == kMonitorAcknowledge) {
-            question = false;
-        }
-        if (!checked || now() - lastCheck >= kPollIntervalMs) {
-            checked = true;
-            lastCheck = now();
-            const int32_t result = PeriodicalCheck01();
-            if (result != kRelayNoErr) {
-                return result;
-            }
-        }
-        if (s.jumError != 0 && s.multiCopyRun == 0 && !between(code(), 4030, 4032)) {
-            return reprint01();
-        }
-        platform::core::delayMillis(kPaceMs);
-        const bool running = s.jobRunning != 0 && s.printDocID == p.jobNumber;
-        if (!running && !question) {
-            return kRelayNoErr;
-        }
-        if (!limit.more()) {
-            return limit.ended();
-        }
-    }
+            return std::nullopt;
+        },
+    };
+    return waitJobEnd(kWait);
 }
 
 }  // namespace ferlay

@@ -22,16 +22,6 @@ uint64_t now()
     return platform::core::clock().nowMillis();
 }
 
-bool between(int code, int low, int high)
-{
-    return code >= low && code <= high;
-}
-
-int16_t code()
-{
-    return protocol().status.statusCode;
-}
-
 bool jamCode(int c)
 {
     for (int jam : {4008, 4009, 4012, 4016, 4017, 4021, 4031, 4081, 4082}) {
@@ -44,7 +34,7 @@ bool jamCode(int c)
 
 bool continuableCode(int c)
 {
-    return between(c, 3000, 3004) || c == 4011 || c == 4226 || c == 4241;
+    return codeBetween(c, 3000, 3004) || c == 4011 || c == 4226 || c == 4241;
 }
 
 bool paperWarning(int c)
@@ -55,24 +45,6 @@ bool paperWarning(int c)
         }
     }
     return false;
-}
-
-// Polls with kREQSTATUS02 while the predicate holds.
-template <typename Holds>
-int32_t pollWhile(Holds holds)
-{
-    const WaitLimit limit;
-    while (holds(code())) {
-        const int32_t result = pollStatus();
-        if (result != kRelayNoErr) {
-            return result;
-        }
-        platform::core::delayMillis(kPaceMs);
-        if (!limit.more()) {
-            return limit.ended();
-        }
-    }
-    return kRelayNoErr;
 }
 
 bool busyWithOther(const HBProtocol& p)
@@ -109,7 +81,7 @@ int32_t askMonitor02(HBProtocol& p, int16_t startCode)
     const WaitLimit limit;
     int32_t result = kRelayNoErr;
     auto stillContinuable = [](int c) {
-        return c == kOtherJobCode || between(c, 3000, 3005) || c == 4011 || c == 4241;
+        return c == kOtherJobCode || codeBetween(c, 3000, 3005) || c == 4011 || c == 4241;
     };
     do {
         p.suppressUpdates = true;
@@ -118,10 +90,10 @@ int32_t askMonitor02(HBProtocol& p, int16_t startCode)
             result = kRelayNoErr;
             break;
         }
-        const int16_t c = code();
+        const int16_t c = statusCode();
         if (c == 7000 || c == kOtherJobCode) {
             monitorAnswer();
-        } else if (!(between(c, 3000, 3005) || c == 4011 || c == 4226 || c == 4241)) {
+        } else if (!(codeBetween(c, 3000, 3005) || c == 4011 || c == 4226 || c == 4241)) {
             result = GetPrinterStatus02();
             monitorAnswer();
         } else {
@@ -129,7 +101,7 @@ int32_t askMonitor02(HBProtocol& p, int16_t startCode)
             case kMonitorContinue:
                 result = SendContinueCmd02();
                 if (result == kRelayNoErr) {
-                    result = pollWhile(stillContinuable);
+                    result = pollWhileStatus(stillContinuable);
                 }
                 break;
             case kMonitorReset:
@@ -146,7 +118,8 @@ int32_t askMonitor02(HBProtocol& p, int16_t startCode)
                 }
                 result = startCode != 4226 ? SendContinueCmd02() : kRelayNoErr;
                 if (result == kRelayNoErr) {
-                    result = pollWhile([](int v) { return v == kOtherJobCode || between(v, 3000, 3005) || v == 4011; });
+                    result = pollWhileStatus(
+                        [](int v) { return v == kOtherJobCode || codeBetween(v, 3000, 3005) || v == 4011; });
                 }
                 break;
             default:
@@ -161,26 +134,10 @@ int32_t askMonitor02(HBProtocol& p, int16_t startCode)
             p.suppressUpdates = false;
             return limit.ended();
         }
-    } while (!between(code(), 1000, 2999));
+    } while (!codeBetween(statusCode(), 1000, 2999));
     p.suppressUpdates = false;
     pushStatusText();
     return result;
-}
-
-int32_t checkFor(uint64_t ms)
-{
-    const uint64_t start = now();
-    while (now() - start < ms && !protocolCancelled()) {
-        int32_t result = PeriodicalCheck02();
-        if (result == kRelayNoErr) {
-            result = pollStatus();
-        }
-        if (result != kRelayNoErr) {
-            return result;
-        }
-        platform::core::delayMillis(kPaceMs);
-    }
-    return kRelayNoErr;
 }
 
 }  // namespace
@@ -188,9 +145,7 @@ int32_t checkFor(uint64_t ms)
 int32_t SetReprintPageNum02()
 {
     HBProtocol& p = protocol();
-    p.lastPrintedPage = static_cast<uint16_t>(p.status.printedPaperNum);
-    p.pageFile.reset();
-    p.spooling = false;
+    closePageForReprint(p, p.status.printedPaperNum);
     return SendResetPrintJobCmd02();
 }
 
@@ -204,20 +159,9 @@ int32_t BeginJob02()
     p.hostNameLength = std::strlen(p.hostName);
 
     const WaitLimit limit;
-    int32_t result = GetAllPrinterStatus02();
-    uint64_t lastTry = now();
-    while (result != kRelayNoErr || p.status.protcolErrorCode != 0) {
-        if (result == kRelayNoReply || !limit.more()) {
-            return result == kRelayNoReply ? result : limit.ended();
-        }
-        if (now() - lastTry >= kStartPollIntervalMs) {
-            lastTry = now();
-            result = GetPrinterStatus02();
-            if (result == kRelayNoErr && p.status.protcolErrorCode != 0) {
-                SendResetPrinterCmd02();
-            }
-        }
-        platform::core::delayMillis(kPaceMs);
+    int32_t result = waitForCleanStatus(limit, GetAllPrinterStatus02, GetPrinterStatus02, SendResetPrinterCmd02);
+    if (result != kRelayNoErr) {
+        return result;
     }
     for (;;) {
         if (!busyWithOther(p)) {
@@ -227,7 +171,7 @@ int32_t BeginJob02()
             }
             break;
         }
-        if (checkFor(kPollIntervalMs) != kRelayNoErr) {
+        if (checkWithPolls(kPollIntervalMs, PeriodicalCheck02) != kRelayNoErr) {
             return GetPrinterStatus02();
         }
         if (!limit.more()) {
@@ -306,7 +250,7 @@ int32_t SendBand02(const unsigned char* record, uint32_t length)
         uint64_t lastAsk = now();
         bool asked = false;
         auto mustWait = [&] {
-            return p.colour == 0 || between(s.printStatus, 3, 18) || between(s.statusCode, 4000, 4999);
+            return p.colour == 0 || codeBetween(s.printStatus, 3, 18) || codeBetween(s.statusCode, 4000, 4999);
         };
         while (s.currentBuffSize < static_cast<int64_t>(length) && mustWait()) {
             if (!asked || now() - lastAsk >= kPollIntervalMs) {
@@ -350,11 +294,11 @@ int32_t PeriodicalCheck02()
     }
     const int16_t current = s.statusCode;
     int32_t result = kRelayNoErr;
-    if (between(current, 1000, 2999)) {
+    if (codeBetween(current, 1000, 2999)) {
         result = kRelayNoErr;
     } else if (jamCode(current)) {
         if (s.reSendRequest != 0) {
-            result = pollWhile([](int c) { return jamCode(c) || c == kOtherJobCode; });
+            result = pollWhileStatus([](int c) { return jamCode(c) || c == kOtherJobCode; });
             if (result == kRelayNoErr) {
                 result = reprint02();
             }
@@ -365,8 +309,8 @@ int32_t PeriodicalCheck02()
         } else {
             result = SendContinueCmd02();
             if (result == kRelayNoErr) {
-                result = pollWhile([](int c) {
-                    return c == kOtherJobCode || between(c, 3000, 3005) || c == 4011 || c == 4226 || c == 4241;
+                result = pollWhileStatus([](int c) {
+                    return c == kOtherJobCode || codeBetween(c, 3000, 3005) || c == 4011 || c == 4226 || c == 4241;
                 });
             }
             return result;
@@ -381,51 +325,16 @@ int32_t PeriodicalCheck02()
 
 int32_t WaitPrintComplete02()
 {
-    HBProtocol& p = protocol();
-    _ZRKStatus& s = p.status;
-    bool question = false;
-    uint64_t lastCheck = 0;
-    bool checked = false;
-    const WaitLimit limit;
-    for (;;) {
-        if (!question) {
-            const int32_t result = pollStatus();
-            if (result != kRelayNoErr) {
-                return result;
-            }
-            if (paperWarning(code()) && monitorHolds()) {
-                s.paperSizeError = 1;
-                pushStatusText();
-                question = true;
-            }
-        }
-        if (question && monitorAnswer() == kMonitorAcknowledge) {
-            question = false;
-            int32_t result = SendResetPrintWorningFlagCmd02();
-            if (result == kRelayNoErr) {
-                result = GetPrinterStatus02();
-            }
-            if (result != kRelayNoErr) {
-                return result;
-            }
-        }
-        if (!checked || now() - lastCheck >= kPollIntervalMs) {
-            checked = true;
-            lastCheck = now();
-            const int32_t result = PeriodicalCheck02();
-            if (result != kRelayNoErr) {
-                return result;
-            }
-        }
-        platform::core::delayMillis(kPaceMs);
-        const bool running = s.jobRunning != 0 && s.printDocID == p.jobNumber;
-        if (!running && !question) {
-            return kRelayNoErr;
-        }
-        if (!limit.more()) {
-            return limit.ended();
-        }
-    }
+    static constexpr JobEndWait kWait{
+        paperWarning,
+        [] {
+            const int32_t result = SendResetPrintWorningFlagCmd02();
+            return result != kRelayNoErr ? result : GetPrinterStatus02();
+        },
+        PeriodicalCheck02,
+        nullptr,
+    };
+    return waitJobEnd(kWait);
 }
 
 }  // namespace ferlay

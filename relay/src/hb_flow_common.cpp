@@ -1,9 +1,11 @@
-// What the generations' flow control shares: polling, the status monitor's
-// answers, the per-generation dispatchers and the request packets.
+// What the generations' flow control shares: polling and the common waits,
+// the status monitor's answers, the per-generation dispatchers and the
+// request packets.
 
 #include "common/app_state_files.h"
 #include "hb_exchange.h"
 #include "hb_flow.h"
+#include "hb_replies.h"
 #include "hb_spool.h"
 #include "platform/core/clock.h"
 #include "results.h"
@@ -20,6 +22,16 @@ uint64_t now()
 }
 
 }  // namespace
+
+int16_t statusCode()
+{
+    return protocol().status.statusCode;
+}
+
+bool codeBetween(int code, int low, int high)
+{
+    return code >= low && code <= high;
+}
 
 int32_t pollStatus(uint64_t intervalMs)
 {
@@ -63,6 +75,38 @@ int32_t monitorAnswer()
     // model names may hold blanks, which no such file name takes.
     int32_t value = 0;
     return readAndDeleteVPWFile(protocol().queue.c_str(), &value) == 0 ? value : 0;
+}
+
+int32_t pollWhileStatus(const std::function<bool(int)>& holds)
+{
+    const WaitLimit limit;
+    while (holds(statusCode())) {
+        const int32_t result = pollStatus();
+        if (result != kRelayNoErr) {
+            return result;
+        }
+        platform::core::delayMillis(kPaceMs);
+        if (!limit.more()) {
+            return limit.ended();
+        }
+    }
+    return kRelayNoErr;
+}
+
+int32_t checkWithPolls(uint64_t ms, int32_t (*periodicalCheck)())
+{
+    const uint64_t start = now();
+    while (now() - start < ms && !protocolCancelled()) {
+        int32_t result = periodicalCheck();
+        if (result == kRelayNoErr) {
+            result = pollStatus();
+        }
+        if (result != kRelayNoErr) {
+            return result;
+        }
+        platform::core::delayMillis(kPaceMs);
+    }
+    return kRelayNoErr;
 }
 
 int32_t PostReprint()
@@ -225,6 +269,144 @@ int32_t SendEndDocCmd02()
 int32_t SendEndJobCmd02()
 {
     return sendPacket(kENDJOB02, 'C');
+}
+
+int32_t sendBandWhenRoom(const unsigned char* record, uint32_t length, int32_t (*periodicalCheck)(),
+                         int32_t (*getStatus)(), int32_t pollBelow)
+{
+    HBProtocol& p = protocol();
+    int32_t result = spoolRecord(p, record, length);
+    if (result == kRelayNoErr) {
+        result = periodicalCheck();
+    }
+    if (result == kRelayNoErr && p.status.currentBuffSize <= pollBelow) {
+        result = getStatus();
+    }
+    if (result != kRelayNoErr) {
+        return result;
+    }
+    const int64_t need = static_cast<int64_t>(length) + p.status.sizeOfBandHead;
+    const WaitLimit limit;
+    while (p.status.currentBuffSize < need) {
+        result = periodicalCheck();
+        if (result == kRelayNoErr) {
+            result = pollStatus();
+        }
+        if (result != kRelayNoErr) {
+            return result;
+        }
+        platform::core::delayMillis(kPaceMs);
+        if (!limit.more()) {
+            return limit.ended();
+        }
+    }
+    p.status.currentBuffSize = static_cast<int32_t>(p.status.currentBuffSize - need);
+    p.expectReply = false;
+    return SendCommand(record, length);
+}
+
+int32_t waitForCleanStatus(const WaitLimit& limit, int32_t (*getAllStatus)(), int32_t (*getStatus)(),
+                           int32_t (*resetPrinter)())
+{
+    const HBProtocol& p = protocol();
+    int32_t result = getAllStatus();
+    uint64_t lastTry = now();
+    while (result != kRelayNoErr || p.status.protcolErrorCode != 0) {
+        if (result == kRelayNoReply || !limit.more()) {
+            return result == kRelayNoReply ? result : limit.ended();
+        }
+        if (now() - lastTry >= kStartPollIntervalMs) {
+            lastTry = now();
+            result = getStatus();
+            if (result == kRelayNoErr && p.status.protcolErrorCode != 0) {
+                resetPrinter();
+            }
+        }
+        platform::core::delayMillis(kPaceMs);
+    }
+    return kRelayNoErr;
+}
+
+int32_t startWhenFree(const WaitLimit& limit, int16_t busyAbove, int32_t (*sendStart)(), int32_t (*periodicalCheck)())
+{
+    auto busy = [busyAbove] { return statusCode() > busyAbove; };
+    do {
+        if (!busy()) {
+            return sendStart();
+        }
+        int32_t result = checkWithPolls(kPollIntervalMs, periodicalCheck);
+        if (result != kRelayNoErr) {
+            return result;
+        }
+        if (!busy()) {
+            result = sendStart();
+            if (result != kRelayNoErr) {
+                return result;
+            }
+        }
+        if (!limit.more()) {
+            return limit.ended();
+        }
+    } while (busy());
+    return kRelayNoErr;
+}
+
+void closePageForReprint(HBProtocol& p, int32_t printed)
+{
+    p.lastPrintedPage = static_cast<uint16_t>(printed);
+    p.pageFile.reset();
+    p.spooling = false;
+}
+
+int32_t waitJobEnd(const JobEndWait& wait)
+{
+    HBProtocol& p = protocol();
+    _ZRKStatus& s = p.status;
+    bool question = false;
+    uint64_t lastCheck = 0;
+    bool checked = false;
+    const WaitLimit limit;
+    for (;;) {
+        if (!question) {
+            const int32_t result = pollStatus();
+            if (result != kRelayNoErr) {
+                return result;
+            }
+            if (wait.asksPaper(statusCode()) && monitorHolds()) {
+                s.paperSizeError = 1;
+                pushStatusText();
+                question = true;
+            }
+        }
+        if (question && monitorAnswer() == kMonitorAcknowledge) {
+            question = false;
+            const int32_t result = wait.acknowledged != nullptr ? wait.acknowledged() : kRelayNoErr;
+            if (result != kRelayNoErr) {
+                return result;
+            }
+        }
+        if (!checked || now() - lastCheck >= kPollIntervalMs) {
+            checked = true;
+            lastCheck = now();
+            const int32_t result = wait.periodicalCheck();
+            if (result != kRelayNoErr) {
+                return result;
+            }
+        }
+        if (wait.afterCheck != nullptr) {
+            if (const std::optional<int32_t> ended = wait.afterCheck()) {
+                return *ended;
+            }
+        }
+        platform::core::delayMillis(kPaceMs);
+        const bool running = s.jobRunning != 0 && s.printDocID == p.jobNumber;
+        if (!running && !question) {
+            return kRelayNoErr;
+        }
+        if (!limit.more()) {
+            return limit.ended();
+        }
+    }
 }
 
 int32_t startPageSpool(HBProtocol& p)

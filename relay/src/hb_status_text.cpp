@@ -2,6 +2,7 @@
 // when it changed.
 
 #include <cstring>
+#include <initializer_list>
 
 #include "cmdaccess/status_string.h"
 #include "hb_replies.h"
@@ -29,6 +30,14 @@ public:
         } else {
             get8DigitHexString(value, field);
             std::memcpy(out_ + at, field, 8);
+        }
+    }
+    // A run of two-digit fields from at on.
+    void hexBytes(size_t at, std::initializer_list<int16_t> values)
+    {
+        for (const int16_t value : values) {
+            hex(at, static_cast<uint32_t>(value), 2);
+            at += 2;
         }
     }
     void text(size_t at, const char* characters) { std::memcpy(out_ + at, characters, std::strlen(characters)); }
@@ -69,26 +78,14 @@ void MakeStatusString(const _ZRKStatus& s, uint8_t colour, char* out)
     w.hex(108, static_cast<uint32_t>(s.countOfPrint), 6);
     w.hex(114, static_cast<uint32_t>(s.numberOfColorCompletedPaper), 6);
     w.hex(120, static_cast<uint16_t>(s.consumptionWarningStatus), 4);
-    const int16_t at124[] = {s.restOfYToner,       s.restOfMToner,       s.restOfCToner, s.restOfToner,
-                             s.lifeOfExposureUnit, s.amountOfWasteToner, s.restOfOilRoll};
-    for (size_t i = 0; i < std::size(at124); ++i) {
-        w.hex(124 + 2 * i, static_cast<uint32_t>(at124[i]), 2);
-    }
+    w.hexBytes(124, {s.restOfYToner, s.restOfMToner, s.restOfCToner, s.restOfToner, s.lifeOfExposureUnit,
+                     s.amountOfWasteToner, s.restOfOilRoll});
     w.text(138, "FF");
-    const int16_t at140[] = {s.sizeCodeOfTray, s.sizeCodeOfCassette1, s.sizeCodeOfCassette2, s.sizeCodeOfCassette3};
-    for (size_t i = 0; i < std::size(at140); ++i) {
-        w.hex(140 + 2 * i, static_cast<uint32_t>(at140[i]), 2);
-    }
+    w.hexBytes(140, {s.sizeCodeOfTray, s.sizeCodeOfCassette1, s.sizeCodeOfCassette2, s.sizeCodeOfCassette3});
     w.hex(148, static_cast<uint32_t>(static_cast<uint16_t>(s.printStatus) >> 8), 2);
-    const int16_t at150[] = {s.restOfTray, s.restOfCassette1, s.restOfCassette2, s.restOfCassette3};
-    for (size_t i = 0; i < std::size(at150); ++i) {
-        w.hex(150 + 2 * i, static_cast<uint32_t>(at150[i]), 2);
-    }
+    w.hexBytes(150, {s.restOfTray, s.restOfCassette1, s.restOfCassette2, s.restOfCassette3});
     w.text(158, "FF");
-    const int16_t at160[] = {s.timeOfSleep, s.priorityMP, s.setTonerOutStop, s.tonerCapacity};
-    for (size_t i = 0; i < std::size(at160); ++i) {
-        w.hex(160 + 2 * i, static_cast<uint32_t>(at160[i]), 2);
-    }
+    w.hexBytes(160, {s.timeOfSleep, s.priorityMP, s.setTonerOutStop, s.tonerCapacity});
     w.text(168, "00");
     w.hex(170, static_cast<uint32_t>(s.versionOfROM), 8);
     w.hex(178, static_cast<uint32_t>(s.colorManagerVersion), 8);
@@ -97,11 +94,8 @@ void MakeStatusString(const _ZRKStatus& s, uint8_t colour, char* out)
     w.hex(198, static_cast<uint32_t>(s.sizeOfInitBuff), 8);
     w.text(206, colour != 0 ? "00" : "01");
     w.hex(208, static_cast<uint32_t>(s.maxResolution), 2);
-    const int16_t at210[] = {s.amountOfTray,   s.amountOfCassette1,    s.amountOfCassette2, s.amountOfCassette3,
-                             s.sizeOfBandHead, s.amountOfFasedownTray, s.amountOfFaseupTray};
-    for (size_t i = 0; i < std::size(at210); ++i) {
-        w.hex(210 + 2 * i, static_cast<uint32_t>(at210[i]), 2);
-    }
+    w.hexBytes(210, {s.amountOfTray, s.amountOfCassette1, s.amountOfCassette2, s.amountOfCassette3, s.sizeOfBandHead,
+                     s.amountOfFasedownTray, s.amountOfFaseupTray});
     w.hex(224, static_cast<uint16_t>(s.optionConstitutionInf), 4);
     w.hex(228, static_cast<uint32_t>(s.sizeCodeOfMaxPaper), 2);
     w.hex(230, static_cast<uint32_t>(s.modeOfInter), 2);
