@@ -374,6 +374,10 @@ function(vorna_add_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} vorna_test_support GTest::gtest GTest::gtest_main)
+  # A test names the frameworks it loads beside the static libraries that
+  # call them, so a framework can come first on the line; the sanitizer
+  # builds keep every named library, and the release build must too.
+  target_link_options(${name} PRIVATE LINKER:--no-as-needed)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "VORNA_STAGE_DIR=${VORNA_STAGE_DIR};VORNA_ROOT=${CMAKE_BINARY_DIR}/no-root-set-by-test"
