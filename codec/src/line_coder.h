@@ -315,6 +315,28 @@ void codeLine(LsbBitWriter& out, CoderState& state, const Line& s, const Above& 
     state = st;
 }
 
+// One lane of a split pixel row into out from pos, bounded by limit: the
+// first row predicts from the left, later rows from the mean with the row
+// above. Gives false when the lane does not fit; pos moves past it.
+inline bool codeSplitLane(uint8_t* out, size_t& pos, size_t limit, CoderState& state, const uint8_t* lane,
+                          const uint8_t* laneAbove, size_t width, bool firstRow)
+{
+    LsbBitWriter bits(out, pos, limit);
+    const ContiguousLine line{lane};
+    const ContiguousLine up{laneAbove};
+    if (firstRow) {
+        codeLine<true, Prediction::Left, true>(bits, state, line, up, width);
+    } else {
+        codeLine<true, Prediction::MeanAbove, true>(bits, state, line, up, width);
+    }
+    bits.flush();
+    if (bits.failed()) {
+        return false;
+    }
+    pos = bits.position();
+    return true;
+}
+
 inline size_t roundUp8(size_t n)
 {
     return (n + 7) & ~static_cast<size_t>(7);

@@ -52,19 +52,9 @@ int32_t codePlanes(const uint8_t* pixels, int32_t width, int32_t rows, uint8_t* 
             if (pos + margin > room) {
                 return kCodecFailed;
             }
-            LsbBitWriter bits(out, pos, room);
-            const ContiguousLine line{current + k * w};
-            const ContiguousLine up{above + k * w};
-            if (r == 0) {
-                detail::codeLine<true, Prediction::Left, true>(bits, states[k], line, up, w);
-            } else {
-                detail::codeLine<true, Prediction::MeanAbove, true>(bits, states[k], line, up, w);
-            }
-            bits.flush();
-            if (bits.failed()) {
+            if (!detail::codeSplitLane(out, pos, room, states[k], current + k * w, above + k * w, w, r == 0)) {
                 return kCodecFailed;
             }
-            pos = bits.position();
         }
         std::swap(above, current);
     }

@@ -11,9 +11,6 @@
 namespace codec::page {
 namespace {
 
-using detail::ContiguousLine;
-using detail::Prediction;
-
 // Lane k of each pixel goes to plane k (k x width into row).
 void splitLanes(const uint8_t* px, size_t width, unsigned lanes, uint8_t* row)
 {
@@ -64,19 +61,9 @@ int64_t rephufPixels(const uint8_t* pixels, uint32_t width, uint32_t rows, unsig
             if (pos > limit) {
                 return kCodecFailed;
             }
-            LsbBitWriter bits(out, pos, limit);
-            const ContiguousLine line{current + k * w};
-            const ContiguousLine up{above + k * w};
-            if (r == 0) {
-                detail::codeLine<true, Prediction::Left, true>(bits, states[k], line, up, w);
-            } else {
-                detail::codeLine<true, Prediction::MeanAbove, true>(bits, states[k], line, up, w);
-            }
-            bits.flush();
-            if (bits.failed()) {
+            if (!detail::codeSplitLane(out, pos, limit, states[k], current + k * w, above + k * w, w, r == 0)) {
                 return kCodecFailed;
             }
-            pos = bits.position();
         }
         std::swap(above, current);
     }
