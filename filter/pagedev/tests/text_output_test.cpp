@@ -1,0 +1,451 @@
+// The page-language text: small pages run through the interpreter into a
+// device that hands its text to KLXTextOutput, the stream decoded; glyph
+// registrations, placements against the recording device's character
+// positions, bitmaps, render modes, skipped glyphs and the Type 3 state.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "filter/clip/clip.h"
+#include "filter/clip/device_gstate.h"
+#include "filter/interp/gfx.h"
+#include "filter/job/testing/offline_job.h"
+#include "filter/pagedev/text_glyph_walk.h"
+#include "filter/pagedev/text_output.h"
+#include "filter/pagelang/printer_c_status.h"
+#include "filter/pagelang/testing/memory_writer.h"
+#include "glyph_fixture.h"
+#include "test_support/klxpage_decoder.h"
+#include "test_support/recording_output_dev.h"
+
+namespace {
+
+using filter::pagedev::KLXTextOutput;
+using glyphs_test::Doc;
+using pdffonts_test::fontPage;
+using pdffonts_test::openFontPage;
+
+constexpr double kPageWidth = 612;
+constexpr double kPageHeight = 792;
+
+const char* const kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+// A simple TrueType font whose code 66 has a name without Unicode value.
+const char* const kNoUnicodeB =
+    "<< /Type /Font /Subtype /TrueType /BaseFont /NoSuchSans /FirstChar 65 /LastChar 66 /Widths [600 700] "
+    "/Encoding << /Type /Encoding /Differences [66 /zzqq] >> /FontDescriptor << /Type /FontDescriptor /FontName "
+    "/NoSuchSans /Flags 32 /FontBBox [0 -200 1000 900] /Ascent 900 /Descent -200 /ItalicAngle 0 /StemV 80 "
+    "/CapHeight 700 >> >>";
+
+// The frame geometry of one string, from a renderer of its own.
+struct Frame {
+    double offsetX = 0;
+    double offsetY = 0;
+    int height = 0;
+};
+
+// Hands text to the component; the rest is recorded as by the recording
+// device. Each string's frame and, in clip modes, the clip box after it
+// are kept for the checks.
+class TextDevice : public test_support::RecordingOutputDev {
+public:
+    TextDevice(KLXTextOutput& text, filter::clip::DeviceGState& gstate, EmbeddedFont* embedded)
+        : text_(text), gstate_(gstate), embedded_(embedded)
+    {}
+    void drawString(GfxState* state, GString* s) override
+    {
+        if (state->getFont() != nullptr) {
+            DrawTextImage probe(state, state->getFont(), s, nullptr, embedded_, nullptr, s->getLength(), 1);
+            frames.push_back({probe.getOriginOffsetX(), probe.getOriginOffsetY(), probe.GetFrameHeight()});
+        }
+        text_.drawString(state, s);
+        if (gstate_.clipPolygons != nullptr && (state->getRender() & 4) != 0) {
+            double x0 = 1e300;
+            double x1 = -1e300;
+            for (_PolyStorage* p = gstate_.clipPolygons; p != nullptr; p = p->next)
+                for (int i = 0; i < p->count; ++i) {
+                    x0 = std::min(x0, p->points[i].x);
+                    x1 = std::max(x1, p->points[i].x);
+                }
+            clipBoxes.push_back({x0, x1});
+            pathLeft.push_back(state->isPath());
+        }
+    }
+    void updateRender(GfxState* state) override { text_.updateRender(state); }
+    void type3D0(GfxState* state, double wx, double wy) override { text_.type3D0(state, wx, wy); }
+    void type3D1(GfxState* state, double wx, double wy, double llx, double lly, double urx, double ury) override
+    {
+        text_.type3D1(state, wx, wy, llx, lly, urx, ury);
+    }
+
+    std::vector<Frame> frames;
+    std::vector<std::pair<double, double>> clipBoxes;
+    std::vector<bool> pathLeft;
+
+private:
+    KLXTextOutput& text_;
+    filter::clip::DeviceGState& gstate_;
+    EmbeddedFont* embedded_;
+};
+
+// One glyph command of the stream.
+struct GlyphOp {
+    std::string mnemonic;  // "db{I", "dbI", "bi{I" and the "F" forms
+    std::vector<long long> params;
+    long long x = 0;  // the "X" and "Y" before a placement
+    long long y = 0;
+};
+
+std::vector<long long> paramsOf(const std::string& line)
+{
+    std::vector<long long> out;
+    const size_t space = line.find(' ');
+    if (space == std::string::npos)
+        return out;
+    std::stringstream in(line.substr(space + 1));
+    std::string item;
+    while (std::getline(in, item, ';'))
+        out.push_back(std::stoll(item));
+    return out;
+}
+
+// One character position of the interpreter, in device dots (y up).
+struct CharAt {
+    unsigned code;
+    double x;
+    double y;
+};
+
+struct PageRun {
+    std::vector<std::string> lines;
+    std::vector<test_support::KLXPageBlock> blocks;
+    std::vector<GlyphOp> ops;
+    std::vector<Frame> frames;
+    std::vector<std::pair<double, double>> clipBoxes;
+    std::vector<bool> pathLeft;
+    std::vector<CharAt> chars;  // from the recording device, glyph by glyph
+    int resolution = 0;
+    int type3ShapeOnly = 0;
+    filter::pagedev::Type3Metrics metrics;
+
+    size_t count(const std::string& mnemonic) const
+    {
+        return static_cast<size_t>(
+            std::count_if(ops.begin(), ops.end(), [&](const GlyphOp& o) { return o.mnemonic == mnemonic; }));
+    }
+    std::vector<GlyphOp> placements() const
+    {
+        std::vector<GlyphOp> out;
+        for (const GlyphOp& o : ops)
+            if (o.mnemonic != "db{I" && o.mnemonic != "db{F")
+                out.push_back(o);
+        return out;
+    }
+};
+
+struct Options {
+    bool colour = false;
+    bool alphaBlend = false;
+};
+
+// The page with the fonts F1, F2 ... (dictionaries as given) showing the content.
+PageRun runPage(const std::vector<std::string>& fonts, const std::string& content, const std::string& name,
+                Options opt = {})
+{
+    PageRun run;
+    std::string entries;
+    for (size_t i = 0; i < fonts.size(); ++i)
+        entries += "/F" + std::to_string(i + 1) + " " + std::to_string(5 + i) + " 0 R ";
+    pdf_files::PdfBuilder b = fontPage(entries, content);
+    for (size_t i = 0; i < fonts.size(); ++i)
+        b.object(static_cast<int>(5 + i), fonts[i]);
+    Doc doc(openFontPage(b, name));
+
+    auto job = filter::job::testing::makeOfflineJob();
+    if (opt.colour)
+        job->userParams().record().printCommon.colorMode = 1;
+    run.resolution = job->getResolution();
+    filter::pagelang::testing::MemoryWriter writer(job.get());
+    Clip clip;
+    const double scale = run.resolution / 72.0;
+    filter::clip::DeviceGState gstate(&writer, &clip, false, kPageWidth * scale, kPageHeight * scale);
+    gstate.startPage(static_cast<float>(kPageWidth * scale), static_cast<float>(kPageHeight * scale));
+    PrinterCStatus cache(&writer, *job, opt.alphaBlend ? 1 : 0);
+    auto glyphCache = KLXTextOutput::makeGlyphCache(run.resolution);
+    KLXTextOutput text(writer, gstate, cache, *job, *glyphCache, doc.embedded.get(), opt.alphaBlend);
+    text.setPageNumber(1);
+    TextDevice dev(text, gstate, doc.embedded.get());
+    const GfxBox box{0, 0, kPageWidth, kPageHeight};
+    {
+        PDFStream contents(doc.page->doc.pages()[0], "Contents");
+        Gfx gfx(&dev, 1, doc.resources.getDict(), run.resolution, box, 0, box, 0, &pdffonts_test::env().params);
+        gfx.display(&contents, 1);
+    }
+    run.frames = dev.frames;
+    run.clipBoxes = dev.clipBoxes;
+    run.pathLeft = dev.pathLeft;
+    run.type3ShapeOnly = text.type3ShapeOnly();
+    run.metrics = text.type3Metrics();
+
+    const auto decoded = test_support::decodeKLXPage(writer.bytes());
+    EXPECT_TRUE(decoded.ok) << decoded.error;
+    run.lines = decoded.lines;
+    run.blocks = decoded.blocks;
+    long long x = 0;
+    long long y = 0;
+    for (const std::string& line : decoded.lines) {
+        const std::string mnemonic = line.substr(0, line.find(' '));
+        const auto p = paramsOf(line);
+        if (mnemonic == "X" && !p.empty()) {
+            x = p[0];
+        } else if (mnemonic == "Y" && !p.empty()) {
+            y = p[0];
+        } else if (mnemonic.rfind("db", 0) == 0 || mnemonic.rfind("bi{", 0) == 0) {
+            run.ops.push_back({mnemonic, p, x, y});
+        }
+    }
+
+    // The interpreter's own character positions, glyph by glyph.
+    test_support::RecordingOutputDev peer;
+    peer.setUseDrawChar(true);
+    {
+        PDFStream contents(doc.page->doc.pages()[0], "Contents");
+        Gfx gfx(&peer, 1, doc.resources.getDict(), run.resolution, box, 0, box, 0, &pdffonts_test::env().params);
+        gfx.display(&contents, 1);
+    }
+    for (const std::string& line : peer.lines()) {
+        if (line.rfind("drawChar ", 0) != 0)
+            continue;
+        CharAt c{};
+        c.code = static_cast<unsigned>(std::stoul(line.substr(9)));
+        const size_t at = line.find(" at ");
+        std::sscanf(line.c_str() + at + 4, "%lf %lf", &c.x, &c.y);
+        run.chars.push_back(c);
+    }
+    return run;
+}
+
+// Every placement against the interpreter's position of its character:
+// the frame's left edge and top, within a dot.
+void expectAtInterpreterPositions(const PageRun& run, const std::vector<size_t>& charOfPlacement,
+                                  const std::vector<size_t>& frameOfPlacement)
+{
+    const auto placed = run.placements();
+    ASSERT_EQ(placed.size(), charOfPlacement.size());
+    const double pageHeight = kPageHeight * run.resolution / 72.0;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        SCOPED_TRACE("placement " + std::to_string(i));
+        ASSERT_LT(charOfPlacement[i], run.chars.size());
+        ASSERT_LT(frameOfPlacement[i], run.frames.size());
+        const CharAt& c = run.chars[charOfPlacement[i]];
+        const Frame& f = run.frames[frameOfPlacement[i]];
+        EXPECT_NEAR(static_cast<double>(placed[i].x) + f.offsetX, c.x, 1.0);
+        EXPECT_NEAR(static_cast<double>(placed[i].y) + f.height - f.offsetY, pageHeight - c.y, 1.0);
+    }
+}
+
+std::vector<size_t> iota(size_t n, size_t from = 0)
+{
+    std::vector<size_t> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = from + i;
+    return v;
+}
+
+TEST(KLXTextOutput, EachDistinctGlyphIsRegisteredOnceAndPlacedWhereTheInterpreterPutsIt)
+{
+    // The second line adds character and word spacing and horizontal scaling.
+    const PageRun run =
+        runPage({kHelvetica}, "BT /F1 12 Tf 72 700 Td (Hello World) Tj 0 -20 Td 2 Tc 6 Tw 80 Tz (Hello World) Tj ET",
+                "text-repeat.pdf");
+    ASSERT_EQ(run.chars.size(), 22u);
+    // H e l o space W r d
+    EXPECT_EQ(run.count("db{I"), 8u);
+    EXPECT_EQ(run.count("dbI"), 22u);
+    EXPECT_EQ(run.count("bi{I"), 0u);
+    std::set<long long> ids;
+    for (const GlyphOp& o : run.ops) {
+        if (o.mnemonic == "db{I") {
+            EXPECT_TRUE(ids.insert(o.params.at(1)).second) << "registered twice: " << o.params.at(1);
+        } else {
+            EXPECT_EQ(ids.count(o.params.at(0)), 1u) << "placed before it was registered";
+        }
+    }
+    // Each registration carries the glyph's rows.
+    size_t glyphBlocks = 0;
+    for (size_t i = 0, b = 0; i < run.ops.size(); ++i) {
+        if (run.ops[i].mnemonic != "db{I")
+            continue;
+        while (b < run.blocks.size() && run.blocks[b].mnemonic != "db{I")
+            ++b;
+        ASSERT_LT(b, run.blocks.size());
+        const auto& p = run.ops[i].params;
+        EXPECT_TRUE(run.blocks[b].decoded);
+        EXPECT_EQ(run.blocks[b].data.size(), static_cast<size_t>((p.at(2) + 7) / 8 * p.at(3)));
+        ++glyphBlocks;
+        ++b;
+    }
+    EXPECT_EQ(glyphBlocks, 8u);
+    std::vector<size_t> frames(22, 0);
+    std::fill(frames.begin() + 11, frames.end(), 1);
+    expectAtInterpreterPositions(run, iota(22), frames);
+}
+
+TEST(KLXTextOutput, GlyphsAboveAQuarterInchGoAsBitmapsAtEveryOccurrence)
+{
+    const PageRun run = runPage({kHelvetica}, "BT /F1 90 Tf 40 400 Td (HH) Tj 0 -120 Td (H) Tj ET", "text-large.pdf");
+    EXPECT_EQ(run.count("db{I") + run.count("dbI"), 0u);
+    ASSERT_EQ(run.count("bi{I"), 3u);
+    for (const GlyphOp& o : run.ops) {
+        EXPECT_GT(std::max(o.params.at(1), o.params.at(2)), run.resolution / 4);
+    }
+    size_t bitmaps = 0;
+    for (const auto& b : run.blocks) {
+        if (b.mnemonic == "bi{I") {
+            EXPECT_TRUE(b.decoded);
+            size_t ink = 0;
+            for (uint8_t v : b.data)
+                ink += static_cast<size_t>(__builtin_popcount(v));
+            EXPECT_GT(ink, 100u);
+            ++bitmaps;
+        }
+    }
+    EXPECT_EQ(bitmaps, 3u);
+    expectAtInterpreterPositions(run, {0, 1, 2}, {0, 0, 1});
+}
+
+TEST(KLXTextOutput, CharactersNotDrawnStillAdvanceTheOnesThatFollow)
+{
+    // A B A: B has no Unicode value in a simple TrueType font that is not
+    // embedded, so it is not drawn, and the second A stays in its place.
+    const PageRun run = runPage({kNoUnicodeB}, "BT /F1 12 Tf 100 300 Td (ABA) Tj ET", "text-undrawn.pdf");
+    ASSERT_EQ(run.chars.size(), 3u);
+    ASSERT_EQ(run.count("dbI"), 2u);
+    EXPECT_EQ(run.count("db{I"), 1u);
+    expectAtInterpreterPositions(run, {0, 2}, {0, 0});
+}
+
+TEST(KLXTextOutput, RenderModesDrawOnceTwiceOrNotAtAll)
+{
+    struct Case {
+        const char* label;
+        const char* content;
+        size_t placements;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {"fill", "0 Tr", 2, false},
+        {"stroke", "1 Tr", 2, false},
+        {"fill and stroke, one colour", "2 Tr 1 0 0 rg 1 0 0 RG", 2, false},
+        {"fill and stroke, two colours", "2 Tr 1 0 0 rg 0 0 1 RG", 4, false},
+        {"invisible", "3 Tr", 0, false},
+        {"fill and clip", "4 Tr", 2, true},
+        {"clip only", "7 Tr", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const PageRun run = runPage({kHelvetica}, std::string("BT /F1 24 Tf 100 300 Td ") + c.content + " (WW) Tj ET",
+                                    std::string("text-mode-") + std::to_string(&c - cases) + ".pdf");
+        // Only filled glyphs are cached; the others go as bitmaps.
+        EXPECT_EQ(run.placements().size(), c.placements);
+        ASSERT_EQ(run.clipBoxes.size(), c.clipped ? 1u : 0u);
+        if (c.clipped) {
+            // The outlines follow the glyphs: the clip reaches across the second W.
+            ASSERT_EQ(run.chars.size(), 2u);
+            EXPECT_LT(run.clipBoxes[0].first, run.chars[0].x + 20);
+            EXPECT_GT(run.clipBoxes[0].second, run.chars[1].x + 80);
+            EXPECT_FALSE(run.pathLeft[0]);
+        }
+        if (c.placements == 4) {
+            // The filled glyph in the fill colour, then the stroked one in
+            // the stroke colour, at the same place.
+            const auto placed = run.placements();
+            EXPECT_EQ(placed[0].x, placed[1].x);
+            EXPECT_EQ(placed[0].y, placed[1].y);
+            size_t colours = 0;
+            for (const std::string& l : run.lines)
+                colours += l.rfind("ccE", 0) == 0 || l.rfind("fpE", 0) == 0 ? 1 : 0;
+            EXPECT_GE(colours, 4u);
+        }
+        if (c.placements == 0 && !c.clipped) {
+            EXPECT_TRUE(run.ops.empty());
+        }
+    }
+}
+
+TEST(KLXTextOutput, GlyphsBeyondFiftyInchesAreSkippedButStillRegistered)
+{
+    // 4000 points is past 50 inches; a huge character spacing puts the W
+    // beyond the int range, where its position saturates.
+    const PageRun run = runPage({kHelvetica},
+                                "BT /F1 12 Tf 4000 300 Td (AA) Tj ET "
+                                "BT /F1 12 Tf 100 300 Td 1000000000000 Tc (VW) Tj ET",
+                                "text-far.pdf");
+    ASSERT_EQ(run.chars.size(), 4u);
+    EXPECT_EQ(run.count("db{I"), 3u);
+    ASSERT_EQ(run.count("dbI"), 1u);
+    expectAtInterpreterPositions(run, {2}, {1});
+}
+
+TEST(KLXTextOutput, ColourJobsUseTheColourForms)
+{
+    const PageRun run = runPage({kHelvetica}, "BT /F1 12 Tf 72 700 Td (AA) Tj /F1 90 Tf (B) Tj ET", "text-colour.pdf",
+                                {.colour = true});
+    EXPECT_EQ(run.count("db{F"), 1u);
+    EXPECT_EQ(run.count("dbF"), 2u);
+    EXPECT_EQ(run.count("bi{F"), 1u);
+    EXPECT_EQ(run.count("db{I") + run.count("dbI") + run.count("bi{I"), 0u);
+}
+
+TEST(KLXTextOutput, TypeThreeMetricsAndTheShapeFlag)
+{
+    auto job = filter::job::testing::makeOfflineJob();
+    filter::pagelang::testing::MemoryWriter writer(job.get());
+    Clip clip;
+    filter::clip::DeviceGState gstate(&writer, &clip, false, 100, 100);
+    PrinterCStatus cache(&writer, *job, 0);
+    auto glyphCache = KLXTextOutput::makeGlyphCache(600);
+    KLXTextOutput text(writer, gstate, cache, *job, *glyphCache, nullptr, false);
+    GfxState state(72.0, 72.0, 0, 0, 100, 100, 0, 0);
+
+    text.type3D0(&state, 1, 2);
+    EXPECT_EQ(text.type3ShapeOnly(), 0);
+    text.type3D1(&state, 1, 2, 3, 4, 5, 6);
+    EXPECT_EQ(text.type3ShapeOnly(), 1);
+    EXPECT_EQ(text.type3Metrics().wx, 1);
+    EXPECT_EQ(text.type3Metrics().ury, 6);
+    // Modes that stroke clear the flag; the others keep it.
+    for (int mode = 0; mode < 12; ++mode) {
+        SCOPED_TRACE(mode);
+        text.type3D1(&state, 1, 2, 3, 4, 5, 6);
+        state.setRender(mode);
+        text.updateRender(&state);
+        EXPECT_EQ(text.type3ShapeOnly(), (mode & 3) == 1 || (mode & 3) == 2 ? 0 : 1);
+    }
+    text.clearType3ShapeOnly();
+    EXPECT_EQ(text.type3ShapeOnly(), 0);
+    EXPECT_TRUE(writer.bytes().empty());
+}
+
+TEST(KLXTextOutput, TheGlyphCacheTakesAQuarterInch)
+{
+    for (int resolution : {300, 600, 1200}) {
+        SCOPED_TRACE(resolution);
+        auto cache = KLXTextOutput::makeGlyphCache(resolution);
+        EXPECT_TRUE(cache->isEnabled());
+        const auto side = static_cast<short>(resolution / 4);
+        EXPECT_TRUE(cache->Check(side, side, 0, 0));
+        EXPECT_FALSE(cache->Check(static_cast<short>(side + 1), side, 0, 0));
+        EXPECT_FALSE(cache->Check(side, static_cast<short>(side + 1), 0, 0));
+    }
+}
+
+}  // namespace
