@@ -67,7 +67,7 @@ public:
             frames.push_back({probe.getOriginOffsetX(), probe.getOriginOffsetY(), probe.GetFrameHeight()});
         }
         text_.drawString(state, s);
-        if (gstate_.clipPolygons != nullptr && (state->getRender() & 4) != 0) {
+        if (gstate_.clipPolygons != nullptr && state->getRender() >= 4) {
             double x0 = 1e300;
             double x1 = -1e300;
             for (_PolyStorage* p = gstate_.clipPolygons; p != nullptr; p = p->next)
@@ -94,6 +94,31 @@ private:
     KLXTextOutput& text_;
     filter::clip::DeviceGState& gstate_;
     EmbeddedFont* embedded_;
+};
+
+// The state cache, with a log of the calls the text makes.
+class LoggingCache : public PrinterCStatus {
+public:
+    using PrinterCStatus::PrinterCStatus;
+    void SetColor(RGBColor c, long kind, long patternState, unsigned char flag) override
+    {
+        log.push_back("SetColor " + std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " +
+                      std::to_string(kind));
+        PrinterCStatus::SetColor(c, kind, patternState, flag);
+    }
+    void Opacity(double alpha, long kind) override
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "Opacity %g %ld", alpha, kind);
+        log.emplace_back(line);
+        PrinterCStatus::Opacity(alpha, kind);
+    }
+    void ResetOpacity() override
+    {
+        log.emplace_back("ResetOpacity");
+        PrinterCStatus::ResetOpacity();
+    }
+    std::vector<std::string> log;
 };
 
 // One glyph command of the stream.
@@ -132,6 +157,7 @@ struct PageRun {
     std::vector<std::pair<double, double>> clipBoxes;
     std::vector<bool> pathLeft;
     std::vector<CharAt> chars;  // from the recording device, glyph by glyph
+    std::vector<std::string> cacheLog;
     int resolution = 0;
     int type3ShapeOnly = 0;
     filter::pagedev::Type3Metrics metrics;
@@ -154,6 +180,8 @@ struct PageRun {
 struct Options {
     bool colour = false;
     bool alphaBlend = false;
+    std::string resources;  // more entries of the page's Resources
+    std::string cell;       // content of the tiling pattern object 20, when any
 };
 
 // The page with the fonts F1, F2 ... (dictionaries as given) showing the content.
@@ -167,6 +195,12 @@ PageRun runPage(const std::vector<std::string>& fonts, const std::string& conten
     pdf_files::PdfBuilder b = fontPage(entries, content);
     for (size_t i = 0; i < fonts.size(); ++i)
         b.object(static_cast<int>(5 + i), fonts[i]);
+    if (!opt.cell.empty())
+        b.stream(20, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>",
+                 opt.cell);
+    if (!opt.resources.empty())
+        b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << " +
+                        entries + " >> " + opt.resources + " >> >>");
     Doc doc(openFontPage(b, name));
 
     auto job = filter::job::testing::makeOfflineJob();
@@ -178,7 +212,7 @@ PageRun runPage(const std::vector<std::string>& fonts, const std::string& conten
     const double scale = run.resolution / 72.0;
     filter::clip::DeviceGState gstate(&writer, &clip, false, kPageWidth * scale, kPageHeight * scale);
     gstate.startPage(static_cast<float>(kPageWidth * scale), static_cast<float>(kPageHeight * scale));
-    PrinterCStatus cache(&writer, *job, opt.alphaBlend ? 1 : 0);
+    LoggingCache cache(&writer, *job, opt.alphaBlend ? 1 : 0);
     auto glyphCache = KLXTextOutput::makeGlyphCache(run.resolution);
     KLXTextOutput text(writer, gstate, cache, *job, *glyphCache, doc.embedded.get(), opt.alphaBlend);
     text.setPageNumber(1);
@@ -193,6 +227,7 @@ PageRun runPage(const std::vector<std::string>& fonts, const std::string& conten
     run.clipBoxes = dev.clipBoxes;
     run.pathLeft = dev.pathLeft;
     run.type3ShapeOnly = text.type3ShapeOnly();
+    run.cacheLog = cache.log;
     run.metrics = text.type3Metrics();
 
     const auto decoded = test_support::decodeKLXPage(writer.bytes());
@@ -395,10 +430,55 @@ TEST(KLXTextOutput, GlyphsBeyondFiftyInchesAreSkippedButStillRegistered)
     expectAtInterpreterPositions(run, {2}, {1});
 }
 
+TEST(KLXTextOutput, OpacityReachesTheStateCacheOnlyWithAlphaBlend)
+{
+    const std::string gs = "/ExtGState << /Half << /ca 0.5 /CA 0.25 >> >>";
+    const std::string red = "SetColor 255 0 0 1";
+    const std::string blue = "SetColor 0 0 255 1";
+    struct Case {
+        const char* label;
+        const char* content;
+        bool alphaBlend;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"opaque", "1 0 0 rg", true, {red, red}},
+        {"half fill, no blending", "/Half gs 1 0 0 rg", false, {red, red}},
+        {"half fill", "/Half gs 1 0 0 rg", true, {"Opacity 0.5 3", red, "Opacity 0.5 3", red, "ResetOpacity"}},
+        {"quarter stroke",
+         "/Half gs 1 Tr 0 0 1 RG",
+         true,
+         {"Opacity 0.25 2", blue, "Opacity 0.25 2", blue, "ResetOpacity"}},
+        {"fill and stroke",
+         "/Half gs 2 Tr 1 0 0 rg 0 0 1 RG",
+         true,
+         {"Opacity 0.5 3", red, "Opacity 0.25 2", blue, "Opacity 0.5 3", red, "Opacity 0.25 2", blue, "ResetOpacity"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const PageRun run = runPage({kHelvetica}, std::string("BT /F1 12 Tf 100 300 Td ") + c.content + " (AB) Tj ET",
+                                    std::string("text-opacity-") + std::to_string(&c - cases) + ".pdf",
+                                    {.colour = false, .alphaBlend = c.alphaBlend, .resources = gs, .cell = {}});
+        EXPECT_EQ(run.cacheLog, c.log);
+    }
+}
+
+TEST(KLXTextOutput, PatternTextBecomesAClipAndDrawsNoGlyph)
+{
+    const PageRun run = runPage(
+        {kHelvetica}, "/Pattern cs /P0 scn BT /F1 24 Tf 100 300 Td (WW) Tj ET", "text-pattern.pdf",
+        {.colour = false, .alphaBlend = false, .resources = "/Pattern << /P0 20 0 R >>", .cell = "0 0 5 5 re f"});
+    EXPECT_TRUE(run.placements().empty());
+    EXPECT_EQ(run.count("db{I"), 0u);
+    ASSERT_FALSE(run.clipBoxes.empty());
+    ASSERT_EQ(run.chars.size(), 2u);
+    EXPECT_GT(run.clipBoxes[0].second, run.chars[1].x + 80);
+}
+
 TEST(KLXTextOutput, ColourJobsUseTheColourForms)
 {
     const PageRun run = runPage({kHelvetica}, "BT /F1 12 Tf 72 700 Td (AA) Tj /F1 90 Tf (B) Tj ET", "text-colour.pdf",
-                                {.colour = true});
+                                {.colour = true, .alphaBlend = false, .resources = {}, .cell = {}});
     EXPECT_EQ(run.count("db{F"), 1u);
     EXPECT_EQ(run.count("dbF"), 2u);
     EXPECT_EQ(run.count("bi{F"), 1u);
