@@ -475,6 +475,26 @@ TEST(KLXTextOutput, PatternTextBecomesAClipAndDrawsNoGlyph)
     EXPECT_GT(run.clipBoxes[0].second, run.chars[1].x + 80);
 }
 
+TEST(KLXTextOutput, WordSpacingTakesTheSingleByteSpaceOnly)
+{
+    // Code 32 of a two-byte encoding is no word break: the interpreter adds
+    // no word spacing after it, and neither does the text.
+    const std::string cid =
+        "<< /Type /Font /Subtype /Type0 /BaseFont /NoSuchGothic /Encoding /Identity-H /DescendantFonts [<< /Type "
+        "/Font /Subtype /CIDFontType2 /BaseFont /NoSuchGothic /CIDSystemInfo << /Registry (Adobe) /Ordering "
+        "(Identity) /Supplement 0 >> /DW 1000 /FontDescriptor << /Type /FontDescriptor /FontName /NoSuchGothic "
+        "/Flags 4 /FontBBox [0 -120 1000 880] /Ascent 880 /Descent -120 /ItalicAngle 0 /StemV 80 /CapHeight 700 >> "
+        ">>] >>";
+    const PageRun run =
+        runPage({kHelvetica, cid}, "BT 20 Tw /F1 12 Tf 100 300 Td (A A) Tj /F2 12 Tf 0 -30 Td <004100200041> Tj ET",
+                "text-word-spacing.pdf");
+    ASSERT_EQ(run.chars.size(), 6u);
+    ASSERT_EQ(run.placements().size(), 6u);
+    // The second string's A is one advance of 1000 after the space.
+    EXPECT_NEAR(run.chars[5].x - run.chars[3].x, 2 * 12 * run.resolution / 72.0, 0.5);
+    expectAtInterpreterPositions(run, iota(6), {0, 0, 0, 1, 1, 1});
+}
+
 TEST(KLXTextOutput, ColourJobsUseTheColourForms)
 {
     const PageRun run = runPage({kHelvetica}, "BT /F1 12 Tf 72 700 Td (AA) Tj /F1 90 Tf (B) Tj ET", "text-colour.pdf",
