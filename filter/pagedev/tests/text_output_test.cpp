@@ -1,299 +1,21 @@
 // The page-language text: small pages run through the interpreter into a
 // device that hands its text to KLXTextOutput, the stream decoded; glyph
 // registrations, placements against the recording device's character
-// positions, bitmaps, render modes, skipped glyphs and the Type 3 state.
+// positions, bitmaps, render modes, opacity, skipped glyphs and the Type 3
+// state.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <map>
-#include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "filter/clip/clip.h"
-#include "filter/clip/device_gstate.h"
-#include "filter/interp/gfx.h"
-#include "filter/job/testing/offline_job.h"
-#include "filter/pagedev/text_glyph_walk.h"
-#include "filter/pagedev/text_output.h"
-#include "filter/pagelang/printer_c_status.h"
-#include "filter/pagelang/testing/memory_writer.h"
-#include "glyph_fixture.h"
-#include "test_support/klxpage_decoder.h"
-#include "test_support/recording_output_dev.h"
+#include "text_page_run.h"
 
 namespace {
 
+using namespace text_page_test;
 using filter::pagedev::KLXTextOutput;
-using glyphs_test::Doc;
-using pdffonts_test::fontPage;
-using pdffonts_test::openFontPage;
-
-constexpr double kPageWidth = 612;
-constexpr double kPageHeight = 792;
-
-const char* const kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
-// A simple TrueType font whose code 66 has a name without Unicode value.
-const char* const kNoUnicodeB =
-    "<< /Type /Font /Subtype /TrueType /BaseFont /NoSuchSans /FirstChar 65 /LastChar 66 /Widths [600 700] "
-    "/Encoding << /Type /Encoding /Differences [66 /zzqq] >> /FontDescriptor << /Type /FontDescriptor /FontName "
-    "/NoSuchSans /Flags 32 /FontBBox [0 -200 1000 900] /Ascent 900 /Descent -200 /ItalicAngle 0 /StemV 80 "
-    "/CapHeight 700 >> >>";
-
-// The frame geometry of one string, from a renderer of its own.
-struct Frame {
-    double offsetX = 0;
-    double offsetY = 0;
-    int height = 0;
-};
-
-// Hands text to the component; the rest is recorded as by the recording
-// device. Each string's frame and, in clip modes, the clip box after it
-// are kept for the checks.
-class TextDevice : public test_support::RecordingOutputDev {
-public:
-    TextDevice(KLXTextOutput& text, filter::clip::DeviceGState& gstate, EmbeddedFont* embedded)
-        : text_(text), gstate_(gstate), embedded_(embedded)
-    {}
-    void drawString(GfxState* state, GString* s) override
-    {
-        if (state->getFont() != nullptr) {
-            DrawTextImage probe(state, state->getFont(), s, nullptr, embedded_, nullptr, s->getLength(), 1);
-            frames.push_back({probe.getOriginOffsetX(), probe.getOriginOffsetY(), probe.GetFrameHeight()});
-        }
-        text_.drawString(state, s);
-        if (gstate_.clipPolygons != nullptr && state->getRender() >= 4) {
-            double x0 = 1e300;
-            double x1 = -1e300;
-            for (_PolyStorage* p = gstate_.clipPolygons; p != nullptr; p = p->next)
-                for (int i = 0; i < p->count; ++i) {
-                    x0 = std::min(x0, p->points[i].x);
-                    x1 = std::max(x1, p->points[i].x);
-                }
-            clipBoxes.push_back({x0, x1});
-            pathLeft.push_back(state->isPath());
-        }
-    }
-    void updateRender(GfxState* state) override { text_.updateRender(state); }
-    void type3D0(GfxState* state, double wx, double wy) override { text_.type3D0(state, wx, wy); }
-    void type3D1(GfxState* state, double wx, double wy, double llx, double lly, double urx, double ury) override
-    {
-        text_.type3D1(state, wx, wy, llx, lly, urx, ury);
-    }
-
-    std::vector<Frame> frames;
-    std::vector<std::pair<double, double>> clipBoxes;
-    std::vector<bool> pathLeft;
-
-private:
-    KLXTextOutput& text_;
-    filter::clip::DeviceGState& gstate_;
-    EmbeddedFont* embedded_;
-};
-
-// The state cache, with a log of the calls the text makes.
-class LoggingCache : public PrinterCStatus {
-public:
-    using PrinterCStatus::PrinterCStatus;
-    void SetColor(RGBColor c, long kind, long patternState, unsigned char flag) override
-    {
-        log.push_back("SetColor " + std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " +
-                      std::to_string(kind));
-        PrinterCStatus::SetColor(c, kind, patternState, flag);
-    }
-    void Opacity(double alpha, long kind) override
-    {
-        char line[64];
-        std::snprintf(line, sizeof line, "Opacity %g %ld", alpha, kind);
-        log.emplace_back(line);
-        PrinterCStatus::Opacity(alpha, kind);
-    }
-    void ResetOpacity() override
-    {
-        log.emplace_back("ResetOpacity");
-        PrinterCStatus::ResetOpacity();
-    }
-    std::vector<std::string> log;
-};
-
-// One glyph command of the stream.
-struct GlyphOp {
-    std::string mnemonic;  // "db{I", "dbI", "bi{I" and the "F" forms
-    std::vector<long long> params;
-    long long x = 0;  // the "X" and "Y" before a placement
-    long long y = 0;
-};
-
-std::vector<long long> paramsOf(const std::string& line)
-{
-    std::vector<long long> out;
-    const size_t space = line.find(' ');
-    if (space == std::string::npos)
-        return out;
-    std::stringstream in(line.substr(space + 1));
-    std::string item;
-    while (std::getline(in, item, ';'))
-        out.push_back(std::stoll(item));
-    return out;
-}
-
-// One character position of the interpreter, in device dots (y up).
-struct CharAt {
-    unsigned code;
-    double x;
-    double y;
-};
-
-struct PageRun {
-    std::vector<std::string> lines;
-    std::vector<test_support::KLXPageBlock> blocks;
-    std::vector<GlyphOp> ops;
-    std::vector<Frame> frames;
-    std::vector<std::pair<double, double>> clipBoxes;
-    std::vector<bool> pathLeft;
-    std::vector<CharAt> chars;  // from the recording device, glyph by glyph
-    std::vector<std::string> cacheLog;
-    int resolution = 0;
-    int type3ShapeOnly = 0;
-    filter::pagedev::Type3Metrics metrics;
-
-    size_t count(const std::string& mnemonic) const
-    {
-        return static_cast<size_t>(
-            std::count_if(ops.begin(), ops.end(), [&](const GlyphOp& o) { return o.mnemonic == mnemonic; }));
-    }
-    std::vector<GlyphOp> placements() const
-    {
-        std::vector<GlyphOp> out;
-        for (const GlyphOp& o : ops)
-            if (o.mnemonic != "db{I" && o.mnemonic != "db{F")
-                out.push_back(o);
-        return out;
-    }
-};
-
-struct Options {
-    bool colour = false;
-    bool alphaBlend = false;
-    std::string resources;  // more entries of the page's Resources
-    std::string cell;       // content of the tiling pattern object 20, when any
-};
-
-// The page with the fonts F1, F2 ... (dictionaries as given) showing the content.
-PageRun runPage(const std::vector<std::string>& fonts, const std::string& content, const std::string& name,
-                Options opt = {})
-{
-    PageRun run;
-    std::string entries;
-    for (size_t i = 0; i < fonts.size(); ++i)
-        entries += "/F" + std::to_string(i + 1) + " " + std::to_string(5 + i) + " 0 R ";
-    pdf_files::PdfBuilder b = fontPage(entries, content);
-    for (size_t i = 0; i < fonts.size(); ++i)
-        b.object(static_cast<int>(5 + i), fonts[i]);
-    if (!opt.cell.empty())
-        b.stream(20, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >>",
-                 opt.cell);
-    if (!opt.resources.empty())
-        b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << " +
-                        entries + " >> " + opt.resources + " >> >>");
-    Doc doc(openFontPage(b, name));
-
-    auto job = filter::job::testing::makeOfflineJob();
-    if (opt.colour)
-        job->userParams().record().printCommon.colorMode = 1;
-    run.resolution = job->getResolution();
-    filter::pagelang::testing::MemoryWriter writer(job.get());
-    Clip clip;
-    const double scale = run.resolution / 72.0;
-    filter::clip::DeviceGState gstate(&writer, &clip, false, kPageWidth * scale, kPageHeight * scale);
-    gstate.startPage(static_cast<float>(kPageWidth * scale), static_cast<float>(kPageHeight * scale));
-    LoggingCache cache(&writer, *job, opt.alphaBlend ? 1 : 0);
-    auto glyphCache = KLXTextOutput::makeGlyphCache(run.resolution);
-    KLXTextOutput text(writer, gstate, cache, *job, *glyphCache, doc.embedded.get(), opt.alphaBlend);
-    text.setPageNumber(1);
-    TextDevice dev(text, gstate, doc.embedded.get());
-    const GfxBox box{0, 0, kPageWidth, kPageHeight};
-    {
-        PDFStream contents(doc.page->doc.pages()[0], "Contents");
-        Gfx gfx(&dev, 1, doc.resources.getDict(), run.resolution, box, 0, box, 0, &pdffonts_test::env().params);
-        gfx.display(&contents, 1);
-    }
-    run.frames = dev.frames;
-    run.clipBoxes = dev.clipBoxes;
-    run.pathLeft = dev.pathLeft;
-    run.type3ShapeOnly = text.type3ShapeOnly();
-    run.cacheLog = cache.log;
-    run.metrics = text.type3Metrics();
-
-    const auto decoded = test_support::decodeKLXPage(writer.bytes());
-    EXPECT_TRUE(decoded.ok) << decoded.error;
-    run.lines = decoded.lines;
-    run.blocks = decoded.blocks;
-    long long x = 0;
-    long long y = 0;
-    for (const std::string& line : decoded.lines) {
-        const std::string mnemonic = line.substr(0, line.find(' '));
-        const auto p = paramsOf(line);
-        if (mnemonic == "X" && !p.empty()) {
-            x = p[0];
-        } else if (mnemonic == "Y" && !p.empty()) {
-            y = p[0];
-        } else if (mnemonic.rfind("db", 0) == 0 || mnemonic.rfind("bi{", 0) == 0) {
-            run.ops.push_back({mnemonic, p, x, y});
-        }
-    }
-
-    // The interpreter's own character positions, glyph by glyph.
-    test_support::RecordingOutputDev peer;
-    peer.setUseDrawChar(true);
-    {
-        PDFStream contents(doc.page->doc.pages()[0], "Contents");
-        Gfx gfx(&peer, 1, doc.resources.getDict(), run.resolution, box, 0, box, 0, &pdffonts_test::env().params);
-        gfx.display(&contents, 1);
-    }
-    for (const std::string& line : peer.lines()) {
-        if (line.rfind("drawChar ", 0) != 0)
-            continue;
-        CharAt c{};
-        c.code = static_cast<unsigned>(std::stoul(line.substr(9)));
-        const size_t at = line.find(" at ");
-        std::sscanf(line.c_str() + at + 4, "%lf %lf", &c.x, &c.y);
-        run.chars.push_back(c);
-    }
-    return run;
-}
-
-// Every placement against the interpreter's position of its character:
-// the frame's left edge and top, within a dot.
-void expectAtInterpreterPositions(const PageRun& run, const std::vector<size_t>& charOfPlacement,
-                                  const std::vector<size_t>& frameOfPlacement)
-{
-    const auto placed = run.placements();
-    ASSERT_EQ(placed.size(), charOfPlacement.size());
-    const double pageHeight = kPageHeight * run.resolution / 72.0;
-    for (size_t i = 0; i < placed.size(); ++i) {
-        SCOPED_TRACE("placement " + std::to_string(i));
-        ASSERT_LT(charOfPlacement[i], run.chars.size());
-        ASSERT_LT(frameOfPlacement[i], run.frames.size());
-        const CharAt& c = run.chars[charOfPlacement[i]];
-        const Frame& f = run.frames[frameOfPlacement[i]];
-        EXPECT_NEAR(static_cast<double>(placed[i].x) + f.offsetX, c.x, 1.0);
-        EXPECT_NEAR(static_cast<double>(placed[i].y) + f.height - f.offsetY, pageHeight - c.y, 1.0);
-    }
-}
-
-std::vector<size_t> iota(size_t n, size_t from = 0)
-{
-    std::vector<size_t> v(n);
-    for (size_t i = 0; i < n; ++i)
-        v[i] = from + i;
-    return v;
-}
 
 TEST(KLXTextOutput, EachDistinctGlyphIsRegisteredOnceAndPlacedWhereTheInterpreterPutsIt)
 {
@@ -316,6 +38,7 @@ TEST(KLXTextOutput, EachDistinctGlyphIsRegisteredOnceAndPlacedWhereTheInterprete
     }
     // Each registration carries the glyph's rows.
     size_t glyphBlocks = 0;
+    size_t inked = 0;
     for (size_t i = 0, b = 0; i < run.ops.size(); ++i) {
         if (run.ops[i].mnemonic != "db{I")
             continue;
@@ -325,10 +48,16 @@ TEST(KLXTextOutput, EachDistinctGlyphIsRegisteredOnceAndPlacedWhereTheInterprete
         const auto& p = run.ops[i].params;
         EXPECT_TRUE(run.blocks[b].decoded);
         EXPECT_EQ(run.blocks[b].data.size(), static_cast<size_t>((p.at(2) + 7) / 8 * p.at(3)));
+        // Every glyph but the space has ink.
+        size_t ink = 0;
+        for (uint8_t v : run.blocks[b].data)
+            ink += static_cast<size_t>(__builtin_popcount(v));
+        inked += ink > 20 ? 1 : 0;
         ++glyphBlocks;
         ++b;
     }
     EXPECT_EQ(glyphBlocks, 8u);
+    EXPECT_EQ(inked, 7u);
     std::vector<size_t> frames(22, 0);
     std::fill(frames.begin() + 11, frames.end(), 1);
     expectAtInterpreterPositions(run, iota(22), frames);
@@ -456,18 +185,23 @@ TEST(KLXTextOutput, OpacityReachesTheStateCacheOnlyWithAlphaBlend)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const PageRun run = runPage({kHelvetica}, std::string("BT /F1 12 Tf 100 300 Td ") + c.content + " (AB) Tj ET",
-                                    std::string("text-opacity-") + std::to_string(&c - cases) + ".pdf",
-                                    {.colour = false, .alphaBlend = c.alphaBlend, .resources = gs, .cell = {}});
+        const PageRun run =
+            runPage({kHelvetica}, std::string("BT /F1 12 Tf 100 300 Td ") + c.content + " (AB) Tj ET",
+                    std::string("text-opacity-") + std::to_string(&c - cases) + ".pdf",
+                    {.colour = false, .alphaBlend = c.alphaBlend, .resources = gs, .cell = {}, .qpdfCheck = true});
         EXPECT_EQ(run.cacheLog, c.log);
     }
 }
 
 TEST(KLXTextOutput, PatternTextBecomesAClipAndDrawsNoGlyph)
 {
-    const PageRun run = runPage(
-        {kHelvetica}, "/Pattern cs /P0 scn BT /F1 24 Tf 100 300 Td (WW) Tj ET", "text-pattern.pdf",
-        {.colour = false, .alphaBlend = false, .resources = "/Pattern << /P0 20 0 R >>", .cell = "0 0 5 5 re f"});
+    const PageRun run =
+        runPage({kHelvetica}, "/Pattern cs /P0 scn BT /F1 24 Tf 100 300 Td (WW) Tj ET", "text-pattern.pdf",
+                {.colour = false,
+                 .alphaBlend = false,
+                 .resources = "/Pattern << /P0 20 0 R >>",
+                 .cell = "0 0 5 5 re f",
+                 .qpdfCheck = true});
     EXPECT_TRUE(run.placements().empty());
     EXPECT_EQ(run.count("db{I"), 0u);
     ASSERT_FALSE(run.clipBoxes.empty());
@@ -498,7 +232,7 @@ TEST(KLXTextOutput, WordSpacingTakesTheSingleByteSpaceOnly)
 TEST(KLXTextOutput, ColourJobsUseTheColourForms)
 {
     const PageRun run = runPage({kHelvetica}, "BT /F1 12 Tf 72 700 Td (AA) Tj /F1 90 Tf (B) Tj ET", "text-colour.pdf",
-                                {.colour = true, .alphaBlend = false, .resources = {}, .cell = {}});
+                                {.colour = true, .alphaBlend = false, .resources = {}, .cell = {}, .qpdfCheck = true});
     EXPECT_EQ(run.count("db{F"), 1u);
     EXPECT_EQ(run.count("dbF"), 2u);
     EXPECT_EQ(run.count("bi{F"), 1u);
