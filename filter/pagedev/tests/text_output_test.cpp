@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "filter/pagedev/text_glyph_walk.h"
 #include "text_page_run.h"
 
 namespace {
@@ -279,6 +280,49 @@ TEST(KLXTextOutput, TheGlyphCacheTakesAQuarterInch)
         EXPECT_TRUE(cache->Check(side, side, 0, 0));
         EXPECT_FALSE(cache->Check(static_cast<short>(side + 1), side, 0, 0));
         EXPECT_FALSE(cache->Check(side, static_cast<short>(side + 1), 0, 0));
+    }
+}
+
+// The walk alone, as the other vector device drives it with its own sink.
+TEST(GlyphWalk, OffsetsSumTheAdvancesAndASinkCanEndTheString)
+{
+    glyphs_test::TrueTypeText t;
+    ASSERT_NE(t.font, nullptr);
+    const std::string hello = glyphs_test::shownBytes(t.path);
+    ASSERT_EQ(hello.size(), 5u);
+    t.state->setCharSpace(1);
+    DrawTextImage glyph(t.state.get(), t.font, nullptr, nullptr, t.doc.embedded.get(), nullptr, 0, 1);
+    const double x0 = t.state->getCurX();
+
+    struct Row {
+        const char* label;
+        filter::pagedev::OutlineOrigin origin;
+        size_t stopAfter;
+        size_t calls;
+        bool moved;
+    };
+    const Row rows[] = {
+        {"fixed", filter::pagedev::OutlineOrigin::Fixed, 9, 5, false},
+        {"restored", filter::pagedev::OutlineOrigin::FollowAndRestore, 9, 5, false},
+        {"kept", filter::pagedev::OutlineOrigin::FollowAndKeep, 9, 5, true},
+        {"stopped", filter::pagedev::OutlineOrigin::Fixed, 2, 2, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        t.state->setCurX(x0);
+        std::vector<double> offsets;
+        double advance = 0;
+        filter::pagedev::walkShownString(t.state.get(), t.font, hello.data(), static_cast<int>(hello.size()), glyph,
+                                         r.origin, [&](DrawTextImage&, filter::pagedev::ShownGlyph& c) {
+                                             EXPECT_NEAR(c.x, advance, 1e-9);
+                                             offsets.push_back(c.x);
+                                             advance += c.dx + 1.0 / 10;  // character spacing over the size
+                                             return offsets.size() < r.stopAfter;
+                                         });
+        EXPECT_EQ(offsets.size(), r.calls);
+        // The interpreter's advance of the whole string: 10 points a unit
+        // and 1 point of spacing a character.
+        EXPECT_NEAR(t.state->getCurX() - x0, r.moved ? advance * 10 : 0.0, 1e-9);
     }
 }
 
