@@ -347,8 +347,8 @@ void KLXImageOutput::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str,
     if (!readSamples(str, width, height, colorMap, maskColors, kind, samples)) {
         return;
     }
-    if (kind == 5 && colourJob) {
-        // The soft mask's samples as they are.
+    if (kind == 5) {
+        // The soft mask's samples as they are; a soft mask is never printed.
         std::copy(samples.data.begin(), samples.data.end(), destination.begin());
         softMask = std::move(destination);
         return;
@@ -396,7 +396,7 @@ void KLXImageOutput::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str,
     if (reducedImage != 0 || userSpaceImage != 0) {
         getLocation(corners, guard.saved(), page_.pageHeight);
     }
-    const int32_t pushed = kind != 5 ? rotateImageClip(state, width, height, corners) : 0;
+    const int32_t pushed = rotateImageClip(state, width, height, corners);
 
     if (directImage != 0 && colourJob) {
         // The command's alpha form reads four bytes a pixel, the plain one
@@ -423,23 +423,18 @@ void KLXImageOutput::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str,
                                             y0);
         }
     }
-    if (kind == 5 && alpha) {
-        // Kept for the kind-6 image that follows.
-        softMask = std::move(destination);
+    klxpage::ImageFormats formats;
+    formats.colorFormat = params_.getColorFormat();
+    formats.monoFormat = params_.getMonoFormat();
+    formats.pgiQuality = params_.getPDEPGIQuality();
+    if (colourJob) {
+        klxpage::ImageDrawState draw;
+        draw.alphaBlend = gstate_.alphaBlend;
+        draw.directImage = directImage != 0;
+        draw.imageKind = kind;
+        klxpage::doImageKLXPage(command_, formats, draw, data, sendW, sendH, destW, destH, x, y);
     } else {
-        klxpage::ImageFormats formats;
-        formats.colorFormat = params_.getColorFormat();
-        formats.monoFormat = params_.getMonoFormat();
-        formats.pgiQuality = params_.getPDEPGIQuality();
-        if (colourJob) {
-            klxpage::ImageDrawState draw;
-            draw.alphaBlend = gstate_.alphaBlend;
-            draw.directImage = directImage != 0;
-            draw.imageKind = kind;
-            klxpage::doImageKLXPage(command_, formats, draw, data, sendW, sendH, destW, destH, x, y);
-        } else {
-            klxpage::doImageKLXPageMono(command_, formats, data, sendW, sendH, destW, destH, x, y);
-        }
+        klxpage::doImageKLXPageMono(command_, formats, data, sendW, sendH, destW, destH, x, y);
     }
     if (pushed != 0) {
         gstate_.pushPopMode(2);

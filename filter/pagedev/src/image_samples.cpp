@@ -57,9 +57,10 @@ bool KLXImageOutput::readSamples(PDFStream* str, int width, int height, GfxImage
     }
     out.width = width;
     out.height = height;
-    if (kind == 5 && colourJob) {
+    const bool alpha = gstate_.alphaBlend != 0;
+    if (kind == 5) {
         out.bytes = 1;
-    } else if (kind == 6 && colourJob) {
+    } else if (kind == 6 && colourJob && alpha) {
         out.bytes = 4;
     } else if (directImage != 0 && !colourJob && (kind == 0 || kind == 4)) {
         out.bytes = 1;
@@ -72,7 +73,7 @@ bool KLXImageOutput::readSamples(PDFStream* str, int width, int height, GfxImage
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (kind == 5 && colourJob) {
+    if (kind == 5) {
         for (int y = 0; y < height; ++y) {
             std::memcpy(&out.data[size_t(y) * size_t(width)], image.GetLine(), size_t(width));
         }

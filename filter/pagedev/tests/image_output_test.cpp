@@ -156,6 +156,23 @@ TEST(ImageOutput, SoftMaskOfKindFiveBecomesTheAlphaOfKindSix)
     EXPECT_TRUE(b.images.softMask.empty());
 }
 
+TEST(ImageOutput, SoftMaskWithoutAlphaBlendingIsKeptNotPrinted)
+{
+    // The soft mask's buffer holds one byte a sample; drawing it as an image
+    // of its box would write past it.
+    for (const bool colour : {true, false}) {
+        SCOPED_TRACE(colour ? "colour job" : "mono job");
+        Bench b(colour, false);
+        b.setCTM(64, 0, 0, 32, 10, 10);
+        drawRGB(b, 4, 2, 5);
+        const auto d = b.decoded();
+        ASSERT_TRUE(d.ok) << d.error;
+        EXPECT_EQ(countPrefix(d.lines, "scrI"), 0u);
+        EXPECT_TRUE(d.blocks.empty());
+        EXPECT_GE(b.images.softMask.size(), 8u);
+    }
+}
+
 TEST(ImageOutput, WhiteKeyWithoutAlphaPaintsBlackThroughTheKeyedOperation)
 {
     int key[6] = {255, 255, 255, 255, 255, 255};
