@@ -94,6 +94,14 @@ KLXImageOutput::KLXImageOutput(KLXPageCommand& command, filter::clip::DeviceGSta
     : command_(command), gstate_(gstate), clip_(clip), stateCache_(stateCache), params_(params)
 {}
 
+void KLXImageOutput::setColorSpace(const std::optional<platform::gfx::ColorSpace>& space)
+{
+    matcher_.reset();
+    if (space) {
+        matcher_ = platform::gfx::RGBMatcher::toSRGB(*space);
+    }
+}
+
 void KLXImageOutput::chooseRasterOperation(GfxState* state, GfxImageColorMap* colorMap, const int* mc, int kind)
 {
     const int n = colorMap->getNumPixelComps();
@@ -380,6 +388,12 @@ void KLXImageOutput::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str,
         target.imageX = imageX;
         target.imageY = imageY;
         target.rotatedImage = rotatedImage != 0;
+        if (matcher_) {
+            target.match = [](const void* context, uint8_t* pixels, size_t count, size_t bytes) {
+                static_cast<const platform::gfx::RGBMatcher*>(context)->apply(pixels, count, bytes);
+            };
+            target.matchContext = &*matcher_;
+        }
         // A failed drawing leaves the cleared buffer, which then goes out.
         const int32_t drawn = rotateImageCG(state->getCTM(), samples.data.data(), destination.data(), samples.width,
                                             samples.height, &outW, &outH, target, corners);

@@ -156,7 +156,16 @@ int32_t rotateImageCG(const double ctm[6], const uint8_t* src, uint8_t* dst, int
     }
 
     std::shared_ptr<const Image> image;
-    if (inPlace) {
+    if (inPlace && target.match != nullptr) {
+        std::vector<uint8_t> matched;
+        try {
+            matched.assign(src, src + size_t(w) * size_t(h) * 4);
+        } catch (const std::bad_alloc&) {
+            return kImageRenderFailed;
+        }
+        target.match(target.matchContext, matched.data(), size_t(w) * size_t(h), 4);
+        image = Image::fromPixels(matched.data(), w, h, size_t(w) * 4, PixelLayout::RGBAPremultipliedLast, false);
+    } else if (inPlace) {
         image = Image::fromPixels(src, w, h, size_t(w) * 4, PixelLayout::RGBAPremultipliedLast, false);
     } else if (gray) {
         image = Image::fromPixels(src, w, h, size_t(w), PixelLayout::Gray8, false);
@@ -171,6 +180,9 @@ int32_t rotateImageCG(const double ctm[6], const uint8_t* src, uint8_t* dst, int
         for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i) {
             std::memcpy(&rgbx[i * 4], &src[i * 3], 3);
             rgbx[i * 4 + 3] = 255;
+        }
+        if (target.match != nullptr) {
+            target.match(target.matchContext, rgbx.data(), size_t(w) * size_t(h), 4);
         }
         image = Image::fromPixels(rgbx.data(), w, h, size_t(w) * 4, PixelLayout::RGBX, false);
     }

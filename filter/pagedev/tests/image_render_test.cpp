@@ -199,6 +199,25 @@ TEST(ImageRender, BoxLargerThanThePrintableAreaIsCutToThePage)
     EXPECT_EQ(at(dst, 20, 19, 19), (std::vector<uint8_t>{14, 19, 0}));
 }
 
+TEST(ImageRender, ColourSamplesAreMatchedBeforeDrawing)
+{
+    // A match that inverts the colour bytes, once per image.
+    static int calls = 0;
+    ImageRenderTarget target;
+    target.match = [](const void*, uint8_t* pixels, size_t count, size_t bytes) {
+        ++calls;
+        for (size_t i = 0; i < count; ++i)
+            for (size_t c = 0; c < 3; ++c)
+                pixels[i * bytes + c] = uint8_t(255 - pixels[i * bytes + c]);
+    };
+    const double ctm[6] = {2, 0, 0, 2, 0, 0};
+    const Drawn d = drawRGB(ctm, kQuad, 2, 2, target);
+    ASSERT_EQ(d.result, 0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(at(d.data, 2, 0, 0), (std::vector<uint8_t>{0, 255, 255}));
+    EXPECT_EQ(at(d.data, 2, 1, 1), (std::vector<uint8_t>{0, 0, 0}));
+}
+
 TEST(ImageRender, RowStoresGiveInkRGBAndOpaqueRGBA)
 {
     const uint8_t px[8] = {255, 255, 255, 0, 10, 20, 30, 0};

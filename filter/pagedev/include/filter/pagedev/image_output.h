@@ -7,9 +7,11 @@
 // images to their outline and sends them with the image commands.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "filter/pagedev/image_geometry.h"
+#include "platform/gfx/color_match.h"
 
 class Clip;
 class GfxImageColorMap;
@@ -56,6 +58,9 @@ public:
     void setPage(const ImagePage& page) { page_ = page; }
     const ImagePage& page() const { return page_; }
     void setPhotoCorrection(const PhotoCorrection& hooks) { photo_ = hooks; }
+    // The space image samples are drawn from (the device's colorSpace);
+    // nullopt, or a space that is not RGB, draws them as device RGB.
+    void setColorSpace(const std::optional<platform::gfx::ColorSpace>& space);
 
     // The interpreter's calls, as the device receives them. The CTM of
     // state is the same when they return, whatever happened. The device
@@ -98,6 +103,7 @@ private:
     filter::job::GlobalVPParams& params_;
     ImagePage page_;
     PhotoCorrection photo_;
+    std::optional<platform::gfx::RGBMatcher> matcher_;
 };
 
 }  // namespace filter::pagedev

@@ -37,6 +37,10 @@ void storeRGB(const uint8_t* rgbx, uint8_t* out, uint32_t pixels);
 // R, G, B, 255.
 void storeRGBOpaque(const uint8_t* rgbx, uint8_t* out, uint32_t pixels);
 
+// Colour matching of the samples before they are drawn: count pixels in
+// place, R, G, B first in each, bytesPerPixel (3 or 4) apart.
+using SampleMatch = void (*)(const void* context, uint8_t* pixels, size_t count, size_t bytesPerPixel);
+
 // What the device tells the drawing about the image being drawn.
 struct ImageRenderTarget {
     enum class Source {
@@ -52,6 +56,9 @@ struct ImageRenderTarget {
     double imageX = 0;  // page position of the box, y from the top
     double imageY = 0;
     bool rotatedImage = false;
+    // Colour samples (not gray) are matched through this first; null: none.
+    SampleMatch match = nullptr;
+    const void* matchContext = nullptr;
 };
 
 // Draws the w x h samples of src as they land under ctm into a bitmap of
