@@ -48,8 +48,9 @@ inline GfxImageColorMap* grayMap()
 
 // The component over a page of 1000 x 1000 dots, printable 900 x 900.
 struct Bench {
-    explicit Bench(bool colour = true, bool alphaBlend = false, bool printerIntersect = false)
-        : params(filter::job::testing::makeOfflineJob()), writer(params.get()),
+    explicit Bench(bool colour = true, bool alphaBlend = false, bool printerIntersect = false,
+                   std::unique_ptr<filter::job::GlobalVPParams> job = nullptr)
+        : params(job ? std::move(job) : filter::job::testing::makeOfflineJob()), writer(params.get()),
           gstate(&writer, &clip, printerIntersect, 1000, 1000), cache(&writer, *params, alphaBlend ? 1 : 0),
           images(writer, gstate, clip, cache, *params), state(72, 72, 0, 0, 1000, 1000, 0, 1)
     {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_models.h"
 #include "image_fixture.h"
 
 using image_test::Bench;
@@ -44,6 +45,24 @@ void drawRGB(Bench& b, int w, int h, int kind, int* maskColors = nullptr, const 
     BytesStream str(samples != nullptr ? *samples : rgbSamples(w, h));
     std::unique_ptr<GfxImageColorMap> map(image_test::rgbMap());
     b.images.drawImage(&b.state, nullptr, &str, w, h, map.get(), maskColors, 0, kind);
+}
+
+// A colour job at 1200 dpi (drawing mode 3) on a made-up model that has it.
+std::unique_ptr<filter::job::GlobalVPParams> job1200()
+{
+    constexpr int16_t kModel = 4323;
+    filter::job::test::setFakeModels({{.id = kModel, .edit = [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+                                           env.mResolutionCount = 1;
+                                           env.mResolutionList[0] = 3;
+                                           env.mResolutionDefault = 3;
+                                           env.mSuperFineSupport = 1;
+                                           env.mColorPrinter = 1;
+                                       }}});
+    filter::job::testing::OfflineJob offline;
+    offline.options = "KlxpageResolution=3";
+    auto services = filter::job::testing::offlineServices(filter::job::testing::samplePpd(kModel));
+    services.modelTables = &filter::job::test::fakeModelCalls();
+    return filter::job::testing::makeOfflineJob(offline, std::move(services));
 }
 
 std::array<double, 6> ctmOf(GfxState& state)
@@ -365,4 +384,37 @@ TEST(ImageOutput, MonoJobSendsInkAndGrayModeDrawsInk)
     EXPECT_EQ(countPrefix(d.lines, "scrI 1;1;1;0;"), 1u) << testing::PrintToString(d.lines);
     ASSERT_EQ(d.blocks.size(), 1u);
     EXPECT_EQ(d.blocks[0].data, std::vector<uint8_t>(8, 0));
+}
+
+TEST(ImageOutput, HighResolutionImagesAreRenderedAt72Or144DotsAnInch)
+{
+    struct Case {
+        int samples;
+        const char* header;
+    };
+    const Case cases[] = {
+        {100, "scrI 2;102;0;30;144;144;2400;2400;0"},
+        {200, "scrI 2;102;0;30;288;288;2400;2400;0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.samples);
+        Bench b(true, false, false, job1200());
+        ASSERT_EQ(b.params->getResolution(), 1200);
+        ASSERT_EQ(b.params->getPDEdrawingMode(), 3);
+        ASSERT_NE(b.params->isDepend1200DPI(), 0);
+        filter::pagedev::ImagePage page = b.images.page();
+        page.pageHeight = 10000;
+        page.printableWidth = page.printableHeight = 9000;
+        b.images.setPage(page);
+        b.setCTM(2400, 0, 0, 2400, 1000, 1000);
+        const auto before = ctmOf(b.state);
+        const std::string samples = rgbSamples(c.samples, c.samples);
+        drawRGB(b, c.samples, c.samples, 0, nullptr, &samples);
+        EXPECT_EQ(b.images.reducedImage, 1);
+        EXPECT_EQ(ctmOf(b.state), before);
+        const auto d = b.decoded();
+        ASSERT_TRUE(d.ok) << d.error;
+        EXPECT_TRUE(has(d.lines, c.header)) << testing::PrintToString(d.lines);
+    }
+    filter::job::test::setFakeModels({});
 }
