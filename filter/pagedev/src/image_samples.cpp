@@ -74,8 +74,12 @@ bool KLXImageOutput::readSamples(PDFStream* str, int width, int height, GfxImage
         return false;
     }
     if (kind == 5) {
-        for (int y = 0; y < height; ++y) {
-            std::memcpy(&out.data[size_t(y) * size_t(width)], image.GetLine(), size_t(width));
+        // One byte a sample, the first component; a line the stream cannot
+        // hold reads as 255s rather than past its end.
+        unsigned char sample[gfxColorMaxComps];
+        for (size_t i = 0; i < pixels; ++i) {
+            image.GetPixel(sample);
+            out.data[i] = sample[0];
         }
         return true;
     }

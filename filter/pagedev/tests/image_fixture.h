@@ -36,14 +36,14 @@ public:
     size_t pos = 0;
 };
 
-inline GfxImageColorMap* rgbMap()
+inline GfxImageColorMap* rgbMap(int bits = 8)
 {
-    return new GfxImageColorMap(8, nullptr, new GfxDeviceRGBColorSpace());
+    return new GfxImageColorMap(bits, nullptr, new GfxDeviceRGBColorSpace());
 }
 
-inline GfxImageColorMap* grayMap()
+inline GfxImageColorMap* grayMap(int bits = 8)
 {
-    return new GfxImageColorMap(8, nullptr, new GfxDeviceGrayColorSpace());
+    return new GfxImageColorMap(bits, nullptr, new GfxDeviceGrayColorSpace());
 }
 
 // The component over a page of 1000 x 1000 dots, printable 900 x 900.

@@ -4,7 +4,8 @@
 //
 // An input is: one byte of switches (bit 0 colour job, 1 alpha blending,
 // 2 printer clips, 3 stencil mask, 4 inline, 5 gray samples, 6 invert,
-// 7 colour key), the kind, width, height, six big-endian int16 matrix
+// 7 colour key), the kind (below 7; the bits above pick the sample depth:
+// 8, 1, 2, 4, 16 or an unusable 3), width, height, six big-endian int16 matrix
 // values in sixteenths of a dot, then the samples.
 #include <gtest/gtest.h>
 
@@ -63,6 +64,8 @@ void runOne(const std::string& input)
     const auto byte = [&](size_t i) { return uint8_t(input[i]); };
     const uint8_t switches = byte(0);
     const int kind = byte(1) % 7;
+    static constexpr int kDepths[] = {8, 1, 2, 4, 16, 3};
+    const int bits = kDepths[(byte(1) >> 3) % 6];
     const int width = byte(2);
     const int height = byte(3);
     double ctm[6];
@@ -81,7 +84,8 @@ void runOne(const std::string& input)
     if ((switches & 8) != 0) {
         b.images.drawImageMask(&b.state, nullptr, &str, width, height, (switches >> 6) & 1, (switches >> 4) & 1);
     } else {
-        std::unique_ptr<GfxImageColorMap> map((switches & 0x20) != 0 ? image_test::grayMap() : image_test::rgbMap());
+        std::unique_ptr<GfxImageColorMap> map((switches & 0x20) != 0 ? image_test::grayMap(bits)
+                                                                     : image_test::rgbMap(bits));
         int key[6] = {0, 0, 255, 255, 255, 255};
         if ((switches & 0x20) == 0) {
             key[0] = key[1] = 255;
