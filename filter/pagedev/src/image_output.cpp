@@ -210,8 +210,8 @@ void KLXImageOutput::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str,
     const int64_t limit = int64_t{r} * 50;
     if (info.boxWidth > limit || info.boxHeight > limit || colorMap == nullptr || width <= 0 || height <= 0) {
         if (inlineImg != 0 && colorMap != nullptr) {
-            image_detail::skipInline(str, (int64_t{width} * colorMap->getNumPixelComps() * colorMap->getBits() + 7) /
-                                              8 * std::max(height, 0));
+            image_detail::skipInline(
+                str, image_detail::inlineBytes(width, height, colorMap->getNumPixelComps() * colorMap->getBits()));
         }
         return;
     }
@@ -223,8 +223,8 @@ void KLXImageOutput::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str,
     if (!imageBufferBytes(width, height, 4) || (boxBytes > 0 && uint64_t(boxBytes) * 4 > kImageByteCap)) {
         image_detail::droppedOverCap("image", width, height);
         if (inlineImg != 0) {
-            image_detail::skipInline(str, (int64_t{width} * colorMap->getNumPixelComps() * colorMap->getBits() + 7) /
-                                              8 * height);
+            image_detail::skipInline(
+                str, image_detail::inlineBytes(width, height, colorMap->getNumPixelComps() * colorMap->getBits()));
         }
         return;
     }

@@ -46,6 +46,11 @@ void droppedOverCap(const char* what, int width, int height);
 uint8_t inkOf(uint8_t r, uint8_t g, uint8_t b);
 uint8_t grayOf(uint8_t r, uint8_t g, uint8_t b);
 
+// Bytes of an inline image's rows, ((width x bits + 7) / 8) x height; the
+// largest count when that overflows (the stream's end stops the read), 0
+// for sizes not above 0.
+long long inlineBytes(long long width, long long height, long long bitsPerPixel);
+
 // Drops count bytes of an inline image so the content stream goes on after it.
 void skipInline(PDFStream* str, long long count);
 

@@ -2,6 +2,7 @@
 // ink and gray forms, soft masks, web smoothing and photo correction.
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -20,6 +21,20 @@
 namespace filter::pagedev {
 
 namespace image_detail {
+
+long long inlineBytes(long long width, long long height, long long bitsPerPixel)
+{
+    if (width <= 0 || height <= 0 || bitsPerPixel <= 0) {
+        return 0;
+    }
+    long long bits = 0;
+    long long total = 0;
+    if (__builtin_mul_overflow(width, bitsPerPixel, &bits) ||
+        __builtin_mul_overflow(bits / 8 + (bits % 8 != 0), height, &total)) {
+        return LLONG_MAX;
+    }
+    return total;
+}
 
 void skipInline(PDFStream* str, long long count)
 {

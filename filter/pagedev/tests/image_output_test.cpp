@@ -418,3 +418,16 @@ TEST(ImageOutput, HighResolutionImagesAreRenderedAt72Or144DotsAnInch)
     }
     filter::job::test::setFakeModels({});
 }
+
+TEST(ImageOutput, SkippedInlineImagesStillConsumeTheirData)
+{
+    // Beyond 50 inches (300 dpi): nothing drawn, and the content stream goes
+    // on after the image's 24 bytes.
+    Bench b;
+    b.setCTM(40000, 0, 0, 20, 0, 0);
+    BytesStream str(rgbSamples(4, 2) + "after");
+    std::unique_ptr<GfxImageColorMap> map(image_test::rgbMap());
+    b.images.drawImage(&b.state, nullptr, &str, 4, 2, map.get(), nullptr, 1, 0);
+    EXPECT_EQ(str.pos, 24u);
+    EXPECT_TRUE(b.writer.bytes().empty());
+}
