@@ -431,3 +431,41 @@ TEST(ImageOutput, SkippedInlineImagesStillConsumeTheirData)
     EXPECT_EQ(str.pos, 24u);
     EXPECT_TRUE(b.writer.bytes().empty());
 }
+
+TEST(ImageOutput, PhotoCorrectionReplacesTheSamplesAtItsScale)
+{
+    struct Calls {
+        int prepared = 0;
+        int converted = 0;
+        long form = -1;
+    } calls;
+    filter::pagedev::PhotoCorrection hooks;
+    hooks.context = &calls;
+    hooks.prepare = [](void* context, long, long, unsigned long* scale) -> int32_t {
+        ++static_cast<Calls*>(context)->prepared;
+        *scale = 2;
+        return 0;
+    };
+    hooks.convert = [](void* context, long form, long, long, long dstWidth, long dstHeight, char*,
+                       char* dst) -> int32_t {
+        auto* c = static_cast<Calls*>(context);
+        ++c->converted;
+        c->form = form;
+        std::fill(dst, dst + dstWidth * dstHeight * 3, char(0x42));
+        return 0;
+    };
+    Bench b;
+    b.params->userParams().record().colorCorrection.colorCorrectionType = 2;
+    b.images.setPhotoCorrection(hooks);
+    b.setCTM(40, 0, 0, 20, 100, 100);
+    drawRGB(b, 4, 2, 0);
+    EXPECT_EQ(calls.prepared, 1);
+    EXPECT_EQ(calls.converted, 1);
+    EXPECT_EQ(calls.form, 1);
+    const auto d = b.decoded();
+    ASSERT_TRUE(d.ok) << d.error;
+    // Sent at its doubled size; the printer scales it to the box.
+    EXPECT_TRUE(has(d.lines, "scrI 2;102;0;30;8;4;40;20;0")) << testing::PrintToString(d.lines);
+    ASSERT_EQ(d.blocks.size(), 1u);
+    EXPECT_EQ(d.blocks[0].data, std::vector<uint8_t>(8 * 4 * 3, 0x42));
+}
