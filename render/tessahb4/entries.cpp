@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "geometry_entries.h"
+#include "glyph_entries.h"
 #include "library_services.h"
 #include "render/core/device.h"
 #include "render/core/gstate_stack.h"
@@ -77,6 +78,12 @@ uint16_t VORAClosePage(uint64_t job)
 {
     if (job == 0) {
         return render::kBadArg;
+    }
+    // The band layer gets the page's geometry and matrix before the states go.
+    render::gglobal* g = jobOf(job);
+    if (g->page != nullptr && g->page->state != nullptr && (g->jobFlags & render::kFlagLayerEveryBand) != 0) {
+        render::VORAPcodeSetBandLayerParam(g->pcodeGlobal, g->bandCount, g->page->dev->reverseSide, g->pageHeight,
+                                           &g->page->state->matrix, static_cast<int32_t>(g->bandHeight));
     }
     closeGeometry(jobOf(job));
     return render::jobClosePage(jobOf(job));

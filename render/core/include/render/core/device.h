@@ -84,6 +84,9 @@ struct device {
     // Paint preparation.
     int32_t patternHeight = 0;
     vora::VORAImage image{};
+    // Page position of the top-left pixel of the image or glyph being emitted.
+    int32_t imageX = 0;
+    int32_t imageY = 0;
     GDMatrix scaleMatrix{};
     LineEmitter lineEmitter = nullptr;
     RectEmitter rectEmitter = nullptr;
