@@ -8,6 +8,7 @@
 #include "page_fixture.h"
 #include "render/core/band_layer.h"
 #include "render/core/state_entries.h"
+#include "render/geometry/matrix.h"
 #include "render_standin/render_standin.h"
 
 namespace render::testing {
@@ -175,6 +176,34 @@ TEST(BandLayer, TheTilingRepeatsTheLayerAcrossAndDown)
     const uint32_t f = rgbx(10, 20, 30, 0);
     const uint32_t b = rgbx(200, 200, 200, 0);
     EXPECT_EQ(raster, (std::vector<uint32_t>{b, f, b, f, b, f, b, f, b, f, b, f, b, f, b}));
+}
+
+TEST(BandLayer, TurnedPagesAnchorTheTilingAtTheFarEdge)
+{
+    struct Case {
+        float a, d;
+        int32_t type;
+        std::vector<bool> set;  // five pixels of the row
+    };
+    // A 3 x 1 layer "100" over a tint area of 5: unturned it starts at the
+    // left; turned half round it is "001" and ends at the right edge.
+    for (const Case& c : {Case{1.0f, 1.0f, GMat_Unit, {true, false, false, true, false}},
+                          Case{-1.0f, -1.0f, GMat_Unit180, {false, true, false, false, true}}}) {
+        SCOPED_TRACE(c.type);
+        const vora::VORAImage image = layerImage({0x80}, 3);
+        CBandLayerEx l(&render_standin::services(), &image, kColours, kLayerBehindAll, 0, 0, 15);
+        GMatrix m{};
+        m.a = c.a;
+        m.d = c.d;
+        m.type = c.type;
+        l.SetParam(1, 0, 1, &m, 1);
+        std::vector<uint32_t> row(5, kWhite);
+        CBoundingBox box;
+        ASSERT_EQ(l.Insert(5, 1, 5, row.data(), 0, &box), 1u);
+        for (size_t x = 0; x < 5; ++x) {
+            EXPECT_EQ(row[x], c.set[x] ? rgbx(10, 20, 30, 0) : rgbx(200, 200, 200, 0)) << x;
+        }
+    }
 }
 
 TEST(BandLayer, TheJobTakesOnlyNonEmptyOneBitLayersAndKeepsTheEarlierOne)

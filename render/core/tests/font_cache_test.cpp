@@ -74,6 +74,36 @@ TEST(FontCache, TheGlyphIsKeptInDeviceOrientationWithItsSizeAndBits)
     EXPECT_EQ(cell->GetOffsets()[1], 0.0f);
 }
 
+TEST(FontCache, TheGlyphIsTurnedWithTheMatrixAndKeepsItsOrigin)
+{
+    struct Case {
+        float a, b, c, d;
+        int16_t width, height;
+        float offsetX, offsetY;
+        std::vector<uint8_t> bits;
+    };
+    // A 2 x 1 glyph "10".
+    const uint8_t glyph[1] = {0x80};
+    for (const Case& c : {Case{1, 0, 0, 1, 2, 1, 0, 0, {0x80}}, Case{-1, 0, 0, -1, 2, 1, 2, 1, {0x40}},
+                          Case{0, 1, -1, 0, 1, 2, 1, 0, {0x80, 0x00}}, Case{0, -1, 1, 0, 1, 2, 0, 2, {0x00, 0x80}}}) {
+        SCOPED_TRACE(::testing::Message() << c.a << " " << c.b << " " << c.c << " " << c.d);
+        CFontCache cache(&render_standin::services());
+        ASSERT_EQ(cache.SetMaxnum(1), kOK);
+        GMatrix m{};
+        m.a = c.a;
+        m.b = c.b;
+        m.c = c.c;
+        m.d = c.d;
+        ASSERT_EQ(cache.SetImageCache(2, 1, glyph, 0, &m, 0), kOK);
+        const CImageCell* cell = cache.GetImageCache(0);
+        EXPECT_EQ(cell->GetWidth(), c.width);
+        EXPECT_EQ(cell->GetHeight(), c.height);
+        EXPECT_EQ(cell->GetOffsets()[0], c.offsetX);
+        EXPECT_EQ(cell->GetOffsets()[1], c.offsetY);
+        EXPECT_EQ(std::vector<uint8_t>(cell->GetImage(), cell->GetImage() + c.bits.size()), c.bits);
+    }
+}
+
 TEST(FontCache, SizesAndSlotsAreChecked)
 {
     CFontCache cache(&render_standin::services());
