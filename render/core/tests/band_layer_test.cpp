@@ -183,12 +183,14 @@ TEST(BandLayer, TurnedPagesAnchorTheTilingAtTheFarEdge)
     struct Case {
         float a, d;
         int32_t type;
-        std::vector<bool> set;  // five pixels of the row
+        std::vector<bool> set;  // the pixels of the row
     };
-    // A 3 x 1 layer "100" over a tint area of 5: unturned it starts at the
-    // left; turned half round it is "001" and ends at the right edge.
+    // A 3 x 1 layer "100": unturned it starts at the left; turned half round
+    // it is "001" and ends at the right edge of the tint area, also when the
+    // area holds a whole number of tiles.
     for (const Case& c : {Case{1.0f, 1.0f, GMat_Unit, {true, false, false, true, false}},
-                          Case{-1.0f, -1.0f, GMat_Unit180, {false, true, false, false, true}}}) {
+                          Case{-1.0f, -1.0f, GMat_Unit180, {false, true, false, false, true}},
+                          Case{-1.0f, -1.0f, GMat_Unit180, {false, false, true, false, false, true}}}) {
         SCOPED_TRACE(c.type);
         const vora::VORAImage image = layerImage({0x80}, 3);
         CBandLayerEx l(&render_standin::services(), &image, kColours, kLayerBehindAll, 0, 0, 15);
@@ -197,10 +199,11 @@ TEST(BandLayer, TurnedPagesAnchorTheTilingAtTheFarEdge)
         m.d = c.d;
         m.type = c.type;
         l.SetParam(1, 0, 1, &m, 1);
-        std::vector<uint32_t> row(5, kWhite);
+        const auto width = static_cast<int32_t>(c.set.size());
+        std::vector<uint32_t> row(c.set.size(), kWhite);
         CBoundingBox box;
-        ASSERT_EQ(l.Insert(5, 1, 5, row.data(), 0, &box), 1u);
-        for (size_t x = 0; x < 5; ++x) {
+        ASSERT_EQ(l.Insert(width, 1, width, row.data(), 0, &box), 1u);
+        for (size_t x = 0; x < c.set.size(); ++x) {
             EXPECT_EQ(row[x], c.set[x] ? rgbx(10, 20, 30, 0) : rgbx(200, 200, 200, 0)) << x;
         }
     }
