@@ -14,9 +14,7 @@ namespace render {
 
 CImageCell::CImageCell(int16_t width, int16_t height, uint8_t* data, const float* offsets, int32_t cmpType)
     : width_(width), height_(height), image_(data), offsets_{offsets[0], offsets[1]}, cmpType_(cmpType)
-{
-    static_cast<void>(flag_);
-}
+{}
 
 CImageCell::~CImageCell()
 {

@@ -116,6 +116,30 @@ TEST(BandLayer, BehindDrawingOnlyNearWhitePixelsOutsideImagesChange)
     }
 }
 
+TEST(BandLayer, BehindAllDrawingWhitePixelsOfAnyAttributeChange)
+{
+    auto l = layer(kLayerBehindAll, 0, 0);
+    l->SetAttribute(3, 1, 2);
+    l->SetParam(1, 0, 1, nullptr, 1);
+    uint32_t row[2] = {rgbx(250, 250, 250, 3), rgbx(240, 250, 250, 3)};
+    CBoundingBox box;
+    ASSERT_EQ(l->Insert(2, 1, 2, row, 0, &box), 1u);
+    EXPECT_EQ(row[0], rgbx(10, 20, 30, 1));
+    EXPECT_EQ(row[1], rgbx(240, 250, 250, 3));
+}
+
+TEST(BandLayer, FullyWhiteIsAllColourBytesAtMaximumOutsideImagesBehindDrawing)
+{
+    auto behind = layer(kLayerBehind, 0, 0);
+    behind->SetAttribute(3, 1, 2);
+    auto all = layer(kLayerBehindAll, 0, 0);
+    all->SetAttribute(3, 1, 2);
+    EXPECT_EQ(behind->isFullyWhite(rgbx(255, 255, 255, 1)), 1);
+    EXPECT_EQ(behind->isFullyWhite(rgbx(255, 255, 254, 1)), 0);
+    EXPECT_EQ(behind->isFullyWhite(rgbx(255, 255, 255, 3)), 0);  // an image pixel
+    EXPECT_EQ(all->isFullyWhite(rgbx(255, 255, 255, 3)), 1);
+}
+
 TEST(BandLayer, OverDrawingSetBitsDarkenColouredPixelsAndClearBitsOnlyWhiteOnes)
 {
     const vora::VORAColor colours[2] = {{200, 200, 200, 0}, {0x80, 0xFF, 0xFF, 7}};

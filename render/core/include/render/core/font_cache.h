@@ -47,7 +47,7 @@ public:
 
 private:
     CImageCell* next_ = nullptr;
-    uint8_t flag_ = 0;
+    [[maybe_unused]] uint8_t flag_ = 0;  // kept for the record's layout; nothing reads it
     uint16_t number_ = 0;
     int16_t width_;
     int16_t height_;
