@@ -6,6 +6,9 @@
 #include <limits>
 
 #include "render/core/glyph_paint.h"
+#include "render/core/image_emitters.h"
+#include "render/geometry/arcs.h"
+#include "render/geometry/clip_stack.h"
 #include "render/geometry/matrix_state.h"
 #include "state_page.h"
 
@@ -84,6 +87,28 @@ TEST(GlyphPaint, BlankHiddenAndMissingGlyphsDrawNothing)
     EXPECT_FALSE(anyBand(p));
     EXPECT_EQ(VORAPutImageCache(10, 10, 3, p.job->page), kBadArg);  // empty slot
     EXPECT_EQ(VORAPutImageCache(10, 10, 8, p.job->page), kBadArg);  // past the count
+}
+
+TEST(GlyphPaint, UnderARoundClipTheGlyphGoesThroughTheRegionFill)
+{
+    Page p(399, 399, 64, 0, 9);
+    setUp(p);
+    const vora::VORAPoint box[2] = {{-100, -100}, {250, 250}};
+    ASSERT_EQ(VORAEllipsePath(box, p.job->page), kOK);
+    ASSERT_EQ(VORAClip(0, 0, p.job->page), kOK);
+    ASSERT_EQ(p.state()->clip.isRect, 0);
+    const std::vector<uint8_t> bits(2 * 12, 0xFF);
+    ASSERT_EQ(p.job->fontCache->SetImageCache(10, 12, bits.data(), 1, &p.state()->matrix, 0), kOK);
+    // Inside the fixed area, and across its edge where the sides are pre-clipped.
+    for (int32_t x : {100, -5}) {
+        SCOPED_TRACE(x);
+        p.dev()->rectEmitter = nullptr;
+        p.dev()->lineEmitter = nullptr;
+        static_cast<void>(VORAPutImageCache(x, 100, 1, p.job->page));
+        EXPECT_EQ(p.dev()->rectEmitter, &SetPCodeBitmapBlock);
+        EXPECT_EQ(p.dev()->lineEmitter, &SetPCodeBitmapRaster);
+        EXPECT_EQ(p.dev()->imageX, x);
+    }
 }
 
 TEST(GlyphPaint, NothingIsDrawnBeforeTheSlotTableOrTheClip)
