@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "render/core/font_cache.h"
 #include "render/core/memory.h"
 #include "render/geometry/matrix.h"
 #include "standin_internal.h"
@@ -83,26 +82,6 @@ uint8_t* turnBits(const uint8_t* src, int32_t w, int32_t h, int32_t rowBytes, co
 }
 
 }  // namespace
-
-render::CImageCell* rotateImageCache(int16_t width, int16_t height, const uint8_t* data, const render::GMatrix* matrix,
-                                     uint8_t /*flag*/)
-{
-    Turn t{};
-    if (!turnOf(matrix, width, height, t)) {
-        return nullptr;
-    }
-    uint8_t* bits = turnBits(data, width, height, (width + 7) / 8, t);
-    if (bits == nullptr) {
-        return nullptr;
-    }
-    const float offsets[2] = {static_cast<float>(t.originX), static_cast<float>(t.originY)};
-    auto* cell = render::newObject<render::CImageCell>(static_cast<int16_t>(t.width), static_cast<int16_t>(t.height),
-                                                       bits, offsets, 0);
-    if (cell == nullptr) {
-        render::VORAMem_Free(bits);
-    }
-    return cell;
-}
 
 vora::VORAImage* rotate1bitImage(const vora::VORAImage* image, const render::GMatrix* matrix, uint8_t share,
                                  uint8_t /*flag*/)
