@@ -84,8 +84,7 @@ struct device {
     // Paint preparation.
     int32_t patternHeight = 0;
     vora::VORAImage image{};
-    // Page position of the top-left pixel of the image or glyph being emitted.
-    int32_t imageX = 0;
+    int32_t imageX = 0;  // page position of the image's top-left pixel
     int32_t imageY = 0;
     GDMatrix scaleMatrix{};
     LineEmitter lineEmitter = nullptr;
@@ -125,9 +124,9 @@ struct gglobal {
     uint32_t jobFlags;
     int32_t printMode;
     uint8_t pageAlphaUsed;
-    Owned<CPatternControl> patternCache;
     // Glyph slots, their depot and the page's registered image buffers.
     Owned<CFontCache> fontCache;
+    Owned<CPatternControl> patternCache;
     // Bands a failing callback cost: counted, not reported.
     uint32_t lostBands;
     // The whole page (or band window) as a region; its edges share its allocation.
