@@ -51,6 +51,9 @@ struct CmxPrinterSettings {
     // Asked before every strip or band: the job's cancel and the relay's
     // error state. Null: never stop.
     std::function<bool()> shouldStop;
+    // Asked before each buffer the host-based printers allocate; false
+    // refuses it as if memory ran out. Null: always allowed.
+    std::function<bool()> mayAllocate;
 };
 
 // Results beyond those of results.h: a colour block could not be coded.
