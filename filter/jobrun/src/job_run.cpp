@@ -16,10 +16,6 @@
 
 using filter::job::GlobalVPParams;
 
-filter::job::GlobalVPParams* globalVPParams = nullptr;
-int32_t firstPage = 1;
-int32_t lastPage = 0;
-
 namespace {
 
 constexpr int32_t kOrientationPortrait = 1;
