@@ -364,7 +364,7 @@ int monoBits(KLXPageCommand& writer, const CmxPrinterSettings& s, const CmxSheet
     // Rows of the bit buffer are padded so the converters' whole bytes fit.
     const uint64_t bitBytes = uint64_t{std::max(p.working, bitRow + 1)} * kStrip * 2;
     if (!allocate(bits, bitBytes) || !allocate(out, klxpage::repRoom(rowBits, kStrip) + 16) ||
-        (halftone && s.forceRGB && !allocate(gray, uint64_t{p.working} * kStrip * 2))) {
+        (halftone && !allocate(gray, uint64_t{std::max(p.working, static_cast<size_t>(p.w))} * kStrip * 2))) {
         return kBitmapNoBuffer;
     }
     for (int y0 = 0; y0 < p.h; y0 += kStrip) {
@@ -380,7 +380,12 @@ int monoBits(KLXPageCommand& writer, const CmxPrinterSettings& s, const CmxSheet
                 convertRGBtoGray(src, gray.data(), sheet.bytesPerRow, p.w, bh);
                 made = MakeBareImage(s.dither, true, p.w, bh, gray.data(), bits.data(), 0, y0, s.gamma);
             } else {
-                made = MakeBareImage(s.dither, false, p.w, bh, src, bits.data(), 0, y0, s.gamma);
+                // The halftone reads packed rows of w bytes.
+                for (int r = 0; r < bh; ++r) {
+                    std::memcpy(gray.data() + static_cast<size_t>(r) * p.w,
+                                src + static_cast<size_t>(r) * sheet.bytesPerRow, static_cast<size_t>(p.w));
+                }
+                made = MakeBareImage(s.dither, false, p.w, bh, gray.data(), bits.data(), 0, y0, s.gamma);
             }
             if (!made) {
                 return kBitmapNoBuffer;

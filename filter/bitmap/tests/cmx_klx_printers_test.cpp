@@ -186,6 +186,28 @@ TEST(CmxKlxPrinters, MonoBandsAndThePgiCoderChoice)
     }
 }
 
+TEST(CmxKlxPrinters, HalftoneReadsRowsOfAWiderSheet)
+{
+    // A 13-dot page on a sheet padded to 16: the same bands as a sheet of
+    // exactly 13 dots.
+    Sheet exact(13, 70, 1);
+    Sheet padded(16, 70, 1);
+    for (int y = 0; y < 70; ++y) {
+        for (int x = 0; x < 13; ++x) {
+            const auto v = static_cast<uint8_t>((x * 37 + y * 11) & 0xFF);
+            exact.bytes[static_cast<size_t>(y) * 13 + x] = v;
+            padded.bytes[static_cast<size_t>(y) * 16 + x] = v;
+        }
+    }
+    auto s = colour(13, 70, 0, 0);
+    s.dither = {0, 1, 0, 1, 0, 0, 128};
+    filter::pagelang::testing::MemoryWriter a;
+    filter::pagelang::testing::MemoryWriter b;
+    ASSERT_EQ(doPrintMonoHalftone(a, s, exact.pixels), 0);
+    ASSERT_EQ(doPrintMonoHalftone(b, s, padded.pixels), 0);
+    EXPECT_EQ(a.bytes(), b.bytes());
+}
+
 TEST(CmxKlxPrinters, BitRowsDropTheLastPartialByte)
 {
     // 13 pixels: one whole byte a row; the five dots past it are dropped.
