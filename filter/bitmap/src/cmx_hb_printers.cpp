@@ -130,6 +130,8 @@ int doPrintPageHostbase(PageCommand& writer, filter::job::GlobalVPParams& params
             filter::renderdev::VoraImgDataOutHB(vora::kVoraKindColourBand, static_cast<uint16_t>(b), band.data(),
                                                 static_cast<uint32_t>(page.rowBytes) * kBand, 0, &rect, nullptr);
         if (r == vora::kVoraCallbackFailure) {
+            // The page that started is ended before the printer stops.
+            writer.doPrintHBpost(kBitmapNoBuffer, endOfPrint ? 1 : 0);
             writer.flushBuffer();
             filter::renderdev::VoraFreeTransformBuffer();
             return kBitmapNoBuffer;

@@ -95,6 +95,19 @@ TEST(CmxHostColour, NoBufferMeansNoPageStart)
     EXPECT_TRUE(writer.events.empty());
 }
 
+TEST(CmxHostColour, AFailedBandEndsThePage)
+{
+    Page page(false, false);
+    test_support::RecordingColourModule module;
+    ColourLog writer(page.job.get());
+    test_support::RecordingColourModule::fill(writer.cmProcTable());
+    writer.failSendAt = 0;
+    writer.sendFailure = -1;
+    EXPECT_EQ(filter::bitmap::doPrintPageHostbase(writer, *page.job, page.s, page.sheet, true),
+              filter::bitmap::kBitmapNoBuffer);
+    EXPECT_EQ(writer.events, (std::vector<std::string>{"pre", "post -1 1"}));
+}
+
 TEST(CmxHostColour, CancelEndsThePageAtOnce)
 {
     Page page(false, false);
