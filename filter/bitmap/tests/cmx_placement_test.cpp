@@ -66,15 +66,20 @@ TEST(CmxPlacement, HostColourTableTurnsTheSheet)
         double y;
     };
     const Case cases[] = {
-        {false, false, false, 0, 0, 0},     {false, false, true, 0, 1000, 2000}, {false, true, false, 0, 1000, 2000},
-        {false, true, true, 0, 0, 0},       {true, false, false, 0, 0, 0},       {true, false, true, 0, 1000, 2000},
-        {true, true, false, 0, 0, 0},       {true, true, true, 0, 1000, 2000},   {true, true, true, 90, -1000, 2000},
+        {false, false, false, 0, 0, 0},    {false, false, true, 0, 1000, 2000}, {false, true, false, 0, 1000, 2000},
+        {false, true, true, 0, 0, 0},      {true, false, false, 0, 0, 0},       {true, false, true, 0, 1000, 2000},
+        {true, true, false, 0, 0, 0},      {true, true, true, 0, 1000, 2000},   {true, true, true, 90, -1000, 2000},
         {false, false, true, 90, 0, 2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sideways * 1000 + c.landscape * 100 + c.rotate180 * 10 + c.rotation / 90);
-        CmxPlacement p{.pageWidth = 1000, .pageHeight = 2000, .rotation = c.rotation, .hostBased = true,
-                       .colour = true, .sideTransport = c.sideways, .landscape = c.landscape,
+        CmxPlacement p{.pageWidth = 1000,
+                       .pageHeight = 2000,
+                       .rotation = c.rotation,
+                       .hostBased = true,
+                       .colour = true,
+                       .sideTransport = c.sideways,
+                       .landscape = c.landscape,
                        .rotate180 = c.rotate180};
         expectPoint(filter::bitmap::cmxCellTransform(p), 0, 0, c.x, c.y);
     }
