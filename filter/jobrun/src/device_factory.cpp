@@ -2,6 +2,8 @@
 
 #include "filter/jobrun/device_factory.h"
 
+#include "filter/jobrun/cmx_page_path.h"
+
 namespace filter::jobrun {
 
 const OutputDeviceMaker* DeviceFactory::outputDevice(int32_t mode) const
@@ -16,11 +18,12 @@ const PagePathMaker* DeviceFactory::pagePath(bool usesLibrary) const
     return it == paths_.end() ? nullptr : &it->second;
 }
 
-// The page-language, rendering-library and bitmap devices are not built
-// yet: every mode is refused until they are.
+// Modes without a device here are refused until they are built.
 DeviceFactory builtInDevices()
 {
-    return DeviceFactory{};
+    DeviceFactory devices;
+    devices.registerPagePath(false, makeCmxPagePath);
+    return devices;
 }
 
 }  // namespace filter::jobrun

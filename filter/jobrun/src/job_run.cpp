@@ -16,10 +16,6 @@
 
 using filter::job::GlobalVPParams;
 
-filter::job::GlobalVPParams* globalVPParams = nullptr;
-int32_t firstPage = 1;
-int32_t lastPage = 0;
-
 namespace {
 
 constexpr int32_t kOrientationPortrait = 1;
@@ -102,6 +98,15 @@ int32_t runOutputPass(GlobalVPParams& g, const filter::jobrun::DeviceFactory& de
             return fail(text);
         }
         path->doPrint();
+        const bool failed = path->failed();
+        // Ending the path joins its relay thread, which leaves its verdict.
+        path.reset();
+        if (failed) {
+            return filter::jobrun::kJobFailed;
+        }
+        if (g.isCIOErr()) {
+            return fail("the printer did not take the job");
+        }
         return filter::jobrun::kJobDone;
     }
     const filter::jobrun::OutputDeviceMaker* maker = devices.outputDevice(mode);

@@ -45,6 +45,8 @@ protected:
     FilterSetup setup(const std::string& options, int16_t mode, std::vector<int32_t> registered = {2, 3})
     {
         FilterSetup s;
+        // Only the modes a test registers: the others stay refused.
+        s.devices = filter::jobrun::DeviceFactory{};
         for (int32_t m : registered) {
             s.devices.registerOutputDevice(m, [this](const filter::jobrun::DeviceRequest& r) {
                 const auto profile = globalVPParams->getICCColorRef();

@@ -1,7 +1,19 @@
 // A stand-in colour-matching module: every entry point the writers bind,
-// doing nothing but the two that hand data back (gray table, data version).
-// Variants leave entries out through their version scripts.
+// doing nothing but those that hand data back (gray table, data version and
+// the block transform's planes). Variants leave entries out through their
+// version scripts.
+//
+// The block transform's one fixed formula, which tests that check host-based
+// colour bands apply themselves: for R, G, B of a pixel,
+//   K = 255 - max(R, G, B), C = 255 - R - K, M = 255 - G - K, Y = 255 - B - K,
+// and the attribute plane takes the attribute byte's bit 0. Planes 0 to 3 are
+// C, M, Y, K, plane 4 the attributes; rows are padded to 8 bytes (padding
+// keeps no ink, the attribute of the row's last pixel); input rows hold an
+// even number of words. The four flags start at -1 and flag 2, 1, 0, 3 is
+// cleared when plane 0, 1, 2, 3 receives ink.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -37,6 +49,53 @@ STANDIN_EXPORT int32_t CMGetDataVersion___(uint32_t* version, const uint8_t* dat
     return 0;
 }
 
+// The formula above: 0, or 3 for a null pointer or a negative size.
+STANDIN_EXPORT int32_t CMBlockTransformRGBXtoCMYKX64___(void*, void*, void*, void*, int32_t rows, int32_t width,
+                                                        const uint32_t* pixels, uint8_t** planes, int32_t* flags)
+{
+    if (flags == nullptr || planes == nullptr || pixels == nullptr || rows < 0 || width < 0) {
+        return 3;
+    }
+    for (int p = 0; p < 4; ++p) {
+        flags[p] = -1;
+    }
+    const size_t w = static_cast<size_t>(width);
+    const size_t stride = (w + 7) & ~size_t{7};
+    const size_t inputStride = w + (w & 1);
+    constexpr int kFlagOfPlane[4] = {2, 1, 0, 3};
+    for (int32_t row = 0; row < rows; ++row) {
+        const auto* in = reinterpret_cast<const uint8_t*>(pixels + static_cast<size_t>(row) * inputStride);
+        uint8_t* out[5];
+        for (int p = 0; p < 5; ++p) {
+            out[p] = planes[p] + static_cast<size_t>(row) * stride;
+        }
+        uint8_t attribute = 0;
+        for (size_t j = 0; j < w; ++j) {
+            const uint8_t r = in[4 * j];
+            const uint8_t g = in[4 * j + 1];
+            const uint8_t b = in[4 * j + 2];
+            attribute = in[4 * j + 3] & 1;
+            const uint8_t k = static_cast<uint8_t>(255 - std::max({r, g, b}));
+            const uint8_t ink[4] = {static_cast<uint8_t>(255 - r - k), static_cast<uint8_t>(255 - g - k),
+                                    static_cast<uint8_t>(255 - b - k), k};
+            for (int p = 0; p < 4; ++p) {
+                out[p][j] = ink[p];
+                if (ink[p] != 0) {
+                    flags[kFlagOfPlane[p]] = 0;
+                }
+            }
+            out[4][j] = attribute;
+        }
+        for (size_t j = w; j < stride; ++j) {
+            for (int p = 0; p < 4; ++p) {
+                out[p][j] = 0;
+            }
+            out[4][j] = attribute;
+        }
+    }
+    return 0;
+}
+
 #define STANDIN_ENTRY(name)                                                                                            \
     STANDIN_EXPORT int32_t name()                                                                                      \
     {                                                                                                                  \
@@ -59,7 +118,6 @@ STANDIN_ENTRY(CMSetColorMatchIntent___)
 STANDIN_ENTRY(CMSetTransformMethod___)
 STANDIN_ENTRY(CMSettingEnable___)
 STANDIN_ENTRY(CMGetAttributeX___)
-STANDIN_ENTRY(CMBlockTransformRGBXtoCMYKX64___)
 STANDIN_ENTRY(CMinteporatXRGBtoCMYKX___)
 STANDIN_ENTRY(CMinteporatRGBXtoCMYKX_C___)
 STANDIN_ENTRY(CMinteporatRGBXtoCMYKX_PSEUDO___)

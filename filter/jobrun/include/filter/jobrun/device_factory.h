@@ -51,6 +51,8 @@ public:
     virtual ~PagePath() = default;
     virtual int isOK() = 0;
     virtual void doPrint() = 0;
+    // The job must end with a failure exit; the path has said why.
+    virtual bool failed() { return false; }
 };
 
 using OutputDeviceMaker = std::function<MadeOutputDevice(const DeviceRequest&)>;

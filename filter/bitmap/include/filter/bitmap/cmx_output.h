@@ -1,0 +1,138 @@
+#pragma once
+// CMXOutput: print mode 4 straight to the printer's commands. Each PDF page
+// is drawn into one sheet bitmap (N-up cells on one sheet), and a complete
+// sheet goes to a page printer as page-language raster or host-based bands.
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "filter/bitmap/cmx_printers.h"
+#include "filter/bitmap/cmx_sheet_loop.h"
+#include "filter/bitmap/sheet_bitmap.h"
+#include "filter/job/global_vp_params.h"
+#include "platform/gfx/geometry.h"
+
+class PageCommand;
+class KLXPageCommand;
+class HostBaseCommand;
+namespace filter::job {
+class TwoPass;
+class PageController;
+}  // namespace filter::job
+
+namespace filter::bitmap {
+
+// What the driver needs of the job's document.
+class CmxDocument {
+public:
+    virtual ~CmxDocument() = default;
+    virtual int pageCount() = 0;
+    // The page's /Rotate as written.
+    virtual int pageRotate(int page) = 0;
+    virtual platform::gfx::Rect mediaBox(int page) = 0;
+    // Draws the page in its own user space under ctx's matrix and clip;
+    // stop is asked between operations.
+    virtual int draw(platform::gfx::Context& ctx, int page, const std::function<bool()>& stop) = 0;
+};
+
+// Makes the job's writer: a KLXPageCommand for page-language models, the
+// host-based writer of the model's set otherwise (null when refused).
+using CmxWriterMaker = std::function<std::unique_ptr<PageCommand>(filter::job::GlobalVPParams&, void* context)>;
+CmxWriterMaker standardCmxWriterMaker();
+
+// The relay's error state: non-zero once the printer or backend is gone.
+using CmxRelayState = std::function<bool()>;
+
+// A rotation normalised once into 0..359 (-90 becomes 270, 450 becomes 90).
+int normaliseRotation(int degrees);
+
+class CMXOutput : private SheetLoopHooks {
+public:
+    CMXOutput(const char* outputName, void* writerContext, filter::job::TwoPass* twoPass,
+              filter::job::GlobalVPParams& params, std::unique_ptr<CmxDocument> document,
+              CmxWriterMaker makeWriter = standardCmxWriterMaker(), CmxRelayState relayGone = nullptr);
+    ~CMXOutput() override;
+    CMXOutput(const CMXOutput&) = delete;
+    CMXOutput& operator=(const CMXOutput&) = delete;
+
+    bool isOK() const { return mIsOK; }
+    // 0, the last sheet's result, kBitmapNoMemory or kBitmapNoContext; a
+    // job that must end (bad sizes, scale or matrix, dead printer) has
+    // written one "ERROR:" line and failed() is true.
+    int doPrint();
+    bool failed() const { return failed_; }
+    int writePreCommands();
+    PageCommand* writer() const { return writer_.get(); }
+
+    // Bitmap size (width, height) of the sheet for the job.
+    std::pair<int, int> bitmapSize() const;
+
+private:
+    // SheetLoopHooks.
+    void beforeSide(filter::job::PageController& pc, int32_t page) override;
+    void dummySide(filter::job::PageController& pc) override;
+    void clearSheet() override;
+    int drawCell(filter::job::PageController& pc, int32_t page, int32_t cell) override;
+    int handOver(filter::job::PageController& pc, int32_t cell) override;
+    bool stopRequested() override;
+
+    int doPrintPages();
+    int displaySlice(int cell);
+    int drawPage(int page);
+    void layoutBorder();
+    int doPrintPage(filter::job::PageController& pc, int cell);
+    int printSheet(filter::job::PageController& pc);
+    void endOfUnit(filter::job::PageController& pc);
+    void shortEdgeFlags(filter::job::PageController& pc, bool dummy);
+    void writeLine(const char* line, bool lengthFirst);
+    void writeJobEnd();
+    int fail(const char* what);
+    CmxPrinterSettings printerSettings() const;
+    bool hostBased() const;
+    bool hostColour() const;
+
+    filter::job::GlobalVPParams& params_;
+    std::unique_ptr<CmxDocument> document_;
+    CmxRelayState relayGone_;
+    std::unique_ptr<PageCommand> writer_;
+    KLXPageCommand* mKlxCommand = nullptr;
+    HostBaseCommand* hostWriter_ = nullptr;
+    bool mIsOK = false;
+    bool failed_ = false;
+    bool colourOpen_ = false;
+    FILE* mOutputFile = nullptr;
+    int mOutputKind = 2;
+    int mPaperWidth = 0;
+    int mPaperHeight = 0;
+    int mPageWidth = 0;
+    int mPageHeight = 0;
+    int mBottomMargin = 0;
+    int mTopMargin = 0;
+    int mBandShiftX = 0;
+    int mBandShiftY = 0;
+    int mTotalPages = 0;
+    int mPagesInUnit = 0;
+    int mPagesPrinted = 0;
+    uint8_t mGammaTable[256]{};
+    platform::gfx::AffineTransform mInverseCTM;
+    bool mCTMSaved = false;
+    int mSliceX = 0;
+    int mSliceY = 0;
+    double mCellDpi = 0;
+    double mCellScale = 1;
+    int mPageRotation = 0;
+    platform::gfx::Rect mFrameRect;
+    bool mForceRGB = true;
+    filter::job::TwoPass* mTwoPass = nullptr;
+    bool mLutRateMode = false;
+    bool mHalfResolution = false;
+    std::unique_ptr<SheetBitmap> sheet_;
+    platform::gfx::Rect pageRect_;
+    int pageW_ = 0;  // the output size of the sheet being handed over
+    int pageH_ = 0;
+};
+
+}  // namespace filter::bitmap

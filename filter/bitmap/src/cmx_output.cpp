@@ -1,0 +1,899 @@
+// CMXOutput: construction, the job's start and end, the sheet and its
+// cells, and the hand-over of complete sheets to the page printers.
+
+#include "filter/bitmap/cmx_output.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "filter/bitmap/cmx_hb_printers.h"
+#include "filter/bitmap/cmx_placement.h"
+#include "filter/bitmap/halftone.h"
+#include "filter/bitmap/results.h"
+#include "filter/hostbase/host_base_command.h"
+#include "filter/hostbase/writer_factory.h"
+#include "filter/job/page_controller.h"
+#include "filter/job/two_pass.h"
+#include "filter/pagelang/klxpage_command.h"
+#include "filter/renderdev/colour_matching.h"
+#include "platform/gfx/context.h"
+#include "relay/ferlay.h"
+
+namespace filter::bitmap {
+namespace {
+
+using filter::job::GlobalVPParams;
+using platform::gfx::AffineTransform;
+
+constexpr size_t kLineBuffer = 1024;
+constexpr size_t kEndLineBuffer = 32;
+
+// The job's flags as the writer's base asks and sets them.
+class ParamsLink final : public PageCommandJobLink {
+public:
+    explicit ParamsLink(GlobalVPParams& params) : params_(params) {}
+    void setCreateThread(int value) override { params_.setCreateThread(value); }
+    int isCreateThread() const override { return params_.isCreateThread(); }
+    void setCIOErr() override { params_.setCIOErr(); }
+
+private:
+    GlobalVPParams& params_;
+};
+
+PageCommandJob writerJob(GlobalVPParams& params)
+{
+    PageCommandJob job;
+    job.cupsJobID = params.getCUPSJobID();
+    job.printerID = params.getPrinterID();
+    job.dataToStandardOutput = std::getenv("DEVICE_URI") != nullptr;
+    if (const char* queue = std::getenv("PRINTER"); queue != nullptr) {
+        job.queueName = queue;
+    }
+    return job;
+}
+
+// The writer keeps the link for its life: one per process is enough, since
+// a job has one writer.
+ParamsLink& linkFor(GlobalVPParams& params)
+{
+    static std::unique_ptr<ParamsLink> link;
+    link = std::make_unique<ParamsLink>(params);
+    return *link;
+}
+
+filter::renderdev::CMEntries cmEntriesOf(const filter::hostbase::CMMProcTable& t)
+{
+    using namespace filter::hostbase;
+    filter::renderdev::CMEntries cm;
+    const auto as = [&t](auto& slot, CMMEntry e) {
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(t.entry(e));
+    };
+    as(cm.openOld, kOpenOld);
+    as(cm.open, kOpenNew);
+    as(cm.initializeOld, kInitializeOld);
+    as(cm.initialize, kInitializeNew);
+    as(cm.end, kEnd);
+    as(cm.close, kClose);
+    as(cm.setInputGamma, kSetInputGamma);
+    as(cm.setBrightness, kSetBrightness);
+    as(cm.setContrast, kSetContrast);
+    as(cm.setSaturation, kSetSaturation);
+    as(cm.setRedStrength, kSetRedStrength);
+    as(cm.setGreenStrength, kSetGreenStrength);
+    as(cm.setBlueStrength, kSetBlueStrength);
+    as(cm.setMediaType, kSetMediaType);
+    as(cm.setHalftoneType, kSetHalftoneType);
+    as(cm.setColorMatchIntent, kSetColorMatchIntent);
+    as(cm.setTransformMethod, kSetTransformMethod);
+    as(cm.setLutOutRate, kSetLutOutRate);
+    as(cm.settingEnable, kSettingEnable);
+    as(cm.settingEnableForXNbit, kSettingEnableForXNbit);
+    return cm;
+}
+
+std::vector<uint8_t> ditherRecord(const filter::params::DitherMatrix* m)
+{
+    if (m == nullptr) {
+        return {};
+    }
+    std::vector<uint8_t> r(kDitherHeaderBytes, 0);
+    r[0] = static_cast<uint8_t>(m->width >> 8);
+    r[1] = static_cast<uint8_t>(m->width);
+    r[2] = static_cast<uint8_t>(m->height >> 8);
+    r[3] = static_cast<uint8_t>(m->height);
+    r.insert(r.end(), m->cells.begin(), m->cells.end());
+    return r;
+}
+
+}  // namespace
+
+int normaliseRotation(int degrees)
+{
+    if (degrees > 359) {
+        degrees -= 360;
+    } else if (degrees < 0) {
+        degrees += 360;
+    }
+    return degrees;
+}
+
+CmxWriterMaker standardCmxWriterMaker()
+{
+    return [](GlobalVPParams& params, void*) -> std::unique_ptr<PageCommand> {
+        const PageCommandJob job = writerJob(params);
+        ParamsLink& link = linkFor(params);
+        if (params.isDependHostbase() != 0) {
+            return filter::hostbase::makeHostBaseWriter(job, link, params, filter::hostbase::kBitmapPathSets,
+                                                        "bitmap path");
+        }
+        auto writer = std::make_unique<KLXPageCommand>(job, link);
+        writer->setJobParams(&params);
+        return writer;
+    };
+}
+
+CMXOutput::CMXOutput(const char* outputName, void* writerContext, filter::job::TwoPass* twoPass, GlobalVPParams& params,
+                     std::unique_ptr<CmxDocument> document, CmxWriterMaker makeWriter, CmxRelayState relayGone)
+    : params_(params), document_(std::move(document)), relayGone_(std::move(relayGone)), mTwoPass(twoPass)
+{
+    GlobalVPParams& g = params_;
+    mForceRGB = !((g.getDependFilterFunction() & 1) != 0);
+    mLutRateMode = g.getDependLUTOutRateSupportMode() == 2 && g.getPDELutOutRate() == 0;
+    int length = 0;
+    int width = 0;
+    g.getPaperSizeCalc(&length, &width);
+    mHalfResolution = g.isDependDumbModeUsesKLXPAGE() != 0 && g.isDependColor() != 0 && g.isPDEcolor() != 0 &&
+                      g.getPDEdrawingMode() == 3 && static_cast<uint16_t>(g.getPaperCode()) == 0xFFFF && length > 22800;
+    if (outputName != nullptr && std::strcmp(outputName, "-") == 0) {
+        mOutputKind = 2;
+        mOutputFile = stdout;
+    } else {
+        mOutputKind = 0;
+        mOutputFile = outputName != nullptr ? std::fopen(outputName, "w") : nullptr;
+        if (mOutputFile == nullptr) {
+            return;
+        }
+    }
+    if (!document_ || document_->pageCount() < 1) {
+        return;
+    }
+    const auto box1 = document_->mediaBox(1);
+    const auto orientBy = [&](int rotation, bool quarter) {
+        if ((rotation == 90 || rotation == 270) == quarter) {
+            if (box1.size.width > box1.size.height && g.isLandScape()) {
+                g.setIsLandScape(0);
+            } else if (box1.size.height > box1.size.width && !g.isLandScape()) {
+                g.setIsLandScape(1);
+                g.setPDEorientation(2);
+            }
+        }
+    };
+    if (g.isPDEbothside() != 0) {
+        mPageRotation = normaliseRotation(document_->pageRotate(1));
+        orientBy(mPageRotation, true);
+    }
+    const int nUp = g.getPDElayoutPage();
+    if (g.isPDEfitToPage() != 0 && (nUp == 2 || nUp == 6)) {
+        mPageRotation = normaliseRotation(document_->pageRotate(1));
+        orientBy(mPageRotation, false);
+    }
+    int paperA = 0;
+    int paperB = 0;
+    int pageA = 0;
+    int pageB = 0;
+    g.getPaperSize(&paperA, &paperB);
+    g.getPageSize(&pageA, &pageB);
+    if (!g.isLandScape()) {
+        mPaperWidth = paperB;
+        mPaperHeight = paperA;
+        mPageWidth = pageB;
+        mPageHeight = pageA;
+    } else {
+        mPaperWidth = paperA;
+        mPaperHeight = paperB;
+        mPageWidth = pageA;
+        mPageHeight = pageB;
+    }
+    int rotation = 0;
+    g.getRotation(&rotation);
+    if (rotation != 0 && !hostColour()) {
+        std::swap(mPageWidth, mPageHeight);
+    }
+    g.setcurPageColor(g.isPDEcolor());
+    short a = 0;
+    short b = 0;
+    short c = 0;
+    short d = 0;
+    g.getMargin(&a, &b, &c, &d);
+    mBottomMargin = c;
+    mTopMargin = a;
+    mBandShiftX = mBandShiftY = c;
+
+    writer_ = makeWriter ? makeWriter(g, writerContext) : nullptr;
+    if (!writer_ || writer_->failed()) {
+        writer_.reset();
+        failed_ = true;
+        return;
+    }
+    mKlxCommand = dynamic_cast<KLXPageCommand*>(writer_.get());
+    hostWriter_ = dynamic_cast<HostBaseCommand*>(writer_.get());
+    if (hostWriter_ != nullptr) {
+        const auto set = hostWriter_->commandSet();
+        const bool needsColour =
+            set == ferlay::HostBaseSet::S03 || (set == ferlay::HostBaseSet::S02 && g.isDependColor() != 0);
+        if (needsColour && hostWriter_->GetCMMProc(g.getPrinterID()) == 0) {
+            colourOpen_ = filter::renderdev::DCMOpen(cmEntriesOf(hostWriter_->cmmProcs()), g, g.getDCMcmtdTable()) == 0;
+        }
+    }
+    writer_->gammaTableSet(g);
+    if (mKlxCommand != nullptr || (hostWriter_ != nullptr && hostWriter_->commandSet() == ferlay::HostBaseSet::S03)) {
+        writer_->setSubmissionID();
+        writer_->writeDocInformation();
+    }
+    std::memcpy(mGammaTable, writer_->getGammaTbl(), sizeof mGammaTable);
+    writer_->flushBuffer();
+    mIsOK = true;
+    if (g.isDependShortEdgeFeedSupport() != 0 && g.getPDEseparateMode() == 2) {
+        g.setSideTransport(0);
+    }
+}
+
+CMXOutput::~CMXOutput()
+{
+    // A construction that stopped early made no writer: no job end is
+    // written, and only what was made is freed.
+    if (writer_ && !params_.isCancelJob()) {
+        params_.setPrintPages(mTotalPages);
+        writeJobEnd();
+        writer_->flushBuffer();
+        if (mOutputKind == 0 && mOutputFile != nullptr) {
+            std::fclose(mOutputFile);
+            mOutputFile = nullptr;
+        }
+    } else if (!writer_ && mOutputKind == 0 && mOutputFile != nullptr) {
+        std::fclose(mOutputFile);
+        mOutputFile = nullptr;
+    }
+    if (colourOpen_ && hostWriter_ != nullptr) {
+        filter::renderdev::DCMClose(cmEntriesOf(hostWriter_->cmmProcs()), params_);
+    }
+    if (hostWriter_ != nullptr) {
+        hostWriter_->ReleaseCMMProc();
+    }
+    writer_.reset();
+}
+
+bool CMXOutput::hostBased() const
+{
+    return params_.isDependHostbase() != 0;
+}
+
+bool CMXOutput::hostColour() const
+{
+    return params_.isDependHostbase() != 0 && params_.isDependColor() != 0;
+}
+
+int CMXOutput::fail(const char* what)
+{
+    std::fprintf(stderr, "ERROR: %s\n", what);
+    failed_ = true;
+    return kBitmapNoMemory;
+}
+
+void CMXOutput::writeLine(const char* line, bool lengthFirst)
+{
+    if (lengthFirst) {
+        const uint32_t n = static_cast<uint32_t>(std::strlen(line));
+        char length[4] = {static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
+                          static_cast<char>(n >> 24)};
+        writer_->hostBaseWriteCommand(length, 4);
+    }
+    // The line is data, never a format: a title holding "%n" is text.
+    writer_->writeKLXPage("%s", line);
+}
+
+int CMXOutput::writePreCommands()
+{
+    GlobalVPParams& g = params_;
+    char buf[kLineBuffer] = {};
+    if (hostWriter_ != nullptr) {
+        const auto set = hostWriter_->commandSet();
+        if (set == ferlay::HostBaseSet::S00) {
+            return 0;
+        }
+        if (set != ferlay::HostBaseSet::S03) {
+            const bool framed = g.getDeviceID() == 1;
+            writer_->setZRKReset(buf, sizeof buf);
+            writeLine(buf, framed);
+            char* end = buf + std::strlen(buf);
+            writer_->setZRKEnter(end, sizeof buf - static_cast<size_t>(end - buf), "KLX/PAGE");
+            writeLine(end, framed);
+            return 0;
+        }
+    }
+    writer_->setZRKReset(buf, sizeof buf);
+    writeLine(buf, false);
+    char number[32];
+    std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(g.getCUPSJobID()));
+    std::memset(buf, 0, sizeof buf);
+    writer_->setZRKStartJob2(buf, sizeof buf, number);
+    writeLine(buf, false);
+    if (g.getManualDuplexPages() != 0) {
+        writer_->writeZRKJobControl();
+    }
+    if (g.isDependJobMonitoringMib() != 0) {
+        writer_->writeJobSubmissionID();
+    }
+    if (g.isDependJOBInfoUnsupport() == 0) {
+        writer_->zrkComment(0);
+    }
+    std::memset(buf, 0, sizeof buf);
+    if (hostWriter_ != nullptr) {
+        writer_->setZRKSetHB(buf, sizeof buf);
+        writeLine(buf, false);
+        std::memset(buf, 0, sizeof buf);
+        writer_->setZRKEnter(buf, sizeof buf, "KLX/PAGES03");
+        writeLine(buf, false);
+        return 0;
+    }
+    writer_->setZRKSelect(buf, sizeof buf, "KLX/PAGE");
+    writeLine(buf, false);
+    std::memset(buf, 0, sizeof buf);
+    writer_->setZRKSet(buf, sizeof buf);
+    writeLine(buf, false);
+    std::memset(buf, 0, sizeof buf);
+    writer_->setZRKEnter(buf, sizeof buf, g.isPDEcolor() != 0 ? "KLX/PAGE-COLOR" : "KLX/PAGE");
+    writeLine(buf, false);
+    const CGRect page{{0, 0}, {static_cast<double>(mPageWidth), static_cast<double>(mPageHeight)}};
+    writer_->preparePrintSub(g.isPDEcolor(), 0, nullptr, 0, page);
+    return 0;
+}
+
+void CMXOutput::writeJobEnd()
+{
+    char buf[kEndLineBuffer] = {};
+    if (hostWriter_ != nullptr) {
+        const auto set = hostWriter_->commandSet();
+        if (set == ferlay::HostBaseSet::S00) {
+            return;
+        }
+        const bool framed = set != ferlay::HostBaseSet::S03 && params_.getDeviceID() == 1;
+        writer_->setZRKReset(buf, sizeof buf);
+        writeLine(buf, framed);
+        if (set == ferlay::HostBaseSet::S03 && params_.isDependJOBInfoUnsupport() == 0) {
+            writer_->zrkComment(1);
+        }
+        std::memset(buf, 0, sizeof buf);
+        writer_->setZRKEndJob(buf, sizeof buf);
+        writeLine(buf, framed);
+        std::memset(buf, 0, sizeof buf);
+        writer_->setZRKReset1(buf, sizeof buf);
+        writeLine(buf, framed);
+        return;
+    }
+    writer_->setZRKReset(buf, sizeof buf);
+    writeLine(buf, false);
+    writeLine(buf, false);
+    if (params_.isDependJOBInfoUnsupport() == 0) {
+        writer_->zrkComment(1);
+    }
+    std::memset(buf, 0, sizeof buf);
+    writer_->setZRKEndJob(buf, sizeof buf);
+    writeLine(buf, false);
+    std::memset(buf, 0, sizeof buf);
+    writer_->setZRKReset1(buf, sizeof buf);
+    writeLine(buf, false);
+}
+
+std::pair<int, int> CMXOutput::bitmapSize() const
+{
+    int rotation = 0;
+    params_.getRotation(&rotation);
+    const int W = mPageWidth;
+    const int H = mPageHeight;
+    std::pair<int, int> size{W, H};
+    if (!hostBased()) {
+        size = rotation != 0 ? std::pair{H, W} : std::pair{W, H};
+    } else if (hostColour()) {
+        size = {W, H};
+    } else {
+        const bool sideways = params_.isSideTransport() != 0;
+        const bool landscape = params_.isLandScape() != 0;
+        const bool swap = rotation != 0 || sideways != landscape;
+        size = swap ? std::pair{H, W} : std::pair{W, H};
+    }
+    if (mHalfResolution) {
+        size.first /= 2;
+        size.second /= 2;
+    }
+    return size;
+}
+
+int CMXOutput::doPrint()
+{
+    const auto [w, h] = bitmapSize();
+    // Rows of whole groups of eight dots: the 1-bit converters read them.
+    const int paddedWidth = (w + 7) & ~7;
+    const bool gray = !mForceRGB && (params_.isPDEcolor() == 0 || mLutRateMode);
+    const int made =
+        SheetBitmap::create(paddedWidth, h, gray ? SheetBitmap::Kind::Gray : SheetBitmap::Kind::RGB, &sheet_);
+    if (made != kBitmapOk) {
+        failed_ = true;
+        return made;
+    }
+    sheet_->context().setShouldAntialias(false);
+    sheet_->context().setAllowsAntialiasing(false);
+    const int M = mBottomMargin + mTopMargin;
+    const int nUp = params_.getPDElayoutPage();
+    const int bw = nUp == 2 || nUp == 6 ? mPageHeight : mPageWidth;
+    const int bh = nUp == 2 || nUp == 6 ? mPageWidth : mPageHeight;
+    int rotation = 0;
+    params_.getRotation(&rotation);
+    if (rotation != 0 && hostColour()) {
+        pageRect_ = platform::gfx::Rect::make(0, 0, bh + 2.0 * M, bw + 2.0 * M);
+    } else if (mHalfResolution) {
+        pageRect_ = platform::gfx::Rect::make(0, 0, (bw + 2.0 * M) * 0.5, (bh + 2.0 * M) * 0.5);
+    } else {
+        pageRect_ = platform::gfx::Rect::make(0, 0, bw + 2.0 * M, bh + 2.0 * M);
+    }
+    const int result = doPrintPages();
+    sheet_.reset();
+    return result;
+}
+
+int CMXOutput::doPrintPages()
+{
+    GlobalVPParams& g = params_;
+    mCTMSaved = false;
+    mTotalPages = g.getTotalPages();
+    if (g.getPDElayoutPage() < 1) {
+        fail("The N-up count of the job is 0: nothing can be placed");
+        return kBitmapNoMemory;
+    }
+    filter::job::PageControlParam p;
+    p.startUnit = g.getStartUnitCount();
+    p.endUnit = g.getEndUnitCount();
+    p.firstPage = g.getFirstPage();
+    p.lastPage = p.firstPage + g.getTotalPages() - 1;
+    p.layoutPage = g.getPDElayoutPage();
+    p.pageSet = g.getPDEpageSelection();
+    p.isReverse = g.isPDEreverse();
+    p.isHostbase = g.isDependHostbase();
+    p.isLandscape = g.getPDEorientation() != 1 ? 1 : 0;
+    p.isBindingFirstFace = g.isPDEbindingFirstFace();
+    p.isBothSide = g.isPDEbothside();
+    const bool manual = g.getDependManualDuplexMode() != 0 && g.gethasDuplexUnit() == 0 && g.isPDEbothside() != 0;
+    p.isManualDuplex = manual ? 1 : 0;
+    p.isSideTransport = g.isSideTransport() != 0 ? 1 : 0;
+    p.isManualDuplex2 = manual && g.getDependManualDuplexMode() == 2 ? 1 : 0;
+    p.bothSideBind = g.getPDEbothSideBind();
+    if (hostBased() && g.isPDEstore() == 0) {
+        const auto set = hostWriter_ != nullptr ? hostWriter_->commandSet() : ferlay::HostBaseSet::S01;
+        p.isNoCollate = set == ferlay::HostBaseSet::S00 || set == ferlay::HostBaseSet::S01 ? 1 : 0;
+    }
+    p.isSkipBlank = hostBased() ? g.isPDEskipBlankPage() : 0;
+    p.effectivePages = mTwoPass != nullptr ? mTwoPass->getTwoPassEffectivePages(p.firstPage, p.lastPage)
+                                           : p.lastPage - p.firstPage + 1;
+    p.params = &g;
+    p.twoPass = mTwoPass;
+    p.isBooklet = g.isDependBookletSupport() != 0 ? g.isPDEBooklet() : 0;
+    p.bookletOpenForm = g.isDependBookletSupport() != 0 ? g.getPDEBookletOpenForm() : 0;
+    p.bookletSheets = g.getPDEBookletSeparate() == 1 ? g.getPDEBookletSeparateSheet() : 0;
+    filter::job::PageController pc(p);
+    g.setManualDuplexPages(manual ? static_cast<short>(pc.getLogicalAllPapers()) : 0);
+    writePreCommands();
+    return runSheetLoop(pc, *this);
+}
+
+void CMXOutput::beforeSide(filter::job::PageController& pc, int32_t page)
+{
+    if (!hostBased()) {
+        return;
+    }
+    const bool booklet = params_.isDependBookletSupport() != 0 && params_.isPDEBooklet() != 0;
+    if (!booklet) {
+        params_.setHBisDummyPage(pc.getIsDummyPage());
+    }
+    if (!booklet || page != filter::job::kPageBookletBlank) {
+        params_.setHBisBackSide(pc.getIsBackSide());
+        params_.setHBReverseTransfer(pc.getIsReversePrint());
+    }
+}
+
+void CMXOutput::shortEdgeFlags(filter::job::PageController& pc, bool dummy)
+{
+    GlobalVPParams& g = params_;
+    if (g.isDependShortEdgeFeedSupport() == 0 || g.getDependCollateSeparateMode() == 0) {
+        return;
+    }
+    const int mode = g.getPDEseparateMode();
+    if (mode == 3) {
+        if (mPagesInUnit == 0) {
+            const bool odd = (pc.getUnitCount() & 1) != 0;
+            g.setHBBisFeedEdgeShort(odd ? 0 : 1);
+            if (!dummy) {
+                g.setSideTransport(odd ? 1 : 0);
+            }
+        }
+    } else {
+        g.setHBBisFeedEdgeShort(mode == 2 ? 1 : 0);
+    }
+}
+
+void CMXOutput::endOfUnit(filter::job::PageController& pc)
+{
+    if (pc.getIsEndOfUnit() == 0) {
+        return;
+    }
+    mPagesInUnit = 0;
+    GlobalVPParams& g = params_;
+    if (g.isDependShortEdgeFeedSupport() != 0 && g.getDependCollateSeparateMode() != 0 && g.getPDEseparateMode() == 3) {
+        const bool odd = (pc.getUnitCount() & 1) != 0;
+        pc.setSideTransport(!odd);
+        g.setSideTransport(odd ? 0 : 1);
+    }
+}
+
+void CMXOutput::dummySide(filter::job::PageController& pc)
+{
+    const bool booklet = params_.isDependBookletSupport() != 0 && params_.isPDEBooklet() != 0;
+    if (hostBased()) {
+        if (!booklet) {
+            shortEdgeFlags(pc, true);
+        }
+        writer_->doPrintHBDummyPage(pc.getIsEndOfPrint());
+        if (params_.getManualDuplexPages() == 0) {
+            endOfUnit(pc);
+        }
+        return;
+    }
+    if (mKlxCommand == nullptr) {
+        return;
+    }
+    if (booklet) {
+        writeDummyPageCommand(*mKlxCommand);
+        ++mPagesInUnit;
+    } else if (params_.getManualDuplexPages() != 0) {
+        writeDummyPageCommand(*mKlxCommand);
+        ++mPagesInUnit;
+        if (pc.getIsEndOfSide() != 0) {
+            writer_->manualDuplexPassCommand(0);
+        }
+    }
+}
+
+void CMXOutput::clearSheet()
+{
+    sheet_->clear();
+}
+
+int CMXOutput::displaySlice(int cell)
+{
+    GlobalVPParams& g = params_;
+    const int R = g.getResolution();
+    int sx = 0;
+    int sy = 0;
+    int px = 0;
+    int py = 0;
+    filter::job::PMRect frame;
+    g.calcLayoutParam(static_cast<int16_t>(cell), R, &sx, &sy, &px, &py, &mCellDpi, &frame);
+    mSliceX = sx;
+    mSliceY = sy;
+    const double s = mHalfResolution ? (0.5 * mCellDpi) / (R / 2.0) : mCellDpi / R;
+    if (R <= 0 || !(s > 0) || !std::isfinite(s)) {
+        return fail("The cell scale of the page layout is 0: the page cannot be placed");
+    }
+    mCellScale = s;
+    auto& ctx = sheet_->context();
+    if (mCTMSaved) {
+        ctx.concatCTM(mInverseCTM);
+    }
+    int rotation = 0;
+    g.getRotation(&rotation);
+    CmxPlacement place;
+    place.pageWidth = mPageWidth;
+    place.pageHeight = mPageHeight;
+    place.margins = mBottomMargin + mTopMargin;
+    place.scale = s;
+    place.sliceX = static_cast<float>(static_cast<float>(mSliceX) / s);
+    place.sliceY = static_cast<float>(static_cast<float>(mSliceY) / s);
+    place.rotation = rotation;
+    place.halfResolution = mHalfResolution;
+    place.mirror = g.getPDEflip() != 0;
+    place.hostBased = hostBased();
+    place.colour = hostColour();
+    place.sideTransport = g.isSideTransport() != 0;
+    place.landscape = g.isLandScape() != 0;
+    place.rotate180 = g.isPDErotate180() != 0;
+    ctx.concatCTM(cmxCellTransform(place));
+    const AffineTransform& m = ctx.ctm();
+    const double det = m.a * m.d - m.b * m.c;
+    if (!(std::fabs(det) > 1e-12) || !std::isfinite(det)) {
+        return fail("The page placement has no inverse: the page cannot be placed");
+    }
+    mInverseCTM = {
+        m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.ty - m.d * m.tx) / det, (m.b * m.tx - m.a * m.ty) / det};
+    mCTMSaved = true;
+    return 0;
+}
+
+int CMXOutput::drawPage(int page)
+{
+    auto& ctx = sheet_->context();
+    const int M = mBottomMargin + mTopMargin;
+    const int nUp = params_.getPDElayoutPage();
+    const int bw = nUp == 2 || nUp == 6 ? mPageHeight : mPageWidth;
+    const int bh = nUp == 2 || nUp == 6 ? mPageWidth : mPageHeight;
+    int rotation = 0;
+    params_.getRotation(&rotation);
+    double cw = bw + 2.0 * M;
+    double ch = bh + 2.0 * M;
+    if (rotation != 0 && hostColour()) {
+        cw = bh + 2.0 * M;
+        ch = bw + 2.0 * M;
+    } else if (mHalfResolution) {
+        cw *= 0.5;
+        ch *= 0.5;
+    }
+    const auto box = document_->mediaBox(page);
+    const bool fit = params_.isPDEfitToPage() != 0;
+    if (fit && (!(box.size.width > 0) || !(box.size.height > 0))) {
+        return fail("A page of the document has an empty media box and cannot be fitted to the paper");
+    }
+    ctx.saveGState();
+    ctx.clipToRect(platform::gfx::Rect::make(0, 0, cw, ch));
+    mPageRotation = normaliseRotation(document_->pageRotate(page));
+    ctx.translateCTM(pageRect_.origin.x, pageRect_.origin.y);
+    if (mPageRotation != 0) {
+        const int a = 360 - mPageRotation;
+        if (a == 90) {
+            ctx.translateCTM(pageRect_.size.width, 0);
+        } else if (a == 270) {
+            ctx.translateCTM(0, pageRect_.size.height);
+        } else if (a == 180) {
+            ctx.translateCTM(pageRect_.size.width, pageRect_.size.height);
+        }
+        ctx.rotateCTM(a * std::numbers::pi / 180.0);
+    }
+    double scale = params_.getResolution() / 72.0;
+    if (mHalfResolution) {
+        scale *= 0.5;
+    }
+    if (fit) {
+        ctx.scaleCTM(pageRect_.size.width / box.size.width, pageRect_.size.height / box.size.height);
+    } else {
+        ctx.scaleCTM(scale, scale);
+        ctx.translateCTM(-box.origin.x, -box.origin.y);
+    }
+    document_->draw(ctx, page, [this] { return stopRequested(); });
+    ctx.restoreGState();
+    return 0;
+}
+
+void CMXOutput::layoutBorder()
+{
+    const int frameCode = params_.getPDEprintFrame();
+    int R = params_.getResolution();
+    int W = mPageWidth;
+    int H = mPageHeight;
+    int M = mBottomMargin + mTopMargin;
+    if (mHalfResolution) {
+        W /= 2;
+        H /= 2;
+        M = mBottomMargin / 2 + mTopMargin / 2;
+        R /= 2;
+    }
+    const double g = R == 600 ? 12 : R == 1200 ? 24 : 6;
+    const double f = R == 600 ? 32 : R == 1200 ? 64 : 16;
+    const int nUp = params_.getPDElayoutPage();
+    int rotation = 0;
+    params_.getRotation(&rotation);
+    const bool pair = nUp == 2 || nUp == 6;
+    const bool swap = rotation != 0 && hostColour() ? !pair : pair;
+    const double bw = swap ? H : W;
+    const double bh = swap ? W : H;
+    const double s = mCellScale;
+    if (frameCode == 0) {
+        mFrameRect = platform::gfx::Rect::make(M, M, bw, bh);
+        return;
+    }
+    double bx = params_.getmCmxBorderX() * 0.5;
+    double by = params_.getmCmxBorderY() * 0.5;
+    if (mHalfResolution) {
+        bx *= 0.5;
+        by *= 0.5;
+    }
+    const double dx = bx - f;
+    const double dy = by - f;
+    const bool thick = frameCode == 3 || frameCode == 4;
+    const double unit = R == 300 ? 1 : R == 600 ? 2 : R == 1200 ? 4 : 0;
+    const double width = unit == 0 ? 1 : (thick ? 2 * unit : unit) / s;
+    auto& ctx = sheet_->context();
+    ctx.saveGState();
+    ctx.setStrokeColor({0, 0, 0, 1});
+    ctx.setLineWidth(width);
+    const auto stroke = [&](double o, double k) {
+        mFrameRect = platform::gfx::Rect::make(M - (dx + o / s), M - (dy + o / s), bw + k / s, bh + k / s);
+        ctx.strokeRect(mFrameRect);
+    };
+    stroke(f, 2 * f);
+    if (frameCode == 2 || frameCode == 4) {
+        stroke(g, 2 * g);
+    }
+    ctx.restoreGState();
+}
+
+int CMXOutput::drawCell(filter::job::PageController&, int32_t page, int32_t cell)
+{
+    const int nUp = params_.getPDElayoutPage();
+    if (nUp >= 1 && (cell - 1) % nUp == 0) {
+        sheet_->clear();
+    }
+    if (const int r = displaySlice(cell); r != 0) {
+        return r;
+    }
+    if (const int r = drawPage(page); r != 0) {
+        return r;
+    }
+    layoutBorder();
+    sheet_->flush();
+    return 0;
+}
+
+int CMXOutput::handOver(filter::job::PageController& pc, int32_t cell)
+{
+    const bool booklet = params_.isDependBookletSupport() != 0 && params_.isPDEBooklet() != 0;
+    if (pc.getIsEndOfPrint() != 0 || pc.getIsNeedFormFeed() != 0 || (!booklet && params_.isNeedFormFeed(cell) != 0)) {
+        return doPrintPage(pc, cell);
+    }
+    return 0;
+}
+
+bool CMXOutput::stopRequested()
+{
+    if (params_.isCancelJob() != 0) {
+        return true;
+    }
+    if (relayGone_ ? relayGone_() : (params_.isCreateThread() != 0 && isFerlayIOOpenAndStatusError() != 0)) {
+        if (!failed_) {
+            std::fprintf(stderr, "ERROR: The printer stopped taking the job; the remaining pages are not printed\n");
+            failed_ = true;
+        }
+        return true;
+    }
+    return false;
+}
+
+CmxPrinterSettings CMXOutput::printerSettings() const
+{
+    GlobalVPParams& g = params_;
+    CmxPrinterSettings s;
+    s.pageWidth = mPageWidth;
+    s.pageHeight = mPageHeight;
+    s.bandShift = mBandShiftX;
+    int rotation = 0;
+    g.getRotation(&rotation);
+    s.rotated = rotation != 0;
+    s.halfResolution = mHalfResolution;
+    s.lutRateMode = mLutRateMode;
+    s.forceRGB = mForceRGB;
+    s.rotate180 = g.isPDErotate180() != 0;
+    s.reverseSupport = g.isDependCMXReverseSupport() != 0;
+    s.landscape = g.isLandScape() != 0;
+    s.sideTransport = g.isSideTransport() != 0;
+    s.mirror = g.getPDEflip() != 0;
+    s.memoryProtect = g.isPDEavoidMemory() != 0;
+    s.tonerSave = g.isDependSuperLowMonoPrinter() != 0 && g.isPDEtonerSave() != 0;
+    s.colorFormat = g.getColorFormat();
+    s.monoFormat = g.getMonoFormat();
+    s.pgiQuality = g.getPDEPGIQuality();
+    s.gamma = mGammaTable;
+    s.huffman = writer_->getHuffmanTablePtr();
+    s.dither = ditherRecord(g.getDither());
+    s.pgiDither = ditherRecord(g.getPGIDither());
+    s.shouldStop = [this] { return const_cast<CMXOutput*>(this)->stopRequested(); };
+    return s;
+}
+
+int CMXOutput::printSheet(filter::job::PageController& pc)
+{
+    GlobalVPParams& g = params_;
+    const CmxPrinterSettings s = printerSettings();
+    CmxSheetPixels pixels{sheet_->data(), sheet_->bytesPerRow(), sheet_->width(), sheet_->height(),
+                          sheet_->kind() == SheetBitmap::Kind::RGB ? 4 : 1};
+    const bool endOfPrint = pc.getIsEndOfPrint() != 0;
+    if (hostColour()) {
+        return doPrintPageHostbase(*writer_, g, s, pixels, endOfPrint);
+    }
+    if (g.isPDEcolor() == 0) {
+        const int mode = g.getPDEprintModeMono();
+        if (mode < 1 || mode > 3) {
+            return 0;
+        }
+        if (hostBased()) {
+            const auto start = [this, &g, mode] {
+                const int x = mode == 3 ? 2 * pageW_ : pageW_;
+                g.setHBSPbandWidth((x + 7) / 8);
+                g.setHBSPallBandNum((pageH_ + 63) / 64);
+                g.setHBSPeffectiveLineOfPage(pageH_);
+                g.setHBSPbandDotWidth((x + 7) & ~7);
+                g.setHBSPpageDataMode(0);
+                g.setHBSPkindOfScreen(0);
+                g.setHBSPtopSkip(0);
+                g.setHBSPleftSkip(0);
+                return writer_->doPrintHBpre();
+            };
+            return doPrintMonoHB(*writer_, s, pixels, mode, endOfPrint, start);
+        }
+        switch (mode) {
+        case 1:
+            return doPrintMonoBW(*mKlxCommand, s, pixels);
+        case 2:
+            return doPrintMonoHalftone(*mKlxCommand, s, pixels);
+        default:
+            return doPrintMonoPGI(*mKlxCommand, s, pixels);
+        }
+    }
+    if (mKlxCommand == nullptr) {
+        return 0;
+    }
+    if (g.isDependDumbModeUsesKLXPAGE() != 0) {
+        return mLutRateMode ? doPrintPageColorGrayData(*mKlxCommand, s, pixels)
+                            : doPrintPageColorStretch(*mKlxCommand, s, pixels);
+    }
+    const bool reverse = g.getManualDuplexPages() != 0 && pc.getIsBackSide() != 0 && pc.getIsReversePrint() != 0;
+    return doPrintPageColorDirection(*mKlxCommand, s, pixels,
+                                     chooseDirection(s.landscape, s.sideTransport, s.rotate180, reverse));
+}
+
+int CMXOutput::doPrintPage(filter::job::PageController& pc, int)
+{
+    GlobalVPParams& g = params_;
+    const bool sideways = g.isSideTransport() != 0;
+    const bool landscape = g.isLandScape() != 0;
+    int w = sideways == landscape ? mPageWidth : mPageHeight;
+    int h = sideways == landscape ? mPageHeight : mPageWidth;
+    if (g.isDependSuperLowMonoPrinter() != 0 && g.isPDEavoidMemory() != 0) {
+        w = (w + 7) / 8 * 16;
+        h = (h + 7) / 8 * 16;
+    }
+    pageW_ = w;
+    pageH_ = h;
+    if (hostBased()) {
+        shortEdgeFlags(pc, false);
+    } else if (g.isDependDumbModeUsesKLXPAGE() != 0 && g.isDependShortEdgeFeedSupport() != 0 &&
+               g.getDependCollateSeparateMode() != 0 && g.getPDEseparateMode() == 3 && mPagesInUnit == 0) {
+        writer_->setFeedEdgeCommand((pc.getUnitCount() & 1) != 0 ? 1 : 0, 0, 0);
+    }
+    if (!hostBased() && g.isDependDumbModeUsesKLXPAGE() != 0) {
+        writer_->printColorSpase(g.isPDEcolor());
+    }
+    const int result = printSheet(pc);
+    ++mPagesInUnit;
+    ++mPagesPrinted;
+    if (g.isDriverCollate() != 0) {
+        std::fprintf(stderr, "PAGE: %d 1\n", mPagesPrinted);
+    } else {
+        std::fprintf(stderr, "PAGE: %d %d\n", mPagesInUnit, static_cast<int>(g.getPDEcopies()));
+    }
+    if (!hostBased()) {
+        writer_->writeKLXPage("%s", "\f");
+        writer_->flushBuffer();
+        if (g.getManualDuplexPages() != 0) {
+            if (pc.getIsEndOfSide() != 0) {
+                writer_->manualDuplexPassCommand(0);
+            }
+            return result;
+        }
+        if (writer_->endPageCommand(mPagesInUnit, pc.getIsEndOfUnit()) != 0) {
+            writer_->flushBuffer();
+        }
+    } else if (g.getManualDuplexPages() != 0) {
+        return result;
+    }
+    endOfUnit(pc);
+    return result;
+}
+
+}  // namespace filter::bitmap
