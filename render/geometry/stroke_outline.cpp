@@ -7,6 +7,7 @@
 #include "render/core/fill_emitters.h"
 #include "render/core/paint_prep.h"
 #include "render/core/pcode_manager.h"
+#include "render/geometry/caps_joins.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/gstate.h"
 #include "render/geometry/stroke.h"
@@ -224,6 +225,11 @@ Result MakeStrokeOutline(pageres* page)
     // Dashes are drawn solid until their walker lands.
     work.dashed = 0;
     work.joinPending = state->halfWidth * state->matrix.scale > 0.5f ? 1 : 0;
+    if (state->lineCap == kCapRound || state->lineJoin == kJoinRoundOnce || state->lineJoin == kJoinRound) {
+        if (gInitRound(&work, state, dev) != kOK) {
+            return kMemFull;
+        }
+    }
     const GPath* path = page->path;
     const int32_t pathClass =
         FixedAttributesValid(&work, state) ? gIsVisible(widened(path->box, &work), FIXED_AREA) : 3;

@@ -13,9 +13,12 @@
 #include "geometry_fixture.h"
 #include "oracle_support.h"
 #include "render/core/band.h"
+#include "render/core/fill_emitters.h"
+#include "render/core/paint_prep.h"
 #include "render/core/pcode_manager.h"
 #include "render/geometry/arcs.h"
 #include "render/geometry/stroke.h"
+#include "stroke_oracle.h"
 
 namespace geometry_test {
 namespace {
@@ -117,60 +120,73 @@ TEST(StrokeSection, CountsPiecesByRadiusAndSweep)
     }
 }
 
-// The pieces a polyline leaves, as the piece formulas give them, painted by
-// the oracle as a union of polygons and cap triangles.
+// The pieces a polyline leaves, as the piece formulas give them, with the
+// joins between them and the caps at its ends, painted by the oracle as a
+// union of polygons and cap triangles.
 PixelSet strokeOracle(FillPage& page, const std::vector<DRPoint>& pts, int32_t rule, bool fixed)
 {
-    PixelSet out(kSide, kSide);
-    auto add = [&](const std::vector<int64_t>& xy) {
-        const PixelSet p = rasterise(polygon(xy), rule, 0, kSide, kSide);
-        for (size_t i = 0; i < p.bits.size(); ++i) {
-            out.bits[i] = static_cast<uint8_t>(out.bits[i] | p.bits[i]);
-        }
+    StrokeOracle oracle(page.state(), rule);
+    oracle.floatPieces = !fixed;
+    std::vector<FixedGParallelo> kept;
+    auto toFixed = [](DRPoint p) {
+        return GDPoint{static_cast<int32_t>(p.x * kOne), static_cast<int32_t>(p.y * kOne)};
     };
     for (size_t i = 1; i < pts.size(); ++i) {
         RectAngle piece{};
         DRPoint a{0, 0};
-        std::vector<int64_t> xy;
         if (fixed) {
-            const GDPoint s{static_cast<int32_t>(pts[i - 1].x * kOne), static_cast<int32_t>(pts[i - 1].y * kOne)};
-            const GDPoint e{static_cast<int32_t>(pts[i].x * kOne), static_cast<int32_t>(pts[i].y * kOne)};
+            const GDPoint s = toFixed(pts[i - 1]);
+            const GDPoint e = toFixed(pts[i]);
             FixedMakeParallelogram(&piece, &s, &e, &page.state(), page.dev());
-            for (const GDPoint& p : {piece.fixed.p0, piece.fixed.p1, piece.fixed.p2, piece.fixed.p3}) {
-                xy.push_back(p.x >> 12);
-                xy.push_back(p.y >> 12);
-            }
+            oracle.piece(piece.fixed);
             a = DRPoint{static_cast<float>(s.x / 65536.0), static_cast<float>(s.y / 65536.0)};
+            if (s.x == e.x && s.y == e.y) {
+                continue;
+            }
         } else {
             MakeParallelogram(&piece, &pts[i - 1], &pts[i], &page.state());
-            for (const DRPoint& p : {piece.flt.p0, piece.flt.p1, piece.flt.p2, piece.flt.p3}) {
+            const GParallelo& g = piece.flt;
+            piece.fixed = FixedGParallelo{toFixed(g.p0),    toFixed(g.p1),  toFixed(g.p2),    toFixed(g.p3),
+                                          toFixed(g.start), toFixed(g.end), toFixed(g.offset)};
+            // Pre-clipped sides take their corners at 1/16 pixel toward zero.
+            std::vector<int64_t> xy;
+            for (const DRPoint& p : {g.p0, g.p1, g.p2, g.p3}) {
                 xy.push_back(static_cast<int64_t>(p.x * 16.0f));
                 xy.push_back(static_cast<int64_t>(p.y * 16.0f));
             }
+            oracle.addSixteenths(xy);
             a = pts[i - 1];
         }
-        add(xy);
-        const double x = a.x * 16.0, y = a.y * 16.0;
+        kept.push_back(piece.fixed);
+        const int64_t x = static_cast<int64_t>(a.x * 16.0), y = static_cast<int64_t>(a.y * 16.0);
         switch (piece.cosmeticCap) {
         case CosmeticDown:
-            add({int64_t(x), int64_t(y - 8), int64_t(x - 8), int64_t(y), int64_t(x + 8), int64_t(y)});
+            oracle.addSixteenths({x, y - 8, x - 8, y, x + 8, y});
             break;
         case CosmeticRight:
-            add({int64_t(x), int64_t(y - 8), int64_t(x - 8), int64_t(y), int64_t(x), int64_t(y + 8)});
+            oracle.addSixteenths({x, y - 8, x - 8, y, x, y + 8});
             break;
         case CosmeticUp:
-            add({int64_t(x - 8), int64_t(y), int64_t(x), int64_t(y + 8), int64_t(x + 8), int64_t(y)});
+            oracle.addSixteenths({x - 8, y, x, y + 8, x + 8, y});
             break;
         case CosmeticLeft:
-            add({int64_t(x), int64_t(y - 8), int64_t(x), int64_t(y + 8), int64_t(x + 8), int64_t(y)});
+            oracle.addSixteenths({x, y - 8, x, y + 8, x + 8, y});
             break;
         default:
             break;
         }
     }
-    // The page's own clip is the page rectangle under the rule.
-    const std::vector<int64_t> pageRect{0, 0, kSide * 16, 0, kSide * 16, kSide * 16, 0, kSide * 16};
-    return intersect(out, rasterise(polygon(pageRect), rule, 0, kSide, kSide));
+    const int32_t join = page.state().lineJoin == 0 ? 3 : page.state().lineJoin;
+    for (size_t i = 1; i < kept.size(); ++i) {
+        oracle.join(kept[i - 1], kept[i], join);
+    }
+    if (!kept.empty()) {
+        _roundshape* shape = RoundGetShape(&page.state());
+        oracle.cap(kept.front(), false, page.state().lineCap, shape);
+        oracle.cap(kept.back(), true, page.state().lineCap, shape);
+        gRoundClear(&shape);
+    }
+    return oracle.result();
 }
 
 // A seeded open polyline inside the page by a margin, in whole 1/16 pixels.
@@ -205,13 +221,18 @@ TEST(StrokeOracle, SeededPolylinesEqualTheUnionOfTheirPieces)
     for (int k = 0; k < 30; ++k) {
         const std::vector<DRPoint> pts = seededPolyline(r, r.in(2, 5));
         const int32_t width = r.in(0, 6);
+        // Every cap with every join over the lines.
+        const auto cap = static_cast<uint16_t>(k % 3);
+        const auto join = static_cast<uint16_t>((k / 3) % 4);
         for (int32_t rule = 0; rule < 4; ++rule) {
             for (int32_t bandHeight : {1, 7, 64, 255}) {
-                SCOPED_TRACE(::testing::Message()
-                             << "line " << k << " width " << width << " rule " << rule << " band " << bandHeight);
+                SCOPED_TRACE(::testing::Message() << "line " << k << " width " << width << " cap " << cap << " join "
+                                                  << join << " rule " << rule << " band " << bandHeight);
                 FillPage page(kSide, kSide, bandHeight);
                 page.fixRule(rule, false);
                 ASSERT_EQ(VORASetLineWidth(width, page.page()), kOK);
+                ASSERT_EQ(VORASetLineCap(cap, page.page()), kOK);
+                ASSERT_EQ(VORASetLineJoin(join, page.page()), kOK);
                 // Path cells are in device pixels whatever the matrix.
                 strokePolyline(page, pts);
                 const PixelSet want = strokeOracle(page, pts, rule, true);

@@ -18,6 +18,7 @@ struct device;
 struct _xorlset;
 struct XorPool;
 struct SourceNode;
+struct _roundshape;
 
 // The two emitter slots: page pixels and rows, bounds inclusive.
 using LineEmitter = Result (*)(int32_t x0, int32_t x1, int32_t y, device* dev);
@@ -103,6 +104,8 @@ struct device {
     XorPool* xorPool = nullptr;     // the rows and spans of the XOR lists
     // Image data the page's records read, freed when its bands are out.
     SourceNode* sources = nullptr;
+    // Round pen shapes the page's strokes made; freed with the page's geometry.
+    _roundshape* roundShapes = nullptr;
 };
 
 // The open page.

@@ -10,6 +10,7 @@
 #include "render/geometry/fill.h"
 #include "render/geometry/matrix.h"
 #include "render/geometry/path.h"
+#include "render/geometry/round_pen.h"
 #include "render/vora_records.h"
 
 namespace render {
@@ -59,6 +60,14 @@ struct _st_work {
     uint8_t joinPending;
     DRPoint penMin;
     DRPoint penMax;
+    int32_t dashIndex;
+    uint8_t dashOn;
+    uint32_t dashCount;
+    float dashRemain;
+    const float* dashArray;
+    int32_t dashFixedRemain;
+    const int32_t* dashFixedArray;
+    _roundshape* roundShape;
     DRPoint current;
     uint8_t closing;
     uint8_t firstSegment;
@@ -126,7 +135,7 @@ Result ParallelogramProcess(const DRPoint* corners, gstate* state, device* dev);
 Result FixedCosmeticCap(const FixedGParallelo* shape, int32_t pos, GClip* clip, device* dev);
 Result CosmeticCap(const GParallelo* shape, int32_t pos, GClip* clip, device* dev);
 
-// Caps and joins: butt ends and no joins so far, both answer 0.
+// Caps (by lineCap) and joins (by lineJoin); thin pens get neither.
 Result gMakeCap(_st_work* work, const RectAngle* piece, int32_t where, gstate* state, device* dev);
 Result gMakeJoin(_st_work* work, const RectAngle* last, const RectAngle* next, gstate* state, device* dev);
 
