@@ -80,6 +80,14 @@ struct _st_work {
     StrokeArcProc arcProc;
 };
 
+// Which ends of a dash piece get caps.
+enum DashCapMode : int32_t {
+    DashCapStart = 0,
+    DashCapEnd = 1,
+    DashCapBoth = 2,
+    DashCapNone = 3,
+};
+
 // Job flag: zero-length segments keep their pieces.
 constexpr uint32_t kFlagKeepZeroSegments = 0x2000;
 // Cap positions of gMakeCap.
@@ -134,6 +142,17 @@ Result FixedParallelogramProcess(const GDPoint* corners, gstate* state, device* 
 Result ParallelogramProcess(const DRPoint* corners, gstate* state, device* dev);
 Result FixedCosmeticCap(const FixedGParallelo* shape, int32_t pos, GClip* clip, device* dev);
 Result CosmeticCap(const GParallelo* shape, int32_t pos, GClip* clip, device* dev);
+
+// Dashes: the piece (also the stroker's lastPiece) is cut along the pattern
+// and its dash pieces painted; the pattern state in work carries on to the
+// next segment. The Rev forms take pieces whose end lies left of their
+// start and paint the same pieces, end first. Whole periods that cannot be
+// seen are stepped over, and a segment whose period is shorter than a pixel
+// is painted solid.
+Result FixedMakeDash(const RectAngle* piece, _st_work* work, gstate* state, device* dev);
+Result MakeDash(const RectAngle* piece, _st_work* work, gstate* state, device* dev);
+Result FixedMakeDashRev(const RectAngle* piece, _st_work* work, gstate* state, device* dev);
+Result MakeDashRev(const RectAngle* piece, _st_work* work, gstate* state, device* dev);
 
 // Caps (by lineCap) and joins (by lineJoin); thin pens get neither.
 Result gMakeCap(_st_work* work, const RectAngle* piece, int32_t where, gstate* state, device* dev);
