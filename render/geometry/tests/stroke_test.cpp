@@ -292,6 +292,39 @@ TEST(StrokeOracle, XorStrokesPaintEachPixelOnce)
     }
 }
 
+TEST(StrokeOracle, XorStrokesPaintEachPixelOnceThroughJoinsCapsAndDashes)
+{
+    Seeded r(4346);
+    const std::vector<std::vector<int32_t>> dashes{{}, {7, 3}, {5, 2, 3}};
+    for (int k = 0; k < 36; ++k) {
+        const std::vector<DRPoint> pts = seededPolyline(r, r.in(3, 6));
+        const int32_t width = r.in(2, 12);
+        const auto cap = static_cast<uint16_t>(k % 3);
+        const auto join = static_cast<uint16_t>((k / 3) % 4);
+        const std::vector<int32_t>& dash = dashes[static_cast<size_t>(k % 3 == 0 ? (k / 9) % 3 : k % 3)];
+        SCOPED_TRACE(::testing::Message() << "line " << k << " width " << width << " cap " << cap << " join " << join
+                                          << " dashes " << dash.size());
+        // The same stroke copied and XORed: XOR may not leave a pixel out.
+        PixelSet sets[2] = {PixelSet(kSide, kSide), PixelSet(kSide, kSide)};
+        for (int xor5A = 0; xor5A < 2; ++xor5A) {
+            FillPage page(kSide, kSide, 7);
+            page.fixRule(0, false);
+            ASSERT_EQ(VORASetLogicalFunc(xor5A != 0 ? 0x5A : 0xF0, page.page()), kOK);
+            ASSERT_EQ(VORASetLineWidth(width, page.page()), kOK);
+            ASSERT_EQ(VORASetLineCap(cap, page.page()), kOK);
+            ASSERT_EQ(VORASetLineJoin(join, page.page()), kOK);
+            if (!dash.empty()) {
+                ASSERT_EQ(VORASetLineDash(dash.data(), static_cast<uint32_t>(dash.size()), 0, page.page()), kOK);
+            }
+            strokePolyline(page, pts);
+            ASSERT_EQ(VORAStroke(page.page()), kOK);
+            sets[xor5A] = page.close();
+        }
+        EXPECT_GT(sets[0].count(), 0);
+        EXPECT_EQ(differences(sets[1], sets[0]), 0);
+    }
+}
+
 TEST(Stroke, HugeCurvesEndAndPointsThatAreNotFiniteFail)
 {
     {
