@@ -12,6 +12,7 @@
 #include "fill_page.h"
 #include "geometry_fixture.h"
 #include "oracle_support.h"
+#include "render/core/arith.h"
 #include "render/core/band.h"
 #include "render/core/fill_emitters.h"
 #include "render/core/paint_prep.h"
@@ -238,6 +239,136 @@ TEST(StrokeOracle, SeededPolylinesEqualTheUnionOfTheirPieces)
                 const PixelSet want = strokeOracle(page, pts, rule, true);
                 ASSERT_EQ(VORAStroke(page.page()), kOK);
                 EXPECT_EQ(page.page()->path->first, nullptr);
+                EXPECT_EQ(differences(page.close(), want), 0);
+            }
+        }
+    }
+}
+
+// The dashed stroke of an open polyline under a unit matrix: the pattern's
+// dashes as intervals of arc length (16.16 user units, segments measured as
+// the stroke measures them), an odd pattern's last element merged with the
+// element 0 after it; each dash painted as its parts of the segments it
+// crosses, with a cap at each of its two ends and the join at every vertex
+// it runs through.
+PixelSet dashedOracle(FillPage& page, const std::vector<DRPoint>& pts, int32_t rule,
+                      const std::vector<int32_t>& pattern)
+{
+    StrokeOracle oracle(page.state(), rule);
+    std::vector<FixedGParallelo> segs;
+    std::vector<int64_t> from;  // arc length at each segment's start
+    int64_t total = 0;
+    for (size_t i = 1; i < pts.size(); ++i) {
+        const GDPoint s{static_cast<int32_t>(pts[i - 1].x * kOne), static_cast<int32_t>(pts[i - 1].y * kOne)};
+        const GDPoint e{static_cast<int32_t>(pts[i].x * kOne), static_cast<int32_t>(pts[i].y * kOne)};
+        if (s.x == e.x && s.y == e.y) {
+            continue;
+        }
+        RectAngle piece{};
+        FixedMakeParallelogram(&piece, &s, &e, &page.state(), page.dev());
+        segs.push_back(piece.fixed);
+        from.push_back(total);
+        const int32_t dx = e.x - s.x, dy = e.y - s.y;
+        total += dx == 0 ? std::abs(dy) : dy == 0 ? std::abs(dx) : CORDIC_HYPOT(dx, dy);
+    }
+    from.push_back(total);
+    // Each dash element, and whether its ends are capped: an odd pattern's
+    // last element runs on into element 0 without caps between them.
+    struct Dash {
+        int64_t a, b;
+        bool capA, capB;
+    };
+    std::vector<Dash> dashes;
+    int64_t pos = 0;
+    for (size_t i = 0; pos < total; i = (i + 1) % pattern.size()) {
+        const int64_t len = int64_t{pattern[i]} * kOne;
+        if (i % 2 == 0) {
+            const bool merged = !dashes.empty() && dashes.back().b == pos && i == 0;
+            if (merged) {
+                dashes.back().capB = false;
+            }
+            dashes.push_back(Dash{pos, pos + len, !merged, true});
+        }
+        pos += len;
+    }
+    const _roundshape* none = nullptr;
+    _roundshape* shape = RoundGetShape(&page.state());
+    const int32_t join = page.state().lineJoin == 0 ? 3 : page.state().lineJoin;
+    for (const Dash& d : dashes) {
+        const int64_t a = d.a;
+        const int64_t b = std::min(d.b, total);
+        for (size_t i = 0; i < segs.size(); ++i) {
+            const FixedGParallelo& g = segs[i];
+            const int64_t k0 = std::max(a, from[i]) - from[i];
+            const int64_t k1 = std::min(b, from[i + 1]) - from[i];
+            if (i > 0 && a < from[i] && from[i] < b) {
+                oracle.join(segs[i - 1], g, join);
+            }
+            if (k1 < k0 || (k1 == k0 && !(a == b && a >= from[i] && a < from[i + 1]))) {
+                continue;
+            }
+            const int32_t dx = g.end.x - g.start.x, dy = g.end.y - g.start.y;
+            const int64_t length = from[i + 1] - from[i];
+            const int64_t ux = dx == 0 ? 0 : static_cast<int64_t>(static_cast<double>(dx) / (length / 65536.0));
+            const int64_t uy = dy == 0 ? 0 : static_cast<int64_t>(static_cast<double>(dy) / (length / 65536.0));
+            auto at = [&](int64_t k) {
+                return GDPoint{static_cast<int32_t>(g.start.x + ((k * (dx == 0   ? 0
+                                                                       : dy == 0 ? (dx > 0 ? kOne : -kOne)
+                                                                                 : ux)) >>
+                                                                 16)),
+                               static_cast<int32_t>(g.start.y + ((k * (dy == 0   ? 0
+                                                                       : dx == 0 ? (dy > 0 ? kOne : -kOne)
+                                                                                 : uy)) >>
+                                                                 16))};
+            };
+            FixedGParallelo sub = g;
+            sub.start = at(k0);
+            sub.end = at(k1);
+            const GDPoint o = g.offset;
+            sub.p0 = GDPoint{sub.start.x + o.x, sub.start.y + o.y};
+            sub.p1 = GDPoint{sub.end.x + o.x, sub.end.y + o.y};
+            sub.p2 = GDPoint{sub.end.x - o.x, sub.end.y - o.y};
+            sub.p3 = GDPoint{sub.start.x - o.x, sub.start.y - o.y};
+            oracle.piece(sub);
+            if (d.capA && a >= from[i] && a < from[i + 1]) {
+                oracle.cap(sub, false, page.state().lineCap, shape != nullptr ? shape : none);
+            }
+            if (d.b > total && i + 1 == segs.size()) {
+                // A dash still running at the end is capped at the path's end point.
+                oracle.cap(g, true, page.state().lineCap, shape != nullptr ? shape : none);
+            } else if (d.capB && b > from[i] && b <= from[i + 1]) {
+                oracle.cap(sub, true, page.state().lineCap, shape != nullptr ? shape : none);
+            }
+        }
+    }
+    gRoundClear(&shape);
+    return oracle.result();
+}
+
+TEST(StrokeOracle, SeededDashedPolylinesEqualTheUnionOfTheirDashes)
+{
+    Seeded r(4347);
+    const std::vector<std::vector<int32_t>> patterns{{7, 4}, {5, 3, 4}, {9, 2, 3, 5}};
+    for (int k = 0; k < 24; ++k) {
+        const std::vector<DRPoint> pts = seededPolyline(r, r.in(2, 5));
+        const int32_t width = r.in(2, 8);
+        const auto cap = static_cast<uint16_t>(k % 3);
+        const auto join = static_cast<uint16_t>((k / 3) % 4);
+        const std::vector<int32_t>& pattern = patterns[static_cast<size_t>(k / 12 + k) % 3];
+        for (int32_t rule = 0; rule < 4; ++rule) {
+            for (int32_t bandHeight : {1, 7, 64, 255}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "line " << k << " width " << width << " cap " << cap << " join " << join << " pattern "
+                             << pattern.size() << " rule " << rule << " band " << bandHeight);
+                FillPage page(kSide, kSide, bandHeight);
+                page.fixRule(rule, false);
+                ASSERT_EQ(VORASetLineWidth(width, page.page()), kOK);
+                ASSERT_EQ(VORASetLineCap(cap, page.page()), kOK);
+                ASSERT_EQ(VORASetLineJoin(join, page.page()), kOK);
+                ASSERT_EQ(VORASetLineDash(pattern.data(), static_cast<uint32_t>(pattern.size()), 0, page.page()), kOK);
+                strokePolyline(page, pts);
+                const PixelSet want = dashedOracle(page, pts, rule, pattern);
+                ASSERT_EQ(VORAStroke(page.page()), kOK);
                 EXPECT_EQ(differences(page.close(), want), 0);
             }
         }
