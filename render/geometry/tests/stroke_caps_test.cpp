@@ -273,6 +273,30 @@ TEST(StrokeJoins, RoundJoinsCountTheirChordsAndJoinZeroTurnsRound)
     EXPECT_GE(got.count(), 11);
 }
 
+TEST(StrokeJoins, EveryJoinPassesOnAFailureToStoreItsEdges)
+{
+    // A fresh page has no edge block yet: the join's first edge asks for one.
+    for (int32_t join : {kJoinBevel, kJoinMiter, kJoinRound}) {
+        SCOPED_TRACE(join);
+        FillPage page(kSide, kSide, 7);
+        page.fixRule(0, false);
+        ASSERT_EQ(VORASetLineWidth(8, page.page()), kOK);
+        ASSERT_EQ(VORASetLineJoin(static_cast<uint16_t>(join), page.page()), kOK);
+        const GDPoint a = fx(10, 10), j = fx(40, 12), b = fx(20, 40);
+        RectAngle p{}, q{};
+        FixedMakeParallelogram(&p, &a, &j, &page.state(), page.dev());
+        FixedMakeParallelogram(&q, &j, &b, &page.state(), page.dev());
+        GDPrepareStroke(&page.state(), page.dev(), page.state().rop);
+        _st_work work{};
+        render_standin::failAllocation(1);
+        const Result r = gMakeJoin(&work, &p, &q, &page.state(), page.dev());
+        const bool failed = render_standin::allocationFailed();
+        render_standin::failAllocation(0);
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(r, kMemFull);
+    }
+}
+
 TEST(StrokeJoins, LineJoinZeroReadsThreeAfterTheFirstJoin)
 {
     FillPage page(kSide, kSide, 7);

@@ -279,6 +279,33 @@ TEST(StrokeDash, EndFirstCutsPaintWhatTheForwardCutPaints)
     }
 }
 
+TEST(StrokeDash, WideCapsJoinsAndDashesStayOnTheBandRasterInEveryPageMode)
+{
+    const int32_t pattern[2] = {9, 4};
+    for (uint32_t mode = 0; mode < 10; ++mode) {
+        for (int32_t cap = 0; cap < 3; ++cap) {
+            SCOPED_TRACE(::testing::Message() << "mode " << mode << " cap " << cap);
+            FillPage page(kSide, kSide, 16, 0, mode);
+            page.fixRule(0, false);
+            ASSERT_EQ(VORASetLineWidth(30, page.page()), kOK);
+            ASSERT_EQ(VORASetLineCap(static_cast<uint16_t>(cap), page.page()), kOK);
+            ASSERT_EQ(VORASetLineJoin(static_cast<uint16_t>(cap + 1), page.page()), kOK);
+            if (cap != 0) {
+                ASSERT_EQ(VORASetLineDash(pattern, 2, 0, page.page()), kOK);
+            }
+            // Corners and ends on and past every edge of the page.
+            addPath(page, {{-5, 3}, {90, -4}, {101, 50}, {2, 99}, {-8, 40}, {60, 60}}, false);
+            addPath(page, {{95, 95}, {95, 2}, {1, 94}}, true);
+            ASSERT_EQ(VORAStroke(page.page()), kOK);
+            // The bands are replayed under the sanitizers; only mode 9's are read back here.
+            const PixelSet got = page.close();
+            if (mode == 9) {
+                EXPECT_GT(got.count(), 0);
+            }
+        }
+    }
+}
+
 TEST(StrokeDash, TinyPatternsEndPromptly)
 {
     const int32_t pattern[2] = {1, 1};
