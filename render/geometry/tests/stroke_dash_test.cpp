@@ -15,6 +15,7 @@
 #include "render/core/fill_emitters.h"
 #include "render/core/paint_prep.h"
 #include "render/geometry/caps_joins.h"
+#include "render/geometry/matrix_state.h"
 #include "render/geometry/stroke.h"
 
 namespace geometry_test {
@@ -304,6 +305,26 @@ TEST(StrokeDash, WideCapsJoinsAndDashesStayOnTheBandRasterInEveryPageMode)
             }
         }
     }
+}
+
+TEST(StrokeDash, AKeptZeroLengthPieceUnderAGeneralMatrixTakesNoStep)
+{
+    FillPage page(kSide, kSide, 7, kFlagKeepZeroSegments);
+    page.fixRule(0, false);
+    ASSERT_EQ(VORASetLineWidth(4, page.page()), kOK);
+    const int32_t pattern[2] = {10, 5};
+    ASSERT_EQ(VORASetLineDash(pattern, 2, 3, page.page()), kOK);
+    const DRMatrix sheared{1.0f, 0.5f, 0.25f, 1.0f, 0.0f, 0.0f};
+    ASSERT_EQ(DRSetMatrix(&sheared, 1.0f, page.page()), kOK);
+    ASSERT_EQ(page.state().matrix.type, GMat_General);
+    GDPrepareStroke(&page.state(), page.dev(), page.state().rop);
+    _st_work w = dashWork(page);
+    RectAngle piece{};
+    const DRPoint p{40, 40};
+    MakeParallelogram(&piece, &p, &p, &page.state());
+    ASSERT_EQ(MakeDash(&piece, &w, &page.state(), page.dev()), kOK);
+    // Still 7 units into the first dash; its end lies beyond.
+    EXPECT_EQ(stateText(w), "on 1 remain 7 index 1 caps 1 join 1");
 }
 
 TEST(StrokeDash, TinyPatternsEndPromptly)
