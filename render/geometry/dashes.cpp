@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "render/core/arith.h"
 #include "render/geometry/gstate.h"
