@@ -1,6 +1,7 @@
 // Strokes beside cairo in the same run: 20 000 random parallelograms painted
-// directly, 20 000 random width-3 segments stroked and replayed, and the
-// integer hypotenuse beside hypot. cairo draws on an ARGB32 image surface of
+// directly, 20 000 random width-3 segments stroked and replayed, a zig-zag
+// of 20 000 joins solid, dashed and XORed, 20 000 random polylines with
+// round caps and joins, and the integer hypotenuse beside hypot. cairo draws on an ARGB32 image surface of
 // the page, antialiasing off.
 
 #include <benchmark/benchmark.h>
@@ -213,6 +214,133 @@ void CairoStrokes(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()) * kShapes, benchmark::Counter::kIsRate);
 }
 BENCHMARK(CairoStrokes)->Unit(benchmark::kMillisecond);
+
+// A zig-zag of kJoins vertices, 6 to 40 pixels a side, turning both ways.
+constexpr int kJoins = 20000;
+const std::vector<vora::VORAPoint>& zigzag()
+{
+    static const std::vector<vora::VORAPoint> kAll = [] {
+        std::vector<vora::VORAPoint> all;
+        int32_t x = 100;
+        int32_t y = 100;
+        for (int i = 0; i <= kJoins; ++i) {
+            all.push_back(vora::VORAPoint{x, y});
+            x += 6 + next(34);
+            y += (i % 2 == 0 ? 1 : -1) * (6 + next(34));
+            if (x > kWidth - 100) {
+                x = 100;
+                y += 60;
+            }
+            if (y > kHeight - 100) {
+                y = 100;
+            }
+        }
+        return all;
+    }();
+    return kAll;
+}
+
+// The zig-zag stroked whole, 3 pixels wide, miter joins; dashed (10, 5) and
+// XORed on request.
+void Joins(benchmark::State& state, bool dashed, int32_t rop)
+{
+    Job j;
+    const std::vector<vora::VORAPoint>& pts = zigzag();
+    const int32_t dash[2] = {10, 5};
+    for (auto _ : state) {
+        pageres* page = j.open();
+        VORASetLogicalFunc(rop, page);
+        VORASetLineWidth(3, page);
+        if (dashed) {
+            VORASetLineDash(dash, 2, 0, page);
+        }
+        VORAMoveTo(pts[0].x, pts[0].y, page);
+        VORALinesTo(pts.data() + 1, static_cast<uint32_t>(pts.size() - 1), page);
+        VORAStroke(page);
+        j.close(false);
+    }
+    state.counters["joins/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kJoins, benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(Joins, Solid, false, 0xCC)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Joins, Dashed, true, 0xCC)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Joins, Xor5A, false, 0x5A)->Unit(benchmark::kMillisecond);
+
+void CairoJoins(benchmark::State& state)
+{
+    Surface s;
+    cairo_set_line_width(s.cr, 3.0);
+    const std::vector<vora::VORAPoint>& pts = zigzag();
+    for (auto _ : state) {
+        cairo_move_to(s.cr, pts[0].x, pts[0].y);
+        for (size_t i = 1; i < pts.size(); ++i) {
+            cairo_line_to(s.cr, pts[i].x, pts[i].y);
+        }
+        cairo_stroke(s.cr);
+        cairo_surface_flush(s.surface);
+    }
+    state.counters["joins/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kJoins, benchmark::Counter::kIsRate);
+}
+BENCHMARK(CairoJoins)->Unit(benchmark::kMillisecond);
+
+// Random polylines of four points, each side up to 60 pixels.
+const std::vector<std::vector<vora::VORAPoint>>& polylines()
+{
+    static const std::vector<std::vector<vora::VORAPoint>> kAll = [] {
+        std::vector<std::vector<vora::VORAPoint>> all;
+        for (int i = 0; i < kShapes; ++i) {
+            std::vector<vora::VORAPoint> p{{40 + next(kWidth - 160), 40 + next(kHeight - 160)}};
+            for (int k = 0; k < 3; ++k) {
+                p.push_back(vora::VORAPoint{p.back().x + next(60) - 30, p.back().y + next(60) - 30});
+            }
+            all.push_back(p);
+        }
+        return all;
+    }();
+    return kAll;
+}
+
+void RoundPolylines(benchmark::State& state)
+{
+    Job j;
+    for (auto _ : state) {
+        pageres* page = j.open();
+        VORASetLineWidth(3, page);
+        VORASetLineCap(1, page);
+        VORASetLineJoin(3, page);
+        for (const auto& p : polylines()) {
+            VORAMoveTo(p[0].x, p[0].y, page);
+            VORALinesTo(p.data() + 1, static_cast<uint32_t>(p.size() - 1), page);
+            VORAStroke(page);
+        }
+        j.close();
+    }
+    state.counters["polylines/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kShapes, benchmark::Counter::kIsRate);
+}
+BENCHMARK(RoundPolylines)->Unit(benchmark::kMillisecond);
+
+void CairoRoundPolylines(benchmark::State& state)
+{
+    Surface s;
+    cairo_set_line_width(s.cr, 3.0);
+    cairo_set_line_cap(s.cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(s.cr, CAIRO_LINE_JOIN_ROUND);
+    for (auto _ : state) {
+        for (const auto& p : polylines()) {
+            cairo_move_to(s.cr, p[0].x, p[0].y);
+            for (size_t i = 1; i < p.size(); ++i) {
+                cairo_line_to(s.cr, p[i].x, p[i].y);
+            }
+            cairo_stroke(s.cr);
+        }
+        cairo_surface_flush(s.surface);
+    }
+    state.counters["polylines/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kShapes, benchmark::Counter::kIsRate);
+}
+BENCHMARK(CairoRoundPolylines)->Unit(benchmark::kMillisecond);
 
 std::vector<int32_t> hypotInputs()
 {

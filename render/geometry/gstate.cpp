@@ -8,6 +8,7 @@
 #include "render/core/memory.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/path.h"
+#include "render/geometry/round_pen.h"
 
 namespace render {
 
@@ -87,6 +88,7 @@ void gClosePageGeometry(pageres* page)
     dAllUnlinkBigCross(dev);
     dAllUnlinkBigEndPt(dev);
     dDisposeStrokeEdge(dev);
+    gRoundClear(&dev->roundShapes);
     gFreePath(page->path);
     page->path = nullptr;
     while (page->state != nullptr) {

@@ -7,6 +7,7 @@
 #include "render/core/fill_emitters.h"
 #include "render/core/paint_prep.h"
 #include "render/core/pcode_manager.h"
+#include "render/geometry/caps_joins.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/gstate.h"
 #include "render/geometry/stroke.h"
@@ -137,11 +138,10 @@ Result strokeCell(_st_work* work, const pathcell* c, gstate* state, device* dev)
 
 }  // namespace
 
-bool FixedAttributesValid(const _st_work*, const gstate* state)
+bool FixedAttributesValid(const _st_work* work, const gstate* state)
 {
-    // Dashes are drawn solid for now, so their fixed form is not needed.
     return state->halfWidthFixed != -1 && state->miterLimitFixed != -1 && state->flatnessFixed != -1 &&
-           state->miterLengthFixed != -1;
+           state->miterLengthFixed != -1 && (work->dashed == 0 || state->dashFixedOK == 1);
 }
 
 void GetLwVct(DRPoint* min, DRPoint* max, const gstate* state)
@@ -172,7 +172,7 @@ void GetLwVct(DRPoint* min, DRPoint* max, const gstate* state)
 void OpenSubPath(const subpath* sub, _st_work* work, const gstate* state)
 {
     work->firstSegment = 1;
-    work->firstDashOn = 1;
+    work->firstDashOn = work->dashed != 0 ? work->dashOn : 1;
     work->current = sub->start;
     work->closing = 0;
     const DRPoint s = sub->start;
@@ -185,6 +185,10 @@ void OpenSubPath(const subpath* sub, _st_work* work, const gstate* state)
     } else {
         work->lastPiece.isFloat = 1;
         work->lastPiece.flt.end = s;
+    }
+    if (work->dashed != 0) {
+        // The first dash of a closed figure waits for the closing point.
+        work->capMode = sub->closed != 0 ? DashCapEnd : DashCapBoth;
     }
 }
 
@@ -206,11 +210,41 @@ Result CloseSubPath(const subpath* sub, _st_work* work, gstate* state, device* d
         if (work->joinPending != 0 && work->firstDashOn != 0) {
             return gMakeJoin(work, &work->lastPiece, &work->firstPiece, state, dev);
         }
+        // Without the closing join the first dash still needs its start cap,
+        // but only when the figure begins with a dash.
+        if (work->dashed != 0 && work->firstDashOn != 0 &&
+            ((work->dashOn == 0 && work->dashRemain > 0.0f) ||
+             (work->dashOn == 1 && work->dashRemain == 0.0f && (work->dashCount % 2 == 0 || work->dashIndex != 0)))) {
+            return gMakeCap(work, &work->firstPiece, CapAtStart, state, dev);
+        }
         return kOK;
+    }
+    if (work->dashed != 0) {
+        const bool endsInDash = work->dashOn == 1 && work->dashRemain > 0.0f;
+        const bool lastDashEnded =
+            work->dashOn == 1 && work->dashRemain == 0.0f && work->dashCount % 2 == 1 && work->dashIndex == 0;
+        const bool dashEnded = work->dashOn == 0 && work->dashRemain == 0.0f;
+        return endsInDash || lastDashEnded || dashEnded ? gMakeCap(work, &work->lastPiece, CapAtEnd, state, dev) : kOK;
     }
     const Result r = gMakeCap(work, &work->firstPiece, CapAtStart, state, dev);
     return r != kOK ? r : gMakeCap(work, &work->lastPiece, CapAtEnd, state, dev);
 }
+
+namespace {
+
+// The pattern state of the graphics state, from which every sub-path starts.
+void loadDash(_st_work* work, const gstate* state)
+{
+    work->dashIndex = state->dashIndex;
+    work->dashOn = state->dashOn;
+    work->dashCount = state->dashCount;
+    work->dashRemain = state->dashRemain;
+    work->dashArray = state->dashArray;
+    work->dashFixedRemain = state->dashFixedRemain;
+    work->dashFixedArray = state->dashFixedArray;
+}
+
+}  // namespace
 
 Result MakeStrokeOutline(pageres* page)
 {
@@ -221,9 +255,19 @@ Result MakeStrokeOutline(pageres* page)
     _st_work work{};
     GetLwVct(&work.penMin, &work.penMax, state);
     work.nonUnitMatrix = state->matrix.unitAxes != 1 ? 1 : 0;
-    // Dashes are drawn solid until their walker lands.
-    work.dashed = 0;
-    work.joinPending = state->halfWidth * state->matrix.scale > 0.5f ? 1 : 0;
+    if (state->dashCount > 0) {
+        work.dashed = 1;
+        loadDash(&work, state);
+        work.joinPending = 0;
+    } else {
+        work.dashed = 0;
+        work.joinPending = state->halfWidth * state->matrix.scale > 0.5f ? 1 : 0;
+    }
+    if (state->lineCap == kCapRound || state->lineJoin == kJoinRoundOnce || state->lineJoin == kJoinRound) {
+        if (gInitRound(&work, state, dev) != kOK) {
+            return kMemFull;
+        }
+    }
     const GPath* path = page->path;
     const int32_t pathClass =
         FixedAttributesValid(&work, state) ? gIsVisible(widened(path->box, &work), FIXED_AREA) : 3;
@@ -246,6 +290,10 @@ Result MakeStrokeOutline(pageres* page)
         }
         if (!finite(s->start)) {
             return kBadArg;
+        }
+        if (work.dashed != 0) {
+            loadDash(&work, state);
+            work.joinPending = 0;
         }
         OpenSubPath(s, &work, state);
         for (const pathcell* c = s->first; c != nullptr && result == kOK; c = c == s->last ? nullptr : c->next) {

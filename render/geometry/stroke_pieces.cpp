@@ -296,14 +296,4 @@ Result FixedCosmeticCap(const FixedGParallelo* shape, int32_t pos, GClip* clip, 
     return CosmeticCap(&g, pos, clip, dev);
 }
 
-Result gMakeCap(_st_work*, const RectAngle*, int32_t, gstate*, device*)
-{
-    return kOK;
-}
-
-Result gMakeJoin(_st_work*, const RectAngle*, const RectAngle*, gstate*, device*)
-{
-    return kOK;
-}
-
 }  // namespace render

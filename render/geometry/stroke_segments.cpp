@@ -76,7 +76,9 @@ Result keepAndPaint(_st_work* work, const RectAngle& piece, bool zeroLength, gst
     if (!zeroLength) {
         work->lastPiece = piece;
     }
-    // Dashes are drawn solid for now.
+    if (work->dashed != 0) {
+        return piece.isFloat != 0 ? MakeDash(&piece, work, state, dev) : FixedMakeDash(&piece, work, state, dev);
+    }
     Result r = kOK;
     if (piece.isFloat != 0) {
         const GParallelo& g = piece.flt;

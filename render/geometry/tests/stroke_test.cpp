@@ -12,10 +12,14 @@
 #include "fill_page.h"
 #include "geometry_fixture.h"
 #include "oracle_support.h"
+#include "render/core/arith.h"
 #include "render/core/band.h"
+#include "render/core/fill_emitters.h"
+#include "render/core/paint_prep.h"
 #include "render/core/pcode_manager.h"
 #include "render/geometry/arcs.h"
 #include "render/geometry/stroke.h"
+#include "stroke_oracle.h"
 
 namespace geometry_test {
 namespace {
@@ -117,60 +121,73 @@ TEST(StrokeSection, CountsPiecesByRadiusAndSweep)
     }
 }
 
-// The pieces a polyline leaves, as the piece formulas give them, painted by
-// the oracle as a union of polygons and cap triangles.
+// The pieces a polyline leaves, as the piece formulas give them, with the
+// joins between them and the caps at its ends, painted by the oracle as a
+// union of polygons and cap triangles.
 PixelSet strokeOracle(FillPage& page, const std::vector<DRPoint>& pts, int32_t rule, bool fixed)
 {
-    PixelSet out(kSide, kSide);
-    auto add = [&](const std::vector<int64_t>& xy) {
-        const PixelSet p = rasterise(polygon(xy), rule, 0, kSide, kSide);
-        for (size_t i = 0; i < p.bits.size(); ++i) {
-            out.bits[i] = static_cast<uint8_t>(out.bits[i] | p.bits[i]);
-        }
+    StrokeOracle oracle(page.state(), rule);
+    oracle.floatPieces = !fixed;
+    std::vector<FixedGParallelo> kept;
+    auto toFixed = [](DRPoint p) {
+        return GDPoint{static_cast<int32_t>(p.x * kOne), static_cast<int32_t>(p.y * kOne)};
     };
     for (size_t i = 1; i < pts.size(); ++i) {
         RectAngle piece{};
         DRPoint a{0, 0};
-        std::vector<int64_t> xy;
         if (fixed) {
-            const GDPoint s{static_cast<int32_t>(pts[i - 1].x * kOne), static_cast<int32_t>(pts[i - 1].y * kOne)};
-            const GDPoint e{static_cast<int32_t>(pts[i].x * kOne), static_cast<int32_t>(pts[i].y * kOne)};
+            const GDPoint s = toFixed(pts[i - 1]);
+            const GDPoint e = toFixed(pts[i]);
             FixedMakeParallelogram(&piece, &s, &e, &page.state(), page.dev());
-            for (const GDPoint& p : {piece.fixed.p0, piece.fixed.p1, piece.fixed.p2, piece.fixed.p3}) {
-                xy.push_back(p.x >> 12);
-                xy.push_back(p.y >> 12);
-            }
+            oracle.piece(piece.fixed);
             a = DRPoint{static_cast<float>(s.x / 65536.0), static_cast<float>(s.y / 65536.0)};
+            if (s.x == e.x && s.y == e.y) {
+                continue;
+            }
         } else {
             MakeParallelogram(&piece, &pts[i - 1], &pts[i], &page.state());
-            for (const DRPoint& p : {piece.flt.p0, piece.flt.p1, piece.flt.p2, piece.flt.p3}) {
+            const GParallelo& g = piece.flt;
+            piece.fixed = FixedGParallelo{toFixed(g.p0),    toFixed(g.p1),  toFixed(g.p2),    toFixed(g.p3),
+                                          toFixed(g.start), toFixed(g.end), toFixed(g.offset)};
+            // Pre-clipped sides take their corners at 1/16 pixel toward zero.
+            std::vector<int64_t> xy;
+            for (const DRPoint& p : {g.p0, g.p1, g.p2, g.p3}) {
                 xy.push_back(static_cast<int64_t>(p.x * 16.0f));
                 xy.push_back(static_cast<int64_t>(p.y * 16.0f));
             }
+            oracle.addSixteenths(xy);
             a = pts[i - 1];
         }
-        add(xy);
-        const double x = a.x * 16.0, y = a.y * 16.0;
+        kept.push_back(piece.fixed);
+        const int64_t x = static_cast<int64_t>(a.x * 16.0), y = static_cast<int64_t>(a.y * 16.0);
         switch (piece.cosmeticCap) {
         case CosmeticDown:
-            add({int64_t(x), int64_t(y - 8), int64_t(x - 8), int64_t(y), int64_t(x + 8), int64_t(y)});
+            oracle.addSixteenths({x, y - 8, x - 8, y, x + 8, y});
             break;
         case CosmeticRight:
-            add({int64_t(x), int64_t(y - 8), int64_t(x - 8), int64_t(y), int64_t(x), int64_t(y + 8)});
+            oracle.addSixteenths({x, y - 8, x - 8, y, x, y + 8});
             break;
         case CosmeticUp:
-            add({int64_t(x - 8), int64_t(y), int64_t(x), int64_t(y + 8), int64_t(x + 8), int64_t(y)});
+            oracle.addSixteenths({x - 8, y, x, y + 8, x + 8, y});
             break;
         case CosmeticLeft:
-            add({int64_t(x), int64_t(y - 8), int64_t(x), int64_t(y + 8), int64_t(x + 8), int64_t(y)});
+            oracle.addSixteenths({x, y - 8, x, y + 8, x + 8, y});
             break;
         default:
             break;
         }
     }
-    // The page's own clip is the page rectangle under the rule.
-    const std::vector<int64_t> pageRect{0, 0, kSide * 16, 0, kSide * 16, kSide * 16, 0, kSide * 16};
-    return intersect(out, rasterise(polygon(pageRect), rule, 0, kSide, kSide));
+    const int32_t join = page.state().lineJoin == 0 ? 3 : page.state().lineJoin;
+    for (size_t i = 1; i < kept.size(); ++i) {
+        oracle.join(kept[i - 1], kept[i], join);
+    }
+    if (!kept.empty()) {
+        _roundshape* shape = RoundGetShape(&page.state());
+        oracle.cap(kept.front(), false, page.state().lineCap, shape);
+        oracle.cap(kept.back(), true, page.state().lineCap, shape);
+        gRoundClear(&shape);
+    }
+    return oracle.result();
 }
 
 // A seeded open polyline inside the page by a margin, in whole 1/16 pixels.
@@ -205,18 +222,153 @@ TEST(StrokeOracle, SeededPolylinesEqualTheUnionOfTheirPieces)
     for (int k = 0; k < 30; ++k) {
         const std::vector<DRPoint> pts = seededPolyline(r, r.in(2, 5));
         const int32_t width = r.in(0, 6);
+        // Every cap with every join over the lines.
+        const auto cap = static_cast<uint16_t>(k % 3);
+        const auto join = static_cast<uint16_t>((k / 3) % 4);
         for (int32_t rule = 0; rule < 4; ++rule) {
             for (int32_t bandHeight : {1, 7, 64, 255}) {
-                SCOPED_TRACE(::testing::Message()
-                             << "line " << k << " width " << width << " rule " << rule << " band " << bandHeight);
+                SCOPED_TRACE(::testing::Message() << "line " << k << " width " << width << " cap " << cap << " join "
+                                                  << join << " rule " << rule << " band " << bandHeight);
                 FillPage page(kSide, kSide, bandHeight);
                 page.fixRule(rule, false);
                 ASSERT_EQ(VORASetLineWidth(width, page.page()), kOK);
+                ASSERT_EQ(VORASetLineCap(cap, page.page()), kOK);
+                ASSERT_EQ(VORASetLineJoin(join, page.page()), kOK);
                 // Path cells are in device pixels whatever the matrix.
                 strokePolyline(page, pts);
                 const PixelSet want = strokeOracle(page, pts, rule, true);
                 ASSERT_EQ(VORAStroke(page.page()), kOK);
                 EXPECT_EQ(page.page()->path->first, nullptr);
+                EXPECT_EQ(differences(page.close(), want), 0);
+            }
+        }
+    }
+}
+
+// The dashed stroke of an open polyline under a unit matrix: the pattern's
+// dashes as intervals of arc length (16.16 user units, segments measured as
+// the stroke measures them), an odd pattern's last element merged with the
+// element 0 after it; each dash painted as its parts of the segments it
+// crosses, with a cap at each of its two ends and the join at every vertex
+// it runs through.
+PixelSet dashedOracle(FillPage& page, const std::vector<DRPoint>& pts, int32_t rule,
+                      const std::vector<int32_t>& pattern)
+{
+    StrokeOracle oracle(page.state(), rule);
+    std::vector<FixedGParallelo> segs;
+    std::vector<int64_t> from;  // arc length at each segment's start
+    int64_t total = 0;
+    for (size_t i = 1; i < pts.size(); ++i) {
+        const GDPoint s{static_cast<int32_t>(pts[i - 1].x * kOne), static_cast<int32_t>(pts[i - 1].y * kOne)};
+        const GDPoint e{static_cast<int32_t>(pts[i].x * kOne), static_cast<int32_t>(pts[i].y * kOne)};
+        if (s.x == e.x && s.y == e.y) {
+            continue;
+        }
+        RectAngle piece{};
+        FixedMakeParallelogram(&piece, &s, &e, &page.state(), page.dev());
+        segs.push_back(piece.fixed);
+        from.push_back(total);
+        const int32_t dx = e.x - s.x, dy = e.y - s.y;
+        total += dx == 0 ? std::abs(dy) : dy == 0 ? std::abs(dx) : CORDIC_HYPOT(dx, dy);
+    }
+    from.push_back(total);
+    // Each dash element, and whether its ends are capped: an odd pattern's
+    // last element runs on into element 0 without caps between them.
+    struct Dash {
+        int64_t a, b;
+        bool capA, capB;
+    };
+    std::vector<Dash> dashes;
+    int64_t pos = 0;
+    for (size_t i = 0; pos < total; i = (i + 1) % pattern.size()) {
+        const int64_t len = int64_t{pattern[i]} * kOne;
+        if (i % 2 == 0) {
+            const bool merged = !dashes.empty() && dashes.back().b == pos && i == 0;
+            if (merged) {
+                dashes.back().capB = false;
+            }
+            dashes.push_back(Dash{pos, pos + len, !merged, true});
+        }
+        pos += len;
+    }
+    const _roundshape* none = nullptr;
+    _roundshape* shape = RoundGetShape(&page.state());
+    const int32_t join = page.state().lineJoin == 0 ? 3 : page.state().lineJoin;
+    for (const Dash& d : dashes) {
+        const int64_t a = d.a;
+        const int64_t b = std::min(d.b, total);
+        for (size_t i = 0; i < segs.size(); ++i) {
+            const FixedGParallelo& g = segs[i];
+            const int64_t k0 = std::max(a, from[i]) - from[i];
+            const int64_t k1 = std::min(b, from[i + 1]) - from[i];
+            if (i > 0 && a < from[i] && from[i] < b) {
+                oracle.join(segs[i - 1], g, join);
+            }
+            if (k1 < k0 || (k1 == k0 && !(a == b && a >= from[i] && a < from[i + 1]))) {
+                continue;
+            }
+            const int32_t dx = g.end.x - g.start.x, dy = g.end.y - g.start.y;
+            const int64_t length = from[i + 1] - from[i];
+            const int64_t ux = dx == 0 ? 0 : static_cast<int64_t>(static_cast<double>(dx) / (length / 65536.0));
+            const int64_t uy = dy == 0 ? 0 : static_cast<int64_t>(static_cast<double>(dy) / (length / 65536.0));
+            auto at = [&](int64_t k) {
+                return GDPoint{static_cast<int32_t>(g.start.x + ((k * (dx == 0   ? 0
+                                                                       : dy == 0 ? (dx > 0 ? kOne : -kOne)
+                                                                                 : ux)) >>
+                                                                 16)),
+                               static_cast<int32_t>(g.start.y + ((k * (dy == 0   ? 0
+                                                                       : dx == 0 ? (dy > 0 ? kOne : -kOne)
+                                                                                 : uy)) >>
+                                                                 16))};
+            };
+            FixedGParallelo sub = g;
+            sub.start = at(k0);
+            sub.end = at(k1);
+            const GDPoint o = g.offset;
+            sub.p0 = GDPoint{sub.start.x + o.x, sub.start.y + o.y};
+            sub.p1 = GDPoint{sub.end.x + o.x, sub.end.y + o.y};
+            sub.p2 = GDPoint{sub.end.x - o.x, sub.end.y - o.y};
+            sub.p3 = GDPoint{sub.start.x - o.x, sub.start.y - o.y};
+            oracle.piece(sub);
+            if (d.capA && a >= from[i] && a < from[i + 1]) {
+                oracle.cap(sub, false, page.state().lineCap, shape != nullptr ? shape : none);
+            }
+            if (d.b > total && i + 1 == segs.size()) {
+                // A dash still running at the end is capped at the path's end point.
+                oracle.cap(g, true, page.state().lineCap, shape != nullptr ? shape : none);
+            } else if (d.capB && b > from[i] && b <= from[i + 1]) {
+                oracle.cap(sub, true, page.state().lineCap, shape != nullptr ? shape : none);
+            }
+        }
+    }
+    gRoundClear(&shape);
+    return oracle.result();
+}
+
+TEST(StrokeOracle, SeededDashedPolylinesEqualTheUnionOfTheirDashes)
+{
+    Seeded r(4347);
+    const std::vector<std::vector<int32_t>> patterns{{7, 4}, {5, 3, 4}, {9, 2, 3, 5}};
+    for (int k = 0; k < 24; ++k) {
+        const std::vector<DRPoint> pts = seededPolyline(r, r.in(2, 5));
+        const int32_t width = r.in(2, 8);
+        const auto cap = static_cast<uint16_t>(k % 3);
+        const auto join = static_cast<uint16_t>((k / 3) % 4);
+        const std::vector<int32_t>& pattern = patterns[static_cast<size_t>(k / 12 + k) % 3];
+        for (int32_t rule = 0; rule < 4; ++rule) {
+            for (int32_t bandHeight : {1, 7, 64, 255}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "line " << k << " width " << width << " cap " << cap << " join " << join << " pattern "
+                             << pattern.size() << " rule " << rule << " band " << bandHeight);
+                FillPage page(kSide, kSide, bandHeight);
+                page.fixRule(rule, false);
+                ASSERT_EQ(VORASetLineWidth(width, page.page()), kOK);
+                ASSERT_EQ(VORASetLineCap(cap, page.page()), kOK);
+                ASSERT_EQ(VORASetLineJoin(join, page.page()), kOK);
+                ASSERT_EQ(VORASetLineDash(pattern.data(), static_cast<uint32_t>(pattern.size()), 0, page.page()), kOK);
+                strokePolyline(page, pts);
+                const PixelSet want = dashedOracle(page, pts, rule, pattern);
+                ASSERT_EQ(VORAStroke(page.page()), kOK);
                 EXPECT_EQ(differences(page.close(), want), 0);
             }
         }
@@ -268,6 +420,39 @@ TEST(StrokeOracle, XorStrokesPaintEachPixelOnce)
             // A pixel painted twice would turn back to white.
             EXPECT_EQ(differences(page.close(), want), 0);
         }
+    }
+}
+
+TEST(StrokeOracle, XorStrokesPaintEachPixelOnceThroughJoinsCapsAndDashes)
+{
+    Seeded r(4346);
+    const std::vector<std::vector<int32_t>> dashes{{}, {7, 3}, {5, 2, 3}};
+    for (int k = 0; k < 36; ++k) {
+        const std::vector<DRPoint> pts = seededPolyline(r, r.in(3, 6));
+        const int32_t width = r.in(2, 12);
+        const auto cap = static_cast<uint16_t>(k % 3);
+        const auto join = static_cast<uint16_t>((k / 3) % 4);
+        const std::vector<int32_t>& dash = dashes[static_cast<size_t>(k % 3 == 0 ? (k / 9) % 3 : k % 3)];
+        SCOPED_TRACE(::testing::Message() << "line " << k << " width " << width << " cap " << cap << " join " << join
+                                          << " dashes " << dash.size());
+        // The same stroke copied and XORed: XOR may not leave a pixel out.
+        PixelSet sets[2] = {PixelSet(kSide, kSide), PixelSet(kSide, kSide)};
+        for (int xor5A = 0; xor5A < 2; ++xor5A) {
+            FillPage page(kSide, kSide, 7);
+            page.fixRule(0, false);
+            ASSERT_EQ(VORASetLogicalFunc(xor5A != 0 ? 0x5A : 0xF0, page.page()), kOK);
+            ASSERT_EQ(VORASetLineWidth(width, page.page()), kOK);
+            ASSERT_EQ(VORASetLineCap(cap, page.page()), kOK);
+            ASSERT_EQ(VORASetLineJoin(join, page.page()), kOK);
+            if (!dash.empty()) {
+                ASSERT_EQ(VORASetLineDash(dash.data(), static_cast<uint32_t>(dash.size()), 0, page.page()), kOK);
+            }
+            strokePolyline(page, pts);
+            ASSERT_EQ(VORAStroke(page.page()), kOK);
+            sets[xor5A] = page.close();
+        }
+        EXPECT_GT(sets[0].count(), 0);
+        EXPECT_EQ(differences(sets[1], sets[0]), 0);
     }
 }
 

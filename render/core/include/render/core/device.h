@@ -17,6 +17,7 @@ struct GPath;
 struct device;
 struct _xorlset;
 struct XorPool;
+struct _roundshape;
 
 // The two emitter slots: page pixels and rows, bounds inclusive.
 using LineEmitter = Result (*)(int32_t x0, int32_t x1, int32_t y, device* dev);
@@ -102,6 +103,8 @@ struct device {
     _xorlset* xorLines = nullptr;
     _xorlset* xorCursor = nullptr;  // the row last touched, so a stroke's rows are found in one walk
     XorPool* xorPool = nullptr;     // the rows and spans of the XOR lists
+    // Round pen shapes the page's strokes made; freed with the page's geometry.
+    _roundshape* roundShapes = nullptr;
 };
 
 // The open page.

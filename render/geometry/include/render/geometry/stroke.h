@@ -10,6 +10,7 @@
 #include "render/geometry/fill.h"
 #include "render/geometry/matrix.h"
 #include "render/geometry/path.h"
+#include "render/geometry/round_pen.h"
 #include "render/vora_records.h"
 
 namespace render {
@@ -59,6 +60,14 @@ struct _st_work {
     uint8_t joinPending;
     DRPoint penMin;
     DRPoint penMax;
+    int32_t dashIndex;
+    uint8_t dashOn;
+    uint32_t dashCount;
+    float dashRemain;
+    const float* dashArray;
+    int32_t dashFixedRemain;
+    const int32_t* dashFixedArray;
+    _roundshape* roundShape;
     DRPoint current;
     uint8_t closing;
     uint8_t firstSegment;
@@ -69,6 +78,14 @@ struct _st_work {
     StrokeILineProc iLineProc;
     StrokeIBezierProc iBezierProc;
     StrokeArcProc arcProc;
+};
+
+// Which ends of a dash piece get caps.
+enum DashCapMode : int32_t {
+    DashCapStart = 0,
+    DashCapEnd = 1,
+    DashCapBoth = 2,
+    DashCapNone = 3,
 };
 
 // Job flag: zero-length segments keep their pieces.
@@ -126,7 +143,18 @@ Result ParallelogramProcess(const DRPoint* corners, gstate* state, device* dev);
 Result FixedCosmeticCap(const FixedGParallelo* shape, int32_t pos, GClip* clip, device* dev);
 Result CosmeticCap(const GParallelo* shape, int32_t pos, GClip* clip, device* dev);
 
-// Caps and joins: butt ends and no joins so far, both answer 0.
+// Dashes: the piece (also the stroker's lastPiece) is cut along the pattern
+// and its dash pieces painted; the pattern state in work carries on to the
+// next segment. The Rev forms take pieces whose end lies left of their
+// start and paint the same pieces, end first. Whole periods that cannot be
+// seen are stepped over, and a segment whose period is shorter than a pixel
+// is painted solid.
+Result FixedMakeDash(const RectAngle* piece, _st_work* work, gstate* state, device* dev);
+Result MakeDash(const RectAngle* piece, _st_work* work, gstate* state, device* dev);
+Result FixedMakeDashRev(const RectAngle* piece, _st_work* work, gstate* state, device* dev);
+Result MakeDashRev(const RectAngle* piece, _st_work* work, gstate* state, device* dev);
+
+// Caps (by lineCap) and joins (by lineJoin); thin pens get neither.
 Result gMakeCap(_st_work* work, const RectAngle* piece, int32_t where, gstate* state, device* dev);
 Result gMakeJoin(_st_work* work, const RectAngle* last, const RectAngle* next, gstate* state, device* dev);
 
