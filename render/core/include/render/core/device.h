@@ -48,6 +48,7 @@ struct device {
     int32_t requestedRop = 0xA8;
     uint8_t maskControl = 1;
     int32_t indexColorNo = -1;
+    int32_t maskStorageMode = 0;  // 1 while a mask's data is the library's
     int32_t pageWidth;
     int32_t pageHeight;
     int32_t bandHeight;
@@ -85,6 +86,8 @@ struct device {
     // Paint preparation.
     int32_t patternHeight = 0;
     vora::VORAImage image{};
+    int32_t imageX = 0;  // page position of the image's top-left pixel
+    int32_t imageY = 0;
     GDMatrix scaleMatrix{};
     LineEmitter lineEmitter = nullptr;
     RectEmitter rectEmitter = nullptr;
