@@ -128,7 +128,9 @@ Result Quantize_Image(VORAImage* image, int32_t w, int32_t h)
     };
     const int64_t stepX = step(image->width, w);
     const int64_t stepY = step(image->height, h);
-    uint8_t* target = allocImageBlock(row, static_cast<uint64_t>(h), true);
+    // Packed depths OR their pixels in; the others write every byte.
+    const bool packed = image->depth == 1 || image->depth == 4 || image->depth == 104;
+    uint8_t* target = allocImageBlock(row, static_cast<uint64_t>(h), packed);
     if (target == nullptr) {
         return kMemFull;
     }

@@ -1,7 +1,9 @@
 // The byte families of the image turns: 32-bit, 8-bit, 2-byte and 4-bit
 // pixels, with their nearest scaling.
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -89,6 +91,80 @@ Rotated fail(VORAImage* image, Consume consume)
     return std::nullopt;
 }
 
+// Every member is affine: the source byte of result pixel (x', y') lies at
+// origin + x' * alongRow + y' * acrossRows.
+struct Walk {
+    ptrdiff_t origin;
+    ptrdiff_t alongRow;
+    ptrdiff_t acrossRows;
+};
+
+Walk walkOf(Member member, int32_t w, int32_t h, ptrdiff_t pixel, ptrdiff_t row)
+{
+    const ptrdiff_t lastRow = static_cast<ptrdiff_t>(h - 1) * row;
+    const ptrdiff_t lastColumn = static_cast<ptrdiff_t>(w - 1) * pixel;
+    switch (member) {
+    case Member::kRotate90:
+        return {lastRow, -row, pixel};
+    case Member::kRotate180:
+        return {lastRow + lastColumn, -pixel, -row};
+    case Member::kRotate270:
+        return {lastColumn, row, -pixel};
+    case Member::kReflective90:
+        return {lastRow + lastColumn, -row, -pixel};
+    case Member::kReflective180:
+        return {lastRow, pixel, -row};
+    case Member::kReflective270:
+        return {0, row, pixel};
+    case Member::kReflective0:
+        return {lastColumn, -pixel, row};
+    default:
+        return {0, pixel, row};
+    }
+}
+
+// Fills the result of a member, in square tiles for the transposing ones so
+// that the rows they read stay in the cache.
+template <class Word>
+void walkMember(Member member, int32_t w, int32_t h, const uint8_t* source, size_t sourceRow, uint8_t* result,
+                size_t resultRow)
+{
+    const bool swap = detail::transposes(member);
+    const int32_t rw = swap ? h : w;
+    const int32_t rh = swap ? w : h;
+    const Walk walk = walkOf(member, w, h, sizeof(Word), static_cast<ptrdiff_t>(sourceRow));
+    const int32_t tile = swap ? 64 : rw;
+    for (int32_t tx = 0; tx < rw; tx += tile) {
+        const int32_t count = std::min(tile, rw - tx);
+        for (int32_t y = 0; y < rh; ++y) {
+            ptrdiff_t at = walk.origin + walk.acrossRows * y + walk.alongRow * tx;
+            auto* out = reinterpret_cast<Word*>(result + static_cast<size_t>(y) * resultRow) + tx;
+            for (int32_t i = 0; i < count; ++i, at += walk.alongRow) {
+                Word v;
+                std::memcpy(&v, source + at, sizeof v);
+                out[i] = v;
+            }
+        }
+    }
+}
+
+// Nearest sampling of rows by the column table, one result row at a time.
+template <class Word>
+void sampleRows(const uint8_t* source, size_t sourceRow, int32_t sourceHeight, const int32_t* columns,
+                const ScaleGrid& grid, uint8_t* result, size_t resultRow)
+{
+    for (int32_t j = 0; j < grid.height; ++j) {
+        const auto* row = reinterpret_cast<const uint8_t*>(source) +
+                          static_cast<size_t>(sampleOf(j, grid.step, sourceHeight)) * sourceRow;
+        auto* out = reinterpret_cast<Word*>(result + static_cast<size_t>(j) * resultRow);
+        for (int32_t i = 0; i < grid.width; ++i) {
+            Word v;
+            std::memcpy(&v, row + static_cast<size_t>(columns[i]) * sizeof(Word), sizeof v);
+            out[i] = v;
+        }
+    }
+}
+
 }  // namespace
 
 Rotated rotateBytes(Member member, int pixelBytes, VORAImage* image, Consume consume, uint8_t depth)
@@ -119,21 +195,12 @@ Rotated rotateBytes(Member member, int pixelBytes, VORAImage* image, Consume con
     if (block == nullptr) {
         return fail(image, consume);
     }
-    const uint8_t* source = image->baseAddr;
-    auto copy = [&](auto bytes) {
-        using Word = decltype(bytes);
-        detail::visit(member, w, h, [&](int32_t x, int32_t y, int32_t sx, int32_t sy) {
-            Word v;
-            std::memcpy(&v, source + static_cast<size_t>(sy) * sourceRow + static_cast<size_t>(sx) * p, sizeof v);
-            std::memcpy(block + static_cast<size_t>(y) * resultRow + static_cast<size_t>(x) * p, &v, sizeof v);
-        });
-    };
     if (pixelBytes == 4) {
-        copy(uint32_t{});
+        walkMember<uint32_t>(member, w, h, image->baseAddr, sourceRow, block, resultRow);
     } else if (pixelBytes == 2) {
-        copy(uint16_t{});
+        walkMember<uint16_t>(member, w, h, image->baseAddr, sourceRow, block, resultRow);
     } else {
-        copy(uint8_t{});
+        walkMember<uint8_t>(member, w, h, image->baseAddr, sourceRow, block, resultRow);
     }
     if (consume == Consume::kTake) {
         releaseSource(image);
@@ -150,21 +217,30 @@ Rotated scaleBytes(int pixelBytes, VORAImage* image, const GMatrix* m, Consume c
     }
     const size_t p = static_cast<size_t>(pixelBytes);
     const size_t resultRow = static_cast<size_t>(grid->width) * p;
-    uint8_t* block = allocImageBlock(resultRow, static_cast<uint64_t>(grid->height), true);
+    // Every pixel is written: the block needs no clearing.
+    uint8_t* block = allocImageBlock(resultRow, static_cast<uint64_t>(grid->height), false);
     if (block == nullptr) {
         return fail(image, consume);
+    }
+    auto* columns = reinterpret_cast<int32_t*>(allocImageBlock(4, static_cast<uint64_t>(grid->width), false));
+    if (columns == nullptr) {
+        VORAMem_Free(block);
+        return fail(image, consume);
+    }
+    for (int32_t i = 0; i < grid->width; ++i) {
+        columns[i] = sampleOf(i, grid->step, image->width);
     }
     // 32-bit and 8-bit sources are packed; 2-byte ones keep their rowBytes.
     const size_t sourceRow =
         pixelBytes == 2 ? static_cast<size_t>(image->rowBytes) : static_cast<size_t>(image->width) * p;
-    for (int32_t j = 0; j < grid->height; ++j) {
-        const uint8_t* row = image->baseAddr + static_cast<size_t>(sampleOf(j, grid->step, image->height)) * sourceRow;
-        uint8_t* out = block + static_cast<size_t>(j) * resultRow;
-        for (int32_t i = 0; i < grid->width; ++i) {
-            std::memcpy(out + static_cast<size_t>(i) * p,
-                        row + static_cast<size_t>(sampleOf(i, grid->step, image->width)) * p, p);
-        }
+    if (pixelBytes == 4) {
+        sampleRows<uint32_t>(image->baseAddr, sourceRow, image->height, columns, *grid, block, resultRow);
+    } else if (pixelBytes == 2) {
+        sampleRows<uint16_t>(image->baseAddr, sourceRow, image->height, columns, *grid, block, resultRow);
+    } else {
+        sampleRows<uint8_t>(image->baseAddr, sourceRow, image->height, columns, *grid, block, resultRow);
     }
+    VORAMem_Free(columns);
     if (consume == Consume::kTake) {
         releaseSource(image);
     }
