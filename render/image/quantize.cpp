@@ -7,6 +7,7 @@
 
 #include "render/core/memory.h"
 #include "render/image/rotate.h"
+#include "rotate_map.h"
 
 namespace render::image {
 
@@ -18,25 +19,49 @@ inline int32_t indexOf(int64_t position, int32_t size)
     return at < size ? static_cast<int32_t>(at) : size - 1;
 }
 
-// Runs copy(targetRow, sourceRow, i, sourceColumn) for every target pixel,
-// recording the columns of the first row in columns and reusing them.
-template <class Copy>
+// Runs copy(targetRow, sourceRow, i, sourceColumn) for every pixel of the
+// first target row, recording the columns of the first row in columns; the
+// other rows reuse them through row(targetRow, sourceRow). A row that samples
+// the same source row as the one above is a copy of it.
+template <class Copy, class Row>
 void resample(const VORAImage* source, int32_t w, int32_t h, int64_t stepX, int64_t stepY, int32_t* columns,
-              size_t sourceRow, uint8_t* target, size_t targetRow, Copy&& copy)
+              size_t sourceRow, uint8_t* target, size_t targetRow, Copy&& copy, Row&& row)
 {
     int64_t position = 0;
     for (int32_t i = 0; i < w; ++i, position += stepX) {
         columns[i] = indexOf(position, source->width);
         copy(target, source->baseAddr, i, columns[i]);
     }
+    int32_t previous = 0;
     int64_t rowPosition = stepY;
     for (int32_t j = 1; j < h; ++j, rowPosition += stepY) {
-        const uint8_t* in = source->baseAddr + static_cast<size_t>(indexOf(rowPosition, source->height)) * sourceRow;
+        const int32_t sy = indexOf(rowPosition, source->height);
         uint8_t* out = target + static_cast<size_t>(j) * targetRow;
+        if (sy == previous) {
+            std::memcpy(out, out - targetRow, targetRow);
+            continue;
+        }
+        previous = sy;
+        row(out, source->baseAddr + static_cast<size_t>(sy) * sourceRow);
+    }
+}
+
+// The row step of the packed depths: pixel by pixel through copy.
+template <class Copy>
+auto pixelRows(int32_t w, const int32_t* columns, Copy copy)
+{
+    return [=](uint8_t* out, const uint8_t* in) {
         for (int32_t i = 0; i < w; ++i) {
             copy(out, in, i, columns[i]);
         }
-    }
+    };
+}
+
+// The row step of whole-byte pixels: one gather.
+template <class Word>
+auto gatherRows(int32_t w, const int32_t* columns)
+{
+    return [=](uint8_t* out, const uint8_t* in) { detail::gatherRow(in, columns, w, reinterpret_cast<Word*>(out)); };
 }
 
 size_t targetRowBytes(uint8_t depth, int32_t w)
@@ -67,50 +92,57 @@ size_t targetRowBytes(uint8_t depth, int32_t w)
 void dQuantize_Image1(const VORAImage* source, int32_t w, int32_t h, int64_t stepX, int64_t stepY, uint8_t* target,
                       int32_t* columns)
 {
+    const auto copy = [](uint8_t* out, const uint8_t* in, int32_t i, int32_t x) {
+        if (((in[x >> 3] >> (7 - (x & 7))) & 1) != 0) {
+            out[i >> 3] = static_cast<uint8_t>(out[i >> 3] | (0x80 >> (i & 7)));
+        }
+    };
     resample(source, w, h, stepX, stepY, columns, static_cast<size_t>(source->rowBytes), target,
-             (static_cast<size_t>(w) + 7) / 8, [](uint8_t* out, const uint8_t* in, int32_t i, int32_t x) {
-                 if (((in[x >> 3] >> (7 - (x & 7))) & 1) != 0) {
-                     out[i >> 3] = static_cast<uint8_t>(out[i >> 3] | (0x80 >> (i & 7)));
-                 }
-             });
+             (static_cast<size_t>(w) + 7) / 8, copy, pixelRows(w, columns, copy));
 }
 
 void dQuantize_Image4(const VORAImage* source, int32_t w, int32_t h, int64_t stepX, int64_t stepY, uint8_t* target,
                       int32_t* columns)
 {
+    const auto copy = [](uint8_t* out, const uint8_t* in, int32_t i, int32_t x) {
+        const uint8_t byte = in[x >> 1];
+        const uint8_t v = (x & 1) == 0 ? static_cast<uint8_t>(byte >> 4) : static_cast<uint8_t>(byte & 0x0F);
+        out[i >> 1] = static_cast<uint8_t>(out[i >> 1] | ((i & 1) == 0 ? v << 4 : v));
+    };
     resample(source, w, h, stepX, stepY, columns, static_cast<size_t>(source->rowBytes), target,
-             (static_cast<size_t>(w) + 1) / 2, [](uint8_t* out, const uint8_t* in, int32_t i, int32_t x) {
-                 const uint8_t byte = in[x >> 1];
-                 const uint8_t v = (x & 1) == 0 ? static_cast<uint8_t>(byte >> 4) : static_cast<uint8_t>(byte & 0x0F);
-                 out[i >> 1] = static_cast<uint8_t>(out[i >> 1] | ((i & 1) == 0 ? v << 4 : v));
-             });
+             (static_cast<size_t>(w) + 1) / 2, copy, pixelRows(w, columns, copy));
 }
 
 void dQuantize_Image8(const VORAImage* source, int32_t w, int32_t h, int64_t stepX, int64_t stepY, uint8_t* target,
                       int32_t* columns)
 {
-    resample(source, w, h, stepX, stepY, columns, static_cast<size_t>(source->rowBytes), target, static_cast<size_t>(w),
-             [](uint8_t* out, const uint8_t* in, int32_t i, int32_t x) { out[i] = in[x]; });
+    resample(
+        source, w, h, stepX, stepY, columns, static_cast<size_t>(source->rowBytes), target, static_cast<size_t>(w),
+        [](uint8_t* out, const uint8_t* in, int32_t i, int32_t x) { out[i] = in[x]; }, gatherRows<uint8_t>(w, columns));
 }
 
 void dQuantize_Image2(const VORAImage* source, int32_t w, int32_t h, int64_t stepX, int64_t stepY, uint8_t* target,
                       int32_t* columns)
 {
-    resample(source, w, h, stepX, stepY, columns, static_cast<size_t>(source->rowBytes), target,
-             2 * static_cast<size_t>(w), [](uint8_t* out, const uint8_t* in, int32_t i, int32_t x) {
-                 std::memcpy(out + 2 * static_cast<size_t>(i), in + 2 * static_cast<size_t>(x), 2);
-             });
+    resample(
+        source, w, h, stepX, stepY, columns, static_cast<size_t>(source->rowBytes), target, 2 * static_cast<size_t>(w),
+        [](uint8_t* out, const uint8_t* in, int32_t i, int32_t x) {
+            std::memcpy(out + 2 * static_cast<size_t>(i), in + 2 * static_cast<size_t>(x), 2);
+        },
+        gatherRows<uint16_t>(w, columns));
 }
 
 void dQuantize_Image32(const VORAImage* source, int32_t w, int32_t h, int64_t stepX, int64_t stepY, VORAColor* target,
                        int32_t* columns)
 {
     // Rows are width words apart whatever rowBytes says.
-    resample(source, w, h, stepX, stepY, columns, 4 * static_cast<size_t>(source->width),
-             reinterpret_cast<uint8_t*>(target), 4 * static_cast<size_t>(w),
-             [](uint8_t* out, const uint8_t* in, int32_t i, int32_t x) {
-                 std::memcpy(out + 4 * static_cast<size_t>(i), in + 4 * static_cast<size_t>(x), 4);
-             });
+    resample(
+        source, w, h, stepX, stepY, columns, 4 * static_cast<size_t>(source->width), reinterpret_cast<uint8_t*>(target),
+        4 * static_cast<size_t>(w),
+        [](uint8_t* out, const uint8_t* in, int32_t i, int32_t x) {
+            std::memcpy(out + 4 * static_cast<size_t>(i), in + 4 * static_cast<size_t>(x), 4);
+        },
+        gatherRows<uint32_t>(w, columns));
 }
 
 Result Quantize_Image(VORAImage* image, int32_t w, int32_t h)

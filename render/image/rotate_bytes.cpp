@@ -153,15 +153,18 @@ template <class Word>
 void sampleRows(const uint8_t* source, size_t sourceRow, int32_t sourceHeight, const int32_t* columns,
                 const ScaleGrid& grid, uint8_t* result, size_t resultRow)
 {
+    int32_t previous = -1;
     for (int32_t j = 0; j < grid.height; ++j) {
-        const auto* row = reinterpret_cast<const uint8_t*>(source) +
-                          static_cast<size_t>(sampleOf(j, grid.step, sourceHeight)) * sourceRow;
+        const int32_t sy = sampleOf(j, grid.step, sourceHeight);
         auto* out = reinterpret_cast<Word*>(result + static_cast<size_t>(j) * resultRow);
-        for (int32_t i = 0; i < grid.width; ++i) {
-            Word v;
-            std::memcpy(&v, row + static_cast<size_t>(columns[i]) * sizeof(Word), sizeof v);
-            out[i] = v;
+        if (sy == previous) {
+            // Enlarged rows repeat: copy the row just made.
+            std::memcpy(out, result + static_cast<size_t>(j - 1) * resultRow, resultRow);
+            continue;
         }
+        previous = sy;
+        const uint8_t* row = source + static_cast<size_t>(sy) * sourceRow;
+        detail::gatherRow(row, columns, grid.width, out);
     }
 }
 

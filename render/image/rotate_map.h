@@ -1,10 +1,11 @@
 #pragma once
 // The pixel mapping of the eight turn and mirror members, shared by the
-// byte families; visits the result in square tiles so that the transposing
-// members stay within the cache.
+// byte families (visited in square tiles so that the transposing members
+// stay within the cache), and the row gather of nearest sampling.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "render/image/rotate.h"
 
@@ -100,6 +101,32 @@ inline Member scaledTurn(const GMatrix& m, float s)
         return Member::kRotate270;
     }
     return Member::kRotate0;
+}
+
+// out[i] = the pixel of row at columns[i], for i below count. Four loads
+// go before their stores, so the loads do not wait on them.
+template <class Word>
+void gatherRow(const uint8_t* row, const int32_t* columns, int32_t count, Word* out)
+{
+    const auto at = [&](int32_t i) {
+        Word v;
+        std::memcpy(&v, row + static_cast<size_t>(columns[i]) * sizeof(Word), sizeof v);
+        return v;
+    };
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Word a = at(i);
+        const Word b = at(i + 1);
+        const Word c = at(i + 2);
+        const Word d = at(i + 3);
+        out[i] = a;
+        out[i + 1] = b;
+        out[i + 2] = c;
+        out[i + 3] = d;
+    }
+    for (; i < count; ++i) {
+        out[i] = at(i);
+    }
 }
 
 // Releases a taken source and clears its pointer.
