@@ -581,5 +581,26 @@ TEST(ImageTurns, WholeImageAndOneLineFormsMatchTheMapper)
     }
 }
 
+// The transposing reflections of a 1-bit image mirror a scratch copy first:
+// without it there is no result (never a blank one), and a taken source is
+// still released once.
+TEST(ImageTurns, AOneBitReflectionWithoutItsScratchGivesNothing)
+{
+    for (const MemberCase* member : {&members()[4], &members()[6]}) {
+        SCOPED_TRACE(member->name);
+        const GMatrix m = matrixOf(member->a, member->b, member->c, member->d);
+        std::mt19937 rng(14);
+        TrackedHeap heap;
+        VORAImage image = randomImage(rng, {1, 1}, 9, 5);
+        render_standin::failAllocation(2);  // the result block, then the scratch
+        Rotated result = Rotate1bitImage(&image, &m, Consume::kTake);
+        EXPECT_TRUE(render_standin::allocationFailed());
+        render_standin::failAllocation(0);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(image.baseAddr, nullptr);
+        EXPECT_EQ(heap.liveCount(), 0U);
+    }
+}
+
 }  // namespace
 }  // namespace render::image

@@ -397,5 +397,42 @@ TEST(ImageEntry, DtoImatSaturatesAndRefusesWhatDoesNotFit)
     EXPECT_EQ(DtoImat(&flat, &inverse, &forward), kBadArg);
 }
 
+// Each unit form's image matrix (x scale 2, y scale 3) becomes the positive
+// axis scale of the turned image: (2, 3), or (3, 2) when the turn swaps axes.
+TEST(ImageEntry, FixedMatrixGivesTheTurnedImagesPositiveScale)
+{
+    struct Form {
+        const char* name;
+        float ga, gb, gc, gd;
+        render::DRMatrix imageMatrix;  // as ImageProcess makes it
+        float a, d;
+    };
+    const Form forms[] = {
+        {"class 3", 1, 0, 0, 1, {2, 0, 0, 3, 0, 0}, 2, 3},
+        {"class 2", -1, 0, 0, -1, {-2, 0, 0, -3, 0, 0}, 2, 3},
+        {"class -3", 0, 1, -1, 0, {0, 2, -3, 0, 0, 0}, 3, 2},
+        {"class -2", 0, -1, 1, 0, {0, -2, 3, 0, 0, 0}, 3, 2},
+        {"reflective 90", 0, -1, -1, 0, {0, -2, -3, 0, 0, 0}, 3, 2},
+        {"reflective 180", 1, 0, 0, -1, {2, 0, 0, -3, 0, 0}, 2, 3},
+        {"reflective 270", 0, 1, 1, 0, {0, 2, 3, 0, 0, 0}, 3, 2},
+        {"reflective 0", -1, 0, 0, 1, {-2, 0, 0, 3, 0, 0}, 2, 3},
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.name);
+        render::GMatrix g = render::defaultGMatrix();
+        g.a = f.ga;
+        g.b = f.gb;
+        g.c = f.gc;
+        g.d = f.gd;
+        g.type = render::Check_Mat_Type(&g);
+        render::DRMatrix m = f.imageMatrix;
+        FixedMatrix(&m, 4, 4, &g);
+        EXPECT_EQ(m.a, f.a);
+        EXPECT_EQ(m.d, f.d);
+        EXPECT_EQ(m.b, 0);
+        EXPECT_EQ(m.c, 0);
+    }
+}
+
 }  // namespace
 }  // namespace tessahb4::image
