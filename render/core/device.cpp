@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "render/core/fill_emitters.h"
-#include "render/core/image_sources.h"
 
 namespace render {
 
@@ -59,7 +58,6 @@ void releaseDevice(device* dev)
 {
     dFreeXORLset(dev);
     freeBands(dev);
-    dFreeSources(dev);
     deleteObject(dev->targetType);
     deleteObject(dev);
 }
@@ -130,11 +128,21 @@ void GDCloseGDeviceREPLAY(device* dev)
     if (dev->pcodeBandMin != kNoBandMin) {
         replayBands(dev, first, last, everyBand);
     }
+    if (CFontCache* cache = job->fontCache.get(); cache != nullptr) {
+        cache->CleanDepotCache();
+        cache->CleanSrcAddr();
+    }
     releaseDevice(dev);
 }
 
 void GDDisposeGDevice(device* dev)
 {
+    // No band list of the page is left to read a depot cell.
+    if (CFontCache* cache = dev->job->fontCache.get(); cache != nullptr) {
+        static_cast<void>(cache->dClearImageCache(nullptr, dev));
+        cache->CleanDepotCache();
+        cache->CleanSrcAddr();
+    }
     releaseDevice(dev);
 }
 
@@ -145,6 +153,11 @@ void GDNextGDevice(int16_t n, device* dev)
         replayBands(dev, dev->pcodeBandMin, std::min<int32_t>(dev->pcodeBandMax, job->bandCount - 1), false);
     }
     freeBands(dev);
+    // The window's lists are gone, so nothing reads the depot or the buffers.
+    if (CFontCache* cache = job->fontCache.get(); cache != nullptr) {
+        static_cast<void>(cache->dClearImageCache(nullptr, dev));
+        cache->CleanSrcAddr();
+    }
     dev->pcodeBandMin = kNoBandMin;
     dev->pcodeBandMax = kNoBandMax;
     // Windows stay inside the page: n <= 0 opens none, and none reaches past the last band.

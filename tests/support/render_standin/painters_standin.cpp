@@ -501,6 +501,8 @@ render::RenderServices makeServices()
     STANDIN_SET(imFontSpread_A)
     STANDIN_SET(imFontSpreadGray_A)
 #undef STANDIN_SET
+    s.RotateImageCache = rotateImageCache;
+    s.Rotate1bitImage = rotate1bitImage;
     return s;
 }
 

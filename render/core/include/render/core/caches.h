@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "render/core/font_cache.h"
 #include "render/core/primitives.h"
 #include "render/vora_records.h"
 
@@ -52,12 +53,6 @@ public:
     virtual ~CIndexTableControl() = default;
     // The palette of that number, or null when it is not registered.
     virtual const CIndexTable* GetIndexTable(uint16_t number) = 0;
-};
-
-// The glyph and image cache; the replay only hands it to the band.
-class CFontCache {
-public:
-    virtual ~CFontCache() = default;
 };
 
 }  // namespace render

@@ -7,10 +7,13 @@
 #include <cstdint>
 
 #include "render/core/primitives.h"
+#include "render/vora_records.h"
 
 namespace render {
 
 class CGBand;
+class CImageCell;
+struct GMatrix;
 class CRGBXEnvironment;
 class CGrayEnvironment;
 
@@ -43,6 +46,17 @@ struct RenderServices {
                                       int32_t threshold);
     void (*BR_Reduction4x4GrayinBand)(int32_t width, int32_t height, int32_t rowBytes, uint8_t* area,
                                       int32_t threshold);
+
+    // Rotation of 1-bit images into device orientation. RotateImageCache: a
+    // new glyph cell owning its new data, with the offsets of the source
+    // origin; null when memory runs out or the matrix cannot be served.
+    // Rotate1bitImage: a new record (freed by the caller with VORAMem_Free),
+    // sharing the source data for the identity when share is set; null when
+    // memory runs out.
+    CImageCell* (*RotateImageCache)(int16_t width, int16_t height, const uint8_t* data, const GMatrix* matrix,
+                                    uint8_t flag);
+    vora::VORAImage* (*Rotate1bitImage)(const vora::VORAImage* image, const GMatrix* matrix, uint8_t share,
+                                        uint8_t flag);
 
     // Band painters.
     int32_t (*imPolyRasterSpread)(CGBand*, CRGBXEnvironment*, IMCPolyRaster*);
