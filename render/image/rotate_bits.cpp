@@ -411,15 +411,18 @@ Rotated Rotate1bitImage(VORAImage* image, const GMatrix* m, Consume consume, int
                      image->depth};
 }
 
-Owned<CImageCell> RotateImageCache(uint16_t width, uint16_t height, const uint8_t* glyph, const GMatrix* m, bool scale)
+Owned<CImageCell> RotateImageCache(int16_t width, int16_t height, const uint8_t* glyph, const GMatrix* m, uint8_t scale)
 {
+    if (width <= 0 || height <= 0) {
+        return nullptr;
+    }
     const Member member = chooseBitMember(*m);
     const float w = width;
     const float h = height;
     std::optional<BitTurn> turned;
     DRPoint offset{0, 0};
     if (member == Member::kScaling) {
-        turned = scaleAndTurnBits(*m, width, height, glyph, scale);
+        turned = scaleAndTurnBits(*m, width, height, glyph, scale != 0);
         if (turned) {
             const auto ws = static_cast<float>(turned->width);
             const auto hs = static_cast<float>(turned->height);
@@ -465,16 +468,68 @@ Owned<CImageCell> RotateImageCache(uint16_t width, uint16_t height, const uint8_
     if (!turned) {
         return nullptr;
     }
-    if (turned->width > 0xFFFF || turned->height > 0xFFFF) {
+    if (turned->width > 0x7FFF || turned->height > 0x7FFF) {
         VORAMem_Free(turned->data);
         return nullptr;
     }
-    auto cell = makeOwned<CImageCell>(static_cast<uint16_t>(turned->width), static_cast<uint16_t>(turned->height),
-                                      turned->data, offset, 0);
+    const float offsets[2] = {offset.x, offset.y};
+    auto cell = makeOwned<CImageCell>(static_cast<int16_t>(turned->width), static_cast<int16_t>(turned->height),
+                                      turned->data, offsets, 0);
     if (!cell) {
         VORAMem_Free(turned->data);
     }
     return cell;
+}
+
+CImageCell* serviceRotateImageCache(int16_t width, int16_t height, const uint8_t* data, const GMatrix* matrix,
+                                    uint8_t flag)
+{
+    return matrix == nullptr ? nullptr : RotateImageCache(width, height, data, matrix, flag).release();
+}
+
+VORAImage* serviceRotate1bitImage(const VORAImage* image, const GMatrix* matrix, uint8_t share, uint8_t /*flag*/)
+{
+    if (image == nullptr || matrix == nullptr) {
+        return nullptr;
+    }
+    auto* record = static_cast<VORAImage*>(VORAMem_Alloc(sizeof(VORAImage), 1));
+    if (record == nullptr) {
+        return nullptr;
+    }
+    if (share != 0 && chooseBitMember(*matrix) == Member::kRotate0) {
+        *record = *image;
+        return record;
+    }
+    // The family reads packed rows: other row lengths are packed first.
+    VORAImage source = *image;
+    const size_t packedRow = rowOf(image->width);
+    if (image->rowBytes < 0 || static_cast<size_t>(image->rowBytes) < packedRow) {
+        VORAMem_Free(record);
+        return nullptr;
+    }
+    const bool repack = static_cast<size_t>(image->rowBytes) != packedRow;
+    if (repack) {
+        source.baseAddr = allocImageBlock(packedRow, static_cast<uint64_t>(image->height), false);
+        if (source.baseAddr == nullptr) {
+            VORAMem_Free(record);
+            return nullptr;
+        }
+        for (int32_t y = 0; y < image->height; ++y) {
+            std::memcpy(source.baseAddr + static_cast<size_t>(y) * packedRow,
+                        image->baseAddr + static_cast<size_t>(y) * static_cast<size_t>(image->rowBytes), packedRow);
+        }
+        source.rowBytes = static_cast<int32_t>(packedRow);
+    }
+    Rotated turned = Rotate1bitImage(&source, matrix, Consume::kKeep);
+    if (repack) {
+        VORAMem_Free(source.baseAddr);
+    }
+    if (!turned) {
+        VORAMem_Free(record);
+        return nullptr;
+    }
+    *record = *turned;
+    return record;
 }
 
 void RotateImage90(const VORAImage* source, VORAImage* destination)

@@ -425,7 +425,7 @@ TEST(ImageTurns, GlyphCellsHaveTheirSizesAndOffsets)
         const char* name;
         float a, b, c, d, scale;
         bool scaleFlag;
-        uint16_t width, height;
+        int16_t width, height;
         float ox, oy;
     };
     // A 10 x 20 glyph; 1.5 x gives 15 x 30.
@@ -453,18 +453,18 @@ TEST(ImageTurns, GlyphCellsHaveTheirSizesAndOffsets)
         TrackedHeap heap;
         const GMatrix m = matrixOf(row.a, row.b, row.c, row.d, row.scale);
         {
-            Owned<CImageCell> cell = RotateImageCache(10, 20, glyph.data(), &m, row.scaleFlag);
+            Owned<CImageCell> cell = RotateImageCache(10, 20, glyph.data(), &m, row.scaleFlag ? 1 : 0);
             ASSERT_TRUE(cell);
-            EXPECT_EQ(cell->width, row.width);
-            EXPECT_EQ(cell->height, row.height);
-            EXPECT_EQ(cell->offset.x, row.ox);
-            EXPECT_EQ(cell->offset.y, row.oy);
-            EXPECT_EQ(cell->cmpType, 0);
+            EXPECT_EQ(cell->GetWidth(), row.width);
+            EXPECT_EQ(cell->GetHeight(), row.height);
+            EXPECT_EQ(cell->GetOffsets()[0], row.ox);
+            EXPECT_EQ(cell->GetOffsets()[1], row.oy);
+            EXPECT_EQ(cell->GetCmpType(), 0);
         }
         EXPECT_EQ(heap.liveCount(), 0U);
     }
     const GMatrix skew = matrixOf(1, 0.5F, 0, 1);
-    EXPECT_FALSE(RotateImageCache(10, 20, glyph.data(), &skew, true));
+    EXPECT_FALSE(RotateImageCache(10, 20, glyph.data(), &skew, 1));
 }
 
 // Every allocation of every member fails in turn: the result is either
@@ -600,6 +600,44 @@ TEST(ImageTurns, AOneBitReflectionWithoutItsScratchGivesNothing)
         EXPECT_EQ(image.baseAddr, nullptr);
         EXPECT_EQ(heap.liveCount(), 0U);
     }
+}
+
+// The services' 1-bit turn keeps the caller's data, reads rows rowBytes
+// apart, and shares the data of an unturned image only when asked to.
+TEST(ImageTurns, TheServicesTurnKeepsTheSourceAndReadsItsRows)
+{
+    std::mt19937 rng(15);
+    TrackedHeap heap;
+    // 11 x 5 in rows of 4 bytes (2 would do).
+    VORAImage padded = randomImage(rng, {1, 1}, 32, 5);
+    padded.width = 11;
+    VORAImage packed = randomImage(rng, {1, 1}, 11, 5);
+    for (int32_t y = 0; y < 5; ++y) {
+        std::memcpy(packed.baseAddr + 2 * y, padded.baseAddr + 4 * y, 2);
+    }
+    const MemberCase& turn90 = members()[0];
+    const GMatrix m = matrixOf(turn90.a, turn90.b, turn90.c, turn90.d);
+    VORAImage* record = serviceRotate1bitImage(&padded, &m, 1, 0);
+    ASSERT_NE(record, nullptr);
+    expectMapped({1, 1}, packed, *record, turn90, 5, 11, true);
+    EXPECT_TRUE(heap.live(padded.baseAddr));
+    VORAMem_Free(record->baseAddr);
+    VORAMem_Free(record);
+    const GMatrix unit = defaultGMatrix();
+    record = serviceRotate1bitImage(&padded, &unit, 1, 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->baseAddr, padded.baseAddr);
+    VORAMem_Free(record);
+    record = serviceRotate1bitImage(&padded, &unit, 0, 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_NE(record->baseAddr, padded.baseAddr);
+    VORAMem_Free(record->baseAddr);
+    VORAMem_Free(record);
+    const GMatrix skew = matrixOf(1, 0.5F, 0, 1);
+    EXPECT_EQ(serviceRotate1bitImage(&padded, &skew, 0, 0), nullptr);
+    VORAMem_Free(padded.baseAddr);
+    VORAMem_Free(packed.baseAddr);
+    EXPECT_EQ(heap.liveCount(), 0U);
 }
 
 }  // namespace

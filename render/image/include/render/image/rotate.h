@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "render/core/font_cache.h"
 #include "render/core/memory.h"
 #include "render/geometry/matrix.h"
 #include "render/vora_records.h"
 
 namespace render::image {
 
+using render::CImageCell;
 using vora::VORAColor;
 using vora::VORAImage;
 
@@ -113,27 +115,21 @@ void ReflectiveBitmap(int32_t width, int32_t height, uint8_t* bytes);
 void ScaleBitmap(int32_t width, int32_t height, const uint8_t* source, float s, VORAImage* result, bool scale,
                  bool ignored = false);
 
-// A cached glyph cell: the turned glyph, which it owns, with the position
-// of the glyph's top-left corner inside the cell.
-struct CImageCell {
-    CImageCell(uint16_t w, uint16_t h, uint8_t* block, DRPoint origin, int32_t type)
-        : width(w), height(h), data(block), offset(origin), cmpType(type)
-    {}
-    ~CImageCell() { VORAMem_Free(data); }
-    CImageCell(const CImageCell&) = delete;
-    CImageCell& operator=(const CImageCell&) = delete;
+// The glyph turned for m (scaled by its scale factor when scale is set) as
+// a glyph cell owning its new data, with the position of the glyph's top-left
+// corner inside the cell; null for a matrix outside the twelve forms, a cell
+// side past 16 bits or when memory runs out. The glyph bytes stay the
+// caller's.
+Owned<CImageCell> RotateImageCache(int16_t width, int16_t height, const uint8_t* glyph, const GMatrix* m,
+                                   uint8_t scale);
 
-    uint16_t width;
-    uint16_t height;
-    uint8_t* data;
-    DRPoint offset;
-    int32_t cmpType;
-};
-
-// The glyph turned for m (scaled by its scale factor when scale is true);
-// null for a matrix outside the twelve forms or when memory runs out. The
-// glyph bytes stay the caller's.
-Owned<CImageCell> RotateImageCache(uint16_t width, uint16_t height, const uint8_t* glyph, const GMatrix* m, bool scale);
+// The services-table shapes of the turns, for the core's band layers, screens
+// and glyph cache: a new record from VORAMem_Alloc (or cell) the caller
+// frees, or null. The source stays the caller's; with share set an unturned
+// result shares its data.
+CImageCell* serviceRotateImageCache(int16_t width, int16_t height, const uint8_t* data, const GMatrix* matrix,
+                                    uint8_t flag);
+VORAImage* serviceRotate1bitImage(const VORAImage* image, const GMatrix* matrix, uint8_t share, uint8_t flag);
 
 // Whole-image 1-bit turns into the destination's cleared block (sized by
 // the caller): RotateImage90 turns by 270, RotateImage270 by 90.
