@@ -408,6 +408,14 @@ Result ImageProcess(VORAImage* image, DRMatrix* imageMatrix, float dw, float dh,
         return kMemFull;
     }
     setImageOrigin(p.box, dev);
+    if (formOf(g) == Form::kOther && g.scale != 1 && std::isfinite(g.scale) && g.scale != 0) {
+        // The turn has already scaled the pixels by the scale factor that m
+        // carries too: the emitters scale by the rest only.
+        m.a /= g.scale;
+        m.b /= g.scale;
+        m.c /= g.scale;
+        m.d /= g.scale;
+    }
     return PaintImage(&*turned, p.corners, p.box, &m, visibility, state, dev);
 }
 

@@ -207,6 +207,28 @@ TEST(ImageEntry, ImagesLargerThanTheirDestinationAreReducedFirst)
     }
 }
 
+// Under a scale factor the turn scales the pixels already; the emitters
+// then scale by the image matrix alone, so a 4 x 2 image drawn 8 x 6 under
+// scale 0.5 is 2 x 1 pixels magnified 2 x 3, and its block holds them all.
+TEST(ImageEntry, TheScaleFactorIsAppliedOnce)
+{
+    ImagePage page;
+    page.setMatrix(1, 0, 0, 1, 0, 0);
+    ASSERT_EQ(render::VORASetScale(0.5F, page.page()), kOK);
+    TrackedHeap heap;
+    VORAImage image = callerImage(heap, 4, 2, 4, 8);
+    built::VORAPutImage(&image, 10, 20, 8, 6, page.handle());
+    EXPECT_EQ(page.dev()->image.width, 2);
+    EXPECT_EQ(page.dev()->image.height, 1);
+    EXPECT_EQ(page.dev()->scaleMatrix.a, 2 * 65536);
+    EXPECT_EQ(page.dev()->scaleMatrix.d, 3 * 65536);
+    // The device extent is the scaled destination: 4 x 3 dots at (5, 10).
+    EXPECT_EQ(page.dev()->imageX, 5);
+    EXPECT_EQ(page.dev()->imageY, 10);
+    page.close();
+    EXPECT_EQ(heap.liveCount(), 0U);
+}
+
 TEST(ImageEntry, AnAxisSwappingMatrixWithZeroDiagonalIsRefusedWithoutDividing)
 {
     ImagePage page;
