@@ -3,6 +3,7 @@
 #include "render/image/image_services.h"
 
 #include "render/image/continuity.h"
+#include "render/image/rotate.h"
 #include "render/image/smoothing.h"
 
 namespace render::image {
@@ -16,6 +17,8 @@ void installImageServices(RenderServices& s)
     s.BR_Reduction4x4inBand = BR_Reduction4x4inBand;
     s.BR_Reduction2x2GrayinBand = BR_Reduction2x2GrayinBand;
     s.BR_Reduction4x4GrayinBand = BR_Reduction4x4GrayinBand;
+    s.RotateImageCache = serviceRotateImageCache;
+    s.Rotate1bitImage = serviceRotate1bitImage;
 }
 
 }  // namespace render::image

@@ -7,6 +7,7 @@
 
 #include "geometry_entries.h"
 #include "glyph_entries.h"
+#include "image_entry_entries.h"
 #include "library_services.h"
 #include "render/core/device.h"
 #include "render/core/gstate_stack.h"

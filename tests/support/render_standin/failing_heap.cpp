@@ -1,10 +1,15 @@
-// The core's allocator for tests: the C heap, with one planted failure.
+// The core's allocator for tests: the C heap, with one planted failure and
+// an optional record of every live block's owner.
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "render/core/memory.h"
 #include "render_standin/render_standin.h"
+#include "render_standin/tracked_heap.h"
 
 namespace {
 
@@ -20,6 +25,47 @@ bool failNow()
         return true;
     }
     return false;
+}
+
+struct Block {
+    std::string owner;
+    size_t size;
+};
+
+struct Tracking {
+    std::mutex lock;
+    bool on = false;
+    std::string owner = "library";
+    std::map<const void*, Block> blocks;
+    uint64_t allocations = 0;
+    uint64_t bytes = 0;
+    uint64_t foreignFrees = 0;
+};
+
+Tracking& tracking()
+{
+    static Tracking t;
+    return t;
+}
+
+void noteAllocated(const void* block, size_t size)
+{
+    Tracking& t = tracking();
+    std::lock_guard guard(t.lock);
+    if (t.on && block != nullptr) {
+        t.blocks[block] = Block{t.owner, size};
+        ++t.allocations;
+        t.bytes += size;
+    }
+}
+
+void noteFreed(const void* block)
+{
+    Tracking& t = tracking();
+    std::lock_guard guard(t.lock);
+    if (t.on && block != nullptr && t.blocks.erase(block) == 0) {
+        ++t.foreignFrees;
+    }
 }
 
 }  // namespace
@@ -43,22 +89,119 @@ bool allocationFailed()
     return gFailed;
 }
 
+TrackedHeap::TrackedHeap()
+{
+    Tracking& t = tracking();
+    std::lock_guard guard(t.lock);
+    t.on = true;
+    t.owner = "library";
+    t.blocks.clear();
+    t.allocations = 0;
+    t.bytes = 0;
+    t.foreignFrees = 0;
+}
+
+TrackedHeap::~TrackedHeap()
+{
+    Tracking& t = tracking();
+    std::lock_guard guard(t.lock);
+    t.on = false;
+    t.blocks.clear();
+}
+
+void TrackedHeap::setOwner(std::string owner)
+{
+    Tracking& t = tracking();
+    std::lock_guard guard(t.lock);
+    t.owner = std::move(owner);
+}
+
+void TrackedHeap::adopt(const void* block, std::string owner)
+{
+    Tracking& t = tracking();
+    std::lock_guard guard(t.lock);
+    auto it = t.blocks.find(block);
+    if (it != t.blocks.end()) {
+        it->second.owner = std::move(owner);
+    }
+}
+
+bool TrackedHeap::live(const void* block) const
+{
+    Tracking& t = tracking();
+    std::lock_guard guard(t.lock);
+    return t.blocks.count(block) != 0;
+}
+
+std::vector<std::string> TrackedHeap::liveOwners() const
+{
+    Tracking& t = tracking();
+    std::lock_guard guard(t.lock);
+    std::vector<std::string> owners;
+    for (const auto& [block, entry] : t.blocks) {
+        owners.push_back(entry.owner);
+    }
+    return owners;
+}
+
+size_t TrackedHeap::liveCount() const
+{
+    Tracking& t = tracking();
+    std::lock_guard guard(t.lock);
+    return t.blocks.size();
+}
+
+uint64_t TrackedHeap::allocations() const
+{
+    Tracking& t = tracking();
+    std::lock_guard guard(t.lock);
+    return t.allocations;
+}
+
+uint64_t TrackedHeap::allocatedBytes() const
+{
+    Tracking& t = tracking();
+    std::lock_guard guard(t.lock);
+    return t.bytes;
+}
+
+uint64_t TrackedHeap::foreignFrees() const
+{
+    Tracking& t = tracking();
+    std::lock_guard guard(t.lock);
+    return t.foreignFrees;
+}
+
 }  // namespace render_standin
 
 namespace render {
 
 void* rawAllocate(size_t size)
 {
-    return failNow() ? nullptr : std::malloc(size);
+    void* block = failNow() ? nullptr : std::malloc(size);
+    noteAllocated(block, size);
+    return block;
 }
 
 void* rawResize(void* block, size_t size)
 {
-    return failNow() ? nullptr : std::realloc(block, size);
+    if (failNow()) {
+        return nullptr;
+    }
+    // The old address is noted as released before the move: it is never
+    // looked at again.
+    const auto old = reinterpret_cast<uintptr_t>(block);
+    void* moved = std::realloc(block, size);
+    if (moved != nullptr) {
+        noteFreed(reinterpret_cast<const void*>(old));
+        noteAllocated(moved, size);
+    }
+    return moved;
 }
 
 void rawFree(void* block)
 {
+    noteFreed(block);
     std::free(block);
 }
 

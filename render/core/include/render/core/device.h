@@ -48,6 +48,7 @@ struct device {
     int32_t requestedRop = 0xA8;
     uint8_t maskControl = 1;
     int32_t indexColorNo = -1;
+    int32_t maskStorageMode = 0;  // 1 while a mask's data is the library's
     int32_t pageWidth;
     int32_t pageHeight;
     int32_t bandHeight;

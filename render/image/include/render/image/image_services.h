@@ -1,13 +1,14 @@
 #pragma once
 // The services-table entries of the image half: white tests, continuity
-// marks and band smoothing.
+// marks, band smoothing and the 1-bit turns.
 
 #include "render/core/services.h"
 
 namespace render::image {
 
-// Sets CheckWHITE, CheckWHITEGray, CountContiLen and the four in-band
-// smoothing entries of s.
+// Sets CheckWHITE, CheckWHITEGray, CountContiLen, the four in-band
+// smoothing entries and the two 1-bit turns (RotateImageCache,
+// Rotate1bitImage) of s.
 void installImageServices(RenderServices& s);
 
 }  // namespace render::image

@@ -1,0 +1,587 @@
+// The image and bitmap entry points: checks, pre-reduction, pre-rotation,
+// the white-image shortcut and the painting of the image's parallelogram.
+
+#include "image_entry.h"
+
+#include <cmath>
+#include <limits>
+
+#include "render/core/memory.h"
+#include "render/core/paint_prep.h"
+#include "render/geometry/attributes.h"
+#include "render/geometry/edges.h"
+#include "render/geometry/fill.h"
+#include "render/geometry/parallelogram.h"
+#include "render/geometry/path.h"
+#include "render/geometry/rect_paths.h"
+#include "render/geometry/region.h"
+#include "render/image/quantize.h"
+#include "render/image/rotate.h"
+
+namespace tessahb4::image {
+
+using render::DRMatrix;
+using render::DRPoint;
+using render::GBox;
+using render::GMatrix;
+using render::kBadArg;
+using render::kMemFull;
+using render::kOK;
+using render::kUnsupported;
+using vora::VORAImage;
+
+namespace {
+
+constexpr int32_t kRopCopy = 0xCC;
+constexpr int32_t kRopWhite = 0xFF;
+constexpr int32_t kRopLeave = 0xAA;
+
+void release(VORAImage* image)
+{
+    render::VORAMem_Free(image->baseAddr);
+    image->baseAddr = nullptr;
+}
+
+bool clipEmpty(const render::gstate* state)
+{
+    return state->clip.activeRegion == nullptr;
+}
+
+// The eight unit forms, by exact comparison.
+enum class Form { kUnit, kUnit180, kRevsUnit, kRevsUnit270, kReflect90, kReflect180, kReflect270, kReflect0, kOther };
+
+Form formOf(const GMatrix& g)
+{
+    switch (g.type) {
+    case render::GMat_Unit:
+        return Form::kUnit;
+    case render::GMat_Unit180:
+        return Form::kUnit180;
+    case render::GMat_RevsUnit:
+        return Form::kRevsUnit;
+    case render::GMat_RevsUnit270:
+        return Form::kRevsUnit270;
+    default:
+        break;
+    }
+    const auto is = [&](float a, float b, float c, float d) { return g.a == a && g.b == b && g.c == c && g.d == d; };
+    if (is(0, -1, -1, 0)) {
+        return Form::kReflect90;
+    }
+    if (is(1, 0, 0, -1)) {
+        return Form::kReflect180;
+    }
+    if (is(0, 1, 1, 0)) {
+        return Form::kReflect270;
+    }
+    if (is(-1, 0, 0, 1)) {
+        return Form::kReflect0;
+    }
+    return Form::kOther;
+}
+
+// Corners of an image of extent (W along the first row, H down) placed by
+// a'..d' at P0, and their box; the two axis cases use the destination
+// extents, the general one the pixel counts.
+struct Placement {
+    DRPoint corners[4];
+    GBox box;
+};
+
+Placement place(const DRMatrix& m, float w, float h, int32_t width, int32_t height, int32_t pageMode)
+{
+    Placement p{};
+    const DRPoint p0{m.tx, m.ty};
+    p.corners[0] = p0;
+    if (m.a != 0 && m.d != 0 && m.b == 0 && m.c == 0 && pageMode != 3) {
+        const float wx = m.a < 0 ? -w : w;
+        const float hy = m.d < 0 ? -h : h;
+        p.corners[1] = {p0.x + wx, p0.y};
+        p.corners[2] = {p0.x + wx, p0.y + hy};
+        p.corners[3] = {p0.x, p0.y + hy};
+    } else if (m.a == 0 && m.d == 0 && m.b != 0 && m.c != 0 && pageMode != 3) {
+        const float hx = m.c < 0 ? -h : h;
+        const float wy = m.b < 0 ? -w : w;
+        p.corners[1] = {p0.x, p0.y + wy};
+        p.corners[2] = {p0.x + hx, p0.y + wy};
+        p.corners[3] = {p0.x + hx, p0.y};
+    } else {
+        p.corners[1] = {m.a * static_cast<float>(width) + p0.x, m.b * static_cast<float>(width) + p0.y};
+        p.corners[3] = {m.c * static_cast<float>(height) + p0.x, m.d * static_cast<float>(height) + p0.y};
+        p.corners[2] = {p.corners[1].x + p.corners[3].x - p0.x, p.corners[1].y + p.corners[3].y - p0.y};
+        p.box = GBox{p0.x, p0.x, p0.y, p0.y};
+        for (int i = 1; i < 4; ++i) {
+            render::gEncloseWithBox(&p.box, p.corners[i].x, p.corners[i].y);
+        }
+        return p;
+    }
+    p.box = GBox{std::fmin(p0.x, p.corners[2].x), std::fmax(p0.x, p.corners[2].x), std::fmin(p0.y, p.corners[2].y),
+                 std::fmax(p0.y, p.corners[2].y)};
+    return p;
+}
+
+void setImageOrigin(const GBox& box, render::device* dev)
+{
+    const bool plainX = dev->gdiRule == 0 || dev->gdiRule == 3;
+    const bool plainY = dev->gdiRule == 0 || dev->gdiRule == 1;
+    dev->imageX = static_cast<int32_t>(plainX ? box.xmin : box.xmin + 1);
+    dev->imageY = static_cast<int32_t>(plainY ? box.ymin : box.ymin + 1);
+}
+
+// Paints the prepared image or bitmap through the clip: integer corners in
+// 1/16 dot inside FIXED_AREA, pre-clipped edges elsewhere.
+Result paintCorners(const DRPoint corners[4], const GBox& box, render::gstate* state, render::device* dev)
+{
+    if (render::gIsVisible(box, render::FIXED_AREA) == 0) {
+        render::GDPoint fixed[4];
+        for (int i = 0; i < 4; ++i) {
+            fixed[i] = {static_cast<int32_t>(corners[i].x * 16), static_cast<int32_t>(corners[i].y * 16)};
+        }
+        return render::GDPaintParallelogram4(fixed, &state->clip, 0, dev);
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (render::gPreClip(corners[i], corners[(i + 1) % 4], dev) != kOK) {
+            render::GDDisposeEdge(dev);
+            return kOK;
+        }
+    }
+    render::GDCloseEdge(dev);
+    return render::GDPaintSimple(&state->clip, 0, dev);
+}
+
+// True when every pixel of a depth-24 or depth-255 image is white.
+bool isWhite(const VORAImage& image)
+{
+    if (image.depth == 24) {
+        const size_t words = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+        for (size_t i = 0; i < words; ++i) {
+            const uint8_t* p = image.baseAddr + 4 * i;
+            if (p[0] != 0xFF || p[1] != 0xFF || p[2] != 0xFF) {
+                return false;
+            }
+        }
+        return true;
+    }
+    const size_t bytes = static_cast<size_t>(image.rowBytes) * static_cast<size_t>(image.height);
+    for (size_t i = 0; i < bytes; ++i) {
+        if (image.baseAddr[i] != 0xFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Fills the destination white with no screen, then puts the raster
+// operation and the screen back. Its sub-steps report nothing.
+void fillWhite(int32_t x, int32_t y, int32_t dw, int32_t dh, render::pageres* page)
+{
+    render::gstate* state = page->state;
+    render::device* dev = page->dev;
+    const int32_t rop = state->rop;
+    const int32_t screenNumber = dev->patternNo;
+    render::VORASetLogicalFunc(kRopWhite, page);
+    const bool replace = state->screen.baseAddr != nullptr;
+    const uint8_t flag = state->patBgMode;
+    const VORAImage screen = state->screen;
+    const int32_t kind = state->patternType;
+    if (replace) {
+        state->screen = VORAImage{};
+        state->patternType = render::kPatternOther;
+        state->patBgMode = 1;
+        dev->patternNo = 0;
+    }
+    render::VORARectPath(x, y, dw, dh, page);
+    render::VORAFill(0, page);
+    state->rop = rop;
+    if (replace) {
+        state->screen = screen;
+        state->patternType = kind;
+        state->patBgMode = flag;
+    }
+    dev->patternNo = screenNumber;
+}
+
+// The image-to-device matrix of ImageProcess for the forms; false for any
+// other current matrix.
+bool formMatrix(Form form, const DRMatrix& m, const GMatrix& g, DRMatrix* out)
+{
+    const float sx = m.a;
+    const float sy = m.d;
+    const float x = m.tx;
+    const float y = m.ty;
+    const float gx = g.tx;
+    const float gy = g.ty;
+    switch (form) {
+    case Form::kUnit:
+        *out = {sx, 0, 0, sy, gx + x, gy + y};
+        return true;
+    case Form::kUnit180:
+        *out = {-sx, 0, 0, -sy, gx - x, gy - y};
+        return true;
+    case Form::kRevsUnit:
+        *out = {0, sx, -sy, 0, gx - y, gy + x};
+        return true;
+    case Form::kRevsUnit270:
+        *out = {0, -sx, sy, 0, gx + y, gy - x};
+        return true;
+    case Form::kReflect90:
+        *out = {0, -sx, -sy, 0, gx - y, gy - x};
+        return true;
+    case Form::kReflect180:
+        *out = {sx, 0, 0, -sy, gx + x, gy - y};
+        return true;
+    case Form::kReflect270:
+        *out = {0, sx, sy, 0, gx + y, gy + x};
+        return true;
+    case Form::kReflect0:
+        *out = {-sx, 0, 0, sy, gx - x, gy + y};
+        return true;
+    case Form::kOther:
+        return false;
+    }
+    return false;
+}
+
+render::image::Rotated preRotate(VORAImage* image, const GMatrix* g)
+{
+    using render::image::Consume;
+    switch (image->depth) {
+    case 1:
+        return render::image::Rotate1bitImage(image, g, Consume::kTake);
+    case 4:
+    case 104:
+        return render::image::Rotate4bitImage(image, g, render::image::FourBitTake::kScaled);
+    case 8:
+    case 108:
+    case 255:
+        return render::image::Rotate8bitImage(image, g, Consume::kTake, image->depth);
+    case 24:
+    case 124:
+        return render::image::RotateRGBImage(image, g, Consume::kTake);
+    case 254:
+        return render::image::Rotate2bitImage(image, g, Consume::kTake, 254);
+    default:
+        release(image);
+        return std::nullopt;
+    }
+}
+
+// 16.16 (or 1/16) of a float, truncated; false when it does not fit.
+bool toFixed(float v, float unit, int32_t* out)
+{
+    const double scaled = std::trunc(static_cast<double>(v) * unit);
+    constexpr double kMin = std::numeric_limits<int32_t>::min();
+    constexpr double kMax = std::numeric_limits<int32_t>::max();
+    if (!(scaled >= kMin && scaled <= kMax)) {
+        *out = std::isnan(scaled)
+                   ? 0
+                   : (scaled < 0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max());
+        return false;
+    }
+    *out = static_cast<int32_t>(scaled);
+    return true;
+}
+
+bool matrixToFixed(const DRMatrix& m, render::GDMatrix* out)
+{
+    bool ok = toFixed(m.a, 65536.0F, &out->a);
+    ok = toFixed(m.b, 65536.0F, &out->b) && ok;
+    ok = toFixed(m.c, 65536.0F, &out->c) && ok;
+    ok = toFixed(m.d, 65536.0F, &out->d) && ok;
+    ok = toFixed(m.tx, 16.0F, &out->tx) && ok;
+    ok = toFixed(m.ty, 16.0F, &out->ty) && ok;
+    return ok;
+}
+
+}  // namespace
+
+uint64_t rowBytesNeeded(uint8_t depth, int32_t width)
+{
+    const auto w = static_cast<uint64_t>(width);
+    switch (depth) {
+    case 1:
+        return (w + 7) / 8;
+    case 4:
+    case 104:
+        return (w + 1) / 2;
+    case 8:
+    case 108:
+    case 255:
+        return w;
+    case 254:
+        return 2 * w;
+    case 24:
+    case 124:
+        return 4 * w;
+    default:
+        return 0;
+    }
+}
+
+void FixedMatrix(DRMatrix* m, int32_t /*width*/, int32_t /*height*/, const GMatrix* g)
+{
+    const DRMatrix in = *m;
+    switch (formOf(*g)) {
+    case Form::kUnit180:
+        *m = {-in.a, 0, 0, -in.d, in.tx, in.ty};
+        break;
+    case Form::kRevsUnit:
+        *m = {-in.c, 0, 0, in.b, in.tx, in.ty};
+        break;
+    case Form::kRevsUnit270:
+        *m = {in.c, 0, 0, -in.b, in.tx, in.ty};
+        break;
+    case Form::kReflect90:
+        *m = {-in.c, 0, 0, -in.b, in.tx, in.ty};
+        break;
+    case Form::kReflect180:
+        *m = {in.a, 0, 0, -in.d, in.tx, in.ty};
+        break;
+    case Form::kReflect270:
+        *m = {in.c, 0, 0, in.b, in.tx, in.ty};
+        break;
+    case Form::kReflect0:
+        *m = {-in.a, 0, 0, in.d, in.tx, in.ty};
+        break;
+    default:
+        break;
+    }
+}
+
+Result DtoImat(const DRMatrix* m, render::GDMatrix* inverse, render::GDMatrix* forward)
+{
+    if (!matrixToFixed(*m, forward)) {
+        return kMemFull;
+    }
+    const float det = m->a * m->d - m->b * m->c;
+    if (det == 0) {
+        return kBadArg;
+    }
+    DRMatrix inv{};
+    render::gInverse(m, det, render::GMat_General, &inv);
+    return matrixToFixed(inv, inverse) ? kOK : kMemFull;
+}
+
+Result PaintImage(VORAImage* image, const DRPoint corners[4], const GBox& box, DRMatrix* m, int32_t /*visibility*/,
+                  render::gstate* state, render::device* dev)
+{
+    FixedMatrix(m, image->width, image->height, &state->matrix);
+    render::GDMatrix inverse{};
+    render::GDMatrix forward{};
+    // A zero axis scale would be divided by when the image is placed.
+    if (DtoImat(m, &inverse, &forward) == kMemFull || forward.a == 0 || forward.d == 0) {
+        release(image);
+        return kMemFull;
+    }
+    const bool unit = (m->a == 1 && m->d == 1) || (m->b == 1 && m->c == 1);
+    const Result prepared = unit ? render::GDPreparePaintImage(image, state, dev, state->rop)
+                                 : render::GDPreparePaintScaleimage(image, &forward, state, dev, state->rop);
+    if (prepared != kOK) {
+        // Preparation leaves the data with its caller on failure.
+        release(image);
+        return prepared;
+    }
+    if (dev->rop == kRopLeave || dev->gdiRule == -1 || clipEmpty(state)) {
+        return kOK;
+    }
+    return paintCorners(corners, box, state, dev);
+}
+
+Result ImageProcess(VORAImage* image, DRMatrix* imageMatrix, float dw, float dh, render::gstate* state,
+                    render::device* dev)
+{
+    const GMatrix& g = state->matrix;
+    DRMatrix m{};
+    if (!formMatrix(formOf(g), *imageMatrix, g, &m)) {
+        render::gConcatMatrix(imageMatrix, &g, &m);
+        dw *= g.scale;
+        dh *= g.scale;
+    }
+    const Placement p = place(m, dw, dh, image->width, image->height, dev->pageMode);
+    const int32_t visibility = render::gIsVisible(p.box, state->clip.fbox);
+    if (visibility == 1 || clipEmpty(state)) {
+        release(image);
+        return kOK;
+    }
+    render::image::Rotated turned = preRotate(image, &g);
+    if (!turned) {
+        return kMemFull;
+    }
+    setImageOrigin(p.box, dev);
+    if (formOf(g) == Form::kOther && g.scale != 1 && std::isfinite(g.scale) && g.scale != 0) {
+        // The turn has already scaled the pixels by the scale factor that m
+        // carries too: the emitters scale by the rest only.
+        m.a /= g.scale;
+        m.b /= g.scale;
+        m.c /= g.scale;
+        m.d /= g.scale;
+    }
+    return PaintImage(&*turned, p.corners, p.box, &m, visibility, state, dev);
+}
+
+Result VORAPutImage(VORAImage* caller, int32_t x, int32_t y, int32_t dw, int32_t dh, render::pageres* page)
+{
+    if (page == nullptr || page->state == nullptr || caller == nullptr || caller->baseAddr == nullptr ||
+        caller->width <= 0 || caller->height <= 0 || caller->rowBytes <= 0 ||
+        static_cast<uint64_t>(caller->rowBytes) < rowBytesNeeded(caller->depth, caller->width)) {
+        return kBadArg;
+    }
+    render::gstate* state = page->state;
+    render::device* dev = page->dev;
+    const uint8_t depth = caller->depth;
+    if (depth == 255 && dev->pageSpace != render::kPageSpaceGray) {
+        return kBadArg;
+    }
+    if ((depth == 254 || depth == 104 || depth == 108 || depth == 124) && dev->alphaBlend == 0) {
+        return kBadArg;
+    }
+    // From here on the data is the library's; the caller's descriptor stays as it was.
+    VORAImage image = *caller;
+    const uint64_t rowBytes =
+        std::max<uint64_t>(static_cast<uint64_t>(image.rowBytes), rowBytesNeeded(depth, image.width));
+    if (rowBytes * static_cast<uint64_t>(image.height) > render::image::kMaxImageBytes) {
+        release(&image);
+        return kMemFull;
+    }
+    if (clipEmpty(state) || dw <= 0 || dh <= 0) {
+        release(&image);
+        return kOK;
+    }
+    if ((depth == 24 || depth == 255) && state->rop == kRopCopy && isWhite(image)) {
+        release(&image);
+        if (render::GDCheckPcode(dev) != 0) {
+            fillWhite(x, y, dw, dh, page);
+        }
+        return kOK;
+    }
+    const uint64_t pixels = static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height);
+    const uint64_t area = static_cast<uint64_t>(dw) * static_cast<uint64_t>(dh);
+    if ((image.width > dw || image.height > dh) && pixels > area) {
+        render::image::Quantize_Image(&image, dw, dh);  // on failure the full-size image is drawn
+    }
+    DRMatrix m{static_cast<float>(dw) / static_cast<float>(image.width),
+               0,
+               0,
+               static_cast<float>(dh) / static_cast<float>(image.height),
+               static_cast<float>(x),
+               static_cast<float>(y)};
+    return ImageProcess(&image, &m, static_cast<float>(dw), static_cast<float>(dh), state, dev);
+}
+
+Result PaintBitmap(VORAImage* image, const DRPoint corners[4], const GBox& box, render::gstate* state,
+                   render::device* dev)
+{
+    const Result prepared = render::GDPreparePaintBitmap(image, state, dev);
+    if (prepared != kOK) {
+        release(image);
+        return prepared;
+    }
+    return paintCorners(corners, box, state, dev);
+}
+
+Result BitmapProcess(VORAImage* mask, int32_t x, int32_t y, render::gstate* state, render::device* dev)
+{
+    const GMatrix& g = state->matrix;
+    const bool owned = dev->maskStorageMode == 1;
+    const auto fx = static_cast<float>(x);
+    const auto fy = static_cast<float>(y);
+    DRMatrix origin{};
+    if (!formMatrix(formOf(g), DRMatrix{1, 0, 0, 1, fx, fy}, g, &origin)) {
+        origin.tx = g.tx + g.a * fx + g.c * fy;
+        origin.ty = g.ty + g.b * fx + g.d * fy;
+    }
+    // One device dot per mask pixel under a unit matrix: the corners use G's own entries.
+    DRMatrix m{g.a, g.b, g.c, g.d, origin.tx, origin.ty};
+    const float w = g.a != 0 ? g.a * static_cast<float>(mask->width) : g.b * static_cast<float>(mask->width);
+    const float h = g.d != 0 ? g.d * static_cast<float>(mask->height) : g.c * static_cast<float>(mask->height);
+    const Placement p = place(m, std::fabs(w), std::fabs(h), mask->width, mask->height, dev->pageMode);
+    if (render::gIsVisible(p.box, state->clip.fbox) == 1 || dev->gdiRule == -1 || clipEmpty(state)) {
+        if (owned) {
+            release(mask);
+        }
+        return kOK;
+    }
+    using render::image::Consume;
+    render::image::Rotated turned = render::image::Rotate1bitImage(mask, &g, owned ? Consume::kTake : Consume::kKeep);
+    if (!turned) {
+        return kMemFull;
+    }
+    setImageOrigin(p.box, dev);
+    return PaintBitmap(&*turned, p.corners, p.box, state, dev);
+}
+
+Result _VORAPutImageMaskMain(VORAImage* caller, int32_t x, int32_t y, uint16_t storageMode, render::pageres* page)
+{
+    if (page == nullptr || page->state == nullptr || caller == nullptr || caller->baseAddr == nullptr ||
+        caller->width <= 0 || caller->height <= 0 || caller->rowBytes <= 0 || caller->depth != 1 ||
+        static_cast<uint64_t>(caller->rowBytes) < rowBytesNeeded(1, caller->width)) {
+        return kBadArg;
+    }
+    VORAImage mask = *caller;
+    const bool owned = storageMode == 1;
+    if (static_cast<uint64_t>(mask.rowBytes) * static_cast<uint64_t>(mask.height) > render::image::kMaxImageBytes) {
+        if (owned) {
+            release(&mask);
+        }
+        return kMemFull;
+    }
+    if (clipEmpty(page->state) && owned) {
+        release(&mask);
+        return kOK;
+    }
+    page->dev->maskStorageMode = storageMode;
+    return BitmapProcess(&mask, x, y, page->state, page->dev);
+}
+
+Result VORAPutImageMask(VORAImage* mask, int32_t x, int32_t y, uint16_t storageMode, render::pageres* page)
+{
+    return _VORAPutImageMaskMain(mask, x, y, storageMode, page);
+}
+
+Result VORAPutImageWithMask(VORAImage* srcImage, VORAImage* maskImage, int32_t, int32_t, int32_t, int32_t,
+                            render::pageres*)
+{
+    for (VORAImage* image : {srcImage, maskImage}) {
+        if (image != nullptr) {
+            VORAImage taken = *image;
+            release(&taken);
+        }
+    }
+    return kOK;
+}
+
+Result VORASetImageTable(int16_t num, const vora::VORAColor* ctable, const uint32_t* /*tablekey*/,
+                         render::pageres* page, PaletteRegistry* palettes)
+{
+    if (page == nullptr || page->state == nullptr || ctable == nullptr) {
+        return kBadArg;
+    }
+    if (num == 2) {
+        page->state->srcForeColor = ctable[1];
+        page->state->srcBackColor = ctable[0];
+        return kOK;
+    }
+    if (num != 16 && num != 256) {
+        return kBadArg;
+    }
+    if (palettes == nullptr) {
+        return kUnsupported;
+    }
+    const auto count = static_cast<uint16_t>(num);
+    uint16_t number = palettes->CheckIndexTable(count, ctable);
+    if (number == kNoPalette) {
+        number = palettes->SetIndexTable(count, ctable);
+        if ((number & 0x8000) != 0) {
+            return number;
+        }
+    }
+    page->dev->indexColorNo = number;
+    return kOK;
+}
+
+Result VORAPutFontEdge(VORAImage*, int32_t, int32_t, uint16_t, render::pageres*)
+{
+    return kUnsupported;
+}
+
+}  // namespace tessahb4::image
