@@ -2,6 +2,11 @@
 
 #include "filter/jobrun/device_factory.h"
 
+#include "filter/jobrun/job_globals.h"
+#include "filter/jobrun/pdf_reference.h"
+#include "filter/pagedev/klxpage_output_dev.h"
+#include "filter/pagelang/klxpage_command.h"
+
 namespace filter::jobrun {
 
 const OutputDeviceMaker* DeviceFactory::outputDevice(int32_t mode) const
@@ -16,11 +21,37 @@ const PagePathMaker* DeviceFactory::pagePath(bool usesLibrary) const
     return it == paths_.end() ? nullptr : &it->second;
 }
 
-// The page-language, rendering-library and bitmap devices are not built
-// yet: every mode is refused until they are.
+MadeOutputDevice makeKLXPageDevice(const DeviceRequest& request)
+{
+    filter::job::GlobalVPParams* params = globalVPParams;
+    if (params == nullptr) {
+        return {};
+    }
+    filter::pagedev::KLXPageDeviceSetup setup;
+    setup.outputName = request.outputName != nullptr ? request.outputName->getCString() : "-";
+    setup.firstPage = request.firstPage;
+    setup.lastPage = request.lastPage;
+    setup.firstPageRotate = request.doc != nullptr ? request.doc->getPageRotate(request.firstPage) : 0;
+    setup.twoPass = request.twoPass;
+    setup.printParameter = request.param;
+    setup.params = params;
+    setup.makeWriter = [params] { return filter::pagedev::makeJobWriter(*params); };
+    auto device = std::make_unique<filter::pagedev::KLXPageOutputDev>(setup);
+    MadeOutputDevice made;
+    made.ok = device->isOk() != 0;
+    made.reported = device->reportedError();
+    made.writer = device->writer();
+    made.device = std::move(device);
+    return made;
+}
+
+// The page-language device prints mode 3; the rendering-library and
+// bitmap devices are not built yet, so modes 2 and 4 are refused.
 DeviceFactory builtInDevices()
 {
-    return DeviceFactory{};
+    DeviceFactory factory;
+    factory.registerOutputDevice(kPrintModePageLanguage, makeKLXPageDevice);
+    return factory;
 }
 
 }  // namespace filter::jobrun
