@@ -2,6 +2,8 @@
 // as its four corners, a fill only a dot or two thick as a thin outline,
 // everything else as the general path.
 
+#include <limits>
+
 #include "filter/interp/gfx_path.h"
 #include "filter/interp/gfx_state.h"
 #include "filter/job/global_vp_params.h"
@@ -49,6 +51,18 @@ private:
     KLXPageCommand& writer_;
 };
 
+void widenToOneDot(int32_t* low, int32_t* high)
+{
+    if (*high != *low) {
+        return;
+    }
+    if (*low < std::numeric_limits<int32_t>::max()) {
+        *high = *low + 1;
+    } else {
+        *low = *high - 1;
+    }
+}
+
 int32_t dot(double v)
 {
     return filter::clip::saturateToInt(v);
@@ -68,13 +82,10 @@ int KLXPageOutputDev::doPath(GfxState* state, GfxPath* path, int /*unused*/, sho
             RectCorners r{};
             if (buffer.count == 5 || (buffer.count == 6 && p[4].x == p[5].x && p[4].y == p[5].y)) {
                 if (rectangleOf(p, buffer.count, &r)) {
-                    // A zero-width or zero-height rectangle still paints a dot.
-                    if (r.maxX == r.minX) {
-                        r.maxX = r.minX + 1;
-                    }
-                    if (r.maxY == r.minY) {
-                        r.maxY = r.minY + 1;
-                    }
+                    // A zero-width or zero-height rectangle still paints a dot
+                    // (inward at the end of the coordinate range).
+                    widenToOneDot(&r.minX, &r.maxX);
+                    widenToOneDot(&r.minY, &r.maxY);
                     sink.begin();
                     sink.moveTo(r.minX, r.minY);
                     sink.write("lnpG", {0, 4, r.minX, r.minY, r.minX, r.maxY, r.maxX, r.maxY, r.maxX, r.minY});

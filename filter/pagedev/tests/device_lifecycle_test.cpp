@@ -8,7 +8,9 @@
 
 #include "device_fixture.h"
 #include "filter/jobrun/job_globals.h"
+#include "filter/jobrun/job_run.h"
 #include "filter/jobrun/pdf_reference.h"
+#include "filter/jobrun/results.h"
 #include "page_tree_fixtures.h"
 #include "test_support/temp_root.h"
 
@@ -274,4 +276,33 @@ TEST_F(DevicePass, DriverCollatedCopiesCountSidesAcrossUnits)
     const auto lines = decoded();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "FF"), 2);
     EXPECT_TRUE(has(lines, "rhE"));
+}
+
+// Through the whole filter run: the refusal is the job's only "ERROR:" line
+// and the filter fails.
+TEST_F(DevicePass, AJobAskingForATrustMarkFailsWithOneErrorLine)
+{
+    const auto path = root_.dir() / "one.pdf";
+    page_tree_fixtures::flat(1).write(path);
+    filter::jobrun::FilterSetup setup;  // this build's devices
+    setup.makeParams = [this](const char*, const char*, const char*, const char*, const char*) {
+        auto job = makeJob(model());
+        job->setPDEtrustMark(1);
+        return job;
+    };
+    std::vector<std::string> args = {"q", "7", "user", "title", "1", "", path.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    testing::internal::CaptureStderr();
+    const int exitCode = filter::jobrun::filterMain(static_cast<int>(argv.size()), argv.data(), setup);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitCode, filter::jobrun::kExitFailed);
+    size_t errors = 0;
+    for (size_t at = err.find("ERROR:"); at != std::string::npos; at = err.find("ERROR:", at + 1)) {
+        ++errors;
+    }
+    EXPECT_EQ(errors, 1u) << err;
+    EXPECT_NE(err.find("KlxpageTrustMark"), std::string::npos) << err;
 }
