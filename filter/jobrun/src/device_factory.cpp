@@ -3,6 +3,8 @@
 #include "filter/jobrun/device_factory.h"
 
 #include "filter/jobrun/job_globals.h"
+#include "filter/jobrun/pdf_catalog.h"
+#include "filter/jobrun/pdf_page.h"
 #include "filter/jobrun/pdf_reference.h"
 #include "filter/pagedev/klxpage_output_dev.h"
 #include "filter/pagelang/klxpage_command.h"
@@ -32,6 +34,14 @@ MadeOutputDevice makeKLXPageDevice(const DeviceRequest& request)
     setup.firstPage = request.firstPage;
     setup.lastPage = request.lastPage;
     setup.firstPageRotate = request.doc != nullptr ? request.doc->getPageRotate(request.firstPage) : 0;
+    if (PDFReference* doc = request.doc) {
+        setup.numPages = doc->GetNumPages();
+        setup.pageResources = [doc](int page) -> Dict* {
+            PDFCatalog* catalog = doc->GetCatalog();
+            PDFPage* p = catalog != nullptr ? catalog->GetPage(page) : nullptr;
+            return p != nullptr ? p->resourceDict() : nullptr;
+        };
+    }
     setup.twoPass = request.twoPass;
     setup.printParameter = request.param;
     setup.params = params;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "codec/value_code.h"
+#include "filter/embfonts/embedded_font.h"
 #include "filter/glyphs/font_cache.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/pagelang/klxpage_command.h"
@@ -86,6 +87,9 @@ KLXPageOutputDev::KLXPageOutputDev(const KLXPageDeviceSetup& setup)
                                                            printableWidth, printableHeight);
     gstate_->setJobParams(&g);
 
+    if (setup.pageResources) {
+        embeddedFonts = std::make_unique<EmbeddedFont>(setup.numPages, setup.pageResources, printParameter);
+    }
     fontCache = std::make_unique<FontCache>(resolution / 4, resolution / 4, kGlyphCacheCount, kGlyphCacheBytes);
     fontCache->Enable();
 
@@ -149,6 +153,7 @@ KLXPageOutputDev::~KLXPageOutputDev()
     colorSpace.reset();
     // The writer's end waits for the relay and closes the pipe.
     command.reset();
+    embeddedFonts.reset();
     fontCache.reset();
     stateCache.reset();
 }

@@ -306,3 +306,24 @@ TEST_F(DevicePass, AJobAskingForATrustMarkFailsWithOneErrorLine)
     EXPECT_EQ(errors, 1u) << err;
     EXPECT_NE(err.find("KlxpageTrustMark"), std::string::npos) << err;
 }
+
+TEST_F(DeviceTest, TheDocumentsEmbeddedFontsAreCollectedOnlyWithADocument)
+{
+    auto job = makeJob(model());
+    EXPECT_EQ(makeDevice(*job)->embeddedFontCollection(), nullptr);
+    filter::pagedev::KLXPageDeviceSetup setup;
+    setup.params = job.get();
+    setup.numPages = 2;
+    int asked = 0;
+    setup.pageResources = [&asked](int) -> Dict* {
+        ++asked;
+        return nullptr;
+    };
+    setup.makeWriter = [this, &job]() -> std::unique_ptr<KLXPageCommand> {
+        return std::make_unique<device_test::CapturingWriter>(job.get(), &stream_);
+    };
+    filter::pagedev::KLXPageOutputDev dev(setup);
+    ASSERT_TRUE(dev.isOk());
+    EXPECT_NE(dev.embeddedFontCollection(), nullptr);
+    EXPECT_GE(asked, 2);
+}

@@ -20,6 +20,8 @@
 class KLXPageCommand;
 class PrinterCStatus;
 class FontCache;
+class EmbeddedFont;
+class Dict;
 namespace codec {
 struct HuffmanTable;
 }
@@ -39,6 +41,10 @@ struct KLXPageDeviceSetup {
     int32_t lastPage = 0;  // not used
     // Rotate of the first page of the range; 0 without a document.
     int32_t firstPageRotate = 0;
+    // The document's pages and their resources, for the collection of its
+    // embedded fonts; none without a document.
+    int32_t numPages = 0;
+    std::function<Dict*(int page)> pageResources;
     filter::job::TwoPass* twoPass = nullptr;
     filter::params::PrintParameter* printParameter = nullptr;  // not owned
     filter::job::GlobalVPParams* params = nullptr;             // the job; not owned, outlives the device
@@ -104,6 +110,8 @@ public:
     filter::clip::DeviceGState* deviceGState() { return gstate_.get(); }
     PrinterCStatus* printerStateCache() { return stateCache.get(); }
     FontCache* glyphCache() { return fontCache.get(); }
+    // The document's embedded fonts; null without a document.
+    EmbeddedFont* embeddedFontCollection() { return embeddedFonts.get(); }
     const std::optional<platform::gfx::ColorSpace>& imageColorSpace() const { return colorSpace; }
     codec::HuffmanTable* huffman() { return huffmanTable.get(); }
     PointHook pointHook();
@@ -146,6 +154,7 @@ private:
     std::unique_ptr<KLXPageCommand> command;
     std::unique_ptr<codec::HuffmanTable> huffmanTable;
     std::unique_ptr<filter::clip::DeviceGState> gstate_;
+    std::unique_ptr<EmbeddedFont> embeddedFonts;
     std::unique_ptr<FontCache> fontCache;
     std::unique_ptr<PrinterCStatus> stateCache;
     std::optional<platform::gfx::ColorSpace> colorSpace;
