@@ -2,12 +2,18 @@
 // outlines, the general path, and the fills that are painted as lines.
 
 #include <cstdlib>
+#include <sstream>
 
 #include "device_fixture.h"
 #include "filter/interp/gfx_path.h"
 #include "filter/interp/gfx_state.h"
+#include "filter/jobrun/job_globals.h"
+#include "filter/jobrun/pdf_reference.h"
 #include "filter/pagedev/path_convert.h"
+#include "pdf_files.h"
 #include "test_support/mutator.h"
+#include "test_support/recording_output_dev.h"
+#include "test_support/temp_root.h"
 
 using device_test::DeviceTest;
 
@@ -234,6 +240,102 @@ TEST(PathConvert, ThinShapesBecomeOutlines)
         for (size_t i = 0; i < c.out.size(); ++i) {
             EXPECT_EQ(p[i].x, c.out[i].x) << i;
             EXPECT_EQ(p[i].y, c.out[i].y) << i;
+        }
+    }
+}
+
+namespace {
+
+// The numbers of one command or log line after its name.
+std::vector<double> numbersOf(const std::string& text)
+{
+    std::vector<double> out;
+    std::string token;
+    std::istringstream in(text);
+    while (std::getline(in, token, ' ')) {
+        for (char& c : token) {
+            if (c == ';') {
+                c = ' ';
+            }
+        }
+        std::istringstream parts(token);
+        double v = 0;
+        while (parts >> v) {
+            out.push_back(v);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// The same page through the recording device and through this one: every
+// point of the general paths lands within one dot of the recorded device
+// polygon, y counted from the page top.
+TEST_F(DeviceTest, PathsDecodeBackToTheRecordedPolygonsWithinOneDot)
+{
+    test_support::TempRoot root;
+    const auto path = root.dir() / "paths.pdf";
+    pdf_files::onePage("1 0 0 RG 3 w 72 400 m 300 560 l 500 420 l S\n"
+                       "0 0 1 rg 50 50 m 450 80 l 250 450 l h f\n"
+                       "0 g 100 700 m 150 780 l 220 760 l 260 690 l 180 650 l h f\n"
+                       "2 0 0 2 100 100 cm 0.5 0.5 0.5 RG 1 w 10 10 m 60 40 l 90 10 l 120 70 l S\n")
+        .write(path);
+    auto job = makeJob(model());
+    globalVPParams = job.get();
+    GString name(path.c_str());
+    PDFReference doc(&name, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(doc.isOk());
+    test_support::RecordingOutputDev recording;
+    doc.ProcessingPages(&recording, 1, 1, job->getResolution(), 0);
+    int32_t pageHeight = 0;
+    {
+        auto dev = makeDevice(*job);
+        doc.ProcessingPages(dev.get(), 1, 1, job->getResolution(), 0);
+        pageHeight = dev->pageHeight;
+    }
+    globalVPParams = nullptr;
+
+    // The device's general paths, one point list per painted path.
+    std::vector<std::vector<double>> written;
+    std::vector<double> points;
+    for (const std::string& line : decoded()) {
+        if (line == "bgpG 0") {
+            points.clear();
+        } else if (line.rfind("mvpG 0;", 0) == 0 || line.rfind("lnpG 0;1;", 0) == 0) {
+            const std::vector<double> v = numbersOf(line.substr(line.find(' ') + 1));
+            points.push_back(v[v.size() - 2]);
+            points.push_back(v[v.size() - 1]);
+        } else if (line.rfind("drpG", 0) == 0) {
+            written.push_back(points);
+        }
+    }
+    std::vector<std::vector<double>> recorded;
+    for (const std::string& line : recording.lines()) {
+        if (line.rfind("fill ", 0) != 0 && line.rfind("stroke ", 0) != 0) {
+            continue;
+        }
+        std::vector<double> p;
+        std::istringstream in(line.substr(line.find(" M ")));
+        for (std::string token; in >> token;) {
+            if (token == "M" || token == "L") {
+                double x = 0;
+                double y = 0;
+                in >> x >> y;
+                p.push_back(x);
+                p.push_back(pageHeight - y);
+            }
+        }
+        recorded.push_back(p);
+    }
+    ASSERT_EQ(written.size(), 4u);
+    ASSERT_EQ(written.size(), recorded.size());
+    for (size_t i = 0; i < written.size(); ++i) {
+        SCOPED_TRACE(i);
+        // A closed fill repeats its first point; the recording has it too.
+        ASSERT_EQ(written[i].size(), recorded[i].size());
+        for (size_t k = 0; k < written[i].size(); ++k) {
+            EXPECT_LE(std::abs(written[i][k] - recorded[i][k]), 1.0) << k;
         }
     }
 }
