@@ -10,6 +10,7 @@
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/job_run.h"
 #include "filter/jobrun/pdf_reference.h"
+#include "filter/jobrun/relay_services.h"
 #include "filter/jobrun/results.h"
 #include "page_tree_fixtures.h"
 #include "test_support/temp_root.h"
@@ -326,4 +327,34 @@ TEST_F(DeviceTest, TheDocumentsEmbeddedFontsAreCollectedOnlyWithADocument)
     ASSERT_TRUE(dev.isOk());
     EXPECT_NE(dev.embeddedFontCollection(), nullptr);
     EXPECT_GE(asked, 2);
+}
+
+namespace {
+
+class CountingWriter : public filter::pagelang::testing::MemoryWriter {
+public:
+    int doPrintHBDummyPage(unsigned char endOfPrint) override
+    {
+        lastEnd = endOfPrint;
+        return kAnswer;
+    }
+    static constexpr int kAnswer = 7;
+    int lastEnd = -1;
+};
+
+}  // namespace
+
+// The job run's relay services in a build with the relay.
+TEST(RelayServices, BlankHostBasedSidesGoToThePrintingDevicesWriter)
+{
+    CountingWriter writer;
+    const filter::jobrun::RelayServices& relay = filter::jobrun::relayServices();
+    EXPECT_EQ(relay.printHBDummyPage(1), 0);
+    filter::jobrun::setCurrentCommandWriter(&writer);
+    EXPECT_EQ(relay.printHBDummyPage(1), CountingWriter::kAnswer);
+    EXPECT_EQ(writer.lastEnd, 1);
+    filter::jobrun::setCurrentCommandWriter(nullptr);
+    EXPECT_EQ(relay.printHBDummyPage(0), 0);
+    // No relay thread ran in this process: no error to report.
+    EXPECT_EQ(relay.ioOpenAndStatusError(), 0);
 }
