@@ -91,7 +91,8 @@ void KLXPageOutputDev::startPage(int pageNum, GfxState* state)
     cell.size.width = printableWidth;
     cell.size.height = printableHeight;
     CGRect clipRect = cell;
-    if (g.getPDElayoutPage() != 1) {
+    // A layout of 0 (no layout chosen) prints 1-up as well.
+    if (g.getPDElayoutPage() > 1) {
         int rotation = 0;
         g.getRotation(&rotation);
         if (rotation + firstPageRotate != 0) {

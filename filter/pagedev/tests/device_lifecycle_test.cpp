@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "device_fixture.h"
+#include "filter/interp/gfx_state.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/job_run.h"
 #include "filter/jobrun/pdf_reference.h"
@@ -357,4 +358,41 @@ TEST(RelayServices, BlankHostBasedSidesGoToThePrintingDevicesWriter)
     EXPECT_EQ(relay.printHBDummyPage(0), 0);
     // No relay thread ran in this process: no error to report.
     EXPECT_EQ(relay.ioOpenAndStatusError(), 0);
+}
+
+TEST_F(DeviceTest, APageOnAPrinterIntersectModelSendsItsPageClip)
+{
+    auto job = makeJob(model(2));
+    auto dev = makeDevice(*job);
+    ASSERT_TRUE(dev->isOk());
+    dev->writePreCommands();
+    clearLive();
+    GfxState state(72, 72, 0, 0, 500, 700, 0, 1);
+    dev->startPage(1, &state);
+    const std::string w = std::to_string(dev->printableWidth);
+    const std::string h = std::to_string(dev->printableHeight);
+    EXPECT_EQ(decodedLive(), (std::vector<std::string>{"bgpG 0", "mvpG 0;0;0",
+                                                       "lnpG 0;4;" + w + ";0;" + w + ";" + h + ";0;" + h + ";0;0",
+                                                       "clpG", "enpG", "capG 0;1;0"}));
+    EXPECT_EQ(dev->pageWidth, 500);
+    EXPECT_EQ(dev->pageHeight, 700);
+}
+
+TEST_F(DeviceTest, AnNUpPageIsClippedToItsCell)
+{
+    auto job = makeJob(model(2));
+    job->userParams().record().layout.layoutPage = 2;
+    auto dev = makeDevice(*job);
+    ASSERT_TRUE(dev->isOk());
+    dev->writePreCommands();
+    clearLive();
+    GfxState state(72, 72, 0, 0, 500, 700, 0, 1);
+    // The cell's corner is the matrix's translation, y negated.
+    state.setCTM(1, 0, 0, 1, 100, -50);
+    dev->startPage(1, &state);
+    EXPECT_EQ(decodedLive(),
+              (std::vector<std::string>{"bgpG 0", "mvpG 0;100;50", "lnpG 0;4;600;50;600;750;100;750;100;50", "clpG",
+                                        "enpG", "capG 0;1;0"}));
+    EXPECT_EQ(dev->pageFrame.origin.x, 100);
+    EXPECT_EQ(dev->pageFrame.origin.y, 50);
 }
