@@ -3,6 +3,12 @@
 #include "filter/jobrun/device_factory.h"
 
 #include "filter/jobrun/cmx_page_path.h"
+#include "filter/jobrun/job_globals.h"
+#include "filter/jobrun/pdf_catalog.h"
+#include "filter/jobrun/pdf_page.h"
+#include "filter/jobrun/pdf_reference.h"
+#include "filter/pagedev/klxpage_output_dev.h"
+#include "filter/pagelang/klxpage_command.h"
 
 namespace filter::jobrun {
 
@@ -18,12 +24,46 @@ const PagePathMaker* DeviceFactory::pagePath(bool usesLibrary) const
     return it == paths_.end() ? nullptr : &it->second;
 }
 
-// Modes without a device here are refused until they are built.
+MadeOutputDevice makeKLXPageDevice(const DeviceRequest& request)
+{
+    filter::job::GlobalVPParams* params = globalVPParams;
+    if (params == nullptr) {
+        return {};
+    }
+    filter::pagedev::KLXPageDeviceSetup setup;
+    setup.outputName = request.outputName != nullptr ? request.outputName->getCString() : "-";
+    setup.firstPage = request.firstPage;
+    setup.lastPage = request.lastPage;
+    setup.firstPageRotate = request.doc != nullptr ? request.doc->getPageRotate(request.firstPage) : 0;
+    if (PDFReference* doc = request.doc) {
+        setup.numPages = doc->GetNumPages();
+        setup.pageResources = [doc](int page) -> Dict* {
+            PDFCatalog* catalog = doc->GetCatalog();
+            PDFPage* p = catalog != nullptr ? catalog->GetPage(page) : nullptr;
+            return p != nullptr ? p->resourceDict() : nullptr;
+        };
+    }
+    setup.twoPass = request.twoPass;
+    setup.printParameter = request.param;
+    setup.params = params;
+    setup.makeWriter = [params] { return filter::pagedev::makeJobWriter(*params); };
+    auto device = std::make_unique<filter::pagedev::KLXPageOutputDev>(setup);
+    MadeOutputDevice made;
+    made.ok = device->isOk() != 0;
+    made.reported = device->reportedError();
+    made.writer = device->writer();
+    made.device = std::move(device);
+    return made;
+}
+
+// The page-language device prints mode 3 and the bitmap path mode 4; the
+// rendering-library device is not built yet, so mode 2 is refused.
 DeviceFactory builtInDevices()
 {
-    DeviceFactory devices;
-    devices.registerPagePath(false, makeCmxPagePath);
-    return devices;
+    DeviceFactory factory;
+    factory.registerOutputDevice(kPrintModePageLanguage, makeKLXPageDevice);
+    factory.registerPagePath(false, makeCmxPagePath);
+    return factory;
 }
 
 }  // namespace filter::jobrun

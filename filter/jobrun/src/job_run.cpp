@@ -10,6 +10,7 @@
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/job_run.h"
 #include "filter/jobrun/pdf_reference.h"
+#include "filter/jobrun/relay_services.h"
 #include "filter/jobrun/results.h"
 #include "filter/prescan/two_pass.h"
 #include "filter/prescan/two_pass_output_dev.h"
@@ -115,11 +116,17 @@ int32_t runOutputPass(GlobalVPParams& g, const filter::jobrun::DeviceFactory& de
         return fail(text);
     }
     filter::jobrun::MadeOutputDevice made = (*maker)(request);
+    if (made.reported && !made.ok) {
+        // One "ERROR:" line a job: the device has written it.
+        return filter::jobrun::kJobFailed;
+    }
     if (!made.device || !made.ok) {
         std::snprintf(text, sizeof text, "the output device of print mode %d could not be set up", mode);
         return fail(text);
     }
+    filter::jobrun::setCurrentCommandWriter(made.writer);
     request.doc->ProcessingPages(made.device.get(), firstPage, lastPage, g.getResolution(), 0);
+    filter::jobrun::setCurrentCommandWriter(nullptr);
     // Ending the device joins its relay thread, which leaves its verdict.
     made.device.reset();
     if (g.isCIOErr()) {

@@ -28,4 +28,7 @@ const RelayServices& relayServices()
     return kNoRelayThread;
 }
 
+void setCurrentCommandWriter(PageCommand*)
+{}
+
 }  // namespace filter::jobrun

@@ -58,7 +58,10 @@ int main(int argc, char** argv)
 {
     const char* options = argc > 5 ? argv[5] : nullptr;
     filter::jobrun::FilterSetup setup;
-    if (optionValue(options, "recording-modes") != "none") {
+    if (optionValue(options, "recording-modes") == "none") {
+        // No device at all, not even the ones this build has.
+        setup.devices = filter::jobrun::DeviceFactory{};
+    } else {
         const int hold = std::atoi(optionValue(options, "recording-hold-page").c_str());
         for (int32_t mode : {0, 1, filter::jobrun::kPrintModeLibrary, filter::jobrun::kPrintModePageLanguage, 5}) {
             setup.devices.registerOutputDevice(mode, [hold](const filter::jobrun::DeviceRequest& r) {

@@ -1,8 +1,6 @@
 // Job information of the job language: the submission ID, the
 // job-information block and pages line, the escapes, the job-kind queries.
 
-#include <sys/time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include "common/system_queries.h"
 #include "common/versions.h"
 #include "filter/pagelang/page_command.h"
+#include "platform/core/wall_time.h"
 
 namespace {
 
@@ -69,12 +68,9 @@ bool passwordSendable(const std::string& password)
 
 void PageCommand::setSubmissionID()
 {
-    timeval now{};
-    ::gettimeofday(&now, nullptr);
-    const time_t seconds = now.tv_sec;
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
-    setSubmissionIDAt(local, static_cast<int32_t>(now.tv_usec));
+    // Test builds can pin the time, so that two runs give the same stream.
+    const platform::core::WallTime now = platform::core::wallTime();
+    setSubmissionIDAt(platform::core::calendarTime(now), now.microseconds);
 }
 
 void PageCommand::setSubmissionIDAt(const std::tm& local, int32_t microseconds)

@@ -11,6 +11,7 @@
 #include "filter/core/gstring.h"
 
 class OutputDev;
+class PageCommand;
 class PDFReference;
 
 namespace filter::job {
@@ -43,7 +44,14 @@ struct DeviceRequest {
 struct MadeOutputDevice {
     std::unique_ptr<OutputDev> device;
     bool ok = false;
+    // The device has said why on its own "ERROR:" line.
+    bool reported = false;
+    // The device's command writer (owned by the device), if it has one.
+    PageCommand* writer = nullptr;
 };
+
+// The page-language device of a job (print mode 3).
+MadeOutputDevice makeKLXPageDevice(const DeviceRequest& request);
 
 // A path that draws the pages itself instead of through the page loop.
 class PagePath {

@@ -1,9 +1,11 @@
 #pragma once
 // What the job run and the page loop ask of the print-data relay and of the
-// job's command writer. Until the relay is linked, the stubs answer as a
-// job without a relay thread does.
+// job's command writer. A build without the relay links stubs that answer
+// as a job without a relay thread does.
 
 #include <cstdint>
+
+class PageCommand;
 
 namespace filter::jobrun {
 
@@ -21,5 +23,9 @@ struct RelayServices {
 
 // The services this build links.
 const RelayServices& relayServices();
+
+// The command writer of the device that is printing (not owned), for
+// printHBDummyPage; null when the device has none or none is printing.
+void setCurrentCommandWriter(PageCommand* writer);
 
 }  // namespace filter::jobrun

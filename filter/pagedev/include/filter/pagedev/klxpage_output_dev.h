@@ -1,0 +1,169 @@
+#pragma once
+// KLXPageOutputDev: the output device of print mode 3. It answers the
+// interpreter's calls with KLX/Page commands through its own writer: job
+// start and end, pages and blank sides, clips, paths and pattern cells.
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "filter/clip/clip.h"
+#include "filter/clip/device_gstate.h"
+#include "filter/interp/output_dev.h"
+#include "filter/pagedev/path_convert.h"
+#include "filter/pagelang/cg_rect.h"
+#include "filter/pagelang/page_command.h"
+#include "platform/gfx/color_space.h"
+
+class KLXPageCommand;
+class PrinterCStatus;
+class FontCache;
+class EmbeddedFont;
+class Dict;
+namespace codec {
+struct HuffmanTable;
+}
+namespace filter::job {
+class GlobalVPParams;
+}
+namespace filter::params {
+class PrintParameter;
+}
+
+namespace filter::pagedev {
+
+// What the device is built from.
+struct KLXPageDeviceSetup {
+    const char* outputName = "-";  // "-": standard output, else a file made anew
+    int32_t firstPage = 1;
+    int32_t lastPage = 0;  // not used
+    // Rotate of the first page of the range; 0 without a document.
+    int32_t firstPageRotate = 0;
+    // The document's pages and their resources, for the collection of its
+    // embedded fonts; none without a document.
+    int32_t numPages = 0;
+    std::function<Dict*(int page)> pageResources;
+    filter::job::TwoPass* twoPass = nullptr;
+    filter::params::PrintParameter* printParameter = nullptr;  // not owned
+    filter::job::GlobalVPParams* params = nullptr;             // the job; not owned, outlives the device
+    // Makes the job's writer (its relay starts with it); the device owns the
+    // result. A null result, or one that failed, leaves the device not ok.
+    std::function<std::unique_ptr<KLXPageCommand>()> makeWriter;
+};
+
+class KLXPageOutputDev : public OutputDev {
+public:
+    // The largest glyph side the glyph cache keeps is resolution / 4.
+    static constexpr unsigned long kGlyphCacheCount = 5000;
+    static constexpr unsigned long kGlyphCacheBytes = 4194304;
+
+    explicit KLXPageOutputDev(const KLXPageDeviceSetup& setup);
+    ~KLXPageOutputDev() override;
+
+    int isOk() const { return ok; }
+    // The parameter of the last "cmE" written.
+    int32_t lastClipMode() const { return gstate_ ? gstate_->lastClipMode : 0; }
+    // A refusal or failure already reported on an "ERROR:" line.
+    bool reportedError() const { return reportedError_; }
+
+    int upsideDown() override { return 0; }
+    int useDrawChar() override { return 0; }
+    int interpretType3Chars() override { return 1; }
+    int isSupportAlphaBlend() override { return alphaBlend; }
+    void psXObject(PDFStream*, PDFStream*) override {}
+
+    // ---- Job, pages and blank sides ----
+    int writePreCommands() override;
+    void startPage(int pageNum, GfxState* state) override;
+    void endPage(GfxState* state) override;
+    int writeDummyPageCommand() override;
+    void dummyEndPage() override;
+    int writeMDuplexPassCommand() override;
+
+    // ---- Graphics state and clips, kept by the device state ----
+    void saveState(GfxState* state) override { gstate_->saveState(state); }
+    void restoreState(GfxState* state) override { gstate_->restoreState(state); }
+    void updateFlatness(GfxState* state) override { gstate_->updateFlatness(state); }
+    void updateFillColor(GfxState* state) override { gstate_->updateFillColor(state); }
+    void updateStrokeColor(GfxState* state) override { gstate_->updateStrokeColor(state); }
+    void clip(GfxState* state) override { gstate_->clip(state); }
+    void eoClip(GfxState* state) override { gstate_->eoClip(state); }
+
+    // ---- Paths ----
+    void fill(GfxState* state) override;
+    void eoFill(GfxState* state) override;
+    void stroke(GfxState* state) override;
+    // mode 0 strokes, 1 fills non-zero, 2 fills even-odd; returns 1.
+    int doPath(GfxState* state, GfxPath* path, int unused, short mode);
+    int32_t checkLineFill(GfxState* state);
+
+    // ---- Pattern cells ----
+    void preRegistrationPattern(_DrvInfo* info) override;
+    void registrationPattern(GfxState* state, char* pixels, unsigned long width, unsigned long height,
+                             short mask) override;
+    void postRegistrationPattern(GfxState*, short) override {}
+
+    // ---- What the image and text components are built over ----
+    KLXPageCommand* writer() { return command.get(); }
+    filter::clip::DeviceGState* deviceGState() { return gstate_.get(); }
+    PrinterCStatus* printerStateCache() { return stateCache.get(); }
+    FontCache* glyphCache() { return fontCache.get(); }
+    // The document's embedded fonts; null without a document.
+    EmbeddedFont* embeddedFontCollection() { return embeddedFonts.get(); }
+    const std::optional<platform::gfx::ColorSpace>& imageColorSpace() const { return colorSpace; }
+    codec::HuffmanTable* huffman() { return huffmanTable.get(); }
+    PointHook pointHook();
+
+    // ---- State, for the components and tests ----
+    int32_t printableWidth = 0;
+    int32_t printableHeight = 0;
+    int32_t outputKind = 0;
+    int32_t ok = 0;
+    int16_t resolution = 0;
+    int32_t pageWidth = 0;
+    int32_t pageHeight = 0;
+    int32_t sidesInUnit = 0;
+    int32_t sidesPrinted = 0;
+    int32_t pageNumber = 0;
+    CGRect pageFrame{};
+    CGRect headerFrame{};
+    int32_t alphaBlend = 0;
+    int32_t printerIntersect = 0;
+    int32_t grayConversion = 0;
+    int32_t trustPatternKind = 0;
+    int32_t firstPageRotate = 0;
+    int32_t grayPatternRegistered = 0;
+
+private:
+    void writeCommand(const char* mnemonic, std::initializer_list<int32_t> values);
+    void writeReals(const char* mnemonic, std::initializer_list<double> values);
+    void setClipModeAfterMarks();
+    void paintFill(GfxState* state, short mode);
+    void endOfUnit();
+    bool opensSide() const;
+    bool bookletBlankFirst() const;
+    // One "ERROR:" line for a mark the job asks for; true when refused.
+    bool refuseSecurityMarks();
+
+    filter::job::GlobalVPParams& params_;
+    filter::params::PrintParameter* printParameter = nullptr;
+    FILE* outputStream = nullptr;
+    std::unique_ptr<Clip> clipEngine;
+    std::unique_ptr<KLXPageCommand> command;
+    std::unique_ptr<codec::HuffmanTable> huffmanTable;
+    std::unique_ptr<filter::clip::DeviceGState> gstate_;
+    std::unique_ptr<EmbeddedFont> embeddedFonts;
+    std::unique_ptr<FontCache> fontCache;
+    std::unique_ptr<PrinterCStatus> stateCache;
+    std::optional<platform::gfx::ColorSpace> colorSpace;
+    bool reportedError_ = false;
+};
+
+// The writer of a real job: its relay starts at once and reports into the
+// job object. Failure shows as failed() with an "ERROR:" line written.
+PageCommandJob pageCommandJobOf(const filter::job::GlobalVPParams& params);
+std::unique_ptr<KLXPageCommand> makeJobWriter(filter::job::GlobalVPParams& params);
+
+}  // namespace filter::pagedev

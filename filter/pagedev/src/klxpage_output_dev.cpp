@@ -1,0 +1,227 @@
+// KLXPageOutputDev: construction, the job's start, destruction and the
+// command helpers the other parts of the device share.
+
+#include "filter/pagedev/klxpage_output_dev.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "codec/value_code.h"
+#include "filter/embfonts/embedded_font.h"
+#include "filter/glyphs/font_cache.h"
+#include "filter/job/global_vp_params.h"
+#include "filter/pagelang/klxpage_command.h"
+#include "filter/pagelang/printer_c_status.h"
+#include "filter/pagelang/zrk_job_settings.h"
+
+namespace filter::pagedev {
+
+namespace {
+
+constexpr int32_t kOutputFile = 0;
+constexpr int32_t kOutputStandard = 2;
+constexpr int32_t kIntersectByPrinterBit = 0x02;
+constexpr int32_t kLutOutRateConvertsGray = 2;
+constexpr int32_t kTrustMarkSupportLowByte = 0xFF;
+constexpr int32_t kTrustPatternCompressedBit = 0x100;
+constexpr int32_t kTrustPatternCompressed = 5;
+constexpr int32_t kSeparateFeedShortEdge = 2;
+constexpr int32_t kClipModeJobStart = 1;
+constexpr int32_t kClipModeHost = 2;
+constexpr int32_t kClipModePrinter = 3;
+
+}  // namespace
+
+KLXPageOutputDev::KLXPageOutputDev(const KLXPageDeviceSetup& setup)
+    : OutputDev(setup.twoPass), params_(*setup.params), printParameter(setup.printParameter)
+{
+    filter::job::GlobalVPParams& g = params_;
+    // The page as it lies (this job object hands the width first).
+    g.getPageSize(&printableWidth, &printableHeight);
+    if (g.isLandScape()) {
+        std::swap(printableWidth, printableHeight);
+    }
+    g.setcurPageColor(g.isPDEcolor());
+    if (g.isDependShortEdgeFeedSupport() && g.getPDEseparateMode() == kSeparateFeedShortEdge) {
+        g.setSideTransport(0);
+    }
+    // Marks are not drawn by this build: refuse before anything is sent.
+    if (refuseSecurityMarks()) {
+        return;
+    }
+
+    const char* name = setup.outputName != nullptr ? setup.outputName : "-";
+    if (std::strcmp(name, "-") == 0) {
+        outputStream = stdout;
+        outputKind = kOutputStandard;
+    } else {
+        outputStream = std::fopen(name, "w");
+        outputKind = kOutputFile;
+        if (outputStream == nullptr) {
+            std::fprintf(stderr, "ERROR: The output file %s could not be opened (%s)\n", name, std::strerror(errno));
+            reportedError_ = true;
+            return;
+        }
+    }
+
+    clipEngine = std::make_unique<Clip>();
+    resolution = static_cast<int16_t>(g.getResolution());
+    printerIntersect = (g.getDependIntersectByPrinter() & kIntersectByPrinterBit) != 0 ? 1 : 0;
+    grayConversion = g.getDependLUTOutRateSupportMode() == kLutOutRateConvertsGray && g.getPDELutOutRate() == 0 ? 1 : 0;
+
+    command = setup.makeWriter ? setup.makeWriter() : nullptr;
+    if (!command || command->failed()) {
+        // The writer has said why on its own "ERROR:" line.
+        reportedError_ = command != nullptr;
+        command.reset();
+        return;
+    }
+    command->setJobParams(&g);
+    command->setZRKJobSettings(zrkJobSettingsOf(g));
+    huffmanTable = std::make_unique<codec::HuffmanTable>();
+    PageCommand::MakeHufmanTable30(huffmanTable.get());
+    command->setSubmissionID();
+    command->writeDocInformation();
+
+    gstate_ = std::make_unique<filter::clip::DeviceGState>(command.get(), clipEngine.get(), printerIntersect != 0,
+                                                           printableWidth, printableHeight);
+    gstate_->setJobParams(&g);
+
+    if (setup.pageResources) {
+        embeddedFonts = std::make_unique<EmbeddedFont>(setup.numPages, setup.pageResources, printParameter);
+    }
+    fontCache = std::make_unique<FontCache>(resolution / 4, resolution / 4, kGlyphCacheCount, kGlyphCacheBytes);
+    fontCache->Enable();
+
+    alphaBlend = g.isPDEcolor() && (g.isDependSupportAlphaBlend() || g.isDependAlphaBlendSupportPrinter()) ? 1 : 0;
+    stateCache = std::make_unique<PrinterCStatus>(command.get(), g, static_cast<unsigned char>(alphaBlend));
+    gstate_->alphaBlend = alphaBlend;
+    gstate_->setStateCache(stateCache.get());
+
+    if (g.getPDEcolorCorrectionType() != 0) {
+        colorSpace = PageCommand::GetColorSpaceRef(g);
+    } else {
+        colorSpace = g.getICCColorRef();
+        if (!colorSpace) {
+            colorSpace = PageCommand::GetColorSpaceRef(g);
+        }
+    }
+
+    trustPatternKind =
+        (g.getDependTrustMarkSupportMode() & kTrustPatternCompressedBit) != 0 ? kTrustPatternCompressed : 0;
+    firstPageRotate = setup.firstPageRotate;
+    ok = 1;
+}
+
+bool KLXPageOutputDev::refuseSecurityMarks()
+{
+    const filter::job::GlobalVPParams& g = params_;
+    const bool modelDraws = (g.getDependTrustMarkSupportMode() & kTrustMarkSupportLowByte) != 0;
+    const char* option = nullptr;
+    if (modelDraws && g.isPDEstampMark()) {
+        option = "stamp mark (KlxpageStampMark)";
+    } else if (modelDraws && g.isPDEprintHeader()) {
+        option = "header and footer (KlxpagePrintHeader)";
+    } else if (g.isPDEtrustMark()) {
+        // The trust pattern also travels in the colour set-up, whatever
+        // the model's drawing mode.
+        option = "trust mark (KlxpageTrustMark)";
+    }
+    if (option == nullptr) {
+        return false;
+    }
+    std::fprintf(stderr, "ERROR: The %s is not available in this build; the job is not printed without it\n", option);
+    reportedError_ = true;
+    return true;
+}
+
+KLXPageOutputDev::~KLXPageOutputDev()
+{
+    filter::job::GlobalVPParams& g = params_;
+    if (command && ok && !g.isCancelJob() && outputStream != nullptr) {
+        g.setPrintPages(sidesInUnit);
+        // The end lines read the pages and the cancel flag as they are now.
+        command->setZRKJobSettings(zrkJobSettingsOf(g));
+        command->writeZRKJobEnd();
+    }
+    if (outputStream != nullptr && outputKind == kOutputFile) {
+        std::fclose(outputStream);
+    }
+    huffmanTable.reset();
+    gstate_.reset();
+    clipEngine.reset();
+    colorSpace.reset();
+    // The writer's end waits for the relay and closes the pipe.
+    command.reset();
+    embeddedFonts.reset();
+    fontCache.reset();
+    stateCache.reset();
+}
+
+int KLXPageOutputDev::writePreCommands()
+{
+    if (!command) {
+        return 0;
+    }
+    filter::job::GlobalVPParams& g = params_;
+    if (const int refused = command->writeZRKJobStart(); refused != zrk::kDone) {
+        // A password the printer cannot take: nothing more of this job goes out.
+        g.setCancelJob();
+        return refused;
+    }
+    CGRect page{};
+    page.size.width = printableWidth;
+    page.size.height = printableHeight;
+    command->preparePrintSub(g.isPDEcolor(), 0, nullptr, trustPatternKind, page);
+    if (printerIntersect == 0) {
+        writeCommand("cmE", {kClipModeJobStart});
+        writeCommand("caE", {0, 0, printableWidth, printableHeight});
+        writeCommand("cmE", {kClipModeHost});
+        gstate_->lastClipMode = kClipModeHost;
+    } else {
+        writeCommand("cmE", {kClipModePrinter});
+        writeCommand("caE", {0, 0, printableWidth, printableHeight, 0});
+        gstate_->lastClipMode = kClipModePrinter;
+    }
+    return 0;
+}
+
+void KLXPageOutputDev::writeCommand(const char* mnemonic, std::initializer_list<int32_t> values)
+{
+    _KLXPAGEParams list[8]{};
+    int n = 0;
+    for (int32_t v : values) {
+        list[n].kind = 0;
+        list[n].value.i = v;
+        ++n;
+    }
+    command->writeKLXPAGE(mnemonic, n > 0 ? list : nullptr, n);
+}
+
+void KLXPageOutputDev::writeReals(const char* mnemonic, std::initializer_list<double> values)
+{
+    _KLXPAGEParams list[8]{};
+    int n = 0;
+    for (double v : values) {
+        list[n].kind = 1;
+        list[n].value.d = v;
+        ++n;
+    }
+    command->writeKLXPAGE(mnemonic, list, n);
+}
+
+void KLXPageOutputDev::setClipModeAfterMarks()
+{
+    const int32_t mode = printerIntersect != 0 ? kClipModePrinter : kClipModeHost;
+    writeCommand("cmE", {mode});
+    gstate_->lastClipMode = mode;
+}
+
+PointHook KLXPageOutputDev::pointHook()
+{
+    return PointHook{command.get(), [](void* writer, GfxState* state, double x, double y, int* dx, int* dy) {
+                         static_cast<KLXPageCommand*>(writer)->cvtUserToKLXPage(state, x, y, dx, dy);
+                     }};
+}
+
+}  // namespace filter::pagedev

@@ -1,0 +1,236 @@
+// KLXPageOutputDev: the start and end of pages and blank sides, N-up
+// borders, the form feed, the page-accounting line and manual-duplex passes.
+
+#include <algorithm>
+
+#include "filter/interp/gfx_state.h"
+#include "filter/job/global_vp_params.h"
+#include "filter/job/page_controller.h"
+#include "filter/job/two_pass.h"
+#include "filter/pagedev/klxpage_output_dev.h"
+#include "filter/pagelang/klxpage_command.h"
+#include "filter/pagelang/printer_c_status.h"
+#include "filter/params/log_message.h"
+
+namespace filter::pagedev {
+
+namespace {
+
+constexpr int32_t kSeparateByUnit = 3;
+constexpr int32_t kCollateSeparateLowByte = 0xFF;
+constexpr int32_t kTwoPassColourLevelLimit = 4096;
+constexpr int32_t kBookletBlank = -4;
+constexpr int32_t kClipModeBorders = 0;
+constexpr int32_t kClipModeFeedEdge = 3;
+constexpr int32_t kClipModePage = 3;
+constexpr char kFormFeed[] = "\f";
+
+bool separateByUnit(const filter::job::GlobalVPParams& g)
+{
+    return g.isDependShortEdgeFeedSupport() && (g.getDependCollateSeparateMode() & kCollateSeparateLowByte) != 0 &&
+           g.getPDEseparateMode() == kSeparateByUnit;
+}
+
+}  // namespace
+
+bool KLXPageOutputDev::opensSide() const
+{
+    return params_.isFirstPage(0) != 0;
+}
+
+bool KLXPageOutputDev::bookletBlankFirst() const
+{
+    const filter::job::GlobalVPParams& g = params_;
+    const filter::job::PageController* ctl = const_cast<KLXPageOutputDev*>(this)->getPageController();
+    if (!(g.isDependBookletSupport() && g.isPDEBooklet()) || ctl == nullptr) {
+        return false;
+    }
+    int32_t first = 0;
+    int32_t second = 0;
+    ctl->getBookletPaperNum(sidesInUnit + 1, &first, &second);
+    return first == kBookletBlank;
+}
+
+void KLXPageOutputDev::startPage(int pageNum, GfxState* state)
+{
+    if (!ok || state == nullptr) {
+        return;
+    }
+    filter::job::GlobalVPParams& g = params_;
+    filter::job::PageController* ctl = getPageController();
+    const bool firstCell = opensSide();
+
+    if (separateByUnit(g) && sidesInUnit == 0 && ctl != nullptr) {
+        command->setFeedEdgeCommand(ctl->getUnitCount() % 2 != 0 ? 1 : 0, printableWidth, printableHeight);
+        gstate_->lastClipMode = kClipModeFeedEdge;
+    }
+
+    if (g.isPDEautoDiscrim() && g.isPDEcolor()) {
+        if (firstCell) {
+            if (g.getDepend2PassSupportLevel() <= kTwoPassColourLevelLimit || getTwoPass() == nullptr) {
+                command->printColorSpase(g.isPDEcolor());
+            } else {
+                command->printColorSpase(getTwoPass()->getTwoPassColorMode(static_cast<int16_t>(pageNum)));
+            }
+        }
+    } else if (grayConversion == 1) {
+        if (firstCell || bookletBlankFirst()) {
+            command->printColorSpase(g.isPDEcolor());
+        }
+    }
+
+    pageNumber = pageNum;
+    pageWidth = filter::clip::saturateToInt(state->getPageWidth() + 0.01);
+    pageHeight = filter::clip::saturateToInt(state->getPageHeight() + 0.01);
+    gstate_->pageHeight = pageHeight;
+
+    gstate_->eoClipUsed = 0;
+
+    // The page clip: the whole printable area, or the cell of an N-up page.
+    CGRect cell{};
+    cell.size.width = printableWidth;
+    cell.size.height = printableHeight;
+    CGRect clipRect = cell;
+    // A layout of 0 (no layout chosen) prints 1-up as well.
+    if (g.getPDElayoutPage() > 1) {
+        int rotation = 0;
+        g.getRotation(&rotation);
+        if (rotation + firstPageRotate != 0) {
+            int x = 0;
+            int y = 0;
+            g.getSliceOffset(&x, &y);
+            cell.origin = {static_cast<double>(x), static_cast<double>(-y)};
+        } else {
+            const double* ctm = state->getCTM();
+            cell.origin = {ctm[4], -ctm[5]};
+        }
+        cell.size = {static_cast<double>(pageWidth), static_cast<double>(pageHeight)};
+        const double x0 = std::max(cell.origin.x, 0.0);
+        const double y0 = std::max(cell.origin.y, 0.0);
+        const double x1 = std::min(cell.origin.x + cell.size.width, static_cast<double>(printableWidth));
+        const double y1 = std::min(cell.origin.y + cell.size.height, static_cast<double>(printableHeight));
+        clipRect = x1 > x0 && y1 > y0 ? CGRect{{x0, y0}, {x1 - x0, y1 - y0}} : cell;
+    }
+    const auto fx = static_cast<float>(clipRect.origin.x);
+    const auto fy = static_cast<float>(clipRect.origin.y);
+    const auto fw = static_cast<float>(clipRect.size.width);
+    const auto fh = static_cast<float>(clipRect.size.height);
+    if (printerIntersect == 1) {
+        gstate_->setPageClip(fx, fy, fw, fh);
+    } else {
+        clipEngine->initGClipPath(&gstate_->clipCount, gstate_->clipPolygons, fx, fy, fw, fh);
+    }
+    gstate_->clipRule = kClipModePage;
+    pageFrame = cell;
+
+    if (!firstCell && g.getPDEprintFrame() != 0) {
+        stateCache->Reset();
+    }
+}
+
+void KLXPageOutputDev::endPage(GfxState* /*state*/)
+{
+    if (!ok) {
+        return;
+    }
+    filter::job::GlobalVPParams& g = params_;
+    filter::job::PageController* ctl = getPageController();
+
+    filter::job::PMRect borders[2];
+    double widths[2] = {0, 0};
+    const int n = std::min(g.getLayoutBorder(borders, widths), 2);
+    if (n > 0) {
+        writeCommand("dmG", {0});
+        writeCommand("cmE", {kClipModeBorders});
+        gstate_->lastClipMode = kClipModeBorders;
+        const RGBColor black{0, 0, 0};
+        if (alphaBlend == 0) {
+            stateCache->SetColor(black, 2, 0, 0);
+            stateCache->LineDash();
+        } else {
+            stateCache->LineDash();
+            stateCache->ResetOpacity();
+            stateCache->SetColor(black, 2, 0, 0);
+        }
+        for (int i = 0; i < n; ++i) {
+            const filter::job::PMRect& r = borders[i];
+            writeReals("lwG", {widths[i], 0, 3});
+            writeReals("rG", {r.left, r.top, r.right, r.bottom});
+            pageFrame = CGRect{{r.left, r.top}, {r.right - r.left, r.bottom - r.top}};
+        }
+        setClipModeAfterMarks();
+    }
+
+    const bool sideEnds = (ctl != nullptr && (ctl->getIsEndOfPrint() || ctl->getIsNeedFormFeed())) ||
+                          (!(g.isDependBookletSupport() && g.isPDEBooklet()) && g.isNeedFormFeed(0));
+    if (!sideEnds) {
+        return;
+    }
+
+    command->writeKLXPage("%s", kFormFeed);
+    command->flushBuffer();
+    ++sidesInUnit;
+    ++sidesPrinted;
+    if (g.isDriverCollate()) {
+        filter::params::LogMessageWithCFString("PAGE", "%d 1", sidesPrinted);
+    } else {
+        filter::params::LogMessageWithCFString("PAGE", "%d %d", sidesInUnit, static_cast<int>(g.getPDEcopies()));
+    }
+
+    if (g.getManualDuplexPages() != 0) {
+        if (ctl != nullptr && ctl->getIsEndOfSide()) {
+            command->manualDuplexPassCommand(0);
+            setClipModeAfterMarks();
+        }
+        return;
+    }
+    const int unitEnds = ctl != nullptr ? ctl->getIsEndOfUnit() : 0;
+    if (command->endPageCommand(sidesInUnit, unitEnds) != 0) {
+        command->flushBuffer();
+    }
+    if (unitEnds) {
+        endOfUnit();
+    }
+}
+
+void KLXPageOutputDev::endOfUnit()
+{
+    sidesInUnit = 0;
+    filter::job::GlobalVPParams& g = params_;
+    filter::job::PageController* ctl = getPageController();
+    if (separateByUnit(g) && ctl != nullptr) {
+        const bool on = ctl->getUnitCount() % 2 == 0;
+        ctl->setSideTransport(on);
+        g.setSideTransport(on ? 1 : 0);
+    }
+}
+
+int KLXPageOutputDev::writeDummyPageCommand()
+{
+    if (!ok) {
+        return 0;
+    }
+    writeCommand("dpsE", {3});
+    ++sidesInUnit;
+    return 0;
+}
+
+void KLXPageOutputDev::dummyEndPage()
+{
+    filter::job::PageController* ctl = getPageController();
+    if (ok && ctl != nullptr && ctl->getIsEndOfUnit()) {
+        endOfUnit();
+    }
+}
+
+int KLXPageOutputDev::writeMDuplexPassCommand()
+{
+    if (!ok) {
+        return 0;
+    }
+    command->manualDuplexPassCommand(0);
+    setClipModeAfterMarks();
+    return 0;
+}
+
+}  // namespace filter::pagedev
