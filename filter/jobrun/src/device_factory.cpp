@@ -9,6 +9,7 @@
 #include "filter/jobrun/pdf_reference.h"
 #include "filter/pagedev/klxpage_output_dev.h"
 #include "filter/pagelang/klxpage_command.h"
+#include "filter/prescan/two_pass.h"
 
 namespace filter::jobrun {
 
@@ -44,6 +45,17 @@ MadeOutputDevice makeKLXPageDevice(const DeviceRequest& request)
         };
     }
     setup.twoPass = request.twoPass;
+    if (auto* scan = dynamic_cast<filter::prescan::TwoPass*>(request.twoPass)) {
+        setup.photoCorrection.context = scan;
+        setup.photoCorrection.prepare = [](void* context, long width, long height, unsigned long* scale) {
+            return static_cast<filter::prescan::TwoPass*>(context)->goPreQWDConvertImage(width, height, scale);
+        };
+        setup.photoCorrection.convert = [](void* context, long form, long srcWidth, long srcHeight, long dstWidth,
+                                           long dstHeight, char* src, char* dst) {
+            return static_cast<filter::prescan::TwoPass*>(context)->goQWDConvertImage(form, srcWidth, srcHeight,
+                                                                                      dstWidth, dstHeight, src, dst);
+        };
+    }
     setup.printParameter = request.param;
     setup.params = params;
     setup.makeWriter = [params] { return filter::pagedev::makeJobWriter(*params); };

@@ -90,8 +90,7 @@ KLXPageOutputDev::KLXPageOutputDev(const KLXPageDeviceSetup& setup)
     if (setup.pageResources) {
         embeddedFonts = std::make_unique<EmbeddedFont>(setup.numPages, setup.pageResources, printParameter);
     }
-    fontCache = std::make_unique<FontCache>(resolution / 4, resolution / 4, kGlyphCacheCount, kGlyphCacheBytes);
-    fontCache->Enable();
+    fontCache = KLXTextOutput::makeGlyphCache(resolution);
 
     alphaBlend = g.isPDEcolor() && (g.isDependSupportAlphaBlend() || g.isDependAlphaBlendSupportPrinter()) ? 1 : 0;
     stateCache = std::make_unique<PrinterCStatus>(command.get(), g, static_cast<unsigned char>(alphaBlend));
@@ -106,6 +105,12 @@ KLXPageOutputDev::KLXPageOutputDev(const KLXPageDeviceSetup& setup)
             colorSpace = PageCommand::GetColorSpaceRef(g);
         }
     }
+
+    images_ = std::make_unique<KLXImageOutput>(*command, *gstate_, *clipEngine, *stateCache, g);
+    images_->setColorSpace(colorSpace);
+    images_->setPhotoCorrection(setup.photoCorrection);
+    text_ = std::make_unique<KLXTextOutput>(*command, *gstate_, *stateCache, g, *fontCache, embeddedFonts.get(),
+                                            alphaBlend != 0);
 
     trustPatternKind =
         (g.getDependTrustMarkSupportMode() & kTrustPatternCompressedBit) != 0 ? kTrustPatternCompressed : 0;
@@ -147,6 +152,9 @@ KLXPageOutputDev::~KLXPageOutputDev()
     if (outputStream != nullptr && outputKind == kOutputFile) {
         std::fclose(outputStream);
     }
+    // The components go first: they hold references to the rest.
+    images_.reset();
+    text_.reset();
     huffmanTable.reset();
     gstate_.reset();
     clipEngine.reset();

@@ -83,6 +83,14 @@ void KLXPageOutputDev::startPage(int pageNum, GfxState* state)
     pageWidth = filter::clip::saturateToInt(state->getPageWidth() + 0.01);
     pageHeight = filter::clip::saturateToInt(state->getPageHeight() + 0.01);
     gstate_->pageHeight = pageHeight;
+    text_->setPageNumber(pageNum);
+    ImagePage imagePage;
+    imagePage.pageHeight = pageHeight;
+    imagePage.printableWidth = printableWidth;
+    imagePage.printableHeight = printableHeight;
+    std::copy_n(getDefICTM(), 6, imagePage.defaultInverseCTM);
+    imagePage.grayConversion = grayConversion == 1;
+    images_->setPage(imagePage);
 
     gstate_->eoClipUsed = 0;
 

@@ -12,7 +12,9 @@
 #include "filter/clip/clip.h"
 #include "filter/clip/device_gstate.h"
 #include "filter/interp/output_dev.h"
+#include "filter/pagedev/image_output.h"
 #include "filter/pagedev/path_convert.h"
+#include "filter/pagedev/text_output.h"
 #include "filter/pagelang/cg_rect.h"
 #include "filter/pagelang/page_command.h"
 #include "platform/gfx/color_space.h"
@@ -51,14 +53,12 @@ struct KLXPageDeviceSetup {
     // Makes the job's writer (its relay starts with it); the device owns the
     // result. A null result, or one that failed, leaves the device not ok.
     std::function<std::unique_ptr<KLXPageCommand>()> makeWriter;
+    // The pre-scan's photo correction of image samples; none without one.
+    PhotoCorrection photoCorrection;
 };
 
 class KLXPageOutputDev : public OutputDev {
 public:
-    // The largest glyph side the glyph cache keeps is resolution / 4.
-    static constexpr unsigned long kGlyphCacheCount = 5000;
-    static constexpr unsigned long kGlyphCacheBytes = 4194304;
-
     explicit KLXPageOutputDev(const KLXPageDeviceSetup& setup);
     ~KLXPageOutputDev() override;
 
@@ -98,6 +98,27 @@ public:
     // mode 0 strokes, 1 fills non-zero, 2 fills even-odd; returns 1.
     int doPath(GfxState* state, GfxPath* path, int unused, short mode);
     int32_t checkLineFill(GfxState* state);
+
+    // ---- Images and text, drawn by their components ----
+    // An image ends a Type 3 glyph's shape-only drawing.
+    void drawImage(GfxState* state, Object* ref, PDFStream* str, int width, int height, GfxImageColorMap* colorMap,
+                   int* maskColors, int inlineImg, int kind) override
+    {
+        images_->drawImage(state, ref, str, width, height, colorMap, maskColors, inlineImg, kind);
+        text_->clearType3ShapeOnly();
+    }
+    void drawImageMask(GfxState* state, Object* ref, PDFStream* str, int width, int height, int invert,
+                       int inlineImg) override
+    {
+        images_->drawImageMask(state, ref, str, width, height, invert, inlineImg);
+    }
+    void drawString(GfxState* state, GString* s) override { text_->drawString(state, s); }
+    void type3D0(GfxState* state, double wx, double wy) override { text_->type3D0(state, wx, wy); }
+    void type3D1(GfxState* state, double wx, double wy, double llx, double lly, double urx, double ury) override
+    {
+        text_->type3D1(state, wx, wy, llx, lly, urx, ury);
+    }
+    void updateRender(GfxState* state) override { text_->updateRender(state); }
 
     // ---- Pattern cells ----
     void preRegistrationPattern(_DrvInfo* info) override;
@@ -158,6 +179,8 @@ private:
     std::unique_ptr<FontCache> fontCache;
     std::unique_ptr<PrinterCStatus> stateCache;
     std::optional<platform::gfx::ColorSpace> colorSpace;
+    std::unique_ptr<KLXImageOutput> images_;
+    std::unique_ptr<KLXTextOutput> text_;
     bool reportedError_ = false;
 };
 
