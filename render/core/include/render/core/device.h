@@ -85,6 +85,8 @@ struct device {
     // Paint preparation.
     int32_t patternHeight = 0;
     vora::VORAImage image{};
+    int32_t imageX = 0;  // page position of the image's top-left pixel
+    int32_t imageY = 0;
     GDMatrix scaleMatrix{};
     LineEmitter lineEmitter = nullptr;
     RectEmitter rectEmitter = nullptr;
