@@ -128,6 +128,7 @@ struct gglobal {
     int32_t printMode;
     uint8_t pageAlphaUsed;
     Owned<CPatternControl> patternCache;
+    Owned<CIndexTableControl> indexTable;
     // Bands a failing callback cost: counted, not reported.
     uint32_t lostBands;
     // The whole page (or band window) as a region; its edges share its allocation.
