@@ -1,5 +1,5 @@
 #pragma once
-// Inside the stand-ins: the raster-operation tables and the log.
+// Inside the stand-ins: the raster-operation tables, the rotations and the log.
 
 #include <string>
 
@@ -9,6 +9,13 @@ namespace render_standin {
 
 const render::ColourRop* colourRops();
 const render::GrayRop* grayRops();
+
+vora::VORAImage* rotateGrayImage(const vora::VORAImage* image, const render::GMatrix* matrix, uint8_t flag);
+vora::VORAImage* rotateRGBImage(const vora::VORAImage* image, const render::GMatrix* matrix, uint8_t flag,
+                                uint8_t flag2);
+vora::VORAImage* rotateGrayplusImage(const vora::VORAImage* image, const render::GMatrix* matrix, uint8_t flag);
+vora::VORAImage* rotate1bitImage(const vora::VORAImage* image, const render::GMatrix* matrix, uint8_t share,
+                                 uint8_t flag);
 
 // Adds a line to the live PaintLog, if any.
 void logLine(std::string line);

@@ -7,12 +7,14 @@
 #include <cstdint>
 
 #include "render/core/primitives.h"
+#include "render/vora_records.h"
 
 namespace render {
 
 class CGBand;
 class CRGBXEnvironment;
 class CGrayEnvironment;
+struct GMatrix;
 
 // One colour raster operation: source, pattern, destination and attribute
 // words in, the new band word out.
@@ -43,6 +45,17 @@ struct RenderServices {
                                       int32_t threshold);
     void (*BR_Reduction4x4GrayinBand)(int32_t width, int32_t height, int32_t rowBytes, uint8_t* area,
                                       int32_t threshold);
+
+    // Images in device orientation for the state matrix: a new record from
+    // VORAMem_Alloc with new data (flag 0), or null when memory runs out.
+    // Rows come out packed: (width + 7) / 8 bytes at depth 1, else width
+    // pixels of 1 (depth 8), 2 (depth 254) or 4 bytes (depths 24 and 124).
+    vora::VORAImage* (*RotateGrayImage)(const vora::VORAImage* image, const GMatrix* matrix, uint8_t flag);
+    vora::VORAImage* (*RotateRGBImage)(const vora::VORAImage* image, const GMatrix* matrix, uint8_t flag,
+                                       uint8_t flag2);
+    vora::VORAImage* (*RotateGrayplusImage)(const vora::VORAImage* image, const GMatrix* matrix, uint8_t flag);
+    vora::VORAImage* (*Rotate1bitImage)(const vora::VORAImage* image, const GMatrix* matrix, uint8_t share,
+                                        uint8_t flag);
 
     // Band painters.
     int32_t (*imPolyRasterSpread)(CGBand*, CRGBXEnvironment*, IMCPolyRaster*);
