@@ -233,6 +233,26 @@ TEST(Screens, OutOfMemoryLeavesTheStateAlone)
     }
 }
 
+TEST(Screens, ADroppedPageEmptiesThePatternCacheAClosedOneDoesNot)
+{
+    Page p(999, 999, 64);
+    uint8_t bits[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    vora::VORAImage image{bits, 8, 8, 1, 1};
+    ASSERT_EQ(VORASetScreenPage(&image, 0, p.job->page), kOK);
+    gClosePageGeometry(p.job->page);
+    ASSERT_EQ(jobClosePage(p.job), kOK);
+    EXPECT_EQ(p.job->patternCache->count, 2);
+    ASSERT_EQ(jobNewPage(p.job, 2), kOK);
+    ASSERT_EQ(gOpenPageGeometry(p.job), kOK);
+    gClosePageGeometry(p.job->page);
+    ASSERT_EQ(jobDisposePage(p.job), kOK);
+    EXPECT_EQ(p.job->patternCache->count, 0);
+    ASSERT_EQ(jobNewPage(p.job, 2), kOK);
+    ASSERT_EQ(gOpenPageGeometry(p.job), kOK);
+    ASSERT_EQ(VORASetScreenPage(&image, 0, p.job->page), kOK);
+    EXPECT_EQ(p.dev()->patternNo, 1);
+}
+
 TEST(Screens, LcmHelpers)
 {
     EXPECT_EQ(LCM32(8), 1);
