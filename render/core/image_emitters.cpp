@@ -19,11 +19,11 @@ namespace {
 constexpr int32_t kMaxField = std::numeric_limits<uint16_t>::max();
 
 enum class Form {
-    Bitmap,  // 1-bit, painted with the source colours; columns not clamped
-    Mask,    // 1-bit image
-    Image2,  // two bytes a pixel
-    Image4,  // four bytes a pixel, rows packed at 4 x width
-    Image1,  // one byte a pixel
+    Bitmap,     // 1-bit, painted with the source colours; columns not clamped
+    Mask,       // 1-bit image
+    TwoBytes,   // gray with alpha
+    FourBytes,  // RGB, rows packed at 4 x width
+    OneByte,    // palette index or gray
 };
 
 uint8_t dataTypeOf(uint8_t depth)
@@ -49,7 +49,7 @@ uint8_t dataTypeOf(uint8_t depth)
 // The pitch the records carry: pixels for the 2- and 4-byte forms, bytes otherwise.
 int32_t pitchOf(Form form, const vora::VORAImage& image)
 {
-    return form == Form::Image2 || form == Form::Image4 ? image.width : image.rowBytes;
+    return form == Form::TwoBytes || form == Form::FourBytes ? image.width : image.rowBytes;
 }
 
 // An image the records can describe: sizes above 0, width and pitch inside
@@ -84,11 +84,11 @@ const uint8_t* sourceAt(Form form, const vora::VORAImage& image, int32_t sx, int
 {
     const uint8_t* data = image.baseAddr;
     switch (form) {
-    case Form::Image4:
+    case Form::FourBytes:
         return data + 4 * static_cast<int64_t>(sx) + 4 * static_cast<int64_t>(image.width) * sy;
-    case Form::Image2:
+    case Form::TwoBytes:
         return data + static_cast<int64_t>(image.rowBytes) * sy + 2 * static_cast<int64_t>(sx);
-    case Form::Image1:
+    case Form::OneByte:
         return data + static_cast<int64_t>(image.rowBytes) * sy + sx;
     case Form::Bitmap:
     case Form::Mask:
@@ -113,9 +113,9 @@ Result recordPiece(Form form, CColorBandTbl* table, PcodeSetsBBA* pos, int32_t w
                                          pitch, dev);
     case Form::Mask:
         return table->PcodeControlMaskImage(sx0 % 8, pos, source, width, rows, srcWidth, srcRows, pitch, dev);
-    case Form::Image2:
-    case Form::Image4:
-    case Form::Image1:
+    case Form::TwoBytes:
+    case Form::FourBytes:
+    case Form::OneByte:
         break;
     }
     const Result result = table->PcodeControlImage(dev);
@@ -284,27 +284,27 @@ Result SetPCodeImage1Raster(int32_t x0, int32_t x1, int32_t y, device* dev)
 }
 Result SetPCodeImage2Block(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
 {
-    return unscaledBlock(Form::Image2, x0, x1, y0, y1, dev);
+    return unscaledBlock(Form::TwoBytes, x0, x1, y0, y1, dev);
 }
 Result SetPCodeImage2Raster(int32_t x0, int32_t x1, int32_t y, device* dev)
 {
-    return unscaledRaster(Form::Image2, x0, x1, y, dev);
+    return unscaledRaster(Form::TwoBytes, x0, x1, y, dev);
 }
 Result SetPCodeImage24Block(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
 {
-    return unscaledBlock(Form::Image4, x0, x1, y0, y1, dev);
+    return unscaledBlock(Form::FourBytes, x0, x1, y0, y1, dev);
 }
 Result SetPCodeImage24Raster(int32_t x0, int32_t x1, int32_t y, device* dev)
 {
-    return unscaledRaster(Form::Image4, x0, x1, y, dev);
+    return unscaledRaster(Form::FourBytes, x0, x1, y, dev);
 }
 Result SetPCodeImage8Block(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
 {
-    return unscaledBlock(Form::Image1, x0, x1, y0, y1, dev);
+    return unscaledBlock(Form::OneByte, x0, x1, y0, y1, dev);
 }
 Result SetPCodeImage8Raster(int32_t x0, int32_t x1, int32_t y, device* dev)
 {
-    return unscaledRaster(Form::Image1, x0, x1, y, dev);
+    return unscaledRaster(Form::OneByte, x0, x1, y, dev);
 }
 Result SetPCodeScaledImage1Block(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
 {
@@ -316,27 +316,27 @@ Result SetPCodeScaledImage1Raster(int32_t x0, int32_t x1, int32_t y, device* dev
 }
 Result SetPCodeScaledImage2Block(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
 {
-    return scaled(Form::Image2, x0, x1, y0, y1, dev);
+    return scaled(Form::TwoBytes, x0, x1, y0, y1, dev);
 }
 Result SetPCodeScaledImage2Raster(int32_t x0, int32_t x1, int32_t y, device* dev)
 {
-    return scaled(Form::Image2, x0, x1, y, y, dev);
+    return scaled(Form::TwoBytes, x0, x1, y, y, dev);
 }
 Result SetPCodeScaledImage24Block(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
 {
-    return scaled(Form::Image4, x0, x1, y0, y1, dev);
+    return scaled(Form::FourBytes, x0, x1, y0, y1, dev);
 }
 Result SetPCodeScaledImage24Raster(int32_t x0, int32_t x1, int32_t y, device* dev)
 {
-    return scaled(Form::Image4, x0, x1, y, y, dev);
+    return scaled(Form::FourBytes, x0, x1, y, y, dev);
 }
 Result SetPCodeScaledImage8Block(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
 {
-    return scaled(Form::Image1, x0, x1, y0, y1, dev);
+    return scaled(Form::OneByte, x0, x1, y0, y1, dev);
 }
 Result SetPCodeScaledImage8Raster(int32_t x0, int32_t x1, int32_t y, device* dev)
 {
-    return scaled(Form::Image1, x0, x1, y, y, dev);
+    return scaled(Form::OneByte, x0, x1, y, y, dev);
 }
 
 void extractBlock(const vora::VORAImage* src, vora::VORAImage* dst, int32_t x, int32_t /*ignored*/, int32_t y0,
