@@ -218,7 +218,7 @@ void CGBand::SetBandLayer(CBandLayer* layer)
     layer_.reset(layer);
 }
 
-void CGBand::SetBandLayerParam(int32_t bandCount, uint8_t reverseSide, int32_t pageHeight, const void* matrix,
+void CGBand::SetBandLayerParam(int32_t bandCount, uint8_t reverseSide, int32_t pageHeight, const GMatrix* matrix,
                                int32_t bandHeight)
 {
     if (layer_) {

@@ -7,7 +7,6 @@
 
 #include "render/core/band.h"
 #include "render/core/fill_emitters.h"
-#include "render/core/image_sources.h"
 
 namespace render {
 
@@ -60,7 +59,6 @@ void releaseDevice(device* dev)
 {
     dFreeXORLset(dev);
     freeBands(dev);
-    dFreeSources(dev);
     deleteObject(dev->targetType);
     deleteObject(dev);
 }
@@ -133,11 +131,21 @@ void GDCloseGDeviceREPLAY(device* dev)
     if (dev->pcodeBandMin != kNoBandMin) {
         replayBands(dev, first, last, everyBand);
     }
+    if (CFontCache* cache = job->fontCache.get(); cache != nullptr) {
+        cache->CleanDepotCache();
+        cache->CleanSrcAddr();
+    }
     releaseDevice(dev);
 }
 
 void GDDisposeGDevice(device* dev)
 {
+    // No band list of the page is left to read a depot cell.
+    if (CFontCache* cache = dev->job->fontCache.get(); cache != nullptr) {
+        static_cast<void>(cache->dClearImageCache(nullptr, dev));
+        cache->CleanDepotCache();
+        cache->CleanSrcAddr();
+    }
     // A dropped page's screens go with it; numbering starts again.
     if (dev->job->patternCache) {
         static_cast<void>(dev->job->patternCache->DisposePattern(nullptr));
@@ -152,6 +160,11 @@ void GDNextGDevice(int16_t n, device* dev)
         replayBands(dev, dev->pcodeBandMin, std::min<int32_t>(dev->pcodeBandMax, job->bandCount - 1), false);
     }
     freeBands(dev);
+    // The window's lists are gone, so nothing reads the depot or the buffers.
+    if (CFontCache* cache = job->fontCache.get(); cache != nullptr) {
+        static_cast<void>(cache->dClearImageCache(nullptr, dev));
+        cache->CleanSrcAddr();
+    }
     dev->pcodeBandMin = kNoBandMin;
     dev->pcodeBandMax = kNoBandMax;
     // Windows stay inside the page: n <= 0 opens none, and none reaches past the last band.

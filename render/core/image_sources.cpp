@@ -1,34 +1,13 @@
-// The page's registered image data.
+// The page's registered image data, kept by the job's glyph cache.
 
 #include "render/core/image_sources.h"
 
-#include "render/core/memory.h"
-
 namespace render {
-
-struct SourceNode {
-    SourceNode* next;
-    void* data;
-};
 
 Result RegistSrcAddr(void* data, device* dev)
 {
-    auto* node = newObject<SourceNode>(SourceNode{dev->sources, data});
-    if (node == nullptr) {
-        return kMemFull;
-    }
-    dev->sources = node;
-    return kOK;
-}
-
-void dFreeSources(device* dev)
-{
-    while (dev->sources != nullptr) {
-        SourceNode* next = dev->sources->next;
-        VORAMem_Free(dev->sources->data);
-        deleteObject(dev->sources);
-        dev->sources = next;
-    }
+    CFontCache* cache = dev->job != nullptr ? dev->job->fontCache.get() : nullptr;
+    return cache != nullptr ? cache->RegistSrcAddr(data) : kMemFull;
 }
 
 }  // namespace render

@@ -53,6 +53,12 @@ gglobal* jobInit(vora::JobInfo* info, vora::PageInfo* page, const RenderServices
         deleteObject(job);
         return nullptr;
     }
+    job->fontCache = makeOwned<CFontCache>(services);
+    if (!job->fontCache) {
+        deleteObject(job->pcodeGlobal);
+        deleteObject(job);
+        return nullptr;
+    }
     job->pageWidth = page->w + 1;
     job->pageHeight = page->h + 1;
     job->bandHeight = static_cast<uint32_t>(page->dh);

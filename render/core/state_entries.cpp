@@ -99,11 +99,52 @@ Result VORASetQuantizationJob(gglobal* job)
 }
 
 void VORAPcodeSetBandLayerParam(CColorHBPcodeGlobal* global, int32_t bandCount, uint8_t reverseSide, int32_t pageHeight,
-                                const void* matrix, int32_t bandHeight)
+                                const GMatrix* matrix, int32_t bandHeight)
 {
     if (global->GetBand() != nullptr) {
         global->GetBand()->SetBandLayerParam(bandCount, reverseSide, pageHeight, matrix, bandHeight);
     }
+}
+
+namespace {
+
+Result installLayer(gglobal* job, const vora::VORAImage* image, CBandLayer* layer)
+{
+    if (layer == nullptr) {
+        VORAMem_Free(image->baseAddr);
+        return kMemFull;
+    }
+    // The job's band buffer exists from VORAInit on.
+    CGBand* band = job->pcodeGlobal->GetBand();
+    const uint8_t* attributes = job->pcodeGlobal->GetAttributeTable();
+    layer->SetAttribute(attributes[0], attributes[1], attributes[2]);
+    band->SetBandLayer(layer);
+    return kOK;
+}
+
+}  // namespace
+
+Result VORASetBandLayerJob(gglobal* job, const vora::VORAImage* image, const vora::VORAColor* colors, uint8_t behindAll,
+                           uint8_t threshold)
+{
+    if (job == nullptr || colors == nullptr || !isLayerImage(image)) {
+        return kBadArg;
+    }
+    const RenderServices* services =
+        job->pcodeGlobal->GetBand() != nullptr ? job->pcodeGlobal->GetBand()->GetServices() : nullptr;
+    return installLayer(job, image, newObject<CBandLayer>(services, image, colors, behindAll, threshold));
+}
+
+Result VORASetBandLayerExJob(gglobal* job, const vora::VORAImage* image, const vora::VORAColor* colors,
+                             uint16_t position, uint8_t threshold, int32_t tintWidth, int32_t tintHeight)
+{
+    if (job == nullptr || colors == nullptr || !isLayerImage(image)) {
+        return kBadArg;
+    }
+    const RenderServices* services =
+        job->pcodeGlobal->GetBand() != nullptr ? job->pcodeGlobal->GetBand()->GetServices() : nullptr;
+    return installLayer(job, image,
+                        newObject<CBandLayerEx>(services, image, colors, position, tintWidth, tintHeight, threshold));
 }
 
 void VORAPcodeAlphaBlendGB(CColorHBPcodeGlobal* global, uint8_t /*on*/, uint8_t keepPseudo)

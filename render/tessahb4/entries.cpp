@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "geometry_entries.h"
+#include "glyph_entries.h"
 #include "library_services.h"
 #include "render/core/device.h"
 #include "render/core/gstate_stack.h"
@@ -78,6 +79,12 @@ uint16_t VORAClosePage(uint64_t job)
 {
     if (job == 0) {
         return render::kBadArg;
+    }
+    // The band layer gets the page's geometry and matrix before the states go.
+    render::gglobal* g = jobOf(job);
+    if (g->page != nullptr && g->page->state != nullptr && (g->jobFlags & render::kFlagLayerEveryBand) != 0) {
+        render::VORAPcodeSetBandLayerParam(g->pcodeGlobal, g->bandCount, g->page->dev->reverseSide, g->pageHeight,
+                                           &g->page->state->matrix, static_cast<int32_t>(g->bandHeight));
     }
     closeGeometry(jobOf(job));
     return render::jobClosePage(jobOf(job));
@@ -186,9 +193,9 @@ uint16_t VORASetAlphaBlendTable(vora::VORAColorMask* masks, uint8_t alpha, uint1
 // Stands for every entry not built yet; never defined, only its type is asked.
 struct NotBuilt {};
 namespace fallback {
-#define TESSAHB4_FALLBACK(name, result, params, args)                                                                  \
-    template <class... A>                                                                                              \
-    NotBuilt name(A...);
+// Any built entry of the name wins over this one, even with a prototype
+// that differs from the table's; the check below then refuses it.
+#define TESSAHB4_FALLBACK(name, result, params, args) NotBuilt name(...);
 VORA_ENTRIES(TESSAHB4_FALLBACK)
 #undef TESSAHB4_FALLBACK
 }  // namespace fallback
@@ -215,6 +222,37 @@ R call(F entry, A... args)
         return entry(args...);
     }
 }
+
+// The result of calling an entry with exactly the table's argument types.
+template <class Sig>
+struct TableCall;
+template <class R, class... P>
+struct TableCall<R(P...)> {
+    template <class F>
+    using Result = std::invoke_result_t<F, P...>;
+};
+
+// A built entry must have the table's prototype exactly: taking its address
+// as the table's function type selects no converting overload.
+template <class Sig, class Called, class Take>
+constexpr bool exactPrototype(Take take)
+{
+    if constexpr (std::is_same_v<Called, NotBuilt>) {
+        return true;
+    } else {
+        static_cast<void>(take(static_cast<Sig*>(nullptr)));
+        return true;
+    }
+}
+
+#define TESSAHB4_CHECK(name, result, params, args)                                                                     \
+    static_assert(                                                                                                     \
+        exactPrototype<result params,                                                                                  \
+                       TableCall<result params>::Result<decltype([](auto... a) { return pick::name(a...); })>>(        \
+            [](auto* want) -> decltype(want) { return &pick::name; }),                                                 \
+        #name " differs from the shared table");
+VORA_ENTRIES(TESSAHB4_CHECK)
+#undef TESSAHB4_CHECK
 
 }  // namespace tessahb4
 

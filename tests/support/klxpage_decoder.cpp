@@ -232,7 +232,7 @@ private:
         auto at = [&](size_t k) -> size_t { return k < h.size() && h[k] > 0 ? static_cast<size_t>(h[k]) : 0; };
         if (mnemonic == "cu{I" || mnemonic == "u{I") {
             take(std::vector<uint8_t>(code.begin(), code.end()));
-        } else if (mnemonic == "db{I") {
+        } else if (mnemonic == "db{I" || mnemonic == "db{F" || mnemonic == "bi{I" || mnemonic == "bi{F") {
             take(test_codecs::decodeGlyphRuns(code));
         } else if (mnemonic == "r{I" && headerMnemonic_ == "srI") {
             take(test_codecs::decodeRepRows(code, at(1) / 8, lines));

@@ -342,15 +342,17 @@ bool DrawTextImage::IsStrokeAndFill() const
     return render == 2 && strokeEqualsFill == 0;
 }
 
+// The offset is in text space before the font size, which the font matrix
+// m11..m22 already holds; the horizontal scaling stretches the advance
+// along the line only.
 int DrawTextImage::GetXPosition(double x, double y) const
 {
-    const double fs = state->getFontSize();
     const double hs = state->getHorizScaling();
-    return platform::base::truncSaturated(x * fs * hs * m11 + y * fs * hs * m21 - originOffsetX + deviceX + 0.5);
+    return platform::base::truncSaturated(x * hs * m11 + y * m21 - originOffsetX + deviceX + 0.5);
 }
 
 int DrawTextImage::GetYPosition(double x, double y) const
 {
-    const double fs = state->getFontSize();
-    return platform::base::truncSaturated(deviceY - (frameHeight + x * fs * m12 + y * fs * m22 - originOffsetY) + 0.5);
+    const double hs = state->getHorizScaling();
+    return platform::base::truncSaturated(deviceY - (frameHeight + x * hs * m12 + y * m22 - originOffsetY) + 0.5);
 }

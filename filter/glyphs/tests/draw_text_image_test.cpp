@@ -305,4 +305,22 @@ TEST(DrawTextImage, PositionsPlaceTheMaskAroundTheGlyphOrigin)
               static_cast<int>(std::trunc(292 * kScale - (d.GetFrameHeight() - d.getOriginOffsetY()) + 0.5)));
 }
 
+// An offset along the string is in text space before the font size: the
+// font matrix scales it once, and the horizontal scaling stretches only the
+// advance along the line.
+TEST(DrawTextImage, OffsetsAlongTheStringScaleByTheFontMatrixOnce)
+{
+    TrueTypeText t;
+    t.state->setHorizScaling(80);
+    DrawTextImage d(t.state.get(), t.font, nullptr, nullptr, t.doc.embedded.get(), nullptr, 0, 1);
+    ASSERT_TRUE(d.IsOk());
+    const int x0 = d.GetXPosition(0, 0);
+    const int y0 = d.GetYPosition(0, 0);
+    EXPECT_NEAR(d.GetXPosition(3, 0) - x0, 3 * 10 * 0.8 * kScale, 1.0);
+    EXPECT_EQ(d.GetYPosition(3, 0), y0);
+    // Up the page is up the device, whose y grows downward.
+    EXPECT_NEAR(d.GetYPosition(0, 2) - y0, -2 * 10 * kScale, 1.0);
+    EXPECT_EQ(d.GetXPosition(0, 2), x0);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "band_fixture.h"
 #include "render/core/device.h"
+#include "render/core/state_entries.h"
 
 namespace render {
 namespace {
@@ -158,24 +159,18 @@ TEST(Job, OnlyDrawnBandsGoOutUnlessEveryBandIsAsked)
     EXPECT_EQ(j.callbacks.text(), "1000 band 0 len 2048 rect 0,0,0,1\n1000 band 3 len 2048 rect 0,0,0,1\n");
 }
 
-// A layer that puts one black pixel in every band.
-class DotLayer : public CBandLayer {
-public:
-    uint32_t Insert(int32_t, int32_t, int32_t, uint32_t* raster, uint16_t, CBoundingBox* box) override
-    {
-        raster[0] = 0x01000000;
-        box->SetBBox(0, 0, 0, 0);
-        return 1;
-    }
-    uint32_t InsertGray(int32_t, int32_t, int32_t, uint8_t*, uint16_t, CBoundingBox*) override { return 0; }
-    void SetParam(int32_t, uint8_t, int32_t, const void*, int32_t) override {}
-};
-
 TEST(Job, ALayerOnEveryBandSendsEveryBandOfAnEmptyPage)
 {
     Job j(63, 31, 8, kFlagLayerEveryBand);
     ASSERT_EQ(jobNewPage(j.job, 8), kOK);
-    j.job->pcodeGlobal->GetBand()->SetBandLayer(newObject<DotLayer>());
+    // One black pixel tiled over the whole page, laid over everything.
+    auto* bits = static_cast<uint8_t*>(VORAMem_Alloc(1, 1));
+    bits[0] = 0x80;
+    const vora::VORAImage image{bits, 1, 1, 1, 1};
+    const vora::VORAColor colors[2] = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+    ASSERT_EQ(VORASetBandLayerExJob(j.job, &image, colors, kLayerOver, 15, 0, 0), kOK);
+    VORAPcodeSetBandLayerParam(j.job->pcodeGlobal, j.job->bandCount, 0, j.job->pageHeight, nullptr,
+                               static_cast<int32_t>(j.job->bandHeight));
     ASSERT_EQ(jobClosePage(j.job), kOK);
     EXPECT_EQ(j.callbacks.text(), "500 band 0 len 2048 rect 0,0,7,63\n500 band 1 len 2048 rect 0,0,7,63\n"
                                   "500 band 2 len 2048 rect 0,0,7,63\n500 band 3 len 2048 rect 0,0,7,63\n");

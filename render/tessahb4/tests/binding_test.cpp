@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -170,6 +171,62 @@ TEST(TessaHB4, OverTheStandInsMatricesAttributesAndPathsAnswer)
     EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
     ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{0}, handle), 0);
     EXPECT_EQ(moveTo(1, 1, handle), 0);
+    EXPECT_EQ(facade->VORA_End(handle), 0);
+}
+
+TEST(TessaHB4, OverTheStandInsALayerSendsEveryBandAndGlyphsAnswer)
+{
+    test_support::TempRoot root;
+    vora_standin::stageStandin(root, "tessahb4_standin", "TessaHB4.framework", "2.0");
+    auto facade = bindHostBasedColour();
+    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
+    int bands = 0;
+    vora::JobInfo job{};
+    job.ImgDataOut = countBands;
+    job.lParam = reinterpret_cast<uint64_t>(&bands);
+    job.capabilities = 0x1000;
+    vora::PageInfo page{99, 99, 32};
+    const uint64_t handle = facade->VORA_Init(&job, &page);
+    ASSERT_NE(handle, 0u);
+    auto layerEx = entry<vora::VORASetBandLayerExProc>(*facade, "VORASetBandLayerEx");
+    auto info = entry<vora::VORASetImageCacheInfoProc>(*facade, "VORASetImageCacheInfo");
+    auto store = entry<vora::VORASetImageCacheProc>(*facade, "VORASetImageCache");
+    auto put = entry<vora::VORAPutImageCacheProc>(*facade, "VORAPutImageCache");
+    auto clear = entry<vora::VORAClearImageCacheProc>(*facade, "VORAClearImageCache");
+    auto clearAll = entry<vora::VORAClearImageCacheAllProc>(*facade, "VORAClearImageCacheAll");
+    auto setMatrix = entry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
+    ASSERT_TRUE(layerEx && info && store && put && clear && clearAll && setMatrix);
+
+    // A layer set between pages, its data the library's from then on.
+    auto* bits = static_cast<uint8_t*>(std::malloc(2));
+    bits[0] = 0xAA;
+    bits[1] = 0x55;
+    vora::VORAImage tint{bits, 8, 2, 1, 1};
+    vora::VORAColor colours[2] = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+    vora::VORAImage empty{bits, 0, 2, 1, 1};
+    EXPECT_EQ(layerEx(&empty, colours, 0, 15, handle, 0, 0), vora::kVoraBadArgument);
+    ASSERT_EQ(layerEx(&tint, colours, 2, 15, handle, 0, 0), 0);
+    ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{9}, handle), 0);
+    EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
+    EXPECT_EQ(bands, 4);  // every band of the empty page
+
+    // Glyphs: the slot table comes first and once; a blank glyph draws nothing.
+    ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{9}, handle), 0);
+    vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+    ASSERT_EQ(setMatrix(&unit, handle), 0);
+    uint8_t glyph[2 * 248] = {};
+    EXPECT_EQ(store(0, 1, 1, 1, glyph, 0, handle), vora::kVoraBadArgument);
+    EXPECT_EQ(clear(0, handle), vora::kVoraBadArgument);
+    EXPECT_EQ(info(0, handle), vora::kVoraBadArgument);
+    EXPECT_EQ(info(16, handle), 0);
+    EXPECT_EQ(store(0, 249, 1, 32, glyph, 0, handle), vora::kVoraBadArgument);
+    EXPECT_EQ(store(0, 1, 248, 1, glyph, 0, handle), 0);
+    EXPECT_EQ(store(0, 1, 1, 1, glyph, 0, handle), 0);  // the first goes to the depot
+    EXPECT_EQ(put(10, 10, 0, handle), 0);
+    EXPECT_EQ(put(10, 10, 1, handle), vora::kVoraBadArgument);
+    EXPECT_EQ(clear(16, handle), vora::kVoraBadArgument);
+    EXPECT_EQ(clearAll(handle), vora::kVoraUnsupported);
+    EXPECT_EQ(facade->VORA_DisposePage(handle), 0);
     EXPECT_EQ(facade->VORA_End(handle), 0);
 }
 

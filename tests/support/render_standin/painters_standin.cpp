@@ -460,7 +460,6 @@ render::RenderServices makeServices()
     s.RotateGrayImage = rotateGrayImage;
     s.RotateRGBImage = rotateRGBImage;
     s.RotateGrayplusImage = rotateGrayplusImage;
-    s.Rotate1bitImage = rotate1bitImage;
 #define STANDIN_SET(name) s.name = name;
     STANDIN_SET(imPolyRasterSpread)
     STANDIN_SET(imPolyRasterSpreadGray)
@@ -505,6 +504,8 @@ render::RenderServices makeServices()
     STANDIN_SET(imFontSpread_A)
     STANDIN_SET(imFontSpreadGray_A)
 #undef STANDIN_SET
+    s.RotateImageCache = rotateImageCache;
+    s.Rotate1bitImage = rotate1bitImage;
     return s;
 }
 

@@ -220,25 +220,21 @@ TEST(GState, AlphaSettings)
 
 TEST(GState, BandLayerGetsThePageValues)
 {
-    struct Layer : CBandLayer {
-        int32_t* seen;
-        explicit Layer(int32_t* s) : seen(s) {}
-        uint32_t Insert(int32_t, int32_t, int32_t, uint32_t*, uint16_t, CBoundingBox*) override { return 0; }
-        uint32_t InsertGray(int32_t, int32_t, int32_t, uint8_t*, uint16_t, CBoundingBox*) override { return 0; }
-        void SetParam(int32_t bands, uint8_t reverse, int32_t height, const void*, int32_t bandHeight) override
-        {
-            seen[0] = bands;
-            seen[1] = reverse;
-            seen[2] = height;
-            seen[3] = bandHeight;
-        }
-    };
     Page p(99, 99, 64);
-    int32_t seen[4] = {};
     VORAPcodeSetBandLayerParam(p.job->pcodeGlobal, 2, 1, 100, nullptr, 64);  // no layer: nothing
-    p.job->pcodeGlobal->GetBand()->SetBandLayer(newObject<Layer>(seen));
+    auto* bits = static_cast<uint8_t*>(VORAMem_Alloc(2, 1));
+    const vora::VORAImage image{bits, 1, 2, 1, 1};
+    const vora::VORAColor colors[2] = {{200, 200, 200, 0}, {10, 10, 10, 0}};
+    ASSERT_EQ(VORASetBandLayerJob(p.job, &image, colors, 1, 15), kOK);
+    CGBand* band = p.job->pcodeGlobal->GetBand();
+    ASSERT_NE(band->GetBuf(), nullptr);
+    CBoundingBox box;
+    EXPECT_EQ(band->LayImageOnTheBand(&box), 0);  // no page values yet: skipped
     VORAPcodeSetBandLayerParam(p.job->pcodeGlobal, 2, 1, 100, &p.state()->matrix, 64);
-    EXPECT_EQ(std::vector<int32_t>(seen, seen + 4), (std::vector<int32_t>{2, 1, 100, 64}));
+    // Reverse side: band number 0 is the page's last band, rows 64..99.
+    ASSERT_EQ(band->LayImageOnTheBand(&box), 1);
+    EXPECT_EQ(box.GetTy(), 0);
+    EXPECT_EQ(box.GetDy(), 35);
 }
 
 TEST(GState, EntriesWithoutAPageAreRefused)

@@ -147,7 +147,7 @@ TEST(PaintPrep, UnknownImageDepthIsRefusedAndLeftToTheCaller)
     vora::VORAImage image{static_cast<uint8_t*>(VORAMem_Alloc(16, 1)), 4, 4, 4, 16};
     EXPECT_EQ(GDPreparePaintImage(&image, p.state(), p.dev(), 0xCC), kBadArg);
     EXPECT_EQ(p.dev()->rectEmitter, &SetPCodeRectangle);
-    EXPECT_EQ(p.dev()->sources, nullptr);
+    EXPECT_FALSE(p.job->fontCache->HasSources());
     VORAMem_Free(image.baseAddr);
 }
 

@@ -78,6 +78,9 @@ public:
     const unsigned short* GetRGBColor() const { return colour; }
     const unsigned short* GetStrokeRGB();
     bool IsStrokeAndFill() const;
+    // Device dots of the mask's left edge and top for a glyph whose origin
+    // lies (x, y) from the string's start, in text space before the font
+    // size (the sum of getNextChar's advances); saturated to int.
     int GetXPosition(double x, double y) const;
     int GetYPosition(double x, double y) const;
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "render/core/band_layer.h"
 #include "render/core/environment.h"
 #include "render/core/memory.h"
 #include "render/core/results.h"
@@ -63,18 +64,6 @@ class CColorHBOutput : public CColorOutput {
     using CColorOutput::CColorOutput;
 };
 
-// A layer laid on every band; the library's band layers implement it.
-class CBandLayer {
-public:
-    virtual ~CBandLayer() = default;
-    virtual uint32_t Insert(int32_t width, int32_t height, int32_t rowWords, uint32_t* raster, uint16_t band,
-                            CBoundingBox* box) = 0;
-    virtual uint32_t InsertGray(int32_t width, int32_t height, int32_t rowBytes, uint8_t* raster, uint16_t band,
-                                CBoundingBox* box) = 0;
-    virtual void SetParam(int32_t bandCount, uint8_t reverseSide, int32_t pageHeight, const void* matrix,
-                          int32_t bandHeight) = 0;
-};
-
 class CPatternControl;
 class CIndexTableControl;
 class CFontCache;
@@ -113,7 +102,7 @@ public:
     Result OutputPseudoGrayImage();
 
     void SetBandLayer(CBandLayer* layer);
-    void SetBandLayerParam(int32_t bandCount, uint8_t reverseSide, int32_t pageHeight, const void* matrix,
+    void SetBandLayerParam(int32_t bandCount, uint8_t reverseSide, int32_t pageHeight, const GMatrix* matrix,
                            int32_t bandHeight);
     int isLayering() const { return (jobFlags_ & kFlagLayerEveryBand) != 0 && layer_ != nullptr ? 1 : 0; }
     uint8_t LayImageOnTheBand(CBoundingBox* box);

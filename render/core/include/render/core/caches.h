@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "render/core/font_cache.h"
 #include "render/core/primitives.h"
 #include "render/core/results.h"
 #include "render/vora_records.h"
@@ -208,12 +209,6 @@ public:
 
     CIndexTableBlock* firstBlock = nullptr;
     CIndexTableBlock* lastBlock = nullptr;
-};
-
-// The glyph and image cache; the replay only hands it to the band.
-class CFontCache {
-public:
-    virtual ~CFontCache() = default;
 };
 
 }  // namespace render

@@ -17,7 +17,6 @@ struct GPath;
 struct device;
 struct _xorlset;
 struct XorPool;
-struct SourceNode;
 
 // The two emitter slots: page pixels and rows, bounds inclusive.
 using LineEmitter = Result (*)(int32_t x0, int32_t x1, int32_t y, device* dev);
@@ -103,8 +102,6 @@ struct device {
     _xorlset* xorLines = nullptr;
     _xorlset* xorCursor = nullptr;  // the row last touched, so a stroke's rows are found in one walk
     XorPool* xorPool = nullptr;     // the rows and spans of the XOR lists
-    // Image data the page's records read, freed when its bands are out.
-    SourceNode* sources = nullptr;
 };
 
 // The open page.
@@ -127,6 +124,8 @@ struct gglobal {
     uint32_t jobFlags;
     int32_t printMode;
     uint8_t pageAlphaUsed;
+    // Glyph slots, their depot and the page's registered image buffers.
+    Owned<CFontCache> fontCache;
     Owned<CPatternControl> patternCache;
     Owned<CIndexTableControl> indexTable;
     // Bands a failing callback cost: counted, not reported.

@@ -1,6 +1,6 @@
 #pragma once
-// Image data that a page's records read: kept with the page device and freed
-// once the page's bands are out.
+// Image data that a page's records read: registered with the job's glyph
+// cache and freed once the page's bands are out.
 
 #include "render/core/device.h"
 
@@ -8,6 +8,5 @@ namespace render {
 
 // kMemFull leaves the data with the caller.
 Result RegistSrcAddr(void* data, device* dev);
-void dFreeSources(device* dev);
 
 }  // namespace render

@@ -19,7 +19,15 @@ Result VORASetQuantizationJob(gglobal* job);
 void VORAPcodeSetQuantization(CColorHBPcodeGlobal* global, int32_t type);
 // Hands the page's values to the band layer, when there is one.
 void VORAPcodeSetBandLayerParam(CColorHBPcodeGlobal* global, int32_t bandCount, uint8_t reverseSide, int32_t pageHeight,
-                                const void* matrix, int32_t bandHeight);
+                                const GMatrix* matrix, int32_t bandHeight);
+// Band layers for the rest of the job. kBadArg for a missing colour pair or
+// an image that is not a non-empty 1-bit image: the caller keeps its data and
+// the earlier layer stays. Otherwise the data is the library's; kMemFull
+// frees it and keeps the earlier layer.
+Result VORASetBandLayerJob(gglobal* job, const vora::VORAImage* image, const vora::VORAColor* colors, uint8_t behindAll,
+                           uint8_t threshold);
+Result VORASetBandLayerExJob(gglobal* job, const vora::VORAImage* image, const vora::VORAColor* colors,
+                             uint16_t position, uint8_t threshold, int32_t tintWidth, int32_t tintHeight);
 Result VORAAlphaBlendJob(gglobal* job, uint8_t on);
 // Clears the pseudo-gray mark of every band when keepPseudo is 0.
 void VORAPcodeAlphaBlendGB(CColorHBPcodeGlobal* global, uint8_t on, uint8_t keepPseudo);

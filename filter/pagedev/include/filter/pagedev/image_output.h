@@ -1,0 +1,109 @@
+#pragma once
+// KLXImageOutput: the images of the page-language device. The device owns
+// one and forwards drawImage and drawImageMask to it; it decides for each
+// image whether the printer scales the samples or they are first drawn into
+// a bitmap of their box, converts them to what the printer takes, sets the
+// raster operation and colour keys through the state cache, clips rotated
+// images to their outline and sends them with the image commands.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "filter/pagedev/image_geometry.h"
+#include "platform/gfx/color_match.h"
+
+class Clip;
+class GfxImageColorMap;
+class GfxState;
+class KLXPageCommand;
+class Object;
+class PDFStream;
+class PrinterCStatus;
+namespace filter::clip {
+class DeviceGState;
+}
+namespace filter::job {
+class GlobalVPParams;
+}
+
+namespace filter::pagedev {
+
+// Photo correction of converted samples, run by the pre-scan object; the
+// device fills it when the job has one. Both return 0 on success.
+struct PhotoCorrection {
+    void* context = nullptr;
+    int32_t (*prepare)(void* context, long width, long height, unsigned long* scale) = nullptr;
+    int32_t (*convert)(void* context, long form, long srcWidth, long srcHeight, long dstWidth, long dstHeight,
+                       char* src, char* dst) = nullptr;
+};
+
+// What the device knows of the current page.
+struct ImagePage {
+    double pageHeight = 0;  // dots
+    int32_t printableWidth = 0;
+    int32_t printableHeight = 0;
+    double defaultInverseCTM[6] = {1, 0, 0, 1, 0, 0};
+    bool grayConversion = false;  // colour samples go as gray
+};
+
+class KLXImageOutput {
+public:
+    // Every reference is the device's and outlives this object.
+    KLXImageOutput(KLXPageCommand& command, filter::clip::DeviceGState& gstate, Clip& clip, PrinterCStatus& stateCache,
+                   filter::job::GlobalVPParams& params);
+    KLXImageOutput(const KLXImageOutput&) = delete;
+    KLXImageOutput& operator=(const KLXImageOutput&) = delete;
+
+    void setPage(const ImagePage& page) { page_ = page; }
+    const ImagePage& page() const { return page_; }
+    void setPhotoCorrection(const PhotoCorrection& hooks) { photo_ = hooks; }
+    // The space image samples are drawn from (the device's colorSpace);
+    // nullopt, or a space that is not RGB, draws them as device RGB.
+    void setColorSpace(const std::optional<platform::gfx::ColorSpace>& space);
+
+    // The interpreter's calls, as the device receives them. The CTM of
+    // state is the same when they return, whatever happened. The device
+    // clears its type3ShapeOnly after each drawImage.
+    void drawImage(GfxState* state, Object* ref, PDFStream* str, int width, int height, GfxImageColorMap* colorMap,
+                   int* maskColors, int inlineImg, int kind);
+    void drawImageMask(GfxState* state, Object* ref, PDFStream* str, int width, int height, int invert, int inlineImg);
+    // Reads a 1-bit mask of byteCount bytes and sends it at (x, y) with
+    // destination size (dw, dh); rotated and inline masks are drawn first.
+    void doImageMaskKLXPage(GfxState* state, int invert, int inlineImg, PDFStream* str, int width, int height,
+                            long byteCount, int dw, int dh, int x, int y);
+    // Clips a rotated image to its corners; 1 when a clip was pushed in the
+    // printer (the caller pops it after the image), else 0.
+    int32_t rotateImageClip(GfxState* state, int width, int height, const PagePoint corners[4]);
+
+    // The image being drawn.
+    int32_t imageKind = 0;
+    int32_t directImage = 0;
+    int32_t reducedImage = 0;
+    int32_t userSpaceImage = 0;
+    int32_t rotatedImage = 0;
+    double imageX = 0;
+    double imageY = 0;
+    // The last kind-5 soft mask, one byte a sample; freed by the next kind 6.
+    std::vector<uint8_t> softMask;
+
+private:
+    struct Samples;
+    void chooseRasterOperation(GfxState* state, GfxImageColorMap* colorMap, const int* maskColors, int kind);
+    bool readSamples(PDFStream* str, int width, int height, GfxImageColorMap* colorMap, const int* maskColors, int kind,
+                     Samples& out);
+    void smooth(Samples& samples, const _ctmInfo& info, int kind);
+    void correctPhoto(Samples& samples, int kind);
+    static void widenOrNarrow(Samples& samples, int bytes);
+
+    KLXPageCommand& command_;
+    filter::clip::DeviceGState& gstate_;
+    Clip& clip_;
+    PrinterCStatus& stateCache_;
+    filter::job::GlobalVPParams& params_;
+    ImagePage page_;
+    PhotoCorrection photo_;
+    std::optional<platform::gfx::RGBMatcher> matcher_;
+};
+
+}  // namespace filter::pagedev

@@ -1,0 +1,115 @@
+#pragma once
+// The walk over the characters of one shown string that both vector devices
+// share: which characters are drawn, each glyph's text-space offset within
+// the string, and the current point of the glyph outlines. The device's sink
+// is a template parameter, so nothing is called through a table per glyph.
+
+#include <cstdint>
+
+#include "filter/glyphs/draw_text_image.h"
+#include "filter/interp/gfx_state.h"
+#include "filter/pdffonts/gfx_font.h"
+
+namespace filter::pagedev {
+
+// Unicode values taken per character.
+inline constexpr int kGlyphUnicodeMax = 8;
+
+// One character of the string as the sink receives it.
+struct ShownGlyph {
+    CharCode code = 0;
+    Unicode unicode[kGlyphUnicodeMax] = {};
+    int unicodeCount = 0;
+    char* bytes = nullptr;  // the character's bytes within the string
+    int byteCount = 0;
+    double dx = 0;  // advance, text space, without the spacings
+    double dy = 0;
+    double x = 0;  // offset of the glyph origin within the string, in the
+    double y = 0;  // units DrawTextImage::GetXPosition takes
+};
+
+// Whether the character's glyph is drawn: always in composite fonts; in
+// simple fonts when it maps to Unicode or its code is 0, or else when the
+// font program itself can draw the code (Type 1C, or an embedded Type 1).
+inline bool glyphIsDrawn(const GfxFont& font, const DrawTextImage& glyph, CharCode code, int unicodeCount)
+{
+    if (font.isCIDFont() || unicodeCount > 0 || code == 0) {
+        return true;
+    }
+    return font.getType() == fontType1C || (font.getType() == fontType1 && glyph.isEmbeddedFont() != 0);
+}
+
+// The outline walk of the glyph renderer starts each glyph at the state's
+// current point.
+enum class OutlineOrigin {
+    Fixed,             // the current point stays where the string starts
+    FollowAndRestore,  // moves with each glyph, back at the start afterwards
+    FollowAndKeep,     // moves with each glyph and stays after the last
+};
+
+// Walks the string: sink(glyph, shown) for every character that is drawn,
+// in order; a false answer ends the walk. Characters that are not drawn
+// still advance, so the following ones keep their places. Spacing follows
+// the interpreter: character spacing on every character, word spacing on
+// the single-byte code 32, both in unscaled text space.
+template <class Sink>
+void walkShownString(GfxState* state, GfxFont* font, const char* string, int length, DrawTextImage& glyph,
+                     OutlineOrigin origin, Sink&& sink)
+{
+    const double fontSize = state->getFontSize();
+    const double horizontal = state->getHorizScaling();
+    const bool vertical = font->getWMode() != 0;
+    const double startX = state->getCurX();
+    const double startY = state->getCurY();
+    ShownGlyph shown;
+    const char* p = string;
+    int left = length;
+    while (left > 0) {
+        double originX = 0;
+        double originY = 0;
+        shown.unicodeCount = 0;
+        const int n = font->getNextChar(p, left, &shown.code, shown.unicode, kGlyphUnicodeMax, &shown.unicodeCount,
+                                        &shown.dx, &shown.dy, &originX, &originY);
+        // A font that takes no bytes, or more than remain, ends the string.
+        if (n <= 0 || n > left) {
+            break;
+        }
+        shown.bytes = const_cast<char*>(p);
+        shown.byteCount = n;
+        if (glyphIsDrawn(*font, glyph, shown.code, shown.unicodeCount) && !sink(glyph, shown)) {
+            break;
+        }
+        const double spacing =
+            state->getCharSpace() + (n == 1 && static_cast<unsigned char>(*p) == 32 ? state->getWordSpace() : 0.0);
+        // Spacing in units of the font size, as GetXPosition scales the offset.
+        const double spacingOffset = fontSize != 0 ? spacing / fontSize : 0.0;
+        double tdx = 0;
+        double tdy = 0;
+        if (vertical) {
+            shown.x += shown.dx;
+            shown.y += shown.dy + spacingOffset;
+            tdx = shown.dx * fontSize;
+            tdy = shown.dy * fontSize + spacing;
+        } else {
+            shown.x += shown.dx + spacingOffset;
+            shown.y += shown.dy;
+            tdx = (shown.dx * fontSize + spacing) * horizontal;
+            tdy = shown.dy * fontSize;
+        }
+        if (origin != OutlineOrigin::Fixed) {
+            double ux = 0;
+            double uy = 0;
+            state->textTransformDelta(tdx, tdy, &ux, &uy);
+            state->setCurX(state->getCurX() + ux);
+            state->setCurY(state->getCurY() + uy);
+        }
+        p += n;
+        left -= n;
+    }
+    if (origin == OutlineOrigin::FollowAndRestore) {
+        state->setCurX(startX);
+        state->setCurY(startY);
+    }
+}
+
+}  // namespace filter::pagedev

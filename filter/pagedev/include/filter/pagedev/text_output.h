@@ -1,0 +1,122 @@
+#pragma once
+// KLXTextOutput: the text of the page-language device. Each shown string is
+// drawn glyph by glyph through DrawTextImage; a glyph the printer glyph
+// cache admits is registered in the printer once ("db{I") and then placed
+// by identifier ("dbI"), any other is sent as a bitmap ("bi{I") each time.
+// The device owns one and forwards its text calls to it.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "filter/glyphs/draw_text_image.h"
+#include "filter/glyphs/font_cache.h"
+
+class GfxState;
+class GString;
+class EmbeddedFont;
+class KLXPageCommand;
+class PrinterCStatus;
+
+namespace filter::clip {
+class DeviceGState;
+}
+namespace filter::job {
+class GlobalVPParams;
+}
+
+namespace filter::pagedev {
+
+// The last Type 3 "d1" metrics.
+struct Type3Metrics {
+    double wx = 0;
+    double wy = 0;
+    double llx = 0;
+    double lly = 0;
+    double urx = 0;
+    double ury = 0;
+};
+
+class KLXTextOutput {
+public:
+    // Glyphs kept in the printer at most, and their bytes.
+    static constexpr unsigned long kGlyphCacheCount = 5000;
+    static constexpr unsigned long kGlyphCacheBytes = 4194304;
+    // A glyph placed farther than this many inches from the page origin is
+    // not written.
+    static constexpr int kPlacementInches = 50;
+
+    // The device's glyph cache for the resolution: glyphs up to a quarter
+    // inch on each side, enabled. The caller owns it.
+    static std::unique_ptr<FontCache> makeGlyphCache(int resolution);
+
+    // Everything is the device's and outlives this object. alphaBlend is the
+    // device's answer to isSupportAlphaBlend; embeddedFonts may be null.
+    KLXTextOutput(KLXPageCommand& writer, filter::clip::DeviceGState& gstate, PrinterCStatus& stateCache,
+                  filter::job::GlobalVPParams& params, FontCache& glyphCache, EmbeddedFont* embeddedFonts,
+                  bool alphaBlend);
+    KLXTextOutput(const KLXTextOutput&) = delete;
+    KLXTextOutput& operator=(const KLXTextOutput&) = delete;
+
+    // The logical page number the glyph renderer is told; the device's
+    // startPage sets it.
+    void setPageNumber(int page) { pageNumber_ = page; }
+    int resolution() const { return resolution_; }
+
+    // ---- The device's text calls ----
+    void drawString(GfxState* state, GString* s);
+    void type3D0(GfxState*, double, double) {}
+    void type3D1(GfxState* state, double wx, double wy, double llx, double lly, double urx, double ury);
+    void updateRender(GfxState* state);
+    // The text state is read from the graphics state at each string.
+    void updateFont(GfxState*) {}
+    void updateTextMat(GfxState*) {}
+    void updateCharSpace(GfxState*) {}
+    void updateRise(GfxState*) {}
+    void updateWordSpace(GfxState*) {}
+    void updateHorizScaling(GfxState*) {}
+    void updateTextPos(GfxState*) {}
+    void updateTextShift(GfxState*, double) {}
+
+    // The image drawing clears the flag too.
+    void clearType3ShapeOnly() { type3ShapeOnly_ = 0; }
+    int32_t type3ShapeOnly() const { return type3ShapeOnly_; }
+    const Type3Metrics& type3Metrics() const { return type3Metrics_; }
+
+    // ---- One glyph (the current one of the renderer) ----
+    // Compresses the glyph into scratch and registers it under its
+    // identifier; nothing is written when it does not compress.
+    void DrawStringSetCache(DrawTextImage* glyph, std::span<uint8_t> scratch);
+    // Places the registered glyph at the string offset (x, y).
+    void DrawStringDrawCache(DrawTextImage* glyph, double x, double y);
+    // Places the glyph and sends its bitmap.
+    void DrawStringSendChar(DrawTextImage* glyph, double x, double y, std::span<uint8_t> scratch);
+
+    // The scratch bytes of a string for the renderer's frame: twice the
+    // frame's bytes, more than the coder's worst case.
+    static uint64_t scratchBytes(const DrawTextImage& glyph);
+
+private:
+    void outputGlyph(DrawTextImage& glyph, double x, double y, std::span<uint8_t> scratch);
+    // The compressed size; none when the glyph does not compress.
+    std::optional<int> compress(DrawTextImage& glyph, std::span<uint8_t> scratch);
+    bool placeAt(DrawTextImage& glyph, double x, double y);
+    void setTextColour(const unsigned short* rgb);
+
+    KLXPageCommand& writer_;
+    filter::clip::DeviceGState& gstate_;
+    PrinterCStatus& stateCache_;
+    FontCache& glyphCache_;
+    EmbeddedFont* embeddedFonts_;
+    CharacterClear characterClear_;
+    GlyphWarnings warnings_;
+    int resolution_;
+    bool colour_;
+    bool alphaBlend_;
+    int pageNumber_ = 0;
+    Type3Metrics type3Metrics_;
+    int32_t type3ShapeOnly_ = 0;
+};
+
+}  // namespace filter::pagedev

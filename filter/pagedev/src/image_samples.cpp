@@ -1,0 +1,259 @@
+// Reading and converting the samples of an image: colour map, colour keys,
+// ink and gray forms, soft masks, web smoothing and photo correction.
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "filter/clip/device_gstate.h"
+#include "filter/interp/gfx_color.h"
+#include "filter/interp/gfx_image_color_map.h"
+#include "filter/job/global_vp_params.h"
+#include "filter/pagedev/image_output.h"
+#include "filter/pagedev/image_render.h"
+#include "filter/pagelang/image_scaling.h"
+#include "filter/pagelang/klxpage_command.h"
+#include "filter/pagelang/printer_c_status.h"
+#include "filter/pdf/pdf_stream.h"
+#include "image_output_internal.h"
+
+namespace filter::pagedev {
+
+namespace image_detail {
+
+long long inlineBytes(long long width, long long height, long long bitsPerPixel)
+{
+    if (width <= 0 || height <= 0 || bitsPerPixel <= 0) {
+        return 0;
+    }
+    long long bits = 0;
+    long long total = 0;
+    if (__builtin_mul_overflow(width, bitsPerPixel, &bits) ||
+        __builtin_mul_overflow(bits / 8 + (bits % 8 != 0), height, &total)) {
+        return LLONG_MAX;
+    }
+    return total;
+}
+
+void skipInline(PDFStream* str, long long count)
+{
+    if (str == nullptr || count <= 0) {
+        return;
+    }
+    str->reset();
+    for (long long i = 0; i < count; ++i) {
+        if (str->getChar() == EOF) {
+            break;
+        }
+    }
+    str->close();
+}
+
+}  // namespace image_detail
+
+using image_detail::grayOf;
+using image_detail::inkOf;
+
+bool KLXImageOutput::readSamples(PDFStream* str, int width, int height, GfxImageColorMap* colorMap, const int* mc,
+                                 int kind, Samples& out)
+{
+    const int n = colorMap->getNumPixelComps();
+    if (n <= 0 || n > gfxColorMaxComps) {
+        return false;
+    }
+    const bool colourJob = params_.isPDEcolor() != 0;
+    const bool grayMode = gstate_.IsSupportMonoGrayMode();
+    ImagePDFStream image(str, width, n, colorMap->getBits());
+    if (n == 1 && (kind == 1 || kind == 5)) {
+        image.ResetWithComps();
+    } else {
+        image.Reset();
+    }
+    out.width = width;
+    out.height = height;
+    const bool alpha = gstate_.alphaBlend != 0;
+    if (kind == 5) {
+        out.bytes = 1;
+    } else if (kind == 6 && colourJob && alpha) {
+        out.bytes = 4;
+    } else if (directImage != 0 && !colourJob && (kind == 0 || kind == 4)) {
+        out.bytes = 1;
+    } else {
+        out.bytes = grayMode ? 1 : 3;
+    }
+    const size_t pixels = size_t(width) * size_t(height);
+    try {
+        out.data.assign(pixels * size_t(out.bytes), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (kind == 5) {
+        // One byte a sample, the first component; a line the stream cannot
+        // hold reads as 255s rather than past its end.
+        unsigned char sample[gfxColorMaxComps];
+        for (size_t i = 0; i < pixels; ++i) {
+            image.GetPixel(sample);
+            out.data[i] = sample[0];
+        }
+        return true;
+    }
+
+    const bool keyedGray = n == 1 && mc != nullptr;
+    const bool monoKind2 = kind == 2 && !colourJob && directImage == 0;
+    const bool extended = params_.getDependExtendCommandLevel() != 0;
+    const bool haveMask = softMask.size() >= pixels;
+    bool foundOutside = false;
+    uint8_t outside[3] = {};
+    unsigned char pix[gfxColorMaxComps];
+    uint8_t* to = out.data.data();
+    for (size_t i = 0; i < pixels; ++i) {
+        image.GetPixel(pix);
+        GfxRGB rgb;
+        colorMap->getRGB(pix, &rgb);
+        const uint8_t r = colToByte(rgb.r);
+        const uint8_t g = colToByte(rgb.g);
+        const uint8_t b = colToByte(rgb.b);
+        const bool inside = keyedGray && mc[0] <= pix[0] && pix[0] <= mc[1];
+        if (keyedGray && !inside && !foundOutside) {
+            foundOutside = true;
+            outside[0] = r;
+            outside[1] = g;
+            outside[2] = b;
+        }
+        if (out.bytes == 4) {
+            if (page_.grayConversion) {
+                to[0] = to[1] = to[2] = grayOf(r, g, b);
+            } else {
+                to[0] = r;
+                to[1] = g;
+                to[2] = b;
+            }
+            // A missing mask leaves the image opaque.
+            to[3] = haveMask ? softMask[i] : 255;
+        } else if (out.bytes == 1 && directImage != 0 && !colourJob) {
+            to[0] = keyedGray ? (inside ? 0 : 0xFF) : inkOf(r, g, b);
+        } else if (monoKind2) {
+            if (out.bytes == 1) {
+                to[0] = extended ? inkOf(r, g, b) : grayOf(r, g, b);
+            } else if (extended) {
+                to[0] = r;
+                to[1] = g;
+                to[2] = b;
+            } else {
+                to[0] = uint8_t(255 - r);
+                to[1] = uint8_t(255 - g);
+                to[2] = uint8_t(255 - b);
+            }
+        } else if (out.bytes == 1) {
+            to[0] = inkOf(r, g, b);
+        } else if (keyedGray) {
+            std::memset(to, inside ? 0 : 0xFF, 3);
+        } else if (page_.grayConversion) {
+            to[0] = to[1] = to[2] = grayOf(r, g, b);
+        } else {
+            to[0] = r;
+            to[1] = g;
+            to[2] = b;
+        }
+        to += out.bytes;
+    }
+    if (foundOutside) {
+        stateCache_.SetColor(RGBColor{outside[0], outside[1], outside[2]}, 5, 0, 0);
+    }
+    return true;
+}
+
+void KLXImageOutput::smooth(Samples& samples, const _ctmInfo& info, int kind)
+{
+    if (params_.getDependWebSmoothingMode() != 2 || params_.isPDEcolor() == 0 || params_.isPDEwebSmoothing() == 0 ||
+        samples.bytes < 3) {
+        return;
+    }
+    const int c = kind == 6 ? 4 : 3;
+    const uint32_t form = kind == 6 ? 5 : 1;
+    if (samples.bytes != c) {
+        return;
+    }
+    _ScaleImage source{};
+    if (command_.LppSetDimensions(&source, samples.width, samples.height, form, (samples.width * 8 * c + 7) / 8,
+                                  samples.data.data()) == klxpage::kDimensionsRefused) {
+        return;
+    }
+    _MagnificationBalance balance{};
+    balance.targetWidth = info.pixelWidth;
+    balance.targetHeight = info.pixelHeight;
+    if (command_.LppDivideMagnification(&source, &balance) != klxpage::kMagnificationSplit) {
+        return;
+    }
+    const int32_t w2 = balance.firstWidth;
+    const int32_t h2 = balance.firstHeight;
+    const auto bytes = imageBufferBytes(w2, h2, c);
+    if (w2 <= 0 || h2 <= 0 || !bytes) {
+        return;
+    }
+    std::vector<uint8_t> result;
+    try {
+        result.assign(size_t(w2) * size_t(h2) * size_t(c), 0);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    _ScaleImage target{};
+    if (command_.LppBiLinearInterpolate(&source, &target, result.data(), (w2 * 8 * c + 7) / 8, w2, h2) ==
+        klxpage::kScaleDone) {
+        samples.data = std::move(result);
+        samples.width = w2;
+        samples.height = h2;
+    }
+}
+
+void KLXImageOutput::correctPhoto(Samples& samples, int kind)
+{
+    if (kind == 1 || kind == 5 || photo_.prepare == nullptr || photo_.convert == nullptr) {
+        return;
+    }
+    if (params_.isPDEwebSmoothing() == 0 && params_.getPDEcolorCorrectionType() != 2) {
+        return;
+    }
+    const int c = kind == 6 ? 4 : 3;
+    if (samples.bytes != c) {
+        return;
+    }
+    unsigned long k = 1;
+    if (photo_.prepare(photo_.context, samples.width, samples.height, &k) != 0 || k == 0 || k > 16) {
+        return;
+    }
+    const int64_t w2 = int64_t(samples.width) * int64_t(k);
+    const int64_t h2 = int64_t(samples.height) * int64_t(k);
+    if (!imageBufferBytes(w2, h2, c)) {
+        return;
+    }
+    std::vector<uint8_t> result;
+    try {
+        result.assign(size_t(w2) * size_t(h2) * size_t(c), 0);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    if (photo_.convert(photo_.context, kind == 6 ? 5 : 1, samples.width, samples.height, long(w2), long(h2),
+                       reinterpret_cast<char*>(samples.data.data()), reinterpret_cast<char*>(result.data())) == 0) {
+        samples.data = std::move(result);
+        samples.width = int(w2);
+        samples.height = int(h2);
+    }
+}
+
+void KLXImageOutput::widenOrNarrow(Samples& samples, int bytes)
+{
+    if (samples.bytes == bytes || (samples.bytes != 3 && samples.bytes != 4)) {
+        return;
+    }
+    const size_t pixels = size_t(samples.width) * size_t(samples.height);
+    std::vector<uint8_t> out(pixels * size_t(bytes), 255);
+    for (size_t i = 0; i < pixels; ++i) {
+        std::memcpy(&out[i * size_t(bytes)], &samples.data[i * size_t(samples.bytes)], 3);
+    }
+    samples.data = std::move(out);
+    samples.bytes = bytes;
+}
+
+}  // namespace filter::pagedev
