@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "render/core/band.h"
+#include "render/core/font_cache.h"
 #include "render/core/memory.h"
 
 namespace render {
@@ -59,14 +60,6 @@ bool unitOrientation(const GMatrix& m)
     return (m.b == 0.0F && m.c == 0.0F && unit(m.a) && unit(m.d)) || (axesSwapped(m) && unit(m.b) && unit(m.c));
 }
 
-void freeRecord(vora::VORAImage* record)
-{
-    if (record != nullptr) {
-        VORAMem_Free(record->baseAddr);
-        VORAMem_Free(record);
-    }
-}
-
 // Each row of the cell's w bits repeated end to end over W bits.
 vora::VORAImage* widen(vora::VORAImage* cell, Result& result)
 {
@@ -106,12 +99,18 @@ vora::VORAImage* rotate(const vora::VORAImage* image, const GMatrix* matrix, con
     result = kMemFull;
     switch (image->depth) {
     case 1: {
-        vora::VORAImage* cell = services.Rotate1bitImage(image, matrix, 0, 0);
+        // The cell's rows are (width + 7) / 8 bytes, as the glyph cells'.
+        CImageCell* cell = services.RotateImageCache(static_cast<int16_t>(image->width),
+                                                     static_cast<int16_t>(image->height), image->baseAddr, matrix, 0);
         if (cell == nullptr) {
             return nullptr;
         }
-        vora::VORAImage* widened = widen(cell, result);
-        freeRecord(cell);
+        vora::VORAImage bits{cell->GetImage(), cell->GetWidth(), cell->GetHeight(), (cell->GetWidth() + 7) / 8, 1};
+        vora::VORAImage* widened = bits.baseAddr == nullptr ? nullptr : widen(&bits, result);
+        if (bits.baseAddr == nullptr) {
+            result = kBadArg;  // a cell of no pixels
+        }
+        deleteObject(cell);
         return widened;
     }
     case 8:
