@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "render/core/band.h"
 #include "render/core/fill_emitters.h"
 
 namespace render {
@@ -99,6 +100,8 @@ Result replayPass(device* dev, int32_t first, int32_t last, bool everyBand, int3
 
 void replayBands(device* dev, int32_t first, int32_t last, bool everyBand)
 {
+    CGBand* band = dev->pcodeGlobal->GetBand();
+    band->PrepareCaches(band->GetFontCache(), dev->job->patternCache.get(), dev->job->indexTable.get());
     int32_t reached = 0;
     Result result = replayPass(dev, first, last, everyBand, reached);
     if (result == kCallbackFailed) {
@@ -142,6 +145,10 @@ void GDDisposeGDevice(device* dev)
         static_cast<void>(cache->dClearImageCache(nullptr, dev));
         cache->CleanDepotCache();
         cache->CleanSrcAddr();
+    }
+    // A dropped page's screens go with it; numbering starts again.
+    if (dev->job->patternCache) {
+        static_cast<void>(dev->job->patternCache->DisposePattern(nullptr));
     }
     releaseDevice(dev);
 }

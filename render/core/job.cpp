@@ -42,7 +42,14 @@ gglobal* jobInit(vora::JobInfo* info, vora::PageInfo* page, const RenderServices
         info->capabilities |= kFlagImageBoxes;
     }
     job->pcodeGlobal = newObject<CColorHBPcodeGlobal>(services, behaviour);
-    if (job->pcodeGlobal == nullptr) {
+    if (job->pcodeGlobal != nullptr) {
+        job->patternCache.reset(newObject<CColorPatternControl>());
+        if (job->patternCache) {
+            job->indexTable = makeOwned<CIndexTableControl>();
+        }
+    }
+    if (job->pcodeGlobal == nullptr || !job->indexTable) {
+        deleteObject(job->pcodeGlobal);
         deleteObject(job);
         return nullptr;
     }

@@ -223,7 +223,8 @@ Result putIndexColor(CPcode* r, CGBand* band)
     const CIndexTable* table =
         palettes != nullptr ? palettes->GetIndexTable(static_cast<CPcodePalette*>(r)->paletteNumber) : nullptr;
     if (table != nullptr) {
-        band->GetEnv()->SetColorPalette(table->GetIndexTable());
+        static_assert(sizeof(IMRgbColor) == sizeof(vora::VORAColor));
+        band->GetEnv()->SetColorPalette(reinterpret_cast<const IMRgbColor*>(table->GetIndexTable()));
     }
     return kOK;
 }

@@ -15,6 +15,7 @@
 #include "render/geometry/clip_stack.h"
 #include "render/geometry/gstate.h"
 #include "render/vora_entries.h"
+#include "screen_entries.h"
 
 #define TESSAHB4_EXPORT __attribute__((visibility("default")))
 

@@ -346,36 +346,39 @@ namespace {
 
 class OnePattern : public CColorPattern {
 public:
-    OnePattern(uint8_t depth) : depth_(depth) {}
-    const void* GetImageSrc() const override { return bits_; }
-    int32_t GetWidth() const override { return 64; }
-    int32_t GetHeight() const override { return 8; }
-    uint8_t GetDepth() const override { return depth_; }
+    explicit OnePattern(uint8_t depth) : CColorPattern(bits_, 64, 8, 0, depth) {}
+    int Compare(const vora::VORAImage*) const override { return 0; }
 
 private:
     uint8_t bits_[64] = {};
-    uint8_t depth_;
 };
 
 class Patterns : public CPatternControl {
 public:
-    const CColorPattern* GetPattern(uint16_t number) override
+    CColorPattern* GetPattern(uint16_t number) override
     {
         return number == 5 ? &bitmap_ : number == 0x4006 ? &image_ : nullptr;
     }
+    uint16_t SearchPattern(vora::VORAImage*) override { return 0; }
+    uint16_t SearchCacheNumber(const vora::VORAImage*) override { return kPatternNotFound; }
+    Result DisposePattern(void*) override { return kOK; }
+    int64_t GetTotalSize() override { return 0; }
+    uint16_t SetPattern(vora::VORAImage*) override { return 0; }
 
 private:
     OnePattern bitmap_{1};
     OnePattern image_{254};
 };
 
-class Palettes : public CIndexTableControl, public CIndexTable {
-public:
-    const CIndexTable* GetIndexTable(uint16_t number) override { return number == 2 ? this : nullptr; }
-    const IMRgbColor* GetIndexTable() const override { return colours_; }
-
-private:
-    IMRgbColor colours_[16] = {};
+// Three palettes registered: number 2 is the last.
+struct Palettes : CIndexTableControl {
+    Palettes()
+    {
+        const vora::VORAColor colours[16] = {};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(SetIndexTable(16, colours), i);
+        }
+    }
 };
 
 TEST(Replay, PatternsAndPalettesComeFromTheJobsCaches)
@@ -420,7 +423,8 @@ TEST(Replay, PatternsAndPalettesComeFromTheJobsCaches)
         palette.kind = PcodeKind::PutIndexColor;
         palette.paletteNumber = 2;
         ASSERT_EQ((c.form == kColour ? b.colour[index] : b.gray[index])(&palette, &band.band), kOK);
-        EXPECT_EQ(band.band.GetEnv()->GetColorPalette(), palettes.GetIndexTable());
+        EXPECT_EQ(static_cast<const void*>(band.band.GetEnv()->GetColorPalette()),
+                  palettes.GetIndexTable(2)->GetIndexTable());
         if (c.form == kPseudo) {
             band.band.RecoverToColorEnv();
         }

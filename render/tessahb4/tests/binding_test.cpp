@@ -230,4 +230,33 @@ TEST(TessaHB4, OverTheStandInsALayerSendsEveryBandAndGlyphsAnswer)
     EXPECT_EQ(facade->VORA_End(handle), 0);
 }
 
+TEST(TessaHB4, OverTheStandInsScreensInstallThroughTheBinding)
+{
+    test_support::TempRoot root;
+    vora_standin::stageStandin(root, "tessahb4_standin", "TessaHB4.framework", "2.0");
+    auto facade = bindHostBasedColour();
+    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
+    int bands = 0;
+    vora::JobInfo job{};
+    job.ImgDataOut = countBands;
+    job.lParam = reinterpret_cast<uint64_t>(&bands);
+    vora::PageInfo page{99, 99, 32};
+    const uint64_t handle = facade->VORA_Init(&job, &page);
+    ASSERT_NE(handle, 0u);
+    auto setScreen = entry<vora::VORASetScreenProc>(*facade, "VORASetScreen");
+    ASSERT_NE(setScreen, nullptr);
+    uint8_t bits[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
+    vora::VORAImage screen{bits, 8, 8, 1, 1};
+    EXPECT_EQ(setScreen(&screen, 0, 0), vora::kVoraBadArgument);
+    EXPECT_EQ(setScreen(&screen, 0, handle), vora::kVoraBadArgument);  // no page
+    ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{2}, handle), 0);
+    EXPECT_EQ(setScreen(&screen, 0, handle), 0);
+    EXPECT_EQ(setScreen(&screen, 1, handle), 0);
+    vora::VORAImage odd{bits, 8, 8, 1, 16};
+    EXPECT_EQ(setScreen(&odd, 0, handle), vora::kVoraBadArgument);
+    EXPECT_EQ(setScreen(nullptr, 0, handle), 0);
+    EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
+    EXPECT_EQ(facade->VORA_End(handle), 0);
+}
+
 }  // namespace

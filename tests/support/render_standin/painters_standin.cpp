@@ -457,6 +457,9 @@ render::RenderServices makeServices()
     s.BR_Reduction4x4inBand = reduce4x4;
     s.BR_Reduction2x2GrayinBand = reduce2x2Gray;
     s.BR_Reduction4x4GrayinBand = reduce4x4Gray;
+    s.RotateGrayImage = rotateGrayImage;
+    s.RotateRGBImage = rotateRGBImage;
+    s.RotateGrayplusImage = rotateGrayplusImage;
 #define STANDIN_SET(name) s.name = name;
     STANDIN_SET(imPolyRasterSpread)
     STANDIN_SET(imPolyRasterSpreadGray)

@@ -1,7 +1,10 @@
-// Stand-in rotations of 1-bit images: the eight right-angle orientations at
-// unit size, pixel for pixel; any other matrix is not served.
+// Stand-in rotations of 1-bit images and of images of 1, 2 and 4 bytes a
+// pixel: the eight right-angle orientations at unit size, pixel for pixel;
+// any other matrix is not served.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "render/core/memory.h"
 #include "render/geometry/matrix.h"
@@ -81,7 +84,77 @@ uint8_t* turnBits(const uint8_t* src, int32_t w, int32_t h, int32_t rowBytes, co
     return out;
 }
 
+// Pixel bytes of a depth; 0 for depths kept as bits.
+int pixelBytes(uint8_t depth)
+{
+    switch (depth) {
+    case 8:
+    case 255:
+        return 1;
+    case 254:
+        return 2;
+    case 24:
+    case 124:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// Images of 1, 2 or 4 bytes a pixel; rows come out packed.
+vora::VORAImage* rotate(const vora::VORAImage* image, const render::GMatrix* matrix)
+{
+    Turn t{};
+    const int bytes = pixelBytes(image->depth);
+    if (image->baseAddr == nullptr || image->width <= 0 || image->height <= 0 || bytes == 0 ||
+        !turnOf(matrix, image->width, image->height, t)) {
+        return nullptr;
+    }
+    // Depth-24 and 124 rows are 4 x width bytes apart whatever rowBytes says.
+    const int64_t stride = bytes == 4 ? 4 * static_cast<int64_t>(image->width) : image->rowBytes;
+    const int64_t outRow = static_cast<int64_t>(t.width) * bytes;
+    if (outRow * t.height > UINT32_MAX) {
+        return nullptr;
+    }
+    auto* record = static_cast<vora::VORAImage*>(render::VORAMem_Alloc(sizeof(vora::VORAImage), 1));
+    auto* data = static_cast<uint8_t*>(render::VORAMem_Alloc(static_cast<uint32_t>(outRow * t.height), 1));
+    if (record == nullptr || data == nullptr) {
+        render::VORAMem_Free(record);
+        render::VORAMem_Free(data);
+        return nullptr;
+    }
+    for (int32_t y = 0; y < image->height; ++y) {
+        const uint8_t* row = image->baseAddr + stride * y;
+        for (int32_t x = 0; x < image->width; ++x) {
+            // The pixel's centre, doubled to stay in integers.
+            const int32_t cx = (2 * x + 1) * t.a + (2 * y + 1) * t.c;
+            const int32_t cy = (2 * x + 1) * t.b + (2 * y + 1) * t.d;
+            const int64_t dx = (cx - 1) / 2 + t.originX;
+            const int64_t dy = (cy - 1) / 2 + t.originY;
+            std::memcpy(data + outRow * dy + dx * bytes, row + static_cast<int64_t>(x) * bytes,
+                        static_cast<size_t>(bytes));
+        }
+    }
+    *record = vora::VORAImage{data, t.width, t.height, static_cast<int32_t>(outRow), image->depth};
+    return record;
+}
+
 }  // namespace
+
+vora::VORAImage* rotateGrayImage(const vora::VORAImage* image, const render::GMatrix* matrix, uint8_t)
+{
+    return rotate(image, matrix);
+}
+
+vora::VORAImage* rotateRGBImage(const vora::VORAImage* image, const render::GMatrix* matrix, uint8_t, uint8_t)
+{
+    return rotate(image, matrix);
+}
+
+vora::VORAImage* rotateGrayplusImage(const vora::VORAImage* image, const render::GMatrix* matrix, uint8_t)
+{
+    return rotate(image, matrix);
+}
 
 vora::VORAImage* rotate1bitImage(const vora::VORAImage* image, const render::GMatrix* matrix, uint8_t share,
                                  uint8_t /*flag*/)

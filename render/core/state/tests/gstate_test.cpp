@@ -108,7 +108,8 @@ TEST(GState, SelectSpaceNeedsFlag2AndAKnownSpace)
         Page p(99, 99, 64, c.flags);
         EXPECT_EQ(VORASelectSpaceJob(p.job, c.space), kOK);
         EXPECT_EQ(p.dev()->pageSpace, c.pageSpace);
-        EXPECT_EQ(p.job->patternCache != nullptr, c.pageSpace == kPageSpaceGray);
+        EXPECT_EQ(dynamic_cast<CGrayPatternControl*>(p.job->patternCache.get()) != nullptr,
+                  c.pageSpace == kPageSpaceGray);
     }
 }
 

@@ -131,6 +131,7 @@ struct gglobal {
     // Glyph slots, their depot and the page's registered image buffers.
     Owned<CFontCache> fontCache;
     Owned<CPatternControl> patternCache;
+    Owned<CIndexTableControl> indexTable;
     // Bands a failing callback cost: counted, not reported.
     uint32_t lostBands;
     // The whole page (or band window) as a region; its edges share its allocation.

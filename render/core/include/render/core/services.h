@@ -47,6 +47,14 @@ struct RenderServices {
     void (*BR_Reduction4x4GrayinBand)(int32_t width, int32_t height, int32_t rowBytes, uint8_t* area,
                                       int32_t threshold);
 
+    // Images of 1, 2 and 4 bytes a pixel in device orientation for the state
+    // matrix: a new record from VORAMem_Alloc with new data (flag 0), rows
+    // packed at width pixels of 1 (depth 8), 2 (depth 254) or 4 bytes
+    // (depths 24 and 124); null when memory runs out.
+    vora::VORAImage* (*RotateGrayImage)(const vora::VORAImage* image, const GMatrix* matrix, uint8_t flag);
+    vora::VORAImage* (*RotateRGBImage)(const vora::VORAImage* image, const GMatrix* matrix, uint8_t flag,
+                                       uint8_t flag2);
+    vora::VORAImage* (*RotateGrayplusImage)(const vora::VORAImage* image, const GMatrix* matrix, uint8_t flag);
     // Rotation of 1-bit images into device orientation. RotateImageCache: a
     // new glyph cell owning its new data, with the offsets of the source
     // origin; null when memory runs out or the matrix cannot be served.

@@ -3,14 +3,21 @@
 // services, for tests of the core: raster operations from the minterm
 // formula, white tests, a continuity counter that only reports, reference
 // painters (solid and 1-bit pattern fills, 1-bit sources, unscaled images)
-// that also write one log line per call, and an allocator that fails a
-// chosen allocation.
+// that also write one log line per call, image rotations for the eight
+// right-angle orientations, a depth-24 image paste, and an allocator that
+// fails a chosen allocation.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "render/core/results.h"
 #include "render/core/services.h"
+#include "render/vora_records.h"
+
+namespace render {
+struct pageres;
+}
 
 namespace render_standin {
 
@@ -37,6 +44,14 @@ public:
 private:
     std::vector<std::string> lines_;
 };
+
+// The library's image paste for depth 24 without scaling: the image goes
+// into device orientation (right-angle matrices only), then through paint
+// preparation and the current clip into the image emitters. Takes the
+// image's data over; kUnsupported for other depths or a scaled paste.
+// Needs the state and geometry objects linked in.
+render::Result putImage(vora::VORAImage* image, int32_t x, int32_t y, int32_t width, int32_t height,
+                        render::pageres* page);
 
 // Makes allocation number n (counted from 1 after the call) fail; 0 fails none.
 void failAllocation(uint64_t n);
