@@ -100,7 +100,9 @@ CmxDrvImage cmxDrvMakeImage(const CmxDrvSheet& sheet, bool colourPage, bool s04,
     }
     const bool words = colourPage || s04;
     const uint64_t groups = (static_cast<uint64_t>(W) + 7) / 8;
-    const uint64_t stride = words ? groups * 32 : static_cast<uint64_t>(W);
+    // Word rows are packed at 4 W bytes, as the library reads them; the
+    // block keeps the size of whole groups of eight dots.
+    const uint64_t stride = words ? static_cast<uint64_t>(W) * 4 : static_cast<uint64_t>(W);
     const uint64_t bytes = static_cast<uint64_t>(H) * (words ? 32 : 8) * groups;
     // Computed in 64 bits and capped like any image of the job.
     if (bytes > gfx_image::kMaxImageBytes || groups * 8 > INT32_MAX) {
@@ -116,7 +118,6 @@ CmxDrvImage cmxDrvMakeImage(const CmxDrvSheet& sheet, bool colourPage, bool s04,
         uint8_t* dst = data + static_cast<size_t>(y) * stride;
         if (colourPage) {
             std::memcpy(dst, src, static_cast<size_t>(W) * 4);
-            std::memset(dst + static_cast<size_t>(W) * 4, 0, stride - static_cast<size_t>(W) * 4);
             continue;
         }
         for (int32_t x = 0; x < W; ++x) {
@@ -137,9 +138,6 @@ CmxDrvImage cmxDrvMakeImage(const CmxDrvSheet& sheet, bool colourPage, bool s04,
             } else {
                 dst[x] = v;
             }
-        }
-        if (s04) {
-            std::memset(dst + static_cast<size_t>(W) * 4, 0, stride - static_cast<size_t>(W) * 4);
         }
     }
     out.data = data;

@@ -15,6 +15,7 @@
 #include "filter/bitmap/cmx_drv_library.h"
 #include "filter/pagelang/testing/memory_writer.h"
 #include "filter/renderdev/vora.h"
+#include "line_vora.h"
 #include "model_job.h"
 
 namespace filter::bitmap {
@@ -23,143 +24,7 @@ namespace {
 using filter::renderdev::VORA;
 using filter::renderdev::VoraError;
 using renderdev_test::ModelEdit;
-
-// Records the calls of the path as lines; images handed over become the
-// facade's (freed) unless it answers 0xFF02, as a library would.
-class LineVora : public VORA {
-public:
-    static std::unique_ptr<LineVora> make(bool unified, int32_t mode)
-    {
-        testing::internal::CaptureStderr();
-        filter::renderdev::VoraInfoParam info;
-        std::unique_ptr<LineVora> f(new LineVora(&info));
-        testing::internal::GetCapturedStderr();
-        f->unified_ = unified ? 1 : 0;
-        f->mode_ = mode;
-        f->slots_.SetBandLayer = [](vora::VORAImage*, vora::VORAColor*, uint8_t, uint8_t, uint64_t) -> uint16_t {
-            return 0;
-        };
-        return f;
-    }
-    int32_t getPrinterMode() override { return mode_; }
-    vora::VORASetBandLayerExProc getVORASetBandLayerExProc() override
-    {
-        if (!exEntry) {
-            return nullptr;
-        }
-        return [](vora::VORAImage*, vora::VORAColor*, uint16_t, uint8_t, uint64_t, int32_t, int32_t) -> uint16_t {
-            return 0;
-        };
-    }
-    uint64_t VORA_Init(vora::JobInfo* info, vora::PageInfo*) override
-    {
-        jobInfo = *info;
-        return handle;
-    }
-    uint64_t VORA_Init(vora::JobInfoMono* info) override
-    {
-        jobInfoMono = *info;
-        return handle;
-    }
-    uint32_t VORA_AdditionalInfo(vora::VORAAddInfo* info, uint64_t job) override
-    {
-        addInfo = *info;
-        return add(job, "AdditionalInfo");
-    }
-    uint16_t VORA_End(uint64_t job) override { return add(job, "End"); }
-    uint16_t VORA_SetImageCacheInfo(uint16_t n, uint64_t job) override
-    {
-        return add(job, "ImageCache(" + std::to_string(n) + ")");
-    }
-    uint16_t VORA_SetMatrix(vora::VORAMatrix* m, uint64_t job) override
-    {
-        matrix = *m;
-        return add(job, "SetMatrix");
-    }
-    uint16_t VORA_NewPath(uint64_t job) override { return add(job, "NewPath"); }
-    uint16_t VORA_MoveTo(int32_t x, int32_t y, uint64_t job) override
-    {
-        return add(job, "MoveTo(" + std::to_string(x) + "," + std::to_string(y) + ")");
-    }
-    uint16_t VORA_RectPath(int32_t x, int32_t y, int32_t w, int32_t h, uint64_t job) override
-    {
-        return add(job, "RectPath(" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," +
-                            std::to_string(h) + ")");
-    }
-    uint16_t VORA_Clip(uint16_t rule, uint16_t combine, uint64_t job) override
-    {
-        return add(job, "Clip(" + std::to_string(rule) + "," + std::to_string(combine) + ")");
-    }
-    uint16_t VORA_SetColorCorrection(vora::VORAPoint* p, uint64_t job) override
-    {
-        std::string text = "ColorCorrection(";
-        for (int i = 0; i < 4; ++i) {
-            text += (i == 0 ? "" : " ") + std::to_string(p[i].x) + "," + std::to_string(p[i].y);
-        }
-        return add(job, text + ")");
-    }
-    uint16_t VORA_PutImage(vora::VORAImage* image, int32_t x, int32_t y, int32_t, int32_t, uint64_t job) override
-    {
-        lastImage = *image;
-        imageBytes.assign(image->baseAddr, image->baseAddr + 8);
-        add(job, "PutImage(" + std::to_string(image->width) + "x" + std::to_string(image->height) + "/" +
-                     std::to_string(image->rowBytes) + "/" + std::to_string(image->depth) + "@" + std::to_string(x) +
-                     "," + std::to_string(y) + ")");
-        if (putResult != vora::kVoraBadArgument) {
-            std::free(image->baseAddr);
-        }
-        return putResult;
-    }
-    uint16_t VORA_SetBandLayer(vora::VORAImage* image, vora::VORAColor* t, uint8_t fore, uint8_t threshold,
-                               uint64_t job) override
-    {
-        return layer(job, "SetBandLayer", image, t, fore, threshold, "");
-    }
-    uint16_t VORA_SetBandLayerEx(vora::VORAImage* image, vora::VORAColor* t, uint16_t position, uint8_t threshold,
-                                 uint64_t job, int32_t w, int32_t h) override
-    {
-        return layer(job, "SetBandLayerEx", image, t, position, threshold,
-                     ";" + std::to_string(w) + "x" + std::to_string(h));
-    }
-
-    std::vector<std::string> take() { return std::exchange(lines_, {}); }
-
-    uint64_t handle = 0x1'0000'0007ull;
-    uint16_t putResult = 0;
-    uint16_t layerResult = 0;
-    bool exEntry = false;
-    vora::JobInfo jobInfo{};
-    vora::JobInfoMono jobInfoMono{};
-    vora::VORAAddInfo addInfo{};
-    vora::VORAMatrix matrix{};
-    vora::VORAImage lastImage{};
-    std::vector<uint8_t> imageBytes;
-
-private:
-    explicit LineVora(const filter::renderdev::VoraInfoParam* info) : VORA(0, 0, 0, info, {}) {}
-    uint16_t layer(uint64_t job, const char* name, vora::VORAImage* image, vora::VORAColor* t, int position,
-                   int threshold, const std::string& tail)
-    {
-        char table[32];
-        std::snprintf(table, sizeof table, "%02x%02x%02x%02x %02x%02x%02x%02x", t[0].red, t[0].green, t[0].blue,
-                      t[0].pad, t[1].red, t[1].green, t[1].blue, t[1].pad);
-        add(job, std::string(name) + "(" + std::to_string(image->width) + "x" + std::to_string(image->height) + "/" +
-                     std::to_string(image->rowBytes) + ":" + std::to_string(image->baseAddr[0]) + ";" + table + ";" +
-                     std::to_string(position) + ";" + std::to_string(threshold) + tail + ")");
-        if (layerResult != vora::kVoraBadArgument) {
-            std::free(image->baseAddr);
-        }
-        return layerResult;
-    }
-    uint16_t add(uint64_t job, std::string line)
-    {
-        EXPECT_EQ(job, handle) << line;
-        lines_.push_back(std::move(line));
-        return 0;
-    }
-    int32_t mode_ = 0;
-    std::vector<std::string> lines_;
-};
+using testing_support::LineVora;
 
 class CmxDrvLibraryTest : public testing::Test {
 protected:

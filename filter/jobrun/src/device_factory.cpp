@@ -23,6 +23,7 @@ DeviceFactory builtInDevices()
 {
     DeviceFactory devices;
     devices.registerPagePath(false, makeCmxPagePath);
+    devices.registerPagePath(true, makeCmxDrvPagePath);
     return devices;
 }
 
