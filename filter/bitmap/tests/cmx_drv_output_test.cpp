@@ -14,6 +14,7 @@
 #include "filter/pagelang/testing/memory_writer.h"
 #include "line_vora.h"
 #include "platform/gfx/context.h"
+#include "security_standin/recording_security.h"
 #include "test_support/klxpage_decoder.h"
 #include "test_support/temp_root.h"
 #include "vora_standin/stage_standin.h"
@@ -85,7 +86,8 @@ struct JobRun {
 
 // Prints a job through the driver with the recording facade (ready when
 // loaded is true) and the memory writer.
-JobRun print(filter::job::GlobalVPParams& job, int pages, bool loaded = true)
+JobRun print(filter::job::GlobalVPParams& job, int pages, bool loaded = true,
+             filter::bitmap::CmxSecurityMaker makeSecurity = nullptr)
 {
     JobRun run;
     test_support::TempRoot root;
@@ -120,7 +122,7 @@ JobRun print(filter::job::GlobalVPParams& job, int pages, bool loaded = true)
     {
         CMXtoDrvPageOutput out(
             "-", nullptr, nullptr, job, std::make_unique<SquareDocument>(pages), makeWriter, [] { return false; },
-            makeFacade);
+            makeFacade, makeSecurity);
         run.ok = out.isOK();
         if (run.ok) {
             out.doPrint();
@@ -236,6 +238,27 @@ TEST(CmxDrvOutput, RefusedJobsSayWhyOnce)
         EXPECT_EQ(run.err.find("ERROR: "), run.err.rfind("ERROR: ")) << run.err;
         EXPECT_TRUE(run.calls.empty());
     }
+}
+
+TEST(CmxDrvOutput, MarksAreDrawnOnEachSheetThroughTheDrawer)
+{
+    auto job = drvJob(2, 1, [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mTrustMarkSupportMode = 0x1; });
+    job->userParams().record().layout.printHeader = 1;
+    std::vector<std::string> drawn;
+    const auto makeSecurity = [&drawn] {
+        struct Kept : security_standin::RecordingSecurity {
+            explicit Kept(std::vector<std::string>* out) : out_(out) {}
+            ~Kept() override { *out_ = lines; }
+            std::vector<std::string>* out_;
+        };
+        return std::unique_ptr<filter::bitmap::Security>(std::make_unique<Kept>(&drawn));
+    };
+    const JobRun run = print(*job, 2, true, makeSecurity);
+    ASSERT_TRUE(run.ok) << run.err;
+    EXPECT_EQ(run.err.find("ERROR:"), std::string::npos) << run.err;
+    EXPECT_EQ(count(drawn, "mode 4"), 2u);
+    EXPECT_EQ(count(drawn, "header "), 2u);
+    EXPECT_EQ(count(run.calls, "PutImage"), 2u);
 }
 
 }  // namespace
