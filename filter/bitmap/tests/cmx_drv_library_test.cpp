@@ -14,6 +14,7 @@
 
 #include "filter/bitmap/cmx_drv_library.h"
 #include "filter/pagelang/testing/memory_writer.h"
+#include "filter/renderdev/band_output.h"
 #include "filter/renderdev/vora.h"
 #include "line_vora.h"
 #include "model_job.h"
@@ -309,6 +310,31 @@ TEST_F(CmxDrvLibraryTest, ThePageMatrixFollowsTheDrawingMode)
     EXPECT_EQ(job_->VoraSetMatrix(0), 0);
     EXPECT_EQ(facade_->matrix.tx, 20);
     EXPECT_EQ(facade_->matrix.a, 1);
+}
+
+TEST_F(CmxDrvLibraryTest, AHostColourPageClosesInItsOrder)
+{
+    build(3, true, kS04);
+    filter::renderdev::HBBandGlobals globals;
+    globals.pcmd = writer_.get();
+    globals.params = params_.get();
+    filter::renderdev::ScopedBandGlobals scope(globals);
+    params_->setcurPageColor(1);
+    job_->InitializeVora();
+    const uint8_t rgb[16] = {1, 2, 3, 4};
+    EXPECT_EQ(job_->VoraNewPage(), 0);
+    EXPECT_TRUE(job_->pageOpen());
+    EXPECT_EQ(job_->drawImage({rgb, 2, 2, 8, true}), 0);
+    job_->VoraClosePage();
+    EXPECT_FALSE(job_->pageOpen());
+    // Reviewed once: the colour attributes at job start, the page, the
+    // image, then the page information before the close.
+    EXPECT_EQ(facade_->take(),
+              (std::vector<std::string>{"ImageCache(1000)", "ColorAttributeEx(0,0,0,0)", "NewPage(9)", "SelectSpace(0)",
+                                        "PutImage(2x2/8/24@0,0)", "GetPageInfo", "ClosePage"}));
+    // Bands the library did not send go out as empty ones: the count ends
+    // at the page's band number.
+    EXPECT_EQ(params_->getHBcurrentBandNum(), 2);
 }
 
 }  // namespace

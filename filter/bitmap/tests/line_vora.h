@@ -83,6 +83,21 @@ public:
         return add(job, "NewPage(" + std::to_string(mode) + ")");
     }
     uint16_t VORA_ClosePage(uint64_t job) override { return add(job, "ClosePage"); }
+    uint16_t VORA_ClosePage(vora::VORAOutputProc, uint64_t lParam, uint64_t job) override
+    {
+        return add(job, "ClosePage(callback," + std::to_string(lParam == 256 ? 256 : 0) + ")");
+    }
+    uint16_t VORA_GetPageInfo(vora::VORAReturnPageInfo* info, uint64_t job) override
+    {
+        *info = pageInfo;
+        return add(job, "GetPageInfo");
+    }
+    uint16_t VORA_SetReverseSide(uint64_t job) override { return add(job, "SetReverseSide"); }
+    uint16_t VORA_ColorAttributeEx(int16_t a, int16_t b, int16_t c, int16_t d, uint64_t job) override
+    {
+        return add(job, "ColorAttributeEx(" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) +
+                            "," + std::to_string(d) + ")");
+    }
     uint16_t VORA_SelectSpace(uint16_t space, uint64_t job) override
     {
         return add(job, "SelectSpace(" + std::to_string(space) + ")");
@@ -142,6 +157,7 @@ public:
     }
 
     uint64_t handle = 0x1'0000'0007ull;
+    vora::VORAReturnPageInfo pageInfo{64, 2, 512, 64, 0, 0};
     uint16_t putResult = 0;
     uint16_t layerResult = 0;
     bool exEntry = false;
