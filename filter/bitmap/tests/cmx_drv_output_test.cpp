@@ -82,6 +82,8 @@ struct JobRun {
     bool ok = false;
     bool failed = false;
     int jobs = 0;
+    std::vector<int> setupModes;  // the print mode at the page set-up
+    std::vector<int> rotateArgs;  // what the writer's getRotate received
 };
 
 // Prints a job through the driver with the recording facade (ready when
@@ -103,20 +105,33 @@ JobRun print(filter::job::GlobalVPParams& job, int pages, bool loaded = true,
         facade = f.get();
         return std::unique_ptr<filter::renderdev::VORA>(std::move(f));
     };
-    const auto makeWriter = [&bytes](filter::job::GlobalVPParams& params, void*) {
+    const auto makeWriter = [&bytes, &run](filter::job::GlobalVPParams& params, void*) {
         class Kept : public filter::pagelang::testing::MemoryWriter {
         public:
-            Kept(filter::job::GlobalVPParams* p, std::string* out) : MemoryWriter(p), out_(out) {}
+            Kept(filter::job::GlobalVPParams* p, std::string* out, JobRun* run) : MemoryWriter(p), out_(out), run_(run)
+            {}
             ~Kept() override
             {
                 flushBuffer();
                 *out_ = bytes();
             }
+            void preparePrintSub(int colour, short reset, unsigned char* pattern, long kind,
+                                 const CGRect& page) override
+            {
+                run_->setupModes.push_back(jobParams()->getCurrentPrintMode());
+                MemoryWriter::preparePrintSub(colour, reset, pattern, kind, page);
+            }
+            int getRotate(int flag) override
+            {
+                run_->rotateArgs.push_back(flag);
+                return MemoryWriter::getRotate(flag);
+            }
 
         private:
             std::string* out_;
+            JobRun* run_;
         };
-        return std::unique_ptr<PageCommand>(std::make_unique<Kept>(&params, &bytes));
+        return std::unique_ptr<PageCommand>(std::make_unique<Kept>(&params, &bytes, &run));
     };
     testing::internal::CaptureStderr();
     {
@@ -191,7 +206,10 @@ TEST(CmxDrvOutput, TheJobEndsWithRhEAndTwoResets)
     EXPECT_EQ(rhe[2], rhe[4]);
     EXPECT_EQ(rhe[6], "@ZRK EJ");
     EXPECT_EQ(count(run.klx, "@ZRK EJ"), 1u);
+    // The page set-up runs as in print mode 2; the job stays in mode 4.
+    EXPECT_EQ(run.setupModes, std::vector<int>{2});
     EXPECT_EQ(job->getCurrentPrintMode(), 4);
+    EXPECT_EQ(run.rotateArgs, std::vector<int>{0});
 }
 
 TEST(CmxDrvOutput, ALibraryThatIsNotReadyEndsTheJobWithOneError)
