@@ -212,6 +212,20 @@ TEST(CmxDrvOutput, TheJobEndsWithRhEAndTwoResets)
     EXPECT_EQ(run.rotateArgs, std::vector<int>{0});
 }
 
+TEST(CmxDrvOutput, AManualDuplexJobTurnsTheFrontsUntilTheReversePass)
+{
+    auto job = drvJob(4, 1, [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mManualDuplexMode = 1; });
+    job->userParams().record().printCommon.bothside = 1;
+    const JobRun run = print(*job, 4);
+    ASSERT_TRUE(run.ok) << run.err;
+    ASSERT_FALSE(run.rotateArgs.empty());
+    // 1 for the front pass; once the writer reports the reverse pass, 0
+    // for good.
+    EXPECT_EQ(run.rotateArgs.front(), 1);
+    EXPECT_EQ(run.rotateArgs.back(), 0);
+    EXPECT_TRUE(std::is_sorted(run.rotateArgs.rbegin(), run.rotateArgs.rend()));
+}
+
 TEST(CmxDrvOutput, ALibraryThatIsNotReadyEndsTheJobWithOneError)
 {
     auto job = drvJob(2);
