@@ -118,12 +118,16 @@ int normaliseRotation(int degrees)
     return degrees;
 }
 
-CmxWriterMaker standardCmxWriterMaker()
+CmxWriterMaker standardCmxWriterMaker(CmxPath path)
 {
-    return [](GlobalVPParams& params, void*) -> std::unique_ptr<PageCommand> {
+    return [path](GlobalVPParams& params, void*) -> std::unique_ptr<PageCommand> {
         const PageCommandJob job = writerJob(params);
         ParamsLink& link = linkFor(params);
         if (params.isDependHostbase() != 0) {
+            if (path == CmxPath::Library) {
+                return filter::hostbase::makeHostBaseWriter(job, link, params, filter::hostbase::kLibraryPathSets,
+                                                            "bitmap-to-library path");
+            }
             return filter::hostbase::makeHostBaseWriter(job, link, params, filter::hostbase::kBitmapPathSets,
                                                         "bitmap path");
         }
@@ -135,16 +139,26 @@ CmxWriterMaker standardCmxWriterMaker()
 
 CMXOutput::CMXOutput(const char* outputName, void* writerContext, filter::job::TwoPass* twoPass, GlobalVPParams& params,
                      std::unique_ptr<CmxDocument> document, CmxWriterMaker makeWriter, CmxRelayState relayGone)
-    : params_(params), document_(std::move(document)), relayGone_(std::move(relayGone)), mTwoPass(twoPass)
+    : CMXOutput(CmxPath::Bitmap, outputName, writerContext, twoPass, params, std::move(document), std::move(makeWriter),
+                std::move(relayGone))
+{}
+
+CMXOutput::CMXOutput(CmxPath path, const char* outputName, void* writerContext, filter::job::TwoPass* twoPass,
+                     GlobalVPParams& params, std::unique_ptr<CmxDocument> document, CmxWriterMaker makeWriter,
+                     CmxRelayState relayGone)
+    : path_(path), params_(params), document_(std::move(document)), relayGone_(std::move(relayGone)), mTwoPass(twoPass)
 {
     GlobalVPParams& g = params_;
+    const bool library = path_ == CmxPath::Library;
     mForceRGB = !((g.getDependFilterFunction() & 1) != 0);
-    mLutRateMode = g.getDependLUTOutRateSupportMode() == 2 && g.getPDELutOutRate() == 0;
+    // The library road has no LUT output rate and no half resolution.
+    mLutRateMode = !library && g.getDependLUTOutRateSupportMode() == 2 && g.getPDELutOutRate() == 0;
     int length = 0;
     int width = 0;
     g.getPaperSizeCalc(&length, &width);
-    mHalfResolution = g.isDependDumbModeUsesKLXPAGE() != 0 && g.isDependColor() != 0 && g.isPDEcolor() != 0 &&
-                      g.getPDEdrawingMode() == 3 && static_cast<uint16_t>(g.getPaperCode()) == 0xFFFF && length > 22800;
+    mHalfResolution = !library && g.isDependDumbModeUsesKLXPAGE() != 0 && g.isDependColor() != 0 &&
+                      g.isPDEcolor() != 0 && g.getPDEdrawingMode() == 3 &&
+                      static_cast<uint16_t>(g.getPaperCode()) == 0xFFFF && length > 22800;
     if (outputName != nullptr && std::strcmp(outputName, "-") == 0) {
         mOutputKind = 2;
         mOutputFile = stdout;
@@ -220,14 +234,23 @@ CMXOutput::CMXOutput(const char* outputName, void* writerContext, filter::job::T
     hostWriter_ = dynamic_cast<HostBaseCommand*>(writer_.get());
     if (hostWriter_ != nullptr) {
         const auto set = hostWriter_->commandSet();
+        const bool s04 = set == ferlay::HostBaseSet::S04;
         const bool needsColour =
-            set == ferlay::HostBaseSet::S03 || (set == ferlay::HostBaseSet::S02 && g.isDependColor() != 0);
+            set == ferlay::HostBaseSet::S03 || s04 || (set == ferlay::HostBaseSet::S02 && g.isDependColor() != 0);
         if (needsColour && hostWriter_->GetCMMProc(g.getPrinterID()) == 0) {
-            colourOpen_ = filter::renderdev::DCMOpen(cmEntriesOf(hostWriter_->cmmProcs()), g, g.getDCMcmtdTable()) == 0;
+            const auto cm = cmEntriesOf(hostWriter_->cmmProcs());
+            colourOpen_ = (s04 ? filter::renderdev::DCMOpenForXNbit(cm, g, g.getDCMcmtdTable())
+                               : filter::renderdev::DCMOpen(cm, g, g.getDCMcmtdTable())) == 0;
+        }
+        if (library) {
+            g.setHBrasterByteTablePtr(nullptr);
         }
     }
-    writer_->gammaTableSet(g);
-    if (mKlxCommand != nullptr || (hostWriter_ != nullptr && hostWriter_->commandSet() == ferlay::HostBaseSet::S03)) {
+    if (!library || mKlxCommand != nullptr) {
+        writer_->gammaTableSet(g);
+    }
+    if (library || mKlxCommand != nullptr ||
+        (hostWriter_ != nullptr && hostWriter_->commandSet() == ferlay::HostBaseSet::S03)) {
         writer_->setSubmissionID();
         writer_->writeDocInformation();
     }
@@ -302,7 +325,8 @@ int CMXOutput::writePreCommands()
         if (set == ferlay::HostBaseSet::S00) {
             return 0;
         }
-        if (set != ferlay::HostBaseSet::S03) {
+        // The library road sends set 04 jobs with the set-03 framing.
+        if (set != ferlay::HostBaseSet::S03 && path_ != CmxPath::Library) {
             const bool framed = g.getDeviceID() == 1;
             writer_->setZRKReset(buf, sizeof buf);
             writeLine(buf, framed);
@@ -346,6 +370,14 @@ int CMXOutput::writePreCommands()
     writer_->setZRKEnter(buf, sizeof buf, g.isPDEcolor() != 0 ? "KLX/PAGE-COLOR" : "KLX/PAGE");
     writeLine(buf, false);
     const CGRect page{{0, 0}, {static_cast<double>(mPageWidth), static_cast<double>(mPageHeight)}};
+    if (path_ == CmxPath::Library) {
+        // The page set-up is that of print mode 2; the job stays in mode 4.
+        const short mode = g.getCurrentPrintMode();
+        g.setCurrentPrintMode(2);
+        writer_->preparePrintSub(g.isPDEcolor(), 0, nullptr, 0, page);
+        g.setCurrentPrintMode(mode);
+        return 0;
+    }
     writer_->preparePrintSub(g.isPDEcolor(), 0, nullptr, 0, page);
     return 0;
 }
@@ -353,7 +385,10 @@ int CMXOutput::writePreCommands()
 void CMXOutput::writeJobEnd()
 {
     char buf[kEndLineBuffer] = {};
-    if (hostWriter_ != nullptr) {
+    if (path_ == CmxPath::Library && mKlxCommand != nullptr) {
+        writer_->writeKLXPAGE("rhE", nullptr, 0);
+    }
+    if (hostWriter_ != nullptr && path_ != CmxPath::Library) {
         const auto set = hostWriter_->commandSet();
         if (set == ferlay::HostBaseSet::S00) {
             return;
@@ -483,7 +518,15 @@ int CMXOutput::doPrintPages()
     filter::job::PageController pc(p);
     g.setManualDuplexPages(manual ? static_cast<short>(pc.getLogicalAllPapers()) : 0);
     writePreCommands();
-    return runSheetLoop(pc, *this);
+    if (const int started = libraryJobStart(); started != 0) {
+        pc.setJobCancel();
+        return started;
+    }
+    mPageController = &pc;
+    const int result = runSheetLoop(pc, *this);
+    libraryJobEnd();
+    mPageController = nullptr;
+    return result;
 }
 
 void CMXOutput::beforeSide(filter::job::PageController& pc, int32_t page)

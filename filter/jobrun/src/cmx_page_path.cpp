@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "filter/bitmap/cmx_drv_output.h"
 #include "filter/bitmap/cmx_output.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/pdf_catalog.h"
@@ -41,6 +42,7 @@ private:
     std::string path_;
 };
 
+template <class Output>
 class CmxPagePath final : public PagePath {
 public:
     explicit CmxPagePath(const DeviceRequest& r)
@@ -52,7 +54,7 @@ public:
     bool failed() override { return output_.failed(); }
 
 private:
-    filter::bitmap::CMXOutput output_;
+    Output output_;
 };
 
 }  // namespace
@@ -62,7 +64,15 @@ std::unique_ptr<PagePath> makeCmxPagePath(const DeviceRequest& request)
     if (globalVPParams == nullptr) {
         return nullptr;
     }
-    return std::make_unique<CmxPagePath>(request);
+    return std::make_unique<CmxPagePath<filter::bitmap::CMXOutput>>(request);
+}
+
+std::unique_ptr<PagePath> makeCmxDrvPagePath(const DeviceRequest& request)
+{
+    if (globalVPParams == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<CmxPagePath<filter::bitmap::CMXtoDrvPageOutput>>(request);
 }
 
 }  // namespace filter::jobrun

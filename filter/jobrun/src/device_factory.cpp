@@ -68,13 +68,15 @@ MadeOutputDevice makeKLXPageDevice(const DeviceRequest& request)
     return made;
 }
 
-// The page-language device prints mode 3 and the bitmap path mode 4; the
-// rendering-library device is not built yet, so mode 2 is refused.
+// The page-language device prints mode 3 and the bitmap paths mode 4, to the
+// printer or through the rendering library; the rendering-library device is
+// not built yet, so mode 2 is refused.
 DeviceFactory builtInDevices()
 {
     DeviceFactory factory;
     factory.registerOutputDevice(kPrintModePageLanguage, makeKLXPageDevice);
     factory.registerPagePath(false, makeCmxPagePath);
+    factory.registerPagePath(true, makeCmxDrvPagePath);
     return factory;
 }
 

@@ -41,7 +41,12 @@ public:
 // Makes the job's writer: a KLXPageCommand for page-language models, the
 // host-based writer of the model's set otherwise (null when refused).
 using CmxWriterMaker = std::function<std::unique_ptr<PageCommand>(filter::job::GlobalVPParams&, void* context)>;
-CmxWriterMaker standardCmxWriterMaker();
+
+// Which print mode 4 road a driver takes: its own page printers, or a
+// rendering library fed with the drawn sheet (host-based sets 03 and 04
+// only).
+enum class CmxPath { Bitmap, Library };
+CmxWriterMaker standardCmxWriterMaker(CmxPath path = CmxPath::Bitmap);
 
 // The relay's error state: non-zero once the printer or backend is gone.
 using CmxRelayState = std::function<bool()>;
@@ -70,7 +75,16 @@ public:
     // Bitmap size (width, height) of the sheet for the job.
     std::pair<int, int> bitmapSize() const;
 
-private:
+protected:
+    // The driver of the given road; the bitmap road is the public one.
+    CMXOutput(CmxPath path, const char* outputName, void* writerContext, filter::job::TwoPass* twoPass,
+              filter::job::GlobalVPParams& params, std::unique_ptr<CmxDocument> document, CmxWriterMaker makeWriter,
+              CmxRelayState relayGone);
+    // Around the sheets of the job, after the job-start commands: 0, or the
+    // result the job ends with (the reason already written).
+    virtual int libraryJobStart() { return 0; }
+    virtual void libraryJobEnd() {}
+
     // SheetLoopHooks.
     void beforeSide(filter::job::PageController& pc, int32_t page) override;
     void dummySide(filter::job::PageController& pc) override;
@@ -94,6 +108,7 @@ private:
     bool hostBased() const;
     bool hostColour() const;
 
+    CmxPath path_ = CmxPath::Bitmap;
     filter::job::GlobalVPParams& params_;
     std::unique_ptr<CmxDocument> document_;
     CmxRelayState relayGone_;
@@ -127,6 +142,8 @@ private:
     platform::gfx::Rect mFrameRect;
     bool mForceRGB = true;
     filter::job::TwoPass* mTwoPass = nullptr;
+    // The page order while the sheets are drawn, else null.
+    filter::job::PageController* mPageController = nullptr;
     bool mLutRateMode = false;
     bool mHalfResolution = false;
     std::unique_ptr<SheetBitmap> sheet_;

@@ -1,0 +1,44 @@
+#pragma once
+// Placement of the stamp mark and the header and footer on a sheet of the
+// bitmap-to-library path: which marks, where in dots, with which clip.
+
+#include <cstdint>
+
+#include "filter/bitmap/cmx_drv_security.h"
+#include "platform/gfx/geometry.h"
+
+namespace platform::gfx {
+class Context;
+}
+namespace filter::job {
+class GlobalVPParams;
+class PageController;
+}  // namespace filter::job
+
+namespace filter::bitmap {
+
+// What the placement reads of the driver; frameRect is read and may be
+// overwritten for the rest of the page.
+struct CmxMarkPlace {
+    int pageWidth = 0;   // W
+    int pageHeight = 0;  // H
+    int bottomMargin = 0;
+    int topMargin = 0;
+    int sliceX = 0;
+    int sliceY = 0;
+    double cellDpi = 0;
+    double cellScale = 1;  // s
+    platform::gfx::Rect* frameRect = nullptr;
+    filter::job::PageController* pageController = nullptr;
+};
+
+// Points to dots of the current cell.
+void transformDeltaDPI(double cellDpi, float x, float y, float* outX, float* outY);
+// The rectangle the header and footer are drawn in (s must be positive).
+platform::gfx::Rect cmxDrvHeaderRect(const filter::job::GlobalVPParams& params, const CmxMarkPlace& place);
+// Draws the chosen stamp mark and the header and footer of page through
+// security. A cell scale of 0 draws nothing, with one "WARNING:" line.
+void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, Security& security, filter::job::GlobalVPParams& params,
+                             CmxMarkPlace& place, int page, const platform::gfx::Rect& rect, int16_t mode);
+
+}  // namespace filter::bitmap

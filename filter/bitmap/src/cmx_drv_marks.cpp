@@ -1,0 +1,338 @@
+// Stamp mark and header/footer placement on the bitmap-to-library path.
+
+#include "filter/bitmap/cmx_drv_marks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "filter/job/global_vp_params.h"
+#include "filter/job/page_controller.h"
+#include "platform/gfx/context.h"
+
+namespace filter::bitmap {
+namespace {
+
+using platform::gfx::Rect;
+
+// Truncation toward zero that saturates instead of overflowing.
+int32_t satInt(double v)
+{
+    if (std::isnan(v)) {
+        return 0;
+    }
+    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(v);
+}
+
+// The record's text is used as a C string: it ends inside its buffer
+// whatever the drawer filled in.
+void boundText(_UserStampInfo& record)
+{
+    record.text[sizeof record.text - 1] = '\0';
+}
+
+struct Model {
+    bool host;
+    bool hostMono;
+    bool landscape;
+    bool rotate180;
+    bool sideways;
+};
+
+bool pairUp(int n)
+{
+    return n == 2 || n == 6;
+}
+
+// Is this the one page an only-once stamp goes on?
+bool stampPage(const filter::job::GlobalVPParams& g, const CmxMarkPlace& place, const Model& m, int page)
+{
+    if (g.isPDEstampOnlyOne() == 0) {
+        return true;
+    }
+    if (m.host && g.isPDEskipBlankPage() != 0 && g.isPDEBooklet() == 0 && place.pageController != nullptr) {
+        return page == static_cast<int16_t>(place.pageController->getFirstPaperNumber());
+    }
+    return page == (g.getPDEpageSelection() == 2 ? 2 : 1);
+}
+
+}  // namespace
+
+void transformDeltaDPI(double cellDpi, float x, float y, float* outX, float* outY)
+{
+    *outX = static_cast<float>(x * cellDpi / 72.0);
+    *outY = static_cast<float>(y * cellDpi / 72.0);
+}
+
+Rect cmxDrvHeaderRect(const filter::job::GlobalVPParams& g, const CmxMarkPlace& place)
+{
+    const int R = g.getResolution();
+    const double gap = R == 600 ? 12 : R == 1200 ? 24 : 6;
+    const double k = R == 600 ? 32 : R == 1200 ? 64 : 16;
+    const int M = place.bottomMargin + place.topMargin;
+    const bool swap = pairUp(g.getPDElayoutPage());
+    const double bw = swap ? place.pageHeight : place.pageWidth;
+    const double bh = swap ? place.pageWidth : place.pageHeight;
+    const double s = place.cellScale;
+    if (s == 1.0) {
+        return Rect::make(M, M, bw, bh);
+    }
+    const double ex = std::max(0.0, g.getmCmxBorderX() * 0.5 - k) + gap / s;
+    const double ey = std::max(0.0, g.getmCmxBorderY() * 0.5 - k) + gap / s;
+    return Rect::make(static_cast<float>(M - ex), static_cast<float>(M - ey), static_cast<float>(bw + 2 * gap / s),
+                      static_cast<float>(bh + 2 * gap / s));
+}
+
+void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, Security& security, filter::job::GlobalVPParams& g,
+                             CmxMarkPlace& place, int page, const Rect& rect, int16_t mode)
+{
+    const double s = place.cellScale;
+    if (!(s > 0) || !std::isfinite(s)) {
+        std::fprintf(stderr, "WARNING: The page's layout has no scale: its marks are not printed\n");
+        return;
+    }
+    Rect& frame = *place.frameRect;
+    float oX = static_cast<float>(ctx.ctm().tx);
+    float oY = static_cast<float>(ctx.ctm().ty);
+    security.setSecurityMode(mode);
+    ctx.saveGState();
+    const auto end = [&ctx] { ctx.restoreGState(); };
+    if (mode == 3) {
+        end();
+        return;
+    }
+    const int W = place.pageWidth;
+    const int H = place.pageHeight;
+    const int M = place.bottomMargin + place.topMargin;
+    const int m = place.bottomMargin;
+    const int N = g.getPDElayoutPage();
+    const int R = g.getResolution();
+    const bool border = g.getPDEprintFrame() != 0;
+    Model md{};
+    md.host = g.isDependHostbase() != 0;
+    md.hostMono = md.host && g.isDependColor() == 0 && g.isDependKLXPAGES04() == 0;
+    md.landscape = g.isLandScape() != 0;
+    md.rotate180 = g.isPDErotate180() != 0;
+    md.sideways = g.isSideTransport() != 0;
+
+    if (g.isPDEstampMark() != 0) {
+        const int t = g.getPDEstampType();
+        if (t <= 0) {
+            end();
+            return;
+        }
+        _UserStampInfo record{};
+        double x0 = 0, y0 = 0, w0 = 0, h0 = 0;
+        if (t == 1) {
+            const auto r = g.getPDEstampMarkRect();
+            x0 = r.origin.x;
+            y0 = r.origin.y;
+            w0 = r.size.width;
+            h0 = r.size.height;
+        } else {
+            security.setUserStampInfo(&record);
+            if (record.angle != 0) {
+                record.angle = static_cast<int16_t>(360 - record.angle);
+            }
+            if (g.getPDEstampType() != record.type) {
+                end();
+                return;
+            }
+            x0 = record.x;
+            y0 = record.y;
+            w0 = record.w;
+            h0 = record.h;
+            if (t == 2) {
+                security.createStampInfo(&record, g.getPDEstampMarkNo(), frame);
+            }
+        }
+        if (md.host) {
+            const bool L = md.landscape, T = md.rotate180, S = md.sideways;
+            if (md.hostMono) {
+                if (!L && !T && S) {
+                    oY = W - oY;
+                } else if (!L && T && S) {
+                    oX = H - oX;
+                } else if ((!L && T && !S) || (L && T && S)) {
+                    oX = W - oX;
+                    oY = H - oY;
+                } else if (L && !T && !S) {
+                    oX = H - oX;
+                } else if (L && T && !S) {
+                    oY = W - oY;
+                }
+            } else if ((!L && T) || (L && T && S) || (L && !T && !S)) {
+                oX = W - oX;
+                oY = H - oY;
+            }
+        }
+        float w = 0, h = 0, X = 0;
+        float Y = static_cast<float>(y0);
+        if (t == 1) {
+            transformDeltaDPI(place.cellDpi, static_cast<float>(w0), static_cast<float>(h0), &w, &h);
+            if (w < 0 && h < 0) {
+                end();
+                return;
+            }
+            float x = 0, y = 0;
+            transformDeltaDPI(place.cellDpi, static_cast<float>(x0), static_cast<float>(y0), &x, &y);
+            x = static_cast<float>(x + M * s);
+            if (N != 1) {
+                y = static_cast<float>(y - M * s);
+            }
+            X = static_cast<float>((place.sliceX + x) - M * s);
+            if (pairUp(N)) {
+                Y = static_cast<float>(place.sliceY + (s * W - h - y));
+                frame = Rect::make(frame.origin.x, frame.origin.y, frame.size.height, frame.size.width);
+            } else if (N == 1) {
+                Y = static_cast<float>(M * s + place.sliceY + (s * H - h - y));
+            } else {
+                Y = static_cast<float>(place.sliceY + (s * H - h - y));
+            }
+            if (border && md.host && md.landscape) {
+                const bool resize = md.hostMono ? pairUp(N) : (md.sideways ? md.rotate180 : !md.rotate180);
+                if (resize) {
+                    frame = Rect::make(frame.origin.x, frame.origin.y, W, H);
+                }
+            }
+        } else {
+            w = static_cast<float>(satInt(R * w0 / 72));
+            h = static_cast<float>(satInt(R * h0 / 72));
+            float x = static_cast<float>(satInt(R * x0 / 72));
+            float y = static_cast<float>(satInt(R * y0 / 72));
+            if (N == 1) {
+                x += static_cast<float>(M);
+            } else {
+                y -= static_cast<float>(M);
+            }
+            X = x;
+            if (!border) {
+                frame = N == 1 ? Rect::make(0, 0, W + M, H + M) : Rect::make(0, 0, rect.size.width, rect.size.height);
+            }
+            const float B = static_cast<float>(frame.size.height - 2 * M);
+            // Host-based mono 2-up and 6-up pages: which of oX and oY the
+            // cell's y is measured from; the two placements left open take
+            // the portrait rule.
+            const bool crossOrigin =
+                md.hostMono && pairUp(N) &&
+                ((!md.landscape && !md.rotate180 && md.sideways) || (md.landscape && md.rotate180 && !md.sideways));
+            const float oCell = crossOrigin ? oX : oY;
+            if (t == 2 || t == 3) {
+                boundText(record);
+                record.fontSize = static_cast<float>(satInt(R * record.fontSize / 72));
+                Rect b;
+                if (security.getCTFontStringFrameRect(&record, &b, 1.0f) != 0) {
+                    end();
+                    return;
+                }
+                const double q = satInt(R / 72.0);
+                const double bx = b.origin.x, by = b.origin.y, bw = b.size.width, bh = b.size.height;
+                double dx = 0, dy = bh - by;
+                if (record.circleStyle != 0) {
+                    const double r = std::sqrt((bw / 2) * (bw / 2) + (bh / 2) * (bh / 2));
+                    dx = r - bw / 2 + q;
+                    dy = q + r + bh / 2 - by;
+                } else if (record.frameStyle != 0) {
+                    dx = q;
+                    dy = q + bh - by;
+                }
+                (void)bx;
+                if (N == 1) {
+                    X = static_cast<float>(X + dx + m);
+                    Y = static_cast<float>(place.sliceY + (H - y - oY) - dy - m);
+                } else if (pairUp(N)) {
+                    if (!crossOrigin) {
+                        X = static_cast<float>(X + place.sliceX + dx - oX);
+                    }
+                    Y = static_cast<float>(place.sliceY + (B - y - oCell) - dy - m);
+                } else {
+                    X = static_cast<float>(X + place.sliceX + dx - oX);
+                    Y = static_cast<float>(place.sliceY + (H - y - oY) - dy - m);
+                }
+            } else {
+                if (!pairUp(N)) {
+                    const bool swapSlice = md.hostMono && md.landscape && !md.sideways;
+                    Y = static_cast<float>((swapSlice ? place.sliceX : place.sliceY) + (H - y - oY) - h);
+                } else {
+                    Y = static_cast<float>(place.sliceY + (B - y - oCell) - h);
+                }
+            }
+            if (border) {
+                X += static_cast<float>(m);
+                Y += static_cast<float>(m);
+            }
+        }
+        if (stampPage(g, place, md, page)) {
+            const Rect water = Rect::make(X, Y, w, h);
+            if (t == 2) {
+                _UserStampInfo second{};
+                security.createStampInfo(&second, g.getPDEstampMarkNo(), frame);
+                Rect b;
+                if (security.getCTFontStringFrameRect(&second, &b, 1.0f) != 0) {
+                    end();
+                    return;
+                }
+                const float x = static_cast<float>(satInt(frame.size.width / 2 - b.size.width / 2 + b.origin.x));
+                const float y = static_cast<float>(satInt(frame.size.height / 2 - b.size.height / 2 + b.origin.y));
+                StampColour colour;
+                ctx.saveGState();
+                ctx.clipToRect(frame);
+                security.colorSelect(&colour);
+                ctx.setAlpha(colour.alpha);
+                security.drawTextCTFont(ctx, &second, x, y, 1);
+                ctx.restoreGState();
+            } else if (t == 3) {
+                boundText(record);
+                Rect b;
+                if (security.getCTFontStringFrameRect(&record, &b, 1.0f) != 0) {
+                    end();
+                    return;
+                }
+                const float x = static_cast<float>(satInt(X));
+                const float y = static_cast<float>(satInt(Y));
+                StampColour colour;
+                ctx.saveGState();
+                ctx.clipToRect(frame);
+                security.colorSelect(&colour);
+                ctx.setAlpha(colour.alpha);
+                security.drawTextCTFont(ctx, &record, x, y, 1);
+                ctx.restoreGState();
+                ctx.saveGState();
+                ctx.clipToRect(frame);
+                if (record.frameStyle != 0) {
+                    security.drawStyleFrame(ctx, &record, x, y);
+                }
+                if (record.circleStyle != 0) {
+                    security.drawStyleCircle(ctx, &record, x, y);
+                }
+                ctx.restoreGState();
+            } else if (t == 7) {
+                ctx.saveGState();
+                Rect at = water;
+                if (g.getPDEstampMarkPosition() != 0) {
+                    ctx.clipToRect(Rect::make(M, M, rect.size.width - 2 * M, rect.size.height - 2 * M));
+                    at = Rect::make(M, M, w, h);
+                } else {
+                    ctx.clipToRect(frame);
+                }
+                security.drawWaterMark(ctx, frame, at);
+                ctx.restoreGState();
+            } else {
+                security.drawWaterMark(ctx, frame, water);
+            }
+        }
+    }
+    if (g.isPDEprintHeader() != 0) {
+        security.drawHeader(ctx, cmxDrvHeaderRect(g, place));
+    }
+    end();
+}
+
+}  // namespace filter::bitmap

@@ -1,0 +1,174 @@
+// Stamp and header/footer placement of the bitmap-to-library path through a
+// recording mark drawer: the one-page stamp, the header rectangle, the
+// host-based mono placements, and the cases that draw nothing.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filter/bitmap/cmx_drv_marks.h"
+#include "filter/bitmap/sheet_bitmap.h"
+#include "model_job.h"
+#include "platform/gfx/context.h"
+#include "security_standin/recording_security.h"
+
+namespace filter::bitmap {
+namespace {
+
+using platform::gfx::Rect;
+using renderdev_test::ModelEdit;
+using Lines = std::vector<std::string>;
+
+class CmxDrvMarksTest : public testing::Test {
+protected:
+    void SetUp() override { build(nullptr); }
+    void TearDown() override { filter::job::test::setFakeModels({}); }
+    void build(const ModelEdit& edit)
+    {
+        params_ = renderdev_test::makeModelJob(edit);
+        ASSERT_EQ(params_->getResolution(), 600);
+        ASSERT_EQ(SheetBitmap::create(8, 8, SheetBitmap::Kind::RGB, &sheet_), 0);
+        user().layout.layoutPage = 1;
+        frame_ = Rect::make(120, 120, 1000, 1400);
+        place_ = {1000, 1400, 60, 60, 10, 20, 600, 1.0, &frame_, nullptr};
+    }
+    _VP4Param& user() { return params_->userParams().record(); }
+    Lines run(int page, const Rect& rect = Rect::make(0, 0, 1240, 1640))
+    {
+        security_.lines.clear();
+        cmxDrvSecurityFunctions(sheet_->context(), security_, *params_, place_, page, rect, 4);
+        return security_.lines;
+    }
+    double oX() const { return sheet_->context().ctm().tx; }
+    double oY() const { return sheet_->context().ctm().ty; }
+    // A watermark stamp of type t at (72, 72) points, 144 x 72.
+    void watermark(int16_t t)
+    {
+        user().layout.stampMark = 1;
+        user().layout.stampType = t;
+        security_.stamp.type = t;
+        security_.stamp.x = 72;
+        security_.stamp.y = 72;
+        security_.stamp.w = 144;
+        security_.stamp.h = 72;
+    }
+
+    std::unique_ptr<filter::job::GlobalVPParams> params_;
+    std::unique_ptr<SheetBitmap> sheet_;
+    security_standin::RecordingSecurity security_;
+    Rect frame_;
+    CmxMarkPlace place_;
+};
+
+std::string rect(double x, double y, double w, double h)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%g,%g %gx%g", x, y, w, h);
+    return text;
+}
+
+TEST_F(CmxDrvMarksTest, AOnePageStampOnAnEvenPageSetGoesOnPageTwoOnly)
+{
+    watermark(4);
+    user().layout.stampOnlyOne = 1;
+    user().layout.pageSelection = 2;
+    EXPECT_EQ(run(1), (Lines{"mode 4", "stamp info"}));
+    // 600 dpi: (600 + M, 600) dots, 1200 x 600; the frame is the whole sheet.
+    const double Y = 20 + (1400 - 600 - oY()) - 600;
+    EXPECT_EQ(run(2), (Lines{"mode 4", "stamp info",
+                             "watermark " + rect(720, Y, 1200, 600) + " in " + rect(0, 0, 1120, 1520)}));
+    user().layout.pageSelection = 0;
+    EXPECT_EQ(run(1).size(), 3u);
+    EXPECT_EQ(run(2).size(), 2u);
+}
+
+TEST_F(CmxDrvMarksTest, TheHeaderRectangleAtHalfScaleIsWidenedAndMovedOut)
+{
+    user().layout.printHeader = 1;
+    EXPECT_EQ(run(1), (Lines{"mode 4", "header " + rect(120, 120, 1000, 1400)}));
+    place_.cellScale = 0.5;
+    // 2 x 12 / 0.5 wider, max(0, 0 / 2 - 32) + 12 / 0.5 further out.
+    EXPECT_EQ(run(1), (Lines{"mode 4", "header " + rect(96, 96, 1048, 1448)}));
+}
+
+TEST_F(CmxDrvMarksTest, AZeroScaleDrawsNoMarkAndWarnsOnce)
+{
+    user().layout.printHeader = 1;
+    watermark(4);
+    place_.cellScale = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(run(1).empty());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("WARNING: ", 0), 0u);
+    EXPECT_EQ(err.find('\n'), err.size() - 1);
+}
+
+TEST_F(CmxDrvMarksTest, StampTypeZeroDropsTheHeaderTooButNoStampKeepsIt)
+{
+    user().layout.printHeader = 1;
+    watermark(0);
+    EXPECT_EQ(run(1), Lines{"mode 4"});
+    user().layout.stampMark = 0;
+    EXPECT_EQ(run(1).size(), 2u);
+    // A record of another type ends the marks the same way.
+    watermark(4);
+    security_.stamp.type = 5;
+    EXPECT_EQ(run(1), (Lines{"mode 4", "stamp info"}));
+}
+
+TEST_F(CmxDrvMarksTest, ATextStampTurnsItsAngleAndSitsByItsBounds)
+{
+    watermark(3);
+    security_.stamp.angle = 90;
+    security_.stamp.fontSize = 12;
+    const Lines lines = run(1);
+    ASSERT_EQ(lines.size(), 3u);
+    // Bounds (0, -2, 40, 10): dy = 12; x = 600 + M + m; y measured from H.
+    const double Y = std::trunc(20 + (1400 - 600 - oY()) - 12 - 60);
+    EXPECT_EQ(lines[2], "text at " + std::to_string(780) + "," + std::to_string(static_cast<int>(Y)) + " angle 270");
+    security_.stamp.angle = 0;
+    EXPECT_NE(run(1)[2].find("angle 0"), std::string::npos);
+    security_.measureResult = 1;
+    EXPECT_EQ(run(1), (Lines{"mode 4", "stamp info"}));
+}
+
+TEST_F(CmxDrvMarksTest, HostMonoTwoUpPlacementsArePinned)
+{
+    build([](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mHostbasedPrinter = 1; });
+    watermark(4);
+    user().layout.layoutPage = 2;
+    struct Row {
+        const char* name;
+        bool landscape, rotate180, sideways;
+        bool crossOrigin;  // y measured from oX
+        double oX, oY;     // after the origin correction, from the context's (x, y)
+    };
+    const double x = oX();
+    const double y = oY();
+    const Row rows[] = {
+        // The four placements left open take the portrait rule.
+        {"portrait 180 sideways", false, true, true, false, 1400 - x, y},
+        {"portrait 180", false, true, false, false, 1000 - x, 1400 - y},
+        {"landscape sideways", true, false, true, false, x, y},
+        {"landscape", true, false, false, false, 1400 - x, y},
+        {"portrait sideways", false, false, true, true, x, 1000 - y},
+        {"landscape 180", true, true, false, true, x, 1000 - y},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        params_->setIsLandScape(row.landscape ? 1 : 0);
+        user().pageSetup.rotate180 = row.rotate180 ? 1 : 0;
+        params_->setSideTransport(row.sideways ? 1 : 0);
+        const Lines lines = run(1);
+        ASSERT_EQ(lines.size(), 3u);
+        // y = 600 - M; B = 1640 - 2M; X stays x.
+        const double o = row.crossOrigin ? row.oX : row.oY;
+        const double Y = static_cast<float>(20 + (1400.0f - 480.0f - static_cast<float>(o)) - 600);
+        EXPECT_EQ(lines[2], "watermark " + rect(600, Y, 1200, 600) + " in " + rect(0, 0, 1240, 1640));
+    }
+}
+
+}  // namespace
+}  // namespace filter::bitmap

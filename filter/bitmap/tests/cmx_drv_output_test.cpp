@@ -1,0 +1,296 @@
+// The bitmap-to-library path's driver over a made-up page-language model
+// and a recording facade: the library calls of a job, one library page per
+// sheet side, the job end, and the jobs it refuses.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fake_models.h"
+#include "filter/bitmap/cmx_drv_output.h"
+#include "filter/job/testing/offline_job.h"
+#include "filter/pagelang/testing/memory_writer.h"
+#include "line_vora.h"
+#include "platform/gfx/context.h"
+#include "security_standin/recording_security.h"
+#include "test_support/klxpage_decoder.h"
+#include "test_support/temp_root.h"
+#include "vora_standin/stage_standin.h"
+
+namespace {
+
+using filter::bitmap::CMXtoDrvPageOutput;
+using filter::bitmap::testing_support::LineVora;
+
+constexpr int16_t kDrvModel = 4903;
+
+class SquareDocument : public filter::bitmap::CmxDocument {
+public:
+    explicit SquareDocument(int pages) : pages_(pages) {}
+    int pageCount() override { return pages_; }
+    int pageRotate(int) override { return 0; }
+    platform::gfx::Rect mediaBox(int) override { return platform::gfx::Rect::make(0, 0, 612, 792); }
+    int draw(platform::gfx::Context& ctx, int, const std::function<bool()>&) override
+    {
+        ctx.setFillColor({0, 0, 0, 1});
+        ctx.fillRect(platform::gfx::Rect::make(0, 0, 72, 72));
+        return 0;
+    }
+
+private:
+    int pages_;
+};
+
+using ModelEdit = std::function<void(_TabrixEnvironment&, _TabrixEnvironmentNext&)>;
+
+std::unique_ptr<filter::job::GlobalVPParams> drvJob(int pages, int nUp = 1, const ModelEdit& edit = nullptr)
+{
+    const auto model = [edit](_TabrixEnvironment& env, _TabrixEnvironmentNext& next) {
+        env.mResolutionCount = 1;
+        env.mResolutionList[0] = 1;
+        env.mResolutionDefault = 1;
+        env.mPaperRecord.ihDPI = 300;
+        env.mPaperRecord.ivDPI = 300;
+        env.mPaperRecord.paperSizeCount = 1;
+        _PaperArea& a = env.mPaperRecord.paperArea[0];
+        a.paperCode = 8;
+        a.rPage = {0, 0, 700, 500};
+        a.rPaper = {0, 0, 740, 540};
+        if (edit) {
+            edit(env, next);
+        }
+    };
+    filter::job::test::setFakeModels({{.id = kDrvModel, .edit = model}});
+    filter::job::testing::OfflineJob offline;
+    offline.options = "KlxpageResolution=1";
+    auto services = filter::job::testing::offlineServices(filter::job::testing::samplePpd(kDrvModel));
+    services.modelTables = &filter::job::test::fakeModelCalls();
+    auto job = filter::job::testing::makeOfflineJob(offline, std::move(services));
+    job->printParams().setCurrentPrintMode(4);
+    job->setTotalPages(pages);
+    job->userParams().record().layout.layoutPage = static_cast<int16_t>(nUp);
+    job->userParams().record().printCommon.drawingMode = 1;
+    return job;
+}
+
+struct JobRun {
+    std::vector<std::string> calls;
+    std::vector<std::string> klx;
+    std::string err;
+    bool ok = false;
+    bool failed = false;
+    int jobs = 0;
+    std::vector<int> setupModes;  // the print mode at the page set-up
+    std::vector<int> rotateArgs;  // what the writer's getRotate received
+};
+
+// Prints a job through the driver with the recording facade (ready when
+// loaded is true) and the memory writer.
+JobRun print(filter::job::GlobalVPParams& job, int pages, bool loaded = true,
+             filter::bitmap::CmxSecurityMaker makeSecurity = nullptr)
+{
+    JobRun run;
+    test_support::TempRoot root;
+    if (loaded) {
+        vora_standin::stageStandin(root, "vora_standin", "TessaPC2m.framework", "2.0");
+    }
+    LineVora::lastLines().clear();
+    LineVora* facade = nullptr;
+    std::vector<std::string> calls;
+    std::string bytes;
+    const auto makeFacade = [&](uint8_t, uint8_t, uint8_t, const filter::renderdev::VoraInfoParam&) {
+        auto f = LineVora::make(true, 0, false);
+        facade = f.get();
+        return std::unique_ptr<filter::renderdev::VORA>(std::move(f));
+    };
+    const auto makeWriter = [&bytes, &run](filter::job::GlobalVPParams& params, void*) {
+        class Kept : public filter::pagelang::testing::MemoryWriter {
+        public:
+            Kept(filter::job::GlobalVPParams* p, std::string* out, JobRun* run) : MemoryWriter(p), out_(out), run_(run)
+            {}
+            ~Kept() override
+            {
+                flushBuffer();
+                *out_ = bytes();
+            }
+            void preparePrintSub(int colour, short reset, unsigned char* pattern, long kind,
+                                 const CGRect& page) override
+            {
+                run_->setupModes.push_back(jobParams()->getCurrentPrintMode());
+                MemoryWriter::preparePrintSub(colour, reset, pattern, kind, page);
+            }
+            int getRotate(int flag) override
+            {
+                run_->rotateArgs.push_back(flag);
+                return MemoryWriter::getRotate(flag);
+            }
+
+        private:
+            std::string* out_;
+            JobRun* run_;
+        };
+        return std::unique_ptr<PageCommand>(std::make_unique<Kept>(&params, &bytes, &run));
+    };
+    testing::internal::CaptureStderr();
+    {
+        CMXtoDrvPageOutput out(
+            "-", nullptr, nullptr, job, std::make_unique<SquareDocument>(pages), makeWriter, [] { return false; },
+            makeFacade, makeSecurity);
+        run.ok = out.isOK();
+        if (run.ok) {
+            out.doPrint();
+        }
+        run.failed = out.failed();
+        run.jobs = out.jobsOpened();
+        // The facade lives for the sheets only: its lines were taken as it went.
+    }
+    run.err = testing::internal::GetCapturedStderr();
+    run.calls = LineVora::lastLines();
+    const auto decoded = test_support::decodeKLXPage(bytes);
+    run.klx = decoded.lines;
+    return run;
+}
+
+size_t count(const std::vector<std::string>& v, const std::string& prefix)
+{
+    return static_cast<size_t>(
+        std::count_if(v.begin(), v.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+
+TEST(CmxDrvOutput, EachSheetIsOneLibraryPageWithItsImage)
+{
+    auto job = drvJob(2);
+    job->userParams().record().halftoneParam.HTBrightnessAdjust = 1;
+    const JobRun run = print(*job, 2);
+    ASSERT_TRUE(run.ok) << run.err;
+    EXPECT_FALSE(run.failed) << run.err;
+    EXPECT_EQ(count(run.calls, "NewPage"), 2u);
+    EXPECT_EQ(count(run.calls, "PutImage"), 2u);
+    EXPECT_EQ(count(run.calls, "ClosePage"), 2u);
+    EXPECT_EQ(count(run.calls, "End"), 1u);
+    // The page order within one side.
+    const std::vector<std::string> side(run.calls.begin() + 1, run.calls.begin() + 8);
+    EXPECT_EQ(side[0], "NewPage(0)");
+    EXPECT_EQ(side[1].rfind("ColorCorrection(", 0), 0u);
+    EXPECT_EQ(side[2], "SetMatrix");
+    EXPECT_EQ(side[3], "NewPath");
+    EXPECT_NE(run.err.find("PAGE: 1 1\n"), std::string::npos);
+    EXPECT_NE(run.err.find("PAGE: 2 1\n"), std::string::npos);
+    EXPECT_EQ(count(run.klx, "FF"), 2u);
+}
+
+TEST(CmxDrvOutput, FourUpOpensOneLibraryPageASide)
+{
+    auto job = drvJob(4, 4);
+    const JobRun run = print(*job, 4);
+    ASSERT_TRUE(run.ok) << run.err;
+    EXPECT_EQ(count(run.calls, "NewPage"), 1u);
+    EXPECT_EQ(count(run.calls, "PutImage"), 1u);
+    EXPECT_EQ(run.err.find("PAGE: 2"), std::string::npos);
+}
+
+TEST(CmxDrvOutput, TheJobEndsWithRhEAndTwoResets)
+{
+    auto job = drvJob(1);
+    const JobRun run = print(*job, 1);
+    // The page set-up has its own "rhE": the job end's is the last one.
+    const auto last = std::find(run.klx.rbegin(), run.klx.rend(), "rhE");
+    ASSERT_NE(last, run.klx.rend());
+    const auto rhe = last.base() - 1;
+    ASSERT_GE(run.klx.end() - rhe, 7);
+    // The reset line (escape, then its text) twice, then the job end.
+    EXPECT_EQ(rhe[1], "<ESC>");
+    EXPECT_EQ(rhe[3], "<ESC>");
+    EXPECT_EQ(rhe[2], rhe[4]);
+    EXPECT_EQ(rhe[6], "@ZRK EJ");
+    EXPECT_EQ(count(run.klx, "@ZRK EJ"), 1u);
+    // The page set-up runs as in print mode 2; the job stays in mode 4.
+    EXPECT_EQ(run.setupModes, std::vector<int>{2});
+    EXPECT_EQ(job->getCurrentPrintMode(), 4);
+    EXPECT_EQ(run.rotateArgs, std::vector<int>{0});
+}
+
+TEST(CmxDrvOutput, AManualDuplexJobTurnsTheFrontsUntilTheReversePass)
+{
+    auto job = drvJob(4, 1, [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mManualDuplexMode = 1; });
+    job->userParams().record().printCommon.bothside = 1;
+    const JobRun run = print(*job, 4);
+    ASSERT_TRUE(run.ok) << run.err;
+    ASSERT_FALSE(run.rotateArgs.empty());
+    // 1 for the front pass; once the writer reports the reverse pass, 0
+    // for good.
+    EXPECT_EQ(run.rotateArgs.front(), 1);
+    EXPECT_EQ(run.rotateArgs.back(), 0);
+    EXPECT_TRUE(std::is_sorted(run.rotateArgs.rbegin(), run.rotateArgs.rend()));
+}
+
+TEST(CmxDrvOutput, ALibraryThatIsNotReadyEndsTheJobWithOneError)
+{
+    auto job = drvJob(2);
+    const JobRun run = print(*job, 2, false);
+    EXPECT_TRUE(run.failed);
+    // The binding names the steps that failed; the path ends the job once.
+    const size_t line = run.err.find("ERROR: The rendering library");
+    ASSERT_NE(line, std::string::npos) << run.err;
+    EXPECT_EQ(line, run.err.rfind("ERROR: The rendering library"));
+    EXPECT_EQ(run.err.find("PAGE:"), std::string::npos);
+}
+
+TEST(CmxDrvOutput, RefusedJobsSayWhyOnce)
+{
+    struct Row {
+        const char* name;
+        ModelEdit edit;
+        std::function<void(filter::job::GlobalVPParams&)> option;
+    };
+    const Row rows[] = {
+        {"host mono without set 04",
+         [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+             env.mHostbasedPrinter = 1;
+             env.mDriverPageSupportLevel = 0x20FF;
+             env.mKLXPAGES03Support = 1;
+         },
+         nullptr},
+        {"marks without a drawer",
+         [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mTrustMarkSupportMode = 0x1; },
+         [](filter::job::GlobalVPParams& g) { g.userParams().record().layout.stampMark = 1; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto job = drvJob(1, 1, row.edit);
+        if (row.option) {
+            row.option(*job);
+        }
+        const JobRun run = print(*job, 1);
+        EXPECT_FALSE(run.ok);
+        EXPECT_TRUE(run.failed);
+        ASSERT_NE(run.err.find("ERROR: "), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("ERROR: "), run.err.rfind("ERROR: ")) << run.err;
+        EXPECT_TRUE(run.calls.empty());
+    }
+}
+
+TEST(CmxDrvOutput, MarksAreDrawnOnEachSheetThroughTheDrawer)
+{
+    auto job = drvJob(2, 1, [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mTrustMarkSupportMode = 0x1; });
+    job->userParams().record().layout.printHeader = 1;
+    std::vector<std::string> drawn;
+    const auto makeSecurity = [&drawn] {
+        struct Kept : security_standin::RecordingSecurity {
+            explicit Kept(std::vector<std::string>* out) : out_(out) {}
+            ~Kept() override { *out_ = lines; }
+            std::vector<std::string>* out_;
+        };
+        return std::unique_ptr<filter::bitmap::Security>(std::make_unique<Kept>(&drawn));
+    };
+    const JobRun run = print(*job, 2, true, makeSecurity);
+    ASSERT_TRUE(run.ok) << run.err;
+    EXPECT_EQ(run.err.find("ERROR:"), std::string::npos) << run.err;
+    EXPECT_EQ(count(drawn, "mode 4"), 2u);
+    EXPECT_EQ(count(drawn, "header "), 2u);
+    EXPECT_EQ(count(run.calls, "PutImage"), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// RecordingSecurity: one line a call.
+
+#include "security_standin/recording_security.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace security_standin {
+namespace {
+
+std::string rect(const platform::gfx::Rect& r)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%g,%g %gx%g", r.origin.x, r.origin.y, r.size.width, r.size.height);
+    return text;
+}
+
+std::string at(float x, float y)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%g,%g", x, y);
+    return text;
+}
+
+}  // namespace
+
+void RecordingSecurity::setSecurityMode(int16_t mode)
+{
+    lines.push_back("mode " + std::to_string(mode));
+}
+
+int RecordingSecurity::getTrustPattern(std::vector<uint8_t>* pattern)
+{
+    lines.push_back("trust pattern");
+    *pattern = trustPattern;
+    return trustPattern.empty() ? 1 : 0;
+}
+
+void RecordingSecurity::setUserStampInfo(filter::bitmap::_UserStampInfo* record)
+{
+    *record = stamp;
+    lines.push_back("stamp info");
+}
+
+void RecordingSecurity::createStampInfo(filter::bitmap::_UserStampInfo* record, int16_t markNumber,
+                                        const platform::gfx::Rect& frame)
+{
+    lines.push_back("create stamp " + std::to_string(markNumber) + " in " + rect(frame));
+    record->fontSize = 12;
+}
+
+void RecordingSecurity::colorSelect(filter::bitmap::StampColour* colour)
+{
+    *colour = {1, 0, 0, 0.5f};
+}
+
+int RecordingSecurity::getCTFontStringFrameRect(const filter::bitmap::_UserStampInfo*, platform::gfx::Rect* bounds,
+                                                float)
+{
+    *bounds = textBounds;
+    return measureResult;
+}
+
+void RecordingSecurity::drawTextCTFont(platform::gfx::Context&, const filter::bitmap::_UserStampInfo* record, float x,
+                                       float y, int)
+{
+    lines.push_back("text at " + at(x, y) + " angle " + std::to_string(record->angle));
+}
+
+void RecordingSecurity::drawStyleFrame(platform::gfx::Context&, const filter::bitmap::_UserStampInfo*, float x, float y)
+{
+    lines.push_back("frame at " + at(x, y));
+}
+
+void RecordingSecurity::drawStyleCircle(platform::gfx::Context&, const filter::bitmap::_UserStampInfo*, float x,
+                                        float y)
+{
+    lines.push_back("circle at " + at(x, y));
+}
+
+void RecordingSecurity::drawWaterMark(platform::gfx::Context&, const platform::gfx::Rect& frame,
+                                      const platform::gfx::Rect& r)
+{
+    lines.push_back("watermark " + rect(r) + " in " + rect(frame));
+}
+
+void RecordingSecurity::drawHeader(platform::gfx::Context&, const platform::gfx::Rect& r)
+{
+    lines.push_back("header " + rect(r));
+}
+
+}  // namespace security_standin
