@@ -9,6 +9,7 @@
 #include "filter/bitmap/sheet_bitmap.h"
 #include "filter/bitmap/sheet_output_dev.h"
 #include "filter/core/gstring.h"
+#include "filter/embfonts/embedded_font.h"
 #include "filter/interp/gfx.h"
 #include "filter/jobrun/pdf_catalog.h"
 #include "filter/jobrun/pdf_page.h"
@@ -52,7 +53,10 @@ std::optional<Raster> renderPage(const std::filesystem::path& pdf, int page, dou
         }
         return options.shouldStop && options.shouldStop();
     };
-    filter::bitmap::SheetOutputDev dev(ctx, stop);
+    EmbeddedFont fonts(
+        doc.GetCatalog()->GetNumPages(), [&doc](int n) { return doc.GetCatalog()->GetPage(n)->resourceDict(); },
+        nullptr);
+    filter::bitmap::SheetOutputDev dev(ctx, stop, &fonts);
     {
         Gfx gfx(&dev, page, p, 72, p->GetMediaBox(), p->IsCropBox(), p->GetCropBox(), rotate, nullptr);
         gfx.display(p->GetContents(), 1);
