@@ -23,7 +23,7 @@ std::optional<Raster> renderPage(const std::filesystem::path& pdf, int page, dou
                                  size_t* openSaves)
 {
     GString name(pdf.c_str());
-    PDFReference doc(&name, nullptr, nullptr, nullptr);
+    PDFReference doc(&name, nullptr, nullptr, options.params);
     if (doc.isOk() == 0 || page < 1 || page > doc.GetCatalog()->GetNumPages()) {
         return std::nullopt;
     }
@@ -55,10 +55,10 @@ std::optional<Raster> renderPage(const std::filesystem::path& pdf, int page, dou
     };
     EmbeddedFont fonts(
         doc.GetCatalog()->GetNumPages(), [&doc](int n) { return doc.GetCatalog()->GetPage(n)->resourceDict(); },
-        nullptr);
+        options.params);
     filter::bitmap::SheetOutputDev dev(ctx, stop, &fonts);
     {
-        Gfx gfx(&dev, page, p, 72, p->GetMediaBox(), p->IsCropBox(), p->GetCropBox(), rotate, nullptr);
+        Gfx gfx(&dev, page, p, 72, p->GetMediaBox(), p->IsCropBox(), p->GetCropBox(), rotate, options.params);
         gfx.display(p->GetContents(), 1);
     }
     if (openSaves != nullptr) {

@@ -14,6 +14,7 @@
 
 #include "filter/bitmap/sheet_output_dev.h"
 #include "filter/interp/gfx_state.h"
+#include "filter/params/print_parameter.h"
 #include "pdf_files.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/image.h"
@@ -34,11 +35,29 @@ constexpr double kH = 60;
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kLiberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
-// The staged root, for the font alias table.
+// The staged root, for the font alias table and the configuration.
+struct JobEnv {
+    test_support::TempRoot root;
+    filter::params::PrintParameter params{
+        "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3"};
+};
+
+JobEnv& env()
+{
+    static JobEnv e;
+    return e;
+}
+
 test_support::TempRoot& root()
 {
-    static test_support::TempRoot r;
-    return r;
+    return env().root;
+}
+
+sheet_render::RenderOptions withParams()
+{
+    sheet_render::RenderOptions o;
+    o.params = &env().params;
+    return o;
 }
 
 std::shared_ptr<const std::vector<uint8_t>> readFile(const char* path)
@@ -80,14 +99,20 @@ Raster cairoSheet(const std::function<void(Context&)>& draw)
     return r;
 }
 
+// A pixel with any channel below half.
+bool inked(const Raster& r, size_t i)
+{
+    return r.pixels[i] < 128 || r.pixels[i + 1] < 128 || r.pixels[i + 2] < 128;
+}
+
 // Pixels inked in both over pixels inked in either.
 double overlap(const Raster& a, const Raster& b)
 {
     size_t both = 0;
     size_t either = 0;
     for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); i += 4) {
-        const bool ia = a.pixels[i] < 128;
-        const bool ib = b.pixels[i] < 128;
+        const bool ia = inked(a, i);
+        const bool ib = inked(b, i);
         both += ia && ib;
         either += ia || ib;
     }
@@ -98,7 +123,7 @@ size_t ink(const Raster& r)
 {
     size_t n = 0;
     for (size_t i = 0; i < r.pixels.size(); i += 4) {
-        n += r.pixels[i] < 128;
+        n += inked(r, i) ? 1 : 0;
     }
     return n;
 }
@@ -137,21 +162,22 @@ TEST_F(SheetText, EmbeddedGlyphsMatchCairoDrawingThem)
             ctx->endPage();
             ASSERT_EQ(ctx->close(), 0);
         }
-        const auto drawn = sheet_render::renderPage(pdf, 1, kDpi);
+        const auto drawn = sheet_render::renderPage(pdf, 1, kDpi, withParams());
         ASSERT_TRUE(drawn);
         const Raster peer = cairoSheet([&](Context& c) {
             c.setTextPosition(10, 20);
             c.showGlyphs(helloRun(file));
         });
         EXPECT_GT(ink(peer), 1000u);
+        // Edges differ by a pixel: cairo hints its glyphs, outlines are filled unhinted.
         EXPECT_GT(overlap(*drawn, peer), 0.85);
     }
 }
 
-// Not yet green: a non-embedded standard font draws no outlines here.
-TEST_F(SheetText, DISABLED_StandardFontsResolveThroughTheAliasTable)
+TEST_F(SheetText, StandardFontsResolveThroughTheAliasTable)
 {
-    const auto drawn = sheet_render::renderPage(helvetica("BT /F1 24 Tf 10 20 Td (Hello) Tj ET", "helv.pdf"), 1, kDpi);
+    const auto drawn =
+        sheet_render::renderPage(helvetica("BT /F1 24 Tf 10 20 Td (Hello) Tj ET", "helv.pdf"), 1, kDpi, withParams());
     ASSERT_TRUE(drawn);
     // Helvetica's alias is Liberation Sans, with its own advances.
     const auto font = platform::text::Font::createFromProgram(readFile(kLiberation), 24);
@@ -170,10 +196,10 @@ TEST_F(SheetText, DISABLED_StandardFontsResolveThroughTheAliasTable)
     EXPECT_GT(overlap(*drawn, peer), 0.85);
 }
 
-TEST_F(SheetText, DISABLED_RenderingModesFillStrokeHideAndClip)
+TEST_F(SheetText, RenderingModesFillStrokeHideAndClip)
 {
-    const auto filled =
-        sheet_render::renderPage(helvetica("BT /F1 24 Tf 10 20 Td (He) Tj (llo) Tj ET", "fill.pdf"), 1, kDpi);
+    const auto filled = sheet_render::renderPage(helvetica("BT /F1 24 Tf 10 20 Td (He) Tj (llo) Tj ET", "fill.pdf"), 1,
+                                                 kDpi, withParams());
     ASSERT_TRUE(filled);
     ASSERT_GT(ink(*filled), 1000u);
     struct Case {
@@ -191,10 +217,10 @@ TEST_F(SheetText, DISABLED_RenderingModesFillStrokeHideAndClip)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto drawn = sheet_render::renderPage(helvetica(c.content, "mode.pdf"), 1, kDpi);
+        const auto drawn = sheet_render::renderPage(helvetica(c.content, "mode.pdf"), 1, kDpi, withParams());
         ASSERT_TRUE(drawn);
         if (c.sameAsFill) {
-            EXPECT_GT(overlap(*drawn, *filled), 0.98);
+            EXPECT_EQ(drawn->pixels, filled->pixels);
         } else if (c.inkAtMost == 0) {
             EXPECT_EQ(ink(*drawn), 0u);
         } else {
@@ -202,7 +228,7 @@ TEST_F(SheetText, DISABLED_RenderingModesFillStrokeHideAndClip)
         }
     }
     const auto stroked = sheet_render::renderPage(
-        helvetica("BT 1 Tr 2 w 1 0 0 RG /F1 24 Tf 10 20 Td (Hello) Tj ET", "stroke.pdf"), 1, kDpi);
+        helvetica("BT 1 Tr 2 w 1 0 0 RG /F1 24 Tf 10 20 Td (Hello) Tj ET", "stroke.pdf"), 1, kDpi, withParams());
     ASSERT_TRUE(stroked);
     EXPECT_GT(ink(*stroked), 500u) << "red outlines";
     EXPECT_LT(overlap(*stroked, *filled), 0.9);
@@ -243,7 +269,7 @@ TEST(SheetStrokeClip, ClipsToTheAreaCairoStrokes)
         });
         EXPECT_GT(ink(peer), 1000u);
         // Mitred joins are bevelled: the tip is all that may differ.
-        EXPECT_GT(overlap(clipped, peer), 0.97);
+        EXPECT_GT(overlap(clipped, peer), 0.995);
     }
 }
 
