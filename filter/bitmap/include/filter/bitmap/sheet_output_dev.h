@@ -4,8 +4,10 @@
 // anti-aliasing off for every operation.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "filter/interp/output_dev.h"
 
@@ -35,6 +37,8 @@ public:
     int upsideDown() override { return 0; }
     int useDrawChar() override { return 0; }
     int interpretType3Chars() override { return 1; }
+    // Soft-masked images come as the mask, then the image it masks.
+    int isSupportAlphaBlend() override { return 1; }
 
     // startPage saves the context's state; endPage restores every state
     // saved since, so the caller's state is balanced whatever the content did.
@@ -69,6 +73,11 @@ private:
     bool mayDraw();
     void fillPath(GfxState* state, bool evenOdd);
     void clipPath(GfxState* state, bool evenOdd);
+    // Keeps the soft mask's samples as alpha for the image that follows.
+    void readSoftMask(PDFStream* str, int width, int height, GfxImageColorMap* colorMap);
+    // Multiplies the kept mask into the image's premultiplied pixels and
+    // drops it.
+    void applySoftMask(std::vector<uint8_t>& rgba, int width, int height);
     // The outlines of the clipping text shown so far, as one clip.
     void applyTextClip();
 
@@ -83,6 +92,9 @@ private:
     // Outlines of clipping text not yet applied (page space), or none.
     std::unique_ptr<platform::gfx::Path> textClip_;
     bool textWalk_ = false;
+    std::vector<uint8_t> softMask_;
+    int softMaskWidth_ = 0;
+    int softMaskHeight_ = 0;
 };
 
 }  // namespace filter::bitmap
