@@ -1,9 +1,12 @@
 // The sheet device's text and stroke clips: glyph outlines of embedded and
 // installed fonts against cairo drawing the same glyphs, the rendering modes
-// (clipping text of several strings clips to their union), and
-// clipToStrokePath against cairo's own stroke.
+// (clipping text of several strings clips to their union), clipToStrokePath
+// against cairo's own stroke, and a cairo-made mixed page against cairo's
+// own drawing and a pinned gray PNG (VORNA_UPDATE_GOLDEN=1 rewrites it).
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <cmath>
 #include <fstream>
@@ -34,6 +37,7 @@ constexpr double kW = 200;
 constexpr double kH = 60;
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kLiberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+const char* const kSerif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
 
 // The staged root, for the font alias table and the configuration.
 struct JobEnv {
@@ -67,30 +71,36 @@ std::shared_ptr<const std::vector<uint8_t>> readFile(const char* path)
                                                         std::istreambuf_iterator<char>());
 }
 
-// "Hello" at (10, 20), 24 points, drawn by cairo itself.
-platform::gfx::GlyphRun helloRun(const char* file)
+// text in the font of file at size, glyphs step apart, drawn by cairo itself.
+platform::gfx::GlyphRun glyphRun(const char* file, std::u32string_view text, double size, double step,
+                                 platform::gfx::Color color = {0, 0, 0, 1})
 {
-    const auto font = platform::text::Font::createFromProgram(readFile(file), 24);
+    const auto font = platform::text::Font::createFromProgram(readFile(file), size);
     EXPECT_TRUE(font);
     platform::gfx::GlyphRun run;
     run.face = platform::text::loadDrawingFace(file);
-    run.fontSize = 24;
-    run.color = {0, 0, 0, 1};
+    run.fontSize = size;
+    run.color = color;
     double x = 0;
-    for (char32_t c : std::u32string(U"Hello")) {
-        const uint32_t g = font->glyphForCharacter(c);
-        run.glyphs.push_back({g, {x, 0}});
-        x += 16;
+    for (char32_t c : text) {
+        run.glyphs.push_back({font->glyphForCharacter(c), {x, 0}});
+        x += step;
     }
     return run;
 }
 
-// A sheet of the fixture's size drawn by draw, anti-aliasing off.
-Raster cairoSheet(const std::function<void(Context&)>& draw)
+// "Hello" at 24 points.
+platform::gfx::GlyphRun helloRun(const char* file)
+{
+    return glyphRun(file, U"Hello", 24, 16);
+}
+
+// A sheet of w x h points drawn by draw, anti-aliasing off.
+Raster cairoSheet(const std::function<void(Context&)>& draw, double w = kW, double h = kH)
 {
     Raster r;
-    r.width = static_cast<int>(std::ceil(kW * kDpi / 72 - 1e-6));
-    r.height = static_cast<int>(std::ceil(kH * kDpi / 72 - 1e-6));
+    r.width = static_cast<int>(std::ceil(w * kDpi / 72 - 1e-6));
+    r.height = static_cast<int>(std::ceil(h * kDpi / 72 - 1e-6));
     r.pixels.assign(r.bytesPerRow() * static_cast<size_t>(r.height), 0xFF);
     auto ctx = Context::createBitmap(r.pixels.data(), r.width, r.height, r.bytesPerRow(), PixelLayout::RGBX);
     ctx->scaleCTM(kDpi / 72, kDpi / 72);
@@ -271,6 +281,79 @@ TEST(SheetStrokeClip, ClipsToTheAreaCairoStrokes)
         // Mitred joins are bevelled: the tip is all that may differ.
         EXPECT_GT(overlap(clipped, peer), 0.995);
     }
+}
+
+// The mixed page: text in two embedded fonts, in colour and at an angle,
+// vector art, a stroke and a clip. (No dashes: cairo's PDF writer may start
+// a rectangle at another corner, which moves the dashes.)
+void drawMixed(Context& c)
+{
+    c.setTextPosition(20, 250);
+    c.showGlyphs(glyphRun(kDejaVu, U"Sheet device", 22, 15));
+    c.setTextPosition(20, 215);
+    c.showGlyphs(glyphRun(kSerif, U"printed page text", 12, 7, {0.1, 0.2, 0.8, 1}));
+    c.saveGState();
+    c.translateCTM(150, 120);
+    c.rotateCTM(0.5);
+    c.setTextPosition(0, 0);
+    c.showGlyphs(glyphRun(kLiberation, U"turned", 16, 10, {0.7, 0.1, 0.1, 1}));
+    c.restoreGState();
+    platform::gfx::Path ellipse;
+    ellipse.addEllipseInRect(platform::gfx::Rect::make(20, 40, 100, 60));
+    c.setFillColor({0.2, 0.6, 0.3, 1});
+    c.fillPath(ellipse);
+    c.saveGState();
+    platform::gfx::Path clip;
+    clip.addRect(platform::gfx::Rect::make(60, 20, 40, 40));
+    c.clipToPath(clip);
+    c.setFillColor({0.9, 0.6, 0.1, 1});
+    c.fillRect(platform::gfx::Rect::make(0, 0, 300, 300));
+    c.restoreGState();
+    c.setLineWidth(3);
+    c.setStrokeColor({0, 0, 0, 1});
+    c.strokeRect(platform::gfx::Rect::make(10, 10, 280, 280));
+}
+
+TEST(SheetFixture, MixedPageMatchesCairoAndItsPinnedGrayDrawing)
+{
+    constexpr double kSide = 300;
+    const fs::path pdf = root().dir() / "mixed.pdf";
+    {
+        auto ctx = Context::createPDF(pdf.string(), platform::gfx::Rect::make(0, 0, kSide, kSide));
+        ctx->beginPage();
+        drawMixed(*ctx);
+        ctx->endPage();
+        ASSERT_EQ(ctx->close(), 0);
+    }
+    const auto rgb = sheet_render::renderPage(pdf, 1, kDpi, withParams());
+    ASSERT_TRUE(rgb);
+    const Raster peer = cairoSheet(drawMixed, kSide, kSide);
+    if (std::getenv("VORNA_SHEET_DUMP") != nullptr) {
+        sheet_render::writePNG(*rgb, "/tmp/sheet_mixed.png");
+        sheet_render::writePNG(peer, "/tmp/sheet_mixed_cairo.png");
+    }
+    // Glyph edges differ (cairo hints), the rest is the same drawing.
+    EXPECT_LE(sheet_render::differingFraction(*rgb, peer, 8), 0.01);
+    EXPECT_GT(overlap(*rgb, peer), 0.95);
+
+    sheet_render::RenderOptions grayOptions = withParams();
+    grayOptions.gray = true;
+    const auto gray = sheet_render::renderPage(pdf, 1, kDpi, grayOptions);
+    ASSERT_TRUE(gray);
+    const fs::path golden = fs::path(VORNA_SHEET_GOLDEN_DIR) / "mixed_gray_150dpi.png";
+    if (std::getenv("VORNA_UPDATE_GOLDEN") != nullptr) {
+        ASSERT_TRUE(sheet_render::writePNG(*gray, golden));
+    }
+    const auto pinned = platform::gfx::Image::fromPNGFile(golden.string());
+    ASSERT_TRUE(pinned) << golden;
+    ASSERT_EQ(pinned->width(), gray->width);
+    ASSERT_EQ(pinned->height(), gray->height);
+    Raster pinnedRaster{gray->width, gray->height, pinned->rgba(), 4};
+    Raster grayAsRgb{gray->width, gray->height, {}, 4};
+    for (uint8_t v : gray->pixels) {
+        grayAsRgb.pixels.insert(grayAsRgb.pixels.end(), {v, v, v, 255});
+    }
+    EXPECT_EQ(sheet_render::differingFraction(grayAsRgb, pinnedRaster, 0), 0.0);
 }
 
 }  // namespace
