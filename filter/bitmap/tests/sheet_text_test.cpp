@@ -244,6 +244,26 @@ TEST_F(SheetText, RenderingModesFillStrokeHideAndClip)
     EXPECT_LT(overlap(*stroked, *filled), 0.9);
 }
 
+TEST_F(SheetText, PatternFilledTextPaintsThePatternThroughTheGlyphs)
+{
+    const std::string text = "BT /F1 24 Tf 10 20 Td (Hello) Tj ET";
+    const auto filled = sheet_render::renderPage(helvetica("0 0 1 rg " + text, "solid.pdf"), 1, kDpi, withParams());
+    pdf_files::PdfBuilder b = pdf_files::onePage("/Pattern cs /P1 scn " + text);
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 60] /Contents 4 0 R "
+                "/Resources << /Font << /F1 5 0 R >> /Pattern << /P1 6 0 R >> >> >>");
+    b.object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    // Tiles of one solid blue cell cover the whole page.
+    b.stream(6,
+             "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+             "/Resources << >>",
+             "0 0 1 rg 0 0 10 10 re f");
+    const auto patterned = sheet_render::renderPage(write(b, "pattern-text.pdf"), 1, kDpi, withParams());
+    ASSERT_TRUE(filled && patterned);
+    ASSERT_GT(ink(*filled), 1000u);
+    EXPECT_GT(overlap(*patterned, *filled), 0.98);
+    EXPECT_EQ(patterned->pixels, filled->pixels) << "the pattern's blue, only inside the glyphs";
+}
+
 TEST(SheetStrokeClip, ClipsToTheAreaCairoStrokes)
 {
     struct Case {
@@ -354,6 +374,12 @@ TEST(SheetFixture, MixedPageMatchesCairoAndItsPinnedGrayDrawing)
         grayAsRgb.pixels.insert(grayAsRgb.pixels.end(), {v, v, v, 255});
     }
     EXPECT_EQ(sheet_render::differingFraction(grayAsRgb, pinnedRaster, 0), 0.0);
+
+    // Converting once at the end equals converting after every operation.
+    grayOptions.flushEveryOperation = true;
+    const auto every = sheet_render::renderPage(pdf, 1, kDpi, grayOptions);
+    ASSERT_TRUE(every);
+    EXPECT_EQ(every->pixels, gray->pixels);
 }
 
 }  // namespace
