@@ -289,6 +289,13 @@ void SheetOutputDev::drawString(GfxState* state, GString* s)
     }
     glyph.SetWarnings(warnings_.get());
     state->clearPath();
+    // The outlines start at the current point: raised by the text rise
+    // while they are made, back on the baseline after.
+    double riseX = 0;
+    double riseY = 0;
+    state->textTransformDelta(0, state->getRise(), &riseX, &riseY);
+    state->setCurX(state->getCurX() + riseX);
+    state->setCurY(state->getCurY() + riseY);
     // The outlines start at the current point of each glyph; the
     // interpreter moves past the string itself, except after pattern text.
     using filter::pagedev::OutlineOrigin;
@@ -299,6 +306,8 @@ void SheetOutputDev::drawString(GfxState* state, GString* s)
                                          g.AcquisitionGrifOutLine();
                                          return true;
                                      });
+    state->setCurX(state->getCurX() - riseX);
+    state->setCurY(state->getCurY() - riseY);
 
     if (patternText) {
         ctx_.clipToPath(devicePath(state, state->getPath()), platform::gfx::FillRule::NonZero);

@@ -244,6 +244,19 @@ TEST_F(SheetText, RenderingModesFillStrokeHideAndClip)
     EXPECT_LT(overlap(*stroked, *filled), 0.9);
 }
 
+TEST_F(SheetText, TextRiseLiftsTheGlyphsOffTheBaseline)
+{
+    const auto raised = sheet_render::renderPage(
+        helvetica("BT /F1 24 Tf 10 20 Td 12 Ts (Hel) Tj 0 Ts (lo) Tj ET", "rise.pdf"), 1, kDpi, withParams());
+    const auto placed = sheet_render::renderPage(
+        helvetica("BT /F1 24 Tf 10 32 Td (Hel) Tj ET BT /F1 24 Tf 10 20 Td 3 Tr (Hel) Tj 0 Tr (lo) Tj ET",
+                  "placed.pdf"),
+        1, kDpi, withParams());
+    ASSERT_TRUE(raised && placed);
+    ASSERT_GT(ink(*placed), 1000u);
+    EXPECT_EQ(raised->pixels, placed->pixels);
+}
+
 TEST_F(SheetText, PatternFilledTextPaintsThePatternThroughTheGlyphs)
 {
     const std::string text = "BT /F1 24 Tf 10 20 Td (Hello) Tj ET";
