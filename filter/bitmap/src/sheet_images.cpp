@@ -1,5 +1,6 @@
-// The sheet device's images and stencil masks: samples read through the
-// colour map into premultiplied RGBA and drawn into the image's unit square.
+// The sheet device's images, soft masks and stencil masks: samples read
+// through the colour map into premultiplied RGBA and drawn into the image's
+// unit square.
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,8 @@
 #include "filter/interp/gfx_image_color_map.h"
 #include "filter/interp/gfx_image_limits.h"
 #include "filter/interp/gfx_state.h"
+#include "filter/pdf/dict.h"
+#include "filter/pdf/object.h"
 #include "filter/pdf/pdf_stream.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/image.h"
@@ -37,6 +40,26 @@ void drawUnitImage(platform::gfx::Context& ctx, GfxState* state, const std::vect
     ctx.setAlpha(alpha);
     ctx.drawImage(Rect::make(0, 0, 1, 1), std::move(image));
     ctx.restoreGState();
+}
+
+// Kinds of drawImage the interpreter hands over for a soft-masked image: the
+// mask first, then the image it masks.
+constexpr int kImageSoftMaskFirst = 5;
+constexpr int kImageAfterSoftMask = 6;
+
+// The mask stream's own dimension, when it states a positive one.
+void maskSize(PDFStream* str, const char* key, int* value)
+{
+    Dict* dict = str->getDict();
+    if (dict == nullptr) {
+        return;
+    }
+    Object obj;
+    dict->lookup(key, &obj);
+    if (obj.isInt() && obj.getInt() > 0) {
+        *value = obj.getInt();
+    }
+    obj.free();
 }
 
 uint8_t premultiply(uint8_t c, uint8_t a)
@@ -85,6 +108,10 @@ void SheetOutputDev::drawImage(GfxState* state, Object* ref, PDFStream* str, int
         return;
     }
     const int comps = colorMap->getNumPixelComps();
+    if (kind == kImageSoftMaskFirst) {
+        readSoftMask(str, width, height, colorMap);
+        return;
+    }
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     ImagePDFStream reader(str, width, comps, colorMap->getBits());
     if (comps == 1) {
@@ -114,7 +141,61 @@ void SheetOutputDev::drawImage(GfxState* state, Object* ref, PDFStream* str, int
         }
     }
     str->close();
+    if (kind == kImageAfterSoftMask) {
+        applySoftMask(rgba, width, height);
+    }
     drawUnitImage(ctx_, state, rgba, width, height, state->getFillOpacity());
+}
+
+void SheetOutputDev::readSoftMask(PDFStream* str, int width, int height, GfxImageColorMap* colorMap)
+{
+    // The interpreter hands over the image's size; the mask may have its own.
+    maskSize(str, "Width", &width);
+    maskSize(str, "Height", &height);
+    if (!gfx_image::sizeAllowed(width, height, colorMap->getNumPixelComps(), colorMap->getBits())) {
+        softMask_.clear();
+        str->close();
+        return;
+    }
+    softMask_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    softMaskWidth_ = width;
+    softMaskHeight_ = height;
+    const int comps = colorMap->getNumPixelComps();
+    ImagePDFStream reader(str, width, comps, colorMap->getBits());
+    if (comps == 1) {
+        reader.ResetWithComps();
+    } else {
+        reader.Reset();
+    }
+    unsigned char pixel[gfxColorMaxComps] = {};
+    for (uint8_t& a : softMask_) {
+        reader.GetPixel(pixel);
+        int gray = 0;
+        colorMap->getGray(pixel, &gray);
+        a = colToByte(gray);
+    }
+    str->close();
+}
+
+// The mask's own size need not be the image's: each image pixel takes the
+// mask sample over its centre.
+void SheetOutputDev::applySoftMask(std::vector<uint8_t>& rgba, int width, int height)
+{
+    if (softMask_.empty()) {
+        return;
+    }
+    uint8_t* px = rgba.data();
+    for (int y = 0; y < height; ++y) {
+        const auto my = static_cast<size_t>((static_cast<int64_t>(2 * y + 1) * softMaskHeight_) / (2 * height));
+        for (int x = 0; x < width; ++x, px += 4) {
+            const auto mx = static_cast<size_t>((static_cast<int64_t>(2 * x + 1) * softMaskWidth_) / (2 * width));
+            const uint8_t a = softMask_[my * static_cast<size_t>(softMaskWidth_) + mx];
+            for (int c = 0; c < 4; ++c) {
+                px[c] = premultiply(px[c], a);
+            }
+        }
+    }
+    softMask_.clear();
 }
 
 }  // namespace filter::bitmap

@@ -1,4 +1,4 @@
-// The sheet device's state, paths, fills, strokes and clips.
+// The sheet device's state, paths, fills, strokes, clips and text.
 
 #include "filter/bitmap/sheet_output_dev.h"
 
@@ -6,10 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "filter/glyphs/draw_text_image.h"
 #include "filter/interp/gfx_path.h"
 #include "filter/interp/gfx_state.h"
+#include "filter/pagedev/text_glyph_walk.h"
+#include "filter/pdffonts/gfx_font.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/path.h"
+#include "stroke_outline.h"
 
 namespace filter::bitmap {
 namespace {
@@ -79,10 +83,35 @@ Path devicePath(GfxState* state, const GfxPath* path)
     });
 }
 
+void appendPath(Path& into, const Path& from)
+{
+    for (const Path::Element& e : from.elements()) {
+        switch (e.op) {
+        case Path::Op::MoveTo:
+            into.moveTo(e.points[0]);
+            break;
+        case Path::Op::LineTo:
+            into.lineTo(e.points[0]);
+            break;
+        case Path::Op::QuadTo:
+            into.quadTo(e.points[0], e.points[1]);
+            break;
+        case Path::Op::CurveTo:
+            into.curveTo(e.points[0], e.points[1], e.points[2]);
+            break;
+        case Path::Op::Close:
+            into.closeSubpath();
+            break;
+        }
+    }
+}
+
 }  // namespace
 
-SheetOutputDev::SheetOutputDev(platform::gfx::Context& ctx, std::function<bool()> shouldStop)
-    : OutputDev(nullptr), ctx_(ctx), shouldStop_(std::move(shouldStop))
+SheetOutputDev::SheetOutputDev(platform::gfx::Context& ctx, std::function<bool()> shouldStop,
+                               EmbeddedFont* embeddedFonts)
+    : OutputDev(nullptr), ctx_(ctx), shouldStop_(std::move(shouldStop)), embeddedFonts_(embeddedFonts),
+      warnings_(std::make_unique<GlyphWarnings>())
 {}
 
 SheetOutputDev::~SheetOutputDev()
@@ -94,15 +123,17 @@ SheetOutputDev::~SheetOutputDev()
 
 bool SheetOutputDev::mayDraw()
 {
+    applyTextClip();
     if (!stopped_ && shouldStop_ && shouldStop_()) {
         stopped_ = true;
     }
     return !stopped_ && inPage_;
 }
 
-void SheetOutputDev::startPage(int /*pageNum*/, GfxState* /*state*/)
+void SheetOutputDev::startPage(int pageNum, GfxState* /*state*/)
 {
     endPage(nullptr);
+    page_ = pageNum;
     ctx_.saveGState();
     saves_ = 1;
     inPage_ = true;
@@ -111,6 +142,7 @@ void SheetOutputDev::startPage(int /*pageNum*/, GfxState* /*state*/)
 
 void SheetOutputDev::endPage(GfxState* /*state*/)
 {
+    textClip_.reset();
     for (; saves_ > 0; --saves_) {
         ctx_.restoreGState();
     }
@@ -119,6 +151,7 @@ void SheetOutputDev::endPage(GfxState* /*state*/)
 
 void SheetOutputDev::saveState(GfxState* /*state*/)
 {
+    applyTextClip();
     if (inPage_) {
         ctx_.saveGState();
         ++saves_;
@@ -127,6 +160,7 @@ void SheetOutputDev::saveState(GfxState* /*state*/)
 
 void SheetOutputDev::restoreState(GfxState* /*state*/)
 {
+    applyTextClip();
     // The page's own save stays until endPage.
     if (inPage_ && saves_ > 1) {
         ctx_.restoreGState();
@@ -185,11 +219,32 @@ void SheetOutputDev::stroke(GfxState* state)
 void SheetOutputDev::clipPath(GfxState* state, bool evenOdd)
 {
     // Clips hold even after a stop, so a later restore stays balanced.
+    applyTextClip();
     if (!inPage_) {
         return;
     }
     ctx_.clipToPath(devicePath(state, state->getPath()),
                     evenOdd ? platform::gfx::FillRule::EvenOdd : platform::gfx::FillRule::NonZero);
+}
+
+void SheetOutputDev::clipToStrokePath(GfxState* state)
+{
+    applyTextClip();
+    if (!inPage_) {
+        return;
+    }
+    ctx_.clipToPath(strokeOutline(state), platform::gfx::FillRule::NonZero);
+}
+
+void SheetOutputDev::applyTextClip()
+{
+    if (textWalk_) {
+        return;
+    }
+    if (textClip_ && inPage_) {
+        ctx_.clipToPath(*textClip_, platform::gfx::FillRule::NonZero);
+    }
+    textClip_.reset();
 }
 
 void SheetOutputDev::clip(GfxState* state)
@@ -200,6 +255,80 @@ void SheetOutputDev::clip(GfxState* state)
 void SheetOutputDev::eoClip(GfxState* state)
 {
     clipPath(state, true);
+}
+
+void SheetOutputDev::drawString(GfxState* state, GString* s)
+{
+    GfxFont* font = state->getFont();
+    if (font == nullptr || s == nullptr || !inPage_ || stopped_) {
+        return;
+    }
+    // Text of a pattern fill (mode + 8) clips at once: the interpreter
+    // paints the pattern through it next and restores the state after.
+    const int render = state->getRender();
+    const bool patternText = render >= 8;
+    const int mode = render & 7;
+    const bool clips = mode >= 4;
+    if (!clips || patternText) {
+        applyTextClip();
+    }
+    // A pending text clip waits for the end of the text.
+    struct TextWalk {
+        bool& on;
+        explicit TextWalk(bool& flag) : on(flag) { on = true; }
+        ~TextWalk() { on = false; }
+    } walk(textWalk_);
+    if (!mayDraw()) {
+        return;
+    }
+
+    DrawTextImage glyph(state, font, s, nullptr, embeddedFonts_, nullptr, s->getLength(),
+                        static_cast<unsigned long>(page_));
+    if (!glyph.IsOk()) {
+        return;
+    }
+    glyph.SetWarnings(warnings_.get());
+    state->clearPath();
+    // The outlines start at the current point: raised by the text rise
+    // while they are made, back on the baseline after.
+    double riseX = 0;
+    double riseY = 0;
+    state->textTransformDelta(0, state->getRise(), &riseX, &riseY);
+    state->setCurX(state->getCurX() + riseX);
+    state->setCurY(state->getCurY() + riseY);
+    // The outlines start at the current point of each glyph; the
+    // interpreter moves past the string itself, except after pattern text.
+    using filter::pagedev::OutlineOrigin;
+    filter::pagedev::walkShownString(state, font, s->getCString(), s->getLength(), glyph,
+                                     patternText ? OutlineOrigin::FollowAndKeep : OutlineOrigin::FollowAndRestore,
+                                     [](DrawTextImage& g, filter::pagedev::ShownGlyph& c) {
+                                         g.SetData(c.code, c.unicode, c.unicodeCount, c.bytes, c.dx, c.dy);
+                                         g.AcquisitionGrifOutLine();
+                                         return true;
+                                     });
+    state->setCurX(state->getCurX() - riseX);
+    state->setCurY(state->getCurY() - riseY);
+
+    if (patternText) {
+        ctx_.clipToPath(devicePath(state, state->getPath()), platform::gfx::FillRule::NonZero);
+        return;
+    }
+    if (mode == 0 || mode == 2 || mode == 4 || mode == 6) {
+        fillPath(state, false);
+    }
+    if (mode == 1 || mode == 2 || mode == 5 || mode == 6) {
+        stroke(state);
+    }
+    if (clips) {
+        // Every string of the text object adds to one clip, applied before
+        // the next operation outside the text.
+        const Path outlines = devicePath(state, state->getPath());
+        if (!textClip_) {
+            textClip_ = std::make_unique<Path>();
+        }
+        appendPath(*textClip_, outlines);
+    }
+    state->clearPath();
 }
 
 }  // namespace filter::bitmap

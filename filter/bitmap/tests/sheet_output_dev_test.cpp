@@ -187,6 +187,42 @@ TEST_F(SheetTest, ImagesAndStencilMasksDrawTheirPixels)
     EXPECT_EQ(atPoint(*drawn, 45, 95), kWhite);
 }
 
+TEST_F(SheetTest, SoftMasksSetEachPixelsCoverage)
+{
+    struct Case {
+        const char* name;
+        std::string mask;  // gray samples of a mask as wide as given
+        int maskWidth;
+        std::array<int, 4> expected;  // red channel over the four quarters, left to right
+    };
+    // A 4 x 1 black image over white: the mask's coverage shows as gray.
+    const Case cases[] = {
+        {"same size", std::string("\xFF\x00\x80\xFF", 4), 4, {0, 255, 127, 0}},
+        {"mask half as wide", std::string("\x00\xFF", 2), 2, {255, 255, 0, 0}},
+        {"mask twice as wide", std::string("\xFF\xFF\x00\x00\xFF\xFF\x00\x00", 8), 8, {0, 255, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pdf_files::PdfBuilder b = pdf_files::onePage("q 80 0 0 80 10 10 cm /Im Do Q\n");
+        b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+                    "/Resources << /XObject << /Im 5 0 R >> >> >>");
+        b.stream(5,
+                 "/Type /XObject /Subtype /Image /Width 4 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+                 "/SMask 6 0 R",
+                 std::string(4, '\0'));
+        b.stream(6,
+                 "/Type /XObject /Subtype /Image /Width " + std::to_string(c.maskWidth) +
+                     " /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                 c.mask);
+        const auto drawn = sheet_render::renderPage(write(b, "smask.pdf"), 1, kDpi);
+        ASSERT_TRUE(drawn);
+        for (int q = 0; q < 4; ++q) {
+            SCOPED_TRACE(q);
+            EXPECT_NEAR(atPoint(*drawn, 20 + 20 * q, 50)[0], c.expected[static_cast<size_t>(q)], 1);
+        }
+    }
+}
+
 TEST_F(SheetTest, FilteredInlineImageDrawsItsPixels)
 {
     // Gray 2 x 1 through ASCIIHex, abbreviated names: black then white.

@@ -9,6 +9,7 @@
 #include "filter/bitmap/sheet_bitmap.h"
 #include "filter/bitmap/sheet_output_dev.h"
 #include "filter/core/gstring.h"
+#include "filter/embfonts/embedded_font.h"
 #include "filter/interp/gfx.h"
 #include "filter/jobrun/pdf_catalog.h"
 #include "filter/jobrun/pdf_page.h"
@@ -22,7 +23,7 @@ std::optional<Raster> renderPage(const std::filesystem::path& pdf, int page, dou
                                  size_t* openSaves)
 {
     GString name(pdf.c_str());
-    PDFReference doc(&name, nullptr, nullptr, nullptr);
+    PDFReference doc(&name, nullptr, nullptr, options.params);
     if (doc.isOk() == 0 || page < 1 || page > doc.GetCatalog()->GetNumPages()) {
         return std::nullopt;
     }
@@ -52,9 +53,12 @@ std::optional<Raster> renderPage(const std::filesystem::path& pdf, int page, dou
         }
         return options.shouldStop && options.shouldStop();
     };
-    filter::bitmap::SheetOutputDev dev(ctx, stop);
+    EmbeddedFont fonts(
+        doc.GetCatalog()->GetNumPages(), [&doc](int n) { return doc.GetCatalog()->GetPage(n)->resourceDict(); },
+        options.params);
+    filter::bitmap::SheetOutputDev dev(ctx, stop, &fonts);
     {
-        Gfx gfx(&dev, page, p, 72, p->GetMediaBox(), p->IsCropBox(), p->GetCropBox(), rotate, nullptr);
+        Gfx gfx(&dev, page, p, 72, p->GetMediaBox(), p->IsCropBox(), p->GetCropBox(), rotate, options.params);
         gfx.display(p->GetContents(), 1);
     }
     if (openSaves != nullptr) {

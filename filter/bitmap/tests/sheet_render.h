@@ -9,6 +9,10 @@
 #include <optional>
 #include <vector>
 
+namespace filter::params {
+class PrintParameter;
+}
+
 namespace sheet_render {
 
 // R, G, B and an unused byte a pixel (or one gray byte), top row first,
@@ -27,6 +31,9 @@ struct RenderOptions {
     std::function<bool()> shouldStop;
     // Flushes a gray sheet between every two operations as well as at the end.
     bool flushEveryOperation = false;
+    // The job's configuration (borrowed): fonts map their codes to Unicode
+    // through it, which text of fonts not embedded needs.
+    filter::params::PrintParameter* params = nullptr;
 };
 
 // Page n (from 1) on a white sheet the size of its media box at dpi, turned

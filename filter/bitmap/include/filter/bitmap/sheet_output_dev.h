@@ -4,12 +4,19 @@
 // anti-aliasing off for every operation.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "filter/interp/output_dev.h"
 
+class EmbeddedFont;
+struct GlyphWarnings;
+
 namespace platform::gfx {
 class Context;
+class Path;
 }  // namespace platform::gfx
 
 namespace filter::bitmap {
@@ -20,13 +27,18 @@ public:
     // transformation (page space at 72 units an inch, y up) and clip before
     // a page starts. shouldStop, when given, is asked between operations
     // (the job's cancel and the relay's error state); once it answers true
-    // nothing more is drawn on this device.
-    explicit SheetOutputDev(platform::gfx::Context& ctx, std::function<bool()> shouldStop = {});
+    // nothing more is drawn on this device. embeddedFonts, borrowed, holds
+    // the document's font programs; without it text is drawn with installed
+    // fonts of the same names (or their aliases) only.
+    explicit SheetOutputDev(platform::gfx::Context& ctx, std::function<bool()> shouldStop = {},
+                            EmbeddedFont* embeddedFonts = nullptr);
     ~SheetOutputDev() override;
 
     int upsideDown() override { return 0; }
     int useDrawChar() override { return 0; }
     int interpretType3Chars() override { return 1; }
+    // Soft-masked images come as the mask, then the image it masks.
+    int isSupportAlphaBlend() override { return 1; }
 
     // startPage saves the context's state; endPage restores every state
     // saved since, so the caller's state is balanced whatever the content did.
@@ -40,6 +52,11 @@ public:
     void eoFill(GfxState* state) override;
     void clip(GfxState* state) override;
     void eoClip(GfxState* state) override;
+    void clipToStrokePath(GfxState* state) override;
+
+    // Glyph outlines of the glyph layer, filled, stroked or collected as a
+    // clip by the text rendering mode.
+    void drawString(GfxState* state, GString* s) override;
 
     void drawImageMask(GfxState* state, Object* ref, PDFStream* str, int width, int height, int invert,
                        int inlineImg) override;
@@ -56,12 +73,28 @@ private:
     bool mayDraw();
     void fillPath(GfxState* state, bool evenOdd);
     void clipPath(GfxState* state, bool evenOdd);
+    // Keeps the soft mask's samples as alpha for the image that follows.
+    void readSoftMask(PDFStream* str, int width, int height, GfxImageColorMap* colorMap);
+    // Multiplies the kept mask into the image's premultiplied pixels and
+    // drops it.
+    void applySoftMask(std::vector<uint8_t>& rgba, int width, int height);
+    // The outlines of the clipping text shown so far, as one clip.
+    void applyTextClip();
 
     platform::gfx::Context& ctx_;
     std::function<bool()> shouldStop_;
     bool stopped_ = false;
     bool inPage_ = false;
     size_t saves_ = 0;
+    int page_ = 0;
+    EmbeddedFont* embeddedFonts_;
+    std::unique_ptr<GlyphWarnings> warnings_;
+    // Outlines of clipping text not yet applied (page space), or none.
+    std::unique_ptr<platform::gfx::Path> textClip_;
+    bool textWalk_ = false;
+    std::vector<uint8_t> softMask_;
+    int softMaskWidth_ = 0;
+    int softMaskHeight_ = 0;
 };
 
 }  // namespace filter::bitmap
