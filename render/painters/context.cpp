@@ -115,6 +115,14 @@ void installPainters(RenderServices& services)
     services.imVerticalSpreadGray = linesGray;
     services.imCmpPolyRasterSpreadGray = spansGray;
     services.imFontSpreadGray = fontGray;
+    int32_t (*images)(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t) = imImageSpread;
+    int32_t (*imagesGray)(CGBand*, CGrayEnvironment*, SPImage*, uint32_t) = imImageSpreadGray;
+    int32_t (*indexImages)(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t) = imIndexImageSpread;
+    int32_t (*indexImagesGray)(CGBand*, CGrayEnvironment*, SPImage*, uint32_t) = imIndexImageSpreadGray;
+    services.imImageSpread = images;
+    services.imImageSpreadGray = imagesGray;
+    services.imIndexImageSpread = indexImages;
+    services.imIndexImageSpreadGray = indexImagesGray;
 }
 
 }  // namespace render::painters
