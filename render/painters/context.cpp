@@ -123,6 +123,8 @@ void installPainters(RenderServices& services)
     services.imImageSpreadGray = imagesGray;
     services.imIndexImageSpread = indexImages;
     services.imIndexImageSpreadGray = indexImagesGray;
+    int32_t (*bitmapGray)(CGBand*, CGrayEnvironment*, SPImage*) = imBitmapSpreadGray;
+    services.imBitmapSpreadGray = bitmapGray;
 }
 
 }  // namespace render::painters

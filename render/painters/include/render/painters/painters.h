@@ -76,6 +76,7 @@ int32_t imVerticalSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, 
 // Paints from its own copy of the run list: the record is left as it came.
 int32_t imCmpPolyRasterSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, IMCCMPPolyRaster*);
 int32_t imFontSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, SPImage*);
+int32_t imBitmapSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, SPImage*);
 // Image dispatchers: capabilities bit 0x20000 grows the image box instead of
 // the general one. Index images also refuse a record painted without a
 // palette.
@@ -98,6 +99,7 @@ int32_t imVerticalSpread(CGBand*, CRGBXEnvironment*, IMCVerticalLine*);
 int32_t imVerticalSpreadGray(CGBand*, CGrayEnvironment*, IMCVerticalLine*);
 int32_t imCmpPolyRasterSpreadGray(CGBand*, CGrayEnvironment*, IMCCMPPolyRaster*);
 int32_t imFontSpreadGray(CGBand*, CGrayEnvironment*, SPImage*);
+int32_t imBitmapSpreadGray(CGBand*, CGrayEnvironment*, SPImage*);
 int32_t imImageSpread(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t capabilities);
 int32_t imImageSpreadGray(CGBand*, CGrayEnvironment*, SPImage*, uint32_t capabilities);
 int32_t imIndexImageSpread(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t capabilities);
