@@ -125,6 +125,10 @@ void installPainters(RenderServices& services)
     services.imIndexImageSpreadGray = indexImagesGray;
     int32_t (*bitmapGray)(CGBand*, CGrayEnvironment*, SPImage*) = imBitmapSpreadGray;
     services.imBitmapSpreadGray = bitmapGray;
+    int32_t (*highQuality)(CGBand*, CRGBXEnvironment*, SPImage*, void*, uint32_t) = imHIImageSpread;
+    int32_t (*highQualityGray)(CGBand*, CGrayEnvironment*, SPImage*, void*, uint32_t) = imHIImageSpreadGray;
+    services.imHIImageSpread = highQuality;
+    services.imHIImageSpreadGray = highQualityGray;
 }
 
 }  // namespace render::painters

@@ -77,6 +77,14 @@ int32_t imVerticalSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, 
 int32_t imCmpPolyRasterSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, IMCCMPPolyRaster*);
 int32_t imFontSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, SPImage*);
 int32_t imBitmapSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, SPImage*);
+// High-quality scaled images. work holds at least two band rows of the
+// piece; a record without one, or whose masks reach past its first source
+// pixel, is refused. The index forms always grow the image box.
+int32_t imHIImageSpread(const PainterContext&, CGBand*, CRGBXEnvironment*, SPImage*, void* work, uint32_t capabilities);
+int32_t imHIImageSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, SPImage*, void* work,
+                            uint32_t capabilities);
+int32_t imIndexImageHISpread(const PainterContext&, CGBand*, CRGBXEnvironment*, SPImage*, void* work);
+int32_t imIndexImageHISpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, SPImage*, void* work);
 // Image dispatchers: capabilities bit 0x20000 grows the image box instead of
 // the general one. Index images also refuse a record painted without a
 // palette.
@@ -100,6 +108,10 @@ int32_t imVerticalSpreadGray(CGBand*, CGrayEnvironment*, IMCVerticalLine*);
 int32_t imCmpPolyRasterSpreadGray(CGBand*, CGrayEnvironment*, IMCCMPPolyRaster*);
 int32_t imFontSpreadGray(CGBand*, CGrayEnvironment*, SPImage*);
 int32_t imBitmapSpreadGray(CGBand*, CGrayEnvironment*, SPImage*);
+int32_t imHIImageSpread(CGBand*, CRGBXEnvironment*, SPImage*, void* work, uint32_t capabilities);
+int32_t imHIImageSpreadGray(CGBand*, CGrayEnvironment*, SPImage*, void* work, uint32_t capabilities);
+int32_t imIndexImageHISpread(CGBand*, CRGBXEnvironment*, SPImage*, void* work);
+int32_t imIndexImageHISpreadGray(CGBand*, CGrayEnvironment*, SPImage*, void* work);
 int32_t imImageSpread(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t capabilities);
 int32_t imImageSpreadGray(CGBand*, CGrayEnvironment*, SPImage*, uint32_t capabilities);
 int32_t imIndexImageSpread(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t capabilities);
