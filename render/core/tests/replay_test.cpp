@@ -261,6 +261,33 @@ TEST(Replay, ScaledImagesLeaveUnitMagnification)
     EXPECT_EQ(band.band.GetEnv()->GetYMagnify(), 0x10000);
 }
 
+// The high-quality work buffer is made once for the band, at its first
+// such record; when it cannot be made the record answers out of memory.
+TEST(Replay, HighQualityRecordsShareOneWorkBufferPerBand)
+{
+    uint64_t made[2] = {};
+    for (int records = 1; records <= 2; ++records) {
+        BandFixture band(64, 8, kFlagScaledVariant);
+        ListFixture list;
+        for (int i = 0; i < records; ++i) {
+            scaled(list, kDataRGBPlain, 0x18000, kRgb2x2);
+        }
+        list.close();
+        render_standin::failAllocation(0);
+        ASSERT_EQ(list.manager.SpreadCode(&band.band, nullptr, nullptr, nullptr), kOK);
+        made[records - 1] = render_standin::allocationCount();
+    }
+    EXPECT_EQ(made[0], made[1]);
+
+    BandFixture band(64, 8, kFlagScaledVariant);
+    ListFixture list;
+    scaled(list, kDataRGBPlain, 0x18000, kRgb2x2);
+    list.close();
+    render_standin::failAllocation(made[0]);
+    EXPECT_EQ(list.manager.SpreadCode(&band.band, nullptr, nullptr, nullptr), kMemFull);
+    render_standin::failAllocation(0);
+}
+
 TEST(Replay, LineRecordsRestoreTheGraphicsAttribute)
 {
     BandFixture band(64, 8);
