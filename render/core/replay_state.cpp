@@ -223,7 +223,7 @@ Result putIndexColor(CPcode* r, CGBand* band)
     const CIndexTable* table =
         palettes != nullptr ? palettes->GetIndexTable(static_cast<CPcodePalette*>(r)->paletteNumber) : nullptr;
     if (table != nullptr) {
-        band->GetEnv()->SetColorPalette(table->GetIndexTable());
+        band->GetEnv()->InstallPalette(table->GetIndexTable(), table->GetEntryCount());
     }
     return kOK;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "band_fixture.h"
@@ -400,9 +401,10 @@ class Palettes : public CIndexTableControl, public CIndexTable {
 public:
     const CIndexTable* GetIndexTable(uint16_t number) override { return number == 2 ? this : nullptr; }
     const IMRgbColor* GetIndexTable() const override { return colours_; }
+    int32_t GetEntryCount() const override { return 16; }
 
 private:
-    IMRgbColor colours_[16] = {};
+    IMRgbColor colours_[16] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
 };
 
 TEST(Replay, PatternsAndPalettesComeFromTheJobsCaches)
@@ -447,7 +449,11 @@ TEST(Replay, PatternsAndPalettesComeFromTheJobsCaches)
         palette.kind = PcodeKind::PutIndexColor;
         palette.paletteNumber = 2;
         ASSERT_EQ((c.form == kColour ? b.colour[index] : b.gray[index])(&palette, &band.band), kOK);
-        EXPECT_EQ(band.band.GetEnv()->GetColorPalette(), palettes.GetIndexTable());
+        // A padded copy: entries past the table's 16 are black.
+        const IMRgbColor* installed = band.band.GetEnv()->GetColorPalette();
+        ASSERT_NE(installed, nullptr);
+        EXPECT_EQ(std::memcmp(installed, palettes.GetIndexTable(), 16 * sizeof(IMRgbColor)), 0);
+        EXPECT_EQ(installed[20].red + installed[255].green + installed[255].extra, 0);
         if (c.form == kPseudo) {
             band.band.RecoverToColorEnv();
         }

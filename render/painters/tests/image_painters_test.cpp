@@ -325,6 +325,25 @@ TEST(ImagePainters, GrayIndexTakesTheEntrysRedByte)
     EXPECT_EQ(e.byte(5, 1), 0xFF);
 }
 
+// An installed palette is padded to 256 entries with black, so an index past
+// a 16-entry table paints black.
+TEST(ImagePainters, IndexPastASixteenEntryPalettePaintsBlack)
+{
+    std::mt19937 random(7);
+    Example e(true, 8, 2, random);
+    std::vector<IMRgbColor> sixteen(16, IMRgbColor{200, 100, 50, 1});
+    e.bands[0].GetEnv()->InstallPalette(sixteen.data(), 16);
+    Source s;
+    s.width = 2;
+    s.height = s.pitch = 1;
+    s.pitch = 2;
+    s.bytes = {15, 20};
+    SPImage p = record(s, 0, 0, 2, 1);
+    imIndexImageSpread(kPlain, &e.bands[0], e.bands[0].GetColourEnv(), &p, 0);
+    EXPECT_EQ(e.word(0, 0), 0x7A3264C8u);
+    EXPECT_EQ(e.word(1, 0), 0x7A000000u);
+}
+
 // Records the painters cannot walk paint nothing and are counted.
 TEST(ImagePainters, RefusedRecordsPaintNothing)
 {

@@ -46,6 +46,8 @@ class CIndexTable {
 public:
     virtual ~CIndexTable() = default;
     virtual const IMRgbColor* GetIndexTable() const = 0;
+    // Entries the table holds (16 or 256).
+    virtual int32_t GetEntryCount() const = 0;
 };
 
 class CIndexTableControl {
