@@ -147,9 +147,7 @@ int32_t imBitmapSpreadGray(const PainterContext& context, CGBand* band, CGrayEnv
 {
     const IMImage view = bandView(band, false);
     const bool magnified = env->GetXMagnify() != 0x10000 || env->GetYMagnify() != 0x10000;
-    if (!bitmapRecordUsable(view, env, p, 8) ||
-        (magnified && (env->GetXMagnify() <= 0 || env->GetYMagnify() <= 0 || p->carried[2] < p->carried[0] ||
-                       p->carried[3] < p->carried[1]))) {
+    if (!bitmapRecordUsable(view, env, p, 8) || !magnifiedRecordUsable(env, p)) {
         reject(context, band);
         return kImageResult;
     }

@@ -338,11 +338,7 @@ bool imageRecordUsable(const IMImage& view, const CEnvironment* env, const SPIma
     if (index && env->GetColorPalette() == nullptr) {
         return false;
     }
-    if (env->GetXMagnify() == 0x10000 && env->GetYMagnify() == 0x10000) {
-        return true;
-    }
-    return env->GetXMagnify() > 0 && env->GetYMagnify() > 0 && p->carried[2] >= p->carried[0] &&
-           p->carried[3] >= p->carried[1];
+    return magnifiedRecordUsable(env, p);
 }
 
 int32_t imImageSpread(const PainterContext& context, CGBand* band, CRGBXEnvironment* env, SPImage* p,

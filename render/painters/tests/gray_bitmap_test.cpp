@@ -233,5 +233,46 @@ TEST(GrayBitmapPainters, FarRowsClampToTheLastSourceRow)
     EXPECT_EQ(g.at(0, 0), 0x10);
 }
 
+// Magnified bitmaps, gray and colour, that would map before their source
+// are refused and counted.
+TEST(GrayBitmapPainters, MagnifiedRecordsBeforeTheirSourceAreRefused)
+{
+    struct Case {
+        const char* name;
+        int32_t mx, my, originX, originY;
+    };
+    const Case cases[] = {
+        {"negative magnification", -0x20000, 0x10000, 0, 0},
+        {"zero magnification", 0x20000, 0, 0, 0},
+        {"piece left of the image", 0x20000, 0x20000, 1, 0},
+        {"piece above the image", 0x8000, 0x20000, 0, 1},
+    };
+    std::mt19937 random(5);
+    const std::vector<uint8_t> bits = {0xFF, 0xFF};
+    for (const Case& c : cases) {
+        for (const bool colour : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.name << (colour ? ", colour" : ", gray"));
+            Bands bands(1, 16, 4, colour, random);
+            State s;
+            s.colour = colour;
+            s.code = 0xCC;
+            s.xMagnify = c.mx;
+            s.yMagnify = c.my;
+            bands.apply(s);
+            std::vector<uint8_t> before(bands[0].GetBuf(), bands[0].GetBuf() + bands[0].GetLength());
+            SPImage p = bitRecord(bits, 1, 8, 2, 2, 1, 4, 2);
+            p.carried[0] += c.originX;
+            p.carried[1] += c.originY;
+            if (colour) {
+                imBitmapSpread(kPlain, &bands[0], bands[0].GetColourEnv(), &p);
+            } else {
+                imBitmapSpreadGray(kPlain, &bands[0], bands[0].GetGrayEnv(), &p);
+            }
+            EXPECT_EQ(bands[0].GetRejectedRecords(), 1u);
+            EXPECT_EQ(std::memcmp(before.data(), bands[0].GetBuf(), before.size()), 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace render::painters::testing
