@@ -156,6 +156,8 @@ void CGBand::RecoverToColorEnv()
 
 void CGBand::PrepareSpread(CFontCache* fonts, CPatternControl* patterns, CIndexTableControl* palettes)
 {
+    highQualityWork_.reset();
+    highQualityBytes_ = 0;
     CRGBXEnvironment* env = GetColourEnv();
     env->InitEnvironment(width_, rows_);
     const uint32_t white = env->GetAttribute(kAttrWhite);
@@ -173,6 +175,8 @@ void CGBand::PrepareSpread(CFontCache* fonts, CPatternControl* patterns, CIndexT
 
 void CGBand::PrepareGraySpread(CFontCache* fonts, CPatternControl* patterns, CIndexTableControl* palettes)
 {
+    highQualityWork_.reset();
+    highQualityBytes_ = 0;
     GetGrayEnv()->InitEnvironment(width_, rows_);
     std::memset(buffer_.get(), 255, static_cast<size_t>(length_));
     inBand_ = 0;
@@ -211,6 +215,16 @@ Result CGBand::OutputPseudoGrayImage()
     BandRect rect{0, 0, static_cast<int16_t>(rows_ - 1), static_cast<int16_t>(rowWords_ - 1)};
     return output_->OutputData(kKindPseudoGray, bandNumber_, buffer_.get(),
                                static_cast<uint32_t>(rowWords_ * rows_ * 4), &rect);
+}
+
+void* CGBand::HighQualityWork()
+{
+    const auto bytes = static_cast<uint32_t>((int64_t{rows_} + 2) * rowWords_ * 8);
+    if (highQualityWork_ == nullptr || highQualityBytes_ < bytes) {
+        highQualityWork_.reset(VORAMem_Alloc(bytes, 0));
+        highQualityBytes_ = highQualityWork_ == nullptr ? 0 : bytes;
+    }
+    return highQualityWork_.get();
 }
 
 void CGBand::SetBandLayer(CBandLayer* layer)

@@ -53,6 +53,17 @@ int CTableAlpha::CompareTableAlpha(const CTableAlpha* other) const
                : 0;
 }
 
+void CEnvironment::InstallPalette(const IMRgbColor* entries, int32_t count)
+{
+    if (entries == nullptr) {
+        return;
+    }
+    const auto n = static_cast<size_t>(std::clamp<int32_t>(count, 0, 256));
+    std::copy_n(entries, n, paddedPalette_.begin());
+    std::fill(paddedPalette_.begin() + static_cast<std::ptrdiff_t>(n), paddedPalette_.end(), IMRgbColor{0, 0, 0, 0});
+    palette_ = paddedPalette_.data();
+}
+
 void CEnvironment::InitEnv(int32_t width, int32_t height)
 {
     pattern_ = IMImage{nullptr, 0, 0, 0, 0, 4, 0};

@@ -219,19 +219,19 @@ struct ImageShape {
     int32_t height;
 };
 
-// The high-quality painter's work buffer, for one call.
+// The high-quality painter's work buffer is the band's, made at its first
+// such record.
 Result paintHighQuality(CGBand* band, SPImage* piece, uint32_t flags, bool gray)
 {
-    const uint32_t bytes = static_cast<uint32_t>((band->GetHeight() + 2) * band->GetRowWords() * 8);
-    OwnedBlock<void> work(VORAMem_Alloc(bytes, 0));
-    if (!work) {
+    void* work = band->HighQualityWork();
+    if (work == nullptr) {
         return kMemFull;
     }
     const RenderServices* s = band->GetServices();
     if (gray) {
-        s->imHIImageSpreadGray(band, band->GetGrayEnv(), piece, work.get(), flags);
+        s->imHIImageSpreadGray(band, band->GetGrayEnv(), piece, work, flags);
     } else {
-        s->imHIImageSpread(band, band->GetColourEnv(), piece, work.get(), flags);
+        s->imHIImageSpread(band, band->GetColourEnv(), piece, work, flags);
     }
     return kOK;
 }

@@ -224,7 +224,8 @@ Result putIndexColor(CPcode* r, CGBand* band)
         palettes != nullptr ? palettes->GetIndexTable(static_cast<CPcodePalette*>(r)->paletteNumber) : nullptr;
     if (table != nullptr) {
         static_assert(sizeof(IMRgbColor) == sizeof(vora::VORAColor));
-        band->GetEnv()->SetColorPalette(reinterpret_cast<const IMRgbColor*>(table->GetIndexTable()));
+        band->GetEnv()->InstallPalette(reinterpret_cast<const IMRgbColor*>(table->GetIndexTable()),
+                                       table->GetIndexNumber());
     }
     return kOK;
 }

@@ -163,10 +163,19 @@ bool bitmapRecordUsable(const IMImage& view, const CEnvironment* env, const SPIm
            rowsInside(view, p->row, int64_t{p->row} + p->height - 1) && patternUsable(env, bitsPerUnit);
 }
 
+bool magnifiedRecordUsable(const CEnvironment* env, const SPImage* p)
+{
+    if (env->GetXMagnify() == 0x10000 && env->GetYMagnify() == 0x10000) {
+        return true;
+    }
+    return env->GetXMagnify() > 0 && env->GetYMagnify() > 0 && p->carried[2] >= p->carried[0] &&
+           p->carried[3] >= p->carried[1];
+}
+
 int32_t imBitmapSpread(const PainterContext& context, CGBand* band, CRGBXEnvironment* env, SPImage* p)
 {
     const IMImage view = bandView(band, true);
-    if (!bitmapRecordUsable(view, env, p)) {
+    if (!bitmapRecordUsable(view, env, p) || !magnifiedRecordUsable(env, p)) {
         reject(context, band);
         return 0;
     }

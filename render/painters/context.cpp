@@ -115,6 +115,20 @@ void installPainters(RenderServices& services)
     services.imVerticalSpreadGray = linesGray;
     services.imCmpPolyRasterSpreadGray = spansGray;
     services.imFontSpreadGray = fontGray;
+    int32_t (*images)(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t) = imImageSpread;
+    int32_t (*imagesGray)(CGBand*, CGrayEnvironment*, SPImage*, uint32_t) = imImageSpreadGray;
+    int32_t (*indexImages)(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t) = imIndexImageSpread;
+    int32_t (*indexImagesGray)(CGBand*, CGrayEnvironment*, SPImage*, uint32_t) = imIndexImageSpreadGray;
+    services.imImageSpread = images;
+    services.imImageSpreadGray = imagesGray;
+    services.imIndexImageSpread = indexImages;
+    services.imIndexImageSpreadGray = indexImagesGray;
+    int32_t (*bitmapGray)(CGBand*, CGrayEnvironment*, SPImage*) = imBitmapSpreadGray;
+    services.imBitmapSpreadGray = bitmapGray;
+    int32_t (*highQuality)(CGBand*, CRGBXEnvironment*, SPImage*, void*, uint32_t) = imHIImageSpread;
+    int32_t (*highQualityGray)(CGBand*, CGrayEnvironment*, SPImage*, void*, uint32_t) = imHIImageSpreadGray;
+    services.imHIImageSpread = highQuality;
+    services.imHIImageSpreadGray = highQualityGray;
 }
 
 }  // namespace render::painters

@@ -28,6 +28,10 @@ struct IMSetRect {
 // bitsPerUnit: the pattern's unit, 32 in RGBX bands, 8 in gray ones.
 bool bitmapRecordUsable(const IMImage& view, const CEnvironment* env, const SPImage* p, int bitsPerUnit = 32);
 
+// A magnified record maps back inside its source: both magnifications
+// positive and the piece at or right of and below the image's origin.
+bool magnifiedRecordUsable(const CEnvironment* env, const SPImage* p);
+
 #define VORNA_AREA_PAINTERS(Name)                                                                                      \
     void RectangleWith##Name##Pattern(const PainterContext&, const IMImage*, CRGBXEnvironment*, const IMCRectangle*);  \
     void RectangleWith##Name##PatternGray(const PainterContext&, const IMImage*, CGrayEnvironment*,                    \

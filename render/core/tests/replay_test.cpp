@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "band_fixture.h"
@@ -261,6 +262,33 @@ TEST(Replay, ScaledImagesLeaveUnitMagnification)
     EXPECT_EQ(band.band.GetEnv()->GetYMagnify(), 0x10000);
 }
 
+// The high-quality work buffer is made once for the band, at its first
+// such record; when it cannot be made the record answers out of memory.
+TEST(Replay, HighQualityRecordsShareOneWorkBufferPerBand)
+{
+    uint64_t made[2] = {};
+    for (int records = 1; records <= 2; ++records) {
+        BandFixture band(64, 8, kFlagScaledVariant);
+        ListFixture list;
+        for (int i = 0; i < records; ++i) {
+            scaled(list, kDataRGBPlain, 0x18000, kRgb2x2);
+        }
+        list.close();
+        render_standin::failAllocation(0);
+        ASSERT_EQ(list.manager.SpreadCode(&band.band, nullptr, nullptr, nullptr), kOK);
+        made[records - 1] = render_standin::allocationCount();
+    }
+    EXPECT_EQ(made[0], made[1]);
+
+    BandFixture band(64, 8, kFlagScaledVariant);
+    ListFixture list;
+    scaled(list, kDataRGBPlain, 0x18000, kRgb2x2);
+    list.close();
+    render_standin::failAllocation(made[0]);
+    EXPECT_EQ(list.manager.SpreadCode(&band.band, nullptr, nullptr, nullptr), kMemFull);
+    render_standin::failAllocation(0);
+}
+
 TEST(Replay, LineRecordsRestoreTheGraphicsAttribute)
 {
     BandFixture band(64, 8);
@@ -374,7 +402,7 @@ private:
 struct Palettes : CIndexTableControl {
     Palettes()
     {
-        const vora::VORAColor colours[16] = {};
+        const vora::VORAColor colours[16] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(SetIndexTable(16, colours), i);
         }
@@ -423,8 +451,11 @@ TEST(Replay, PatternsAndPalettesComeFromTheJobsCaches)
         palette.kind = PcodeKind::PutIndexColor;
         palette.paletteNumber = 2;
         ASSERT_EQ((c.form == kColour ? b.colour[index] : b.gray[index])(&palette, &band.band), kOK);
-        EXPECT_EQ(static_cast<const void*>(band.band.GetEnv()->GetColorPalette()),
-                  palettes.GetIndexTable(2)->GetIndexTable());
+        // A padded copy: entries past the table's 16 are black.
+        const IMRgbColor* installed = band.band.GetEnv()->GetColorPalette();
+        ASSERT_NE(installed, nullptr);
+        EXPECT_EQ(std::memcmp(installed, palettes.GetIndexTable(2)->GetIndexTable(), 16 * sizeof(IMRgbColor)), 0);
+        EXPECT_EQ(installed[20].red + installed[255].green + installed[255].extra, 0);
         if (c.form == kPseudo) {
             band.band.RecoverToColorEnv();
         }

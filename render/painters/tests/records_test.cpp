@@ -90,7 +90,9 @@ TEST(Records, InstalledTableHoldsThePaintersAndStaysIncomplete)
     installPainters(s);
     EXPECT_NE(s.imRectangleSpread, nullptr);
     EXPECT_NE(s.logicalFuncTable, nullptr);
-    EXPECT_EQ(s.imImageSpread, nullptr);
+    EXPECT_NE(s.imImageSpread, nullptr);
+    EXPECT_NE(s.imIndexImageSpreadGray, nullptr);
+    EXPECT_EQ(s.imImageSpread_A, nullptr);
     EXPECT_FALSE(servicesComplete(s));
 }
 

@@ -152,6 +152,10 @@ public:
     // replaying thread paints a band, so a plain count serves.
     void CountRejectedRecord() { ++rejectedRecords_; }
     uint64_t GetRejectedRecords() const { return rejectedRecords_; }
+    // The high-quality scaled-image painters' work buffer, (rows + 2) x row
+    // words x 8 bytes: allocated at the band's first such record and kept
+    // until the next band is prepared; null when memory is short.
+    void* HighQualityWork();
 
 private:
     void deleteEnv();
@@ -183,6 +187,8 @@ private:
     OwnedBlock<uint8_t> alpha_;
     int32_t alphaStride_ = 0;
     uint64_t rejectedRecords_ = 0;
+    OwnedBlock<void> highQualityWork_;
+    uint32_t highQualityBytes_ = 0;
 };
 
 }  // namespace render

@@ -2,6 +2,7 @@
 // Rendering environments: the drawing state a band's replay sets and the
 // painters read back, with the extent boxes and the alpha tables.
 
+#include <array>
 #include <cstdint>
 
 #include "render/core/primitives.h"
@@ -122,6 +123,9 @@ public:
     int32_t GetByteMask() const { return byteMask_; }
     void SetByteMask(int32_t v) { byteMask_ = v; }
     const IMRgbColor* GetColorPalette() const { return palette_; }
+    // Installs a copy of count entries padded to 256 with black, so that any
+    // index byte reads an entry.
+    void InstallPalette(const IMRgbColor* entries, int32_t count);
     void SetColorPalette(const IMRgbColor* palette)
     {
         if (palette != nullptr) {
@@ -154,6 +158,7 @@ private:
     int32_t topMask_ = 0;
     int32_t byteMask_ = 0;
     const IMRgbColor* palette_ = nullptr;
+    std::array<IMRgbColor, 256> paddedPalette_{};
     CBoundingBox drawnBox_;
     CBoundingBox imageBox_;
     uint8_t alphaBlendOn_ = 0;

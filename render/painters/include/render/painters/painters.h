@@ -76,6 +76,22 @@ int32_t imVerticalSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, 
 // Paints from its own copy of the run list: the record is left as it came.
 int32_t imCmpPolyRasterSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, IMCCMPPolyRaster*);
 int32_t imFontSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, SPImage*);
+int32_t imBitmapSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, SPImage*);
+// High-quality scaled images. work holds at least two band rows of the
+// piece; a record without one, or whose masks reach past its first source
+// pixel, is refused. The index forms always grow the image box.
+int32_t imHIImageSpread(const PainterContext&, CGBand*, CRGBXEnvironment*, SPImage*, void* work, uint32_t capabilities);
+int32_t imHIImageSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, SPImage*, void* work,
+                            uint32_t capabilities);
+int32_t imIndexImageHISpread(const PainterContext&, CGBand*, CRGBXEnvironment*, SPImage*, void* work);
+int32_t imIndexImageHISpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, SPImage*, void* work);
+// Image dispatchers: capabilities bit 0x20000 grows the image box instead of
+// the general one. Index images also refuse a record painted without a
+// palette.
+int32_t imImageSpread(const PainterContext&, CGBand*, CRGBXEnvironment*, SPImage*, uint32_t capabilities);
+int32_t imImageSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, SPImage*, uint32_t capabilities);
+int32_t imIndexImageSpread(const PainterContext&, CGBand*, CRGBXEnvironment*, SPImage*, uint32_t capabilities);
+int32_t imIndexImageSpreadGray(const PainterContext&, CGBand*, CGrayEnvironment*, SPImage*, uint32_t capabilities);
 
 // The same over the default context, as the services table holds them.
 int32_t imRectangleSpread(CGBand*, CRGBXEnvironment*, IMCRectangle*);
@@ -91,6 +107,15 @@ int32_t imVerticalSpread(CGBand*, CRGBXEnvironment*, IMCVerticalLine*);
 int32_t imVerticalSpreadGray(CGBand*, CGrayEnvironment*, IMCVerticalLine*);
 int32_t imCmpPolyRasterSpreadGray(CGBand*, CGrayEnvironment*, IMCCMPPolyRaster*);
 int32_t imFontSpreadGray(CGBand*, CGrayEnvironment*, SPImage*);
+int32_t imBitmapSpreadGray(CGBand*, CGrayEnvironment*, SPImage*);
+int32_t imHIImageSpread(CGBand*, CRGBXEnvironment*, SPImage*, void* work, uint32_t capabilities);
+int32_t imHIImageSpreadGray(CGBand*, CGrayEnvironment*, SPImage*, void* work, uint32_t capabilities);
+int32_t imIndexImageHISpread(CGBand*, CRGBXEnvironment*, SPImage*, void* work);
+int32_t imIndexImageHISpreadGray(CGBand*, CGrayEnvironment*, SPImage*, void* work);
+int32_t imImageSpread(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t capabilities);
+int32_t imImageSpreadGray(CGBand*, CGrayEnvironment*, SPImage*, uint32_t capabilities);
+int32_t imIndexImageSpread(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t capabilities);
+int32_t imIndexImageSpreadGray(CGBand*, CGrayEnvironment*, SPImage*, uint32_t capabilities);
 
 // The gray glyph painters' nibble tables: entry n holds, in memory order,
 // 1 (SPBP_Gray) or 0x00 (SPBP_MASK) where bit 3 - k of n is set, else 0 or
