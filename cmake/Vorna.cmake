@@ -364,14 +364,15 @@ function(vorna_finish_staging)
 endfunction()
 
 # vorna_add_test(<name> SOURCES <src>... [LIBS <lib>...] [LABELS <label>...]
-#                [LOCKS <resource>...])
+#                [LOCKS <resource>...] [COMMON_TWICE])
 # One GoogleTest executable registered with CTest. Tests find the staged tree
 # through VORNA_STAGE_DIR and make their own temporary root from it. LOCKS
 # names machine-wide resources that tests must not use at the same time,
 # such as the printers' System V busy flags, whose keys the roots do not
-# separate.
+# separate. COMMON_TWICE marks a test that links the relay beside the job
+# library.
 function(vorna_add_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
+  cmake_parse_arguments(A "COMMON_TWICE" "" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} vorna_test_support GTest::gtest GTest::gtest_main)
   # A test names the frameworks it loads beside the static libraries that
@@ -384,5 +385,10 @@ function(vorna_add_test name)
     LABELS "${A_LABELS}")
   if(A_LOCKS)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_LOCKS}")
+  endif()
+  # The relay's Kernova and the job's Kernova2 both carry the common objects,
+  # as in the installed filter; ASan would report each as defined twice.
+  if(A_COMMON_TWICE)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0")
   endif()
 endfunction()

@@ -4,6 +4,7 @@
 
 #include "filter/bitmap/sheet_output_dev.h"
 #include "filter/core/gstring.h"
+#include "filter/embfonts/embedded_font.h"
 #include "filter/interp/gfx.h"
 #include "filter/jobrun/pdf_catalog.h"
 #include "filter/jobrun/pdf_page.h"
@@ -13,11 +14,9 @@
 
 namespace filter::jobrun {
 
-int drawPDFPageOnSheet(platform::gfx::Context& ctx, const std::string& path, int pageNumber, bool (*shouldStop)(void*),
-                       void* stopData)
+int drawDocumentPageOnSheet(platform::gfx::Context& ctx, PDFReference& doc, int pageNumber, const SheetJob& job,
+                            bool (*shouldStop)(void*), void* stopData)
 {
-    GString name(path.c_str());
-    PDFReference doc(&name, nullptr, nullptr, nullptr);
     if (doc.isOk() == 0 || pageNumber < 1 || pageNumber > doc.GetCatalog()->GetNumPages()) {
         return platform::gfx::kPDFPageNotOpened;
     }
@@ -32,12 +31,28 @@ int drawPDFPageOnSheet(platform::gfx::Context& ctx, const std::string& path, int
         stop = [shouldStop, stopData] { return shouldStop(stopData); };
     }
     {
-        filter::bitmap::SheetOutputDev dev(ctx, std::move(stop));
-        Gfx gfx(&dev, pageNumber, page, 72, page->GetMediaBox(), page->IsCropBox(), page->GetCropBox(), 0, nullptr);
+        filter::bitmap::SheetOutputDev dev(ctx, std::move(stop), job.embeddedFonts);
+        Gfx gfx(&dev, pageNumber, page, 72, page->GetMediaBox(), page->IsCropBox(), page->GetCropBox(), 0,
+                job.printParams, job.jobParams);
         gfx.display(page->GetContents(), 1);
     }
     ctx.restoreGState();
     return platform::gfx::kPDFPageDrawn;
+}
+
+int drawPDFPageOnSheet(platform::gfx::Context& ctx, const std::string& path, int pageNumber, bool (*shouldStop)(void*),
+                       void* stopData)
+{
+    GString name(path.c_str());
+    PDFReference doc(&name, nullptr, nullptr, nullptr);
+    if (doc.isOk() == 0) {
+        return platform::gfx::kPDFPageNotOpened;
+    }
+    EmbeddedFont fonts(
+        doc.GetNumPages(), [&doc](int n) { return doc.GetCatalog()->GetPage(n)->resourceDict(); }, nullptr);
+    SheetJob job;
+    job.embeddedFonts = &fonts;
+    return drawDocumentPageOnSheet(ctx, doc, pageNumber, job, shouldStop, stopData);
 }
 
 void registerSheetPageDrawer()

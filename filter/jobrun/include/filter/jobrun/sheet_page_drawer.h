@@ -4,14 +4,34 @@
 
 #include <string>
 
+class EmbeddedFont;
+class PDFReference;
 namespace platform::gfx {
 class Context;
+}
+namespace filter::job {
+class GlobalVPParams;
+}
+namespace filter::params {
+class PrintParameter;
 }
 
 namespace filter::jobrun {
 
-// Page pageNumber of the file drawn through the interpreter and the sheet
-// device in the page's user space, with the page drawer's results.
+// What a page of a job is drawn with; each may be null. Without the
+// embedded fonts, text takes installed fonts of the same names only.
+struct SheetJob {
+    filter::params::PrintParameter* printParams = nullptr;
+    filter::job::GlobalVPParams* jobParams = nullptr;
+    EmbeddedFont* embeddedFonts = nullptr;
+};
+
+// Page pageNumber of an open document drawn through the interpreter and the
+// sheet device in the page's user space, with the page drawer's results.
+int drawDocumentPageOnSheet(platform::gfx::Context& ctx, PDFReference& doc, int pageNumber, const SheetJob& job,
+                            bool (*shouldStop)(void*), void* stopData);
+
+// The same for a file opened for this page, with its embedded fonts.
 int drawPDFPageOnSheet(platform::gfx::Context& ctx, const std::string& path, int pageNumber, bool (*shouldStop)(void*),
                        void* stopData);
 
