@@ -19,6 +19,9 @@ void installImageServices(RenderServices& s)
     s.BR_Reduction4x4GrayinBand = BR_Reduction4x4GrayinBand;
     s.RotateImageCache = serviceRotateImageCache;
     s.Rotate1bitImage = serviceRotate1bitImage;
+    s.RotateGrayImage = serviceRotateGrayImage;
+    s.RotateRGBImage = serviceRotateRGBImage;
+    s.RotateGrayplusImage = serviceRotateGrayplusImage;
 }
 
 }  // namespace render::image

@@ -161,7 +161,13 @@ void ReflectiveRotate0(int32_t width, int32_t height, const uint8_t* source, uin
 
 void Rotate0(int32_t width, int32_t height, const uint8_t* source, uint8_t* result)
 {
-    std::memcpy(result, source, rowOf(width) * static_cast<size_t>(height));
+    const size_t n = rowOf(width);
+    std::memcpy(result, source, n * static_cast<size_t>(height));
+    // The copy keeps no stray bits past the last pixel, as the other members.
+    const auto keep = static_cast<uint8_t>(0xFF << spareOf(width));
+    for (int32_t y = 0; y < height; ++y) {
+        result[static_cast<size_t>(y) * n + n - 1] &= keep;
+    }
 }
 
 void ReflectiveRotate180(int32_t width, int32_t height, const uint8_t* source, uint8_t* result)

@@ -360,4 +360,69 @@ Rotated Rotate4bitImage(VORAImage* image, const GMatrix* m, FourBitTake take, in
     return result;
 }
 
+namespace {
+
+// The services' byte turns: the caller keeps its data and gets a new record
+// with new data. Depth-24 and 124 rows lie 4 x width apart whatever rowBytes
+// says; other rows are packed first when rowBytes is wider than the pixels.
+VORAImage* serviceTurn(const VORAImage* image, const GMatrix* matrix, int pixelBytes)
+{
+    if (image == nullptr || matrix == nullptr || image->baseAddr == nullptr || image->width <= 0 ||
+        image->height <= 0) {
+        return nullptr;
+    }
+    const uint64_t packedRow = static_cast<uint64_t>(image->width) * static_cast<uint64_t>(pixelBytes);
+    if (packedRow * static_cast<uint64_t>(image->height) > kMaxImageBytes) {
+        return nullptr;
+    }
+    const bool repack = pixelBytes != 4 && static_cast<uint64_t>(image->rowBytes) != packedRow;
+    if (pixelBytes != 4 && (image->rowBytes < 0 || static_cast<uint64_t>(image->rowBytes) < packedRow)) {
+        return nullptr;
+    }
+    auto* record = static_cast<VORAImage*>(VORAMem_Alloc(sizeof(VORAImage), 1));
+    if (record == nullptr) {
+        return nullptr;
+    }
+    VORAImage source = *image;
+    source.rowBytes = static_cast<int32_t>(packedRow);
+    if (repack) {
+        source.baseAddr = allocImageBlock(packedRow, static_cast<uint64_t>(image->height), false);
+        if (source.baseAddr == nullptr) {
+            VORAMem_Free(record);
+            return nullptr;
+        }
+        for (int32_t y = 0; y < image->height; ++y) {
+            std::memcpy(source.baseAddr + static_cast<size_t>(y) * packedRow,
+                        image->baseAddr + static_cast<size_t>(y) * static_cast<size_t>(image->rowBytes), packedRow);
+        }
+    }
+    Rotated turned = rotateFamily(pixelBytes, &source, matrix, Consume::kKeep, image->depth);
+    if (repack) {
+        VORAMem_Free(source.baseAddr);
+    }
+    if (!turned) {
+        VORAMem_Free(record);
+        return nullptr;
+    }
+    *record = *turned;
+    return record;
+}
+
+}  // namespace
+
+VORAImage* serviceRotateGrayImage(const VORAImage* image, const GMatrix* matrix, uint8_t /*flag*/)
+{
+    return serviceTurn(image, matrix, 1);
+}
+
+VORAImage* serviceRotateRGBImage(const VORAImage* image, const GMatrix* matrix, uint8_t /*flag*/, uint8_t /*flag2*/)
+{
+    return serviceTurn(image, matrix, 4);
+}
+
+VORAImage* serviceRotateGrayplusImage(const VORAImage* image, const GMatrix* matrix, uint8_t /*flag*/)
+{
+    return serviceTurn(image, matrix, 2);
+}
+
 }  // namespace render::image

@@ -80,6 +80,23 @@ Form formOf(const GMatrix& g)
     return Form::kOther;
 }
 
+// The form of a right-angle turn times the scale factor as well: the
+// pre-rotation has already scaled and turned such an image's pixels.
+Form turnFormOf(const GMatrix& g)
+{
+    const Form form = formOf(g);
+    if (form != Form::kOther || g.scale == 1 || g.scale == 0 || !std::isfinite(g.scale)) {
+        return form;
+    }
+    GMatrix unit = g;
+    unit.a /= g.scale;
+    unit.b /= g.scale;
+    unit.c /= g.scale;
+    unit.d /= g.scale;
+    unit.type = render::Check_Mat_Type(&unit);
+    return formOf(unit);
+}
+
 // Corners of an image of extent (W along the first row, H down) placed by
 // a'..d' at P0, and their box; the two axis cases use the destination
 // extents, the general one the pixel counts.
@@ -321,7 +338,7 @@ uint64_t rowBytesNeeded(uint8_t depth, int32_t width)
 void FixedMatrix(DRMatrix* m, int32_t /*width*/, int32_t /*height*/, const GMatrix* g)
 {
     const DRMatrix in = *m;
-    switch (formOf(*g)) {
+    switch (turnFormOf(*g)) {
     case Form::kUnit180:
         *m = {-in.a, 0, 0, -in.d, in.tx, in.ty};
         break;
@@ -368,8 +385,10 @@ Result PaintImage(VORAImage* image, const DRPoint corners[4], const GBox& box, D
     FixedMatrix(m, image->width, image->height, &state->matrix);
     render::GDMatrix inverse{};
     render::GDMatrix forward{};
-    // A zero axis scale would be divided by when the image is placed.
-    if (DtoImat(m, &inverse, &forward) == kMemFull || forward.a == 0 || forward.d == 0) {
+    // The emitters divide by the axis scales: zero or negative ones (a
+    // mirror the turns could not take out) are refused here, while the data
+    // is still this function's to release.
+    if (DtoImat(m, &inverse, &forward) == kMemFull || forward.a <= 0 || forward.d <= 0) {
         release(image);
         return kMemFull;
     }
@@ -551,7 +570,7 @@ Result VORAPutImageWithMask(VORAImage* srcImage, VORAImage* maskImage, int32_t, 
 }
 
 Result VORASetImageTable(int16_t num, const vora::VORAColor* ctable, const uint32_t* /*tablekey*/,
-                         render::pageres* page, PaletteRegistry* palettes)
+                         render::pageres* page, render::CIndexTableControl* palettes)
 {
     if (page == nullptr || page->state == nullptr || ctable == nullptr) {
         return kBadArg;
@@ -565,11 +584,11 @@ Result VORASetImageTable(int16_t num, const vora::VORAColor* ctable, const uint3
         return kBadArg;
     }
     if (palettes == nullptr) {
-        return kUnsupported;
+        return kBadArg;
     }
     const auto count = static_cast<uint16_t>(num);
     uint16_t number = palettes->CheckIndexTable(count, ctable);
-    if (number == kNoPalette) {
+    if (number == render::kPaletteNotFound) {
         number = palettes->SetIndexTable(count, ctable);
         if ((number & 0x8000) != 0) {
             return number;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "render/core/caches.h"
 #include "render/core/device.h"
 #include "render/geometry/gstate.h"
 #include "render/geometry/matrix.h"
@@ -18,17 +19,6 @@
 namespace tessahb4::image {
 
 using render::Result;
-
-// The job's palettes, as the table entry uses them.
-class PaletteRegistry {
-public:
-    virtual ~PaletteRegistry() = default;
-    // Number of an equal registered palette, or kNoPalette.
-    virtual uint16_t CheckIndexTable(uint16_t count, const vora::VORAColor* colours) = 0;
-    // Registers a copy: its number, or a result with bit 15 set.
-    virtual uint16_t SetIndexTable(uint16_t count, const vora::VORAColor* colours) = 0;
-};
-constexpr uint16_t kNoPalette = 0xFFFF;
 
 // Bytes one row of width pixels of a depth code needs; 0 for a code that
 // has no layout (such images fail later, when they are turned).
@@ -39,10 +29,11 @@ Result VORAPutImageMask(vora::VORAImage* mask, int32_t x, int32_t y, uint16_t st
 // Draws nothing; releases both blocks. Always kOK.
 Result VORAPutImageWithMask(vora::VORAImage* srcImage, vora::VORAImage* maskImage, int32_t x, int32_t y, int32_t dw,
                             int32_t dh, render::pageres* page);
-// num 2 sets the two 1-bit colours; 16 and 256 make a palette current
-// (kUnsupported while the job has no registry); anything else kBadArg.
+// num 2 sets the two 1-bit colours; 16 and 256 make a palette of the job's
+// registry current, registering it first when it is new (kBadArg without a
+// registry); anything else kBadArg.
 Result VORASetImageTable(int16_t num, const vora::VORAColor* ctable, const uint32_t* tablekey, render::pageres* page,
-                         PaletteRegistry* palettes);
+                         render::CIndexTableControl* palettes);
 // Not exported: always kUnsupported.
 Result VORAPutFontEdge(vora::VORAImage* image, int32_t x, int32_t y, uint16_t mode, render::pageres* page);
 
@@ -56,7 +47,8 @@ Result ImageProcess(vora::VORAImage* image, render::DRMatrix* imageMatrix, float
                     render::device* dev);
 Result PaintImage(vora::VORAImage* image, const render::DRPoint corners[4], const render::GBox& box,
                   render::DRMatrix* m, int32_t visibility, render::gstate* state, render::device* dev);
-// Rewrites m into the positive axis scale of the image turned for g.
+// Rewrites m into the positive axis scale of the image turned for g; a
+// right-angle form times g's scale factor counts as that form.
 void FixedMatrix(render::DRMatrix* m, int32_t width, int32_t height, const render::GMatrix* g);
 // forward gets a, b, c, d x 65536 and tx, ty x 16, truncated; kMemFull when
 // an entry is not finite or does not fit 32 bits (saturated then). inverse

@@ -31,8 +31,9 @@ uint16_t VORAPutImageMask(vora::VORAImage* image, int32_t x, int32_t y, uint16_t
 
 uint16_t VORASetImageTable(int16_t num, vora::VORAColor* table, uint32_t* tablekey, uint64_t job)
 {
-    // The job's palette registry is not part of the core yet.
-    return image::VORASetImageTable(num, table, tablekey, pageOf(job), nullptr);
+    render::CIndexTableControl* palettes =
+        job == 0 ? nullptr : reinterpret_cast<render::gglobal*>(static_cast<uintptr_t>(job))->indexTable.get();
+    return image::VORASetImageTable(num, table, tablekey, pageOf(job), palettes);
 }
 
 uint16_t VORAPutImageWithMask(vora::VORAImage* srcImage, vora::VORAImage* maskImage, int32_t x, int32_t y, int32_t dw,

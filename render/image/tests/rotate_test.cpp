@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "render/core/memory.h"
+#include "render/image/image_services.h"
 #include "render/image/rotate.h"
 #include "render_standin/render_standin.h"
 #include "render_standin/tracked_heap.h"
@@ -637,6 +638,114 @@ TEST(ImageTurns, TheServicesTurnKeepsTheSourceAndReadsItsRows)
     EXPECT_EQ(serviceRotate1bitImage(&padded, &skew, 0, 0), nullptr);
     VORAMem_Free(padded.baseAddr);
     VORAMem_Free(packed.baseAddr);
+    EXPECT_EQ(heap.liveCount(), 0U);
+}
+
+// The installed turns fill every rotation entry and agree with the stand-in
+// turns, byte for byte, in all eight right-angle orientations; the byte
+// turns read rows rowBytes apart (depth 24: 4 x width whatever it says) and
+// keep the caller's data.
+TEST(ImageTurns, TheInstalledTurnsEqualTheStandInTurns)
+{
+    RenderServices installed{};
+    installImageServices(installed);
+    const RenderServices& standin = render_standin::services();
+    ASSERT_NE(installed.RotateImageCache, nullptr);
+    ASSERT_NE(installed.Rotate1bitImage, nullptr);
+    ASSERT_NE(installed.RotateGrayImage, nullptr);
+    ASSERT_NE(installed.RotateRGBImage, nullptr);
+    ASSERT_NE(installed.RotateGrayplusImage, nullptr);
+
+    using Turn = std::function<VORAImage*(const RenderServices&, const VORAImage*, const GMatrix*)>;
+    struct Entry {
+        const char* name;
+        Layout layout;
+        int32_t rowPad;   // bytes past the pixels of each row
+        int packedBytes;  // bytes a pixel in the result, 0 for bits
+        Turn turn;
+    };
+    const Entry entries[] = {
+        {"gray",
+         {8, 8},
+         3,
+         1,
+         [](const RenderServices& s, const VORAImage* i, const GMatrix* m) { return s.RotateGrayImage(i, m, 0); }},
+        {"rgb",
+         {24, 32},
+         0,
+         4,
+         [](const RenderServices& s, const VORAImage* i, const GMatrix* m) { return s.RotateRGBImage(i, m, 0, 0); }},
+        {"gray plus",
+         {254, 16},
+         2,
+         2,
+         [](const RenderServices& s, const VORAImage* i, const GMatrix* m) { return s.RotateGrayplusImage(i, m, 0); }},
+        {"1 bit",
+         {1, 1},
+         1,
+         0,
+         [](const RenderServices& s, const VORAImage* i, const GMatrix* m) { return s.Rotate1bitImage(i, m, 0, 0); }},
+    };
+    std::mt19937 rng(53);
+    TrackedHeap heap;
+    for (const Entry& entry : entries) {
+        for (const MemberCase& member : members()) {
+            SCOPED_TRACE(::testing::Message() << entry.name << ", " << member.name);
+            const GMatrix m = matrixOf(member.a, member.b, member.c, member.d);
+            VORAImage image = randomImage(rng, entry.layout, 13 + entry.rowPad * 8, 7);
+            image.width = 13;
+            const VORAImage before = copyOf(image);
+            VORAImage* ours = entry.turn(installed, &image, &m);
+            VORAImage* theirs = entry.turn(standin, &image, &m);
+            ASSERT_NE(ours, nullptr);
+            ASSERT_NE(theirs, nullptr);
+            EXPECT_NE(ours->baseAddr, image.baseAddr);
+            EXPECT_EQ(ours->width, theirs->width);
+            EXPECT_EQ(ours->rowBytes, theirs->rowBytes);
+            // The transposing 1-bit reflections report the height padded
+            // to whole bytes of the source row; the padding rows are blank.
+            const bool padded = entry.packedBytes == 0 && (member.name == std::string("reflective 90") ||
+                                                           member.name == std::string("reflective 270"));
+            EXPECT_EQ(ours->height, padded ? 16 : theirs->height);
+            EXPECT_EQ(ours->depth, image.depth);
+            const int32_t row = entry.packedBytes == 0 ? (ours->width + 7) / 8 : ours->width * entry.packedBytes;
+            EXPECT_EQ(ours->rowBytes, row);
+            EXPECT_EQ(std::memcmp(ours->baseAddr, theirs->baseAddr, static_cast<size_t>(row) * theirs->height), 0);
+            for (size_t i = static_cast<size_t>(row) * theirs->height; i < static_cast<size_t>(row) * ours->height;
+                 ++i) {
+                EXPECT_EQ(ours->baseAddr[i], 0) << i;
+            }
+            EXPECT_EQ(std::memcmp(image.baseAddr, before.baseAddr, static_cast<size_t>(image.rowBytes) * 7), 0);
+            for (VORAImage* r : {ours, theirs}) {
+                VORAMem_Free(r->baseAddr);
+                VORAMem_Free(r);
+            }
+            VORAMem_Free(image.baseAddr);
+            VORAMem_Free(before.baseAddr);
+        }
+    }
+    // Glyph cells: the same bits and sizes.
+    std::vector<uint8_t> glyph(2 * 9);
+    for (uint8_t& b : glyph) {
+        b = static_cast<uint8_t>(rng());
+    }
+    for (const MemberCase& member : members()) {
+        SCOPED_TRACE(member.name);
+        const GMatrix m = matrixOf(member.a, member.b, member.c, member.d);
+        CImageCell* ours = installed.RotateImageCache(11, 9, glyph.data(), &m, 0);
+        CImageCell* theirs = standin.RotateImageCache(11, 9, glyph.data(), &m, 0);
+        ASSERT_NE(ours, nullptr);
+        ASSERT_NE(theirs, nullptr);
+        EXPECT_EQ(ours->GetWidth(), theirs->GetWidth());
+        EXPECT_GE(ours->GetHeight(), theirs->GetHeight());
+        const size_t row = static_cast<size_t>((ours->GetWidth() + 7) / 8);
+        EXPECT_EQ(std::memcmp(ours->GetImage(), theirs->GetImage(), row * theirs->GetHeight()), 0);
+        for (size_t i = row * theirs->GetHeight(); i < row * ours->GetHeight(); ++i) {
+            EXPECT_EQ(ours->GetImage()[i], 0) << i;
+        }
+        deleteObject(ours);
+        deleteObject(theirs);
+    }
     EXPECT_EQ(heap.liveCount(), 0U);
 }
 

@@ -1,5 +1,6 @@
 // The band end over the library's own services: bands painted white are
-// dropped whatever the white attribute, one ink pixel is sent.
+// dropped whatever the white attribute, one ink pixel is sent; the table
+// holds every image turn.
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,16 @@ TEST(BandEnd, WhiteBandsAreDroppedAndOneInkPixelIsSent)
             EXPECT_GT(sent[0].length, 0u);
         }
     }
+}
+
+TEST(LibraryServices, EveryImageTurnIsInstalled)
+{
+    const RenderServices& s = tessahb4::libraryServices();
+    EXPECT_NE(s.RotateImageCache, nullptr);
+    EXPECT_NE(s.Rotate1bitImage, nullptr);
+    EXPECT_NE(s.RotateGrayImage, nullptr);
+    EXPECT_NE(s.RotateRGBImage, nullptr);
+    EXPECT_NE(s.RotateGrayplusImage, nullptr);
 }
 
 }  // namespace

@@ -242,6 +242,22 @@ TEST(ImageEntry, AnAxisSwappingMatrixWithZeroDiagonalIsRefusedWithoutDividing)
     EXPECT_EQ(heap.liveCount(), 0U);
 }
 
+// A mirror times two is no form the turns take out: its negative axis scale
+// is refused with the data released once, not handed to the emitters (which
+// would refuse it as a bad argument after the data became the page's).
+TEST(ImageEntry, AMirrorTimesTwoIsRefusedAndReleasedOnce)
+{
+    ImagePage page;
+    page.setMatrix(1, 0, 0, 1, 0, 0);
+    page.setMatrix(-2, 0, 0, -1, 200, 200);
+    TrackedHeap heap;
+    VORAImage image = callerImage(heap, 9, 5, 9, 8);
+    EXPECT_EQ(built::VORAPutImage(&image, 3, 4, 12, 7, page.handle()), kMemFull);
+    page.close();
+    EXPECT_FALSE(heap.live(image.baseAddr));
+    EXPECT_EQ(heap.liveCount(), 0U);
+}
+
 TEST(ImageEntry, TheImageOriginFollowsThePixelRule)
 {
     // A 4 x 2 image at (10, 20) drawn 8 x 6 on a page of side 256.
@@ -357,29 +373,6 @@ TEST(ImageEntry, ImageWithMaskDrawsNothingAndReleasesBoth)
     EXPECT_EQ(render::GDCheckPcode(page.dev()), 0);
 }
 
-class Registry : public PaletteRegistry {
-public:
-    uint16_t CheckIndexTable(uint16_t count, const vora::VORAColor* colours) override
-    {
-        for (size_t i = 0; i < tables.size(); ++i) {
-            if (tables[i].size() == count && std::memcmp(tables[i].data(), colours, 4U * count) == 0) {
-                return static_cast<uint16_t>(i);
-            }
-        }
-        return kNoPalette;
-    }
-    uint16_t SetIndexTable(uint16_t count, const vora::VORAColor* colours) override
-    {
-        if (full) {
-            return kBadArg;
-        }
-        tables.emplace_back(colours, colours + count);
-        return static_cast<uint16_t>(tables.size() - 1);
-    }
-    std::vector<std::vector<vora::VORAColor>> tables;
-    bool full = false;
-};
-
 TEST(ImageEntry, TheImageTableSetsTheBitColoursOrTheCurrentPalette)
 {
     ImagePage page;
@@ -389,17 +382,34 @@ TEST(ImageEntry, TheImageTableSetsTheBitColoursOrTheCurrentPalette)
     EXPECT_EQ(page.state().srcBackColor.red, 1);
     EXPECT_EQ(built::VORASetImageTable(3, const_cast<vora::VORAColor*>(two), nullptr, page.handle()), kBadArg);
 
-    std::vector<vora::VORAColor> sixteen(16, vora::VORAColor{9, 9, 9, 0});
-    Registry registry;
-    EXPECT_EQ(VORASetImageTable(16, sixteen.data(), nullptr, page.page(), &registry), kOK);
-    EXPECT_EQ(VORASetImageTable(16, sixteen.data(), nullptr, page.page(), &registry), kOK);
-    EXPECT_EQ(registry.tables.size(), 1U);
-    EXPECT_EQ(page.dev()->indexColorNo, 0);
-    sixteen[3].red = 1;
-    registry.full = true;
-    EXPECT_EQ(VORASetImageTable(16, sixteen.data(), nullptr, page.page(), &registry), kBadArg);
-    // Without the job's registry the palettes wait.
-    EXPECT_EQ(built::VORASetImageTable(256, sixteen.data(), nullptr, page.handle()), render::kUnsupported);
+    // 16 and 256 colours go to the job's registry: equal palettes once,
+    // counts never mixed.
+    render::CIndexTableControl& registry = *page.page()->dev->job->indexTable;
+    std::vector<vora::VORAColor> colours(256, vora::VORAColor{9, 9, 9, 0});
+    vora::VORAColor* table = colours.data();
+    EXPECT_EQ(built::VORASetImageTable(16, table, nullptr, page.handle()), kOK);
+    const int32_t first = page.dev()->indexColorNo;
+    EXPECT_EQ(built::VORASetImageTable(16, table, nullptr, page.handle()), kOK);
+    EXPECT_EQ(page.dev()->indexColorNo, first);
+    EXPECT_EQ(registry.count, 1);
+    EXPECT_EQ(built::VORASetImageTable(256, table, nullptr, page.handle()), kOK);
+    EXPECT_NE(page.dev()->indexColorNo, first);
+    EXPECT_EQ(registry.count, 2);
+    const render::CIndexTable* current = registry.GetIndexTable(static_cast<uint16_t>(page.dev()->indexColorNo));
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->GetIndexNumber(), 256);
+    EXPECT_EQ(current->GetIndexTable()[255].red, 9);
+    EXPECT_EQ(built::VORASetImageTable(16, table, nullptr, page.handle()), kOK);
+    EXPECT_EQ(page.dev()->indexColorNo, first);
+    // A full registry's refusal comes back as the entry's answer, and the
+    // current palette stays.
+    colours[3].red = 1;
+    registry.count = render::kPaletteCapacity;
+    EXPECT_EQ(built::VORASetImageTable(16, table, nullptr, page.handle()), kBadArg);
+    EXPECT_EQ(page.dev()->indexColorNo, first);
+    registry.count = 2;
+    EXPECT_EQ(VORASetImageTable(16, table, nullptr, page.page(), nullptr), kBadArg);
+    EXPECT_EQ(built::VORASetImageTable(16, table, nullptr, 0), kBadArg);
 }
 
 TEST(ImageEntry, DtoImatSaturatesAndRefusesWhatDoesNotFit)

@@ -130,6 +130,11 @@ Owned<CImageCell> RotateImageCache(int16_t width, int16_t height, const uint8_t*
 CImageCell* serviceRotateImageCache(int16_t width, int16_t height, const uint8_t* data, const GMatrix* matrix,
                                     uint8_t flag);
 VORAImage* serviceRotate1bitImage(const VORAImage* image, const GMatrix* matrix, uint8_t share, uint8_t flag);
+// The byte turns always give new data: rows packed at width pixels of 1
+// (8, 108, 255), 2 (254) or 4 bytes (24, 124), the source's depth kept.
+VORAImage* serviceRotateGrayImage(const VORAImage* image, const GMatrix* matrix, uint8_t flag);
+VORAImage* serviceRotateRGBImage(const VORAImage* image, const GMatrix* matrix, uint8_t flag, uint8_t flag2);
+VORAImage* serviceRotateGrayplusImage(const VORAImage* image, const GMatrix* matrix, uint8_t flag);
 
 // Whole-image 1-bit turns into the destination's cleared block (sized by
 // the caller): RotateImage90 turns by 270, RotateImage270 by 90.
