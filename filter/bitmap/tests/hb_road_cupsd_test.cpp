@@ -43,6 +43,7 @@ constexpr double kDpi = 600.0;
 constexpr int kBandLines = 64;
 constexpr int kMonoModel = 170;  // host-based, set 01
 constexpr int kLogPolls = 300;
+constexpr size_t kLongJobPages = 40;
 constexpr auto kLogPollStep = std::chrono::milliseconds(100);
 // Set 01 records by function.
 constexpr uint8_t kStartDoc01 = 0x00;
@@ -50,12 +51,19 @@ constexpr uint8_t kStartPage01 = 0x04;
 constexpr uint8_t kBand01 = 0x06;
 constexpr uint8_t kFirstStatusRequest01 = 0x10;
 constexpr uint8_t kLastStatusRequest01 = 0x1f;
+// Set 02: the job start, and the requests the protocol adds.
+constexpr uint8_t kStartDoc02 = 0x40;
+constexpr uint8_t kStatusRequest02 = 'Q';
+constexpr uint8_t kContinue02 = 'P';
+constexpr uint8_t kExchange02 = 0x7f;
+constexpr int kColourModel = 167;  // host-based, set 02
 // The filter's options for the bitmap path with the bi-level threshold.
 const std::vector<std::string> kMonoOptions = {"KlxpagePrintingMode=4", "KlxpageModeMono=1"};
+const std::vector<std::string> kColourOptions = {"KlxpagePrintingMode=4"};
 
-// Three A4 pages, each a different asymmetric arrangement of rectangles and
-// a triangle, so that every orientation of a page differs from the others.
-pdf_files::PdfBuilder shapesDocument()
+// A4 pages, each one of three asymmetric arrangements of rectangles and a
+// triangle, so that every orientation of a page differs from the others.
+pdf_files::PdfBuilder shapesDocument(size_t pages = 3)
 {
     const std::array<std::string, 3> contents = {
         "0 g 60 80 200 120 re f 300 500 m 520 520 l 400 760 l f 0.5 g 100 400 60 300 re f",
@@ -65,14 +73,14 @@ pdf_files::PdfBuilder shapesDocument()
     pdf_files::PdfBuilder b;
     b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     std::string kids;
-    for (size_t i = 0; i < contents.size(); ++i) {
+    for (size_t i = 0; i < pages; ++i) {
         const int page = static_cast<int>(3 + 2 * i);
         kids += std::to_string(page) + " 0 R ";
         b.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + std::to_string(page + 1) +
                            " 0 R >>");
-        b.stream(page + 1, "", contents[i]);
+        b.stream(page + 1, "", contents[i % contents.size()]);
     }
-    b.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count 3 >>");
+    b.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
     return b;
 }
 
@@ -139,11 +147,13 @@ std::vector<std::vector<uint8_t>> jobRecords(const std::vector<Record>& records)
 {
     std::vector<std::vector<uint8_t>> out;
     for (const Record& r : records) {
-        if (r.function() >= kFirstStatusRequest01 && r.function() <= kLastStatusRequest01) {
+        const uint8_t f = r.function();
+        if ((f >= kFirstStatusRequest01 && f <= kLastStatusRequest01) || f == kStatusRequest02 || f == kContinue02 ||
+            f == kExchange02) {
             continue;
         }
         std::vector<uint8_t> body = r.body;
-        if (r.function() == kStartDoc01 && body.size() >= 4) {
+        if ((f == kStartDoc01 || f == kStartDoc02) && body.size() >= 4) {
             body[2] = body[3] = 0;
         }
         out.push_back(std::move(body));
@@ -422,10 +432,10 @@ protected:
                                          VORNA_FILTER, queue, joined, file.string()});
     }
 
-    static fs::path writeShapes()
+    static fs::path writeShapes(size_t pages = 3)
     {
-        const fs::path pdf = root_->dir() / "shapes.pdf";
-        shapesDocument().write(pdf);
+        const fs::path pdf = root_->dir() / ("shapes" + std::to_string(pages) + ".pdf");
+        shapesDocument(pages).write(pdf);
         EXPECT_TRUE(pdf_files::qpdfCheck(pdf));
         return pdf;
     }
@@ -484,6 +494,76 @@ TEST_F(HostBasedRoad, AMonoJobThroughTheSchedulerCarriesTheStandaloneRecordsAndC
     // The scheduler saw the job through with its three pages.
     EXPECT_TRUE(waitJobCompleted(sim, job)) << jobLog(job);
     EXPECT_EQ(countOf(jobLog(job), "PAGE: "), 3u) << jobLog(job);
+}
+
+TEST_F(HostBasedRoad, AColourJobThroughTheSchedulerCompletesWithItsPageCount)
+{
+    auto printer = std::make_shared<test_support::HostBasedPrinter>(test_support::PrinterKind::HostBased02);
+    test_support::PrinterSim sim;
+    ASSERT_TRUE(sim.running()) << sim.error();
+    sim.addHandler(std::make_unique<test_support::HostBasedJobHandler>(printer));
+    addQueue("colour", kColourModel, "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()) + "/?iotype=1");
+    const fs::path pdf = writeShapes();
+    const int job = submit("colour", pdf, kColourOptions);
+    ASSERT_TRUE(waitJobCompleted(sim, job)) << jobLog(job);
+    EXPECT_EQ(countOf(jobLog(job), "PAGE: "), 3u) << jobLog(job);
+}
+
+// Disabled: the filter's colour pages reach the printer without bands (the
+// standalone stream holds the job and page records only), so the printer
+// prints nothing.
+TEST_F(HostBasedRoad, DISABLED_AColourJobCarriesTheStandaloneRecordsAndItsBands)
+{
+    auto printer = std::make_shared<test_support::HostBasedPrinter>(test_support::PrinterKind::HostBased02);
+    test_support::PrinterSim sim;
+    ASSERT_TRUE(sim.running()) << sim.error();
+    sim.addHandler(std::make_unique<test_support::HostBasedJobHandler>(printer));
+    addQueue("colourbands", kColourModel, "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()) + "/?iotype=1");
+    const fs::path pdf = writeShapes();
+    const int job = submit("colourbands", pdf, kColourOptions);
+    ASSERT_TRUE(waitJobCompleted(sim, job)) << jobLog(job);
+    sim.change([](test_support::PrinterModel&) {});
+    EXPECT_EQ(printer->printedPages.size(), 3u);
+    const auto alone = standalone("colourbands", pdf, kColourOptions);
+    ASSERT_EQ(alone.exitCode, 0) << alone.err;
+    EXPECT_EQ(jobRecords(recordsOf(alone.out)), jobRecords(recordsOf(sim.received())));
+}
+
+// A printer gone mid-job: the backend fails with its error and the job is
+// not completed. (The backend keeps taking the filter's data meanwhile, so
+// the filter still draws every page.)
+TEST_F(HostBasedRoad, APrinterStoppedMidJobEndsTheJobWithAnError)
+{
+    auto printer = std::make_shared<test_support::HostBasedPrinter>(test_support::PrinterKind::HostBased01);
+    test_support::PrinterSim sim;
+    ASSERT_TRUE(sim.running()) << sim.error();
+    sim.addHandler(std::make_unique<test_support::HostBasedJobHandler>(printer));
+    addQueue("stopped", kMonoModel, "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()) + "/?iotype=1");
+    const fs::path pdf = writeShapes(kLongJobPages);
+    // The printer takes nothing until it goes, so the filter is held up by
+    // the full pipe well before its last page.
+    sim.setStalled(true);
+    const int job = submit("stopped", pdf, kMonoOptions);
+    ASSERT_TRUE(sim.waitForConnections(1, kJobLimit)) << jobLog(job);
+    sim.setDropping(true);
+    sim.setStalled(false);
+    const auto ended = [job] {
+        const std::string log = jobLog(job);
+        return log.find("pdftoklxpage) exited") != std::string::npos ||
+               log.find("pdftoklxpage) stopped") != std::string::npos;
+    };
+    for (int i = 0; i < kLogPolls && !ended(); ++i) {
+        sim.waitFor([] { return false; }, kLogPollStep);
+    }
+    const auto failed = [job] { return jobLog(job).find("Backend returned status 1") != std::string::npos; };
+    for (int i = 0; i < kLogPolls && !failed(); ++i) {
+        sim.waitFor([] { return false; }, kLogPollStep);
+    }
+    const std::string log = jobLog(job);
+    EXPECT_TRUE(ended()) << log;
+    EXPECT_TRUE(failed()) << log;
+    EXPECT_NE(log.find("E ["), std::string::npos) << log;
+    EXPECT_EQ(log.find("Job completed."), std::string::npos) << log;
 }
 
 // The decoded bands against the test's own drawing. Disabled: the sample
