@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <memory>
 #include <regex>
 #include <string>
@@ -33,6 +34,8 @@ class CapturingWriter : public filter::pagelang::testing::MemoryWriter {
 public:
     CapturingWriter(filter::job::GlobalVPParams* params, std::string* sink) : MemoryWriter(params), sink_(sink) {}
     ~CapturingWriter() override { *sink_ = bytes(); }
+    // Host-based records go into the same stream, as a host-based writer sends them.
+    int hostBaseWriteCommand(char* data, int length) override { return writeKLXPAGEData(data, length); }
 
 private:
     std::string* sink_;
@@ -46,13 +49,17 @@ protected:
         filter::job::test::setFakeModels({});
     }
 
-    // A mono p-code job whose library is the stand-in, unless stage is false.
-    void build(bool stage = true, const renderdev_test::ModelEdit& edit = nullptr)
+    // A mono p-code job whose library is the stand-in, unless stage is false; a host-based mono model takes the
+    // host-based stand-in.
+    void build(bool stage = true, const renderdev_test::ModelEdit& edit = nullptr, int16_t deviceID = 0,
+               bool hostBased = false)
     {
         if (stage) {
-            vora_standin::stageStandin(root_, "vora_standin_pcode", "TessaPC2m.framework", "2.0");
+            vora_standin::stageStandin(root_, hostBased ? "vora_standin" : "vora_standin_pcode",
+                                       hostBased ? "TessaHB2.framework" : "TessaPC2m.framework", "2.0");
         }
         job_ = makeJob(edit);
+        job_->printParams().setDeviceID(deviceID);
         user().layout.layoutPage = 1;
         DriverDeviceSetup setup;
         setup.params = job_.get();
@@ -223,6 +230,56 @@ TEST_F(DeviceTest, ACancelledJobEndsTheLibraryJobWithoutWritingItsEnd)
     EXPECT_EQ(ended_, "");
     EXPECT_EQ(normalised(read(), job), "VORAEnd(J)\n");
     dlclose(standin);
+}
+
+TEST_F(DeviceTest, HostBasedJobLinesAreLeftOutOnS00AndLengthPrefixedOnS02DeviceOne)
+{
+    const auto hostBased = [](bool classic, bool set02) {
+        return [classic, set02](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+            env.mHostbasedPrinter = 1;
+            env.mClassicHostbase = classic ? 1 : 0;
+            env.mKLXPAGES02Support = set02 ? 1 : 0;
+        };
+    };
+    // S00: no job-language line at the start or the end.
+    build(true, hostBased(true, false), 1, true);
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    writer_->clear();
+    EXPECT_EQ(device_->writePreCommands(), 0);
+    EXPECT_EQ(writer_->bytes(), "");
+    device_.reset();
+    EXPECT_EQ(ended_, "");
+
+    // S02 on device ID 1: every line follows its 4-byte length in host order.
+    for (const int16_t deviceID : {1, 2}) {
+        SCOPED_TRACE(deviceID);
+        build(true, hostBased(false, true), deviceID, true);
+        ASSERT_TRUE(device_->isOk()) << stderr_;
+        writer_->clear();
+        device_->writePreCommands();
+        const std::string start = writer_->bytes();
+        size_t lines = 0;
+        size_t at = 0;
+        while (at < start.size()) {
+            if (deviceID == 1) {
+                ASSERT_LE(at + 4, start.size());
+                int32_t length = 0;
+                std::memcpy(&length, start.data() + at, 4);
+                at += 4;
+                ASSERT_GT(length, 0);
+                ASSERT_LE(at + static_cast<size_t>(length), start.size());
+                at += static_cast<size_t>(length);
+            } else {
+                at = start.find('\n', at);
+                ASSERT_NE(at, std::string::npos) << start;
+                ++at;
+            }
+            ++lines;
+        }
+        // The reset and the enter line.
+        EXPECT_EQ(lines, 2u) << start;
+        device_.reset();
+    }
 }
 
 }  // namespace
