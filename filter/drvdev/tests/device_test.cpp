@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <regex>
@@ -205,6 +206,37 @@ TEST_F(DeviceTest, ATwoUpCellIsClippedToItsRectangleAfterThePageStart)
     const std::string clip = "VORANewPath(J)\nVORAMoveTo(100,50,J)\nVORARectPath(100,50,800,900,J)\nVORAClip(1,0,J)\n";
     ASSERT_GE(log.size(), clip.size()) << log;
     EXPECT_EQ(log.substr(log.size() - clip.size()), clip) << log;
+}
+
+TEST_F(DeviceTest, NUpBordersAreClippedHalfALineOutAndStrokedInTheLibrary)
+{
+    build();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    user().layout.printFrame = 4;  // two lines, 3 points wide
+    filter::job::PMRect borders[2];
+    double widths[2] = {0, 0};
+    ASSERT_EQ(job_->getLayoutBorder(borders, widths), 2);
+    device_->writePreCommands();
+    device_->startPage(1, &state_);
+    calls();
+    testing::internal::CaptureStderr();
+    device_->endPage(&state_);
+    testing::internal::GetCapturedStderr();
+    const auto i = [](double v) { return std::to_string(static_cast<int>(v)); };
+    const double d = std::ceil(0.5 * widths[0]);
+    const filter::job::PMRect& o = borders[0];
+    std::string expected = "VORANewPath(J)\nVORARectPath(" + i(o.left - d) + "," + i(o.top - d) + "," +
+                           i(o.right - o.left + 2 * d) + "," + i(o.bottom - o.top + 2 * d) + ",J)\nVORAClip(1,0,J)\n";
+    for (int n = 0; n < 2; ++n) {
+        const filter::job::PMRect& r = borders[n];
+        expected += "VORASetLineWidth(" + i(widths[n]) + ",J)\nVORASetLineCap(0,J)\nVORASetLineJoin(2,J)\n" +
+                    "VORANewPath(J)\nVORARectPath(" + i(r.left) + "," + i(r.top) + "," + i(r.right - r.left) + "," +
+                    i(r.bottom - r.top) + ",J)\nVORAStroke(J)\n";
+    }
+    const std::string log = calls();
+    const size_t at = log.find("VORANewPath(J)");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.substr(at, expected.size()), expected) << log;
 }
 
 TEST_F(DeviceTest, ACancelledJobEndsTheLibraryJobWithoutWritingItsEnd)
