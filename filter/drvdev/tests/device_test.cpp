@@ -189,6 +189,20 @@ TEST_F(DeviceTest, AOneUpPageOpensALibraryPageWithItsPrintableClipAndClosesIt)
     device_->endPage(&state_);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "PAGE: 1 1\n");
     EXPECT_EQ(only(calls(), "VORAClosePage"), "VORAClosePage(J)\n");
+
+    // The job's end: the page-language end lines reach the writer, then the library job ends.
+    const auto executable =
+        root_.path("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/TessaPC2m.framework/TessaPC2m");
+    void* standin = dlopen(executable.c_str(), RTLD_NOW);
+    ASSERT_NE(standin, nullptr) << dlerror();
+    auto* read = reinterpret_cast<const char* (*)()>(dlsym(standin, "VoraStandinCallLog"));
+    const uint64_t job = device_->jobHandle();
+    writer_->clear();
+    device_.reset();
+    EXPECT_NE(ended_, "");
+    const std::string log = normalised(read(), job);
+    EXPECT_EQ(log.substr(log.size() - std::string("VORAEnd(J)\n").size()), "VORAEnd(J)\n") << log;
+    dlclose(standin);
 }
 
 TEST_F(DeviceTest, ATwoUpCellIsClippedToItsRectangleAfterThePageStart)
