@@ -16,6 +16,7 @@
 #include "filter/glyphs/font_cache.h"
 #include "filter/interp/gfx_state.h"
 #include "filter/job/global_vp_params.h"
+#include "filter/job/page_controller.h"
 #include "filter/pagelang/testing/memory_writer.h"
 #include "filter/renderdev/vora.h"
 #include "model_job.h"
@@ -251,6 +252,44 @@ TEST_F(DeviceTest, NUpBordersAreClippedHalfALineOutAndStrokedInTheLibrary)
     const size_t at = log.find("VORANewPath(J)");
     ASSERT_NE(at, std::string::npos) << log;
     EXPECT_EQ(log.substr(at, expected.size()), expected) << log;
+}
+
+TEST_F(DeviceTest, CollateSeparateUnitsRestartTheLibraryJobAndLeaveTheGlyphCacheOff)
+{
+    build(true, [](_TabrixEnvironment&, _TabrixEnvironmentNext& next) {
+        next.mShortEdgeFeedSupport = 1;
+        next.mCollateSeparateMode = 1;
+    });
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    user().printCommon.outputDirection = 3;
+    filter::job::PageControlParam param;
+    param.endUnit = 3;  // two units of the one page
+    param.firstPage = 1;
+    param.lastPage = 1;
+    param.layoutPage = 1;
+    param.effectivePages = 1;
+    param.params = job_.get();
+    filter::job::PageController controller(param);
+    device_->setPageController(&controller);
+    device_->writePreCommands();
+    calls();
+    int units = 0;
+    testing::internal::CaptureStderr();
+    for (int page = controller.getPageNumber(); page > 0 && units < 4; page = controller.getPageNumber()) {
+        device_->startPage(page, &state_);
+        device_->endPage(&state_);
+        units += controller.getIsEndOfUnit() ? 1 : 0;
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(units, 2);
+    const std::string log = calls();
+    // Each unit end ends the library job and starts a new one.
+    const size_t end = log.find("VORAEnd(");
+    ASSERT_NE(end, std::string::npos) << log;
+    EXPECT_NE(log.find("VORAInit(", end), std::string::npos) << log;
+    EXPECT_NE(device_->jobHandle(), 0u);
+    // Cleared at the first unit end and never switched on again.
+    EXPECT_FALSE(device_->glyphCache()->isEnabled());
 }
 
 TEST_F(DeviceTest, ACancelledJobEndsTheLibraryJobWithoutWritingItsEnd)
