@@ -2,6 +2,11 @@
 
 #include "filter/jobrun/device_factory.h"
 
+#include <cstdio>
+
+#include "filter/drvdev/driver_page_output_dev.h"
+#include "filter/hostbase/writer_factory.h"
+#include "filter/job/global_vp_params.h"
 #include "filter/jobrun/cmx_page_path.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/pdf_catalog.h"
@@ -68,12 +73,47 @@ MadeOutputDevice makeKLXPageDevice(const DeviceRequest& request)
     return made;
 }
 
-// The page-language device prints mode 3 and the bitmap paths mode 4, to the
-// printer or through the rendering library; the rendering-library device is
-// not built yet, so mode 2 is refused.
+MadeOutputDevice makeDriverPageDevice(const DeviceRequest& request)
+{
+    filter::job::GlobalVPParams* params = globalVPParams;
+    if (params == nullptr) {
+        return {};
+    }
+    MadeOutputDevice made;
+    if (params->isDependHostbase() != 0) {
+        // The library's host-based band output is not joined to this device yet: refuse rather than print blank
+        // pages.
+        std::fprintf(stderr,
+                     "ERROR: The host-based command set HBS%02dCommand is not available for print mode 2 in this "
+                     "build\n",
+                     static_cast<int>(filter::hostbase::hostBaseSetOf(*params)));
+        made.reported = true;
+        return made;
+    }
+    filter::drvdev::DriverDeviceSetup setup;
+    setup.outputName = request.outputName != nullptr ? request.outputName->getCString() : "-";
+    setup.firstPage = request.firstPage;
+    setup.lastPage = request.lastPage;
+    setup.firstPageRotate = request.doc != nullptr ? request.doc->getPageRotate(request.firstPage) : 0;
+    setup.twoPass = request.twoPass;
+    setup.printParameter = request.param;
+    setup.params = params;
+    setup.makeWriter = [params]() -> std::unique_ptr<PageCommand> { return filter::pagedev::makeJobWriter(*params); };
+    auto device = std::make_unique<filter::drvdev::DriverPageOutputDev>(setup);
+    made.ok = device->isOk() != 0;
+    made.reported = device->reportedError();
+    made.writer = device->writer();
+    made.device = std::move(device);
+    return made;
+}
+
+// The rendering-library device prints mode 2, the page-language device
+// mode 3 and the bitmap paths mode 4, to the printer or through the
+// rendering library.
 DeviceFactory builtInDevices()
 {
     DeviceFactory factory;
+    factory.registerOutputDevice(kPrintModeLibrary, makeDriverPageDevice);
     factory.registerOutputDevice(kPrintModePageLanguage, makeKLXPageDevice);
     factory.registerPagePath(false, makeCmxPagePath);
     factory.registerPagePath(true, makeCmxDrvPagePath);

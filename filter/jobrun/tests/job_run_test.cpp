@@ -19,6 +19,7 @@
 
 #include "fake_models.h"
 #include "filter/job/testing/offline_job.h"
+#include "filter/jobrun/device_factory.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/job_run.h"
 #include "filter/jobrun/results.h"
@@ -175,6 +176,14 @@ TEST_F(JobRun, PrintModesWithoutADeviceEndWithAnErrorLine)
         EXPECT_NE(r.err.find("ERROR: print mode " + std::to_string(mode)), std::string::npos) << r.err;
         EXPECT_EQ(r.log, "");
     }
+}
+
+TEST(BuiltInDevices, TheLibraryAndPageLanguageDevicesAreRegistered)
+{
+    const filter::jobrun::DeviceFactory factory = filter::jobrun::builtInDevices();
+    EXPECT_NE(factory.outputDevice(filter::jobrun::kPrintModeLibrary), nullptr);
+    EXPECT_NE(factory.outputDevice(filter::jobrun::kPrintModePageLanguage), nullptr);
+    EXPECT_EQ(factory.outputDevice(1), nullptr);
 }
 
 TEST_F(JobRun, DocumentsThatCannotBePrintedEndWithAnErrorLine)

@@ -118,24 +118,38 @@ KLXPageOutputDev::KLXPageOutputDev(const KLXPageDeviceSetup& setup)
     ok = 1;
 }
 
-bool KLXPageOutputDev::refuseSecurityMarks()
+static const char* unavailableSecurityMark(const filter::job::GlobalVPParams& g)
 {
-    const filter::job::GlobalVPParams& g = params_;
     const bool modelDraws = (g.getDependTrustMarkSupportMode() & kTrustMarkSupportLowByte) != 0;
-    const char* option = nullptr;
     if (modelDraws && g.isPDEstampMark()) {
-        option = "stamp mark (KlxpageStampMark)";
-    } else if (modelDraws && g.isPDEprintHeader()) {
-        option = "header and footer (KlxpagePrintHeader)";
-    } else if (g.isPDEtrustMark()) {
+        return "stamp mark (KlxpageStampMark)";
+    }
+    if (modelDraws && g.isPDEprintHeader()) {
+        return "header and footer (KlxpagePrintHeader)";
+    }
+    if (g.isPDEtrustMark()) {
         // The trust pattern also travels in the colour set-up, whatever
         // the model's drawing mode.
-        option = "trust mark (KlxpageTrustMark)";
+        return "trust mark (KlxpageTrustMark)";
     }
+    return nullptr;
+}
+
+bool refuseSecurityMarks(const filter::job::GlobalVPParams& g)
+{
+    const char* option = unavailableSecurityMark(g);
     if (option == nullptr) {
         return false;
     }
     std::fprintf(stderr, "ERROR: The %s is not available in this build; the job is not printed without it\n", option);
+    return true;
+}
+
+bool KLXPageOutputDev::refuseSecurityMarks()
+{
+    if (!filter::pagedev::refuseSecurityMarks(params_)) {
+        return false;
+    }
     reportedError_ = true;
     return true;
 }

@@ -25,13 +25,13 @@ constexpr int32_t kClipModeFeedEdge = 3;
 constexpr int32_t kClipModePage = 3;
 constexpr char kFormFeed[] = "\f";
 
+}  // namespace
+
 bool separateByUnit(const filter::job::GlobalVPParams& g)
 {
     return g.isDependShortEdgeFeedSupport() && (g.getDependCollateSeparateMode() & kCollateSeparateLowByte) != 0 &&
            g.getPDEseparateMode() == kSeparateByUnit;
 }
-
-}  // namespace
 
 bool KLXPageOutputDev::opensSide() const
 {
@@ -49,6 +49,37 @@ bool KLXPageOutputDev::bookletBlankFirst() const
     int32_t second = 0;
     ctl->getBookletPaperNum(sidesInUnit + 1, &first, &second);
     return first == kBookletBlank;
+}
+
+CGRect pageCellClip(const filter::job::GlobalVPParams& g, GfxState* state, int32_t pageWidth, int32_t pageHeight,
+                    int32_t printableWidth, int32_t printableHeight, int32_t firstPageRotate, CGRect* cellOut)
+{
+    CGRect cell{};
+    cell.size.width = printableWidth;
+    cell.size.height = printableHeight;
+    CGRect clipRect = cell;
+    // A layout of 0 (no layout chosen) prints 1-up as well.
+    if (g.getPDElayoutPage() > 1) {
+        int rotation = 0;
+        g.getRotation(&rotation);
+        if (rotation + firstPageRotate != 0) {
+            int x = 0;
+            int y = 0;
+            g.getSliceOffset(&x, &y);
+            cell.origin = {static_cast<double>(x), static_cast<double>(-y)};
+        } else {
+            const double* ctm = state->getCTM();
+            cell.origin = {ctm[4], -ctm[5]};
+        }
+        cell.size = {static_cast<double>(pageWidth), static_cast<double>(pageHeight)};
+        const double x0 = std::max(cell.origin.x, 0.0);
+        const double y0 = std::max(cell.origin.y, 0.0);
+        const double x1 = std::min(cell.origin.x + cell.size.width, static_cast<double>(printableWidth));
+        const double y1 = std::min(cell.origin.y + cell.size.height, static_cast<double>(printableHeight));
+        clipRect = x1 > x0 && y1 > y0 ? CGRect{{x0, y0}, {x1 - x0, y1 - y0}} : cell;
+    }
+    *cellOut = cell;
+    return clipRect;
 }
 
 void KLXPageOutputDev::startPage(int pageNum, GfxState* state)
@@ -96,29 +127,8 @@ void KLXPageOutputDev::startPage(int pageNum, GfxState* state)
 
     // The page clip: the whole printable area, or the cell of an N-up page.
     CGRect cell{};
-    cell.size.width = printableWidth;
-    cell.size.height = printableHeight;
-    CGRect clipRect = cell;
-    // A layout of 0 (no layout chosen) prints 1-up as well.
-    if (g.getPDElayoutPage() > 1) {
-        int rotation = 0;
-        g.getRotation(&rotation);
-        if (rotation + firstPageRotate != 0) {
-            int x = 0;
-            int y = 0;
-            g.getSliceOffset(&x, &y);
-            cell.origin = {static_cast<double>(x), static_cast<double>(-y)};
-        } else {
-            const double* ctm = state->getCTM();
-            cell.origin = {ctm[4], -ctm[5]};
-        }
-        cell.size = {static_cast<double>(pageWidth), static_cast<double>(pageHeight)};
-        const double x0 = std::max(cell.origin.x, 0.0);
-        const double y0 = std::max(cell.origin.y, 0.0);
-        const double x1 = std::min(cell.origin.x + cell.size.width, static_cast<double>(printableWidth));
-        const double y1 = std::min(cell.origin.y + cell.size.height, static_cast<double>(printableHeight));
-        clipRect = x1 > x0 && y1 > y0 ? CGRect{{x0, y0}, {x1 - x0, y1 - y0}} : cell;
-    }
+    const CGRect clipRect =
+        pageCellClip(g, state, pageWidth, pageHeight, printableWidth, printableHeight, firstPageRotate, &cell);
     const auto fx = static_cast<float>(clipRect.origin.x);
     const auto fy = static_cast<float>(clipRect.origin.y);
     const auto fw = static_cast<float>(clipRect.size.width);

@@ -52,6 +52,8 @@ struct MadeOutputDevice {
 
 // The page-language device of a job (print mode 3).
 MadeOutputDevice makeKLXPageDevice(const DeviceRequest& request);
+// The rendering-library device of a job (print mode 2); host-based models are refused with one "ERROR:" line.
+MadeOutputDevice makeDriverPageDevice(const DeviceRequest& request);
 
 // A path that draws the pages itself instead of through the page loop.
 class PagePath {

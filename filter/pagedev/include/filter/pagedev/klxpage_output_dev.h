@@ -186,6 +186,19 @@ private:
 
 // The writer of a real job: its relay starts at once and reports into the
 // job object. Failure shows as failed() with an "ERROR:" line written.
+// Collate-separate mode 3: the sheet's transport turns with every unit.
+bool separateByUnit(const filter::job::GlobalVPParams& params);
+
+// The page clip of a page: the printable area at 1-up; at N-up the page's
+// cell (into cell) intersected with the printable area, or the cell itself
+// when they do not meet.
+CGRect pageCellClip(const filter::job::GlobalVPParams& params, GfxState* state, int32_t pageWidth, int32_t pageHeight,
+                    int32_t printableWidth, int32_t printableHeight, int32_t firstPageRotate, CGRect* cell);
+
+// One "ERROR:" line for a security mark the job asks for that this build
+// does not draw; true when the job is refused.
+bool refuseSecurityMarks(const filter::job::GlobalVPParams& params);
+
 PageCommandJob pageCommandJobOf(const filter::job::GlobalVPParams& params);
 std::unique_ptr<KLXPageCommand> makeJobWriter(filter::job::GlobalVPParams& params);
 

@@ -112,6 +112,8 @@ public:
 
     bool failed() const { return failed_; }
     int getTransMode() const { return transMode_; }
+    // The stream the job travels through (not owned); null before it opens.
+    FILE* getFilePtr() const { return output_; }
     void setTransMode(int mode) { transMode_ = mode; }
     const char* pipePath() const { return pipePath_.c_str(); }
     // The stream the writer sends through (the band callbacks write to it).

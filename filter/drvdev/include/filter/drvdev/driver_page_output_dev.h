@@ -1,0 +1,151 @@
+#pragma once
+// DriverPageOutputDev: the output device of print mode 2. It hands each page to the run-time-bound rendering library
+// and lets the library's output callbacks pass the rendered bands or p-code to the job's writer: construction, the
+// job's start and end, pages, N-up borders, blank sides, graphics state, clips and paths.
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "filter/drvdev/driver_graphics.h"
+#include "filter/interp/output_dev.h"
+#include "filter/pagelang/cg_rect.h"
+#include "filter/renderdev/cimmd_library.h"
+
+class PageCommand;
+class FontCache;
+
+namespace filter::job {
+class GlobalVPParams;
+}
+namespace filter::params {
+class PrintParameter;
+}
+namespace filter::renderdev {
+class VORA;
+}
+
+namespace filter::drvdev {
+
+class DriverVoraJob;
+
+// The glyph cache of this device: cells up to 248 x 248 dots, 1000 glyphs, 4 MiB.
+inline constexpr int kGlyphCellLimit = 248;
+inline constexpr unsigned long kGlyphCountLimit = 1000;
+inline constexpr unsigned long kGlyphByteLimit = 4194304;
+
+using RendererMaker = std::function<std::unique_ptr<filter::renderdev::VORA>(
+    uint8_t colour, uint8_t hostBased, uint8_t s4, const filter::renderdev::VoraInfoParam& info)>;
+
+// What the device is built from.
+struct DriverDeviceSetup {
+    const char* outputName = "-";  // "-": standard output, else a file made anew
+    int32_t firstPage = 1;
+    int32_t lastPage = 0;
+    int32_t firstPageRotate = 0;
+    filter::job::TwoPass* twoPass = nullptr;
+    filter::params::PrintParameter* printParameter = nullptr;  // not owned
+    filter::job::GlobalVPParams* params = nullptr;             // the job; not owned, outlives the device
+    // Binds the rendering library; null: the library of the job's printer mode from the page-libraries folder.
+    RendererMaker makeRenderer;
+    // Makes the job's writer (its relay starts with it); the device owns the result. A null result, or one that
+    // failed, leaves the device not ok.
+    std::function<std::unique_ptr<PageCommand>()> makeWriter;
+};
+
+class DriverPageOutputDev : public OutputDev {
+public:
+    explicit DriverPageOutputDev(const DriverDeviceSetup& setup);
+    ~DriverPageOutputDev() override;
+
+    int isOk() const { return ok; }
+    // A refusal or failure already reported on an "ERROR:" line.
+    bool reportedError() const { return reportedError_; }
+
+    int upsideDown() override { return 0; }
+    int useDrawChar() override { return 0; }
+    int interpretType3Chars() override { return 1; }
+    int isSupportAlphaBlend() override { return alphaBlend; }
+    void psXObject(PDFStream*, PDFStream*) override {}
+
+    // ---- Job, pages and blank sides ----
+    int writePreCommands() override;
+    void startPage(int pageNum, GfxState* state) override;
+    void endPage(GfxState* state) override;
+    int writeDummyPageCommand() override;
+    void dummyEndPage() override;
+    int writeMDuplexPassCommand() override;
+    bool IsBookletFirstPage() const;
+
+    // ---- Graphics state, clips and library settings ----
+    void saveState(GfxState* state) override { graphics_->saveState(state); }
+    void restoreState(GfxState* state) override { graphics_->restoreState(state); }
+    void updateFlatness(GfxState* state) override { graphics_->updateFlatness(state); }
+    void updateFillColor(GfxState* state) override { graphics_->deviceGState().updateFillColor(state); }
+    void updateStrokeColor(GfxState* state) override { graphics_->deviceGState().updateStrokeColor(state); }
+    void clip(GfxState* state) override { graphics_->clip(state); }
+    void eoClip(GfxState* state) override { graphics_->eoClip(state); }
+    int setPageClip(double x, double y, double w, double h) { return graphics_->setPageClip(x, y, w, h); }
+    int VoraClip() { return graphics_->VoraClip(); }
+    int VoraSetMatrix(int16_t rotation) { return graphics_->VoraSetMatrix(rotation); }
+    int VoraSetColorCorrection() { return graphics_->VoraSetColorCorrection(); }
+    uint16_t VoraSetLogicalFunc(uint16_t rop) { return graphics_->VoraSetLogicalFunc(rop); }
+    uint16_t VoraColorAttribute() { return graphics_->VoraColorAttribute(); }
+    uint16_t VoraColorAttributeEx() { return graphics_->VoraColorAttributeEx(); }
+
+    // ---- Paths ----
+    void fill(GfxState* state) override { graphics_->fill(state); }
+    void eoFill(GfxState* state) override { graphics_->eoFill(state); }
+    void stroke(GfxState* state) override { graphics_->stroke(state); }
+
+    // ---- What the tests and later components reach ----
+    PageCommand* writer() { return command.get(); }
+    filter::renderdev::VORA* library() { return renderer.get(); }
+    DriverGraphics* graphics() { return graphics_.get(); }
+    FontCache* glyphCache() { return fontCache.get(); }
+    uint64_t jobHandle() const;
+
+    // ---- State ----
+    int32_t printableWidth = 0;
+    int32_t printableHeight = 0;
+    int32_t outputKind = 0;
+    int32_t ok = 0;
+    int16_t resolution = 0;
+    int32_t pageWidth = 0;
+    int32_t pageHeight = 0;
+    int32_t sidesInUnit = 0;
+    int32_t sidesPrinted = 0;
+    int32_t pageNumber = 0;
+    CGRect pageFrame{};
+    int32_t alphaBlend = 0;
+    int32_t printerIntersect = 1;
+    int32_t grayConversion = 0;
+    int32_t firstPageRotate = 0;
+    int16_t lastPage = 0;
+    int32_t manualDuplexPass = 0;
+    int32_t bookletSideFlag = 0;
+    int32_t paperDirection = 0;
+
+private:
+    bool hostBased() const;
+    bool opensSide() const;
+    // Starts (or restarts) the library job and binds the graphics to it; a device error code.
+    int startLibraryJob();
+    void startLibraryPage();
+    void drawBorders();
+    void endOfUnit();
+    void renewGlyphCache();
+
+    filter::job::GlobalVPParams& params_;
+    filter::params::PrintParameter* printParameter = nullptr;
+    FILE* outputStream = nullptr;
+    std::unique_ptr<filter::renderdev::VORA> renderer;
+    std::unique_ptr<PageCommand> command;
+    std::unique_ptr<FontCache> fontCache;
+    std::unique_ptr<DriverVoraJob> libraryJob;
+    std::unique_ptr<DriverGraphics> graphics_;
+    bool reportedError_ = false;
+};
+
+}  // namespace filter::drvdev

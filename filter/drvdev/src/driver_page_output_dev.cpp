@@ -1,0 +1,225 @@
+// DriverPageOutputDev: construction, the library job, the job's start and end framing, and destruction.
+
+#include "filter/drvdev/driver_page_output_dev.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "driver_vora_job.h"
+#include "filter/glyphs/font_cache.h"
+#include "filter/job/global_vp_params.h"
+#include "filter/pagedev/klxpage_output_dev.h"
+#include "filter/pagelang/klxpage_command.h"
+#include "filter/pagelang/page_command.h"
+#include "filter/pagelang/zrk_job_settings.h"
+#include "filter/params/log_message.h"
+#include "filter/renderdev/vora.h"
+#include "filter/renderdev/vora_band_output.h"
+#include "filter/renderdev/vora_job.h"
+
+namespace filter::drvdev {
+
+namespace {
+
+constexpr int32_t kOutputFile = 0;
+constexpr int32_t kOutputStandard = 2;
+constexpr int32_t kLutOutRateConvertsGray = 2;
+constexpr int32_t kSeparateFeedShortEdge = 2;
+constexpr int32_t kClipModeHost = 2;
+constexpr int16_t kDeviceIdLengthPrefixed = 1;
+
+}  // namespace
+
+DriverPageOutputDev::DriverPageOutputDev(const DriverDeviceSetup& setup)
+    : OutputDev(setup.twoPass), params_(*setup.params), printParameter(setup.printParameter)
+{
+    filter::job::GlobalVPParams& g = params_;
+    lastPage = static_cast<int16_t>(setup.lastPage);
+    resolution = static_cast<int16_t>(g.getResolution());
+    g.getPageSize(&printableWidth, &printableHeight);
+    if (g.isLandScape()) {
+        std::swap(printableWidth, printableHeight);
+    }
+    // Marks are not drawn by this build: refuse before anything is sent.
+    if (filter::pagedev::refuseSecurityMarks(g)) {
+        reportedError_ = true;
+        return;
+    }
+
+    const char* name = setup.outputName != nullptr ? setup.outputName : "-";
+    if (std::strcmp(name, "-") == 0) {
+        outputStream = stdout;
+        outputKind = kOutputStandard;
+    } else {
+        outputStream = std::fopen(name, "w");
+        outputKind = kOutputFile;
+        if (outputStream == nullptr) {
+            std::fprintf(stderr, "ERROR: The output file %s could not be opened (%s)\n", name, std::strerror(errno));
+            reportedError_ = true;
+            return;
+        }
+    }
+
+    const bool s04 = g.isDependKLXPAGES04() != 0;
+    if (hostBased()) {
+        alphaBlend = (g.isDependColor() || s04) && g.isDependBrightnessConversionSupport() ? 1 : 0;
+    } else {
+        alphaBlend = g.isPDEcolor() && g.isDependSupportAlphaBlend() ? 1 : 0;
+    }
+    if (!s04) {
+        grayConversion =
+            g.getDependLUTOutRateSupportMode() == kLutOutRateConvertsGray && g.getPDELutOutRate() == 0 ? 1 : 0;
+    }
+
+    filter::renderdev::VoraInfoParam info;
+    info.alphaBlend = static_cast<uint8_t>(alphaBlend);
+    info.s04Model = static_cast<uint8_t>(s04 ? 1 : 0);
+    uint8_t colour = 0;
+    uint8_t hostBasedMode = 0;
+    uint8_t s4 = 0;
+    if (hostBased()) {
+        colour = g.isDependColor() != 0 ? 1 : 0;
+        hostBasedMode = 1;
+        s4 = 1;
+    } else {
+        manualDuplexPass = g.getDependManualDuplexMode() != 0 && g.gethasDuplexUnit() == 0 && g.isPDEbothside() ? 1 : 0;
+        colour = g.isDependColor() != 0 && g.isPDEcolor() != 0 ? 1 : 0;
+        s4 = g.isDependBrightnessConversionSupport() != 0 ? 1 : 0;
+    }
+    if (setup.makeRenderer) {
+        renderer = setup.makeRenderer(colour, hostBasedMode, s4, info);
+    } else {
+        renderer = std::make_unique<filter::renderdev::VORA>(colour, hostBasedMode, s4, &info,
+                                                             filter::renderdev::voraJobSettings(g));
+    }
+    if (renderer == nullptr || renderer->isNeedVORA() == 0) {
+        filter::params::LogMessageWithCFString("ERROR", "%s", "VORA Library Constructor error");
+        reportedError_ = true;
+        return;
+    }
+
+    command = setup.makeWriter ? setup.makeWriter() : nullptr;
+    if (!command || command->failed()) {
+        // The writer has said why on its own "ERROR:" line.
+        reportedError_ = command != nullptr;
+        command.reset();
+        return;
+    }
+    if (auto* pageLanguage = dynamic_cast<KLXPageCommand*>(command.get())) {
+        pageLanguage->setJobParams(&g);
+    }
+    command->setZRKJobSettings(zrkJobSettingsOf(g));
+    // The library's output callbacks write through this writer.
+    filter::renderdev::setVoraOutputState({command->getFilePtr(), command->getTransMode(), &g, command.get(), nullptr});
+    if (!hostBased() || g.isDependKLXPAGES03() != 0 || s04) {
+        command->setSubmissionID();
+        command->writeDocInformation();
+    }
+
+    fontCache = std::make_unique<FontCache>(kGlyphCellLimit, kGlyphCellLimit, kGlyphCountLimit, kGlyphByteLimit);
+    fontCache->Enable();
+    g.setcurPageColor(g.isPDEcolor());
+
+    paperDirection = g.getPaperDirection();
+    if (g.isDependShortEdgeFeedSupport() && g.getPDEseparateMode() == kSeparateFeedShortEdge) {
+        g.setSideTransport(0);
+        paperDirection = 0;
+    }
+
+    graphics_ = std::make_unique<DriverGraphics>(*renderer, *command, g);
+    graphics_->printableWidth = printableWidth;
+    graphics_->printableHeight = printableHeight;
+    graphics_->deviceGState().alphaBlend = alphaBlend;
+    libraryJob =
+        std::make_unique<DriverVoraJob>(*renderer, g, command.get(), static_cast<uint8_t>(alphaBlend), *graphics_);
+    if (startLibraryJob() != filter::renderdev::kVoraDeviceOk) {
+        // The library job's start has reported its own failure.
+        reportedError_ = true;
+        return;
+    }
+    firstPageRotate = setup.firstPageRotate;
+    ok = 1;
+}
+
+int DriverPageOutputDev::startLibraryJob()
+{
+    const int status = libraryJob->InitializeVora();
+    graphics_->bindJob(libraryJob->jobHandle(), libraryJob->stateCache());
+    return status;
+}
+
+uint64_t DriverPageOutputDev::jobHandle() const
+{
+    return libraryJob ? libraryJob->jobHandle() : 0;
+}
+
+bool DriverPageOutputDev::hostBased() const
+{
+    return params_.isDependHostbase() != 0;
+}
+
+DriverPageOutputDev::~DriverPageOutputDev()
+{
+    filter::job::GlobalVPParams& g = params_;
+    if (ok && !g.isCancelJob()) {
+        if (outputStream != nullptr) {
+            g.setPrintPages(sidesInUnit);
+            // The end lines read the pages and the cancel flag as they are now.
+            command->setZRKJobSettings(zrkJobSettingsOf(g));
+            if (!hostBased()) {
+                command->writeZRKJobEnd();
+            } else {
+                const bool generation3 = g.isDependKLXPAGES03() != 0 || g.isDependKLXPAGES04() != 0;
+                command->writeZRKJobEndHB(!generation3 && g.getDeviceID() == kDeviceIdLengthPrefixed);
+            }
+            command->flushBuffer();
+        }
+        libraryJob->VoraEnd();
+    } else if (libraryJob) {
+        // A cancelled job writes nothing more, but the library job and its colour matching are still released.
+        libraryJob->VoraEnd();
+    }
+    if (outputStream != nullptr && outputKind == kOutputFile) {
+        std::fclose(outputStream);
+    }
+    graphics_.reset();
+    fontCache.reset();
+    libraryJob.reset();
+    filter::renderdev::setVoraOutputState({});
+    // The writer's end waits for the relay and closes the pipe.
+    command.reset();
+    renderer.reset();
+}
+
+int DriverPageOutputDev::writePreCommands()
+{
+    if (!ok) {
+        return 0;
+    }
+    filter::job::GlobalVPParams& g = params_;
+    if (hostBased()) {
+        const bool generation3 = g.isDependKLXPAGES03() != 0 || g.isDependKLXPAGES04() != 0;
+        const int refused = command->writeZRKJobStartHB(!generation3 && g.getDeviceID() == kDeviceIdLengthPrefixed);
+        if (refused != zrk::kDone) {
+            g.setCancelJob();
+        }
+        return refused;
+    }
+    if (const int refused = command->writeZRKJobStart(); refused != zrk::kDone) {
+        // A password the printer cannot take: nothing more of this job goes out.
+        g.setCancelJob();
+        return refused;
+    }
+    CGRect page{};
+    page.size.width = printableWidth;
+    page.size.height = printableHeight;
+    command->preparePrintSub(g.isPDEcolor(), 0, nullptr, 0, page);
+    _KLXPAGEParams mode{};
+    mode.kind = 0;
+    mode.value.i = kClipModeHost;
+    command->writeKLXPAGE("cmE", &mode, 1);
+    graphics_->deviceGState().lastClipMode = kClipModeHost;
+    return 0;
+}
+
+}  // namespace filter::drvdev

@@ -1,0 +1,371 @@
+// The rendering-library device over the recording stand-in library and an in-memory writer: construction and its
+// failure, the library calls of a page's start and end at 1-up and 2-up, the page-accounting line, and the cancelled
+// job's end.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "filter/drvdev/driver_page_output_dev.h"
+#include "filter/glyphs/font_cache.h"
+#include "filter/interp/gfx_state.h"
+#include "filter/job/global_vp_params.h"
+#include "filter/job/page_controller.h"
+#include "filter/pagelang/testing/memory_writer.h"
+#include "filter/renderdev/vora.h"
+#include "model_job.h"
+#include "test_support/temp_root.h"
+#include "vora_standin/stage_standin.h"
+
+namespace drvdev_test {
+namespace {
+
+using filter::drvdev::DriverDeviceSetup;
+using filter::drvdev::DriverPageOutputDev;
+
+constexpr double kSheet = 1000;
+
+// The writer that hands its bytes over when the device ends it.
+class CapturingWriter : public filter::pagelang::testing::MemoryWriter {
+public:
+    CapturingWriter(filter::job::GlobalVPParams* params, std::string* sink) : MemoryWriter(params), sink_(sink) {}
+    ~CapturingWriter() override { *sink_ = bytes(); }
+    // Host-based records go into the same stream, as a host-based writer sends them.
+    int hostBaseWriteCommand(char* data, int length) override { return writeKLXPAGEData(data, length); }
+
+private:
+    std::string* sink_;
+};
+
+class DeviceTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        device_.reset();
+        filter::job::test::setFakeModels({});
+    }
+
+    // A mono p-code job whose library is the stand-in, unless stage is false; a host-based mono model takes the
+    // host-based stand-in.
+    void build(bool stage = true, const renderdev_test::ModelEdit& edit = nullptr, int16_t deviceID = 0,
+               bool hostBased = false)
+    {
+        if (stage) {
+            vora_standin::stageStandin(root_, hostBased ? "vora_standin" : "vora_standin_pcode",
+                                       hostBased ? "TessaHB2.framework" : "TessaPC2m.framework", "2.0");
+        }
+        job_ = makeJob(edit);
+        job_->printParams().setDeviceID(deviceID);
+        user().layout.layoutPage = 1;
+        DriverDeviceSetup setup;
+        setup.params = job_.get();
+        setup.makeWriter = [this]() -> std::unique_ptr<PageCommand> {
+            auto writer = std::make_unique<CapturingWriter>(job_.get(), &ended_);
+            writer_ = writer.get();
+            return writer;
+        };
+        testing::internal::CaptureStderr();
+        device_ = std::make_unique<DriverPageOutputDev>(setup);
+        stderr_ = testing::internal::GetCapturedStderr();
+    }
+    _VP4Param& user() { return job_->userParams().record(); }
+
+    // A 600 dpi A4 job on a made-up model edited so.
+    static std::unique_ptr<filter::job::GlobalVPParams> makeJob(const renderdev_test::ModelEdit& edit)
+    {
+        const auto model = [edit](_TabrixEnvironment& env, _TabrixEnvironmentNext& next) {
+            env.mResolutionCount = 1;
+            env.mResolutionList[0] = 2;
+            env.mResolutionDefault = 2;
+            env.mPaperRecord.ivDPI = 600;
+            env.mPaperRecord.ihDPI = 600;
+            if (edit) {
+                edit(env, next);
+            }
+        };
+        filter::job::test::setFakeModels({{.id = renderdev_test::kFakeModel, .edit = model}});
+        filter::job::testing::OfflineJob offline;
+        offline.options = "media=Custom.595x842 KlxpageResolution=2";
+        auto services =
+            filter::job::testing::offlineServices(filter::job::testing::samplePpd(renderdev_test::kFakeModel));
+        services.modelTables = &filter::job::test::fakeModelCalls();
+        auto job = filter::job::testing::makeOfflineJob(offline, std::move(services));
+        job->printParams().setCurrentPrintMode(2);
+        return job;
+    }
+
+    // The stand-in's calls since the last read.
+    std::string calls()
+    {
+        filter::renderdev::VORA* library = device_->library();
+        auto* read = reinterpret_cast<const char* (*)()>(library->getFunctionPointerForName("VoraStandinCallLog"));
+        auto* clear = reinterpret_cast<void (*)()>(library->getFunctionPointerForName("VoraStandinClearLog"));
+        std::string log = read != nullptr ? read() : std::string();
+        if (clear != nullptr) {
+            clear();
+        }
+        return normalised(log, device_->jobHandle());
+    }
+    // The job handle as "J" and pointers as "p", which change from run to run.
+    static std::string normalised(const std::string& log, uint64_t job)
+    {
+        std::string out = std::regex_replace(log, std::regex("\\bp[0-9a-f]+\\b"), "p");
+        return std::regex_replace(out, std::regex("\\b" + std::to_string(job) + "\\b"), "J");
+    }
+    // The log lines that begin with name.
+    static std::string only(const std::string& log, const std::string& name)
+    {
+        std::string out;
+        size_t at = 0;
+        while (at < log.size()) {
+            const size_t end = log.find('\n', at);
+            const std::string line = log.substr(at, end - at);
+            if (line.rfind(name, 0) == 0) {
+                out += line + "\n";
+            }
+            at = end == std::string::npos ? log.size() : end + 1;
+        }
+        return out;
+    }
+
+    test_support::TempRoot root_;
+    std::unique_ptr<filter::job::GlobalVPParams> job_;
+    filter::pagelang::testing::MemoryWriter* writer_ = nullptr;
+    std::unique_ptr<DriverPageOutputDev> device_;
+    std::string stderr_;
+    std::string ended_;  // what the writer held when the device ended it
+    GfxState state_{72, 72, 0, 0, kSheet, kSheet, 0, 1};
+};
+
+TEST_F(DeviceTest, AMissingLibraryFailsTheConstructorWithOneErrorLineAndBuildsNothingMore)
+{
+    build(false);
+    EXPECT_FALSE(device_->isOk());
+    EXPECT_NE(stderr_.find("ERROR: VORA Library Constructor error\n"), std::string::npos) << stderr_;
+    EXPECT_EQ(device_->writer(), nullptr);
+    EXPECT_EQ(device_->graphics(), nullptr);
+    device_.reset();
+}
+
+// What every library page starts with on a mono p-code job: colour correction, the page matrix, the printable clip,
+// then the state cache's fixed settings.
+std::string pageStart(int width, int height)
+{
+    return "VORANewPage(0,J)\n"
+           "VORASetColorCorrection(p,J)\n"
+           "VORASetMatrix(p,J)\n"
+           "VORANewPath(J)\n"
+           "VORAMoveTo(0,0,J)\n"
+           "VORARectPath(0,0," +
+           std::to_string(width) + "," + std::to_string(height) +
+           ",J)\n"
+           "VORAClip(1,0,J)\n"
+           "VORASetLineWidth(1,J)\n"
+           "VORASetLineCap(0,J)\n"
+           "VORASetLineJoin(2,J)\n"
+           "VORASetMiterLimit(10,J)\n"
+           "VORASetScreen(null,1,J)\n"
+           "VORASetLogicalFunc(168,J)\n"
+           "VORASetColor(p,0,J)\n";
+}
+
+TEST_F(DeviceTest, AOneUpPageOpensALibraryPageWithItsPrintableClipAndClosesIt)
+{
+    build();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    EXPECT_NE(device_->jobHandle(), 0u);
+    EXPECT_TRUE(device_->glyphCache()->isEnabled());
+    device_->writePreCommands();
+    calls();
+    device_->startPage(1, &state_);
+    EXPECT_EQ(calls(), pageStart(device_->printableWidth, device_->printableHeight));
+
+    testing::internal::CaptureStderr();
+    device_->endPage(&state_);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "PAGE: 1 1\n");
+    EXPECT_EQ(only(calls(), "VORAClosePage"), "VORAClosePage(J)\n");
+
+    // The job's end: the page-language end lines reach the writer, then the library job ends.
+    const auto executable =
+        root_.path("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/TessaPC2m.framework/TessaPC2m");
+    void* standin = dlopen(executable.c_str(), RTLD_NOW);
+    ASSERT_NE(standin, nullptr) << dlerror();
+    auto* read = reinterpret_cast<const char* (*)()>(dlsym(standin, "VoraStandinCallLog"));
+    const uint64_t job = device_->jobHandle();
+    writer_->clear();
+    device_.reset();
+    EXPECT_NE(ended_, "");
+    const std::string log = normalised(read(), job);
+    EXPECT_EQ(log.substr(log.size() - std::string("VORAEnd(J)\n").size()), "VORAEnd(J)\n") << log;
+    dlclose(standin);
+}
+
+TEST_F(DeviceTest, ATwoUpCellIsClippedToItsRectangleAfterThePageStart)
+{
+    build();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    user().layout.layoutPage = 2;
+    device_->writePreCommands();
+    calls();
+    // The cell sits at (100, 50) in dots: 800 x 900, cut by the printable area.
+    GfxState cell{72, 72, 0, 0, 800, 900, 0, 1};
+    cell.setCTM(1, 0, 0, -1, 100, -50);
+    device_->startPage(1, &cell);
+    const std::string log = calls();
+    const std::string clip = "VORANewPath(J)\nVORAMoveTo(100,50,J)\nVORARectPath(100,50,800,900,J)\nVORAClip(1,0,J)\n";
+    ASSERT_GE(log.size(), clip.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - clip.size()), clip) << log;
+}
+
+TEST_F(DeviceTest, NUpBordersAreClippedHalfALineOutAndStrokedInTheLibrary)
+{
+    build();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    user().layout.printFrame = 4;  // two lines, 3 points wide
+    filter::job::PMRect borders[2];
+    double widths[2] = {0, 0};
+    ASSERT_EQ(job_->getLayoutBorder(borders, widths), 2);
+    device_->writePreCommands();
+    device_->startPage(1, &state_);
+    calls();
+    testing::internal::CaptureStderr();
+    device_->endPage(&state_);
+    testing::internal::GetCapturedStderr();
+    const auto i = [](double v) { return std::to_string(static_cast<int>(v)); };
+    const double d = std::ceil(0.5 * widths[0]);
+    const filter::job::PMRect& o = borders[0];
+    std::string expected = "VORANewPath(J)\nVORARectPath(" + i(o.left - d) + "," + i(o.top - d) + "," +
+                           i(o.right - o.left + 2 * d) + "," + i(o.bottom - o.top + 2 * d) + ",J)\nVORAClip(1,0,J)\n";
+    for (int n = 0; n < 2; ++n) {
+        const filter::job::PMRect& r = borders[n];
+        expected += "VORASetLineWidth(" + i(widths[n]) + ",J)\nVORASetLineCap(0,J)\nVORASetLineJoin(2,J)\n" +
+                    "VORANewPath(J)\nVORARectPath(" + i(r.left) + "," + i(r.top) + "," + i(r.right - r.left) + "," +
+                    i(r.bottom - r.top) + ",J)\nVORAStroke(J)\n";
+    }
+    const std::string log = calls();
+    const size_t at = log.find("VORANewPath(J)");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.substr(at, expected.size()), expected) << log;
+}
+
+TEST_F(DeviceTest, CollateSeparateUnitsRestartTheLibraryJobAndLeaveTheGlyphCacheOff)
+{
+    build(true, [](_TabrixEnvironment&, _TabrixEnvironmentNext& next) {
+        next.mShortEdgeFeedSupport = 1;
+        next.mCollateSeparateMode = 1;
+    });
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    user().printCommon.outputDirection = 3;
+    filter::job::PageControlParam param;
+    param.endUnit = 3;  // two units of the one page
+    param.firstPage = 1;
+    param.lastPage = 1;
+    param.layoutPage = 1;
+    param.effectivePages = 1;
+    param.params = job_.get();
+    filter::job::PageController controller(param);
+    device_->setPageController(&controller);
+    device_->writePreCommands();
+    calls();
+    int units = 0;
+    testing::internal::CaptureStderr();
+    for (int page = controller.getPageNumber(); page > 0 && units < 4; page = controller.getPageNumber()) {
+        device_->startPage(page, &state_);
+        device_->endPage(&state_);
+        units += controller.getIsEndOfUnit() ? 1 : 0;
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(units, 2);
+    const std::string log = calls();
+    // Each unit end ends the library job and starts a new one.
+    const size_t end = log.find("VORAEnd(");
+    ASSERT_NE(end, std::string::npos) << log;
+    EXPECT_NE(log.find("VORAInit(", end), std::string::npos) << log;
+    EXPECT_NE(device_->jobHandle(), 0u);
+    // Cleared at the first unit end and never switched on again.
+    EXPECT_FALSE(device_->glyphCache()->isEnabled());
+}
+
+TEST_F(DeviceTest, ACancelledJobEndsTheLibraryJobWithoutWritingItsEnd)
+{
+    build();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    // Keep the stand-in loaded past the device, so that its log can be read afterwards.
+    const auto executable =
+        root_.path("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/TessaPC2m.framework/TessaPC2m");
+    void* standin = dlopen(executable.c_str(), RTLD_NOW);
+    ASSERT_NE(standin, nullptr) << dlerror();
+    auto* read = reinterpret_cast<const char* (*)()>(dlsym(standin, "VoraStandinCallLog"));
+    auto* clear = reinterpret_cast<void (*)()>(dlsym(standin, "VoraStandinClearLog"));
+    device_->writePreCommands();
+    device_->startPage(1, &state_);
+    const uint64_t job = device_->jobHandle();
+    clear();
+    writer_->clear();
+    job_->setCancelJob();
+    device_->endPage(&state_);
+    EXPECT_EQ(writer_->bytes(), "");
+    device_.reset();
+    EXPECT_EQ(ended_, "");
+    EXPECT_EQ(normalised(read(), job), "VORAEnd(J)\n");
+    dlclose(standin);
+}
+
+TEST_F(DeviceTest, HostBasedJobLinesAreLeftOutOnS00AndLengthPrefixedOnS02DeviceOne)
+{
+    const auto hostBased = [](bool classic, bool set02) {
+        return [classic, set02](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+            env.mHostbasedPrinter = 1;
+            env.mClassicHostbase = classic ? 1 : 0;
+            env.mKLXPAGES02Support = set02 ? 1 : 0;
+        };
+    };
+    // S00: no job-language line at the start or the end.
+    build(true, hostBased(true, false), 1, true);
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    writer_->clear();
+    EXPECT_EQ(device_->writePreCommands(), 0);
+    EXPECT_EQ(writer_->bytes(), "");
+    device_.reset();
+    EXPECT_EQ(ended_, "");
+
+    // S02 on device ID 1: every line follows its 4-byte length in host order.
+    for (const int16_t deviceID : {1, 2}) {
+        SCOPED_TRACE(deviceID);
+        build(true, hostBased(false, true), deviceID, true);
+        ASSERT_TRUE(device_->isOk()) << stderr_;
+        writer_->clear();
+        device_->writePreCommands();
+        const std::string start = writer_->bytes();
+        size_t lines = 0;
+        size_t at = 0;
+        while (at < start.size()) {
+            if (deviceID == 1) {
+                ASSERT_LE(at + 4, start.size());
+                int32_t length = 0;
+                std::memcpy(&length, start.data() + at, 4);
+                at += 4;
+                ASSERT_GT(length, 0);
+                ASSERT_LE(at + static_cast<size_t>(length), start.size());
+                at += static_cast<size_t>(length);
+            } else {
+                at = start.find('\n', at);
+                ASSERT_NE(at, std::string::npos) << start;
+                ++at;
+            }
+            ++lines;
+        }
+        // The reset and the enter line.
+        EXPECT_EQ(lines, 2u) << start;
+        device_.reset();
+    }
+}
+
+}  // namespace
+}  // namespace drvdev_test
