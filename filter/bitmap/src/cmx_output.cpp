@@ -196,8 +196,10 @@ CMXOutput::CMXOutput(CmxPath path, const char* outputName, void* writerContext, 
     int paperB = 0;
     int pageA = 0;
     int pageB = 0;
-    g.getPaperSize(&paperA, &paperB);
-    g.getPageSize(&pageA, &pageB);
+    // The job object answers width then height; the sizes here take the
+    // length first.
+    g.getPaperSize(&paperB, &paperA);
+    g.getPageSize(&pageB, &pageA);
     if (!g.isLandScape()) {
         mPaperWidth = paperB;
         mPaperHeight = paperA;

@@ -66,7 +66,7 @@ const std::vector<std::string> kColourOptions = {"KlxpagePrintingMode=4"};
 pdf_files::PdfBuilder shapesDocument(size_t pages = 3)
 {
     const std::array<std::string, 3> contents = {
-        "0 g 60 80 200 120 re f 300 500 m 520 520 l 400 760 l f 0.5 g 100 400 60 300 re f",
+        "0 g 60 80 200 120 re f 300 500 m 520 520 l 400 760 l f 0.3 g 100 400 60 300 re f",
         "0 0 1 rg 50 50 495 20 re f 0 g 80 600 m 300 820 l 120 820 l f 400 100 100 400 re f",
         "1 0 0 rg 200 200 300 300 re f 0 g 40 40 30 760 re f 0 1 0 rg 450 700 m 560 700 l 560 800 l f",
     };
@@ -566,11 +566,9 @@ TEST_F(HostBasedRoad, APrinterStoppedMidJobEndsTheJobWithAnError)
     EXPECT_EQ(log.find("Job completed."), std::string::npos) << log;
 }
 
-// The decoded bands against the test's own drawing. Disabled: the sample
-// model's A4 page comes out upright in the band layout of the crosswise
-// page and loses its top (the bitmap path reads the printable area's two
-// sizes in the other order than the job parameters give them).
-TEST_F(HostBasedRoad, DISABLED_TheMonoBandsMatchTheDrawnPages)
+// The decoded bands against the test's own drawing, thresholded as the
+// mono model's plain mode does.
+TEST_F(HostBasedRoad, TheMonoBandsMatchTheDrawnPages)
 {
     auto printer = std::make_shared<test_support::HostBasedPrinter>(test_support::PrinterKind::HostBased01);
     test_support::PrinterSim sim;

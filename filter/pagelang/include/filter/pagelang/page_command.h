@@ -116,8 +116,6 @@ public:
     FILE* getFilePtr() const { return output_; }
     void setTransMode(int mode) { transMode_ = mode; }
     const char* pipePath() const { return pipePath_.c_str(); }
-    // The stream the writer sends through (the band callbacks write to it).
-    FILE* getFilePtr() const { return output_; }
     FerlayInfo& ferlayInfo() { return ferlayInfo_; }
     const uint8_t* getGammaTbl() const { return gammaTable_; }
     HuffmanTable* getHuffmanTablePtr() const { return huffmanTable_.get(); }
