@@ -2,9 +2,6 @@
 
 #include "filter/drvdev/driver_page_output_dev.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "driver_vora_job.h"
 #include "filter/glyphs/font_cache.h"
 #include "filter/job/global_vp_params.h"
@@ -21,8 +18,6 @@ namespace filter::drvdev {
 
 namespace {
 
-constexpr int32_t kOutputFile = 0;
-constexpr int32_t kOutputStandard = 2;
 constexpr int32_t kLutOutRateConvertsGray = 2;
 constexpr int32_t kSeparateFeedShortEdge = 2;
 constexpr int32_t kClipModeHost = 2;
@@ -46,18 +41,10 @@ DriverPageOutputDev::DriverPageOutputDev(const DriverDeviceSetup& setup)
         return;
     }
 
-    const char* name = setup.outputName != nullptr ? setup.outputName : "-";
-    if (std::strcmp(name, "-") == 0) {
-        outputStream = stdout;
-        outputKind = kOutputStandard;
-    } else {
-        outputStream = std::fopen(name, "w");
-        outputKind = kOutputFile;
-        if (outputStream == nullptr) {
-            std::fprintf(stderr, "ERROR: The output file %s could not be opened (%s)\n", name, std::strerror(errno));
-            reportedError_ = true;
-            return;
-        }
+    outputStream = filter::pagedev::openJobOutput(setup.outputName, &outputKind);
+    if (outputStream == nullptr) {
+        reportedError_ = true;
+        return;
     }
 
     const bool s04 = g.isDependKLXPAGES04() != 0;
@@ -179,7 +166,7 @@ DriverPageOutputDev::~DriverPageOutputDev()
         // A cancelled job writes nothing more, but the library job and its colour matching are still released.
         libraryJob->VoraEnd();
     }
-    if (outputStream != nullptr && outputKind == kOutputFile) {
+    if (outputStream != nullptr && outputKind == filter::pagedev::kOutputFile) {
         std::fclose(outputStream);
     }
     graphics_.reset();

@@ -197,11 +197,7 @@ void DriverPageOutputDev::endPage(GfxState* /*state*/)
     libraryJob->VoraClosePage();
     ++sidesInUnit;
     ++sidesPrinted;
-    if (g.isDriverCollate()) {
-        filter::params::LogMessageWithCFString("PAGE", "%d 1", sidesPrinted);
-    } else {
-        filter::params::LogMessageWithCFString("PAGE", "%d %d", sidesInUnit, static_cast<int>(g.getPDEcopies()));
-    }
+    filter::pagedev::logPageLine(g, sidesInUnit, sidesPrinted);
 
     const bool manualDuplex = g.getManualDuplexPages() != 0;
     if (!hostBased()) {

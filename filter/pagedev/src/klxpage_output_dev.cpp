@@ -18,8 +18,6 @@ namespace filter::pagedev {
 
 namespace {
 
-constexpr int32_t kOutputFile = 0;
-constexpr int32_t kOutputStandard = 2;
 constexpr int32_t kIntersectByPrinterBit = 0x02;
 constexpr int32_t kLutOutRateConvertsGray = 2;
 constexpr int32_t kTrustMarkSupportLowByte = 0xFF;
@@ -50,18 +48,10 @@ KLXPageOutputDev::KLXPageOutputDev(const KLXPageDeviceSetup& setup)
         return;
     }
 
-    const char* name = setup.outputName != nullptr ? setup.outputName : "-";
-    if (std::strcmp(name, "-") == 0) {
-        outputStream = stdout;
-        outputKind = kOutputStandard;
-    } else {
-        outputStream = std::fopen(name, "w");
-        outputKind = kOutputFile;
-        if (outputStream == nullptr) {
-            std::fprintf(stderr, "ERROR: The output file %s could not be opened (%s)\n", name, std::strerror(errno));
-            reportedError_ = true;
-            return;
-        }
+    outputStream = openJobOutput(setup.outputName, &outputKind);
+    if (outputStream == nullptr) {
+        reportedError_ = true;
+        return;
     }
 
     clipEngine = std::make_unique<Clip>();
@@ -143,6 +133,20 @@ bool refuseSecurityMarks(const filter::job::GlobalVPParams& g)
     }
     std::fprintf(stderr, "ERROR: The %s is not available in this build; the job is not printed without it\n", option);
     return true;
+}
+
+FILE* openJobOutput(const char* name, int32_t* kind)
+{
+    if (name == nullptr || std::strcmp(name, "-") == 0) {
+        *kind = kOutputStandard;
+        return stdout;
+    }
+    *kind = kOutputFile;
+    FILE* file = std::fopen(name, "w");
+    if (file == nullptr) {
+        std::fprintf(stderr, "ERROR: The output file %s could not be opened (%s)\n", name, std::strerror(errno));
+    }
+    return file;
 }
 
 bool KLXPageOutputDev::refuseSecurityMarks()

@@ -189,11 +189,7 @@ void KLXPageOutputDev::endPage(GfxState* /*state*/)
     command->flushBuffer();
     ++sidesInUnit;
     ++sidesPrinted;
-    if (g.isDriverCollate()) {
-        filter::params::LogMessageWithCFString("PAGE", "%d 1", sidesPrinted);
-    } else {
-        filter::params::LogMessageWithCFString("PAGE", "%d %d", sidesInUnit, static_cast<int>(g.getPDEcopies()));
-    }
+    logPageLine(g, sidesInUnit, sidesPrinted);
 
     if (g.getManualDuplexPages() != 0) {
         if (ctl != nullptr && ctl->getIsEndOfSide()) {
@@ -208,6 +204,15 @@ void KLXPageOutputDev::endPage(GfxState* /*state*/)
     }
     if (unitEnds) {
         endOfUnit();
+    }
+}
+
+void logPageLine(const filter::job::GlobalVPParams& g, int32_t sidesInUnit, int32_t sidesPrinted)
+{
+    if (g.isDriverCollate()) {
+        filter::params::LogMessageWithCFString("PAGE", "%d 1", sidesPrinted);
+    } else {
+        filter::params::LogMessageWithCFString("PAGE", "%d %d", sidesInUnit, static_cast<int>(g.getPDEcopies()));
     }
 }
 

@@ -184,8 +184,6 @@ private:
     bool reportedError_ = false;
 };
 
-// The writer of a real job: its relay starts at once and reports into the
-// job object. Failure shows as failed() with an "ERROR:" line written.
 // Collate-separate mode 3: the sheet's transport turns with every unit.
 bool separateByUnit(const filter::job::GlobalVPParams& params);
 
@@ -199,6 +197,19 @@ CGRect pageCellClip(const filter::job::GlobalVPParams& params, GfxState* state, 
 // does not draw; true when the job is refused.
 bool refuseSecurityMarks(const filter::job::GlobalVPParams& params);
 
+// Where a device's output goes.
+inline constexpr int32_t kOutputFile = 0;
+inline constexpr int32_t kOutputStandard = 2;
+
+// Opens a job's output: standard output for "-" or no name, else the file
+// made anew. Null, with one "ERROR:" line, when the file cannot be opened.
+FILE* openJobOutput(const char* name, int32_t* kind);
+
+// The "PAGE:" line of a printed side.
+void logPageLine(const filter::job::GlobalVPParams& params, int32_t sidesInUnit, int32_t sidesPrinted);
+
+// The writer of a real job: its relay starts at once and reports into the
+// job object. Failure shows as failed() with an "ERROR:" line written.
 PageCommandJob pageCommandJobOf(const filter::job::GlobalVPParams& params);
 std::unique_ptr<KLXPageCommand> makeJobWriter(filter::job::GlobalVPParams& params);
 
