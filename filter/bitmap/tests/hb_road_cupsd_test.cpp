@@ -509,10 +509,7 @@ TEST_F(HostBasedRoad, AColourJobThroughTheSchedulerCompletesWithItsPageCount)
     EXPECT_EQ(countOf(jobLog(job), "PAGE: "), 3u) << jobLog(job);
 }
 
-// Disabled: the filter's colour pages reach the printer without bands (the
-// standalone stream holds the job and page records only), so the printer
-// prints nothing.
-TEST_F(HostBasedRoad, DISABLED_AColourJobCarriesTheStandaloneRecordsAndItsBands)
+TEST_F(HostBasedRoad, AColourJobCarriesTheStandaloneRecordsAndItsBands)
 {
     auto printer = std::make_shared<test_support::HostBasedPrinter>(test_support::PrinterKind::HostBased02);
     test_support::PrinterSim sim;
