@@ -129,7 +129,9 @@ int doPrintPageHostbase(PageCommand& writer, filter::job::GlobalVPParams& params
         const uint32_t r =
             filter::renderdev::VoraImgDataOutHB(vora::kVoraKindColourBand, static_cast<uint16_t>(b), band.data(),
                                                 static_cast<uint32_t>(page.rowBytes) * kBand, 0, &rect, nullptr);
-        if (r == vora::kVoraCallbackFailure) {
+        // A band the colour module could not convert is dropped by the
+        // callback, which answers 0: the page is not sent short of it.
+        if (r == vora::kVoraCallbackFailure || globals.errCode != 0) {
             // The page that started is ended before the printer stops.
             writer.doPrintHBpost(kBitmapNoBuffer, endOfPrint ? 1 : 0);
             writer.flushBuffer();

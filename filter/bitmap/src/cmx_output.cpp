@@ -797,6 +797,9 @@ int CMXOutput::handOver(filter::job::PageController& pc, int32_t cell)
 
 bool CMXOutput::stopRequested()
 {
+    if (failed_) {
+        return true;
+    }
     if (params_.isCancelJob() != 0) {
         return true;
     }
@@ -849,7 +852,11 @@ int CMXOutput::printSheet(filter::job::PageController& pc)
                           sheet_->kind() == SheetBitmap::Kind::RGB ? 4 : 1};
     const bool endOfPrint = pc.getIsEndOfPrint() != 0;
     if (hostColour()) {
-        return doPrintPageHostbase(*writer_, g, s, pixels, endOfPrint);
+        const int result = doPrintPageHostbase(*writer_, g, s, pixels, endOfPrint);
+        if (result == kBitmapNoBuffer && !stopRequested()) {
+            fail("The colour bands of a page could not be made for the printer");
+        }
+        return result;
     }
     if (g.isPDEcolor() == 0) {
         const int mode = g.getPDEprintModeMono();

@@ -108,6 +108,27 @@ TEST(CmxHostColour, AFailedBandEndsThePage)
     EXPECT_EQ(writer.events, (std::vector<std::string>{"pre", "post -1 1"}));
 }
 
+// The callback drops a band the colour module fails on and answers 0; the
+// page must not go out short of its bands.
+TEST(CmxHostColour, ABandTheModuleCannotConvertEndsThePage)
+{
+    Page page(true, false);
+    page.job = hostbase_test::makeJob([](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+        env.mColorPrinter = 1;
+        env.mUseDependentCMM = 1;
+    });
+    page.job->setcurPageColor(1);
+    test_support::RecordingColourModule module;
+    module.result = 3;
+    ColourLog writer(page.job.get());
+    test_support::RecordingColourModule::fill(writer.cmProcTable());
+    EXPECT_EQ(filter::bitmap::doPrintPageHostbase(writer, *page.job, page.s, page.sheet, true),
+              filter::bitmap::kBitmapNoBuffer);
+    EXPECT_EQ(writer.events, (std::vector<std::string>{"pre", "post -1 1"}));
+    EXPECT_TRUE(writer.sent.empty());
+    ASSERT_FALSE(module.calls.empty());
+}
+
 TEST(CmxHostColour, CancelEndsThePageAtOnce)
 {
     Page page(false, false);

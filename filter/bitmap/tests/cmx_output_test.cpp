@@ -313,4 +313,40 @@ TEST(CmxOutput, HostBasedMonoJobSendsParsableRecords)
     EXPECT_NE(sink.bytes.find("@ZRK EJ"), std::string::npos);
 }
 
+// Without its colour module a colour model's bands cannot be made: the job
+// ends with one "ERROR:" line after the first page instead of sending
+// pages without their bands.
+TEST(CmxOutput, AHostColourJobWhoseBandsCannotBeMadeEnds)
+{
+    auto job = hostbase_test::makeJob([](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+        smallPaper(env);
+        env.mKLXPAGES02Support = 1;
+        env.mColorPrinter = 1;
+        env.mUseDependentCMM = 1;
+    });
+    job->setTotalPages(2);
+    job->userParams().record().layout.layoutPage = 1;
+    job->userParams().record().printCommon.colorMode = 1;
+    hostbase_test::Sink sink;
+    std::vector<int> drawn;
+    testing::internal::CaptureStderr();
+    {
+        CMXOutput out(
+            "-", nullptr, nullptr, *job, std::make_unique<MarkerDocument>(2, &drawn),
+            [&sink](filter::job::GlobalVPParams& params, void*) {
+                return std::unique_ptr<PageCommand>(
+                    std::make_unique<hostbase_test::SinkWriter<HBS02Command>>(params, sink));
+            },
+            [] { return false; });
+        ASSERT_TRUE(out.isOK());
+        out.doPrint();
+        EXPECT_TRUE(out.failed());
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(drawn, std::vector<int>{1});
+    const size_t first = err.find("ERROR:");
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find("ERROR:", first + 1), std::string::npos) << err;
+}
+
 }  // namespace

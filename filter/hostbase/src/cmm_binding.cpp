@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 #include "common/versions.h"
 #include "filter/hostbase/host_base_command.h"
@@ -126,6 +127,18 @@ int32_t bindCMMProcs(const platform::bundle::Bundle& bundle, int32_t version, bo
     return kHBNoErr;
 }
 
+void bandEntriesOf(const CMMProcTable& table, CMProcTable& out)
+{
+    const auto as = [&table](auto& slot, CMMEntry e) {
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(table.entry(e));
+    };
+    as(out.CMGetAttributeX___, kGetAttributeX);
+    as(out.CMBlockTransformRGBXtoCMYKX64___, kBlockTransformRGBXtoCMYKX64);
+    as(out.CMinteporatXRGBtoCMYKX___, kInterpolateXRGBtoCMYKX);
+    as(out.CMinteporatRGBXtoCMYKX_C___, kInterpolateRGBXtoCMYKXC);
+    as(out.CMinteporatRGBXtoCMYKX_PSEUDO___, kInterpolateRGBXtoCMYKXPseudo);
+}
+
 }  // namespace filter::hostbase
 
 using namespace filter::hostbase;
@@ -144,16 +157,23 @@ int HostBaseCommand::GetCMMProc(long number)
     p.setDCMversion(version);
 
     cmmProcs_.clear();
+    cmProcTable() = CMProcTable{};
     if (status != kHBNoErr) {
         return status;
     }
-    return bindCMMProcs(*mCMMBundle, version, p.getDependLUTOutRateSupportMode() == 1, cmmProcs_);
+    const int32_t bound = bindCMMProcs(*mCMMBundle, version, p.getDependLUTOutRateSupportMode() == 1, cmmProcs_);
+    if (bound == kHBNoErr) {
+        // The band output converts through the writer's own table.
+        bandEntriesOf(cmmProcs_, cmProcTable());
+    }
+    return bound;
 }
 
 void HostBaseCommand::ReleaseCMMProc()
 {
     // Entries into an unloaded module must never be called: empty them all.
     cmmProcs_.clear();
+    cmProcTable() = CMProcTable{};
     if (mCMMBundle) {
         mCMMBundle->unload();
         mCMMBundle.reset();

@@ -1,6 +1,7 @@
 // Binding the colour-matching module: found by name in a test root, its
 // version choosing the calling forms, missing entries, and release.
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -144,6 +145,42 @@ TEST_F(CMMBindingTest, ReleaseEmptiesEveryEntry)
     EXPECT_FALSE(writer_->hasCMMBundle());
     writer_->ReleaseCMMProc();
     EXPECT_TRUE(writer_->cmmProcs().empty());
+}
+
+// The band output converts through the writer's own entries: binding fills
+// them (a bound module's bands were otherwise dropped), a failed binding
+// and release leave them empty.
+TEST_F(CMMBindingTest, TheBandOutputsEntriesFollowTheBinding)
+{
+    ASSERT_EQ(bind("cmm_standin_lean", "2.10"), 0);
+    CMProcTable& cm = writer_->cmProcTable();
+    EXPECT_EQ(reinterpret_cast<void*>(cm.CMBlockTransformRGBXtoCMYKX64___),
+              writer_->cmmProcs().entry(kBlockTransformRGBXtoCMYKX64));
+    EXPECT_NE(cm.CMBlockTransformRGBXtoCMYKX64___, nullptr);
+    EXPECT_NE(cm.CMGetAttributeX___, nullptr);
+    EXPECT_NE(cm.CMinteporatXRGBtoCMYKX___, nullptr);
+    EXPECT_NE(cm.CMinteporatRGBXtoCMYKX_C___, nullptr);
+    EXPECT_EQ(cm.CMinteporatRGBXtoCMYKX_PSEUDO___, nullptr);
+
+    // The stand-in's formula through the bound entry: red is magenta and
+    // yellow, no cyan, no black.
+    const uint32_t pixels[2] = {0x000000FFu, 0x00FFFFFFu};
+    std::array<std::array<uint8_t, 8>, 5> planes{};
+    uint8_t* out[5] = {planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data(), planes[4].data()};
+    int32_t flags[4] = {};
+    ASSERT_EQ(cm.CMBlockTransformRGBXtoCMYKX64___(nullptr, nullptr, nullptr, nullptr, 1, 1, pixels, out, flags), 0);
+    EXPECT_EQ(planes[0][0], 0);
+    EXPECT_EQ(planes[1][0], 255);
+    EXPECT_EQ(planes[2][0], 255);
+    EXPECT_EQ(planes[3][0], 0);
+
+    writer_->ReleaseCMMProc();
+    EXPECT_EQ(writer_->cmProcTable().CMBlockTransformRGBXtoCMYKX64___, nullptr);
+    EXPECT_EQ(writer_->cmProcTable().CMGetAttributeX___, nullptr);
+
+    ASSERT_EQ(bind("cmm_standin_no_gray", "2.10"), kHBModuleNoSymbol);
+    EXPECT_EQ(writer_->cmProcTable().CMGetAttributeX___, nullptr);
+    EXPECT_EQ(writer_->cmProcTable().CMBlockTransformRGBXtoCMYKX64___, nullptr);
 }
 
 }  // namespace

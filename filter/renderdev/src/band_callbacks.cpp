@@ -242,7 +242,9 @@ uint32_t VoraImgDataOutHB(uint16_t kind, uint16_t band, uint8_t* data, uint32_t 
         } else {
             std::transform(data, data + bandBytes, plane, [](uint8_t b) { return static_cast<uint8_t>(~b); });
         }
-    } else if (p.getCurrentPrintMode() == kPrintModeBitmap && p.isDependUseDependCMM() != 0) {
+    } else if (p.getCurrentPrintMode() == kPrintModeBitmap) {
+        // Every colour model's bitmap bands are converted here: a model on
+        // the common module would otherwise print its colour pages blank.
         if (length / 4 / kBandLines < static_cast<uint32_t>(width)) {
             return refuse(*g, platform::core::kParamErr);
         }
@@ -254,7 +256,7 @@ uint32_t VoraImgDataOutHB(uint16_t kind, uint16_t band, uint8_t* data, uint32_t 
         const CMProcTable& cm = g->pcmd->cmProcTable();
         int32_t result = kCMEntryMissing;
         const bool laterGeneration = p.isDependKLXPAGES03() != 0 || p.isDependKLXPAGES04() != 0;
-        if (laterGeneration && p.getPDEluminosityConv() == kLuminosityQuantised) {
+        if (laterGeneration && p.isDependUseDependCMM() != 0 && p.getPDEluminosityConv() == kLuminosityQuantised) {
             if (p.getPDEdrawingMode() == kDrawingModeLow) {
                 PageCommand::Quant2x2_XRGB(width, kBandLines, pixels, kQuantThreshold);
             } else {

@@ -296,6 +296,30 @@ TEST_F(BandOutputTest, AnXPlaneThatDoesNotCodeIsPackedToOneBit)
     EXPECT_EQ(module_.calls[0].name, "CMBlockTransformRGBXtoCMYKX64___");
 }
 
+// Bitmap-path colour bands are converted on the common module as on a
+// model's own (a common-module model's pages were sent blank); the
+// library's bands of other print modes are not converted here.
+TEST_F(BandOutputTest, BitmapColourBandsAreConvertedWhicheverModule)
+{
+    for (const bool own : {false, true}) {
+        for (const int16_t mode : {4, 3}) {
+            SCOPED_TRACE(std::to_string(own) + " mode " + std::to_string(mode));
+            module_.calls.clear();
+            build({.colour = true, .ownColourModule = own});
+            job_->setCurrentPrintMode(mode);
+            auto data = bandData();
+            ASSERT_EQ(hb(0, data), 0u);
+            ASSERT_EQ(writer_->sent.size(), 5u);
+            if (mode == 4) {
+                ASSERT_EQ(module_.calls.size(), 1u);
+                EXPECT_EQ(module_.calls[0].name, "CMBlockTransformRGBXtoCMYKX64___");
+            } else {
+                EXPECT_TRUE(module_.calls.empty());
+            }
+        }
+    }
+}
+
 TEST_F(BandOutputTest, QuantisedModelsConvertFromXRGB)
 {
     build({.colour = true, .s03 = true, .ownColourModule = true});

@@ -65,8 +65,9 @@ public:
 
     bool isOK() const { return mIsOK; }
     // 0, the last sheet's result, kBitmapNoMemory or kBitmapNoContext; a
-    // job that must end (bad sizes, scale or matrix, dead printer) has
-    // written one "ERROR:" line and failed() is true.
+    // job that must end (bad sizes, scale or matrix, dead printer, colour
+    // bands that cannot be made) has written one "ERROR:" line and failed()
+    // is true.
     int doPrint();
     bool failed() const { return failed_; }
     int writePreCommands();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "filter/pagelang/cm_proc_table.h"
 #include "platform/bundle/bundle.h"
 
 namespace filter::job {
@@ -84,5 +85,8 @@ int32_t LoadCMMFrameworkBundle(std::optional<platform::bundle::Bundle>* bundle,
 // kHBModuleNoSymbol at the first missing required name (the entries before
 // it stay bound). lutOutRate asks for CMSetLutOutRate___ as well.
 int32_t bindCMMProcs(const platform::bundle::Bundle& bundle, int32_t version, bool lutOutRate, CMMProcTable& table);
+
+// The band output's entries (a writer's CMProcTable) from a bound table.
+void bandEntriesOf(const CMMProcTable& table, CMProcTable& out);
 
 }  // namespace filter::hostbase

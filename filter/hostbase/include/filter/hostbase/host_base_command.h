@@ -2,16 +2,18 @@
 // HostBaseCommand: the common base of the host-based command writers: the
 // record header, the guarded write path with its length framing, the page
 // geometry of the records, the coordinate and name operations, and the
-// binding of the colour-matching module.
+// binding of the colour-matching module and the band plane coders.
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "filter/hostbase/cmm_procs.h"
 #include "filter/hostbase/results.h"
+#include "filter/pagelang/host_band_coders.h"
 #include "filter/pagelang/page_command.h"
 #include "platform/bundle/bundle.h"
 #include "relay/hb_framing.h"
@@ -20,7 +22,7 @@ namespace filter::job {
 class GlobalVPParams;
 }
 
-class HostBaseCommand : public PageCommand {
+class HostBaseCommand : public PageCommand, public HostBaseBandCoders {
 public:
     // The longest header: GS, ten digits, "vrn{I"; its buffer takes a NUL too.
     static constexpr size_t kHeaderMax = 16;
@@ -92,6 +94,37 @@ public:
     virtual int hostBaseSendTableData(char*, int) { return filter::hostbase::kHBNoErr; }
     virtual int hostBaseSendDummyBand() { return filter::hostbase::kHBNoErr; }
 
+    // The band coders the band callbacks call, over the codec library's
+    // plane wrappers (band_coders.cpp). The line table is not used; the
+    // N-bit setting outside 1 to 8 codes 8 bits; limits are clamped to
+    // 0..1000 per mille; the X plane is never left raw by the coder.
+    int32_t CompressPlane(const uint8_t* plane, int32_t lineBytes, int32_t lines, uint8_t* out, size_t capacity,
+                          uint8_t* lineTable, uint8_t* byteSizeTable, int16_t nbit, int32_t limit,
+                          int16_t xPlane) override;
+    int32_t CompressPlaneRev(const uint8_t* plane, int32_t lineBytes, int32_t lines, uint8_t* out, size_t capacity,
+                             uint8_t* lineTable, uint8_t* byteSizeTable, int16_t nbit, int32_t limit,
+                             int16_t xPlane) override;
+    int32_t CompressPlaneREP(const uint8_t* plane, int32_t lineBytes, int32_t lines, uint8_t* out, size_t capacity,
+                             uint8_t* lineTable, uint8_t* byteSizeTable, int16_t nbit, int32_t limit,
+                             int16_t xPlane) override;
+    int32_t CompressPlaneREPRev(const uint8_t* plane, int32_t lineBytes, int32_t lines, uint8_t* out, size_t capacity,
+                                uint8_t* lineTable, uint8_t* byteSizeTable, int16_t nbit, int32_t limit,
+                                int16_t xPlane) override;
+    int32_t CompressPlaneREPGray(const uint8_t* pixels, int32_t lineBytes, int32_t lines, uint8_t* out, size_t capacity,
+                                 uint8_t* lineTable, uint8_t* byteSizeTable, int16_t nbit, int32_t limit,
+                                 int16_t xPlane) override;
+    int32_t CompressPlaneREPRevGray(const uint8_t* pixels, int32_t lineBytes, int32_t lines, uint8_t* out,
+                                    size_t capacity, uint8_t* lineTable, uint8_t* byteSizeTable, int16_t nbit,
+                                    int32_t limit, int16_t xPlane) override;
+    int32_t CompressXMbit(const uint8_t* plane, int32_t lineBytes, int32_t lines, uint8_t* out, size_t capacity,
+                          uint8_t* byteSizeTable, int16_t bits) override;
+    int32_t CompressXMbitRev(const uint8_t* plane, int32_t lineBytes, int32_t lines, uint8_t* out, size_t capacity,
+                             uint8_t* byteSizeTable, int16_t bits) override;
+    int32_t RGBXVip2Rhv2Compress(const uint8_t* band, uint8_t* out, size_t capacity, int32_t width, int32_t lines,
+                                 size_t* size) override;
+    int32_t PlaneVip2Rhv2CompressGray(const uint8_t* band, uint8_t* out, size_t capacity, int16_t component,
+                                      int16_t reverse, int32_t width, int32_t lines, size_t* size) override;
+
 protected:
     // Bytes that follow a record's fixed part, sent from the caller's buffer.
     struct Payload {
@@ -141,6 +174,10 @@ private:
     filter::job::GlobalVPParams& params_;
     ferlay::HostBaseSet set_;
     filter::hostbase::CMMProcTable cmmProcs_;
+    // The plane coders' work line of at least bytes, kept from band to band;
+    // null when memory runs out.
+    uint8_t* coderWork(size_t bytes);
+    std::vector<uint8_t> coderWork_;
 };
 
 // Big-endian field writers of the records.
