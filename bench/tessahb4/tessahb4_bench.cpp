@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "render/core/band_layer.h"
 #include "render/core/device.h"
 #include "render/core/replay.h"
 #include "render_standin/render_standin.h"
@@ -54,17 +55,16 @@ const PcodeBehaviour& behaviour()
     return kBehaviour;
 }
 
-// A layer that paints nothing but makes the band go through its white test.
-class EmptyLayer : public CBandLayer {
-public:
-    uint32_t Insert(int32_t, int32_t, int32_t, uint32_t*, uint16_t, CBoundingBox* box) override
-    {
-        box->SetBBox(0, 0, 0, 0);
-        return 1;
-    }
-    uint32_t InsertGray(int32_t, int32_t, int32_t, uint8_t*, uint16_t, CBoundingBox*) override { return 0; }
-    void SetParam(int32_t, uint8_t, int32_t, const void*, int32_t) override {}
-};
+// A layer of one blank 8 x 8 tile: it paints nothing, but every band goes
+// through its white test.
+CBandLayer* blankLayer()
+{
+    auto* bits = static_cast<uint8_t*>(VORAMem_Alloc(8, 0));
+    std::fill_n(bits, 8, uint8_t{0});
+    const vora::VORAImage image{bits, 8, 8, 1, 1};
+    const vora::VORAColor colours[2] = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+    return newObject<CBandLayer>(&benchServices(), &image, colours, uint8_t{0}, uint8_t{0});
+}
 
 struct BenchJob {
     vora::JobInfo info{};
@@ -94,7 +94,7 @@ void EmptyLayeredPage(benchmark::State& state)
     BenchJob j(kFlagLayerEveryBand);
     for (auto _ : state) {
         jobNewPage(j.job, 8);
-        j.job->pcodeGlobal->GetBand()->SetBandLayer(newObject<EmptyLayer>());
+        j.job->pcodeGlobal->GetBand()->SetBandLayer(blankLayer());
         jobClosePage(j.job);
     }
     state.counters["bands/s"] =
