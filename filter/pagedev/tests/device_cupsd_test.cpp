@@ -42,6 +42,7 @@ constexpr const char* kQueue = "pageq";
 constexpr const char* kPinnedTime = "1700000000";
 constexpr uint64_t kJobMillis = 60 * 1000;
 constexpr int kPages = 5;
+constexpr const char* kJobEnd = "@ZRK EJ\r\n";
 
 std::string userName()
 {
@@ -320,6 +321,17 @@ protected:
         return true;
     }
 
+    // The jobs the printer has seen end; cheap enough to poll on long jobs.
+    size_t jobsEnded() const
+    {
+        const std::string bytes = sim_.received();
+        size_t n = 0;
+        for (size_t at = bytes.find(kJobEnd); at != std::string::npos; at = bytes.find(kJobEnd, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+
     bool completed(int job) const
     {
         const auto r = test_support::runCommand({"lpstat", "-h", cupsd_->server(), "-W", "completed", "-o", kQueue});
@@ -351,7 +363,7 @@ protected:
     // scheduler starts a filter: the queue's name as argv[0], and the
     // scheduler's filter user (lp when we are root), whose name the job
     // information carries. The bytes the printer got; empty on failure.
-    std::string standalone(int job, const fs::path& pdf, unsigned endedBefore)
+    std::string standalone(int job, const fs::path& pdf, size_t endedBefore)
     {
         const size_t before = sim_.received().size();
         const test_support::ScopedEnv printer("PRINTER", kQueue);
@@ -376,7 +388,7 @@ protected:
         argv.insert(argv.end(), filter.begin(), filter.end());
         const auto alone = test_support::runCommand(argv);
         EXPECT_EQ(alone.exitCode, 0) << alone.err;
-        if (alone.exitCode != 0 || !waitUntil([&] { return sim_.printed().jobsEnded > endedBefore; })) {
+        if (alone.exitCode != 0 || !waitUntil([&] { return jobsEnded() > endedBefore; })) {
             return {};
         }
         return withoutStatusRequests(sim_.received().substr(before));
@@ -407,7 +419,7 @@ TEST_F(WholeJob, AMixedPdfReachesThePrinterAsAStandaloneRunWritesIt)
     ASSERT_GT(job, 0);
 
     // The job ends with the printer's "EJ" and the scheduler's completion.
-    ASSERT_TRUE(waitUntil([this] { return sim_.printed().jobsEnded >= 1; })) << jobLog(job);
+    ASSERT_TRUE(waitUntil([this] { return jobsEnded() >= 1; })) << jobLog(job);
     ASSERT_TRUE(waitUntil([this, job] { return completed(job); })) << jobLog(job);
     expectPageLines(job, kPages);
 
@@ -464,10 +476,8 @@ TEST_F(WholeJob, AMixedPdfReachesThePrinterAsAStandaloneRunWritesIt)
 
 // A 30-page text-heavy manual and a 30-page colour document with
 // photographs and vector art, queued together: each job completes with its
-// pages counted and arrives as its standalone run writes it. Disabled: the
-// two standalone runs write fewer bytes than the scheduler's jobs, and the
-// pair takes minutes under the address sanitizer.
-TEST_F(WholeJob, DISABLED_ThirtyPageManualAndColourDocumentPrintAsStandaloneRunsWriteThem)
+// pages counted and arrives as its standalone run writes it.
+TEST_F(WholeJob, ThirtyPageManualAndColourDocumentPrintAsStandaloneRunsWriteThem)
 {
     constexpr int kLongPages = 30;
     const fs::path manualPdf = writePdf(manual(kLongPages), "manual.pdf");
@@ -476,7 +486,7 @@ TEST_F(WholeJob, DISABLED_ThirtyPageManualAndColourDocumentPrintAsStandaloneRuns
     const int second = print(colourPdf);
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
-    ASSERT_TRUE(waitUntil([this] { return sim_.printed().jobsEnded >= 2; })) << jobLog(first) << jobLog(second);
+    ASSERT_TRUE(waitUntil([this] { return jobsEnded() >= 2; })) << jobLog(first) << jobLog(second);
     ASSERT_TRUE(waitUntil([&] { return completed(first) && completed(second); })) << jobLog(first) << jobLog(second);
     expectPageLines(first, kLongPages);
     expectPageLines(second, kLongPages);
@@ -502,7 +512,9 @@ TEST_F(WholeJob, DISABLED_ThirtyPageManualAndColourDocumentPrintAsStandaloneRuns
     EXPECT_LT(registered, 300u);
     EXPECT_GT(placed, 30 * 56 * 40);
 
-    const std::string alone = standalone(first, manualPdf, 2) + standalone(second, colourPdf, 3);
+    // One after the other, as the scheduler ran them.
+    std::string alone = standalone(first, manualPdf, 2);
+    alone += standalone(second, colourPdf, 3);
     EXPECT_EQ(alone.size(), viaCupsd.size());
     EXPECT_TRUE(alone == viaCupsd) << "the streams differ";
 }
