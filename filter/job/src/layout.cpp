@@ -149,8 +149,9 @@ void GlobalVPParams::calcLayoutParam(int16_t pageNo, double dpi, int* x, int* y,
     const bool landscape = isLandScape() != 0;
     const bool turned = landscape != (N == 2 || N == 6);
     int pageW = 0, pageH = 0, paperW = 0, paperH = 0;
-    getPageSizeCalc(&pageW, &pageH);
-    getPaperSizeCalc(&paperW, &paperH);
+    // Both answer the length (height) first.
+    getPageSizeCalc(&pageH, &pageW);
+    getPaperSizeCalc(&paperH, &paperW);
     const double X = turned ? pageH : pageW;
     const double Y = turned ? pageW : pageH;
     const double PX = turned ? paperH : paperW;

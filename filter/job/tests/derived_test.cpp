@@ -56,7 +56,7 @@ TEST(GlobalVPLayout, OneUpWithoutBorderIsThePageGrownByTheFrameLine)
     double scaled = 0;
     PMRect frame;
     job->calcLayoutParam(1, 600, &x, &y, &w, &h, &scaled, &frame);
-    job->getPageSizeCalc(&pw, &ph);
+    job->getPageSizeCalc(&ph, &pw);
     EXPECT_EQ(scaled, 600);
     EXPECT_EQ(frame.top, -12);
     EXPECT_EQ(frame.left, -12);
@@ -66,6 +66,21 @@ TEST(GlobalVPLayout, OneUpWithoutBorderIsThePageGrownByTheFrameLine)
     job->getSliceOffset(&sx, &sy);
     EXPECT_EQ(sx, -x);
     EXPECT_EQ(sy, -y);
+}
+
+TEST(GlobalVPLayout, AOneUpPortraitSheetIsItsWidthAcrossAndItsLengthDown)
+{
+    // The 595 x 842 point sheet of the job's media option, in dots.
+    auto job = jobWith(1, false);
+    const int dpi = job->getResolution();
+    job->setLayoutPageCount(1);
+    int x = 0, y = 0, w = 0, h = 0;
+    double scaled = 0;
+    PMRect frame;
+    job->calcLayoutParam(1, dpi, &x, &y, &w, &h, &scaled, &frame);
+    EXPECT_EQ(w, static_cast<int>(595.0 * dpi / 72));
+    EXPECT_EQ(h, static_cast<int>(842.0 * dpi / 72));
+    EXPECT_LT(frame.right - frame.left, frame.bottom - frame.top);
 }
 
 // The layout written out once more, case by case, from the formulas.
@@ -164,8 +179,8 @@ TEST(GlobalVPLayout, EveryCellMatchesTheReferenceAtEveryResolutionAndOrientation
                     job->getMargin(&s1, &s2, &s3, &s4);
                     const int m1 = s1, m2 = s2, m3 = s3, m4 = s4;
                     int pw, ph, qw, qh;
-                    job->getPageSizeCalc(&pw, &ph);
-                    job->getPaperSizeCalc(&qw, &qh);
+                    job->getPageSizeCalc(&ph, &pw);
+                    job->getPaperSizeCalc(&qh, &qw);
                     ASSERT_GT(pw, 0);
                     ASSERT_GT(ph, 0);
                     const bool turned = land != (N == 2 || N == 6);

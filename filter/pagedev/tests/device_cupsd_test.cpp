@@ -1,5 +1,5 @@
-// The first whole job: a small vector PDF printed with lp through a private
-// scheduler to a tcpipvorna:// queue of a page-language sample model (our
+// The first whole job: a small PDF of vector art, text, images and patterns
+// printed with lp through a private scheduler to a tcpipvorna:// queue of a page-language sample model (our
 // filter named in its PPD, our backend in the scheduler's backend folder,
 // the printer simulator behind it). The printer gets exactly the bytes of
 // a standalone run of the filter to socket:// with the same job id, user,
@@ -10,12 +10,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf_files.h"
@@ -37,6 +41,8 @@ namespace {
 constexpr const char* kQueue = "pageq";
 constexpr const char* kPinnedTime = "1700000000";
 constexpr uint64_t kJobMillis = 60 * 1000;
+constexpr int kPages = 5;
+constexpr const char* kJobEnd = "@ZRK EJ\r\n";
 
 std::string userName()
 {
@@ -53,24 +59,188 @@ std::string withoutStatusRequests(std::string bytes)
     return bytes;
 }
 
-// Two pages of vector art: filled and stroked rectangles, a thin rule, a
-// curve, a clipped triangle.
-pdf_files::PdfBuilder vectorArt()
+constexpr const char* kEmbeddedFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::string readBinary(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An 8x8 image's samples: components per pixel from a simple gradient.
+std::string samples(int components, int bitsPerComponent)
+{
+    std::string out;
+    for (int y = 0; y < 8; ++y) {
+        if (bitsPerComponent == 1) {
+            out += static_cast<char>(y % 2 == 0 ? 0xaa : 0x55);
+            continue;
+        }
+        for (int x = 0; x < 8; ++x)
+            for (int c = 0; c < components; ++c)
+                out += static_cast<char>(bitsPerComponent == 8 ? (x * 32 + y * 4 + c * 80) & 0xff : (x + c) % 4);
+    }
+    return out;
+}
+
+// One 8x8 image XObject with the given colour entries and samples.
+void image(pdf_files::PdfBuilder& pdf, int num, const std::string& entries, std::string_view data)
+{
+    pdf.stream(num, "/Type /XObject /Subtype /Image /Width 8 /Height 8 " + entries, data);
+}
+
+// The resources every page of the test documents shares (object 3): a
+// standard font the printer does not hold and an embedded TrueType font,
+// every image kind, a photograph-like image and two tiling patterns.
+void sharedResources(pdf_files::PdfBuilder& pdf)
+{
+    pdf.object(3, "<< /Font << /F1 20 0 R /F2 21 0 R >> /XObject << /Rgb 30 0 R /Gray 31 0 R /Bits 32 0 R "
+                  "/Indexed 33 0 R /Stencil 34 0 R /Soft 35 0 R /Keyed 37 0 R /Photo 38 0 R >> /Pattern << "
+                  "/Coloured 40 0 R /Uncoloured 41 0 R >> /ColorSpace << /UP [/Pattern /DeviceRGB] >> >>");
+    pdf.object(20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    std::string widths;
+    for (int c = 32; c <= 126; ++c)
+        widths += "600 ";
+    pdf.object(21, "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /FirstChar 32 /LastChar 126 /Widths [" +
+                       widths + "] /Encoding /WinAnsiEncoding /FontDescriptor 22 0 R >>");
+    pdf.object(22,
+               "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] /Ascent 928 "
+               "/Descent -236 /ItalicAngle 0 /StemV 80 /CapHeight 729 /FontFile2 23 0 R >>");
+    const std::string font = readBinary(kEmbeddedFontFile);
+    pdf.stream(23, "/Length1 " + std::to_string(font.size()) + " /Filter /FlateDecode", pdf_files::deflate(font));
+
+    image(pdf, 30, "/ColorSpace /DeviceRGB /BitsPerComponent 8", samples(3, 8));
+    image(pdf, 31, "/ColorSpace /DeviceGray /BitsPerComponent 8", samples(1, 8));
+    image(pdf, 32, "/ColorSpace /DeviceGray /BitsPerComponent 1", samples(1, 1));
+    image(pdf, 33, "/ColorSpace [/Indexed /DeviceRGB 3 <ff0000 00ff00 0000ff 202020>] /BitsPerComponent 8",
+          samples(1, 2));
+    image(pdf, 34, "/ImageMask true /BitsPerComponent 1 /Decode [1 0]", samples(1, 1));
+    image(pdf, 35, "/ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 36 0 R", samples(3, 8));
+    image(pdf, 36, "/ColorSpace /DeviceGray /BitsPerComponent 8", samples(1, 8));
+    image(pdf, 37, "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Mask [0 100 0 255 0 255]", samples(3, 8));
+    // A 96x64 "photograph": smooth colour with fixed-seed grain.
+    std::string photo;
+    uint32_t seed = 3501;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x)
+            for (int c = 0; c < 3; ++c) {
+                seed = seed * 1103515245u + 12345u;
+                photo += static_cast<char>(std::clamp(x * 2 + y * (c + 1) + static_cast<int>(seed >> 28), 0, 255));
+            }
+    pdf.stream(38, "/Type /XObject /Subtype /Image /Width 96 /Height 64 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+               photo);
+
+    pdf.stream(40,
+               "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 "
+               "/Resources << >>",
+               "1 0 0 rg 0 0 10 10 re f 0 0.6 0 rg 10 10 10 10 re f\n");
+    pdf.stream(41,
+               "/Type /Pattern /PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 12 12] /XStep 12 /YStep 12 "
+               "/Resources << >>",
+               "0 0 m 12 6 l 0 12 l h f\n");
+}
+
+// An A4 document with the shared resources and one page per content
+// stream (pages from object 100 on).
+pdf_files::PdfBuilder document(const std::vector<std::string>& contents)
 {
     pdf_files::PdfBuilder pdf;
     pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    pdf.object(2, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [0 0 595 842] >>");
-    pdf.object(3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>");
-    pdf.stream(4, "",
-               "0 0 1 rg 72 600 200 120 re f\n"
-               "1 0 0 RG 3 w 72 400 m 300 560 l 500 420 l S\n"
-               "0 g 72 300 450 0.5 re f\n"
-               "0 0.5 0 RG 1 w 100 100 m 150 250 300 250 350 100 c S\n");
-    pdf.object(5, "<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>");
-    pdf.stream(6, "",
-               "q 100 100 300 300 re W n 0.8 0.2 0.2 rg 50 50 m 450 80 l 250 450 l h f Q\n"
-               "0.5 g 300 600 m 500 600 l 500 700 l 300 700 l h B\n");
+    std::string kids;
+    for (size_t i = 0; i < contents.size(); ++i) {
+        const int page = 100 + 2 * static_cast<int>(i);
+        kids += std::to_string(page) + " 0 R ";
+        pdf.object(page,
+                   "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(page + 1) + " 0 R /Resources 3 0 R >>");
+        pdf.stream(page + 1, "", contents[i]);
+    }
+    pdf.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contents.size()) +
+                      " /MediaBox [0 0 595 842] >>");
+    sharedResources(pdf);
     return pdf;
+}
+
+// The first job's pages: vector art (filled and stroked rectangles, a thin
+// rule, a curve, a clipped triangle), text in both fonts, every image kind,
+// and tiling patterns.
+pdf_files::PdfBuilder mixedJob()
+{
+    return document({
+        "0 0 1 rg 72 600 200 120 re f\n"
+        "1 0 0 RG 3 w 72 400 m 300 560 l 500 420 l S\n"
+        "0 g 72 300 450 0.5 re f\n"
+        "0 0.5 0 RG 1 w 100 100 m 150 250 300 250 350 100 c S\n",
+        "q 100 100 300 300 re W n 0.8 0.2 0.2 rg 50 50 m 450 80 l 250 450 l h f Q\n"
+        "0.5 g 300 600 m 500 600 l 500 700 l 300 700 l h B\n",
+        // Small glyphs go to the printer once and are placed again; 60-point
+        // glyphs are too large for its glyph memory.
+        "BT /F1 10 Tf 72 760 Td (Hello, standard font) Tj 0 -14 Td (Hello again) Tj ET\n"
+        "BT 1 0 0 rg /F2 6 Tf 72 680 Td (Embedded TrueType text, repeated text) Tj ET\n"
+        "BT 0 0 1 rg /F2 60 Tf 72 400 Td (Big) Tj /F1 60 Tf 0 -100 Td (Big) Tj ET\n",
+        "q 120 0 0 120 60 660 cm /Rgb Do Q\n"
+        "q 120 0 0 120 220 660 cm /Gray Do Q\n"
+        "q 120 0 0 120 380 660 cm /Bits Do Q\n"
+        "q 120 0 0 120 60 480 cm /Indexed Do Q\n"
+        "q 0 0.6 0 rg 120 0 0 120 220 480 cm /Stencil Do Q\n"
+        "q 0.8 0 0 rg 20 300 550 60 re f 120 0 0 120 60 260 cm /Soft Do Q\n"
+        "q 104 60 -60 104 300 200 cm /Keyed Do Q\n",
+        // A coloured cell and an uncoloured one painted blue fill shapes; a
+        // stroke with the coloured one registers its cell.
+        "/Pattern cs /Coloured scn 72 450 450 300 re f\n"
+        "/UP cs 0 0 1 /Uncoloured scn 100 100 m 500 100 l 300 400 l h f\n"
+        "/Pattern CS /Coloured SCN 12 w 80 60 m 520 60 l S\n",
+    });
+}
+
+// Words for generated text, picked from a fixed seed.
+std::string line(uint32_t& seed, size_t words)
+{
+    static const char* const kWords[] = {"printer", "queue", "paper",  "tray",   "duplex", "colour", "the",
+                                         "a",       "job",   "status", "driver", "page",   "toner",  "of",
+                                         "Manual",  "Setup", "(4.2)",  "and",    "with",   "sheet"};
+    std::string out;
+    for (size_t i = 0; i < words; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        out += std::string(i == 0 ? "" : " ") + kWords[(seed >> 16) % std::size(kWords)];
+    }
+    return out;
+}
+
+// A text-heavy manual: a heading and 56 lines of body text a page.
+pdf_files::PdfBuilder manual(int pages)
+{
+    std::vector<std::string> contents;
+    uint32_t seed = 35;
+    for (int p = 0; p < pages; ++p) {
+        std::string c =
+            "BT /F1 16 Tf 72 780 Td (Chapter " + std::to_string(p + 1) + ") Tj ET\nBT /F1 9 Tf 11 TL 72 750 Td\n";
+        for (int l = 0; l < 56; ++l) {
+            c += "(" + line(seed, 12) + ") '\n";
+        }
+        c += "/F2 6 Tf (" + line(seed, 14) + ") '\nET\n";
+        contents.push_back(std::move(c));
+    }
+    return document(contents);
+}
+
+// A colour document: photographs, plain images, vector art and captions.
+pdf_files::PdfBuilder colourDocument(int pages)
+{
+    std::vector<std::string> contents;
+    uint32_t seed = 36;
+    for (int p = 0; p < pages; ++p) {
+        const std::string shift = std::to_string(p % 5 * 10);
+        contents.push_back("q 300 0 0 200 " + shift +
+                           " 560 cm /Photo Do Q\n"
+                           "q 150 0 0 100 360 600 cm /" +
+                           (p % 2 == 0 ? "Rgb" : "Indexed") +
+                           " Do Q\n"
+                           "0.2 0.4 0.8 rg 72 300 200 160 re f 1 0 0 RG 2 w 300 300 m 400 460 l 520 320 l S\n"
+                           "0 0.5 0 rg 80 100 m 180 250 380 250 480 100 c h f\n"
+                           "BT 0 g /F1 10 Tf 72 530 Td (" +
+                           line(seed, 10) + ") Tj ET\n");
+    }
+    return document(contents);
 }
 
 class WholeJob : public ::testing::Test {
@@ -151,61 +321,56 @@ protected:
         return true;
     }
 
+    // The jobs the printer has seen end; cheap enough to poll on long jobs.
+    size_t jobsEnded() const
+    {
+        const std::string bytes = sim_.received();
+        size_t n = 0;
+        for (size_t at = bytes.find(kJobEnd); at != std::string::npos; at = bytes.find(kJobEnd, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+
     bool completed(int job) const
     {
         const auto r = test_support::runCommand({"lpstat", "-h", cupsd_->server(), "-W", "completed", "-o", kQueue});
         return r.out.find(std::string(kQueue) + "-" + std::to_string(job) + " ") != std::string::npos;
     }
 
-    test_support::TempRoot root_;
-    test_support::PrinterSim sim_;
-    std::unique_ptr<test_support::Cupsd> cupsd_;
-    fs::path dir_;
-};
-
-}  // namespace
-
-TEST_F(WholeJob, AVectorPdfReachesThePrinterAsAStandaloneRunWritesIt)
-{
-    const fs::path pdf = dir_ / "art.pdf";
-    vectorArt().write(pdf);
-    ASSERT_TRUE(pdf_files::qpdfCheck(pdf));
-    ::chmod(pdf.c_str(), 0644);
-
-    const auto lp = test_support::runCommand({"lp", "-h", cupsd_->server(), "-d", kQueue, pdf.string()});
-    ASSERT_EQ(lp.exitCode, 0) << lp.err;
-    std::smatch m;
-    const std::regex id(std::string(kQueue) + "-([0-9]+)");
-    ASSERT_TRUE(std::regex_search(lp.out, m, id)) << lp.out;
-    const int job = std::stoi(m[1]);
-
-    // The job ends with the printer's "EJ" and the scheduler's completion.
-    ASSERT_TRUE(waitUntil([this] { return sim_.printed().jobsEnded >= 1; })) << jobLog(job);
-    ASSERT_TRUE(waitUntil([this, job] { return completed(job); })) << jobLog(job);
-    const std::string log = jobLog(job);
-    EXPECT_NE(log.find("PAGE: 1 1"), std::string::npos) << log;
-    EXPECT_NE(log.find("PAGE: 2 1"), std::string::npos) << log;
-
-    const std::string viaCupsd = withoutStatusRequests(sim_.received());
-    const test_support::PrintedCounts printed = test_support::countPrinted(viaCupsd);
-    EXPECT_TRUE(printed.decoded);
-    EXPECT_EQ(printed.jobsStarted, 1u);
-    EXPECT_EQ(printed.pages, 2u);
-    const test_support::KLXPageDecoded decoded = test_support::decodeKLXPage(viaCupsd);
-    EXPECT_TRUE(decoded.ok) << decoded.error << " at " << decoded.errorOffset;
-    EXPECT_GE(std::count(decoded.lines.begin(), decoded.lines.end(), "drpG 0;1"), 2);
-
-    // The same job run alone, to the simulator as a plain socket printer.
-    const size_t before = sim_.received().size();
+    // Writes the document where the scheduler's user reads it.
+    fs::path writePdf(const pdf_files::PdfBuilder& doc, const std::string& name) const
     {
+        const fs::path pdf = dir_ / name;
+        doc.write(pdf);
+        std::string check;
+        EXPECT_TRUE(pdf_files::qpdfCheck(pdf, &check)) << check;
+        ::chmod(pdf.c_str(), 0644);
+        return pdf;
+    }
+
+    // Queues the file with lp; the job id, or 0.
+    int print(const fs::path& pdf) const
+    {
+        const auto lp = test_support::runCommand({"lp", "-h", cupsd_->server(), "-d", kQueue, pdf.string()});
+        EXPECT_EQ(lp.exitCode, 0) << lp.err;
+        std::smatch m;
+        const std::regex id(std::string(kQueue) + "-([0-9]+)");
+        return std::regex_search(lp.out, m, id) ? std::stoi(m[1]) : 0;
+    }
+
+    // The job run alone, to the simulator as a plain socket printer, as the
+    // scheduler starts a filter: the queue's name as argv[0], and the
+    // scheduler's filter user (lp when we are root), whose name the job
+    // information carries. The bytes the printer got; empty on failure.
+    std::string standalone(int job, const fs::path& pdf, size_t endedBefore)
+    {
+        const size_t before = sim_.received().size();
         const test_support::ScopedEnv printer("PRINTER", kQueue);
         const test_support::ScopedEnv device("DEVICE_URI",
                                              "socket://127.0.0.1:" + std::to_string(sim_.port()) + "?iotype=4");
         const test_support::ScopedEnv pinned(platform::core::kPinnedWallTimeVariable, kPinnedTime);
         const test_support::ScopedEnv asan("ASAN_OPTIONS", "detect_leaks=0:detect_odr_violation=0");
-        // As the scheduler starts a filter: the queue's name as argv[0], and
-        // the scheduler's filter user (lp when we are root), whose name the
-        // job information carries.
         std::vector<std::string> argv;
         if (::getuid() == 0) {
             argv = {"setpriv", "--reuid=lp", "--regid=lp", "--clear-groups"};
@@ -216,16 +381,140 @@ TEST_F(WholeJob, AVectorPdfReachesThePrinterAsAStandaloneRunWritesIt)
                                                  VORNA_FILTER,
                                                  std::to_string(job),
                                                  userName(),
-                                                 "art.pdf",
+                                                 pdf.filename().string(),
                                                  "1",
                                                  "",
                                                  pdf.string()};
         argv.insert(argv.end(), filter.begin(), filter.end());
         const auto alone = test_support::runCommand(argv);
-        ASSERT_EQ(alone.exitCode, 0) << alone.err;
+        EXPECT_EQ(alone.exitCode, 0) << alone.err;
+        if (alone.exitCode != 0 || !waitUntil([&] { return jobsEnded() > endedBefore; })) {
+            return {};
+        }
+        return withoutStatusRequests(sim_.received().substr(before));
     }
-    ASSERT_TRUE(waitUntil([this] { return sim_.printed().jobsEnded >= 2; }));
-    const std::string standalone = withoutStatusRequests(sim_.received().substr(before));
-    EXPECT_EQ(standalone.size(), viaCupsd.size());
-    EXPECT_TRUE(standalone == viaCupsd) << "the streams differ";
+
+    // Every page has its "PAGE:" line, and no more.
+    void expectPageLines(int job, int pages) const
+    {
+        const std::string log = jobLog(job);
+        for (int page = 1; page <= pages; ++page) {
+            EXPECT_NE(log.find("PAGE: " + std::to_string(page) + " 1"), std::string::npos) << page << "\n" << log;
+        }
+        EXPECT_EQ(log.find("PAGE: " + std::to_string(pages + 1) + " "), std::string::npos) << log;
+    }
+
+    test_support::TempRoot root_;
+    test_support::PrinterSim sim_;
+    std::unique_ptr<test_support::Cupsd> cupsd_;
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(WholeJob, AMixedPdfReachesThePrinterAsAStandaloneRunWritesIt)
+{
+    const fs::path pdf = writePdf(mixedJob(), "art.pdf");
+    const int job = print(pdf);
+    ASSERT_GT(job, 0);
+
+    // The job ends with the printer's "EJ" and the scheduler's completion.
+    ASSERT_TRUE(waitUntil([this] { return jobsEnded() >= 1; })) << jobLog(job);
+    ASSERT_TRUE(waitUntil([this, job] { return completed(job); })) << jobLog(job);
+    expectPageLines(job, kPages);
+
+    const std::string viaCupsd = withoutStatusRequests(sim_.received());
+    const test_support::PrintedCounts printed = test_support::countPrinted(viaCupsd);
+    EXPECT_TRUE(printed.decoded);
+    EXPECT_EQ(printed.jobsStarted, 1u);
+    EXPECT_EQ(printed.pages, static_cast<size_t>(kPages));
+    const test_support::KLXPageDecoded decoded = test_support::decodeKLXPage(viaCupsd);
+    EXPECT_TRUE(decoded.ok) << decoded.error << " at " << decoded.errorOffset;
+    EXPECT_GE(std::count(decoded.lines.begin(), decoded.lines.end(), "drpG 0;1"), 2);
+    // Each raster and glyph block decodes against its own header or
+    // parameters.
+    const std::set<std::string> coded = {"cr{I", "r{I", "cu{I", "u{I", "db{I", "db{F", "bi{I", "bi{F"};
+    for (const test_support::KLXPageBlock& block : decoded.blocks) {
+        if (coded.count(block.mnemonic) != 0) {
+            EXPECT_TRUE(block.decoded) << block.mnemonic;
+        }
+    }
+    const auto starting = [&decoded](std::string_view mnemonic) {
+        return std::count_if(decoded.lines.begin(), decoded.lines.end(), [mnemonic](const std::string& l) {
+            return l.compare(0, mnemonic.size(), mnemonic) == 0 &&
+                   (l.size() == mnemonic.size() || l[mnemonic.size()] == ' ');
+        });
+    };
+    // Small glyphs registered once and placed again, large ones sent as
+    // bitmaps each time (the colour job's forms).
+    EXPECT_GT(starting("db{F"), 0);
+    EXPECT_GT(starting("dbF"), starting("db{F"));
+    EXPECT_GT(starting("bi{F"), 0);
+    // The images of the fourth page (on this model, without alpha blending,
+    // the soft-masked image goes as image, mask, image), and the registered
+    // pattern cell of the fifth.
+    EXPECT_EQ(starting("scrI") + starting("srI"), 9);
+    EXPECT_EQ(starting("cp{E"), 1);
+    // The A4 page lies upright: the first rectangle lands where its points
+    // say at 600 dpi on a sheet 7015 dots long, less the printable area's
+    // 120-dot offset, and every glyph's frame starts inside the printable
+    // area's length.
+    EXPECT_EQ(std::count(decoded.lines.begin(), decoded.lines.end(), "lnpG 0;4;480;895;480;1895;2147;1895;2147;895"),
+              1);
+    for (const std::string& l : decoded.lines) {
+        if (l.rfind("Y ", 0) == 0) {
+            const int at = std::stoi(l.substr(2));
+            EXPECT_TRUE(at >= 0 && at < 6815) << l;
+        }
+    }
+
+    // The same job run alone.
+    const std::string alone = standalone(job, pdf, 1);
+    EXPECT_EQ(alone.size(), viaCupsd.size());
+    EXPECT_TRUE(alone == viaCupsd) << "the streams differ";
+}
+
+// A 30-page text-heavy manual and a 30-page colour document with
+// photographs and vector art, queued together: each job completes with its
+// pages counted and arrives as its standalone run writes it.
+TEST_F(WholeJob, ThirtyPageManualAndColourDocumentPrintAsStandaloneRunsWriteThem)
+{
+    constexpr int kLongPages = 30;
+    const fs::path manualPdf = writePdf(manual(kLongPages), "manual.pdf");
+    const fs::path colourPdf = writePdf(colourDocument(kLongPages), "colour.pdf");
+    const int first = print(manualPdf);
+    const int second = print(colourPdf);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    ASSERT_TRUE(waitUntil([this] { return jobsEnded() >= 2; })) << jobLog(first) << jobLog(second);
+    ASSERT_TRUE(waitUntil([&] { return completed(first) && completed(second); })) << jobLog(first) << jobLog(second);
+    expectPageLines(first, kLongPages);
+    expectPageLines(second, kLongPages);
+
+    const std::string viaCupsd = withoutStatusRequests(sim_.received());
+    const test_support::PrintedCounts printed = test_support::countPrinted(viaCupsd);
+    EXPECT_TRUE(printed.decoded);
+    EXPECT_EQ(printed.jobsStarted, 2u);
+    EXPECT_EQ(printed.pages, 2u * kLongPages);
+    const test_support::KLXPageDecoded decoded = test_support::decodeKLXPage(viaCupsd);
+    EXPECT_TRUE(decoded.ok) << decoded.error << " at " << decoded.errorOffset;
+    size_t registered = 0;
+    for (const test_support::KLXPageBlock& block : decoded.blocks) {
+        if (block.mnemonic == "db{F" || block.mnemonic == "cr{I" || block.mnemonic == "cu{I") {
+            EXPECT_TRUE(block.decoded) << block.mnemonic;
+            registered += block.mnemonic == "db{F";
+        }
+    }
+    // A glyph is registered once per job: a few dozen for 1,700 lines of
+    // text, each line's glyphs placed from the printer's memory.
+    const auto placed = std::count_if(decoded.lines.begin(), decoded.lines.end(),
+                                      [](const std::string& l) { return l.rfind("dbF ", 0) == 0; });
+    EXPECT_LT(registered, 300u);
+    EXPECT_GT(placed, 30 * 56 * 40);
+
+    // One after the other, as the scheduler ran them.
+    std::string alone = standalone(first, manualPdf, 2);
+    alone += standalone(second, colourPdf, 3);
+    EXPECT_EQ(alone.size(), viaCupsd.size());
+    EXPECT_TRUE(alone == viaCupsd) << "the streams differ";
 }
