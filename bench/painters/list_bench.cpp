@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/rate_reporter.h"
 #include "render/core/band.h"
 #include "render/core/replay.h"
 #include "render/painters/alpha.h"
@@ -441,25 +442,6 @@ void registerAll()
     reg("Peer/tableLoopImagePattern", TableLoopImagePattern);
 }
 
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (it == run.counters.end() || run.error_occurred) {
-                continue;
-            }
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") {
-                continue;
-            }
-            rates[run.run_name.str()] = it->second.value / 1e6;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
-
 void printRatios(const std::map<std::string, double>& rates)
 {
     struct Row {
@@ -506,7 +488,7 @@ int main(int argc, char** argv)
         return 1;
     }
     registerAll();
-    RateReporter reporter;
+    bench::RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(reporter.rates);
     benchmark::Shutdown();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/rate_reporter.h"
 #include "render/core/memory.h"
 #include "render/image/quantize.h"
 #include "render/image/rotate.h"
@@ -215,25 +216,6 @@ void MemcpySource8(benchmark::State& state)
     pixelsPerIteration(state, kPixels);
 }
 
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (it == run.counters.end() || run.error_occurred) {
-                continue;
-            }
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") {
-                continue;
-            }
-            rates[run.run_name.str()] = it->second.value / 1e6;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
-
 void printRatios(const std::map<std::string, double>& rates)
 {
     struct Row {
@@ -302,7 +284,7 @@ int main(int argc, char** argv)
           benchmark::RegisterBenchmark("MemcpySource8", MemcpySource8)}) {
         b->Unit(benchmark::kMillisecond);
     }
-    RateReporter reporter;
+    bench::RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(reporter.rates);
     printUnrotatedCopy();
