@@ -367,5 +367,37 @@ TEST_F(DeviceTest, HostBasedJobLinesAreLeftOutOnS00AndLengthPrefixedOnS02DeviceO
     }
 }
 
+TEST_F(DeviceTest, PatternCellsReachTheLibraryAsMaskGrayAndRGBXScreensThatTheDeviceFrees)
+{
+    build();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    device_->writePreCommands();
+    device_->startPage(1, &state_);
+    calls();
+    const auto screens = [this]() {
+        const std::string log = calls();
+        return only(log, "VORASetScreen") + only(log, "screen");
+    };
+    // A 12-pixel mask cell: two bytes a row, its last pixels kept.
+    std::string mask(12 * 2, '\0');
+    for (size_t y = 0; y < 2; ++y) {
+        mask[y * 12] = 1;
+        mask[y * 12 + 11] = 1;
+    }
+    device_->registrationPattern(&state_, mask.data(), 12, 2, 1);
+    EXPECT_EQ(screens(), "VORASetScreen(p,1,J)\nscreen(12,2,2,1,80108010)\n");
+
+    // A colour cell: 24-bit on a colour page, 8-bit gray on a mono one.
+    std::string cell("\xff\0\0\x07\0\0\0\0\x80\x80\x80\x09\xff\xff\xff\0", 16);
+    job_->setcurPageColor(1);
+    device_->registrationPattern(&state_, cell.data(), 2, 2, 0);
+    EXPECT_EQ(screens(), "VORASetScreen(p,0,J)\nscreen(2,2,8,24,ff0000070000000080808009ffffff00)\n");
+    job_->setcurPageColor(0);
+    device_->registrationPattern(&state_, cell.data(), 2, 2, 0);
+    EXPECT_EQ(screens(), "VORASetScreen(p,0,J)\nscreen(2,2,2,8,4c0080ff)\n");
+    device_->postRegistrationPattern(&state_, 0);
+    EXPECT_EQ(calls(), "");
+}
+
 }  // namespace
 }  // namespace drvdev_test
