@@ -144,18 +144,19 @@ uint64_t pageInfo(Info* info, uint64_t job)
     }
     return vora::kVoraOk;
 }
-// A screen stays the caller's (the library keeps copies): its record and first bytes are logged on a line of its own.
+// A screen stays the caller's (the library keeps copies): the record of one with data and its first bytes are logged
+// on a line of their own.
 template <class Image>
 uint64_t screen(const Image* image)
 {
-    if (image == nullptr) {
+    if (image == nullptr || image->baseAddr == nullptr) {
         return vora::kVoraOk;
     }
     constexpr int64_t kShownBytes = 16;
     const int64_t size = static_cast<int64_t>(image->rowBytes) * image->height;
     std::string line = "screen(" + std::to_string(image->width) + "," + std::to_string(image->height) + "," +
                        std::to_string(image->rowBytes) + "," + std::to_string(image->depth) + ",";
-    for (int64_t i = 0; image->baseAddr != nullptr && i < size && i < kShownBytes; ++i) {
+    for (int64_t i = 0; i < size && i < kShownBytes; ++i) {
         char hex[3];
         std::snprintf(hex, sizeof hex, "%02x", image->baseAddr[i]);
         line += hex;
