@@ -889,7 +889,8 @@ TEST(BitmapAlpha, ColourWorkersAgreeWithPixmanOverThroughAMask)
 }
 
 // The replay takes the alpha dispatchers for any nonzero execute-alpha
-// flag; a gray band's foreground colour record stores foreground alpha 255.
+// flag; a gray band's foreground colour records (source and pattern) store
+// foreground alpha 255 whatever alpha they carry.
 TEST(BitmapAlpha, ReplayChoosesByTheExecuteAlphaFlag)
 {
     const uint8_t bits[2] = {0xA0, 0x50};
@@ -907,6 +908,7 @@ TEST(BitmapAlpha, ReplayChoosesByTheExecuteAlphaFlag)
                 const IMRgbColor fg{30, 30, 30, 7};
                 const IMRgbColor bg{220, 220, 220, 255};
                 ASSERT_EQ(list.MakePcodeImageColor(&fg, 0, 1), kOK);
+                ASSERT_EQ(list.MakePcodePatternColor(&fg, 0, 1), kOK);
                 ASSERT_EQ(list.MakePcodeImageColor(&bg, 1, 1), kOK);
                 ASSERT_EQ(list.MakePcodeImageColor(&fg, 0, 0), kOK);
                 ASSERT_EQ(list.MakePcodeImageColor(&bg, 1, 0), kOK);
@@ -926,6 +928,7 @@ TEST(BitmapAlpha, ReplayChoosesByTheExecuteAlphaFlag)
                 if (gray) {
                     ASSERT_EQ(list.SpreadCodeGray(&replayed, nullptr, nullptr, nullptr), kOK);
                     EXPECT_EQ(replayed.GetGrayEnv()->GetSrcFGColorAlpha(), 255);
+                    EXPECT_EQ(replayed.GetGrayEnv()->GetPatFGColorAlpha(), 255);
                 } else {
                     ASSERT_EQ(list.SpreadCode(&replayed, nullptr, nullptr, nullptr), kOK);
                 }
