@@ -395,6 +395,28 @@ TEST(BitmapAlpha, ByteMaskFiveAndWidthTwoPaintsBitsFiveAndSix)
     }
 }
 
+#ifndef NDEBUG
+// A checking context stops on a magnified bitmap whose byte mask lies
+// outside 0..7 (the start mask's shift would be undefined from 32 up).
+TEST(BitmapAlphaDeathTest, CheckingContextStopsOnAByteMaskPastSeven)
+{
+    const uint8_t bits[2] = {0xFF, 0xFF};
+    const PainterContext checking{&bestRoutines(), true};
+    const auto paintIt = [&] {
+        OneBand o(4, 1, true);
+        o.band->GetEnv()->SetByteMask(40);
+        o.band->GetEnv()->SetXMagnify(0x20000);
+        o.band->GetEnv()->SetConstAlphaBlend(128);
+        const IMRgbColor c{0, 0, 0, 255};
+        o.colour()->SetSrcFGColorA(&c);
+        o.colour()->SetSrcBGColorA(&c);
+        SPImage p = record(bits, 0, 0, 2, 1, 8, 1, 2);
+        imBitmapSpread_A(checking, o.band.get(), o.colour(), &p);
+    };
+    EXPECT_DEATH(paintIt(), "byte mask");
+}
+#endif
+
 // Safety: masks past the first run, negative masks, empty sources and
 // starts outside the source are refused and counted, with nothing painted
 // and the box as it was.
