@@ -4,6 +4,7 @@
 
 #include <cassert>
 
+#include "bitmap_alpha.h"
 #include "painter_kit.h"
 
 namespace render::painters {
@@ -129,6 +130,14 @@ void installPainters(RenderServices& services)
     int32_t (*highQualityGray)(CGBand*, CGrayEnvironment*, SPImage*, void*, uint32_t) = imHIImageSpreadGray;
     services.imHIImageSpread = highQuality;
     services.imHIImageSpreadGray = highQualityGray;
+    int32_t (*bitmapAlpha)(CGBand*, CRGBXEnvironment*, SPImage*) = imBitmapSpread_A;
+    int32_t (*bitmapGrayAlpha)(CGBand*, CGrayEnvironment*, SPImage*) = imBitmapSpreadGray_A;
+    int32_t (*fontAlpha)(CGBand*, CRGBXEnvironment*, SPImage*) = imFontSpread_A;
+    int32_t (*fontGrayAlpha)(CGBand*, CGrayEnvironment*, SPImage*) = imFontSpreadGray_A;
+    services.imBitmapSpread_A = bitmapAlpha;
+    services.imBitmapSpreadGray_A = bitmapGrayAlpha;
+    services.imFontSpread_A = fontAlpha;
+    services.imFontSpreadGray_A = fontGrayAlpha;
 }
 
 }  // namespace render::painters
