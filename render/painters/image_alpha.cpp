@@ -5,7 +5,14 @@
 #include "image_alpha.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "image_painters.h"
 #include "painter_kit.h"
@@ -20,37 +27,46 @@ namespace {
 
 enum class Form { Own, Constant, Table };
 
-// One source pixel as the blend sees it: the colour (gray bands take red)
-// and its own alpha (255 where the source has none).
-struct Px {
-    IMRgbColor colour;
-    uint8_t own;
-};
+// One source pixel as the blend sees it, a word: red, green, blue (gray
+// sources: the gray in the red byte) and the pixel's own alpha on top (255
+// where the source has none).
+using Px = uint32_t;
+
+constexpr Px pixelOf(uint32_t r, uint32_t g, uint32_t b, uint32_t own)
+{
+    return r | g << 8 | b << 16 | own << 24;
+}
 
 // Source fetches: the bytes of one source pixel and what they mean.
 struct ColourFetch {
     static constexpr int64_t kBytes = 4;
-    static Px at(const uint8_t* s, const IMRgbColor*) { return Px{{s[0], s[1], s[2], 0}, s[3]}; }
+    static Px at(const uint8_t* s, const IMRgbColor*)
+    {
+        Px w;
+        std::memcpy(&w, s, 4);
+        return w;
+    }
 };
 struct GrayAlphaFetch {
     static constexpr int64_t kBytes = 2;
-    static Px at(const uint8_t* s, const IMRgbColor*) { return Px{{s[0], 0, 0, 0}, s[1]}; }
+    static Px at(const uint8_t* s, const IMRgbColor*) { return pixelOf(s[0], 0, 0, s[1]); }
 };
 struct GrayFetch {
     static constexpr int64_t kBytes = 1;
-    static Px at(const uint8_t* s, const IMRgbColor*) { return Px{{s[0], 0, 0, 0}, 255}; }
+    static Px at(const uint8_t* s, const IMRgbColor*) { return pixelOf(s[0], 0, 0, 255); }
 };
 // Palettes are padded to 256 entries, so every index has one.
 struct PaletteFetch {
     static constexpr int64_t kBytes = 1;
     static Px at(const uint8_t* s, const IMRgbColor* palette)
     {
-        const IMRgbColor& e = palette[*s];
-        return Px{{e.red, e.green, e.blue, 0}, e.extra};
+        Px w;
+        std::memcpy(&w, palette + *s, 4);
+        return w;
     }
 };
 
-inline bool within(const ColorMask& m, uint8_t v)
+inline bool within(const ColorMask& m, uint32_t v)
 {
     return m.low <= v && v <= m.high;
 }
@@ -58,25 +74,28 @@ inline bool within(const ColorMask& m, uint8_t v)
 // The alpha of a pixel: k is the constant or the table alpha.
 template <Form F, ImageKind Kind, bool Colour>
 struct Rule {
+    static constexpr Form kForm = F;
+    static constexpr ImageKind kKind = Kind;
     uint8_t k = 255;
     ColorMask red{0, 255}, green{0, 255}, blue{0, 255};
 
-    bool inside(const Px& px) const
+    bool inside(Px px) const
     {
         if constexpr (Colour) {
-            return within(red, px.colour.red) && within(green, px.colour.green) && within(blue, px.colour.blue);
+            return within(red, px & 0xFF) && within(green, (px >> 8) & 0xFF) && within(blue, (px >> 16) & 0xFF);
         } else {
-            return within(red, px.colour.red);
+            return within(red, px & 0xFF);
         }
     }
-    uint8_t alpha(const Px& px) const
+    uint8_t alpha(Px px) const
     {
+        const auto own = static_cast<uint8_t>(px >> 24);
         if constexpr (F == Form::Own) {
-            return px.own;
+            return own;
         } else {
             const bool in = F == Form::Constant || inside(px);
             if constexpr (Kind == ImageKind::OwnAlpha) {
-                return in ? alphaProduct(k, px.own) : px.own;
+                return in ? alphaProduct(k, own) : own;
             } else {
                 return in ? k : 255;
             }
@@ -84,13 +103,16 @@ struct Rule {
     }
 };
 
-// Source-over onto an opaque band word, as the blender does at band alpha 255.
-inline uint32_t blendOpaque(uint32_t t, const IMRgbColor& c, uint32_t a, uint32_t attribute)
+// Source-over onto an opaque band word, as the blender does at band alpha
+// 255: s holds the colour and, on top, the alpha.
+inline uint32_t blendOpaque(uint32_t t, uint32_t s, uint32_t attribute)
 {
+    const uint32_t a = s >> 24;
     const uint32_t na = 255 - a;
-    const auto channel = [&](uint32_t s, uint32_t d) { return ((a * s + na * d) * 257 + 0x8000) >> 16; };
-    return channel(c.red, t & 0xFF) | channel(c.green, (t >> 8) & 0xFF) << 8 | channel(c.blue, (t >> 16) & 0xFF) << 16 |
-           (attribute & kAttributeBits);
+    const auto channel = [&](int shift) {
+        return ((a * ((s >> shift) & 0xFF) + na * ((t >> shift) & 0xFF)) * 257 + 0x8000) >> 16 << shift;
+    };
+    return channel(0) | channel(8) | channel(16) | (attribute & kAttributeBits);
 }
 
 inline uint8_t blendOpaque8(uint8_t t, uint8_t g, uint32_t a)
@@ -98,8 +120,150 @@ inline uint8_t blendOpaque8(uint8_t t, uint8_t g, uint32_t a)
     return static_cast<uint8_t>(((a * g + (255 - a) * t) * 257 + 0x8000) >> 16);
 }
 
+// Source words in place, or gathered from a palette.
+struct DirectWords {
+    const uint8_t* bytes;
+    uint32_t operator()(int64_t i) const
+    {
+        uint32_t w;
+        std::memcpy(&w, bytes + 4 * i, 4);
+        return w;
+    }
+#if defined(__SSE2__)
+    __m128i four(int64_t i) const
+    {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 4 * i));
+    }
+#endif
+};
+struct PaletteWords {
+    const IMRgbColor* palette;
+    const uint8_t* indexes;
+    uint32_t operator()(int64_t i) const
+    {
+        uint32_t w;
+        std::memcpy(&w, palette + indexes[i], 4);
+        return w;
+    }
+#if defined(__SSE2__)
+    __m128i four(int64_t i) const
+    {
+        return _mm_set_epi32(static_cast<int32_t>((*this)(i + 3)), static_cast<int32_t>((*this)(i + 2)),
+                             static_cast<int32_t>((*this)(i + 1)), static_cast<int32_t>((*this)(i)));
+    }
+#endif
+};
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) inline __m256i eight(const DirectWords& s, int64_t i)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.bytes + 4 * i));
+}
+
+__attribute__((target("avx2"))) inline __m256i eight(const PaletteWords& s, int64_t i)
+{
+    const __m128i indexes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.indexes + i));
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.palette), _mm256_cvtepu8_epi32(indexes), 4);
+}
+
+template <bool Constant>
+__attribute__((target("avx2"))) inline __m256i blendLanes8(__m256i s, __m256i d, __m256i fixed, __m256i fixedRest)
+{
+    __m256i x;
+    if constexpr (Constant) {
+        x = _mm256_add_epi16(_mm256_mullo_epi16(s, fixed), _mm256_mullo_epi16(d, fixedRest));
+    } else {
+        const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+        x = _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(fixedRest, a)));
+    }
+    x = _mm256_add_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(x, 8);
+}
+
+// Eight words at a time; returns how many it blended. The unpacks and the
+// pack work per 128-bit lane, so the words come back in order.
+template <bool Constant, class Source>
+__attribute__((target("avx2"))) int64_t blendRowsAvx2(uint32_t* to, const Source& source, int64_t n, uint32_t attribute,
+                                                      uint32_t alpha)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i colourBits = _mm256_set1_epi32(static_cast<int32_t>(kColourBits));
+    const __m256i top = _mm256_set1_epi32(static_cast<int32_t>(attribute & kAttributeBits));
+    const __m256i fixed = _mm256_set1_epi16(static_cast<int16_t>(alpha));
+    const __m256i fixedRest = _mm256_set1_epi16(static_cast<int16_t>(Constant ? 255 - alpha : 255));
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = eight(source, i);
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + i));
+        const __m256i lo =
+            blendLanes8<Constant>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), fixed, fixedRest);
+        const __m256i hi =
+            blendLanes8<Constant>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), fixed, fixedRest);
+        const __m256i r = _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(lo, hi), colourBits), top);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), r);
+    }
+    return i;
+}
+#endif
+
+// A row of words with alphas of their own (Constant: alpha instead) onto
+// opaque band words; equals blendOpaque word by word, since (x x 257 +
+// 0x8000) >> 16 is (x + (x >> 8) + 128) >> 8 for every x up to 255 x 255.
+// Source word i is source(i), four at a time source.four(i).
+template <bool Constant, class Source>
+void blendRows(uint32_t* to, const Source& source, int64_t n, uint32_t attribute, uint32_t alpha, bool avx2)
+{
+    int64_t i = 0;
+#if defined(__x86_64__)
+    if (avx2) {
+        i = blendRowsAvx2<Constant>(to, source, n, attribute, alpha);
+    }
+#else
+    (void)avx2;
+#endif
+#if defined(__SSE2__)
+
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i colourBits = _mm_set1_epi32(static_cast<int32_t>(kColourBits));
+    const __m128i top = _mm_set1_epi32(static_cast<int32_t>(attribute & kAttributeBits));
+    const __m128i fixed = _mm_set1_epi16(static_cast<int16_t>(alpha));
+    const __m128i fixedRest = _mm_set1_epi16(static_cast<int16_t>(255 - alpha));
+    const auto blendHalf = [&](__m128i s, __m128i d) {
+        __m128i x;
+        if constexpr (Constant) {
+            x = _mm_add_epi16(_mm_mullo_epi16(s, fixed), _mm_mullo_epi16(d, fixedRest));
+        } else {
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+            x = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
+        }
+        x = _mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), half);
+        return _mm_srli_epi16(x, 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = source.four(i);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i lo = blendHalf(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = blendHalf(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        const __m128i r = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), colourBits), top);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), r);
+    }
+#endif
+    for (; i < n; ++i) {
+        to[i] = blendOpaque(to[i], Constant ? (source(i) & kColourBits) | alpha << 24 : source(i), attribute);
+    }
+}
+
+void blendRow(uint32_t* to, const uint32_t* from, int64_t n, uint32_t attribute, bool avx2)
+{
+    blendRows<false>(to, DirectWords{reinterpret_cast<const uint8_t*>(from)}, n, attribute, 0, avx2);
+}
+
 // Long runs go to the block blend, which equals the per-pixel one.
 constexpr int64_t kBlockRun = 16;
+// Pixels gathered before a row blend.
+constexpr int32_t kChunk = 256;
 
 struct ColourSink {
     const PainterContext* context;
@@ -108,23 +272,70 @@ struct ColourSink {
     int64_t rowWords;
     uint32_t attribute;
     bool plane;
+    bool avx2;
 
-    void run(int32_t x, int32_t y, int64_t n, const IMRgbColor& c, uint8_t a) const
+    void run(int32_t x, int32_t y, int64_t n, Px c, uint8_t a) const
     {
         if (plane) {
+            const IMRgbColor colour{static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8),
+                                    static_cast<uint8_t>(c >> 16), 0};
             for (int64_t k = 0; k < n; ++k) {
-                composePixel(*band, static_cast<int32_t>(x + k), y, c, a, attribute);
+                composePixel(*band, static_cast<int32_t>(x + k), y, colour, a, attribute);
             }
             return;
         }
         uint32_t* w = buf + y * rowWords + x;
         if (n >= kBlockRun) {
-            const uint32_t colour = uint32_t{c.red} | uint32_t{c.green} << 8 | uint32_t{c.blue} << 16;
-            context->routines->blendOver32(w, static_cast<int32_t>(n), colour, a, attribute);
+            context->routines->blendOver32(w, static_cast<int32_t>(n), c & kColourBits, a, attribute);
             return;
         }
+        const uint32_t s = (c & kColourBits) | uint32_t{a} << 24;
         for (int64_t k = 0; k < n; ++k) {
-            w[k] = blendOpaque(w[k], c, a, attribute);
+            w[k] = blendOpaque(w[k], s, attribute);
+        }
+    }
+    // n pixels of a row from consecutive source pixels.
+    template <class Fetch, class R>
+    void pixels(int32_t x, int32_t y, int32_t n, const uint8_t* from, const IMRgbColor* palette, const R& rule) const
+    {
+        if (plane) {
+            for (int32_t j = 0; j < n; ++j) {
+                const Px px = Fetch::at(from + j * Fetch::kBytes, palette);
+                run(x + j, y, 1, px, rule.alpha(px));
+            }
+            return;
+        }
+        uint32_t* w = buf + y * rowWords + x;
+        if constexpr (std::is_same_v<Fetch, ColourFetch> && R::kForm == Form::Own) {
+            // The source words are already colour and alpha.
+            blendRows<false>(w, DirectWords{from}, n, attribute, 0, avx2);
+        } else if constexpr (std::is_same_v<Fetch, ColourFetch> && R::kForm == Form::Constant &&
+                             R::kKind == ImageKind::Ordinary) {
+            blendRows<true>(w, DirectWords{from}, n, attribute, rule.k, avx2);
+        } else if constexpr (std::is_same_v<Fetch, PaletteFetch> && R::kForm == Form::Own) {
+            blendRows<false>(w, PaletteWords{palette, from}, n, attribute, 0, avx2);
+        } else {
+            uint32_t words[kChunk];
+            for (int32_t done = 0; done < n; done += kChunk) {
+                const int32_t m = std::min(kChunk, n - done);
+                const uint8_t* at = from + done * Fetch::kBytes;
+                if constexpr (R::kForm == Form::Own) {
+                    for (int32_t j = 0; j < m; ++j) {
+                        words[j] = Fetch::at(at + j * Fetch::kBytes, palette);
+                    }
+                } else if constexpr (R::kForm == Form::Constant && R::kKind == ImageKind::Ordinary) {
+                    const uint32_t alpha = uint32_t{rule.k} << 24;
+                    for (int32_t j = 0; j < m; ++j) {
+                        words[j] = (Fetch::at(at + j * Fetch::kBytes, palette) & kColourBits) | alpha;
+                    }
+                } else {
+                    for (int32_t j = 0; j < m; ++j) {
+                        const Px px = Fetch::at(at + j * Fetch::kBytes, palette);
+                        words[j] = (px & kColourBits) | uint32_t{rule.alpha(px)} << 24;
+                    }
+                }
+                blendRow(w + done, words, m, attribute, avx2);
+            }
         }
     }
 };
@@ -136,21 +347,30 @@ struct GraySink {
     int64_t rowBytes;
     bool plane;
 
-    void run(int32_t x, int32_t y, int64_t n, const IMRgbColor& c, uint8_t a) const
+    void run(int32_t x, int32_t y, int64_t n, Px c, uint8_t a) const
     {
+        const auto gray = static_cast<uint8_t>(c);
         if (plane) {
             for (int64_t k = 0; k < n; ++k) {
-                composeGrayPixel(*band, static_cast<int32_t>(x + k), y, c.red, a);
+                composeGrayPixel(*band, static_cast<int32_t>(x + k), y, gray, a);
             }
             return;
         }
         uint8_t* b = buf + y * rowBytes + x;
         if (n >= kBlockRun) {
-            context->routines->blendOver8(b, static_cast<int32_t>(n), c.red, a);
+            context->routines->blendOver8(b, static_cast<int32_t>(n), gray, a);
             return;
         }
         for (int64_t k = 0; k < n; ++k) {
-            b[k] = blendOpaque8(b[k], c.red, a);
+            b[k] = blendOpaque8(b[k], gray, a);
+        }
+    }
+    template <class Fetch, class R>
+    void pixels(int32_t x, int32_t y, int32_t n, const uint8_t* from, const IMRgbColor* palette, const R& rule) const
+    {
+        for (int32_t j = 0; j < n; ++j) {
+            const Px px = Fetch::at(from + j * Fetch::kBytes, palette);
+            run(x + j, y, 1, px, rule.alpha(px));
         }
     }
 };
@@ -162,7 +382,8 @@ ColourSink sinkOf(const PainterContext& context, CGBand* band, CRGBXEnvironment*
                       reinterpret_cast<uint32_t*>(band->GetBuf()),
                       band->GetRowWords(),
                       env->GetAttribute(kAttrImage),
-                      band->HasAlphaPlane()};
+                      band->HasAlphaPlane(),
+                      avx2Routines() != nullptr && context.routines == avx2Routines()};
 }
 
 GraySink sinkOf(const PainterContext& context, CGBand* band, CGrayEnvironment*)
@@ -182,13 +403,10 @@ void plainRows(const SPImage& p, const IMRgbColor* palette, const R& rule, const
     for (int32_t i = 0; i < p.height; ++i) {
         const uint8_t* row = data + std::min(i, rows - 1) * pitch;
         const int32_t y = p.row + i;
-        for (int32_t j = 0; j < columns; ++j) {
-            const Px px = Fetch::at(row + j * Fetch::kBytes, palette);
-            sink.run(p.x + j, y, 1, px.colour, rule.alpha(px));
-        }
+        sink.template pixels<Fetch>(p.x, y, columns, row, palette, rule);
         if (columns < p.width) {
             const Px px = Fetch::at(row + (columns - 1) * Fetch::kBytes, palette);
-            sink.run(p.x + columns, y, p.width - columns, px.colour, rule.alpha(px));
+            sink.run(p.x + columns, y, p.width - columns, px, rule.alpha(px));
         }
     }
 }
@@ -218,7 +436,7 @@ void forwardRows(const SPImage& p, const CEnvironment* env, const IMRgbColor* pa
             if (n > 0) {
                 n = std::min<int64_t>(n, p.width - painted);
                 const Px px = Fetch::at(q, palette);
-                sink.run(static_cast<int32_t>(p.x + painted), y, n, px.colour, rule.alpha(px));
+                sink.run(static_cast<int32_t>(p.x + painted), y, n, px, rule.alpha(px));
                 painted += n;
             }
             ++s;
@@ -226,7 +444,7 @@ void forwardRows(const SPImage& p, const CEnvironment* env, const IMRgbColor* pa
             q += Fetch::kBytes;
             if (s >= rowPixels && painted < p.width) {
                 const Px px = Fetch::at(q - Fetch::kBytes, palette);
-                sink.run(static_cast<int32_t>(p.x + painted), y, p.width - painted, px.colour, rule.alpha(px));
+                sink.run(static_cast<int32_t>(p.x + painted), y, p.width - painted, px, rule.alpha(px));
                 painted = p.width;
             }
         }

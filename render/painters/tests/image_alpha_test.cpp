@@ -722,9 +722,10 @@ TEST(ImageAlpha, DispatchersEqualTheReferenceOnSeededRecords)
                                      : a == 1 ? uint8_t{255}
                                               : static_cast<uint8_t>(random())};
                             }
-                            const int32_t width = pick(random, 1, 90);
+                            // Now and then wider than the painters' 256-pixel row chunks.
+                            const int32_t width = random() % 8 == 0 ? pick(random, 250, 600) : pick(random, 1, 90);
                             const int32_t rows = pick(random, 1, 40);
-                            const int32_t srcWidth = pick(random, 1, 30);
+                            const int32_t srcWidth = width > 200 ? pick(random, 200, 560) : pick(random, 1, 30);
                             const int32_t srcHeight = pick(random, 1, 20);
                             Source src = makeSource(k, srcWidth, srcHeight, srcWidth + pick(random, 0, 3), random);
                             SPImage& p = src.record;
