@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "bitmap_alpha.h"
+#include "image_alpha.h"
 #include "painter_kit.h"
 
 namespace render::painters {
@@ -138,6 +139,23 @@ void installPainters(RenderServices& services)
     services.imBitmapSpreadGray_A = bitmapGrayAlpha;
     services.imFontSpread_A = fontAlpha;
     services.imFontSpreadGray_A = fontGrayAlpha;
+    // Image and index-image alpha dispatchers.
+    int32_t (*imagesA)(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t) = imImageSpread_A;
+    int32_t (*imagesA2)(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t) = imImageSpread_A2;
+    int32_t (*imagesGrayA)(CGBand*, CGrayEnvironment*, SPImage*, uint32_t) = imImageSpreadGray_A;
+    int32_t (*imagesGrayA2)(CGBand*, CGrayEnvironment*, SPImage*, uint32_t) = imImageSpreadGray_A2;
+    int32_t (*indexA)(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t) = imIndexImageSpread_A;
+    int32_t (*indexA2)(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t) = imIndexImageSpread_A2;
+    int32_t (*indexGrayA)(CGBand*, CGrayEnvironment*, SPImage*, uint32_t) = imIndexImageSpreadGray_A;
+    int32_t (*indexGrayA2)(CGBand*, CGrayEnvironment*, SPImage*, uint32_t) = imIndexImageSpreadGray_A2;
+    services.imImageSpread_A = imagesA;
+    services.imImageSpread_A2 = imagesA2;
+    services.imImageSpreadGray_A = imagesGrayA;
+    services.imImageSpreadGray_A2 = imagesGrayA2;
+    services.imIndexImageSpread_A = indexA;
+    services.imIndexImageSpread_A2 = indexA2;
+    services.imIndexImageSpreadGray_A = indexGrayA;
+    services.imIndexImageSpreadGray_A2 = indexGrayA2;
 }
 
 }  // namespace render::painters
