@@ -177,7 +177,7 @@ int32_t imBitmapSpread(const PainterContext& context, CGBand* band, CRGBXEnviron
     const IMImage view = bandView(band, true);
     if (!bitmapRecordUsable(view, env, p) || !magnifiedRecordUsable(env, p)) {
         reject(context, band);
-        return 0;
+        return kImageResult;
     }
     env->GetBBox()->Grow(p->x, p->x + p->width - 1, p->row, p->row + p->height - 1);
     IMImage source{};
@@ -191,7 +191,7 @@ int32_t imBitmapSpread(const PainterContext& context, CGBand* band, CRGBXEnviron
     const bool opaque = env->GetSrcMode() == 1;
     const bool magnified = env->GetXMagnify() != 0x10000 || env->GetYMagnify() != 0x10000;
     kBitmapPainters[opaque][magnified][static_cast<int>(patternKind(env))](context, &view, env, &source, &at, &size);
-    return 0;
+    return kImageResult;
 }
 
 }  // namespace render::painters

@@ -189,13 +189,13 @@ int32_t imCmpPolyRasterSpread(const PainterContext& context, CGBand* band, CRGBX
     if (p == nullptr || !patternUsable(env, 32) || (p->count != 0 && p->entries == nullptr) ||
         (p->count != 0 && !rowsInside(view, p->firstRow, int64_t{p->firstRow} + p->count - 1))) {
         reject(context, band);
-        return 0;
+        return kListResult;
     }
     using Painter = void (*)(const PainterContext&, const IMImage*, CRGBXEnvironment*, const IMCCMPPolyRaster*);
     constexpr Painter kPainters[4] = {cmpPolyRasterWithSolidPattern, cmpPolyRasterWithTransparentBitmapPattern,
                                       cmpPolyRasterWithOpaqueBitmapPattern, cmpPolyRasterWithImagePattern};
     kPainters[static_cast<int>(patternKind(env))](context, &view, env, p);
-    return 0;
+    return kListResult;
 }
 
 }  // namespace render::painters

@@ -95,7 +95,7 @@ int32_t imFontSpread(const PainterContext& context, CGBand* band, CRGBXEnvironme
     const IMImage view = bandView(band, true);
     if (!bitmapRecordUsable(view, env, p)) {
         reject(context, band);
-        return 0;
+        return kImageResult;
     }
     env->GetBBox()->Grow(p->x, p->x + p->width - 1, p->row, p->row + p->height - 1);
     IMImage source{};
@@ -111,7 +111,7 @@ int32_t imFontSpread(const PainterContext& context, CGBand* band, CRGBXEnvironme
     } else {
         FontWithSolidPattern(context, &view, env, &source, &at, &size);
     }
-    return 0;
+    return kImageResult;
 }
 
 }  // namespace render::painters

@@ -138,10 +138,10 @@ int32_t spreadRectangle(const PainterContext& context, CGBand* band, Env* env, I
     if (r == nullptr || !patternUsable(env, colour ? 32 : 8) ||
         !rectangleInside(view, r->top, r->bottom, r->left, r->right)) {
         reject(context, band);
-        return 0;
+        return kRectangleResult;
     }
     painters[static_cast<int>(patternKind(env))](context, &view, env, r);
-    return 0;
+    return kRectangleResult;
 }
 
 template <class Env, class Painter>
@@ -156,10 +156,10 @@ int32_t spreadPolyRectangle(const PainterContext& context, CGBand* band, Env* en
     }
     if (!good) {
         reject(context, band);
-        return 0;
+        return kListResult;
     }
     painters[static_cast<int>(patternKind(env))](context, &view, env, p);
-    return 0;
+    return kListResult;
 }
 
 using ColourRectanglePainter = void (*)(const PainterContext&, const IMImage*, CRGBXEnvironment*, const IMCRectangle*);

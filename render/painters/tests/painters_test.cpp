@@ -112,29 +112,30 @@ Record randomRecord(std::mt19937& random, Primitive primitive, int32_t width, in
     return r;
 }
 
+// Paints one record; every dispatcher answers its family's fixed code, refused records included.
 void paint(const PainterContext& c, CGBand& band, Primitive primitive, Record& r)
 {
     switch (primitive) {
     case Primitive::Rectangle:
-        imRectangleSpread(c, &band, band.GetColourEnv(), &r.rectangle);
+        EXPECT_EQ(imRectangleSpread(c, &band, band.GetColourEnv(), &r.rectangle), kRectangleResult);
         break;
     case Primitive::GrayRectangle:
-        imRectangleSpreadGray(c, &band, band.GetGrayEnv(), &r.rectangle);
+        EXPECT_EQ(imRectangleSpreadGray(c, &band, band.GetGrayEnv(), &r.rectangle), kRectangleResult);
         break;
     case Primitive::PolyRectangle:
-        imPolyRectangleSpread(c, &band, band.GetColourEnv(), &r.poly);
+        EXPECT_EQ(imPolyRectangleSpread(c, &band, band.GetColourEnv(), &r.poly), kListResult);
         break;
     case Primitive::GrayPolyRectangle:
-        imPolyRectangleSpreadGray(c, &band, band.GetGrayEnv(), &r.poly);
+        EXPECT_EQ(imPolyRectangleSpreadGray(c, &band, band.GetGrayEnv(), &r.poly), kListResult);
         break;
     case Primitive::CmpPolyRaster:
-        imCmpPolyRasterSpread(c, &band, band.GetColourEnv(), &r.cmp);
+        EXPECT_EQ(imCmpPolyRasterSpread(c, &band, band.GetColourEnv(), &r.cmp), kListResult);
         break;
     case Primitive::Bitmap:
-        imBitmapSpread(c, &band, band.GetColourEnv(), &r.image);
+        EXPECT_EQ(imBitmapSpread(c, &band, band.GetColourEnv(), &r.image), kImageResult);
         break;
     case Primitive::Glyph:
-        imFontSpread(c, &band, band.GetColourEnv(), &r.image);
+        EXPECT_EQ(imFontSpread(c, &band, band.GetColourEnv(), &r.image), kImageResult);
         break;
     }
 }
