@@ -317,6 +317,7 @@ void BM_ReplayIntoMemory(benchmark::State& st, bool text, bool many)
         replay(writer, job.calls);
     }
     st.counters["bytes"] = static_cast<double>(job.stream.size());
+    st.counters["calls"] = static_cast<double>(job.calls.size());
 }
 
 // The same into /dev/null through a pipe-sized stream buffer.
