@@ -175,8 +175,8 @@ void lastPageBlocks(const std::string& stream, Job* job)
         if (page != pages - 1) {
             continue;
         }
-        const std::vector<std::string> p =
-            split(line.substr(mnemonic.size() + 1, line.find(' ', mnemonic.size() + 1)), ';');
+        const size_t from = mnemonic.size() + 1;
+        const std::vector<std::string> p = split(line.substr(from, line.find(' ', from) - from), ';');
         if ((mnemonic == "db{I" || mnemonic == "db{F" || mnemonic == "bi{I" || mnemonic == "bi{F") && b.decoded &&
             p.size() >= 4) {
             job->lastPage.push_back({true, b.data, std::stoi(p[2]), std::stoi(p[3]), 0, 0});
