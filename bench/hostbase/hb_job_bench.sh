@@ -17,53 +17,18 @@ filter=$stage/Library/Printers/VORNA/ZavadEduzero/RI2/Filter/pdftoklxpage
 ppd=$(cd "$build/data/ppd/generated" && pwd)/Printer$model.ppd
 [ -x "$filter" ] && [ -f "$ppd" ] || { echo "build $build first (pdftoklxpage vorna_sample_ppds)" >&2; exit 1; }
 
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../private_cupsd.sh"
+
 dir=$(mktemp -d)
-pid=
 cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    private_cupsd_stop
     rm -rf "$dir"
 }
 trap cleanup EXIT
-mkdir -p "$dir/conf" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/root"
+mkdir -p "$dir/root"
 cp -a "$stage/." "$dir/root/"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-cat >"$dir/conf/cupsd.conf" <<EOF
-Listen 127.0.0.1:$port
-Listen $dir/cups.sock
-Browsing No
-BrowseLocalProtocols none
-DefaultAuthType None
-WebInterface No
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order allow,deny
-    Allow all
-  </Limit>
-</Policy>
-EOF
-cat >"$dir/conf/cups-files.conf" <<EOF
-ServerRoot $dir/conf
-RequestRoot $dir/spool
-CacheDir $dir/cache
-StateDir $dir/state
-TempDir $dir/spool/tmp
-ErrorLog $dir/log/error_log
-AccessLog $dir/log/access_log
-Printcap $dir/printcap
-FileDevice Yes
-SystemGroup root
-EOF
-/usr/sbin/cupsd -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
-pid=$!
-export CUPS_SERVER=127.0.0.1:$port
-for _ in $(seq 100); do
-    lpstat -r >/dev/null 2>&1 && break
-    python3 -c 'import time; time.sleep(0.1)'
-done
+private_cupsd_start "$dir"
 lpadmin -p bench -E -v file:///dev/null -P "$ppd"
 
 options="KlxpagePrintingMode=4 KlxpageResolution=2 KlxpageModeMono=1"
