@@ -107,8 +107,11 @@ int32_t cmdaccess::statusFromPrinter(CXIOHandler* handler, _TabrixEnvironment* e
         handler->Close();
         return printerHeld(key) ? kPrinterBusy : kNoFlag;
     }
-    if (!cmdaccess::runStatusRoad(cmdaccess::statusRoadOf(*environment, s04Printer), *handler, *environment, *status,
-                                  ioType, limits)) {
+    // A device without a back channel (a file) never answers: polling it would only wait out the reply limit.
+    XIOXInfo info{};
+    const bool oneWay = handler->GetInfo(&info) == 0 && info.channelKind == kXIOChannelOneWay;
+    if (oneWay || !cmdaccess::runStatusRoad(cmdaccess::statusRoadOf(*environment, s04Printer), *handler, *environment,
+                                            *status, ioType, limits)) {
         status->statusCode = -1;
     }
     handler->Close();

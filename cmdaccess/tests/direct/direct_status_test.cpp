@@ -156,6 +156,21 @@ TEST_F(DirectStatusTest, SilentNetworkPrinterTimesOutByModuleType)
     }
 }
 
+// A device without a back channel (a file) cannot answer: it is not polled,
+// and the record says no status at once.
+TEST_F(DirectStatusTest, DeviceWithoutABackChannelIsNotPolled)
+{
+    useModel(kPageLanguage, 3);
+    printer_.channelKind = kXIOChannelOneWay;
+    const uint64_t before = clock_.nowMillis();
+    EXPECT_EQ(ask(), 0);
+    EXPECT_LT(clock_.nowMillis() - before, uint64_t{1000});
+    EXPECT_EQ(printer_.polls + printer_.reads, 0);
+    EXPECT_TRUE(printer_.written.empty());
+    EXPECT_EQ(status_.statusCode, -1);
+    EXPECT_TRUE(stored(3));
+}
+
 // A device whose calls come back at once with nothing is asked again only
 // after a pause, so a step costs a bounded number of calls over its limit.
 TEST_F(DirectStatusTest, DeviceThatNeverWaitsIsPolledWithPauses)

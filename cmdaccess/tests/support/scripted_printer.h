@@ -35,6 +35,8 @@ public:
     std::deque<std::string> statusLines;
     std::map<std::string, std::deque<std::string>> replies;
     uint64_t waitMillis = 1000;
+    // What GetInfo reports: a printer with a back channel unless a test says otherwise.
+    int16_t channelKind = kXIOChannelNetwork;
 
     // What the handler was asked: "open", "close", "write", "ioctl <code>
     // <argument>" (flushes, reads and status polls are counted instead).
@@ -121,7 +123,11 @@ public:
         return 0;
     }
     int32_t Control(ControlElement*) override { return 0; }
-    int32_t GetInfo(XIOXInfo*) override { return 0; }
+    int32_t GetInfo(XIOXInfo* info) override
+    {
+        info->channelKind = channelKind;
+        return 0;
+    }
     int32_t IOCTL(long code, void* argument) override
     {
         calls.push_back("ioctl " + std::to_string(code) + " " + std::to_string(reinterpret_cast<intptr_t>(argument)));
