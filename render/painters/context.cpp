@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "painter_kit.h"
+#include "render/painters/rect_alpha.h"
 
 namespace render::painters {
 
@@ -129,6 +130,17 @@ void installPainters(RenderServices& services)
     int32_t (*highQualityGray)(CGBand*, CGrayEnvironment*, SPImage*, void*, uint32_t) = imHIImageSpreadGray;
     services.imHIImageSpread = highQuality;
     services.imHIImageSpreadGray = highQualityGray;
+    // Rectangles and span lists with alpha.
+    services.imRectangleSpread_A = imRectangleSpread_A;
+    services.imRectangleSpreadGray_A = imRectangleSpreadGray_A;
+    services.imPolyRectangleSpread_A = imPolyRectangleSpread_A;
+    services.imPolyRectangleSpreadGray_A = imPolyRectangleSpreadGray_A;
+    services.imPolyRasterSpread_A = imPolyRasterSpread_A;
+    services.imPolyRasterSpreadGray_A = imPolyRasterSpreadGray_A;
+    services.imVerticalSpread_A = imVerticalSpread_A;
+    services.imVerticalSpreadGray_A = imVerticalSpreadGray_A;
+    services.imCmpPolyRasterSpread_A = imCmpPolyRasterSpread_A;
+    services.imCmpPolyRasterSpreadGray_A = imCmpPolyRasterSpreadGray_A;
 }
 
 }  // namespace render::painters
