@@ -2,6 +2,9 @@
 // rectangle and list dispatchers make once a record, and the rectangle
 // dispatchers.
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "list_painting.h"
@@ -25,6 +28,37 @@ inline uint32_t overOpaque(const IMRgbColor& c, uint8_t a, uint32_t word, uint32
 {
     return top | blendByte(c.red, word & 0xFF, a) | blendByte(c.green, (word >> 8) & 0xFF, a) << 8 |
            blendByte(c.blue, (word >> 16) & 0xFF, a) << 16;
+}
+
+// n pattern pixels over n opaque band words at one alpha, four at a time:
+// each colour byte ((a x s + (255 - a) x t) x 257 + 0x8000) >> 16, the
+// rounding carried from the low half of x x 257; the top byte the attribute's.
+void blendSegment(uint32_t* d, const uint8_t* s, int32_t n, uint8_t alpha, uint32_t top)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_set1_epi16(alpha);
+    const __m128i inverse = _mm_set1_epi16(static_cast<int16_t>(255 - alpha));
+    const __m128i k = _mm_set1_epi16(257);
+    const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i topBits = _mm_set1_epi32(static_cast<int32_t>(top));
+    const auto lanes = [&](__m128i src, __m128i dst) {
+        const __m128i x = _mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(dst, inverse));
+        return _mm_add_epi16(_mm_mulhi_epu16(x, k), _mm_srli_epi16(_mm_mullo_epi16(x, k), 15));
+    };
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i low = lanes(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+        const __m128i high = lanes(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+        const __m128i out = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(low, high), colourBits), topBits);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+    }
+    for (; i < n; ++i) {
+        IMRgbColor c;
+        std::memcpy(&c, s + 4 * i, sizeof c);
+        d[i] = overOpaque(c, alpha, d[i], top);
+    }
 }
 
 // The vertical walk of a pattern from band row y0 on: row (y0 + offset)
@@ -226,6 +260,22 @@ void imageColour(CGBand* band, CRGBXEnvironment* env, int32_t x0, int32_t y0, in
     const uint8_t t = table.GetAlpha();
     const bool keyed = rule == ImageAlpha::OwnKeyed || rule == ImageAlpha::Keyed;
     PatternRows rows(env, p->rowLength * 4, y0);
+    if (rule == ImageAlpha::Constant && !band->HasAlphaPlane()) {
+        // One alpha over opaque pixels: whole pattern-row segments at a time.
+        const uint32_t top = attribute & 0xFF000000u;
+        for (int32_t y = y0; y <= y1; ++y) {
+            uint32_t* d = reinterpret_cast<uint32_t*>(band->GetBuf()) + static_cast<int64_t>(y) * band->GetRowWords();
+            int32_t column = x0 % p->width;
+            for (int32_t x = x0; x <= x1;) {
+                const int32_t n = std::min(x1 - x + 1, p->rowLength - column);
+                blendSegment(d + x, rows.rowData + static_cast<int64_t>(column) * 4, n, k, top);
+                x += n;
+                column = 0;
+            }
+            rows.next();
+        }
+        return;
+    }
     ImageColumns columns{p->width, p->rowLength};
     colourPixels(
         band, x0, y0, x1, y1, attribute,

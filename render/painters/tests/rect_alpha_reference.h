@@ -38,8 +38,9 @@ struct AlphaState {
 };
 
 // Fills in a pattern of the state's kind: w x h pixels (bitmaps: w a
-// multiple of the unit), random content.
-inline void makePattern(AlphaState& s, std::mt19937& random, int32_t w, int32_t h)
+// multiple of the unit), images with rows padding pixels longer, random
+// content.
+inline void makePattern(AlphaState& s, std::mt19937& random, int32_t w, int32_t h, int32_t padding = 0)
 {
     s.patternWidth = w;
     s.patternHeight = h;
@@ -48,10 +49,11 @@ inline void makePattern(AlphaState& s, std::mt19937& random, int32_t w, int32_t 
         s.patternRowLength = s.colour ? w / 32 : w / 8;
         rowBytes = s.colour ? 4 * s.patternRowLength : s.patternRowLength;
     } else if (s.colour) {
-        s.patternRowLength = w;
-        rowBytes = 4 * w;
+        // Rows may run past the width: the walk wraps at the row length.
+        s.patternRowLength = w + padding;
+        rowBytes = 4 * s.patternRowLength;
     } else {
-        s.patternRowLength = s.kind == 254 ? 2 * w : w;
+        s.patternRowLength = s.kind == 254 ? 2 * (w + padding) : w + padding;
         rowBytes = s.patternRowLength;
     }
     s.pattern.resize(static_cast<size_t>(rowBytes * h));

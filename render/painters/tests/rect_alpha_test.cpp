@@ -97,7 +97,7 @@ TEST(RectangleAlpha, EqualsTheReferenceOverKindsAlphasTablesAndPlanes)
                             makePattern(s, random,
                                         kind == 1 ? unit * (1 + static_cast<int32_t>(random() % 3))
                                                   : 1 + static_cast<int32_t>(random() % 40),
-                                        1 + static_cast<int32_t>(random() % 9));
+                                        1 + static_cast<int32_t>(random() % 9), static_cast<int32_t>(random() % 3));
                             s.patternOffset = static_cast<int32_t>(random() % 300);
                         }
                         SCOPED_TRACE(::testing::Message() << (colour ? "RGBX" : "gray") << (plane ? " plane" : "")

@@ -192,7 +192,7 @@ TEST(SpanListAlpha, EqualsTheReferenceBlocksOverKindsAlphasTablesAndPlanes)
                             makePattern(s, random,
                                         kind == 1 ? unit * (1 + static_cast<int32_t>(random() % 3))
                                                   : 1 + static_cast<int32_t>(random() % 30),
-                                        1 + static_cast<int32_t>(random() % 9));
+                                        1 + static_cast<int32_t>(random() % 9), static_cast<int32_t>(random() % 3));
                             s.patternOffset = static_cast<int32_t>(random() % 300);
                         }
                         Lists lists = randomLists(random, width, rows);
