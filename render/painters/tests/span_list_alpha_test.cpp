@@ -1,9 +1,11 @@
 // The span-list alpha dispatchers: seeded lists of every kind against the
 // reference painting the same blocks one after the other (or the plain
-// reference on a hand-over), the worked cases, and the guard of compressed
-// rows that would pass the band's last row.
+// reference on a hand-over), the worked cases, the guard of compressed
+// rows that would pass the band's last row, and the replay choosing these
+// dispatchers by the execute-alpha flag.
 
 #include "rect_alpha_reference.h"
+#include "render/core/pcode_manager.h"
 
 namespace render::painters::testing {
 namespace {
@@ -422,6 +424,58 @@ TEST(SpanListAlpha, ListsLeavingTheBandAreRefusedAndCounted)
         paintList(bands[0], colour, ListKind::Compressed, compressed);
         EXPECT_EQ(bands[0].GetRejectedRecords(), 5u);
         EXPECT_EQ(bands[0].GetEnv()->GetBBox()->GetDy(), 7);
+    }
+}
+
+// Rectangle and run records replayed into colour and gray bands under the
+// execute-alpha flag f: 0 paints plainly, 1 and any other value blend.
+TEST(SpanListAlpha, TheReplayChoosesTheAlphaDispatchersByTheExecuteAlphaFlag)
+{
+    for (const bool colour : {true, false}) {
+        for (const uint8_t f : {uint8_t{0}, uint8_t{1}, uint8_t{2}}) {
+            SCOPED_TRACE(::testing::Message() << (colour ? "RGBX" : "gray") << " f " << int(f));
+            const int32_t space = colour ? kPageSpaceColour : kPageSpaceGray;
+            CTargetType target;
+            CPcodeManager list(&target);
+            ASSERT_EQ(list.InitPcodeManager(2, space, 0), kOK);
+            ASSERT_EQ(list.MakePcodeAlphaBlend(f), kOK);
+            ASSERT_EQ(list.MakePcodeConstAlphaBlend(128), kOK);
+            const IMRgbColor black{0, 0, 0, 255};
+            ASSERT_EQ(list.MakePcodePatternColor(&black, 0, 0), kOK);
+            ASSERT_EQ(list.MakePcodePatternColor(&black, 0, 1), kOK);
+            ASSERT_EQ(list.MakePcodeLogicalFunc(0xF0), kOK);
+            const PcodeSetsBBA at{1, 2, {}};
+            ASSERT_EQ(list.MakePcodeRectangle(&at, 3, 2, 6, 0), kOK);
+            auto* head = static_cast<PcodeSetHeader*>(
+                VORAMem_Alloc(sizeof(PcodeSetHeader) + kLsetEntries * sizeof(PcodeLsetData), 0));
+            head->narrow = 0;
+            head->count = 1;
+            reinterpret_cast<PcodeLsetData*>(head + 1)[0] = {4, 6, 2};
+            ASSERT_EQ(list.MakePcodeLset(1, head), kOK);
+            ASSERT_EQ(list.MakePcodeBandEnd(), kOK);
+            ASSERT_EQ(list.MakePcodeTermination(), kOK);
+            CGBand band(&paintersServices(), &behaviour());
+            const uint8_t attributes[5] = {1, 2, 3, 4, 5};
+            ASSERT_EQ(band.InitGBand(0, noOutput, 0, 0), kOK);
+            ASSERT_EQ(band.AllocBuffer(10, 6, space, 8, attributes, 5), kOK);
+            std::memset(band.GetBuf(), 0xFF, static_cast<size_t>(band.GetLength()));
+            if (colour) {
+                EXPECT_EQ(list.SpreadCode(&band, nullptr, nullptr, nullptr), kOK);
+            } else {
+                EXPECT_EQ(list.SpreadCodeGray(&band, nullptr, nullptr, nullptr), kOK);
+            }
+            const auto red = [&](int32_t x, int32_t y) {
+                return band.GetBuf()[int64_t{y} * band.GetRowBytes() + x * (colour ? 4 : 1)];
+            };
+            const int expected = f == 0 ? 0 : 127;
+            EXPECT_EQ(red(2, 1), expected);
+            EXPECT_EQ(red(4, 2), expected);
+            EXPECT_EQ(red(6, 4), expected);
+            EXPECT_EQ(red(7, 4), expected);
+            EXPECT_EQ(red(5, 1), 255);
+            EXPECT_EQ(red(8, 4), 255);
+            EXPECT_EQ(band.GetRejectedRecords(), 0u);
+        }
     }
 }
 
