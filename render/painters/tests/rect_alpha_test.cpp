@@ -91,7 +91,7 @@ TEST(RectangleAlpha, EqualsTheReferenceOverKindsAlphasTablesAndPlanes)
                             }
                         }
                         const int32_t width = 1 + static_cast<int32_t>(random() % 120);
-                        const int32_t rows = 1 + static_cast<int32_t>(random() % 20);
+                        const int32_t rows = round == 0 ? 255 : 1 + static_cast<int32_t>(random() % 20);
                         if (kind != 0) {
                             const int32_t unit = colour ? 32 : 8;
                             makePattern(s, random,

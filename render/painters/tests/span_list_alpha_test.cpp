@@ -188,7 +188,7 @@ TEST(SpanListAlpha, EqualsTheReferenceBlocksOverKindsAlphasTablesAndPlanes)
                             }
                         }
                         const int32_t width = 1 + static_cast<int32_t>(random() % 100);
-                        const int32_t rows = 1 + static_cast<int32_t>(random() % 16);
+                        const int32_t rows = round == 0 ? 255 : 1 + static_cast<int32_t>(random() % 16);
                         if (kind != 0) {
                             const int32_t unit = colour ? 32 : 8;
                             makePattern(s, random,
