@@ -7,6 +7,7 @@
 #include "bitmap_alpha.h"
 #include "image_alpha.h"
 #include "painter_kit.h"
+#include "render/painters/rect_alpha.h"
 
 namespace render::painters {
 
@@ -156,6 +157,17 @@ void installPainters(RenderServices& services)
     services.imIndexImageSpread_A2 = indexA2;
     services.imIndexImageSpreadGray_A = indexGrayA;
     services.imIndexImageSpreadGray_A2 = indexGrayA2;
+    // Rectangles and span lists with alpha.
+    services.imRectangleSpread_A = imRectangleSpread_A;
+    services.imRectangleSpreadGray_A = imRectangleSpreadGray_A;
+    services.imPolyRectangleSpread_A = imPolyRectangleSpread_A;
+    services.imPolyRectangleSpreadGray_A = imPolyRectangleSpreadGray_A;
+    services.imPolyRasterSpread_A = imPolyRasterSpread_A;
+    services.imPolyRasterSpreadGray_A = imPolyRasterSpreadGray_A;
+    services.imVerticalSpread_A = imVerticalSpread_A;
+    services.imVerticalSpreadGray_A = imVerticalSpreadGray_A;
+    services.imCmpPolyRasterSpread_A = imCmpPolyRasterSpread_A;
+    services.imCmpPolyRasterSpreadGray_A = imCmpPolyRasterSpreadGray_A;
 }
 
 }  // namespace render::painters
