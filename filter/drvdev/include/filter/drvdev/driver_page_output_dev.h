@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "filter/drvdev/driver_graphics.h"
+#include "filter/drvdev/driver_images.h"
 #include "filter/interp/output_dev.h"
 #include "filter/pagelang/cg_rect.h"
 #include "filter/renderdev/cimmd_library.h"
@@ -99,6 +100,14 @@ public:
     void eoFill(GfxState* state) override { graphics_->eoFill(state); }
     void stroke(GfxState* state) override { graphics_->stroke(state); }
 
+    // ---- Images ----
+    void drawImage(GfxState* state, Object* ref, PDFStream* str, int width, int height, GfxImageColorMap* colorMap,
+                   int* maskColors, int inlineImg, int kind) override;
+    void drawImageMask(GfxState* state, Object* ref, PDFStream* str, int width, int height, int invert,
+                       int inlineImg) override;
+    // Made on first use; bound to the current library job through the graphics.
+    DriverImages& images();
+
     // ---- What the tests and later components reach ----
     PageCommand* writer() { return command.get(); }
     filter::renderdev::VORA* library() { return renderer.get(); }
@@ -145,6 +154,7 @@ private:
     std::unique_ptr<FontCache> fontCache;
     std::unique_ptr<DriverVoraJob> libraryJob;
     std::unique_ptr<DriverGraphics> graphics_;
+    std::unique_ptr<DriverImages> images_;
     bool reportedError_ = false;
 };
 

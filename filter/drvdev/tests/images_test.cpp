@@ -1,0 +1,385 @@
+// The rendering-library device's images over a facade that records image records, tables and clips and frees what
+// it is handed as the library does: the depth codes and row layouts, ownership, colour keys, host rendering of
+// shrunk images, stencil masks on mono and colour pages, and the clip of rotated images.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "filter/drvdev/driver_graphics.h"
+#include "filter/drvdev/driver_images.h"
+#include "filter/pagelang/testing/memory_writer.h"
+#include "filter/renderdev/immd_c_status.h"
+#include "filter/renderdev/vora.h"
+#include "image_fixture.h"
+#include "model_job.h"
+
+namespace drvdev_test {
+namespace {
+
+using filter::drvdev::ImageSender;
+using filter::drvdev::LibraryBuffer;
+using Lines = std::vector<std::string>;
+constexpr uint64_t kJob = 0x7171;
+constexpr double kPage = 1000;
+
+std::string joined(const std::string& name, const std::vector<int64_t>& values)
+{
+    std::string line = name + "(";
+    for (size_t i = 0; i < values.size(); ++i) {
+        line += (i == 0 ? "" : ",") + std::to_string(values[i]);
+    }
+    return line + ")";
+}
+
+class ImageRecordingVora : public filter::renderdev::VORA {
+public:
+    static std::unique_ptr<ImageRecordingVora> make()
+    {
+        testing::internal::CaptureStderr();
+        filter::renderdev::VoraInfoParam info;
+        auto facade = std::unique_ptr<ImageRecordingVora>(new ImageRecordingVora(&info));
+        testing::internal::GetCapturedStderr();
+        return facade;
+    }
+    Lines take() { return std::exchange(lines_, {}); }
+    // The bytes of the last image or mask handed over.
+    std::vector<uint8_t> lastData;
+
+    uint16_t VORA_PutImage(vora::VORAImage* image, int32_t x, int32_t y, int32_t dw, int32_t dh, uint64_t job) override
+    {
+        keep(image->baseAddr, image->rowBytes, image->height);
+        return add(job, joined("PutImage", {image->width, image->height, image->rowBytes, image->depth, x, y, dw, dh}));
+    }
+    uint16_t VORA_PutImageMask(vora::VORAImage* image, int32_t x, int32_t y, uint16_t mode, uint64_t job) override
+    {
+        keep(image->baseAddr, image->rowBytes, image->height);
+        return add(job,
+                   joined("PutImageMask", {image->width, image->height, image->rowBytes, image->depth, x, y, mode}));
+    }
+    uint16_t VORA_SetImageTable(int16_t n, vora::VORAColor* t, uint32_t* key, uint64_t job) override
+    {
+        return add(job, joined("ImageTable", {n, t[0].red, t[0].pad, t[1].red, t[1].pad, int64_t(*key)}));
+    }
+    uint16_t VORA_SetAlphaBlendTable(vora::VORAColorMask* m, uint8_t alpha, uint16_t position, uint64_t job) override
+    {
+        if (m == nullptr) {
+            return add(job, joined("AlphaTable(null)", {alpha, position}));
+        }
+        return add(job, joined("AlphaTable",
+                               {m[0].low, m[0].high, m[1].low, m[1].high, m[2].low, m[2].high, alpha, position}));
+    }
+    uint16_t VORA_PushClip(uint64_t job) override { return add(job, "PushClip"); }
+    uint16_t VORA_PopClip(uint64_t job) override { return add(job, "PopClip"); }
+    uint16_t VORA_NewPath(uint64_t job) override { return add(job, "NewPath"); }
+    uint16_t VORA_MoveTo(int32_t x, int32_t y, uint64_t job) override { return add(job, joined("MoveTo", {x, y})); }
+    uint16_t VORA_LinesTo(vora::VORAPoint* p, uint32_t n, uint64_t job) override
+    {
+        EXPECT_EQ(n, 1u);
+        return add(job, joined("LinesTo", {p[0].x, p[0].y}));
+    }
+    uint16_t VORA_ClosePath(uint64_t job) override { return add(job, "ClosePath"); }
+    uint16_t VORA_Clip(uint16_t rule, uint16_t combine, uint64_t job) override
+    {
+        return add(job, joined("Clip", {rule, combine}));
+    }
+    uint16_t VORA_SetConstAlphaBlend(int32_t value, uint64_t job) override
+    {
+        return add(job, joined("ConstAlpha", {value}));
+    }
+    uint16_t VORA_AlphaBlend(uint8_t on, uint64_t job) override { return add(job, joined("AlphaBlend", {on})); }
+
+private:
+    explicit ImageRecordingVora(const filter::renderdev::VoraInfoParam* info) : VORA(0, 0, 0, info, {}) {}
+    // The library's side of the hand-over: it frees with free(), which ASan matches against the device's malloc.
+    void keep(uint8_t* data, int32_t rowBytes, int32_t height)
+    {
+        lastData.assign(data, data + size_t(rowBytes) * size_t(height));
+        std::free(data);
+    }
+    uint16_t add(uint64_t job, const std::string& line)
+    {
+        EXPECT_EQ(job, kJob) << line;
+        lines_.push_back(line);
+        return 0;
+    }
+    Lines lines_;
+};
+
+LibraryBuffer filled(size_t bytes, uint8_t value)
+{
+    LibraryBuffer buffer = filter::drvdev::allocLibraryBuffer(bytes);
+    std::memset(buffer.get(), value, bytes);
+    return buffer;
+}
+
+class ImagesTest : public testing::Test {
+protected:
+    void TearDown() override { filter::job::test::setFakeModels({}); }
+
+    void build(bool colourPage, bool alphaBlend = false, int correction = 1)
+    {
+        images_.reset();
+        graphics_.reset();
+        cache_.reset();
+        job_ = renderdev_test::makeModelJob();
+        job_->userParams().record().printCommon.colorMode = colourPage ? 1 : 0;
+        job_->userParams().record().colorCorrection.colorCorrectionType = static_cast<int8_t>(correction);
+        job_->setcurPageColor(colourPage ? 1 : 0);
+        writer_ = std::make_unique<filter::pagelang::testing::MemoryWriter>(job_.get());
+        facade_ = ImageRecordingVora::make();
+        cache_ = std::make_unique<filter::renderdev::IMMDCStatus>(writer_.get(), *job_, facade_.get(), kJob,
+                                                                  alphaBlend ? 1 : 0);
+        graphics_ = std::make_unique<filter::drvdev::DriverGraphics>(*facade_, *writer_, *job_);
+        graphics_->bindJob(kJob, cache_.get());
+        graphics_->pageHeight = kPage;
+        graphics_->printableWidth = 900;
+        graphics_->printableHeight = 900;
+        graphics_->deviceGState().alphaBlend = alphaBlend ? 1 : 0;
+        graphics_->deviceGState().pageHeight = kPage;
+        images_ = std::make_unique<filter::drvdev::DriverImages>(*facade_, *writer_, *job_, *graphics_);
+        facade_->take();
+    }
+    // Only the lines that name one of the recorded image, table and clip calls.
+    Lines calls()
+    {
+        Lines out;
+        for (auto& line : facade_->take()) {
+            if (line.rfind("ConstAlpha", 0) != 0 && line.rfind("AlphaBlend(", 0) != 0) {
+                out.push_back(line);
+            }
+        }
+        return out;
+    }
+    void drawRGB(int w, int h, const std::string& bytes, int* maskColors = nullptr, int kind = 0)
+    {
+        image_test::BytesStream stream(bytes);
+        std::unique_ptr<GfxImageColorMap> map(image_test::rgbMap());
+        images_->drawImage(&state_, nullptr, &stream, w, h, map.get(), maskColors, 0, kind);
+    }
+
+    std::unique_ptr<filter::job::GlobalVPParams> job_;
+    std::unique_ptr<filter::pagelang::testing::MemoryWriter> writer_;
+    std::unique_ptr<ImageRecordingVora> facade_;
+    std::unique_ptr<filter::renderdev::IMMDCStatus> cache_;
+    std::unique_ptr<filter::drvdev::DriverGraphics> graphics_;
+    std::unique_ptr<filter::drvdev::DriverImages> images_;
+    GfxState state_{72, 72, 0, 0, kPage, kPage, 0, 1};
+};
+
+TEST(ImageRecordShape, EachSenderHasItsDepthCodeAndRowLayout)
+{
+    struct Row {
+        ImageSender sender;
+        int64_t w;
+        bool alpha;
+        int bits;
+        int64_t rowBytes;
+        int32_t wantRow;
+        uint8_t wantDepth;
+    };
+    const Row rows[] = {
+        // Depth-24 words: 4 x width bytes a row, whatever the width.
+        {ImageSender::Colour, 13, false, 1, 0, 52, 24},
+        {ImageSender::Colour, 13, true, 1, 0, 52, 124},
+        {ImageSender::MarkColour, 8, false, 1, 0, 32, 24},
+        {ImageSender::MarkColour, 8, true, 1, 0, 32, 124},
+        {ImageSender::Gray, 13, false, 1, 0, 13, 255},
+        {ImageSender::Gray, 13, true, 1, 0, 26, 254},
+        {ImageSender::MarkGray, 5, true, 1, 0, 10, 254},
+        {ImageSender::IndexColour, 13, false, 1, 0, 2, 1},
+        {ImageSender::IndexColour, 13, false, 8, 0, 13, 8},
+        {ImageSender::IndexColour, 13, false, 4, 0, 7, 4},
+        {ImageSender::IndexColour, 13, false, 2, 0, 7, 4},
+        {ImageSender::Mask, 12, false, 1, 0, 2, 1},
+        {ImageSender::PutMask, 12, false, 1, 4, 4, 1},
+        // A mask row of width / 8 bytes would lose the last pixels: it is widened.
+        {ImageSender::PutMask, 12, false, 1, 1, 2, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "sender " << int(row.sender) << " w " << row.w << " alpha " << row.alpha
+                                        << " bits " << row.bits);
+        const auto shape = filter::drvdev::imageRecordShape(row.sender, row.w, 3, row.alpha, row.bits, row.rowBytes);
+        ASSERT_TRUE(shape.has_value());
+        EXPECT_EQ(shape->rowBytes, row.wantRow);
+        EXPECT_EQ(shape->depth, row.wantDepth);
+        EXPECT_EQ(shape->bytes, uint64_t(row.wantRow) * 3);
+    }
+}
+
+TEST(ImageRecordShape, SizesFromThePdfAreCheckedIn64BitsAgainstTheCap)
+{
+    EXPECT_FALSE(filter::drvdev::imageRecordShape(ImageSender::Colour, 0, 10));
+    EXPECT_FALSE(filter::drvdev::imageRecordShape(ImageSender::Colour, 10, -1));
+    // 4 x 2^30 words pass 32 bits; 2^16 x 2^15 words pass the cap.
+    EXPECT_FALSE(filter::drvdev::imageRecordShape(ImageSender::Colour, int64_t{1} << 30, 1));
+    EXPECT_FALSE(filter::drvdev::imageRecordShape(ImageSender::Colour, 65536, 32768));
+    EXPECT_FALSE(filter::drvdev::imageRecordShape(ImageSender::Gray, INT32_MAX, INT32_MAX));
+    EXPECT_TRUE(filter::drvdev::imageRecordShape(ImageSender::Colour, 4960, 7016));  // 600 dpi A4
+}
+
+TEST_F(ImagesTest, HandedBuffersBecomeTheLibrarysAndRefusedRecordsAreFreedByTheDevice)
+{
+    build(true);
+    EXPECT_EQ(images_->VoraDoImage(filled(4 * 3 * 2, 7), 3, 2, 30, 20, 5, 6), 0);
+    EXPECT_EQ(calls(), (Lines{"PutImage(3,2,12,24,5,6,30,20)"}));
+    EXPECT_EQ(facade_->lastData, std::vector<uint8_t>(24, 7));
+
+    // Alpha forms need alpha blending, and gray bytes a gray page: the library would refuse them and keep nothing,
+    // so they are not sent (ASan sees the device free them).
+    images_->softMask.assign(6, 1);
+    EXPECT_EQ(images_->VoraDoImage(filled(24, 1), 3, 2, 3, 2, 0, 0), vora::kVoraBadArgument);
+    EXPECT_EQ(images_->VoraDoImageMono(filled(12, 1), 3, 2, 3, 2, 0, 0), vora::kVoraBadArgument);
+    images_->softMask.clear();
+    EXPECT_EQ(images_->VoraDoImageMono(filled(6, 1), 3, 2, 3, 2, 0, 0), vora::kVoraBadArgument);
+    EXPECT_EQ(images_->doImageVORAIndexColorCommand(nullptr, 3, 2, 3, 2, 0, 0, 8), vora::kVoraBadArgument);
+    EXPECT_TRUE(calls().empty());
+
+    build(false);
+    EXPECT_EQ(images_->doImageVORAMonoCommand(filled(6, 9), 3, 2, 3, 2, 1, 1, 0), 0);
+    EXPECT_EQ(images_->doImageVORAIndexColorCommand(filled(3 * 2, 9), 3, 2, 6, 4, 1, 1, 8), 0);
+    EXPECT_EQ(calls(), (Lines{"PutImage(3,2,3,255,1,1,3,2)", "PutImage(3,2,3,8,1,1,6,4)"}));
+}
+
+TEST_F(ImagesTest, AShortMaskRowIsWidenedKeepingWhatItHeld)
+{
+    build(false);
+    // Width 12 with the text path's 1-byte rows: the library reads 2 bytes a row.
+    LibraryBuffer mask = filled(3, 0);
+    mask.get()[0] = 0xA1;
+    mask.get()[1] = 0xB2;
+    mask.get()[2] = 0xC3;
+    EXPECT_EQ(images_->VoraPutImageMask(std::move(mask), 12, 3, 1, 4, 5, 0), 0);
+    EXPECT_EQ(calls(), (Lines{"PutImageMask(12,3,2,1,4,5,1)"}));
+    EXPECT_EQ(facade_->lastData, (std::vector<uint8_t>{0xA1, 0, 0xB2, 0, 0xC3, 0}));
+}
+
+TEST_F(ImagesTest, PalettesAndTheTwoColourTables)
+{
+    build(true);
+    uint8_t palette[256 * 4] = {};
+    palette[0] = 11;
+    palette[4] = 22;
+    for (const int bits : {1, 2, 4, 8, 3}) {
+        images_->ImmdsendPalette(palette, bits);
+    }
+    EXPECT_EQ(calls(), (Lines{"ImageTable(2,11,0,22,0,0)", "ImageTable(16,11,0,22,0,0)", "ImageTable(16,11,0,22,0,0)",
+                              "ImageTable(256,11,0,22,0,0)"}));
+    EXPECT_EQ(images_->VoraCheckIndexTable(0), 0);
+    EXPECT_EQ(images_->VoraCheckIndexTable(1), 1);
+    EXPECT_EQ(images_->VoraCheckIndexTable(1), 0);
+
+    state_.setFillColorSpace(new GfxDeviceCMYKColorSpace());
+    GfxColor cmyk{};
+    cmyk.c[0] = dblToCol(0.25);
+    cmyk.c[3] = dblToCol(0.5);
+    state_.setFillColor(&cmyk);
+    uint8_t table[8];
+    images_->VoraSetColorTable(&state_, table);
+    EXPECT_EQ(std::vector<uint8_t>(table, table + 8), (std::vector<uint8_t>{255, 255, 255, 255, 63, 127, 127, 255}));
+}
+
+TEST_F(ImagesTest, AnUprightImageAtItsOwnSizeGoesDirectAndAtHalfSizeIsDrawnOnTheHost)
+{
+    build(true, false, 1);
+    const std::string red = [] {
+        std::string s;
+        for (int i = 0; i < 100 * 100; ++i) {
+            s += std::string("\xff\x00\x00", 3);
+        }
+        return s;
+    }();
+    state_.setCTM(100, 0, 0, 100, 10, 20);
+    drawRGB(100, 100, red);
+    Lines got = calls();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], "PutImage(100,100,400,24,10,880,100,100)");
+    EXPECT_EQ(std::vector<uint8_t>(facade_->lastData.begin(), facade_->lastData.begin() + 4),
+              (std::vector<uint8_t>{255, 0, 0, 255}));
+
+    // Shrunk to 50 % the samples are drawn into their 50 x 50 box on the host.
+    state_.setCTM(50, 0, 0, 50, 10, 20);
+    drawRGB(100, 100, red);
+    got = calls();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], "PutImage(50,50,200,24,10,930,50,50)");
+    EXPECT_EQ(std::vector<uint8_t>(facade_->lastData.begin(), facade_->lastData.begin() + 4),
+              (std::vector<uint8_t>{255, 0, 0, 255}));
+}
+
+TEST_F(ImagesTest, AGrayImageOnAMonoPageReachesTheLibraryAsGrayBytes)
+{
+    build(false);
+    state_.setCTM(4, 0, 0, 2, 0, 0);
+    image_test::BytesStream stream(std::string("\x00\xff\x00\xff\x00\xff\x00\xff", 8));
+    std::unique_ptr<GfxImageColorMap> map(image_test::grayMap());
+    images_->drawImage(&state_, nullptr, &stream, 4, 2, map.get(), nullptr, 0, 0);
+    Lines got = calls();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], "PutImage(4,2,4,255,0,998,4,2)");
+    // A black sample is 0.
+    EXPECT_EQ(facade_->lastData, (std::vector<uint8_t>{0, 255, 0, 255, 0, 255, 0, 255}));
+}
+
+TEST_F(ImagesTest, AColourKeyReachesTheImageAlphaTableAndIsClearedAfterTheImage)
+{
+    build(true, true);
+    state_.setCTM(2, 0, 0, 1, 0, 0);
+    int key[6] = {10, 20, 30, 40, 50, 60};
+    drawRGB(2, 1, std::string("\x0f\x23\x37\xff\xff\xff", 6), key);
+    Lines got = calls();
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got.front(), "AlphaTable(10,20,30,40,50,60,0,1)");
+    EXPECT_EQ(got[got.size() - 2].rfind("PutImage(2,1,8,24,", 0), 0u) << got[got.size() - 2];
+    EXPECT_EQ(got.back(), "AlphaTable(null)(0,1)");
+}
+
+TEST_F(ImagesTest, StencilMasksAreDrawnOnTheHostOnMonoPagesAndSentAsOneBitImagesOnColourPages)
+{
+    build(false);
+    state_.setCTM(16, 0, 0, 2, 0, 0);
+    {
+        image_test::BytesStream stream(std::string("\x0f\xf0\xff\x00", 4));
+        images_->drawImageMask(&state_, nullptr, &stream, 16, 2, 1, 0);
+    }
+    Lines got = calls();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].rfind("PutImageMask(16,2,2,1,", 0), 0u) << got[0];
+
+    build(true);
+    state_.setCTM(16, 0, 0, 2, 0, 0);
+    {
+        image_test::BytesStream stream(std::string("\x0f\xf0\xff\x00", 4));
+        images_->drawImageMask(&state_, nullptr, &stream, 16, 2, 1, 0);
+    }
+    EXPECT_EQ(calls(), (Lines{"ImageTable(2,255,255,0,255,0)", "PutImage(16,2,2,1,0,998,16,2)"}));
+    EXPECT_EQ(facade_->lastData, (std::vector<uint8_t>{0x0f, 0xf0, 0xff, 0x00}));
+}
+
+TEST_F(ImagesTest, ARotatedImageIsClippedToItsCornersInTheLibrary)
+{
+    build(true);
+    images_->printerIntersect = 1;
+    graphics_->deviceGState().clipRule = 1;
+    state_.setCTM(0, 20, -20, 0, 100, 100);  // 90 degrees
+    drawRGB(2, 2, std::string(12, '\x80'));
+    Lines got = calls();
+    ASSERT_GE(got.size(), 9u);
+    EXPECT_EQ(got[0], "PushClip");
+    EXPECT_EQ(got[1], "NewPath");
+    EXPECT_EQ(got[2].rfind("MoveTo(", 0), 0u);
+    EXPECT_EQ(got[3].rfind("LinesTo(", 0), 0u);
+    EXPECT_EQ(got[5].rfind("LinesTo(", 0), 0u);
+    EXPECT_EQ(got[6], "ClosePath");
+    EXPECT_EQ(got[7], "Clip(1,1)");
+    EXPECT_EQ(got[8].rfind("PutImage(", 0), 0u);
+    EXPECT_EQ(got.back(), "PopClip");
+}
+
+}  // namespace
+}  // namespace drvdev_test
