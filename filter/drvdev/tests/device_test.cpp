@@ -19,6 +19,7 @@
 #include "filter/job/page_controller.h"
 #include "filter/pagelang/testing/memory_writer.h"
 #include "filter/renderdev/vora.h"
+#include "image_fixture.h"
 #include "model_job.h"
 #include "test_support/temp_root.h"
 #include "vora_standin/stage_standin.h"
@@ -365,6 +366,59 @@ TEST_F(DeviceTest, HostBasedJobLinesAreLeftOutOnS00AndLengthPrefixedOnS02DeviceO
         EXPECT_EQ(lines, 2u) << start;
         device_.reset();
     }
+}
+
+// Images: on a colour model with alpha blending, a colour-keyed image's alpha goes to the library's image table and
+// is cleared there after the image; a translucent fill sets the constant alpha and leaves the image table alone.
+TEST_F(DeviceTest, AColourKeyReachesTheImageTableAndAFillsOpacityNeverDoes)
+{
+    vora_standin::stageStandin(root_, "vora_standin_pcode", "TessaPC2.framework", "2.0");
+    job_ = makeJob([](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+        env.mColorPrinter = 1;
+        env.mAlphaBlendSupport = 1;
+    });
+    user().layout.layoutPage = 1;
+    user().printCommon.colorMode = 1;
+    DriverDeviceSetup setup;
+    setup.params = job_.get();
+    setup.makeWriter = [this]() -> std::unique_ptr<PageCommand> {
+        auto writer = std::make_unique<CapturingWriter>(job_.get(), &ended_);
+        writer_ = writer.get();
+        return writer;
+    };
+    testing::internal::CaptureStderr();
+    device_ = std::make_unique<DriverPageOutputDev>(setup);
+    stderr_ = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    ASSERT_EQ(device_->alphaBlend, 1);
+    device_->writePreCommands();
+    device_->startPage(1, &state_);
+    calls();
+
+    state_.setCTM(2, 0, 0, 1, 10, 10);
+    int key[6] = {10, 20, 30, 40, 50, 60};
+    image_test::BytesStream stream(std::string("\x0f\x23\x37\xff\xff\xff", 6));
+    std::unique_ptr<GfxImageColorMap> map(image_test::rgbMap());
+    device_->drawImage(&state_, nullptr, &stream, 2, 1, map.get(), key, 0, 0);
+    const std::string image = calls();
+    EXPECT_EQ(only(image, "VORASetAlphaBlendTable"),
+              "VORASetAlphaBlendTable(p,0,1,J)\nVORASetAlphaBlendTable(null,0,1,J)\n")
+        << image;
+    EXPECT_EQ(only(image, "VORAPutImage"), "VORAPutImage(p,10,989,2,1,J)\n") << image;
+
+    state_.setFillOpacity(0.5);
+    state_.clearPath();
+    state_.moveTo(0, 0);
+    state_.lineTo(50, 0);
+    state_.lineTo(50, 50);
+    state_.closePath();
+    device_->fill(&state_);
+    const std::string fill = calls();
+    EXPECT_EQ(only(fill, "VORASetAlphaBlendTable"), "") << fill;
+    EXPECT_EQ(only(fill, "VORASetConstAlphaBlend"), "VORASetConstAlphaBlend(127,J)\n") << fill;
+    testing::internal::CaptureStderr();
+    device_->endPage(&state_);
+    testing::internal::GetCapturedStderr();
 }
 
 }  // namespace

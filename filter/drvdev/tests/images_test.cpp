@@ -381,5 +381,61 @@ TEST_F(ImagesTest, ARotatedImageIsClippedToItsCornersInTheLibrary)
     EXPECT_EQ(got.back(), "PopClip");
 }
 
+TEST_F(ImagesTest, ASoftMaskGivesTheAlphaFormOfTheFollowingImageOnly)
+{
+    struct Row {
+        bool colourPage;
+        std::string record;
+        size_t pixelBytes;
+    };
+    for (const Row& row :
+         {Row{true, "PutImage(2,1,8,124,0,999,2,1)", 4}, Row{false, "PutImage(2,1,4,254,0,999,2,1)", 2}}) {
+        SCOPED_TRACE(row.colourPage ? "colour page" : "mono page");
+        build(row.colourPage, true, 0);
+        state_.setCTM(2, 0, 0, 1, 0, 0);
+        {
+            image_test::BytesStream mask(std::string("\xff\x00", 2));
+            std::unique_ptr<GfxImageColorMap> map(image_test::grayMap());
+            images_->drawImage(&state_, nullptr, &mask, 2, 1, map.get(), nullptr, 0, 5);
+        }
+        EXPECT_TRUE(calls().empty());
+        EXPECT_EQ(images_->softMask.size(), 2u);
+        drawRGB(2, 1, std::string(6, '\x40'), nullptr, 6);
+        const Lines got = calls();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0], row.record);
+        ASSERT_EQ(facade_->lastData.size(), 2 * row.pixelBytes);
+        // The alpha byte of each pixel is the mask's.
+        EXPECT_EQ(facade_->lastData[row.pixelBytes - 1], 255);
+        EXPECT_EQ(facade_->lastData[2 * row.pixelBytes - 1], 0);
+        EXPECT_TRUE(images_->softMask.empty());
+        drawRGB(2, 1, std::string(6, '\x40'));
+        const Lines plain = calls();
+        ASSERT_EQ(plain.size(), 1u);
+        EXPECT_EQ(plain[0].find(",124,"), std::string::npos) << plain[0];
+        EXPECT_EQ(plain[0].find(",254,"), std::string::npos) << plain[0];
+    }
+}
+
+TEST_F(ImagesTest, ImagesPastTheCapOrFarOffThePageAreDroppedWithoutUndefinedArithmetic)
+{
+    build(true);
+    // 2^20 x 2^20 samples: 4 TiB of words in 64 bits; the image is dropped with one line and nothing is read.
+    state_.setCTM(100, 0, 0, 100, 0, 0);
+    testing::internal::CaptureStderr();
+    drawRGB(1 << 20, 1 << 20, std::string(12, '\x10'));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("DEBUG: image 1048576x1048576 dropped"), std::string::npos);
+    EXPECT_TRUE(calls().empty());
+
+    // A translation beyond every int: positions saturate (UBSan checks every conversion).
+    state_.setCTM(2, 0, 0, 1, 1e300, -1e300);
+    const double e = state_.getCTM()[4];
+    drawRGB(2, 1, std::string(6, '\x10'));
+    const Lines got = calls();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_NE(got[0].find(",24,2147483647,2147483647,"), std::string::npos) << got[0];
+    EXPECT_EQ(state_.getCTM()[4], e);
+}
+
 }  // namespace
 }  // namespace drvdev_test
