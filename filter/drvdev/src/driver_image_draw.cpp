@@ -62,6 +62,38 @@ void storeGrayOpaque(const uint8_t* rgbx, uint8_t* out, uint32_t pixels)
 
 }  // namespace
 
+void toLibraryPixels(const uint8_t* src, size_t pixels, int srcBytes, uint8_t* out, int outBytes, bool gray,
+                     bool keepAlpha)
+{
+    if (srcBytes == 3 && outBytes == 4 && !gray) {
+        // The common case, kept branch-free so it vectorises.
+        for (size_t i = 0; i < pixels; ++i, src += 3, out += 4) {
+            out[0] = src[0];
+            out[1] = src[1];
+            out[2] = src[2];
+            out[3] = 255;
+        }
+        return;
+    }
+    for (size_t i = 0; i < pixels; ++i, src += srcBytes, out += outBytes) {
+        const uint8_t a = keepAlpha && srcBytes == 4 ? src[3] : 255;
+        const uint8_t g = grayOf(src[0], src[1], src[2]);
+        if (outBytes == 4) {
+            if (gray) {
+                out[0] = out[1] = out[2] = g;
+            } else {
+                std::copy_n(src, 3, out);
+            }
+            out[3] = a;
+        } else {
+            out[0] = g;
+            if (outBytes == 2) {
+                out[1] = a;
+            }
+        }
+    }
+}
+
 bool DriverImages::chooseRasterOperation(GfxState* state, GfxImageColorMap* colorMap, const int* mc, int kind)
 {
     filter::renderdev::IMMDCStatus* c = cache();
@@ -362,26 +394,8 @@ void DriverImages::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str, i
         if (!out) {
             return;
         }
-        const size_t pixels = size_t(width) * size_t(height);
-        for (size_t i = 0; i < pixels; ++i) {
-            const uint8_t* s = &samples.data[i * size_t(samples.bytes)];
-            uint8_t* d = out.get() + i * size_t(sendBytes);
-            const uint8_t a = samples.bytes == 4 ? s[3] : 255;
-            const uint8_t g = grayOf(s[0], s[1], s[2]);
-            if (sendBytes == 4) {
-                if (colour) {
-                    std::copy_n(s, 3, d);
-                } else {
-                    std::fill_n(d, 3, g);
-                }
-                d[3] = alphaImage ? a : 255;
-            } else {
-                d[0] = g;
-                if (sendBytes == 2) {
-                    d[1] = a;
-                }
-            }
-        }
+        toLibraryPixels(samples.data.data(), size_t(width) * size_t(height), samples.bytes, out.get(), sendBytes,
+                        !colour, alphaImage);
         sendW = width;
         sendH = height;
         dw = bw;

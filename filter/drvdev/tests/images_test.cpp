@@ -212,6 +212,36 @@ TEST(ImageRecordShape, EachSenderHasItsDepthCodeAndRowLayout)
     }
 }
 
+TEST(LibraryPixels, SamplesTakeTheLayoutOfTheirRecord)
+{
+    const uint8_t rgb[] = {200, 100, 50, 0, 0, 0};
+    const uint8_t rgba[] = {200, 100, 50, 7, 0, 0, 0, 9};
+    const uint8_t g = 124;  // 0.299 x 200 + 0.587 x 100 + 0.114 x 50, truncated
+    struct Row {
+        const uint8_t* src;
+        int srcBytes;
+        int outBytes;
+        bool gray;
+        bool keepAlpha;
+        std::vector<uint8_t> want;
+    };
+    const Row rows[] = {
+        {rgb, 3, 4, false, false, {200, 100, 50, 255, 0, 0, 0, 255}},
+        {rgba, 4, 4, false, true, {200, 100, 50, 7, 0, 0, 0, 9}},
+        {rgba, 4, 4, false, false, {200, 100, 50, 255, 0, 0, 0, 255}},
+        {rgb, 3, 4, true, false, {g, g, g, 255, 0, 0, 0, 255}},
+        {rgba, 4, 4, true, true, {g, g, g, 7, 0, 0, 0, 9}},
+        {rgba, 4, 2, true, true, {g, 7, 0, 9}},
+        {rgb, 3, 1, true, false, {g, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.srcBytes << " to " << row.outBytes << " gray " << row.gray);
+        std::vector<uint8_t> out(row.want.size(), 0x55);
+        filter::drvdev::toLibraryPixels(row.src, 2, row.srcBytes, out.data(), row.outBytes, row.gray, row.keepAlpha);
+        EXPECT_EQ(out, row.want);
+    }
+}
+
 TEST(ImageRecordShape, SizesFromThePdfAreCheckedIn64BitsAgainstTheCap)
 {
     EXPECT_FALSE(filter::drvdev::imageRecordShape(ImageSender::Colour, 0, 10));

@@ -2,6 +2,7 @@
 // DriverImages: the images of the rendering-library device. Samples are placed, converted and rendered with the
 // page-language device's geometry and drawing, then handed to the library as image records whose buffers it takes.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -75,6 +76,12 @@ struct FreeDeleter {
 using LibraryBuffer = std::unique_ptr<uint8_t, FreeDeleter>;
 // null (after allocMem's "ERROR:" line) when it cannot be had; zero-filled.
 LibraryBuffer allocLibraryBuffer(uint64_t bytes);
+
+// Samples of srcBytes a pixel (3: R, G, B; 4: R, G, B, alpha) in the library's layout of outBytes a pixel: 4 gives
+// R, G, B, X words (g, g, g when gray), 2 gray and alpha, 1 gray. The alpha byte is the sample's when keepAlpha, else
+// 255.
+void toLibraryPixels(const uint8_t* src, size_t pixels, int srcBytes, uint8_t* out, int outBytes, bool gray,
+                     bool keepAlpha);
 
 class DriverImages {
 public:
