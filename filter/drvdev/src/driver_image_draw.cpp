@@ -65,13 +65,22 @@ void storeGrayOpaque(const uint8_t* rgbx, uint8_t* out, uint32_t pixels)
 void toLibraryPixels(const uint8_t* src, size_t pixels, int srcBytes, uint8_t* out, int outBytes, bool gray,
                      bool keepAlpha)
 {
-    if (srcBytes == 3 && outBytes == 4 && !gray) {
-        // The common case, kept branch-free so it vectorises.
-        for (size_t i = 0; i < pixels; ++i, src += 3, out += 4) {
+    if ((srcBytes == 3 || srcBytes == 4) && outBytes == 4 && !gray) {
+        // The common cases, kept branch-free so they vectorise.
+        if (srcBytes == 3) {
+            for (size_t i = 0; i < pixels; ++i, src += 3, out += 4) {
+                out[0] = src[0];
+                out[1] = src[1];
+                out[2] = src[2];
+                out[3] = 255;
+            }
+            return;
+        }
+        for (size_t i = 0; i < pixels; ++i, src += 4, out += 4) {
             out[0] = src[0];
             out[1] = src[1];
             out[2] = src[2];
-            out[3] = 255;
+            out[3] = keepAlpha ? src[3] : 255;
         }
         return;
     }
@@ -92,6 +101,16 @@ void toLibraryPixels(const uint8_t* src, size_t pixels, int srcBytes, uint8_t* o
             }
         }
     }
+}
+
+void DriverImages::widenSamples(Samples& samples)
+{
+    std::vector<uint8_t> wide(samples.data.size() / 3 * 4, 255);
+    for (size_t i = 0, n = samples.data.size() / 3; i < n; ++i) {
+        std::copy_n(&samples.data[i * 3], 3, &wide[i * 4]);
+    }
+    samples.data = std::move(wide);
+    samples.bytes = 4;
 }
 
 bool DriverImages::chooseRasterOperation(GfxState* state, GfxImageColorMap* colorMap, const int* mc, int kind)
@@ -374,6 +393,23 @@ void DriverImages::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str, i
         softMask = std::move(samples.data);
         return;
     }
+    const bool smoothing = params_.getDependWebSmoothingMode() == 2 && params_.isPDEwebSmoothing() != 0;
+    const bool correcting = kind != 1 && photo.prepare != nullptr &&
+                            (params_.isPDEwebSmoothing() != 0 || params_.getPDEcolorCorrectionType() == 2);
+    if (colour && (smoothing || correcting)) {
+        // Direct images are smoothed and corrected as four components, like kind 6.
+        if (directImage != 0 && samples.bytes == 3) {
+            widenSamples(samples);
+        }
+        filter::pagedev::SampleImage image{samples.data, samples.width, samples.height, samples.bytes};
+        filter::pagedev::smoothSamples(writer_, params_, true, image, info.pixelWidth, info.pixelHeight);
+        if (correcting) {
+            filter::pagedev::correctPhotoSamples(photo, params_, image);
+        }
+    } else if (!colour && kind != 1 && photo.countImage != nullptr &&
+               (params_.isPDEwebSmoothing() != 0 || params_.getPDEcolorCorrectionType() == 2)) {
+        photo.countImage(photo.context);
+    }
 
     imageX = x;
     imageY = y;
@@ -390,14 +426,15 @@ void DriverImages::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str, i
     int32_t sendH = 0;
     PagePoint corners[4] = {};
     if (directImage != 0) {
-        out = allocLibraryBuffer(*imageBufferBytes(width, height, sendBytes));
+        const auto bytes = imageBufferBytes(samples.width, samples.height, sendBytes);
+        out = bytes ? allocLibraryBuffer(*bytes) : nullptr;
         if (!out) {
             return;
         }
-        toLibraryPixels(samples.data.data(), size_t(width) * size_t(height), samples.bytes, out.get(), sendBytes,
-                        !colour, alphaImage);
-        sendW = width;
-        sendH = height;
+        toLibraryPixels(samples.data.data(), size_t(samples.width) * size_t(samples.height), samples.bytes, out.get(),
+                        sendBytes, !colour, alphaImage);
+        sendW = samples.width;
+        sendH = samples.height;
         dw = bw;
         dh = bh;
     } else {
@@ -434,15 +471,16 @@ void DriverImages::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str, i
         target.rotatedImage = rotatedImage != 0;
         std::vector<uint8_t> source;
         const uint8_t* src = samples.data.data();
+        const size_t n = size_t(samples.width) * size_t(samples.height);
         if (inPlace && samples.bytes != 4) {
-            source.assign(size_t(width) * size_t(height) * 4, 255);
-            for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i) {
+            source.assign(n * 4, 255);
+            for (size_t i = 0; i < n; ++i) {
                 std::copy_n(&samples.data[i * 3], 3, &source[i * 4]);
             }
             src = source.data();
         } else if (!inPlace && samples.bytes == 4) {
-            source.resize(size_t(width) * size_t(height) * 3);
-            for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i) {
+            source.resize(n * 3);
+            for (size_t i = 0; i < n; ++i) {
                 std::copy_n(&samples.data[i * 4], 3, &source[i * 3]);
             }
             src = source.data();
@@ -450,7 +488,7 @@ void DriverImages::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str, i
         uint32_t outW = uint32_t(bw);
         uint32_t outH = uint32_t(bh);
         // A failed drawing leaves the cleared buffer, which then goes out.
-        rotateImageCG(state->getCTM(), src, out.get(), width, height, &outW, &outH, target, corners);
+        rotateImageCG(state->getCTM(), src, out.get(), samples.width, samples.height, &outW, &outH, target, corners);
         if (cut && !inPlace) {
             x = 0;
             y = 0;
@@ -533,6 +571,7 @@ DriverImages& DriverPageOutputDev::images()
     images_->printerIntersect = printerIntersect;
     images_->grayConversion = grayConversion;
     std::copy_n(getDefICTM(), 6, images_->defaultInverseCTM);
+    images_->photo = photoCorrection;
     return *images_;
 }
 

@@ -329,5 +329,60 @@ TEST_F(ImagesTest, ImagesWiderThanThePrintableAreaAreFramedForPagePrintersOnly)
     }
 }
 
+// A pre-scan that doubles the samples and counts what it is shown.
+struct DoublingPhoto {
+    int prepared = 0;
+    int converted = 0;
+    int counted = 0;
+    long form = 0;
+    filter::pagedev::PhotoCorrection hooks()
+    {
+        filter::pagedev::PhotoCorrection photo;
+        photo.context = this;
+        photo.prepare = [](void* c, long, long, unsigned long* scale) {
+            ++static_cast<DoublingPhoto*>(c)->prepared;
+            *scale = 2;
+            return int32_t{0};
+        };
+        photo.convert = [](void* c, long form, long w, long h, long w2, long, char* src, char* dst) {
+            auto* self = static_cast<DoublingPhoto*>(c);
+            ++self->converted;
+            self->form = form;
+            const long bytes = form == 5 ? 4 : 3;
+            for (long y = 0; y < 2 * h; ++y) {
+                for (long x = 0; x < w2; ++x) {
+                    std::memcpy(dst + (y * w2 + x) * bytes, src + ((y / 2) * w + x / 2) * bytes, size_t(bytes));
+                }
+            }
+            return int32_t{0};
+        };
+        photo.countImage = [](void* c) { ++static_cast<DoublingPhoto*>(c)->counted; };
+        return photo;
+    }
+};
+
+TEST_F(ImagesTest, PhotoCorrectionRunsOnColourPagesAndOnlyCountsImagesOnMonoPages)
+{
+    DoublingPhoto scan;
+    build(true, false, 2);
+    images_->photo = scan.hooks();
+    state_.setCTM(200, 0, 0, 100, 0, 0);
+    drawRGB(2, 1, std::string("\x10\x20\x30\x40\x50\x60", 6));
+    // Direct samples go to the pre-scan as four components and reach the library at its size.
+    EXPECT_EQ(scan.converted, 1);
+    EXPECT_EQ(scan.form, 5);
+    EXPECT_EQ(calls(), (Lines{"PutImage(4,2,16,24,0,900,200,100)"}));
+    EXPECT_EQ(std::vector<uint8_t>(facade_->lastData.begin(), facade_->lastData.begin() + 8),
+              (std::vector<uint8_t>{0x10, 0x20, 0x30, 255, 0x10, 0x20, 0x30, 255}));
+
+    build(false, false, 2);
+    images_->photo = scan.hooks();
+    state_.setCTM(200, 0, 0, 100, 0, 0);
+    drawRGB(2, 1, std::string(6, '\x10'));
+    EXPECT_EQ(scan.converted, 1);
+    EXPECT_EQ(scan.counted, 1);
+    EXPECT_EQ(calls().size(), 1u);
+}
+
 }  // namespace
 }  // namespace drvdev_test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "filter/pagedev/image_geometry.h"
+#include "filter/pagedev/image_support.h"
 
 class GfxImageColorMap;
 class GfxState;
@@ -130,12 +131,15 @@ public:
     int32_t printerIntersect = 1;
     int32_t grayConversion = 0;
     double defaultInverseCTM[6] = {1, 0, 0, 1, 0, 0};
+    filter::pagedev::PhotoCorrection photo;
     // The last kind-5 soft mask, one byte a sample; freed by the next kind 6.
     std::vector<uint8_t> softMask;
     uint8_t indexTable[8] = {};
 
 private:
     struct Samples;
+    // Three-byte samples as R, G, B, 255.
+    static void widenSamples(Samples& samples);
     bool colourPage() const;
     bool s04() const;
     bool oldLibrary() const;

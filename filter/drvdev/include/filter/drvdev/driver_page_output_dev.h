@@ -107,6 +107,8 @@ public:
                        int inlineImg) override;
     // Made on first use; bound to the current library job through the graphics.
     DriverImages& images();
+    // The pre-scan's photo correction, when the job has one.
+    filter::pagedev::PhotoCorrection photoCorrection;
 
     // ---- What the tests and later components reach ----
     PageCommand* writer() { return command.get(); }

@@ -1,11 +1,49 @@
 #pragma once
 // Small pieces of image drawing that both vector devices use: the CTM guard, the size cap's message, gray and ink
-// of a pixel, and the byte count and skip of an inline image.
+// of a pixel, the byte count and skip of an inline image, web smoothing and photo correction of samples.
 
 #include <cstdint>
+#include <vector>
 
 class GfxState;
+class PageCommand;
 class PDFStream;
+
+namespace filter::job {
+class GlobalVPParams;
+}
+
+namespace filter::pagedev {
+
+// Photo correction of converted samples, run by the pre-scan object; the
+// device fills it when the job has one. Both return 0 on success.
+struct PhotoCorrection {
+    void* context = nullptr;
+    int32_t (*prepare)(void* context, long width, long height, unsigned long* scale) = nullptr;
+    int32_t (*convert)(void* context, long form, long srcWidth, long srcHeight, long dstWidth, long dstHeight,
+                       char* src, char* dst) = nullptr;
+    // Counts an image the correction leaves alone (mono pages of the rendering-library device).
+    void (*countImage)(void* context) = nullptr;
+};
+
+// Samples of one image: rows of width x components bytes.
+struct SampleImage {
+    std::vector<uint8_t>& data;
+    int& width;
+    int& height;
+    int components;  // 3 (form 1) or 4 (form 5)
+};
+
+// Web smoothing: the samples scaled part of the way to (targetWidth, targetHeight) through the writer's bilinear
+// scaling, when the model smooths that way, the job asks for it and colour holds. True when they were replaced.
+bool smoothSamples(PageCommand& writer, filter::job::GlobalVPParams& params, bool colour, SampleImage image,
+                   int32_t targetWidth, int32_t targetHeight);
+
+// Photo correction through the pre-scan's hooks when the job smooths or asks for photo correction type 2. True when
+// the samples were replaced (enlarged by the pre-scan's factor).
+bool correctPhotoSamples(const PhotoCorrection& photo, filter::job::GlobalVPParams& params, SampleImage image);
+
+}  // namespace filter::pagedev
 
 namespace filter::pagedev::image_detail {
 
