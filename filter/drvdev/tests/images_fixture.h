@@ -134,13 +134,15 @@ class ImagesTest : public testing::Test {
 protected:
     void TearDown() override { filter::job::test::setFakeModels({}); }
 
+    // job: a job of the test's own; null makes one on the made-up model, edited so.
     void build(bool colourPage, bool alphaBlend = false, int correction = 1,
-               const renderdev_test::ModelEdit& edit = nullptr)
+               const renderdev_test::ModelEdit& edit = nullptr,
+               std::unique_ptr<filter::job::GlobalVPParams> job = nullptr)
     {
         images_.reset();
         graphics_.reset();
         cache_.reset();
-        job_ = renderdev_test::makeModelJob(edit);
+        job_ = job ? std::move(job) : renderdev_test::makeModelJob(edit);
         job_->userParams().record().printCommon.colorMode = colourPage ? 1 : 0;
         job_->userParams().record().colorCorrection.colorCorrectionType = static_cast<int8_t>(correction);
         job_->setcurPageColor(colourPage ? 1 : 0);

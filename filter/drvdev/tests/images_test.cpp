@@ -312,6 +312,12 @@ TEST_F(ImagesTest, OlderHostBasedMonoLibrariesTakeTheirOwnRecordForms)
     EXPECT_EQ(images_->VoraDoImage(filled(24, 3), 3, 2, 3, 2, 0, 0), 0);
     EXPECT_EQ(calls(), (Lines{"DSMPutImage(3,2,3,255,1,2,6,4)", "DSMPutImageMask(9,2,2,1,7,8,1)",
                               "PutImage(3,2,12,24,0,0,3,2)"}));
+    state_.setCTM(16, 0, 0, 2, 0, 0);
+    image_test::BytesStream stream(std::string("\x0f\xf0\xff\x00", 4));
+    images_->drawImageMask(&state_, nullptr, &stream, 16, 2, 1, 0);
+    const Lines mask = calls();
+    ASSERT_EQ(mask.size(), 1u);
+    EXPECT_EQ(mask[0].rfind("DSMPutImageMask(16,2,2,1,", 0), 0u) << mask[0];
 }
 
 TEST_F(ImagesTest, ImagesWiderThanThePrintableAreaAreFramedForPagePrintersOnly)
@@ -382,6 +388,57 @@ TEST_F(ImagesTest, PhotoCorrectionRunsOnColourPagesAndOnlyCountsImagesOnMonoPage
     EXPECT_EQ(scan.converted, 1);
     EXPECT_EQ(scan.counted, 1);
     EXPECT_EQ(calls().size(), 1u);
+}
+
+TEST_F(ImagesTest, At1200DpiAnUprightImageIsDrawnAt72Or144DpiAndEnlargedByTheLibrary)
+{
+    struct Row {
+        int samples;
+        const char* record;
+    };
+    for (const Row& row : {Row{100, "PutImage(144,144,576,24,1000,7600,2400,2400)"},
+                           Row{200, "PutImage(288,288,1152,24,1000,7600,2400,2400)"}}) {
+        SCOPED_TRACE(row.samples);
+        filter::job::test::setFakeModels({{.id = 4329, .edit = [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+                                               env.mResolutionCount = 1;
+                                               env.mResolutionList[0] = 3;
+                                               env.mResolutionDefault = 3;
+                                               env.mSuperFineSupport = 1;
+                                               env.mColorPrinter = 1;
+                                           }}});
+        filter::job::testing::OfflineJob offline;
+        offline.options = "KlxpageResolution=3";
+        auto services = filter::job::testing::offlineServices(filter::job::testing::samplePpd(4329));
+        services.modelTables = &filter::job::test::fakeModelCalls();
+        build(true, false, 0, nullptr, filter::job::testing::makeOfflineJob(offline, std::move(services)));
+        ASSERT_EQ(job_->getResolution(), 1200);
+        ASSERT_EQ(job_->getPDEdrawingMode(), 3);
+        graphics_->pageHeight = 10000;
+        graphics_->printableWidth = graphics_->printableHeight = 9000;
+        state_.setCTM(2400, 0, 0, 2400, 1000, 0);
+        drawRGB(row.samples, row.samples, std::string(size_t(row.samples) * size_t(row.samples) * 3, '\x33'));
+        EXPECT_EQ(images_->reducedImage, 1);
+        EXPECT_EQ(calls(), (Lines{row.record}));
+        EXPECT_EQ(state_.getCTM()[0], 2400);
+    }
+}
+
+TEST_F(ImagesTest, ScreenedImagesTakeTheStateCachesBitsAtTheirPagePosition)
+{
+    for (const bool colourPage : {false, true}) {
+        SCOPED_TRACE(colourPage ? "colour page" : "mono page");
+        build(colourPage);
+        state_.setFillOpacity(1.0);
+        state_.setCTM(4, 0, 0, 1, 8, 0);
+        drawRGB(4, 1, std::string("\x00\x00\x00\x40\x40\x40\x80\x80\x80\xff\xff\xff", 12), nullptr, 1);
+        ASSERT_EQ(calls().size(), 1u);
+        const size_t bytes = colourPage ? 4 : 1;
+        ASSERT_EQ(facade_->lastData.size(), 4 * bytes);
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t level = uint8_t(i == 0 ? 0 : i == 1 ? 0x40 : i == 2 ? 0x80 : 0xff);
+            EXPECT_EQ(facade_->lastData[size_t(i) * bytes], cache_->GetBit(level, 8 + i, 999)) << i;
+        }
+    }
 }
 
 }  // namespace
