@@ -373,7 +373,9 @@ void DriverImages::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str, i
             }
         }
         // One-row rotated images are drawn in user space and scaled by the library.
-        if (reducedImage == 0 && angle != 0 && height == 1 && (alpha || colour)) {
+        const bool oneRow = reducedImage == 0 && angle != 0 && height == 1;
+        const bool enlarged = static_cast<float>(bw) / static_cast<float>(width) >= static_cast<float>(r) / 72.0f;
+        if (oneRow && (alpha || (colour && (kind != 1 || enlarged)))) {
             const double* ictm = defaultInverseCTM;
             state->concatCTM(ictm[0], ictm[1], ictm[2], ictm[3], 0, 0);
             _ctmInfo second;

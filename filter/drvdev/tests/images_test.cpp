@@ -441,5 +441,20 @@ TEST_F(ImagesTest, ScreenedImagesTakeTheStateCachesBitsAtTheirPagePosition)
     }
 }
 
+TEST_F(ImagesTest, AOneRowRotatedImageIsDrawnInUserSpaceAndEnlargedByTheLibrary)
+{
+    build(true);
+    const double half[6] = {0.5, 0, 0, 0.5, 0, 0};
+    std::copy_n(half, 6, images_->defaultInverseCTM);
+    state_.setCTM(0, 40, -20, 0, 300, 300);  // a quarter turn
+    drawRGB(4, 1, std::string(12, '\x22'));
+    EXPECT_EQ(images_->userSpaceImage, 1);
+    // Clipped to the corners of the image as the page sees it, drawn at half size, enlarged to its box.
+    EXPECT_EQ(calls(),
+              (Lines{"PushClip", "NewPath", "MoveTo(280,700)", "LinesTo(300,700)", "LinesTo(300,660)",
+                     "LinesTo(280,660)", "ClosePath", "Clip(0,1)", "PutImage(10,20,40,24,280,660,20,40)", "PopClip"}));
+    EXPECT_EQ(state_.getCTM()[1], 40);
+}
+
 }  // namespace
 }  // namespace drvdev_test
