@@ -25,6 +25,7 @@
 #include "filter/jobrun/pdf_reference.h"
 #include "filter/pagelang/testing/memory_writer.h"
 #include "filter/renderdev/vora.h"
+#include "image_fixture.h"
 #include "model_job.h"
 #include "pdf_files.h"
 #include "test_support/temp_root.h"
@@ -406,6 +407,19 @@ TEST_F(DeviceTest, PatternCellsReachTheLibraryAsMaskGrayAndRGBXScreensThatTheDev
     EXPECT_EQ(calls(), "");
 }
 
+// Compares a stand-in log with its reviewed file in tests/data; VORNA_UPDATE_GOLDEN=1 writes it anew for review.
+void expectReviewedLog(const char* name, const std::string& got)
+{
+    const auto golden = std::filesystem::path(VORNA_DRVDEV_DATA_DIR) / name;
+    if (std::getenv("VORNA_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(golden, std::ios::binary) << got;
+    }
+    std::ifstream in(golden, std::ios::binary);
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(want.empty()) << golden << ": write it with VORNA_UPDATE_GOLDEN=1 and review it";
+    EXPECT_EQ(got, want);
+}
+
 // The fixture page: a coloured 16-pixel cell and a 12-pixel mask cell, each stroked.
 pdf_files::PdfBuilder patternPage()
 {
@@ -449,14 +463,114 @@ TEST_F(DeviceTest, APatternPageOnAColourAndAMonoPageMatchesItsReviewedLibraryLog
         got += std::string("# ") + (colour != 0 ? "colour" : "mono") + " page\n" + calls();
     }
     globalVPParams = nullptr;
-    const auto golden = std::filesystem::path(VORNA_DRVDEV_DATA_DIR) / "pattern_page.log";
-    if (std::getenv("VORNA_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream(golden, std::ios::binary) << got;
+    expectReviewedLog("pattern_page.log", got);
+}
+
+// Images on a colour p-code model with alpha blending, over the stand-in library.
+class DeviceImagesTest : public DeviceTest {
+protected:
+    void buildColourAlpha()
+    {
+        vora_standin::stageStandin(root_, "vora_standin_pcode", "TessaPC2.framework", "2.0");
+        job_ = makeJob([](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+            env.mColorPrinter = 1;
+            env.mAlphaBlendSupport = 1;
+        });
+        user().layout.layoutPage = 1;
+        user().printCommon.colorMode = 1;
+        DriverDeviceSetup setup;
+        setup.params = job_.get();
+        setup.makeWriter = [this]() -> std::unique_ptr<PageCommand> {
+            auto writer = std::make_unique<CapturingWriter>(job_.get(), &ended_);
+            writer_ = writer.get();
+            return writer;
+        };
+        testing::internal::CaptureStderr();
+        device_ = std::make_unique<DriverPageOutputDev>(setup);
+        stderr_ = testing::internal::GetCapturedStderr();
     }
-    std::ifstream in(golden, std::ios::binary);
-    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(want.empty()) << golden << ": write it with VORNA_UPDATE_GOLDEN=1 and review it";
-    EXPECT_EQ(got, want);
+};
+
+// A colour-keyed image's alpha goes to the library's image table and is cleared there after the image; a
+// translucent fill sets the constant alpha and leaves the image table alone.
+TEST_F(DeviceImagesTest, AColourKeyReachesTheImageTableAndAFillsOpacityNeverDoes)
+{
+    buildColourAlpha();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    ASSERT_EQ(device_->alphaBlend, 1);
+    device_->writePreCommands();
+    device_->startPage(1, &state_);
+    calls();
+
+    state_.setCTM(2, 0, 0, 1, 10, 10);
+    int key[6] = {10, 20, 30, 40, 50, 60};
+    image_test::BytesStream stream(std::string("\x0f\x23\x37\xff\xff\xff", 6));
+    std::unique_ptr<GfxImageColorMap> map(image_test::rgbMap());
+    device_->drawImage(&state_, nullptr, &stream, 2, 1, map.get(), key, 0, 0);
+    const std::string image = calls();
+    EXPECT_EQ(only(image, "VORASetAlphaBlendTable"),
+              "VORASetAlphaBlendTable(p,0,1,J)\nVORASetAlphaBlendTable(null,0,1,J)\n")
+        << image;
+    EXPECT_EQ(only(image, "VORAPutImage"), "VORAPutImage(p,10,989,2,1,J)\n") << image;
+
+    state_.setFillOpacity(0.5);
+    state_.clearPath();
+    state_.moveTo(0, 0);
+    state_.lineTo(50, 0);
+    state_.lineTo(50, 50);
+    state_.closePath();
+    device_->fill(&state_);
+    const std::string fill = calls();
+    EXPECT_EQ(only(fill, "VORASetAlphaBlendTable"), "") << fill;
+    EXPECT_EQ(only(fill, "VORASetConstAlphaBlend"), "VORASetConstAlphaBlend(127,J)\n") << fill;
+    testing::internal::CaptureStderr();
+    device_->endPage(&state_);
+    testing::internal::GetCapturedStderr();
+}
+
+// A page of images through the interpreter: upright, rotated, colour-keyed, soft-masked, a stencil mask and a
+// translucent fill. The stand-in's calls are compared with a reviewed log; VORNA_UPDATE_GOLDEN=1 writes it anew.
+TEST_F(DeviceImagesTest, AnImagePageMatchesItsReviewedStandinLog)
+{
+    buildColourAlpha();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    const auto path = root_.path("/images.pdf");
+    pdf_files::PdfBuilder pdf = pdf_files::onePage("q 40 0 0 20 100 700 cm /Im1 Do Q\n"
+                                                   "q 0 30 -30 0 300 600 cm /Im1 Do Q\n"
+                                                   "q 40 0 0 20 100 500 cm /Im2 Do Q\n"
+                                                   "q 40 0 0 20 200 500 cm /Im3 Do Q\n"
+                                                   "q 1 0 0 rg 32 0 0 8 100 400 cm /M1 Do Q\n"
+                                                   "0 0 1 rg /GS1 gs 50 50 100 100 re f\n");
+    pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /XObject << "
+                  "/Im1 5 0 R /Im2 6 0 R /Im3 7 0 R /M1 8 0 R >> /ExtGState << /GS1 << /ca 0.5 >> >> >> >>");
+    const std::string rgb("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff"
+                          "\x00\x00\x00\x80\x80\x80\xff\xff\x00\x00\xff\xff",
+                          24);
+    const std::string image = "/Type /XObject /Subtype /Image /Width 4 /Height 2 /ColorSpace /DeviceRGB "
+                              "/BitsPerComponent 8";
+    pdf.stream(5, image, rgb);
+    pdf.stream(6, image + " /Mask [250 255 250 255 250 255]", rgb);
+    pdf.stream(7, image + " /SMask 9 0 R", rgb);
+    pdf.stream(8, "/Type /XObject /Subtype /Image /Width 16 /Height 2 /ImageMask true",
+               std::string("\x0f\xf0\xaa\x55", 4));
+    pdf.stream(9, "/Type /XObject /Subtype /Image /Width 4 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8",
+               std::string("\xff\x80\x40\x00\x00\x40\x80\xff", 8));
+    pdf.write(path);
+    ASSERT_TRUE(pdf_files::qpdfCheck(path));
+
+    globalVPParams = job_.get();
+    GString name(path.c_str());
+    PDFReference doc(&name, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(doc.isOk());
+    device_->writePreCommands();
+    calls();
+    testing::internal::CaptureStderr();
+    doc.ProcessingPages(device_.get(), 1, 1, job_->getResolution(), 0);
+    testing::internal::GetCapturedStderr();
+    globalVPParams = nullptr;
+    const std::string log = calls();
+
+    expectReviewedLog("images_standin.log", log);
 }
 
 }  // namespace

@@ -30,6 +30,31 @@ const PagePathMaker* DeviceFactory::pagePath(bool usesLibrary) const
     return it == paths_.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// The pre-scan's photo correction as the devices call it; empty without a pre-scan.
+filter::pagedev::PhotoCorrection photoCorrectionOf(filter::job::TwoPass* twoPass)
+{
+    filter::pagedev::PhotoCorrection photo;
+    auto* scan = dynamic_cast<filter::prescan::TwoPass*>(twoPass);
+    if (scan == nullptr) {
+        return photo;
+    }
+    photo.context = scan;
+    photo.prepare = [](void* context, long width, long height, unsigned long* scale) {
+        return static_cast<filter::prescan::TwoPass*>(context)->goPreQWDConvertImage(width, height, scale);
+    };
+    photo.convert = [](void* context, long form, long srcWidth, long srcHeight, long dstWidth, long dstHeight,
+                       char* src, char* dst) {
+        return static_cast<filter::prescan::TwoPass*>(context)->goQWDConvertImage(form, srcWidth, srcHeight, dstWidth,
+                                                                                  dstHeight, src, dst);
+    };
+    photo.countImage = [](void* context) { static_cast<filter::prescan::TwoPass*>(context)->IncreaseQWDImageCount(); };
+    return photo;
+}
+
+}  // namespace
+
 MadeOutputDevice makeKLXPageDevice(const DeviceRequest& request)
 {
     filter::job::GlobalVPParams* params = globalVPParams;
@@ -50,17 +75,7 @@ MadeOutputDevice makeKLXPageDevice(const DeviceRequest& request)
         };
     }
     setup.twoPass = request.twoPass;
-    if (auto* scan = dynamic_cast<filter::prescan::TwoPass*>(request.twoPass)) {
-        setup.photoCorrection.context = scan;
-        setup.photoCorrection.prepare = [](void* context, long width, long height, unsigned long* scale) {
-            return static_cast<filter::prescan::TwoPass*>(context)->goPreQWDConvertImage(width, height, scale);
-        };
-        setup.photoCorrection.convert = [](void* context, long form, long srcWidth, long srcHeight, long dstWidth,
-                                           long dstHeight, char* src, char* dst) {
-            return static_cast<filter::prescan::TwoPass*>(context)->goQWDConvertImage(form, srcWidth, srcHeight,
-                                                                                      dstWidth, dstHeight, src, dst);
-        };
-    }
+    setup.photoCorrection = photoCorrectionOf(request.twoPass);
     setup.printParameter = request.param;
     setup.params = params;
     setup.makeWriter = [params] { return filter::pagedev::makeJobWriter(*params); };
@@ -100,6 +115,7 @@ MadeOutputDevice makeDriverPageDevice(const DeviceRequest& request)
     setup.params = params;
     setup.makeWriter = [params]() -> std::unique_ptr<PageCommand> { return filter::pagedev::makeJobWriter(*params); };
     auto device = std::make_unique<filter::drvdev::DriverPageOutputDev>(setup);
+    device->photoCorrection = photoCorrectionOf(request.twoPass);
     made.ok = device->isOk() != 0;
     made.reported = device->reportedError();
     made.writer = device->writer();

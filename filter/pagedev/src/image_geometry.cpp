@@ -114,7 +114,7 @@ void getCTMInfo(const double ctm[6], _ctmInfo* info)
     in.bottom = in.minY;
 }
 
-float getRotateAngle(const double ctm[6])
+float getRotateAngle(const double ctm[6], double pi)
 {
     const CTMDecomposition dc = decomposeCTM(ctm);
     const double ax = std::fabs(dc.sx);
@@ -138,7 +138,7 @@ float getRotateAngle(const double ctm[6])
     const double ud = ratio(ctm[3], ay);
     const bool flag = dc.swapped || (rb != 0 && rc != 0) || (ua == 1 && ud == -1) || (ua == -1 && ud == 1);
     const float cosine = std::clamp(ra, -1.0f, 1.0f);
-    const float degrees = static_cast<float>(std::acos(cosine) * 180.0 / 3.141592654);
+    const float degrees = static_cast<float>(std::acos(cosine) * 180.0 / pi);
     const float angle = std::round(degrees);
     if (flag && angle == 0) {
         return 1;

@@ -164,82 +164,99 @@ bool KLXImageOutput::readSamples(PDFStream* str, int width, int height, GfxImage
     return true;
 }
 
-void KLXImageOutput::smooth(Samples& samples, const _ctmInfo& info, int kind)
+bool smoothSamples(PageCommand& writer, filter::job::GlobalVPParams& params, bool colour, SampleImage image,
+                   int32_t targetWidth, int32_t targetHeight)
 {
-    if (params_.getDependWebSmoothingMode() != 2 || params_.isPDEcolor() == 0 || params_.isPDEwebSmoothing() == 0 ||
-        samples.bytes < 3) {
-        return;
+    if (params.getDependWebSmoothingMode() != 2 || !colour || params.isPDEwebSmoothing() == 0) {
+        return false;
     }
-    const int c = kind == 6 ? 4 : 3;
-    const uint32_t form = kind == 6 ? 5 : 1;
-    if (samples.bytes != c) {
-        return;
-    }
+    const int c = image.components;
+    const uint32_t form = c == 4 ? 5 : 1;
     _ScaleImage source{};
-    if (command_.LppSetDimensions(&source, samples.width, samples.height, form, (samples.width * 8 * c + 7) / 8,
-                                  samples.data.data()) == klxpage::kDimensionsRefused) {
-        return;
+    if (writer.LppSetDimensions(&source, image.width, image.height, form, (image.width * 8 * c + 7) / 8,
+                                image.data.data()) == klxpage::kDimensionsRefused) {
+        return false;
     }
     _MagnificationBalance balance{};
-    balance.targetWidth = info.pixelWidth;
-    balance.targetHeight = info.pixelHeight;
-    if (command_.LppDivideMagnification(&source, &balance) != klxpage::kMagnificationSplit) {
-        return;
+    balance.targetWidth = targetWidth;
+    balance.targetHeight = targetHeight;
+    if (writer.LppDivideMagnification(&source, &balance) != klxpage::kMagnificationSplit) {
+        return false;
     }
     const int32_t w2 = balance.firstWidth;
     const int32_t h2 = balance.firstHeight;
     const auto bytes = imageBufferBytes(w2, h2, c);
     if (w2 <= 0 || h2 <= 0 || !bytes) {
-        return;
+        return false;
     }
     std::vector<uint8_t> result;
     try {
         result.assign(size_t(w2) * size_t(h2) * size_t(c), 0);
     } catch (const std::bad_alloc&) {
-        return;
+        return false;
     }
     _ScaleImage target{};
-    if (command_.LppBiLinearInterpolate(&source, &target, result.data(), (w2 * 8 * c + 7) / 8, w2, h2) ==
+    if (writer.LppBiLinearInterpolate(&source, &target, result.data(), (w2 * 8 * c + 7) / 8, w2, h2) !=
         klxpage::kScaleDone) {
-        samples.data = std::move(result);
-        samples.width = w2;
-        samples.height = h2;
+        return false;
     }
+    image.data = std::move(result);
+    image.width = w2;
+    image.height = h2;
+    return true;
 }
 
-void KLXImageOutput::correctPhoto(Samples& samples, int kind)
+bool correctPhotoSamples(const PhotoCorrection& photo, filter::job::GlobalVPParams& params, SampleImage image)
 {
-    if (kind == 1 || kind == 5 || photo_.prepare == nullptr || photo_.convert == nullptr) {
-        return;
+    if (photo.prepare == nullptr || photo.convert == nullptr) {
+        return false;
     }
-    if (params_.isPDEwebSmoothing() == 0 && params_.getPDEcolorCorrectionType() != 2) {
-        return;
+    if (params.isPDEwebSmoothing() == 0 && params.getPDEcolorCorrectionType() != 2) {
+        return false;
     }
+    const int c = image.components;
+    unsigned long k = 1;
+    if (photo.prepare(photo.context, image.width, image.height, &k) != 0 || k == 0 || k > 16) {
+        return false;
+    }
+    const int64_t w2 = int64_t(image.width) * int64_t(k);
+    const int64_t h2 = int64_t(image.height) * int64_t(k);
+    if (!imageBufferBytes(w2, h2, c)) {
+        return false;
+    }
+    std::vector<uint8_t> result;
+    try {
+        result.assign(size_t(w2) * size_t(h2) * size_t(c), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (photo.convert(photo.context, c == 4 ? 5 : 1, image.width, image.height, long(w2), long(h2),
+                      reinterpret_cast<char*>(image.data.data()), reinterpret_cast<char*>(result.data())) != 0) {
+        return false;
+    }
+    image.data = std::move(result);
+    image.width = int(w2);
+    image.height = int(h2);
+    return true;
+}
+
+void KLXImageOutput::smooth(Samples& samples, const _ctmInfo& info, int kind)
+{
     const int c = kind == 6 ? 4 : 3;
     if (samples.bytes != c) {
         return;
     }
-    unsigned long k = 1;
-    if (photo_.prepare(photo_.context, samples.width, samples.height, &k) != 0 || k == 0 || k > 16) {
+    smoothSamples(command_, params_, params_.isPDEcolor() != 0, {samples.data, samples.width, samples.height, c},
+                  info.pixelWidth, info.pixelHeight);
+}
+
+void KLXImageOutput::correctPhoto(Samples& samples, int kind)
+{
+    const int c = kind == 6 ? 4 : 3;
+    if (kind == 1 || kind == 5 || samples.bytes != c) {
         return;
     }
-    const int64_t w2 = int64_t(samples.width) * int64_t(k);
-    const int64_t h2 = int64_t(samples.height) * int64_t(k);
-    if (!imageBufferBytes(w2, h2, c)) {
-        return;
-    }
-    std::vector<uint8_t> result;
-    try {
-        result.assign(size_t(w2) * size_t(h2) * size_t(c), 0);
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    if (photo_.convert(photo_.context, kind == 6 ? 5 : 1, samples.width, samples.height, long(w2), long(h2),
-                       reinterpret_cast<char*>(samples.data.data()), reinterpret_cast<char*>(result.data())) == 0) {
-        samples.data = std::move(result);
-        samples.width = int(w2);
-        samples.height = int(h2);
-    }
+    correctPhotoSamples(photo_, params_, {samples.data, samples.width, samples.height, c});
 }
 
 void KLXImageOutput::widenOrNarrow(Samples& samples, int bytes)

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "filter/drvdev/driver_graphics.h"
+#include "filter/drvdev/driver_images.h"
 #include "filter/interp/output_dev.h"
 #include "filter/pagelang/cg_rect.h"
 #include "filter/renderdev/cimmd_library.h"
@@ -105,6 +106,16 @@ public:
                              short mask) override;
     void postRegistrationPattern(GfxState* /*state*/, short /*id*/) override {}
 
+    // ---- Images ----
+    void drawImage(GfxState* state, Object* ref, PDFStream* str, int width, int height, GfxImageColorMap* colorMap,
+                   int* maskColors, int inlineImg, int kind) override;
+    void drawImageMask(GfxState* state, Object* ref, PDFStream* str, int width, int height, int invert,
+                       int inlineImg) override;
+    // Made on first use; bound to the current library job through the graphics.
+    DriverImages& images();
+    // The pre-scan's photo correction, when the job has one.
+    filter::pagedev::PhotoCorrection photoCorrection;
+
     // ---- What the tests and later components reach ----
     PageCommand* writer() { return command.get(); }
     filter::renderdev::VORA* library() { return renderer.get(); }
@@ -151,6 +162,7 @@ private:
     std::unique_ptr<FontCache> fontCache;
     std::unique_ptr<DriverVoraJob> libraryJob;
     std::unique_ptr<DriverGraphics> graphics_;
+    std::unique_ptr<DriverImages> images_;
     bool reportedError_ = false;
 };
 

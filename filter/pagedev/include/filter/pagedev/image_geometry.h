@@ -59,8 +59,8 @@ void getCTMInfo(const double ctm[6], _ctmInfo* info);
 
 // Degrees: 0 for an upright, unmirrored, unskewed image; 1 for a skewed or
 // mirrored one whose angle would round to 0; 45, 135, 225, 315 on the
-// diagonals; else acos of the normalised a, 0 to 180.
-float getRotateAngle(const double ctm[6]);
+// diagonals; else acos of the normalised a, 0 to 180, in degrees of pi.
+float getRotateAngle(const double ctm[6], double pi = 3.141592654);
 
 // Offsets that bring the lowest corner of the transformed image (translation
 // left out) to the bitmap origin.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "filter/pagedev/image_geometry.h"
+#include "filter/pagedev/image_support.h"
 #include "platform/gfx/color_match.h"
 
 class Clip;
@@ -28,15 +29,6 @@ class GlobalVPParams;
 }
 
 namespace filter::pagedev {
-
-// Photo correction of converted samples, run by the pre-scan object; the
-// device fills it when the job has one. Both return 0 on success.
-struct PhotoCorrection {
-    void* context = nullptr;
-    int32_t (*prepare)(void* context, long width, long height, unsigned long* scale) = nullptr;
-    int32_t (*convert)(void* context, long form, long srcWidth, long srcHeight, long dstWidth, long dstHeight,
-                       char* src, char* dst) = nullptr;
-};
 
 // What the device knows of the current page.
 struct ImagePage {
