@@ -1,8 +1,7 @@
 #pragma once
-// The services table and behaviour table a TessaHB4 build runs on. The
-// installed library's services table is still empty (its image, painter and
-// raster-operation subsystems come later), so it refuses every job; builds
-// for tests link the stand-ins instead.
+// The services table and behaviour table a TessaHB4 build runs on: the
+// installed library's own painters and image services, or, in the builds
+// for tests, the stand-ins.
 
 #include "render/core/pcode_manager.h"
 #include "render/core/services.h"

@@ -46,11 +46,9 @@ void paintBoth(Bands& bands, const AlphaState& s, IMCRectangle r)
 {
     const reference::Choice choice = reference::choose(s, false);
     if (s.colour) {
-        EXPECT_EQ(imRectangleSpread_A(kContext, &bands[0], bands[0].GetColourEnv(), &r),
-                  choice.worker == reference::Worker::Plain ? 0 : kRectangleResult);
+        EXPECT_EQ(imRectangleSpread_A(kContext, &bands[0], bands[0].GetColourEnv(), &r), kRectangleResult);
     } else {
-        EXPECT_EQ(imRectangleSpreadGray_A(kContext, &bands[0], bands[0].GetGrayEnv(), &r),
-                  choice.worker == reference::Worker::Plain ? 0 : kRectangleResult);
+        EXPECT_EQ(imRectangleSpreadGray_A(kContext, &bands[0], bands[0].GetGrayEnv(), &r), kRectangleResult);
     }
     if (choice.worker == reference::Worker::Plain) {
         if (s.colour) {

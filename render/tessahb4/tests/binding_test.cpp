@@ -1,6 +1,6 @@
 // TessaHB4 as the filter binds it: the staged framework with exactly its 71
-// entries, the unbuilt ones answering "not supported", no job while its
-// services are missing; and the same library over the stand-ins running a page.
+// entries, a job on its own services, and the same library over the
+// stand-ins running a page.
 
 #include <gtest/gtest.h>
 
@@ -57,25 +57,33 @@ TEST(TessaHB4, TheStagedFrameworkBindsUnifiedWithItsOwnEntriesOnly)
     EXPECT_EQ(listed, 71);
 }
 
-TEST(TessaHB4, UnbuiltEntriesAnswerNotSupportedAndNoJobStartsWithoutServices)
+// The installed library, no stand-in: its services table is complete, so a
+// job starts.
+TEST(TessaHB4, TheInstalledLibraryStartsAJobOnItsOwnServices)
 {
     test_support::TempRoot root;
     auto facade = bindHostBasedColour();
+    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
     auto fill = reinterpret_cast<vora::VORAFillProc>(facade->getFunctionPointerForName("VORAFill"));
     auto dot = reinterpret_cast<vora::VORADotPaintProc>(facade->getFunctionPointerForName("VORADotPaint"));
     auto stroke = reinterpret_cast<vora::VORAStrokeProc>(facade->getFunctionPointerForName("VORAStroke"));
-    ASSERT_NE(fill, nullptr);
-    ASSERT_NE(dot, nullptr);
-    // Built entries refuse a missing job; the others are not supported yet.
+    ASSERT_TRUE(fill && dot && stroke);
+    // Entries refuse a missing job.
     EXPECT_EQ(fill(0, 0), vora::kVoraBadArgument);
     EXPECT_EQ(dot(0, 0, 0), vora::kVoraBadArgument);
     EXPECT_EQ(stroke(0), vora::kVoraBadArgument);
+
     int bands = 0;
     vora::JobInfo job{};
     job.ImgDataOut = countBands;
     job.lParam = reinterpret_cast<uint64_t>(&bands);
     vora::PageInfo page{99, 99, 32};
-    EXPECT_EQ(facade->VORA_Init(&job, &page), 0u);
+    const uint64_t handle = facade->VORA_Init(&job, &page);
+    ASSERT_NE(handle, 0u);
+    ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{2}, handle), 0);
+    EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
+    EXPECT_EQ(bands, 0);  // a white page sends no band
+    EXPECT_EQ(facade->VORA_End(handle), 0);
 }
 
 TEST(TessaHB4, OverTheStandInsAPageRunsThroughTheBinding)

@@ -1,6 +1,5 @@
-// The installed library's services: the raster operations and the band
-// painters built so far. The other painters come later, so the table stays
-// incomplete, no job starts and no page prints blank.
+// The installed library's services: the raster operations, the band
+// painters and the image services, every row of the table.
 
 #include "library_services.h"
 #include "render/image/image_services.h"
