@@ -30,6 +30,23 @@ const PagePathMaker* DeviceFactory::pagePath(bool usesLibrary) const
     return it == paths_.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// The resources of the document's pages, for the collection of its embedded fonts; none without a document.
+std::function<Dict*(int page)> pageResourcesOf(PDFReference* doc)
+{
+    if (doc == nullptr) {
+        return nullptr;
+    }
+    return [doc](int page) -> Dict* {
+        PDFCatalog* catalog = doc->GetCatalog();
+        PDFPage* p = catalog != nullptr ? catalog->GetPage(page) : nullptr;
+        return p != nullptr ? p->resourceDict() : nullptr;
+    };
+}
+
+}  // namespace
+
 MadeOutputDevice makeKLXPageDevice(const DeviceRequest& request)
 {
     filter::job::GlobalVPParams* params = globalVPParams;
@@ -41,14 +58,8 @@ MadeOutputDevice makeKLXPageDevice(const DeviceRequest& request)
     setup.firstPage = request.firstPage;
     setup.lastPage = request.lastPage;
     setup.firstPageRotate = request.doc != nullptr ? request.doc->getPageRotate(request.firstPage) : 0;
-    if (PDFReference* doc = request.doc) {
-        setup.numPages = doc->GetNumPages();
-        setup.pageResources = [doc](int page) -> Dict* {
-            PDFCatalog* catalog = doc->GetCatalog();
-            PDFPage* p = catalog != nullptr ? catalog->GetPage(page) : nullptr;
-            return p != nullptr ? p->resourceDict() : nullptr;
-        };
-    }
+    setup.numPages = request.doc != nullptr ? request.doc->GetNumPages() : 0;
+    setup.pageResources = pageResourcesOf(request.doc);
     setup.twoPass = request.twoPass;
     if (auto* scan = dynamic_cast<filter::prescan::TwoPass*>(request.twoPass)) {
         setup.photoCorrection.context = scan;
@@ -95,6 +106,8 @@ MadeOutputDevice makeDriverPageDevice(const DeviceRequest& request)
     setup.firstPage = request.firstPage;
     setup.lastPage = request.lastPage;
     setup.firstPageRotate = request.doc != nullptr ? request.doc->getPageRotate(request.firstPage) : 0;
+    setup.numPages = request.doc != nullptr ? request.doc->GetNumPages() : 0;
+    setup.pageResources = pageResourcesOf(request.doc);
     setup.twoPass = request.twoPass;
     setup.printParameter = request.param;
     setup.params = params;

@@ -42,6 +42,7 @@ public:
     // The library job's handle and state cache, after each start of the library job.
     void bindJob(uint64_t job, filter::renderdev::IMMDCStatus* cache);
     uint64_t jobHandle() const { return job_; }
+    filter::renderdev::IMMDCStatus* stateCache() const { return cache_; }
 
     // ---- Graphics state and clip ----
     void saveState(GfxState* state);
