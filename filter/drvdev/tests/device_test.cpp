@@ -21,6 +21,7 @@
 #include "filter/renderdev/vora.h"
 #include "model_job.h"
 #include "test_support/temp_root.h"
+#include "text_fixture.h"
 #include "vora_standin/stage_standin.h"
 
 namespace drvdev_test {
@@ -365,6 +366,93 @@ TEST_F(DeviceTest, HostBasedJobLinesAreLeftOutOnS00AndLengthPrefixedOnS02DeviceO
         EXPECT_EQ(lines, 2u) << start;
         device_.reset();
     }
+}
+
+// ---- Text through the library's image cache ----
+
+// The names of the glyph calls in the stand-in's log.
+std::string glyphCalls(const std::string& log)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < log.size()) {
+        const size_t end = log.find('\n', at);
+        const std::string line = log.substr(at, end - at);
+        if (line.find("ImageCache(") != std::string::npos || line.rfind("VORAPutImageMask(", 0) == 0) {
+            out += line.substr(0, line.find('(')) + "\n";
+        }
+        at = end == std::string::npos ? log.size() : end + 1;
+    }
+    return out;
+}
+
+TEST_F(DeviceTest, AGlyphIsStoredInTheLibraryOnceThenPlacedAndALargeOneIsAMask)
+{
+    build();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    device_->writePreCommands();
+    device_->startPage(1, &state_);
+    calls();
+    const TextDoc doc("drvdev-device-text.pdf");
+    const auto show = [this](GfxState* st, GString* str) { device_->drawString(st, str); };
+    showText(show, *doc.state(12, 72, 700), "H");
+    EXPECT_EQ(glyphCalls(calls()), "VORASetImageCache\nVORAPutImageCache\n");
+    showText(show, *doc.state(12, 200, 600), "H");
+    EXPECT_EQ(glyphCalls(calls()), "VORAPutImageCache\n");
+    // 60 points at 600 dpi: the H is about 360 dots high.
+    showText(show, *doc.state(60, 72, 400), "HH");
+    EXPECT_EQ(glyphCalls(calls()), "VORAPutImageMask\nVORAPutImageMask\n");
+}
+
+TEST_F(DeviceTest, TheLibraryJobSizesItsImageCacheForTheGlyphCache)
+{
+    build();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    // The job's start, still in the log: the cache is sized once the job exists.
+    const std::string log = calls();
+    const size_t init = log.find("VORAInit(");
+    const size_t sized = log.find("VORASetImageCacheInfo(1000,J)\n");
+    ASSERT_NE(sized, std::string::npos) << log;
+    EXPECT_LT(init, sized);
+}
+
+TEST_F(DeviceTest, AfterACollateSeparateRestartGlyphsAreMasksAndNothingIsStored)
+{
+    build(true, [](_TabrixEnvironment&, _TabrixEnvironmentNext& next) {
+        next.mShortEdgeFeedSupport = 1;
+        next.mCollateSeparateMode = 1;
+    });
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    user().printCommon.outputDirection = 3;
+    filter::job::PageControlParam param;
+    param.endUnit = 3;  // two units of the one page
+    param.firstPage = 1;
+    param.lastPage = 1;
+    param.layoutPage = 1;
+    param.effectivePages = 1;
+    param.params = job_.get();
+    filter::job::PageController controller(param);
+    device_->setPageController(&controller);
+    device_->writePreCommands();
+    const TextDoc doc("drvdev-collate-text.pdf");
+    const auto show = [this](GfxState* st, GString* str) { device_->drawString(st, str); };
+    std::vector<std::string> pages;  // the glyph calls of each page
+    testing::internal::CaptureStderr();
+    for (int page = controller.getPageNumber(); page > 0 && pages.size() < 4; page = controller.getPageNumber()) {
+        device_->startPage(page, &state_);
+        calls();
+        showText(show, *doc.state(12, 72, 700), "HH");
+        pages.push_back(glyphCalls(calls()));
+        device_->endPage(&state_);
+    }
+    testing::internal::GetCapturedStderr();
+    ASSERT_GE(pages.size(), 2u) << testing::PrintToString(pages);
+    EXPECT_EQ(pages[0], "VORASetImageCache\nVORAPutImageCache\nVORAPutImageCache\n");
+    // Every later library job knows no glyph, and the device stores none any more.
+    for (size_t i = 1; i < pages.size(); ++i) {
+        EXPECT_EQ(pages[i], "VORAPutImageMask\nVORAPutImageMask\n") << i;
+    }
+    EXPECT_FALSE(device_->glyphCache()->isEnabled());
 }
 
 }  // namespace
