@@ -8,107 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "filter/drvdev/driver_graphics.h"
 #include "filter/drvdev/driver_page_output_dev.h"
-#include "filter/drvdev/driver_text.h"
-#include "filter/pagelang/testing/memory_writer.h"
-#include "filter/renderdev/immd_c_status.h"
-#include "model_job.h"
 #include "text_fixture.h"
 
 namespace drvdev_test {
 namespace {
-
-using filter::drvdev::DriverTextOutput;
-using Lines = std::vector<std::string>;
-
-// The state cache, with a log of the opacity calls the text makes.
-class OpacityLoggingCache : public filter::renderdev::IMMDCStatus {
-public:
-    using IMMDCStatus::IMMDCStatus;
-    void Opacity(double alpha, long kind) override
-    {
-        log.push_back("Opacity " + std::to_string(alpha).substr(0, 4) + " " + std::to_string(kind));
-        IMMDCStatus::Opacity(alpha, kind);
-    }
-    void ResetOpacity() override
-    {
-        log.emplace_back("ResetOpacity");
-        IMMDCStatus::ResetOpacity();
-    }
-    Lines log;
-};
-
-class TextTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        job_ = renderdev_test::makeModelJob();
-        writer_ = std::make_unique<filter::pagelang::testing::MemoryWriter>(job_.get());
-        facade_ = GlyphRecordingVora::make();
-        cache_ =
-            std::make_unique<OpacityLoggingCache>(writer_.get(), *job_, facade_.get(), GlyphRecordingVora::kJob, 0);
-        graphics_ = std::make_unique<filter::drvdev::DriverGraphics>(*facade_, *writer_, *job_);
-        graphics_->bindJob(GlyphRecordingVora::kJob, cache_.get());
-        graphics_->pageHeight = 792 * 600 / 72;
-        glyphCache_ = std::make_unique<FontCache>(filter::drvdev::kGlyphCellLimit, filter::drvdev::kGlyphCellLimit,
-                                                  filter::drvdev::kGlyphCountLimit, filter::drvdev::kGlyphByteLimit);
-        glyphCache_->Enable();
-        text_ = std::make_unique<DriverTextOutput>(
-            *facade_, *graphics_, *job_, glyphCache_, nullptr,
-            [this](uint8_t* data, int16_t w, int16_t h, int16_t rowBytes, int32_t x, int32_t y, int16_t mode) {
-                vora::VORAImage image{data, w, h, rowBytes, 1};
-                return facade_->VORA_PutImageMask(&image, x, y, static_cast<uint16_t>(mode), GlyphRecordingVora::kJob);
-            });
-        text_->setPageNumber(1);
-    }
-    void TearDown() override
-    {
-        text_.reset();
-        graphics_.reset();
-        filter::job::test::setFakeModels({});
-    }
-
-    // The glyph calls of showing s at size, (x, y) points.
-    Lines show(const char* s, double size = 12, double x = 72, double y = 700, int render = 0)
-    {
-        auto state = doc().state(size, x, y, render);
-        facade_->take();
-        showText([this](GfxState* st, GString* str) { text_->drawString(st, str); }, *state, s);
-        Lines out;
-        for (const std::string& l : facade_->take()) {
-            if (l.find("Image") != std::string::npos) {
-                out.push_back(l);
-            }
-        }
-        return out;
-    }
-    static const TextDoc& doc()
-    {
-        static const TextDoc d("drvdev-text.pdf");
-        return d;
-    }
-    // The identifier and position fields of a line.
-    static std::vector<long> fields(const std::string& line)
-    {
-        std::vector<long> v;
-        const char* p = line.c_str() + line.find('(') + 1;
-        while (*p != '\0' && *p != ')') {
-            char* end = nullptr;
-            v.push_back(std::strtol(p, &end, 10));
-            p = *end == ',' ? end + 1 : end;
-        }
-        return v;
-    }
-
-    std::unique_ptr<filter::job::GlobalVPParams> job_;
-    std::unique_ptr<filter::pagelang::testing::MemoryWriter> writer_;
-    std::unique_ptr<GlyphRecordingVora> facade_;
-    std::unique_ptr<OpacityLoggingCache> cache_;
-    std::unique_ptr<filter::drvdev::DriverGraphics> graphics_;
-    std::unique_ptr<FontCache> glyphCache_;
-    std::unique_ptr<DriverTextOutput> text_;
-};
 
 TEST_F(TextTest, AGlyphIsStoredOnceThenPlacedByIdentifier)
 {
