@@ -404,6 +404,36 @@ TEST_F(DeviceTest, AGlyphIsStoredInTheLibraryOnceThenPlacedAndALargeOneIsAMask)
     EXPECT_EQ(glyphCalls(calls()), "VORAPutImageMask\nVORAPutImageMask\n");
 }
 
+TEST_F(DeviceTest, AGlyphMaskTakesTheRecordOfTheLibraryGeneration)
+{
+    struct Case {
+        const char* label;
+        const char* standin;
+        bool hostBased;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"p-code", "vora_standin_pcode", false, "VORAPutImageMask(p,10,20,1,J)\n"},
+        {"older host-based mono", "vora_standin_dsm", true, "DSMPutImageMask(p,10,20,1,J)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        vora_standin::stageStandin(root_, c.standin, c.hostBased ? "TessaHB2.framework" : "TessaPC2m.framework",
+                                   c.hostBased ? "1.0" : "2.0");
+        build(false, [&c](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+            env.mHostbasedPrinter = c.hostBased ? 1 : 0;
+            env.mClassicHostbase = c.hostBased ? 1 : 0;
+        });
+        ASSERT_TRUE(device_->isOk()) << stderr_;
+        calls();
+        // A 9 x 3 mask in rows of 2 bytes, handed over to the library, which frees it.
+        auto* mask = static_cast<uint8_t*>(std::calloc(6 + filter::drvdev::kGlyphBufferSlack, 1));
+        EXPECT_EQ(device_->VoraPutImageMask(mask, 9, 3, 2, 10, 20, filter::drvdev::kGlyphMaskMode), 0);
+        EXPECT_EQ(calls(), c.call);
+        device_.reset();
+    }
+}
+
 TEST_F(DeviceTest, TheLibraryJobSizesItsImageCacheForTheGlyphCache)
 {
     build();
