@@ -26,6 +26,8 @@ using filter::pagedev::ShownGlyph;
 constexpr long kTextKind = 1;
 constexpr long kStrokeOpacityKind = 2;
 constexpr long kFillOpacityKind = 3;
+// The state cache's form of the text's raster operation (the page-language device asks for 3).
+constexpr long kTextFunctionForm = 1;
 // Render modes above this draw no glyph: clip only, or pattern text.
 constexpr int kLastDrawingRender = 6;
 constexpr int kRenderStroke = 1;
@@ -62,7 +64,7 @@ void DriverTextOutput::drawString(GfxState* state, GString* s)
     }
     const int render = state->getRender();
     GfxFont* font = state->getFont();
-    cache->WriteFunction(state, kTextKind, kTextKind, kTextWriteFunction);
+    cache->WriteFunction(state, kTextKind, kTextFunctionForm, kTextWriteFunction);
     DrawTextImage glyph(state, font, s, nullptr, embeddedFonts_, glyphCache_.get(), s->getLength(),
                         static_cast<unsigned long>(pageNumber_));
     if (!glyph.IsOk()) {
@@ -78,32 +80,33 @@ void DriverTextOutput::drawString(GfxState* state, GString* s)
         cache->SetColor(RGBColor{rgb[0], rgb[1], rgb[2]}, kTextKind, 0, 0);
     };
     // The library blends by itself: opacity is sent whether or not the device blends.
+    const auto drawGlyph = [&](DrawTextImage& g, ShownGlyph& c) {
+        colour(g.GetRGBColor());
+        if (render == kRenderStroke && strokeOpacity != 1.0) {
+            cache->Opacity(strokeOpacity, kStrokeOpacityKind);
+        } else if (render != kRenderStroke && fillOpacity != 1.0) {
+            cache->Opacity(fillOpacity, kFillOpacityKind);
+        }
+        g.SetData(c.code, c.unicode, c.unicodeCount, c.bytes, c.dx, c.dy);
+        g.MakeFontImageData(render);
+        if (render > kLastDrawingRender) {
+            return true;
+        }
+        if (!outputGlyph(g, c.x, c.y)) {
+            return false;
+        }
+        if (!g.IsStrokeAndFill()) {
+            return true;
+        }
+        g.MakeFontImageData(kRenderStroke);
+        colour(g.GetStrokeRGB());
+        if (strokeOpacity != 1.0) {
+            cache->Opacity(strokeOpacity, kStrokeOpacityKind);
+        }
+        return outputGlyph(g, c.x, c.y);
+    };
     filter::pagedev::walkShownString(state, font, s->getCString(), s->getLength(), glyph,
-                                     filter::pagedev::outlineOriginFor(render), [&](DrawTextImage& g, ShownGlyph& c) {
-                                         colour(g.GetRGBColor());
-                                         if (render == kRenderStroke && strokeOpacity != 1.0) {
-                                             cache->Opacity(strokeOpacity, kStrokeOpacityKind);
-                                         } else if (render != kRenderStroke && fillOpacity != 1.0) {
-                                             cache->Opacity(fillOpacity, kFillOpacityKind);
-                                         }
-                                         g.SetData(c.code, c.unicode, c.unicodeCount, c.bytes, c.dx, c.dy);
-                                         g.MakeFontImageData(render);
-                                         if (render > kLastDrawingRender) {
-                                             return true;
-                                         }
-                                         if (!outputGlyph(g, c.x, c.y)) {
-                                             return false;
-                                         }
-                                         if (g.IsStrokeAndFill()) {
-                                             g.MakeFontImageData(kRenderStroke);
-                                             colour(g.GetStrokeRGB());
-                                             if (strokeOpacity != 1.0) {
-                                                 cache->Opacity(strokeOpacity, kStrokeOpacityKind);
-                                             }
-                                             return outputGlyph(g, c.x, c.y);
-                                         }
-                                         return true;
-                                     });
+                                     filter::pagedev::outlineOriginFor(render), drawGlyph);
 
     if ((render & 8) != 0) {
         graphics_.clip(state);

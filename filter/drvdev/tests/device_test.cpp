@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
@@ -20,6 +21,7 @@
 #include "filter/pagelang/testing/memory_writer.h"
 #include "filter/renderdev/vora.h"
 #include "model_job.h"
+#include "test_support/harness_files.h"
 #include "test_support/temp_root.h"
 #include "text_fixture.h"
 #include "vora_standin/stage_standin.h"
@@ -31,6 +33,9 @@ using filter::drvdev::DriverDeviceSetup;
 using filter::drvdev::DriverPageOutputDev;
 
 constexpr double kSheet = 1000;
+
+// The text documents' own root is made before any test's, so that each test's root is set over it.
+[[maybe_unused]] const auto& kFontEnvironment = pdffonts_test::env();
 
 // The writer that hands its bytes over when the device ends it.
 class CapturingWriter : public filter::pagelang::testing::MemoryWriter {
@@ -483,6 +488,31 @@ TEST_F(DeviceTest, AfterACollateSeparateRestartGlyphsAreMasksAndNothingIsStored)
         EXPECT_EQ(pages[i], "VORAPutImageMask\nVORAPutImageMask\n") << i;
     }
     EXPECT_FALSE(device_->glyphCache()->isEnabled());
+}
+
+// A page of text in the modes that reach the library differently: a repeated glyph stored once, a stroked line and
+// large glyphs as masks, invisible text, and stored glyphs in another colour. VORNA_UPDATE_GOLDEN=1 writes the reviewed
+// log instead.
+TEST_F(DeviceTest, ATextPageMatchesItsReviewedLibraryLog)
+{
+    const TextDoc doc("drvdev-text-page.pdf",
+                      "BT /F1 12 Tf 72 700 Td (Hello) Tj 0 -20 Td 1 Tr (Hel) Tj 0 Tr "
+                      "/F1 48 Tf 0 -80 Td (HH) Tj 0 -60 Td 0.5 g /F1 12 Tf 3 Tr (Hel) Tj 0 Tr (lo) Tj ET");
+    build();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    device_->writePreCommands();
+    calls();
+    // The interpreter starts and ends the page.
+    doc.display(*device_, 600);
+    const std::string log = calls();
+    const std::filesystem::path file = std::filesystem::path(VORNA_DRVDEV_GOLDEN_DIR) / "text_page.log";
+    if (const char* update = std::getenv("VORNA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
+        ASSERT_TRUE(test_support::writeTextFile(file, log)) << file;
+        return;
+    }
+    const std::string reviewed = test_support::readTextFile(file);
+    ASSERT_FALSE(reviewed.empty()) << "no reviewed log " << file << "; write it with VORNA_UPDATE_GOLDEN=1";
+    EXPECT_EQ(log, reviewed);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "filter/drvdev/driver_graphics.h"
 #include "filter/drvdev/driver_page_output_dev.h"
 #include "filter/drvdev/driver_text.h"
+#include "filter/interp/gfx.h"
 #include "filter/pagelang/testing/memory_writer.h"
 #include "filter/renderdev/immd_c_status.h"
 #include "filter/renderdev/vora.h"
@@ -27,7 +28,23 @@ inline const char* const kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont 
 
 class TextDoc {
 public:
-    explicit TextDoc(const std::string& name) : doc_(pdffonts_test::openFontPage(page(), name)) {}
+    // The page shows content (none: the strings are shown through state()).
+    explicit TextDoc(const std::string& name, const std::string& content = "")
+        : doc_(pdffonts_test::openFontPage(page(content), name))
+    {}
+
+    // The document's embedded-font collection and the page's resources, as a device is given them.
+    EmbeddedFont* embedded() const { return doc_.embedded.get(); }
+    Dict* resources() const { return doc_.resources.isDict() ? doc_.resources.getDict() : nullptr; }
+
+    // Runs the page's content through the interpreter into dev at dpi.
+    void display(OutputDev& dev, int dpi) const
+    {
+        const GfxBox box{0, 0, 612, 792};
+        PDFStream contents(doc_.page->doc.pages()[0], "Contents");
+        Gfx gfx(&dev, 1, doc_.resources.getDict(), dpi, box, 0, box, 0, &pdffonts_test::env().params);
+        gfx.display(&contents, 1);
+    }
 
     // A 600 dpi state showing the font at size with the string's origin at (x, y) points from the page's bottom left.
     std::unique_ptr<GfxState> state(double size, double x, double y, int render = 0) const
@@ -40,9 +57,9 @@ public:
     }
 
 private:
-    static pdf_files::PdfBuilder page()
+    static pdf_files::PdfBuilder page(const std::string& content)
     {
-        pdf_files::PdfBuilder b = pdffonts_test::fontPage("/F1 5 0 R");
+        pdf_files::PdfBuilder b = pdffonts_test::fontPage("/F1 5 0 R", content);
         b.object(5, kHelvetica);
         return b;
     }
@@ -77,6 +94,8 @@ public:
     uint16_t failure = 0;
     // Every buffer handed over ended in this many zero bytes.
     bool slackZero = true;
+    // Set bits of every glyph stored.
+    long storedInk = 0;
     // Quiet: calls are only counted, with nothing allocated.
     bool quiet = false;
     long quietCalls = 0;
@@ -86,6 +105,9 @@ public:
                                 uint64_t job) override
     {
         checkSlack(src, size);
+        for (uint16_t i = 0; i < size; ++i) {
+            storedInk += __builtin_popcount(src[i]);
+        }
         return add(job, "SetImageCache", {type, w, h, size, no});
     }
     uint16_t VORA_PutImageCache(int32_t x, int32_t y, uint16_t no, uint64_t job) override
@@ -168,6 +190,8 @@ class TextTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The document's root, with its font set-up, comes before the job.
+        doc();
         job_ = renderdev_test::makeModelJob();
         writer_ = std::make_unique<filter::pagelang::testing::MemoryWriter>(job_.get());
         facade_ = GlyphRecordingVora::make();
@@ -180,7 +204,7 @@ protected:
                                                   filter::drvdev::kGlyphCountLimit, filter::drvdev::kGlyphByteLimit);
         glyphCache_->Enable();
         text_ = std::make_unique<DriverTextOutput>(
-            *facade_, *graphics_, *job_, glyphCache_, nullptr,
+            *facade_, *graphics_, *job_, glyphCache_, doc().embedded(),
             [this](uint8_t* data, int16_t w, int16_t h, int16_t rowBytes, int32_t x, int32_t y, int16_t mode) {
                 vora::VORAImage image{data, w, h, rowBytes, 1};
                 return facade_->VORA_PutImageMask(&image, x, y, static_cast<uint16_t>(mode), GlyphRecordingVora::kJob);

@@ -22,7 +22,8 @@ TEST_F(TextTest, AGlyphIsStoredOnceThenPlacedByIdentifier)
     const std::vector<long> stored = fields(first[0]);
     // Rows of (width + 7) / 8 bytes; the identifier is the cache's.
     EXPECT_EQ(stored[3], (stored[1] + 7) / 8 * stored[2]);
-    const long id = stored[4];
+    const long id = stored[4];  // The glyph's own bitmap: an H at 12 points has well over a hundred dots of ink.
+    EXPECT_GT(facade_->storedInk, 100);
     for (size_t i : {1u, 2u}) {
         ASSERT_EQ(first[i].rfind("PutImageCache(", 0), 0u) << first[i];
         EXPECT_EQ(fields(first[i])[2], id);
