@@ -38,6 +38,11 @@ constexpr uint16_t kLibraryOk = 0;
 constexpr uint16_t kMaskStoredAtOnce = 1;
 constexpr uint8_t kMaskDepth = 1;
 
+// Sixth argument of a glyph's registration, which the registration does not read.
+constexpr int16_t kRegistrationUnused = 3;
+
+static_assert(kImageCacheIdentifiers == kGlyphCountLimit, "the library's image cache holds the device's glyphs");
+
 // The glyph's bytes: rows of its byte width, frame height rows.
 size_t glyphBytes(const DrawTextImage& glyph)
 {
@@ -139,9 +144,10 @@ bool DriverTextOutput::outputGlyph(DrawTextImage& glyph, double x, double y)
             std::memcpy(buffer.data(), bits, glyphBytes(glyph));
         }
         // The library copies the glyph: the buffer is ours again after the call.
-        const uint16_t stored = VoraSetImageCashe(
-            reinterpret_cast<char*>(buffer.data()), static_cast<int16_t>(glyph.GetWidth()),
-            static_cast<int16_t>(glyph.GetFrameHeight()), static_cast<uint16_t>(glyphBytes(glyph)), id, 3);
+        const uint16_t stored =
+            VoraSetImageCashe(reinterpret_cast<char*>(buffer.data()), static_cast<int16_t>(glyph.GetWidth()),
+                              static_cast<int16_t>(glyph.GetFrameHeight()), static_cast<uint16_t>(glyphBytes(glyph)),
+                              id, kRegistrationUnused);
         if (!placed) {
             return true;
         }
@@ -196,6 +202,7 @@ void DriverTextOutput::updateRender(GfxState* state)
     type3_.updateRender(state->getRender());
 }
 
+// The device's mask call; the text is its caller.
 uint16_t DriverPageOutputDev::VoraPutImageMask(uint8_t* data, int16_t w, int16_t h, int16_t rowBytes, int32_t x,
                                                int32_t y, int16_t /*mode*/)
 {
