@@ -71,6 +71,7 @@ protected:
         user().layout.layoutPage = 1;
         DriverDeviceSetup setup;
         setup.params = job_.get();
+        setup.makeRenderer = makeRenderer_;
         setup.makeWriter = [this]() -> std::unique_ptr<PageCommand> {
             auto writer = std::make_unique<CapturingWriter>(job_.get(), &ended_);
             writer_ = writer.get();
@@ -145,7 +146,8 @@ protected:
     filter::pagelang::testing::MemoryWriter* writer_ = nullptr;
     std::unique_ptr<DriverPageOutputDev> device_;
     std::string stderr_;
-    std::string ended_;  // what the writer held when the device ended it
+    std::string ended_;                           // what the writer held when the device ended it
+    filter::drvdev::RendererMaker makeRenderer_;  // a test's own facade over the staged library, when it has one
     GfxState state_{72, 72, 0, 0, kSheet, kSheet, 0, 1};
 };
 
@@ -437,6 +439,30 @@ TEST_F(DeviceTest, AGlyphMaskTakesTheRecordOfTheLibraryGeneration)
         EXPECT_EQ(calls(), c.call);
         device_.reset();
     }
+}
+
+// The staged library, whose mask entry refuses every record without taking it.
+class MaskRefusingVora : public filter::renderdev::VORA {
+public:
+    using VORA::VORA;
+    uint16_t VORA_PutImageMask(vora::VORAImage*, int32_t, int32_t, uint16_t, uint64_t) override
+    {
+        return vora::kVoraBadArgument;
+    }
+};
+
+TEST_F(DeviceTest, AMaskTheLibraryRefusesIsFreedByTheDevice)
+{
+    makeRenderer_ = [this](uint8_t colour, uint8_t hostBased, uint8_t s4,
+                           const filter::renderdev::VoraInfoParam& info) {
+        return std::make_unique<MaskRefusingVora>(colour, hostBased, s4, &info,
+                                                  filter::renderdev::voraJobSettings(*job_));
+    };
+    build();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    auto* mask = static_cast<uint8_t*>(std::calloc(6 + filter::drvdev::kGlyphBufferSlack, 1));
+    // ASan's leak check shows that the refused mask did not stay behind.
+    EXPECT_EQ(device_->VoraPutImageMask(mask, 9, 3, 2, 10, 20, filter::drvdev::kGlyphMaskMode), vora::kVoraBadArgument);
 }
 
 TEST_F(DeviceTest, TheLibraryJobSizesItsImageCacheForTheGlyphCache)
