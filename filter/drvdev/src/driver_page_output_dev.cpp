@@ -3,6 +3,7 @@
 #include "filter/drvdev/driver_page_output_dev.h"
 
 #include "driver_vora_job.h"
+#include "filter/embfonts/embedded_font.h"
 #include "filter/glyphs/font_cache.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/pagedev/klxpage_output_dev.h"
@@ -117,6 +118,14 @@ DriverPageOutputDev::DriverPageOutputDev(const DriverDeviceSetup& setup)
     graphics_->printableWidth = printableWidth;
     graphics_->printableHeight = printableHeight;
     graphics_->deviceGState().alphaBlend = alphaBlend;
+    if (setup.pageResources) {
+        embeddedFonts = std::make_unique<EmbeddedFont>(setup.numPages, setup.pageResources, printParameter);
+    }
+    text_ = std::make_unique<DriverTextOutput>(
+        *renderer, *graphics_, g, fontCache, embeddedFonts.get(),
+        [this](uint8_t* data, int16_t w, int16_t h, int16_t rowBytes, int32_t x, int32_t y, int16_t mode) {
+            return VoraPutImageMask(data, w, h, rowBytes, x, y, mode);
+        });
     libraryJob =
         std::make_unique<DriverVoraJob>(*renderer, g, command.get(), static_cast<uint8_t>(alphaBlend), *graphics_);
     if (startLibraryJob() != filter::renderdev::kVoraDeviceOk) {
@@ -169,6 +178,8 @@ DriverPageOutputDev::~DriverPageOutputDev()
     if (outputStream != nullptr && outputKind == filter::pagedev::kOutputFile) {
         std::fclose(outputStream);
     }
+    text_.reset();
+    embeddedFonts.reset();
     graphics_.reset();
     fontCache.reset();
     libraryJob.reset();

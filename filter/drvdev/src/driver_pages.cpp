@@ -99,6 +99,7 @@ void DriverPageOutputDev::startPage(int pageNum, GfxState* state)
     }
 
     pageNumber = pageNum;
+    text_->setPageNumber(pageNum);
     pageWidth = filter::clip::saturateToInt(state->getPageWidth() + 0.01);
     pageHeight = filter::clip::saturateToInt(state->getPageHeight() + 0.01);
     graphics_->pageHeight = pageHeight;

@@ -3,6 +3,8 @@
 // graphics, which follow the job's handle.
 
 #include "filter/drvdev/driver_graphics.h"
+#include "filter/drvdev/driver_text.h"
+#include "filter/renderdev/vora.h"
 #include "filter/renderdev/vora_job.h"
 
 namespace filter::drvdev {
@@ -15,6 +17,11 @@ public:
     {}
 
 protected:
+    // The library's image cache holds as many glyphs as the device's glyph cache.
+    int VoraImageCacheInit() override
+    {
+        return filter::renderdev::VoraError(facade_.VORA_SetImageCacheInfo(kImageCacheIdentifiers, jobHandle()));
+    }
     void VoraColorAttribute() override
     {
         graphics_.bindJob(jobHandle(), nullptr);

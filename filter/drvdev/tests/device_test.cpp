@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -28,7 +26,9 @@
 #include "image_fixture.h"
 #include "model_job.h"
 #include "pdf_files.h"
+#include "test_support/harness_files.h"
 #include "test_support/temp_root.h"
+#include "text_fixture.h"
 #include "vora_standin/stage_standin.h"
 
 namespace drvdev_test {
@@ -38,6 +38,9 @@ using filter::drvdev::DriverDeviceSetup;
 using filter::drvdev::DriverPageOutputDev;
 
 constexpr double kSheet = 1000;
+
+// The text documents' own root is made before any test's, so that each test's root is set over it.
+[[maybe_unused]] const auto& kFontEnvironment = pdffonts_test::env();
 
 // The writer that hands its bytes over when the device ends it.
 class CapturingWriter : public filter::pagelang::testing::MemoryWriter {
@@ -73,6 +76,7 @@ protected:
         user().layout.layoutPage = 1;
         DriverDeviceSetup setup;
         setup.params = job_.get();
+        setup.makeRenderer = makeRenderer_;
         setup.makeWriter = [this]() -> std::unique_ptr<PageCommand> {
             auto writer = std::make_unique<CapturingWriter>(job_.get(), &ended_);
             writer_ = writer.get();
@@ -147,7 +151,8 @@ protected:
     filter::pagelang::testing::MemoryWriter* writer_ = nullptr;
     std::unique_ptr<DriverPageOutputDev> device_;
     std::string stderr_;
-    std::string ended_;  // what the writer held when the device ended it
+    std::string ended_;                           // what the writer held when the device ended it
+    filter::drvdev::RendererMaker makeRenderer_;  // a test's own facade over the staged library, when it has one
     GfxState state_{72, 72, 0, 0, kSheet, kSheet, 0, 1};
 };
 
@@ -412,10 +417,9 @@ void expectReviewedLog(const char* name, const std::string& got)
 {
     const auto golden = std::filesystem::path(VORNA_DRVDEV_DATA_DIR) / name;
     if (std::getenv("VORNA_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream(golden, std::ios::binary) << got;
+        ASSERT_TRUE(test_support::writeTextFile(golden, got)) << golden;
     }
-    std::ifstream in(golden, std::ios::binary);
-    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string want = test_support::readTextFile(golden);
     ASSERT_FALSE(want.empty()) << golden << ": write it with VORNA_UPDATE_GOLDEN=1 and review it";
     EXPECT_EQ(got, want);
 }
@@ -571,6 +575,165 @@ TEST_F(DeviceImagesTest, AnImagePageMatchesItsReviewedStandinLog)
     const std::string log = calls();
 
     expectReviewedLog("images_standin.log", log);
+}
+
+// ---- Text through the library's image cache ----
+
+// The names of the glyph calls in the stand-in's log.
+std::string glyphCalls(const std::string& log)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < log.size()) {
+        const size_t end = log.find('\n', at);
+        const std::string line = log.substr(at, end - at);
+        if (line.find("ImageCache(") != std::string::npos || line.rfind("VORAPutImageMask(", 0) == 0) {
+            out += line.substr(0, line.find('(')) + "\n";
+        }
+        at = end == std::string::npos ? log.size() : end + 1;
+    }
+    return out;
+}
+
+TEST_F(DeviceTest, AGlyphIsStoredInTheLibraryOnceThenPlacedAndALargeOneIsAMask)
+{
+    build();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    device_->writePreCommands();
+    device_->startPage(1, &state_);
+    calls();
+    const TextDoc doc("drvdev-device-text.pdf");
+    const auto show = [this](GfxState* st, GString* str) { device_->drawString(st, str); };
+    showText(show, *doc.state(12, 72, 700), "H");
+    EXPECT_EQ(glyphCalls(calls()), "VORASetImageCache\nVORAPutImageCache\n");
+    showText(show, *doc.state(12, 200, 600), "H");
+    EXPECT_EQ(glyphCalls(calls()), "VORAPutImageCache\n");
+    // 60 points at 600 dpi: the H is about 360 dots high.
+    showText(show, *doc.state(60, 72, 400), "HH");
+    EXPECT_EQ(glyphCalls(calls()), "VORAPutImageMask\nVORAPutImageMask\n");
+}
+
+TEST_F(DeviceTest, AGlyphMaskTakesTheRecordOfTheLibraryGeneration)
+{
+    struct Case {
+        const char* label;
+        const char* standin;
+        bool hostBased;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"p-code", "vora_standin_pcode", false, "VORAPutImageMask(p,10,20,1,J)\n"},
+        {"older host-based mono", "vora_standin_dsm", true, "DSMPutImageMask(p,10,20,1,J)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        vora_standin::stageStandin(root_, c.standin, c.hostBased ? "TessaHB2.framework" : "TessaPC2m.framework",
+                                   c.hostBased ? "1.0" : "2.0");
+        build(false, [&c](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+            env.mHostbasedPrinter = c.hostBased ? 1 : 0;
+            env.mClassicHostbase = c.hostBased ? 1 : 0;
+        });
+        ASSERT_TRUE(device_->isOk()) << stderr_;
+        calls();
+        // A 9 x 3 mask in rows of 2 bytes, handed over to the library, which frees it.
+        auto* mask = static_cast<uint8_t*>(std::calloc(6 + filter::drvdev::kGlyphBufferSlack, 1));
+        EXPECT_EQ(device_->VoraPutImageMask(mask, 9, 3, 2, 10, 20, filter::drvdev::kGlyphMaskMode), 0);
+        EXPECT_EQ(calls(), c.call);
+        device_.reset();
+    }
+}
+
+// The staged library, whose mask entry refuses every record without taking it.
+class MaskRefusingVora : public filter::renderdev::VORA {
+public:
+    using VORA::VORA;
+    uint16_t VORA_PutImageMask(vora::VORAImage*, int32_t, int32_t, uint16_t, uint64_t) override
+    {
+        return vora::kVoraBadArgument;
+    }
+};
+
+TEST_F(DeviceTest, AMaskTheLibraryRefusesIsFreedByTheDevice)
+{
+    makeRenderer_ = [this](uint8_t colour, uint8_t hostBased, uint8_t s4,
+                           const filter::renderdev::VoraInfoParam& info) {
+        return std::make_unique<MaskRefusingVora>(colour, hostBased, s4, &info,
+                                                  filter::renderdev::voraJobSettings(*job_));
+    };
+    build();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    auto* mask = static_cast<uint8_t*>(std::calloc(6 + filter::drvdev::kGlyphBufferSlack, 1));
+    // ASan's leak check shows that the refused mask did not stay behind.
+    EXPECT_EQ(device_->VoraPutImageMask(mask, 9, 3, 2, 10, 20, filter::drvdev::kGlyphMaskMode), vora::kVoraBadArgument);
+}
+
+TEST_F(DeviceTest, TheLibraryJobSizesItsImageCacheForTheGlyphCache)
+{
+    build();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    // The job's start, still in the log: the cache is sized once the job exists.
+    const std::string log = calls();
+    const size_t init = log.find("VORAInit(");
+    const size_t sized = log.find("VORASetImageCacheInfo(1000,J)\n");
+    ASSERT_NE(sized, std::string::npos) << log;
+    EXPECT_LT(init, sized);
+}
+
+TEST_F(DeviceTest, AfterACollateSeparateRestartGlyphsAreMasksAndNothingIsStored)
+{
+    build(true, [](_TabrixEnvironment&, _TabrixEnvironmentNext& next) {
+        next.mShortEdgeFeedSupport = 1;
+        next.mCollateSeparateMode = 1;
+    });
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    user().printCommon.outputDirection = 3;
+    filter::job::PageControlParam param;
+    param.endUnit = 3;  // two units of the one page
+    param.firstPage = 1;
+    param.lastPage = 1;
+    param.layoutPage = 1;
+    param.effectivePages = 1;
+    param.params = job_.get();
+    filter::job::PageController controller(param);
+    device_->setPageController(&controller);
+    device_->writePreCommands();
+    const TextDoc doc("drvdev-collate-text.pdf");
+    const auto show = [this](GfxState* st, GString* str) { device_->drawString(st, str); };
+    std::vector<std::string> pages;  // the glyph calls of each page
+    testing::internal::CaptureStderr();
+    for (int page = controller.getPageNumber(); page > 0 && pages.size() < 4; page = controller.getPageNumber()) {
+        device_->startPage(page, &state_);
+        calls();
+        showText(show, *doc.state(12, 72, 700), "HH");
+        pages.push_back(glyphCalls(calls()));
+        device_->endPage(&state_);
+    }
+    testing::internal::GetCapturedStderr();
+    ASSERT_GE(pages.size(), 2u) << testing::PrintToString(pages);
+    EXPECT_EQ(pages[0], "VORASetImageCache\nVORAPutImageCache\nVORAPutImageCache\n");
+    // Every later library job knows no glyph, and the device stores none any more.
+    for (size_t i = 1; i < pages.size(); ++i) {
+        EXPECT_EQ(pages[i], "VORAPutImageMask\nVORAPutImageMask\n") << i;
+    }
+    EXPECT_FALSE(device_->glyphCache()->isEnabled());
+}
+
+// A page of text in the modes that reach the library differently: a repeated glyph stored once, a stroked line and
+// large glyphs as masks, invisible text, and stored glyphs in another colour. VORNA_UPDATE_GOLDEN=1 writes the reviewed
+// log instead.
+TEST_F(DeviceTest, ATextPageMatchesItsReviewedLibraryLog)
+{
+    const TextDoc doc("drvdev-text-page.pdf",
+                      "BT /F1 12 Tf 72 700 Td (Hello) Tj 0 -20 Td 1 Tr (Hel) Tj 0 Tr "
+                      "/F1 48 Tf 0 -80 Td (HH) Tj 0 -60 Td 0.5 g /F1 12 Tf 3 Tr (Hel) Tj 0 Tr (lo) Tj ET");
+    build();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    device_->writePreCommands();
+    calls();
+    // The interpreter starts and ends the page.
+    doc.display(*device_, 600);
+    const std::string log = calls();
+    expectReviewedLog("text_page.log", log);
 }
 
 }  // namespace

@@ -18,13 +18,13 @@ std::string_view bytesOf(GString* s)
     return s != nullptr ? std::string_view(s->getCString(), static_cast<size_t>(s->getLength())) : std::string_view();
 }
 
-// Length-prefixed parts, so that no two (tag, name) pairs share a key.
-std::string fontKey(GString* tag, GString* name, const Ref& id)
+// Length-prefixed parts, so that no two (tag, name) pairs share a key. Written into key, whose storage is kept, so
+// that a look-up per glyph costs no allocation.
+const std::string& fontKey(std::string& key, GString* tag, GString* name, const Ref& id)
 {
     const std::string_view t = bytesOf(tag);
     const std::string_view n = bytesOf(name);
-    std::string key;
-    key.reserve(t.size() + n.size() + 24);
+    key.clear();
     const uint64_t lengths[2] = {t.size(), n.size()};
     const int32_t ref[2] = {id.num, id.gen};
     key.append(reinterpret_cast<const char*>(lengths), sizeof lengths);
@@ -97,7 +97,7 @@ bool FontCache::Check(short width, short height, short render, unsigned char tra
 
 FontCacheSub* FontCache::findFont(GString* tag, GString* name, const Ref& id) const
 {
-    const auto it = fontIndex.find(fontKey(tag, name, id));
+    const auto it = fontIndex.find(fontKey(keyScratch, tag, name, id));
     return it != fontIndex.end() ? it->second : nullptr;
 }
 
@@ -119,7 +119,7 @@ FontCacheUnit* FontCache::Add(GString* tag, GString* name, const Ref& id, short 
     if (font == nullptr) {
         fonts.push_back(std::make_unique<FontCacheSub>(tag, name, id));
         font = fonts.back().get();
-        fontIndex.emplace(fontKey(tag, name, id), font);
+        fontIndex.emplace(fontKey(keyScratch, tag, name, id), font);
     }
     const unsigned long identifier = static_cast<unsigned long>(count);
     ++count;

@@ -53,6 +53,19 @@ filter::pagedev::PhotoCorrection photoCorrectionOf(filter::job::TwoPass* twoPass
     return photo;
 }
 
+// The resources of the document's pages, for the collection of its embedded fonts; none without a document.
+std::function<Dict*(int page)> pageResourcesOf(PDFReference* doc)
+{
+    if (doc == nullptr) {
+        return nullptr;
+    }
+    return [doc](int page) -> Dict* {
+        PDFCatalog* catalog = doc->GetCatalog();
+        PDFPage* p = catalog != nullptr ? catalog->GetPage(page) : nullptr;
+        return p != nullptr ? p->resourceDict() : nullptr;
+    };
+}
+
 }  // namespace
 
 MadeOutputDevice makeKLXPageDevice(const DeviceRequest& request)
@@ -66,14 +79,8 @@ MadeOutputDevice makeKLXPageDevice(const DeviceRequest& request)
     setup.firstPage = request.firstPage;
     setup.lastPage = request.lastPage;
     setup.firstPageRotate = request.doc != nullptr ? request.doc->getPageRotate(request.firstPage) : 0;
-    if (PDFReference* doc = request.doc) {
-        setup.numPages = doc->GetNumPages();
-        setup.pageResources = [doc](int page) -> Dict* {
-            PDFCatalog* catalog = doc->GetCatalog();
-            PDFPage* p = catalog != nullptr ? catalog->GetPage(page) : nullptr;
-            return p != nullptr ? p->resourceDict() : nullptr;
-        };
-    }
+    setup.numPages = request.doc != nullptr ? request.doc->GetNumPages() : 0;
+    setup.pageResources = pageResourcesOf(request.doc);
     setup.twoPass = request.twoPass;
     setup.photoCorrection = photoCorrectionOf(request.twoPass);
     setup.printParameter = request.param;
@@ -110,6 +117,8 @@ MadeOutputDevice makeDriverPageDevice(const DeviceRequest& request)
     setup.firstPage = request.firstPage;
     setup.lastPage = request.lastPage;
     setup.firstPageRotate = request.doc != nullptr ? request.doc->getPageRotate(request.firstPage) : 0;
+    setup.numPages = request.doc != nullptr ? request.doc->GetNumPages() : 0;
+    setup.pageResources = pageResourcesOf(request.doc);
     setup.twoPass = request.twoPass;
     setup.printParameter = request.param;
     setup.params = params;

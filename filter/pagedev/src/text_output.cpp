@@ -68,12 +68,11 @@ void KLXTextOutput::setTextColour(const unsigned short* rgb)
 void KLXTextOutput::drawString(GfxState* state, GString* s)
 {
     gstate_.sendCurrentGState(state);
-    const int render = state->getRender();
-    GfxFont* font = state->getFont();
-    if (s == nullptr || s->getLength() <= 0 || font == nullptr || render < 0 || render == 3 ||
-        font->getType() == fontType3) {
+    if (!shownStringIsDrawn(state, s)) {
         return;
     }
+    const int render = state->getRender();
+    GfxFont* font = state->getFont();
     DrawTextImage glyph(state, font, s, nullptr, embeddedFonts_, &glyphCache_, s->getLength(),
                         static_cast<unsigned long>(pageNumber_));
     if (!glyph.IsOk()) {
@@ -93,37 +92,32 @@ void KLXTextOutput::drawString(GfxState* state, GString* s)
     const bool patternText = (render & 8) != 0;
     const double fillOpacity = state->getFillOpacity();
     const double strokeOpacity = state->getStrokeOpacity();
-    // The outlines of the clip modes follow the glyphs; the interpreter
-    // moves the current point itself after a plain string, and reads where
-    // the glyphs ended after pattern text.
-    const OutlineOrigin origin = patternText  ? OutlineOrigin::FollowAndKeep
-                                 : render > 3 ? OutlineOrigin::FollowAndRestore
-                                              : OutlineOrigin::Fixed;
-    walkShownString(state, font, s->getCString(), s->getLength(), glyph, origin, [&](DrawTextImage& g, ShownGlyph& c) {
-        if (alphaBlend_) {
-            if (render == 1 && strokeOpacity != 1.0) {
-                stateCache_.Opacity(strokeOpacity, 2);
-            } else if (render != 1 && fillOpacity != 1.0) {
-                stateCache_.Opacity(fillOpacity, 3);
-            }
-        }
-        setTextColour(g.GetRGBColor());
-        g.SetData(c.code, c.unicode, c.unicodeCount, c.bytes, c.dx, c.dy);
-        g.MakeFontImageData(render);
-        if (render > 6) {
-            return true;
-        }
-        outputGlyph(g, c.x, c.y, scratch);
-        if (g.IsStrokeAndFill()) {
-            if (alphaBlend_ && strokeOpacity != 1.0) {
-                stateCache_.Opacity(strokeOpacity, 2);
-            }
-            setTextColour(g.GetStrokeRGB());
-            g.MakeFontImageData(1);
-            outputGlyph(g, c.x, c.y, scratch);
-        }
-        return true;
-    });
+    walkShownString(state, font, s->getCString(), s->getLength(), glyph, outlineOriginFor(render),
+                    [&](DrawTextImage& g, ShownGlyph& c) {
+                        if (alphaBlend_) {
+                            if (render == 1 && strokeOpacity != 1.0) {
+                                stateCache_.Opacity(strokeOpacity, 2);
+                            } else if (render != 1 && fillOpacity != 1.0) {
+                                stateCache_.Opacity(fillOpacity, 3);
+                            }
+                        }
+                        setTextColour(g.GetRGBColor());
+                        g.SetData(c.code, c.unicode, c.unicodeCount, c.bytes, c.dx, c.dy);
+                        g.MakeFontImageData(render);
+                        if (render > 6) {
+                            return true;
+                        }
+                        outputGlyph(g, c.x, c.y, scratch);
+                        if (g.IsStrokeAndFill()) {
+                            if (alphaBlend_ && strokeOpacity != 1.0) {
+                                stateCache_.Opacity(strokeOpacity, 2);
+                            }
+                            setTextColour(g.GetStrokeRGB());
+                            g.MakeFontImageData(1);
+                            outputGlyph(g, c.x, c.y, scratch);
+                        }
+                        return true;
+                    });
 
     if (patternText) {
         gstate_.clip(state);
@@ -163,10 +157,9 @@ std::optional<int> KLXTextOutput::compress(DrawTextImage& glyph, std::span<uint8
 
 bool KLXTextOutput::placeAt(DrawTextImage& glyph, double x, double y)
 {
-    const int64_t limit = static_cast<int64_t>(kPlacementInches) * resolution_;
     const int64_t px = glyph.GetXPosition(x, y);
     const int64_t py = glyph.GetYPosition(x, y);
-    if (px < -limit || px > limit || py < -limit || py > limit) {
+    if (!glyphWithinReach(px, py, resolution_)) {
         return false;
     }
     writeInts(writer_, "X", {static_cast<int32_t>(px)});
@@ -204,18 +197,9 @@ void KLXTextOutput::DrawStringSendChar(DrawTextImage* glyph, double x, double y,
     writer_.writeKLXPAGEData(reinterpret_cast<char*>(scratch.data()), *length);
 }
 
-void KLXTextOutput::type3D1(GfxState*, double wx, double wy, double llx, double lly, double urx, double ury)
-{
-    type3Metrics_ = {wx, wy, llx, lly, urx, ury};
-    type3ShapeOnly_ = 1;
-}
-
 void KLXTextOutput::updateRender(GfxState* state)
 {
-    const int low = state->getRender() & 3;
-    if (low == 1 || low == 2) {
-        type3ShapeOnly_ = 0;
-    }
+    type3_.updateRender(state->getRender());
 }
 
 }  // namespace filter::pagedev

@@ -10,12 +10,15 @@
 
 #include "filter/drvdev/driver_graphics.h"
 #include "filter/drvdev/driver_images.h"
+#include "filter/drvdev/driver_text.h"
 #include "filter/interp/output_dev.h"
 #include "filter/pagelang/cg_rect.h"
 #include "filter/renderdev/cimmd_library.h"
 
 class PageCommand;
 class FontCache;
+class Dict;
+class EmbeddedFont;
 
 namespace filter::job {
 class GlobalVPParams;
@@ -53,6 +56,9 @@ struct DriverDeviceSetup {
     // Makes the job's writer (its relay starts with it); the device owns the result. A null result, or one that
     // failed, leaves the device not ok.
     std::function<std::unique_ptr<PageCommand>()> makeWriter;
+    // The document's pages and their resources, for the collection of its embedded fonts; none without a document.
+    int32_t numPages = 0;
+    std::function<Dict*(int page)> pageResources;
 };
 
 class DriverPageOutputDev : public OutputDev {
@@ -116,6 +122,31 @@ public:
     // The pre-scan's photo correction, when the job has one.
     filter::pagedev::PhotoCorrection photoCorrection;
 
+    // ---- Text ----
+    void drawString(GfxState* state, GString* s) override
+    {
+        if (ok) {
+            text_->drawString(state, s);
+        }
+    }
+    void type3D0(GfxState*, double, double) override {}
+    void type3D1(GfxState* state, double wx, double wy, double llx, double lly, double urx, double ury) override
+    {
+        if (text_) {
+            text_->type3D1(state, wx, wy, llx, lly, urx, ury);
+        }
+    }
+    void updateRender(GfxState* state) override
+    {
+        if (text_) {
+            text_->updateRender(state);
+        }
+    }
+    // A 1-bit mask of (w + 7) / 8 or more bytes a row at (x, y), handed over to the library; its result.
+    uint16_t VoraPutImageMask(uint8_t* data, int16_t w, int16_t h, int16_t rowBytes, int32_t x, int32_t y,
+                              int16_t mode);
+    DriverTextOutput* text() { return text_.get(); }
+
     // ---- What the tests and later components reach ----
     PageCommand* writer() { return command.get(); }
     filter::renderdev::VORA* library() { return renderer.get(); }
@@ -163,6 +194,8 @@ private:
     std::unique_ptr<DriverVoraJob> libraryJob;
     std::unique_ptr<DriverGraphics> graphics_;
     std::unique_ptr<DriverImages> images_;
+    std::unique_ptr<EmbeddedFont> embeddedFonts;
+    std::unique_ptr<DriverTextOutput> text_;
     bool reportedError_ = false;
 };
 

@@ -100,4 +100,6 @@ private:
     unsigned char enabled = 0;
     // (tag, name, id) to the first font of that key.
     std::unordered_map<std::string, FontCacheSub*> fontIndex;
+    // The key of the last look-up; its storage is reused.
+    mutable std::string keyScratch;
 };

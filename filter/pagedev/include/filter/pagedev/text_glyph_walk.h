@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "filter/core/gstring.h"
 #include "filter/glyphs/draw_text_image.h"
 #include "filter/interp/gfx_state.h"
 #include "filter/pdffonts/gfx_font.h"
@@ -46,6 +47,40 @@ enum class OutlineOrigin {
     FollowAndRestore,  // moves with each glyph, back at the start afterwards
     FollowAndKeep,     // moves with each glyph and stays after the last
 };
+
+// Whether a shown string can put anything on the page: it has bytes, the
+// state a font that is not Type 3 (those glyphs come as paths and images),
+// and the render mode is not invisible.
+inline bool shownStringIsDrawn(GfxState* state, GString* s)
+{
+    const int render = state->getRender();
+    const GfxFont* font = state->getFont();
+    return s != nullptr && s->getLength() > 0 && font != nullptr && render >= 0 && render != 3 &&
+           font->getType() != fontType3;
+}
+
+// Render modes 4 to 7 and pattern text (bit 3) collect the glyph outlines as
+// a clip; the interpreter moves the current point itself after a plain
+// string, and reads where the glyphs ended after pattern text.
+inline OutlineOrigin outlineOriginFor(int render)
+{
+    if ((render & 8) != 0) {
+        return OutlineOrigin::FollowAndKeep;
+    }
+    return render > 3 ? OutlineOrigin::FollowAndRestore : OutlineOrigin::Fixed;
+}
+
+// A glyph placed farther than this many inches from the page origin is not
+// drawn: no page is that large, and the positions of a runaway text matrix
+// stay out of the output.
+inline constexpr int kGlyphReachInches = 50;
+
+// Whether the glyph's position (x, y) in dots lies within reach of the page.
+inline bool glyphWithinReach(int64_t x, int64_t y, int resolution)
+{
+    const int64_t limit = static_cast<int64_t>(kGlyphReachInches) * resolution;
+    return x >= -limit && x <= limit && y >= -limit && y <= limit;
+}
 
 // Walks the string: sink(glyph, shown) for every character that is drawn,
 // in order; a false answer ends the walk. Characters that are not drawn

@@ -38,14 +38,39 @@ struct Type3Metrics {
     double ury = 0;
 };
 
+// The Type 3 state both vector devices keep: the last "d1" metrics, and
+// whether the glyph being run is a shape only (no colour of its own), which
+// the image-mask drawing reads.
+class Type3TextState {
+public:
+    void d1(double wx, double wy, double llx, double lly, double urx, double ury)
+    {
+        metrics_ = {wx, wy, llx, lly, urx, ury};
+        shapeOnly_ = 1;
+    }
+    // A stroking render mode (1, or 2 fill and stroke) paints the glyph in
+    // its own colours.
+    void updateRender(int render)
+    {
+        const int low = render & 3;
+        if (low == 1 || low == 2) {
+            shapeOnly_ = 0;
+        }
+    }
+    void clearShapeOnly() { shapeOnly_ = 0; }
+    int32_t shapeOnly() const { return shapeOnly_; }
+    const Type3Metrics& metrics() const { return metrics_; }
+
+private:
+    Type3Metrics metrics_;
+    int32_t shapeOnly_ = 0;
+};
+
 class KLXTextOutput {
 public:
     // Glyphs kept in the printer at most, and their bytes.
     static constexpr unsigned long kGlyphCacheCount = 5000;
     static constexpr unsigned long kGlyphCacheBytes = 4194304;
-    // A glyph placed farther than this many inches from the page origin is
-    // not written.
-    static constexpr int kPlacementInches = 50;
 
     // The device's glyph cache for the resolution: glyphs up to a quarter
     // inch on each side, enabled. The caller owns it.
@@ -67,7 +92,10 @@ public:
     // ---- The device's text calls ----
     void drawString(GfxState* state, GString* s);
     void type3D0(GfxState*, double, double) {}
-    void type3D1(GfxState* state, double wx, double wy, double llx, double lly, double urx, double ury);
+    void type3D1(GfxState*, double wx, double wy, double llx, double lly, double urx, double ury)
+    {
+        type3_.d1(wx, wy, llx, lly, urx, ury);
+    }
     void updateRender(GfxState* state);
     // The text state is read from the graphics state at each string.
     void updateFont(GfxState*) {}
@@ -80,9 +108,9 @@ public:
     void updateTextShift(GfxState*, double) {}
 
     // The image drawing clears the flag too.
-    void clearType3ShapeOnly() { type3ShapeOnly_ = 0; }
-    int32_t type3ShapeOnly() const { return type3ShapeOnly_; }
-    const Type3Metrics& type3Metrics() const { return type3Metrics_; }
+    void clearType3ShapeOnly() { type3_.clearShapeOnly(); }
+    int32_t type3ShapeOnly() const { return type3_.shapeOnly(); }
+    const Type3Metrics& type3Metrics() const { return type3_.metrics(); }
 
     // ---- One glyph (the current one of the renderer) ----
     // Compresses the glyph into scratch and registers it under its
@@ -115,8 +143,7 @@ private:
     bool colour_;
     bool alphaBlend_;
     int pageNumber_ = 0;
-    Type3Metrics type3Metrics_;
-    int32_t type3ShapeOnly_ = 0;
+    Type3TextState type3_;
 };
 
 }  // namespace filter::pagedev
