@@ -29,6 +29,7 @@ class VORA;
 namespace filter::drvdev {
 
 class DriverVoraJob;
+class DriverHostBand;
 
 // The glyph cache of this device: cells up to 248 x 248 dots, 1000 glyphs, 4 MiB.
 inline constexpr int kGlyphCellLimit = 248;
@@ -146,6 +147,8 @@ private:
     std::unique_ptr<DriverVoraJob> libraryJob;
     std::unique_ptr<DriverGraphics> graphics_;
     bool reportedError_ = false;
+    // Host-based models: the writer's link and band output; it outlives the writer.
+    std::unique_ptr<DriverHostBand> hostBand_;
 };
 
 }  // namespace filter::drvdev

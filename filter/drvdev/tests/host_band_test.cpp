@@ -1,0 +1,255 @@
+// The rendering-library device on host-based models over the recording stand-in library and the recording
+// host-based writer: a page's start, bands (skipped ones sent empty) and end reach the writer in order, a cancelled
+// page sends nothing, and the job-language lines are framed exactly when the command set's records are.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filter/drvdev/driver_page_output_dev.h"
+#include "filter/interp/gfx_state.h"
+#include "filter/job/global_vp_params.h"
+#include "filter/job/page_controller.h"
+#include "filter/renderdev/vora.h"
+#include "model_job.h"
+#include "recording_hb_writer.h"
+#include "test_support/temp_root.h"
+#include "vora_standin/stage_standin.h"
+
+namespace drvdev_test {
+namespace {
+
+using filter::drvdev::DriverDeviceSetup;
+using filter::drvdev::DriverPageOutputDev;
+
+// What reaches the writer, in order: "pre", "band <n> plane <p>" (" empty" for a band without data), "post <b>,<last>".
+class EventWriter : public test_support::RecordingHostBaseWriter {
+public:
+    explicit EventWriter(filter::job::GlobalVPParams* params) : RecordingHostBaseWriter(params) {}
+    int doPrintHBpre() override
+    {
+        events.push_back("pre");
+        return 0;
+    }
+    int doPrintHBpost(long status, unsigned char last) override
+    {
+        events.push_back("post " + std::to_string(status) + "," + std::to_string(last));
+        return 0;
+    }
+    int hostBaseSendBand(char* data, short mode, int length) override
+    {
+        const int result = RecordingHostBaseWriter::hostBaseSendBand(data, mode, length);
+        const test_support::SentBand& b = sent.back();
+        events.push_back("band " + std::to_string(b.band) + " plane " + std::to_string(b.plane) +
+                         (b.empty ? " empty" : ""));
+        return result;
+    }
+    // The job-language lines go into the same stream as the records.
+    int hostBaseWriteCommand(char* data, int length) override { return writeKLXPAGEData(data, length); }
+
+    std::vector<std::string> events;
+};
+
+// Sets of the made-up model by its capability flags.
+enum class Set { S01Mono, S02Mono, S03Colour };
+
+renderdev_test::ModelEdit modelOf(Set set)
+{
+    return [set](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+        env.mPaperRecord.ivDPI = 600;
+        env.mPaperRecord.ihDPI = 600;
+        env.mHostbasedPrinter = 1;
+        env.mColorPrinter = set == Set::S03Colour ? 1 : 0;
+        env.mKLXPAGES02Support = set == Set::S02Mono ? 1 : 0;
+        env.mKLXPAGES03Support = set == Set::S03Colour ? 1 : 0;
+    };
+}
+
+class HostBandTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        device_.reset();
+        controller_.reset();
+        filter::job::test::setFakeModels({});
+    }
+
+    // A one-page mode-2 job on the model, its library the host-based stand-in of the model's colour.
+    void build(Set set, int16_t deviceID = 0)
+    {
+        device_.reset();
+        const bool colour = set == Set::S03Colour;
+        vora_standin::stageStandin(root_, "vora_standin", colour ? "TessaHB4.framework" : "TessaHB2.framework",
+                                   "2.0");
+        job_ = renderdev_test::makeModelJob(modelOf(set), "media=Custom.595x842 KlxpageResolution=2");
+        job_->printParams().setCurrentPrintMode(2);
+        job_->printParams().setDeviceID(deviceID);
+        job_->userParams().record().layout.layoutPage = 1;
+        if (colour) {
+            job_->userParams().record().printCommon.colorMode = 1;
+        }
+        DriverDeviceSetup setup;
+        setup.params = job_.get();
+        setup.makeWriter = [this]() -> std::unique_ptr<PageCommand> {
+            auto writer = std::make_unique<EventWriter>(job_.get());
+            writer_ = writer.get();
+            return writer;
+        };
+        testing::internal::CaptureStderr();
+        device_ = std::make_unique<DriverPageOutputDev>(setup);
+        stderr_ = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(device_->isOk()) << "[" << stderr_ << "]";
+
+        filter::job::PageControlParam param;
+        param.endUnit = 1;
+        param.firstPage = 1;
+        param.lastPage = 1;
+        param.layoutPage = 1;
+        param.effectivePages = 1;
+        param.params = job_.get();
+        controller_ = std::make_unique<filter::job::PageController>(param);
+        device_->setPageController(controller_.get());
+    }
+
+    // The stand-in sends bands 0 to count - 1 except those in gaps.
+    void script(uint32_t count, uint64_t gaps)
+    {
+        auto* set = reinterpret_cast<void (*)(uint32_t, uint64_t)>(
+            device_->library()->getFunctionPointerForName("VoraStandinSetBands"));
+        ASSERT_NE(set, nullptr);
+        set(count, gaps);
+    }
+
+    // One page from start to end; the "PAGE:" line is kept out of the test's output.
+    void printPage()
+    {
+        device_->writePreCommands();
+        writer_->events.clear();
+        writer_->clear();
+        device_->startPage(controller_->getPageNumber(), &state_);
+        testing::internal::CaptureStderr();
+        device_->endPage(&state_);
+        pageStderr_ = testing::internal::GetCapturedStderr();
+    }
+
+    test_support::TempRoot root_;
+    std::unique_ptr<filter::job::GlobalVPParams> job_;
+    std::unique_ptr<filter::job::PageController> controller_;
+    EventWriter* writer_ = nullptr;
+    std::unique_ptr<DriverPageOutputDev> device_;
+    std::string stderr_;
+    std::string pageStderr_;
+    GfxState state_{72, 72, 0, 0, 1000, 1000, 0, 1};
+};
+
+TEST_F(HostBandTest, AColourPageSendsItsStartEveryBandWithGapsFilledAndItsEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(build(Set::S03Colour));
+    script(4, 0b0010);  // band 1 skipped, none sent after band 3
+    printPage();
+    EXPECT_EQ(pageStderr_, "PAGE: 1 1\n");
+
+    const std::vector<std::string>& e = writer_->events;
+    ASSERT_GE(e.size(), 2u);
+    EXPECT_EQ(e.front(), "pre");
+    EXPECT_EQ(e.back(), "post 0,1");
+    // Every band of the page in order, five planes each: drawn bands with data, the others empty.
+    const int bands = job_->getHBcurrentBandNum();
+    ASSERT_GT(bands, 4);
+    EXPECT_EQ(job_->getHBSPallBandNum(), bands * 5);
+    ASSERT_EQ(e.size(), 2u + 5u * static_cast<size_t>(bands));
+    for (int band = 0; band < bands; ++band) {
+        SCOPED_TRACE(band);
+        const bool drawn = band == 0 || band == 2 || band == 3;
+        for (int plane = 0; plane < 5; ++plane) {
+            const std::string& line = e[1 + 5 * static_cast<size_t>(band) + static_cast<size_t>(plane)];
+            EXPECT_EQ(line.rfind("band " + std::to_string(band) + " plane ", 0), 0u) << line;
+            EXPECT_EQ(line.ends_with(" empty"), !drawn) << line;
+        }
+    }
+}
+
+TEST_F(HostBandTest, AMonoPageSendsItsStartEveryBandAndItsEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(build(Set::S01Mono));
+    script(3, 0);
+    printPage();
+    EXPECT_EQ(writer_->events,
+              (std::vector<std::string>{"pre", "band 0 plane 0", "band 1 plane 0", "band 2 plane 0", "post 0,1"}));
+    // Each band's bytes as the library handed them over.
+    ASSERT_EQ(writer_->sent.size(), 3u);
+    EXPECT_EQ(writer_->sent[2].data, std::vector<uint8_t>(16, 2));
+}
+
+TEST_F(HostBandTest, ACancelledPageSendsNothing)
+{
+    for (const Set set : {Set::S03Colour, Set::S01Mono}) {
+        SCOPED_TRACE(static_cast<int>(set));
+        ASSERT_NO_FATAL_FAILURE(build(set));
+        script(3, 0);
+        device_->writePreCommands();
+        device_->startPage(controller_->getPageNumber(), &state_);
+        writer_->events.clear();
+        writer_->clear();
+        job_->setCancelJob();
+        device_->endPage(&state_);
+        EXPECT_TRUE(writer_->events.empty());
+        EXPECT_TRUE(writer_->sent.empty());
+        EXPECT_EQ(writer_->bytes(), "");
+    }
+}
+
+// The lines of a job-language start: each after its 4-byte length in host order when framed, else each up to its
+// line end. -1 when the bytes do not read so.
+int countLines(const std::string& bytes, bool framed)
+{
+    int lines = 0;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        if (framed) {
+            int32_t length = 0;
+            if (at + 4 > bytes.size()) {
+                return -1;
+            }
+            std::memcpy(&length, bytes.data() + at, 4);
+            at += 4;
+            if (length <= 0 || at + static_cast<size_t>(length) > bytes.size()) {
+                return -1;
+            }
+            at += static_cast<size_t>(length);
+        } else {
+            at = bytes.find('\n', at);
+            if (at == std::string::npos) {
+                return -1;
+            }
+            ++at;
+        }
+        ++lines;
+    }
+    return lines;
+}
+
+TEST_F(HostBandTest, JobLinesAreFramedExactlyWhenTheSetsRecordsAre)
+{
+    struct Row {
+        Set set;
+        int16_t deviceID;
+        bool framed;
+    };
+    // Set 01 frames every record on any connection, set 02 on device ID 1 only.
+    for (const Row& row : {Row{Set::S01Mono, 0, true}, Row{Set::S01Mono, 1, true}, Row{Set::S01Mono, 2, true},
+                           Row{Set::S02Mono, 0, false}, Row{Set::S02Mono, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(row.set) << " ID " << row.deviceID);
+        ASSERT_NO_FATAL_FAILURE(build(row.set, row.deviceID));
+        writer_->clear();
+        EXPECT_EQ(device_->writePreCommands(), 0);
+        // The reset and the enter line.
+        EXPECT_EQ(countLines(writer_->bytes(), row.framed), 2) << writer_->bytes();
+    }
+}
+
+}  // namespace
+}  // namespace drvdev_test
