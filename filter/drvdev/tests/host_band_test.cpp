@@ -82,8 +82,7 @@ protected:
     {
         device_.reset();
         const bool colour = set == Set::S03Colour;
-        vora_standin::stageStandin(root_, "vora_standin", colour ? "TessaHB4.framework" : "TessaHB2.framework",
-                                   "2.0");
+        vora_standin::stageStandin(root_, "vora_standin", colour ? "TessaHB4.framework" : "TessaHB2.framework", "2.0");
         job_ = renderdev_test::makeModelJob(modelOf(set), "media=Custom.595x842 KlxpageResolution=2");
         job_->printParams().setCurrentPrintMode(2);
         job_->printParams().setDeviceID(deviceID);

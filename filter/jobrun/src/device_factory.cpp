@@ -2,7 +2,6 @@
 
 #include "filter/jobrun/device_factory.h"
 
-
 #include "filter/drvdev/driver_page_output_dev.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/jobrun/cmx_page_path.h"
