@@ -80,10 +80,16 @@ TEST(HostBandRun, AStandaloneModeTwoJobPrintsEveryPageWithTheLibrarysBands)
         [&] { return printer->printedPages.size() == kPages && printer->printer.status.jobRunning == 0; }, kJobLimit))
         << run.err;
     sim.change([](test_support::PrinterModel&) {});
-    // The stand-in hands over bands 0 and 1 of 16 bytes each, filled with the band number.
-    const std::string bands = std::string(16, '\0') + std::string(16, '\1');
+    // The stand-in hands over bands 0 and 1 of 16 bytes each, filled with the band number; each reaches the printer
+    // behind its 6-byte band head (sequence, data mode, big-endian size).
+    const std::string size("\0\0\0\x10", 4);
+    ASSERT_EQ(printer->printedPages.size(), static_cast<size_t>(kPages));
     for (const std::string& page : printer->printedPages) {
-        EXPECT_NE(page.find(bands), std::string::npos);
+        ASSERT_EQ(page.size(), 2u * (6 + 16)) << testing::PrintToString(page);
+        EXPECT_EQ(page.substr(2, 4), size);
+        EXPECT_EQ(page.substr(6, 16), std::string(16, '\0'));
+        EXPECT_EQ(page.substr(24, 4), size);
+        EXPECT_EQ(page.substr(28, 16), std::string(16, '\1'));
     }
 }
 
