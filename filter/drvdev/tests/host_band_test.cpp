@@ -1,19 +1,25 @@
 // The rendering-library device on host-based models over the recording stand-in library and the recording
 // host-based writer: a page's start, bands (skipped ones sent empty) and end reach the writer in order, a cancelled
-// page sends nothing, and the job-language lines are framed exactly when the command set's records are.
+// page sends nothing, and the job-language lines are framed exactly when the command set's records are; with the
+// model's own set-03 writer, colour matching opens through the writer's module and the page goes out as records.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cmm_standin/stage_cmm_standin.h"
 #include "filter/drvdev/driver_page_output_dev.h"
+#include "filter/hostbase/host_based_sets.h"
 #include "filter/interp/gfx_state.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/job/page_controller.h"
 #include "filter/renderdev/vora.h"
+#include "hb_fixture.h"
 #include "model_job.h"
 #include "recording_hb_writer.h"
 #include "test_support/temp_root.h"
@@ -78,7 +84,8 @@ protected:
     }
 
     // A one-page mode-2 job on the model, its library the host-based stand-in of the model's colour.
-    void build(Set set, int16_t deviceID = 0)
+    using WriterMaker = std::function<std::unique_ptr<PageCommand>(filter::job::GlobalVPParams&)>;
+    void build(Set set, int16_t deviceID = 0, const WriterMaker& makeWriter = nullptr)
     {
         device_.reset();
         const bool colour = set == Set::S03Colour;
@@ -92,7 +99,10 @@ protected:
         }
         DriverDeviceSetup setup;
         setup.params = job_.get();
-        setup.makeWriter = [this]() -> std::unique_ptr<PageCommand> {
+        setup.makeWriter = [this, makeWriter]() -> std::unique_ptr<PageCommand> {
+            if (makeWriter) {
+                return makeWriter(*job_);
+            }
             auto writer = std::make_unique<EventWriter>(job_.get());
             writer_ = writer.get();
             return writer;
@@ -126,8 +136,10 @@ protected:
     void printPage()
     {
         device_->writePreCommands();
-        writer_->events.clear();
-        writer_->clear();
+        if (writer_ != nullptr) {
+            writer_->events.clear();
+            writer_->clear();
+        }
         device_->startPage(controller_->getPageNumber(), &state_);
         testing::internal::CaptureStderr();
         device_->endPage(&state_);
@@ -135,6 +147,7 @@ protected:
     }
 
     test_support::TempRoot root_;
+    hostbase_test::Sink sink_;  // outlives the device, whose writer may write into it
     std::unique_ptr<filter::job::GlobalVPParams> job_;
     std::unique_ptr<filter::job::PageController> controller_;
     EventWriter* writer_ = nullptr;
@@ -181,6 +194,38 @@ TEST_F(HostBandTest, AMonoPageSendsItsStartEveryBandAndItsEnd)
     // Each band's bytes as the library handed them over.
     ASSERT_EQ(writer_->sent.size(), 3u);
     EXPECT_EQ(writer_->sent[2].data, std::vector<uint8_t>(16, 2));
+}
+
+TEST_F(HostBandTest, TheSetsWriterOpensColourMatchingThroughItsModuleAndFramesThePage)
+{
+    // The model's own set-03 writer over a sink, its colour module the stand-in, some colour data for the job.
+    cmm_standin::stageCMMStandin(root_, "cmm_standin", "CMMRV", "2.10");
+    ASSERT_NO_FATAL_FAILURE(build(Set::S03Colour, 0, [this](filter::job::GlobalVPParams& params) {
+        params.setDCMcmtdTable(std::vector<uint8_t>(16, 1));
+        return std::make_unique<hostbase_test::SinkWriter<HBS03Command>>(params, sink_);
+    }));
+    // The job's start bound the module and opened colour matching over the job's data through its entries.
+    auto* host = dynamic_cast<HostBaseCommand*>(device_->writer());
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->hasCMMBundle());
+    ASSERT_NE(job_->getDCMcmtdTable(), nullptr);
+    EXPECT_EQ(job_->getDCMdecisionTablePtr(), job_->getDCMcmtdTable());
+
+    script(2, 0);
+    device_->writePreCommands();
+    sink_.bytes.clear();
+    device_->startPage(controller_->getPageNumber(), &state_);
+    testing::internal::CaptureStderr();
+    device_->endPage(&state_);
+    testing::internal::GetCapturedStderr();
+    const auto parse = test_support::parseHostBasedRecords(sink_.bytes, test_support::HBStreamKind::Unframed);
+    ASSERT_TRUE(parse.ok) << parse.error;
+    const std::vector<uint8_t> functions = test_support::functionsOf(parse);
+    ASSERT_FALSE(functions.empty());
+    // The document start first, the document end last, band records between.
+    EXPECT_EQ(functions.front(), '@');
+    EXPECT_EQ(functions.back(), 'A');
+    EXPECT_NE(std::find(functions.begin(), functions.end(), 'L'), functions.end());
 }
 
 TEST_F(HostBandTest, ACancelledPageSendsNothing)
