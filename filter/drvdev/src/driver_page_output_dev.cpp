@@ -126,7 +126,8 @@ DriverPageOutputDev::DriverPageOutputDev(const DriverDeviceSetup& setup)
     libraryJob =
         std::make_unique<DriverVoraJob>(*renderer, g, command.get(), static_cast<uint8_t>(alphaBlend), *graphics_);
     if (startLibraryJob() != filter::renderdev::kVoraDeviceOk) {
-        // The library job's start has reported its own failure.
+        // A library that opens no job for this page is no usable library: the job ends on the constructor's line.
+        filter::params::LogMessageWithCFString("ERROR", "%s", "VORA Library Constructor error");
         reportedError_ = true;
         return;
     }

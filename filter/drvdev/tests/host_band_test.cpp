@@ -85,12 +85,13 @@ protected:
 
     // A one-page mode-2 job on the model, its library the host-based stand-in of the model's colour.
     using WriterMaker = std::function<std::unique_ptr<PageCommand>(filter::job::GlobalVPParams&)>;
-    void build(Set set, int16_t deviceID = 0, const WriterMaker& makeWriter = nullptr)
+    void build(Set set, int16_t deviceID = 0, const WriterMaker& makeWriter = nullptr,
+               const char* options = "media=Custom.595x842 KlxpageResolution=2")
     {
         device_.reset();
         const bool colour = set == Set::S03Colour;
         vora_standin::stageStandin(root_, "vora_standin", colour ? "TessaHB4.framework" : "TessaHB2.framework", "2.0");
-        job_ = renderdev_test::makeModelJob(modelOf(set), "media=Custom.595x842 KlxpageResolution=2");
+        job_ = renderdev_test::makeModelJob(modelOf(set), options);
         job_->printParams().setCurrentPrintMode(2);
         job_->printParams().setDeviceID(deviceID);
         job_->userParams().record().layout.layoutPage = 1;
@@ -110,7 +111,10 @@ protected:
         testing::internal::CaptureStderr();
         device_ = std::make_unique<DriverPageOutputDev>(setup);
         stderr_ = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(device_->isOk()) << "[" << stderr_ << "]";
+        if (expectFailure_) {
+            return;
+        }
+        ASSERT_TRUE(device_->isOk()) << stderr_;
 
         filter::job::PageControlParam param;
         param.endUnit = 1;
@@ -154,6 +158,7 @@ protected:
     std::unique_ptr<DriverPageOutputDev> device_;
     std::string stderr_;
     std::string pageStderr_;
+    bool expectFailure_ = false;
     GfxState state_{72, 72, 0, 0, 1000, 1000, 0, 1};
 };
 
@@ -226,6 +231,18 @@ TEST_F(HostBandTest, TheSetsWriterOpensColourMatchingThroughItsModuleAndFramesTh
     EXPECT_EQ(functions.front(), '@');
     EXPECT_EQ(functions.back(), 'A');
     EXPECT_NE(std::find(functions.begin(), functions.end(), 'L'), functions.end());
+}
+
+TEST_F(HostBandTest, ALibraryThatOpensNoJobEndsTheJobWithTheConstructorsErrorLine)
+{
+    // Without a paper size the stand-in has no page to open a job on.
+    expectFailure_ = true;
+    ASSERT_NO_FATAL_FAILURE(build(Set::S01Mono, 0, nullptr, "KlxpageResolution=2"));
+    EXPECT_FALSE(device_->isOk());
+    EXPECT_TRUE(device_->reportedError());
+    EXPECT_EQ(device_->jobHandle(), 0u);
+    EXPECT_EQ(stderr_, "ERROR: VORA Library Constructor error\n");
+    device_.reset();
 }
 
 TEST_F(HostBandTest, ACancelledPageSendsNothing)
