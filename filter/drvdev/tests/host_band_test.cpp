@@ -34,7 +34,7 @@ using filter::drvdev::DriverPageOutputDev;
 // What reaches the writer, in order: "pre", "band <n> plane <p>" (" empty" for a band without data), "post <b>,<last>".
 class EventWriter : public test_support::RecordingHostBaseWriter {
 public:
-    explicit EventWriter(filter::job::GlobalVPParams* params) : RecordingHostBaseWriter(params) {}
+    explicit EventWriter(filter::job::GlobalVPParams* params) : RecordingHostBaseWriter(params), params_(params) {}
     int doPrintHBpre() override
     {
         events.push_back("pre");
@@ -47,6 +47,9 @@ public:
     }
     int hostBaseSendBand(char* data, short mode, int length) override
     {
+        if (static_cast<int>(sent.size()) == cancelAt) {
+            params()->setCancelJob();
+        }
         const int result = RecordingHostBaseWriter::hostBaseSendBand(data, mode, length);
         const test_support::SentBand& b = sent.back();
         events.push_back("band " + std::to_string(b.band) + " plane " + std::to_string(b.plane) +
@@ -56,7 +59,13 @@ public:
     // The job-language lines go into the same stream as the records.
     int hostBaseWriteCommand(char* data, int length) override { return writeKLXPAGEData(data, length); }
 
+    filter::job::GlobalVPParams* params() const { return params_; }
+
     std::vector<std::string> events;
+    int cancelAt = -1;  // the job is cancelled as the send with this index (from 0) arrives
+
+private:
+    filter::job::GlobalVPParams* params_;
 };
 
 // Sets of the made-up model by its capability flags.
@@ -116,12 +125,18 @@ protected:
         }
         ASSERT_TRUE(device_->isOk()) << stderr_;
 
+        useController(1);
+    }
+
+    // A page controller over pages 1 to pages of one unit.
+    void useController(int32_t pages)
+    {
         filter::job::PageControlParam param;
         param.endUnit = 1;
         param.firstPage = 1;
-        param.lastPage = 1;
+        param.lastPage = pages;
         param.layoutPage = 1;
-        param.effectivePages = 1;
+        param.effectivePages = pages;
         param.params = job_.get();
         controller_ = std::make_unique<filter::job::PageController>(param);
         device_->setPageController(controller_.get());
@@ -261,6 +276,28 @@ TEST_F(HostBandTest, ACancelledPageSendsNothing)
         EXPECT_TRUE(writer_->sent.empty());
         EXPECT_EQ(writer_->bytes(), "");
     }
+}
+
+TEST_F(HostBandTest, ACancelDuringBandOutputStopsTheBandsAndTellsThePageController)
+{
+    ASSERT_NO_FATAL_FAILURE(build(Set::S03Colour));
+    useController(2);
+    script(4, 0);
+    writer_->cancelAt = 7;  // within band 1
+    printPage();
+    // Band 0's five planes and band 1's up to the cancel; no band after it, drawn or empty.
+    const std::vector<std::string>& e = writer_->events;
+    ASSERT_GE(e.size(), 2u);
+    EXPECT_EQ(e.front(), "pre");
+    EXPECT_LE(writer_->sent.size(), 10u);
+    int lastBand = 0;
+    for (const test_support::SentBand& band : writer_->sent) {
+        lastBand = std::max(lastBand, band.band);
+    }
+    EXPECT_EQ(lastBand, 1);
+    // The first of two pages ends the print: the page controller was told.
+    EXPECT_EQ(e.back(), "post 0,1");
+    EXPECT_NE(controller_->getIsEndOfPrint(), 0);
 }
 
 // The lines of a job-language start: each after its 4-byte length in host order when framed, else each up to its
