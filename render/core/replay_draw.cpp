@@ -248,6 +248,8 @@ Result spreadColour(CGBand* band, SPImage piece, const ImageShape& shape)
     CRGBXEnvironment* env = band->GetColourEnv();
     const uint32_t flags = band->GetVORACapabilities();
     const bool alpha = env->GetExecuteAlphaBlend() != 0;
+    // Sources with their own alpha are painted only when the flag is exactly 1.
+    const bool ownAlpha = env->GetExecuteAlphaBlend() == 1;
     switch (shape.dataType & 0xF0) {
     case kDataRGB:
     case kDataRGBPlain: {
@@ -276,7 +278,7 @@ Result spreadColour(CGBand* band, SPImage piece, const ImageShape& shape)
         break;
     }
     case kDataRGBAlpha:
-        if (alpha) {
+        if (ownAlpha) {
             s->imImageSpread_A(band, env, &piece, flags);
         }
         band->AddBandStatus(kStatusImage);
@@ -286,7 +288,7 @@ Result spreadColour(CGBand* band, SPImage piece, const ImageShape& shape)
         band->AddBandStatus(kStatusImage);
         break;
     case kDataIndexAlpha:
-        if (alpha) {
+        if (ownAlpha) {
             s->imIndexImageSpread_A(band, env, &piece, flags);
         }
         band->AddBandStatus(kStatusImage);
@@ -307,6 +309,8 @@ Result spreadGray(CGBand* band, SPImage piece, const ImageShape& shape)
     CGrayEnvironment* env = band->GetGrayEnv();
     const uint32_t flags = band->GetVORACapabilities();
     const bool alpha = env->GetExecuteAlphaBlend() != 0;
+    // Sources with their own alpha are painted only when the flag is exactly 1.
+    const bool ownAlpha = env->GetExecuteAlphaBlend() == 1;
     switch (shape.dataType & 0xF0) {
     case kDataGray:
     case kDataGrayPlain:
@@ -331,7 +335,7 @@ Result spreadGray(CGBand* band, SPImage piece, const ImageShape& shape)
         band->AddBandStatus(kStatusImage);
         break;
     case kDataGrayAlpha:
-        if (alpha) {
+        if (ownAlpha) {
             s->imImageSpreadGray_A(band, env, &piece, flags);
         }
         band->AddBandStatus(kStatusImage);
@@ -341,7 +345,7 @@ Result spreadGray(CGBand* band, SPImage piece, const ImageShape& shape)
         band->AddBandStatus(kStatusImage);
         break;
     case kDataIndexAlpha:
-        if (alpha) {
+        if (ownAlpha) {
             s->imIndexImageSpreadGray_A(band, env, &piece, flags);
         }
         band->AddBandStatus(kStatusImage);

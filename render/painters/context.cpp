@@ -4,6 +4,8 @@
 
 #include <cassert>
 
+#include "bitmap_alpha.h"
+#include "image_alpha.h"
 #include "painter_kit.h"
 
 namespace render::painters {
@@ -129,6 +131,31 @@ void installPainters(RenderServices& services)
     int32_t (*highQualityGray)(CGBand*, CGrayEnvironment*, SPImage*, void*, uint32_t) = imHIImageSpreadGray;
     services.imHIImageSpread = highQuality;
     services.imHIImageSpreadGray = highQualityGray;
+    int32_t (*bitmapAlpha)(CGBand*, CRGBXEnvironment*, SPImage*) = imBitmapSpread_A;
+    int32_t (*bitmapGrayAlpha)(CGBand*, CGrayEnvironment*, SPImage*) = imBitmapSpreadGray_A;
+    int32_t (*fontAlpha)(CGBand*, CRGBXEnvironment*, SPImage*) = imFontSpread_A;
+    int32_t (*fontGrayAlpha)(CGBand*, CGrayEnvironment*, SPImage*) = imFontSpreadGray_A;
+    services.imBitmapSpread_A = bitmapAlpha;
+    services.imBitmapSpreadGray_A = bitmapGrayAlpha;
+    services.imFontSpread_A = fontAlpha;
+    services.imFontSpreadGray_A = fontGrayAlpha;
+    // Image and index-image alpha dispatchers.
+    int32_t (*imagesA)(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t) = imImageSpread_A;
+    int32_t (*imagesA2)(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t) = imImageSpread_A2;
+    int32_t (*imagesGrayA)(CGBand*, CGrayEnvironment*, SPImage*, uint32_t) = imImageSpreadGray_A;
+    int32_t (*imagesGrayA2)(CGBand*, CGrayEnvironment*, SPImage*, uint32_t) = imImageSpreadGray_A2;
+    int32_t (*indexA)(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t) = imIndexImageSpread_A;
+    int32_t (*indexA2)(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t) = imIndexImageSpread_A2;
+    int32_t (*indexGrayA)(CGBand*, CGrayEnvironment*, SPImage*, uint32_t) = imIndexImageSpreadGray_A;
+    int32_t (*indexGrayA2)(CGBand*, CGrayEnvironment*, SPImage*, uint32_t) = imIndexImageSpreadGray_A2;
+    services.imImageSpread_A = imagesA;
+    services.imImageSpread_A2 = imagesA2;
+    services.imImageSpreadGray_A = imagesGrayA;
+    services.imImageSpreadGray_A2 = imagesGrayA2;
+    services.imIndexImageSpread_A = indexA;
+    services.imIndexImageSpread_A2 = indexA2;
+    services.imIndexImageSpreadGray_A = indexGrayA;
+    services.imIndexImageSpreadGray_A2 = indexGrayA2;
 }
 
 }  // namespace render::painters

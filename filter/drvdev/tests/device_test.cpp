@@ -7,7 +7,11 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -17,9 +21,12 @@
 #include "filter/interp/gfx_state.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/job/page_controller.h"
+#include "filter/jobrun/job_globals.h"
+#include "filter/jobrun/pdf_reference.h"
 #include "filter/pagelang/testing/memory_writer.h"
 #include "filter/renderdev/vora.h"
 #include "model_job.h"
+#include "pdf_files.h"
 #include "test_support/temp_root.h"
 #include "vora_standin/stage_standin.h"
 
@@ -365,6 +372,91 @@ TEST_F(DeviceTest, HostBasedJobLinesAreLeftOutOnS00AndLengthPrefixedOnS02DeviceO
         EXPECT_EQ(lines, 2u) << start;
         device_.reset();
     }
+}
+
+TEST_F(DeviceTest, PatternCellsReachTheLibraryAsMaskGrayAndRGBXScreensThatTheDeviceFrees)
+{
+    build();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    device_->writePreCommands();
+    device_->startPage(1, &state_);
+    calls();
+    const auto screens = [this]() {
+        const std::string log = calls();
+        return only(log, "VORASetScreen") + only(log, "screen");
+    };
+    // A 12-pixel mask cell: two bytes a row, its last pixels kept.
+    std::string mask(12 * 2, '\0');
+    for (size_t y = 0; y < 2; ++y) {
+        mask[y * 12] = 1;
+        mask[y * 12 + 11] = 1;
+    }
+    device_->registrationPattern(&state_, mask.data(), 12, 2, 1);
+    EXPECT_EQ(screens(), "VORASetScreen(p,1,J)\nscreen(12,2,2,1,80108010)\n");
+
+    // A colour cell: 24-bit on a colour page, 8-bit gray on a mono one.
+    std::string cell("\xff\0\0\x07\0\0\0\0\x80\x80\x80\x09\xff\xff\xff\0", 16);
+    job_->setcurPageColor(1);
+    device_->registrationPattern(&state_, cell.data(), 2, 2, 0);
+    EXPECT_EQ(screens(), "VORASetScreen(p,0,J)\nscreen(2,2,8,24,ff0000070000000080808009ffffff00)\n");
+    job_->setcurPageColor(0);
+    device_->registrationPattern(&state_, cell.data(), 2, 2, 0);
+    EXPECT_EQ(screens(), "VORASetScreen(p,0,J)\nscreen(2,2,2,8,4c0080ff)\n");
+    device_->postRegistrationPattern(&state_, 0);
+    EXPECT_EQ(calls(), "");
+}
+
+// The fixture page: a coloured 16-pixel cell and a 12-pixel mask cell, each stroked.
+pdf_files::PdfBuilder patternPage()
+{
+    pdf_files::PdfBuilder b = pdf_files::onePage("/Pattern CS /PCol SCN 4 w 100 700 m 300 700 l S\n"
+                                                 "/CSP CS 0 /PMask SCN 4 w 100 600 m 300 600 l S\n");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Pattern << "
+                "/PCol 5 0 R /PMask 6 0 R >> /ColorSpace << /CSP [/Pattern /DeviceGray] >> >> >>");
+    b.stream(5, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 2 2] /XStep 2 /YStep 2 /Resources << >>",
+             "1 0 0 rg 0 0 1 1 re f 0 0 1 rg 1 1 1 1 re f");
+    b.stream(6,
+             "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 1.5 1.5] /XStep 1.5 /YStep 1.5 /Resources << "
+             "/XObject << /M 7 0 R >> >>",
+             "q 1.5 0 0 1.5 0 0 cm /M Do Q");
+    // One row of 12 pixels: the first four and the last two paint.
+    b.stream(7, "/Type /XObject /Subtype /Image /Width 12 /Height 1 /ImageMask true /BitsPerComponent 1",
+             std::string("\x0f\xcf", 2));
+    return b;
+}
+
+TEST_F(DeviceTest, APatternPageOnAColourAndAMonoPageMatchesItsReviewedLibraryLog)
+{
+    const auto pdf = root_.dir() / "patterns.pdf";
+    patternPage().write(pdf);
+    std::string report;
+    ASSERT_TRUE(pdf_files::qpdfCheck(pdf, &report)) << report;
+    build();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    device_->writePreCommands();
+    GString name(pdf.c_str());
+    PDFReference doc(&name, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(doc.isOk());
+    globalVPParams = job_.get();
+    std::string got;
+    calls();
+    for (const int colour : {1, 0}) {
+        // The page's colour decision follows the job's colour choice.
+        user().printCommon.colorMode = static_cast<uint8_t>(colour);
+        testing::internal::CaptureStderr();
+        doc.ProcessingPage(device_.get(), 1, 600, 0);
+        testing::internal::GetCapturedStderr();
+        got += std::string("# ") + (colour != 0 ? "colour" : "mono") + " page\n" + calls();
+    }
+    globalVPParams = nullptr;
+    const auto golden = std::filesystem::path(VORNA_DRVDEV_DATA_DIR) / "pattern_page.log";
+    if (std::getenv("VORNA_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(golden, std::ios::binary) << got;
+    }
+    std::ifstream in(golden, std::ios::binary);
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(want.empty()) << golden << ": write it with VORNA_UPDATE_GOLDEN=1 and review it";
+    EXPECT_EQ(got, want);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(Records, InstalledTableHoldsThePaintersAndStaysIncomplete)
     EXPECT_NE(s.logicalFuncTable, nullptr);
     EXPECT_NE(s.imImageSpread, nullptr);
     EXPECT_NE(s.imIndexImageSpreadGray, nullptr);
-    EXPECT_EQ(s.imImageSpread_A, nullptr);
+    EXPECT_NE(s.imImageSpread_A, nullptr);
     EXPECT_FALSE(servicesComplete(s));
 }
 

@@ -4,7 +4,9 @@
 // entries left out through the version script, the older colour forms and
 // the DSM* interface.
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "render/vora_entries.h"
 #include "standin_state.h"
@@ -141,6 +143,35 @@ uint64_t pageInfo(Info* info, uint64_t job)
         jobOf(job)->layerData.push_back(image->baseAddr);
     }
     return vora::kVoraOk;
+}
+// A screen stays the caller's (the library keeps copies): the record of one with data and its first bytes are logged
+// on a line of their own.
+template <class Image>
+uint64_t screen(const Image* image)
+{
+    if (image == nullptr || image->baseAddr == nullptr) {
+        return vora::kVoraOk;
+    }
+    constexpr int64_t kShownBytes = 16;
+    const int64_t size = static_cast<int64_t>(image->rowBytes) * image->height;
+    std::string line = "screen(" + std::to_string(image->width) + "," + std::to_string(image->height) + "," +
+                       std::to_string(image->rowBytes) + "," + std::to_string(image->depth) + ",";
+    for (int64_t i = 0; i < size && i < kShownBytes; ++i) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", image->baseAddr[i]);
+        line += hex;
+    }
+    line += size > kShownBytes ? "+)\n" : ")\n";
+    state().log += line;
+    return vora::kVoraOk;
+}
+[[maybe_unused]] uint64_t act(VORASetScreenTag, vora::VORAImage* image, uint8_t, uint64_t)
+{
+    return screen(image);
+}
+[[maybe_unused]] uint64_t act(DSMSetScreenTag, vora::DSMImage* image, uint8_t, uint64_t)
+{
+    return screen(image);
 }
 [[maybe_unused]] uint64_t act(DSMInitTag, vora::JobInfoHB* info)
 {

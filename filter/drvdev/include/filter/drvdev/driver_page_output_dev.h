@@ -100,6 +100,12 @@ public:
     void eoFill(GfxState* state) override { graphics_->eoFill(state); }
     void stroke(GfxState* state) override { graphics_->stroke(state); }
 
+    // ---- Pattern cells, handed to the library as its screen ----
+    void preRegistrationPattern(_DrvInfo* info) override;
+    void registrationPattern(GfxState* state, char* pixels, unsigned long width, unsigned long height,
+                             short mask) override;
+    void postRegistrationPattern(GfxState* /*state*/, short /*id*/) override {}
+
     // ---- What the tests and later components reach ----
     PageCommand* writer() { return command.get(); }
     filter::renderdev::VORA* library() { return renderer.get(); }
