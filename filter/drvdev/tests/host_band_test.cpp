@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,10 +22,14 @@
 #include "filter/interp/gfx_state.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/job/page_controller.h"
+#include "filter/jobrun/job_globals.h"
+#include "filter/jobrun/pdf_reference.h"
 #include "filter/renderdev/vora.h"
 #include "hb_fixture.h"
 #include "model_job.h"
+#include "pdf_files.h"
 #include "recording_hb_writer.h"
+#include "standin_log.h"
 #include "test_support/temp_root.h"
 #include "vora_standin/stage_standin.h"
 
@@ -37,11 +45,13 @@ public:
     explicit EventWriter(filter::job::GlobalVPParams* params) : RecordingHostBaseWriter(params), params_(params) {}
     int doPrintHBpre() override
     {
+        library();
         events.push_back("pre");
         return 0;
     }
     int doPrintHBpost(long status, unsigned char last) override
     {
+        library();
         events.push_back("post " + std::to_string(status) + "," + std::to_string(last));
         return 0;
     }
@@ -50,6 +60,7 @@ public:
         if (static_cast<int>(sent.size()) == cancelAt) {
             params()->setCancelJob();
         }
+        library();
         const int result = RecordingHostBaseWriter::hostBaseSendBand(data, mode, length);
         const test_support::SentBand& b = sent.back();
         events.push_back("band " + std::to_string(b.band) + " plane " + std::to_string(b.plane) +
@@ -60,6 +71,19 @@ public:
     int hostBaseWriteCommand(char* data, int length) override { return writeKLXPAGEData(data, length); }
 
     filter::job::GlobalVPParams* params() const { return params_; }
+    // The library's calls since the last event go in before the next one (when set).
+    void library()
+    {
+        if (libraryLog) {
+            const std::string log = libraryLog();
+            for (size_t at = 0; at < log.size();) {
+                const size_t end = log.find('\n', at);
+                events.push_back(log.substr(at, end - at));
+                at = end == std::string::npos ? log.size() : end + 1;
+            }
+        }
+    }
+    std::function<std::string()> libraryLog;
 
     std::vector<std::string> events;
     int cancelAt = -1;  // the job is cancelled as the send with this index (from 0) arrives
@@ -347,6 +371,100 @@ TEST_F(HostBandTest, JobLinesAreFramedExactlyWhenTheSetsRecordsAre)
         // The reset and the enter line.
         EXPECT_EQ(countLines(writer_->bytes(), row.framed), 2) << writer_->bytes();
     }
+}
+
+// The writer's events with each band's planes on one line and runs of empty bands on one line.
+std::string summary(const std::vector<std::string>& events)
+{
+    std::vector<std::string> lines;
+    std::string band;
+    std::string planes;
+    bool empty = false;
+    const auto flush = [&] {
+        if (band.empty()) {
+            return;
+        }
+        const std::string tail = " planes " + planes + (empty ? " empty" : "");
+        // "bands <first>-<last><tail>" for a run of empty bands.
+        if (empty && !lines.empty() && lines.back().starts_with("band") && lines.back().ends_with(tail)) {
+            const std::string& last = lines.back();
+            const size_t numberAt = last.find(' ') + 1;
+            const std::string first = last.substr(numberAt, last.find_first_of(" -", numberAt) - numberAt);
+            lines.back() = "bands " + first + "-" + band + tail;
+        } else {
+            lines.push_back("band " + band + tail);
+        }
+        band.clear();
+        planes.clear();
+    };
+    for (const std::string& e : events) {
+        if (!e.starts_with("band ")) {
+            flush();
+            lines.push_back(e);
+            continue;
+        }
+        const size_t planeAt = e.find(" plane ");
+        const std::string number = e.substr(5, planeAt - 5);
+        const bool isEmpty = e.ends_with(" empty");
+        const std::string plane = e.substr(planeAt + 7, e.find(' ', planeAt + 7) - planeAt - 7);
+        if (number != band || isEmpty != empty) {
+            flush();
+            band = number;
+            empty = isEmpty;
+        }
+        planes += (planes.empty() ? "" : ",") + plane;
+    }
+    flush();
+    std::string out;
+    for (const std::string& l : lines) {
+        out += l + "\n";
+    }
+    return out;
+}
+
+TEST_F(HostBandTest, AVectorPageOnAColourAndAMonoModelMatchesItsReviewedLog)
+{
+    const auto pdf = root_.dir() / "vector.pdf";
+    pdf_files::onePage("0 g 60 80 200 120 re f 0.5 g 4 w 300 500 m 520 520 l 400 760 l S\n").write(pdf);
+    std::string report;
+    ASSERT_TRUE(pdf_files::qpdfCheck(pdf, &report)) << report;
+    std::string got;
+    for (const Set set : {Set::S03Colour, Set::S01Mono}) {
+        ASSERT_NO_FATAL_FAILURE(build(set));
+        script(3, 0b010);  // band 1 skipped
+        filter::renderdev::VORA* library = device_->library();
+        auto* read = reinterpret_cast<const char* (*)()>(library->getFunctionPointerForName("VoraStandinCallLog"));
+        auto* clear = reinterpret_cast<void (*)()>(library->getFunctionPointerForName("VoraStandinClearLog"));
+        ASSERT_TRUE(read != nullptr && clear != nullptr);
+        const uint64_t job = device_->jobHandle();
+        writer_->libraryLog = [read, clear, job] {
+            const std::string log = normalisedStandinLog(read(), job);
+            clear();
+            return log;
+        };
+        device_->writePreCommands();
+        clear();
+        writer_->events.clear();
+        GString name(pdf.c_str());
+        PDFReference doc(&name, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(doc.isOk());
+        globalVPParams = job_.get();
+        testing::internal::CaptureStderr();
+        doc.ProcessingPage(device_.get(), 1, 600, 0);
+        testing::internal::GetCapturedStderr();
+        globalVPParams = nullptr;
+        writer_->library();
+        got += std::string("# ") + (set == Set::S03Colour ? "colour, set 03" : "mono, set 01") + "\n" +
+               summary(writer_->events);
+    }
+    const auto golden = std::filesystem::path(VORNA_DRVDEV_DATA_DIR) / "host_band_page.log";
+    if (std::getenv("VORNA_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(golden, std::ios::binary) << got;
+    }
+    std::ifstream in(golden, std::ios::binary);
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(want.empty()) << golden << ": write it with VORNA_UPDATE_GOLDEN=1 and review it";
+    EXPECT_EQ(got, want);
 }
 
 }  // namespace
