@@ -148,7 +148,7 @@ CmxDrvImage cmxDrvMakeImage(const CmxDrvSheet& sheet, bool colourPage, bool s04,
 
 CmxDrvLibraryJob::CmxDrvLibraryJob(filter::renderdev::VORA& facade, filter::job::GlobalVPParams& params,
                                    PageCommand* writer, uint8_t layerFlag)
-    : VoraJob(facade, params, writer, layerFlag)
+    : HostBandVoraJob(facade, params, writer, layerFlag)
 {}
 
 CmxDrvLibraryJob::~CmxDrvLibraryJob()
@@ -318,32 +318,6 @@ bool CmxDrvLibraryJob::setTrustLayer(std::span<const uint8_t> pattern)
         freeMem(copy);
     }
     return true;
-}
-
-vora::VORAOutputProc CmxDrvLibraryJob::hostBasedBandCallback(bool secondForm)
-{
-    return secondForm ? renderdev::VoraImgDataOutHB2 : renderdev::VoraImgDataOutHB;
-}
-
-bool CmxDrvLibraryJob::allocBandBuffers(bool dataOut, const vora::VORAReturnPageInfo& info)
-{
-    if (dataOut && renderdev::allocDataOutBuffer() != 0) {
-        return false;
-    }
-    const vora::VORAReturnColorPageInfo colour{info.bandByte,      info.bandNum, info.bandDotWidth,
-                                               info.bandDotHeight, info.topSkip, info.leftSkip};
-    return renderdev::VoraGetTransformBuffer(&colour) == 0;
-}
-
-void CmxDrvLibraryJob::freeBandBuffers()
-{
-    renderdev::freeDataOutBuffer();
-    renderdev::VoraFreeTransformBuffer();
-}
-
-void CmxDrvLibraryJob::sendEmptyBand()
-{
-    renderdev::VoraDummySendBand();
 }
 
 }  // namespace filter::bitmap

@@ -11,6 +11,7 @@
 #include "filter/bitmap/cmx_placement.h"
 #include "filter/bitmap/halftone.h"
 #include "filter/bitmap/results.h"
+#include "filter/hostbase/cm_entries.h"
 #include "filter/hostbase/host_base_command.h"
 #include "filter/hostbase/writer_factory.h"
 #include "filter/job/page_controller.h"
@@ -60,36 +61,6 @@ ParamsLink& linkFor(GlobalVPParams& params)
     static std::unique_ptr<ParamsLink> link;
     link = std::make_unique<ParamsLink>(params);
     return *link;
-}
-
-filter::renderdev::CMEntries cmEntriesOf(const filter::hostbase::CMMProcTable& t)
-{
-    using namespace filter::hostbase;
-    filter::renderdev::CMEntries cm;
-    const auto as = [&t](auto& slot, CMMEntry e) {
-        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(t.entry(e));
-    };
-    as(cm.openOld, kOpenOld);
-    as(cm.open, kOpenNew);
-    as(cm.initializeOld, kInitializeOld);
-    as(cm.initialize, kInitializeNew);
-    as(cm.end, kEnd);
-    as(cm.close, kClose);
-    as(cm.setInputGamma, kSetInputGamma);
-    as(cm.setBrightness, kSetBrightness);
-    as(cm.setContrast, kSetContrast);
-    as(cm.setSaturation, kSetSaturation);
-    as(cm.setRedStrength, kSetRedStrength);
-    as(cm.setGreenStrength, kSetGreenStrength);
-    as(cm.setBlueStrength, kSetBlueStrength);
-    as(cm.setMediaType, kSetMediaType);
-    as(cm.setHalftoneType, kSetHalftoneType);
-    as(cm.setColorMatchIntent, kSetColorMatchIntent);
-    as(cm.setTransformMethod, kSetTransformMethod);
-    as(cm.setLutOutRate, kSetLutOutRate);
-    as(cm.settingEnable, kSettingEnable);
-    as(cm.settingEnableForXNbit, kSettingEnableForXNbit);
-    return cm;
 }
 
 std::vector<uint8_t> ditherRecord(const filter::params::DitherMatrix* m)
@@ -240,7 +211,7 @@ CMXOutput::CMXOutput(CmxPath path, const char* outputName, void* writerContext, 
         const bool needsColour =
             set == ferlay::HostBaseSet::S03 || s04 || (set == ferlay::HostBaseSet::S02 && g.isDependColor() != 0);
         if (needsColour && hostWriter_->GetCMMProc(g.getPrinterID()) == 0) {
-            const auto cm = cmEntriesOf(hostWriter_->cmmProcs());
+            const auto cm = filter::hostbase::cmEntriesOf(hostWriter_->cmmProcs());
             colourOpen_ = (s04 ? filter::renderdev::DCMOpenForXNbit(cm, g, g.getDCMcmtdTable())
                                : filter::renderdev::DCMOpen(cm, g, g.getDCMcmtdTable())) == 0;
         }
@@ -281,7 +252,7 @@ CMXOutput::~CMXOutput()
         mOutputFile = nullptr;
     }
     if (colourOpen_ && hostWriter_ != nullptr) {
-        filter::renderdev::DCMClose(cmEntriesOf(hostWriter_->cmmProcs()), params_);
+        filter::renderdev::DCMClose(filter::hostbase::cmEntriesOf(hostWriter_->cmmProcs()), params_);
     }
     if (hostWriter_ != nullptr) {
         hostWriter_->ReleaseCMMProc();

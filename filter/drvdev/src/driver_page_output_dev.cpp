@@ -2,6 +2,7 @@
 
 #include "filter/drvdev/driver_page_output_dev.h"
 
+#include "driver_host_band.h"
 #include "driver_vora_job.h"
 #include "filter/embfonts/embedded_font.h"
 #include "filter/glyphs/font_cache.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int32_t kLutOutRateConvertsGray = 2;
 constexpr int32_t kSeparateFeedShortEdge = 2;
 constexpr int32_t kClipModeHost = 2;
-constexpr int16_t kDeviceIdLengthPrefixed = 1;
 
 }  // namespace
 
@@ -86,10 +86,13 @@ DriverPageOutputDev::DriverPageOutputDev(const DriverDeviceSetup& setup)
         return;
     }
 
-    command = setup.makeWriter ? setup.makeWriter() : nullptr;
+    if (hostBased()) {
+        hostBand_ = std::make_unique<DriverHostBand>(g);
+    }
+    command = setup.makeWriter ? setup.makeWriter() : hostBand_ ? hostBand_->makeWriter() : nullptr;
     if (!command || command->failed()) {
-        // The writer has said why on its own "ERROR:" line.
-        reportedError_ = command != nullptr;
+        // The writer, or the host-based writer factory, has said why on its own "ERROR:" line.
+        reportedError_ = command != nullptr || (hostBand_ != nullptr && !setup.makeWriter);
         command.reset();
         return;
     }
@@ -99,6 +102,9 @@ DriverPageOutputDev::DriverPageOutputDev(const DriverDeviceSetup& setup)
     command->setZRKJobSettings(zrkJobSettingsOf(g));
     // The library's output callbacks write through this writer.
     filter::renderdev::setVoraOutputState({command->getFilePtr(), command->getTransMode(), &g, command.get(), nullptr});
+    if (hostBand_) {
+        hostBand_->attach(*command);
+    }
     if (!hostBased() || g.isDependKLXPAGES03() != 0 || s04) {
         command->setSubmissionID();
         command->writeDocInformation();
@@ -129,7 +135,8 @@ DriverPageOutputDev::DriverPageOutputDev(const DriverDeviceSetup& setup)
     libraryJob =
         std::make_unique<DriverVoraJob>(*renderer, g, command.get(), static_cast<uint8_t>(alphaBlend), *graphics_);
     if (startLibraryJob() != filter::renderdev::kVoraDeviceOk) {
-        // The library job's start has reported its own failure.
+        // A library that opens no job for this page is no usable library: the job ends on the constructor's line.
+        filter::params::LogMessageWithCFString("ERROR", "%s", "VORA Library Constructor error");
         reportedError_ = true;
         return;
     }
@@ -165,8 +172,7 @@ DriverPageOutputDev::~DriverPageOutputDev()
             if (!hostBased()) {
                 command->writeZRKJobEnd();
             } else {
-                const bool generation3 = g.isDependKLXPAGES03() != 0 || g.isDependKLXPAGES04() != 0;
-                command->writeZRKJobEndHB(!generation3 && g.getDeviceID() == kDeviceIdLengthPrefixed);
+                command->writeZRKJobEndHB(hostJobLinesFramed(g));
             }
             command->flushBuffer();
         }
@@ -196,8 +202,7 @@ int DriverPageOutputDev::writePreCommands()
     }
     filter::job::GlobalVPParams& g = params_;
     if (hostBased()) {
-        const bool generation3 = g.isDependKLXPAGES03() != 0 || g.isDependKLXPAGES04() != 0;
-        const int refused = command->writeZRKJobStartHB(!generation3 && g.getDeviceID() == kDeviceIdLengthPrefixed);
+        const int refused = command->writeZRKJobStartHB(hostJobLinesFramed(g));
         if (refused != zrk::kDone) {
             g.setCancelJob();
         }

@@ -26,7 +26,6 @@
 #include "image_fixture.h"
 #include "model_job.h"
 #include "pdf_files.h"
-#include "test_support/harness_files.h"
 #include "test_support/temp_root.h"
 #include "text_fixture.h"
 #include "vora_standin/stage_standin.h"
@@ -125,11 +124,7 @@ protected:
         return normalised(log, device_->jobHandle());
     }
     // The job handle as "J" and pointers as "p", which change from run to run.
-    static std::string normalised(const std::string& log, uint64_t job)
-    {
-        std::string out = std::regex_replace(log, std::regex("\\bp[0-9a-f]+\\b"), "p");
-        return std::regex_replace(out, std::regex("\\b" + std::to_string(job) + "\\b"), "J");
-    }
+    static std::string normalised(const std::string& log, uint64_t job) { return normalisedStandinLog(log, job); }
     // The log lines that begin with name.
     static std::string only(const std::string& log, const std::string& name)
     {

@@ -2,10 +2,7 @@
 
 #include "filter/jobrun/device_factory.h"
 
-#include <cstdio>
-
 #include "filter/drvdev/driver_page_output_dev.h"
-#include "filter/hostbase/writer_factory.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/jobrun/cmx_page_path.h"
 #include "filter/jobrun/job_globals.h"
@@ -102,16 +99,6 @@ MadeOutputDevice makeDriverPageDevice(const DeviceRequest& request)
         return {};
     }
     MadeOutputDevice made;
-    if (params->isDependHostbase() != 0) {
-        // The library's host-based band output is not joined to this device yet: refuse rather than print blank
-        // pages.
-        std::fprintf(stderr,
-                     "ERROR: The host-based command set HBS%02dCommand is not available for print mode 2 in this "
-                     "build\n",
-                     static_cast<int>(filter::hostbase::hostBaseSetOf(*params)));
-        made.reported = true;
-        return made;
-    }
     filter::drvdev::DriverDeviceSetup setup;
     setup.outputName = request.outputName != nullptr ? request.outputName->getCString() : "-";
     setup.firstPage = request.firstPage;
@@ -122,7 +109,12 @@ MadeOutputDevice makeDriverPageDevice(const DeviceRequest& request)
     setup.twoPass = request.twoPass;
     setup.printParameter = request.param;
     setup.params = params;
-    setup.makeWriter = [params]() -> std::unique_ptr<PageCommand> { return filter::pagedev::makeJobWriter(*params); };
+    // A host-based model's device makes the writer of the model's command set itself.
+    if (params->isDependHostbase() == 0) {
+        setup.makeWriter = [params]() -> std::unique_ptr<PageCommand> {
+            return filter::pagedev::makeJobWriter(*params);
+        };
+    }
     auto device = std::make_unique<filter::drvdev::DriverPageOutputDev>(setup);
     device->photoCorrection = photoCorrectionOf(request.twoPass);
     made.ok = device->isOk() != 0;

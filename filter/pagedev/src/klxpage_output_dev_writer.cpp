@@ -79,4 +79,9 @@ std::unique_ptr<KLXPageCommand> makeJobWriter(filter::job::GlobalVPParams& param
     return std::make_unique<JobWriter>(pageCommandJobOf(params), params);
 }
 
+std::unique_ptr<PageCommandJobLink> makeJobLink(filter::job::GlobalVPParams& params)
+{
+    return std::make_unique<JobLink>(params);
+}
+
 }  // namespace filter::pagedev

@@ -382,6 +382,7 @@ int32_t VoraJob::openColourMatching(bool xnBit)
     if (const int bound = writer_->GetCMMProc(params_.getPrinterID()); bound != 0) {
         return bound;
     }
+    colourModuleBound();
     if (cm_ == nullptr) {
         return 0;
     }

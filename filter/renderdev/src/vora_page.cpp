@@ -228,8 +228,10 @@ int VoraJob::closeHostBasedColourPage()
         }
         b = r != vora::kVoraOk ? 1 : 0;
         if (r == vora::kVoraOk) {
-            // Each empty band moves the current band number on; the count bounds the loop all the same.
-            for (int32_t left = info.bandNum; left > 0 && params_.getHBcurrentBandNum() < info.bandNum; --left) {
+            // Each empty band moves the current band number on; the count bounds the loop all the same. A cancelled
+            // page sends no more bands, empty ones included.
+            for (int32_t left = info.bandNum;
+                 left > 0 && params_.getHBcurrentBandNum() < info.bandNum && params_.isCancelJob() == 0; --left) {
                 sendEmptyBand();
             }
         }

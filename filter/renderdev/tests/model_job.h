@@ -14,7 +14,8 @@ using ModelEdit = std::function<void(_TabrixEnvironment&, _TabrixEnvironmentNext
 inline constexpr int16_t kFakeModel = 4322;
 
 // The fake models stay set until the next call (or setFakeModels({})).
-inline std::unique_ptr<filter::job::GlobalVPParams> makeModelJob(const ModelEdit& edit = nullptr)
+inline std::unique_ptr<filter::job::GlobalVPParams> makeModelJob(const ModelEdit& edit = nullptr,
+                                                                 const char* options = "KlxpageResolution=2")
 {
     const auto withResolution = [edit](_TabrixEnvironment& env, _TabrixEnvironmentNext& next) {
         env.mResolutionCount = 1;
@@ -26,7 +27,7 @@ inline std::unique_ptr<filter::job::GlobalVPParams> makeModelJob(const ModelEdit
     };
     filter::job::test::setFakeModels({{.id = kFakeModel, .edit = withResolution}});
     filter::job::testing::OfflineJob offline;
-    offline.options = "KlxpageResolution=2";
+    offline.options = options;
     auto services = filter::job::testing::offlineServices(filter::job::testing::samplePpd(kFakeModel));
     services.modelTables = &filter::job::test::fakeModelCalls();
     auto job = filter::job::testing::makeOfflineJob(offline, std::move(services));

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "filter/renderdev/vora_job.h"
+#include "filter/renderdev/host_band_job.h"
 #include "render/vora_records.h"
 
 namespace filter::bitmap {
@@ -47,7 +47,7 @@ struct CmxDrvImage {
 // twoLevel: mono bytes become 0 or 255.
 CmxDrvImage cmxDrvMakeImage(const CmxDrvSheet& sheet, bool colourPage, bool s04, bool twoLevel);
 
-class CmxDrvLibraryJob : public filter::renderdev::VoraJob {
+class CmxDrvLibraryJob : public filter::renderdev::HostBandVoraJob {
 public:
     CmxDrvLibraryJob(filter::renderdev::VORA& facade, filter::job::GlobalVPParams& params, PageCommand* writer,
                      uint8_t layerFlag);
@@ -77,10 +77,6 @@ protected:
     // before the writer goes.
     int32_t openColourMatching(bool) override { return 0; }
     void closeColourMatching() override {}
-    vora::VORAOutputProc hostBasedBandCallback(bool secondForm) override;
-    bool allocBandBuffers(bool dataOut, const vora::VORAReturnPageInfo& info) override;
-    void freeBandBuffers() override;
-    void sendEmptyBand() override;
 
 private:
     void colourAttributes(int count);

@@ -33,6 +33,7 @@ class VORA;
 namespace filter::drvdev {
 
 class DriverVoraJob;
+class DriverHostBand;
 
 // The glyph cache of this device: cells up to 248 x 248 dots, 1000 glyphs, 4 MiB.
 inline constexpr int kGlyphCellLimit = 248;
@@ -197,6 +198,8 @@ private:
     std::unique_ptr<EmbeddedFont> embeddedFonts;
     std::unique_ptr<DriverTextOutput> text_;
     bool reportedError_ = false;
+    // Host-based models: the writer's link and band output; it outlives the writer.
+    std::unique_ptr<DriverHostBand> hostBand_;
 };
 
 }  // namespace filter::drvdev

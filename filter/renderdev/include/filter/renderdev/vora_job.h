@@ -135,6 +135,9 @@ protected:
     // (the multi-level set-up on S04 models): 0 or the first failing result. The close ends it and releases it.
     virtual int32_t openColourMatching(bool xnBit);
     virtual void closeColourMatching();
+    // Called once the writer has bound the colour module, before its entries are used: where a device hands them
+    // over (setColourModule).
+    virtual void colourModuleBound() {}
     // The writer's band buffers of a host-based colour page (data-out buffer when dataOut, transform buffer):
     // false when memory is short. freeBandBuffers releases both.
     virtual bool allocBandBuffers(bool /*dataOut*/, const vora::VORAReturnPageInfo& /*info*/) { return true; }
