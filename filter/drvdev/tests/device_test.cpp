@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "filter/drvdev/driver_page_output_dev.h"
@@ -26,6 +25,8 @@
 #include "image_fixture.h"
 #include "model_job.h"
 #include "pdf_files.h"
+#include "standin_log.h"
+#include "test_support/harness_files.h"
 #include "test_support/temp_root.h"
 #include "text_fixture.h"
 #include "vora_standin/stage_standin.h"
