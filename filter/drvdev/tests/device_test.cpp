@@ -326,6 +326,54 @@ TEST_F(DeviceTest, ACancelledJobEndsTheLibraryJobWithoutWritingItsEnd)
     dlclose(standin);
 }
 
+// A blank side is one "dpsE" with 3 that counts as a side of the unit; a booklet's first page is the one before any
+// side was flagged; a manual-duplex pass sends the writer's pass commands, and a reversed second pass starts a new
+// glyph cache and ends the pass state.
+TEST_F(DeviceTest, BlankSidesBookletFirstPagesAndManualDuplexPasses)
+{
+    build();
+    ASSERT_TRUE(device_->isOk()) << stderr_;
+    device_->writePreCommands();
+    writer_->clear();
+    const int32_t sides = device_->sidesInUnit;
+    EXPECT_EQ(device_->writeDummyPageCommand(), 0);
+    EXPECT_EQ(writer_->bytes(), "\x1d"
+                                "3dpsE");
+    EXPECT_EQ(device_->sidesInUnit, sides + 1);
+
+    EXPECT_FALSE(device_->IsBookletFirstPage());
+    user().printSetting.bookletMode = 1;
+    EXPECT_TRUE(device_->IsBookletFirstPage());
+    device_->bookletSideFlag = 1;
+    EXPECT_FALSE(device_->IsBookletFirstPage());
+
+    // Without manual duplex the pass writes nothing.
+    writer_->clear();
+    EXPECT_EQ(device_->writeMDuplexPassCommand(), 0);
+    EXPECT_EQ(writer_->bytes(), "");
+
+    job_->setManualDuplexPages(2);
+    device_->manualDuplexPass = 1;
+    const FontCache* before = device_->glyphCache();
+    bool reversedOnce = false;
+    for (const int bind : {0, 1}) {
+        SCOPED_TRACE(bind);
+        user().printSetting.bothSideBind = static_cast<uint8_t>(bind);
+        writer_->clear();
+        EXPECT_EQ(device_->writeMDuplexPassCommand(), 0);
+        const std::string bytes = writer_->bytes();
+        EXPECT_NE(bytes.find("poE"), std::string::npos) << bytes;
+        EXPECT_NE(bytes.find("fsoO"), std::string::npos) << bytes;
+        if (writer_->checkReversePrint() != 0) {
+            reversedOnce = true;
+            EXPECT_EQ(device_->manualDuplexPass, 0);
+            EXPECT_NE(device_->glyphCache(), before);
+            EXPECT_TRUE(device_->glyphCache()->isEnabled());
+        }
+    }
+    EXPECT_TRUE(reversedOnce);
+}
+
 TEST_F(DeviceTest, HostBasedJobLinesAreLeftOutOnS00AndLengthPrefixedOnS02DeviceOne)
 {
     const auto hostBased = [](bool classic, bool set02) {
