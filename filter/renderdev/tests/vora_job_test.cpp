@@ -350,5 +350,32 @@ TEST_F(StandinTest, JobStartAndEndAgainstTheStandin)
     }
 }
 
+// The installed TessaHB4, no stand-in: a host-based colour job starts, opens and closes a page and ends on the
+// library's own services, twice over, leaking nothing.
+TEST(InstalledLibraryTest, AHostBasedColourJobRunsAPageOnTessaHB4AndRestartsCleanly)
+{
+    test_support::TempRoot root;
+    const ModeFlags& m = kModes[3];
+    const VoraInfoParam info{};
+    testing::internal::CaptureStderr();
+    VORA facade(m.colour, m.hostBased, m.s4, &info, VoraJobSettings{});
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(facade.status(), kVoraStatusBound) << err;
+    filter::job::testing::OfflineJob offline;
+    offline.ppd = filter::job::testing::samplePpd(167);
+    auto params = filter::job::testing::makeOfflineJob(offline);
+    filter::pagelang::testing::MemoryWriter writer(params.get());
+    VoraJob job(facade, *params, &writer, 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(job.InitializeVora(), 0);
+        EXPECT_NE(job.jobHandle(), 0u);
+        EXPECT_EQ(job.VoraNewPage(), 0);
+        EXPECT_EQ(job.VoraClosePage(), 0);
+        job.TerminateVora();
+        EXPECT_EQ(job.jobHandle(), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace renderdev_test
