@@ -1,0 +1,108 @@
+// Inline images whose Flate data holds the bytes "EI": the image ends at
+// the real EI, draws the same samples as the unfiltered image, and the
+// content after it runs.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "interp_harness.h"
+#include "pdf_files.h"
+
+namespace {
+
+std::string fromHex(const std::string& hex)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    return out;
+}
+
+// A zlib stream of one stored block: the bytes stand in it as they are.
+std::string storedZlib(const std::string& data)
+{
+    std::string z = "\x78\x01";
+    const auto n = static_cast<unsigned>(data.size());
+    z += '\x01';
+    z += static_cast<char>(n & 0xFF);
+    z += static_cast<char>(n >> 8);
+    z += static_cast<char>(~n & 0xFF);
+    z += static_cast<char>((~n >> 8) & 0xFF);
+    z += data;
+    unsigned a = 1;
+    unsigned b = 0;
+    for (unsigned char c : data) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    for (unsigned v : {b >> 8, b & 0xFF, a >> 8, a & 0xFF}) {
+        z += static_cast<char>(v);
+    }
+    return z;
+}
+
+// The drawImage and fill lines of a run.
+std::vector<std::string> drawn(const std::string& content)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : interpret(content).lines) {
+        if (line.rfind("drawImage", 0) == 0 || line.rfind("fill", 0) == 0) {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+TEST(InlineImageEnd, AFalseEIInsideFlateDataDoesNotEndTheImage)
+{
+    struct Case {
+        const char* name;
+        std::string samples;  // 16 gray samples, 4 x 4
+        std::string flate;
+    };
+    // Samples whose default zlib output holds "EI" with each kind of byte
+    // around it, and stored blocks that hold it by construction.
+    const std::vector<Case> cases = {
+        {"regular before and after", fromHex("861c42dc308ffc789d6ab58c8321193c"), {}},
+        {"white space after", fromHex("729c6a0151c6e87474004b433b0c7ab0"), {}},
+        {"white space before", fromHex("9af923294bceb9db4d3f8232b85a7fa5"), {}},
+        {"delimiter after", fromHex("db2e1a5424a0ea5b7c021864bfa262e8"), {}},
+        {"white space on both sides", fromHex("d3d0001da51268c9b03de59bc9a396f4"), {}},
+        {"stored, white space and delimiter", "ab\nEI/cd EI\nefgh", {}},
+        {"stored, white space on both sides", "abcd EI efghijkl", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.samples.size(), 16u);
+        const bool stored = std::string(c.name).rfind("stored", 0) == 0;
+        const std::string flate = stored ? storedZlib(c.samples) : pdf_files::deflate(c.samples);
+        ASSERT_NE(flate.find("EI"), std::string::npos) << "the fixture must hold EI";
+
+        std::string hex;
+        for (unsigned char ch : c.samples) {
+            static const char* digits = "0123456789abcdef";
+            hex += digits[ch >> 4];
+            hex += digits[ch & 15];
+        }
+        const std::string tail = " EI 0 0 3 3 re f";
+        const auto want = drawn("BI /W 4 /H 4 /BPC 8 /CS /G /F /AHx ID " + hex + ">" + tail);
+        ASSERT_EQ(want.size(), 2u);
+        EXPECT_EQ(drawn("BI /W 4 /H 4 /BPC 8 /CS /G /F /Fl ID " + flate + tail), want);
+        EXPECT_EQ(drawn("BI /W 4 /H 4 /BPC 8 /CS /G /F [/Fl] ID " + flate + "\n" + tail.substr(1)), want);
+    }
+}
+
+TEST(InlineImageEnd, ShortFilteredDataStillEndsAtTheFirstEI)
+{
+    // The data decodes to fewer samples than the image has and no later EI
+    // comes: the image is drawn from what there is.
+    const std::string flate = pdf_files::deflate("abcd");
+    const auto got = drawn("BI /W 4 /H 4 /BPC 8 /CS /G /F /Fl ID " + flate + " EI 0 0 3 3 re f");
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0].rfind("drawImage 4x4 kind 0 inline DeviceGray/1 bpc 8", 0), 0u);
+}
+
+}  // namespace
