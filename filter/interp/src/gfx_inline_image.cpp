@@ -124,6 +124,9 @@ bool hasFilter(Object* dict)
 // does not yet decode to the whole image are passed over, a bounded number
 // of times so that crafted data cannot make the search quadratic.
 constexpr int kMaxEndChecks = 32;
+// How far past a passed-over candidate the real EI is looked for; beyond
+// it the first candidate ends the image.
+constexpr uint64_t kMaxLookAhead = uint64_t{1} << 18;
 
 // Whether the filtered bytes read so far hold the whole image: its sample
 // count, or a JPEG's end marker.
@@ -132,7 +135,7 @@ using WholeCheck = std::function<bool(std::span<const uint8_t>)>;
 // Reads inline image data up to its EI: only an E and I with white space
 // before and white space, a delimiter or the end after count, and for
 // filtered data only once whole says the image is complete (or, when no
-// candidate ever is, the first one). With an implied length the EI is
+// candidate within kMaxLookAhead bytes is, the first one). With an implied length the EI is
 // looked for there first. Returns false (data stepped over to EI or the
 // end) when no EI ends the data or the data is over the cap.
 bool readInlineData(PDFStream* str, uint64_t implied, const WholeCheck& whole, std::vector<uint8_t>& data)
@@ -194,19 +197,24 @@ bool readInlineData(PDFStream* str, uint64_t implied, const WholeCheck& whole, s
     }
     int checks = 0;
     std::optional<size_t> firstEnd;
+    uint64_t readAfterFirst = 0;  // bytes taken from str after the first candidate
     for (;;) {
-        const int c = str->getChar();
+        const int c = readAfterFirst < kMaxLookAhead ? str->getChar() : -1;
         if (c < 0) {
-            // No candidate held the whole image: the first one ends it.
-            if (firstEnd) {
-                data.resize(*firstEnd);
-                return !over;
+            if (!firstEnd) {
+                return false;
             }
-            return false;
+            // No candidate held the whole image: the first one ends it, and
+            // the content goes on after it where the stream can step back.
+            str->unread(static_cast<size_t>(readAfterFirst));
+            data.resize(*firstEnd);
+            return !over;
         }
+        readAfterFirst += firstEnd ? 1 : 0;
         const bool spaceBefore = data.empty() || isSpace(data.back());
         if (c == 'E' && spaceBefore && str->lookChar() == 'I') {
             str->getChar();
+            readAfterFirst += firstEnd ? 1 : 0;
             if (endsToken(str->lookChar())) {
                 // Without the white space before EI.
                 const size_t end = data.empty() ? 0 : data.size() - 1;

@@ -212,6 +212,15 @@ size_t PDFStream::getChars(unsigned char* buf, size_t n)
     return done;
 }
 
+bool PDFStream::unread(size_t n)
+{
+    if (typeid(*this) != typeid(PDFStream) || n > pos) {
+        return false;
+    }
+    pos -= n;
+    return true;
+}
+
 Dict* PDFStream::getDict()
 {
     return dict;

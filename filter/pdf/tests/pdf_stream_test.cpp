@@ -69,6 +69,11 @@ TEST(PDFStream, BlockReadsCrossArrayElementsAndMixWithSingleBytes)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 3), "fgh");
     EXPECT_EQ(contents.getChars(buf, 8), 0u);
     EXPECT_EQ(contents.getChar(), -1);
+    // Stepping back stays inside the stream at hand.
+    EXPECT_TRUE(contents.unread(2));
+    EXPECT_EQ(contents.getChar(), 'g');
+    EXPECT_FALSE(contents.unread(5));  // back into "abc"
+    EXPECT_EQ(contents.getChar(), 'h');
 }
 
 TEST(PDFStream, AContentsEntryThatIsNoStreamGivesAnEmptyStream)

@@ -1,6 +1,6 @@
 // Inline images whose Flate data holds the bytes "EI": the image ends at
 // the real EI, draws the same samples as the unfiltered image, and the
-// content after it runs.
+// content after it runs; data that never decodes whole ends at its first EI.
 
 #include <gtest/gtest.h>
 
@@ -95,14 +95,19 @@ TEST(InlineImageEnd, AFalseEIInsideFlateDataDoesNotEndTheImage)
     }
 }
 
-TEST(InlineImageEnd, ShortFilteredDataStillEndsAtTheFirstEI)
+TEST(InlineImageEnd, ShortFilteredDataEndsAtTheFirstEIAndTheContentGoesOn)
 {
-    // The data decodes to fewer samples than the image has and no later EI
-    // comes: the image is drawn from what there is.
+    // The data decodes to fewer samples than the image has: no later EI
+    // completes it (not even the next image's), so the first EI ends it and
+    // the content after it runs, the second image included.
     const std::string flate = pdf_files::deflate("abcd");
-    const auto got = drawn("BI /W 4 /H 4 /BPC 8 /CS /G /F /Fl ID " + flate + " EI 0 0 3 3 re f");
-    ASSERT_FALSE(got.empty());
+    const auto got = drawn("BI /W 4 /H 4 /BPC 8 /CS /G /F /Fl ID " + flate +
+                           " EI 0 0 3 3 re f BI /W 1 /H 1 /BPC 8 /CS /G /F /AHx ID 41> EI 0 0 4 4 re f");
+    ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0].rfind("drawImage 4x4 kind 0 inline DeviceGray/1 bpc 8", 0), 0u);
+    EXPECT_EQ(got[1].rfind("fill", 0), 0u);
+    EXPECT_EQ(got[2].rfind("drawImage 1x1 kind 0 inline DeviceGray/1 bpc 8", 0), 0u);
+    EXPECT_EQ(got[3].rfind("fill", 0), 0u);
 }
 
 }  // namespace

@@ -57,6 +57,10 @@ public:
     // at the end). A subclass that serves its own bytes through getChar is
     // read byte by byte unless it overrides this too.
     virtual size_t getChars(unsigned char* buf, size_t n);
+    // Steps back over the last n bytes read, when they all lie in the data
+    // at hand (one stream of a contents array); false, nothing moved,
+    // otherwise, and always for a subclass that does not override it.
+    virtual bool unread(size_t n);
     // The converted stream dictionary (owned by the stream).
     virtual Dict* getDict();
     // Replaces the dictionary; the stream takes dict's reference.
