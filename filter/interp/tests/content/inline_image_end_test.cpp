@@ -21,29 +21,6 @@ std::string fromHex(const std::string& hex)
     return out;
 }
 
-// A zlib stream of one stored block: the bytes stand in it as they are.
-std::string storedZlib(const std::string& data)
-{
-    std::string z = "\x78\x01";
-    const auto n = static_cast<unsigned>(data.size());
-    z += '\x01';
-    z += static_cast<char>(n & 0xFF);
-    z += static_cast<char>(n >> 8);
-    z += static_cast<char>(~n & 0xFF);
-    z += static_cast<char>((~n >> 8) & 0xFF);
-    z += data;
-    unsigned a = 1;
-    unsigned b = 0;
-    for (unsigned char c : data) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    for (unsigned v : {b >> 8, b & 0xFF, a >> 8, a & 0xFF}) {
-        z += static_cast<char>(v);
-    }
-    return z;
-}
-
 // The drawImage and fill lines of a run.
 std::vector<std::string> drawn(const std::string& content)
 {
@@ -78,7 +55,7 @@ TEST(InlineImageEnd, AFalseEIInsideFlateDataDoesNotEndTheImage)
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.samples.size(), 16u);
         const bool stored = std::string(c.name).rfind("stored", 0) == 0;
-        const std::string flate = stored ? storedZlib(c.samples) : pdf_files::deflate(c.samples);
+        const std::string flate = stored ? pdf_files::deflateStored(c.samples) : pdf_files::deflate(c.samples);
         ASSERT_NE(flate.find("EI"), std::string::npos) << "the fixture must hold EI";
 
         std::string hex;
