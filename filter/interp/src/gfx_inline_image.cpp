@@ -135,9 +135,10 @@ using WholeCheck = std::function<bool(std::span<const uint8_t>)>;
 // Reads inline image data up to its EI: only an E and I with white space
 // before and white space, a delimiter or the end after count, and for
 // filtered data only once whole says the image is complete (or, when no
-// candidate within kMaxLookAhead bytes is, the first one). With an implied length the EI is
-// looked for there first. Returns false (data stepped over to EI or the
-// end) when no EI ends the data or the data is over the cap.
+// candidate within kMaxLookAhead bytes is, the first one). With an implied
+// length the EI is looked for there first. Returns false (data stepped
+// over to EI or the end) when no EI ends the data or the data is over the
+// cap.
 bool readInlineData(PDFStream* str, uint64_t implied, const WholeCheck& whole, std::vector<uint8_t>& data)
 {
     bool over = false;
