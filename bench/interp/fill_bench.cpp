@@ -1,20 +1,13 @@
-// Shading and image speed: an axial shading page cut into its 256 bands
-// beside the same 256 flat rectangles written as content, and 8-bit RGB
-// samples read through ImagePDFStream and converted by the colour map's
-// getRGB beside a copy of the same bytes.
+// Shading speed: an axial shading page cut into its 256 bands beside the
+// same 256 flat rectangles written as content. Image samples are measured
+// in image_bench.
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "content_stream.h"
 #include "filter/interp/gfx.h"
-#include "filter/interp/gfx_color_space.h"
-#include "filter/interp/gfx_image_color_map.h"
-#include "filter/pdf/object.h"
-#include "filter/pdf/pdf_stream.h"
 #include "pdf_text.h"
 #include "test_support/recording_output_dev.h"
 
@@ -61,54 +54,6 @@ void BM_FlatBandsPage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FlatBandsPage)->Unit(benchmark::kMicrosecond);
-
-constexpr int kWidth = 1024;
-constexpr int kHeight = 1024;
-
-std::string rgbSamples()
-{
-    std::string s(static_cast<size_t>(kWidth) * kHeight * 3, '\0');
-    for (size_t i = 0; i < s.size(); ++i) {
-        s[i] = static_cast<char>((i * 7) & 0xFF);
-    }
-    return s;
-}
-
-void BM_ImageGetRGB(benchmark::State& state)
-{
-    const std::string samples = rgbSamples();
-    pdf_text::Obj decode("null");
-    GfxImageColorMap map(8, decode.get(), new GfxDeviceRGBColorSpace());
-    uint64_t sum = 0;
-    ContentStream str(samples);
-    for (auto _ : state) {
-        ImagePDFStream reader(&str, kWidth, 3, 8);
-        reader.Reset();
-        unsigned char pixel[3];
-        for (int i = 0; i < kWidth * kHeight; ++i) {
-            reader.GetPixel(pixel);
-            GfxRGB rgb;
-            map.getRGB(pixel, &rgb);
-            sum += static_cast<uint64_t>(rgb.g);
-        }
-    }
-    benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-}
-BENCHMARK(BM_ImageGetRGB)->Unit(benchmark::kMillisecond);
-
-// The baseline: the same bytes copied once.
-void BM_ImageBytesCopy(benchmark::State& state)
-{
-    const std::string samples = rgbSamples();
-    std::vector<char> out(samples.size());
-    for (auto _ : state) {
-        std::memcpy(out.data(), samples.data(), samples.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-}
-BENCHMARK(BM_ImageBytesCopy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "filter/interp/gfx_image_color_map.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "filter/interp/function.h"
 
@@ -127,8 +128,27 @@ void GfxImageColorMap::lookUp(const unsigned char* x, GfxColor* color, GfxColorS
     *space = colorSpace.get();
 }
 
-void GfxImageColorMap::getGray(const unsigned char* x, int* gray)
+namespace {
+
+constexpr int kSampleValues = 256;
+
+}  // namespace
+
+void GfxImageColorMap::getGraySlow(const unsigned char* x, int* gray)
 {
+    if (!grayTried && ok != 0) {
+        grayTried = true;
+        if (bySample()) {
+            grayTable.resize(kSampleValues);
+            for (int s = 0; s < kSampleValues; ++s) {
+                const auto sample = static_cast<unsigned char>(s);
+                getGraySlow(&sample, &grayTable[static_cast<size_t>(s)]);
+            }
+            grayBySample = grayTable.data();
+            getGray(x, gray);
+            return;
+        }
+    }
     // lookUp fills every component the space reads; clearing all 32 first
     // would cost more than the lookup.
     GfxColor color;
@@ -137,24 +157,108 @@ void GfxImageColorMap::getGray(const unsigned char* x, int* gray)
     space->getGray(&color, gray);
 }
 
-void GfxImageColorMap::getRGB(const unsigned char* x, GfxRGB* rgb)
+void GfxImageColorMap::getRGBSlow(const unsigned char* x, GfxRGB* rgb)
 {
-    // lookUp fills every component the space reads; clearing all 32 first
-    // would cost more than the lookup.
+    // Out of line: callers with one-byte pixels must not see x[1] read.
+    if (rgbByComp != nullptr) {
+        rgb->r = rgbByComp[x[0]];
+        rgb->g = rgbByComp[256 + x[1]];
+        rgb->b = rgbByComp[512 + x[2]];
+        return;
+    }
+    if (!rgbTried && ok != 0) {
+        rgbTried = true;
+        if (bySample()) {
+            rgbTable.resize(kSampleValues);
+            for (int s = 0; s < kSampleValues; ++s) {
+                const auto sample = static_cast<unsigned char>(s);
+                getRGBSlow(&sample, &rgbTable[static_cast<size_t>(s)]);
+            }
+            rgbBySample = rgbTable.data();
+            getRGB(x, rgb);
+            return;
+        }
+        if (colorSpace->getMode() == csDeviceRGB && nComps == 3) {
+            // DeviceRGB's conversion clips each component on its own.
+            rgbCompTable.resize(3 * kSampleValues);
+            for (int k = 0; k < 3; ++k) {
+                for (int s = 0; s < kSampleValues; ++s) {
+                    rgbCompTable[static_cast<size_t>(k * kSampleValues + s)] =
+                        clip01(lookup[static_cast<size_t>(k)][static_cast<size_t>(std::min(s, maxPixel))]);
+                }
+            }
+            rgbByComp = rgbCompTable.data();
+            getRGB(x, rgb);
+            return;
+        }
+    }
     GfxColor color;
     GfxColorSpace* space = nullptr;
     lookUp(x, &color, &space);
     space->getRGB(&color, rgb);
 }
 
-void GfxImageColorMap::getCMYK(const unsigned char* x, GfxCMYK* cmyk)
+void GfxImageColorMap::getCMYKSlow(const unsigned char* x, GfxCMYK* cmyk)
 {
-    // lookUp fills every component the space reads; clearing all 32 first
-    // would cost more than the lookup.
+    if (!cmykTried && ok != 0) {
+        cmykTried = true;
+        if (bySample()) {
+            cmykTable.resize(kSampleValues);
+            for (int s = 0; s < kSampleValues; ++s) {
+                const auto sample = static_cast<unsigned char>(s);
+                getCMYKSlow(&sample, &cmykTable[static_cast<size_t>(s)]);
+            }
+            cmykBySample = cmykTable.data();
+            getCMYK(x, cmyk);
+            return;
+        }
+    }
     GfxColor color;
     GfxColorSpace* space = nullptr;
     lookUp(x, &color, &space);
     space->getCMYK(&color, cmyk);
+}
+
+void GfxImageColorMap::getRGBLine(const unsigned char* x, GfxRGB* rgb, int n)
+{
+    if (n <= 0) {
+        return;
+    }
+    // The first pixel builds the tables the rest are read from.
+    getRGB(x, rgb);
+    if (rgbBySample != nullptr) {
+        for (int i = 1; i < n; ++i) {
+            rgb[i] = rgbBySample[x[i]];
+        }
+        return;
+    }
+    if (rgbByComp != nullptr) {
+        for (int i = 1; i < n; ++i) {
+            const unsigned char* p = x + 3 * i;
+            rgb[i] = {rgbByComp[p[0]], rgbByComp[256 + p[1]], rgbByComp[512 + p[2]]};
+        }
+        return;
+    }
+    for (int i = 1; i < n; ++i) {
+        getRGB(x + static_cast<ptrdiff_t>(i) * nComps, &rgb[i]);
+    }
+}
+
+void GfxImageColorMap::getGrayLine(const unsigned char* x, int* gray, int n)
+{
+    if (n <= 0) {
+        return;
+    }
+    getGray(x, gray);
+    if (grayBySample != nullptr) {
+        for (int i = 1; i < n; ++i) {
+            gray[i] = grayBySample[x[i]];
+        }
+        return;
+    }
+    for (int i = 1; i < n; ++i) {
+        getGray(x + static_cast<ptrdiff_t>(i) * nComps, &gray[i]);
+    }
 }
 
 void GfxImageColorMap::getColor(const unsigned char* x, GfxColor* color)

@@ -1,7 +1,10 @@
 // Gfx inline images: BI reads the dictionary to ID, the data to a real EI
 // token, applies the dictionary's filters, and draws; ID and EI alone.
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -85,16 +88,9 @@ int inlineComps(Object* dict, GfxResources* res)
     return space != nullptr ? space->getNComps() : 0;
 }
 
-// Bytes of unfiltered data the dictionary implies; 0 when it cannot tell.
-uint64_t impliedLength(Object* dict, GfxResources* res)
+// Bytes of samples the dictionary implies; 0 when it cannot tell.
+uint64_t sampleBytes(Object* dict, GfxResources* res)
 {
-    Object filter;
-    lookupEither(dict, "Filter", "F", &filter);
-    const bool filtered = !filter.isNull();
-    filter.free();
-    if (filtered) {
-        return 0;
-    }
     Object w;
     Object h;
     Object bpc;
@@ -115,12 +111,35 @@ uint64_t impliedLength(Object* dict, GfxResources* res)
     return (lineBits + 7) / 8 * static_cast<uint64_t>(height);
 }
 
+bool hasFilter(Object* dict)
+{
+    Object filter;
+    lookupEither(dict, "Filter", "F", &filter);
+    const bool filtered = !filter.isNull();
+    filter.free();
+    return filtered;
+}
+
+// Filtered data may hold the bytes of an EI token. Candidates whose data
+// does not yet decode to the whole image are passed over, a bounded number
+// of times so that crafted data cannot make the search quadratic.
+constexpr int kMaxEndChecks = 32;
+// How far past a passed-over candidate the real EI is looked for; beyond
+// it the first candidate ends the image.
+constexpr uint64_t kMaxLookAhead = uint64_t{1} << 18;
+
+// Whether the filtered bytes read so far hold the whole image: its sample
+// count, or a JPEG's end marker.
+using WholeCheck = std::function<bool(std::span<const uint8_t>)>;
+
 // Reads inline image data up to its EI: only an E and I with white space
-// before and white space, a delimiter or the end after count. With an
-// implied length the EI is looked for there first. Returns false (data
-// stepped over to EI or the end) when no EI ends the data or the data is
-// over the cap.
-bool readInlineData(PDFStream* str, uint64_t implied, std::vector<uint8_t>& data)
+// before and white space, a delimiter or the end after count, and for
+// filtered data only once whole says the image is complete (or, when no
+// candidate within kMaxLookAhead bytes is, the first one). With an implied
+// length the EI is looked for there first. Returns false (data stepped
+// over to EI or the end) when no EI ends the data or the data is over the
+// cap.
+bool readInlineData(PDFStream* str, uint64_t implied, const WholeCheck& whole, std::vector<uint8_t>& data)
 {
     bool over = false;
     auto keep = [&](int c) {
@@ -177,19 +196,37 @@ bool readInlineData(PDFStream* str, uint64_t implied, std::vector<uint8_t>& data
             keep(seen[i]);
         }
     }
+    int checks = 0;
+    std::optional<size_t> firstEnd;
+    uint64_t readAfterFirst = 0;  // bytes taken from str after the first candidate
     for (;;) {
-        const int c = str->getChar();
+        const int c = readAfterFirst < kMaxLookAhead ? str->getChar() : -1;
         if (c < 0) {
-            return false;
+            if (!firstEnd) {
+                return false;
+            }
+            // No candidate held the whole image: the first one ends it, and
+            // the content goes on after it where the stream can step back.
+            str->unread(static_cast<size_t>(readAfterFirst));
+            data.resize(*firstEnd);
+            return !over;
         }
+        readAfterFirst += firstEnd ? 1 : 0;
         const bool spaceBefore = data.empty() || isSpace(data.back());
         if (c == 'E' && spaceBefore && str->lookChar() == 'I') {
             str->getChar();
+            readAfterFirst += firstEnd ? 1 : 0;
             if (endsToken(str->lookChar())) {
-                if (!data.empty()) {
-                    data.pop_back();  // the white space before EI
+                // Without the white space before EI.
+                const size_t end = data.empty() ? 0 : data.size() - 1;
+                if (over || checks >= kMaxEndChecks || whole(std::span<const uint8_t>(data.data(), end))) {
+                    data.resize(end);
+                    return !over;
                 }
-                return !over;
+                ++checks;
+                if (!firstEnd) {
+                    firstEnd = end;
+                }
             }
             keep('E');
             keep('I');
@@ -288,12 +325,30 @@ PDFStream* Gfx::buildImagePDFStream()
     PDFStream* content = contentParser->getStream();
     std::vector<uint8_t> raw;
     std::vector<platform::pdf::InlineFilter> filters;
-    const bool read = readInlineData(content, impliedLength(&dict, resStack), raw);
+    const bool filtersOk = inlineFilters(&dict, filters);
     Object height;
     lookupEither(&dict, "Height", "H", &height);
     const int rows = height.isInt() ? height.getInt() : 0;
     height.free();
-    if (!read || !inlineFilters(&dict, filters)) {
+    const uint64_t samples = sampleBytes(&dict, resStack);
+    const bool filtered = hasFilter(&dict);
+    const WholeCheck whole = [&](std::span<const uint8_t> bytes) {
+        if (!filtered || !filtersOk || samples == 0) {
+            return true;
+        }
+        // Data the filters refuse outright will not decode with more bytes.
+        const platform::pdf::StreamData d = platform::pdf::decodeInlineData(bytes, filters, rows);
+        if (!d.ok) {
+            return true;
+        }
+        if (d.format == platform::pdf::StreamFormat::JPEG) {
+            const size_t n = d.bytes.size();
+            return n >= 2 && d.bytes[n - 2] == 0xFF && d.bytes[n - 1] == 0xD9;
+        }
+        return d.bytes.size() >= samples;
+    };
+    const bool read = readInlineData(content, filtered ? 0 : samples, whole, raw);
+    if (!read || !filtersOk) {
         dict.free();
         return nullptr;
     }

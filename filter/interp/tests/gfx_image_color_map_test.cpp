@@ -1,9 +1,14 @@
 // GfxImageColorMap: decode arrays, table sizes, Indexed and Separation
-// tables, clamped samples and copies.
+// tables, clamped samples, copies and the tabled fast paths.
 
 #include "filter/interp/gfx_image_color_map.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 #include "pdf_text.h"
 
@@ -166,6 +171,79 @@ TEST(GfxImageColorMap, CopiesConvertAsTheOriginal)
         EXPECT_EQ(grayOf(copy, s), grayOf(original, s));
     }
     EXPECT_EQ(grayOf(copy, 2), dblToCol(0xAA / 255.0));
+}
+
+// The tabled fast paths against the space's own conversion of the decoded
+// colour, for every byte value, and the line calls against single pixels.
+TEST(GfxImageColorMap, TabledPixelsConvertAsTheSpaceDoes)
+{
+    struct Case {
+        const char* name;
+        const char* space;
+        int bits;
+        const char* decode;
+    };
+    const Case cases[] = {
+        {"gray 8", "/DeviceGray", 8, nullptr},
+        {"gray 1 inverted", "/DeviceGray", 1, "[1 0]"},
+        {"gray 2", "/DeviceGray", 2, nullptr},
+        {"gray 4 past the range", "/DeviceGray", 4, "[-0.5 1.5]"},
+        {"gray 16", "/DeviceGray", 16, nullptr},
+        {"RGB 8", "/DeviceRGB", 8, nullptr},
+        {"RGB 8 clipped and inverted", "/DeviceRGB", 8, "[1 0 -0.25 1.25 0.2 0.8]"},
+        {"RGB 4", "/DeviceRGB", 4, nullptr},
+        {"Indexed RGB 8", "[/Indexed /DeviceRGB 2 <FF000000FF000000FF>]", 8, nullptr},
+        {"Indexed gray 4", "[/Indexed /DeviceGray 3 <00408020>]", 4, nullptr},
+        {"CMYK 8", "/DeviceCMYK", 8, nullptr},
+        {"Lab 8", "[/Lab << /WhitePoint [0.95 1 1.09] >>]", 8, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pdf_text::Obj decode(c.decode != nullptr ? c.decode : "null");
+        GfxImageColorMap map(c.bits, decode.get(), parseSpace(c.space));
+        std::unique_ptr<GfxColorSpace> ref(parseSpace(c.space));
+        ASSERT_TRUE(map.isOk() && ref != nullptr);
+        const int comps = map.getNumPixelComps();
+        // Every byte value in each component, the others walking apart.
+        std::vector<unsigned char> pixels;
+        for (int v = 0; v < 256; ++v) {
+            for (int k = 0; k < comps; ++k) {
+                pixels.push_back(static_cast<unsigned char>((v + 85 * k) & 0xFF));
+            }
+        }
+        std::vector<GfxRGB> rgbLine(256);
+        std::vector<int> grayLine(256);
+        map.getRGBLine(pixels.data(), rgbLine.data(), 256);
+        map.getGrayLine(pixels.data(), grayLine.data(), 256);
+        for (int v = 0; v < 256; ++v) {
+            SCOPED_TRACE(v);
+            const unsigned char* px = &pixels[static_cast<size_t>(v * comps)];
+            unsigned char clamped[gfxColorMaxComps] = {};
+            for (int k = 0; k < comps; ++k) {
+                clamped[k] = static_cast<unsigned char>(std::min<int>(px[k], map.getMaxPixel()));
+            }
+            GfxColor color{};
+            map.getColor(clamped, &color);
+            GfxRGB wantRGB{};
+            int wantGray = 0;
+            GfxCMYK wantCMYK{};
+            ref->getRGB(&color, &wantRGB);
+            ref->getGray(&color, &wantGray);
+            ref->getCMYK(&color, &wantCMYK);
+            GfxRGB rgb{};
+            int gray = 0;
+            GfxCMYK cmyk{};
+            map.getRGB(px, &rgb);
+            map.getGray(px, &gray);
+            map.getCMYK(px, &cmyk);
+            EXPECT_EQ(std::tie(rgb.r, rgb.g, rgb.b), std::tie(wantRGB.r, wantRGB.g, wantRGB.b));
+            EXPECT_EQ(gray, wantGray);
+            EXPECT_EQ(std::tie(cmyk.c, cmyk.m, cmyk.y, cmyk.k),
+                      std::tie(wantCMYK.c, wantCMYK.m, wantCMYK.y, wantCMYK.k));
+            EXPECT_EQ(std::tie(rgbLine[v].r, rgbLine[v].g, rgbLine[v].b), std::tie(rgb.r, rgb.g, rgb.b));
+            EXPECT_EQ(grayLine[v], gray);
+        }
+    }
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ void ImagePDFStream::ResetWithComps()
     str->reset(nComps);
 }
 
-bool ImagePDFStream::GetPixel(unsigned char* pix)
+bool ImagePDFStream::getPixelNextLine(unsigned char* pix)
 {
     if (nVals == 0) {
         if (nComps > 0 && nComps <= kMaxComps) {
@@ -50,13 +50,9 @@ bool ImagePDFStream::GetPixel(unsigned char* pix)
         }
         return false;
     }
-    if (imgIdx >= nVals) {
-        GetLine();
-        imgIdx = 0;
-    }
-    std::memcpy(pix, &imgLine[imgIdx], static_cast<size_t>(nComps));
-    imgIdx += static_cast<size_t>(nComps);
-    return true;
+    GetLine();
+    imgIdx = 0;
+    return GetPixel(pix);
 }
 
 unsigned char* ImagePDFStream::GetLine()
@@ -64,25 +60,31 @@ unsigned char* ImagePDFStream::GetLine()
     if (nVals == 0) {
         return imgLine.data();
     }
-    auto next = [this] { return static_cast<unsigned char>(str->getChar()); };
+    // The line's bytes in one read; missing ones read as 255 (-1 cut to a
+    // byte), as a byte-by-byte read would give them.
+    const size_t bytes = (nVals * static_cast<size_t>(nBits) + 7) / 8;
+    unsigned char* src = imgLine.data();
+    if (nBits != 8) {
+        packed.resize(bytes);
+        src = packed.data();
+    }
+    const size_t got = str->getChars(src, bytes);
+    std::fill(src + got, src + bytes, static_cast<unsigned char>(255));
     switch (nBits) {
     case 1:
-        for (size_t i = 0; i < nVals; i += 8) {
-            const unsigned c = next();
+        for (size_t i = 0; i < bytes; ++i) {
+            const unsigned c = src[i];
+            unsigned char* out = &imgLine[8 * i];
             for (int b = 0; b < 8; ++b) {
-                imgLine[i + static_cast<size_t>(b)] = static_cast<unsigned char>((c >> (7 - b)) & 1);
+                out[b] = static_cast<unsigned char>((c >> (7 - b)) & 1);
             }
         }
         break;
     case 8:
-        for (size_t i = 0; i < nVals; ++i) {
-            imgLine[i] = next();
-        }
         break;
     case 16:
         for (size_t i = 0; i < nVals; ++i) {
-            imgLine[i] = next();
-            next();
+            imgLine[i] = src[2 * i];
         }
         break;
     default: {
@@ -90,9 +92,10 @@ unsigned char* ImagePDFStream::GetLine()
         const unsigned mask = (1u << nBits) - 1;
         unsigned buf = 0;
         int bits = 0;
+        size_t next = 0;
         for (size_t i = 0; i < nVals; ++i) {
             if (bits < nBits) {
-                buf = (buf << 8) | next();
+                buf = (buf << 8) | src[next++];
                 bits += 8;
             }
             imgLine[i] = static_cast<unsigned char>((buf >> (bits - nBits)) & mask);
@@ -107,8 +110,6 @@ unsigned char* ImagePDFStream::GetLine()
 void ImagePDFStream::SkipLine()
 {
     // nVals is 0 for unusable sizes, so nothing is skipped then.
-    const size_t n = (nVals * static_cast<size_t>(nBits) + 7) / 8;
-    for (size_t i = 0; i < n; ++i) {
-        str->getChar();
-    }
+    packed.resize((nVals * static_cast<size_t>(nBits) + 7) / 8);
+    str->getChars(packed.data(), packed.size());
 }

@@ -3,6 +3,9 @@
 
 #include "filter/pdf/pdf_stream.h"
 
+#include <algorithm>
+#include <cstring>
+#include <typeinfo>
 #include <utility>
 
 #include "converter.h"
@@ -189,6 +192,33 @@ int PDFStream::getChar()
 int PDFStream::lookChar()
 {
     return fill() ? data[pos] : -1;
+}
+
+size_t PDFStream::getChars(unsigned char* buf, size_t n)
+{
+    size_t done = 0;
+    if (typeid(*this) != typeid(PDFStream)) {
+        for (int c = 0; done < n && (c = getChar()) >= 0; ++done) {
+            buf[done] = static_cast<unsigned char>(c);
+        }
+        return done;
+    }
+    while (done < n && fill()) {
+        const size_t take = std::min(n - done, data.size() - pos);
+        std::memcpy(buf + done, data.data() + pos, take);
+        pos += take;
+        done += take;
+    }
+    return done;
+}
+
+bool PDFStream::unread(size_t n)
+{
+    if (typeid(*this) != typeid(PDFStream) || n > pos) {
+        return false;
+    }
+    pos -= n;
+    return true;
 }
 
 Dict* PDFStream::getDict()

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "filter/pdf/pdf_stream.h"
 #include "pdf_fixture.h"
@@ -57,6 +59,63 @@ TEST_F(ImageStreamTest, EachDepthUnpacksToOneByteAValue)
         // The next line is past the end: 255, cut to the depth for 1 bit.
         const int past = c.bits == 1 ? 1 : c.bits == 2 ? 3 : c.bits == 4 ? 15 : 255;
         EXPECT_EQ(line(img, 1), std::vector<int>{past});
+    }
+}
+
+// A stream that serves its bytes through getChar alone, as the streams of
+// other code do: ImagePDFStream reads it byte by byte.
+class ByteStream : public PDFStream {
+public:
+    explicit ByteStream(std::string bytes) : PDFStream(platform::pdf::Value{}), data(std::move(bytes)) {}
+    void reset() override { pos = 0; }
+    void reset(int) override { pos = 0; }
+    int getChar() override { return pos < data.size() ? static_cast<unsigned char>(data[pos++]) : -1; }
+    int lookChar() override { return pos < data.size() ? static_cast<unsigned char>(data[pos]) : -1; }
+
+private:
+    std::string data;
+    size_t pos = 0;
+};
+
+TEST(ImageStream, LinesReadInBlocksEqualLinesReadByteByByte)
+{
+    // Random bytes from a fixed seed that end inside the fourth line.
+    std::string bytes;
+    unsigned seed = 12345;
+    for (int i = 0; i < 200; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        bytes += static_cast<char>(seed >> 16);
+    }
+    for (int bits : {1, 2, 4, 8, 16}) {
+        for (int comps : {1, 3, 4}) {
+            for (int width : {1, 5, 7, 13}) {
+                SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(comps) + " comps, width " +
+                             std::to_string(width));
+                const size_t lineBytes = (static_cast<size_t>(width * comps * bits) + 7) / 8;
+                const std::string data = bytes.substr(0, lineBytes * 3 + lineBytes / 2);
+                std::vector<uint8_t> owned(data.begin(), data.end());
+                PDFStream block(owned, platform::pdf::StreamFormat::Raw, nullptr);
+                ByteStream single(data);
+                ImagePDFStream a(&block, width, comps, bits);
+                ImagePDFStream b(&single, width, comps, bits);
+                a.Reset();
+                b.Reset();
+                for (int y = 0; y < 5; ++y) {
+                    const size_t n = static_cast<size_t>(width * comps);
+                    if (y == 1) {
+                        a.SkipLine();
+                        b.SkipLine();
+                        continue;
+                    }
+                    EXPECT_EQ(line(a, n), line(b, n)) << "line " << y;
+                }
+                // Pixels after lines: the next pixel starts a fresh line.
+                unsigned char pa[4] = {};
+                unsigned char pb[4] = {};
+                EXPECT_EQ(a.GetPixel(pa), b.GetPixel(pb));
+                EXPECT_EQ(std::vector<int>(pa, pa + comps), std::vector<int>(pb, pb + comps));
+            }
+        }
     }
 }
 

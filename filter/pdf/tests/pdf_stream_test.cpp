@@ -48,6 +48,34 @@ TEST(PDFStream, AContentsArrayReadsAsOneSequencePassingOverEmptyStreams)
     EXPECT_TRUE(contents.getDict()->lookup("Mark", &mark)->isNull());
 }
 
+TEST(PDFStream, BlockReadsCrossArrayElementsAndMixWithSingleBytes)
+{
+    test_support::TempRoot root;
+    pdf_files::PdfBuilder b = pdf_files::onePage("");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents [4 0 R 5 0 R 6 0 R] >>");
+    b.stream(4, "", "abc");
+    b.stream(5, "", "");
+    b.stream(6, "", "defgh");
+    const Document doc = pdf_fixture::open(root, b, "blocks.pdf");
+    PDFStream contents(doc.pages().at(0), "Contents");
+    contents.reset();
+    unsigned char buf[8] = {};
+    EXPECT_EQ(contents.getChar(), 'a');
+    ASSERT_EQ(contents.getChars(buf, 4), 4u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 4), "bcde");
+    EXPECT_EQ(contents.lookChar(), 'f');
+    // Fewer at the end, then none.
+    EXPECT_EQ(contents.getChars(buf, 8), 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 3), "fgh");
+    EXPECT_EQ(contents.getChars(buf, 8), 0u);
+    EXPECT_EQ(contents.getChar(), -1);
+    // Stepping back stays inside the stream at hand.
+    EXPECT_TRUE(contents.unread(2));
+    EXPECT_EQ(contents.getChar(), 'g');
+    EXPECT_FALSE(contents.unread(5));  // back into "abc"
+    EXPECT_EQ(contents.getChar(), 'h');
+}
+
 TEST(PDFStream, AContentsEntryThatIsNoStreamGivesAnEmptyStream)
 {
     test_support::TempRoot root;

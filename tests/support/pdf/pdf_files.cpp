@@ -63,16 +63,30 @@ void PdfBuilder::write(const std::filesystem::path& path) const
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes();
 }
 
-std::string deflate(std::string_view data)
+namespace {
+
+std::string deflateAt(std::string_view data, int level)
 {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
-    if (compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                 static_cast<uLong>(data.size())) != Z_OK) {
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), level) != Z_OK) {
         throw std::runtime_error("deflate failed");
     }
     out.resize(size);
     return out;
+}
+
+}  // namespace
+
+std::string deflate(std::string_view data)
+{
+    return deflateAt(data, Z_DEFAULT_COMPRESSION);
+}
+
+std::string deflateStored(std::string_view data)
+{
+    return deflateAt(data, Z_NO_COMPRESSION);
 }
 
 PdfBuilder onePage(std::string_view content)

@@ -31,6 +31,8 @@ private:
 
 // zlib deflate of the bytes.
 std::string deflate(std::string_view data);
+// zlib data of stored blocks: the bytes stand in it as they are.
+std::string deflateStored(std::string_view data);
 
 // A one-page document whose page shows the given content stream; objects
 // 1 catalog, 2 pages, 3 page, 4 contents.

@@ -15,6 +15,14 @@ public:
     void close() override {}
     int getChar() override { return pos < data.size() ? static_cast<unsigned char>(data[pos++]) : -1; }
     int lookChar() override { return pos < data.size() ? static_cast<unsigned char>(data[pos]) : -1; }
+    bool unread(size_t n) override
+    {
+        if (n > pos) {
+            return false;
+        }
+        pos -= n;
+        return true;
+    }
     size_t position() const { return pos; }
 
 private:

@@ -1,8 +1,8 @@
 // Images of real documents against a reviewed log: JPEG CMYK with and
 // without an inverting Decode, JPEG samples under a BitsPerComponent of 1,
 // 16-bit Flate data, inline images with Flate, DCT and "EI" inside their
-// data, and a page with opaque and translucent images from cairo's PDF
-// surface. VORNA_UPDATE_GOLDEN=1 rewrites the log.
+// data (raw, and Flate data that holds " EI " or decodes short), and a page with opaque and translucent images from
+// cairo's PDF surface. VORNA_UPDATE_GOLDEN=1 rewrites the log.
 
 #include <gtest/gtest.h>
 
@@ -77,6 +77,12 @@ fs::path handWritten(const fs::path& folder)
     }
     const std::string content = "q 10 0 0 10 0 0 cm /JCmyk Do /JCmykInv Do /JCmykPlain Do /JGray1 Do /JNoCs Do "
                                 "/Deep Do Q\n"
+                                "BI /W 4 /H 4 /BPC 8 /CS /G /F /Fl ID " +
+                                pdf_files::deflateStored("abcd EI efghijkl") +
+                                " EI\n"
+                                "BI /W 4 /H 4 /BPC 8 /CS /G /F /Fl ID " +
+                                pdf_files::deflate("abcd") +
+                                " EI\n"
                                 "BI /W 4 /H 1 /BPC 8 /CS /G /F /Fl ID " +
                                 pdf_files::deflate("\x10\x20\x30\x40") +
                                 " EI\n"

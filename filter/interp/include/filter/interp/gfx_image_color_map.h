@@ -32,15 +32,47 @@ public:
     // One pixel of getNumPixelComps() bytes (only the first for Indexed and
     // Separation images). Bytes above getMaxPixel() count as getMaxPixel(),
     // since JPEG samples are 8 bits whatever the dictionary says.
-    void getGray(const unsigned char* x, int* gray);
-    void getRGB(const unsigned char* x, GfxRGB* rgb);
-    void getCMYK(const unsigned char* x, GfxCMYK* cmyk);
+    // Where one sample decides the colour (one component, Indexed,
+    // Separation), and for DeviceRGB, the converted colours are tabled on
+    // first use, so those pixels cost table reads only.
+    void getGray(const unsigned char* x, int* gray)
+    {
+        if (grayBySample != nullptr) {
+            *gray = grayBySample[x[0]];
+            return;
+        }
+        getGraySlow(x, gray);
+    }
+    void getRGB(const unsigned char* x, GfxRGB* rgb)
+    {
+        if (rgbBySample != nullptr) {
+            *rgb = rgbBySample[x[0]];
+            return;
+        }
+        getRGBSlow(x, rgb);
+    }
+    void getCMYK(const unsigned char* x, GfxCMYK* cmyk)
+    {
+        if (cmykBySample != nullptr) {
+            *cmyk = cmykBySample[x[0]];
+            return;
+        }
+        getCMYKSlow(x, cmyk);
+    }
+    // n pixels one after the other, as getRGB and getGray convert them.
+    void getRGBLine(const unsigned char* x, GfxRGB* rgb, int n);
+    void getGrayLine(const unsigned char* x, int* gray, int n);
     // The decoded colour in the image's own space, without the tables.
     void getColor(const unsigned char* x, GfxColor* color);
 
 private:
     void buildTables();
     void lookUp(const unsigned char* x, GfxColor* color, GfxColorSpace** space);
+    // One sample decides the colour.
+    bool bySample() const { return colorSpace2 != nullptr || nComps == 1; }
+    void getGraySlow(const unsigned char* x, int* gray);
+    void getRGBSlow(const unsigned char* x, GfxRGB* rgb);
+    void getCMYKSlow(const unsigned char* x, GfxCMYK* cmyk);
 
     std::unique_ptr<GfxColorSpace> colorSpace;
     int bits;
@@ -52,4 +84,18 @@ private:
     double decodeLow[gfxColorMaxComps] = {};
     double decodeRange[gfxColorMaxComps] = {};
     int ok = 1;
+
+    // Converted colours by byte value (entries past maxPixel repeat it),
+    // built once the first pixel is converted; a copy builds its own.
+    bool grayTried = false;
+    bool rgbTried = false;
+    bool cmykTried = false;
+    std::vector<int> grayTable;
+    std::vector<GfxRGB> rgbTable;
+    std::vector<GfxCMYK> cmykTable;
+    std::vector<GfxColorComp> rgbCompTable;  // DeviceRGB: r, g, b tables of 256
+    const int* grayBySample = nullptr;
+    const GfxRGB* rgbBySample = nullptr;
+    const GfxCMYK* cmykBySample = nullptr;
+    const GfxColorComp* rgbByComp = nullptr;
 };

@@ -4,6 +4,7 @@
 // ImagePDFStream: image samples read line by line out of a PDFStream.
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "filter/core/gstring.h"
@@ -52,6 +53,14 @@ public:
     // The next byte (0 to 255), or -1 at the end; lookChar does not advance.
     virtual int getChar();
     virtual int lookChar();
+    // Up to n next bytes into buf; returns how many there were (fewer only
+    // at the end). A subclass that serves its own bytes through getChar is
+    // read byte by byte unless it overrides this too.
+    virtual size_t getChars(unsigned char* buf, size_t n);
+    // Steps back over the last n bytes read, when they all lie in the data
+    // at hand (one stream of a contents array); false, nothing moved,
+    // otherwise, and always for a subclass that does not override it.
+    virtual bool unread(size_t n);
     // The converted stream dictionary (owned by the stream).
     virtual Dict* getDict();
     // Replaces the dictionary; the stream takes dict's reference.
@@ -110,14 +119,29 @@ public:
     virtual void Reset();
     // reset(nComps): a one-component image gets gray JPEG samples.
     virtual void ResetWithComps();
-    // The next nComps values into pix.
-    virtual bool GetPixel(unsigned char* pix);
+    // The next nComps values into pix. Inline, so that readers that own
+    // their ImagePDFStream copy a pixel without a call.
+    virtual bool GetPixel(unsigned char* pix)
+    {
+        // imgIdx moves in steps of nComps, so a pixel below nVals is whole.
+        if (imgIdx < nVals) {
+            const unsigned char* p = imgLine.data() + imgIdx;
+            imgIdx += static_cast<size_t>(nComps);
+            for (int k = 0; k < nComps; ++k) {
+                pix[k] = p[k];
+            }
+            return true;
+        }
+        return getPixelNextLine(pix);
+    }
     // One line of values, one byte each; reads past the end give 255.
     virtual unsigned char* GetLine();
     // Drops the bytes of one line.
     virtual void SkipLine();
 
 private:
+    bool getPixelNextLine(unsigned char* pix);
+
     PDFStream* str;  // borrowed
     int width;
     int nComps;
@@ -125,4 +149,5 @@ private:
     size_t nVals = 0;  // values per line; 0 when the sizes are unusable
     std::vector<unsigned char> imgLine;
     size_t imgIdx = 0;
+    std::vector<unsigned char> packed;  // one line's bytes below 8 bits or at 16
 };
