@@ -170,12 +170,12 @@ protected:
     }
 
     // Queues the file with lp; the job id, or 0.
-    int print(const fs::path& pdf) const
+    int print(const fs::path& pdf, const std::string& queue = kQueue) const
     {
-        const auto lp = test_support::runCommand({"lp", "-h", cupsd_->server(), "-d", kQueue, pdf.string()});
+        const auto lp = test_support::runCommand({"lp", "-h", cupsd_->server(), "-d", queue, pdf.string()});
         EXPECT_EQ(lp.exitCode, 0) << lp.err;
         std::smatch m;
-        const std::regex id(std::string(kQueue) + "-([0-9]+)");
+        const std::regex id(queue + "-([0-9]+)");
         return std::regex_search(lp.out, m, id) ? std::stoi(m[1]) : 0;
     }
 
@@ -305,6 +305,30 @@ TEST_F(JobControl, CancelWhilePrintingStopsTheFilterAndTheBackend)
 
 // A backend killed by a signal is no backend failure to the scheduler (it
 // stops backends so itself); the filter's failure stops the job.
+// On I/O type 1 the backend's relay tells the printer to drop the partial
+// job once the cancelled data are through.
+TEST_F(JobControl, CancelOnIoType1EndsWithTheResetBytes)
+{
+    constexpr char kReset[] = "\x1b\x01@ZRK \r\n\x1b\x01@ZRK \r\n@ZRK EJ\r\n\x1b\x01";
+    const std::string reset(kReset, sizeof kReset - 1);
+    ASSERT_TRUE(cupsd_->addQueue("ctlq1",
+                                 std::string(kBackend) + "://127.0.0.1:" + std::to_string(sim_.port()) + "/?iotype=1",
+                                 dir_ / "queue.ppd"))
+        << cupsd_->error();
+    const int job = print(writePdf(imagePages(kImagePages), "images.pdf"), "ctlq1");
+    ASSERT_GT(job, 0);
+    ASSERT_TRUE(sim_.waitForBytes(kStallAtBytes, kJobLimit)) << cupsd_->jobLog(job);
+    sim_.setStalled(true);
+    ASSERT_EQ(scheduler({"cancel", "ctlq1-" + std::to_string(job)}), 0);
+    sim_.setStalled(false);
+    ASSERT_TRUE(ended(job, kCanceled)) << cupsd_->jobLog(job);
+
+    const std::string got = resumeAndCollect();
+    EXPECT_EQ(countOf(got, reset), 1u);
+    EXPECT_EQ(got.substr(got.size() - std::min(got.size(), reset.size())), reset);
+    EXPECT_LT(test_support::countPrinted(got).pages, static_cast<size_t>(kImagePages));
+}
+
 TEST_F(JobControl, AKilledBackendEndsTheFilterWithOneErrorAndStopsTheJob)
 {
     const int job = startJobAndStallThePrinter();
