@@ -2,7 +2,8 @@
 // page-language sample model (our filter in its PPD, our backend in the
 // scheduler's backend folder, the printer simulator behind it): the states
 // the scheduler shows from queueing to completion, a cancel while the job
-// prints, and a backend killed while the job prints.
+// prints (with the printer's reset on I/O type 1), and a backend killed
+// while the job prints.
 
 #include <gtest/gtest.h>
 #include <signal.h>
