@@ -23,6 +23,7 @@
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/job_run.h"
 #include "filter/jobrun/results.h"
+#include "filter/pagelang/page_command.h"
 #include "filter/params/print_parameter.h"
 #include "platform/core/clock.h"
 #include "platform/core/encoding.h"
@@ -265,7 +266,9 @@ int filterMain(int argc, char** argv, const FilterSetup& setup)
         ::unlink(input.c_str());
     }
     params->setCupsFreeOptions();
-    if (params->isCIOErr()) {
+    // Under our backend a relay failure is a lost standard output: the
+    // backend or the scheduler is gone, there is no printer to wait for.
+    if (params->isCIOErr() && !backendCarriesPrintData()) {
         std::fputs("STATE: +printer_not_responding-warning\n", stderr);
         std::fflush(stderr);
         waitPrinterNotResponding(*params);

@@ -12,6 +12,7 @@
 #include "filter/jobrun/pdf_reference.h"
 #include "filter/jobrun/relay_services.h"
 #include "filter/jobrun/results.h"
+#include "filter/pagelang/page_command.h"
 #include "filter/prescan/two_pass.h"
 #include "filter/prescan/two_pass_output_dev.h"
 
@@ -28,6 +29,13 @@ int32_t fail(const char* text)
 {
     std::fprintf(stderr, "ERROR: %s\n", text);
     return filter::jobrun::kJobFailed;
+}
+
+// The relay thread ended with an I/O error. Under our backend that was
+// standard output, which the relay has reported in its one "ERROR:" line.
+int32_t relayFailed()
+{
+    return backendCarriesPrintData() ? filter::jobrun::kJobFailed : fail("the printer did not take the job");
 }
 
 void settlePageRange(GlobalVPParams& g, int32_t pages)
@@ -106,7 +114,7 @@ int32_t runOutputPass(GlobalVPParams& g, const filter::jobrun::DeviceFactory& de
             return filter::jobrun::kJobFailed;
         }
         if (g.isCIOErr()) {
-            return fail("the printer did not take the job");
+            return relayFailed();
         }
         return filter::jobrun::kJobDone;
     }
@@ -130,7 +138,7 @@ int32_t runOutputPass(GlobalVPParams& g, const filter::jobrun::DeviceFactory& de
     // Ending the device joins its relay thread, which leaves its verdict.
     made.device.reset();
     if (g.isCIOErr()) {
-        return fail("the printer did not take the job");
+        return relayFailed();
     }
     return filter::jobrun::kJobDone;
 }

@@ -1,9 +1,7 @@
 // The command writer of a real job: the job's names and ids handed to the
 // writer, and the job object as the link its relay reports through.
 
-#include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include "filter/job/global_vp_params.h"
 #include "filter/pagedev/klxpage_output_dev.h"
@@ -65,12 +63,9 @@ PageCommandJob pageCommandJobOf(const filter::job::GlobalVPParams& params)
     job.hostName = text(&filter::job::GlobalVPParams::gethostName, params);
     job.userName = text(&filter::job::GlobalVPParams::getuserName, params);
     job.documentName = text(&filter::job::GlobalVPParams::getdocument, params);
-    // On a queue of our backend the scheduler runs the backend after us: the
-    // print data go to it on standard output. Any other device is driven
-    // by the filter's own relay (standalone runs).
-    const char* device = std::getenv("DEVICE_URI");
-    const std::string_view uri = device != nullptr ? device : "";
-    job.dataToStandardOutput = uri.starts_with("tcpipvorna:") || uri.starts_with("usbvorna:");
+    // Any other device than our backend's is driven by the filter's own
+    // relay (standalone runs).
+    job.dataToStandardOutput = backendCarriesPrintData();
     return job;
 }
 

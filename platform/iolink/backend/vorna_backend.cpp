@@ -16,16 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "backend_ppd.h"
 #include "platform/bundle/bundle.h"
 #include "platform/core/clock.h"
 #include "platform/core/root.h"
-#include "platform/printcore/job_ppd.h"
 #include "relay/ferlay.h"
 
 namespace {
@@ -33,7 +31,6 @@ namespace {
 // The scheduler's backend exit codes.
 constexpr int kBackendOk = 0;
 constexpr int kBackendFailed = 1;
-constexpr size_t kPpdLimitBytes = 16 * 1024 * 1024;
 constexpr int kUsbNodes = 16;
 constexpr const char* kFerlayPath = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Ferlay.framework";
 
@@ -67,26 +64,6 @@ void listDevices(const std::string& scheme)
             std::printf("direct usbvorna:%s \"Unknown\" \"Vorna printer on %s\"\n", path.c_str(), path.c_str());
         }
     }
-}
-
-// The model number of the queue's PPD (the scheduler names it in PPD); 0
-// when there is none.
-int32_t printerIDOfQueue()
-{
-    const char* ppdPath = std::getenv("PPD");
-    if (ppdPath == nullptr) {
-        return 0;
-    }
-    std::error_code error;
-    const auto size = std::filesystem::file_size(ppdPath, error);
-    if (error || size > kPpdLimitBytes) {
-        return 0;
-    }
-    std::ifstream in(ppdPath, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::unique_ptr<platform::printcore::JobPpd> ppd = platform::printcore::JobPpd::fromText(text.str());
-    return ppd ? ppd->modelNumber() : 0;
 }
 
 // Waits for the first byte of the job (or its end) so that the device is
@@ -253,7 +230,7 @@ int main(int argc, char* argv[])
     std::string display;
     FerlayInfo info{};
     info.path = path.empty() ? nullptr : path.data();
-    info.printerID = printerIDOfQueue();
+    info.printerID = vorna_backend::printerIDOfPpdFile(std::getenv("PPD"));
     info.queueName = queue.data();
     info.displayName = display.data();
     intptr_t result = 0;

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -41,6 +43,7 @@ constexpr int kStartAttempts = 3;
 constexpr auto kReadyLimit = std::chrono::seconds(30);
 constexpr int kPollIntervalMs = 10;
 constexpr auto kStopLimit = std::chrono::seconds(10);
+constexpr int kJobPollIntervalMs = 50;
 
 bool accepts(int port)
 {
@@ -325,6 +328,81 @@ int Cupsd::jobCount(const std::string& queue) const
     const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
     cupsFreeJobs(count, jobs);
     return count;
+}
+
+std::optional<Cupsd::JobStatus> Cupsd::jobStatus(int job) const
+{
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const std::string uri = "ipp://" + server() + "/jobs/" + std::to_string(job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char* const kWanted[] = {"job-state", "job-impressions-completed", "job-state-reasons"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
+    const std::unique_ptr<ipp_t, decltype(&ippDelete)> response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"),
+                                                                &ippDelete);
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        return std::nullopt;
+    }
+    ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+    if (state == nullptr) {
+        return std::nullopt;
+    }
+    JobStatus status;
+    status.state = ippGetInteger(state, 0);
+    if (ipp_attribute_t* pages = ippFindAttribute(response.get(), "job-impressions-completed", IPP_TAG_INTEGER)) {
+        status.impressions = ippGetInteger(pages, 0);
+    }
+    if (ipp_attribute_t* reasons = ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD)) {
+        for (int i = 0; i < ippGetCount(reasons); ++i) {
+            status.reasons += (i == 0 ? "" : ",") + std::string(ippGetString(reasons, i, nullptr));
+        }
+    }
+    return status;
+}
+
+bool Cupsd::waitForJob(int job, const std::function<bool(const JobStatus&)>& condition, std::chrono::milliseconds limit,
+                       std::vector<int>* seen) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const std::optional<JobStatus> status = jobStatus(job);
+        if (status && seen != nullptr && (seen->empty() || seen->back() != status->state)) {
+            seen->push_back(status->state);
+        }
+        if (status && condition(*status)) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        ::poll(nullptr, 0, kJobPollIntervalMs);
+    }
+}
+
+std::string Cupsd::jobLog(int job) const
+{
+    const std::string tag = "[Job " + std::to_string(job) + "]";
+    std::string lines;
+    std::istringstream in(errorLog());
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(tag) != std::string::npos) {
+            lines += line + "\n";
+        }
+    }
+    return lines;
+}
+
+pid_t Cupsd::jobProcess(int job, const std::string& program) const
+{
+    // "Started filter /path/program (PID n)", "Started backend ...".
+    const std::regex started("Started (?:filter|backend) (\\S+) \\(PID ([0-9]+)\\)");
+    const std::string log = jobLog(job);
+    for (std::sregex_iterator it(log.begin(), log.end(), started), end; it != end; ++it) {
+        if (fs::path((*it)[1].str()).filename() == program) {
+            return static_cast<pid_t>(std::stol((*it)[2].str()));
+        }
+    }
+    return -1;
 }
 
 }  // namespace test_support

@@ -62,6 +62,11 @@ struct PageCommandJob {
     std::string reservePassword;  // at most 17 bytes are kept
 };
 
+// True when the scheduler runs this filter for a queue of our own backend
+// (DEVICE_URI "tcpipvorna:" or "usbvorna:"): the backend runs after the
+// filter and the print data go to it on standard output.
+bool backendCarriesPrintData();
+
 // The job's flags the writer sets and reads.
 class PageCommandJobLink {
 public:

@@ -7,7 +7,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -67,6 +69,27 @@ public:
     // How many jobs the queue has had, ended or not; -1 when the scheduler
     // does not answer.
     int jobCount(const std::string& queue) const;
+
+    // One job as the scheduler shows it.
+    struct JobStatus {
+        int state = 0;        // job-state: 3 pending ... 5 processing, 7 canceled, 8 aborted, 9 completed
+        int impressions = 0;  // job-impressions-completed, from the filter's "PAGE:" lines
+        std::string reasons;  // job-state-reasons, comma-separated
+    };
+    // The job's status; nullopt when the scheduler does not answer or has
+    // no such job.
+    std::optional<JobStatus> jobStatus(int job) const;
+    // Polls jobStatus until the condition holds or the limit (a guard
+    // against a hung test, not a timing) passes; false when it passed. Each
+    // state seen on the way is appended to seen (when given) once per change.
+    bool waitForJob(int job, const std::function<bool(const JobStatus&)>& condition, std::chrono::milliseconds limit,
+                    std::vector<int>* seen = nullptr) const;
+
+    // The error log's lines about the job ("[Job N]").
+    std::string jobLog(int job) const;
+    // The pid the log gives for the job's process whose command's file name
+    // is program (a filter or the backend); -1 when it has not started yet.
+    pid_t jobProcess(int job, const std::string& program) const;
 
 private:
     bool start(const Options& options);

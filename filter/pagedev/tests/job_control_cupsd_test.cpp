@@ -1,0 +1,359 @@
+// A job's life under a private scheduler, on a tcpipvorna:// queue of a
+// page-language sample model (our filter in its PPD, our backend in the
+// scheduler's backend folder, the printer simulator behind it): the states
+// the scheduler shows from queueing to completion, a cancel while the job
+// prints (with the printer's reset on I/O type 1), and a backend killed
+// while the job prints.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "pdf_files.h"
+#include "test_support/cupsd.h"
+#include "test_support/harness_files.h"
+#include "test_support/printer_sim.h"
+#include "test_support/printer_state.h"
+#include "test_support/run_command.h"
+#include "test_support/temp_root.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kQueue = "ctlq";
+constexpr const char* kFilter = "pdftoklxpage";
+constexpr const char* kBackend = "tcpipvorna";
+// Guards against a hung job, not timings.
+constexpr auto kJobLimit = 90s;
+// A small receive buffer, so that a stalled printer backs the job up
+// through the backend into the filter after little data.
+constexpr int kPrinterBufferBytes = 64 * 1024;
+// Pages of one shared random image: each page carries the image again, so
+// that a short file makes a job far larger than every buffer on its road.
+constexpr int kImagePages = 24;
+constexpr int kImageSide = 256;
+// Where the printer stops reading in the jobs that are stopped mid-way.
+constexpr size_t kStallAtBytes = 512 * 1024;
+constexpr const char* kJobEnd = "@ZRK EJ\r\n";
+
+// job-state values.
+constexpr int kPending = 3;
+constexpr int kProcessing = 5;
+constexpr int kStopped = 6;
+constexpr int kCanceled = 7;
+constexpr int kCompleted = 9;
+
+std::string withoutStatusRequests(std::string bytes)
+{
+    const std::string request(test_support::StatusRequestHandler::kRequest);
+    for (size_t at = bytes.find(request); at != std::string::npos; at = bytes.find(request, at)) {
+        bytes.erase(at, request.size());
+    }
+    return bytes;
+}
+
+size_t countOf(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// An A4 document of the given pages, each showing the same random RGB image
+// over most of the sheet.
+pdf_files::PdfBuilder imagePages(int pages)
+{
+    pdf_files::PdfBuilder pdf;
+    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    std::string samples;
+    uint32_t seed = 3131;
+    for (int i = 0; i < kImageSide * kImageSide * 3; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        samples += static_cast<char>(seed >> 24);
+    }
+    const std::string side = std::to_string(kImageSide);
+    pdf.stream(3,
+               "/Type /XObject /Subtype /Image /Width " + side + " /Height " + side +
+                   " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
+               pdf_files::deflate(samples));
+    pdf.stream(4, "/Filter /FlateDecode", pdf_files::deflate("q 30.72 0 0 30.72 48 600 cm /Im Do Q\n"));
+    std::string kids;
+    for (int p = 0; p < pages; ++p) {
+        const int page = 10 + p;
+        kids += std::to_string(page) + " 0 R ";
+        pdf.object(page, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /XObject << /Im 3 0 R >> >> >>");
+    }
+    pdf.object(2,
+               "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " /MediaBox [0 0 595 842] >>");
+    return pdf;
+}
+
+class JobControl : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The backend and the filter run as the scheduler's user.
+        ::chmod(root_.dir().c_str(), 0755);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_.dir())) {
+            if (entry.is_directory() && !entry.is_symlink()) {
+                fs::permissions(entry.path(),
+                                fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec,
+                                fs::perm_options::add);
+            }
+        }
+        ASSERT_TRUE(sim_.running()) << sim_.error();
+        // The printer reports its status on every connection, as the
+        // filter's status request before the job waits for.
+        test_support::PrinterState printer;
+        printer.status.statusCode = 10001;
+        sim_.setPrinter(printer);
+        sim_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+        const fs::path backend = fs::path(VORNA_STAGE) / "usr/lib/cups/backend" / kBackend;
+        test_support::Cupsd::letFiltersReach(VORNA_FILTER);
+        test_support::Cupsd::letFiltersReach(backend);
+        test_support::Cupsd::Options options;
+        options.backends = {{kBackend, backend}};
+        // The job's lines stay in one log, however long the job.
+        options.extraCupsdConf = "MaxLogSize 0\n";
+        // The filter's writer brings the job library's common functions
+        // beside the relay's, as installed.
+        options.extraFilesConf = "SetEnv VORNA_ROOT " + root_.dir().string() +
+                                 "\nSetEnv ASAN_OPTIONS detect_leaks=0:detect_odr_violation=0\n";
+        cupsd_ = std::make_unique<test_support::Cupsd>(options);
+        if (!cupsd_->running()) {
+            GTEST_SKIP() << "no private scheduler: " << cupsd_->error();
+        }
+        test_support::Cupsd::letFiltersReach(cupsd_->dir() / "cups.sock");
+        dir_ = cupsd_->dir() / "print";
+        fs::create_directories(dir_);
+        ::chmod(dir_.c_str(), 0755);
+        // The sample page-language model's PPD with the filter named by its path.
+        std::string ppd = test_support::readTextFile(VORNA_SAMPLE_PPD);
+        const std::string line = "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 pdftoklxpage\"";
+        const size_t at = ppd.find(line);
+        ASSERT_NE(at, std::string::npos);
+        ppd.replace(at, line.size(),
+                    "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 " + std::string(VORNA_FILTER) +
+                        "\"");
+        ASSERT_TRUE(test_support::writeTextFile(dir_ / "queue.ppd", ppd));
+        ASSERT_TRUE(cupsd_->addQueue(kQueue, std::string(kBackend) + "://127.0.0.1:" + std::to_string(sim_.port()),
+                                     dir_ / "queue.ppd"))
+            << cupsd_->error();
+    }
+
+    int scheduler(std::vector<std::string> argv) const
+    {
+        argv.insert(argv.begin() + 1, {"-h", cupsd_->server()});
+        const auto r = test_support::runCommand(argv);
+        EXPECT_EQ(r.exitCode, 0) << argv[0] << ": " << r.err;
+        return r.exitCode;
+    }
+
+    // Writes the document where the scheduler's user reads it.
+    fs::path writePdf(const pdf_files::PdfBuilder& doc, const std::string& name) const
+    {
+        const fs::path pdf = dir_ / name;
+        doc.write(pdf);
+        ::chmod(pdf.c_str(), 0644);
+        return pdf;
+    }
+
+    // Queues the file with lp; the job id, or 0.
+    int print(const fs::path& pdf, const std::string& queue = kQueue) const
+    {
+        const auto lp = test_support::runCommand({"lp", "-h", cupsd_->server(), "-d", queue, pdf.string()});
+        EXPECT_EQ(lp.exitCode, 0) << lp.err;
+        std::smatch m;
+        const std::regex id(queue + "-([0-9]+)");
+        return std::regex_search(lp.out, m, id) ? std::stoi(m[1]) : 0;
+    }
+
+    // The scheduler has logged the end of the job's process (exit, status
+    // or signal); what it logged, or empty while it runs.
+    std::string ending(int job, const std::string& program) const
+    {
+        const pid_t pid = cupsd_->jobProcess(job, program);
+        std::smatch m;
+        const std::string log = cupsd_->jobLog(job);
+        const std::regex end("PID " + std::to_string(pid) + " \\([^)]*\\) ([^\n]*)");
+        return pid > 0 && std::regex_search(log, m, end) ? m[1].str() : std::string();
+    }
+
+    // Waits until the job has reached the state and both its processes have ended.
+    bool ended(int job, int state) const
+    {
+        return cupsd_->waitForJob(
+            job,
+            [&](const test_support::Cupsd::JobStatus& s) {
+                return s.state == state && !ending(job, kFilter).empty() && !ending(job, kBackend).empty();
+            },
+            kJobLimit);
+    }
+
+    // Starts the long image job and stops the printer's reading once part
+    // of it has arrived, so that the job hangs mid-way on its printer; the
+    // job id.
+    int startJobAndStallThePrinter()
+    {
+        const int job = print(writePdf(imagePages(kImagePages), "images.pdf"));
+        EXPECT_GT(job, 0);
+        EXPECT_TRUE(sim_.waitForBytes(kStallAtBytes, kJobLimit)) << cupsd_->jobLog(job);
+        sim_.setStalled(true);
+        return job;
+    }
+
+    // Waits until the printer has read the job's end; false when it does not come.
+    bool printerGotTheJobEnd() const
+    {
+        for (;;) {
+            const std::string got = sim_.received();
+            if (got.find(kJobEnd) != std::string::npos) {
+                return true;
+            }
+            if (!sim_.waitForBytes(got.size() + 1, kJobLimit)) {
+                return false;
+            }
+        }
+    }
+
+    // Lets the printer read again and waits until what was on its way has
+    // come in (no new bytes for a while); what it got, without status requests.
+    std::string resumeAndCollect()
+    {
+        sim_.setStalled(false);
+        while (sim_.waitForBytes(sim_.received().size() + 1, 1s)) {
+        }
+        return withoutStatusRequests(sim_.received());
+    }
+
+    test_support::TempRoot root_;
+    test_support::PrinterSim sim_{{.receiveBufferBytes = kPrinterBufferBytes}};
+    std::unique_ptr<test_support::Cupsd> cupsd_;
+    fs::path dir_;
+};
+
+TEST_F(JobControl, TheJobGoesFromPendingThroughProcessingToCompletedWithItsPages)
+{
+    // A stopped queue holds the job.
+    ASSERT_EQ(scheduler({"cupsdisable", kQueue}), 0);
+    const int job = print(writePdf(imagePages(kImagePages), "images.pdf"));
+    ASSERT_GT(job, 0);
+    std::vector<int> seen;
+    ASSERT_TRUE(cupsd_->waitForJob(
+        job, [](const auto& s) { return s.state == kPending; }, kJobLimit, &seen));
+
+    // Held mid-way on its printer, the job is processing.
+    ASSERT_EQ(scheduler({"cupsenable", kQueue}), 0);
+    ASSERT_TRUE(sim_.waitForBytes(kStallAtBytes, kJobLimit)) << cupsd_->jobLog(job);
+    sim_.setStalled(true);
+    ASSERT_TRUE(cupsd_->waitForJob(
+        job, [](const auto& s) { return s.state == kProcessing; }, kJobLimit, &seen))
+        << cupsd_->jobLog(job);
+    sim_.setStalled(false);
+    ASSERT_TRUE(ended(job, kCompleted)) << cupsd_->jobLog(job);
+
+    const std::optional<test_support::Cupsd::JobStatus> last = cupsd_->jobStatus(job);
+    ASSERT_TRUE(last);
+    seen.push_back(last->state);
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    EXPECT_EQ(seen, (std::vector<int>{kPending, kProcessing, kCompleted}));
+    EXPECT_EQ(last->impressions, kImagePages) << cupsd_->jobLog(job);
+    EXPECT_EQ(ending(job, kFilter), "exited with no errors.");
+    EXPECT_EQ(ending(job, kBackend), "exited with no errors.");
+    // The backend may end before the printer has read its last bytes.
+    ASSERT_TRUE(printerGotTheJobEnd());
+    const test_support::PrintedCounts printed = test_support::countPrinted(withoutStatusRequests(sim_.received()));
+    EXPECT_EQ(printed.pages, static_cast<size_t>(kImagePages));
+    EXPECT_EQ(printed.jobsEnded, 1u);
+}
+
+TEST_F(JobControl, CancelWhilePrintingStopsTheFilterAndTheBackend)
+{
+    const int job = startJobAndStallThePrinter();
+    ASSERT_GT(job, 0);
+    ASSERT_EQ(cupsd_->jobStatus(job).value_or(test_support::Cupsd::JobStatus{}).state, kProcessing);
+    ASSERT_EQ(scheduler({"cancel", std::string(kQueue) + "-" + std::to_string(job)}), 0);
+
+    // Both processes end while the printer still reads nothing: the backend
+    // drops the job's data instead of waiting for the printer.
+    ASSERT_TRUE(ended(job, kCanceled)) << cupsd_->jobLog(job);
+    const std::string log = cupsd_->jobLog(job);
+    EXPECT_EQ(ending(job, kFilter), "exited with no errors.") << log;
+    EXPECT_EQ(ending(job, kBackend), "exited with no errors.") << log;
+    // The filter stopped at a page boundary, far from the end.
+    EXPECT_LT(countOf(log, "PAGE: "), static_cast<size_t>(kImagePages)) << log;
+
+    // What had reached the printer's buffer before the cancel comes in; the
+    // rest of the job never does, its end included.
+    const std::string got = resumeAndCollect();
+    const test_support::PrintedCounts printed = test_support::countPrinted(got);
+    EXPECT_EQ(printed.jobsStarted, 1u);
+    EXPECT_LT(printed.pages, static_cast<size_t>(kImagePages));
+    EXPECT_EQ(countOf(got, kJobEnd), 0u);
+}
+
+// A backend killed by a signal is no backend failure to the scheduler (it
+// stops backends so itself); the filter's failure stops the job.
+// On I/O type 1 the backend's relay tells the printer to drop the partial
+// job once the cancelled data are through.
+TEST_F(JobControl, CancelOnIoType1EndsWithTheResetBytes)
+{
+    constexpr char kReset[] = "\x1b\x01@ZRK \r\n\x1b\x01@ZRK \r\n@ZRK EJ\r\n\x1b\x01";
+    const std::string reset(kReset, sizeof kReset - 1);
+    ASSERT_TRUE(cupsd_->addQueue("ctlq1",
+                                 std::string(kBackend) + "://127.0.0.1:" + std::to_string(sim_.port()) + "/?iotype=1",
+                                 dir_ / "queue.ppd"))
+        << cupsd_->error();
+    const int job = print(writePdf(imagePages(kImagePages), "images.pdf"), "ctlq1");
+    ASSERT_GT(job, 0);
+    ASSERT_TRUE(sim_.waitForBytes(kStallAtBytes, kJobLimit)) << cupsd_->jobLog(job);
+    sim_.setStalled(true);
+    ASSERT_EQ(scheduler({"cancel", "ctlq1-" + std::to_string(job)}), 0);
+    sim_.setStalled(false);
+    ASSERT_TRUE(ended(job, kCanceled)) << cupsd_->jobLog(job);
+
+    const std::string got = resumeAndCollect();
+    EXPECT_EQ(countOf(got, reset), 1u);
+    EXPECT_EQ(got.substr(got.size() - std::min(got.size(), reset.size())), reset);
+    EXPECT_LT(test_support::countPrinted(got).pages, static_cast<size_t>(kImagePages));
+}
+
+TEST_F(JobControl, AKilledBackendEndsTheFilterWithOneErrorAndStopsTheJob)
+{
+    const int job = startJobAndStallThePrinter();
+    ASSERT_GT(job, 0);
+    const pid_t backend = cupsd_->jobProcess(job, kBackend);
+    ASSERT_GT(backend, 0) << cupsd_->jobLog(job);
+    ASSERT_EQ(::kill(backend, SIGKILL), 0);
+
+    // The filter ends at once, with one error and without waiting for a
+    // printer that is not what failed.
+    ASSERT_TRUE(ended(job, kStopped)) << cupsd_->jobLog(job);
+    const std::string log = cupsd_->jobLog(job);
+    EXPECT_NE(ending(job, kBackend).find("signal 9"), std::string::npos) << log;
+    EXPECT_EQ(ending(job, kFilter), "stopped with status 1.") << log;
+    // The error line, and the scheduler's copy of it as the job's message.
+    EXPECT_EQ(countOf(log, "The print data could not be written to standard output"), 2u) << log;
+    EXPECT_EQ(countOf(log, "did not take the job"), 0u) << log;
+    EXPECT_EQ(countOf(log, "printer_not_responding"), 0u) << log;
+    EXPECT_LT(countOf(log, "PAGE: "), static_cast<size_t>(kImagePages)) << log;
+    resumeAndCollect();
+
+    // The queue goes on: the next job prints whole.
+    const int next = print(writePdf(imagePages(1), "one.pdf"));
+    ASSERT_TRUE(ended(next, kCompleted)) << cupsd_->jobLog(next);
+}
+
+}  // namespace
