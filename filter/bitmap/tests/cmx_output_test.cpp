@@ -349,4 +349,226 @@ TEST(CmxOutput, AHostColourJobWhoseBandsCannotBeMadeEnds)
     EXPECT_EQ(err.find("ERROR:", first + 1), std::string::npos) << err;
 }
 
+// The records and job lines of a host-based stream read as the relay reads
+// a framed set: a 4-byte length (least significant first), then that many
+// bytes, to the end. Empty when a length runs past the stream.
+std::vector<std::string> relayFrames(const std::string& stream)
+{
+    std::vector<std::string> frames;
+    size_t at = 0;
+    while (at < stream.size()) {
+        if (stream.size() - at < 4) {
+            return {};
+        }
+        const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(stream[at + i])); };
+        const uint32_t length = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+        at += 4;
+        if (length > stream.size() - at) {
+            return {};
+        }
+        frames.push_back(stream.substr(at, length));
+        at += length;
+    }
+    return frames;
+}
+
+// The function byte of each record frame (after its "vrn{I" header); job
+// lines are left out.
+std::vector<int> recordFunctions(const std::vector<std::string>& frames)
+{
+    std::vector<int> functions;
+    for (const std::string& f : frames) {
+        const size_t header = f.find("vrn{I");
+        if (!f.empty() && f[0] == 0x1d && header != std::string::npos && header + 5 < f.size()) {
+            functions.push_back(static_cast<uint8_t>(f[header + 5]));
+        }
+    }
+    return functions;
+}
+
+size_t countFunction(const std::vector<int>& functions, int function)
+{
+    return static_cast<size_t>(std::count(functions.begin(), functions.end(), function));
+}
+
+// A host-based mono job on set 01 over a sink; stderr in err.
+std::string runHostMono(filter::job::GlobalVPParams& job, int pages, std::vector<int>& drawn, std::string* err,
+                        bool* failed, std::function<bool()> gate = nullptr)
+{
+    hostbase_test::Sink sink;
+    testing::internal::CaptureStderr();
+    {
+        CMXOutput out(
+            "-", nullptr, nullptr, job, std::make_unique<MarkerDocument>(pages, &drawn),
+            [&sink](filter::job::GlobalVPParams& params, void*) {
+                return std::unique_ptr<PageCommand>(
+                    std::make_unique<hostbase_test::SinkWriter<HBS01Command>>(params, sink));
+            },
+            [] { return false; });
+        EXPECT_TRUE(out.isOK());
+        out.setAllocationGate(std::move(gate));
+        out.doPrint();
+        *failed = out.failed();
+    }
+    *err = testing::internal::GetCapturedStderr();
+    return sink.bytes;
+}
+
+std::unique_ptr<filter::job::GlobalVPParams> hostMonoJob(int pages, int monoMode, int16_t deviceID)
+{
+    auto job = hostbase_test::makeJob([](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { smallPaper(env); });
+    job->setTotalPages(pages);
+    job->userParams().record().layout.layoutPage = 1;
+    job->userParams().record().printCommon.printModeMono = static_cast<int16_t>(monoMode);
+    job->printParams().setDeviceID(deviceID);
+    return job;
+}
+
+size_t errorLines(const std::string& err)
+{
+    size_t n = 0;
+    for (size_t at = err.find("ERROR:"); at != std::string::npos; at = err.find("ERROR:", at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// A page printer that cannot have its buffers ends the job at that sheet
+// with one "ERROR:" line: no later page is drawn, the sheet is not counted
+// as printed, and a host-based page was never started.
+TEST(CmxOutput, APrinterWithoutMemoryEndsTheJobAtThatSheet)
+{
+    for (int mode = 1; mode <= 3; ++mode) {
+        SCOPED_TRACE(mode);
+        {
+            SCOPED_TRACE("page language");
+            auto job = pageLanguageJob(3);
+            job->userParams().record().printCommon.printModeMono = static_cast<int16_t>(mode);
+            std::vector<int> drawn;
+            filter::pagelang::testing::MemoryWriter* writer = nullptr;
+            testing::internal::CaptureStderr();
+            bool failed = false;
+            {
+                CMXOutput out("-", nullptr, nullptr, *job, std::make_unique<MarkerDocument>(3, &drawn),
+                              memoryWriter(&writer), [] { return false; });
+                out.setAllocationGate([] { return false; });
+                EXPECT_LT(out.doPrint(), 0);
+                failed = out.failed();
+            }
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(failed);
+            EXPECT_EQ(drawn, std::vector<int>{1});
+            EXPECT_EQ(errorLines(err), 1u) << err;
+            EXPECT_EQ(err.find("PAGE:"), std::string::npos) << err;
+        }
+        {
+            SCOPED_TRACE("host based");
+            auto job = hostMonoJob(3, mode, 4);
+            std::vector<int> drawn;
+            std::string err;
+            bool failed = false;
+            const std::string stream = runHostMono(*job, 3, drawn, &err, &failed, [] { return false; });
+            EXPECT_TRUE(failed);
+            EXPECT_EQ(drawn, std::vector<int>{1});
+            EXPECT_EQ(errorLines(err), 1u) << err;
+            EXPECT_EQ(err.find("PAGE:"), std::string::npos) << err;
+            const auto frames = relayFrames(stream);
+            ASSERT_FALSE(frames.empty());
+            const auto functions = recordFunctions(frames);
+            EXPECT_EQ(countFunction(functions, 0x04), 0u);  // page start
+            EXPECT_EQ(countFunction(functions, 0x06), 0u);  // band
+            // The job still ends cleanly.
+            EXPECT_NE(stream.find("@ZRK EJ"), std::string::npos);
+        }
+    }
+}
+
+// Memory that runs out on the second sheet: the first went out whole and
+// is counted; the job ends with the second.
+TEST(CmxOutput, MemoryRunningOutOnTheSecondSheetEndsTheJobThere)
+{
+    auto job = hostMonoJob(3, 1, 4);
+    std::vector<int> drawn;
+    std::string err;
+    bool failed = false;
+    int sheets = 0;
+    int allowed = -1;
+    // Count the first sheet's allocations, then refuse the second's first.
+    {
+        auto probe = hostMonoJob(1, 1, 4);
+        std::vector<int> d;
+        std::string e;
+        bool f = false;
+        runHostMono(*probe, 1, d, &e, &f, [&sheets] {
+            ++sheets;
+            return true;
+        });
+        allowed = sheets;
+    }
+    ASSERT_GT(allowed, 0);
+    int calls = 0;
+    const std::string stream = runHostMono(*job, 3, drawn, &err, &failed, [&] { return ++calls <= allowed; });
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(drawn, (std::vector<int>{1, 2}));
+    EXPECT_EQ(errorLines(err), 1u) << err;
+    EXPECT_NE(err.find("PAGE: 1 1\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("PAGE: 2"), std::string::npos) << err;
+    const auto functions = recordFunctions(relayFrames(stream));
+    EXPECT_EQ(countFunction(functions, 0x04), 1u);
+    EXPECT_EQ(countFunction(functions, 0x05), 1u);  // page end: no page left open
+}
+
+// The relay reads a framed set's stream frame by frame on every connection,
+// so the job lines carry their length exactly when the records do: set 01
+// on any device, set 02 on device 1 only.
+TEST(CmxOutput, HostJobLinesAreFramedExactlyWhenTheRecordsAre)
+{
+    struct Row {
+        bool set02;
+        int16_t device;
+        bool framed;
+    };
+    for (const Row row :
+         {Row{false, 1, true}, Row{false, 4, true}, Row{false, 10, true}, Row{true, 1, true}, Row{true, 4, false}}) {
+        SCOPED_TRACE(std::to_string(row.set02 ? 2 : 1) + " on device " + std::to_string(row.device));
+        auto job = hostbase_test::makeJob([&row](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+            smallPaper(env);
+            env.mKLXPAGES02Support = row.set02 ? 1 : 0;
+        });
+        job->setTotalPages(1);
+        job->userParams().record().layout.layoutPage = 1;
+        job->userParams().record().printCommon.printModeMono = 1;
+        job->printParams().setDeviceID(row.device);
+        hostbase_test::Sink sink;
+        std::vector<int> drawn;
+        testing::internal::CaptureStderr();
+        {
+            CMXOutput out(
+                "-", nullptr, nullptr, *job, std::make_unique<MarkerDocument>(1, &drawn),
+                [&sink, &row](filter::job::GlobalVPParams& params, void*) -> std::unique_ptr<PageCommand> {
+                    if (row.set02) {
+                        return std::make_unique<hostbase_test::SinkWriter<HBS02Command>>(params, sink);
+                    }
+                    return std::make_unique<hostbase_test::SinkWriter<HBS01Command>>(params, sink);
+                },
+                [] { return false; });
+            ASSERT_TRUE(out.isOK());
+            out.doPrint();
+        }
+        testing::internal::GetCapturedStderr();
+        if (row.framed) {
+            const auto frames = relayFrames(sink.bytes);
+            ASSERT_FALSE(frames.empty()) << "the relay loses step";
+            // Two job-start lines, a page of records, three job-end lines.
+            const auto lines = static_cast<size_t>(std::count_if(
+                frames.begin(), frames.end(), [](const std::string& f) { return !f.empty() && f[0] != 0x1d; }));
+            EXPECT_EQ(lines, 5u);
+            EXPECT_FALSE(recordFunctions(frames).empty());
+        } else {
+            // The first line opens the stream as it is.
+            EXPECT_EQ(sink.bytes.rfind(std::string("\x1b\x01@ZRK"), 0), 0u);
+        }
+    }
+}
+
 }  // namespace
