@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -568,6 +569,136 @@ TEST(CmxOutput, HostJobLinesAreFramedExactlyWhenTheRecordsAre)
             // The first line opens the stream as it is.
             EXPECT_EQ(sink.bytes.rfind(std::string("\x1b\x01@ZRK"), 0), 0u);
         }
+    }
+}
+
+// The driver with a look at each sheet as it is handed over.
+class SheetProbe : public CMXOutput {
+public:
+    using CMXOutput::CMXOutput;
+    // The dark dots' box of the last sheet: {left, top, right, bottom}
+    // (rows from the top), all -1 when nothing is dark.
+    std::array<int, 4> box{-1, -1, -1, -1};
+    int width = 0;
+    int height = 0;
+
+private:
+    int handOver(filter::job::PageController& pc, int32_t cell) override
+    {
+        width = sheet_->width();
+        height = sheet_->height();
+        const int pixel = sheet_->kind() == filter::bitmap::SheetBitmap::Kind::RGB ? 4 : 1;
+        box = {-1, -1, -1, -1};
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* row = sheet_->data() + static_cast<size_t>(y) * sheet_->bytesPerRow();
+            for (int x = 0; x < width; ++x) {
+                if (row[static_cast<size_t>(x) * pixel] < 128) {
+                    box = box[0] < 0 ? std::array<int, 4>{x, y, x, y}
+                                     : std::array<int, 4>{std::min(box[0], x), std::min(box[1], y), std::max(box[2], x),
+                                                          std::max(box[3], y)};
+                }
+            }
+        }
+        return CMXOutput::handOver(pc, cell);
+    }
+};
+
+// The corner marker sits at the page's lower left; /Rotate turns the page
+// clockwise as it is shown, so the marker lands in the sheet corner the
+// turn takes it to. -90 is 270 and 450 is 90.
+TEST(CmxOutput, RotatedPagesPutTheCornerMarkerWhereTheTurnTakesIt)
+{
+    enum Corner { LowerLeft, UpperLeft, UpperRight, LowerRight };
+    struct Row {
+        int rotate;
+        Corner corner;
+    };
+    for (const Row row : {Row{0, LowerLeft}, Row{90, UpperLeft}, Row{180, UpperRight}, Row{270, LowerRight},
+                          Row{-90, LowerRight}, Row{450, UpperLeft}}) {
+        SCOPED_TRACE(row.rotate);
+        auto job = pageLanguageJob(1);
+        job->userParams().record().printCommon.printModeMono = 1;
+        std::vector<int> drawn;
+        filter::pagelang::testing::MemoryWriter* writer = nullptr;
+        testing::internal::CaptureStderr();
+        SheetProbe out("-", nullptr, nullptr, *job,
+                       std::make_unique<MarkerDocument>(1, &drawn, std::vector<int>{row.rotate}), memoryWriter(&writer),
+                       [] { return false; });
+        out.doPrint();
+        testing::internal::GetCapturedStderr();
+        ASSERT_GE(out.box[0], 0) << "the marker is not on the sheet";
+        // One inch at 300 dpi, less what the margins cut off.
+        const int side = 300;
+        const bool left = row.corner == LowerLeft || row.corner == UpperLeft;
+        const bool upper = row.corner == UpperLeft || row.corner == UpperRight;
+        EXPECT_EQ(left ? out.box[0] : out.width - 1 - out.box[2], 0);
+        EXPECT_EQ(upper ? out.box[1] : out.height - 1 - out.box[3], 0);
+        EXPECT_LT(left ? out.box[2] : out.width - 1 - out.box[0], side);
+        EXPECT_LT(upper ? out.box[3] : out.height - 1 - out.box[1], side);
+        EXPECT_GT(out.box[2] - out.box[0], side / 2);
+        EXPECT_GT(out.box[3] - out.box[1], side / 2);
+    }
+}
+
+// A colour page-language job at 1200 dpi on custom paper: longer than
+// 22800 dots the sheet and its drawing are halved, shorter they are not.
+std::unique_ptr<filter::job::GlobalVPParams> longPaperJob(const char* media, bool colour)
+{
+    const auto model = [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+        env.mResolutionCount = 1;
+        env.mResolutionList[0] = 3;
+        env.mResolutionDefault = 3;
+        env.mColorPrinter = 1;
+        env.mDumbModeUsesKLXPAGE = 1;
+        smallPaper(env);
+    };
+    filter::job::test::setFakeModels({{.id = kPageModel, .edit = model}});
+    filter::job::testing::OfflineJob offline;
+    offline.options = std::string("KlxpageResolution=3 media=") + media;
+    auto services = filter::job::testing::offlineServices(filter::job::testing::samplePpd(kPageModel));
+    services.modelTables = &filter::job::test::fakeModelCalls();
+    auto job = filter::job::testing::makeOfflineJob(offline, std::move(services));
+    job->printParams().setCurrentPrintMode(4);
+    job->setTotalPages(1);
+    job->userParams().record().layout.layoutPage = 1;
+    job->userParams().record().printCommon.drawingMode = 3;
+    job->userParams().record().printCommon.colorMode = colour ? 1 : 0;
+    return job;
+}
+
+TEST(CmxOutput, LongCustomColourPaperAt1200DpiHalvesTheSheetAndItsDrawing)
+{
+    struct Row {
+        const char* media;
+        bool colour;
+        bool half;
+    };
+    // 1400 pt is 23333 dots at 1200 dpi, 1300 pt 21666.
+    for (const Row row :
+         {Row{"Custom.60x1400", true, true}, Row{"Custom.60x1400", false, false}, Row{"Custom.60x1300", true, false}}) {
+        SCOPED_TRACE(std::string(row.media) + (row.colour ? " colour" : " mono"));
+        auto job = longPaperJob(row.media, row.colour);
+        ASSERT_EQ(job->getResolution(), 1200);
+        int width = 0;
+        int height = 0;
+        job->getPageSize(&width, &height);
+        std::vector<int> drawn;
+        filter::pagelang::testing::MemoryWriter* writer = nullptr;
+        testing::internal::CaptureStderr();
+        SheetProbe out("-", nullptr, nullptr, *job, std::make_unique<MarkerDocument>(1, &drawn), memoryWriter(&writer),
+                       [] { return false; });
+        const auto size = out.bitmapSize();
+        out.doPrint();
+        testing::internal::GetCapturedStderr();
+        const int inch = row.half ? 600 : 1200;
+        // The cell's margin shift cuts the marker's lower part: 240 dots at
+        // 1200 dpi, drawn at half scale on a halved sheet.
+        const int cut = row.half ? 120 : 240;
+        EXPECT_EQ(size, row.half ? std::pair(width / 2, height / 2) : std::pair(width, height));
+        EXPECT_EQ(out.width, (size.first + 7) & ~7);
+        EXPECT_EQ(out.height, size.second);
+        // The narrow sheet cuts the marker's width; its height shows the scale.
+        EXPECT_NEAR(out.box[3] - out.box[1] + 1, inch - cut, 1);
     }
 }
 
