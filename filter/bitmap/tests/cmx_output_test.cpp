@@ -525,16 +525,17 @@ TEST(CmxOutput, MemoryRunningOutOnTheSecondSheetEndsTheJobThere)
 TEST(CmxOutput, HostJobLinesAreFramedExactlyWhenTheRecordsAre)
 {
     struct Row {
-        bool set02;
+        int set;
         int16_t device;
         bool framed;
     };
     for (const Row row :
-         {Row{false, 1, true}, Row{false, 4, true}, Row{false, 10, true}, Row{true, 1, true}, Row{true, 4, false}}) {
-        SCOPED_TRACE(std::to_string(row.set02 ? 2 : 1) + " on device " + std::to_string(row.device));
+         {Row{1, 1, true}, Row{1, 4, true}, Row{1, 10, true}, Row{2, 1, true}, Row{2, 4, false}, Row{3, 1, false}}) {
+        SCOPED_TRACE("set " + std::to_string(row.set) + " on device " + std::to_string(row.device));
         auto job = hostbase_test::makeJob([&row](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
             smallPaper(env);
-            env.mKLXPAGES02Support = row.set02 ? 1 : 0;
+            env.mKLXPAGES02Support = row.set == 2 ? 1 : 0;
+            env.mKLXPAGES03Support = row.set == 3 ? 1 : 0;
         });
         job->setTotalPages(1);
         job->userParams().record().layout.layoutPage = 1;
@@ -547,7 +548,10 @@ TEST(CmxOutput, HostJobLinesAreFramedExactlyWhenTheRecordsAre)
             CMXOutput out(
                 "-", nullptr, nullptr, *job, std::make_unique<MarkerDocument>(1, &drawn),
                 [&sink, &row](filter::job::GlobalVPParams& params, void*) -> std::unique_ptr<PageCommand> {
-                    if (row.set02) {
+                    if (row.set == 3) {
+                        return std::make_unique<hostbase_test::SinkWriter<HBS03Command>>(params, sink);
+                    }
+                    if (row.set == 2) {
                         return std::make_unique<hostbase_test::SinkWriter<HBS02Command>>(params, sink);
                     }
                     return std::make_unique<hostbase_test::SinkWriter<HBS01Command>>(params, sink);
@@ -566,8 +570,12 @@ TEST(CmxOutput, HostJobLinesAreFramedExactlyWhenTheRecordsAre)
             EXPECT_EQ(lines, 5u);
             EXPECT_FALSE(recordFunctions(frames).empty());
         } else {
-            // The first line opens the stream as it is.
-            EXPECT_EQ(sink.bytes.rfind(std::string("\x1b\x01@ZRK"), 0), 0u);
+            // The reset line stands as it is, with no length before it.
+            const std::string reset("\x1b\x01@ZRK \r\n", 9);
+            const size_t at = sink.bytes.find(reset);
+            ASSERT_NE(at, std::string::npos);
+            const std::string length("\x09\0\0\0", 4);
+            EXPECT_TRUE(at < 4 || sink.bytes.compare(at - 4, 4, length) != 0);
         }
     }
 }
