@@ -48,10 +48,10 @@ void command(KLXPageCommand& writer, const char* mnemonic, std::initializer_list
 }
 
 // Buffers whose size comes from a checked 64-bit product; empty when the
-// size is not allocatable.
-bool allocate(std::vector<uint8_t>& buffer, uint64_t bytes, uint8_t fill = 0)
+// size is not allocatable or the settings' gate refuses it.
+bool allocate(const CmxPrinterSettings& s, std::vector<uint8_t>& buffer, uint64_t bytes, uint8_t fill = 0)
 {
-    if (bytes == 0 || bytes > (uint64_t{1} << 40)) {
+    if ((s.mayAllocate && !s.mayAllocate()) || bytes == 0 || bytes > (uint64_t{1} << 40)) {
         return false;
     }
     try {
@@ -88,7 +88,8 @@ int sendBlock(KLXPageCommand& writer, const CmxPrinterSettings& s, const CmxShee
     std::vector<uint8_t> block;
     std::vector<uint8_t> out;
     const size_t room = colourBlockRoom(s.colorFormat, announced, rows);
-    if (!allocate(block, uint64_t{stride} * static_cast<uint64_t>(roundup8(rows)), 0xFF) || !allocate(out, room)) {
+    if (!allocate(s, block, uint64_t{stride} * static_cast<uint64_t>(roundup8(rows)), 0xFF) ||
+        !allocate(s, out, room)) {
         return kBitmapNoMemory;
     }
     for (int r = 0; r < rows; ++r) {
@@ -267,7 +268,7 @@ int colourBands(KLXPageCommand& writer, const CmxPrinterSettings& s, const CmxSh
     // The stretch printer's 3w x 64 is short of the colour coder's worst
     // case: the output takes the larger.
     const size_t room = std::max(rowBytes * kStrip, colourBlockRoom(s.colorFormat, w, kStrip));
-    if (!allocate(band, uint64_t{rowBytes} * kStrip, 0xFF) || !allocate(out, room)) {
+    if (!allocate(s, band, uint64_t{rowBytes} * kStrip, 0xFF) || !allocate(s, out, room)) {
         return kBitmapNoMemory;
     }
     for (int y0 = 0; y0 < h; y0 += kStrip) {
@@ -363,8 +364,8 @@ int monoBits(KLXPageCommand& writer, const CmxPrinterSettings& s, const CmxSheet
     std::vector<uint8_t> gray;
     // Rows of the bit buffer are padded so the converters' whole bytes fit.
     const uint64_t bitBytes = uint64_t{std::max(p.working, bitRow + 1)} * kStrip * 2;
-    if (!allocate(bits, bitBytes) || !allocate(out, klxpage::repRoom(rowBits, kStrip) + 16) ||
-        (halftone && !allocate(gray, uint64_t{std::max(p.working, static_cast<size_t>(p.w))} * kStrip * 2))) {
+    if (!allocate(s, bits, bitBytes) || !allocate(s, out, klxpage::repRoom(rowBits, kStrip) + 16) ||
+        (halftone && !allocate(s, gray, uint64_t{std::max(p.working, static_cast<size_t>(p.w))} * kStrip * 2))) {
         return kBitmapNoBuffer;
     }
     for (int y0 = 0; y0 < p.h; y0 += kStrip) {
@@ -446,7 +447,8 @@ int doPrintMonoPGI(KLXPageCommand& writer, const CmxPrinterSettings& s, const Cm
     std::vector<uint8_t> out;
     // 64w is short of both coders' worst case: size from theirs.
     const uint64_t room = huffman ? klxpage::hufRoom(p.w, kStrip) : klxpage::dst2Room(p.w, kStrip);
-    if (!allocate(gray, uint64_t{std::max(p.working, static_cast<size_t>(p.w))} * kStrip) || !allocate(out, room)) {
+    if (!allocate(s, gray, uint64_t{std::max(p.working, static_cast<size_t>(p.w))} * kStrip) ||
+        !allocate(s, out, room)) {
         return kBitmapNoBuffer;
     }
     for (int y0 = 0; y0 < p.h; y0 += kStrip) {

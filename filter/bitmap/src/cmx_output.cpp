@@ -300,7 +300,7 @@ int CMXOutput::writePreCommands()
         }
         // The library road sends set 04 jobs with the set-03 framing.
         if (set != ferlay::HostBaseSet::S03 && path_ != CmxPath::Library) {
-            const bool framed = g.getDeviceID() == 1;
+            const bool framed = filter::hostbase::hostJobLinesFramed(g);
             writer_->setZRKReset(buf, sizeof buf);
             writeLine(buf, framed);
             char* end = buf + std::strlen(buf);
@@ -366,7 +366,9 @@ void CMXOutput::writeJobEnd()
         if (set == ferlay::HostBaseSet::S00) {
             return;
         }
-        const bool framed = set != ferlay::HostBaseSet::S03 && params_.getDeviceID() == 1;
+        // Framed exactly as the set's records are: the relay reads a framed
+        // stream frame by frame on every connection.
+        const bool framed = filter::hostbase::hostJobLinesFramed(params_);
         writer_->setZRKReset(buf, sizeof buf);
         writeLine(buf, framed);
         if (set == ferlay::HostBaseSet::S03 && params_.isDependJOBInfoUnsupport() == 0) {
@@ -812,6 +814,7 @@ CmxPrinterSettings CMXOutput::printerSettings() const
     s.dither = ditherRecord(g.getDither());
     s.pgiDither = ditherRecord(g.getPGIDither());
     s.shouldStop = [this] { return const_cast<CMXOutput*>(this)->stopRequested(); };
+    s.mayAllocate = allocationGate_;
     return s;
 }
 
@@ -893,12 +896,19 @@ int CMXOutput::doPrintPage(filter::job::PageController& pc, int)
         writer_->printColorSpase(g.isPDEcolor());
     }
     const int result = printSheet(pc);
+    if (result < 0 && !failed_ && !stopRequested()) {
+        fail(result == kBitmapCoderFailed ? "The raster of a page could not be compressed; the job ends here"
+                                          : "There was not enough memory to send a page; the job ends here");
+    }
     ++mPagesInUnit;
     ++mPagesPrinted;
-    if (g.isDriverCollate() != 0) {
-        std::fprintf(stderr, "PAGE: %d 1\n", mPagesPrinted);
-    } else {
-        std::fprintf(stderr, "PAGE: %d %d\n", mPagesInUnit, static_cast<int>(g.getPDEcopies()));
+    // A sheet that did not go out is not counted as printed.
+    if (result >= 0) {
+        if (g.isDriverCollate() != 0) {
+            std::fprintf(stderr, "PAGE: %d 1\n", mPagesPrinted);
+        } else {
+            std::fprintf(stderr, "PAGE: %d %d\n", mPagesInUnit, static_cast<int>(g.getPDEcopies()));
+        }
     }
     if (!hostBased()) {
         writer_->writeKLXPage("%s", "\f");

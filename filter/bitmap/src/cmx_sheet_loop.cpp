@@ -33,6 +33,12 @@ int runSheetLoop(filter::job::PageController& pc, SheetLoopHooks& hooks)
             }
             result = hooks.handOver(pc, cell);
         }
+        // A sheet its printer could not make (no memory, a coder that
+        // failed) ends the job: the pages after it would print without it.
+        if (result < 0) {
+            pc.setJobCancel();
+            return result;
+        }
         // Cancel and a dead printer alike: nothing more is drawn.
         if (hooks.stopRequested()) {
             pc.setJobCancel();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "filter/bitmap/results.h"
 #include "hb_fixture.h"
 #include "recording_hb_writer.h"
+#include "test_codecs/band_plane_decoders.h"
 
 namespace {
 
@@ -139,6 +141,98 @@ TEST(CmxHostColour, CancelEndsThePageAtOnce)
     EXPECT_EQ(filter::bitmap::doPrintPageHostbase(writer, *page.job, page.s, page.sheet, true), 0);
     EXPECT_EQ(writer.events, (std::vector<std::string>{"pre", "post 0 1"}));
     EXPECT_TRUE(writer.sent.empty());
+}
+
+// A gray page of a colour model through the band callback and the real
+// plane coders, decoded again by the reference decoders: forward bands run
+// top down; reverse transfer sends the bottom band first with each band
+// turned by 180 degrees, so the printer receives the page turned; page
+// protect codes every plane on its top 5 bits.
+TEST(CmxHostColour, ReverseTransferAndPageProtectPlanesDecodeToThePage)
+{
+    constexpr int kW = 100;
+    constexpr int kH = 130;
+    constexpr int kMargin = 10;
+    constexpr int kDotWidth = kW + 2 * kMargin;  // a multiple of 8: the plane line
+    constexpr int kLines = kH + 2 * kMargin;
+    constexpr int kRow = 104;  // the sheet's padded row
+    std::mt19937 random(49);
+    std::vector<uint8_t> gray(static_cast<size_t>(kRow) * kH, 0xFF);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            gray[static_cast<size_t>(y) * kRow + x] = static_cast<uint8_t>(random() % 4 == 0 ? random() : 255);
+        }
+    }
+    // The page as the printer should hold it, gray with white margins.
+    const auto pageAt = [&](int y, int x) -> int {
+        if (y < kMargin || y >= kMargin + kH || x < kMargin || x >= kMargin + kW) {
+            return 255;
+        }
+        return gray[static_cast<size_t>(y - kMargin) * kRow + static_cast<size_t>(x - kMargin)];
+    };
+    struct Case {
+        bool reverse;
+        bool protect;
+        bool rep;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, false}, Case{false, true, false},
+                         Case{true, true, false}, Case{false, false, true}, Case{true, true, true}}) {
+        SCOPED_TRACE(std::string(c.reverse ? "reverse" : "forward") + (c.protect ? ", page protect" : "") +
+                     (c.rep ? ", REP" : ""));
+        Page page(false, c.protect);
+        page.job = hostbase_test::makeJob([&c](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+            env.mColorPrinter = 1;
+            env.mCompressonType = c.rep ? 1 : 0;
+        });
+        page.job->setcurPageColor(0);
+        page.job->userParams().record().printSetting.pageProtect = c.protect ? 1 : 0;
+        page.job->setHBReverseTransfer(c.reverse ? 1 : 0);
+        page.s.bandShift = kMargin;
+        const CmxSheetPixels sheet{gray.data(), kRow, kW, kH, 1};
+        ColourLog writer(page.job.get());
+        ASSERT_EQ(filter::bitmap::doPrintPageHostbase(writer, *page.job, page.s, sheet, true), 0);
+        const int nbit = c.protect ? 5 : 8;
+        const int bands = (kLines + 63) / 64;
+        ASSERT_EQ(writer.sent.size(), static_cast<size_t>(bands));
+        for (int b = 0; b < bands; ++b) {
+            SCOPED_TRACE(b);
+            const test_support::SentBand& sent = writer.sent[static_cast<size_t>(b)];
+            EXPECT_EQ(sent.band, b);
+            std::optional<test_codecs::Samples> samples;
+            if (sent.mode == 0) {
+                // Sent raw: the plane bytes as they are, turned for reverse.
+                samples = sent.data;
+                if (c.reverse) {
+                    std::reverse(samples->begin(), samples->end());
+                }
+                for (auto& v : *samples) {
+                    v = static_cast<uint8_t>(v >> (8 - nbit));
+                }
+            } else if (c.rep) {
+                samples = test_codecs::decodeRep(sent.data, sent.byteSizeTable, kDotWidth, 64);
+            } else {
+                samples = test_codecs::decodeVip2Rhv2Plane(sent.data, sent.byteSizeTable, kDotWidth, 64);
+            }
+            ASSERT_TRUE(samples.has_value());
+            ASSERT_EQ(samples->size(), static_cast<size_t>(kDotWidth) * 64);
+            int wrong = 0;
+            for (int k = 0; k < 64; ++k) {
+                for (int x = 0; x < kDotWidth; ++x) {
+                    // Reverse: the band's coded order is the page turned.
+                    const int y = c.reverse ? kLines - 1 - (64 * b + k) : 64 * b + k;
+                    const int px = c.reverse ? kDotWidth - 1 - x : x;
+                    const int g = y < 0 || y >= kLines ? 255 : pageAt(y, px);
+                    // REP planes carry the gray byte, the others its ink.
+                    const int value = c.rep ? g : 255 - g;
+                    const int expected = value >> (8 - nbit);
+                    if ((*samples)[static_cast<size_t>(k) * kDotWidth + static_cast<size_t>(x)] != expected) {
+                        ++wrong;
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,366 @@ TEST(CmxOutput, AHostColourJobWhoseBandsCannotBeMadeEnds)
     const size_t first = err.find("ERROR:");
     ASSERT_NE(first, std::string::npos) << err;
     EXPECT_EQ(err.find("ERROR:", first + 1), std::string::npos) << err;
+}
+
+// The records and job lines of a host-based stream read as the relay reads
+// a framed set: a 4-byte length (least significant first), then that many
+// bytes, to the end. Empty when a length runs past the stream.
+std::vector<std::string> relayFrames(const std::string& stream)
+{
+    std::vector<std::string> frames;
+    size_t at = 0;
+    while (at < stream.size()) {
+        if (stream.size() - at < 4) {
+            return {};
+        }
+        const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(stream[at + i])); };
+        const uint32_t length = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+        at += 4;
+        if (length > stream.size() - at) {
+            return {};
+        }
+        frames.push_back(stream.substr(at, length));
+        at += length;
+    }
+    return frames;
+}
+
+// The function byte of each record frame (after its "vrn{I" header); job
+// lines are left out.
+std::vector<int> recordFunctions(const std::vector<std::string>& frames)
+{
+    std::vector<int> functions;
+    for (const std::string& f : frames) {
+        const size_t header = f.find("vrn{I");
+        if (!f.empty() && f[0] == 0x1d && header != std::string::npos && header + 5 < f.size()) {
+            functions.push_back(static_cast<uint8_t>(f[header + 5]));
+        }
+    }
+    return functions;
+}
+
+size_t countFunction(const std::vector<int>& functions, int function)
+{
+    return static_cast<size_t>(std::count(functions.begin(), functions.end(), function));
+}
+
+// A host-based mono job on set 01 over a sink; stderr in err.
+std::string runHostMono(filter::job::GlobalVPParams& job, int pages, std::vector<int>& drawn, std::string* err,
+                        bool* failed, std::function<bool()> gate = nullptr)
+{
+    hostbase_test::Sink sink;
+    testing::internal::CaptureStderr();
+    {
+        CMXOutput out(
+            "-", nullptr, nullptr, job, std::make_unique<MarkerDocument>(pages, &drawn),
+            [&sink](filter::job::GlobalVPParams& params, void*) {
+                return std::unique_ptr<PageCommand>(
+                    std::make_unique<hostbase_test::SinkWriter<HBS01Command>>(params, sink));
+            },
+            [] { return false; });
+        EXPECT_TRUE(out.isOK());
+        out.setAllocationGate(std::move(gate));
+        out.doPrint();
+        *failed = out.failed();
+    }
+    *err = testing::internal::GetCapturedStderr();
+    return sink.bytes;
+}
+
+std::unique_ptr<filter::job::GlobalVPParams> hostMonoJob(int pages, int monoMode, int16_t deviceID)
+{
+    auto job = hostbase_test::makeJob([](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { smallPaper(env); });
+    job->setTotalPages(pages);
+    job->userParams().record().layout.layoutPage = 1;
+    job->userParams().record().printCommon.printModeMono = static_cast<int16_t>(monoMode);
+    job->printParams().setDeviceID(deviceID);
+    return job;
+}
+
+size_t errorLines(const std::string& err)
+{
+    size_t n = 0;
+    for (size_t at = err.find("ERROR:"); at != std::string::npos; at = err.find("ERROR:", at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// A page printer that cannot have its buffers ends the job at that sheet
+// with one "ERROR:" line: no later page is drawn, the sheet is not counted
+// as printed, and a host-based page was never started.
+TEST(CmxOutput, APrinterWithoutMemoryEndsTheJobAtThatSheet)
+{
+    for (int mode = 1; mode <= 3; ++mode) {
+        SCOPED_TRACE(mode);
+        {
+            SCOPED_TRACE("page language");
+            auto job = pageLanguageJob(3);
+            job->userParams().record().printCommon.printModeMono = static_cast<int16_t>(mode);
+            std::vector<int> drawn;
+            filter::pagelang::testing::MemoryWriter* writer = nullptr;
+            testing::internal::CaptureStderr();
+            bool failed = false;
+            {
+                CMXOutput out("-", nullptr, nullptr, *job, std::make_unique<MarkerDocument>(3, &drawn),
+                              memoryWriter(&writer), [] { return false; });
+                out.setAllocationGate([] { return false; });
+                EXPECT_LT(out.doPrint(), 0);
+                failed = out.failed();
+            }
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(failed);
+            EXPECT_EQ(drawn, std::vector<int>{1});
+            EXPECT_EQ(errorLines(err), 1u) << err;
+            EXPECT_EQ(err.find("PAGE:"), std::string::npos) << err;
+        }
+        {
+            SCOPED_TRACE("host based");
+            auto job = hostMonoJob(3, mode, 4);
+            std::vector<int> drawn;
+            std::string err;
+            bool failed = false;
+            const std::string stream = runHostMono(*job, 3, drawn, &err, &failed, [] { return false; });
+            EXPECT_TRUE(failed);
+            EXPECT_EQ(drawn, std::vector<int>{1});
+            EXPECT_EQ(errorLines(err), 1u) << err;
+            EXPECT_EQ(err.find("PAGE:"), std::string::npos) << err;
+            const auto frames = relayFrames(stream);
+            ASSERT_FALSE(frames.empty());
+            const auto functions = recordFunctions(frames);
+            EXPECT_EQ(countFunction(functions, 0x04), 0u);  // page start
+            EXPECT_EQ(countFunction(functions, 0x06), 0u);  // band
+            // The job still ends cleanly.
+            EXPECT_NE(stream.find("@ZRK EJ"), std::string::npos);
+        }
+    }
+}
+
+// Memory that runs out on the second sheet: the first went out whole and
+// is counted; the job ends with the second.
+TEST(CmxOutput, MemoryRunningOutOnTheSecondSheetEndsTheJobThere)
+{
+    auto job = hostMonoJob(3, 1, 4);
+    std::vector<int> drawn;
+    std::string err;
+    bool failed = false;
+    int sheets = 0;
+    int allowed = -1;
+    // Count the first sheet's allocations, then refuse the second's first.
+    {
+        auto probe = hostMonoJob(1, 1, 4);
+        std::vector<int> d;
+        std::string e;
+        bool f = false;
+        runHostMono(*probe, 1, d, &e, &f, [&sheets] {
+            ++sheets;
+            return true;
+        });
+        allowed = sheets;
+    }
+    ASSERT_GT(allowed, 0);
+    int calls = 0;
+    const std::string stream = runHostMono(*job, 3, drawn, &err, &failed, [&] { return ++calls <= allowed; });
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(drawn, (std::vector<int>{1, 2}));
+    EXPECT_EQ(errorLines(err), 1u) << err;
+    EXPECT_NE(err.find("PAGE: 1 1\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("PAGE: 2"), std::string::npos) << err;
+    const auto functions = recordFunctions(relayFrames(stream));
+    EXPECT_EQ(countFunction(functions, 0x04), 1u);
+    EXPECT_EQ(countFunction(functions, 0x05), 1u);  // page end: no page left open
+}
+
+// The relay reads a framed set's stream frame by frame on every connection,
+// so the job lines carry their length exactly when the records do: set 01
+// on any device, set 02 on device 1 only.
+TEST(CmxOutput, HostJobLinesAreFramedExactlyWhenTheRecordsAre)
+{
+    struct Row {
+        int set;
+        int16_t device;
+        bool framed;
+    };
+    for (const Row row :
+         {Row{1, 1, true}, Row{1, 4, true}, Row{1, 10, true}, Row{2, 1, true}, Row{2, 4, false}, Row{3, 1, false}}) {
+        SCOPED_TRACE("set " + std::to_string(row.set) + " on device " + std::to_string(row.device));
+        auto job = hostbase_test::makeJob([&row](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+            smallPaper(env);
+            env.mKLXPAGES02Support = row.set == 2 ? 1 : 0;
+            env.mKLXPAGES03Support = row.set == 3 ? 1 : 0;
+        });
+        job->setTotalPages(1);
+        job->userParams().record().layout.layoutPage = 1;
+        job->userParams().record().printCommon.printModeMono = 1;
+        job->printParams().setDeviceID(row.device);
+        hostbase_test::Sink sink;
+        std::vector<int> drawn;
+        testing::internal::CaptureStderr();
+        {
+            CMXOutput out(
+                "-", nullptr, nullptr, *job, std::make_unique<MarkerDocument>(1, &drawn),
+                [&sink, &row](filter::job::GlobalVPParams& params, void*) -> std::unique_ptr<PageCommand> {
+                    if (row.set == 3) {
+                        return std::make_unique<hostbase_test::SinkWriter<HBS03Command>>(params, sink);
+                    }
+                    if (row.set == 2) {
+                        return std::make_unique<hostbase_test::SinkWriter<HBS02Command>>(params, sink);
+                    }
+                    return std::make_unique<hostbase_test::SinkWriter<HBS01Command>>(params, sink);
+                },
+                [] { return false; });
+            ASSERT_TRUE(out.isOK());
+            out.doPrint();
+        }
+        testing::internal::GetCapturedStderr();
+        if (row.framed) {
+            const auto frames = relayFrames(sink.bytes);
+            ASSERT_FALSE(frames.empty()) << "the relay loses step";
+            // Two job-start lines, a page of records, three job-end lines.
+            const auto lines = static_cast<size_t>(std::count_if(
+                frames.begin(), frames.end(), [](const std::string& f) { return !f.empty() && f[0] != 0x1d; }));
+            EXPECT_EQ(lines, 5u);
+            EXPECT_FALSE(recordFunctions(frames).empty());
+        } else {
+            // The reset line stands as it is, with no length before it.
+            const std::string reset("\x1b\x01@ZRK \r\n", 9);
+            const size_t at = sink.bytes.find(reset);
+            ASSERT_NE(at, std::string::npos);
+            const std::string length("\x09\0\0\0", 4);
+            EXPECT_TRUE(at < 4 || sink.bytes.compare(at - 4, 4, length) != 0);
+        }
+    }
+}
+
+// The driver with a look at each sheet as it is handed over.
+class SheetProbe : public CMXOutput {
+public:
+    using CMXOutput::CMXOutput;
+    // The dark dots' box of the last sheet: {left, top, right, bottom}
+    // (rows from the top), all -1 when nothing is dark.
+    std::array<int, 4> box{-1, -1, -1, -1};
+    int width = 0;
+    int height = 0;
+
+private:
+    int handOver(filter::job::PageController& pc, int32_t cell) override
+    {
+        width = sheet_->width();
+        height = sheet_->height();
+        const int pixel = sheet_->kind() == filter::bitmap::SheetBitmap::Kind::RGB ? 4 : 1;
+        box = {-1, -1, -1, -1};
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* row = sheet_->data() + static_cast<size_t>(y) * sheet_->bytesPerRow();
+            for (int x = 0; x < width; ++x) {
+                if (row[static_cast<size_t>(x) * pixel] < 128) {
+                    box = box[0] < 0 ? std::array<int, 4>{x, y, x, y}
+                                     : std::array<int, 4>{std::min(box[0], x), std::min(box[1], y), std::max(box[2], x),
+                                                          std::max(box[3], y)};
+                }
+            }
+        }
+        return CMXOutput::handOver(pc, cell);
+    }
+};
+
+// The corner marker sits at the page's lower left; /Rotate turns the page
+// clockwise as it is shown, so the marker lands in the sheet corner the
+// turn takes it to. -90 is 270 and 450 is 90.
+TEST(CmxOutput, RotatedPagesPutTheCornerMarkerWhereTheTurnTakesIt)
+{
+    enum Corner { LowerLeft, UpperLeft, UpperRight, LowerRight };
+    struct Row {
+        int rotate;
+        Corner corner;
+    };
+    for (const Row row : {Row{0, LowerLeft}, Row{90, UpperLeft}, Row{180, UpperRight}, Row{270, LowerRight},
+                          Row{-90, LowerRight}, Row{450, UpperLeft}}) {
+        SCOPED_TRACE(row.rotate);
+        auto job = pageLanguageJob(1);
+        job->userParams().record().printCommon.printModeMono = 1;
+        std::vector<int> drawn;
+        filter::pagelang::testing::MemoryWriter* writer = nullptr;
+        testing::internal::CaptureStderr();
+        SheetProbe out("-", nullptr, nullptr, *job,
+                       std::make_unique<MarkerDocument>(1, &drawn, std::vector<int>{row.rotate}), memoryWriter(&writer),
+                       [] { return false; });
+        out.doPrint();
+        testing::internal::GetCapturedStderr();
+        ASSERT_GE(out.box[0], 0) << "the marker is not on the sheet";
+        // One inch at 300 dpi, less what the margins cut off.
+        const int side = 300;
+        const bool left = row.corner == LowerLeft || row.corner == UpperLeft;
+        const bool upper = row.corner == UpperLeft || row.corner == UpperRight;
+        EXPECT_EQ(left ? out.box[0] : out.width - 1 - out.box[2], 0);
+        EXPECT_EQ(upper ? out.box[1] : out.height - 1 - out.box[3], 0);
+        EXPECT_LT(left ? out.box[2] : out.width - 1 - out.box[0], side);
+        EXPECT_LT(upper ? out.box[3] : out.height - 1 - out.box[1], side);
+        EXPECT_GT(out.box[2] - out.box[0], side / 2);
+        EXPECT_GT(out.box[3] - out.box[1], side / 2);
+    }
+}
+
+// A colour page-language job at 1200 dpi on custom paper: longer than
+// 22800 dots the sheet and its drawing are halved, shorter they are not.
+std::unique_ptr<filter::job::GlobalVPParams> longPaperJob(const char* media, bool colour)
+{
+    const auto model = [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+        env.mResolutionCount = 1;
+        env.mResolutionList[0] = 3;
+        env.mResolutionDefault = 3;
+        env.mColorPrinter = 1;
+        env.mDumbModeUsesKLXPAGE = 1;
+        smallPaper(env);
+    };
+    filter::job::test::setFakeModels({{.id = kPageModel, .edit = model}});
+    filter::job::testing::OfflineJob offline;
+    offline.options = std::string("KlxpageResolution=3 media=") + media;
+    auto services = filter::job::testing::offlineServices(filter::job::testing::samplePpd(kPageModel));
+    services.modelTables = &filter::job::test::fakeModelCalls();
+    auto job = filter::job::testing::makeOfflineJob(offline, std::move(services));
+    job->printParams().setCurrentPrintMode(4);
+    job->setTotalPages(1);
+    job->userParams().record().layout.layoutPage = 1;
+    job->userParams().record().printCommon.drawingMode = 3;
+    job->userParams().record().printCommon.colorMode = colour ? 1 : 0;
+    return job;
+}
+
+TEST(CmxOutput, LongCustomColourPaperAt1200DpiHalvesTheSheetAndItsDrawing)
+{
+    struct Row {
+        const char* media;
+        bool colour;
+        bool half;
+    };
+    // 1400 pt is 23333 dots at 1200 dpi, 1300 pt 21666.
+    for (const Row row :
+         {Row{"Custom.60x1400", true, true}, Row{"Custom.60x1400", false, false}, Row{"Custom.60x1300", true, false}}) {
+        SCOPED_TRACE(std::string(row.media) + (row.colour ? " colour" : " mono"));
+        auto job = longPaperJob(row.media, row.colour);
+        ASSERT_EQ(job->getResolution(), 1200);
+        int width = 0;
+        int height = 0;
+        job->getPageSize(&width, &height);
+        std::vector<int> drawn;
+        filter::pagelang::testing::MemoryWriter* writer = nullptr;
+        testing::internal::CaptureStderr();
+        SheetProbe out("-", nullptr, nullptr, *job, std::make_unique<MarkerDocument>(1, &drawn), memoryWriter(&writer),
+                       [] { return false; });
+        const auto size = out.bitmapSize();
+        out.doPrint();
+        testing::internal::GetCapturedStderr();
+        const int inch = row.half ? 600 : 1200;
+        // The cell's margin shift cuts the marker's lower part: 240 dots at
+        // 1200 dpi, drawn at half scale on a halved sheet.
+        const int cut = row.half ? 120 : 240;
+        EXPECT_EQ(size, row.half ? std::pair(width / 2, height / 2) : std::pair(width, height));
+        EXPECT_EQ(out.width, (size.first + 7) & ~7);
+        EXPECT_EQ(out.height, size.second);
+        // The narrow sheet cuts the marker's width; its height shows the scale.
+        EXPECT_NEAR(out.box[3] - out.box[1] + 1, inch - cut, 1);
+    }
 }
 
 }  // namespace

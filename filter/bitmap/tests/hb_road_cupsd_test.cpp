@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -94,6 +95,24 @@ pdf_files::PdfBuilder shapesDocument(size_t pages = 3)
         b.stream(page + 1, "", contents[i % contents.size()]);
     }
     b.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    return b;
+}
+
+// Four A4 pages turned by /Rotate 0, 90, 180 and 270, each with a one-inch
+// black square at the media box's lower left corner.
+pdf_files::PdfBuilder rotatedMarkers()
+{
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int i = 0; i < 4; ++i) {
+        const int page = 3 + 2 * i;
+        kids += std::to_string(page) + " 0 R ";
+        b.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Rotate " + std::to_string(90 * i) +
+                           " /Contents " + std::to_string(page + 1) + " 0 R >>");
+        b.stream(page + 1, "", "0 g 0 0 72 72 re f");
+    }
+    b.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count 4 >>");
     return b;
 }
 
@@ -707,6 +726,32 @@ TEST_F(HostBasedRoad, AMonoJobThroughTheSchedulerCarriesTheStandaloneRecordsAndC
     EXPECT_EQ(countOf(jobLog(job), "PAGE: "), 3u) << jobLog(job);
 }
 
+// Set 01 frames its records on every connection, so its job lines are
+// framed too: over a plain network connection the backend's relay reads
+// the stream frame by frame without losing step, and the scheduler's page
+// log counts the job's pages.
+TEST_F(HostBasedRoad, ASetOneJobOverAPlainConnectionCompletesAndLogsItsPages)
+{
+    auto printer = std::make_shared<test_support::HostBasedPrinter>(test_support::PrinterKind::HostBased01);
+    test_support::PrinterSim sim;
+    ASSERT_TRUE(sim.running()) << sim.error();
+    sim.addHandler(std::make_unique<test_support::HostBasedJobHandler>(printer));
+    addQueue("monoplain", kMonoModel, "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()) + "/");
+    const fs::path pdf = writeShapes();
+    const int job = submit("monoplain", pdf, kMonoOptions);
+    ASSERT_TRUE(waitJobCompleted(sim, job)) << jobLog(job);
+    sim.change([](test_support::PrinterModel&) {});
+    EXPECT_EQ(printer->printedPages.size(), 3u);
+    std::string error;
+    EXPECT_EQ(decodeMonoPages(recordsOf(sim.received()), &error).size(), 3u) << error;
+
+    // The page log holds the job's total from its "PAGE:" lines.
+    std::ifstream file(cupsd_->dir() / "log" / "page_log");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::regex entry("(^|\\n)monoplain [^ ]+ " + std::to_string(job) + " \\[[^\\]]*\\] total 3 ");
+    EXPECT_TRUE(std::regex_search(text, entry)) << text;
+}
+
 TEST_F(HostBasedRoad, AColourJobThroughTheSchedulerCompletesWithItsPageCount)
 {
     auto printer = std::make_shared<test_support::HostBasedPrinter>(test_support::PrinterKind::HostBased02);
@@ -813,6 +858,50 @@ TEST_F(HostBasedRoad, TheMonoBandsMatchTheDrawnPages)
         const Comparison c = bestOrientation(pages[static_cast<size_t>(p - 1)], thresholdPage(*drawn));
         EXPECT_LE(c.differing, 0.001);
         EXPECT_EQ(c.farFromEdge, 0);
+    }
+}
+
+// /Rotate turns a page clockwise as it is shown: through the whole filter
+// the marker of each turned page lies one corner further clockwise than on
+// the upright page, whichever way the model lays pages into its bands.
+TEST_F(HostBasedRoad, RotatedPagesTurnTheirMarkerClockwiseCornerByCorner)
+{
+    addQueue("rotations", kMonoModel, "tcpipvorna://127.0.0.1:9/?iotype=1");
+    const fs::path pdf = root_->dir() / "rotations.pdf";
+    rotatedMarkers().write(pdf);
+    ASSERT_TRUE(pdf_files::qpdfCheck(pdf));
+    const auto alone = standalone("rotations", pdf, kMonoOptions);
+    ASSERT_EQ(alone.exitCode, 0) << alone.err;
+    std::string error;
+    const std::vector<BitPage> pages = decodeMonoPages(recordsOf(alone.out), &error);
+    ASSERT_EQ(pages.size(), 4u) << error;
+    // Corners in clockwise order: upper left, upper right, lower right,
+    // lower left (band rows from the top).
+    const auto cornerOf = [](const BitPage& page) {
+        int64_t sx = 0;
+        int64_t sy = 0;
+        int64_t n = 0;
+        for (int y = 0; y < page.height; ++y) {
+            for (int x = 0; x < page.width; ++x) {
+                if (page.at(x, y)) {
+                    sx += x;
+                    sy += y;
+                    ++n;
+                }
+            }
+        }
+        if (n == 0) {
+            return -1;
+        }
+        const bool left = sx / n < page.width / 2;
+        const bool upper = sy / n < page.height / 2;
+        return upper ? (left ? 0 : 1) : (left ? 3 : 2);
+    };
+    const int upright = cornerOf(pages[0]);
+    ASSERT_GE(upright, 0);
+    for (int turn = 1; turn < 4; ++turn) {
+        SCOPED_TRACE(90 * turn);
+        EXPECT_EQ(cornerOf(pages[static_cast<size_t>(turn)]), (upright + turn) % 4);
     }
 }
 

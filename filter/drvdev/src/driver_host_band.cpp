@@ -6,7 +6,6 @@
 #include "filter/job/global_vp_params.h"
 #include "filter/pagedev/klxpage_output_dev.h"
 #include "filter/pagelang/page_command.h"
-#include "relay/hb_framing.h"
 
 namespace filter::drvdev {
 
@@ -29,11 +28,6 @@ void DriverHostBand::attach(PageCommand& writer)
     globals_.pcmd = &writer;
     globals_.params = &params_;
     scope_ = std::make_unique<filter::renderdev::ScopedBandGlobals>(globals_);
-}
-
-bool hostJobLinesFramed(const filter::job::GlobalVPParams& params)
-{
-    return ferlay::hostBaseRecordsFramed(filter::hostbase::hostBaseSetOf(params), params.getDeviceID());
 }
 
 }  // namespace filter::drvdev

@@ -36,8 +36,4 @@ private:
     std::unique_ptr<filter::renderdev::ScopedBandGlobals> scope_;
 };
 
-// Whether the host-based job-language lines carry their length first: exactly when the set's records do, so that
-// the relay, which reads a framed set's stream frame by frame, never takes a line's first bytes for a length.
-bool hostJobLinesFramed(const filter::job::GlobalVPParams& params);
-
 }  // namespace filter::drvdev

@@ -6,6 +6,7 @@
 #include "driver_vora_job.h"
 #include "filter/embfonts/embedded_font.h"
 #include "filter/glyphs/font_cache.h"
+#include "filter/hostbase/writer_factory.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/pagedev/klxpage_output_dev.h"
 #include "filter/pagelang/klxpage_command.h"
@@ -172,7 +173,7 @@ DriverPageOutputDev::~DriverPageOutputDev()
             if (!hostBased()) {
                 command->writeZRKJobEnd();
             } else {
-                command->writeZRKJobEndHB(hostJobLinesFramed(g));
+                command->writeZRKJobEndHB(filter::hostbase::hostJobLinesFramed(g));
             }
             command->flushBuffer();
         }
@@ -202,7 +203,7 @@ int DriverPageOutputDev::writePreCommands()
     }
     filter::job::GlobalVPParams& g = params_;
     if (hostBased()) {
-        const int refused = command->writeZRKJobStartHB(hostJobLinesFramed(g));
+        const int refused = command->writeZRKJobStartHB(filter::hostbase::hostJobLinesFramed(g));
         if (refused != zrk::kDone) {
             g.setCancelJob();
         }

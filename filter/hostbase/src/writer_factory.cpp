@@ -27,6 +27,11 @@ ferlay::HostBaseSet hostBaseSetOf(const filter::job::GlobalVPParams& params)
     return ferlay::HostBaseSet::S01;
 }
 
+bool hostJobLinesFramed(const filter::job::GlobalVPParams& params)
+{
+    return ferlay::hostBaseRecordsFramed(hostBaseSetOf(params), params.getDeviceID());
+}
+
 std::unique_ptr<HostBaseCommand> makeHostBaseWriter(const PageCommandJob& job, PageCommandJobLink& link,
                                                     filter::job::GlobalVPParams& params,
                                                     std::span<const ferlay::HostBaseSet> allowed, const char* path,

@@ -65,9 +65,9 @@ public:
 
     bool isOK() const { return mIsOK; }
     // 0, the last sheet's result, kBitmapNoMemory or kBitmapNoContext; a
-    // job that must end (bad sizes, scale or matrix, dead printer, colour
-    // bands that cannot be made) has written one "ERROR:" line and failed()
-    // is true.
+    // job that must end (bad sizes, scale or matrix, dead printer, a sheet
+    // whose printer failed) has written one "ERROR:" line and failed() is
+    // true.
     int doPrint();
     bool failed() const { return failed_; }
     int writePreCommands();
@@ -75,6 +75,10 @@ public:
 
     // Bitmap size (width, height) of the sheet for the job.
     std::pair<int, int> bitmapSize() const;
+
+    // Asked before each buffer a page printer allocates; false refuses it
+    // as if memory ran out (tests). Unset: always allowed.
+    void setAllocationGate(std::function<bool()> gate) { allocationGate_ = std::move(gate); }
 
 protected:
     // The driver of the given road; the bitmap road is the public one.
@@ -149,6 +153,7 @@ protected:
     bool mHalfResolution = false;
     std::unique_ptr<SheetBitmap> sheet_;
     platform::gfx::Rect pageRect_;
+    std::function<bool()> allocationGate_;
     int pageW_ = 0;  // the output size of the sheet being handed over
     int pageH_ = 0;
 };

@@ -51,7 +51,7 @@ struct CmxPrinterSettings {
     // Asked before every strip or band: the job's cancel and the relay's
     // error state. Null: never stop.
     std::function<bool()> shouldStop;
-    // Asked before each buffer the host-based printers allocate; false
+    // Asked before each buffer the page printers allocate; false
     // refuses it as if memory ran out. Null: always allowed.
     std::function<bool()> mayAllocate;
 };

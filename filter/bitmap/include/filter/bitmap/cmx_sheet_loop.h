@@ -24,15 +24,17 @@ public:
     // placing the cell, drawing, the border. 0, or why the job must end.
     virtual int drawCell(filter::job::PageController& pc, int32_t page, int32_t cell) = 0;
     // Hands the sheet to its printer when it is complete: the printer's
-    // result, or 0 when more cells follow.
+    // result, or 0 when more cells follow. A negative result ends the job,
+    // so the hook writes its reason first.
     virtual int handOver(filter::job::PageController& pc, int32_t cell) = 0;
     // The job is cancelled or the printer is gone: the loop ends.
     virtual bool stopRequested() = 0;
 };
 
 // Runs the loop until the controller ends the pass or a hook stops it; the
-// result of the last sheet handed over (0 when none). A drawCell failure
-// ends the loop with its result.
+// result of the last sheet handed over (0 when none). A drawCell failure or
+// a negative handOver result stops the page controller and ends the loop
+// with that result.
 int runSheetLoop(filter::job::PageController& pc, SheetLoopHooks& hooks);
 
 }  // namespace filter::bitmap

@@ -12,6 +12,12 @@ namespace filter::hostbase {
 // The set a host-based model's flags choose: 03, else 04, else 00, 02, 01.
 ferlay::HostBaseSet hostBaseSetOf(const filter::job::GlobalVPParams& params);
 
+// Whether the host-based job-language lines carry their length first:
+// exactly when the set's records do, so that the relay, which reads a
+// framed set's stream frame by frame, never takes a line's first bytes for
+// a length.
+bool hostJobLinesFramed(const filter::job::GlobalVPParams& params);
+
 // The sets each caller drives.
 inline constexpr ferlay::HostBaseSet kBitmapPathSets[] = {ferlay::HostBaseSet::S00, ferlay::HostBaseSet::S01,
                                                           ferlay::HostBaseSet::S02, ferlay::HostBaseSet::S03};
