@@ -160,6 +160,12 @@ void GDNextGDevice(int16_t n, device* dev)
         replayBands(dev, dev->pcodeBandMin, std::min<int32_t>(dev->pcodeBandMax, job->bandCount - 1), false);
     }
     freeBands(dev);
+    // A window's clip reaches a row into the bands beside it, so a band sent
+    // now may get a new list in the next window. That list replays into a
+    // freshly cleared environment, so it must set its drawing state again.
+    for (int32_t i = 0; i < job->bandCount; ++i) {
+        dev->pcodeGlobal->GetBandTbl(static_cast<uint16_t>(i))->InitBandTbl();
+    }
     // The window's lists are gone, so nothing reads the depot or the buffers.
     if (CFontCache* cache = job->fontCache.get(); cache != nullptr) {
         static_cast<void>(cache->dClearImageCache(nullptr, dev));
