@@ -15,6 +15,7 @@
 
 #include "platform/gfx/image.h"
 #include "render/vora_entries.h"
+#include "scripted_page.h"
 
 namespace {
 
@@ -38,90 +39,8 @@ uint32_t keep(uint16_t kind, uint16_t band, uint8_t* data, uint32_t length, uint
     return 0;
 }
 
-void setColour(uint8_t r, uint8_t g, uint8_t b, uint64_t h)
-{
-    vora::VORAColor c{r, g, b, 0};
-    ASSERT_EQ(VORASetColor(&c, 0, h), 0);
-}
-
-// A letter-like 12 x 16 glyph: a ring with a bar through it.
-std::vector<uint8_t> glyphBits()
-{
-    std::vector<uint8_t> bits(2 * 16, 0);
-    for (int32_t y = 0; y < 16; ++y) {
-        for (int32_t x = 0; x < 12; ++x) {
-            const int32_t dx = 2 * x - 11;
-            const int32_t dy = 2 * y - 15;
-            const int32_t d = dx * dx + dy * dy;
-            if ((d >= 64 && d <= 144) || (y == 8 && x > 2)) {
-                bits[static_cast<size_t>(y) * 2 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-            }
-        }
-    }
-    return bits;
-}
-
-// The drawing of the page, sent again for every band window.
-void script(uint64_t h)
-{
-    const vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
-    ASSERT_EQ(VORASetMatrix(const_cast<vora::VORAMatrix*>(&unit), h), 0);
-    ASSERT_EQ(VORASetLogicalFunc(0xF0, h), 0);
-    // Fills: a pale block over the upper half and a red disc across bands.
-    setColour(200, 220, 255, h);
-    ASSERT_EQ(VORARectPath(6, 6, 148, 50, h), 0);
-    ASSERT_EQ(VORAFill(0, h), 0);
-    setColour(220, 30, 40, h);
-    vora::VORAPoint disc[2] = {{14, 30}, {84, 100}};
-    ASSERT_EQ(VORAEllipsePath(disc, h), 0);
-    ASSERT_EQ(VORAFill(1, h), 0);
-    // A thick zigzag stroke with round joins.
-    setColour(20, 140, 60, h);
-    ASSERT_EQ(VORASetLineWidth(5, h), 0);
-    ASSERT_EQ(VORASetLineJoin(1, h), 0);
-    ASSERT_EQ(VORAMoveTo(10, 112, h), 0);
-    vora::VORAPoint zig[4] = {{40, 70}, {70, 112}, {100, 70}, {150, 108}};
-    ASSERT_EQ(VORALinesTo(zig, 4, h), 0);
-    ASSERT_EQ(VORAStroke(h), 0);
-    // Glyphs through a round clip: the row is cut at the clip's edge.
-    ASSERT_EQ(VORAPushClip(h), 0);
-    vora::VORAPoint round[2] = {{92, 10}, {152, 62}};
-    ASSERT_EQ(VORAEllipsePath(round, h), 0);
-    ASSERT_EQ(VORAClip(0, 1, h), 0);
-    setColour(0, 0, 0, h);
-    for (int32_t i = 0; i < 5; ++i) {
-        ASSERT_EQ(VORAPutImageCache(86 + 14 * i, 28, 3, h), 0);
-    }
-    ASSERT_EQ(VORAPopClip(h), 0);
-    // The same glyph unclipped.
-    ASSERT_EQ(VORAPutImageCache(60, 8, 3, h), 0);
-    // A depth-24 gradient image, handed over to the library.
-    constexpr int32_t kImageWidth = 40;
-    constexpr int32_t kImageHeight = 30;
-    auto* pixels = static_cast<uint8_t*>(std::malloc(4 * kImageWidth * kImageHeight));
-    ASSERT_NE(pixels, nullptr);
-    for (int32_t y = 0; y < kImageHeight; ++y) {
-        for (int32_t x = 0; x < kImageWidth; ++x) {
-            uint8_t* p = pixels + 4 * (y * kImageWidth + x);
-            p[0] = static_cast<uint8_t>(6 * x);
-            p[1] = static_cast<uint8_t>(8 * y);
-            p[2] = static_cast<uint8_t>(255 - 3 * (x + y));
-            p[3] = 0;
-        }
-    }
-    vora::VORAImage image{pixels, kImageWidth, kImageHeight, 4 * kImageWidth, 24};
-    ASSERT_EQ(VORASetLogicalFunc(0xCC, h), 0);
-    ASSERT_EQ(VORAPutImage(&image, 112, 66, kImageWidth, kImageHeight, h), 0);
-    // A blue 8 x 8 checker screen over a band boundary, then no screen.
-    uint8_t checker[8] = {0xF0, 0xF0, 0xF0, 0xF0, 0x0F, 0x0F, 0x0F, 0x0F};
-    vora::VORAImage screen{checker, 8, 8, 1, 1};
-    ASSERT_EQ(VORASetLogicalFunc(0xF0, h), 0);
-    ASSERT_EQ(VORASetScreen(&screen, 0, h), 0);
-    setColour(30, 60, 200, h);
-    ASSERT_EQ(VORARectPath(92, 40, 16, 40, h), 0);
-    ASSERT_EQ(VORAFill(0, h), 0);
-    ASSERT_EQ(VORASetScreen(nullptr, 0, h), 0);
-}
+using tessahb4_scripted::glyphBits;
+using tessahb4_scripted::script;
 
 struct Result {
     std::vector<SentBand> sent;
@@ -150,10 +69,10 @@ Result runPage(uint32_t mode)
         // Two bands a window; the last one is sent by the close.
         for (int32_t first = 0; first < kBands; first += 2) {
             EXPECT_EQ(VORANextBand(2, h), 0);
-            script(h);
+            EXPECT_EQ(script(h), 0);
         }
     } else {
-        script(h);
+        EXPECT_EQ(script(h), 0);
     }
     EXPECT_EQ(VORAClosePage(h), 0);
     EXPECT_EQ(VORAEnd(h), 0);

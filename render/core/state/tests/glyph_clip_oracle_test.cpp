@@ -1,15 +1,18 @@
 // Cached glyphs under non-rectangular clips checked against the reference
 // rasteriser: seeded glyphs pasted under a triangle and a many-sided
 // circle, under every pixel rule and several band heights, paint exactly
-// their set bits within the oracle's pixels of the glyph box and the clip.
+// their set bits within the oracle's pixels of the glyph box and the clip,
+// over the stand-ins and over the library's own turns and painters.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "library_services.h"
 #include "oracle_support.h"
 #include "render/core/glyph_paint.h"
+#include "render_standin/render_standin.h"
 
 namespace geometry_test {
 namespace {
@@ -114,7 +117,15 @@ PixelSet unite(const PixelSet& a, const PixelSet& b)
     return out;
 }
 
-TEST(GlyphClipOracle, SeededGlyphsUnderNonRectangularClipsEqualTheOracle)
+class GlyphClipOracle : public testing::TestWithParam<bool> {
+protected:
+    const render::RenderServices* services() const
+    {
+        return GetParam() ? &tessahb4::libraryServices() : &render_standin::services();
+    }
+};
+
+TEST_P(GlyphClipOracle, SeededGlyphsUnderNonRectangularClipsEqualTheOracle)
 {
     Seeded r(4515);
     int64_t painted = 0;
@@ -131,7 +142,7 @@ TEST(GlyphClipOracle, SeededGlyphsUnderNonRectangularClipsEqualTheOracle)
                 for (const int32_t bandHeight : {1, 7, 64, 255}) {
                     SCOPED_TRACE(testing::Message() << (round ? "circle " : "triangle ") << k << " rule " << rule
                                                     << " band " << bandHeight);
-                    FillPage page(kSide, kSide, bandHeight);
+                    FillPage page(kSide, kSide, bandHeight, 0, 9, services());
                     page.fixRule(rule, false);
                     ASSERT_EQ(page.page()->dev->job->fontCache->SetMaxnum(kSlots), render::kOK);
                     page.subpath(clipShape, nullptr);
@@ -156,6 +167,11 @@ TEST(GlyphClipOracle, SeededGlyphsUnderNonRectangularClipsEqualTheOracle)
     }
     EXPECT_GT(painted, 5000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Services, GlyphClipOracle, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Library") : std::string("StandIns");
+                         });
 
 }  // namespace
 }  // namespace geometry_test
