@@ -47,13 +47,34 @@ struct Result {
     int32_t rasterWidth = 0;
 };
 
-Result runPage(uint32_t mode)
+// A half-transparent fill over an opaque one, both across the first
+// window's edge; the colour's fourth byte is its alpha under blending.
+uint16_t translucentScript(uint64_t h)
+{
+    tessahb4_scripted::FirstFailure call;
+    vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+    call(VORASetMatrix(&unit, h));
+    call(VORASetLogicalFunc(0xF0, h));
+    call(tessahb4_scripted::setColour(30, 60, 200, h));
+    call(VORARectPath(10, 20, 80, 60, h));
+    call(VORAFill(0, h));
+    call(VORAAlphaBlend(1, h));
+    vora::VORAColor red{220, 30, 40, 128};
+    call(VORASetColor(&red, 0, h));
+    call(VORARectPath(50, 30, 90, 70, h));
+    call(VORAFill(0, h));
+    call(VORAAlphaBlend(0, h));
+    return call.result();
+}
+
+Result runPage(uint32_t mode, uint16_t (*drawing)(uint64_t) = script, uint32_t flags = 0)
 {
     Result out;
     vora::JobInfo info{};
     info.ImgDataOut = keep;
     info.lParam = reinterpret_cast<uint64_t>(&out.sent);
     info.dpi = 600;
+    info.capabilities = flags;
     vora::PageInfo page{kWidth - 1, kHeight - 1, kBandHeight};
     const uint64_t h = VORAInit(&info, &page);
     EXPECT_NE(h, 0u);
@@ -69,10 +90,10 @@ Result runPage(uint32_t mode)
         // Two bands a window; the last one is sent by the close.
         for (int32_t first = 0; first < kBands; first += 2) {
             EXPECT_EQ(VORANextBand(2, h), 0);
-            EXPECT_EQ(script(h), 0);
+            EXPECT_EQ(drawing(h), 0);
         }
     } else {
-        EXPECT_EQ(script(h), 0);
+        EXPECT_EQ(drawing(h), 0);
     }
     EXPECT_EQ(VORAClosePage(h), 0);
     EXPECT_EQ(VORAEnd(h), 0);
@@ -150,6 +171,13 @@ TEST(ScriptedPage, BandWindowsPaintWhatTheWholePagePaints)
 {
     EXPECT_EQ(assemble(runPage(2)), assemble(runPage(3)));
     EXPECT_EQ(assemble(runPage(8)), assemble(runPage(9)));
+    // Job flag 0x200 lets blending be switched on.
+    const std::vector<uint8_t> translucent = assemble(runPage(9, translucentScript, 0x200));
+    EXPECT_EQ(assemble(runPage(8, translucentScript, 0x200)), translucent);
+    // Blended where the two overlap: neither the red nor the blue.
+    const uint8_t* mixed = &translucent[(static_cast<size_t>(60) * kWidth + 70) * 4];
+    EXPECT_GT(mixed[0], 30);
+    EXPECT_LT(mixed[0], 220);
 }
 
 TEST(ScriptedPage, PageModeZeroSendsNothing)
