@@ -160,6 +160,16 @@ void GDNextGDevice(int16_t n, device* dev)
         replayBands(dev, dev->pcodeBandMin, std::min<int32_t>(dev->pcodeBandMax, job->bandCount - 1), false);
     }
     freeBands(dev);
+    // A window's clip reaches a row into the bands beside it, so a band sent
+    // now may get a new list in the next window. That list replays into a
+    // freshly initialised environment, so it must set its drawing and alpha
+    // state again; the pseudo-gray mark is the page's and stays.
+    for (int32_t i = 0; i < job->bandCount; ++i) {
+        CColorBandTbl* table = dev->pcodeGlobal->GetBandTbl(static_cast<uint16_t>(i));
+        const auto pseudo = static_cast<uint8_t>(table->IsPSEUDO());
+        table->InitBandTbl(table->GetBandTop());
+        table->SetPSEUDO(pseudo);
+    }
     // The window's lists are gone, so nothing reads the depot or the buffers.
     if (CFontCache* cache = job->fontCache.get(); cache != nullptr) {
         static_cast<void>(cache->dClearImageCache(nullptr, dev));

@@ -38,14 +38,16 @@ struct Page {
     vora::PageInfo pageInfo{};
     gglobal* job = nullptr;
 
-    Page(int32_t lastX, int32_t lastY, int32_t bandHeight, uint32_t flags = 0, uint32_t mode = 2, int16_t dpi = 600)
+    // Over the stand-ins unless another services table is given.
+    Page(int32_t lastX, int32_t lastY, int32_t bandHeight, uint32_t flags = 0, uint32_t mode = 2, int16_t dpi = 600,
+         const RenderServices* services = nullptr)
     {
         info.ImgDataOut = keepCallback;
         info.lParam = reinterpret_cast<uint64_t>(&sent);
         info.capabilities = flags;
         info.dpi = dpi;
         pageInfo = vora::PageInfo{lastX, lastY, bandHeight};
-        job = jobInit(&info, &pageInfo, &render_standin::services(), &behaviour());
+        job = jobInit(&info, &pageInfo, services != nullptr ? services : &render_standin::services(), &behaviour());
         EXPECT_NE(job, nullptr);
         EXPECT_EQ(jobNewPage(job, mode), kOK);
     }

@@ -67,8 +67,10 @@ class FillPage {
 public:
     // Page mode 9: whole-page clip, a raster as wide as the page, every band
     // with a list replayed at close.
-    FillPage(int32_t width, int32_t height, int32_t bandHeight, uint32_t flags = 0, uint32_t mode = 9)
-        : page_(width - 1, height - 1, bandHeight, flags, mode), width_(width), height_(height), bandHeight_(bandHeight)
+    FillPage(int32_t width, int32_t height, int32_t bandHeight, uint32_t flags = 0, uint32_t mode = 9,
+             const render::RenderServices* services = nullptr)
+        : page_(width - 1, height - 1, bandHeight, flags, mode, 600, services), width_(width), height_(height),
+          bandHeight_(bandHeight)
     {
         EXPECT_EQ(render::gOpenPageGeometry(page_.job), render::kOK);
     }
