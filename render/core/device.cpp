@@ -57,7 +57,7 @@ void freeBands(device* dev)
 
 void releaseDevice(device* dev)
 {
-    dFreeXORLset(dev);
+    dReleaseXORLset(dev);
     freeBands(dev);
     deleteObject(dev->targetType);
     deleteObject(dev);

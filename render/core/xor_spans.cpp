@@ -2,6 +2,7 @@
 // every pixel is painted once, then turned into line-set records band by band.
 
 #include <algorithm>
+#include <cstddef>
 #include <new>
 
 #include "render/core/band.h"
@@ -10,53 +11,80 @@
 
 namespace render {
 
-struct XorPool::Chunk {
-    static constexpr int kNodes = 256;
+// A chunk's nodes follow its header in the same block.
+struct XorPool::Store::Chunk {
     Chunk* next;
-    Node nodes[kNodes];
+    unsigned char* nodes() { return reinterpret_cast<unsigned char*>(this + 1); }
 };
+static_assert(sizeof(void*) == 8 && sizeof(_xorspan) % 8 == 0 && sizeof(_xorlset) % 8 == 0);
 
-void* XorPool::allocate()
+namespace {
+
+// Chunks double from 4 KB to 64 KB: a long stroke asks the heap a few dozen
+// times instead of thousands, and each chunk stays below the size the C heap
+// would map and unmap on its own.
+constexpr size_t kFirstChunkBytes = 4096;
+constexpr size_t kMaxChunkBytes = 65536;
+
+}  // namespace
+
+void* XorPool::Store::allocate()
 {
-    if (freeList == nullptr) {
-        auto* chunk = static_cast<Chunk*>(rawAllocate(sizeof(Chunk)));
+    if (freeList_ != nullptr) {
+        FreeNode* node = freeList_;
+        freeList_ = node->next;
+        return node;
+    }
+    if (fresh_ == nullptr || freshEnd_ - fresh_ < static_cast<ptrdiff_t>(nodeBytes_)) {
+        const size_t bytes = chunkBytes_ == 0 ? kFirstChunkBytes : std::min(chunkBytes_ * 2, kMaxChunkBytes);
+        auto* chunk = static_cast<Chunk*>(rawAllocate(sizeof(Chunk) + bytes));
         if (chunk == nullptr) {
             return nullptr;
         }
-        chunk->next = chunks;
-        chunks = chunk;
-        for (Node& node : chunk->nodes) {
-            node.nextFree = freeList;
-            freeList = &node;
-        }
+        chunkBytes_ = bytes;
+        chunk->next = chunks_;
+        chunks_ = chunk;
+        fresh_ = chunk->nodes();
+        freshEnd_ = fresh_ + bytes;
     }
-    Node* node = freeList;
-    freeList = node->nextFree;
+    void* node = fresh_;
+    fresh_ += nodeBytes_;
     return node;
 }
 
-void XorPool::free(void* node)
+void XorPool::Store::free(void* node)
 {
-    auto* n = static_cast<Node*>(node);
-    n->nextFree = freeList;
-    freeList = n;
+    auto* n = static_cast<FreeNode*>(node);
+    n->next = freeList_;
+    freeList_ = n;
+}
+
+void XorPool::Store::release()
+{
+    while (chunks_ != nullptr) {
+        Chunk* next = chunks_->next;
+        rawFree(chunks_);
+        chunks_ = next;
+    }
+    freeList_ = nullptr;
+    fresh_ = freshEnd_ = nullptr;
+    chunkBytes_ = 0;
 }
 
 void XorPool::release()
 {
-    while (chunks != nullptr) {
-        Chunk* next = chunks->next;
-        rawFree(chunks);
-        chunks = next;
-    }
-    freeList = nullptr;
+    spans.release();
+    rowNodes.release();
+    rawFree(rows);
+    rows = nullptr;
+    indexRows = 0;
 }
 
 namespace {
 
 _xorspan* newSpan(XorPool* pool, _xorspan* next, uint16_t a, uint16_t b)
 {
-    void* memory = pool->allocate();
+    void* memory = pool->spans.allocate();
     return memory != nullptr ? new (memory) _xorspan{next, a, b} : nullptr;
 }
 
@@ -65,21 +93,68 @@ void freeRow(_xorlset* row)
     XorPool* pool = row->pool;
     while (row->spans != nullptr) {
         _xorspan* next = row->spans->next;
-        pool->free(row->spans);
+        pool->spans.free(row->spans);
         row->spans = next;
     }
-    pool->free(row);
+    pool->rows[row->y] = nullptr;
+    pool->rowNodes.free(row);
+}
+
+// The pool with its index of rows by y over the page's bands, made on the
+// page's first XOR span; null when memory is exhausted.
+XorPool* poolOf(device* dev)
+{
+    if (dev->xorPool == nullptr) {
+        Owned<XorPool> pool = makeOwned<XorPool>();
+        const int32_t height = dev->pcodeGlobal->GetBandCount() * dev->bandHeight;
+        void* memory = pool ? rawAllocate(sizeof(_xorlset*) * static_cast<size_t>(height)) : nullptr;
+        if (memory == nullptr) {
+            return nullptr;
+        }
+        pool->rows = static_cast<_xorlset**>(memory);
+        pool->indexRows = height;
+        std::fill_n(pool->rows, height, nullptr);
+        dev->xorPool = pool.release();
+    }
+    return dev->xorPool;
+}
+
+// The row before y (which has no row yet), null when y would come first.
+_xorlset* rowBefore(const device* dev, int32_t y)
+{
+    _xorlset* head = dev->xorLines;
+    if (head == nullptr || head->y > y) {
+        return nullptr;
+    }
+    // The scan ends at the head at the latest, or at the row last touched
+    // when that lies above y; a stroke's rows are mostly neighbours.
+    _xorlset* const* rows = dev->xorPool->rows;
+    const int32_t floor = dev->xorCursor != nullptr && dev->xorCursor->y < y ? dev->xorCursor->y : head->y;
+    for (int32_t k = y - 1; k > floor; --k) {
+        if (rows[k] != nullptr) {
+            return rows[k];
+        }
+    }
+    return rows[floor];
 }
 
 }  // namespace
 
 Result PutXORLSet(_xorlset* row, uint16_t a, uint16_t b)
 {
-    // Joined: every span that overlaps a..b or ends right before a.
-    _xorspan** link = &row->spans;
+    // Joined: every span that overlaps a..b or ends right before a. The
+    // spans ascend without touching, so every span up to one that ends
+    // before a - 1 can be stepped over: the last merge left such a span.
+    _xorspan* before = row->below;
+    if (before == nullptr || before->right + 1 >= a) {
+        before = nullptr;
+    }
+    _xorspan** link = before != nullptr ? &before->next : &row->spans;
     while (*link != nullptr && (*link)->right + 1 < a) {
+        before = *link;
         link = &(*link)->next;
     }
+    row->below = before;
     _xorspan* first = *link;
     if (first == nullptr || first->left > b) {
         _xorspan* span = newSpan(row->pool, first, a, b);
@@ -96,7 +171,7 @@ Result PutXORLSet(_xorlset* row, uint16_t a, uint16_t b)
         _xorspan* gone = first->next;
         first->right = std::max(first->right, gone->right);
         first->next = gone->next;
-        row->pool->free(gone);
+        row->pool->spans.free(gone);
         --row->count;
     }
     return kOK;
@@ -114,41 +189,32 @@ Result SetPCodeXORLset(int32_t x0, int32_t x1, int32_t y, device* dev)
     }
     const auto a = static_cast<uint16_t>(x0);
     const auto b = static_cast<uint16_t>(x1);
-    // A stroke's rows come mostly in order: start from the row last touched.
-    _xorlset* prev = nullptr;
-    _xorlset* row = dev->xorLines;
-    if (dev->xorCursor != nullptr && dev->xorCursor->y <= y) {
-        prev = dev->xorCursor;
-        row = prev->next;
-        if (prev->y == y) {
-            return PutXORLSet(prev, a, b);
-        }
+    if (dev->xorCursor != nullptr && dev->xorCursor->y == y) {
+        return PutXORLSet(dev->xorCursor, a, b);
     }
-    while (row != nullptr && row->y < y) {
-        prev = row;
-        row = row->next;
+    XorPool* pool = poolOf(dev);
+    if (pool == nullptr) {
+        return kMemFull;
     }
-    if (row != nullptr && row->y == y) {
+    // Every row lies below indexRows: rows beyond the bands were refused above.
+    _xorlset* row = pool->rows[y];
+    if (row != nullptr) {
         dev->xorCursor = row;
         return PutXORLSet(row, a, b);
     }
-    if (dev->xorPool == nullptr) {
-        dev->xorPool = newObject<XorPool>();
-        if (dev->xorPool == nullptr) {
-            return kMemFull;
-        }
-    }
-    XorPool* pool = dev->xorPool;
+    _xorlset* prev = rowBefore(dev, y);
     _xorspan* span = newSpan(pool, nullptr, a, b);
-    void* memory = span != nullptr ? pool->allocate() : nullptr;
+    void* memory = span != nullptr ? pool->rowNodes.allocate() : nullptr;
     if (memory == nullptr) {
         if (span != nullptr) {
-            pool->free(span);
+            pool->spans.free(span);
         }
         return kMemFull;
     }
-    auto* fresh = new (memory) _xorlset{row, span, y, 1, pool};
-    (prev == nullptr ? dev->xorLines : prev->next) = fresh;
+    _xorlset*& link = prev == nullptr ? dev->xorLines : prev->next;
+    auto* fresh = new (memory) _xorlset{link, span, y, 1, pool, nullptr};
+    link = fresh;
+    pool->rows[y] = fresh;
     dev->xorCursor = fresh;
     return kOK;
 }
@@ -164,9 +230,17 @@ Result SetPCodeXORRectangle(int32_t x0, int32_t x1, int32_t y0, int32_t y1, devi
 
 void dFreeXORLset(device* dev)
 {
-    // Rows and spans all live in the pool.
-    dev->xorLines = nullptr;
+    while (dev->xorLines != nullptr) {
+        _xorlset* row = dev->xorLines;
+        dev->xorLines = row->next;
+        freeRow(row);
+    }
     dev->xorCursor = nullptr;
+}
+
+void dReleaseXORLset(device* dev)
+{
+    dFreeXORLset(dev);
     deleteObject(dev->xorPool);
     dev->xorPool = nullptr;
 }
@@ -206,7 +280,7 @@ Result dFlushXORLset(device* dev)
                     PcodeLsetData{static_cast<uint8_t>(row->y % dev->bandHeight), span->left,
                                   static_cast<uint16_t>(span->right - span->left + 1)};
                 row->spans = span->next;
-                row->pool->free(span);
+                row->pool->spans.free(span);
                 if (buffer->head.count == kLsetEntries) {
                     result = table->GetPcode()->MakePcodeLset(kLsetEntries, buffer);
                     if (result != kOK) {

@@ -62,9 +62,17 @@ Para paraOf(const GParallelo& g)
                 ofFloat(g.start), ofFloat(g.end), ofFloat(g.offset)};
 }
 
+// v · 65536 within ±4·10^18, NaN taken as the upper bound (as fmin and fmax
+// would take it), without the library calls.
+int64_t fixed64(double v)
+{
+    const double f = v * kOne;
+    return static_cast<int64_t>(!(f < 4.0e18) ? 4.0e18 : (f < -4.0e18 ? -4.0e18 : f));
+}
+
 int32_t fixedOf(double v)
 {
-    return saturateInt32(static_cast<int64_t>(std::fmax(std::fmin(v * kOne, 4.0e18), -4.0e18)));
+    return saturateInt32(fixed64(v));
 }
 DRPoint floatOf(Pt p)
 {
@@ -194,11 +202,6 @@ double eighths(double v)
 bool insideFixedArea(Pt p)
 {
     return FIXED_AREA.xmin <= p.x && p.x <= FIXED_AREA.xmax && FIXED_AREA.ymin <= p.y && p.y <= FIXED_AREA.ymax;
-}
-
-int64_t fixed64(double v)
-{
-    return static_cast<int64_t>(std::fmax(std::fmin(v * kOne, 4.0e18), -4.0e18));
 }
 
 Result obtuse(const Para& a, const Para& b, int32_t side, gstate* state, device* dev)

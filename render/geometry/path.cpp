@@ -43,17 +43,6 @@ int32_t truncToInt32(float v)
     return static_cast<int32_t>(v);
 }
 
-int32_t saturateInt32(int64_t v)
-{
-    if (v > std::numeric_limits<int32_t>::max()) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (v < std::numeric_limits<int32_t>::min()) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(v);
-}
-
 void gEncloseWithBox(GBox* box, float x, float y)
 {
     if (x < box->xmin) {

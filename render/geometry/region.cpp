@@ -67,6 +67,54 @@ int64_t xOnRow(const edge* e, int32_t y)
     return raster::clamp64(static_cast<Wide>(v * 268435456.0));
 }
 
+// The active edges of a row in their above order. Joins, caps and most
+// fills have a handful of edges: those stay on the stack and are sorted by
+// insertion, which is stable as the library sort is; the heap only serves
+// long rows.
+class EdgeOrder {
+public:
+    void clear()
+    {
+        size_ = 0;
+        spill_.clear();
+    }
+    void push_back(edge* e)
+    {
+        if (size_ < kInline) {
+            inline_[size_] = e;
+        } else {
+            if (size_ == kInline) {
+                spill_.assign(inline_, inline_ + kInline);
+            }
+            spill_.push_back(e);
+        }
+        ++size_;
+    }
+    void sortStable()
+    {
+        if (size_ > kInline) {
+            std::stable_sort(spill_.begin(), spill_.end(), aboveBefore);
+            return;
+        }
+        for (size_t i = 1; i < size_; ++i) {
+            edge* e = inline_[i];
+            size_t k = i;
+            for (; k > 0 && aboveBefore(e, inline_[k - 1]); --k) {
+                inline_[k] = inline_[k - 1];
+            }
+            inline_[k] = e;
+        }
+    }
+    size_t size() const { return size_; }
+    edge* operator[](size_t i) const { return size_ > kInline ? spill_[i] : inline_[i]; }
+
+private:
+    static constexpr size_t kInline = 32;
+    edge* inline_[kInline];
+    std::vector<edge*> spill_;
+    size_t size_ = 0;
+};
+
 Result emit(trapezoid* t, int32_t visibility, GClip* clip, int32_t fill, device* dev)
 {
     return visibility == GDVisibleInside ? dOutputTrapezoid(t, fill, dev) : dClipTrapezoid(t, clip, fill, dev);
@@ -161,7 +209,7 @@ Result dMakeRegion(int32_t visibility, GClip* clip, int32_t fill, device* dev, W
     edge* pending = dev->edges.first;
     cross* event = dev->crosses.first;
     edge* active = nullptr;
-    std::vector<edge*> above;
+    EdgeOrder above;
     Result result = kOK;
     while (result == kOK && event != nullptr) {
         const int32_t y = event->y;
@@ -208,7 +256,7 @@ Result dMakeRegion(int32_t visibility, GClip* clip, int32_t fill, device* dev, W
         for (edge* e = active; e != nullptr; e = e->below) {
             above.push_back(e);
         }
-        std::stable_sort(above.begin(), above.end(), aboveBefore);
+        above.sortStable();
         for (size_t i = 0; i < above.size(); ++i) {
             above[i]->above = i + 1 < above.size() ? above[i + 1] : nullptr;
         }

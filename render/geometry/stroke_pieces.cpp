@@ -20,9 +20,10 @@ constexpr int32_t kHalfPixel = 0x8000;
 constexpr int32_t kTwoPixels = 0x20000;
 constexpr float kFixedOne = 65536.0f;
 
+// Within ±4·10^18 first, NaN taken as the upper bound.
 int32_t fixedOf(double v)
 {
-    return saturateInt32(static_cast<int64_t>(std::fmax(std::fmin(v, 4.0e18), -4.0e18)));
+    return saturateInt32(static_cast<int64_t>(!(v < 4.0e18) ? 4.0e18 : (v < -4.0e18 ? -4.0e18 : v)));
 }
 
 bool thinPen(const gstate* state)

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "page_fixture.h"
 
@@ -151,6 +155,59 @@ TEST(FillEmitters, XorRowsStayInRowOrder)
         ASSERT_EQ(SetPCodeXORLset(y, y, y, p.dev()), kOK);
     }
     EXPECT_EQ(spansOf(p.dev()), "0: 0..0;3: 3..3;4: 4..4;5: 5..5;9: 9..9;");
+}
+
+// A row's spans kept as a plain sorted vector: a span joins every span it
+// overlaps and one that ends right before it.
+void modelPut(std::vector<std::pair<int, int>>& row, int a, int b)
+{
+    auto it = std::find_if(row.begin(), row.end(), [a](const auto& s) { return s.second + 1 >= a; });
+    if (it == row.end() || it->first > b) {
+        row.insert(it, {a, b});
+        return;
+    }
+    it->first = std::min(it->first, a);
+    it->second = std::max(it->second, b);
+    while (it + 1 != row.end() && (it + 1)->first <= b) {
+        it->second = std::max(it->second, (it + 1)->second);
+        row.erase(it + 1);
+    }
+}
+
+std::string modelSpans(const std::map<int, std::vector<std::pair<int, int>>>& rows)
+{
+    std::string out;
+    for (const auto& [y, spans] : rows) {
+        out += std::to_string(y) + ":";
+        for (const auto& [a, b] : spans) {
+            out += " " + std::to_string(a) + ".." + std::to_string(b);
+        }
+        out += ";";
+    }
+    return out;
+}
+
+TEST(FillEmitters, XorSpansInAnyOrderMatchTheSortedModel)
+{
+    // Rows visited up and down and spans left and right of the last merge,
+    // as strokes do; the second round runs on the memory the first freed.
+    std::mt19937 rng(4404);
+    Page p(999, 299, 64);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::map<int, std::vector<std::pair<int, int>>> model;
+        int y = 150;
+        for (int i = 0; i < 4000; ++i) {
+            y = std::clamp(y + static_cast<int>(rng() % 21) - 10, 0, 299);
+            const int a = static_cast<int>(rng() % 990);
+            const int b = a + static_cast<int>(rng() % (i % 3 == 0 ? 40 : 6));
+            ASSERT_EQ(SetPCodeXORLset(a, b, y, p.dev()), kOK);
+            modelPut(model[y], a, std::min(b, dRasterWidth(p.dev()) - 1));
+        }
+        EXPECT_EQ(spansOf(p.dev()), modelSpans(model));
+        ASSERT_EQ(dFlushXORLset(p.dev()), kOK);
+        EXPECT_EQ(p.dev()->xorLines, nullptr);
+    }
 }
 
 TEST(FillEmitters, SeventyXorSpansMakeTwoWideLineSets)

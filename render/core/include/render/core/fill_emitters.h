@@ -24,32 +24,49 @@ struct _xorlset {
     _xorspan* spans;
     int32_t y;
     int32_t count;
-    XorPool* pool;  // where the row's spans come from and go back to
+    XorPool* pool;    // where the row's spans come from and go back to
+    _xorspan* below;  // a span wholly left of the last one merged, where the next merge may start
 };
 
 // The rows and spans of a page's XOR lists, carved from chunks: a stroke
-// makes and frees them by the thousand, and all go at once after its flush.
+// makes and frees them by the thousand, so the chunks stay with the page for
+// the next stroke. Rows are also found by y through an index over the page.
 struct XorPool {
-    union Node {
-        _xorspan span;
-        _xorlset row;
-        Node* nextFree;
+    // Nodes of one size: freed ones first, then the unused tail of the
+    // newest chunk, then a new chunk.
+    class Store {
+    public:
+        explicit Store(size_t nodeBytes) : nodeBytes_(nodeBytes) {}
+        // Null when memory is exhausted.
+        void* allocate();
+        void free(void* node);
+        void release();
+
+    private:
+        struct Chunk;
+        struct FreeNode {
+            FreeNode* next;
+        };
+        size_t nodeBytes_;
+        Chunk* chunks_ = nullptr;
+        FreeNode* freeList_ = nullptr;
+        unsigned char* fresh_ = nullptr;
+        unsigned char* freshEnd_ = nullptr;
+        size_t chunkBytes_ = 0;
     };
-    struct Chunk;
 
     XorPool() = default;
     ~XorPool() { release(); }
     XorPool(const XorPool&) = delete;
     XorPool& operator=(const XorPool&) = delete;
 
-    // Null when memory is exhausted.
-    void* allocate();
-    void free(void* node);
-    // Gives every chunk back.
+    // Gives every chunk and the index back.
     void release();
 
-    Chunk* chunks = nullptr;
-    Node* freeList = nullptr;
+    Store spans{sizeof(_xorspan)};
+    Store rowNodes{sizeof(_xorlset)};
+    _xorlset** rows = nullptr;  // row y's list entry or null, for y below indexRows
+    int32_t indexRows = 0;
 };
 
 Result SetPCodeLset(int32_t x0, int32_t x1, int32_t y, device* dev);
@@ -73,8 +90,11 @@ Result SetPCodeXORLset(int32_t x0, int32_t x1, int32_t y, device* dev);
 Result SetPCodeXORRectangle(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
 Result PutXORLSet(_xorlset* row, uint16_t a, uint16_t b);
 Result dFlushXORLset(device* dev);
-// Frees the XOR span lists without making records.
+// Frees the XOR span lists without making records; their memory stays for
+// the page's next stroke.
 void dFreeXORLset(device* dev);
+// Gives the memory of the XOR lists back, at the end of the page.
+void dReleaseXORLset(device* dev);
 
 // Pixels of a band raster row: the page width, one less in the band-window modes.
 int32_t dRasterWidth(const device* dev);

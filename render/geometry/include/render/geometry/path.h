@@ -126,6 +126,10 @@ void gUnionBox(GBox* box, const GBox& other);
 
 // Float to signed 32-bit toward zero, saturating (NaN gives 0).
 int32_t truncToInt32(float v);
-int32_t saturateInt32(int64_t v);
+// Inline: the stroker converts every corner of every piece through it.
+inline int32_t saturateInt32(int64_t v)
+{
+    return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
+}
 
 }  // namespace render
