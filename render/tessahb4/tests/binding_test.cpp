@@ -33,6 +33,14 @@ std::unique_ptr<VORA> bindHostBasedColour()
     return facade;
 }
 
+template <class Proc>
+Proc entry(VORA& facade, const char* name)
+{
+    auto proc = reinterpret_cast<Proc>(facade.getFunctionPointerForName(name));
+    EXPECT_NE(proc, nullptr) << name;
+    return proc;
+}
+
 uint32_t countBands(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t user, vora::Rect*, vora::Rect*)
 {
     ++*reinterpret_cast<int*>(user);
@@ -86,6 +94,98 @@ TEST(TessaHB4, TheInstalledLibraryStartsAJobOnItsOwnServices)
     EXPECT_EQ(facade->VORA_End(handle), 0);
 }
 
+// Bands the installed library sends: number, kind, the ink (non-white pixels
+// of a colour band whose rows are rowPixels wide) and where the first lies.
+struct InkedBands {
+    uint32_t rowPixels = 0;
+    int bands = 0;
+    uint16_t kind = 0;
+    int inkPixels = 0;
+    int firstInkColumn = -1;
+    int firstInkRow = -1;
+};
+
+uint32_t collectInk(uint16_t kind, uint16_t band, uint8_t* data, uint32_t length, uint64_t user, vora::Rect*,
+                    vora::Rect*)
+{
+    auto& ink = *reinterpret_cast<InkedBands*>(user);
+    ++ink.bands;
+    ink.kind = kind;
+    const uint32_t rowBytes = ink.rowPixels * 4;
+    for (uint32_t i = 0; data != nullptr && i + 4 <= length; i += 4) {
+        if (data[i] != 255 || data[i + 1] != 255 || data[i + 2] != 255) {
+            if (ink.inkPixels++ == 0) {
+                ink.firstInkColumn = static_cast<int>((i % rowBytes) / 4);
+                ink.firstInkRow = static_cast<int>(band) * 32 + static_cast<int>(i / rowBytes);
+            }
+        }
+    }
+    return 0;
+}
+
+// A black rectangle filled on a page of each kind. The band-window modes
+// draw nothing until the first VORANextBand opens a window: before it the
+// default clip covers no row. Mode 9, the one the driver's host-based colour
+// pages use, has no window and sends whole bands.
+TEST(TessaHB4, TheInstalledLibraryPaintsAFilledRectangle)
+{
+    struct Case {
+        uint16_t mode;
+        int16_t window;      // bands VORANextBand opens first; 0 for no call
+        uint32_t rowPixels;  // words a band row: the raster's width, made even
+        int bands;
+        uint16_t kind;
+        int ink;
+    };
+    const Case cases[] = {
+        {2, 0, 100, 0, 0, 0},         // no window yet: nothing is drawn
+        {2, 4, 100, 1, 0x1000, 400},  // direct form, raster lastX (99) wide
+        {9, 0, 100, 1, 0x500, 400},   // whole band, lastX + 1 wide
+        {8, 4, 100, 1, 0x500, 400},
+    };
+    test_support::TempRoot root;
+    auto facade = bindHostBasedColour();
+    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
+    auto setMatrix = entry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
+    auto setColor = entry<vora::VORASetColorProc>(*facade, "VORASetColor");
+    auto logical = entry<vora::VORASetLogicalFuncProc>(*facade, "VORASetLogicalFunc");
+    auto rect = entry<vora::VORARectPathProc>(*facade, "VORARectPath");
+    auto fill = entry<vora::VORAFillProc>(*facade, "VORAFill");
+    ASSERT_TRUE(setMatrix && setColor && logical && rect && fill);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " window " << c.window);
+        InkedBands ink;
+        ink.rowPixels = c.rowPixels;
+        vora::JobInfo job{};
+        job.ImgDataOut = collectInk;
+        job.lParam = reinterpret_cast<uint64_t>(&ink);
+        vora::PageInfo page{99, 99, 32};
+        const uint64_t handle = facade->VORA_Init(&job, &page);
+        ASSERT_NE(handle, 0u);
+        ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{c.mode}, handle), 0);
+        if (c.window != 0) {
+            ASSERT_EQ(facade->VORA_NextBand(c.window, handle), 0);
+        }
+        vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+        ASSERT_EQ(setMatrix(&unit, handle), 0);
+        vora::VORAColor black{0, 0, 0, 0};
+        ASSERT_EQ(setColor(&black, 0, handle), 0);
+        ASSERT_EQ(logical(0xF0, handle), 0);
+        ASSERT_EQ(rect(10, 10, 20, 20, handle), 0);
+        ASSERT_EQ(fill(0, handle), 0);
+        EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
+        EXPECT_EQ(ink.bands, c.bands);
+        EXPECT_EQ(ink.kind, c.kind);
+        EXPECT_EQ(ink.inkPixels, c.ink);
+        if (c.ink != 0) {
+            EXPECT_EQ(ink.firstInkColumn, 10);
+            EXPECT_EQ(ink.firstInkRow, 10);
+        }
+        EXPECT_EQ(facade->VORA_End(handle), 0);
+    }
+}
+
 TEST(TessaHB4, OverTheStandInsAPageRunsThroughTheBinding)
 {
     test_support::TempRoot root;
@@ -128,14 +228,6 @@ TEST(TessaHB4, OverTheStandInsAPageRunsThroughTheBinding)
     EXPECT_EQ(pageInfo(&info, handle), 0);
     EXPECT_EQ(info.bandNum, 4);
     EXPECT_EQ(facade->VORA_End(handle), 0);
-}
-
-template <class Proc>
-Proc entry(VORA& facade, const char* name)
-{
-    auto proc = reinterpret_cast<Proc>(facade.getFunctionPointerForName(name));
-    EXPECT_NE(proc, nullptr) << name;
-    return proc;
 }
 
 TEST(TessaHB4, OverTheStandInsMatricesAttributesAndPathsAnswer)
