@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "filter/renderdev/vora.h"
 #include "filter/renderdev/vora_results.h"
@@ -183,6 +184,75 @@ TEST(TessaHB4, TheInstalledLibraryPaintsAFilledRectangle)
             EXPECT_EQ(ink.firstInkRow, 10);
         }
         EXPECT_EQ(facade->VORA_End(handle), 0);
+    }
+}
+
+// With alpha blending on, a constant alpha composes the fill over the band
+// and touches no pixel beyond the rectangle.
+TEST(TessaHB4, TheInstalledLibraryBlendsAFillWithAConstantAlpha)
+{
+    struct Case {
+        int32_t alpha;
+        uint8_t red;  // the red channel of a white band under black at that alpha
+    };
+    const Case cases[] = {{255, 0}, {128, 127}, {0, 255}};
+    test_support::TempRoot root;
+    auto facade = bindHostBasedColour();
+    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
+    auto setMatrix = entry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
+    auto setColor = entry<vora::VORASetColorProc>(*facade, "VORASetColor");
+    auto blend = entry<vora::VORAAlphaBlendProc>(*facade, "VORAAlphaBlend");
+    auto constAlpha = entry<vora::VORASetConstAlphaBlendProc>(*facade, "VORASetConstAlphaBlend");
+    auto rect = entry<vora::VORARectPathProc>(*facade, "VORARectPath");
+    auto fill = entry<vora::VORAFillProc>(*facade, "VORAFill");
+    ASSERT_TRUE(setMatrix && setColor && blend && constAlpha && rect && fill);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "alpha " << c.alpha);
+        std::vector<uint8_t> band;
+        vora::JobInfo job{};
+        job.ImgDataOut = [](uint16_t, uint16_t b, uint8_t* data, uint32_t length, uint64_t user, vora::Rect*,
+                            vora::Rect*) -> uint32_t {
+            if (b == 0) {
+                reinterpret_cast<std::vector<uint8_t>*>(user)->assign(data, data + length);
+            }
+            return 0;
+        };
+        job.lParam = reinterpret_cast<uint64_t>(&band);
+        job.capabilities = 0x200;  // alpha blending may be switched on
+        vora::PageInfo page{99, 99, 32};
+        const uint64_t handle = facade->VORA_Init(&job, &page);
+        ASSERT_NE(handle, 0u);
+        ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{9}, handle), 0);
+        vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+        ASSERT_EQ(setMatrix(&unit, handle), 0);
+        // With blending on, the fourth byte is the colour's own alpha: 255 is none.
+        vora::VORAColor black{0, 0, 0, 255};
+        ASSERT_EQ(setColor(&black, 0, handle), 0);
+        ASSERT_EQ(blend(1, handle), 0);
+        ASSERT_EQ(constAlpha(c.alpha, handle), 0);
+        ASSERT_EQ(rect(10, 10, 20, 20, handle), 0);
+        ASSERT_EQ(fill(0, handle), 0);
+        EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
+        EXPECT_EQ(facade->VORA_End(handle), 0);
+        if (c.alpha == 0 && band.empty()) {
+            continue;  // nothing painted: no band
+        }
+        ASSERT_EQ(band.size(), 100u * 4u * 32u);
+        int wrong = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                const uint8_t* p = band.data() + (y * 100 + x) * 4;
+                const bool inside = x >= 10 && x < 30 && y >= 10 && y < 30;
+                const uint8_t want = inside ? c.red : 255;
+                if (p[0] != want || p[1] != want || p[2] != want) {
+                    if (wrong++ < 4) {
+                        ADD_FAILURE() << "(" << x << "," << y << ") " << int{p[0]} << "/" << int{p[1]} << "/"
+                                      << int{p[2]} << " want " << int{want};
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
     }
 }
 
