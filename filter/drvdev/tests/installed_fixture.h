@@ -34,10 +34,9 @@ inline constexpr uint8_t kLongRunMark = 0x10;
 struct TappedPage {
     sheet_render::Raster raster;
     int bandHeight = 0;
-    bool gray = false;       // the page space the device selected
-    bool runMarks = false;   // colour bands carry run-continuity marks
+    bool gray = false;      // the page space the device selected
+    bool runMarks = false;  // colour bands carry run-continuity marks
     int bands = 0;
-    std::vector<uint16_t> kinds;
 };
 
 // The installed library behind the ordinary facade; its output callback is swapped for one that keeps the bands.
@@ -67,7 +66,6 @@ public:
         r.pixelBytes = 4;
         r.pixels.assign(r.bytesPerRow() * static_cast<size_t>(r.height), 255);
         page_->bands = 0;
-        page_->kinds.clear();
         return VORA::VORA_NewPage(mode, job);
     }
     uint16_t VORA_SelectSpace(uint16_t space, uint64_t job) override
@@ -82,7 +80,6 @@ private:
     {
         auto& page = *reinterpret_cast<TappedPage*>(user);
         ++page.bands;
-        page.kinds.push_back(kind);
         sheet_render::Raster& r = page.raster;
         if (data == nullptr || page.bandHeight <= 0 || r.pixels.empty()) {
             return 0;
@@ -186,7 +183,8 @@ inline Difference compareWithSheet(const sheet_render::Raster& got, const sheet_
             int b[3];
             levels(got, x, y, luminance, a);
             levels(sheet, x + dx, y + dy, luminance, b);
-            uint8_t* out = diff.pixels.data() + static_cast<size_t>(y) * diff.bytesPerRow() + 4 * static_cast<size_t>(x);
+            uint8_t* out =
+                diff.pixels.data() + static_cast<size_t>(y) * diff.bytesPerRow() + 4 * static_cast<size_t>(x);
             if (std::abs(a[0] - b[0]) <= 2 && std::abs(a[1] - b[1]) <= 2 && std::abs(a[2] - b[2]) <= 2) {
                 // Same: a faint copy of the sheet, for orientation.
                 out[0] = out[1] = out[2] = static_cast<uint8_t>(192 + b[1] / 4);

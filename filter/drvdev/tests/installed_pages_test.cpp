@@ -10,10 +10,14 @@
 #include <string>
 #include <utility>
 
+#include "documents.h"
 #include "filter/renderdev/cimmd_library.h"
 #include "font_fixture.h"
 #include "installed_fixture.h"
 #include "pdf_files.h"
+#include "render/core/band.h"
+#include "render/core/device.h"
+#include "render/core/pcode_global.h"
 
 namespace drvdev_test {
 namespace {
@@ -46,8 +50,7 @@ pdf_files::PdfBuilder resourcePage(const std::string& content)
             rgb += static_cast<char>(96);
         }
     }
-    b.stream(6, "/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceRGB /BitsPerComponent 8",
-             rgb);
+    b.stream(6, "/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceRGB /BitsPerComponent 8", rgb);
     // 4 x 4 index image over a four-entry palette.
     b.stream(7,
              "/Type /XObject /Subtype /Image /Width 4 /Height 4 /BitsPerComponent 8 "
@@ -79,8 +82,8 @@ const PageCase kPages[] = {
     {"clip", "q 180 132 m 228 180 l 276 132 l h W n 0.1 0.6 0.2 rg 168 120 120 72 re f Q\n"
              "q 24 24 96 96 re W n 0 0 0 rg 48 48 m 144 48 l 48 144 l f Q\n"},
     {"images", "q 3.84 0 0 3.84 12 72 cm /Im1 Do Q\n"
-               "q 48 0 0 48 36 72 cm /Im1 Do Q\n"
-               "q 48 0 0 48 96 72 cm /Im2 Do Q\n"},
+               "q 46.08 0 0 46.08 36 72 cm /Im1 Do Q\n"
+               "q 46.08 0 0 46.08 96 72 cm /Im2 Do Q\n"},
     {"text", "BT /F1 7 Tf 12 264 Td (Seven point text) Tj ET\n"
              "BT /F1 14 Tf 12 240 Td (Fourteen point) Tj ET\n"
              "BT /F1 30 Tf 0 0 0.6 rg 12 204 Td (Thirty) Tj ET\n"},
@@ -92,8 +95,8 @@ const PageCase kPages[] = {
                 "0 0 0.7 RG 4.8 w 84 132 m 132 180 l 156 132 l h S\n"
                 "q 180 132 m 228 180 l 276 132 l h W n 0.1 0.6 0.2 rg 168 120 120 72 re f Q\n"
                 "q 3.84 0 0 3.84 12 72 cm /Im1 Do Q\n"
-                "q 48 0 0 48 36 72 cm /Im1 Do Q\n"
-                "q 48 0 0 48 96 72 cm /Im2 Do Q\n"
+                "q 46.08 0 0 46.08 36 72 cm /Im1 Do Q\n"
+                "q 46.08 0 0 46.08 96 72 cm /Im2 Do Q\n"
                 "/CSP cs 0.6 0 0.6 /P1 scn 156 12 100 48 re f\n"
                 "q /Half gs 0 0.4 0.9 rg 192 36 72 72 re f Q\n"},
 };
@@ -111,7 +114,9 @@ void colourModel(_TabrixEnvironment& env, _TabrixEnvironmentNext&)
         env.mColorPrinter = 1;
         env.mKLXPAGES03Support = 1;
         env.mBrightnessConversionSupport = 1;
-        env.mDriverPageSupportLevel = 0x8009;  // type flags 0x3FF: alpha blending allowed
+        // Type flags 0x2FF: alpha blending allowed (0x200); without the smoothing variant of scaled images (0x100),
+        // which blends across large luminance steps where cairo's nearest filter does not.
+        env.mDriverPageSupportLevel = 0x2FF;
     }
 }
 
@@ -124,12 +129,12 @@ protected:
         filter::job::test::setFakeModels({});
     }
 
-    // The job prints colour pages, or gray pages when colour is false.
-    void build(bool colour)
+    // The job prints colour pages, or gray pages when colour is false, on the media of options.
+    void build(bool colour, int pages = 1, const char* options = "media=Custom.312x312 KlxpageResolution=1")
     {
         device_.reset();
         controller_.reset();
-        job_ = renderdev_test::makeModelJob(colourModel, "media=Custom.312x312 KlxpageResolution=1");
+        job_ = renderdev_test::makeModelJob(colourModel, options);
         job_->printParams().setCurrentPrintMode(2);
         job_->userParams().record().layout.layoutPage = 1;
         job_->userParams().record().printCommon.colorMode = colour ? 1 : 0;
@@ -137,8 +142,8 @@ protected:
         setup.params = job_.get();
         setup.makeRenderer = [this](uint8_t c, uint8_t hostBased, uint8_t s4,
                                     const filter::renderdev::VoraInfoParam& info) {
-            return std::make_unique<BandTappingVora>(c, hostBased, s4, &info,
-                                                     filter::renderdev::voraJobSettings(*job_), &page_);
+            return std::make_unique<BandTappingVora>(c, hostBased, s4, &info, filter::renderdev::voraJobSettings(*job_),
+                                                     &page_);
         };
         setup.makeWriter = [this]() -> std::unique_ptr<PageCommand> {
             return std::make_unique<test_support::RecordingHostBaseWriter>(job_.get());
@@ -150,27 +155,43 @@ protected:
         filter::job::PageControlParam param;
         param.endUnit = 1;
         param.firstPage = 1;
-        param.lastPage = 1;
+        param.lastPage = pages;
         param.layoutPage = 1;
-        param.effectivePages = 1;
+        param.effectivePages = pages;
         param.params = job_.get();
         controller_ = std::make_unique<filter::job::PageController>(param);
         device_->setPageController(controller_.get());
     }
 
-    // Prints page 1 of pdf through the device; page_ holds its bands.
-    void print(const fs::path& pdf)
+    // Prints pages 1 to pages of pdf through the device; page_ holds the last page's bands. Every page sends bands
+    // and the painters refuse no record.
+    void print(const fs::path& pdf, int pages = 1)
     {
         globalVPParams = job_.get();
         GString name(pdf.c_str());
         PDFReference doc(&name, nullptr, nullptr, &pdffonts_test::env().params);
         ASSERT_TRUE(doc.isOk());
         device_->writePreCommands();
-        testing::internal::CaptureStderr();
-        doc.ProcessingPage(device_.get(), 1, kDpi, 0);
-        const std::string err = testing::internal::GetCapturedStderr();
+        for (int n = 1; n <= pages; ++n) {
+            SCOPED_TRACE(testing::Message() << "page " << n);
+            testing::internal::CaptureStderr();
+            doc.ProcessingPage(device_.get(), n, kDpi, 0);
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(err.find("ERROR:"), std::string::npos) << err;
+            EXPECT_GT(page_.bands, 0);
+            EXPECT_EQ(refusedRecords(), 0u);
+        }
         globalVPParams = nullptr;
-        EXPECT_EQ(err.find("ERROR:"), std::string::npos) << err;
+    }
+
+    // The painters' count of refused records on the job's band buffer, read through the job handle (the job
+    // record's address).
+    uint64_t refusedRecords() const
+    {
+        const auto* job = reinterpret_cast<const render::gglobal*>(static_cast<uintptr_t>(device_->jobHandle()));
+        return job == nullptr || job->pcodeGlobal == nullptr || job->pcodeGlobal->GetBand() == nullptr
+                   ? 0
+                   : job->pcodeGlobal->GetBand()->GetRejectedRecords();
     }
 
     static fs::path reviewDir()
@@ -211,10 +232,28 @@ TEST_F(InstalledPagesTest, PagesMatchCairoOnAColourAndAMonoModel)
             const int dy = (sheet->height - page_.raster.height + 1) / 2;
             const Difference d =
                 compareWithSheet(page_.raster, *sheet, dx, dy, !colour, reviewDir() / (stem + "_difference.png"));
-            EXPECT_GT(page_.bands, 0);
             EXPECT_LE(d.fraction(), 0.005) << d.pixels << " of " << d.total;
             EXPECT_EQ(d.offEdge, 0u);
         }
+    }
+}
+
+// The generated manual and colour document, A4, through the library under the sanitizers: every page sends bands
+// and no painter refuses a record.
+TEST_F(InstalledPagesTest, TheManualAndTheColourDocumentPrintWithNoRefusedRecord)
+{
+    constexpr int kPages = 30;  // the whole-job tests' long documents
+    const std::pair<const char*, pdf_files::PdfBuilder> documents[] = {
+        {"manual", pagedev_documents::manual(kPages)},
+        {"colour", pagedev_documents::colourDocument(kPages)},
+    };
+    for (const auto& [name, builder] : documents) {
+        SCOPED_TRACE(name);
+        const fs::path pdf = root_.dir() / (std::string(name) + ".pdf");
+        builder.write(pdf);
+        ASSERT_NO_FATAL_FAILURE(build(true, kPages, "media=Custom.595x842 KlxpageResolution=1"));
+        print(pdf, kPages);
+        sheet_render::writePNG(page_.raster, reviewDir() / (std::string("document_") + name + "_last_page.png"));
     }
 }
 
