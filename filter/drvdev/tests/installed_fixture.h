@@ -20,8 +20,10 @@
 #include "filter/job/page_controller.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/pdf_reference.h"
+#include "filter/renderdev/cimmd_library.h"
 #include "filter/renderdev/vora.h"
 #include "model_job.h"
+#include "pdf_files.h"
 #include "recording_hb_writer.h"
 #include "sheet_render.h"
 #include "test_support/temp_root.h"
@@ -117,6 +119,132 @@ private:
     }
     TappedPage* page_;
 };
+
+inline constexpr int kDpi = 300;
+inline constexpr const char* kFixtureMedia = "media=Custom.312x312 KlxpageResolution=1";
+
+// A colour host-based model (set 03) at 300 dpi with alpha blending.
+inline void colourModel(_TabrixEnvironment& env, _TabrixEnvironmentNext&)
+{
+    env.mResolutionCount = 1;
+    env.mResolutionList[0] = 1;
+    env.mResolutionDefault = 1;
+    env.mPaperRecord.ivDPI = kDpi;
+    env.mPaperRecord.ihDPI = kDpi;
+    env.mHostbasedPrinter = 1;
+    env.mColorPrinter = 1;
+    env.mKLXPAGES03Support = 1;
+    env.mBrightnessConversionSupport = 1;
+    // Type flags 0x2FF: alpha blending allowed (0x200); without the smoothing variant of scaled images (0x100),
+    // which blends across large luminance steps where cairo's nearest filter does not.
+    env.mDriverPageSupportLevel = 0x2FF;
+}
+
+// A print-mode-2 job on the colour model and the device over the installed library, its bands tapped into page;
+// the writer records the host-based stream.
+struct InstalledDevice {
+    TappedPage page;
+    std::unique_ptr<filter::job::GlobalVPParams> job;
+    std::unique_ptr<filter::job::PageController> controller;
+    std::unique_ptr<filter::drvdev::DriverPageOutputDev> device;
+    std::string stderrText;
+
+    ~InstalledDevice() { close(); }
+    void close()
+    {
+        device.reset();
+        controller.reset();
+    }
+    // Colour or gray pages, pages of them, on the media of options; false when the device is not ok.
+    bool open(bool colour, int pages, const char* options)
+    {
+        close();
+        job = renderdev_test::makeModelJob(colourModel, options);
+        job->printParams().setCurrentPrintMode(2);
+        job->userParams().record().layout.layoutPage = 1;
+        job->userParams().record().printCommon.colorMode = colour ? 1 : 0;
+        filter::drvdev::DriverDeviceSetup setup;
+        setup.params = job.get();
+        setup.makeRenderer = [this](uint8_t c, uint8_t hostBased, uint8_t s4,
+                                    const filter::renderdev::VoraInfoParam& info) {
+            return std::make_unique<BandTappingVora>(c, hostBased, s4, &info, filter::renderdev::voraJobSettings(*job),
+                                                     &page);
+        };
+        setup.makeWriter = [this]() -> std::unique_ptr<PageCommand> {
+            return std::make_unique<test_support::RecordingHostBaseWriter>(job.get());
+        };
+        testing::internal::CaptureStderr();
+        device = std::make_unique<filter::drvdev::DriverPageOutputDev>(setup);
+        stderrText = testing::internal::GetCapturedStderr();
+        if (!device->isOk()) {
+            return false;
+        }
+        filter::job::PageControlParam param;
+        param.endUnit = 1;
+        param.firstPage = 1;
+        param.lastPage = pages;
+        param.layoutPage = 1;
+        param.effectivePages = pages;
+        param.params = job.get();
+        controller = std::make_unique<filter::job::PageController>(param);
+        device->setPageController(controller.get());
+        return true;
+    }
+};
+
+// A square page of 312 pt (1300 dots) showing content, with a font, two images, a 1-bit pattern and a half-opaque
+// graphics state. Coordinates that are multiples of 0.24 pt fall on dot boundaries.
+inline pdf_files::PdfBuilder resourcePage(const std::string& content)
+{
+    // Kept 12 pt in from the printable area's left and bottom edges.
+    pdf_files::PdfBuilder b = pdf_files::onePage("1 0 0 1 12 12 cm\n" + content);
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 312 312] /Contents 4 0 R /Resources << "
+                "/Font << /F1 5 0 R >> /XObject << /Im1 6 0 R /Im2 7 0 R >> /Pattern << /P1 8 0 R >> "
+                "/ColorSpace << /CSP [/Pattern /DeviceRGB] >> /ExtGState << /Half << /ca 0.5 >> >> >> >>");
+    b.object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    // 16 x 16 RGB: red across, green down, blue fixed.
+    std::string rgb;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            rgb += static_cast<char>(x * 17);
+            rgb += static_cast<char>(y * 17);
+            rgb += static_cast<char>(96);
+        }
+    }
+    b.stream(6, "/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceRGB /BitsPerComponent 8", rgb);
+    // 4 x 4 index image over a four-entry palette.
+    b.stream(7,
+             "/Type /XObject /Subtype /Image /Width 4 /Height 4 /BitsPerComponent 8 "
+             "/ColorSpace [/Indexed /DeviceRGB 3 <FF0000 00A000 0000FF FFC000>]",
+             std::string("\x00\x01\x02\x03\x01\x02\x03\x00\x02\x03\x00\x01\x03\x00\x01\x02", 16));
+    // An 8 x 8 stencil on an 8-unit cell: an uncoloured pattern reaches the library as a 1-bit screen. The
+    // interpreter sizes such a cell at 4 dots a unit (32 dots at 300 dpi) whatever the pattern matrix; the matrix
+    // gives cairo the same 32 dots. The library anchors screens to its page, the printable area 50 dots in from the
+    // sheet's top left; the matrix moves cairo's cells there too (18 dots right, 2 up: 1300 - 50 is 2 past a
+    // multiple of 32).
+    b.stream(8,
+             "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 8 8] /XStep 8 /YStep 8 "
+             "/Matrix [0.96 0 0 0.96 4.32 0.48] /Resources << /XObject << /M 9 0 R >> >>",
+             "q 8 0 0 8 0 0 cm /M Do Q");
+    b.stream(9, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ImageMask true /BitsPerComponent 1",
+             std::string("\xF0\xF0\xF0\xF0\x0F\x0F\x0F\x0F", 8));
+    return b;
+}
+
+// The fixture page: text at three sizes, filled and stroked paths, a clip, an RGB image at 1:1 and scaled, an index
+// image, a 1-bit pattern fill and a half-opaque fill.
+inline constexpr const char* kFixturePage =
+    "BT /F1 7 Tf 12 264 Td (Seven point text) Tj ET\n"
+    "BT /F1 14 Tf 12 240 Td (Fourteen point) Tj ET\n"
+    "BT /F1 30 Tf 0 0 0.6 rg 12 204 Td (Thirty) Tj ET\n"
+    "0.8 0.1 0.1 rg 12 132 48 48 re f\n"
+    "0 0 0.7 RG 4.8 w 84 132 m 132 180 l 156 132 l h S\n"
+    "q 180 132 m 228 180 l 276 132 l h W n 0.1 0.6 0.2 rg 168 120 120 72 re f Q\n"
+    "q 3.84 0 0 3.84 12 72 cm /Im1 Do Q\n"
+    "q 46.08 0 0 46.08 36 72 cm /Im1 Do Q\n"
+    "q 46.08 0 0 46.08 96 72 cm /Im2 Do Q\n"
+    "/CSP cs 0.6 0 0.6 /P1 scn 156 12 96 48 re f\n"
+    "q /Half gs 0 0.4 0.9 rg 192 36 72 72 re f Q\n";
 
 // What a comparison found: pixels differing by more than 2 in a channel, and those of them farther than 1 px from
 // a cairo edge.
