@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "filter/renderdev/vora.h"
 #include "filter/renderdev/vora_results.h"
@@ -31,6 +32,14 @@ std::unique_ptr<VORA> bindHostBasedColour()
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "");
     return facade;
+}
+
+template <class Proc>
+Proc entry(VORA& facade, const char* name)
+{
+    auto proc = reinterpret_cast<Proc>(facade.getFunctionPointerForName(name));
+    EXPECT_NE(proc, nullptr) << name;
+    return proc;
 }
 
 uint32_t countBands(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t user, vora::Rect*, vora::Rect*)
@@ -86,6 +95,167 @@ TEST(TessaHB4, TheInstalledLibraryStartsAJobOnItsOwnServices)
     EXPECT_EQ(facade->VORA_End(handle), 0);
 }
 
+// Bands the installed library sends: number, kind, the ink (non-white pixels
+// of a colour band whose rows are rowPixels wide) and where the first lies.
+struct InkedBands {
+    uint32_t rowPixels = 0;
+    int bands = 0;
+    uint16_t kind = 0;
+    int inkPixels = 0;
+    int firstInkColumn = -1;
+    int firstInkRow = -1;
+};
+
+uint32_t collectInk(uint16_t kind, uint16_t band, uint8_t* data, uint32_t length, uint64_t user, vora::Rect*,
+                    vora::Rect*)
+{
+    auto& ink = *reinterpret_cast<InkedBands*>(user);
+    ++ink.bands;
+    ink.kind = kind;
+    const uint32_t rowBytes = ink.rowPixels * 4;
+    for (uint32_t i = 0; data != nullptr && i + 4 <= length; i += 4) {
+        if (data[i] != 255 || data[i + 1] != 255 || data[i + 2] != 255) {
+            if (ink.inkPixels++ == 0) {
+                ink.firstInkColumn = static_cast<int>((i % rowBytes) / 4);
+                ink.firstInkRow = static_cast<int>(band) * 32 + static_cast<int>(i / rowBytes);
+            }
+        }
+    }
+    return 0;
+}
+
+// A black rectangle filled on a page of each kind. The band-window modes
+// draw nothing until the first VORANextBand opens a window: before it the
+// default clip covers no row. Mode 9, the one the driver's host-based colour
+// pages use, has no window and sends whole bands.
+TEST(TessaHB4, TheInstalledLibraryPaintsAFilledRectangle)
+{
+    struct Case {
+        uint16_t mode;
+        int16_t window;      // bands VORANextBand opens first; 0 for no call
+        uint32_t rowPixels;  // words a band row: the raster's width, made even
+        int bands;
+        uint16_t kind;
+        int ink;
+    };
+    const Case cases[] = {
+        {2, 0, 100, 0, 0, 0},         // no window yet: nothing is drawn
+        {2, 4, 100, 1, 0x1000, 400},  // direct form, raster lastX (99) wide
+        {9, 0, 100, 1, 0x500, 400},   // whole band, lastX + 1 wide
+        {8, 4, 100, 1, 0x500, 400},
+    };
+    test_support::TempRoot root;
+    auto facade = bindHostBasedColour();
+    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
+    auto setMatrix = entry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
+    auto setColor = entry<vora::VORASetColorProc>(*facade, "VORASetColor");
+    auto logical = entry<vora::VORASetLogicalFuncProc>(*facade, "VORASetLogicalFunc");
+    auto rect = entry<vora::VORARectPathProc>(*facade, "VORARectPath");
+    auto fill = entry<vora::VORAFillProc>(*facade, "VORAFill");
+    ASSERT_TRUE(setMatrix && setColor && logical && rect && fill);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " window " << c.window);
+        InkedBands ink;
+        ink.rowPixels = c.rowPixels;
+        vora::JobInfo job{};
+        job.ImgDataOut = collectInk;
+        job.lParam = reinterpret_cast<uint64_t>(&ink);
+        vora::PageInfo page{99, 99, 32};
+        const uint64_t handle = facade->VORA_Init(&job, &page);
+        ASSERT_NE(handle, 0u);
+        ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{c.mode}, handle), 0);
+        if (c.window != 0) {
+            ASSERT_EQ(facade->VORA_NextBand(c.window, handle), 0);
+        }
+        vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+        ASSERT_EQ(setMatrix(&unit, handle), 0);
+        vora::VORAColor black{0, 0, 0, 0};
+        ASSERT_EQ(setColor(&black, 0, handle), 0);
+        ASSERT_EQ(logical(0xF0, handle), 0);
+        ASSERT_EQ(rect(10, 10, 20, 20, handle), 0);
+        ASSERT_EQ(fill(0, handle), 0);
+        EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
+        EXPECT_EQ(ink.bands, c.bands);
+        EXPECT_EQ(ink.kind, c.kind);
+        EXPECT_EQ(ink.inkPixels, c.ink);
+        if (c.ink != 0) {
+            EXPECT_EQ(ink.firstInkColumn, 10);
+            EXPECT_EQ(ink.firstInkRow, 10);
+        }
+        EXPECT_EQ(facade->VORA_End(handle), 0);
+    }
+}
+
+// With alpha blending on, a constant alpha composes the fill over the band
+// and touches no pixel beyond the rectangle.
+TEST(TessaHB4, TheInstalledLibraryBlendsAFillWithAConstantAlpha)
+{
+    struct Case {
+        int32_t alpha;
+        uint8_t red;  // the red channel of a white band under black at that alpha
+    };
+    const Case cases[] = {{255, 0}, {128, 127}, {0, 255}};
+    test_support::TempRoot root;
+    auto facade = bindHostBasedColour();
+    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
+    auto setMatrix = entry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
+    auto setColor = entry<vora::VORASetColorProc>(*facade, "VORASetColor");
+    auto blend = entry<vora::VORAAlphaBlendProc>(*facade, "VORAAlphaBlend");
+    auto constAlpha = entry<vora::VORASetConstAlphaBlendProc>(*facade, "VORASetConstAlphaBlend");
+    auto rect = entry<vora::VORARectPathProc>(*facade, "VORARectPath");
+    auto fill = entry<vora::VORAFillProc>(*facade, "VORAFill");
+    ASSERT_TRUE(setMatrix && setColor && blend && constAlpha && rect && fill);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "alpha " << c.alpha);
+        std::vector<uint8_t> band;
+        vora::JobInfo job{};
+        job.ImgDataOut = [](uint16_t, uint16_t b, uint8_t* data, uint32_t length, uint64_t user, vora::Rect*,
+                            vora::Rect*) -> uint32_t {
+            if (b == 0) {
+                reinterpret_cast<std::vector<uint8_t>*>(user)->assign(data, data + length);
+            }
+            return 0;
+        };
+        job.lParam = reinterpret_cast<uint64_t>(&band);
+        job.capabilities = 0x200;  // alpha blending may be switched on
+        vora::PageInfo page{99, 99, 32};
+        const uint64_t handle = facade->VORA_Init(&job, &page);
+        ASSERT_NE(handle, 0u);
+        ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{9}, handle), 0);
+        vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+        ASSERT_EQ(setMatrix(&unit, handle), 0);
+        // With blending on, the fourth byte is the colour's own alpha: 255 is none.
+        vora::VORAColor black{0, 0, 0, 255};
+        ASSERT_EQ(setColor(&black, 0, handle), 0);
+        ASSERT_EQ(blend(1, handle), 0);
+        ASSERT_EQ(constAlpha(c.alpha, handle), 0);
+        ASSERT_EQ(rect(10, 10, 20, 20, handle), 0);
+        ASSERT_EQ(fill(0, handle), 0);
+        EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
+        EXPECT_EQ(facade->VORA_End(handle), 0);
+        if (c.alpha == 0 && band.empty()) {
+            continue;  // nothing painted: no band
+        }
+        ASSERT_EQ(band.size(), 100u * 4u * 32u);
+        int wrong = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                const uint8_t* p = band.data() + (y * 100 + x) * 4;
+                const bool inside = x >= 10 && x < 30 && y >= 10 && y < 30;
+                const uint8_t want = inside ? c.red : 255;
+                if (p[0] != want || p[1] != want || p[2] != want) {
+                    if (wrong++ < 4) {
+                        ADD_FAILURE() << "(" << x << "," << y << ") " << int{p[0]} << "/" << int{p[1]} << "/"
+                                      << int{p[2]} << " want " << int{want};
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(TessaHB4, OverTheStandInsAPageRunsThroughTheBinding)
 {
     test_support::TempRoot root;
@@ -128,14 +298,6 @@ TEST(TessaHB4, OverTheStandInsAPageRunsThroughTheBinding)
     EXPECT_EQ(pageInfo(&info, handle), 0);
     EXPECT_EQ(info.bandNum, 4);
     EXPECT_EQ(facade->VORA_End(handle), 0);
-}
-
-template <class Proc>
-Proc entry(VORA& facade, const char* name)
-{
-    auto proc = reinterpret_cast<Proc>(facade.getFunctionPointerForName(name));
-    EXPECT_NE(proc, nullptr) << name;
-    return proc;
 }
 
 TEST(TessaHB4, OverTheStandInsMatricesAttributesAndPathsAnswer)
