@@ -404,6 +404,13 @@ void SheetOutputDev::drawString(GfxState* state, GString* s)
     state->textTransformDelta(0, state->getRise(), &riseX, &riseY);
     state->setCurX(state->getCurX() + riseX);
     state->setCurY(state->getCurY() + riseY);
+    // Plain filled text is drawn as glyph runs; stroked, clipping and
+    // pattern text need the outlines, and so do fonts without a drawing face.
+    if (mode == 0 && !patternText && font->getType() != fontType3 && fillGlyphRuns(state, font, s, glyph)) {
+        state->setCurX(state->getCurX() - riseX);
+        state->setCurY(state->getCurY() - riseY);
+        return;
+    }
     // The outlines start at the current point of each glyph; the
     // interpreter moves past the string itself, except after pattern text.
     using filter::pagedev::OutlineOrigin;

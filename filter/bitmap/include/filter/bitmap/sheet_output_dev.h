@@ -12,7 +12,9 @@
 #include "filter/interp/gfx_color.h"
 #include "filter/interp/output_dev.h"
 
+class DrawTextImage;
 class EmbeddedFont;
+class GfxFont;
 struct GlyphWarnings;
 
 namespace platform::gfx {
@@ -91,6 +93,9 @@ private:
     // Multiplies the kept mask into the image's premultiplied pixels and
     // drops it.
     void applySoftMask(std::vector<uint8_t>& rgba, int width, int height);
+    // Fills the string's glyphs as glyph runs; false when a glyph's font
+    // cannot be drawn that way (nothing is drawn then).
+    bool fillGlyphRuns(GfxState* state, GfxFont* font, GString* s, DrawTextImage& glyph);
     // The outlines of the clipping text shown so far, as one clip.
     void applyTextClip();
 
