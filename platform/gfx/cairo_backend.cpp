@@ -397,6 +397,46 @@ void CairoBackend::after(const DeviceBox& box)
     }
 }
 
+void CairoBackend::clipToOperation(const DrawOp& op, const GState& state)
+{
+    bool known = true;
+    switch (op.kind) {
+    case DrawOp::Kind::FillRect:
+    case DrawOp::Kind::StrokeRect:
+    case DrawOp::Kind::ClearRect:
+    case DrawOp::Kind::FillPath:
+    case DrawOp::Kind::StrokePath:
+    case DrawOp::Kind::DrawImage:
+        known = setMatrix(state.ctm);
+        if (op.kind == DrawOp::Kind::FillPath || op.kind == DrawOp::Kind::StrokePath) {
+            addPath(cr_, op.path);
+        } else {
+            // An image fills its destination rectangle.
+            cairo_rectangle(cr_, op.rect.origin.x, op.rect.origin.y, op.rect.size.width, op.rect.size.height);
+        }
+        break;
+    case DrawOp::Kind::ShowGlyphs:
+        known = false;
+        break;
+    }
+    if (!known) {
+        cairo_new_path(cr_);
+        return;
+    }
+    const bool stroke = op.kind == DrawOp::Kind::StrokeRect || op.kind == DrawOp::Kind::StrokePath;
+    if (stroke) {
+        cairo_set_line_width(cr_, state.lineWidth);
+        cairo_set_line_cap(cr_, capOf(state.lineCap));
+        cairo_set_line_join(cr_, joinOf(state.lineJoin));
+        cairo_set_miter_limit(cr_, state.miterLimit);
+    }
+    const DeviceBox box = extents(stroke);
+    cairo_new_path(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_rectangle(cr_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    cairo_clip(cr_);
+}
+
 void CairoBackend::draw(const DrawOp& op, const GState& state, const AffineTransform& textMatrix)
 {
     if (!canDraw()) {
@@ -410,6 +450,8 @@ void CairoBackend::draw(const DrawOp& op, const GState& state, const AffineTrans
         // drawing goes into a group composited onto the target after.
         const bool masked = state.softMask != nullptr || (swap_ && state.blendMode >= BlendMode::Hue);
         if (masked) {
+            // The group holds what the operation can touch, not the whole clip.
+            clipToOperation(op, state);
             cairo_push_group(cr_);
         } else {
             cairo_set_operator(cr_, operatorOf(state.blendMode));

@@ -65,6 +65,9 @@ private:
     bool paintImage(const DrawOp& op, const GState& state);
     bool paintGlyphs(const DrawOp& op, const GState& state, const AffineTransform& textMatrix);
     void recoverFromError();
+    // Narrows the clip to the device pixels the operation can touch, where
+    // that is known before drawing.
+    void clipToOperation(const DrawOp& op, const GState& state);
     // Hooks that run only outside layers: inside one, the target is untouched
     // until the outermost layer ends.
     void before(const DeviceBox& box);

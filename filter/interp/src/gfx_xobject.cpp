@@ -179,15 +179,10 @@ void Gfx::doSoftMask(Object* smask)
             for (double& v : c) {
                 v = clip01(v);
             }
-            const double rgb[3] = {n == 1   ? c[0]
-                                   : n == 3 ? c[0]
-                                            : (1 - c[0]) * (1 - c[3]),
-                                   n == 1   ? c[0]
-                                   : n == 3 ? c[1]
-                                            : (1 - c[1]) * (1 - c[3]),
-                                   n == 1   ? c[0]
-                                   : n == 3 ? c[2]
-                                            : (1 - c[2]) * (1 - c[3])};
+            double rgb[3] = {c[0], c[0], c[0]};
+            for (int i = 0; i < 3 && n > 1; ++i) {
+                rgb[i] = n == 3 ? c[i] : (1 - c[i]) * (1 - c[3]);
+            }
             backdrop = {dblToCol(rgb[0]), dblToCol(rgb[1]), dblToCol(rgb[2])};
         }
     }

@@ -197,6 +197,37 @@ std::vector<Case> cases()
                            cairo_surface_destroy(m);
                        }});
     }
+    all.push_back({"masked strokes keep their width and caps",
+                   [](Context& c) {
+                       c.beginSoftMask();
+                       c.setFillColor({1, 1, 1, 1});
+                       c.fillRect(Rect::make(0, 0, 20, kSide));
+                       c.endSoftMask(SoftMaskKind::Luminosity, {0, 0, 0, 1});
+                       Path line;
+                       line.moveTo({4, 4});
+                       line.lineTo({36, 30});
+                       c.setStrokeColor({0, 0.5, 0, 1});
+                       c.setLineWidth(7);
+                       c.setLineCap(LineCap::Square);
+                       c.strokePath(line);
+                   },
+                   [](cairo_t* cr) {
+                       cairo_surface_t* m = cairo_image_surface_create(CAIRO_FORMAT_A8, kSide, kSide);
+                       cairo_t* mc = cairo_create(m);
+                       rect(mc, 0, 0, 20, kSide);
+                       cairo_fill(mc);
+                       cairo_destroy(mc);
+                       cairo_push_group(cr);
+                       cairo_move_to(cr, 4, kSide - 4);
+                       cairo_line_to(cr, 36, kSide - 30);
+                       cairo_set_source_rgb(cr, 0, 0.5, 0);
+                       cairo_set_line_width(cr, 7);
+                       cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+                       cairo_stroke(cr);
+                       cairo_pop_group_to_source(cr);
+                       cairo_mask_surface(cr, m, 0, 0);
+                       cairo_surface_destroy(m);
+                   }});
     return all;
 }
 

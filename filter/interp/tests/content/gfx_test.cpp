@@ -328,8 +328,9 @@ TEST(GfxStates, SoftMaskGroupsReachOnlyDevicesThatKeepMasks)
                               "stream 0 0 5 5 re fendstream";
     const std::string resources = "<< /ExtGState << /L << /ca 0.5 /SMask << /S /Luminosity /BC [0 1 0] " + group +
                                   " >> >> /A << /SMask << /S /Alpha /BC [1] " + group +
+                                  " >> >> /C << /SMask << /S /Luminosity /BC [1 0 0 0] " + group +
                                   " >> >> /N << /SMask /None >> /X << /SMask << /S /Other " + group + " >> >> >> >>";
-    const std::string content = "/L gs /A gs /N gs /X gs 0 0 1 1 re f";
+    const std::string content = "/L gs /A gs /C gs /N gs /X gs 0 0 1 1 re f";
     EXPECT_EQ(countOf(interpret(content, resources), "fill"), 1);
 
     MaskingDevice dev;
@@ -340,8 +341,9 @@ TEST(GfxStates, SoftMaskGroupsReachOnlyDevicesThatKeepMasks)
         Gfx gfx(&dev, 1, res->getDict(), 72, box, 0, box, 0, nullptr);
         gfx.display(&str, 1);
     }
-    EXPECT_EQ(dev.count("fill"), 3u);
-    EXPECT_EQ(dev.calls, (std::vector<std::string>{"begin", "end 0 0 255 0", "begin", "end 1 255 255 255", "clear"}));
+    EXPECT_EQ(dev.count("fill"), 4u);
+    EXPECT_EQ(dev.calls, (std::vector<std::string>{"begin", "end 0 0 255 0", "begin", "end 1 255 255 255", "begin",
+                                                   "end 0 0 255 255", "clear"}));
 }
 
 }  // namespace
