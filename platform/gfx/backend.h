@@ -19,6 +19,17 @@ public:
         return false;
     }
     virtual void endPage() {}
+    // Transparency layers (Context::beginTransparencyLayer); state is the
+    // one the layer composites under. Backends without layers draw straight
+    // through them and make no soft masks.
+    virtual void beginLayer() {}
+    virtual void endLayer(const GState& state) { (void)state; }
+    virtual std::shared_ptr<const SoftMask> endMaskLayer(SoftMaskKind kind, const Color& backdrop)
+    {
+        (void)kind;
+        (void)backdrop;
+        return nullptr;
+    }
     virtual int close() { return 0; }
     virtual const std::vector<DrawCall>* recordedCalls() const { return nullptr; }
 };

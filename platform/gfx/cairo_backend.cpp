@@ -2,6 +2,7 @@
 
 #include "cairo_backend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -65,11 +66,6 @@ cairo_line_join_t joinOf(LineJoin join)
     }
     return CAIRO_LINE_JOIN_MITER;
 }
-
-struct SurfaceRef {
-    cairo_surface_t* s;
-    ~SurfaceRef() { cairo_surface_destroy(s); }
-};
 
 // An image surface of the image's pixels. Where the destination's memory is
 // R,G,B,A, the image's own R,G,B,A bytes are what cairo must see; elsewhere
@@ -201,6 +197,9 @@ void CairoBackend::recoverFromError()
     // An error sticks to the drawing state; start a fresh one on the surface.
     cairo_destroy(cr_);
     cr_ = cairo_create(surface_);
+    // The groups went with the old state: later drawing goes to the target.
+    groups_.assign(groups_.size(), false);
+    openGroups_ = 0;
 }
 
 bool CairoBackend::setMatrix(const AffineTransform& userToBase)
@@ -308,7 +307,7 @@ bool CairoBackend::paintShape(const DrawOp& op, const GState& state)
         cairo_set_dash(cr_, state.lineDash.data(), static_cast<int>(state.lineDash.size()), state.lineDashPhase);
     }
     box_ = wantsExtents() ? extents(stroke) : DeviceBox{};
-    beforeDraw(box_);
+    before(box_);
     if (stroke) {
         cairo_stroke(cr_);
     } else {
@@ -338,7 +337,7 @@ bool CairoBackend::paintImage(const DrawOp& op, const GState& state)
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_rectangle(cr_, 0, 0, w, h);
     box_ = wantsExtents() ? extents(false) : DeviceBox{};
-    beforeDraw(box_);
+    before(box_);
     cairo_clip(cr_);
     cairo_paint_with_alpha(cr_, state.alpha);
     return true;
@@ -379,9 +378,63 @@ bool CairoBackend::paintGlyphs(const DrawOp& op, const GState& state, const Affi
     } else {
         box_ = {};
     }
-    beforeDraw(box_);
+    before(box_);
     cairo_show_glyphs(cr_, glyphs.data(), count);
     return true;
+}
+
+void CairoBackend::before(const DeviceBox& box)
+{
+    if (openGroups_ == 0) {
+        beforeDraw(box);
+    }
+}
+
+void CairoBackend::after(const DeviceBox& box)
+{
+    if (openGroups_ == 0) {
+        afterDraw(box);
+    }
+}
+
+void CairoBackend::clipToOperation(const DrawOp& op, const GState& state)
+{
+    bool known = true;
+    switch (op.kind) {
+    case DrawOp::Kind::FillRect:
+    case DrawOp::Kind::StrokeRect:
+    case DrawOp::Kind::ClearRect:
+    case DrawOp::Kind::FillPath:
+    case DrawOp::Kind::StrokePath:
+    case DrawOp::Kind::DrawImage:
+        known = setMatrix(state.ctm);
+        if (op.kind == DrawOp::Kind::FillPath || op.kind == DrawOp::Kind::StrokePath) {
+            addPath(cr_, op.path);
+        } else {
+            // An image fills its destination rectangle.
+            cairo_rectangle(cr_, op.rect.origin.x, op.rect.origin.y, op.rect.size.width, op.rect.size.height);
+        }
+        break;
+    case DrawOp::Kind::ShowGlyphs:
+        known = false;
+        break;
+    }
+    if (!known) {
+        cairo_new_path(cr_);
+        return;
+    }
+    const bool stroke = op.kind == DrawOp::Kind::StrokeRect || op.kind == DrawOp::Kind::StrokePath;
+    if (stroke) {
+        cairo_set_line_width(cr_, state.lineWidth);
+        cairo_set_line_cap(cr_, capOf(state.lineCap));
+        cairo_set_line_join(cr_, joinOf(state.lineJoin));
+        cairo_set_miter_limit(cr_, state.miterLimit);
+    }
+    const DeviceBox box = extents(stroke);
+    cairo_new_path(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_rectangle(cr_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    cairo_clip(cr_);
 }
 
 void CairoBackend::draw(const DrawOp& op, const GState& state, const AffineTransform& textMatrix)
@@ -393,6 +446,16 @@ void CairoBackend::draw(const DrawOp& op, const GState& state, const AffineTrans
     bool drew = false;
     if (applyClip(state)) {
         cairo_set_antialias(cr_, antialiasOf(state.antialias()));
+        // Under a soft mask, or a mode that needs true channel order, the
+        // drawing goes into a group composited onto the target after.
+        const bool masked = state.softMask != nullptr || (swap_ && state.blendMode >= BlendMode::Hue);
+        if (masked) {
+            // The group holds what the operation can touch, not the whole clip.
+            clipToOperation(op, state);
+            cairo_push_group(cr_);
+        } else {
+            cairo_set_operator(cr_, operatorOf(state.blendMode));
+        }
         switch (op.kind) {
         case DrawOp::Kind::FillRect:
         case DrawOp::Kind::StrokeRect:
@@ -408,10 +471,16 @@ void CairoBackend::draw(const DrawOp& op, const GState& state, const AffineTrans
             drew = paintGlyphs(op, state, textMatrix);
             break;
         }
+        if (masked) {
+            cairo_pop_group_to_source(cr_);
+            if (drew) {
+                composite(state.blendMode, 1, state.softMask.get());
+            }
+        }
     }
     cairo_restore(cr_);
     if (drew) {
-        afterDraw(box_);
+        after(box_);
     }
     if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
         recoverFromError();

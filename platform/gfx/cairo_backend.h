@@ -4,6 +4,9 @@
 
 #include <cairo.h>
 
+#include <memory>
+#include <vector>
+
 #include "backend.h"
 
 namespace platform::gfx {
@@ -17,10 +20,22 @@ struct DeviceBox {
     bool empty() const { return x1 <= x0 || y1 <= y0; }
 };
 
+// Destroys the surface it holds.
+struct SurfaceRef {
+    cairo_surface_t* s;
+    ~SurfaceRef() { cairo_surface_destroy(s); }
+};
+
+// The drawing library's operator for a blend mode.
+cairo_operator_t operatorOf(BlendMode mode);
+
 class CairoBackend : public Backend {
 public:
     ~CairoBackend() override;
     void draw(const DrawOp& op, const GState& state, const AffineTransform& textMatrix) override;
+    void beginLayer() override;
+    void endLayer(const GState& state) override;
+    std::shared_ptr<const SoftMask> endMaskLayer(SoftMaskKind kind, const Color& backdrop) override;
 
 protected:
     // swapRedBlue: the surface's memory holds R,G,B,A bytes where cairo
@@ -50,12 +65,31 @@ private:
     bool paintImage(const DrawOp& op, const GState& state);
     bool paintGlyphs(const DrawOp& op, const GState& state, const AffineTransform& textMatrix);
     void recoverFromError();
+    // Narrows the clip to the device pixels the operation can touch, where
+    // that is known before drawing.
+    void clipToOperation(const DrawOp& op, const GState& state);
+    // Hooks that run only outside layers: inside one, the target is untouched
+    // until the outermost layer ends.
+    void before(const DeviceBox& box);
+    void after(const DeviceBox& box);
+    // The innermost layer as a pattern at device coordinates, or nullptr
+    // when none is open on cairo.
+    cairo_pattern_t* popLayer();
+    // Paints the source set at device coordinates under a blend mode, an
+    // alpha and a soft mask.
+    void composite(BlendMode mode, double alpha, const SoftMask* mask);
+    void compositeInRGBOrder(BlendMode mode, double alpha, const SoftMask* mask);
+    // The whole target in device pixels.
+    DeviceBox targetBox();
 
     bool swap_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     AffineTransform base_;
     DeviceBox box_;
+    // One entry a layer begun: whether cairo holds a group for it.
+    std::vector<bool> groups_;
+    int openGroups_ = 0;
 };
 
 }  // namespace platform::gfx

@@ -44,11 +44,57 @@ void Context::saveGState()
 
 void Context::restoreGState()
 {
-    if (stack_.empty()) {
+    if (stack_.empty() || (!layers_.empty() && stack_.size() <= layers_.back().depth)) {
         return;
     }
     state_ = std::move(stack_.back());
     stack_.pop_back();
+}
+
+void Context::beginLayer(bool mask)
+{
+    stack_.push_back(state_);
+    layers_.push_back({stack_.size(), mask});
+    state_.alpha = 1;
+    state_.blendMode = BlendMode::Normal;
+    state_.softMask.reset();
+    backend_->beginLayer();
+}
+
+bool Context::endLayer(bool mask)
+{
+    if (layers_.empty() || layers_.back().mask != mask) {
+        return false;
+    }
+    stack_.resize(layers_.back().depth);
+    layers_.pop_back();
+    state_ = std::move(stack_.back());
+    stack_.pop_back();
+    return true;
+}
+
+void Context::beginTransparencyLayer()
+{
+    beginLayer(false);
+}
+
+void Context::endTransparencyLayer()
+{
+    if (endLayer(false)) {
+        backend_->endLayer(state_);
+    }
+}
+
+void Context::beginSoftMask()
+{
+    beginLayer(true);
+}
+
+void Context::endSoftMask(SoftMaskKind kind, const Color& backdrop)
+{
+    if (endLayer(true)) {
+        state_.softMask = backend_->endMaskLayer(kind, backdrop);
+    }
 }
 
 void Context::setLineDash(const double* lengths, size_t count, double phase)
@@ -210,8 +256,20 @@ void Context::draw(DrawOp op)
     backend_->draw(op, state_, textMatrix_);
 }
 
+void Context::endOpenLayers()
+{
+    while (!layers_.empty()) {
+        if (layers_.back().mask) {
+            endSoftMask(SoftMaskKind::Alpha, Color{});
+        } else {
+            endTransparencyLayer();
+        }
+    }
+}
+
 void Context::beginPage(const Rect* mediaBox)
 {
+    endOpenLayers();
     if (backend_->beginPage(mediaBox)) {
         state_ = GState{};
         stack_.clear();
@@ -220,6 +278,7 @@ void Context::beginPage(const Rect* mediaBox)
 
 void Context::endPage()
 {
+    endOpenLayers();
     backend_->endPage();
 }
 

@@ -77,6 +77,11 @@ uint32_t Font::drawingGlyph(uint32_t glyph) const
     return face_->loadIndex(glyph);
 }
 
+std::shared_ptr<const gfx::FontFace> Font::drawingFace() const
+{
+    return face_->drawingFace();
+}
+
 std::optional<gfx::Rect> Font::glyphInk(uint32_t glyph) const
 {
     return face_->glyphInk(glyph);

@@ -59,6 +59,16 @@ platform::gfx::Color colorOf(const GfxRGB& rgb, double opacity)
     return {colToDbl(rgb.r), colToDbl(rgb.g), colToDbl(rgb.b), opacity};
 }
 
+// The interpreter's blend modes are numbered in the drawing library's order.
+platform::gfx::BlendMode blendOf(GfxBlendMode mode)
+{
+    static_assert(static_cast<int>(platform::gfx::BlendMode::Multiply) == gfxBlendMultiply);
+    static_assert(static_cast<int>(platform::gfx::BlendMode::Exclusion) == gfxBlendExclusion);
+    static_assert(static_cast<int>(platform::gfx::BlendMode::Luminosity) == gfxBlendLuminosity);
+    return mode >= gfxBlendNormal && mode <= gfxBlendLuminosity ? static_cast<platform::gfx::BlendMode>(mode)
+                                                                : platform::gfx::BlendMode::Normal;
+}
+
 platform::gfx::LineCap capOf(int cap)
 {
     return cap == 1   ? platform::gfx::LineCap::Round
@@ -135,7 +145,7 @@ void SheetOutputDev::startPage(int pageNum, GfxState* /*state*/)
     endPage(nullptr);
     page_ = pageNum;
     ctx_.saveGState();
-    saves_ = 1;
+    frames_.push_back(Frame::Save);
     inPage_ = true;
     ctx_.setShouldAntialias(false);
 }
@@ -143,9 +153,22 @@ void SheetOutputDev::startPage(int pageNum, GfxState* /*state*/)
 void SheetOutputDev::endPage(GfxState* /*state*/)
 {
     textClip_.reset();
-    for (; saves_ > 0; --saves_) {
-        ctx_.restoreGState();
+    // Layers left open by a failed page end here, so every save has its restore.
+    for (; !frames_.empty(); frames_.pop_back()) {
+        switch (frames_.back()) {
+        case Frame::Save:
+            ctx_.restoreGState();
+            break;
+        case Frame::Group:
+            ctx_.endTransparencyLayer();
+            ctx_.restoreGState();
+            break;
+        case Frame::Mask:
+            ctx_.endSoftMask(platform::gfx::SoftMaskKind::Alpha, {});
+            break;
+        }
     }
+    groups_.clear();
     inPage_ = false;
 }
 
@@ -154,18 +177,103 @@ void SheetOutputDev::saveState(GfxState* /*state*/)
     applyTextClip();
     if (inPage_) {
         ctx_.saveGState();
-        ++saves_;
+        frames_.push_back(Frame::Save);
     }
 }
 
 void SheetOutputDev::restoreState(GfxState* /*state*/)
 {
     applyTextClip();
-    // The page's own save stays until endPage.
-    if (inPage_ && saves_ > 1) {
+    // The page's own save stays until endPage, and a restore never reaches
+    // into a group from inside it.
+    if (inPage_ && frames_.size() > 1 && frames_.back() == Frame::Save) {
         ctx_.restoreGState();
-        --saves_;
+        frames_.pop_back();
     }
+}
+
+void SheetOutputDev::updateBlendMode(GfxState* state)
+{
+    ctx_.setBlendMode(blendOf(state->getBlendMode()));
+}
+
+void SheetOutputDev::beginTransparencyGroup(GfxState* state)
+{
+    applyTextClip();
+    if (!inPage_) {
+        return;
+    }
+    ctx_.saveGState();
+    ctx_.setAlpha(state->getFillOpacity());
+    ctx_.setBlendMode(blendOf(state->getBlendMode()));
+    ctx_.beginTransparencyLayer();
+    frames_.push_back(Frame::Group);
+    // The group's own drawing starts opaque and Normal; what the state held
+    // applies once, to the group as a whole.
+    groups_.push_back({state->getFillOpacity(), state->getStrokeOpacity(), state->getBlendMode()});
+    state->setFillOpacity(1);
+    state->setStrokeOpacity(1);
+    state->setBlendMode(gfxBlendNormal);
+}
+
+void SheetOutputDev::endTransparencyGroup(GfxState* state)
+{
+    applyTextClip();
+    if (!inPage_ || frames_.empty()) {
+        return;
+    }
+    // Saves the group's content left open are closed with it.
+    while (frames_.size() > 1 && frames_.back() == Frame::Save) {
+        ctx_.restoreGState();
+        frames_.pop_back();
+    }
+    if (frames_.back() != Frame::Group) {
+        return;
+    }
+    ctx_.endTransparencyLayer();
+    ctx_.restoreGState();
+    frames_.pop_back();
+    if (!groups_.empty()) {
+        const GroupState& outer = groups_.back();
+        state->setFillOpacity(outer.fillOpacity);
+        state->setStrokeOpacity(outer.strokeOpacity);
+        state->setBlendMode(outer.blendMode);
+        groups_.pop_back();
+    }
+}
+
+int SheetOutputDev::beginSoftMask(GfxState* /*state*/)
+{
+    applyTextClip();
+    if (!inPage_) {
+        return 0;
+    }
+    ctx_.beginSoftMask();
+    frames_.push_back(Frame::Mask);
+    return 1;
+}
+
+void SheetOutputDev::endSoftMask(GfxState* /*state*/, int alpha, const GfxRGB& backdrop)
+{
+    if (!inPage_) {
+        return;
+    }
+    while (frames_.size() > 1 && frames_.back() == Frame::Save) {
+        ctx_.restoreGState();
+        frames_.pop_back();
+    }
+    if (frames_.back() != Frame::Mask) {
+        return;
+    }
+    ctx_.endSoftMask(alpha != 0 ? platform::gfx::SoftMaskKind::Alpha : platform::gfx::SoftMaskKind::Luminosity,
+                     colorOf(backdrop, 1));
+    frames_.pop_back();
+}
+
+void SheetOutputDev::clearSoftMask(GfxState* /*state*/)
+{
+    applyTextClip();
+    ctx_.clearSoftMask();
 }
 
 void SheetOutputDev::fillPath(GfxState* state, bool evenOdd)
@@ -296,6 +404,13 @@ void SheetOutputDev::drawString(GfxState* state, GString* s)
     state->textTransformDelta(0, state->getRise(), &riseX, &riseY);
     state->setCurX(state->getCurX() + riseX);
     state->setCurY(state->getCurY() + riseY);
+    // Plain filled text is drawn as glyph runs; stroked, clipping and
+    // pattern text need the outlines, and so do fonts without a drawing face.
+    if (mode == 0 && !patternText && font->getType() != fontType3 && fillGlyphRuns(state, font, s, glyph)) {
+        state->setCurX(state->getCurX() - riseX);
+        state->setCurY(state->getCurY() - riseY);
+        return;
+    }
     // The outlines start at the current point of each glyph; the
     // interpreter moves past the string itself, except after pattern text.
     using filter::pagedev::OutlineOrigin;

@@ -1,17 +1,20 @@
-// The sheet device's text and stroke clips: glyph outlines of embedded and
+// The sheet device's text and stroke clips: filled text of embedded and
 // installed fonts against cairo drawing the same glyphs, the rendering modes
-// (clipping text of several strings clips to their union), clipToStrokePath
+// (clipping text, drawn from the outlines, of several strings clips to their
+// union), clipToStrokePath
 // against cairo's own stroke, and a cairo-made mixed page against cairo's
 // own drawing and a pinned gray PNG (VORNA_UPDATE_GOLDEN=1 rewrites it).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +132,31 @@ double overlap(const Raster& a, const Raster& b)
     return either == 0 ? 0.0 : static_cast<double>(both) / static_cast<double>(either);
 }
 
+// The fraction of a's inked pixels with no inked pixel of b at most one
+// pixel away.
+double strayInk(const Raster& a, const Raster& b)
+{
+    size_t inkedA = 0;
+    size_t stray = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (!inked(a, (static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x)) * 4)) {
+                continue;
+            }
+            ++inkedA;
+            bool near = false;
+            for (int ny = std::max(0, y - 1); ny <= std::min(b.height - 1, y + 1) && !near; ++ny) {
+                for (int nx = std::max(0, x - 1); nx <= std::min(b.width - 1, x + 1) && !near; ++nx) {
+                    near = inked(b, (static_cast<size_t>(ny) * static_cast<size_t>(b.width) + static_cast<size_t>(nx)) *
+                                        4);
+                }
+            }
+            stray += near ? 0 : 1;
+        }
+    }
+    return inkedA == 0 ? 1.0 : static_cast<double>(stray) / static_cast<double>(inkedA);
+}
+
 size_t ink(const Raster& r)
 {
     size_t n = 0;
@@ -225,12 +253,19 @@ TEST_F(SheetText, RenderingModesFillStrokeHideAndClip)
         {"fill and clip", "BT 4 Tr /F1 24 Tf 10 20 Td (He) Tj (llo) Tj ET 0 0 200 60 re f", true, 0},
         {"clip kept to its save", "q BT 7 Tr /F1 24 Tf 10 20 Td (Hello) Tj ET Q 0 0 200 60 re f", false, 1u << 30},
     };
+    // Clipping text is outlined while filled text is drawn from glyph masks:
+    // the clips match each other exactly and the fill up to glyph edges.
+    std::optional<Raster> outlined;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto drawn = sheet_render::renderPage(helvetica(c.content, "mode.pdf"), 1, kDpi, withParams());
         ASSERT_TRUE(drawn);
         if (c.sameAsFill) {
-            EXPECT_EQ(drawn->pixels, filled->pixels);
+            EXPECT_GT(overlap(*drawn, *filled), 0.85);
+            if (outlined) {
+                EXPECT_EQ(drawn->pixels, outlined->pixels);
+            }
+            outlined = *drawn;
         } else if (c.inkAtMost == 0) {
             EXPECT_EQ(ink(*drawn), 0u);
         } else {
@@ -242,6 +277,36 @@ TEST_F(SheetText, RenderingModesFillStrokeHideAndClip)
     ASSERT_TRUE(stroked);
     EXPECT_GT(ink(*stroked), 500u) << "red outlines";
     EXPECT_LT(overlap(*stroked, *filled), 0.9);
+}
+
+// Filled text comes from glyph masks, clipping text from outlines: under
+// every text-state setting both put the same glyphs in the same places.
+TEST_F(SheetText, FilledGlyphsLieOnTheirOutlines)
+{
+    struct Case {
+        const char* name;
+        const char* setup;  // inside BT, before the strings
+    };
+    const Case cases[] = {
+        {"plain", "/F1 24 Tf 10 20 Td"},
+        {"turned and sheared text matrix", "/F1 18 Tf 0.9 0.3 -0.2 0.9 30 5 Tm"},
+        {"negative size", "/F1 -24 Tf 120 50 Td"},
+        {"horizontal scaling and spacing", "/F1 20 Tf 150 Tz 2 Tc 6 Tw 5 20 Td"},
+        {"rise", "/F1 20 Tf 5 Ts 10 15 Td"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string strings = std::string("BT ") + c.setup + " (He) Tj (llo w) Tj ";
+        const auto filled = sheet_render::renderPage(helvetica(strings + "ET", "runs.pdf"), 1, kDpi, withParams());
+        const auto outlined = sheet_render::renderPage(
+            helvetica(strings.substr(0, 3) + "7 Tr " + strings.substr(3) + "ET 0 0 200 60 re f", "outlines.pdf"), 1,
+            kDpi, withParams());
+        ASSERT_TRUE(filled && outlined);
+        EXPECT_GT(ink(*filled), 500u);
+        // Glyph edges may move by a pixel, glyphs not at all.
+        EXPECT_LE(strayInk(*filled, *outlined), 0.01);
+        EXPECT_LE(strayInk(*outlined, *filled), 0.01);
+    }
 }
 
 TEST_F(SheetText, TextRiseLiftsTheGlyphsOffTheBaseline)
@@ -260,7 +325,10 @@ TEST_F(SheetText, TextRiseLiftsTheGlyphsOffTheBaseline)
 TEST_F(SheetText, PatternFilledTextPaintsThePatternThroughTheGlyphs)
 {
     const std::string text = "BT /F1 24 Tf 10 20 Td (Hello) Tj ET";
-    const auto filled = sheet_render::renderPage(helvetica("0 0 1 rg " + text, "solid.pdf"), 1, kDpi, withParams());
+    // The pattern paints through the glyphs' outlines, as a clip does.
+    const auto filled = sheet_render::renderPage(
+        helvetica("0 0 1 rg BT 7 Tr /F1 24 Tf 10 20 Td (Hello) Tj ET 0 0 200 60 re f", "solid.pdf"), 1, kDpi,
+        withParams());
     pdf_files::PdfBuilder b = pdf_files::onePage("/Pattern cs /P1 scn " + text);
     b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 60] /Contents 4 0 R "
                 "/Resources << /Font << /F1 5 0 R >> /Pattern << /P1 6 0 R >> >> >>");
@@ -365,8 +433,9 @@ TEST(SheetFixture, MixedPageMatchesCairoAndItsPinnedGrayDrawing)
         sheet_render::writePNG(*rgb, "/tmp/sheet_mixed.png");
         sheet_render::writePNG(peer, "/tmp/sheet_mixed_cairo.png");
     }
-    // Glyph edges differ (cairo hints), the rest is the same drawing.
-    EXPECT_LE(sheet_render::differingFraction(*rgb, peer, 8), 0.01);
+    // Both draw the glyphs from cairo's glyph masks; a few edge pixels
+    // differ where a glyph origin falls on a pixel boundary.
+    EXPECT_LE(sheet_render::differingFraction(*rgb, peer, 8), 0.001);
     EXPECT_GT(overlap(*rgb, peer), 0.95);
 
     sheet_render::RenderOptions grayOptions = withParams();

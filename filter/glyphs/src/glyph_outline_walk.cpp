@@ -1,4 +1,5 @@
-// Glyph outlines appended to the current path, for text that clips.
+// Glyph outlines appended to the current path, for text that clips, and
+// the font and glyph they come from.
 
 #include <cmath>
 #include <cstring>
@@ -9,53 +10,66 @@
 
 using platform::text::OutlineElement;
 
-void DrawTextImage::AcquisitionGrifOutLine()
+bool DrawTextImage::outlineGlyph(std::shared_ptr<const platform::text::Font>* fontOut, uint32_t* glyphOut)
 {
     if (!ok)
-        return;
+        return false;
     const GfxFontType type = font->getType();
-    const double size = std::fabs(state->getFontSize());
-    std::shared_ptr<const platform::text::Font> outlineFont;
-    if (unit != nullptr) {
-        const bool hasFace = static_cast<bool>(unit->getCGFontRef());
-        if (type == fontCIDType2 && hasFace) {
-            outlineFont = std::make_shared<const platform::text::Font>(unit->getCGFontRef()->faceData(), size);
+    // The font does not depend on the character: chosen once a string.
+    if (!outlineChosen) {
+        outlineChosen = true;
+        const double size = std::fabs(state->getFontSize());
+        if (unit != nullptr) {
+            const bool hasFace = static_cast<bool>(unit->getCGFontRef());
+            if (type == fontCIDType2 && hasFace) {
+                outlineFont = std::make_shared<const platform::text::Font>(unit->getCGFontRef()->faceData(), size);
+            } else {
+                const char* name = (!isEmbedded || hasFace)     ? unit->GetCFStringRef().c_str()
+                                   : font->getName() != nullptr ? font->getName()->getCString()
+                                                                : "";
+                outlineFont = platform::text::Font::create(name, size);
+            }
+            // A program that no installed font shares its name with is
+            // outlined from the program itself.
+            if (!outlineFont && hasFace)
+                outlineFont = std::make_shared<const platform::text::Font>(unit->getCGFontRef()->faceData(), size);
         } else {
-            const char* name = (!isEmbedded || hasFace)     ? unit->GetCFStringRef().c_str()
-                               : font->getName() != nullptr ? font->getName()->getCString()
-                                                            : "";
-            outlineFont = platform::text::Font::create(name, size);
-        }
-        // A program that no installed font shares its name with is outlined
-        // from the program itself.
-        if (!outlineFont && hasFace)
-            outlineFont = std::make_shared<const platform::text::Font>(unit->getCGFontRef()->faceData(), size);
-    } else {
-        GString* named = embFontName != nullptr ? embFontName : font->getName();
-        if (named != nullptr) {
-            const char* name = named->getCString();
-            const char* plus = isEmbedded ? std::strrchr(name, '+') : nullptr;
-            outlineFont = platform::text::Font::create(plus != nullptr ? plus + 1 : name, size);
+            GString* named = embFontName != nullptr ? embFontName : font->getName();
+            if (named != nullptr) {
+                const char* name = named->getCString();
+                const char* plus = isEmbedded ? std::strrchr(name, '+') : nullptr;
+                outlineFont = platform::text::Font::create(plus != nullptr ? plus + 1 : name, size);
+            }
         }
     }
-    if (!outlineFont)
-        outlineFont = drawFont;
-    if (!outlineFont)
-        return;
+    const std::shared_ptr<const platform::text::Font>& chosen = outlineFont ? outlineFont : drawFont;
+    if (!chosen)
+        return false;
 
     uint32_t glyph = 0;
     if (unit != nullptr && isEmbedded &&
         (uLen == 0 || type >= fontCIDType0C || (type == fontTrueType && font->isCIDFont())))
         glyph = code;
     else if (uLen > 0)
-        glyph = outlineFont->glyphForCharacter(unicode[0]);
+        glyph = chosen->glyphForCharacter(unicode[0]);
     // The code of a CID-keyed CFF is a CID, while the program's face takes
     // glyph positions: outline the position the unit maps it to, the glyph
     // that the fill draws.
     if (unit != nullptr && isEmbedded && type == fontCIDType0C && !unit->isInternalFont() && unit->getCGFontRef() &&
-        outlineFont->faceData() == unit->getCGFontRef()->faceData())
+        chosen->faceData() == unit->getCGFontRef()->faceData())
         glyph = static_cast<uint32_t>(unit->GetIndex(static_cast<int>(code), unicode));
-    const auto outline = platform::text::glyphOutline(*outlineFont, glyph);
+    *fontOut = chosen;
+    *glyphOut = glyph;
+    return true;
+}
+
+void DrawTextImage::AcquisitionGrifOutLine()
+{
+    std::shared_ptr<const platform::text::Font> from;
+    uint32_t glyph = 0;
+    if (!outlineGlyph(&from, &glyph))
+        return;
+    const auto outline = platform::text::glyphOutline(*from, glyph);
     if (!outline)
         return;
 

@@ -135,6 +135,13 @@ void Gfx::opSetExtGState(Object args[], int /*numArgs*/)
         out->updateStrokeOpacity(state);
     }
     obj.free();
+    dict.dictLookup("SMask", &obj);
+    if (obj.isName("None")) {
+        out->clearSoftMask(state);
+    } else if (obj.isDict()) {
+        doSoftMask(&obj);
+    }
+    obj.free();
     dict.free();
 }
 

@@ -1,5 +1,5 @@
-// Gfx XObjects: Do by subtype, form dictionaries, and doForm1, through
-// which every nested content stream runs.
+// Gfx XObjects: Do by subtype, form dictionaries, soft-mask groups, and
+// doForm1, through which every nested content stream runs.
 
 #include <algorithm>
 #include <cstring>
@@ -151,4 +151,78 @@ void Gfx::doForm1(Object* str, Dict* resDict, double* matrix, double* /*bbox*/, 
 
     --formNesting;
     runningForms.pop_back();
+}
+
+void Gfx::doSoftMask(Object* smask)
+{
+    Object obj;
+    smask->dictLookup("S", &obj);
+    const bool alpha = obj.isName("Alpha");
+    const bool luminosity = obj.isName("Luminosity");
+    obj.free();
+    Object group;
+    smask->dictLookup("G", &group);
+    Dict* dict = group.isStream() ? group.streamGetDict() : nullptr;
+    if ((!alpha && !luminosity) || dict == nullptr || formNesting > formNestingLimit) {
+        group.free();
+        return;
+    }
+
+    // The backdrop by its number of components: gray, RGB or CMYK; black
+    // when absent or of another size.
+    GfxRGB backdrop{};
+    smask->dictLookup("BC", &obj);
+    if (obj.isArray()) {
+        double c[4] = {};
+        const int n = obj.arrayGetLength();
+        if ((n == 1 || n == 3 || n == 4) && readNumbers(&obj, c, n)) {
+            for (double& v : c) {
+                v = clip01(v);
+            }
+            double rgb[3] = {c[0], c[0], c[0]};
+            for (int i = 0; i < 3 && n > 1; ++i) {
+                rgb[i] = n == 3 ? c[i] : (1 - c[i]) * (1 - c[3]);
+            }
+            backdrop = {dblToCol(rgb[0]), dblToCol(rgb[1]), dblToCol(rgb[2])};
+        }
+    }
+    obj.free();
+
+    double m[6] = {1, 0, 0, 1, 0, 0};
+    dict->lookup("Matrix", &obj);
+    if (obj.isArray()) {
+        double read[6];
+        if (readNumbers(&obj, read, 6)) {
+            std::copy(read, read + 6, m);
+        }
+    }
+    obj.free();
+    double bbox[4] = {};
+    dict->lookup("BBox", &obj);
+    if (obj.isArray()) {
+        readNumbers(&obj, bbox, 4);
+    }
+    obj.free();
+    Object resObj;
+    dict->lookup("Resources", &resObj);
+
+    // The mask group starts opaque, Normal and unmasked, whatever the state
+    // that sets it.
+    if (out->beginSoftMask(state) == 0) {
+        resObj.free();
+        group.free();
+        return;
+    }
+    saveState();
+    state->setFillOpacity(1);
+    state->setStrokeOpacity(1);
+    state->setBlendMode(gfxBlendNormal);
+    out->updateFillOpacity(state);
+    out->updateStrokeOpacity(state);
+    out->updateBlendMode(state);
+    doForm1(&group, resObj.isDict() ? resObj.getDict() : nullptr, m, bbox, 0);
+    restoreState();
+    out->endSoftMask(state, alpha ? 1 : 0, backdrop);
+    resObj.free();
+    group.free();
 }

@@ -1,6 +1,6 @@
 // Gfx: the operator table, operand checks, the stops for cancel and the
-// pre-scan, the reports to the pre-scan, the save-depth cap and the page's
-// start and end.
+// pre-scan, the reports to the pre-scan, the save-depth cap, soft-mask
+// groups and the page's start and end.
 
 #include "filter/interp/gfx.h"
 
@@ -297,6 +297,53 @@ TEST(GfxPaths, NothingNonFiniteReachesTheDevice)
     // Too long for a double: no operator takes it.
     const std::string tooLong = "1" + std::string(400, '0');
     EXPECT_EQ(interpret(tooLong + " w").lines.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// A device that keeps soft masks: what the interpreter tells it.
+class MaskingDevice : public test_support::RecordingOutputDev {
+public:
+    int beginSoftMask(GfxState* /*state*/) override
+    {
+        calls.push_back("begin");
+        return 1;
+    }
+    void endSoftMask(GfxState* /*state*/, int alpha, const GfxRGB& backdrop) override
+    {
+        calls.push_back("end " + std::to_string(alpha) + " " + std::to_string(colToByte(backdrop.r)) + " " +
+                        std::to_string(colToByte(backdrop.g)) + " " + std::to_string(colToByte(backdrop.b)));
+    }
+    void clearSoftMask(GfxState* /*state*/) override { calls.push_back("clear"); }
+    std::vector<std::string> calls;
+};
+
+// The mask group is drawn only for a device that keeps masks, opaque and
+// Normal whatever the state that sets it; the backdrop reaches it as RGB.
+TEST(GfxStates, SoftMaskGroupsReachOnlyDevicesThatKeepMasks)
+{
+    const std::string group = "/G << /Subtype /Form /BBox [0 0 10 10] /Group << /S /Transparency >> >> "
+                              "stream 0 0 5 5 re fendstream";
+    const std::string resources = "<< /ExtGState << /L << /ca 0.5 /SMask << /S /Luminosity /BC [0 1 0] " + group +
+                                  " >> >> /A << /SMask << /S /Alpha /BC [1] " + group +
+                                  " >> >> /C << /SMask << /S /Luminosity /BC [1 0 0 0] " + group +
+                                  " >> >> /N << /SMask /None >> /X << /SMask << /S /Other " + group + " >> >> >> >>";
+    const std::string content = "/L gs /A gs /C gs /N gs /X gs 0 0 1 1 re f";
+    EXPECT_EQ(countOf(interpret(content, resources), "fill"), 1);
+
+    MaskingDevice dev;
+    pdf_text::Obj res(resources);
+    {
+        ContentStream str(content);
+        const GfxBox box{0, 0, 100, 100};
+        Gfx gfx(&dev, 1, res->getDict(), 72, box, 0, box, 0, nullptr);
+        gfx.display(&str, 1);
+    }
+    EXPECT_EQ(dev.count("fill"), 4u);
+    EXPECT_EQ(dev.calls, (std::vector<std::string>{"begin", "end 0 0 255 0", "begin", "end 1 255 255 255", "begin",
+                                                   "end 0 0 255 255", "clear"}));
 }
 
 }  // namespace

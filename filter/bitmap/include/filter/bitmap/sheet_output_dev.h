@@ -9,9 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "filter/interp/gfx_color.h"
 #include "filter/interp/output_dev.h"
 
+class DrawTextImage;
 class EmbeddedFont;
+class GfxFont;
 struct GlyphWarnings;
 
 namespace platform::gfx {
@@ -47,6 +50,17 @@ public:
     void saveState(GfxState* state) override;
     void restoreState(GfxState* state) override;
 
+    // Blend modes map onto the drawing library's. A transparency group is
+    // drawn into a layer of its own (isolated, not knockout) and composited
+    // with the fill opacity, blend mode and soft mask in force where it is
+    // painted; inside it these start afresh.
+    void updateBlendMode(GfxState* state) override;
+    void beginTransparencyGroup(GfxState* state) override;
+    void endTransparencyGroup(GfxState* state) override;
+    int beginSoftMask(GfxState* state) override;
+    void endSoftMask(GfxState* state, int alpha, const GfxRGB& backdrop) override;
+    void clearSoftMask(GfxState* state) override;
+
     void stroke(GfxState* state) override;
     void fill(GfxState* state) override;
     void eoFill(GfxState* state) override;
@@ -65,8 +79,9 @@ public:
 
     // True once shouldStop answered true.
     bool stopped() const { return stopped_; }
-    // States saved on the context by this device and not yet restored.
-    size_t openSaves() const { return saves_; }
+    // States saved on the context by this device and not yet restored,
+    // layers included.
+    size_t openSaves() const { return frames_.size(); }
 
 private:
     // Polls shouldStop; false when drawing must not go on.
@@ -78,6 +93,9 @@ private:
     // Multiplies the kept mask into the image's premultiplied pixels and
     // drops it.
     void applySoftMask(std::vector<uint8_t>& rgba, int width, int height);
+    // Fills the string's glyphs as glyph runs; false when a glyph's font
+    // cannot be drawn that way (nothing is drawn then).
+    bool fillGlyphRuns(GfxState* state, GfxFont* font, GString* s, DrawTextImage& glyph);
     // The outlines of the clipping text shown so far, as one clip.
     void applyTextClip();
 
@@ -85,7 +103,17 @@ private:
     std::function<bool()> shouldStop_;
     bool stopped_ = false;
     bool inPage_ = false;
-    size_t saves_ = 0;
+    // What the device opened on the context, innermost last: a saved state,
+    // a group's layer (with the state saved around it) or a soft mask's layer.
+    enum class Frame { Save, Group, Mask };
+    std::vector<Frame> frames_;
+    // Opacities and blend mode of the state where each open group is painted.
+    struct GroupState {
+        double fillOpacity;
+        double strokeOpacity;
+        GfxBlendMode blendMode;
+    };
+    std::vector<GroupState> groups_;
     int page_ = 0;
     EmbeddedFont* embeddedFonts_;
     std::unique_ptr<GlyphWarnings> warnings_;

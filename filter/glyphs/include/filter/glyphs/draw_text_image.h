@@ -92,6 +92,9 @@ public:
 
     // Appends the current character's outline to the state's path.
     void AcquisitionGrifOutLine();
+    // The font and glyph index whose outline AcquisitionGrifOutLine takes
+    // for the character set by SetData; false when there is none.
+    bool outlineGlyph(std::shared_ptr<const platform::text::Font>* font, uint32_t* glyph);
     // One outline element into the state's path (info is this renderer).
     static void MyCGPathApplierFunc(void* info, const platform::text::OutlineElement* element);
 
@@ -194,6 +197,9 @@ private:
     // The drawing font at the state's font size (the text layer's font in
     // place of the platform's), and the glyph drawing entry.
     std::shared_ptr<const platform::text::Font> drawFont;
+    // The font outlines come from, once chosen (none: drawFont).
+    std::shared_ptr<const platform::text::Font> outlineFont;
+    bool outlineChosen = false;
     DrawGlyphsFn drawGlyphs;
     CharacterClear characterClear;
     GlyphWarnings* warnings = nullptr;

@@ -288,6 +288,9 @@ private:
     // XObjects and forms.
     void opXObject(Object args[], int numArgs);
     void doForm(Object* str);
+    // A graphics state's SMask dictionary: its group drawn as the device's
+    // soft mask.
+    void doSoftMask(Object* smask);
 
     // Text operators; the shading operator and the image operators follow
     // them.

@@ -4,6 +4,7 @@
 // device inherits where it does not override.
 
 class GfxState;
+struct GfxRGB;
 class GfxImageColorMap;
 class GString;
 class Object;
@@ -74,6 +75,14 @@ public:
     virtual void updateBlendMode(GfxState* /*state*/) {}
     virtual void beginTransparencyGroup(GfxState* /*state*/) {}
     virtual void endTransparencyGroup(GfxState* /*state*/) {}
+    // A graphics state's soft mask: its group is drawn between beginSoftMask
+    // and endSoftMask, which makes the mask of later drawing from the group's
+    // alpha (alpha non-zero) or from its luminosity over the backdrop colour.
+    // clearSoftMask drops it. A device without soft masks answers 0 to
+    // beginSoftMask: the group is then not drawn and later drawing is unmasked.
+    virtual int beginSoftMask(GfxState* /*state*/) { return 0; }
+    virtual void endSoftMask(GfxState* /*state*/, int /*alpha*/, const GfxRGB& /*backdrop*/) {}
+    virtual void clearSoftMask(GfxState* /*state*/) {}
 
     virtual void updateFont(GfxState* /*state*/) {}
     virtual void updateTextMat(GfxState* /*state*/) {}

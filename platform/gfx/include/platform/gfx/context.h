@@ -109,6 +109,23 @@ public:
     void setFillColor(const Color& c) { state_.fillColor = c; }
     void setStrokeColor(const Color& c) { state_.strokeColor = c; }
     void setAlpha(double alpha);
+    void setBlendMode(BlendMode mode) { state_.blendMode = mode; }
+    void clearSoftMask() { state_.softMask.reset(); }
+
+    // Transparency layers. Until the matching end, drawing goes into a fresh
+    // transparent layer with alpha 1, the Normal blend mode and no soft mask;
+    // the end puts the state of the begin back and composites the layer
+    // under its clip, alpha, blend mode and soft mask. A restore inside a
+    // layer never reaches past its begin; an end without a begin is ignored.
+    void beginTransparencyLayer();
+    void endTransparencyLayer();
+    // A layer whose drawing becomes a soft mask instead: endSoftMask puts the
+    // state of the begin back and sets, as its soft mask, the layer's alpha
+    // or the luminosity of the layer over the opaque backdrop colour.
+    void beginSoftMask();
+    void endSoftMask(SoftMaskKind kind, const Color& backdrop);
+    // Layers and soft masks begun and not yet ended.
+    size_t openLayers() const { return layers_.size(); }
     void setLineWidth(double width) { state_.lineWidth = width; }
     // Dashes for later strokes; lengths that are negative or not finite, or
     // that add up to nothing, give a solid line.
@@ -160,11 +177,22 @@ public:
 
 private:
     void draw(DrawOp op);
+    void beginLayer(bool mask);
+    // Pops the state saved by the innermost layer; false without one of this kind.
+    bool endLayer(bool mask);
+    // Pages begin and end outside every layer.
+    void endOpenLayers();
+
+    struct Layer {
+        size_t depth;  // stack_ size just after its save
+        bool mask;
+    };
 
     std::unique_ptr<Backend> backend_;
     GState state_;
     std::vector<GState> stack_;
     AffineTransform textMatrix_;
+    std::vector<Layer> layers_;
 };
 
 }  // namespace platform::gfx

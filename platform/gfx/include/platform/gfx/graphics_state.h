@@ -2,6 +2,8 @@
 // The saved part of a context's state: what saveGState keeps and
 // restoreGState brings back. The text matrix is not part of it.
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/geometry.h"
@@ -31,6 +33,38 @@ struct ClipRect {
     friend bool operator==(const ClipRect&, const ClipRect&) = default;
 };
 
+// How a drawing combines with what lies under it: the separable modes,
+// then the four that work on hue, saturation and luminosity.
+enum class BlendMode {
+    Normal,
+    Multiply,
+    Screen,
+    Overlay,
+    Darken,
+    Lighten,
+    ColorDodge,
+    ColorBurn,
+    HardLight,
+    SoftLight,
+    Difference,
+    Exclusion,
+    Hue,
+    Saturation,
+    Color,
+    Luminosity,
+};
+
+// Coverage for every device pixel of the context, one byte each (255 draws
+// fully), rows stride bytes apart, top row first.
+struct SoftMask {
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    std::vector<uint8_t> coverage;
+};
+
+enum class SoftMaskKind { Alpha, Luminosity };
+
 enum class LineCap { Butt, Round, Square };
 enum class LineJoin { Miter, Round, Bevel };
 
@@ -39,6 +73,9 @@ struct GState {
     Color fillColor;
     Color strokeColor;
     double alpha = 1;
+    BlendMode blendMode = BlendMode::Normal;
+    // Multiplies into every drawing; none draws everywhere.
+    std::shared_ptr<const SoftMask> softMask;
     double lineWidth = 1;
     LineCap lineCap = LineCap::Butt;
     LineJoin lineJoin = LineJoin::Miter;

@@ -66,6 +66,9 @@ public:
     // The index that drawing and outlines take for a glyph of the program:
     // a CID-keyed CFF face is indexed by CID, not by glyph position.
     uint32_t drawingGlyph(uint32_t glyph) const;
+    // The face that draws this font's glyphs through a context (glyph runs
+    // take drawingGlyph indexes); nullptr when the face has none.
+    std::shared_ptr<const gfx::FontFace> drawingFace() const;
     // Ink box of a glyph in font units (y up); nullopt without ink.
     std::optional<gfx::Rect> glyphInk(uint32_t glyph) const;
 

@@ -1,0 +1,207 @@
+// The sheet device's transparency: a group painted with an opacity over a
+// coloured page, blend modes against their formulas, and soft masks made
+// from groups by luminosity and by alpha.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "pdf_files.h"
+#include "platform/gfx/context.h"
+#include "platform/gfx/path.h"
+#include "sheet_render.h"
+#include "test_support/harness_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::gfx::Context;
+using platform::gfx::PixelLayout;
+using platform::gfx::Rect;
+using sheet_render::Raster;
+
+constexpr double kDpi = 150;
+using Rgb = std::array<int, 3>;
+
+class SheetTransparencyTest : public ::testing::Test {
+protected:
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // A 100 x 100 point page showing content with the given resources;
+    // extra objects numbered from 5.
+    fs::path page(const std::string& content, const std::string& resources,
+                  const std::vector<std::pair<int, std::string>>& objects,
+                  const std::vector<std::pair<int, std::pair<std::string, std::string>>>& streams = {})
+    {
+        pdf_files::PdfBuilder b = pdf_files::onePage(content);
+        b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Resources << " + resources +
+                        " >> >>");
+        for (const auto& [num, body] : objects) {
+            b.object(num, body);
+        }
+        for (const auto& [num, s] : streams) {
+            b.stream(num, s.first, s.second);
+        }
+        const fs::path path = dir_ / ("page" + std::to_string(++pages_) + ".pdf");
+        b.write(path);
+        std::string report;
+        EXPECT_TRUE(pdf_files::qpdfCheck(path, &report)) << report;
+        return path;
+    }
+
+    Raster draw(const fs::path& pdf)
+    {
+        size_t openSaves = 99;
+        auto drawn = sheet_render::renderPage(pdf, 1, kDpi, {}, &openSaves);
+        EXPECT_TRUE(drawn);
+        EXPECT_EQ(openSaves, 0u) << "every save and layer closed";
+        return drawn ? *drawn : Raster{};
+    }
+
+    fs::path dir_ = test_support::makeTempFolder("sheet-transparency");
+    int pages_ = 0;
+};
+
+Rgb atPoint(const Raster& r, double x, double y)
+{
+    if (r.pixels.empty()) {
+        return {-1, -1, -1};
+    }
+    const auto px = static_cast<size_t>(x * kDpi / 72);
+    const auto py = static_cast<size_t>((100 - y) * kDpi / 72);
+    const size_t i = py * r.bytesPerRow() + px * 4;
+    return {r.pixels[i], r.pixels[i + 1], r.pixels[i + 2]};
+}
+
+void expectNear(const Rgb& got, const Rgb& want, int tolerance = 2)
+{
+    for (size_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR(got[c], want[c], tolerance)
+            << "channel " << c << " of " << got[0] << "," << got[1] << "," << got[2];
+    }
+}
+
+const std::string kForm = "/Type /XObject /Subtype /Form /BBox [0 0 100 100] ";
+
+TEST_F(SheetTransparencyTest, AGroupWithOpacityIsCompositedOnceOverTheBackground)
+{
+    // Two overlapping blue squares in a group at opacity 0.5 over red: the
+    // overlap is no darker than either square, as the group is one object.
+    const fs::path pdf =
+        page("1 0 0 rg 0 0 100 100 re f /GS1 gs /Fm Do",
+             "/ExtGState << /GS1 5 0 R >> "
+             "/XObject << /Fm 6 0 R >>",
+             {{5, "<< /Type /ExtGState /ca 0.5 >>"}},
+             {{6, {kForm + "/Group << /S /Transparency >>", "0 0 1 rg 20 20 40 40 re f 40 40 40 40 re f"}}});
+    const Raster drawn = draw(pdf);
+
+    Raster reference;
+    reference.width = reference.height = drawn.width;
+    reference.pixels.assign(reference.bytesPerRow() * static_cast<size_t>(reference.height), 0xFF);
+    auto ctx = Context::createBitmap(reference.pixels.data(), reference.width, reference.height,
+                                     reference.bytesPerRow(), PixelLayout::RGBX);
+    ASSERT_TRUE(ctx);
+    ctx->scaleCTM(kDpi / 72, kDpi / 72);
+    ctx->setShouldAntialias(false);
+    ctx->setFillColor({1, 0, 0, 1});
+    ctx->fillRect(Rect::make(0, 0, 100, 100));
+    ctx->setAlpha(0.5);
+    ctx->beginTransparencyLayer();
+    ctx->setFillColor({0, 0, 1, 1});
+    ctx->fillRect(Rect::make(20, 20, 40, 40));
+    ctx->fillRect(Rect::make(40, 40, 40, 40));
+    ctx->endTransparencyLayer();
+    EXPECT_LE(sheet_render::differingFraction(drawn, reference, 2), 0.001);
+
+    const Rgb half{128, 0, 127};
+    expectNear(atPoint(drawn, 30, 30), half);
+    expectNear(atPoint(drawn, 50, 50), half);
+    expectNear(atPoint(drawn, 70, 70), half);
+    EXPECT_EQ(atPoint(drawn, 90, 10), (Rgb{255, 0, 0}));
+    // The opacity of the state painting the group is back after it.
+    const fs::path after = page("/GS1 gs /Fm Do 0 0 1 rg 85 85 10 10 re f",
+                                "/ExtGState << /GS1 5 0 R >> "
+                                "/XObject << /Fm 6 0 R >>",
+                                {{5, "<< /Type /ExtGState /ca 0.5 >>"}},
+                                {{6, {kForm + "/Group << /S /Transparency >>", "0 g 0 0 10 10 re f"}}});
+    const Raster drawnAfter = draw(after);
+    expectNear(atPoint(drawnAfter, 5, 5), {128, 128, 128});
+    expectNear(atPoint(drawnAfter, 90, 90), {128, 128, 255});
+}
+
+TEST_F(SheetTransparencyTest, BlendModesFollowTheirFormulas)
+{
+    // Source 0.5 0.5 1 over a backdrop of 0.8 0.4 0.2, per channel in 0..1.
+    struct Case {
+        const char* mode;
+        double (*blend)(double backdrop, double source);
+    };
+    const Case cases[] = {
+        {"Multiply", [](double b, double s) { return b * s; }},
+        {"Screen", [](double b, double s) { return b + s - b * s; }},
+        {"Darken", [](double b, double s) { return std::min(b, s); }},
+        {"Lighten", [](double b, double s) { return std::max(b, s); }},
+        {"Difference", [](double b, double s) { return std::abs(b - s); }},
+        {"Exclusion", [](double b, double s) { return b + s - 2 * b * s; }},
+    };
+    const double backdrop[3] = {204 / 255.0, 102 / 255.0, 51 / 255.0};
+    const double source[3] = {128 / 255.0, 128 / 255.0, 1.0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const Raster drawn =
+            draw(page("0.8 0.4 0.2 rg 0 0 100 100 re f /GS1 gs 0.5 0.5 1 rg 20 20 60 60 re f",
+                      "/ExtGState << /GS1 5 0 R >>", {{5, std::string("<< /Type /ExtGState /BM /") + c.mode + " >>"}}));
+        Rgb want{};
+        for (size_t i = 0; i < 3; ++i) {
+            want[i] = static_cast<int>(std::lround(255 * c.blend(backdrop[i], source[i])));
+        }
+        expectNear(atPoint(drawn, 50, 50), want);
+        expectNear(atPoint(drawn, 10, 10), {204, 102, 51}, 0);
+    }
+}
+
+TEST_F(SheetTransparencyTest, SoftMasksFromGroupsCoverByLuminosityOrAlpha)
+{
+    // A blue page-wide fill under the mask; the page is white.
+    const Rgb blue{0, 0, 255};
+    const Rgb halfBlue{127, 127, 255};
+    const Rgb white{255, 255, 255};
+    struct Case {
+        const char* name;
+        std::string mask;     // the SMask entry of GS1
+        std::string group;    // the mask group's content
+        std::string content;  // drawn before the blue fill
+        Rgb left, bottomRight, topRight;
+    };
+    const std::string lum = "<< /Type /Mask /S /Luminosity /G 7 0 R";
+    const Case cases[] = {
+        {"luminosity", lum + " >>", "1 g 0 0 50 100 re f 0.5 g 50 0 50 50 re f", "/GS1 gs", blue, halfBlue, white},
+        {"luminosity over a white backdrop", lum + " /BC [1 1 1] >>", "1 g 0 0 50 100 re f 0.5 g 50 0 50 50 re f",
+         "/GS1 gs", blue, halfBlue, blue},
+        {"alpha", "<< /Type /Mask /S /Alpha /G 7 0 R >>", "/Half gs 0 g 0 0 50 100 re f", "/GS1 gs", halfBlue, white,
+         white},
+        {"dropped by the restore", lum + " >>", "1 g 0 0 50 100 re f", "q /GS1 gs Q", blue, blue, blue},
+        {"dropped by None", lum + " >>", "1 g 0 0 50 100 re f", "/GS1 gs /GS0 gs", blue, blue, blue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Raster drawn =
+            draw(page(c.content + " 0 0 1 rg 0 0 100 100 re f", "/ExtGState << /GS1 5 0 R /GS0 6 0 R >>",
+                      {{5, "<< /Type /ExtGState /SMask " + c.mask + " >>"},
+                       {6, "<< /Type /ExtGState /SMask /None >>"},
+                       {8, "<< /Type /ExtGState /ca 0.5 >>"}},
+                      {{7,
+                        {kForm + "/Group << /S /Transparency /CS /DeviceRGB >> "
+                                 "/Resources << /ExtGState << /Half 8 0 R >> >>",
+                         c.group}}}));
+        expectNear(atPoint(drawn, 25, 50), c.left);
+        expectNear(atPoint(drawn, 75, 25), c.bottomRight);
+        expectNear(atPoint(drawn, 75, 75), c.topRight);
+    }
+}
+
+}  // namespace
