@@ -98,11 +98,10 @@ int CMXtoDrvPageOutput::libraryJobStart()
     const bool host = g.isDependHostbase() != 0;
     const bool s04 = g.isDependKLXPAGES04() != 0;
     mResolution = g.getResolution();
-    int a = 0;
-    int b = 0;
-    g.getPageSize(&a, &b);
-    mClipWidth = g.isLandScape() ? a : b;
-    mClipHeight = g.isLandScape() ? b : a;
+    // The printable area as the sheet is oriented: the job object answers
+    // width first, so the sides are taken from the placement's own sizes.
+    mClipWidth = mPageWidth;
+    mClipHeight = mPageHeight;
     mPagesInUnit = 0;
     if (!host) {
         mLayerFlag = g.isPDEcolor() != 0 && g.isDependSupportAlphaBlend() != 0 ? 1 : 0;

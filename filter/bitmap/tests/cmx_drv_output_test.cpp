@@ -176,6 +176,15 @@ TEST(CmxDrvOutput, EachSheetIsOneLibraryPageWithItsImage)
     EXPECT_EQ(side[1].rfind("ColorCorrection(", 0), 0u);
     EXPECT_EQ(side[2], "SetMatrix");
     EXPECT_EQ(side[3], "NewPath");
+    // The clip is the sheet as the image covers it, width first.
+    const auto put = std::find_if(run.calls.begin(), run.calls.end(),
+                                  [](const std::string& l) { return l.rfind("PutImage(", 0) == 0; });
+    ASSERT_NE(put, run.calls.end());
+    const std::string image = put->substr(9, put->find('/') - 9);
+    const std::string w = image.substr(0, image.find('x'));
+    const std::string h = image.substr(image.find('x') + 1);
+    EXPECT_EQ(side[4], "MoveTo(0,0)");
+    EXPECT_EQ(side[5], "RectPath(0,0," + w + "," + h + ")");
     EXPECT_NE(run.err.find("PAGE: 1 1\n"), std::string::npos);
     EXPECT_NE(run.err.find("PAGE: 2 1\n"), std::string::npos);
     EXPECT_EQ(count(run.klx, "FF"), 2u);
