@@ -256,22 +256,28 @@ uint16_t CmxDrvLibraryJob::VoraDoImageMono(uint8_t* data, int32_t width, int32_t
     return r;
 }
 
-uint16_t CmxDrvLibraryJob::drawImage(const CmxDrvSheet& sheet)
+uint16_t CmxDrvLibraryJob::drawImage(const CmxDrvSheet& sheet, bool* made)
 {
+    if (made != nullptr) {
+        *made = false;
+    }
     if (renderdev::IMMDCStatus* cache = stateCache(); cache != nullptr) {
         cache->WriteFunction(nullptr, 5, 5, 0xCC);
     }
     const bool colourPage = params_.iscurPageColor();
     const bool s04 = params_.isDependKLXPAGES04() != 0;
     const bool twoLevel = params_.getPDEprintModeMono() == 1;
-    CmxDrvImage made = cmxDrvMakeImage(sheet, colourPage, s04, twoLevel);
-    if (made.data == nullptr) {
+    CmxDrvImage image = cmxDrvMakeImage(sheet, colourPage, s04, twoLevel);
+    if (image.data == nullptr) {
         return 0;
     }
-    if (!colourPage && !s04) {
-        return VoraDoImageMono(made.data, sheet.width, sheet.height, 0, 0);
+    if (made != nullptr) {
+        *made = true;
     }
-    return VoraDoImage(made.data, sheet.width, sheet.height, 0, 0);
+    if (!colourPage && !s04) {
+        return VoraDoImageMono(image.data, sheet.width, sheet.height, 0, 0);
+    }
+    return VoraDoImage(image.data, sheet.width, sheet.height, 0, 0);
 }
 
 bool CmxDrvLibraryJob::setTrustLayer(std::span<const uint8_t> pattern)
