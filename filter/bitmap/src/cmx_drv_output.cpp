@@ -313,6 +313,17 @@ int CMXtoDrvPageOutput::endPage(filter::job::PageController& pc)
         if (libraryOutOfMemory(result)) {
             return result;
         }
+        // A band the writer's callback refused leaves the side short: it
+        // must not be counted printed. (A printer gone, or a cancel, says so
+        // itself.)
+        if (bandGlobals_.isSendErr && !stopRequested()) {
+            std::fprintf(stderr,
+                         "ERROR: The rendering library's bands could not be sent to the printer (error %d); the job "
+                         "is stopped\n",
+                         static_cast<int>(bandGlobals_.errCode));
+            failed_ = true;
+            return result;
+        }
     }
     ++mPagesInUnit;
     ++mPagesPrinted;

@@ -131,7 +131,8 @@ protected:
     {
         root_ = std::make_unique<test_support::TempRoot>();
         cmm_standin::stageCMMStandin(*root_, "cmm_standin", "CMMRV", "2.10");
-        std::string model = root_->readFile(kModelFile);
+        shipped_ = root_->readFile(kModelFile);
+        std::string model = shipped_;
         const size_t dict = model.find("<dict>");
         ASSERT_NE(dict, std::string::npos);
         // The bitmap mode through the library, on the colour form of the
@@ -189,11 +190,13 @@ protected:
     static std::unique_ptr<test_support::TempRoot> root_;
     static std::unique_ptr<filter::params::PrintParameter> params_;
     static fs::path pdf_;
+    static std::string shipped_;
 };
 
 std::unique_ptr<test_support::TempRoot> DrvRoad::root_;
 std::unique_ptr<filter::params::PrintParameter> DrvRoad::params_;
 fs::path DrvRoad::pdf_;
+std::string DrvRoad::shipped_;
 
 // The job's records: from the first record to the job-language lines that
 // end the job.
@@ -239,6 +242,28 @@ TEST_F(DrvRoad, ThePageReachesTheBandsAsDrawn)
     const hb_pages::Comparison c = hb_pages::compareColour(pages[0], hb_pages::standInPage(*drawn));
     EXPECT_LE(c.differing, 0.001);
     EXPECT_EQ(c.farFromEdge, 0);
+}
+
+// The sample model as shipped, on the bitmap-to-library road: no colour
+// type code, so its library's type flags are below 255 and its band
+// callback cannot take the word bands of a mono page. The job fails with
+// one "ERROR:" line instead of printing a blank side as done.
+TEST_F(DrvRoad, AMonoPageWhoseBandsAreRefusedFailsTheJob)
+{
+    const std::string colourForm = root_->readFile(kModelFile);
+    std::string model = shipped_;
+    model.insert(model.find("<dict>") + 6, "\n\t<key>DumbModeUsesDriverPage</key>\n\t<integer>1</integer>");
+    root_->writeFile(kModelFile, model);
+    auto j = job();
+    root_->writeFile(kModelFile, colourForm);
+    ASSERT_NE(j->isDependDumbModeUsesDriverPage(), 0);
+    ASSERT_EQ(j->iscurPageColor(), 0);
+    const Printed p = print(*j);
+    ASSERT_TRUE(p.ok) << p.err;
+    EXPECT_TRUE(p.failed);
+    ASSERT_NE(p.err.find("ERROR: "), std::string::npos) << p.err;
+    EXPECT_EQ(p.err.find("ERROR: "), p.err.rfind("ERROR: ")) << p.err;
+    EXPECT_EQ(p.err.find("PAGE: "), std::string::npos) << p.err;
 }
 
 }  // namespace
