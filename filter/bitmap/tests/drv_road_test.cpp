@@ -19,19 +19,14 @@
 
 #include "cmm_standin/stage_cmm_standin.h"
 #include "filter/bitmap/cmx_drv_output.h"
-#include "filter/core/gstring.h"
-#include "filter/embfonts/embedded_font.h"
 #include "filter/hostbase/host_based_sets.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/job/testing/offline_job.h"
-#include "filter/jobrun/pdf_catalog.h"
-#include "filter/jobrun/pdf_page.h"
-#include "filter/jobrun/pdf_reference.h"
-#include "filter/jobrun/sheet_page_drawer.h"
 #include "filter/params/print_parameter.h"
 #include "hb_fixture.h"
 #include "hb_pages.h"
 #include "pdf_files.h"
+#include "road_document.h"
 #include "sheet_render.h"
 #include "test_support/host_based_records.h"
 #include "test_support/temp_root.h"
@@ -49,71 +44,6 @@ constexpr char kGS = 0x1d;
 constexpr char kEscape = 0x1b;
 constexpr uint8_t kStartPage04 = 'H';
 constexpr char kCMapTables[] = "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3";
-
-// A4: Helvetica text, a filled and a stroked shape, and an image: a
-// gradient of 256 steps drawn large, so that where its steps fall (whole
-// dots apart on the printable area and on the page) changes no level by
-// more than the comparison's tolerance.
-pdf_files::PdfBuilder mixedDocument()
-{
-    std::string pixels;
-    for (int i = 0; i < 256; ++i) {
-        pixels += static_cast<char>(i);
-        pixels += static_cast<char>(255 - i);
-        pixels += static_cast<char>(60);
-    }
-    pdf_files::PdfBuilder b;
-    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
-                "/Resources << /Font << /F1 5 0 R >> /XObject << /Im1 6 0 R >> >> >>");
-    b.stream(4, "",
-             "BT /F1 36 Tf 60 740 Td (Vorna road) Tj ET "
-             "0 0 1 rg 80 420 200 140 re f "
-             "1 0 0 RG 6 w 320 420 m 520 560 l 520 420 l h S "
-             "q 240 0 0 240 180 100 cm /Im1 Do Q");
-    b.object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-    b.stream(6, "/Type /XObject /Subtype /Image /Width 256 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8",
-             pixels);
-    return b;
-}
-
-// The job's PDF drawn page by page through the interpreter and the sheet
-// device, as the filter's own page path draws it.
-class PdfDocument final : public filter::bitmap::CmxDocument {
-public:
-    PdfDocument(const fs::path& pdf, filter::params::PrintParameter* params, filter::job::GlobalVPParams* job)
-        : name_(pdf.c_str()), doc_(&name_, nullptr, nullptr, params)
-    {
-        job_.printParams = params;
-        job_.jobParams = job;
-    }
-    int pageCount() override { return doc_.GetNumPages(); }
-    int pageRotate(int page) override { return doc_.getPageRotate(page); }
-    platform::gfx::Rect mediaBox(int page) override
-    {
-        const PDFRectangle* box = doc_.GetCatalog()->GetPage(page)->GetMediaBox();
-        return platform::gfx::Rect::make(box->x1, box->y1, box->x2 - box->x1, box->y2 - box->y1);
-    }
-    int draw(platform::gfx::Context& ctx, int page, const std::function<bool()>& stop) override
-    {
-        if (!fonts_) {
-            fonts_ = std::make_unique<EmbeddedFont>(
-                doc_.GetNumPages(), [this](int n) { return doc_.GetCatalog()->GetPage(n)->resourceDict(); },
-                job_.printParams);
-            job_.embeddedFonts = fonts_.get();
-        }
-        const auto ask = [](void* data) { return (*static_cast<const std::function<bool()>*>(data))(); };
-        return filter::jobrun::drawDocumentPageOnSheet(ctx, doc_, page, job_, ask,
-                                                       const_cast<std::function<bool()>*>(&stop));
-    }
-
-private:
-    GString name_;
-    PDFReference doc_;
-    filter::jobrun::SheetJob job_;
-    std::unique_ptr<EmbeddedFont> fonts_;
-};
 
 struct Printed {
     bool ok = false;
@@ -143,7 +73,7 @@ protected:
         root_->writeFile(kModelFile, model);
         params_ = std::make_unique<filter::params::PrintParameter>(kCMapTables);
         pdf_ = root_->dir() / "mixed.pdf";
-        mixedDocument().write(pdf_);
+        road_document::mixedDocument().write(pdf_);
     }
     static void TearDownTestSuite()
     {
@@ -173,8 +103,8 @@ protected:
         testing::internal::CaptureStderr();
         {
             filter::bitmap::CMXtoDrvPageOutput path(
-                "-", nullptr, nullptr, job, std::make_unique<PdfDocument>(pdf_, params_.get(), &job), makeWriter,
-                [] { return false; }, std::move(facade));
+                "-", nullptr, nullptr, job, std::make_unique<road_document::PdfDocument>(pdf_, params_.get(), &job),
+                makeWriter, [] { return false; }, std::move(facade));
             out.ok = path.isOK();
             if (out.ok) {
                 path.doPrint();
