@@ -141,7 +141,8 @@ CmxDrvImage cmxDrvMakeImage(const CmxDrvSheet& sheet, bool colourPage, bool s04,
         }
     }
     out.data = data;
-    const int32_t rowBytes = words ? static_cast<int32_t>(groups * 8) : W;
+    // Word rows are read at their packed pitch, in bytes.
+    const int32_t rowBytes = words ? static_cast<int32_t>(stride) : W;
     out.image = {data, W, H, rowBytes, words ? kDepthRGB : kDepthGray};
     return out;
 }
@@ -230,12 +231,14 @@ int CmxDrvLibraryJob::VoraSetColorCorrection()
 
 uint16_t CmxDrvLibraryJob::VoraDoImage(uint8_t* data, int32_t width, int32_t height, int32_t x, int32_t y)
 {
-    int32_t rowBytes = width + 7;
-    if (rowBytes < 0) {
-        rowBytes += 7;
+    // The rows are packed four bytes a dot: the library reads them at that
+    // pitch (a pitch of the dot count rounded to eight would be refused as
+    // too short, and the side lost).
+    if (width <= 0 || width > INT32_MAX / 4) {
+        freeMem(data);
+        return vora::kVoraBadArgument;
     }
-    rowBytes &= ~7;
-    vora::VORAImage image{data, width, height, rowBytes, kDepthRGB};
+    vora::VORAImage image{data, width, height, width * 4, kDepthRGB};
     const uint16_t r = facade_.VORA_PutImage(&image, x, y, width, height, jobHandle());
     if (r == vora::kVoraBadArgument || r == renderdev::kVoraUnboundResult) {
         freeMem(data);
@@ -253,22 +256,28 @@ uint16_t CmxDrvLibraryJob::VoraDoImageMono(uint8_t* data, int32_t width, int32_t
     return r;
 }
 
-uint16_t CmxDrvLibraryJob::drawImage(const CmxDrvSheet& sheet)
+uint16_t CmxDrvLibraryJob::drawImage(const CmxDrvSheet& sheet, bool* made)
 {
+    if (made != nullptr) {
+        *made = false;
+    }
     if (renderdev::IMMDCStatus* cache = stateCache(); cache != nullptr) {
         cache->WriteFunction(nullptr, 5, 5, 0xCC);
     }
     const bool colourPage = params_.iscurPageColor();
     const bool s04 = params_.isDependKLXPAGES04() != 0;
     const bool twoLevel = params_.getPDEprintModeMono() == 1;
-    CmxDrvImage made = cmxDrvMakeImage(sheet, colourPage, s04, twoLevel);
-    if (made.data == nullptr) {
+    CmxDrvImage image = cmxDrvMakeImage(sheet, colourPage, s04, twoLevel);
+    if (image.data == nullptr) {
         return 0;
     }
-    if (!colourPage && !s04) {
-        return VoraDoImageMono(made.data, sheet.width, sheet.height, 0, 0);
+    if (made != nullptr) {
+        *made = true;
     }
-    return VoraDoImage(made.data, sheet.width, sheet.height, 0, 0);
+    if (!colourPage && !s04) {
+        return VoraDoImageMono(image.data, sheet.width, sheet.height, 0, 0);
+    }
+    return VoraDoImage(image.data, sheet.width, sheet.height, 0, 0);
 }
 
 bool CmxDrvLibraryJob::setTrustLayer(std::span<const uint8_t> pattern)

@@ -12,6 +12,7 @@
 #include "filter/job/two_pass.h"
 #include "filter/pagelang/page_command.h"
 #include "filter/renderdev/vora_band_output.h"
+#include "platform/core/errors.h"
 
 namespace filter::bitmap {
 namespace {
@@ -19,6 +20,7 @@ namespace {
 using filter::job::GlobalVPParams;
 
 constexpr int kPrintModeLibraryFailed = kBitmapNoContext;
+constexpr int kLibraryOutOfMemory = platform::core::kMemFullErr;
 
 }  // namespace
 
@@ -82,6 +84,20 @@ bool CMXtoDrvPageOutput::refuse(const char* why)
     return false;
 }
 
+bool CMXtoDrvPageOutput::libraryOutOfMemory(int result)
+{
+    if (result != kLibraryOutOfMemory) {
+        return false;
+    }
+    // A side the library cannot hold would print blank or cut: the job ends
+    // here rather than report pages it did not print.
+    if (!failed_) {
+        std::fprintf(stderr, "ERROR: The rendering library ran out of memory; the job is stopped\n");
+        failed_ = true;
+    }
+    return true;
+}
+
 bool CMXtoDrvPageOutput::openLibraryJob()
 {
     job_ = std::make_unique<CmxDrvLibraryJob>(*mFacade, params_, writer_.get(), mLayerFlag);
@@ -98,11 +114,10 @@ int CMXtoDrvPageOutput::libraryJobStart()
     const bool host = g.isDependHostbase() != 0;
     const bool s04 = g.isDependKLXPAGES04() != 0;
     mResolution = g.getResolution();
-    int a = 0;
-    int b = 0;
-    g.getPageSize(&a, &b);
-    mClipWidth = g.isLandScape() ? a : b;
-    mClipHeight = g.isLandScape() ? b : a;
+    // The printable area as the sheet is oriented: the job object answers
+    // width first, so the sides are taken from the placement's own sizes.
+    mClipWidth = mPageWidth;
+    mClipHeight = mPageHeight;
     mPagesInUnit = 0;
     if (!host) {
         mLayerFlag = g.isPDEcolor() != 0 && g.isDependSupportAlphaBlend() != 0 ? 1 : 0;
@@ -193,7 +208,9 @@ void CMXtoDrvPageOutput::startPage(filter::job::PageController& pc, int32_t cell
         return;
     }
     if (opensSide) {
-        job_->VoraNewPage();
+        if (libraryOutOfMemory(job_->VoraNewPage())) {
+            return;
+        }
         const bool monoJob = g.isPDEcolor() == 0;
         if ((!host && monoJob) || (host && g.isDependColor() == 0 && g.isDependKLXPAGES04() == 0)) {
             job_->VoraSetColorCorrection();
@@ -231,12 +248,28 @@ int CMXtoDrvPageOutput::drawCell(filter::job::PageController& pc, int32_t page, 
 int CMXtoDrvPageOutput::handOver(filter::job::PageController& pc, int32_t cell)
 {
     startPage(pc, cell);
+    if (failed_) {
+        dropPage();
+        return 0;
+    }
     if (pc.getIsEndOfPrint() != 0 || pc.getIsNeedFormFeed() != 0 || params_.isNeedFormFeed(cell) != 0) {
         const int result = doPrintPage(pc);
+        if (failed_) {
+            dropPage();
+            return result;
+        }
         endPage(pc);
         return result;
     }
     return 0;
+}
+
+void CMXtoDrvPageOutput::dropPage()
+{
+    // Nothing of a side that could not be made goes to the printer.
+    if (job_ && job_->pageOpen()) {
+        job_->VoraDisposePage();
+    }
 }
 
 int CMXtoDrvPageOutput::doPrintPage(filter::job::PageController& pc)
@@ -247,7 +280,15 @@ int CMXtoDrvPageOutput::doPrintPage(filter::job::PageController& pc)
     if (job_) {
         const bool rgb = sheet_->kind() == SheetBitmap::Kind::RGB;
         const auto [w, h] = bitmapSize();
-        job_->drawImage({sheet_->data(), w, h, static_cast<size_t>(sheet_->bytesPerRow()), rgb});
+        bool made = false;
+        const uint16_t r =
+            job_->drawImage({sheet_->data(), w, h, static_cast<size_t>(sheet_->bytesPerRow()), rgb}, &made);
+        if (!made) {
+            // The image's own "ERROR:" line has said why.
+            failed_ = true;
+        } else {
+            libraryOutOfMemory(filter::renderdev::VoraError(r));
+        }
     }
     return 0;
 }
@@ -269,6 +310,20 @@ int CMXtoDrvPageOutput::endPage(filter::job::PageController& pc)
         writer_->flushBuffer();
         job_->setPageController(&pc);
         result = job_->VoraClosePage();
+        if (libraryOutOfMemory(result)) {
+            return result;
+        }
+        // A band the writer's callback refused leaves the side short: it
+        // must not be counted printed. (A printer gone, or a cancel, says so
+        // itself.)
+        if (bandGlobals_.isSendErr && !stopRequested()) {
+            std::fprintf(stderr,
+                         "ERROR: The rendering library's bands could not be sent to the printer (error %d); the job "
+                         "is stopped\n",
+                         static_cast<int>(bandGlobals_.errCode));
+            failed_ = true;
+            return result;
+        }
     }
     ++mPagesInUnit;
     ++mPagesPrinted;

@@ -126,14 +126,16 @@ TEST(CmxDrvImageTest, SheetsBecomeTheLibrarysLayouts)
         int32_t rowBytes;
         uint8_t depth;
         std::vector<uint8_t> first;
+        uint8_t secondRow;  // the first byte of the second row, rowBytes on
     };
+    // Word rows are read at their packed pitch in bytes, four a dot.
     const Row rows[] = {
-        {"gray", {gray, 3, 2, 4, false}, false, false, false, 3, 255, {0, 127, 128, 255, 200, 7}},
-        {"two-level gray", {gray, 3, 2, 4, false}, false, false, true, 3, 255, {0, 0, 255, 255, 255, 0}},
-        {"S04 gray", {gray, 3, 2, 4, false}, false, true, false, 8, 24, {0, 0, 0, 255, 127, 127, 127, 255}},
+        {"gray", {gray, 3, 2, 4, false}, false, false, false, 3, 255, {0, 127, 128, 255, 200, 7}, 255},
+        {"two-level gray", {gray, 3, 2, 4, false}, false, false, true, 3, 255, {0, 0, 255, 255, 255, 0}, 255},
+        {"S04 gray", {gray, 3, 2, 4, false}, false, true, false, 12, 24, {0, 0, 0, 255, 127, 127, 127, 255}, 255},
         // Luminance exactly 128.0 is dark enough to stay white.
-        {"two-level RGB", {rgb, 2, 2, 8, true}, false, false, true, 2, 255, {255, 0, 0, 0}},
-        {"colour", {rgb, 2, 2, 8, true}, true, false, false, 8, 24, {128, 128, 128, 255, 127, 127, 127, 255}},
+        {"two-level RGB", {rgb, 2, 2, 8, true}, false, false, true, 2, 255, {255, 0, 0, 0}, 0},
+        {"colour", {rgb, 2, 2, 8, true}, true, false, false, 8, 24, {128, 128, 128, 255, 127, 127, 127, 255}, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -143,6 +145,7 @@ TEST(CmxDrvImageTest, SheetsBecomeTheLibrarysLayouts)
         EXPECT_EQ(made.image.depth, row.depth);
         EXPECT_EQ(made.image.width, row.sheet.width);
         EXPECT_EQ(std::vector<uint8_t>(made.data, made.data + row.first.size()), row.first);
+        EXPECT_EQ(made.data[made.image.rowBytes], row.secondRow);
         std::free(made.data);
     }
 }
@@ -216,7 +219,7 @@ TEST_F(CmxDrvLibraryTest, TheSheetGoesOverOnceAndARefusedImageIsFreed)
         facade_->putResult = answer;
         EXPECT_EQ(job_->drawImage({gray, 4, 4, 4, false}), answer);
         // A mono page of an S04 model: 24-bit (v, v, v, 255).
-        EXPECT_EQ(facade_->take(), std::vector<std::string>{"PutImage(4x4/8/24@0,0)"});
+        EXPECT_EQ(facade_->take(), std::vector<std::string>{"PutImage(4x4/16/24@0,0)"});
         EXPECT_EQ(facade_->imageBytes, (std::vector<uint8_t>{10, 10, 10, 255, 20, 20, 20, 255}));
     }
 }

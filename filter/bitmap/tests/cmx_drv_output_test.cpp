@@ -45,7 +45,8 @@ private:
 
 using ModelEdit = std::function<void(_TabrixEnvironment&, _TabrixEnvironmentNext&)>;
 
-std::unique_ptr<filter::job::GlobalVPParams> drvJob(int pages, int nUp = 1, const ModelEdit& edit = nullptr)
+std::unique_ptr<filter::job::GlobalVPParams> drvJob(int pages, int nUp = 1, const ModelEdit& edit = nullptr,
+                                                    const std::string& options = "", const std::string& copies = "1")
 {
     const auto model = [edit](_TabrixEnvironment& env, _TabrixEnvironmentNext& next) {
         env.mResolutionCount = 1;
@@ -64,7 +65,8 @@ std::unique_ptr<filter::job::GlobalVPParams> drvJob(int pages, int nUp = 1, cons
     };
     filter::job::test::setFakeModels({{.id = kDrvModel, .edit = model}});
     filter::job::testing::OfflineJob offline;
-    offline.options = "KlxpageResolution=1";
+    offline.options = "KlxpageResolution=1" + (options.empty() ? "" : " " + options);
+    offline.copies = copies;
     auto services = filter::job::testing::offlineServices(filter::job::testing::samplePpd(kDrvModel));
     services.modelTables = &filter::job::test::fakeModelCalls();
     auto job = filter::job::testing::makeOfflineJob(offline, std::move(services));
@@ -89,7 +91,8 @@ struct JobRun {
 // Prints a job through the driver with the recording facade (ready when
 // loaded is true) and the memory writer.
 JobRun print(filter::job::GlobalVPParams& job, int pages, bool loaded = true,
-             filter::bitmap::CmxSecurityMaker makeSecurity = nullptr)
+             filter::bitmap::CmxSecurityMaker makeSecurity = nullptr,
+             const std::function<void(LineVora&)>& setUp = nullptr)
 {
     JobRun run;
     test_support::TempRoot root;
@@ -103,6 +106,9 @@ JobRun print(filter::job::GlobalVPParams& job, int pages, bool loaded = true,
     const auto makeFacade = [&](uint8_t, uint8_t, uint8_t, const filter::renderdev::VoraInfoParam&) {
         auto f = LineVora::make(true, 0, false);
         facade = f.get();
+        if (setUp) {
+            setUp(*f);
+        }
         return std::unique_ptr<filter::renderdev::VORA>(std::move(f));
     };
     const auto makeWriter = [&bytes, &run](filter::job::GlobalVPParams& params, void*) {
@@ -176,6 +182,15 @@ TEST(CmxDrvOutput, EachSheetIsOneLibraryPageWithItsImage)
     EXPECT_EQ(side[1].rfind("ColorCorrection(", 0), 0u);
     EXPECT_EQ(side[2], "SetMatrix");
     EXPECT_EQ(side[3], "NewPath");
+    // The clip is the sheet as the image covers it, width first.
+    const auto put = std::find_if(run.calls.begin(), run.calls.end(),
+                                  [](const std::string& l) { return l.rfind("PutImage(", 0) == 0; });
+    ASSERT_NE(put, run.calls.end());
+    const std::string image = put->substr(9, put->find('/') - 9);
+    const std::string w = image.substr(0, image.find('x'));
+    const std::string h = image.substr(image.find('x') + 1);
+    EXPECT_EQ(side[4], "MoveTo(0,0)");
+    EXPECT_EQ(side[5], "RectPath(0,0," + w + "," + h + ")");
     EXPECT_NE(run.err.find("PAGE: 1 1\n"), std::string::npos);
     EXPECT_NE(run.err.find("PAGE: 2 1\n"), std::string::npos);
     EXPECT_EQ(count(run.klx, "FF"), 2u);
@@ -212,6 +227,49 @@ TEST(CmxDrvOutput, TheJobEndsWithRhEAndTwoResets)
     EXPECT_EQ(run.rotateArgs, std::vector<int>{0});
 }
 
+// A host-based set 04 model that alternates the feed edge copy by copy.
+const ModelEdit kAlternatingFeed = [](_TabrixEnvironment& env, _TabrixEnvironmentNext& next) {
+    env.mHostbasedPrinter = 1;
+    env.mColorPrinter = 1;
+    env.mDriverPageSupportLevel = 0x20FF;
+    env.mCollateSize = 1 << 20;
+    next.mS04Printer = 1;
+    next.mShortEdgeFeedSupport = 1;
+    next.mCollateSeparateMode = 1;
+    next.mOutputPaperDirectionSizeList[0] = 8;
+    next.mOutputPaperDirectionSizeList[1] = 8;
+    next.mOutputPaperDirectionSizeListCount = 2;
+};
+
+TEST(CmxDrvOutput, EachCopyOfAnAlternatingFeedJobHasItsOwnLibraryJob)
+{
+    for (int copies : {2, 3}) {
+        SCOPED_TRACE(copies);
+        auto job = drvJob(2, 1, kAlternatingFeed, "KlxpageOutputDirection=3 Collate=true", std::to_string(copies));
+        ASSERT_EQ(job->getPDEseparateMode(), 3);
+        ASSERT_EQ(job->getEndUnitCount(), copies);
+        const JobRun run = print(*job, 2);
+        ASSERT_TRUE(run.ok) << run.err;
+        EXPECT_FALSE(run.failed) << run.err;
+        // One library job per copy, each ended after its copy's two sides.
+        EXPECT_EQ(run.jobs, copies);
+        std::vector<int> sidesPerJob{0};
+        for (const std::string& line : run.calls) {
+            if (line.rfind("ClosePage", 0) == 0) {
+                ++sidesPerJob.back();
+            } else if (line == "End") {
+                sidesPerJob.push_back(0);
+            }
+        }
+        EXPECT_EQ(sidesPerJob.back(), 0) << "pages after the last job end";
+        sidesPerJob.pop_back();
+        EXPECT_EQ(sidesPerJob, std::vector<int>(static_cast<size_t>(copies), 2));
+        EXPECT_EQ(count(run.calls, "NewPage"), static_cast<size_t>(2 * copies));
+        EXPECT_EQ(count(run.calls, "PutImage"), static_cast<size_t>(2 * copies));
+        EXPECT_EQ(run.err.find("ERROR:"), std::string::npos) << run.err;
+    }
+}
+
 TEST(CmxDrvOutput, AManualDuplexJobTurnsTheFrontsUntilTheReversePass)
 {
     auto job = drvJob(4, 1, [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mManualDuplexMode = 1; });
@@ -236,6 +294,38 @@ TEST(CmxDrvOutput, ALibraryThatIsNotReadyEndsTheJobWithOneError)
     ASSERT_NE(line, std::string::npos) << run.err;
     EXPECT_EQ(line, run.err.rfind("ERROR: The rendering library"));
     EXPECT_EQ(run.err.find("PAGE:"), std::string::npos);
+}
+
+// The library running out of memory where it allocates: for the job, a
+// page, the sheet's image and the page's bands. The job ends at once with
+// one "ERROR:" line, no side is counted printed, no page is left open and
+// the library job is ended (LSan sees the rest).
+TEST(CmxDrvOutput, TheLibraryOutOfMemoryEndsTheJobWithOneError)
+{
+    struct Row {
+        const char* name;
+        std::function<void(LineVora&)> setUp;
+        bool jobOpened;
+    };
+    const Row rows[] = {
+        {"job", [](LineVora& f) { f.handle = 0; }, false},
+        {"page", [](LineVora& f) { f.failing = "NewPage"; }, true},
+        {"image", [](LineVora& f) { f.putResult = vora::kVoraNoMemory; }, true},
+        {"bands", [](LineVora& f) { f.failing = "ClosePage"; }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto job = drvJob(2);
+        const JobRun run = print(*job, 2, true, nullptr, row.setUp);
+        ASSERT_TRUE(run.ok) << run.err;
+        EXPECT_TRUE(run.failed);
+        ASSERT_NE(run.err.find("ERROR: "), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("ERROR: "), run.err.rfind("ERROR: ")) << run.err;
+        EXPECT_EQ(run.err.find("PAGE: "), std::string::npos) << run.err;
+        EXPECT_LE(count(run.calls, "NewPage"), 1u);
+        EXPECT_EQ(count(run.calls, "NewPage"), count(run.calls, "ClosePage") + count(run.calls, "DisposePage"));
+        EXPECT_EQ(count(run.calls, "End"), row.jobOpened ? 1u : 0u);
+    }
 }
 
 TEST(CmxDrvOutput, RefusedJobsSayWhyOnce)

@@ -83,6 +83,7 @@ public:
         return add(job, "NewPage(" + std::to_string(mode) + ")");
     }
     uint16_t VORA_ClosePage(uint64_t job) override { return add(job, "ClosePage"); }
+    uint16_t VORA_DisposePage(uint64_t job) override { return add(job, "DisposePage"); }
     uint16_t VORA_ClosePage(vora::VORAOutputProc, uint64_t lParam, uint64_t job) override
     {
         return add(job, "ClosePage(callback," + std::to_string(lParam == 256 ? 256 : 0) + ")");
@@ -159,6 +160,9 @@ public:
     uint64_t handle = 0x1'0000'0007ull;
     vora::VORAReturnPageInfo pageInfo{64, 2, 512, 64, 0, 0};
     uint16_t putResult = 0;
+    // Calls whose line starts with this answer failure instead of 0.
+    std::string failing;
+    uint16_t failure = vora::kVoraNoMemory;
     uint16_t layerResult = 0;
     bool exEntry = false;
     vora::JobInfo jobInfo{};
@@ -187,8 +191,9 @@ private:
     uint16_t add(uint64_t job, std::string line)
     {
         EXPECT_EQ(job, handle) << line;
+        const bool fails = !failing.empty() && line.rfind(failing, 0) == 0;
         lines_.push_back(std::move(line));
-        return 0;
+        return fails ? failure : 0;
     }
     int32_t mode_ = 0;
     std::vector<std::string> lines_;

@@ -57,8 +57,9 @@ public:
     int VoraSetMatrix(int16_t rotation);
     int VoraClip(int32_t clipWidth, int32_t clipHeight);
     int VoraSetColorCorrection();
-    // The library code of the image call, or 0 when no image could be made.
-    uint16_t drawImage(const CmxDrvSheet& sheet);
+    // The library code of the image call, or 0 when no image could be made
+    // (made, when given, tells which).
+    uint16_t drawImage(const CmxDrvSheet& sheet, bool* made = nullptr);
     // The block passes to the library; on an argument error (0xFF02) it is
     // left with the caller, and these free it.
     uint16_t VoraDoImage(uint8_t* data, int32_t width, int32_t height, int32_t x, int32_t y);

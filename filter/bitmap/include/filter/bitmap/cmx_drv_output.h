@@ -55,6 +55,10 @@ private:
     int endPage(filter::job::PageController& pc);
     bool isBookletFirstPage() const;
     bool refuse(const char* why);
+    // True (and the job failed with one "ERROR:" line) when a library
+    // result says it ran out of memory.
+    bool libraryOutOfMemory(int result);
+    void dropPage();
 
     CmxFacadeMaker makeFacade_;
     std::unique_ptr<Security> mSecurity;

@@ -1,0 +1,96 @@
+#pragma once
+// Host-based pages for the end-to-end tests: colour band records decoded
+// into planes, the drawn page through the stand-in colour module's formula,
+// and the comparisons within the tolerance of the host-based road.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sheet_render.h"
+
+namespace hb_pages {
+
+inline constexpr int kBandLines = 64;
+
+// One host-based record: its body from the function byte on.
+struct Record {
+    std::vector<uint8_t> body;
+    uint8_t function() const { return body.empty() ? 0 : body[0]; }
+    uint32_t be16(size_t i) const { return i + 1 < body.size() ? uint32_t{body[i]} << 8 | body[i + 1] : 0; }
+};
+
+// A 1-bit page: true is ink.
+struct BitPage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> ink;
+    bool at(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               ink[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0;
+    }
+};
+
+struct Box {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+};
+
+struct Comparison {
+    double differing = 1.0;  // fraction of the reference's dots
+    int farFromEdge = -1;    // differing dots with no reference edge within 1 dot
+};
+
+// A colour page as the printer got it: the cyan, magenta, yellow and black
+// planes, one byte a dot.
+struct ColourPage {
+    int width = 0;
+    int height = 0;
+    std::array<std::vector<uint8_t>, 4> ink;
+    uint8_t at(int plane, int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            return 0;
+        }
+        return ink[static_cast<size_t>(plane)]
+                  [static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+    BitPage inked() const
+    {
+        BitPage page{width, height, std::vector<uint8_t>(ink[0].size())};
+        for (size_t i = 0; i < page.ink.size(); ++i) {
+            page.ink[i] = (ink[0][i] | ink[1][i] | ink[2][i] | ink[3][i]) != 0 ? 1 : 0;
+        }
+        return page;
+    }
+};
+
+// The reference: the page drawn in gray, a dot inked where its gray is below 128.
+BitPage thresholdPage(const sheet_render::Raster& gray);
+// The page turned a quarter turn clockwise q times.
+BitPage turned(const BitPage& in, int q);
+Box inkBox(const BitPage& p);
+// The printed page against the reference placed so that their inks' boxes meet.
+Comparison compare(const BitPage& printed, const BitPage& reference);
+// The closest of the reference's four orientations.
+Comparison bestOrientation(const BitPage& printed, const BitPage& reference);
+
+// One plane of a colour band record ('L'): the byte-size table, then the
+// plane coded, the X plane packed or another plane raw.
+std::optional<std::vector<uint8_t>> decodePlane02(const Record& r, uint32_t W, bool rep);
+// The colour pages of a job's records: startPage is the page start record's
+// function (its width at 4, its lines at 14).
+std::vector<ColourPage> decodeColourPages(const std::vector<Record>& records, uint8_t startPage, std::string* error);
+// The stand-in colour module's formula on one RGB pixel: C, M, Y, K.
+std::array<uint8_t, 4> standInInk(const uint8_t* rgb);
+// The drawn page through the formula.
+ColourPage standInPage(const sheet_render::Raster& rgb);
+ColourPage turnedColour(const ColourPage& in, int q);
+bool sameInk(const ColourPage& a, int ax, int ay, const ColourPage& b, int bx, int by);
+// The printed planes against the reference's, turned as their inks match best.
+Comparison compareColour(const ColourPage& printed, const ColourPage& drawn);
+
+}  // namespace hb_pages

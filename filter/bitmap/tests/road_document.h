@@ -1,0 +1,41 @@
+#pragma once
+// A generated page and a document for the end-to-end runs of print mode 4:
+// text, vector art and an image on A4, and the job's PDF drawn through the
+// interpreter and the sheet device as the filter's own page path draws it.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "filter/bitmap/cmx_output.h"
+#include "filter/core/gstring.h"
+#include "filter/embfonts/embedded_font.h"
+#include "filter/jobrun/pdf_reference.h"
+#include "filter/jobrun/sheet_page_drawer.h"
+#include "pdf_files.h"
+
+namespace road_document {
+
+// A4: Helvetica text, a filled and a stroked shape, and a 256-step
+// gradient image drawn large (its steps, wherever they fall, change no
+// level by more than the end-to-end comparisons' tolerance).
+pdf_files::PdfBuilder mixedDocument();
+
+// The job's PDF drawn page by page.
+class PdfDocument final : public filter::bitmap::CmxDocument {
+public:
+    PdfDocument(const std::filesystem::path& pdf, filter::params::PrintParameter* params,
+                filter::job::GlobalVPParams* job);
+    int pageCount() override;
+    int pageRotate(int page) override;
+    platform::gfx::Rect mediaBox(int page) override;
+    int draw(platform::gfx::Context& ctx, int page, const std::function<bool()>& stop) override;
+
+private:
+    GString name_;
+    PDFReference doc_;
+    filter::jobrun::SheetJob job_;
+    std::unique_ptr<EmbeddedFont> fonts_;
+};
+
+}  // namespace road_document
