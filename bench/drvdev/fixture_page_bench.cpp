@@ -100,7 +100,7 @@ void put(std::string& out, const char* format, Args... args)
 
 // A whole A4 page of vector drawing, no images or text: a 22 x 32 grid of cells, each a filled curved shape in its
 // own colour and a stroked zigzag of its own width, then a circle clip over the middle holding 40 even-odd filled
-// stars and 40 stroked rings.
+// stars and 40 stroked concentric squares.
 std::string vectorPageContent()
 {
     std::string c;
