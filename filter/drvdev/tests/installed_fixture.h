@@ -155,11 +155,12 @@ struct InstalledDevice {
         device.reset();
         controller.reset();
     }
-    // Colour or gray pages, pages of them, on the media of options; false when the device is not ok.
-    bool open(bool colour, int pages, const char* options)
+    // Colour or gray pages, pages of them, on the media of options and the given model; false when the device is not
+    // ok.
+    bool open(bool colour, int pages, const char* options, const renderdev_test::ModelEdit& model = colourModel)
     {
         close();
-        job = renderdev_test::makeModelJob(colourModel, options);
+        job = renderdev_test::makeModelJob(model, options);
         job->printParams().setCurrentPrintMode(2);
         job->userParams().record().layout.layoutPage = 1;
         job->userParams().record().printCommon.colorMode = colour ? 1 : 0;
