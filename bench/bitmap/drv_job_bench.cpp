@@ -39,8 +39,7 @@ struct Fixture {
         cmm_standin::stageCMMStandin(root, "cmm_standin", "CMMRV", "2.10");
         std::string model = root.readFile(kLibraryModelFile);
         model.insert(model.find("<dict>") + 6, "\n\t<key>DumbModeUsesDriverPage</key>\n\t<integer>1</integer>"
-                                               "\n\t<key>ColorPrinter</key>\n\t<integer>1</integer>"
-                                               "\n\t<key>DriverPageSupportLevel</key>\n\t<integer>2</integer>");
+                                               "\n\t<key>ColorPrinter</key>\n\t<integer>1</integer>");
         root.writeFile(kLibraryModelFile, model);
         road_document::mixedDocument().write(pdf);
     }

@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
-"""Fails for a host-based colour model file without a colour type code.
+"""Fails for a host-based colour or set 04 model file without a fitting colour type code.
 
 The rendering library selects the colour space only when the type code's
 flags ask for it, so a host-based colour model whose DriverPageSupportLevel
 is missing or 0 would print every page in the library's default RGBX space.
+Set 04 models (colour or mono) print colour library pages whose bands only
+the callback chosen by type flags with a low byte of 0xFF can read, so their
+type code must give such flags.
 Usage: check_colour_type.py Printer*.xml
 """
 import plistlib
 import sys
+
+# Type codes with bit 15 stand for these flags; other codes are the flags.
+MAPPED_FLAGS = {0x8004: 0x7, 0x8005: 0xF, 0x8006: 0x1F, 0x8007: 0x3F, 0x8008: 0xFF, 0x8009: 0x3FF, 0x800A: 0xBFF}
 
 
 def flag(model, key):
@@ -15,15 +21,30 @@ def flag(model, key):
     return int(value) if isinstance(value, (int, bool)) else 0
 
 
+def type_flags(code):
+    return MAPPED_FLAGS.get(code, 0) if code & 0x8000 else code
+
+
+def problem(model):
+    if not flag(model, "HostbasedPrinter"):
+        return None
+    code = flag(model, "DriverPageSupportLevel")
+    if flag(model, "S04Printer") and type_flags(code) & 0xFF != 0xFF:
+        return "set 04 model whose colour type code (DriverPageSupportLevel) does not give type flags ending in 0xFF"
+    if flag(model, "ColorPrinter") and not code:
+        return "host-based colour model without a colour type code (DriverPageSupportLevel)"
+    return None
+
+
 def main(paths):
-    bad = []
+    bad = 0
     for path in paths:
         with open(path, "rb") as file:
             model = plistlib.load(file)
-        if flag(model, "HostbasedPrinter") and flag(model, "ColorPrinter") and not flag(model, "DriverPageSupportLevel"):
-            bad.append(path)
-    for path in bad:
-        print(f"{path}: host-based colour model without a colour type code (DriverPageSupportLevel)")
+        reason = problem(model)
+        if reason:
+            print(f"{path}: {reason}")
+            bad += 1
     return 1 if bad else 0
 
 

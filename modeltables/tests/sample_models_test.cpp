@@ -152,7 +152,9 @@ TEST_P(SampleModelsTest, LoadsAsItsKind)
     EXPECT_EQ(e.mPrinterPageSupportLevel != 0, s.kind == Kind::PageLanguage);
     if (s.kind != Kind::PageLanguage) {
         EXPECT_NE(e.mDriverPageSupportLevelMonochrome, 0);
-        EXPECT_EQ(e.mDriverPageSupportLevel != 0, s.colour);
+        // Set 04 models name a colour type code even when mono: their
+        // library pages are colour pages.
+        EXPECT_EQ(e.mDriverPageSupportLevel != 0, s.colour || s.kind == Kind::HostBasedS04);
     }
 
     // Lists that refer to each other agree.

@@ -43,6 +43,13 @@ constexpr double kDpi = 600.0;
 constexpr char kGS = 0x1d;
 constexpr char kEscape = 0x1b;
 constexpr uint8_t kStartPage04 = 'H';
+constexpr uint8_t kJobStart04 = 'B';
+constexpr uint8_t kBand04 = 'L';
+constexpr size_t kBandHead04 = 12;
+constexpr uint8_t kPlaneREP = 4;
+// A mono page's band plane that carries the gray.
+constexpr uint8_t kGrayPosition = 4;
+constexpr size_t kBlack = 3;
 constexpr char kCMapTables[] = "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3";
 
 struct Printed {
@@ -66,10 +73,13 @@ protected:
         const size_t dict = model.find("<dict>");
         ASSERT_NE(dict, std::string::npos);
         // The bitmap mode through the library, on the colour form of the
-        // model (its colour type code named, as host-based colour models do).
+        // model with colour type code 2, as the set 02 colour sample.
         model.insert(dict + 6, "\n\t<key>DumbModeUsesDriverPage</key>\n\t<integer>1</integer>"
-                               "\n\t<key>ColorPrinter</key>\n\t<integer>1</integer>"
-                               "\n\t<key>DriverPageSupportLevel</key>\n\t<integer>2</integer>");
+                               "\n\t<key>ColorPrinter</key>\n\t<integer>1</integer>");
+        const std::string shippedCode = "<key>DriverPageSupportLevel</key>\n\t<integer>32776</integer>";
+        const size_t code = model.find(shippedCode);
+        ASSERT_NE(code, std::string::npos);
+        model.replace(code, shippedCode.size(), "<key>DriverPageSupportLevel</key>\n\t<integer>2</integer>");
         root_->writeFile(kModelFile, model);
         params_ = std::make_unique<filter::params::PrintParameter>(kCMapTables);
         pdf_ = root_->dir() / "mixed.pdf";
@@ -150,6 +160,55 @@ std::vector<hb_pages::Record> jobRecords(const std::string& bytes, std::string* 
     return out;
 }
 
+// The one mono page of set 04 records as black ink: band plane 4 holds the
+// band's gray (255 white), and a band sent empty is white.
+std::optional<hb_pages::ColourPage> monoPage04(const std::vector<hb_pages::Record>& records, std::string* error)
+{
+    std::optional<hb_pages::ColourPage> page;
+    bool rep = false;
+    for (const hb_pages::Record& r : records) {
+        if (r.function() == kJobStart04 && r.body.size() > 9) {
+            rep = r.body[9] == kPlaneREP;
+        } else if (r.function() == kStartPage04) {
+            if (page) {
+                *error = "more than one page";
+                return std::nullopt;
+            }
+            page.emplace();
+            page->width = static_cast<int>(r.be16(4));
+            page->height = static_cast<int>(r.be16(14));
+            for (auto& plane : page->ink) {
+                plane.assign(static_cast<size_t>(page->width) * static_cast<size_t>(page->height), 0);
+            }
+        } else if (r.function() == kBand04 && page && r.body.size() >= kBandHead04 && r.body[3] == kGrayPosition) {
+            const size_t band = r.be16(4);
+            if ((r.be16(8) | r.be16(10)) == 0) {
+                continue;
+            }
+            const auto W = static_cast<uint32_t>(page->width);
+            const auto plane = hb_pages::decodePlane02(r, W, rep);
+            if (!plane) {
+                *error = "band " + std::to_string(band) + " does not decode";
+                return std::nullopt;
+            }
+            for (size_t y = 0; y < hb_pages::kBandLines; ++y) {
+                const size_t row = band * hb_pages::kBandLines + y;
+                if (row >= static_cast<size_t>(page->height)) {
+                    break;
+                }
+                std::transform(plane->begin() + static_cast<std::ptrdiff_t>(y * W),
+                               plane->begin() + static_cast<std::ptrdiff_t>((y + 1) * W),
+                               page->ink[kBlack].begin() + static_cast<std::ptrdiff_t>(row * W),
+                               [](uint8_t g) { return static_cast<uint8_t>(255 - g); });
+            }
+        }
+    }
+    if (!page) {
+        *error = "no page";
+    }
+    return page;
+}
+
 TEST_F(DrvRoad, ThePageReachesTheBandsAsDrawn)
 {
     auto j = job();
@@ -174,11 +233,12 @@ TEST_F(DrvRoad, ThePageReachesTheBandsAsDrawn)
     EXPECT_EQ(c.farFromEdge, 0);
 }
 
-// The sample model as shipped, on the bitmap-to-library road: no colour
-// type code, so its library's type flags are below 255 and its band
-// callback cannot take the word bands of a mono page. The job fails with
-// one "ERROR:" line instead of printing a blank side as done.
-TEST_F(DrvRoad, AMonoPageWhoseBandsAreRefusedFailsTheJob)
+// The sample model as shipped, on the bitmap-to-library road: its colour
+// type code gives the library the type flags that choose the band callback
+// of set 04 bands, which sends a mono page's word bands as two planes. The
+// gray plane, decoded, is the page as drawn in gray, within the levels of
+// the colour pages.
+TEST_F(DrvRoad, AMonoPageReachesTheBandsAsDrawn)
 {
     const std::string colourForm = root_->readFile(kModelFile);
     std::string model = shipped_;
@@ -190,10 +250,30 @@ TEST_F(DrvRoad, AMonoPageWhoseBandsAreRefusedFailsTheJob)
     ASSERT_EQ(j->iscurPageColor(), 0);
     const Printed p = print(*j);
     ASSERT_TRUE(p.ok) << p.err;
-    EXPECT_TRUE(p.failed);
-    ASSERT_NE(p.err.find("ERROR: "), std::string::npos) << p.err;
-    EXPECT_EQ(p.err.find("ERROR: "), p.err.rfind("ERROR: ")) << p.err;
-    EXPECT_EQ(p.err.find("PAGE: "), std::string::npos) << p.err;
+    EXPECT_FALSE(p.failed) << p.err;
+    EXPECT_EQ(p.err.find("ERROR:"), std::string::npos) << p.err;
+    EXPECT_NE(p.err.find("PAGE: 1 1\n"), std::string::npos) << p.err;
+
+    std::string error;
+    const auto records = jobRecords(p.bytes, &error);
+    const std::optional<hb_pages::ColourPage> printed = monoPage04(records, &error);
+    ASSERT_TRUE(printed) << error;
+    sheet_render::RenderOptions options;
+    options.params = params_.get();
+    options.gray = true;
+    const auto drawn = sheet_render::renderPage(pdf_, 1, kDpi, options);
+    ASSERT_TRUE(drawn);
+    hb_pages::ColourPage reference;
+    reference.width = drawn->width;
+    reference.height = drawn->height;
+    for (auto& plane : reference.ink) {
+        plane.assign(drawn->pixels.size(), 0);
+    }
+    std::transform(drawn->pixels.begin(), drawn->pixels.end(), reference.ink[kBlack].begin(),
+                   [](uint8_t g) { return static_cast<uint8_t>(255 - g); });
+    const hb_pages::Comparison c = hb_pages::compareColour(*printed, reference);
+    EXPECT_LE(c.differing, 0.001);
+    EXPECT_EQ(c.farFromEdge, 0);
 }
 
 }  // namespace
