@@ -358,7 +358,8 @@ TEST_F(JobControl, APrinterStatusChangeShowsAsTheQueueMessage)
     ASSERT_TRUE(cupsd_->addQueue(kStatusQueue, std::string(kBackend) + "://127.0.0.1:" + std::to_string(sim_.port()),
                                  dir_ / "proxy.ppd"))
         << cupsd_->error();
-    platform::printcore::Scheduler ipp(cupsd_->server());
+    // The harness points the client settings at the private scheduler.
+    platform::printcore::Scheduler ipp;
     ASSERT_TRUE(ipp.connected());
     const auto messageIs = [&](int job, int16_t code) {
         const std::string want = "Printer status " + std::to_string(code);
@@ -371,7 +372,8 @@ TEST_F(JobControl, APrinterStatusChangeShowsAsTheQueueMessage)
             kJobLimit);
     };
 
-    const int job = print(writePdf(imagePages(kImagePages), "images.pdf"), kStatusQueue);
+    // This model's pages are smaller: twice the pages outgrow the buffers.
+    const int job = print(writePdf(imagePages(2 * kImagePages), "images.pdf"), kStatusQueue);
     ASSERT_GT(job, 0);
     ASSERT_TRUE(sim_.waitForBytes(kStallAtBytes, kJobLimit)) << cupsd_->jobLog(job);
     sim_.setStalled(true);

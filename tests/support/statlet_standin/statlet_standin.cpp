@@ -7,7 +7,8 @@
 
 #include "common/zrk_status.h"
 
-extern "C" void* OpenStatusString(int16_t /*printerID*/, const char* /*queue*/, int32_t /*ioType*/, _ZRKStatus* status)
+extern "C" __attribute__((visibility("default"))) void* OpenStatusString(int16_t /*printerID*/, const char* /*queue*/,
+                                                                         int32_t /*ioType*/, _ZRKStatus* status)
 {
     if (status == nullptr) {
         return nullptr;
