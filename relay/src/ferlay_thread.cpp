@@ -84,7 +84,7 @@ void keepEntityName(const char* entity, char* out, size_t size)
 
 void loadStatusStrings(JobState& state)
 {
-    if (LoadFrameworkBundle("Statlet", &state.statlet) != 0 || state.statlet == nullptr) {
+    if (LoadFrameworkBundle("Statlet.framework", &state.statlet) != 0 || state.statlet == nullptr) {
         state.model.proxy = 0;
         return;
     }

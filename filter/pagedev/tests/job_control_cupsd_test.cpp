@@ -2,8 +2,8 @@
 // page-language sample model (our filter in its PPD, our backend in the
 // scheduler's backend folder, the printer simulator behind it): the states
 // the scheduler shows from queueing to completion, a cancel while the job
-// prints (with the printer's reset on I/O type 1), and a backend killed
-// while the job prints.
+// prints (with the printer's reset on I/O type 1), a backend killed while
+// the job prints, and the printer's status texts as the queue's message.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "pdf_files.h"
+#include "platform/printcore/scheduler.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
 #include "test_support/printer_sim.h"
@@ -139,18 +140,25 @@ protected:
         dir_ = cupsd_->dir() / "print";
         fs::create_directories(dir_);
         ::chmod(dir_.c_str(), 0755);
-        // The sample page-language model's PPD with the filter named by its path.
-        std::string ppd = test_support::readTextFile(VORNA_SAMPLE_PPD);
-        const std::string line = "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 pdftoklxpage\"";
-        const size_t at = ppd.find(line);
-        ASSERT_NE(at, std::string::npos);
-        ppd.replace(at, line.size(),
-                    "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 " + std::string(VORNA_FILTER) +
-                        "\"");
-        ASSERT_TRUE(test_support::writeTextFile(dir_ / "queue.ppd", ppd));
+        ASSERT_TRUE(writeQueuePpd(VORNA_SAMPLE_PPD, dir_ / "queue.ppd"));
         ASSERT_TRUE(cupsd_->addQueue(kQueue, std::string(kBackend) + "://127.0.0.1:" + std::to_string(sim_.port()),
                                      dir_ / "queue.ppd"))
             << cupsd_->error();
+    }
+
+    // A sample page-language model's PPD with the filter named by its path.
+    static bool writeQueuePpd(const fs::path& sample, const fs::path& to)
+    {
+        std::string ppd = test_support::readTextFile(sample);
+        const std::string line = "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 pdftoklxpage\"";
+        const size_t at = ppd.find(line);
+        if (at == std::string::npos) {
+            return false;
+        }
+        ppd.replace(at, line.size(),
+                    "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 " + std::string(VORNA_FILTER) +
+                        "\"");
+        return test_support::writeTextFile(to, ppd);
     }
 
     int scheduler(std::vector<std::string> argv) const
@@ -328,6 +336,58 @@ TEST_F(JobControl, CancelOnIoType1EndsWithTheResetBytes)
     EXPECT_EQ(countOf(got, reset), 1u);
     EXPECT_EQ(got.substr(got.size() - std::min(got.size(), reset.size())), reset);
     EXPECT_LT(test_support::countPrinted(got).pages, static_cast<size_t>(kImagePages));
+}
+
+// A model that passes the printer's status on: the backend's relay turns
+// each status it reads into a "WARNING:" line, which the scheduler shows as
+// the queue's printer-state-message.
+TEST_F(JobControl, APrinterStatusChangeShowsAsTheQueueMessage)
+{
+    constexpr int16_t kReady = 10001;
+    constexpr int16_t kChanged = 40021;
+    constexpr const char* kStatusQueue = "statq";
+    // The status string library, laid out where the relay loads it from.
+    const fs::path statlet = root_.path(VORNA_PAGELIBS) / "Statlet.framework";
+    fs::create_directories(statlet);
+    fs::permissions(statlet,
+                    fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    fs::create_symlink(STATLET_STANDIN, statlet / "Statlet");
+    test_support::Cupsd::letFiltersReach(STATLET_STANDIN);
+    ASSERT_TRUE(writeQueuePpd(VORNA_PROXY_PPD, dir_ / "proxy.ppd"));
+    ASSERT_TRUE(cupsd_->addQueue(kStatusQueue, std::string(kBackend) + "://127.0.0.1:" + std::to_string(sim_.port()),
+                                 dir_ / "proxy.ppd"))
+        << cupsd_->error();
+    // The harness points the client settings at the private scheduler.
+    platform::printcore::Scheduler ipp;
+    ASSERT_TRUE(ipp.connected());
+    const auto messageIs = [&](int job, int16_t code) {
+        const std::string want = "Printer status " + std::to_string(code);
+        return cupsd_->waitForJob(
+            job,
+            [&](const auto&) {
+                const auto status = ipp.queueStatus(kStatusQueue);
+                return status && status->stateMessage == want;
+            },
+            kJobLimit);
+    };
+
+    // This model's pages are smaller: twice the pages outgrow the buffers.
+    const int job = print(writePdf(imagePages(2 * kImagePages), "images.pdf"), kStatusQueue);
+    ASSERT_GT(job, 0);
+    ASSERT_TRUE(sim_.waitForBytes(kStallAtBytes, kJobLimit)) << cupsd_->jobLog(job);
+    sim_.setStalled(true);
+    ASSERT_TRUE(messageIs(job, kReady)) << cupsd_->jobLog(job);
+
+    // The stalled printer reports another status; the backend, waiting on
+    // it, reads and passes on the new status, and again once the printer
+    // reports that it has recovered.
+    sim_.change([&](test_support::PrinterModel& m) { m.state->status.statusCode = kChanged; });
+    EXPECT_TRUE(messageIs(job, kChanged)) << cupsd_->jobLog(job);
+    sim_.change([&](test_support::PrinterModel& m) { m.state->status.statusCode = kReady; });
+    EXPECT_TRUE(messageIs(job, kReady)) << cupsd_->jobLog(job);
+    sim_.setStalled(false);
+    ASSERT_TRUE(ended(job, kCompleted)) << cupsd_->jobLog(job);
 }
 
 TEST_F(JobControl, AKilledBackendEndsTheFilterWithOneErrorAndStopsTheJob)
