@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "band_bench_kit.h"
 #include "bench/rate_reporter.h"
 #include "render/core/band.h"
 #include "render/core/replay.h"
@@ -21,33 +22,13 @@
 namespace {
 
 using namespace render;
+using namespace painters_bench;
 
 constexpr int32_t kWidth = 4961;
 constexpr int32_t kRows = 64;
 constexpr int32_t kPitch = (kWidth + 7) / 8;
 constexpr int64_t kBandPixels = int64_t{kWidth} * kRows;
 constexpr uint8_t kAlpha = 0x80;
-
-uint32_t ignore(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t, vora::Rect*, vora::Rect*)
-{
-    return 0;
-}
-
-const RenderServices& services()
-{
-    static const RenderServices kServices = [] {
-        RenderServices s = render_standin::services();
-        painters::installPainters(s);
-        return s;
-    }();
-    return kServices;
-}
-
-const PcodeBehaviour& behaviour()
-{
-    static const PcodeBehaviour kBehaviour = hostBehaviour();
-    return kBehaviour;
-}
 
 // Glyph-like bytes: half clear, a quarter set, a quarter mixed.
 std::vector<uint8_t> glyphBytes()
@@ -102,11 +83,6 @@ struct Band {
         record.srcPitch = kPitch;
     }
 };
-
-void pixelsPerIteration(benchmark::State& state, int64_t pixels)
-{
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * pixels);
-}
 
 void GlyphAlpha(benchmark::State& state, bool colour)
 {

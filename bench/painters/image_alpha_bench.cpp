@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "band_bench_kit.h"
 #include "bench/rate_reporter.h"
 #include "render/core/band.h"
 #include "render/core/replay.h"
@@ -21,31 +22,11 @@
 namespace {
 
 using namespace render;
+using namespace painters_bench;
 
 constexpr int32_t kWidth = 4961;
 constexpr int32_t kRows = 64;
 constexpr int64_t kBandPixels = int64_t{kWidth} * kRows;
-
-uint32_t ignore(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t, vora::Rect*, vora::Rect*)
-{
-    return 0;
-}
-
-const RenderServices& services()
-{
-    static const RenderServices kServices = [] {
-        RenderServices s = render_standin::services();
-        painters::installPainters(s);
-        return s;
-    }();
-    return kServices;
-}
-
-const PcodeBehaviour& behaviour()
-{
-    static const PcodeBehaviour kBehaviour = hostBehaviour();
-    return kBehaviour;
-}
 
 // Random bytes with an alpha byte (every fourth) spread over 0, 255 and between.
 std::vector<uint8_t> imageBytes(size_t n, uint32_t seed)
@@ -89,11 +70,6 @@ struct Scene {
     }
 };
 
-void pixelsPerIteration(benchmark::State& state)
-{
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBandPixels);
-}
-
 using Dispatcher = int32_t (*RenderServices::*)(CGBand*, CRGBXEnvironment*, SPImage*, uint32_t);
 
 void Painter(benchmark::State& state, Dispatcher which, bool index, uint8_t constant)
@@ -104,7 +80,7 @@ void Painter(benchmark::State& state, Dispatcher which, bool index, uint8_t cons
         spread(&s.band, s.band.GetColourEnv(), &s.piece, 0);
         benchmark::ClobberMemory();
     }
-    pixelsPerIteration(state);
+    pixelsPerIteration(state, kBandPixels);
 }
 
 // pixman OVER of the premultiplied image (a8r8g8b8), or of the opaque image
@@ -139,7 +115,7 @@ void PixmanOver(benchmark::State& state, bool constant)
     }
     pixman_image_unref(from);
     pixman_image_unref(dest);
-    pixelsPerIteration(state);
+    pixelsPerIteration(state, kBandPixels);
 }
 
 void registerAll()

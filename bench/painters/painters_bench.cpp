@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "band_bench_kit.h"
 #include "bench/rate_reporter.h"
 #include "render/core/band.h"
 #include "render/core/replay.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using namespace render;
+using namespace painters_bench;
 using render::painters::PainterContext;
 
 constexpr int32_t kWidth = 4962;
@@ -31,37 +33,6 @@ constexpr int32_t kRows = 64;
 constexpr int64_t kBandPixels = int64_t{kWidth} * kRows;
 constexpr uint8_t kGeneric = 0xB8;
 constexpr uint8_t kShortcuts[] = {0xCC, 0xF0, 0xA8, 0x5A, 0x66, 0x88};
-
-uint32_t ignore(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t, vora::Rect*, vora::Rect*)
-{
-    return 0;
-}
-
-const RenderServices& services()
-{
-    static const RenderServices kServices = [] {
-        RenderServices s = render_standin::services();
-        painters::installPainters(s);
-        return s;
-    }();
-    return kServices;
-}
-
-const PcodeBehaviour& behaviour()
-{
-    static const PcodeBehaviour kBehaviour = hostBehaviour();
-    return kBehaviour;
-}
-
-std::vector<uint8_t> randomBytes(size_t n, uint32_t seed)
-{
-    std::mt19937 random(seed);
-    std::vector<uint8_t> bytes(n);
-    for (uint8_t& b : bytes) {
-        b = static_cast<uint8_t>(random());
-    }
-    return bytes;
-}
 
 // Glyph-like rows: runs of clear and set bytes with edges between them.
 std::vector<uint8_t> glyphBytes(size_t n, uint32_t seed)
@@ -114,11 +85,6 @@ PainterContext contextOf(int isa)
         return PainterContext{painters::avx2Routines(), false};
     }
     return PainterContext{&painters::sse2Routines(), false};
-}
-
-void pixelsPerIteration(benchmark::State& state, int64_t pixels)
-{
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * pixels);
 }
 
 // The table-driven references: one call a pixel through the code's entry.

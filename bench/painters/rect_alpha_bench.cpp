@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "band_bench_kit.h"
 #include "bench/rate_reporter.h"
 #include "render/core/band.h"
 #include "render/core/replay.h"
@@ -23,43 +24,13 @@
 namespace {
 
 using namespace render;
+using namespace painters_bench;
 using render::painters::PainterContext;
 
 constexpr int32_t kWidth = 4961;
 constexpr int32_t kRows = 64;
 constexpr int64_t kBandPixels = int64_t{kWidth} * kRows;
 constexpr uint8_t kAlpha = 0x80;
-
-uint32_t ignore(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t, vora::Rect*, vora::Rect*)
-{
-    return 0;
-}
-
-const RenderServices& services()
-{
-    static const RenderServices kServices = [] {
-        RenderServices s = render_standin::services();
-        painters::installPainters(s);
-        return s;
-    }();
-    return kServices;
-}
-
-const PcodeBehaviour& behaviour()
-{
-    static const PcodeBehaviour kBehaviour = hostBehaviour();
-    return kBehaviour;
-}
-
-std::vector<uint8_t> randomBytes(size_t n, uint32_t seed)
-{
-    std::mt19937 random(seed);
-    std::vector<uint8_t> bytes(n);
-    for (uint8_t& b : bytes) {
-        b = static_cast<uint8_t>(random());
-    }
-    return bytes;
-}
 
 // An RGBX band of random content under constant alpha kAlpha with a solid
 // pattern, or a repeating 64 x 64 image pattern without alpha.
@@ -92,11 +63,6 @@ struct Band {
 PainterContext context()
 {
     return PainterContext{&painters::bestRoutines(), false};
-}
-
-void pixelsPerIteration(benchmark::State& state, int64_t pixels)
-{
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * pixels);
 }
 
 // The whole band as one rectangle record.
