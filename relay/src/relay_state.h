@@ -50,7 +50,7 @@ struct ModelInfo {
     uint8_t ultraSleep = 0;
 };
 
-using OpenStatusStringProc = void* (*)(int32_t printerID, const char* queue, int32_t ioType, _ZRKStatus* status);
+using OpenStatusStringProc = void* (*)(int16_t printerID, const char* queue, int32_t ioType, _ZRKStatus* status);
 
 // The job being relayed. Only the relay thread touches it.
 struct JobState {
