@@ -162,32 +162,12 @@ void registerAll()
 
 void printRatios(const std::map<std::string, double>& rates)
 {
-    struct Row {
-        const char* subject;
-        const char* baseline;
-        double target;
-    };
-    const Row rows[] = {
-        {"Painters/GlyphAlpha", "Peer/pixmanOverSolidInA1", 0.5},
-        {"Painters/GlyphAlphaGray", "Peer/pixmanOverSolidInA1", 0.0},
-        {"Painters/BitmapAlphaOpaque", "Peer/pixmanOverSolidInA1", 0.0},
-        {"Painters/BitmapAlphaEXP", "Peer/pixmanOverSolidInA1", 0.0},
-    };
-    std::printf("\n%-32s %-28s %10s %8s\n", "subject", "baseline", "ratio", "target");
-    for (const Row& r : rows) {
-        const auto s = rates.find(r.subject);
-        const auto b = rates.find(r.baseline);
-        if (s == rates.end() || b == rates.end() || b->second <= 0) {
-            continue;
-        }
-        const double ratio = s->second / b->second;
-        if (r.target > 0) {
-            std::printf("%-32s %-28s %9.2fx %7.2fx %s\n", r.subject, r.baseline, ratio, r.target,
-                        ratio >= r.target ? "met" : "MISSED");
-        } else {
-            std::printf("%-32s %-28s %9.2fx %8s\n", r.subject, r.baseline, ratio, "-");
-        }
-    }
+    bench::printRatioTargets(rates, {
+                                        {"Painters/GlyphAlpha", "Peer/pixmanOverSolidInA1", 0.5},
+                                        {"Painters/GlyphAlphaGray", "Peer/pixmanOverSolidInA1", 0.0},
+                                        {"Painters/BitmapAlphaOpaque", "Peer/pixmanOverSolidInA1", 0.0},
+                                        {"Painters/BitmapAlphaEXP", "Peer/pixmanOverSolidInA1", 0.0},
+                                    });
 }
 
 }  // namespace

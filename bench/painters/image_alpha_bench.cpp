@@ -132,27 +132,11 @@ void registerAll()
 
 void printRatios(const std::map<std::string, double>& rates)
 {
-    struct Row {
-        const char* subject;
-        const char* baseline;
-        double target;
-    };
-    const Row rows[] = {
-        {"ImageAlpha/constant", "Peer/pixmanOverX8InConstant", 0.7},
-        {"ImageAlpha/own", "Peer/pixmanOverA8R8G8B8", 0.7},
-        {"ImageAlpha/indexOwn", "Peer/pixmanOverA8R8G8B8", 0.5},
-    };
-    std::printf("\n%-24s %-30s %10s %10s %7s %s\n", "case", "baseline", "Mpx/s", "base", "ratio", "target");
-    for (const Row& row : rows) {
-        const auto a = rates.find(row.subject);
-        const auto b = rates.find(row.baseline);
-        if (a == rates.end() || b == rates.end()) {
-            continue;
-        }
-        const double ratio = a->second / b->second;
-        std::printf("%-24s %-30s %10.0f %10.0f %6.2fx >= %.2fx %s\n", row.subject, row.baseline, a->second, b->second,
-                    ratio, row.target, ratio >= row.target ? "met" : "MISSED");
-    }
+    bench::printRatioTargets(rates, {
+                                        {"ImageAlpha/constant", "Peer/pixmanOverX8InConstant", 0.7},
+                                        {"ImageAlpha/own", "Peer/pixmanOverA8R8G8B8", 0.7},
+                                        {"ImageAlpha/indexOwn", "Peer/pixmanOverA8R8G8B8", 0.5},
+                                    });
 }
 
 }  // namespace

@@ -410,34 +410,18 @@ void registerAll()
 
 void printRatios(const std::map<std::string, double>& rates)
 {
-    struct Row {
-        const char* subject;
-        const char* baseline;
-        double target;
-    };
-    const Row rows[] = {
-        {"Painters/ExactBlend", "Peer/pixmanOverConstant", 0.7},
-        {"Painters/PolyRaster/0xF0/runs", "Peer/pixmanFillRuns", 1.0},
-        {"Painters/PolyRaster/0xF0/rows", "Peer/memsetRGBX", 0.5},
-        {"Painters/PolyRasterGray/0xF0/rows", "Peer/memsetGray", 0.5},
-        {"Painters/PolyRaster/0x5A/rows", "Peer/memsetRGBX", 0.35},
-        {"Painters/PolyRaster/bitmap/rows", "Peer/pixmanBitmapPattern", 2.0},
-        {"Painters/PolyRaster/image/rows", "Peer/pixmanImagePattern", 1.0},
-        {"Painters/PolyRaster/image0xB8/rows", "Peer/tableLoopImagePattern", 1.0},
-        {"Painters/GrayGlyph", "Peer/pixmanGrayGlyph", 1.5},
-        {"Painters/GrayCmpSolid", "Peer/memsetGraySpans", 0.5},
-    };
-    std::printf("\n%-36s %-28s %10s %10s %7s %s\n", "case", "baseline", "Mpx/s", "base", "ratio", "target");
-    for (const Row& row : rows) {
-        const auto a = rates.find(row.subject);
-        const auto b = rates.find(row.baseline);
-        if (a == rates.end() || b == rates.end()) {
-            continue;
-        }
-        const double ratio = a->second / b->second;
-        std::printf("%-36s %-28s %10.0f %10.0f %6.2fx >= %.2fx %s\n", row.subject, row.baseline, a->second, b->second,
-                    ratio, row.target, ratio >= row.target ? "met" : "MISSED");
-    }
+    bench::printRatioTargets(rates, {
+                                        {"Painters/ExactBlend", "Peer/pixmanOverConstant", 0.7},
+                                        {"Painters/PolyRaster/0xF0/runs", "Peer/pixmanFillRuns", 1.0},
+                                        {"Painters/PolyRaster/0xF0/rows", "Peer/memsetRGBX", 0.5},
+                                        {"Painters/PolyRasterGray/0xF0/rows", "Peer/memsetGray", 0.5},
+                                        {"Painters/PolyRaster/0x5A/rows", "Peer/memsetRGBX", 0.35},
+                                        {"Painters/PolyRaster/bitmap/rows", "Peer/pixmanBitmapPattern", 2.0},
+                                        {"Painters/PolyRaster/image/rows", "Peer/pixmanImagePattern", 1.0},
+                                        {"Painters/PolyRaster/image0xB8/rows", "Peer/tableLoopImagePattern", 1.0},
+                                        {"Painters/GrayGlyph", "Peer/pixmanGrayGlyph", 1.5},
+                                        {"Painters/GrayCmpSolid", "Peer/memsetGraySpans", 0.5},
+                                    });
     const auto one = rates.find("Painters/OnePixelRecord");
     if (one != rates.end()) {
         const double ns = 1e3 / one->second;

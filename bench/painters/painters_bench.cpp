@@ -417,12 +417,7 @@ void registerAll()
 // Keeps each case's pixel rate for the ratio table.
 void printRatios(const std::map<std::string, double>& rates)
 {
-    struct Row {
-        std::string subject;
-        std::string baseline;
-        double target;
-    };
-    std::vector<Row> rows;
+    std::vector<bench::RatioTarget> rows;
     const int isas = painters::avx2Routines() != nullptr ? 2 : 1;
     for (int isa = 0; isa < isas; ++isa) {
         const std::string suffix = std::string("/") + isaName(isa);
@@ -441,22 +436,7 @@ void printRatios(const std::map<std::string, double>& rates)
         rows.push_back({"Painters/CmpSpans/0xF0" + suffix, "Peer/memcpySpans", 0.6});
         rows.push_back({"Painters/CmpSpans/0xF0" + suffix, "Peer/pixmanBltSpans", 0.0});
     }
-    std::printf("\n%-32s %-24s %10s %10s %7s %s\n", "case", "baseline", "Mpx/s", "base", "ratio", "target");
-    for (const Row& row : rows) {
-        const auto a = rates.find(row.subject);
-        const auto b = rates.find(row.baseline);
-        if (a == rates.end() || b == rates.end()) {
-            continue;
-        }
-        const double ratio = a->second / b->second;
-        if (row.target == 0.0) {
-            std::printf("%-32s %-24s %10.0f %10.0f %6.2fx -\n", row.subject.c_str(), row.baseline.c_str(), a->second,
-                        b->second, ratio);
-        } else {
-            std::printf("%-32s %-24s %10.0f %10.0f %6.2fx >= %.1fx %s\n", row.subject.c_str(), row.baseline.c_str(),
-                        a->second, b->second, ratio, row.target, ratio >= row.target ? "met" : "MISSED");
-        }
-    }
+    bench::printRatioTargets(rates, rows);
 }
 
 }  // namespace

@@ -187,28 +187,12 @@ void registerAll()
 
 void printRatios(const std::map<std::string, double>& rates)
 {
-    struct Row {
-        const char* subject;
-        const char* baseline;
-        double target;
-    };
-    const Row rows[] = {
-        {"Painters/RectangleAlpha/solid", "Peer/cairoRgbaRectangle", 0.5},
-        {"Painters/RectangleAlpha/solid", "Peer/pixmanOverSolidInConstant", 1.0},
-        {"Painters/PolyRectangleAlpha/rows", "Peer/pixmanOverSolidInConstant", 1.0},
-        {"Painters/RectangleAlpha/imageConstant", "Peer/pixmanOverX8InConstant", 0.6},
-    };
-    std::printf("\n%-40s %-32s %10s %10s %7s %s\n", "case", "baseline", "Mpx/s", "base", "ratio", "target");
-    for (const Row& row : rows) {
-        const auto a = rates.find(row.subject);
-        const auto b = rates.find(row.baseline);
-        if (a == rates.end() || b == rates.end()) {
-            continue;
-        }
-        const double ratio = a->second / b->second;
-        std::printf("%-40s %-32s %10.0f %10.0f %7.2f >= %.2f %s\n", row.subject, row.baseline, a->second, b->second,
-                    ratio, row.target, ratio >= row.target ? "met" : "MISSED");
-    }
+    bench::printRatioTargets(rates, {
+                                        {"Painters/RectangleAlpha/solid", "Peer/cairoRgbaRectangle", 0.5},
+                                        {"Painters/RectangleAlpha/solid", "Peer/pixmanOverSolidInConstant", 1.0},
+                                        {"Painters/PolyRectangleAlpha/rows", "Peer/pixmanOverSolidInConstant", 1.0},
+                                        {"Painters/RectangleAlpha/imageConstant", "Peer/pixmanOverX8InConstant", 0.6},
+                                    });
     const auto one = rates.find("Painters/PolyRasterAlpha/onePixelElements");
     if (one != rates.end()) {
         const double ns = 1e3 / one->second;

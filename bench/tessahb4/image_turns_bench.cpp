@@ -218,27 +218,13 @@ void MemcpySource8(benchmark::State& state)
 
 void printRatios(const std::map<std::string, double>& rates)
 {
-    struct Row {
-        const char* subject;
-        const char* baseline;
-        double target;
-    };
-    const Row rows[] = {
-        {"Turn1Bit", "Reference1Bit", 4.0},     {"Turn8Bit", "PixmanTurn8", 1.0},
-        {"Turn32Bit", "PixmanTurn32", 1.0},     {"Scale32Bit", "PixmanScale32", 1.0},
-        {"Quantize8Bit", "MemcpySource8", 0.1},
-    };
-    std::printf("\n%-14s %-14s %10s %10s %7s %s\n", "case", "baseline", "Mpx/s", "base", "ratio", "target");
-    for (const Row& row : rows) {
-        const auto a = rates.find(row.subject);
-        const auto b = rates.find(row.baseline);
-        if (a == rates.end() || b == rates.end()) {
-            continue;
-        }
-        const double ratio = a->second / b->second;
-        std::printf("%-14s %-14s %10.0f %10.0f %6.2fx >= %.1fx %s\n", row.subject, row.baseline, a->second, b->second,
-                    ratio, row.target, ratio >= row.target ? "met" : "MISSED");
-    }
+    bench::printRatioTargets(rates, {
+                                        {"Turn1Bit", "Reference1Bit", 4.0},
+                                        {"Turn8Bit", "PixmanTurn8", 1.0},
+                                        {"Turn32Bit", "PixmanTurn32", 1.0},
+                                        {"Scale32Bit", "PixmanScale32", 1.0},
+                                        {"Quantize8Bit", "MemcpySource8", 0.1},
+                                    });
     const auto turn = rates.find("Turn1Bit");
     if (turn != rates.end()) {
         std::printf("1-bit quarter turn %.2f Gpx/s (target >= 1)\n", turn->second / 1000.0);

@@ -1,10 +1,12 @@
 #pragma once
 // A console reporter that also keeps each benchmark's rate (items a second,
 // in millions; the median of repeated runs), so a benchmark can print its
-// ratios to the peers measured in the same run.
+// ratios to the peers measured in the same run, each beside its target.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,5 +31,40 @@ public:
     }
     std::map<std::string, double> rates;
 };
+
+// A subject's rate against a baseline's and the ratio it must reach; 0 shows the ratio without a target.
+struct RatioTarget {
+    std::string subject;
+    std::string baseline;
+    double target = 0;
+};
+
+// Prints each ratio of the run beside its target, "met" or "MISSED"; rows whose rates the run lacks are left out.
+inline void printRatioTargets(const std::map<std::string, double>& rates, const std::vector<RatioTarget>& rows)
+{
+    int subjectWidth = 4;
+    int baselineWidth = 8;
+    for (const RatioTarget& row : rows) {
+        subjectWidth = std::max(subjectWidth, static_cast<int>(row.subject.size()));
+        baselineWidth = std::max(baselineWidth, static_cast<int>(row.baseline.size()));
+    }
+    std::printf("\n%-*s %-*s %10s %10s %7s %s\n", subjectWidth, "case", baselineWidth, "baseline", "Mpx/s", "base",
+                "ratio", "target");
+    for (const RatioTarget& row : rows) {
+        const auto a = rates.find(row.subject);
+        const auto b = rates.find(row.baseline);
+        if (a == rates.end() || b == rates.end() || b->second <= 0) {
+            continue;
+        }
+        const double ratio = a->second / b->second;
+        std::printf("%-*s %-*s %10.0f %10.0f %6.2fx", subjectWidth, row.subject.c_str(), baselineWidth,
+                    row.baseline.c_str(), a->second, b->second, ratio);
+        if (row.target > 0) {
+            std::printf(" >= %.2fx %s\n", row.target, ratio >= row.target ? "met" : "MISSED");
+        } else {
+            std::printf(" -\n");
+        }
+    }
+}
 
 }  // namespace bench
