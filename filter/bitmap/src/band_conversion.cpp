@@ -2,6 +2,8 @@
 // margin, upright or turned a quarter turn clockwise.
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "filter/bitmap/pixel_conversion.h"
@@ -21,10 +23,19 @@ constexpr size_t srcPixelSize(Form f)
     return f == Form::Gray ? 1 : 4;
 }
 
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+// The colour forms move a pixel as one 32-bit word (R, G, B, X in memory is
+// R | G << 8 | B << 16 | X << 24 on a little-endian machine).
 template <Form F>
 inline void putPixel(const uint8_t* sp, uint8_t* dp, uint8_t x)
 {
-    if constexpr (F == Form::RGBX) {
+    if constexpr ((F == Form::RGBX || F == Form::XRGB) && kLittleEndian) {
+        uint32_t v;
+        std::memcpy(&v, sp, 4);
+        v = F == Form::RGBX ? (v & 0x00FFFFFFu) | uint32_t{x} << 24 : v << 8 | x;
+        std::memcpy(dp, &v, 4);
+    } else if constexpr (F == Form::RGBX) {
         dp[0] = sp[0];
         dp[1] = sp[1];
         dp[2] = sp[2];
@@ -42,17 +53,41 @@ inline void putPixel(const uint8_t* sp, uint8_t* dp, uint8_t x)
     }
 }
 
+// White pixels from..to-1 of a row (the colour forms carry x).
 template <Form F>
-void whiteRow(uint8_t* row, size_t rowBytes, uint8_t x)
+void whitePixels(uint8_t* row, int64_t from, int64_t to, uint8_t x)
 {
-    std::memset(row, 0xFF, rowBytes);
+    if (to <= from) {
+        return;
+    }
+    const auto bytes = static_cast<size_t>(to - from) * dstPixelSize(F);
+    uint8_t* p = row + static_cast<size_t>(from) * dstPixelSize(F);
+    std::memset(p, 0xFF, bytes);
     if constexpr (F == Form::RGBX || F == Form::XRGB) {
         const size_t at = F == Form::RGBX ? 3 : 0;
-        for (size_t i = 0; i + 4 <= rowBytes; i += 4) {
-            row[i + at] = x;
+        for (size_t i = 0; i < bytes; i += 4) {
+            p[i + at] = x;
         }
     }
 }
+
+// count data pixels of an upright line, in one pass.
+template <Form F>
+void copyLine(const uint8_t* sp, uint8_t* dp, int64_t count, uint8_t x)
+{
+    if constexpr (F == Form::Gray) {
+        std::memcpy(dp, sp, static_cast<size_t>(count));
+    } else {
+        for (int64_t i = 0; i < count; ++i, dp += dstPixelSize(F), sp += srcPixelSize(F)) {
+            putPixel<F>(sp, dp, x);
+        }
+    }
+}
+
+// Source lines taken a tile at a time by the quarter turn: the tile's
+// columns of the band stay in the cache while each destination line takes
+// its run of the tile.
+constexpr int64_t kTurnTile = 64;
 
 template <Form F, bool Turn>
 void convertBand(const BandSetup& setup, const uint8_t* src, uint8_t* dst, int s, int srcRowBytes, int w, int h,
@@ -67,26 +102,43 @@ void convertBand(const BandSetup& setup, const uint8_t* src, uint8_t* dst, int s
     const int64_t across = Turn ? h : w;  // data pixels of a line
     const auto rowPixels = static_cast<int64_t>(rowBytes / dstPixelSize(F));
     const int64_t count = std::clamp<int64_t>(std::min(across, rowPixels - m), 0, INT32_MAX);
+    const int64_t lead = std::min(m, rowPixels);
     const auto srcPitch = static_cast<int64_t>(srcRowBytes);
     const int64_t first = setup.reverseTransfer ? int64_t{H} - s - kBandLines : s;
+    // Band lines kBegin..kEnd-1 are data lines; the rest are white.
+    int64_t kBegin = kBandLines;
+    int64_t kEnd = kBandLines;
     for (int k = 0; k < kBandLines; ++k) {
         uint8_t* row = dst + static_cast<size_t>(k) * rowBytes;
-        whiteRow<F>(row, rowBytes, x);
         const int64_t y = first + k;
         if (src == nullptr || y < 0 || y >= H || y < m || y >= m + n || w <= 0 || h <= 0) {
+            whitePixels<F>(row, 0, rowPixels, x);
+            // Bytes after the last whole pixel are white too.
+            std::memset(row + static_cast<size_t>(rowPixels) * dstPixelSize(F), 0xFF,
+                        rowBytes - static_cast<size_t>(rowPixels) * dstPixelSize(F));
             continue;
         }
-        uint8_t* dp = row + static_cast<size_t>(m) * dstPixelSize(F);
+        kBegin = std::min<int64_t>(kBegin, k);
+        kEnd = k + 1;
+        whitePixels<F>(row, 0, lead, x);
+        whitePixels<F>(row, m + count, rowPixels, x);
+        std::memset(row + static_cast<size_t>(rowPixels) * dstPixelSize(F), 0xFF,
+                    rowBytes - static_cast<size_t>(rowPixels) * dstPixelSize(F));
         if constexpr (!Turn) {
-            const uint8_t* sp = src + (y - m) * srcPitch;
-            for (int64_t i = 0; i < count; ++i, dp += dstPixelSize(F), sp += srcPixelSize(F)) {
-                putPixel<F>(sp, dp, x);
-            }
-        } else {
-            // One source column, read from the bottom line upward.
-            const uint8_t* sp = src + (h - 1) * srcPitch + (y - m) * static_cast<int64_t>(srcPixelSize(F));
-            for (int64_t i = 0; i < count; ++i, dp += dstPixelSize(F), sp -= srcPitch) {
-                putPixel<F>(sp, dp, x);
+            copyLine<F>(src + (y - m) * srcPitch, row + static_cast<size_t>(m) * dstPixelSize(F), count, x);
+        }
+    }
+    if constexpr (Turn) {
+        // Each data line is one source column, read from the bottom line upward.
+        for (int64_t i0 = 0; i0 < count; i0 += kTurnTile) {
+            const int64_t i1 = std::min(count, i0 + kTurnTile);
+            for (int64_t k = kBegin; k < kEnd; ++k) {
+                const int64_t column = first + k - m;
+                const uint8_t* sp = src + (h - 1 - i0) * srcPitch + column * static_cast<int64_t>(srcPixelSize(F));
+                uint8_t* dp = dst + static_cast<size_t>(k) * rowBytes + static_cast<size_t>(m + i0) * dstPixelSize(F);
+                for (int64_t i = i0; i < i1; ++i, dp += dstPixelSize(F), sp -= srcPitch) {
+                    putPixel<F>(sp, dp, x);
+                }
             }
         }
     }

@@ -2,8 +2,6 @@
 
 #include "filter/bitmap/halftone.h"
 
-#include <cstring>
-
 namespace filter::bitmap {
 namespace {
 
@@ -68,16 +66,23 @@ bool MakeBareImage(std::span<const uint8_t> record, bool rgbDrawing, int width, 
     for (int y = 0; y < lines; ++y) {
         const uint8_t* r = d.thresholds + row * d.w;
         uint8_t* out = dst + static_cast<size_t>(y) * pitch;
-        std::memset(out, 0, pitch);
         size_t t = start;
+        // Bits gather in a register without branches (the dots of a photo
+        // are not predictable) and each byte is stored once.
+        unsigned byte = 0;
         for (int x = 0; x < width; ++x) {
             const uint8_t v = sourceValue(*src++, rgbDrawing, gamma);
-            if (v != 255 && v <= r[t]) {
-                out[x >> 3] |= static_cast<uint8_t>(0x80u >> (x & 7));
+            byte = (byte << 1) | (static_cast<unsigned>(v != 255) & static_cast<unsigned>(v <= r[t]));
+            if ((x & 7) == 7) {
+                out[x >> 3] = static_cast<uint8_t>(byte);
+                byte = 0;
             }
             if (++t == d.w) {
                 t = 0;
             }
+        }
+        if ((width & 7) != 0) {
+            out[pitch - 1] = static_cast<uint8_t>(byte << (8 - (width & 7)));
         }
         if (++row == d.h) {
             row = 0;
