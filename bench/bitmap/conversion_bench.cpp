@@ -63,8 +63,9 @@ const std::vector<uint8_t>& graySheet()
     return sheet;
 }
 
-// One band of a form: colour or gray, upright or turned.
-void band(benchmark::State& state, bool color, bool turn)
+// One band of a form: colour (RGBX, or XRGB with the model's own colour
+// module) or gray, upright or turned.
+void band(benchmark::State& state, bool color, bool turn, bool xrgb = false)
 {
     const int pixelBytes = color ? 4 : 1;
     const auto& sheet = color ? rgbSheet() : graySheet();
@@ -74,7 +75,7 @@ void band(benchmark::State& state, bool color, bool turn)
     std::vector<uint8_t> out(size_t{fb::kBandLines} * static_cast<size_t>(dstRowBytes));
     const fb::BandSetup setup{kMargin, false};
     for (auto _ : state) {
-        fb::convertData(setup, color, false, false, sheet.data(), out.data(), kBandStart, kWidth * pixelBytes, kWidth,
+        fb::convertData(setup, color, xrgb, false, sheet.data(), out.data(), kBandStart, kWidth * pixelBytes, kWidth,
                         kHeight, dstRowBytes, 0, pageLines, 0x11, turn ? 1 : 0);
         benchmark::DoNotOptimize(out.data());
     }
@@ -84,6 +85,11 @@ void band(benchmark::State& state, bool color, bool turn)
 void BandRGBX(benchmark::State& state)
 {
     band(state, true, false);
+}
+
+void BandXRGB(benchmark::State& state)
+{
+    band(state, true, false, true);
 }
 
 void BandGray(benchmark::State& state)
@@ -280,6 +286,7 @@ void printRatios(const std::map<std::string, double>& rates)
 {
     bench::printRatioTargets(rates, {
                                         {"BandRGBX", "MemcpyRGB", 0.15},
+                                        {"BandXRGB", "MemcpyRGB", 0.15},
                                         {"BandGray", "MemcpyGray", 0.15},
                                         {"TurnRGBX", "PixmanTurn32", 0.5},
                                         {"TurnGray", "PixmanTurn8", 0.5},
@@ -308,9 +315,10 @@ int main(int argc, char** argv)
         return 1;
     }
     for (auto* b :
-         {benchmark::RegisterBenchmark("BandRGBX", BandRGBX), benchmark::RegisterBenchmark("BandGray", BandGray),
-          benchmark::RegisterBenchmark("MemcpyRGB", MemcpyRGB), benchmark::RegisterBenchmark("MemcpyGray", MemcpyGray),
-          benchmark::RegisterBenchmark("TurnRGBX", TurnRGBX), benchmark::RegisterBenchmark("TurnGray", TurnGray),
+         {benchmark::RegisterBenchmark("BandRGBX", BandRGBX), benchmark::RegisterBenchmark("BandXRGB", BandXRGB),
+          benchmark::RegisterBenchmark("BandGray", BandGray), benchmark::RegisterBenchmark("MemcpyRGB", MemcpyRGB),
+          benchmark::RegisterBenchmark("MemcpyGray", MemcpyGray), benchmark::RegisterBenchmark("TurnRGBX", TurnRGBX),
+          benchmark::RegisterBenchmark("TurnGray", TurnGray),
           benchmark::RegisterBenchmark("PixmanTurn32", PixmanTurn32),
           benchmark::RegisterBenchmark("PixmanTurn8", PixmanTurn8),
           benchmark::RegisterBenchmark("InkGrayRows", InkGrayRows),

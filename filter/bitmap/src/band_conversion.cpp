@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "filter/bitmap/pixel_conversion.h"
 
 namespace filter::bitmap {
@@ -77,7 +81,21 @@ void copyLine(const uint8_t* sp, uint8_t* dp, int64_t count, uint8_t x)
 {
     if constexpr (F == Form::Gray) {
         std::memcpy(dp, sp, static_cast<size_t>(count));
-    } else {
+        return;
+    }
+#if defined(__SSE2__)
+    if constexpr ((F == Form::RGBX || F == Form::XRGB) && kLittleEndian) {
+        // Four pixels a step: the same word operation as putPixel.
+        const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i attribute = _mm_set1_epi32(F == Form::RGBX ? static_cast<int>(uint32_t{x} << 24) : x);
+        for (; count >= 4; count -= 4, sp += 16, dp += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
+            v = F == Form::RGBX ? _mm_and_si128(v, keep) : _mm_slli_epi32(v, 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_or_si128(v, attribute));
+        }
+    }
+#endif
+    if constexpr (F != Form::Gray) {
         for (int64_t i = 0; i < count; ++i, dp += dstPixelSize(F), sp += srcPixelSize(F)) {
             putPixel<F>(sp, dp, x);
         }
