@@ -1,7 +1,8 @@
 // The 30-page generated manual and colour document drawn through the sheet
 // device at 150 dpi in RGB and gray, every page against its pinned checksum
-// and a few pages against reviewed PNGs. VORNA_UPDATE_GOLDEN=1 rewrites the
-// checksums and the PNGs (review the PNGs before committing them).
+// and a few pages against reviewed PNGs; each gray page is the luminance of
+// its RGB drawing. VORNA_UPDATE_GOLDEN=1 rewrites the checksums and the PNGs
+// (review the PNGs before committing them).
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,14 @@ TEST_P(DocumentsTest, EveryPageMatchesItsPinnedDrawingInRGBAndGray)
             off += gray->pixels[i] != (l > 255.0 ? 255 : static_cast<uint8_t>(l)) ? 1 : 0;
         }
         EXPECT_EQ(off, 0u);
+        // Converting once at the hand-over equals converting after every
+        // operation (checked on the first pages only: it draws them again).
+        if (page <= 2) {
+            options.flushEveryOperation = true;
+            const auto every = sheet_render::renderPage(pdf, page, kDpi, options);
+            ASSERT_TRUE(every);
+            EXPECT_EQ(every->pixels, gray->pixels);
+        }
 
         for (const auto* r : {&*rgb, &*gray}) {
             const bool isGray = r == &*gray;
