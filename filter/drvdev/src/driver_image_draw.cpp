@@ -314,18 +314,10 @@ void DriverImages::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str, i
 
     const float angle = getRotateAngle(state);
     const int32_t mirror = filter::clip::DeviceGState::checkMirrorCTM(state);
-    int32_t x = 0;
-    int32_t y = 0;
-    if (angle != 0) {
-        x = info.minX;
-        y = truncSaturated(graphics_.pageHeight - info.boxHeight - info.minY);
-        rotatedImage = 1;
-    } else {
-        const double* m = state->getCTM();
-        const double top = m[3] >= 0 ? m[3] + m[5] : m[5];
-        x = truncSaturated(m[2] + m[4] + 0.5);
-        y = truncSaturated(double(truncSaturated(graphics_.pageHeight)) - truncSaturated(top + 0.5));
-    }
+    const ImagePosition at = imagePagePosition(state->getCTM(), info, angle, graphics_.pageHeight);
+    int32_t x = at.x;
+    int32_t y = at.y;
+    rotatedImage = angle != 0 ? 1 : 0;
     const bool colourCondition = params_.isPDEcolor() == 0 || params_.getPDEcolorCorrectionType() != 0;
     const bool upright = angle == 0 && mirror == 0;
     if ((kind == 0 && upright && colourCondition) ||

@@ -308,17 +308,10 @@ void DriverImages::VoraDoImageMask(GfxState* state, int invert, int inlineImg, P
 
     LibraryBuffer sent = std::move(mask);
     if (render) {
-        uint32_t bw = uint32_t(info.boxWidth);
-        uint32_t bh = uint32_t(info.boxHeight);
-        if (rotateImageMaskCG(state->getCTM(), sent.get(), rendered.get(), width, height, &bw, &bh, 1) == 0) {
-            width = int(bw);
-            height = int(bh);
-        } else {
-            width = info.boxWidth;
-            height = info.boxHeight;
-        }
-        dw = width;
-        dh = height;
+        const MaskSize drawn = rotateImageMaskToBox(state->getCTM(), sent.get(), rendered.get(), width, height,
+                                                    info.boxWidth, info.boxHeight);
+        dw = width = drawn.width;
+        dh = height = drawn.height;
         sent = std::move(rendered);
     }
     if (auto* c = cache()) {

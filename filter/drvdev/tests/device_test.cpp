@@ -88,6 +88,31 @@ protected:
     }
     _VP4Param& user() { return job_->userParams().record(); }
 
+    // The stand-in device on a model that collates separately, set to print its one page as two units and started;
+    // the controller drives its pages. Null when the device failed.
+    std::unique_ptr<filter::job::PageController> buildTwoCollatedUnits()
+    {
+        build(true, [](_TabrixEnvironment&, _TabrixEnvironmentNext& next) {
+            next.mShortEdgeFeedSupport = 1;
+            next.mCollateSeparateMode = 1;
+        });
+        if (!device_->isOk()) {
+            return nullptr;
+        }
+        user().printCommon.outputDirection = 3;
+        filter::job::PageControlParam param;
+        param.endUnit = 3;  // two units of the one page
+        param.firstPage = 1;
+        param.lastPage = 1;
+        param.layoutPage = 1;
+        param.effectivePages = 1;
+        param.params = job_.get();
+        auto controller = std::make_unique<filter::job::PageController>(param);
+        device_->setPageController(controller.get());
+        device_->writePreCommands();
+        return controller;
+    }
+
     // A 600 dpi A4 job on a made-up model edited so.
     static std::unique_ptr<filter::job::GlobalVPParams> makeJob(const renderdev_test::ModelEdit& edit)
     {
@@ -265,32 +290,19 @@ TEST_F(DeviceTest, NUpBordersAreClippedHalfALineOutAndStrokedInTheLibrary)
 
 TEST_F(DeviceTest, CollateSeparateUnitsRestartTheLibraryJobAndLeaveTheGlyphCacheOff)
 {
-    build(true, [](_TabrixEnvironment&, _TabrixEnvironmentNext& next) {
-        next.mShortEdgeFeedSupport = 1;
-        next.mCollateSeparateMode = 1;
-    });
-    ASSERT_TRUE(device_->isOk()) << stderr_;
-    user().printCommon.outputDirection = 3;
-    filter::job::PageControlParam param;
-    param.endUnit = 3;  // two units of the one page
-    param.firstPage = 1;
-    param.lastPage = 1;
-    param.layoutPage = 1;
-    param.effectivePages = 1;
-    param.params = job_.get();
-    filter::job::PageController controller(param);
-    device_->setPageController(&controller);
-    device_->writePreCommands();
+    const auto units = buildTwoCollatedUnits();
+    ASSERT_TRUE(units) << stderr_;
+    filter::job::PageController& controller = *units;
     calls();
-    int units = 0;
+    int ended = 0;
     testing::internal::CaptureStderr();
-    for (int page = controller.getPageNumber(); page > 0 && units < 4; page = controller.getPageNumber()) {
+    for (int page = controller.getPageNumber(); page > 0 && ended < 4; page = controller.getPageNumber()) {
         device_->startPage(page, &state_);
         device_->endPage(&state_);
-        units += controller.getIsEndOfUnit() ? 1 : 0;
+        ended += controller.getIsEndOfUnit() ? 1 : 0;
     }
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(units, 2);
+    EXPECT_EQ(ended, 2);
     const std::string log = calls();
     // Each unit end ends the library job and starts a new one.
     const size_t end = log.find("VORAEnd(");
@@ -725,22 +737,9 @@ TEST_F(DeviceTest, TheLibraryJobSizesItsImageCacheForTheGlyphCache)
 
 TEST_F(DeviceTest, AfterACollateSeparateRestartGlyphsAreMasksAndNothingIsStored)
 {
-    build(true, [](_TabrixEnvironment&, _TabrixEnvironmentNext& next) {
-        next.mShortEdgeFeedSupport = 1;
-        next.mCollateSeparateMode = 1;
-    });
-    ASSERT_TRUE(device_->isOk()) << stderr_;
-    user().printCommon.outputDirection = 3;
-    filter::job::PageControlParam param;
-    param.endUnit = 3;  // two units of the one page
-    param.firstPage = 1;
-    param.lastPage = 1;
-    param.layoutPage = 1;
-    param.effectivePages = 1;
-    param.params = job_.get();
-    filter::job::PageController controller(param);
-    device_->setPageController(&controller);
-    device_->writePreCommands();
+    const auto units = buildTwoCollatedUnits();
+    ASSERT_TRUE(units) << stderr_;
+    filter::job::PageController& controller = *units;
     const TextDoc doc("drvdev-collate-text.pdf");
     const auto show = [this](GfxState* st, GString* str) { device_->drawString(st, str); };
     std::vector<std::string> pages;  // the glyph calls of each page

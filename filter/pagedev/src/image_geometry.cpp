@@ -191,4 +191,14 @@ void getLocation(PagePoint out[4], const double matrix[6], double pageHeight)
     }
 }
 
+ImagePosition imagePagePosition(const double ctm[6], const _ctmInfo& info, float angle, double pageHeight)
+{
+    if (angle != 0) {
+        return {info.minX, truncSaturated(pageHeight - info.boxHeight - info.minY)};
+    }
+    const double top = ctm[3] >= 0 ? ctm[3] + ctm[5] : ctm[5];
+    return {truncSaturated(ctm[2] + ctm[4] + 0.5),
+            truncSaturated(static_cast<double>(truncSaturated(pageHeight)) - truncSaturated(top + 0.5))};
+}
+
 }  // namespace filter::pagedev

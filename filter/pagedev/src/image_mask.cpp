@@ -92,17 +92,10 @@ void KLXImageOutput::doImageMaskKLXPage(GfxState* state, int invert, int inlineI
 
     const uint8_t* data = mask.data();
     if (render) {
-        uint32_t bw = uint32_t(info.boxWidth);
-        uint32_t bh = uint32_t(info.boxHeight);
-        if (rotateImageMaskCG(state->getCTM(), mask.data(), rendered.data(), width, height, &bw, &bh, 1) == 0) {
-            width = int(bw);
-            height = int(bh);
-        } else {
-            width = info.boxWidth;
-            height = info.boxHeight;
-        }
-        dw = width;
-        dh = height;
+        const MaskSize drawn = rotateImageMaskToBox(state->getCTM(), mask.data(), rendered.data(), width, height,
+                                                    info.boxWidth, info.boxHeight);
+        dw = width = drawn.width;
+        dh = height = drawn.height;
         data = rendered.data();
     }
     stateCache_.WriteFunction(state, 3, 4, 0xB8);

@@ -76,12 +76,6 @@ namespace {
 constexpr int kBlendDarken = 4;
 constexpr int kBlendLighten = 5;
 
-// Page y of a CTM y (dots, y up), saturated.
-int32_t pageY(double pageHeight, double y)
-{
-    return truncSaturated(static_cast<double>(truncSaturated(pageHeight)) - truncSaturated(y + 0.5));
-}
-
 bool largerThanPrintable(int64_t bw, int64_t bh, const ImagePage& page)
 {
     return bw > page.printableWidth && bh > page.printableHeight;
@@ -242,18 +236,10 @@ void KLXImageOutput::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str,
     getCTMInfo(state->getCTM(), &info);
     const float angle = getRotateAngle(state->getCTM());
     const int32_t mirror = DeviceGState::checkMirrorCTM(state);
-    int32_t x = 0;
-    int32_t y = 0;
-    if (angle != 0) {
-        x = info.minX;
-        y = truncSaturated(page_.pageHeight - info.boxHeight - info.minY);
-        rotatedImage = 1;
-    } else {
-        const double* m = state->getCTM();
-        const double top = m[3] >= 0 ? m[3] + m[5] : m[5];
-        x = truncSaturated(m[2] + m[4] + 0.5);
-        y = pageY(page_.pageHeight, top);
-    }
+    const ImagePosition at = imagePagePosition(state->getCTM(), info, angle, page_.pageHeight);
+    int32_t x = at.x;
+    int32_t y = at.y;
+    rotatedImage = angle != 0 ? 1 : 0;
     const int32_t correction = params_.getPDEcolorCorrectionType();
     if (kind == 0 && angle == 0 && mirror == 0 && correction != 0) {
         directImage = 1;

@@ -287,6 +287,17 @@ int32_t rotateImageMaskCG(const double ctm[6], const uint8_t* src, uint8_t* dst,
     return 0;
 }
 
+MaskSize rotateImageMaskToBox(const double ctm[6], const uint8_t* src, uint8_t* dst, int w, int h, int boxWidth,
+                              int boxHeight)
+{
+    uint32_t bw = uint32_t(boxWidth);
+    uint32_t bh = uint32_t(boxHeight);
+    if (rotateImageMaskCG(ctm, src, dst, w, h, &bw, &bh, 1) == 0) {
+        return {int(bw), int(bh)};
+    }
+    return {boxWidth, boxHeight};
+}
+
 std::unique_ptr<Context> makeBitmapContext(std::vector<uint8_t>& buffer, double width, double height)
 {
     const auto side = [](double v) { return v > 0 ? platform::base::truncSaturated(v) : 0; };

@@ -100,6 +100,26 @@ TEST(ImageGeometry, LocationGivesPageCorners)
     EXPECT_FLOAT_EQ(out[3].y, 840);
 }
 
+TEST(ImageGeometry, PagePositionIsTheUnitSquaresTopLeftOrTheTurnedBoxs)
+{
+    // Upright: x rounded, y from the page top to the square's top edge, also when d flips the square.
+    const double upright[6] = {200, 0, 0, 100, 50.5, 60.4};
+    _ctmInfo info;
+    getCTMInfo(upright, &info);
+    ImagePosition at = imagePagePosition(upright, info, 0, 1000);
+    EXPECT_EQ(at.x, 51);
+    EXPECT_EQ(at.y, 840);
+    const double flipped[6] = {200, 0, 0, -100, 50, 160};
+    at = imagePagePosition(flipped, info, 0, 1000);
+    EXPECT_EQ(at.y, 840);
+    // Turned: the box's top-left, whatever the matrix's translation.
+    const double turned[6] = {0, 100, -200, 0, 300, 60};
+    getCTMInfo(turned, &info);
+    at = imagePagePosition(turned, info, 90, 1000);
+    EXPECT_EQ(at.x, info.minX);
+    EXPECT_EQ(at.y, 1000 - info.boxHeight - info.minY);
+}
+
 TEST(ImageGeometry, DegenerateAndHugeMatricesStayDefined)
 {
     // No x axis, no y scale, and values beyond int32: every field is a

@@ -70,4 +70,14 @@ void getDeltaRotation(const double ctm[6], double* dx, double* dy);
 // with the image's point (0, 1).
 void getLocation(PagePoint out[4], const double matrix[6], double pageHeight);
 
+// Where the writer places an image, in dots from the page's top-left.
+struct ImagePosition {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// A turned image (angle not 0) goes at its box's top-left; an upright one at
+// the top-left of the matrix's unit square, x rounded.
+ImagePosition imagePagePosition(const double ctm[6], const _ctmInfo& info, float angle, double pageHeight);
+
 }  // namespace filter::pagedev

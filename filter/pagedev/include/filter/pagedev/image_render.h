@@ -77,6 +77,16 @@ int32_t rotateImageCG(const double ctm[6], const uint8_t* src, uint8_t* dst, int
 int32_t rotateImageMaskCG(const double ctm[6], const uint8_t* src, uint8_t* dst, int w, int h, uint32_t* bw,
                           uint32_t* bh, int polarity);
 
+struct MaskSize {
+    int width = 0;
+    int height = 0;
+};
+
+// A turned mask drawn into dst at its box: the size drawn, or the box's when
+// the drawing failed (dst then keeps what it held, a blank box).
+MaskSize rotateImageMaskToBox(const double ctm[6], const uint8_t* src, uint8_t* dst, int w, int h, int boxWidth,
+                              int boxHeight);
+
 // A bitmap context of premultiplied R,G,B,A over buffer (made here, filled
 // with 0xFF) for the rectangle's size clamped at 0; null, with buffer empty,
 // when it cannot be made.
