@@ -23,6 +23,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/path.h"
+#include "strip_document.h"
 #include "test_support/recording_output_dev.h"
 #include "test_support/temp_root.h"
 
@@ -233,24 +234,8 @@ protected:
 
 TEST_F(PrescanPass, StripsOfOnePictureFormGroups)
 {
-    std::string rgb;
-    for (int i = 0; i < 4 * 2; ++i) {
-        rgb += std::string{static_cast<char>(i * 30), 90, static_cast<char>(200 - i * 20)};
-    }
-    const std::string content =
-        "q 40 0 0 20 10 70 cm /S Do Q q 40 0 0 20 10 50 cm /S Do Q q 40 0 0 20 10 27 cm /S Do Q "
-        "q 40 0 0 20 60 70 cm /B Do Q q /Half gs 40 0 0 20 60 40 cm /S Do Q\n";
-    pdf_files::PdfBuilder b;
-    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Resources << /XObject << "
-                "/S 5 0 R /B 6 0 R >> /ExtGState << /Half << /ca 0.5 >> >> >> >>");
-    b.stream(4, "", content);
-    b.stream(5, "/Type /XObject /Subtype /Image /Width 4 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB", rgb);
-    b.stream(6, "/Type /XObject /Subtype /Image /Width 16 /Height 2 /BitsPerComponent 1 /ColorSpace /DeviceGray",
-             std::string(4, '\x5a'));
-    const fs::path path = root_.dir() / "strips.pdf";
-    b.write(path);
+    const std::string rgb = strips::pixels();
+    const fs::path path = strips::document(root_.dir() / "strips.pdf");
     int32_t pages = 0;
     auto doc = open(path, &pages);
     TwoPassSettings s = colourOnly();
