@@ -385,6 +385,22 @@ TEST_F(PhotoCalls, ResolutionConversionAsksForTheScaledBand)
     EXPECT_EQ(dst.substr(2 * 40 * 3, 3), inverse(pixels.substr(12, 3)));
 }
 
+TEST_F(PhotoCalls, ScaledFourBytePixelsStayInsideTheBufferTheLibraryIsGiven)
+{
+    held_->control().resolutionConversion = 1;
+    held_->control().scale = 2;
+    TwoPass t(1, 1, webSmoothing(), job_.get());
+    scan(t);
+    ASSERT_EQ(t.goPreQWDConvertImage(4, 2, nullptr), 0);
+    std::string src(4 * 2 * 4, '\x20');
+    // The device's band is the scaled size, smaller than the image's place
+    // on the page that the destination descriptor names.
+    std::string dst(8 * 4 * 4, '\0');
+    ASSERT_EQ(t.goQWDConvertImage(5, 4, 2, 8, 4, src.data(), dst.data()), 0);
+    EXPECT_EQ(words(only(held_->calls(), "PhotoDestGet")), descriptor(40, 20));
+    EXPECT_EQ(dst.substr(0, 4), "\xdf\xdf\xdf\xff");
+}
+
 TEST_F(PhotoCalls, FailingAnswersLeaveThePhotosUncorrected)
 {
     struct Row {
