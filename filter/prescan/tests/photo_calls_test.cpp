@@ -401,6 +401,61 @@ TEST_F(PhotoCalls, ScaledFourBytePixelsStayInsideTheBufferTheLibraryIsGiven)
     EXPECT_EQ(dst.substr(0, 4), "\xdf\xdf\xdf\xff");
 }
 
+TEST_F(PhotoCalls, OnlyImagesBehindAnOpaqueSoftMaskAreRecorded)
+{
+    // Image A behind an opaque soft mask, then image B behind one with a
+    // half-transparent pixel, far apart on the page.
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Resources << /XObject << "
+                "/A 5 0 R /B 6 0 R >> >> >>");
+    b.stream(4, "", "q 40 0 0 20 10 70 cm /A Do Q q 40 0 0 20 10 10 cm /B Do Q\n");
+    const std::string image =
+        "/Type /XObject /Subtype /Image /Width 4 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB /SMask ";
+    const std::string mask =
+        "/Type /XObject /Subtype /Image /Width 4 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceGray";
+    b.stream(5, image + "7 0 R", strips::pixels());
+    b.stream(6, image + "8 0 R", strips::pixels());
+    b.stream(7, mask, std::string(8, '\xff'));
+    b.stream(8, mask, std::string(7, '\xff') + '\x80');
+    const fs::path path = root_.dir() / "masked.pdf";
+    b.write(path);
+    GString name(path.c_str());
+    doc_ = std::make_unique<PDFReference>(&name, nullptr, nullptr, nullptr);
+    ASSERT_NE(doc_->isOk(), 0);
+
+    // With alpha blending the mask comes before its image; without, the
+    // image is drawn before and after its mask.
+    struct BlendingDevice : TwoPassOutputDev {
+        using TwoPassOutputDev::TwoPassOutputDev;
+        int isSupportAlphaBlend() override { return 1; }
+    };
+    for (const bool alphaBlend : {false, true}) {
+        SCOPED_TRACE(alphaBlend);
+        held_->clear();
+        TwoPass t(1, 1, webSmoothing(), job_.get());
+        {
+            std::unique_ptr<TwoPassOutputDev> device = alphaBlend ? std::make_unique<BlendingDevice>(&t, job_.get())
+                                                                  : std::make_unique<TwoPassOutputDev>(&t, job_.get());
+            ASSERT_EQ(device->isSupportAlphaBlend() != 0, alphaBlend);
+            doc_->ProcessingPages(device.get(), 1, 1, 72, 0);
+        }
+        long units = 0;
+        for (const auto& group : t.groups()) {
+            for (long i = 0; i < group->getSUnitLength(); ++i, ++units) {
+                EXPECT_EQ(group->getSUnit(i)->getSMaskFlag(), 1);
+            }
+        }
+        EXPECT_EQ(units, 1);
+        int sampled = 0;
+        for (const Call& call : held_->calls()) {
+            sampled += std::string(call.name) == "PhotoDoSampNOI" ? 1 : 0;
+        }
+        EXPECT_EQ(sampled, 1);
+    }
+}
+
 TEST_F(PhotoCalls, FailingAnswersLeaveThePhotosUncorrected)
 {
     struct Row {
