@@ -266,7 +266,10 @@ void Gfx::doImage(Object* ref, PDFStream* str, int inlineImg)
     }
 
     if (proc == kTwoPassScanPass) {
-        twoPass->setColorMode(gfx_image::hasColor(str, width, height, colorMap.get()) ? 1 : 0);
+        // A gray space has no colour to find: its samples need not be read.
+        const GfxColorSpaceMode mode = colorMap->getColorSpace()->getMode();
+        const bool gray = mode == csDeviceGray || mode == csCalGray;
+        twoPass->setColorMode(!gray && gfx_image::hasColor(str, width, height, colorMap.get()) ? 1 : 0);
         if ((twoPass->getTwoPassMode() & kTwoPassPhotoCorrection) == 0) {
             return;
         }

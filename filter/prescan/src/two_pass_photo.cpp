@@ -52,6 +52,7 @@ int32_t TwoPass::isQWDDataCheck(int32_t width, int32_t height, GfxImageColorMap*
         if (str == nullptr || colorMap == nullptr) {
             return 0;
         }
+        maskJudged_ = true;
         ImagePDFStream pixels(str, width, colorMap->getNumPixelComps(), colorMap->getBits());
         pixels.ResetWithComps();
         unsigned char pix[gfxColorMaxComps] = {};
@@ -67,7 +68,12 @@ int32_t TwoPass::isQWDDataCheck(int32_t width, int32_t height, GfxImageColorMap*
         return 0;
     }
     if (isMaskedImage(kind)) {
-        return smaskFlag_ != 0 ? 1 : 0;
+        // Only a mask judged for this image counts: without alpha blending
+        // the image is drawn once before its mask, and the flag then still
+        // holds the previous image's answer.
+        const bool judged = maskJudged_;
+        maskJudged_ = false;
+        return judged && smaskFlag_ != 0 ? 1 : 0;
     }
     smaskFlag_ = 0;
     return (kind == kPlainImage && colorMap != nullptr && colorMap->getBits() >= kPhotoBits) ? 1 : 0;

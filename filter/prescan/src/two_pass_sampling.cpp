@@ -1,5 +1,6 @@
 // The pre-scan's photo sampling: job handle and support answers, per-unit
 // sampling, per-group sums and statistics, and the union of a group.
+#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -261,17 +262,22 @@ int32_t TwoPass::goQWDConvertImage(long kind, long srcWidth, long srcHeight, lon
                                      reinterpret_cast<uint8_t*>(src), reinterpret_cast<uint8_t*>(dst));
     }
     // 4-byte pixels go through 3-byte copies and come back opaque.
+    // The library writes the copy through the unit's destination
+    // descriptor, which may name more than the device's band.
+    const _StrBitmapInfo& info = unit->destinationInfo();
+    int32_t described = 0;
     int32_t bytes = 0;
     if (dstWidth < 0 || dstHeight < 0 || dstWidth > INT32_MAX || dstHeight > INT32_MAX ||
         !sampleBufferBytes(w, h, &bytes) ||
-        !sampleBufferBytes(static_cast<int32_t>(dstWidth), static_cast<int32_t>(dstHeight), &bytes)) {
+        !sampleBufferBytes(static_cast<int32_t>(dstWidth), static_cast<int32_t>(dstHeight), &bytes) ||
+        info.rowBytes < 0 || info.height < 0 || __builtin_mul_overflow(info.rowBytes, info.height, &described)) {
         qwdPhotoDestroyAccess(photo);
         return platform::core::kMemFullErr;
     }
     const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
     const size_t outPixels = static_cast<size_t>(dstWidth) * static_cast<size_t>(dstHeight);
     std::vector<uint8_t> in(pixels * 3);
-    std::vector<uint8_t> out(outPixels * 3);
+    std::vector<uint8_t> out(std::max(outPixels * 3, static_cast<size_t>(described)));
     for (size_t i = 0; i < pixels; ++i) {
         for (size_t c = 0; c < 3; ++c) {
             in[i * 3 + c] = static_cast<uint8_t>(src[i * 4 + c]);

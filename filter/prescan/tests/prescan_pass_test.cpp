@@ -23,6 +23,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/path.h"
+#include "strip_document.h"
 #include "test_support/recording_output_dev.h"
 #include "test_support/temp_root.h"
 
@@ -157,6 +158,41 @@ TEST_F(PrescanPass, ColourPagesOfACairoDocument)
     }
 }
 
+TEST_F(PrescanPass, GrayImagesAreMonoAndInlineSamplesAreSteppedPast)
+{
+    // Page 1: a gray image; page 2: a gray inline image whose samples read
+    // like a red fill; page 3: an RGB image.
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.object(2, "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 >>");
+    const std::string resources = " /Resources << /XObject << /G 9 0 R /C 10 0 R >> >> >>";
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R" + resources);
+    b.stream(4, "", "q 40 0 0 40 10 10 cm /G Do Q\n");
+    b.object(5, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 6 0 R" + resources);
+    b.stream(6, "", "q 40 0 0 40 10 10 cm BI /W 21 /H 1 /BPC 8 /CS /G ID 1 0 0 rg 0 0 5 5 re f EI Q\n");
+    b.object(7, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 8 0 R" + resources);
+    b.stream(8, "", "q 40 0 0 40 10 10 cm /C Do Q\n");
+    b.stream(9, "/Type /XObject /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceGray",
+             std::string("\x10\x80\xc0\xff", 4));
+    b.stream(10, "/Type /XObject /Subtype /Image /Width 2 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceRGB",
+             std::string("\x10\x10\x10\x20\x80\x20", 6));
+    const fs::path path = root_.dir() / "gray-images.pdf";
+    b.write(path);
+    int32_t pages = 0;
+    auto doc = open(path, &pages);
+    TwoPass t(1, pages, colourOnly(), job_.get());
+    {
+        TwoPassOutputDev scan(&t, job_.get());
+        doc->ProcessingPages(&scan, 1, pages, 72, 0);
+    }
+    t.execPostprocess();
+    const int32_t expected[] = {0, 0, 1};
+    for (int32_t page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(t.getTwoPassColorMode(page), expected[page - 1]);
+    }
+}
+
 TEST_F(PrescanPass, AColourPageStopsAtItsFirstColour)
 {
     int32_t pages = 0;
@@ -233,24 +269,8 @@ protected:
 
 TEST_F(PrescanPass, StripsOfOnePictureFormGroups)
 {
-    std::string rgb;
-    for (int i = 0; i < 4 * 2; ++i) {
-        rgb += std::string{static_cast<char>(i * 30), 90, static_cast<char>(200 - i * 20)};
-    }
-    const std::string content =
-        "q 40 0 0 20 10 70 cm /S Do Q q 40 0 0 20 10 50 cm /S Do Q q 40 0 0 20 10 27 cm /S Do Q "
-        "q 40 0 0 20 60 70 cm /B Do Q q /Half gs 40 0 0 20 60 40 cm /S Do Q\n";
-    pdf_files::PdfBuilder b;
-    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Resources << /XObject << "
-                "/S 5 0 R /B 6 0 R >> /ExtGState << /Half << /ca 0.5 >> >> >> >>");
-    b.stream(4, "", content);
-    b.stream(5, "/Type /XObject /Subtype /Image /Width 4 /Height 2 /BitsPerComponent 8 /ColorSpace /DeviceRGB", rgb);
-    b.stream(6, "/Type /XObject /Subtype /Image /Width 16 /Height 2 /BitsPerComponent 1 /ColorSpace /DeviceGray",
-             std::string(4, '\x5a'));
-    const fs::path path = root_.dir() / "strips.pdf";
-    b.write(path);
+    const std::string rgb = strips::pixels();
+    const fs::path path = strips::document(root_.dir() / "strips.pdf");
     int32_t pages = 0;
     auto doc = open(path, &pages);
     TwoPassSettings s = colourOnly();

@@ -1,5 +1,5 @@
-// The access layer against a fake photo-correction library that logs its
-// calls: loading, binding, the version check, forwarding and its constant
+// The access layer against the stand-in photo-correction library that logs
+// its calls: loading, binding, the version check, forwarding and its constant
 // arguments, and calls made without an access object.
 
 #include <dlfcn.h>
@@ -13,19 +13,17 @@
 #include <string_view>
 #include <vector>
 
-#include "fake_qwd_log.h"
-#include "platform/cf/plist.h"
+#include "qwd_standin/stage_qwd_standin.h"
 #include "qwdaccess/qwd_access.h"
 #include "test_support/temp_root.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace cf = platform::cf;
 
-const fs::path kFake = FAKE_QWD_LIBRARY;
-const fs::path kFakeWithoutLast = FAKE_QWD_LIBRARY_WITHOUT_LAST;
-constexpr const char* kLibrary = "/Library/Printers/VORNA/QWD/QWD2003.framework";
+constexpr const char* kNumbered = "qwd_standin_numbered";
+constexpr const char* kNumberedWithoutLast = "qwd_standin_numbered_without_last";
+constexpr const char* kLibrary = qwd_standin::kLibraryPath;
 constexpr const char* kAccessResources =
     "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/QWDAccess.framework/Resources";
 
@@ -40,44 +38,18 @@ class QWDAccessTest : public ::testing::Test {
 protected:
     ~QWDAccessTest() override { QWDAccessDelete(nullptr); }
 
-    // Lays a fake out as a library bundle with the given version.
-    void install(const fs::path& fake, std::string_view version, const std::string& where = kLibrary)
+    // Lays a stand-in out as a library bundle with the given version.
+    void install(const char* variant, std::string_view version, const std::string& where = kLibrary)
     {
-        cf::Value info;
-        info.set("CFBundleExecutable", "QWD2003");
-        info.set("CFBundleVersion", version);
-        root.writeFile(where + "/Resources/Info.plist", cf::writeXmlPlist(info));
-        const fs::path executable = root.path(where) / "QWD2003";
-        fs::remove(executable);
-        fs::create_symlink(fake, executable);
+        qwd_standin::stageStandin(root, variant, version, where);
     }
 
-    bool loaded(const std::string& where = kLibrary) const
-    {
-        const std::string executable = (root.path(where) / "QWD2003").string();
-        void* handle = dlopen(executable.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        if (handle) {
-            dlclose(handle);
-        }
-        return handle != nullptr;
-    }
+    bool loaded(const std::string& where = kLibrary) const { return qwd_standin::isLoaded(root, where); }
 
-    // The calls the loaded fake has logged; empty when it is not loaded.
-    std::vector<fake_qwd::Call> calls(const std::string& where = kLibrary) const
+    // The calls the loaded stand-in has logged; empty when it is not loaded.
+    std::vector<qwd_standin::Call> calls(const std::string& where = kLibrary) const
     {
-        const std::string executable = (root.path(where) / "QWD2003").string();
-        void* handle = dlopen(executable.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        if (!handle) {
-            return {};
-        }
-        auto* logOf = reinterpret_cast<FakeQwdLogFn*>(dlsym(handle, "fakeQwdLog"));
-        const fake_qwd::Log* log = logOf ? logOf() : nullptr;
-        std::vector<fake_qwd::Call> out;
-        if (log) {
-            out.assign(log->calls, log->calls + log->count);
-        }
-        dlclose(handle);
-        return out;
+        return qwd_standin::loggedCalls(root, where);
     }
 
     std::string resourceFolder() const { return fs::canonical(root.path(kAccessResources)).string() + "/"; }
@@ -87,7 +59,7 @@ protected:
 
 using Arguments = std::vector<int64_t>;
 
-Arguments argumentsOf(const fake_qwd::Call& call)
+Arguments argumentsOf(const qwd_standin::Call& call)
 {
     return Arguments(call.arguments, call.arguments + call.argumentCount);
 }
@@ -101,7 +73,7 @@ TEST_F(QWDAccessTest, VersionDecidesWhetherTheLibraryIsUsable)
     const Case cases[] = {{"2.0", 0}, {"2.1.3", 0}, {"10.0", 0},  {"1.99", -1},
                           {"2", -1},  {"x.5", -1},  {"-2.0", -1}, {"99999999999999999999999.0", -1}};
     for (const Case& c : cases) {
-        install(kFake, c.version);
+        install(kNumbered, c.version);
         EXPECT_EQ(QWDAccess(1, kLibrary, "/Library/Printers/VORNA/QWD/Data/TXTR"), c.result) << c.version;
         EXPECT_TRUE(loaded()) << c.version;
     }
@@ -110,18 +82,18 @@ TEST_F(QWDAccessTest, VersionDecidesWhetherTheLibraryIsUsable)
 TEST_F(QWDAccessTest, VersionIsReadFromTheLibraryActuallyLoaded)
 {
     const std::string other = "/Library/Printers/VORNA/QWD/Newer/QWD2003.framework";
-    install(kFake, "1.99");
-    install(kFake, "2.0", other);
+    install(kNumbered, "1.99");
+    install(kNumbered, "2.0", other);
     EXPECT_EQ(QWDAccess(1, other.c_str(), nullptr), 0);
 
-    install(kFake, "2.0");
-    install(kFake, "1.99", other);
+    install(kNumbered, "2.0");
+    install(kNumbered, "1.99", other);
     EXPECT_EQ(QWDAccess(1, other.c_str(), nullptr), -1);
 }
 
 TEST_F(QWDAccessTest, OnlyTypeOneIsUsable)
 {
-    install(kFake, "2.0");
+    install(kNumbered, "2.0");
     for (int32_t type : {0, 2, 3}) {
         EXPECT_EQ(QWDAccess(type, kLibrary, nullptr), -1) << type;
         EXPECT_TRUE(loaded());
@@ -133,7 +105,7 @@ TEST_F(QWDAccessTest, OnlyTypeOneIsUsable)
 
 TEST_F(QWDAccessTest, OldLibraryForwardsButMakesNoJobOrPreview)
 {
-    install(kFake, "1.99");
+    install(kNumbered, "1.99");
     ASSERT_EQ(QWDAccess(1, kLibrary, nullptr), -1);
     tagCPhotoJob* job = nullptr;
     tagCUIQwd* preview = nullptr;
@@ -146,7 +118,7 @@ TEST_F(QWDAccessTest, OldLibraryForwardsButMakesNoJobOrPreview)
 
 TEST_F(QWDAccessTest, LibraryMissingItsLastFunctionKeepsTheOthersBound)
 {
-    install(kFakeWithoutLast, "2.0");
+    install(kNumberedWithoutLast, "2.0");
     EXPECT_EQ(QWDAccess(1, kLibrary, nullptr), -1);
     int32_t changed = 0;
     EXPECT_EQ(qwdUIJudgeQwdAccess(nullptr, nullptr, &changed), 121);
@@ -158,7 +130,7 @@ TEST_F(QWDAccessTest, LibraryMissingItsLastFunctionKeepsTheOthersBound)
 
 TEST_F(QWDAccessTest, LibraryPathsStayInsideTheMakersFolder)
 {
-    install(kFake, "2.0");
+    install(kNumbered, "2.0");
     const std::string outside = root.dir().string() + kLibrary;  // the same bundle, named from outside
     for (const char* path : std::initializer_list<const char*>{
              "/Library/Printers/VORNA/QWD/../QWD/QWD2003.framework", "/Library/Printers/VORNA/./QWD/QWD2003.framework",
@@ -172,7 +144,7 @@ TEST_F(QWDAccessTest, LibraryPathsStayInsideTheMakersFolder)
 
 TEST_F(QWDAccessTest, SupportInfoAndInitPassTheirConstantArguments)
 {
-    install(kFake, "2.0");
+    install(kNumbered, "2.0");
     ASSERT_EQ(QWDAccess(1, kLibrary, nullptr), 0);
     int32_t supported = 0, sampling = 0, enhancement = 0, conversion = 0;
     auto* settings = fakeRecord<_QwdInfo>(0x50);
@@ -189,7 +161,7 @@ TEST_F(QWDAccessTest, SupportInfoAndInitPassTheirConstantArguments)
               104);
     EXPECT_EQ(qwdPhotoGetSizeInfoAccess(manager, 1, 10, 20, 30, 40), 107);
 
-    const std::vector<fake_qwd::Call> log = calls();
+    const std::vector<qwd_standin::Call> log = calls();
     ASSERT_EQ(log.size(), 3u);
     const auto p = [](const void* pointer) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(pointer)); };
     EXPECT_EQ(argumentsOf(log[0]),
@@ -201,18 +173,18 @@ TEST_F(QWDAccessTest, SupportInfoAndInitPassTheirConstantArguments)
 
 TEST_F(QWDAccessTest, JobAndPreviewGetTheResourceFolder)
 {
-    install(kFake, "2.0");
+    install(kNumbered, "2.0");
     ASSERT_EQ(QWDAccess(1, kLibrary, nullptr), 0);
     tagCPhotoJob* job = nullptr;
     tagCUIQwd* preview = nullptr;
     EXPECT_EQ(qwdGetJobHandleAccess(1, 0, nullptr, nullptr, &job), 101);
-    EXPECT_EQ(job, fake_qwd::kFakeJob);
+    EXPECT_EQ(job, qwd_standin::kJob);
     EXPECT_EQ(qwdUICreateAccess(nullptr, nullptr, &preview), 119);
-    EXPECT_EQ(preview, fake_qwd::kFakePreview);
+    EXPECT_EQ(preview, qwd_standin::kPreview);
 
-    const std::vector<fake_qwd::Call> log = calls();
+    const std::vector<qwd_standin::Call> log = calls();
     ASSERT_EQ(log.size(), 2u);
-    for (const fake_qwd::Call& call : log) {
+    for (const qwd_standin::Call& call : log) {
         const std::string folder = call.text;
         EXPECT_TRUE(folder.ends_with("/")) << folder;
         EXPECT_EQ(folder, resourceFolder());
@@ -266,11 +238,11 @@ std::vector<Forwarder> forwarders()
 
 TEST_F(QWDAccessTest, EveryExportForwardsToItsFunction)
 {
-    install(kFake, "2.0");
+    install(kNumbered, "2.0");
     ASSERT_EQ(QWDAccess(1, kLibrary, nullptr), 0);
     for (const Forwarder& f : forwarders()) {
-        EXPECT_EQ(f.call(), static_cast<int32_t>(fake_qwd::kFakeResultBase + f.position)) << f.function;
-        const std::vector<fake_qwd::Call> log = calls();
+        EXPECT_EQ(f.call(), static_cast<int32_t>(qwd_standin::kNumberedResultBase + f.position)) << f.function;
+        const std::vector<qwd_standin::Call> log = calls();
         ASSERT_FALSE(log.empty());
         EXPECT_STREQ(log.back().name, f.function);
     }
@@ -285,7 +257,7 @@ TEST_F(QWDAccessTest, CallsWithoutAnAccessObjectAnswerMinusOne)
     }
     EXPECT_EQ(QWDAccessDelete(fakeRecord<tagCPhotoJob>(0x10)), -1);
 
-    install(kFake, "2.0");
+    install(kNumbered, "2.0");
     ASSERT_EQ(QWDAccess(1, kLibrary, nullptr), 0);
     EXPECT_EQ(QWDAccessDelete(nullptr), 0);
     EXPECT_FALSE(loaded());
@@ -296,7 +268,7 @@ TEST_F(QWDAccessTest, CallsWithoutAnAccessObjectAnswerMinusOne)
 
 TEST_F(QWDAccessTest, DeleteDestroysTheJobThenUnloads)
 {
-    install(kFake, "2.0");
+    install(kNumbered, "2.0");
     ASSERT_EQ(QWDAccess(1, kLibrary, nullptr), 0);
     ASSERT_TRUE(loaded());
     EXPECT_EQ(QWDAccessDelete(fakeRecord<tagCPhotoJob>(0x10)), 102);
@@ -306,8 +278,8 @@ TEST_F(QWDAccessTest, DeleteDestroysTheJobThenUnloads)
 TEST_F(QWDAccessTest, NewAccessObjectReplacesAndFreesTheOld)
 {
     const std::string other = "/Library/Printers/VORNA/QWD/Other/QWD2003.framework";
-    install(kFake, "2.0");
-    install(kFakeWithoutLast, "2.0", other);
+    install(kNumbered, "2.0");
+    install(kNumberedWithoutLast, "2.0", other);
     ASSERT_EQ(QWDAccess(1, kLibrary, nullptr), 0);
     EXPECT_EQ(QWDAccess(1, other.c_str(), nullptr), -1);
     EXPECT_FALSE(loaded());

@@ -1,5 +1,5 @@
 // The loader of the photo-correction library and the job call by library
-// type, against the fake library that logs its calls.
+// type, against the stand-in library that logs its calls.
 
 #include <gtest/gtest.h>
 
@@ -7,21 +7,17 @@
 #include <string>
 #include <string_view>
 
-#include "fake_qwd_log.h"
 #include "lumafix.h"
-#include "platform/cf/plist.h"
 #include "platform/core/errors.h"
 #include "qwd_library.h"
+#include "qwd_standin/stage_qwd_standin.h"
 #include "test_support/temp_root.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace cf = platform::cf;
 using qwdaccess::QWDLibrary;
 
-const fs::path kFake = FAKE_QWD_LIBRARY;
-const fs::path kFakeWithoutLast = FAKE_QWD_LIBRARY_WITHOUT_LAST;
 constexpr const char* kLibrary = "/Library/Printers/VORNA/QWD/QWD2003.framework";
 constexpr const char* kShortLibrary = "/Library/Printers/VORNA/QWD/Short.framework";
 
@@ -29,22 +25,13 @@ class QWDLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        install(kFake, kLibrary);
-        install(kFakeWithoutLast, kShortLibrary);
+        qwd_standin::stageStandin(root, "qwd_standin_numbered", "2.0", kLibrary);
+        qwd_standin::stageStandin(root, "qwd_standin_numbered_without_last", "2.0", kShortLibrary);
     }
 
-    void install(const fs::path& fake, const std::string& where)
+    static const qwd_standin::Log& logOf(const QWDLibrary& library)
     {
-        cf::Value info;
-        info.set("CFBundleExecutable", "QWD2003");
-        info.set("CFBundleVersion", "2.0");
-        root.writeFile(where + "/Resources/Info.plist", cf::writeXmlPlist(info));
-        fs::create_symlink(fake, root.path(where) / "QWD2003");
-    }
-
-    static const fake_qwd::Log& logOf(const QWDLibrary& library)
-    {
-        auto* log = reinterpret_cast<FakeQwdLogFn*>(library.getFunctionPointerForName("fakeQwdLog"));
+        auto* log = reinterpret_cast<QwdStandinLogFn*>(library.getFunctionPointerForName("qwdStandinLog"));
         EXPECT_NE(log, nullptr);
         return *log();
     }
@@ -128,7 +115,7 @@ TEST_F(QWDLibraryTest, JobCallPassesTheResourceFolderOnlyForTypeOne)
 {
     const QWDLibrary library(1, kLibrary);
     ASSERT_TRUE(library.isOK());
-    const fake_qwd::Log& log = logOf(library);
+    const qwd_standin::Log& log = logOf(library);
     struct Case {
         int32_t type;
         int32_t result;
@@ -155,7 +142,7 @@ TEST_F(QWDLibraryTest, JobCallPassesTheResourceFolderOnlyForTypeOne)
         ASSERT_EQ(log.count, before + 1);
         EXPECT_STREQ(log.calls[before].name, "PhotoCreateJob");
         EXPECT_STREQ(log.calls[before].text, c.folderSeen);
-        EXPECT_EQ(job, fake_qwd::kFakeJob);
+        EXPECT_EQ(job, qwd_standin::kJob);
     }
     EXPECT_EQ(qwdaccess::createJobForType(2, nullptr, 1, 0, nullptr, nullptr, nullptr, nullptr),
               qwdaccess::kQWDNotAvailable);

@@ -170,6 +170,7 @@ private:
     bool photoWanted_ = false;
     QwdSettings qwd_;
     int32_t smaskFlag_ = 0;
+    bool maskJudged_ = false;  // a soft mask was judged since the last masked image
     int32_t imageNumber_ = 0;
     bool libraryOpen_ = false;
     bool libraryAsked_ = false;
