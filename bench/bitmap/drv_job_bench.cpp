@@ -1,8 +1,8 @@
 // A whole one-page job in print mode 4 at 600 dpi on host-based colour
 // models: the bitmap-to-library path through the installed TessaHB4 (the
-// set 04 sample model in its colour form) beside the bitmap path on the
-// set 02 sample model, each with the stand-in colour module and its writer
-// into memory.
+// set 04 sample model in its colour form, on its own type flags) beside the
+// bitmap path on the set 02 sample model, each with the stand-in colour
+// module in the shipped module's exports and its writer into memory.
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,7 @@ struct Fixture {
 
     Fixture()
     {
-        cmm_standin::stageCMMStandin(root, "cmm_standin", "CMMRV", "2.10");
+        cmm_standin::stageCMMStandin(root, "cmm_standin_shipped", "CMMRV", "2.10");
         std::string model = root.readFile(kLibraryModelFile);
         model.insert(model.find("<dict>") + 6, "\n\t<key>DumbModeUsesDriverPage</key>\n\t<integer>1</integer>"
                                                "\n\t<key>ColorPrinter</key>\n\t<integer>1</integer>");

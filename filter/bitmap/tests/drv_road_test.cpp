@@ -1,8 +1,9 @@
 // The bitmap-to-library road end to end on the installed TessaHB4: a
 // generated PDF with text, vector art and an image printed in print mode 4
-// on a host-based set 04 sample model, the sheet handed to the library, its
-// bands coded by the model's own writer; the band records are decoded and
-// compared with the test's own drawing of the page.
+// on a host-based set 04 sample model with its own type flags, the sheet
+// handed to the library, its bands coded by the model's own writer; the
+// band records are decoded and compared with the test's own drawing of the
+// page.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,13 @@ constexpr uint8_t kPlaneREP = 4;
 // A mono page's band plane that carries the gray.
 constexpr uint8_t kGrayPosition = 4;
 constexpr size_t kBlack = 3;
+constexpr char kRedPlane[] = "1 0 0 rg 72 648 72 36 re f";
+// The red rectangle, 72 x 36 points, in dots at 600 dpi.
+constexpr int kRedWidth = 600;
+constexpr int kRedHeight = 300;
+constexpr size_t kCyan = 0;
+constexpr size_t kMagenta = 1;
+constexpr size_t kYellow = 2;
 constexpr char kCMapTables[] = "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3";
 
 struct Printed {
@@ -60,30 +68,36 @@ struct Printed {
     std::string bytes;
 };
 
-// The staged root with the stand-in colour module, and the sample model
-// marked for the bitmap-to-library road.
+// The staged root with a stand-in colour module that exports what the
+// shipped one does, and the sample model marked for the bitmap-to-library
+// road.
 class DrvRoad : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         root_ = std::make_unique<test_support::TempRoot>();
-        cmm_standin::stageCMMStandin(*root_, "cmm_standin", "CMMRV", "2.10");
+        cmm_standin::stageCMMStandin(*root_, "cmm_standin_shipped", "CMMRV", "2.10");
         shipped_ = root_->readFile(kModelFile);
         std::string model = shipped_;
         const size_t dict = model.find("<dict>");
         ASSERT_NE(dict, std::string::npos);
         // The bitmap mode through the library, on the colour form of the
-        // model with colour type code 2, as the set 02 colour sample.
+        // model; its colour type code (0x8008) gives the library the type
+        // flags whose low byte 0xFF chooses the second band callback.
         model.insert(dict + 6, "\n\t<key>DumbModeUsesDriverPage</key>\n\t<integer>1</integer>"
                                "\n\t<key>ColorPrinter</key>\n\t<integer>1</integer>");
-        const std::string shippedCode = "<key>DriverPageSupportLevel</key>\n\t<integer>32776</integer>";
-        const size_t code = model.find(shippedCode);
-        ASSERT_NE(code, std::string::npos);
-        model.replace(code, shippedCode.size(), "<key>DriverPageSupportLevel</key>\n\t<integer>2</integer>");
+        ASSERT_NE(model.find("<key>DriverPageSupportLevel</key>\n\t<integer>32776</integer>"), std::string::npos);
         root_->writeFile(kModelFile, model);
         params_ = std::make_unique<filter::params::PrintParameter>(kCMapTables);
         pdf_ = root_->dir() / "mixed.pdf";
         road_document::mixedDocument().write(pdf_);
+        red_ = root_->dir() / "red.pdf";
+        pdf_files::PdfBuilder red;
+        red.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        red.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        red.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>");
+        red.stream(4, "", kRedPlane);
+        red.write(red_);
     }
     static void TearDownTestSuite()
     {
@@ -102,7 +116,7 @@ protected:
         return job;
     }
 
-    static Printed print(filter::job::GlobalVPParams& job, filter::bitmap::CmxFacadeMaker facade = nullptr)
+    static Printed print(filter::job::GlobalVPParams& job, const fs::path& pdf = pdf_)
     {
         Printed out;
         hostbase_test::Sink sink;
@@ -113,8 +127,8 @@ protected:
         testing::internal::CaptureStderr();
         {
             filter::bitmap::CMXtoDrvPageOutput path(
-                "-", nullptr, nullptr, job, std::make_unique<road_document::PdfDocument>(pdf_, params_.get(), &job),
-                makeWriter, [] { return false; }, std::move(facade));
+                "-", nullptr, nullptr, job, std::make_unique<road_document::PdfDocument>(pdf, params_.get(), &job),
+                makeWriter, [] { return false; }, nullptr);
             out.ok = path.isOK();
             if (out.ok) {
                 path.doPrint();
@@ -130,12 +144,14 @@ protected:
     static std::unique_ptr<test_support::TempRoot> root_;
     static std::unique_ptr<filter::params::PrintParameter> params_;
     static fs::path pdf_;
+    static fs::path red_;
     static std::string shipped_;
 };
 
 std::unique_ptr<test_support::TempRoot> DrvRoad::root_;
 std::unique_ptr<filter::params::PrintParameter> DrvRoad::params_;
 fs::path DrvRoad::pdf_;
+fs::path DrvRoad::red_;
 std::string DrvRoad::shipped_;
 
 // The job's records: from the first record to the job-language lines that
@@ -274,6 +290,48 @@ TEST_F(DrvRoad, AMonoPageReachesTheBandsAsDrawn)
     const hb_pages::Comparison c = hb_pages::compareColour(*printed, reference);
     EXPECT_LE(c.differing, 0.001);
     EXPECT_EQ(c.farFromEdge, 0);
+}
+
+// The smallest colour page: a red rectangle on white, in image bands of the
+// second callback. A module without the run-coded transform (as shipped)
+// converts them with the block transform from unmarked pixels; one with it
+// reads the continuity marks. Either way cyan and black stay empty and
+// magenta and yellow are full over exactly the rectangle.
+TEST_F(DrvRoad, ARedRectangleLandsAsDrawnWhicheverTransformTheModuleGives)
+{
+    for (const char* variant : {"cmm_standin_shipped", "cmm_standin"}) {
+        SCOPED_TRACE(variant);
+        cmm_standin::stageCMMStandin(*root_, variant, "CMMRV", "2.10");
+        auto j = job();
+        const Printed p = print(*j, red_);
+        cmm_standin::stageCMMStandin(*root_, "cmm_standin_shipped", "CMMRV", "2.10");
+        ASSERT_TRUE(p.ok) << p.err;
+        EXPECT_FALSE(p.failed) << p.err;
+        EXPECT_EQ(p.err.find("ERROR:"), std::string::npos) << p.err;
+
+        std::string error;
+        const auto records = jobRecords(p.bytes, &error);
+        const std::vector<hb_pages::ColourPage> pages = hb_pages::decodeColourPages(records, kStartPage04, &error);
+        ASSERT_EQ(pages.size(), 1u) << error;
+        const hb_pages::ColourPage& page = pages[0];
+        const hb_pages::BitPage inked = page.inked();
+        const hb_pages::Box box = hb_pages::inkBox(inked);
+        EXPECT_EQ(box.x1 - box.x0 + 1, kRedWidth);
+        EXPECT_EQ(box.y1 - box.y0 + 1, kRedHeight);
+        // Every inked dot of the page is a red one of the rectangle.
+        const auto inkedDots = std::count(inked.ink.begin(), inked.ink.end(), uint8_t{1});
+        EXPECT_EQ(inkedDots, kRedWidth * kRedHeight);
+        int red = 0;
+        for (int y = box.y0; y <= box.y1; ++y) {
+            for (int x = box.x0; x <= box.x1; ++x) {
+                red += page.at(kCyan, x, y) == 0 && page.at(kMagenta, x, y) == 255 && page.at(kYellow, x, y) == 255 &&
+                               page.at(kBlack, x, y) == 0
+                           ? 1
+                           : 0;
+            }
+        }
+        EXPECT_EQ(red, kRedWidth * kRedHeight);
+    }
 }
 
 }  // namespace

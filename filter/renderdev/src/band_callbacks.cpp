@@ -427,12 +427,16 @@ uint32_t hb2S04Planes(HBBandGlobals& g, HostBaseBandCoders& coders, uint16_t kin
     for (auto& plane : g.planes) {
         std::fill_n(plane.begin(), bytes, 0);
     }
-    uint8_t attribute = kContinuityAttribute;
     const CMProcTable& cm = g.pcmd->cmProcTable();
-    if (cm.CMGetAttributeX___ != nullptr) {
-        cm.CMGetAttributeX___(handle(p, 1), &attribute);
+    // A long run's count overwrites the word after its first pixel: only
+    // the run-coded transform may be given a marked band.
+    if (convertsRunCoded(cm, kind)) {
+        uint8_t attribute = kContinuityAttribute;
+        if (cm.CMGetAttributeX___ != nullptr) {
+            cm.CMGetAttributeX___(handle(p, 1), &attribute);
+        }
+        PageCommand::VPCMContinuity(static_cast<int32_t>(pixels), kBandLines, rgbx, bandRect, drawnRect, attribute);
     }
-    PageCommand::VPCMContinuity(static_cast<int32_t>(pixels), kBandLines, rgbx, bandRect, drawnRect, attribute);
     uint8_t* planes[kPlaneCount];
     for (int i = 0; i < kPlaneCount; ++i) {
         planes[i] = g.planes[i].data();

@@ -93,6 +93,33 @@ int32_t VoraDummyColorSendBand(uint8_t plane)
     return sendEmpty(*g, {plane}) == 0 ? 0 : kBandSendFailed;
 }
 
+bool convertsRunCoded(const CMProcTable& cm, uint16_t kind, short* handleNumber)
+{
+    short n = 0;
+    switch (kind) {
+    case vora::kVoraKindBitmapBand:
+        n = 2;
+        break;
+    case vora::kVoraKindFillBand:
+        n = 1;
+        break;
+    case vora::kVoraKindImageBand:
+        n = 0;
+        break;
+    case vora::kVoraKindLineBand:
+        n = 3;
+        break;
+    default:
+        return false;
+    }
+    if (handleNumber != nullptr) {
+        *handleNumber = n;
+    }
+    // The shipped module has no run-coded transform: those bands go the
+    // block transform's way, which every module gives.
+    return cm.CMinteporatRGBXtoCMYKX_C___ != nullptr;
+}
+
 int32_t VoraCMRGBtoCMYK(int32_t width, int32_t lines, const uint32_t* source, uint8_t** planes, int32_t* flags,
                         uint16_t kind)
 {
@@ -103,34 +130,23 @@ int32_t VoraCMRGBtoCMYK(int32_t width, int32_t lines, const uint32_t* source, ui
     const filter::job::GlobalVPParams& p = *g->params;
     const CMProcTable& cm = g->pcmd->cmProcTable();
     const int32_t even = width + (width & 1);
-    const auto interpolate = [&](short n) {
-        return cm.CMinteporatRGBXtoCMYKX_C___ == nullptr
-                   ? kCMEntryMissing
-                   : cm.CMinteporatRGBXtoCMYKX_C___(handle(p, n), lines, even, source, planes, flags);
-    };
-    switch (kind) {
-    case vora::kVoraKindBitmapBand:
-        return interpolate(2);
-    case vora::kVoraKindFillBand:
-        return interpolate(1);
-    case vora::kVoraKindImageBand:
-        return interpolate(0);
-    case vora::kVoraKindLineBand:
-        return interpolate(3);
-    case vora::kVoraKindPseudoGrayBand:
+    short n = 0;
+    if (convertsRunCoded(cm, kind, &n)) {
+        return cm.CMinteporatRGBXtoCMYKX_C___(handle(p, n), lines, even, source, planes, flags);
+    }
+    if (kind == vora::kVoraKindPseudoGrayBand) {
         if (cm.CMinteporatRGBXtoCMYKX_PSEUDO___ == nullptr) {
             return kCMEntryMissing;
         }
         return cm.CMinteporatRGBXtoCMYKX_PSEUDO___(lines, even, reinterpret_cast<const uint8_t*>(source), planes,
                                                    p.getDCMLookUpAttribute(3) & 1, flags);
-    default:
-        if (cm.CMBlockTransformRGBXtoCMYKX64___ == nullptr) {
-            return kCMEntryMissing;
-        }
-        return cm.CMBlockTransformRGBXtoCMYKX64___(handle(p, 0), handle(p, 1), handle(p, 2),
-                                                   p.isDependKLXPAGES04() != 0 ? handle(p, 3) : nullptr, lines, width,
-                                                   source, planes, flags);
     }
+    if (cm.CMBlockTransformRGBXtoCMYKX64___ == nullptr) {
+        return kCMEntryMissing;
+    }
+    return cm.CMBlockTransformRGBXtoCMYKX64___(handle(p, 0), handle(p, 1), handle(p, 2),
+                                               p.isDependKLXPAGES04() != 0 ? handle(p, 3) : nullptr, lines, width,
+                                               source, planes, flags);
 }
 
 }  // namespace filter::renderdev

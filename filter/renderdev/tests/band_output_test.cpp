@@ -220,15 +220,38 @@ TEST_F(BandOutputTest, ConversionFollowsTheBandKind)
     }
 }
 
-TEST_F(BandOutputTest, AMissingColourEntryIsNotCalled)
+// The shipped module has no run-coded transform: a band of a run-coded
+// kind is converted by the block transform, from pixels left unmarked,
+// instead of being dropped with the rest of the page.
+TEST_F(BandOutputTest, WithoutTheRunCodedEntryBandsGoThroughTheBlockTransformUnmarked)
 {
-    build({.colour = true});
-    writer_->cmProcTable().CMinteporatRGBXtoCMYKX_C___ = nullptr;
-    auto data = bandData();
-    EXPECT_EQ(hb2(0, data), 0u);
-    EXPECT_TRUE(writer_->sent.empty());
-    EXPECT_TRUE(globals_.isSendErr);
-    EXPECT_EQ(globals_.errCode, kCMEntryMissing);
+    const struct {
+        const char* name;
+        Model model;
+        bool runCoded;
+        const char* entry;
+        bool marked;
+    } cases[] = {
+        {"colour", {.colour = true}, false, "CMBlockTransformRGBXtoCMYKX64___", false},
+        {"S04 colour", {.colour = true, .s04 = true}, false, "CMBlockTransformRGBXtoCMYKX64___", false},
+        {"S04 colour, run-coded entry", {.colour = true, .s04 = true}, true, "CMinteporatRGBXtoCMYKX_C___", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(c.model);
+        module_.calls.clear();
+        if (!c.runCoded) {
+            writer_->cmProcTable().CMinteporatRGBXtoCMYKX_C___ = nullptr;
+        }
+        auto data = bandData();
+        const auto original = data;
+        EXPECT_EQ(hb2(0, data), 0u);
+        EXPECT_FALSE(globals_.isSendErr);
+        EXPECT_EQ(planesOf(writer_->sent), "0:0 0:1 0:2 0:3 0:4 ");
+        ASSERT_FALSE(module_.calls.empty());
+        EXPECT_EQ(module_.calls.back().name, c.entry);
+        EXPECT_EQ(data != original, c.marked);
+    }
 }
 
 TEST_F(BandOutputTest, AFailedSendStopsTheBandAndEveryLaterOne)

@@ -11,6 +11,12 @@
 // keeps no ink, the attribute of the row's last pixel); input rows hold an
 // even number of words. The four flags start at -1 and flag 2, 1, 0, 3 is
 // cleared when plane 0, 1, 2, 3 receives ink.
+//
+// The run-coded transform applies the same formula to bands marked as the
+// filter's band output marks them: 0x20 on a row's first word marks the row
+// blank; 0x10 says the run length stands in the byte after the attribute
+// byte, otherwise bits 2 and 3 hold it (1 to 3); a word fills its run and
+// the input moves on by the run. Its attribute plane is 0.
 
 #include <algorithm>
 #include <cstddef>
@@ -49,20 +55,44 @@ STANDIN_EXPORT int32_t CMGetDataVersion___(uint32_t* version, const uint8_t* dat
     return 0;
 }
 
+namespace {
+
+constexpr int kFlagOfPlane[4] = {2, 1, 0, 3};
+constexpr uint8_t kLongRun = 0x10;
+constexpr uint8_t kBlankRow = 0x20;
+
+bool badArguments(int32_t rows, int32_t width, const uint32_t* pixels, uint8_t** planes, const int32_t* flags)
+{
+    return flags == nullptr || planes == nullptr || pixels == nullptr || rows < 0 || width < 0;
+}
+
+// The formula on the pixel at in into column j of the ink planes.
+void putInk(const uint8_t* in, uint8_t* const* out, size_t j, int32_t* flags)
+{
+    const uint8_t k = static_cast<uint8_t>(255 - std::max({in[0], in[1], in[2]}));
+    const uint8_t ink[4] = {static_cast<uint8_t>(255 - in[0] - k), static_cast<uint8_t>(255 - in[1] - k),
+                            static_cast<uint8_t>(255 - in[2] - k), k};
+    for (int p = 0; p < 4; ++p) {
+        out[p][j] = ink[p];
+        if (ink[p] != 0) {
+            flags[kFlagOfPlane[p]] = 0;
+        }
+    }
+}
+
+}  // namespace
+
 // The formula above: 0, or 3 for a null pointer or a negative size.
 STANDIN_EXPORT int32_t CMBlockTransformRGBXtoCMYKX64___(void*, void*, void*, void*, int32_t rows, int32_t width,
                                                         const uint32_t* pixels, uint8_t** planes, int32_t* flags)
 {
-    if (flags == nullptr || planes == nullptr || pixels == nullptr || rows < 0 || width < 0) {
+    if (badArguments(rows, width, pixels, planes, flags)) {
         return 3;
     }
-    for (int p = 0; p < 4; ++p) {
-        flags[p] = -1;
-    }
+    std::fill_n(flags, 4, -1);
     const size_t w = static_cast<size_t>(width);
     const size_t stride = (w + 7) & ~size_t{7};
     const size_t inputStride = w + (w & 1);
-    constexpr int kFlagOfPlane[4] = {2, 1, 0, 3};
     for (int32_t row = 0; row < rows; ++row) {
         const auto* in = reinterpret_cast<const uint8_t*>(pixels + static_cast<size_t>(row) * inputStride);
         uint8_t* out[5];
@@ -71,19 +101,8 @@ STANDIN_EXPORT int32_t CMBlockTransformRGBXtoCMYKX64___(void*, void*, void*, voi
         }
         uint8_t attribute = 0;
         for (size_t j = 0; j < w; ++j) {
-            const uint8_t r = in[4 * j];
-            const uint8_t g = in[4 * j + 1];
-            const uint8_t b = in[4 * j + 2];
             attribute = in[4 * j + 3] & 1;
-            const uint8_t k = static_cast<uint8_t>(255 - std::max({r, g, b}));
-            const uint8_t ink[4] = {static_cast<uint8_t>(255 - r - k), static_cast<uint8_t>(255 - g - k),
-                                    static_cast<uint8_t>(255 - b - k), k};
-            for (int p = 0; p < 4; ++p) {
-                out[p][j] = ink[p];
-                if (ink[p] != 0) {
-                    flags[kFlagOfPlane[p]] = 0;
-                }
-            }
+            putInk(in + 4 * j, out, j, flags);
             out[4][j] = attribute;
         }
         for (size_t j = w; j < stride; ++j) {
@@ -91,6 +110,40 @@ STANDIN_EXPORT int32_t CMBlockTransformRGBXtoCMYKX64___(void*, void*, void*, voi
                 out[p][j] = 0;
             }
             out[4][j] = attribute;
+        }
+    }
+    return 0;
+}
+
+// The run-coded form above: 0, or 3 for a null pointer or a negative size.
+// Input rows hold width words (the caller passes an even width).
+STANDIN_EXPORT int32_t CMinteporatRGBXtoCMYKX_C___(void*, int32_t rows, int32_t width, const uint32_t* pixels,
+                                                   uint8_t** planes, int32_t* flags)
+{
+    if (badArguments(rows, width, pixels, planes, flags)) {
+        return 3;
+    }
+    std::fill_n(flags, 4, -1);
+    const size_t w = static_cast<size_t>(width);
+    const size_t stride = (w + 7) & ~size_t{7};
+    for (int32_t row = 0; row < rows; ++row) {
+        const auto* in = reinterpret_cast<const uint8_t*>(pixels + static_cast<size_t>(row) * w);
+        uint8_t* out[5];
+        for (int p = 0; p < 5; ++p) {
+            out[p] = planes[p] + static_cast<size_t>(row) * stride;
+            std::fill_n(out[p], stride, 0);
+        }
+        if (w == 0 || (in[3] & kBlankRow) != 0) {
+            continue;
+        }
+        for (size_t j = 0; j < w;) {
+            const uint8_t attribute = in[4 * j + 3];
+            size_t run = (attribute & kLongRun) != 0 ? (j + 1 < w ? in[4 * j + 4] : 1) : (attribute >> 2) & 3;
+            run = std::clamp<size_t>(run, 1, w - j);
+            for (size_t n = 0; n < run; ++n) {
+                putInk(in + 4 * j, out, j + n, flags);
+            }
+            j += run;
         }
     }
     return 0;
@@ -119,7 +172,6 @@ STANDIN_ENTRY(CMSetTransformMethod___)
 STANDIN_ENTRY(CMSettingEnable___)
 STANDIN_ENTRY(CMGetAttributeX___)
 STANDIN_ENTRY(CMinteporatXRGBtoCMYKX___)
-STANDIN_ENTRY(CMinteporatRGBXtoCMYKX_C___)
 STANDIN_ENTRY(CMinteporatRGBXtoCMYKX_PSEUDO___)
 STANDIN_ENTRY(CMSetLutOutRate___)
 STANDIN_ENTRY(CMSettingEnableForXNbit___)

@@ -12,7 +12,9 @@ namespace cmm_standin {
 // Variants as built: "cmm_standin" (every entry), "cmm_standin_lean" (no
 // CMinteporatRGBXtoCMYKX_PSEUDO___, no CMSettingEnableForXNbit___),
 // "cmm_standin_no_gray" (no CMGetGrayTable___), "cmm_standin_no_lut" (no
-// CMSetLutOutRate___).
+// CMSetLutOutRate___), "cmm_standin_shipped" (the shipped module's exports:
+// none of CMinteporatRGBXtoCMYKX_C___, CMinteporatRGBXtoCMYKX_PSEUDO___,
+// CMSetLutOutRate___, CMSettingEnableForXNbit___).
 // Writes "<page libraries>/CMMs/<name>.framework/<name>" (a link to the
 // variant) and its "Resources/Info.plist", with "CFBundleVersion" when a
 // version is given.
