@@ -110,7 +110,19 @@ void paintPlain(const Frame<Fetch, Op>& f, Cursor cursor, bool transparent)
             } else if constexpr (Fetch::kDirect) {
                 std::memcpy(d, row, static_cast<size_t>(columns));
             } else {
-                for (int32_t j = 0; j < columns; ++j) {
+                // Palette look-ups four at a time keep the loads apart.
+                int32_t j = 0;
+                for (; j + 4 <= columns; j += 4) {
+                    const Pixel a = f.op.copy(Fetch::get(row, j, f.palette));
+                    const Pixel b = f.op.copy(Fetch::get(row, j + 1, f.palette));
+                    const Pixel c = f.op.copy(Fetch::get(row, j + 2, f.palette));
+                    const Pixel e = f.op.copy(Fetch::get(row, j + 3, f.palette));
+                    d[j] = a;
+                    d[j + 1] = b;
+                    d[j + 2] = c;
+                    d[j + 3] = e;
+                }
+                for (; j < columns; ++j) {
                     d[j] = f.op.copy(Fetch::get(row, j, f.palette));
                 }
             }
