@@ -217,6 +217,11 @@ Result scaled(Form form, int32_t x0, int32_t x1, int32_t y0, int32_t y1, device*
     if (!rowsInPage(dev, y0, y1)) {
         return kBadArg;
     }
+    if (mx == 0x10000 && my == 0x10000) {
+        // A scaled record at 1.0 would reach the plain painters with the
+        // whole image's first pixel instead of the piece's.
+        return unscaledBlock(form, x0, x1, y0, y1, dev);
+    }
     if (!clampColumns(dev, x0, x1)) {
         return kOK;
     }

@@ -2,6 +2,9 @@
 // and every pattern kind, and their dispatcher.
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 #include "area_painting.h"
 #include "bit_sources.h"
@@ -24,6 +27,64 @@ uint8_t combine(Shortcut code, const GrayOp& op, uint8_t s, uint8_t p, uint8_t d
         return s == 0xFF ? d : static_cast<uint8_t>(d & s);
     default:
         return op.apply(s, p, d);
+    }
+}
+
+// Eight source bits, most significant first, as eight byte masks.
+constexpr std::array<uint64_t, 256> kByteMasks = [] {
+    std::array<uint64_t, 256> masks{};
+    for (uint32_t b = 0; b < 256; ++b) {
+        for (int k = 0; k < 8; ++k) {
+            if ((b & (0x80u >> k)) != 0) {
+                masks[b] |= uint64_t{0xFF} << (8 * k);
+            }
+        }
+    }
+    return masks;
+}();
+
+// A one-to-one source copy under a solid pattern: eight pixels a step from
+// the source byte at the row's bit position; the tail and the extension
+// columns (the last source bit repeated) pixel by pixel.
+template <bool OpaqueSource>
+void copyBitRows(const IMImage& view, const CGrayEnvironment* env, DirectSource source, const IMSetBBA& at,
+                 int32_t width, int32_t rows)
+{
+    static_assert(std::endian::native == std::endian::little, "byte k of the mask is pixel k");
+    const uint8_t fg = env->GetSrcFGColor();
+    const uint8_t bg = env->GetSrcBGColor();
+    const uint64_t fgBytes = uint64_t{fg} * 0x0101010101010101u;
+    const uint64_t bgBytes = uint64_t{bg} * 0x0101010101010101u;
+    const int32_t whole = std::min(source.columns, width) & ~7;
+    for (int32_t i = 0; i < rows; ++i) {
+        source.startRow(i);
+        const uint8_t* row = source.at;
+        uint8_t* d = bandRow<uint8_t>(view, at.y + i) + at.x;
+        for (int32_t j = 0; j < whole; j += 8) {
+            const int32_t bit = source.startBit + j;
+            const uint8_t* byte = row + (bit >> 3);
+            const int32_t shift = bit & 7;
+            const auto b = static_cast<uint8_t>(shift == 0 ? byte[0] : (byte[0] << shift) | (byte[1] >> (8 - shift)));
+            const uint64_t mask = kByteMasks[b];
+            uint64_t out;
+            if constexpr (OpaqueSource) {
+                out = (bgBytes & ~mask) | (fgBytes & mask);
+            } else {
+                if (b == 0) {
+                    continue;
+                }
+                std::memcpy(&out, d + j, 8);
+                out = (out & ~mask) | (fgBytes & mask);
+            }
+            std::memcpy(d + j, &out, 8);
+        }
+        for (int32_t j = whole; j < width; ++j) {
+            const int32_t bit = source.startBit + std::min(j, source.columns - 1);
+            const bool set = (row[bit >> 3] & (0x80u >> (bit & 7))) != 0;
+            if (OpaqueSource || set) {
+                d[j] = set ? fg : bg;
+            }
+        }
     }
 }
 
@@ -86,6 +147,10 @@ void grayBitmap(const IMImage* view, CGrayEnvironment* env, const IMImage* src, 
                                       sourceRows};
             // Which paths paint the rows below the source again.
             const bool leaveRows = solid && (OpaqueSource ? code == Shortcut::None : code != Shortcut::SourceCopy);
+            if (solid && code == Shortcut::SourceCopy) {
+                copyBitRows<OpaqueSource>(*view, env, source, *at, size->width, size->height);
+                return;
+            }
             paintBits<OpaqueSource>(*view, env, cursor, source, *at, size->width, leaveRows ? sourceRows : size->height,
                                     code, false);
         }

@@ -16,16 +16,18 @@ using namespace detail;
 
 namespace {
 
-constexpr int64_t kSimilarKey = 25 * 65536;
+constexpr int32_t kSimilarKey = 25 * 65536;
 
-inline int64_t key(uint32_t v)
+// At most 65536 x 255: 32 bits hold it.
+inline int32_t key(uint32_t v)
 {
-    return int64_t{19595} * (v & 0xFF) + int64_t{38470} * ((v >> 8) & 0xFF) + int64_t{7471} * ((v >> 16) & 0xFF);
+    return 19595 * static_cast<int32_t>(v & 0xFF) + 38470 * static_cast<int32_t>((v >> 8) & 0xFF) +
+           7471 * static_cast<int32_t>((v >> 16) & 0xFF);
 }
 
 inline bool similar(uint32_t a, uint32_t b)
 {
-    return std::llabs(key(a) - key(b)) <= kSimilarKey;
+    return ((a ^ b) & kColourBits) == 0 || std::abs(key(a) - key(b)) <= kSimilarKey;
 }
 
 inline bool similar(uint8_t a, uint8_t b)
@@ -33,20 +35,45 @@ inline bool similar(uint8_t a, uint8_t b)
     return std::abs(int{a} - int{b}) <= 25;
 }
 
-// (wa x a + wb x b) / n per channel, truncated.
-inline uint32_t mix(uint32_t a, uint32_t b, int64_t wa, int64_t wb, int64_t n)
+// Truncating division by a block's size n as a multiply. A mix's sums stay
+// below 2^24 while n is below 65536 (n x 255); then with l = ceil(log2 n)
+// and m = floor(2^(24 + l) / n) + 1, (x m) >> (24 + l) equals x / n for
+// every x below 2^24. Larger n divide.
+struct Divider {
+    uint64_t n;
+    uint64_t multiplier = 0;
+    int shift = 0;
+    explicit Divider(int64_t count) : n(static_cast<uint64_t>(count))
+    {
+        if (n < 65536) {
+            int l = 0;
+            while ((uint64_t{1} << l) < n) {
+                ++l;
+            }
+            shift = 24 + l;
+            multiplier = (uint64_t{1} << shift) / n + 1;
+        }
+    }
+    uint32_t operator()(uint64_t x) const
+    {
+        return static_cast<uint32_t>(multiplier != 0 ? (x * multiplier) >> shift : x / n);
+    }
+};
+
+// (wa x a + wb x b) / n per channel, truncated; n = wa + wb.
+inline uint32_t mix(uint32_t a, uint32_t b, int64_t wa, int64_t wb, const Divider& n)
 {
     uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        const int64_t channel = (wa * ((a >> shift) & 0xFF) + wb * ((b >> shift) & 0xFF)) / n;
-        out |= static_cast<uint32_t>(channel) << shift;
+        const auto channel = static_cast<uint64_t>(wa * ((a >> shift) & 0xFF) + wb * ((b >> shift) & 0xFF));
+        out |= n(channel) << shift;
     }
     return out;
 }
 
-inline uint8_t mix(uint8_t a, uint8_t b, int64_t wa, int64_t wb, int64_t n)
+inline uint8_t mix(uint8_t a, uint8_t b, int64_t wa, int64_t wb, const Divider& n)
 {
-    return static_cast<uint8_t>((wa * a + wb * b) / n);
+    return static_cast<uint8_t>(n(static_cast<uint64_t>(wa * a + wb * b)));
 }
 
 // The source forms: a row of units and the value one of them gives.
@@ -141,8 +168,9 @@ void paintPiece(const IMImage& view, const CEnvironment* env, const Piece& piece
                 if (similar(p, s)) {
                     std::fill_n(out + e, k, p);
                 } else {
+                    const Divider byK(k);
                     for (int64_t j = 0; j < k; ++j) {
-                        out[e + j] = mix(p, s, k - j, j, k);
+                        out[e + j] = mix(p, s, k - j, j, byK);
                     }
                 }
                 e += k;
@@ -161,6 +189,16 @@ void paintPiece(const IMImage& view, const CEnvironment* env, const Piece& piece
     };
     const auto putRow = [&](int64_t i, const Value* values) {
         Value* d = bandRow<Value>(view, static_cast<int32_t>(piece.y + i)) + piece.x;
+        if (put.code == Shortcut::SourceCopy) {
+            if constexpr (sizeof(Value) == 4) {
+                for (int64_t c = 0; c < width; ++c) {
+                    d[c] = put.attribute | (values[c] & kColourBits);
+                }
+            } else {
+                std::copy_n(values, width, d);
+            }
+            return;
+        }
         for (int64_t c = 0; c < width; ++c) {
             put(d + c, values[c]);
         }
@@ -187,12 +225,26 @@ void paintPiece(const IMImage& view, const CEnvironment* env, const Piece& piece
             putRow(start, current);
             if (previous != nullptr) {
                 // The rows of the previous block ramp towards this block's first row.
+                const Divider byCount(previousCount);
                 for (int64_t j = 1; j < previousCount; ++j) {
                     Value* d = bandRow<Value>(view, static_cast<int32_t>(piece.y + previousStart + j)) + piece.x;
-                    for (int64_t c = 0; c < width; ++c) {
+                    const auto value = [&](int64_t c) {
                         const Value a = previous[c];
                         const Value b = current[c];
-                        put(d + c, similar(a, b) ? a : mix(a, b, previousCount - j, j, previousCount));
+                        return similar(a, b) ? a : mix(a, b, previousCount - j, j, byCount);
+                    };
+                    if (put.code == Shortcut::SourceCopy) {
+                        for (int64_t c = 0; c < width; ++c) {
+                            if constexpr (sizeof(Value) == 4) {
+                                d[c] = put.attribute | (value(c) & kColourBits);
+                            } else {
+                                d[c] = value(c);
+                            }
+                        }
+                    } else {
+                        for (int64_t c = 0; c < width; ++c) {
+                            put(d + c, value(c));
+                        }
                     }
                 }
             }

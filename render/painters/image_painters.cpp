@@ -3,6 +3,7 @@
 // body serves all four source forms; only the fetch of a source pixel varies.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -18,7 +19,12 @@ namespace {
 
 inline uint32_t entryWord(const IMRgbColor& c)
 {
-    return uint32_t{c.red} | uint32_t{c.green} << 8 | uint32_t{c.blue} << 16 | uint32_t{c.extra} << 24;
+    static_assert(sizeof(IMRgbColor) == 4);
+    if constexpr (std::endian::native == std::endian::little) {
+        return std::bit_cast<uint32_t>(c);  // one load: the entry's bytes are the word's
+    } else {
+        return uint32_t{c.red} | uint32_t{c.green} << 8 | uint32_t{c.blue} << 16 | uint32_t{c.extra} << 24;
+    }
 }
 
 // Source forms: a source row of units and the pixel one of them gives.
@@ -104,7 +110,19 @@ void paintPlain(const Frame<Fetch, Op>& f, Cursor cursor, bool transparent)
             } else if constexpr (Fetch::kDirect) {
                 std::memcpy(d, row, static_cast<size_t>(columns));
             } else {
-                for (int32_t j = 0; j < columns; ++j) {
+                // Palette look-ups four at a time keep the loads apart.
+                int32_t j = 0;
+                for (; j + 4 <= columns; j += 4) {
+                    const Pixel a = f.op.copy(Fetch::get(row, j, f.palette));
+                    const Pixel b = f.op.copy(Fetch::get(row, j + 1, f.palette));
+                    const Pixel c = f.op.copy(Fetch::get(row, j + 2, f.palette));
+                    const Pixel e = f.op.copy(Fetch::get(row, j + 3, f.palette));
+                    d[j] = a;
+                    d[j + 1] = b;
+                    d[j + 2] = c;
+                    d[j + 3] = e;
+                }
+                for (; j < columns; ++j) {
                     d[j] = f.op.copy(Fetch::get(row, j, f.palette));
                 }
             }
@@ -123,23 +141,72 @@ void paintPlain(const Frame<Fetch, Op>& f, Cursor cursor, bool transparent)
     }
 }
 
+// One band row of a magnified source copy from product u on. The mapping
+// never decreases, so the columns before the index can reach the last
+// source column need no clamp.
+template <class Fetch, class Op>
+void copyMappedRow(const Frame<Fetch, Op>& f, typename Op::Pixel* d, const typename Fetch::Unit* row, int64_t u,
+                   const Step& across)
+{
+    const int64_t inverse = across.inverse;
+    const int64_t room = (int64_t{f.sourceWidth - 1} << 16) - u;
+    const int64_t free = room <= 0 ? 0 : std::min<int64_t>(f.size.width, (room + inverse - 1) / inverse);
+    // A fraction above the limit carries into the index once 0xFFFF - limit
+    // is added (the limit lies in 0x8000..0xFFFF).
+    const int64_t carry = 0xFFFF - across.limit;
+    const auto at = [&](int64_t v) {
+        return f.op.copy(Fetch::get(row, static_cast<int32_t>((v + carry) >> 16), f.palette));
+    };
+    int32_t j = 0;
+    // Four at a time: independent products keep the loads apart.
+    for (; j + 4 <= free; j += 4, u += 4 * inverse) {
+        const auto a = at(u);
+        const auto b = at(u + inverse);
+        const auto c = at(u + 2 * inverse);
+        const auto e = at(u + 3 * inverse);
+        d[j] = a;
+        d[j + 1] = b;
+        d[j + 2] = c;
+        d[j + 3] = e;
+    }
+    for (; j < free; ++j, u += inverse) {
+        d[j] = at(u);
+    }
+    for (; j < f.size.width; ++j, u += inverse) {
+        d[j] = f.op.copy(Fetch::get(row, sourceIndex(u, across.limit, f.sourceWidth), f.palette));
+    }
+}
+
 // Magnified: every band pixel maps back to one source pixel, counted from
-// the image's origin so that the pieces of consecutive bands join.
+// the image's origin so that the pieces of consecutive bands join. A source
+// copy that reads no pattern writes the mapped row straight, and a band row
+// mapped to the same source row as the one above is a copy of it.
 template <class Fetch, class Op, class Cursor>
-void paintMagnified(const Frame<Fetch, Op>& f, Cursor cursor)
+void paintMagnified(const Frame<Fetch, Op>& f, Cursor cursor, bool transparent)
 {
     using Pixel = typename Op::Pixel;
     const Step across = stepOf(f.env->GetXMagnify());
     const Step down = stepOf(f.env->GetYMagnify());
     const int64_t columnOffset = int64_t{f.at.clipLeft} - f.at.imageLeft;
     const int64_t rowOffset = int64_t{f.at.clipTop} - f.at.imageTop;
+    const bool copyRows = f.code == Shortcut::SourceCopy && !transparent;
+    int32_t previousRow = -1;
     int32_t patternRowNow = patternRow(f.env, f.at.y);
     for (int32_t i = 0; i < f.size.height; ++i) {
         Pixel* d = bandRow<Pixel>(*f.view, f.at.y + i) + f.at.x;
-        const typename Fetch::Unit* row =
-            f.data + static_cast<int64_t>(resampledIndex(rowOffset + i, down, f.sourceHeight)) * f.pitch;
-        cursor.start(patternRowNow, f.at.x);
+        const int32_t sourceRow = resampledIndex(rowOffset + i, down, f.sourceHeight);
+        const typename Fetch::Unit* row = f.data + static_cast<int64_t>(sourceRow) * f.pitch;
         int64_t u = columnOffset * across.inverse;
+        if (copyRows) {
+            if (sourceRow == previousRow) {
+                std::memcpy(d, d - f.view->rowLength, sizeof(Pixel) * static_cast<size_t>(f.size.width));
+            } else {
+                copyMappedRow(f, d, row, u, across);
+            }
+            previousRow = sourceRow;
+            continue;
+        }
+        cursor.start(patternRowNow, f.at.x);
         for (int32_t j = 0; j < f.size.width; ++j, cursor.next(), u += across.inverse) {
             Pixel p;
             if (cursor.take(p)) {
@@ -155,7 +222,7 @@ template <class Fetch, class Op, class Cursor>
 void paint(const Frame<Fetch, Op>& f, Cursor cursor, bool magnified, bool transparent)
 {
     if (magnified) {
-        paintMagnified(f, cursor);
+        paintMagnified(f, cursor, transparent);
     } else {
         paintPlain(f, cursor, transparent);
     }

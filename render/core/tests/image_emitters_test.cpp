@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "page_fixture.h"
@@ -14,6 +15,7 @@ namespace {
 
 using testing::Page;
 using testing::records;
+using testing::SentBand;
 
 template <class Record>
 std::vector<const Record*> recordsOf(const CColorBandTbl* table, PcodeKind kind)
@@ -197,11 +199,87 @@ TEST(ImageEmitters, LargeOffsetsAreComputedIn64Bits)
               uint64_t{4} * 40000 * 20000);
 
     useImage(dev, src.bytes.data(), 60000, 4, 16, 24, -40000, 0);
-    dev->scaleMatrix = GDMatrix{0x10000, 0, 0, 0x10000, 0, 0};
+    dev->scaleMatrix = GDMatrix{0x10001, 0, 0, 0x10000, 0, 0};
     ASSERT_EQ(SetPCodeScaledImage24Raster(0, 9, 1, dev), kOK);
     const auto scaled = recordsOf<CPcodeScaledImage>(p.table(0), PcodeKind::ScaledImage);
     ASSERT_EQ(scaled.size(), 1u);
-    EXPECT_EQ(scaled[0]->srcX, 40000);
+    EXPECT_EQ(scaled[0]->srcX, 39999);
+}
+
+// At exactly 1.0 both ways the scaled emitters record what the unscaled ones
+// record for the same piece: a scaled record would reach the plain painters
+// with the whole image's first pixel.
+TEST(ImageEmitters, UnitScaleIsRecordedUnscaled)
+{
+    struct Case {
+        uint8_t depth;
+        Result (*scaled)(int32_t, int32_t, int32_t, int32_t, device*);
+        Result (*plain)(int32_t, int32_t, int32_t, int32_t, device*);
+        PcodeKind kind;
+    };
+    const Case cases[] = {{24, SetPCodeScaledImage24Block, SetPCodeImage24Block, PcodeKind::Image},
+                          {8, SetPCodeScaledImage8Block, SetPCodeImage8Block, PcodeKind::Image},
+                          {254, SetPCodeScaledImage2Block, SetPCodeImage2Block, PcodeKind::Image},
+                          {1, SetPCodeScaledImage1Block, SetPCodeImage1Block, PcodeKind::Image}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.depth));
+        Source src(4 * 40 * 90);
+        Page scaledPage(999, 199, 64);
+        Page plainPage(999, 199, 64);
+        for (Page* p : {&scaledPage, &plainPage}) {
+            useImage(p->dev(), src.bytes.data(), 40, 90, 160, c.depth, 30, 20);
+            p->dev()->scaleMatrix = GDMatrix{0x10000, 0, 0, 0x10000, 0, 0};
+        }
+        // Across a band boundary, starting left of and above the image.
+        ASSERT_EQ(c.scaled(10, 60, 5, 100, scaledPage.dev()), kOK);
+        ASSERT_EQ(c.plain(30, 60, 20, 100, plainPage.dev()), kOK);
+        for (int band = 0; band < 2; ++band) {
+            EXPECT_TRUE(recordsOf<CPcodeScaledImage>(scaledPage.table(band), PcodeKind::ScaledImage).empty());
+            EXPECT_EQ(records(scaledPage.table(band)), records(plainPage.table(band)));
+            const auto got = recordsOf<CPcodeImage>(scaledPage.table(band), c.kind);
+            const auto want = recordsOf<CPcodeImage>(plainPage.table(band), c.kind);
+            ASSERT_EQ(got.size(), 1u);
+            ASSERT_EQ(want.size(), 1u);
+            EXPECT_EQ(got[0]->data, want[0]->data);
+            EXPECT_EQ(got[0]->x, 30);
+            EXPECT_EQ(got[0]->srcWidth, want[0]->srcWidth);
+            EXPECT_EQ(got[0]->srcHeight, want[0]->srcHeight);
+        }
+    }
+}
+
+// Replayed, a 1.0 scaled paste from left of and above the image paints
+// what the unscaled paste of the image's own rectangle paints.
+TEST(ImageEmitters, UnitScalePaintsWhatTheUnscaledPastePaints)
+{
+    std::vector<uint32_t> pixels(40 * 30);
+    uint32_t seed = 12345;
+    for (uint32_t& v : pixels) {
+        seed = seed * 1103515245u + 12345u;
+        v = seed;
+    }
+    std::vector<SentBand> sent[2];
+    for (int scaled = 0; scaled < 2; ++scaled) {
+        Page p(99, 127, 16, 0, 9);
+        useImage(p.dev(), reinterpret_cast<uint8_t*>(pixels.data()), 40, 30, 160, 24, 7, 50);
+        p.dev()->scaleMatrix = GDMatrix{0x10000, 0, 0, 0x10000, 0, 0};
+        ASSERT_EQ(scaled != 0 ? SetPCodeScaledImage24Block(0, 46, 40, 79, p.dev())
+                              : SetPCodeImage24Block(7, 46, 50, 79, p.dev()),
+                  kOK);
+        ASSERT_EQ(jobClosePage(p.job), kOK);
+        sent[scaled] = p.sent;
+    }
+    ASSERT_FALSE(sent[0].empty());
+    ASSERT_EQ(sent[1].size(), sent[0].size());
+    for (size_t i = 0; i < sent[0].size(); ++i) {
+        EXPECT_EQ(sent[1][i].band, sent[0][i].band);
+        EXPECT_EQ(sent[1][i].words, sent[0][i].words);
+    }
+    // Band 3 starts at page row 48: its row 2 holds source row 0.
+    const auto third = std::find_if(sent[1].begin(), sent[1].end(), [](const SentBand& b) { return b.band == 3; });
+    ASSERT_NE(third, sent[1].end());
+    EXPECT_EQ(third->words[2 * static_cast<size_t>(third->rowWords) + 7] & 0xFFFFFFu, pixels[0] & 0xFFFFFFu);
+    EXPECT_EQ(third->words[2 * static_cast<size_t>(third->rowWords) + 6] & 0xFFFFFFu, 0xFFFFFFu);
 }
 
 TEST(ImageEmitters, PiecesAreKeptInsideTheRaster)

@@ -142,10 +142,11 @@ const Case kCases[] = {
          ASSERT_EQ(l.manager.MakePcodeLogicalFunc(0xCC), kOK);
          scaled(l, kDataRGB, 0x20000, kRgb2x2);
      },
-     // The stand-in paints no scaled pieces: the band stays white and is not sent.
-     kOK, "imImageSpread 1,4 4x4\n"},
+     // The scaled piece is painted, so the band is sent.
+     kOK, "imImageSpread 1,4 4x4\n500 band 0 len 2048 rect 0,0,7,63\n"},
     {"the scaled variant takes the high-quality painter", kColour, kFlagScaledVariant, 8, 0, 0,
-     [](ListFixture& l) { scaled(l, kDataRGBPlain, 0x18000, kRgb2x2); }, kOK, "imHIImageSpread 1,4 4x4\n"},
+     [](ListFixture& l) { scaled(l, kDataRGBPlain, 0x18000, kRgb2x2); }, kOK,
+     "imHIImageSpread 1,4 4x4\n500 band 0 len 2048 rect 0,0,7,63\n"},
     {"an alpha image with alpha off paints nothing but counts", kColour, kFlagBandStatus, 2, 0, 0,
      [](ListFixture& l) {
          rect(l, 0, 0, 2, 1);

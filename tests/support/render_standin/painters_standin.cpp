@@ -1,5 +1,6 @@
-// Reference painters: simple pixel loops that paint what a primitive asks,
-// check it lies inside the band, grow the extent box and log the call.
+// Stand-in painters: simple pixel loops (the library's own image painters
+// for images) that paint what a primitive asks, check it lies inside the
+// band, grow the extent box and log the call.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "render/core/band.h"
+#include "render/painters/painters.h"
 #include "render_standin/render_standin.h"
 #include "standin_internal.h"
 
@@ -252,51 +254,23 @@ render::CBoundingBox* boxFor(render::CEnvironment* env, uint32_t flags)
     return (flags & render::kFlagImageBoxes) != 0 ? env->GetImageBBox() : env->GetBBox();
 }
 
-// Unscaled images copy through the raster operation; scaled ones are logged only.
-int32_t image(CGBand* band, CRGBXEnvironment* env, render::SPImage* p, uint32_t flags, const char* who)
+// The library's own image painters behind the log line and the band check.
+// They count what their guard refuses (a missing palette, say) rather than
+// stop: the band check above is what flags the core's faults.
+const render::painters::PainterContext& counting()
 {
-    logLine(pieceText(who, p));
-    if (!inside(band, p->x, p->x + p->width - 1, p->row, p->row + p->height - 1, who)) {
-        return 24;
-    }
-    if (env->GetXMagnify() == 0x10000 && env->GetYMagnify() == 0x10000) {
-        auto* words = reinterpret_cast<uint32_t*>(band->GetBuf());
-        const auto* source = static_cast<const uint32_t*>(p->data);
-        const uint32_t attribute = env->GetAttribute(render::kAttrImage);
-        for (int32_t r = 0; r < p->height; ++r) {
-            for (int32_t c = 0; c < p->width; ++c) {
-                uint32_t pattern = 0;
-                if (colourPattern(env, p->x + c, p->row + r, pattern)) {
-                    uint32_t& d = words[(p->row + r) * band->GetRowWords() + p->x + c];
-                    d = env->LogicalFunc(source[r * p->srcPitch + c], pattern, d, attribute);
-                }
-            }
-        }
-    }
-    boxFor(env, flags)->Grow(p->x, p->x + p->width - 1, p->row, p->row + p->height - 1);
-    return 24;
+    static const render::painters::PainterContext kContext{&render::painters::bestRoutines(), false};
+    return kContext;
 }
 
-int32_t image(CGBand* band, CGrayEnvironment* env, render::SPImage* p, uint32_t flags, const char* who)
+template <class Paint>
+int32_t painted(CGBand* band, render::SPImage* p, const char* who, Paint paint)
 {
     logLine(pieceText(who, p));
     if (!inside(band, p->x, p->x + p->width - 1, p->row, p->row + p->height - 1, who)) {
         return 24;
     }
-    if (env->GetXMagnify() == 0x10000 && env->GetYMagnify() == 0x10000) {
-        const auto* source = static_cast<const uint8_t*>(p->data);
-        for (int32_t r = 0; r < p->height; ++r) {
-            for (int32_t c = 0; c < p->width; ++c) {
-                uint8_t pattern = 0;
-                if (grayPattern(env, p->x + c, p->row + r, pattern)) {
-                    uint8_t& d = band->GetBuf()[(p->row + r) * band->GetRowBytes() + p->x + c];
-                    d = env->LogicalFunc(source[r * p->srcPitch + c], pattern, d);
-                }
-            }
-        }
-    }
-    boxFor(env, flags)->Grow(p->x, p->x + p->width - 1, p->row, p->row + p->height - 1);
-    return 24;
+    return paint();
 }
 
 // Painters without a reference here: checked, logged and boxed only.
@@ -392,10 +366,15 @@ STANDIN_LIST(imRectangleSpreadGray_A, CGrayEnvironment, IMCRectangle, rectangle)
 STANDIN_LIST(imPolyRectangleSpread_A, CRGBXEnvironment, IMCPolyRectangle, polyRectangle)
 STANDIN_LIST(imPolyRectangleSpreadGray_A, CGrayEnvironment, IMCPolyRectangle, polyRectangle)
 
-STANDIN_IMAGE(imImageSpread, CRGBXEnvironment, image)
-STANDIN_IMAGE(imImageSpreadGray, CGrayEnvironment, image)
-STANDIN_IMAGE(imIndexImageSpread, CRGBXEnvironment, logged)
-STANDIN_IMAGE(imIndexImageSpreadGray, CGrayEnvironment, logged)
+#define STANDIN_PAINTED(name, env)                                                                                     \
+    int32_t name(CGBand* band, env* e, render::SPImage* p, uint32_t flags)                                             \
+    {                                                                                                                  \
+        return painted(band, p, #name, [&] { return render::painters::name(counting(), band, e, p, flags); });         \
+    }
+STANDIN_PAINTED(imImageSpread, CRGBXEnvironment)
+STANDIN_PAINTED(imImageSpreadGray, CGrayEnvironment)
+STANDIN_PAINTED(imIndexImageSpread, CRGBXEnvironment)
+STANDIN_PAINTED(imIndexImageSpreadGray, CGrayEnvironment)
 STANDIN_IMAGE(imImageSpread_A, CRGBXEnvironment, logged)
 STANDIN_IMAGE(imImageSpread_A2, CRGBXEnvironment, logged)
 STANDIN_IMAGE(imImageSpreadGray_A, CGrayEnvironment, logged)
@@ -405,13 +384,15 @@ STANDIN_IMAGE(imIndexImageSpread_A2, CRGBXEnvironment, logged)
 STANDIN_IMAGE(imIndexImageSpreadGray_A, CGrayEnvironment, logged)
 STANDIN_IMAGE(imIndexImageSpreadGray_A2, CGrayEnvironment, logged)
 
-int32_t imHIImageSpread(CGBand* band, CRGBXEnvironment* e, render::SPImage* p, void*, uint32_t flags)
+int32_t imHIImageSpread(CGBand* band, CRGBXEnvironment* e, render::SPImage* p, void* work, uint32_t flags)
 {
-    return logged(band, e, p, flags, "imHIImageSpread");
+    return painted(band, p, "imHIImageSpread",
+                   [&] { return render::painters::imHIImageSpread(counting(), band, e, p, work, flags); });
 }
-int32_t imHIImageSpreadGray(CGBand* band, CGrayEnvironment* e, render::SPImage* p, void*, uint32_t flags)
+int32_t imHIImageSpreadGray(CGBand* band, CGrayEnvironment* e, render::SPImage* p, void* work, uint32_t flags)
 {
-    return logged(band, e, p, flags, "imHIImageSpreadGray");
+    return painted(band, p, "imHIImageSpreadGray",
+                   [&] { return render::painters::imHIImageSpreadGray(counting(), band, e, p, work, flags); });
 }
 
 #define STANDIN_ONE_BIT(name, env, glyph)                                                                              \

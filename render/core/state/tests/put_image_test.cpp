@@ -1,8 +1,9 @@
 // Depth-24 images pasted through the stand-in image entry, recorded by the
-// image emitters and replayed by the reference image painter, against a
+// image emitters and replayed by the library's image painters, against a
 // direct copy of the source where the same clip lets a fill of the image's
-// rectangle through, for every band height under rectangular and
-// non-rectangular clips, and in every right-angle orientation.
+// rectangle through, across band and page edges for every band height under
+// rectangular and non-rectangular clips, in every right-angle orientation,
+// and under XOR.
 
 #include <gtest/gtest.h>
 
@@ -96,12 +97,12 @@ std::vector<uint32_t> clipMask(int32_t bandHeight, ClipKind kind, const vora::VO
 }
 
 std::vector<uint32_t> pasted(int32_t bandHeight, ClipKind kind, const vora::VORAMatrix& m, const Paste& paste,
-                             int32_t rowBytes)
+                             int32_t rowBytes, uint8_t rop = 0xCC)
 {
     Page p(kLastX, kLastY, bandHeight, 0, kPageMode);
     setMatrix(p, m);
     applyClip(p, kind);
-    p.state()->rop = 0xCC;
+    p.state()->rop = rop;
     const auto bytes = static_cast<uint32_t>(paste.pixels.size() * 4);
     auto* data = static_cast<uint8_t*>(VORAMem_Alloc(bytes, 0));
     std::memcpy(data, paste.pixels.data(), bytes);
@@ -126,9 +127,10 @@ Placement placementOf(const vora::VORAMatrix& m, const Paste& paste)
     return Placement{m.a, m.b, m.c, m.d, std::min(x0, x1), std::min(y0, y1)};
 }
 
-// The number of source pixels seen through the clip.
+// The number of source pixels seen through the clip. flip: what XOR with
+// the white page turns over.
 int32_t expectCopy(const std::vector<uint32_t>& mask, const std::vector<uint32_t>& out, const vora::VORAMatrix& m,
-                   const Paste& paste)
+                   const Paste& paste, uint32_t flip = 0)
 {
     const Placement at = placementOf(m, paste);
     int32_t copied = 0;
@@ -145,7 +147,7 @@ int32_t expectCopy(const std::vector<uint32_t>& mask, const std::vector<uint32_t
             }
             const size_t i = static_cast<size_t>(y) * kWidth + x;
             if (mask[i] == 0) {
-                EXPECT_EQ(out[i], paste.pixels[static_cast<size_t>(sy) * paste.w + sx] & kColour)
+                EXPECT_EQ(out[i], (paste.pixels[static_cast<size_t>(sy) * paste.w + sx] ^ flip) & kColour)
                     << "source " << sx << "," << sy << " at " << x << "," << y;
                 ++copied;
             }
@@ -200,6 +202,22 @@ TEST(PutImage, PastesEqualTheClippedSourceInEveryBandHeight)
         }
     }
     EXPECT_GT(copied, 40000);  // the pastes do reach the page
+}
+
+TEST(PutImage, XorPastesTurnTheWhitePageOver)
+{
+    std::mt19937 rng(4502);
+    const vora::VORAMatrix identity{1, 0, 0, 1, 0, 0};
+    int64_t turned = 0;
+    for (const int32_t bandHeight : {1, 7, 64}) {
+        const Paste paste = randomPaste(rng);
+        SCOPED_TRACE(::testing::Message() << "band height " << bandHeight << ", paste " << paste.x << "," << paste.y
+                                          << " " << paste.w << "x" << paste.h);
+        const std::vector<uint32_t> mask = clipMask(bandHeight, ClipKind::Triangle, identity, paste);
+        const std::vector<uint32_t> out = pasted(bandHeight, ClipKind::Triangle, identity, paste, 4 * paste.w, 0x66);
+        turned += expectCopy(mask, out, identity, paste, kWhite);
+    }
+    EXPECT_GT(turned, 1000);
 }
 
 TEST(PutImage, DepthTwentyFourRowsArePackedWhateverRowBytesSays)

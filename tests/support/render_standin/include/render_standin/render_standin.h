@@ -2,8 +2,9 @@
 // Stand-ins for the rendering library's image, raster-operation and painter
 // services, for tests of the core: raster operations from the minterm
 // formula, white tests, a continuity counter that only reports, reference
-// painters (solid and 1-bit pattern fills, 1-bit sources, unscaled images)
-// that also write one log line per call, image rotations for the eight
+// painters (solid and 1-bit pattern fills, 1-bit sources) and the library's
+// own image, index-image and high-quality painters, each writing one log
+// line per call, image rotations for the eight
 // right-angle orientations, a depth-24 image paste, and an allocator that
 // fails a chosen allocation.
 
