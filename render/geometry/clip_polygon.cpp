@@ -128,47 +128,68 @@ bool rowsOutside(const N* nodes, int32_t count, int64_t top, int64_t bottom)
     return false;
 }
 
-// A polygon side while dividing; y in the polygon's unit.
-struct Side {
-    int32_t xTop, xBottom;
-    int64_t yTop, yBottom;
-    int32_t xCurrent;
-    edge* sideEdge;
-};
+// x of a side at y: the sum is truncated in 1/16 rows, the quotient in 16.16 rows.
+int32_t sideX(const sedge& s, int64_t y)
+{
+    return raster::xAt(s.xTop, s.yTop, s.xBottom, s.yBottom, y);
+}
 
-int32_t sideX(const Side& s, int64_t y)
+int32_t sideX(const _LEdge& s, int64_t y)
 {
     const double v =
         static_cast<double>(Wide{int64_t{s.xBottom} - s.xTop} * (y - s.yTop)) / static_cast<double>(s.yBottom - s.yTop);
     return raster::clamp32(Wide{s.xTop} + static_cast<Wide>(truncToInt64(v)));
 }
 
+bool addSide(const Node& node, const Node& next, sedge* side, sedge** list)
+{
+    return AddEdge(node, next, side, list);
+}
+
+bool addSide(const LNode& node, const LNode& next, _LEdge* side, _LEdge** list)
+{
+    return AddLEdge(node, next, side, list);
+}
+
+// The side from node to next, upper end first, into the list sorted by
+// yTop; a new side goes before those with the same yTop.
+template <class S, class N>
+bool insertSide(const N& node, const N& next, S* side, S** list)
+{
+    if (node.y == next.y) {
+        return false;
+    }
+    const N& up = node.y < next.y ? node : next;
+    const N& low = node.y < next.y ? next : node;
+    side->xTop = up.x;
+    side->yTop = up.y;
+    side->xBottom = low.x;
+    side->yBottom = low.y;
+    side->xCurrent = up.x;
+    side->sideEdge = node.sideEdge;
+    S** at = list;
+    while (*at != nullptr && (*at)->yTop < side->yTop) {
+        at = &(*at)->next;
+    }
+    side->next = *at;
+    *at = side;
+    return true;
+}
+
 // Divides a convex polygon into trapezoids, top to bottom; out receives
 // each piece (yTop, yBottom in the polygon's unit).
-template <class N, class Out>
+template <class S, class N, class Out>
 Result divide(const N* nodes, int32_t count, int32_t fill, Out out)
 {
-    Side sides[kMaxNodes];
-    int32_t n = 0;
-    for (int32_t k = 0; k < count; ++k) {
-        const N& prev = nodes[k == 0 ? count - 1 : k - 1];
-        const N& cur = nodes[k];
-        if (prev.y == cur.y) {
-            continue;
+    S sides[kMaxNodes];
+    S* list = nullptr;
+    int32_t made = 0;
+    for (int32_t k = 0; k < count && k < kMaxNodes; ++k) {
+        if (addSide(nodes[k == 0 ? count - 1 : k - 1], nodes[k], &sides[made], &list)) {
+            ++made;
         }
-        const bool down = prev.y < cur.y;
-        const N& up = down ? prev : cur;
-        const N& low = down ? cur : prev;
-        const Side s{up.x, low.x, up.y, low.y, up.x, prev.sideEdge};
-        int32_t at = 0;
-        while (at < n && sides[at].yTop < s.yTop) {
-            ++at;
-        }
-        std::copy_backward(sides + at, sides + n, sides + n + 1);
-        sides[at] = s;
-        ++n;
     }
-    if (n == 0) {
+    if (list == nullptr) {
         if (fill != GDFillClip || count == 0) {
             return kOK;
         }
@@ -181,11 +202,10 @@ Result divide(const N* nodes, int32_t count, int32_t fill, Out out)
         return out(nodes[0].y, nodes[0].y, lo, lo, hi, hi, nullptr, nullptr);
     }
     Result result = kOK;
-    int32_t first = 0;
     bool aLeft = true;
-    while (result == kOK && n - first >= 2) {
-        Side& a = sides[first];
-        Side& b = sides[first + 1];
+    while (result == kOK && list != nullptr && list->next != nullptr) {
+        S& a = *list;
+        S& b = *list->next;
         const int64_t yTop = b.yTop;
         const int32_t aTop = a.xCurrent;
         const int32_t bTop = b.xTop;
@@ -197,38 +217,29 @@ Result divide(const N* nodes, int32_t count, int32_t fill, Out out)
         int32_t bBottom = 0;
         edge* aEdge = a.sideEdge;
         edge* bEdge = b.sideEdge;
-        int used = 0;  // 1 a, 2 b, 3 both
         if (a.yBottom == b.yBottom) {
             yBottom = a.yBottom;
             aBottom = a.xBottom;
             bBottom = b.xBottom;
-            used = 3;
+            list = b.next;
         } else if (a.yBottom < b.yBottom) {
             yBottom = a.yBottom;
             b.xCurrent = sideX(b, yBottom);
             aBottom = a.xBottom;
             bBottom = b.xCurrent;
-            used = 1;
+            list = &b;
         } else {
             yBottom = b.yBottom;
             a.xCurrent = sideX(a, yBottom);
             aBottom = a.xCurrent;
             bBottom = b.xBottom;
-            used = 2;
+            a.next = b.next;
         }
         if (aBottom != bBottom) {
             aLeft = aBottom < bBottom;
         }
         result = out(yTop, yBottom, std::min(aTop, bTop), std::min(aBottom, bBottom), std::max(aTop, bTop),
                      std::max(aBottom, bBottom), aLeft ? aEdge : bEdge, aLeft ? bEdge : aEdge);
-        if (used == 3) {
-            first += 2;
-        } else if (used == 1) {
-            ++first;
-        } else {
-            std::copy(sides + first + 2, sides + n, sides + first + 1);
-            --n;
-        }
     }
     return result;
 }
@@ -602,12 +613,22 @@ Result OutputIntersect64(const LIntersect* poly, int32_t fill, device* dev)
 
 Result SimpleDivide(const Intersect* poly, int32_t fill, device* dev)
 {
-    return divide(poly->nodes, poly->count, fill, trapezoidOut(fill, dev));
+    return divide<sedge>(poly->nodes, poly->count, fill, trapezoidOut(fill, dev));
 }
 
 Result SimpleDivide64(const LIntersect* poly, int32_t fill, device* dev)
 {
-    return divide(poly->nodes, poly->count, fill, trapezoid64Out(fill, dev));
+    return divide<_LEdge>(poly->nodes, poly->count, fill, trapezoid64Out(fill, dev));
+}
+
+bool AddEdge(const Node& node, const Node& next, sedge* side, sedge** list)
+{
+    return insertSide(node, next, side, list);
+}
+
+bool AddLEdge(const LNode& node, const LNode& next, _LEdge* side, _LEdge** list)
+{
+    return insertSide(node, next, side, list);
 }
 
 }  // namespace render

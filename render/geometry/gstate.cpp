@@ -9,6 +9,7 @@
 #include "render/geometry/edges.h"
 #include "render/geometry/path.h"
 #include "render/geometry/round_pen.h"
+#include "render/geometry/trapezoids.h"
 
 namespace render {
 
@@ -89,6 +90,8 @@ void gClosePageGeometry(pageres* page)
     dAllUnlinkBigEndPt(dev);
     dDisposeStrokeEdge(dev);
     gRoundClear(&dev->roundShapes);
+    dDisposeBuffers(dev->bufBlocks);
+    dev->bufBlocks = nullptr;
     gFreePath(page->path);
     page->path = nullptr;
     while (page->state != nullptr) {

@@ -422,15 +422,6 @@ TEST(PreClip, JoinerPiecesKeepTheLinesColumns)
     GDDisposeEdge(&page.dev);
 }
 
-TEST(TrapezoidOutput, BuffersWithoutPendingBandsAreFreedAtOnce)
-{
-    render::testing::Page p(99, 99, 32, 0, 9);
-    void* buffer = VORAMem_Alloc(64, 0);
-    ASSERT_NE(buffer, nullptr);
-    EXPECT_EQ(dConstructBand(buffer, p.dev()), kOK);
-    dDisposeBuffers(nullptr);
-}
-
 TEST(ClipStack, EveryBandWindowGetsItsOwnDefaultClip)
 {
     FillPage page(64, 64, 16, 0, 2);

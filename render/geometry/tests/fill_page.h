@@ -84,6 +84,8 @@ public:
     FillPage& operator=(const FillPage&) = delete;
 
     render::pageres* page() { return page_.job->page; }
+    // The band words of the page, row after row, once closed; unsent rows white.
+    const std::vector<uint32_t>& words() const { return words_; }
     render::device* dev() { return page_.dev(); }
     render::gstate& state() { return *page_.job->page->state; }
 
@@ -143,6 +145,7 @@ public:
         EXPECT_EQ(render::jobClosePage(page_.job), render::kOK);
         EXPECT_EQ(page_.job->lostBands, 0u);
         render_standin::reference::PixelSet out(width_, height_);
+        words_.assign(static_cast<size_t>(width_) * height_, kWhite);
         for (const auto& s : page_.sent) {
             // The band raster always holds bandHeight rows.
             const size_t rowWords = s.words.size() / static_cast<size_t>(bandHeight_);
@@ -152,6 +155,7 @@ public:
                 for (int32_t x = 0; x < std::min<int32_t>(width_, rasterWidth_) && y < height_; ++x) {
                     const uint32_t w = s.words[static_cast<size_t>(row) * rowWords + x];
                     out.bits[static_cast<size_t>(y) * width_ + x] = (w & 0xFFFFFFu) != kWhite ? 1 : 0;
+                    words_[static_cast<size_t>(y) * width_ + x] = w;
                 }
             }
         }
@@ -164,6 +168,7 @@ private:
     int32_t height_;
     int32_t bandHeight_;
     bool closed_ = false;
+    std::vector<uint32_t> words_;
 
 public:
     // Pixels of a band row, known once a band was sent.

@@ -37,6 +37,9 @@ struct device {
     gglobal* job;
     int32_t pageMode;
     int32_t printMode;
+    // Buffers freed when the page ends (dDisposeBuffers); other rendering
+    // libraries may list theirs here, this one adds none.
+    BufBlock* bufBlocks = nullptr;
     IMRgbColor srcForeColor{0, 0, 0, 0};
     IMRgbColor srcBackColor{255, 255, 255, 0};
     IMRgbColor patForeColor{0, 0, 0, 0};

@@ -32,6 +32,23 @@ struct LIntersect {
     LNode nodes[kMaxNodes];
 };
 
+// A polygon side while dividing; xCurrent is its x at the top of the piece
+// being made.
+struct sedge {
+    sedge* next;
+    int32_t xTop, yTop, xBottom, yBottom;
+    int32_t xCurrent;
+    edge* sideEdge;
+};
+// The same with 16.16 rows.
+struct _LEdge {
+    _LEdge* next;
+    int32_t xTop, xBottom;
+    int64_t yTop, yBottom;
+    int32_t xCurrent;
+    edge* sideEdge;
+};
+
 // Outputs the intersection of t with the clip region; clip is the paint's
 // working copy, whose activeRegion advances.
 Result dClipTrapezoid(trapezoid* t, GClip* clip, int32_t fill, device* dev);
@@ -59,6 +76,11 @@ Node CalcIntersectWithRect(const Node& i, const Node& j, int side, const GDBox& 
 LNode CalcIntersectWithRect64(const LNode& i, const LNode& j, int side, const GDBox& box);
 Result SimpleDivide(const Intersect* poly, int32_t fill, device* dev);
 Result SimpleDivide64(const LIntersect* poly, int32_t fill, device* dev);
+// Fills side with the polygon side from node to next (upper end first, the
+// sideEdge of node) and links it into the list, sorted by yTop and before
+// sides of the same yTop. A horizontal side is skipped: false, side unused.
+bool AddEdge(const Node& node, const Node& next, sedge* side, sedge** list);
+bool AddLEdge(const LNode& node, const LNode& next, _LEdge* side, _LEdge** list);
 
 // Gives every trapezoid whose edge lies in oldStorage its own copy in
 // *newStorage; kOK or kMemFull.
