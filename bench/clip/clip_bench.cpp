@@ -1,6 +1,6 @@
 // Clip intersections: rectangle with rectangle, a 64-point polygon with a
-// rectangle, 1000 points with 100 after trimming; each beside a copy of
-// the same points as the baseline.
+// rectangle, 1000 points with 100 after trimming (the 100 convex, then
+// dented as well); each beside a copy of the same points as the baseline.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -69,6 +69,11 @@ void BM_Polygon1000With100(benchmark::State& s)
 {
     intersect(s, polygon(1000, 500, 500, 400, 3), polygon(100, 600, 600, 300, 0), true);
 }
+// Both dented: the exact intersection in pieces.
+void BM_Dented1000With100(benchmark::State& s)
+{
+    intersect(s, polygon(1000, 500, 500, 400, 3), polygon(100, 600, 600, 300, 40), true);
+}
 void BM_Copy4(benchmark::State& s)
 {
     copyBaseline(s, 4);
@@ -89,4 +94,5 @@ BENCHMARK(BM_Copy4);
 BENCHMARK(BM_Polygon64WithRect);
 BENCHMARK(BM_Copy64);
 BENCHMARK(BM_Polygon1000With100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dented1000With100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Copy1000);

@@ -11,6 +11,7 @@ using filter::clip::kClipCancelled;
 using filter::clip::kClipDone;
 using filter::clip::kClipMemoryFull;
 using filter::clip::kClipNoArea;
+using filter::clip::kClipTooComplex;
 using filter::clip::kPointInside;
 using filter::clip::kPointKept;
 using filter::clip::kPointOutside;
@@ -541,10 +542,36 @@ int32_t Clip::GetClipRegion(int32_t pathCount, _PolyStorage* path, int32_t clipC
                 freePolyStorage(head);
                 return kClipCancelled;
             }
+            bool pathDented = !convexEitherWay(pp->count, pp->points);
+            int32_t dented = kClipTooComplex;
+            if (pathDented && !convexEitherWay(cp->count, cp->points) && AreaCheck(pp->count, pp->points) &&
+                AreaCheck(cp->count, cp->points)) {
+                // Neither polygon can clip the other edge by edge, and the
+                // overlap may fall apart into several pieces.
+                dented =
+                    IntersectDented(pp->count, pp->points, cp->count, cp->points, &head, &tail, &regions, &realPiece);
+            }
+            if (dented != kClipTooComplex) {
+                int32_t r = dented;
+                if (r == kClipMemoryFull || r == kClipCancelled) {
+                    freePolyStorage(head);
+                    return r;
+                }
+                if (r == kClipNoArea && !realPiece) {
+                    int32_t count = 0;
+                    _CoordinatePoint* pts = unitSquare(*this, &count);
+                    if (!pts || ListClipRegion(count, pts, &head, &tail, &regions, kPlaceholderMode) != kClipDone) {
+                        freePolyStorage(head);
+                        return kClipMemoryFull;
+                    }
+                }
+                last = r;
+                continue;
+            }
             int32_t count = 0;
             _CoordinatePoint* pts = nullptr;
             int32_t r;
-            if (!convexEitherWay(pp->count, pp->points))
+            if (pathDented)
                 r = OverlapPolygon(pp->count, pp->points, cp->count, cp->points, &count, &pts);
             else
                 r = OverlapPolygon(cp->count, cp->points, pp->count, pp->points, &count, &pts);

@@ -1,5 +1,6 @@
 // DeviceGState: clip paths into polygons, the clip commands and the state
 // sent before each drawing.
+#include <algorithm>
 #include <cstring>
 
 #include "filter/clip/device_gstate.h"
@@ -292,16 +293,24 @@ int32_t DeviceGState::checkIntersectionRect(int32_t count, _PolyStorage* list)
 {
     if (count != 1 && clipCount != 1)
         return 1;
+    // Without polygons on either side (the printer keeps the clip, or no
+    // list came) there is nothing to narrow.
+    if (!list || !clipPolygons || list->count < 1 || clipPolygons->count < 1)
+        return 1;
     double ax0, ay0, ax1, ay1, bx0, by0, bx1, by1;
     Clip::CheckMinMaxRect(list->count, list->points, &ax0, &ay0, &ax1, &ay1);
     Clip::CheckMinMaxRect(clipPolygons->count, clipPolygons->points, &bx0, &by0, &bx1, &by1);
+    // Boxes that only touch share no area.
     if (std::max(ax0, bx0) < std::min(ax1, bx1) && std::max(ay0, by0) < std::min(ay1, by1))
         return 1;
-    _PolyStorage* square = newPolyNode(4);
-    if (!square)
+    auto* square = static_cast<_PolyStorage*>(clip_->allocate(sizeof(_PolyStorage)));
+    auto* points = square ? static_cast<_CoordinatePoint*>(clip_->allocate(4 * sizeof(_CoordinatePoint))) : nullptr;
+    if (!points) {
+        gfree(square);
         return kClipMemoryFull;
-    Clip::setRectToPoly(square->points, 0, 0, 1, 1);
-    square->count = 4;
+    }
+    *square = {nullptr, 4, 4, points};
+    Clip::setRectToPoly(points, 0, 0, 1, 1);
     _PolyStorage* old = clipPolygons;
     clipPolygons = square;
     clipCount = 1;

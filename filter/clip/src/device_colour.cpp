@@ -28,8 +28,10 @@ void DeviceGState::addCustomColor(GfxSeparationColorSpace* space)
     for (const PSOutCustomColor* cc = customColors.get(); cc; cc = cc->next.get())
         if (cc->name && name && cc->name->cmp(name) == 0)
             return;
+    // The record holds the colour at full strength: 1.0, not one step of
+    // the fixed-point scale, which would be all but white.
     GfxColor colour{};
-    colour.c[0] = 1;
+    colour.c[0] = gfxColorComp1;
     GfxCMYK cmyk{};
     space->getCMYK(&colour, &cmyk);
     constexpr double kFixed = 1.52587890625e-5;

@@ -162,6 +162,35 @@ TEST(ClipGeometry, WorkedExamplesGiveTheirResults)
              EXPECT_LE(p.size(), 64u);
              EXPECT_EQ(p.back(), std::make_pair(10.0, 10.0));
          }},
+        {"two dented polygons whose overlap falls apart give both pieces",
+         [](Clip& clip) {
+             // A U and a T: the T's bar crosses both legs of the U, its stem
+             // stands in the U's gap.
+             Poly u = {{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}};
+             Poly t = {{-5, 15}, {35, 15}, {35, 25}, {16, 25}, {16, 40}, {14, 40}, {14, 25}, {-5, 25}};
+             Region r = intersect(clip, {u}, {t});
+             EXPECT_EQ(r.result, 0);
+             ASSERT_EQ(r.polys.size(), 2u);
+             std::vector<Poly> pieces;
+             for (Poly p : r.polys) {
+                 std::sort(p.begin(), p.end());
+                 pieces.push_back(p);
+             }
+             std::sort(pieces.begin(), pieces.end());
+             EXPECT_EQ(pieces[0], (Poly{{0, 15}, {0, 25}, {10, 15}, {10, 25}}));
+             EXPECT_EQ(pieces[1], (Poly{{20, 15}, {20, 25}, {30, 15}, {30, 25}}));
+             // Each piece starts at its vertex of smallest x, then smallest y.
+             EXPECT_EQ(r.polys[0][0], std::make_pair(0.0, 15.0));
+         }},
+        {"two dented polygons that only touch give the unit square and -1",
+         [](Clip& clip) {
+             Poly l1 = {{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}};
+             Poly l2 = {{10, 0}, {20, 0}, {20, 10}, {15, 10}, {15, 5}, {10, 5}};
+             Region r = intersect(clip, {l1}, {l2});
+             EXPECT_EQ(r.result, filter::clip::kClipNoArea);
+             ASSERT_EQ(r.polys.size(), 1u);
+             EXPECT_EQ(r.polys[0], kUnitSquare);
+         }},
         {"orientation and point tests",
          [](Clip& clip) {
              _CoordinatePoint sq[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};

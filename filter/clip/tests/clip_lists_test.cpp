@@ -93,15 +93,19 @@ TEST(ClipLists, SaturationKeepsFarCoordinatesInRange)
 TEST(ClipLists, EveryAllocationFailureIsReportedAndLeavesListsWhole)
 {
     const std::vector<Poly> star = {{{0, 0}, {40, 10}, {10, 15}, {45, 30}, {5, 35}, {20, 18}}};
-    for (long budget = 0; budget < 40; ++budget) {
+    for (long budget = 0; budget < 60; ++budget) {
         SCOPED_TRACE(budget);
         Clip clip;
         clip.failAllocationAfter(budget);
         ListGuard path{makeList(star)};
-        ListGuard clipList{makeList({rect(3, 3, 30, 30), {{0, 0}, {50, 0}, {25, 40}}})};
+        // A rectangle, a triangle and a dented U, which meets the star in
+        // several pieces.
+        ListGuard clipList{makeList({rect(3, 3, 30, 30),
+                                     {{0, 0}, {50, 0}, {25, 40}},
+                                     {{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}}})};
         int32_t count = -7;
         _PolyStorage* out = nullptr;
-        int32_t r = clip.GetClipRegion(1, path.list, 2, clipList.list, &count, &out);
+        int32_t r = clip.GetClipRegion(1, path.list, 3, clipList.list, &count, &out);
         if (r == filter::clip::kClipMemoryFull) {
             EXPECT_EQ(out, nullptr);
             EXPECT_EQ(count, -7);

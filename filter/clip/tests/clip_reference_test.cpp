@@ -46,32 +46,10 @@ std::string describe(const Poly& p)
     return out;
 }
 
-// Convex in either winding, after trimming, and winding once.
-bool convex(const _PolyStorage* p)
-{
-    double total = 0;
-    for (int32_t i = 0; i < p->count; ++i) {
-        const _CoordinatePoint& a = p->points[(i + p->count - 1) % p->count];
-        const _CoordinatePoint& b = p->points[i];
-        const _CoordinatePoint& c = p->points[(i + 1) % p->count];
-        total += std::atan2((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x),
-                            (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y));
-    }
-    if (std::fabs(std::fabs(total) - 2 * M_PI) > 0.5)
-        return false;
-    Clip probe;
-    probe.setOrientationSign(1);
-    if (probe.DentCheck(p->count, p->points) == 1)
-        return true;
-    probe.setOrientationSign(-1);
-    return probe.DentCheck(p->count, p->points) == 1;
-}
-
 }  // namespace
 
-// The engine clips edge by edge against the convex one of the two polygons;
-// where both are dented it keeps its whole-polygon approximation, which
-// this comparison does not hold to the pixel.
+// Wherever the intersection has area it covers what the reference covers,
+// dented and self-crossing pairs included.
 TEST(ClipReference, RandomPairsCoverWhatTheReferenceCovers)
 {
     std::mt19937 rng(20261213);
@@ -96,7 +74,7 @@ TEST(ClipReference, RandomPairsCoverWhatTheReferenceCovers)
                 int32_t r = clip.GetClipRegion(1, path.list, 1, clipList.list, &count, &out);
                 ListGuard result{out};
                 ASSERT_NE(r, filter::clip::kClipMemoryFull);
-                if (r != 0 || !(convex(path.list) || convex(clipList.list)))
+                if (r != 0)
                     continue;
                 std::vector<test_support::RefPolygon> got;
                 for (const Poly& p : cliptest::toPolys(out, count))
@@ -125,5 +103,5 @@ TEST(ClipReference, RandomPairsCoverWhatTheReferenceCovers)
             }
         }
     }
-    EXPECT_GT(compared, 150);
+    EXPECT_GT(compared, 250) << compared;
 }

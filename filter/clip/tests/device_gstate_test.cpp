@@ -200,3 +200,64 @@ TEST_F(Device, AllocationFailuresLeaveTheClipWholeAndSavesPaired)
         EXPECT_EQ(current(), outer);
     }
 }
+
+TEST_F(Device, IntersectionRectNarrowsADisjointClipToTheUnitSquare)
+{
+    const cliptest::Poly unit = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    struct Case {
+        const char* name;
+        std::vector<cliptest::Poly> polys;
+        int32_t result;
+    };
+    // The current clip is the box (10,10)-(20,20) after clipRect below.
+    const Case cases[] = {
+        {"overlapping boxes", {cliptest::rect(15, 15, 40, 40)}, 1},
+        {"a box inside", {cliptest::rect(12, 12, 13, 13)}, 1},
+        {"a triangle whose box overlaps though it misses the clip", {{{0, 30}, {30, 0}, {30, 30}}}, 1},
+        {"disjoint boxes", {cliptest::rect(30, 30, 40, 40)}, 0},
+        {"boxes that only touch", {cliptest::rect(20, 10, 30, 20)}, 0},
+        {"only the first polygon counts", {cliptest::rect(30, 30, 40, 40), cliptest::rect(15, 15, 40, 40)}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make(false);
+        clipRect(10, 10, 20, 20);
+        cliptest::Poly before = current();
+        cliptest::ListGuard list{cliptest::makeList(c.polys)};
+        EXPECT_EQ(device_->checkIntersectionRect(static_cast<int32_t>(c.polys.size()), list.list), c.result);
+        EXPECT_EQ(device_->clipCount, 1);
+        EXPECT_EQ(current(), c.result == 1 ? before : unit);
+        EXPECT_TRUE(commands().empty());
+    }
+
+    // Several polygons on both sides: nothing is compared.
+    make(false);
+    cliptest::ListGuard two{cliptest::makeList({cliptest::rect(30, 30, 40, 40), cliptest::rect(50, 50, 60, 60)})};
+    ASSERT_EQ(device_->makePathFromPolygon(0, 2, two.list), 3);
+    ASSERT_EQ(device_->clipCount, 2);
+    cliptest::ListGuard far{
+        cliptest::makeList({cliptest::rect(500, 500, 600, 600), cliptest::rect(700, 700, 800, 800)})};
+    EXPECT_EQ(device_->checkIntersectionRect(2, far.list), 1);
+    EXPECT_EQ(device_->clipCount, 2);
+
+    // The printer keeps the clip: the host has nothing to narrow.
+    make(true);
+    cliptest::ListGuard one{cliptest::makeList({cliptest::rect(30, 30, 40, 40)})};
+    EXPECT_EQ(device_->checkIntersectionRect(1, one.list), 1);
+    EXPECT_EQ(device_->clipPolygons, nullptr);
+}
+
+TEST_F(Device, IntersectionRectWithoutMemoryKeepsTheClip)
+{
+    for (long budget = 0; budget < 2; ++budget) {
+        SCOPED_TRACE(budget);
+        make(false);
+        clipRect(10, 10, 20, 20);
+        cliptest::Poly before = current();
+        cliptest::ListGuard list{cliptest::makeList({cliptest::rect(30, 30, 40, 40)})};
+        clip_.failAllocationAfter(budget);
+        EXPECT_EQ(device_->checkIntersectionRect(1, list.list), filter::clip::kClipMemoryFull);
+        clip_.failAllocationAfter(-1);
+        EXPECT_EQ(current(), before);
+    }
+}

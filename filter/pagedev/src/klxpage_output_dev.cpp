@@ -55,6 +55,8 @@ KLXPageOutputDev::KLXPageOutputDev(const KLXPageDeviceSetup& setup)
     }
 
     clipEngine = std::make_unique<Clip>();
+    // A hostile clip can take long: the job's cancel stops it between pieces.
+    clipEngine->setCancelFlag(g.cancelFlag());
     resolution = static_cast<int16_t>(g.getResolution());
     printerIntersect = (g.getDependIntersectByPrinter() & kIntersectByPrinterBit) != 0 ? 1 : 0;
     grayConversion = g.getDependLUTOutRateSupportMode() == kLutOutRateConvertsGray && g.getPDELutOutRate() == 0 ? 1 : 0;

@@ -339,3 +339,29 @@ TEST_F(DeviceTest, PathsDecodeBackToTheRecordedPolygonsWithinOneDot)
         }
     }
 }
+
+TEST_F(DevicePaths, ACancelOfTheJobStopsTheClipWork)
+{
+    auto points = [](const _PolyStorage* p) {
+        std::vector<std::pair<double, double>> out;
+        for (int32_t i = 0; i < p->count; ++i) {
+            out.emplace_back(p->points[i].x, p->points[i].y);
+        }
+        return out;
+    };
+    filter::clip::DeviceGState* gs = dev_->deviceGState();
+    rect(path(), 100, 100, 200, 200);
+    dev_->clip(&state_);
+    state_.clearPath();
+    ASSERT_FALSE(gs->clipFailed);
+    ASSERT_EQ(gs->clipCount, 1);
+    const auto before = points(gs->clipPolygons);
+
+    job_->setCancelJob();
+    rect(path(), 150, 150, 200, 200);
+    dev_->clip(&state_);
+    state_.clearPath();
+    EXPECT_TRUE(gs->clipFailed);
+    EXPECT_EQ(gs->clipCount, 1);
+    EXPECT_EQ(points(gs->clipPolygons), before);
+}

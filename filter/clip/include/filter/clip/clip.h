@@ -119,7 +119,8 @@ public:
     int32_t longestPattern() const { return longestPattern_; }
 
     // ---- Intersection ----
-    // Intersects each path polygon with each clip polygon. On kClipDone or
+    // Intersects each path polygon with each clip polygon; a pair of two
+    // dented polygons may give several pieces. On kClipDone or
     // kClipNoArea *result is a new list the caller frees; on
     // kClipMemoryFull or kClipCancelled nothing is written.
     int32_t GetClipRegion(int32_t pathCount, _PolyStorage* path, int32_t clipCount, _PolyStorage* clipList,
@@ -175,6 +176,11 @@ private:
     int32_t simplify(_PolyStorage* polygon);
     bool convexEitherWay(int32_t count, const _CoordinatePoint* points);
     bool convexOwnWay(int32_t count, const _CoordinatePoint* points);
+    // Both polygons dented: lists the even-odd intersection as y-monotone
+    // pieces (kClipDone), or gives kClipNoArea, kClipMemoryFull or
+    // kClipCancelled.
+    int32_t IntersectDented(int32_t countA, const _CoordinatePoint* a, int32_t countB, const _CoordinatePoint* b,
+                            _PolyStorage** head, _PolyStorage** tail, int32_t* regions, bool* realPiece);
     int32_t clipAgainst(const _CoordinatePoint* k, int32_t countK, const _CoordinatePoint* s, int32_t countS,
                         int32_t boxFlag, int32_t* outCount, _CoordinatePoint** out);
 

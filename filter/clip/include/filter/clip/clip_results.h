@@ -13,6 +13,9 @@ constexpr int32_t kClipNoArea = -1;
 constexpr int32_t kClipMemoryFull = platform::core::kMemFullErr;
 // The job was cancelled between two polygon pairs; nothing was produced.
 constexpr int32_t kClipCancelled = -128;
+// Inside the engine only: a pair of dented polygons too tangled for the
+// exact intersection, left to the edge-by-edge clip.
+constexpr int32_t kClipTooComplex = -129;
 // The device's state stack could not take another record.
 constexpr int32_t kGStateMemoryFull = -207;
 // A restore found only the bottom record.

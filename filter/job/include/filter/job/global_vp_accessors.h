@@ -35,6 +35,8 @@ VP_GET(getCMDTOffset, U64, cmdtOffset_)
 VP_SET(setCMDTOffset, unsigned long, U64, cmdtOffset_)
 VP_CALL_C(int32_t, isCancelJob, (), cancelJob_.load(std::memory_order_relaxed))
 VP_CALL(void, setCancelJob, (), cancelJob_.store(1, std::memory_order_relaxed))
+// The flag itself, for work that checks it while it runs (the clip engine).
+VP_CALL_C(const std::atomic<int32_t>*, cancelFlag, (), &cancelJob_)
 VP_GET(isCIOErr, S32, cioErr_)
 VP_CALL(void, setCIOErr, (), cioErr_ = 1)
 VP_GET(getCUPSJobID, S32, cupsJobID_)
