@@ -162,15 +162,21 @@ TEST_F(HBMonitor, Generation02ClearsAPrintersCopyErrorAfterFiveSeconds)
     const struct {
         const char* name;
         int16_t code;
-        bool copyError, running, otherHost;
+        bool copyError, running, otherHost, resendRequest;
+        int32_t monitorAnswer;  // 0: no monitor
+        int32_t result;
         size_t resets, continues;
     } cases[] = {
-        {"copy error", 1001, true, true, false, 1, 0},
-        {"no copy error", 1001, false, true, false, 0, 0},
-        {"copy error, job not running", 1001, true, false, false, 0, 0},
-        {"copy error during a jam without a resend request", 4031, true, true, false, 1, 0},
+        {"copy error", 1001, true, true, false, false, 0, kRelayNoErr, 1, 0},
+        {"no copy error", 1001, false, true, false, false, 0, kRelayNoErr, 0, 0},
+        {"copy error, job not running", 1001, true, false, false, false, 0, kRelayNoErr, 0, 0},
+        {"copy error during a jam without a resend request", 4031, true, true, false, false, 0, kRelayNoErr, 1, 0},
         // The plain continue returns at once.
-        {"copy error, another host's continuable error", 3000, true, true, true, 0, 1},
+        {"copy error, another host's continuable error", 3000, true, true, true, false, 0, kRelayNoErr, 0, 1},
+        // What the steps before decided is not lost to the flag's reset.
+        {"copy error during a jam with a resend request", 4031, true, true, false, true, 0, kReprintNeeded, 0, 0},
+        {"copy error, the monitor resets the printer", 3000, true, true, false, false, kMonitorReset, kRelayFailed, 0,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,22 +184,30 @@ TEST_F(HBMonitor, Generation02ClearsAPrintersCopyErrorAfterFiveSeconds)
         _ZRKStatus& s = printer.printer.status;
         s.statusCode = c.code;
         s.jobRunning = c.running ? 1 : 0;
+        s.reSendRequest = c.resendRequest ? 1 : 0;
         std::memcpy(s.jobHostName, c.otherHost ? "otherhost" : kHost, c.otherHost ? 9 : std::strlen(kHost));
         Link link(printer, clock_);
         start(kHostBased02, printer);
+        // The printer reports the copy error all along, and holds a
+        // continuable error until it is continued or reset.
+        printer.printer.status.multiCopyError = c.copyError ? 1 : 0;
         protocol().status.multiCopyError = c.copyError ? 1 : 0;
+        printer.holdCode = c.code == 3000 ? c.code : 0;
+        if (c.monitorAnswer != 0) {
+            ASSERT_EQ(setVpwPrologue(kQueue, kMonitorIoType), 0);
+            ASSERT_EQ(writeVPWFileForHostBase(c.monitorAnswer, kQueue), 0);
+        }
         const uint64_t begin = clock_.nowMillis();
 
-        EXPECT_EQ(PeriodicalCheck02(), kRelayNoErr);
+        EXPECT_EQ(PeriodicalCheck02(), c.result);
         EXPECT_EQ(count(link, kRSTCOPYERRFLG02), c.resets);
         EXPECT_EQ(count(link, kCONTINUE02), c.continues);
         if (c.resets != 0) {
             const uint64_t took = clock_.nowMillis() - begin;
             EXPECT_GE(took, kCopyErrorSettleMs);
             EXPECT_LT(took, kCopyErrorSettleMs + 1000);
-            // The printer's reply clears the flag.
-            EXPECT_EQ(protocol().status.multiCopyError, 0);
         }
+        ASSERT_EQ(setVpwTerminate(kQueue, kMonitorIoType), 0);
     }
 }
 
