@@ -1,10 +1,13 @@
 // A 64-line colour band's four planes sent through the set-04 writer beside
 // the same bytes written straight into an equally buffered stream, in the
-// same run: the band records must not copy band data.
+// same run: the band records must not copy band data. Two baselines: the
+// table and plane bytes alone, and the records' whole bytes (header and
+// fixed fields too, which also puts the plane data at the same alignment).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "filter/hostbase/host_based_sets.h"
@@ -81,5 +84,25 @@ void MemcpyIntoStream(benchmark::State& state)
     std::fclose(stream);
 }
 BENCHMARK(MemcpyIntoStream);
+
+void RecordBytesIntoStream(benchmark::State& state)
+{
+    std::vector<char> buffer;
+    FILE* stream = nullStream(buffer);
+    // GS, the decimal length after the header, "vrn{I", the 12 fixed bytes.
+    const std::string head =
+        "\x1d" + std::to_string(12 + kTableBytes + kPlaneBytes) + "vrn{I" + std::string(12, '\x4c');
+    std::vector<char> table(kTableBytes, 1), plane(kPlaneBytes, 2);
+    for (auto _ : state) {
+        for (int p = 0; p < kPlanes; ++p) {
+            std::fwrite(head.data(), head.size(), 1, stream);
+            std::fwrite(table.data(), table.size(), 1, stream);
+            std::fwrite(plane.data(), plane.size(), 1, stream);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kPlanes * (kTableBytes + kPlaneBytes));
+    std::fclose(stream);
+}
+BENCHMARK(RecordBytesIntoStream);
 
 }  // namespace

@@ -316,7 +316,9 @@ int32_t PeriodicalCheck02()
             return result;
         }
     }
-    if (s.multiCopyError != 0) {
+    // A reprint, a reset or an error of the steps above is the result; a copy
+    // error still set is cleared by a later check.
+    if (result == kRelayNoErr && s.multiCopyError != 0) {
         platform::core::delayMillis(kCopyErrorSettleMs);
         return SendResetCopyErrorFlagCmd02();
     }

@@ -1,6 +1,7 @@
 // The host-based two-way protocol through the whole relay over the I/O
 // framework: the printer simulator on loopback as a printer on I/O type 1,
-// one job of each generation fed as a synthetic record stream.
+// one job of each generation fed as a synthetic record stream, and a printer
+// that takes the connection but never answers.
 
 #include <cstdio>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "cmdaccess/spool_files.h"
+#include "common/status_files.h"
 #include "hb_test_link.h"
 #include "platform/core/clock.h"
 #include "relay/ferlay.h"
@@ -76,5 +78,40 @@ INSTANTIATE_TEST_SUITE_P(Generations, HBSocket,
                                            Generation{2, 170, PrinterKind::HostBased01},
                                            Generation{3, 167, PrinterKind::HostBased02}),
                          [](const auto& info) { return "Generation" + std::to_string(info.param.type - 1); });
+
+TEST(HBSocketSilent, APrinterThatNeverAnswersIsAskedTwiceAndLeavesStatusCodeMinusOne)
+{
+    test_support::TempRoot root;
+    auto printer = std::make_shared<HostBasedPrinter>(PrinterKind::HostBased02);
+    printer->silent = true;
+    test_support::PrinterSim sim;
+    ASSERT_TRUE(sim.running()) << sim.error();
+    sim.addHandler(std::make_unique<test_support::HostBasedJobHandler>(printer));
+    const test_support::ScopedEnv queue("PRINTER", kQueue);
+    const test_support::ScopedEnv device("DEVICE_URI",
+                                         "socket://127.0.0.1:" + std::to_string(sim.port()) + "?iotype=1");
+    // No real grace: every wait for the silent peer passes on the simulated
+    // clock at once, while the bytes go over a real socket.
+    platform::core::SimulatedClock clock;
+    const platform::core::ScopedClock scoped(clock);
+
+    relay_test::RelayJob relay(kQueue, 167);
+    relay.start();
+    ASSERT_TRUE(relay.write(hb_test::jobStream(3, hb_test::JobShape{})));
+    relay.finish();
+    sim.change([](test_support::PrinterModel&) {});  // the simulator is done with the job
+
+    // The first status text waited for 10 s, then two status requests of
+    // 10 s each and the device is cancelled (what the peer saw of them may
+    // be lost with the connection's reset).
+    EXPECT_GE(clock.nowMillis(), 30000u);
+    EXPECT_LT(clock.nowMillis(), 40000u);
+    EXPECT_EQ(printer->functions['@'], 0u);
+    EXPECT_TRUE(printer->printedPages.empty());
+    _ZRKStatus stored{};
+    ASSERT_EQ(readZRKStatusFromDFV4(&stored, kQueue, 1), 0);
+    EXPECT_EQ(stored.statusCode, -1);
+    EXPECT_EQ(stored.isPMRunning, 0);
+}
 
 }  // namespace

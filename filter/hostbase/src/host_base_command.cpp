@@ -44,9 +44,10 @@ int HostBaseCommand::hostBaseWriteCommand(char* data, int length)
         return kHBWriteFailed;
     }
     // A stream that failed once stays failed: its later bytes could only
-    // reach the relay out of step.
+    // reach the relay out of step. Only this thread writes the stream, so
+    // its error flag is read without taking the stream's lock again.
     const bool written = std::fwrite(data, static_cast<size_t>(length), 1, output_) == 1;
-    return written && std::ferror(output_) == 0 ? kHBNoErr : kHBWriteFailed;
+    return written && ::ferror_unlocked(output_) == 0 ? kHBNoErr : kHBWriteFailed;
 }
 
 int HostBaseCommand::relayAnswer() const

@@ -86,7 +86,7 @@ CustomSize customSize01(const filter::job::GlobalVPParams& params, int16_t paper
         return size;
     }
     int width = 0, height = 0;
-    params.getPaperSizeCalc(&width, &height);
+    params.getPaperSizeCalc(&height, &width);  // height first, then width
     const double dpi = customDpi(params.getPDEdrawingMode());
     size.width = platform::base::truncSaturated(width / dpi * 25.4);
     size.height = platform::base::truncSaturated(height / dpi * 25.4);

@@ -101,7 +101,7 @@ Size02 customSize02(const filter::job::GlobalVPParams& params, int16_t paperCode
     Size02 size;
     if (paperCode == -1) {
         int width = 0, height = 0;
-        params.getPaperSizeCalc(&width, &height);
+        params.getPaperSizeCalc(&height, &width);  // height first, then width
         const int16_t drawingMode = params.getPDEdrawingMode();
         const auto millimetres = [&](int dots) {
             if (params.isDependSuperLowMonoPrinter() != 0 && params.isPDEavoidMemory() == 1) {

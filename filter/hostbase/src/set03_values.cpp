@@ -46,7 +46,7 @@ int32_t millimetres(const filter::job::GlobalVPParams& params, int dots, bool su
 FeedSize feedDots(const filter::job::GlobalVPParams& params)
 {
     int width = 0, height = 0;
-    params.getPaperSizeCalc(&width, &height);
+    params.getPaperSizeCalc(&height, &width);  // height first, then width
     return params.getPaperDirection() == 0 ? FeedSize{width, height} : FeedSize{height, width};
 }
 

@@ -6,7 +6,7 @@
 
 namespace hostbase_test {
 
-std::unique_ptr<filter::job::GlobalVPParams> makeJob(const ModelEdit& edit)
+std::unique_ptr<filter::job::GlobalVPParams> makeJob(const ModelEdit& edit, const std::string& options)
 {
     const auto hostBased = [edit](_TabrixEnvironment& env, _TabrixEnvironmentNext& next) {
         env.mResolutionCount = 1;
@@ -19,12 +19,28 @@ std::unique_ptr<filter::job::GlobalVPParams> makeJob(const ModelEdit& edit)
     };
     filter::job::test::setFakeModels({{.id = kModel, .edit = hostBased}});
     filter::job::testing::OfflineJob offline;
-    offline.options = "KlxpageResolution=2";
+    offline.options = "KlxpageResolution=2" + (options.empty() ? "" : " " + options);
     filter::job::JobServices services = filter::job::testing::offlineServices(filter::job::testing::samplePpd(kModel));
     services.modelTables = &filter::job::test::fakeModelCalls();
     auto job = filter::job::testing::makeOfflineJob(offline, std::move(services));
     job->printParams().setCurrentPrintMode(4);
     return job;
+}
+
+void addA4Paper(_TabrixEnvironment& env)
+{
+    _PaperRecord& papers = env.mPaperRecord;
+    papers.ihDPI = 600;
+    papers.ivDPI = 600;
+    papers.paperSizeCount = 1;
+    _PaperArea& a4 = papers.paperArea[0];
+    a4 = {};
+    a4.paperName[0] = 2;
+    a4.paperName[1] = 'A';
+    a4.paperName[2] = '4';
+    a4.paperCode = 8;
+    a4.rPaper = {0, 0, 7016, 4960};
+    a4.rPage = {100, 100, 6916, 4860};
 }
 
 FILE* openSink(Sink& sink)

@@ -22,8 +22,12 @@ inline constexpr int16_t kModel = 4646;
 using ModelEdit = std::function<void(_TabrixEnvironment&, _TabrixEnvironmentNext&)>;
 
 // A job on the host-based model kModel edited by edit; print mode 4,
-// drawing mode 2 (600 dpi).
-std::unique_ptr<filter::job::GlobalVPParams> makeJob(const ModelEdit& edit = nullptr);
+// drawing mode 2 (600 dpi), with the job options added (e.g. a media).
+std::unique_ptr<filter::job::GlobalVPParams> makeJob(const ModelEdit& edit = nullptr, const std::string& options = "");
+
+// Gives the model one standard paper, "A4" (driver code 8), so that a job
+// with media=A4 prints on a paper of the printer's code table.
+void addA4Paper(_TabrixEnvironment& env);
 
 // Every write the stream makes, in order; write number failAt (from 1)
 // fails and the ones after it too (the stream's own retries of a failed

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -106,22 +108,87 @@ TEST_F(HostBaseTest, OneSidedJobsHaveNoBindingWidth)
 {
     user().printSetting.bindingFThread = 12;
     user().printSetting.bindingBThread = 7;
+    user().printSetting.bothSideBind = 2;
+    user().pageSetup.rotate180 = 1;
     user().printCommon.bothside = 0;
     long x = 5, y = 5;
     writer_.getDuplexBindWidth(&x, &y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
+}
 
-    user().printCommon.bothside = 1;
-    user().printSetting.bothSideBind = 2;
-    job_->printParams().setIsLandScape(false);
-    job_->printParams().setSideTransport(0);
-    writer_.getDuplexBindWidth(&x, &y);
-    EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, -12);
-    user().pageSetup.rotate180 = 1;
-    writer_.getDuplexBindWidth(&x, &y);
-    EXPECT_EQ(y, 12);
+// One row of the binding table: the (x, y) cell for binding positions 0, 2
+// and any other, written as the widths they take ("F", "-B", "0").
+struct BindRow {
+    bool manual, sideways, landscape, back;
+    const char* cells[3][2];
+};
+
+long bindValue(const char* cell, long front, long back)
+{
+    const std::string text(cell);
+    const long width = text.find('F') != std::string::npos ? front : text.find('B') != std::string::npos ? back : 0;
+    return text.front() == '-' ? -width : width;
+}
+
+TEST_F(HostBaseTest, BindingWidthsFollowTheWholeTable)
+{
+    const BindRow rows[] = {
+        {false, false, false, false, {{"0", "F"}, {"0", "-F"}, {"F", "0"}}},
+        {false, false, false, true, {{"0", "B"}, {"0", "-B"}, {"-B", "0"}}},
+        {false, false, true, false, {{"-F", "0"}, {"F", "0"}, {"0", "F"}}},
+        {false, false, true, true, {{"B", "0"}, {"-B", "0"}, {"0", "B"}}},
+        {false, true, false, false, {{"F", "0"}, {"-F", "0"}, {"0", "-F"}}},
+        {false, true, false, true, {{"-B", "0"}, {"B", "0"}, {"0", "-B"}}},
+        {false, true, true, false, {{"0", "F"}, {"0", "-F"}, {"F", "0"}}},
+        {false, true, true, true, {{"0", "B"}, {"0", "-B"}, {"-B", "0"}}},
+        {true, false, false, false, {{"0", "F"}, {"0", "-F"}, {"F", "0"}}},
+        {true, false, false, true, {{"0", "-B"}, {"0", "B"}, {"B", "0"}}},
+        {true, false, true, false, {{"-F", "0"}, {"F", "0"}, {"0", "F"}}},
+        {true, false, true, true, {{"-B", "0"}, {"B", "0"}, {"0", "-B"}}},
+        {true, true, false, false, {{"F", "0"}, {"-F", "0"}, {"0", "-F"}}},
+        {true, true, false, true, {{"B", "0"}, {"-B", "0"}, {"0", "B"}}},
+        {true, true, true, false, {{"0", "F"}, {"0", "-F"}, {"F", "0"}}},
+        {true, true, true, true, {{"0", "-B"}, {"0", "B"}, {"B", "0"}}},
+    };
+    // Widths are signed 16-bit values; a negative one flips its cell too.
+    for (const auto& [front, back] : {std::pair<int16_t, int16_t>{12, 7}, {-5, 9}}) {
+        for (const bool manual : {false, true}) {
+            job_ = makeJob(
+                [&](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mManualDuplexMode = manual ? 2 : 0; });
+            SinkWriter<HBS01Command> writer(*job_, sink_);
+            auto& u = job_->userParams().record();
+            u.printCommon.bothside = 1;
+            u.printSetting.bindingFThread = front;
+            u.printSetting.bindingBThread = back;
+            for (const BindRow& row : rows) {
+                if (row.manual != manual) {
+                    continue;
+                }
+                job_->printParams().setSideTransport(row.sideways ? 1 : 0);
+                job_->printParams().setIsLandScape(row.landscape);
+                job_->setHBisBackSide(row.back);
+                const int positions[] = {0, 2, 1, 3};
+                for (const int position : positions) {
+                    const int column = position == 0 ? 0 : position == 2 ? 1 : 2;
+                    u.printSetting.bothSideBind = static_cast<int16_t>(position);
+                    for (const bool rotate : {false, true}) {
+                        u.pageSetup.rotate180 = rotate;
+                        SCOPED_TRACE(testing::Message()
+                                     << (manual ? "manual" : "unit") << (row.sideways ? " sideways" : " normal")
+                                     << (row.landscape ? " landscape" : " portrait") << (row.back ? " back" : " front")
+                                     << " P=" << position << (rotate ? " rotated" : "") << " F=" << front
+                                     << " B=" << back);
+                        const long sign = rotate ? -1 : 1;
+                        long x = 99, y = 99;
+                        writer.getDuplexBindWidth(&x, &y);
+                        EXPECT_EQ(x, sign * bindValue(row.cells[column][0], front, back));
+                        EXPECT_EQ(y, sign * bindValue(row.cells[column][1], front, back));
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST_F(HostBaseTest, NamesAreFilteredAsInThePageLanguage)

@@ -2,6 +2,7 @@
 // bytes sent, page geometry, and jobs whose n-th write fails.
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,119 @@ TEST_F(SetTest, Set01OffsetsByPageKindAndPrintMode)
         const auto parse = parseHostBasedRecords(sink.bytes, HBStreamKind::Framed);
         ASSERT_TRUE(parse.ok) << parse.error;
         EXPECT_EQ(parse.records[0].signed16(6), c.first);
+    }
+}
+
+// The record a new set-01 writer sends for one call, as one framed record.
+template <class Send>
+test_support::HBRecord firstRecord01(filter::job::GlobalVPParams& job, Send send)
+{
+    Sink sink;
+    SinkWriter<HBS01Command> writer(job, sink);
+    EXPECT_EQ(send(writer), 0);
+    const auto parse = parseHostBasedRecords(sink.bytes, HBStreamKind::Framed);
+    EXPECT_TRUE(parse.ok) << parse.error;
+    EXPECT_EQ(parse.records.size(), 1u);
+    return parse.records.empty() ? test_support::HBRecord{} : parse.records[0];
+}
+
+struct PageCase {
+    bool sideways, landscape, colour;
+    int16_t printMode, feeder;
+    short effective;
+    int bandWidth, bandDotWidth;
+};
+
+TEST_F(SetTest, Set01StartOfPageByteForByte)
+{
+    const struct {
+        const char* name;
+        const char* media;
+        PageCase page;
+        std::vector<uint8_t> body;
+    } cases[] = {
+        {"A4 portrait mono, mode 2, source 1",
+         "media=A4",
+         {false, false, false, 2, 1, 6400, 620, 4957},
+         {0x04, 0x00, 14,  0x40, 0x02, 0x6C, 0x00, 118, 0x00, 70,   0x19, 0x00, 0x13,
+          0x60, 0x00, 100, 0xFF, 0x00, 0x01, 0x00, 100, 0x00, 0x00, 0x00, 0x00, 0x01}},
+        // First offset -Lf: 100 + trunc(600 x -3 / 25.4) = 30; second 100 + 118.
+        // Pad 64 - 1004 mod 64 = 20; 1200 x 842 pt is 423 x 297 mm.
+        {"custom landscape colour, mode 4, source 4",
+         "media=Custom.1200x842",
+         {false, true, true, 4, 4, 1001, 1000, 1999},
+         {0x04, 0x00, 0xFF, 0x40, 0x03, 0xE8, 0x00, 30, 0x00, 0xDA, 0x04, 0x00, 0x07,
+          0xD0, 0x00, 16,   0x02, 0x00, 0x01, 0x00, 16, 0x01, 0xA7, 0x01, 0x29, 0x01}},
+        // First Lf, second -T, each with the extra millimetre of print mode 4:
+        // trunc(4 x 600 / 25.4) = 94 and -94; E rounded up to 6408, 101 bands.
+        {"A4 sideways portrait mono, mode 4, source 3",
+         "media=A4",
+         {true, false, false, 4, 3, 6401, 620, 4960},
+         {0x04, 0x00, 14,  0x40, 0x02, 0x6C, 0x00, 94,  0xFF, 0xA2, 0x19, 0x08, 0x13,
+          0x60, 0x00, 101, 0x01, 0x00, 0x01, 0x00, 101, 0x00, 0x00, 0x00, 0x00, 0x01}},
+        {"A4 sideways landscape colour, mode 2, source 5",
+         "media=A4",
+         {true, true, true, 2, 5, 640, 1000, 2000},
+         {0x04, 0x00, 14, 0x40, 0x03, 0xE8, 0x00, 0xDA, 0x00, 0xAA, 0x02, 0x80, 0x07,
+          0xD0, 0x00, 10, 0x03, 0x00, 0x01, 0x00, 10,   0x00, 0x00, 0x00, 0x00, 0x01}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PageCase& page = c.page;
+        job_ = makeJob([](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { addA4Paper(env); }, c.media);
+        user().printSetting.topOffset = 50;   // 5 mm
+        user().printSetting.leftOffset = 30;  // 3 mm
+        user().printCommon.feeder = page.feeder;
+        job_->printParams().setSideTransport(page.sideways ? 1 : 0);
+        job_->printParams().setIsLandScape(page.landscape);
+        job_->printParams().setCurPageColor(page.colour);
+        job_->printParams().setCurrentPrintMode(page.printMode);
+        job_->setHBSPeffectiveLineOfPage(page.effective);
+        job_->setHBSPbandWidth(page.bandWidth);
+        job_->setHBSPbandDotWidth(page.bandDotWidth);
+        const auto record = firstRecord01(*job_, [](HBS01Command& w) { return w.doHostStartPage(); });
+        EXPECT_EQ(record.frame, 34u);
+        EXPECT_EQ(record.declared, 26u);
+        EXPECT_EQ(record.body, c.body);
+    }
+}
+
+TEST_F(SetTest, Set01PaperSourcesOutsideTheTableSendZero)
+{
+    const std::pair<int16_t, uint8_t> cases[] = {{1, 0xFF}, {2, 0x00}, {3, 0x01}, {4, 0x02},
+                                                 {5, 0x03}, {6, 0x00}, {7, 0x00}, {0, 0x00}};
+    for (const auto& [feeder, code] : cases) {
+        SCOPED_TRACE(feeder);
+        user().printCommon.feeder = feeder;
+        EXPECT_EQ(firstRecord01(*job_, [](HBS01Command& w) { return w.doHostStartPage(); }).at(16), code);
+    }
+}
+
+TEST_F(SetTest, Set01StartOfJobByteForByte)
+{
+    const struct {
+        int16_t drawingMode, monoMode, paperType, density;
+        bool mxt, tonerSave;
+        std::vector<uint8_t> body;
+    } cases[] = {
+        {2, 3, 9, 4, true, true, {0x02, 0x00, 0x01, 0x01, 0x01, 0x01, 0x03, 0x04, 0x00}},
+        // Drawing mode 3 has neither the mono mode nor resolution improvement.
+        {3, 3, 12, 2, true, true, {0x02, 0x00, 0x02, 0x00, 0x00, 0x01, 0x02, 0x02, 0x00}},
+        {1, 1, 11, 7, false, false, {0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x07, 0x00}},
+        {2, 2, 13, 0, false, true, {0x02, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drawingMode * 100 + c.paperType);
+        user().printCommon.drawingMode = c.drawingMode;
+        user().printCommon.printModeMono = c.monoMode;
+        user().printCommon.paperType = c.paperType;
+        user().printCommon.densityLevel = c.density;
+        user().printSetting.useMXT = c.mxt;
+        user().printSetting.tonerSave = c.tonerSave;
+        const auto record = firstRecord01(*job_, [](HBS01Command& w) { return w.doHostStartJob(); });
+        EXPECT_EQ(record.frame, 16u);
+        EXPECT_EQ(record.declared, 9u);
+        EXPECT_EQ(record.body, c.body);
     }
 }
 

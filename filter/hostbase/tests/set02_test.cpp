@@ -114,6 +114,33 @@ TEST_F(Set02Test, OffsetsAreLimitedToThirtyMillimetres)
     EXPECT_EQ(parse.records[0].declared, 36u);
 }
 
+TEST_F(Set02Test, ACustomPaperCarriesItsWidthLimitedByTheModelAndItsHeight)
+{
+    // 1200 x 842 pt at 600 dpi: 10000 x 7016 dots, 423 x 297 mm.
+    const struct {
+        uint16_t most, least;
+        uint32_t width;
+    } cases[] = {{0, 0, 423}, {400, 0, 400}, {0, 500, 500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        job_ = makeJob(
+            [&](_TabrixEnvironment& env, _TabrixEnvironmentNext& next) {
+                kSet02(env, next);
+                env.mCustomPaperSizeWidthMax = c.most;
+                env.mCustomPaperSizeWidthMin = c.least;
+            },
+            "media=Custom.1200x842");
+        sink_ = {};
+        SinkWriter<HBS02Command> writer(*job_, sink_);
+        ASSERT_EQ(writer.doHostStartPage(), 0);
+        const auto parse = written(HBStreamKind::Unframed);
+        ASSERT_TRUE(parse.ok) << parse.error;
+        EXPECT_EQ(parse.records[0].at(2), 0xFF);
+        EXPECT_EQ(parse.records[0].be16(32), c.width);
+        EXPECT_EQ(parse.records[0].be16(34), 297u);
+    }
+}
+
 TEST_F(Set02Test, AFailedPageIsPassedOnAndOnlyTheLastPageCloses)
 {
     SinkWriter<HBS02Command> writer(*job_, sink_);

@@ -2,6 +2,7 @@
 // offsets, the minimum-height page with its appended empty bands, colour
 // control, and jobs whose n-th write fails.
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -47,9 +48,9 @@ const ModelEdit kMinimumHeight = [](_TabrixEnvironment& env, _TabrixEnvironmentN
 class Set03Test : public ::testing::Test {
 protected:
     void TearDown() override { filter::job::test::setFakeModels({}); }
-    void remodel(const ModelEdit& edit)
+    void remodel(const ModelEdit& edit, const std::string& options = "")
     {
-        job_ = makeJob(edit);
+        job_ = makeJob(edit, options);
         job_->printParams().setDeviceID(1);
     }
     test_support::HBParse written() { return parseHostBasedRecords(sink_.bytes, HBStreamKind::Unframed); }
@@ -144,6 +145,42 @@ TEST_F(Set03Test, OffsetsCarryNoExtraMillimetreInPrintModeFour)
         const auto parse = written();
         ASSERT_TRUE(parse.ok) << parse.error;
         EXPECT_EQ(parse.records[0].signed16(6), 336);
+    }
+}
+
+TEST_F(Set03Test, Set04LimitsTheCustomWidthAcrossTheFeedInDots)
+{
+    // 1200 x 842 pt at 600 dpi: 10000 dots across, 7016 along.
+    const struct {
+        const char* name;
+        const char* media;
+        int32_t most, least;  // 1/7200 inch
+        uint32_t across, along;
+    } cases[] = {
+        {"over the maximum", "media=Custom.1200x842", 100000, 0, 8333, 7016},
+        {"no limits", "media=Custom.1200x842", 0, 0, 10000, 7016},
+        {"under the minimum", "media=Custom.1200x842", 0, 130000, 10833, 7016},
+        {"inside both", "media=Custom.1200x842", 200000, 7200, 10000, 7016},
+        {"standard paper", "media=A4", 100000, 130000, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        remodel(set04([&](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+                    env.mCustomPaperRecord.MaximumWidth = c.most;
+                    env.mCustomPaperRecord.MinimumWidth = c.least;
+                    addA4Paper(env);
+                }),
+                c.media);
+        sink_ = {};
+        SinkWriter<HBS04Command> writer(*job_, sink_);
+        ASSERT_EQ(writer.doHostStartPage2(), 0);
+        const auto parse = written();
+        ASSERT_TRUE(parse.ok) << parse.error;
+        ASSERT_EQ(parse.records.size(), 1u);
+        EXPECT_EQ(parse.records[0].function(), 'H');
+        EXPECT_EQ(parse.records[0].at(2), c.across == 0 ? 14 : 0xFF);
+        EXPECT_EQ(parse.records[0].be16(32), c.across);
+        EXPECT_EQ(parse.records[0].be16(34), c.along);
     }
 }
 
