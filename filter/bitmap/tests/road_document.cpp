@@ -9,6 +9,28 @@
 
 namespace road_document {
 
+std::string libraryRoadModel(const std::string& shipped, bool colour)
+{
+    std::string model = shipped;
+    const size_t dict = model.find("<dict>");
+    if (dict == std::string::npos) {
+        return {};
+    }
+    model.insert(dict + 6, colour ? "\n\t<key>DumbModeUsesDriverPage</key>\n\t<integer>1</integer>"
+                                    "\n\t<key>ColorPrinter</key>\n\t<integer>1</integer>"
+                                  : "\n\t<key>DumbModeUsesDriverPage</key>\n\t<integer>1</integer>");
+    if (!colour) {
+        return model;
+    }
+    const std::string shippedCode = "<key>DriverPageSupportLevel</key>\n\t<integer>32776</integer>";
+    const size_t code = model.find(shippedCode);
+    if (code == std::string::npos) {
+        return {};
+    }
+    model.replace(code, shippedCode.size(), "<key>DriverPageSupportLevel</key>\n\t<integer>2</integer>");
+    return model;
+}
+
 pdf_files::PdfBuilder mixedDocument()
 {
     std::string pixels;
