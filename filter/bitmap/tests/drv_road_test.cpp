@@ -36,10 +36,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kModel = 384;  // host-based, set 04
-constexpr char kModelFile[] =
-    "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/Printer384.bundle/Contents/Resources/"
-    "Printer384.xml";
+constexpr int kModel = road_document::kLibraryRoadModel;  // host-based, set 04
+constexpr const char* kModelFile = road_document::kLibraryRoadModelFile;
 constexpr double kDpi = 600.0;
 constexpr char kGS = 0x1d;
 constexpr char kEscape = 0x1b;
@@ -78,15 +76,8 @@ protected:
         root_ = std::make_unique<test_support::TempRoot>();
         cmm_standin::stageCMMStandin(*root_, "cmm_standin_shipped", "CMMRV", "2.10");
         shipped_ = root_->readFile(kModelFile);
-        std::string model = shipped_;
-        const size_t dict = model.find("<dict>");
-        ASSERT_NE(dict, std::string::npos);
-        // The bitmap mode through the library, on the colour form of the
-        // model; its colour type code (0x8008) gives the library the type
-        // flags whose low byte 0xFF chooses the second band callback.
-        model.insert(dict + 6, "\n\t<key>DumbModeUsesDriverPage</key>\n\t<integer>1</integer>"
-                               "\n\t<key>ColorPrinter</key>\n\t<integer>1</integer>");
-        ASSERT_NE(model.find("<key>DriverPageSupportLevel</key>\n\t<integer>32776</integer>"), std::string::npos);
+        const std::string model = road_document::libraryRoadModel(shipped_, true);
+        ASSERT_FALSE(model.empty());
         root_->writeFile(kModelFile, model);
         params_ = std::make_unique<filter::params::PrintParameter>(kCMapTables);
         pdf_ = root_->dir() / "mixed.pdf";
@@ -257,9 +248,7 @@ TEST_F(DrvRoad, ThePageReachesTheBandsAsDrawn)
 TEST_F(DrvRoad, AMonoPageReachesTheBandsAsDrawn)
 {
     const std::string colourForm = root_->readFile(kModelFile);
-    std::string model = shipped_;
-    model.insert(model.find("<dict>") + 6, "\n\t<key>DumbModeUsesDriverPage</key>\n\t<integer>1</integer>");
-    root_->writeFile(kModelFile, model);
+    root_->writeFile(kModelFile, road_document::libraryRoadModel(shipped_, false));
     auto j = job();
     root_->writeFile(kModelFile, colourForm);
     ASSERT_NE(j->isDependDumbModeUsesDriverPage(), 0);

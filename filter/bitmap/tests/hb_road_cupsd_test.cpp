@@ -4,8 +4,6 @@
 // the printer took are decoded and compared with the test's own drawing of
 // each page; the records equal those of a standalone run of the filter.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -25,10 +23,10 @@
 #include "cmm_standin/stage_cmm_standin.h"
 #include "hb_pages.h"
 #include "pdf_files.h"
+#include "road_scheduler.h"
 #include "sheet_render.h"
 #include "test_codecs/rep3_decoder.h"
 #include "test_support/cupsd.h"
-#include "test_support/harness_files.h"
 #include "test_support/host_based_printer.h"
 #include "test_support/printer_sim.h"
 #include "test_support/run_command.h"
@@ -214,49 +212,19 @@ std::vector<BitPage> decodeMonoPages(const std::vector<Record>& records, std::st
     return pages;
 }
 
-void openToOthers(const fs::path& root)
-{
-    ::chmod(root.c_str(), 0755);
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_directory() && !entry.is_symlink()) {
-            fs::permissions(entry.path(),
-                            fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                                fs::perms::others_exec,
-                            fs::perm_options::add);
-        }
-    }
-}
-
 class HostBasedRoad : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         root_ = std::make_unique<test_support::TempRoot>();
         cmm_standin::stageCMMStandin(*root_, "cmm_standin", "CMMRV", "2.10");
-        openToOthers(root_->dir());
-        // The backend runs as the scheduler's user and keeps its page spool
-        // in the shared temporary folder, as on an installed system.
-        const fs::path shared = root_->dir() / "Library/Caches/Vorna/RKPrinter";
-        fs::create_directories(shared);
-        for (fs::path folder = shared; folder != root_->dir(); folder = folder.parent_path()) {
-            ::chmod(folder.c_str(), 01777);
-        }
-        test_support::Cupsd::letFiltersReach(VORNA_FILTER);
-        test_support::Cupsd::letFiltersReach(backend());
-        test_support::Cupsd::Options options;
-        options.backends = {{"tcpipvorna", backend()}};
-        // The filter loads the relay's Kernova beside the job's Kernova2:
-        // both carry the common objects, as installed.
-        options.extraFilesConf = "SetEnv VORNA_ROOT " + root_->dir().string() +
-                                 "\nSetEnv ASAN_OPTIONS detect_leaks=0:detect_odr_violation=0\n";
-        cupsd_ = std::make_unique<test_support::Cupsd>(options);
-        if (cupsd_->running()) {
-            test_support::Cupsd::letFiltersReach(cupsd_->dir() / "cups.sock");
-        }
+        scheduler_ = std::make_unique<road_scheduler::RoadScheduler>(*root_);
+        cupsd_ = &scheduler_->cupsd();
     }
     static void TearDownTestSuite()
     {
-        cupsd_.reset();
+        cupsd_ = nullptr;
+        scheduler_.reset();
         root_.reset();
     }
     void SetUp() override
@@ -266,38 +234,20 @@ protected:
         }
     }
 
-    static fs::path backend() { return fs::path(VORNA_STAGE) / "usr/lib/cups/backend/tcpipvorna"; }
-
     // A queue of the model whose PPD names the built filter.
     static void addQueue(const std::string& name, int model, const std::string& uri)
     {
-        std::string ppd =
-            test_support::readTextFile(fs::path(VORNA_PPD_DIR) / ("Printer" + std::to_string(model) + ".ppd"));
-        const std::string line = "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 pdftoklxpage\"";
-        const size_t at = ppd.find(line);
-        ASSERT_NE(at, std::string::npos);
-        ppd.replace(at, line.size(),
-                    "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 " + std::string(VORNA_FILTER) +
-                        "\"");
-        const fs::path file = root_->dir() / (name + ".ppd");
-        ASSERT_TRUE(test_support::writeTextFile(file, ppd));
-        ASSERT_TRUE(cupsd_->addQueue(name, uri, file)) << cupsd_->error();
+        std::string error;
+        ASSERT_TRUE(scheduler_->addQueue(name, model, uri, &error)) << error;
     }
 
     // lp of the file to the queue; the job id.
     static int submit(const std::string& queue, const fs::path& file, const std::vector<std::string>& options)
     {
-        std::vector<std::string> argv = {"lp", "-h", cupsd_->server(), "-d", queue};
-        for (const std::string& o : options) {
-            argv.push_back("-o");
-            argv.push_back(o);
-        }
-        argv.push_back(file.string());
-        const auto r = test_support::runCommand(argv);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        std::smatch m;
-        const std::regex id(queue + "-([0-9]+)");
-        return std::regex_search(r.out, m, id) ? std::stoi(m[1]) : 0;
+        std::string error;
+        const int job = scheduler_->submit(queue, file, options, &error);
+        EXPECT_NE(job, 0) << error;
+        return job;
     }
 
     // The scheduler's log lines of the job.
@@ -349,11 +299,13 @@ protected:
     }
 
     static std::unique_ptr<test_support::TempRoot> root_;
-    static std::unique_ptr<test_support::Cupsd> cupsd_;
+    static std::unique_ptr<road_scheduler::RoadScheduler> scheduler_;
+    static test_support::Cupsd* cupsd_;
 };
 
 std::unique_ptr<test_support::TempRoot> HostBasedRoad::root_;
-std::unique_ptr<test_support::Cupsd> HostBasedRoad::cupsd_;
+std::unique_ptr<road_scheduler::RoadScheduler> HostBasedRoad::scheduler_;
+test_support::Cupsd* HostBasedRoad::cupsd_ = nullptr;
 
 size_t countOf(const std::string& text, const std::string& what)
 {

@@ -9,6 +9,27 @@
 
 namespace road_document {
 
+std::string libraryRoadModel(const std::string& shipped, bool colour)
+{
+    std::string model = shipped;
+    const size_t dict = model.find("<dict>");
+    if (dict == std::string::npos) {
+        return {};
+    }
+    model.insert(dict + 6, colour ? "\n\t<key>DumbModeUsesDriverPage</key>\n\t<integer>1</integer>"
+                                    "\n\t<key>ColorPrinter</key>\n\t<integer>1</integer>"
+                                  : "\n\t<key>DumbModeUsesDriverPage</key>\n\t<integer>1</integer>");
+    if (!colour) {
+        return model;
+    }
+    // The colour form keeps the model's own type code (0x8008), whose type flags end in 0xFF and choose the second
+    // band callback; a model without it is not the one the road expects.
+    if (model.find("<key>DriverPageSupportLevel</key>\n\t<integer>32776</integer>") == std::string::npos) {
+        return {};
+    }
+    return model;
+}
+
 pdf_files::PdfBuilder mixedDocument()
 {
     std::string pixels;

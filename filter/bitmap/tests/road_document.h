@@ -1,11 +1,14 @@
 #pragma once
 // A generated page and a document for the end-to-end runs of print mode 4:
-// text, vector art and an image on A4, and the job's PDF drawn through the
-// interpreter and the sheet device as the filter's own page path draws it.
+// text, vector art and an image on A4, the job's PDF drawn through the
+// interpreter and the sheet device as the filter's own page path draws it,
+// and the host-based set 04 sample model marked for the bitmap-to-library
+// road.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "filter/bitmap/cmx_output.h"
 #include "filter/core/gstring.h"
@@ -20,6 +23,16 @@ namespace road_document {
 // gradient image drawn large (its steps, wherever they fall, change no
 // level by more than the end-to-end comparisons' tolerance).
 pdf_files::PdfBuilder mixedDocument();
+
+// The set 04 sample model, and its model file in an installed tree.
+inline constexpr int kLibraryRoadModel = 384;
+inline constexpr char kLibraryRoadModelFile[] =
+    "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/Printer384.bundle/Contents/Resources/"
+    "Printer384.xml";
+// The shipped model file sending the bitmap mode through the library; in
+// colour, also on the colour form of the model, keeping its own type code.
+// Empty when the file lacks what is changed or kept.
+std::string libraryRoadModel(const std::string& shipped, bool colour);
 
 // The job's PDF drawn page by page.
 class PdfDocument final : public filter::bitmap::CmxDocument {

@@ -70,6 +70,7 @@ bool isReset(PrinterKind kind, unsigned char code)
 {
     switch (kind) {
     case PrinterKind::HostBased02:
+    case PrinterKind::HostBased03:
         return code == 0x70;
     case PrinterKind::HostBased01:
         return code == 0x25;

@@ -2,16 +2,13 @@
 
 #include "test_support/host_based_printer.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace test_support {
 
 namespace {
 
-constexpr unsigned char kGS = 0x1D;
-constexpr std::string_view kIntroducer = "vrn{I";
+constexpr char kGS = 0x1D;
 
 enum class Action { StartDoc, StartJob, EndDoc, EndJob, PageStart, PageEnd, Band, Reset, Continue, Status, Other };
 
@@ -79,6 +76,9 @@ Action actionOf(PrinterKind kind, unsigned char f)
             return Action::EndJob;
         case 'F':
             return Action::PageStart;
+        case 'H':
+            // Set 04's own start of page.
+            return kind == PrinterKind::HostBased03 ? Action::PageStart : Action::Other;
         case 'G':
             return Action::PageEnd;
         case 'L':
@@ -97,21 +97,20 @@ Action actionOf(PrinterKind kind, unsigned char f)
     }
 }
 
-// Where the payload of a framed command starts; 0 when it is not framed.
-size_t payloadAt(std::span<const unsigned char> command)
+// The synthetic generation-00 commands, measured by their first byte.
+const HBBareLayout& layout00()
 {
-    if (command.empty() || command[0] != kGS) {
-        return 0;
-    }
-    size_t p = 1;
-    while (p < command.size() && std::isdigit(command[p]) != 0) {
-        ++p;
-    }
-    if (p + kIntroducer.size() >= command.size() ||
-        std::memcmp(command.data() + p, kIntroducer.data(), kIntroducer.size()) != 0) {
-        return 0;
-    }
-    return p + kIntroducer.size();
+    static const HBBareLayout layout = {
+        {0x00, 4}, {0x01, 2}, {0x02, 19}, {0x03, 2},  {0x04, 3, 1, 2}, {0x05, 2},
+        {0x06, 2}, {0x07, 2}, {0x08, 2},  {0x09, 12}, {0x0E, 3},
+    };
+    return layout;
+}
+
+// Generation 02's protocol, spoken by sets 02 to 04.
+bool speaks02(PrinterKind kind)
+{
+    return kind == PrinterKind::HostBased02 || kind == PrinterKind::HostBased03;
 }
 
 }  // namespace
@@ -125,19 +124,12 @@ HostBasedPrinter::HostBasedPrinter(PrinterKind kind) : kind_(kind)
     std::memset(printer.status.jobHostName, ' ', 64);
 }
 
-std::optional<unsigned char> HostBasedPrinter::functionOf(std::span<const unsigned char> command) const
+HBRead HostBasedPrinter::read(std::string_view bytes, size_t at) const
 {
-    if (command.empty()) {
-        return std::nullopt;
-    }
     if (kind_ == PrinterKind::HostBased00) {
-        return command[0];
+        return readHostBasedRecord(bytes, at, HBStreamKind::Bare, &layout00());
     }
-    const size_t at = payloadAt(command);
-    if (at == 0) {
-        return std::nullopt;
-    }
-    return command[at];
+    return readHostBasedRecord(bytes, at, HBStreamKind::Unframed);
 }
 
 bool HostBasedPrinter::awaited(unsigned char function) const
@@ -146,78 +138,34 @@ bool HostBasedPrinter::awaited(unsigned char function) const
     if (action == Action::Band) {
         return false;
     }
-    return kind_ != PrinterKind::HostBased02 || (function != 'M' && function != 'C');
-}
-
-size_t HostBasedPrinter::commandLength(std::string_view bytes) const
-{
-    if (bytes.empty()) {
-        return 0;
+    if (kind_ == PrinterKind::HostBased03 && (function == 'H' || function == 'K')) {
+        return false;
     }
-    const auto u = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    if (kind_ == PrinterKind::HostBased00) {
-        size_t length = 0;
-        switch (u(0)) {
-        case 0:
-            length = 4;
-            break;
-        case 1:
-        case 3:
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-            length = 2;
-            break;
-        case 2:
-            length = 19;
-            break;
-        case 4:
-            if (bytes.size() < 3) {
-                return 0;
-            }
-            length = 3 + (static_cast<size_t>(u(1)) << 8 | u(2));
-            break;
-        case 9:
-            length = 12;
-            break;
-        case 0x0E:
-            length = 3;
-            break;
-        default:
-            return std::string_view::npos;
-        }
-        return bytes.size() >= length ? length : 0;
-    }
-    if (u(0) != kGS) {
-        // Text up to the next command.
-        const size_t next = bytes.find(static_cast<char>(kGS));
-        return next == std::string_view::npos ? 0 : next;
-    }
-    size_t p = 1;
-    size_t payload = 0;
-    while (p < bytes.size() && std::isdigit(u(p)) != 0) {
-        payload = payload * 10 + (u(p) - '0');
-        ++p;
-    }
-    const size_t length = p + kIntroducer.size() + payload;
-    return bytes.size() >= length ? length : 0;
+    return !speaks02(kind_) || (function != 'M' && function != 'C');
 }
 
 std::optional<std::vector<unsigned char>> HostBasedPrinter::take(std::span<const unsigned char> command)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(command.data()), command.size());
+    HBRead whole = read(bytes, 0);
+    if (whole.status != HBReadStatus::Whole) {
+        // Job-language text between the records.
+        return std::nullopt;
+    }
+    return take(whole.record);
+}
+
+std::optional<std::vector<unsigned char>> HostBasedPrinter::take(const HBRecord& record)
 {
     _ZRKStatus& s = printer.status;
     if (s.currentBuffSize < 0) {
         s.currentBuffSize = bufferBytes;
     }
-    const std::optional<unsigned char> function = functionOf(command);
-    if (!function) {
-        return std::nullopt;
-    }
-    ++functions[*function];
-    const size_t at = kind_ == PrinterKind::HostBased00 ? 0 : payloadAt(command);
-    const auto arg = [&](size_t i) -> unsigned { return at + i < command.size() ? command[at + i] : 0u; };
-    switch (actionOf(kind_, *function)) {
+    const unsigned char function = record.function();
+    ++functions[function];
+    records.push_back(record);
+    const auto arg = [&record](size_t i) -> unsigned { return record.at(i); };
+    switch (actionOf(kind_, function)) {
     case Action::StartDoc:
         startJob(static_cast<uint16_t>(arg(2) << 8 | arg(3)));
         break;
@@ -228,14 +176,15 @@ std::optional<std::vector<unsigned char>> HostBasedPrinter::take(std::span<const
         ++pageInJob_;
         break;
     case Action::Band: {
-        const size_t dataAt = kind_ == PrinterKind::HostBased00 ? 3 : at + 1;
-        band(command.subspan(std::min(dataAt, command.size())));
+        const std::vector<uint8_t> data = record.tail(kind_ == PrinterKind::HostBased00 ? 3 : 1);
+        band(data);
         break;
     }
     case Action::PageEnd:
         endPage();
         break;
     case Action::EndDoc:
+        ++jobsEnded;
         if (!holdPrinting && jamLeft_ == 0) {
             running_ = false;
             s.jobRunning = 0;
@@ -269,7 +218,7 @@ std::optional<std::vector<unsigned char>> HostBasedPrinter::take(std::span<const
     if (silent) {
         return std::nullopt;
     }
-    return replyFor(*function);
+    return replyFor(function);
 }
 
 void HostBasedPrinter::startJob(uint16_t number)
@@ -290,7 +239,7 @@ void HostBasedPrinter::band(std::span<const unsigned char> data)
     _ZRKStatus& s = printer.status;
     ++bandInPage_;
     page_.append(reinterpret_cast<const char*>(data.data()), data.size());
-    const int32_t used = static_cast<int32_t>(data.size()) + (kind_ == PrinterKind::HostBased02 ? 0 : s.sizeOfBandHead);
+    const int32_t used = static_cast<int32_t>(data.size()) + (speaks02(kind_) ? 0 : s.sizeOfBandHead);
     s.currentBuffSize -= used;
     if (!jamDone_ && jamPage == pageInJob_ && jamBand == bandInPage_) {
         jamDone_ = true;
@@ -355,7 +304,7 @@ void HostBasedPrinter::setCode()
 std::vector<unsigned char> HostBasedPrinter::replyFor(unsigned char function)
 {
     _ZRKStatus& s = printer.status;
-    if (kind_ != PrinterKind::HostBased02) {
+    if (!speaks02(kind_)) {
         s.printComplete = completions_ > 0 ? 1 : 0;
         if (completions_ > 0) {
             --completions_;
@@ -373,22 +322,27 @@ size_t HostBasedJobHandler::scan(std::string_view received, size_t from, Printer
 {
     size_t position = from;
     while (position < received.size()) {
-        const std::string_view rest = received.substr(position);
-        const size_t length = printer_->commandLength(rest);
-        if (length == 0) {
+        const HBRead command = printer_->read(received, position);
+        if (command.status == HBReadStatus::Incomplete) {
             break;
         }
-        if (length == std::string_view::npos) {
-            ++position;
+        if (command.status == HBReadStatus::Broken) {
+            // Job-language text up to the next record (awaited whole), or a
+            // byte that begins none.
+            const size_t next = received[position] == kGS || printer_->printer.kind == PrinterKind::HostBased00
+                                    ? position + 1
+                                    : received.find(kGS, position);
+            if (next == std::string_view::npos) {
+                break;
+            }
+            position = next;
             continue;
         }
-        const std::span command(reinterpret_cast<const unsigned char*>(rest.data()), length);
-        const std::optional<unsigned char> function = printer_->functionOf(command);
-        const auto answer = printer_->take(command);
-        if (answer && function && printer_->awaited(*function)) {
+        const auto answer = printer_->take(command.record);
+        if (answer && printer_->awaited(command.record.function())) {
             reply.append(answer->begin(), answer->end());
         }
-        position += length;
+        position += command.length;
     }
     return position;
 }

@@ -196,6 +196,7 @@ std::vector<unsigned char> binaryReply(const PrinterState& printer, unsigned cha
 {
     switch (printer.kind) {
     case PrinterKind::HostBased02:
+    case PrinterKind::HostBased03:
         return reply02(printer.status, code);
     case PrinterKind::HostBased01:
         return reply01(printer.status, code);

@@ -352,6 +352,7 @@ std::string statusLine(const PrinterState& printer)
     case PrinterKind::PageLanguage:
         return jobLanguageStatusLine(printer);
     case PrinterKind::HostBased02:
+    case PrinterKind::HostBased03:
         return hostBasedStatusLine(printer);
     case PrinterKind::HostBased00:
     case PrinterKind::HostBased01:

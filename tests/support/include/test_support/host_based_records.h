@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,35 @@ enum class HBStreamKind {
     Framed,      // 4-byte length (least significant first), then a GS record
     FramedBare,  // 4-byte length, then a bare record (set 00)
     Unframed,    // GS records back to back
+    Bare,        // bare records back to back, measured by a layout (set 00 on the wire)
 };
+
+// How bare records without frames are measured: each function byte has a
+// fixed head, and some carry a big-endian count of the bytes after it.
+struct HBBareRule {
+    uint8_t function = 0;
+    size_t head = 0;        // bytes of the record before any counted data
+    size_t countAt = 0;     // where the count sits
+    size_t countBytes = 0;  // 0: the record is its head alone
+};
+using HBBareLayout = std::vector<HBBareRule>;
+
+enum class HBReadStatus {
+    Whole,       // a whole record; length bytes of the stream taken
+    Incomplete,  // the bytes end inside a record that may still come whole
+    Broken,      // the bytes at this point are no record
+};
+
+struct HBRead {
+    HBReadStatus status = HBReadStatus::Broken;
+    size_t length = 0;  // the record's bytes in the stream, its frame included
+    HBRecord record;
+    std::string error;  // why the record is not whole
+};
+
+// Reads the one record at offset at, as a stream arriving piece by piece
+// is read. Bare streams need their layout.
+HBRead readHostBasedRecord(std::string_view bytes, size_t at, HBStreamKind kind, const HBBareLayout* layout = nullptr);
 
 struct HBParse {
     bool ok = false;
@@ -43,7 +72,7 @@ struct HBParse {
 
 // Reads a whole stream. A frame whose length differs from its record's
 // header and body, a cut record, or bytes that are no record fail.
-HBParse parseHostBasedRecords(std::string_view bytes, HBStreamKind kind);
+HBParse parseHostBasedRecords(std::string_view bytes, HBStreamKind kind, const HBBareLayout* layout = nullptr);
 
 // The function bytes of the records, in order.
 std::vector<uint8_t> functionsOf(const HBParse& parse);

@@ -8,9 +8,12 @@
 // Synthetic command layouts (the tests build their streams with them):
 // generation 00 commands are bare, their length fixed by the first byte
 // (0: 4 bytes with the job number in 2-3, 1: 2, 2: 19, 3: 2, 4: 3 plus the
-// big-endian length in 1-2, 5-8: 2, 9: 12, 0x0E: 3); generations 01 and 02
+// big-endian length in 1-2, 5-8: 2, 9: 12, 0x0E: 3); the later generations
 // frame every command as GS, the payload length in decimal digits, "vrn{I"
-// and the payload, whose first byte is the function.
+// and the payload, whose first byte is the function. Sets 03 and 04 speak
+// generation 02's protocol; set 04 starts its pages with 'H' and sends its
+// colour control as 'K', neither of which the host awaits an answer to.
+// Every command is read with the shared host-based record reader.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "test_support/host_based_records.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 
@@ -52,21 +56,21 @@ public:
     int16_t holdCode = 0;
 
     // Takes one whole command; the reply it earns (none when silent or the
-    // command earns none, e.g. a text record).
+    // command earns none, e.g. job-language text).
     std::optional<std::vector<unsigned char>> take(std::span<const unsigned char> command);
-    // The function of a command: the first byte (00) or the byte after the
-    // introducer (01, 02); none for a text record.
-    std::optional<unsigned char> functionOf(std::span<const unsigned char> command) const;
+    std::optional<std::vector<unsigned char>> take(const HBRecord& record);
+    // The record at offset at of what the printer received, read as its
+    // wire carries records (bare in generation 00, GS records otherwise).
+    HBRead read(std::string_view bytes, size_t at) const;
     // Whether the protocol awaits a reply to this function in a job's normal
     // flow (the simulator on the network answers only those).
     bool awaited(unsigned char function) const;
-    // The length of the whole command at the front of bytes; 0 when it is not
-    // complete yet, npos when the bytes do not begin a command.
-    size_t commandLength(std::string_view bytes) const;
 
     // What the printer did.
     std::vector<std::string> printedPages;  // band bytes of each page printed
     std::map<int, size_t> functions;        // commands taken by function
+    std::vector<HBRecord> records;          // every record taken, in order
+    size_t jobsEnded = 0;                   // ends of document taken
     size_t jobResets = 0;
     size_t printerResets = 0;
     size_t continues = 0;

@@ -20,6 +20,7 @@ enum class PrinterKind {
     HostBased00,   // bare binary packets
     HostBased01,   // framed binary packets, codes 0x10, 0x11, 0x14
     HostBased02,   // framed binary packets 'Q' and 'P'; a host-based status line on the network
+    HostBased03,   // sets 03 and 04: generation 02's packets, replies and status line
 };
 
 struct PrinterState {

@@ -1,0 +1,38 @@
+#pragma once
+// The private scheduler of the end-to-end roads: a test root the
+// scheduler's user can read, our backend as "tcpipvorna", queues of sample
+// models whose PPDs name the built filter, and jobs sent with lp.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "test_support/cupsd.h"
+#include "test_support/temp_root.h"
+
+namespace road_scheduler {
+
+class RoadScheduler {
+public:
+    // Starts the scheduler over root, which its filters see as VORNA_ROOT.
+    explicit RoadScheduler(const test_support::TempRoot& root);
+
+    bool running() const { return cupsd_->running(); }
+    test_support::Cupsd& cupsd() { return *cupsd_; }
+
+    // A queue of the sample model, its PPD naming the built filter; false
+    // with the reason in error.
+    bool addQueue(const std::string& name, int model, const std::string& uri, std::string* error);
+    // lp of the file to the queue with -o options; the job id, 0 when lp failed.
+    int submit(const std::string& queue, const std::filesystem::path& file, const std::vector<std::string>& options,
+               std::string* error);
+
+    static std::filesystem::path backend();
+
+private:
+    const test_support::TempRoot& root_;
+    std::unique_ptr<test_support::Cupsd> cupsd_;
+};
+
+}  // namespace road_scheduler
