@@ -1,7 +1,8 @@
 // The filter entry and job run with an offline job and the recording
 // device in the factory: printing, refused print modes and documents,
-// standard input, cancel, the page range and orientation, debug copies and
-// the printer-not-responding wait on the simulated clock.
+// unusable model dither records, standard input, cancel, the page range
+// and orientation, debug copies and the printer-not-responding wait on the
+// simulated clock.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
