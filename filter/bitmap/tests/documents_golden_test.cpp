@@ -6,27 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "documents.h"
-#include "filter/bitmap/pixel_conversion.h"
 #include "filter/params/print_parameter.h"
-#include "platform/gfx/image.h"
+#include "golden_pages.h"
 #include "sheet_render.h"
 #include "test_support/temp_root.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using sheet_render::Raster;
 
 constexpr double kDpi = 150;
 constexpr int kPages = 30;
@@ -61,74 +52,9 @@ JobEnv& env()
     return e;
 }
 
-bool updating()
-{
-    return std::getenv("VORNA_UPDATE_GOLDEN") != nullptr;
-}
-
 fs::path goldenDir()
 {
     return fs::path(VORNA_SHEET_GOLDEN_DIR);
-}
-
-std::string pageKey(const std::string& document, bool gray, int page)
-{
-    return document + (gray ? " gray " : " rgb ") + std::to_string(page);
-}
-
-// FNV-1a over the size and the pixels: one line a page in the checksum file.
-std::string checksum(const Raster& r)
-{
-    uint64_t hash = 0xcbf29ce484222325ull;
-    auto add = [&hash](uint8_t b) { hash = (hash ^ b) * 0x100000001b3ull; };
-    for (int v : {r.width, r.height, r.pixelBytes}) {
-        for (int i = 0; i < 4; ++i) {
-            add(static_cast<uint8_t>(static_cast<unsigned>(v) >> (8 * i)));
-        }
-    }
-    for (uint8_t b : r.pixels) {
-        add(b);
-    }
-    std::ostringstream out;
-    out << std::hex << hash;
-    return out.str();
-}
-
-std::map<std::string, std::string> readChecksums()
-{
-    std::map<std::string, std::string> sums;
-    std::ifstream in(goldenDir() / kChecksums);
-    std::string document, mode, page, sum;
-    while (in >> document >> mode >> page >> sum) {
-        sums[document + " " + mode + " " + page] = sum;
-    }
-    return sums;
-}
-
-Raster asRGBA(const Raster& r)
-{
-    if (r.pixelBytes == 4) {
-        return r;
-    }
-    Raster out{r.width, r.height, {}, 4};
-    out.pixels.reserve(r.pixels.size() * 4);
-    for (uint8_t v : r.pixels) {
-        out.pixels.insert(out.pixels.end(), {v, v, v, 255});
-    }
-    return out;
-}
-
-// The share of pixels that are not white: a page that lost its drawing
-// shows here before it shows in a checksum.
-double inkFraction(const Raster& r)
-{
-    size_t ink = 0;
-    for (size_t i = 0; i < r.pixels.size(); i += static_cast<size_t>(r.pixelBytes)) {
-        const bool white = r.pixelBytes == 1 ? r.pixels[i] == 255
-                                             : r.pixels[i] == 255 && r.pixels[i + 1] == 255 && r.pixels[i + 2] == 255;
-        ink += white ? 0 : 1;
-    }
-    return static_cast<double>(ink) / static_cast<double>(r.pixels.size() / static_cast<size_t>(r.pixelBytes));
 }
 
 class DocumentsTest : public ::testing::TestWithParam<Document> {};
@@ -138,8 +64,7 @@ TEST_P(DocumentsTest, EveryPageMatchesItsPinnedDrawingInRGBAndGray)
     const Document& d = GetParam();
     const fs::path pdf = env().root.dir() / (std::string(d.name) + ".pdf");
     d.make(kPages).write(pdf);
-    const auto pinned = readChecksums();
-    std::ostringstream fresh;
+    golden_pages::ChecksumFile sums(goldenDir() / kChecksums);
     for (int page = 1; page <= kPages; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
         sheet_render::RenderOptions options;
@@ -149,17 +74,9 @@ TEST_P(DocumentsTest, EveryPageMatchesItsPinnedDrawingInRGBAndGray)
         const auto gray = sheet_render::renderPage(pdf, page, kDpi, options);
         ASSERT_TRUE(rgb);
         ASSERT_TRUE(gray);
-        EXPECT_GT(inkFraction(*rgb), 0.01);
-
+        EXPECT_GT(golden_pages::inkFraction(*rgb), 0.01);
         // The gray sheet is the RGB drawing through the luminance rule.
-        ASSERT_EQ(gray->pixels.size(), rgb->pixels.size() / 4);
-        size_t off = 0;
-        for (size_t i = 0; i < gray->pixels.size(); ++i) {
-            const uint8_t* p = &rgb->pixels[4 * i];
-            const double l = filter::bitmap::luminance(p[0], p[1], p[2]);
-            off += gray->pixels[i] != (l > 255.0 ? 255 : static_cast<uint8_t>(l)) ? 1 : 0;
-        }
-        EXPECT_EQ(off, 0u);
+        EXPECT_EQ(golden_pages::grayPixelsOffLuminance(*rgb, *gray), 0u);
         // Converting once at the hand-over equals converting after every
         // operation (checked on the first pages only: it draws them again).
         if (page <= 2) {
@@ -171,49 +88,17 @@ TEST_P(DocumentsTest, EveryPageMatchesItsPinnedDrawingInRGBAndGray)
 
         for (const auto* r : {&*rgb, &*gray}) {
             const bool isGray = r == &*gray;
-            const std::string key = pageKey(d.name, isGray, page);
-            const std::string sum = checksum(*r);
-            fresh << key << " " << sum << "\n";
-            if (!updating()) {
-                const auto it = pinned.find(key);
-                ASSERT_NE(it, pinned.end()) << key;
-                EXPECT_EQ(it->second, sum) << key;
-            }
+            sums.check(golden_pages::pageKey(d.name, isGray, page), *r);
             for (const PinnedPage& p : kPinned) {
-                if (p.document != std::string(d.name) || p.gray != isGray || p.page != page) {
-                    continue;
+                if (p.document == std::string(d.name) && p.gray == isGray && p.page == page) {
+                    golden_pages::checkReviewedPNG(*r, goldenDir() /
+                                                           (std::string(d.name) + (isGray ? "_gray_p" : "_rgb_p") +
+                                                            std::to_string(page) + "_150dpi.png"));
                 }
-                const fs::path png = goldenDir() / (std::string(d.name) + (isGray ? "_gray_p" : "_rgb_p") +
-                                                    std::to_string(page) + "_150dpi.png");
-                if (updating()) {
-                    ASSERT_TRUE(sheet_render::writePNG(*r, png));
-                }
-                const auto image = platform::gfx::Image::fromPNGFile(png.string());
-                ASSERT_TRUE(image) << png;
-                ASSERT_EQ(image->width(), r->width);
-                ASSERT_EQ(image->height(), r->height);
-                EXPECT_EQ(sheet_render::differingFraction(asRGBA(*r), Raster{r->width, r->height, image->rgba(), 4}, 0),
-                          0.0)
-                    << png;
             }
         }
     }
-    if (updating()) {
-        // Each document rewrites its own lines and keeps the other's.
-        std::map<std::string, std::string> sums = pinned;
-        for (auto it = sums.begin(); it != sums.end();) {
-            it = it->first.rfind(std::string(d.name) + " ", 0) == 0 ? sums.erase(it) : std::next(it);
-        }
-        std::istringstream lines(fresh.str());
-        std::string document, mode, page, sum;
-        while (lines >> document >> mode >> page >> sum) {
-            sums[document + " " + mode + " " + page] = sum;
-        }
-        std::ofstream out(goldenDir() / kChecksums);
-        for (const auto& [key, value] : sums) {
-            out << key << " " << value << "\n";
-        }
-    }
+    sums.save(d.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, DocumentsTest, ::testing::ValuesIn(kDocuments),

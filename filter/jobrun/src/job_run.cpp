@@ -153,6 +153,14 @@ int32_t execOutputDev(GString* fileName, GString* outputName, void* stream, filt
         return fail("the job has no parameters");
     }
     GlobalVPParams& g = *gp;
+    // The model's dither records are checked once, before anything is
+    // drawn: a bad one would stop the job at its first halftoned sheet.
+    if (const char* kind = g.printParams().unusableDither(); kind != nullptr) {
+        const char* model = g.getDependModelNamePtr();
+        std::fprintf(stderr, "ERROR: The printer model %s has an unusable %s dither record; the job is not printed\n",
+                     model != nullptr && model[0] != '\0' ? model : "(unknown)", kind);
+        return filter::jobrun::kJobFailed;
+    }
     auto doc = std::make_unique<PDFReference>(fileName, nullptr, nullptr, param);
     if (!doc->isOk()) {
         return fail(doc->openResult() == platform::pdf::OpenResult::NeedsPassword

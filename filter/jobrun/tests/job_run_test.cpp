@@ -1,7 +1,8 @@
 // The filter entry and job run with an offline job and the recording
 // device in the factory: printing, refused print modes and documents,
-// standard input, cancel, the page range and orientation, debug copies and
-// the printer-not-responding wait on the simulated clock.
+// unusable model dither records, standard input, cancel, the page range
+// and orientation, debug copies and the printer-not-responding wait on the
+// simulated clock.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -324,6 +326,70 @@ TEST_F(JobRun, ReplayCaptureWritesAPrivateCopyAndPrintsNothing)
     // The job's arguments, to replay it with.
     EXPECT_TRUE(
         std::filesystem::exists(root_.path("/Library/Caches/Vorna/RKPrinter/PrinterDebugData/argCUPSXCode3.txt")));
+    filter::job::test::setFakeModels({});
+}
+
+// A model screen table whose three lists (mono mode 3, which also feeds
+// the multi-level record, normal, 1200 dpi) each hold eight entries of one
+// shape, so whichever entry the job picks has that shape.
+std::vector<uint8_t> screenTable(std::pair<int, int> monoMode3, std::pair<int, int> others)
+{
+    std::vector<uint8_t> t(12, 0);
+    for (size_t list = 0; list < 3; ++list) {
+        const auto at = static_cast<uint32_t>(t.size());
+        for (size_t b = 0; b < 4; ++b) {
+            t[list * 4 + b] = static_cast<uint8_t>(at >> (24 - 8 * b));
+        }
+        const auto [w, h] = list == 0 ? monoMode3 : others;
+        for (int entry = 0; entry < 8; ++entry) {
+            t.insert(t.end(), {static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w), static_cast<uint8_t>(h >> 8),
+                               static_cast<uint8_t>(h), 0, 0});
+            t.insert(t.end(), static_cast<size_t>(w * h), 0x80);
+        }
+    }
+    return t;
+}
+
+TEST_F(JobRun, AnUnusableDitherRecordOfTheModelEndsTheJobBeforeAnyPage)
+{
+    // The bi-level record comes from the normal list, the multi-level one
+    // from the mono-mode-3 list.
+    constexpr int16_t kModel = 4246;
+    struct Row {
+        std::pair<int, int> monoMode3, others;
+        const char* kind;  // the record named, or null when the job prints
+    };
+    const Row rows[] = {
+        {{3, 2}, {4, 2}, nullptr},  // four thresholds a row serve a bi-level record
+        {{3, 2}, {0, 2}, "bi-level"},    {{3, 2}, {4, 0}, "bi-level"},
+        {{4, 2}, {4, 2}, "multi-level"},  // not three thresholds a pixel
+        {{0, 2}, {4, 2}, "multi-level"}, {{3, 0}, {4, 2}, "multi-level"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.kind != nullptr ? row.kind : "usable") + " " +
+                     std::to_string(row.monoMode3.first) + "x" + std::to_string(row.monoMode3.second) + " / " +
+                     std::to_string(row.others.first) + "x" + std::to_string(row.others.second));
+        const std::vector<uint8_t> table = screenTable(row.monoMode3, row.others);
+        filter::job::test::setFakeModels(
+            {{.id = kModel, .edit = [&table](_TabrixEnvironment& e, _TabrixEnvironmentNext&) {
+                  e.mScreenDataPtr = reinterpret_cast<char*>(const_cast<uint8_t*>(table.data()));
+                  e.mScreenDataSize = static_cast<int32_t>(table.size());
+                  const char name[] = "Model 4246";
+                  e.mPrinterName[0] = sizeof name - 1;
+                  std::memcpy(e.mPrinterName + 1, name, sizeof name - 1);
+              }}});
+        model_ = kModel;
+        const Outcome r = run({"q", "7", "user", "title", "1", "", fixture(1)}, setup("", 3));
+        if (row.kind == nullptr) {
+            EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk) << r.err;
+            EXPECT_NE(r.log.find("startPage 1"), std::string::npos) << r.log;
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, filter::jobrun::kExitFailed);
+        EXPECT_EQ(r.err, std::string("ERROR: The printer model Model 4246 has an unusable ") + row.kind +
+                             " dither record; the job is not printed\n");
+        EXPECT_EQ(r.log, "");
+    }
     filter::job::test::setFakeModels({});
 }
 

@@ -118,6 +118,23 @@ std::optional<DitherMatrix> ditherFromTable(std::span<const uint8_t> table, Dith
     return cursor.matrix();
 }
 
+bool isUsableDither(const DitherMatrix& m, bool multiLevel)
+{
+    return m.width >= 1 && m.height >= 1 && (!multiLevel || m.width % 3 == 0) &&
+           m.cells.size() >= size_t{static_cast<size_t>(m.width)} * static_cast<size_t>(m.height);
+}
+
+const char* PrintParams::unusableDither() const
+{
+    if (dither_ && !isUsableDither(*dither_, false)) {
+        return "bi-level";
+    }
+    if (pgiDither_ && !isUsableDither(*pgiDither_, true)) {
+        return "multi-level";
+    }
+    return nullptr;
+}
+
 void PrintParams::setDither()
 {
     const int halftone = user_->getHalfimageAdjust();

@@ -70,6 +70,11 @@ std::string checkDocName2(std::string_view name, bool macJapanese, size_t limit)
 enum class DitherList { MonoMode3 = 0, Normal = 1, Dpi1200 = 2 };
 std::optional<DitherMatrix> ditherFromTable(std::span<const uint8_t> table, DitherList list, int index, int kind);
 
+// Whether a matrix can serve the halftones: W >= 1 and H >= 1, and for the
+// multi-level one W a multiple of 3 (three thresholds a pixel). Anything
+// else would divide by zero or read past the record.
+bool isUsableDither(const DitherMatrix& m, bool multiLevel);
+
 // The rotation for an OS version, user orientation, rotate180 and print
 // mode.
 int rotationFor(uint32_t osVersion, int orientation, bool rotate180, int printMode);
@@ -164,6 +169,9 @@ public:
 
     const std::optional<DitherMatrix>& getDither() const { return dither_; }
     const std::optional<DitherMatrix>& getPGIDither() const { return pgiDither_; }
+    // The record the model gave that cannot serve ("bi-level" or
+    // "multi-level"), or null when both are usable or absent.
+    const char* unusableDither() const;
     const float* getGammaTable() const { return gammaTable_; }
 
     void getMargin(int16_t* a, int16_t* b, int16_t* c, int16_t* d) const;
