@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "../hi_rows.h"
 #include "painter_fixture.h"
 #include "render/painters/magnification.h"
 
@@ -345,6 +346,37 @@ TEST(HighQualityReference, SeededPiecesMatchThePlainModel)
             if (::testing::Test::HasFailure()) {
                 return;
             }
+        }
+    }
+}
+
+// The multiply-high divisions of the packed rows are exact for every sum a
+// mix can reach: blocks across up to 16 wide, blocks down up to 128 high.
+TEST(HighQualityReference, PackedDivisionsAreExact)
+{
+    int32_t pixel = 0;
+    uint32_t weights = 0;
+    uint32_t multiplier = 0;
+    const HiColumns one{&pixel, &pixel, &weights, &multiplier};
+    for (int64_t n = 1; n <= 128; ++n) {
+        SCOPED_TRACE(n);
+        HiDivisor divisor;
+        if (n <= kHiMaxAcross) {
+            setHiColumn(one, 0, 0, 0, n, 0);
+            const int64_t across = (weights & 0xFFFF) + (weights >> 16);
+            const uint32_t m = multiplier & 0xFFFF;
+            ASSERT_EQ(multiplier >> 16, m);
+            for (uint32_t x = 0; x <= 255 * across; ++x) {
+                ASSERT_EQ((x * m) >> 16, x / across) << x;
+            }
+        }
+        ASSERT_EQ(hiDivisorOf(n, divisor), n >= 2);
+        if (n < 2) {
+            continue;
+        }
+        ASSERT_LE(divisor.multiplier, 0xFFFFu);
+        for (uint32_t x = 0; x <= 255 * n; ++x) {
+            ASSERT_EQ(((x * divisor.multiplier) >> 16) >> divisor.shift, x / n) << x;
         }
     }
 }
