@@ -212,12 +212,16 @@ void paintPiece(const IMImage& view, const CEnvironment* env, const Piece& piece
                           words + 2 * width, words + 3 * width};
         packedAcross = buildColumns(table, piece, env->GetLeftMask(), mx);
     }
+    // Copies then scale straight into the band, whose rows serve as the
+    // blocks' first rows (their attribute bytes take no part in a ramp).
+    const bool inBand = packedAcross && put.code == Shortcut::SourceCopy;
 
     const auto scaleRow = [&](int64_t r, Value* out) {
         const typename Source::Unit* row = data + r * piece.pitch;
         if constexpr (kPacked) {
             if (packedAcross) {
-                hiScaleRow(row, table, width, put.attribute, out);
+                hiScaleRow(row, table, width, put.attribute, inBand ? kColourBits : 0xFFFFFFFFu,
+                           inBand ? put.attribute : 0, out);
                 return;
             }
         }
@@ -285,9 +289,12 @@ void paintPiece(const IMImage& view, const CEnvironment* env, const Piece& piece
             count = std::min(count, height - done);
             const int64_t start = done;
             done += count;
-            Value* current = buffers[blocks % 2];
+            Value* current =
+                inBand ? bandRow<Value>(view, static_cast<int32_t>(piece.y + start)) + piece.x : buffers[blocks % 2];
             scaleRow(r, current);
-            putRow(start, current);
+            if (!inBand) {
+                putRow(start, current);
+            }
             if (previous != nullptr) {
                 // The rows of the previous block ramp towards this block's first row.
                 const Divider byCount(previousCount);
@@ -336,7 +343,11 @@ void paintPiece(const IMImage& view, const CEnvironment* env, const Piece& piece
     // last painted row.
     if (previous != nullptr) {
         for (int64_t i = previousStart + 1; i < height; ++i) {
-            putRow(i, previous);
+            if (inBand) {
+                std::copy_n(previous, width, bandRow<Value>(view, static_cast<int32_t>(piece.y + i)) + piece.x);
+            } else {
+                putRow(i, previous);
+            }
         }
     }
 }

@@ -97,17 +97,20 @@ void setHiColumn(const HiColumns& table, int64_t c, int32_t pixel, int32_t neigh
     table.multiplier[c] = multiplier | multiplier << 16;
 }
 
-void hiScaleRow(const uint32_t* row, const HiColumns& table, int64_t width, uint32_t attribute, uint32_t* out)
+void hiScaleRow(const uint32_t* row, const HiColumns& table, int64_t width, uint32_t attribute, uint32_t keep,
+                uint32_t add, uint32_t* out)
 {
     int64_t c = 0;
 #if defined(__SSE2__)
     const __m128i top = _mm_set1_epi32(static_cast<int32_t>(attribute & ~kColourBits));
+    const __m128i k = _mm_set1_epi32(static_cast<int32_t>(keep));
+    const __m128i plus = _mm_set1_epi32(static_cast<int32_t>(add));
     const __m128i noShift = _mm_setzero_si128();
     for (; c + 4 <= width; c += 4) {
         const __m128i p = gather(row, table.pixel + c);
         const __m128i s = gather(row, table.neighbour + c);
         if (same(p, s)) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), p);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm_or_si128(_mm_and_si128(p, k), plus));
             continue;
         }
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.weights + c));
@@ -115,13 +118,15 @@ void hiScaleRow(const uint32_t* row, const HiColumns& table, int64_t width, uint
         const __m128i wb = _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, 0xF5), 0xF5);
         const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.multiplier + c));
         const __m128i v = select(ramps(p, s), mix(p, s, wa, wb, m, noShift, top), p);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm_or_si128(_mm_and_si128(v, k), plus));
     }
 #endif
     for (; c < width; ++c) {
         const uint32_t p = row[table.pixel[c]];
         const uint32_t s = row[table.neighbour[c]];
-        out[c] = hiRamps(p, s) ? mixPlain(p, s, table.weights[c] & 0xFFFF, table.weights[c] >> 16, attribute) : p;
+        const uint32_t v =
+            hiRamps(p, s) ? mixPlain(p, s, table.weights[c] & 0xFFFF, table.weights[c] >> 16, attribute) : p;
+        out[c] = (v & keep) | add;
     }
 }
 

@@ -38,8 +38,10 @@ struct HiColumns {
 void setHiColumn(const HiColumns& table, int64_t c, int32_t pixel, int32_t neighbour, int64_t wa, int64_t wb);
 
 // One source row across: out[c] is the pixel, or, where the pair's keys
-// differ by more than 25 levels, the attribute over the pair's mix.
-void hiScaleRow(const uint32_t* row, const HiColumns& table, int64_t width, uint32_t attribute, uint32_t* out);
+// differ by more than 25 levels, the attribute over the pair's mix; then
+// every value is (v & keep) | add.
+void hiScaleRow(const uint32_t* row, const HiColumns& table, int64_t width, uint32_t attribute, uint32_t keep,
+                uint32_t add, uint32_t* out);
 
 // The divisor of a row ramp: the multiplier and the shift past 16 bits.
 struct HiDivisor {
