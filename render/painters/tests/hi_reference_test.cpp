@@ -166,8 +166,8 @@ uint32_t sample(int kind, int64_t q, int64_t r, std::mt19937& random)
 
 uint32_t pickScale(std::mt19937& random)
 {
-    static const uint32_t kScales[] = {0x3,     0x7FFF,  0x8000,  0xC000,  0x10000, 0x10001,
-                                       0x18000, 0x20000, 0x28000, 0x30000, 0x48000, 0x100000};
+    static const uint32_t kScales[] = {0x3,     0x7FFF,  0x8000,  0xC000,  0x10000,  0x10001, 0x18000,
+                                       0x20000, 0x28000, 0x30000, 0x48000, 0x100000, 0x900000};
     if (random() % 40 == 0) {
         return 0x7FFF0000u;
     }
@@ -181,7 +181,8 @@ void runCase(std::mt19937& random, Form form, uint8_t code)
 {
     const bool colour = form == Form::Colour || form == Form::ColourIndex;
     const bool index = form == Form::ColourIndex || form == Form::GrayIndex;
-    const int32_t bandRows = random() % 4 == 0 ? 64 : 1 + static_cast<int32_t>(random() % 20);
+    // Tall bands let blocks grow past what the packed rows divide.
+    const int32_t bandRows = random() % 8 == 0 ? 150 : random() % 4 == 0 ? 64 : 1 + static_cast<int32_t>(random() % 20);
     const int32_t bandWidth = 8 + static_cast<int32_t>(random() % 90);
     Bands bands(1, bandWidth, bandRows, colour, random);
     CGBand& band = bands[0];
