@@ -8,6 +8,7 @@
 
 #include "area_painting.h"
 #include "hi_painters.h"
+#include "hi_rows.h"
 #include "render/painters/magnification.h"
 
 namespace render::painters {
@@ -16,18 +17,9 @@ using namespace detail;
 
 namespace {
 
-constexpr int32_t kSimilarKey = 25 * 65536;
-
-// At most 65536 x 255: 32 bits hold it.
-inline int32_t key(uint32_t v)
-{
-    return 19595 * static_cast<int32_t>(v & 0xFF) + 38470 * static_cast<int32_t>((v >> 8) & 0xFF) +
-           7471 * static_cast<int32_t>((v >> 16) & 0xFF);
-}
-
 inline bool similar(uint32_t a, uint32_t b)
 {
-    return ((a ^ b) & kColourBits) == 0 || std::abs(key(a) - key(b)) <= kSimilarKey;
+    return ((a ^ b) & kColourBits) == 0 || !hiRamps(a, b);
 }
 
 inline bool similar(uint8_t a, uint8_t b)
@@ -141,6 +133,60 @@ struct Piece {
     int32_t startColumn, startRow;
 };
 
+// The column table of a piece: step 4's walk done once, since the spans
+// depend only on the column and the scale. False when a block is wider
+// than the lanes' divisor allows.
+bool buildColumns(const HiColumns& table, const Piece& piece, int64_t leftMask, uint32_t mx)
+{
+    const int64_t width = piece.width;
+    const int64_t n = piece.columns;
+    int64_t q = piece.startColumn;
+    int64_t e = 0;
+    int64_t cut = leftMask;
+    while (e < width) {
+        int64_t k = forwardCount(q, mx) - cut;
+        if (k != 0) {
+            k = std::min(k, width - e);
+            if (k > kHiMaxAcross) {
+                return false;
+            }
+            const auto neighbour = static_cast<int32_t>(q < n - 1 ? q + 1 : q);
+            for (int64_t j = 0; j < k; ++j) {
+                setHiColumn(table, e + j, static_cast<int32_t>(q), neighbour, k - j, j);
+            }
+            e += k;
+        }
+        ++q;
+        cut = 0;
+        if (q >= n && e < width) {
+            for (; e < width; ++e) {
+                setHiColumn(table, e, static_cast<int32_t>(n - 1), static_cast<int32_t>(n - 1), 1, 0);
+            }
+        }
+    }
+    return true;
+}
+
+// One ramped row of a block onto the band: stored on the copy path, else
+// made in slices and combined.
+void rampDown(const Put<uint32_t>& put, const uint32_t* a, const uint32_t* b, int64_t width, int64_t wa, int64_t wb,
+              const HiDivisor& divisor, uint32_t* d)
+{
+    if (put.code == Shortcut::SourceCopy) {
+        hiRampRow(a, b, width, wa, wb, divisor, put.attribute, kColourBits, put.attribute, d);
+        return;
+    }
+    constexpr int64_t kSlice = 256;
+    uint32_t values[kSlice];
+    for (int64_t c = 0; c < width; c += kSlice) {
+        const int64_t count = std::min(kSlice, width - c);
+        hiRampRow(a + c, b + c, count, wa, wb, divisor, put.attribute, 0xFFFFFFFFu, 0, values);
+        for (int64_t i = 0; i < count; ++i) {
+            put(d + c + i, values[i]);
+        }
+    }
+}
+
 template <class Source>
 void paintPiece(const IMImage& view, const CEnvironment* env, const Piece& piece,
                 const Put<typename Source::Value>& put, const IMRgbColor* palette, unsigned char* work)
@@ -154,8 +200,31 @@ void paintPiece(const IMImage& view, const CEnvironment* env, const Piece& piece
     Value* buffers[2] = {reinterpret_cast<Value*>(work), reinterpret_cast<Value*>(work) + width};
     const auto* data = static_cast<const typename Source::Unit*>(piece.data);
 
+    // RGBX images take packed lanes through a column table made once per
+    // piece; it lies behind the two row buffers (the work buffer holds three
+    // band rows of eight bytes a pixel, and the piece is no wider than a row).
+    constexpr bool kPacked = std::is_same_v<Source, WordSource>;
+    bool packedAcross = false;
+    HiColumns table{};
+    if constexpr (kPacked) {
+        auto* words = reinterpret_cast<uint32_t*>(work) + 2 * width;
+        table = HiColumns{reinterpret_cast<int32_t*>(words), reinterpret_cast<int32_t*>(words + width),
+                          words + 2 * width, words + 3 * width};
+        packedAcross = buildColumns(table, piece, env->GetLeftMask(), mx);
+    }
+    // Copies then scale straight into the band, whose rows serve as the
+    // blocks' first rows (their attribute bytes take no part in a ramp).
+    const bool inBand = packedAcross && put.code == Shortcut::SourceCopy;
+
     const auto scaleRow = [&](int64_t r, Value* out) {
         const typename Source::Unit* row = data + r * piece.pitch;
+        if constexpr (kPacked) {
+            if (packedAcross) {
+                hiScaleRow(row, table, width, put.attribute, inBand ? kColourBits : 0xFFFFFFFFu,
+                           inBand ? put.attribute : 0, out);
+                return;
+            }
+        }
         int64_t q = piece.startColumn;
         Value p = Source::get(row, q, palette);
         Value s = q < n - 1 ? Source::get(row, q + 1, palette) : p;
@@ -220,14 +289,25 @@ void paintPiece(const IMImage& view, const CEnvironment* env, const Piece& piece
             count = std::min(count, height - done);
             const int64_t start = done;
             done += count;
-            Value* current = buffers[blocks % 2];
+            Value* current =
+                inBand ? bandRow<Value>(view, static_cast<int32_t>(piece.y + start)) + piece.x : buffers[blocks % 2];
             scaleRow(r, current);
-            putRow(start, current);
+            if (!inBand) {
+                putRow(start, current);
+            }
             if (previous != nullptr) {
                 // The rows of the previous block ramp towards this block's first row.
                 const Divider byCount(previousCount);
+                HiDivisor lanes;
+                const bool packedDown = kPacked && hiDivisorOf(previousCount, lanes);
                 for (int64_t j = 1; j < previousCount; ++j) {
                     Value* d = bandRow<Value>(view, static_cast<int32_t>(piece.y + previousStart + j)) + piece.x;
+                    if constexpr (kPacked) {
+                        if (packedDown) {
+                            rampDown(put, previous, current, width, previousCount - j, j, lanes, d);
+                            continue;
+                        }
+                    }
                     const auto value = [&](int64_t c) {
                         const Value a = previous[c];
                         const Value b = current[c];
@@ -263,7 +343,11 @@ void paintPiece(const IMImage& view, const CEnvironment* env, const Piece& piece
     // last painted row.
     if (previous != nullptr) {
         for (int64_t i = previousStart + 1; i < height; ++i) {
-            putRow(i, previous);
+            if (inBand) {
+                std::copy_n(previous, width, bandRow<Value>(view, static_cast<int32_t>(piece.y + i)) + piece.x);
+            } else {
+                putRow(i, previous);
+            }
         }
     }
 }
