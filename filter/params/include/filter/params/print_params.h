@@ -170,8 +170,10 @@ public:
     const std::optional<DitherMatrix>& getDither() const { return dither_; }
     const std::optional<DitherMatrix>& getPGIDither() const { return pgiDither_; }
     // The record the model gave that cannot serve ("bi-level" or
-    // "multi-level"), or null when both are usable or absent.
-    const char* unusableDither() const;
+    // "multi-level"), or null when both are usable or absent. The
+    // multi-level record only serves host-based models, so only they are
+    // refused for it.
+    const char* unusableDither(bool hostBased) const;
     const float* getGammaTable() const { return gammaTable_; }
 
     void getMargin(int16_t* a, int16_t* b, int16_t* c, int16_t* d) const;
