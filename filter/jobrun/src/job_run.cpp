@@ -155,7 +155,8 @@ int32_t execOutputDev(GString* fileName, GString* outputName, void* stream, filt
     GlobalVPParams& g = *gp;
     // The model's dither records are checked once, before anything is
     // drawn: a bad one would stop the job at its first halftoned sheet.
-    if (const char* kind = g.printParams().unusableDither(g.isDependHostbase() != 0); kind != nullptr) {
+    const bool multiLevelUsed = g.isDependHostbase() != 0 && g.getPDEprintModeMono() == 3;
+    if (const char* kind = g.printParams().unusableDither(multiLevelUsed); kind != nullptr) {
         const char* model = g.getDependModelNamePtr();
         std::fprintf(stderr, "ERROR: The printer model %s has an unusable %s dither record; the job is not printed\n",
                      model != nullptr && model[0] != '\0' ? model : "(unknown)", kind);

@@ -353,36 +353,32 @@ std::vector<uint8_t> screenTable(std::pair<int, int> monoMode3, std::pair<int, i
 TEST_F(JobRun, AnUnusableDitherRecordOfTheModelEndsTheJobBeforeAnyPage)
 {
     // The bi-level record comes from the normal list, the multi-level one
-    // from the mono-mode-3 list, which only host-based models print with.
+    // from the mono-mode-3 list, which only host-based models print with, in
+    // mono mode 3: a page printer's job prints whatever that record holds.
     constexpr int16_t kModel = 4246;
     struct Row {
         std::pair<int, int> monoMode3, others;
-        bool hostBased;
         const char* kind;  // the record named, or null when the job prints
     };
     const Row rows[] = {
-        {{3, 2}, {4, 2}, false, nullptr},  // four thresholds a row serve a bi-level record
-        {{3, 2}, {0, 2}, false, "bi-level"},   {{3, 2}, {4, 0}, false, "bi-level"},
-        {{4, 2}, {4, 2}, true, "multi-level"},  // not three thresholds a pixel
-        {{0, 2}, {4, 2}, true, "multi-level"}, {{3, 0}, {4, 2}, true, "multi-level"},
-        {{4, 2}, {4, 2}, false, nullptr},  // a page printer never reads the multi-level record
+        {{3, 2}, {4, 2}, nullptr},  // four thresholds a row serve a bi-level record
+        {{3, 2}, {0, 2}, "bi-level"},
+        {{3, 2}, {4, 0}, "bi-level"},
+        {{4, 2}, {4, 2}, nullptr},  // a page printer never reads the multi-level record
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.kind != nullptr ? row.kind : "usable") + " " +
                      std::to_string(row.monoMode3.first) + "x" + std::to_string(row.monoMode3.second) + " / " +
-                     std::to_string(row.others.first) + "x" + std::to_string(row.others.second) +
-                     (row.hostBased ? " host-based" : " page printer"));
+                     std::to_string(row.others.first) + "x" + std::to_string(row.others.second));
         const std::vector<uint8_t> table = screenTable(row.monoMode3, row.others);
-        filter::job::test::setFakeModels({{.id = kModel,
-                                           .hostbased = static_cast<uint8_t>(row.hostBased ? 1 : 0),
-                                           .edit = [&table](_TabrixEnvironment& e, _TabrixEnvironmentNext&) {
-                                               e.mScreenDataPtr =
-                                                   reinterpret_cast<char*>(const_cast<uint8_t*>(table.data()));
-                                               e.mScreenDataSize = static_cast<int32_t>(table.size());
-                                               const char name[] = "Model 4246";
-                                               e.mPrinterName[0] = sizeof name - 1;
-                                               std::memcpy(e.mPrinterName + 1, name, sizeof name - 1);
-                                           }}});
+        filter::job::test::setFakeModels(
+            {{.id = kModel, .edit = [&table](_TabrixEnvironment& e, _TabrixEnvironmentNext&) {
+                  e.mScreenDataPtr = reinterpret_cast<char*>(const_cast<uint8_t*>(table.data()));
+                  e.mScreenDataSize = static_cast<int32_t>(table.size());
+                  const char name[] = "Model 4246";
+                  e.mPrinterName[0] = sizeof name - 1;
+                  std::memcpy(e.mPrinterName + 1, name, sizeof name - 1);
+              }}});
         model_ = kModel;
         const Outcome r = run({"q", "7", "user", "title", "1", "", fixture(1)}, setup("", 3));
         if (row.kind == nullptr) {

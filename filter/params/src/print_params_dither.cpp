@@ -124,12 +124,12 @@ bool isUsableDither(const DitherMatrix& m, bool multiLevel)
            m.cells.size() >= size_t{static_cast<size_t>(m.width)} * static_cast<size_t>(m.height);
 }
 
-const char* PrintParams::unusableDither(bool hostBased) const
+const char* PrintParams::unusableDither(bool multiLevelUsed) const
 {
     if (dither_ && !isUsableDither(*dither_, false)) {
         return "bi-level";
     }
-    if (hostBased && pgiDither_ && !isUsableDither(*pgiDither_, true)) {
+    if (multiLevelUsed && pgiDither_ && !isUsableDither(*pgiDither_, true)) {
         return "multi-level";
     }
     return nullptr;

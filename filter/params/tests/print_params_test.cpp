@@ -83,6 +83,25 @@ protected:
 
 using Ranges = std::vector<std::pair<int32_t, int32_t>>;
 
+TEST(Dither, ARecordServesWithCellsForEveryThresholdAndTheMultiLevelOneInThrees)
+{
+    struct Row {
+        int width, height;
+        size_t cells;
+        bool biLevel, multiLevel;
+    };
+    const Row rows[] = {
+        {3, 2, 6, true, true},   {4, 2, 8, true, false},  {0, 2, 0, false, false},
+        {3, 0, 0, false, false}, {3, 2, 5, false, false}, {6, 1, 6, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.width) + "x" + std::to_string(row.height));
+        const DitherMatrix m{row.width, row.height, std::vector<uint8_t>(row.cells, 128)};
+        EXPECT_EQ(isUsableDither(m, false), row.biLevel);
+        EXPECT_EQ(isUsableDither(m, true), row.multiLevel);
+    }
+}
+
 TEST(PageRanges, PiecesAreReadOrTheWholeTextIsRefused)
 {
     struct Case {

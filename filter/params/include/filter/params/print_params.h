@@ -171,9 +171,9 @@ public:
     const std::optional<DitherMatrix>& getPGIDither() const { return pgiDither_; }
     // The record the model gave that cannot serve ("bi-level" or
     // "multi-level"), or null when both are usable or absent. The
-    // multi-level record only serves host-based models, so only they are
-    // refused for it.
-    const char* unusableDither(bool hostBased) const;
+    // multi-level record only serves the mono mode 3 of host-based models,
+    // so it is refused only when the job prints with it.
+    const char* unusableDither(bool multiLevelUsed) const;
     const float* getGammaTable() const { return gammaTable_; }
 
     void getMargin(int16_t* a, int16_t* b, int16_t* c, int16_t* d) const;
