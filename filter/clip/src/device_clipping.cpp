@@ -134,9 +134,20 @@ bool DeviceGState::doPathClip(GfxState* state, GfxPath* path, int32_t, int16_t)
     int32_t r = ok ? makePathFromPolygon(0, subpaths, list) : kClipMemoryFull;
     Clip::freePolyStorage(list);
     // A path that could not be built leaves the clip as it was; the device
-    // skips the drawing that follows.
-    clipFailed = r != kHostClipDone;
-    return !clipFailed;
+    // skips the drawing it governs.
+    if (r != kHostClipDone) {
+        markClipFailed();
+        return false;
+    }
+    return true;
+}
+
+void DeviceGState::markClipFailed()
+{
+    if (clipFailed)
+        return;
+    clipFailed = true;
+    clipFailedLevel = saveLevel();
 }
 
 int32_t DeviceGState::makePathFromPolygon(int32_t mode, int32_t count, _PolyStorage* list)
@@ -326,6 +337,7 @@ void DeviceGState::startPage(float width, float height)
         clip_->initGClipPath(&clipCount, clipPolygons, 0, 0, width, height);
     clipRule = 3;
     eoClipUsed = 0;
+    clipFailed = false;
 }
 
 }  // namespace filter::clip

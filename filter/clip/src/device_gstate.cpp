@@ -174,6 +174,8 @@ void DeviceGState::restoreState(GfxState*)
         --failedSaves;
     else
         popGState();
+    if (clipFailed && saveLevel() < clipFailedLevel)
+        clipFailed = false;
     if (printerIntersect)
         write("cppE", {2});
 }

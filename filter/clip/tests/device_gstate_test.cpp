@@ -193,12 +193,55 @@ TEST_F(Device, AllocationFailuresLeaveTheClipWholeAndSavesPaired)
             EXPECT_EQ(inner, made);
         device_->restoreState(&state_);
         clip_.failAllocationAfter(-1);
+        EXPECT_FALSE(device_->clipFailed);
         EXPECT_EQ(device_->gstateDepth, 0);
         EXPECT_EQ(device_->failedSaves, 0);
         EXPECT_EQ(current(), outer);
         device_->restoreState(&state_);
         EXPECT_EQ(current(), outer);
     }
+}
+
+// A failed clip governs its save level and the ones inside it: a later
+// clip intersects with it and so cannot end it; only the restore of its
+// level (saved with a record or not) or a new page does.
+TEST_F(Device, AFailedClipLastsUntilTheRestoreOfItsLevel)
+{
+    auto failClip = [this](double x0, double y0, double x1, double y1) {
+        clip_.failAllocationAfter(0);
+        clipRect(x0, y0, x1, y1);
+        clip_.failAllocationAfter(-1);
+    };
+    for (const bool saveHasRecord : {true, false}) {
+        SCOPED_TRACE(saveHasRecord ? "saved with a record" : "save without a record");
+        make(false);
+        clipRect(0, 0, 600, 600);
+        if (!saveHasRecord)
+            clip_.failAllocationAfter(0);
+        device_->saveState(&state_);
+        clip_.failAllocationAfter(-1);
+        ASSERT_EQ(device_->failedSaves, saveHasRecord ? 0 : 1);
+        failClip(100, 100, 300, 300);
+        ASSERT_TRUE(device_->clipFailed);
+        clipRect(150, 150, 250, 250);
+        EXPECT_TRUE(device_->clipFailed);
+        device_->saveState(&state_);
+        device_->restoreState(&state_);
+        EXPECT_TRUE(device_->clipFailed);
+        device_->restoreState(&state_);
+        EXPECT_FALSE(device_->clipFailed);
+        clipRect(100, 100, 300, 300);
+        EXPECT_FALSE(device_->clipFailed);
+    }
+
+    // Outside any save only a new page ends it; a stray restore does not.
+    make(false);
+    failClip(100, 100, 300, 300);
+    ASSERT_TRUE(device_->clipFailed);
+    device_->restoreState(&state_);
+    EXPECT_TRUE(device_->clipFailed);
+    device_->startPage(static_cast<float>(kPage), static_cast<float>(kPage));
+    EXPECT_FALSE(device_->clipFailed);
 }
 
 TEST_F(Device, IntersectionRectNarrowsADisjointClipToTheUnitSquare)

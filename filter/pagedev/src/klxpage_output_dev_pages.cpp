@@ -124,6 +124,7 @@ void KLXPageOutputDev::startPage(int pageNum, GfxState* state)
     images_->setPage(imagePage);
 
     gstate_->eoClipUsed = 0;
+    gstate_->clipFailed = false;
 
     // The page clip: the whole printable area, or the cell of an N-up page.
     CGRect cell{};

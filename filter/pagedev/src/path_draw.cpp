@@ -125,7 +125,7 @@ void KLXPageOutputDev::eoFill(GfxState* state)
 
 void KLXPageOutputDev::paintFill(GfxState* state, short mode)
 {
-    if (!ok || state->getPath() == nullptr || !state->getPath()->isPath()) {
+    if (!ok || clipSkipsDrawing() || state->getPath() == nullptr || !state->getPath()->isPath()) {
         return;
     }
     filter::job::GlobalVPParams& g = params_;
@@ -158,7 +158,7 @@ void KLXPageOutputDev::paintFill(GfxState* state, short mode)
 
 void KLXPageOutputDev::stroke(GfxState* state)
 {
-    if (!ok || state->getPath() == nullptr || !state->getPath()->isPath()) {
+    if (!ok || clipSkipsDrawing() || state->getPath() == nullptr || !state->getPath()->isPath()) {
         return;
     }
     filter::job::GlobalVPParams& g = params_;

@@ -1,15 +1,19 @@
 // Fill and stroke on the device: rectangles as four corners, thin fills as
 // outlines, the general path, and the fills that are painted as lines.
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 #include "device_fixture.h"
+#include "filter/core/gstring.h"
 #include "filter/interp/gfx_path.h"
 #include "filter/interp/gfx_state.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/pdf_reference.h"
 #include "filter/pagedev/path_convert.h"
+#include "image_fixture.h"
 #include "pdf_files.h"
 #include "test_support/mutator.h"
 #include "test_support/recording_output_dev.h"
@@ -364,4 +368,90 @@ TEST_F(DevicePaths, ACancelOfTheJobStopsTheClipWork)
     EXPECT_TRUE(gs->clipFailed);
     EXPECT_EQ(gs->clipCount, 1);
     EXPECT_EQ(points(gs->clipPolygons), before);
+
+    // The fill that the unfinished clip governs is not drawn.
+    clearLive();
+    rect(path(), 10, 10, 900, 900);
+    dev_->fill(&state_);
+    state_.clearPath();
+    EXPECT_TRUE(decodedLive().empty());
+}
+
+// Each drawing the device answers writes something when it runs; text
+// without a font writes only the clip made before it, not yet sent.
+TEST_F(DevicePaths, AFailedClipSkipsTheDrawingItGovernsUntilItsRestore)
+{
+    struct Drawing {
+        const char* name;
+        std::function<void()> draw;
+    };
+    auto painted = [this](void (filter::pagedev::KLXPageOutputDev::*paint)(GfxState*)) {
+        return [this, paint] {
+            rect(path(), 10, 10, 900, 900);
+            (dev_.get()->*paint)(&state_);
+            state_.clearPath();
+        };
+    };
+    // An image of 4 x 2 samples over 200 x 100 points at (120, 150).
+    auto image = [this](bool mask) {
+        return [this, mask] {
+            state_.setCTM(200, 0, 0, -100, 120, kPage - 150);
+            image_test::BytesStream str(mask ? std::string("\x0F\xF0") : std::string(24, '\x80'));
+            if (mask) {
+                dev_->drawImageMask(&state_, nullptr, &str, 4, 2, 0, 0);
+            } else {
+                std::unique_ptr<GfxImageColorMap> map(image_test::rgbMap());
+                dev_->drawImage(&state_, nullptr, &str, 4, 2, map.get(), nullptr, 0, 0);
+            }
+            state_.setCTM(1, 0, 0, -1, 0, kPage);
+        };
+    };
+    const Drawing drawings[] = {
+        {"fill", painted(&filter::pagedev::KLXPageOutputDev::fill)},
+        {"even-odd fill", painted(&filter::pagedev::KLXPageOutputDev::eoFill)},
+        {"stroke", painted(&filter::pagedev::KLXPageOutputDev::stroke)},
+        {"image", image(false)},
+        {"image mask", image(true)},
+        {"text",
+         [this] {
+             GString s("A");
+             dev_->drawString(&state_, &s);
+         }},
+    };
+    filter::clip::DeviceGState* gs = dev_->deviceGState();
+    for (const Drawing& d : drawings) {
+        SCOPED_TRACE(d.name);
+        for (const bool fail : {false, true}) {
+            SCOPED_TRACE(fail ? "the clip failed" : "the clip was made");
+            dev_->deviceGState()->startPage(static_cast<float>(kPage), static_cast<float>(kPage));
+            dev_->saveState(&state_);
+            if (fail) {
+                dev_->polygonClip()->failAllocationAfter(0);
+            }
+            rect(path(), 100, 100, 200, 200);
+            dev_->clip(&state_);
+            state_.clearPath();
+            dev_->polygonClip()->failAllocationAfter(-1);
+            ASSERT_EQ(gs->clipFailed, fail);
+            clearLive();
+            d.draw();
+            EXPECT_EQ(decodedLive().empty(), fail);
+            // A clip made under the failed one still leaves it in force.
+            rect(path(), 150, 150, 100, 100);
+            dev_->clip(&state_);
+            state_.clearPath();
+            clearLive();
+            d.draw();
+            EXPECT_EQ(decodedLive().empty(), fail);
+
+            dev_->restoreState(&state_);
+            EXPECT_FALSE(gs->clipFailed);
+            clearLive();
+            rect(path(), 10, 10, 20, 20);
+            dev_->fill(&state_);
+            state_.clearPath();
+            const std::vector<std::string> lines = decodedLive();
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "drpG 0;1"), lines.end());
+        }
+    }
 }

@@ -134,12 +134,19 @@ public:
     double pageHeight = 0;
     // Saves whose record could not be allocated: their restores pop nothing.
     int32_t failedSaves = 0;
-    // The last clip work that ran out of memory; the device skips the
-    // drawing that follows.
+    // A clip of this save level or an outer one could not be built (memory,
+    // or the job was cancelled): the device skips drawing until the restore
+    // of the level that held it, or the next page. Later clips intersect
+    // with the one that failed, so they do not end it.
     bool clipFailed = false;
+    // The save level (saves not yet restored) at which clipFailed was set.
+    int32_t clipFailedLevel = 0;
 
 private:
     void write(const char* mnemonic, std::initializer_list<int32_t> values);
+    // Saves not yet restored, with or without a record.
+    int32_t saveLevel() const { return gstateDepth + failedSaves; }
+    void markClipFailed();
     bool point(GfxState* state, double x, double y, int32_t* px, int32_t* py);
 
     void screen(int32_t kind, uint32_t width, uint32_t height, double factor, uint8_t* pixels, int32_t x0, int32_t y0,

@@ -104,15 +104,24 @@ public:
     void drawImage(GfxState* state, Object* ref, PDFStream* str, int width, int height, GfxImageColorMap* colorMap,
                    int* maskColors, int inlineImg, int kind) override
     {
-        images_->drawImage(state, ref, str, width, height, colorMap, maskColors, inlineImg, kind);
+        if (!clipSkipsDrawing()) {
+            images_->drawImage(state, ref, str, width, height, colorMap, maskColors, inlineImg, kind);
+        }
         text_->clearType3ShapeOnly();
     }
     void drawImageMask(GfxState* state, Object* ref, PDFStream* str, int width, int height, int invert,
                        int inlineImg) override
     {
-        images_->drawImageMask(state, ref, str, width, height, invert, inlineImg);
+        if (!clipSkipsDrawing()) {
+            images_->drawImageMask(state, ref, str, width, height, invert, inlineImg);
+        }
     }
-    void drawString(GfxState* state, GString* s) override { text_->drawString(state, s); }
+    void drawString(GfxState* state, GString* s) override
+    {
+        if (!clipSkipsDrawing()) {
+            text_->drawString(state, s);
+        }
+    }
     void type3D0(GfxState* state, double wx, double wy) override { text_->type3D0(state, wx, wy); }
     void type3D1(GfxState* state, double wx, double wy, double llx, double lly, double urx, double ury) override
     {
@@ -129,6 +138,7 @@ public:
     // ---- What the image and text components are built over ----
     KLXPageCommand* writer() { return command.get(); }
     filter::clip::DeviceGState* deviceGState() { return gstate_.get(); }
+    Clip* polygonClip() { return clipEngine.get(); }
     PrinterCStatus* printerStateCache() { return stateCache.get(); }
     FontCache* glyphCache() { return fontCache.get(); }
     // The document's embedded fonts; null without a document.
@@ -158,6 +168,9 @@ public:
     int32_t grayPatternRegistered = 0;
 
 private:
+    // A clip that could not be built governs the drawing: painting without
+    // it could mark outside what the page clips to.
+    bool clipSkipsDrawing() const { return gstate_->clipFailed; }
     void writeCommand(const char* mnemonic, std::initializer_list<int32_t> values);
     void writeReals(const char* mnemonic, std::initializer_list<double> values);
     void setClipModeAfterMarks();
