@@ -8,7 +8,6 @@
 
 #include "filter/core/gstring.h"
 #include "filter/interp/gfx_state.h"
-#include "filter/pagelang/bounded_line.h"
 
 KLXPageCommand::KLXPageCommand(const PageCommandJob& job, PageCommandJobLink& link, const PageCommandSystem& system)
     : PageCommand(job, link, system)
@@ -31,44 +30,48 @@ bool KLXPageCommand::dataModeAllows() const
 int KLXPageCommand::writeKLXPAGEData(char* data, int length)
 {
     if (data != nullptr && length > 0 && dataModeAllows()) {
-        return static_cast<int>(std::fwrite(data, 1, static_cast<size_t>(length), output_));
+        // Unlocked: the stream is written by the main thread only.
+        return static_cast<int>(::fwrite_unlocked(data, 1, static_cast<size_t>(length), output_));
     }
     return 0;
 }
 
 void KLXPageCommand::writeKLXPAGE(const char* mnemonic, _KLXPAGEParams* params, int count)
 {
+    // The numbers go straight into the command's buffer, and a command
+    // that fits is one write: a text page is thousands of short commands.
+    static_assert(kCommandFlushLength + 1 + klxpage::kDoubleTextSize <= kCommandBufferSize,
+                  "a parameter after the flush length must still fit");
     char buffer[kCommandBufferSize];
-    BoundedLine line(buffer, sizeof buffer);
-    line.append('\x1d');
-    char number[klxpage::kDoubleTextSize + 1];
+    char* end = buffer;
+    *end++ = '\x1d';
     for (int index = 0; index < count; ++index) {
-        char* end = number;
         if (index > 0) {
             *end++ = ';';
         }
         end = params[index].kind == 0 ? klxpage::copyLong(end, params[index].value.i)
                                       : klxpage::copyDouble(end, params[index].value.d);
-        line.append(std::string_view(number, static_cast<size_t>(end - number)));
-        if (line.size() > kCommandFlushLength) {
-            writeBytes(line.data(), line.size());
-            line.clear();
+        if (static_cast<size_t>(end - buffer) > kCommandFlushLength) {
+            writeBytes(buffer, static_cast<size_t>(end - buffer));
+            end = buffer;
         }
     }
-    const std::string_view name = mnemonic != nullptr ? std::string_view(mnemonic) : std::string_view();
-    if (!line.append(name)) {
-        // A mnemonic longer than the room left goes out on its own.
-        writeBytes(line.data(), line.size());
-        line.clear();
-        writeBytes(name.data(), name.size());
-        return;
+    // Mnemonics are a few letters: copied while measured, without strlen.
+    const char* name = mnemonic != nullptr ? mnemonic : "";
+    char* const limit = buffer + sizeof buffer;
+    while (*name != '\0' && end < limit) {
+        *end++ = *name++;
     }
-    writeBytes(line.data(), line.size());
+    writeBytes(buffer, static_cast<size_t>(end - buffer));
+    if (*name != '\0') {
+        // The rest of a mnemonic longer than the room left.
+        writeBytes(name, std::strlen(name));
+    }
 }
 
 void KLXPageCommand::writeKLXPageChar(uint8_t byte)
 {
-    writeBytes(&byte, 1);
+    writeByte(byte);
 }
 
 void KLXPageCommand::writeKLXPageString(const GString* text)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/base/saturate.h"
@@ -81,6 +82,29 @@ void doubleToStr(double value, char* out)
     *p = '\0';
 }
 
+namespace {
+
+// "00" to "99": two digits a division.
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+int decimalLength(uint32_t v)
+{
+    if (v < 10000) {
+        return v < 100 ? (v < 10 ? 1 : 2) : (v < 1000 ? 3 : 4);
+    }
+    if (v < 1000000) {
+        return v < 100000 ? 5 : 6;
+    }
+    if (v < 100000000) {
+        return v < 10000000 ? 7 : 8;
+    }
+    return v < 1000000000 ? 9 : 10;
+}
+
+}  // namespace
+
 char* copyLong(char* out, int32_t value)
 {
     uint32_t magnitude = static_cast<uint32_t>(value);
@@ -88,16 +112,21 @@ char* copyLong(char* out, int32_t value)
         *out++ = '-';
         magnitude = 0u - magnitude;
     }
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (count > 0) {
-        *out++ = digits[--count];
+    // Written backwards from the end, which the length fixes first.
+    char* const end = out + decimalLength(magnitude);
+    char* p = end;
+    while (magnitude >= 100) {
+        const uint32_t pair = magnitude % 100;
+        magnitude /= 100;
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * pair, 2);
     }
-    return out;
+    if (magnitude >= 10) {
+        std::memcpy(p - 2, kDigitPairs + 2 * magnitude, 2);
+    } else {
+        p[-1] = static_cast<char>('0' + magnitude);
+    }
+    return end;
 }
 
 char* copyDouble(char* out, double value)

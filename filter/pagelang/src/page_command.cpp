@@ -173,13 +173,25 @@ bool PageCommand::mayWrite() const
     if (output_ == nullptr || (transMode_ != 0 && transMode_ != kRelayPipeMode)) {
         return false;
     }
-    return !(link_.isCreateThread() != 0 && isFerlayIOOpenAndStatusError() != 0);
+    // The relay's flag is one byte load; the job link is a virtual call and
+    // matters only once the flag is up, which it seldom is.
+    return !(isFerlayIOOpenAndStatusError() != 0 && link_.isCreateThread() != 0);
 }
 
+// The stream is the writer's own: only the filter's main thread writes it
+// (the relay reads the pipe through a descriptor it opens itself), so the
+// stream's lock is skipped.
 void PageCommand::writeBytes(const void* data, size_t length)
 {
-    if (mayWrite() && length > 0) {
-        std::fwrite(data, 1, length, output_);
+    if (length > 0 && mayWrite()) {
+        ::fwrite_unlocked(data, 1, length, output_);
+    }
+}
+
+void PageCommand::writeByte(uint8_t byte)
+{
+    if (mayWrite()) {
+        ::putc_unlocked(byte, output_);
     }
 }
 

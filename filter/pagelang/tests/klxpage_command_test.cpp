@@ -147,6 +147,45 @@ TEST_F(KLXPageCommandTest, StringsNamesAndShorts)
     EXPECT_STREQ(filtered->getCString(), "Ab#28c#29#2f#25#7bx#7d#20#80#~");
 }
 
+TEST_F(KLXPageCommandTest, MnemonicPastTheBufferLeavesWhole)
+{
+    const std::string name = std::string(1500, 'a') + "E";
+    for (int count : {0, 1, 91}) {
+        SCOPED_TRACE(count);
+        std::vector<_KLXPAGEParams> params(static_cast<size_t>(count), integer(-2000000000));
+        std::string expected = "\x1d";
+        for (int index = 0; index < count; ++index) {
+            expected += index > 0 ? ";-2000000000" : "-2000000000";
+        }
+        expected += name;
+        EXPECT_EQ(written([&](KLXPageCommand& w) { w.writeKLXPAGE(name.c_str(), params.data(), count); }), expected);
+    }
+}
+
+TEST_F(KLXPageCommandTest, RelayErrorStopsTheVeryNextCommand)
+{
+    const std::string bytes = written([this](KLXPageCommand& w) {
+        _KLXPAGEParams one[] = {integer(1)};
+        w.writeKLXPAGE("X", one, 1);
+        ferlay::flags().gIsOpenAndStatusError.store(1);
+        w.writeKLXPAGE("Y", one, 1);
+        w.writeKLXPageChar('c');
+        // Without a relay thread the relay's flag is stale and not asked.
+        link_.createThread = 0;
+        w.writeKLXPAGE("dbF", one, 1);
+        link_.createThread = 1;
+        w.writeKLXPAGE("Y", one, 1);
+        ferlay::flags().gIsOpenAndStatusError.store(0);
+        w.writeKLXPAGE("X", one, 1);
+    });
+    EXPECT_EQ(bytes, "\x1d"
+                     "1X"
+                     "\x1d"
+                     "1dbF"
+                     "\x1d"
+                     "1X");
+}
+
 TEST_F(KLXPageCommandTest, RelayErrorDropsCommandsButNotData)
 {
     const std::string bytes = written([](KLXPageCommand& w) {

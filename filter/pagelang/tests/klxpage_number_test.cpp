@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,24 @@ TEST(KLXPageNumber, RealsAgreeWithAReferenceOnRandomValues)
         const double value = round % 2 == 0 ? static_cast<double>(thousandths(random)) / 1000.0 + 0.0002 : any(random);
         SCOPED_TRACE(value);
         ASSERT_EQ(text(value), reference(value));
+    }
+}
+
+TEST(KLXPageNumber, IntegersAgreeWithPrintfAtEveryLength)
+{
+    std::vector<int32_t> values = {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+    for (int64_t power = 1; power <= 1000000000; power *= 10) {
+        for (const int64_t v : {power - 1, power, power + 1}) {
+            values.push_back(static_cast<int32_t>(v));
+            values.push_back(static_cast<int32_t>(-v));
+        }
+    }
+    for (const int32_t value : values) {
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%" PRId32, value);
+        char out[16];
+        char* end = klxpage::copyLong(out, value);
+        EXPECT_EQ(std::string(out, end), expected);
     }
 }
 

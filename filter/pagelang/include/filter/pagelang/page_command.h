@@ -266,6 +266,7 @@ protected:
     // relay reports that the device cannot be reached.
     bool mayWrite() const;
     void writeBytes(const void* data, size_t length);
+    void writeByte(uint8_t byte);
     void writeFormatted(const char* format, va_list arguments);
     // zrk::kPasswordRefused, with an "ERROR:" line naming the option, when a
     // password the job would send holds a byte that cannot be sent.
