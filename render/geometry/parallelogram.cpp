@@ -11,6 +11,7 @@
 #include "render/geometry/edges.h"
 #include "render/geometry/trapezoid_clip.h"
 #include "render/geometry/trapezoids.h"
+#include "row_batch.h"
 
 namespace render {
 
@@ -48,15 +49,7 @@ struct Side {
         const int64_t n = row - e->dlFirstRow;
         if (n != 0 && d != 0) {
             // Taken up again past its first row: the same sums in one go.
-            Wide e2 = Wide{err} + Wide{r} * n;
-            Wide col = Wide{x} + Wide{step} * n + e2 / d;
-            e2 %= d;
-            if (e2 > 0 || (e2 == 0 && carryZero)) {
-                ++col;
-                e2 -= d;
-            }
-            x = raster::clamp64(col);
-            err = static_cast<int64_t>(e2);
+            raster::advanceRows(x, err, step, r, d, n, carryZero);
         }
     }
 
@@ -72,13 +65,6 @@ struct Side {
         }
     }
 };
-
-void keep(Result& result, Result call)
-{
-    if (result == kOK) {
-        result = call;
-    }
-}
 
 Result emitPiece(trapezoid* t, int32_t visibility, GClip* clip, int32_t fill, device* dev)
 {
@@ -100,7 +86,15 @@ int32_t xOnLine(GDPoint a, GDPoint b, int32_t y)
 
 void RevisedPoints(GDPoint* q)
 {
-    std::sort(q, q + 4, [](const GDPoint& a, const GDPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    // Four points: insertion is cheaper than a general sort.
+    for (int i = 1; i < 4; ++i) {
+        const GDPoint p = q[i];
+        int j = i;
+        for (; j > 0 && (p.y < q[j - 1].y || (p.y == q[j - 1].y && p.x < q[j - 1].x)); --j) {
+            q[j] = q[j - 1];
+        }
+        q[j] = p;
+    }
 }
 
 Result GDPaintParallelogram(const GDPoint* corners, GClip* clip, int32_t fill, device* dev)
@@ -264,6 +258,7 @@ Result GDIParallelogram(strokeedge* first, const GDBox* box, device* dev)
             loaded = false;
         }
     };
+    RowBatch rows(dev, result);
     while (left != nullptr && right != nullptr && row <= lastRow) {
         if (!leftLoaded && left->dlLastRow >= row) {
             l.load(left, row, carryZero);
@@ -275,10 +270,7 @@ Result GDIParallelogram(strokeedge* first, const GDBox* box, device* dev)
         }
         const int64_t end = std::min<int64_t>({left->dlLastRow, right->dlLastRow, lastRow});
         for (; row <= end; ++row) {
-            if (l.x <= r.x - 1) {
-                keep(result, dev->lineEmitter(static_cast<int32_t>(l.x), static_cast<int32_t>(r.x - 1),
-                                              static_cast<int32_t>(row), dev));
-            }
+            rows.add(l.x, r.x - 1, row);
             l.next(carryZero);
             r.next(carryZero);
         }
@@ -290,6 +282,7 @@ Result GDIParallelogram(strokeedge* first, const GDBox* box, device* dev)
             replace(right, rightLoaded);
         }
     }
+    rows.flush();
     return result;
 }
 
