@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "raster_rules.h"
 #include "render/core/memory.h"
@@ -53,16 +54,14 @@ struct Side {
         }
     }
 
+    // Branch-free: the carry follows the slope's remainder, which no
+    // predictor guesses.
     void next(bool carryZero)
     {
-        x += step;
-        if (r != 0) {
-            err += r;
-            if (err > 0 || (err == 0 && carryZero)) {
-                ++x;
-                err -= d;
-            }
-        }
+        err += r;
+        const int64_t carry = r != 0 && err >= (carryZero ? 0 : 1) ? 1 : 0;
+        x += step + carry;
+        err -= d & -carry;
     }
 };
 
@@ -86,14 +85,28 @@ int32_t xOnLine(GDPoint a, GDPoint b, int32_t y)
 
 void RevisedPoints(GDPoint* q)
 {
-    // Four points: insertion is cheaper than a general sort.
-    for (int i = 1; i < 4; ++i) {
-        const GDPoint p = q[i];
-        int j = i;
-        for (; j > 0 && (p.y < q[j - 1].y || (p.y == q[j - 1].y && p.x < q[j - 1].x)); --j) {
-            q[j] = q[j - 1];
-        }
-        q[j] = p;
+    // By y, then x, as one ordered key; a sorting network of four points
+    // without branches.
+    auto key = [](const GDPoint& p) {
+        return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(p.y) ^ 0x80000000u) << 32) |
+                                    (static_cast<uint32_t>(p.x) ^ 0x80000000u)) ^
+               std::numeric_limits<int64_t>::min();
+    };
+    int64_t k[4] = {key(q[0]), key(q[1]), key(q[2]), key(q[3])};
+    auto order = [&k](int a, int b) {
+        const int64_t low = std::min(k[a], k[b]);
+        k[b] = std::max(k[a], k[b]);
+        k[a] = low;
+    };
+    order(0, 1);
+    order(2, 3);
+    order(0, 2);
+    order(1, 3);
+    order(1, 2);
+    for (int i = 0; i < 4; ++i) {
+        const auto u = static_cast<uint64_t>(k[i] ^ std::numeric_limits<int64_t>::min());
+        q[i] = GDPoint{static_cast<int32_t>(static_cast<uint32_t>(u) ^ 0x80000000u),
+                       static_cast<int32_t>(static_cast<uint32_t>(u >> 32) ^ 0x80000000u)};
     }
 }
 

@@ -28,14 +28,14 @@ public:
 
     int64_t x() const { return x_; }
 
+    // Branch-free: the carry follows the slope's remainder, which no
+    // predictor guesses.
     void next()
     {
         err_ += r_;
-        x_ += step_;
-        if (err_ > 0 || (err_ == 0 && carryZero_)) {
-            ++x_;
-            err_ -= d_;
-        }
+        const int64_t carry = err_ >= (carryZero_ ? 0 : 1) ? 1 : 0;
+        x_ += step_ + carry;
+        err_ -= d_ & -carry;
     }
 
 private:
