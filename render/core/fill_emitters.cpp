@@ -106,6 +106,108 @@ Result SetPCodeLset(int32_t x0, int32_t x1, int32_t y, device* dev)
     return kOK;
 }
 
+namespace {
+
+// SetPCodeLset for the rows of one band: the band's table is looked up once
+// and its buffer filled while it has room; a row that fails is skipped and
+// the next one tries again, as with one call a row.
+Result lsetBandRows(const LineSpan* spans, int32_t count, int32_t y0, int32_t band, device* dev)
+{
+    CColorBandTbl* table = tableOf(dev, band);
+    const auto top = static_cast<int32_t>(y0 - table->GetBandTop());
+    const bool narrowJob = (dev->flags & kFlagNarrow) != 0;
+    const int32_t last = dRasterWidth(dev) - 1;
+    Result result = kOK;
+    auto keep = [&result](Result r) {
+        if (result == kOK) {
+            result = r;
+        }
+    };
+    bool present = false;
+    bool wrote = false;
+    LsetBuffer* buffer = nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t x0 = std::max(spans[i].x0, 0);
+        const int32_t x1 = std::min(spans[i].x1, last);
+        if (x0 > x1) {
+            continue;
+        }
+        if (!present) {
+            const Result made = ensureManager(table, band, dev, false, present);
+            if (made != kOK) {
+                keep(made);
+                continue;
+            }
+            if (!present) {
+                // The paint may not create bands: the band's rows are dropped.
+                break;
+            }
+            buffer = table->GetLsetBuf();
+        }
+        if (buffer == nullptr || buffer->head.count >= kLsetEntries) {
+            const Result secured = table->SecureRaster(dev);
+            buffer = table->GetLsetBuf();
+            if (secured != kOK) {
+                keep(secured);
+                continue;
+            }
+        }
+        const int32_t width = x1 - x0 + 1;
+        PcodeLsetData& e = buffer->entries()[buffer->head.count];
+        e.row = static_cast<uint8_t>(top + i);
+        e.x = static_cast<uint16_t>(x0);
+        e.width = static_cast<uint16_t>(width);
+        if (buffer->head.count++ == 0) {
+            buffer->head.narrow = narrowJob && width <= 255 ? 0xFF : 0;
+        } else if (width > 255) {
+            buffer->head.narrow = 0;
+        }
+        wrote = true;
+    }
+    if (wrote) {
+        widen(dev->lsetBandMin, dev->lsetBandMax, band);
+    }
+    return result;
+}
+
+}  // namespace
+
+Result dEmitLineRows(const LineSpan* spans, int32_t count, int32_t y0, device* dev)
+{
+    Result result = kOK;
+    auto keep = [&result](Result r) {
+        if (result == kOK) {
+            result = r;
+        }
+    };
+    if (dev->lineEmitter != &SetPCodeLset) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (spans[i].x0 <= spans[i].x1) {
+                keep(dev->lineEmitter(spans[i].x0, spans[i].x1, y0 + i, dev));
+            }
+        }
+        return result;
+    }
+    const int32_t height = dev->bandHeight;
+    int32_t i = 0;
+    while (i < count) {
+        const int32_t y = y0 + i;
+        if (!rowInPage(dev, y)) {
+            // As the single-row emitter: a refused row, the next tried.
+            if (spans[i].x0 <= spans[i].x1) {
+                keep(kBadArg);
+            }
+            ++i;
+            continue;
+        }
+        const int32_t band = y / height;
+        const int32_t rows = std::min(count - i, (band + 1) * height - y);
+        keep(lsetBandRows(spans + i, rows, y, band, dev));
+        i += rows;
+    }
+    return result;
+}
+
 Result SetPCodeVset(int32_t x, int32_t y0, int32_t y1, device* dev)
 {
     if (y0 > y1 || !rowInPage(dev, y0) || !rowInPage(dev, y1)) {

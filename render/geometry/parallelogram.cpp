@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "raster_rules.h"
 #include "render/core/memory.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/trapezoid_clip.h"
 #include "render/geometry/trapezoids.h"
+#include "row_batch.h"
 
 namespace render {
 
@@ -48,37 +50,20 @@ struct Side {
         const int64_t n = row - e->dlFirstRow;
         if (n != 0 && d != 0) {
             // Taken up again past its first row: the same sums in one go.
-            Wide e2 = Wide{err} + Wide{r} * n;
-            Wide col = Wide{x} + Wide{step} * n + e2 / d;
-            e2 %= d;
-            if (e2 > 0 || (e2 == 0 && carryZero)) {
-                ++col;
-                e2 -= d;
-            }
-            x = raster::clamp64(col);
-            err = static_cast<int64_t>(e2);
+            raster::advanceRows(x, err, step, r, d, n, carryZero);
         }
     }
 
+    // Branch-free: the carry follows the slope's remainder, which no
+    // predictor guesses.
     void next(bool carryZero)
     {
-        x += step;
-        if (r != 0) {
-            err += r;
-            if (err > 0 || (err == 0 && carryZero)) {
-                ++x;
-                err -= d;
-            }
-        }
+        err += r;
+        const int64_t carry = r != 0 && err >= (carryZero ? 0 : 1) ? 1 : 0;
+        x += step + carry;
+        err -= d & -carry;
     }
 };
-
-void keep(Result& result, Result call)
-{
-    if (result == kOK) {
-        result = call;
-    }
-}
 
 Result emitPiece(trapezoid* t, int32_t visibility, GClip* clip, int32_t fill, device* dev)
 {
@@ -100,7 +85,29 @@ int32_t xOnLine(GDPoint a, GDPoint b, int32_t y)
 
 void RevisedPoints(GDPoint* q)
 {
-    std::sort(q, q + 4, [](const GDPoint& a, const GDPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    // By y, then x, as one ordered key; a sorting network of four points
+    // without branches.
+    auto key = [](const GDPoint& p) {
+        return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(p.y) ^ 0x80000000u) << 32) |
+                                    (static_cast<uint32_t>(p.x) ^ 0x80000000u)) ^
+               std::numeric_limits<int64_t>::min();
+    };
+    int64_t k[4] = {key(q[0]), key(q[1]), key(q[2]), key(q[3])};
+    auto order = [&k](int a, int b) {
+        const int64_t low = std::min(k[a], k[b]);
+        k[b] = std::max(k[a], k[b]);
+        k[a] = low;
+    };
+    order(0, 1);
+    order(2, 3);
+    order(0, 2);
+    order(1, 3);
+    order(1, 2);
+    for (int i = 0; i < 4; ++i) {
+        const auto u = static_cast<uint64_t>(k[i] ^ std::numeric_limits<int64_t>::min());
+        q[i] = GDPoint{static_cast<int32_t>(static_cast<uint32_t>(u) ^ 0x80000000u),
+                       static_cast<int32_t>(static_cast<uint32_t>(u >> 32) ^ 0x80000000u)};
+    }
 }
 
 Result GDPaintParallelogram(const GDPoint* corners, GClip* clip, int32_t fill, device* dev)
@@ -264,6 +271,7 @@ Result GDIParallelogram(strokeedge* first, const GDBox* box, device* dev)
             loaded = false;
         }
     };
+    RowBatch rows(dev, result);
     while (left != nullptr && right != nullptr && row <= lastRow) {
         if (!leftLoaded && left->dlLastRow >= row) {
             l.load(left, row, carryZero);
@@ -275,10 +283,7 @@ Result GDIParallelogram(strokeedge* first, const GDBox* box, device* dev)
         }
         const int64_t end = std::min<int64_t>({left->dlLastRow, right->dlLastRow, lastRow});
         for (; row <= end; ++row) {
-            if (l.x <= r.x - 1) {
-                keep(result, dev->lineEmitter(static_cast<int32_t>(l.x), static_cast<int32_t>(r.x - 1),
-                                              static_cast<int32_t>(row), dev));
-            }
+            rows.add(l.x, r.x - 1, row);
             l.next(carryZero);
             r.next(carryZero);
         }
@@ -290,6 +295,7 @@ Result GDIParallelogram(strokeedge* first, const GDBox* box, device* dev)
             replace(right, rightLoaded);
         }
     }
+    rows.flush();
     return result;
 }
 

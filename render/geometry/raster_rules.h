@@ -54,6 +54,40 @@ inline int64_t clamp64(Wide v)
     return static_cast<int64_t>(v);
 }
 
+// A digital line's column and error term n rows further on: err + r * n
+// split by d into whole columns and the rest, the rest carried when above
+// zero (or at zero when carryZero). In 64 bits when every sum fits, else
+// in 128 bits; the column saturates.
+inline void advanceRows(int64_t& column, int64_t& err, int64_t step, int64_t r, int64_t d, int64_t n, bool carryZero)
+{
+    constexpr int64_t kSafe = int64_t{1} << 61;
+    int64_t rn = 0;
+    int64_t sn = 0;
+    int64_t e = 0;
+    int64_t c = 0;
+    if (!__builtin_mul_overflow(r, n, &rn) && !__builtin_mul_overflow(step, n, &sn) &&
+        !__builtin_add_overflow(err, rn, &e) && !__builtin_add_overflow(column, sn, &c) && c > -kSafe && c < kSafe) {
+        c += e / d;
+        e %= d;
+        if (e > 0 || (e == 0 && carryZero)) {
+            ++c;
+            e -= d;
+        }
+        column = c;
+        err = e;
+        return;
+    }
+    Wide e2 = Wide{err} + Wide{r} * n;
+    Wide col = Wide{column} + Wide{step} * n + e2 / d;
+    e2 %= d;
+    if (e2 > 0 || (e2 == 0 && carryZero)) {
+        ++col;
+        e2 -= d;
+    }
+    column = clamp64(col);
+    err = static_cast<int64_t>(e2);
+}
+
 // x of the line (x0, y0)-(x1, y1) at y: the product in 64 bits (128 where
 // saturated ends make it wider), the division in double, truncated.
 inline int32_t xAt(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int64_t y)

@@ -1,6 +1,7 @@
 // Stroke segments: the fixed and float segment processes, Bezier cells and
 // their flattening, and arc cells stepped by forward differences.
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/core/arith.h"
@@ -323,11 +324,12 @@ Result Get_STSolution(_st_work* work, const GDPoint* k, int32_t n, gstate* state
     const GDPoint start = work->lastPiece.fixed.end;
     const GDPoint end{saturateInt32(int64_t{start.x} + k[0].x + k[1].x + k[2].x),
                       saturateInt32(int64_t{start.y} + k[0].y + k[1].y + k[2].y)};
-    const int64_t n2 = int64_t{n} * n;
-    const int64_t n3 = n2 * n;
+    // Fewer than one piece would divide by zero: one piece to the end.
+    n = std::max(n, 1);
+    // Dividing by n in turn truncates as dividing by n^2 or n^3 would, without overflow.
     const int64_t k1x = k[0].x / n, k1y = k[0].y / n;
-    const int64_t k2x = k[1].x / n2, k2y = k[1].y / n2;
-    const int64_t k3x = k[2].x / n3, k3y = k[2].y / n3;
+    const int64_t k2x = k[1].x / n / n, k2y = k[1].y / n / n;
+    const int64_t k3x = k[2].x / n / n / n, k3y = k[2].y / n / n / n;
     int64_t px = start.x, py = start.y;
     int64_t d1x = k3x + k2x + k1x, d1y = k3y + k2y + k1y;
     int64_t d2x = 6 * k3x + 2 * k2x, d2y = 6 * k3y + 2 * k2y;

@@ -8,42 +8,34 @@
 #include "render/core/fill_emitters.h"
 #include "render/core/memory.h"
 #include "render/geometry/trapezoids.h"
+#include "row_batch.h"
 
 namespace render {
 
 namespace {
 
-using raster::Wide;
-
-// One side's column, stepped with additions only; 128-bit for the start,
-// whose distance from the edge's first row may be very large.
+// One side's column, stepped with additions only; the start may lie very
+// far from the edge's first row.
 class SideStep {
 public:
     SideStep(const edge* e, int32_t y0, int32_t rule)
         : step_(e->dlStep), d_(16 * e->dlDy), r_(16 * e->dlRemainder), carryZero_(raster::closesRight(rule))
     {
-        const Wide n = Wide{y0} - e->dlFirstRow;
-        Wide err = Wide{e->dlError} + Wide{r_} * n;
-        Wide col = Wide{e->dlColumn} + Wide{step_} * n + err / d_;
-        err %= d_;
-        if (err > 0 || (err == 0 && carryZero_)) {
-            ++col;
-            err -= d_;
-        }
-        x_ = raster::clamp64(col);
-        err_ = static_cast<int64_t>(err);
+        x_ = e->dlColumn;
+        err_ = e->dlError;
+        raster::advanceRows(x_, err_, step_, r_, d_, int64_t{y0} - e->dlFirstRow, carryZero_);
     }
 
     int64_t x() const { return x_; }
 
+    // Branch-free: the carry follows the slope's remainder, which no
+    // predictor guesses.
     void next()
     {
         err_ += r_;
-        x_ += step_;
-        if (err_ > 0 || (err_ == 0 && carryZero_)) {
-            ++x_;
-            err_ -= d_;
-        }
+        const int64_t carry = err_ >= (carryZero_ ? 0 : 1) ? 1 : 0;
+        x_ += step_ + carry;
+        err_ -= d_ & -carry;
     }
 
 private:
@@ -81,15 +73,16 @@ Result GDITrapezoidFill(trapezoid* t, int32_t y0, int32_t y1, device* dev)
     SideStep left{t->left, y0, dev->gdiRule};
     SideStep right{t->right, y0, dev->gdiRule};
     Result result = kOK;
+    RowBatch rows(dev, result);
     for (int64_t y = y0; y <= y1; ++y) {
         int32_t a = 0;
-        int32_t b = 0;
-        if (clampSpan(left.x(), right.x() - 1, dev->pageWidth, &a, &b)) {
-            keep(result, dev->lineEmitter(a, b, static_cast<int32_t>(y), dev));
-        }
+        int32_t b = -1;
+        clampSpan(left.x(), right.x() - 1, dev->pageWidth, &a, &b);
+        rows.add(a, b, y);
         left.next();
         right.next();
     }
+    rows.flush();
     return result;
 }
 
@@ -167,14 +160,15 @@ Result GDILeftConstFill(trapezoid* t, int32_t y0, int32_t y1, device* dev)
     const int64_t xl = t->left->dlColumn;
     SideStep right{t->right, y0, dev->gdiRule};
     Result result = kOK;
+    RowBatch rows(dev, result);
     for (int64_t y = y0; y <= y1; ++y) {
         int32_t a = 0;
-        int32_t b = 0;
-        if (clampSpan(xl, right.x() - 1, dev->pageWidth, &a, &b)) {
-            keep(result, dev->lineEmitter(a, b, static_cast<int32_t>(y), dev));
-        }
+        int32_t b = -1;
+        clampSpan(xl, right.x() - 1, dev->pageWidth, &a, &b);
+        rows.add(a, b, y);
         right.next();
     }
+    rows.flush();
     return result;
 }
 
@@ -183,14 +177,15 @@ Result GDIRightConstFill(trapezoid* t, int32_t y0, int32_t y1, device* dev)
     SideStep left{t->left, y0, dev->gdiRule};
     const int64_t xr = int64_t{t->right->dlColumn} - 1;
     Result result = kOK;
+    RowBatch rows(dev, result);
     for (int64_t y = y0; y <= y1; ++y) {
         int32_t a = 0;
-        int32_t b = 0;
-        if (clampSpan(left.x(), xr, dev->pageWidth, &a, &b)) {
-            keep(result, dev->lineEmitter(a, b, static_cast<int32_t>(y), dev));
-        }
+        int32_t b = -1;
+        clampSpan(left.x(), xr, dev->pageWidth, &a, &b);
+        rows.add(a, b, y);
         left.next();
     }
+    rows.flush();
     return result;
 }
 

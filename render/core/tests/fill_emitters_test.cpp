@@ -1,6 +1,7 @@
 // Fill emitters: pieces cut at band boundaries, set buffers and their forms,
-// rectangle-set growth, the XOR span lists, pieces outside the page, and
-// seeded span sets painted by the reference painters against a bitset.
+// rectangle-set growth, the XOR span lists, pieces outside the page,
+// seeded span sets painted by the reference painters against a bitset, and
+// rows handed over in batches.
 
 #include <gtest/gtest.h>
 
@@ -458,6 +459,88 @@ TEST(FillEmitters, EveryAllocationOfAPaintFailingInTurn)
             break;
         }
         EXPECT_EQ(r, kMemFull);
+    }
+}
+
+// Spans of consecutive rows, once through dEmitLineRows and once a call a
+// row: the same results, the same pending bands and the same records, also
+// when any one allocation fails.
+TEST(FillEmitters, RowBatchesLeaveWhatOneCallARowLeaves)
+{
+    std::mt19937 random(4343);
+    auto spans = [&](int count, int lo, int hi) {
+        std::vector<LineSpan> out;
+        for (int i = 0; i < count; ++i) {
+            const int a = std::uniform_int_distribution<int>(lo, hi)(random);
+            const int w = std::uniform_int_distribution<int>(-3, 300)(random);
+            out.push_back(LineSpan{a, a + w});
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        int32_t bandHeight;
+        int32_t y0;
+        std::vector<LineSpan> spans;
+        bool createBands;
+    };
+    const Case cases[] = {
+        {"across bands", 32, 50, spans(100, 0, 900), true},
+        {"more rows than a buffer holds", 255, 0, spans(200, 0, 900), true},
+        {"empty and clamped spans", 16, 3, spans(60, -400, 1300), true},
+        {"rows past the page", 32, 170, spans(40, 0, 900), true},
+        {"rows above the page", 32, -6, spans(20, 0, 900), true},
+        {"only bands with a list", 32, 10, spans(90, 0, 900), false},
+    };
+    const LineEmitter emitters[] = {&SetPCodeLset, &SetPCodeRectset};
+    auto run = [](const Case& c, LineEmitter emitter, bool batched, uint64_t failing, bool* failed,
+                  std::vector<std::string>* out) {
+        testing::Page p(999, 199, c.bandHeight);
+        device* dev = p.dev();
+        dev->lineEmitter = emitter;
+        dev->createBands = c.createBands ? 1 : 0;
+        if (p.job->pcodeGlobal->GetBandCount() > 1) {
+            EXPECT_EQ(p.table(1)->NewPcodeManager(1, dev), kOK);
+        }
+        render_standin::failAllocation(failing);
+        Result r = kOK;
+        if (batched) {
+            r = dEmitLineRows(c.spans.data(), static_cast<int32_t>(c.spans.size()), c.y0, dev);
+        } else {
+            for (size_t i = 0; i < c.spans.size(); ++i) {
+                if (c.spans[i].x0 <= c.spans[i].x1) {
+                    const Result one = emitter(c.spans[i].x0, c.spans[i].x1, c.y0 + static_cast<int32_t>(i), dev);
+                    r = r == kOK ? one : r;
+                }
+            }
+        }
+        *failed = render_standin::allocationFailed();
+        render_standin::failAllocation(0);
+        out->push_back("result " + std::to_string(r) + " lset bands " + std::to_string(dev->lsetBandMin) + ".." +
+                       std::to_string(dev->lsetBandMax));
+        out->push_back("end " + std::to_string(p.endPaint()));
+        for (uint16_t band = 0; band < p.job->pcodeGlobal->GetBandCount(); ++band) {
+            out->push_back(records(p.table(band)));
+        }
+    };
+    for (const Case& c : cases) {
+        for (LineEmitter emitter : emitters) {
+            for (uint64_t n = 0;; ++n) {
+                SCOPED_TRACE(::testing::Message() << c.name << (emitter == &SetPCodeLset ? " line sets" : " rect sets")
+                                                  << " failing allocation " << n);
+                std::vector<std::string> single;
+                std::vector<std::string> batch;
+                bool failedSingle = false;
+                bool failedBatch = false;
+                run(c, emitter, false, n, &failedSingle, &single);
+                run(c, emitter, true, n, &failedBatch, &batch);
+                EXPECT_EQ(failedSingle, failedBatch);
+                EXPECT_EQ(batch, single);
+                if (n > 0 && !failedSingle) {
+                    break;
+                }
+            }
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "emitter_log.h"
@@ -156,6 +158,28 @@ TEST(Parallelogram, CornersAreSortedByRowThenColumn)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(q[i].x, want[i].x) << i;
         EXPECT_EQ(q[i].y, want[i].y) << i;
+    }
+}
+
+TEST(Parallelogram, CornerSortingAgreesWithAPlainSortAtTheExtremes)
+{
+    // Every order of corners drawn from signed extremes, equal rows and columns.
+    const int32_t values[] = {std::numeric_limits<int32_t>::min(), -1, 0, 1, std::numeric_limits<int32_t>::max()};
+    Seeded r(4349);
+    for (int k = 0; k < 2000; ++k) {
+        GDPoint q[4];
+        for (GDPoint& p : q) {
+            p = GDPoint{values[r.in(0, 4)], values[r.in(0, 4)]};
+        }
+        GDPoint want[4] = {q[0], q[1], q[2], q[3]};
+        std::sort(want, want + 4,
+                  [](const GDPoint& a, const GDPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+        RevisedPoints(q);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(::testing::Message() << "set " << k << " corner " << i);
+            EXPECT_EQ(q[i].x, want[i].x);
+            EXPECT_EQ(q[i].y, want[i].y);
+        }
     }
 }
 

@@ -3,7 +3,7 @@
 // stroke formulas give them (outer corners, the miter tip where the outer
 // sides meet, the fan rotated in 16.16, the square cap a half width long,
 // the round pen's outline), each rasterised by the reference rasteriser and
-// united.
+// united; and that union for the pieces of a polyline.
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "fill_page.h"
 #include "oracle_support.h"
 #include "render/geometry/gstate.h"
+#include "render/geometry/round_pen.h"
 #include "render/geometry/stroke.h"
 
 namespace geometry_test {
@@ -258,5 +260,76 @@ private:
     int32_t rule_;
     PixelSet out_;
 };
+
+// The pieces a polyline leaves, as the piece formulas give them, with the
+// joins between them and the caps at its ends, painted by the oracle as a
+// union of polygons and cap triangles.
+inline PixelSet strokeOracle(FillPage& page, const std::vector<render::DRPoint>& pts, int32_t rule, bool fixed)
+{
+    using namespace render;
+    constexpr int32_t kOne = 65536;
+    StrokeOracle oracle(page.state(), rule);
+    oracle.floatPieces = !fixed;
+    std::vector<FixedGParallelo> kept;
+    auto toFixed = [](DRPoint p) {
+        return GDPoint{static_cast<int32_t>(p.x * kOne), static_cast<int32_t>(p.y * kOne)};
+    };
+    for (size_t i = 1; i < pts.size(); ++i) {
+        RectAngle piece{};
+        DRPoint a{0, 0};
+        if (fixed) {
+            const GDPoint s = toFixed(pts[i - 1]);
+            const GDPoint e = toFixed(pts[i]);
+            FixedMakeParallelogram(&piece, &s, &e, &page.state(), page.dev());
+            oracle.piece(piece.fixed);
+            a = DRPoint{static_cast<float>(s.x / 65536.0), static_cast<float>(s.y / 65536.0)};
+            if (s.x == e.x && s.y == e.y) {
+                continue;
+            }
+        } else {
+            MakeParallelogram(&piece, &pts[i - 1], &pts[i], &page.state());
+            const GParallelo& g = piece.flt;
+            piece.fixed = FixedGParallelo{toFixed(g.p0),    toFixed(g.p1),  toFixed(g.p2),    toFixed(g.p3),
+                                          toFixed(g.start), toFixed(g.end), toFixed(g.offset)};
+            // Pre-clipped sides take their corners at 1/16 pixel toward zero.
+            std::vector<int64_t> xy;
+            for (const DRPoint& p : {g.p0, g.p1, g.p2, g.p3}) {
+                xy.push_back(static_cast<int64_t>(p.x * 16.0f));
+                xy.push_back(static_cast<int64_t>(p.y * 16.0f));
+            }
+            oracle.addSixteenths(xy);
+            a = pts[i - 1];
+        }
+        kept.push_back(piece.fixed);
+        const int64_t x = static_cast<int64_t>(a.x * 16.0), y = static_cast<int64_t>(a.y * 16.0);
+        switch (piece.cosmeticCap) {
+        case CosmeticDown:
+            oracle.addSixteenths({x, y - 8, x - 8, y, x + 8, y});
+            break;
+        case CosmeticRight:
+            oracle.addSixteenths({x, y - 8, x - 8, y, x, y + 8});
+            break;
+        case CosmeticUp:
+            oracle.addSixteenths({x - 8, y, x, y + 8, x + 8, y});
+            break;
+        case CosmeticLeft:
+            oracle.addSixteenths({x, y - 8, x, y + 8, x + 8, y});
+            break;
+        default:
+            break;
+        }
+    }
+    const int32_t join = page.state().lineJoin == 0 ? 3 : page.state().lineJoin;
+    for (size_t i = 1; i < kept.size(); ++i) {
+        oracle.join(kept[i - 1], kept[i], join);
+    }
+    if (!kept.empty()) {
+        _roundshape* shape = RoundGetShape(&page.state());
+        oracle.cap(kept.front(), false, page.state().lineCap, shape);
+        oracle.cap(kept.back(), true, page.state().lineCap, shape);
+        gRoundClear(&shape);
+    }
+    return oracle.result();
+}
 
 }  // namespace geometry_test

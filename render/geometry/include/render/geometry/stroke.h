@@ -131,7 +131,8 @@ Result Bezier3_Line(DRPoint p0, DRPoint p1, DRPoint p2, DRPoint p3, int16_t dept
 constexpr int32_t kNoSection = -1;
 int32_t Get_Section(int32_t radius, int32_t sweep, int32_t flatness);
 // The arc cell's cubic in n pieces by forward differences; the last piece
-// ends exactly at the end point. The first failure is the result.
+// ends exactly at the end point, also after a failing piece has ended the
+// stepping. The first failure is the result; a count below 1 is one piece.
 Result Get_STSolution(_st_work* work, const GDPoint* k, int32_t n, gstate* state, device* dev);
 
 // Pieces and their painting.
