@@ -27,8 +27,11 @@ bool edgeOf(const OutlineSide& s, int32_t rule, edge* e)
     if (x0 == x1 && y0 == y1) {
         return false;
     }
-    dSetEdgeMember(s.lx0 & kLow12, s.ly0 & kLow12, s.lx1 & kLow12, s.ly1 & kLow12, e, rule);
-    dSetConcreteEdgeMember(x0, y0, x1, y1, e);
+    const int32_t lx0 = s.lx0 & kLow12, ly0 = s.ly0 & kLow12, lx1 = s.lx1 & kLow12, ly1 = s.ly1 & kLow12;
+    dSetEdgeMember(lx0, ly0, lx1, ly1, e, rule);
+    if (lx0 != x0 || ly0 != y0 || lx1 != x1 || ly1 != y1) {
+        dSetConcreteEdgeMember(x0, y0, x1, y1, e);
+    }
     return true;
 }
 

@@ -31,12 +31,21 @@ inline bool aboveBefore(const edge* e, const edge* e3)
     return raster::Wide{dx(e)} * dy(e3) > raster::Wide{dx(e3)} * dy(e);
 }
 
-// x of an edge on row y (1/16 dot) in 32.32.
+// x of an edge on row y (1/16 dot) in 32.32. Products and results that fit
+// 64 bits take the plain conversions, which round and truncate as the wide
+// ones do.
 inline int64_t xOnRow(const edge* e, int32_t y)
 {
-    const double v =
-        static_cast<double>(raster::Wide{dx(e)} * (int64_t{y} - e->yTop)) / static_cast<double>(dy(e)) + e->xTop;
-    return raster::clamp64(static_cast<raster::Wide>(v * 268435456.0));
+    const int64_t rows = int64_t{y} - e->yTop;
+    int64_t product = 0;
+    const double across = __builtin_mul_overflow(dx(e), rows, &product)
+                              ? static_cast<double>(raster::Wide{dx(e)} * rows)
+                              : static_cast<double>(product);
+    const double v = (across / static_cast<double>(dy(e)) + e->xTop) * 268435456.0;
+    if (v > -9.2e18 && v < 9.2e18) {
+        return static_cast<int64_t>(v);
+    }
+    return raster::clamp64(static_cast<raster::Wide>(v));
 }
 
 }  // namespace render::sweep
