@@ -80,7 +80,7 @@ bool GDPaintConvex(const OutlineSide* sides, int32_t count, const GClip* clip, d
     // must be closed for the sides to meet there.
     for (int32_t i = 0; i < n; ++i) {
         const OutlineSide& a = *kept[i];
-        const OutlineSide& b = *kept[(i + 1) % n];
+        const OutlineSide& b = *kept[i + 1 == n ? 0 : i + 1];
         if (((a.x1 ^ b.x0) | (a.y1 ^ b.y0)) & kLow12) {
             return false;
         }

@@ -96,7 +96,11 @@ void setClip(FillPage& page, int32_t clip)
 
 void setPen(FillPage& page, Seeded& r)
 {
-    ASSERT_EQ(VORASetLineWidth(r.in(0, 3) == 0 ? r.in(1, 4) : r.in(2, 40), page.page()), kOK);
+    // Thin, ordinary and wide pens; the widest fans have more chords than
+    // the convex painter holds and go the general way.
+    const int32_t kind = r.in(0, 7);
+    const int32_t width = kind < 2 ? r.in(1, 4) : (kind == 7 ? r.in(200, 900) : r.in(2, 40));
+    ASSERT_EQ(VORASetLineWidth(width, page.page()), kOK);
     ASSERT_EQ(VORASetLineJoin(static_cast<uint16_t>(r.in(0, 3)), page.page()), kOK);
     ASSERT_EQ(VORASetMiterLimit(r.in(0, 2) == 0 ? 1 : r.in(2, 12), page.page()), kOK);
 }
@@ -142,6 +146,9 @@ TEST(JoinPainter, EveryJoinEmitsTheSpansOfTheRegionMaker)
     }
     // Most joins paint something, so the comparison is not an empty one.
     EXPECT_GT(painted, 1200);
+    FillPage page(kSide, kSide, 7);
+    page.fixRule(0, false);
+    EXPECT_GT(gFanChords(450.0f, 120.0, page.state().flatnessFixed) + 2, kConvexSides);
 }
 
 TEST(JoinPainter, BandedPagesGetTheSamePixelsByBothRoads)
