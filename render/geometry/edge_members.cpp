@@ -153,6 +153,21 @@ int64_t dEdgeColumn(const edge* e, int32_t rule, int32_t row)
     if (e->xTop == e->xBottom) {
         return e->dlColumn;
     }
+    // Edges of ordinary length stay within 64 bits, where the division is
+    // the same; long ones take the wide terms.
+    const int64_t k64 = int64_t{row} - e->dlFirstRow;
+    int64_t step16 = 0, along = 0, d64 = 0, big64 = 0, steps = 0, column64 = 0;
+    if (!__builtin_mul_overflow(e->dlRemainder, int64_t{16}, &step16) && !__builtin_mul_overflow(step16, k64, &along) &&
+        !__builtin_add_overflow(e->dlError, along, &d64) && !__builtin_mul_overflow(e->dlDy, int64_t{16}, &big64) &&
+        !__builtin_mul_overflow(k64, e->dlStep, &steps) &&
+        !__builtin_add_overflow(int64_t{e->dlColumn}, steps, &column64)) {
+        const int64_t rem64 = d64 % big64;
+        const int64_t quotient = d64 / big64 + ((rem64 > 0 || (rem64 == 0 && closesRight(rule))) ? 1 : 0);
+        int64_t result = 0;
+        if (!__builtin_add_overflow(column64, quotient, &result)) {
+            return result;
+        }
+    }
     const Wide k = Wide{row} - e->dlFirstRow;
     // 16 * remainder * k reaches 2^64 for edges 2^32 long.
     const Wide d = e->dlError + 16 * Wide{e->dlRemainder} * k;

@@ -3,6 +3,7 @@
 // and gMakeJoin choosing among them.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -79,28 +80,45 @@ DRPoint floatOf(Pt p)
     return DRPoint{static_cast<float>(p.x), static_cast<float>(p.y)};
 }
 
-// The sides of a join outline, appended in 16.16 or pre-clipped in pixels.
+// The sides of a join outline, pre-clipped in pixels or taken in 16.16.
+// In 16.16 a small outline is held back and painted by the convex painter,
+// and goes to the edge list and the general region maker only when it is
+// longer or of another shape (or always, when direct is off).
 class Outline {
 public:
-    Outline(bool preclip, device* dev) : preclip_(preclip), dev_(dev) {}
+    Outline(bool preclip, bool direct, device* dev) : preclip_(preclip), held_(!preclip && direct), dev_(dev) {}
     void edge(Pt a, Pt b)
     {
-        if (r_ == kOK) {
-            r_ = preclip_ ? gPreClip(floatOf(a), floatOf(b), dev_)
-                          : GDAppendEdge(fixedOf(a.x), fixedOf(a.y), fixedOf(b.x), fixedOf(b.y), dev_);
+        if (preclip_) {
+            if (r_ == kOK) {
+                r_ = gPreClip(floatOf(a), floatOf(b), dev_);
+            }
+            return;
         }
+        const int32_t x0 = fixedOf(a.x), y0 = fixedOf(a.y), x1 = fixedOf(b.x), y1 = fixedOf(b.y);
+        add(OutlineSide{x0, y0, x1, y1, x0, y0, x1, y1});
     }
     // Covers a..b of the digital line l0..l1 of a piece's side.
     void joiner(Pt l0, Pt l1, Pt a, Pt b)
     {
-        if (r_ == kOK) {
-            r_ = preclip_ ? gPreClipForJoin(floatOf(l0), floatOf(l1), floatOf(a), floatOf(b), dev_)
-                          : GDAppendJoinerEdge(fixedOf(l0.x), fixedOf(l0.y), fixedOf(l1.x), fixedOf(l1.y), fixedOf(a.x),
-                                               fixedOf(a.y), fixedOf(b.x), fixedOf(b.y), dev_);
+        if (preclip_) {
+            if (r_ == kOK) {
+                r_ = gPreClipForJoin(floatOf(l0), floatOf(l1), floatOf(a), floatOf(b), dev_);
+            }
+            return;
         }
+        add(OutlineSide{fixedOf(l0.x), fixedOf(l0.y), fixedOf(l1.x), fixedOf(l1.y), fixedOf(a.x), fixedOf(a.y),
+                        fixedOf(b.x), fixedOf(b.y)});
     }
     Result paint(gstate* state)
     {
+        if (held_) {
+            Result r = kOK;
+            if (GDPaintConvex(sides_.data(), count_, &state->clip, dev_, &r)) {
+                return r;
+            }
+            release();
+        }
         if (r_ != kOK) {
             GDDisposeEdge(dev_);
             return r_;
@@ -110,9 +128,30 @@ public:
     }
 
 private:
+    void add(const OutlineSide& side)
+    {
+        if (held_ && count_ == kConvexSides) {
+            release();
+        }
+        if (held_) {
+            sides_[count_++] = side;
+        } else if (r_ == kOK) {
+            r_ = GDAppendOutline(&side, 1, dev_);
+        }
+    }
+    // The held sides to the edge list.
+    void release()
+    {
+        held_ = false;
+        r_ = GDAppendOutline(sides_.data(), count_, dev_);
+    }
+
     bool preclip_;
+    bool held_;
     device* dev_;
     Result r_ = kOK;
+    std::array<OutlineSide, kConvexSides> sides_;
+    int32_t count_ = 0;
 };
 
 // The visibility of a float join's box: 1 disjoint from the clip, else
@@ -174,7 +213,7 @@ void miterSides(Outline& o, const Para& a, const Para& b, int32_t side, Pt tip)
     }
 }
 
-Result bevel(const Para& a, const Para& b, bool isFloat, gstate* state, device* dev)
+Result bevel(const Para& a, const Para& b, bool isFloat, bool direct, gstate* state, device* dev)
 {
     const int32_t side = whichSide(a.start, a.end, b.end, state->matrix.detSign);
     if (side == JoinNone) {
@@ -188,7 +227,7 @@ Result bevel(const Para& a, const Para& b, bool isFloat, gstate* state, device* 
         }
         preclip = fb.preclip;
     }
-    Outline o(preclip, dev);
+    Outline o(preclip, direct, dev);
     bevelSides(o, a, b, side);
     return o.paint(state);
 }
@@ -204,7 +243,7 @@ bool insideFixedArea(Pt p)
     return FIXED_AREA.xmin <= p.x && p.x <= FIXED_AREA.xmax && FIXED_AREA.ymin <= p.y && p.y <= FIXED_AREA.ymax;
 }
 
-Result obtuse(const Para& a, const Para& b, int32_t side, gstate* state, device* dev)
+Result obtuse(const Para& a, const Para& b, int32_t side, bool direct, gstate* state, device* dev)
 {
     const int64_t aox = fixed64(a.offset.x), aoy = fixed64(a.offset.y);
     const int64_t box = fixed64(b.offset.x), boy = fixed64(b.offset.y);
@@ -226,16 +265,16 @@ Result obtuse(const Para& a, const Para& b, int32_t side, gstate* state, device*
     const int64_t wx = aox - ((s * aoy) >> 16);
     const int64_t wy = aoy + ((s * aox) >> 16);
     if (state->miterLimitFixed != -1 && state->miterLimitFixed < kMiterRootTwo) {
-        return bevel(a, b, false, state, dev);
+        return bevel(a, b, false, direct, state, dev);
     }
     const Pt w{static_cast<double>(wx) / kOne, static_cast<double>(wy) / kOne};
     const Pt tip = side == JoinOuterPlus ? a.end + w : a.end - w;
-    Outline o(false, dev);
+    Outline o(false, direct, dev);
     miterSides(o, a, b, side, tip);
     return o.paint(state);
 }
 
-Result miter(const Para& a, const Para& b, bool isFloat, gstate* state, device* dev)
+Result miter(const Para& a, const Para& b, bool isFloat, bool direct, gstate* state, device* dev)
 {
     const Pt o1{eighths(a.offset.x), eighths(a.offset.y)};
     const Pt o2{eighths(b.offset.x), eighths(b.offset.y)};
@@ -256,7 +295,7 @@ Result miter(const Para& a, const Para& b, bool isFloat, gstate* state, device* 
         const GDPoint q{fixedOf(b.end.x), fixedOf(b.end.y)};
         const int16_t k = CheckAngle(&p, &j, &q);
         if (k <= kAngleRight) {
-            return obtuse(a, b, side, state, dev);
+            return obtuse(a, b, side, direct, state, dev);
         }
     }
     // Back to user space, where the pen is a circle.
@@ -284,7 +323,7 @@ Result miter(const Para& a, const Para& b, bool isFloat, gstate* state, device* 
                           : w.y == 0.0f ? std::fabs(w.x)
                                         : std::hypot(static_cast<double>(w.x), static_cast<double>(w.y));
     if (!(length <= state->miterLength)) {
-        return bevel(a, b, isFloat, state, dev);
+        return bevel(a, b, isFloat, direct, state, dev);
     }
     const DRPoint dw = dtransVector(mat, w);
     const Pt wd{dw.x, dw.y};
@@ -297,13 +336,13 @@ Result miter(const Para& a, const Para& b, bool isFloat, gstate* state, device* 
         }
         preclip = fb.preclip;
     }
-    Outline o(preclip, dev);
+    Outline o(preclip, direct, dev);
     miterSides(o, a, b, side, tip);
     return o.paint(state);
 }
 
 // The fan's chords between the outer corners c and d about j.
-Result fan(const Para& a, const Para& b, bool isFloat, gstate* state, device* dev)
+Result fan(const Para& a, const Para& b, bool isFloat, bool direct, gstate* state, device* dev)
 {
     const int32_t side = whichSide(a.start, a.end, b.end, state->matrix.detSign);
     if (side == JoinNone) {
@@ -321,7 +360,7 @@ Result fan(const Para& a, const Para& b, bool isFloat, gstate* state, device* de
         preclip = fb.preclip;
     }
     {
-        Outline o(preclip, dev);
+        Outline o(preclip, direct, dev);
         if (side == JoinOuterPlus) {
             o.joiner(a.p2, a.p1, j, c);
             o.edge(c, d);
@@ -361,7 +400,7 @@ Result fan(const Para& a, const Para& b, bool isFloat, gstate* state, device* de
         return kOK;
     }
     const double step = t / v * 3.1415927 / 180.0;
-    Outline o(preclip, dev);
+    Outline o(preclip, direct, dev);
     o.edge(d, c);
     Pt p = c;
     if (preclip) {
@@ -430,42 +469,44 @@ int16_t CheckAngle(const GDPoint* p, const GDPoint* j, const GDPoint* q)
 
 Result MakeFixedBevelJoin(const FixedGParallelo* prev, const FixedGParallelo* next, gstate* state, device* dev)
 {
-    return bevel(paraOf(*prev), paraOf(*next), false, state, dev);
+    return bevel(paraOf(*prev), paraOf(*next), false, true, state, dev);
 }
 
 Result MakeBevelJoin(const GParallelo* prev, const GParallelo* next, gstate* state, device* dev)
 {
-    return bevel(paraOf(*prev), paraOf(*next), true, state, dev);
+    return bevel(paraOf(*prev), paraOf(*next), true, true, state, dev);
 }
 
 Result MakeFixedMiterBevelJoin(const FixedGParallelo* prev, const FixedGParallelo* next, _st_work*, gstate* state,
                                device* dev)
 {
-    return miter(paraOf(*prev), paraOf(*next), false, state, dev);
+    return miter(paraOf(*prev), paraOf(*next), false, true, state, dev);
 }
 
 Result MakeMiterBevelJoin(const GParallelo* prev, const GParallelo* next, gstate* state, device* dev)
 {
-    return miter(paraOf(*prev), paraOf(*next), true, state, dev);
+    return miter(paraOf(*prev), paraOf(*next), true, true, state, dev);
 }
 
 Result ObtuseMiterBevelJoin(const FixedGParallelo* prev, const FixedGParallelo* next, int32_t side, int16_t,
                             gstate* state, device* dev)
 {
-    return obtuse(paraOf(*prev), paraOf(*next), side, state, dev);
+    return obtuse(paraOf(*prev), paraOf(*next), side, true, state, dev);
 }
 
 Result gMakeFixedFanJoin(const FixedGParallelo* prev, const FixedGParallelo* next, gstate* state, device* dev)
 {
-    return fan(paraOf(*prev), paraOf(*next), false, state, dev);
+    return fan(paraOf(*prev), paraOf(*next), false, true, state, dev);
 }
 
 Result gMakeFanJoin(const GParallelo* prev, const GParallelo* next, gstate* state, device* dev)
 {
-    return fan(paraOf(*prev), paraOf(*next), true, state, dev);
+    return fan(paraOf(*prev), paraOf(*next), true, true, state, dev);
 }
 
-Result gMakeJoin(_st_work*, const RectAngle* last, const RectAngle* next, gstate* state, device* dev)
+namespace {
+
+Result makeJoin(const RectAngle* last, const RectAngle* next, bool direct, gstate* state, device* dev)
 {
     if (!(state->halfWidth * state->matrix.scale > 0.5f)) {
         return kOK;
@@ -479,14 +520,26 @@ Result gMakeJoin(_st_work*, const RectAngle* last, const RectAngle* next, gstate
     // A failing miter or round join stops the stroke as a failing bevel does.
     switch (state->lineJoin) {
     case kJoinBevel:
-        return bevel(a, b, isFloat, state, dev);
+        return bevel(a, b, isFloat, direct, state, dev);
     case kJoinMiter:
-        return miter(a, b, isFloat, state, dev);
+        return miter(a, b, isFloat, direct, state, dev);
     case kJoinRound:
-        return fan(a, b, isFloat, state, dev);
+        return fan(a, b, isFloat, direct, state, dev);
     default:
         return kOK;
     }
+}
+
+}  // namespace
+
+Result gMakeJoin(_st_work*, const RectAngle* last, const RectAngle* next, gstate* state, device* dev)
+{
+    return makeJoin(last, next, true, state, dev);
+}
+
+Result gMakeJoinThroughRegion(const RectAngle* last, const RectAngle* next, gstate* state, device* dev)
+{
+    return makeJoin(last, next, false, state, dev);
 }
 
 }  // namespace render

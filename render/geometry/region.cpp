@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "raster_rules.h"
+#include "region_order.h"
 #include "render/core/memory.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/region.h"
@@ -15,17 +16,12 @@ namespace render {
 namespace {
 
 using raster::Wide;
+using sweep::aboveBefore;
+using sweep::dx;
+using sweep::dy;
+using sweep::xOnRow;
 
 constexpr int kSimpleWalkLimit = 5;
-
-int64_t dx(const edge* e)
-{
-    return int64_t{e->xBottom} - e->xTop;
-}
-int64_t dy(const edge* e)
-{
-    return int64_t{e->yBottom} - e->yTop;
-}
 
 // Below the row: smaller dx/dy first.
 bool belowBefore(const edge* e, const edge* e3)
@@ -39,18 +35,6 @@ bool belowBefore(const edge* e, const edge* e3)
     return Wide{dx(e)} * dy(e3) < Wide{dx(e3)} * dy(e);
 }
 
-// Above the row: larger dx/dy first.
-bool aboveBefore(const edge* e, const edge* e3)
-{
-    if (e->xCurrent != e3->xCurrent) {
-        return e->xCurrent < e3->xCurrent;
-    }
-    if (e->slope != e3->slope) {
-        return e->slope > e3->slope;
-    }
-    return Wide{dx(e)} * dy(e3) > Wide{dx(e3)} * dy(e);
-}
-
 void LinkBelowEdge(edge* e, edge** active)
 {
     edge** at = active;
@@ -59,12 +43,6 @@ void LinkBelowEdge(edge* e, edge** active)
     }
     e->below = *at;
     *at = e;
-}
-
-int64_t xOnRow(const edge* e, int32_t y)
-{
-    const double v = static_cast<double>(Wide{dx(e)} * (int64_t{y} - e->yTop)) / static_cast<double>(dy(e)) + e->xTop;
-    return raster::clamp64(static_cast<Wide>(v * 268435456.0));
 }
 
 // The active edges of a row in their above order. Joins, caps and most
