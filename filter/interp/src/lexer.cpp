@@ -221,7 +221,8 @@ Object* Lexer::getNumber(Object* obj, int c)
 
 Object* Lexer::getLiteralString(Object* obj)
 {
-    std::string s;
+    std::string& s = strBuf;
+    s.clear();
     int depth = 1;
     for (;;) {
         int c = getChar();
@@ -285,7 +286,8 @@ Object* Lexer::getLiteralString(Object* obj)
 
 Object* Lexer::getHexString(Object* obj)
 {
-    std::string s;
+    std::string& s = strBuf;
+    s.clear();
     int high = -1;
     for (;;) {
         const int c = getChar();
