@@ -8,10 +8,10 @@
 #     and 1-page documents: wall, CPU, peak memory and its growth; beside
 #     it, where gs is installed, Ghostscript's nullpage device at 600 dpi on
 #     the same files and the wall-time ratio;
-#  3. the release filter with the colour pre-scan on (automatic colour,
-#     print mode 3, 600 dpi, sample model 183) under a private scheduler,
-#     its stream to a file:// printer: the same columns, with and without
-#     the pre-scan.
+#  3. the release filter with automatic colour asked (print mode 3, 600
+#     dpi, sample model 183) under a private scheduler, its stream to a
+#     file:// printer: the same columns. The sample models' pre-scan
+#     support level keeps the pre-scan off there; 1 and 2 measure it.
 # The whole-job target against Ghostscript's pxlcolor device is
 # bench/pagedev/whole_job.sh.
 #
@@ -54,7 +54,9 @@ echo "== 1. interpreter into the counting device (prescan_bench)"
 # The offline job's missing model environment is reported on standard
 # error each round; it is kept for a failure only.
 "$prescan_bench" --benchmark_filter=Fixture --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-    --benchmark_color=false 2>"$dir/bench.err" || { cat "$dir/bench.err" >&2; exit 1; }
+    2>"$dir/bench.err" >"$dir/bench.out" || { cat "$dir/bench.err" >&2; exit 1; }
+# Without the console's colour codes.
+sed 's/\x1b\[[0-9;]*m//g' "$dir/bench.out"
 
 # measure COMMAND...: sets wall, cpu (user and system) and rss (KB); stops
 # the script when the command fails (or, with errors=fail, reports an error).
@@ -111,22 +113,16 @@ echo "== 3. release filter, print mode 3 at 600 dpi, sample model $model"
 cp -a "$stage/." "$dir/root/"
 private_cupsd_start "$dir"
 lpadmin -p bench -E -v file:///dev/null -P "$ppd"
-header "'pre-scan' turns automatic colour on (the colour pre-scan runs before the output pass)" "-"
 errors=fail
 export DEVICE_URI=file://$dir/job.bin PRINTER=bench VORNA_ROOT=$dir/root
-base="KlxpagePrintingMode=3 KlxpageResolution=2 KlxpageColorMode=1"
+header "the sample models answer a pre-scan support level that turns the pre-scan off: see 1 and 2 for it" "-"
 for name in manual colour; do
-    for prescan in 0 1; do
-        options="$base KlxpageAutoDiscrim=$prescan"
-        label="$name output"
-        [ "$prescan" = 1 ] && label="$name pre-scan"
-        for n in 1 "$pages"; do
-            measure bash -c 'exec -a bench "$0" 1 bench job 1 "$1" "$2"' "$filter" "$options" \
-                "$dir/docs/$name-$n.pdf"
-            [ "$n" = 1 ] && wall1=$wall rss1=$rss
-        done
-        printed=$(grep -c '^PAGE:' "$dir/err" || true)
-        [ "$printed" -eq "$pages" ] || { echo "$name: $printed of $pages pages printed" >&2; exit 1; }
-        row "$label" "$wall" "$wall1" "$cpu" "$rss" "$rss1" -
+    options="KlxpagePrintingMode=3 KlxpageResolution=2 KlxpageColorMode=1 KlxpageAutoDiscrim=1"
+    for n in 1 "$pages"; do
+        measure bash -c 'exec -a bench "$0" 1 bench job 1 "$1" "$2"' "$filter" "$options" "$dir/docs/$name-$n.pdf"
+        [ "$n" = 1 ] && wall1=$wall rss1=$rss
     done
+    printed=$(grep -c '^PAGE:' "$dir/err" || true)
+    [ "$printed" -eq "$pages" ] || { echo "$name: $printed of $pages pages printed" >&2; exit 1; }
+    row "$name" "$wall" "$wall1" "$cpu" "$rss" "$rss1" -
 done
