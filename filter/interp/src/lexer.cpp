@@ -221,8 +221,7 @@ Object* Lexer::getNumber(Object* obj, int c)
 
 Object* Lexer::getLiteralString(Object* obj)
 {
-    std::string& s = strBuf;
-    s.clear();
+    std::string s;
     int depth = 1;
     for (;;) {
         int c = getChar();
@@ -286,8 +285,7 @@ Object* Lexer::getLiteralString(Object* obj)
 
 Object* Lexer::getHexString(Object* obj)
 {
-    std::string& s = strBuf;
-    s.clear();
+    std::string s;
     int high = -1;
     for (;;) {
         const int c = getChar();

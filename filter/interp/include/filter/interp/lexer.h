@@ -2,8 +2,6 @@
 // Lexer: the tokens of a content stream (numbers, strings, names, keywords
 // and delimiters) read one at a time out of a PDFStream.
 
-#include <string>
-
 #include "filter/pdf/object.h"
 
 class PDFStream;
@@ -53,6 +51,4 @@ private:
 
     PDFStream* str;
     char tokBuf[tokBufSize];
-    // The string being read; its capacity is kept from string to string.
-    std::string strBuf;
 };
