@@ -1,31 +1,26 @@
-// The interpreter's two passes over a generated document at 600 dpi: the
-// output pass into a counting device, the colour-only pre-scan through the
+// The interpreter's two passes at 600 dpi over a generated document and the
+// documentation fixtures (text manual, mixed colour document): the output
+// pass into a counting device, the colour-only pre-scan through the
 // pre-scan device, and both as a job runs them; pages a second, start-up
-// (document open) included.
+// (document open) included, with the throughput and pre-scan targets.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <map>
 #include <string>
 
+#include "bench/rate_reporter.h"
+#include "documents.h"
 #include "filter/core/gstring.h"
-#include "filter/job/testing/offline_job.h"
-#include "filter/jobrun/job_globals.h"
-#include "filter/jobrun/pdf_reference.h"
-#include "filter/prescan/two_pass.h"
-#include "filter/prescan/two_pass_output_dev.h"
+#include "passes.h"
 #include "pdf_files.h"
-#include "test_support/recording_output_dev.h"
 #include "test_support/temp_root.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using filter::prescan::TwoPass;
-using filter::prescan::TwoPassSettings;
-
-constexpr int kResolution = 600;
 
 // A page of office text in black: 60 lines in two standard fonts, kerned.
 std::string textPage()
@@ -102,85 +97,158 @@ Document& document()
     return d;
 }
 
-struct Job {
-    std::unique_ptr<filter::job::GlobalVPParams> params = filter::job::testing::makeOfflineJob();
-    Job()
-    {
-        params->setTotalPages(document().pages);
-        globalVPParams = params.get();
-    }
-    ~Job() { globalVPParams = nullptr; }
+// The documentation fixtures: the text manual and the mixed colour
+// document that the whole-job tests print, at the memory target's length.
+struct Fixtures {
+    static constexpr int32_t kPages = 36;
+    test_support::TempRoot root;
+    fs::path manual = root.dir() / "manual-36.pdf";
+    fs::path colour = root.dir() / "colour-36.pdf";
 
-    // Colour printing with automatic colour discrimination as the only duty.
-    TwoPassSettings colourOnly() const
+    Fixtures()
     {
-        TwoPassSettings s = TwoPassSettings::fromJob(*params);
-        s.color = 1;
-        s.printMode = 2;
-        s.autoDiscrim = 1;
-        s.supportLevel = 0x1004;
-        return s;
+        pagedev_documents::manual(kPages).write(manual);
+        pagedev_documents::colourDocument(kPages).write(colour);
     }
 };
 
-struct CountingDev : test_support::RecordingOutputDev {
-    explicit CountingDev(filter::job::TwoPass* twoPass) : RecordingOutputDev(twoPass, Mode::Count) {}
-};
-
-void prescanPass(PDFReference& doc, TwoPass& twoPass, Job& job)
+Fixtures& fixtures()
 {
-    {
-        filter::prescan::TwoPassOutputDev scan(&twoPass, job.params.get());
-        doc.ProcessingPages(&scan, 1, document().pages, kResolution, 0);
-    }
-    twoPass.execPostprocess();
+    static Fixtures f;
+    return f;
 }
 
 enum class Passes { Output, Prescan, Both };
 
-void run(benchmark::State& state, Passes passes)
+// Whether the document open is timed: a job opens its document once, and
+// both passes use it.
+enum class Open { Timed, Untimed };
+
+void run(benchmark::State& state, const fs::path& pdf, int32_t pages, Passes passes, Open open = Open::Timed)
 {
-    Job job;
-    GString name(document().pdf.c_str());
+    prescan_bench::Job job(pages);
+    GString name(pdf.c_str());
     uint64_t calls = 0;
     for (auto _ : state) {
+        if (open == Open::Untimed) {
+            state.PauseTiming();
+        }
         PDFReference doc(&name, nullptr, nullptr, nullptr);
-        TwoPass twoPass(1, document().pages, job.colourOnly(), job.params.get());
+        TwoPass twoPass(1, pages, job.colourOnly(), job.params.get());
+        if (open == Open::Untimed) {
+            state.ResumeTiming();
+        }
         if (passes != Passes::Output) {
-            prescanPass(doc, twoPass, job);
+            prescan_bench::prescanPass(doc, twoPass, job, pages);
         }
         if (passes != Passes::Prescan) {
-            CountingDev out(passes == Passes::Both ? &twoPass : nullptr);
-            doc.ProcessingPages(&out, 1, document().pages, kResolution, 0);
-            calls = out.calls();
+            calls = prescan_bench::outputPass(doc, passes == Passes::Both ? &twoPass : nullptr, pages);
         }
     }
-    state.SetItemsProcessed(state.iterations() * document().pages);
+    state.SetItemsProcessed(state.iterations() * pages);
     state.counters["pages/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * document().pages), benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(state.iterations() * pages), benchmark::Counter::kIsRate);
     state.counters["device calls"] = static_cast<double>(calls);
 }
 
 // The baseline: the output pass alone, as a job without a pre-scan runs.
 void BM_OutputPass(benchmark::State& state)
 {
-    run(state, Passes::Output);
+    run(state, document().pdf, document().pages, Passes::Output);
 }
 
 void BM_ColourPrescan(benchmark::State& state)
 {
-    run(state, Passes::Prescan);
+    run(state, document().pdf, document().pages, Passes::Prescan);
 }
 
 void BM_BothPasses(benchmark::State& state)
 {
-    run(state, Passes::Both);
+    run(state, document().pdf, document().pages, Passes::Both);
 }
 
 BENCHMARK(BM_OutputPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColourPrescan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BothPasses)->Unit(benchmark::kMillisecond);
 
+struct FixtureCase {
+    const char* document;
+    fs::path Fixtures::*pdf;
+    double outputTarget;  // pages a second of the output pass
+};
+
+constexpr FixtureCase kFixtureCases[] = {
+    {"manual", &Fixtures::manual, 200},
+    {"colour", &Fixtures::colour, 108},
+};
+
+struct PassCase {
+    const char* name;
+    Passes passes;
+    Open open;
+};
+
+// A job without and with the pre-scan (document open included), and each
+// pass alone on an open document.
+constexpr PassCase kPassCases[] = {
+    {"Job", Passes::Output, Open::Timed},
+    {"JobWithPrescan", Passes::Both, Open::Timed},
+    {"OutputPass", Passes::Output, Open::Untimed},
+    {"PrescanPass", Passes::Prescan, Open::Untimed},
+};
+
+void registerFixtureCases()
+{
+    for (const FixtureCase& c : kFixtureCases) {
+        for (const PassCase& p : kPassCases) {
+            const std::string name = std::string("BM_Fixture") + p.name + "/" + c.document;
+            benchmark::RegisterBenchmark(name.c_str(), [&c, &p](benchmark::State& state) {
+                run(state, fixtures().*c.pdf, Fixtures::kPages, p.passes, p.open);
+            })->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+// Each fixture's pages a second of a job against the throughput target;
+// the pre-scan pass's time against the output pass's (target at most 0.5);
+// and the time the pre-scan adds to a job over the job without it.
+void printTargets(const std::map<std::string, double>& rates)
+{
+    const auto pagesPerSecond = [&rates](const char* name, const char* document) {
+        const auto it = rates.find(std::string("BM_Fixture") + name + "/" + document);
+        return it != rates.end() ? it->second * 1e6 : 0.0;
+    };
+    std::printf("\n%-8s %10s %8s %7s %12s %12s %7s %7s %10s\n", "document", "job pages/s", "target", "", "output pass",
+                "pre-scan", "cost", "target", "job added");
+    for (const FixtureCase& c : kFixtureCases) {
+        const double job = pagesPerSecond("Job", c.document);
+        const double both = pagesPerSecond("JobWithPrescan", c.document);
+        const double output = pagesPerSecond("OutputPass", c.document);
+        const double prescan = pagesPerSecond("PrescanPass", c.document);
+        if (job <= 0 || both <= 0 || output <= 0 || prescan <= 0) {
+            continue;
+        }
+        // Times a page are the inverse rates.
+        const double cost = output / prescan;
+        const double added = job / both - 1.0;
+        std::printf("%-8s %10.0f %8.0f %7s %12.0f %12.0f %7.2f %7s %10.2f\n", c.document, job, c.outputTarget,
+                    job >= c.outputTarget ? "met" : "MISSED", output, prescan, cost, cost <= 0.5 ? "met" : "MISSED",
+                    added);
+    }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    registerFixtureCases();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    bench::RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printTargets(reporter.rates);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -9,6 +9,7 @@
 #include "filter/interp/gfx_resources.h"
 #include "filter/interp/gfx_state.h"
 #include "filter/interp/output_dev.h"
+#include "filter/job/two_pass.h"
 #include "filter/pdffonts/gfx_font.h"
 
 namespace {
@@ -280,6 +281,13 @@ bool Gfx::textDrawable()
 
 void Gfx::doShowWholeString(GString* s, int wMode)
 {
+    const int render = state->getRender();
+    const bool patternText = render >= 0 && render <= 2 && state->getFillPattern() != nullptr;
+    // The pre-scan draws no strings and reads no text position: only a
+    // pattern's cells, which can bring colour, make a string worth walking.
+    if (!patternText && twoPass != nullptr && twoPass->getTwoPassProc() == filter::job::kTwoPassScanPass) {
+        return;
+    }
     double dx = 0;
     double dy = 0;
     int nChars = 0;
@@ -304,9 +312,8 @@ void Gfx::doShowWholeString(GString* s, int wMode)
     double ty = 0;
     state->textTransformDelta(dx, dy, &tx, &ty);
 
-    const int render = state->getRender();
     if (render >= 0 && render <= lastDrawnRender && textDrawable()) {
-        if (render <= 2 && state->getFillPattern() != nullptr) {
+        if (patternText) {
             doPatternText(s);
         } else {
             out->drawString(state, s);

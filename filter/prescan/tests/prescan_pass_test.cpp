@@ -193,6 +193,64 @@ TEST_F(PrescanPass, GrayImagesAreMonoAndInlineSamplesAreSteppedPast)
     }
 }
 
+TEST_F(PrescanPass, TheFirstPassLaysOutNoTextButFindsColourInPatternText)
+{
+    // Page 1: black text; page 2: black text, then text filled with a red
+    // tiling pattern; page 3: black text, then text in a red stroke, which
+    // the colour setting alone decides.
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.object(2, "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 >>");
+    const std::string resources = " /Resources << /Font << /F1 11 0 R >> /Pattern << /P 12 0 R >> >> >>";
+    // A page without a colour setting keeps the job's colour: "0 g" makes
+    // the black explicit.
+    const std::string black = "0 g BT /F1 12 Tf 10 80 Td (black text) Tj ET\n";
+    const std::string contents[] = {
+        black,
+        black + "BT /Pattern cs /P scn /F1 12 Tf 10 40 Td (pattern text) Tj ET\n",
+        black + "BT 1 0 0 RG 1 Tr /F1 12 Tf 10 40 Td (red outline) Tj ET\n",
+    };
+    for (int i = 0; i < 3; ++i) {
+        b.object(3 + 2 * i, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents " +
+                                std::to_string(4 + 2 * i) + " 0 R" + resources);
+        b.stream(4 + 2 * i, "", contents[i]);
+    }
+    b.object(11, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    b.stream(12,
+             "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+             "/Resources << >>",
+             "1 0 0 rg 0 0 5 5 re f\n");
+    const fs::path path = root_.dir() / "pattern-text.pdf";
+    b.write(path);
+    int32_t pages = 0;
+    auto doc = open(path, &pages);
+    const auto strings = [](const test_support::RecordingOutputDev& dev) {
+        return std::count_if(dev.lines().begin(), dev.lines().end(),
+                             [](const std::string& l) { return l.rfind("drawString", 0) == 0; });
+    };
+    {
+        // Only the pattern text reaches the device, as the clip of its cells.
+        TwoPass counted(1, pages, colourOnly(), job_.get());
+        test_support::RecordingOutputDev scan(&counted);
+        doc->ProcessingPages(&scan, 1, pages, 72, 0);
+        EXPECT_EQ(strings(scan), 1);
+    }
+    TwoPass t(1, pages, colourOnly(), job_.get());
+    {
+        TwoPassOutputDev scan(&t, job_.get());
+        doc->ProcessingPages(&scan, 1, pages, 72, 0);
+    }
+    t.execPostprocess();
+    const int32_t expected[] = {0, 1, 1};
+    for (int32_t page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(t.getTwoPassColorMode(page), expected[page - 1]);
+    }
+    test_support::RecordingOutputDev out(&t);
+    doc->ProcessingPages(&out, 1, pages, 72, 0);
+    EXPECT_EQ(strings(out), 5);  // the pattern text twice: its cells' clip and its outline
+}
+
 TEST_F(PrescanPass, AColourPageStopsAtItsFirstColour)
 {
     int32_t pages = 0;
