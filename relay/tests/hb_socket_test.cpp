@@ -13,8 +13,10 @@
 #include "cmdaccess/spool_files.h"
 #include "common/status_files.h"
 #include "hb_test_link.h"
+#include "job_start.h"
 #include "platform/core/clock.h"
 #include "relay/ferlay.h"
+#include "relay_state.h"
 #include "relay_test_job.h"
 #include "test_support/host_based_printer.h"
 #include "test_support/printer_sim.h"
@@ -78,6 +80,22 @@ INSTANTIATE_TEST_SUITE_P(Generations, HBSocket,
                                            Generation{2, 170, PrinterKind::HostBased01},
                                            Generation{3, 167, PrinterKind::HostBased02}),
                          [](const auto& info) { return "Generation" + std::to_string(info.param.type - 1); });
+
+// Only generations 00 to 02 speak the two-way protocol, whose page
+// counters key the spool and the reprint. Set 03 and 04 models (set 04
+// starts its pages with 'H') are page printers to the relay: their unframed
+// stream is copied as it stands, and their pages are counted by the filter's
+// "PAGE:" lines.
+TEST(HBPrinterTypes, TheSampleSet04ModelTakesThePagePrinterPath)
+{
+    constexpr int32_t kSet04Model = 384;
+    test_support::TempRoot root;
+    ASSERT_EQ(ferlay::getDependInfo(kSet04Model), 0);
+    EXPECT_EQ(ferlay::job().model.bd, ferlay::kFourthGeneration);
+    EXPECT_TRUE(ferlay::isPagePrinterType(ferlay::job().model.bd));
+    ASSERT_EQ(ferlay::getDependInfo(167), 0);
+    EXPECT_EQ(ferlay::job().model.bd, ferlay::kHostBased02);
+}
 
 TEST(HBSocketSilent, APrinterThatNeverAnswersIsAskedTwiceAndLeavesStatusCodeMinusOne)
 {

@@ -89,7 +89,8 @@ bool cmxDrvTonePoints(const float* table, size_t count, int setting, vora::VORAP
     return true;
 }
 
-CmxDrvImage cmxDrvMakeImage(const CmxDrvSheet& sheet, bool colourPage, bool s04, bool twoLevel)
+CmxDrvImage cmxDrvMakeImage(const CmxDrvSheet& sheet, bool colourPage, bool s04, bool twoLevel,
+                            const std::function<bool()>& mayAllocate)
 {
     CmxDrvImage out;
     const int32_t W = sheet.width;
@@ -107,6 +108,11 @@ CmxDrvImage cmxDrvMakeImage(const CmxDrvSheet& sheet, bool colourPage, bool s04,
     // Computed in 64 bits and capped like any image of the job.
     if (bytes > gfx_image::kMaxImageBytes || groups * 8 > INT32_MAX) {
         std::fprintf(stderr, "ERROR: The sheet is too large for the rendering library's image\n");
+        return out;
+    }
+    if (mayAllocate && !mayAllocate()) {
+        // As allocMem says it.
+        std::fprintf(stderr, "ERROR: Out of memory\n");
         return out;
     }
     auto* data = static_cast<uint8_t*>(allocMem(static_cast<long>(bytes)));
@@ -267,7 +273,7 @@ uint16_t CmxDrvLibraryJob::drawImage(const CmxDrvSheet& sheet, bool* made)
     const bool colourPage = params_.iscurPageColor();
     const bool s04 = params_.isDependKLXPAGES04() != 0;
     const bool twoLevel = params_.getPDEprintModeMono() == 1;
-    CmxDrvImage image = cmxDrvMakeImage(sheet, colourPage, s04, twoLevel);
+    CmxDrvImage image = cmxDrvMakeImage(sheet, colourPage, s04, twoLevel, mayAllocate_);
     if (image.data == nullptr) {
         return 0;
     }
@@ -278,6 +284,14 @@ uint16_t CmxDrvLibraryJob::drawImage(const CmxDrvSheet& sheet, bool* made)
         return VoraDoImageMono(image.data, sheet.width, sheet.height, 0, 0);
     }
     return VoraDoImage(image.data, sheet.width, sheet.height, 0, 0);
+}
+
+bool CmxDrvLibraryJob::allocBandBuffers(bool dataOut, const vora::VORAReturnPageInfo& info)
+{
+    // One ask for each buffer: the data-out buffer, then the planes.
+    const bool allowed = (!dataOut || mayAllocate()) && mayAllocate();
+    bandBuffersRefused_ = !allowed || !HostBandVoraJob::allocBandBuffers(dataOut, info);
+    return !bandBuffersRefused_;
 }
 
 bool CmxDrvLibraryJob::setTrustLayer(std::span<const uint8_t> pattern)
@@ -302,7 +316,9 @@ bool CmxDrvLibraryJob::setTrustLayer(std::span<const uint8_t> pattern)
         warnTrust("its pattern does not hold together");
         return false;
     }
-    auto* copy = static_cast<uint8_t*>(allocMem(static_cast<long>(bytes)));
+    // Not allocMem: a mark that cannot be made is a warning, and allocMem
+    // would say "ERROR:" first. The library frees the copy it takes.
+    auto* copy = mayAllocate() ? static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes))) : nullptr;
     if (copy == nullptr) {
         warnTrust("no memory for its pattern");
         return false;

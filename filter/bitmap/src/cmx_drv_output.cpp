@@ -103,6 +103,7 @@ bool CMXtoDrvPageOutput::openLibraryJob()
     job_ = std::make_unique<CmxDrvLibraryJob>(*mFacade, params_, writer_.get(), mLayerFlag);
     job_->setPageSize(mPageWidth, mPageHeight);
     job_->setSideTransport(paperDirection_);
+    job_->setAllocationGate(allocationGate_);
     ++jobsOpened_;
     job_->InitializeVora();
     return job_->jobHandle() != 0;
@@ -310,6 +311,16 @@ int CMXtoDrvPageOutput::endPage(filter::job::PageController& pc)
         writer_->flushBuffer();
         job_->setPageController(&pc);
         result = job_->VoraClosePage();
+        if (job_->bandBuffersRefused()) {
+            // The close stopped before the library had the page: it is
+            // dropped there, and the side is not printed.
+            job_->VoraDisposePage();
+            if (!failed_) {
+                std::fprintf(stderr, "ERROR: No memory for the bands of a page; the job is stopped\n");
+                failed_ = true;
+            }
+            return result;
+        }
         if (libraryOutOfMemory(result)) {
             return result;
         }

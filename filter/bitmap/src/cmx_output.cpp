@@ -426,8 +426,8 @@ int CMXOutput::doPrint()
     // Rows of whole groups of eight dots: the 1-bit converters read them.
     const int paddedWidth = (w + 7) & ~7;
     const bool gray = !mForceRGB && (params_.isPDEcolor() == 0 || mLutRateMode);
-    const int made =
-        SheetBitmap::create(paddedWidth, h, gray ? SheetBitmap::Kind::Gray : SheetBitmap::Kind::RGB, &sheet_);
+    const int made = SheetBitmap::create(paddedWidth, h, gray ? SheetBitmap::Kind::Gray : SheetBitmap::Kind::RGB,
+                                         &sheet_, allocationGate_);
     if (made != kBitmapOk) {
         failed_ = true;
         return made;

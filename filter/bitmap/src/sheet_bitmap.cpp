@@ -16,7 +16,8 @@ SheetBitmap::SheetBitmap(int width, int height, Kind kind) : width_(width), heig
 
 SheetBitmap::~SheetBitmap() = default;
 
-int SheetBitmap::create(int width, int height, Kind kind, std::unique_ptr<SheetBitmap>* out)
+int SheetBitmap::create(int width, int height, Kind kind, std::unique_ptr<SheetBitmap>* out,
+                        const std::function<bool()>& mayAllocate)
 {
     out->reset();
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
@@ -26,6 +27,9 @@ int SheetBitmap::create(int width, int height, Kind kind, std::unique_ptr<SheetB
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::unique_ptr<SheetBitmap> sheet(new SheetBitmap(width, height, kind));
     try {
+        if (mayAllocate && !mayAllocate()) {
+            throw std::bad_alloc();
+        }
         sheet->rgb_.assign(pixels * 4, 0xFF);
         if (kind == Kind::Gray) {
             sheet->gray_.assign(pixels, 0xFF);

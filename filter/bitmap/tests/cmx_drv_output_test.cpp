@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,7 @@ struct JobRun {
 // loaded is true) and the memory writer.
 JobRun print(filter::job::GlobalVPParams& job, int pages, bool loaded = true,
              filter::bitmap::CmxSecurityMaker makeSecurity = nullptr,
-             const std::function<void(LineVora&)>& setUp = nullptr)
+             const std::function<void(LineVora&)>& setUp = nullptr, std::function<bool()> gate = nullptr)
 {
     JobRun run;
     test_support::TempRoot root;
@@ -145,6 +146,7 @@ JobRun print(filter::job::GlobalVPParams& job, int pages, bool loaded = true,
             "-", nullptr, nullptr, job, std::make_unique<SquareDocument>(pages), makeWriter, [] { return false; },
             makeFacade, makeSecurity);
         run.ok = out.isOK();
+        out.setAllocationGate(std::move(gate));
         if (run.ok) {
             out.doPrint();
         }
@@ -325,6 +327,90 @@ TEST(CmxDrvOutput, TheLibraryOutOfMemoryEndsTheJobWithOneError)
         EXPECT_LE(count(run.calls, "NewPage"), 1u);
         EXPECT_EQ(count(run.calls, "NewPage"), count(run.calls, "ClosePage") + count(run.calls, "DisposePage"));
         EXPECT_EQ(count(run.calls, "End"), row.jobOpened ? 1u : 0u);
+    }
+}
+
+// A host-based set 04 model with the trust mark as a band layer.
+const ModelEdit kTrustS04 = [](_TabrixEnvironment& env, _TabrixEnvironmentNext& next) {
+    env.mHostbasedPrinter = 1;
+    env.mColorPrinter = 1;
+    env.mDriverPageSupportLevel = 0x20FF;
+    env.mTrustMarkSupportMode = 0x201;
+    next.mS04Printer = 1;
+};
+
+// A drawer whose trust pattern is 16 x 2 dots.
+filter::bitmap::CmxSecurityMaker trustDrawer()
+{
+    return [] {
+        auto s = std::make_unique<security_standin::RecordingSecurity>();
+        const uint32_t header[4] = {16, 2, 16, 24};
+        s->trustPattern.assign(28, 0x5A);
+        std::memcpy(s->trustPattern.data(), header, sizeof header);
+        return std::unique_ptr<filter::bitmap::Security>(std::move(s));
+    };
+}
+
+// Our own memory running out at each block the job allocates, one at a
+// time: the sheet, the trust pattern's copy, the sheet's image, and a
+// host-based page's data-out and plane buffers. A side that cannot be made
+// ends the job with one "ERROR:" line, is not counted printed, leaves no
+// library page open and the library job ends (LSan sees the rest); a trust
+// mark that cannot be made is dropped with one "WARNING:" line.
+TEST(CmxDrvOutput, EachOfOurAllocationsThatFailsEndsTheJobCleanly)
+{
+    struct Row {
+        const char* name;
+        int ask;  // which ask of the gate is refused
+        bool jobEnds;
+        size_t libraryJobs;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"sheet", 1, true, 0, "ERROR: no memory for the sheet"},
+        {"trust pattern", 2, false, 1, "WARNING: The trust mark is not printed"},
+        {"image", 3, true, 1, "ERROR: Out of memory"},
+        {"data-out buffer", 4, true, 1, "ERROR: No memory for the bands of a page"},
+        {"plane buffers", 5, true, 1, "ERROR: No memory for the bands of a page"},
+    };
+    const auto prepare = [] {
+        auto job = drvJob(2, 1, kTrustS04);
+        job->userParams().record().layout.security.isTrustMark = 1;
+        return job;
+    };
+    const auto hostPages = [](LineVora& f) { f.typeFlag = 0xFF; };
+    {
+        // Every ask of a job that prints: the table above covers them all.
+        int asks = 0;
+        auto job = prepare();
+        const JobRun run = print(*job, 2, true, trustDrawer(), hostPages, [&asks] { return ++asks > 0; });
+        ASSERT_TRUE(run.ok) << run.err;
+        EXPECT_FALSE(run.failed) << run.err;
+        EXPECT_EQ(count(run.calls, "SetBandLayer"), 1u);
+        EXPECT_EQ(asks, 8);  // the sheet, the trust copy, then three a side
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto job = prepare();
+        int asks = 0;
+        const JobRun run = print(*job, 2, true, trustDrawer(), hostPages, [&asks, &row] { return ++asks != row.ask; });
+        ASSERT_TRUE(run.ok) << run.err;
+        EXPECT_EQ(run.failed, row.jobEnds) << run.err;
+        const size_t at = run.err.find(row.line);
+        ASSERT_NE(at, std::string::npos) << run.err;
+        const std::string kind = std::string(row.line).substr(0, std::string(row.line).find(' '));
+        EXPECT_EQ(run.err.find(kind), at) << run.err;
+        EXPECT_EQ(run.err.rfind(kind), at) << run.err;
+        if (row.jobEnds) {
+            EXPECT_EQ(run.err.find("PAGE: "), std::string::npos) << run.err;
+            EXPECT_LE(count(run.calls, "NewPage"), 1u);
+        } else {
+            EXPECT_EQ(run.err.find("ERROR: "), std::string::npos) << run.err;
+            EXPECT_EQ(count(run.calls, "SetBandLayer"), 0u);
+            EXPECT_NE(run.err.find("PAGE: 2 1\n"), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(count(run.calls, "NewPage"), count(run.calls, "ClosePage") + count(run.calls, "DisposePage"));
+        EXPECT_EQ(count(run.calls, "End"), row.libraryJobs);
     }
 }
 

@@ -434,6 +434,12 @@ size_t errorLines(const std::string& err)
     return n;
 }
 
+// The sheet bitmap, then no buffer.
+std::function<bool()> sheetOnly()
+{
+    return [asked = 0]() mutable { return asked++ == 0; };
+}
+
 // A page printer that cannot have its buffers ends the job at that sheet
 // with one "ERROR:" line: no later page is drawn, the sheet is not counted
 // as printed, and a host-based page was never started.
@@ -452,7 +458,7 @@ TEST(CmxOutput, APrinterWithoutMemoryEndsTheJobAtThatSheet)
             {
                 CMXOutput out("-", nullptr, nullptr, *job, std::make_unique<MarkerDocument>(3, &drawn),
                               memoryWriter(&writer), [] { return false; });
-                out.setAllocationGate([] { return false; });
+                out.setAllocationGate(sheetOnly());
                 EXPECT_LT(out.doPrint(), 0);
                 failed = out.failed();
             }
@@ -468,7 +474,7 @@ TEST(CmxOutput, APrinterWithoutMemoryEndsTheJobAtThatSheet)
             std::vector<int> drawn;
             std::string err;
             bool failed = false;
-            const std::string stream = runHostMono(*job, 3, drawn, &err, &failed, [] { return false; });
+            const std::string stream = runHostMono(*job, 3, drawn, &err, &failed, sheetOnly());
             EXPECT_TRUE(failed);
             EXPECT_EQ(drawn, std::vector<int>{1});
             EXPECT_EQ(errorLines(err), 1u) << err;

@@ -43,6 +43,7 @@ public:
         return f;
     }
     int32_t getPrinterMode() override { return mode_; }
+    uint32_t getVORATypeFlag(filter::renderdev::OldVORAVersion) override { return typeFlag; }
     vora::VORASetBandLayerExProc getVORASetBandLayerExProc() override
     {
         if (!exEntry) {
@@ -164,6 +165,8 @@ public:
     std::string failing;
     uint16_t failure = vora::kVoraNoMemory;
     uint16_t layerResult = 0;
+    // Low byte 0xFF: host-based pages take the data-out buffer too.
+    uint32_t typeFlag = 0;
     bool exEntry = false;
     vora::JobInfo jobInfo{};
     vora::JobInfoMono jobInfoMono{};

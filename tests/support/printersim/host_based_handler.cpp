@@ -1,81 +1,36 @@
 // The printer's side of the host-based binary packets.
 
-#include <algorithm>
-#include <cctype>
-
+#include "test_support/host_based_printer.h"
 #include "test_support/printer_protocols.h"
 
 namespace test_support {
 namespace {
 
-constexpr std::string_view kMnemonic = "vrn{I";
 constexpr char kGS = 0x1D;
 
-enum class Scan { Packet, Incomplete, NotAPacket };
-
-struct Found {
-    Scan scan = Scan::NotAPacket;
-    size_t length = 0;       // of the whole packet
-    unsigned char code = 0;  // its first payload byte
-};
-
-// GS, decimal length, "vrn{I", payload.
-Found framedPacket(std::string_view bytes, size_t at)
+// Generation 00's packets that ask something of the printer: the status
+// requests, the toner reset and the two resets (job, printer). Its other
+// records are the job's, answered by the job behaviour where a test has it.
+bool isRequest00(unsigned char function)
 {
-    size_t p = at + 1;
-    size_t payload = 0;
-    size_t digits = 0;
-    while (p < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[p])) != 0 && digits < 4) {
-        payload = payload * 10 + static_cast<size_t>(bytes[p] - '0');
-        ++p;
-        ++digits;
-    }
-    if (p == bytes.size()) {
-        return {Scan::Incomplete};
-    }
-    if (digits == 0 || payload == 0) {
-        return {};
-    }
-    const std::string_view mnemonic = bytes.substr(p, kMnemonic.size());
-    if (kMnemonic.substr(0, mnemonic.size()) != mnemonic) {
-        return {};
-    }
-    if (mnemonic.size() < kMnemonic.size() || p + kMnemonic.size() + payload > bytes.size()) {
-        return {Scan::Incomplete};
-    }
-    const size_t start = p + kMnemonic.size();
-    return {Scan::Packet, start + payload - at, static_cast<unsigned char>(bytes[start])};
+    return (function >= 0x05 && function <= 0x09) || function == 0x0E;
 }
 
-// The bare packets of generation 00.
-Found barePacket(std::string_view bytes, size_t at)
+// The printer's reset; its argument byte tells it from the job's reset
+// (0E 01 00, 25 01 00, 70 01 00 00), which leaves the faults as they are.
+bool isPrinterReset(PrinterKind kind, const HBRecord& record)
 {
-    const auto code = static_cast<unsigned char>(bytes[at]);
-    const size_t length = code == 0x0E ? 3 : (code >= 0x05 && code <= 0x07) ? 2 : 0;
-    if (length == 0) {
-        return {};
+    if (record.at(2) != 1) {
+        return false;
     }
-    const std::string_view rest = bytes.substr(at + 1, length - 1);
-    const std::string_view ones("\x01\x01", length - 1);
-    if (ones.substr(0, rest.size()) != rest) {
-        return {};
-    }
-    if (rest.size() < ones.size()) {
-        return {Scan::Incomplete};
-    }
-    return {Scan::Packet, length, code};
-}
-
-bool isReset(PrinterKind kind, unsigned char code)
-{
     switch (kind) {
     case PrinterKind::HostBased02:
     case PrinterKind::HostBased03:
-        return code == 0x70;
+        return record.function() == 0x70;
     case PrinterKind::HostBased01:
-        return code == 0x25;
+        return record.function() == 0x25;
     case PrinterKind::HostBased00:
-        return code == 0x0E;
+        return record.function() == 0x0E;
     case PrinterKind::PageLanguage:
         break;
     }
@@ -110,31 +65,36 @@ size_t HostBasedHandler::scan(std::string_view received, size_t from, PrinterMod
         return received.size();
     }
     PrinterState& state = *printer.state;
-    const bool framed = state.kind != PrinterKind::HostBased00;
+    const bool bare = state.kind == PrinterKind::HostBased00;
     size_t position = from;
     while (position < received.size()) {
-        if (framed && received[position] != kGS) {
+        if (!bare && received[position] != kGS) {
+            // Job-language text up to the next record.
             const size_t next = received.find(kGS, position);
             position = next == std::string_view::npos ? received.size() : next;
             continue;
         }
-        const Found found = framed ? framedPacket(received, position) : barePacket(received, position);
-        if (found.scan == Scan::Incomplete) {
+        const HBRead read = readHostBasedCommand(state.kind, received, position);
+        if (read.status == HBReadStatus::Incomplete) {
             break;
         }
-        if (found.scan == Scan::NotAPacket) {
+        if (read.status == HBReadStatus::Broken) {
             ++position;
             continue;
         }
-        ++printer.packets[found.code];
-        if (isReset(state.kind, found.code)) {
+        position += read.length;
+        const unsigned char function = read.record.function();
+        if (bare && !isRequest00(function)) {
+            continue;
+        }
+        ++printer.packets[function];
+        if (isPrinterReset(state.kind, read.record)) {
             ++printer.resets;
             resetFaults(state);
         }
-        const unsigned char code = printer.takeWrongReply() ? otherReplyCode(found.code) : found.code;
+        const unsigned char code = printer.takeWrongReply() ? otherReplyCode(function) : function;
         const std::vector<unsigned char> answer = binaryReply(state, code);
         reply.append(answer.begin(), answer.end());
-        position += found.length;
     }
     return position;
 }

@@ -124,12 +124,17 @@ HostBasedPrinter::HostBasedPrinter(PrinterKind kind) : kind_(kind)
     std::memset(printer.status.jobHostName, ' ', 64);
 }
 
-HBRead HostBasedPrinter::read(std::string_view bytes, size_t at) const
+HBRead readHostBasedCommand(PrinterKind kind, std::string_view bytes, size_t at)
 {
-    if (kind_ == PrinterKind::HostBased00) {
+    if (kind == PrinterKind::HostBased00) {
         return readHostBasedRecord(bytes, at, HBStreamKind::Bare, &layout00());
     }
     return readHostBasedRecord(bytes, at, HBStreamKind::Unframed);
+}
+
+HBRead HostBasedPrinter::read(std::string_view bytes, size_t at) const
+{
+    return readHostBasedCommand(kind_, bytes, at);
 }
 
 bool HostBasedPrinter::awaited(unsigned char function) const

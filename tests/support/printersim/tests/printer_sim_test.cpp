@@ -237,6 +237,62 @@ TEST(SimulatedPrinter, Generation00ResetClearsFaults)
     EXPECT_EQ(model.state->status.coverOpen, 1);  // a fault the operator mends
 }
 
+// Generation 00's job records are passed over whole: bytes inside them that
+// look like a request earn nothing. The job reset is answered and leaves
+// the printer's faults and job as they are; the printer reset clears them.
+TEST(SimulatedPrinter, Generation00ReadsWholeRecordsAndTellsTheTwoResetsApart)
+{
+    PrinterSim printer;
+    ASSERT_TRUE(printer.running()) << printer.error();
+    printer.setPrinter(hostBased(PrinterKind::HostBased00));
+    Client client(printer.port());
+    // A band whose data holds "05 01", then the job reset.
+    ASSERT_TRUE(client.send(std::string("\x04\x00\x02\x05\x01"
+                                        "\x0E\x01\x00",
+                                        8)));
+    std::string reply = client.receive(32);
+    ASSERT_EQ(reply.size(), 32u);
+    EXPECT_EQ(reply[0], 0x0E);
+    PrinterModel model = printer.model();
+    EXPECT_EQ(model.packets.count(0x05), 0u);
+    EXPECT_EQ(model.packets.at(0x0E), 1u);
+    EXPECT_EQ(model.resets, 0u);
+    EXPECT_EQ(model.state->status.jobRunning, 1);
+
+    ASSERT_TRUE(client.send(std::string("\x0E\x01\x01", 3)));
+    EXPECT_EQ(client.receive(32)[0], 0x0E);
+    model = printer.model();
+    EXPECT_EQ(model.packets.at(0x0E), 2u);
+    EXPECT_EQ(model.resets, 1u);
+    EXPECT_EQ(model.state->status.jobRunning, 0);
+}
+
+// A record of more than 9999 bytes is read whole: a packet inside its data
+// is none, and the request after it is answered.
+TEST(SimulatedPrinter, Generation02ReadsLongRecordsWhole)
+{
+    PrinterSim printer;
+    ASSERT_TRUE(printer.running()) << printer.error();
+    printer.setPrinter(hostBased(PrinterKind::HostBased02));
+    Client client(printer.port());
+    const std::string inner("\x1D"
+                            "2vrn{IP\x01",
+                            9);
+    std::string band = "L" + inner + std::string(10000, '\0');
+    const std::string record = "\x1D" + std::to_string(band.size()) + "vrn{I" + band;
+    ASSERT_TRUE(client.send(record + std::string("\x1D"
+                                                 "2vrn{IQ\x01",
+                                                 9)));
+    const std::string replies = client.receive(16 + 120);
+    ASSERT_EQ(replies.size(), 136u);
+    EXPECT_EQ(replies[0], 'L');
+    EXPECT_EQ(replies[16], 'Q');
+    const PrinterModel model = printer.model();
+    EXPECT_EQ(model.packets.count('P'), 0u);
+    EXPECT_EQ(model.packets.at('L'), 1u);
+    EXPECT_EQ(model.packets.at('Q'), 1u);
+}
+
 TEST(SimulatedPrinter, WrongFirstReplyThenTheRightOne)
 {
     PrinterSim printer;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "filter/renderdev/host_band_job.h"
@@ -44,8 +45,10 @@ struct CmxDrvImage {
     vora::VORAImage image{};
 };
 // colourPage: the 24-bit form; s04: mono pages as (v, v, v, 255);
-// twoLevel: mono bytes become 0 or 255.
-CmxDrvImage cmxDrvMakeImage(const CmxDrvSheet& sheet, bool colourPage, bool s04, bool twoLevel);
+// twoLevel: mono bytes become 0 or 255. mayAllocate, when set, is asked
+// before the block and false is taken as no memory.
+CmxDrvImage cmxDrvMakeImage(const CmxDrvSheet& sheet, bool colourPage, bool s04, bool twoLevel,
+                            const std::function<bool()>& mayAllocate = {});
 
 class CmxDrvLibraryJob : public filter::renderdev::HostBandVoraJob {
 public:
@@ -69,6 +72,14 @@ public:
     // "WARNING:" line. False when dropped.
     bool setTrustLayer(std::span<const uint8_t> pattern);
 
+    // Asked before each block the job allocates (the sheet's image, the
+    // trust pattern's copy, a host-based page's band buffers); false
+    // refuses it as if memory ran out (tests). Unset: always allowed.
+    void setAllocationGate(std::function<bool()> gate) { mayAllocate_ = std::move(gate); }
+    // The last page close stopped for want of band buffers before the
+    // library had the page: the library still holds it open.
+    bool bandBuffersRefused() const { return bandBuffersRefused_; }
+
     int VoraImageCacheInit() override;
     void VoraColorAttribute() override;
     void VoraColorAttributeEx() override;
@@ -79,8 +90,14 @@ protected:
     int32_t openColourMatching(bool) override { return 0; }
     void closeColourMatching() override {}
 
+    bool allocBandBuffers(bool dataOut, const vora::VORAReturnPageInfo& info) override;
+
 private:
     void colourAttributes(int count);
+    bool mayAllocate() const { return !mayAllocate_ || mayAllocate_(); }
+
+    std::function<bool()> mayAllocate_;
+    bool bandBuffersRefused_ = false;
 };
 
 }  // namespace filter::bitmap

@@ -76,8 +76,10 @@ public:
     // Bitmap size (width, height) of the sheet for the job.
     std::pair<int, int> bitmapSize() const;
 
-    // Asked before each buffer a page printer allocates; false refuses it
-    // as if memory ran out (tests). Unset: always allowed.
+    // Asked before each buffer the job allocates for its sheets (the sheet
+    // bitmap, then a page printer's buffers, or on the library road the
+    // sheet's image and the page's band buffers); false refuses it as if
+    // memory ran out (tests). Unset: always allowed.
     void setAllocationGate(std::function<bool()> gate) { allocationGate_ = std::move(gate); }
 
 protected:

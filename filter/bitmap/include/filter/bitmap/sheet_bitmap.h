@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,8 +26,10 @@ public:
     // A white sheet of width x height pixels. kBitmapOk with *out set;
     // kBitmapNoMemory, after one "ERROR:" line, for a size that is not
     // positive, over kMaxSide or not allocatable; kBitmapNoContext when the
-    // context cannot be made.
-    static int create(int width, int height, Kind kind, std::unique_ptr<SheetBitmap>* out);
+    // context cannot be made. mayAllocate, when set, is asked first and
+    // false is taken as no memory (tests).
+    static int create(int width, int height, Kind kind, std::unique_ptr<SheetBitmap>* out,
+                      const std::function<bool()>& mayAllocate = {});
 
     ~SheetBitmap();
     SheetBitmap(const SheetBitmap&) = delete;

@@ -31,6 +31,10 @@
 
 namespace test_support {
 
+// The record at offset at of what a printer of this kind received, read
+// as its wire carries records (bare in generation 00, GS records otherwise).
+HBRead readHostBasedCommand(PrinterKind kind, std::string_view bytes, size_t at);
+
 class HostBasedPrinter {
 public:
     explicit HostBasedPrinter(PrinterKind kind);

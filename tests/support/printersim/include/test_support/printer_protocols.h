@@ -10,11 +10,14 @@
 
 namespace test_support {
 
-// The binary packets of the host-based generations: GS, the payload length
-// in decimal digits, "vrn{I" and the payload (generations 01 and 02), or the
-// bare payloads 05 01, 06 01, 07 01 and the reset 0E 01 01 (generation 00).
-// Every packet is answered with the reply of its function code; the resets
-// (0x70, 0x25, 0x0E) also clear the printer's faults.
+// The binary packets of the host-based generations, read with the shared
+// host-based record reader as they arrive: GS records (GS, the payload
+// length in decimal digits, "vrn{I" and the payload; generations 01 and 02)
+// or generation 00's bare records, of which the requests 05 to 09 and the
+// resets 0E 01 00 and 0E 01 01 are packets (the job's own records are
+// passed over whole). Every packet is answered with the reply of its
+// function code; a printer reset (0x70, 0x25 or 0x0E with argument 1) also
+// clears the printer's faults, a job reset (argument 0) does not.
 class HostBasedHandler final : public ProtocolHandler {
 public:
     size_t scan(std::string_view received, size_t from, PrinterModel& printer, std::string& reply) override;
