@@ -1,21 +1,37 @@
 #!/bin/sh
-# The whole host-based job: the filter run by itself on a PDF for a
-# host-based queue at 600 dpi (print mode 4), its records written to a file,
-# with wall time and peak memory; beside it Ghostscript's pbmraw (mono) or
-# bitcmyk (colour) on the same PDF in the same run, when gs is installed.
+# The whole host-based job (print mode 4): the filter run by itself on the
+# generated text manual for a mono host-based queue and on the generated
+# colour document for a colour one, its records (standard output of a
+# filter run by itself) written to a file, with wall time, CPU time and
+# peak memory; a 1-page
+# job of each for the memory growth of the long one; beside them, when gs
+# is installed, Ghostscript's pbmraw (mono) or bitcmyk (colour) on the same
+# PDFs at the same resolution in the same run.
 #
-#   bench/hostbase/hb_job_bench.sh [build dir] MODEL PDF...
+#   bench/hostbase/hb_job_bench.sh [build dir] [pages] [resolution]
 #
-# The filter reads the queue's PPD from a scheduler: a private one runs for
-# the length of the script, on its own port and folder.
+# resolution is the queue's KlxpageResolution choice (2: 600 dpi, the
+# default; 3: 1200 dpi, which the sample models' PPDs do not offer but the
+# filter takes). MONO_MODEL and COLOUR_MODEL choose other sample models.
+# Needs the release targets pdftoklxpage, Ferlay, Iopex, CMMRV,
+# vorna_sample_ppds and pagedev_make_documents. The filter reads the queue's PPD from a
+# scheduler: a private one runs for the length of the script.
 set -eu
 build=${1:-build/release}
-model=$2
-shift 2
+pages=${2:-30}
+resolution=${3:-2}
+mono_model=${MONO_MODEL:-170}
+colour_model=${COLOUR_MODEL:-167}
+dpi=600
+[ "$resolution" = 3 ] && dpi=1200
 stage=$(cd "$build/stage" && pwd)
 filter=$stage/Library/Printers/VORNA/ZavadEduzero/RI2/Filter/pdftoklxpage
-ppd=$(cd "$build/data/ppd/generated" && pwd)/Printer$model.ppd
-[ -x "$filter" ] && [ -f "$ppd" ] || { echo "build $build first (pdftoklxpage vorna_sample_ppds)" >&2; exit 1; }
+ppds=$(cd "$build/data/ppd/generated" && pwd)
+make_documents=$build/bench/pagedev/pagedev_make_documents
+cmm=$stage/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/CMMs/CMMRV.framework/CMMRV
+[ -x "$filter" ] && [ -f "$ppds/Printer$mono_model.ppd" ] && [ -x "$make_documents" ] && [ -f "$cmm" ] ||
+    { echo "build $build first (pdftoklxpage Ferlay Iopex CMMRV vorna_sample_ppds pagedev_make_documents)" >&2
+      exit 1; }
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../private_cupsd.sh"
@@ -26,29 +42,63 @@ cleanup() {
     rm -rf "$dir"
 }
 trap cleanup EXIT
-mkdir -p "$dir/root"
+mkdir -p "$dir/root" "$dir/docs"
 cp -a "$stage/." "$dir/root/"
 private_cupsd_start "$dir"
-lpadmin -p bench -E -v file:///dev/null -P "$ppd"
+lpadmin -p mono -E -v file:///dev/null -P "$ppds/Printer$mono_model.ppd"
+lpadmin -p colour -E -v file:///dev/null -P "$ppds/Printer$colour_model.ppd"
 
-options="KlxpagePrintingMode=4 KlxpageResolution=2 KlxpageModeMono=1"
-colour=$(grep -c '^\*ColorDevice: True' "$ppd" || true)
-printf '%-28s %6s %10s %10s %10s %10s\n' document pages "wall s" "pages/s" "peak MB" "gs ratio"
-for pdf in "$@"; do
-    pages=$(qpdf --show-npages "$pdf")
+"$make_documents" "$dir/docs" "$pages"
+"$make_documents" "$dir/docs" 1
+times=$dir/times
+
+# run QUEUE OPTIONS PDF: the filter alone, its records into $dir/job.bin.
+# Sets wall, cpu (user and system), rss (KB), printed (pages) and bytes.
+run() {
     out=$dir/job.bin
-    times=$dir/times
-    VORNA_ROOT=$dir/root ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0 /usr/bin/time -f '%e %M' -o "$times" \
-        bash -c 'exec -a bench "$0" 1 bench job 1 "$1" "$2"' "$filter" "$options" "$pdf" >"$out" 2>"$dir/err" ||
-        { cat "$dir/err" >&2; exit 1; }
-    read -r wall rss <"$times"
-    ratio=-
-    if command -v gs >/dev/null 2>&1; then
-        device=pbmraw
-        [ "$colour" -gt 0 ] && device=bitcmyk
-        /usr/bin/time -f '%e' -o "$times" gs -q -dNOPAUSE -dBATCH -dSAFER -r600 -sDEVICE=$device \
-            -sOutputFile=/dev/null "$pdf"
-        ratio=$(python3 -c "print(f'{$wall / max(float(open('$times').read()), 1e-9):.2f}')")
+    rm -f "$out"
+    DEVICE_URI=file://$out PRINTER=$1 VORNA_ROOT=$dir/root /usr/bin/time -f '%e %U %S %M %x' -o "$times" \
+        bash -c 'exec -a "$0" "$1" 1 bench job 1 "$2" "$3"' "$1" "$filter" "$2" "$3" >"$out" 2>"$dir/err" || true
+    set -- $(tail -n 1 "$times")
+    wall=$1 rss=$4
+    cpu=$(python3 -c "print($2 + $3)")
+    if [ "$5" != 0 ] || grep -q '^ERROR:' "$dir/err"; then
+        cat "$dir/err" >&2
+        exit 1
     fi
-    python3 -c "print(f'{\"$(basename "$pdf")\":<28} {$pages:6} {$wall:10.2f} {$pages / max($wall, 1e-9):10.2f} {$rss / 1024:10.1f} {\"$ratio\":>10}')"
+    printed=$(grep -c '^PAGE:' "$dir/err" || true)
+    bytes=$(stat -c %s "$out" 2>/dev/null || echo 0)
+}
+
+peer=-
+command -v gs >/dev/null 2>&1 && peer=gs
+echo "filter: $filter"
+echo "models: $mono_model (mono), $colour_model (colour); $dpi dpi; peer: $peer (pbmraw, bitcmyk)"
+echo "the columns: whole run of $pages pages and of 1 page; pages a second of the $pages-page run; the"
+echo "$((pages - 1)) more pages' time a page; CPU time and peak memory of the $pages pages; memory growth"
+echo "over the 1-page job (target within 10 MB); records written; Ghostscript's wall time and the ratio"
+printf '%-8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %10s %8s\n' document "wall s" "1 page s" "pages/s" "ms/page" \
+    "cpu s" "peak MB" "+MB" "RSS" "out MB" "gs wall s" "ratio"
+for name in manual colour; do
+    queue=mono device=pbmraw options="KlxpagePrintingMode=4 KlxpageResolution=$resolution KlxpageModeMono=1"
+    [ "$name" = colour ] && queue=colour device=bitcmyk options="KlxpagePrintingMode=4 KlxpageResolution=$resolution"
+    run "$queue" "$options" "$dir/docs/$name-1.pdf"
+    wall1=$wall rss1=$rss
+    pdf=$dir/docs/$name-$pages.pdf
+    run "$queue" "$options" "$pdf"
+    [ "$printed" -eq "$pages" ] || { echo "$name: $printed of $pages pages printed" >&2; cat "$dir/err" >&2; exit 1; }
+    gswall=-
+    ratio=-
+    if [ "$peer" = gs ]; then
+        /usr/bin/time -f '%e' -o "$times" gs -q -dNOPAUSE -dBATCH -dSAFER -r$dpi -sDEVICE=$device \
+            -sOutputFile=/dev/null "$pdf"
+        gswall=$(tail -n 1 "$times")
+        ratio=$(python3 -c "print(f'{$wall / max($gswall, 1e-9):.2f}')")
+    fi
+    python3 -c "
+grow = ($rss - $rss1) / 1024
+print(f'{\"$name\":<8} {$wall:8.2f} {$wall1:8.2f} {$pages / max($wall, 1e-9):8.2f}'
+      f' {max($wall - $wall1, 0) * 1000 / ($pages - 1):8.1f} {$cpu:8.2f}'
+      f' {$rss / 1024:8.1f} {grow:8.1f} {\"met\" if grow <= 10 else \"not met\":>8} {$bytes / 1e6:8.2f}'
+      f' {\"$gswall\":>10} {\"$ratio\":>8}')"
 done

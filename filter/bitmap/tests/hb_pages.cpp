@@ -9,10 +9,16 @@
 #include <span>
 
 #include "test_codecs/band_plane_decoders.h"
+#include "test_codecs/rep3_decoder.h"
 
 namespace hb_pages {
 namespace {
 
+constexpr uint8_t kGS = 0x1d;
+constexpr std::string_view kIntroducer = "vrn{I";
+// Set 01: the page start and a band.
+constexpr uint8_t kStartPage01 = 0x04;
+constexpr uint8_t kBand01 = 0x06;
 constexpr uint8_t kJobStart02 = 'B';
 constexpr uint8_t kPlaneREP = 4;
 constexpr uint8_t kBand02 = 'L';
@@ -25,6 +31,92 @@ constexpr uint8_t kXPosition = 0;
 constexpr int kLevelTolerance = 2;
 
 }  // namespace
+
+// The GS records of a stream, as the printer gets them or as the filter
+// writes them (each behind its 4-byte length); the job-language text between
+// them is skipped.
+std::vector<Record> recordsOf(std::string_view bytes)
+{
+    std::vector<Record> out;
+    const auto recordAt = [&bytes](size_t at, size_t* end) -> std::optional<Record> {
+        if (at >= bytes.size() || static_cast<uint8_t>(bytes[at]) != kGS) {
+            return std::nullopt;
+        }
+        size_t p = at + 1;
+        size_t length = 0;
+        while (p < bytes.size() && bytes[p] >= '0' && bytes[p] <= '9' && p - at < 10) {
+            length = length * 10 + static_cast<size_t>(bytes[p] - '0');
+            ++p;
+        }
+        if (bytes.substr(p, kIntroducer.size()) != kIntroducer || p + kIntroducer.size() + length > bytes.size()) {
+            return std::nullopt;
+        }
+        p += kIntroducer.size();
+        *end = p + length;
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data()) + p;
+        return Record{std::vector<uint8_t>(data, data + length)};
+    };
+    size_t at = 0;
+    while (at < bytes.size()) {
+        size_t end = 0;
+        if (auto r = recordAt(at, &end)) {
+            out.push_back(std::move(*r));
+            at = end;
+            continue;
+        }
+        // A length frame: the little-endian length of the record behind it.
+        if (at + 4 < bytes.size()) {
+            uint32_t frame = 0;
+            for (int i = 3; i >= 0; --i) {
+                frame = frame << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+            }
+            if (auto r = recordAt(at + 4, &end); r && end - (at + 4) == frame) {
+                out.push_back(std::move(*r));
+                at = end;
+                continue;
+            }
+        }
+        ++at;
+    }
+    return out;
+}
+
+// The pages of set 01 bands: each page start gives the band's bytes a line
+// and the page's lines; each band holds 64 lines in the REP3 form.
+std::vector<BitPage> decodeMonoPages(const std::vector<Record>& records, std::string* error)
+{
+    std::vector<BitPage> pages;
+    size_t rowBytes = 0;
+    size_t line = 0;
+    for (const Record& r : records) {
+        if (r.function() == kStartPage01) {
+            rowBytes = r.be16(4);
+            BitPage page;
+            page.width = static_cast<int>(rowBytes * 8);
+            page.height = static_cast<int>(r.be16(10));
+            page.ink.assign(static_cast<size_t>(page.width) * static_cast<size_t>(page.height), 0);
+            pages.push_back(std::move(page));
+            line = 0;
+        } else if (r.function() == kBand01 && !pages.empty()) {
+            const std::span<const uint8_t> code(r.body.data() + std::min<size_t>(7, r.body.size()),
+                                                r.body.size() - std::min<size_t>(7, r.body.size()));
+            const auto rows = test_codecs::decodeRep3(code, rowBytes, kBandLines);
+            if (!rows) {
+                *error = "band at line " + std::to_string(line) + " does not decode";
+                return {};
+            }
+            BitPage& page = pages.back();
+            for (size_t y = 0; y < kBandLines && line + y < static_cast<size_t>(page.height); ++y) {
+                for (size_t x = 0; x < static_cast<size_t>(page.width); ++x) {
+                    const uint8_t byte = (*rows)[y * rowBytes + x / 8];
+                    page.ink[(line + y) * static_cast<size_t>(page.width) + x] = (byte >> (7 - x % 8)) & 1;
+                }
+            }
+            line += kBandLines;
+        }
+    }
+    return pages;
+}
 
 // The reference: the page drawn in gray at the printer's resolution, a dot
 // inked where its gray is below 128.
@@ -43,15 +135,17 @@ BitPage thresholdPage(const sheet_render::Raster& gray)
 BitPage turned(const BitPage& in, int q)
 {
     BitPage out = in;
-    for (int i = 0; i < q; ++i) {
+    for (int i = 0; i < q % 4; ++i) {
         BitPage next;
         next.width = out.height;
         next.height = out.width;
         next.ink.resize(out.ink.size());
-        for (int y = 0; y < out.height; ++y) {
-            for (int x = 0; x < out.width; ++x) {
-                next.ink[static_cast<size_t>(x) * static_cast<size_t>(next.width) +
-                         static_cast<size_t>(out.height - 1 - y)] = out.at(x, y) ? 1 : 0;
+        const auto w = static_cast<size_t>(out.width);
+        const auto h = static_cast<size_t>(out.height);
+        for (size_t y = 0; y < h; ++y) {
+            const uint8_t* row = out.ink.data() + y * w;
+            for (size_t x = 0; x < w; ++x) {
+                next.ink[x * h + (h - 1 - y)] = row[x] != 0 ? 1 : 0;
             }
         }
         out = std::move(next);
@@ -62,21 +156,58 @@ BitPage turned(const BitPage& in, int q)
 Box inkBox(const BitPage& p)
 {
     Box b{p.width, p.height, -1, -1};
+    const auto w = static_cast<size_t>(p.width);
     for (int y = 0; y < p.height; ++y) {
-        for (int x = 0; x < p.width; ++x) {
-            if (p.at(x, y)) {
-                b.x0 = std::min(b.x0, x);
-                b.y0 = std::min(b.y0, y);
-                b.x1 = std::max(b.x1, x);
-                b.y1 = std::max(b.y1, y);
-            }
+        const uint8_t* row = p.ink.data() + static_cast<size_t>(y) * w;
+        const uint8_t* first = std::find_if(row, row + w, [](uint8_t v) { return v != 0; });
+        if (first == row + w) {
+            continue;
         }
+        const auto last = std::find_if(std::make_reverse_iterator(row + w), std::make_reverse_iterator(row),
+                                       [](uint8_t v) { return v != 0; });
+        b.x0 = std::min(b.x0, static_cast<int>(first - row));
+        b.x1 = std::max(b.x1, static_cast<int>(last.base() - 1 - row));
+        b.y0 = std::min(b.y0, y);
+        b.y1 = std::max(b.y1, y);
     }
     return b;
 }
 
+namespace {
+
+// Where the printed page's dots fall on a reference row: the row of the
+// printed page (none when outside it) and the reference columns [x0, x1)
+// it covers.
+struct RowSpan {
+    int printedRow = -1;
+    int x0 = 0;
+    int x1 = 0;
+};
+
+RowSpan rowSpan(int y, int dx, int dy, int printedWidth, int printedHeight, int referenceWidth)
+{
+    RowSpan s;
+    const int py = y - dy;
+    if (py < 0 || py >= printedHeight) {
+        return s;
+    }
+    s.printedRow = py;
+    s.x0 = std::clamp(dx, 0, referenceWidth);
+    s.x1 = std::clamp(dx + printedWidth, s.x0, referenceWidth);
+    return s;
+}
+
+bool allZero(const uint8_t* from, const uint8_t* to)
+{
+    return std::all_of(from, to, [](uint8_t v) { return v == 0; });
+}
+
+}  // namespace
+
 // The printed page against the reference placed so that their inks'
 // boxes meet (the printable area's offset is the printer's business).
+// Rows that agree byte for byte are passed over; only the others are
+// looked at dot by dot.
 Comparison compare(const BitPage& printed, const BitPage& reference)
 {
     const Box a = inkBox(printed);
@@ -88,19 +219,33 @@ Comparison compare(const BitPage& printed, const BitPage& reference)
     }
     const int dx = b.x0 - a.x0;
     const int dy = b.y0 - a.y0;
+    const auto rw = static_cast<size_t>(reference.width);
     size_t differing = 0;
     int far = 0;
     for (int y = 0; y < reference.height; ++y) {
+        const uint8_t* want = reference.ink.data() + static_cast<size_t>(y) * rw;
+        const RowSpan s = rowSpan(y, dx, dy, printed.width, printed.height, reference.width);
+        const bool same =
+            s.printedRow < 0
+                ? allZero(want, want + rw)
+                : allZero(want, want + s.x0) && allZero(want + s.x1, want + rw) &&
+                      std::equal(want + s.x0, want + s.x1,
+                                 printed.ink.data() +
+                                     static_cast<size_t>(s.printedRow) * static_cast<size_t>(printed.width) +
+                                     (s.x0 - dx));
+        if (same) {
+            continue;
+        }
         for (int x = 0; x < reference.width; ++x) {
-            const bool want = reference.at(x, y);
-            if (printed.at(x - dx, y - dy) == want) {
+            const bool inked = want[x] != 0;
+            if (printed.at(x - dx, y - dy) == inked) {
                 continue;
             }
             ++differing;
             bool edge = false;
             for (int v = -1; v <= 1 && !edge; ++v) {
                 for (int u = -1; u <= 1 && !edge; ++u) {
-                    edge = reference.at(x + u, y + v) != want;
+                    edge = reference.at(x + u, y + v) != inked;
                 }
             }
             far += edge ? 0 : 1;
@@ -111,17 +256,25 @@ Comparison compare(const BitPage& printed, const BitPage& reference)
     return c;
 }
 
-// The closest of the reference's four orientations.
-Comparison bestOrientation(const BitPage& printed, const BitPage& reference)
+// The quarter turns of the reference that match the printed page best.
+int bestTurn(const BitPage& printed, const BitPage& reference)
 {
-    Comparison best;
+    int best = 0;
+    double fewest = 2.0;
     for (int q = 0; q < 4; ++q) {
-        const Comparison c = compare(printed, turned(reference, q));
-        if (c.differing < best.differing) {
-            best = c;
+        const double d = compare(printed, turned(reference, q)).differing;
+        if (d < fewest) {
+            fewest = d;
+            best = q;
         }
     }
     return best;
+}
+
+// The closest of the reference's four orientations.
+Comparison bestOrientation(const BitPage& printed, const BitPage& reference)
+{
+    return compare(printed, turned(reference, bestTurn(printed, reference)));
 }
 
 // One plane of a set 02 colour band: the byte-size table, then the plane
@@ -224,16 +377,18 @@ ColourPage standInPage(const sheet_render::Raster& rgb)
 ColourPage turnedColour(const ColourPage& in, int q)
 {
     ColourPage out = in;
-    for (int i = 0; i < q; ++i) {
+    for (int i = 0; i < q % 4; ++i) {
         ColourPage next;
         next.width = out.height;
         next.height = out.width;
+        const auto w = static_cast<size_t>(out.width);
+        const auto h = static_cast<size_t>(out.height);
         for (size_t p = 0; p < 4; ++p) {
             next.ink[p].resize(out.ink[p].size());
-            for (int y = 0; y < out.height; ++y) {
-                for (int x = 0; x < out.width; ++x) {
-                    next.ink[p][static_cast<size_t>(x) * static_cast<size_t>(next.width) +
-                                static_cast<size_t>(out.height - 1 - y)] = out.at(static_cast<int>(p), x, y);
+            for (size_t y = 0; y < h; ++y) {
+                const uint8_t* row = out.ink[p].data() + y * w;
+                for (size_t x = 0; x < w; ++x) {
+                    next.ink[p][x * h + (h - 1 - y)] = row[x];
                 }
             }
         }
@@ -256,31 +411,65 @@ bool sameInk(const ColourPage& a, int ax, int ay, const ColourPage& b, int bx, i
 // are and turned as their inked dots match best.
 Comparison compareColour(const ColourPage& printed, const ColourPage& drawn)
 {
-    const BitPage printedInk = printed.inked();
-    const BitPage drawnInk = drawn.inked();
-    int best = 0;
-    double fewest = 2.0;
-    for (int q = 0; q < 4; ++q) {
-        const double d = compare(printedInk, turned(drawnInk, q)).differing;
-        if (d < fewest) {
-            fewest = d;
-            best = q;
-        }
-    }
-    const ColourPage reference = turnedColour(drawn, best);
-    const Box a = inkBox(printedInk);
-    const Box b = inkBox(turned(drawnInk, best));
+    return compareColour(printed, drawn, bestTurn(printed.inked(), drawn.inked()));
+}
+
+// The same with the reference turned q quarter turns. Rows whose planes
+// agree byte for byte are passed over; only the others are looked at dot
+// by dot.
+Comparison compareColour(const ColourPage& printed, const ColourPage& drawn, int q)
+{
+    const ColourPage reference = turnedColour(drawn, q);
+    const Box a = inkBox(printed.inked());
+    const Box b = inkBox(reference.inked());
     Comparison c;
     if (a.x1 < 0 || b.x1 < 0) {
         return c;
     }
-    const int dx = b.x0 - a.x0;
-    const int dy = b.y0 - a.y0;
+    // Art reaching the paper's edge is cut by the printable area: where
+    // the boxes' sizes differ, their far sides meet instead, and the
+    // reference is compared from where the printed ink starts.
+    const bool cutX = std::abs((a.x1 - a.x0) - (b.x1 - b.x0)) > 2;
+    const bool cutY = std::abs((a.y1 - a.y0) - (b.y1 - b.y0)) > 2;
+    const int dx = cutX ? b.x1 - a.x1 : b.x0 - a.x0;
+    const int dy = cutY ? b.y1 - a.y1 : b.y0 - a.y0;
+    const int fromX = cutX ? a.x0 + dx : 0;
+    const int fromY = cutY ? a.y0 + dy : 0;
+    const auto rw = static_cast<size_t>(reference.width);
+    const auto pw = static_cast<size_t>(printed.width);
     size_t differing = 0;
+    size_t covered = 0;
     int far = 0;
-    for (int y = 0; y < reference.height; ++y) {
-        for (int x = 0; x < reference.width; ++x) {
-            if (sameInk(printed, x - dx, y - dy, reference, x, y)) {
+    // Only the dots the printed page covers are compared: nothing prints
+    // outside the printable area.
+    for (int y = fromY; y < reference.height; ++y) {
+        RowSpan s = rowSpan(y, dx, dy, printed.width, printed.height, reference.width);
+        if (s.printedRow < 0) {
+            continue;
+        }
+        s.x0 = std::max(s.x0, std::min(fromX, s.x1));
+        covered += static_cast<size_t>(s.x1 - s.x0);
+        bool same = true;
+        for (size_t p = 0; p < 4 && same; ++p) {
+            const uint8_t* want = reference.ink[p].data() + static_cast<size_t>(y) * rw;
+            same = std::equal(want + s.x0, want + s.x1,
+                              printed.ink[p].data() + static_cast<size_t>(s.printedRow) * pw + (s.x0 - dx));
+        }
+        if (same) {
+            continue;
+        }
+        std::array<const uint8_t*, 4> want{};
+        std::array<const uint8_t*, 4> got{};
+        for (size_t p = 0; p < 4; ++p) {
+            want[p] = reference.ink[p].data() + static_cast<size_t>(y) * rw;
+            got[p] = printed.ink[p].data() + static_cast<size_t>(s.printedRow) * pw;
+        }
+        for (int x = s.x0; x < s.x1; ++x) {
+            bool same = true;
+            for (size_t p = 0; p < 4 && same; ++p) {
+                same = std::abs(got[p][x - dx] - want[p][x]) <= kLevelTolerance;
+            }
+            if (same) {
                 continue;
             }
             ++differing;
@@ -293,7 +482,7 @@ Comparison compareColour(const ColourPage& printed, const ColourPage& drawn)
             far += edge ? 0 : 1;
         }
     }
-    c.differing = static_cast<double>(differing) / static_cast<double>(reference.ink[0].size());
+    c.differing = covered == 0 ? 1.0 : static_cast<double>(differing) / static_cast<double>(covered);
     c.farFromEdge = far;
     return c;
 }

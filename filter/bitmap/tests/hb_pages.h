@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sheet_render.h"
@@ -68,6 +69,12 @@ struct ColourPage {
     }
 };
 
+// The GS records of a stream, as the printer gets them or as the filter
+// writes them (each behind its 4-byte length).
+std::vector<Record> recordsOf(std::string_view bytes);
+// The pages of set 01 bands (REP3, 64 lines a band).
+std::vector<BitPage> decodeMonoPages(const std::vector<Record>& records, std::string* error);
+
 // The reference: the page drawn in gray, a dot inked where its gray is below 128.
 BitPage thresholdPage(const sheet_render::Raster& gray);
 // The page turned a quarter turn clockwise q times.
@@ -75,6 +82,8 @@ BitPage turned(const BitPage& in, int q);
 Box inkBox(const BitPage& p);
 // The printed page against the reference placed so that their inks' boxes meet.
 Comparison compare(const BitPage& printed, const BitPage& reference);
+// The quarter turns of the reference that match the printed page best.
+int bestTurn(const BitPage& printed, const BitPage& reference);
 // The closest of the reference's four orientations.
 Comparison bestOrientation(const BitPage& printed, const BitPage& reference);
 
@@ -92,5 +101,7 @@ ColourPage turnedColour(const ColourPage& in, int q);
 bool sameInk(const ColourPage& a, int ax, int ay, const ColourPage& b, int bx, int by);
 // The printed planes against the reference's, turned as their inks match best.
 Comparison compareColour(const ColourPage& printed, const ColourPage& drawn);
+// The same with the reference turned q quarter turns clockwise.
+Comparison compareColour(const ColourPage& printed, const ColourPage& drawn, int q);
 
 }  // namespace hb_pages

@@ -25,7 +25,6 @@
 #include "pdf_files.h"
 #include "road_scheduler.h"
 #include "sheet_render.h"
-#include "test_codecs/rep3_decoder.h"
 #include "test_support/cupsd.h"
 #include "test_support/host_based_printer.h"
 #include "test_support/printer_sim.h"
@@ -38,8 +37,6 @@ namespace {
 
 using namespace hb_pages;
 
-constexpr uint8_t kGS = 0x1d;
-constexpr std::string_view kIntroducer = "vrn{I";
 constexpr auto kJobLimit = std::chrono::seconds(120);
 constexpr double kDpi = 600.0;
 constexpr int kMonoModel = 170;  // host-based, set 01
@@ -48,8 +45,6 @@ constexpr size_t kLongJobPages = 40;
 constexpr auto kLogPollStep = std::chrono::milliseconds(100);
 // Set 01 records by function.
 constexpr uint8_t kStartDoc01 = 0x00;
-constexpr uint8_t kStartPage01 = 0x04;
-constexpr uint8_t kBand01 = 0x06;
 constexpr uint8_t kFirstStatusRequest01 = 0x10;
 constexpr uint8_t kLastStatusRequest01 = 0x1f;
 // Set 02: the job start, and the requests the protocol adds.
@@ -105,55 +100,6 @@ pdf_files::PdfBuilder rotatedMarkers()
     return b;
 }
 
-// The GS records of a stream, as the printer gets them or as the filter
-// writes them (each behind its 4-byte length); the job-language text between
-// them is skipped.
-std::vector<Record> recordsOf(std::string_view bytes)
-{
-    std::vector<Record> out;
-    const auto recordAt = [&bytes](size_t at, size_t* end) -> std::optional<Record> {
-        if (at >= bytes.size() || static_cast<uint8_t>(bytes[at]) != kGS) {
-            return std::nullopt;
-        }
-        size_t p = at + 1;
-        size_t length = 0;
-        while (p < bytes.size() && bytes[p] >= '0' && bytes[p] <= '9' && p - at < 10) {
-            length = length * 10 + static_cast<size_t>(bytes[p] - '0');
-            ++p;
-        }
-        if (bytes.substr(p, kIntroducer.size()) != kIntroducer || p + kIntroducer.size() + length > bytes.size()) {
-            return std::nullopt;
-        }
-        p += kIntroducer.size();
-        *end = p + length;
-        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data()) + p;
-        return Record{std::vector<uint8_t>(data, data + length)};
-    };
-    size_t at = 0;
-    while (at < bytes.size()) {
-        size_t end = 0;
-        if (auto r = recordAt(at, &end)) {
-            out.push_back(std::move(*r));
-            at = end;
-            continue;
-        }
-        // A length frame: the little-endian length of the record behind it.
-        if (at + 4 < bytes.size()) {
-            uint32_t frame = 0;
-            for (int i = 3; i >= 0; --i) {
-                frame = frame << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
-            }
-            if (auto r = recordAt(at + 4, &end); r && end - (at + 4) == frame) {
-                out.push_back(std::move(*r));
-                at = end;
-                continue;
-            }
-        }
-        ++at;
-    }
-    return out;
-}
-
 // The records the filter wrote, leaving out the status requests the
 // backend's protocol adds and the job start's time code, which follows the
 // wall clock.
@@ -173,43 +119,6 @@ std::vector<std::vector<uint8_t>> jobRecords(const std::vector<Record>& records)
         out.push_back(std::move(body));
     }
     return out;
-}
-
-// The pages of set 01 bands: each page start gives the band's bytes a line
-// and the page's lines; each band holds 64 lines in the REP3 form.
-std::vector<BitPage> decodeMonoPages(const std::vector<Record>& records, std::string* error)
-{
-    std::vector<BitPage> pages;
-    size_t rowBytes = 0;
-    size_t line = 0;
-    for (const Record& r : records) {
-        if (r.function() == kStartPage01) {
-            rowBytes = r.be16(4);
-            BitPage page;
-            page.width = static_cast<int>(rowBytes * 8);
-            page.height = static_cast<int>(r.be16(10));
-            page.ink.assign(static_cast<size_t>(page.width) * static_cast<size_t>(page.height), 0);
-            pages.push_back(std::move(page));
-            line = 0;
-        } else if (r.function() == kBand01 && !pages.empty()) {
-            const std::span<const uint8_t> code(r.body.data() + std::min<size_t>(7, r.body.size()),
-                                                r.body.size() - std::min<size_t>(7, r.body.size()));
-            const auto rows = test_codecs::decodeRep3(code, rowBytes, kBandLines);
-            if (!rows) {
-                *error = "band at line " + std::to_string(line) + " does not decode";
-                return {};
-            }
-            BitPage& page = pages.back();
-            for (size_t y = 0; y < kBandLines && line + y < static_cast<size_t>(page.height); ++y) {
-                for (size_t x = 0; x < static_cast<size_t>(page.width); ++x) {
-                    const uint8_t byte = (*rows)[y * rowBytes + x / 8];
-                    page.ink[(line + y) * static_cast<size_t>(page.width) + x] = (byte >> (7 - x % 8)) & 1;
-                }
-            }
-            line += kBandLines;
-        }
-    }
-    return pages;
 }
 
 class HostBasedRoad : public ::testing::Test {
