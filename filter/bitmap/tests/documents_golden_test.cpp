@@ -40,18 +40,6 @@ struct PinnedPage {
 };
 const PinnedPage kPinned[] = {{"manual", true, 1}, {"colour", false, 1}, {"colour", false, 2}, {"colour", true, 1}};
 
-struct JobEnv {
-    test_support::TempRoot root;
-    filter::params::PrintParameter params{
-        "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3"};
-};
-
-JobEnv& env()
-{
-    static JobEnv e;
-    return e;
-}
-
 fs::path goldenDir()
 {
     return fs::path(VORNA_SHEET_GOLDEN_DIR);
@@ -62,13 +50,13 @@ class DocumentsTest : public ::testing::TestWithParam<Document> {};
 TEST_P(DocumentsTest, EveryPageMatchesItsPinnedDrawingInRGBAndGray)
 {
     const Document& d = GetParam();
-    const fs::path pdf = env().root.dir() / (std::string(d.name) + ".pdf");
+    const fs::path pdf = sheet_render::stagedRoot().root.dir() / (std::string(d.name) + ".pdf");
     d.make(kPages).write(pdf);
     golden_pages::ChecksumFile sums(goldenDir() / kChecksums);
     for (int page = 1; page <= kPages; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
         sheet_render::RenderOptions options;
-        options.params = &env().params;
+        options.params = &sheet_render::stagedRoot().params;
         const auto rgb = sheet_render::renderPage(pdf, page, kDpi, options);
         options.gray = true;
         const auto gray = sheet_render::renderPage(pdf, page, kDpi, options);

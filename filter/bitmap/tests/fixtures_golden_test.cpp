@@ -154,18 +154,6 @@ pdf_files::PdfBuilder fixtureDocument()
     return pdf;
 }
 
-struct JobEnv {
-    test_support::TempRoot root;
-    filter::params::PrintParameter params{
-        "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3"};
-};
-
-JobEnv& env()
-{
-    static JobEnv e;
-    return e;
-}
-
 fs::path goldenDir()
 {
     return fs::path(VORNA_SHEET_GOLDEN_DIR);
@@ -173,7 +161,7 @@ fs::path goldenDir()
 
 TEST(FixturePages, EveryPageMatchesItsPinnedDrawingInRGBAndGray)
 {
-    const fs::path pdf = env().root.dir() / "fixtures.pdf";
+    const fs::path pdf = sheet_render::stagedRoot().root.dir() / "fixtures.pdf";
     fixtureDocument().write(pdf);
     std::string report;
     EXPECT_TRUE(pdf_files::qpdfCheck(pdf, &report)) << report;
@@ -184,7 +172,7 @@ TEST(FixturePages, EveryPageMatchesItsPinnedDrawingInRGBAndGray)
         const int page = static_cast<int>(i) + 1;
         SCOPED_TRACE(p.name);
         sheet_render::RenderOptions options;
-        options.params = &env().params;
+        options.params = &sheet_render::stagedRoot().params;
         size_t openSaves = 0;
         const auto rgb = sheet_render::renderPage(pdf, page, kDpi, options, &openSaves);
         options.gray = true;

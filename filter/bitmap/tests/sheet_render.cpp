@@ -19,6 +19,12 @@
 
 namespace sheet_render {
 
+StagedRoot& stagedRoot()
+{
+    static StagedRoot root;
+    return root;
+}
+
 std::optional<Raster> renderPage(const std::filesystem::path& pdf, int page, double dpi, const RenderOptions& options,
                                  size_t* openSaves)
 {

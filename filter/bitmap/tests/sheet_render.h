@@ -9,11 +9,19 @@
 #include <optional>
 #include <vector>
 
-namespace filter::params {
-class PrintParameter;
-}
+#include "filter/params/print_parameter.h"
+#include "test_support/temp_root.h"
 
 namespace sheet_render {
+
+// The staged root (font alias table, configuration) and print parameters
+// over its CMap tables, made once a process for the drawing tests.
+struct StagedRoot {
+    test_support::TempRoot root;
+    filter::params::PrintParameter params{
+        "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3"};
+};
+StagedRoot& stagedRoot();
 
 // R, G, B and an unused byte a pixel (or one gray byte), top row first,
 // rows packed.

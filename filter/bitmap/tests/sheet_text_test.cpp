@@ -42,28 +42,15 @@ const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kLiberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 const char* const kSerif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
 
-// The staged root, for the font alias table and the configuration.
-struct JobEnv {
-    test_support::TempRoot root;
-    filter::params::PrintParameter params{
-        "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3"};
-};
-
-JobEnv& env()
-{
-    static JobEnv e;
-    return e;
-}
-
 test_support::TempRoot& root()
 {
-    return env().root;
+    return sheet_render::stagedRoot().root;
 }
 
 sheet_render::RenderOptions withParams()
 {
     sheet_render::RenderOptions o;
-    o.params = &env().params;
+    o.params = &sheet_render::stagedRoot().params;
     return o;
 }
 

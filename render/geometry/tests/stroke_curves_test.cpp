@@ -26,13 +26,6 @@ namespace {
 
 using namespace render;
 
-constexpr int32_t kOne = 65536;
-
-GDPoint fx(double x, double y)
-{
-    return GDPoint{static_cast<int32_t>(x * kOne), static_cast<int32_t>(y * kOne)};
-}
-
 DRPoint pixels16(GDPoint p)
 {
     // Exact below 256 pixels.

@@ -17,18 +17,12 @@
 #include "render/geometry/caps_joins.h"
 #include "render/geometry/matrix_state.h"
 #include "render/geometry/stroke.h"
+#include "stroke_oracle.h"
 
 namespace geometry_test {
 namespace {
 
 using namespace render;
-
-constexpr int32_t kOne = 65536;
-
-GDPoint fx(double x, double y)
-{
-    return GDPoint{static_cast<int32_t>(x * kOne), static_cast<int32_t>(y * kOne)};
-}
 
 // Rectangles and other polygons given in pixels, united under rule 0.
 PixelSet shapes(const std::vector<std::vector<double>>& polys)

@@ -19,6 +19,14 @@
 
 namespace geometry_test {
 
+constexpr int32_t kOne = 65536;  // 1.0 in 16.16
+
+// A 16.16 point from pixels.
+inline render::GDPoint fx(double x, double y)
+{
+    return render::GDPoint{static_cast<int32_t>(x * kOne), static_cast<int32_t>(y * kOne)};
+}
+
 struct OPt {
     double x, y;
 };
@@ -267,13 +275,10 @@ private:
 inline PixelSet strokeOracle(FillPage& page, const std::vector<render::DRPoint>& pts, int32_t rule, bool fixed)
 {
     using namespace render;
-    constexpr int32_t kOne = 65536;
     StrokeOracle oracle(page.state(), rule);
     oracle.floatPieces = !fixed;
     std::vector<FixedGParallelo> kept;
-    auto toFixed = [](DRPoint p) {
-        return GDPoint{static_cast<int32_t>(p.x * kOne), static_cast<int32_t>(p.y * kOne)};
-    };
+    auto toFixed = [](DRPoint p) { return fx(p.x, p.y); };
     for (size_t i = 1; i < pts.size(); ++i) {
         RectAngle piece{};
         DRPoint a{0, 0};
