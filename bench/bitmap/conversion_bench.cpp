@@ -310,10 +310,6 @@ void printRatios(const std::map<std::string, double>& rates)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     for (auto* b :
          {benchmark::RegisterBenchmark("BandRGBX", BandRGBX), benchmark::RegisterBenchmark("BandXRGB", BandXRGB),
           benchmark::RegisterBenchmark("BandGray", BandGray), benchmark::RegisterBenchmark("MemcpyRGB", MemcpyRGB),
@@ -330,9 +326,5 @@ int main(int argc, char** argv)
           benchmark::RegisterBenchmark("ReferenceHalftone", ReferenceHalftone)}) {
         b->Unit(benchmark::kMicrosecond);
     }
-    bench::RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatios(reporter.rates);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithRates(argc, argv, printRatios);
 }

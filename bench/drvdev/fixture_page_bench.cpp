@@ -219,25 +219,18 @@ double msPerPage(const std::map<std::string, double>& rates, const std::string& 
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    bench::RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& r = reporter.rates;
-    const double hb4 = msPerPage(r, "BM_VectorPage600ThroughTessaHB4/0");
-    const double hb4Blank = msPerPage(r, "BM_VectorPage600ThroughTessaHB4/1");
-    const double cairo = msPerPage(r, "BM_VectorPage600ThroughCairo/0");
-    const double cairoBlank = msPerPage(r, "BM_VectorPage600ThroughCairo/1");
-    if (hb4 > 0 && cairo > 0) {
-        std::printf("A4 vector page at 600 dpi: TessaHB4 %.1f ms, cairo %.1f ms, ratio %.2f\n", hb4, cairo,
-                    hb4 / cairo);
-    }
-    if (hb4 > hb4Blank && cairo > cairoBlank && hb4Blank > 0 && cairoBlank > 0) {
-        std::printf("drawing (page - blank): TessaHB4 %.1f ms, cairo %.1f ms, ratio %.2f\n", hb4 - hb4Blank,
-                    cairo - cairoBlank, (hb4 - hb4Blank) / (cairo - cairoBlank));
-    }
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithRates(argc, argv, [](const std::map<std::string, double>& r) {
+        const double hb4 = msPerPage(r, "BM_VectorPage600ThroughTessaHB4/0");
+        const double hb4Blank = msPerPage(r, "BM_VectorPage600ThroughTessaHB4/1");
+        const double cairo = msPerPage(r, "BM_VectorPage600ThroughCairo/0");
+        const double cairoBlank = msPerPage(r, "BM_VectorPage600ThroughCairo/1");
+        if (hb4 > 0 && cairo > 0) {
+            std::printf("A4 vector page at 600 dpi: TessaHB4 %.1f ms, cairo %.1f ms, ratio %.2f\n", hb4, cairo,
+                        hb4 / cairo);
+        }
+        if (hb4 > hb4Blank && cairo > cairoBlank && hb4Blank > 0 && cairoBlank > 0) {
+            std::printf("drawing (page - blank): TessaHB4 %.1f ms, cairo %.1f ms, ratio %.2f\n", hb4 - hb4Blank,
+                        cairo - cairoBlank, (hb4 - hb4Blank) / (cairo - cairoBlank));
+        }
+    });
 }

@@ -73,27 +73,22 @@ void MemcpyWords(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     for (auto* b : {benchmark::RegisterBenchmark("ToLibraryWords", ToLibraryWords),
                     benchmark::RegisterBenchmark("TwinStoreRGBOpaque", TwinStoreRGBOpaque),
                     benchmark::RegisterBenchmark("MemcpyWords", MemcpyWords)}) {
         b->Unit(benchmark::kMillisecond);
     }
-    bench::RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& r = reporter.rates;
-    if (r.count("ToLibraryWords") != 0 && r["ToLibraryWords"] > 0) {
-        const double ms = double(kPixels) / (r["ToLibraryWords"] * 1e6) * 1e3;
+    return bench::runWithRates(argc, argv, [](const std::map<std::string, double>& r) {
+        const auto subject = r.find("ToLibraryWords");
+        if (subject == r.end() || subject->second <= 0) {
+            return;
+        }
+        const double ms = double(kPixels) / (subject->second * 1e6) * 1e3;
         std::printf("A4 600 dpi page: %.1f ms (target < %.0f ms)\n", ms, kTargetMs);
         for (const char* peer : {"TwinStoreRGBOpaque", "MemcpyWords"}) {
-            if (r.count(peer) != 0) {
-                std::printf("ratio to %s: %.2f\n", peer, r["ToLibraryWords"] / r[peer]);
+            if (const auto it = r.find(peer); it != r.end()) {
+                std::printf("ratio to %s: %.2f\n", peer, subject->second / it->second);
             }
         }
-    }
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -143,14 +143,6 @@ void printRatios(const std::map<std::string, double>& rates)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     registerAll();
-    bench::RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatios(reporter.rates);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithRates(argc, argv, printRatios);
 }

@@ -242,13 +242,5 @@ void printTargets(const std::map<std::string, double>& rates)
 int main(int argc, char** argv)
 {
     registerFixtureCases();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    bench::RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printTargets(reporter.rates);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithRates(argc, argv, printTargets);
 }

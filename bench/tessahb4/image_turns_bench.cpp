@@ -255,10 +255,6 @@ int main(int argc, char** argv)
     // kernel: pixman's peers write into blocks that exist already.
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     for (auto* b :
          {benchmark::RegisterBenchmark("Turn1Bit", Turn1Bit), benchmark::RegisterBenchmark("Turn8Bit", Turn8Bit),
           benchmark::RegisterBenchmark("Turn32Bit", Turn32Bit), benchmark::RegisterBenchmark("Scale32Bit", Scale32Bit),
@@ -270,10 +266,8 @@ int main(int argc, char** argv)
           benchmark::RegisterBenchmark("MemcpySource8", MemcpySource8)}) {
         b->Unit(benchmark::kMillisecond);
     }
-    bench::RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatios(reporter.rates);
-    printUnrotatedCopy();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithRates(argc, argv, [](const std::map<std::string, double>& rates) {
+        printRatios(rates);
+        printUnrotatedCopy();
+    });
 }

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include "bench/cairo_a4_image.h"
 #include "render/core/device.h"
 #include "render/core/memory.h"
 #include "render/core/replay.h"
@@ -85,19 +86,8 @@ BENCHMARK(BM_RecordA4Image)->Unit(benchmark::kMillisecond);
 
 void BM_CairoPaintsA4Image(benchmark::State& state)
 {
-    cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    cairo_t* cr = cairo_create(target);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    for (auto _ : state) {
-        cairo_set_source_surface(cr, source, 0, 0);
-        cairo_paint(cr);
-        cairo_surface_flush(target);
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(target);
-    cairo_surface_destroy(source);
+    static_assert(kWidth == bench::kA4Width600 && kHeight == bench::kA4Height600);
+    bench::cairoPaintsA4Image(state);
 }
 BENCHMARK(BM_CairoPaintsA4Image)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/cairo_a4_image.h"
 #include "render/vora_entries.h"
 #include "render_standin/tracked_heap.h"
 #include "scripted_page.h"
@@ -214,19 +215,8 @@ BENCHMARK(BM_ReplayA4Image)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_CairoPaintsA4Image(benchmark::State& state)
 {
-    cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    cairo_t* cr = cairo_create(target);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    for (auto _ : state) {
-        cairo_set_source_surface(cr, source, 0, 0);
-        cairo_paint(cr);
-        cairo_surface_flush(target);
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(target);
-    cairo_surface_destroy(source);
+    static_assert(kWidth == bench::kA4Width600 && kHeight == bench::kA4Height600);
+    bench::cairoPaintsA4Image(state);
 }
 BENCHMARK(BM_CairoPaintsA4Image)->Unit(benchmark::kMillisecond);
 

@@ -67,4 +67,20 @@ inline void printRatioTargets(const std::map<std::string, double>& rates, const 
     }
 }
 
+// Runs the benchmarks the command line selects under a RateReporter, then
+// hands the median rates to `report` for the run's ratios.
+template <class Report>
+int runWithRates(int argc, char** argv, Report&& report)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    report(reporter.rates);
+    benchmark::Shutdown();
+    return 0;
+}
+
 }  // namespace bench
