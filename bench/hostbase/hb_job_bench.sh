@@ -35,6 +35,7 @@ cmm=$stage/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/CMMs/CMMRV.f
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../private_cupsd.sh"
+. "$here/../timing.sh"
 
 dir=$(mktemp -d)
 cleanup() {
@@ -50,28 +51,18 @@ lpadmin -p colour -E -v file:///dev/null -P "$ppds/Printer$colour_model.ppd"
 
 "$make_documents" "$dir/docs" "$pages"
 "$make_documents" "$dir/docs" 1
-times=$dir/times
 
 # run QUEUE OPTIONS PDF: the filter alone, its records into $dir/job.bin.
-# Sets wall, cpu (user and system), rss (KB), printed (pages) and bytes.
+# Sets wall, cpu, rss (measure), printed (pages) and bytes.
 run() {
     out=$dir/job.bin
     rm -f "$out"
-    DEVICE_URI=file://$out PRINTER=$1 VORNA_ROOT=$dir/root /usr/bin/time -f '%e %U %S %M %x' -o "$times" \
-        bash -c 'exec -a "$0" "$1" 1 bench job 1 "$2" "$3"' "$1" "$filter" "$2" "$3" >"$out" 2>"$dir/err" || true
-    set -- $(tail -n 1 "$times")
-    wall=$1 rss=$4
-    cpu=$(python3 -c "print($2 + $3)")
-    if [ "$5" != 0 ] || grep -q '^ERROR:' "$dir/err"; then
-        cat "$dir/err" >&2
-        exit 1
-    fi
+    measure "$out" env DEVICE_URI=file://$out PRINTER=$1 VORNA_ROOT=$dir/root \
+        bash -c 'exec -a "$0" "$1" 1 bench job 1 "$2" "$3"' "$1" "$filter" "$2" "$3"
     printed=$(grep -c '^PAGE:' "$dir/err" || true)
     bytes=$(stat -c %s "$out" 2>/dev/null || echo 0)
 }
 
-peer=-
-command -v gs >/dev/null 2>&1 && peer=gs
 echo "filter: $filter"
 echo "models: $mono_model (mono), $colour_model (colour); $dpi dpi; peer: $peer (pbmraw, bitcmyk)"
 echo "the columns: whole run of $pages pages and of 1 page; pages a second of the $pages-page run; the"
@@ -87,14 +78,7 @@ for name in manual colour; do
     pdf=$dir/docs/$name-$pages.pdf
     run "$queue" "$options" "$pdf"
     [ "$printed" -eq "$pages" ] || { echo "$name: $printed of $pages pages printed" >&2; cat "$dir/err" >&2; exit 1; }
-    gswall=-
-    ratio=-
-    if [ "$peer" = gs ]; then
-        /usr/bin/time -f '%e' -o "$times" gs -q -dNOPAUSE -dBATCH -dSAFER -r$dpi -sDEVICE=$device \
-            -sOutputFile=/dev/null "$pdf"
-        gswall=$(tail -n 1 "$times")
-        ratio=$(python3 -c "print(f'{$wall / max($gswall, 1e-9):.2f}')")
-    fi
+    peer_wall "$device" "$dpi" "$pdf"
     python3 -c "
 grow = ($rss - $rss1) / 1024
 print(f'{\"$name\":<8} {$wall:8.2f} {$wall1:8.2f} {$pages / max($wall, 1e-9):8.2f}'

@@ -24,6 +24,7 @@ make_documents=$build/bench/pagedev/pagedev_make_documents
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../private_cupsd.sh"
+. "$here/../timing.sh"
 
 dir=$(mktemp -d)
 cleanup() {
@@ -40,28 +41,18 @@ lpadmin -p bench -E -v file:///dev/null -P "$ppd"
 "$make_documents" "$dir/docs" 1
 
 options="KlxpagePrintingMode=3 KlxpageResolution=2"
-times=$dir/times
 
-# run PDF: the filter alone, its stream into $dir/job.bin. Sets wall, cpu
-# (user and system), rss (KB), printed (pages) and bytes (of the stream).
+# run PDF: the filter alone, its stream into $dir/job.bin. Sets wall, cpu,
+# rss (measure), printed (pages) and bytes (of the stream).
 run() {
     out=$dir/job.bin
     rm -f "$out"
-    DEVICE_URI=file://$out PRINTER=bench VORNA_ROOT=$dir/root /usr/bin/time -f '%e %U %S %M %x' -o "$times" \
-        bash -c 'exec -a bench "$0" 1 bench job 1 "$1" "$2"' "$filter" "$options" "$1" >/dev/null 2>"$dir/err" || true
-    set -- $(tail -n 1 "$times")
-    wall=$1 rss=$4
-    cpu=$(python3 -c "print($2 + $3)")
-    if [ "$5" != 0 ] || grep -q '^ERROR:' "$dir/err"; then
-        cat "$dir/err" >&2
-        exit 1
-    fi
+    measure /dev/null env DEVICE_URI=file://$out PRINTER=bench VORNA_ROOT=$dir/root \
+        bash -c 'exec -a bench "$0" 1 bench job 1 "$1" "$2"' "$filter" "$options" "$1"
     printed=$(grep -c '^PAGE:' "$dir/err" || true)
     bytes=$(stat -c %s "$out" 2>/dev/null || echo 0)
 }
 
-peer=-
-command -v gs >/dev/null 2>&1 && peer=gs
 echo "filter: $filter"
 echo "peer: $peer (pxlcolor, 600 dpi)"
 echo "the columns: whole run of $pages pages and of 1 page; the $((pages - 1)) more pages' time a page;"
@@ -74,14 +65,7 @@ for name in manual colour; do
     pdf=$dir/docs/$name-$pages.pdf
     run "$pdf"
     [ "$printed" -eq "$pages" ] || { echo "$name: $printed of $pages pages printed" >&2; cat "$dir/err" >&2; exit 1; }
-    gswall=-
-    ratio=-
-    if [ "$peer" = gs ]; then
-        /usr/bin/time -f '%e' -o "$times" gs -q -dNOPAUSE -dBATCH -dSAFER -r600 -sDEVICE=pxlcolor \
-            -sOutputFile=/dev/null "$pdf"
-        gswall=$(tail -n 1 "$times")
-        ratio=$(python3 -c "print(f'{$wall / max($gswall, 1e-9):.2f}')")
-    fi
+    peer_wall pxlcolor 600 "$pdf"
     python3 -c "
 grow = ($rss - $rss1) / 1024
 print(f'{\"$name\":<8} {$wall:8.2f} {$wall1:8.2f} {max($wall - $wall1, 0) * 1000 / ($pages - 1):8.1f} {$cpu:8.2f}'

@@ -36,6 +36,7 @@ done
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../private_cupsd.sh"
+. "$here/../timing.sh"
 
 dir=$(mktemp -d)
 cleanup() {
@@ -46,9 +47,6 @@ trap cleanup EXIT
 mkdir -p "$dir/root" "$dir/docs"
 "$make_documents" "$dir/docs" "$pages"
 "$make_documents" "$dir/docs" 1
-times=$dir/times
-peer=-
-command -v gs >/dev/null 2>&1 && peer=gs
 
 echo "== 1. interpreter into the counting device (prescan_bench)"
 # The offline job's missing model environment is reported on standard
@@ -58,19 +56,9 @@ echo "== 1. interpreter into the counting device (prescan_bench)"
 # Without the console's colour codes.
 sed 's/\x1b\[[0-9;]*m//g' "$dir/bench.out"
 
-# measure COMMAND...: sets wall, cpu (user and system) and rss (KB); stops
-# the script when the command fails (or, with errors=fail, reports an error).
+# The interpreter run by itself reports what it lacks of the job's setting
+# on standard error; only its exit status counts.
 errors=keep
-measure() {
-    /usr/bin/time -f '%e %U %S %M %x' -o "$times" "$@" >"$dir/out" 2>"$dir/err" || true
-    set -- $(tail -n 1 "$times")
-    wall=$1 rss=$4
-    cpu=$(python3 -c "print($2 + $3)")
-    if [ "$5" != 0 ] || { [ "$errors" = fail ] && grep -q '^ERROR:' "$dir/err"; }; then
-        cat "$dir/err" >&2
-        exit 1
-    fi
-}
 
 # row NAME WALL WALL1 CPU RSS RSS1 PEERWALL: one line of the tables below.
 row() {
@@ -95,15 +83,10 @@ echo "== 2. interpreter as one process (prescan_interp_run), peer: $peer (nullpa
 header "the peer's wall time on the same $pages pages and our wall time over it" "gs wall s"
 for name in manual colour; do
     for passes in output both; do
-        measure "$interp_run" "$dir/docs/$name-1.pdf" "$passes"
+        measure "$dir/out" "$interp_run" "$dir/docs/$name-1.pdf" "$passes"
         wall1=$wall rss1=$rss
-        measure "$interp_run" "$dir/docs/$name-$pages.pdf" "$passes"
-        gswall=-
-        if [ "$peer" = gs ]; then
-            /usr/bin/time -f '%e' -o "$times" gs -q -dNOPAUSE -dBATCH -dSAFER -r600 -sDEVICE=nullpage \
-                "$dir/docs/$name-$pages.pdf" >/dev/null
-            gswall=$(tail -n 1 "$times")
-        fi
+        measure "$dir/out" "$interp_run" "$dir/docs/$name-$pages.pdf" "$passes"
+        peer_wall nullpage 600 "$dir/docs/$name-$pages.pdf"
         row "$name $passes" "$wall" "$wall1" "$cpu" "$rss" "$rss1" "$gswall"
     done
 done
@@ -119,7 +102,8 @@ header "the sample models answer a pre-scan support level that turns the pre-sca
 for name in manual colour; do
     options="KlxpagePrintingMode=3 KlxpageResolution=2 KlxpageColorMode=1 KlxpageAutoDiscrim=1"
     for n in 1 "$pages"; do
-        measure bash -c 'exec -a bench "$0" 1 bench job 1 "$1" "$2"' "$filter" "$options" "$dir/docs/$name-$n.pdf"
+        measure "$dir/out" bash -c 'exec -a bench "$0" 1 bench job 1 "$1" "$2"' "$filter" "$options" \
+            "$dir/docs/$name-$n.pdf"
         [ "$n" = 1 ] && wall1=$wall rss1=$rss
     done
     printed=$(grep -c '^PAGE:' "$dir/err" || true)
