@@ -746,7 +746,7 @@ int CMXOutput::drawCell(filter::job::PageController&, int32_t page, int32_t cell
 {
     const int nUp = params_.getPDElayoutPage();
     if (nUp >= 1 && (cell - 1) % nUp == 0) {
-        sheet_->clear();
+        clearSheet();
     }
     if (const int r = displaySlice(cell); r != 0) {
         return r;

@@ -105,7 +105,8 @@ protected:
     int drawPage(int page);
     void layoutBorder();
     int doPrintPage(filter::job::PageController& pc, int cell);
-    int printSheet(filter::job::PageController& pc);
+    // The page printer of the model on the complete sheet: its result.
+    virtual int printSheet(filter::job::PageController& pc);
     void endOfUnit(filter::job::PageController& pc);
     void shortEdgeFlags(filter::job::PageController& pc, bool dummy);
     void writeLine(const char* line, bool lengthFirst);
