@@ -432,6 +432,7 @@ int CMXOutput::doPrint()
         failed_ = true;
         return made;
     }
+    sheetFresh_ = true;
     sheet_->context().setShouldAntialias(false);
     sheet_->context().setAllowsAntialiasing(false);
     const int M = mBottomMargin + mTopMargin;
@@ -583,6 +584,12 @@ void CMXOutput::dummySide(filter::job::PageController& pc)
 
 void CMXOutput::clearSheet()
 {
+    // A sheet just made is white already: clearing it again would cost a
+    // pass over the whole sheet before the first page.
+    if (sheetFresh_) {
+        sheetFresh_ = false;
+        return;
+    }
     sheet_->clear();
 }
 
@@ -746,7 +753,7 @@ int CMXOutput::drawCell(filter::job::PageController&, int32_t page, int32_t cell
 {
     const int nUp = params_.getPDElayoutPage();
     if (nUp >= 1 && (cell - 1) % nUp == 0) {
-        sheet_->clear();
+        clearSheet();
     }
     if (const int r = displaySlice(cell); r != 0) {
         return r;
@@ -886,6 +893,7 @@ int CMXOutput::doPrintPage(filter::job::PageController& pc, int)
     }
     pageW_ = w;
     pageH_ = h;
+    sheetFresh_ = false;
     if (hostBased()) {
         shortEdgeFlags(pc, false);
     } else if (g.isDependDumbModeUsesKLXPAGE() != 0 && g.isDependShortEdgeFeedSupport() != 0 &&

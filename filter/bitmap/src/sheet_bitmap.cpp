@@ -3,6 +3,7 @@
 #include "filter/bitmap/sheet_bitmap.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "filter/bitmap/pixel_conversion.h"
@@ -30,10 +31,17 @@ int SheetBitmap::create(int width, int height, Kind kind, std::unique_ptr<SheetB
         if (mayAllocate && !mayAllocate()) {
             throw std::bad_alloc();
         }
-        sheet->rgb_.assign(pixels * 4, 0xFF);
-        if (kind == Kind::Gray) {
-            sheet->gray_.assign(pixels, 0xFF);
+        sheet->rgb_ = platform::core::LargeBlock::allocate(pixels * 4);
+        if (sheet->rgb_.empty()) {
+            throw std::bad_alloc();
         }
+        if (kind == Kind::Gray) {
+            sheet->gray_ = platform::core::LargeBlock::allocate(pixels);
+            if (sheet->gray_.empty()) {
+                throw std::bad_alloc();
+            }
+        }
+        sheet->clear();
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "ERROR: no memory for the sheet of %d x %d pixels\n", width, height);
         return kBitmapNoMemory;
@@ -54,9 +62,10 @@ void SheetBitmap::flush()
     }
     const size_t pixels = gray_.size();
     const uint8_t* p = rgb_.data();
+    uint8_t* g = gray_.data();
     for (size_t i = 0; i < pixels; ++i, p += 4) {
         const double l = luminance(p[0], p[1], p[2]);
-        gray_[i] = l > 255.0 ? 255 : static_cast<uint8_t>(l);
+        g[i] = l > 255.0 ? 255 : static_cast<uint8_t>(l);
     }
 }
 
@@ -77,8 +86,12 @@ size_t SheetBitmap::bytesPerRow() const
 
 void SheetBitmap::clear()
 {
-    std::fill(rgb_.begin(), rgb_.end(), 0xFF);
-    std::fill(gray_.begin(), gray_.end(), 0xFF);
+    if (!rgb_.empty()) {
+        std::memset(rgb_.data(), 0xFF, rgb_.size());
+    }
+    if (!gray_.empty()) {
+        std::memset(gray_.data(), 0xFF, gray_.size());
+    }
 }
 
 }  // namespace filter::bitmap

@@ -105,7 +105,8 @@ protected:
     int drawPage(int page);
     void layoutBorder();
     int doPrintPage(filter::job::PageController& pc, int cell);
-    int printSheet(filter::job::PageController& pc);
+    // The page printer of the model on the complete sheet: its result.
+    virtual int printSheet(filter::job::PageController& pc);
     void endOfUnit(filter::job::PageController& pc);
     void shortEdgeFlags(filter::job::PageController& pc, bool dummy);
     void writeLine(const char* line, bool lengthFirst);
@@ -154,6 +155,7 @@ protected:
     bool mLutRateMode = false;
     bool mHalfResolution = false;
     std::unique_ptr<SheetBitmap> sheet_;
+    bool sheetFresh_ = false;  // white as made: nothing drawn or printed yet
     platform::gfx::Rect pageRect_;
     std::function<bool()> allocationGate_;
     int pageW_ = 0;  // the output size of the sheet being handed over

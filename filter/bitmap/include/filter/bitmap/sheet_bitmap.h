@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
+
+#include "platform/core/large_block.h"
 
 namespace platform::gfx {
 class Context;
@@ -61,8 +62,9 @@ private:
     int width_;
     int height_;
     Kind kind_;
-    std::vector<uint8_t> rgb_;   // what the context draws into
-    std::vector<uint8_t> gray_;  // a gray sheet's converted pixels
+    // Large blocks: a sheet is written whole as soon as it is made.
+    platform::core::LargeBlock rgb_;   // what the context draws into
+    platform::core::LargeBlock gray_;  // a gray sheet's converted pixels
     std::unique_ptr<platform::gfx::Context> context_;
 };
 
