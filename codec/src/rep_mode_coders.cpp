@@ -1,6 +1,7 @@
 // The REP mode coders: index bytes, colour-difference planes and byte lanes.
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -47,7 +48,27 @@ int32_t codePlanes(const uint8_t* pixels, int32_t width, int32_t rows, uint8_t* 
     detail::CoderState states[4];
     size_t pos = 0;
     for (size_t r = 0; r < static_cast<size_t>(rows); ++r) {
-        splitPlanes(pixels + 4 * w * r, w, planes, current);
+        const uint8_t* px = pixels + 4 * w * r;
+        if (r > 0 && std::memcmp(px, px - 4 * w, 4 * w) == 0) {
+            // The split row would equal the one above: each plane is one
+            // copy run to the line's end, and above stays as it is.
+            for (unsigned k = 0; k < planes; ++k) {
+                if (pos + margin > room) {
+                    return kCodecFailed;
+                }
+                LsbBitWriter bits(out, pos, room);
+                detail::putMode(bits, detail::kCopyRun, states[k].mode);
+                detail::putValue(bits, 0x80);
+                states[k].noteValue(above[k * w + w - 1]);
+                bits.flush();
+                if (bits.failed()) {
+                    return kCodecFailed;
+                }
+                pos = bits.position();
+            }
+            continue;
+        }
+        splitPlanes(px, w, planes, current);
         for (unsigned k = 0; k < planes; ++k) {
             if (pos + margin > room) {
                 return kCodecFailed;
@@ -124,7 +145,23 @@ int32_t CS_RGBCompress(int32_t width, int32_t rows, const void* data, void* out,
     const auto* src = static_cast<const uint8_t*>(data);
     auto* dst = static_cast<uint8_t*>(out);
     size_t pos = 0;
+    size_t lastRow = 0;
     for (size_t r = 0; r < static_cast<size_t>(rows); ++r) {
+        // Every row codes on its own: a row equal to the one before it
+        // takes the same bytes.
+        const size_t rowStart = pos;
+        const uint8_t* row = src + w * bpp * r;
+        if (r > 0 && std::memcmp(row, row - w * bpp, w * bpp) == 0) {
+            const size_t length = rowStart - lastRow;
+            if (length > bound - pos) {
+                return kCodecFailed;
+            }
+            std::memcpy(dst + pos, dst + lastRow, length);
+            pos += length;
+            lastRow = rowStart;
+            continue;
+        }
+        lastRow = rowStart;
         for (size_t k = 0; k < bpp; ++k) {
             detail::CoderState state;
             LsbBitWriter bits(dst, pos, bound);

@@ -43,6 +43,38 @@ public:
     // Byte position after the last byte written (pending bits not counted).
     size_t position() const { return pos_; }
     bool failed() const { return failed_; }
+    // Bits put so far, pending ones included.
+    uint64_t bitPosition() const { return 8 * static_cast<uint64_t>(pos_) + pending_; }
+
+    // Puts again count bits of this writer's own output, from bit from on.
+    // The copy must lag at least kRepeatLag bits behind bitPosition(), so
+    // every byte it reads has been stored.
+    static constexpr uint64_t kRepeatLag = 128;
+    void repeat(uint64_t from, uint64_t count)
+    {
+        while (count > 0 && !failed_) {
+            if (pending_ >= 8) {
+                drain();
+            }
+            const unsigned n = count < 56 ? static_cast<unsigned>(count) : 56;
+            const uint8_t* at = out_ + (from >> 3);
+            uint64_t chunk = 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(&chunk, at, 8);
+            } else {
+                for (unsigned k = 0; k < 8; ++k) {
+                    chunk |= static_cast<uint64_t>(at[k]) << (8 * k);
+                }
+            }
+            acc_ |= ((chunk >> (from & 7)) & ((1ull << n) - 1)) << pending_;
+            pending_ += n;
+            from += n;
+            count -= n;
+        }
+        if (pending_ >= 40) {
+            drain();
+        }
+    }
 
 private:
     // Sends the whole pending bytes; one 8-byte store when it fits, since
