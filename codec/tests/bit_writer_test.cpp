@@ -43,8 +43,8 @@ TEST(LsbBitWriter, StopsAtItsEndAndSaysSo)
 TEST(LsbBitWriter, RepeatPutsTheSameBitsAgainAtAnyOffset)
 {
     std::mt19937 random(52);
-    for (unsigned lead : {0u, 3u, 7u, 13u}) {
-        for (uint64_t count : {128u, 129u, 200u, 1000u}) {
+    for (unsigned lead : {0u, 3u, 7u, 8u, 13u}) {
+        for (uint64_t count : {128u, 129u, 136u, 200u, 1000u, 1024u}) {
             SCOPED_TRACE(::testing::Message() << "lead " << lead << " count " << count);
             // The expected stream puts every code twice; the repeat puts the
             // second copy from the writer's own output.

@@ -52,6 +52,24 @@ public:
     static constexpr uint64_t kRepeatLag = 128;
     void repeat(uint64_t from, uint64_t count)
     {
+        if (pending_ >= 8) {
+            drain();
+        }
+        if (!failed_ && (from & 7) == pending_ && count <= bitPosition() - from && count >= 8 - pending_) {
+            // Source and end share their bit offset and do not overlap: the
+            // partial byte is completed, whole bytes are copied as they are.
+            const size_t source = static_cast<size_t>(from >> 3);
+            const uint64_t bytes = (count - (8 - pending_)) / 8;
+            if (pos_ < end_ && end_ - pos_ > bytes) {
+                out_[pos_] = static_cast<uint8_t>(acc_ | (out_[source] & (0xFFu << pending_)));
+                std::memcpy(out_ + pos_ + 1, out_ + source + 1, static_cast<size_t>(bytes));
+                pos_ += 1 + static_cast<size_t>(bytes);
+                const auto rest = static_cast<unsigned>(count - (8 - pending_) - 8 * bytes);
+                acc_ = rest == 0 ? 0 : out_[source + 1 + bytes] & ((1u << rest) - 1);
+                pending_ = rest;
+                return;
+            }
+        }
         while (count > 0 && !failed_) {
             if (pending_ >= 8) {
                 drain();
