@@ -101,6 +101,18 @@ int32_t CountContiLen(CContinuity* counter, int32_t rowWords, int32_t rows, uint
                 ++x;
                 if (p == value) {
                     ++length;
+#if defined(__SSE2__)
+                    // Text rows are long runs: four words a step.
+                    const __m128i same = _mm_set1_epi32(static_cast<int>(value));
+                    while (right - x >= 3) {
+                        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                        if (_mm_movemask_epi8(_mm_cmpeq_epi32(next, same)) != 0xFFFF) {
+                            break;
+                        }
+                        x += 4;
+                        length += 4;
+                    }
+#endif
                     continue;
                 }
                 WriteCount(*counter, mark, length);
