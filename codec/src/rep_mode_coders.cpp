@@ -5,6 +5,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "codec/rep_mode.h"
 #include "codec/results.h"
 #include "line_coder.h"
@@ -20,7 +24,35 @@ constexpr uint64_t kMaxResult = static_cast<uint64_t>(std::numeric_limits<int32_
 // Splits pixel row px into planes at row (plane k at k x width).
 void splitPlanes(const uint8_t* px, size_t width, unsigned planes, uint8_t* row)
 {
-    for (size_t i = 0; i < width; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels a step: each byte of the 32-bit pixels masked out and
+    // packed down to bytes.
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128i half = _mm_set1_epi8(static_cast<char>(0x80));
+    const auto channel = [&](const __m128i* v, int shift) {
+        const __m128i a = _mm_and_si128(_mm_srli_epi32(v[0], shift), low);
+        const __m128i b = _mm_and_si128(_mm_srli_epi32(v[1], shift), low);
+        const __m128i c = _mm_and_si128(_mm_srli_epi32(v[2], shift), low);
+        const __m128i d = _mm_and_si128(_mm_srli_epi32(v[3], shift), low);
+        return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+    };
+    for (; i + 16 <= width; i += 16) {
+        const auto* at = reinterpret_cast<const __m128i*>(px + 4 * i);
+        const __m128i v[4] = {_mm_loadu_si128(at), _mm_loadu_si128(at + 1), _mm_loadu_si128(at + 2),
+                              _mm_loadu_si128(at + 3)};
+        const __m128i r = channel(v, 0);
+        const __m128i g = channel(v, 8);
+        const __m128i b = channel(v, 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(_mm_sub_epi8(r, g), half));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + width + i), g);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * width + i), _mm_add_epi8(_mm_sub_epi8(b, g), half));
+        if (planes == 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 3 * width + i), channel(v, 24));
+        }
+    }
+#endif
+    for (; i < width; ++i) {
         const uint8_t r = px[4 * i];
         const uint8_t g = px[4 * i + 1];
         const uint8_t b = px[4 * i + 2];
