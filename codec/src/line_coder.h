@@ -221,12 +221,14 @@ enum class Prediction {
 // end mark too. The caller flushes w.
 template <bool kCopyRuns, Prediction kPrediction, bool kShortMulti = false, bool kEndMarkAtEnd = false, class Line,
           class Above>
-void codeLine(LsbBitWriter& out, CoderState& state, const Line& s, const Above& a, size_t width)
+void codeLine(LsbBitWriter& out, CoderState& state, const Line& line, const Above& upper, size_t width)
 {
     // Local copies: the byte stores could alias the caller's objects, which
-    // would keep the accumulator and the state in memory.
+    // would keep the accumulator, the state and the line pointers in memory.
     LsbBitWriter w = out;
     CoderState st = state;
+    const Line s = line;
+    const Above a = upper;
     auto residual = [&](size_t q) -> uint8_t {
         if constexpr (kPrediction == Prediction::Left) {
             return q == 0 ? s[0] : static_cast<uint8_t>(s[q] - s[q - 1]);

@@ -3,9 +3,15 @@
 #include "codec/rep3.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 #include "codec/bit_writer.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace codec {
 namespace {
@@ -45,6 +51,44 @@ void putRunLength(WordBitWriter& w, uint64_t n, bool toEnd)
     w.put(static_cast<uint32_t>(left), 7);
 }
 
+// The first j at or after from where row[j] differs from other[j] (from 0
+// when kZero), or width. Text rows are long runs against the row above or
+// the bytes to the left: 16 bytes a step, then 8.
+template <bool kZero>
+uint64_t sameUntil(const uint8_t* row, const uint8_t* other, uint64_t j, uint64_t width)
+{
+    const auto at = [&](uint64_t k) { return kZero ? uint8_t{0} : other[k]; };
+#if defined(__SSE2__)
+    while (j + 16 <= width) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + j));
+        const __m128i b = kZero ? _mm_setzero_si128() : _mm_loadu_si128(reinterpret_cast<const __m128i*>(other + j));
+        const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+        if (same != 0xFFFFu) {
+            return j + static_cast<uint64_t>(std::countr_zero(~same));
+        }
+        j += 16;
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        while (j + 8 <= width) {
+            uint64_t a;
+            uint64_t b = 0;
+            std::memcpy(&a, row + j, 8);
+            if constexpr (!kZero) {
+                std::memcpy(&b, other + j, 8);
+            }
+            if (a != b) {
+                return j + static_cast<uint64_t>(std::countr_zero(a ^ b) >> 3);
+            }
+            j += 8;
+        }
+    }
+    while (j < width && row[j] == at(j)) {
+        ++j;
+    }
+    return j;
+}
+
 // Codes every row; false when a row's worst case did not fit.
 bool rep3Core(const uint8_t* data, uint64_t width, uint64_t rows, uint8_t* out, uint64_t capacity, uint64_t& written)
 {
@@ -63,30 +107,16 @@ bool rep3Core(const uint8_t* data, uint64_t width, uint64_t rows, uint8_t* out, 
             uint64_t j = i + 1;
             if (above != nullptr ? v == above[i] : v == 0) {
                 w.put(1, 2);
-                if (above != nullptr) {
-                    while (j < width && row[j] == above[j]) {
-                        ++j;
-                    }
-                } else {
-                    while (j < width && row[j] == 0) {
-                        ++j;
-                    }
-                }
+                j = above != nullptr ? sameUntil<false>(row, above, j, width) : sameUntil<true>(row, nullptr, j, width);
             } else if (i >= 1 && v == row[i - 1]) {
                 w.put(3, 3);
-                while (j < width && row[j] == row[j - 1]) {
-                    ++j;
-                }
+                j = sameUntil<false>(row, row - 1, j, width);
             } else if (i >= 2 && v == row[i - 2]) {
                 w.put(7, 4);
-                while (j < width && row[j] == row[j - 2]) {
-                    ++j;
-                }
+                j = sameUntil<false>(row, row - 2, j, width);
             } else if (i >= 3 && v == row[i - 3]) {
                 w.put(15, 4);
-                while (j < width && row[j] == row[j - 3]) {
-                    ++j;
-                }
+                j = sameUntil<false>(row, row - 3, j, width);
             } else {
                 const uint8_t slot = cache.slotOf[v];
                 if (slot != kNotCached) {

@@ -1,8 +1,13 @@
 // The REP mode coders: index bytes, colour-difference planes and byte lanes.
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "codec/rep_mode.h"
 #include "codec/results.h"
@@ -19,7 +24,35 @@ constexpr uint64_t kMaxResult = static_cast<uint64_t>(std::numeric_limits<int32_
 // Splits pixel row px into planes at row (plane k at k x width).
 void splitPlanes(const uint8_t* px, size_t width, unsigned planes, uint8_t* row)
 {
-    for (size_t i = 0; i < width; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels a step: each byte of the 32-bit pixels masked out and
+    // packed down to bytes.
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128i half = _mm_set1_epi8(static_cast<char>(0x80));
+    const auto channel = [&](const __m128i* v, int shift) {
+        const __m128i a = _mm_and_si128(_mm_srli_epi32(v[0], shift), low);
+        const __m128i b = _mm_and_si128(_mm_srli_epi32(v[1], shift), low);
+        const __m128i c = _mm_and_si128(_mm_srli_epi32(v[2], shift), low);
+        const __m128i d = _mm_and_si128(_mm_srli_epi32(v[3], shift), low);
+        return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+    };
+    for (; i + 16 <= width; i += 16) {
+        const auto* at = reinterpret_cast<const __m128i*>(px + 4 * i);
+        const __m128i v[4] = {_mm_loadu_si128(at), _mm_loadu_si128(at + 1), _mm_loadu_si128(at + 2),
+                              _mm_loadu_si128(at + 3)};
+        const __m128i r = channel(v, 0);
+        const __m128i g = channel(v, 8);
+        const __m128i b = channel(v, 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(_mm_sub_epi8(r, g), half));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + width + i), g);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * width + i), _mm_add_epi8(_mm_sub_epi8(b, g), half));
+        if (planes == 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 3 * width + i), channel(v, 24));
+        }
+    }
+#endif
+    for (; i < width; ++i) {
         const uint8_t r = px[4 * i];
         const uint8_t g = px[4 * i + 1];
         const uint8_t b = px[4 * i + 2];
@@ -47,7 +80,27 @@ int32_t codePlanes(const uint8_t* pixels, int32_t width, int32_t rows, uint8_t* 
     detail::CoderState states[4];
     size_t pos = 0;
     for (size_t r = 0; r < static_cast<size_t>(rows); ++r) {
-        splitPlanes(pixels + 4 * w * r, w, planes, current);
+        const uint8_t* px = pixels + 4 * w * r;
+        if (r > 0 && std::memcmp(px, px - 4 * w, 4 * w) == 0) {
+            // The split row would equal the one above: each plane is one
+            // copy run to the line's end, and above stays as it is.
+            for (unsigned k = 0; k < planes; ++k) {
+                if (pos + margin > room) {
+                    return kCodecFailed;
+                }
+                LsbBitWriter bits(out, pos, room);
+                detail::putMode(bits, detail::kCopyRun, states[k].mode);
+                detail::putValue(bits, 0x80);
+                states[k].noteValue(above[k * w + w - 1]);
+                bits.flush();
+                if (bits.failed()) {
+                    return kCodecFailed;
+                }
+                pos = bits.position();
+            }
+            continue;
+        }
+        splitPlanes(px, w, planes, current);
         for (unsigned k = 0; k < planes; ++k) {
             if (pos + margin > room) {
                 return kCodecFailed;
@@ -124,7 +177,23 @@ int32_t CS_RGBCompress(int32_t width, int32_t rows, const void* data, void* out,
     const auto* src = static_cast<const uint8_t*>(data);
     auto* dst = static_cast<uint8_t*>(out);
     size_t pos = 0;
+    size_t lastRow = 0;
     for (size_t r = 0; r < static_cast<size_t>(rows); ++r) {
+        // Every row codes on its own: a row equal to the one before it
+        // takes the same bytes.
+        const size_t rowStart = pos;
+        const uint8_t* row = src + w * bpp * r;
+        if (r > 0 && std::memcmp(row, row - w * bpp, w * bpp) == 0) {
+            const size_t length = rowStart - lastRow;
+            if (length > bound - pos) {
+                return kCodecFailed;
+            }
+            std::memcpy(dst + pos, dst + lastRow, length);
+            pos += length;
+            lastRow = rowStart;
+            continue;
+        }
+        lastRow = rowStart;
         for (size_t k = 0; k < bpp; ++k) {
             detail::CoderState state;
             LsbBitWriter bits(dst, pos, bound);

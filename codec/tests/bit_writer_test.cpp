@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "codec/bit_writer.h"
@@ -35,6 +38,61 @@ TEST(LsbBitWriter, StopsAtItsEndAndSaysSo)
     EXPECT_EQ(w.position(), 2u);
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[2], 0);
+}
+
+TEST(LsbBitWriter, RepeatPutsTheSameBitsAgainAtAnyOffset)
+{
+    std::mt19937 random(52);
+    for (unsigned lead : {0u, 3u, 7u, 8u, 13u}) {
+        for (uint64_t count : {128u, 129u, 136u, 200u, 1000u, 1024u}) {
+            SCOPED_TRACE(::testing::Message() << "lead " << lead << " count " << count);
+            // The expected stream puts every code twice; the repeat puts the
+            // second copy from the writer's own output.
+            std::vector<std::pair<uint32_t, unsigned>> codes;
+            for (uint64_t bits = 0; bits < count;) {
+                const unsigned length = std::min<unsigned>(1 + random() % 24, static_cast<unsigned>(count - bits));
+                codes.emplace_back(random() & ((1u << length) - 1), length);
+                bits += length;
+            }
+            std::vector<uint8_t> expected(300, 0);
+            std::vector<uint8_t> got(300, 0);
+            LsbBitWriter a(expected.data(), 0, expected.size());
+            LsbBitWriter b(got.data(), 0, got.size());
+            const uint32_t head = 0x1A5Bu & ((1u << lead) - 1);
+            a.put(head, lead);
+            b.put(head, lead);
+            for (int copy = 0; copy < 2; ++copy) {
+                for (const auto& [code, length] : codes) {
+                    a.put(code, length);
+                }
+            }
+            for (const auto& [code, length] : codes) {
+                b.put(code, length);
+            }
+            b.repeat(lead, count);
+            b.put(1, 1);
+            a.put(1, 1);
+            a.flush();
+            b.flush();
+            EXPECT_FALSE(b.failed());
+            EXPECT_EQ(b.position(), a.position());
+            EXPECT_EQ(got, expected);
+        }
+    }
+}
+
+TEST(LsbBitWriter, RepeatStopsAtTheEnd)
+{
+    std::vector<uint8_t> out(40, 0xEE);
+    LsbBitWriter w(out.data(), 0, 24);
+    for (int k = 0; k < 8; ++k) {
+        w.put(0xABCDEF, 24);
+    }
+    w.repeat(0, 192);
+    w.flush();
+    EXPECT_TRUE(w.failed());
+    EXPECT_EQ(w.position(), 24u);
+    EXPECT_EQ(out[24], 0xEE);
 }
 
 TEST(WordBitWriter, StoresUnitsOfSixteenBitsHighByteFirst)

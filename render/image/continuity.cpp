@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/core/results.h"
 
 namespace render::image {
@@ -51,6 +55,9 @@ int32_t CountContiLen(CContinuity* counter, int32_t rowWords, int32_t rows, uint
     }
     const auto stride = static_cast<size_t>(rowWords);
     int32_t result = 0;
+#if defined(__SSE2__)
+    const __m128i singleMarks = _mm_set1_epi32(static_cast<int>((counter->bits == 2 ? 4u : 2u) << kAttributeShift));
+#endif
     for (int32_t y = 0; y < top; ++y) {
         SetAllWhiteInLine(words + static_cast<size_t>(y) * stride);
     }
@@ -70,14 +77,46 @@ int32_t CountContiLen(CContinuity* counter, int32_t rowWords, int32_t rows, uint
         if (x <= right) {
             lineWhite = false;
             result = kNotWhite;
-            for (; x <= right; ++x) {
+            while (x <= right) {
+#if defined(__SSE2__)
+                // Photo rows change at nearly every word: while the run is
+                // the one word before x, four words that each differ from
+                // the one before are four runs of 1, marked with one store.
+                // Words compare as read, before any mark lands on them.
+                if (length == 1 && mark + 1 == row + x && right - x >= 3 && row[x] != value) {
+                    const __m128i cur = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                    const __m128i before =
+                        _mm_or_si128(_mm_slli_si128(cur, 4), _mm_cvtsi32_si128(static_cast<int>(value)));
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(cur, before)) == 0) {
+                        auto* marks = reinterpret_cast<__m128i*>(mark);
+                        _mm_storeu_si128(marks, _mm_or_si128(_mm_loadu_si128(marks), singleMarks));
+                        value = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(cur, 12)));
+                        mark = row + x + 3;
+                        x += 4;
+                        continue;
+                    }
+                }
+#endif
                 const uint32_t p = row[x];
+                ++x;
                 if (p == value) {
                     ++length;
+#if defined(__SSE2__)
+                    // Text rows are long runs: four words a step.
+                    const __m128i same = _mm_set1_epi32(static_cast<int>(value));
+                    while (right - x >= 3) {
+                        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                        if (_mm_movemask_epi8(_mm_cmpeq_epi32(next, same)) != 0xFFFF) {
+                            break;
+                        }
+                        x += 4;
+                        length += 4;
+                    }
+#endif
                     continue;
                 }
                 WriteCount(*counter, mark, length);
-                mark = row + x;
+                mark = row + x - 1;
                 value = p;
                 length = 1;
             }

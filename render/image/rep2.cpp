@@ -6,6 +6,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/core/memory.h"
 
 namespace render::image {
@@ -15,6 +19,28 @@ constexpr uint16_t kEmpty = 256;
 
 // Rows back of references 3 to 7.
 constexpr uint32_t kRowsBack[5] = {1, 3, 6, 8, 12};
+
+// Whole 4-byte words from the start, at most words, where a and b agree.
+uint32_t sameWords(const uint8_t* a, const uint8_t* b, uint32_t words)
+{
+    const size_t n = 4 * static_cast<size_t>(words);
+    size_t i = 0;
+#if defined(__SSE2__)
+    while (i + 16 <= n) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+        if (same != 0xFFFFu) {
+            return static_cast<uint32_t>((i + static_cast<size_t>(std::countr_zero(~same))) / 4);
+        }
+        i += 16;
+    }
+#endif
+    while (i < n && std::memcmp(a + i, b + i, 4) == 0) {
+        i += 4;
+    }
+    return static_cast<uint32_t>(i / 4);
+}
 
 class Coder {
 public:
@@ -59,20 +85,34 @@ public:
             }
             return flags & allRefs;
         };
+        const auto* bytes = reinterpret_cast<const uint8_t*>(data_);
         uint32_t p = 0;
         while (p < words_ && !failed_) {
-            unsigned flags = allRefs;
-            unsigned kept = 0;
+            // The match runs as long as one reference still holds every word;
+            // its reference is the lowest that holds to the end. So the run
+            // is the longest of the references' own runs, lowest first on a
+            // tie, and a reference that differs at the current best length
+            // cannot beat it.
+            const uint32_t left = words_ - p;
+            const uint8_t* at = bytes + 2 * (base + 2 * static_cast<uint64_t>(p));
             uint32_t m = 0;
-            while (p + m < words_) {
-                const unsigned next = flags & matching(p + m);
-                if (next == 0) {
-                    break;
+            unsigned reference = 0;
+            for (unsigned k = 0; k < 8; ++k) {
+                if ((allRefs >> k & 1u) == 0 || (k < 3 && p <= k)) {
+                    continue;
                 }
-                flags = kept = next;
-                ++m;
+                const uint8_t* ref =
+                    k < 3 ? at - 4 * (k + 1) : bytes + 2 * (refRow[k - 3] + 2 * static_cast<uint64_t>(p));
+                if (m >= left ||
+                    std::memcmp(at + 4 * static_cast<size_t>(m), ref + 4 * static_cast<size_t>(m), 4) != 0) {
+                    continue;
+                }
+                const uint32_t run = sameWords(at, ref, left);
+                if (run > m) {
+                    m = run;
+                    reference = k;
+                }
             }
-            const unsigned reference = m == 0 ? 0 : static_cast<unsigned>(std::countr_zero(kept));
             uint32_t l = 0;
             while (p + m + l < words_ && matching(p + m + l) == 0) {
                 ++l;

@@ -79,12 +79,26 @@ int32_t rgbx_compress(const uint32_t* pixels, int32_t width, int32_t rows, uint8
     const uint64_t margin = rgbxRowMargin(w);
     const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
     codec::LsbBitWriter bits(out, 0, room);
+    // A row equal to the two above it codes as the row before it did: its
+    // bits are repeated instead of coded again.
+    uint64_t lastStart = 0;
+    bool lastSame = false;
     for (size_t r = 0; r < static_cast<size_t>(rows); ++r) {
         if (bits.position() + margin > room) {
             return kImageCodeBad;
         }
         const uint8_t* row = bytes + 4 * w * r;
         const uint8_t* up = r == 0 ? nullptr : row - 4 * w;
+        const uint64_t start = bits.bitPosition();
+        const bool same = up != nullptr && std::memcmp(row, up, 4 * w) == 0;
+        const bool repeat = same && lastSame && start - lastStart >= codec::LsbBitWriter::kRepeatLag;
+        lastSame = same;
+        if (repeat) {
+            bits.repeat(lastStart, start - lastStart);
+            lastStart = start;
+            continue;
+        }
+        lastStart = start;
         for (size_t i = 0; i < w; ++i) {
             for (size_t k = 0; k < 3; ++k) {
                 const unsigned left = i == 0 ? 0u : row[4 * (i - 1) + k];

@@ -31,69 +31,74 @@ struct Sink {
     }
 };
 
-inline unsigned bitAt(const uint8_t* row, uint32_t p)
+inline uint64_t bigEndianWord(const uint8_t* bytes)
 {
-    return (row[p >> 3] >> (7 - (p & 7))) & 1u;
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
 }
 
-// First pixel at or after p whose bit is not v, or width.
-uint32_t nextChange(const uint8_t* row, uint32_t width, uint32_t p, unsigned v)
+// Runs end where a pixel differs from the one before it: the word XOR
+// itself shifted by one pixel marks every change, so a row costs a step a
+// 64 pixels plus one a run. The pixel before the row counts as 0, which
+// gives the empty first run of a row starting with a 1. Counts only when
+// kWrite is false; the cursor stays local so stores cannot alias it.
+template <bool kWrite>
+uint64_t codeRowAt(uint8_t* out, const uint8_t* row, uint32_t width)
 {
-    const uint8_t same = v != 0 ? 0xFF : 0x00;
-    while (p < width) {
-        if ((p & 7) == 0 && p + 8 <= width) {
-            // Blank stretches go eight bytes a step.
-            while (p + 64 <= width) {
-                uint64_t word;
-                std::memcpy(&word, row + (p >> 3), 8);
-                if (word != 0x0101010101010101ull * same) {
-                    break;
-                }
-                p += 64;
-            }
-            while (p + 8 <= width) {
-                const uint8_t diff = static_cast<uint8_t>(row[p >> 3] ^ same);
-                if (diff != 0) {
-                    return p + static_cast<uint32_t>(std::countl_zero(diff));
-                }
-                p += 8;
-            }
-            continue;
-        }
-        if (bitAt(row, p) != v) {
-            return p;
-        }
-        ++p;
+    if (width == 0) {
+        return 0;
     }
-    return width;
-}
-
-// A run of n pixels; n is 0 only for the empty first run of a row that
-// starts with a 1.
-void putRun(Sink& s, uint32_t n)
-{
-    while (n > 255) {
-        s.put(255);
-        s.put(0);
-        n -= 255;
+    constexpr uint64_t kTop = 1ull << 63;
+    uint64_t n = 0;
+    const auto put = [&](uint8_t b) {
+        if constexpr (kWrite) {
+            out[n] = b;
+        }
+        ++n;
+    };
+    // A run of length pixels; 0 only for that empty first run.
+    const auto putRun = [&](uint32_t length) {
+        while (length > 255)
+            [[unlikely]]
+            {
+                put(255);
+                put(0);
+                length -= 255;
+            }
+        put(static_cast<uint8_t>(length));
+    };
+    uint32_t start = 0;
+    uint64_t before = 0;
+    const auto runsIn = [&](uint64_t bits, uint64_t keep, uint32_t base) {
+        uint64_t change = (bits ^ (bits >> 1 | before << 63)) & keep;
+        before = bits & 1;
+        while (change != 0) {
+            const auto z = static_cast<uint32_t>(std::countl_zero(change));
+            putRun(base + z - start);
+            start = base + z;
+            change &= ~(kTop >> z);
+        }
+    };
+    const uint32_t words = width / 64;
+    for (uint32_t i = 0; i < words; ++i) {
+        runsIn(bigEndianWord(row + 8 * static_cast<uint64_t>(i)), ~0ull, 64 * i);
     }
-    s.put(static_cast<uint8_t>(n));
+    if (const uint32_t rest = width % 64; rest != 0) {
+        uint8_t tail[8] = {};
+        std::memcpy(tail, row + 8 * static_cast<uint64_t>(words), (rest + 7) / 8);
+        runsIn(bigEndianWord(tail), ~0ull << (64 - rest), 64 * words);
+    }
+    putRun(width - start);
+    return n;
 }
 
 void codeRow(Sink& s, const uint8_t* row, uint32_t width)
 {
-    uint32_t p = 0;
-    unsigned v = 0;
-    if (width > 0 && bitAt(row, 0) != 0) {
-        s.put(0);
-        v = 1;
-    }
-    while (p < width) {
-        const uint32_t q = nextChange(row, width, p, v);
-        putRun(s, q - p);
-        p = q;
-        v ^= 1u;
-    }
+    s.pos += s.out != nullptr ? codeRowAt<true>(s.out + s.pos, row, width) : codeRowAt<false>(nullptr, row, width);
 }
 
 void groupRows(Sink& s, uint32_t width, uint32_t rows, const uint8_t* bits)

@@ -43,6 +43,56 @@ public:
     // Byte position after the last byte written (pending bits not counted).
     size_t position() const { return pos_; }
     bool failed() const { return failed_; }
+    // Bits put so far, pending ones included.
+    uint64_t bitPosition() const { return 8 * static_cast<uint64_t>(pos_) + pending_; }
+
+    // Puts again count bits of this writer's own output, from bit from on.
+    // The copy must lag at least kRepeatLag bits behind bitPosition(), so
+    // every byte it reads has been stored.
+    static constexpr uint64_t kRepeatLag = 128;
+    void repeat(uint64_t from, uint64_t count)
+    {
+        if (pending_ >= 8) {
+            drain();
+        }
+        if (!failed_ && (from & 7) == pending_ && count <= bitPosition() - from && count >= 8 - pending_) {
+            // Source and end share their bit offset and do not overlap: the
+            // partial byte is completed, whole bytes are copied as they are.
+            const size_t source = static_cast<size_t>(from >> 3);
+            const uint64_t bytes = (count - (8 - pending_)) / 8;
+            if (pos_ < end_ && end_ - pos_ > bytes) {
+                out_[pos_] = static_cast<uint8_t>(acc_ | (out_[source] & (0xFFu << pending_)));
+                std::memcpy(out_ + pos_ + 1, out_ + source + 1, static_cast<size_t>(bytes));
+                pos_ += 1 + static_cast<size_t>(bytes);
+                const auto rest = static_cast<unsigned>(count - (8 - pending_) - 8 * bytes);
+                acc_ = rest == 0 ? 0 : out_[source + 1 + bytes] & ((1u << rest) - 1);
+                pending_ = rest;
+                return;
+            }
+        }
+        while (count > 0 && !failed_) {
+            if (pending_ >= 8) {
+                drain();
+            }
+            const unsigned n = count < 56 ? static_cast<unsigned>(count) : 56;
+            const uint8_t* at = out_ + (from >> 3);
+            uint64_t chunk = 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(&chunk, at, 8);
+            } else {
+                for (unsigned k = 0; k < 8; ++k) {
+                    chunk |= static_cast<uint64_t>(at[k]) << (8 * k);
+                }
+            }
+            acc_ |= ((chunk >> (from & 7)) & ((1ull << n) - 1)) << pending_;
+            pending_ += n;
+            from += n;
+            count -= n;
+        }
+        if (pending_ >= 40) {
+            drain();
+        }
+    }
 
 private:
     // Sends the whole pending bytes; one 8-byte store when it fits, since
