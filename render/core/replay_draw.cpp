@@ -116,7 +116,7 @@ bool meets(const IMCRectangle& rect, const CBoundingBox* box)
 }
 
 template <int form>
-Result replayRectangle(CPcode* r, CGBand* band)
+inline Result replayRectangle(CPcode* r, CGBand* band)
 {
     const auto* rec = static_cast<CPcodeRectangle*>(r);
     IMCRectangle rect{};
