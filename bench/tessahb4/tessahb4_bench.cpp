@@ -195,6 +195,22 @@ void PaintersAlone(benchmark::State& state)
 }
 BENCHMARK(PaintersAlone)->Args({4, 2})->Args({32, 4})->Args({128, 8});
 
+// The library's replay loop without the band's clearing, which
+// PaintersAlone does not do; a function of its own, as in the library, so
+// that the benchmark's loop does not crowd its registers.
+[[gnu::noinline]] void replayRecords(const CPcodeBlock* first, const PcodeBehaviour::Replay* table, CGBand* band)
+{
+    for (const CPcodeBlock* block = first; block != nullptr; block = block->GetNextBlock()) {
+        const uint16_t count = block->GetRegistNumber();
+        for (uint16_t i = 0; i < count; ++i) {
+            CPcode* record = block->GetPcode(i);
+            if (table[static_cast<int>(record->kind)](record, band) != kOK) {
+                return;
+            }
+        }
+    }
+}
+
 void ReplayOfRecords(benchmark::State& state)
 {
     CGBand band(&benchServices(), &behaviour());
@@ -216,16 +232,7 @@ void ReplayOfRecords(benchmark::State& state)
     band.PrepareSpread(nullptr, nullptr, nullptr);
     const PcodeBehaviour& b = behaviour();
     for (auto _ : state) {
-        // The replay loop without the band's clearing, which PaintersAlone does not do.
-        for (const CPcodeBlock* block = manager.GetBlockControl()->GetPcodeBlock(); block != nullptr;
-             block = block->GetNextBlock()) {
-            for (uint16_t i = 0; i < block->GetRegistNumber(); ++i) {
-                CPcode* record = block->GetPcode(i);
-                if (b.colour[static_cast<int>(record->kind)](record, &band) != kOK) {
-                    break;
-                }
-            }
-        }
+        replayRecords(manager.GetBlockControl()->GetPcodeBlock(), b.colour, &band);
         benchmark::ClobberMemory();
     }
 }

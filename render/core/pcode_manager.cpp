@@ -462,11 +462,8 @@ Result CPcodeManager::replay(CGBand* band, int form)
         for (uint16_t i = 0; i < count; ++i) {
             CPcode* record = block->GetPcode(i);
             const Result result = table[static_cast<int>(record->kind)](record, band);
-            if (result == kEndOfList) {
-                return kOK;
-            }
-            if (result != kOK) {
-                return result;
+            if (result != kOK) [[unlikely]] {
+                return result == kEndOfList ? kOK : result;
             }
         }
     }

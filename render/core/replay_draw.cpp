@@ -7,7 +7,9 @@ namespace render::replay {
 
 namespace {
 
-bool isWhitePattern(CGBand* band, int form)
+// Inline: most fills fail it on their first loads.
+template <int form>
+inline bool isWhitePattern(CGBand* band)
 {
     const RenderServices* s = band->GetServices();
     if (band->GetEnv()->GetPattern()->data != nullptr) {
@@ -22,19 +24,26 @@ bool isWhitePattern(CGBand* band, int form)
     return env->GetPatFGColor() == 255 && env->GetLogicalFunc() == s->graylogicalFuncTable[0xF0];
 }
 
-// White pattern-copy fills that would change nothing on a still-white band.
-bool whiteShortcut(CGBand* band, int form)
+// Whether a white pattern-copy fill may be skipped: no alpha, and no page
+// mode that paints white.
+template <int form>
+bool whiteMaySkip(CGBand* band)
 {
-    if (!isWhitePattern(band, form)) {
-        return false;
-    }
     if (form != kPseudo && band->GetEnv()->GetExecuteAlphaBlend() != 0) {
         return false;
     }
     return form != kColour || (band->GetPMode() != 4 && band->GetPMode() != 5);
 }
 
-void paintSet(CPcodeSet* set, CGBand* band, int form)
+// White pattern-copy fills that would change nothing on a still-white band.
+template <int form>
+bool whiteShortcut(CGBand* band)
+{
+    return isWhitePattern<form>(band) && whiteMaySkip<form>(band);
+}
+
+template <int form>
+void paintSet(CPcodeSet* set, CGBand* band)
 {
     const RenderServices* s = band->GetServices();
     const bool alpha = form != kPseudo && band->GetEnv()->GetExecuteAlphaBlend() != 0;
@@ -82,11 +91,12 @@ void paintSet(CPcodeSet* set, CGBand* band, int form)
     }
 }
 
-Result replaySet(CPcode* r, CGBand* band, int form)
+template <int form>
+Result replaySet(CPcode* r, CGBand* band)
 {
     auto* set = static_cast<CPcodeSet*>(r);
-    if (!(band->GetInBand() == 0 && whiteShortcut(band, form))) {
-        paintSet(set, band, form);
+    if (!(band->GetInBand() == 0 && whiteShortcut<form>(band))) {
+        paintSet<form>(set, band);
         band->SetInBand(1);
         if (form == kColour) {
             band->AddBandStatus(static_cast<int32_t>(set->bandStatus));
@@ -105,7 +115,8 @@ bool meets(const IMCRectangle& rect, const CBoundingBox* box)
            rect.top <= box->GetDy();
 }
 
-Result replayRectangle(CPcode* r, CGBand* band, int form)
+template <int form>
+inline Result replayRectangle(CPcode* r, CGBand* band)
 {
     const auto* rec = static_cast<CPcodeRectangle*>(r);
     IMCRectangle rect{};
@@ -119,8 +130,8 @@ Result replayRectangle(CPcode* r, CGBand* band, int form)
         rect.bottom = static_cast<uint8_t>(band->GetHeight() - 1);
     }
     CEnvironment* env = band->GetEnv();
-    if (isWhitePattern(band, form) && !meets(rect, env->GetBBox()) && !meets(rect, env->GetImageBBox()) &&
-        whiteShortcut(band, form)) {
+    if (isWhitePattern<form>(band) && !meets(rect, env->GetBBox()) && !meets(rect, env->GetImageBBox()) &&
+        whiteMaySkip<form>(band)) {
         return kOK;
     }
     const RenderServices* s = band->GetServices();
@@ -139,11 +150,11 @@ Result replayRectangle(CPcode* r, CGBand* band, int form)
 }
 
 // The line attribute is written while a line record paints.
-template <Result (*Plain)(CPcode*, CGBand*, int)>
+template <Result (*Plain)(CPcode*, CGBand*)>
 Result withLineAttribute(CPcode* r, CGBand* band)
 {
     band->GetColourEnv()->SelectAttribute(kAttrLine);
-    const Result result = Plain(r, band, kColour);
+    const Result result = Plain(r, band);
     band->GetColourEnv()->SelectAttribute(kAttrGraphics);
     return result;
 }
@@ -181,7 +192,8 @@ SPImage pieceOf(const CPcodeScaledImage* rec)
     return piece;
 }
 
-Result bitmap(CPcode* r, CGBand* band, int form)
+template <int form>
+Result bitmap(CPcode* r, CGBand* band)
 {
     SPImage piece = pieceOf(static_cast<CPcodeImage*>(r));
     const RenderServices* s = band->GetServices();
@@ -410,47 +422,47 @@ Result scaledImage(CPcode* r, CGBand* band, int form)
 
 Result setColour(CPcode* r, CGBand* band)
 {
-    return replaySet(r, band, kColour);
+    return replaySet<kColour>(r, band);
 }
 Result setGray(CPcode* r, CGBand* band)
 {
-    return replaySet(r, band, kGray);
+    return replaySet<kGray>(r, band);
 }
 Result setPseudo(CPcode* r, CGBand* band)
 {
-    return replaySet(r, band, kPseudo);
+    return replaySet<kPseudo>(r, band);
 }
 Result setLineColour(CPcode* r, CGBand* band)
 {
-    return withLineAttribute<replaySet>(r, band);
+    return withLineAttribute<replaySet<kColour>>(r, band);
 }
 Result rectangleColour(CPcode* r, CGBand* band)
 {
-    return replayRectangle(r, band, kColour);
+    return replayRectangle<kColour>(r, band);
 }
 Result rectangleGray(CPcode* r, CGBand* band)
 {
-    return replayRectangle(r, band, kGray);
+    return replayRectangle<kGray>(r, band);
 }
 Result rectanglePseudo(CPcode* r, CGBand* band)
 {
-    return replayRectangle(r, band, kPseudo);
+    return replayRectangle<kPseudo>(r, band);
 }
 Result rectangleLineColour(CPcode* r, CGBand* band)
 {
-    return withLineAttribute<replayRectangle>(r, band);
+    return withLineAttribute<replayRectangle<kColour>>(r, band);
 }
 Result bitmapColour(CPcode* r, CGBand* band)
 {
-    return bitmap(r, band, kColour);
+    return bitmap<kColour>(r, band);
 }
 Result bitmapGray(CPcode* r, CGBand* band)
 {
-    return bitmap(r, band, kGray);
+    return bitmap<kGray>(r, band);
 }
 Result bitmapPseudo(CPcode* r, CGBand* band)
 {
-    return bitmap(r, band, kPseudo);
+    return bitmap<kPseudo>(r, band);
 }
 Result imageColour(CPcode* r, CGBand* band)
 {

@@ -3,6 +3,7 @@
 // body serves all four source forms; only the fetch of a source pixel varies.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -87,6 +88,39 @@ struct Frame {
     const SpanRoutines* routines;
 };
 
+// Index copies of at least this many pixels look their pixels up in a table
+// of the 256 finished copies, made once a piece.
+constexpr int64_t kCopyTableMinimum = 2048;
+
+template <class Pixel>
+void lookUpRow(Pixel* d, const uint8_t* s, int32_t count, const std::array<Pixel, 256>& table)
+{
+    int32_t j = 0;
+    // Eight a step, the stores unrolled: a copy is a load of the index, a
+    // load of the pixel and a store.
+    for (; j + 8 <= count; j += 8) {
+        const Pixel a = table[s[j]];
+        const Pixel b = table[s[j + 1]];
+        const Pixel c = table[s[j + 2]];
+        const Pixel e = table[s[j + 3]];
+        const Pixel g = table[s[j + 4]];
+        const Pixel h = table[s[j + 5]];
+        const Pixel k = table[s[j + 6]];
+        const Pixel m = table[s[j + 7]];
+        d[j] = a;
+        d[j + 1] = b;
+        d[j + 2] = c;
+        d[j + 3] = e;
+        d[j + 4] = g;
+        d[j + 5] = h;
+        d[j + 6] = k;
+        d[j + 7] = m;
+    }
+    for (; j < count; ++j) {
+        d[j] = table[s[j]];
+    }
+}
+
 // One to one: columns and rows past the source repeat its last ones; the
 // copy paths of every pattern but the transparent one fill and copy blocks.
 template <class Fetch, class Op, class Cursor>
@@ -96,6 +130,17 @@ void paintPlain(const Frame<Fetch, Op>& f, Cursor cursor, bool transparent)
     const int32_t columns = std::min(f.sourceWidth, f.size.width);
     const int32_t rows = std::min(f.sourceHeight, f.size.height);
     const bool blocks = f.code == Shortcut::SourceCopy && !transparent;
+    std::array<Pixel, 256> copies;
+    bool tabled = false;
+    if constexpr (!Fetch::kDirect) {
+        if (blocks && static_cast<int64_t>(columns) * rows >= kCopyTableMinimum) {
+            for (int32_t v = 0; v < 256; ++v) {
+                const auto unit = static_cast<uint8_t>(v);
+                copies[static_cast<size_t>(v)] = f.op.copy(Fetch::get(&unit, 0, f.palette));
+            }
+            tabled = true;
+        }
+    }
     int32_t patternRowNow = patternRow(f.env, f.at.y);
     for (int32_t i = 0; i < f.size.height; ++i) {
         Pixel* d = bandRow<Pixel>(*f.view, f.at.y + i) + f.at.x;
@@ -109,6 +154,8 @@ void paintPlain(const Frame<Fetch, Op>& f, Cursor cursor, bool transparent)
                 f.routines->copyColour32(d, row, columns, f.op.attribute);
             } else if constexpr (Fetch::kDirect) {
                 std::memcpy(d, row, static_cast<size_t>(columns));
+            } else if (tabled) {
+                lookUpRow(d, row, columns, copies);
             } else {
                 // Palette look-ups four at a time keep the loads apart.
                 int32_t j = 0;

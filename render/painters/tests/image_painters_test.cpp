@@ -204,6 +204,40 @@ TEST(ImagePainters, EqualTheReferenceOnSeededInputs)
     }
 }
 
+// Index copies of a few thousand pixels look their pixels up in a table made
+// once a piece; smaller ones, above, do not.
+TEST(ImagePainters, LargeIndexCopiesEqualTheReference)
+{
+    constexpr int32_t kWidth = 300;
+    std::mt19937 random(5540);
+    for (const PainterContext& context : contexts()) {
+        for (const Form form : {Form::Index, Form::GrayIndex}) {
+            for (const PatternState pattern : {PatternState::None, PatternState::OpaqueBits}) {
+                for (int round = 0; round < 6; ++round) {
+                    const int32_t rows = 8 + static_cast<int32_t>(random() % 57);
+                    SCOPED_TRACE(::testing::Message() << context.routines->name << " form " << int(form) << " pattern "
+                                                      << int(pattern) << " round " << round << " rows " << rows);
+                    const bool colour = colourBand(form);
+                    const State state = randomState(random, colour, pattern, 0xCC);
+                    Bands bands(2, kWidth, rows, colour, random);
+                    bands.apply(state);
+                    // Sources narrower or shorter than the piece repeat their last column or row.
+                    const Source s = randomSource(random, form, 200 + static_cast<int32_t>(random() % 120),
+                                                  rows - static_cast<int32_t>(random() % 4), round % 2 == 0 ? 16 : 256);
+                    const int32_t x = static_cast<int32_t>(random() % 9);
+                    SPImage p = record(s, x, 0, kWidth - x - static_cast<int32_t>(random() % 9), rows);
+                    for (int k = 0; k < 2; ++k) {
+                        bands[k].GetEnv()->SetColorPalette(s.palette.data());
+                    }
+                    EXPECT_EQ(spread(form, bands[0], &p, 0, context), kImageResult);
+                    referencePaint(form, bands[1], 0xCC, s, p, 0);
+                    bands.expectSame(1);
+                }
+            }
+        }
+    }
+}
+
 const PainterContext kPlain{&sse2Routines(), false};
 
 // A one-band fixture with a white colour or gray band and source copy.
