@@ -185,80 +185,156 @@ constexpr uint32_t weightPair(int32_t t)
     return static_cast<uint32_t>(256 - t) | static_cast<uint32_t>(t) << 16;
 }
 
+struct alignas(16) Entry {
+    int16_t lane[8];
+};
+
 // Source rows converted for the blend: entry x holds the channels of
 // pixels x and x1 = min(x + 1, w - 1) interleaved as signed 16-bit values
 // less 128, (c0(x), c0(x1), c1(x), c1(x1), ...). The bias keeps the
 // horizontal sums within int16, so the vertical step is one pmaddwd too.
 // A 4-byte format's extra byte is replaced by the fill byte, so the blend
-// writes it unchanged.
-struct alignas(16) Entry {
-    int16_t lane[8];
-};
-
+// writes it unchanged. Beside the entries, the edge test's sums of
+// neighbouring colour bytes by column, the last repeated once past the end.
+template <unsigned Bpp>
 class RowCache {
 public:
+    struct Row {
+        const Entry* entries;
+        const uint16_t* a;  // first + second colour byte
+        const uint16_t* b;  // second + third colour byte
+    };
+
     RowCache(const _ScaleImage& source, const int32_t* columns, int32_t columnCount)
-        : source_(source), columns_(columns), columnCount_(columnCount), bpp_(pixelBytes(source.format)),
-          fillAt_(bpp_ == 4 ? static_cast<int>(fillOffset(source.format)) : -1),
-          fill_(bpp_ == 4 ? source.data[fillOffset(source.format)] : 0)
+        : source_(source), columns_(columns), columnCount_(columnCount), width_(static_cast<size_t>(source.width)),
+          sumsWidth_(width_ + 8), colour_(colourOffset(source.format))
     {
-        const size_t entries = static_cast<size_t>(source.width) * 2;
-        data_ = allocate<Entry>(entries);
+        data_ = allocate<Entry>(2 * width_);
+        // Zeroed: the edge test reads whole groups of eight past the end.
+        sums_ = std::unique_ptr<uint16_t[]>(new (std::nothrow) uint16_t[4 * sumsWidth_]());
+        if constexpr (Bpp == 4) {
+            const unsigned fillAt = fillOffset(source.format);
+            alignas(16) int16_t keep[8];
+            alignas(16) int16_t fill[8];
+            for (unsigned lane = 0; lane < 8; ++lane) {
+                const bool fillLane = lane / 2 == fillAt;
+                keep[lane] = static_cast<int16_t>(fillLane ? 0 : -1);
+                fill[lane] = static_cast<int16_t>(fillLane ? source.data[fillAt] - 128 : 0);
+            }
+            keep_ = _mm_load_si128(reinterpret_cast<const __m128i*>(keep));
+            fill_ = _mm_load_si128(reinterpret_cast<const __m128i*>(fill));
+        }
     }
 
-    bool ok() const { return data_ != nullptr; }
+    bool ok() const { return data_ != nullptr && sums_ != nullptr; }
 
-    // The converted rows a and b (either may equal the other).
-    void rows(int32_t a, int32_t b, const Entry*& rowA, const Entry*& rowB)
+    // The converted rows ra and rb (either may equal the other).
+    void rows(int32_t ra, int32_t rb, Row& rowA, Row& rowB)
     {
-        int slotA = find(a);
+        int slotA = find(ra);
         if (slotA < 0) {
-            slotA = find(b) == 0 ? 1 : 0;
-            convert(slotA, a);
+            slotA = find(rb) == 0 ? 1 : 0;
+            convert(slotA, ra);
         }
-        int slotB = find(b);
+        int slotB = find(rb);
         if (slotB < 0) {
             slotB = slotA == 0 ? 1 : 0;
-            convert(slotB, b);
+            convert(slotB, rb);
         }
-        rowA = slot(slotA);
-        rowB = slot(slotB);
+        rowA = row(slotA);
+        rowB = row(slotB);
     }
 
 private:
-    int find(int32_t row) const { return tag_[0] == row ? 0 : tag_[1] == row ? 1 : -1; }
-    Entry* slot(int s) { return data_.get() + static_cast<size_t>(s) * static_cast<size_t>(source_.width); }
-
-    void convert(int s, int32_t row)
+    int find(int32_t r) const { return tag_[0] == r ? 0 : tag_[1] == r ? 1 : -1; }
+    Row row(int s) const
     {
-        tag_[s] = row;
-        Entry* out = slot(s);
-        const uint8_t* in = source_.data + static_cast<size_t>(row) * static_cast<size_t>(source_.rowBytes);
-        const int32_t last = source_.width - 1;
+        const uint16_t* sums = sums_.get() + static_cast<size_t>(s) * 2 * sumsWidth_;
+        return {data_.get() + static_cast<size_t>(s) * width_, sums, sums + sumsWidth_};
+    }
+
+    void convert(int s, int32_t r)
+    {
+        tag_[s] = r;
+        Entry* out = data_.get() + static_cast<size_t>(s) * width_;
+        uint16_t* sumA = sums_.get() + static_cast<size_t>(s) * 2 * sumsWidth_;
+        uint16_t* sumB = sumA + sumsWidth_;
+        const uint8_t* in = source_.data + static_cast<size_t>(r) * static_cast<size_t>(source_.rowBytes);
+        const size_t last = width_ - 1;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i bias = _mm_set1_epi16(128);
         for (int32_t k = 0; k < columnCount_; ++k) {
-            const int32_t x = columns_[k];
-            const uint8_t* a = in + static_cast<size_t>(x) * bpp_;
-            const uint8_t* b = in + static_cast<size_t>(x < last ? x + 1 : last) * bpp_;
-            int16_t* lanes = out[x].lane;
-            for (int c = 0; c < 4; ++c) {
-                const bool fillLane = c == fillAt_;
-                const int ca = c < static_cast<int>(bpp_) ? (fillLane ? fill_ : a[c]) : 128;
-                const int cb = c < static_cast<int>(bpp_) ? (fillLane ? fill_ : b[c]) : 128;
-                lanes[2 * c] = static_cast<int16_t>(ca - 128);
-                lanes[2 * c + 1] = static_cast<int16_t>(cb - 128);
+            const auto x = static_cast<size_t>(columns_[k]);
+            uint32_t pa = 0;
+            uint32_t pb = 0;
+            std::memcpy(&pa, in + x * Bpp, Bpp);
+            std::memcpy(&pb, in + (x < last ? x + 1 : last) * Bpp, Bpp);
+            const __m128i pair =
+                _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pa)), _mm_cvtsi32_si128(static_cast<int>(pb)));
+            __m128i lanes = _mm_sub_epi16(_mm_unpacklo_epi8(pair, zero), bias);
+            if constexpr (Bpp == 4) {
+                lanes = _mm_or_si128(_mm_and_si128(lanes, keep_), fill_);
             }
+            _mm_store_si128(reinterpret_cast<__m128i*>(out + x), lanes);
+            const uint32_t c = pa >> (8 * colour_);
+            sumA[x] = static_cast<uint16_t>((c & 0xFF) + ((c >> 8) & 0xFF));
+            sumB[x] = static_cast<uint16_t>(((c >> 8) & 0xFF) + ((c >> 16) & 0xFF));
         }
+        sumA[width_] = sumA[last];
+        sumB[width_] = sumB[last];
     }
 
     const _ScaleImage& source_;
     const int32_t* columns_;
     int32_t columnCount_;
-    unsigned bpp_;
-    int fillAt_;
-    uint8_t fill_;
+    size_t width_;
+    size_t sumsWidth_;
+    unsigned colour_;
+    __m128i keep_ = _mm_setzero_si128();
+    __m128i fill_ = _mm_setzero_si128();
     std::unique_ptr<Entry[]> data_;
+    std::unique_ptr<uint16_t[]> sums_;
     int32_t tag_[2] = {-1, -1};
 };
+
+// |u - v| of unsigned 16-bit lanes.
+inline __m128i absoluteDifference(__m128i u, __m128i v)
+{
+    return _mm_or_si128(_mm_subs_epu16(u, v), _mm_subs_epu16(v, u));
+}
+
+// The edge states of every source column of a row pair, eight at a time,
+// from the sums of both rows (the same tests as edgeState, without kDecided).
+void denseStates(const uint16_t* a0, const uint16_t* b0, const uint16_t* a1, const uint16_t* b1, size_t width,
+                 uint8_t* states)
+{
+    const __m128i edgeLimit = _mm_set1_epi16(kEdgeDifference);
+    const __m128i strongLimit = _mm_set1_epi16(kStrongDifference - 1);
+    const __m128i edgeBit = _mm_set1_epi16(kEdge);
+    const __m128i horizontalBit = _mm_set1_epi16(kStrongHorizontal);
+    const __m128i verticalBit = _mm_set1_epi16(kStrongVertical);
+    auto load = [](const uint16_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    for (size_t x = 0; x < width; x += 8) {
+        const __m128i a00 = load(a0 + x);
+        const __m128i a10 = load(a0 + x + 1);
+        const __m128i b00 = load(b0 + x);
+        const __m128i b10 = load(b0 + x + 1);
+        const __m128i a01 = load(a1 + x);
+        const __m128i a11 = load(a1 + x + 1);
+        const __m128i b01 = load(b1 + x);
+        const __m128i b11 = load(b1 + x + 1);
+        const __m128i across = _mm_max_epi16(_mm_max_epi16(absoluteDifference(a00, a10), absoluteDifference(b00, b10)),
+                                             _mm_max_epi16(absoluteDifference(a11, a01), absoluteDifference(b11, b01)));
+        const __m128i down = _mm_max_epi16(_mm_max_epi16(absoluteDifference(a00, a01), absoluteDifference(b00, b01)),
+                                           _mm_max_epi16(absoluteDifference(a11, a10), absoluteDifference(b11, b10)));
+        const __m128i edge = _mm_cmpgt_epi16(_mm_max_epi16(across, down), edgeLimit);
+        const __m128i state =
+            _mm_or_si128(_mm_and_si128(edge, edgeBit),
+                         _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi16(across, strongLimit), horizontalBit),
+                                      _mm_and_si128(_mm_cmpgt_epi16(down, strongLimit), verticalBit)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(states + x), _mm_packus_epi16(state, state));
+    }
+}
 
 // One target pixel's blend before the vertical step: the horizontal sums of
 // its upper and lower source pixels, less 32768, as int32 lanes.
@@ -356,8 +432,10 @@ bool packedRows(const _ScaleImage& source, uint8_t* buffer, int32_t rowBytes, in
     if (!plan.make(w, targetWidth, step.x)) {
         return false;
     }
-    RowCache cache(source, plan.distinct.get(), plan.distinctCount);
-    auto states = allocate<uint8_t>(static_cast<size_t>(w));
+    RowCache<Bpp> cache(source, plan.distinct.get(), plan.distinctCount);
+    // Every column in order: the edge test takes eight columns at a time.
+    const bool dense = plan.distinctCount == w;
+    auto states = allocate<uint8_t>(static_cast<size_t>(w) + 8);
     if (!cache.ok() || !states) {
         return false;
     }
@@ -370,17 +448,27 @@ bool packedRows(const _ScaleImage& source, uint8_t* buffer, int32_t rowBytes, in
     for (int32_t j = 0; j < targetHeight; ++j) {
         const int32_t y0 = fy.index < h - 1 ? fy.index : h - 1;
         const int32_t y1 = y0 + 1 < h - 1 ? y0 + 1 : h - 1;
+        typename RowCache<Bpp>::Row row0;
+        typename RowCache<Bpp>::Row row1;
+        cache.rows(y0, y1, row0, row1);
         if (y0 != statesRow) {
             // Edge states by source column for this row pair, once: the
             // target rows of an enlargement that share the pair reuse them.
-            const uint8_t* r0 = source.data + static_cast<size_t>(y0) * static_cast<size_t>(source.rowBytes) + colour;
-            const uint8_t* r1 = source.data + static_cast<size_t>(y1) * static_cast<size_t>(source.rowBytes) + colour;
-            for (int32_t k = 0; k < plan.distinctCount; ++k) {
-                const int32_t x0 = plan.distinct[k];
-                const int32_t x1 = x0 + 1 < w - 1 ? x0 + 1 : w - 1;
-                const uint8_t state = edgeState(r0 + static_cast<size_t>(x0) * Bpp, r0 + static_cast<size_t>(x1) * Bpp,
-                                                r1 + static_cast<size_t>(x0) * Bpp, r1 + static_cast<size_t>(x1) * Bpp);
-                states[x0] = static_cast<uint8_t>(state & ~kDecided);
+            if (dense) {
+                denseStates(row0.a, row0.b, row1.a, row1.b, static_cast<size_t>(w), states.get());
+            } else {
+                const uint8_t* r0 =
+                    source.data + static_cast<size_t>(y0) * static_cast<size_t>(source.rowBytes) + colour;
+                const uint8_t* r1 =
+                    source.data + static_cast<size_t>(y1) * static_cast<size_t>(source.rowBytes) + colour;
+                for (int32_t k = 0; k < plan.distinctCount; ++k) {
+                    const int32_t x0 = plan.distinct[k];
+                    const int32_t x1 = x0 + 1 < w - 1 ? x0 + 1 : w - 1;
+                    const uint8_t state =
+                        edgeState(r0 + static_cast<size_t>(x0) * Bpp, r0 + static_cast<size_t>(x1) * Bpp,
+                                  r1 + static_cast<size_t>(x0) * Bpp, r1 + static_cast<size_t>(x1) * Bpp);
+                    states[x0] = static_cast<uint8_t>(state & ~kDecided);
+                }
             }
             statesRow = y0;
         }
@@ -391,9 +479,6 @@ bool packedRows(const _ScaleImage& source, uint8_t* buffer, int32_t rowBytes, in
         const uint32_t plainPair = weightPair(fy8);
         const uint32_t strongPair = weightPair(tableFor(y0, y1, h)[static_cast<size_t>(fy8)]);
         const uint32_t verticalPairs[8] = {near, plainPair, near, plainPair, near, strongPair, near, strongPair};
-        const Entry* row0 = nullptr;
-        const Entry* row1 = nullptr;
-        cache.rows(y0, y1, row0, row1);
         uint8_t* out = buffer + static_cast<size_t>(j) * static_cast<size_t>(rowBytes);
         const int32_t* column = plan.column.get();
         const uint32_t* pairs = plan.pairs.get();
@@ -402,10 +487,10 @@ bool packedRows(const _ScaleImage& source, uint8_t* buffer, int32_t rowBytes, in
             const uint8_t s1 = states[column[1]];
             const uint8_t s2 = states[column[2]];
             const uint8_t s3 = states[column[3]];
-            const Horizontal h0 = horizontal(row0, row1, column[0], pairs[s0 & 3U]);
-            const Horizontal h1 = horizontal(row0, row1, column[1], pairs[4 + (s1 & 3U)]);
-            const Horizontal h2 = horizontal(row0, row1, column[2], pairs[8 + (s2 & 3U)]);
-            const Horizontal h3 = horizontal(row0, row1, column[3], pairs[12 + (s3 & 3U)]);
+            const Horizontal h0 = horizontal(row0.entries, row1.entries, column[0], pairs[s0 & 3U]);
+            const Horizontal h1 = horizontal(row0.entries, row1.entries, column[1], pairs[4 + (s1 & 3U)]);
+            const Horizontal h2 = horizontal(row0.entries, row1.entries, column[2], pairs[8 + (s2 & 3U)]);
+            const Horizontal h3 = horizontal(row0.entries, row1.entries, column[3], pairs[12 + (s3 & 3U)]);
             const __m128i v01 = vertical(h0, h1, verticalPairs[s0], verticalPairs[s1]);
             const __m128i v23 = vertical(h2, h3, verticalPairs[s2], verticalPairs[s3]);
             const __m128i pixels = _mm_packus_epi16(v01, v23);
