@@ -83,12 +83,12 @@ constexpr ModeCode kMultiLiteralShort[3] = {{15, 5}, {0, 1}, {31, 5}};
 [[gnu::always_inline]] inline void putMode(LsbBitWriter& w, const ModeCode* table, unsigned mode)
 {
     const ModeCode& m = table[mode - 2];
-    w.put(m.code, m.length);
+    w.putDrained(m.code, m.length);
 }
 
 [[gnu::always_inline]] inline void putValue(LsbBitWriter& w, uint8_t value)
 {
-    w.put(Vip2Rhv2Code[value], Vip2Rhv2Leng[value]);
+    w.putDrained(Vip2Rhv2Code[value], Vip2Rhv2Leng[value]);
 }
 
 // The value sent for a run count below 255: (n - 1) / 2 when odd, -n / 2
@@ -127,7 +127,21 @@ inline constexpr RunCodes kRunCodes = makeRunCodes();
         putValue(w, 0x7F);
         n -= 255;
     }
-    w.put(kRunCodes.code[n], kRunCodes.length[n]);
+    w.putDrained(kRunCodes.code[n], kRunCodes.length[n]);
+}
+
+// A run's mode code and count as one code: both fit the writer's 24 bits
+// (mode at most 6, count at most 14), which saves a put per run.
+[[gnu::always_inline]] inline void putModeRun(LsbBitWriter& w, const ModeCode& m, size_t n, bool toEnd)
+{
+    if (toEnd) {
+        w.putDrained(m.code | static_cast<uint32_t>(Vip2Rhv2Code[0x80]) << m.length, m.length + Vip2Rhv2Leng[0x80]);
+    } else if (n < 255) {
+        w.putDrained(m.code | kRunCodes.code[n] << m.length, m.length + kRunCodes.length[n]);
+    } else {
+        w.putDrained(m.code, m.length);
+        putRunCount(w, n, false);
+    }
 }
 
 template <class Line>
@@ -148,8 +162,8 @@ template <class Line>
     }
 #if defined(__SSE2__)
     if constexpr (Line::kContiguous) {
-        // Blank paper is long runs: 64 samples a step, one mask test each.
         const __m128i pattern = _mm_set1_epi8(static_cast<char>(v));
+        // Blank paper is long runs: 64 samples a step, one mask test each.
         while (i + 64 <= width) {
             const auto* at = reinterpret_cast<const __m128i*>(s.base + i);
             const __m128i e0 = _mm_cmpeq_epi8(_mm_loadu_si128(at), pattern);
@@ -242,8 +256,7 @@ void codeLine(LsbBitWriter& out, CoderState& state, const Line& line, const Abov
         if constexpr (kCopyRuns) {
             if (v == a[p]) {
                 const size_t n = countCopy(s, a, p, width);
-                putMode(w, kCopyRun, st.mode);
-                putRunCount(w, n, p + n == width);
+                putModeRun(w, kCopyRun[st.mode - 2], n, p + n == width);
                 st.noteValue(s[p + n - 1]);
                 p += n;
                 continue;
@@ -251,22 +264,40 @@ void codeLine(LsbBitWriter& out, CoderState& state, const Line& line, const Abov
         }
         if (v == st.recent) {
             const size_t n = countEqual(s, p, width, v);
-            putMode(w, kRecentRun, st.mode);
+            putModeRun(w, kRecentRun[st.mode - 2], n, p + n == width);
             st.noteRun(n);
-            putRunCount(w, n, p + n == width);
             p += n;
             continue;
         }
         const int gap = static_cast<int>(st.second) - static_cast<int>(st.recent);
         if (v == st.second && (gap > 7 || gap < -7)) {
-            const size_t n = countEqual(s, p, width, v);
-            putMode(w, kSecondRun, st.mode);
-            st.noteRun(n);
-            putRunCount(w, n, p + n == width);
-            st.second = st.recent;
-            st.recent = v;
+            // Swapping the two values keeps their gap, and a run ends on
+            // another value: a line of two values is second runs one after
+            // the other, in mode 2 after the first.
+            const ModeCode* mode = &kSecondRun[st.mode - 2];
+            uint8_t value = v;
+            for (;;) {
+                const size_t n = countEqual(s, p, width, value);
+                putModeRun(w, *mode, n, p + n == width);
+                st.noteRun(n);
+                st.second = st.recent;
+                st.recent = value;
+                p += n;
+                mode = &kSecondRun[0];
+                if (p >= width || w.failed()) {
+                    break;
+                }
+                value = s[p];
+                if (value != st.second) {
+                    break;
+                }
+                if constexpr (kCopyRuns) {
+                    if (value == a[p]) {
+                        break;
+                    }
+                }
+            }
             st.mode = 2;
-            p += n;
             continue;
         }
         if (p + 1 < width && s[p + 1] != v) {
@@ -278,13 +309,13 @@ void codeLine(LsbBitWriter& out, CoderState& state, const Line& line, const Abov
                 putValue(w, residual(q));
                 if (q + 1 == width) {
                     if constexpr (kEndMarkAtEnd) {
-                        w.put(kEndMarkCode, kEndMarkLength);
+                        w.putDrained(kEndMarkCode, kEndMarkLength);
                     }
                     p = width;
                     break;
                 }
                 if (s[q + 1] == sq && q + 2 < width && s[q + 2] == sq) {
-                    w.put(kEndMarkCode, kEndMarkLength);
+                    w.putDrained(kEndMarkCode, kEndMarkLength);
                     const size_t n = countEqual(s, q + 1, width, sq);
                     st.noteRun(n);
                     putRunCount(w, n, q + 1 + n == width);
@@ -298,7 +329,7 @@ void codeLine(LsbBitWriter& out, CoderState& state, const Line& line, const Abov
         }
         const size_t n = p + 1 < width ? countEqual(s, p + 1, width, v) : 0;
         if (st.mode == 4 && n == st.repeatedRun) {
-            w.put(0, 1);
+            w.putDrained(0, 1);
             putValue(w, residual(p));
             st.lastRun = n;
         } else {

@@ -95,6 +95,37 @@ TEST(LsbBitWriter, RepeatStopsAtTheEnd)
     EXPECT_EQ(out[24], 0xEE);
 }
 
+// Draining after every code must give the same bytes, the same position
+// and the same failure as draining every 40 bits, up to the last byte of
+// room.
+TEST(LsbBitWriter, DrainingEveryCodeWritesWhatPutWrites)
+{
+    std::mt19937 random(24);
+    for (int round = 0; round < 200; ++round) {
+        const size_t room = 1 + random() % 40;
+        std::vector<std::pair<uint32_t, unsigned>> codes(1 + random() % 30);
+        for (auto& [code, length] : codes) {
+            length = random() % 25;
+            code = length == 0 ? 0 : static_cast<uint32_t>(random()) & ((1u << length) - 1);
+        }
+        std::vector<uint8_t> a(room, 0xEE);
+        std::vector<uint8_t> b(room, 0xEE);
+        LsbBitWriter wa(a.data(), 0, room);
+        LsbBitWriter wb(b.data(), 0, room);
+        for (const auto& [code, length] : codes) {
+            wa.put(code, length);
+            wb.putDrained(code, length);
+        }
+        wa.flush();
+        wb.flush();
+        SCOPED_TRACE(round);
+        ASSERT_EQ(wb.failed(), wa.failed());
+        ASSERT_EQ(wb.position(), wa.position());
+        EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + static_cast<ptrdiff_t>(wb.position())),
+                  std::vector<uint8_t>(a.begin(), a.begin() + static_cast<ptrdiff_t>(wa.position())));
+    }
+}
+
 TEST(WordBitWriter, StoresUnitsOfSixteenBitsHighByteFirst)
 {
     std::vector<uint8_t> out(4, 0xEE);

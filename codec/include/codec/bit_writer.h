@@ -28,6 +28,24 @@ public:
         }
     }
 
+    // The same as put, but sends the whole pending bytes at once while
+    // eight bytes fit: no branch on how many bits are pending, which a
+    // coder of varying code lengths cannot predict.
+    void putDrained(uint32_t code, unsigned length)
+    {
+        acc_ |= static_cast<uint64_t>(code) << pending_;
+        pending_ += length;
+        if (std::endian::native == std::endian::little && pos_ <= end_ && end_ - pos_ >= 8) {
+            std::memcpy(out_ + pos_, &acc_, 8);
+            const unsigned whole = pending_ >> 3;
+            pos_ += whole;
+            acc_ >>= 8 * whole;
+            pending_ &= 7;
+        } else if (pending_ >= 40) {
+            drain();
+        }
+    }
+
     // Writes every pending bit, the last partial byte with its unused high
     // bits 0.
     void flush()

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bilinear_rows.h"
 #include "filter/pagelang/image_scaling.h"
 
 namespace {
@@ -262,32 +263,80 @@ Bytes referenceBiLinear(const Bytes& src, int32_t w, int32_t h, uint32_t format,
     return out;
 }
 
+// Random content of one of three kinds: noise (edges everywhere), soft
+// noise (no edges), or flat blocks with sharp borders and a soft gradient
+// (every edge state, mixed within a row).
+Bytes randomImage(std::mt19937& rng, int32_t w, int32_t h, int32_t bpp)
+{
+    Bytes src(static_cast<size_t>(w * h * bpp));
+    const unsigned kind = rng() % 3;
+    const auto base = static_cast<uint8_t>(rng() % 200);
+    const int32_t block = 1 + static_cast<int32_t>(rng() % 9);
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            for (int32_t c = 0; c < bpp; ++c) {
+                uint8_t& b = src[static_cast<size_t>((y * w + x) * bpp + c)];
+                if (kind == 0) {
+                    b = static_cast<uint8_t>(rng());
+                } else if (kind == 1) {
+                    b = static_cast<uint8_t>(base + rng() % 24);
+                } else {
+                    const bool dark = ((x / block) + (y / block) * 3 + c) % 4 == 0;
+                    b = static_cast<uint8_t>(dark ? 20 + rng() % 4 : base / 4 + (x + y) % 40);
+                }
+            }
+        }
+    }
+    return src;
+}
+
+// Every row loop, through the interface and on its own, against the plain
+// scaler: enlargements up to 16 times, reductions, widths around the
+// groups of four pixels, every format.
 TEST(ImageScaling, BiLinearMatchesAPlainScalerOnRandomImages)
 {
     std::mt19937 rng(109);
-    for (int k = 0; k < 300; ++k) {
+    for (int k = 0; k < 600; ++k) {
         const uint32_t format = 1 + rng() % 5;
         const int32_t bpp = format <= 2 ? 3 : 4;
-        const int32_t w = 1 + static_cast<int32_t>(rng() % 12);
-        const int32_t h = 1 + static_cast<int32_t>(rng() % 12);
-        const int32_t tw = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(16 * w));
-        const int32_t th = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(16 * h));
+        const bool large = k % 3 == 2;
+        const int32_t w = 1 + static_cast<int32_t>(rng() % (large ? 300 : 12));
+        const int32_t h = 1 + static_cast<int32_t>(rng() % (large ? 40 : 12));
+        auto target = [&](int32_t s) {
+            // Reductions to a sixteenth, enlargements to 16 times.
+            const uint32_t kind = rng() % 3;
+            const int32_t t = kind == 0 ? 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(s))
+                                        : 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(16 * s));
+            return large ? std::min(t, 1200) : t;
+        };
+        const int32_t tw = target(w);
+        const int32_t th = std::min(target(h), large ? 60 : 16 * h);
         if (tw == w && th == h) {
             continue;
         }
         SCOPED_TRACE(std::to_string(format) + ": " + std::to_string(w) + "x" + std::to_string(h) + " to " +
                      std::to_string(tw) + "x" + std::to_string(th));
-        Bytes src(static_cast<size_t>(w * h * bpp));
-        const unsigned spread = rng() % 2 ? 256 : 24;  // edges or soft content
-        const auto base = static_cast<uint8_t>(rng() % 200);
-        for (auto& b : src) {
-            b = static_cast<uint8_t>(spread == 256 ? rng() : base + rng() % spread);
-        }
+        Bytes src = randomImage(rng, w, h, bpp);
+        const Bytes expected = referenceBiLinear(src, w, h, format, tw, th);
         _ScaleImage s = image(src, w, h, format, bpp);
         _ScaleImage d{};
-        Bytes out(static_cast<size_t>(tw * th * bpp), 0);
-        ASSERT_EQ(klxpage::biLinearInterpolate(&s, &d, out.data(), tw * bpp, tw, th), klxpage::kScaleDone);
-        EXPECT_EQ(out, referenceBiLinear(src, w, h, format, tw, th));
+        // Rows with a spare byte, which no loop may touch.
+        const int32_t rowBytes = tw * bpp + 1;
+        Bytes out(static_cast<size_t>(rowBytes * th), 0xA5);
+        ASSERT_EQ(klxpage::biLinearInterpolate(&s, &d, out.data(), rowBytes, tw, th), klxpage::kScaleDone);
+        for (auto path : {klxpage::bilinear::RowsPath::kPlain, klxpage::bilinear::RowsPath::kPacked}) {
+            SCOPED_TRACE(path == klxpage::bilinear::RowsPath::kPlain ? "plain" : "packed");
+            Bytes alone(out.size(), 0xA5);
+            ASSERT_TRUE(klxpage::bilinear::scaleRows(path, s, alone.data(), rowBytes, tw, th));
+            EXPECT_EQ(alone, out);
+        }
+        Bytes packedOut;
+        for (int32_t y = 0; y < th; ++y) {
+            const auto row = out.begin() + y * rowBytes;
+            packedOut.insert(packedOut.end(), row, row + tw * bpp);
+            EXPECT_EQ(row[tw * bpp], 0xA5);
+        }
+        EXPECT_EQ(packedOut, expected);
     }
 }
 
