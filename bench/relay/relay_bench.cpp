@@ -1,5 +1,6 @@
 // Relay throughput and writer set-up cost, each beside a plain baseline in
-// the same run: the FIFO to file:// against write(2) of the same bytes, the
+// the same run: the writer's FIFO to file:// against write(2) of the same
+// bytes (on the disk and on a memory file system), the
 // simulator over loopback against a plain socket copy, and a writer's
 // set-up plus teardown against one memcpy of a chunk.
 
@@ -9,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -25,6 +27,9 @@
 namespace {
 
 constexpr size_t kJobBytes = 64 * 1024 * 1024;
+// The simulator keeps every byte: room for the warm-up and three timed jobs,
+// made before the clock runs.
+constexpr size_t kSimulatorReserveBytes = 4 * kJobBytes;
 
 // One private root for the whole run, so that the status folder and files
 // exist as on an installed system; without it every job start takes the
@@ -41,29 +46,60 @@ const std::string& jobBytes()
     return bytes;
 }
 
-void BM_FifoToFile(benchmark::State& state)
+class BenchLink final : public PageCommandJobLink {
+public:
+    void setCreateThread(int value) override { value_ = value; }
+    int isCreateThread() const override { return value_; }
+    void setCIOErr() override {}
+
+private:
+    int value_ = 0;
+};
+
+// The filter's writer: its bytes go through the stream into the pipe.
+class BenchWriter final : public PageCommand {
+public:
+    using PageCommand::PageCommand;
+    using PageCommand::writeBytes;
+};
+
+// One job through the writer: made, fed in the stream's buffer-sized
+// pieces, and ended (the pipe closed, the relay joined).
+void relayOneJob()
+{
+    PageCommandJob job;
+    job.queueName = "bench";
+    BenchLink link;
+    BenchWriter writer(job, link);
+    const std::string& bytes = jobBytes();
+    for (size_t at = 0; at < bytes.size(); at += PageCommand::kPipeBufferBytes) {
+        writer.writeBytes(bytes.data() + at, std::min(PageCommand::kPipeBufferBytes, bytes.size() - at));
+    }
+}
+
+// The file goes to the disk's /tmp or to the memory file system /dev/shm:
+// the second shows the relay's own ceiling where the disk is slower.
+void BM_FifoToFile(benchmark::State& state, const char* folder)
 {
     benchRoot();
     jobBytes();
-    const std::string out = "/tmp/relay-bench.prn";
+    const std::string out = std::string(folder) + "/relay-bench.prn";
     setenv("PRINTER", "bench", 1);
     setenv("DEVICE_URI", ("file://" + out).c_str(), 1);
     for (auto _ : state) {
         ::unlink(out.c_str());
-        relay_test::RelayJob job("bench");
-        job.start();
-        job.write(jobBytes());
-        benchmark::DoNotOptimize(job.finish());
+        relayOneJob();
     }
     ::unlink(out.c_str());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kJobBytes));
 }
-BENCHMARK(BM_FifoToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FifoToFile, disk, "/tmp")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FifoToFile, tmpfs, "/dev/shm")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PlainWriteToFile(benchmark::State& state)
+void BM_PlainWriteToFile(benchmark::State& state, const char* folder)
 {
     jobBytes();
-    const std::string out = "/tmp/relay-bench-plain.prn";
+    const std::string out = std::string(folder) + "/relay-bench-plain.prn";
     for (auto _ : state) {
         const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         for (size_t at = 0; at < kJobBytes; at += 8192) {
@@ -74,7 +110,8 @@ void BM_PlainWriteToFile(benchmark::State& state)
     ::unlink(out.c_str());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kJobBytes));
 }
-BENCHMARK(BM_PlainWriteToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlainWriteToFile, disk, "/tmp")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlainWriteToFile, tmpfs, "/dev/shm")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FifoToSimulator(benchmark::State& state)
 {
@@ -83,14 +120,12 @@ void BM_FifoToSimulator(benchmark::State& state)
     test_support::PrinterSim sim;
     test_support::PrinterState printer;
     sim.setStatusReplies({test_support::jobLanguageStatusLine(printer)});
+    sim.reserve(kSimulatorReserveBytes);
     setenv("PRINTER", "bench", 1);
     setenv("DEVICE_URI", ("socket://127.0.0.1:" + std::to_string(sim.port()) + "?iotype=4").c_str(), 1);
     size_t expected = 0;
     for (auto _ : state) {
-        relay_test::RelayJob job("bench");
-        job.start();
-        job.write(jobBytes());
-        benchmark::DoNotOptimize(job.finish());
+        relayOneJob();
         expected += kJobBytes;
         sim.waitForBytes(expected);
     }
@@ -102,6 +137,7 @@ void BM_PlainSocketToSimulator(benchmark::State& state)
 {
     jobBytes();
     test_support::PrinterSim sim;
+    sim.reserve(kSimulatorReserveBytes);
     size_t expected = 0;
     for (auto _ : state) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -121,16 +157,6 @@ void BM_PlainSocketToSimulator(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kJobBytes));
 }
 BENCHMARK(BM_PlainSocketToSimulator)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-class BenchLink final : public PageCommandJobLink {
-public:
-    void setCreateThread(int value) override { value_ = value; }
-    int isCreateThread() const override { return value_; }
-    void setCIOErr() override {}
-
-private:
-    int value_ = 0;
-};
 
 void BM_WriterSetUpAndTeardown(benchmark::State& state)
 {

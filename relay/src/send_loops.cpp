@@ -6,9 +6,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <thread>
-#include <vector>
 
 #include "job_start.h"
 #include "platform/core/clock.h"
@@ -30,15 +31,30 @@ uint64_t now()
     return platform::core::clock().nowMillis();
 }
 
-ssize_t readChunk(int fd, char* buffer)
+// The block buffer is left unfilled: an empty job touches none of it.
+std::unique_ptr<char[]> blockBuffer()
 {
-    return readPipe(fd, buffer, kChunkBytes);
+    return std::make_unique_for_overwrite<char[]>(kPipeReadBytes);
+}
+
+ssize_t readBlock(int fd, char* buffer)
+{
+    return readPipe(fd, buffer, kPipeReadBytes);
 }
 
 // Reads the pipe to its end so that its writer never blocks.
 void drain(int fd, char* buffer)
 {
-    while (readChunk(fd, buffer) > 0) {
+    while (readBlock(fd, buffer) > 0) {
+    }
+}
+
+// The chunks of one block read from the pipe, each at most kChunkBytes.
+template <typename Write>
+void eachChunk(char* block, ssize_t size, Write&& write)
+{
+    for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(kChunkBytes)) {
+        write(block + at, std::min<long>(static_cast<long>(kChunkBytes), size - at));
     }
 }
 
@@ -64,9 +80,8 @@ ssize_t readPipe(int fd, char* buffer, size_t size)
 
 void drainPipe(int fd)
 {
-    std::vector<char> buffer(kChunkBytes);
-    while (readPipe(fd, buffer.data(), buffer.size()) > 0) {
-    }
+    const std::unique_ptr<char[]> buffer = blockBuffer();
+    drain(fd, buffer.get());
 }
 
 platform::core::UniqueFd openPipe(const char* path)
@@ -111,19 +126,18 @@ bool KeepAlive::tick()
 
 int32_t BackendSendFileFW(const char* path, PMWriteProc write)
 {
-    std::vector<char> buffer(kChunkBytes);
+    const std::unique_ptr<char[]> buffer = blockBuffer();
     const platform::core::UniqueFd pipe = openPipe(path);
     if (!pipe.valid()) {
         return kSendLoopOpenFailed;
     }
     flags().gIsOpenComplete.store(1);
     for (;;) {
-        const ssize_t got = readChunk(pipe.get(), buffer.data());
+        const ssize_t got = readBlock(pipe.get(), buffer.get());
         if (got <= 0) {
             break;
         }
-        long length = got;
-        write(buffer.data(), &length, kPMWriteData);
+        eachChunk(buffer.get(), got, [&](char* chunk, long length) { write(chunk, &length, kPMWriteData); });
     }
     write(nullptr, nullptr, kPMFlush);
     return kRelayNoErr;
@@ -139,7 +153,7 @@ void MyTimerThread(KeepAlive* keepAlive)
 
 int32_t BackendSendFileCUPS(const char* path, int32_t startTimer, PMWriteProc write)
 {
-    std::vector<char> buffer(kChunkBytes);
+    const std::unique_ptr<char[]> buffer = blockBuffer();
     const platform::core::UniqueFd pipe = openPipe(path);
     if (!pipe.valid()) {
         return kSendLoopOpenFailed;
@@ -151,14 +165,14 @@ int32_t BackendSendFileCUPS(const char* path, int32_t startTimer, PMWriteProc wr
     std::thread timer;
     JobState& state = job();
     for (;;) {
-        const ssize_t got = readChunk(pipe.get(), buffer.data());
+        const ssize_t got = readBlock(pipe.get(), buffer.get());
         if (got <= 0) {
             break;
         }
         if (!gIsOpenCIO) {
             gIsOpenCIO = true;
             if (SetSharedMemoryAndZRKFile() != kRelayNoErr) {
-                drain(pipe.get(), buffer.data());
+                drain(pipe.get(), buffer.get());
                 return kRelayNoErr;
             }
             const int32_t opened = OpenCIO();
@@ -169,7 +183,7 @@ int32_t BackendSendFileCUPS(const char* path, int32_t startTimer, PMWriteProc wr
                 timer = std::thread(MyTimerThread, &keepAlive);
             }
         }
-        keepAlive.chunk(buffer.data(), got);
+        eachChunk(buffer.get(), got, [&](char* chunk, long length) { keepAlive.chunk(chunk, length); });
     }
     gIsSendData.store(0);
     if (timer.joinable()) {

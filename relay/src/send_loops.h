@@ -14,6 +14,9 @@
 namespace ferlay {
 
 constexpr size_t kChunkBytes = 8192;
+// The pipe is read in blocks of many chunks: one system call per block, the
+// device still written chunk by chunk.
+constexpr size_t kPipeReadBytes = 32 * kChunkBytes;
 constexpr uint64_t kKeepAliveIdleMs = 100000;
 constexpr uint64_t kKeepAlivePollMs = 1;
 inline constexpr char kKeepAliveByte = 0x08;

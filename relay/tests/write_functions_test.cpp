@@ -1,9 +1,15 @@
 // The device write function and the keep-alive on the simulated clock:
-// status polls at most every 5 s, the keep-alive byte only after 100 s idle.
+// status polls at most every 5 s, the keep-alive byte only after 100 s idle;
+// the send loop's chunks.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -118,6 +124,58 @@ TEST(RelayKeepAlive, HundredSecondsIdleSendOneBackspaceAndSteadyDataNone)
         EXPECT_EQ(bytes, "data");
         EXPECT_EQ(mode, kPMWriteData);
     }
+}
+
+// What the send loop hands on: the data and the size of each chunk.
+std::string gSent;
+std::vector<long> gChunks;
+int gFlushes = 0;
+
+int16_t recordingWrite(char* data, long* length, int32_t mode)
+{
+    if (mode == kPMFlush) {
+        ++gFlushes;
+    } else {
+        gSent.append(data, static_cast<size_t>(*length));
+        gChunks.push_back(*length);
+    }
+    return 0;
+}
+
+TEST(RelaySendLoop, HandsOnThePipeWholeInChunksOfAtMost8192Bytes)
+{
+    test_support::TempRoot root;
+    const std::string pipe = (root.dir() / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Several of the loop's pipe reads, the last one short.
+    std::string stream(3 * ferlay::kPipeReadBytes + 12345, '\0');
+    for (size_t i = 0; i < stream.size(); ++i) {
+        stream[i] = static_cast<char>(i * 7919 >> 3);
+    }
+    const int writeEnd = ::open(pipe.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writeEnd, 0);
+    std::thread writer([&] {
+        // More than the pipe holds: the relay has its end open before ours goes.
+        for (size_t at = 0; at < stream.size();) {
+            const ssize_t written = ::write(writeEnd, stream.data() + at, stream.size() - at);
+            if (written <= 0) {
+                break;
+            }
+            at += static_cast<size_t>(written);
+        }
+        ::close(writeEnd);
+    });
+    gSent.clear();
+    gChunks.clear();
+    gFlushes = 0;
+    EXPECT_EQ(ferlay::BackendSendFileFW(pipe.c_str(), recordingWrite), ferlay::kRelayNoErr);
+    writer.join();
+    EXPECT_TRUE(gSent == stream);
+    for (const long chunk : gChunks) {
+        EXPECT_GT(chunk, 0);
+        EXPECT_LE(chunk, static_cast<long>(ferlay::kChunkBytes));
+    }
+    EXPECT_EQ(gFlushes, 1);
 }
 
 }  // namespace

@@ -3,17 +3,16 @@
 
 #include "filter/pagelang/page_command.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "codec/value_code.h"
-#include "platform/core/clock.h"
 #include "platform/core/os_version.h"
 #include "platform/core/root.h"
 
@@ -60,12 +59,21 @@ PageCommand::PageCommand(const PageCommandJob& job, PageCommandJobLink& link, co
         fail("the job's pipe could not be made");
         return;
     }
-    // Read and write, so that the open returns before the relay reads.
-    output_ = std::fopen(pipePath_.c_str(), "w+");
+    // A read end of our own first: the write end then opens at once, and a
+    // stream written before the relay opens the pipe, even one closed
+    // before that, stays in the pipe until the relay reads it.
+    pipeHold_.reset(::open(pipePath_.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    platform::core::UniqueFd writeEnd(pipeHold_.valid() ? ::open(pipePath_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC)
+                                                        : -1);
+    output_ = writeEnd.valid() ? ::fdopen(writeEnd.get(), "w") : nullptr;
     if (output_ == nullptr) {
         fail("the job's pipe could not be opened");
         return;
     }
+    writeEnd.release();
+    // A deeper pipe lets the writer run ahead of the relay's device writes
+    // instead of waking it every 64 KB; a smaller pipe only costs speed.
+    ::fcntl(::fileno(output_), F_SETPIPE_SZ, kPipeCapacityBytes);
     // The default stream buffer is a page: one system call per 4 KB.
     outputBuffer_.resize(kPipeBufferBytes);
     std::setvbuf(output_, outputBuffer_.data(), _IOFBF, outputBuffer_.size());
@@ -117,17 +125,8 @@ void PageCommand::fail(const char* what)
 PageCommand::~PageCommand()
 {
     if (transMode_ == kRelayPipeMode) {
-        if (threadStarted_) {
-            platform::core::Clock& clock = platform::core::clock();
-            const uint64_t start = clock.nowMillis();
-            // Short pauses first: the relay usually holds the pipe within
-            // a few milliseconds.
-            uint64_t pause = 1;
-            while (isFerlayOpenComplete() == 0 && clock.nowMillis() - start < kOpenWaitLimitMs) {
-                platform::core::delayMillis(pause);
-                pause = std::min(pause * 2, kOpenPollMs);
-            }
-        }
+        // The end of the stream: the relay reads what is left, whenever it
+        // opens the pipe, then sees the end.
         if (output_ != nullptr) {
             std::fclose(output_);
             output_ = nullptr;
@@ -140,6 +139,7 @@ PageCommand::~PageCommand()
             }
             link_.setCreateThread(0);
         }
+        pipeHold_.reset();
         if (!pipePath_.empty()) {
             ::unlink(pipePath_.c_str());
         }
@@ -159,6 +159,7 @@ PageCommand::~PageCommand()
             pthread_join(relayThread_, nullptr);
             link_.setCreateThread(0);
         }
+        pipeHold_.reset();
         if (!pipePath_.empty()) {
             ::unlink(pipePath_.c_str());
         }

@@ -1,12 +1,16 @@
 // The command writer base against the relay: the pipe's place and mode,
-// the hand-over at destruction, the write discipline, and failures of the
-// pipe or the thread that must end without a hang.
+// the hand-over at destruction (however late the relay opens the pipe), the
+// write discipline, and failures of the pipe or the thread that must end
+// without a hang.
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <semaphore>
 #include <sstream>
 #include <string>
 
@@ -14,6 +18,7 @@
 
 #include "filter/pagelang/page_command.h"
 #include "platform/core/clock.h"
+#include "platform/core/unique_fd.h"
 #include "relay_state.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
@@ -165,7 +170,7 @@ TEST_F(PageCommandTest, FailingPipeOrThreadEndsWithAnErrorAndNothingJoined)
     }
 }
 
-TEST_F(PageCommandTest, RelayThatNeverOpensThePipeIsWaitedForSixtySecondsAtMost)
+TEST_F(PageCommandTest, RelayThatNeverOpensThePipeEndsTheWriterWithoutAWait)
 {
     platform::core::SimulatedClock simulated;
     platform::core::ScopedClock scoped(simulated);
@@ -175,11 +180,53 @@ TEST_F(PageCommandTest, RelayThatNeverOpensThePipeIsWaitedForSixtySecondsAtMost)
     {
         PageCommand writer(job_, link_, silent);
         ASSERT_FALSE(writer.failed());
+        char text[] = "never read";
+        writer.writePageASCII(text);
     }
-    EXPECT_GE(simulated.nowMillis() - start, PageCommand::kOpenWaitLimitMs);
-    EXPECT_LT(simulated.nowMillis() - start, PageCommand::kOpenWaitLimitMs + 1000);
+    EXPECT_EQ(simulated.nowMillis(), start);
     // Its result 1 is the relay's I/O error.
     EXPECT_EQ(link_.cioErrors, 1);
+}
+
+// Set by lateRelay once it watches the pipe for the writer's close.
+std::binary_semaphore gLateRelayWatching{0};
+
+// The relay, started only after the writer has closed its end of the pipe.
+void* lateRelay(void* info)
+{
+    const platform::core::UniqueFd watch(::inotify_init1(IN_CLOEXEC));
+    const bool watching =
+        watch.valid() && ::inotify_add_watch(watch.get(), static_cast<FerlayInfo*>(info)->path, IN_CLOSE_WRITE) >= 0;
+    gLateRelayWatching.release();
+    if (!watching) {
+        ADD_FAILURE() << "the pipe could not be watched";
+    } else {
+        alignas(inotify_event) char event[sizeof(inotify_event) + NAME_MAX + 1];
+        [[maybe_unused]] const ssize_t got = ::read(watch.get(), event, sizeof event);
+    }
+    return Ferlay(info);
+}
+
+TEST_F(PageCommandTest, RelayThatOpensThePipeAfterTheWriterClosedStillGetsTheWholeStream)
+{
+    PageCommandSystem late = PageCommandSystem::standard();
+    late.relayEntry = lateRelay;
+    // Half in the pipe before the close, half left in the stream's buffer.
+    std::string first;
+    std::string second;
+    for (int i = 0; second.size() < 16 * 1024; ++i) {
+        (first.size() < 16 * 1024 ? first : second) += "@ZRK LINE " + std::to_string(i) + "\r\n";
+    }
+    {
+        PageCommand writer(job_, link_, late);
+        ASSERT_FALSE(writer.failed());
+        gLateRelayWatching.acquire();
+        writer.writePageASCII(first.data());
+        writer.flushBuffer();
+        writer.writePageASCII(second.data());
+    }
+    EXPECT_EQ(readFile(out_), first + second);
+    EXPECT_EQ(link_.cioErrors, 0);
 }
 
 }  // namespace

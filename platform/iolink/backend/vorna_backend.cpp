@@ -22,7 +22,6 @@
 
 #include "backend_ppd.h"
 #include "platform/bundle/bundle.h"
-#include "platform/core/clock.h"
 #include "platform/core/root.h"
 #include "relay/ferlay.h"
 
@@ -96,14 +95,21 @@ public:
         }
         path_ = folder_ + "/job";
         if (::mkfifo(path_.c_str(), 0600) == 0) {
-            // Read-write: the open returns at once, and the relay's open finds a writer.
-            writer_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+            // A read end of our own first: the write end then opens at once,
+            // and what was copied stays in the FIFO, even after our write end
+            // is closed, until the relay opens its end and reads it.
+            reader_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+            writer_ = reader_ >= 0 ? ::open(path_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
         }
     }
+    // Only after the relay is joined.
     ~StdinFifo()
     {
         if (writer_ >= 0) {
             ::close(writer_);
+        }
+        if (reader_ >= 0) {
+            ::close(reader_);
         }
         ::unlink(path_.c_str());
         ::rmdir(folder_.c_str());
@@ -115,10 +121,9 @@ public:
     std::string& path() { return path_; }
 
     // Copies standard input into the FIFO until its end (or until the
-    // relay stops reading), then closes the writer's end once the relay has
-    // its own end open: a FIFO that nobody holds loses what it buffered.
-    template <typename RelayReading>
-    void copyInput(RelayReading relayReading)
+    // relay stops reading), then closes the write end: the relay reads the
+    // rest and the end whenever it opens the FIFO.
+    void copyInput()
     {
         std::vector<char> buffer(kCopyBytes);
         for (;;) {
@@ -130,17 +135,12 @@ public:
                 break;
             }
         }
-        // The relay opens the FIFO after the device; it ends on its own limits.
-        while (!relayReading()) {
-            platform::core::delayMillis(kOpenPollMs);
-        }
         ::close(writer_);
         writer_ = -1;
     }
 
 private:
     static constexpr size_t kCopyBytes = 64 * 1024;
-    static constexpr uint64_t kOpenPollMs = 10;
 
     bool writeAll(const char* data, size_t length)
     {
@@ -160,6 +160,7 @@ private:
 
     std::string folder_;
     std::string path_;
+    int reader_ = -1;
     int writer_ = -1;
 };
 
@@ -207,12 +208,8 @@ int main(int argc, char* argv[])
     decltype(&runFerlay) run = nullptr;
     decltype(&Ferlay) relay = nullptr;
     SetCancel* setCancel = nullptr;
-    decltype(&isFerlayOpenComplete) openComplete = nullptr;
-    decltype(&isFerlayComplete) running = nullptr;
     if (!ferlay || ferlay->load() != 0 || ferlay->function("runFerlay", &run) != 0 ||
-        ferlay->function("Ferlay", &relay) != 0 || ferlay->function("setFerlayCancelJob", &setCancel) != 0 ||
-        ferlay->function("isFerlayOpenComplete", &openComplete) != 0 ||
-        ferlay->function("isFerlayComplete", &running) != 0) {
+        ferlay->function("Ferlay", &relay) != 0 || ferlay->function("setFerlayCancelJob", &setCancel) != 0) {
         std::fprintf(stderr, "ERROR: The print-data relay could not be loaded from %s\n", ferlayPath.c_str());
         return kBackendFailed;
     }
@@ -252,7 +249,7 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "ERROR: The print-data relay could not be started\n");
             return kBackendFailed;
         }
-        fifo.copyInput([&] { return openComplete() != 0 || running() == 0; });
+        fifo.copyInput();
         pthread_join(thread, nullptr);
         result = relayRun.result;
     }

@@ -56,8 +56,8 @@ size_t StatusRequestHandler::scan(std::string_view received, size_t from, Printe
 
 struct PrinterSim::Connection {
     platform::core::UniqueFd fd;
-    std::string received;
-    std::vector<size_t> cursors;                      // one per handler
+    std::string unscanned;                            // from the first byte a handler looks at again
+    std::vector<size_t> cursors;                      // one per handler, into unscanned
     std::string out;                                  // answers not sent yet
     std::chrono::steady_clock::time_point holdUntil;  // a slow answer waits till then
 };
@@ -188,7 +188,13 @@ void PrinterSim::setDropping(bool dropping)
 std::string PrinterSim::received() const
 {
     const std::lock_guard lock(mutex_);
-    return received_;
+    return received_.str();
+}
+
+void PrinterSim::reserve(size_t bytes)
+{
+    const std::lock_guard lock(mutex_);
+    received_.reserve(bytes);
 }
 
 size_t PrinterSim::connections() const
@@ -241,21 +247,37 @@ void PrinterSim::acceptOne()
 
 bool PrinterSim::readFrom(Connection& connection)
 {
-    char chunk[65536];
-    const ssize_t got = ::read(connection.fd.get(), chunk, sizeof chunk);
+    // Straight into the record, as much as the socket holds.
+    const std::span<char> room = received_.tail();
+    const ssize_t got = ::read(connection.fd.get(), room.data(), room.size());
     if (got < 0) {
         return errno == EAGAIN || errno == EINTR;
     }
     if (got == 0) {
         return false;
     }
-    const std::string_view bytes(chunk, static_cast<size_t>(got));
-    connection.received += bytes;
-    received_ += bytes;
+    const std::string_view bytes(room.data(), static_cast<size_t>(got));
+    received_.commit(bytes.size());
+    // The handlers look at the record itself unless an unfinished request
+    // is waiting for its rest.
+    std::string_view scanned = bytes;
+    if (!connection.unscanned.empty()) {
+        connection.unscanned += bytes;
+        scanned = connection.unscanned;
+    }
     connection.cursors.resize(handlers_.size(), 0);
     std::string reply;
     for (size_t i = 0; i < handlers_.size(); ++i) {
-        connection.cursors[i] = handlers_[i]->scan(connection.received, connection.cursors[i], model_, reply);
+        connection.cursors[i] = handlers_[i]->scan(scanned, connection.cursors[i], model_, reply);
+    }
+    // What every handler has passed is never looked at again: a long job
+    // keeps only the tail of an unfinished request.
+    const size_t passed = connection.cursors.empty()
+                              ? scanned.size()
+                              : *std::min_element(connection.cursors.begin(), connection.cursors.end());
+    connection.unscanned = std::string(scanned.substr(passed));
+    for (size_t& cursor : connection.cursors) {
+        cursor -= passed;
     }
     if (!silent_ && !reply.empty()) {
         if (model_.slowReplies > 0) {

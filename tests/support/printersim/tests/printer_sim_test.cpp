@@ -147,6 +147,32 @@ TEST(PrinterSim, DroppingClosesOpenAndNewConnections)
     EXPECT_EQ(printer.connections(), 2u);
 }
 
+// A job longer than a block of the record, with and without room made for
+// it first: kept whole, and a request split after it still answered once.
+TEST(PrinterSim, LongStreamsAreRecordedWholeAndLaterRequestsAnswered)
+{
+    std::string stream(test_support::ReceivedLog::kBlockBytes + 123457, '\0');
+    uint32_t state = 12345;
+    for (char& c : stream) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    for (const size_t reserved : {size_t{0}, 2 * test_support::ReceivedLog::kBlockBytes}) {
+        SCOPED_TRACE(reserved);
+        PrinterSim printer;
+        ASSERT_TRUE(printer.running()) << printer.error();
+        printer.reserve(reserved);
+        printer.setStatusReplies({"ST:once\n"});
+        Client client(printer.port());
+        ASSERT_TRUE(client.send(stream + kRequest.substr(0, 5)));
+        ASSERT_TRUE(printer.waitForBytes(stream.size() + 5));
+        ASSERT_TRUE(client.send(kRequest.substr(5)));
+        EXPECT_EQ(client.receive(8), "ST:once\n");
+        EXPECT_EQ(printer.statusRequests(), 1u);
+        EXPECT_TRUE(printer.received() == stream + kRequest);
+    }
+}
+
 // A handler of another protocol answers from the same printer state.
 class CountingHandler final : public test_support::ProtocolHandler {
 public:

@@ -21,6 +21,7 @@
 #include "filter/pagelang/cm_proc_table.h"
 #include "filter/pagelang/job_language.h"
 #include "filter/pagelang/zrk_job_settings.h"
+#include "platform/core/unique_fd.h"
 #include "platform/gfx/color_space.h"
 #include "relay/ferlay.h"
 
@@ -88,11 +89,10 @@ struct PageCommandSystem {
 
 class PageCommand {
 public:
-    // The destructor's longest wait for the relay to open the pipe.
-    static constexpr uint64_t kOpenWaitLimitMs = 60000;
-    static constexpr uint64_t kOpenPollMs = 5;
     // The stream buffer of the pipe: its capacity, so each write fills it.
     static constexpr size_t kPipeBufferBytes = 64 * 1024;
+    // The pipe's capacity asked for (the unprivileged limit).
+    static constexpr int kPipeCapacityBytes = 1024 * 1024;
     static constexpr int kRelayPipeMode = 2;
     // writePageASCII takes its length as 16 bits: longer texts are refused.
     static constexpr size_t kPageASCIILimit = 32768;
@@ -102,8 +102,9 @@ public:
     // failed() true with nothing started.
     PageCommand(const PageCommandJob& job, PageCommandJobLink& link,
                 const PageCommandSystem& system = PageCommandSystem::standard());
-    // Waits (at most kOpenWaitLimitMs) until the relay holds the pipe, closes
-    // it, joins the relay and records its I/O error; removes the pipe.
+    // Closes the pipe's write end, joins the relay and records its I/O error;
+    // removes the pipe. Nothing is waited for but the relay's end: the
+    // writer's own read end keeps the stream until the relay has read it.
     virtual ~PageCommand();
     PageCommand(const PageCommand&) = delete;
     PageCommand& operator=(const PageCommand&) = delete;
@@ -309,6 +310,8 @@ private:
     PageCommandJobLink& link_;
     std::string folder_;
     std::string pipePath_;
+    // A read end held from the pipe's making until the relay is joined.
+    platform::core::UniqueFd pipeHold_;
     std::string queueForRelay_;
     std::string displayForRelay_;
     FerlayInfo ferlayInfo_{};

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "test_support/printer_state.h"
+#include "test_support/received_log.h"
 
 namespace test_support {
 
@@ -112,6 +113,8 @@ public:
     // "socket://127.0.0.1:<port>".
     std::string deviceUri() const;
 
+    // A handler added while connections are open looks at what arrives on
+    // them from then on.
     void addHandler(std::unique_ptr<ProtocolHandler> handler);
     void setStatusReplies(std::vector<std::string> replies);
     // The printer's state (kind, status, answers).
@@ -130,6 +133,9 @@ public:
 
     // Everything received so far, over all connections in arrival order.
     std::string received() const;
+    // Makes room for this many received bytes in all before they come, so
+    // that a long job is recorded at the speed of a copy.
+    void reserve(size_t bytes);
     size_t connections() const;
     size_t statusRequests() const;
     // The jobs and pages in everything received so far.
@@ -163,7 +169,7 @@ private:
     PrinterModel model_;
     std::vector<std::unique_ptr<ProtocolHandler>> handlers_;
     std::vector<std::unique_ptr<Connection>> connections_;
-    std::string received_;
+    ReceivedLog received_;
     size_t accepted_ = 0;
     bool stalled_ = false;
     bool silent_ = false;
