@@ -77,21 +77,32 @@ Result emitPiece(trapezoid* t, int32_t visibility, GClip* clip, int32_t fill, de
 int32_t xOnLine(GDPoint a, GDPoint b, int32_t y)
 {
     const double slope = (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y) * (1 << kSlopeShift);
+    // In 64 bits where the slope and the product fit; they truncate alike.
+    int64_t across = 0;
+    if (slope > -4.0e18 && slope < 4.0e18 &&
+        !__builtin_mul_overflow(static_cast<int64_t>(slope), int64_t{y} - a.y, &across)) {
+        return raster::clamp32(Wide{a.x} + across / (int64_t{1} << kSlopeShift));
+    }
     const Wide s = static_cast<Wide>(slope);
     return raster::clamp32(Wide{a.x} + s * (int64_t{y} - a.y) / (Wide{1} << kSlopeShift));
 }
 
 // A parallelogram inside a rectangular clip, painted as the one- or
-// three-piece cut paints it, but in one pass: the two slopes are divided
-// out once, each side's column is found once and stepped on through the
-// pieces, and all rows reach the emitter in one batch.
-class SlantedWalk {
+// three-piece cut paints it, or as the stroke-edge walk paints one standing
+// on a corner, but in one pass: the two slopes are divided out once, each
+// side's column is found once and stepped on through the pieces, and all
+// rows reach the emitter in one batch.
+class ParallelogramWalk {
 public:
-    SlantedWalk(const GDPoint* q, device* dev) : q_(q), dev_(dev), carryZero_(raster::closesRight(dev->gdiRule)) {}
+    ParallelogramWalk(const GDPoint* q, device* dev, bool standing)
+        : q_(q), dev_(dev), carryZero_(raster::closesRight(dev->gdiRule)), standing_(standing)
+    {}
 
-    // False when the shape is not one this walk paints exactly as the cut
-    // does (not a parallelogram, a vertical or flat side, pieces tall enough
-    // for the compressed line sets); nothing was emitted then.
+    // False when the shape is not one this walk paints exactly as the
+    // other route does (not a parallelogram, a vertical or flat side,
+    // pieces tall enough for the compressed line sets, corners the 16.16
+    // stroke edges would saturate or that stand no longer); nothing was
+    // emitted then.
     bool paint(Result* result)
     {
         const GDPoint* q = q_;
@@ -101,10 +112,21 @@ public:
         }
         const int32_t rule = dev_->gdiRule;
         const int64_t top = raster::firstRowOf(q[0].y, rule);
-        if (int64_t{raster::lastRowOf(q[3].y, rule)} - top >= kTallRows) {
+        if (standing_) {
+            // Still standing once 16.16 corners are cut to 1/16 dot.
+            if (q[0].y == q[1].y || q[2].y == q[3].y || q[0].x <= std::min(q[1].x, q[2].x) ||
+                q[0].x >= std::max(q[1].x, q[2].x)) {
+                return false;
+            }
+            for (int i = 0; i < 4; ++i) {
+                if (q[i].x < -kFixedRange || q[i].x >= kFixedRange || q[i].y < -kFixedRange || q[i].y >= kFixedRange) {
+                    return false;
+                }
+            }
+            cut(top);
+        } else if (int64_t{raster::lastRowOf(q[3].y, rule)} - top >= kTallRows) {
             return false;
-        }
-        if (q[0].y == q[1].y) {
+        } else if (q[0].y == q[1].y) {
             // Flat top and bottom: one trapezoid between q0-q2 and q1-q3.
             if (q[0].x >= q[1].x || q[2].x == q[0].x) {
                 return false;
@@ -126,6 +148,8 @@ public:
 
 private:
     static constexpr int64_t kTallRows = 128;
+    // 1/16-dot values that survive the round trip through 16.16.
+    static constexpr int32_t kFixedRange = 1 << 19;
 
     struct Pair {
         int64_t dx;
@@ -189,9 +213,15 @@ private:
         sides_[3] = lineOf(q[2], b);
         const int32_t y1 = q[1].y;
         const int32_t y2 = q[2].y;
-        const int32_t xa = y1 == y2 ? q[2].x : xOnLine(q[0], q[2], y1);
-        const int32_t xb = y1 == y2 ? q[1].x : xOnLine(q[1], q[3], y2);
-        const bool q1Left = xa > q[1].x || (xa == q[1].x && q[2].x >= q[1].x);
+        // Standing on a corner, the cut's corners are not needed; the side
+        // that starts left is the one towards the left middle corner.
+        int32_t xa = q[2].x;
+        int32_t xb = q[1].x;
+        if (!standing_ && y1 != y2) {
+            xa = xOnLine(q[0], q[2], y1);
+            xb = xOnLine(q[1], q[3], y2);
+        }
+        const bool q1Left = standing_ ? q[2].x >= q[1].x : xa > q[1].x || (xa == q[1].x && q[2].x >= q[1].x);
         const int64_t last1 = raster::lastRowOf(y1, rule);
         const int64_t last2 = raster::lastRowOf(y2, rule);
         const int64_t last3 = raster::lastRowOf(q[3].y, rule);
@@ -233,6 +263,19 @@ private:
         for (int i = 0; i < count_; ++i) {
             const Piece& p = pieces_[i];
             if (p.first > p.last) {
+                continue;
+            }
+            if (standing_) {
+                // The stroke-edge walk: no clamps, the emitters hold the page.
+                Side& l = at(p.left, p.first);
+                Side& r = at(p.right, p.first);
+                for (int64_t y = p.first; y <= p.last; ++y) {
+                    rows.add(l.x, r.x - 1, y);
+                    l.next(carryZero_);
+                    r.next(carryZero_);
+                }
+                sides_[p.left].row = p.last + 1;
+                sides_[p.right].row = p.last + 1;
                 continue;
             }
             // Rows off the page are not emitted; a piece of one row is held
@@ -284,8 +327,9 @@ private:
     const GDPoint* q_;
     device* dev_;
     bool carryZero_;
-    Line sides_[4]{};
-    Piece pieces_[3]{};
+    bool standing_;
+    Line sides_[4];
+    Piece pieces_[3];
     int count_ = 0;
 };
 
@@ -343,6 +387,14 @@ Result GDPaintParallelogramCommon(const GDPoint* corners, GClip* clip, int32_t f
         const bool standing = q[0].y != q[1].y && q[2].y != q[3].y && q[0].x > std::min(q[1].x, q[2].x) &&
                               q[0].x < std::max(q[1].x, q[2].x);
         if (standing) {
+            GDPoint q16[4];
+            for (int i = 0; i < 4; ++i) {
+                q16[i] = GDPoint{toSixteenths(q[i].x, in16ths), toSixteenths(q[i].y, in16ths)};
+            }
+            Result result = kOK;
+            if (ParallelogramWalk(q16, dev, true).paint(&result)) {
+                return result;
+            }
             if (in16ths != 0) {
                 for (GDPoint& p : q) {
                     p = GDPoint{toFixed(p.x), toFixed(p.y)};
@@ -358,7 +410,7 @@ Result GDPaintParallelogramCommon(const GDPoint* corners, GClip* clip, int32_t f
             q16[i] = GDPoint{toSixteenths(q[i].x, in16ths), toSixteenths(q[i].y, in16ths)};
         }
         Result result = kOK;
-        if (SlantedWalk(q16, dev).paint(&result)) {
+        if (ParallelogramWalk(q16, dev, false).paint(&result)) {
             return result;
         }
     }

@@ -226,7 +226,6 @@ TEST(Parallelogram, ASquareAt45DegreesIsDrawnThroughItsStrokeEdges)
     // Top (20, 10), sides 8 pixels out: one span a row, none of zero width.
     const GDPoint q[4] = {{16 * 20, 16 * 10}, {16 * 28, 16 * 18}, {16 * 20, 16 * 26}, {16 * 12, 16 * 18}};
     ASSERT_EQ(GDPaintParallelogram4(q, &clip, GDFillPaint, &d.dev), kOK);
-    ASSERT_NE(d.dev.strokeEdges, nullptr);
     // The apex row has a span of zero width.
     ASSERT_EQ(d.calls.size(), 15u);
     EXPECT_EQ(d.calls.front(), "19-20@11");
@@ -236,6 +235,16 @@ TEST(Parallelogram, ASquareAt45DegreesIsDrawnThroughItsStrokeEdges)
         EXPECT_EQ(call.find('@'), call.rfind('@'));
         EXPECT_EQ(call.find('-'), call.rfind('-')) << call;  // spans only, no blocks
     }
+    // The same calls through the device's stroke edges, corners sorted, in 16.16.
+    BareDevice edges(0);
+    GDPoint sorted[4];
+    for (int i = 0; i < 4; ++i) {
+        sorted[i] = GDPoint{q[i].x * 4096, q[i].y * 4096};
+    }
+    RevisedPoints(sorted);
+    ASSERT_EQ(GDPaintParallelogramForVisible(sorted, &edges.dev), kOK);
+    ASSERT_NE(edges.dev.strokeEdges, nullptr);
+    EXPECT_EQ(edges.calls, d.calls);
 }
 
 TEST(Parallelogram, KeepsTheFirstFailureAndPaintsTheRest)
@@ -307,10 +316,13 @@ TEST(Parallelogram, DirectPathsEmitWhatTheTrapezoidCutEmits)
         for (int32_t rule = 0; rule < 4; ++rule) {
             for (int32_t unit : {0, 1}) {
                 SCOPED_TRACE(::testing::Message() << "shape " << k << " rule " << rule << " in 16ths " << unit);
+                // 16.16 corners, some off the 1/16 grid: cut to it, they may
+                // stand no longer or be a parallelogram no longer.
                 Corners given = c;
                 if (unit == 0) {
+                    const bool off = k % 3 == 0;
                     for (GDPoint& p : given.p) {
-                        p = GDPoint{p.x * 4096, p.y * 4096};
+                        p = GDPoint{p.x * 4096 + (off ? r.in(0, 4095) : 0), p.y * 4096 + (off ? r.in(0, 4095) : 0)};
                     }
                 }
                 GClip clip{};
@@ -318,28 +330,35 @@ TEST(Parallelogram, DirectPathsEmitWhatTheTrapezoidCutEmits)
                 clip.isRect = 1;
                 BareDevice direct(rule);
                 const Result a = GDPaintParallelogramCommon(given.p, &clip, GDFillPaint, &direct.dev, unit);
-                BareDevice cut(rule);
-                GDPoint q[4] = {c.p[0], c.p[1], c.p[2], c.p[3]};
+                GDPoint q[4] = {given.p[0], given.p[1], given.p[2], given.p[3]};
                 RevisedPoints(q);
-                GDBox box{q[0].x, q[0].x, q[0].y, q[3].y};
+                const int32_t shift = unit == 1 ? 0 : 12;
+                GDBox box{q[0].x >> shift, q[0].x >> shift, q[0].y >> shift, q[3].y >> shift};
                 for (const GDPoint& p : q) {
-                    box.xmin = std::min(box.xmin, p.x);
-                    box.xmax = std::max(box.xmax, p.x);
+                    box.xmin = std::min(box.xmin, p.x >> shift);
+                    box.xmax = std::max(box.xmax, p.x >> shift);
                 }
-                for (GDPoint& p : q) {
-                    p = unit == 0 ? GDPoint{p.x * 4096, p.y * 4096} : p;
-                }
+                BareDevice cut(rule);
                 GClip copy = clip;
-                const Result b =
-                    GDPaintParallelogramForGeneral(q, dIsVisible(box, clip.box, 1), &copy, GDFillPaint, &cut.dev, unit);
+                const int32_t vis = dIsVisible(box, clip.box, 1);
+                const Result b = GDPaintParallelogramForGeneral(q, vis, &copy, GDFillPaint, &cut.dev, unit);
                 ASSERT_EQ(a, b);
-                const bool standing =
-                    q[0].y != q[1].y && q[0].x > std::min(q[1].x, q[2].x) && q[0].x < std::max(q[1].x, q[2].x);
-                const bool rect = q[0].y == q[1].y && q[0].x == q[2].x;
-                if (!standing && !rect) {
-                    ASSERT_EQ(direct.calls, cut.calls);  // call for call
-                } else {
+                const bool standing = vis == GDVisibleInside && q[0].y != q[1].y && q[2].y != q[3].y &&
+                                      q[0].x > std::min(q[1].x, q[2].x) && q[0].x < std::max(q[1].x, q[2].x);
+                const bool rect = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[2].x && q[1].x == q[3].x;
+                if (standing) {
+                    // Call for call as the stroke edges, pixel for pixel as the cut.
+                    BareDevice edges(rule);
+                    for (GDPoint& p : q) {
+                        p = unit == 1 ? GDPoint{p.x * 4096, p.y * 4096} : p;
+                    }
+                    ASSERT_EQ(GDPaintParallelogramForVisible(q, &edges.dev), a);
+                    ASSERT_EQ(direct.calls, edges.calls);
                     ASSERT_EQ(covered(direct.calls), covered(cut.calls));
+                } else if (rect && vis == GDVisibleInside) {
+                    ASSERT_EQ(covered(direct.calls), covered(cut.calls));
+                } else {
+                    ASSERT_EQ(direct.calls, cut.calls);  // call for call
                 }
             }
         }
