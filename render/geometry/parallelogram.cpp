@@ -59,7 +59,8 @@ struct Side {
     void next(bool carryZero)
     {
         err += r;
-        const int64_t carry = r != 0 && err >= (carryZero ? 0 : 1) ? 1 : 0;
+        // With no remainder err stays below the threshold: no carry.
+        const int64_t carry = err >= (carryZero ? 0 : 1) ? 1 : 0;
         x += step + carry;
         err -= d & -carry;
     }
@@ -260,6 +261,10 @@ private:
         Result result = kOK;
         RowBatch rows(dev_, result);
         const int32_t width = dev_->pageWidth;
+        // A side's column on a row lies within a column of its x there.
+        const int32_t xmin = std::min(std::min(q_[0].x, q_[1].x), std::min(q_[2].x, q_[3].x));
+        const int32_t xmax = std::max(std::max(q_[0].x, q_[1].x), std::max(q_[2].x, q_[3].x));
+        const bool inColumns = xmin >= 32 && int64_t{xmax} + 32 <= 16 * (int64_t{width} - 1);
         for (int i = 0; i < count_; ++i) {
             const Piece& p = pieces_[i];
             if (p.first > p.last) {
@@ -309,13 +314,22 @@ private:
                 }
                 continue;
             }
-            for (int64_t y = y0; y <= y1; ++y) {
-                x0 = 0;
-                x1 = -1;
-                raster::clampSpan(l.x, r.x - 1, width, &x0, &x1);
-                rows.add(x0, x1, y);
-                l.next(carryZero_);
-                r.next(carryZero_);
+            if (inColumns) {
+                // Every column lies on the page: the clamp would change nothing.
+                for (int64_t y = y0; y <= y1; ++y) {
+                    rows.add(l.x, r.x - 1, y);
+                    l.next(carryZero_);
+                    r.next(carryZero_);
+                }
+            } else {
+                for (int64_t y = y0; y <= y1; ++y) {
+                    x0 = 0;
+                    x1 = -1;
+                    raster::clampSpan(l.x, r.x - 1, width, &x0, &x1);
+                    rows.add(x0, x1, y);
+                    l.next(carryZero_);
+                    r.next(carryZero_);
+                }
             }
             sides_[p.left].row = y1 + 1;
             sides_[p.right].row = y1 + 1;
