@@ -90,9 +90,10 @@ int32_t xOnLine(GDPoint a, GDPoint b, int32_t y)
 
 // A parallelogram inside a rectangular clip, painted as the one- or
 // three-piece cut paints it, or as the stroke-edge walk paints one standing
-// on a corner, but in one pass: the two slopes are divided out once, each
-// side's column is found once and stepped on through the pieces, and all
-// rows reach the emitter in one batch.
+// on a corner, but in one pass: each side's slope and column are found
+// once (parallel sides share the slope) and stepped on through the pieces,
+// and all rows reach the emitter in one batch. Corners cut from 16.16 to
+// 1/16 dot need not be parallel any more; the walk takes them as they are.
 class ParallelogramWalk {
 public:
     ParallelogramWalk(const GDPoint* q, device* dev, bool standing)
@@ -100,23 +101,23 @@ public:
     {}
 
     // False when the shape is not one this walk paints exactly as the
-    // other route does (not a parallelogram, a vertical or flat side,
-    // pieces tall enough for the compressed line sets, corners the 16.16
-    // stroke edges would saturate or that stand no longer); nothing was
-    // emitted then.
+    // other route does (a vertical or lone flat side, three corners on a
+    // row, pieces tall enough for the compressed line sets, corners the
+    // 16.16 stroke edges would saturate or that stand no longer); nothing
+    // was emitted then.
     bool paint(Result* result)
     {
         const GDPoint* q = q_;
-        if (int64_t{q[0].x} + q[3].x != int64_t{q[1].x} + q[2].x ||
-            int64_t{q[0].y} + q[3].y != int64_t{q[1].y} + q[2].y || q[0].y == q[3].y) {
+        if (q[0].y == q[3].y) {
             return false;
         }
         const int32_t rule = dev_->gdiRule;
         const int64_t top = raster::firstRowOf(q[0].y, rule);
+        const bool slanted = q[0].y != q[1].y && q[2].y != q[3].y && q[0].x != q[1].x && q[0].x != q[2].x &&
+                             q[1].x != q[3].x && q[2].x != q[3].x;
         if (standing_) {
             // Still standing once 16.16 corners are cut to 1/16 dot.
-            if (q[0].y == q[1].y || q[2].y == q[3].y || q[0].x <= std::min(q[1].x, q[2].x) ||
-                q[0].x >= std::max(q[1].x, q[2].x)) {
+            if (!slanted || q[0].x <= std::min(q[1].x, q[2].x) || q[0].x >= std::max(q[1].x, q[2].x)) {
                 return false;
             }
             for (int i = 0; i < 4; ++i) {
@@ -127,21 +128,20 @@ public:
             cut(top);
         } else if (int64_t{raster::lastRowOf(q[3].y, rule)} - top >= kTallRows) {
             return false;
-        } else if (q[0].y == q[1].y) {
+        } else if (q[0].y == q[1].y && q[2].y == q[3].y) {
             // Flat top and bottom: one trapezoid between q0-q2 and q1-q3.
-            if (q[0].x >= q[1].x || q[2].x == q[0].x) {
+            if (q[0].x >= q[1].x || q[2].x == q[0].x || q[3].x == q[1].x) {
                 return false;
             }
             const Pair a = pairOf(q[0], q[2]);
             sides_[0] = lineOf(q[0], a);
-            sides_[1] = lineOf(q[1], a);
+            sides_[1] = lineOf(q[1], pairLike(q[1], q[3], a));
             pieces_[0] = Piece{top, raster::lastRowOf(q[2].y, rule), 0, 1, q[0].x, q[2].x, q[1].x, q[3].x};
             count_ = 1;
-        } else {
-            if (q[2].x == q[0].x || q[1].x == q[0].x) {
-                return false;
-            }
+        } else if (slanted) {
             cut(top);
+        } else {
+            return false;
         }
         *result = emit();
         return true;
@@ -179,6 +179,15 @@ private:
         return Pair{dx, dy, step, dx - step * dy};
     }
 
+    // The slope of a-b: the parallel side's when it is the same.
+    static Pair pairLike(GDPoint a, GDPoint b, const Pair& parallel)
+    {
+        if (int64_t{b.x} - a.x == parallel.dx && int64_t{b.y} - a.y == parallel.dy) {
+            return parallel;
+        }
+        return pairOf(a, b);
+    }
+
     // The digital line of the side from a with slope p, at its first row.
     Line lineOf(GDPoint a, const Pair& p) const
     {
@@ -210,8 +219,8 @@ private:
         const Pair b = pairOf(q[0], q[1]);
         sides_[0] = lineOf(q[0], a);
         sides_[1] = lineOf(q[0], b);
-        sides_[2] = lineOf(q[1], a);
-        sides_[3] = lineOf(q[2], b);
+        sides_[2] = lineOf(q[1], pairLike(q[1], q[3], a));
+        sides_[3] = lineOf(q[2], pairLike(q[2], q[3], b));
         const int32_t y1 = q[1].y;
         const int32_t y2 = q[2].y;
         // Standing on a corner, the cut's corners are not needed; the side

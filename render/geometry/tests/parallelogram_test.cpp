@@ -320,7 +320,7 @@ TEST(Parallelogram, DirectPathsEmitWhatTheTrapezoidCutEmits)
                 // stand no longer or be a parallelogram no longer.
                 Corners given = c;
                 if (unit == 0) {
-                    const bool off = k % 3 == 0;
+                    const bool off = k % 2 == 0;
                     for (GDPoint& p : given.p) {
                         p = GDPoint{p.x * 4096 + (off ? r.in(0, 4095) : 0), p.y * 4096 + (off ? r.in(0, 4095) : 0)};
                     }
