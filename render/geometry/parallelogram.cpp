@@ -88,23 +88,20 @@ int32_t xOnLine(GDPoint a, GDPoint b, int32_t y)
     return raster::clamp32(Wide{a.x} + s * (int64_t{y} - a.y) / (Wide{1} << kSlopeShift));
 }
 
-// A parallelogram inside a rectangular clip, painted as the one- or
-// three-piece cut paints it, or as the stroke-edge walk paints one standing
-// on a corner, but in one pass: each side's slope and column are found
-// once (parallel sides share the slope) and stepped on through the pieces,
-// and all rows reach the emitter in one batch. Corners cut from 16.16 to
-// 1/16 dot need not be parallel any more; the walk takes them as they are.
+// A parallelogram inside a rectangular clip that does not stand on a
+// corner, painted as the one- or three-piece cut paints it but in one pass:
+// each side's slope and column are found once (parallel sides share the
+// slope) and stepped on through the pieces, and all rows reach the emitter
+// in one batch. Corners cut from 16.16 to 1/16 dot need not be parallel
+// any more; the walk takes them as they are.
 class ParallelogramWalk {
 public:
-    ParallelogramWalk(const GDPoint* q, device* dev, bool standing)
-        : q_(q), dev_(dev), carryZero_(raster::closesRight(dev->gdiRule)), standing_(standing)
+    ParallelogramWalk(const GDPoint* q, device* dev) : q_(q), dev_(dev), carryZero_(raster::closesRight(dev->gdiRule))
     {}
 
-    // False when the shape is not one this walk paints exactly as the
-    // other route does (a vertical or lone flat side, three corners on a
-    // row, pieces tall enough for the compressed line sets, corners the
-    // 16.16 stroke edges would saturate or that stand no longer); nothing
-    // was emitted then.
+    // False when the shape is not one this walk paints exactly as the cut
+    // does (a vertical or lone flat side, three corners on a row, pieces
+    // tall enough for the compressed line sets); nothing was emitted then.
     bool paint(Result* result)
     {
         const GDPoint* q = q_;
@@ -115,18 +112,7 @@ public:
         const int64_t top = raster::firstRowOf(q[0].y, rule);
         const bool slanted = q[0].y != q[1].y && q[2].y != q[3].y && q[0].x != q[1].x && q[0].x != q[2].x &&
                              q[1].x != q[3].x && q[2].x != q[3].x;
-        if (standing_) {
-            // Still standing once 16.16 corners are cut to 1/16 dot.
-            if (!slanted || q[0].x <= std::min(q[1].x, q[2].x) || q[0].x >= std::max(q[1].x, q[2].x)) {
-                return false;
-            }
-            for (int i = 0; i < 4; ++i) {
-                if (q[i].x < -kFixedRange || q[i].x >= kFixedRange || q[i].y < -kFixedRange || q[i].y >= kFixedRange) {
-                    return false;
-                }
-            }
-            cut(top);
-        } else if (int64_t{raster::lastRowOf(q[3].y, rule)} - top >= kTallRows) {
+        if (int64_t{raster::lastRowOf(q[3].y, rule)} - top >= kTallRows) {
             return false;
         } else if (q[0].y == q[1].y && q[2].y == q[3].y) {
             // Flat top and bottom: one trapezoid between q0-q2 and q1-q3.
@@ -149,8 +135,6 @@ public:
 
 private:
     static constexpr int64_t kTallRows = 128;
-    // 1/16-dot values that survive the round trip through 16.16.
-    static constexpr int32_t kFixedRange = 1 << 19;
 
     struct Pair {
         int64_t dx;
@@ -223,15 +207,9 @@ private:
         sides_[3] = lineOf(q[2], pairLike(q[2], q[3], b));
         const int32_t y1 = q[1].y;
         const int32_t y2 = q[2].y;
-        // Standing on a corner, the cut's corners are not needed; the side
-        // that starts left is the one towards the left middle corner.
-        int32_t xa = q[2].x;
-        int32_t xb = q[1].x;
-        if (!standing_ && y1 != y2) {
-            xa = xOnLine(q[0], q[2], y1);
-            xb = xOnLine(q[1], q[3], y2);
-        }
-        const bool q1Left = standing_ ? q[2].x >= q[1].x : xa > q[1].x || (xa == q[1].x && q[2].x >= q[1].x);
+        const int32_t xa = y1 == y2 ? q[2].x : xOnLine(q[0], q[2], y1);
+        const int32_t xb = y1 == y2 ? q[1].x : xOnLine(q[1], q[3], y2);
+        const bool q1Left = xa > q[1].x || (xa == q[1].x && q[2].x >= q[1].x);
         const int64_t last1 = raster::lastRowOf(y1, rule);
         const int64_t last2 = raster::lastRowOf(y2, rule);
         const int64_t last3 = raster::lastRowOf(q[3].y, rule);
@@ -277,19 +255,6 @@ private:
         for (int i = 0; i < count_; ++i) {
             const Piece& p = pieces_[i];
             if (p.first > p.last) {
-                continue;
-            }
-            if (standing_) {
-                // The stroke-edge walk: no clamps, the emitters hold the page.
-                Side& l = at(p.left, p.first);
-                Side& r = at(p.right, p.first);
-                for (int64_t y = p.first; y <= p.last; ++y) {
-                    rows.add(l.x, r.x - 1, y);
-                    l.next(carryZero_);
-                    r.next(carryZero_);
-                }
-                sides_[p.left].row = p.last + 1;
-                sides_[p.right].row = p.last + 1;
                 continue;
             }
             // Rows off the page are not emitted; a piece of one row is held
@@ -350,7 +315,6 @@ private:
     const GDPoint* q_;
     device* dev_;
     bool carryZero_;
-    bool standing_;
     Line sides_[4];
     Piece pieces_[3];
     int count_ = 0;
@@ -410,14 +374,6 @@ Result GDPaintParallelogramCommon(const GDPoint* corners, GClip* clip, int32_t f
         const bool standing = q[0].y != q[1].y && q[2].y != q[3].y && q[0].x > std::min(q[1].x, q[2].x) &&
                               q[0].x < std::max(q[1].x, q[2].x);
         if (standing) {
-            GDPoint q16[4];
-            for (int i = 0; i < 4; ++i) {
-                q16[i] = GDPoint{toSixteenths(q[i].x, in16ths), toSixteenths(q[i].y, in16ths)};
-            }
-            Result result = kOK;
-            if (ParallelogramWalk(q16, dev, true).paint(&result)) {
-                return result;
-            }
             if (in16ths != 0) {
                 for (GDPoint& p : q) {
                     p = GDPoint{toFixed(p.x), toFixed(p.y)};
@@ -433,7 +389,7 @@ Result GDPaintParallelogramCommon(const GDPoint* corners, GClip* clip, int32_t f
             q16[i] = GDPoint{toSixteenths(q[i].x, in16ths), toSixteenths(q[i].y, in16ths)};
         }
         Result result = kOK;
-        if (ParallelogramWalk(q16, dev, false).paint(&result)) {
+        if (ParallelogramWalk(q16, dev).paint(&result)) {
             return result;
         }
     }
