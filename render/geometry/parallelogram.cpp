@@ -59,7 +59,8 @@ struct Side {
     void next(bool carryZero)
     {
         err += r;
-        const int64_t carry = r != 0 && err >= (carryZero ? 0 : 1) ? 1 : 0;
+        // With no remainder err stays below the threshold: no carry.
+        const int64_t carry = err >= (carryZero ? 0 : 1) ? 1 : 0;
         x += step + carry;
         err -= d & -carry;
     }
@@ -77,9 +78,247 @@ Result emitPiece(trapezoid* t, int32_t visibility, GClip* clip, int32_t fill, de
 int32_t xOnLine(GDPoint a, GDPoint b, int32_t y)
 {
     const double slope = (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y) * (1 << kSlopeShift);
+    // In 64 bits where the slope and the product fit; they truncate alike.
+    int64_t across = 0;
+    if (slope > -4.0e18 && slope < 4.0e18 &&
+        !__builtin_mul_overflow(static_cast<int64_t>(slope), int64_t{y} - a.y, &across)) {
+        return raster::clamp32(Wide{a.x} + across / (int64_t{1} << kSlopeShift));
+    }
     const Wide s = static_cast<Wide>(slope);
     return raster::clamp32(Wide{a.x} + s * (int64_t{y} - a.y) / (Wide{1} << kSlopeShift));
 }
+
+// A parallelogram inside a rectangular clip that does not stand on a
+// corner, painted as the one- or three-piece cut paints it but in one pass:
+// each side's slope and column are found once (parallel sides share the
+// slope) and stepped on through the pieces, and all rows reach the emitter
+// in one batch. Corners cut from 16.16 to 1/16 dot need not be parallel
+// any more; the walk takes them as they are.
+class ParallelogramWalk {
+public:
+    ParallelogramWalk(const GDPoint* q, device* dev) : q_(q), dev_(dev), carryZero_(raster::closesRight(dev->gdiRule))
+    {}
+
+    // False when the shape is not one this walk paints exactly as the cut
+    // does (a vertical or lone flat side, three corners on a row, pieces
+    // tall enough for the compressed line sets); nothing was emitted then.
+    bool paint(Result* result)
+    {
+        const GDPoint* q = q_;
+        if (q[0].y == q[3].y) {
+            return false;
+        }
+        const int32_t rule = dev_->gdiRule;
+        const int64_t top = raster::firstRowOf(q[0].y, rule);
+        const bool slanted = q[0].y != q[1].y && q[2].y != q[3].y && q[0].x != q[1].x && q[0].x != q[2].x &&
+                             q[1].x != q[3].x && q[2].x != q[3].x;
+        if (int64_t{raster::lastRowOf(q[3].y, rule)} - top >= kTallRows) {
+            return false;
+        } else if (q[0].y == q[1].y && q[2].y == q[3].y) {
+            // Flat top and bottom: one trapezoid between q0-q2 and q1-q3.
+            if (q[0].x >= q[1].x || q[2].x == q[0].x || q[3].x == q[1].x) {
+                return false;
+            }
+            const Pair a = pairOf(q[0], q[2]);
+            sides_[0] = lineOf(q[0], a);
+            sides_[1] = lineOf(q[1], pairLike(q[1], q[3], a));
+            pieces_[0] = Piece{top, raster::lastRowOf(q[2].y, rule), 0, 1, q[0].x, q[2].x, q[1].x, q[3].x};
+            count_ = 1;
+        } else if (slanted) {
+            cut(top);
+        } else {
+            return false;
+        }
+        *result = emit();
+        return true;
+    }
+
+private:
+    static constexpr int64_t kTallRows = 128;
+
+    struct Pair {
+        int64_t dx;
+        int64_t dy;
+        int64_t step;
+        int64_t rest;
+    };
+    struct Line {
+        Pair slope;
+        int64_t row;  // the row x and err belong to
+        Side side;
+    };
+    struct Piece {
+        int64_t first;
+        int64_t last;
+        int left;
+        int right;
+        int32_t xLeftTop, xLeftBottom, xRightTop, xRightBottom;
+    };
+
+    static Pair pairOf(GDPoint a, GDPoint b)
+    {
+        const int64_t dx = int64_t{b.x} - a.x;
+        const int64_t dy = int64_t{b.y} - a.y;
+        const int64_t step = dx >= 0 ? dx / dy : (dx - dy + 1) / dy;
+        return Pair{dx, dy, step, dx - step * dy};
+    }
+
+    // The slope of a-b: the parallel side's when it is the same.
+    static Pair pairLike(GDPoint a, GDPoint b, const Pair& parallel)
+    {
+        if (int64_t{b.x} - a.x == parallel.dx && int64_t{b.y} - a.y == parallel.dy) {
+            return parallel;
+        }
+        return pairOf(a, b);
+    }
+
+    // The digital line of the side from a with slope p, at its first row.
+    Line lineOf(GDPoint a, const Pair& p) const
+    {
+        const int64_t row = raster::firstRowOf(a.y, dev_->gdiRule);
+        const int64_t nearest = (int64_t{a.x} + 8) >> 4;
+        int64_t e = (16 * row - a.y) * p.dx + (a.x - 16 * nearest) * p.dy;
+        const int64_t d = 16 * p.dy;
+        int64_t column = nearest + e / d;
+        e %= d;
+        if (e > 0 || (e == 0 && carryZero_)) {
+            ++column;
+            e -= d;
+        }
+        Line l{p, row, Side{}};
+        l.side.x = column;
+        l.side.err = e;
+        l.side.r = 16 * p.rest;
+        l.side.d = d;
+        l.side.step = p.step;
+        return l;
+    }
+
+    // Sides q0-q2, q0-q1, q1-q3, q2-q3 and the three pieces between them.
+    void cut(int64_t top)
+    {
+        const GDPoint* q = q_;
+        const int32_t rule = dev_->gdiRule;
+        const Pair a = pairOf(q[0], q[2]);
+        const Pair b = pairOf(q[0], q[1]);
+        sides_[0] = lineOf(q[0], a);
+        sides_[1] = lineOf(q[0], b);
+        sides_[2] = lineOf(q[1], pairLike(q[1], q[3], a));
+        sides_[3] = lineOf(q[2], pairLike(q[2], q[3], b));
+        const int32_t y1 = q[1].y;
+        const int32_t y2 = q[2].y;
+        const int32_t xa = y1 == y2 ? q[2].x : xOnLine(q[0], q[2], y1);
+        const int32_t xb = y1 == y2 ? q[1].x : xOnLine(q[1], q[3], y2);
+        const bool q1Left = xa > q[1].x || (xa == q[1].x && q[2].x >= q[1].x);
+        const int64_t last1 = raster::lastRowOf(y1, rule);
+        const int64_t last2 = raster::lastRowOf(y2, rule);
+        const int64_t last3 = raster::lastRowOf(q[3].y, rule);
+        count_ = 0;
+        pieces_[count_++] = q1Left ? Piece{top, last1, 1, 0, q[0].x, q[1].x, q[0].x, xa}
+                                   : Piece{top, last1, 0, 1, q[0].x, xa, q[0].x, q[1].x};
+        if (y1 != y2) {
+            pieces_[count_++] = q1Left ? Piece{last1 + 1, last2, 2, 0, q[1].x, xb, xa, q[2].x}
+                                       : Piece{last1 + 1, last2, 0, 2, xa, q[2].x, q[1].x, xb};
+        }
+        pieces_[count_++] = q1Left ? Piece{last2 + 1, last3, 2, 3, xb, q[3].x, q[2].x, q[3].x}
+                                   : Piece{last2 + 1, last3, 3, 2, q[2].x, q[3].x, xb, q[3].x};
+    }
+
+    // The side's column on row y, stepped on from where it stands.
+    Side& at(int index, int64_t y)
+    {
+        Line& l = sides_[index];
+        if (l.row != y) {
+            raster::advanceRows(l.side.x, l.side.err, l.side.step, l.side.r, l.side.d, y - l.row, carryZero_);
+            l.row = y;
+        }
+        return l.side;
+    }
+
+    // The slope's sign as the edge record holds it (1/65536 steps, truncated).
+    int sign(int index) const
+    {
+        const Pair& p = sides_[index].slope;
+        const auto slope = static_cast<int64_t>(static_cast<double>(p.dx) / static_cast<double>(p.dy) * 65536.0);
+        return slope > 0 ? 1 : (slope < 0 ? -1 : 0);
+    }
+
+    Result emit()
+    {
+        Result result = kOK;
+        RowBatch rows(dev_, result);
+        const int32_t width = dev_->pageWidth;
+        // A side's column on a row lies within a column of its x there.
+        const int32_t xmin = std::min(std::min(q_[0].x, q_[1].x), std::min(q_[2].x, q_[3].x));
+        const int32_t xmax = std::max(std::max(q_[0].x, q_[1].x), std::max(q_[2].x, q_[3].x));
+        const bool inColumns = xmin >= 32 && int64_t{xmax} + 32 <= 16 * (int64_t{width} - 1);
+        for (int i = 0; i < count_; ++i) {
+            const Piece& p = pieces_[i];
+            if (p.first > p.last) {
+                continue;
+            }
+            // Rows off the page are not emitted; a piece of one row is held
+            // inside its corners' columns, as a single-row trapezoid is.
+            const int64_t y0 = std::max<int64_t>(p.first, 0);
+            const int64_t y1 = std::min<int64_t>(p.last, int64_t{dev_->pageHeight} - 1);
+            if (y0 > y1) {
+                continue;
+            }
+            Side& l = at(p.left, y0);
+            Side& r = at(p.right, y0);
+            int32_t x0 = 0;
+            int32_t x1 = -1;
+            if (p.first == p.last) {
+                int64_t left = l.x;
+                const int ls = sign(p.left);
+                if (ls > 0 && left < (p.xLeftTop >> 4)) {
+                    left = p.xLeftTop >> 4;
+                } else if (ls < 0 && left < (p.xLeftBottom >> 4)) {
+                    left = p.xLeftBottom >> 4;
+                }
+                int64_t right = r.x - 1;
+                const int rs = sign(p.right);
+                if (rs > 0 && (p.xRightBottom >> 4) < right) {
+                    right = p.xRightBottom >> 4;
+                } else if (rs < 0 && (p.xRightTop >> 4) < right) {
+                    right = p.xRightTop >> 4;
+                }
+                if (raster::clampSpan(left, right, width, &x0, &x1)) {
+                    rows.add(x0, x1, y0);
+                }
+                continue;
+            }
+            if (inColumns) {
+                // Every column lies on the page: the clamp would change nothing.
+                for (int64_t y = y0; y <= y1; ++y) {
+                    rows.add(l.x, r.x - 1, y);
+                    l.next(carryZero_);
+                    r.next(carryZero_);
+                }
+            } else {
+                for (int64_t y = y0; y <= y1; ++y) {
+                    x0 = 0;
+                    x1 = -1;
+                    raster::clampSpan(l.x, r.x - 1, width, &x0, &x1);
+                    rows.add(x0, x1, y);
+                    l.next(carryZero_);
+                    r.next(carryZero_);
+                }
+            }
+            sides_[p.left].row = y1 + 1;
+            sides_[p.right].row = y1 + 1;
+        }
+        rows.flush();
+        return result;
+    }
+
+    const GDPoint* q_;
+    device* dev_;
+    bool carryZero_;
+    Line sides_[4];
+    Piece pieces_[3];
+    int count_ = 0;
+};
 
 }  // namespace
 
@@ -144,6 +383,14 @@ Result GDPaintParallelogramCommon(const GDPoint* corners, GClip* clip, int32_t f
         }
         if (q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[2].x && q[1].x == q[3].x) {
             return GDPaintRectParallelogram(q, dev, in16ths);
+        }
+        GDPoint q16[4];
+        for (int i = 0; i < 4; ++i) {
+            q16[i] = GDPoint{toSixteenths(q[i].x, in16ths), toSixteenths(q[i].y, in16ths)};
+        }
+        Result result = kOK;
+        if (ParallelogramWalk(q16, dev).paint(&result)) {
+            return result;
         }
     }
     GClip copy = *clip;

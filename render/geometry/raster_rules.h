@@ -3,6 +3,7 @@
 // under the device's pixel rule, and a 128-bit integer for products of
 // saturated coordinates.
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -52,6 +53,17 @@ inline int64_t clamp64(Wide v)
         return std::numeric_limits<int64_t>::min();
     }
     return static_cast<int64_t>(v);
+}
+
+// The span [x0, x1] (x1 inclusive) held to the page; false when nothing is left.
+inline bool clampSpan(int64_t x0, int64_t x1, int32_t pageWidth, int32_t* out0, int32_t* out1)
+{
+    if (x0 > x1 || x1 < 0 || x0 > int64_t{pageWidth} - 1) {
+        return false;
+    }
+    *out0 = static_cast<int32_t>(std::max<int64_t>(x0, 0));
+    *out1 = static_cast<int32_t>(std::min<int64_t>(x1, std::max(pageWidth - 1, 0)));
+    return true;
 }
 
 // A digital line's column and error term n rows further on: err + r * n

@@ -12,6 +12,8 @@
 
 namespace render {
 
+using raster::clampSpan;
+
 namespace {
 
 // One side's column, stepped with additions only; the start may lie very
@@ -46,17 +48,6 @@ private:
     int64_t x_ = 0;
     int64_t err_ = 0;
 };
-
-// The span [x0, x1] (x1 inclusive) held to the page; false when nothing is left.
-bool clampSpan(int64_t x0, int64_t x1, int32_t pageWidth, int32_t* out0, int32_t* out1)
-{
-    if (x0 > x1 || x1 < 0 || x0 > int64_t{pageWidth} - 1) {
-        return false;
-    }
-    *out0 = static_cast<int32_t>(std::max<int64_t>(x0, 0));
-    *out1 = static_cast<int32_t>(std::min<int64_t>(x1, std::max(pageWidth - 1, 0)));
-    return true;
-}
 
 // The first failure is kept: a later success must not hide it.
 void keep(Result& result, Result call)

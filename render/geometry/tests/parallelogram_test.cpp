@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -225,7 +226,6 @@ TEST(Parallelogram, ASquareAt45DegreesIsDrawnThroughItsStrokeEdges)
     // Top (20, 10), sides 8 pixels out: one span a row, none of zero width.
     const GDPoint q[4] = {{16 * 20, 16 * 10}, {16 * 28, 16 * 18}, {16 * 20, 16 * 26}, {16 * 12, 16 * 18}};
     ASSERT_EQ(GDPaintParallelogram4(q, &clip, GDFillPaint, &d.dev), kOK);
-    ASSERT_NE(d.dev.strokeEdges, nullptr);
     // The apex row has a span of zero width.
     ASSERT_EQ(d.calls.size(), 15u);
     EXPECT_EQ(d.calls.front(), "19-20@11");
@@ -235,6 +235,16 @@ TEST(Parallelogram, ASquareAt45DegreesIsDrawnThroughItsStrokeEdges)
         EXPECT_EQ(call.find('@'), call.rfind('@'));
         EXPECT_EQ(call.find('-'), call.rfind('-')) << call;  // spans only, no blocks
     }
+    // The same calls through the device's stroke edges, corners sorted, in 16.16.
+    BareDevice edges(0);
+    GDPoint sorted[4];
+    for (int i = 0; i < 4; ++i) {
+        sorted[i] = GDPoint{q[i].x * 4096, q[i].y * 4096};
+    }
+    RevisedPoints(sorted);
+    ASSERT_EQ(GDPaintParallelogramForVisible(sorted, &edges.dev), kOK);
+    ASSERT_NE(edges.dev.strokeEdges, nullptr);
+    EXPECT_EQ(edges.calls, d.calls);
 }
 
 TEST(Parallelogram, KeepsTheFirstFailureAndPaintsTheRest)
@@ -245,6 +255,159 @@ TEST(Parallelogram, KeepsTheFirstFailureAndPaintsTheRest)
     failFirst = kMemFull;
     EXPECT_EQ(GDPaintParallelogram4(q, &clip, GDFillPaint, &d.dev), kMemFull);
     EXPECT_EQ(d.calls.size(), 15u);
+}
+
+// Parallelograms of every kind the direct paths tell apart: slanted wide
+// and thin, flat-topped, with vertical sides, axis-parallel, standing on a
+// corner, taller than the compressed line sets' threshold, and reaching
+// past the page.
+Corners anyParallelogram(Seeded& r, int32_t span)
+{
+    const int32_t kind = r.in(0, 7);
+    const int32_t cx = r.in(-200, span + 200);
+    const int32_t cy = r.in(-200, span + 200);
+    int32_t ux = r.in(-700, 700), uy = r.in(-700, 700), vx = r.in(-700, 700), vy = r.in(-700, 700);
+    if (kind == 0) {
+        uy = 0;
+        vx = 0;
+    } else if (kind == 1) {
+        uy = ux;
+        vx = -ux;
+        vy = ux;
+    } else if (kind == 2) {
+        vx = r.in(-24, 24);
+        vy = r.in(-24, 24);
+    } else if (kind == 3) {
+        uy = 0;
+    } else if (kind == 4) {
+        vx = 0;
+    } else if (kind == 5) {
+        uy = r.in(1800, 2600);
+        vy = r.in(-40, 40);
+    }
+    return Corners{{{cx, cy}, {cx + ux, cy + uy}, {cx + ux + vx, cy + uy + vy}, {cx + vx, cy + vy}}};
+}
+
+// Every pixel of the 100-pixel device an emitter log covers, repeats kept.
+std::vector<std::pair<int32_t, int32_t>> covered(const std::vector<std::string>& calls)
+{
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const std::string& c : calls) {
+        int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        const int n = std::sscanf(c.c_str(), "%d-%d@%d-%d", &x0, &x1, &y0, &y1);
+        for (int32_t y = y0; y <= (n == 4 ? y1 : y0); ++y) {
+            for (int32_t x = std::max(x0, 0); x <= std::min(x1, 99) && y >= 0 && y < 100; ++x) {
+                out.emplace_back(x, y);
+            }
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(Parallelogram, DirectPathsEmitWhatTheTrapezoidCutEmits)
+{
+    // The clip box reaches past the 100-pixel device, as under rules 2 and 3
+    // (one row) and further; the corner-standing path leaves rows and
+    // columns off the device to the emitters.
+    Seeded r(4344);
+    for (int k = 0; k < 2000; ++k) {
+        const Corners c = anyParallelogram(r, 1600);
+        for (int32_t rule = 0; rule < 4; ++rule) {
+            for (int32_t unit : {0, 1}) {
+                SCOPED_TRACE(::testing::Message() << "shape " << k << " rule " << rule << " in 16ths " << unit);
+                // 16.16 corners, some off the 1/16 grid: cut to it, they may
+                // stand no longer or be a parallelogram no longer.
+                Corners given = c;
+                if (unit == 0) {
+                    const bool off = k % 2 == 0;
+                    for (GDPoint& p : given.p) {
+                        p = GDPoint{p.x * 4096 + (off ? r.in(0, 4095) : 0), p.y * 4096 + (off ? r.in(0, 4095) : 0)};
+                    }
+                }
+                GClip clip{};
+                clip.box = GDBox{-64, 1664, -64, 1664};
+                clip.isRect = 1;
+                BareDevice direct(rule);
+                const Result a = GDPaintParallelogramCommon(given.p, &clip, GDFillPaint, &direct.dev, unit);
+                GDPoint q[4] = {given.p[0], given.p[1], given.p[2], given.p[3]};
+                RevisedPoints(q);
+                const int32_t shift = unit == 1 ? 0 : 12;
+                GDBox box{q[0].x >> shift, q[0].x >> shift, q[0].y >> shift, q[3].y >> shift};
+                for (const GDPoint& p : q) {
+                    box.xmin = std::min(box.xmin, p.x >> shift);
+                    box.xmax = std::max(box.xmax, p.x >> shift);
+                }
+                BareDevice cut(rule);
+                GClip copy = clip;
+                const int32_t vis = dIsVisible(box, clip.box, 1);
+                const Result b = GDPaintParallelogramForGeneral(q, vis, &copy, GDFillPaint, &cut.dev, unit);
+                ASSERT_EQ(a, b);
+                const bool standing = vis == GDVisibleInside && q[0].y != q[1].y && q[2].y != q[3].y &&
+                                      q[0].x > std::min(q[1].x, q[2].x) && q[0].x < std::max(q[1].x, q[2].x);
+                const bool rect = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[2].x && q[1].x == q[3].x;
+                if (standing) {
+                    // Call for call as the stroke edges, pixel for pixel as the cut.
+                    BareDevice edges(rule);
+                    for (GDPoint& p : q) {
+                        p = unit == 1 ? GDPoint{p.x * 4096, p.y * 4096} : p;
+                    }
+                    ASSERT_EQ(GDPaintParallelogramForVisible(q, &edges.dev), a);
+                    ASSERT_EQ(direct.calls, edges.calls);
+                    ASSERT_EQ(covered(direct.calls), covered(cut.calls));
+                } else if (rect && vis == GDVisibleInside) {
+                    ASSERT_EQ(covered(direct.calls), covered(cut.calls));
+                } else {
+                    ASSERT_EQ(direct.calls, cut.calls);  // call for call
+                }
+            }
+        }
+    }
+}
+
+TEST(Parallelogram, DirectPathsPaintWhatTheTrapezoidCutPaintsInBands)
+{
+    Seeded r(4345);
+    for (int32_t bandHeight : {1, 7, 64}) {
+        for (int32_t rule = 0; rule < 4; ++rule) {
+            for (int k = 0; k < 40; ++k) {
+                SCOPED_TRACE(::testing::Message() << "band " << bandHeight << " rule " << rule << " shape " << k);
+                std::vector<Corners> shapes;
+                for (int i = 0; i < 3; ++i) {
+                    shapes.push_back(anyParallelogram(r, kSide * 16));
+                }
+                PixelSet got[2] = {PixelSet(kSide, kSide), PixelSet(kSide, kSide)};
+                for (int route = 0; route < 2; ++route) {
+                    FillPage page(kSide, kSide, bandHeight);
+                    page.fixRule(rule, true);
+                    GDPreparePaint(&page.state(), page.dev(), page.state().rop);
+                    for (const Corners& c : shapes) {
+                        GClip& clip = page.state().clip;
+                        if (route == 0) {
+                            ASSERT_EQ(GDPaintParallelogram4(c.p, &clip, GDFillPaint, page.dev()), kOK);
+                            continue;
+                        }
+                        GDPoint q[4] = {c.p[0], c.p[1], c.p[2], c.p[3]};
+                        RevisedPoints(q);
+                        GDBox box{q[0].x, q[0].x, q[0].y, q[3].y};
+                        for (const GDPoint& p : q) {
+                            box.xmin = std::min(box.xmin, p.x);
+                            box.xmax = std::max(box.xmax, p.x);
+                        }
+                        GClip copy = clip;
+                        ASSERT_EQ(GDPaintParallelogramForGeneral(q, dIsVisible(box, clip.box, clip.isRect), &copy,
+                                                                 GDFillPaint, page.dev(), 1),
+                                  kOK);
+                    }
+                    ASSERT_EQ(dEncodeRemainedLset(page.dev()), kOK);
+                    ASSERT_EQ(dEncodeRemainedVset(page.dev()), kOK);
+                    ASSERT_EQ(dEncodeRemainedRectset(page.dev()), kOK);
+                    got[route] = page.close();
+                }
+                EXPECT_EQ(differences(got[0], got[1]), 0);
+            }
+        }
+    }
 }
 
 TEST(Parallelogram, ThreeCornersOnARowMakeOneTriangle)
