@@ -74,6 +74,14 @@ int biLinearInterpolate(const _ScaleImage* source, _ScaleImage* destination, uin
     if (static_cast<double>(targetWidth) / w > 16.0 || static_cast<double>(targetHeight) / h > 16.0) {
         return kScaleRefused;
     }
+    // The interpolator's step is the reduction in 14.18 fixed point: from
+    // 8191:1 on it no longer fits 32 bits. A target pixel then stands for
+    // thousands of source pixels, where the nearest one serves as well as
+    // a blend of two.
+    constexpr int64_t kLongestReduction = 8191;
+    if (w >= targetWidth * kLongestReduction || h >= targetHeight * kLongestReduction) {
+        return nearestNeighborInterpolate(source, destination, buffer, rowBytes, targetWidth, targetHeight);
+    }
     setDimensions(destination, targetWidth, targetHeight, source->format, rowBytes, buffer);
     const unsigned bpp = pixelBytes(source->format);
     if (bpp == 0) {

@@ -3,6 +3,7 @@
 // the fill byte, and nearest-neighbour picks.
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -261,6 +262,31 @@ Bytes referenceBiLinear(const Bytes& src, int32_t w, int32_t h, uint32_t format,
         }
     }
     return out;
+}
+
+// Past 8191:1 the bilinear step would overflow its fixed point: such
+// reductions take the nearest pixels instead.
+TEST(ImageScaling, HugeReductionsTakeTheNearestPixels)
+{
+    for (const auto& [w, h, tw, th] :
+         std::vector<std::array<int32_t, 4>>{{8191, 1, 1, 1}, {20000, 2, 2, 1}, {1, 16382, 1, 2}, {8190, 1, 1, 1}}) {
+        SCOPED_TRACE(::testing::Message() << w << "x" << h << " to " << tw << "x" << th);
+        Bytes src(static_cast<size_t>(w) * h * 3);
+        for (size_t i = 0; i < src.size(); ++i) {
+            src[i] = static_cast<uint8_t>(i * 7 / 3);
+        }
+        _ScaleImage s = image(src, w, h, 1, 3);
+        _ScaleImage d{};
+        Bytes got(static_cast<size_t>(tw) * th * 3, 0xEE);
+        ASSERT_EQ(klxpage::biLinearInterpolate(&s, &d, got.data(), tw * 3, tw, th), klxpage::kScaleDone);
+        if (w < tw * 8191 && h < th * 8191) {
+            EXPECT_EQ(got, referenceBiLinear(src, w, h, 1, tw, th));
+            continue;
+        }
+        Bytes nearest(got.size(), 0xEE);
+        ASSERT_EQ(klxpage::nearestNeighborInterpolate(&s, &d, nearest.data(), tw * 3, tw, th), klxpage::kScaleDone);
+        EXPECT_EQ(got, nearest);
+    }
 }
 
 // Random content of one of three kinds: noise (edges everywhere), soft
