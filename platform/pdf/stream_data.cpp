@@ -3,6 +3,7 @@
 
 #include <qpdf/Pipeline.hh>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <limits>
@@ -80,6 +81,8 @@ Value decodeParmsAt(const Value& dict, size_t i, size_t count)
 // A stop unwinds through qpdf, which costs about as much as reading a few
 // tens of kilobytes more.
 constexpr size_t kPrefixFromBytes = 32 * 1024;
+// Buffer reserved from an unfiltered stream's Length at most.
+constexpr size_t kReserveAtMost = size_t{1} << 20;
 
 // Collects piped bytes up to kMaxStreamBytes; past it the decode stops.
 // With a wanted size it also stops once that many bytes are at hand: the
@@ -235,7 +238,8 @@ StreamData Value::streamDataPrefix(size_t wanted) const
         return data;
     }
     const Value dict = streamDict();
-    if (dict.get("Length").integer().value_or(0) < static_cast<int32_t>(kPrefixFromBytes)) {
+    const int32_t length = dict.get("Length").integer().value_or(0);
+    if (length < static_cast<int32_t>(kPrefixFromBytes)) {
         wanted = std::numeric_limits<size_t>::max();
     }
     const std::vector<std::string> names = filterNames(dict);
@@ -245,6 +249,11 @@ StreamData Value::streamDataPrefix(size_t wanted) const
     }
     try {
         if (general == names.size()) {
+            if (names.empty() && length > 0) {
+                // Unfiltered data comes in pieces: one buffer for them all,
+                // within reason, since the Length entry is the file's word.
+                data.bytes.reserve(std::min({static_cast<size_t>(length), wanted, kReserveAtMost}));
+            }
             data.ok = pipeDecoded(impl()->handle, data.bytes, !names.empty(), wanted, &data.complete);
             return data;
         }

@@ -85,14 +85,26 @@ PDFStream::~PDFStream()
 
 int PDFStream::GetKind()
 {
+    // A single stream's Filter entry does not change: it is looked up once,
+    // as one image drawn on every page asks each time.
+    if (kind == kPDFStreamKindStream && knownKind >= 0) {
+        return knownKind;
+    }
+    int answer = kPDFStreamRaw;
     switch (inlineData ? inlineFormat : current.streamFormat()) {
     case StreamFormat::JPEG:
-        return kPDFStreamJPEG;
+        answer = kPDFStreamJPEG;
+        break;
     case StreamFormat::JPEG2000:
-        return kPDFStreamJPEG2000;
+        answer = kPDFStreamJPEG2000;
+        break;
     default:
-        return kPDFStreamRaw;
+        break;
     }
+    if (kind == kPDFStreamKindStream) {
+        knownKind = answer;
+    }
+    return answer;
 }
 
 void PDFStream::releaseData()

@@ -104,6 +104,7 @@ private:
     std::vector<uint8_t> data;
     size_t pos = 0;
     bool partial = false;  // data holds only the current stream's start
+    int knownKind = -1;    // GetKind's answer for a single stream, once asked
     Dict* dict = nullptr;
     int ref = 1;
     ObjectCache* cache = nullptr;
