@@ -7,7 +7,7 @@
 #  2. the interpreter as one process (prescan_interp_run) on the 36-page
 #     and 1-page documents: wall, CPU, peak memory and its growth; beside
 #     it, where gs is installed, Ghostscript's nullpage device at 600 dpi on
-#     the same files and the wall-time ratio;
+#     the same 36-page files (median of three runs) and the wall-time ratio;
 #  3. the release filter with automatic colour asked (print mode 3, 600
 #     dpi, sample model 183) under a private scheduler, its stream to a
 #     file:// printer: the same columns. The sample models' pre-scan
@@ -94,16 +94,22 @@ echo
 echo "== 2. interpreter as one process (prescan_interp_run), peer: $peer (nullpage, 600 dpi)"
 header "the peer's wall time on the same $pages pages and our wall time over it" "gs wall s"
 for name in manual colour; do
+    # The peer's time on the same file: the median of three runs, since one
+    # run on a shared machine can be off by half.
+    gswall=-
+    if [ "$peer" = gs ]; then
+        runs=
+        for i in 1 2 3; do
+            /usr/bin/time -f '%e' -o "$times" gs -q -dNOPAUSE -dBATCH -dSAFER -r600 -sDEVICE=nullpage \
+                "$dir/docs/$name-$pages.pdf" >/dev/null
+            runs="$runs $(tail -n 1 "$times")"
+        done
+        gswall=$(echo $runs | tr ' ' '\n' | sort -n | sed -n 2p)
+    fi
     for passes in output both; do
         measure "$interp_run" "$dir/docs/$name-1.pdf" "$passes"
         wall1=$wall rss1=$rss
         measure "$interp_run" "$dir/docs/$name-$pages.pdf" "$passes"
-        gswall=-
-        if [ "$peer" = gs ]; then
-            /usr/bin/time -f '%e' -o "$times" gs -q -dNOPAUSE -dBATCH -dSAFER -r600 -sDEVICE=nullpage \
-                "$dir/docs/$name-$pages.pdf" >/dev/null
-            gswall=$(tail -n 1 "$times")
-        fi
         row "$name $passes" "$wall" "$wall1" "$cpu" "$rss" "$rss1" "$gswall"
     done
 done
