@@ -27,14 +27,20 @@ measure() {
 }
 
 # peer_wall DEVICE DPI PDF: sets gswall to Ghostscript's wall time for PDF
-# on DEVICE at DPI, and ratio to the last measured wall over it; both are
-# "-" without gs.
+# on DEVICE at DPI, the median of three runs (one run on a shared machine
+# can be off by half), and ratio to the last measured wall over it; both
+# are "-" without gs.
 peer_wall() {
     gswall=-
     ratio=-
     [ "$peer" = gs ] || return 0
-    /usr/bin/time -f '%e' -o "$dir/times" gs -q -dNOPAUSE -dBATCH -dSAFER -r"$2" -sDEVICE="$1" \
-        -sOutputFile=/dev/null "$3" >/dev/null
-    gswall=$(tail -n 1 "$dir/times")
+    peer_runs=
+    for _ in 1 2 3; do
+        /usr/bin/time -f '%e' -o "$dir/times" gs -q -dNOPAUSE -dBATCH -dSAFER -r"$2" -sDEVICE="$1" \
+            -sOutputFile=/dev/null "$3" >/dev/null
+        peer_runs="$peer_runs $(tail -n 1 "$dir/times")"
+    done
+    gswall=$(echo $peer_runs | tr ' ' '\n' | sort -n | sed -n 2p)
+    [ -n "${wall:-}" ] || return 0
     ratio=$(python3 -c "print(f'{$wall / max($gswall, 1e-9):.2f}')")
 }

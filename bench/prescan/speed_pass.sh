@@ -7,7 +7,7 @@
 #  2. the interpreter as one process (prescan_interp_run) on the 36-page
 #     and 1-page documents: wall, CPU, peak memory and its growth; beside
 #     it, where gs is installed, Ghostscript's nullpage device at 600 dpi on
-#     the same files and the wall-time ratio;
+#     the same 36-page files (median of three runs) and the wall-time ratio;
 #  3. the release filter with automatic colour asked (print mode 3, 600
 #     dpi, sample model 183) under a private scheduler, its stream to a
 #     file:// printer: the same columns. The sample models' pre-scan
@@ -82,11 +82,11 @@ echo
 echo "== 2. interpreter as one process (prescan_interp_run), peer: $peer (nullpage, 600 dpi)"
 header "the peer's wall time on the same $pages pages and our wall time over it" "gs wall s"
 for name in manual colour; do
+    peer_wall nullpage 600 "$dir/docs/$name-$pages.pdf"
     for passes in output both; do
         measure "$dir/out" "$interp_run" "$dir/docs/$name-1.pdf" "$passes"
         wall1=$wall rss1=$rss
         measure "$dir/out" "$interp_run" "$dir/docs/$name-$pages.pdf" "$passes"
-        peer_wall nullpage 600 "$dir/docs/$name-$pages.pdf"
         row "$name $passes" "$wall" "$wall1" "$cpu" "$rss" "$rss1" "$gswall"
     done
 done

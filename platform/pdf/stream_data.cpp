@@ -3,8 +3,10 @@
 
 #include <qpdf/Pipeline.hh>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -76,10 +78,20 @@ Value decodeParmsAt(const Value& dict, size_t i, size_t count)
     return count == 1 ? parms : Value{};
 }
 
+// A stop unwinds through qpdf, which costs about as much as reading a few
+// tens of kilobytes more.
+constexpr size_t kPrefixFromBytes = 32 * 1024;
+// Buffer reserved from an unfiltered stream's Length at most.
+constexpr size_t kReserveAtMost = size_t{1} << 20;
+
 // Collects piped bytes up to kMaxStreamBytes; past it the decode stops.
+// With a wanted size it also stops once that many bytes are at hand: the
+// decoders upstream are driven by these writes, so nothing further is read
+// or decoded.
 class CollectPipeline : public Pipeline {
 public:
-    explicit CollectPipeline(std::vector<uint8_t>& out) : Pipeline("collect", nullptr), out_(out) {}
+    CollectPipeline(std::vector<uint8_t>& out, size_t wanted) : Pipeline("collect", nullptr), out_(out), wanted_(wanted)
+    {}
     void write(unsigned char const* data, size_t len) override
     {
         if (len > kMaxStreamBytes - out_.size()) {
@@ -87,20 +99,28 @@ public:
             throw std::length_error("stream data over the limit");
         }
         out_.insert(out_.end(), data, data + len);
+        if (out_.size() >= wanted_) {
+            stopped = true;
+            throw std::runtime_error("enough stream data");
+        }
     }
     void finish() override {}
     bool overflowed = false;
+    bool stopped = false;
 
 private:
     std::vector<uint8_t>& out_;
+    size_t wanted_;
 };
 
 // Pipes a stream through qpdf's decoders; the bytes that arrived before a
 // damaged spot are kept. false when qpdf could not apply its filters at
-// all or the data is over the limit.
-bool pipeDecoded(QPDFObjectHandle& stream, std::vector<uint8_t>& out, bool decode)
+// all or the data is over the limit. A decode stopped at `wanted` bytes
+// clears *complete.
+bool pipeDecoded(QPDFObjectHandle& stream, std::vector<uint8_t>& out, bool decode,
+                 size_t wanted = std::numeric_limits<size_t>::max(), bool* complete = nullptr)
 {
-    CollectPipeline sink(out);
+    CollectPipeline sink(out, wanted);
     bool attempted = false;
     bool piped = false;
     try {
@@ -110,6 +130,13 @@ bool pipeDecoded(QPDFObjectHandle& stream, std::vector<uint8_t>& out, bool decod
             out.clear();
             return false;
         }
+    }
+    if (sink.stopped) {
+        // qpdf swallows the stop like a decoding error; the bytes are good.
+        if (complete != nullptr) {
+            *complete = false;
+        }
+        return true;
     }
     if (!piped) {
         // Damaged data: what came before the damage stands.
@@ -201,11 +228,20 @@ StreamFormat Value::streamFormat() const
 
 StreamData Value::streamData() const
 {
+    return streamDataPrefix(std::numeric_limits<size_t>::max());
+}
+
+StreamData Value::streamDataPrefix(size_t wanted) const
+{
     StreamData data;
     if (type() != ValueType::Stream) {
         return data;
     }
     const Value dict = streamDict();
+    const int32_t length = dict.get("Length").integer().value_or(0);
+    if (length < static_cast<int32_t>(kPrefixFromBytes)) {
+        wanted = std::numeric_limits<size_t>::max();
+    }
     const std::vector<std::string> names = filterNames(dict);
     size_t general = 0;
     while (general < names.size() && filterKind(names[general]) == FilterKind::General) {
@@ -213,7 +249,12 @@ StreamData Value::streamData() const
     }
     try {
         if (general == names.size()) {
-            data.ok = pipeDecoded(impl()->handle, data.bytes, !names.empty());
+            if (names.empty() && length > 0) {
+                // Unfiltered data comes in pieces: one buffer for them all,
+                // within reason, since the Length entry is the file's word.
+                data.bytes.reserve(std::min({static_cast<size_t>(length), wanted, kReserveAtMost}));
+            }
+            data.ok = pipeDecoded(impl()->handle, data.bytes, !names.empty(), wanted, &data.complete);
             return data;
         }
         // Anything past the general filters must be one last filter.

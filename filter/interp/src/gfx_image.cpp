@@ -301,11 +301,9 @@ bool hasColor(PDFStream* str, int width, int height, GfxImageColorMap* colorMap)
 {
     const int comps = colorMap->getNumPixelComps();
     ImagePDFStream reader(str, width, comps, colorMap->getBits());
-    if (comps == 1) {
-        reader.ResetWithComps();
-    } else {
-        reader.Reset();
-    }
+    // Most coloured images show it in their first rows: decode no further
+    // than the check reads.
+    str->resetPartial(comps == 1 ? 1 : 0);
     std::array<unsigned char, gfxColorMaxComps> pixel{};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {

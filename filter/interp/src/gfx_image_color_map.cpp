@@ -166,36 +166,44 @@ void GfxImageColorMap::getRGBSlow(const unsigned char* x, GfxRGB* rgb)
         rgb->b = rgbByComp[512 + x[2]];
         return;
     }
-    if (!rgbTried && ok != 0) {
-        rgbTried = true;
-        if (bySample()) {
-            rgbTable.resize(kSampleValues);
-            for (int s = 0; s < kSampleValues; ++s) {
-                const auto sample = static_cast<unsigned char>(s);
-                getRGBSlow(&sample, &rgbTable[static_cast<size_t>(s)]);
-            }
-            rgbBySample = rgbTable.data();
-            getRGB(x, rgb);
-            return;
-        }
-        if (colorSpace->getMode() == csDeviceRGB && nComps == 3) {
-            // DeviceRGB's conversion clips each component on its own.
-            rgbCompTable.resize(3 * kSampleValues);
-            for (int k = 0; k < 3; ++k) {
-                for (int s = 0; s < kSampleValues; ++s) {
-                    rgbCompTable[static_cast<size_t>(k * kSampleValues + s)] =
-                        clip01(lookup[static_cast<size_t>(k)][static_cast<size_t>(std::min(s, maxPixel))]);
-                }
-            }
-            rgbByComp = rgbCompTable.data();
-            getRGB(x, rgb);
-            return;
-        }
+    // The first pixels are converted one by one: a reader that stops after a
+    // few (the pre-scan's colour check) does not pay for the tables, which
+    // give the same values.
+    if (!rgbTried && ok != 0 && ++rgbDirect > kPixelsBeforeTables && buildRGBTables()) {
+        getRGB(x, rgb);
+        return;
     }
     GfxColor color;
     GfxColorSpace* space = nullptr;
     lookUp(x, &color, &space);
     space->getRGB(&color, rgb);
+}
+
+bool GfxImageColorMap::buildRGBTables()
+{
+    rgbTried = true;
+    if (bySample()) {
+        rgbTable.resize(kSampleValues);
+        for (int s = 0; s < kSampleValues; ++s) {
+            const auto sample = static_cast<unsigned char>(s);
+            getRGBSlow(&sample, &rgbTable[static_cast<size_t>(s)]);
+        }
+        rgbBySample = rgbTable.data();
+        return true;
+    }
+    if (colorSpace->getMode() == csDeviceRGB && nComps == 3) {
+        // DeviceRGB's conversion clips each component on its own.
+        rgbCompTable.resize(3 * kSampleValues);
+        for (int k = 0; k < 3; ++k) {
+            for (int s = 0; s < kSampleValues; ++s) {
+                rgbCompTable[static_cast<size_t>(k * kSampleValues + s)] =
+                    clip01(lookup[static_cast<size_t>(k)][static_cast<size_t>(std::min(s, maxPixel))]);
+            }
+        }
+        rgbByComp = rgbCompTable.data();
+        return true;
+    }
+    return false;
 }
 
 void GfxImageColorMap::getCMYKSlow(const unsigned char* x, GfxCMYK* cmyk)
@@ -224,7 +232,10 @@ void GfxImageColorMap::getRGBLine(const unsigned char* x, GfxRGB* rgb, int n)
     if (n <= 0) {
         return;
     }
-    // The first pixel builds the tables the rest are read from.
+    // A line is long enough to pay for the tables the rest are read from.
+    if (n > 1 && !rgbTried && ok != 0) {
+        buildRGBTables();
+    }
     getRGB(x, rgb);
     if (rgbBySample != nullptr) {
         for (int i = 1; i < n; ++i) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <typeinfo>
 #include <utility>
 
@@ -25,6 +26,10 @@ void release(Dict* dict)
         delete dict;
     }
 }
+
+// What resetPartial decodes first: a few rows of most images. The decoders
+// hand their output over in pieces, so a little more usually comes.
+constexpr size_t kPartialStart = 4096;
 
 }  // namespace
 
@@ -80,14 +85,26 @@ PDFStream::~PDFStream()
 
 int PDFStream::GetKind()
 {
+    // A single stream's Filter entry does not change: it is looked up once,
+    // as one image drawn on every page asks each time.
+    if (kind == kPDFStreamKindStream && knownKind >= 0) {
+        return knownKind;
+    }
+    int answer = kPDFStreamRaw;
     switch (inlineData ? inlineFormat : current.streamFormat()) {
     case StreamFormat::JPEG:
-        return kPDFStreamJPEG;
+        answer = kPDFStreamJPEG;
+        break;
     case StreamFormat::JPEG2000:
-        return kPDFStreamJPEG2000;
+        answer = kPDFStreamJPEG2000;
+        break;
     default:
-        return kPDFStreamRaw;
+        break;
     }
+    if (kind == kPDFStreamKindStream) {
+        knownKind = answer;
+    }
+    return answer;
 }
 
 void PDFStream::releaseData()
@@ -95,6 +112,7 @@ void PDFStream::releaseData()
     data.clear();
     data.shrink_to_fit();
     pos = 0;
+    partial = false;
     width = 0;
     height = 0;
 }
@@ -116,11 +134,22 @@ void PDFStream::reset(int gray)
             data = std::move(sd.bytes);
         }
     } else if (kind == kPDFStreamKindStream || inlineData) {
-        readCurrent(gray);
+        readCurrent(gray, std::numeric_limits<size_t>::max());
     }
 }
 
-void PDFStream::readCurrent(int gray)
+void PDFStream::resetPartial(int gray)
+{
+    // A subclass serves its own bytes through reset.
+    if (kind != kPDFStreamKindStream || inlineData || typeid(*this) != typeid(PDFStream)) {
+        reset(gray);
+        return;
+    }
+    releaseData();
+    readCurrent(gray, kPartialStart);
+}
+
+void PDFStream::readCurrent(int gray, size_t wanted)
 {
     StreamData sd;
     if (inlineData) {
@@ -128,13 +157,14 @@ void PDFStream::readCurrent(int gray)
         sd.format = inlineFormat;
         sd.ok = true;
     } else {
-        sd = current.streamData();
+        sd = current.streamDataPrefix(wanted);
     }
     if (!sd.ok) {
         return;
     }
     if (sd.format == StreamFormat::Raw) {
         data = std::move(sd.bytes);
+        partial = !sd.complete;
         return;
     }
     // JPEG 2000 goes to the JPEG decoder too, which refuses it: the stream
@@ -173,10 +203,25 @@ bool PDFStream::nextElement()
     return false;
 }
 
+// The whole of a partly read stream; its start is the data at hand, so the
+// read position stays valid.
+bool PDFStream::readRest()
+{
+    partial = false;
+    StreamData sd = current.streamData();
+    if (sd.ok && sd.bytes.size() > data.size()) {
+        data = std::move(sd.bytes);
+    }
+    return pos < data.size();
+}
+
 bool PDFStream::fill()
 {
     if (pos < data.size()) {
         return true;
+    }
+    if (partial) {
+        return readRest();
     }
     return kind == kPDFStreamKindArray && nextElement();
 }

@@ -96,6 +96,58 @@ TEST(PDFStream, AContentsEntryThatIsNoStreamGivesAnEmptyStream)
     }
 }
 
+TEST(PDFStream, APartialResetDecodesTheStartThenTheRestAsReadOn)
+{
+    test_support::TempRoot root;
+    std::string samples;
+    for (uint32_t seed = 7; samples.size() < 300000;) {
+        seed = seed * 1103515245u + 12345u;
+        samples += static_cast<char>(samples.size() % 3 == 0 ? seed >> 24 : samples.size() / 4096);
+    }
+    const struct {
+        const char* what;
+        std::string dict;
+        std::string data;
+    } cases[] = {{"no filter", "", samples},
+                 {"Flate", "/Filter /FlateDecode", pdf_files::deflate(samples)},
+                 {"short", "", samples.substr(0, 100)}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto b = pdf_fixture::withProbe(5);
+        b.stream(5, c.dict, c.data);
+        const Document doc = pdf_fixture::open(root, b, "partial" + std::to_string(n++) + ".pdf");
+        const std::string whole = c.what == std::string("short") ? samples.substr(0, 100) : samples;
+        PDFStream s(doc.pages().at(0).get("Probe"));
+        s.resetPartial(0);
+        // Only the start is decoded until a read goes past it.
+        unsigned char first[16] = {};
+        ASSERT_EQ(s.getChars(first, sizeof first), sizeof first);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(first), sizeof first), whole.substr(0, sizeof first));
+        if (whole.size() > 100) {
+            EXPECT_GE(s.decodedLength(), 4096u);
+            EXPECT_LT(s.decodedLength(), whole.size() / 4);
+        } else {
+            EXPECT_EQ(s.decodedLength(), whole.size());
+        }
+        // Mixed reads across the boundary give the same bytes as a reset.
+        std::string rest;
+        unsigned char buf[1000];
+        for (size_t got; (got = s.getChars(buf, sizeof buf)) > 0;) {
+            rest.append(reinterpret_cast<char*>(buf), got);
+            if (s.lookChar() >= 0) {
+                rest += static_cast<char>(s.getChar());
+            }
+        }
+        EXPECT_EQ(s.getChar(), -1);
+        EXPECT_EQ(rest, whole.substr(sizeof first));
+        EXPECT_EQ(s.decodedLength(), whole.size());
+        s.reset();
+        EXPECT_EQ(s.decodedLength(), whole.size());
+        EXPECT_EQ(readAll(s), whole);
+    }
+}
+
 class JpegStreamTest : public ::testing::Test {
 protected:
     // Object 5 the image stream with the given filter and data.

@@ -12,9 +12,13 @@
 
 #include "fake_models.h"
 #include "filter/core/gstring.h"
+#include "filter/interp/gfx_color_space.h"
+#include "filter/interp/gfx_image_color_map.h"
+#include "filter/interp/gfx_image_limits.h"
 #include "filter/job/testing/offline_job.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/pdf_reference.h"
+#include "filter/pdf/pdf_stream.h"
 #include "filter/prescan/image_information_03.h"
 #include "filter/prescan/results.h"
 #include "filter/prescan/two_pass.h"
@@ -23,6 +27,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/path.h"
+#include "platform/pdf/document.h"
 #include "strip_document.h"
 #include "test_support/recording_output_dev.h"
 #include "test_support/temp_root.h"
@@ -271,6 +276,65 @@ TEST_F(PrescanPass, AColourPageStopsAtItsFirstColour)
     test_support::RecordingOutputDev out(&t);
     doc->ProcessingPages(&out, 1, pages, 72, 0);
     EXPECT_EQ(fills(out), 3);
+}
+
+TEST_F(PrescanPass, TheImageColourCheckDecodesNoFurtherThanItReads)
+{
+    // 512 x 256 RGB images, gray but for one red pixel (or none).
+    constexpr int kWidth = 512;
+    constexpr int kHeight = 256;
+    const auto image = [](long redPixel) {
+        // Grain that does not compress, so that the Flate data is large too.
+        std::string px;
+        uint32_t seed = 30;
+        for (long i = 0; i < long{kWidth} * kHeight; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const char v = static_cast<char>(seed >> 24);
+            px += i == redPixel ? std::string("\xff\0\0", 3) : std::string(3, v);
+        }
+        return px;
+    };
+    const long last = long{kWidth} * kHeight - 1;
+    const struct {
+        const char* what;
+        bool flate;
+        long redPixel;
+        bool colour;
+        bool stopsEarly;
+    } cases[] = {{"red first, no filter", false, 0, true, true},        {"red first, Flate", true, 0, true, true},
+                 {"red in row 2, Flate", true, kWidth + 3, true, true}, {"red last, Flate", true, last, true, false},
+                 {"no colour, no filter", false, -1, false, false},     {"no colour, Flate", true, -1, false, false}};
+    pdf_files::PdfBuilder b = pdf_files::onePage("");
+    std::string refs;
+    int num = 5;
+    for (const auto& c : cases) {
+        const std::string px = image(c.redPixel);
+        b.stream(num,
+                 "/Type /XObject /Subtype /Image /Width 512 /Height 256 /BitsPerComponent 8 "
+                 "/ColorSpace /DeviceRGB" +
+                     std::string(c.flate ? " /Filter /FlateDecode" : ""),
+                 c.flate ? pdf_files::deflate(px) : px);
+        refs += std::to_string(num++) + " 0 R ";
+    }
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Probe [" + refs + "] >>");
+    const fs::path path = root_.dir() / "early.pdf";
+    b.write(path);
+    const auto doc = platform::pdf::Document::open(path.string());
+    ASSERT_TRUE(doc.ok());
+    const platform::pdf::Value probe = doc.pages().at(0).get("Probe");
+    const size_t whole = size_t{kWidth} * kHeight * 3;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        PDFStream str(probe.at(i));
+        GfxImageColorMap map(8, nullptr, new GfxDeviceRGBColorSpace());
+        EXPECT_EQ(gfx_image::hasColor(&str, kWidth, kHeight, &map), cases[i].colour);
+        // How much the stream decoded to answer.
+        if (cases[i].stopsEarly) {
+            EXPECT_LT(str.decodedLength(), whole / 4);
+        } else {
+            EXPECT_EQ(str.decodedLength(), whole);
+        }
+    }
 }
 
 TEST_F(PrescanPass, BlankPagesOfAHostBasedJobAreLeftOut)

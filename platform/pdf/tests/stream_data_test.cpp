@@ -195,3 +195,52 @@ TEST_F(StreamDataTest, DamagedFlateDataGivesTheBytesBeforeTheDamage)
 
 }  // namespace
 }  // namespace platform::pdf
+
+namespace platform::pdf {
+namespace {
+
+TEST_F(StreamDataTest, PrefixStopsDecodingOnceEnoughBytesAreAtHand)
+{
+    // 1.2 MB that compresses well, so the Flate case holds many pieces.
+    std::string original;
+    for (int i = 0; original.size() < 1200000; ++i) {
+        original += "row " + std::to_string(i) + " of an image's samples\n";
+    }
+    const std::string small = "a stream shorter than the wanted size";
+    const std::string jpeg = image_files::makeJpeg(8, 8, 10, 20, 30);
+    const Value probe = load({{"/Filter /FlateDecode", deflate(original)},
+                              {"", original},
+                              {"/Filter [/ASCIIHexDecode /FlateDecode]", hexOf(deflate(original))},
+                              {"/Filter /FlateDecode", deflate(small)},
+                              {"/Filter /DCTDecode", jpeg}});
+    const struct {
+        const char* what;
+        const std::string& whole;
+        bool stops;
+    } cases[] = {{"Flate", original, true},
+                 {"no filter", original, true},
+                 {"ASCIIHex then Flate", original, true},
+                 {"short", small, false},
+                 {"DCT comes whole", jpeg, false}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const std::string& whole = cases[i].whole;
+        const StreamData d = probe.at(i).streamDataPrefix(1000);
+        EXPECT_TRUE(d.ok);
+        EXPECT_EQ(d.complete, !cases[i].stops);
+        if (cases[i].stops) {
+            // Started at the front and stopped well before the end.
+            ASSERT_GE(d.bytes.size(), 1000u);
+            EXPECT_LT(d.bytes.size(), whole.size() / 4);
+            EXPECT_EQ(text(d), whole.substr(0, d.bytes.size()));
+        } else {
+            EXPECT_EQ(text(d), whole);
+        }
+        const StreamData all = probe.at(i).streamData();
+        EXPECT_TRUE(all.ok && all.complete);
+        EXPECT_EQ(text(all), whole);
+    }
+}
+
+}  // namespace
+}  // namespace platform::pdf

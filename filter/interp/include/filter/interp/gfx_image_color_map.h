@@ -72,6 +72,8 @@ private:
     bool bySample() const { return colorSpace2 != nullptr || nComps == 1; }
     void getGraySlow(const unsigned char* x, int* gray);
     void getRGBSlow(const unsigned char* x, GfxRGB* rgb);
+    // Builds the RGB table this map can have; false when it has none.
+    bool buildRGBTables();
     void getCMYKSlow(const unsigned char* x, GfxCMYK* cmyk);
 
     std::unique_ptr<GfxColorSpace> colorSpace;
@@ -89,6 +91,9 @@ private:
     // built once the first pixel is converted; a copy builds its own.
     bool grayTried = false;
     bool rgbTried = false;
+    // Pixels converted without the tables so far; past the limit they are built.
+    static constexpr int kPixelsBeforeTables = 64;
+    int rgbDirect = 0;
     bool cmykTried = false;
     std::vector<int> grayTable;
     std::vector<GfxRGB> rgbTable;

@@ -49,6 +49,10 @@ public:
     // samples, or to gray samples with reset(1).
     virtual void reset();
     virtual void reset(int gray);
+    // As reset(gray), but the data of a single stream is decoded only as far
+    // as it is read: its start first, the rest once a read goes past it. For
+    // readers that may stop early (the colour check of an image).
+    void resetPartial(int gray);
     virtual void close();
     // The next byte (0 to 255), or -1 at the end; lookChar does not advance.
     virtual int getChar();
@@ -75,13 +79,17 @@ public:
     // Decoded JPEG size (0 when the data was not decoded JPEG).
     int getImageWidth() const { return width; }
     int getImageHeight() const { return height; }
+    // Bytes decoded so far: the whole data after reset, possibly only its
+    // start after resetPartial.
+    size_t decodedLength() const { return data.size(); }
 
 private:
     friend class Converter;
     // Over an already converted dictionary (taken).
     PDFStream(const platform::pdf::Value& stream, Dict* dict, ObjectCache* cache);
     void releaseData();
-    void readCurrent(int gray);
+    void readCurrent(int gray, size_t wanted);
+    bool readRest();
     bool nextElement();
     bool fill();
 
@@ -95,6 +103,8 @@ private:
     platform::pdf::Value current;  // the stream being read
     std::vector<uint8_t> data;
     size_t pos = 0;
+    bool partial = false;  // data holds only the current stream's start
+    int knownKind = -1;    // GetKind's answer for a single stream, once asked
     Dict* dict = nullptr;
     int ref = 1;
     ObjectCache* cache = nullptr;

@@ -38,6 +38,8 @@ struct StreamData {
     // false when nothing could be read: unknown or misplaced filter, damaged
     // data before the first byte, or decoded data over kMaxStreamBytes.
     bool ok = false;
+    // false when streamDataPrefix stopped decoding before the end.
+    bool complete = true;
 };
 
 // Decoded data larger than this is refused: a small compressed stream can
@@ -92,6 +94,12 @@ public:
     Value streamDict() const;
     StreamFormat streamFormat() const;
     StreamData streamData() const;
+    // The same data's start: decoding stops once at least `wanted` bytes are
+    // at hand (a little more may come, as the decoders hand bytes over in
+    // pieces), so a reader that needs only the first rows of a large image
+    // does not pay for the rest. Data behind a DCT, JPX, CCITT or JBIG2
+    // filter, and data under 32 KB before decoding, always comes whole.
+    StreamData streamDataPrefix(size_t wanted) const;
 
     // The same object of the same document.
     bool sameObject(const Value& other) const;
