@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codec/plane_wrappers.h"
+#include "test_support/fnv1a.h"
 
 namespace codec::band {
 namespace {
@@ -58,14 +59,6 @@ Bytes plane(uint32_t seed)
     return p;
 }
 
-uint64_t fnv1a(const Bytes& bytes, uint64_t h = 14695981039346656037ULL)
-{
-    for (uint8_t b : bytes) {
-        h = (h ^ b) * 1099511628211ULL;
-    }
-    return h;
-}
-
 using Wrapper = int32_t (*)(const uint8_t*, uint32_t, uint32_t, uint8_t*, size_t, uint8_t*, size_t, uint8_t*, int,
                             int16_t, int16_t);
 
@@ -79,7 +72,9 @@ std::string coded(Wrapper wrapper, const Bytes& p)
         wrapper(p.data(), kWidth, kHeight, out.data(), out.size(), work.data(), work.size(), table.data(), 8, 1000, 1);
     out.resize(result > 0 ? static_cast<size_t>(result) : 0);
     char text[64];
-    std::snprintf(text, sizeof text, "%d %016llx", result, static_cast<unsigned long long>(fnv1a(table, fnv1a(out))));
+    std::snprintf(text, sizeof text, "%d %016llx", result,
+                  static_cast<unsigned long long>(
+                      test_support::fnv1a(table.data(), table.size(), test_support::fnv1a(out.data(), out.size()))));
     return text;
 }
 

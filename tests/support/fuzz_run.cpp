@@ -2,6 +2,7 @@
 // that crashes the process.
 
 #include "test_support/fuzz_run.h"
+#include "test_support/fnv1a.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -48,20 +49,11 @@ fs::path fromEnvironment(const char* name, const char* fallback)
     return value != nullptr && *value != '\0' ? fs::path(value) : fs::path(fallback);
 }
 
-uint64_t fnv1a(const char* data, size_t size)
-{
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (size_t i = 0; i < size; ++i) {
-        hash = (hash ^ static_cast<unsigned char>(data[i])) * 0x100000001b3ull;
-    }
-    return hash;
-}
-
 // Sixteen hex digits of the input's hash: the same input keeps one name.
 std::array<char, 17> inputName(const char* data, size_t size)
 {
     std::array<char, 17> name{};
-    uint64_t hash = fnv1a(data, size);
+    uint64_t hash = test_support::fnv1a(data, size);
     for (int i = 15; i >= 0; --i) {
         name[static_cast<size_t>(i)] = "0123456789abcdef"[hash & 0xF];
         hash >>= 4;

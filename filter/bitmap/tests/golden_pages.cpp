@@ -11,6 +11,7 @@
 
 #include "filter/bitmap/pixel_conversion.h"
 #include "platform/gfx/image.h"
+#include "test_support/fnv1a.h"
 
 namespace golden_pages {
 
@@ -45,16 +46,14 @@ std::string pageKey(const std::string& document, bool gray, int page)
 
 std::string checksum(const Raster& r)
 {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    auto add = [&hash](uint8_t b) { hash = (hash ^ b) * 0x100000001b3ull; };
+    uint64_t hash = test_support::kFnv1aStart;
     for (int v : {r.width, r.height, r.pixelBytes}) {
-        for (int i = 0; i < 4; ++i) {
-            add(static_cast<uint8_t>(static_cast<unsigned>(v) >> (8 * i)));
-        }
+        // Little-endian bytes whatever the machine, as the pinned sums were made.
+        const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                                  static_cast<uint8_t>(v >> 24)};
+        hash = test_support::fnv1a(bytes, sizeof bytes, hash);
     }
-    for (uint8_t b : r.pixels) {
-        add(b);
-    }
+    hash = test_support::fnv1a(r.pixels.data(), r.pixels.size(), hash);
     std::ostringstream out;
     out << std::hex << hash;
     return out.str();

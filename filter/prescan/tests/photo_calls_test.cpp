@@ -23,6 +23,7 @@
 #include "qwd_standin/stage_qwd_standin.h"
 #include "qwdaccess/qwd_access.h"
 #include "strip_document.h"
+#include "test_support/fnv1a.h"
 #include "test_support/temp_root.h"
 
 namespace filter::prescan {
@@ -70,7 +71,7 @@ Words descriptor(int32_t width, int32_t height)
 
 uint64_t hashOf(const std::string& bytes)
 {
-    return qwd_standin::fnv1a(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return test_support::fnv1a(bytes.data(), bytes.size());
 }
 
 std::string inverse(const std::string& bytes)

@@ -16,24 +16,20 @@
 #include "render/image/rep2.h"
 #include "render/image/rgbx.h"
 #include "render/image/run_length.h"
+#include "test_support/fnv1a.h"
 
 namespace render::image {
 namespace {
 
-// FNV-1a over the bytes, folded with a running digest.
 uint64_t fold(uint64_t digest, const void* data, size_t n)
 {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < n; ++i) {
-        digest = (digest ^ bytes[i]) * 0x100000001B3ull;
-    }
-    return digest;
+    return test_support::fnv1a(data, n, digest);
 }
 uint64_t foldValue(uint64_t digest, int64_t value)
 {
     return fold(digest, &value, sizeof value);
 }
-constexpr uint64_t kStart = 0xCBF29CE484222325ull;
+constexpr uint64_t kStart = test_support::kFnv1aStart;
 
 enum Kind { kText, kFlat, kNoise, kPhoto, kKindCount };
 

@@ -12,6 +12,7 @@
 
 #include "qwd_standin/qwd_standin_log.h"
 #include "qwdaccess/qwd_functions.h"
+#include "test_support/fnv1a.h"
 
 #define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -90,7 +91,7 @@ void addData(Call* call, const _StrBitmapInfo* info, const uint8_t* data)
 {
     const size_t bytes = coveredBytes(descriptorOf(info));
     if (call != nullptr && data != nullptr && bytes != 0) {
-        call->dataHash = qwd_standin::fnv1a(data, bytes);
+        call->dataHash = test_support::fnv1a(data, bytes);
     }
 }
 

@@ -58,15 +58,6 @@ struct Control {
     uint32_t scale;
 };
 
-inline uint64_t fnv1a(const uint8_t* data, size_t size)
-{
-    uint64_t hash = 14695981039346656037ull;
-    for (size_t i = 0; i < size; ++i) {
-        hash = (hash ^ data[i]) * 1099511628211ull;
-    }
-    return hash;
-}
-
 }  // namespace qwd_standin
 
 // Exported by the stand-in; both live as long as it stays loaded.
