@@ -1,12 +1,14 @@
 // Glyph names of a TrueType font with 60,010 glyphs ('post' 2.0): the
 // reader's name map against FreeType naming every glyph of the same font,
-// with the heap warm and with its free memory handed back before each round.
+// with the heap warm, with its free memory handed back before each round,
+// and as the first call of a new process.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "filter/core/ghash.h"
 #include "filter/fonts/truetype_font_file.h"
 #include "platform/text/font_program.h"
+#include "test_support/run_command.h"
 
 namespace {
 
@@ -90,20 +93,37 @@ void BM_FaultIn1000Pages(benchmark::State& state)
 }
 BENCHMARK(BM_FaultIn1000Pages)->Unit(benchmark::kMillisecond);
 
-// The first call of a new process; run it alone (--benchmark_filter) in
-// several processes.
-void BM_NameToGID_60kGlyphs_FirstCall(benchmark::State& state)
+// The first call of a new process, which is how a filter meets it: every
+// round runs name_to_gid_once, which times the one call itself. The
+// baseline runs the same program faulting in 1,000 new pages.
+void runOnce(benchmark::State& state, const std::string& what)
 {
-    const std::string& data = manyGlyphs();
-    TrueTypeFontFile reader(data.data(), static_cast<int>(data.size()));
-    long before = minorFaults();
+    double faults = 0;
     for (auto _ : state) {
-        std::unique_ptr<GHash> names(reader.getNameToGID());
-        benchmark::DoNotOptimize(names->getLength());
+        test_support::CommandResult run = test_support::runCommand({VORNA_NAME_TO_GID_ONCE, what});
+        long long ns = 0;
+        long pageFaults = 0;
+        if (run.exitCode != 0 || std::sscanf(run.out.c_str(), "%lld %ld", &ns, &pageFaults) != 2) {
+            state.SkipWithError("name_to_gid_once failed");
+            break;
+        }
+        state.SetIterationTime(static_cast<double>(ns) * 1e-9);
+        faults += static_cast<double>(pageFaults);
     }
-    state.counters["faults"] = static_cast<double>(minorFaults() - before);
+    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_NameToGID_60kGlyphs_FirstCall)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_NameToGID_60kGlyphs_NewProcess(benchmark::State& state)
+{
+    runOnce(state, std::string(VORNA_FONT_FIXTURES) + "/many_glyphs.ttf");
+}
+BENCHMARK(BM_NameToGID_60kGlyphs_NewProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+void BM_FaultIn1000Pages_NewProcess(benchmark::State& state)
+{
+    runOnce(state, "--pages");
+}
+BENCHMARK(BM_FaultIn1000Pages_NewProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 // Peer: FreeType's name of every glyph (its own 'post' cache already built).
 void BM_FreeTypeGlyphNames_60kGlyphs(benchmark::State& state)

@@ -2,9 +2,12 @@
 #include "filter/core/ghash.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "filter/core/gstring.h"
+#include "platform/core/large_block.h"
 
 struct GHashBucket {
     GString* key;
@@ -22,18 +25,48 @@ namespace {
 // Blocks of entries double with the table up to this many entries (96 KB).
 constexpr int kFirstBlock = 8;
 constexpr int kLargestBlock = 4096;
+// From this many expected entries on, the table's memory comes in one
+// pre-faulted block instead of being faulted in page by page as it fills.
+constexpr int kReservedFrom = 4096;
 
 }  // namespace
 
-GHash::GHash(bool deleteKeysA) : deleteKeys(deleteKeysA), tab(7, nullptr)
-{}
+GHash::GHash(bool deleteKeysA) : deleteKeys(deleteKeysA), size(7)
+{
+    tabStore = std::make_unique<GHashBucket*[]>(size);
+    tab = tabStore.get();
+}
 
 GHash::GHash(bool deleteKeysA, int expectedLength) : deleteKeys(deleteKeysA)
 {
-    size_t size = 7;
-    while (expectedLength > 0 && size < static_cast<size_t>(expectedLength))
-        size = 2 * size + 1;
-    tab.assign(size, nullptr);
+    int64_t buckets = 7;
+    while (expectedLength > 0 && buckets < expectedLength && buckets <= INT32_MAX / 2)
+        buckets = 2 * buckets + 1;
+    size = static_cast<int>(buckets);
+    if (expectedLength >= kReservedFrom) {
+        // Buckets, then entries, then keys; each part's size keeps the next aligned.
+        static_assert(alignof(GHashBucket) <= alignof(GHashBucket*) && alignof(GString) <= alignof(GHashBucket));
+        const int keyRoom = deleteKeys ? expectedLength : 0;
+        const size_t bytes = sizeof(GHashBucket*) * static_cast<size_t>(size) +
+                             sizeof(GHashBucket) * static_cast<size_t>(expectedLength) +
+                             sizeof(GString) * static_cast<size_t>(keyRoom);
+        auto block = std::make_unique<platform::core::LargeBlock>(platform::core::LargeBlock::allocate(bytes));
+        if (!block->empty()) {
+            // The block comes zeroed: every bucket starts empty.
+            char* p = reinterpret_cast<char*>(block->data());
+            tab = reinterpret_cast<GHashBucket**>(p);
+            p += sizeof(GHashBucket*) * static_cast<size_t>(size);
+            blockBase = reinterpret_cast<GHashBucket*>(p);
+            blockFree = expectedLength;
+            p += sizeof(GHashBucket) * static_cast<size_t>(expectedLength);
+            keys = reinterpret_cast<GString*>(p);
+            keysRoom = keyRoom;
+            reserved = std::move(block);
+            return;
+        }
+    }
+    tabStore = std::make_unique<GHashBucket*[]>(size);
+    tab = tabStore.get();
     // Blocks stay below the allocator's mmap threshold: a larger one would
     // be mapped and faulted in anew for every table.
     if (expectedLength > 0)
@@ -44,9 +77,27 @@ GHash::~GHash()
 {
     if (!deleteKeys)
         return;
-    for (GHashBucket* p : tab)
-        for (; p; p = p->next)
-            delete p->key;
+    for (int h = 0; h < size; ++h)
+        for (GHashBucket* p = tab[h]; p; p = p->next)
+            deleteKey(p->key);
+}
+
+GString* GHash::makeKey(const char* s, int n)
+{
+    if (keysMade < keysRoom)
+        return new (&keys[keysMade++]) GString(s, n);
+    return new GString(s, n);
+}
+
+void GHash::deleteKey(GString* key)
+{
+    // Keys made in the reserved block are only ended; the block goes with the table.
+    const auto at = reinterpret_cast<uintptr_t>(key);
+    const auto first = reinterpret_cast<uintptr_t>(keys);
+    if (keysRoom && at >= first && at < first + sizeof(GString) * static_cast<size_t>(keysRoom))
+        key->~GString();
+    else
+        delete key;
 }
 
 unsigned GHash::hashOf(const char* p, int n)
@@ -60,6 +111,7 @@ unsigned GHash::hashOf(const char* p, int n)
 void GHash::addBlock(int entries)
 {
     blocks.push_back(std::make_unique_for_overwrite<GHashBucket[]>(entries));
+    blockBase = blocks.back().get();
     blockFree = entries;
 }
 
@@ -73,17 +125,23 @@ GHashBucket* GHash::newEntry()
     if (blockFree == 0)
         addBlock(std::clamp(len, kFirstBlock, kLargestBlock));
     // The last block fills from its end.
-    return &blocks.back()[--blockFree];
+    return &blockBase[--blockFree];
 }
 
 void GHash::expand()
 {
-    std::vector<GHashBucket*> old = std::move(tab);
-    tab.assign(2 * old.size() + 1, nullptr);
-    for (GHashBucket* p : old) {
+    GHashBucket** old = tab;
+    const int oldSize = size;
+    // The old array stays alive until rehashed (a reserved one with the table).
+    std::unique_ptr<GHashBucket*[]> oldStore = std::move(tabStore);
+    size = 2 * size + 1;
+    tabStore = std::make_unique<GHashBucket*[]>(size);
+    tab = tabStore.get();
+    for (int h = 0; h < oldSize; ++h) {
+        GHashBucket* p = old[h];
         while (p) {
             GHashBucket* rest = p->next;
-            GHashBucket*& slot = tab[hashOf(p->key->getCString(), p->key->getLength()) % tab.size()];
+            GHashBucket*& slot = tab[hashOf(p->key->getCString(), p->key->getLength()) % static_cast<unsigned>(size)];
             p->next = slot;
             slot = p;
             p = rest;
@@ -93,9 +151,9 @@ void GHash::expand()
 
 void GHash::add(GString* key, void* value)
 {
-    if (len >= static_cast<int>(tab.size()))
+    if (len >= size)
         expand();
-    GHashBucket*& slot = tab[hashOf(key->getCString(), key->getLength()) % tab.size()];
+    GHashBucket*& slot = tab[hashOf(key->getCString(), key->getLength()) % static_cast<unsigned>(size)];
     GHashBucket* entry = newEntry();
     *entry = {key, value, slot};
     slot = entry;
@@ -104,7 +162,7 @@ void GHash::add(GString* key, void* value)
 
 GHashBucket** GHash::find(const char* key, int n)
 {
-    GHashBucket** link = &tab[hashOf(key, n) % tab.size()];
+    GHashBucket** link = &tab[hashOf(key, n) % static_cast<unsigned>(size)];
     for (; *link; link = &(*link)->next) {
         GString* k = (*link)->key;
         if (k->getLength() == n && std::memcmp(k->getCString(), key, n) == 0)
@@ -143,7 +201,7 @@ void* GHash::remove(const char* key, int n)
     GHashBucket* gone = *link;
     *link = gone->next;
     if (deleteKeys)
-        delete gone->key;
+        deleteKey(gone->key);
     gone->next = spare;
     spare = gone;
     --len;
@@ -163,7 +221,7 @@ bool GHash::getNext(GHashIter** iter, GString** key, void** value)
     if (it->p)
         it->p = it->p->next;
     while (!it->p) {
-        if (++it->h >= static_cast<int>(tab.size())) {
+        if (++it->h >= size) {
             killIter(iter);
             return false;
         }

@@ -106,8 +106,13 @@ TEST(GHash, AddsRemovesAndLooksUpLikeAMap)
     // A fixed-seed run of adds, removes and lookups of distinct keys against
     // std::map, growing or pre-sized; removed entries are reused, and the
     // sanitizer checks that every owned key is deleted exactly once.
-    for (int presize : {-1, 0, 50, 5000}) {
-        SCOPED_TRACE(presize);
+    struct Run {
+        int presize;
+        bool madeKeys;  // keys from makeKey (5000: in the table's reserved block, then on the heap)
+    };
+    for (Run run : {Run{-1, false}, Run{0, false}, Run{50, false}, Run{5000, false}, Run{50, true}, Run{5000, true}}) {
+        const int presize = run.presize;
+        SCOPED_TRACE(::testing::Message() << presize << (run.madeKeys ? " made keys" : ""));
         std::mt19937 rng(27);
         auto h = presize < 0 ? std::make_unique<GHash>(true) : std::make_unique<GHash>(true, presize);
         std::map<std::string, long> model;
@@ -119,7 +124,9 @@ TEST(GHash, AddsRemovesAndLooksUpLikeAMap)
             switch (rng() % 3) {
             case 0:
                 if (it == model.end()) {
-                    h->add(new GString(key.c_str()), tag(step));
+                    h->add(run.madeKeys ? h->makeKey(key.data(), static_cast<int>(key.size()))
+                                        : new GString(key.c_str()),
+                           tag(step));
                     model[key] = step;
                     break;
                 }

@@ -261,7 +261,7 @@ GHash* TrueTypeFontFile::getNameToGID() const
     int expected = version == 0x00010000 ? 258 : std::clamp((end - pos - 34) / 2, 0, nGlyphs_);
     auto* map = new GHash(true, expected);
     auto add = [map](const char* name, int n, int gid) {
-        auto* key = new GString(name, n);
+        GString* key = map->makeKey(name, n);
         map->remove(key);
         map->add(key, reinterpret_cast<void*>(static_cast<intptr_t>(gid)));
     };

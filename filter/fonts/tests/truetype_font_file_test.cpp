@@ -67,7 +67,10 @@ TEST(TrueTypeFontFile, CodeToGlyphEqualsFreeTypeForEveryBmpCode)
 
 TEST(TrueTypeFontFile, PostNamesEqualFreeTypeGlyphNames)
 {
-    for (const char* path : {kDejaVuSans, kLiberationSerif}) {
+    // Liberation's table is built on the heap; DejaVu's and the 60,010 names'
+    // in one pre-faulted block (the latter in huge pages where there are any).
+    for (const std::string& path :
+         {std::string(kDejaVuSans), std::string(kLiberationSerif), fixture("many_glyphs.ttf")}) {
         SCOPED_TRACE(path);
         std::string data = readFile(path);
         auto ft = FontProgram::load(bytesOf(data));

@@ -1,17 +1,19 @@
 #pragma once
-// LargeBlock: a zero-filled block of many megabytes straight from the
-// system, backed by huge pages where the system offers them.
+// LargeBlock: zeroed memory straight from the system, made present in one
+// call and backed by huge pages where the system offers them.
 
 #include <cstddef>
 #include <cstdint>
 
 namespace platform::core {
 
-// Meant for buffers written whole soon after they are made (a page's
-// sheet): on huge pages the first touch faults once every 2 MB rather than
-// once every 4 KB, which on a virtual machine is most of the cost of
-// making such a buffer. Builds with the address checker take it from the
-// heap instead, where overruns are caught.
+// Meant for buffers filled soon after they are made (a page's sheet, a
+// large hash table built at once). Touching fresh pages one by one costs a
+// fault each, which on a virtual machine can outweigh the work done in
+// them: here every page asked for is present when the block is made, and
+// from half a huge page on the block spans whole aligned huge pages, so
+// the kernel can back it with them. Builds with the address checker take
+// it from the heap instead, where overruns are caught.
 class LargeBlock {
 public:
     LargeBlock() = default;
