@@ -55,6 +55,8 @@ public:
         for (size_t i = 0; i < kRep2HashEntries; i += 4) {
             std::memcpy(hash_ + i, &kEmpties, 8);
         }
+        // Read (and then ignored) for empty slots.
+        std::memset(ring_, 0, kRep2RingSlots * sizeof *ring_);
     }
 
     uint64_t written() const { return pos_; }
@@ -221,37 +223,47 @@ private:
         put(static_cast<uint8_t>(n));
     }
 
+    // Each half goes out as a distance back to an equal half in the ring or
+    // as its two bytes. The choice is made without branches: both bytes are
+    // written and the cursor moves by one or two, the table entries are
+    // stored either way (unchanged for a distance), since which way a half
+    // goes is close to random on text.
     void codeLiterals(uint64_t first, uint32_t count)
     {
         for (uint32_t g = 0; g < count; g += 4) {
             const uint32_t halves = 2 * std::min<uint32_t>(4, count - g);
-            const uint64_t flagAt = pos_;
-            put(0);
-            uint8_t flags = 0;
+            uint8_t group[1 + 2 * 8];
+            uint32_t w = 1;
+            unsigned flags = 0;
             for (uint32_t n = 0; n < halves; ++n) {
                 const uint64_t at = first + 2 * static_cast<uint64_t>(g) + n;
                 const auto* bytes = reinterpret_cast<const uint8_t*>(data_ + at);
                 const unsigned v = static_cast<unsigned>(bytes[0]) << 8 | bytes[1];
                 const unsigned h = ((v >> 4) + v) & 0xFFF;
                 const uint16_t slot = hash_[h];
-                uint64_t distance = 0;
-                if (slot != kEmpty && ring_[slot] < at && data_[ring_[slot]] == data_[at]) {
-                    distance = at - ring_[slot];
-                }
-                const bool second = (n & 1) != 0;
-                if (distance != 0 && distance <= 255 && !(second && distance == 1)) {
-                    put(static_cast<uint8_t>(second ? distance - 1 : distance));
-                    continue;
-                }
-                flags = static_cast<uint8_t>(flags | 1u << n);
-                put(bytes[0]);
-                put(bytes[1]);
-                hash_[h] = next_;
-                ring_[next_] = static_cast<uint32_t>(at);
-                next_ = static_cast<uint16_t>((next_ + 1) & 0xFF);
+                // An empty slot or a later offset stands for the half itself.
+                uint64_t earlier = slot != kEmpty ? ring_[slot & 0xFF] : at;
+                earlier = earlier < at ? earlier : at;
+                const uint64_t distance = at - earlier;
+                const unsigned second = n & 1u;
+                const bool back = (distance != 0) & (data_[earlier] == data_[at]) & (distance <= 255) &
+                                  ((second == 0) | (distance != 1));
+                group[w] = back ? static_cast<uint8_t>(distance - second) : bytes[0];
+                group[w + 1] = bytes[1];
+                w += back ? 1 : 2;
+                flags |= static_cast<unsigned>(!back) << n;
+                hash_[h] = back ? slot : next_;
+                ring_[next_] = back ? ring_[next_] : static_cast<uint32_t>(at);
+                next_ = static_cast<uint16_t>((next_ + (back ? 0 : 1)) & 0xFF);
             }
-            if (!failed_) {
-                out_[flagAt] = flags;
+            group[0] = static_cast<uint8_t>(flags);
+            if (pos_ <= capacity_ && capacity_ - pos_ >= sizeof group) {
+                std::memcpy(out_ + pos_, group, sizeof group);
+                pos_ += w;
+            } else {
+                for (uint32_t i = 0; i < w; ++i) {
+                    put(group[i]);
+                }
             }
         }
     }
