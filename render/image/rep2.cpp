@@ -232,7 +232,11 @@ private:
     {
         for (uint32_t g = 0; g < count; g += 4) {
             const uint32_t halves = 2 * std::min<uint32_t>(4, count - g);
+            // Straight into the output where a whole group fits, else
+            // through a copy put out byte by byte (reporting the failure).
             uint8_t group[1 + 2 * 8];
+            const bool roomy = pos_ <= capacity_ && capacity_ - pos_ >= sizeof group;
+            uint8_t* o = roomy ? out_ + pos_ : group;
             uint32_t w = 1;
             unsigned flags = 0;
             for (uint32_t n = 0; n < halves; ++n) {
@@ -242,23 +246,27 @@ private:
                 const unsigned h = ((v >> 4) + v) & 0xFFF;
                 const uint16_t slot = hash_[h];
                 // An empty slot or a later offset stands for the half itself.
-                uint64_t earlier = slot != kEmpty ? ring_[slot & 0xFF] : at;
-                earlier = earlier < at ? earlier : at;
+                uint64_t earlier = ring_[slot & 0xFF];
+                earlier = slot != kEmpty && earlier < at ? earlier : at;
+                // Opaque from here, or the compiler turns the tests below
+                // back into branches.
+                asm("" : "+r"(earlier));
                 const uint64_t distance = at - earlier;
                 const unsigned second = n & 1u;
-                const bool back = (distance != 0) & (data_[earlier] == data_[at]) & (distance <= 255) &
-                                  ((second == 0) | (distance != 1));
-                group[w] = back ? static_cast<uint8_t>(distance - second) : bytes[0];
-                group[w + 1] = bytes[1];
-                w += back ? 1 : 2;
-                flags |= static_cast<unsigned>(!back) << n;
-                hash_[h] = back ? slot : next_;
-                ring_[next_] = back ? ring_[next_] : static_cast<uint32_t>(at);
-                next_ = static_cast<uint16_t>((next_ + (back ? 0 : 1)) & 0xFF);
+                unsigned back = static_cast<unsigned>(data_[earlier] == data_[at]);
+                asm("" : "+r"(back));
+                back &=
+                    static_cast<unsigned>(distance - 1 < 255) & (static_cast<unsigned>(distance != 1) | (second ^ 1u));
+                o[w] = back != 0 ? static_cast<uint8_t>(distance - second) : bytes[0];
+                o[w + 1] = bytes[1];
+                w += 2 - back;
+                flags |= (back ^ 1u) << n;
+                hash_[h] = back != 0 ? slot : next_;
+                ring_[next_] = back != 0 ? ring_[next_] : static_cast<uint32_t>(at);
+                next_ = static_cast<uint16_t>((next_ + (back ^ 1u)) & 0xFF);
             }
-            group[0] = static_cast<uint8_t>(flags);
-            if (pos_ <= capacity_ && capacity_ - pos_ >= sizeof group) {
-                std::memcpy(out_ + pos_, group, sizeof group);
+            o[0] = static_cast<uint8_t>(flags);
+            if (roomy) {
                 pos_ += w;
             } else {
                 for (uint32_t i = 0; i < w; ++i) {
