@@ -26,6 +26,17 @@ uint32_t sameWords(const uint8_t* a, const uint8_t* b, uint32_t words)
     const size_t n = 4 * static_cast<size_t>(words);
     size_t i = 0;
 #if defined(__SSE2__)
+    // Two blocks a step: half the loop's tests on the long matches.
+    while (i + 32 <= n) {
+        const auto load = [&](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+        const auto lo = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(a + i), load(b + i))));
+        const auto hi = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(a + i + 16), load(b + i + 16))));
+        const unsigned same = lo | hi << 16;
+        if (same != 0xFFFFFFFFu) {
+            return static_cast<uint32_t>((i + static_cast<size_t>(std::countr_zero(~same))) / 4);
+        }
+        i += 32;
+    }
     while (i + 16 <= n) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
