@@ -186,7 +186,18 @@ template <bool kWrite, bool kFast>
         }
     };
     const uint32_t words = width / 64;
-    for (uint32_t i = 0; i < words; ++i) {
+    uint32_t i = 0;
+    // Two words a test across the blank stretches.
+    for (; i + 2 <= words; i += 2) {
+        const uint64_t a = rowWord<kFast>(row + 8 * static_cast<uint64_t>(i));
+        const uint64_t b = rowWord<kFast>(row + 8 * static_cast<uint64_t>(i) + 8);
+        if (((a ^ (0 - before)) | (b ^ (0 - before))) == 0) {
+            continue;
+        }
+        runsIn(a, ~0ull, 64 * i);
+        runsIn(b, ~0ull, 64 * i + 64);
+    }
+    if (i < words) {
         runsIn(rowWord<kFast>(row + 8 * static_cast<uint64_t>(i)), ~0ull, 64 * i);
     }
     if (const uint32_t rest = width % 64; rest != 0) {
