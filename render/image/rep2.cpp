@@ -26,6 +26,17 @@ uint32_t sameWords(const uint8_t* a, const uint8_t* b, uint32_t words)
     const size_t n = 4 * static_cast<size_t>(words);
     size_t i = 0;
 #if defined(__SSE2__)
+    // Two blocks a step: half the loop's tests on the long matches.
+    while (i + 32 <= n) {
+        const auto load = [&](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+        const auto lo = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(a + i), load(b + i))));
+        const auto hi = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(a + i + 16), load(b + i + 16))));
+        const unsigned same = lo | hi << 16;
+        if (same != 0xFFFFFFFFu) {
+            return static_cast<uint32_t>((i + static_cast<size_t>(std::countr_zero(~same))) / 4);
+        }
+        i += 32;
+    }
     while (i + 16 <= n) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
@@ -48,7 +59,15 @@ public:
           uint32_t* ring)
         : data_(data), stride_(strideHalves), words_(words), out_(out), capacity_(capacity), hash_(hash), ring_(ring)
     {
-        std::fill(hash_, hash_ + kRep2HashEntries, kEmpty);
+        // Eight entries a store: filled one at a time, the table cost as
+        // much as several rows of text.
+        constexpr uint64_t kEmpties = 0x0001000100010001ull * kEmpty;
+        static_assert(kRep2HashEntries % 4 == 0);
+        for (size_t i = 0; i < kRep2HashEntries; i += 4) {
+            std::memcpy(hash_ + i, &kEmpties, 8);
+        }
+        // Read (and then ignored) for empty slots.
+        std::memset(ring_, 0, kRep2RingSlots * sizeof *ring_);
     }
 
     uint64_t written() const { return pos_; }
@@ -86,6 +105,33 @@ public:
             return flags & allRefs;
         };
         const auto* bytes = reinterpret_cast<const uint8_t*>(data_);
+        // Half offset of reference k's word for word q (k < 3 needs q > k).
+        const auto refHalf = [&](unsigned k, uint32_t q) {
+            return k < 3 ? base + 2 * static_cast<uint64_t>(q) - 2 * (k + 1)
+                         : refRow[k - 3] + 2 * static_cast<uint64_t>(q);
+        };
+#if defined(__SSE2__)
+        // Words q to q + 3 against every reference in usable at once: bit j
+        // of nibble k is set when word q + j equals reference k's word.
+        // Missing references compare the words with themselves and are
+        // masked out, so no branch depends on the data.
+        const auto probe = [&](uint32_t q, unsigned usable) {
+            const uint64_t self = base + 2 * static_cast<uint64_t>(q);
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2 * self));
+            uint32_t nibbles = 0;
+#pragma GCC unroll 8
+            for (unsigned k = 0; k < 8; ++k) {
+                const unsigned in = usable >> k & 1u;
+                const uint64_t half = in != 0 ? refHalf(k, q) : self;
+                const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2 * half));
+                const auto same = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, y))));
+                nibbles |= (same & (0u - in)) << (4 * k);
+            }
+            return nibbles;
+        };
+        uint32_t probed = 0;
+        uint32_t probedAt = UINT32_MAX;
+#endif
         uint32_t p = 0;
         while (p < words_ && !failed_) {
             // The match runs as long as one reference still holds every word;
@@ -97,24 +143,65 @@ public:
             const uint8_t* at = bytes + 2 * (base + 2 * static_cast<uint64_t>(p));
             uint32_t m = 0;
             unsigned reference = 0;
-            for (unsigned k = 0; k < 8; ++k) {
-                if ((allRefs >> k & 1u) == 0 || (k < 3 && p <= k)) {
-                    continue;
+            // References that exist here: the earlier words need p > k.
+            const unsigned usable = allRefs & (p >= 3 ? 0xFFu : 0xF8u | ((1u << p) - 1));
+            unsigned scan = usable;
+            uint32_t from = 0;
+#if defined(__SSE2__)
+            if (left >= 4) {
+                // Most references end inside the first four words; only
+                // those that hold all four go on to a scan.
+                const uint32_t nibbles = probedAt == p ? probed : probe(p, usable);
+                unsigned best = 7;  // run << 3 | (7 - k): longest, then lowest
+                unsigned full = 0;
+#pragma GCC unroll 8
+                for (unsigned k = 0; k < 8; ++k) {
+                    const uint32_t same = nibbles >> (4 * k) & 15u;
+                    const auto run = static_cast<unsigned>(std::countr_zero((~same & 15u) | 16u));
+                    best = std::max(best, run << 3 | (7 - k));
+                    full |= static_cast<unsigned>(same == 15u) << k;
                 }
-                const uint8_t* ref =
-                    k < 3 ? at - 4 * (k + 1) : bytes + 2 * (refRow[k - 3] + 2 * static_cast<uint64_t>(p));
+                m = best >> 3;
+                reference = 7 - (best & 7);
+                scan = full;
+                from = 4;
+            }
+#endif
+            for (; scan != 0; scan &= scan - 1) {
+                const auto k = static_cast<unsigned>(std::countr_zero(scan));
+                const uint8_t* ref = bytes + 2 * refHalf(k, p);
                 if (m >= left ||
                     std::memcmp(at + 4 * static_cast<size_t>(m), ref + 4 * static_cast<size_t>(m), 4) != 0) {
                     continue;
                 }
-                const uint32_t run = sameWords(at, ref, left);
+                const uint32_t run = from + sameWords(at + 4 * from, ref + 4 * from, left - from);
                 if (run > m) {
                     m = run;
                     reference = k;
                 }
             }
+            // Literal words run to the first word some reference holds.
             uint32_t l = 0;
-            while (p + m + l < words_ && matching(p + m + l) == 0) {
+            while (p + m + l < words_) {
+                const uint32_t q = p + m + l;
+#if defined(__SSE2__)
+                if (q >= 3 && words_ - q >= 4) {
+                    probed = probe(q, allRefs);
+                    probedAt = q;
+                    uint32_t any = probed | probed >> 16;
+                    any |= any >> 8;
+                    any |= any >> 4;
+                    const auto free = static_cast<uint32_t>(std::countr_zero((any & 15u) | 16u));
+                    l += free;
+                    if (free < 4) {
+                        break;
+                    }
+                    continue;
+                }
+#endif
+                if (matching(q) != 0) {
+                    break;
+                }
                 ++l;
             }
             put(static_cast<uint8_t>(std::min<uint32_t>(m, 7) << 5 | reference << 2 | std::min<uint32_t>(l, 3)));
@@ -147,37 +234,55 @@ private:
         put(static_cast<uint8_t>(n));
     }
 
+    // Each half goes out as a distance back to an equal half in the ring or
+    // as its two bytes. The choice is made without branches: both bytes are
+    // written and the cursor moves by one or two, the table entries are
+    // stored either way (unchanged for a distance), since which way a half
+    // goes is close to random on text.
     void codeLiterals(uint64_t first, uint32_t count)
     {
         for (uint32_t g = 0; g < count; g += 4) {
             const uint32_t halves = 2 * std::min<uint32_t>(4, count - g);
-            const uint64_t flagAt = pos_;
-            put(0);
-            uint8_t flags = 0;
+            // Straight into the output where a whole group fits, else
+            // through a copy put out byte by byte (reporting the failure).
+            uint8_t group[1 + 2 * 8];
+            const bool roomy = pos_ <= capacity_ && capacity_ - pos_ >= sizeof group;
+            uint8_t* o = roomy ? out_ + pos_ : group;
+            uint32_t w = 1;
+            unsigned flags = 0;
             for (uint32_t n = 0; n < halves; ++n) {
                 const uint64_t at = first + 2 * static_cast<uint64_t>(g) + n;
                 const auto* bytes = reinterpret_cast<const uint8_t*>(data_ + at);
                 const unsigned v = static_cast<unsigned>(bytes[0]) << 8 | bytes[1];
                 const unsigned h = ((v >> 4) + v) & 0xFFF;
                 const uint16_t slot = hash_[h];
-                uint64_t distance = 0;
-                if (slot != kEmpty && ring_[slot] < at && data_[ring_[slot]] == data_[at]) {
-                    distance = at - ring_[slot];
-                }
-                const bool second = (n & 1) != 0;
-                if (distance != 0 && distance <= 255 && !(second && distance == 1)) {
-                    put(static_cast<uint8_t>(second ? distance - 1 : distance));
-                    continue;
-                }
-                flags = static_cast<uint8_t>(flags | 1u << n);
-                put(bytes[0]);
-                put(bytes[1]);
-                hash_[h] = next_;
-                ring_[next_] = static_cast<uint32_t>(at);
-                next_ = static_cast<uint16_t>((next_ + 1) & 0xFF);
+                // An empty slot or a later offset stands for the half itself.
+                uint64_t earlier = ring_[slot & 0xFF];
+                earlier = slot != kEmpty && earlier < at ? earlier : at;
+                // Opaque from here, or the compiler turns the tests below
+                // back into branches.
+                asm("" : "+r"(earlier));
+                const uint64_t distance = at - earlier;
+                const unsigned second = n & 1u;
+                unsigned back = static_cast<unsigned>(data_[earlier] == data_[at]);
+                asm("" : "+r"(back));
+                back &=
+                    static_cast<unsigned>(distance - 1 < 255) & (static_cast<unsigned>(distance != 1) | (second ^ 1u));
+                o[w] = back != 0 ? static_cast<uint8_t>(distance - second) : bytes[0];
+                o[w + 1] = bytes[1];
+                w += 2 - back;
+                flags |= (back ^ 1u) << n;
+                hash_[h] = back != 0 ? slot : next_;
+                ring_[next_] = back != 0 ? ring_[next_] : static_cast<uint32_t>(at);
+                next_ = static_cast<uint16_t>((next_ + (back ^ 1u)) & 0xFF);
             }
-            if (!failed_) {
-                out_[flagAt] = flags;
+            o[0] = static_cast<uint8_t>(flags);
+            if (roomy) {
+                pos_ += w;
+            } else {
+                for (uint32_t i = 0; i < w; ++i) {
+                    put(group[i]);
+                }
             }
         }
     }

@@ -73,6 +73,31 @@ TEST(Rep2, RoundTripsAndAgreesWithLentWork)
     }
 }
 
+// Narrow rows have less room than a whole literal group: with exactly the
+// row margin they still code the same bytes (ASan guards the end).
+TEST(Rep2, NarrowRowsFitTheirMarginExactly)
+{
+    std::mt19937 random(108);
+    for (uint32_t words = 1; words <= 6; ++words) {
+        SCOPED_TRACE(words);
+        std::vector<uint32_t> noise(words);
+        for (auto& w : noise) {
+            w = static_cast<uint32_t>(random());
+        }
+        const auto data = wordsOf(noise);
+        const std::vector<uint8_t> expected = rep2(data, words, 1);
+        const auto room = static_cast<uint32_t>(rep2RowMargin(32 * words));
+        ASSERT_LE(expected.size(), room);
+        std::vector<uint8_t> exact(room);
+        uint32_t size = 0;
+        ASSERT_EQ(
+            Rep2Compress(data.data(), 32 * words, 1, reinterpret_cast<uint16_t*>(exact.data()), room, &size, nullptr),
+            kRep2Done);
+        exact.resize(size);
+        EXPECT_EQ(exact, expected);
+    }
+}
+
 TEST(Rep2, FailsCleanlyOnShortRoomAndWithoutTables)
 {
     const auto data = wordsOf(std::vector<uint32_t>(64, 0x12345678u));

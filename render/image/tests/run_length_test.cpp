@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "../run_length_rows.h"
 #include "render/core/memory.h"
 #include "render/image/results.h"
 #include "render/image/run_length.h"
@@ -81,6 +82,63 @@ TEST(RunLength, GroupHeadersFollowTheRowPattern)
         EXPECT_EQ(headers, c.headers);
         EXPECT_EQ(at, g.size());
     }
+}
+
+// Pixel by pixel, the plain reading of the row code.
+std::vector<uint8_t> referenceRow(const std::vector<uint8_t>& row, uint32_t width)
+{
+    std::vector<uint8_t> out;
+    unsigned colour = 0;
+    uint32_t length = 0;
+    const auto put = [&] {
+        for (; length > 255; length -= 255) {
+            out.insert(out.end(), {255, 0});
+        }
+        out.push_back(static_cast<uint8_t>(length));
+    };
+    for (uint32_t x = 0; x < width; ++x) {
+        const unsigned pixel = row[x / 8] >> (7 - x % 8) & 1u;
+        if (pixel != colour) {
+            put();
+            colour = pixel;
+            length = 0;
+        }
+        ++length;
+    }
+    put();
+    return out;
+}
+
+// The baseline row coder and the one chosen at run time (where this
+// processor has it) against the reference, on rows whose changes come from
+// none to one a pixel, with long runs and widths around the word edges.
+TEST(RunLength, BothRowPathsMatchThePixelReading)
+{
+    std::mt19937 random(52);
+    const uint32_t widths[] = {1, 7, 63, 64, 65, 127, 128, 129, 511, 600, 1000, 4960, 20000};
+    const double changeRates[] = {0.0, 0.0005, 0.01, 0.1, 0.5, 1.0};
+    for (const uint32_t width : widths) {
+        for (const double rate : changeRates) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " rate " << rate);
+            std::vector<uint8_t> row(bitRowBytes(width), 0);
+            std::bernoulli_distribution flip(rate);
+            unsigned colour = random() & 1u;
+            for (uint32_t x = 0; x < 8 * bitRowBytes(width); ++x) {
+                colour ^= flip(random) ? 1u : 0u;
+                row[x / 8] = static_cast<uint8_t>(row[x / 8] | colour << (7 - x % 8));
+            }
+            const std::vector<uint8_t> expected = referenceRow(row, width);
+            for (const bool fast : {false, true}) {
+                SCOPED_TRACE(fast ? "fast" : "baseline");
+                EXPECT_EQ(detail::codeRunLengthRow(fast, nullptr, row.data(), width), expected.size());
+                std::vector<uint8_t> out(expected.size());
+                ASSERT_EQ(detail::codeRunLengthRow(fast, out.data(), row.data(), width), expected.size());
+                EXPECT_EQ(out, expected);
+            }
+        }
+    }
+    // Where the processor lacks the fast path, "fast" ran the baseline.
+    RecordProperty("fastRows", detail::runLengthFastRows() ? "yes" : "no");
 }
 
 TEST(RunLength, RandomBitmapsRoundTrip)
