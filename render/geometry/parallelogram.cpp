@@ -159,7 +159,9 @@ private:
     {
         const int64_t dx = int64_t{b.x} - a.x;
         const int64_t dy = int64_t{b.y} - a.y;
-        const int64_t step = dx >= 0 ? dx / dy : (dx - dy + 1) / dy;
+        int64_t step = 0;
+        int64_t unused = 0;
+        raster::divide(dx >= 0 ? dx : dx - dy + 1, dy, &step, &unused);
         return Pair{dx, dy, step, dx - step * dy};
     }
 
@@ -179,8 +181,9 @@ private:
         const int64_t nearest = (int64_t{a.x} + 8) >> 4;
         int64_t e = (16 * row - a.y) * p.dx + (a.x - 16 * nearest) * p.dy;
         const int64_t d = 16 * p.dy;
-        int64_t column = nearest + e / d;
-        e %= d;
+        int64_t q = 0;
+        raster::divide(e, d, &q, &e);
+        int64_t column = nearest + q;
         if (e > 0 || (e == 0 && carryZero_)) {
             ++column;
             e -= d;
