@@ -2,9 +2,7 @@
 // and which column it covers on each, in exact integer arithmetic.
 
 #include <cmath>
-#include <cstdint>
 
-#include "raster_rules.h"
 #include "render/geometry/edges.h"
 
 namespace render {
@@ -42,27 +40,16 @@ void setColumns(Record* r, int64_t xTop, int64_t yTop, int64_t xBottom, int64_t 
     const int64_t nearest = (xTop + 8) >> 4;
     int64_t e = (f - yTop) * dx + (xTop - 16 * nearest) * dy;
     const int64_t d = 16 * dy;
-    int64_t column = nearest;
-    int64_t step = 0;
-    int64_t unused = 0;
-    if (dy > 0) {
-        int64_t q = 0;
-        raster::divide(e, d, &q, &e);
-        column += q;
-        raster::divide(dx >= 0 ? dx : dx - dy + 1, dy, &step, &unused);
-    } else {
-        column += e / d;
-        e %= d;
-        step = dx >= 0 ? dx / dy : (dx - dy + 1) / dy;
-    }
+    int64_t column = nearest + e / d;
+    e %= d;
     if (e > 0 || (e == 0 && closesRight(rule))) {
         ++column;
         e -= d;
     }
     r->dlColumn = static_cast<int32_t>(column);
     r->dlError = e;
-    r->dlStep = step;
-    r->dlRemainder = dx - step * dy;
+    r->dlStep = dx >= 0 ? dx / dy : (dx - dy + 1) / dy;
+    r->dlRemainder = dx - r->dlStep * dy;
 }
 
 void setMembers(int32_t x0, int32_t y0, int32_t x1, int32_t y1, edge* e)

@@ -159,9 +159,7 @@ private:
     {
         const int64_t dx = int64_t{b.x} - a.x;
         const int64_t dy = int64_t{b.y} - a.y;
-        int64_t step = 0;
-        int64_t unused = 0;
-        raster::divide(dx >= 0 ? dx : dx - dy + 1, dy, &step, &unused);
+        const int64_t step = dx >= 0 ? dx / dy : (dx - dy + 1) / dy;
         return Pair{dx, dy, step, dx - step * dy};
     }
 
@@ -181,9 +179,8 @@ private:
         const int64_t nearest = (int64_t{a.x} + 8) >> 4;
         int64_t e = (16 * row - a.y) * p.dx + (a.x - 16 * nearest) * p.dy;
         const int64_t d = 16 * p.dy;
-        int64_t q = 0;
-        raster::divide(e, d, &q, &e);
-        int64_t column = nearest + q;
+        int64_t column = nearest + e / d;
+        e %= d;
         if (e > 0 || (e == 0 && carryZero_)) {
             ++column;
             e -= d;

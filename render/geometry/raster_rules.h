@@ -1,7 +1,7 @@
 #pragma once
 // Small shared helpers of the rasterising steps: the rows a y range covers
 // under the device's pixel rule, and a 128-bit integer for products of
-// saturated coordinates, and a quick exact division.
+// saturated coordinates.
 
 #include <algorithm>
 #include <cstdint>
@@ -10,19 +10,6 @@
 namespace render::raster {
 
 __extension__ typedef __int128 Wide;
-
-// n / d and n % d truncated, for d > 0: in 32 bits when both fit, where the
-// division takes a fraction of the 64-bit one's time, with the same results.
-inline void divide(int64_t n, int64_t d, int64_t* quotient, int64_t* remainder)
-{
-    if (n >= INT32_MIN && n <= INT32_MAX && d <= INT32_MAX) {
-        *quotient = static_cast<int32_t>(n) / static_cast<int32_t>(d);
-        *remainder = static_cast<int32_t>(n) % static_cast<int32_t>(d);
-    } else {
-        *quotient = n / d;
-        *remainder = n % d;
-    }
-}
 
 // Rules 1 and 2 count an exact hit of a column boundary as the next column.
 inline bool closesRight(int32_t rule)
