@@ -14,8 +14,7 @@ namespace {
 constexpr int64_t kSqrt2Fixed = 92682;   // sqrt(2) in 16.16
 constexpr int64_t kInverseGain = 39797;  // 1 / (gain of sixteen rotations) in 16.16
 constexpr int64_t kPreShiftFrom = 0x20000000;
-constexpr int64_t kNormalBit = 0x10000000;  // bit 28
-constexpr int kMaxNormaliseShifts = 29;
+constexpr int kNormalShift = 28;  // magnitudes are normalised to bit 28
 constexpr int kRotations = 16;
 
 int32_t saturate(int64_t v)
@@ -48,21 +47,18 @@ int32_t CORDIC_HYPOT(int32_t a32, int32_t b32)
         b >>= 2;
         s = -2;
     } else {
-        while (s < kMaxNormaliseShifts && (a & kNormalBit) == 0) {
-            a <<= 1;
-            b <<= 1;
-            ++s;
-        }
+        // Shifted until bit 28 is set: a lies in 1 .. 2^29 - 1 here.
+        s = __builtin_clzll(static_cast<uint64_t>(a)) - (63 - kNormalShift);
+        a <<= s;
+        b <<= s;
     }
     for (int i = 0; i < kRotations; ++i) {
+        // Branch-free: the rotation's direction follows b's sign, which no
+        // predictor guesses; m is all ones when b < 0.
         const int64_t a0 = a;
-        if (b < 0) {
-            a = a0 - (b >> i);
-            b = b + (a0 >> i);
-        } else {
-            a = a0 + (b >> i);
-            b = b - (a0 >> i);
-        }
+        const int64_t m = b >> 63;
+        a = a0 + (((b >> i) ^ m) - m);
+        b = b - (((a0 >> i) ^ m) - m);
     }
     if (s > 0) {
         a = (a + (int64_t{1} << (s - 1))) >> s;

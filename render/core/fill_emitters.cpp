@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "render/core/band.h"
+#include "render/core/line_rows.h"
 #include "render/core/memory.h"
 
 namespace render {
@@ -206,6 +207,67 @@ Result dEmitLineRows(const LineSpan* spans, int32_t count, int32_t y0, device* d
         i += rows;
     }
     return result;
+}
+
+LineRows::LineRows(device* dev)
+    : dev_(dev), direct_(dev->lineEmitter == &SetPCodeLset), narrowJob_((dev->flags & kFlagNarrow) != 0),
+      lastColumn_(dRasterWidth(dev) - 1)
+{}
+
+void LineRows::addSlowly(int32_t x0, int32_t x1, int32_t y)
+{
+    if (!direct_) {
+        keep(dev_->lineEmitter(x0, x1, y, dev_));
+        return;
+    }
+    if (static_cast<uint64_t>(int64_t{y} - bandFirst_) >= rows_) {
+        if (!rowInPage(dev_, y)) {
+            keep(kBadArg);
+            return;
+        }
+        band_ = y / dev_->bandHeight;
+        bandFirst_ = band_ * dev_->bandHeight;
+        rows_ = static_cast<uint32_t>(dev_->bandHeight);
+        table_ = tableOf(dev_, band_);
+        rowBase_ = table_->GetBandTop();
+        buffer_ = nullptr;
+        present_ = false;
+        dropped_ = false;
+        widened_ = false;
+    }
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, lastColumn_);
+    if (x0 > x1 || dropped_) {
+        return;
+    }
+    if (!present_) {
+        const Result made = ensureManager(table_, band_, dev_, false, present_);
+        if (made != kOK) {
+            keep(made);
+            return;
+        }
+        if (!present_) {
+            // The paint may not create bands: the band's rows are dropped.
+            dropped_ = true;
+            return;
+        }
+        buffer_ = table_->GetLsetBuf();
+    }
+    if (buffer_ == nullptr || buffer_->head.count >= kLsetEntries) {
+        const Result secured = table_->SecureRaster(dev_);
+        buffer_ = table_->GetLsetBuf();
+        if (secured != kOK) {
+            keep(secured);
+            return;
+        }
+    }
+    put(x0, x1, y);
+}
+
+void LineRows::widenBands()
+{
+    widen(dev_->lsetBandMin, dev_->lsetBandMax, band_);
+    widened_ = true;
 }
 
 Result SetPCodeVset(int32_t x, int32_t y0, int32_t y1, device* dev)

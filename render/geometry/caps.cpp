@@ -59,9 +59,15 @@ Result MakeSquareCap(const GParallelo* piece, int32_t pos, gstate* state, device
     return ParallelogramProcess(corners, state, dev);
 }
 
+bool gCapPaints(const gstate* state)
+{
+    return state->halfWidth * state->matrix.scale > 0.5f &&
+           (state->lineCap == kCapSquare || state->lineCap == kCapRound);
+}
+
 Result gMakeCap(_st_work* work, const RectAngle* piece, int32_t where, gstate* state, device* dev)
 {
-    if (!(state->halfWidth * state->matrix.scale > 0.5f)) {
+    if (!gCapPaints(state)) {
         return kOK;
     }
     switch (state->lineCap) {

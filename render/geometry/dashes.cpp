@@ -9,6 +9,7 @@
 
 #include "render/core/arith.h"
 #include "render/geometry/gstate.h"
+#include "render/geometry/parallelogram.h"
 #include "render/geometry/stroke.h"
 
 namespace render {
@@ -367,19 +368,48 @@ Result fixedCut(const RectAngle* piece, _st_work* w, gstate* state, device* dev,
         const int64_t oy = static_cast<int64_t>((static_cast<__int128>(k) * uy) >> 16);
         return GDPoint{saturateInt32(g.start.x + ox), saturateInt32(g.start.y + oy)};
     };
+    // A dash's corners lie within a 16.16 unit of the box of the segment's
+    // corners; when that box, widened by a sixteenth, is inside a
+    // rectangular clip, so is every dash's.
+    bool inside = state->clip.isRect == 1;
+    if (inside) {
+        GDBox box{g.p0.x >> 12, g.p0.x >> 12, g.p0.y >> 12, g.p0.y >> 12};
+        for (const GDPoint& p : {g.p1, g.p2, g.p3}) {
+            box.xmin = std::min(box.xmin, p.x >> 12);
+            box.xmax = std::max(box.xmax, p.x >> 12);
+            box.ymin = std::min(box.ymin, p.y >> 12);
+            box.ymax = std::max(box.ymax, p.y >> 12);
+        }
+        const GDBox widened{box.xmin - 1, box.xmax + 1, box.ymin - 1, box.ymax + 1};
+        inside = dIsVisible(widened, state->clip.box, 1) == GDVisibleInside;
+    }
+    // Most dashes need only their corners; the whole piece is made for the
+    // caps and the thin pen's cap alone.
+    const bool wholePiece = piece->cosmeticCap != CosmeticNone || gCapPaints(state);
     auto paint = [&](int64_t k0, int64_t k1, int32_t caps) {
+        const GDPoint s0 = at(k0);
+        const GDPoint s1 = at(k1);
+        const GDPoint o = g.offset;
+        const GDPoint corners[4] = {
+            GDPoint{saturateInt32(int64_t{s0.x} + o.x), saturateInt32(int64_t{s0.y} + o.y)},
+            GDPoint{saturateInt32(int64_t{s1.x} + o.x), saturateInt32(int64_t{s1.y} + o.y)},
+            GDPoint{saturateInt32(int64_t{s1.x} - o.x), saturateInt32(int64_t{s1.y} - o.y)},
+            GDPoint{saturateInt32(int64_t{s0.x} - o.x), saturateInt32(int64_t{s0.y} - o.y)},
+        };
+        Result r = inside ? GDPaintParallelogramInside(corners, &state->clip, dev)
+                          : FixedParallelogramProcess(corners, state, dev);
+        if (r != kOK || !wholePiece) {
+            return r;
+        }
         RectAngle sub = *piece;
         FixedGParallelo& q = sub.fixed;
-        q.start = at(k0);
-        q.end = at(k1);
-        const GDPoint o = g.offset;
-        q.p0 = GDPoint{saturateInt32(int64_t{q.start.x} + o.x), saturateInt32(int64_t{q.start.y} + o.y)};
-        q.p1 = GDPoint{saturateInt32(int64_t{q.end.x} + o.x), saturateInt32(int64_t{q.end.y} + o.y)};
-        q.p2 = GDPoint{saturateInt32(int64_t{q.end.x} - o.x), saturateInt32(int64_t{q.end.y} - o.y)};
-        q.p3 = GDPoint{saturateInt32(int64_t{q.start.x} - o.x), saturateInt32(int64_t{q.start.y} - o.y)};
-        const GDPoint corners[4] = {q.p0, q.p1, q.p2, q.p3};
-        Result r = FixedParallelogramProcess(corners, state, dev);
-        if (r == kOK && sub.cosmeticCap != CosmeticNone) {
+        q.start = s0;
+        q.end = s1;
+        q.p0 = corners[0];
+        q.p1 = corners[1];
+        q.p2 = corners[2];
+        q.p3 = corners[3];
+        if (sub.cosmeticCap != CosmeticNone) {
             r = FixedCosmeticCap(&q, sub.cosmeticCap, &state->clip, dev);
         }
         return r == kOK ? paintCaps(sub, caps, w, state, dev) : r;

@@ -359,6 +359,36 @@ Result GDPaintParallelogram4(const GDPoint* corners, GClip* clip, int32_t fill, 
     return GDPaintParallelogramCommon(corners, clip, fill, dev, 1);
 }
 
+namespace {
+
+// The direct paths for sorted corners inside a rectangular clip; false when
+// the shape is none of theirs (nothing was emitted then).
+bool paintInside(GDPoint* q, device* dev, int32_t in16ths, Result* result)
+{
+    const bool standing =
+        q[0].y != q[1].y && q[2].y != q[3].y && q[0].x > std::min(q[1].x, q[2].x) && q[0].x < std::max(q[1].x, q[2].x);
+    if (standing) {
+        if (in16ths != 0) {
+            for (int i = 0; i < 4; ++i) {
+                q[i] = GDPoint{toFixed(q[i].x), toFixed(q[i].y)};
+            }
+        }
+        *result = GDPaintParallelogramForVisible(q, dev);
+        return true;
+    }
+    if (q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[2].x && q[1].x == q[3].x) {
+        *result = GDPaintRectParallelogram(q, dev, in16ths);
+        return true;
+    }
+    GDPoint q16[4];
+    for (int i = 0; i < 4; ++i) {
+        q16[i] = GDPoint{toSixteenths(q[i].x, in16ths), toSixteenths(q[i].y, in16ths)};
+    }
+    return ParallelogramWalk(q16, dev).paint(result);
+}
+
+}  // namespace
+
 Result GDPaintParallelogramCommon(const GDPoint* corners, GClip* clip, int32_t fill, device* dev, int32_t in16ths)
 {
     GDPoint q[4] = {corners[0], corners[1], corners[2], corners[3]};
@@ -371,30 +401,26 @@ Result GDPaintParallelogramCommon(const GDPoint* corners, GClip* clip, int32_t f
     }
     const int32_t vis = dIsVisible(box, clip->box, clip->isRect);
     if (vis == GDVisibleInside && fill == GDFillPaint) {
-        const bool standing = q[0].y != q[1].y && q[2].y != q[3].y && q[0].x > std::min(q[1].x, q[2].x) &&
-                              q[0].x < std::max(q[1].x, q[2].x);
-        if (standing) {
-            if (in16ths != 0) {
-                for (GDPoint& p : q) {
-                    p = GDPoint{toFixed(p.x), toFixed(p.y)};
-                }
-            }
-            return GDPaintParallelogramForVisible(q, dev);
-        }
-        if (q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[2].x && q[1].x == q[3].x) {
-            return GDPaintRectParallelogram(q, dev, in16ths);
-        }
-        GDPoint q16[4];
-        for (int i = 0; i < 4; ++i) {
-            q16[i] = GDPoint{toSixteenths(q[i].x, in16ths), toSixteenths(q[i].y, in16ths)};
-        }
+        // Only a path that paints changes the corners.
         Result result = kOK;
-        if (ParallelogramWalk(q16, dev).paint(&result)) {
+        if (paintInside(q, dev, in16ths, &result)) {
             return result;
         }
     }
     GClip copy = *clip;
     return GDPaintParallelogramForGeneral(q, vis, &copy, fill, dev, in16ths);
+}
+
+Result GDPaintParallelogramInside(const GDPoint* corners, GClip* clip, device* dev)
+{
+    GDPoint q[4] = {corners[0], corners[1], corners[2], corners[3]};
+    RevisedPoints(q);
+    Result result = kOK;
+    if (paintInside(q, dev, 0, &result)) {
+        return result;
+    }
+    GClip copy = *clip;
+    return GDPaintParallelogramForGeneral(q, GDVisibleInside, &copy, GDFillPaint, dev, 0);
 }
 
 Result GDPaintParallelogramForVisible(const GDPoint* q, device* dev)

@@ -57,6 +57,24 @@ TEST(CordicHypot, StaysCloseToHypotOnSeededPairs)
     }
 }
 
+TEST(CordicHypot, GivesTheSameValuesAsTheSteppedRotations)
+{
+    // Digest of a million seeded pairs as the rotations with a branch on
+    // b's sign and a shift loop for the normalisation gave them.
+    std::mt19937_64 rng(4344);
+    uint64_t h = 14695981039346656037ULL;
+    for (int i = 0; i < 1000000; ++i) {
+        const int64_t ma = (int64_t{1} << (rng() % 32)) - 1;
+        const int64_t mb = (int64_t{1} << (rng() % 32)) - 1;
+        const auto a = static_cast<int32_t>(static_cast<int64_t>(rng() % static_cast<uint64_t>(ma + 1)) *
+                                            ((rng() & 1) != 0 ? 1 : -1));
+        const auto b = static_cast<int32_t>(static_cast<int64_t>(rng() % static_cast<uint64_t>(mb + 1)) *
+                                            ((rng() & 1) != 0 ? 1 : -1));
+        h = (h ^ static_cast<uint32_t>(CORDIC_HYPOT(a, b))) * 1099511628211ULL;
+    }
+    EXPECT_EQ(h, 0x8be547c4cd355ea7ULL);
+}
+
 TEST(CordicHypot, TakesTheExtremesWithoutOverflow)
 {
     const int32_t max = std::numeric_limits<int32_t>::max();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "page_fixture.h"
+#include "render/core/line_rows.h"
 
 namespace render {
 namespace {
@@ -462,9 +463,9 @@ TEST(FillEmitters, EveryAllocationOfAPaintFailingInTurn)
     }
 }
 
-// Spans of consecutive rows, once through dEmitLineRows and once a call a
-// row: the same results, the same pending bands and the same records, also
-// when any one allocation fails.
+// Spans of consecutive rows through dEmitLineRows, through LineRows and
+// one call a row: the same results, the same pending bands and the same
+// records, also when any one allocation fails.
 TEST(FillEmitters, RowBatchesLeaveWhatOneCallARowLeaves)
 {
     std::mt19937 random(4343);
@@ -493,7 +494,8 @@ TEST(FillEmitters, RowBatchesLeaveWhatOneCallARowLeaves)
         {"only bands with a list", 32, 10, spans(90, 0, 900), false},
     };
     const LineEmitter emitters[] = {&SetPCodeLset, &SetPCodeRectset};
-    auto run = [](const Case& c, LineEmitter emitter, bool batched, uint64_t failing, bool* failed,
+    enum Route { kOneCallARow, kBatched, kLineRows };
+    auto run = [](const Case& c, LineEmitter emitter, Route route, uint64_t failing, bool* failed,
                   std::vector<std::string>* out) {
         testing::Page p(999, 199, c.bandHeight);
         device* dev = p.dev();
@@ -504,8 +506,14 @@ TEST(FillEmitters, RowBatchesLeaveWhatOneCallARowLeaves)
         }
         render_standin::failAllocation(failing);
         Result r = kOK;
-        if (batched) {
+        if (route == kBatched) {
             r = dEmitLineRows(c.spans.data(), static_cast<int32_t>(c.spans.size()), c.y0, dev);
+        } else if (route == kLineRows) {
+            LineRows rows(dev);
+            for (size_t i = 0; i < c.spans.size(); ++i) {
+                rows.add(c.spans[i].x0, c.spans[i].x1, c.y0 + static_cast<int32_t>(i));
+            }
+            r = rows.result();
         } else {
             for (size_t i = 0; i < c.spans.size(); ++i) {
                 if (c.spans[i].x0 <= c.spans[i].x1) {
@@ -530,12 +538,17 @@ TEST(FillEmitters, RowBatchesLeaveWhatOneCallARowLeaves)
                                                   << " failing allocation " << n);
                 std::vector<std::string> single;
                 std::vector<std::string> batch;
+                std::vector<std::string> direct;
                 bool failedSingle = false;
                 bool failedBatch = false;
-                run(c, emitter, false, n, &failedSingle, &single);
-                run(c, emitter, true, n, &failedBatch, &batch);
+                bool failedDirect = false;
+                run(c, emitter, kOneCallARow, n, &failedSingle, &single);
+                run(c, emitter, kBatched, n, &failedBatch, &batch);
+                run(c, emitter, kLineRows, n, &failedDirect, &direct);
                 EXPECT_EQ(failedSingle, failedBatch);
+                EXPECT_EQ(failedSingle, failedDirect);
                 EXPECT_EQ(batch, single);
+                EXPECT_EQ(direct, single);
                 if (n > 0 && !failedSingle) {
                     break;
                 }

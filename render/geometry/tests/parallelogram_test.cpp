@@ -257,6 +257,49 @@ TEST(Parallelogram, KeepsTheFirstFailureAndPaintsTheRest)
     EXPECT_EQ(d.calls.size(), 15u);
 }
 
+TEST(Parallelogram, AStandingShapeOnTheRowPastThePageKeepsItsRows)
+{
+    // Under rules 2 and 3 the page clip takes in one row past the last; a
+    // standing shape whose bottom corner lies on it is inside the clip and
+    // paints, on that row, only its corner's empty span.
+    Seeded r(4346);
+    for (int k = 0; k < 60; ++k) {
+        const int32_t rule = 2 + k % 2;
+        const int32_t unit = k % 4 < 2 ? (k / 4) % 2 : 0;
+        SCOPED_TRACE(::testing::Message() << "shape " << k << " rule " << rule << " in 16ths " << unit);
+        FillPage page(kSide, kSide, 32);  // the bands end where the page ends
+        page.fixRule(rule, true);
+        const int32_t bottom = page.state().clip.box.ymax;
+        ASSERT_EQ(bottom, 16 * kSide);
+        // Bottom corner on the clip's last row, the others above it.
+        const int32_t x = r.in(16 * 30, 16 * 60);
+        const int32_t ux = r.in(1, 16 * 25), uy = r.in(1, 16 * 25), vx = r.in(1, 16 * 25), vy = r.in(1, 16 * 25);
+        const Corners c{{{x, bottom}, {x + ux, bottom - uy}, {x + ux - vx, bottom - uy - vy}, {x - vx, bottom - vy}}};
+        {
+            Corners given = c;
+            // 16.16 corners may lie up to 1/16 pixel less one unit below the
+            // clip's last row and still be inside it.
+            const int32_t below = k % 4 < 2 ? 0 : r.in(1, 4095);
+            if (unit == 0) {
+                for (GDPoint& p : given.p) {
+                    p = GDPoint{p.x * 4096, p.y * 4096 + below};
+                }
+            }
+            GDPreparePaint(&page.state(), page.dev(), page.state().rop);
+            const Result result = unit == 1
+                                      ? GDPaintParallelogram4(given.p, &page.state().clip, GDFillPaint, page.dev())
+                                      : GDPaintParallelogram(given.p, &page.state().clip, GDFillPaint, page.dev());
+            EXPECT_EQ(result, kOK);
+            ASSERT_EQ(dEncodeRemainedLset(page.dev()), kOK);
+            const std::vector<int64_t> pageRect{0, 0, kSide * 16, 0, kSide * 16, kSide * 16, 0, kSide * 16};
+            const PixelSet want = intersect(oracle(c, rule), rasterise(polygon(pageRect), rule, 0, kSide, kSide));
+            // Rounded to 1/16 pixel, the moved corners may gain a row end.
+            std::vector<bool> skip(kSide, below != 0);
+            EXPECT_EQ(differences(page.close(), want, skip), 0);
+        }
+    }
+}
+
 // Parallelograms of every kind the direct paths tell apart: slanted wide
 // and thin, flat-topped, with vertical sides, axis-parallel, standing on a
 // corner, taller than the compressed line sets' threshold, and reaching

@@ -355,5 +355,46 @@ TEST(StrokeDash, TinyPatternsEndPromptly)
     }
 }
 
+TEST(StrokeDash, SeededDashedStrokesPaintAsBefore)
+{
+    // Digest of the pages painted by the cut as it stood before the dash
+    // pieces were made from their corners alone: every rule, band heights
+    // of 1, 7 and 64, widths from the thin pen up, every cap and join,
+    // open and closed paths over the page's edges, 1/16-pixel corners.
+    Seeded r(4402);
+    uint64_t h = 14695981039346656037ULL;
+    int inked = 0;
+    for (int k = 0; k < 240; ++k) {
+        SCOPED_TRACE(k);
+        const int32_t bands[3] = {1, 7, 64};
+        FillPage page(kSide, kSide, bands[k % 3]);
+        page.fixRule(k % 4, true);
+        ASSERT_EQ(VORASetLineWidth(r.in(0, 4) == 0 ? 0 : r.in(1, 120), page.page()), kOK);
+        ASSERT_EQ(VORASetLineCap(static_cast<uint16_t>(r.in(0, 2)), page.page()), kOK);
+        ASSERT_EQ(VORASetLineJoin(static_cast<uint16_t>(r.in(0, 3)), page.page()), kOK);
+        const int32_t pattern[3] = {r.in(0, 200), r.in(8, 120), r.in(8, 200)};
+        ASSERT_EQ(VORASetLineDash(pattern, static_cast<uint32_t>(r.in(2, 3)), static_cast<uint32_t>(r.in(0, 300)),
+                                  page.page()),
+                  kOK);
+        Points pts;
+        const int32_t n = r.in(2, 6);
+        for (int32_t i = 0; i < n; ++i) {
+            pts.emplace_back(r.in(-200, 16 * kSide + 200), r.in(-200, 16 * kSide + 200));
+        }
+        page.subpath(pts, nullptr);
+        if (r.in(0, 2) == 0) {
+            ASSERT_EQ(VORAClosePath(page.page()), kOK);
+        }
+        ASSERT_EQ(VORAStroke(page.page()), kOK);
+        const PixelSet got = page.close();
+        inked += got.count() > 0 ? 1 : 0;
+        for (uint8_t b : got.bits) {
+            h = (h ^ b) * 1099511628211ULL;
+        }
+    }
+    EXPECT_GE(inked, 200);  // the pages are not blank
+    EXPECT_EQ(h, 0x6aeec49d147cd9ebULL);
+}
+
 }  // namespace
 }  // namespace geometry_test

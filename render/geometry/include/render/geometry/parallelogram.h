@@ -19,6 +19,11 @@ Result GDPaintParallelogram(const GDPoint* corners, GClip* clip, int32_t fill, d
 Result GDPaintParallelogram4(const GDPoint* corners, GClip* clip, int32_t fill, device* dev);
 Result GDPaintParallelogramCommon(const GDPoint* corners, GClip* clip, int32_t fill, device* dev, int32_t in16ths);
 
+// 16.16 corners in any order whose box in 1/16 pixel the caller knows to lie
+// inside the rectangular clip: GDPaintParallelogram with GDFillPaint
+// without finding the box again.
+Result GDPaintParallelogramInside(const GDPoint* corners, GClip* clip, device* dev);
+
 // Sorts four corners in place by y, then by x.
 void RevisedPoints(GDPoint* q);
 

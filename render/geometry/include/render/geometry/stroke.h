@@ -157,6 +157,8 @@ Result MakeDashRev(const RectAngle* piece, _st_work* work, gstate* state, device
 
 // Caps (by lineCap) and joins (by lineJoin); thin pens get neither.
 Result gMakeCap(_st_work* work, const RectAngle* piece, int32_t where, gstate* state, device* dev);
+// Whether gMakeCap paints anything with the state's pen and cap style.
+bool gCapPaints(const gstate* state);
 Result gMakeJoin(_st_work* work, const RectAngle* last, const RectAngle* next, gstate* state, device* dev);
 // The same join with every outline through the edge list and the general
 // region maker: what the convex painter of gMakeJoin is held to.
