@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "change_marks.h"
 #include "codec/bit_writer.h"
 #include "codec/value_code.h"
 
@@ -144,9 +145,20 @@ inline constexpr RunCodes kRunCodes = makeRunCodes();
     }
 }
 
+// Lines that carry their change marks.
+template <class Line>
+constexpr bool kMarked = requires(const Line& line)
+{
+    line.marks;
+};
+
+// Samples from `from` on equal to v; marked lines need s[from] == v.
 template <class Line>
 [[gnu::always_inline]] inline size_t countEqual(const Line& s, size_t from, size_t width, uint8_t v)
 {
+    if constexpr (kMarked<Line>) {
+        return s.runEnd(from) + 1 - from;
+    }
     size_t i = from;
     if constexpr (Line::kContiguous && std::endian::native == std::endian::little) {
         // Most runs are short: settle them before the wide loop starts.
@@ -198,6 +210,16 @@ template <class Line>
         ++i;
     }
     return i - from;
+}
+
+// Samples after p equal to v == s[p].
+template <class Line>
+[[gnu::always_inline]] inline size_t countAfter(const Line& s, size_t p, size_t width, uint8_t v)
+{
+    if constexpr (kMarked<Line>) {
+        return s.runEnd(p) - p;
+    }
+    return p + 1 < width ? countEqual(s, p + 1, width, v) : 0;
 }
 
 template <class Line, class Above>
@@ -276,8 +298,24 @@ void codeLine(LsbBitWriter& out, CoderState& state, const Line& line, const Abov
             // the other, in mode 2 after the first.
             const ModeCode* mode = &kSecondRun[st.mode - 2];
             uint8_t value = v;
+            // On a marked line each run ends at the next mark: the marks
+            // left in the word are walked, not looked up again from p.
+            [[maybe_unused]] size_t word = p >> 6;
+            [[maybe_unused]] uint64_t left = 0;
+            if constexpr (kMarked<Line>) {
+                left = s.marks[word] & (~uint64_t{0} << (p & 63));
+            }
             for (;;) {
-                const size_t n = countEqual(s, p, width, value);
+                size_t n;
+                if constexpr (kMarked<Line>) {
+                    while (left == 0) {
+                        left = s.marks[++word];
+                    }
+                    n = (word << 6) + static_cast<size_t>(std::countr_zero(left)) + 1 - p;
+                    left &= left - 1;
+                } else {
+                    n = countEqual(s, p, width, value);
+                }
                 putModeRun(w, *mode, n, p + n == width);
                 st.noteRun(n);
                 st.second = st.recent;
@@ -327,7 +365,7 @@ void codeLine(LsbBitWriter& out, CoderState& state, const Line& line, const Abov
             st.mode = 3;
             continue;
         }
-        const size_t n = p + 1 < width ? countEqual(s, p + 1, width, v) : 0;
+        const size_t n = countAfter(s, p, width, v);
         if (st.mode == 4 && n == st.repeatedRun) {
             w.putDrained(0, 1);
             putValue(w, residual(p));
