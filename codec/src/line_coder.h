@@ -212,16 +212,6 @@ template <class Line>
     return i - from;
 }
 
-// Samples after p equal to v == s[p].
-template <class Line>
-[[gnu::always_inline]] inline size_t countAfter(const Line& s, size_t p, size_t width, uint8_t v)
-{
-    if constexpr (kMarked<Line>) {
-        return s.runEnd(p) - p;
-    }
-    return p + 1 < width ? countEqual(s, p + 1, width, v) : 0;
-}
-
 template <class Line, class Above>
 [[gnu::always_inline]] inline size_t countCopy(const Line& s, const Above& a, size_t from, size_t width)
 {
@@ -298,40 +288,56 @@ void codeLine(LsbBitWriter& out, CoderState& state, const Line& line, const Abov
             // the other, in mode 2 after the first.
             const ModeCode* mode = &kSecondRun[st.mode - 2];
             uint8_t value = v;
-            // On a marked line each run ends at the next mark: the marks
-            // left in the word are walked, not looked up again from p.
-            [[maybe_unused]] size_t word = p >> 6;
-            [[maybe_unused]] uint64_t left = 0;
             if constexpr (kMarked<Line>) {
-                left = s.marks[word] & (~uint64_t{0} << (p & 63));
-            }
-            for (;;) {
-                size_t n;
-                if constexpr (kMarked<Line>) {
+                // On a marked line each run ends at the next mark: the marks
+                // left in the word are walked, not looked up again from p.
+                size_t word = p >> 6;
+                uint64_t left = s.marks[word] & (~uint64_t{0} << (p & 63));
+                for (;;) {
                     while (left == 0) {
                         left = s.marks[++word];
                     }
-                    n = (word << 6) + static_cast<size_t>(std::countr_zero(left)) + 1 - p;
+                    const size_t n = (word << 6) + static_cast<size_t>(std::countr_zero(left)) + 1 - p;
                     left &= left - 1;
-                } else {
-                    n = countEqual(s, p, width, value);
-                }
-                putModeRun(w, *mode, n, p + n == width);
-                st.noteRun(n);
-                st.second = st.recent;
-                st.recent = value;
-                p += n;
-                mode = &kSecondRun[0];
-                if (p >= width || w.failed()) {
-                    break;
-                }
-                value = s[p];
-                if (value != st.second) {
-                    break;
-                }
-                if constexpr (kCopyRuns) {
-                    if (value == a[p]) {
+                    putModeRun(w, *mode, n, p + n == width);
+                    st.noteRun(n);
+                    st.second = st.recent;
+                    st.recent = value;
+                    p += n;
+                    mode = &kSecondRun[0];
+                    if (p >= width || w.failed()) {
                         break;
+                    }
+                    value = s[p];
+                    if (value != st.second) {
+                        break;
+                    }
+                    if constexpr (kCopyRuns) {
+                        if (value == a[p]) {
+                            break;
+                        }
+                    }
+                }
+            } else {
+                for (;;) {
+                    const size_t n = countEqual(s, p, width, value);
+                    putModeRun(w, *mode, n, p + n == width);
+                    st.noteRun(n);
+                    st.second = st.recent;
+                    st.recent = value;
+                    p += n;
+                    mode = &kSecondRun[0];
+                    if (p >= width || w.failed()) {
+                        break;
+                    }
+                    value = s[p];
+                    if (value != st.second) {
+                        break;
+                    }
+                    if constexpr (kCopyRuns) {
+                        if (value == a[p]) {
+                            break;
+                        }
                     }
                 }
             }
@@ -365,7 +371,12 @@ void codeLine(LsbBitWriter& out, CoderState& state, const Line& line, const Abov
             st.mode = 3;
             continue;
         }
-        const size_t n = countAfter(s, p, width, v);
+        size_t n;
+        if constexpr (kMarked<Line>) {
+            n = s.runEnd(p) - p;
+        } else {
+            n = p + 1 < width ? countEqual(s, p + 1, width, v) : 0;
+        }
         if (st.mode == 4 && n == st.repeatedRun) {
             w.putDrained(0, 1);
             putValue(w, residual(p));
