@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "change_marks.h"
 #include "codec/bit_writer.h"
 #include "codec/value_code.h"
 
@@ -144,9 +145,20 @@ inline constexpr RunCodes kRunCodes = makeRunCodes();
     }
 }
 
+// Lines that carry their change marks.
+template <class Line>
+constexpr bool kMarked = requires(const Line& line)
+{
+    line.marks;
+};
+
+// Samples from `from` on equal to v; marked lines need s[from] == v.
 template <class Line>
 [[gnu::always_inline]] inline size_t countEqual(const Line& s, size_t from, size_t width, uint8_t v)
 {
+    if constexpr (kMarked<Line>) {
+        return s.runEnd(from) + 1 - from;
+    }
     size_t i = from;
     if constexpr (Line::kContiguous && std::endian::native == std::endian::little) {
         // Most runs are short: settle them before the wide loop starts.
@@ -276,24 +288,56 @@ void codeLine(LsbBitWriter& out, CoderState& state, const Line& line, const Abov
             // the other, in mode 2 after the first.
             const ModeCode* mode = &kSecondRun[st.mode - 2];
             uint8_t value = v;
-            for (;;) {
-                const size_t n = countEqual(s, p, width, value);
-                putModeRun(w, *mode, n, p + n == width);
-                st.noteRun(n);
-                st.second = st.recent;
-                st.recent = value;
-                p += n;
-                mode = &kSecondRun[0];
-                if (p >= width || w.failed()) {
-                    break;
-                }
-                value = s[p];
-                if (value != st.second) {
-                    break;
-                }
-                if constexpr (kCopyRuns) {
-                    if (value == a[p]) {
+            if constexpr (kMarked<Line>) {
+                // On a marked line each run ends at the next mark: the marks
+                // left in the word are walked, not looked up again from p.
+                size_t word = p >> 6;
+                uint64_t left = s.marks[word] & (~uint64_t{0} << (p & 63));
+                for (;;) {
+                    while (left == 0) {
+                        left = s.marks[++word];
+                    }
+                    const size_t n = (word << 6) + static_cast<size_t>(std::countr_zero(left)) + 1 - p;
+                    left &= left - 1;
+                    putModeRun(w, *mode, n, p + n == width);
+                    st.noteRun(n);
+                    st.second = st.recent;
+                    st.recent = value;
+                    p += n;
+                    mode = &kSecondRun[0];
+                    if (p >= width || w.failed()) {
                         break;
+                    }
+                    value = s[p];
+                    if (value != st.second) {
+                        break;
+                    }
+                    if constexpr (kCopyRuns) {
+                        if (value == a[p]) {
+                            break;
+                        }
+                    }
+                }
+            } else {
+                for (;;) {
+                    const size_t n = countEqual(s, p, width, value);
+                    putModeRun(w, *mode, n, p + n == width);
+                    st.noteRun(n);
+                    st.second = st.recent;
+                    st.recent = value;
+                    p += n;
+                    mode = &kSecondRun[0];
+                    if (p >= width || w.failed()) {
+                        break;
+                    }
+                    value = s[p];
+                    if (value != st.second) {
+                        break;
+                    }
+                    if constexpr (kCopyRuns) {
+                        if (value == a[p]) {
+                            break;
+                        }
                     }
                 }
             }
@@ -327,7 +371,12 @@ void codeLine(LsbBitWriter& out, CoderState& state, const Line& line, const Abov
             st.mode = 3;
             continue;
         }
-        const size_t n = p + 1 < width ? countEqual(s, p + 1, width, v) : 0;
+        size_t n;
+        if constexpr (kMarked<Line>) {
+            n = s.runEnd(p) - p;
+        } else {
+            n = p + 1 < width ? countEqual(s, p + 1, width, v) : 0;
+        }
         if (st.mode == 4 && n == st.repeatedRun) {
             w.putDrained(0, 1);
             putValue(w, residual(p));

@@ -2,6 +2,7 @@
 // with a separate byte-size table.
 
 #include <algorithm>
+#include <vector>
 
 #include "codec/results.h"
 #include "codec/vip2rhv2.h"
@@ -77,8 +78,14 @@ int32_t Vip2Rhv2CompressPlane8bit(const uint8_t* plane, uint8_t* out, uint8_t* b
         return kCodecFailed;
     }
     const size_t width = info->lineBytes;
-    return codePlane(*info, out, byteSizeTable, size,
-                     [&](uint32_t i) { return detail::ContiguousLine{plane + i * width}; });
+    // Every run's length comes from the line's change marks, taken first in
+    // one pass: no scan per run, no hard-to-predict scan exits.
+    std::vector<uint64_t> marks(detail::changeMarkWords(width));
+    return codePlane(*info, out, byteSizeTable, size, [&](uint32_t i) {
+        const uint8_t* line = plane + i * width;
+        detail::markChanges(line, width, marks.data());
+        return detail::MarkedLine{line, marks.data()};
+    });
 }
 
 int32_t Vip2Rhv2CompressPlaneNbit(const uint8_t* plane, uint8_t* out, uint8_t* byteSizeTable, uint8_t* work,
