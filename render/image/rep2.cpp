@@ -211,7 +211,9 @@ public:
             if (l >= 3) {
                 putCount(l - 3);
             }
-            codeLiterals(base + 2 * static_cast<uint64_t>(p + m), l);
+            if (l != 0) {
+                codeLiterals(base + 2 * static_cast<uint64_t>(p + m), l);
+            }
             p += m + l;
         }
     }
@@ -235,46 +237,61 @@ private:
     }
 
     // Each half goes out as a distance back to an equal half in the ring or
-    // as its two bytes. The choice is made without branches: both bytes are
-    // written and the cursor moves by one or two, the table entries are
-    // stored either way (unchanged for a distance), since which way a half
-    // goes is close to random on text.
-    void codeLiterals(uint64_t first, uint32_t count)
+    // as its two bytes. Which way a half goes is close to random on text, so
+    // the choice is a mask, not a branch: both bytes are written and the
+    // cursor moves by one or two, the table entries are stored either way
+    // (unchanged for a distance). Out of line, its state in locals and a
+    // word's two halves a step: inlined, GCC ran out of registers, kept the
+    // flags in memory and turned the choice back into a branch.
+    [[gnu::noinline]] void codeLiterals(uint64_t first, uint32_t count)
     {
+        const uint16_t* const data = data_;
+        uint16_t* const hash = hash_;
+        uint32_t* const ring = ring_;
+        uint32_t next = next_;
+        // One half; 1 when it went out as a distance.
+        const auto half = [&](uint8_t* o, uint32_t& w, uint64_t at, uint32_t second) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(data + at);
+            const uint32_t high = bytes[0];
+            const uint32_t low = bytes[1];
+            const uint32_t v = high << 8 | low;
+            const uint32_t h = ((v >> 4) + v) & 0xFFF;
+            const uint32_t slot = hash[h];
+            // An empty slot or a later offset stands for the half itself
+            // (distance 0, never taken).
+            uint64_t earlier = ring[slot & 0xFF];
+            earlier = slot != kEmpty && earlier < at ? earlier : at;
+            // Opaque from here, or the compiler branches on the slot.
+            asm("" : "+r"(earlier));
+            const uint64_t distance = at - earlier;
+            uint32_t back = static_cast<uint32_t>(data[earlier] == data[at]) &
+                            static_cast<uint32_t>(distance - 1 < 255) &
+                            (static_cast<uint32_t>(distance != 1) | (second ^ 1u));
+            // Opaque too, or the selects below become branches.
+            asm("" : "+r"(back));
+            const uint32_t keep = 0u - back;
+            o[w] = static_cast<uint8_t>(((static_cast<uint32_t>(distance) - second) & keep) | (high & ~keep));
+            o[w + 1] = static_cast<uint8_t>(low);
+            w += 2 - back;
+            hash[h] = static_cast<uint16_t>(slot ^ ((slot ^ next) & ~keep));
+            const uint32_t old = ring[next];
+            ring[next] = old ^ ((old ^ static_cast<uint32_t>(at)) & ~keep);
+            next = (next + (back ^ 1u)) & 0xFF;
+            return back;
+        };
         for (uint32_t g = 0; g < count; g += 4) {
-            const uint32_t halves = 2 * std::min<uint32_t>(4, count - g);
+            const uint32_t words = std::min<uint32_t>(4, count - g);
             // Straight into the output where a whole group fits, else
             // through a copy put out byte by byte (reporting the failure).
             uint8_t group[1 + 2 * 8];
             const bool roomy = pos_ <= capacity_ && capacity_ - pos_ >= sizeof group;
-            uint8_t* o = roomy ? out_ + pos_ : group;
+            uint8_t* const o = roomy ? out_ + pos_ : group;
+            uint64_t at = first + 2 * static_cast<uint64_t>(g);
             uint32_t w = 1;
-            unsigned flags = 0;
-            for (uint32_t n = 0; n < halves; ++n) {
-                const uint64_t at = first + 2 * static_cast<uint64_t>(g) + n;
-                const auto* bytes = reinterpret_cast<const uint8_t*>(data_ + at);
-                const unsigned v = static_cast<unsigned>(bytes[0]) << 8 | bytes[1];
-                const unsigned h = ((v >> 4) + v) & 0xFFF;
-                const uint16_t slot = hash_[h];
-                // An empty slot or a later offset stands for the half itself.
-                uint64_t earlier = ring_[slot & 0xFF];
-                earlier = slot != kEmpty && earlier < at ? earlier : at;
-                // Opaque from here, or the compiler turns the tests below
-                // back into branches.
-                asm("" : "+r"(earlier));
-                const uint64_t distance = at - earlier;
-                const unsigned second = n & 1u;
-                unsigned back = static_cast<unsigned>(data_[earlier] == data_[at]);
-                asm("" : "+r"(back));
-                back &=
-                    static_cast<unsigned>(distance - 1 < 255) & (static_cast<unsigned>(distance != 1) | (second ^ 1u));
-                o[w] = back != 0 ? static_cast<uint8_t>(distance - second) : bytes[0];
-                o[w + 1] = bytes[1];
-                w += 2 - back;
-                flags |= (back ^ 1u) << n;
-                hash_[h] = back != 0 ? slot : next_;
-                ring_[next_] = back != 0 ? ring_[next_] : static_cast<uint32_t>(at);
-                next_ = static_cast<uint16_t>((next_ + (back ^ 1u)) & 0xFF);
+            uint32_t flags = 0;
+            for (uint32_t i = 0; i < words; ++i, at += 2) {
+                flags |= (half(o, w, at, 0) ^ 1u) << 2 * i;
+                flags |= (half(o, w, at + 1, 1) ^ 1u) << (2 * i + 1);
             }
             o[0] = static_cast<uint8_t>(flags);
             if (roomy) {
@@ -285,6 +302,7 @@ private:
                 }
             }
         }
+        next_ = static_cast<uint16_t>(next);
     }
 
     const uint16_t* data_;
