@@ -39,8 +39,9 @@ Slope slopeOf(int64_t dx, int64_t dy)
 // Ends may lie 2^32 apart, so every term is 64-bit. A known slope (a
 // parallel side's) spares the division.
 template <class Record>
-void setColumns(Record* r, int64_t xTop, int64_t yTop, int64_t xBottom, int64_t yBottom, int64_t f, int32_t rule,
-                const Slope* known = nullptr)
+inline __attribute__((always_inline)) void setColumns(Record* r, int64_t xTop, int64_t yTop, int64_t xBottom,
+                                                      int64_t yBottom, int64_t f, int32_t rule,
+                                                      const Slope* known = nullptr)
 {
     const int64_t dx = xBottom - xTop;
     const int64_t dy = yBottom - yTop;
@@ -144,13 +145,11 @@ void dSetStrokeLineParmsLike(strokeedge* e, int32_t rule, const strokeedge* para
     }
     // A parallel side set up before, whose ends differ by as much in 1/16
     // dot, has the same step and remainder.
-    if (parallel != nullptr && parallel->dlDy == yBottom - yTop && parallel->dlLastRow >= parallel->dlFirstRow &&
-        (int64_t{parallel->xBottom} >> 12) - (int64_t{parallel->xTop} >> 12) == xBottom - xTop) {
-        const Slope known{parallel->dlStep, parallel->dlRemainder};
-        setColumns(e, xTop, yTop, xBottom, yBottom, int64_t{e->dlFirstRow} << 4, rule, &known);
-        return;
-    }
-    setColumns(e, xTop, yTop, xBottom, yBottom, int64_t{e->dlFirstRow} << 4, rule);
+    const bool same = parallel != nullptr && parallel->dlDy == yBottom - yTop &&
+                      parallel->dlLastRow >= parallel->dlFirstRow &&
+                      (int64_t{parallel->xBottom} >> 12) - (int64_t{parallel->xTop} >> 12) == xBottom - xTop;
+    const Slope known = same ? Slope{parallel->dlStep, parallel->dlRemainder} : Slope{};
+    setColumns(e, xTop, yTop, xBottom, yBottom, int64_t{e->dlFirstRow} << 4, rule, same ? &known : nullptr);
 }
 
 void dSetConcreteEdgeMember4(int32_t x0, int32_t y0, int32_t x1, int32_t y1, edge* e)
