@@ -41,21 +41,16 @@ inline int32_t lastRowOf(int32_t y, int32_t rule)
 inline void firstColumn(int64_t nearest, int64_t down, int64_t across, int64_t step, int64_t rest, int64_t dy,
                         bool carryZero, int64_t& column, int64_t& err)
 {
+    // Without branches: which way each test goes follows the slope's
+    // remainder, which no predictor guesses.
     const int64_t d = 16 * dy;
     const int64_t a = down * step + across;
-    int64_t q = a >> 4;
-    int64_t s = (a & 15) * dy + down * rest;
-    if (s >= d) {
-        ++q;
-        s -= d;
-    }
-    if (s > 0 || carryZero) {
-        column = nearest + q + 1;
-        err = s - d;
-    } else {
-        column = nearest + q;
-        err = 0;
-    }
+    int64_t s = (a & 15) * dy + down * rest;  // below 2 * d
+    const int64_t over = s >= d ? 1 : 0;
+    s -= d & -over;
+    const int64_t carry = (s > 0 || carryZero) ? 1 : 0;
+    column = nearest + (a >> 4) + over + carry;
+    err = s - (d & -carry);  // with no carry s is 0
 }
 
 inline int32_t clamp32(Wide v)
