@@ -238,7 +238,8 @@ struct Direction {
     double ux, uy;  // device pixels per user unit
 };
 
-Direction directionOf(double dx, double dy, const GMatrix& m, bool fixedUnit)
+// known is the fixed piece's measured length (16.16) or 0.
+Direction directionOf(double dx, double dy, const GMatrix& m, bool fixedUnit, int64_t known = 0)
 {
     Direction d{0.0, 0.0, 0.0};
     if (m.type == GMat_General) {
@@ -250,10 +251,11 @@ Direction directionOf(double dx, double dy, const GMatrix& m, bool fixedUnit)
         if (dy == 0.0) {
             return Direction{std::fabs(dx), dx > 0.0 ? 1.0 : -1.0, 0.0};
         }
-        d.length = fixedUnit ? CORDIC_HYPOT(saturateInt32(static_cast<int64_t>(dx * kOne)),
-                                            saturateInt32(static_cast<int64_t>(dy * kOne))) /
-                                   kOne
-                             : std::hypot(dx, dy);
+        d.length = fixedUnit && known > 0 ? static_cast<double>(known) / kOne
+                   : fixedUnit            ? CORDIC_HYPOT(saturateInt32(static_cast<int64_t>(dx * kOne)),
+                                                         saturateInt32(static_cast<int64_t>(dy * kOne))) /
+                                     kOne
+                               : std::hypot(dx, dy);
     } else {
         const bool revs = m.type < 0;
         if (dy == 0.0 && dx != 0.0) {
@@ -344,7 +346,7 @@ Result fixedCut(const RectAngle* piece, _st_work* w, gstate* state, device* dev,
     if (dx == 0.0 && dy == 0.0 && !keepsZeroSegments(dev)) {
         return kOK;
     }
-    const Direction d = directionOf(dx, dy, state->matrix, true);
+    const Direction d = directionOf(dx, dy, state->matrix, true, piece->length);
     // Steps in 16.16 device units per 16.16 user unit.
     const int64_t ux = static_cast<int64_t>(d.ux * kOne);
     const int64_t uy = static_cast<int64_t>(d.uy * kOne);

@@ -5,6 +5,8 @@
 
 #include "render/geometry/edges.h"
 
+#include "raster_rules.h"
+
 namespace render {
 
 namespace {
@@ -21,10 +23,25 @@ bool topRowsRule(int32_t rule)
     return rule == DGDIRuleUnit || rule == DGDIRuleRevsUnit;
 }
 
+// The whole step of a slope, rounded down, and what is left of dx.
+struct Slope {
+    int64_t step;
+    int64_t rest;
+};
+
+Slope slopeOf(int64_t dx, int64_t dy)
+{
+    const int64_t step = dx >= 0 ? dx / dy : (dx - dy + 1) / dy;
+    return Slope{step, dx - step * dy};
+}
+
 // Steps 3 to 6 of the set-up, on 1/16-dot ends with F the y of the first row.
-// Ends may lie 2^32 apart, so every term is 64-bit.
+// Ends may lie 2^32 apart, so every term is 64-bit. A known slope (a
+// parallel side's) spares the division.
 template <class Record>
-void setColumns(Record* r, int64_t xTop, int64_t yTop, int64_t xBottom, int64_t yBottom, int64_t f, int32_t rule)
+inline __attribute__((always_inline)) void setColumns(Record* r, int64_t xTop, int64_t yTop, int64_t xBottom,
+                                                      int64_t yBottom, int64_t f, int32_t rule,
+                                                      const Slope* known = nullptr)
 {
     const int64_t dx = xBottom - xTop;
     const int64_t dy = yBottom - yTop;
@@ -37,19 +54,16 @@ void setColumns(Record* r, int64_t xTop, int64_t yTop, int64_t xBottom, int64_t 
         r->dlError = -1;
         return;
     }
+    const Slope slope = known != nullptr ? *known : slopeOf(dx, dy);
     const int64_t nearest = (xTop + 8) >> 4;
-    int64_t e = (f - yTop) * dx + (xTop - 16 * nearest) * dy;
-    const int64_t d = 16 * dy;
-    int64_t column = nearest + e / d;
-    e %= d;
-    if (e > 0 || (e == 0 && closesRight(rule))) {
-        ++column;
-        e -= d;
-    }
+    int64_t column = 0;
+    int64_t e = 0;
+    raster::firstColumn(nearest, f - yTop, xTop - 16 * nearest, slope.step, slope.rest, dy, closesRight(rule), column,
+                        e);
     r->dlColumn = static_cast<int32_t>(column);
     r->dlError = e;
-    r->dlStep = dx >= 0 ? dx / dy : (dx - dy + 1) / dy;
-    r->dlRemainder = dx - r->dlStep * dy;
+    r->dlStep = slope.step;
+    r->dlRemainder = slope.rest;
 }
 
 void setMembers(int32_t x0, int32_t y0, int32_t x1, int32_t y1, edge* e)
@@ -110,6 +124,11 @@ void dSetDigitalLineParms(edge* e, int32_t rule)
 
 void dSetStrokeLineParms(strokeedge* e, int32_t rule)
 {
+    dSetStrokeLineParmsLike(e, rule, nullptr);
+}
+
+void dSetStrokeLineParmsLike(strokeedge* e, int32_t rule, const strokeedge* parallel)
+{
     const int64_t xTop = e->xTop >> 12;
     const int64_t yTop = e->yTop >> 12;
     const int64_t xBottom = e->xBottom >> 12;
@@ -124,7 +143,13 @@ void dSetStrokeLineParms(strokeedge* e, int32_t rule)
     if (e->dlLastRow < e->dlFirstRow) {
         return;
     }
-    setColumns(e, xTop, yTop, xBottom, yBottom, int64_t{e->dlFirstRow} << 4, rule);
+    // A parallel side set up before, whose ends differ by as much in 1/16
+    // dot, has the same step and remainder.
+    const bool same = parallel != nullptr && parallel->dlDy == yBottom - yTop &&
+                      parallel->dlLastRow >= parallel->dlFirstRow &&
+                      (int64_t{parallel->xBottom} >> 12) - (int64_t{parallel->xTop} >> 12) == xBottom - xTop;
+    const Slope known = same ? Slope{parallel->dlStep, parallel->dlRemainder} : Slope{};
+    setColumns(e, xTop, yTop, xBottom, yBottom, int64_t{e->dlFirstRow} << 4, rule, same ? &known : nullptr);
 }
 
 void dSetConcreteEdgeMember4(int32_t x0, int32_t y0, int32_t x1, int32_t y1, edge* e)

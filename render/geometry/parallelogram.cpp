@@ -177,19 +177,14 @@ private:
     {
         const int64_t row = raster::firstRowOf(a.y, dev_->gdiRule);
         const int64_t nearest = (int64_t{a.x} + 8) >> 4;
-        int64_t e = (16 * row - a.y) * p.dx + (a.x - 16 * nearest) * p.dy;
-        const int64_t d = 16 * p.dy;
-        int64_t column = nearest + e / d;
-        e %= d;
-        if (e > 0 || (e == 0 && carryZero_)) {
-            ++column;
-            e -= d;
-        }
+        int64_t column = 0;
+        int64_t e = 0;
+        raster::firstColumn(nearest, 16 * row - a.y, a.x - 16 * nearest, p.step, p.rest, p.dy, carryZero_, column, e);
         Line l{p, row, Side{}};
         l.side.x = column;
         l.side.err = e;
         l.side.r = 16 * p.rest;
-        l.side.d = d;
+        l.side.d = 16 * p.dy;
         l.side.step = p.step;
         return l;
     }
@@ -472,41 +467,46 @@ Result GetEdgeParallelogram(const GDPoint* q, GDBox* box, device* dev)
     }
     strokeedge* edges = dev->strokeEdges;
     int count = 0;
-    auto add = [&](GDPoint a, GDPoint b) {
+    // Sides q0-q2 and q1-q3 are parallel, and so are q0-q1 and q2-q3: the
+    // later one takes the earlier one's slope.
+    const strokeedge* side02 = nullptr;
+    const strokeedge* side01 = nullptr;
+    auto add = [&](GDPoint a, GDPoint b, const strokeedge* parallel) {
         strokeedge* e = &edges[count];
         std::memset(e, 0, sizeof *e);
         e->xTop = a.x;
         e->yTop = a.y;
         e->xBottom = b.x;
         e->yBottom = b.y;
-        dSetStrokeLineParms(e, dev->gdiRule);
+        dSetStrokeLineParmsLike(e, dev->gdiRule, parallel);
         if (count > 0) {
             edges[count - 1].next = e;
         }
         ++count;
+        return e;
     };
     if (q[2].x < q[1].x) {
-        add(q[0], q[2]);
+        side02 = add(q[0], q[2], nullptr);
         box->xmin = q[2].x;
         if (q[0].y < q[1].y) {
-            add(q[0], q[1]);
+            side01 = add(q[0], q[1], nullptr);
             box->xmax = q[1].x;
         }
     } else {
-        add(q[0], q[1]);
+        side01 = add(q[0], q[1], nullptr);
         box->xmin = q[1].x;
         if (q[0].y < q[2].y) {
-            add(q[0], q[2]);
+            side02 = add(q[0], q[2], nullptr);
             box->xmax = q[2].x;
         }
     }
     box->ymin = q[0].y;
     if (q[1].y < q[3].y) {
-        add(q[1], q[3]);
+        add(q[1], q[3], side02);
         box->ymax = q[3].y;
     }
     if (q[2].y < q[3].y) {
-        add(q[2], q[3]);
+        add(q[2], q[3], side01);
         box->ymax = q[3].y;
     }
     edges[count - 1].next = nullptr;

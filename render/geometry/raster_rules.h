@@ -33,6 +33,26 @@ inline int32_t lastRowOf(int32_t y, int32_t rule)
     return static_cast<int32_t>((int64_t{y} - (topRows(rule) ? 1 : 0)) >> 4);
 }
 
+// The column a side covers on its first row and the error it steps on
+// with, from its slope's whole step and remainder (dx = step * dy + rest,
+// 0 <= rest < dy): the same as dividing the set-up's error by 16 * dy, but
+// without the division. down is the first row's y less the top's (0 to 16),
+// across the top's x less 16 * nearest (-8 to 7).
+inline void firstColumn(int64_t nearest, int64_t down, int64_t across, int64_t step, int64_t rest, int64_t dy,
+                        bool carryZero, int64_t& column, int64_t& err)
+{
+    // Without branches: which way each test goes follows the slope's
+    // remainder, which no predictor guesses.
+    const int64_t d = 16 * dy;
+    const int64_t a = down * step + across;
+    int64_t s = (a & 15) * dy + down * rest;  // below 2 * d
+    const int64_t over = s >= d ? 1 : 0;
+    s -= d & -over;
+    const int64_t carry = (s > 0 || carryZero) ? 1 : 0;
+    column = nearest + (a >> 4) + over + carry;
+    err = s - (d & -carry);  // with no carry s is 0
+}
+
 inline int32_t clamp32(Wide v)
 {
     if (v > std::numeric_limits<int32_t>::max()) {

@@ -95,6 +95,7 @@ RectAngle* FixedMakeParallelogram(RectAngle* out, const GDPoint* start, const GD
 {
     out->isFloat = 0;
     out->cosmeticCap = CosmeticNone;
+    out->length = 0;
     const GDPoint s = *start;
     const GDPoint e = *end;
     const int64_t dx = int64_t{e.x} - s.x;
@@ -146,6 +147,9 @@ RectAngle* FixedMakeParallelogram(RectAngle* out, const GDPoint* start, const GD
                 o.y = -fixedOf(static_cast<double>((dx * hF) >> 16) / static_cast<double>(std::llabs(dy)) * 65536.0);
             } else {
                 const int64_t length = CORDIC_HYPOT(static_cast<int32_t>(dx), static_cast<int32_t>(dy));
+                if (dx == static_cast<int32_t>(dx) && dy == static_cast<int32_t>(dy)) {
+                    out->length = length;
+                }
                 const int64_t w =
                     hF == 0 ? 0 : (length == 0 ? -1 : fixedOf(static_cast<double>(hF) / length * 65536.0));
                 o.x = saturateInt32((dy * w) >> 16);
@@ -167,6 +171,7 @@ RectAngle* MakeParallelogram(RectAngle* out, const DRPoint* start, const DRPoint
 {
     out->isFloat = 1;
     out->cosmeticCap = CosmeticNone;
+    out->length = 0;
     const DRPoint s = *start;
     const DRPoint e = *end;
     const float dx = e.x - s.x;

@@ -170,6 +170,50 @@ TEST(EdgesTest, StrokeEdgesTakeTheSameColumns)
     }
 }
 
+TEST(EdgesTest, ParallelStrokeEdgesShareTheSlopeOnly)
+{
+    // A side set up with a parallel side's slope gets what it gets on its
+    // own; moved by fractions of a sixteenth it may no longer be parallel
+    // in 1/16 dot, and is then found anew.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int32_t> coord(-3000 * 4096, 3000 * 4096);
+    std::uniform_int_distribution<int32_t> shift(-200 * 4096, 200 * 4096);
+    auto setUp = [](strokeedge* s, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        *s = strokeedge{};
+        s->xTop = x0;
+        s->yTop = y0;
+        s->xBottom = x1;
+        s->yBottom = y1;
+    };
+    for (int32_t i = 0; i < 300; ++i) {
+        int32_t x0 = coord(random), y0 = coord(random), x1 = coord(random), y1 = coord(random);
+        if (y1 < y0) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        const int32_t mx = shift(random), my = shift(random);
+        for (int32_t rule : kRules) {
+            SCOPED_TRACE(testing::Message() << "rule " << rule << " " << i);
+            strokeedge first{};
+            setUp(&first, x0, y0, x1, y1);
+            dSetStrokeLineParms(&first, rule);
+            strokeedge alone{};
+            strokeedge like{};
+            setUp(&alone, x0 + mx, y0 + my, x1 + mx, y1 + my);
+            setUp(&like, x0 + mx, y0 + my, x1 + mx, y1 + my);
+            dSetStrokeLineParms(&alone, rule);
+            dSetStrokeLineParmsLike(&like, rule, &first);
+            EXPECT_EQ(like.dlFirstRow, alone.dlFirstRow);
+            EXPECT_EQ(like.dlLastRow, alone.dlLastRow);
+            EXPECT_EQ(like.dlColumn, alone.dlColumn);
+            EXPECT_EQ(like.dlError, alone.dlError);
+            EXPECT_EQ(like.dlStep, alone.dlStep);
+            EXPECT_EQ(like.dlRemainder, alone.dlRemainder);
+            EXPECT_EQ(like.dlDy, alone.dlDy);
+        }
+    }
+}
+
 TEST(EdgesTest, EmptyEdgesAreNotAppended)
 {
     TestPage page;

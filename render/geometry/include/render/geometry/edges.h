@@ -22,6 +22,9 @@ void dSetConcreteEdgeMember4(int32_t x0, int32_t y0, int32_t x1, int32_t y1, edg
 // dlFirstRow .. dlError from the end points.
 void dSetDigitalLineParms(edge* e, int32_t rule);
 void dSetStrokeLineParms(strokeedge* e, int32_t rule);
+// The same, taking the step and remainder of parallel (set up before) when
+// its ends differ by as much; null or another slope is found anew.
+void dSetStrokeLineParmsLike(strokeedge* e, int32_t rule, const strokeedge* parallel);
 // The column the edge covers on row j (dlFirstRow <= j <= dlLastRow), from
 // its digital-line parameters.
 int64_t dEdgeColumn(const edge* e, int32_t rule, int32_t row);

@@ -39,6 +39,9 @@ enum GCosmeticCapPos : int32_t {
 struct RectAngle {
     int32_t isFloat;
     int32_t cosmeticCap;
+    // The fixed piece's device length (16.16) when its maker measured it,
+    // else 0: the dash cut takes it instead of measuring again.
+    int64_t length;
     FixedGParallelo fixed;
     GParallelo flt;
 };
