@@ -24,7 +24,7 @@ namespace {
 // advice is a hint that costs nothing.
 constexpr size_t kHugePage = size_t{2} << 20;
 
-size_t roundUp(size_t n, size_t step)
+[[maybe_unused]] size_t roundUp(size_t n, size_t step)
 {
     return (n + step - 1) / step * step;
 }
