@@ -6,8 +6,12 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <atomic>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/pdf/value.h"
 
@@ -21,6 +25,16 @@ public:
     QPDF qpdf;
     // The JBIG2 warning is written once per document.
     std::atomic<bool> warnedJbig2{false};
+
+    // What a read of a stream's data takes from its dictionary. The document
+    // is read only, so the entries are looked up once per stream object: an
+    // image drawn on every page is read on each.
+    struct StreamEntries {
+        int32_t length = 0;
+        std::vector<std::string> filters;
+    };
+    std::mutex streamEntriesLock;
+    std::map<QPDFObjGen, StreamEntries> streamEntries;
 };
 
 struct Value::Impl {

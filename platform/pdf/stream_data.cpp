@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,6 +70,26 @@ std::vector<std::string> filterNames(const Value& dict)
     return names;
 }
 
+// The stream's Length and filter names, from the document's record of them.
+DocumentState::StreamEntries streamEntries(const Value::Impl& impl, const Value& dict)
+{
+    const QPDFObjGen id = impl.handle.getObjGen();
+    const bool keep = id.isIndirect() && impl.handle.getOwningQPDF() == &impl.doc->qpdf;
+    if (keep) {
+        const std::lock_guard lock(impl.doc->streamEntriesLock);
+        const auto it = impl.doc->streamEntries.find(id);
+        if (it != impl.doc->streamEntries.end()) {
+            return it->second;
+        }
+    }
+    DocumentState::StreamEntries entries{dict.get("Length").integer().value_or(0), filterNames(dict)};
+    if (keep) {
+        const std::lock_guard lock(impl.doc->streamEntriesLock);
+        impl.doc->streamEntries.emplace(id, entries);
+    }
+    return entries;
+}
+
 Value decodeParmsAt(const Value& dict, size_t i, size_t count)
 {
     const Value parms = dict.get("DecodeParms");
@@ -84,16 +105,34 @@ constexpr size_t kPrefixFromBytes = 32 * 1024;
 // Buffer reserved from an unfiltered stream's Length at most.
 constexpr size_t kReserveAtMost = size_t{1} << 20;
 
+// How a decode ends once the wanted bytes are at hand.
+enum class Stop {
+    // Throw through qpdf: its decoders read and decode nothing further.
+    Unwind,
+    // Let qpdf finish and drop the rest: for short data, cheaper than the
+    // unwinding.
+    Drop,
+};
+
 // Collects piped bytes up to kMaxStreamBytes; past it the decode stops.
 // With a wanted size it also stops once that many bytes are at hand: the
 // decoders upstream are driven by these writes, so nothing further is read
 // or decoded.
 class CollectPipeline : public Pipeline {
 public:
-    CollectPipeline(std::vector<uint8_t>& out, size_t wanted) : Pipeline("collect", nullptr), out_(out), wanted_(wanted)
+    CollectPipeline(std::vector<uint8_t>& out, size_t wanted, Stop stop)
+        : Pipeline("collect", nullptr), out_(out), wanted_(wanted), stop_(stop)
     {}
     void write(unsigned char const* data, size_t len) override
     {
+        if (stopped) {
+            return;
+        }
+        if (stop_ == Stop::Drop && len >= wanted_ - out_.size()) {
+            out_.insert(out_.end(), data, data + (wanted_ - out_.size()));
+            stopped = true;
+            return;
+        }
         if (len > kMaxStreamBytes - out_.size()) {
             overflowed = true;
             throw std::length_error("stream data over the limit");
@@ -111,6 +150,7 @@ public:
 private:
     std::vector<uint8_t>& out_;
     size_t wanted_;
+    Stop stop_;
 };
 
 // Pipes a stream through qpdf's decoders; the bytes that arrived before a
@@ -118,9 +158,9 @@ private:
 // all or the data is over the limit. A decode stopped at `wanted` bytes
 // clears *complete.
 bool pipeDecoded(QPDFObjectHandle& stream, std::vector<uint8_t>& out, bool decode,
-                 size_t wanted = std::numeric_limits<size_t>::max(), bool* complete = nullptr)
+                 size_t wanted = std::numeric_limits<size_t>::max(), bool* complete = nullptr, Stop stop = Stop::Unwind)
 {
-    CollectPipeline sink(out, wanted);
+    CollectPipeline sink(out, wanted, stop);
     bool attempted = false;
     bool piped = false;
     try {
@@ -132,7 +172,8 @@ bool pipeDecoded(QPDFObjectHandle& stream, std::vector<uint8_t>& out, bool decod
         }
     }
     if (sink.stopped) {
-        // qpdf swallows the stop like a decoding error; the bytes are good.
+        // qpdf swallows the stop like a decoding error, and a dropped rest
+        // may hold one; the bytes kept are good.
         if (complete != nullptr) {
             *complete = false;
         }
@@ -212,7 +253,7 @@ StreamFormat Value::streamFormat() const
     if (type() != ValueType::Stream) {
         return StreamFormat::Raw;
     }
-    const std::vector<std::string> names = filterNames(streamDict());
+    const std::vector<std::string> names = streamEntries(*impl(), streamDict()).filters;
     if (names.empty()) {
         return StreamFormat::Raw;
     }
@@ -238,11 +279,8 @@ StreamData Value::streamDataPrefix(size_t wanted) const
         return data;
     }
     const Value dict = streamDict();
-    const int32_t length = dict.get("Length").integer().value_or(0);
-    if (length < static_cast<int32_t>(kPrefixFromBytes)) {
-        wanted = std::numeric_limits<size_t>::max();
-    }
-    const std::vector<std::string> names = filterNames(dict);
+    const auto [length, names] = streamEntries(*impl(), dict);
+    const Stop stop = length < static_cast<int32_t>(kPrefixFromBytes) ? Stop::Drop : Stop::Unwind;
     size_t general = 0;
     while (general < names.size() && filterKind(names[general]) == FilterKind::General) {
         ++general;
@@ -254,7 +292,7 @@ StreamData Value::streamDataPrefix(size_t wanted) const
                 // within reason, since the Length entry is the file's word.
                 data.bytes.reserve(std::min({static_cast<size_t>(length), wanted, kReserveAtMost}));
             }
-            data.ok = pipeDecoded(impl()->handle, data.bytes, !names.empty(), wanted, &data.complete);
+            data.ok = pipeDecoded(impl()->handle, data.bytes, !names.empty(), wanted, &data.complete, stop);
             return data;
         }
         // Anything past the general filters must be one last filter.

@@ -206,7 +206,12 @@ Value Value::get(std::string_view key) const
         if (!dict.isDictionary()) {
             return {};
         }
-        return makeValue(self->doc, dict.getKey("/" + std::string(key)));
+        // qpdf answers a missing key with a null it describes at some cost.
+        const std::string name = "/" + std::string(key);
+        if (!dict.hasKey(name)) {
+            return {};
+        }
+        return makeValue(self->doc, dict.getKey(name));
     });
 }
 

@@ -46,17 +46,29 @@ GfxImageColorMap::GfxImageColorMap(int bitsIn, Object* decode, GfxColorSpace* co
         ok = 0;
         return;
     }
-    buildTables();
+    if (colorSpace->getMode() == csIndexed) {
+        colorSpace2 = static_cast<GfxIndexedColorSpace*>(colorSpace.get())->getBase();
+    } else if (colorSpace->getMode() == csSeparation) {
+        colorSpace2 = static_cast<GfxSeparationColorSpace*>(colorSpace.get())->getAlt();
+    }
+    if (colorSpace2 != nullptr) {
+        nComps2 = std::min(colorSpace2->getNComps(), gfxColorMaxComps);
+    }
+}
+
+GfxColorComp GfxImageColorMap::decoded(int k, int sample) const
+{
+    const double largest = maxPixel;
+    return dblToCol(decodeLow[k] + static_cast<double>(sample) * decodeRange[k] / largest);
 }
 
 void GfxImageColorMap::buildTables()
 {
+    tablesBuilt = true;
     const auto entries = static_cast<size_t>(maxPixel) + 1;
     const double largest = maxPixel;
     if (colorSpace->getMode() == csIndexed) {
         auto* indexed = static_cast<GfxIndexedColorSpace*>(colorSpace.get());
-        colorSpace2 = indexed->getBase();
-        nComps2 = std::min(colorSpace2->getNComps(), gfxColorMaxComps);
         const int high = indexed->getIndexHigh();
         const unsigned char* palette = indexed->getLookup();
         double low[gfxColorMaxComps] = {};
@@ -73,8 +85,6 @@ void GfxImageColorMap::buildTables()
         }
     } else if (colorSpace->getMode() == csSeparation) {
         auto* sep = static_cast<GfxSeparationColorSpace*>(colorSpace.get());
-        colorSpace2 = sep->getAlt();
-        nComps2 = std::min(colorSpace2->getNComps(), gfxColorMaxComps);
         for (int k = 0; k < nComps2; ++k) {
             lookup[k].resize(entries);
         }
@@ -91,7 +101,7 @@ void GfxImageColorMap::buildTables()
         for (int k = 0; k < nComps; ++k) {
             lookup[k].resize(entries);
             for (size_t i = 0; i < entries; ++i) {
-                lookup[k][i] = dblToCol(decodeLow[k] + static_cast<double>(i) * decodeRange[k] / largest);
+                lookup[k][i] = decoded(k, static_cast<int>(i));
             }
         }
     }
@@ -99,7 +109,7 @@ void GfxImageColorMap::buildTables()
 
 GfxImageColorMap::GfxImageColorMap(GfxImageColorMap* other)
     : colorSpace(other->colorSpace->copy()), bits(other->bits), nComps(other->nComps), nComps2(other->nComps2),
-      maxPixel(other->maxPixel), lookup(other->lookup)
+      maxPixel(other->maxPixel), lookup(other->lookup), tablesBuilt(other->tablesBuilt)
 {
     std::copy(std::begin(other->decodeLow), std::end(other->decodeLow), decodeLow);
     std::copy(std::begin(other->decodeRange), std::end(other->decodeRange), decodeRange);
@@ -114,6 +124,19 @@ GfxImageColorMap::~GfxImageColorMap() = default;
 
 void GfxImageColorMap::lookUp(const unsigned char* x, GfxColor* color, GfxColorSpace** space)
 {
+    if (!tablesBuilt) {
+        // A reader that stops after a few pixels (the pre-scan's colour
+        // check) does not pay for the tables; the values are the same.
+        if (colorSpace2 == nullptr && lookupsDirect < kPixelsBeforeTables) {
+            ++lookupsDirect;
+            for (int k = 0; k < nComps; ++k) {
+                color->c[k] = decoded(k, std::min<int>(x[k], maxPixel));
+            }
+            *space = colorSpace.get();
+            return;
+        }
+        buildTables();
+    }
     if (colorSpace2 != nullptr) {
         const int s = std::min<int>(x[0], maxPixel);
         for (int k = 0; k < nComps2; ++k) {
@@ -192,6 +215,9 @@ bool GfxImageColorMap::buildRGBTables()
         return true;
     }
     if (colorSpace->getMode() == csDeviceRGB && nComps == 3) {
+        if (!tablesBuilt) {
+            buildTables();
+        }
         // DeviceRGB's conversion clips each component on its own.
         rgbCompTable.resize(3 * kSampleValues);
         for (int k = 0; k < 3; ++k) {

@@ -27,6 +27,18 @@ constexpr std::array<LexCharClass, 256> makeClassTable()
 
 constexpr std::array<LexCharClass, 256> charClass = makeClassTable();
 
+// The bytes a literal string treats apart; runs of the others are copied whole.
+constexpr std::array<bool, 256> makeStringStops()
+{
+    std::array<bool, 256> table{};
+    table['('] = true;
+    table[')'] = true;
+    table['\\'] = true;
+    return table;
+}
+
+constexpr std::array<bool, 256> stringStops = makeStringStops();
+
 // The end of the stream counts as white space for token ends.
 bool isRegular(int c)
 {
@@ -224,6 +236,10 @@ Object* Lexer::getLiteralString(Object* obj)
     std::string s;
     int depth = 1;
     for (;;) {
+        std::array<unsigned char, 256> run;
+        for (size_t got; (got = str->getCharsUntil(run.data(), run.size(), stringStops)) > 0;) {
+            s.append(reinterpret_cast<const char*>(run.data()), got);
+        }
         int c = getChar();
         if (c < 0) {
             break;

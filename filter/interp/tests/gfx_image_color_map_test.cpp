@@ -1,5 +1,6 @@
 // GfxImageColorMap: decode arrays, table sizes, Indexed and Separation
-// tables, clamped samples, copies and the tabled fast paths.
+// tables, clamped samples, copies, the tabled fast paths and the first
+// pixels converted before any table is built.
 
 #include "filter/interp/gfx_image_color_map.h"
 
@@ -242,6 +243,67 @@ TEST(GfxImageColorMap, TabledPixelsConvertAsTheSpaceDoes)
                       std::tie(wantCMYK.c, wantCMYK.m, wantCMYK.y, wantCMYK.k));
             EXPECT_EQ(std::tie(rgbLine[v].r, rgbLine[v].g, rgbLine[v].b), std::tie(rgb.r, rgb.g, rgb.b));
             EXPECT_EQ(grayLine[v], gray);
+        }
+    }
+}
+
+// A reader that stops after a few pixels gets them converted without the
+// tables: the same values as a map whose tables are built, and a copy made
+// before them converts as the original.
+TEST(GfxImageColorMap, PixelsBeforeTheTablesConvertAsAfterThem)
+{
+    const struct {
+        const char* name;
+        const char* space;
+        int bits;
+        const char* decode;
+    } cases[] = {
+        {"RGB 8", "/DeviceRGB", 8, nullptr},
+        {"RGB 8 clipped and inverted", "/DeviceRGB", 8, "[1 0 -0.25 1.25 0.2 0.8]"},
+        {"RGB 4", "/DeviceRGB", 4, nullptr},
+        {"CMYK 8", "/DeviceCMYK", 8, "[0 1 1 0 0 1 0 0.5]"},
+        {"Lab 8", "[/Lab << /WhitePoint [0.95 1 1.09] >>]", 8, nullptr},
+        {"Indexed RGB 8", "[/Indexed /DeviceRGB 2 <FF000000FF000000FF>]", 8, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pdf_text::Obj decode(c.decode != nullptr ? c.decode : "null");
+        GfxImageColorMap fresh(c.bits, decode.get(), parseSpace(c.space));
+        GfxImageColorMap tabled(c.bits, decode.get(), parseSpace(c.space));
+        ASSERT_TRUE(fresh.isOk() && tabled.isOk());
+        const int comps = fresh.getNumPixelComps();
+        std::vector<unsigned char> pixels;
+        for (int v = 0; v < 256; ++v) {
+            for (int k = 0; k < comps; ++k) {
+                pixels.push_back(static_cast<unsigned char>((v * 37 + 101 * k) & 0xFF));
+            }
+        }
+        // Far past the direct conversions: every table this map has is built.
+        std::vector<GfxRGB> line(256);
+        for (int round = 0; round < 2; ++round) {
+            tabled.getRGBLine(pixels.data(), line.data(), 256);
+            for (int v = 0; v < 256; ++v) {
+                GfxCMYK cmyk{};
+                tabled.getCMYK(&pixels[static_cast<size_t>(v * comps)], &cmyk);
+            }
+        }
+        GfxImageColorMap copy(&fresh);
+        for (int v = 0; v < 256; ++v) {
+            SCOPED_TRACE(v);
+            const unsigned char* px = &pixels[static_cast<size_t>(v * comps)];
+            GfxRGB want{};
+            GfxCMYK wantCmyk{};
+            tabled.getRGB(px, &want);
+            tabled.getCMYK(px, &wantCmyk);
+            for (GfxImageColorMap* map : {&fresh, &copy}) {
+                GfxRGB rgb{};
+                GfxCMYK cmyk{};
+                map->getRGB(px, &rgb);
+                map->getCMYK(px, &cmyk);
+                EXPECT_EQ(std::tie(rgb.r, rgb.g, rgb.b), std::tie(want.r, want.g, want.b));
+                EXPECT_EQ(std::tie(cmyk.c, cmyk.m, cmyk.y, cmyk.k),
+                          std::tie(wantCmyk.c, wantCmyk.m, wantCmyk.y, wantCmyk.k));
+            }
         }
     }
 }

@@ -257,6 +257,32 @@ size_t PDFStream::getChars(unsigned char* buf, size_t n)
     return done;
 }
 
+size_t PDFStream::getCharsUntil(unsigned char* buf, size_t n, const std::array<bool, 256>& stop)
+{
+    size_t done = 0;
+    if (typeid(*this) != typeid(PDFStream)) {
+        for (int c = 0; done < n && (c = lookChar()) >= 0 && !stop[static_cast<size_t>(c)]; ++done) {
+            buf[done] = static_cast<unsigned char>(getChar());
+        }
+        return done;
+    }
+    while (done < n && fill()) {
+        const uint8_t* at = data.data() + pos;
+        const size_t avail = std::min(n - done, data.size() - pos);
+        size_t run = 0;
+        while (run < avail && !stop[at[run]]) {
+            ++run;
+        }
+        std::memcpy(buf + done, at, run);
+        pos += run;
+        done += run;
+        if (run < avail) {
+            break;
+        }
+    }
+    return done;
+}
+
 bool PDFStream::unread(size_t n)
 {
     if (typeid(*this) != typeid(PDFStream) || n > pos) {

@@ -1,9 +1,11 @@
 // PDFStream: contents arrays read as one sequence, empty streams for wrong
 // entries, JPEG samples in R,G,B,X and gray, CMYK by the conversion formula,
-// the kind read from the Filter entry, damaged JPEG data.
+// the kind read from the Filter entry, damaged JPEG data, runs read up to a
+// stop byte.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "filter/core/gmem.h"
@@ -74,6 +76,35 @@ TEST(PDFStream, BlockReadsCrossArrayElementsAndMixWithSingleBytes)
     EXPECT_EQ(contents.getChar(), 'g');
     EXPECT_FALSE(contents.unread(5));  // back into "abc"
     EXPECT_EQ(contents.getChar(), 'h');
+}
+
+TEST(PDFStream, RunsUpToAStopByteCrossArrayElementsAndLeaveTheStopUnread)
+{
+    test_support::TempRoot root;
+    pdf_files::PdfBuilder b = pdf_files::onePage("");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents [4 0 R 5 0 R 6 0 R] >>");
+    b.stream(4, "/Filter /FlateDecode", pdf_files::deflate("abc(de"));
+    b.stream(5, "", "");
+    b.stream(6, "", "fgh)ij");
+    const Document doc = pdf_fixture::open(root, b, "runs.pdf");
+    PDFStream contents(doc.pages().at(0), "Contents");
+    contents.reset();
+    std::array<bool, 256> stops{};
+    stops['('] = true;
+    stops[')'] = true;
+    unsigned char buf[16] = {};
+    const auto run = [&](size_t n) {
+        return std::string(reinterpret_cast<char*>(buf), contents.getCharsUntil(buf, n, stops));
+    };
+    EXPECT_EQ(run(sizeof buf), "abc");
+    EXPECT_EQ(run(sizeof buf), "");
+    EXPECT_EQ(contents.getChar(), '(');
+    EXPECT_EQ(run(sizeof buf), "defgh");
+    EXPECT_EQ(contents.getChar(), ')');
+    EXPECT_EQ(run(1), "i");
+    EXPECT_EQ(run(sizeof buf), "j");
+    EXPECT_EQ(run(sizeof buf), "");
+    EXPECT_EQ(contents.getChar(), -1);
 }
 
 TEST(PDFStream, AContentsEntryThatIsNoStreamGivesAnEmptyStream)

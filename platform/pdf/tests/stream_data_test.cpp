@@ -207,21 +207,24 @@ TEST_F(StreamDataTest, PrefixStopsDecodingOnceEnoughBytesAreAtHand)
         original += "row " + std::to_string(i) + " of an image's samples\n";
     }
     const std::string small = "a stream shorter than the wanted size";
+    // Under the size where stopping pays: decoded whole, the rest dropped.
+    const std::string medium = original.substr(0, 20000);
     const std::string jpeg = image_files::makeJpeg(8, 8, 10, 20, 30);
     const Value probe = load({{"/Filter /FlateDecode", deflate(original)},
                               {"", original},
                               {"/Filter [/ASCIIHexDecode /FlateDecode]", hexOf(deflate(original))},
                               {"/Filter /FlateDecode", deflate(small)},
-                              {"/Filter /DCTDecode", jpeg}});
+                              {"/Filter /DCTDecode", jpeg},
+                              {"", medium},
+                              {"/Filter /FlateDecode", deflate(medium)}});
     const struct {
         const char* what;
         const std::string& whole;
         bool stops;
-    } cases[] = {{"Flate", original, true},
-                 {"no filter", original, true},
-                 {"ASCIIHex then Flate", original, true},
-                 {"short", small, false},
-                 {"DCT comes whole", jpeg, false}};
+    } cases[] = {
+        {"Flate", original, true},     {"no filter", original, true},    {"ASCIIHex then Flate", original, true},
+        {"short", small, false},       {"DCT comes whole", jpeg, false}, {"short, no filter", medium, true},
+        {"short, Flate", medium, true}};
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
         const std::string& whole = cases[i].whole;

@@ -66,7 +66,11 @@ public:
     void getColor(const unsigned char* x, GfxColor* color);
 
 private:
+    // Per-component tables of decoded values, built on the first lookup past
+    // the first few.
     void buildTables();
+    // Component k's decoded value for a sample: what the tables hold.
+    GfxColorComp decoded(int k, int sample) const;
     void lookUp(const unsigned char* x, GfxColor* color, GfxColorSpace** space);
     // One sample decides the colour.
     bool bySample() const { return colorSpace2 != nullptr || nComps == 1; }
@@ -86,6 +90,8 @@ private:
     double decodeLow[gfxColorMaxComps] = {};
     double decodeRange[gfxColorMaxComps] = {};
     int ok = 1;
+    bool tablesBuilt = false;
+    int lookupsDirect = 0;
 
     // Converted colours by byte value (entries past maxPixel repeat it),
     // built once the first pixel is converted; a copy builds its own.

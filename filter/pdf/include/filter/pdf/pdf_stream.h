@@ -3,6 +3,7 @@
 // read as one sequence; JPEG data decoded to R,G,B,X or gray samples.
 // ImagePDFStream: image samples read line by line out of a PDFStream.
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -61,6 +62,9 @@ public:
     // at the end). A subclass that serves its own bytes through getChar is
     // read byte by byte unless it overrides this too.
     virtual size_t getChars(unsigned char* buf, size_t n);
+    // As getChars, but stops before the first byte b with stop[b] set, which
+    // stays unread. A subclass is read through lookChar and getChar.
+    size_t getCharsUntil(unsigned char* buf, size_t n, const std::array<bool, 256>& stop);
     // Steps back over the last n bytes read, when they all lie in the data
     // at hand (one stream of a contents array); false, nothing moved,
     // otherwise, and always for a subclass that does not override it.

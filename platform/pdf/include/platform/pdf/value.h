@@ -97,8 +97,9 @@ public:
     // The same data's start: decoding stops once at least `wanted` bytes are
     // at hand (a little more may come, as the decoders hand bytes over in
     // pieces), so a reader that needs only the first rows of a large image
-    // does not pay for the rest. Data behind a DCT, JPX, CCITT or JBIG2
-    // filter, and data under 32 KB before decoding, always comes whole.
+    // does not pay for the rest. Data under 32 KB before decoding is decoded
+    // to its end and cut at `wanted` bytes. Data behind a DCT, JPX, CCITT or
+    // JBIG2 filter always comes whole.
     StreamData streamDataPrefix(size_t wanted) const;
 
     // The same object of the same document.
