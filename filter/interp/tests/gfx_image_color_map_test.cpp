@@ -21,6 +21,15 @@ GfxColorSpace* parseSpace(const char* text)
     return GfxColorSpace::parse(obj.get());
 }
 
+// An image's colour space as PDF text, its bits a sample and its decode
+// array (nullptr: none), for the tables of cases below.
+struct SpaceCase {
+    const char* name;
+    const char* space;
+    int bits;
+    const char* decode;
+};
+
 int grayOf(GfxImageColorMap& map, unsigned char sample)
 {
     int gray = -1;
@@ -178,13 +187,7 @@ TEST(GfxImageColorMap, CopiesConvertAsTheOriginal)
 // colour, for every byte value, and the line calls against single pixels.
 TEST(GfxImageColorMap, TabledPixelsConvertAsTheSpaceDoes)
 {
-    struct Case {
-        const char* name;
-        const char* space;
-        int bits;
-        const char* decode;
-    };
-    const Case cases[] = {
+    const SpaceCase cases[] = {
         {"gray 8", "/DeviceGray", 8, nullptr},
         {"gray 1 inverted", "/DeviceGray", 1, "[1 0]"},
         {"gray 2", "/DeviceGray", 2, nullptr},
@@ -198,7 +201,7 @@ TEST(GfxImageColorMap, TabledPixelsConvertAsTheSpaceDoes)
         {"CMYK 8", "/DeviceCMYK", 8, nullptr},
         {"Lab 8", "[/Lab << /WhitePoint [0.95 1 1.09] >>]", 8, nullptr},
     };
-    for (const Case& c : cases) {
+    for (const SpaceCase& c : cases) {
         SCOPED_TRACE(c.name);
         pdf_text::Obj decode(c.decode != nullptr ? c.decode : "null");
         GfxImageColorMap map(c.bits, decode.get(), parseSpace(c.space));
@@ -252,12 +255,7 @@ TEST(GfxImageColorMap, TabledPixelsConvertAsTheSpaceDoes)
 // before them converts as the original.
 TEST(GfxImageColorMap, PixelsBeforeTheTablesConvertAsAfterThem)
 {
-    const struct {
-        const char* name;
-        const char* space;
-        int bits;
-        const char* decode;
-    } cases[] = {
+    const SpaceCase cases[] = {
         {"RGB 8", "/DeviceRGB", 8, nullptr},
         {"RGB 8 clipped and inverted", "/DeviceRGB", 8, "[1 0 -0.25 1.25 0.2 0.8]"},
         {"RGB 4", "/DeviceRGB", 4, nullptr},
