@@ -1,14 +1,29 @@
-# Timing for the whole-job scripts, sourced by them after they set dir (a
-# scratch folder): a command's wall time, CPU time and peak memory, and the
+# What the whole-job scripts share, sourced after bench/private_cupsd.sh:
+# a scratch folder with the generated documents, a command's wall time, CPU
+# time and peak memory, the release filter run by itself, and the
 # Ghostscript peer's wall time on the same file where gs is installed.
 #
-#   . bench/timing.sh; measure OUT COMMAND...; peer_wall DEVICE DPI PDF
+#   . bench/private_cupsd.sh; . bench/timing.sh
+#   job_scratch MAKE_DOCUMENTS PAGES; measure OUT COMMAND...
+#   run_filter OUT QUEUE OPTIONS PDF; peer_wall DEVICE DPI PDF
 
 # Stops a measured run on any "ERROR:" line (fail) or only on its exit
 # status (keep).
 errors=fail
 peer=-
 command -v gs >/dev/null 2>&1 && peer=gs
+
+# job_scratch MAKE_DOCUMENTS PAGES: sets dir to a new scratch folder with
+# root/ and the generated documents at PAGES pages and at 1 page
+# (docs/NAME-N.pdf); the folder and any private scheduler go when the
+# script exits.
+job_scratch() {
+    dir=$(mktemp -d)
+    trap 'private_cupsd_stop; rm -rf "$dir"' EXIT
+    mkdir -p "$dir/root" "$dir/docs"
+    "$1" "$dir/docs" "$2"
+    "$1" "$dir/docs" 1
+}
 
 # measure OUT COMMAND...: runs COMMAND, standard output into OUT and
 # standard error into $dir/err; sets wall, cpu (user and system, s) and rss
@@ -24,6 +39,19 @@ measure() {
         cat "$dir/err" >&2
         exit 1
     fi
+}
+
+# run_filter OUT QUEUE OPTIONS PDF: the filter ($filter) run by itself for
+# QUEUE on PDF under the root $dir/root, its printer file://$dir/job.bin and
+# its standard output into OUT. Sets wall, cpu, rss (measure), printed
+# (pages) and bytes (of $dir/job.bin).
+run_filter() {
+    job=$dir/job.bin
+    rm -f "$job"
+    measure "$1" env DEVICE_URI=file://$job PRINTER=$2 VORNA_ROOT=$dir/root \
+        bash -c 'exec -a "$0" "$1" 1 bench job 1 "$2" "$3"' "$2" "$filter" "$3" "$4"
+    printed=$(grep -c '^PAGE:' "$dir/err" || true)
+    bytes=$(stat -c %s "$job" 2>/dev/null || echo 0)
 }
 
 # peer_wall DEVICE DPI PDF: sets gswall to Ghostscript's wall time for PDF

@@ -37,31 +37,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../private_cupsd.sh"
 . "$here/../timing.sh"
 
-dir=$(mktemp -d)
-cleanup() {
-    private_cupsd_stop
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-mkdir -p "$dir/root" "$dir/docs"
+job_scratch "$make_documents" "$pages"
 cp -a "$stage/." "$dir/root/"
 private_cupsd_start "$dir"
 lpadmin -p mono -E -v file:///dev/null -P "$ppds/Printer$mono_model.ppd"
 lpadmin -p colour -E -v file:///dev/null -P "$ppds/Printer$colour_model.ppd"
-
-"$make_documents" "$dir/docs" "$pages"
-"$make_documents" "$dir/docs" 1
-
-# run QUEUE OPTIONS PDF: the filter alone, its records into $dir/job.bin.
-# Sets wall, cpu, rss (measure), printed (pages) and bytes.
-run() {
-    out=$dir/job.bin
-    rm -f "$out"
-    measure "$out" env DEVICE_URI=file://$out PRINTER=$1 VORNA_ROOT=$dir/root \
-        bash -c 'exec -a "$0" "$1" 1 bench job 1 "$2" "$3"' "$1" "$filter" "$2" "$3"
-    printed=$(grep -c '^PAGE:' "$dir/err" || true)
-    bytes=$(stat -c %s "$out" 2>/dev/null || echo 0)
-}
 
 echo "filter: $filter"
 echo "models: $mono_model (mono), $colour_model (colour); $dpi dpi; peer: $peer (pbmraw, bitcmyk)"
@@ -73,10 +53,11 @@ printf '%-8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %10s %8s\n' document "wall s" "
 for name in manual colour; do
     queue=mono device=pbmraw options="KlxpagePrintingMode=4 KlxpageResolution=$resolution KlxpageModeMono=1"
     [ "$name" = colour ] && queue=colour device=bitcmyk options="KlxpagePrintingMode=4 KlxpageResolution=$resolution"
-    run "$queue" "$options" "$dir/docs/$name-1.pdf"
+    # The records are the filter's standard output.
+    run_filter "$dir/job.bin" "$queue" "$options" "$dir/docs/$name-1.pdf"
     wall1=$wall rss1=$rss
     pdf=$dir/docs/$name-$pages.pdf
-    run "$queue" "$options" "$pdf"
+    run_filter "$dir/job.bin" "$queue" "$options" "$pdf"
     [ "$printed" -eq "$pages" ] || { echo "$name: $printed of $pages pages printed" >&2; cat "$dir/err" >&2; exit 1; }
     peer_wall "$device" "$dpi" "$pdf"
     python3 -c "

@@ -26,32 +26,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../private_cupsd.sh"
 . "$here/../timing.sh"
 
-dir=$(mktemp -d)
-cleanup() {
-    private_cupsd_stop
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-mkdir -p "$dir/root" "$dir/docs"
+job_scratch "$make_documents" "$pages"
 cp -a "$stage/." "$dir/root/"
 private_cupsd_start "$dir"
 lpadmin -p bench -E -v file:///dev/null -P "$ppd"
 
-"$make_documents" "$dir/docs" "$pages"
-"$make_documents" "$dir/docs" 1
-
 options="KlxpagePrintingMode=3 KlxpageResolution=2"
-
-# run PDF: the filter alone, its stream into $dir/job.bin. Sets wall, cpu,
-# rss (measure), printed (pages) and bytes (of the stream).
-run() {
-    out=$dir/job.bin
-    rm -f "$out"
-    measure /dev/null env DEVICE_URI=file://$out PRINTER=bench VORNA_ROOT=$dir/root \
-        bash -c 'exec -a bench "$0" 1 bench job 1 "$1" "$2"' "$filter" "$options" "$1"
-    printed=$(grep -c '^PAGE:' "$dir/err" || true)
-    bytes=$(stat -c %s "$out" 2>/dev/null || echo 0)
-}
 
 echo "filter: $filter"
 echo "peer: $peer (pxlcolor, 600 dpi)"
@@ -60,10 +40,10 @@ echo "CPU time and peak memory of the $pages pages; memory growth over the 1-pag
 printf '%-8s %8s %8s %8s %8s %8s %8s %8s %8s %10s %8s\n' document "wall s" "1 page s" "ms/page" "cpu s" "peak MB" \
     "+MB" "RSS" "out MB" "gs wall s" "ratio"
 for name in manual colour; do
-    run "$dir/docs/$name-1.pdf"
+    run_filter /dev/null bench "$options" "$dir/docs/$name-1.pdf"
     wall1=$wall rss1=$rss
     pdf=$dir/docs/$name-$pages.pdf
-    run "$pdf"
+    run_filter /dev/null bench "$options" "$pdf"
     [ "$printed" -eq "$pages" ] || { echo "$name: $printed of $pages pages printed" >&2; cat "$dir/err" >&2; exit 1; }
     peer_wall pxlcolor 600 "$pdf"
     python3 -c "

@@ -38,15 +38,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../private_cupsd.sh"
 . "$here/../timing.sh"
 
-dir=$(mktemp -d)
-cleanup() {
-    private_cupsd_stop
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-mkdir -p "$dir/root" "$dir/docs"
-"$make_documents" "$dir/docs" "$pages"
-"$make_documents" "$dir/docs" 1
+job_scratch "$make_documents" "$pages"
 
 echo "== 1. interpreter into the counting device (prescan_bench)"
 # The offline job's missing model environment is reported on standard
@@ -97,16 +89,13 @@ cp -a "$stage/." "$dir/root/"
 private_cupsd_start "$dir"
 lpadmin -p bench -E -v file:///dev/null -P "$ppd"
 errors=fail
-export DEVICE_URI=file://$dir/job.bin PRINTER=bench VORNA_ROOT=$dir/root
 header "the sample models answer a pre-scan support level that turns the pre-scan off: see 1 and 2 for it" "-"
 for name in manual colour; do
     options="KlxpagePrintingMode=3 KlxpageResolution=2 KlxpageColorMode=1 KlxpageAutoDiscrim=1"
     for n in 1 "$pages"; do
-        measure "$dir/out" bash -c 'exec -a bench "$0" 1 bench job 1 "$1" "$2"' "$filter" "$options" \
-            "$dir/docs/$name-$n.pdf"
+        run_filter "$dir/out" bench "$options" "$dir/docs/$name-$n.pdf"
         [ "$n" = 1 ] && wall1=$wall rss1=$rss
     done
-    printed=$(grep -c '^PAGE:' "$dir/err" || true)
     [ "$printed" -eq "$pages" ] || { echo "$name: $printed of $pages pages printed" >&2; exit 1; }
     row "$name" "$wall" "$wall1" "$cpu" "$rss" "$rss1" -
 done
