@@ -463,9 +463,15 @@ TEST(FillEmitters, EveryAllocationOfAPaintFailingInTurn)
     }
 }
 
-// Spans of consecutive rows through dEmitLineRows, through LineRows and
-// one call a row: the same results, the same pending bands and the same
-// records, also when any one allocation fails.
+// One row's span, x0 > x1 when empty.
+struct LineSpan {
+    int32_t x0;
+    int32_t x1;
+};
+
+// Spans of consecutive rows through LineRows and one call a row: the same
+// results, the same pending bands and the same records, also when any one
+// allocation fails.
 TEST(FillEmitters, RowBatchesLeaveWhatOneCallARowLeaves)
 {
     std::mt19937 random(4343);
@@ -494,7 +500,7 @@ TEST(FillEmitters, RowBatchesLeaveWhatOneCallARowLeaves)
         {"only bands with a list", 32, 10, spans(90, 0, 900), false},
     };
     const LineEmitter emitters[] = {&SetPCodeLset, &SetPCodeRectset};
-    enum Route { kOneCallARow, kBatched, kLineRows };
+    enum Route { kOneCallARow, kLineRows };
     auto run = [](const Case& c, LineEmitter emitter, Route route, uint64_t failing, bool* failed,
                   std::vector<std::string>* out) {
         testing::Page p(999, 199, c.bandHeight);
@@ -506,9 +512,7 @@ TEST(FillEmitters, RowBatchesLeaveWhatOneCallARowLeaves)
         }
         render_standin::failAllocation(failing);
         Result r = kOK;
-        if (route == kBatched) {
-            r = dEmitLineRows(c.spans.data(), static_cast<int32_t>(c.spans.size()), c.y0, dev);
-        } else if (route == kLineRows) {
+        if (route == kLineRows) {
             LineRows rows(dev);
             for (size_t i = 0; i < c.spans.size(); ++i) {
                 rows.add(c.spans[i].x0, c.spans[i].x1, c.y0 + static_cast<int32_t>(i));
@@ -537,17 +541,12 @@ TEST(FillEmitters, RowBatchesLeaveWhatOneCallARowLeaves)
                 SCOPED_TRACE(::testing::Message() << c.name << (emitter == &SetPCodeLset ? " line sets" : " rect sets")
                                                   << " failing allocation " << n);
                 std::vector<std::string> single;
-                std::vector<std::string> batch;
                 std::vector<std::string> direct;
                 bool failedSingle = false;
-                bool failedBatch = false;
                 bool failedDirect = false;
                 run(c, emitter, kOneCallARow, n, &failedSingle, &single);
-                run(c, emitter, kBatched, n, &failedBatch, &batch);
                 run(c, emitter, kLineRows, n, &failedDirect, &direct);
-                EXPECT_EQ(failedSingle, failedBatch);
                 EXPECT_EQ(failedSingle, failedDirect);
-                EXPECT_EQ(batch, single);
                 EXPECT_EQ(direct, single);
                 if (n > 0 && !failedSingle) {
                     break;

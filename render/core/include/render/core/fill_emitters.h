@@ -72,14 +72,6 @@ struct XorPool {
 Result SetPCodeLset(int32_t x0, int32_t x1, int32_t y, device* dev);
 
 // The span of one row, x1 inclusive; x1 < x0 leaves the row empty.
-struct LineSpan {
-    int32_t x0;
-    int32_t x1;
-};
-// spans[i] on row y0 + i through the device's line emitter, the same as one
-// call a row (every row tried, the first failure kept); with the line-set
-// emitter a band's rows go into its buffer together.
-Result dEmitLineRows(const LineSpan* spans, int32_t count, int32_t y0, device* dev);
 Result SetPCodeVset(int32_t x, int32_t y0, int32_t y1, device* dev);
 Result SetPCodeRectangle(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
 Result SetPCodeRectset(int32_t x0, int32_t x1, int32_t y, device* dev);

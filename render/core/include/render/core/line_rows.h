@@ -1,6 +1,6 @@
 #pragma once
 // Rows for the line emitter written one at a time straight into the band's
-// line-set buffer, with the records and failures of dEmitLineRows.
+// line-set buffer, with the records and failures of one emitter call a row.
 
 #include <algorithm>
 #include <cstdint>
