@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "filter/interp/gfx.h"
 #include "filter/interp/gfx_color_space.h"
@@ -159,12 +160,16 @@ void Gfx::doImage(Object* ref, PDFStream* str, int inlineImg)
     }
     Held csObj;
     lookupEither(dict, "ColorSpace", "CS", csObj);
+    // A space named in the resources may differ from one drawing of the
+    // image to the next.
+    bool spaceFromResources = false;
     if (csObj->isName() && resStack != nullptr) {
         Held resObj;
         resStack->lookupColorSpace(csObj->getName(), resObj.get());
         if (!resObj->isNull()) {
             csObj->free();
             resObj->copy(csObj.get());
+            spaceFromResources = true;
         }
     }
     Held decode;
@@ -269,7 +274,8 @@ void Gfx::doImage(Object* ref, PDFStream* str, int inlineImg)
         // A gray space has no colour to find: its samples need not be read.
         const GfxColorSpaceMode mode = colorMap->getColorSpace()->getMode();
         const bool gray = mode == csDeviceGray || mode == csCalGray;
-        twoPass->setColorMode(!gray && gfx_image::hasColor(str, width, height, colorMap.get()) ? 1 : 0);
+        const bool colour = !gray && gfx_image::hasColorKept(str, width, height, colorMap.get(), !spaceFromResources);
+        twoPass->setColorMode(colour ? 1 : 0);
         if ((twoPass->getTwoPassMode() & kTwoPassPhotoCorrection) == 0) {
             return;
         }
@@ -316,6 +322,20 @@ bool hasColor(PDFStream* str, int width, int height, GfxImageColorMap* colorMap)
         }
     }
     return false;
+}
+
+bool hasColorKept(PDFStream* str, int width, int height, GfxImageColorMap* colorMap, bool keep)
+{
+    if (keep) {
+        if (const std::optional<bool> known = str->knownImageColor()) {
+            return *known;
+        }
+    }
+    const bool colour = hasColor(str, width, height, colorMap);
+    if (keep) {
+        str->setKnownImageColor(colour);
+    }
+    return colour;
 }
 
 }  // namespace gfx_image

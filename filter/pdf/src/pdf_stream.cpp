@@ -304,6 +304,7 @@ void PDFStream::setDict(Dict* newDict)
     }
     release(dict);
     dict = newDict;
+    imageColor.reset();
 }
 
 PDFStream* PDFStream::addFilters(Object* imageDict)

@@ -1,15 +1,17 @@
 // PDFStream: contents arrays read as one sequence, empty streams for wrong
 // entries, JPEG samples in R,G,B,X and gray, CMYK by the conversion formula,
 // the kind read from the Filter entry, damaged JPEG data, runs read up to a
-// stop byte.
+// stop byte, an image answer kept with the shared stream.
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "filter/core/gmem.h"
 #include "filter/pdf/dict.h"
+#include "filter/pdf/object_cache.h"
 #include "filter/pdf/pdf_stream.h"
 #include "image_files.h"
 #include "pdf_fixture.h"
@@ -125,6 +127,34 @@ TEST(PDFStream, AContentsEntryThatIsNoStreamGivesAnEmptyStream)
         ASSERT_NE(contents.getDict(), nullptr);
         EXPECT_EQ(contents.getDict()->getLength(), 0);
     }
+}
+
+TEST(PDFStream, AKeptImageAnswerIsSharedThroughTheCacheAndDroppedWithANewDictionary)
+{
+    test_support::TempRoot root;
+    pdf_files::PdfBuilder b = pdf_files::onePage("");
+    b.stream(5, "/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+             std::string("\xff\0\0", 3));
+    const Document doc = pdf_fixture::open(root, b, "kept.pdf");
+    ObjectCache cache;
+    Object first;
+    Object again;
+    Object uncached;
+    first.initStream(doc.object({5, 0}), &cache);
+    again.initStream(doc.object({5, 0}), &cache);
+    uncached.initStream(doc.object({5, 0}));
+    ASSERT_TRUE(first.isStream() && again.isStream() && uncached.isStream());
+    EXPECT_FALSE(first.getStream()->knownImageColor().has_value());
+    first.getStream()->setKnownImageColor(true);
+    // The same object through the cache is the same stream, answer and all.
+    EXPECT_EQ(again.getStream()->knownImageColor(), std::optional<bool>(true));
+    EXPECT_FALSE(uncached.getStream()->knownImageColor().has_value());
+    // Other entries may give other samples: the answer goes.
+    again.getStream()->setDict(new Dict());
+    EXPECT_FALSE(first.getStream()->knownImageColor().has_value());
+    first.free();
+    again.free();
+    uncached.free();
 }
 
 TEST(PDFStream, APartialResetDecodesTheStartThenTheRestAsReadOn)

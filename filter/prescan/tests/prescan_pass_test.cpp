@@ -1,7 +1,7 @@
 // The pre-scan through the page loop: per-page colour of a cairo-made
-// document, the early break seen by a recording device, blank pages left
-// out of the output pass of a host-based model, and a cancel in the first
-// pass.
+// document, images and stencil masks drawn on several pages, the early
+// break seen by a recording device, blank pages left out of the output pass
+// of a host-based model, and a cancel in the first pass.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,6 +192,98 @@ TEST_F(PrescanPass, GrayImagesAreMonoAndInlineSamplesAreSteppedPast)
     }
     t.execPostprocess();
     const int32_t expected[] = {0, 0, 1};
+    for (int32_t page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(t.getTwoPassColorMode(page), expected[page - 1]);
+    }
+}
+
+// Pages drawing XObjects through their own resources, and 2 x 1 images.
+struct DrawnPage {
+    std::string resources;
+    std::string content;
+};
+
+struct SmallImage {
+    int num;
+    std::string entries;
+    std::string samples;
+};
+
+fs::path imagePages(const fs::path& path, const std::vector<DrawnPage>& pages, const std::vector<SmallImage>& images)
+{
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const int page = 3 + static_cast<int>(i) * 2;
+        kids += std::to_string(page) + " 0 R ";
+        b.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents " + std::to_string(page + 1) +
+                           " 0 R /Resources " + pages[i].resources + " >>");
+        b.stream(page + 1, "", "q 40 0 0 40 10 10 cm " + pages[i].content + " Q\n");
+    }
+    b.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
+    for (const SmallImage& image : images) {
+        b.stream(image.num, "/Type /XObject /Subtype /Image /Width 2 /Height 1 " + image.entries, image.samples);
+    }
+    b.write(path);
+    return path;
+}
+
+TEST_F(PrescanPass, AnImageObjectOnManyPagesGetsTheAnswerOfAFreshCheck)
+{
+    // An RGB image with a green pixel, one in RGB grays, and one whose
+    // space comes from the resources: red or white at index 1.
+    const std::string rgb = "/BitsPerComponent 8 /ColorSpace /DeviceRGB";
+    const std::vector<SmallImage> images = {{21, rgb, std::string("\x10\x10\x10\x20\x80\x20", 6)},
+                                            {22, rgb, std::string("\x10\x10\x10\x20\x20\x20", 6)},
+                                            {23, "/BitsPerComponent 8 /ColorSpace /CS0", std::string("\x00\x01", 2)}};
+    const std::string plain = "<< /XObject << /C 21 0 R /G 22 0 R >> >>";
+    const std::string red =
+        "<< /XObject << /N 23 0 R >> /ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <000000ff0000>] >> >>";
+    const std::string white =
+        "<< /XObject << /N 23 0 R >> /ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <000000ffffff>] >> >>";
+    const std::vector<DrawnPage> drawn = {{plain, "/C Do"}, {plain, "/G Do"}, {plain, "/C Do"}, {plain, "/G Do"},
+                                          {red, "/N Do"},   {white, "/N Do"}, {red, "/N Do"},   {white, "/N Do"}};
+    const fs::path path = imagePages(root_.dir() / "repeated.pdf", drawn, images);
+    const int32_t expected[] = {1, 0, 1, 0, 1, 0, 1, 0};
+    int32_t pages = 0;
+    auto doc = open(path, &pages);
+    ASSERT_EQ(pages, 8);
+    // Twice over one document, as a job may scan it more than once: the
+    // second pass has every answer the first one kept.
+    for (int pass = 1; pass <= 2; ++pass) {
+        TwoPass t(1, pages, colourOnly(), job_.get());
+        {
+            TwoPassOutputDev scan(&t, job_.get());
+            doc->ProcessingPages(&scan, 1, pages, 72, 0);
+        }
+        t.execPostprocess();
+        for (int32_t page = 1; page <= pages; ++page) {
+            SCOPED_TRACE(::testing::Message() << "pass " << pass << ", page " << page);
+            EXPECT_EQ(t.getTwoPassColorMode(page), expected[page - 1]);
+        }
+    }
+}
+
+TEST_F(PrescanPass, AStencilMaskIsJudgedByTheFillColourOfEachDrawing)
+{
+    const std::string resources = "<< /XObject << /M 21 0 R >> >>";
+    const std::vector<DrawnPage> drawn = {{resources, "1 0 0 rg /M Do"},
+                                          {resources, "0 g /M Do"},
+                                          {resources, "0 0 1 rg /M Do"},
+                                          {resources, "0.5 g /M Do"}};
+    const fs::path path = imagePages(root_.dir() / "stencil.pdf", drawn,
+                                     {{21, "/ImageMask true /BitsPerComponent 1", std::string("\x40", 1)}});
+    int32_t pages = 0;
+    auto doc = open(path, &pages);
+    TwoPass t(1, pages, colourOnly(), job_.get());
+    {
+        TwoPassOutputDev scan(&t, job_.get());
+        doc->ProcessingPages(&scan, 1, pages, 72, 0);
+    }
+    t.execPostprocess();
+    const int32_t expected[] = {1, 0, 1, 0};
     for (int32_t page = 1; page <= pages; ++page) {
         SCOPED_TRACE(page);
         EXPECT_EQ(t.getTwoPassColorMode(page), expected[page - 1]);

@@ -28,4 +28,11 @@ bool sizeAllowed(int width, int height, int comps, int bits);
 // red, green and blue differ (the pre-scan colour scan).
 bool hasColor(PDFStream* str, int width, int height, GfxImageColorMap* colorMap);
 
+// hasColor, with the answer kept with the stream when keep is set: the
+// caller sets it when the colour map comes from the stream's dictionary
+// alone, so the answer is the same wherever the object is drawn. A stream
+// shared by every place that reaches its object (the document's cache) is
+// then read once for the whole job.
+bool hasColorKept(PDFStream* str, int width, int height, GfxImageColorMap* colorMap, bool keep);
+
 }  // namespace gfx_image

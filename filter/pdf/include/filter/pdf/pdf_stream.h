@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "filter/core/gstring.h"
@@ -86,6 +87,11 @@ public:
     // Bytes decoded so far: the whole data after reset, possibly only its
     // start after resetPartial.
     size_t decodedLength() const { return data.size(); }
+    // An answer about the image these bytes hold that a reader keeps for the
+    // next reader of the same stream (the image colour check): none until
+    // set, dropped when the dictionary is replaced.
+    std::optional<bool> knownImageColor() const { return imageColor; }
+    void setKnownImageColor(bool colour) { imageColor = colour; }
 
 private:
     friend class Converter;
@@ -109,6 +115,7 @@ private:
     size_t pos = 0;
     bool partial = false;  // data holds only the current stream's start
     int knownKind = -1;    // GetKind's answer for a single stream, once asked
+    std::optional<bool> imageColor;
     Dict* dict = nullptr;
     int ref = 1;
     ObjectCache* cache = nullptr;
