@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "bench/rate_reporter.h"
@@ -120,8 +121,8 @@ Fixtures& fixtures()
 
 enum class Passes { Output, Prescan, Both };
 
-// Whether the document open is timed: a job opens its document once, and
-// both passes use it.
+// Whether the document open and close are timed: a job opens its document
+// once, and both passes use it.
 enum class Open { Timed, Untimed };
 
 void run(benchmark::State& state, const fs::path& pdf, int32_t pages, Passes passes, Open open = Open::Timed)
@@ -133,16 +134,26 @@ void run(benchmark::State& state, const fs::path& pdf, int32_t pages, Passes pas
         if (open == Open::Untimed) {
             state.PauseTiming();
         }
-        PDFReference doc(&name, nullptr, nullptr, nullptr);
-        TwoPass twoPass(1, pages, job.colourOnly(), job.params.get());
+        auto doc = std::make_unique<PDFReference>(&name, nullptr, nullptr, nullptr);
+        auto twoPass = std::make_unique<TwoPass>(1, pages, job.colourOnly(), job.params.get());
         if (open == Open::Untimed) {
             state.ResumeTiming();
         }
         if (passes != Passes::Output) {
-            prescan_bench::prescanPass(doc, twoPass, job, pages);
+            prescan_bench::prescanPass(*doc, *twoPass, job, pages);
         }
         if (passes != Passes::Prescan) {
-            calls = prescan_bench::outputPass(doc, passes == Passes::Both ? &twoPass : nullptr, pages);
+            calls = prescan_bench::outputPass(*doc, passes == Passes::Both ? twoPass.get() : nullptr, pages);
+        }
+        // A job closes its document once, after both passes: a pass alone
+        // is timed without it, as without the open.
+        if (open == Open::Untimed) {
+            state.PauseTiming();
+        }
+        twoPass.reset();
+        doc.reset();
+        if (open == Open::Untimed) {
+            state.ResumeTiming();
         }
     }
     state.SetItemsProcessed(state.iterations() * pages);
