@@ -4,6 +4,7 @@
 #include "render/geometry/parallelogram.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -65,6 +66,16 @@ struct Side {
         err -= d & -carry;
     }
 };
+
+// The span x0 .. x1 as the line emitter takes it; an empty one stays empty
+// (s1 < s0) whatever the narrowing would make of it.
+inline void spanOf(int64_t x0, int64_t x1, int32_t& s0, int32_t& s1)
+{
+    if (x0 <= x1) {
+        s0 = static_cast<int32_t>(x0);
+        s1 = static_cast<int32_t>(x1);
+    }
+}
 
 Result emitPiece(trapezoid* t, int32_t visibility, GClip* clip, int32_t fill, device* dev)
 {
@@ -283,23 +294,26 @@ private:
                 }
                 continue;
             }
+            // The sides stepped in locals: nothing the row stores reach.
+            Side left = l;
+            Side right = r;
+            const bool carryZero = carryZero_;
             if (inColumns) {
                 // Every column lies on the page: the clamp would change nothing.
-                for (int64_t y = y0; y <= y1; ++y) {
-                    rows.add(l.x, r.x - 1, y);
-                    l.next(carryZero_);
-                    r.next(carryZero_);
-                }
+                rows.addRows<true>(y0, y1, [&](int32_t& s0, int32_t& s1) {
+                    spanOf(left.x, right.x - 1, s0, s1);
+                    left.next(carryZero);
+                    right.next(carryZero);
+                });
             } else {
-                for (int64_t y = y0; y <= y1; ++y) {
-                    x0 = 0;
-                    x1 = -1;
-                    raster::clampSpan(l.x, r.x - 1, width, &x0, &x1);
-                    rows.add(x0, x1, y);
-                    l.next(carryZero_);
-                    r.next(carryZero_);
-                }
+                rows.addRows<false>(y0, y1, [&](int32_t& s0, int32_t& s1) {
+                    raster::clampSpan(left.x, right.x - 1, width, &s0, &s1);
+                    left.next(carryZero);
+                    right.next(carryZero);
+                });
             }
+            l = left;
+            r = right;
             sides_[p.left].row = y1 + 1;
             sides_[p.right].row = y1 + 1;
         }
@@ -326,22 +340,38 @@ void RevisedPoints(GDPoint* q)
                                     (static_cast<uint32_t>(p.x) ^ 0x80000000u)) ^
                std::numeric_limits<int64_t>::min();
     };
-    int64_t k[4] = {key(q[0]), key(q[1]), key(q[2]), key(q[3])};
-    auto order = [&k](int a, int b) {
-        const int64_t low = std::min(k[a], k[b]);
-        k[b] = std::max(k[a], k[b]);
-        k[a] = low;
+    // The exchange by a mask: a min and max pair compiles to a branch,
+    // which corner orders as random as a stroke's mispredict.
+    auto order = [](int64_t& a, int64_t& b) {
+        const int64_t swap = -static_cast<int64_t>(b < a);
+        const int64_t t = (a ^ b) & swap;
+        a ^= t;
+        b ^= t;
     };
-    order(0, 1);
-    order(2, 3);
-    order(0, 2);
-    order(1, 3);
-    order(1, 2);
-    for (int i = 0; i < 4; ++i) {
-        const auto u = static_cast<uint64_t>(k[i] ^ std::numeric_limits<int64_t>::min());
-        q[i] = GDPoint{static_cast<int32_t>(static_cast<uint32_t>(u) ^ 0x80000000u),
-                       static_cast<int32_t>(static_cast<uint32_t>(u >> 32) ^ 0x80000000u)};
-    }
+    // Keys in named locals, not an array: an array is kept on the stack and
+    // read back wider than it was written, which stalls the loads.
+    int64_t k0 = key(q[0]);
+    int64_t k1 = key(q[1]);
+    int64_t k2 = key(q[2]);
+    int64_t k3 = key(q[3]);
+    order(k0, k1);
+    order(k2, k3);
+    order(k0, k2);
+    order(k1, k3);
+    order(k1, k2);
+    // Each key back to its point as x in the low and y in the high half.
+    auto point = [](int64_t k) {
+        const auto u = static_cast<uint64_t>(k ^ std::numeric_limits<int64_t>::min());
+        return u ^ 0x8000000080000000u;
+    };
+    // Written two points a store: callers read the corners back as wide as
+    // that (the box), and a load wider than the stores it reads stalls.
+    using Pair = uint64_t __attribute__((vector_size(16)));
+    const Pair low{point(k0), point(k1)};
+    const Pair high{point(k2), point(k3)};
+    static_assert(sizeof(GDPoint) == 8 && offsetof(GDPoint, y) == 4);
+    std::memcpy(&q[0], &low, sizeof low);
+    std::memcpy(&q[2], &high, sizeof high);
 }
 
 Result GDPaintParallelogram(const GDPoint* corners, GClip* clip, int32_t fill, device* dev)
@@ -555,10 +585,18 @@ Result GDIParallelogram(strokeedge* first, const GDBox* box, device* dev)
             rightLoaded = true;
         }
         const int64_t end = std::min<int64_t>({left->dlLastRow, right->dlLastRow, lastRow});
-        for (; row <= end; ++row) {
-            rows.add(l.x, r.x - 1, row);
-            l.next(carryZero);
-            r.next(carryZero);
+        if (row <= end) {
+            // The sides stepped in locals: nothing the row stores reach.
+            Side sl = l;
+            Side sr = r;
+            rows.addRows<false>(row, end, [&](int32_t& s0, int32_t& s1) {
+                spanOf(sl.x, sr.x - 1, s0, s1);
+                sl.next(carryZero);
+                sr.next(carryZero);
+            });
+            l = sl;
+            r = sr;
+            row = end + 1;
         }
         if (right->yBottom < left->yBottom) {
             replace(right, rightLoaded);
