@@ -331,10 +331,33 @@ private:
 
 }  // namespace
 
-void RevisedPoints(GDPoint* q)
+namespace {
+
+// Four corners sorted by y, then x, each as x in the low and y in the high
+// half of a word, kept in registers.
+struct SortedCorners {
+    uint64_t p0, p1, p2, p3;
+
+    static int32_t x(uint64_t p) { return static_cast<int32_t>(static_cast<uint32_t>(p)); }
+    static int32_t y(uint64_t p) { return static_cast<int32_t>(static_cast<uint32_t>(p >> 32)); }
+
+    // Written two points a store: callers read the corners back as wide as
+    // that (the box), and a load wider than the stores it reads stalls.
+    void store(GDPoint* q) const
+    {
+        using Pair = uint64_t __attribute__((vector_size(16)));
+        const Pair low{p0, p1};
+        const Pair high{p2, p3};
+        static_assert(sizeof(GDPoint) == 8 && offsetof(GDPoint, y) == 4);
+        std::memcpy(&q[0], &low, sizeof low);
+        std::memcpy(&q[2], &high, sizeof high);
+    }
+};
+
+// By y, then x, as one ordered key; a sorting network of four points
+// without branches.
+[[gnu::always_inline]] inline SortedCorners sortCorners(const GDPoint* q)
 {
-    // By y, then x, as one ordered key; a sorting network of four points
-    // without branches.
     auto key = [](const GDPoint& p) {
         return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(p.y) ^ 0x80000000u) << 32) |
                                     (static_cast<uint32_t>(p.x) ^ 0x80000000u)) ^
@@ -359,19 +382,17 @@ void RevisedPoints(GDPoint* q)
     order(k0, k2);
     order(k1, k3);
     order(k1, k2);
-    // Each key back to its point as x in the low and y in the high half.
     auto point = [](int64_t k) {
-        const auto u = static_cast<uint64_t>(k ^ std::numeric_limits<int64_t>::min());
-        return u ^ 0x8000000080000000u;
+        return static_cast<uint64_t>(k ^ std::numeric_limits<int64_t>::min()) ^ 0x8000000080000000u;
     };
-    // Written two points a store: callers read the corners back as wide as
-    // that (the box), and a load wider than the stores it reads stalls.
-    using Pair = uint64_t __attribute__((vector_size(16)));
-    const Pair low{point(k0), point(k1)};
-    const Pair high{point(k2), point(k3)};
-    static_assert(sizeof(GDPoint) == 8 && offsetof(GDPoint, y) == 4);
-    std::memcpy(&q[0], &low, sizeof low);
-    std::memcpy(&q[2], &high, sizeof high);
+    return SortedCorners{point(k0), point(k1), point(k2), point(k3)};
+}
+
+}  // namespace
+
+void RevisedPoints(GDPoint* q)
+{
+    sortCorners(q).store(q);
 }
 
 Result GDPaintParallelogram(const GDPoint* corners, GClip* clip, int32_t fill, device* dev)
@@ -416,14 +437,17 @@ bool paintInside(GDPoint* q, device* dev, int32_t in16ths, Result* result)
 
 Result GDPaintParallelogramCommon(const GDPoint* corners, GClip* clip, int32_t fill, device* dev, int32_t in16ths)
 {
-    GDPoint q[4] = {corners[0], corners[1], corners[2], corners[3]};
-    RevisedPoints(q);
-    GDBox box{toSixteenths(q[0].x, in16ths), toSixteenths(q[0].x, in16ths), toSixteenths(q[0].y, in16ths),
-              toSixteenths(q[3].y, in16ths)};
-    for (const GDPoint& p : q) {
-        box.xmin = std::min(box.xmin, toSixteenths(p.x, in16ths));
-        box.xmax = std::max(box.xmax, toSixteenths(p.x, in16ths));
-    }
+    const SortedCorners sorted = sortCorners(corners);
+    GDPoint q[4];
+    sorted.store(q);
+    // The box from the sorted words, not read back from q.
+    using S = SortedCorners;
+    const int32_t xmin =
+        std::min(std::min(S::x(sorted.p0), S::x(sorted.p1)), std::min(S::x(sorted.p2), S::x(sorted.p3)));
+    const int32_t xmax =
+        std::max(std::max(S::x(sorted.p0), S::x(sorted.p1)), std::max(S::x(sorted.p2), S::x(sorted.p3)));
+    const GDBox box{toSixteenths(xmin, in16ths), toSixteenths(xmax, in16ths), toSixteenths(S::y(sorted.p0), in16ths),
+                    toSixteenths(S::y(sorted.p3), in16ths)};
     const int32_t vis = dIsVisible(box, clip->box, clip->isRect);
     if (vis == GDVisibleInside && fill == GDFillPaint) {
         // Only a path that paints changes the corners.
@@ -438,8 +462,8 @@ Result GDPaintParallelogramCommon(const GDPoint* corners, GClip* clip, int32_t f
 
 Result GDPaintParallelogramInside(const GDPoint* corners, GClip* clip, device* dev)
 {
-    GDPoint q[4] = {corners[0], corners[1], corners[2], corners[3]};
-    RevisedPoints(q);
+    GDPoint q[4];
+    sortCorners(corners).store(q);
     Result result = kOK;
     if (paintInside(q, dev, 0, &result)) {
         return result;
