@@ -30,7 +30,22 @@ int32_t toSixteenths(int32_t v, int32_t in16ths)
 
 int32_t toFixed(int32_t v)
 {
-    return raster::clamp32(Wide{v} << 12);
+    // 44 bits at most: the 64-bit product saturates as the wide one did.
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} * 4096, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+// Selections by value: nested std::min and std::max of the corners compile
+// to branches (and loads through references to temporaries), which corners
+// as random as a stroke's mispredict.
+inline int32_t low(int32_t a, int32_t b)
+{
+    return b < a ? b : a;
+}
+
+inline int32_t high(int32_t a, int32_t b)
+{
+    return b > a ? b : a;
 }
 
 // One side of GDIParallelogram, stepped row by row with additions only.
@@ -241,12 +256,15 @@ private:
         return l.side;
     }
 
-    // The slope's sign as the edge record holds it (1/65536 steps, truncated).
+    // The slope's sign as the edge record holds it (dx / dy in 1/65536
+    // steps, truncated), without the division: with dy > 0 that is above
+    // zero exactly when dx * 65536 >= dy, as the quotient of such integers
+    // never lies within rounding of 2^-16.
     int sign(int index) const
     {
         const Pair& p = sides_[index].slope;
-        const auto slope = static_cast<int64_t>(static_cast<double>(p.dx) / static_cast<double>(p.dy) * 65536.0);
-        return slope > 0 ? 1 : (slope < 0 ? -1 : 0);
+        const int64_t scaled = p.dx * 65536;
+        return scaled >= p.dy ? 1 : (-scaled >= p.dy ? -1 : 0);
     }
 
     Result emit()
@@ -255,8 +273,8 @@ private:
         RowBatch rows(dev_, result);
         const int32_t width = dev_->pageWidth;
         // A side's column on a row lies within a column of its x there.
-        const int32_t xmin = std::min(std::min(q_[0].x, q_[1].x), std::min(q_[2].x, q_[3].x));
-        const int32_t xmax = std::max(std::max(q_[0].x, q_[1].x), std::max(q_[2].x, q_[3].x));
+        const int32_t xmin = low(low(q_[0].x, q_[1].x), low(q_[2].x, q_[3].x));
+        const int32_t xmax = high(high(q_[0].x, q_[1].x), high(q_[2].x, q_[3].x));
         const bool inColumns = xmin >= 32 && int64_t{xmax} + 32 <= 16 * (int64_t{width} - 1);
         for (int i = 0; i < count_; ++i) {
             const Piece& p = pieces_[i];
@@ -442,10 +460,8 @@ Result GDPaintParallelogramCommon(const GDPoint* corners, GClip* clip, int32_t f
     sorted.store(q);
     // The box from the sorted words, not read back from q.
     using S = SortedCorners;
-    const int32_t xmin =
-        std::min(std::min(S::x(sorted.p0), S::x(sorted.p1)), std::min(S::x(sorted.p2), S::x(sorted.p3)));
-    const int32_t xmax =
-        std::max(std::max(S::x(sorted.p0), S::x(sorted.p1)), std::max(S::x(sorted.p2), S::x(sorted.p3)));
+    const int32_t xmin = low(low(S::x(sorted.p0), S::x(sorted.p1)), low(S::x(sorted.p2), S::x(sorted.p3)));
+    const int32_t xmax = high(high(S::x(sorted.p0), S::x(sorted.p1)), high(S::x(sorted.p2), S::x(sorted.p3)));
     const GDBox box{toSixteenths(xmin, in16ths), toSixteenths(xmax, in16ths), toSixteenths(S::y(sorted.p0), in16ths),
                     toSixteenths(S::y(sorted.p3), in16ths)};
     const int32_t vis = dIsVisible(box, clip->box, clip->isRect);
