@@ -2,6 +2,7 @@
 
 #include "render/core/arith.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -22,25 +23,46 @@ int32_t saturate(int64_t v)
     return v > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(v);
 }
 
+// One vectoring rotation by 2^-I, towards b = 0. m is all ones when b < 0
+// and (x ^ m) - m negates x; the sums are grouped so that m meets a and b
+// while the shifts run, leaving three steps a rotation on the path from one
+// rotation to the next (a branch here would follow b's sign, which no
+// predictor guesses).
+template <int I>
+inline void rotate(int64_t& a, int64_t& b)
+{
+    const int64_t m = b >> 63;
+    const int64_t nextA = (a - m) + ((b >> I) ^ m);
+    b = (b + m) - ((a >> I) ^ m);
+    a = nextA;
+}
+
+// The rotations unrolled: constant shifts and no loop counter.
+template <int... I>
+inline void rotateAll(int64_t& a, int64_t& b, std::integer_sequence<int, I...> /*unused*/)
+{
+    (rotate<I>(a, b), ...);
+}
+
 }  // namespace
 
 int32_t CORDIC_HYPOT(int32_t a32, int32_t b32)
 {
     // 64-bit magnitudes: |INT32_MIN| and the shifts back never overflow.
-    int64_t a = std::llabs(int64_t{a32});
-    int64_t b = std::llabs(int64_t{b32});
-    if (a == 0) {
-        return saturate(b);
+    const int64_t ma = std::llabs(int64_t{a32});
+    const int64_t mb = std::llabs(int64_t{b32});
+    if (ma == 0) {
+        return saturate(mb);
     }
-    if (b == 0) {
-        return saturate(a);
+    if (mb == 0) {
+        return saturate(ma);
     }
-    if (a == b) {
-        return saturate((a * kSqrt2Fixed) >> 16);
+    if (ma == mb) {
+        return saturate((ma * kSqrt2Fixed) >> 16);
     }
-    if (a < b) {
-        std::swap(a, b);
-    }
+    // Larger first, without a branch on which one it is.
+    int64_t a = std::max(ma, mb);
+    int64_t b = std::min(ma, mb);
     int s = 0;
     if (a >= kPreShiftFrom) {
         a >>= 2;
@@ -52,14 +74,7 @@ int32_t CORDIC_HYPOT(int32_t a32, int32_t b32)
         a <<= s;
         b <<= s;
     }
-    for (int i = 0; i < kRotations; ++i) {
-        // Branch-free: the rotation's direction follows b's sign, which no
-        // predictor guesses; m is all ones when b < 0.
-        const int64_t a0 = a;
-        const int64_t m = b >> 63;
-        a = a0 + (((b >> i) ^ m) - m);
-        b = b - (((a0 >> i) ^ m) - m);
-    }
+    rotateAll(a, b, std::make_integer_sequence<int, kRotations>{});
     if (s > 0) {
         a = (a + (int64_t{1} << (s - 1))) >> s;
     } else if (s < 0) {

@@ -4,6 +4,7 @@
 #include "render/geometry/parallelogram.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -29,7 +30,22 @@ int32_t toSixteenths(int32_t v, int32_t in16ths)
 
 int32_t toFixed(int32_t v)
 {
-    return raster::clamp32(Wide{v} << 12);
+    // 44 bits at most: the 64-bit product saturates as the wide one did.
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} * 4096, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+// Selections by value: nested std::min and std::max of the corners compile
+// to branches (and loads through references to temporaries), which corners
+// as random as a stroke's mispredict.
+inline int32_t low(int32_t a, int32_t b)
+{
+    return b < a ? b : a;
+}
+
+inline int32_t high(int32_t a, int32_t b)
+{
+    return b > a ? b : a;
 }
 
 // One side of GDIParallelogram, stepped row by row with additions only.
@@ -65,6 +81,16 @@ struct Side {
         err -= d & -carry;
     }
 };
+
+// The span x0 .. x1 as the line emitter takes it; an empty one stays empty
+// (s1 < s0) whatever the narrowing would make of it.
+inline void spanOf(int64_t x0, int64_t x1, int32_t& s0, int32_t& s1)
+{
+    if (x0 <= x1) {
+        s0 = static_cast<int32_t>(x0);
+        s1 = static_cast<int32_t>(x1);
+    }
+}
 
 Result emitPiece(trapezoid* t, int32_t visibility, GClip* clip, int32_t fill, device* dev)
 {
@@ -230,12 +256,15 @@ private:
         return l.side;
     }
 
-    // The slope's sign as the edge record holds it (1/65536 steps, truncated).
+    // The slope's sign as the edge record holds it (dx / dy in 1/65536
+    // steps, truncated), without the division: with dy > 0 that is above
+    // zero exactly when dx * 65536 >= dy, as the quotient of such integers
+    // never lies within rounding of 2^-16.
     int sign(int index) const
     {
         const Pair& p = sides_[index].slope;
-        const auto slope = static_cast<int64_t>(static_cast<double>(p.dx) / static_cast<double>(p.dy) * 65536.0);
-        return slope > 0 ? 1 : (slope < 0 ? -1 : 0);
+        const int64_t scaled = p.dx * 65536;
+        return scaled >= p.dy ? 1 : (-scaled >= p.dy ? -1 : 0);
     }
 
     Result emit()
@@ -244,8 +273,8 @@ private:
         RowBatch rows(dev_, result);
         const int32_t width = dev_->pageWidth;
         // A side's column on a row lies within a column of its x there.
-        const int32_t xmin = std::min(std::min(q_[0].x, q_[1].x), std::min(q_[2].x, q_[3].x));
-        const int32_t xmax = std::max(std::max(q_[0].x, q_[1].x), std::max(q_[2].x, q_[3].x));
+        const int32_t xmin = low(low(q_[0].x, q_[1].x), low(q_[2].x, q_[3].x));
+        const int32_t xmax = high(high(q_[0].x, q_[1].x), high(q_[2].x, q_[3].x));
         const bool inColumns = xmin >= 32 && int64_t{xmax} + 32 <= 16 * (int64_t{width} - 1);
         for (int i = 0; i < count_; ++i) {
             const Piece& p = pieces_[i];
@@ -283,23 +312,26 @@ private:
                 }
                 continue;
             }
+            // The sides stepped in locals: nothing the row stores reach.
+            Side left = l;
+            Side right = r;
+            const bool carryZero = carryZero_;
             if (inColumns) {
                 // Every column lies on the page: the clamp would change nothing.
-                for (int64_t y = y0; y <= y1; ++y) {
-                    rows.add(l.x, r.x - 1, y);
-                    l.next(carryZero_);
-                    r.next(carryZero_);
-                }
+                rows.addRows<true>(y0, y1, [&](int32_t& s0, int32_t& s1) {
+                    spanOf(left.x, right.x - 1, s0, s1);
+                    left.next(carryZero);
+                    right.next(carryZero);
+                });
             } else {
-                for (int64_t y = y0; y <= y1; ++y) {
-                    x0 = 0;
-                    x1 = -1;
-                    raster::clampSpan(l.x, r.x - 1, width, &x0, &x1);
-                    rows.add(x0, x1, y);
-                    l.next(carryZero_);
-                    r.next(carryZero_);
-                }
+                rows.addRows<false>(y0, y1, [&](int32_t& s0, int32_t& s1) {
+                    raster::clampSpan(left.x, right.x - 1, width, &s0, &s1);
+                    left.next(carryZero);
+                    right.next(carryZero);
+                });
             }
+            l = left;
+            r = right;
             sides_[p.left].row = y1 + 1;
             sides_[p.right].row = y1 + 1;
         }
@@ -317,31 +349,68 @@ private:
 
 }  // namespace
 
-void RevisedPoints(GDPoint* q)
+namespace {
+
+// Four corners sorted by y, then x, each as x in the low and y in the high
+// half of a word, kept in registers.
+struct SortedCorners {
+    uint64_t p0, p1, p2, p3;
+
+    static int32_t x(uint64_t p) { return static_cast<int32_t>(static_cast<uint32_t>(p)); }
+    static int32_t y(uint64_t p) { return static_cast<int32_t>(static_cast<uint32_t>(p >> 32)); }
+
+    // Written two points a store: callers read the corners back as wide as
+    // that (the box), and a load wider than the stores it reads stalls.
+    void store(GDPoint* q) const
+    {
+        using Pair = uint64_t __attribute__((vector_size(16)));
+        const Pair low{p0, p1};
+        const Pair high{p2, p3};
+        static_assert(sizeof(GDPoint) == 8 && offsetof(GDPoint, y) == 4);
+        std::memcpy(&q[0], &low, sizeof low);
+        std::memcpy(&q[2], &high, sizeof high);
+    }
+};
+
+// By y, then x, as one ordered key; a sorting network of four points
+// without branches.
+[[gnu::always_inline]] inline SortedCorners sortCorners(const GDPoint* q)
 {
-    // By y, then x, as one ordered key; a sorting network of four points
-    // without branches.
     auto key = [](const GDPoint& p) {
         return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(p.y) ^ 0x80000000u) << 32) |
                                     (static_cast<uint32_t>(p.x) ^ 0x80000000u)) ^
                std::numeric_limits<int64_t>::min();
     };
-    int64_t k[4] = {key(q[0]), key(q[1]), key(q[2]), key(q[3])};
-    auto order = [&k](int a, int b) {
-        const int64_t low = std::min(k[a], k[b]);
-        k[b] = std::max(k[a], k[b]);
-        k[a] = low;
+    // The exchange by a mask: a min and max pair compiles to a branch,
+    // which corner orders as random as a stroke's mispredict.
+    auto order = [](int64_t& a, int64_t& b) {
+        const int64_t swap = -static_cast<int64_t>(b < a);
+        const int64_t t = (a ^ b) & swap;
+        a ^= t;
+        b ^= t;
     };
-    order(0, 1);
-    order(2, 3);
-    order(0, 2);
-    order(1, 3);
-    order(1, 2);
-    for (int i = 0; i < 4; ++i) {
-        const auto u = static_cast<uint64_t>(k[i] ^ std::numeric_limits<int64_t>::min());
-        q[i] = GDPoint{static_cast<int32_t>(static_cast<uint32_t>(u) ^ 0x80000000u),
-                       static_cast<int32_t>(static_cast<uint32_t>(u >> 32) ^ 0x80000000u)};
-    }
+    // Keys in named locals, not an array: an array is kept on the stack and
+    // read back wider than it was written, which stalls the loads.
+    int64_t k0 = key(q[0]);
+    int64_t k1 = key(q[1]);
+    int64_t k2 = key(q[2]);
+    int64_t k3 = key(q[3]);
+    order(k0, k1);
+    order(k2, k3);
+    order(k0, k2);
+    order(k1, k3);
+    order(k1, k2);
+    auto point = [](int64_t k) {
+        return static_cast<uint64_t>(k ^ std::numeric_limits<int64_t>::min()) ^ 0x8000000080000000u;
+    };
+    return SortedCorners{point(k0), point(k1), point(k2), point(k3)};
+}
+
+}  // namespace
+
+void RevisedPoints(GDPoint* q)
+{
+    sortCorners(q).store(q);
 }
 
 Result GDPaintParallelogram(const GDPoint* corners, GClip* clip, int32_t fill, device* dev)
@@ -386,14 +455,15 @@ bool paintInside(GDPoint* q, device* dev, int32_t in16ths, Result* result)
 
 Result GDPaintParallelogramCommon(const GDPoint* corners, GClip* clip, int32_t fill, device* dev, int32_t in16ths)
 {
-    GDPoint q[4] = {corners[0], corners[1], corners[2], corners[3]};
-    RevisedPoints(q);
-    GDBox box{toSixteenths(q[0].x, in16ths), toSixteenths(q[0].x, in16ths), toSixteenths(q[0].y, in16ths),
-              toSixteenths(q[3].y, in16ths)};
-    for (const GDPoint& p : q) {
-        box.xmin = std::min(box.xmin, toSixteenths(p.x, in16ths));
-        box.xmax = std::max(box.xmax, toSixteenths(p.x, in16ths));
-    }
+    const SortedCorners sorted = sortCorners(corners);
+    GDPoint q[4];
+    sorted.store(q);
+    // The box from the sorted words, not read back from q.
+    using S = SortedCorners;
+    const int32_t xmin = low(low(S::x(sorted.p0), S::x(sorted.p1)), low(S::x(sorted.p2), S::x(sorted.p3)));
+    const int32_t xmax = high(high(S::x(sorted.p0), S::x(sorted.p1)), high(S::x(sorted.p2), S::x(sorted.p3)));
+    const GDBox box{toSixteenths(xmin, in16ths), toSixteenths(xmax, in16ths), toSixteenths(S::y(sorted.p0), in16ths),
+                    toSixteenths(S::y(sorted.p3), in16ths)};
     const int32_t vis = dIsVisible(box, clip->box, clip->isRect);
     if (vis == GDVisibleInside && fill == GDFillPaint) {
         // Only a path that paints changes the corners.
@@ -408,8 +478,8 @@ Result GDPaintParallelogramCommon(const GDPoint* corners, GClip* clip, int32_t f
 
 Result GDPaintParallelogramInside(const GDPoint* corners, GClip* clip, device* dev)
 {
-    GDPoint q[4] = {corners[0], corners[1], corners[2], corners[3]};
-    RevisedPoints(q);
+    GDPoint q[4];
+    sortCorners(corners).store(q);
     Result result = kOK;
     if (paintInside(q, dev, 0, &result)) {
         return result;
@@ -555,10 +625,18 @@ Result GDIParallelogram(strokeedge* first, const GDBox* box, device* dev)
             rightLoaded = true;
         }
         const int64_t end = std::min<int64_t>({left->dlLastRow, right->dlLastRow, lastRow});
-        for (; row <= end; ++row) {
-            rows.add(l.x, r.x - 1, row);
-            l.next(carryZero);
-            r.next(carryZero);
+        if (row <= end) {
+            // The sides stepped in locals: nothing the row stores reach.
+            Side sl = l;
+            Side sr = r;
+            rows.addRows<false>(row, end, [&](int32_t& s0, int32_t& s1) {
+                spanOf(sl.x, sr.x - 1, s0, s1);
+                sl.next(carryZero);
+                sr.next(carryZero);
+            });
+            l = sl;
+            r = sr;
+            row = end + 1;
         }
         if (right->yBottom < left->yBottom) {
             replace(right, rightLoaded);

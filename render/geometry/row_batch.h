@@ -23,6 +23,12 @@ public:
             rows_.add(static_cast<int32_t>(x0), static_cast<int32_t>(x1), static_cast<int32_t>(row));
         }
     }
+    // Rows row .. last, each span from span(x0, x1) (see LineRows::addRows).
+    template <bool kOnPage, class Span>
+    void addRows(int64_t row, int64_t last, Span&& span)
+    {
+        rows_.template addRows<kOnPage>(static_cast<int32_t>(row), static_cast<int32_t>(last), span);
+    }
     void flush()
     {
         if (result_ == kOK) {

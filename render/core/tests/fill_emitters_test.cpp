@@ -469,17 +469,45 @@ struct LineSpan {
     int32_t x1;
 };
 
-// Spans of consecutive rows through LineRows and one call a row: the same
-// results, the same pending bands and the same records, also when any one
+// The band's line sets entry by entry, after their narrow mark: what
+// records() gives only the count of.
+std::string lineSetEntries(const CColorBandTbl* table)
+{
+    if (table->IsExisted() == 0) {
+        return "-";
+    }
+    std::string out;
+    for (const CPcodeBlock* b = table->GetPcode()->GetBlockControl()->GetPcodeBlock(); b != nullptr;
+         b = b->GetNextBlock()) {
+        for (uint16_t i = 0; i < b->GetRegistNumber(); ++i) {
+            const CPcode* p = b->GetPcode(i);
+            if (p->kind != PcodeKind::Lset && p->kind != PcodeKind::Lset_L) {
+                continue;
+            }
+            const auto* set = static_cast<const CPcodeSet*>(p);
+            const auto* head = static_cast<const PcodeSetHeader*>(set->data);
+            const auto* e = reinterpret_cast<const PcodeLsetData*>(head + 1);
+            out += " [" + std::to_string(set->opcode) + " " + std::to_string(head->narrow) + "]";
+            for (uint16_t k = 0; k < set->count; ++k) {
+                out += " " + std::to_string(e[k].row) + ":" + std::to_string(e[k].x) + "+" + std::to_string(e[k].width);
+            }
+        }
+    }
+    return out;
+}
+
+// Spans of consecutive rows through LineRows (a row at a time, in runs, and
+// in runs known to lie on the page) and one call a row: the same results,
+// the same pending bands and the same records, also when any one
 // allocation fails.
 TEST(FillEmitters, RowBatchesLeaveWhatOneCallARowLeaves)
 {
     std::mt19937 random(4343);
-    auto spans = [&](int count, int lo, int hi) {
+    auto spans = [&](int count, int lo, int hi, int widest = 300) {
         std::vector<LineSpan> out;
         for (int i = 0; i < count; ++i) {
             const int a = std::uniform_int_distribution<int>(lo, hi)(random);
-            const int w = std::uniform_int_distribution<int>(-3, 300)(random);
+            const int w = std::uniform_int_distribution<int>(-3, widest)(random);
             out.push_back(LineSpan{a, a + w});
         }
         return out;
@@ -490,23 +518,34 @@ TEST(FillEmitters, RowBatchesLeaveWhatOneCallARowLeaves)
         int32_t y0;
         std::vector<LineSpan> spans;
         bool createBands;
+        bool onPage;          // every span within the page's columns
+        bool narrow = false;  // a job that allows narrow spans
     };
     const Case cases[] = {
-        {"across bands", 32, 50, spans(100, 0, 900), true},
-        {"more rows than a buffer holds", 255, 0, spans(200, 0, 900), true},
-        {"empty and clamped spans", 16, 3, spans(60, -400, 1300), true},
-        {"rows past the page", 32, 170, spans(40, 0, 900), true},
-        {"rows above the page", 32, -6, spans(20, 0, 900), true},
-        {"only bands with a list", 32, 10, spans(90, 0, 900), false},
+        {"across bands", 32, 50, spans(100, 0, 900), true, false},
+        {"more rows than a buffer holds", 255, 0, spans(200, 0, 900), true, false},
+        {"empty and clamped spans", 16, 3, spans(60, -400, 1300), true, false},
+        {"rows past the page", 32, 170, spans(40, 0, 900), true, false},
+        {"rows above the page", 32, -6, spans(20, 0, 900), true, false},
+        {"only bands with a list", 32, 10, spans(90, 0, 900), false, false},
+        {"on the page across bands", 7, 4, spans(150, 0, 600), true, true},
+        {"on the page, buffers filled", 255, 0, spans(200, 0, 600), true, true},
+        {"on the page, only bands with a list", 32, 10, spans(90, 0, 600), false, true},
+        {"narrow spans allowed", 16, 3, spans(60, -400, 1300), true, false, true},
+        {"narrow spans allowed, on the page", 64, 0, spans(200, 0, 600, 262), true, true, true},
+        {"narrow spans allowed, all narrow", 64, 0, spans(200, 0, 600, 200), true, true, true},
     };
     const LineEmitter emitters[] = {&SetPCodeLset, &SetPCodeRectset};
-    enum Route { kOneCallARow, kLineRows };
+    enum Route { kOneCallARow, kLineRows, kRuns, kRunsOnPage };
     auto run = [](const Case& c, LineEmitter emitter, Route route, uint64_t failing, bool* failed,
                   std::vector<std::string>* out) {
         testing::Page p(999, 199, c.bandHeight);
         device* dev = p.dev();
         dev->lineEmitter = emitter;
         dev->createBands = c.createBands ? 1 : 0;
+        if (c.narrow) {
+            dev->flags |= kFlagNarrow;
+        }
         if (p.job->pcodeGlobal->GetBandCount() > 1) {
             EXPECT_EQ(p.table(1)->NewPcodeManager(1, dev), kOK);
         }
@@ -517,6 +556,26 @@ TEST(FillEmitters, RowBatchesLeaveWhatOneCallARowLeaves)
             for (size_t i = 0; i < c.spans.size(); ++i) {
                 rows.add(c.spans[i].x0, c.spans[i].x1, c.y0 + static_cast<int32_t>(i));
             }
+            r = rows.result();
+        } else if (route == kRuns || route == kRunsOnPage) {
+            LineRows rows(dev);
+            size_t next = 0;
+            auto span = [&](int32_t& x0, int32_t& x1) {
+                x0 = c.spans[next].x0;
+                x1 = c.spans[next].x1;
+                ++next;
+            };
+            // In two runs, split where a band would not split them.
+            const auto half = static_cast<int32_t>(c.spans.size() / 3);
+            const int32_t last = c.y0 + static_cast<int32_t>(c.spans.size()) - 1;
+            if (route == kRuns) {
+                rows.addRows<false>(c.y0, c.y0 + half - 1, span);
+                rows.addRows<false>(c.y0 + half, last, span);
+            } else {
+                rows.addRows<true>(c.y0, c.y0 + half - 1, span);
+                rows.addRows<true>(c.y0 + half, last, span);
+            }
+            EXPECT_EQ(next, c.spans.size());
             r = rows.result();
         } else {
             for (size_t i = 0; i < c.spans.size(); ++i) {
@@ -533,6 +592,7 @@ TEST(FillEmitters, RowBatchesLeaveWhatOneCallARowLeaves)
         out->push_back("end " + std::to_string(p.endPaint()));
         for (uint16_t band = 0; band < p.job->pcodeGlobal->GetBandCount(); ++band) {
             out->push_back(records(p.table(band)));
+            out->push_back(lineSetEntries(p.table(band)));
         }
     };
     for (const Case& c : cases) {
@@ -541,13 +601,19 @@ TEST(FillEmitters, RowBatchesLeaveWhatOneCallARowLeaves)
                 SCOPED_TRACE(::testing::Message() << c.name << (emitter == &SetPCodeLset ? " line sets" : " rect sets")
                                                   << " failing allocation " << n);
                 std::vector<std::string> single;
-                std::vector<std::string> direct;
                 bool failedSingle = false;
-                bool failedDirect = false;
                 run(c, emitter, kOneCallARow, n, &failedSingle, &single);
-                run(c, emitter, kLineRows, n, &failedDirect, &direct);
-                EXPECT_EQ(failedSingle, failedDirect);
-                EXPECT_EQ(direct, single);
+                for (Route route : {kLineRows, kRuns, kRunsOnPage}) {
+                    if (route == kRunsOnPage && !c.onPage) {
+                        continue;
+                    }
+                    SCOPED_TRACE(route);
+                    std::vector<std::string> direct;
+                    bool failedDirect = false;
+                    run(c, emitter, route, n, &failedDirect, &direct);
+                    EXPECT_EQ(failedSingle, failedDirect);
+                    EXPECT_EQ(direct, single);
+                }
                 if (n > 0 && !failedSingle) {
                     break;
                 }

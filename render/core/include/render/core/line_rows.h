@@ -39,6 +39,69 @@ public:
         addSlowly(x0, x1, y);
     }
 
+    // Rows y .. last in order, each span from span(x0, x1), which also
+    // steps the shape on to the next row. The same records and failures as
+    // add() a row; the rows that fall into the open band's buffer are
+    // written in one loop with its state in locals, since the one-byte row
+    // stores may alias anything the loop would otherwise read back. With
+    // kOnPage the caller knows every span lies within the page's columns,
+    // and the loop does not clamp them.
+    template <bool kOnPage, class Span>
+    void addRows(int32_t y, int32_t last, Span&& span)
+    {
+        while (y <= last) {
+            const int64_t inBand = int64_t{y} - bandFirst_;
+            if (static_cast<uint64_t>(inBand) >= rows_ || buffer_ == nullptr || buffer_->head.count >= kLsetEntries) {
+                int32_t x0 = 0;
+                int32_t x1 = -1;
+                span(x0, x1);
+                add(x0, x1, y);
+                ++y;
+                continue;
+            }
+            // Each row takes one entry at most: the rows that surely fit.
+            const int32_t start = buffer_->head.count;
+            const auto n = static_cast<int32_t>(
+                std::min<int64_t>({int64_t{last} - y + 1, int64_t{rows_} - inBand, int64_t{kLsetEntries} - start}));
+            PcodeLsetData* const first = buffer_->entries() + start;
+            PcodeLsetData* out = first;
+            const int32_t lastColumn = lastColumn_;
+            auto row = static_cast<uint8_t>(y - rowBase_);
+            uint32_t widths = 0;  // every width ORed: above 255 when one is
+            for (int32_t k = 0; k < n; ++k, ++row) {
+                int32_t x0 = 0;
+                int32_t x1 = -1;
+                span(x0, x1);
+                if constexpr (!kOnPage) {
+                    x0 = std::max(x0, 0);
+                    x1 = std::min(x1, lastColumn);
+                }
+                if (x0 <= x1) {
+                    const int32_t width = x1 - x0 + 1;
+                    // Field by field, as put() writes them.
+                    out->row = row;
+                    out->x = static_cast<uint16_t>(x0);
+                    out->width = static_cast<uint16_t>(width);
+                    ++out;
+                    widths |= static_cast<uint32_t>(width);
+                }
+            }
+            y += n;
+            if (out != first) {
+                const bool wide = widths > 255;
+                buffer_->head.count = static_cast<int16_t>(start + (out - first));
+                if (start == 0) {
+                    buffer_->head.narrow = narrowJob_ && !wide ? 0xFF : 0;
+                } else if (wide) {
+                    buffer_->head.narrow = 0;
+                }
+                if (!widened_) {
+                    widenBands();
+                }
+            }
+        }
+    }
+
     Result result() const { return result_; }
 
 private:
