@@ -28,11 +28,15 @@ int32_t toSixteenths(int32_t v, int32_t in16ths)
     return in16ths != 0 ? v : v >> 12;
 }
 
-int32_t toFixed(int32_t v)
+// The device's four stroke edges, allocated on first use; null when
+// that fails.
+strokeedge* strokeEdgesOf(device* dev)
 {
-    // 44 bits at most: the 64-bit product saturates as the wide one did.
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} * 4096, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    if (dev->strokeEdges == nullptr) {
+        dev->strokeEdges =
+            static_cast<strokeedge*>(VORAMem_Alloc(static_cast<uint32_t>(sizeof(strokeedge) * kStrokeEdges), 1));
+    }
+    return dev->strokeEdges;
 }
 
 // Selections by value: nested std::min and std::max of the corners compile
@@ -159,6 +163,37 @@ public:
         return true;
     }
 
+    // A shape standing on a corner, painted as its four stroke edges paint
+    // it: the same sides and rows, but no edge records, no single-row
+    // corner bounds and no page bounds on the rows (the caller's clip holds
+    // the shape). q2Left: q2 lies left of q1 in the corners as given.
+    Result stand(bool q2Left)
+    {
+        const GDPoint* q = q_;
+        const int32_t rule = dev_->gdiRule;
+        const int64_t top = raster::firstRowOf(q[0].y, rule);
+        const int64_t last1 = raster::lastRowOf(q[1].y, rule);
+        const int64_t last2 = raster::lastRowOf(q[2].y, rule);
+        const int64_t last3 = raster::lastRowOf(q[3].y, rule);
+        if (top > last3) {
+            return kOK;
+        }
+        // A side without rows in 1/16 dot (16.16 corners on one such row)
+        // is never stepped: only its pieces, which have no rows, name it.
+        const Pair a = q[2].y != q[0].y ? pairOf(q[0], q[2]) : Pair{};
+        const Pair b = q[1].y != q[0].y ? pairOf(q[0], q[1]) : Pair{};
+        sides_[0] = edgeOf(q[0], q[2], a);
+        sides_[1] = edgeOf(q[0], q[1], b);
+        sides_[2] = edgeOf(q[1], q[3], a);
+        sides_[3] = edgeOf(q[2], q[3], b);
+        // The q1 side's chain is q0-q1 then q1-q3, the q2 side's q0-q2 then q2-q3.
+        pieces_[0] = q2Left ? Piece{top, last1, 0, 1, 0, 0, 0, 0} : Piece{top, last1, 1, 0, 0, 0, 0, 0};
+        pieces_[1] = q2Left ? Piece{last1 + 1, last2, 0, 2, 0, 0, 0, 0} : Piece{last1 + 1, last2, 2, 0, 0, 0, 0, 0};
+        pieces_[2] = q2Left ? Piece{last2 + 1, last3, 3, 2, 0, 0, 0, 0} : Piece{last2 + 1, last3, 2, 3, 0, 0, 0, 0};
+        count_ = 3;
+        return emit<true>();
+    }
+
 private:
     static constexpr int64_t kTallRows = 128;
 
@@ -215,6 +250,26 @@ private:
         return l;
     }
 
+    // The side a-b as its stroke edge sets it up (a vertical one as the
+    // edge records take it), with the slope p of a-b's parallel when the
+    // two differ alike.
+    Line edgeOf(GDPoint a, GDPoint b, const Pair& p) const
+    {
+        const int64_t dx = int64_t{b.x} - a.x;
+        const int64_t dy = int64_t{b.y} - a.y;
+        if (dy == 0) {
+            return Line{};
+        }
+        if (dx == 0) {
+            Line l{Pair{0, dy, 0, 0}, raster::firstRowOf(a.y, dev_->gdiRule), Side{}};
+            l.side.x = (int64_t{a.x} + (carryZero_ ? 16 : 15)) >> 4;
+            l.side.err = -1;
+            l.side.d = 16 * dy;
+            return l;
+        }
+        return lineOf(a, dx == p.dx && dy == p.dy ? p : pairOf(a, b));
+    }
+
     // Sides q0-q2, q0-q1, q1-q3, q2-q3 and the three pieces between them.
     void cut(int64_t top)
     {
@@ -267,6 +322,9 @@ private:
         return scaled >= p.dy ? 1 : (-scaled >= p.dy ? -1 : 0);
     }
 
+    // kStanding: as the stroke edges emit, every row of a piece from its
+    // sides alone and no row held to the page.
+    template <bool kStanding = false>
     Result emit()
     {
         Result result = kOK;
@@ -283,8 +341,8 @@ private:
             }
             // Rows off the page are not emitted; a piece of one row is held
             // inside its corners' columns, as a single-row trapezoid is.
-            const int64_t y0 = std::max<int64_t>(p.first, 0);
-            const int64_t y1 = std::min<int64_t>(p.last, int64_t{dev_->pageHeight} - 1);
+            const int64_t y0 = kStanding ? p.first : std::max<int64_t>(p.first, 0);
+            const int64_t y1 = kStanding ? p.last : std::min<int64_t>(p.last, int64_t{dev_->pageHeight} - 1);
             if (y0 > y1) {
                 continue;
             }
@@ -292,7 +350,7 @@ private:
             Side& r = at(p.right, y0);
             int32_t x0 = 0;
             int32_t x1 = -1;
-            if (p.first == p.last) {
+            if (!kStanding && p.first == p.last) {
                 int64_t left = l.x;
                 const int ls = sign(p.left);
                 if (ls > 0 && left < (p.xLeftTop >> 4)) {
@@ -325,7 +383,12 @@ private:
                 });
             } else {
                 rows.addRows<false>(y0, y1, [&](int32_t& s0, int32_t& s1) {
-                    raster::clampSpan(left.x, right.x - 1, width, &s0, &s1);
+                    if constexpr (kStanding) {
+                        // The emitter holds the span to the page.
+                        spanOf(left.x, right.x - 1, s0, s1);
+                    } else {
+                        raster::clampSpan(left.x, right.x - 1, width, &s0, &s1);
+                    }
                     left.next(carryZero);
                     right.next(carryZero);
                 });
@@ -431,22 +494,19 @@ bool paintInside(GDPoint* q, device* dev, int32_t in16ths, Result* result)
 {
     const bool standing =
         q[0].y != q[1].y && q[2].y != q[3].y && q[0].x > std::min(q[1].x, q[2].x) && q[0].x < std::max(q[1].x, q[2].x);
-    if (standing) {
-        if (in16ths != 0) {
-            for (int i = 0; i < 4; ++i) {
-                q[i] = GDPoint{toFixed(q[i].x), toFixed(q[i].y)};
-            }
-        }
-        *result = GDPaintParallelogramForVisible(q, dev);
-        return true;
-    }
-    if (q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[2].x && q[1].x == q[3].x) {
+    if (!standing && q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[2].x && q[1].x == q[3].x) {
         *result = GDPaintRectParallelogram(q, dev, in16ths);
         return true;
     }
     GDPoint q16[4];
     for (int i = 0; i < 4; ++i) {
         q16[i] = GDPoint{toSixteenths(q[i].x, in16ths), toSixteenths(q[i].y, in16ths)};
+    }
+    if (standing) {
+        // The stroke edges' rows without their records; the device still
+        // gets its edge buffer, as the first standing shape gives it one.
+        *result = strokeEdgesOf(dev) == nullptr ? kMemFull : ParallelogramWalk(q16, dev).stand(q[2].x < q[1].x);
+        return true;
     }
     return ParallelogramWalk(q16, dev).paint(result);
 }
@@ -528,14 +588,10 @@ Result GDPaintRectParallelogram(const GDPoint* q, device* dev, int32_t in16ths)
 
 Result GetEdgeParallelogram(const GDPoint* q, GDBox* box, device* dev)
 {
-    if (dev->strokeEdges == nullptr) {
-        dev->strokeEdges =
-            static_cast<strokeedge*>(VORAMem_Alloc(static_cast<uint32_t>(sizeof(strokeedge) * kStrokeEdges), 1));
-        if (dev->strokeEdges == nullptr) {
-            return kMemFull;
-        }
+    strokeedge* edges = strokeEdgesOf(dev);
+    if (edges == nullptr) {
+        return kMemFull;
     }
-    strokeedge* edges = dev->strokeEdges;
     int count = 0;
     // Sides q0-q2 and q1-q3 are parallel, and so are q0-q1 and q2-q3: the
     // later one takes the earlier one's slope.
