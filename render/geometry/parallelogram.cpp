@@ -283,12 +283,30 @@ private:
         sides_[3] = lineOf(q[2], pairLike(q[2], q[3], b));
         const int32_t y1 = q[1].y;
         const int32_t y2 = q[2].y;
-        const int32_t xa = y1 == y2 ? q[2].x : xOnLine(q[0], q[2], y1);
-        const int32_t xb = y1 == y2 ? q[1].x : xOnLine(q[1], q[3], y2);
-        const bool q1Left = xa > q[1].x || (xa == q[1].x && q[2].x >= q[1].x);
         const int64_t last1 = raster::lastRowOf(y1, rule);
         const int64_t last2 = raster::lastRowOf(y2, rule);
         const int64_t last3 = raster::lastRowOf(q[3].y, rule);
+        // The cut's corners xa and xb only bound pieces of one row; xa also
+        // tells which side q1 lies on, which the exact line tells as well
+        // when q1 lies two sixteenths or more off it (the cut's xa is
+        // within one sixteenth and a little of the line, the shape being
+        // under kTallRows rows).
+        const int64_t across = a.dx * (int64_t{y1} - q[0].y) - (int64_t{q[1].x} - q[0].x) * a.dy;
+        const bool clear = across >= 2 * a.dy || across <= -2 * a.dy;
+        const bool oneRow1 = top == last1;
+        const bool oneRow2 = y1 != y2 && last1 + 1 == last2;
+        const bool oneRow3 = last2 + 1 == last3;
+        int32_t xa = q[2].x;
+        int32_t xb = q[1].x;
+        if (y1 != y2) {
+            if (!clear || oneRow1 || oneRow2) {
+                xa = xOnLine(q[0], q[2], y1);
+            }
+            if (oneRow2 || oneRow3) {
+                xb = xOnLine(q[1], q[3], y2);
+            }
+        }
+        const bool q1Left = clear && y1 != y2 ? across > 0 : xa > q[1].x || (xa == q[1].x && q[2].x >= q[1].x);
         count_ = 0;
         pieces_[count_++] = q1Left ? Piece{top, last1, 1, 0, q[0].x, q[1].x, q[0].x, xa}
                                    : Piece{top, last1, 0, 1, q[0].x, xa, q[0].x, q[1].x};

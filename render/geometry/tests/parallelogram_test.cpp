@@ -301,9 +301,9 @@ TEST(Parallelogram, AStandingShapeOnTheRowPastThePageKeepsItsRows)
 }
 
 // Parallelograms of every kind the direct paths tell apart: slanted wide
-// and thin, flat-topped, with vertical sides, axis-parallel, standing on a
-// corner, taller than the compressed line sets' threshold, and reaching
-// past the page.
+// and thin, nearly flat, flat-topped, with vertical sides, axis-parallel,
+// standing on a corner, taller than the compressed line sets' threshold,
+// and reaching past the page.
 Corners anyParallelogram(Seeded& r, int32_t span)
 {
     const int32_t kind = r.in(0, 7);
@@ -327,6 +327,13 @@ Corners anyParallelogram(Seeded& r, int32_t span)
     } else if (kind == 5) {
         uy = r.in(1800, 2600);
         vy = r.in(-40, 40);
+    } else if (kind == 6) {
+        // Nearly flat: the middle corners lie within a few sixteenths of
+        // the far sides' lines.
+        ux = r.in(-300, 300);
+        uy = r.in(-300, 300);
+        vx = ux / 3 + r.in(-3, 3);
+        vy = uy / 3 + r.in(-3, 3);
     }
     return Corners{{{cx, cy}, {cx + ux, cy + uy}, {cx + ux + vx, cy + uy + vy}, {cx + vx, cy + vy}}};
 }
