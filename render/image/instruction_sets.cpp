@@ -1,0 +1,21 @@
+// The run-time check for the image coders' wide row paths.
+
+#include "instruction_sets.h"
+
+namespace render::image {
+
+bool detail::cpuHasX86V3()
+{
+#if defined(VORNA_X86_64_V3)
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+               __builtin_cpu_supports("lzcnt") && __builtin_cpu_supports("popcnt");
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
+}  // namespace render::image
