@@ -18,4 +18,19 @@ bool detail::cpuHasX86V3()
 #endif
 }
 
+bool detail::cpuHasX86V4()
+{
+#if defined(VORNA_X86_64_V4)
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return cpuHasX86V3() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("avx512vl");
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
 }  // namespace render::image

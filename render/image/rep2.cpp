@@ -198,33 +198,76 @@ void fillSpanPlain(Span& s, const RowRefs& r, uint32_t start, uint32_t end)
 }
 
 #if defined(VORNA_X86_64_V3)
+// Eight words from q on against all eight references, one 256-bit compare
+// a reference, into the bitmaps' byte.
+[[gnu::always_inline]] __attribute__((target(VORNA_X86_64_V3))) inline void chunkWide(Span& s, const RowRefs& r,
+                                                                                      uint32_t q, uint32_t byte)
+{
+    ChunkMasks c;
+    const uint32_t* keep = kAll;
+    if (q + 8 > s.end || q < 3 || r.first) [[unlikely]] {
+        if (!chunkMasks(c, s, r, q)) {
+            spanWords(s, r, q, std::min<uint32_t>(8, s.end - q));
+            return;
+        }
+        keep = c.keep;
+    }
+    const uint8_t* at = r.row + 4 * static_cast<uint64_t>(q);
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    uint32_t any = 0;
+#pragma GCC unroll 8
+    for (unsigned k = 0; k < 8; ++k) {
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + r.delta[k]));
+        const auto bits =
+            static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(x, y)))) & keep[k];
+        s.same[k][byte] = static_cast<uint8_t>(bits);
+        any |= bits;
+    }
+    s.same[kAny][byte] = static_cast<uint8_t>(any);
+}
+
 __attribute__((target(VORNA_X86_64_V3))) void fillSpanWide(Span& s, const RowRefs& r, uint32_t start, uint32_t end)
 {
     s.start = start;
     s.end = end;
     uint32_t byte = 0;
     for (uint32_t q = start; q < end; q += 8, ++byte) {
-        ChunkMasks c;
-        const uint32_t* keep = kAll;
-        if (q + 8 > end || q < 3 || r.first) [[unlikely]] {
-            if (!chunkMasks(c, s, r, q)) {
-                spanWords(s, r, q, std::min<uint32_t>(8, end - q));
-                continue;
-            }
-            keep = c.keep;
-        }
-        const uint8_t* at = r.row + 4 * static_cast<uint64_t>(q);
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-        uint32_t any = 0;
+        chunkWide(s, r, q, byte);
+    }
+    spanEnd(s, byte);
+}
+#endif
+
+#if defined(VORNA_X86_64_V4)
+// Sixteen words a step where no word is masked (not the first row, not its
+// first three words, not a span's last fifteen), eight otherwise. Each
+// reference's compare lands in a mask register and is stored from there:
+// the fill's time went into the 256-bit compares' movemasks.
+__attribute__((target(VORNA_X86_64_V4))) void fillSpanWider(Span& s, const RowRefs& r, uint32_t start, uint32_t end)
+{
+    s.start = start;
+    s.end = end;
+    uint32_t byte = 0;
+    for (uint32_t q = start; q < end;) {
+        if (q + 16 <= end && q >= 3 && !r.first) [[likely]] {
+            const uint8_t* at = r.row + 4 * static_cast<uint64_t>(q);
+            const __m512i x = _mm512_loadu_si512(at);
+            uint32_t any = 0;
 #pragma GCC unroll 8
-        for (unsigned k = 0; k < 8; ++k) {
-            const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + r.delta[k]));
-            const auto bits =
-                static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(x, y)))) & keep[k];
-            s.same[k][byte] = static_cast<uint8_t>(bits);
-            any |= bits;
+            for (unsigned k = 0; k < 8; ++k) {
+                const uint16_t bits = _mm512_cmpeq_epi32_mask(x, _mm512_loadu_si512(at + r.delta[k]));
+                std::memcpy(s.same[k] + byte, &bits, 2);
+                any |= bits;
+            }
+            const auto all = static_cast<uint16_t>(any);
+            std::memcpy(s.same[kAny] + byte, &all, 2);
+            q += 16;
+            byte += 2;
+        } else {
+            chunkWide(s, r, q, byte);
+            q += 8;
+            ++byte;
         }
-        s.same[kAny][byte] = static_cast<uint8_t>(any);
     }
     spanEnd(s, byte);
 }
@@ -259,15 +302,21 @@ public:
     uint64_t written() const { return pos_; }
     bool failed() const { return failed_; }
 
-    void codeRow(bool wide, uint32_t row)
+    void codeRow(detail::Rep2Rows path, uint32_t row)
     {
+#if defined(VORNA_X86_64_V4)
+        if (path == detail::Rep2Rows::avx512) {
+            codeRowWider(row);
+            return;
+        }
+#endif
 #if defined(VORNA_X86_64_V3)
-        if (wide) {
+        if (path == detail::Rep2Rows::avx2) {
             codeRowWide(row);
             return;
         }
 #endif
-        (void)wide;
+        (void)path;
         codeRowPlain(row);
     }
 
@@ -280,6 +329,12 @@ private:
     __attribute__((target(VORNA_X86_64_V3))) void codeRowWide(uint32_t row)
     {
         codeRowBody(row, fillSpanWide);
+    }
+#endif
+#if defined(VORNA_X86_64_V4)
+    __attribute__((target(VORNA_X86_64_V4))) void codeRowWider(uint32_t row)
+    {
+        codeRowBody(row, fillSpanWider);
     }
 #endif
 
@@ -498,7 +553,7 @@ uint64_t rep2RowMargin(uint32_t widthBits)
     return static_cast<uint64_t>(widthBits / 8) * 17 / 16 + 8;
 }
 
-int32_t detail::rep2CompressOn(bool wide, const uint16_t* data, uint32_t widthBits, uint32_t rows, uint16_t* out,
+int32_t detail::rep2CompressOn(Rep2Rows path, const uint16_t* data, uint32_t widthBits, uint32_t rows, uint16_t* out,
                                uint32_t capacity, uint32_t* size, uint8_t* work)
 {
     if (data == nullptr || out == nullptr || size == nullptr) {
@@ -525,14 +580,19 @@ int32_t detail::rep2CompressOn(bool wide, const uint16_t* data, uint32_t widthBi
         hash = ownHash.get();
         ring = ownRing.get();
     }
-    wide = wide && detail::cpuHasX86V3();
+    if (path == Rep2Rows::avx512 && !detail::cpuHasX86V4()) {
+        path = Rep2Rows::avx2;
+    }
+    if (path == Rep2Rows::avx2 && !detail::cpuHasX86V3()) {
+        path = Rep2Rows::baseline;
+    }
     Coder coder(data, stride, widthBits / 32, rows, reinterpret_cast<uint8_t*>(out), capacity, hash, ring);
     const uint64_t margin = rep2RowMargin(widthBits);
     for (uint32_t row = 0; row < rows; ++row) {
         if (capacity < coder.written() || capacity - coder.written() < margin) {
             return kRep2Failed;
         }
-        coder.codeRow(wide, row);
+        coder.codeRow(path, row);
         if (coder.failed()) {
             return kRep2Failed;
         }
@@ -544,7 +604,7 @@ int32_t detail::rep2CompressOn(bool wide, const uint16_t* data, uint32_t widthBi
 int32_t Rep2Compress(const uint16_t* data, uint32_t widthBits, uint32_t rows, uint16_t* out, uint32_t capacity,
                      uint32_t* size, uint8_t* work)
 {
-    return detail::rep2CompressOn(true, data, widthBits, rows, out, capacity, size, work);
+    return detail::rep2CompressOn(detail::Rep2Rows::avx512, data, widthBits, rows, out, capacity, size, work);
 }
 
 }  // namespace render::image

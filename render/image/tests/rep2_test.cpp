@@ -74,11 +74,12 @@ TEST(Rep2, RoundTripsAndAgreesWithLentWork)
     }
 }
 
-// The baseline rows and the run-time chosen ones give the same bytes, on
-// rows narrower than a bitmap chunk, around one span and across several
-// (long runs and literal stretches over the span ends), with and without a
-// spare half at the end of each row.
-TEST(Rep2, BothRowPathsGiveTheSameBytes)
+// The baseline rows and the run-time chosen ones (AVX2, AVX-512, where this
+// processor has them) give the same bytes, on rows narrower than a bitmap
+// chunk, around one span and across several (long runs and literal
+// stretches over the span ends), with and without a spare half at the end
+// of each row.
+TEST(Rep2, EveryRowPathGivesTheSameBytes)
 {
     std::mt19937 random(2108);
     const uint32_t widths[] = {1, 2, 3, 7, 8, 9, 63, 64, 65, 155, 2047, 2048, 2049, 2056, 4100, 6200};
@@ -97,17 +98,18 @@ TEST(Rep2, BothRowPathsGiveTheSameBytes)
                         data[i] = fresh ? static_cast<uint16_t>(random() % 3 == 0 ? random() : 0) : data[i - stride];
                     }
                 }
-                std::vector<uint8_t> coded[2];
-                for (const bool wide : {false, true}) {
+                std::vector<uint8_t> coded[3];
+                for (const auto path : {detail::Rep2Rows::baseline, detail::Rep2Rows::avx2, detail::Rep2Rows::avx512}) {
                     std::vector<uint16_t> out(static_cast<size_t>(rep2RowMargin(widthBits)) * rows / 2 + 8);
                     uint32_t size = 0;
-                    ASSERT_EQ(detail::rep2CompressOn(wide, data.data(), widthBits, rows, out.data(),
+                    ASSERT_EQ(detail::rep2CompressOn(path, data.data(), widthBits, rows, out.data(),
                                                      static_cast<uint32_t>(2 * out.size()), &size, nullptr),
                               kRep2Done);
-                    coded[wide].assign(reinterpret_cast<const uint8_t*>(out.data()),
-                                       reinterpret_cast<const uint8_t*>(out.data()) + size);
+                    coded[static_cast<int>(path)].assign(reinterpret_cast<const uint8_t*>(out.data()),
+                                                         reinterpret_cast<const uint8_t*>(out.data()) + size);
                 }
                 EXPECT_EQ(coded[0], coded[1]);
+                EXPECT_EQ(coded[0], coded[2]);
                 if (spare == 0) {
                     const auto decoded = test_codecs::decodeRep2(coded[0], words, rows);
                     ASSERT_TRUE(decoded.has_value());
