@@ -379,22 +379,39 @@ private:
             // A run that reaches the end of its read, or of a span short of
             // the row, goes on below.
             const uint32_t limit = s.end < words_ ? std::min(read, s.end - p) : read;
-            unsigned best = 7;  // run << 3 | (7 - k): longest, then lowest
+            // Keys run << 3 | (7 - k): the largest is the longest run, the
+            // lowest reference on a tie. Their maximum is taken as a tree:
+            // each token's start waits on the one before, so the chain's
+            // length is the time.
+            unsigned key[8];
             unsigned more = 0;
 #pragma GCC unroll 8
             for (unsigned k = 0; k < 8; ++k) {
                 const auto run = static_cast<uint32_t>(std::countr_one(bitsFrom(s.same[k], o)));
                 more |= static_cast<unsigned>(run >= limit) << k;
-                best = std::max(best, run << 3 | (7 - k));
+                key[k] = run << 3 | (7 - k);
             }
+            // Read beside the references', not after the match is known.
+            const uint64_t any = bitsFrom(s.same[kAny], o);
+            unsigned best = std::max(std::max(std::max(key[0], key[1]), std::max(key[2], key[3])),
+                                     std::max(std::max(key[4], key[5]), std::max(key[6], key[7])));
             if (more != 0) {
                 best = longRuns(s, refs, p, more, best);
             }
             const uint32_t m = best >> 3;
             const unsigned reference = 7 - (best & 7);
-            // Literal words run to the first word some reference holds.
+            // Literal words run to the first word some reference holds:
+            // most often within the bits read at p.
             uint32_t q = p + m;
-            while (q < words_) {
+            bool found = false;
+            if (m < read && q < s.end) {
+                const auto free = static_cast<uint32_t>(std::countr_zero(any >> m));
+                if (free < std::min(read - m, s.end - q)) {
+                    q += free;
+                    found = true;
+                }
+            }
+            while (!found && q < words_) {
                 if (q >= s.end) {
                     fill(s, refs, q, spanTo(q));
                 }
