@@ -6,11 +6,16 @@
 #include <bit>
 #include <cstring>
 
+#include "instruction_sets.h"
+#include "render/core/memory.h"
+#include "rep2_rows.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-#include "render/core/memory.h"
+#if defined(VORNA_X86_64_V3)
+#include <immintrin.h>
+#endif
 
 namespace render::image {
 namespace {
@@ -53,11 +58,235 @@ uint32_t sameWords(const uint8_t* a, const uint8_t* b, uint32_t words)
     return static_cast<uint32_t>(i / 4);
 }
 
+// Words a span's bitmaps cover: a row up to this width is matched from one
+// set of bitmaps; longer rows take a new span where the tokens reach its end.
+constexpr uint32_t kSpan = 2048;
+// Bytes a bitmap, with room for a 64-bit read at its last bit.
+constexpr uint32_t kSpanBytes = kSpan / 8 + 8;
+constexpr unsigned kAny = 8;
+
+static_assert(std::endian::native == std::endian::little, "the bitmaps are read 64 bits at a time");
+
+// Where a row's words and its references' words lie: reference k's word q is
+// at row + 4q + delta[k]; keep[k] is 0 for a reference the row does not have.
+// offset and size are the bytes from the data's start to row and from row to
+// the data's end; first is true on the first row (no rows above).
+struct RowRefs {
+    const uint8_t* row;
+    uint64_t offset;
+    uint64_t size;
+    bool first;
+    int64_t delta[8];
+    uint32_t keep[8];
+};
+
+// Bitmaps of words start to end - 1 of a row: bit j of same[k] is set when
+// word start + j equals reference k's word, bit j of same[kAny] when any
+// reference does. Zero past end.
+struct Span {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    alignas(8) uint8_t same[9][kSpanBytes];
+};
+
+uint32_t wordAt(const uint8_t* p)
+{
+    uint32_t w = 0;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// Words q to q + n - 1 (n <= 8) one at a time: the row's first words, whose
+// left references lie partly before the row, and a span's last words.
+[[gnu::always_inline]] inline void spanWords(Span& s, const RowRefs& r, uint32_t q, uint32_t n)
+{
+    const uint32_t byte = (q - s.start) / 8;
+    uint32_t any = 0;
+    for (unsigned k = 0; k < 8; ++k) {
+        uint32_t bits = 0;
+        for (uint32_t j = 0; j < n; ++j) {
+            const uint64_t at = 4 * static_cast<uint64_t>(q + j);
+            const bool there = k >= 3 || q + j > k;
+            bits |= static_cast<uint32_t>(there && wordAt(r.row + at) == wordAt(r.row + at + r.delta[k])) << j;
+        }
+        bits &= r.keep[k];
+        s.same[k][byte] = static_cast<uint8_t>(bits);
+        any |= bits;
+    }
+    s.same[kAny][byte] = static_cast<uint8_t>(any);
+}
+
+// Zeros past the span's end, for the 64-bit reads; bytes is the count of
+// bytes written.
+inline void spanEnd(Span& s, uint32_t bytes)
+{
+    for (auto& bits : s.same) {
+        std::memset(bits + bytes, 0, 8);
+    }
+}
+
+// Eight words from q on, masks for the words that do not count: the left
+// references of the row's first three words, the words past the span.
+struct ChunkMasks {
+    uint32_t keep[8];
+};
+
+// Masks of the chunk at q, or false where its reads would leave the data
+// (left references before its start, words past its end) and it goes word
+// by word.
+inline bool chunkMasks(ChunkMasks& c, const Span& s, const RowRefs& r, uint32_t q)
+{
+    const uint32_t n = std::min<uint32_t>(8, s.end - q);
+    const uint64_t at = 4 * static_cast<uint64_t>(q);
+    if ((q < 3 && r.offset + at < 12) || (n < 8 && at + 32 > r.size)) {
+        return false;
+    }
+    const uint32_t tail = (1u << n) - 1;
+    for (unsigned k = 0; k < 8; ++k) {
+        c.keep[k] = r.keep[k] & tail;
+    }
+    for (unsigned k = 0; k < 3; ++k) {
+        if (k + 1 > q) {
+            c.keep[k] &= 0xFFu << (k + 1 - q);
+        }
+    }
+    return true;
+}
+
+// The masks of whole chunks past the row's first words on every row but the
+// first: nothing masked, so the compiler can drop the masking.
+constexpr uint32_t kAll[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// Every word of the span against all eight references, eight words a step.
+void fillSpanPlain(Span& s, const RowRefs& r, uint32_t start, uint32_t end)
+{
+    s.start = start;
+    s.end = end;
+    uint32_t byte = 0;
+    for (uint32_t q = start; q < end; q += 8, ++byte) {
+#if defined(__SSE2__)
+        ChunkMasks c;
+        const uint32_t* keep = kAll;
+        if (q + 8 > end || q < 3 || r.first) [[unlikely]] {
+            if (!chunkMasks(c, s, r, q)) {
+                spanWords(s, r, q, std::min<uint32_t>(8, end - q));
+                continue;
+            }
+            keep = c.keep;
+        }
+        const uint8_t* at = r.row + 4 * static_cast<uint64_t>(q);
+        const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+        const __m128i lo = load(at);
+        const __m128i hi = load(at + 16);
+        uint32_t any = 0;
+#pragma GCC unroll 8
+        for (unsigned k = 0; k < 8; ++k) {
+            const uint8_t* ref = at + r.delta[k];
+            const auto l = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(lo, load(ref)))));
+            const auto h =
+                static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(hi, load(ref + 16)))));
+            const uint32_t bits = (l | h << 4) & keep[k];
+            s.same[k][byte] = static_cast<uint8_t>(bits);
+            any |= bits;
+        }
+        s.same[kAny][byte] = static_cast<uint8_t>(any);
+#else
+        spanWords(s, r, q, std::min<uint32_t>(8, end - q));
+#endif
+    }
+    spanEnd(s, byte);
+}
+
+#if defined(VORNA_X86_64_V3)
+// Eight words from q on against all eight references, one 256-bit compare
+// a reference, into the bitmaps' byte.
+[[gnu::always_inline]] __attribute__((target(VORNA_X86_64_V3))) inline void chunkWide(Span& s, const RowRefs& r,
+                                                                                      uint32_t q, uint32_t byte)
+{
+    ChunkMasks c;
+    const uint32_t* keep = kAll;
+    if (q + 8 > s.end || q < 3 || r.first) [[unlikely]] {
+        if (!chunkMasks(c, s, r, q)) {
+            spanWords(s, r, q, std::min<uint32_t>(8, s.end - q));
+            return;
+        }
+        keep = c.keep;
+    }
+    const uint8_t* at = r.row + 4 * static_cast<uint64_t>(q);
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    uint32_t any = 0;
+#pragma GCC unroll 8
+    for (unsigned k = 0; k < 8; ++k) {
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + r.delta[k]));
+        const auto bits =
+            static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(x, y)))) & keep[k];
+        s.same[k][byte] = static_cast<uint8_t>(bits);
+        any |= bits;
+    }
+    s.same[kAny][byte] = static_cast<uint8_t>(any);
+}
+
+__attribute__((target(VORNA_X86_64_V3))) void fillSpanWide(Span& s, const RowRefs& r, uint32_t start, uint32_t end)
+{
+    s.start = start;
+    s.end = end;
+    uint32_t byte = 0;
+    for (uint32_t q = start; q < end; q += 8, ++byte) {
+        chunkWide(s, r, q, byte);
+    }
+    spanEnd(s, byte);
+}
+#endif
+
+#if defined(VORNA_X86_64_V4)
+// Sixteen words a step where no word is masked (not the first row, not its
+// first three words, not a span's last fifteen), eight otherwise. Each
+// reference's compare lands in a mask register and is stored from there:
+// the fill's time went into the 256-bit compares' movemasks.
+__attribute__((target(VORNA_X86_64_V4))) void fillSpanWider(Span& s, const RowRefs& r, uint32_t start, uint32_t end)
+{
+    s.start = start;
+    s.end = end;
+    uint32_t byte = 0;
+    for (uint32_t q = start; q < end;) {
+        if (q + 16 <= end && q >= 3 && !r.first) [[likely]] {
+            const uint8_t* at = r.row + 4 * static_cast<uint64_t>(q);
+            const __m512i x = _mm512_loadu_si512(at);
+            uint32_t any = 0;
+#pragma GCC unroll 8
+            for (unsigned k = 0; k < 8; ++k) {
+                const uint16_t bits = _mm512_cmpeq_epi32_mask(x, _mm512_loadu_si512(at + r.delta[k]));
+                std::memcpy(s.same[k] + byte, &bits, 2);
+                any |= bits;
+            }
+            const auto all = static_cast<uint16_t>(any);
+            std::memcpy(s.same[kAny] + byte, &all, 2);
+            q += 16;
+            byte += 2;
+        } else {
+            chunkWide(s, r, q, byte);
+            q += 8;
+            ++byte;
+        }
+    }
+    spanEnd(s, byte);
+}
+#endif
+
+// Bits o on of a bitmap, at least 57 of them (64 - o % 8).
+inline uint64_t bitsFrom(const uint8_t* bits, uint32_t o)
+{
+    uint64_t x = 0;
+    std::memcpy(&x, bits + o / 8, 8);
+    return x >> (o % 8);
+}
+
 class Coder {
 public:
-    Coder(const uint16_t* data, uint32_t strideHalves, uint32_t words, uint8_t* out, uint64_t capacity, uint16_t* hash,
-          uint32_t* ring)
-        : data_(data), stride_(strideHalves), words_(words), out_(out), capacity_(capacity), hash_(hash), ring_(ring)
+    Coder(const uint16_t* data, uint32_t strideHalves, uint32_t words, uint32_t rows, uint8_t* out, uint64_t capacity,
+          uint16_t* hash, uint32_t* ring)
+        : data_(data), stride_(strideHalves), words_(words), rows_(rows), out_(out), capacity_(capacity), hash_(hash),
+          ring_(ring)
     {
         // Eight entries a store: filled one at a time, the table cost as
         // much as several rows of text.
@@ -73,137 +302,129 @@ public:
     uint64_t written() const { return pos_; }
     bool failed() const { return failed_; }
 
-    void codeRow(uint32_t row)
+    void codeRow(detail::Rep2Rows path, uint32_t row)
     {
-        const uint64_t base = static_cast<uint64_t>(row) * stride_;
-        uint64_t refRow[5];
-        for (size_t k = 0; k < 5; ++k) {
-            refRow[k] = (row >= kRowsBack[k] ? row - kRowsBack[k] : row - 1) * static_cast<uint64_t>(stride_);
+#if defined(VORNA_X86_64_V4)
+        if (path == detail::Rep2Rows::avx512) {
+            codeRowWider(row);
+            return;
         }
-        const unsigned allRefs = row == 0 ? 0x07u : 0xFFu;
-        const auto word = [&](uint64_t half) {
-            uint32_t w = 0;
-            std::memcpy(&w, data_ + half, 4);
-            return w;
-        };
-        // References of word q that hold the same word.
-        const auto matching = [&](uint32_t q) {
-            const uint32_t v = word(base + 2 * static_cast<uint64_t>(q));
-            unsigned flags = 0;
-            for (unsigned k = 0; k < 3; ++k) {
-                if (q > k && word(base + 2 * static_cast<uint64_t>(q - k - 1)) == v) {
-                    flags |= 1u << k;
-                }
-            }
-            if (row > 0) {
-                for (unsigned k = 0; k < 5; ++k) {
-                    if (word(refRow[k] + 2 * static_cast<uint64_t>(q)) == v) {
-                        flags |= 1u << (k + 3);
-                    }
-                }
-            }
-            return flags & allRefs;
-        };
-        const auto* bytes = reinterpret_cast<const uint8_t*>(data_);
-        // Half offset of reference k's word for word q (k < 3 needs q > k).
-        const auto refHalf = [&](unsigned k, uint32_t q) {
-            return k < 3 ? base + 2 * static_cast<uint64_t>(q) - 2 * (k + 1)
-                         : refRow[k - 3] + 2 * static_cast<uint64_t>(q);
-        };
-#if defined(__SSE2__)
-        // Words q to q + 3 against every reference in usable at once: bit j
-        // of nibble k is set when word q + j equals reference k's word.
-        // Missing references compare the words with themselves and are
-        // masked out, so no branch depends on the data.
-        const auto probe = [&](uint32_t q, unsigned usable) {
-            const uint64_t self = base + 2 * static_cast<uint64_t>(q);
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2 * self));
-            uint32_t nibbles = 0;
-#pragma GCC unroll 8
-            for (unsigned k = 0; k < 8; ++k) {
-                const unsigned in = usable >> k & 1u;
-                const uint64_t half = in != 0 ? refHalf(k, q) : self;
-                const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2 * half));
-                const auto same = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, y))));
-                nibbles |= (same & (0u - in)) << (4 * k);
-            }
-            return nibbles;
-        };
-        uint32_t probed = 0;
-        uint32_t probedAt = UINT32_MAX;
 #endif
+#if defined(VORNA_X86_64_V3)
+        if (path == detail::Rep2Rows::avx2) {
+            codeRowWide(row);
+            return;
+        }
+#endif
+        (void)path;
+        codeRowPlain(row);
+    }
+
+private:
+    void codeRowPlain(uint32_t row)
+    {
+        codeRowBody(row, fillSpanPlain);
+    }
+#if defined(VORNA_X86_64_V3)
+    __attribute__((target(VORNA_X86_64_V3))) void codeRowWide(uint32_t row)
+    {
+        codeRowBody(row, fillSpanWide);
+    }
+#endif
+#if defined(VORNA_X86_64_V4)
+    __attribute__((target(VORNA_X86_64_V4))) void codeRowWider(uint32_t row)
+    {
+        codeRowBody(row, fillSpanWider);
+    }
+#endif
+
+    // Each word's matches against the eight references come first, as
+    // bitmaps of the row; a token's match is then the longest of the
+    // references' runs of ones (the lowest reference on a tie: the lowest
+    // still holding after the last word), and its literal words run to the
+    // next word with any reference bit. No branch depends on which
+    // references hold, only on runs longer than a bitmap read.
+    template <class Fill>
+    [[gnu::always_inline]] inline void codeRowBody(uint32_t row, Fill fill)
+    {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(data_);
+        const uint64_t base = static_cast<uint64_t>(row) * stride_;
+        RowRefs refs;
+        refs.row = bytes + 2 * base;
+        refs.size = 2 * (static_cast<uint64_t>(rows_) * stride_ - base);
+        refs.offset = 2 * base;
+        refs.first = row == 0;
+        for (unsigned k = 0; k < 3; ++k) {
+            refs.delta[k] = -4 * static_cast<int64_t>(k + 1);
+            refs.keep[k] = 0xFF;
+        }
+        for (unsigned k = 3; k < 8; ++k) {
+            // The first row has no rows above: compared with itself, masked.
+            const uint32_t back = row == 0 ? 0 : (row >= kRowsBack[k - 3] ? kRowsBack[k - 3] : 1);
+            refs.delta[k] = -2 * static_cast<int64_t>(back) * stride_;
+            refs.keep[k] = row == 0 ? 0 : 0xFF;
+        }
+        const auto spanTo = [&](uint32_t from) { return words_ - from > kSpan ? from + kSpan : words_; };
+        Span& s = span_;
+        if (words_ != 0) {
+            fill(s, refs, 0, spanTo(0));
+        }
         uint32_t p = 0;
         while (p < words_ && !failed_) {
-            // The match runs as long as one reference still holds every word;
-            // its reference is the lowest that holds to the end. So the run
-            // is the longest of the references' own runs, lowest first on a
-            // tie, and a reference that differs at the current best length
-            // cannot beat it.
-            const uint32_t left = words_ - p;
-            const uint8_t* at = bytes + 2 * (base + 2 * static_cast<uint64_t>(p));
-            uint32_t m = 0;
-            unsigned reference = 0;
-            // References that exist here: the earlier words need p > k.
-            const unsigned usable = allRefs & (p >= 3 ? 0xFFu : 0xF8u | ((1u << p) - 1));
-            unsigned scan = usable;
-            uint32_t from = 0;
-#if defined(__SSE2__)
-            if (left >= 4) {
-                // Most references end inside the first four words; only
-                // those that hold all four go on to a scan.
-                const uint32_t nibbles = probedAt == p ? probed : probe(p, usable);
-                unsigned best = 7;  // run << 3 | (7 - k): longest, then lowest
-                unsigned full = 0;
+            if (p >= s.end) {
+                fill(s, refs, p, spanTo(p));
+            }
+            const uint32_t o = p - s.start;
+            const uint32_t read = 64 - o % 8;
+            // A run that reaches the end of its read, or of a span short of
+            // the row, goes on below.
+            const uint32_t limit = s.end < words_ ? std::min(read, s.end - p) : read;
+            // Keys run << 3 | (7 - k): the largest is the longest run, the
+            // lowest reference on a tie. Their maximum is taken as a tree:
+            // each token's start waits on the one before, so the chain's
+            // length is the time.
+            unsigned key[8];
+            unsigned more = 0;
 #pragma GCC unroll 8
-                for (unsigned k = 0; k < 8; ++k) {
-                    const uint32_t same = nibbles >> (4 * k) & 15u;
-                    const auto run = static_cast<unsigned>(std::countr_zero((~same & 15u) | 16u));
-                    best = std::max(best, run << 3 | (7 - k));
-                    full |= static_cast<unsigned>(same == 15u) << k;
-                }
-                m = best >> 3;
-                reference = 7 - (best & 7);
-                scan = full;
-                from = 4;
+            for (unsigned k = 0; k < 8; ++k) {
+                const auto run = static_cast<uint32_t>(std::countr_one(bitsFrom(s.same[k], o)));
+                more |= static_cast<unsigned>(run >= limit) << k;
+                key[k] = run << 3 | (7 - k);
             }
-#endif
-            for (; scan != 0; scan &= scan - 1) {
-                const auto k = static_cast<unsigned>(std::countr_zero(scan));
-                const uint8_t* ref = bytes + 2 * refHalf(k, p);
-                if (m >= left ||
-                    std::memcmp(at + 4 * static_cast<size_t>(m), ref + 4 * static_cast<size_t>(m), 4) != 0) {
-                    continue;
-                }
-                const uint32_t run = from + sameWords(at + 4 * from, ref + 4 * from, left - from);
-                if (run > m) {
-                    m = run;
-                    reference = k;
+            // Read beside the references', not after the match is known.
+            const uint64_t any = bitsFrom(s.same[kAny], o);
+            unsigned best = std::max(std::max(std::max(key[0], key[1]), std::max(key[2], key[3])),
+                                     std::max(std::max(key[4], key[5]), std::max(key[6], key[7])));
+            if (more != 0) {
+                best = longRuns(s, refs, p, more, best);
+            }
+            const uint32_t m = best >> 3;
+            const unsigned reference = 7 - (best & 7);
+            // Literal words run to the first word some reference holds:
+            // most often within the bits read at p.
+            uint32_t q = p + m;
+            bool found = false;
+            if (m < read && q < s.end) {
+                const auto free = static_cast<uint32_t>(std::countr_zero(any >> m));
+                if (free < std::min(read - m, s.end - q)) {
+                    q += free;
+                    found = true;
                 }
             }
-            // Literal words run to the first word some reference holds.
-            uint32_t l = 0;
-            while (p + m + l < words_) {
-                const uint32_t q = p + m + l;
-#if defined(__SSE2__)
-                if (q >= 3 && words_ - q >= 4) {
-                    probed = probe(q, allRefs);
-                    probedAt = q;
-                    uint32_t any = probed | probed >> 16;
-                    any |= any >> 8;
-                    any |= any >> 4;
-                    const auto free = static_cast<uint32_t>(std::countr_zero((any & 15u) | 16u));
-                    l += free;
-                    if (free < 4) {
-                        break;
-                    }
-                    continue;
+            while (!found && q < words_) {
+                if (q >= s.end) {
+                    fill(s, refs, q, spanTo(q));
                 }
-#endif
-                if (matching(q) != 0) {
+                const uint32_t at = q - s.start;
+                const auto free = static_cast<uint32_t>(std::countr_zero(bitsFrom(s.same[kAny], at)));
+                const uint32_t room = std::min(64 - at % 8, s.end - q);
+                if (free < room) {
+                    q += free;
                     break;
                 }
-                ++l;
+                q += room;
             }
+            const uint32_t l = q - p - m;
             put(static_cast<uint8_t>(std::min<uint32_t>(m, 7) << 5 | reference << 2 | std::min<uint32_t>(l, 3)));
             if (m >= 7) {
                 putCount(m - 7);
@@ -214,11 +435,34 @@ public:
             if (l != 0) {
                 codeLiterals(base + 2 * static_cast<uint64_t>(p + m), l);
             }
-            p += m + l;
+            p = q;
         }
     }
 
-private:
+    // The runs in more run past one bitmap read: counted read by read to the
+    // span's end, then word by word past it.
+    [[gnu::noinline]] unsigned longRuns(const Span& s, const RowRefs& r, uint32_t p, unsigned more, unsigned best) const
+    {
+        for (; more != 0; more &= more - 1) {
+            const auto k = static_cast<unsigned>(std::countr_zero(more));
+            uint32_t run = 0;
+            for (;;) {
+                const uint32_t o = p - s.start + run;
+                const auto step = static_cast<uint32_t>(std::countr_one(bitsFrom(s.same[k], o)));
+                run += step;
+                if (step < 64 - o % 8) {
+                    break;
+                }
+            }
+            if (p + run == s.end && s.end < words_) {
+                const uint8_t* at = r.row + 4 * static_cast<uint64_t>(s.end);
+                run += sameWords(at, at + r.delta[k], words_ - s.end);
+            }
+            best = std::max(best, run << 3 | (7 - k));
+        }
+        return best;
+    }
+
     void put(uint8_t byte)
     {
         if (pos_ >= capacity_) {
@@ -308,6 +552,7 @@ private:
     const uint16_t* data_;
     uint32_t stride_;
     uint32_t words_;
+    uint32_t rows_;
     uint8_t* out_;
     uint64_t capacity_;
     uint16_t* hash_;
@@ -315,6 +560,7 @@ private:
     uint16_t next_ = 0;
     uint64_t pos_ = 0;
     bool failed_ = false;
+    Span span_;
 };
 
 }  // namespace
@@ -324,8 +570,8 @@ uint64_t rep2RowMargin(uint32_t widthBits)
     return static_cast<uint64_t>(widthBits / 8) * 17 / 16 + 8;
 }
 
-int32_t Rep2Compress(const uint16_t* data, uint32_t widthBits, uint32_t rows, uint16_t* out, uint32_t capacity,
-                     uint32_t* size, uint8_t* work)
+int32_t detail::rep2CompressOn(Rep2Rows path, const uint16_t* data, uint32_t widthBits, uint32_t rows, uint16_t* out,
+                               uint32_t capacity, uint32_t* size, uint8_t* work)
 {
     if (data == nullptr || out == nullptr || size == nullptr) {
         return kRep2Failed;
@@ -351,19 +597,31 @@ int32_t Rep2Compress(const uint16_t* data, uint32_t widthBits, uint32_t rows, ui
         hash = ownHash.get();
         ring = ownRing.get();
     }
-    Coder coder(data, stride, widthBits / 32, reinterpret_cast<uint8_t*>(out), capacity, hash, ring);
+    if (path == Rep2Rows::avx512 && !detail::cpuHasX86V4()) {
+        path = Rep2Rows::avx2;
+    }
+    if (path == Rep2Rows::avx2 && !detail::cpuHasX86V3()) {
+        path = Rep2Rows::baseline;
+    }
+    Coder coder(data, stride, widthBits / 32, rows, reinterpret_cast<uint8_t*>(out), capacity, hash, ring);
     const uint64_t margin = rep2RowMargin(widthBits);
     for (uint32_t row = 0; row < rows; ++row) {
         if (capacity < coder.written() || capacity - coder.written() < margin) {
             return kRep2Failed;
         }
-        coder.codeRow(row);
+        coder.codeRow(path, row);
         if (coder.failed()) {
             return kRep2Failed;
         }
     }
     *size = static_cast<uint32_t>(coder.written());
     return kRep2Done;
+}
+
+int32_t Rep2Compress(const uint16_t* data, uint32_t widthBits, uint32_t rows, uint16_t* out, uint32_t capacity,
+                     uint32_t* size, uint8_t* work)
+{
+    return detail::rep2CompressOn(detail::Rep2Rows::avx512, data, widthBits, rows, out, capacity, size, work);
 }
 
 }  // namespace render::image

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "instruction_sets.h"
 #include "render/core/memory.h"
 #include "render/image/results.h"
 #include "run_length_rows.h"
@@ -237,9 +238,7 @@ struct RowCoders {
 bool cpuHasFastRows()
 {
 #if defined(VORNA_RUN_LENGTH_FAST)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("lzcnt") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("bmi2");
+    return detail::cpuHasX86V3();
 #else
     return false;
 #endif

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "../rep2_rows.h"
 #include "render/image/rep2.h"
 #include "render_standin/render_standin.h"
 #include "test_codecs/rep2_decoder.h"
@@ -70,6 +71,52 @@ TEST(Rep2, RoundTripsAndAgreesWithLentWork)
         const auto decoded = test_codecs::decodeRep2(coded, words, rows);
         ASSERT_TRUE(decoded.has_value());
         EXPECT_EQ(std::memcmp(decoded->data(), data.data(), 4 * data.size()), 0);
+    }
+}
+
+// The baseline rows and the run-time chosen ones (AVX2, AVX-512, where this
+// processor has them) give the same bytes, on rows narrower than a bitmap
+// chunk, around one span and across several (long runs and literal
+// stretches over the span ends), with and without a spare half at the end
+// of each row.
+TEST(Rep2, EveryRowPathGivesTheSameBytes)
+{
+    std::mt19937 random(2108);
+    const uint32_t widths[] = {1, 2, 3, 7, 8, 9, 63, 64, 65, 155, 2047, 2048, 2049, 2056, 4100, 6200};
+    for (const uint32_t words : widths) {
+        for (const uint32_t spare : {0u, 16u}) {
+            for (const unsigned change : {2u, 40u, 1000u}) {
+                SCOPED_TRACE(testing::Message() << words << " words, spare " << spare << ", change 1/" << change);
+                const uint32_t rows = 14;
+                const uint32_t widthBits = 32 * words + spare;
+                const uint32_t stride = (widthBits + 15) / 16;
+                std::vector<uint16_t> data(static_cast<size_t>(stride) * rows);
+                for (uint32_t y = 0; y < rows; ++y) {
+                    for (uint32_t x = 0; x < stride; ++x) {
+                        const size_t i = static_cast<size_t>(y) * stride + x;
+                        const bool fresh = y == 0 || random() % change == 0;
+                        data[i] = fresh ? static_cast<uint16_t>(random() % 3 == 0 ? random() : 0) : data[i - stride];
+                    }
+                }
+                std::vector<uint8_t> coded[3];
+                for (const auto path : {detail::Rep2Rows::baseline, detail::Rep2Rows::avx2, detail::Rep2Rows::avx512}) {
+                    std::vector<uint16_t> out(static_cast<size_t>(rep2RowMargin(widthBits)) * rows / 2 + 8);
+                    uint32_t size = 0;
+                    ASSERT_EQ(detail::rep2CompressOn(path, data.data(), widthBits, rows, out.data(),
+                                                     static_cast<uint32_t>(2 * out.size()), &size, nullptr),
+                              kRep2Done);
+                    coded[static_cast<int>(path)].assign(reinterpret_cast<const uint8_t*>(out.data()),
+                                                         reinterpret_cast<const uint8_t*>(out.data()) + size);
+                }
+                EXPECT_EQ(coded[0], coded[1]);
+                EXPECT_EQ(coded[0], coded[2]);
+                if (spare == 0) {
+                    const auto decoded = test_codecs::decodeRep2(coded[0], words, rows);
+                    ASSERT_TRUE(decoded.has_value());
+                    EXPECT_EQ(std::memcmp(decoded->data(), data.data(), 2 * data.size()), 0);
+                }
+            }
+        }
     }
 }
 
