@@ -140,6 +140,21 @@ protected:
         return s;
     }
 
+    // A colour-only pre-scan of every page into t, then t's colour table.
+    std::vector<int32_t> scanColours(PDFReference& doc, TwoPass& t, int32_t pages)
+    {
+        {
+            TwoPassOutputDev scan(&t, job_.get());
+            doc.ProcessingPages(&scan, 1, pages, 72, 0);
+        }
+        t.execPostprocess();
+        std::vector<int32_t> modes;
+        for (int32_t page = 1; page <= pages; ++page) {
+            modes.push_back(t.getTwoPassColorMode(page));
+        }
+        return modes;
+    }
+
     test_support::TempRoot root_;
     std::unique_ptr<GlobalVPParams> job_;
 };
@@ -151,16 +166,7 @@ TEST_F(PrescanPass, ColourPagesOfACairoDocument)
     ASSERT_EQ(pages, 5);
     TwoPass t(1, pages, colourOnly(), job_.get());
     ASSERT_EQ(t.getTwoPassProc(), kTwoPassScanPass);
-    {
-        TwoPassOutputDev scan(&t, job_.get());
-        doc->ProcessingPages(&scan, 1, pages, 72, 0);
-    }
-    t.execPostprocess();
-    const int32_t expected[] = {0, 1, 1, 0, 0};
-    for (int32_t page = 1; page <= pages; ++page) {
-        SCOPED_TRACE(page);
-        EXPECT_EQ(t.getTwoPassColorMode(page), expected[page - 1]);
-    }
+    EXPECT_EQ(scanColours(*doc, t, pages), (std::vector<int32_t>{0, 1, 1, 0, 0}));
 }
 
 TEST_F(PrescanPass, GrayImagesAreMonoAndInlineSamplesAreSteppedPast)
@@ -186,16 +192,7 @@ TEST_F(PrescanPass, GrayImagesAreMonoAndInlineSamplesAreSteppedPast)
     int32_t pages = 0;
     auto doc = open(path, &pages);
     TwoPass t(1, pages, colourOnly(), job_.get());
-    {
-        TwoPassOutputDev scan(&t, job_.get());
-        doc->ProcessingPages(&scan, 1, pages, 72, 0);
-    }
-    t.execPostprocess();
-    const int32_t expected[] = {0, 0, 1};
-    for (int32_t page = 1; page <= pages; ++page) {
-        SCOPED_TRACE(page);
-        EXPECT_EQ(t.getTwoPassColorMode(page), expected[page - 1]);
-    }
+    EXPECT_EQ(scanColours(*doc, t, pages), (std::vector<int32_t>{0, 0, 1}));
 }
 
 // Pages drawing XObjects through their own resources, and 2 x 1 images.
@@ -246,23 +243,16 @@ TEST_F(PrescanPass, AnImageObjectOnManyPagesGetsTheAnswerOfAFreshCheck)
     const std::vector<DrawnPage> drawn = {{plain, "/C Do"}, {plain, "/G Do"}, {plain, "/C Do"}, {plain, "/G Do"},
                                           {red, "/N Do"},   {white, "/N Do"}, {red, "/N Do"},   {white, "/N Do"}};
     const fs::path path = imagePages(root_.dir() / "repeated.pdf", drawn, images);
-    const int32_t expected[] = {1, 0, 1, 0, 1, 0, 1, 0};
+    const std::vector<int32_t> expected = {1, 0, 1, 0, 1, 0, 1, 0};
     int32_t pages = 0;
     auto doc = open(path, &pages);
     ASSERT_EQ(pages, 8);
     // Twice over one document, as a job may scan it more than once: the
     // second pass has every answer the first one kept.
     for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
         TwoPass t(1, pages, colourOnly(), job_.get());
-        {
-            TwoPassOutputDev scan(&t, job_.get());
-            doc->ProcessingPages(&scan, 1, pages, 72, 0);
-        }
-        t.execPostprocess();
-        for (int32_t page = 1; page <= pages; ++page) {
-            SCOPED_TRACE(::testing::Message() << "pass " << pass << ", page " << page);
-            EXPECT_EQ(t.getTwoPassColorMode(page), expected[page - 1]);
-        }
+        EXPECT_EQ(scanColours(*doc, t, pages), expected);
     }
 }
 
@@ -278,16 +268,7 @@ TEST_F(PrescanPass, AStencilMaskIsJudgedByTheFillColourOfEachDrawing)
     int32_t pages = 0;
     auto doc = open(path, &pages);
     TwoPass t(1, pages, colourOnly(), job_.get());
-    {
-        TwoPassOutputDev scan(&t, job_.get());
-        doc->ProcessingPages(&scan, 1, pages, 72, 0);
-    }
-    t.execPostprocess();
-    const int32_t expected[] = {1, 0, 1, 0};
-    for (int32_t page = 1; page <= pages; ++page) {
-        SCOPED_TRACE(page);
-        EXPECT_EQ(t.getTwoPassColorMode(page), expected[page - 1]);
-    }
+    EXPECT_EQ(scanColours(*doc, t, pages), (std::vector<int32_t>{1, 0, 1, 0}));
 }
 
 TEST_F(PrescanPass, TheFirstPassLaysOutNoTextButFindsColourInPatternText)
@@ -333,16 +314,7 @@ TEST_F(PrescanPass, TheFirstPassLaysOutNoTextButFindsColourInPatternText)
         EXPECT_EQ(strings(scan), 1);
     }
     TwoPass t(1, pages, colourOnly(), job_.get());
-    {
-        TwoPassOutputDev scan(&t, job_.get());
-        doc->ProcessingPages(&scan, 1, pages, 72, 0);
-    }
-    t.execPostprocess();
-    const int32_t expected[] = {0, 1, 1};
-    for (int32_t page = 1; page <= pages; ++page) {
-        SCOPED_TRACE(page);
-        EXPECT_EQ(t.getTwoPassColorMode(page), expected[page - 1]);
-    }
+    EXPECT_EQ(scanColours(*doc, t, pages), (std::vector<int32_t>{0, 1, 1}));
     test_support::RecordingOutputDev out(&t);
     doc->ProcessingPages(&out, 1, pages, 72, 0);
     EXPECT_EQ(strings(out), 5);  // the pattern text twice: its cells' clip and its outline

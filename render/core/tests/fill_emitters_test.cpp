@@ -473,27 +473,20 @@ struct LineSpan {
 // records() gives only the count of.
 std::string lineSetEntries(const CColorBandTbl* table)
 {
-    if (table->IsExisted() == 0) {
-        return "-";
-    }
     std::string out;
-    for (const CPcodeBlock* b = table->GetPcode()->GetBlockControl()->GetPcodeBlock(); b != nullptr;
-         b = b->GetNextBlock()) {
-        for (uint16_t i = 0; i < b->GetRegistNumber(); ++i) {
-            const CPcode* p = b->GetPcode(i);
-            if (p->kind != PcodeKind::Lset && p->kind != PcodeKind::Lset_L) {
-                continue;
-            }
-            const auto* set = static_cast<const CPcodeSet*>(p);
-            const auto* head = static_cast<const PcodeSetHeader*>(set->data);
-            const auto* e = reinterpret_cast<const PcodeLsetData*>(head + 1);
-            out += " [" + std::to_string(set->opcode) + " " + std::to_string(head->narrow) + "]";
-            for (uint16_t k = 0; k < set->count; ++k) {
-                out += " " + std::to_string(e[k].row) + ":" + std::to_string(e[k].x) + "+" + std::to_string(e[k].width);
-            }
+    const bool listed = testing::forEachRecord(table, [&](const CPcode* p) {
+        if (p->kind != PcodeKind::Lset && p->kind != PcodeKind::Lset_L) {
+            return;
         }
-    }
-    return out;
+        const auto* set = static_cast<const CPcodeSet*>(p);
+        const auto* head = static_cast<const PcodeSetHeader*>(set->data);
+        const auto* e = reinterpret_cast<const PcodeLsetData*>(head + 1);
+        out += " [" + std::to_string(set->opcode) + " " + std::to_string(head->narrow) + "]";
+        for (uint16_t k = 0; k < set->count; ++k) {
+            out += " " + std::to_string(e[k].row) + ":" + std::to_string(e[k].x) + "+" + std::to_string(e[k].width);
+        }
+    });
+    return listed ? out : "-";
 }
 
 // Spans of consecutive rows through LineRows (a row at a time, in runs, and

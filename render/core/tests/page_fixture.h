@@ -175,20 +175,29 @@ inline std::string describe(const CPcode* p)
     return out.str();
 }
 
-// The band's records, "; "-separated; "-" when the band has no list.
-inline std::string records(const CColorBandTbl* table)
+// Calls f on each of the band's records in order; false when the band has
+// no list.
+template <typename F>
+bool forEachRecord(const CColorBandTbl* table, F&& f)
 {
     if (table->IsExisted() == 0) {
-        return "-";
+        return false;
     }
-    std::string out;
     for (const CPcodeBlock* b = table->GetPcode()->GetBlockControl()->GetPcodeBlock(); b != nullptr;
          b = b->GetNextBlock()) {
         for (uint16_t i = 0; i < b->GetRegistNumber(); ++i) {
-            out += (out.empty() ? "" : "; ") + describe(b->GetPcode(i));
+            f(b->GetPcode(i));
         }
     }
-    return out;
+    return true;
+}
+
+// The band's records, "; "-separated; "-" when the band has no list.
+inline std::string records(const CColorBandTbl* table)
+{
+    std::string out;
+    const bool listed = forEachRecord(table, [&](const CPcode* p) { out += (out.empty() ? "" : "; ") + describe(p); });
+    return listed ? out : "-";
 }
 
 }  // namespace render::testing
