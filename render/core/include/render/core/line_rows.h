@@ -88,16 +88,7 @@ public:
             }
             y += n;
             if (out != first) {
-                const bool wide = widths > 255;
-                buffer_->head.count = static_cast<int16_t>(start + (out - first));
-                if (start == 0) {
-                    buffer_->head.narrow = narrowJob_ && !wide ? 0xFF : 0;
-                } else if (wide) {
-                    buffer_->head.narrow = 0;
-                }
-                if (!widened_) {
-                    widenBands();
-                }
+                wrote(start, static_cast<int32_t>(out - first), widths > 255);
             }
         }
     }
@@ -112,9 +103,17 @@ private:
         e.row = static_cast<uint8_t>(y - rowBase_);
         e.x = static_cast<uint16_t>(x0);
         e.width = static_cast<uint16_t>(width);
-        if (buffer_->head.count++ == 0) {
-            buffer_->head.narrow = narrowJob_ && width <= 255 ? 0xFF : 0;
-        } else if (width > 255) {
+        wrote(buffer_->head.count, 1, width > 255);
+    }
+    // Entries start .. start + count - 1 are written: the buffer's count,
+    // its narrow mark (cleared by any span wider than 255) and the band's
+    // place in the line-set range follow.
+    void wrote(int32_t start, int32_t count, bool wide)
+    {
+        buffer_->head.count = static_cast<int16_t>(start + count);
+        if (start == 0) {
+            buffer_->head.narrow = narrowJob_ && !wide ? 0xFF : 0;
+        } else if (wide) {
             buffer_->head.narrow = 0;
         }
         if (!widened_) {
