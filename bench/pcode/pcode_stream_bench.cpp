@@ -161,8 +161,8 @@ BENCHMARK(TenThousandRectangles)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     return bench::runWithRates(argc, argv, [](const std::map<std::string, double>& rates) {
-        bench::printRatioTargets(rates, {{"ImagePayload", "MemcpyPayload", 0.2},
-                                         {"FourByteRecords", "MemcpyRecords", 0}});
+        bench::printRatioTargets(rates,
+                                 {{"ImagePayload", "MemcpyPayload", 0.2}, {"FourByteRecords", "MemcpyRecords", 0}});
         const auto records = rates.find("FourByteRecords");
         if (records != rates.end()) {
             std::printf("4-byte records: %.1f M/s (target >= 30 M/s) %s\n", records->second,

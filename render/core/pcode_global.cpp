@@ -128,9 +128,9 @@ Result CColorHBPcodeGlobal::VORAPcodeEndBandREPLAY(uint16_t bandNumber, CColorBa
     return result;
 }
 
-Result CColorPcodeGlobal::InitPcodeGlobal(int32_t pageWidth, int32_t pageHeight, int32_t bandHeight,
-                                          int32_t bandCount, BandOutputProc callback, uint64_t userValue,
-                                          uint32_t typeFlags, int32_t /*printMode*/)
+Result CColorPcodeGlobal::InitPcodeGlobal(int32_t pageWidth, int32_t pageHeight, int32_t bandHeight, int32_t bandCount,
+                                          BandOutputProc callback, uint64_t userValue, uint32_t typeFlags,
+                                          int32_t /*printMode*/)
 {
     auto spool = makeOwned<CSpoolData>();
     if (!spool) {
@@ -290,8 +290,7 @@ Result CColorPcodeGlobal::PcodeWriteImage(CFontCache* images)
 }
 
 Result CColorPcodeGlobal::VORAPcodeEndBand(uint16_t band, CColorBandTbl* table, int32_t mode, int32_t space,
-                                           CFontCache* images, CPatternControl* patterns,
-                                           CIndexTableControl* palettes)
+                                           CFontCache* images, CPatternControl* patterns, CIndexTableControl* palettes)
 {
     if (table->IsExisted() != 0) {
         table->VORAPcodeTermination(mode);

@@ -304,8 +304,8 @@ Result scaledImage(CPcode* p, CSpoolData* s)
 {
     const auto* r = as<CPcodeScaledImage>(p);
     const Result result =
-        words(s, word(0x92, r->bandRow, 0, 0) | (r->x & 0xFFFF), halves(static_cast<uint32_t>(r->width), 0) |
-                                                                  word(0, 0, r->dataType, static_cast<uint32_t>(r->height)),
+        words(s, word(0x92, r->bandRow, 0, 0) | (r->x & 0xFFFF),
+              halves(static_cast<uint32_t>(r->width), 0) | word(0, 0, r->dataType, static_cast<uint32_t>(r->height)),
               halves(static_cast<uint32_t>(r->xMagnify), static_cast<uint32_t>(r->yMagnify)),
               word(0, static_cast<uint32_t>(r->srcHeight), 0, 0) | (static_cast<uint32_t>(r->srcWidth) & 0xFFFF));
     if (result != kOK) {

@@ -291,7 +291,8 @@ TEST(BandControl, AGrayBandOpensWithItsPageSpaceRecord)
     job.dev.rop = 0x33;
     ASSERT_EQ(fill(job, 0), kOK);
     ASSERT_EQ(job.endBand(0), kOK);
-    EXPECT_EQ(recordLines(job.dump()), "AE PageSpace\nA0 LogicalFunc rop=33\n85 Rectangle row=0 x=0 width=4 height=2\n");
+    EXPECT_EQ(recordLines(job.dump()),
+              "AE PageSpace\nA0 LogicalFunc rop=33\n85 Rectangle row=0 x=0 width=4 height=2\n");
 }
 
 }  // namespace

@@ -148,8 +148,9 @@ TEST(PcodeWriter, PatternDownloadRecordsByWidthKindAndSpace)
         ASSERT_EQ(job.endBand(0, nullptr, cache.get()), kOK);
         const std::string out = job.dump();
         // The cache's entry 0 (no pattern) goes first.
-        EXPECT_NE(out.find("  A2 PatternDownload pattern=0000 width=0 height=0 alpha=0 bytes=0\n" + std::string(c.record)),
-                  std::string::npos)
+        EXPECT_NE(
+            out.find("  A2 PatternDownload pattern=0000 width=0 height=0 alpha=0 bytes=0\n" + std::string(c.record)),
+            std::string::npos)
             << out;
     }
 }
@@ -272,10 +273,11 @@ TEST(PcodeWriter, ImageCellsGoFirstInTheDownloadOnceEach)
     job.list(0);
     ASSERT_EQ(job.endBand(0, &images, nullptr, &palettes), kOK);
     const std::string out = job.dump({"--data"});
-    EXPECT_NE(out.find("announce band 0 length 36\n"
-                       "  C0 ImageDownload cell=5 width=8 height=16 type=0 bytes=16 data=81818181818181818181818181818181\n"
-                       "  AA PaletteDownload palette=0 colours=1 data=01010100\n"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("announce band 0 length 36\n"
+                 "  C0 ImageDownload cell=5 width=8 height=16 type=0 bytes=16 data=81818181818181818181818181818181\n"
+                 "  AA PaletteDownload palette=0 colours=1 data=01010100\n"),
+        std::string::npos)
         << out;
     EXPECT_EQ(images.GetImageCache(5)->IsUsed(), 1);
     // Sent once: the next page's download has only the palette.
@@ -300,16 +302,17 @@ TEST(PcodeWriter, StreamImageRecordsCountTheirData)
          [&](CPcodeManager* m, const void* d) { return m->MakePcodeImage(&at, 5, 3, kDataGray, 0, d, 1); }, 8 + 16,
          0xC0},
         {"plain gray 5x3 as gray",
-         [&](CPcodeManager* m, const void* d) { return m->MakePcodeImage(&at, 5, 3, kDataGrayPlain, 0, d, 0); },
-         8 + 16, 0x20},
+         [&](CPcodeManager* m, const void* d) { return m->MakePcodeImage(&at, 5, 3, kDataGrayPlain, 0, d, 0); }, 8 + 16,
+         0x20},
         {"plain RGB as RGB, alpha form",
          [&](CPcodeManager* m, const void* d) { return m->MakePcodeImage(&at, 1, 1, kDataRGBPlain, 0, d, 1); }, 8 + 4,
          0xA0},
-        {"index with alpha", [&](CPcodeManager* m, const void* d) { return m->MakePcodeImage(&at, 3, 1, kDataIndex, 0, d, 1); },
-         8 + 4, 0x60},
+        {"index with alpha",
+         [&](CPcodeManager* m, const void* d) { return m->MakePcodeImage(&at, 3, 1, kDataIndex, 0, d, 1); }, 8 + 4,
+         0x60},
         {"gray alpha keeps its type",
-         [&](CPcodeManager* m, const void* d) { return m->MakePcodeImage(&at, 3, 1, kDataGrayAlpha, 0, d, 1); },
-         8 + 8, 0xD0},
+         [&](CPcodeManager* m, const void* d) { return m->MakePcodeImage(&at, 3, 1, kDataGrayAlpha, 0, d, 1); }, 8 + 8,
+         0xD0},
         {"bitmap 13x3", [&](CPcodeManager* m, const void* d) { return m->MakePcodeBitmap(&at, 13, 3, 0, d); }, 8 + 8,
          0x00},
         {"scaled without alpha: compression type only",
@@ -317,11 +320,13 @@ TEST(PcodeWriter, StreamImageRecordsCountTheirData)
              return m->MakePcodeScaledImage(&at, 10, 2, 1, 1, kDataRGB, 0, 0x20000, 0x20000, d, 0, kPageSpaceColour);
          },
          16 + 4, 0x00},
-        {"scaled gray", [&](CPcodeManager* m, const void* d) {
+        {"scaled gray",
+         [&](CPcodeManager* m, const void* d) {
              return m->MakePcodeScaledImage(&at, 10, 2, 3, 1, kDataGray, 0, 0x20000, 0x20000, d, 1, kPageSpaceGray);
          },
          16 + 4, 0x20},
-        {"scaled with alpha", [&](CPcodeManager* m, const void* d) {
+        {"scaled with alpha",
+         [&](CPcodeManager* m, const void* d) {
              return m->MakePcodeScaledImage(&at, 10, 2, 1, 1, kDataRGB, 0, 0x20000, 0x20000, d, 1, kPageSpaceColour);
          },
          16 + 4, 0xA0},
@@ -335,9 +340,10 @@ TEST(PcodeWriter, StreamImageRecordsCountTheirData)
         ASSERT_EQ(c.make(&list, data.data()), kOK);
         EXPECT_EQ(list.GetPcodeSize(), c.size);
         const auto* record = static_cast<const CPcodeImage*>(list.GetBlockControl()->GetPcodeBlock()->GetPcode(0));
-        const uint8_t type = record->kind == PcodeKind::ScaledImage
-                                 ? static_cast<const CPcodeScaledImage*>(list.GetBlockControl()->GetPcodeBlock()->GetPcode(0))->dataType
-                                 : record->dataType;
+        const uint8_t type =
+            record->kind == PcodeKind::ScaledImage
+                ? static_cast<const CPcodeScaledImage*>(list.GetBlockControl()->GetPcodeBlock()->GetPcode(0))->dataType
+                : record->dataType;
         EXPECT_EQ(type, c.type);
     }
 }

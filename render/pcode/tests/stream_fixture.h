@@ -60,8 +60,8 @@ struct StreamJob {
     Result endBand(uint16_t band, CFontCache* images = nullptr, CPatternControl* patterns = nullptr,
                    CIndexTableControl* palettes = nullptr)
     {
-        const Result result = global.VORAPcodeEndBand(band, table(band), dev.pageMode, dev.pageSpace, images,
-                                                      patterns, palettes);
+        const Result result =
+            global.VORAPcodeEndBand(band, table(band), dev.pageMode, dev.pageSpace, images, patterns, palettes);
         table(band)->VORAPcodeFreeBlock();
         return result;
     }

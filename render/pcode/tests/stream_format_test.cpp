@@ -81,8 +81,7 @@ TEST(StreamFormat, FramingAndRecordBytesAsTheReceiverGetsThem)
         {"one byte free", Page{}, filler(2047), "100 band 0 len 2047\n102 band 0 len 4: 000007FF\n", false},
         {"two bytes free", Page{}, filler(2046), "100 band 0 len 2046\n102 band 0 len 4: 000007FE\n", false},
         {"three bytes free", Page{}, filler(2045), "100 band 0 len 2045\n102 band 0 len 4: 000007FD\n", false},
-        {"the page width block", Page{},
-         [](StreamJob& j) { ASSERT_EQ(j.global.VORAPcodePageWidth(7), kOK); },
+        {"the page width block", Page{}, [](StreamJob& j) { ASSERT_EQ(j.global.VORAPcodePageWidth(7), kOK); },
          "101 band 7 len 8\n102 band 0 len 8: 8C001360 000000FF\n", true},
         {"pattern 255 short, 256 long", Page{.mode = 2},
          [](StreamJob& j) {
@@ -274,6 +273,101 @@ TEST(StreamFormat, EveryRecordInItsPlainAndLineFormReadsBack)
                           "  D4 CMPLset (line) row=6 n=2 100+300 500+2\n"
                           "  DD CMPLset short (line) row=7 n=3 1+2 10+20 100+200\n"
                           "end sum=00000CE8\n");
+}
+
+test_support::PcodeCall call(uint16_t kind, uint16_t band, std::vector<uint8_t> data, bool failed = false)
+{
+    const auto length = static_cast<uint32_t>(data.size());
+    return test_support::PcodeCall{kind, band, length, kind != CSpoolData::kKindAnnounce, failed, std::move(data)};
+}
+
+test_support::PcodeCall announce(uint16_t band, uint32_t length)
+{
+    return test_support::PcodeCall{CSpoolData::kKindAnnounce, band, length, false, false, {}};
+}
+
+TEST(StreamChecker, FindsWhatBreaksAStream)
+{
+    using Calls = std::vector<test_support::PcodeCall>;
+    const std::vector<uint8_t> good = {0xA0, 0xCC, 0, 0, 0, 0, 0x01, 0x6C};
+    struct Case {
+        const char* name;
+        Calls calls;
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"a good block", {announce(1, 8), call(0x102, 0, good)}, {}, 0, "end sum=0000016C"},
+        {"a wrong sum",
+         {announce(1, 8), call(0x102, 0, {0xA0, 0xCC, 0, 0, 0, 0, 0x01, 0x6D})},
+         {},
+         1,
+         "error: block sum 0000016D, its bytes sum to 0000016C"},
+        {"a wrong length",
+         {announce(1, 12), call(0x102, 0, good)},
+         {},
+         1,
+         "error: block of band 1 announced 12 bytes, holds 8"},
+        {"a length of 4 in mode 9", {announce(1, 4), call(0x102, 0, good)}, {"--mode", "9"}, 0, "  A0 LogicalFunc"},
+        {"but not in mode 1", {announce(1, 4), call(0x102, 0, good)}, {"--mode", "1"}, 1, "announced 4 bytes"},
+        {"padding that is not zero",
+         {announce(1, 8), call(0x102, 0, {0xA0, 0xCC, 1, 0, 0, 0, 0x01, 0x6D})},
+         {},
+         1,
+         "A0: padding is not zero"},
+        {"an unknown opcode",
+         {announce(1, 8), call(0x102, 0, {0x10, 0, 0, 0, 0, 0, 0, 0x10})},
+         {},
+         1,
+         "unknown opcode 10"},
+        {"a record past its block",
+         {announce(1, 8), call(0x102, 0, {0x85, 0, 0, 0, 0, 0, 0, 0x85})},
+         {},
+         1,
+         "needs 2 bytes, 0 left"},
+        {"a short data chunk",
+         {call(0x100, 0, std::vector<uint8_t>(100, 0)), call(0x102, 0, {0, 0, 0, 0})},
+         {},
+         1,
+         "data chunk of 100 bytes"},
+        {"a block never ended",
+         {announce(1, 8), call(0x100, 0, std::vector<uint8_t>(2048, 0))},
+         {},
+         1,
+         "stream ends inside a block"},
+        {"an announcement inside a block",
+         {announce(1, 8), announce(2, 8), call(0x102, 0, good)},
+         {},
+         1,
+         "announcement of band 2 before the block of band 1 ended"},
+        {"a lost chunk", {announce(1, 8), call(0x102, 0, good, true)}, {}, 1, "lost kind 0102 length 8"},
+        {"a gray band's scaled image carries a byte a pixel",
+         {announce(1, 28), call(0x102, 0, {0xAE, 0, 0, 0, 0x92, 0, 0, 0, 0, 2, 0, 1, 0, 1,
+                                           0,    1, 0, 1, 0,    2, 5, 6, 0, 0, 0, 0, 1, 0x53})},
+         {},
+         0,
+         "92 ScaledImage row=0 x=0 out=2x1 in=2x1 type=00 scale=1,1 bytes=2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::PcodeCapture capture;
+        capture.calls = c.calls;
+        const test_support::CommandResult r = capture.dump(c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.found), std::string::npos) << r.out;
+    }
+}
+
+TEST(StreamChecker, RefusesACaptureItCannotRead)
+{
+    test_support::PcodeCapture capture;
+    capture.calls = {call(0x102, 0, {0, 0, 0, 0})};
+    std::string cut = capture.captured();
+    cut.pop_back();
+    const test_support::CommandResult r = test_support::dumpCapture(cut);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("capture ends inside a call's data"), std::string::npos) << r.err;
 }
 
 }  // namespace

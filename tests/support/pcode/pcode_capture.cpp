@@ -53,11 +53,16 @@ std::vector<uint8_t> PcodeCapture::received() const
     return bytes;
 }
 
-CommandResult PcodeCapture::dump(const std::vector<std::string>& arguments) const
+CommandResult dumpCapture(const std::string& capture, const std::vector<std::string>& arguments)
 {
     std::vector<std::string> argv{"python3", VORNA_PCODE_DUMP};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return runCommand(argv, captured());
+    return runCommand(argv, capture);
+}
+
+CommandResult PcodeCapture::dump(const std::vector<std::string>& arguments) const
+{
+    return dumpCapture(captured(), arguments);
 }
 
 }  // namespace test_support

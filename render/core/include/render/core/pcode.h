@@ -237,8 +237,8 @@ Result initStreamScaledImage(CPcodeScaledImage& r, const PcodeSetsBBA* pos, uint
                              int32_t yScale, const void* data, uint8_t alpha, int32_t pageSpace);
 Result initStreamBitmap(CPcodeImage& r, const PcodeSetsBBA* pos, uint16_t width, uint8_t height, uint8_t cmpType,
                         const void* data);
-void initPutImage(CPcodePutImage& r, const PcodeSetsBBA* pos, uint8_t width, uint8_t rows,
-                  const PcodeSetsNro* offsets, uint16_t cell);
+void initPutImage(CPcodePutImage& r, const PcodeSetsBBA* pos, uint8_t width, uint8_t rows, const PcodeSetsNro* offsets,
+                  uint16_t cell);
 
 uint8_t GetOPcode(const CPcode* record);
 uint32_t GetSize(const CPcode* record);

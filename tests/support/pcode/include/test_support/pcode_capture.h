@@ -43,4 +43,7 @@ public:
     std::set<size_t> failAt;
 };
 
+// Runs pcode_dump.py on a capture in its input form.
+CommandResult dumpCapture(const std::string& capture, const std::vector<std::string>& arguments = {});
+
 }  // namespace test_support
