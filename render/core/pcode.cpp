@@ -109,28 +109,34 @@ uint32_t roundUp4(uint32_t n)
     return (n + 3) & ~3u;
 }
 
-// The length word of compressed data, 0 when it cannot be counted.
-uint32_t checkedLength(const void* data)
-{
-    if (data == nullptr) {
-        return 0;
-    }
-    const uint32_t length = compressedLength(data);
-    return length >= 4 && length <= kMaxStreamData ? length : 0;
-}
-
 // Pixels of an uncompressed piece as 64 bits; the 8- and 16-bit fields keep it below 2^40.
 uint64_t area(uint32_t width, uint32_t rows)
 {
     return static_cast<uint64_t>(width) * rows;
 }
 
-Result uncompressedLength(uint64_t bytes, uint32_t& length)
+// A stream record's count of its data: compressed data's length word, else
+// the uncompressed bytes; rounded up to a word when round is set. kBadArg
+// when it cannot be counted.
+Result countData(uint8_t cmpType, const void* data, uint64_t uncompressed, bool round, uint32_t& length)
 {
-    if (bytes > kMaxStreamData) {
+    uint64_t n = uncompressed;
+    if (cmpType != 0) {
+        if (data == nullptr) {
+            return kBadArg;
+        }
+        n = compressedLength(data);
+        if (n < 4) {
+            return kBadArg;
+        }
+    }
+    if (round) {
+        n = (n + 3) & ~uint64_t{3};
+    }
+    if (n > kMaxStreamData) {
         return kBadArg;
     }
-    length = static_cast<uint32_t>(bytes);
+    length = static_cast<uint32_t>(n);
     return kOK;
 }
 
@@ -141,33 +147,25 @@ Result initStreamImage(CPcodeImage& r, const PcodeSetsBBA* pos, uint16_t width, 
 {
     dataType &= 0xF0;
     cmpType &= 0x0F;
+    uint64_t bytes = area(width, height);
+    switch (dataType) {
+    case kDataBitmap:
+        bytes = area((width + 7u) / 8u, height);
+        break;
+    case kDataRGB:
+    case kDataRGBPlain:
+    case kDataRGBAlpha:
+        bytes *= 4;
+        break;
+    case kDataGrayAlpha:
+        bytes *= 2;
+        break;
+    default:
+        break;
+    }
     uint32_t length = 0;
-    if (cmpType != 0) {
-        length = checkedLength(data);
-        if (length == 0) {
-            return kBadArg;
-        }
-        length = roundUp4(length);
-    } else {
-        uint64_t bytes = area(width, height);
-        switch (dataType) {
-        case kDataBitmap:
-            bytes = area((width + 7u) / 8u, height);
-            break;
-        case kDataRGB:
-        case kDataRGBPlain:
-        case kDataRGBAlpha:
-            bytes *= 4;
-            break;
-        case kDataGrayAlpha:
-            bytes *= 2;
-            break;
-        default:
-            break;
-        }
-        if (uncompressedLength((bytes + 3) & ~uint64_t{3}, length) != kOK) {
-            return kBadArg;
-        }
+    if (countData(cmpType, data, bytes, true, length) != kOK) {
+        return kBadArg;
     }
     uint8_t type = dataType == kDataRGBPlain ? kDataRGB : (dataType == kDataGrayPlain ? kDataGray : dataType);
     if (alpha != 0) {
@@ -194,16 +192,9 @@ Result initStreamScaledImage(CPcodeScaledImage& r, const PcodeSetsBBA* pos, uint
     dataType &= 0xF0;
     cmpType &= 0x0F;
     uint32_t length = 0;
-    if (cmpType != 0) {
-        length = checkedLength(data);
-        if (length == 0) {
-            return kBadArg;
-        }
-    } else {
-        const uint64_t bytes = area(inWidth, inRows) * (pageSpace == kPageSpaceGray ? 1 : 4);
-        if (uncompressedLength(bytes, length) != kOK) {
-            return kBadArg;
-        }
+    const uint64_t bytes = area(inWidth, inRows) * (pageSpace == kPageSpaceGray ? 1 : 4);
+    if (countData(cmpType, data, bytes, false, length) != kOK) {
+        return kBadArg;
     }
     r = CPcodeScaledImage{};
     r.kind = PcodeKind::ScaledImage;
@@ -226,13 +217,8 @@ Result initStreamBitmap(CPcodeImage& r, const PcodeSetsBBA* pos, uint16_t width,
                         const void* data)
 {
     uint32_t length = 0;
-    if (cmpType != 0) {
-        length = checkedLength(data);
-        if (length == 0) {
-            return kBadArg;
-        }
-    } else {
-        length = static_cast<uint32_t>(area((width + 7u) / 8u, height));
+    if (countData(cmpType, data, area((width + 7u) / 8u, height), false, length) != kOK) {
+        return kBadArg;
     }
     r = CPcodeImage{};
     r.kind = PcodeKind::Bitmap;

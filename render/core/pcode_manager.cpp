@@ -433,20 +433,27 @@ Result CPcodeManager::MakePcodePutImage(const PcodeSetsBBA* pos, uint8_t width, 
     return commit(r, GetSize(r), true);
 }
 
-Result CPcodeManager::MakePcodeImage(const PcodeSetsBBA* pos, uint16_t width, uint8_t height, uint8_t dataType,
-                                     uint8_t cmpType, const void* data, uint8_t alpha)
+template <class T, class Init>
+Result CPcodeManager::commitStream(Init&& init)
 {
-    CPcodeImage made;
-    const Result result = initStreamImage(made, pos, width, height, dataType, cmpType, data, alpha);
+    T made{};
+    const Result result = init(made);
     if (result != kOK) {
         return result;
     }
-    auto* r = allocateRecord<CPcodeImage>();
+    auto* r = allocateRecord<T>();
     if (r == nullptr) {
         return kMemFull;
     }
     *r = made;
     return commit(r, GetSize(r), true);
+}
+
+Result CPcodeManager::MakePcodeImage(const PcodeSetsBBA* pos, uint16_t width, uint8_t height, uint8_t dataType,
+                                     uint8_t cmpType, const void* data, uint8_t alpha)
+{
+    return commitStream<CPcodeImage>(
+        [&](CPcodeImage& r) { return initStreamImage(r, pos, width, height, dataType, cmpType, data, alpha); });
 }
 
 Result CPcodeManager::MakePcodeScaledImage(const PcodeSetsBBA* pos, uint16_t outWidth, uint8_t outRows,
@@ -454,34 +461,17 @@ Result CPcodeManager::MakePcodeScaledImage(const PcodeSetsBBA* pos, uint16_t out
                                            int32_t xScale, int32_t yScale, const void* data, uint8_t alpha,
                                            int32_t pageSpace)
 {
-    CPcodeScaledImage made;
-    const Result result = initStreamScaledImage(made, pos, outWidth, outRows, inWidth, inRows, dataType, cmpType,
-                                                xScale, yScale, data, alpha, pageSpace);
-    if (result != kOK) {
-        return result;
-    }
-    auto* r = allocateRecord<CPcodeScaledImage>();
-    if (r == nullptr) {
-        return kMemFull;
-    }
-    *r = made;
-    return commit(r, GetSize(r), true);
+    return commitStream<CPcodeScaledImage>([&](CPcodeScaledImage& r) {
+        return initStreamScaledImage(r, pos, outWidth, outRows, inWidth, inRows, dataType, cmpType, xScale, yScale,
+                                     data, alpha, pageSpace);
+    });
 }
 
 Result CPcodeManager::MakePcodeBitmap(const PcodeSetsBBA* pos, uint16_t width, uint8_t height, uint8_t cmpType,
                                       const void* data)
 {
-    CPcodeImage made;
-    const Result result = initStreamBitmap(made, pos, width, height, cmpType, data);
-    if (result != kOK) {
-        return result;
-    }
-    auto* r = allocateRecord<CPcodeImage>();
-    if (r == nullptr) {
-        return kMemFull;
-    }
-    *r = made;
-    return commit(r, GetSize(r), true);
+    return commitStream<CPcodeImage>(
+        [&](CPcodeImage& r) { return initStreamBitmap(r, pos, width, height, cmpType, data); });
 }
 
 Result CPcodeManager::PcodeLimitOver()

@@ -35,6 +35,14 @@ uint32_t byteSum(const uint8_t* bytes, size_t n)
     return static_cast<uint32_t>(sum);
 }
 
+void putBigEndian32(uint8_t* at, uint32_t value)
+{
+    at[0] = static_cast<uint8_t>(value >> 24);
+    at[1] = static_cast<uint8_t>(value >> 16);
+    at[2] = static_cast<uint8_t>(value >> 8);
+    at[3] = static_cast<uint8_t>(value);
+}
+
 }  // namespace
 
 CSpoolData::~CSpoolData()
@@ -120,11 +128,7 @@ Result CSpoolData::WriteLong(uint32_t value)
     if (result != kOK) {
         return result;
     }
-    uint8_t* at = buffer_.get() + count_;
-    at[0] = static_cast<uint8_t>(value >> 24);
-    at[1] = static_cast<uint8_t>(value >> 16);
-    at[2] = static_cast<uint8_t>(value >> 8);
-    at[3] = static_cast<uint8_t>(value);
+    putBigEndian32(buffer_.get() + count_, value);
     count_ += 4;
     return kOK;
 }
@@ -160,11 +164,7 @@ Result CSpoolData::PrintCodeBlock(uint16_t k)
                 return result;
             }
         }
-        uint8_t* at = buffer_.get() + count_;
-        at[0] = static_cast<uint8_t>(checksum_ >> 24);
-        at[1] = static_cast<uint8_t>(checksum_ >> 16);
-        at[2] = static_cast<uint8_t>(checksum_ >> 8);
-        at[3] = static_cast<uint8_t>(checksum_);
+        putBigEndian32(buffer_.get() + count_, checksum_);
         count_ += 4;
         checksum_ = 0;
     }

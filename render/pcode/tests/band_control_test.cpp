@@ -41,11 +41,18 @@ Result fill(StreamJob& job, uint16_t x)
     return table->GetPcode()->MakePcodeRectangle(&at, 4, 2, static_cast<uint16_t>(job.dev.bandHeight), 0);
 }
 
+// What switching alpha blending on writes with the band's initial colours.
+constexpr const char* kAlphaOn = "BB AlphaBlend on\n"
+                                 "B7 ImageColor fore alpha 00000000\n"
+                                 "B7 ImageColor back alpha FFFFFF00\n"
+                                 "B7 PatternColor fore alpha 00000000\n"
+                                 "B7 PatternColor back alpha FFFFFF00\n";
+
 struct Case {
     const char* name;
     Page page;
     std::function<void(StreamJob&)> run;
-    const char* records;
+    std::string records;
 };
 
 TEST(BandControl, StateRecordsOnlyWhereTheBandLacksThem)
@@ -72,18 +79,13 @@ TEST(BandControl, StateRecordsOnlyWhereTheBandLacksThem)
              j.dev.alphaBlend = 0;
              ASSERT_EQ(fill(j, 10), kOK);
          },
-         "BB AlphaBlend on\n"
-         "B7 ImageColor fore alpha 00000000\n"
-         "B7 ImageColor back alpha FFFFFF00\n"
-         "B7 PatternColor fore alpha 00000000\n"
-         "B7 PatternColor back alpha FFFFFF00\n"
-         "85 Rectangle row=0 x=0 width=4 height=2\n"
-         "BB AlphaBlend off\n"
-         "A6 ImageColor fore 000000\n"
-         "A7 ImageColor back FFFFFF\n"
-         "A8 PatternColor fore 000000\n"
-         "A9 PatternColor back FFFFFF\n"
-         "85 Rectangle row=0 x=10 width=4 height=2\n"},
+         std::string(kAlphaOn) + "85 Rectangle row=0 x=0 width=4 height=2\n"
+                                 "BB AlphaBlend off\n"
+                                 "A6 ImageColor fore 000000\n"
+                                 "A7 ImageColor back FFFFFF\n"
+                                 "A8 PatternColor fore 000000\n"
+                                 "A9 PatternColor back FFFFFF\n"
+                                 "85 Rectangle row=0 x=10 width=4 height=2\n"},
         {"only the changed pattern background, in the alpha form", Page{.mode = 2},
          [](StreamJob& j) {
              j.dev.alphaBlend = 1;
@@ -91,14 +93,9 @@ TEST(BandControl, StateRecordsOnlyWhereTheBandLacksThem)
              j.dev.patBackColor = {0, 255, 0, 0};
              ASSERT_EQ(fill(j, 10), kOK);
          },
-         "BB AlphaBlend on\n"
-         "B7 ImageColor fore alpha 00000000\n"
-         "B7 ImageColor back alpha FFFFFF00\n"
-         "B7 PatternColor fore alpha 00000000\n"
-         "B7 PatternColor back alpha FFFFFF00\n"
-         "85 Rectangle row=0 x=0 width=4 height=2\n"
-         "B7 PatternColor back alpha 00FF0000\n"
-         "85 Rectangle row=0 x=10 width=4 height=2\n"},
+         std::string(kAlphaOn) + "85 Rectangle row=0 x=0 width=4 height=2\n"
+                                 "B7 PatternColor back alpha 00FF0000\n"
+                                 "85 Rectangle row=0 x=10 width=4 height=2\n"},
         {"a colour pattern only makes the pattern background opaque", Page{.mode = 2},
          [](StreamJob& j) {
              j.dev.bgMode = 0;
@@ -224,13 +221,8 @@ TEST(BandControl, ImageControlsInTheStreamForms)
              ASSERT_EQ(j.table(0)->PcodeControlImage(0, &j.dev), kOK);
              ASSERT_EQ(j.table(0)->PcodeControlImage(0, &j.dev), kOK);
          },
-         "BB AlphaBlend on\n"
-         "B7 ImageColor fore alpha 00000000\n"
-         "B7 ImageColor back alpha FFFFFF00\n"
-         "B7 PatternColor fore alpha 00000000\n"
-         "B7 PatternColor back alpha FFFFFF00\n"
-         "BC ConstAlphaBlend alpha=128\n"
-         "BE AlphaBlendTable image alpha=64 masks=0A1400FF00FF\n"},
+         std::string(kAlphaOn) + "BC ConstAlphaBlend alpha=128\n"
+                                 "BE AlphaBlendTable image alpha=64 masks=0A1400FF00FF\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

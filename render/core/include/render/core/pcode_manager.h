@@ -189,6 +189,9 @@ private:
     T* allocateRecord();
     // Registers a made record and does the bookkeeping.
     Result commit(CPcode* record, uint32_t size, bool drawing, bool limit = true);
+    // Sets a stream record up with init (which may refuse it) before it takes list memory.
+    template <class T, class Init>
+    Result commitStream(Init&& init);
     Result replay(CGBand* band, int form);
 
     CPcodeBlockControl* blockControl_ = nullptr;
