@@ -292,6 +292,9 @@ Result CColorPcodeGlobal::PcodeWriteImage(CFontCache* images)
 Result CColorPcodeGlobal::VORAPcodeEndBand(uint16_t band, CColorBandTbl* table, int32_t mode, int32_t space,
                                            CFontCache* images, CPatternControl* patterns, CIndexTableControl* palettes)
 {
+    if (table == nullptr) {
+        return kBadArg;  // a band past the page's tables
+    }
     if (table->IsExisted() != 0) {
         table->VORAPcodeTermination(mode);
         table->GetPcode()->SetBandNumber(band);

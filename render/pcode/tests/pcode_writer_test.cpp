@@ -513,6 +513,9 @@ TEST(PcodeWriter, TablesComeWithThePageAndAreNotReachedPastTheirCount)
     EXPECT_NE(global.GetBandTbl(1), nullptr);
     EXPECT_EQ(global.GetBandTbl(2), nullptr);
     EXPECT_EQ(global.GetBandTbl(1)->GetBandTop(), 32);
+    EXPECT_EQ(global.VORAPcodeEndBand(2, global.GetBandTbl(2), 0, kPageSpaceColour, nullptr, nullptr, nullptr),
+              kBadArg);
+    EXPECT_TRUE(capture.calls.empty());
 }
 
 TEST(PcodeWriter, TheJobsEndReportsTheLastBlock)

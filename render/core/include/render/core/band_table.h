@@ -138,7 +138,10 @@ public:
                                       int32_t s2, int32_t s3, int32_t s4, void* data, int32_t t1, int32_t t2,
                                       int32_t t3, int32_t t4, int32_t t5, device* dev);
     Result PcodeControlImage(device* dev);
-    // offset1 is the left start offset, offset2 the top one.
+    // offset1 is the left start offset, offset2 the top one. Under the
+    // stream rules both go as one Mask2 record (the top as 16 bits) and no
+    // palette is selected; the host form sends an offset mask and the
+    // indexed image's palette.
     Result PcodeControlScaleImage(int32_t offset1, int32_t offset2, device* dev);
 
     // The stream writer's controls before an image, mask image, bitmap or

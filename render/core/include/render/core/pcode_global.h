@@ -109,7 +109,8 @@ public:
     Result VORAPcodePageWidth(uint16_t band);
     // Closes table's list and writes it under band; the page's first band
     // written sends the download block before it. Answers the band's
-    // writing (the download's own failures are only counted).
+    // writing (the download's own failures are only counted); kBadArg
+    // without a table.
     Result VORAPcodeEndBand(uint16_t band, CColorBandTbl* table, int32_t mode, int32_t space, CFontCache* images,
                             CPatternControl* patterns, CIndexTableControl* palettes);
     // The download records of every registered pattern and palette, and of
