@@ -54,7 +54,6 @@ public:
     Result Close();
 
     void SetNum(uint16_t band) { number_ = band; }
-    uint16_t GetNum() const { return number_; }
     void SetPageSpace(int32_t space) { pageSpace_ = space; }
     int32_t GetPageSpace() const { return pageSpace_; }
     void SetFirstSeparator(uint8_t first) { firstSeparator_ = first; }
