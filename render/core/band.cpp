@@ -23,9 +23,12 @@ uint16_t CalcBandWidth(uint32_t jobFlags, int32_t pageSpace, int32_t n)
 
 Result COutput::OutputData(uint16_t kind, uint16_t band, uint8_t* data, uint32_t length, BandRect* rect) const
 {
-    BandRect drawn = *rect;
-    return callback_(kind, band, data, length, userValue_, rect, &drawn) == vora::kVoraCallbackFailure ? kCallbackFailed
-                                                                                                       : kOK;
+    // Without a rectangle (the p-code stream) both go out null.
+    BandRect drawn = rect != nullptr ? *rect : BandRect{};
+    return callback_(kind, band, data, length, userValue_, rect, rect != nullptr ? &drawn : nullptr) ==
+                   vora::kVoraCallbackFailure
+               ? kCallbackFailed
+               : kOK;
 }
 
 CGBand::~CGBand()

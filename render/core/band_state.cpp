@@ -7,6 +7,7 @@
 #include "render/core/band.h"
 #include "render/core/band_table.h"
 #include "render/core/device.h"
+#include "render/core/spool_data.h"
 
 namespace render {
 
@@ -25,6 +26,13 @@ uint32_t word(const IMRgbColor& c)
     uint32_t w = 0;
     std::memcpy(&w, &c, sizeof w);
     return w;
+}
+
+IMRgbColor colourOf(uint32_t w)
+{
+    IMRgbColor c{};
+    std::memcpy(&c, &w, sizeof c);
+    return c;
 }
 
 bool blackOrWhite(const IMRgbColor& c)
@@ -61,12 +69,18 @@ Result CColorBandTbl::patternSteps(device* dev, bool control)
         }
         curPatternNo_ = static_cast<uint32_t>(dev->patternNo);
     }
-    if (imagePattern(dev->patternNo) && curBgMode_ == 0) {
-        result = pcodeManager_->MakePcodeBackground(kPatternBackground, 1);
-        if (result == kOK) {
-            curBgMode_ = 1;
+    const PcodeListRules& rules = pcodeManager_->GetRules();
+    if (imagePattern(dev->patternNo)) {
+        if (curBgMode_ == 0) {
+            result = pcodeManager_->MakePcodeBackground(kPatternBackground, 1);
+            if (result == kOK) {
+                curBgMode_ = 1;
+            }
+            return result;
         }
-        return result;
+        if (control && rules.kindPatternBackgroundOnly) {
+            return kOK;
+        }
     }
     if (curBgMode_ != dev->bgMode) {
         result = pcodeManager_->MakePcodeBackground(kPatternBackground, dev->bgMode);
@@ -75,7 +89,7 @@ Result CColorBandTbl::patternSteps(device* dev, bool control)
         }
         curBgMode_ = dev->bgMode;
     }
-    const bool opaque = control ? curBgMode_ == 1 : curBgMode_ != 0;
+    const bool opaque = control && !rules.anyModeOpaque ? curBgMode_ == 1 : curBgMode_ != 0;
     if (opaque && control && dev->alphaBlend != 0) {
         if (curPatForeColorA_ != word(dev->patForeColor)) {
             result = pcodeManager_->MakePcodePatternColor(&dev->patForeColor, 0, 1);
@@ -123,6 +137,12 @@ Result CColorBandTbl::PcodeControl(device* dev)
             return result;
         }
         curAlphaBlend_ = dev->alphaBlend;
+        if (pcodeManager_->GetRules().alphaSwitchRestatesColours) {
+            result = restateColours(curAlphaBlend_);
+            if (result != kOK) {
+                return result;
+            }
+        }
     }
     result = SetPcodeFunc(dev);
     if (result != kOK) {
@@ -149,6 +169,32 @@ Result CColorBandTbl::PcodeControl(device* dev)
         curFillAlphaTable_.SetTableAlpha(&table);
     }
     return kOK;
+}
+
+// The receiver keeps one set of colours per form: after a switch the band's
+// colours are stated again in the form now in force.
+Result CColorBandTbl::restateColours(uint8_t on)
+{
+    if (on != 0) {
+        const IMRgbColor colours[4] = {colourOf(curSrcForeColorA_), colourOf(curSrcBackColorA_),
+                                       colourOf(curPatForeColorA_), colourOf(curPatBackColorA_)};
+        Result result = pcodeManager_->MakePcodeImageColor(&colours[0], 0, 1);
+        if (result == kOK) {
+            result = pcodeManager_->MakePcodeImageColor(&colours[1], 1, 1);
+        }
+        if (result == kOK) {
+            result = pcodeManager_->MakePcodePatternColor(&colours[2], 0, 1);
+        }
+        return result == kOK ? pcodeManager_->MakePcodePatternColor(&colours[3], 1, 1) : result;
+    }
+    Result result = pcodeManager_->MakePcodeImageColor(&curSrcForeColor_, 0, 0);
+    if (result == kOK) {
+        result = pcodeManager_->MakePcodeImageColor(&curSrcBackColor_, 1, 0);
+    }
+    if (result == kOK) {
+        result = pcodeManager_->MakePcodePatternColor(&curPatForeColor_, 0, 0);
+    }
+    return result == kOK ? pcodeManager_->MakePcodePatternColor(&curPatBackColor_, 1, 0) : result;
 }
 
 Result CColorBandTbl::SetPcodePattern(device* dev)
@@ -372,20 +418,141 @@ Result CColorBandTbl::PcodeControlImage(device* dev)
 Result CColorBandTbl::PcodeControlScaleImage(int32_t offset1, int32_t offset2, device* dev)
 {
     pseudo_ = 0;
-    Result result = offsetMask(offset1, offset2);
+    const bool stream = pcodeManager_->GetRules().streamImageControls;
+    Result result = stream ? startOffsets(offset1, static_cast<uint16_t>(offset2)) : offsetMask(offset1, offset2);
     if (result == kOK) {
         result = PcodeControl(dev);
     }
-    if (result == kOK && (dev->image.depth == 8 || dev->image.depth == 108)) {
+    if (result == kOK && !stream && (dev->image.depth == 8 || dev->image.depth == 108)) {
         result = SetPcodeIndexColor(static_cast<uint16_t>(dev->indexColorNo));
     }
-    if (result == kOK && dev->alphaBlend == 1 && curConstAlpha_ != dev->constAlpha) {
-        result = pcodeManager_->MakePcodeConstAlphaBlend(dev->constAlpha);
-        if (result == kOK) {
-            curConstAlpha_ = dev->constAlpha;
-        }
+    return result == kOK ? imageAlpha(dev) : result;
+}
+
+Result CColorBandTbl::imageAlpha(device* dev)
+{
+    if (dev->alphaBlend != 1) {
+        return kOK;
     }
-    return result == kOK ? imageAlphaTable(dev) : result;
+    if (curConstAlpha_ != dev->constAlpha) {
+        const Result result = pcodeManager_->MakePcodeConstAlphaBlend(dev->constAlpha);
+        if (result != kOK) {
+            return result;
+        }
+        curConstAlpha_ = dev->constAlpha;
+    }
+    return imageAlphaTable(dev);
+}
+
+Result CColorBandTbl::startOffset(uint16_t offset)
+{
+    if (curOffsetMask1_ == static_cast<int32_t>(offset)) {
+        return kOK;
+    }
+    const Result result = pcodeManager_->MakePcodeMask1(offset);
+    if (result == kOK) {
+        curOffsetMask1_ = offset;
+    }
+    return result;
+}
+
+Result CColorBandTbl::startOffsets(int32_t left, uint16_t top)
+{
+    if (curOffsetMask1_ == left && curOffsetMask2_ == static_cast<int32_t>(top)) {
+        return kOK;
+    }
+    const Result result = pcodeManager_->MakePcodeMask2(top, left);
+    if (result == kOK) {
+        curOffsetMask1_ = left;
+        curOffsetMask2_ = top;
+    }
+    return result;
+}
+
+namespace {
+
+// Steps of the stream controls that run while every one before succeeded.
+template <class... Steps>
+Result inTurn(Steps&&... steps)
+{
+    Result result = kOK;
+    static_cast<void>((((result = steps()) == kOK) && ...));
+    return result;
+}
+
+}  // namespace
+
+Result CColorBandTbl::PcodeControlImage(uint16_t offset, device* dev)
+{
+    pseudo_ = 0;
+    return inTurn([&] { return startOffset(offset); }, [&] { return PcodeControl(dev); },
+                  [&] { return imageAlpha(dev); });
+}
+
+Result CColorBandTbl::PcodeControlMaskImage(uint16_t offset, device* dev)
+{
+    pseudo_ = 0;
+    return inTurn([&] { return startOffset(offset); }, [&] { return PcodeControl(dev); },
+                  [&] { return SetPcodeMaskControl(dev); }, [&] { return imageAlpha(dev); });
+}
+
+Result CColorBandTbl::PcodeControlBitmap(uint16_t offset, device* dev)
+{
+    return inTurn([&] { return startOffset(offset); }, [&] { return PcodeControl(dev); },
+                  [&] { return SetPcodeSrcColor(dev); },
+                  [&] {
+                      if (pseudo_ == 1 && !blackOrWhite(curSrcForeColor_)) {
+                          pseudo_ = 0;
+                      }
+                      return imageAlpha(dev);
+                  });
+}
+
+Result CColorBandTbl::PcodeControlIndexImage(uint16_t offset, uint16_t palette, device* dev)
+{
+    pseudo_ = 0;
+    return inTurn([&] { return startOffset(offset); }, [&] { return PcodeControl(dev); },
+                  [&] { return dev->pageSpace == kPageSpaceColour ? SetPcodeIndexColor(palette) : kOK; },
+                  [&] { return imageAlpha(dev); });
+}
+
+Result CColorBandTbl::PcodeControlImageCache(const PcodeSetsBBA* pos, uint16_t cell, const PcodeSetsNro* offsets,
+                                             uint8_t width, uint8_t rows, device* dev)
+{
+    // The PutImage record carries the offset itself.
+    curOffsetMask1_ = static_cast<int32_t>(static_cast<uint32_t>(offsets->columnOffset) << 16);
+    return inTurn([&] { return PcodeControl(dev); }, [&] { return SetPcodeSrcColor(dev); },
+                  [&] {
+                      if (pseudo_ == 1 && !blackOrWhite(curSrcForeColor_)) {
+                          pseudo_ = 0;
+                      }
+                      return imageAlphaTable(dev);
+                  },
+                  [&] { return pcodeManager_->MakePcodePutImage(pos, width, rows, offsets, cell); });
+}
+
+void CColorBandTbl::VORAPcodeTermination(int32_t mode)
+{
+    if (pcodeManager_ == nullptr) {
+        return;
+    }
+    // A list that cannot take its end still ends where its records do.
+    static_cast<void>(pcodeManager_->MakePcodeTermination());
+    if (pcodeManager_->GetSubSize() != nullptr && (mode == 0 || mode == 1)) {
+        pcodeManager_->InitSubSize();
+    }
+}
+
+Result CColorBandTbl::PcodeWriteCode(CSpoolData* spool)
+{
+    if (pcodeManager_ == nullptr) {
+        return kOK;
+    }
+    spool->SetFirstSeparator(1);
+    const Result result = pcodeManager_->BlockCode(spool);
+    // A band whose last bytes and checksum were lost was not sent either.
+    const Result ended = spool->PrintCodeBlock(CSpoolData::kBlockEnd);
+    return result != kOK ? result : ended;
 }
 
 }  // namespace render

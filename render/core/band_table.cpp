@@ -130,7 +130,8 @@ Result CColorBandTbl::NewPcodeManager(uint16_t band, device* dev)
     if (pcodeManager_ != nullptr) {
         return kOK;
     }
-    auto* manager = newObject<CPcodeManager>(dev->targetType);
+    auto* manager = newObject<CPcodeManager>(dev->targetType,
+                                             dev->pcodeGlobal != nullptr ? dev->pcodeGlobal->GetBehaviour() : nullptr);
     if (manager == nullptr) {
         return kMemFull;
     }

@@ -47,7 +47,7 @@ namespace {
 // or in page mode 3 some lists lie outside the drawn range.
 void freeBands(device* dev)
 {
-    CColorHBPcodeGlobal* global = dev->pcodeGlobal;
+    CPcodeGlobal* global = dev->pcodeGlobal;
     for (int32_t i = 0; i < global->GetBandCount(); ++i) {
         CColorBandTbl* table = global->GetBandTbl(static_cast<uint16_t>(i));
         table->VORAPcodeFreeBlock();
@@ -68,7 +68,7 @@ void releaseDevice(device* dev)
 Result replayPass(device* dev, int32_t first, int32_t last, bool everyBand, int32_t& reached)
 {
     gglobal* job = dev->job;
-    CColorHBPcodeGlobal* global = dev->pcodeGlobal;
+    CColorHBPcodeGlobal* global = job->pcodeGlobal;
     const bool reverse = dev->reverseSide != 0;
     reached = 0;
     for (int32_t step = 0; step <= last - first; ++step) {
@@ -100,7 +100,7 @@ Result replayPass(device* dev, int32_t first, int32_t last, bool everyBand, int3
 
 void replayBands(device* dev, int32_t first, int32_t last, bool everyBand)
 {
-    CGBand* band = dev->pcodeGlobal->GetBand();
+    CGBand* band = dev->job->pcodeGlobal->GetBand();
     band->PrepareCaches(band->GetFontCache(), dev->job->patternCache.get(), dev->job->indexTable.get());
     int32_t reached = 0;
     Result result = replayPass(dev, first, last, everyBand, reached);

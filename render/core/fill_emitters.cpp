@@ -43,6 +43,10 @@ void widen(int16_t& low, int16_t& high, int32_t band)
 // *present false means the piece is dropped.
 Result ensureManager(CColorBandTbl* table, int32_t band, device* dev, bool force, bool& present)
 {
+    if (table == nullptr) {
+        present = false;
+        return kBadArg;  // a band past the page's tables
+    }
     present = table->IsExisted() != 0;
     if (present || (!force && dev->createBands == 0)) {
         return kOK;
@@ -57,7 +61,8 @@ Result encodeRemained(device* dev, int16_t& low, int16_t& high, Flush flush)
 {
     Result result = kOK;
     for (int32_t band = low; band <= high && result == kOK; ++band) {
-        result = flush(tableOf(dev, band));
+        CColorBandTbl* table = tableOf(dev, band);
+        result = table != nullptr ? flush(table) : kBadArg;
     }
     low = kNoBandMin;
     high = kNoBandMax;
@@ -369,7 +374,7 @@ void dClearPCodeRect(device* dev)
 {
     for (int32_t band = dev->pcodeBandMin; band <= dev->pcodeBandMax; ++band) {
         CColorBandTbl* table = tableOf(dev, band);
-        if (table->IsExisted() != 0) {
+        if (table != nullptr && table->IsExisted() != 0) {
             table->GetPcode()->RectClear();
         }
     }

@@ -9,6 +9,7 @@
 #include "render/core/band_table.h"
 #include "render/core/device.h"
 #include "render/core/memory.h"
+#include "render/core/pcode.h"
 
 namespace render {
 
@@ -42,6 +43,36 @@ Result CImageCell::SetImageNoCmp(int16_t width, int16_t height, const uint8_t* d
     }
     imageNoCmp_ = copy;
     return kOK;
+}
+
+namespace {
+
+// Bytes of a cell's data in its download record.
+uint32_t downloadBytes(const CImageCell& cell)
+{
+    if (cell.GetType() != 0) {
+        // The length word counts itself, so no record carries less.
+        return cell.GetImage() != nullptr ? std::max<uint32_t>(compressedLength(cell.GetImage()), 4) : 4;
+    }
+    return static_cast<uint32_t>((std::max<int32_t>(cell.GetWidth(), 0) + 7) / 8) *
+           static_cast<uint32_t>(std::max<int32_t>(cell.GetHeight(), 0));
+}
+
+}  // namespace
+
+uint32_t CFontCache::GetTotalSize()
+{
+    if (slots_ == nullptr) {
+        return 0;
+    }
+    uint32_t total = 0;
+    forEachCell([&total](CImageCell* cell) {
+        if (cell->IsUsed() == 0) {
+            cell->SetSize(downloadBytes(*cell));
+            total += 8 + ((cell->GetSize() + 3) & ~3u);
+        }
+    });
+    return total;
 }
 
 CFontCache::~CFontCache()

@@ -76,6 +76,9 @@ bool clampColumns(const device* dev, int32_t& x0, int32_t& x1)
 
 Result ensureManager(CColorBandTbl* table, int32_t band, device* dev)
 {
+    if (table == nullptr) {
+        return kBadArg;  // a band past the page's tables
+    }
     return table->IsExisted() != 0 ? kOK : table->NewPcodeManager(static_cast<uint16_t>(band), dev);
 }
 

@@ -2,6 +2,9 @@
 
 #include "render/core/pcode.h"
 
+#include <cstring>
+
+#include "render/core/band.h"
 #include "render/core/environment.h"
 #include "render/core/memory.h"
 #include "render/core/results.h"
@@ -58,6 +61,7 @@ void initImage(CPcodeImage& r, const PcodeSetsBBA* pos, uint16_t width, uint8_t 
     r.srcPitch = srcPitch;
     r.dataType = static_cast<uint8_t>(dataType | cmpType);
     r.data = data;
+    r.dataLength = 0;
 }
 
 void initBitmap(CPcodeImage& r, const PcodeSetsBBA* pos, uint16_t width, uint8_t height, uint16_t srcWidth,
@@ -88,6 +92,157 @@ void initScaledImage(CPcodeScaledImage& r, const PcodeSetsBBA* pos, int32_t srcX
     for (int i = 0; i < 4; ++i) {
         r.carried[i] = pos->words[i];
     }
+    r.dataLength = 0;
+}
+
+uint32_t compressedLength(const void* data)
+{
+    uint32_t length = 0;
+    std::memcpy(&length, data, sizeof length);
+    return length;
+}
+
+namespace {
+
+uint32_t roundUp4(uint32_t n)
+{
+    return (n + 3) & ~3u;
+}
+
+// Pixels of an uncompressed piece as 64 bits; the 8- and 16-bit fields keep it below 2^40.
+uint64_t area(uint32_t width, uint32_t rows)
+{
+    return static_cast<uint64_t>(width) * rows;
+}
+
+// A stream record's count of its data: compressed data's length word, else
+// the uncompressed bytes; rounded up to a word when round is set. kBadArg
+// when it cannot be counted.
+Result countData(uint8_t cmpType, const void* data, uint64_t uncompressed, bool round, uint32_t& length)
+{
+    uint64_t n = uncompressed;
+    if (cmpType != 0) {
+        if (data == nullptr) {
+            return kBadArg;
+        }
+        n = compressedLength(data);
+        if (n < 4) {
+            return kBadArg;
+        }
+    }
+    if (round) {
+        n = (n + 3) & ~uint64_t{3};
+    }
+    if (n > kMaxStreamData) {
+        return kBadArg;
+    }
+    length = static_cast<uint32_t>(n);
+    return kOK;
+}
+
+}  // namespace
+
+Result initStreamImage(CPcodeImage& r, const PcodeSetsBBA* pos, uint16_t width, uint8_t height, uint8_t dataType,
+                       uint8_t cmpType, const void* data, uint8_t alpha)
+{
+    dataType &= 0xF0;
+    cmpType &= 0x0F;
+    uint64_t bytes = area(width, height);
+    switch (dataType) {
+    case kDataBitmap:
+        bytes = area((width + 7u) / 8u, height);
+        break;
+    case kDataRGB:
+    case kDataRGBPlain:
+    case kDataRGBAlpha:
+        bytes *= 4;
+        break;
+    case kDataGrayAlpha:
+        bytes *= 2;
+        break;
+    default:
+        break;
+    }
+    uint32_t length = 0;
+    if (countData(cmpType, data, bytes, true, length) != kOK) {
+        return kBadArg;
+    }
+    uint8_t type = dataType == kDataRGBPlain ? kDataRGB : (dataType == kDataGrayPlain ? kDataGray : dataType);
+    if (alpha != 0) {
+        // Only the three types that have an alpha form take one; any other
+        // would name a form whose data the stream does not carry.
+        type = type == kDataRGB ? 0xA0 : (type == kDataIndex ? 0x60 : (type == kDataGray ? 0xC0 : type));
+    }
+    r = CPcodeImage{};
+    r.kind = PcodeKind::Image;
+    r.bandRow = pos->row;
+    r.x = pos->x;
+    r.width = width;
+    r.height = height;
+    r.dataType = static_cast<uint8_t>(type | cmpType);
+    r.data = data;
+    r.dataLength = length;
+    return kOK;
+}
+
+Result initStreamScaledImage(CPcodeScaledImage& r, const PcodeSetsBBA* pos, uint16_t outWidth, uint8_t outRows,
+                             uint16_t inWidth, uint8_t inRows, uint8_t dataType, uint8_t cmpType, int32_t xScale,
+                             int32_t yScale, const void* data, uint8_t alpha, int32_t pageSpace)
+{
+    dataType &= 0xF0;
+    cmpType &= 0x0F;
+    uint32_t length = 0;
+    const uint64_t bytes = area(inWidth, inRows) * (pageSpace == kPageSpaceGray ? 1 : 4);
+    if (countData(cmpType, data, bytes, false, length) != kOK) {
+        return kBadArg;
+    }
+    r = CPcodeScaledImage{};
+    r.kind = PcodeKind::ScaledImage;
+    r.bandRow = pos->row;
+    r.x = pos->x;
+    r.width = outWidth;
+    r.height = outRows;
+    r.srcWidth = inWidth;
+    r.srcHeight = inRows;
+    const uint8_t type = alpha == 0 ? 0 : (dataType == kDataRGB ? 0xA0 : dataType);
+    r.dataType = static_cast<uint8_t>(type | cmpType);
+    r.xMagnify = xScale & 0xFFFF;
+    r.yMagnify = yScale & 0xFFFF;
+    r.data = data;
+    r.dataLength = length;
+    return kOK;
+}
+
+Result initStreamBitmap(CPcodeImage& r, const PcodeSetsBBA* pos, uint16_t width, uint8_t height, uint8_t cmpType,
+                        const void* data)
+{
+    uint32_t length = 0;
+    if (countData(cmpType, data, area((width + 7u) / 8u, height), false, length) != kOK) {
+        return kBadArg;
+    }
+    r = CPcodeImage{};
+    r.kind = PcodeKind::Bitmap;
+    r.bandRow = pos->row;
+    r.x = pos->x;
+    r.width = width;
+    r.height = height;
+    r.dataType = cmpType != 0 ? 0x0F : 0;
+    r.data = data;
+    r.dataLength = length;
+    return kOK;
+}
+
+void initPutImage(CPcodePutImage& r, const PcodeSetsBBA* pos, uint8_t width, uint8_t rows, const PcodeSetsNro* offsets,
+                  uint16_t cell)
+{
+    r.kind = PcodeKind::PutImage;
+    r.bandRow = pos->row;
+    r.x = pos->x;
+    r.width = width;
+    r.rows = rows;
+    r.rowOffset = offsets->rowOffset;
+    r.columnOffset = offsets->columnOffset;
+    r.cellNumber = cell;
 }
 
 namespace {
@@ -211,6 +366,8 @@ uint8_t GetOPcode(const CPcode* record)
         return 0x83;
     case PcodeKind::ScaledImage:
         return 0x92;
+    case PcodeKind::PutImage:
+        return 0xC1;
     // The line vertical and rectangle sets report their plain opcodes.
     case PcodeKind::Vset:
     case PcodeKind::Vset_L:
@@ -236,19 +393,21 @@ uint32_t GetSize(const CPcode* record)
 {
     switch (record->kind) {
     case PcodeKind::Mask2:
-    case PcodeKind::Image:
-    case PcodeKind::Bitmap:
     case PcodeKind::AlphaBlendTable:
         return 8;
+    case PcodeKind::Image:
+    case PcodeKind::Bitmap:
+        return 8 + roundUp4(static_cast<const CPcodeImage*>(record)->dataLength);
     case PcodeKind::OffsetMask:
+    case PcodeKind::PutImage:
         return 12;
     case PcodeKind::ScaledImage:
-        return 16;
+        return 16 + roundUp4(static_cast<const CPcodeScaledImage*>(record)->dataLength);
     case PcodeKind::CodeSeparator:
     case PcodeKind::Termination:
         return 0;
     case PcodeKind::PutPattern:
-        return static_cast<const CPcodePutPattern*>(record)->patternOffset > 255 ? 8 : 4;
+        return static_cast<const CPcodePutPattern*>(record)->longForm ? 8 : 4;
     case PcodeKind::ImageColor:
     case PcodeKind::PatternColor:
         return static_cast<const CPcodeColour*>(record)->opcode >= 0xB0 ? 8 : 4;

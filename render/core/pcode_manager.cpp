@@ -5,6 +5,7 @@
 #include "render/core/band.h"
 #include "render/core/environment.h"
 #include "render/core/memory.h"
+#include "render/core/spool_data.h"
 
 namespace render {
 
@@ -267,6 +268,7 @@ Result CPcodeManager::MakePcodePutPattern(uint16_t number, uint16_t offset)
     }
     r->patternOffset = offset;
     r->patternNumber = number;
+    r->longForm = (rules_.longPatternByNumber ? number : offset) > 255;
     return commit(r, GetSize(r), false);
 }
 
@@ -418,6 +420,96 @@ Result CPcodeManager::MakePcodeDeleteImage(uint64_t id)
     }
     r->imageId = id;
     return commit(r, GetSize(r), false);
+}
+
+Result CPcodeManager::MakePcodePutImage(const PcodeSetsBBA* pos, uint8_t width, uint8_t rows,
+                                        const PcodeSetsNro* offsets, uint16_t cell)
+{
+    auto* r = allocateRecord<CPcodePutImage>();
+    if (r == nullptr) {
+        return kMemFull;
+    }
+    initPutImage(*r, pos, width, rows, offsets, cell);
+    return commit(r, GetSize(r), true);
+}
+
+template <class T, class Init>
+Result CPcodeManager::commitStream(Init&& init)
+{
+    T made{};
+    const Result result = init(made);
+    if (result != kOK) {
+        return result;
+    }
+    auto* r = allocateRecord<T>();
+    if (r == nullptr) {
+        return kMemFull;
+    }
+    *r = made;
+    return commit(r, GetSize(r), true);
+}
+
+Result CPcodeManager::MakePcodeImage(const PcodeSetsBBA* pos, uint16_t width, uint8_t height, uint8_t dataType,
+                                     uint8_t cmpType, const void* data, uint8_t alpha)
+{
+    return commitStream<CPcodeImage>(
+        [&](CPcodeImage& r) { return initStreamImage(r, pos, width, height, dataType, cmpType, data, alpha); });
+}
+
+Result CPcodeManager::MakePcodeScaledImage(const PcodeSetsBBA* pos, uint16_t outWidth, uint8_t outRows,
+                                           uint16_t inWidth, uint8_t inRows, uint8_t dataType, uint8_t cmpType,
+                                           int32_t xScale, int32_t yScale, const void* data, uint8_t alpha,
+                                           int32_t pageSpace)
+{
+    return commitStream<CPcodeScaledImage>([&](CPcodeScaledImage& r) {
+        return initStreamScaledImage(r, pos, outWidth, outRows, inWidth, inRows, dataType, cmpType, xScale, yScale,
+                                     data, alpha, pageSpace);
+    });
+}
+
+Result CPcodeManager::MakePcodeBitmap(const PcodeSetsBBA* pos, uint16_t width, uint8_t height, uint8_t cmpType,
+                                      const void* data)
+{
+    return commitStream<CPcodeImage>(
+        [&](CPcodeImage& r) { return initStreamBitmap(r, pos, width, height, cmpType, data); });
+}
+
+Result CPcodeManager::PcodeLimitOver()
+{
+    lastRect_ = nullptr;
+    // Compared signed: the running size wraps no sooner than the stream's.
+    const auto passed = static_cast<int32_t>(pcodeSize_ - subSizeBase_);
+    if (rules_.subBlockLimit == 0 || sizePointer_ == nullptr || passed <= rules_.subBlockLimit) {
+        return kOK;
+    }
+    *sizePointer_ = pcodeSize_ - subSizeBase_;
+    sizePointer_ = nullptr;
+    subSizeBase_ = pcodeSize_;
+    return MakePcodeCodeSeparator();
+}
+
+Result CPcodeManager::BlockCode(CSpoolData* spool)
+{
+    spool->SetNum(bandNumber_);
+    if (blockControl_ == nullptr) {
+        return kOK;
+    }
+    if (behaviour_ == nullptr) {
+        return kUnsupported;
+    }
+    const PcodeBehaviour::Code* table = behaviour_->blockCode;
+    for (CPcodeBlock* block = blockControl_->GetPcodeBlock(); block != nullptr; block = block->GetNextBlock()) {
+        const uint16_t count = block->GetRegistNumber();
+        for (uint16_t i = 0; i < count; ++i) {
+            CPcode* record = block->GetPcode(i);
+            const PcodeBehaviour::Code code = table[static_cast<int>(record->kind)];
+            const Result result = code != nullptr ? code(record, spool) : kBadArg;
+            if (result != kOK) [[unlikely]] {
+                return result == kEndOfList ? kOK : result;
+            }
+        }
+    }
+    return kOK;
 }
 
 uint32_t CPcodeManager::InitSubSize()

@@ -1,11 +1,49 @@
-// The spool data writer.
+// The p-code stream writer.
 
 #include "render/core/spool_data.h"
 
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace render {
+
+namespace {
+
+// The sum of n bytes, each 0..255; sixteen at a time where SSE2 serves.
+uint32_t byteSum(const uint8_t* bytes, size_t n)
+{
+    uint64_t sum = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    __m128i lanes = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        lanes = _mm_add_epi64(lanes, _mm_sad_epu8(v, zero));
+    }
+    uint64_t halves[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), lanes);
+    sum = halves[0] + halves[1];
+#endif
+    for (; i < n; ++i) {
+        sum += bytes[i];
+    }
+    return static_cast<uint32_t>(sum);
+}
+
+void putBigEndian32(uint8_t* at, uint32_t value)
+{
+    at[0] = static_cast<uint8_t>(value >> 24);
+    at[1] = static_cast<uint8_t>(value >> 16);
+    at[2] = static_cast<uint8_t>(value >> 8);
+    at[3] = static_cast<uint8_t>(value);
+}
+
+}  // namespace
 
 CSpoolData::~CSpoolData()
 {
@@ -23,69 +61,76 @@ Result CSpoolData::InitSpoolData(BandOutputProc callback, uint64_t userValue)
         buffer_.reset();
         return kMemFull;
     }
-    filled_ = 0;
+    count_ = 0;
     checksum_ = 0;
     return kOK;
 }
 
 Result CSpoolData::send(uint16_t kind, uint16_t band, uint8_t* data, uint32_t length)
 {
-    // The framing has no rectangle; the band's is all zero.
-    BandRect none{0, 0, 0, 0};
-    return output_->OutputData(kind, band, data, length, &none);
+    // The stream's calls carry no rectangle.
+    return output_->OutputData(kind, band, data, length, nullptr);
+}
+
+Result CSpoolData::room(int32_t bytes)
+{
+    return kBufferBytes - count_ < bytes ? PrintCodeBlock(kChunk) : kOK;
 }
 
 Result CSpoolData::put(const uint8_t* bytes, size_t n)
 {
     while (n > 0) {
-        if (filled_ == kBufferBytes) {
-            const Result result = PrintCodeBlock(0);
+        const size_t take = std::min(static_cast<size_t>(kBufferBytes - count_), n);
+        if (bytes != nullptr) {
+            std::memcpy(buffer_.get() + count_, bytes, take);
+            bytes += take;
+        } else {
+            std::memset(buffer_.get() + count_, 0, take);
+        }
+        count_ += static_cast<int32_t>(take);
+        n -= take;
+        if (count_ == kBufferBytes) {
+            const Result result = PrintCodeBlock(kChunk);
             if (result != kOK) {
                 return result;
             }
         }
-        const size_t room = static_cast<size_t>(kBufferBytes - filled_);
-        const size_t take = std::min(room, n);
-        if (bytes != nullptr) {
-            std::memcpy(buffer_.get() + filled_, bytes, take);
-            bytes += take;
-        } else {
-            std::memset(buffer_.get() + filled_, 0, take);
-        }
-        filled_ += static_cast<int32_t>(take);
-        n -= take;
     }
     return kOK;
 }
 
 Result CSpoolData::WriteChar(uint8_t value)
 {
-    return WriteStrBuffer(&value, 1);
+    const Result result = room(1);
+    if (result != kOK) {
+        return result;
+    }
+    buffer_.get()[count_++] = value;
+    return kOK;
 }
 
 Result CSpoolData::WriteShort(uint16_t value)
 {
-    if (kBufferBytes - filled_ < 2) {
-        const Result result = PrintCodeBlock(0);
-        if (result != kOK) {
-            return result;
-        }
+    const Result result = room(2);
+    if (result != kOK) {
+        return result;
     }
-    const uint8_t bytes[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-    return put(bytes, 2);
+    uint8_t* at = buffer_.get() + count_;
+    at[0] = static_cast<uint8_t>(value >> 8);
+    at[1] = static_cast<uint8_t>(value);
+    count_ += 2;
+    return kOK;
 }
 
 Result CSpoolData::WriteLong(uint32_t value)
 {
-    if (kBufferBytes - filled_ < 4) {
-        const Result result = PrintCodeBlock(0);
-        if (result != kOK) {
-            return result;
-        }
+    const Result result = room(4);
+    if (result != kOK) {
+        return result;
     }
-    const uint8_t bytes[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-                              static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-    return put(bytes, 4);
+    putBigEndian32(buffer_.get() + count_, value);
+    count_ += 4;
+    return kOK;
 }
 
 Result CSpoolData::WriteStrBuffer(const uint8_t* bytes, size_t n)
@@ -103,42 +148,34 @@ Result CSpoolData::WriteAdjustment(size_t n)
 
 Result CSpoolData::PrintInitCode(uint32_t n)
 {
-    return send(kKindAnnounce, static_cast<uint16_t>(bandNumber_), nullptr, n + 4);
+    return send(kKindAnnounce, number_, nullptr, n + 4);
 }
 
 Result CSpoolData::PrintCodeBlock(uint16_t k)
 {
-    for (int32_t i = 0; i < filled_; ++i) {
-        checksum_ += buffer_.get()[i];
-    }
+    checksum_ += byteSum(buffer_.get(), static_cast<size_t>(count_));
     if (k == kBlockEnd) {
-        if (kBufferBytes - filled_ < 4) {
-            const Result result = send(kKindChunk, 0, buffer_.get(), static_cast<uint32_t>(filled_));
-            filled_ = 0;
+        if (kBufferBytes - count_ < 4) {
+            const Result result = send(kKindChunk, 0, buffer_.get(), static_cast<uint32_t>(count_));
+            count_ = 0;
             if (result != kOK) {
+                // The block is lost either way; the next one starts its own sum.
+                checksum_ = 0;
                 return result;
             }
         }
-        uint8_t* at = buffer_.get() + filled_;
-        at[0] = static_cast<uint8_t>(checksum_ >> 24);
-        at[1] = static_cast<uint8_t>(checksum_ >> 16);
-        at[2] = static_cast<uint8_t>(checksum_ >> 8);
-        at[3] = static_cast<uint8_t>(checksum_);
-        filled_ += 4;
+        putBigEndian32(buffer_.get() + count_, checksum_);
+        count_ += 4;
         checksum_ = 0;
     }
-    const uint16_t kind = static_cast<uint16_t>(k | kKindChunk);
-    if (filled_ == 0) {
-        return send(kind, 0, nullptr, 0);
-    }
-    const Result result = send(kind, 0, buffer_.get(), static_cast<uint32_t>(filled_));
-    filled_ = 0;
-    return result;
+    const auto length = static_cast<uint32_t>(count_);
+    count_ = 0;
+    return send(static_cast<uint16_t>(k | kKindChunk), 0, length != 0 ? buffer_.get() : nullptr, length);
 }
 
 Result CSpoolData::Close()
 {
-    if (!buffer_ || !output_ || filled_ == 0) {
+    if (!buffer_ || !output_ || count_ == 0) {
         return kOK;
     }
     return PrintCodeBlock(kBlockEnd);

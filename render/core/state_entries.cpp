@@ -16,13 +16,6 @@ pageres* pageOf(gglobal* job)
     return job != nullptr ? job->page : nullptr;
 }
 
-void clearPseudo(CColorHBPcodeGlobal* global)
-{
-    for (int32_t i = 0; i < global->GetBandCount(); ++i) {
-        global->GetBandTbl(static_cast<uint16_t>(i))->SetPSEUDO(0);
-    }
-}
-
 }  // namespace
 
 void VORAPcodeColorAttribute(CColorHBPcodeGlobal* global, uint32_t jobFlags, const uint8_t* bytes, int32_t count)
@@ -150,7 +143,7 @@ Result VORASetBandLayerExJob(gglobal* job, const vora::VORAImage* image, const v
 void VORAPcodeAlphaBlendGB(CColorHBPcodeGlobal* global, uint8_t /*on*/, uint8_t keepPseudo)
 {
     if (keepPseudo == 0) {
-        clearPseudo(global);
+        global->clearPseudoGray();
     }
 }
 

@@ -255,7 +255,7 @@ Result dFlushXORLset(device* dev)
             total += r->count;
         }
         CColorBandTbl* table = dev->pcodeGlobal->GetBandTbl(static_cast<uint16_t>(band));
-        result = table->NewPcodeManager(static_cast<uint16_t>(band), dev);
+        result = table != nullptr ? table->NewPcodeManager(static_cast<uint16_t>(band), dev) : kBadArg;
         if (result == kOK) {
             result = table->PcodeControl(dev);
             table->CheckPSEUDO(dev);

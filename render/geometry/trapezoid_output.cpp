@@ -295,7 +295,8 @@ Result dConstructBand(void* buffer, device* dev)
         return kOK;
     }
     const int16_t band = dev->reverseSide != 0 ? first : last;
-    const Result result = dev->pcodeGlobal->GetBandTbl(static_cast<uint16_t>(band))->ConstructList(buffer, nullptr);
+    CColorBandTbl* table = dev->pcodeGlobal->GetBandTbl(static_cast<uint16_t>(band));
+    const Result result = table != nullptr ? table->ConstructList(buffer, nullptr) : kBadArg;
     if (result != kOK) {
         VORAMem_Free(buffer);
     }

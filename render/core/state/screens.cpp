@@ -320,7 +320,7 @@ Result VORASetScreenPage(const vora::VORAImage* image, uint8_t mode, pageres* pa
         return result;
     }
     gglobal* job = dev->job;
-    vora::VORAImage* rotated = rotate(image, &state->matrix, *dev->pcodeGlobal->GetBand()->GetServices(), result);
+    vora::VORAImage* rotated = rotate(image, &state->matrix, *dev->job->pcodeGlobal->GetBand()->GetServices(), result);
     if (rotated == nullptr) {
         return result;
     }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "render/core/band.h"
 #include "render/core/environment.h"
 #include "render/core/pcode.h"
+#include "render/core/pcode_manager.h"
 
 namespace render {
 namespace {
@@ -86,13 +88,18 @@ TEST(Pcode, RectanglesChooseTheFullBandForm)
 
 TEST(Pcode, StateRecordOpcodesAndSizes)
 {
-    CPcodePutPattern pattern{};
-    pattern.kind = PcodeKind::PutPattern;
-    pattern.patternOffset = 255;
-    EXPECT_EQ(GetSize(&pattern), 4u);
-    pattern.patternOffset = 256;
-    EXPECT_EQ(GetSize(&pattern), 8u);
-    EXPECT_EQ(GetOPcode(&pattern), 0xA3);
+    {
+        // The host library's long form follows the phase, not the number.
+        CTargetType target;
+        CPcodeManager list(&target);
+        ASSERT_EQ(list.InitPcodeManager(2, kPageSpaceColour, 0), kOK);
+        ASSERT_EQ(list.MakePcodePutPattern(300, 255), kOK);
+        EXPECT_EQ(list.GetPcodeSize(), 4u);
+        ASSERT_EQ(list.MakePcodePutPattern(1, 256), kOK);
+        EXPECT_EQ(list.GetPcodeSize(), 12u);
+        const CPcode* last = list.GetBlockControl()->GetPcodeBlock()->GetPcode(1);
+        EXPECT_EQ(GetOPcode(last), 0xA3);
+    }
 
     const IMRgbColor colour{1, 2, 3, 4};
     CPcodeColour c{};
@@ -128,8 +135,6 @@ TEST(Pcode, StateRecordOpcodesAndSizes)
         {PcodeKind::AlphaBlend, 0xBB, 4},      {PcodeKind::ConstAlphaBlend, 0xBC, 4},
         {PcodeKind::ClearImage, 0xC2, 4},      {PcodeKind::CodeSeparator, 0xD0, 0},
         {PcodeKind::BandEnd, 0x87, 4},         {PcodeKind::Termination, 0xFF, 0},
-        {PcodeKind::Image, 0x82, 8},           {PcodeKind::Bitmap, 0x83, 8},
-        {PcodeKind::ScaledImage, 0x92, 16},
     };
     for (const Simple& s : simple) {
         SCOPED_TRACE(static_cast<int>(s.kind));
@@ -137,6 +142,20 @@ TEST(Pcode, StateRecordOpcodesAndSizes)
         EXPECT_EQ(GetOPcode(&record), s.opcode);
         EXPECT_EQ(GetSize(&record), s.size);
     }
+
+    // Pieces replayed on the host carry no stream data.
+    const PcodeSetsBBA pos{};
+    CPcodeImage image{};
+    initImage(image, &pos, 4, 4, 4, 4, 16, kDataRGB, 0, nullptr);
+    EXPECT_EQ(GetOPcode(&image), 0x82);
+    EXPECT_EQ(GetSize(&image), 8u);
+    initBitmap(image, &pos, 4, 4, 4, 4, 1, 0, nullptr);
+    EXPECT_EQ(GetOPcode(&image), 0x83);
+    EXPECT_EQ(GetSize(&image), 8u);
+    CPcodeScaledImage scaled{};
+    initScaledImage(scaled, &pos, 0, 0, 4, 4, 2, 2, 8, kDataRGB, 0, 2, 2, nullptr);
+    EXPECT_EQ(GetOPcode(&scaled), 0x92);
+    EXPECT_EQ(GetSize(&scaled), 16u);
 }
 
 TEST(Pcode, RectangleMergeCases)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include "render/core/spool_data.h"
@@ -65,7 +67,7 @@ TEST(SpoolData, AFullBufferGoesOutAsAChunk)
 TEST(SpoolData, BlocksAreAnnouncedAndCloseWithTheirChecksum)
 {
     Writer w;
-    w.spool.SetBandNumber(5);
+    w.spool.SetNum(5);
     ASSERT_EQ(w.spool.PrintInitCode(3), kOK);
     const uint8_t bytes[3] = {1, 2, 3};
     ASSERT_EQ(w.spool.WriteStrBuffer(bytes, 3), kOK);
@@ -130,6 +132,72 @@ TEST(SpoolData, TheDestructorClosesAnOpenBlock)
     }
     ASSERT_EQ(stream.chunks.size(), 1u);
     EXPECT_EQ(stream.chunks[0].bytes, (std::vector<uint8_t>{4, 0, 0, 0, 4}));
+}
+
+TEST(SpoolData, TheChecksumIsTheByteSumOfTheBlockHoweverItIsWritten)
+{
+    std::mt19937 random(88);
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        Writer w;
+        std::vector<uint8_t> sent;
+        const int pieces = 1 + static_cast<int>(random() % 12);
+        for (int p = 0; p < pieces; ++p) {
+            std::vector<uint8_t> bytes(random() % 3000);
+            for (uint8_t& b : bytes) {
+                b = static_cast<uint8_t>(random());
+            }
+            ASSERT_EQ(w.spool.WriteStrBuffer(bytes.data(), bytes.size()), kOK);
+            sent.insert(sent.end(), bytes.begin(), bytes.end());
+        }
+        ASSERT_EQ(w.spool.PrintCodeBlock(CSpoolData::kBlockEnd), kOK);
+        std::vector<uint8_t> stream;
+        for (const Chunk& c : w.stream.chunks) {
+            EXPECT_EQ(c.kind, &c == &w.stream.chunks.back() ? CSpoolData::kKindBlockEnd : CSpoolData::kKindChunk);
+            stream.insert(stream.end(), c.bytes.begin(), c.bytes.end());
+        }
+        ASSERT_EQ(stream.size(), sent.size() + 4);
+        EXPECT_TRUE(std::equal(sent.begin(), sent.end(), stream.begin()));
+        const uint32_t sum = std::accumulate(sent.begin(), sent.end(), 0u);
+        const uint8_t* tail = stream.data() + sent.size();
+        EXPECT_EQ(uint32_t{tail[0]} << 24 | uint32_t{tail[1]} << 16 | uint32_t{tail[2]} << 8 | tail[3], sum);
+    }
+}
+
+TEST(SpoolData, ABlockLostInItsEndLeavesTheNextBlocksSumClean)
+{
+    Writer w;
+    ASSERT_EQ(w.spool.WriteAdjustment(2040), kOK);
+    ASSERT_EQ(w.spool.WriteLong(0x01010101), kOK);
+    w.stream.failAt = 0;  // the pre-flush of the block end
+    EXPECT_EQ(w.spool.PrintCodeBlock(CSpoolData::kBlockEnd), kCallbackFailed);
+    EXPECT_EQ(w.spool.Filled(), 0);
+    const uint8_t bytes[3] = {1, 2, 3};
+    ASSERT_EQ(w.spool.WriteStrBuffer(bytes, 3), kOK);
+    ASSERT_EQ(w.spool.PrintCodeBlock(CSpoolData::kBlockEnd), kOK);
+    EXPECT_EQ(w.stream.chunks.back().bytes, (std::vector<uint8_t>{1, 2, 3, 0, 0, 0, 6}));
+}
+
+TEST(SpoolData, TheStreamsCallsCarryNoRectangle)
+{
+    struct Seen {
+        int calls = 0;
+        bool rectangles = false;
+    } seen;
+    const auto callback = [](uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t user, vora::Rect* band,
+                             vora::Rect* drawn) -> uint32_t {
+        auto* s = reinterpret_cast<Seen*>(user);
+        ++s->calls;
+        s->rectangles = s->rectangles || band != nullptr || drawn != nullptr;
+        return 0;
+    };
+    CSpoolData spool;
+    ASSERT_EQ(spool.InitSpoolData(callback, reinterpret_cast<uint64_t>(&seen)), kOK);
+    ASSERT_EQ(spool.PrintInitCode(0), kOK);
+    ASSERT_EQ(spool.WriteAdjustment(3000), kOK);
+    ASSERT_EQ(spool.PrintCodeBlock(CSpoolData::kBlockEnd), kOK);
+    EXPECT_EQ(seen.calls, 3);
+    EXPECT_FALSE(seen.rectangles);
 }
 
 TEST(SpoolData, AllocationFailuresLeaveNothing)

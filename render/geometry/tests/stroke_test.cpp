@@ -455,7 +455,7 @@ std::set<PcodeKind> drawingKinds(FillPage& page, bool* status16)
 {
     std::set<PcodeKind> kinds;
     *status16 = true;
-    CColorHBPcodeGlobal* g = page.dev()->pcodeGlobal;
+    CPcodeGlobal* g = page.dev()->pcodeGlobal;
     for (int32_t band = 0; band < page.dev()->bandCount; ++band) {
         const CColorBandTbl* table = g->GetBandTbl(static_cast<uint16_t>(band));
         if (table == nullptr || table->IsExisted() == 0) {

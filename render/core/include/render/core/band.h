@@ -50,7 +50,7 @@ class COutput {
 public:
     COutput(uint64_t userValue, BandOutputProc callback) : userValue_(userValue), callback_(callback) {}
     // kCallbackFailed when the callback answered failure, else kOK. The one
-    // rectangle goes out as the band's and as its drawn area.
+    // rectangle goes out as the band's and as its drawn area; null sends none.
     Result OutputData(uint16_t kind, uint16_t band, uint8_t* data, uint32_t length, BandRect* rect) const;
 
 private:

@@ -138,7 +138,31 @@ public:
                                       int32_t s2, int32_t s3, int32_t s4, void* data, int32_t t1, int32_t t2,
                                       int32_t t3, int32_t t4, int32_t t5, device* dev);
     Result PcodeControlImage(device* dev);
+    // offset1 is the left start offset, offset2 the top one. Under the
+    // stream rules both go as one Mask2 record (the top as 16 bits) and no
+    // palette is selected; the host form sends an offset mask and the
+    // indexed image's palette.
     Result PcodeControlScaleImage(int32_t offset1, int32_t offset2, device* dev);
+
+    // The stream writer's controls before an image, mask image, bitmap or
+    // index image record: the band's left start offset (a Mask1 record when
+    // it differs from offset; callers pass 0), the general state, the
+    // variant's own state, then with alpha blending the constant alpha and
+    // the image alpha table. They make no drawing record. kOK or the first
+    // failure, after which the band still remembers the old state.
+    Result PcodeControlImage(uint16_t offset, device* dev);
+    Result PcodeControlMaskImage(uint16_t offset, device* dev);
+    Result PcodeControlBitmap(uint16_t offset, device* dev);
+    Result PcodeControlIndexImage(uint16_t offset, uint16_t palette, device* dev);
+    // State for placing a downloaded image cell, then its PutImage record.
+    Result PcodeControlImageCache(const PcodeSetsBBA* pos, uint16_t cell, const PcodeSetsNro* offsets, uint8_t width,
+                                  uint8_t rows, device* dev);
+    // Closes the band's list; in page modes 0 and 1 the pending separator
+    // takes the bytes registered since it.
+    void VORAPcodeTermination(int32_t mode);
+    // Writes the band's list as its block (nothing for a band without one);
+    // kOK or the first failure, the block end's included.
+    Result PcodeWriteCode(CSpoolData* spool);
 
     int IsPSEUDO() const { return pseudo_; }
     void SetPSEUDO(uint8_t pseudo) { pseudo_ = pseudo; }
@@ -152,6 +176,10 @@ public:
 
 private:
     Result imageAlphaTable(device* dev);
+    Result imageAlpha(device* dev);
+    Result startOffset(uint16_t offset);
+    Result startOffsets(int32_t left, uint16_t top);
+    Result restateColours(uint8_t on);
     Result byteMask(uint32_t mask);
     Result offsetMask(int32_t offset1, int32_t offset2);
     Result patternSteps(device* dev, bool control);

@@ -33,7 +33,9 @@ constexpr int16_t kNoBandMin = 0x7FFF;
 constexpr int16_t kNoBandMax = -1;
 
 struct device {
-    CColorHBPcodeGlobal* pcodeGlobal;
+    // The band tables of the page; the host-based library's replay reaches
+    // its own global through the job.
+    CPcodeGlobal* pcodeGlobal;
     gglobal* job;
     int32_t pageMode;
     int32_t printMode;

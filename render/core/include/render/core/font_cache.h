@@ -44,10 +44,21 @@ public:
     void SetNext(CImageCell* next) { next_ = next; }
     const float* GetOffsets() const { return offsets_; }
     int32_t GetCmpType() const { return cmpType_; }
+    // The p-code writer's download state: sent already (or never to be
+    // sent), the bytes of data the download carries, and the data's form
+    // (0 rows; otherwise compressed behind a 32-bit length word that counts
+    // itself, which the cell does not free).
+    uint8_t IsUsed() const { return used_; }
+    void SetUsed(uint8_t used) { used_ = used; }
+    uint32_t GetSize() const { return size_; }
+    void SetSize(uint32_t size) { size_ = size; }
+    int32_t GetType() const { return cmpType_; }
+    void SetType(int32_t type) { cmpType_ = type; }
 
 private:
     CImageCell* next_ = nullptr;
-    [[maybe_unused]] uint8_t flag_ = 0;  // kept for the record's layout; nothing reads it
+    uint8_t used_ = 0;
+    uint32_t size_ = 0;
     uint16_t number_ = 0;
     int16_t width_;
     int16_t height_;
@@ -89,6 +100,25 @@ public:
     // kMemFull leaves the buffer with the caller.
     Result RegistSrcAddr(void* buffer);
     void CleanSrcAddr();
+
+    // Bytes of the image download records of the cells not yet sent (8 and
+    // the data rounded up to 4 each), each cell's data bytes noted in it;
+    // 0 before the slot table exists.
+    uint32_t GetTotalSize();
+    // Calls f on every cell in download order: the slots in slot order, then
+    // the depot from head to tail.
+    template <class F>
+    void forEachCell(F&& f)
+    {
+        for (uint16_t i = 0; slots_ != nullptr && i < slotCount_; ++i) {
+            if (slots_[i] != nullptr) {
+                f(slots_[i]);
+            }
+        }
+        for (CImageCell* cell = depotHead_; cell != nullptr; cell = cell->GetNext()) {
+            f(cell);
+        }
+    }
 
     uint16_t GetSlotCount() const { return slotCount_; }
     bool HasSlotTable() const { return slots_ != nullptr; }

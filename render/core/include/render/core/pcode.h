@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "render/core/primitives.h"
+#include "render/core/results.h"
 
 namespace render {
 
@@ -45,6 +46,7 @@ enum class PcodeKind : uint8_t {
     CMPLset_L,
     Rectset_L,
     Rectangle_L,
+    PutImage,
     Count
 };
 constexpr int kPcodeKinds = static_cast<int>(PcodeKind::Count);
@@ -54,6 +56,12 @@ struct PcodeSetsBBA {
     uint8_t row;
     uint16_t x;
     uint32_t words[4];  // carried only by scaled image pieces
+};
+
+// Where a placement starts inside a downloaded image cell.
+struct PcodeSetsNro {
+    uint8_t rowOffset;
+    uint16_t columnOffset;
 };
 
 struct CPcode {
@@ -80,6 +88,7 @@ struct CPcodeByteMask : CPcode {
 struct CPcodePutPattern : CPcode {
     uint16_t patternOffset;
     uint16_t patternNumber;
+    bool longForm;  // the 8-byte form
 };
 struct CPcodeBackground : CPcode {
     uint8_t bgType;   // 0xFF: the pattern's mode; 0: the source's
@@ -115,7 +124,9 @@ struct CPcodeAlphaBlendTable : CPcode {
 struct CPcodeCodeSeparator : CPcode {
     uint32_t subSize;
 };
-// Unscaled image and bitmap pieces.
+// Unscaled image and bitmap pieces. A list that is sent rather than
+// replayed carries the data in the stream: dataLength bytes of it (0 for
+// replayed pieces), dataType then holding the stream's type or flags byte.
 struct CPcodeImage : CPcode {
     uint8_t bandRow;
     uint16_t x;
@@ -126,6 +137,7 @@ struct CPcodeImage : CPcode {
     uint16_t srcPitch;
     uint8_t dataType;
     const void* data;
+    uint32_t dataLength;
 };
 struct CPcodeScaledImage : CPcode {
     uint8_t bandRow;
@@ -142,6 +154,17 @@ struct CPcodeScaledImage : CPcode {
     int32_t yMagnify;
     const void* data;
     uint32_t carried[4];
+    uint32_t dataLength;  // as for CPcodeImage
+};
+// Places part of an image cell downloaded to the printer.
+struct CPcodePutImage : CPcode {
+    uint8_t bandRow;
+    uint16_t x;
+    uint8_t width;
+    uint8_t rows;
+    uint8_t rowOffset;
+    uint16_t columnOffset;
+    uint16_t cellNumber;
 };
 // Line, vertical and rectangle sets and compressed line sets; each takes
 // over its entry buffer.
@@ -199,6 +222,23 @@ void initRectset(CPcodeSet& r, bool line, uint16_t count, void* data);
 void initCMPLset(CPcodeSet& r, bool line, uint8_t row, int16_t count, PcodeCMPLsetData* entries);
 void initRectangle(CPcodeRectangle& r, bool line, const PcodeSetsBBA* pos, uint16_t width, uint8_t height,
                    uint16_t bandHeight, uint32_t flags);
+
+// The records of lists that are sent as a stream. Compressed data (any
+// cmpType but 0) starts with a 32-bit length word in host order that counts
+// itself; kBadArg when it is below 4 or above kMaxStreamData (the record is
+// then not set up). The stream form of an uncompressed image's data is
+// chosen by its data type; see GetSize for what each record counts.
+constexpr uint32_t kMaxStreamData = 0x7FFFFFF0;
+uint32_t compressedLength(const void* data);
+Result initStreamImage(CPcodeImage& r, const PcodeSetsBBA* pos, uint16_t width, uint8_t height, uint8_t dataType,
+                       uint8_t cmpType, const void* data, uint8_t alpha);
+Result initStreamScaledImage(CPcodeScaledImage& r, const PcodeSetsBBA* pos, uint16_t outWidth, uint8_t outRows,
+                             uint16_t inWidth, uint8_t inRows, uint8_t dataType, uint8_t cmpType, int32_t xScale,
+                             int32_t yScale, const void* data, uint8_t alpha, int32_t pageSpace);
+Result initStreamBitmap(CPcodeImage& r, const PcodeSetsBBA* pos, uint16_t width, uint8_t height, uint8_t cmpType,
+                        const void* data);
+void initPutImage(CPcodePutImage& r, const PcodeSetsBBA* pos, uint8_t width, uint8_t rows, const PcodeSetsNro* offsets,
+                  uint16_t cell);
 
 uint8_t GetOPcode(const CPcode* record);
 uint32_t GetSize(const CPcode* record);
