@@ -48,7 +48,7 @@ TEST_F(StTabrix, FlagsComeFromTheModelsStatusKeys)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attribute);
-        writeModelKeys(root, 9402,
+        writeModelFile(root, 9402,
                        {{"STMAttribute", Value(c.attribute)},
                         {"STMIsWarning40bit", Value(c.warning40)},
                         {"STMIsDisplayUnknownStatus", Value(c.unknown)},
@@ -83,7 +83,7 @@ TEST_F(StTabrix, TheGeneration3SampleHoldsItsBlockAndFlags)
 TEST_F(StTabrix, AModelWhoseTablesDoNotLoadKeepsNoTablesAndNoFlags)
 {
     // The model names a status table that is not there.
-    writeModelKeys(root, 9403,
+    writeModelFile(root, 9403,
                    {{"VPPEname", Value("VPW9403.tbl")},
                     {"STMIsWarning40bit", Value(1)},
                     {"STMIsDisplayUnknownStatus", Value(1)}});

@@ -104,7 +104,7 @@ TEST_F(ReferenceDump, TheSampleWritersOtherWidthsReadAsTheReferenceReadsThem)
     };
     std::vector<std::string> args{"python3", VORNA_MAKE_TABLES, root.dir().string()};
     for (const Case& c : cases) {
-        writeModelKeys(root, c.id,
+        writeModelFile(root, c.id,
                        {{"VPPEname", Value("VPW" + std::to_string(c.id) + ".tbl")},
                         {"VPWNewTableSupport", Value(2)},
                         {"STMAttribute", Value(c.attribute)},

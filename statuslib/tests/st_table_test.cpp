@@ -313,7 +313,7 @@ TEST_F(StTable, OnlyModelsOfTheThirdTableGenerationHaveTables)
         SCOPED_TRACE(generation);
         EXPECT_EQ(load({.tableGeneration = generation}, block)->init, -1);
     }
-    writeModelKeys(root, kModel, {{"VPWNewTableSupport", platform::cf::Value(2)}});
+    writeModelFile(root, kModel, {{"VPWNewTableSupport", platform::cf::Value(2)}});
     EXPECT_EQ(Loaded(kModel).init, -1);  // no block named
     EXPECT_EQ(Loaded(kModel + 7).init, -1);  // no model
 }

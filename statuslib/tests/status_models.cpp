@@ -1,4 +1,4 @@
-// Models with status tables and preferred languages for the tests.
+// The staged sample models and preferred languages for the tests.
 
 #include "status_models.h"
 
@@ -9,41 +9,11 @@
 
 namespace statlet_test {
 
-using platform::cf::Value;
-
 namespace {
 
 constexpr const char* kResources = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources";
 
 }  // namespace
-
-void writeModelKeys(const test_support::TempRoot& root, int16_t id, platform::cf::Dict keys)
-{
-    keys.try_emplace("MajorVersion", Value(1));
-    const std::string name = "Printer" + std::to_string(id);
-    root.writeFile(std::string(kResources) + "/" + name + ".bundle/Contents/Resources/" + name + ".xml",
-                   platform::cf::writeXmlPlist(Value(std::move(keys))));
-}
-
-void writeStatusModel(const test_support::TempRoot& root, int16_t id, const StatusModel& model,
-                      const std::vector<uint8_t>& block)
-{
-    const std::string table = "VPW" + std::to_string(id) + ".tbl";
-    int attribute = model.replacementParts ? 0x40 : 0;
-    if (model.width == Width::Bits24) {
-        attribute |= 0x08;
-    }
-    platform::cf::Dict keys{
-        {"VPPEname", Value(table)},
-        {"VPWNewTableSupport", Value(model.tableGeneration)},
-        {"VPWVersion", Value(4)},
-        {"STMAttribute", Value(attribute)},
-        {"STMIsWarning40bit", Value(model.width == Width::Bits40 ? 1 : 0)},
-    };
-    writeModelKeys(root, id, std::move(keys));
-    root.writeFile(std::string(kPageLibraries) + "/VPWTable/" + table,
-                   std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
-}
 
 std::vector<int16_t> sampleModelIDs(const test_support::TempRoot& root)
 {

@@ -1,6 +1,6 @@
 #pragma once
-// Models with status tables for the tests, written into a private root, and
-// the user's preferred languages.
+// The staged status sample models, and a private root whose user's
+// preferred languages the tests set.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/cf/value.h"
 #include "test_support/scoped_env.h"
 #include "test_support/status_block_v3.h"
 #include "test_support/temp_root.h"
@@ -21,22 +20,10 @@ inline constexpr const char* kPageLibraries = "/Library/Printers/VORNA/ZavadEduz
 inline constexpr int16_t kGeneration3Sample = 197;
 inline constexpr int16_t kStatusListSample = 198;
 
-// The model keys that choose the width N of the warning bits.
-enum class Width { Bits16, Bits24, Bits40 };
-
-struct StatusModel {
-    Width width = Width::Bits16;
-    bool replacementParts = false;
-    int tableGeneration = 2;  // "VPWNewTableSupport"
-};
-
-// Writes "Printer<ID>.xml" with the status keys of the model and its block
-// as "VPW<ID>.tbl" in the shared status-table folder.
-void writeStatusModel(const test_support::TempRoot& root, int16_t id, const StatusModel& model,
-                      const std::vector<uint8_t>& block);
-
-// Writes "Printer<ID>.xml" with exactly these keys ("MajorVersion" 1 added).
-void writeModelKeys(const test_support::TempRoot& root, int16_t id, platform::cf::Dict keys);
+using test_support::StatusModel;
+using test_support::writeModelFile;
+using test_support::writeStatusModel;
+using Width = test_support::StatusWidth;
 
 // The IDs of every staged sample model.
 std::vector<int16_t> sampleModelIDs(const test_support::TempRoot& root);

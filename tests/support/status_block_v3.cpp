@@ -1,12 +1,18 @@
-// Generation-3 status-table blocks from rows.
+// Generation-3 status-table blocks from rows, and the model files that
+// name them.
 
 #include "test_support/status_block_v3.h"
 
 #include <algorithm>
+#include <string>
+
+#include "platform/cf/plist.h"
 
 namespace test_support {
 
 namespace {
+
+constexpr const char* kPageLibraries = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries";
 
 constexpr size_t kEntrySize = 20;
 constexpr size_t kRecordSize = 824;
@@ -112,6 +118,34 @@ void putBigEndian32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
     for (int i = 0; i < 4; ++i) {
         bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (24 - 8 * i));
     }
+}
+
+void writeModelFile(const TempRoot& root, int16_t id, platform::cf::Dict keys)
+{
+    keys.try_emplace("MajorVersion", platform::cf::Value(1));
+    const std::string name = "Printer" + std::to_string(id);
+    root.writeFile(std::string(kPageLibraries) + "/Resources/" + name + ".bundle/Contents/Resources/" + name + ".xml",
+                   platform::cf::writeXmlPlist(platform::cf::Value(std::move(keys))));
+}
+
+void writeStatusModel(const TempRoot& root, int16_t id, const StatusModel& model, std::span<const uint8_t> block)
+{
+    using platform::cf::Value;
+    const std::string table = "VPW" + std::to_string(id) + ".tbl";
+    int attribute = model.replacementParts ? 0x40 : 0;
+    if (model.width == StatusWidth::Bits24) {
+        attribute |= 0x08;
+    }
+    writeModelFile(root, id,
+                   {
+                       {"VPPEname", Value(table)},
+                       {"VPWNewTableSupport", Value(model.tableGeneration)},
+                       {"VPWVersion", Value(4)},
+                       {"STMAttribute", Value(attribute)},
+                       {"STMIsWarning40bit", Value(model.width == StatusWidth::Bits40 ? 1 : 0)},
+                   });
+    root.writeFile(std::string(kPageLibraries) + "/VPWTable/" + table,
+                   std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
 }
 
 }  // namespace test_support

@@ -1,12 +1,16 @@
 #pragma once
 // Generation-3 status-table blocks written from rows, big-endian field by
-// field, for the tests of the readers of a model's status tables.
+// field, and the model files that name them, for the tests of the readers
+// of a model's status tables.
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <span>
 #include <vector>
+
+#include "platform/cf/value.h"
+#include "test_support/temp_root.h"
 
 namespace test_support {
 
@@ -59,5 +63,22 @@ std::vector<uint8_t> statusBlockV3(const StatusBlockRows& rows);
 size_t sectionOffset(std::span<const uint8_t> block, int k);
 
 void putBigEndian32(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
+
+// The model keys that choose the width N of the warning bits.
+enum class StatusWidth { Bits16, Bits24, Bits40 };
+
+struct StatusModel {
+    StatusWidth width = StatusWidth::Bits16;
+    bool replacementParts = false;
+    int tableGeneration = 2;  // "VPWNewTableSupport"
+};
+
+// Writes the model file "Printer<ID>.xml" into its bundle below the root,
+// with these keys and "MajorVersion" 1 unless they give one.
+void writeModelFile(const TempRoot& root, int16_t id, platform::cf::Dict keys);
+
+// Writes a model file with the status keys of the model, naming its block,
+// and the block as "VPW<ID>.tbl" in the shared status-table folder.
+void writeStatusModel(const TempRoot& root, int16_t id, const StatusModel& model, std::span<const uint8_t> block);
 
 }  // namespace test_support
