@@ -108,14 +108,14 @@ TEST_F(Strings, LanguageFoldersByPreferredLanguage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        setLanguages({c.language, "ja"});
+        languages.set({c.language, "ja"});
         char out[256];
         std::memset(out, 'X', sizeof out);
         statlet::getOSLanguages(out, 0);
         EXPECT_STREQ(out, c.folder);
-        const std::vector<std::string> languages = platform::locale::preferredLanguages();
-        ASSERT_FALSE(languages.empty());
-        EXPECT_EQ(statlet::localizableStringsFolder(languages.front()), c.stringsFolder);
+        const std::vector<std::string> preferred = platform::locale::preferredLanguages();
+        ASSERT_FALSE(preferred.empty());
+        EXPECT_EQ(statlet::localizableStringsFolder(preferred.front()), c.stringsFolder);
     }
 }
 
@@ -124,7 +124,7 @@ TEST_F(Strings, APositionWithoutALanguageGivesEnglish)
     char out[256];
     statlet::getOSLanguages(out, 0);  // no preference, no locale
     EXPECT_STREQ(out, "English.lproj/");
-    setLanguages({"de", "ja"});
+    languages.set({"de", "ja"});
     const std::pair<int16_t, const char*> cases[] = {
         {0, "German.lproj/"}, {1, "Japanese.lproj/"}, {2, "English.lproj/"}, {-1, "English.lproj/"}};
     for (const auto& [index, folder] : cases) {
@@ -136,14 +136,14 @@ TEST_F(Strings, APositionWithoutALanguageGivesEnglish)
 
 TEST_F(Strings, TheStagedLibraryAndSampleStringsAreJoined)
 {
-    setLanguages({"en"});
+    languages.set({"en"});
     const auto [size, text] = joined(kGeneration3Sample);
     EXPECT_EQ(size, static_cast<int32_t>(fs::file_size(root.path(modelStringsFile(kGeneration3Sample, "English")))));
     EXPECT_EQ(value(text, "VPST_SUPPLIES_NAME_KTONER"), "Black Toner Cartridge ");
     EXPECT_EQ(value(text, "VPST_SUPPLIES_MODELID_KTONER"), "TN-C61K");
     EXPECT_EQ(value(text, "STR_7000"), "The printer does not answer.");
 
-    setLanguages({"ja"});
+    languages.set({"ja"});
     const auto [sizeJa, textJa] = joined(kGeneration3Sample);
     EXPECT_GT(sizeJa, 0);
     EXPECT_EQ(value(textJa, "VPST_SUPPLIES_NAME_KTONER"), "ブラックトナーカートリッジ ");
@@ -153,7 +153,7 @@ TEST_F(Strings, TheStagedLibraryAndSampleStringsAreJoined)
 TEST_F(Strings, LibraryStringsOnlyInJapaneseAreUsedAfterTheChosenAndEnglish)
 {
     fs::remove_all(root.path(kLibraryStrings + "English.lproj"));
-    setLanguages({"fr"});
+    languages.set({"fr"});
     const auto [size, text] = joined(kGeneration3Sample);
     EXPECT_GT(size, 0);
     EXPECT_EQ(value(text, "VPST_SUPPLIES_NAME_OPC"), "感光体ユニット ");
@@ -167,7 +167,7 @@ TEST_F(Strings, TheLibrarysValueWinsOverTheModelsAndTheFirstOfTwoKeysIsTaken)
     root.writeFile(libraryFile("English"), utf16("\"SHARED\" = \"library\";\n\"KEY_LONGER\" = \"longer\";\n"));
     root.writeFile(modelStringsFile(9601, "English"),
                    utf16("\"SHARED\" = \"model\";\n\"KEY\" = \"short\";\n", Form::BigEndian));
-    setLanguages({"en"});
+    languages.set({"en"});
     const auto [size, text] = joined(9601);
     ASSERT_GT(size, 0);
     EXPECT_EQ(value(text, "SHARED"), "library");
@@ -177,7 +177,7 @@ TEST_F(Strings, TheLibrarysValueWinsOverTheModelsAndTheFirstOfTwoKeysIsTaken)
 
 TEST_F(Strings, AStatusListModelsPartsCodeGivesItsModelTexts)
 {
-    setLanguages({"en"});
+    languages.set({"en"});
     const auto [size, text] = joined(kStatusListSample, 5);
     EXPECT_EQ(size, static_cast<int32_t>(fs::file_size(root.path(libraryFile("English")))));
     EXPECT_EQ(value(text, "VPST_SUPPLIES_MODELID_KTONER"), "TN-M48K");
@@ -210,7 +210,7 @@ TEST_F(Strings, FilesThatCannotBeUsedCountAsMissing)
         {"big-endian without a mark", utf16("\"K\" = \"english\";", Form::BigEndian), "english"},
     };
     root.writeFile(modelStringsFile(9604, "English"), utf16("\"M\" = \"model\";"));
-    setLanguages({"en"});
+    languages.set({"en"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearLibraryStrings();
@@ -230,7 +230,7 @@ TEST_F(Strings, FilesThatCannotBeUsedCountAsMissing)
 
 TEST_F(Strings, WithoutEveryPieceThereIsNoText)
 {
-    setLanguages({"en"});
+    languages.set({"en"});
     EXPECT_EQ(joined(183).first, statlet::kNoStrings);  // no data bundle
 
     std::optional<std::string> text = "left over";
@@ -311,7 +311,7 @@ TEST_F(MapFile, PathsOver255BytesAreRefused)
     EXPECT_EQ(map_file(folder + name256, 2), std::nullopt);
 
     // A root so deep that the library's own strings lie past 255 bytes.
-    setLanguages({"en"});
+    languages.set({"en"});
     ASSERT_GT(joined(kGeneration3Sample).first, 0);
     const fs::path deep = root.dir() / std::string(200, 'd');
     fs::create_directory(deep);

@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/cf/plist.h"
-
 namespace statlet_test {
 
 namespace {
@@ -25,14 +23,6 @@ std::vector<int16_t> sampleModelIDs(const test_support::TempRoot& root)
         }
     }
     return {ids.begin(), ids.end()};
-}
-
-void StatusRootTest::setLanguages(const std::vector<std::string>& languages)
-{
-    platform::cf::Value preferences;
-    preferences.set("AppleLanguages", platform::cf::Array(languages.begin(), languages.end()));
-    root.writeFile("/Users/tester/Library/Preferences/.GlobalPreferences.plist",
-                   platform::cf::writeXmlPlist(preferences));
 }
 
 }  // namespace statlet_test

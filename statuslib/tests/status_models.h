@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support/scoped_env.h"
+#include "test_support/preferred_languages.h"
 #include "test_support/status_block_v3.h"
 #include "test_support/temp_root.h"
 
@@ -28,17 +28,11 @@ using Width = test_support::StatusWidth;
 // The IDs of every staged sample model.
 std::vector<int16_t> sampleModelIDs(const test_support::TempRoot& root);
 
-// A private root whose console user prefers the given languages.
+// A private root whose console user's preferred languages the test sets.
 class StatusRootTest : public ::testing::Test {
 protected:
-    void setLanguages(const std::vector<std::string>& languages);
-
     test_support::TempRoot root;
-    test_support::ScopedEnv user{"VORNA_CONSOLE_USER", "tester"};
-    test_support::ScopedEnv language{"LANGUAGE", std::nullopt};
-    test_support::ScopedEnv all{"LC_ALL", std::nullopt};
-    test_support::ScopedEnv messages{"LC_MESSAGES", std::nullopt};
-    test_support::ScopedEnv lang{"LANG", "C"};
+    test_support::PreferredLanguages languages{root};
 };
 
 }  // namespace statlet_test
