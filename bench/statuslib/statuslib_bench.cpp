@@ -52,7 +52,8 @@ std::vector<uint8_t> bigBlock()
         for (int k = 0; k < 35; ++k) {
             BitRecordRows record{static_cast<int16_t>(1000 + k), 40, {}};
             for (int j = 0; j <= 40; ++j) {
-                record.entries[j] = BitRow{static_cast<int16_t>(j), static_cast<int16_t>(j + 1),
+                record.entries[j] = BitRow{static_cast<int16_t>(j),
+                                           static_cast<int16_t>(j + 1),
                                            {static_cast<uint16_t>(0xF000 + j % 3), 1, 2, 3, 4, 5, 6, 7}};
             }
             table->push_back(record);
@@ -137,7 +138,7 @@ void BM_TableInfo(benchmark::State& state)
         const std::array<int16_t, 64>* cBits;
         const std::array<int16_t, 64>* sBits;
     } const lookups[] = {
-        {1000, &agree, &printStatus}, {3999, &agree, &printStatus},     {2571, &agree, &printStatus},
+        {1000, &agree, &printStatus},    {3999, &agree, &printStatus}, {2571, &agree, &printStatus},
         {2571, &disagree, &printStatus}, {4236, &agree, &printStatus},
     };
     int64_t calls = 0;

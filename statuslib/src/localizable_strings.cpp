@@ -28,9 +28,9 @@ constexpr std::string_view kFallbackLanguageFolder = "English.lproj/";
 
 // By the identifier's leading characters, in this order.
 constexpr locale::LanguageFolder kLanguageFolders[] = {
-    {"ja", "Japanese.lproj/"}, {"en", "English.lproj/"},    {"nl", "Dutch.lproj/"},     {"fr", "French.lproj/"},
-    {"de", "German.lproj/"},   {"it", "Italian.lproj/"},    {"ko", "Korean.lproj/"},    {"pt", "Portuguese.lproj/"},
-    {"es", "Spanish.lproj/"},  {"zh_CN", "zh_CN.lproj/"},   {"zh-Hans", "zh_CN.lproj/"}, {"zh_TW", "zh_TW.lproj/"},
+    {"ja", "Japanese.lproj/"},   {"en", "English.lproj/"},  {"nl", "Dutch.lproj/"},      {"fr", "French.lproj/"},
+    {"de", "German.lproj/"},     {"it", "Italian.lproj/"},  {"ko", "Korean.lproj/"},     {"pt", "Portuguese.lproj/"},
+    {"es", "Spanish.lproj/"},    {"zh_CN", "zh_CN.lproj/"}, {"zh-Hans", "zh_CN.lproj/"}, {"zh_TW", "zh_TW.lproj/"},
     {"zh-Hant", "zh_TW.lproj/"},
 };
 
@@ -40,9 +40,9 @@ struct StringsFolder {
 };
 
 constexpr StringsFolder kStringsFolders[] = {
-    {"ja", "Japanese"}, {"en", "English"},      {"fr", "French"}, {"it", "Italian"},
-    {"de", "German"},   {"es", "Spanish"},      {"pt", "Portuguese"}, {"nl", "Dutch"},
-    {"zh-Hans", "zh_CN"}, {"ko", "Korean"},     {"zh-Hant", "zh_TW"},
+    {"ja", "Japanese"},   {"en", "English"}, {"fr", "French"},     {"it", "Italian"},
+    {"de", "German"},     {"es", "Spanish"}, {"pt", "Portuguese"}, {"nl", "Dutch"},
+    {"zh-Hans", "zh_CN"}, {"ko", "Korean"},  {"zh-Hant", "zh_TW"},
 };
 
 // Models of this status-table version keep their statuses in the status
@@ -127,8 +127,8 @@ void getOSLanguages(char* out, int16_t index)
     const std::vector<std::string> languages = locale::preferredLanguages();
     std::string_view folder = kFallbackLanguageFolder;
     if (index >= 0 && static_cast<size_t>(index) < languages.size()) {
-        folder = locale::languageFolder(languages[static_cast<size_t>(index)], kLanguageFolders,
-                                        kFallbackLanguageFolder);
+        folder =
+            locale::languageFolder(languages[static_cast<size_t>(index)], kLanguageFolders, kFallbackLanguageFolder);
     }
     std::memcpy(out, folder.data(), folder.size());
     out[folder.size()] = '\0';

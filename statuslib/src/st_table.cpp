@@ -75,8 +75,8 @@ void ST_Table::stm_SetLittleEndian_V3()
     statuslib::swapStatusTablesV3(iTables, iBitCount);
 }
 
-void ST_Table::stm_TableInfo(int32_t statusCode, std::span<const int16_t> cBits, std::span<const int16_t> sBits,
-                             bool a, int16_t b, bool c)
+void ST_Table::stm_TableInfo(int32_t statusCode, std::span<const int16_t> cBits, std::span<const int16_t> sBits, bool a,
+                             int16_t b, bool c)
 {
     stm_TableInfo_V3(statusCode, cBits, sBits, a, b, c);
 }

@@ -22,7 +22,10 @@ public:
     int32_t stm_StatusCode() const { return iZRKStatus.statusCode; }
     uint8_t stm_OtherIfRunning() const { return iZRKStatus.otherIfRunning; }
     uint16_t stm_ConsumptionWarningStatus() const { return static_cast<uint16_t>(iZRKStatus.consumptionWarningStatus); }
-    uint16_t stm_ConsumptionWarningStatus2() const { return static_cast<uint16_t>(iZRKStatus.consumptionWarningStatus2); }
+    uint16_t stm_ConsumptionWarningStatus2() const
+    {
+        return static_cast<uint16_t>(iZRKStatus.consumptionWarningStatus2);
+    }
     // hi in bits 32 to 63, lo in bits 0 to 31.
     uint64_t stm_ConsumptionWarningStatus3() const;
     uint16_t stm_PrintStatus() const { return static_cast<uint16_t>(iZRKStatus.printStatus); }

@@ -95,16 +95,16 @@ TEST_F(Strings, LanguageFoldersByPreferredLanguage)
         const char* folder;         // data bundle and position lookups: leading characters
         const char* stringsFolder;  // strings files: the whole identifier
     } const cases[] = {
-        {"en_US", "English.lproj/", "English"},  {"en", "English.lproj/", "English"},
-        {"fr-CA", "French.lproj/", "English"},   {"fr", "French.lproj/", "French"},
-        {"ja", "Japanese.lproj/", "Japanese"},   {"ja_JP", "Japanese.lproj/", "English"},
-        {"de", "German.lproj/", "German"},       {"it", "Italian.lproj/", "Italian"},
-        {"ko", "Korean.lproj/", "Korean"},       {"pt-BR", "Portuguese.lproj/", "English"},
+        {"en_US", "English.lproj/", "English"},    {"en", "English.lproj/", "English"},
+        {"fr-CA", "French.lproj/", "English"},     {"fr", "French.lproj/", "French"},
+        {"ja", "Japanese.lproj/", "Japanese"},     {"ja_JP", "Japanese.lproj/", "English"},
+        {"de", "German.lproj/", "German"},         {"it", "Italian.lproj/", "Italian"},
+        {"ko", "Korean.lproj/", "Korean"},         {"pt-BR", "Portuguese.lproj/", "English"},
         {"pt", "Portuguese.lproj/", "Portuguese"}, {"es", "Spanish.lproj/", "Spanish"},
-        {"nl", "Dutch.lproj/", "Dutch"},         {"zh-Hans", "zh_CN.lproj/", "zh_CN"},
-        {"zh-Hant", "zh_TW.lproj/", "zh_TW"},    {"zh-Hans-CN", "zh_CN.lproj/", "English"},
-        {"zh_CN", "zh_CN.lproj/", "English"},    {"zh-TW", "zh_TW.lproj/", "English"},
-        {"zh", "English.lproj/", "English"},     {"sv", "English.lproj/", "English"},
+        {"nl", "Dutch.lproj/", "Dutch"},           {"zh-Hans", "zh_CN.lproj/", "zh_CN"},
+        {"zh-Hant", "zh_TW.lproj/", "zh_TW"},      {"zh-Hans-CN", "zh_CN.lproj/", "English"},
+        {"zh_CN", "zh_CN.lproj/", "English"},      {"zh-TW", "zh_TW.lproj/", "English"},
+        {"zh", "English.lproj/", "English"},       {"sv", "English.lproj/", "English"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -262,8 +262,8 @@ TEST(StringsValue, TheValueOfAKey)
     } const cases[] = {
         {"\"A\" = \"1\";\"B\" = \"2\";", "B", 0, "2"},
         {"\"A\" = \"\";", "A", 0, ""},
-        {"\"AB\" = \"1\";\"A\" = \"2\";", "A", 0, "1"},     // a plain search
-        {"/* \"A\" */ \"A\" = \"1\";", "A", 0, "1"},       // the first " = " after it
+        {"\"AB\" = \"1\";\"A\" = \"2\";", "A", 0, "1"},  // a plain search
+        {"/* \"A\" */ \"A\" = \"1\";", "A", 0, "1"},     // the first " = " after it
         {"\"A\" = \"1\";", "C", -99, nullptr},
         {"\"A\" \"1\";", "A", -99, nullptr},
         {"\"A\" = \"1", "A", -99, nullptr},

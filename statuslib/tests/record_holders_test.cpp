@@ -83,10 +83,9 @@ TEST_F(StTabrix, TheGeneration3SampleHoldsItsBlockAndFlags)
 TEST_F(StTabrix, AModelWhoseTablesDoNotLoadKeepsNoTablesAndNoFlags)
 {
     // The model names a status table that is not there.
-    writeModelFile(root, 9403,
-                   {{"VPPEname", Value("VPW9403.tbl")},
-                    {"STMIsWarning40bit", Value(1)},
-                    {"STMIsDisplayUnknownStatus", Value(1)}});
+    writeModelFile(
+        root, 9403,
+        {{"VPPEname", Value("VPW9403.tbl")}, {"STMIsWarning40bit", Value(1)}, {"STMIsDisplayUnknownStatus", Value(1)}});
     const ST_Tabrix missingTable(9403);
     EXPECT_EQ(missingTable.stm_VPWData(), nullptr);
     EXPECT_TRUE(missingTable.vpwDataBlock().empty());

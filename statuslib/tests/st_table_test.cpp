@@ -99,11 +99,9 @@ TEST_F(StTable, TheUnknownEntryMetBeforeAnEqualEntryIsTaken)
         int16_t stringCode;
         int16_t order;
     } const cases[] = {
-        {1000, false, 1000, 5},
-        {4000, true, -20, 7},  // 4000 comes after the -20 entry
-        {-20, false, -20, 7},  // the -20 entry is the code's own
-        {3000, true, -20, 7},
-        {65536 + 1000, true, -20, 7},  // compared as a signed 16-bit code
+        {1000, false, 1000, 5}, {4000, true, -20, 7},          // 4000 comes after the -20 entry
+        {-20, false, -20, 7},                                  // the -20 entry is the code's own
+        {3000, true, -20, 7},   {65536 + 1000, true, -20, 7},  // compared as a signed 16-bit code
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -131,8 +129,7 @@ TEST_F(StTable, SetBitsThatAgreeGiveTheirStatusAndDisagreeingOnesTheSummary)
 {
     constexpr int16_t a = -2571, b = -2572, several = -2570;
     StatusBlockRows rows{.statuses = {status(2571), status(kUnknown)}};
-    rows.warningBits = {record(2571,
-                               {bit(1, 11, a, 21), bit(2, 12, a, 22), bit(3, 13, a, 23), bit(7, 17, b, 27)},
+    rows.warningBits = {record(2571, {bit(1, 11, a, 21), bit(2, 12, a, 22), bit(3, 13, a, 23), bit(7, 17, b, 27)},
                                bit(0, 99, several))};
     const auto t = load(rows);
     ASSERT_EQ(t->init, 0);
@@ -244,13 +241,10 @@ TEST_F(StTable, AStatusIsUnknownByBitsWhenNoneOfItsRecordsListedBitsIsSet)
         std::array<int16_t, 64> cBits, sBits;
         bool unknown;
     } const cases[] = {
-        {2571, bitsSet({5}), bitsSet({}), false},
-        {2571, bitsSet({4}), bitsSet({3, 5}), true},  // set, but not listed
-        {2571, bitsSet({}), bitsSet({}), true},
-        {2571, bitsSet({16, 20}), bitsSet({}), true},  // beyond N
-        {4010, bitsSet({6}), bitsSet({}), true},       // its bits are print-status bits
-        {4010, bitsSet({}), bitsSet({6}), false},
-        {1000, bitsSet({}), bitsSet({}), false},  // no bit record
+        {2571, bitsSet({5}), bitsSet({}), false}, {2571, bitsSet({4}), bitsSet({3, 5}), true},   // set, but not listed
+        {2571, bitsSet({}), bitsSet({}), true},   {2571, bitsSet({16, 20}), bitsSet({}), true},  // beyond N
+        {4010, bitsSet({6}), bitsSet({}), true},  // its bits are print-status bits
+        {4010, bitsSet({}), bitsSet({6}), false}, {1000, bitsSet({}), bitsSet({}), false},  // no bit record
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -314,7 +308,7 @@ TEST_F(StTable, OnlyModelsOfTheThirdTableGenerationHaveTables)
         EXPECT_EQ(load({.tableGeneration = generation}, block)->init, -1);
     }
     writeModelFile(root, kModel, {{"VPWNewTableSupport", platform::cf::Value(2)}});
-    EXPECT_EQ(Loaded(kModel).init, -1);  // no block named
+    EXPECT_EQ(Loaded(kModel).init, -1);      // no block named
     EXPECT_EQ(Loaded(kModel + 7).init, -1);  // no model
 }
 
@@ -351,19 +345,36 @@ TEST_F(StTable, MalformedBlocksGiveNoTablesAndBadEntriesAreSkipped)
     const Case cases[] = {
         {"a truncated section", {}, {}, [&](Block& b) { b.resize(sectionAt(b, 3) + 8 + 100); }, -1, {}},
         {"a header cut short", {}, {}, [&](Block& b) { b.resize(sectionAt(b, 4) + 5); }, -1, {}},
-        {"S past the block", {}, {},
-         [&](Block& b) { test_support::putBigEndian32(b, sectionAt(b, 4), static_cast<uint32_t>(b.size())); }, -1, {}},
-        {"S of 2^32 - 1", {}, {}, [&](Block& b) { test_support::putBigEndian32(b, sectionAt(b, 1), 0xFFFFFFFF); }, -1,
+        {"S past the block",
+         {},
+         {},
+         [&](Block& b) { test_support::putBigEndian32(b, sectionAt(b, 4), static_cast<uint32_t>(b.size())); },
+         -1,
+         {}},
+        {"S of 2^32 - 1",
+         {},
+         {},
+         [&](Block& b) { test_support::putBigEndian32(b, sectionAt(b, 1), 0xFFFFFFFF); },
+         -1,
          {}},
         {"K = 0", {}, {}, [&](Block& b) { test_support::putBigEndian32(b, sectionAt(b, 3) + 4, 0); }, -1, {}},
-        {"K < 0", {}, {}, [&](Block& b) { test_support::putBigEndian32(b, sectionAt(b, 4) + 4, 0xFFFFFFFF); }, -1,
-         {}},
+        {"K < 0", {}, {}, [&](Block& b) { test_support::putBigEndian32(b, sectionAt(b, 4) + 4, 0xFFFFFFFF); }, -1, {}},
         {"S / K = 825", {}, [](StatusBlockRows& r) { r.bitRecordSize = 825; }, {}, -1, {}},
-        {"K x 824 past 32 bits", {}, {},
-         [&](Block& b) { test_support::putBigEndian32(b, sectionAt(b, 3) + 4, 0x7FFFFFFF); }, -1, {}},
+        {"K x 824 past 32 bits",
+         {},
+         {},
+         [&](Block& b) { test_support::putBigEndian32(b, sectionAt(b, 3) + 4, 0x7FFFFFFF); },
+         -1,
+         {}},
         {"no section 6 for a model that shows parts", {.replacementParts = true}, {}, {}, -1, {}},
-        {"count 41", {}, [](StatusBlockRows& r) { r.warningBits[0].count = 41; r.warningBits[0].entries[20] = bit(5, 7, -9); },
-         {}, 0,
+        {"count 41",
+         {},
+         [](StatusBlockRows& r) {
+             r.warningBits[0].count = 41;
+             r.warningBits[0].entries[20] = bit(5, 7, -9);
+         },
+         {},
+         0,
          [&](ST_Table& t) {
              lookup(t, {5});  // entry 20 lies beyond N and is never walked
              EXPECT_EQ(t.stm_StatusStringCode(), 2571);
@@ -371,7 +382,11 @@ TEST_F(StTable, MalformedBlocksGiveNoTablesAndBadEntriesAreSkipped)
              lookup(t, {1, 3});
              EXPECT_EQ(t.stm_StatusStringCode(), -1);
          }},
-        {"count 1000", {}, [](StatusBlockRows& r) { r.warningBits[0].count = 1000; }, {}, 0,
+        {"count 1000",
+         {},
+         [](StatusBlockRows& r) { r.warningBits[0].count = 1000; },
+         {},
+         0,
          [&](ST_Table& t) {
              lookup(t, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
              EXPECT_EQ(orderBits(t)[0], 1);
@@ -379,18 +394,24 @@ TEST_F(StTable, MalformedBlocksGiveNoTablesAndBadEntriesAreSkipped)
              // The zero entries after the two bits all name bit 0.
              EXPECT_EQ(orderBits(t)[15], 0);
          }},
-        {"count -3", {}, [](StatusBlockRows& r) { r.warningBits[0].count = -3; }, {}, 0,
+        {"count -3",
+         {},
+         [](StatusBlockRows& r) { r.warningBits[0].count = -3; },
+         {},
+         0,
          [&](ST_Table& t) {
              lookup(t, {1, 3});
              EXPECT_EQ(t.stm_StatusStringCode(), 2571);
              EXPECT_TRUE(t.stm_IsUnknownErrByStsCodeAndMultiBit(2571, bitsSet({1, 3}), {}));
          }},
-        {"btNum -1 and 64", {},
+        {"btNum -1 and 64",
+         {},
          [](StatusBlockRows& r) {
              r.warningBits[0].entries[0].btNum = -1;
              r.warningBits[0].entries[1].btNum = 64;
          },
-         {}, 0,
+         {},
+         0,
          [&](ST_Table& t) {
              std::array<int16_t, 64> all;
              all.fill(1);
@@ -399,30 +420,41 @@ TEST_F(StTable, MalformedBlocksGiveNoTablesAndBadEntriesAreSkipped)
              EXPECT_EQ(orderBits(t)[0], -1);
              EXPECT_TRUE(t.stm_IsUnknownErrByStsCodeAndMultiBit(2571, all, {}));
          }},
-        {"no status end entry", {}, [](StatusBlockRows& r) { r.statusEnd = false; }, {}, 0,
+        {"no status end entry",
+         {},
+         [](StatusBlockRows& r) { r.statusEnd = false; },
+         {},
+         0,
          [&](ST_Table& t) {
              EXPECT_EQ(t.tables().statusTable.size(), 2u);
              EXPECT_TRUE(t.stm_StatusTableData_V3(3000));
              EXPECT_FALSE(t.stm_StatusTableData_V3(2571));
          }},
-        {"no unknown and no end entry", {},
+        {"no unknown and no end entry",
+         {},
          [](StatusBlockRows& r) {
              r.statuses.pop_back();
              r.statusEnd = false;
          },
-         {}, 0,
+         {},
+         0,
          [&](ST_Table& t) {
              EXPECT_TRUE(t.stm_StatusTableData_V3(3000));
              EXPECT_EQ(t.stm_StatusStringCode(), static_cast<int16_t>(kUnknown));
          }},
-        {"no bit-table end record", {}, [](StatusBlockRows& r) { r.bitEnd = false; }, {}, 0,
+        {"no bit-table end record",
+         {},
+         [](StatusBlockRows& r) { r.bitEnd = false; },
+         {},
+         0,
          [&](ST_Table& t) {
              EXPECT_EQ(t.tables().warningBitTable.size(), 1u);
              EXPECT_EQ(t.stm_cBitsTbl_V3(2572), nullptr);
              lookup(t, {3});
              EXPECT_EQ(t.bitsStrnNo(), 13);
          }},
-        {"whole records cut by the section end", {.width = Width::Bits24},
+        {"whole records cut by the section end",
+         {.width = Width::Bits24},
          [](StatusBlockRows& r) {
              r.bitEnd = false;
              r.warningBits.push_back(record(2572, {bit(2, 1, -1)}, bit(0, 2, -2), 24));

@@ -85,8 +85,8 @@ TEST(StatusTablesV3, RandomTablesReadBackFieldByField)
     const auto statusRow = [&](bool end) {
         StatusRow r;
         r.statusCode = end ? 0 : static_cast<uint16_t>(draw(1, 0xFFFF));
-        for (int16_t* f : {&r.pictCode, &r.soundCode, &r.prefErrCode, &r.iconCode, &r.tonerErrCode, &r.orderErrCode,
-                           &r.temp3}) {
+        for (int16_t* f :
+             {&r.pictCode, &r.soundCode, &r.prefErrCode, &r.iconCode, &r.tonerErrCode, &r.orderErrCode, &r.temp3}) {
             *f = static_cast<int16_t>(draw(-32768, 32767));
         }
         return r;

@@ -106,8 +106,8 @@ size_t sectionOffset(std::span<const uint8_t> block, int k)
 {
     size_t at = 0;
     for (int i = 0; i < k; ++i) {
-        const uint32_t size = uint32_t{block[at]} << 24 | uint32_t{block[at + 1]} << 16 |
-                              uint32_t{block[at + 2]} << 8 | block[at + 3];
+        const uint32_t size =
+            uint32_t{block[at]} << 24 | uint32_t{block[at + 1]} << 16 | uint32_t{block[at + 2]} << 8 | block[at + 3];
         at += 8 + size;
     }
     return at;
