@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "utf8_text.h"
+#include "platform/base/utf8_text.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ platform::cf::Value* newString(std::string text)
 
 extern "C" platform::cf::Value* strCToCFString(const char* text)
 {
-    if (text == nullptr || !kernova::isUtf8(text)) {
+    if (text == nullptr || !platform::base::isUtf8(text)) {
         return nullptr;
     }
     return newString(text);
@@ -31,10 +31,10 @@ extern "C" platform::cf::Value* strCToCFString(const char* text)
 
 extern "C" platform::cf::Value* getCreateTicketKey(const void* /*unused*/, const char* name)
 {
-    if (name == nullptr || !kernova::isUtf8(name)) {
+    if (name == nullptr || !platform::base::isUtf8(name)) {
         return nullptr;
     }
     std::string key = std::string(kTicketKeyPrefix) + name;
-    key.resize(kernova::utf8CutLength(key, kMaxTicketKey));
+    key.resize(platform::base::utf8CutLength(key, kMaxTicketKey));
     return newString(std::move(key));
 }

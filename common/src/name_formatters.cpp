@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/versions.h"
-#include "utf8_text.h"
+#include "platform/base/utf8_text.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ extern "C" void restrictionString(char* text, int32_t length)
     const std::string_view examined = whole.substr(0, limit);
     std::string kept;
     for (size_t position = 0; position < examined.size();) {
-        const size_t character = kernova::utf8CharacterLength(examined.substr(position));
+        const size_t character = platform::base::utf8CharacterLength(examined.substr(position));
         if (character > 1) {
             kept.append(examined.substr(position, character));
             position += character;

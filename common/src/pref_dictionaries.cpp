@@ -11,8 +11,8 @@
 #include "common/mark_records.h"
 #include "common/pref_records.h"
 #include "common/results.h"
+#include "platform/base/utf8_text.h"
 #include "platform/core/encoding.h"
-#include "utf8_text.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ std::optional<std::string> textOf(const uint8_t* at, const Field& field)
 {
     const auto* text = reinterpret_cast<const char*>(at);
     const std::string_view bytes(text, ::strnlen(text, field.size));
-    if (field.kind == Kind::SystemText && kernova::isUtf8(bytes)) {
+    if (field.kind == Kind::SystemText && platform::base::isUtf8(bytes)) {
         return std::string(bytes);
     }
     return core::convertText(bytes, core::kEncodingMacRoman, core::kSystemEncoding);
@@ -210,7 +210,7 @@ bool putText(uint8_t* at, const Field& field, const std::string& text)
         length = std::min(bytes.size(), field.size - 1);
     } else {
         bytes = text;
-        length = kernova::utf8CutLength(bytes, field.size - 1);
+        length = platform::base::utf8CutLength(bytes, field.size - 1);
     }
     std::memcpy(at, bytes.data(), length);
     at[length] = '\0';

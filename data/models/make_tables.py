@@ -7,9 +7,12 @@ Usage: make_tables.py OUTPUT_ROOT MODEL_FILE...
 For every Printer<ID>.xml the tables named by "VPPCname" (colour data, saved
 under its "i" name), "VPPGname" (gamma curves) and "VPPSname" (threshold
 matrices) go into the model's bundle resources, and the table named by
-"VPPEname" (status-monitor table) into the shared "VPWTable" folder. The
-output is a pure function of the model files, so every build writes the same
-bytes. data/models/README.md describes the formats.
+"VPPEname" (status-monitor table) into the shared "VPWTable" folder. A
+folder Printer<ID>Data beside the model file is the model's printer data
+bundle: its files go to "VPWPrinterData/Printer<ID>Data.bundle", strings
+files turned into UTF-16. The output is a pure function of the model files
+and those folders, so every build writes the same bytes.
+data/models/README.md describes the formats.
 """
 
 import functools
@@ -207,13 +210,17 @@ def status_section():
     return section(rows + bytes(14))
 
 
-def picture_section():
-    rows = b"".join(struct.pack(">h8h", code, 100 + code, *([0] * 7)) for code in range(1, 9))
-    return section(rows + bytes(18))
+PICTURE_CODES = range(1, 9)
 
 
-def option_section():
-    return section(struct.pack(">%dh" % BIT_COUNT, *[200 + k for k in range(BIT_COUNT)]))
+def picture_section(counted=False):
+    """Picture entries and their end entry; counted: K in the second word."""
+    rows = b"".join(struct.pack(">h8h", code, 100 + code, *([0] * 7)) for code in PICTURE_CODES)
+    return section(rows + bytes(18), len(PICTURE_CODES) + 1 if counted else 0)
+
+
+def option_section(counted=False):
+    return section(struct.pack(">%dh" % BIT_COUNT, *[200 + k for k in range(BIT_COUNT)]), BIT_COUNT if counted else 0)
 
 
 def codes(values, count):
@@ -252,13 +259,120 @@ def bit_section():
     return section(bytes(162))
 
 
-def status_table(new_table):
+def status_table(new_table, layout):
+    if new_table == 2:
+        return status_table_v3(layout)
     parts = [status_section(), picture_section(), option_section()]
     parts.append(multi_warning_section(new_table == 1))
     parts += [print_status_section(), trouble_section()]
     if new_table == 1:
         parts += [bit_section(), bit_section()]
     return b"".join(parts)
+
+
+# ------------------------------------------- status table, generation 3 ----
+
+# Every section's second word is its record count K, end records included.
+# (status code, picture, sound, preference class, icon, consumable, order code)
+STATUSES_V3 = [
+    (1000, 1, 0, 0, 1, 0, 0),      # ready
+    (1001, 2, 0, 0, 2, 0, 0),      # printing
+    (1010, 1, 0, 0, 1, 0, 0),      # sleeping
+    (1020, 1, 0, 0, 2, 0, 0),      # warming up
+    (2010, 3, 1, 1, 3, 4, 1),      # black toner low
+    (2017, 3, 1, 1, 3, 0, 0),      # paper low, by warning bits
+    (2571, 3, 1, 1, 3, 0, 1),      # consumables low, by warning bits
+    (3010, 4, 2, 2, 4, 0, 0),      # cover open
+    (3020, 5, 2, 2, 4, 0, 0),      # paper out
+    (4010, 6, 3, 3, 5, 0, 0),      # engine error, by print-status bits
+    (4023, 7, 3, 3, 5, 9, 1),      # waste toner full
+    (4030, 6, 3, 3, 5, 0, 0),      # paper jam
+    (4236, 7, 3, 3, 5, 0, 0),      # unit errors, by print-status bits
+    (5050, 8, 3, 3, 5, 0, 0),      # service call
+    (6000, 8, 3, 4, 6, 0, 0),      # service call without a code
+    (6001, 8, 3, 4, 6, 0, 0),      # service call with its code
+    (0xFFFF, 8, 0, 4, 6, 0, 0),    # no connection
+    (0xFFEC, 1, 0, 0, 1, 0, 0),    # any other status
+]
+
+# Bit records: (status code, [(bit, string number, the bit's status entry)],
+# summary entry (string number, status entry)). A status entry is (status
+# code, picture, sound, preference class, icon, consumable, order code);
+# bits the model's width N cannot hold are left out.
+WARNING_BITS_V3 = [
+    (2571, [(0, 1, (-2571, 3, 1, 1, 3, 1, 1)),     # yellow toner low
+            (1, 2, (-2572, 7, 1, 1, 3, 9, 0)),     # waste toner nearly full
+            (2, 3, (-2571, 3, 1, 1, 3, 2, 1)),     # magenta toner low
+            (3, 4, (-2571, 3, 1, 1, 3, 3, 1)),     # cyan toner low
+            (4, 5, (-2571, 3, 1, 1, 3, 4, 1)),     # black toner low
+            (20, 6, (-2573, 3, 1, 1, 3, 5, 1)),    # photoconductor near its end
+            (35, 7, (-2573, 3, 1, 1, 3, 6, 1))],   # transfer unit near its end
+     (100, (-2570, 3, 1, 1, 3, 0, 0))),
+    (2017, [(5, 1, (-2017, 5, 1, 1, 3, 0, 0)),     # cassette 1 paper low
+            (6, 2, (-2017, 5, 1, 1, 3, 0, 0))],    # cassette 2 paper low
+     (100, (-2017, 5, 1, 1, 3, 0, 0))),
+]
+PRINT_STATUS_BITS_V3 = [
+    (4010, [(6, 1, (-4010, 6, 3, 3, 5, 0, 0)),     # fuser error
+            (13, 2, (-4011, 6, 3, 3, 5, 0, 0))],   # transfer error
+     (100, (-4012, 6, 3, 3, 5, 0, 0))),
+    (4236, [(4, 1, (-4236, 7, 3, 3, 5, 9, 1)),     # waste toner full
+            (13, 2, (-4237, 7, 3, 3, 5, 0, 0)),    # waste toner box missing
+            (14, 3, (-4237, 7, 3, 3, 5, 0, 0))],   # waste toner box not set
+     (100, (-4238, 7, 3, 3, 5, 0, 0))),
+]
+# (part code, changed by a service technician); code 99 ends the list and
+# holds the number of replacement-parts pages.
+REPLACEMENT_PARTS_V3 = [(10, 0), (11, 1), (12, 0), (13, 1), (99, 1)]
+BIT_RECORD_ENTRIES = 41
+
+
+def status_entry_v3(code, pict, sound, pref, icon, toner, order):
+    return struct.pack(">Hhhhhhhh", code & 0xFFFF, pict, sound, pref, icon, toner, order, 0)
+
+
+def bit_record_v3(status, bits, summary, width, entries):
+    """A record of `entries` bit entries: the bits below N, the summary at N."""
+    slots = [bytes(20)] * entries
+    used = [(bit, strn, entry) for bit, strn, entry in bits if bit < width]
+    for j, (bit, strn, entry) in enumerate(used):
+        slots[j] = struct.pack(">hh", bit, strn) + status_entry_v3(*entry)
+    strn, entry = summary
+    slots[width] = struct.pack(">hh", 0, strn) + status_entry_v3(*entry)
+    return struct.pack(">hh", status, len(used)) + b"".join(slots)
+
+
+def bit_section_v3(records, width, whole):
+    # 824-byte records for widths 24 and 40; for width 16 the records stop
+    # after the summary entry.
+    entries = BIT_RECORD_ENTRIES if whole else width + 1
+    rows = [bit_record_v3(status, bits, summary, width, entries) for status, bits, summary in records]
+    rows.append(bytes(4 + 20 * entries))
+    return section(b"".join(rows), len(rows))
+
+
+def status_table_v3(layout):
+    width, parts_shown = layout
+    whole = width != 16
+    statuses = [status_entry_v3(*s) for s in STATUSES_V3] + [bytes(16)]
+    out = [section(b"".join(statuses), len(statuses)), picture_section(True), option_section(True),
+           bit_section_v3(WARNING_BITS_V3, width, whole), bit_section_v3(PRINT_STATUS_BITS_V3, width, whole)]
+    if parts_shown:
+        pairs = REPLACEMENT_PARTS_V3 + [(0, 0)] * (width - len(REPLACEMENT_PARTS_V3))
+        out.append(section(b"".join(struct.pack(">hh", *p) for p in pairs), len(pairs)))
+    return b"".join(out)
+
+
+def status_layout(model):
+    """(bit width N, replacement parts shown) from the model's status keys."""
+    attribute = model.get("STMAttribute", 0)
+    if attribute & 0x08:
+        width = 24
+    elif model.get("STMIsWarning40bit", 0):
+        width = 40
+    else:
+        width = 16
+    return width, bool(attribute & 0x40)
 
 
 # ---------------------------------------------------------------- main ----
@@ -292,7 +406,31 @@ def tables(model_files):
             yield os.path.join(resources, model["VPPSname"]), functools.partial(screen_table, colour)
         if "VPPEname" in model:
             yield (os.path.join(PAGE_LIBRARIES, "VPWTable", model["VPPEname"]),
-                   functools.partial(status_table, model.get("VPWNewTableSupport", 0)))
+                   functools.partial(status_table, model.get("VPWNewTableSupport", 0), status_layout(model)))
+        yield from data_bundle(model_file, pid)
+
+
+# ---------------------------------------------------- printer data bundle ----
+
+def strings_file(source):
+    """A strings file in UTF-16 (with its byte-order mark) from UTF-8 text."""
+    with open(source, encoding="utf-8") as f:
+        return f.read().encode("utf-16")
+
+
+def copied_file(source):
+    with open(source, "rb") as f:
+        return f.read()
+
+
+def data_bundle(model_file, pid):
+    folder = os.path.join(os.path.dirname(model_file), "Printer%dData" % pid)
+    bundle = os.path.join(PAGE_LIBRARIES, "VPWPrinterData", "Printer%dData.bundle" % pid)
+    for here, _, files in sorted(os.walk(folder)):
+        for name in sorted(files):
+            source = os.path.join(here, name)
+            make = strings_file if name.endswith(".strings") else copied_file
+            yield os.path.join(bundle, os.path.relpath(source, folder)), functools.partial(make, source)
 
 
 def main(root, model_files):

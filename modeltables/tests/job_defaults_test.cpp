@@ -195,7 +195,7 @@ TEST_F(JobDefaultsTest, EverySampleModelMatchesItsReviewedDump)
             models.insert(name.substr(0, name.size() - 7));
         }
     }
-    ASSERT_EQ(models.size(), 17u);
+    ASSERT_EQ(models.size(), 19u);
     for (const std::string& model : models) {
         SCOPED_TRACE(model);
         auto p = patternRecord<_VP4Param>(0x77);

@@ -25,8 +25,9 @@ const Sample kSamples[] = {
     {169, false, Kind::HostBased03},  {170, false, Kind::HostBased01},  {178, false, Kind::PageLanguage},
     {179, true, Kind::PageLanguage},  {181, true, Kind::PageLanguage},  {183, true, Kind::PageLanguage},
     {186, false, Kind::PCode},        {189, true, Kind::PageLanguage},  {196, false, Kind::PageLanguage},
-    {384, false, Kind::HostBasedS04}, {385, false, Kind::HostBasedS04}, {386, false, Kind::HostBasedS04},
-    {387, false, Kind::HostBasedS04}, {388, false, Kind::HostBasedS04},
+    {197, true, Kind::PageLanguage},  {198, false, Kind::PageLanguage}, {384, false, Kind::HostBasedS04},
+    {385, false, Kind::HostBasedS04}, {386, false, Kind::HostBasedS04}, {387, false, Kind::HostBasedS04},
+    {388, false, Kind::HostBasedS04},
 };
 
 uint32_t bigEndian32(const char* p)
@@ -185,8 +186,15 @@ TEST_P(SampleModelsTest, TablesLoad)
     EXPECT_GE(e.mGammaDataTableSize, 14 * 256);
     ASSERT_NE(e.mScreenDataPtr, nullptr);
     checkScreenTable(e.mScreenDataPtr, e.mScreenDataSize);
-    ASSERT_NE(e.mVPWDataPtr, nullptr);
-    checkStatusTable(e.mVPWDataPtr, e.mVPWDataSize, e.mVPWNewTableSupport == 1 ? 8 : 6);
+    // A model with a status list has no status tables. The others have six
+    // sections, generation 2 two more (generation 3: five and the
+    // replacement parts the sample shows).
+    if (e.mVPWVersion == 5) {
+        EXPECT_EQ(e.mVPWDataPtr, nullptr);
+    } else {
+        ASSERT_NE(e.mVPWDataPtr, nullptr);
+        checkStatusTable(e.mVPWDataPtr, e.mVPWDataSize, e.mVPWNewTableSupport == 1 ? 8 : 6);
+    }
     const bool colourData = s.colour || s.kind == Kind::HostBasedS04;
     EXPECT_EQ(e.mCMDTable != nullptr, colourData);
     if (colourData) {

@@ -163,7 +163,9 @@ TEST(ExportedSymbols, EveryLibraryExportsExactlyWhatItsVersionScriptLists)
         ASSERT_STRNE(library.versionScript, "") << "no version script";
         const Globals globals = readGlobals(library.versionScript);
         const std::vector<std::string> symbols = definedSymbols(library.file);
-        EXPECT_FALSE(symbols.empty());
+        // Only a library whose script makes nothing global exports nothing.
+        const bool listsAny = !globals.cNames.empty() || !globals.cxxPatterns.empty() || !globals.cxxExact.empty();
+        EXPECT_EQ(symbols.empty(), !listsAny);
 
         std::set<std::string> defined;
         for (const std::string& symbol : symbols) {

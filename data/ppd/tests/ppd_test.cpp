@@ -32,7 +32,7 @@ std::filesystem::path ppdOf(const std::string& id)
 
 TEST(SamplePpds, EachPassesCupstestppd)
 {
-    ASSERT_EQ(modelIDs().size(), 17U);
+    ASSERT_EQ(modelIDs().size(), 19U);
     for (const std::string& id : modelIDs()) {
         SCOPED_TRACE(id);
         // The filter program is installed apart from the PPDs.

@@ -346,12 +346,14 @@ TEST_F(JobControl, APrinterStatusChangeShowsAsTheQueueMessage)
     constexpr int16_t kReady = 10001;
     constexpr int16_t kChanged = 40021;
     constexpr const char* kStatusQueue = "statq";
-    // The status string library, laid out where the relay loads it from.
+    // The status string library's stand-in, laid out where the relay loads
+    // the library from, in place of the staged one.
     const fs::path statlet = root_.path(VORNA_PAGELIBS) / "Statlet.framework";
     fs::create_directories(statlet);
     fs::permissions(statlet,
                     fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
                     fs::perm_options::add);
+    fs::remove(statlet / "Statlet");
     fs::create_symlink(STATLET_STANDIN, statlet / "Statlet");
     test_support::Cupsd::letFiltersReach(STATLET_STANDIN);
     ASSERT_TRUE(writeQueuePpd(VORNA_PROXY_PPD, dir_ / "proxy.ppd"));

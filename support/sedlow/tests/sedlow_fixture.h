@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/cf/plist.h"
-#include "test_support/scoped_env.h"
+#include "test_support/preferred_languages.h"
 #include "test_support/temp_root.h"
 
 namespace sedlow_test {
@@ -20,14 +20,7 @@ constexpr const char* kSedlowResources =
 
 class SedlowTest : public ::testing::Test {
 protected:
-    void setLanguages(const std::vector<std::string>& languages)
-    {
-        platform::cf::Array entries(languages.begin(), languages.end());
-        platform::cf::Value preferences;
-        preferences.set("AppleLanguages", std::move(entries));
-        root.writeFile("/Users/tester/Library/Preferences/.GlobalPreferences.plist",
-                       platform::cf::writeXmlPlist(preferences));
-    }
+    void setLanguages(const std::vector<std::string>& languages) { preferred.set(languages); }
 
     // "file://localhost" + the root + a system path.
     std::string urlOf(const std::string& systemPath) const
@@ -36,11 +29,7 @@ protected:
     }
 
     test_support::TempRoot root;
-    test_support::ScopedEnv user{"VORNA_CONSOLE_USER", "tester"};
-    test_support::ScopedEnv language{"LANGUAGE", std::nullopt};
-    test_support::ScopedEnv all{"LC_ALL", std::nullopt};
-    test_support::ScopedEnv messages{"LC_MESSAGES", std::nullopt};
-    test_support::ScopedEnv lang{"LANG", "C"};
+    test_support::PreferredLanguages preferred{root};
 };
 
 }  // namespace sedlow_test

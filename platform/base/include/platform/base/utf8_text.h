@@ -1,10 +1,16 @@
-// Character boundaries of UTF-8 text.
+#pragma once
+// Character boundaries of UTF-8 text, the system encoding, for texts that
+// are cut to fixed fields.
 
-#include "utf8_text.h"
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 
-namespace kernova {
+namespace platform::base {
 
-size_t utf8CharacterLength(std::string_view text)
+// The length of the well-formed UTF-8 character at the text's start (1 to 4),
+// 0 when the bytes there are not one.
+inline size_t utf8CharacterLength(std::string_view text)
 {
     if (text.empty()) {
         return 0;
@@ -44,7 +50,7 @@ size_t utf8CharacterLength(std::string_view text)
     return length;
 }
 
-bool isUtf8(std::string_view text)
+inline bool isUtf8(std::string_view text)
 {
     while (!text.empty()) {
         const size_t length = utf8CharacterLength(text);
@@ -56,7 +62,9 @@ bool isUtf8(std::string_view text)
     return true;
 }
 
-size_t utf8CutLength(std::string_view text, size_t limit)
+// The longest start of the text of at most limit bytes that ends on a
+// character boundary (bytes that are no UTF-8 count one each).
+inline size_t utf8CutLength(std::string_view text, size_t limit)
 {
     size_t position = 0;
     while (position < text.size()) {
@@ -70,4 +78,4 @@ size_t utf8CutLength(std::string_view text, size_t limit)
     return position;
 }
 
-}  // namespace kernova
+}  // namespace platform::base

@@ -1,0 +1,15 @@
+#pragma once
+// Result codes of the status string library beyond the platform's.
+
+#include <cstdint>
+
+namespace statlet {
+
+// The model has no status tables the library reads.
+inline constexpr int16_t kNoStatusTables = -1;
+// No strings file could be read, or an argument is missing.
+inline constexpr int32_t kNoStrings = -1;
+// The key, or the quotes of its value, are not in the strings text.
+inline constexpr int32_t kKeyNotFound = -99;
+
+}  // namespace statlet
