@@ -50,8 +50,9 @@ std::shared_ptr<const Image> Image::fromTIFFFile(const std::string& path, bool s
     }
     uint32_t w = 0;
     uint32_t h = 0;
-    if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &w) != 1 || TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &h) != 1 ||
-        w == 0 || h == 0 || w > kMaxPixelSide || h > kMaxPixelSide || uint64_t{w} * h > kMaxPixels) {
+    if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &w) != 1 ||
+        TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &h) != 1 || w == 0 || h == 0 || w > kMaxPixelSide ||
+        h > kMaxPixelSide || uint64_t{w} * h > kMaxPixels) {
         return nullptr;
     }
     char message[1024] = {};
