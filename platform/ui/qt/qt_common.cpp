@@ -59,6 +59,23 @@ QWidget* widgetOf(const Element* element)
     return qt != nullptr ? qt->widget() : nullptr;
 }
 
+namespace {
+
+constexpr const char* kElementProperty = "vornaElement";
+
+}  // namespace
+
+void markWidget(QWidget* widget, Element* element)
+{
+    widget->setProperty(kElementProperty, QVariant::fromValue(reinterpret_cast<quintptr>(element)));
+}
+
+Element* elementOf(const QWidget* widget)
+{
+    return widget != nullptr ? reinterpret_cast<Element*>(widget->property(kElementProperty).value<quintptr>())
+                             : nullptr;
+}
+
 bool isSetHidden(const QWidget* w)
 {
     return w->property("vornaHidden").toBool();

@@ -55,6 +55,11 @@ public:
 // The widget of a view made by the Qt factory; nullptr for any other.
 QWidget* widgetOf(const Element* element);
 
+// Every widget of a view says which view it belongs to, for the test
+// harness; the view of such a widget, else nullptr.
+void markWidget(QWidget* widget, Element* element);
+Element* elementOf(const QWidget* widget);
+
 // Widgets placed into a container by a layout. A view owns its widget for
 // its whole life; a container that is replaced or destroyed gives the
 // widgets of other views back (unparented, hidden) instead of deleting them,
@@ -87,6 +92,7 @@ public:
     QtView(std::string name, W* widget) : Base(std::move(name)), widget_(widget)
     {
         widget_->setObjectName(toQString(this->name()));
+        markWidget(widget_, this);
     }
     ~QtView() override { delete widget_.data(); }
 

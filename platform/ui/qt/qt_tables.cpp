@@ -39,10 +39,8 @@ public:
             } else {
                 pages_.emplace_back(page);
             }
+            // The tab widget shows the current page and hides the others.
             w()->addTab(page, menuText(tab.title));
-            if (!isSetHidden(page)) {
-                page->show();
-            }
         }
     }
     bool selectTab(int index) override

@@ -70,6 +70,7 @@ public:
           widget_(new WindowWidget(widgetOf(parent), flagsOf(kind))), root_(new QVBoxLayout(widget_))
     {
         widget_->setObjectName(toQString(this->name()));
+        markWidget(widget_, this);
         widget_->setSizeGripEnabled(kind != WindowKind::Sheet);
         if (kind == WindowKind::Sheet) {
             widget_->setWindowModality(Qt::WindowModal);
@@ -237,6 +238,7 @@ public:
     QtMenuBar(std::string name, Listener& listener) : MenuBar(std::move(name)), listener_(listener), bar_(new QMenuBar)
     {
         bar_->setObjectName(toQString(this->name()));
+        markWidget(bar_, this);
         // Menus stay in the window on every desktop, never in a global bar.
         bar_->setNativeMenuBar(false);
     }

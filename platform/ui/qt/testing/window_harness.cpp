@@ -62,6 +62,25 @@ QAction* findAction(const QMenu& menu, const QString& text)
 
 }  // namespace
 
+ui::Element* findView(std::string_view window, std::string_view view)
+{
+    const QString windowName = qt::toQString(window);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() != windowName || !top->isVisible()) {
+            continue;
+        }
+        if (view.empty()) {
+            return qt::elementOf(top);
+        }
+        for (QWidget* child : top->findChildren<QWidget*>(qt::toQString(view))) {
+            if (ui::Element* e = qt::elementOf(child)) {
+                return e;
+            }
+        }
+    }
+    return nullptr;
+}
+
 void settle()
 {
     for (int round = 0; round < 5; ++round) {
@@ -147,7 +166,7 @@ bool choose(const ui::Element& view, std::string_view title)
     return true;
 }
 
-bool requestClose(const ui::Window& window)
+bool requestClose(const ui::Element& window)
 {
     settle();  // the user acts on what the screen shows by now
     QWidget* w = qt::widgetOf(&window);
@@ -159,7 +178,7 @@ bool requestClose(const ui::Window& window)
     return true;
 }
 
-std::string compareScreenshot(const ui::Window& window, const std::string& pinnedPng, int channelTolerance,
+std::string compareScreenshot(const ui::Element& window, const std::string& pinnedPng, int channelTolerance,
                               double maxDifferentShare)
 {
     QWidget* w = qt::widgetOf(&window);

@@ -248,6 +248,36 @@ TEST(QtWindows, TrayMenuAndNotificationsWithoutADesktop)
     EXPECT_FALSE(note->post("Job printed", "report.pdf"));
 }
 
+TEST(QtWindows, ScreenshotsMatchWithinToleranceAndLeaveTheNewPictureOnAMismatch)
+{
+    test_support::TempRoot root;
+    const std::string pinned = (root.dir() / "window.png").string();
+    const std::filesystem::path fresh = root.dir() / "window.new.png";
+    QtStage s;
+    auto label = s.views.label("Text");
+    auto room = s.views.imageView("Room");  // keeps the window's size whatever the text
+    room->setMinimumSize(200, 40);
+    label->setText("Ready");
+    s.show({label, room});
+    {
+        test_support::ScopedEnv update("VORNA_UPDATE_GOLDEN", "1");
+        ASSERT_EQ(ui_qt_testing::compareScreenshot(*s.window, pinned), "");
+    }
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*s.window, pinned), "");
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+
+    label->setText("Printing");
+    const std::string changed = ui_qt_testing::compareScreenshot(*s.window, pinned);
+    EXPECT_NE(changed.find("differ"), std::string::npos) << changed;
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+    // A looser tolerance takes the change.
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*s.window, pinned, 255, 1.0), "");
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+
+    EXPECT_NE(ui_qt_testing::compareScreenshot(*s.window, (root.dir() / "none.png").string()).find("no pinned"),
+              std::string::npos);
+}
+
 TEST(QtWindows, ViewsMayGoInAnyOrder)
 {
     for (const bool windowFirst : {true, false}) {

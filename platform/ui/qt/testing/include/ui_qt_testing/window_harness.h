@@ -24,6 +24,10 @@ ui::qt::Application& application();
 // nothing is left (bounded).
 void settle();
 
+// The shown window of that name, and the view of that name in it (the
+// window itself for an empty view name); nullptr when there is none.
+ui::Element* findView(std::string_view window, std::string_view view = {});
+
 // The user's actions, with the mouse and keyboard of QTest; false when the
 // view has no widget of that kind or the widget takes no input now.
 bool click(const ui::Element& view, ui::Modifiers modifiers = {});
@@ -33,7 +37,7 @@ bool typeText(const ui::Element& field, std::string_view text, bool commit = tru
 // group or a tab view.
 bool choose(const ui::Element& view, std::string_view title);
 // The window manager's close button.
-bool requestClose(const ui::Window& window);
+bool requestClose(const ui::Element& window);
 
 // Compares the window's picture with the PNG at pinnedPng: equal sizes, and
 // at most maxDifferentShare of the pixels differing by more than
@@ -41,7 +45,7 @@ bool requestClose(const ui::Window& window);
 // mismatch the new picture is written beside the pinned one as
 // "<name>.new.png"; with VORNA_UPDATE_GOLDEN=1 the pinned one is written
 // instead. Empty when they match, else what differs.
-std::string compareScreenshot(const ui::Window& window, const std::string& pinnedPng, int channelTolerance = 48,
+std::string compareScreenshot(const ui::Element& window, const std::string& pinnedPng, int channelTolerance = 48,
                               double maxDifferentShare = 0.005);
 
 }  // namespace ui_qt_testing
