@@ -44,6 +44,8 @@ constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 struct Application::State {
     State(int& argc, char** argv) : app(argc, argv) {}
 
+    // First, so that the start counts Qt's own set-up.
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     QApplication app;
     QtLoopDriver driver;
     MainLoop loop{&driver};
@@ -52,7 +54,6 @@ struct Application::State {
     int pipe[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> notifier;
     struct sigaction previous[std::size(kEndSignals)] = {};
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 
     void requestEnd()
     {
