@@ -34,6 +34,17 @@ QIcon toQIcon(const std::shared_ptr<const gfx::Image>& image)
     return image ? QIcon(QPixmap::fromImage(toQImage(image))) : QIcon();
 }
 
+void showFraction(QProgressBar& bar, std::optional<double> fraction)
+{
+    constexpr int kSteps = 1000;
+    if (fraction) {
+        bar.setRange(0, kSteps);
+        bar.setValue(static_cast<int>(std::clamp(*fraction, 0.0, 1.0) * kSteps));
+    } else {
+        bar.setRange(0, 0);
+    }
+}
+
 Modifiers heldModifiers()
 {
     const Qt::KeyboardModifiers held = QApplication::keyboardModifiers();

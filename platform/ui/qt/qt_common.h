@@ -7,11 +7,13 @@
 #include <QImage>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressBar>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,9 @@ inline std::string toStdString(const QString& text)
 // A copy of the picture's premultiplied pixels; a null image for none.
 QImage toQImage(const std::shared_ptr<const gfx::Image>& image);
 QIcon toQIcon(const std::shared_ptr<const gfx::Image>& image);
+
+// A fraction from 0 to 1 as a bar; nullopt as Qt's busy indicator.
+void showFraction(QProgressBar& bar, std::optional<double> fraction);
 
 // The keyboard modifiers held now, in our terms.
 Modifiers heldModifiers();

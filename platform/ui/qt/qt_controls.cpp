@@ -335,11 +335,8 @@ public:
 private:
     void sync()
     {
-        if (fraction_) {
-            w()->setRange(0, 1000);
-            w()->setValue(static_cast<int>(std::clamp(*fraction_, 0.0, 1.0) * 1000));
-        } else if (running_) {
-            w()->setRange(0, 0);  // Qt's busy indicator
+        if (fraction_ || running_) {
+            showFraction(*w(), fraction_);
         } else {
             w()->setRange(0, 1);
             w()->setValue(0);

@@ -161,12 +161,7 @@ public:
     void setFraction(std::optional<double> fraction) override
     {
         checkThread("setFraction");
-        if (fraction) {
-            bar_->setRange(0, 1000);
-            bar_->setValue(static_cast<int>(std::clamp(*fraction, 0.0, 1.0) * 1000));
-        } else {
-            bar_->setRange(0, 0);
-        }
+        showFraction(*bar_, fraction);
     }
     void show(Window* parent) override
     {

@@ -681,7 +681,7 @@ public:
     RecordingProgressIndicator(std::shared_ptr<RecordingViews::Core> core, std::string name)
         : RecordedView(std::move(core), std::move(name), "progress")
     {}
-    void setFraction(std::optional<double> fraction) override;
+    void setFraction(std::optional<double> fraction) override { log(fractionText(fraction)); }
     void start() override { log("start"); }
     void stop() override { log("stop"); }
     void setDisplayedWhenStopped(bool displayed) override { log("displayed when stopped " + onOff(displayed)); }

@@ -180,7 +180,7 @@ public:
     {}
     void setMessage(std::string_view message) override { log("message " + textValue(message)); }
     void setCancelTitle(std::string_view title) override { log("cancel title " + textValue(title)); }
-    void setFraction(std::optional<double> fraction) override;
+    void setFraction(std::optional<double> fraction) override { log(fractionText(fraction)); }
     void show(ui::Window* parent) override
     {
         log(parent != nullptr ? "show on " + parent->name() : std::string("show"));

@@ -54,6 +54,8 @@ struct RecordingViews::Core {
 std::string textValue(std::string_view text);
 std::string quotedText(std::string_view text);
 std::string onOff(bool on);
+// "fraction 0.40" or "fraction busy".
+std::string fractionText(std::optional<double> fraction);
 std::string imageText(const std::shared_ptr<const platform::gfx::Image>& image);
 // Items with "*" on the chosen one (with a choice) or on checked ones.
 std::string itemsText(const std::vector<ui::MenuItem>& items, const ui::ChoiceState* choice);

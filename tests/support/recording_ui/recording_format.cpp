@@ -100,6 +100,11 @@ std::string onOff(bool on)
     return on ? "on" : "off";
 }
 
+std::string fractionText(std::optional<double> fraction)
+{
+    return fraction ? "fraction " + std::to_string(*fraction).substr(0, 4) : std::string("fraction busy");
+}
+
 std::string imageText(const std::shared_ptr<const platform::gfx::Image>& image)
 {
     if (!image) {

@@ -85,16 +85,6 @@ std::string RecordingViews::Core::unreachable(const ui::Element& e) const
     }
 }
 
-void RecordingProgressIndicator::setFraction(std::optional<double> fraction)
-{
-    log(fraction ? "fraction " + std::to_string(*fraction).substr(0, 4) : std::string("fraction busy"));
-}
-
-void RecordingProgressSheet::setFraction(std::optional<double> fraction)
-{
-    log(fraction ? "fraction " + std::to_string(*fraction).substr(0, 4) : std::string("fraction busy"));
-}
-
 ui::AlertAnswer RecordingAlert::run(const ui::AlertContent& content, ui::Window* parent)
 {
     static constexpr const char* kStyles[] = {"informational", "warning", "critical"};
