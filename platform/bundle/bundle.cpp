@@ -78,6 +78,26 @@ std::optional<Bundle> Bundle::open(std::string_view pathOrURL)
     return bundle;
 }
 
+std::optional<Bundle> Bundle::ofExecutable(std::string_view executablePath)
+{
+    const fs::path folder = fs::path(executablePath).parent_path();
+    const fs::path contents = folder.parent_path();
+    if (folder.filename() == "MacOS" && contents.filename() == "Contents") {
+        return open(contents.parent_path().string());
+    }
+    return open(folder.string());
+}
+
+std::optional<Bundle> Bundle::main()
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    return ofExecutable(self.string());
+}
+
 std::string_view Bundle::identifier() const
 {
     return infoString(info_, "CFBundleIdentifier");

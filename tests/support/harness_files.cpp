@@ -3,7 +3,10 @@
 #include "test_support/harness_files.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -60,6 +63,22 @@ std::string readTextFile(const std::filesystem::path& file)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void endProcess(pid_t pid, std::chrono::milliseconds limit)
+{
+    constexpr int kPollIntervalMs = 10;
+    ::kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return;
+        }
+        ::poll(nullptr, 0, kPollIntervalMs);
+    }
 }
 
 }  // namespace test_support

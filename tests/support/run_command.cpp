@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <optional>
 #include <system_error>
 
 #include "platform/core/unique_fd.h"
@@ -62,8 +64,10 @@ private:
     bool raised_ = false;
 };
 
-// Feeds the input and drains both outputs until all three pipes are closed.
-void pump(UniqueFd& in, UniqueFd& out, UniqueFd& err, std::string_view input, CommandResult& result)
+// Feeds the input and drains both outputs until all three pipes are closed,
+// or until the deadline (when there is one); false when it came first.
+bool pump(UniqueFd& in, UniqueFd& out, UniqueFd& err, std::string_view input, CommandResult& result,
+          std::optional<std::chrono::steady_clock::time_point> deadline)
 {
     SigpipeBlock sigpipe;
     if (input.empty()) {
@@ -83,11 +87,21 @@ void pump(UniqueFd& in, UniqueFd& out, UniqueFd& err, std::string_view input, Co
                 which[count++] = i;
             }
         }
-        if (::poll(polled, count, -1) < 0) {
+        int wait = -1;
+        if (deadline) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return false;
+            }
+            wait = static_cast<int>(left.count());
+        }
+        const int ready = ::poll(polled, count, wait);
+        if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return;
+            return true;
         }
         for (nfds_t k = 0; k < count; ++k) {
             if (polled[k].revents == 0) {
@@ -118,11 +132,12 @@ void pump(UniqueFd& in, UniqueFd& out, UniqueFd& err, std::string_view input, Co
             }
         }
     }
+    return true;
 }
 
 }  // namespace
 
-CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input)
+CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input, const RunOptions& options)
 {
     CommandResult result;
     if (argv.empty()) {
@@ -147,13 +162,23 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
             ::dup2(err.write.get(), STDERR_FILENO) < 0) {
             ::_exit(127);
         }
+        for (const std::string& entry : options.environment) {
+            ::putenv(const_cast<char*>(entry.c_str()));
+        }
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
     in.read.reset();
     out.write.reset();
     err.write.reset();
-    pump(in.write, out.read, err.read, input, result);
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (options.boundMillis >= 0) {
+        deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.boundMillis);
+    }
+    if (!pump(in.write, out.read, err.read, input, result, deadline)) {
+        ::kill(pid, SIGKILL);
+        result.timedOut = true;
+    }
 
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {

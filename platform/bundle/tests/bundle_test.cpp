@@ -195,6 +195,30 @@ TEST(Bundle, ContentsShapeNamesExecutableInInfoPlist)
     EXPECT_EQ(addThrough(*bundle, 20, 22), 42);
 }
 
+TEST(Bundle, AnExecutableBelongsToItsApplicationOrItsFolder)
+{
+    test_support::TempRoot root;
+    root.writeFile("/Viewer.app/Contents/Info.plist", cf::writeXmlPlist(cf::Value(cf::Dict{
+                                                          {"CFBundleExecutable", "viewer"},
+                                                          {"CFBundleIdentifier", "com.vorna.viewer"}})));
+    root.writeFile("/Viewer.app/Contents/MacOS/viewer", "");
+    root.writeFile("/tools/tool", "");
+
+    auto app = Bundle::ofExecutable(root.path("/Viewer.app/Contents/MacOS/viewer").string());
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->path(), fs::canonical(root.path("/Viewer.app")).string());
+    EXPECT_EQ(app->identifier(), "com.vorna.viewer");
+    auto tool = Bundle::ofExecutable(root.path("/tools/tool").string());
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->path(), fs::canonical(root.path("/tools")).string());
+    EXPECT_FALSE(Bundle::ofExecutable(root.path("/gone/tool").string()));
+
+    // This test program lies outside any bundle: its folder is its bundle.
+    auto self = Bundle::main();
+    ASSERT_TRUE(self);
+    EXPECT_EQ(self->path(), fs::canonical("/proc/self/exe").parent_path().string());
+}
+
 TEST(ProcessFunction, BindsWhatTheProcessAlreadyHasLoaded)
 {
     using GetPid = decltype(::getpid);

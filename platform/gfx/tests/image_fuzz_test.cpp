@@ -1,4 +1,4 @@
-// Mutated PNG and JPEG files never crash the image decoders.
+// Mutated PNG, JPEG and TIFF files never crash the image decoders.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@ namespace {
 using image_files::makeJpeg;
 using image_files::readAll;
 using image_files::writeAll;
+using image_files::writeTiff;
 
 // Damaged files must fail or decode, never crash or read out of bounds.
 TEST(Image, MutatedFilesDoNotCrashDecoders)
@@ -23,20 +24,25 @@ TEST(Image, MutatedFilesDoNotCrashDecoders)
     const auto pngPath = root.dir() / "seed.png";
     const uint8_t px[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     ASSERT_TRUE(writePNGFile(pngPath.string(), px, 2, 2, 8, PixelLayout::RGBAPremultipliedLast));
-    const std::string seeds[] = {readAll(pngPath), makeJpeg(24, 16, 200, 100, 50)};
+    const auto tiffPath = root.dir() / "seed.tif";
+    ASSERT_TRUE(writeTiff(tiffPath, 3, 2, 4, std::vector<uint8_t>(24, 77), ORIENTATION_TOPLEFT, true));
     const auto path = root.dir() / "mutant";
-    // PNG and JPEG have their own kept inputs; the rounds alternate as one
-    // run each after the other.
+    // Each format has its own kept inputs; the rounds run one format after
+    // the other.
+    using Decoder = std::shared_ptr<const Image> (*)(const std::string&, bool);
     const struct {
         const char* parser;
-        bool png;
-    } decoders[] = {{"png_image", true}, {"jpeg_image", false}};
+        std::string seed;
+        Decoder decode;
+    } decoders[] = {{"png_image", readAll(pngPath), &Image::fromPNGFile},
+                    {"jpeg_image", makeJpeg(24, 16, 200, 100, 50), &Image::fromJPEGFile},
+                    {"tiff_image", readAll(tiffPath), &Image::fromTIFFFile}};
     for (const auto& decoder : decoders) {
         SCOPED_TRACE(decoder.parser);
         test_support::FuzzRun fuzz(decoder.parser, 1234, {.maxEdits = 6});
-        fuzz.run(1000, {seeds[decoder.png ? 0 : 1]}, [&](const std::string& bytes) {
+        fuzz.run(1000, {decoder.seed}, [&](const std::string& bytes) {
             writeAll(path, bytes);
-            auto image = decoder.png ? Image::fromPNGFile(path.string()) : Image::fromJPEGFile(path.string());
+            auto image = decoder.decode(path.string(), true);
             if (image) {
                 EXPECT_EQ(image->rgba().size(), static_cast<size_t>(image->width()) * image->height() * 4);
             }

@@ -1,4 +1,4 @@
-// Tests of images from memory, PNG and JPEG files.
+// Tests of images from memory, PNG, JPEG and TIFF files.
 
 #include "platform/gfx/image.h"
 
@@ -13,6 +13,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using image_files::makeJpeg;
 using image_files::writeAll;
+using image_files::writeTiff;
 
 TEST(Image, FromPixelsNormalisesEveryLayout)
 {
@@ -61,17 +62,56 @@ TEST(Image, JpegDecodesToOpaqueRgb)
     EXPECT_EQ(p[3], 255);
 }
 
+// libtiff writes each kind; the decoder gives premultiplied top-first rows.
+TEST(Image, TiffDecodesEveryKindToPremultipliedTopFirstRows)
+{
+    test_support::TempRoot root;
+    const auto path = root.dir() / "t.tif";
+    const struct {
+        const char* name;
+        int samples;
+        Bytes data;  // 2 x 2, rows top first as written
+        uint16_t orientation;
+        bool lzw;
+        Bytes expected;
+    } cases[] = {
+        {"gray", 1, {0, 100, 200, 255}, ORIENTATION_TOPLEFT, false,
+         {0, 0, 0, 255, 100, 100, 100, 255, 200, 200, 200, 255, 255, 255, 255, 255}},
+        {"rgb lzw", 3, {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30}, ORIENTATION_TOPLEFT, true,
+         {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255}},
+        // Straight alpha comes out premultiplied.
+        {"rgba", 4, {200, 100, 50, 128, 255, 255, 255, 0, 0, 0, 0, 255, 40, 80, 120, 255}, ORIENTATION_TOPLEFT,
+         false, {100, 50, 25, 128, 0, 0, 0, 0, 0, 0, 0, 255, 40, 80, 120, 255}},
+        // Stored bottom row first: the file's first row is the picture's last.
+        {"bottom-left", 1, {1, 2, 3, 4}, ORIENTATION_BOTLEFT, false,
+         {3, 3, 3, 255, 4, 4, 4, 255, 1, 1, 1, 255, 2, 2, 2, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeTiff(path, 2, 2, c.samples, c.data, c.orientation, c.lzw));
+        auto image = Image::fromTIFFFile(path.string(), false);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->width(), 2);
+        EXPECT_EQ(image->height(), 2);
+        EXPECT_FALSE(image->shouldInterpolate());
+        EXPECT_EQ(image->rgba(), c.expected);
+    }
+}
+
 TEST(Image, MissingOrForeignFilesGiveNull)
 {
     test_support::TempRoot root;
     const auto path = root.dir() / "junk";
     EXPECT_EQ(Image::fromPNGFile((root.dir() / "none.png").string()), nullptr);
     EXPECT_EQ(Image::fromJPEGFile((root.dir() / "none.jpg").string()), nullptr);
+    EXPECT_EQ(Image::fromTIFFFile((root.dir() / "none.tif").string()), nullptr);
     writeAll(path, "not an image at all");
     EXPECT_EQ(Image::fromPNGFile(path.string()), nullptr);
     EXPECT_EQ(Image::fromJPEGFile(path.string()), nullptr);
+    EXPECT_EQ(Image::fromTIFFFile(path.string()), nullptr);
     writeAll(path, makeJpeg(4, 4, 1, 2, 3));
     EXPECT_EQ(Image::fromPNGFile(path.string()), nullptr);
+    EXPECT_EQ(Image::fromTIFFFile(path.string()), nullptr);
 }
 
 }  // namespace

@@ -270,17 +270,7 @@ void Cupsd::stop()
     if (pid_ <= 0) {
         return;
     }
-    ::kill(pid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + kStopLimit;
-    int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-            break;
-        }
-        ::poll(nullptr, 0, kPollIntervalMs);
-    }
+    endProcess(pid_, kStopLimit);
     pid_ = -1;
 }
 

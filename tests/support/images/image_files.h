@@ -1,8 +1,9 @@
 #pragma once
-// Image files for the image tests: bytes in and out, and JPEGs made with
-// libjpeg itself.
+// Image files for the image tests: bytes in and out, and JPEGs and TIFFs
+// made with libjpeg and libtiff themselves.
 
 #include <jpeglib.h>
+#include <tiffio.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -111,6 +112,35 @@ inline std::string makeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b)
     jpeg_destroy_compress(&info);
     std::free(out);
     return bytes;
+}
+
+// A one-strip TIFF written by libtiff: samples (1 gray, 3 RGB, 4 RGB with
+// unassociated alpha) of 8 bits, rows top first, with the orientation tag
+// given; LZW-compressed when asked. False when libtiff refuses.
+inline bool writeTiff(const std::filesystem::path& p, int w, int h, int samples, const std::vector<uint8_t>& data,
+                      uint16_t orientation = ORIENTATION_TOPLEFT, bool lzw = false)
+{
+    TIFF* out = TIFFOpen(p.c_str(), "w");
+    if (out == nullptr) {
+        return false;
+    }
+    TIFFSetField(out, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(w));
+    TIFFSetField(out, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(h));
+    TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(out, TIFFTAG_PHOTOMETRIC, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    TIFFSetField(out, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(out, TIFFTAG_ORIENTATION, orientation);
+    TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(h));
+    TIFFSetField(out, TIFFTAG_COMPRESSION, lzw ? COMPRESSION_LZW : COMPRESSION_NONE);
+    if (samples == 4) {
+        const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(out, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    const bool ok = TIFFWriteEncodedStrip(out, 0, const_cast<uint8_t*>(data.data()),
+                                          static_cast<tmsize_t>(data.size())) >= 0;
+    TIFFClose(out);
+    return ok;
 }
 
 }  // namespace image_files

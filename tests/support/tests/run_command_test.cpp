@@ -42,4 +42,17 @@ TEST(RunCommand, ReportsMissingProgramsAndSignals)
     EXPECT_EQ(runCommand({}).exitCode, -1);
 }
 
+TEST(RunCommand, AddsToTheEnvironmentAndEndsAProgramPastItsTime)
+{
+    const auto withEnv =
+        runCommand({"sh", "-c", "echo \"$VORNA_RUN_TEST\""}, {}, {.environment = {"VORNA_RUN_TEST=set"}});
+    EXPECT_EQ(withEnv.out, "set\n");
+    EXPECT_FALSE(withEnv.timedOut);
+    // A program that would not end on its own is killed once its time is up
+    // (here at once).
+    const auto late = runCommand({"sh", "-c", "exec tail -f /dev/null"}, {}, {.boundMillis = 0});
+    EXPECT_TRUE(late.timedOut);
+    EXPECT_EQ(late.exitCode, -1);
+}
+
 }  // namespace

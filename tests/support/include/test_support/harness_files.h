@@ -1,9 +1,11 @@
 #pragma once
 // Small pieces the service harnesses share: loopback ports, temporary
-// folders and whole-file text.
+// folders, whole-file text and the end of a server by its pid.
 
 #include <netinet/in.h>
+#include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -25,5 +27,9 @@ bool writeTextFile(const std::filesystem::path& file, std::string_view text);
 
 // The file's whole text; empty when it cannot be read.
 std::string readTextFile(const std::filesystem::path& file);
+
+// Ends a child process: SIGTERM, then SIGKILL once limit has passed
+// without its end; reaps it either way.
+void endProcess(pid_t pid, std::chrono::milliseconds limit);
 
 }  // namespace test_support

@@ -7,13 +7,23 @@
 namespace test_support {
 
 struct CommandResult {
-    int exitCode = -1;  // exit status, or -1 when it did not exit normally
-    std::string out;    // standard output
-    std::string err;    // standard error
+    int exitCode = -1;      // exit status, or -1 when it did not exit normally
+    std::string out;        // standard output
+    std::string err;        // standard error
+    bool timedOut = false;  // killed at the end of its time
+};
+
+struct RunOptions {
+    // "NAME=value" entries set for the program on top of ours.
+    std::vector<std::string> environment{};
+    // Real time the program may take; past it, it is killed by its pid.
+    // Negative: no limit.
+    int boundMillis = -1;
 };
 
 // Runs argv[0] (searched in PATH) with the given arguments and optional
 // standard input; no shell is involved.
-CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input = {});
+CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input = {},
+                         const RunOptions& options = {});
 
 }  // namespace test_support

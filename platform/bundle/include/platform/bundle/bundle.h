@@ -32,6 +32,12 @@ public:
     // ("file://localhost/..."); symbolic links in the path are resolved.
     // nullopt when the folder does not exist. Nothing is loaded yet.
     static std::optional<Bundle> open(std::string_view pathOrURL);
+    // The bundle an executable belongs to: "<bundle>/Contents/MacOS/<name>"
+    // gives that bundle; any other executable, its own folder. nullopt when
+    // the path does not lead to an existing folder.
+    static std::optional<Bundle> ofExecutable(std::string_view executablePath);
+    // The running program's bundle (ofExecutable of the program's own file).
+    static std::optional<Bundle> main();
 
     Bundle(Bundle&&) noexcept = default;
     Bundle& operator=(Bundle&&) noexcept = default;

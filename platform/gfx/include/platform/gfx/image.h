@@ -1,5 +1,5 @@
 #pragma once
-// Images: pixels copied from memory or decoded from PNG and JPEG files,
+// Images: pixels copied from memory or decoded from PNG, JPEG and TIFF files,
 // kept as premultiplied R,G,B,A bytes with the top row first.
 
 #include <cstddef>
@@ -32,6 +32,8 @@ public:
     // Decoded files; nullptr when the file is missing or not a valid image.
     static std::shared_ptr<const Image> fromPNGFile(const std::string& path, bool shouldInterpolate = true);
     static std::shared_ptr<const Image> fromJPEGFile(const std::string& path, bool shouldInterpolate = true);
+    // The first image of a TIFF file, any photometric kind libtiff reads.
+    static std::shared_ptr<const Image> fromTIFFFile(const std::string& path, bool shouldInterpolate = true);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -1,0 +1,30 @@
+#pragma once
+// Boxes: containers that hold a layout of views. A plain box only groups
+// (the content of a pane or a tab); a titled box draws a frame and a title.
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/ui/layout.h"
+#include "platform/ui/view.h"
+
+namespace platform::ui {
+
+enum class BoxStyle : uint8_t {
+    Plain,
+    Titled,
+};
+
+class Box : public View {
+public:
+    virtual BoxStyle style() const = 0;
+    // Titled boxes only; a plain box ignores it.
+    virtual void setTitle(std::string_view title) = 0;
+    // Replaces the box's content.
+    virtual void setContent(const Layout& layout) = 0;
+
+protected:
+    using View::View;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,82 @@
+#pragma once
+// Table views: rows of text cells under titled columns that the user can
+// move, size and click to sort. The presenter owns the rows and their order:
+// a sort click only asks it to sort.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/view.h"
+
+namespace platform::ui {
+
+enum class SortOrder : uint8_t {
+    Ascending,
+    Descending,
+};
+
+enum class SelectionMode : uint8_t {
+    None,
+    Single,
+    Multiple,
+};
+
+struct TableColumn {
+    std::string id{};  // the presenter's name for the column
+    std::string title{};
+    int width = 0;  // points; 0 lets the toolkit choose
+    bool resizable = true;
+    bool sortable = false;
+};
+
+class TableView : public View {
+public:
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        // The user changed the selection; selection() tells the rows.
+        virtual void tableSelectionChanged(TableView& sender) = 0;
+        // The user clicked a sortable column's title. The presenter sorts
+        // its rows, sets them and shows the order with setSortIndicator.
+        virtual void tableSortRequested(TableView& sender, const std::string& columnId, SortOrder order)
+        {
+            (void)sender, (void)columnId, (void)order;
+        }
+        // The user dragged a column elsewhere; the ids in their new order.
+        virtual void tableColumnsMoved(TableView& sender, const std::vector<std::string>& order)
+        {
+            (void)sender, (void)order;
+        }
+        // The user sized a column.
+        virtual void tableColumnResized(TableView& sender, const std::string& columnId, int width)
+        {
+            (void)sender, (void)columnId, (void)width;
+        }
+        // The user double-clicked a row or pressed Return on it.
+        virtual void tableRowActivated(TableView& sender, int row) { (void)sender, (void)row; }
+    };
+
+    // Replaces the columns, in the order shown.
+    virtual void setColumns(std::vector<TableColumn> columns) = 0;
+    // Whether the user may drag columns to another place.
+    virtual void setColumnsMovable(bool movable) = 0;
+    // Replaces the rows; each row holds one text per column (missing cells
+    // show empty, extra ones are ignored). The selection is cleared.
+    virtual void setRows(std::vector<std::vector<std::string>> rows) = 0;
+    virtual int rowCount() const = 0;
+    virtual void setSelectionMode(SelectionMode mode) = 0;
+    // Rows out of range are ignored.
+    virtual void setSelection(std::vector<int> rows) = 0;
+    // Selected rows in ascending order.
+    virtual std::vector<int> selection() const = 0;
+    // Shows the sort arrow on a column; an empty id removes it.
+    virtual void setSortIndicator(const std::string& columnId, SortOrder order) = 0;
+    // Scrolls so that the row is shown.
+    virtual void scrollToRow(int row) = 0;
+
+protected:
+    using View::View;
+};
+
+}  // namespace platform::ui

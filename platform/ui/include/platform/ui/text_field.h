@@ -1,0 +1,42 @@
+#pragma once
+// Text fields: one line of text the user edits, with an input checker that
+// refuses edits which would make the text invalid.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/view.h"
+
+namespace platform::ui {
+
+// Answers whether the text a user's edit would leave is acceptable (a
+// partial entry may be, such as "" or "-" in a number field). Edits it
+// refuses do not happen. It judges user edits only; setText is not checked.
+using InputChecker = std::function<bool(std::string_view text)>;
+
+class TextField : public View {
+public:
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        // The user ended an edit: Return, or the field lost the keyboard.
+        virtual void textCommitted(TextField& sender) = 0;
+        // The user changed the text (each accepted keystroke or paste).
+        virtual void textChanged(TextField& sender) { (void)sender; }
+    };
+
+    virtual void setText(std::string_view text) = 0;
+    virtual std::string text() const = 0;
+    // Grey text shown while the field is empty.
+    virtual void setPlaceholder(std::string_view text) = 0;
+    // A field that is not editable still shows and selects its text.
+    virtual void setEditable(bool editable) = 0;
+    // nullptr removes the checker.
+    virtual void setInputChecker(InputChecker checker) = 0;
+
+protected:
+    using View::View;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,189 @@
+// The Qt application of a program: the event loop that turns the main loop,
+// the view factory, and the end of the program by signal or session.
+
+#include "platform/ui/qt/application.h"
+
+#include <QApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "qt_loop.h"
+#include "qt_views.h"
+
+namespace platform::ui::qt {
+namespace {
+
+// The write end of the program's signal pipe; a signal handler can reach
+// nothing else.
+std::atomic<int> gSignalPipe{-1};
+
+void onSignal(int signal)
+{
+    const int fd = gSignalPipe.load();
+    if (fd >= 0) {
+        const unsigned char byte = static_cast<unsigned char>(signal);
+        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    }
+}
+
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+}  // namespace
+
+struct Application::State {
+    State(int& argc, char** argv) : app(argc, argv) {}
+
+    // First, so that the start counts Qt's own set-up.
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    QApplication app;
+    QtLoopDriver driver;
+    MainLoop loop{&driver};
+    QtViewFactory views;
+    std::function<void()> terminate;
+    int pipe[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> notifier;
+    struct sigaction previous[std::size(kEndSignals)] = {};
+
+    void requestEnd()
+    {
+        if (terminate) {
+            terminate();
+        } else {
+            QApplication::exit(0);
+        }
+    }
+};
+
+#ifdef VORNA_TEST_HOOKS
+namespace {
+
+// Test builds: with VORNA_UI_SMOKE set, the program ends as if asked to, once
+// its first window has painted, and says after how long.
+class SmokeWatch : public QObject {
+public:
+    explicit SmokeWatch(std::function<void()> end) : end_(std::move(end)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!done_ && event->type() == QEvent::Paint) {
+            const auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget != nullptr && widget->isWindow()) {
+                done_ = true;
+                QTimer::singleShot(0, this, [this] { end_(); });
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> end_;
+    bool done_ = false;
+};
+
+}  // namespace
+#endif
+
+Application::Application(int& argc, char** argv, const std::string& name) : state_(std::make_unique<State>(argc, argv))
+{
+    QApplication::setApplicationName(QString::fromStdString(name));
+    QGuiApplication::setDesktopFileName(QString::fromStdString(name));
+    // The windows' ends are the presenters' to decide.
+    QApplication::setQuitOnLastWindowClosed(false);
+    state_->driver.attach(&state_->loop);
+
+    if (::pipe2(state_->pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        gSignalPipe.store(state_->pipe[1]);
+        state_->notifier = std::make_unique<QSocketNotifier>(state_->pipe[0], QSocketNotifier::Read);
+        QObject::connect(state_->notifier.get(), &QSocketNotifier::activated, [this] {
+            unsigned char drained[16];
+            while (::read(state_->pipe[0], drained, sizeof drained) > 0) {
+            }
+            state_->requestEnd();
+        });
+        for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+            struct sigaction action {};
+            action.sa_handler = onSignal;
+            action.sa_flags = SA_RESTART;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(kEndSignals[i], &action, &state_->previous[i]);
+        }
+    }
+    // The desktop session ending asks the same way.
+    QObject::connect(&state_->app, &QGuiApplication::commitDataRequest,
+                     [this](QSessionManager&) { state_->requestEnd(); });
+
+#ifdef VORNA_TEST_HOOKS
+    if (std::getenv("VORNA_UI_SMOKE") != nullptr) {
+        auto* watch = new SmokeWatch([this] {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                  state_->started);
+            std::fprintf(stderr, "first paint after %lld ms\n", static_cast<long long>(ms.count()));
+            state_->requestEnd();
+        });
+        watch->setParent(&state_->app);
+        state_->app.installEventFilter(watch);
+    }
+#endif
+}
+
+Application::~Application()
+{
+    if (state_->notifier) {
+        for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+            ::sigaction(kEndSignals[i], &state_->previous[i], nullptr);
+        }
+        gSignalPipe.store(-1);
+        state_->notifier.reset();
+        ::close(state_->pipe[0]);
+        ::close(state_->pipe[1]);
+    }
+}
+
+MainLoop& Application::loop()
+{
+    return state_->loop;
+}
+
+ViewFactory& Application::views()
+{
+    return state_->views;
+}
+
+int Application::exec()
+{
+    return QApplication::exec();
+}
+
+void Application::quit(int code)
+{
+    QApplication::exit(code);
+}
+
+void Application::setTerminateHandler(std::function<void()> handler)
+{
+    state_->terminate = std::move(handler);
+}
+
+void Application::activate()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) {
+            w->raise();
+            w->activateWindow();
+        }
+    }
+}
+
+}  // namespace platform::ui::qt

@@ -1,0 +1,159 @@
+// Popups (a button opening a menu of items, submenus included) and text
+// fields with their input checker, plain or secure, over Qt widgets.
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QValidator>
+
+#include "platform/ui/control_state.h"
+#include "qt_common.h"
+#include "qt_views.h"
+
+namespace platform::ui::qt {
+namespace {
+
+class QtPopup : public QtView<Popup, QPushButton> {
+public:
+    QtPopup(std::string name, Listener& listener)
+        : QtView(std::move(name), new QPushButton), listener_(listener), menu_(new QMenu(w()))
+    {
+        menu_->setObjectName(toQString(this->name() + ".menu"));
+        w()->setMenu(menu_);
+    }
+    void setItems(std::vector<MenuItem> items) override
+    {
+        choice_.setItems(std::move(items));
+        menu_->clear();
+        fillMenu(*menu_, choice_.items(),
+                 [this](const std::string& represented, int index) { userChose(represented, index); });
+        showChoice();
+    }
+    const std::vector<MenuItem>& items() const override { return choice_.items(); }
+    bool selectIndex(int index) override
+    {
+        const bool ok = choice_.selectIndex(index);
+        showChoice();
+        return ok;
+    }
+    bool selectRepresented(std::string_view represented) override
+    {
+        const bool ok = choice_.selectRepresented(represented);
+        showChoice();
+        return ok;
+    }
+    int selectedIndex() const override { return choice_.selectedIndex(); }
+    std::string selectedRepresented() const override { return choice_.selectedRepresented(); }
+
+private:
+    void userChose(const std::string& represented, int index)
+    {
+        if (index < 0 || !choice_.selectIndex(index)) {
+            choice_.selectRepresented(represented);
+        }
+        showChoice();
+        listener_.popupChose(*this);
+    }
+    void showChoice()
+    {
+        const MenuItem* item = nullptr;
+        if (choice_.selectedIndex() >= 0) {
+            item = &choice_.items()[choice_.selectedIndex()];
+        } else if (choice_.hasSelection()) {
+            item = findRepresented(choice_.items(), choice_.selectedRepresented());
+        }
+        w()->setText(item != nullptr ? menuText(item->title) : QString());
+        w()->setIcon(item != nullptr ? toQIcon(item->icon) : QIcon());
+    }
+
+    Listener& listener_;
+    QMenu* menu_;
+    ChoiceState choice_;
+};
+
+// Refuses the edits the presenter's checker refuses.
+class CheckerValidator : public QValidator {
+public:
+    explicit CheckerValidator(QObject* parent) : QValidator(parent) {}
+    InputChecker checker;
+
+    State validate(QString& input, int&) const override
+    {
+        return !checker || checker(input.toStdString()) ? Acceptable : Invalid;
+    }
+};
+
+template <class Base>
+class QtFieldOf : public QtView<Base, QLineEdit> {
+public:
+    QtFieldOf(std::string name, TextField::Listener& listener, bool secure)
+        : QtView<Base, QLineEdit>(std::move(name), new QLineEdit), listener_(listener),
+          validator_(new CheckerValidator(this->w()))
+    {
+        QLineEdit* edit = this->w();
+        if (secure) {
+            edit->setEchoMode(QLineEdit::Password);
+        }
+        // textEdited comes from the user only; a commit is Return, or the
+        // keyboard leaving after an edit.
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [this] {
+            edited_ = true;
+            listener_.textChanged(*this);
+        });
+        QObject::connect(edit, &QLineEdit::returnPressed, edit, [this] { commit(); });
+        QObject::connect(edit, &QLineEdit::editingFinished, edit, [this] {
+            if (edited_) {
+                commit();
+            }
+        });
+    }
+    void setText(std::string_view text) override { this->w()->setText(toQString(text)); }
+    std::string text() const override { return toStdString(this->w()->text()); }
+    void setPlaceholder(std::string_view text) override { this->w()->setPlaceholderText(toQString(text)); }
+    void setEditable(bool editable) override { this->w()->setReadOnly(!editable); }
+    void setInputChecker(InputChecker checker) override
+    {
+        validator_->checker = std::move(checker);
+        this->w()->setValidator(validator_->checker ? validator_ : nullptr);
+    }
+
+private:
+    void commit()
+    {
+        edited_ = false;
+        listener_.textCommitted(*this);
+    }
+
+    TextField::Listener& listener_;
+    CheckerValidator* validator_;
+    bool edited_ = false;
+};
+
+class QtTextField : public QtFieldOf<TextField> {
+public:
+    QtTextField(std::string name, Listener& listener) : QtFieldOf(std::move(name), listener, false) {}
+};
+
+class QtSecureField : public QtFieldOf<SecureField> {
+public:
+    QtSecureField(std::string name, Listener& listener) : QtFieldOf(std::move(name), listener, true) {}
+};
+
+}  // namespace
+
+std::unique_ptr<Popup> makePopup(std::string name, Popup::Listener& listener)
+{
+    return std::make_unique<QtPopup>(std::move(name), listener);
+}
+
+std::unique_ptr<TextField> makeTextField(std::string name, TextField::Listener& listener)
+{
+    return std::make_unique<QtTextField>(std::move(name), listener);
+}
+
+std::unique_ptr<SecureField> makeSecureField(std::string name, TextField::Listener& listener)
+{
+    return std::make_unique<QtSecureField>(std::move(name), listener);
+}
+
+}  // namespace platform::ui::qt

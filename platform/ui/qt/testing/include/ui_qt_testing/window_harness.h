@@ -1,0 +1,51 @@
+#pragma once
+// The window test harness for tests of Qt windows: the program's Qt
+// application, made by the harness's test main on Qt's offscreen platform
+// with fonts pinned to DejaVu (so tests include no Qt header), the user's
+// actions done with QTest on the views' widgets, and screenshots compared
+// with pinned PNGs.
+//
+// Link vorna_ui_qt_testing; it brings the test main.
+
+#include <string>
+#include <string_view>
+
+#include "platform/ui/qt/application.h"
+#include "platform/ui/view_factory.h"
+
+namespace ui_qt_testing {
+
+namespace ui = platform::ui;
+
+// The application of the test program (UI thread: the test's thread).
+ui::qt::Application& application();
+
+// Handles the window system's events and the main loop's due work, until
+// nothing is left (bounded).
+void settle();
+
+// The shown window of that name, and the view of that name in it (the
+// window itself for an empty view name); nullptr when there is none.
+ui::Element* findView(std::string_view window, std::string_view view = {});
+
+// The user's actions, with the mouse and keyboard of QTest; false when the
+// view has no widget of that kind or the widget takes no input now.
+bool click(const ui::Element& view, ui::Modifiers modifiers = {});
+// Replaces a field's text by typing; Return at the end when commit.
+bool typeText(const ui::Element& field, std::string_view text, bool commit = true);
+// Picks the item, button or tab with the title from a popup's menu, a radio
+// group or a tab view.
+bool choose(const ui::Element& view, std::string_view title);
+// The window manager's close button.
+bool requestClose(const ui::Element& window);
+
+// Compares the window's picture with the PNG at pinnedPng: equal sizes, and
+// at most maxDifferentShare of the pixels differing by more than
+// channelTolerance in a channel (font rasterisation may move an edge). On a
+// mismatch the new picture is written beside the pinned one as
+// "<name>.new.png"; with VORNA_UPDATE_GOLDEN=1 the pinned one is written
+// instead. Empty when they match, else what differs.
+std::string compareScreenshot(const ui::Element& window, const std::string& pinnedPng, int channelTolerance = 48,
+                              double maxDifferentShare = 0.005);
+
+}  // namespace ui_qt_testing

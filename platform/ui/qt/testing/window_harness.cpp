@@ -1,0 +1,227 @@
+// User actions on Qt views with QTest, and pinned screenshots.
+
+#include "ui_qt_testing/window_harness.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "qt_common.h"
+
+namespace ui_qt_testing {
+
+namespace qt = platform::ui::qt;
+
+namespace {
+
+Qt::KeyboardModifiers toQt(ui::Modifiers m)
+{
+    Qt::KeyboardModifiers out;
+    if (m.has(ui::Modifier::Shift)) {
+        out |= Qt::ShiftModifier;
+    }
+    if (m.has(ui::Modifier::Control)) {
+        out |= Qt::ControlModifier;
+    }
+    if (m.has(ui::Modifier::Alt)) {
+        out |= Qt::AltModifier;
+    }
+    if (m.has(ui::Modifier::Meta)) {
+        out |= Qt::MetaModifier;
+    }
+    return out;
+}
+
+bool takesInput(const QWidget* w)
+{
+    return w != nullptr && w->isVisible() && w->isEnabled();
+}
+
+QAction* findAction(const QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions()) {
+        if (QMenu* sub = action->menu()) {
+            if (QAction* inner = findAction(*sub, text)) {
+                return inner;
+            }
+        } else if (action->text() == text && action->isEnabled()) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ui::Element* findView(std::string_view window, std::string_view view)
+{
+    const QString windowName = qt::toQString(window);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() != windowName || !top->isVisible()) {
+            continue;
+        }
+        if (view.empty()) {
+            return qt::elementOf(top);
+        }
+        for (QWidget* child : top->findChildren<QWidget*>(qt::toQString(view))) {
+            if (ui::Element* e = qt::elementOf(child)) {
+                return e;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void settle()
+{
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        application().loop().runPending();
+    }
+}
+
+bool click(const ui::Element& view, ui::Modifiers modifiers)
+{
+    settle();  // the user acts on what the screen shows by now
+    auto* button = qobject_cast<QAbstractButton*>(qt::widgetOf(&view));
+    if (!takesInput(button)) {
+        return false;
+    }
+    QTest::mouseClick(button, Qt::LeftButton, toQt(modifiers), button->rect().center());
+    settle();
+    return true;
+}
+
+bool typeText(const ui::Element& field, std::string_view text, bool commit)
+{
+    settle();  // the user acts on what the screen shows by now
+    auto* edit = qobject_cast<QLineEdit*>(qt::widgetOf(&field));
+    if (!takesInput(edit) || edit->isReadOnly()) {
+        return false;
+    }
+    edit->window()->activateWindow();
+    edit->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.empty()) {
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    } else {
+        QTest::keyClicks(edit, qt::toQString(text));
+    }
+    if (commit) {
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    settle();
+    return true;
+}
+
+bool choose(const ui::Element& view, std::string_view title)
+{
+    settle();  // the user acts on what the screen shows by now
+    QWidget* w = qt::widgetOf(&view);
+    if (!takesInput(w)) {
+        return false;
+    }
+    const QString text = qt::menuText(title);
+    if (auto* popup = qobject_cast<QPushButton*>(w); popup != nullptr && popup->menu() != nullptr) {
+        QAction* action = findAction(*popup->menu(), text);
+        if (action == nullptr) {
+            return false;
+        }
+        action->trigger();
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+        QTabBar* bar = tabs->tabBar();
+        int index = -1;
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabText(i) == text && bar->isTabEnabled(i)) {
+                index = i;
+            }
+        }
+        if (index < 0 || !bar->isVisible()) {
+            return false;
+        }
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    } else {
+        QRadioButton* picked = nullptr;
+        for (QRadioButton* radio : w->findChildren<QRadioButton*>()) {
+            if (radio->text() == text && takesInput(radio)) {
+                picked = radio;
+            }
+        }
+        if (picked == nullptr) {
+            return false;
+        }
+        QTest::mouseClick(picked, Qt::LeftButton, {}, picked->rect().center());
+    }
+    settle();
+    return true;
+}
+
+bool requestClose(const ui::Element& window)
+{
+    settle();  // the user acts on what the screen shows by now
+    QWidget* w = qt::widgetOf(&window);
+    if (w == nullptr || !w->isVisible()) {
+        return false;
+    }
+    w->close();
+    settle();
+    return true;
+}
+
+std::string compareScreenshot(const ui::Element& window, const std::string& pinnedPng, int channelTolerance,
+                              double maxDifferentShare)
+{
+    QWidget* w = qt::widgetOf(&window);
+    if (w == nullptr) {
+        return "the window has no widget";
+    }
+    settle();
+    const QImage shot = w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QString pinnedPath = qt::toQString(pinnedPng);
+    if (const char* update = std::getenv("VORNA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
+        return shot.save(pinnedPath, "PNG") ? std::string() : "cannot write " + pinnedPng;
+    }
+    const std::filesystem::path fresh = std::filesystem::path(pinnedPng).replace_extension(".new.png");
+    const QImage pinned = QImage(pinnedPath).convertToFormat(QImage::Format_ARGB32);
+    std::string problem;
+    if (pinned.isNull()) {
+        problem = "no pinned picture " + pinnedPng + "; write it with VORNA_UPDATE_GOLDEN=1 and review it";
+    } else if (pinned.size() != shot.size()) {
+        problem = "the window is " + std::to_string(shot.width()) + "x" + std::to_string(shot.height()) +
+                  ", the pinned picture " + std::to_string(pinned.width()) + "x" + std::to_string(pinned.height());
+    } else {
+        long long different = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(pinned.constScanLine(y));
+            for (int x = 0; x < shot.width(); ++x) {
+                const int d = std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                        std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
+                different += d > channelTolerance ? 1 : 0;
+            }
+        }
+        const double share = static_cast<double>(different) / (static_cast<double>(shot.width()) * shot.height());
+        if (share > maxDifferentShare) {
+            problem = std::to_string(different) + " pixels differ from " + pinnedPng;
+        }
+    }
+    if (!problem.empty()) {
+        shot.save(qt::toQString(fresh.string()), "PNG");
+        problem += "; the new picture is " + fresh.string();
+    } else {
+        std::filesystem::remove(fresh);
+    }
+    return problem;
+}
+
+}  // namespace ui_qt_testing

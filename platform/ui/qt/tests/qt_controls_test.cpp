@@ -1,0 +1,331 @@
+// Each view kind that stands in a layout, on Qt's offscreen platform: what
+// the presenter sets reaches the widget, what it reads comes back, and the
+// user's action with QTest reaches the listener (and a presenter's own
+// change does not).
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "platform/gfx/image.h"
+#include "qt_stage.h"
+
+namespace platform::ui::qt {
+namespace {
+
+using Lines = std::vector<std::string>;
+using ui_qt_testing::choose;
+using ui_qt_testing::click;
+using ui_qt_testing::settle;
+using ui_qt_testing::typeText;
+
+std::shared_ptr<const gfx::Image> solid(int width, int height, uint8_t r, uint8_t g, uint8_t b)
+{
+    std::vector<uint8_t> px;
+    for (int i = 0; i < width * height; ++i) {
+        px.insert(px.end(), {r, g, b, 255});
+    }
+    return gfx::Image::fromPixels(px.data(), width, height, static_cast<size_t>(width) * 4,
+                                  gfx::PixelLayout::RGBAPremultipliedLast);
+}
+
+TEST(QtViews, ButtonAndCheckBox)
+{
+    QtStage s;
+    auto ok = s.views.button("OK", s.spy);
+    auto duplex = s.views.checkBox("Duplex", s.spy);
+    s.show({ok, duplex});
+    ok->setTitle("Print & close");
+    ok->setImage(solid(8, 8, 0, 0, 255));
+    duplex->setTitle("Two-sided");
+    duplex->setChecked(true);
+    EXPECT_EQ(s.widget<QPushButton>(*ok)->text(), "Print && close");
+    EXPECT_FALSE(s.widget<QPushButton>(*ok)->icon().isNull());
+    EXPECT_TRUE(s.widget<QCheckBox>(*duplex)->isChecked());
+    EXPECT_TRUE(duplex->isChecked());
+    EXPECT_EQ(s.spy.take(), Lines{});
+
+    ASSERT_TRUE(click(*ok, Modifier::Alt));
+    ASSERT_TRUE(click(*duplex));
+    EXPECT_EQ(s.spy.take(), (Lines{"pressed OK Alt", "toggled Duplex off"}));
+    ok->setEnabled(false);
+    EXPECT_FALSE(click(*ok));
+    duplex->setHidden(true);
+    EXPECT_FALSE(click(*duplex));
+}
+
+TEST(QtViews, PopupWithSubmenusSeparatorsIconsAndDisabledItems)
+{
+    QtStage s;
+    auto paper = s.views.popup("Paper", s.spy);
+    s.show({paper});
+    MenuItem letter = MenuItem::plain("Letter");
+    letter.enabled = false;
+    paper->setItems({letter,
+                     {.title = "A4", .represented = "iso-a4", .icon = solid(4, 4, 255, 0, 0)},
+                     MenuItem::separatorItem(),
+                     {.title = "More", .submenu = {MenuItem::plain("A5"), MenuItem::plain("B5")}}});
+    auto* button = s.widget<QPushButton>(*paper);
+    ASSERT_NE(button->menu(), nullptr);
+    const QList<QAction*> actions = button->menu()->actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_FALSE(actions[0]->isEnabled());
+    EXPECT_FALSE(actions[1]->icon().isNull());
+    EXPECT_TRUE(actions[2]->isSeparator());
+    ASSERT_NE(actions[3]->menu(), nullptr);
+    EXPECT_EQ(button->text(), "A4");
+    EXPECT_EQ(paper->selectedIndex(), 1);
+
+    EXPECT_TRUE(paper->selectRepresented("B5"));
+    EXPECT_EQ(button->text(), "B5");
+    EXPECT_FALSE(paper->selectIndex(2));
+    EXPECT_EQ(s.spy.take(), Lines{});
+
+    ASSERT_TRUE(choose(*paper, "A5"));
+    EXPECT_FALSE(choose(*paper, "Letter"));  // disabled
+    EXPECT_EQ(s.spy.take(), Lines{"chose Paper =A5 at -1"});
+    EXPECT_EQ(button->text(), "A5");
+    ASSERT_TRUE(choose(*paper, "A4"));
+    EXPECT_EQ(s.spy.take(), Lines{"chose Paper =iso-a4 at 1"});
+}
+
+TEST(QtViews, RadioGroup)
+{
+    QtStage s;
+    auto mode = s.views.radioGroup("Mode", s.spy);
+    s.show({mode});
+    mode->setItems({{.title = "Colour", .represented = "1"},
+                    {.title = "Mono", .represented = "0"},
+                    {.title = "Auto", .represented = "2"}});
+    mode->setColumns(2);
+    const QList<QRadioButton*> radios = s.widget<QWidget>(*mode)->findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 3);
+    EXPECT_TRUE(radios[0]->isChecked());
+    EXPECT_TRUE(mode->select(2));
+    EXPECT_TRUE(radios[2]->isChecked());
+    mode->setItemEnabled(1, false);
+    EXPECT_FALSE(radios[1]->isEnabled());
+    EXPECT_FALSE(choose(*mode, "Mono"));
+    ASSERT_TRUE(choose(*mode, "Colour"));
+    EXPECT_EQ(s.spy.take(), Lines{"chose Mode =1 at 0"});
+    EXPECT_EQ(mode->selectedRepresented(), "1");
+}
+
+TEST(QtViews, SliderAndStepper)
+{
+    QtStage s;
+    auto brightness = s.views.slider("Brightness", s.spy);
+    auto copies = s.views.stepper("Copies", s.spy);
+    s.show({brightness, copies});
+    brightness->setRange(-10, 10);
+    brightness->setValue(3);
+    auto* slider = s.widget<QSlider>(*brightness);
+    EXPECT_EQ(slider->value(), 3);
+    EXPECT_EQ(slider->minimum(), -10);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    settle();
+    EXPECT_EQ(brightness->value(), 4);
+    brightness->setTicks(5, true);
+    QTest::keyClick(slider, Qt::Key_Right);  // a step of one tick
+    settle();
+    EXPECT_EQ(brightness->value(), 10);  // 4 + 5 stops on the mark at 10
+    EXPECT_EQ(slider->value(), 10);
+
+    copies->setRange(1, 2);
+    auto* up = s.widget<QWidget>(*copies)->findChild<QToolButton*>("Copies.up");
+    ASSERT_NE(up, nullptr);
+    QTest::mouseClick(up, Qt::LeftButton);
+    QTest::mouseClick(up, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(copies->value(), 2);
+    EXPECT_EQ(s.spy.take(),
+              (Lines{"moved Brightness 4", "moved Brightness 10", "stepped Copies 2", "stepped Copies 2"}));
+}
+
+TEST(QtViews, TextFieldTakesOnlyWhatItsCheckerAccepts)
+{
+    QtStage s;
+    auto field = s.views.textField("Copies", s.spy);
+    s.show({field});
+    field->setInputChecker([](std::string_view t) {
+        return t.size() <= 3 && t.find_first_not_of("0123456789") == std::string_view::npos;
+    });
+    field->setText("1");
+    field->setPlaceholder("copies");
+    auto* edit = s.widget<QLineEdit>(*field);
+    EXPECT_EQ(edit->text(), "1");
+    EXPECT_EQ(edit->placeholderText(), "copies");
+    EXPECT_EQ(s.spy.take(), Lines{});
+    ASSERT_TRUE(typeText(*field, "1x2345"));
+    EXPECT_EQ(field->text(), "123");
+    EXPECT_EQ(s.spy.take(),
+              (Lines{"changed Copies 1", "changed Copies 12", "changed Copies 123", "committed Copies 123"}));
+    field->setEditable(false);
+    EXPECT_FALSE(typeText(*field, "9"));
+}
+
+TEST(QtViews, SecureFieldShowsBulletsAndHandsTheTextToThePresenter)
+{
+    QtStage s;
+    auto secret = s.views.secureField("Password", s.spy);
+    s.show({secret});
+    ASSERT_TRUE(typeText(*secret, "4711"));
+    auto* edit = s.widget<QLineEdit>(*secret);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(secret->text(), "4711");
+    EXPECT_FALSE(edit->displayText().contains(QStringLiteral("4711")));
+    const Lines heard = s.spy.take();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), "committed Password");
+}
+
+TEST(QtViews, LabelsTakePlainTextAndBoxesHoldLayouts)
+{
+    QtStage s;
+    auto status = s.views.label("Status");
+    auto box = s.views.box("Options", BoxStyle::Titled);
+    auto inner = s.views.label("Inner");
+    box->setTitle("Paper");
+    box->setContent(row({inner}));
+    s.show({status, box});
+    status->setText("<b>Ready</b>");
+    status->setWraps(true);
+    auto* label = s.widget<QLabel>(*status);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), "<b>Ready</b>");
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_EQ(s.widget<QGroupBox>(*box)->title(), "Paper");
+    EXPECT_TRUE(s.widget<QWidget>(*box)->isAncestorOf(widgetOf(inner.get())));
+    EXPECT_TRUE(widgetOf(inner.get())->isVisible());
+
+    // The box goes first; its content stays its views'.
+    box.reset();
+    inner->setText("still here");
+    EXPECT_EQ(s.widget<QLabel>(*inner)->parentWidget(), nullptr);
+}
+
+TEST(QtViews, ImageViewPaintsItsPicture)
+{
+    QtStage s;
+    auto picture = s.views.imageView("Printer");
+    s.show({picture});
+    picture->setImage(solid(20, 10, 255, 0, 0));
+    picture->setScaling(ImageScaling::AxesIndependently);
+    picture->setMinimumSize(40, 40);
+    settle();
+    QWidget* w = s.widget<QWidget>(*picture);
+    EXPECT_GE(w->width(), 40);
+    const QImage shot = w->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, shot.height() / 2)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(shot.pixel(1, 1)), QColor(255, 0, 0));  // filled to the corners
+}
+
+TEST(QtViews, ProgressIndicator)
+{
+    QtStage s;
+    auto progress = s.views.progressIndicator("Spin");
+    s.show({progress});
+    auto* bar = s.widget<QProgressBar>(*progress);
+    progress->setFraction(0.25);
+    EXPECT_EQ(bar->maximum(), 1000);
+    EXPECT_EQ(bar->value(), 250);
+    progress->setFraction(std::nullopt);
+    progress->setDisplayedWhenStopped(false);
+    EXPECT_FALSE(bar->isVisible());
+    progress->start();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 0);  // busy
+    progress->stop();
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST(QtViews, TabView)
+{
+    QtStage s;
+    auto tabs = s.views.tabView("Panes", s.spy);
+    auto basic = s.views.box("Basic", BoxStyle::Plain);
+    auto colour = s.views.box("Colour", BoxStyle::Plain);
+    s.show({tabs});
+    tabs->setTabs({{"Basic", basic.get()}, {"Colour", colour.get()}});
+    auto* widget = s.widget<QTabWidget>(*tabs);
+    ASSERT_EQ(widget->count(), 2);
+    EXPECT_EQ(tabs->selectedTab(), 0);
+    EXPECT_TRUE(tabs->selectTab(1));
+    EXPECT_FALSE(tabs->selectTab(2));
+    EXPECT_EQ(widget->currentIndex(), 1);
+    EXPECT_EQ(s.spy.take(), Lines{});
+    ASSERT_TRUE(choose(*tabs, "Basic"));
+    EXPECT_EQ(s.spy.take(), Lines{"tab Panes 0"});
+    tabs->setTabEnabled(1, false);
+    EXPECT_FALSE(choose(*tabs, "Colour"));
+    tabs->setTabBarHidden(true);
+    EXPECT_FALSE(widget->tabBar()->isVisible());
+
+    // New tabs give the old pages back to their views.
+    tabs->setTabs({{"Colour", colour.get()}});
+    EXPECT_EQ(widgetOf(basic.get())->parentWidget(), nullptr);
+    EXPECT_EQ(widget->count(), 1);
+}
+
+TEST(QtViews, TableView)
+{
+    QtStage s;
+    auto jobs = s.views.tableView("Jobs", s.spy);
+    s.show({jobs});
+    jobs->setColumns({{"id", "No.", 40, false, true}, {"name", "Document", 120, true, true}, {"state", "State"}});
+    jobs->setRows({{"1", "a.pdf", "Printing"}, {"2", "b.pdf"}, {"3", "c.pdf", "Held"}});
+    jobs->setSelectionMode(SelectionMode::Multiple);
+    jobs->setSelection({0, 2, 9});
+    auto* table = s.widget<QTableView>(*jobs);
+    QAbstractItemModel* model = table->model();
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Document");
+    EXPECT_EQ(model->index(1, 2).data().toString(), "");
+    EXPECT_EQ(table->horizontalHeader()->sectionSize(1), 120);
+    EXPECT_EQ(jobs->selection(), (std::vector<int>{0, 2}));
+    jobs->setSortIndicator("name", SortOrder::Descending);
+    EXPECT_EQ(table->horizontalHeader()->sortIndicatorSection(), 1);
+    EXPECT_EQ(table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(s.spy.take(), Lines{});
+
+    // The user: a row, a sort click, a moved column, a double click.
+    const QRect cell = table->visualRect(model->index(1, 1));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QHeaderView* header = table->horizontalHeader();
+    const int nameX = header->sectionViewportPosition(1) + header->sectionSize(1) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(nameX, header->height() / 2));
+    header->moveSection(2, 0);
+    const QRect moved = table->visualRect(model->index(1, 1));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, moved.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, moved.center());
+    settle();
+    EXPECT_EQ(s.spy.take(), (Lines{"selection Jobs [1]", "sort Jobs name ascending", "columns Jobs [state, id, name]",
+                                   "activated Jobs 1"}));
+    // The arrow stays what the presenter said until it says otherwise.
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // New columns put them back in the order given.
+    jobs->setColumns({{"id", "No."}, {"name", "Document"}});
+    EXPECT_EQ(header->visualIndex(0), 0);
+    jobs->setRows({});
+    EXPECT_TRUE(jobs->selection().empty());
+    EXPECT_EQ(s.spy.take(), Lines{});
+}
+
+}  // namespace
+}  // namespace platform::ui::qt
