@@ -1,0 +1,475 @@
+// ST_cca_openXMLParser: loads a status list and chooses the rows that
+// describe a status and its bits.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <limits>
+
+#include "list_text.h"
+#include "platform/bundle/bundle.h"
+#include "platform/core/root.h"
+#include "platform/locale/preferred_languages.h"
+#include "statuslib/status_list.h"
+
+namespace statlet {
+
+namespace {
+
+using platform::cf::XmlNode;
+using platform::cf::XmlTree;
+
+constexpr std::string_view kResources = "/Contents/Resources/";
+constexpr std::string_view kEnglishFolder = "English.lproj/";
+constexpr const char* kPartNames[] = {"sheet1.xml", "sheet2.xml", "sharedStrings.xml"};
+
+// The sheet's row container is its root's sixth child.
+constexpr size_t kRowContainerIndex = 5;
+
+constexpr std::string_view kCommunicationError = "Communication_Error";
+constexpr std::string_view kOtherStatus = "Other_Status";
+constexpr int16_t kCommunicationErrorCode = -1;
+constexpr int16_t kOtherStatusCode = 0;
+
+constexpr int16_t kReferWarningBits = 1;
+constexpr int16_t kReferErrorBits = 2;
+
+// Sheet1 header words by value index.
+constexpr std::array<std::string_view, 11> kSheet1Headers = {
+    "Status", "Range", "Outline", "Main", "bit", "TroubleID", "Image", "Icon", "Arrow", "Voice", "Monitoring",
+};
+constexpr int16_t kStatusIndex = 0;
+constexpr int16_t kRangeIndex = 1;
+constexpr int16_t kBitIndex = 4;
+constexpr int16_t kMonitoringIndex = 10;
+
+constexpr std::string_view kStatusNoHeader = "Status No";
+constexpr std::string_view kBitHeader = "bit";
+constexpr std::string_view kStringHeader = "String";
+constexpr int16_t kSheet2StatusIndex = 0;
+constexpr int16_t kSheet2BitIndex = 4;
+constexpr int16_t kSheet2StringIndex = 11;
+constexpr int16_t kSheet2ColorMarkIndex = 12;
+
+bool isThere(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator)
+{
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const size_t at = text.find(separator);
+        parts.push_back(text.substr(0, at));
+        if (at == std::string_view::npos) {
+            return parts;
+        }
+        text.remove_prefix(at + 1);
+    }
+}
+
+// A Sheet2 status cell: one code, "first-last" or "a,b,...".
+bool sheet2StatusMatches(std::string_view cell, int32_t status)
+{
+    const std::vector<std::string_view> range = split(cell, '-');
+    if (range.size() >= 2 && textIntValue(range[0]) <= status && status <= textIntValue(range[1])) {
+        return true;
+    }
+    const std::vector<std::string_view> list = split(cell, ',');
+    if (list.size() > 1 &&
+        std::any_of(list.begin(), list.end(), [&](std::string_view code) { return textIntValue(code) == status; })) {
+        return true;
+    }
+    return textIntValue(cell) == status;
+}
+
+// The rows of a sheet: the children of its root's sixth child.
+std::optional<std::vector<XmlNode>> sheetRows(const XmlTree& sheet, XmlNode* container)
+{
+    *container = sheet.root().child(kRowContainerIndex);
+    if (!*container) {
+        return std::nullopt;
+    }
+    std::vector<XmlNode> rows = container->children();
+    if (rows.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        return std::nullopt;
+    }
+    return rows;
+}
+
+}  // namespace
+
+void ST_cca_openXMLParser::st_SetBit(uint64_t warningBits, uint64_t errorBits)
+{
+    iWarningStatusBit = warningBits;
+    iErrorStatusBit = errorBits;
+}
+
+std::optional<std::string> ST_cca_openXMLParser::st_GetDependFileName(int16_t printerID)
+{
+    std::string path = platform::core::path(std::string(kPrinterDataFolder) + "Printer" + std::to_string(printerID) +
+                                            "Data.bundle");
+    if (!platform::bundle::Bundle::open(path)) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+std::optional<std::string> ST_cca_openXMLParser::st_GetLocalizationPath(int16_t printerID)
+{
+    const size_t count = platform::locale::preferredLanguages().size();
+    if (count == 0) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> bundle = st_GetDependFileName(printerID);
+    if (!bundle) {
+        return std::nullopt;
+    }
+    const std::string resources = *bundle + std::string(kResources);
+    std::string path;
+    const size_t indexes = std::min<size_t>(count, std::numeric_limits<int16_t>::max());
+    for (size_t index = 0; index < indexes; ++index) {
+        char folder[256];
+        getOSLanguages(folder, static_cast<int16_t>(index));
+        path = resources + folder;
+        if (!isThere(path)) {
+            path = resources + std::string(kEnglishFolder);
+        }
+        if (platform::bundle::Bundle::open(path)) {
+            return path;
+        }
+    }
+    return path;
+}
+
+int32_t ST_cca_openXMLParser::st_parse(int16_t printerID)
+{
+    const std::optional<std::string> folder = st_GetLocalizationPath(printerID);
+    return folder ? parseFolder(*folder) : kStatusListUnreadable;
+}
+
+int32_t ST_cca_openXMLParser::parseFolder(const std::string& folder)
+{
+    std::array<std::optional<XmlTree>, 3> trees;
+    for (size_t k = 0; k < trees.size(); ++k) {
+        trees[k] = platform::cf::readXmlTreeFile(folder + kPartNames[k], kMaxStatusListPartSize);
+        if (!trees[k]) {
+            return kStatusListUnreadable;
+        }
+    }
+    return adoptParts(std::move(trees[0]), std::move(trees[1]), std::move(trees[2]));
+}
+
+int32_t ST_cca_openXMLParser::parseParts(std::string sheet1, std::string sheet2, std::string sharedStrings)
+{
+    std::array<std::string*, 3> parts = {&sheet1, &sheet2, &sharedStrings};
+    std::array<std::optional<XmlTree>, 3> trees;
+    for (size_t k = 0; k < trees.size(); ++k) {
+        if (parts[k]->size() > kMaxStatusListPartSize) {
+            return kStatusListUnreadable;
+        }
+        trees[k] = platform::cf::parseXmlTree(std::move(*parts[k]));
+        if (!trees[k]) {
+            return kStatusListUnreadable;
+        }
+    }
+    return adoptParts(std::move(trees[0]), std::move(trees[1]), std::move(trees[2]));
+}
+
+int32_t ST_cca_openXMLParser::adoptParts(std::optional<XmlTree> sheet1, std::optional<XmlTree> sheet2,
+                                         std::optional<XmlTree> sharedStrings)
+{
+    XMLTree_s1 = std::move(sheet1);
+    XMLTree_s2 = std::move(sheet2);
+    iXMLTree = std::move(sharedStrings);
+    std::optional<std::vector<XmlNode>> rows1 = sheetRows(*XMLTree_s1, &iRowTree_s1);
+    std::optional<std::vector<XmlNode>> rows2 = sheetRows(*XMLTree_s2, &iRowTree_s2);
+    if (!rows1 || !rows2) {
+        return kStatusListUnreadable;
+    }
+    iRows_s1 = std::move(*rows1);
+    iRows_s2 = std::move(*rows2);
+    iRowCount_s1 = static_cast<int32_t>(iRows_s1.size());
+    iRowCount_s2 = static_cast<int32_t>(iRows_s2.size());
+    iStrings = iXMLTree->root().children();
+    st_parseSheet1();
+    st_parseSheet2();
+    return 0;
+}
+
+std::optional<std::string> ST_cca_openXMLParser::st_GetStr(int32_t n) const
+{
+    if (!iXMLTree) {
+        return std::nullopt;
+    }
+    if (n < 0 || static_cast<size_t>(n) >= iStrings.size()) {
+        return std::string();
+    }
+    return iStrings[static_cast<size_t>(n)].text();
+}
+
+// The value of the cell's first child's first child, as a shared-string
+// number. A cell without that value, or whose value is no number, reads "".
+std::string ST_cca_openXMLParser::sharedString(XmlNode cell) const
+{
+    const XmlNode value = cell.firstChild().firstChild();
+    if (!value) {
+        return {};
+    }
+    const std::optional<int64_t> n = textInt64(value.text());
+    if (!n || *n < 0 || static_cast<uint64_t>(*n) >= iStrings.size()) {
+        return {};
+    }
+    return iStrings[static_cast<size_t>(*n)].text();
+}
+
+std::string ST_cca_openXMLParser::cellTextSheet1(int32_t row, int32_t position) const
+{
+    if (row < 0 || row >= iRowCount_s1 || position < 0) {
+        return {};
+    }
+    return sharedString(iRows_s1[static_cast<size_t>(row)].child(static_cast<size_t>(position)));
+}
+
+std::string ST_cca_openXMLParser::cellTextSheet2(int32_t row, int32_t position) const
+{
+    if (row < 0 || row >= iRowCount_s2 || position < 0) {
+        return {};
+    }
+    return sharedString(iRows_s2[static_cast<size_t>(row)].child(static_cast<size_t>(position)));
+}
+
+std::string ST_cca_openXMLParser::st_GetValueSheet1(int16_t index, int32_t row) const
+{
+    const int32_t columns[] = {
+        iColumnIndexOfStatusCode_s1, iColumnIndexOfRange_s1, iColumnIndexOfOutline_s1,   iColumnIndexOfMain_s1,
+        iColumnIndexOfBit_s1,        iColumnIndexOfTroubleID_s1, iColumnIndexOfImage_s1, iColumnIndexOfIcon_s1,
+        iColumnIndexOfArrow_s1,      iColumnIndexOfVoice_s1,     iColumnIndexOfMonitoring_s1,
+    };
+    if (index < 0 || static_cast<size_t>(index) >= std::size(columns)) {
+        return {};
+    }
+    return cellTextSheet1(row, columns[index]);
+}
+
+std::string ST_cca_openXMLParser::st_GetValueSheet2(int16_t index, int32_t row) const
+{
+    switch (index) {
+    case kSheet2StatusIndex:
+        return cellTextSheet2(row, iColumnIndexOfStatusCode_s2);
+    case kSheet2BitIndex:
+        return cellTextSheet2(row, iColumnIndexOfBit_s2);
+    case kSheet2StringIndex:
+        return cellTextSheet2(row, iColumnIndexOfString_s2);
+    case kSheet2ColorMarkIndex:
+        return cellTextSheet2(row, iColumnIndexOfColorMark_s2);
+    default:
+        return {};
+    }
+}
+
+std::string ST_cca_openXMLParser::st_GetCurrentValue(int16_t index) const
+{
+    return st_GetValueSheet1(index, iRowIndexOfCurrentStatus_s1);
+}
+
+std::string ST_cca_openXMLParser::st_GetBitValue(int16_t index, std::string_view bit)
+{
+    // A bit without its own row reads nothing rather than another row's text.
+    if (!st_GetCurrentRowSheet2(bit)) {
+        return {};
+    }
+    return st_GetValueSheet2(index, iRowIndexOfCurrentStatus_s2);
+}
+
+bool ST_cca_openXMLParser::isListedBitSet(std::string_view line, uint64_t bits)
+{
+    const std::optional<int64_t> number = textInt64(line);
+    if (!number) {
+        return false;
+    }
+    const int64_t bit = (*number % 64 + 64) % 64;
+    return (bits >> bit & 1) != 0;
+}
+
+int32_t ST_cca_openXMLParser::statusCodeOfRow(int32_t row) const
+{
+    const std::string status = st_GetValueSheet1(kStatusIndex, row);
+    if (status == kCommunicationError) {
+        return kCommunicationErrorCode;
+    }
+    if (status == kOtherStatus) {
+        return kOtherStatusCode;
+    }
+    // Codes are 16-bit, as in the status record.
+    return static_cast<int16_t>(textIntValue(status));
+}
+
+int32_t ST_cca_openXMLParser::bitLineCountOfRow(int32_t row) const
+{
+    const std::string bits = st_GetValueSheet1(kBitIndex, row);
+    return bits.empty() ? 0 : static_cast<int32_t>(listLines(bits).size());
+}
+
+void ST_cca_openXMLParser::st_parseSheet1()
+{
+    int32_t* const columns[] = {
+        &iColumnIndexOfStatusCode_s1, &iColumnIndexOfRange_s1,     &iColumnIndexOfOutline_s1,
+        &iColumnIndexOfMain_s1,       &iColumnIndexOfBit_s1,       &iColumnIndexOfTroubleID_s1,
+        &iColumnIndexOfImage_s1,      &iColumnIndexOfIcon_s1,      &iColumnIndexOfArrow_s1,
+        &iColumnIndexOfVoice_s1,      &iColumnIndexOfMonitoring_s1,
+    };
+    // Every cell is visited: a later header row overrides an earlier one.
+    for (int32_t row = 0; row < iRowCount_s1; ++row) {
+        int32_t position = 0;
+        for (XmlNode cell = iRows_s1[static_cast<size_t>(row)].firstChild(); cell;
+             cell = cell.nextSibling(), ++position) {
+            const std::string text = sharedString(cell);
+            const auto* header = std::find(kSheet1Headers.begin(), kSheet1Headers.end(), text);
+            if (header == kSheet1Headers.end()) {
+                continue;
+            }
+            *columns[header - kSheet1Headers.begin()] = position;
+            if (header == kSheet1Headers.begin()) {
+                iRowIndexOfListStart_s1 = row + 1;
+            }
+        }
+        iColumnCount_s1 = position;
+    }
+    st_GetCurrentRowSheet1();
+}
+
+void ST_cca_openXMLParser::st_parseSheet2()
+{
+    for (int32_t row = 0; row < iRowCount_s2; ++row) {
+        int32_t position = 0;
+        for (XmlNode cell = iRows_s2[static_cast<size_t>(row)].firstChild(); cell;
+             cell = cell.nextSibling(), ++position) {
+            const std::string text = sharedString(cell);
+            if (text == kStatusNoHeader) {
+                iColumnIndexOfStatusCode_s2 = position;
+                iRowIndexOfListStart_s2 = row + 1;
+            } else if (text == kBitHeader) {
+                iColumnIndexOfBit_s2 = position;
+            } else if (text == kStringHeader) {
+                iColumnIndexOfString_s2 = position;
+                iColumnIndexOfColorMark_s2 = position + 1;
+            }
+        }
+        iColumnCount_s2 = position;
+    }
+}
+
+void ST_cca_openXMLParser::st_GetCurrentRowSheet1()
+{
+    int32_t matches = 0;
+    for (int32_t row = iRowIndexOfListStart_s1; row < iRowCount_s1; ++row) {
+        const int32_t code = statusCodeOfRow(row);
+        if (st_GetValueSheet1(kStatusIndex, row) == kOtherStatus) {
+            iRowIndexOfUnknownStatus = row;
+        }
+        const std::string range = st_GetValueSheet1(kRangeIndex, row);
+        const bool match = range.empty() ? code == iCurrentStatus
+                                         : code <= iCurrentStatus && iCurrentStatus <= textIntValue(range);
+        if (match) {
+            iRowIndexOfCurrentStatus_s1 = row;
+            ++matches;
+        }
+    }
+    st_specifyCurrentReferBit();
+    if (matches == 0) {
+        iRowIndexOfCurrentStatus_s1 = iRowIndexOfUnknownStatus;
+        return;
+    }
+    if (matches > 1) {
+        st_GetRowIndexOfSameStatusRowSheet1();
+        st_IdentifySameStatusRowSheet1();
+    }
+    if (st_checkIsUnknownBit()) {
+        iRowIndexOfCurrentStatus_s1 = iRowIndexOfUnknownStatus;
+    }
+}
+
+void ST_cca_openXMLParser::st_specifyCurrentReferBit()
+{
+    const std::string monitoring = st_GetCurrentValue(kMonitoringIndex);
+    if (monitoring == "Other Errors" || monitoring == "Not Ready") {
+        iCurrentBit = iErrorStatusBit;
+        iCurrentReferBitID = kReferErrorBits;
+    } else {
+        iCurrentBit = iWarningStatusBit;
+        iCurrentReferBitID = kReferWarningBits;
+    }
+}
+
+bool ST_cca_openXMLParser::st_checkIsUnknownBit() const
+{
+    const std::string bits = st_GetCurrentValue(kBitIndex);
+    if (bits.empty()) {
+        return false;
+    }
+    const std::vector<std::string_view> lines = listLines(bits);
+    return std::none_of(lines.begin(), lines.end(),
+                        [&](std::string_view line) { return isListedBitSet(line, iCurrentBit); });
+}
+
+// The rows of the current status above the last match, up to the list
+// start: the widest bit list among them (the nearest on a tie).
+void ST_cca_openXMLParser::st_GetRowIndexOfSameStatusRowSheet1()
+{
+    const int32_t last = iRowIndexOfCurrentStatus_s1;
+    iMaxBitsCountOfSameStatusRow_s1 = 0;
+    iRowIndexOfMaxBitsCount_s1 = last;
+    for (int32_t row = last; row >= iRowIndexOfListStart_s1 && statusCodeOfRow(row) == iCurrentStatus; --row) {
+        const int32_t count = bitLineCountOfRow(row);
+        if (count > iMaxBitsCountOfSameStatusRow_s1) {
+            iMaxBitsCountOfSameStatusRow_s1 = count;
+            iRowIndexOfMaxBitsCount_s1 = row;
+        }
+    }
+}
+
+// Among the same rows, those narrower than the widest that list a set bit:
+// one such row is current; several make the widest current; none leave
+// the last match. Returns how many there were.
+int32_t ST_cca_openXMLParser::st_IdentifySameStatusRowSheet1()
+{
+    const int32_t last = iRowIndexOfCurrentStatus_s1;
+    int32_t hits = 0;
+    for (int32_t row = last; row >= iRowIndexOfListStart_s1 && statusCodeOfRow(row) == iCurrentStatus; --row) {
+        if (bitLineCountOfRow(row) == iMaxBitsCountOfSameStatusRow_s1) {
+            continue;
+        }
+        const std::string bits = st_GetValueSheet1(kBitIndex, row);
+        const std::vector<std::string_view> lines = listLines(bits);
+        if (std::any_of(lines.begin(), lines.end(),
+                        [&](std::string_view line) { return isListedBitSet(line, iCurrentBit); })) {
+            iRowIndexOfCurrentStatus_s1 = row;
+            ++hits;
+        }
+    }
+    if (hits > 1) {
+        iRowIndexOfCurrentStatus_s1 = iRowIndexOfMaxBitsCount_s1;
+    } else if (hits == 0) {
+        iRowIndexOfCurrentStatus_s1 = last;
+    }
+    return hits;
+}
+
+bool ST_cca_openXMLParser::st_GetCurrentRowSheet2(std::string_view bit)
+{
+    for (int32_t row = iRowIndexOfListStart_s2; row < iRowCount_s2; ++row) {
+        if (sheet2StatusMatches(st_GetValueSheet2(kSheet2StatusIndex, row), iCurrentStatus) &&
+            st_GetValueSheet2(kSheet2BitIndex, row) == bit) {
+            iRowIndexOfCurrentStatus_s2 = row;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace statlet
