@@ -331,7 +331,7 @@ def texts_list():
                    monitoring="Warning"),
         status_row("2584", "Short lists %s", "<<1>><<U>>one<</U>>:\n  %s<</1>>End.", "8\n9\n10", "1",
                    arrows="A", monitoring="Warning"),
-        status_row("2585", "Bits not set %s", "<<1>><<U>>x<</U>>:\n  %s<</1>>Closing only.", "11", "1",
+        status_row("2585", "Bits not set %s", "<<1>><<U>>x<</U>>:\n  %s<</1>>Closing only.", "", "",
                    monitoring="Warning"),
         status_row("2586", "Mark at the end", "Paper low:\n  %s", "5\n6", monitoring="Warning"),
         status_row("2587", "Prefix after", "List:\n  %s\n  (end)", "3", monitoring="Warning"),
