@@ -111,8 +111,8 @@ void ST_cca_openXMLParser::st_SetBit(uint64_t warningBits, uint64_t errorBits)
 
 std::optional<std::string> ST_cca_openXMLParser::st_GetDependFileName(int16_t printerID)
 {
-    std::string path = platform::core::path(std::string(kPrinterDataFolder) + "Printer" + std::to_string(printerID) +
-                                            "Data.bundle");
+    std::string path =
+        platform::core::path(std::string(kPrinterDataFolder) + "Printer" + std::to_string(printerID) + "Data.bundle");
     if (!platform::bundle::Bundle::open(path)) {
         return std::nullopt;
     }
@@ -246,8 +246,8 @@ std::string ST_cca_openXMLParser::cellTextSheet2(int32_t row, int32_t position) 
 std::string ST_cca_openXMLParser::st_GetValueSheet1(int16_t index, int32_t row) const
 {
     const int32_t columns[] = {
-        iColumnIndexOfStatusCode_s1, iColumnIndexOfRange_s1, iColumnIndexOfOutline_s1,   iColumnIndexOfMain_s1,
-        iColumnIndexOfBit_s1,        iColumnIndexOfTroubleID_s1, iColumnIndexOfImage_s1, iColumnIndexOfIcon_s1,
+        iColumnIndexOfStatusCode_s1, iColumnIndexOfRange_s1,     iColumnIndexOfOutline_s1,    iColumnIndexOfMain_s1,
+        iColumnIndexOfBit_s1,        iColumnIndexOfTroubleID_s1, iColumnIndexOfImage_s1,      iColumnIndexOfIcon_s1,
         iColumnIndexOfArrow_s1,      iColumnIndexOfVoice_s1,     iColumnIndexOfMonitoring_s1,
     };
     if (index < 0 || static_cast<size_t>(index) >= std::size(columns)) {
@@ -318,10 +318,9 @@ int32_t ST_cca_openXMLParser::bitLineCountOfRow(int32_t row) const
 void ST_cca_openXMLParser::st_parseSheet1()
 {
     int32_t* const columns[] = {
-        &iColumnIndexOfStatusCode_s1, &iColumnIndexOfRange_s1,     &iColumnIndexOfOutline_s1,
-        &iColumnIndexOfMain_s1,       &iColumnIndexOfBit_s1,       &iColumnIndexOfTroubleID_s1,
-        &iColumnIndexOfImage_s1,      &iColumnIndexOfIcon_s1,      &iColumnIndexOfArrow_s1,
-        &iColumnIndexOfVoice_s1,      &iColumnIndexOfMonitoring_s1,
+        &iColumnIndexOfStatusCode_s1, &iColumnIndexOfRange_s1,     &iColumnIndexOfOutline_s1,    &iColumnIndexOfMain_s1,
+        &iColumnIndexOfBit_s1,        &iColumnIndexOfTroubleID_s1, &iColumnIndexOfImage_s1,      &iColumnIndexOfIcon_s1,
+        &iColumnIndexOfArrow_s1,      &iColumnIndexOfVoice_s1,     &iColumnIndexOfMonitoring_s1,
     };
     // Every cell is visited: a later header row overrides an earlier one.
     for (int32_t row = 0; row < iRowCount_s1; ++row) {
@@ -373,8 +372,8 @@ void ST_cca_openXMLParser::st_GetCurrentRowSheet1()
             iRowIndexOfUnknownStatus = row;
         }
         const std::string range = st_GetValueSheet1(kRangeIndex, row);
-        const bool match = range.empty() ? code == iCurrentStatus
-                                         : code <= iCurrentStatus && iCurrentStatus <= textIntValue(range);
+        const bool match =
+            range.empty() ? code == iCurrentStatus : code <= iCurrentStatus && iCurrentStatus <= textIntValue(range);
         if (match) {
             iRowIndexOfCurrentStatus_s1 = row;
             ++matches;

@@ -132,7 +132,8 @@ void fillPlaceholder(std::string& text, std::string_view prefix, std::string_vie
     if (at == std::string::npos) {
         return;
     }
-    const bool prefixed = at >= prefix.size() && std::string_view(text).substr(at - prefix.size(), prefix.size()) == prefix;
+    const bool prefixed =
+        at >= prefix.size() && std::string_view(text).substr(at - prefix.size(), prefix.size()) == prefix;
     const size_t start = prefixed ? at - prefix.size() : at;
     text.replace(start, at + kPlaceholder.size() - start, lines);
 }
@@ -152,7 +153,8 @@ void addBitLine(std::string& lines, ST_cca_openXMLParser& reader, std::string_vi
             // The mark goes before the text that follows the placeholder,
             // or at the end of the line when nothing follows it.
             const size_t from = headAt + head.size();
-            const size_t insertAt = tail.empty() ? std::min(lines.find('\n', from), lines.size()) : lines.find(tail.front(), from);
+            const size_t insertAt =
+                tail.empty() ? std::min(lines.find('\n', from), lines.size()) : lines.find(tail.front(), from);
             if (insertAt != std::string::npos) {
                 lines.insert(insertAt, " ," + mark);
                 return;
@@ -189,8 +191,9 @@ std::string plainMain(ST_cca_openXMLParser& reader, std::string main, const std:
     return main;
 }
 
-std::string sectionMain(ST_cca_openXMLParser& reader, const std::string& main, const std::vector<std::string_view>& bits,
-                        const std::vector<std::string_view>& troubles, uint64_t chosen)
+std::string sectionMain(ST_cca_openXMLParser& reader, const std::string& main,
+                        const std::vector<std::string_view>& bits, const std::vector<std::string_view>& troubles,
+                        uint64_t chosen)
 {
     const Placeholder placeholder = placeholderOf(main);
     struct Section {
@@ -371,8 +374,8 @@ std::vector<std::string> ST_cca_openXMLCtrl::st_getArrowCode(ST_cca_openXMLParse
     return codes;
 }
 
-std::string ST_cca_openXMLCtrl::st_getOutlineString(ST_cca_openXMLParser& reader, int16_t status,
-                                                    uint64_t warningBits, uint64_t errorBits)
+std::string ST_cca_openXMLCtrl::st_getOutlineString(ST_cca_openXMLParser& reader, int16_t status, uint64_t warningBits,
+                                                    uint64_t errorBits)
 {
     std::string outline = withLfLineEnds(reader.st_GetCurrentValue(kOutlineIndex));
     if (outline.find(kPlaceholder) == std::string::npos) {

@@ -22,12 +22,11 @@ statlet::ST_cca_openXMLParser loadedList(std::string_view name, int16_t status, 
     return reader;
 }
 
-void installList(const test_support::TempRoot& root, int16_t id, std::string_view name,
-                 std::string_view languageFolder)
+void installList(const test_support::TempRoot& root, int16_t id, std::string_view name, std::string_view languageFolder)
 {
-    const std::filesystem::path folder = root.path(std::string(statlet::kPrinterDataFolder) + "Printer" +
-                                                   std::to_string(id) + "Data.bundle/Contents/Resources/" +
-                                                   std::string(languageFolder));
+    const std::filesystem::path folder =
+        root.path(std::string(statlet::kPrinterDataFolder) + "Printer" + std::to_string(id) +
+                  "Data.bundle/Contents/Resources/" + std::string(languageFolder));
     std::filesystem::create_directories(folder);
     for (const char* part : {"sheet1.xml", "sheet2.xml", "sharedStrings.xml"}) {
         std::filesystem::copy_file(listFolder(name) + part, folder / part,

@@ -188,8 +188,8 @@ class StatusListLanguages : public testing::Test {
 protected:
     test_support::TempRoot root;
     test_support::PreferredLanguages languages{root};
-    const std::string resources = root.path(std::string(statlet::kPrinterDataFolder)).string() +
-                                  "Printer9901Data.bundle/Contents/Resources/";
+    const std::string resources =
+        root.path(std::string(statlet::kPrinterDataFolder)).string() + "Printer9901Data.bundle/Contents/Resources/";
 };
 
 TEST_F(StatusListLanguages, TheFirstPreferredLanguageOrElseEnglishIsLoaded)
@@ -201,12 +201,8 @@ TEST_F(StatusListLanguages, TheFirstPreferredLanguageOrElseEnglishIsLoaded)
         std::vector<std::string> languages;
         const char* folder;
     } const cases[] = {
-        {{"fr", "de"}, "English.lproj/"},
-        {{"fr", "ja"}, "English.lproj/"},
-        {{"ja", "en"}, "Japanese.lproj/"},
-        {{"ja_JP"}, "Japanese.lproj/"},
-        {{"zh_TW"}, "zh_TW.lproj/"},
-        {{"zh-Hant"}, "zh_TW.lproj/"},
+        {{"fr", "de"}, "English.lproj/"}, {{"fr", "ja"}, "English.lproj/"}, {{"ja", "en"}, "Japanese.lproj/"},
+        {{"ja_JP"}, "Japanese.lproj/"},   {{"zh_TW"}, "zh_TW.lproj/"},      {{"zh-Hant"}, "zh_TW.lproj/"},
         {{"sv"}, "English.lproj/"},
     };
     for (const Case& c : cases) {

@@ -79,14 +79,14 @@ TEST(StatusListTexts, OpenLayoutsHaveDefinedResults)
         {"an empty line text is never cut: the placeholder stays", 1030, 0, 0, 0, "Cooling down",
          "Wait for %s minutes."},
         {"sections and no set bit: the closing text alone", 2585, 0, 0, 0, "Bits not set %s", "Closing only."},
-        {"a string ending in its placeholder joins at the line's end", 2586, bitsOf({5, 6}), 0, 0,
-         "Mark at the end", "Paper low:\n  Cassette 1 ,2"},
+        {"a string ending in its placeholder joins at the line's end", 2586, bitsOf({5, 6}), 0, 0, "Mark at the end",
+         "Paper low:\n  Cassette 1 ,2"},
         {"the prefix is taken only from before the placeholder", 2587, bitsOf({3}), 0, 0, "Prefix after",
          "List:\n  three\n  (end)"},
         {"a following character not in the line: a line of its own", 2588, bitsOf({3, 4}), 0, 0, "No mark place",
          "Items:\n  Toner (Y)!\n  Toner (M]"},
-        {"a placeholder at the start: no prefix, and no joined start", 2589, bitsOf({3, 4}), 0, 0,
-         "Placeholder first", "Toner Y\nDrum D\nare low."},
+        {"a placeholder at the start: no prefix, and no joined start", 2589, bitsOf({3, 4}), 0, 0, "Placeholder first",
+         "Toner Y\nDrum D\nare low."},
         {"a bit without a second-sheet row gives an empty line", 2591, bitsOf({20}), 0, 0, "No sheet2 row",
          "Bits:\n  "},
     };
@@ -102,12 +102,9 @@ TEST(StatusListTexts, ArrowCodesOfTheSetBitsComeOnceInBitOrder)
         uint64_t warning;
         std::vector<std::string> arrows;
     } const cases[] = {
-        {2580, bitsOf({3, 4, 5}), {"A", "B"}},
-        {2580, bitsOf({4}), {"B"}},
-        {2580, bitsOf({5, 3}), {"A"}},
-        {2584, bitsOf({9, 10}), {}},  // the arrow list is shorter than the bit list
-        {2584, bitsOf({8, 10}), {"A"}},
-        {2571, bitsOf({0}), {}},  // no arrow cell
+        {2580, bitsOf({3, 4, 5}), {"A", "B"}}, {2580, bitsOf({4}), {"B"}}, {2580, bitsOf({5, 3}), {"A"}},
+        {2584, bitsOf({9, 10}), {}},                                     // the arrow list is shorter than the bit list
+        {2584, bitsOf({8, 10}), {"A"}},        {2571, bitsOf({0}), {}},  // no arrow cell
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);

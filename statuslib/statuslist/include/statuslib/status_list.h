@@ -201,8 +201,8 @@ public:
     static std::vector<std::string> st_getBitList(ST_cca_openXMLParser& reader, int16_t status, uint64_t warningBits,
                                                   uint64_t errorBits);
     // The arrow lines of the set bits in bit order, each once.
-    static std::vector<std::string> st_getArrowCode(ST_cca_openXMLParser& reader, int16_t status,
-                                                    uint64_t warningBits, uint64_t errorBits);
+    static std::vector<std::string> st_getArrowCode(ST_cca_openXMLParser& reader, int16_t status, uint64_t warningBits,
+                                                    uint64_t errorBits);
     // The outline cell with its placeholder filled.
     static std::string st_getOutlineString(ST_cca_openXMLParser& reader, int16_t status, uint64_t warningBits,
                                            uint64_t errorBits);
