@@ -27,29 +27,16 @@ bool holdsText(pugi::xml_node node)
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
-// Elements and text; the parser keeps no other kind, but a document node's
-// own children may include a declaration.
-bool isChild(pugi::xml_node node)
-{
-    return node.type() == pugi::node_element || holdsText(node);
-}
-
+// The parse options keep no other kind of node than elements and text, so
+// every node of the tree is a child by position.
 pugi::xml_node firstChildOf(pugi::xml_node node)
 {
-    pugi::xml_node child = node.first_child();
-    while (child && !isChild(child)) {
-        child = child.next_sibling();
-    }
-    return child;
+    return node.first_child();
 }
 
 pugi::xml_node nextSiblingOf(pugi::xml_node node)
 {
-    pugi::xml_node next = node.next_sibling();
-    while (next && !isChild(next)) {
-        next = next.next_sibling();
-    }
-    return next;
+    return node.next_sibling();
 }
 
 }  // namespace
@@ -66,11 +53,17 @@ bool XmlNode::isText() const
 
 XmlNode XmlNode::firstChild() const
 {
+    if (node_ == nullptr) {
+        return {};
+    }
     return XmlNode(firstChildOf(nodeOf(node_)).internal_object());
 }
 
 XmlNode XmlNode::nextSibling() const
 {
+    if (node_ == nullptr) {
+        return {};
+    }
     return XmlNode(nextSiblingOf(nodeOf(node_)).internal_object());
 }
 
@@ -92,18 +85,21 @@ std::vector<XmlNode> XmlNode::children() const
     return out;
 }
 
-std::string XmlNode::text() const
+namespace {
+
+// Calls piece(text) for each text descendant of top in document order,
+// walked without recursion: nesting depth is the document's to choose.
+template <class Piece>
+void forEachText(pugi::xml_node top, Piece piece)
 {
-    const pugi::xml_node top = nodeOf(node_);
     if (holdsText(top)) {
-        return top.value();
+        piece(std::string_view(top.value()));
+        return;
     }
-    // Walked without recursion: nesting depth is the document's to choose.
-    std::string out;
     pugi::xml_node node = top.first_child();
     while (node) {
         if (holdsText(node)) {
-            out += node.value();
+            piece(std::string_view(node.value()));
         }
         if (node.first_child()) {
             node = node.first_child();
@@ -117,7 +113,32 @@ std::string XmlNode::text() const
         }
         node = node.next_sibling();
     }
+}
+
+}  // namespace
+
+std::string XmlNode::text() const
+{
+    std::string out;
+    forEachText(nodeOf(node_), [&](std::string_view piece) { out += piece; });
     return out;
+}
+
+std::string_view XmlNode::textView(std::string& storage) const
+{
+    std::string_view first;
+    size_t pieces = 0;
+    forEachText(nodeOf(node_), [&](std::string_view piece) {
+        if (pieces++ == 0) {
+            first = piece;
+            return;
+        }
+        if (pieces == 2) {
+            storage.assign(first);
+        }
+        storage += piece;
+    });
+    return pieces > 1 ? std::string_view(storage) : first;
 }
 
 XmlTree::XmlTree(std::unique_ptr<Document> document) : document_(std::move(document))

@@ -51,8 +51,21 @@ TEST(XmlTree, TextIsReadAsStored)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
-        EXPECT_EQ(parsed(c.xml).root().text(), c.text);
+        const XmlTree tree = parsed(c.xml);
+        EXPECT_EQ(tree.root().text(), c.text);
+        std::string storage;
+        EXPECT_EQ(tree.root().textView(storage), c.text);
     }
+}
+
+TEST(XmlTree, OnePieceOfTextIsViewedInPlace)
+{
+    const XmlTree tree = parsed("<si><r><t>one piece</t></r><r><t/></r></si>");
+    std::string storage;
+    const std::string_view view = tree.root().textView(storage);
+    EXPECT_EQ(view, "one piece");
+    EXPECT_TRUE(storage.empty());
+    EXPECT_EQ(tree.root().textView(storage).data(), view.data());
 }
 
 TEST(XmlTree, TextBesideElementsIsAChildUnlessItIsWhiteSpace)

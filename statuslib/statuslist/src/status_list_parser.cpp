@@ -87,18 +87,10 @@ bool sheet2StatusMatches(std::string_view cell, int32_t status)
     return textIntValue(cell) == status;
 }
 
-// The rows of a sheet: the children of its root's sixth child.
-std::optional<std::vector<XmlNode>> sheetRows(const XmlTree& sheet, XmlNode* container)
+// The rows of a sheet are the children of its root's sixth child.
+XmlNode rowContainer(const XmlTree& sheet)
 {
-    *container = sheet.root().child(kRowContainerIndex);
-    if (!*container) {
-        return std::nullopt;
-    }
-    std::vector<XmlNode> rows = container->children();
-    if (rows.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-        return std::nullopt;
-    }
-    return rows;
+    return sheet.root().child(kRowContainerIndex);
 }
 
 }  // namespace
@@ -186,16 +178,33 @@ int32_t ST_cca_openXMLParser::adoptParts(std::optional<XmlTree> sheet1, std::opt
     XMLTree_s1 = std::move(sheet1);
     XMLTree_s2 = std::move(sheet2);
     iXMLTree = std::move(sharedStrings);
-    std::optional<std::vector<XmlNode>> rows1 = sheetRows(*XMLTree_s1, &iRowTree_s1);
-    std::optional<std::vector<XmlNode>> rows2 = sheetRows(*XMLTree_s2, &iRowTree_s2);
-    if (!rows1 || !rows2) {
+    for (XmlNode item = iXMLTree->root().firstChild(); item; item = item.nextSibling()) {
+        std::string joined;
+        const std::string_view text = item.textView(joined);
+        if (!joined.empty()) {
+            iJoinedStrings.push_back(std::move(joined));
+            iStrings.push_back(iJoinedStrings.back());
+        } else {
+            iStrings.push_back(text.empty() ? std::string_view() : text);
+        }
+    }
+    iRowTree_s1 = rowContainer(*XMLTree_s1);
+    iRowTree_s2 = rowContainer(*XMLTree_s2);
+    if (!iRowTree_s1 || !iRowTree_s2) {
         return kStatusListUnreadable;
     }
-    iRows_s1 = std::move(*rows1);
-    iRows_s2 = std::move(*rows2);
-    iRowCount_s1 = static_cast<int32_t>(iRows_s1.size());
-    iRowCount_s2 = static_cast<int32_t>(iRows_s2.size());
-    iStrings = iXMLTree->root().children();
+    for (auto [container, sheet] : {std::pair{iRowTree_s1, &iCells_s1}, std::pair{iRowTree_s2, &iCells_s2}}) {
+        for (XmlNode row = container.firstChild(); row; row = row.nextSibling()) {
+            sheet->rowStarts.push_back(sheet->strings.size());
+            for (XmlNode cell = row.firstChild(); cell; cell = cell.nextSibling()) {
+                sheet->strings.push_back(sharedStringNumber(cell));
+            }
+        }
+        sheet->rowStarts.push_back(sheet->strings.size());
+    }
+    // A part is at most kMaxStatusListPartSize bytes, so counts fit 32 bits.
+    iRowCount_s1 = iCells_s1.rowCount();
+    iRowCount_s2 = iCells_s2.rowCount();
     st_parseSheet1();
     st_parseSheet2();
     return 0;
@@ -209,41 +218,66 @@ std::optional<std::string> ST_cca_openXMLParser::st_GetStr(int32_t n) const
     if (n < 0 || static_cast<size_t>(n) >= iStrings.size()) {
         return std::string();
     }
-    return iStrings[static_cast<size_t>(n)].text();
+    return std::string(iStrings[static_cast<size_t>(n)]);
 }
 
 // The value of the cell's first child's first child, as a shared-string
 // number. A cell without that value, or whose value is no number, reads "".
-std::string ST_cca_openXMLParser::sharedString(XmlNode cell) const
+// The value of the cell's first child's first child, as a shared-string
+// number; -1 for a cell without that value, or whose value is no number or
+// no string's.
+int32_t ST_cca_openXMLParser::sharedStringNumber(XmlNode cell) const
 {
     const XmlNode value = cell.firstChild().firstChild();
     if (!value) {
-        return {};
+        return -1;
     }
-    const std::optional<int64_t> n = textInt64(value.text());
+    std::string joined;
+    const std::optional<int64_t> n = textInt64(value.textView(joined));
     if (!n || *n < 0 || static_cast<uint64_t>(*n) >= iStrings.size()) {
+        return -1;
+    }
+    return static_cast<int32_t>(*n);
+}
+
+int32_t ST_cca_openXMLParser::SheetCells::cellCount(int32_t row) const
+{
+    if (row < 0 || row >= rowCount()) {
+        return 0;
+    }
+    return static_cast<int32_t>(rowStarts[static_cast<size_t>(row) + 1] - rowStarts[static_cast<size_t>(row)]);
+}
+
+std::string_view ST_cca_openXMLParser::cellView(const SheetCells& sheet, int32_t row, int32_t position) const
+{
+    if (position < 0 || position >= sheet.cellCount(row)) {
         return {};
     }
-    return iStrings[static_cast<size_t>(*n)].text();
+    const int32_t n = sheet.strings[sheet.rowStarts[static_cast<size_t>(row)] + static_cast<size_t>(position)];
+    return n < 0 ? std::string_view() : iStrings[static_cast<size_t>(n)];
 }
 
 std::string ST_cca_openXMLParser::cellTextSheet1(int32_t row, int32_t position) const
 {
-    if (row < 0 || row >= iRowCount_s1 || position < 0) {
-        return {};
-    }
-    return sharedString(iRows_s1[static_cast<size_t>(row)].child(static_cast<size_t>(position)));
+    return std::string(cellView(iCells_s1, row, position));
 }
 
 std::string ST_cca_openXMLParser::cellTextSheet2(int32_t row, int32_t position) const
 {
-    if (row < 0 || row >= iRowCount_s2 || position < 0) {
-        return {};
-    }
-    return sharedString(iRows_s2[static_cast<size_t>(row)].child(static_cast<size_t>(position)));
+    return std::string(cellView(iCells_s2, row, position));
 }
 
 std::string ST_cca_openXMLParser::st_GetValueSheet1(int16_t index, int32_t row) const
+{
+    return std::string(valueSheet1(index, row));
+}
+
+std::string ST_cca_openXMLParser::st_GetValueSheet2(int16_t index, int32_t row) const
+{
+    return std::string(valueSheet2(index, row));
+}
+
+std::string_view ST_cca_openXMLParser::valueSheet1(int16_t index, int32_t row) const
 {
     const int32_t columns[] = {
         iColumnIndexOfStatusCode_s1, iColumnIndexOfRange_s1,     iColumnIndexOfOutline_s1,    iColumnIndexOfMain_s1,
@@ -253,20 +287,20 @@ std::string ST_cca_openXMLParser::st_GetValueSheet1(int16_t index, int32_t row) 
     if (index < 0 || static_cast<size_t>(index) >= std::size(columns)) {
         return {};
     }
-    return cellTextSheet1(row, columns[index]);
+    return cellView(iCells_s1, row, columns[index]);
 }
 
-std::string ST_cca_openXMLParser::st_GetValueSheet2(int16_t index, int32_t row) const
+std::string_view ST_cca_openXMLParser::valueSheet2(int16_t index, int32_t row) const
 {
     switch (index) {
     case kSheet2StatusIndex:
-        return cellTextSheet2(row, iColumnIndexOfStatusCode_s2);
+        return cellView(iCells_s2, row, iColumnIndexOfStatusCode_s2);
     case kSheet2BitIndex:
-        return cellTextSheet2(row, iColumnIndexOfBit_s2);
+        return cellView(iCells_s2, row, iColumnIndexOfBit_s2);
     case kSheet2StringIndex:
-        return cellTextSheet2(row, iColumnIndexOfString_s2);
+        return cellView(iCells_s2, row, iColumnIndexOfString_s2);
     case kSheet2ColorMarkIndex:
-        return cellTextSheet2(row, iColumnIndexOfColorMark_s2);
+        return cellView(iCells_s2, row, iColumnIndexOfColorMark_s2);
     default:
         return {};
     }
@@ -283,7 +317,7 @@ std::string ST_cca_openXMLParser::st_GetBitValue(int16_t index, std::string_view
     if (!st_GetCurrentRowSheet2(bit)) {
         return {};
     }
-    return st_GetValueSheet2(index, iRowIndexOfCurrentStatus_s2);
+    return std::string(valueSheet2(index, iRowIndexOfCurrentStatus_s2));
 }
 
 bool ST_cca_openXMLParser::isListedBitSet(std::string_view line, uint64_t bits)
@@ -298,7 +332,7 @@ bool ST_cca_openXMLParser::isListedBitSet(std::string_view line, uint64_t bits)
 
 int32_t ST_cca_openXMLParser::statusCodeOfRow(int32_t row) const
 {
-    const std::string status = st_GetValueSheet1(kStatusIndex, row);
+    const std::string_view status = valueSheet1(kStatusIndex, row);
     if (status == kCommunicationError) {
         return kCommunicationErrorCode;
     }
@@ -311,7 +345,7 @@ int32_t ST_cca_openXMLParser::statusCodeOfRow(int32_t row) const
 
 int32_t ST_cca_openXMLParser::bitLineCountOfRow(int32_t row) const
 {
-    const std::string bits = st_GetValueSheet1(kBitIndex, row);
+    const std::string_view bits = valueSheet1(kBitIndex, row);
     return bits.empty() ? 0 : static_cast<int32_t>(listLines(bits).size());
 }
 
@@ -324,10 +358,9 @@ void ST_cca_openXMLParser::st_parseSheet1()
     };
     // Every cell is visited: a later header row overrides an earlier one.
     for (int32_t row = 0; row < iRowCount_s1; ++row) {
-        int32_t position = 0;
-        for (XmlNode cell = iRows_s1[static_cast<size_t>(row)].firstChild(); cell;
-             cell = cell.nextSibling(), ++position) {
-            const std::string text = sharedString(cell);
+        const int32_t cells = iCells_s1.cellCount(row);
+        for (int32_t position = 0; position < cells; ++position) {
+            const std::string_view text = cellView(iCells_s1, row, position);
             const auto* header = std::find(kSheet1Headers.begin(), kSheet1Headers.end(), text);
             if (header == kSheet1Headers.end()) {
                 continue;
@@ -337,7 +370,7 @@ void ST_cca_openXMLParser::st_parseSheet1()
                 iRowIndexOfListStart_s1 = row + 1;
             }
         }
-        iColumnCount_s1 = position;
+        iColumnCount_s1 = cells;
     }
     st_GetCurrentRowSheet1();
 }
@@ -345,10 +378,9 @@ void ST_cca_openXMLParser::st_parseSheet1()
 void ST_cca_openXMLParser::st_parseSheet2()
 {
     for (int32_t row = 0; row < iRowCount_s2; ++row) {
-        int32_t position = 0;
-        for (XmlNode cell = iRows_s2[static_cast<size_t>(row)].firstChild(); cell;
-             cell = cell.nextSibling(), ++position) {
-            const std::string text = sharedString(cell);
+        const int32_t cells = iCells_s2.cellCount(row);
+        for (int32_t position = 0; position < cells; ++position) {
+            const std::string_view text = cellView(iCells_s2, row, position);
             if (text == kStatusNoHeader) {
                 iColumnIndexOfStatusCode_s2 = position;
                 iRowIndexOfListStart_s2 = row + 1;
@@ -359,7 +391,7 @@ void ST_cca_openXMLParser::st_parseSheet2()
                 iColumnIndexOfColorMark_s2 = position + 1;
             }
         }
-        iColumnCount_s2 = position;
+        iColumnCount_s2 = cells;
     }
 }
 
@@ -368,10 +400,10 @@ void ST_cca_openXMLParser::st_GetCurrentRowSheet1()
     int32_t matches = 0;
     for (int32_t row = iRowIndexOfListStart_s1; row < iRowCount_s1; ++row) {
         const int32_t code = statusCodeOfRow(row);
-        if (st_GetValueSheet1(kStatusIndex, row) == kOtherStatus) {
+        if (valueSheet1(kStatusIndex, row) == kOtherStatus) {
             iRowIndexOfUnknownStatus = row;
         }
-        const std::string range = st_GetValueSheet1(kRangeIndex, row);
+        const std::string_view range = valueSheet1(kRangeIndex, row);
         const bool match =
             range.empty() ? code == iCurrentStatus : code <= iCurrentStatus && iCurrentStatus <= textIntValue(range);
         if (match) {
@@ -395,7 +427,7 @@ void ST_cca_openXMLParser::st_GetCurrentRowSheet1()
 
 void ST_cca_openXMLParser::st_specifyCurrentReferBit()
 {
-    const std::string monitoring = st_GetCurrentValue(kMonitoringIndex);
+    const std::string_view monitoring = valueSheet1(kMonitoringIndex, iRowIndexOfCurrentStatus_s1);
     if (monitoring == "Other Errors" || monitoring == "Not Ready") {
         iCurrentBit = iErrorStatusBit;
         iCurrentReferBitID = kReferErrorBits;
@@ -407,7 +439,7 @@ void ST_cca_openXMLParser::st_specifyCurrentReferBit()
 
 bool ST_cca_openXMLParser::st_checkIsUnknownBit() const
 {
-    const std::string bits = st_GetCurrentValue(kBitIndex);
+    const std::string_view bits = valueSheet1(kBitIndex, iRowIndexOfCurrentStatus_s1);
     if (bits.empty()) {
         return false;
     }
@@ -443,8 +475,7 @@ int32_t ST_cca_openXMLParser::st_IdentifySameStatusRowSheet1()
         if (bitLineCountOfRow(row) == iMaxBitsCountOfSameStatusRow_s1) {
             continue;
         }
-        const std::string bits = st_GetValueSheet1(kBitIndex, row);
-        const std::vector<std::string_view> lines = listLines(bits);
+        const std::vector<std::string_view> lines = listLines(valueSheet1(kBitIndex, row));
         if (std::any_of(lines.begin(), lines.end(),
                         [&](std::string_view line) { return isListedBitSet(line, iCurrentBit); })) {
             iRowIndexOfCurrentStatus_s1 = row;
@@ -462,8 +493,8 @@ int32_t ST_cca_openXMLParser::st_IdentifySameStatusRowSheet1()
 bool ST_cca_openXMLParser::st_GetCurrentRowSheet2(std::string_view bit)
 {
     for (int32_t row = iRowIndexOfListStart_s2; row < iRowCount_s2; ++row) {
-        if (sheet2StatusMatches(st_GetValueSheet2(kSheet2StatusIndex, row), iCurrentStatus) &&
-            st_GetValueSheet2(kSheet2BitIndex, row) == bit) {
+        if (valueSheet2(kSheet2BitIndex, row) == bit &&
+            sheet2StatusMatches(valueSheet2(kSheet2StatusIndex, row), iCurrentStatus)) {
             iRowIndexOfCurrentStatus_s2 = row;
             return true;
         }

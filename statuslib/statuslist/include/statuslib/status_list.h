@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -120,7 +121,18 @@ private:
     void st_GetRowIndexOfSameStatusRowSheet1();
     int32_t st_IdentifySameStatusRowSheet1();
 
-    std::string sharedString(platform::cf::XmlNode cell) const;
+    int32_t sharedStringNumber(platform::cf::XmlNode cell) const;
+    // A sheet's cells as shared-string numbers (-1: no string), by row, so
+    // that a cell is read by position at once.
+    struct SheetCells {
+        std::vector<int32_t> strings;
+        std::vector<size_t> rowStarts;  // one more than the rows
+        int32_t rowCount() const { return static_cast<int32_t>(rowStarts.size()) - 1; }
+        int32_t cellCount(int32_t row) const;
+    };
+    std::string_view cellView(const SheetCells& sheet, int32_t row, int32_t position) const;
+    std::string_view valueSheet1(int16_t index, int32_t row) const;
+    std::string_view valueSheet2(int16_t index, int32_t row) const;
     int32_t statusCodeOfRow(int32_t row) const;
     int32_t bitLineCountOfRow(int32_t row) const;
 
@@ -135,10 +147,12 @@ private:
     std::optional<platform::cf::XmlTree> XMLTree_s2;
     platform::cf::XmlNode iRowTree_s1;
     platform::cf::XmlNode iRowTree_s2;
-    // The children of the strings root and of the row containers, by index.
-    std::vector<platform::cf::XmlNode> iStrings;
-    std::vector<platform::cf::XmlNode> iRows_s1;
-    std::vector<platform::cf::XmlNode> iRows_s2;
+    // The shared strings' texts (in the tree, or joined into iJoinedStrings)
+    // and the sheets' cells.
+    std::vector<std::string_view> iStrings;
+    std::deque<std::string> iJoinedStrings;
+    SheetCells iCells_s1;
+    SheetCells iCells_s2;
 
     int32_t iRowCount_s1 = 0;
     int32_t iColumnCount_s1 = 0;

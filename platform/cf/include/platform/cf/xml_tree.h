@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::cf {
@@ -36,6 +37,10 @@ public:
     // A text node's text; an element's text descendants joined in document
     // order (so "a&lt;b" and text split by child elements read whole).
     std::string text() const;
+    // The same text without a copy where it is one piece of the tree (valid
+    // while the tree lives); text made of several pieces is joined into
+    // storage, which the view then shows.
+    std::string_view textView(std::string& storage) const;
 
 private:
     friend class XmlTree;
