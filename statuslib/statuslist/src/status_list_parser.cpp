@@ -25,6 +25,9 @@ constexpr std::string_view kResources = "/Contents/Resources/";
 constexpr std::string_view kEnglishFolder = "English.lproj/";
 constexpr const char* kPartNames[] = {"sheet1.xml", "sheet2.xml", "sharedStrings.xml"};
 
+// A cell that names no shared string.
+constexpr int32_t kNoSharedString = -1;
+
 // The sheet's row container is its root's sixth child.
 constexpr size_t kRowContainerIndex = 5;
 
@@ -230,12 +233,12 @@ int32_t ST_cca_openXMLParser::sharedStringNumber(XmlNode cell) const
 {
     const XmlNode value = cell.firstChild().firstChild();
     if (!value) {
-        return -1;
+        return kNoSharedString;
     }
     std::string joined;
     const std::optional<int64_t> n = textInt64(value.textView(joined));
     if (!n || *n < 0 || static_cast<uint64_t>(*n) >= iStrings.size()) {
-        return -1;
+        return kNoSharedString;
     }
     return static_cast<int32_t>(*n);
 }
@@ -254,7 +257,7 @@ std::string_view ST_cca_openXMLParser::cellView(const SheetCells& sheet, int32_t
         return {};
     }
     const int32_t n = sheet.strings[sheet.rowStarts[static_cast<size_t>(row)] + static_cast<size_t>(position)];
-    return n < 0 ? std::string_view() : iStrings[static_cast<size_t>(n)];
+    return n == kNoSharedString ? std::string_view() : iStrings[static_cast<size_t>(n)];
 }
 
 std::string ST_cca_openXMLParser::cellTextSheet1(int32_t row, int32_t position) const
