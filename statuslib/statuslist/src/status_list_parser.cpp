@@ -32,29 +32,17 @@ constexpr int32_t kNoSharedString = -1;
 constexpr size_t kRowContainerIndex = 5;
 
 constexpr std::string_view kCommunicationError = "Communication_Error";
-constexpr std::string_view kOtherStatus = "Other_Status";
 constexpr int16_t kCommunicationErrorCode = -1;
 constexpr int16_t kOtherStatusCode = 0;
-
-constexpr int16_t kReferWarningBits = 1;
-constexpr int16_t kReferErrorBits = 2;
 
 // Sheet1 header words by value index.
 constexpr std::array<std::string_view, 11> kSheet1Headers = {
     "Status", "Range", "Outline", "Main", "bit", "TroubleID", "Image", "Icon", "Arrow", "Voice", "Monitoring",
 };
-constexpr int16_t kStatusIndex = 0;
-constexpr int16_t kRangeIndex = 1;
-constexpr int16_t kBitIndex = 4;
-constexpr int16_t kMonitoringIndex = 10;
 
 constexpr std::string_view kStatusNoHeader = "Status No";
 constexpr std::string_view kBitHeader = "bit";
 constexpr std::string_view kStringHeader = "String";
-constexpr int16_t kSheet2StatusIndex = 0;
-constexpr int16_t kSheet2BitIndex = 4;
-constexpr int16_t kSheet2StringIndex = 11;
-constexpr int16_t kSheet2ColorMarkIndex = 12;
 
 bool isThere(const std::string& path)
 {
@@ -296,13 +284,13 @@ std::string_view ST_cca_openXMLParser::valueSheet1(int16_t index, int32_t row) c
 std::string_view ST_cca_openXMLParser::valueSheet2(int16_t index, int32_t row) const
 {
     switch (index) {
-    case kSheet2StatusIndex:
+    case kSheet2StatusValue:
         return cellView(iCells_s2, row, iColumnIndexOfStatusCode_s2);
-    case kSheet2BitIndex:
+    case kSheet2BitValue:
         return cellView(iCells_s2, row, iColumnIndexOfBit_s2);
-    case kSheet2StringIndex:
+    case kSheet2StringValue:
         return cellView(iCells_s2, row, iColumnIndexOfString_s2);
-    case kSheet2ColorMarkIndex:
+    case kSheet2ColorMarkValue:
         return cellView(iCells_s2, row, iColumnIndexOfColorMark_s2);
     default:
         return {};
@@ -335,11 +323,11 @@ bool ST_cca_openXMLParser::isListedBitSet(std::string_view line, uint64_t bits)
 
 int32_t ST_cca_openXMLParser::statusCodeOfRow(int32_t row) const
 {
-    const std::string_view status = valueSheet1(kStatusIndex, row);
+    const std::string_view status = valueSheet1(kStatusValue, row);
     if (status == kCommunicationError) {
         return kCommunicationErrorCode;
     }
-    if (status == kOtherStatus) {
+    if (status == kOtherStatusCell) {
         return kOtherStatusCode;
     }
     // Codes are 16-bit, as in the status record.
@@ -348,7 +336,7 @@ int32_t ST_cca_openXMLParser::statusCodeOfRow(int32_t row) const
 
 int32_t ST_cca_openXMLParser::bitLineCountOfRow(int32_t row) const
 {
-    const std::string_view bits = valueSheet1(kBitIndex, row);
+    const std::string_view bits = valueSheet1(kBitValue, row);
     return bits.empty() ? 0 : static_cast<int32_t>(listLines(bits).size());
 }
 
@@ -403,10 +391,10 @@ void ST_cca_openXMLParser::st_GetCurrentRowSheet1()
     int32_t matches = 0;
     for (int32_t row = iRowIndexOfListStart_s1; row < iRowCount_s1; ++row) {
         const int32_t code = statusCodeOfRow(row);
-        if (valueSheet1(kStatusIndex, row) == kOtherStatus) {
+        if (valueSheet1(kStatusValue, row) == kOtherStatusCell) {
             iRowIndexOfUnknownStatus = row;
         }
-        const std::string_view range = valueSheet1(kRangeIndex, row);
+        const std::string_view range = valueSheet1(kRangeValue, row);
         const bool match =
             range.empty() ? code == iCurrentStatus : code <= iCurrentStatus && iCurrentStatus <= textIntValue(range);
         if (match) {
@@ -430,7 +418,7 @@ void ST_cca_openXMLParser::st_GetCurrentRowSheet1()
 
 void ST_cca_openXMLParser::st_specifyCurrentReferBit()
 {
-    const std::string_view monitoring = valueSheet1(kMonitoringIndex, iRowIndexOfCurrentStatus_s1);
+    const std::string_view monitoring = valueSheet1(kMonitoringValue, iRowIndexOfCurrentStatus_s1);
     if (monitoring == "Other Errors" || monitoring == "Not Ready") {
         iCurrentBit = iErrorStatusBit;
         iCurrentReferBitID = kReferErrorBits;
@@ -442,7 +430,7 @@ void ST_cca_openXMLParser::st_specifyCurrentReferBit()
 
 bool ST_cca_openXMLParser::st_checkIsUnknownBit() const
 {
-    const std::string_view bits = valueSheet1(kBitIndex, iRowIndexOfCurrentStatus_s1);
+    const std::string_view bits = valueSheet1(kBitValue, iRowIndexOfCurrentStatus_s1);
     if (bits.empty()) {
         return false;
     }
@@ -478,7 +466,7 @@ int32_t ST_cca_openXMLParser::st_IdentifySameStatusRowSheet1()
         if (bitLineCountOfRow(row) == iMaxBitsCountOfSameStatusRow_s1) {
             continue;
         }
-        const std::vector<std::string_view> lines = listLines(valueSheet1(kBitIndex, row));
+        const std::vector<std::string_view> lines = listLines(valueSheet1(kBitValue, row));
         if (std::any_of(lines.begin(), lines.end(),
                         [&](std::string_view line) { return isListedBitSet(line, iCurrentBit); })) {
             iRowIndexOfCurrentStatus_s1 = row;
@@ -496,8 +484,8 @@ int32_t ST_cca_openXMLParser::st_IdentifySameStatusRowSheet1()
 bool ST_cca_openXMLParser::st_GetCurrentRowSheet2(std::string_view bit)
 {
     for (int32_t row = iRowIndexOfListStart_s2; row < iRowCount_s2; ++row) {
-        if (valueSheet2(kSheet2BitIndex, row) == bit &&
-            sheet2StatusMatches(valueSheet2(kSheet2StatusIndex, row), iCurrentStatus)) {
+        if (valueSheet2(kSheet2BitValue, row) == bit &&
+            sheet2StatusMatches(valueSheet2(kSheet2StatusValue, row), iCurrentStatus)) {
             iRowIndexOfCurrentStatus_s2 = row;
             return true;
         }

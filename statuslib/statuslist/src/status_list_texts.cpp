@@ -16,24 +16,8 @@ constexpr std::string_view kSectionMarker = "<<";
 constexpr std::string_view kSectionEnd = ">>";
 constexpr std::string_view kUsedOpen = "<<U>>";
 constexpr std::string_view kUsedClose = "<</U>>";
-constexpr std::string_view kOtherStatus = "Other_Status";
 // The prefix of bit lines when the main text has no placeholder.
 constexpr std::string_view kNoPlaceholderPrefix = " ";
-
-constexpr int16_t kStatusIndex = 0;
-constexpr int16_t kOutlineIndex = 2;
-constexpr int16_t kMainIndex = 3;
-constexpr int16_t kBitIndex = 4;
-constexpr int16_t kTroubleIDIndex = 5;
-constexpr int16_t kImageIndex = 6;
-constexpr int16_t kIconIndex = 7;
-constexpr int16_t kArrowIndex = 8;
-constexpr int16_t kVoiceIndex = 9;
-constexpr int16_t kMonitoringIndex = 10;
-constexpr int16_t kStringIndex = 11;
-constexpr int16_t kColorMarkIndex = 12;
-
-constexpr int16_t kReferWarningBits = 1;
 
 // Records above this version carry the wide bit fields.
 constexpr int16_t kLastNarrowRecordVersion = 144;
@@ -142,8 +126,8 @@ void fillPlaceholder(std::string& text, std::string_view prefix, std::string_vie
 // colour mark joined to the line of an earlier bit with the same text.
 void addBitLine(std::string& lines, ST_cca_openXMLParser& reader, std::string_view bit, std::string_view prefix)
 {
-    std::string text = withLfLineEnds(reader.st_GetBitValue(kStringIndex, bit));
-    const std::string mark = withLfLineEnds(reader.st_GetBitValue(kColorMarkIndex, bit));
+    std::string text = withLfLineEnds(reader.st_GetBitValue(kSheet2StringValue, bit));
+    const std::string mark = withLfLineEnds(reader.st_GetBitValue(kSheet2ColorMarkValue, bit));
     const size_t at = text.find(kPlaceholder);
     if (at != std::string::npos && !lines.empty() && at > 0) {
         const std::string_view head = std::string_view(text).substr(0, at);
@@ -325,43 +309,43 @@ std::optional<platform::cf::Value> ST_cca_openXMLCtrl::st_GetCurrentStsParams(co
 
 std::string ST_cca_openXMLCtrl::st_getStatusCode(ST_cca_openXMLParser& reader, int16_t, uint64_t, uint64_t)
 {
-    return reader.st_GetCurrentValue(kStatusIndex);
+    return reader.st_GetCurrentValue(kStatusValue);
 }
 
 std::string ST_cca_openXMLCtrl::st_getImageCode(ST_cca_openXMLParser& reader, int16_t, uint64_t, uint64_t)
 {
-    return reader.st_GetCurrentValue(kImageIndex);
+    return reader.st_GetCurrentValue(kImageValue);
 }
 
 std::string ST_cca_openXMLCtrl::st_getIconCode(ST_cca_openXMLParser& reader, int16_t, uint64_t, uint64_t)
 {
-    return reader.st_GetCurrentValue(kIconIndex);
+    return reader.st_GetCurrentValue(kIconValue);
 }
 
 std::string ST_cca_openXMLCtrl::st_getVoiceCode(ST_cca_openXMLParser& reader, int16_t, uint64_t, uint64_t)
 {
-    return reader.st_GetCurrentValue(kVoiceIndex);
+    return reader.st_GetCurrentValue(kVoiceValue);
 }
 
 std::string ST_cca_openXMLCtrl::st_getMonitoringCode(ST_cca_openXMLParser& reader, int16_t, uint64_t, uint64_t)
 {
-    return reader.st_GetCurrentValue(kMonitoringIndex);
+    return reader.st_GetCurrentValue(kMonitoringValue);
 }
 
 std::vector<std::string> ST_cca_openXMLCtrl::st_getBitList(ST_cca_openXMLParser& reader, int16_t, uint64_t, uint64_t)
 {
-    return ownedLines(reader.st_GetCurrentValue(kBitIndex));
+    return ownedLines(reader.st_GetCurrentValue(kBitValue));
 }
 
 std::vector<std::string> ST_cca_openXMLCtrl::st_getArrowCode(ST_cca_openXMLParser& reader, int16_t,
                                                              uint64_t warningBits, uint64_t errorBits)
 {
     std::vector<std::string> codes;
-    const std::string arrowCell = reader.st_GetCurrentValue(kArrowIndex);
+    const std::string arrowCell = reader.st_GetCurrentValue(kArrowValue);
     if (arrowCell.empty()) {
         return codes;
     }
-    const std::string bitCell = reader.st_GetCurrentValue(kBitIndex);
+    const std::string bitCell = reader.st_GetCurrentValue(kBitValue);
     const std::vector<std::string_view> arrows = listLines(arrowCell);
     const std::vector<std::string_view> bits = listLines(bitCell);
     const uint64_t chosen = chosenBits(reader, warningBits, errorBits);
@@ -377,14 +361,14 @@ std::vector<std::string> ST_cca_openXMLCtrl::st_getArrowCode(ST_cca_openXMLParse
 std::string ST_cca_openXMLCtrl::st_getOutlineString(ST_cca_openXMLParser& reader, int16_t status, uint64_t warningBits,
                                                     uint64_t errorBits)
 {
-    std::string outline = withLfLineEnds(reader.st_GetCurrentValue(kOutlineIndex));
+    std::string outline = withLfLineEnds(reader.st_GetCurrentValue(kOutlineValue));
     if (outline.find(kPlaceholder) == std::string::npos) {
         return outline;
     }
-    const std::string main = withLfLineEnds(reader.st_GetCurrentValue(kMainIndex));
+    const std::string main = withLfLineEnds(reader.st_GetCurrentValue(kMainValue));
     if (main.find(kSectionMarker) != std::string::npos) {
-        const std::string bitCell = reader.st_GetCurrentValue(kBitIndex);
-        const std::string troubleCell = reader.st_GetCurrentValue(kTroubleIDIndex);
+        const std::string bitCell = reader.st_GetCurrentValue(kBitValue);
+        const std::string troubleCell = reader.st_GetCurrentValue(kTroubleIDValue);
         const std::vector<std::string_view> bits = listLines(bitCell);
         const std::vector<std::string_view> troubles = listLines(troubleCell);
         const uint64_t chosen = chosenBits(reader, warningBits, errorBits);
@@ -403,7 +387,7 @@ std::string ST_cca_openXMLCtrl::st_getOutlineString(ST_cca_openXMLParser& reader
     }
     if (status >= kServiceCallFirst && status <= kServiceCallLast) {
         replaceFirst(outline, kPlaceholder, std::to_string(status).substr(1));
-    } else if (reader.st_GetCurrentValue(kStatusIndex) == kOtherStatus) {
+    } else if (reader.st_GetCurrentValue(kStatusValue) == kOtherStatusCell) {
         replaceFirst(outline, kPlaceholder, statusData(status, warningBits, errorBits));
     }
     return outline;
@@ -412,14 +396,14 @@ std::string ST_cca_openXMLCtrl::st_getOutlineString(ST_cca_openXMLParser& reader
 std::string ST_cca_openXMLCtrl::st_getMainString(ST_cca_openXMLParser& reader, int16_t status, uint64_t warningBits,
                                                  uint64_t errorBits)
 {
-    std::string main = withLfLineEnds(reader.st_GetCurrentValue(kMainIndex));
-    const std::string bitCell = reader.st_GetCurrentValue(kBitIndex);
+    std::string main = withLfLineEnds(reader.st_GetCurrentValue(kMainValue));
+    const std::string bitCell = reader.st_GetCurrentValue(kBitValue);
     const std::vector<std::string_view> bits = listLines(bitCell);
     const uint64_t chosen = chosenBits(reader, warningBits, errorBits);
     if (main.find(kSectionMarker) == std::string::npos) {
         return plainMain(reader, std::move(main), bits, chosen, status);
     }
-    const std::string troubleCell = reader.st_GetCurrentValue(kTroubleIDIndex);
+    const std::string troubleCell = reader.st_GetCurrentValue(kTroubleIDValue);
     return sectionMain(reader, main, bits, listLines(troubleCell), chosen);
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 using statlet::ST_cca_openXMLParser;
 
-constexpr int16_t kOutline = 2;
+constexpr int16_t kOutline = statlet::kOutlineValue;
 
 TEST(StatusListRows, AStatusAndItsBitsChooseTheRow)
 {

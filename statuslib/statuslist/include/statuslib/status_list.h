@@ -43,6 +43,31 @@ inline constexpr size_t kMaxStatusListPartSize = size_t{8} << 20;
 // st_parse: the list could not be found or read.
 inline constexpr int32_t kStatusListUnreadable = -1;
 
+// Sheet1 values by index, and the Sheet2 values.
+inline constexpr int16_t kStatusValue = 0;
+inline constexpr int16_t kRangeValue = 1;
+inline constexpr int16_t kOutlineValue = 2;
+inline constexpr int16_t kMainValue = 3;
+inline constexpr int16_t kBitValue = 4;
+inline constexpr int16_t kTroubleIDValue = 5;
+inline constexpr int16_t kImageValue = 6;
+inline constexpr int16_t kIconValue = 7;
+inline constexpr int16_t kArrowValue = 8;
+inline constexpr int16_t kVoiceValue = 9;
+inline constexpr int16_t kMonitoringValue = 10;
+inline constexpr int16_t kSheet2StatusValue = 0;
+inline constexpr int16_t kSheet2BitValue = 4;
+inline constexpr int16_t kSheet2StringValue = 11;
+inline constexpr int16_t kSheet2ColorMarkValue = 12;
+
+// The status cell of the row of unknown statuses.
+inline constexpr std::string_view kOtherStatusCell = "Other_Status";
+
+// st_GetCurrentReferBitID: the current row tests the warning bits, or the
+// error bits.
+inline constexpr int16_t kReferWarningBits = 1;
+inline constexpr int16_t kReferErrorBits = 2;
+
 // Writes the language folder ("Japanese.lproj/", "English.lproj/", ...) of
 // the user's preferred language at index into out, terminated, by the
 // identifier's leading characters; "English.lproj/" when there is no such
