@@ -23,6 +23,8 @@ import re
 import struct
 import sys
 
+import make_status_list
+
 PAGE_LIBRARIES = "Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries"
 
 # ---------------------------------------------------------------- gamma ----
@@ -408,6 +410,8 @@ def tables(model_files):
             yield (os.path.join(PAGE_LIBRARIES, "VPWTable", model["VPPEname"]),
                    functools.partial(status_table, model.get("VPWNewTableSupport", 0), status_layout(model)))
         yield from data_bundle(model_file, pid)
+        if model.get("VPWVersion") == STATUS_LIST_VERSION:
+            yield from status_list(pid)
 
 
 # ---------------------------------------------------- printer data bundle ----
@@ -431,6 +435,17 @@ def data_bundle(model_file, pid):
             source = os.path.join(here, name)
             make = strings_file if name.endswith(".strings") else copied_file
             yield os.path.join(bundle, os.path.relpath(source, folder)), functools.partial(make, source)
+
+
+# Models of this VPW version describe their statuses in a status list.
+STATUS_LIST_VERSION = 5
+
+
+def status_list(pid):
+    """The sample status list in each language folder of the data bundle."""
+    resources = os.path.join(PAGE_LIBRARIES, "VPWPrinterData", "Printer%dData.bundle" % pid, "Contents", "Resources")
+    for folder, name, data in make_status_list.sample_parts():
+        yield os.path.join(resources, folder, name), functools.partial(bytes, data)
 
 
 def main(root, model_files):

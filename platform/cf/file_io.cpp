@@ -3,6 +3,7 @@
 #include "file_io.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +33,7 @@ bool writeAll(int fd, std::string_view bytes)
 
 }  // namespace
 
-FileBytes readWholeFile(const std::string& path)
+FileBytes readWholeFile(const std::string& path, size_t maxBytes)
 {
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below.
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -40,10 +41,11 @@ FileBytes readWholeFile(const std::string& path)
         return {errno == ENOENT || errno == ENOTDIR ? FileStatus::Missing : FileStatus::Unreadable, {}};
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > maxBytes) {
         return {FileStatus::Unreadable, {}};
     }
     FileBytes result{FileStatus::Ok, {}};
+    result.bytes.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -55,6 +57,9 @@ FileBytes readWholeFile(const std::string& path)
                 continue;
             }
             return {FileStatus::Unreadable, {}};
+        }
+        if (static_cast<size_t>(n) > maxBytes - result.bytes.size()) {
+            return {FileStatus::Unreadable, {}};  // it grew past the bound while read
         }
         result.bytes.append(buffer, static_cast<size_t>(n));
     }

@@ -1,6 +1,8 @@
 #pragma once
 // Whole-file reads and atomic whole-file writes.
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -14,8 +16,8 @@ struct FileBytes {
 };
 
 // Missing when no such file; Unreadable when it cannot be opened or read,
-// or is not a regular file.
-FileBytes readWholeFile(const std::string& path);
+// is not a regular file, or holds more than maxBytes.
+FileBytes readWholeFile(const std::string& path, size_t maxBytes = std::numeric_limits<size_t>::max());
 
 // As readWholeFile, for a file that steers a privileged caller: no link at
 // its name is followed, and it must be root's and writable by no one else

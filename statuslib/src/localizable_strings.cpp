@@ -7,14 +7,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "platform/cf/plist.h"
 #include "platform/core/encoding.h"
 #include "platform/core/root.h"
 #include "platform/core/unique_fd.h"
-#include "platform/locale/language_folders.h"
 #include "platform/locale/preferred_languages.h"
 #include "statlet_results.h"
 
@@ -23,16 +21,6 @@ namespace statlet {
 namespace {
 
 namespace locale = platform::locale;
-
-constexpr std::string_view kFallbackLanguageFolder = "English.lproj/";
-
-// By the identifier's leading characters, in this order.
-constexpr locale::LanguageFolder kLanguageFolders[] = {
-    {"ja", "Japanese.lproj/"},   {"en", "English.lproj/"},  {"nl", "Dutch.lproj/"},      {"fr", "French.lproj/"},
-    {"de", "German.lproj/"},     {"it", "Italian.lproj/"},  {"ko", "Korean.lproj/"},     {"pt", "Portuguese.lproj/"},
-    {"es", "Spanish.lproj/"},    {"zh_CN", "zh_CN.lproj/"}, {"zh-Hans", "zh_CN.lproj/"}, {"zh_TW", "zh_TW.lproj/"},
-    {"zh-Hant", "zh_TW.lproj/"},
-};
 
 struct StringsFolder {
     std::string_view identifier;  // matched whole
@@ -117,22 +105,6 @@ std::optional<std::string> partsCodeLines(int16_t printerID)
 }
 
 }  // namespace
-
-void getOSLanguages(char* out, int16_t index)
-{
-    if (out == nullptr) {
-        return;
-    }
-    std::memset(out, 0, 8);
-    const std::vector<std::string> languages = locale::preferredLanguages();
-    std::string_view folder = kFallbackLanguageFolder;
-    if (index >= 0 && static_cast<size_t>(index) < languages.size()) {
-        folder =
-            locale::languageFolder(languages[static_cast<size_t>(index)], kLanguageFolders, kFallbackLanguageFolder);
-    }
-    std::memcpy(out, folder.data(), folder.size());
-    out[folder.size()] = '\0';
-}
 
 std::string_view localizableStringsFolder(std::string_view identifier)
 {

@@ -1,7 +1,7 @@
 #pragma once
-// The library's texts by the user's preferred languages: language folders,
-// the joined strings text of the library and the model, and one key's value
-// in it.
+// The library's texts by the user's preferred languages: the joined
+// strings text of the library and the model, and one key's value in it
+// (language folders: statuslib/status_list.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "modeltables/tabrix.h"
+#include "statuslib/status_list.h"
 
 namespace statlet {
 
@@ -17,20 +18,11 @@ namespace statlet {
 // (the "Versions/A/Resources/" of a framework on the original platform).
 inline constexpr std::string_view kStatletResources =
     "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Statlet.framework/Resources/";
-// The printer data bundles, "Printer<ID>Data.bundle".
-inline constexpr std::string_view kPrinterDataFolder =
-    "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/VPWPrinterData/";
 
 // Paths longer than this are not read.
 inline constexpr size_t kMaxPathLength = 255;
 // Strings files are read whole; a larger one counts as missing.
 inline constexpr size_t kMaxStringsFileSize = size_t{4} << 20;
-
-// Writes the language folder ("Japanese.lproj/", "English.lproj/", ...) of
-// the preferred language at index into out, terminated; "English.lproj/"
-// when there is no such language or its folder is not in the table. out
-// holds 256 bytes; NULL does nothing.
-void getOSLanguages(char* out, int16_t index);
 
 // The strings folder ("Japanese", "zh_CN", ...) of a canonical locale
 // identifier; "English" unless the identifier is one of the table's exactly.
