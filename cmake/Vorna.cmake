@@ -475,6 +475,13 @@ function(vorna_add_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "VORNA_STAGE_DIR=${VORNA_STAGE_DIR};VORNA_ROOT=${CMAKE_BINARY_DIR}/no-root-set-by-test"
     LABELS "${labels}")
+  # Without the timings of an earlier run (a fresh clone), ctest starts the
+  # costlier tiers first, so that a long program does not end the run alone.
+  if(tier STREQUAL "slow")
+    set_tests_properties(${name} PROPERTIES COST 1000)
+  elseif(tier STREQUAL "peer")
+    set_tests_properties(${name} PROPERTIES COST 100)
+  endif()
   if(A_LOCKS)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_LOCKS}")
   endif()
