@@ -51,7 +51,7 @@ milliseconds baseLimit(WaitKind kind)
     case WaitKind::Job:
         return seconds(60);
     case WaitKind::Window:
-        return seconds(20);
+        return seconds(40);
     }
     return seconds(20);
 }

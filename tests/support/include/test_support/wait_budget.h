@@ -17,7 +17,7 @@ enum class WaitKind {
     Answer,       // a peer's next answer: bytes, a connection, a reply line
     Child,        // a forked child or a helper program runs to its end
     Job,          // a job through the scheduler, from submission to its end
-    Window,       // a window appears or answers under Xvfb
+    Window,       // a program under Xvfb opens, paints and answers
 };
 
 // The kind's base limit (a quiet machine, an unsanitized build, with room
