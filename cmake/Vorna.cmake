@@ -440,6 +440,9 @@ function(_vorna_test_pch)
     CONTENT "// Builds the precompiled header that the test programs reuse.\n")
   add_executable(vorna_test_pch ${CMAKE_BINARY_DIR}/vorna_test_pch.cpp)
   target_link_libraries(vorna_test_pch PRIVATE GTest::gtest GTest::gtest_main)
+  # Qt asks its users for -fPIC; every test takes it, so that one header
+  # serves them all (GCC refuses a header built for other code).
+  target_compile_options(vorna_test_pch PRIVATE -fPIC)
   target_precompile_headers(vorna_test_pch PRIVATE
     <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional> <map>
     <memory> <optional> <random> <sstream> <string> <vector>)
@@ -466,6 +469,7 @@ function(vorna_add_test name)
   if(VORNA_TEST_PCH)
     _vorna_test_pch()
     target_precompile_headers(${name} REUSE_FROM vorna_test_pch)
+    target_compile_options(${name} PRIVATE -fPIC)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   _vorna_test_tier(tier ${name} "${A_LABELS}" ${A_LIBS})
