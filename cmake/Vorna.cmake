@@ -363,14 +363,101 @@ function(vorna_finish_staging)
   endforeach()
 endfunction()
 
+# Tests come in tiers, one ctest label each: unit (in-process, no server),
+# peer (a private cupsd or snmpd, the printer simulator), fuzz (bounded
+# mutation loops) and slow (whole documents, million-case tables).
+# `scripts/test` runs them all, `scripts/test --quick` the unit tier.
+set(VORNA_TEST_TIERS unit peer fuzz slow)
+# Linking one of these, directly or through another library, makes a test
+# a peer test.
+set(VORNA_PEER_HARNESSES vorna_cupsd_harness vorna_snmpd_harness vorna_printersim)
+
+# Whether the libraries, or anything they link, include a peer harness.
+function(_vorna_reaches_peer out)
+  set(todo ${ARGN})
+  set(seen "")
+  set(found FALSE)
+  while(todo AND NOT found)
+    list(POP_FRONT todo lib)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+    if(lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    if(lib IN_LIST VORNA_PEER_HARNESSES)
+      set(found TRUE)
+    elseif(TARGET ${lib})
+      get_target_property(links ${lib} INTERFACE_LINK_LIBRARIES)
+      if(links)
+        list(APPEND todo ${links})
+      endif()
+      get_target_property(type ${lib} TYPE)
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(links ${lib} LINK_LIBRARIES)
+        if(links)
+          list(APPEND todo ${links})
+        endif()
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The tier of a test from its labels (at most one tier among them), else
+# peer when it links a harness or carries the cupsd label, else unit.
+function(_vorna_test_tier out name labels)
+  set(tier "")
+  foreach(t IN LISTS VORNA_TEST_TIERS)
+    if(t IN_LIST labels)
+      if(tier)
+        message(FATAL_ERROR "${name}: labelled both ${tier} and ${t}; a test has one tier")
+      endif()
+      set(tier ${t})
+    endif()
+  endforeach()
+  if(NOT tier)
+    _vorna_reaches_peer(peer ${ARGN})
+    if(peer OR "cupsd" IN_LIST labels)
+      set(tier peer)
+    else()
+      set(tier unit)
+      set_property(GLOBAL APPEND PROPERTY VORNA_UNIT_TESTS ${name})
+    endif()
+  endif()
+  set(${out} ${tier} PARENT_SCOPE)
+endfunction()
+
+# The precompiled header every test program reuses: GoogleTest and the
+# standard headers most tests include. It saves about a quarter of the
+# compile time of a test source in the sanitizer build.
+function(_vorna_test_pch)
+  if(TARGET vorna_test_pch)
+    return()
+  endif()
+  # A program itself, so that the header is compiled as the tests are
+  # (position-independent executable code).
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/vorna_test_pch.cpp
+    CONTENT "// Builds the precompiled header that the test programs reuse.\n")
+  add_executable(vorna_test_pch ${CMAKE_BINARY_DIR}/vorna_test_pch.cpp)
+  target_link_libraries(vorna_test_pch PRIVATE GTest::gtest GTest::gtest_main)
+  # Qt asks its users for -fPIC; every test takes it, so that one header
+  # serves them all (GCC refuses a header built for other code).
+  target_compile_options(vorna_test_pch PRIVATE -fPIC)
+  target_precompile_headers(vorna_test_pch PRIVATE
+    <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional> <map>
+    <memory> <optional> <random> <sstream> <string> <vector>)
+endfunction()
+
 # vorna_add_test(<name> SOURCES <src>... [LIBS <lib>...] [LABELS <label>...]
 #                [LOCKS <resource>...] [COMMON_TWICE])
 # One GoogleTest executable registered with CTest. Tests find the staged tree
-# through VORNA_STAGE_DIR and make their own temporary root from it. LOCKS
-# names machine-wide resources that tests must not use at the same time,
-# such as the printers' System V busy flags, whose keys the roots do not
-# separate. COMMON_TWICE marks a test that links the relay beside the job
-# library.
+# through VORNA_STAGE_DIR and make their own temporary root from it. LABELS
+# may name its tier (peer, fuzz, slow; see above) beside other labels such
+# as tsan; without one the tier is peer for a test that links a harness and
+# unit otherwise. LOCKS names machine-wide resources that tests must not use
+# at the same time, such as the printers' System V busy flags, whose keys
+# the roots do not separate. COMMON_TWICE marks a test that links the relay
+# beside the job library.
 function(vorna_add_test name)
   cmake_parse_arguments(A "COMMON_TWICE" "" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -379,10 +466,26 @@ function(vorna_add_test name)
   # call them, so a framework can come first on the line; the sanitizer
   # builds keep every named library, and the release build must too.
   target_link_options(${name} PRIVATE LINKER:--no-as-needed)
+  if(VORNA_TEST_PCH)
+    _vorna_test_pch()
+    target_precompile_headers(${name} REUSE_FROM vorna_test_pch)
+    target_compile_options(${name} PRIVATE -fPIC)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
+  _vorna_test_tier(tier ${name} "${A_LABELS}" ${A_LIBS})
+  set(labels ${A_LABELS})
+  list(APPEND labels ${tier})
+  list(REMOVE_DUPLICATES labels)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "VORNA_STAGE_DIR=${VORNA_STAGE_DIR};VORNA_ROOT=${CMAKE_BINARY_DIR}/no-root-set-by-test"
-    LABELS "${A_LABELS}")
+    LABELS "${labels}")
+  # Without the timings of an earlier run (a fresh clone), ctest starts the
+  # costlier tiers first, so that a long program does not end the run alone.
+  if(tier STREQUAL "slow")
+    set_tests_properties(${name} PROPERTIES COST 1000)
+  elseif(tier STREQUAL "peer")
+    set_tests_properties(${name} PROPERTIES COST 100)
+  endif()
   if(A_LOCKS)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_LOCKS}")
   endif()
@@ -391,4 +494,17 @@ function(vorna_add_test name)
   if(A_COMMON_TWICE)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0")
   endif()
+endfunction()
+
+# Once every target is declared: a test tiered unit must not reach a peer
+# harness through a library declared after it.
+function(vorna_check_test_tiers)
+  get_property(tests GLOBAL PROPERTY VORNA_UNIT_TESTS)
+  foreach(t IN LISTS tests)
+    get_target_property(links ${t} LINK_LIBRARIES)
+    _vorna_reaches_peer(peer ${links})
+    if(peer)
+      message(FATAL_ERROR "${t} links a peer harness but is tiered unit: give it LABELS peer")
+    endif()
+  endforeach()
 endfunction()

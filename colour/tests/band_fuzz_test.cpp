@@ -10,6 +10,7 @@
 #include <random>
 
 #include "band_run.h"
+#include "test_support/test_rounds.h"
 #include "transform_handles.h"
 
 namespace colour_test {
@@ -120,7 +121,7 @@ TEST_F(BandFuzz, MutatedBandsMatchTheReference)
 {
     std::mt19937 rng(0xBA4D);
     Bytes seed(kHeader + 64 * 64 * 4);
-    for (int run = 0; run < 3000; ++run) {
+    for (int run = 0; run < test_support::scaledRounds(3000); ++run) {
         Bytes input = seed;
         if (run % 50 == 0) {
             // A fresh start now and then: random header, white and random words.

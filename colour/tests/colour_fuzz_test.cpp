@@ -11,6 +11,7 @@
 
 #include "colour/colour_block_check.h"
 #include "open_handle.h"
+#include "test_support/test_rounds.h"
 
 namespace colour_test {
 namespace {
@@ -111,8 +112,8 @@ TEST(ColourFuzz, MutatedSampleBlocksRunClean)
     }
     std::mt19937 rng(0xC0104);
     int accepted = 0;
-    constexpr int kRuns = 1500;
-    for (int run = 0; run < kRuns; ++run) {
+    const int runs = test_support::scaledRounds(1500);
+    for (int run = 0; run < runs; ++run) {
         Bytes block = seeds[static_cast<std::size_t>(run) % seeds.size()];
         mutate(block, rng);
         SCOPED_TRACE(run);
@@ -125,8 +126,8 @@ TEST(ColourFuzz, MutatedSampleBlocksRunClean)
         }
     }
     // Both roads are taken: some mutations are refused, some accepted.
-    EXPECT_GT(accepted, kRuns / 20);
-    EXPECT_LT(accepted, kRuns);
+    EXPECT_GT(accepted, runs / 20);
+    EXPECT_LT(accepted, runs);
 }
 
 }  // namespace

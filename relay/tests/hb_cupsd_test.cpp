@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -80,10 +79,9 @@ TEST(HBUnderCupsd, AGenerationTwoJobFinishesThroughTheFilterAndOurBackend)
     const auto lp = test_support::runCommand(
         {"lp", "-h", cupsd.server(), "-d", "hbq", "-o", "document-format=text/plain", file.string()});
     // A guard against a hung scheduler, not a timing.
-    const bool done =
-        sim.waitFor([&] { return printer->functions['A'] == 1 && printer->printer.status.jobRunning == 0; },
-                    std::chrono::seconds(60));
-    ASSERT_TRUE(done) << lp.out << lp.err << cupsd.errorLog();
+    ASSERT_TRUE(sim.waitFor([&] { return printer->functions['A'] == 1 && printer->printer.status.jobRunning == 0; },
+                            test_support::WaitKind::Job, "the job's end on the printer"))
+        << lp.out << lp.err << cupsd.errorLog();
     sim.change([](test_support::PrinterModel&) {});
     EXPECT_EQ(printer->printedPages, hb_test::expectedPages(shape));
     EXPECT_EQ(printer->jobResets, 0u);

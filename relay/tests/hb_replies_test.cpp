@@ -418,7 +418,7 @@ TEST(HBRepliesFuzz, DecodersReadNothingPastTheReply)
             ASSERT_LT(std::strlen(protocol().status.printerName), sizeof protocol().status.printerName);
         }
     };
-    EXPECT_EQ(fuzz.run(3000, seeds, check), 3000);
+    EXPECT_EQ(fuzz.run(3000, seeds, check), test_support::scaledRounds(3000));
 }
 
 }  // namespace

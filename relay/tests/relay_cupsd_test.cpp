@@ -116,9 +116,8 @@ TEST_F(RelayUnderCupsd, PrinterGetsExactlyTheBytesOfAStandaloneRun)
     ASSERT_TRUE(addQueue("tcpipvorna://127.0.0.1:" + port)) << cupsd_->error();
     const size_t before = sim_.received().size();
     const std::string lp = submit(job);
-    const bool arrived = sim_.waitForBytes(before + job.size(), std::chrono::seconds(60));
-    ASSERT_TRUE(arrived) << lp << " got " << sim_.received().size() - before << " of " << job.size()
-                         << cupsd_->errorLog();
+    ASSERT_TRUE(sim_.waitForBytes(before + job.size(), test_support::WaitKind::Job))
+        << lp << " got " << sim_.received().size() - before << " of " << job.size() << cupsd_->errorLog();
     const std::string both = withoutStatusRequests(sim_.received());
     ASSERT_EQ(both.size(), 2 * job.size()) << cupsd_->errorLog();
     EXPECT_TRUE(both.substr(job.size()) == alone);

@@ -10,6 +10,7 @@
 
 #include "platform/core/clock.h"
 #include "snmp/ber.h"
+#include "test_support/wait_budget.h"
 
 namespace snmp_test {
 namespace {
@@ -178,7 +179,8 @@ std::vector<SeenRequest> FakeAgent::requests() const
 bool FakeAgent::waitForRequests(size_t count) const
 {
     std::unique_lock lock(lock_);
-    return arrived_.wait_for(lock, std::chrono::seconds(10), [&] { return requests_.size() >= count; });
+    return arrived_.wait_until(lock, test_support::WaitBudget(test_support::WaitKind::Answer).deadline(),
+                               [&] { return requests_.size() >= count; });
 }
 
 int FakeAgent::receives() const

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "control_probe.h"
+#include "test_support/wait_budget.h"
 
 namespace {
 
@@ -27,11 +28,13 @@ protected:
         });
     }
 
-    // Waits (at most 10 s of real time) until count polls have started.
+    // Waits (within an answer's budget of real time) until count polls
+    // have started.
     bool waitForPolls(size_t count)
     {
         std::unique_lock lock(mutex);
-        return polled.wait_for(lock, std::chrono::seconds(10), [&] { return pollTicks.size() >= count; });
+        return polled.wait_until(lock, test_support::WaitBudget(test_support::WaitKind::Answer).deadline(),
+                                 [&] { return pollTicks.size() >= count; });
     }
     std::vector<uint32_t> ticks()
     {
@@ -126,7 +129,8 @@ TEST_F(PollingTest, ReaderGetsThePreviousCopyWhileAPollRuns)
         std::unique_lock lock(gateLock);
         holding = true;
         gateChanged.notify_all();
-        gateChanged.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+        gateChanged.wait_until(lock, test_support::WaitBudget(test_support::WaitKind::Answer).deadline(),
+                               [&] { return release; });
     });
     addMib1Job(agent, 9, 3);
     ASSERT_EQ(p.RunThread(), 0);
@@ -134,7 +138,8 @@ TEST_F(PollingTest, ReaderGetsThePreviousCopyWhileAPollRuns)
     p.Immediately();
     {
         std::unique_lock lock(gateLock);
-        ASSERT_TRUE(gateChanged.wait_for(lock, std::chrono::seconds(10), [&] { return holding; }));
+        ASSERT_TRUE(gateChanged.wait_until(lock, test_support::WaitBudget(test_support::WaitKind::Answer).deadline(),
+                                           [&] { return holding; }));
     }
     // The reader is not kept waiting and gets its previous copy.
     EXPECT_EQ(p.GetThreadStatusJobList()->getLength(), 2);

@@ -290,6 +290,7 @@ size_t FuzzRun::replayCorpus(const Check& check)
 
 int FuzzRun::rounds(int count, const Make& make, const Check& check)
 {
+    count = scaledRounds(count);
     const int failuresBefore = failureCount();
     for (int round = 0; round < count; ++round) {
         const std::string input = make(round);

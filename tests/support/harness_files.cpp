@@ -65,14 +65,14 @@ std::string readTextFile(const std::filesystem::path& file)
     return text.str();
 }
 
-void endProcess(pid_t pid, std::chrono::milliseconds limit)
+void endProcess(pid_t pid, WaitKind kind)
 {
     constexpr int kPollIntervalMs = 10;
     ::kill(pid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const WaitBudget budget(kind);
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (budget.ranOut()) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
             return;

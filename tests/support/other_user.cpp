@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
 
 #include "platform/core/unique_fd.h"
 
@@ -27,12 +29,10 @@ bool becomeUser(const LocalUser& user)
 }
 
 // Waits for the child through its process descriptor; true when it ended
-// before the deadline.
-bool waitWithDeadline(pid_t child, std::chrono::milliseconds limit, int* status)
+// within the budget.
+bool waitWithinBudget(pid_t child, const WaitBudget& budget, int* status)
 {
     const UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
-    // The real clock: a test may have put a simulated one in place.
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         const pid_t ended = ::waitpid(child, status, WNOHANG);
         if (ended == child) {
@@ -41,13 +41,11 @@ bool waitWithDeadline(pid_t child, std::chrono::milliseconds limit, int* status)
         if (ended < 0 && errno != EINTR) {
             return false;
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !pidfd.valid()) {
+        if (budget.ranOut() || !pidfd.valid()) {
             return false;
         }
         pollfd entry{pidfd.get(), POLLIN, 0};
-        ::poll(&entry, 1, static_cast<int>(left.count()) + 1);
+        ::poll(&entry, 1, budget.leftMillis() + 1);
     }
 }
 
@@ -68,8 +66,7 @@ std::optional<LocalUser> otherUser(const std::string& name)
     return LocalUser{found->pw_uid, found->pw_gid};
 }
 
-ChildEnd runInChild(const std::optional<LocalUser>& user, const std::function<bool()>& function,
-                    std::chrono::milliseconds limit)
+ChildEnd runInChild(const std::optional<LocalUser>& user, const std::function<bool()>& function, WaitKind kind)
 {
     const pid_t child = ::fork();
     if (child < 0) {
@@ -80,9 +77,13 @@ ChildEnd runInChild(const std::optional<LocalUser>& user, const std::function<bo
         ::_exit(passed ? 0 : 1);
     }
     int status = 0;
-    if (!waitWithDeadline(child, limit, &status)) {
+    // The real clock: a test may have put a simulated one in place.
+    const WaitBudget budget(kind);
+    if (!waitWithinBudget(child, budget, &status)) {
+        const std::string message = budget.ranOutMessage("child process " + std::to_string(child) + " to end");
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
+        std::fprintf(stderr, "runInChild: %s; killed it\n", message.c_str());
         return ChildEnd::TimedOut;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ChildEnd::Passed : ChildEnd::Failed;

@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 
@@ -22,8 +21,6 @@ namespace test_support {
 namespace {
 
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
-constexpr auto kReadyLimit = std::chrono::seconds(30);
-constexpr auto kStopLimit = std::chrono::seconds(10);
 // Display numbers are tried from a base that differs between processes,
 // far above the ones desktops use.
 constexpr int kFirstDisplay = 200;
@@ -135,15 +132,13 @@ bool Xvfb::startOn(int number)
     writeEnd.reset();
     pid_ = child;
     // Ready when the number arrives; failed when the pipe closes first (the
-    // server ended) or the time is up.
+    // server ended) or the start budget has run out.
     std::string answer;
-    const auto limit = std::chrono::steady_clock::now() + kReadyLimit;
+    const WaitBudget budget(WaitKind::ServerStart);
     while (answer.find('\n') == std::string::npos) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now()).count();
         pollfd waiting{readEnd.get(), POLLIN, 0};
-        if (left <= 0 || ::poll(&waiting, 1, static_cast<int>(left)) <= 0) {
-            error_ = "Xvfb did not start within 30 s: " + readTextFile(log);
+        if (budget.ranOut() || ::poll(&waiting, 1, budget.leftMillis()) <= 0) {
+            error_ = budget.ranOutMessage("Xvfb to report its display") + ": " + readTextFile(log);
             stop();
             return false;
         }
@@ -166,7 +161,7 @@ void Xvfb::stop()
     if (pid_ <= 0) {
         return;
     }
-    endProcess(pid_, kStopLimit);
+    endProcess(pid_);
     pid_ = -1;
 }
 

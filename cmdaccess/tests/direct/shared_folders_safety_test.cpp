@@ -355,7 +355,7 @@ TEST(SharedFoldersSafetyTest, NothingLeavesTheRootEntersAnotherUsersFileOrBlocks
             const platform::core::ScopedClock scoped(clock);
             return row.act();
         };
-        EXPECT_EQ(test_support::runInChild(victim, act, std::chrono::seconds(60)), ChildEnd::Passed)
+        EXPECT_EQ(test_support::runInChild(victim, act), ChildEnd::Passed)
             << "the victim blocked or took what was planted";
 
         std::vector<std::string> outsideNames;

@@ -171,7 +171,7 @@ TEST(CommandJobRepliesFuzz, ReadersStayInsideTheTextsAndGiveDocumentedResults)
     EXPECT_GT(fuzz.replayCorpus(check), 0u);
     const int passed = fuzz.rounds(
         kRounds, [&](int) { return random.mutate(seeds[random.below(seeds.size())]); }, check);
-    EXPECT_EQ(passed, kRounds);
+    EXPECT_EQ(passed, test_support::scaledRounds(kRounds));
 }
 
 // A long reply that the scheduler cut in the reason comes whole from the

@@ -157,6 +157,9 @@ protected:
             VORNA_SKIP_OR_FAIL("no private scheduler: " << cupsd_->error());
         }
         ASSERT_TRUE(ready_ && printer_->running()) << cupsd_->error() << printer_->error();
+        // The readers' own time limits cover their job alone, not the end of
+        // a job an earlier test left in the queue.
+        ASSERT_TRUE(cupsd_->waitForIdleQueue("road"));
         printer_->setStatusReplies({kStatusLine});
     }
     // The scheduler's lines about jobs and requests, for failures.
@@ -290,15 +293,6 @@ TEST_F(CommandJobRoad, StoppedQueueFailsWithoutAJob)
     EXPECT_EQ(isPrinterWorkingSub("nosuchqueue"), -1);
 }
 
-// The queue runs its jobs in order: once a status request has its reply,
-// the job submitted before it has ended.
-void waitForEarlierJobs()
-{
-    _ZRKStatus status = zeroStatus();
-    int32_t printerState = 0;
-    ASSERT_EQ(getPrinterStatusFromCommandFilter(nullptr, "road", kModuleTypeOther, &status, &printerState), 0);
-}
-
 TEST_F(CommandJobRoad, TicketInfoIsStoredInThePPDWithItsThreeKeysOnly)
 {
     platform::cf::Value stamp;
@@ -309,7 +303,9 @@ TEST_F(CommandJobRoad, TicketInfoIsStoredInThePPDWithItsThreeKeysOnly)
     ticket.set("Other", "not ours");
     char queue[] = "road";
     receiveTicketInfoFromPDE(queue, &ticket);
-    waitForEarlierJobs();
+    // The ticket's job ends before the next command job starts, so that
+    // the reader's own time limit covers its job alone.
+    ASSERT_TRUE(cupsd_->waitForIdleQueue("road"));
 
     const std::unique_ptr<platform::cf::Value> stored(sendTicketInfoToPDE("road"));
     ASSERT_TRUE(stored) << log();

@@ -21,6 +21,7 @@
 
 #include "cmdaccess/reply_writers.h"
 #include "common/hex_text.h"
+#include "test_support/wait_budget.h"
 
 namespace {
 
@@ -77,13 +78,17 @@ public:
         return open() && ::write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     }
 
-    // One reply line without its CR LF; nullopt when none comes.
+    // One reply line without its CR LF; nullopt when none comes within an
+    // answer's wait budget.
     std::optional<std::string> readLine() const
     {
+        const test_support::WaitBudget budget(test_support::WaitKind::Answer);
         std::string line;
         while (open() && line.size() < 4096) {
             pollfd watch{fd_, POLLIN, 0};
-            if (::poll(&watch, 1, 5000) != 1) {
+            if (::poll(&watch, 1, budget.leftMillis()) != 1) {
+                std::fprintf(stderr, "ERROR: %s\n",
+                             budget.ranOutMessage("the printer's reply line", "\"" + line + "\"").c_str());
                 return std::nullopt;
             }
             char c = 0;

@@ -14,6 +14,7 @@
 #include "common/trust_mark_layout.h"
 #include "platform/gfx/image.h"
 #include "test_support/temp_root.h"
+#include "test_support/test_rounds.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(MarkDrawersFuzz, ArbitraryRecordsDrawSafely)
     const char* texts[] = {"MARK", "Z", " ", "", "\xE6\xA9\x9F\xE5\xAF\x86", "\xFF\xFE", "1234567890AB"};
 
     ::testing::internal::CaptureStderr();  // failed draws report on standard error
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < test_support::scaledRounds(1500); ++i) {
         _SecurityStringInfo nodes[3]{};
         for (auto& node : nodes) {
             std::strcpy(node.drawString, texts[rng() % 7]);
@@ -151,7 +152,7 @@ TEST(MarkDrawersFuzz, CamouflageListsOfAnyShape)
     const std::string keys[] = {"menuID", "fileName", "width", "height", "compress"};
     std::vector<uint8_t> px(16 * 16 * 4);
     auto ctx = Context::createBitmap(px.data(), 16, 16, 64, platform::gfx::PixelLayout::RGBAPremultipliedLast);
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < test_support::scaledRounds(400); ++i) {
         std::string entries;
         for (int e = 0; e < 3; ++e) {
             entries += "<dict>";

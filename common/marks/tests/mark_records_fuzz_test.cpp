@@ -9,6 +9,7 @@
 #include "common/mark_helpers.h"
 #include "common/mark_text.h"
 #include "test_support/temp_root.h"
+#include "test_support/test_rounds.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(MarkRecordsFuzz, ArbitraryFieldsMeasureAndDrawSafely)
                                                     platform::gfx::PixelLayout::RGBAPremultipliedLast);
     // Failed measures and draws report on standard error; keep the log quiet.
     ::testing::internal::CaptureStderr();
-    for (int i = 0; i < 250; ++i) {
+    for (int i = 0; i < test_support::scaledRounds(250); ++i) {
         _UserStampInfo stamp{};
         scramble(stamp.stampText, rng);
         std::strcpy(stamp.fontName, fonts[rng() % 4]);

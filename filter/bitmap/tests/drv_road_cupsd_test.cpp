@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,7 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto kJobLimit = std::chrono::seconds(120);
 constexpr double kDpi = 600.0;
 constexpr uint8_t kStartPage04 = 'H';
 constexpr int kJobCompleted = 9;
@@ -68,12 +66,12 @@ TEST(DrvRoadScheduler, ASetFourJobCompletesAndItsBandsMatchTheDrawnPage)
     // the job comes first: polling the scheduler all along would crowd the
     // job's lines out of its log.
     const test_support::Cupsd& cupsd = scheduler.cupsd();
-    ASSERT_TRUE(sim.waitFor([&] { return printer->jobsEnded == 1; }, kJobLimit))
+    ASSERT_TRUE(
+        sim.waitFor([&] { return printer->jobsEnded == 1; }, test_support::WaitKind::Job, "the printer to end the job"))
         << cupsd.jobLog(job) << "\n"
-        << sim.received().size() << " bytes: " << printer->records.size() << " records";
+        << printer->records.size() << " records";
     ASSERT_TRUE(cupsd.waitForJob(
-        job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= kFirstEndedState; }, kJobLimit))
-        << cupsd.jobLog(job);
+        job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= kFirstEndedState; }, "to end"));
     const auto status = cupsd.jobStatus(job);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->state, kJobCompleted) << cupsd.jobLog(job);

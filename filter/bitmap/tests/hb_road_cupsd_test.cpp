@@ -30,6 +30,7 @@
 #include "test_support/printer_sim.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
+#include "test_support/wait_until.h"
 
 namespace fs = std::filesystem;
 
@@ -37,10 +38,9 @@ namespace {
 
 using namespace hb_pages;
 
-constexpr auto kJobLimit = std::chrono::seconds(120);
+using test_support::WaitKind;
 constexpr double kDpi = 600.0;
 constexpr int kMonoModel = 170;  // host-based, set 01
-constexpr int kLogPolls = 300;
 constexpr size_t kLongJobPages = 40;
 constexpr auto kLogPollStep = std::chrono::milliseconds(100);
 // Set 01 records by function.
@@ -196,15 +196,16 @@ protected:
         return pdf;
     }
 
-    // Whether the scheduler logs the job completed; the simulator's wait
-    // serves as the poll step.
-    static bool waitJobCompleted(const test_support::PrinterSim& sim, int job)
+    // Until the scheduler logs the job completed.
+    static ::testing::AssertionResult waitJobCompleted(int job) { return waitForLog(job, "Job completed."); }
+
+    // Until the job's lines in the scheduler's log hold the text.
+    static ::testing::AssertionResult waitForLog(int job, const std::string& text)
     {
-        const auto ended = [job] { return jobLog(job).find("Job completed.") != std::string::npos; };
-        for (int i = 0; i < kLogPolls && !ended(); ++i) {
-            sim.waitFor([] { return false; }, kLogPollStep);
-        }
-        return ended();
+        return test_support::waitUntil(
+            WaitKind::Job, "the scheduler to log \"" + text + "\" for job " + std::to_string(job),
+            [&] { return jobLog(job).find(text) != std::string::npos; }, [job] { return cupsd_->jobLogTail(job); },
+            kLogPollStep);
     }
 
     static std::unique_ptr<test_support::TempRoot> root_;
@@ -236,9 +237,10 @@ TEST_F(HostBasedRoad, AMonoJobThroughTheSchedulerCarriesTheStandaloneRecordsAndC
     const fs::path pdf = writeShapes();
     const int job = submit("mono", pdf, kMonoOptions);
     // A guard against a hung scheduler, not a timing.
-    const bool printed = sim.waitFor(
-        [&] { return printer->printedPages.size() == 3 && printer->printer.status.jobRunning == 0; }, kJobLimit);
-    ASSERT_TRUE(printed) << jobLog(job);
+    ASSERT_TRUE(
+        sim.waitFor([&] { return printer->printedPages.size() == 3 && printer->printer.status.jobRunning == 0; },
+                    WaitKind::Job, "three pages printed and the job ended"))
+        << jobLog(job);
     sim.change([](test_support::PrinterModel&) {});
     const std::vector<Record> wire = recordsOf(sim.received());
     std::string error;
@@ -250,7 +252,7 @@ TEST_F(HostBasedRoad, AMonoJobThroughTheSchedulerCarriesTheStandaloneRecordsAndC
     EXPECT_EQ(jobRecords(recordsOf(alone.out)), jobRecords(wire));
 
     // The scheduler saw the job through with its three pages.
-    EXPECT_TRUE(waitJobCompleted(sim, job)) << jobLog(job);
+    EXPECT_TRUE(waitJobCompleted(job)) << jobLog(job);
     EXPECT_EQ(countOf(jobLog(job), "PAGE: "), 3u) << jobLog(job);
 }
 
@@ -267,7 +269,7 @@ TEST_F(HostBasedRoad, ASetOneJobOverAPlainConnectionCompletesAndLogsItsPages)
     addQueue("monoplain", kMonoModel, "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()) + "/");
     const fs::path pdf = writeShapes();
     const int job = submit("monoplain", pdf, kMonoOptions);
-    ASSERT_TRUE(waitJobCompleted(sim, job)) << jobLog(job);
+    ASSERT_TRUE(waitJobCompleted(job)) << jobLog(job);
     sim.change([](test_support::PrinterModel&) {});
     EXPECT_EQ(printer->printedPages.size(), 3u);
     std::string error;
@@ -289,7 +291,7 @@ TEST_F(HostBasedRoad, AColourJobThroughTheSchedulerCompletesWithItsPageCount)
     addQueue("colour", kColourModel, "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()) + "/?iotype=1");
     const fs::path pdf = writeShapes();
     const int job = submit("colour", pdf, kColourOptions);
-    ASSERT_TRUE(waitJobCompleted(sim, job)) << jobLog(job);
+    ASSERT_TRUE(waitJobCompleted(job)) << jobLog(job);
     EXPECT_EQ(countOf(jobLog(job), "PAGE: "), 3u) << jobLog(job);
 }
 
@@ -302,7 +304,7 @@ TEST_F(HostBasedRoad, AColourJobCarriesTheStandaloneRecordsAndItsBands)
     addQueue("colourbands", kColourModel, "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()) + "/?iotype=1");
     const fs::path pdf = writeShapes();
     const int job = submit("colourbands", pdf, kColourOptions);
-    ASSERT_TRUE(waitJobCompleted(sim, job)) << jobLog(job);
+    ASSERT_TRUE(waitJobCompleted(job)) << jobLog(job);
     sim.change([](test_support::PrinterModel&) {});
     EXPECT_EQ(printer->printedPages.size(), 3u);
     const std::vector<Record> wire = recordsOf(sim.received());
@@ -339,7 +341,7 @@ TEST_F(HostBasedRoad, APrinterStoppedMidJobEndsTheJobWithAnError)
     // the full pipe well before its last page.
     sim.setStalled(true);
     const int job = submit("stopped", pdf, kMonoOptions);
-    ASSERT_TRUE(sim.waitForConnections(1, kJobLimit)) << jobLog(job);
+    ASSERT_TRUE(sim.waitForConnections(1, WaitKind::Job)) << jobLog(job);
     sim.setDropping(true);
     sim.setStalled(false);
     const auto ended = [job] {
@@ -347,16 +349,11 @@ TEST_F(HostBasedRoad, APrinterStoppedMidJobEndsTheJobWithAnError)
         return log.find("pdftoklxpage) exited") != std::string::npos ||
                log.find("pdftoklxpage) stopped") != std::string::npos;
     };
-    for (int i = 0; i < kLogPolls && !ended(); ++i) {
-        sim.waitFor([] { return false; }, kLogPollStep);
-    }
-    const auto failed = [job] { return jobLog(job).find("Backend returned status 1") != std::string::npos; };
-    for (int i = 0; i < kLogPolls && !failed(); ++i) {
-        sim.waitFor([] { return false; }, kLogPollStep);
-    }
+    EXPECT_TRUE(test_support::waitUntil(
+        WaitKind::Job, "the filter of job " + std::to_string(job) + " to end", ended,
+        [job] { return cupsd_->jobLogTail(job); }, kLogPollStep));
+    EXPECT_TRUE(waitForLog(job, "Backend returned status 1"));
     const std::string log = jobLog(job);
-    EXPECT_TRUE(ended()) << log;
-    EXPECT_TRUE(failed()) << log;
     EXPECT_NE(log.find("E ["), std::string::npos) << log;
     EXPECT_EQ(log.find("Job completed."), std::string::npos) << log;
 }
@@ -372,7 +369,8 @@ TEST_F(HostBasedRoad, TheMonoBandsMatchTheDrawnPages)
     addQueue("monoraster", kMonoModel, "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()) + "/?iotype=1");
     const fs::path pdf = writeShapes();
     const int job = submit("monoraster", pdf, kMonoOptions);
-    ASSERT_TRUE(sim.waitFor([&] { return printer->printedPages.size() == 3; }, kJobLimit)) << jobLog(job);
+    ASSERT_TRUE(sim.waitFor([&] { return printer->printedPages.size() == 3; }, WaitKind::Job, "three pages printed"))
+        << jobLog(job);
     sim.change([](test_support::PrinterModel&) {});
     std::string error;
     const std::vector<BitPage> pages = decodeMonoPages(recordsOf(sim.received()), &error);

@@ -92,7 +92,7 @@ TEST(SheetTransparencyFuzz, MutatedSoftMasksDrawAndCloseEveryLayer)
         EXPECT_EQ(ctx.openLayers(), 0u);
         sheet->flush();
     };
-    EXPECT_EQ(run.run(6000, seeds(), check), 6000);
+    EXPECT_EQ(run.run(6000, seeds(), check), test_support::scaledRounds(6000));
     // Mutations that break the text are skipped; enough still parse.
     EXPECT_GT(parsed, 500);
 }

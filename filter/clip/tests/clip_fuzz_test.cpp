@@ -4,6 +4,7 @@
 
 #include "clip_test_lists.h"
 #include "test_support/mutator.h"
+#include "test_support/test_rounds.h"
 
 using cliptest::ListGuard;
 using cliptest::makeList;
@@ -22,7 +23,7 @@ TEST(ClipFuzz, RandomPolygonListsIntersectCleanly)
             return static_cast<double>(random.below(200)) - 50;
         }
     };
-    for (int round = 0; round < 120; ++round) {
+    for (int round = 0; round < test_support::scaledRounds(120); ++round) {
         SCOPED_TRACE(round);
         std::vector<Poly> path(1 + random.below(3));
         std::vector<Poly> clipPolys(1 + random.below(3));

@@ -27,7 +27,6 @@ namespace {
 constexpr const char* kQueue = "hbmode2";
 constexpr int kMonoModel = 170;  // host-based, set 01
 constexpr int kPages = 2;
-constexpr auto kJobLimit = std::chrono::seconds(60);
 
 // Two A4 pages of vector art.
 pdf_files::PdfBuilder twoPages()
@@ -76,8 +75,9 @@ TEST(HostBandRun, AStandaloneModeTwoJobPrintsEveryPageWithTheLibrarysBands)
     EXPECT_NE(run.err.find("PAGE: 2 1"), std::string::npos) << run.err;
 
     // A guard against a hung relay, not a timing.
-    ASSERT_TRUE(sim.waitFor(
-        [&] { return printer->printedPages.size() == kPages && printer->printer.status.jobRunning == 0; }, kJobLimit))
+    ASSERT_TRUE(
+        sim.waitFor([&] { return printer->printedPages.size() == kPages && printer->printer.status.jobRunning == 0; },
+                    test_support::WaitKind::Job, "both pages printed and the job ended"))
         << run.err;
     sim.change([](test_support::PrinterModel&) {});
     // The stand-in hands over bands 0 and 1 of 16 bytes each, filled with the band number; each reaches the printer

@@ -83,7 +83,7 @@ TEST(InterpFuzz, ColourSpaceParsingAndConversion)
         seeds.push_back(in.bytes);
     }
     ASSERT_FALSE(seeds.empty());
-    EXPECT_EQ(run.run(10000, seeds, check), 10000);
+    EXPECT_EQ(run.run(10000, seeds, check), test_support::scaledRounds(10000));
 }
 
 TEST(InterpFuzz, FunctionParsingAndEvaluation)
@@ -115,7 +115,7 @@ TEST(InterpFuzz, FunctionParsingAndEvaluation)
         seeds.push_back(in.bytes);
     }
     ASSERT_FALSE(seeds.empty());
-    EXPECT_EQ(run.run(10000, seeds, check), 10000);
+    EXPECT_EQ(run.run(10000, seeds, check), test_support::scaledRounds(10000));
 }
 
 }  // namespace

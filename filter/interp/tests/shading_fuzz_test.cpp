@@ -125,7 +125,7 @@ TEST(ShadingFuzz, ShadingsMeshesAndTheBitReader)
         seeds.push_back(in.bytes);
     }
     ASSERT_FALSE(seeds.empty());
-    EXPECT_EQ(run.run(20000, seeds, check), 20000);
+    EXPECT_EQ(run.run(20000, seeds, check), test_support::scaledRounds(20000));
 }
 
 }  // namespace

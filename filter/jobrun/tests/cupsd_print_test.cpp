@@ -10,23 +10,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
 
 #include "page_tree_fixtures.h"
-#include "platform/core/clock.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
 #include "test_support/harness_rule.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
+#include "test_support/wait_until.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t kJobMillis = 30 * 1000;
+using test_support::WaitKind;
 
 class CupsdPrint : public ::testing::Test {
 protected:
@@ -116,16 +117,15 @@ protected:
     }
 
     // The printer stream up to the writer's close, or until stop is seen
-    // (stop empty: the close), within the job time.
+    // (stop empty: the close), within a job's wait budget.
     std::string readStream(const std::string& stop = {})
     {
         std::string out;
         bool opened = false;
-        platform::core::Clock& clock = platform::core::clock();
-        const uint64_t start = clock.nowMillis();
-        while (clock.nowMillis() - start < kJobMillis) {
+        const test_support::WaitBudget budget(WaitKind::Job);
+        while (!budget.ranOut()) {
             pollfd p{readFd_, POLLIN, 0};
-            if (::poll(&p, 1, 200) < 0) {
+            if (::poll(&p, 1, std::min(200, budget.leftMillis())) < 0) {
                 break;
             }
             char buf[4096];
@@ -140,7 +140,8 @@ protected:
                 return out;  // the writer closed
             }
         }
-        ADD_FAILURE() << "the job did not end in time:\n" << out;
+        ADD_FAILURE() << budget.ranOutMessage(
+            stop.empty() ? "the printer stream to close" : "\"" + stop + "\" in the printer stream", out);
         return out;
     }
 
@@ -158,19 +159,14 @@ protected:
         return lines;
     }
 
-    // Waits until the scheduler logged the filter's end.
-    void waitJobEnd(int job)
+    // Until the scheduler has logged the filter's end.
+    ::testing::AssertionResult waitJobEnd(int job)
     {
-        platform::core::Clock& clock = platform::core::clock();
-        const uint64_t start = clock.nowMillis();
         const std::regex ended("pdftoklxpage_recording\\) (exited|stopped|crashed)");
-        while (clock.nowMillis() - start < kJobMillis) {
-            if (std::regex_search(jobLog(job), ended)) {
-                return;
-            }
-            clock.sleepMillis(100);
-        }
-        ADD_FAILURE() << "job " << job << " still active\n" << jobLog(job);
+        return test_support::waitUntil(
+            WaitKind::Job, "the filter of job " + std::to_string(job) + " to end",
+            [&] { return std::regex_search(jobLog(job), ended); },
+            [&] { return cupsd_->describeJob(job) + "; its log ends:\n" + cupsd_->jobLogTail(job); });
     }
 
     static test_support::TempRoot* root_;
@@ -210,7 +206,7 @@ TEST_F(CupsdPrint, EachFixtureWalksItsPagesInOrder)
         SCOPED_TRACE(f.name);
         const fs::path file = page_tree_fixtures::write(f, dir_);
         const int job = submit(file);
-        waitJobEnd(job);
+        ASSERT_TRUE(waitJobEnd(job));
         const std::string stream = drainStream();
         std::string want;
         const int pages = f.name == "inherit.pdf"       ? 3
@@ -241,7 +237,7 @@ TEST_F(CupsdPrint, CancelStopsAfterTheSideInHand)
     std::string stream = readStream("startPage 2");
     ASSERT_EQ(test_support::runCommand({"cancel", "rec-" + std::to_string(job)}).exitCode, 0);
     stream += readStream();
-    waitJobEnd(job);
+    ASSERT_TRUE(waitJobEnd(job));
     EXPECT_EQ(startedPages(stream), "1 2 ") << stream;
     EXPECT_NE(jobLog(job).find("pdftoklxpage_recording) exited with no errors"), std::string::npos) << jobLog(job);
     // Page 2 stops after its first operator: nothing drawn, every saved
@@ -256,14 +252,14 @@ TEST_F(CupsdPrint, AModeWithoutADeviceAndAFileThatIsNoPdfEndWithAnError)
     const fs::path pdf = dir_ / "one.pdf";
     page_tree_fixtures::flat(1).write(pdf);
     int job = submit(pdf, {"recording-modes=none"});
-    waitJobEnd(job);
+    ASSERT_TRUE(waitJobEnd(job));
     EXPECT_TRUE(std::regex_search(jobLog(job), std::regex("print mode [0-9]+ is not available"))) << jobLog(job);
     EXPECT_NE(jobLog(job).find("stopped with status 1"), std::string::npos) << jobLog(job);
 
     const fs::path text = dir_ / "letter.pdf";
     ASSERT_TRUE(test_support::writeTextFile(text, "Dear printer,\nthis is not a PDF.\n"));
     job = submit(text, {"document-format=application/pdf"});
-    waitJobEnd(job);
+    ASSERT_TRUE(waitJobEnd(job));
     EXPECT_NE(jobLog(job).find("the document is not a readable PDF file"), std::string::npos) << jobLog(job);
 }
 

@@ -2,7 +2,7 @@
 // that the page loop drives: the printer stream is the device's log.
 // Two test options in the job's options: "recording-modes=none" registers
 // no device, "recording-hold-page=N" holds page N until the job is
-// cancelled (a minute at most).
+// cancelled (a job's wait budget at most).
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +14,10 @@
 #include "filter/jobrun/job_run.h"
 #include "platform/core/clock.h"
 #include "test_support/recording_output_dev.h"
+#include "test_support/wait_budget.h"
 
 namespace {
 
-constexpr uint64_t kHoldMillis = 60 * 1000;
 constexpr uint64_t kHoldStepMillis = 10;
 
 // The value of name=... in the options text; empty without one.
@@ -41,10 +41,9 @@ public:
         if (n != holdPage_) {
             return;
         }
-        platform::core::Clock& clock = platform::core::clock();
-        const uint64_t start = clock.nowMillis();
-        while (!globalVPParams->isCancelJob() && clock.nowMillis() - start < kHoldMillis) {
-            clock.sleepMillis(kHoldStepMillis);
+        const test_support::WaitBudget budget(test_support::WaitKind::Job);
+        while (!globalVPParams->isCancelJob() && !budget.ranOut()) {
+            platform::core::clock().sleepMillis(kHoldStepMillis);
         }
     }
 

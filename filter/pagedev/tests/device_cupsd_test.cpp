@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,7 +25,6 @@
 
 #include "documents.h"
 #include "pdf_files.h"
-#include "platform/core/clock.h"
 #include "platform/core/wall_time.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
@@ -34,6 +34,7 @@
 #include "test_support/run_command.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
+#include "test_support/wait_until.h"
 
 namespace fs = std::filesystem;
 using pagedev_documents::colourDocument;
@@ -44,7 +45,6 @@ namespace {
 
 constexpr const char* kQueue = "pageq";
 constexpr const char* kPinnedTime = "1700000000";
-constexpr uint64_t kJobMillis = 60 * 1000;
 constexpr int kPages = 5;
 constexpr const char* kJobEnd = "@ZRK EJ\r\n";
 
@@ -158,19 +158,14 @@ protected:
         return lines;
     }
 
-    // Polls the condition until it holds or the job's limit (a guard
-    // against a hung test, not a timing) passes.
-    static bool waitUntil(const std::function<bool()>& condition)
+    // Polls the condition until it holds or a job's wait budget (a guard
+    // against a hung test, not a timing) runs out; the failure shows the
+    // printer's counters.
+    ::testing::AssertionResult waitUntil(const std::string& what, const std::function<bool()>& condition) const
     {
-        platform::core::Clock& clock = platform::core::clock();
-        const uint64_t start = clock.nowMillis();
-        while (!condition()) {
-            if (clock.nowMillis() - start >= kJobMillis) {
-                return false;
-            }
-            clock.sleepMillis(100);
-        }
-        return true;
+        return test_support::waitUntil(
+            test_support::WaitKind::Job, what, condition, [this] { return sim_.describe(); },
+            std::chrono::milliseconds(100));
     }
 
     // The jobs the printer has seen end; cheap enough to poll on long jobs.
@@ -240,7 +235,8 @@ protected:
         argv.insert(argv.end(), filter.begin(), filter.end());
         const auto alone = test_support::runCommand(argv);
         EXPECT_EQ(alone.exitCode, 0) << alone.err;
-        if (alone.exitCode != 0 || !waitUntil([&] { return jobsEnded() > endedBefore; })) {
+        if (alone.exitCode != 0 ||
+            !waitUntil("the printer to end the job", [&] { return jobsEnded() > endedBefore; })) {
             return {};
         }
         return withoutStatusRequests(sim_.received().substr(before));
@@ -271,8 +267,8 @@ TEST_F(WholeJob, AMixedPdfReachesThePrinterAsAStandaloneRunWritesIt)
     ASSERT_GT(job, 0);
 
     // The job ends with the printer's "EJ" and the scheduler's completion.
-    ASSERT_TRUE(waitUntil([this] { return jobsEnded() >= 1; })) << jobLog(job);
-    ASSERT_TRUE(waitUntil([this, job] { return completed(job); })) << jobLog(job);
+    ASSERT_TRUE(waitUntil("the printer to end the job", [this] { return jobsEnded() >= 1; })) << jobLog(job);
+    ASSERT_TRUE(waitUntil("the job to complete", [this, job] { return completed(job); })) << jobLog(job);
     expectPageLines(job, kPages);
 
     const std::string viaCupsd = withoutStatusRequests(sim_.received());
@@ -338,8 +334,10 @@ TEST_F(WholeJob, ThirtyPageManualAndColourDocumentPrintAsStandaloneRunsWriteThem
     const int second = print(colourPdf);
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
-    ASSERT_TRUE(waitUntil([this] { return jobsEnded() >= 2; })) << jobLog(first) << jobLog(second);
-    ASSERT_TRUE(waitUntil([&] { return completed(first) && completed(second); })) << jobLog(first) << jobLog(second);
+    ASSERT_TRUE(waitUntil("the printer to end both jobs", [this] { return jobsEnded() >= 2; }))
+        << jobLog(first) << jobLog(second);
+    ASSERT_TRUE(waitUntil("both jobs to complete", [&] { return completed(first) && completed(second); }))
+        << jobLog(first) << jobLog(second);
     expectPageLines(first, kLongPages);
     expectPageLines(second, kLongPages);
 

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -26,15 +25,13 @@
 #include "test_support/temp_root.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
 constexpr const char* kQueue = "ctlq";
 constexpr const char* kFilter = "pdftoklxpage";
 constexpr const char* kBackend = "tcpipvorna";
-// Guards against a hung job, not timings.
-constexpr auto kJobLimit = 90s;
+using test_support::WaitKind;
 // A small receive buffer, so that a stalled printer backs the job up
 // through the backend into the filter after little data.
 constexpr int kPrinterBufferBytes = 64 * 1024;
@@ -207,7 +204,7 @@ protected:
             [&](const test_support::Cupsd::JobStatus& s) {
                 return s.state == state && !ending(job, kFilter).empty() && !ending(job, kBackend).empty();
             },
-            kJobLimit);
+            "to reach its end state with both its processes ended");
     }
 
     // Starts the long image job and stops the printer's reading once part
@@ -217,7 +214,7 @@ protected:
     {
         const int job = print(writePdf(imagePages(kImagePages), "images.pdf"));
         EXPECT_GT(job, 0);
-        EXPECT_TRUE(sim_.waitForBytes(kStallAtBytes, kJobLimit)) << cupsd_->jobLog(job);
+        EXPECT_TRUE(sim_.waitForBytes(kStallAtBytes, WaitKind::Job)) << cupsd_->jobLog(job);
         sim_.setStalled(true);
         return job;
     }
@@ -230,19 +227,19 @@ protected:
             if (got.find(kJobEnd) != std::string::npos) {
                 return true;
             }
-            if (!sim_.waitForBytes(got.size() + 1, kJobLimit)) {
+            if (!sim_.waitForBytes(got.size() + 1, WaitKind::Job)) {
                 return false;
             }
         }
     }
 
     // Lets the printer read again and waits until what was on its way has
-    // come in (no new bytes for a while); what it got, without status requests.
+    // come in (the job's processes have ended, so every sender has hung
+    // up); what it got, without status requests.
     std::string resumeAndCollect()
     {
         sim_.setStalled(false);
-        while (sim_.waitForBytes(sim_.received().size() + 1, 1s)) {
-        }
+        EXPECT_TRUE(sim_.waitForHangUps());
         return withoutStatusRequests(sim_.received());
     }
 
@@ -260,14 +257,14 @@ TEST_F(JobControl, TheJobGoesFromPendingThroughProcessingToCompletedWithItsPages
     ASSERT_GT(job, 0);
     std::vector<int> seen;
     ASSERT_TRUE(cupsd_->waitForJob(
-        job, [](const auto& s) { return s.state == kPending; }, kJobLimit, &seen));
+        job, [](const auto& s) { return s.state == kPending; }, "to be pending", &seen));
 
     // Held mid-way on its printer, the job is processing.
     ASSERT_EQ(scheduler({"cupsenable", kQueue}), 0);
-    ASSERT_TRUE(sim_.waitForBytes(kStallAtBytes, kJobLimit)) << cupsd_->jobLog(job);
+    ASSERT_TRUE(sim_.waitForBytes(kStallAtBytes, WaitKind::Job)) << cupsd_->jobLog(job);
     sim_.setStalled(true);
     ASSERT_TRUE(cupsd_->waitForJob(
-        job, [](const auto& s) { return s.state == kProcessing; }, kJobLimit, &seen))
+        job, [](const auto& s) { return s.state == kProcessing; }, "to be processing", &seen))
         << cupsd_->jobLog(job);
     sim_.setStalled(false);
     ASSERT_TRUE(ended(job, kCompleted)) << cupsd_->jobLog(job);
@@ -326,7 +323,7 @@ TEST_F(JobControl, CancelOnIoType1EndsWithTheResetBytes)
         << cupsd_->error();
     const int job = print(writePdf(imagePages(kImagePages), "images.pdf"), "ctlq1");
     ASSERT_GT(job, 0);
-    ASSERT_TRUE(sim_.waitForBytes(kStallAtBytes, kJobLimit)) << cupsd_->jobLog(job);
+    ASSERT_TRUE(sim_.waitForBytes(kStallAtBytes, WaitKind::Job)) << cupsd_->jobLog(job);
     sim_.setStalled(true);
     ASSERT_EQ(scheduler({"cancel", "ctlq1-" + std::to_string(job)}), 0);
     sim_.setStalled(false);
@@ -371,13 +368,13 @@ TEST_F(JobControl, APrinterStatusChangeShowsAsTheQueueMessage)
                 const auto status = ipp.queueStatus(kStatusQueue);
                 return status && status->stateMessage == want;
             },
-            kJobLimit);
+            "to have its queue show \"" + want + "\"");
     };
 
     // This model's pages are smaller: twice the pages outgrow the buffers.
     const int job = print(writePdf(imagePages(2 * kImagePages), "images.pdf"), kStatusQueue);
     ASSERT_GT(job, 0);
-    ASSERT_TRUE(sim_.waitForBytes(kStallAtBytes, kJobLimit)) << cupsd_->jobLog(job);
+    ASSERT_TRUE(sim_.waitForBytes(kStallAtBytes, WaitKind::Job)) << cupsd_->jobLog(job);
     sim_.setStalled(true);
     ASSERT_TRUE(messageIs(job, kReady)) << cupsd_->jobLog(job);
 

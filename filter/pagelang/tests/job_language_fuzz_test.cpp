@@ -9,6 +9,7 @@
 
 #include "job_language_fixture.h"
 #include "test_support/mutator.h"
+#include "test_support/test_rounds.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ TEST_F(JobLanguageTest, RandomOptionValuesStayInsideBuffersAndLinesDecode)
 {
     test_support::Mutator random(0x5a3c0de);
     constexpr int kWriters = 6;
-    constexpr int kRoundsPerWriter = 40;
+    const int roundsPerWriter = test_support::scaledRounds(40);
     for (int writerIndex = 0; writerIndex < kWriters; ++writerIndex) {
         SCOPED_TRACE(writerIndex);
         job_.hostName = userText(random, 300);
@@ -176,7 +177,7 @@ TEST_F(JobLanguageTest, RandomOptionValuesStayInsideBuffersAndLinesDecode)
         job_.cupsJobID = static_cast<int32_t>(random.next());
         ::testing::internal::CaptureStderr();
         const std::string stream = written({}, [&](KLXPageCommand& w) {
-            for (int round = 0; round < kRoundsPerWriter; ++round) {
+            for (int round = 0; round < roundsPerWriter; ++round) {
                 w.setZRKJobSettings(randomSettings(random));
                 const size_t size = random.below(4) == 0 ? random.below(64) : random.below(1100);
                 checkBuilder("SET", size, [&](char* b, size_t n) { return w.setZRKSet(b, n); });
@@ -211,7 +212,7 @@ TEST_F(JobLanguageTest, RandomOptionValuesStayInsideBuffersAndLinesDecode)
         ::testing::internal::GetCapturedStderr();
         const auto decoded = test_support::decodeKLXPage(stream);
         EXPECT_TRUE(decoded.ok) << decoded.error << " at " << decoded.errorOffset;
-        EXPECT_GT(decoded.lines.size(), static_cast<size_t>(kRoundsPerWriter));
+        EXPECT_GT(decoded.lines.size(), static_cast<size_t>(roundsPerWriter));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "filter/pagelang/page_command.h"
 #include "filter/pagelang/raster_coders.h"
 #include "test_codecs/klxpage_raster_decoders.h"
+#include "test_support/test_rounds.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(RasterCodersFuzz, TightCapacitiesNeverOverflowAndSuccessDecodes)
     std::mt19937 rng(0x33C0DE);
     codec::HuffmanTable table{};
     PageCommand::MakeHufmanTable30(&table);
-    for (int iteration = 0; iteration < 1500; ++iteration) {
+    for (int iteration = 0; iteration < test_support::scaledRounds(1500); ++iteration) {
         const size_t width = 1 + rng() % (rng() % 8 == 0 ? 2000 : 70);
         const size_t rows = 1 + rng() % 12;
         const unsigned coder = rng() % 7;
@@ -126,7 +127,7 @@ TEST(RasterCodersFuzz, TightCapacitiesNeverOverflowAndSuccessDecodes)
 TEST(RasterCodersFuzz, GlyphRunsStayInsideTheirCapacity)
 {
     std::mt19937 rng(0x61F);
-    for (int iteration = 0; iteration < 500; ++iteration) {
+    for (int iteration = 0; iteration < test_support::scaledRounds(500); ++iteration) {
         const auto rows = static_cast<int16_t>(1 + rng() % 16);
         const auto rowBytes = static_cast<int16_t>(1 + rng() % 16);
         const Bytes source = randomContent(rng, static_cast<size_t>(rows) * static_cast<size_t>(rowBytes));

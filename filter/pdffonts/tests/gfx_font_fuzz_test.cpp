@@ -105,7 +105,7 @@ TEST(GfxFontFuzz, MutatedFontDictionariesNeverCrashTheFontObjects)
         }
     });
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(ran, 400);
+    EXPECT_EQ(ran, test_support::scaledRounds(400));
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "platform/cf/plist.h"
+#include "test_support/wait_budget.h"
 #include "wire.h"
 
 namespace fs = std::filesystem;
@@ -79,20 +81,23 @@ void StubWatcher::readFrom(Connection& connection)
     }
 }
 
-std::optional<std::string> StubWatcher::nextLine(int timeoutMillis)
+std::optional<std::string> StubWatcher::nextLine()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMillis);
+    const test_support::WaitBudget budget(test_support::WaitKind::Child);
     while (lines_.empty()) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        if (budget.ranOut()) {
+            std::fprintf(stderr, "%s\n",
+                         budget
+                             .ranOutMessage("the stub application's next line",
+                                            std::to_string(connections_.size()) + " applications connected")
+                             .c_str());
             return std::nullopt;
         }
         std::vector<pollfd> fds{{listenFd_, POLLIN, 0}};
         for (const Connection& connection : connections_) {
             fds.push_back({connection.fd, POLLIN, 0});
         }
-        if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) <= 0) {
+        if (::poll(fds.data(), fds.size(), budget.leftMillis()) <= 0) {
             continue;
         }
         for (size_t i = 1; i < fds.size(); ++i) {

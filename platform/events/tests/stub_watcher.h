@@ -31,9 +31,9 @@ public:
     StubWatcher(const StubWatcher&) = delete;
     StubWatcher& operator=(const StubWatcher&) = delete;
 
-    // The next reported line, waiting for it at most timeoutMillis; nullopt
-    // when none came in time.
-    std::optional<std::string> nextLine(int timeoutMillis = 30000);
+    // The next reported line, waiting for it within a child's wait budget;
+    // nullopt (and what it waited for on standard error) when none came.
+    std::optional<std::string> nextLine();
 
 private:
     struct Connection {

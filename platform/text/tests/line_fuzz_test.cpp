@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/text/line.h"
+#include "test_support/test_rounds.h"
 #include "text_test/pinned_fonts.h"
 
 namespace platform::text {
@@ -20,7 +21,7 @@ TEST(LineFuzz, RandomUnitsLayOutMeasureAndDraw)
                              0x3000, 0x6F22, 0xAC00, 0xD83D, 0xDE00, 0xDC00, 0xFFFD, 0xFFFF, 0x0000};
     std::vector<uint8_t> px(64 * 32 * 4);
     auto ctx = gfx::Context::createBitmap(px.data(), 64, 32, 64 * 4, gfx::PixelLayout::RGBAPremultipliedLast);
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < test_support::scaledRounds(1500); ++i) {
         std::u16string text(rng() % 12, u'\0');
         for (char16_t& u : text) {
             u = rng() % 3 == 0 ? static_cast<char16_t>(rng()) : pool[rng() % std::size(pool)];

@@ -133,7 +133,7 @@ TEST(DebugLog, MutatedSettingsFilesAreReadSafely)
         }
     };
     const std::vector<std::string> seeds = {"PUT_LOGFILE 1\nINSERTTIME 1\n", "#x\n\tINSERTTIME:2\nPUT_CONSOLE 0\n"};
-    EXPECT_EQ(run.run(400, seeds, check), 400);
+    EXPECT_EQ(run.run(400, seeds, check), test_support::scaledRounds(400));
 }
 
 }  // namespace

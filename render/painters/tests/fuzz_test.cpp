@@ -2,6 +2,7 @@
 // fixed-seed run that must stay inside the band and the records' memory.
 
 #include "painter_fixture.h"
+#include "test_support/test_rounds.h"
 
 namespace render::painters::testing {
 namespace {
@@ -12,7 +13,7 @@ TEST(PaintersFuzz, RandomRecordsStayInBounds)
     uint64_t rejected = 0;
     const PainterContext context{&bestRoutines(), false};
     const auto any16 = [&random] { return static_cast<uint16_t>(random() % 3 == 0 ? random() : random() % 80); };
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < test_support::scaledRounds(3000); ++round) {
         const bool colour = random() % 4 != 0;
         const int32_t rows = 1 + static_cast<int32_t>(random() % 40);
         Bands bands(1, 1 + static_cast<int32_t>(random() % 70), rows, colour, random);

@@ -1,11 +1,12 @@
 // Every painter against the reference painter on fixed-seed random bands,
 // states and records: every band height, every pattern kind, sampled raster
-// operations (all 256 in the run labelled long), start bits, magnifications
+// operations (all 256 in the run labelled slow), start bits, magnifications
 // whole and fractional, RGBX and gray, SSE2 and AVX2.
 
-#include <cstdlib>
+#include <algorithm>
 
 #include "painter_fixture.h"
+#include "test_support/test_rounds.h"
 
 namespace render::painters::testing {
 namespace {
@@ -191,16 +192,20 @@ void checkOnce(std::mt19937& random, int32_t rows, Primitive primitive, PatternS
     }
 }
 
+// The eleven sampled codes and five random ones, scaled by the rounds
+// setting; at 256 or more, every code.
 std::vector<uint8_t> runCodes(std::mt19937& random)
 {
-    if (std::getenv("VORNA_ALL_ROPS") != nullptr) {
+    constexpr int kSampled = 16;
+    const int count = test_support::scaledRounds(kSampled);
+    if (count >= 256) {
         std::vector<uint8_t> all;
         for (int c = 0; c < 256; ++c) {
             all.push_back(static_cast<uint8_t>(c));
         }
         return all;
     }
-    return sampledCodes(random, 5);
+    return sampledCodes(random, std::max(0, count - (kSampled - 5)));
 }
 
 TEST(Painters, EqualTheReferenceAtEveryBandHeight)

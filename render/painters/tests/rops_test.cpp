@@ -1,15 +1,15 @@
 // The raster operations against the bit rule: every code on fixed-seed
-// operand sets (a million a code in the run labelled long) in gray and RGBX, the attribute rule at chosen
+// operand sets (a million a code in the run labelled slow) in gray and RGBX, the attribute rule at chosen
 // attributes, and the named edge cases.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 
 #include "render/painters/rop_names.h"
 #include "render/painters/rops.h"
 #include "render_standin/reference_painters.h"
+#include "test_support/test_rounds.h"
 
 namespace render::painters {
 namespace {
@@ -34,7 +34,7 @@ TEST(Rops, EveryCodeFollowsTheBitRule)
         const uint32_t top = random() & 0xFF000000u;
         return top | (pick == 0 ? 0u : pick == 1 ? 0xFFFFFFu : random() & 0xFFFFFFu);
     };
-    const int kPerCode = std::getenv("VORNA_ROP_MILLION") != nullptr ? 1000000 : 40000;
+    const int kPerCode = test_support::scaledRounds(40000);
     for (int code = 0; code < 256; ++code) {
         SCOPED_TRACE(kRopNames[code]);
         int bad = 0;

@@ -27,6 +27,7 @@
 #include "platform/core/unique_fd.h"
 #include "test_support/harness_files.h"
 #include "test_support/run_command.h"
+#include "test_support/wait_until.h"
 
 extern char** environ;
 
@@ -40,10 +41,31 @@ constexpr const char* kServerBin = "/usr/lib/cups";
 // A port taken by a parallel test between probing and binding makes cupsd
 // exit at once; a fresh port is then tried.
 constexpr int kStartAttempts = 3;
-constexpr auto kReadyLimit = std::chrono::seconds(30);
 constexpr int kPollIntervalMs = 10;
-constexpr auto kStopLimit = std::chrono::seconds(10);
-constexpr int kJobPollIntervalMs = 50;
+constexpr auto kJobPollInterval = std::chrono::milliseconds(50);
+
+// The job-state enum's names (RFC 8011 5.3.7).
+const char* jobStateName(int state)
+{
+    switch (state) {
+    case 3:
+        return "pending";
+    case 4:
+        return "pending-held";
+    case 5:
+        return "processing";
+    case 6:
+        return "processing-stopped";
+    case 7:
+        return "canceled";
+    case 8:
+        return "aborted";
+    case 9:
+        return "completed";
+    default:
+        return "unknown";
+    }
+}
 
 bool accepts(int port)
 {
@@ -139,6 +161,9 @@ std::string filesConf(const fs::path& dir, const std::string& extra)
     // Run as root, cupsd keeps its default unprivileged User for filters and
     // backends (it refuses User root); run as another user it stays that user.
     conf += "SystemGroup root\n";
+    // Test programs the scheduler runs (filters, backends) take the same
+    // wait budgets as the test.
+    conf += "PassEnv VORNA_TEST_WAIT_SCALE\n";
     conf += extra;
     return conf;
 }
@@ -246,8 +271,8 @@ bool Cupsd::start(const Options& options)
 // scheduler that never listens must fail the test rather than hang it.
 bool Cupsd::waitUntilReady()
 {
-    const auto deadline = std::chrono::steady_clock::now() + kReadyLimit;
-    while (std::chrono::steady_clock::now() < deadline) {
+    const WaitBudget budget(WaitKind::ServerStart);
+    while (!budget.ranOut()) {
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
@@ -261,7 +286,7 @@ bool Cupsd::waitUntilReady()
         ::poll(nullptr, 0, kPollIntervalMs);
     }
     stop();
-    error_ = "cupsd did not accept connections in time:\n" + errorLog();
+    error_ = budget.ranOutMessage("cupsd to accept connections on port " + std::to_string(port_)) + "\n" + errorLog();
     return false;
 }
 
@@ -270,7 +295,7 @@ void Cupsd::stop()
     if (pid_ <= 0) {
         return;
     }
-    endProcess(pid_, kStopLimit);
+    endProcess(pid_);
     pid_ = -1;
 }
 
@@ -350,23 +375,62 @@ std::optional<Cupsd::JobStatus> Cupsd::jobStatus(int job) const
     return status;
 }
 
-bool Cupsd::waitForJob(int job, const std::function<bool(const JobStatus&)>& condition, std::chrono::milliseconds limit,
-                       std::vector<int>* seen) const
+::testing::AssertionResult Cupsd::waitForJob(int job, const std::function<bool(const JobStatus&)>& condition,
+                                             std::string_view what, std::vector<int>* seen,
+                                             const WaitBudget& budget) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        const std::optional<JobStatus> status = jobStatus(job);
+    std::optional<JobStatus> status;
+    const auto reached = [&] {
+        status = jobStatus(job);
         if (status && seen != nullptr && (seen->empty() || seen->back() != status->state)) {
             seen->push_back(status->state);
         }
-        if (status && condition(*status)) {
-            return true;
+        return status && condition(*status);
+    };
+    return waitUntil(
+        budget, "job " + std::to_string(job) + " " + std::string(what), reached,
+        [&] { return describeJob(job) + "; its log ends:\n" + jobLogTail(job); }, kJobPollInterval);
+}
+
+::testing::AssertionResult Cupsd::waitForIdleQueue(const std::string& queue, const WaitBudget& budget) const
+{
+    std::vector<int> active;
+    const auto idle = [&] {
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
+        active.clear();
+        for (int i = 0; i < count; ++i) {
+            active.push_back(jobs[i].id);
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        ::poll(nullptr, 0, kJobPollIntervalMs);
+        cupsFreeJobs(count, jobs);
+        return count == 0;
+    };
+    return waitUntil(
+        budget, "every job of queue " + queue + " to end", idle,
+        [&] {
+            std::string jobs = active.empty() ? "the scheduler does not answer" : "";
+            for (const int job : active) {
+                jobs += "job " + std::to_string(job) + ": " + describeJob(job) + "\n" + jobLogTail(job, 5);
+            }
+            return jobs;
+        },
+        kJobPollInterval);
+}
+
+std::string Cupsd::describeJob(int job) const
+{
+    // Looked at without reaping it: stop() still waits for it.
+    siginfo_t ended{};
+    if (pid_ <= 0 ||
+        (::waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid_)) {
+        return "the scheduler is not running";
     }
+    const std::optional<JobStatus> status = jobStatus(job);
+    if (!status) {
+        return "the scheduler does not answer for the job";
+    }
+    return std::string(jobStateName(status->state)) + " (" + std::to_string(status->state) + "), reasons " +
+           (status->reasons.empty() ? "none" : status->reasons) + ", " + std::to_string(status->impressions) + " pages";
 }
 
 std::string Cupsd::jobLog(int job) const
@@ -380,6 +444,20 @@ std::string Cupsd::jobLog(int job) const
         }
     }
     return lines;
+}
+
+std::string Cupsd::jobLogTail(int job, size_t lines) const
+{
+    const std::string log = jobLog(job);
+    size_t at = log.size();
+    // The log ends with a line feed; count back lines + 1 of them.
+    for (size_t found = 0; at > 0 && found <= lines;) {
+        --at;
+        if (log[at] == '\n') {
+            ++found;
+        }
+    }
+    return at == 0 ? log : log.substr(at + 1);
 }
 
 pid_t Cupsd::jobProcess(int job, const std::string& program) const

@@ -209,22 +209,70 @@ size_t PrinterSim::statusRequests() const
     return model_.statusRequests;
 }
 
-bool PrinterSim::waitForBytes(size_t count, std::chrono::milliseconds limit) const
+::testing::AssertionResult PrinterSim::waitLocked(std::unique_lock<std::mutex>& lock,
+                                                  const std::function<bool()>& condition, WaitKind kind,
+                                                  std::string_view what) const
 {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, limit, [&] { return received_.size() >= count; });
+    const WaitBudget budget(kind);
+    if (changed_.wait_until(lock, budget.deadline(), condition)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << budget.ranOutMessage(what, describeLocked());
 }
 
-bool PrinterSim::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) const
+::testing::AssertionResult PrinterSim::waitForBytes(size_t count, WaitKind kind) const
 {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, limit, condition);
+    return waitLocked(
+        lock, [&] { return received_.size() >= count; }, kind,
+        "the printer to have received " + std::to_string(count) + " bytes");
 }
 
-bool PrinterSim::waitForConnections(size_t count, std::chrono::milliseconds limit) const
+::testing::AssertionResult PrinterSim::waitFor(const std::function<bool()>& condition, WaitKind kind,
+                                               std::string_view what) const
 {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, limit, [&] { return accepted_ >= count; });
+    return waitLocked(lock, condition, kind, what);
+}
+
+::testing::AssertionResult PrinterSim::waitForConnections(size_t count, WaitKind kind) const
+{
+    std::unique_lock lock(mutex_);
+    return waitLocked(
+        lock, [&] { return accepted_ >= count; }, kind,
+        "the printer to have accepted " + std::to_string(count) + " connections");
+}
+
+::testing::AssertionResult PrinterSim::waitForHangUps(WaitKind kind) const
+{
+    std::unique_lock lock(mutex_);
+    return waitLocked(
+        lock, [&] { return connections_.empty(); }, kind, "every connection to the printer to be closed");
+}
+
+std::string PrinterSim::describe() const
+{
+    const std::lock_guard lock(mutex_);
+    return describeLocked();
+}
+
+std::string PrinterSim::describeLocked() const
+{
+    const PrintedCounts printed = countPrinted(received_.str());
+    std::string text = std::to_string(received_.size()) + " bytes on " + std::to_string(accepted_) + " connections (" +
+                       std::to_string(connections_.size()) + " open), " + std::to_string(model_.statusRequests) +
+                       " status requests; read " + std::to_string(printed.jobsStarted) + " jobs started, " +
+                       std::to_string(printed.jobsEnded) + " ended, " + std::to_string(printed.pages) + " pages";
+    if (!printed.decoded) {
+        text += " (the rest does not decode as a page stream)";
+    }
+    for (const auto& [flag, name] :
+         {std::pair{stalled_, "stalled"}, std::pair{silent_, "silent"}, std::pair{dropping_, "dropping"}}) {
+        if (flag) {
+            text += std::string("; ") + name;
+        }
+    }
+    return text;
 }
 
 void PrinterSim::acceptOne()

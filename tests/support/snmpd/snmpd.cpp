@@ -15,7 +15,6 @@
 
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -23,6 +22,7 @@
 
 #include "platform/core/unique_fd.h"
 #include "test_support/harness_files.h"
+#include "test_support/wait_budget.h"
 
 extern char** environ;
 
@@ -35,9 +35,7 @@ constexpr const char* kSnmpd = "/usr/sbin/snmpd";
 // A port taken by a parallel test between probing and binding makes snmpd
 // exit at once; a fresh port is then tried.
 constexpr int kStartAttempts = 3;
-constexpr auto kReadyLimit = std::chrono::seconds(30);
 constexpr int kProbeWaitMs = 50;
-constexpr auto kStopLimit = std::chrono::seconds(10);
 
 // GetRequest, community "public", request id 1, for sysUpTime.0.
 constexpr std::array<uint8_t, 40> kProbe = {0x30, 0x26, 0x02, 0x01, 0x00, 0x04, 0x06, 'p',  'u',  'b',
@@ -237,8 +235,8 @@ bool Snmpd::waitUntilReady()
 {
     const platform::core::UniqueFd client(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     const sockaddr_in agent = loopbackAddress(port_);
-    const auto limit = std::chrono::steady_clock::now() + kReadyLimit;
-    while (std::chrono::steady_clock::now() < limit) {
+    const WaitBudget budget(WaitKind::ServerStart);
+    while (!budget.ranOut()) {
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
@@ -252,7 +250,7 @@ bool Snmpd::waitUntilReady()
             return true;
         }
     }
-    error_ = "snmpd did not answer within 30 s: " + agentLog();
+    error_ = budget.ranOutMessage("snmpd to answer on port " + std::to_string(port_)) + ": " + agentLog();
     return false;
 }
 
@@ -261,7 +259,7 @@ void Snmpd::stop()
     if (pid_ <= 0) {
         return;
     }
-    endProcess(pid_, kStopLimit);
+    endProcess(pid_);
     pid_ = -1;
 }
 

@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "test_support/harness_files.h"
 #include "test_support/run_command.h"
 #include "test_support/scoped_env.h"
+#include "test_support/test_rounds.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ TEST_F(FuzzRunTest, KeptInputsRunFirstInNameOrderThenTheMutatedSeeds)
     keep("a-first", "first");
     keep(".hidden", "not an input");
     const ScopedEnv corpus("VORNA_CORPUS_DIR", (folder_ / "corpus").string());
+    const ScopedEnv rounds("VORNA_TEST_ROUNDS", std::nullopt);
     std::vector<std::string> seen;
     FuzzRun run("selftest", 7);
     EXPECT_EQ(run.run(5, {"seed"}, [&](const std::string& input) { seen.push_back(input); }), 5);
@@ -69,6 +72,28 @@ TEST_F(FuzzRunTest, KeptInputsRunFirstInNameOrderThenTheMutatedSeeds)
         EXPECT_EQ(seen[i], same.mutate("seed"));
     }
     EXPECT_TRUE(run.keptInput().empty());
+}
+
+// One setting scales every fuzz loop; what is not a positive number leaves
+// the counts as written, and a loop never shrinks to nothing.
+TEST_F(FuzzRunTest, TheRoundsSettingScalesEveryRun)
+{
+    keep("kept", "kept");
+    const ScopedEnv corpus("VORNA_CORPUS_DIR", (folder_ / "corpus").string());
+    const struct {
+        const char* setting;
+        int rounds;
+    } cases[] = {{nullptr, 10}, {"3", 30}, {"0.25", 3}, {"0.001", 1}, {"", 10}, {"-2", 10}, {"0", 10}, {"2x", 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting == nullptr ? "unset" : c.setting);
+        const ScopedEnv rounds("VORNA_TEST_ROUNDS",
+                               c.setting == nullptr ? std::nullopt : std::optional<std::string>(c.setting));
+        EXPECT_EQ(test_support::scaledRounds(10), c.rounds);
+        FuzzRun run("selftest", 7);
+        int calls = 0;
+        EXPECT_EQ(run.run(10, {"seed"}, [&](const std::string&) { ++calls; }), c.rounds);
+        EXPECT_EQ(calls, 1 + c.rounds);
+    }
 }
 
 TEST_F(FuzzRunTest, AMissingCorpusFolderFails)

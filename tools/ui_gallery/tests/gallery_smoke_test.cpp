@@ -4,22 +4,21 @@
 #include <gtest/gtest.h>
 
 #include "test_support/run_command.h"
+#include "test_support/wait_budget.h"
 #include "test_support/xvfb.h"
 
 namespace {
-
-// The sanitizer build starts slowly on a busy machine.
-constexpr int kRunBoundMillis = 120000;
 
 TEST(GallerySmoke, OpensPaintsAndEndsCleanlyUnderXvfb)
 {
     test_support::Xvfb server;
     ASSERT_TRUE(server.ok()) << server.error();
-    test_support::RunOptions options{.environment = server.environment(), .boundMillis = kRunBoundMillis};
+    const test_support::WaitBudget budget(test_support::WaitKind::Window);
+    test_support::RunOptions options{.environment = server.environment(), .boundMillis = budget.leftMillis()};
     options.environment.insert(options.environment.end(),
                                {"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=", "VORNA_UI_SMOKE=1"});
     const test_support::CommandResult run = test_support::runCommand({VORNA_GALLERY_PROGRAM}, {}, options);
-    EXPECT_FALSE(run.timedOut) << run.err;
+    EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("the gallery to open, paint and end") << "\n" << run.err;
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("first paint after"), std::string::npos) << run.err;
 }

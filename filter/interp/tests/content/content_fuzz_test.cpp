@@ -85,7 +85,7 @@ TEST(ContentFuzz, MutatedContentRunsCleanlyThroughTheInterpreter)
         }
         ASSERT_EQ(dev.count("endPage"), 1u);
     };
-    EXPECT_EQ(run.run(20000, seeds(), check), 20000);
+    EXPECT_EQ(run.run(20000, seeds(), check), test_support::scaledRounds(20000));
 }
 
 }  // namespace

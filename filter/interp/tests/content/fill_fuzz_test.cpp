@@ -83,7 +83,7 @@ TEST(FillFuzz, MutatedPatternsAndShadingsFillCleanly)
             }
         }
     };
-    EXPECT_EQ(run.run(300, seeds(), check), 300);
+    EXPECT_EQ(run.run(300, seeds(), check), test_support::scaledRounds(300));
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(TextFuzz, MutatedTextContentRunsCleanlyThroughTheInterpreter)
         }
         ASSERT_EQ(open, 0);
     };
-    EXPECT_EQ(run.run(3000, seeds(), check), 3000);
+    EXPECT_EQ(run.run(3000, seeds(), check), test_support::scaledRounds(3000));
 }
 
 }  // namespace

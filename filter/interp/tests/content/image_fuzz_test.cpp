@@ -90,7 +90,7 @@ TEST(ImageFuzz, MutatedImageDictionariesDrawCleanly)
         }
         ASSERT_FALSE(interpret(inlineForm(input) + " 0 0 1 1 re f", "<< " + spaces + " >>").lines.empty());
     };
-    EXPECT_EQ(run.run(4000, seeds(), check), 4000);
+    EXPECT_EQ(run.run(4000, seeds(), check), test_support::scaledRounds(4000));
 }
 
 }  // namespace

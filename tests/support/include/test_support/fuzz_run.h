@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "test_support/mutator.h"
+#include "test_support/test_rounds.h"
 
 namespace test_support {
 
@@ -51,13 +52,14 @@ public:
     // number of inputs replayed.
     size_t replayCorpus(const Check& check);
 
-    // count rounds of check(make(round)). The first round that fails or
+    // scaledRounds(count) rounds of check(make(round)): the count is a
+    // base that $VORNA_TEST_ROUNDS scales. The first round that fails or
     // crashes writes its input to failureFolder(), says where, and ends the
     // rounds. Returns the number of rounds that ran without a failure.
     int rounds(int count, const Make& make, const Check& check);
 
-    // replayCorpus, then count rounds over mutations of the seeds, taken in
-    // turn.
+    // replayCorpus, then scaledRounds(count) rounds over mutations of the
+    // seeds, taken in turn.
     int run(int count, const std::vector<std::string>& seeds, const Check& check);
 
     // The file the failing round's input went to; empty while none failed.

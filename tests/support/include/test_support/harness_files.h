@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "test_support/wait_budget.h"
+
 namespace test_support {
 
 // 127.0.0.1 at the given port.
@@ -28,8 +30,8 @@ bool writeTextFile(const std::filesystem::path& file, std::string_view text);
 // The file's whole text; empty when it cannot be read.
 std::string readTextFile(const std::filesystem::path& file);
 
-// Ends a child process: SIGTERM, then SIGKILL once limit has passed
-// without its end; reaps it either way.
-void endProcess(pid_t pid, std::chrono::milliseconds limit);
+// Ends a child process: SIGTERM, then SIGKILL once the kind's wait budget
+// has passed without its end; reaps it either way.
+void endProcess(pid_t pid, WaitKind kind = WaitKind::ServerStop);
 
 }  // namespace test_support

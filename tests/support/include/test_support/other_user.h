@@ -6,10 +6,11 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "test_support/wait_budget.h"
 
 namespace test_support {
 
@@ -25,10 +26,11 @@ std::optional<LocalUser> otherUser(const std::string& name = "nobody");
 enum class ChildEnd { Passed, Failed, TimedOut };
 
 // Runs the function in a forked child, as the user when one is given, and
-// waits at most limit for it; a child still running then is killed. Passed
-// when the function returned true.
+// waits for it within the kind's budget; a child still running then is
+// killed, and what it waited is written to standard error. Passed when the
+// function returned true.
 ChildEnd runInChild(const std::optional<LocalUser>& user, const std::function<bool()>& function,
-                    std::chrono::milliseconds limit = std::chrono::seconds(30));
+                    WaitKind kind = WaitKind::Child);
 
 // What a hostile user leaves in a shared folder; each returns true when it
 // is in place. Parents must exist.

@@ -5,15 +5,18 @@
 // this process (CUPS_SERVER and the calling thread's cupsSetServer) talk to
 // it. It is stopped by its pid when the object goes away.
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "test_support/wait_budget.h"
 
 namespace test_support {
 
@@ -33,7 +36,8 @@ public:
     };
 
     Cupsd() : Cupsd(Options{}) {}
-    // Starts the scheduler and waits until its port accepts connections.
+    // Starts the scheduler and waits until its port accepts connections
+    // (within the start budget).
     // When it cannot run here, running() is false and error() says why.
     explicit Cupsd(const Options& options);
     // Stops the scheduler (SIGTERM, then SIGKILL if it lingers), restores
@@ -79,14 +83,26 @@ public:
     // The job's status; nullopt when the scheduler does not answer or has
     // no such job.
     std::optional<JobStatus> jobStatus(int job) const;
-    // Polls jobStatus until the condition holds or the limit (a guard
-    // against a hung test, not a timing) passes; false when it passed. Each
-    // state seen on the way is appended to seen (when given) once per change.
-    bool waitForJob(int job, const std::function<bool(const JobStatus&)>& condition, std::chrono::milliseconds limit,
-                    std::vector<int>* seen = nullptr) const;
+    // Polls jobStatus until the condition holds or the budget (a guard
+    // against a hung test, not a timing) runs out. The failure names what
+    // was awaited ("job N <what>"), how long, the job's last state and the
+    // tail of its log. Each state seen on the way is appended to seen (when
+    // given) once per change.
+    ::testing::AssertionResult waitForJob(int job, const std::function<bool(const JobStatus&)>& condition,
+                                          std::string_view what, std::vector<int>* seen = nullptr,
+                                          const WaitBudget& budget = WaitBudget(WaitKind::Job)) const;
+    // "processing (5), reasons job-printing, 2 pages", or what stood in the
+    // way of asking.
+    std::string describeJob(int job) const;
+    // Polls the queue until none of its jobs is pending or processing, within
+    // the budget; the failure lists the jobs still active with their states.
+    ::testing::AssertionResult waitForIdleQueue(const std::string& queue,
+                                                const WaitBudget& budget = WaitBudget(WaitKind::Job)) const;
 
     // The error log's lines about the job ("[Job N]").
     std::string jobLog(int job) const;
+    // The last lines of jobLog, for failure messages.
+    std::string jobLogTail(int job, size_t lines = 20) const;
     // The pid the log gives for the job's process whose command's file name
     // is program (a filter or the backend); -1 when it has not started yet.
     pid_t jobProcess(int job, const std::string& program) const;

@@ -6,6 +6,8 @@
 // busy), stay silent (never answer) or drop its connections, and give
 // answers of the wrong kind or late.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -21,6 +23,7 @@
 
 #include "test_support/printer_state.h"
 #include "test_support/received_log.h"
+#include "test_support/wait_budget.h"
 
 namespace test_support {
 
@@ -141,16 +144,29 @@ public:
     // The jobs and pages in everything received so far.
     PrintedCounts printed() const { return countPrinted(received()); }
 
-    // Block until the condition holds or the limit (a guard against a hung
-    // test, not a timing) passes; false when it passed.
-    bool waitForBytes(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
-    bool waitForConnections(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    // Block until the condition holds or the kind's budget (a guard against
+    // a hung test, not a timing) runs out; the failure says what was
+    // awaited, how long, and the printer's counters (describe()).
+    ::testing::AssertionResult waitForBytes(size_t count, WaitKind kind = WaitKind::Answer) const;
+    ::testing::AssertionResult waitForConnections(size_t count, WaitKind kind = WaitKind::Answer) const;
+    // Until every connection has been closed by its peer and read to its
+    // end: all that the senders wrote has come in.
+    ::testing::AssertionResult waitForHangUps(WaitKind kind = WaitKind::Answer) const;
     // The same for a condition on what the handlers keep; it is tested with
     // the printer's lock held, each time the printer received something.
-    bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) const;
+    ::testing::AssertionResult waitFor(const std::function<bool()>& condition, WaitKind kind,
+                                       std::string_view what = "the printer's awaited state") const;
+
+    // "12345 bytes on 2 connections (1 open), 3 status requests; read
+    // 1 job started, 0 ended, 2 pages; stalled".
+    std::string describe() const;
 
 private:
     struct Connection;
+
+    ::testing::AssertionResult waitLocked(std::unique_lock<std::mutex>& lock, const std::function<bool()>& condition,
+                                          WaitKind kind, std::string_view what) const;
+    std::string describeLocked() const;
 
     void serve();
     void wake() const;
