@@ -18,8 +18,18 @@ constexpr double kSystemFontSize = 13.0;
 constexpr int kRectangleDigits = 18;
 constexpr int kPrintedFractionDigits = 20;
 
+// A number field of the rectangle text: the decimal number it starts with,
+// 0 when it starts with none.
+double fieldValue(std::string_view field)
+{
+    double value = 0;
+    const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
+    return result.ec == std::errc() && std::isfinite(value) ? value : 0;
+}
+
 // One number of the rectangle text: "%.20f" cut back to the digits that
-// still follow from the value, at most 18 significant ones.
+// still follow from the value, at most 18 significant ones, so that the
+// text reads back as the value.
 std::string rectangleNumber(double value)
 {
     char buffer[400];
@@ -47,19 +57,19 @@ std::string rectangleNumber(double value)
         taken += digit;
         rest = rest * 10 - k;
     }
-    if (taken.find_first_not_of('0') == std::string::npos) {
-        return whole + ".0";
+    std::string text = taken.find_first_not_of('0') == std::string::npos ? whole + ".0" : whole + "." + taken;
+    // Rounding in the digit-by-digit walk can stop it a digit early (0.0842
+    // would read "0.084"); then the shortest digits that read back stand.
+    if (fieldValue(text) != value) {
+        const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        if (shortest.ec == std::errc()) {
+            text.assign(buffer, shortest.ptr);
+            if (text.find('.') == std::string::npos) {
+                text += ".0";
+            }
+        }
     }
-    return whole + "." + taken;
-}
-
-// A number field of the rectangle text: the decimal number it starts with,
-// 0 when it starts with none.
-double fieldValue(std::string_view field)
-{
-    double value = 0;
-    const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
-    return result.ec == std::errc() && std::isfinite(value) ? value : 0;
+    return text;
 }
 
 // The text up to the separator, and the text is moved past it; nullopt when

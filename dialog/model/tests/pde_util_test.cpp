@@ -166,7 +166,10 @@ TEST(PDEUtil, RectanglesRoundTripThroughTheirText)
     };
     for (const Case& c : {Case{Rect{}, "{{0.0, 0.0}, {0.0, 0.0}}"},
                           Case{Rect::make(0, 0, 595.5, 842), "{{0.0, 0.0}, {595.500000000000000, 842.0}}"},
-                          Case{Rect::make(72, -36, 0.25, 1), "{{72.0, -36.0}, {0.25000000000000000, 1.0}}"}}) {
+                          Case{Rect::make(72, -36, 0.25, 1), "{{72.0, -36.0}, {0.25000000000000000, 1.0}}"},
+                          // The digit walk would stop at "0.084": the shortest
+                          // digits that read back stand instead.
+                          Case{Rect::make(0.0842, 1e20, -0.5, 3), "{{0.0842, 100000000000000000000.0}, {-0.50000000000000000, 3.0}}"}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(PDEUtil::NSStringFromFloatNSRect(c.rect), c.text);
         const Rect back = PDEUtil::FloatNSRectFromNSString(c.text);
