@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/base/hex_digit.h"
 #include "platform/base/utf8_text.h"
 #include "single_byte_tables.h"
 
@@ -176,20 +177,6 @@ bool isAscii(std::string_view bytes)
     return true;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 bool isOctal(char c)
 {
     return c >= '0' && c <= '7';
@@ -204,8 +191,8 @@ std::optional<char16_t> escapedUnit(std::string_view text, size_t pos)
     }
     char16_t unit = 0;
     for (size_t i = pos + 2; i < pos + 6; ++i) {
-        const int digit = hexValue(text[i]);
-        if (digit < 0) {
+        const int digit = base::hexDigitValue(text[i]);
+        if (digit == base::kNotHexDigit) {
             return std::nullopt;
         }
         unit = static_cast<char16_t>(unit << 4 | digit);

@@ -24,4 +24,20 @@ void writeModelText(const TempRoot& root, int32_t id, std::string_view text, Mod
     root.writeFile(modelFolder(id, place) + "Printer" + std::to_string(id) + ".xml", text);
 }
 
+std::vector<std::string> modelIDList(std::string_view commaSeparated)
+{
+    std::vector<std::string> ids;
+    while (!commaSeparated.empty()) {
+        const size_t comma = commaSeparated.find(',');
+        if (comma != 0) {
+            ids.emplace_back(commaSeparated.substr(0, comma));
+        }
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        commaSeparated.remove_prefix(comma + 1);
+    }
+    return ids;
+}
+
 }  // namespace test_support

@@ -134,38 +134,45 @@ void pdeLog(std::string_view self, std::string_view format, std::initializer_lis
 
 }  // namespace dialog::model
 
+namespace {
+
+// The line of an exported trace function from its caller's arguments.
+void writeFormatted(std::string_view prefix, const char* self, std::string_view separator, const char* format,
+                    va_list arguments)
+{
+    dialog::model::writeLine(prefix, self, separator, dialog::model::formatMessage(format, arguments));
+}
+
+}  // namespace
+
 extern "C" void _PDEProLog(const char* self, const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    const std::string message = dialog::model::formatMessage(format, arguments);
+    writeFormatted("==> ", self, " ", format, arguments);
     va_end(arguments);
-    dialog::model::writeLine("==> ", self, " ", message);
 }
 
 extern "C" void _PDEEndLog(const char* self, const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    const std::string message = dialog::model::formatMessage(format, arguments);
+    writeFormatted("<== ", self, " ", format, arguments);
     va_end(arguments);
-    dialog::model::writeLine("<== ", self, " ", message);
 }
 
 extern "C" void _PDELog(const char* self, const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    const std::string message = dialog::model::formatMessage(format, arguments);
+    writeFormatted("LOG ", self, ": ", format, arguments);
     va_end(arguments);
-    dialog::model::writeLine("LOG ", self, ": ", message);
 }
 
 extern "C" void _PDEReleaseLog(const char* self, const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    const std::string message = dialog::model::formatMessage(format, arguments);
+    writeFormatted("LOG ", self, ": ", format, arguments);
     va_end(arguments);
-    dialog::model::writeLine("LOG ", self, ": ", message);
 }

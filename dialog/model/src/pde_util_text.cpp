@@ -117,14 +117,14 @@ std::string PDEUtil::getLastFromString(std::string_view text)
 int64_t PDEUtil::getItemIndexFromArray(const std::vector<std::string>* list, std::optional<std::string_view> item)
 {
     if (list == nullptr || !item) {
-        return -1;
+        return kNoItemIndex;
     }
     for (size_t i = 0; i < list->size(); ++i) {
         if ((*list)[i] == *item) {
             return static_cast<int64_t>(i);
         }
     }
-    return -1;
+    return kNoItemIndex;
 }
 
 bool PDEUtil::isCheckItemFromArray(const std::vector<std::string>* list, std::optional<std::string_view> item)

@@ -73,46 +73,33 @@ int32_t PPDAccess::getPrinterID()
     return ppd != nullptr ? ppd->modelNumber() : -1;
 }
 
-std::optional<std::string> PPDAccess::getModelName()
+std::optional<std::string> PPDAccess::ppdName(std::string (JobPpd::*name)() const, std::string_view errorLine)
 {
     const JobPpd* ppd = getPPDFile();
     if (ppd == nullptr) {
         return std::nullopt;
     }
-    std::optional<std::string> name = ascii(ppd->modelName());
-    if (!name || name->empty()) {
-        logError("getModelName error!!");
+    std::optional<std::string> text = ascii((ppd->*name)());
+    if (!text || text->empty()) {
+        logError(errorLine);
         return std::nullopt;
     }
-    return name;
+    return text;
+}
+
+std::optional<std::string> PPDAccess::getModelName()
+{
+    return ppdName(&JobPpd::modelName, "getModelName error!!");
 }
 
 std::optional<std::string> PPDAccess::getNickName()
 {
-    const JobPpd* ppd = getPPDFile();
-    if (ppd == nullptr) {
-        return std::nullopt;
-    }
-    std::optional<std::string> name = ascii(ppd->nickName());
-    if (!name || name->empty()) {
-        logError("getNickName error!!");
-        return std::nullopt;
-    }
-    return name;
+    return ppdName(&JobPpd::nickName, "getNickName error!!");
 }
 
 std::optional<std::string> PPDAccess::getShortNickName()
 {
-    const JobPpd* ppd = getPPDFile();
-    if (ppd == nullptr) {
-        return std::nullopt;
-    }
-    std::optional<std::string> name = ascii(ppd->shortNickName());
-    if (!name || name->empty()) {
-        logError("getShortNickName error!!");
-        return std::nullopt;
-    }
-    return name;
+    return ppdName(&JobPpd::shortNickName, "getShortNickName error!!");
 }
 
 bool PPDAccess::isPPDVersionCheck()
@@ -179,43 +166,34 @@ std::optional<std::string> PPDAccess::getPPDString(std::string_view keyword)
     return text;
 }
 
-std::vector<std::string> PPDAccess::getPPDAllDataChoices(std::string_view keyword)
+std::vector<std::string> PPDAccess::choiceList(std::string_view keyword, bool texts, std::string_view errorLine)
 {
-    std::vector<std::string> choices;
+    std::vector<std::string> list;
     const JobPpd* ppd = getPPDFile();
     const std::optional<PpdOption> option = ppd != nullptr ? ppd->option(std::string(keyword).c_str()) : std::nullopt;
     if (!option) {
-        return choices;
+        return list;
     }
     for (const auto& choice : option->choices) {
-        std::optional<std::string> text = ascii(choice.choice);
-        if (!text) {
+        std::optional<std::string> item = texts ? ppdText(choice.text) : ascii(choice.choice);
+        if (!item) {
             // What was read so far stands.
-            logError("getPPDAllDataChoices error!!: %@", {keyword});
+            logError(errorLine, {keyword});
             break;
         }
-        choices.push_back(std::move(*text));
+        list.push_back(std::move(*item));
     }
-    return choices;
+    return list;
+}
+
+std::vector<std::string> PPDAccess::getPPDAllDataChoices(std::string_view keyword)
+{
+    return choiceList(keyword, false, "getPPDAllDataChoices error!!: %@");
 }
 
 std::vector<std::string> PPDAccess::getPPDAllDataStrings(std::string_view keyword)
 {
-    std::vector<std::string> texts;
-    const JobPpd* ppd = getPPDFile();
-    const std::optional<PpdOption> option = ppd != nullptr ? ppd->option(std::string(keyword).c_str()) : std::nullopt;
-    if (!option) {
-        return texts;
-    }
-    for (const auto& choice : option->choices) {
-        std::optional<std::string> text = ppdText(choice.text);
-        if (!text) {
-            logError("getPPDAllDataStrings error!!: %@", {keyword});
-            break;
-        }
-        texts.push_back(std::move(*text));
-    }
-    return texts;
+    return choiceList(keyword, true, "getPPDAllDataStrings error!!: %@");
 }
 
 std::optional<std::string> PPDAccess::getPPDDataString(std::string_view keyword, std::string_view choice)

@@ -161,12 +161,6 @@ TabrixAccess::TabrixAccess(std::unique_ptr<_TabrixEnvironment> depend, NextRecor
         return listTexts(TABRIX_RECORD_OF(record).m##key, TABRIX_RECORD_OF(record).countField, (capacity)); \
     }
 #include "dialog/model/tabrix_getters.h"
-#undef TABRIX_FIELD
-#undef TABRIX_COUNT
-#undef TABRIX_BIT
-#undef TABRIX_TEXT
-#undef TABRIX_RECORD
-#undef TABRIX_LIST
 
 bool TabrixAccess::getColorPrinter() const
 {

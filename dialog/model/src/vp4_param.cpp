@@ -69,9 +69,6 @@ void PDEVP4Param::setDefaults()
         return current_->member; \
     }
 #include "dialog/model/vp4_fields.h"
-#undef VP4_FIELD
-#undef VP4_SET_ONLY
-#undef VP4_TEXT
 
 int16_t PDEVP4Param::getPresetMono() const
 {

@@ -15,6 +15,7 @@
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
 #include "test_support/harness_rule.h"
+#include "test_support/model_files.h"
 #include "test_support/recording_print_host.h"
 #include "test_support/run_command.h"
 
@@ -75,16 +76,6 @@ for name in order:
             print('choice %s|%s' % (choice, label))
 )PY";
 
-std::vector<std::string> modelIDs()
-{
-    std::vector<std::string> ids;
-    std::stringstream in(VORNA_SAMPLE_MODEL_IDS);
-    for (std::string id; std::getline(in, id, ',');) {
-        ids.push_back(id);
-    }
-    return ids;
-}
-
 std::string dialogDump(PPDAccess& access)
 {
     std::string out;
@@ -138,7 +129,7 @@ TEST_F(SampleQueues, ReadTheirPpdsAsPythonDoesAndMarkThroughTheHost)
 {
     platform::printcore::Scheduler scheduler;
     ASSERT_TRUE(scheduler.connected());
-    const std::vector<std::string> ids = modelIDs();
+    const std::vector<std::string> ids = test_support::modelIDList(VORNA_SAMPLE_MODEL_IDS);
     ASSERT_FALSE(ids.empty());
     std::vector<std::string> queues;
     for (const std::string& id : ids) {

@@ -221,12 +221,6 @@ TEST_F(TabrixAccessTest, CountsAboveCapacityStayInside)
                 return next;
             };
 #include "dialog/model/tabrix_getters.h"
-#undef TABRIX_FIELD
-#undef TABRIX_COUNT
-#undef TABRIX_BIT
-#undef TABRIX_TEXT
-#undef TABRIX_RECORD
-#undef TABRIX_LIST
             e.mPaperRecord.paperSizeCount = count;
             n.mOutputPaperDirectionStringListCount = count;
             for (auto& area : e.mPaperRecord.paperArea) {
@@ -251,12 +245,6 @@ TEST_F(TabrixAccessTest, CountsAboveCapacityStayInside)
             << #getter; \
     }
 #include "dialog/model/tabrix_getters.h"
-#undef TABRIX_FIELD
-#undef TABRIX_COUNT
-#undef TABRIX_BIT
-#undef TABRIX_TEXT
-#undef TABRIX_RECORD
-#undef TABRIX_LIST
 #undef TABRIX_RECORD_OF_env
 #undef TABRIX_RECORD_OF_next
 #undef TABRIX_RECORD_OF
@@ -335,16 +323,6 @@ Result throughField(int64_t value)
     return static_cast<Result>(static_cast<Field>(value));
 }
 
-std::vector<int32_t> sampleIDs()
-{
-    std::vector<int32_t> ids;
-    std::stringstream in(VORNA_SAMPLE_MODEL_IDS);
-    for (std::string id; std::getline(in, id, ',');) {
-        ids.push_back(std::stoi(id));
-    }
-    return ids;
-}
-
 // The table pairs each getter with the key it is named for, but for the
 // Part's few names that differ.
 TEST(TabrixAccessTable, EveryGetterReadsTheKeyItIsNamedFor)
@@ -372,20 +350,15 @@ TEST(TabrixAccessTable, EveryGetterReadsTheKeyItIsNamedFor)
 #define TABRIX_RECORD(getter, record, key, type) check(#getter, #key);
 #define TABRIX_LIST(getter, record, key, countField, capacity) check(#getter, #key);
 #include "dialog/model/tabrix_getters.h"
-#undef TABRIX_FIELD
-#undef TABRIX_COUNT
-#undef TABRIX_BIT
-#undef TABRIX_TEXT
-#undef TABRIX_RECORD
-#undef TABRIX_LIST
 }
 
 TEST(TabrixAccessSamples, GeneratedGettersEqualPythonsReadingOfTheModelFile)
 {
     test_support::TempRoot root;
-    const std::vector<int32_t> ids = sampleIDs();
+    const std::vector<std::string> ids = test_support::modelIDList(VORNA_SAMPLE_MODEL_IDS);
     ASSERT_FALSE(ids.empty());
-    for (const int32_t id : ids) {
+    for (const std::string& text : ids) {
+        const int32_t id = std::stoi(text);
         SCOPED_TRACE(id);
         const std::string file =
             root.path(test_support::modelFolder(id) + "Printer" + std::to_string(id) + ".xml").string();
@@ -429,12 +402,6 @@ TEST(TabrixAccessSamples, GeneratedGettersEqualPythonsReadingOfTheModelFile)
         EXPECT_EQ(access->getter(), expected) << #getter; \
     }
 #include "dialog/model/tabrix_getters.h"
-#undef TABRIX_FIELD
-#undef TABRIX_COUNT
-#undef TABRIX_BIT
-#undef TABRIX_TEXT
-#undef TABRIX_RECORD
-#undef TABRIX_LIST
 
         const _DotCorrectionListRecord values = access->getDotCorrectionList();
         EXPECT_EQ(values.dotCorrectionedWithOFF2.dotValue1200dpi,

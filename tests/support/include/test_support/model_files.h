@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/cf/value.h"
 #include "test_support/temp_root.h"
@@ -25,5 +26,9 @@ void writeModel(const TempRoot& root, int32_t id, platform::cf::Dict keys, Model
 
 // Writes "Printer<ID>.xml" with exactly this text.
 void writeModelText(const TempRoot& root, int32_t id, std::string_view text, ModelPlace place = ModelPlace::Bundle);
+
+// The model IDs of a comma-separated list (as the build hands the sample
+// models to tests), in order.
+std::vector<std::string> modelIDList(std::string_view commaSeparated);
 
 }  // namespace test_support

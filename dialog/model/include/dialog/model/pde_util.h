@@ -46,6 +46,9 @@ enum SettingControlMode : int32_t {
     kControlEnable = 4,
 };
 
+// What getItemIndexFromArray answers when there is no such item.
+inline constexpr int64_t kNoItemIndex = -1;
+
 // Kinds of getSystemDateTime.
 enum DateTimeKind : int32_t {
     kDateOnly = 1,     // "%Y/%m/%d"
@@ -76,7 +79,8 @@ public:
     // The last character; "" for "".
     static std::string getLastFromString(std::string_view text);
 
-    // Tests on lists and texts (a null list, a missing item or text: -1 / NO).
+    // Tests on lists and texts (a null list, a missing item or text:
+    // kNoItemIndex / NO).
     static int64_t getItemIndexFromArray(const std::vector<std::string>* list, std::optional<std::string_view> item);
     static bool isCheckItemFromArray(const std::vector<std::string>* list, std::optional<std::string_view> item);
     static bool isCheckItemFromString(std::optional<std::string_view> text, std::optional<std::string_view> part);

@@ -111,6 +111,13 @@ public:
 
 private:
     void logError(std::string_view format, std::initializer_list<std::string_view> arguments = {}) const;
+    // One of the PPD's names as ASCII; none (and the error line) when it is
+    // missing or not ASCII.
+    std::optional<std::string> ppdName(std::string (platform::printcore::JobPpd::*name)() const,
+                                       std::string_view errorLine);
+    // The option's choices, or their texts, in PPD order; what was read
+    // before a choice that does not convert (and the error line).
+    std::vector<std::string> choiceList(std::string_view keyword, bool texts, std::string_view errorLine);
     // The page size steps 2 to 4 choose; nullopt when none is found.
     struct ChosenSize;
     std::optional<ChosenSize> choosePageSize();

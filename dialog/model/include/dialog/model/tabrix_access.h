@@ -66,12 +66,6 @@ public:
 #define TABRIX_RECORD(getter, record, key, type) type getter() const;
 #define TABRIX_LIST(getter, record, key, countField, capacity) std::vector<std::string> getter() const;
 #include "dialog/model/tabrix_getters.h"
-#undef TABRIX_FIELD
-#undef TABRIX_COUNT
-#undef TABRIX_BIT
-#undef TABRIX_TEXT
-#undef TABRIX_RECORD
-#undef TABRIX_LIST
 
     // Derived values.
     uint16_t getPrinerKind() const { return kind_; }

@@ -2,7 +2,8 @@
 // getter, naming the record (env: _TabrixEnvironment, next:
 // _TabrixEnvironmentNext), the model-file key whose field ("m" + key) it
 // reads, and the result's width or the list's capacity. Included with the
-// row macros defined; no include guard on purpose.
+// row macros defined, which it undefines at its end; no include guard on
+// purpose.
 //
 // TABRIX_FIELD(getter, record, key, result)      the field, cast to result
 // TABRIX_COUNT(getter, record, listKey, countField, result)
@@ -235,3 +236,10 @@ TABRIX_LIST(getNotLEFCassette2PaperSizeList, next, NotLEFCassette2PaperSizeList,
             mNotLEFCassette2PaperSizeListCount, 15)
 TABRIX_LIST(getSeparateModeSEFDefaultPaperSizeList, next, SeparateModeSEFDefaultPaperSizeList,
             mSeparateModeSEFDefaultPaperSizeListCount, 15)
+
+#undef TABRIX_FIELD
+#undef TABRIX_COUNT
+#undef TABRIX_BIT
+#undef TABRIX_TEXT
+#undef TABRIX_RECORD
+#undef TABRIX_LIST

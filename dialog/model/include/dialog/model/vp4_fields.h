@@ -2,8 +2,8 @@
 // record's named fields in record order, each with its accessor name, its
 // place in _VP4Param (modeltables/job_params.h) and the type its accessors
 // pass. A value is stored cut to the field's width and read back cast to
-// the accessor's type. Included with the row macros defined; no include
-// guard on purpose.
+// the accessor's type. Included with the row macros defined, which it
+// undefines at its end; no include guard on purpose.
 //
 // VP4_FIELD(name, member, type)        set<name>: and get<name>
 // VP4_SET_ONLY(name, member, type)     set<name>: only (the getter is
@@ -176,3 +176,7 @@ VP4_FIELD(PGIBrightnessAdjust, pgiParam.PGIBrightnessAdjust, int16_t)
 // _HalftoneParam
 VP4_FIELD(HTImageAdjust, halftoneParam.HTImageAdjust, int16_t)
 VP4_FIELD(HTBrightnessAdjust, halftoneParam.HTBrightnessAdjust, int16_t)
+
+#undef VP4_FIELD
+#undef VP4_SET_ONLY
+#undef VP4_TEXT

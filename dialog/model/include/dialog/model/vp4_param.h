@@ -35,9 +35,6 @@ public:
     void set##name(std::string_view text); \
     const char* get##name() const;
 #include "dialog/model/vp4_fields.h"
-#undef VP4_FIELD
-#undef VP4_SET_ONLY
-#undef VP4_TEXT
 
     // 16 when the drawing mode is 2, else 15.
     int16_t getPresetMono() const;
