@@ -4,26 +4,8 @@
 
 #include <cstring>
 
-#include "platform/cf/plist.h"
 
 namespace modeltables_test {
-
-std::string modelFolder(int32_t id, Place place)
-{
-    const std::string name = "Printer" + std::to_string(id);
-    return std::string(kResources) + "/" + (place == Place::Bundle ? name + ".bundle/Contents/Resources/" : name + "/");
-}
-
-void writeModel(const test_support::TempRoot& root, int32_t id, Dict keys, Place place)
-{
-    keys.try_emplace("MajorVersion", Value(1));
-    writeModelText(root, id, platform::cf::writeXmlPlist(Value(std::move(keys))), place);
-}
-
-void writeModelText(const test_support::TempRoot& root, int32_t id, std::string_view text, Place place)
-{
-    root.writeFile(modelFolder(id, place) + "Printer" + std::to_string(id) + ".xml", text);
-}
 
 std::unique_ptr<_TabrixEnvironment> blankRecord()
 {

@@ -9,6 +9,7 @@
 #include "modeltables/tabrix.h"
 #include "platform/cf/plist.h"
 #include "platform/cf/value.h"
+#include "test_support/model_files.h"
 #include "test_support/temp_root.h"
 
 namespace modeltables_test {
@@ -17,20 +18,12 @@ using platform::cf::Array;
 using platform::cf::Dict;
 using platform::cf::Value;
 
-inline constexpr const char* kResources = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources";
+inline constexpr const char* kResources = test_support::kModelResources;
 
-// The two places a model file is looked for.
-enum class Place { Bundle, Folder };
-
-// System path of the folder that holds a model's file, ending in "/".
-std::string modelFolder(int32_t id, Place place = Place::Bundle);
-
-// Writes "Printer<ID>.xml" with these keys; "MajorVersion" 1 is added
-// unless the keys give one.
-void writeModel(const test_support::TempRoot& root, int32_t id, Dict keys, Place place = Place::Bundle);
-
-// Writes "Printer<ID>.xml" with exactly this text.
-void writeModelText(const test_support::TempRoot& root, int32_t id, std::string_view text, Place place = Place::Bundle);
+using Place = test_support::ModelPlace;
+using test_support::modelFolder;
+using test_support::writeModel;
+using test_support::writeModelText;
 
 // A record as callers prepare it: cleared, mMajorVersion 1, mPrinterID -1.
 std::unique_ptr<_TabrixEnvironment> blankRecord();

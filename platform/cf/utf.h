@@ -5,14 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/utf8_text.h"
+
 namespace platform::cf::detail {
 
-// Appends one code point (at most U+10FFFF, no surrogates) as UTF-8.
-void appendUtf8(std::string& out, char32_t cp);
+using platform::base::appendUtf8;
 
 // Decodes the code point at text[pos] and advances pos; nullopt (pos
 // unchanged) when the bytes there are not well-formed UTF-8.
-std::optional<char32_t> nextCodePoint(std::string_view text, size_t& pos);
+inline std::optional<char32_t> nextCodePoint(std::string_view text, size_t& pos)
+{
+    return platform::base::nextUtf8CodePoint(text, pos);
+}
 
 bool isValidUtf8(std::string_view text);
 

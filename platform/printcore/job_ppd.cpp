@@ -5,7 +5,7 @@
 #include <cups/cups.h>
 #include <cups/ppd.h>
 #include <fcntl.h>
-#include <stdlib.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -60,12 +60,31 @@ JobPpd::JobPpd(std::unique_ptr<File> file) : file_(std::move(file))
 
 JobPpd::~JobPpd() = default;
 
+namespace {
+
+std::string text(const char* s)
+{
+    return s != nullptr ? std::string(s) : std::string();
+}
+
+PpdOption optionOf(const ppd_option_t& o)
+{
+    PpdOption option{o.keyword, o.text[0] != '\0' ? o.text : o.keyword, o.defchoice, o.order, {}};
+    option.choices.reserve(static_cast<size_t>(o.num_choices > 0 ? o.num_choices : 0));
+    for (int c = 0; c < o.num_choices; ++c) {
+        const ppd_choice_t& choice = o.choices[c];
+        option.choices.push_back({choice.choice, choice.text[0] != '\0' ? choice.text : choice.choice});
+    }
+    return option;
+}
+
+}  // namespace
+
 std::unique_ptr<JobPpd> JobPpd::fromText(std::string_view text)
 {
-    // ppdOpenFile wants a file: a private one, removed as soon as it is read.
-    const char* tmp = getenv("TMPDIR");
-    std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vornappdXXXXXX";
-    const int fd = mkstemp(name.data());
+    // CUPS reads the PPD from a descriptor, which it closes; an anonymous
+    // file in memory leaves nothing behind.
+    const int fd = memfd_create("vornappd", MFD_CLOEXEC);
     if (fd < 0) {
         return nullptr;
     }
@@ -77,9 +96,11 @@ std::unique_ptr<JobPpd> JobPpd::fromText(std::string_view text)
         }
         done += static_cast<size_t>(n);
     }
-    close(fd);
-    ppd_file_t* ppd = done == text.size() ? ppdOpenFile(name.c_str()) : nullptr;
-    unlink(name.c_str());
+    if (done != text.size() || lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    ppd_file_t* ppd = ppdOpenFd(fd);
     if (ppd == nullptr) {
         return nullptr;
     }
@@ -101,7 +122,7 @@ std::optional<PpdPageSize> JobPpd::pageSize(const char* name) const
     if (size == nullptr) {
         return std::nullopt;
     }
-    return PpdPageSize{size->width, size->length, size->left, size->bottom, size->right, size->top};
+    return PpdPageSize{size->width, size->length, size->left, size->bottom, size->right, size->top, size->name};
 }
 
 int JobPpd::modelNumber() const
@@ -111,7 +132,84 @@ int JobPpd::modelNumber() const
 
 std::string JobPpd::modelName() const
 {
-    return file_->ppd->modelname != nullptr ? std::string(file_->ppd->modelname) : std::string();
+    return text(file_->ppd->modelname);
+}
+
+std::string JobPpd::nickName() const
+{
+    return text(file_->ppd->nickname);
+}
+
+std::string JobPpd::shortNickName() const
+{
+    return text(file_->ppd->shortnickname);
+}
+
+std::optional<std::string> JobPpd::attribute(const char* keyword) const
+{
+    ppd_attr_t* attr = keyword != nullptr ? ppdFindAttr(file_->ppd, keyword, nullptr) : nullptr;
+    if (attr == nullptr) {
+        return std::nullopt;
+    }
+    return text(attr->value);
+}
+
+std::vector<PpdGroup> JobPpd::groups() const
+{
+    const ppd_file_t& ppd = *file_->ppd;
+    std::vector<PpdGroup> groups;
+    groups.reserve(static_cast<size_t>(ppd.num_groups > 0 ? ppd.num_groups : 0));
+    for (int g = 0; g < ppd.num_groups; ++g) {
+        const ppd_group_t& group = ppd.groups[g];
+        PpdGroup& out = groups.emplace_back(PpdGroup{group.name, group.text, {}});
+        out.options.reserve(static_cast<size_t>(group.num_options > 0 ? group.num_options : 0));
+        for (int o = 0; o < group.num_options; ++o) {
+            out.options.push_back(optionOf(group.options[o]));
+        }
+    }
+    return groups;
+}
+
+std::optional<PpdOption> JobPpd::option(const char* keyword) const
+{
+    ppd_option_t* option = keyword != nullptr ? ppdFindOption(file_->ppd, keyword) : nullptr;
+    if (option == nullptr) {
+        return std::nullopt;
+    }
+    return optionOf(*option);
+}
+
+std::vector<PpdConstraint> JobPpd::constraints() const
+{
+    const ppd_file_t& ppd = *file_->ppd;
+    std::vector<PpdConstraint> constraints;
+    for (int i = 0; i < ppd.num_consts; ++i) {
+        const ppd_const_t& c = ppd.consts[i];
+        constraints.push_back({c.option1, c.choice1, c.option2, c.choice2});
+    }
+    return constraints;
+}
+
+void JobPpd::markDefaults()
+{
+    ppdMarkDefaults(file_->ppd);
+}
+
+int JobPpd::mark(const char* keyword, const char* choice)
+{
+    if (keyword == nullptr || choice == nullptr) {
+        return ppdConflicts(file_->ppd);
+    }
+    return ppdMarkOption(file_->ppd, keyword, choice);
+}
+
+std::optional<std::string> JobPpd::markedChoice(const char* keyword) const
+{
+    ppd_choice_t* choice = keyword != nullptr ? ppdFindMarkedChoice(file_->ppd, keyword) : nullptr;
+    if (choice == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(choice->choice);
 }
 
 }  // namespace platform::printcore

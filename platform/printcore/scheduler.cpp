@@ -233,6 +233,34 @@ std::optional<QueueStatus> Scheduler::queueStatus(std::string_view queue)
     return status;
 }
 
+std::optional<std::vector<std::string>> Scheduler::queueNames()
+{
+    if (!http_) {
+        return std::nullopt;
+    }
+    IppPtr request(ippNewRequest(IPP_OP_CUPS_GET_PRINTERS));
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    const IppPtr response(cupsDoRequest(http_.get(), request.release(), "/"));
+    // A scheduler without queues answers "not found".
+    if (response && ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND) {
+        return std::vector<std::string>{};
+    }
+    if (!succeeded(response.get())) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    for (ipp_attribute_t* a = ippFirstAttribute(response.get()); a != nullptr; a = ippNextAttribute(response.get())) {
+        const char* name = ippGetName(a);
+        if (name != nullptr && std::string_view(name) == "printer-name" && ippGetValueTag(a) == IPP_TAG_NAME) {
+            if (const char* value = ippGetString(a, 0, nullptr)) {
+                names.emplace_back(value);
+            }
+        }
+    }
+    return names;
+}
+
 std::optional<QueueFacts> Scheduler::queueFacts(std::string_view queue)
 {
     const IppPtr response = printerAttributes(queue, {"printer-name", "printer-info", "printer-type"});

@@ -7,6 +7,7 @@
 
 #include "face_data.h"
 #include "font_registry.h"
+#include "platform/base/utf8_text.h"
 
 namespace platform::text {
 namespace {
@@ -18,6 +19,33 @@ constexpr double kDefaultSize = 12.0;
 constexpr int kProgramRefused = 6;
 
 }  // namespace
+
+std::optional<std::string> fontNameForFamily(std::string_view family)
+{
+    std::string name = FontRegistry::instance().matchFamily(family);
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+std::optional<std::string> fontNameForText(std::string_view utf8, std::string_view language)
+{
+    std::u32string characters;
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::optional<char32_t> c = base::nextUtf8CodePoint(utf8, pos);
+        if (!c) {
+            return std::nullopt;
+        }
+        characters += *c;
+    }
+    std::string name = FontRegistry::instance().fontWithCharacters(characters, language);
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    return name;
+}
 
 std::shared_ptr<const Font> Font::create(std::string_view postScriptName, double size)
 {

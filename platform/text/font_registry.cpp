@@ -190,4 +190,56 @@ std::shared_ptr<const FaceData> FontRegistry::fallbackFor(char32_t c, const Face
     return found;
 }
 
+std::string FontRegistry::matchFamily(std::string_view family)
+{
+    std::lock_guard lock(mutex_);
+    if (config_ == nullptr) {
+        return {};
+    }
+    PatternRef query{FcPatternCreate()};
+    FcPatternAddString(query.p, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::string(family).c_str()));
+    FcConfigSubstitute(config_, query.p, FcMatchPattern);
+    FcDefaultSubstitute(query.p);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config_, query.p, &result);
+    if (match == nullptr) {
+        return {};
+    }
+    const PatternRef matched{match};
+    return patternString(matched.p, FC_POSTSCRIPT_NAME);
+}
+
+std::string FontRegistry::fontWithCharacters(const std::u32string& characters, std::string_view language)
+{
+    std::lock_guard lock(mutex_);
+    if (config_ == nullptr) {
+        return {};
+    }
+    const std::string lang(language);
+    FcCharSet* wanted = FcCharSetCreate();
+    for (const char32_t c : characters) {
+        FcCharSetAddChar(wanted, c);
+    }
+    PatternRef query{FcPatternCreate()};
+    FcPatternAddCharSet(query.p, FC_CHARSET, wanted);
+    FcPatternAddString(query.p, FC_LANG, reinterpret_cast<const FcChar8*>(lang.c_str()));
+    FcConfigSubstitute(config_, query.p, FcMatchPattern);
+    FcDefaultSubstitute(query.p);
+    FcResult result = FcResultNoMatch;
+    FontSetRef sorted{FcFontSort(config_, query.p, FcFalse, nullptr, &result)};
+    std::string found;
+    for (int i = 0; sorted.s != nullptr && i < sorted.s->nfont && found.empty(); ++i) {
+        FcPattern* candidate = sorted.s->fonts[i];
+        FcCharSet* charset = nullptr;
+        FcLangSet* langs = nullptr;
+        if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &charset) == FcResultMatch &&
+            FcCharSetIsSubset(wanted, charset) && FcPatternGetLangSet(candidate, FC_LANG, 0, &langs) == FcResultMatch &&
+            FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(lang.c_str())) == FcLangEqual) {
+            found = patternString(candidate, FC_POSTSCRIPT_NAME);
+        }
+    }
+    FcCharSetDestroy(wanted);
+    return found;
+}
+
 }  // namespace platform::text

@@ -33,6 +33,13 @@ public:
     // A face other than primary that holds c, preferring ones like primary;
     // nullptr when no installed font has it.
     std::shared_ptr<const FaceData> fallbackFor(char32_t c, const FaceData& primary);
+    // The PostScript name of the font fontconfig chooses for a family
+    // ("sans-serif"); empty when it chooses none.
+    std::string matchFamily(std::string_view family);
+    // The PostScript name of the first font, in fontconfig's order of
+    // preference, that has every character and supports the language; empty
+    // when none does.
+    std::string fontWithCharacters(const std::u32string& characters, std::string_view language);
 
     FontRegistry(const FontRegistry&) = delete;
     FontRegistry& operator=(const FontRegistry&) = delete;

@@ -4,25 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
 #include "test_support/harness_rule.h"
+#include "test_support/model_files.h"
 #include "test_support/run_command.h"
 
 namespace {
 
 std::vector<std::string> modelIDs()
 {
-    std::vector<std::string> ids;
-    std::stringstream in(VORNA_SAMPLE_MODEL_IDS);
-    for (std::string id; std::getline(in, id, ',');) {
-        ids.push_back(id);
-    }
-    return ids;
+    return test_support::modelIDList(VORNA_SAMPLE_MODEL_IDS);
 }
 
 std::filesystem::path ppdOf(const std::string& id)

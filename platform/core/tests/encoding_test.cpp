@@ -2,9 +2,16 @@
 
 #include "platform/core/encoding.h"
 
+#include "platform/base/utf8_text.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
+#include <string>
+
+#include "test_support/harness_rule.h"
+#include "test_support/run_command.h"
 
 namespace {
 
@@ -105,14 +112,117 @@ TEST(Encoding, KnowsItsEncodings)
           kEncodingASCII, kEncodingShiftJIS, kEncodingUTF8, kEncodingUTF16BE, kEncodingUTF16LE}) {
         EXPECT_TRUE(isKnownEncoding(e)) << e;
     }
-    EXPECT_FALSE(isKnownEncoding(0x0B01));
+    EXPECT_FALSE(isKnownEncoding(0x1234));
     EXPECT_EQ(kSystemEncoding, kEncodingUTF8);
+}
+
+TEST(Encoding, TheDialogsNumbersNameTheirEncodings)
+{
+    struct Case {
+        uint32_t number;
+        std::string_view utf8;
+        std::string_view bytes;
+    };
+    const Case cases[] = {
+        {kStringEncodingASCII, "abc", "abc"_b},
+        {kStringEncodingNEXTSTEP, "é", "\xDD"_b},
+        {kStringEncodingJapaneseEUC, "かな", "\xA4\xAB\xA4\xCA"_b},
+        {kStringEncodingUTF8, "é", "\xC3\xA9"_b},
+        {kStringEncodingISOLatin1, "é", "\xE9"_b},
+        {kStringEncodingSymbol, "α", "a"_b},
+        {kStringEncodingNonLossyASCII, "é", "\\351"_b},
+        {kStringEncodingShiftJIS, "か", "\x82\xA9"_b},
+        {kStringEncodingISOLatin2, "ő", "\xF5"_b},
+        {kStringEncodingUnicode, "A", "\0A"_b},
+        {kStringEncodingWindowsCP1251, "Ж", "\xC6"_b},
+        {kStringEncodingWindowsCP1252, "€", "\x80"_b},
+        {kStringEncodingWindowsCP1253, "Ω", "\xD9"_b},
+        {kStringEncodingWindowsCP1254, "ğ", "\xF0"_b},
+        {kStringEncodingWindowsCP1250, "ő", "\xF5"_b},
+        {kStringEncodingMacOSRoman, "é", "\x8E"_b},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::optional<uint32_t> encoding = encodingOfStringEncoding(c.number);
+        ASSERT_TRUE(encoding.has_value());
+        EXPECT_TRUE(isKnownEncoding(*encoding));
+        EXPECT_EQ(convertText(c.utf8, kEncodingUTF8, *encoding), std::string(c.bytes));
+        EXPECT_EQ(convertText(c.bytes, *encoding, kEncodingUTF8), std::string(c.utf8));
+    }
+    for (const uint32_t other : {0U, 16U, 29U, 31U, 0x0B01U}) {
+        EXPECT_EQ(encodingOfStringEncoding(other), std::nullopt) << other;
+    }
+}
+
+// Perl's Encode is the reference the NeXTSTEP and Symbol tables were made
+// from: every byte decodes alike, and every character encodes back.
+TEST(Encoding, NextStepAndSymbolMatchPerlsEncode)
+{
+    static constexpr const char* kScript = R"(
+use Encode qw(decode);
+for my $e ("nextstep", "MacSymbol") {
+    for my $b (0 .. 255) {
+        my $t = decode($e, chr($b), Encode::FB_QUIET);
+        $t =~ s/\x{F87F}$//;
+        printf "%d %s\n", $b, length($t) == 1 ? sprintf("%X", ord($t)) : "-";
+    }
+}
+)";
+    const test_support::CommandResult perl = test_support::runCommand({"perl", "-e", kScript});
+    if (perl.exitCode != 0) {
+        VORNA_SKIP_OR_FAIL("perl with Encode is needed: " << perl.err);
+    }
+    std::istringstream lines(perl.out);
+    for (const uint32_t encoding : {kEncodingNextStepLatin, kEncodingMacSymbol}) {
+        for (int expectedByte = 0; expectedByte < 256; ++expectedByte) {
+            int byte = -1;
+            std::string code;
+            ASSERT_TRUE(lines >> byte >> code);
+            ASSERT_EQ(byte, expectedByte);
+            SCOPED_TRACE(::testing::Message() << encoding << " byte " << byte);
+            const std::string one(1, static_cast<char>(byte));
+            const std::optional<std::string> utf8 = convertText(one, encoding, kEncodingUTF8);
+            if (code == "-") {
+                EXPECT_EQ(utf8, std::nullopt);
+                continue;
+            }
+            ASSERT_TRUE(utf8.has_value());
+            std::string expected;
+            platform::base::appendUtf8(expected, static_cast<char32_t>(std::stoul(code, nullptr, 16)));
+            EXPECT_EQ(*utf8, expected);
+            // The character encodes to a byte that decodes to it again.
+            const std::optional<std::string> back = convertText(*utf8, kEncodingUTF8, encoding);
+            ASSERT_TRUE(back.has_value());
+            EXPECT_EQ(convertText(*back, encoding, kEncodingUTF8), utf8);
+        }
+    }
+}
+
+TEST(Encoding, NonLossyAsciiEscapesAllButAscii)
+{
+    struct Case {
+        const char* utf8;
+        const char* ascii;
+    };
+    for (const Case& c : {Case{"a\\b", "a\\\\b"}, Case{"ÿ", "\\377"}, Case{"Ā", "\\u0100"},
+                          Case{"😀", "\\ud83d\\ude00"}, Case{"", ""}}) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(convertText(c.utf8, kEncodingUTF8, kEncodingNonLossyASCII), c.ascii);
+        EXPECT_EQ(convertText(c.ascii, kEncodingNonLossyASCII, kEncodingUTF8), c.utf8);
+    }
+    // Upper-case hex reads too; a backslash that starts no escape is itself.
+    EXPECT_EQ(convertText("\\u00E9\\x", kEncodingNonLossyASCII, kEncodingUTF8), "é\\x");
+    for (const char* bad : {"\\ud83d", "\\ude00", "\\ud83dx", "\xE9"}) {
+        EXPECT_EQ(convertText(bad, kEncodingNonLossyASCII, kEncodingUTF8), std::nullopt) << bad;
+    }
 }
 
 TEST(Encoding, MutatedInputEitherFailsOrGivesValidUtf8)
 {
-    const uint32_t encodings[] = {kEncodingMacRoman,      kEncodingShiftJIS, kEncodingUTF16, kEncodingISOLatin1,
-                                  kEncodingWindowsLatin1, kEncodingASCII,    kEncodingUTF8,  kEncodingUTF16LE};
+    const uint32_t encodings[] = {kEncodingMacRoman,      kEncodingShiftJIS,      kEncodingUTF16,
+                                  kEncodingISOLatin1,     kEncodingWindowsLatin1, kEncodingASCII,
+                                  kEncodingUTF8,          kEncodingUTF16LE,       kEncodingNextStepLatin,
+                                  kEncodingMacSymbol,     kEncodingNonLossyASCII};
     const std::string seed{"\x8A\xBF\x8E\x9A"
                            "A\xE9\0\xD8\x34\xDD\x1E\xC3\xA9\xFE\xFF"_b};
     std::mt19937 rng(7);

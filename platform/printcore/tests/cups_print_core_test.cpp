@@ -134,6 +134,18 @@ TEST_F(CupsPrintCoreTest, SchedulerTellsDescriptionStatusAndUnknownJobs)
     EXPECT_EQ(scheduler.ppd("Office"), std::nullopt);
 }
 
+TEST_F(CupsPrintCoreTest, SchedulerListsItsQueues)
+{
+    Scheduler scheduler;
+    ASSERT_TRUE(scheduler.connected());
+    EXPECT_EQ(scheduler.queueNames(), std::vector<std::string>{});
+    ASSERT_TRUE(cupsd_.addQueue("Office", "file:///dev/null")) << cupsd_.error();
+    ASSERT_TRUE(cupsd_.addQueue("Annex", "file:///dev/null")) << cupsd_.error();
+    const auto names = scheduler.queueNames();
+    ASSERT_TRUE(names.has_value());
+    EXPECT_EQ(*names, (std::vector<std::string>{"Annex", "Office"}));
+}
+
 TEST_F(CupsPrintCoreTest, UnknownOrMalformedNamesGiveNoPrinter)
 {
     ASSERT_TRUE(cupsd_.addQueue("Office")) << cupsd_.error();

@@ -57,6 +57,25 @@ TEST(Font, AliasTableIsReadAgainWhenItChanges)
     EXPECT_EQ(font->postScriptName(), "IPAMincho");
 }
 
+TEST(Font, FamiliesAndTextsFindInstalledFontsByName)
+{
+    const std::optional<std::string> sans = fontNameForFamily("sans-serif");
+    ASSERT_TRUE(sans.has_value());
+    EXPECT_NE(Font::create(*sans, 13), nullptr) << *sans;
+
+    const std::string kana = "\u3042\u3044\u6F22";
+    const std::optional<std::string> japanese = fontNameForText(kana, "ja");
+    ASSERT_TRUE(japanese.has_value());
+    const auto font = Font::create(*japanese, 13);
+    ASSERT_NE(font, nullptr) << *japanese;
+    for (const char32_t c : {U'\u3042', U'\u3044', U'\u6F22'}) {
+        EXPECT_TRUE(font->hasCharacter(c)) << *japanese;
+    }
+    // A character no installed font has, and text that is not UTF-8.
+    EXPECT_EQ(fontNameForText("\U0010FFFD", "ja"), std::nullopt);
+    EXPECT_EQ(fontNameForText("\xFF", "ja"), std::nullopt);
+}
+
 TEST(Font, SizeZeroMeansTwelveAndBadSizesFail)
 {
     EXPECT_EQ(Font::create("DejaVuSans", 0)->size(), 12);

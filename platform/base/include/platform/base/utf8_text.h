@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform::base {
@@ -48,6 +50,47 @@ inline size_t utf8CharacterLength(std::string_view text)
         return 0;
     }
     return length;
+}
+
+// The code point at text[pos], advancing pos past it; nullopt (pos
+// unchanged) when the bytes there are not a well-formed character.
+inline std::optional<char32_t> nextUtf8CodePoint(std::string_view text, size_t& pos)
+{
+    if (pos >= text.size()) {
+        return std::nullopt;
+    }
+    const std::string_view rest = text.substr(pos);
+    const size_t length = utf8CharacterLength(rest);
+    if (length == 0) {
+        return std::nullopt;
+    }
+    const auto lead = static_cast<uint8_t>(rest[0]);
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        code = code << 6 | (static_cast<uint8_t>(rest[i]) & 0x3F);
+    }
+    pos += length;
+    return code;
+}
+
+// Appends one code point (at most U+10FFFF, no surrogate) as UTF-8.
+inline void appendUtf8(std::string& out, char32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
 }
 
 inline bool isUtf8(std::string_view text)

@@ -29,7 +29,44 @@ enum Encoding : uint32_t {
     kEncodingUTF8 = 0x08000100,
     kEncodingUTF16BE = 0x10000100,
     kEncodingUTF16LE = 0x14000100,
+    // Western and eastern European, Cyrillic and Greek, which the dialog's
+    // measuring of text tries in turn.
+    kEncodingISOLatin2 = 0x0202,
+    kEncodingWindowsLatin2 = 0x0501,    // CP1250
+    kEncodingWindowsCyrillic = 0x0502,  // CP1251
+    kEncodingWindowsGreek = 0x0503,     // CP1253
+    kEncodingWindowsLatin5 = 0x0504,    // CP1254
+    kEncodingMacSymbol = 0x0021,
+    kEncodingNextStepLatin = 0x0B01,
+    // ASCII in which every other character is an escape: "\\" for a
+    // backslash, "\ooo" (octal) below U+0100, "\uxxxx" (hex, UTF-16 units)
+    // above.
+    kEncodingNonLossyASCII = 0x0BFF,
 };
+
+// The dialog framework's own numbers for encodings, 1 to 15 and 30.
+enum StringEncoding : uint32_t {
+    kStringEncodingASCII = 1,
+    kStringEncodingNEXTSTEP = 2,
+    kStringEncodingJapaneseEUC = 3,
+    kStringEncodingUTF8 = 4,
+    kStringEncodingISOLatin1 = 5,
+    kStringEncodingSymbol = 6,
+    kStringEncodingNonLossyASCII = 7,
+    kStringEncodingShiftJIS = 8,
+    kStringEncodingISOLatin2 = 9,
+    kStringEncodingUnicode = 10,
+    kStringEncodingWindowsCP1251 = 11,
+    kStringEncodingWindowsCP1252 = 12,
+    kStringEncodingWindowsCP1253 = 13,
+    kStringEncodingWindowsCP1254 = 14,
+    kStringEncodingWindowsCP1250 = 15,
+    kStringEncodingMacOSRoman = 30,
+};
+
+// The encoding number above of a StringEncoding; nullopt for a number that
+// is none of them.
+std::optional<uint32_t> encodingOfStringEncoding(uint32_t stringEncoding);
 
 // UTF-8 is the system encoding.
 constexpr uint32_t kSystemEncoding = kEncodingUTF8;

@@ -1,12 +1,17 @@
 #pragma once
-// The queue's PPD as the job parameters read it: installable-option
-// defaults and page sizes. The only door to the PPD calls of CUPS.
+// The queue's PPD as the job parameters and the print dialog read it:
+// groups, options and choices with their texts, defaults, marks,
+// constraints, attributes and page sizes. The only door to the PPD calls
+// of CUPS.
+//
+// CUPS reads the PPD's texts in its "*LanguageEncoding" and hands them over
+// in UTF-8; keywords and choices are the PPD's bytes.
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::printcore {
 
@@ -18,12 +23,42 @@ struct PpdPageSize {
     float bottom = 0;
     float right = 0;
     float top = 0;
+    std::string name{};  // as the PPD spells it
+};
+
+struct PpdChoice {
+    std::string choice;
+    std::string text;  // the choice itself when the PPD gives no text
+};
+
+struct PpdOption {
+    std::string keyword;
+    std::string text;  // the keyword when the PPD gives no text
+    std::string defaultChoice;
+    float orderDependency = 0;  // "*OrderDependency", 0 when absent
+    std::vector<PpdChoice> choices;
+};
+
+// A group and its options; options outside every group belong to "General".
+struct PpdGroup {
+    std::string name;
+    std::string text;
+    std::vector<PpdOption> options;
+};
+
+// "*UIConstraints: *option1 choice1 *option2 choice2" (a choice may be
+// empty: any choice but the off ones).
+struct PpdConstraint {
+    std::string option1;
+    std::string choice1;
+    std::string option2;
+    std::string choice2;
 };
 
 class JobPpd {
 public:
     // Opens PPD text; null when CUPS does not accept it. No file stays
-    // behind.
+    // behind. Nothing is marked yet.
     static std::unique_ptr<JobPpd> fromText(std::string_view text);
     ~JobPpd();
     JobPpd(const JobPpd&) = delete;
@@ -37,16 +72,38 @@ public:
     // included; nullopt when it gives none.
     std::optional<PpdPageSize> pageSize(const char* name) const;
 
-    // "*cupsModelNumber" (0 when absent) and "*ModelName" (empty when absent).
+    // "*cupsModelNumber" (0 when absent) and "*ModelName", "*NickName",
+    // "*ShortNickName" (empty when absent).
     int modelNumber() const;
     std::string modelName() const;
+    std::string nickName() const;
+    std::string shortNickName() const;
+
+    // The value of the first main keyword of that name as the PPD writes it
+    // ("*LanguageEncoding", "*FileVersion"); nullopt when absent.
+    std::optional<std::string> attribute(const char* keyword) const;
+
+    // The top-level groups with their options, each in PPD order.
+    std::vector<PpdGroup> groups() const;
+    // One option; nullopt when the PPD has none of that keyword.
+    std::optional<PpdOption> option(const char* keyword) const;
+
+    // The constraints in PPD order.
+    std::vector<PpdConstraint> constraints() const;
+
+    // Marks every option's default choice.
+    void markDefaults();
+    // Marks a choice of an option (a missing option or choice marks
+    // nothing). The number of conflicts among the marked choices after it.
+    int mark(const char* keyword, const char* choice);
+    // The option's marked choice; nullopt when the option is missing or
+    // nothing of it is marked.
+    std::optional<std::string> markedChoice(const char* keyword) const;
 
 private:
     struct File;
     explicit JobPpd(std::unique_ptr<File> file);
     std::unique_ptr<File> file_;
 };
-
-// Gives the PPD text of a queue, or nullopt.
 
 }  // namespace platform::printcore

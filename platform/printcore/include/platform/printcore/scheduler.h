@@ -72,6 +72,10 @@ public:
     // The queue's state attributes; nullopt also when it reports no state.
     std::optional<QueueStatus> queueStatus(std::string_view queue);
 
+    // The names of the scheduler's queues in the order it lists them (an
+    // empty list when it has none).
+    std::optional<std::vector<std::string>> queueNames();
+
     // The queue's name, description and remote flag.
     std::optional<QueueFacts> queueFacts(std::string_view queue);
 

@@ -82,6 +82,17 @@ private:
     double size_;
 };
 
+// The PostScript name of the installed font that the font configuration
+// chooses for a family name such as "sans-serif"; nullopt when it chooses
+// none.
+std::optional<std::string> fontNameForFamily(std::string_view family);
+
+// The PostScript name of an installed font that has every character of the
+// UTF-8 text and supports the language (a tag such as "ja"), the font
+// configuration's preferred one first; nullopt when none does or the text is
+// not UTF-8.
+std::optional<std::string> fontNameForText(std::string_view utf8, std::string_view language);
+
 // A drawing face made straight from a font file of any format FreeType
 // reads (Type 1 included), without shaping data: for writing documents that
 // show given glyphs. nullptr when the file does not load.
