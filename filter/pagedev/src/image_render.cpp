@@ -240,18 +240,38 @@ int32_t rotateImageMaskCG(const double ctm[6], const uint8_t* src, uint8_t* dst,
 {
     const uint64_t roundedW = (uint64_t{*bw} + 7) / 8 * 8;
     const uint32_t boxH = *bh;
-    if (src == nullptr || dst == nullptr || w <= 0 || h <= 0 || roundedW > INT32_MAX ||
-        !imageBufferBytes(int64_t(roundedW), boxH, 4) || !imageBufferBytes(w, h, 4)) {
+    if (roundedW > INT32_MAX || !imageBufferBytes(int64_t(roundedW), boxH, 1)) {
         return kImageRenderFailed;
     }
-    const uint32_t boxW = static_cast<uint32_t>(roundedW);
-    std::vector<uint8_t> bitmap;
+    const MaskWindow whole{0, 0, static_cast<uint32_t>(roundedW), boxH};
+    if (!renderMaskWindow(ctm, src, w, h, polarity, boxH, whole, dst, size_t(roundedW / 8))) {
+        if (dst != nullptr) {
+            std::memset(dst, 0, size_t(roundedW / 8) * boxH);
+        }
+        return kImageRenderFailed;
+    }
+    *bw = static_cast<uint32_t>(roundedW);
+    *bh = boxH;
+    return 0;
+}
+
+bool renderMaskWindow(const double ctm[6], const uint8_t* src, int w, int h, int polarity, uint32_t boxHeight,
+                      const MaskWindow& window, uint8_t* dst, size_t rowBytes)
+{
+    constexpr uint32_t kBandRows = 128;
+    const uint64_t bandW = (uint64_t{window.width} + 7) / 8 * 8;
+    if (src == nullptr || dst == nullptr || w <= 0 || h <= 0 || window.width == 0 || window.height == 0 ||
+        bandW > INT32_MAX || rowBytes < bandW / 8 || !imageBufferBytes(int64_t(bandW), kBandRows, 4) ||
+        !imageBufferBytes(w, h, 4)) {
+        return false;
+    }
+    std::vector<uint8_t> band;
     std::vector<uint8_t> samples;
     try {
-        bitmap.assign(size_t(boxW) * boxH * 4, 0);
+        band.assign(size_t(bandW) * kBandRows * 4, 0);
         samples.assign(size_t(w) * size_t(h) * 4, 0);
     } catch (const std::bad_alloc&) {
-        return kImageRenderFailed;
+        return false;
     }
     // Painted samples as opaque black, the others transparent.
     const size_t srcRow = (size_t(w) + 7) / 8;
@@ -263,28 +283,38 @@ int32_t rotateImageMaskCG(const double ctm[6], const uint8_t* src, uint8_t* dst,
             }
         }
     }
-    auto context = Context::createBitmap(bitmap.data(), int(boxW), int(boxH), size_t(boxW) * 4,
-                                         PixelLayout::RGBAPremultipliedLast);
-    if (!context) {
-        return kImageRenderFailed;
-    }
     auto image = Image::fromPixels(samples.data(), w, h, size_t(w) * 4, PixelLayout::RGBAPremultipliedLast, false);
-    if (!drawInto(*context, placement(ctm, w, h), std::move(image))) {
-        return kImageRenderFailed;
+    if (!image) {
+        return false;
     }
-    context.reset();
-    const size_t outRow = boxW / 8;
-    std::memset(dst, 0, outRow * boxH);
-    for (uint32_t y = 0; y < boxH; ++y) {
-        for (uint32_t x = 0; x < boxW; ++x) {
-            if (bitmap[(size_t(y) * boxW + x) * 4 + 3] == 255) {
-                dst[y * outRow + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    const AffineTransform place = placement(ctm, w, h);
+    for (uint32_t r0 = 0; r0 < window.height; r0 += kBandRows) {
+        const uint32_t rows = std::min(kBandRows, window.height - r0);
+        std::fill(band.begin(), band.end(), 0);
+        auto context = Context::createBitmap(band.data(), int(bandW), int(rows), size_t(bandW) * 4,
+                                             PixelLayout::RGBAPremultipliedLast);
+        if (!context) {
+            return false;
+        }
+        // The band's own corner of the box (y up from the box's bottom).
+        const double bottom = double(boxHeight) - double(window.y0) - double(r0) - double(rows);
+        context->concatCTM(AffineTransform::translation(-double(window.x0), -bottom));
+        if (!drawInto(*context, place, image)) {
+            return false;
+        }
+        context.reset();
+        for (uint32_t y = 0; y < rows; ++y) {
+            uint8_t* out = dst + size_t(r0 + y) * rowBytes;
+            std::memset(out, 0, size_t(bandW / 8));
+            const uint8_t* px = band.data() + size_t(y) * size_t(bandW) * 4 + 3;
+            for (uint32_t x = 0; x < window.width; ++x) {
+                if (px[size_t(x) * 4] == 255) {
+                    out[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                }
             }
         }
     }
-    *bw = boxW;
-    *bh = boxH;
-    return 0;
+    return true;
 }
 
 MaskSize rotateImageMaskToBox(const double ctm[6], const uint8_t* src, uint8_t* dst, int w, int h, int boxWidth,
