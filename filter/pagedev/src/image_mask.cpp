@@ -113,9 +113,9 @@ void KLXImageOutput::doImageMaskKLXPage(GfxState* state, int invert, int inlineI
         }
         return;
     }
-    if (inlineImg == 0) {
-        str->reset();
-    }
+    // The interpreter hands an inline image over as its own decoded stream,
+    // which is read from its start like any other.
+    str->reset();
     const size_t count = std::min<size_t>(size_t(std::max<long>(byteCount, 0)), size_t(sourceBytes));
     std::vector<uint8_t> mask;
     try {

@@ -255,6 +255,18 @@ TEST(ImageOutput, TwelvePixelMaskSendsTwoBytesARowUprightAndRenderedInline)
     }
 }
 
+TEST(ImageOutput, AnInlineMaskIsReadFromTheStreamTheInterpreterMadeOfIt)
+{
+    Bench b;
+    b.setCTM(12, 0, 0, 2, 10, 10);
+    PDFStream str(std::vector<uint8_t>{0x0F, 0xFF, 0xF0, 0xFF}, platform::pdf::StreamFormat::Raw, nullptr);
+    b.images.drawImageMask(&b.state, nullptr, &str, 12, 2, 0, 1);
+    const auto d = b.decoded();
+    ASSERT_TRUE(d.ok) << d.error;
+    ASSERT_EQ(d.blocks.size(), 1u);
+    EXPECT_EQ(d.blocks[0].data, (std::vector<uint8_t>{0xF0, 0x00, 0x0F, 0x00}));
+}
+
 TEST(ImageOutput, ShortMaskLeavesTheRestUnpainted)
 {
     Bench b;
