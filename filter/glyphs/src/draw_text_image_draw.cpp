@@ -83,6 +83,15 @@ void DrawTextImage::Draw(int renderA, int path, int cacheCode)
     newlyCached = 0;
     const Ref id = *font->getID();
     const short cacheKey = static_cast<short>(cacheCode);
+    // The clip modes take the outline first and then draw as their painting
+    // mode does, so a filled glyph that also clips is the filled glyph the
+    // cache holds: looked up after the outline, it is not sent again.
+    if (renderA > 3) {
+        AcquisitionGrifOutLine();
+        if (renderA == 7 || (renderA & 8) != 0)
+            return;
+        renderA -= 4;
+    }
     if (cache != nullptr) {
         cacheUnit = cache->Lookup(tag, origName, id, cacheKey, frameWidth, frameHeight, static_cast<short>(renderA),
                                   transformed);
@@ -91,12 +100,6 @@ void DrawTextImage::Draw(int renderA, int path, int cacheCode)
             cropped = bitmapBox.width != frameWidth || bitmapBox.height != frameHeight;
             return;
         }
-    }
-    if (renderA > 3) {
-        AcquisitionGrifOutLine();
-        if (renderA == 7 || (renderA & 8) != 0)
-            return;
-        renderA -= 4;
     }
     switch (path) {
     case kCodePath:

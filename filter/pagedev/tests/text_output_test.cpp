@@ -99,6 +99,16 @@ TEST(KLXTextOutput, CharactersNotDrawnStillAdvanceTheOnesThatFollow)
     expectAtInterpreterPositions(run, {0, 2}, {0, 0});
 }
 
+TEST(KLXTextOutput, AFilledGlyphThatAlsoClipsComesFromTheCacheAndStillClips)
+{
+    const PageRun run = runPage({kHelvetica}, "BT /F1 12 Tf 100 300 Td (WW) Tj ET BT /F1 12 Tf 4 Tr 100 200 Td (WW) Tj ET",
+                                "text-fill-then-clip.pdf");
+    EXPECT_EQ(run.count("db{I"), 1u);
+    EXPECT_EQ(run.count("dbI"), 4u);
+    EXPECT_EQ(run.count("bi{I"), 0u);
+    EXPECT_EQ(run.clipBoxes.size(), 1u);
+}
+
 TEST(KLXTextOutput, RenderModesDrawOnceTwiceOrNotAtAll)
 {
     struct Case {
