@@ -2,6 +2,8 @@
 // images to their outline.
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -9,6 +11,7 @@
 #include "filter/clip/clip.h"
 #include "filter/clip/clip_results.h"
 #include "filter/clip/device_gstate.h"
+#include "filter/interp/gfx_path.h"
 #include "filter/interp/gfx_state.h"
 #include "filter/pagedev/image_output.h"
 #include "filter/pagedev/image_render.h"
@@ -68,6 +71,64 @@ std::optional<MaskWindow> visiblePart(int64_t x, int64_t y, int64_t boxWidth, in
 uint64_t rasterBytes(uint64_t width, uint64_t height)
 {
     return (width + 7) / 8 * height;
+}
+
+// A mask enlarged this much (device dots a sample, on average) is cheaper to
+// send as the outline of its painted samples than drawn at the resolution.
+constexpr double kOutlineDotsASample = 16;
+// Most rectangles a mask's outline may take, and what one costs on the wire.
+constexpr size_t kOutlineMaxRectangles = 4096;
+constexpr uint64_t kOutlineRectangleBytes = 64;
+
+// A rectangle of painted samples: columns [x0, x1), rows [y0, y1).
+struct SampleRect {
+    int x0;
+    int x1;
+    int y0;
+    int y1;
+};
+
+// The painted samples (rows of (w + 7) / 8 bytes, a set bit painted) as
+// rectangles: the runs of each row, a run continued while the rows below
+// repeat it. Stops early (false) past limit rectangles.
+bool paintedRects(const uint8_t* bits, int w, int h, size_t limit, std::vector<SampleRect>& out)
+{
+    const size_t rowBytes = (size_t(w) + 7) / 8;
+    std::vector<SampleRect> open;
+    std::vector<SampleRect> next;
+    for (int y = 0; y <= h; ++y) {
+        next.clear();
+        size_t k = 0;
+        for (int x = 0; y < h && x < w;) {
+            const uint8_t* row = bits + size_t(y) * rowBytes;
+            auto set = [&](int at) { return ((row[size_t(at) / 8] >> (7 - at % 8)) & 1) != 0; };
+            if (!set(x)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w && set(x)) {
+                ++x;
+            }
+            // Runs are found left to right, as the open ones are kept.
+            while (k < open.size() && open[k].x0 < start) {
+                out.push_back(open[k++]);
+            }
+            if (k < open.size() && open[k].x0 == start && open[k].x1 == x) {
+                next.push_back({start, x, open[k++].y0, y + 1});
+            } else {
+                next.push_back({start, x, y, y + 1});
+            }
+        }
+        while (k < open.size()) {
+            out.push_back(open[k++]);
+        }
+        if (out.size() + next.size() > limit) {
+            return false;
+        }
+        open.swap(next);
+    }
+    return true;
 }
 
 }  // namespace
@@ -147,6 +208,38 @@ void KLXImageOutput::doImageMaskKLXPage(GfxState* state, int invert, int inlineI
     if (scaled) {
         sendStencil(state, mask.data(), width, height, dw, dh, x, y);
         return;
+    }
+    // A greatly enlarged mask (a bitmap glyph at display size) goes as the
+    // outline of its painted samples, filled: its size on the page costs
+    // nothing then.
+    const double* m = state->getCTM();
+    const double dotsASample = std::fabs(m[0] * m[3] - m[1] * m[2]) / (double(width) * double(height));
+    if (!taken && fillOutline_ && dotsASample >= kOutlineDotsASample) {
+        std::vector<SampleRect> rects;
+        const size_t limit = std::min<size_t>(kOutlineMaxRectangles, size_t(shownBytes / kOutlineRectangleBytes));
+        if (paintedRects(mask.data(), width, height, limit, rects)) {
+            auto outline = std::make_unique<GfxPath>();
+            for (const SampleRect& r : rects) {
+                // Image space: samples across the unit square, the first
+                // row at the top.
+                const double left = double(r.x0) / width;
+                const double right = double(r.x1) / width;
+                const double top = 1 - double(r.y0) / height;
+                const double bottom = 1 - double(r.y1) / height;
+                outline->moveTo(left, bottom);
+                outline->lineTo(right, bottom);
+                outline->lineTo(right, top);
+                outline->lineTo(left, top);
+                outline->close();
+            }
+            if (!rects.empty()) {
+                std::unique_ptr<GfxPath> saved(state->getPath()->copy());
+                state->setPath(outline.release());
+                fillOutline_(state);
+                state->setPath(saved.release());
+            }
+            return;
+        }
     }
     DrawnMask drawn;
     const uint32_t drawnWidth = (shown->width + 7) / 8 * 8;

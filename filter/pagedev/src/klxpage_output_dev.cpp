@@ -107,6 +107,7 @@ KLXPageOutputDev::KLXPageOutputDev(const KLXPageDeviceSetup& setup)
         *command, *stateCache, *gstate_, *fontCache, g.isPDEcolor() != 0, resolution,
         [images = images_.get()](GfxState* state, const DrawnMask& mask) { images->sendDrawnMask(state, mask); });
     images_->setType3Glyphs(type3Glyphs_.get());
+    images_->setOutlineFill([this](GfxState* state) { fill(state); });
 
     trustPatternKind =
         (g.getDependTrustMarkSupportMode() & kTrustPatternCompressedBit) != 0 ? kTrustPatternCompressed : 0;

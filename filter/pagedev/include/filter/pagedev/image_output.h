@@ -7,6 +7,7 @@
 // images to their outline and sends them with the image commands.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -83,6 +84,9 @@ public:
     // The device's Type 3 glyphs, which take the mask of a glyph they watch;
     // none by default.
     void setType3Glyphs(Type3Glyphs* glyphs) { type3_ = glyphs; }
+    // Fills the state's path as the device fills paths; with it, a mask
+    // enlarged many times goes as the outline of its painted samples.
+    void setOutlineFill(std::function<void(GfxState*)> fill) { fillOutline_ = std::move(fill); }
     // Clips a rotated image to its corners; 1 when a clip was pushed in the
     // printer (the caller pops it after the image), else 0.
     int32_t rotateImageClip(GfxState* state, int width, int height, const PagePoint corners[4]);
@@ -116,6 +120,7 @@ private:
     PhotoCorrection photo_;
     std::optional<platform::gfx::RGBMatcher> matcher_;
     Type3Glyphs* type3_ = nullptr;
+    std::function<void(GfxState*)> fillOutline_;
 };
 
 }  // namespace filter::pagedev
