@@ -89,10 +89,11 @@ struct MaskWindow {
 // Draws the window of the box (boxHeight rows, as rotateImageMaskCG makes it)
 // that a 1-bit mask of w x h lands in under ctm, into dst: window.height rows
 // of rowBytes (at least the width rounded up to 8 pixels, in bytes), a bit
-// set where the mask paints, polarity as in rotateImageMaskCG. The pixels
-// are drawn a band of rows at a time, so a large box costs only its bits.
-// False, dst then unspecified, when the sizes are unusable or a bitmap
-// cannot be made.
+// set where the mask paints, polarity as in rotateImageMaskCG. Each dot takes
+// the sample under its centre, worked out from the dot's place in the whole
+// box: a window holds exactly the dots of that part of the box, and a large
+// box costs only its bits. False, dst then unspecified, when the sizes or
+// the matrix are unusable.
 bool renderMaskWindow(const double ctm[6], const uint8_t* src, int w, int h, int polarity, uint32_t boxHeight,
                       const MaskWindow& window, uint8_t* dst, size_t rowBytes);
 
