@@ -286,6 +286,24 @@ TEST_F(DeviceTextCost, Type3BitmapGlyphsAreRegisteredOnceAndPlacedWhereTheirMask
     }
 }
 
+TEST_F(DeviceTextCost, Type3GlyphsOfTwoMasksOrOfPathsAreDrawnByTheirProceduresEveryTime)
+{
+    const std::string mask = "BI /W 8 /H 8 /IM true /BPC 1 /D [1 0] ID " + std::string(8, '\x3C') + " EI";
+    pdf_files::PdfBuilder pdf =
+        pages({{"BT /T1 10 Tf 72 700 Td (aabbcc) Tj ET", "<< /Font << /T1 20 0 R >> >>"}});
+    pdf.stream(21, "", "30 0 0 0 24 32 d1 q 24 0 0 16 0 0 cm " + mask + " Q q 24 0 0 16 0 16 cm " + mask + " Q");
+    pdf.stream(22, "", "30 0 0 0 24 32 d1 2 2 20 28 re f");
+    pdf.stream(23, "", "30 0 0 0 24 32 d1 q 24 0 0 32 0 0 cm " + mask + " Q");
+    pdf.object(20, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 24 32] /FontMatrix [0.0208 0 0 0.0208 0 0] "
+                   "/CharProcs << /a 21 0 R /b 22 0 R /c 23 0 R >> /Encoding << /Type /Encoding /Differences [97 /a "
+                   "/b /c] >> /FirstChar 97 /LastChar 99 /Widths [30 30 30] /Resources << >> >>");
+    const std::vector<std::string> lines = print(pdf);
+    EXPECT_EQ(count(lines, "db{"), 1u);                          // "c" alone
+    EXPECT_EQ(count(lines, "dbI ") + count(lines, "dbF "), 2u);  // both "c"
+    EXPECT_EQ(count(lines, "srI"), 4u);                          // two masks, twice
+    EXPECT_EQ(count(lines, "drpG"), 2u);                         // the path, twice
+}
+
 TEST_F(DeviceTextCost, DisplaySizeType3GlyphsCostTheirPartOfThePageOnly)
 {
     // Thirty glyphs at 600 points (most of them off the page), at 300 points
