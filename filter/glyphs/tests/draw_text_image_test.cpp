@@ -325,26 +325,9 @@ TEST(DrawTextImage, GlyphsOfAFrameLargerThanTheCacheAreCutToTheirInkAndCached)
     ASSERT_TRUE(d.IsOk());
     const std::string bytes = shownBytes(t.path);
     const auto frames = show(reference, t.font, bytes);
-    std::vector<Shown> cut;
-    std::vector<std::pair<int, int>> corners;
-    for (const std::string& once : {bytes, bytes}) {
-        const char* p = once.data();
-        int len = static_cast<int>(once.size());
-        while (len > 0) {
-            CharCode code = 0;
-            Unicode u[8];
-            int uLen = 0;
-            double dx = 0, dy = 0, ox = 0, oy = 0;
-            const int n = t.font->getNextChar(p, len, &code, u, 8, &uLen, &dx, &dy, &ox, &oy);
-            ASSERT_GT(n, 0);
-            d.SetData(code, u, uLen, const_cast<char*>(p), dx, dy);
-            d.MakeFontImageData(0);
-            cut.push_back(capture(d));
-            corners.push_back({d.GetXPosition(0, 0), d.GetYPosition(0, 0)});
-            p += n;
-            len -= n;
-        }
-    }
+    std::vector<Shown> cut = show(d, t.font, bytes);
+    for (const Shown& again : show(d, t.font, bytes))
+        cut.push_back(again);
     ASSERT_EQ(cut.size(), 2 * frames.size());
     for (size_t i = 0; i < cut.size(); ++i) {
         SCOPED_TRACE(i);
@@ -358,8 +341,8 @@ TEST(DrawTextImage, GlyphsOfAFrameLargerThanTheCacheAreCutToTheirInkAndCached)
         EXPECT_LT(c.width, frameWidth);
         // Every inked dot of the frame is in the cut bitmap, at the shift of
         // its corner.
-        const int sx = corners[i].first - reference.GetXPosition(0, 0);
-        const int sy = corners[i].second - reference.GetYPosition(0, 0);
+        const int sx = c.x - reference.GetXPosition(0, 0);
+        const int sy = c.y - reference.GetYPosition(0, 0);
         if (!c.needCache) {
             continue;  // a found glyph carries no bitmap of its own
         }

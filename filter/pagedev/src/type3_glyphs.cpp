@@ -13,30 +13,18 @@
 #include "filter/interp/gfx_color.h"
 #include "filter/interp/gfx_state.h"
 #include "filter/pagedev/text_glyph_walk.h"
+#include "filter/pagedev/text_output.h"
 #include "filter/pagelang/klxpage_command.h"
 #include "filter/pagelang/printer_c_status.h"
 #include "filter/pagelang/raster_coders.h"
 #include "filter/pdffonts/gfx_font.h"
 #include "filter/pdffonts/gfx_font_dict.h"
+#include "image_output_internal.h"
 #include "platform/base/saturate.h"
 
 namespace filter::pagedev {
 
 namespace {
-
-// The raster operation and the colour kind text glyphs are placed with.
-constexpr long kTextWriteFunction = 168;
-
-void writeInts(KLXPageCommand& writer, const char* mnemonic, std::initializer_list<int32_t> values)
-{
-    _KLXPAGEParams params[8];
-    int count = 0;
-    for (int32_t v : values) {
-        params[count].kind = 0;
-        params[count++].value.i = v;
-    }
-    writer.writeKLXPAGE(mnemonic, params, count);
-}
 
 template <typename T>
 void append(std::string& key, const T& value)
@@ -214,7 +202,7 @@ bool Type3Glyphs::registerMask(GfxState* state, Placed* placed)
     if (unit == nullptr) {
         return false;
     }
-    writeInts(writer_, colour_ ? "db{F" : "db{I",
+    image_detail::command(writer_, colour_ ? "db{F" : "db{I",
               {length, static_cast<int32_t>(unit->GetID()), mask_.width, mask_.height, 0});
     writer_.writeKLXPAGEData(reinterpret_cast<char*>(coded.data()), length);
     placed->id = unit->GetID();
@@ -231,13 +219,13 @@ void Type3Glyphs::place(GfxState* state, const Placed& glyph)
         return;
     }
     gstate_.sendCurrentGState(state);
-    stateCache_.WriteFunction(state, 1, 3, kTextWriteFunction);
+    stateCache_.WriteFunction(state, 1, 3, KLXTextOutput::kTextWriteFunction);
     GfxRGB fill{};
     state->getFillRGB(&fill);
     stateCache_.SetColor(RGBColor{colToByte(fill.r), colToByte(fill.g), colToByte(fill.b)}, 1, 0, 0);
-    writeInts(writer_, "X", {static_cast<int32_t>(x)});
-    writeInts(writer_, "Y", {static_cast<int32_t>(y)});
-    writeInts(writer_, colour_ ? "dbF" : "dbI", {static_cast<int32_t>(glyph.id)});
+    image_detail::command(writer_, "X", {static_cast<int32_t>(x)});
+    image_detail::command(writer_, "Y", {static_cast<int32_t>(y)});
+    image_detail::command(writer_, colour_ ? "dbF" : "dbI", {static_cast<int32_t>(glyph.id)});
 }
 
 }  // namespace filter::pagedev

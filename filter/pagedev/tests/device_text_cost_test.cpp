@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -17,44 +16,19 @@
 #include <vector>
 
 #include "device_fixture.h"
+#include "documents.h"
 #include "filter/jobrun/job_globals.h"
-#include "filter/jobrun/pdf_catalog.h"
-#include "filter/jobrun/pdf_page.h"
-#include "filter/jobrun/pdf_reference.h"
-#include "filter/params/print_parameter.h"
 #include "pdf_files.h"
+#include "test_support/harness_files.h"
 #include "test_support/temp_root.h"
 
 using device_test::DeviceTest;
+using pagedev_documents::pages;
 
 namespace {
 
 constexpr const char* kRc3 = "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3";
 constexpr const char* kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
-
-std::string readBinary(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A one-page-per-content A4 document; every page's resources are given.
-pdf_files::PdfBuilder pages(const std::vector<std::pair<std::string, std::string>>& contentAndResources)
-{
-    pdf_files::PdfBuilder pdf;
-    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    std::string kids;
-    for (size_t i = 0; i < contentAndResources.size(); ++i) {
-        const int page = 100 + 2 * static_cast<int>(i);
-        kids += std::to_string(page) + " 0 R ";
-        pdf.object(page, "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(page + 1) + " 0 R /Resources " +
-                             contentAndResources[i].second + " >>");
-        pdf.stream(page + 1, "", contentAndResources[i].first);
-    }
-    pdf.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contentAndResources.size()) +
-                      " /MediaBox [0 0 595 842] >>");
-    return pdf;
-}
 
 // Fifty lines of office text at 11 points.
 std::string officeText(const std::string& font)
@@ -86,7 +60,7 @@ void dejaVuSerif(pdf_files::PdfBuilder& pdf, int num, const std::string& encodin
                         widths + "] /Encoding " + encoding + " /FontDescriptor 11 0 R >>");
     pdf.object(11, "<< /Type /FontDescriptor /FontName /DejaVuSerif /Flags 32 /FontBBox [-770 -347 2105 1109] "
                    "/Ascent 928 /Descent -236 /ItalicAngle 0 /StemV 80 /CapHeight 729 /FontFile2 12 0 R >>");
-    const std::string font = readBinary(kDejaVuSerif);
+    const std::string font = test_support::readTextFile(kDejaVuSerif);
     pdf.stream(12, "/Length1 " + std::to_string(font.size()) + " /Filter /FlateDecode", pdf_files::deflate(font));
 }
 
@@ -134,18 +108,7 @@ protected:
             testing::internal::CaptureStderr();
         }
         {
-            filter::pagedev::KLXPageDeviceSetup setup;
-            setup.params = job.get();
-            setup.printParameter = &params;
-            setup.numPages = doc.GetNumPages();
-            setup.pageResources = [&doc](int page) -> Dict* {
-                PDFPage* p = doc.GetCatalog() != nullptr ? doc.GetCatalog()->GetPage(page) : nullptr;
-                return p != nullptr ? p->resourceDict() : nullptr;
-            };
-            setup.makeWriter = [&]() -> std::unique_ptr<KLXPageCommand> {
-                return std::make_unique<device_test::CapturingWriter>(job.get(), &stream_);
-            };
-            filter::pagedev::KLXPageOutputDev dev(setup);
+            filter::pagedev::KLXPageOutputDev dev(documentSetup(*job, doc, params));
             EXPECT_TRUE(dev.isOk());
             doc.ProcessingPages(&dev, 1, doc.GetNumPages(), job->getResolution(), 0);
         }
