@@ -109,8 +109,8 @@ bool EmbeddedFont::takeKnownFonts(Dict* fonts, unsigned long page)
             continue;  // not a font: nothing to read either way
         if (id.isDirect() || id.num <= 0 || id.gen < 0 || id.gen >= GfxFontDict::kDirectFontGenBase)
             return false;
-        const uint64_t object = (static_cast<uint64_t>(static_cast<uint32_t>(id.num)) << 32) |
-                                static_cast<uint32_t>(id.gen);
+        const uint64_t object =
+            (static_cast<uint64_t>(static_cast<uint32_t>(id.num)) << 32) | static_cast<uint32_t>(id.gen);
         if (const auto it = byObject.find(object); it != byObject.end())
             known.emplace_back(i, it->second);
         else if (!withoutUnit.contains(object))

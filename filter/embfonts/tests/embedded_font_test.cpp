@@ -231,9 +231,9 @@ TEST(EmbeddedFont, AFontObjectMetAgainIsTakenOverUnderEachPagesOwnTag)
         unsigned long page;
         bool unit;
     };
-    const Expect expected[] = {{"F1", 1, true},  {"F9", 2, true},  {"H", 2, false}, {"F1", 3, true},
-                               {"L", 3, true},   {"F3", 4, true},  {"H", 4, false}, {"F9", 1, false},
-                               {"F1", 2, false}, {"L", 1, false},  {"F1", 4, false}};
+    const Expect expected[] = {{"F1", 1, true},  {"F9", 2, true}, {"H", 2, false}, {"F1", 3, true},
+                               {"L", 3, true},   {"F3", 4, true}, {"H", 4, false}, {"F9", 1, false},
+                               {"F1", 2, false}, {"L", 1, false}, {"F1", 4, false}};
     for (const Expect& e : expected) {
         SCOPED_TRACE(std::string(e.tag) + " on page " + std::to_string(e.page));
         GString tag(e.tag);

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -164,8 +164,7 @@ void KLXImageOutput::doImageMaskKLXPage(GfxState* state, int invert, int inlineI
     // job's resolution, its part on the page only.
     const uint64_t sourceBytes = rasterBytes(uint64_t(width), uint64_t(height));
     const uint64_t shownBytes = rasterBytes(shown->width, shown->height);
-    const bool scaled = !taken && angle == 0 &&
-                        (inlineImg != 0 ? sourceBytes < shownBytes : sourceBytes <= shownBytes);
+    const bool scaled = !taken && angle == 0 && (inlineImg != 0 ? sourceBytes < shownBytes : sourceBytes <= shownBytes);
     const auto windowBytes = imageBufferBytes(shown->width, shown->height, 1);
     if (!scaled && !windowBytes) {
         image_detail::droppedOverCap("mask", width, height);

@@ -195,15 +195,16 @@ bool Type3Glyphs::registerMask(GfxState* state, Placed* placed)
         !writer_.admitPageBytes(static_cast<uint64_t>(length) + kPlacementBytes, "Type 3 glyph")) {
         return false;
     }
-    FontCacheUnit* unit = cache_.Add(font->getTag(), font->getOrigName(), *font->getID(), static_cast<short>(code_),
-                                     static_cast<short>(mask_.width), static_cast<short>(mask_.height), 0, 0,
-                                     static_cast<unsigned long>(rowBytes) * 8 * static_cast<unsigned long>(mask_.height),
-                                     reinterpret_cast<char*>(mask_.bits.data()));
+    FontCacheUnit* unit =
+        cache_.Add(font->getTag(), font->getOrigName(), *font->getID(), static_cast<short>(code_),
+                   static_cast<short>(mask_.width), static_cast<short>(mask_.height), 0, 0,
+                   static_cast<unsigned long>(rowBytes) * 8 * static_cast<unsigned long>(mask_.height),
+                   reinterpret_cast<char*>(mask_.bits.data()));
     if (unit == nullptr) {
         return false;
     }
     image_detail::command(writer_, colour_ ? "db{F" : "db{I",
-              {length, static_cast<int32_t>(unit->GetID()), mask_.width, mask_.height, 0});
+                          {length, static_cast<int32_t>(unit->GetID()), mask_.width, mask_.height, 0});
     writer_.writeKLXPAGEData(reinterpret_cast<char*>(coded.data()), length);
     placed->id = unit->GetID();
     placed->dx = mask_.x - originX(state);

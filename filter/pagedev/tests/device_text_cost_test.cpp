@@ -33,7 +33,7 @@ constexpr const char* kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSer
 // Fifty lines of office text at 11 points.
 std::string officeText(const std::string& font)
 {
-    static const char* const kWords[] = {"the",   "quick",  "brown",   "printer", "queue",   "paper",  "tray",
+    static const char* const kWords[] = {"the",   "quick",  "brown",    "printer", "queue",  "paper",   "tray",
                                          "pages", "office", "document", "status",  "report", "meeting", "of"};
     std::string content = "BT /" + font + " 11 Tf 13.5 TL 60 790 Td\n";
     uint32_t seed = 7;
@@ -252,8 +252,7 @@ TEST_F(DeviceTextCost, Type3BitmapGlyphsAreRegisteredOnceAndPlacedWhereTheirMask
 TEST_F(DeviceTextCost, Type3GlyphsOfTwoMasksOrOfPathsAreDrawnByTheirProceduresEveryTime)
 {
     const std::string mask = "BI /W 8 /H 8 /IM true /BPC 1 /D [1 0] ID " + std::string(8, '\x3C') + " EI";
-    pdf_files::PdfBuilder pdf =
-        pages({{"BT /T1 10 Tf 72 700 Td (aabbcc) Tj ET", "<< /Font << /T1 20 0 R >> >>"}});
+    pdf_files::PdfBuilder pdf = pages({{"BT /T1 10 Tf 72 700 Td (aabbcc) Tj ET", "<< /Font << /T1 20 0 R >> >>"}});
     pdf.stream(21, "", "30 0 0 0 24 32 d1 q 24 0 0 16 0 0 cm " + mask + " Q q 24 0 0 16 0 16 cm " + mask + " Q");
     pdf.stream(22, "", "30 0 0 0 24 32 d1 2 2 20 28 re f");
     pdf.stream(23, "", "30 0 0 0 24 32 d1 q 24 0 0 32 0 0 cm " + mask + " Q");
@@ -272,9 +271,13 @@ TEST_F(DeviceTextCost, DisplaySizeType3GlyphsCostTheirPartOfThePageOnly)
     // Thirty glyphs at 600 points (most of them off the page), at 300 points
     // turned 30 degrees, and at 200 points upright in a quarter turn.
     const std::string line = "(abcabcabcabcabcabcabcabcabcabc) Tj";
-    pdf_files::PdfBuilder pdf = pages({{"BT /T1 600 Tf 20 560 Td " + line + " ET\n"
-                                        "BT /T1 300 Tf 0.866 0.5 -0.5 0.866 120 300 Tm " + line + " ET\n"
-                                        "BT /T1 200 Tf 0 1 -1 0 560 60 Tm " + line + " ET",
+    pdf_files::PdfBuilder pdf = pages({{"BT /T1 600 Tf 20 560 Td " + line +
+                                            " ET\n"
+                                            "BT /T1 300 Tf 0.866 0.5 -0.5 0.866 120 300 Tm " +
+                                            line +
+                                            " ET\n"
+                                            "BT /T1 200 Tf 0 1 -1 0 560 60 Tm " +
+                                            line + " ET",
                                         "<< /Font << /T1 20 0 R >> >>"}});
     bitmapFont(pdf, 20, "0 -6 24 26 d1");
     std::string err;

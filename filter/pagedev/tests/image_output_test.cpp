@@ -342,7 +342,8 @@ TEST(ImageOutput, ADrawnMaskGoesCodedWhenThatIsShorterAndDecodesToItsDots)
     uint32_t bw = uint32_t(info.boxWidth);
     uint32_t bh = uint32_t(info.boxHeight);
     std::vector<uint8_t> rows(size_t((bw + 7) / 8) * bh);
-    ASSERT_EQ(filter::pagedev::rotateImageMaskCG(ctm, reinterpret_cast<const uint8_t*>(cross.data()), rows.data(), 8, 8, &bw, &bh, 1),
+    ASSERT_EQ(filter::pagedev::rotateImageMaskCG(ctm, reinterpret_cast<const uint8_t*>(cross.data()), rows.data(), 8, 8,
+                                                 &bw, &bh, 1),
               0);
     EXPECT_EQ(d.blocks[0].data, rows);
     EXPECT_LT(b.writer.bytes().size(), rows.size() / 4);

@@ -281,8 +281,8 @@ TEST(ImageRender, AWindowOfAMaskBoxHoldsTheDotsOfTheWholeBox)
         const double sx = 20 + double(next(300));
         const double sy = (next(2) == 0 ? 1 : -1) * (20 + double(next(300)));
         const double skew = double(next(40)) - 20;
-        const double ctm[6] = {sx * std::cos(angle), sx * std::sin(angle), -sy * std::sin(angle) + skew,
-                               sy * std::cos(angle), 500, 500};
+        const double ctm[6] = {
+            sx * std::cos(angle), sx * std::sin(angle), -sy * std::sin(angle) + skew, sy * std::cos(angle), 500, 500};
         _ctmInfo info;
         getCTMInfo(ctm, &info);
         ASSERT_GT(info.boxWidth, 0);
@@ -305,8 +305,8 @@ TEST(ImageRender, AWindowOfAMaskBoxHoldsTheDotsOfTheWholeBox)
         window.height = 1 + next(uint32_t(info.boxHeight - window.y0));
         const size_t rowBytes = (window.width + 7) / 8;
         std::vector<uint8_t> part(rowBytes * window.height, 0xA5);
-        ASSERT_TRUE(renderMaskWindow(ctm, mask.data(), w, h, 1, uint32_t(info.boxHeight), window, part.data(),
-                                     rowBytes));
+        ASSERT_TRUE(
+            renderMaskWindow(ctm, mask.data(), w, h, 1, uint32_t(info.boxHeight), window, part.data(), rowBytes));
         for (uint32_t y = 0; y < window.height; ++y)
             for (uint32_t x = 0; x < window.width; ++x) {
                 const size_t wx = size_t(window.x0) + x;

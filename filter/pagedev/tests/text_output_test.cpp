@@ -101,8 +101,9 @@ TEST(KLXTextOutput, CharactersNotDrawnStillAdvanceTheOnesThatFollow)
 
 TEST(KLXTextOutput, AFilledGlyphThatAlsoClipsComesFromTheCacheAndStillClips)
 {
-    const PageRun run = runPage({kHelvetica}, "BT /F1 12 Tf 100 300 Td (WW) Tj ET BT /F1 12 Tf 4 Tr 100 200 Td (WW) Tj ET",
-                                "text-fill-then-clip.pdf");
+    const PageRun run =
+        runPage({kHelvetica}, "BT /F1 12 Tf 100 300 Td (WW) Tj ET BT /F1 12 Tf 4 Tr 100 200 Td (WW) Tj ET",
+                "text-fill-then-clip.pdf");
     EXPECT_EQ(run.count("db{I"), 1u);
     EXPECT_EQ(run.count("dbI"), 4u);
     EXPECT_EQ(run.count("bi{I"), 0u);

@@ -90,8 +90,8 @@ public:
     {
         if (state->getFont() != nullptr) {
             DrawTextImage probe(state, state->getFont(), s, nullptr, embedded_, nullptr, s->getLength(), 1);
-            Frame frame{probe.getOriginOffsetX(), probe.getOriginOffsetY(), probe.GetFrameHeight(), probe.GetWidth(),
-                        {}};
+            Frame frame{
+                probe.getOriginOffsetX(), probe.getOriginOffsetY(), probe.GetFrameHeight(), probe.GetWidth(), {}};
             if (probe.IsOk() && state->getRender() == 0) {
                 filter::pagedev::walkShownString(state, state->getFont(), s->getCString(), s->getLength(), probe,
                                                  filter::pagedev::OutlineOrigin::Fixed,

@@ -226,8 +226,7 @@ bool PageCommand::admitPageBytes(uint64_t count, const char* what)
         std::fprintf(stderr,
                      "DEBUG: page %d: %s left out, and what follows on the page: the page's output would pass "
                      "its raster size (%llu bytes)\n",
-                     boundPage_, what != nullptr ? what : "drawing",
-                     static_cast<unsigned long long>(boundLimit_));
+                     boundPage_, what != nullptr ? what : "drawing", static_cast<unsigned long long>(boundLimit_));
     }
     return false;
 }

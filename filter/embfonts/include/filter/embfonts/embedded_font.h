@@ -192,7 +192,7 @@ private:
     std::vector<std::unique_ptr<EmbeddedFontUnit>> units;
     std::unordered_map<Key, EmbeddedFontUnit*, KeyHash, KeyEq> byTagPage;
     std::unordered_map<uint64_t, EmbeddedFontUnit*> byObject;  // first unit of each font object
-    std::unordered_set<uint64_t> withoutUnit;                   // font objects that make none
+    std::unordered_set<uint64_t> withoutUnit;                  // font objects that make none
     filter::params::PrintParameter* params;
     int faces = 0;
 };

@@ -68,8 +68,6 @@ public:
     // and a mask already taken is sent now, before what comes.
     void interrupt(GfxState* state);
 
-
-
 private:
     // A glyph met before: in the printer under id, or drawn by its
     // procedure every time.
