@@ -112,8 +112,8 @@ peer_median() {
 echo "filter: $filter (model $model, print mode 3, 600 dpi)"
 echo "peer: $peer (pxlcolor, 600 dpi); $pages-page documents; walls are medians of five runs;"
 echo "a page's time is (wall of $pages pages - wall of 1 page) / $((pages - 1)), without the job's fixed cost"
-printf '%-9s %6s %6s %5s %7s %7s %5s %7s %7s %5s %9s %5s %5s\n' document "wall s" "gs s" ratio "ms/pg" "gs ms" \
-    ratio "KB/pg" "gs KB" ratio side/bound MB "gs MB"
+printf '%-9s %6s %6s %5s %6s %6s %7s %7s %5s %7s %7s %5s %9s %5s %5s\n' document "wall s" "gs s" ratio "1pg s" \
+    "gs 1pg" "ms/pg" "gs ms" ratio "KB/pg" "gs KB" ratio side/bound MB "gs MB"
 for name in office report standard cid tex display mixed; do
     filter_median "$dir/docs/$name-1.pdf"
     wall1=$wall
@@ -137,6 +137,7 @@ peer = gw != '-'
 gpage = max(float(gw) - float(gw1), 0) * 1000 / (n - 1) if peer else 0
 ratio = lambda a, c: f'{a / c:.2f}' if peer and c > 0 else '-'
 print(f'{\"$name\":<9} {w:6.3f} {(float(gw) if peer else 0):6.3f} {ratio(w, float(gw) if peer else 0):>5}'
+      f' {w1:6.3f} {(float(gw1) if peer else 0):6.3f}'
       f' {page:7.2f} {gpage:7.2f} {ratio(page, gpage):>5}'
       f' {b / 1024 / n:7.1f} {(int(gb) / 1024 / n if peer else 0):7.1f} {ratio(b, int(gb) if peer else 0):>5}'
       f' {$largest / $bound:9.4f} {$rss / 1024:5.1f} {(int(gr) / 1024 if peer else 0):5.1f}')"
