@@ -287,9 +287,9 @@ void DriverImages::VoraDoImageMask(GfxState* state, int invert, int inlineImg, P
         }
         return;
     }
-    if (inlineImg == 0) {
-        str->reset();
-    }
+    // The interpreter hands an inline image over as its own decoded stream,
+    // which is read from its start like any other.
+    str->reset();
     LibraryBuffer mask = allocLibraryBuffer(maskShape->bytes);
     LibraryBuffer rendered = render ? allocLibraryBuffer(boxShape->bytes) : nullptr;
     if (!mask || (render && !rendered)) {

@@ -227,6 +227,19 @@ TEST_F(ImagesTest, StencilMasksAreDrawnOnTheHostOnMonoPagesAndSentAsOneBitImages
     EXPECT_EQ(facade_->lastData, (std::vector<uint8_t>{0x0f, 0xf0, 0xff, 0x00}));
 }
 
+TEST_F(ImagesTest, AnInlineMaskIsReadFromTheStreamTheInterpreterMadeOfIt)
+{
+    build(true);
+    state_.setCTM(16, 0, 0, 2, 0, 0);
+    {
+        // An inline image's data as the interpreter hands it over: a stream
+        // of its own, read from its start.
+        PDFStream stream(std::vector<uint8_t>{0x0f, 0xf0, 0xff, 0x00}, platform::pdf::StreamFormat::Raw, nullptr);
+        images_->drawImageMask(&state_, nullptr, &stream, 16, 2, 1, 1);
+    }
+    EXPECT_EQ(facade_->lastData, (std::vector<uint8_t>{0x0f, 0xf0, 0xff, 0x00}));
+}
+
 TEST_F(ImagesTest, ARotatedImageIsClippedToItsCornersInTheLibrary)
 {
     build(true);

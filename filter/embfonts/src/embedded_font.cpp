@@ -4,6 +4,8 @@
 #include "filter/embfonts/embedded_font.h"
 
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "filter/pdf/dict.h"
 #include "filter/pdf/pdf_stream.h"
@@ -31,12 +33,8 @@ EmbeddedFont::EmbeddedFont(int numPages, const PageResources& resources, filter:
         if (res == nullptr)
             continue;
         Object fonts;
-        if (res->lookup("Font", &fonts)->isDict()) {
-            GfxFontDict dict(nullptr, fonts.getDict(), params);
-            for (int i = 0; i < dict.getNumFonts(); ++i)
-                if (GfxFont* f = dict.getFont(i))
-                    AppendEmbeddedFont(f, static_cast<unsigned long>(p));
-        }
+        if (res->lookup("Font", &fonts)->isDict())
+            appendFontsOf(fonts.getDict(), static_cast<unsigned long>(p));
         fonts.free();
     }
     for (int p = 1; p <= numPages; ++p)
@@ -99,16 +97,61 @@ void EmbeddedFont::AppendEmbeddedFont(GfxFont* font, unsigned long page)
     units.push_back(std::move(unit));
 }
 
+bool EmbeddedFont::takeKnownFonts(Dict* fonts, unsigned long page)
+{
+    std::vector<std::pair<int, EmbeddedFontUnit*>> known;
+    for (int i = 0; i < fonts->getLength(); ++i) {
+        Object entry;
+        const bool isDict = fonts->getVal(i, &entry)->isDict();
+        const platform::pdf::ObjectId id = isDict ? entry.getDict()->objectId() : platform::pdf::ObjectId{};
+        entry.free();
+        if (!isDict)
+            continue;  // not a font: nothing to read either way
+        if (id.isDirect() || id.num <= 0 || id.gen < 0 || id.gen >= GfxFontDict::kDirectFontGenBase)
+            return false;
+        const uint64_t object =
+            (static_cast<uint64_t>(static_cast<uint32_t>(id.num)) << 32) | static_cast<uint32_t>(id.gen);
+        if (const auto it = byObject.find(object); it != byObject.end())
+            known.emplace_back(i, it->second);
+        else if (!withoutUnit.contains(object))
+            return false;
+    }
+    for (const auto& [i, shared] : known) {
+        GString tag(fonts->getKey(i));
+        Key key{std::string(tag.getCString(), static_cast<size_t>(tag.getLength())), page};
+        if (byTagPage.contains(key))
+            continue;
+        std::unique_ptr<EmbeddedFontUnit> unit = shared->cloneFor(&tag, page);
+        byTagPage.emplace(std::move(key), unit.get());
+        units.push_back(std::move(unit));
+    }
+    return true;
+}
+
+void EmbeddedFont::appendFontsOf(Dict* fonts, unsigned long page)
+{
+    // Font objects met on an earlier page are taken over without making
+    // their fonts again, which would read their programs again.
+    if (takeKnownFonts(fonts, page))
+        return;
+    GfxFontDict dict(nullptr, fonts, params);
+    for (int i = 0; i < dict.getNumFonts(); ++i) {
+        GfxFont* f = dict.getFont(i);
+        if (f == nullptr)
+            continue;
+        AppendEmbeddedFont(f, page);
+        uint64_t object = 0;
+        if (objectKey(f, &object) && !byObject.contains(object))
+            withoutUnit.insert(object);
+    }
+}
+
 void EmbeddedFont::SetupXObjectFont(Dict* resources, unsigned long page)
 {
     std::unordered_set<const PDFStream*> walked;
     Object fonts;
-    if (resources != nullptr && resources->lookup("Font", &fonts)->isDict()) {
-        GfxFontDict dict(nullptr, fonts.getDict(), params);
-        for (int i = 0; i < dict.getNumFonts(); ++i)
-            if (GfxFont* f = dict.getFont(i))
-                AppendEmbeddedFont(f, page);
-    }
+    if (resources != nullptr && resources->lookup("Font", &fonts)->isDict())
+        appendFontsOf(fonts.getDict(), page);
     fonts.free();
     if (resources != nullptr)
         walkForms(resources, page, 1, walked);
@@ -136,12 +179,8 @@ void EmbeddedFont::walkForms(Dict* resources, unsigned long page, int depth,
             Object res;
             if (!seen && formDict->lookup("Resources", &res)->isDict()) {
                 Object fonts;
-                if (res.getDict()->lookup("Font", &fonts)->isDict()) {
-                    GfxFontDict dict(nullptr, fonts.getDict(), params);
-                    for (int k = 0; k < dict.getNumFonts(); ++k)
-                        if (GfxFont* f = dict.getFont(k))
-                            AppendEmbeddedFont(f, page);
-                }
+                if (res.getDict()->lookup("Font", &fonts)->isDict())
+                    appendFontsOf(fonts.getDict(), page);
                 fonts.free();
                 walkForms(res.getDict(), page, depth + 1, walked);
             }

@@ -188,6 +188,72 @@ TEST(EmbeddedFont, ManyPagesOfOneFontShareOneFace)
     EXPECT_EQ(fonts->getUnit(0)->getCGFontRef(), fonts->getUnit(19)->getCGFontRef());
 }
 
+TEST(EmbeddedFont, AFontObjectMetAgainIsTakenOverUnderEachPagesOwnTag)
+{
+    // Object 900 is DejaVu Sans embedded, 910 Liberation Sans embedded, 920
+    // Helvetica not embedded. Page 1 has 900 as F1, page 2 as F9 (with
+    // Helvetica), page 3 has 900 and 910 (new there), page 4 only fonts
+    // met before.
+    std::ifstream dejaVu("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    std::ifstream liberation("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", std::ios::binary);
+    const std::string programs[2] = {std::string(std::istreambuf_iterator<char>(dejaVu), {}),
+                                     std::string(std::istreambuf_iterator<char>(liberation), {})};
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R] /Count 4 /MediaBox [0 0 612 792] >>");
+    const char* resources[4] = {"<< /F1 900 0 R >>", "<< /F9 900 0 R /H 920 0 R >>", "<< /F1 900 0 R /L 910 0 R >>",
+                                "<< /F3 900 0 R /H 920 0 R >>"};
+    for (int p = 0; p < 4; ++p) {
+        b.object(3 + p, "<< /Type /Page /Parent 2 0 R /Contents 7 0 R /Resources << /Font " +
+                            std::string(resources[p]) + " >> >>");
+    }
+    b.stream(7, "", "");
+    for (int i = 0; i < 2; ++i) {
+        const int num = 900 + 10 * i;
+        const std::string name = i == 0 ? "DejaVuSans" : "LiberationSans";
+        b.object(num, "<< /Type /Font /Subtype /TrueType /BaseFont /" + name +
+                          " /FirstChar 65 /LastChar 65 /Widths [684] /FontDescriptor " + std::to_string(num + 1) +
+                          " 0 R >>");
+        b.object(num + 1, "<< /Type /FontDescriptor /FontName /" + name +
+                              " /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 /Ascent 928 /Descent -236 "
+                              "/CapHeight 729 /StemV 80 /FontFile2 " +
+                              std::to_string(num + 2) + " 0 R >>");
+        b.stream(num + 2, "/Length1 " + std::to_string(programs[i].size()), programs[i]);
+    }
+    b.object(920, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const auto path = env().root.dir() / "met-again.pdf";
+    b.write(path);
+
+    Doc doc(path.string());
+    auto fonts = doc.collection();
+    struct Expect {
+        const char* tag;
+        unsigned long page;
+        bool unit;
+    };
+    const Expect expected[] = {{"F1", 1, true},  {"F9", 2, true}, {"H", 2, false}, {"F1", 3, true},
+                               {"L", 3, true},   {"F3", 4, true}, {"H", 4, false}, {"F9", 1, false},
+                               {"F1", 2, false}, {"L", 1, false}, {"F1", 4, false}};
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(std::string(e.tag) + " on page " + std::to_string(e.page));
+        GString tag(e.tag);
+        EmbeddedFontUnit* unit = fonts->lookupEmbeddedFont(&tag, e.page);
+        EXPECT_EQ(unit != nullptr, e.unit);
+        if (unit != nullptr) {
+            EXPECT_EQ(std::string(unit->GetTag()->getCString()), e.tag);
+        }
+    }
+    GString f1("F1");
+    GString f9("F9");
+    GString l("L");
+    EXPECT_EQ(fonts->lookupEmbeddedFont(&f1, 1)->getCGFontRef(), fonts->lookupEmbeddedFont(&f9, 2)->getCGFontRef());
+    EXPECT_NE(fonts->lookupEmbeddedFont(&f1, 3)->getCGFontRef(), fonts->lookupEmbeddedFont(&l, 3)->getCGFontRef());
+    GString f3("F3");
+    EXPECT_EQ(fonts->lookupEmbeddedFont(&f3, 4)->getCGFontRef(), fonts->lookupEmbeddedFont(&f1, 1)->getCGFontRef());
+    EXPECT_EQ(fonts->faceCount(), 2);
+    EXPECT_EQ(fonts->getNumUnits(), 5);
+}
+
 // A page whose resources use form 5; the forms are objects 5, 6, ... and
 // font 900 (DejaVu Sans embedded as TrueType).
 std::string formDocument(const std::string& name, const std::vector<std::string>& formResources)

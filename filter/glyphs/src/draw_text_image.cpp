@@ -261,6 +261,7 @@ bool DrawTextImage::computeFrame(double box[4])
     frameWidth = static_cast<short>(width);
     frameHeight = static_cast<short>(height);
     frameByteWidth = static_cast<short>((frameWidth + 7) / 8);
+    bitmapBox = GlyphBox{0, 0, frameWidth, frameHeight};
     grayRowBytes = static_cast<uint32_t>(frameByteWidth) * 8;
     grayBytes = grayRowBytes * static_cast<uint32_t>(frameHeight);
     try {
@@ -348,11 +349,12 @@ bool DrawTextImage::IsStrokeAndFill() const
 int DrawTextImage::GetXPosition(double x, double y) const
 {
     const double hs = state->getHorizScaling();
-    return platform::base::truncSaturated(x * hs * m11 + y * m21 - originOffsetX + deviceX + 0.5);
+    return platform::base::truncSaturated(x * hs * m11 + y * m21 - originOffsetX + deviceX + bitmapBox.left + 0.5);
 }
 
 int DrawTextImage::GetYPosition(double x, double y) const
 {
     const double hs = state->getHorizScaling();
-    return platform::base::truncSaturated(deviceY - (frameHeight + x * hs * m12 + y * m22 - originOffsetY) + 0.5);
+    return platform::base::truncSaturated(deviceY - (frameHeight + x * hs * m12 + y * m22 - originOffsetY) +
+                                          bitmapBox.top + 0.5);
 }

@@ -32,6 +32,7 @@ void DrawTextImage::MakeFontImageData(int renderA)
 {
     cacheUnit = nullptr;
     newlyCached = 0;
+    useWholeFrame();
     charBytes.clear();
     if (!ok)
         return;
@@ -82,17 +83,23 @@ void DrawTextImage::Draw(int renderA, int path, int cacheCode)
     newlyCached = 0;
     const Ref id = *font->getID();
     const short cacheKey = static_cast<short>(cacheCode);
-    if (cache != nullptr) {
-        cacheUnit = cache->Lookup(tag, origName, id, cacheKey, frameWidth, frameHeight, static_cast<short>(renderA),
-                                  transformed);
-        if (cacheUnit != nullptr)
-            return;
-    }
+    // The clip modes take the outline first and then draw as their painting
+    // mode does, so a filled glyph that also clips is the filled glyph the
+    // cache holds: looked up after the outline, it is not sent again.
     if (renderA > 3) {
         AcquisitionGrifOutLine();
         if (renderA == 7 || (renderA & 8) != 0)
             return;
         renderA -= 4;
+    }
+    if (cache != nullptr) {
+        cacheUnit = cache->Lookup(tag, origName, id, cacheKey, frameWidth, frameHeight, static_cast<short>(renderA),
+                                  transformed);
+        if (cacheUnit != nullptr) {
+            bitmapBox = cacheUnit->bitmapBox();
+            cropped = bitmapBox.width != frameWidth || bitmapBox.height != frameHeight;
+            return;
+        }
     }
     switch (path) {
     case kCodePath:
@@ -105,11 +112,78 @@ void DrawTextImage::Draw(int renderA, int path, int cacheCode)
         DrawTextImage1ByteUnicodeFont(renderA);
         break;
     }
+    // A frame is as large as the font's box, which in fonts with a few wide
+    // glyphs is far larger than any ordinary glyph: the glyph is judged, and
+    // sent, by its own ink.
+    if (cache != nullptr && !cache->fits(frameWidth, frameHeight))
+        cropToInk();
     if (cache != nullptr) {
+        const uint32_t bytes = static_cast<uint32_t>(GetByteWidth()) * 8 * static_cast<uint32_t>(GetFrameHeight());
         cacheUnit = cache->Add(tag, origName, id, cacheKey, frameWidth, frameHeight, static_cast<short>(renderA),
-                               transformed, grayBytes, reinterpret_cast<char*>(mask.data()));
+                               transformed, bitmapBox, bytes, reinterpret_cast<char*>(GetBasePtr()));
         newlyCached = cacheUnit != nullptr;
     }
+}
+
+void DrawTextImage::useWholeFrame()
+{
+    bitmapBox = GlyphBox{0, 0, frameWidth, frameHeight};
+    cropped = false;
+}
+
+void DrawTextImage::cropToInk()
+{
+    if (mask.empty())
+        return;
+    const size_t rowBytes = static_cast<size_t>(frameByteWidth);
+    int top = frameHeight;
+    int bottom = -1;
+    std::vector<unsigned char> columns(rowBytes, 0);
+    for (int row = 0; row < frameHeight; ++row) {
+        const unsigned char* m = mask.data() + static_cast<size_t>(row) * rowBytes;
+        unsigned char any = 0;
+        for (size_t col = 0; col < rowBytes; ++col) {
+            columns[col] |= m[col];
+            any |= m[col];
+        }
+        if (any != 0) {
+            top = std::min(top, row);
+            bottom = row;
+        }
+    }
+    if (bottom < 0) {
+        bitmapBox = GlyphBox{0, 0, 1, 1};
+        boxMask.assign(1, 0);
+        cropped = true;
+        return;
+    }
+    int left = frameWidth;
+    int right = -1;
+    for (int x = 0; x < frameWidth; ++x)
+        if ((columns[static_cast<size_t>(x / 8)] & (0x80 >> (x % 8))) != 0) {
+            left = std::min(left, x);
+            right = x;
+        }
+    const int width = right - left + 1;
+    const int height = bottom - top + 1;
+    const size_t outBytes = static_cast<size_t>((width + 7) / 8);
+    boxMask.assign(outBytes * static_cast<size_t>(height), 0);
+    const int shift = left % 8;
+    const unsigned char lastMask = static_cast<unsigned char>(0xFF << ((8 - width % 8) % 8));
+    for (int row = 0; row < height; ++row) {
+        const unsigned char* m = mask.data() + static_cast<size_t>(top + row) * rowBytes;
+        unsigned char* out = boxMask.data() + static_cast<size_t>(row) * outBytes;
+        for (size_t k = 0; k < outBytes; ++k) {
+            const size_t at = static_cast<size_t>(left / 8) + k;
+            const unsigned hi = m[at];
+            const unsigned lo = at + 1 < rowBytes ? m[at + 1] : 0;
+            out[k] = static_cast<unsigned char>(((hi << 8 | lo) >> (8 - shift)) & 0xFF);
+        }
+        out[outBytes - 1] &= lastMask;
+    }
+    bitmapBox = GlyphBox{static_cast<short>(left), static_cast<short>(top), static_cast<short>(width),
+                         static_cast<short>(height)};
+    cropped = true;
 }
 
 bool DrawTextImage::beginFrame()

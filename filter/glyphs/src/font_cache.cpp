@@ -101,10 +101,12 @@ FontCacheSub* FontCache::findFont(GString* tag, GString* name, const Ref& id) co
     return it != fontIndex.end() ? it->second : nullptr;
 }
 
+// A frame larger than the cache may still hold a glyph whose bitmap box fits
+// (Add with a box), so the frame's size is not a reason to miss.
 FontCacheUnit* FontCache::Lookup(GString* tag, GString* name, const Ref& id, short code, short width, short height,
                                  short render, unsigned char transformed) const
 {
-    if (width > maxWidth || height > maxHeight || render != 0 || transformed == 1)
+    if (render != 0 || transformed == 1 || fonts.empty())
         return nullptr;
     FontCacheSub* font = findFont(tag, name, id);
     return font != nullptr ? font->Lookup(code, width, height, render) : nullptr;
@@ -113,7 +115,14 @@ FontCacheUnit* FontCache::Lookup(GString* tag, GString* name, const Ref& id, sho
 FontCacheUnit* FontCache::Add(GString* tag, GString* name, const Ref& id, short code, short width, short height,
                               short render, unsigned char transformed, unsigned long size, char* data)
 {
-    if (!Check(width, height, render, transformed))
+    return Add(tag, name, id, code, width, height, render, transformed, GlyphBox{0, 0, width, height}, size, data);
+}
+
+FontCacheUnit* FontCache::Add(GString* tag, GString* name, const Ref& id, short code, short width, short height,
+                              short render, unsigned char transformed, const GlyphBox& box, unsigned long size,
+                              char* data)
+{
+    if (!Check(box.width, box.height, render, transformed))
         return nullptr;
     FontCacheSub* font = findFont(tag, name, id);
     if (font == nullptr) {
@@ -124,6 +133,7 @@ FontCacheUnit* FontCache::Add(GString* tag, GString* name, const Ref& id, short 
     const unsigned long identifier = static_cast<unsigned long>(count);
     ++count;
     FontCacheUnit* unit = font->Add(code, width, height, render, size, data, identifier);
+    unit->setBitmapBox(box);
     totalBytes += size;
     return unit;
 }

@@ -305,6 +305,64 @@ TEST(DrawTextImage, PositionsPlaceTheMaskAroundTheGlyphOrigin)
               static_cast<int>(std::trunc(292 * kScale - (d.GetFrameHeight() - d.getOriginOffsetY()) + 0.5)));
 }
 
+// A frame larger than the cache takes (a font box far wider than its
+// glyphs): each glyph goes as the box of its ink, cached by its own size,
+// and lands on the same dots as the whole frame would.
+TEST(DrawTextImage, GlyphsOfAFrameLargerThanTheCacheAreCutToTheirInkAndCached)
+{
+    TrueTypeText t;
+    FontCache whole(1000, 1000, 1000, 4194304);
+    whole.Enable();
+    DrawTextImage reference(t.state.get(), t.font, nullptr, nullptr, t.doc.embedded.get(), &whole, 0, 1);
+    ASSERT_TRUE(reference.IsOk());
+    const int frameWidth = reference.GetWidth();
+    const int frameHeight = reference.GetFrameHeight();
+    // A cache smaller than the frame, larger than any glyph of "Hello".
+    const int limit = std::max(frameWidth, frameHeight) - 1;
+    FontCache small(limit, limit, 1000, 4194304);
+    small.Enable();
+    DrawTextImage d(t.state.get(), t.font, nullptr, nullptr, t.doc.embedded.get(), &small, 0, 1);
+    ASSERT_TRUE(d.IsOk());
+    const std::string bytes = shownBytes(t.path);
+    const auto frames = show(reference, t.font, bytes);
+    std::vector<Shown> cut = show(d, t.font, bytes);
+    for (const Shown& again : show(d, t.font, bytes))
+        cut.push_back(again);
+    ASSERT_EQ(cut.size(), 2 * frames.size());
+    for (size_t i = 0; i < cut.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Shown& c = cut[i];
+        const Shown& f = frames[i % frames.size()];
+        EXPECT_TRUE(c.cached);
+        // Registered once: the second "l" and the whole second string are found.
+        EXPECT_EQ(c.needCache, i < frames.size() && i != 3);
+        EXPECT_LE(c.width, limit);
+        EXPECT_LE(c.height, limit);
+        EXPECT_LT(c.width, frameWidth);
+        // Every inked dot of the frame is in the cut bitmap, at the shift of
+        // its corner.
+        const int sx = c.x - reference.GetXPosition(0, 0);
+        const int sy = c.y - reference.GetYPosition(0, 0);
+        if (!c.needCache) {
+            continue;  // a found glyph carries no bitmap of its own
+        }
+        size_t inkedFrame = 0;
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x) {
+                if (f.mask[static_cast<size_t>(y * f.width + x)] == 0)
+                    continue;
+                ++inkedFrame;
+                const int cx = x - sx;
+                const int cy = y - sy;
+                ASSERT_TRUE(cx >= 0 && cy >= 0 && cx < c.width && cy < c.height) << x << "," << y;
+                EXPECT_NE(c.mask[static_cast<size_t>(cy * c.width + cx)], 0);
+            }
+        EXPECT_EQ(inkedFrame, inked(c));
+    }
+    // Four distinct glyphs in the cache, none of them as large as the frame.
+    EXPECT_EQ(small.getCount(), 4);
+}
+
 // An offset along the string is in text space before the font size: the
 // font matrix scales it once, and the horizontal scaling stretches only the
 // advance along the line.

@@ -165,4 +165,32 @@ TEST(FontCache, TheFirstOfTwoEqualEntriesIsFound)
     EXPECT_EQ(cache.Lookup(&k.tag, &k.name, k.id, 1, 10, 10, 0, 0)->GetID(), 0u);
 }
 
+TEST(FontCache, AGlyphBoxedInALargerFrameIsAdmittedByTheBoxAndFoundByTheFrame)
+{
+    Key k;
+    FontCache cache(150, 150, 1000, 4194304);
+    cache.Enable();
+    // The frame alone is too large for the cache.
+    EXPECT_FALSE(cache.fits(263, 160));
+    EXPECT_EQ(cache.Add(&k.tag, &k.name, k.id, 'a', 263, 160, 0, 0, 600, nullptr), nullptr);
+    const GlyphBox box{40, 55, 60, 70};
+    FontCacheUnit* unit = cache.Add(&k.tag, &k.name, k.id, 'a', 263, 160, 0, 0, box, 8 * 8 * 70, nullptr);
+    ASSERT_NE(unit, nullptr);
+    FontCacheUnit* found = cache.Lookup(&k.tag, &k.name, k.id, 'a', 263, 160, 0, 0);
+    ASSERT_EQ(found, unit);
+    EXPECT_EQ(found->bitmapBox().left, 40);
+    EXPECT_EQ(found->bitmapBox().top, 55);
+    EXPECT_EQ(found->bitmapBox().width, 60);
+    EXPECT_EQ(found->bitmapBox().height, 70);
+    // The frame is part of the key: the same code in another frame is not it.
+    EXPECT_EQ(cache.Lookup(&k.tag, &k.name, k.id, 'a', 263, 161, 0, 0), nullptr);
+    // A box larger than the cache is refused like a frame would be.
+    EXPECT_EQ(cache.Add(&k.tag, &k.name, k.id, 'b', 400, 400, 0, 0, GlyphBox{0, 0, 151, 20}, 10, nullptr), nullptr);
+    // Without a box the whole frame is the bitmap.
+    FontCacheUnit* whole = cache.Add(&k.tag, &k.name, k.id, 'c', 30, 40, 0, 0, 10, nullptr);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->bitmapBox().width, 30);
+    EXPECT_EQ(whole->bitmapBox().height, 40);
+}
+
 }  // namespace

@@ -117,6 +117,8 @@ struct Shown {
     int height = 0;
     double ox = 0;
     double oy = 0;
+    int x = 0;  // the bitmap's corner for the glyph at the string's start
+    int y = 0;
     bool cached = false;
     bool needCache = false;
     unsigned long id = 0;
@@ -132,6 +134,8 @@ inline Shown capture(DrawTextImage& d)
     s.height = d.GetFrameHeight();
     s.ox = d.getOriginOffsetX();
     s.oy = d.getOriginOffsetY();
+    s.x = d.GetXPosition(0, 0);
+    s.y = d.GetYPosition(0, 0);
     s.cached = d.isCache();
     s.needCache = d.isNeedCache();
     s.id = d.GetID();

@@ -40,6 +40,9 @@ GlobalVPParams::GlobalVPParams(const char* queue, const char* jobId, const char*
                                const char* file, JobServices services)
     : services_(std::move(services))
 {
+    // Set-up, paper sizes and installable options all read the PPD: the
+    // scheduler is asked for it once.
+    services_.ppd = filter::params::rememberedPpdSource(std::move(services_.ppd));
     construct(queue != nullptr ? queue : "", jobId, copies, options, file);
 }
 

@@ -2,17 +2,23 @@
 // images to their outline.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <optional>
 
 #include "filter/clip/clip.h"
 #include "filter/clip/clip_results.h"
 #include "filter/clip/device_gstate.h"
+#include "filter/interp/gfx_path.h"
 #include "filter/interp/gfx_state.h"
 #include "filter/pagedev/image_output.h"
 #include "filter/pagedev/image_render.h"
+#include "filter/pagedev/type3_glyphs.h"
 #include "filter/pagelang/klxpage_command.h"
 #include "filter/pagelang/printer_c_status.h"
+#include "filter/pagelang/raster_coders.h"
 #include "filter/pdf/pdf_stream.h"
 #include "image_output_internal.h"
 #include "platform/base/saturate.h"
@@ -44,17 +50,107 @@ void KLXImageOutput::drawImageMask(GfxState* state, Object* /*ref*/, PDFStream* 
     doImageMaskKLXPage(state, invert, inlineImg, str, width, height, bytes, info.pixelWidth, info.pixelHeight, x, y);
 }
 
+namespace {
+
+// The part of a box at (x, y) on the sheet (as far as the page or its
+// printable area reaches, whichever is larger), as a window of the box.
+std::optional<MaskWindow> visiblePart(int64_t x, int64_t y, int64_t boxWidth, int64_t boxHeight, const ImagePage& page)
+{
+    const int64_t width = std::max<int64_t>(page.printableWidth, platform::base::truncSaturated(page.pageWidth));
+    const int64_t height = std::max<int64_t>(page.printableHeight, platform::base::truncSaturated(page.pageHeight));
+    const int64_t x0 = std::max<int64_t>(0, -x);
+    const int64_t y0 = std::max<int64_t>(0, -y);
+    const int64_t x1 = std::min<int64_t>(boxWidth, width - x);
+    const int64_t y1 = std::min<int64_t>(boxHeight, height - y);
+    if (x1 <= x0 || y1 <= y0) {
+        return std::nullopt;
+    }
+    return MaskWindow{x0, y0, uint32_t(x1 - x0), uint32_t(y1 - y0)};
+}
+
+uint64_t rasterBytes(uint64_t width, uint64_t height)
+{
+    return (width + 7) / 8 * height;
+}
+
+// A mask enlarged this much (device dots a sample, on average) is cheaper to
+// send as the outline of its painted samples than drawn at the resolution.
+constexpr double kOutlineDotsASample = 16;
+// Most rectangles a mask's outline may take, and what one costs on the wire.
+constexpr size_t kOutlineMaxRectangles = 4096;
+constexpr uint64_t kOutlineRectangleBytes = 64;
+
+// A rectangle of painted samples: columns [x0, x1), rows [y0, y1).
+struct SampleRect {
+    int x0;
+    int x1;
+    int y0;
+    int y1;
+};
+
+// The painted samples (rows of (w + 7) / 8 bytes, a set bit painted) as
+// rectangles: the runs of each row, a run continued while the rows below
+// repeat it. Stops early (false) past limit rectangles.
+bool paintedRects(const uint8_t* bits, int w, int h, size_t limit, std::vector<SampleRect>& out)
+{
+    const size_t rowBytes = (size_t(w) + 7) / 8;
+    std::vector<SampleRect> open;
+    std::vector<SampleRect> next;
+    for (int y = 0; y <= h; ++y) {
+        next.clear();
+        size_t k = 0;
+        for (int x = 0; y < h && x < w;) {
+            const uint8_t* row = bits + size_t(y) * rowBytes;
+            auto set = [&](int at) { return ((row[size_t(at) / 8] >> (7 - at % 8)) & 1) != 0; };
+            if (!set(x)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w && set(x)) {
+                ++x;
+            }
+            // Runs are found left to right, as the open ones are kept.
+            while (k < open.size() && open[k].x0 < start) {
+                out.push_back(open[k++]);
+            }
+            if (k < open.size() && open[k].x0 == start && open[k].x1 == x) {
+                next.push_back({start, x, open[k++].y0, y + 1});
+            } else {
+                next.push_back({start, x, y, y + 1});
+            }
+        }
+        while (k < open.size()) {
+            out.push_back(open[k++]);
+        }
+        if (out.size() + next.size() > limit) {
+            return false;
+        }
+        open.swap(next);
+    }
+    return true;
+}
+
+}  // namespace
+
 void KLXImageOutput::doImageMaskKLXPage(GfxState* state, int invert, int inlineImg, PDFStream* str, int width,
                                         int height, long byteCount, int dw, int dh, int x, int y)
 {
     _ctmInfo info;
     getCTMInfo(state->getCTM(), &info);
     const float angle = getRotateAngle(state->getCTM());
-    const bool render = angle != 0 || inlineImg != 0;
     const auto maskBytes = imageBufferBytes(width, height, 1);
-    const auto boxBytes = imageBufferBytes(info.boxWidth, info.boxHeight, 1);
-    if (width <= 0 || height <= 0 || !maskBytes || (render && !boxBytes)) {
-        if (width > 0 && height > 0) {
+    // Only the part of the box on the page is ever drawn or sent.
+    const std::optional<MaskWindow> shown = visiblePart(x, y, info.boxWidth, info.boxHeight, page_);
+    // A glyph's bitmap is kept only whole.
+    const bool whole = shown && shown->x0 == 0 && shown->y0 == 0 && int64_t{shown->width} == info.boxWidth &&
+                       int64_t{shown->height} == info.boxHeight;
+    const bool taken = type3_ != nullptr && whole && type3_->wantsMask(info.boxWidth, info.boxHeight);
+    if (type3_ != nullptr && !taken) {
+        type3_->interrupt(state);
+    }
+    if (width <= 0 || height <= 0 || !maskBytes || !shown) {
+        if (width > 0 && height > 0 && !maskBytes) {
             image_detail::droppedOverCap("mask", width, height);
         }
         if (inlineImg != 0) {
@@ -62,19 +158,29 @@ void KLXImageOutput::doImageMaskKLXPage(GfxState* state, int invert, int inlineI
         }
         return;
     }
-    if (inlineImg == 0) {
-        str->reset();
+    // The printer scales an upright mask's own samples to its box when that
+    // costs no more than the part of the box on the page as a raster; an
+    // inline one only when it costs less. Otherwise the mask is drawn at the
+    // job's resolution, its part on the page only.
+    const uint64_t sourceBytes = rasterBytes(uint64_t(width), uint64_t(height));
+    const uint64_t shownBytes = rasterBytes(shown->width, shown->height);
+    const bool scaled = !taken && angle == 0 && (inlineImg != 0 ? sourceBytes < shownBytes : sourceBytes <= shownBytes);
+    const auto windowBytes = imageBufferBytes(shown->width, shown->height, 1);
+    if (!scaled && !windowBytes) {
+        image_detail::droppedOverCap("mask", width, height);
+        if (inlineImg != 0) {
+            image_detail::skipInline(str, byteCount);
+        }
+        return;
     }
-    const size_t count =
-        std::min<size_t>(size_t(std::max<long>(byteCount, 0)), size_t((int64_t{width} + 7) / 8 * height));
+    // The interpreter hands an inline image over as its own decoded stream,
+    // which is read from its start like any other.
+    str->reset();
+    const size_t count = std::min<size_t>(size_t(std::max<long>(byteCount, 0)), size_t(sourceBytes));
     std::vector<uint8_t> mask;
-    std::vector<uint8_t> rendered;
     try {
         // A stream that ends early leaves the rest unpainted (0 bits).
         mask.assign(count, 0);
-        if (render) {
-            rendered.assign(size_t((int64_t{info.boxWidth} + 7) / 8 * info.boxHeight), 0);
-        }
     } catch (const std::bad_alloc&) {
         if (inlineImg != 0) {
             str->close();
@@ -89,22 +195,110 @@ void KLXImageOutput::doImageMaskKLXPage(GfxState* state, int invert, int inlineI
         mask[i] = invert == 0 ? uint8_t(255 - c) : uint8_t(c);
     }
     str->close();
+    if (mask.size() < sourceBytes) {
+        // Rows past a short stream draw nothing.
+        try {
+            mask.resize(size_t(sourceBytes), 0);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+    }
 
-    const uint8_t* data = mask.data();
-    if (render) {
-        const MaskSize drawn = rotateImageMaskToBox(state->getCTM(), mask.data(), rendered.data(), width, height,
-                                                    info.boxWidth, info.boxHeight);
-        dw = width = drawn.width;
-        dh = height = drawn.height;
-        data = rendered.data();
+    if (scaled) {
+        sendStencil(state, mask.data(), width, height, dw, dh, x, y);
+        return;
+    }
+    // A greatly enlarged mask (a bitmap glyph at display size) goes as the
+    // outline of its painted samples, filled: its size on the page costs
+    // nothing then.
+    const double* m = state->getCTM();
+    const double dotsASample = std::fabs(m[0] * m[3] - m[1] * m[2]) / (double(width) * double(height));
+    if (!taken && fillOutline_ && dotsASample >= kOutlineDotsASample) {
+        std::vector<SampleRect> rects;
+        const size_t limit = std::min<size_t>(kOutlineMaxRectangles, size_t(shownBytes / kOutlineRectangleBytes));
+        if (paintedRects(mask.data(), width, height, limit, rects)) {
+            auto outline = std::make_unique<GfxPath>();
+            for (const SampleRect& r : rects) {
+                // Image space: samples across the unit square, the first
+                // row at the top.
+                const double left = double(r.x0) / width;
+                const double right = double(r.x1) / width;
+                const double top = 1 - double(r.y0) / height;
+                const double bottom = 1 - double(r.y1) / height;
+                outline->moveTo(left, bottom);
+                outline->lineTo(right, bottom);
+                outline->lineTo(right, top);
+                outline->lineTo(left, top);
+                outline->close();
+            }
+            if (!rects.empty()) {
+                std::unique_ptr<GfxPath> saved(state->getPath()->copy());
+                state->setPath(outline.release());
+                fillOutline_(state);
+                state->setPath(saved.release());
+            }
+            return;
+        }
+    }
+    DrawnMask drawn;
+    const uint32_t drawnWidth = (shown->width + 7) / 8 * 8;
+    try {
+        drawn.bits.assign(size_t(drawnWidth / 8) * shown->height, 0);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    // A failed drawing leaves the box blank, as the platform's would.
+    if (!renderMaskWindow(state->getCTM(), mask.data(), width, height, 1, uint32_t(info.boxHeight), *shown,
+                          drawn.bits.data(), drawnWidth / 8)) {
+        std::fill(drawn.bits.begin(), drawn.bits.end(), 0);
+    }
+    drawn.width = int(drawnWidth);
+    drawn.height = int(shown->height);
+    drawn.x = int(x + shown->x0);
+    drawn.y = int(y + shown->y0);
+    if (taken) {
+        type3_->takeMask(std::move(drawn));
+        return;
+    }
+    sendDrawnMask(state, drawn);
+}
+
+void KLXImageOutput::sendDrawnMask(GfxState* state, const DrawnMask& mask)
+{
+    sendStencil(state, mask.bits.data(), mask.width, mask.height, mask.width, mask.height, mask.x, mask.y);
+}
+
+void KLXImageOutput::sendStencil(GfxState* state, const uint8_t* bits, int width, int height, int dw, int dh, int x,
+                                 int y)
+{
+    const uint64_t size = rasterBytes(uint64_t(width), uint64_t(height));
+    // Rows of whole bytes go through the 1-bit row coder when that is
+    // shorter, as the bitmap path sends its bands.
+    std::vector<uint8_t> coded;
+    const uint8_t* end = nullptr;
+    if (width % 8 == 0 && size > 0) {
+        try {
+            coded.resize(size_t(klxpage::repRoom(width, height)));
+            end = command_.compressREP(bits, coded.data(), width, height, coded.size());
+        } catch (const std::bad_alloc&) {
+            end = nullptr;
+        }
+    }
+    const bool useCoded = end != nullptr && uint64_t(end - coded.data()) < size;
+    const uint64_t blockBytes = useCoded ? uint64_t(end - coded.data()) : size;
+    if (blockBytes > uint64_t(INT32_MAX) || !command_.admitPageBytes(blockBytes, "image mask")) {
+        return;
     }
     stateCache_.WriteFunction(state, 3, 4, 0xB8);
     stateCache_.Color(state, 4, 0);
     command(command_, "X", {x});
     command(command_, "Y", {y});
     command(command_, "srI", {5, width, height, dw, dh, 0});
-    const int64_t size = (int64_t{width} + 7) / 8 * height;
-    command_.sendMonoImageData(data, int(size), height, 0);
+    if (useCoded) {
+        command_.sendMonoImageData(coded.data(), int(blockBytes), height, 1);
+    } else {
+        command_.sendMonoImageData(bits, int(blockBytes), height, 0);
+    }
     command(command_, "erI", {});
 }
 

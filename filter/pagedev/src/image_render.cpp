@@ -240,51 +240,70 @@ int32_t rotateImageMaskCG(const double ctm[6], const uint8_t* src, uint8_t* dst,
 {
     const uint64_t roundedW = (uint64_t{*bw} + 7) / 8 * 8;
     const uint32_t boxH = *bh;
-    if (src == nullptr || dst == nullptr || w <= 0 || h <= 0 || roundedW > INT32_MAX ||
-        !imageBufferBytes(int64_t(roundedW), boxH, 4) || !imageBufferBytes(w, h, 4)) {
+    if (roundedW > INT32_MAX || !imageBufferBytes(int64_t(roundedW), boxH, 1)) {
         return kImageRenderFailed;
     }
-    const uint32_t boxW = static_cast<uint32_t>(roundedW);
-    std::vector<uint8_t> bitmap;
-    std::vector<uint8_t> samples;
-    try {
-        bitmap.assign(size_t(boxW) * boxH * 4, 0);
-        samples.assign(size_t(w) * size_t(h) * 4, 0);
-    } catch (const std::bad_alloc&) {
-        return kImageRenderFailed;
-    }
-    // Painted samples as opaque black, the others transparent.
-    const size_t srcRow = (size_t(w) + 7) / 8;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const bool set = (src[size_t(y) * srcRow + size_t(x) / 8] >> (7 - x % 8)) & 1;
-            if (set == (polarity != 0)) {
-                samples[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = 255;
-            }
+    const MaskWindow whole{0, 0, static_cast<uint32_t>(roundedW), boxH};
+    if (!renderMaskWindow(ctm, src, w, h, polarity, boxH, whole, dst, size_t(roundedW / 8))) {
+        if (dst != nullptr) {
+            std::memset(dst, 0, size_t(roundedW / 8) * boxH);
         }
-    }
-    auto context = Context::createBitmap(bitmap.data(), int(boxW), int(boxH), size_t(boxW) * 4,
-                                         PixelLayout::RGBAPremultipliedLast);
-    if (!context) {
         return kImageRenderFailed;
     }
-    auto image = Image::fromPixels(samples.data(), w, h, size_t(w) * 4, PixelLayout::RGBAPremultipliedLast, false);
-    if (!drawInto(*context, placement(ctm, w, h), std::move(image))) {
-        return kImageRenderFailed;
-    }
-    context.reset();
-    const size_t outRow = boxW / 8;
-    std::memset(dst, 0, outRow * boxH);
-    for (uint32_t y = 0; y < boxH; ++y) {
-        for (uint32_t x = 0; x < boxW; ++x) {
-            if (bitmap[(size_t(y) * boxW + x) * 4 + 3] == 255) {
-                dst[y * outRow + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-            }
-        }
-    }
-    *bw = boxW;
+    *bw = static_cast<uint32_t>(roundedW);
     *bh = boxH;
     return 0;
+}
+
+bool renderMaskWindow(const double ctm[6], const uint8_t* src, int w, int h, int polarity, uint32_t boxHeight,
+                      const MaskWindow& window, uint8_t* dst, size_t rowBytes)
+{
+    const uint64_t roundedW = (uint64_t{window.width} + 7) / 8 * 8;
+    if (src == nullptr || dst == nullptr || w <= 0 || h <= 0 || window.width == 0 || window.height == 0 ||
+        rowBytes < roundedW / 8 || window.x0 < 0 || window.y0 < 0) {
+        return false;
+    }
+    // Each dot takes the sample under its centre (nearest sample, no
+    // smoothing), as the platform draws images without anti-aliasing; the
+    // sample is found from the dot's place in the whole box, so any window
+    // of a box holds the dots of that part of the whole.
+    const AffineTransform place = placement(ctm, w, h);
+    const double det = place.a * place.d - place.b * place.c;
+    if (!std::isfinite(det) || det == 0) {
+        return false;
+    }
+    // Box (y up from its bottom) to image pixels (y up, rows from the bottom).
+    const double ia = place.d / det;
+    const double ib = -place.b / det;
+    const double ic = -place.c / det;
+    const double id = place.a / det;
+    const double itx = -(ia * place.tx + ic * place.ty);
+    const double ity = -(ib * place.tx + id * place.ty);
+    const size_t srcRow = (size_t(w) + 7) / 8;
+    const uint8_t paint = polarity != 0 ? 1 : 0;
+    for (uint32_t y = 0; y < window.height; ++y) {
+        uint8_t* out = dst + size_t(y) * rowBytes;
+        std::memset(out, 0, size_t(roundedW / 8));
+        const double by = double(boxHeight) - double(window.y0 + y) - 0.5;
+        const double rowU = ic * by + itx;
+        const double rowV = id * by + ity;
+        for (uint32_t x = 0; x < window.width; ++x) {
+            // From the dot's own place, not stepped along the row, so that
+            // every window computes a dot alike.
+            const double bx = double(window.x0 + x) + 0.5;
+            const double u = ia * bx + rowU;
+            const double v = ib * bx + rowV;
+            if (!(u >= 0 && v >= 0 && u < w && v < h)) {
+                continue;
+            }
+            const size_t col = size_t(u);
+            const size_t row = size_t(h - 1) - size_t(v);
+            if (((src[row * srcRow + col / 8] >> (7 - col % 8)) & 1) == paint) {
+                out[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            }
+        }
+    }
+    return true;
 }
 
 MaskSize rotateImageMaskToBox(const double ctm[6], const uint8_t* src, uint8_t* dst, int w, int h, int boxWidth,

@@ -103,6 +103,11 @@ KLXPageOutputDev::KLXPageOutputDev(const KLXPageDeviceSetup& setup)
     images_->setPhotoCorrection(setup.photoCorrection);
     text_ = std::make_unique<KLXTextOutput>(*command, *gstate_, *stateCache, g, *fontCache, embeddedFonts.get(),
                                             alphaBlend != 0);
+    type3Glyphs_ = std::make_unique<Type3Glyphs>(
+        *command, *stateCache, *gstate_, *fontCache, g.isPDEcolor() != 0, resolution,
+        [images = images_.get()](GfxState* state, const DrawnMask& mask) { images->sendDrawnMask(state, mask); });
+    images_->setType3Glyphs(type3Glyphs_.get());
+    images_->setOutlineFill([this](GfxState* state) { fill(state); });
 
     trustPatternKind =
         (g.getDependTrustMarkSupportMode() & kTrustPatternCompressedBit) != 0 ? kTrustPatternCompressed : 0;
@@ -243,6 +248,65 @@ void KLXPageOutputDev::setClipModeAfterMarks()
     const int32_t mode = printerIntersect != 0 ? kClipModePrinter : kClipModeHost;
     writeCommand("cmE", {mode});
     gstate_->lastClipMode = mode;
+}
+
+void KLXPageOutputDev::clip(GfxState* state)
+{
+    type3Glyphs_->interrupt(state);
+    gstate_->clip(state);
+}
+
+void KLXPageOutputDev::eoClip(GfxState* state)
+{
+    type3Glyphs_->interrupt(state);
+    gstate_->eoClip(state);
+}
+
+void KLXPageOutputDev::drawImage(GfxState* state, Object* ref, PDFStream* str, int width, int height,
+                                 GfxImageColorMap* colorMap, int* maskColors, int inlineImg, int kind)
+{
+    type3Glyphs_->interrupt(state);
+    if (!clipSkipsDrawing() && command->admitPageBytes(0, "image")) {
+        images_->drawImage(state, ref, str, width, height, colorMap, maskColors, inlineImg, kind);
+    } else {
+        OutputDev::drawImage(state, ref, str, width, height, colorMap, maskColors, inlineImg, kind);
+    }
+    text_->clearType3ShapeOnly();
+}
+
+void KLXPageOutputDev::drawImageMask(GfxState* state, Object* ref, PDFStream* str, int width, int height, int invert,
+                                     int inlineImg)
+{
+    if (!clipSkipsDrawing() && command->admitPageBytes(0, "image mask")) {
+        images_->drawImageMask(state, ref, str, width, height, invert, inlineImg);
+    } else {
+        type3Glyphs_->interrupt(state);
+        OutputDev::drawImageMask(state, ref, str, width, height, invert, inlineImg);
+    }
+}
+
+void KLXPageOutputDev::drawString(GfxState* state, GString* s)
+{
+    type3Glyphs_->interrupt(state);
+    if (!clipSkipsDrawing() && command->admitPageBytes(0, "text")) {
+        text_->drawString(state, s);
+    }
+}
+
+int KLXPageOutputDev::beginType3Char(GfxState* state, unsigned int code, unsigned int* /*u*/, int /*uLen*/)
+{
+    return type3Glyphs_->begin(state, code);
+}
+
+void KLXPageOutputDev::endType3Char(GfxState* state)
+{
+    type3Glyphs_->end(state);
+}
+
+void KLXPageOutputDev::type3D1(GfxState* state, double wx, double wy, double llx, double lly, double urx, double ury)
+{
+    text_->type3D1(state, wx, wy, llx, lly, urx, ury);
+    type3Glyphs_->d1();
 }
 
 PointHook KLXPageOutputDev::pointHook()

@@ -33,6 +33,13 @@ bool separateByUnit(const filter::job::GlobalVPParams& g)
            g.getPDEseparateMode() == kSeparateByUnit;
 }
 
+uint64_t sideRasterBytes(int32_t printableWidth, int32_t printableHeight, bool colour)
+{
+    // Colour images go as three bytes a pixel, mono ones as one ink byte.
+    const uint64_t pixels = uint64_t(std::max(printableWidth, 0)) * uint64_t(std::max(printableHeight, 0));
+    return pixels * (colour ? 3 : 1);
+}
+
 bool KLXPageOutputDev::opensSide() const
 {
     return params_.isFirstPage(0) != 0;
@@ -116,12 +123,17 @@ void KLXPageOutputDev::startPage(int pageNum, GfxState* state)
     gstate_->pageHeight = pageHeight;
     text_->setPageNumber(pageNum);
     ImagePage imagePage;
+    imagePage.pageWidth = pageWidth;
     imagePage.pageHeight = pageHeight;
     imagePage.printableWidth = printableWidth;
     imagePage.printableHeight = printableHeight;
     std::copy_n(getDefICTM(), 6, imagePage.defaultInverseCTM);
     imagePage.grayConversion = grayConversion == 1;
     images_->setPage(imagePage);
+    type3Glyphs_->setPageHeight(pageHeight);
+    if (firstCell) {
+        command->setPageOutputBound(sideRasterBytes(printableWidth, printableHeight, g.isPDEcolor() != 0), pageNum);
+    }
 
     gstate_->eoClipUsed = 0;
     gstate_->clipFailed = false;

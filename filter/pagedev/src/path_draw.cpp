@@ -125,7 +125,11 @@ void KLXPageOutputDev::eoFill(GfxState* state)
 
 void KLXPageOutputDev::paintFill(GfxState* state, short mode)
 {
-    if (!ok || clipSkipsDrawing() || state->getPath() == nullptr || !state->getPath()->isPath()) {
+    if (ok) {
+        type3Glyphs_->interrupt(state);
+    }
+    if (!ok || clipSkipsDrawing() || state->getPath() == nullptr || !state->getPath()->isPath() ||
+        !command->admitPageBytes(0, "path")) {
         return;
     }
     filter::job::GlobalVPParams& g = params_;
@@ -158,7 +162,11 @@ void KLXPageOutputDev::paintFill(GfxState* state, short mode)
 
 void KLXPageOutputDev::stroke(GfxState* state)
 {
-    if (!ok || clipSkipsDrawing() || state->getPath() == nullptr || !state->getPath()->isPath()) {
+    if (ok) {
+        type3Glyphs_->interrupt(state);
+    }
+    if (!ok || clipSkipsDrawing() || state->getPath() == nullptr || !state->getPath()->isPath() ||
+        !command->admitPageBytes(0, "path")) {
         return;
     }
     filter::job::GlobalVPParams& g = params_;

@@ -41,12 +41,13 @@ void KLXPageOutputDev::preRegistrationPattern(_DrvInfo* info)
     describePatternDevice(g, resolution, g.isPDEcolor(), hostBased, info);
 }
 
-void KLXPageOutputDev::registrationPattern(GfxState* /*state*/, char* pixels, unsigned long width, unsigned long height,
+void KLXPageOutputDev::registrationPattern(GfxState* state, char* pixels, unsigned long width, unsigned long height,
                                            short mask)
 {
     if (!ok) {
         return;
     }
+    type3Glyphs_->interrupt(state);
     const filter::job::GlobalVPParams& g = params_;
     grayPatternRegistered = 0;
     stateCache->SetMaskPattern(static_cast<unsigned char>(mask));

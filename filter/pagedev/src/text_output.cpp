@@ -19,9 +19,6 @@ namespace filter::pagedev {
 
 namespace {
 
-// The printer's raster operation for text: the source over the page.
-constexpr long kTextWriteFunction = 168;
-
 void writeInts(KLXPageCommand& writer, const char* mnemonic, std::initializer_list<int32_t> values)
 {
     _KLXPAGEParams params[8];

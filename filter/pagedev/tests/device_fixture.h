@@ -12,8 +12,12 @@
 #include "fake_models.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/job/testing/offline_job.h"
+#include "filter/jobrun/pdf_catalog.h"
+#include "filter/jobrun/pdf_page.h"
+#include "filter/jobrun/pdf_reference.h"
 #include "filter/pagedev/klxpage_output_dev.h"
 #include "filter/pagelang/testing/memory_writer.h"
+#include "filter/params/print_parameter.h"
 #include "test_support/klxpage_decoder.h"
 
 namespace device_test {
@@ -79,6 +83,25 @@ protected:
             return writer;
         };
         return std::make_unique<filter::pagedev::KLXPageOutputDev>(setup);
+    }
+
+    // A device over a whole document: the embedded fonts of its pages, and
+    // its writer's stream in stream_ once the device ends.
+    filter::pagedev::KLXPageDeviceSetup documentSetup(filter::job::GlobalVPParams& job, PDFReference& doc,
+                                                      filter::params::PrintParameter& params)
+    {
+        filter::pagedev::KLXPageDeviceSetup setup;
+        setup.params = &job;
+        setup.printParameter = &params;
+        setup.numPages = doc.GetNumPages();
+        setup.pageResources = [&doc](int page) -> Dict* {
+            PDFPage* p = doc.GetCatalog() != nullptr ? doc.GetCatalog()->GetPage(page) : nullptr;
+            return p != nullptr ? p->resourceDict() : nullptr;
+        };
+        setup.makeWriter = [this, &job]() -> std::unique_ptr<KLXPageCommand> {
+            return std::make_unique<CapturingWriter>(&job, &stream_);
+        };
+        return setup;
     }
 
     // The decoded lines of the ended device's stream.

@@ -78,18 +78,7 @@ TEST_F(DeviceTest, APageOfTextAndPathsKeepsItsPolygonsAndRegistersEachGlyphOnce)
     doc.ProcessingPages(&recording, 1, 1, job->getResolution(), 0);
     int32_t pageHeight = 0;
     {
-        filter::pagedev::KLXPageDeviceSetup setup;
-        setup.params = job.get();
-        setup.printParameter = &params;
-        setup.numPages = doc.GetNumPages();
-        setup.pageResources = [&doc](int page) -> Dict* {
-            PDFPage* p = doc.GetCatalog() != nullptr ? doc.GetCatalog()->GetPage(page) : nullptr;
-            return p != nullptr ? p->resourceDict() : nullptr;
-        };
-        setup.makeWriter = [&]() -> std::unique_ptr<KLXPageCommand> {
-            return std::make_unique<device_test::CapturingWriter>(job.get(), &stream_);
-        };
-        filter::pagedev::KLXPageOutputDev dev(setup);
+        filter::pagedev::KLXPageOutputDev dev(documentSetup(*job, doc, params));
         ASSERT_TRUE(dev.isOk());
         doc.ProcessingPages(&dev, 1, 1, job->getResolution(), 0);
         pageHeight = dev.pageHeight;

@@ -108,20 +108,29 @@ std::string line(uint32_t& seed, size_t words)
 
 }  // namespace
 
-pdf_files::PdfBuilder document(const std::vector<std::string>& contents)
+pdf_files::PdfBuilder pages(const std::vector<std::pair<std::string, std::string>>& contentAndResources)
 {
     pdf_files::PdfBuilder pdf;
     pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     std::string kids;
-    for (size_t i = 0; i < contents.size(); ++i) {
+    for (size_t i = 0; i < contentAndResources.size(); ++i) {
         const int page = 100 + 2 * static_cast<int>(i);
         kids += std::to_string(page) + " 0 R ";
-        pdf.object(page,
-                   "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(page + 1) + " 0 R /Resources 3 0 R >>");
-        pdf.stream(page + 1, "", contents[i]);
+        pdf.object(page, "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(page + 1) + " 0 R /Resources " +
+                             contentAndResources[i].second + " >>");
+        pdf.stream(page + 1, "", contentAndResources[i].first);
     }
-    pdf.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contents.size()) +
+    pdf.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contentAndResources.size()) +
                       " /MediaBox [0 0 595 842] >>");
+    return pdf;
+}
+
+pdf_files::PdfBuilder document(const std::vector<std::string>& contents)
+{
+    std::vector<std::pair<std::string, std::string>> withShared;
+    for (const std::string& c : contents)
+        withShared.emplace_back(c, "3 0 R");
+    pdf_files::PdfBuilder pdf = pages(withShared);
     sharedResources(pdf);
     return pdf;
 }

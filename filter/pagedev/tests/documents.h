@@ -4,12 +4,16 @@
 // whole-job tests print them and the whole-job benchmark times them.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pdf_files.h"
 
 namespace pagedev_documents {
 
+// One A4 page per content stream, each on the resources given (a
+// dictionary or a reference); objects 1, 2 and 100 on are taken.
+pdf_files::PdfBuilder pages(const std::vector<std::pair<std::string, std::string>>& contentAndResources);
 // One page per content stream, all pages on the shared resources.
 pdf_files::PdfBuilder document(const std::vector<std::string>& contents);
 // A text-heavy manual: a heading and 56 lines of body text a page.

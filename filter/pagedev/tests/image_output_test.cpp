@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "fake_models.h"
+#include "filter/interp/gfx_path.h"
+#include "filter/pagedev/image_render.h"
 #include "image_fixture.h"
 
 using image_test::Bench;
@@ -253,6 +256,135 @@ TEST(ImageOutput, TwelvePixelMaskSendsTwoBytesARowUprightAndRenderedInline)
         ASSERT_EQ(d.blocks.size(), 1u);
         EXPECT_EQ(d.blocks[0].data, (std::vector<uint8_t>{0xF0, 0x00, 0x0F, 0x00}));
     }
+}
+
+TEST(ImageOutput, AnInlineMaskIsReadFromTheStreamTheInterpreterMadeOfIt)
+{
+    Bench b;
+    b.setCTM(12, 0, 0, 2, 10, 10);
+    PDFStream str(std::vector<uint8_t>{0x0F, 0xFF, 0xF0, 0xFF}, platform::pdf::StreamFormat::Raw, nullptr);
+    b.images.drawImageMask(&b.state, nullptr, &str, 12, 2, 0, 1);
+    const auto d = b.decoded();
+    ASSERT_TRUE(d.ok) << d.error;
+    ASSERT_EQ(d.blocks.size(), 1u);
+    EXPECT_EQ(d.blocks[0].data, (std::vector<uint8_t>{0xF0, 0x00, 0x0F, 0x00}));
+}
+
+// The sample bit of a mask's rows (a set bit painted).
+bool painted(const std::string& rows, int w, int x, int y)
+{
+    return (static_cast<uint8_t>(rows[size_t(y) * size_t((w + 7) / 8) + size_t(x) / 8]) >> (7 - x % 8)) & 1;
+}
+
+TEST(ImageOutput, AMaskCostsOnlyItsPartOnTheSheet)
+{
+    const double r45 = std::sqrt(0.5);
+    const std::string cross = "\x18\x18\xFF\xFF\x18\x18\x18\x18";  // 8 x 8
+    {
+        SCOPED_TRACE("turned, across the sheet's left edge: its part on the sheet");
+        Bench b;
+        b.setCTM(200 * r45, 200 * r45, -200 * r45, 200 * r45, 0, 500);
+        BytesStream str(cross);
+        b.images.drawImageMask(&b.state, nullptr, &str, 8, 8, 1, 1);
+        const auto d = b.decoded();
+        ASSERT_TRUE(d.ok) << d.error;
+        ASSERT_TRUE(has(d.lines, "X 0"));
+        ASSERT_EQ(d.blocks.size(), 1u);
+        size_t ink = 0;
+        for (uint8_t v : d.blocks[0].data)
+            ink += size_t(__builtin_popcount(v));
+        EXPECT_GT(ink, 1000u);
+        for (const std::string& l : d.lines) {
+            if (l.rfind("srI ", 0) == 0) {
+                EXPECT_LE(std::stoi(l.substr(l.find(';') + 1)), 144) << l;  // the half on the sheet
+            }
+        }
+    }
+    {
+        SCOPED_TRACE("wholly off the sheet: nothing at all");
+        Bench b;
+        b.setCTM(100 * r45, 100 * r45, -100 * r45, 100 * r45, 2000, 500);
+        BytesStream str(cross);
+        b.images.drawImageMask(&b.state, nullptr, &str, 8, 8, 1, 1);
+        EXPECT_TRUE(b.writer.bytes().empty());
+    }
+    {
+        SCOPED_TRACE("upright, more samples than its box has dots: drawn at the box");
+        Bench b;
+        b.setCTM(40, 0, 0, 40, 100, 100);
+        BytesStream str(std::string(50 * 400, '\xF0'));
+        b.images.drawImageMask(&b.state, nullptr, &str, 400, 400, 1, 0);
+        const auto d = b.decoded();
+        ASSERT_TRUE(d.ok) << d.error;
+        EXPECT_TRUE(has(d.lines, "srI 5;40;40;40;40;0"));
+        EXPECT_FALSE(has(d.lines, "srI 5;400;400;40;40;0"));
+    }
+}
+
+TEST(ImageOutput, ADrawnMaskGoesCodedWhenThatIsShorterAndDecodesToItsDots)
+{
+    // An 8 x 8 cross turned 30 degrees and enlarged: rows that repeat.
+    const std::string cross = "\x18\x18\xFF\xFF\x18\x18\x18\x18";
+    const double a = 0.5235987756;
+    const double ctm[6] = {320 * std::cos(a), 320 * std::sin(a), -320 * std::sin(a), 320 * std::cos(a), 300, 300};
+    Bench b;
+    b.setCTM(ctm[0], ctm[1], ctm[2], ctm[3], ctm[4], ctm[5]);
+    BytesStream str(cross);
+    b.images.drawImageMask(&b.state, nullptr, &str, 8, 8, 1, 1);
+    const auto d = b.decoded();
+    ASSERT_TRUE(d.ok) << d.error;
+    ASSERT_EQ(d.blocks.size(), 1u);
+    EXPECT_EQ(d.blocks[0].mnemonic, "r{I");
+    ASSERT_TRUE(d.blocks[0].decoded);
+    // The same box drawn whole by the renderer.
+    _ctmInfo info;
+    filter::pagedev::getCTMInfo(ctm, &info);
+    uint32_t bw = uint32_t(info.boxWidth);
+    uint32_t bh = uint32_t(info.boxHeight);
+    std::vector<uint8_t> rows(size_t((bw + 7) / 8) * bh);
+    ASSERT_EQ(filter::pagedev::rotateImageMaskCG(ctm, reinterpret_cast<const uint8_t*>(cross.data()), rows.data(), 8, 8,
+                                                 &bw, &bh, 1),
+              0);
+    EXPECT_EQ(d.blocks[0].data, rows);
+    EXPECT_LT(b.writer.bytes().size(), rows.size() / 4);
+}
+
+TEST(ImageOutput, AGreatlyEnlargedMaskGoesAsTheOutlineOfItsPaintedSamples)
+{
+    // 3 x 2 samples, 100 dots each way, turned a quarter: not scaled by
+    // the printer, and cheaper as six rectangles at most than as dots.
+    const std::string rows = "\xA0\x60";  // 1 0 1 / 0 1 1
+    Bench b;
+    std::unique_ptr<GfxPath> filled;
+    b.images.setOutlineFill([&](GfxState* s) { filled.reset(s->getPath()->copy()); });
+    b.setCTM(0, 300, -200, 0, 500, 200);
+    BytesStream str(rows);
+    b.images.drawImageMask(&b.state, nullptr, &str, 3, 2, 1, 1);
+    ASSERT_NE(filled, nullptr);
+    EXPECT_FALSE(b.state.getPath()->isPath());  // the state's path is as it was
+    EXPECT_TRUE(b.writer.bytes().empty());      // the device's fill writes the outline
+    // Every sample's centre (image space) lies in the outline exactly when painted.
+    auto inside = [&](double px, double py) {
+        for (int i = 0; i < filled->getNumSubpaths(); ++i) {
+            const GfxSubpath* sp = filled->getSubpath(i);
+            double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+            for (int k = 0; k < sp->getNumPoints(); ++k) {
+                x0 = std::min(x0, sp->getX(k));
+                x1 = std::max(x1, sp->getX(k));
+                y0 = std::min(y0, sp->getY(k));
+                y1 = std::max(y1, sp->getY(k));
+            }
+            if (px > x0 && px < x1 && py > y0 && py < y1)
+                return true;
+        }
+        return false;
+    };
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            EXPECT_EQ(inside((x + 0.5) / 3, 1 - (y + 0.5) / 2), painted(rows, 3, x, y));
+        }
+    EXPECT_LE(filled->getNumSubpaths(), 4);
 }
 
 TEST(ImageOutput, ShortMaskLeavesTheRestUnpainted)

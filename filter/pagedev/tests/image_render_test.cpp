@@ -260,6 +260,68 @@ TEST(ImageRender, TwelvePixelMaskCellGivesTwoBytesARowAndFollowsPolarity)
     EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{0x0F, 0xC0, 0xF0, 0x30}));
 }
 
+// A window of a mask's box, drawn a band at a time, holds the same dots as
+// that part of the box drawn whole: turned, skewed and mirrored masks on
+// random boxes from a fixed seed, taller than a band.
+TEST(ImageRender, AWindowOfAMaskBoxHoldsTheDotsOfTheWholeBox)
+{
+    uint32_t seed = 6911;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(round);
+        const int w = 3 + int(next(30));
+        const int h = 3 + int(next(30));
+        std::vector<uint8_t> mask(size_t((w + 7) / 8) * size_t(h));
+        for (uint8_t& b : mask)
+            b = uint8_t(next(256));
+        const double angle = double(next(360)) * 3.14159265358979 / 180;
+        const double sx = 20 + double(next(300));
+        const double sy = (next(2) == 0 ? 1 : -1) * (20 + double(next(300)));
+        const double skew = double(next(40)) - 20;
+        const double ctm[6] = {
+            sx * std::cos(angle), sx * std::sin(angle), -sy * std::sin(angle) + skew, sy * std::cos(angle), 500, 500};
+        _ctmInfo info;
+        getCTMInfo(ctm, &info);
+        ASSERT_GT(info.boxWidth, 0);
+        ASSERT_GT(info.boxHeight, 0);
+        const uint32_t boxW = (uint32_t(info.boxWidth) + 7) / 8 * 8;
+        std::vector<uint8_t> whole(size_t(boxW / 8) * size_t(info.boxHeight), 0);
+        uint32_t bw = uint32_t(info.boxWidth);
+        uint32_t bh = uint32_t(info.boxHeight);
+        ASSERT_EQ(rotateImageMaskCG(ctm, mask.data(), whole.data(), w, h, &bw, &bh, 1), 0);
+        ASSERT_EQ(bw, boxW);
+        size_t ink = 0;
+        for (uint8_t b : whole)
+            ink += size_t(__builtin_popcount(b));
+        EXPECT_GT(ink, 0u);
+
+        MaskWindow window;
+        window.x0 = next(uint32_t(info.boxWidth));
+        window.y0 = next(uint32_t(info.boxHeight));
+        window.width = 1 + next(uint32_t(info.boxWidth - window.x0));
+        window.height = 1 + next(uint32_t(info.boxHeight - window.y0));
+        const size_t rowBytes = (window.width + 7) / 8;
+        std::vector<uint8_t> part(rowBytes * window.height, 0xA5);
+        ASSERT_TRUE(
+            renderMaskWindow(ctm, mask.data(), w, h, 1, uint32_t(info.boxHeight), window, part.data(), rowBytes));
+        for (uint32_t y = 0; y < window.height; ++y)
+            for (uint32_t x = 0; x < window.width; ++x) {
+                const size_t wx = size_t(window.x0) + x;
+                const size_t wy = size_t(window.y0) + y;
+                const bool expected = (whole[wy * (boxW / 8) + wx / 8] >> (7 - wx % 8)) & 1;
+                const bool got = (part[y * rowBytes + x / 8] >> (7 - x % 8)) & 1;
+                ASSERT_EQ(got, expected) << "dot " << x << "," << y;
+            }
+        // Past the window's width, a row's last byte is clear.
+        for (uint32_t y = 0; y < window.height; ++y)
+            for (uint32_t x = window.width; x < rowBytes * 8; ++x)
+                EXPECT_EQ((part[y * rowBytes + x / 8] >> (7 - x % 8)) & 1, 0);
+    }
+}
+
 TEST(ImageRender, UnusableSizesFailWithoutTouchingTheDestination)
 {
     const double ctm[6] = {4, 0, 0, 4, 0, 0};

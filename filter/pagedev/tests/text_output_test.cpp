@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,6 +99,17 @@ TEST(KLXTextOutput, CharactersNotDrawnStillAdvanceTheOnesThatFollow)
     expectAtInterpreterPositions(run, {0, 2}, {0, 0});
 }
 
+TEST(KLXTextOutput, AFilledGlyphThatAlsoClipsComesFromTheCacheAndStillClips)
+{
+    const PageRun run =
+        runPage({kHelvetica}, "BT /F1 12 Tf 100 300 Td (WW) Tj ET BT /F1 12 Tf 4 Tr 100 200 Td (WW) Tj ET",
+                "text-fill-then-clip.pdf");
+    EXPECT_EQ(run.count("db{I"), 1u);
+    EXPECT_EQ(run.count("dbI"), 4u);
+    EXPECT_EQ(run.count("bi{I"), 0u);
+    EXPECT_EQ(run.clipBoxes.size(), 1u);
+}
+
 TEST(KLXTextOutput, RenderModesDrawOnceTwiceOrNotAtAll)
 {
     struct Case {
@@ -131,10 +143,12 @@ TEST(KLXTextOutput, RenderModesDrawOnceTwiceOrNotAtAll)
         }
         if (c.placements == 4) {
             // The filled glyph in the fill colour, then the stroked one in
-            // the stroke colour, at the same place.
+            // the stroke colour, at the same place: each is sent at its ink,
+            // the stroke's reaching half the line width (a point here) out.
             const auto placed = run.placements();
-            EXPECT_EQ(placed[0].x, placed[1].x);
-            EXPECT_EQ(placed[0].y, placed[1].y);
+            const long long halfLine = run.resolution / 72 / 2 + 1;
+            EXPECT_LE(std::llabs(placed[0].x - placed[1].x), halfLine);
+            EXPECT_LE(std::llabs(placed[0].y - placed[1].y), halfLine);
             size_t colours = 0;
             for (const std::string& l : run.lines)
                 colours += l.rfind("ccE", 0) == 0 || l.rfind("fpE", 0) == 0 ? 1 : 0;

@@ -20,6 +20,7 @@
 #include "filter/clip/device_gstate.h"
 #include "filter/interp/gfx.h"
 #include "filter/job/testing/offline_job.h"
+#include "filter/pagedev/text_glyph_walk.h"
 #include "filter/pagedev/text_output.h"
 #include "filter/pagelang/printer_c_status.h"
 #include "filter/pagelang/testing/memory_writer.h"
@@ -45,12 +46,37 @@ inline const char* const kNoUnicodeB =
     "/NoSuchSans /Flags 32 /FontBBox [0 -200 1000 900] /Ascent 900 /Descent -200 /ItalicAngle 0 /StemV 80 "
     "/CapHeight 700 >> >>";
 
-// The frame geometry of one string, from a renderer of its own.
+// The frame geometry of one string, from a renderer of its own, and the box
+// of each drawn glyph's ink in the frame (fill mode).
 struct Frame {
     double offsetX = 0;
     double offsetY = 0;
     int height = 0;
+    int width = 0;
+    std::vector<GlyphBox> inks;
 };
+
+// The box of the ink in the renderer's current bitmap (all 0 when blank).
+inline GlyphBox inkBox(DrawTextImage& d)
+{
+    const unsigned char* bits = d.GetBasePtr();
+    int x0 = d.GetWidth();
+    int y0 = d.GetFrameHeight();
+    int x1 = -1;
+    int y1 = -1;
+    for (int y = 0; bits != nullptr && y < d.GetFrameHeight(); ++y)
+        for (int x = 0; x < d.GetWidth(); ++x)
+            if ((bits[y * d.GetByteWidth() + x / 8] & (0x80 >> (x % 8))) != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0)
+        return {};
+    return {static_cast<short>(x0), static_cast<short>(y0), static_cast<short>(x1 - x0 + 1),
+            static_cast<short>(y1 - y0 + 1)};
+}
 
 // Hands text to the component; the rest is recorded as by the recording
 // device. Each string's frame and, in clip modes, the clip box after it
@@ -64,7 +90,19 @@ public:
     {
         if (state->getFont() != nullptr) {
             DrawTextImage probe(state, state->getFont(), s, nullptr, embedded_, nullptr, s->getLength(), 1);
-            frames.push_back({probe.getOriginOffsetX(), probe.getOriginOffsetY(), probe.GetFrameHeight()});
+            Frame frame{
+                probe.getOriginOffsetX(), probe.getOriginOffsetY(), probe.GetFrameHeight(), probe.GetWidth(), {}};
+            if (probe.IsOk() && state->getRender() == 0) {
+                filter::pagedev::walkShownString(state, state->getFont(), s->getCString(), s->getLength(), probe,
+                                                 filter::pagedev::OutlineOrigin::Fixed,
+                                                 [&](DrawTextImage& g, filter::pagedev::ShownGlyph& c) {
+                                                     g.SetData(c.code, c.unicode, c.unicodeCount, c.bytes, c.dx, c.dy);
+                                                     g.MakeFontImageData(0);
+                                                     frame.inks.push_back(inkBox(g));
+                                                     return true;
+                                                 });
+            }
+            frames.push_back(std::move(frame));
         }
         text_.drawString(state, s);
         if (gstate_.clipPolygons != nullptr && state->getRender() >= 4) {
@@ -270,21 +308,29 @@ inline PageRun runPage(const std::vector<std::string>& fonts, const std::string&
 }
 
 // Every placement against the interpreter's position of its character:
-// the frame's left edge and top, within a dot.
+// the frame's left edge and top, within a dot; a glyph of a frame larger
+// than the glyph cache takes is placed at its ink within that frame.
 inline void expectAtInterpreterPositions(const PageRun& run, const std::vector<size_t>& charOfPlacement,
                                          const std::vector<size_t>& frameOfPlacement)
 {
     const auto placed = run.placements();
     ASSERT_EQ(placed.size(), charOfPlacement.size());
     const double pageHeight = kPageHeight * run.resolution / 72.0;
+    std::map<size_t, size_t> glyphsOfFrame;
     for (size_t i = 0; i < placed.size(); ++i) {
         SCOPED_TRACE("placement " + std::to_string(i));
         ASSERT_LT(charOfPlacement[i], run.chars.size());
         ASSERT_LT(frameOfPlacement[i], run.frames.size());
         const CharAt& c = run.chars[charOfPlacement[i]];
         const Frame& f = run.frames[frameOfPlacement[i]];
-        EXPECT_NEAR(static_cast<double>(placed[i].x) + f.offsetX, c.x, 1.0);
-        EXPECT_NEAR(static_cast<double>(placed[i].y) + f.height - f.offsetY, pageHeight - c.y, 1.0);
+        const size_t glyph = glyphsOfFrame[frameOfPlacement[i]]++;
+        GlyphBox ink;
+        if (f.width > run.resolution / 4 || f.height > run.resolution / 4) {
+            ASSERT_LT(glyph, f.inks.size());
+            ink = f.inks[glyph];
+        }
+        EXPECT_NEAR(static_cast<double>(placed[i].x - ink.left) + f.offsetX, c.x, 1.0);
+        EXPECT_NEAR(static_cast<double>(placed[i].y - ink.top) + f.height - f.offsetY, pageHeight - c.y, 1.0);
     }
 }
 

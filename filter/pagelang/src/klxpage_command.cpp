@@ -31,7 +31,9 @@ int KLXPageCommand::writeKLXPAGEData(char* data, int length)
 {
     if (data != nullptr && length > 0 && dataModeAllows()) {
         // Unlocked: the stream is written by the main thread only.
-        return static_cast<int>(::fwrite_unlocked(data, 1, static_cast<size_t>(length), output_));
+        const size_t n = ::fwrite_unlocked(data, 1, static_cast<size_t>(length), output_);
+        written_ += n;
+        return static_cast<int>(n);
     }
     return 0;
 }

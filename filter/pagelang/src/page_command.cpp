@@ -185,22 +185,50 @@ bool PageCommand::mayWrite() const
 void PageCommand::writeBytes(const void* data, size_t length)
 {
     if (length > 0 && mayWrite()) {
-        ::fwrite_unlocked(data, 1, length, output_);
+        written_ += ::fwrite_unlocked(data, 1, length, output_);
     }
 }
 
 void PageCommand::writeByte(uint8_t byte)
 {
-    if (mayWrite()) {
-        ::putc_unlocked(byte, output_);
+    if (mayWrite() && ::putc_unlocked(byte, output_) != EOF) {
+        ++written_;
     }
 }
 
 void PageCommand::writeFormatted(const char* format, va_list arguments)
 {
     if (mayWrite()) {
-        std::vfprintf(output_, format, arguments);
+        const int n = std::vfprintf(output_, format, arguments);
+        written_ += n > 0 ? static_cast<uint64_t>(n) : 0;
     }
+}
+
+void PageCommand::setPageOutputBound(uint64_t limit, int page)
+{
+    bounded_ = limit != 0;
+    boundLimit_ = limit;
+    boundEnd_ = written_ + limit;
+    boundPage_ = page;
+    boundRefused_ = false;
+}
+
+bool PageCommand::admitPageBytes(uint64_t count, const char* what)
+{
+    if (!bounded_) {
+        return true;
+    }
+    if (!boundRefused_ && written_ <= boundEnd_ && count <= boundEnd_ - written_) {
+        return true;
+    }
+    if (!boundRefused_) {
+        boundRefused_ = true;
+        std::fprintf(stderr,
+                     "DEBUG: page %d: %s left out, and what follows on the page: the page's output would pass "
+                     "its raster size (%llu bytes)\n",
+                     boundPage_, what != nullptr ? what : "drawing", static_cast<unsigned long long>(boundLimit_));
+    }
+    return false;
 }
 
 int PageCommand::writeKLXPage(const char*, ...)

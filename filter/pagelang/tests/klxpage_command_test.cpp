@@ -2,6 +2,8 @@
 // split of long commands, string literals, names, the write guards, and
 // the coordinate conversions.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -225,6 +227,36 @@ TEST_F(KLXPageCommandTest, PageASCIIRefusesTextsItsLengthCannotHold)
         w.writePageASCII(tooLong.data());
     });
     EXPECT_EQ(bytes, longest);
+}
+
+TEST_F(KLXPageCommandTest, ASidesOutputBoundCountsEveryByteAndRefusesFromTheFirstThatWouldPassIt)
+{
+    std::string err;
+    const std::string bytes = written([&](KLXPageCommand& w) {
+        _KLXPAGEParams one[] = {integer(1)};
+        w.writeKLXPAGE("X", one, 1);  // before any bound: not counted against a side
+        EXPECT_EQ(w.bytesWritten(), 3u);
+        testing::internal::CaptureStderr();
+        w.setPageOutputBound(10, 4);
+        EXPECT_TRUE(w.admitPageBytes(6, "image"));
+        char data[] = "123456";
+        w.writeKLXPAGEData(data, 6);
+        EXPECT_TRUE(w.admitPageBytes(4, "image"));
+        EXPECT_FALSE(w.admitPageBytes(5, "image mask"));
+        // Once refused, the rest of the side is refused too, quietly.
+        EXPECT_FALSE(w.admitPageBytes(1, "path"));
+        EXPECT_FALSE(w.admitPageBytes(0, "text"));
+        err = testing::internal::GetCapturedStderr();
+        // The next side starts with its whole bound.
+        w.setPageOutputBound(10, 5);
+        EXPECT_TRUE(w.admitPageBytes(10, "image"));
+        w.setPageOutputBound(0, 6);
+        EXPECT_TRUE(w.admitPageBytes(UINT64_MAX, "image"));
+    });
+    EXPECT_EQ(bytes.size(), 9u);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.rfind("DEBUG: page 4: image mask left out", 0), 0u) << err;
+    EXPECT_NE(err.find("(10 bytes)"), std::string::npos) << err;
 }
 
 }  // namespace

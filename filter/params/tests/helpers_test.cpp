@@ -1,5 +1,5 @@
-// Bounded copies, number readers, log lines, argument files and the option
-// table parser.
+// Bounded copies, number readers, log lines, argument files, the option
+// table parser and the PPD source asked once a queue.
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "filter/params/arg_files.h"
 #include "filter/params/bounded.h"
+#include "filter/params/job_ppd.h"
 #include "filter/params/log_message.h"
 #include "filter/params/parse_args.h"
 
@@ -173,6 +176,27 @@ TEST(ArgFiles, ReadContinuedAndQuotedValues)
     EXPECT_STREQ(out, "");
     EXPECT_EQ(getParamSimple(out, sizeof(out), f), 0);
     std::fclose(f);
+}
+
+TEST(RememberedPpdSource, EachQueueIsAskedOnceAndCopiesShareTheAnswers)
+{
+    std::map<std::string, int> asked;
+    PpdSource remembered = rememberedPpdSource([&](const char* queue) -> std::optional<std::string> {
+        ++asked[queue];
+        if (std::string(queue) == "gone") {
+            return std::nullopt;
+        }
+        return std::string("*PPD-Adobe: \"4.3\"\n*% ") + queue;
+    });
+    const PpdSource copy = remembered;
+    EXPECT_EQ(remembered("a").value(), "*PPD-Adobe: \"4.3\"\n*% a");
+    EXPECT_EQ(copy("a").value(), "*PPD-Adobe: \"4.3\"\n*% a");
+    EXPECT_EQ(copy("b").value(), "*PPD-Adobe: \"4.3\"\n*% b");
+    EXPECT_FALSE(remembered("gone").has_value());
+    EXPECT_FALSE(copy("gone").has_value());
+    EXPECT_EQ(asked, (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"gone", 1}}));
+    // Without a source there is no PPD.
+    EXPECT_FALSE(rememberedPpdSource(PpdSource{})("a").has_value());
 }
 
 }  // namespace

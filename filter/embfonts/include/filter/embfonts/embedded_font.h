@@ -159,6 +159,11 @@ public:
 
 private:
     void walkForms(Dict* resources, unsigned long page, int depth, std::unordered_set<const PDFStream*>& walked);
+    // The fonts of a Font dictionary for the page.
+    void appendFontsOf(Dict* fonts, unsigned long page);
+    // The same when every font of the dictionary is an object met before;
+    // false (nothing done) otherwise.
+    bool takeKnownFonts(Dict* fonts, unsigned long page);
 
     struct Key {
         std::string tag;
@@ -187,6 +192,7 @@ private:
     std::vector<std::unique_ptr<EmbeddedFontUnit>> units;
     std::unordered_map<Key, EmbeddedFontUnit*, KeyHash, KeyEq> byTagPage;
     std::unordered_map<uint64_t, EmbeddedFontUnit*> byObject;  // first unit of each font object
+    std::unordered_set<uint64_t> withoutUnit;                  // font objects that make none
     filter::params::PrintParameter* params;
     int faces = 0;
 };

@@ -70,15 +70,28 @@ public:
     void SetDrawGlyphs(DrawGlyphsFn fn) { drawGlyphs = fn; }
 
     int isEmbeddedFont() const { return isEmbedded; }
-    int GetWidth() const { return frameWidth; }
-    int GetFrameHeight() const { return frameHeight; }
-    int GetByteWidth() const { return frameByteWidth; }
+    // The bitmap of the current character: the whole frame, or for a frame
+    // larger than the glyph cache takes, the box of the glyph's ink within
+    // it (so that the glyph can still be cached and sends no blank rows).
+    // Before the first character, the frame.
+    int GetWidth() const { return bitmapBox.width; }
+    int GetFrameHeight() const { return bitmapBox.height; }
+    int GetByteWidth() const { return (bitmapBox.width + 7) / 8; }
     // Rows of GetByteWidth bytes, most significant bit leftmost, 1 = ink.
-    unsigned char* GetBasePtr() { return mask.empty() ? nullptr : mask.data(); }
+    unsigned char* GetBasePtr()
+    {
+        if (cropped)
+            return boxMask.data();
+        return mask.empty() ? nullptr : mask.data();
+    }
+    // The frame itself, whatever the current character's bitmap.
+    int frameWidthPixels() const { return frameWidth; }
+    int frameHeightPixels() const { return frameHeight; }
+    const GlyphBox& currentBitmapBox() const { return bitmapBox; }
     const unsigned short* GetRGBColor() const { return colour; }
     const unsigned short* GetStrokeRGB();
     bool IsStrokeAndFill() const;
-    // Device dots of the mask's left edge and top for a glyph whose origin
+    // Device dots of the bitmap's left edge and top for a glyph whose origin
     // lies (x, y) from the string's start, in text space before the font
     // size (the sum of getNextChar's advances); saturated to int.
     int GetXPosition(double x, double y) const;
@@ -140,6 +153,11 @@ private:
     void ConvertToTickCharactorAtPositions(const std::shared_ptr<const platform::text::Font>& fontA, uint32_t glyph,
                                            platform::gfx::Point at, int renderA);
     void ConvertGrayToBit();
+    // The bitmap back to the whole frame.
+    void useWholeFrame();
+    // The bitmap cut to the box of the frame's ink (a blank 1 x 1 bitmap
+    // when there is none).
+    void cropToInk();
     void warn(const char* what);
 
     GfxState* state;
@@ -174,6 +192,9 @@ private:
     double originOffsetX = 0;
     double originOffsetY = 0;
     std::vector<unsigned char> mask;
+    GlyphBox bitmapBox;
+    bool cropped = false;
+    std::vector<unsigned char> boxMask;
     double deviceX = 0;
     double deviceY = 0;
     double m11 = 0;

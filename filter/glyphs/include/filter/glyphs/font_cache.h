@@ -12,6 +12,16 @@
 #include "filter/core/gstring.h"
 #include "filter/pdf/object.h"
 
+// The part of a glyph frame a glyph's bitmap covers, in pixels from the
+// frame's top left. An empty box covers the whole frame.
+struct GlyphBox {
+    short left = 0;
+    short top = 0;
+    short width = 0;
+    short height = 0;
+    bool empty() const { return width == 0 || height == 0; }
+};
+
 // One cached glyph.
 class FontCacheUnit {
 public:
@@ -23,6 +33,9 @@ public:
     bool Check(short code, short width, short height, short render) const;
     unsigned long GetID() const { return id; }
     unsigned long GetSize() const { return size; }
+    // Where the registered bitmap lies in the frame the unit is keyed by.
+    const GlyphBox& bitmapBox() const { return box; }
+    void setBitmapBox(const GlyphBox& boxA) { box = boxA; }
 
 private:
     short code;
@@ -31,6 +44,7 @@ private:
     uint32_t size;
     short render;
     uint32_t id;
+    GlyphBox box;
 };
 
 // The cached glyphs of one font, in the order they were added.
@@ -73,6 +87,8 @@ public:
     void Clear();
     // Whether a glyph of that frame may be added now.
     bool Check(short width, short height, short render, unsigned char transformed) const;
+    // Whether a bitmap of that size is small enough for the cache at all.
+    bool fits(int width, int height) const { return width <= maxWidth && height <= maxHeight; }
     // The cached glyph of the font (tag, BaseFont name and the font object's
     // identity) or null. The unit stays the cache's.
     FontCacheUnit* Lookup(GString* tag, GString* name, const Ref& id, short code, short width, short height,
@@ -81,6 +97,10 @@ public:
     // cached (nothing changes then). data is not kept.
     FontCacheUnit* Add(GString* tag, GString* name, const Ref& id, short code, short width, short height, short render,
                        unsigned char transformed, unsigned long size, char* data);
+    // The same for a glyph whose bitmap is only the box of its frame: the
+    // unit is keyed by the frame and admitted by the box's size.
+    FontCacheUnit* Add(GString* tag, GString* name, const Ref& id, short code, short width, short height, short render,
+                       unsigned char transformed, const GlyphBox& box, unsigned long size, char* data);
 
     int getCount() const { return count; }
     uint64_t getTotalBytes() const { return totalBytes; }

@@ -7,6 +7,7 @@
 // images to their outline and sends them with the image commands.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,9 +31,13 @@ class GlobalVPParams;
 
 namespace filter::pagedev {
 
+struct DrawnMask;
+class Type3Glyphs;
+
 // What the device knows of the current page.
 struct ImagePage {
-    double pageHeight = 0;  // dots
+    double pageWidth = 0;  // dots
+    double pageHeight = 0;
     int32_t printableWidth = 0;
     int32_t printableHeight = 0;
     double defaultInverseCTM[6] = {1, 0, 0, 1, 0, 0};
@@ -61,9 +66,27 @@ public:
                    int* maskColors, int inlineImg, int kind);
     void drawImageMask(GfxState* state, Object* ref, PDFStream* str, int width, int height, int invert, int inlineImg);
     // Reads a 1-bit mask of byteCount bytes and sends it at (x, y) with
-    // destination size (dw, dh); rotated and inline masks are drawn first.
+    // destination size (dw, dh), its box's top-left corner. Upright masks go
+    // as their own samples, which the printer scales, when that is no more
+    // than the part of the box on the page costs as a raster (an inline one
+    // when it is less); any other mask is drawn at the job's resolution, only
+    // its part on the page, and sent coded when that is shorter. A mask off
+    // the page sends nothing. Inside a Type 3 glyph the device watches, the
+    // drawn mask goes to the glyph instead.
     void doImageMaskKLXPage(GfxState* state, int invert, int inlineImg, PDFStream* str, int width, int height,
                             long byteCount, int dw, int dh, int x, int y);
+    // Sends 1-bit rows of (width + 7) / 8 bytes (a set bit painted) at (x, y)
+    // with destination size (dw, dh), in the stencil's raster operation and
+    // the fill colour; nothing when the page's output bound refuses it.
+    void sendStencil(GfxState* state, const uint8_t* bits, int width, int height, int dw, int dh, int x, int y);
+    // A mask drawn at the job's resolution, at its own size.
+    void sendDrawnMask(GfxState* state, const DrawnMask& mask);
+    // The device's Type 3 glyphs, which take the mask of a glyph they watch;
+    // none by default.
+    void setType3Glyphs(Type3Glyphs* glyphs) { type3_ = glyphs; }
+    // Fills the state's path as the device fills paths; with it, a mask
+    // enlarged many times goes as the outline of its painted samples.
+    void setOutlineFill(std::function<void(GfxState*)> fill) { fillOutline_ = std::move(fill); }
     // Clips a rotated image to its corners; 1 when a clip was pushed in the
     // printer (the caller pops it after the image), else 0.
     int32_t rotateImageClip(GfxState* state, int width, int height, const PagePoint corners[4]);
@@ -96,6 +119,8 @@ private:
     ImagePage page_;
     PhotoCorrection photo_;
     std::optional<platform::gfx::RGBMatcher> matcher_;
+    Type3Glyphs* type3_ = nullptr;
+    std::function<void(GfxState*)> fillOutline_;
 };
 
 }  // namespace filter::pagedev

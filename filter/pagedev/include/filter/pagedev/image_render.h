@@ -77,6 +77,26 @@ int32_t rotateImageCG(const double ctm[6], const uint8_t* src, uint8_t* dst, int
 int32_t rotateImageMaskCG(const double ctm[6], const uint8_t* src, uint8_t* dst, int w, int h, uint32_t* bw,
                           uint32_t* bh, int polarity);
 
+// A part of a mask's box: its top-left corner in the box, y counted from the
+// box's top row, and its size.
+struct MaskWindow {
+    int64_t x0 = 0;
+    int64_t y0 = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// Draws the window of the box (boxHeight rows, as rotateImageMaskCG makes it)
+// that a 1-bit mask of w x h lands in under ctm, into dst: window.height rows
+// of rowBytes (at least the width rounded up to 8 pixels, in bytes), a bit
+// set where the mask paints, polarity as in rotateImageMaskCG. Each dot takes
+// the sample under its centre, worked out from the dot's place in the whole
+// box: a window holds exactly the dots of that part of the box, and a large
+// box costs only its bits. False, dst then unspecified, when the sizes or
+// the matrix are unusable.
+bool renderMaskWindow(const double ctm[6], const uint8_t* src, int w, int h, int polarity, uint32_t boxHeight,
+                      const MaskWindow& window, uint8_t* dst, size_t rowBytes);
+
 struct MaskSize {
     int width = 0;
     int height = 0;

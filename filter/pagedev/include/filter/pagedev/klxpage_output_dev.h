@@ -15,6 +15,7 @@
 #include "filter/pagedev/image_output.h"
 #include "filter/pagedev/path_convert.h"
 #include "filter/pagedev/text_output.h"
+#include "filter/pagedev/type3_glyphs.h"
 #include "filter/pagelang/cg_rect.h"
 #include "filter/pagelang/page_command.h"
 #include "platform/gfx/color_space.h"
@@ -88,8 +89,9 @@ public:
     void updateFlatness(GfxState* state) override { gstate_->updateFlatness(state); }
     void updateFillColor(GfxState* state) override { gstate_->updateFillColor(state); }
     void updateStrokeColor(GfxState* state) override { gstate_->updateStrokeColor(state); }
-    void clip(GfxState* state) override { gstate_->clip(state); }
-    void eoClip(GfxState* state) override { gstate_->eoClip(state); }
+    // Clips, drawing and text end the watch over a Type 3 glyph's drawing.
+    void clip(GfxState* state) override;
+    void eoClip(GfxState* state) override;
 
     // ---- Paths ----
     void fill(GfxState* state) override;
@@ -100,33 +102,18 @@ public:
     int32_t checkLineFill(GfxState* state);
 
     // ---- Images and text, drawn by their components ----
-    // An image ends a Type 3 glyph's shape-only drawing.
+    // An image ends a Type 3 glyph's shape-only drawing. Nothing is drawn
+    // once the side has reached its output bound.
     void drawImage(GfxState* state, Object* ref, PDFStream* str, int width, int height, GfxImageColorMap* colorMap,
-                   int* maskColors, int inlineImg, int kind) override
-    {
-        if (!clipSkipsDrawing()) {
-            images_->drawImage(state, ref, str, width, height, colorMap, maskColors, inlineImg, kind);
-        }
-        text_->clearType3ShapeOnly();
-    }
+                   int* maskColors, int inlineImg, int kind) override;
     void drawImageMask(GfxState* state, Object* ref, PDFStream* str, int width, int height, int invert,
-                       int inlineImg) override
-    {
-        if (!clipSkipsDrawing()) {
-            images_->drawImageMask(state, ref, str, width, height, invert, inlineImg);
-        }
-    }
-    void drawString(GfxState* state, GString* s) override
-    {
-        if (!clipSkipsDrawing()) {
-            text_->drawString(state, s);
-        }
-    }
+                       int inlineImg) override;
+    void drawString(GfxState* state, GString* s) override;
+    // Type 3 glyphs through the printer glyph cache (Type3Glyphs).
+    int beginType3Char(GfxState* state, unsigned int code, unsigned int* u, int uLen) override;
+    void endType3Char(GfxState* state) override;
     void type3D0(GfxState* state, double wx, double wy) override { text_->type3D0(state, wx, wy); }
-    void type3D1(GfxState* state, double wx, double wy, double llx, double lly, double urx, double ury) override
-    {
-        text_->type3D1(state, wx, wy, llx, lly, urx, ury);
-    }
+    void type3D1(GfxState* state, double wx, double wy, double llx, double lly, double urx, double ury) override;
     void updateRender(GfxState* state) override { text_->updateRender(state); }
 
     // ---- Pattern cells ----
@@ -194,8 +181,13 @@ private:
     std::optional<platform::gfx::ColorSpace> colorSpace;
     std::unique_ptr<KLXImageOutput> images_;
     std::unique_ptr<KLXTextOutput> text_;
+    std::unique_ptr<Type3Glyphs> type3Glyphs_;
     bool reportedError_ = false;
 };
+
+// The bytes of a side's uncompressed raster at the job's resolution and
+// depth: the most a side's output may take.
+uint64_t sideRasterBytes(int32_t printableWidth, int32_t printableHeight, bool colour);
 
 // Collate-separate mode 3: the sheet's transport turns with every unit.
 bool separateByUnit(const filter::job::GlobalVPParams& params);

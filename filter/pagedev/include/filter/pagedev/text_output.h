@@ -71,6 +71,8 @@ public:
     // Glyphs kept in the printer at most, and their bytes.
     static constexpr unsigned long kGlyphCacheCount = 5000;
     static constexpr unsigned long kGlyphCacheBytes = 4194304;
+    // The printer's raster operation for glyphs: the source over the page.
+    static constexpr long kTextWriteFunction = 168;
 
     // The device's glyph cache for the resolution: glyphs up to a quarter
     // inch on each side, enabled. The caller owns it.

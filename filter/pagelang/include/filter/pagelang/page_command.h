@@ -117,6 +117,16 @@ public:
     static std::optional<platform::gfx::ColorSpace> colorSpaceForProfile(std::string_view path);
 
     bool failed() const { return failed_; }
+
+    // Bytes written to the stream so far.
+    uint64_t bytesWritten() const { return written_; }
+    // Bounds the output of the side that starts now: limit bytes from here
+    // on (0: no bound). A side may never take more than its raster would.
+    void setPageOutputBound(uint64_t limit, int page);
+    // Whether count bytes more fit the side's bound. The first refusal of a
+    // side writes one "DEBUG:" line naming what (and the page); everything
+    // asked after it on that side is refused too.
+    bool admitPageBytes(uint64_t count, const char* what);
     int getTransMode() const { return transMode_; }
     // The stream the job travels through (not owned); null before it opens.
     FILE* getFilePtr() const { return output_; }
@@ -279,6 +289,7 @@ protected:
 
     int32_t cupsJobID_ = 0;
     FILE* output_ = nullptr;
+    uint64_t written_ = 0;
     std::vector<char> outputBuffer_;
     int transMode_ = kRelayPipeMode;
     char queueName_[256]{};
@@ -318,4 +329,11 @@ private:
     pthread_t relayThread_{};
     bool threadStarted_ = false;
     bool failed_ = false;
+    // The side's output bound: where it ends (in bytesWritten), and whether
+    // it has refused something.
+    uint64_t boundEnd_ = 0;
+    uint64_t boundLimit_ = 0;
+    int boundPage_ = 0;
+    bool bounded_ = false;
+    bool boundRefused_ = false;
 };

@@ -18,4 +18,8 @@ using PpdSource = std::function<std::optional<std::string>(const char* queue)>;
 // Asks the scheduler of the client settings for the queue's PPD.
 PpdSource schedulerPpdSource();
 
+// The same answers as source, each queue asked once: later calls (and calls
+// through copies of the result) get the first answer again.
+PpdSource rememberedPpdSource(PpdSource source);
+
 }  // namespace filter::params
