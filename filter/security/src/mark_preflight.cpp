@@ -158,8 +158,10 @@ bool Security::resolveStamp(const MarkRoads& roads)
         int width = 0;
         int height = 0;
         g.getPageSize(&width, &height);
+        Rect frame;
         if (createStampInfo(&stamp, static_cast<int16_t>(g.getPDEstampMarkNo()), Rect::make(0, 0, width, height)) !=
-            0) {
+                0 ||
+            ::getCTFontStringFrameRect(&stamp, &frame, 1.0f) != 0 || !(frame.size.width > 0)) {
             return stamp.stampText[0] == '\0'
                        ? refuseStamp(kStampNumber, "the job has no user or host name to stamp")
                        : refuseStamp(kStampFont, "no size of its font fits the stamp to the page");
