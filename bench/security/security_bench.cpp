@@ -82,8 +82,7 @@ struct MarkedJob {
                 env.mPatternName[0] = sizeof name - 1;
                 std::memcpy(env.mPatternName + 1, name, sizeof name - 1);
             },
-            ("KlxpageResolution=2 KlxpageUserName=" + nibbles("alice") +
-             " KlxpageStampTextFontName=LiberationSans")
+            ("KlxpageResolution=2 KlxpageUserName=" + nibbles("alice") + " KlxpageStampTextFontName=LiberationSans")
                 .c_str());
         _LayoutParam& layout = params->userParams().record().layout;
         layout.stampMark = 1;

@@ -311,8 +311,7 @@ bool CmxDrvLibraryJob::setTrustLayer(const TintBlockDataImage& pattern)
                                         static_cast<uint16_t>(static_cast<int16_t>(alignment)), kLayerThreshold,
                                         jobHandle(), layer.image.width, layer.image.height);
     } else if (facade_.slots().SetBandLayer != nullptr) {
-        r = facade_.VORA_SetBandLayer(&layer.image, layer.table, alignment == 1 ? 1 : 0, kLayerThreshold,
-                                      jobHandle());
+        r = facade_.VORA_SetBandLayer(&layer.image, layer.table, alignment == 1 ? 1 : 0, kLayerThreshold, jobHandle());
     }
     if (r == vora::kVoraBadArgument || r == renderdev::kVoraUnboundResult) {
         freeMem(copy);

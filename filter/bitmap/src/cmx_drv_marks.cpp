@@ -16,8 +16,8 @@ namespace {
 
 using platform::gfx::Rect;
 
-using platform::base::truncSaturated;
 using filter::security::StampColour;
+using platform::base::truncSaturated;
 
 // The record's text is used as a C string: it ends inside its buffer
 // whatever the drawer filled in.
@@ -79,8 +79,8 @@ Rect cmxDrvHeaderRect(const filter::job::GlobalVPParams& g, const CmxMarkPlace& 
 }
 
 void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, filter::security::MarkDrawer& security,
-                             filter::job::GlobalVPParams& g,
-                             CmxMarkPlace& place, int page, const Rect& rect, int16_t mode)
+                             filter::job::GlobalVPParams& g, CmxMarkPlace& place, int page, const Rect& rect,
+                             int16_t mode)
 {
     const double s = place.cellScale;
     if (!(s > 0) || !std::isfinite(s)) {
@@ -268,8 +268,10 @@ void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, filter::security::Mark
                     end();
                     return;
                 }
-                const float x = static_cast<float>(truncSaturated(frame.size.width / 2 - b.size.width / 2 + b.origin.x));
-                const float y = static_cast<float>(truncSaturated(frame.size.height / 2 - b.size.height / 2 + b.origin.y));
+                const float x =
+                    static_cast<float>(truncSaturated(frame.size.width / 2 - b.size.width / 2 + b.origin.x));
+                const float y =
+                    static_cast<float>(truncSaturated(frame.size.height / 2 - b.size.height / 2 + b.origin.y));
                 StampColour colour;
                 ctx.saveGState();
                 ctx.clipToRect(frame);

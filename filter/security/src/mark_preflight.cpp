@@ -49,8 +49,8 @@ enum StampType : int {
 
 bool refuse(const char* mark, const char* option, const std::string& why)
 {
-    std::fprintf(stderr, "ERROR: The %s (%s) cannot be printed: %s; the job is not printed without it\n", mark,
-                 option, why.c_str());
+    std::fprintf(stderr, "ERROR: The %s (%s) cannot be printed: %s; the job is not printed without it\n", mark, option,
+                 why.c_str());
     return false;
 }
 
@@ -116,8 +116,7 @@ bool marksAsked(const filter::job::GlobalVPParams& g)
 bool holdsBandLayer(const TintBlockDataImage& record)
 {
     constexpr uint64_t kMost = std::numeric_limits<int32_t>::max();
-    if (record.depth != 1 || record.width == 0 || record.height == 0 || record.width > kMost ||
-        record.height > kMost) {
+    if (record.depth != 1 || record.width == 0 || record.height == 0 || record.width > kMost || record.height > kMost) {
         return false;
     }
     const uint64_t rows = (uint64_t{record.width} + 7) / 8 * record.height;
@@ -176,8 +175,8 @@ bool Security::resolveStamp(const MarkRoads& roads)
         Rect frame;
         if (::getCTFontStringFrameRect(&stamp, &frame, 1.0f) != 0 || !(frame.size.width > 0) ||
             !(frame.size.height > 0)) {
-            return refuseStamp(kStampFont, std::string("the text cannot be set in the font \"") + stamp.fontName +
-                                               "\"");
+            return refuseStamp(kStampFont,
+                               std::string("the text cannot be set in the font \"") + stamp.fontName + "\"");
         }
         break;
     }

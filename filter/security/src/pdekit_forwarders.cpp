@@ -40,8 +40,7 @@ Result forward(const char* name, Args... args)
 
 extern "C" {
 
-void* LoadCGImageCreateWithPNGDataProvider(void* provider, const double* decode, bool shouldInterpolate,
-                                           int32_t intent)
+void* LoadCGImageCreateWithPNGDataProvider(void* provider, const double* decode, bool shouldInterpolate, int32_t intent)
 {
     return forward<void*>("Pdekit_CGImageCreateWithPNGDataProvider", provider, decode, shouldInterpolate, intent);
 }

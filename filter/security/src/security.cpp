@@ -117,7 +117,8 @@ int Security::setInfo(_Info* info, const Rect& pageRect, const Rect& markRect)
     info->color = static_cast<uint16_t>(g.getPDEstampColor());
     info->density = static_cast<uint16_t>(g.getPDEstampDensity());
     const int16_t type = static_cast<int16_t>(g.getPDEstampType());
-    info->angle = type == kUnrotatedPdfStamp ? 0.0f : static_cast<float>(static_cast<int16_t>(g.getPDEstampRotateAngle()));
+    info->angle =
+        type == kUnrotatedPdfStamp ? 0.0f : static_cast<float>(static_cast<int16_t>(g.getPDEstampRotateAngle()));
     info->isPDFPattern = 1;
     info->printMode = static_cast<uint16_t>(g.getCurrentPrintMode());
     if (type != kPresetWatermark) {
@@ -136,8 +137,8 @@ int Security::setInfo(_Info* info, const Rect& pageRect, const Rect& markRect)
         UnloadFrameworkBundle(bundle);
         return 0;
     }
-    const int32_t code = static_cast<int16_t>(g.getPDEstampMarkNo()) |
-                         (g.isDependOverseas() == 1 ? kOverseasMark : kDomesticMark);
+    const int32_t code =
+        static_cast<int16_t>(g.getPDEstampMarkNo()) | (g.isDependOverseas() == 1 ? kOverseasMark : kDomesticMark);
     path(code, info->waterMarkURL);
     info->waterMarkURL[sizeof info->waterMarkURL - 1] = '\0';
     UnloadFrameworkBundle(bundle);
@@ -172,8 +173,8 @@ void Security::setUserStampInfo(_UserStampInfo* info)
     info->isFrame = (style & kFrame) != 0;
     info->isCircle = (style & kCircle) != 0;
     info->fontID = g.getPDEstampMarkFontID();
-    info->encoding = g.getPDEstampType() == kUserTextStamp ? platform::core::kEncodingUTF8
-                                                           : platform::core::kSystemEncoding;
+    info->encoding =
+        g.getPDEstampType() == kUserTextStamp ? platform::core::kEncodingUTF8 : platform::core::kSystemEncoding;
 }
 
 int Security::createStampInfo(_UserStampInfo* info, int32_t markNo, const Rect& pageRect)
@@ -309,14 +310,19 @@ int Security::getCTFontStringFrameRect(const _UserStampInfo* info, Rect* frame, 
     return ::getCTFontStringFrameRect(info, frame, scale);
 }
 
-void Security::drawTextCTFont(platform::gfx::Context&, const _UserStampInfo*, float, float, int) {}
+void Security::drawTextCTFont(platform::gfx::Context&, const _UserStampInfo*, float, float, int)
+{}
 
-void Security::drawStyleFrame(platform::gfx::Context&, const _UserStampInfo*, float, float) {}
+void Security::drawStyleFrame(platform::gfx::Context&, const _UserStampInfo*, float, float)
+{}
 
-void Security::drawStyleCircle(platform::gfx::Context&, const _UserStampInfo*, float, float) {}
+void Security::drawStyleCircle(platform::gfx::Context&, const _UserStampInfo*, float, float)
+{}
 
-void Security::drawWaterMark(platform::gfx::Context&, const Rect&, const Rect&) {}
+void Security::drawWaterMark(platform::gfx::Context&, const Rect&, const Rect&)
+{}
 
-void Security::drawHeader(platform::gfx::Context&, const Rect&) {}
+void Security::drawHeader(platform::gfx::Context&, const Rect&)
+{}
 
 }  // namespace filter::security

@@ -103,8 +103,7 @@ int fitFontSize(_UserStampInfo* info, double targetWidth, double targetHeight, c
     // it fits; both within 1 to 2000 points.
     const bool grow = fits(frame);
     const float direction = grow ? 1.0f : -1.0f;
-    const auto last = static_cast<int64_t>(
-        std::floor(grow ? kLargestFittedSize - start : start - kSmallestFittedSize));
+    const auto last = static_cast<int64_t>(std::floor(grow ? kLargestFittedSize - start : start - kSmallestFittedSize));
     const Found found = search(last, [&](int64_t k) {
         Rect f;
         const int r = frameAt(start + direction * static_cast<float>(k), &f);
@@ -133,8 +132,8 @@ int Security::getFrameRectToStrigSize(_UserStampInfo* info, const Rect* target)
 
 int Security::setDefaultStampRect(Rect pageRect, _UserStampInfo* info)
 {
-    const Rect half = Rect::make(pageRect.origin.x, pageRect.origin.y, pageRect.size.width / 2,
-                                 pageRect.size.height / 2);
+    const Rect half =
+        Rect::make(pageRect.origin.x, pageRect.origin.y, pageRect.size.width / 2, pageRect.size.height / 2);
     if (const int result = getFrameRectToStrigSize(info, &half); result != 0) {
         return result;
     }

@@ -58,8 +58,8 @@ TEST_F(MarkGeometry, QuarterTurnedMatricesLoseTheirTurnAndOthersKeepIt)
     };
     const double h = std::sqrt(0.5) * s;
     const Row rows[] = {
-        {"0", {s, 0, 0, s}, true},      {"90", {0, s, -s, 0}, true},      {"180", {-s, 0, 0, -s}, true},
-        {"270", {0, -s, s, 0}, true},   {"45", {h, h, -h, h}, false},
+        {"0", {s, 0, 0, s}, true},    {"90", {0, s, -s, 0}, true},  {"180", {-s, 0, 0, -s}, true},
+        {"270", {0, -s, s, 0}, true}, {"45", {h, h, -h, h}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -170,7 +170,7 @@ TEST_F(MarkGeometry, EmptyNanAndHugeSizesGiveDefinedBoxes)
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Row rows[] = {
-        {"zero", 0, 0, true}, {"no width", 0, 40, true}, {"no height", 100, 0, true},
+        {"zero", 0, 0, true},   {"no width", 0, 40, true},   {"no height", 100, 0, true},
         {"NaN", nan, 40, true}, {"1e30", 1e30, 1e30, false}, {"1e39", 1e39, 40, false},
     };
     for (const Row& row : rows) {

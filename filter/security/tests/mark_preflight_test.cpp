@@ -51,8 +51,7 @@ public:
         r.writeFile(std::string(kMarks) + "/broken.png", "not a picture");
         r.writeFile("/elsewhere/outside.png", r.readFile(std::string(kMarks) + "/stamp.png"));
         // A one-bit pattern for string kind 2, an eight-bit one for kind 1.
-        const auto table =
-            tintblock_test::ContainerBuilder().add(patternEntry(2, 1)).add(patternEntry(1, 8)).build();
+        const auto table = tintblock_test::ContainerBuilder().add(patternEntry(2, 1)).add(patternEntry(1, 8)).build();
         r.writeFile("/Res/TP.bundle/Contents/Resources/English.lproj/VPPTB" +
                         std::to_string(renderdev_test::kFakeModel) + ".tbl",
                     std::string(table.begin(), table.end()));
@@ -125,16 +124,18 @@ TEST_F(MarkPreflight, EachMarkThatCannotBePrintedNamesItsOption)
     };
     const Row rows[] = {
         // The model's road.
-        {"a stamp on a model without marks", 0x200, [](MarkPreflight& t) { t.stamp(5, url(std::string(kMarks) + "/stamp.png")); },
-         all, "KlxpageStampMarkSwitch"},
+        {"a stamp on a model without marks", 0x200,
+         [](MarkPreflight& t) { t.stamp(5, url(std::string(kMarks) + "/stamp.png")); }, all, "KlxpageStampMarkSwitch"},
         {"a header on a model without marks", 0x200, [](MarkPreflight& t) { t.layout().printHeader = 1; }, all,
          "KlxpagePrintHeader"},
         {"a trust mark on a model without one", 0, [](MarkPreflight& t) { t.layout().security.isTrustMark = 1; }, all,
          "KlxpageTrustMarkSwitch"},
         // The stamp's own file, text or picture.
         {"a PNG stamp", 1, [](MarkPreflight& t) { t.stamp(5, url(std::string(kMarks) + "/stamp.png")); }, all, nullptr},
-        {"a JPEG stamp", 1, [](MarkPreflight& t) { t.stamp(6, url(std::string(kMarks) + "/stamp.jpg")); }, all, nullptr},
-        {"a PDF picture", 1, [](MarkPreflight& t) { t.stamp(4, url(std::string(kMarks) + "/stamp.pdf")); }, all, nullptr},
+        {"a JPEG stamp", 1, [](MarkPreflight& t) { t.stamp(6, url(std::string(kMarks) + "/stamp.jpg")); }, all,
+         nullptr},
+        {"a PDF picture", 1, [](MarkPreflight& t) { t.stamp(4, url(std::string(kMarks) + "/stamp.pdf")); }, all,
+         nullptr},
         {"a PDF stamp", 1, [](MarkPreflight& t) { t.stamp(7, url(std::string(kMarks) + "/stamp.pdf")); }, all, nullptr},
         {"a stamp of the caches folder", 1,
          [](MarkPreflight& t) { t.stamp(5, url(std::string(kCachedMarks) + "/cached.png")); }, all, nullptr},
@@ -147,8 +148,8 @@ TEST_F(MarkPreflight, EachMarkThatCannotBePrintedNamesItsOption)
          "KlxpageStampMarkFile"},
         {"a JPEG taken for a PNG", 1, [](MarkPreflight& t) { t.stamp(5, url(std::string(kMarks) + "/stamp.jpg")); },
          all, "KlxpageStampMarkFile"},
-        {"a PNG taken for a PDF", 1, [](MarkPreflight& t) { t.stamp(7, url(std::string(kMarks) + "/stamp.png")); },
-         all, "KlxpageStampMarkFile"},
+        {"a PNG taken for a PDF", 1, [](MarkPreflight& t) { t.stamp(7, url(std::string(kMarks) + "/stamp.png")); }, all,
+         "KlxpageStampMarkFile"},
         {"a user text", 1,
          [](MarkPreflight& t) {
              t.stamp(3, "Entwurf");

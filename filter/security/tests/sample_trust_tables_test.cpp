@@ -25,10 +25,10 @@ TEST(SampleTrustTables, EveryRequestOfTheSampleModelsFindsItsPattern)
 {
     test_support::TempRoot root;
     const Sample samples[] = {
-        {165, true, {"", "Japanese"}},  // p-code colour, a pattern bundle
-        {186, false, {"", nullptr}},    // p-code mono, a table file
-        {167, true, {"", "Japanese"}},  // host-based colour
-        {169, false, {"", nullptr}},    // host-based mono
+        {165, true, {"", "Japanese"}},   // p-code colour, a pattern bundle
+        {186, false, {"", nullptr}},     // p-code mono, a table file
+        {167, true, {"", "Japanese"}},   // host-based colour
+        {169, false, {"", nullptr}},     // host-based mono
         {384, false, {"", "Japanese"}},  // set 04
     };
     for (const Sample& sample : samples) {

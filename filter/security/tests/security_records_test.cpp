@@ -40,9 +40,7 @@ protected:
         security_.reset();
         job_.reset();
         job_ = std::make_unique<security_test::SecurityJob>(
-            [densityMax](_TabrixEnvironment&, _TabrixEnvironmentNext& next) {
-                next.mStampMarkDensityMax = densityMax;
-            },
+            [densityMax](_TabrixEnvironment&, _TabrixEnvironmentNext& next) { next.mStampMarkDensityMax = densityMax; },
             kOptions.c_str());
         security_ = std::make_unique<Security>(*job_->params);
     }
@@ -95,18 +93,12 @@ TEST_F(SecurityRecords, AlphaAndGrayFollowTheDensityAndTheModelsMaximum)
         int gray;
     };
     const Row rows[] = {
-        {"6 of 0, mode 4", 0, 6, 4, 0, 1, 0},
-        {"6 of 6, mode 4", 6, 6, 4, 0, 1, 0},
-        {"1 of 0, mode 4", 0, 1, 4, 0, 1.0f / 6, 0},
-        {"3 of 4, mode 4 colour", 4, 3, 4, 0, 0.75f, 0},
-        {"3 of 4, mode 4 threshold", 4, 3, 4, 1, 1, 0},
-        {"3 of 4, mode 3", 4, 3, 3, 0, 1, 0},
-        {"3 of 4, mode 2", 4, 3, 2, 0, 1, 189},
-        {"1 of 0, mode 2", 0, 1, 2, 0, 1, 25},
-        {"2 of 0, mode 2", 0, 2, 2, 0, 1, 84},
-        {"6 of 0, mode 2", 0, 6, 2, 0, 1, 255},
-        {"6 of 6, mode 2", 6, 6, 2, 0, 1, 255},
-        {"5 of 3, mode 2", 3, 5, 2, 0, 1, 425},
+        {"6 of 0, mode 4", 0, 6, 4, 0, 1, 0},           {"6 of 6, mode 4", 6, 6, 4, 0, 1, 0},
+        {"1 of 0, mode 4", 0, 1, 4, 0, 1.0f / 6, 0},    {"3 of 4, mode 4 colour", 4, 3, 4, 0, 0.75f, 0},
+        {"3 of 4, mode 4 threshold", 4, 3, 4, 1, 1, 0}, {"3 of 4, mode 3", 4, 3, 3, 0, 1, 0},
+        {"3 of 4, mode 2", 4, 3, 2, 0, 1, 189},         {"1 of 0, mode 2", 0, 1, 2, 0, 1, 25},
+        {"2 of 0, mode 2", 0, 2, 2, 0, 1, 84},          {"6 of 0, mode 2", 0, 6, 2, 0, 1, 255},
+        {"6 of 6, mode 2", 6, 6, 2, 0, 1, 255},         {"5 of 3, mode 2", 3, 5, 2, 0, 1, 425},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

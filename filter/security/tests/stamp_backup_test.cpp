@@ -60,10 +60,7 @@ protected:
         j.params->getPDEstampMarkFileName(name);
         return name;
     }
-    bool exists(const std::string& systemPath) const
-    {
-        return fs::exists(fs::symlink_status(root_.path(systemPath)));
-    }
+    bool exists(const std::string& systemPath) const { return fs::exists(fs::symlink_status(root_.path(systemPath))); }
     // The other jobs' files and the outside file are as they were.
     void expectOthersKept() const
     {
@@ -124,7 +121,8 @@ TEST_F(StampBackup, NamesOutsideTheMarkFolderAreNeverFollowedOrRemoved)
         {"a climbing name", "file://localhost" + root_.path(std::string(kMarks)).string() + "/../../../secret.pdf",
          "/secret.pdf"},
         {"a file elsewhere", url("/secret.pdf"), "/secret.pdf"},
-        {"a file below the folder", url(std::string(kMarks) + "/sub/inner.pdf"), std::string(kMarks) + "/sub/inner.pdf"},
+        {"a file below the folder", url(std::string(kMarks) + "/sub/inner.pdf"),
+         std::string(kMarks) + "/sub/inner.pdf"},
         {"a linked folder", url(std::string(kMarks) + "/linked/held.pdf"), "/tmp/elsewhere/held.pdf"},
         {"no file URL", root_.path(std::string(kMarks) + "/mark.pdf").string(), std::string(kMarks) + "/mark.pdf"},
     };

@@ -7,10 +7,8 @@
 
 extern "C" {
 
-__attribute__((visibility("default"))) void* Pdekit_CGImageCreateWithPNGDataProvider(void* provider,
-                                                                                      const double* decode,
-                                                                                      bool shouldInterpolate,
-                                                                                      int32_t intent)
+__attribute__((visibility("default"))) void*
+Pdekit_CGImageCreateWithPNGDataProvider(void* provider, const double* decode, bool shouldInterpolate, int32_t intent)
 {
     // The provider back when the other arguments arrived as the tests send them.
     return decode == nullptr && shouldInterpolate && intent == 3 ? provider : nullptr;

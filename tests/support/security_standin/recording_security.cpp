@@ -31,15 +31,17 @@ void RecordingSecurity::setSecurityMode(int16_t mode)
 
 bool RecordingSecurity::preflight(const filter::security::MarkRoads& roads)
 {
-    lines.push_back(std::string("preflight") + (roads.trust == filter::security::TrustRoad::BandLayer ? " band layer" : ""));
+    lines.push_back(std::string("preflight") +
+                    (roads.trust == filter::security::TrustRoad::BandLayer ? " band layer" : ""));
     trustRoad_ = roads.trust == filter::security::TrustRoad::BandLayer;
     return preflightPasses;
 }
 
 const TintBlockDataImage* RecordingSecurity::trustPattern() const
 {
-    return trustRoad_ && !trustPatternRecord.empty() ? reinterpret_cast<const TintBlockDataImage*>(trustPatternRecord.data())
-                                                     : nullptr;
+    return trustRoad_ && !trustPatternRecord.empty()
+               ? reinterpret_cast<const TintBlockDataImage*>(trustPatternRecord.data())
+               : nullptr;
 }
 
 void RecordingSecurity::setUserStampInfo(_UserStampInfo* record)
@@ -60,15 +62,13 @@ void RecordingSecurity::colorSelect(filter::security::StampColour* colour)
     *colour = {1, 0, 0, 0.5f};
 }
 
-int RecordingSecurity::getCTFontStringFrameRect(const _UserStampInfo*, platform::gfx::Rect* bounds,
-                                                float)
+int RecordingSecurity::getCTFontStringFrameRect(const _UserStampInfo*, platform::gfx::Rect* bounds, float)
 {
     *bounds = textBounds;
     return measureResult;
 }
 
-void RecordingSecurity::drawTextCTFont(platform::gfx::Context&, const _UserStampInfo* record, float x,
-                                       float y, int)
+void RecordingSecurity::drawTextCTFont(platform::gfx::Context&, const _UserStampInfo* record, float x, float y, int)
 {
     lines.push_back("text at " + at(x, y) + " angle " + std::to_string(record->angle));
 }
@@ -78,8 +78,7 @@ void RecordingSecurity::drawStyleFrame(platform::gfx::Context&, const _UserStamp
     lines.push_back("frame at " + at(x, y));
 }
 
-void RecordingSecurity::drawStyleCircle(platform::gfx::Context&, const _UserStampInfo*, float x,
-                                        float y)
+void RecordingSecurity::drawStyleCircle(platform::gfx::Context&, const _UserStampInfo*, float x, float y)
 {
     lines.push_back("circle at " + at(x, y));
 }

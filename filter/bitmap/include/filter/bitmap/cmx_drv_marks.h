@@ -39,7 +39,7 @@ platform::gfx::Rect cmxDrvHeaderRect(const filter::job::GlobalVPParams& params, 
 // Draws the chosen stamp mark and the header and footer of page through
 // security. A cell scale of 0 draws nothing, with one "WARNING:" line.
 void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, filter::security::MarkDrawer& security,
-                             filter::job::GlobalVPParams& params,
-                             CmxMarkPlace& place, int page, const platform::gfx::Rect& rect, int16_t mode);
+                             filter::job::GlobalVPParams& params, CmxMarkPlace& place, int page,
+                             const platform::gfx::Rect& rect, int16_t mode);
 
 }  // namespace filter::bitmap

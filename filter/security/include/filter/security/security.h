@@ -148,8 +148,7 @@ public:
 
     // Stamp and header drawing: made by the stamp drawing, which this build
     // does not have; the pre-flight gives no device a road to it.
-    void drawTextCTFont(platform::gfx::Context& ctx, const _UserStampInfo* record, float x, float y,
-                        int kind) override;
+    void drawTextCTFont(platform::gfx::Context& ctx, const _UserStampInfo* record, float x, float y, int kind) override;
     void drawStyleFrame(platform::gfx::Context& ctx, const _UserStampInfo* record, float x, float y) override;
     void drawStyleCircle(platform::gfx::Context& ctx, const _UserStampInfo* record, float x, float y) override;
     void drawWaterMark(platform::gfx::Context& ctx, const platform::gfx::Rect& frame,

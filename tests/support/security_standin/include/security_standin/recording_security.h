@@ -18,8 +18,7 @@ public:
     int createStampInfo(_UserStampInfo* record, int32_t markNumber, const platform::gfx::Rect& frame) override;
     void colorSelect(filter::security::StampColour* colour) override;
     int getCTFontStringFrameRect(const _UserStampInfo* record, platform::gfx::Rect* bounds, float scale) override;
-    void drawTextCTFont(platform::gfx::Context& ctx, const _UserStampInfo* record, float x, float y,
-                        int kind) override;
+    void drawTextCTFont(platform::gfx::Context& ctx, const _UserStampInfo* record, float x, float y, int kind) override;
     void drawStyleFrame(platform::gfx::Context& ctx, const _UserStampInfo* record, float x, float y) override;
     void drawStyleCircle(platform::gfx::Context& ctx, const _UserStampInfo* record, float x, float y) override;
     void drawWaterMark(platform::gfx::Context& ctx, const platform::gfx::Rect& frame,
