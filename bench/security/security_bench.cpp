@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/hex_text.h"
 #include "filter/security/security.h"
 #include "model_job.h"
 #include "platform/cf/url.h"
@@ -30,15 +31,12 @@ constexpr const char* kStamp = "/tmp/VORNALaser/Stampmarks/stamp.png";
 constexpr double kHalfWidth = 4960 / 2.0;
 constexpr double kHalfHeight = 7016 / 2.0;
 
-std::string nibbles(std::string_view text)
+// Free texts travel as nibble text.
+std::string nibbles(std::string text)
 {
-    std::string out;
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        out += static_cast<char>(0x30 | (byte >> 4));
-        out += static_cast<char>(0x30 | (byte & 0x0F));
-    }
-    return out;
+    text.resize(256);
+    HexToChar(text.data());
+    return text.c_str();
 }
 
 // A root with a 256 x 256 PNG stamp in the mark folder and a pattern table

@@ -12,8 +12,9 @@ zero low byte would have every chosen stamp refused.
 Usage: check_trust_marks.py Printer*.xml
        check_trust_marks.py --self-test
 """
-import plistlib
 import sys
+
+from model_checks import check_models
 
 TINT_BLOCK_MODE = 0x10
 MOST_NAME_BYTES = 31
@@ -54,16 +55,7 @@ def self_test():
 
 
 def main(paths):
-    bad = 0
-    for path in paths:
-        with open(path, "rb") as file:
-            model = plistlib.load(file)
-        reason = problem(model)
-        if reason:
-            print(f"{path}: {reason}")
-            bad += 1
-    return 1 if bad else 0
-
+    return check_models(paths, problem)
 
 if __name__ == "__main__":
     sys.exit(self_test() if sys.argv[1:] == ["--self-test"] else main(sys.argv[1:]))

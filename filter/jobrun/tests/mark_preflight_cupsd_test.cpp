@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/hex_text.h"
 #include "pdf_files.h"
 #include "road_scheduler.h"
 #include "test_support/harness_rule.h"
@@ -26,15 +27,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // Free texts travel as nibble text.
-std::string nibbles(std::string_view text)
+std::string nibbles(std::string text)
 {
-    std::string out;
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        out += static_cast<char>(0x30 | (byte >> 4));
-        out += static_cast<char>(0x30 | (byte & 0x0F));
-    }
-    return out;
+    text.resize(256);
+    HexToChar(text.data());
+    return text.c_str();
 }
 
 struct Device {

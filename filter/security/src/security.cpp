@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/framework_bundles.h"
+#include "common/stamp_colours.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/params/bounded.h"
 #include "platform/core/encoding.h"
@@ -40,31 +41,6 @@ constexpr uint16_t kItalic = 0x2;
 constexpr uint16_t kUnderline = 0x4;
 constexpr uint16_t kFrame = 0x80;
 constexpr uint16_t kCircle = 0x100;
-
-struct Colour {
-    float red, green, blue;
-};
-
-// Colour numbers 1 to 7; 0, 6 and any other number are red.
-Colour colourOf(int colour)
-{
-    switch (colour) {
-    case 1:
-        return {0, 0, 0};
-    case 2:
-        return {0, 0, 1};
-    case 3:
-        return {0, 1, 1};
-    case 4:
-        return {0, 1, 0};
-    case 5:
-        return {1, 0, 1};
-    case 7:
-        return {1, 1, 0};
-    default:
-        return {1, 0, 0};
-    }
-}
 
 using WaterMarkPathFunction = void(int32_t markCode, char* url);
 
@@ -263,7 +239,7 @@ void Security::setTilingSecurityInfo(_TilingSecurityInfo* rec, uint8_t)
 void Security::colorSelect(StampColour* colour)
 {
     filter::job::GlobalVPParams& g = params_;
-    const Colour c = colourOf(static_cast<int16_t>(g.getPDEstampColor()));
+    const kernova::marks::MarkRgb c = kernova::marks::stampColour(static_cast<int16_t>(g.getPDEstampColor()));
     const auto d = static_cast<float>(static_cast<int16_t>(g.getPDEstampDensity()));
     const int m = g.getDependStampMarkDensityMax();
     float alpha = 0;
@@ -280,7 +256,7 @@ void Security::colorSelect(StampColour* colour)
 
 void Security::convertRGBColor(int16_t colour, RGBColor* rgb) const
 {
-    const Colour c = colourOf(colour);
+    const kernova::marks::MarkRgb c = kernova::marks::stampColour(colour);
     const auto full = [](float v) { return static_cast<uint16_t>(v != 0 ? 65535 : 0); };
     *rgb = {full(c.red), full(c.green), full(c.blue)};
 }

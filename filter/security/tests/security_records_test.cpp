@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "common/hex_text.h"
 #include "filter/security/security.h"
 #include "security_job.h"
 #include "test_support/temp_root.h"
@@ -18,16 +19,12 @@ namespace {
 
 using platform::gfx::Rect;
 
-// Nibble text, as the dialog sends free texts.
-std::string nibbles(std::string_view text)
+// Free texts travel as nibble text.
+std::string nibbles(std::string text)
 {
-    std::string out;
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        out += static_cast<char>(0x30 | (byte >> 4));
-        out += static_cast<char>(0x30 | (byte & 0x0F));
-    }
-    return out;
+    text.resize(256);
+    HexToChar(text.data());
+    return text.c_str();
 }
 
 const std::string kOptions =
