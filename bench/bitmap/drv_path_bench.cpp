@@ -102,11 +102,8 @@ void BM_StampAndHeaderPlacement(benchmark::State& state)
     user.layout.stampType = 4;
     user.layout.printHeader = 1;
     security_standin::RecordingSecurity security;
-    security.stamp.type = 4;
-    security.stamp.x = 72;
-    security.stamp.y = 72;
-    security.stamp.w = 144;
-    security.stamp.h = 72;
+    security.stamp.stampType = 4;
+    security.stamp.markRect = platform::gfx::Rect::make(72, 72, 144, 72);
     platform::gfx::Rect frame = platform::gfx::Rect::make(120, 120, kW, kH);
     filter::bitmap::CmxMarkPlace place{kW, kH, 60, 60, 10, 20, 600, 1.0, &frame, nullptr};
     const platform::gfx::Rect page = platform::gfx::Rect::make(0, 0, kW + 240.0, kH + 240.0);

@@ -4,6 +4,7 @@
 
 #include "common/mark_helpers.h"
 #include "common/results.h"
+#include "common/stamp_colours.h"
 #include "mark_kind.h"
 
 extern "C" {
@@ -16,6 +17,7 @@ uint8_t securityTipe = 0;
 namespace {
 
 using kernova::marks::MarkKind;
+using kernova::marks::MarkRgb;
 
 std::atomic_ref<uint8_t> flag()
 {
@@ -48,31 +50,7 @@ int checkText(const _TilingSecurityInfo& info, int code)
     return code;
 }
 
-struct Rgb {
-    float r, g, b;
-};
-
-Rgb stampColour(int colorNo)
-{
-    switch (colorNo) {
-    case 1:
-        return {0, 0, 0};
-    case 2:
-        return {0, 0, 1};
-    case 3:
-        return {0, 1, 1};
-    case 4:
-        return {0, 1, 0};
-    case 5:
-        return {1, 0, 1};
-    case 7:
-        return {1, 1, 0};
-    default:
-        return {1, 0, 0};
-    }
-}
-
-Rgb trustColour(int colorNo)
+MarkRgb trustColour(int colorNo)
 {
     switch (colorNo) {
     case 0:
@@ -135,10 +113,10 @@ void convertColourFor(MarkKind kind, int colorNo, PDEDrawFontInfo* info)
     if (info == nullptr) {
         return;
     }
-    const Rgb c = kind == MarkKind::Stamp ? stampColour(colorNo) : trustColour(colorNo);
-    info->redColor_float = c.r;
-    info->greenColor_float = c.g;
-    info->blueColor_float = c.b;
+    const MarkRgb c = kind == MarkKind::Stamp ? stampColour(colorNo) : trustColour(colorNo);
+    info->redColor_float = c.red;
+    info->greenColor_float = c.green;
+    info->blueColor_float = c.blue;
 }
 
 }  // namespace kernova::marks

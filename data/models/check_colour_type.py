@@ -9,8 +9,9 @@ the callback chosen by type flags with a low byte of 0xFF can read, so their
 type code must give such flags.
 Usage: check_colour_type.py Printer*.xml
 """
-import plistlib
 import sys
+
+from model_checks import check_models
 
 # Type codes with bit 15 stand for these flags; other codes are the flags.
 MAPPED_FLAGS = {0x8004: 0x7, 0x8005: 0xF, 0x8006: 0x1F, 0x8007: 0x3F, 0x8008: 0xFF, 0x8009: 0x3FF, 0x800A: 0xBFF}
@@ -37,16 +38,7 @@ def problem(model):
 
 
 def main(paths):
-    bad = 0
-    for path in paths:
-        with open(path, "rb") as file:
-            model = plistlib.load(file)
-        reason = problem(model)
-        if reason:
-            print(f"{path}: {reason}")
-            bad += 1
-    return 1 if bad else 0
-
+    return check_models(paths, problem)
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1:]))

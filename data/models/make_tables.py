@@ -5,13 +5,15 @@ Usage: make_tables.py OUTPUT_ROOT MODEL_FILE...
        make_tables.py --list MODEL_FILE...   (the paths it writes, below the root)
 
 For every Printer<ID>.xml the tables named by "VPPCname" (colour data, saved
-under its "i" name), "VPPGname" (gamma curves) and "VPPSname" (threshold
-matrices) go into the model's bundle resources, and the table named by
-"VPPEname" (status-monitor table) into the shared "VPWTable" folder. A
-folder Printer<ID>Data beside the model file is the model's printer data
-bundle: its files go to "VPWPrinterData/Printer<ID>Data.bundle", strings
-files turned into UTF-16. The output is a pure function of the model files
-and those folders, so every build writes the same bytes.
+under its "i" name), "VPPGname" (gamma curves), "VPPSname" (threshold
+matrices) and, for a model whose "TrustMarkSupportMode" takes its trust
+pattern from a table, "PatternName" (trust-pattern table) go into the
+model's bundle resources, and the table named by "VPPEname" (status-monitor
+table) into the shared "VPWTable" folder. A folder Printer<ID>Data beside
+the model file is the model's printer data bundle: its files go to
+"VPWPrinterData/Printer<ID>Data.bundle", strings files turned into UTF-16.
+The output is a pure function of the model files and those folders
+(patterns come from fixed seeds), so every build writes the same bytes.
 data/models/README.md describes the formats.
 """
 
@@ -377,6 +379,104 @@ def status_layout(model):
     return width, bool(attribute & 0x40)
 
 
+# -------------------------------------------------------- trust pattern ----
+
+# Trust-mark support mode bit of the tint-block generator: such models take
+# no pattern table.
+TINT_BLOCK_MODE = 0x10
+PATTERN_LANGUAGES = ("English", "Japanese")
+RESOLUTIONS = {1: 300, 2: 600, 3: 1200}
+# Palette ink of colour choices 0, 1 and 2, stored blue, green, red, pad.
+PATTERN_INKS = {0: bytes((0, 0, 0, 0)), 1: bytes((0xC0, 0x80, 0, 0)), 2: bytes((0x60, 0, 0xC0, 0))}
+WHITE = bytes((0xFF, 0xFF, 0xFF, 0))
+
+
+def takes_pattern_table(model):
+    mode = model.get("TrustMarkSupportMode", 0)
+    return mode != 0 and mode & TINT_BLOCK_MODE == 0 and bool(model.get("PatternName"))
+
+
+def pattern_selectors(model):
+    """(pixel kind, colour, resolution, string kind) of every request the model's jobs make."""
+    kinds = (8, 0) if model.get("LUTOutRateSupportMode", 0) == 2 else (8,)
+    colours = (0, 1, 2) if model.get("ColorPrinter", 0) == 1 else (0,)
+    resolutions = sorted({RESOLUTIONS[code] for code in model.get("ResolutionList", [1, 2]) if code in RESOLUTIONS})
+    return [(k, c, r, s) for k in kinds for c in colours for r in resolutions for s in (1, 2)]
+
+
+def seeded_bits(seed, count):
+    """count pseudo-random bytes of a 32-bit xorshift from the seed."""
+    state = seed & 0xFFFFFFFF or 1
+    out = bytearray()
+    for _ in range(count):
+        state ^= (state << 13) & 0xFFFFFFFF
+        state ^= state >> 17
+        state ^= (state << 5) & 0xFFFFFFFF
+        out.append(state & 0xFF)
+    return bytes(out)
+
+
+def pattern_rows(seed, side):
+    """A one-bit pattern of side x side dots: sparse dots, about one in four set."""
+    row_bytes = (side + 7) // 8
+    a = seeded_bits(seed, row_bytes * side)
+    b = seeded_bits(seed * 2654435761, row_bytes * side)
+    return bytes(x & y for x, y in zip(a, b))
+
+
+def code5(rows, row_bytes):
+    """Coding 5 (least significant bit first): a byte equal to the one above
+    is taken from there, any other is a literal."""
+    bits = []
+
+    def put(value, count):
+        bits.extend((value >> i) & 1 for i in range(count))
+
+    above = bytes(row_bytes)
+    for start in range(0, len(rows), row_bytes):
+        row = rows[start:start + row_bytes]
+        for col, byte in enumerate(row):
+            if byte == above[col]:
+                put(0b001, 3)  # 1: no literal, 0: from above, 0: one byte
+            else:
+                put(0b10, 2)  # 0: literal, 1: all eight bits
+                put(byte, 8)
+        above = row
+    out = bytearray((len(bits) + 7) // 8)
+    for i, bit in enumerate(bits):
+        out[i // 8] |= bit << (i % 8)
+    return bytes(out)
+
+
+def pattern_table(pid, model):
+    """The checksummed container: a 256-byte header (checksum of the bytes
+    after it at 0, entry count at 20), 64-byte entries, then each entry's
+    palette and coded rows."""
+    entries = []
+    data = bytearray()
+    for n, (kind, colour, resolution, string) in enumerate(pattern_selectors(model)):
+        side = 32 * resolution // 300
+        row_bytes = (side + 7) // 8
+        rows = pattern_rows(pid * 1000 + n + 1, side)
+        coded = code5(rows, row_bytes)
+        palette = WHITE + PATTERN_INKS[colour]
+        entries.append(struct.pack(">IIIIIHHHHHHI", len(data), len(rows), len(coded), side, side, kind, colour,
+                                   resolution, 1, string, 5, len(palette)).ljust(64, b"\0"))
+        data += palette + coded
+    header = bytearray(256)
+    struct.pack_into(">I", header, 20, len(entries))
+    body = bytes(header[4:]) + b"".join(entries) + bytes(data)
+    return struct.pack(">I", sum(body) & 0xFFFFFFFF) + body
+
+
+def pattern_table_paths(pid, model, resources):
+    name = model["PatternName"]
+    if not name.endswith(".bundle"):
+        return [os.path.join(resources, name)]
+    return [os.path.join(resources, name, "Contents", "Resources", language + ".lproj", "VPPTB%d.tbl" % pid)
+            for language in PATTERN_LANGUAGES]
+
+
 # ---------------------------------------------------------------- main ----
 
 def write(path, data):
@@ -409,6 +509,9 @@ def tables(model_files):
         if "VPPEname" in model:
             yield (os.path.join(PAGE_LIBRARIES, "VPWTable", model["VPPEname"]),
                    functools.partial(status_table, model.get("VPWNewTableSupport", 0), status_layout(model)))
+        if takes_pattern_table(model):
+            for path in pattern_table_paths(pid, model, resources):
+                yield path, functools.partial(pattern_table, pid, model)
         yield from data_bundle(model_file, pid)
         if model.get("VPWVersion") == STATUS_LIST_VERSION:
             yield from status_list(pid)

@@ -2,7 +2,8 @@
 // Walking into the shared folders, which other local users can write: every
 // folder is held open and every name is opened relative to it, so that a
 // link or a planted file cannot lead a writer elsewhere. Inside the common
-// and command-access libraries only (not exported).
+// and command-access libraries and the job filter's mark drawer only (each
+// keeps its own copy; not exported).
 
 #include <sys/stat.h>
 #include <sys/types.h>

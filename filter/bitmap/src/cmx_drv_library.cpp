@@ -21,7 +21,6 @@ using filter::renderdev::VoraError;
 constexpr uint16_t kImageCacheEntries = 1000;
 constexpr uint8_t kDepthRGB = 24;
 constexpr uint8_t kDepthGray = 255;
-constexpr uint8_t kDepthBitmap = 1;
 constexpr uint8_t kLayerThreshold = 15;
 constexpr uint32_t kTrustLayerEx = 0x4;
 constexpr uint16_t kClipRule = 1;
@@ -40,11 +39,6 @@ bool twoLevelOf(const uint8_t* p)
 {
     const auto g = static_cast<float>(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
     return g >= 128.0f;
-}
-
-void warnTrust(const char* why)
-{
-    std::fprintf(stderr, "WARNING: The trust mark is not printed: %s\n", why);
 }
 
 }  // namespace
@@ -294,50 +288,30 @@ bool CmxDrvLibraryJob::allocBandBuffers(bool dataOut, const vora::VORAReturnPage
     return !bandBuffersRefused_;
 }
 
-bool CmxDrvLibraryJob::setTrustLayer(std::span<const uint8_t> pattern)
+bool CmxDrvLibraryJob::setTrustLayer(const TintBlockDataImage& pattern)
 {
-    struct Header {
-        uint32_t width;
-        uint32_t height;
-        uint32_t paletteOffset;
-        uint32_t pixelOffset;
-    } h{};
-    if (pattern.size() < sizeof h) {
-        warnTrust("its pattern is shorter than its header");
+    if (!mayAllocate()) {
+        // As allocMem says it.
+        std::fprintf(stderr, "ERROR: Out of memory\n");
         return false;
     }
-    std::memcpy(&h, pattern.data(), sizeof h);
-    const uint64_t R = (static_cast<uint64_t>(h.width) + 7) / 8;
-    const uint64_t bytes = R * h.height;
-    const uint64_t size = pattern.size();
-    if (h.width == 0 || h.height == 0 || h.width > INT32_MAX || h.height > INT32_MAX ||
-        bytes > gfx_image::kMaxImageBytes || h.paletteOffset > size || size - h.paletteOffset < 8 ||
-        h.pixelOffset > size || size - h.pixelOffset < bytes) {
-        warnTrust("its pattern does not hold together");
-        return false;
-    }
-    // Not allocMem: a mark that cannot be made is a warning, and allocMem
-    // would say "ERROR:" first. The library frees the copy it takes.
-    auto* copy = mayAllocate() ? static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes))) : nullptr;
+    // The library frees the copy it takes.
+    auto* copy = static_cast<uint8_t*>(allocMem(static_cast<long>(renderdev::bandLayerBytes(pattern))));
     if (copy == nullptr) {
-        warnTrust("no memory for its pattern");
         return false;
     }
-    std::memcpy(copy, pattern.data() + h.pixelOffset, static_cast<size_t>(bytes));
-    vora::VORAImage image{copy, static_cast<int32_t>(h.width), static_cast<int32_t>(h.height), static_cast<int32_t>(R),
-                          kDepthBitmap};
-    const uint8_t* p = pattern.data() + h.paletteOffset;
-    vora::VORAColor table[2] = {{p[2], p[1], p[0], p[3]}, {p[6], p[5], p[4], p[7]}};
+    renderdev::BandLayer layer = renderdev::bandLayerOf(pattern, copy);
     const int alignment = params_.getPDEtrustMarkAlignment();
     const uint32_t support = params_.getDependTrustMarkSupportMode();
     // A layer call that takes the pattern makes the copy the library's; a
     // refused call or a missing entry leaves it with us.
     uint16_t r = vora::kVoraBadArgument;
     if ((support & kTrustLayerEx) != 0 && facade_.getVORASetBandLayerExProc() != nullptr) {
-        r = facade_.VORA_SetBandLayerEx(&image, table, static_cast<uint16_t>(static_cast<int16_t>(alignment)),
-                                        kLayerThreshold, jobHandle(), image.width, image.height);
+        r = facade_.VORA_SetBandLayerEx(&layer.image, layer.table,
+                                        static_cast<uint16_t>(static_cast<int16_t>(alignment)), kLayerThreshold,
+                                        jobHandle(), layer.image.width, layer.image.height);
     } else if (facade_.slots().SetBandLayer != nullptr) {
-        r = facade_.VORA_SetBandLayer(&image, table, alignment == 1 ? 1 : 0, kLayerThreshold, jobHandle());
+        r = facade_.VORA_SetBandLayer(&layer.image, layer.table, alignment == 1 ? 1 : 0, kLayerThreshold, jobHandle());
     }
     if (r == vora::kVoraBadArgument || r == renderdev::kVoraUnboundResult) {
         freeMem(copy);

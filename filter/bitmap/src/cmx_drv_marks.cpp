@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "filter/job/global_vp_params.h"
 #include "filter/job/page_controller.h"
+#include "platform/base/saturate.h"
 #include "platform/gfx/context.h"
 
 namespace filter::bitmap {
@@ -16,26 +16,14 @@ namespace {
 
 using platform::gfx::Rect;
 
-// Truncation toward zero that saturates instead of overflowing.
-int32_t satInt(double v)
-{
-    if (std::isnan(v)) {
-        return 0;
-    }
-    if (v >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (v <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(v);
-}
+using filter::security::StampColour;
+using platform::base::truncSaturated;
 
 // The record's text is used as a C string: it ends inside its buffer
 // whatever the drawer filled in.
 void boundText(_UserStampInfo& record)
 {
-    record.text[sizeof record.text - 1] = '\0';
+    record.stampText[sizeof record.stampText - 1] = '\0';
 }
 
 struct Model {
@@ -90,8 +78,9 @@ Rect cmxDrvHeaderRect(const filter::job::GlobalVPParams& g, const CmxMarkPlace& 
                       static_cast<float>(bh + 2 * gap / s));
 }
 
-void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, Security& security, filter::job::GlobalVPParams& g,
-                             CmxMarkPlace& place, int page, const Rect& rect, int16_t mode)
+void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, filter::security::MarkDrawer& security,
+                             filter::job::GlobalVPParams& g, CmxMarkPlace& place, int page, const Rect& rect,
+                             int16_t mode)
 {
     const double s = place.cellScale;
     if (!(s > 0) || !std::isfinite(s)) {
@@ -141,14 +130,14 @@ void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, Security& security, fi
             if (record.angle != 0) {
                 record.angle = static_cast<int16_t>(360 - record.angle);
             }
-            if (g.getPDEstampType() != record.type) {
+            if (static_cast<uint32_t>(g.getPDEstampType()) != record.stampType) {
                 end();
                 return;
             }
-            x0 = record.x;
-            y0 = record.y;
-            w0 = record.w;
-            h0 = record.h;
+            x0 = record.markRect.origin.x;
+            y0 = record.markRect.origin.y;
+            w0 = record.markRect.size.width;
+            h0 = record.markRect.size.height;
             if (t == 2) {
                 security.createStampInfo(&record, g.getPDEstampMarkNo(), frame);
             }
@@ -203,10 +192,10 @@ void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, Security& security, fi
                 }
             }
         } else {
-            w = static_cast<float>(satInt(R * w0 / 72));
-            h = static_cast<float>(satInt(R * h0 / 72));
-            float x = static_cast<float>(satInt(R * x0 / 72));
-            float y = static_cast<float>(satInt(R * y0 / 72));
+            w = static_cast<float>(truncSaturated(R * w0 / 72));
+            h = static_cast<float>(truncSaturated(R * h0 / 72));
+            float x = static_cast<float>(truncSaturated(R * x0 / 72));
+            float y = static_cast<float>(truncSaturated(R * y0 / 72));
             if (N == 1) {
                 x += static_cast<float>(M);
             } else {
@@ -226,20 +215,20 @@ void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, Security& security, fi
             const float oCell = crossOrigin ? oX : oY;
             if (t == 2 || t == 3) {
                 boundText(record);
-                record.fontSize = static_cast<float>(satInt(R * record.fontSize / 72));
+                record.fontSize = static_cast<float>(truncSaturated(R * record.fontSize / 72));
                 Rect b;
                 if (security.getCTFontStringFrameRect(&record, &b, 1.0f) != 0) {
                     end();
                     return;
                 }
-                const double q = satInt(R / 72.0);
+                const double q = truncSaturated(R / 72.0);
                 const double bx = b.origin.x, by = b.origin.y, bw = b.size.width, bh = b.size.height;
                 double dx = 0, dy = bh - by;
-                if (record.circleStyle != 0) {
+                if (record.isCircle != 0) {
                     const double r = std::sqrt((bw / 2) * (bw / 2) + (bh / 2) * (bh / 2));
                     dx = r - bw / 2 + q;
                     dy = q + r + bh / 2 - by;
-                } else if (record.frameStyle != 0) {
+                } else if (record.isFrame != 0) {
                     dx = q;
                     dy = q + bh - by;
                 }
@@ -279,8 +268,10 @@ void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, Security& security, fi
                     end();
                     return;
                 }
-                const float x = static_cast<float>(satInt(frame.size.width / 2 - b.size.width / 2 + b.origin.x));
-                const float y = static_cast<float>(satInt(frame.size.height / 2 - b.size.height / 2 + b.origin.y));
+                const float x =
+                    static_cast<float>(truncSaturated(frame.size.width / 2 - b.size.width / 2 + b.origin.x));
+                const float y =
+                    static_cast<float>(truncSaturated(frame.size.height / 2 - b.size.height / 2 + b.origin.y));
                 StampColour colour;
                 ctx.saveGState();
                 ctx.clipToRect(frame);
@@ -295,8 +286,8 @@ void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, Security& security, fi
                     end();
                     return;
                 }
-                const float x = static_cast<float>(satInt(X));
-                const float y = static_cast<float>(satInt(Y));
+                const float x = static_cast<float>(truncSaturated(X));
+                const float y = static_cast<float>(truncSaturated(Y));
                 StampColour colour;
                 ctx.saveGState();
                 ctx.clipToRect(frame);
@@ -306,10 +297,10 @@ void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, Security& security, fi
                 ctx.restoreGState();
                 ctx.saveGState();
                 ctx.clipToRect(frame);
-                if (record.frameStyle != 0) {
+                if (record.isFrame != 0) {
                     security.drawStyleFrame(ctx, &record, x, y);
                 }
-                if (record.circleStyle != 0) {
+                if (record.isCircle != 0) {
                     security.drawStyleCircle(ctx, &record, x, y);
                 }
                 ctx.restoreGState();

@@ -37,7 +37,7 @@ CMXtoDrvPageOutput::CMXtoDrvPageOutput(const char* outputName, void* writerConte
                                        CmxWriterMaker makeWriter, CmxRelayState relayGone, CmxFacadeMaker makeFacade,
                                        CmxSecurityMaker makeSecurity)
     : CMXOutput(CmxPath::Library, outputName, writerContext, twoPass, params, std::move(document),
-                std::move(makeWriter), std::move(relayGone)),
+                std::move(makeWriter), std::move(relayGone), std::move(makeSecurity)),
       makeFacade_(makeFacade ? std::move(makeFacade) : standardCmxFacadeMaker(params))
 {
     if (!mIsOK) {
@@ -55,19 +55,6 @@ CMXtoDrvPageOutput::CMXtoDrvPageOutput(const char* outputName, void* writerConte
     if (host && rotation != 0) {
         refuse("Rotated jobs are not supported for host-based printers in this print mode");
         return;
-    }
-    const bool trust = g.isPDEtrustMark() != 0;
-    if ((g.getDependTrustMarkSupportMode() & 0xFF) != 0 &&
-        (g.isPDEstampMark() != 0 || g.isPDEprintHeader() != 0 || trust)) {
-        mSecurity = makeSecurity ? makeSecurity() : nullptr;
-        if (!mSecurity) {
-            refuse("Stamp marks, headers, footers and trust marks are not available yet");
-            return;
-        }
-        if (trust && mSecurity->getTrustPattern(&mTrustPattern) != 0) {
-            g.setPDEtrustMark(0);
-            mTrustPattern.clear();
-        }
     }
 }
 
@@ -164,8 +151,12 @@ int CMXtoDrvPageOutput::libraryJobStart()
         failed_ = true;
         return kPrintModeLibraryFailed;
     }
-    if (!mTrustPattern.empty() && (g.getDependTrustMarkSupportMode() & 0x200) != 0) {
-        job_->setTrustLayer(mTrustPattern);
+    // The pre-flight loaded and checked the pattern for this road.
+    if (const TintBlockDataImage* pattern = mSecurity ? mSecurity->trustPattern() : nullptr; pattern != nullptr) {
+        if (!job_->setTrustLayer(*pattern)) {
+            failed_ = true;
+            return kBitmapNoMemory;
+        }
     }
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "filter/job/two_pass.h"
 #include "filter/pagelang/klxpage_command.h"
 #include "filter/renderdev/colour_matching.h"
+#include "filter/security/security.h"
 #include "platform/gfx/context.h"
 #include "relay/ferlay.h"
 
@@ -29,6 +30,8 @@ using platform::gfx::AffineTransform;
 
 constexpr size_t kLineBuffer = 1024;
 constexpr size_t kEndLineBuffer = 32;
+// The model lays the trust pattern into the rendering library's bands.
+constexpr int32_t kTrustMarkBandLayer = 0x200;
 
 // The job's flags as the writer's base asks and sets them.
 class ParamsLink final : public PageCommandJobLink {
@@ -109,18 +112,34 @@ CmxWriterMaker standardCmxWriterMaker(CmxPath path)
 }
 
 CMXOutput::CMXOutput(const char* outputName, void* writerContext, filter::job::TwoPass* twoPass, GlobalVPParams& params,
-                     std::unique_ptr<CmxDocument> document, CmxWriterMaker makeWriter, CmxRelayState relayGone)
+                     std::unique_ptr<CmxDocument> document, CmxWriterMaker makeWriter, CmxRelayState relayGone,
+                     CmxSecurityMaker makeSecurity)
     : CMXOutput(CmxPath::Bitmap, outputName, writerContext, twoPass, params, std::move(document), std::move(makeWriter),
-                std::move(relayGone))
+                std::move(relayGone), std::move(makeSecurity))
 {}
 
 CMXOutput::CMXOutput(CmxPath path, const char* outputName, void* writerContext, filter::job::TwoPass* twoPass,
                      GlobalVPParams& params, std::unique_ptr<CmxDocument> document, CmxWriterMaker makeWriter,
-                     CmxRelayState relayGone)
+                     CmxRelayState relayGone, CmxSecurityMaker makeSecurity)
     : path_(path), params_(params), document_(std::move(document)), relayGone_(std::move(relayGone)), mTwoPass(twoPass)
 {
     GlobalVPParams& g = params_;
     const bool library = path_ == CmxPath::Library;
+    // Every chosen mark is settled before the output is opened: a job that
+    // cannot have one is not printed at all.
+    if (filter::security::marksAsked(g)) {
+        mSecurity = makeSecurity ? makeSecurity(g) : std::make_unique<filter::security::Security>(g);
+        filter::security::MarkRoads roads;
+        // The bitmap road draws no trust pattern; the library road lays it
+        // into the library's bands.
+        if (library && (g.getDependTrustMarkSupportMode() & kTrustMarkBandLayer) != 0) {
+            roads.trust = filter::security::TrustRoad::BandLayer;
+        }
+        if (!mSecurity->preflight(roads)) {
+            failed_ = true;
+            return;
+        }
+    }
     mForceRGB = !((g.getDependFilterFunction() & 1) != 0);
     // The library road has no LUT output rate and no half resolution.
     mLutRateMode = !library && g.getDependLUTOutRateSupportMode() == 2 && g.getPDELutOutRate() == 0;

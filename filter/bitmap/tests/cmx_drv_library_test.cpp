@@ -235,58 +235,40 @@ TEST_F(CmxDrvLibraryTest, MonoPagesOfOtherModelsGoAsGrayImages)
     EXPECT_EQ(facade_->take(), std::vector<std::string>{"PutImage(3x2/3/255@0,0)"});
 }
 
-// A pattern record: header, a two-entry palette (blue, green, red, pad)
-// and rows of 1-bit data.
-std::vector<uint8_t> pattern(uint32_t w, uint32_t h, uint32_t palette, uint32_t pixels, size_t size)
+// A trust-pattern record as the pre-flight hands it over: header, a
+// two-entry palette (blue, green, red, pad) and rows of 1-bit data.
+std::vector<uint8_t> pattern(uint32_t w, uint32_t h)
 {
-    std::vector<uint8_t> p(size, 0xA5);
-    const uint32_t header[4] = {w, h, palette, pixels};
-    std::memcpy(p.data(), header, sizeof header);
+    const uint32_t rows = (w + 7) / 8 * h;
+    std::vector<uint8_t> p(32 + 8 + rows, 0xA5);
+    const TintBlockDataImage header{rows, w, h, 1, 32, 40, {0, 0}};
+    std::memcpy(p.data(), &header, sizeof header);
     const uint8_t table[8] = {1, 2, 3, 0, 4, 5, 6, 0};
-    if (uint64_t{palette} + 8 <= size) {
-        std::memcpy(p.data() + palette, table, 8);
-    }
+    std::memcpy(p.data() + 32, table, 8);
     return p;
 }
 
-TEST_F(CmxDrvLibraryTest, ATrustPatternBecomesABandLayerOrIsDroppedWithAWarning)
+const TintBlockDataImage& record(const std::vector<uint8_t>& bytes)
+{
+    return *reinterpret_cast<const TintBlockDataImage*>(bytes.data());
+}
+
+TEST_F(CmxDrvLibraryTest, ATrustPatternBecomesABandLayer)
 {
     const ModelEdit trust = [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mTrustMarkSupportMode = 0x204; };
     build(2, true, trust);
     job_->InitializeVora();
     facade_->take();
-    EXPECT_TRUE(job_->setTrustLayer(pattern(12, 3, 16, 24, 30)));
+    const std::vector<uint8_t> p = pattern(12, 3);
+    EXPECT_TRUE(job_->setTrustLayer(record(p)));
     EXPECT_EQ(facade_->take(), std::vector<std::string>{"SetBandLayer(12x3/2:165;03020100 06050400;0;15)"});
     facade_->exEntry = true;
-    EXPECT_TRUE(job_->setTrustLayer(pattern(12, 3, 16, 24, 30)));
+    EXPECT_TRUE(job_->setTrustLayer(record(p)));
     EXPECT_EQ(facade_->take(), std::vector<std::string>{"SetBandLayerEx(12x3/2:165;03020100 06050400;0;15;12x3)"});
     // A refused layer leaves the copy with us: freed, nothing leaks.
     facade_->layerResult = vora::kVoraBadArgument;
-    EXPECT_TRUE(job_->setTrustLayer(pattern(12, 3, 16, 24, 30)));
+    EXPECT_TRUE(job_->setTrustLayer(record(p)));
     facade_->take();
-
-    struct Bad {
-        const char* why;
-        std::vector<uint8_t> p;
-    };
-    const Bad bad[] = {
-        {"short", std::vector<uint8_t>(10, 0)},
-        {"zero width", pattern(0, 3, 16, 24, 30)},
-        {"zero height", pattern(12, 0, 16, 24, 30)},
-        {"palette outside", pattern(12, 3, 26, 24, 30)},
-        {"pixels outside", pattern(12, 3, 16, 26, 30)},
-        {"huge", pattern(0x7FFFFFFF, 0x7FFFFFFF, 16, 24, 30)},
-        {"offset wraps", pattern(12, 3, 0xFFFFFFF8, 24, 30)},
-    };
-    for (const Bad& b : bad) {
-        SCOPED_TRACE(b.why);
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(job_->setTrustLayer(b.p));
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err.rfind("WARNING: ", 0), 0u) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
-        EXPECT_TRUE(facade_->take().empty());
-    }
 }
 
 TEST_F(CmxDrvLibraryTest, ToneCorrectionUsesTheBrightnessRow)

@@ -48,11 +48,8 @@ protected:
     {
         user().layout.stampMark = 1;
         user().layout.stampType = t;
-        security_.stamp.type = t;
-        security_.stamp.x = 72;
-        security_.stamp.y = 72;
-        security_.stamp.w = 144;
-        security_.stamp.h = 72;
+        security_.stamp.stampType = static_cast<uint32_t>(t);
+        security_.stamp.markRect = Rect::make(72, 72, 144, 72);
     }
 
     std::unique_ptr<filter::job::GlobalVPParams> params_;
@@ -114,7 +111,7 @@ TEST_F(CmxDrvMarksTest, StampTypeZeroDropsTheHeaderTooButNoStampKeepsIt)
     EXPECT_EQ(run(1).size(), 2u);
     // A record of another type ends the marks the same way.
     watermark(4);
-    security_.stamp.type = 5;
+    security_.stamp.stampType = 5;
     EXPECT_EQ(run(1), (Lines{"mode 4", "stamp info"}));
 }
 

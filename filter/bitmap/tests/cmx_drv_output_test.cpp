@@ -339,39 +339,39 @@ const ModelEdit kTrustS04 = [](_TabrixEnvironment& env, _TabrixEnvironmentNext& 
     next.mS04Printer = 1;
 };
 
-// A drawer whose trust pattern is 16 x 2 dots.
+// A drawer whose trust pattern is 16 x 2 dots behind a two-entry palette.
 filter::bitmap::CmxSecurityMaker trustDrawer()
 {
-    return [] {
+    return [](filter::job::GlobalVPParams&) {
         auto s = std::make_unique<security_standin::RecordingSecurity>();
-        const uint32_t header[4] = {16, 2, 16, 24};
-        s->trustPattern.assign(28, 0x5A);
-        std::memcpy(s->trustPattern.data(), header, sizeof header);
-        return std::unique_ptr<filter::bitmap::Security>(std::move(s));
+        const TintBlockDataImage header{4, 16, 2, 1, 32, 40, {0, 0}};
+        s->trustPatternRecord.assign(44, 0x5A);
+        std::memcpy(s->trustPatternRecord.data(), &header, sizeof header);
+        return std::unique_ptr<filter::security::MarkDrawer>(std::move(s));
     };
 }
 
 // Our own memory running out at each block the job allocates, one at a
 // time: the sheet, the trust pattern's copy, the sheet's image, and a
-// host-based page's data-out and plane buffers. A side that cannot be made
-// ends the job with one "ERROR:" line, is not counted printed, leaves no
-// library page open and the library job ends (LSan sees the rest); a trust
-// mark that cannot be made is dropped with one "WARNING:" line.
+// host-based page's data-out and plane buffers. A side that cannot be made,
+// or a trust mark whose pattern cannot be copied, ends the job with one
+// "ERROR:" line; no side is counted printed, no library page is left open
+// and the library job ends (LSan sees the rest).
 TEST(CmxDrvOutput, EachOfOurAllocationsThatFailsEndsTheJobCleanly)
 {
     struct Row {
         const char* name;
         int ask;  // which ask of the gate is refused
-        bool jobEnds;
         size_t libraryJobs;
+        size_t layers;  // trust layers laid
         const char* line;
     };
     const Row rows[] = {
-        {"sheet", 1, true, 0, "ERROR: no memory for the sheet"},
-        {"trust pattern", 2, false, 1, "WARNING: The trust mark is not printed"},
-        {"image", 3, true, 1, "ERROR: Out of memory"},
-        {"data-out buffer", 4, true, 1, "ERROR: No memory for the bands of a page"},
-        {"plane buffers", 5, true, 1, "ERROR: No memory for the bands of a page"},
+        {"sheet", 1, 0, 0, "ERROR: no memory for the sheet"},
+        {"trust pattern", 2, 1, 0, "ERROR: Out of memory"},
+        {"image", 3, 1, 1, "ERROR: Out of memory"},
+        {"data-out buffer", 4, 1, 1, "ERROR: No memory for the bands of a page"},
+        {"plane buffers", 5, 1, 1, "ERROR: No memory for the bands of a page"},
     };
     const auto prepare = [] {
         auto job = drvJob(2, 1, kTrustS04);
@@ -395,20 +395,15 @@ TEST(CmxDrvOutput, EachOfOurAllocationsThatFailsEndsTheJobCleanly)
         int asks = 0;
         const JobRun run = print(*job, 2, true, trustDrawer(), hostPages, [&asks, &row] { return ++asks != row.ask; });
         ASSERT_TRUE(run.ok) << run.err;
-        EXPECT_EQ(run.failed, row.jobEnds) << run.err;
+        EXPECT_TRUE(run.failed) << run.err;
         const size_t at = run.err.find(row.line);
         ASSERT_NE(at, std::string::npos) << run.err;
         const std::string kind = std::string(row.line).substr(0, std::string(row.line).find(' '));
         EXPECT_EQ(run.err.find(kind), at) << run.err;
         EXPECT_EQ(run.err.rfind(kind), at) << run.err;
-        if (row.jobEnds) {
-            EXPECT_EQ(run.err.find("PAGE: "), std::string::npos) << run.err;
-            EXPECT_LE(count(run.calls, "NewPage"), 1u);
-        } else {
-            EXPECT_EQ(run.err.find("ERROR: "), std::string::npos) << run.err;
-            EXPECT_EQ(count(run.calls, "SetBandLayer"), 0u);
-            EXPECT_NE(run.err.find("PAGE: 2 1\n"), std::string::npos) << run.err;
-        }
+        EXPECT_EQ(run.err.find("PAGE: "), std::string::npos) << run.err;
+        EXPECT_LE(count(run.calls, "NewPage"), 1u);
+        EXPECT_EQ(count(run.calls, "SetBandLayer"), row.layers);
         EXPECT_EQ(count(run.calls, "NewPage"), count(run.calls, "ClosePage") + count(run.calls, "DisposePage"));
         EXPECT_EQ(count(run.calls, "End"), row.libraryJobs);
     }
@@ -429,9 +424,15 @@ TEST(CmxDrvOutput, RefusedJobsSayWhyOnce)
              env.mKLXPAGES03Support = 1;
          },
          nullptr},
-        {"marks without a drawer",
+        {"a stamp the pre-flight refuses",
          [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mTrustMarkSupportMode = 0x1; },
-         [](filter::job::GlobalVPParams& g) { g.userParams().record().layout.stampMark = 1; }},
+         [](filter::job::GlobalVPParams& g) {
+             g.userParams().record().layout.stampMark = 1;
+             g.userParams().record().layout.stampType = 5;
+         }},
+        {"a trust mark without a band layer",
+         [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mTrustMarkSupportMode = 0x1; },
+         [](filter::job::GlobalVPParams& g) { g.userParams().record().layout.security.isTrustMark = 1; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -453,17 +454,18 @@ TEST(CmxDrvOutput, MarksAreDrawnOnEachSheetThroughTheDrawer)
     auto job = drvJob(2, 1, [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mTrustMarkSupportMode = 0x1; });
     job->userParams().record().layout.printHeader = 1;
     std::vector<std::string> drawn;
-    const auto makeSecurity = [&drawn] {
+    const auto makeSecurity = [&drawn](filter::job::GlobalVPParams&) {
         struct Kept : security_standin::RecordingSecurity {
             explicit Kept(std::vector<std::string>* out) : out_(out) {}
             ~Kept() override { *out_ = lines; }
             std::vector<std::string>* out_;
         };
-        return std::unique_ptr<filter::bitmap::Security>(std::make_unique<Kept>(&drawn));
+        return std::unique_ptr<filter::security::MarkDrawer>(std::make_unique<Kept>(&drawn));
     };
     const JobRun run = print(*job, 2, true, makeSecurity);
     ASSERT_TRUE(run.ok) << run.err;
     EXPECT_EQ(run.err.find("ERROR:"), std::string::npos) << run.err;
+    EXPECT_EQ(count(drawn, "preflight"), 1u);
     EXPECT_EQ(count(drawn, "mode 4"), 2u);
     EXPECT_EQ(count(drawn, "header "), 2u);
     EXPECT_EQ(count(run.calls, "PutImage"), 2u);

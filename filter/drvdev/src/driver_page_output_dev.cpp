@@ -16,6 +16,7 @@
 #include "filter/renderdev/vora.h"
 #include "filter/renderdev/vora_band_output.h"
 #include "filter/renderdev/vora_job.h"
+#include "filter/security/security.h"
 
 namespace filter::drvdev {
 
@@ -24,6 +25,8 @@ namespace {
 constexpr int32_t kLutOutRateConvertsGray = 2;
 constexpr int32_t kSeparateFeedShortEdge = 2;
 constexpr int32_t kClipModeHost = 2;
+// The model lays the trust pattern into the rendering library's bands.
+constexpr int32_t kTrustMarkBandLayer = 0x200;
 
 }  // namespace
 
@@ -37,10 +40,19 @@ DriverPageOutputDev::DriverPageOutputDev(const DriverDeviceSetup& setup)
     if (g.isLandScape()) {
         std::swap(printableWidth, printableHeight);
     }
-    // Marks are not drawn by this build: refuse before anything is sent.
-    if (filter::pagedev::refuseSecurityMarks(g)) {
-        reportedError_ = true;
-        return;
+    // Every chosen mark is settled before anything is sent. This device's
+    // page pass is not built: only the library's band layer takes a trust
+    // pattern.
+    if (filter::security::marksAsked(g)) {
+        security_ = std::make_unique<filter::security::Security>(g);
+        filter::security::MarkRoads roads;
+        if ((g.getDependTrustMarkSupportMode() & kTrustMarkBandLayer) != 0) {
+            roads.trust = filter::security::TrustRoad::BandLayer;
+        }
+        if (!security_->preflight(roads)) {
+            reportedError_ = true;
+            return;
+        }
     }
 
     outputStream = filter::pagedev::openJobOutput(setup.outputName, &outputKind);
@@ -135,6 +147,7 @@ DriverPageOutputDev::DriverPageOutputDev(const DriverDeviceSetup& setup)
         });
     libraryJob =
         std::make_unique<DriverVoraJob>(*renderer, g, command.get(), static_cast<uint8_t>(alphaBlend), *graphics_);
+    libraryJob->setTintBlock(security_ ? security_->trustPattern() : nullptr);
     if (startLibraryJob() != filter::renderdev::kVoraDeviceOk) {
         // A library that opens no job for this page is no usable library: the job ends on the constructor's line.
         filter::params::LogMessageWithCFString("ERROR", "%s", "VORA Library Constructor error");

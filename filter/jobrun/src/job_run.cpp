@@ -102,6 +102,11 @@ int32_t runOutputPass(GlobalVPParams& g, const filter::jobrun::DeviceFactory& de
             return fail(text);
         }
         std::unique_ptr<filter::jobrun::PagePath> path = (*maker)(request);
+        if (path && !path->isOK() && path->failed()) {
+            // One "ERROR:" line a job: the path has written it (a refused
+            // mark, model or writer).
+            return filter::jobrun::kJobFailed;
+        }
         if (!path || !path->isOK()) {
             std::snprintf(text, sizeof text, "the output of print mode %d could not be set up", mode);
             return fail(text);

@@ -13,6 +13,7 @@
 #include "filter/pagelang/klxpage_command.h"
 #include "filter/pagelang/printer_c_status.h"
 #include "filter/pagelang/zrk_job_settings.h"
+#include "filter/security/security.h"
 
 namespace filter::pagedev {
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int32_t kIntersectByPrinterBit = 0x02;
 constexpr int32_t kLutOutRateConvertsGray = 2;
-constexpr int32_t kTrustMarkSupportLowByte = 0xFF;
 constexpr int32_t kTrustPatternCompressedBit = 0x100;
 constexpr int32_t kTrustPatternCompressed = 5;
 constexpr int32_t kSeparateFeedShortEdge = 2;
@@ -43,8 +43,10 @@ KLXPageOutputDev::KLXPageOutputDev(const KLXPageDeviceSetup& setup)
     if (g.isDependShortEdgeFeedSupport() && g.getPDEseparateMode() == kSeparateFeedShortEdge) {
         g.setSideTransport(0);
     }
-    // Marks are not drawn by this build: refuse before anything is sent.
-    if (refuseSecurityMarks()) {
+    trustPatternKind =
+        (g.getDependTrustMarkSupportMode() & kTrustPatternCompressedBit) != 0 ? kTrustPatternCompressed : 0;
+    // Every chosen mark is settled before anything is sent.
+    if (!settleMarks()) {
         return;
     }
 
@@ -109,37 +111,8 @@ KLXPageOutputDev::KLXPageOutputDev(const KLXPageDeviceSetup& setup)
     images_->setType3Glyphs(type3Glyphs_.get());
     images_->setOutlineFill([this](GfxState* state) { fill(state); });
 
-    trustPatternKind =
-        (g.getDependTrustMarkSupportMode() & kTrustPatternCompressedBit) != 0 ? kTrustPatternCompressed : 0;
     firstPageRotate = setup.firstPageRotate;
     ok = 1;
-}
-
-static const char* unavailableSecurityMark(const filter::job::GlobalVPParams& g)
-{
-    const bool modelDraws = (g.getDependTrustMarkSupportMode() & kTrustMarkSupportLowByte) != 0;
-    if (modelDraws && g.isPDEstampMark()) {
-        return "stamp mark (KlxpageStampMark)";
-    }
-    if (modelDraws && g.isPDEprintHeader()) {
-        return "header and footer (KlxpagePrintHeader)";
-    }
-    if (g.isPDEtrustMark()) {
-        // The trust pattern also travels in the colour set-up, whatever
-        // the model's drawing mode.
-        return "trust mark (KlxpageTrustMark)";
-    }
-    return nullptr;
-}
-
-bool refuseSecurityMarks(const filter::job::GlobalVPParams& g)
-{
-    const char* option = unavailableSecurityMark(g);
-    if (option == nullptr) {
-        return false;
-    }
-    std::fprintf(stderr, "ERROR: The %s is not available in this build; the job is not printed without it\n", option);
-    return true;
 }
 
 FILE* openJobOutput(const char* name, int32_t* kind)
@@ -156,12 +129,19 @@ FILE* openJobOutput(const char* name, int32_t* kind)
     return file;
 }
 
-bool KLXPageOutputDev::refuseSecurityMarks()
+bool KLXPageOutputDev::settleMarks()
 {
-    if (!filter::pagedev::refuseSecurityMarks(params_)) {
+    if (!filter::security::marksAsked(params_)) {
+        return true;
+    }
+    security_ = std::make_unique<filter::security::Security>(params_);
+    // This device's page pass is not built: it has no road for any mark.
+    filter::security::MarkRoads roads;
+    roads.trustForm = trustPatternKind;
+    if (!security_->preflight(roads)) {
+        reportedError_ = true;
         return false;
     }
-    reportedError_ = true;
     return true;
 }
 

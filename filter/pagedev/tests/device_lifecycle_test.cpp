@@ -183,7 +183,12 @@ TEST_F(DeviceTest, AJobAskingForAMarkIsRefusedWithOneErrorLineNamingIt)
         const char* option;
     };
     const Case cases[] = {
-        {"stamp", 1, [](filter::job::GlobalVPParams& g) { g.setPDEstampMark(1); }, "KlxpageStampMark"},
+        {"stamp", 1,
+         [](filter::job::GlobalVPParams& g) {
+             g.setPDEstampMark(1);
+             g.userParams().record().layout.stampType = 5;
+         },
+         "KlxpageStampMark"},
         {"header", 1, [](filter::job::GlobalVPParams& g) { g.setPDEprintHeader(1); }, "KlxpagePrintHeader"},
         {"trust", 0, [](filter::job::GlobalVPParams& g) { g.setPDEtrustMark(1); }, "KlxpageTrustMark"},
     };
@@ -212,12 +217,18 @@ TEST_F(DeviceTest, AJobAskingForAMarkIsRefusedWithOneErrorLineNamingIt)
     }
 }
 
-TEST_F(DeviceTest, AStampOnAModelWithoutMarksIsNoRefusal)
+// A stamp switched on without a stamp type asks for nothing; a stamp on a
+// model that prints none is refused like any other.
+TEST_F(DeviceTest, AStampOnAModelWithoutMarksIsRefusedAndNoStampTypeIsNoStamp)
 {
     auto job = makeJob(model(0, 0));
     job->setPDEstampMark(1);
-    auto dev = makeDevice(*job);
-    EXPECT_TRUE(dev->isOk());
+    EXPECT_TRUE(makeDevice(*job)->isOk());
+    job->userParams().record().layout.stampType = 3;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(makeDevice(*job)->isOk());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("ERROR: The stamp mark (KlxpageStampMarkSwitch)", 0), 0u) << err;
 }
 
 // Whole passes through the page loop.

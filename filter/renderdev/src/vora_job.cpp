@@ -437,45 +437,24 @@ int VoraJob::InitializeVora()
             VoraColorAttribute();
         }
     }
-    setUpTintBlockLayer();
+    if (!setUpTintBlockLayer()) {
+        return kVoraDeviceNoMemory;
+    }
     return status;
 }
 
-void VoraJob::setUpTintBlockLayer()
+bool VoraJob::setUpTintBlockLayer()
 {
     const uint32_t support = params_.getDependTrustMarkSupportMode();
-    if ((support & kTintBlockMode) == 0 || tintBlock_.empty()) {
-        return;
+    if ((support & kTintBlockMode) == 0 || tintBlock_ == nullptr) {
+        return true;
     }
-    // The header comes from outside this device: every size and offset is checked against the pattern before a
-    // byte is copied, and a bad header drops the layer.
-    TintBlockHeader header{};
-    if (tintBlock_.size() < sizeof header) {
-        std::fprintf(stderr, "DEBUG: tint block dropped: pattern shorter than its header\n");
-        return;
-    }
-    std::memcpy(&header, tintBlock_.data(), sizeof header);
-    const uint64_t rowBytes = (static_cast<uint64_t>(header.width) + 7) / 8;
-    const uint64_t bytes = rowBytes * header.height;
-    const uint64_t size = tintBlock_.size();
-    if (header.width == 0 || header.height == 0 || header.width > INT32_MAX || header.height > INT32_MAX ||
-        header.tableOffset > size || size - header.tableOffset < 8 || header.patternOffset > size ||
-        size - header.patternOffset < bytes) {
-        std::fprintf(stderr, "DEBUG: tint block dropped: header does not fit its pattern\n");
-        return;
-    }
-    auto* copy = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes)));
+    // The library frees the copy it takes.
+    auto* copy = static_cast<uint8_t*>(std::malloc(bandLayerBytes(*tintBlock_)));
     if (copy == nullptr) {
-        return;
+        return false;
     }
-    std::memcpy(copy, tintBlock_.data() + header.patternOffset, static_cast<size_t>(bytes));
-    vora::VORAImage image{copy, static_cast<int32_t>(header.width), static_cast<int32_t>(header.height),
-                          static_cast<int32_t>(rowBytes), 1};
-    vora::VORAColor table[2];
-    const uint8_t* entries = tintBlock_.data() + header.tableOffset;
-    for (int i = 0; i < 2; ++i) {
-        table[i] = {entries[i * 4 + 2], entries[i * 4 + 1], entries[i * 4], entries[i * 4 + 3]};
-    }
+    BandLayer layer = bandLayerOf(*tintBlock_, copy);
     int alignment = params_.getPDEtrustMarkAlignment();
     if ((support & kTintBlockLayerEx) != 0 && facade_.getVORASetBandLayerExProc() != nullptr) {
         const auto w = static_cast<uint32_t>(pageWidth_);
@@ -486,15 +465,32 @@ void VoraJob::setUpTintBlockLayer()
         if (params_.isDependKLXPAGES04() != 0 && !params_.iscurPageColor() && alignment == 0) {
             alignment = 2;
         }
-        facade_.VORA_SetBandLayerEx(&image, table, static_cast<uint16_t>(alignment), kLayerThreshold, job_,
+        facade_.VORA_SetBandLayerEx(&layer.image, layer.table, static_cast<uint16_t>(alignment), kLayerThreshold, job_,
                                     static_cast<int32_t>(sideways ? larger : smaller),
                                     static_cast<int32_t>(sideways ? smaller : larger));
     } else if (facade_.slots().SetBandLayer != nullptr) {
-        facade_.VORA_SetBandLayer(&image, table, alignment == 1 ? 1 : 0, kLayerThreshold, job_);
+        facade_.VORA_SetBandLayer(&layer.image, layer.table, alignment == 1 ? 1 : 0, kLayerThreshold, job_);
     } else {
         // Nobody takes the copy over.
         std::free(copy);
     }
+    return true;
+}
+
+size_t bandLayerBytes(const TintBlockDataImage& pattern)
+{
+    return static_cast<size_t>((uint64_t{pattern.width} + 7) / 8 * pattern.height);
+}
+
+BandLayer bandLayerOf(const TintBlockDataImage& pattern, uint8_t* copy)
+{
+    const auto* record = reinterpret_cast<const uint8_t*>(&pattern);
+    const size_t bytes = bandLayerBytes(pattern);
+    std::memcpy(copy, record + pattern.dataOffset, bytes);
+    const uint8_t* p = record + pattern.paletteOffset;
+    return BandLayer{{copy, static_cast<int32_t>(pattern.width), static_cast<int32_t>(pattern.height),
+                      static_cast<int32_t>((uint64_t{pattern.width} + 7) / 8), 1},
+                     {{p[2], p[1], p[0], p[3]}, {p[6], p[5], p[4], p[7]}}};
 }
 
 }  // namespace filter::renderdev

@@ -278,50 +278,29 @@ TEST_F(VoraJobTest, S04MonoModelsOpenAndCloseColourMatching)
     EXPECT_EQ(job_->colourMatching, Lines{});
 }
 
-std::vector<uint8_t> tintBlock(uint32_t width, uint32_t height, uint32_t tableOffset, uint32_t patternOffset,
-                               size_t size)
+// A trust-pattern record as the common library hands it out: header, two-entry palette, rows.
+std::vector<uint8_t> trustRecord(uint32_t width, uint32_t height)
 {
-    std::vector<uint8_t> pattern(size, 0x5A);
-    const uint32_t header[4] = {width, height, tableOffset, patternOffset};
-    std::memcpy(pattern.data(), header, sizeof header);
-    for (uint8_t i = 0; i < 8 && tableOffset + i < size; ++i) {
-        pattern[tableOffset + i] = static_cast<uint8_t>(0x10 + i);
+    const uint32_t rows = (width + 7) / 8 * height;
+    std::vector<uint8_t> record(32 + 8 + rows, 0x5A);
+    const TintBlockDataImage header{rows, width, height, 1, 32, 40, {0, 0}};
+    std::memcpy(record.data(), &header, sizeof header);
+    for (uint8_t i = 0; i < 8; ++i) {
+        record[32 + i] = static_cast<uint8_t>(0x10 + i);
     }
-    return pattern;
+    return record;
 }
 
-TEST_F(VoraJobTest, ATintBlockBecomesTheLibrarysLayerAndABadHeaderDropsIt)
+TEST_F(VoraJobTest, ATrustPatternBecomesTheLibrarysLayer)
 {
     const ModelEdit tint = [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mTrustMarkSupportMode = 0x200; };
     build(2, true, tint);
-    job_->setTintBlock(tintBlock(12, 3, 16, 24, 30));
+    const std::vector<uint8_t> record = trustRecord(12, 3);
+    job_->setTintBlock(reinterpret_cast<const TintBlockDataImage*>(record.data()));
     ASSERT_EQ(job_->InitializeVora(), 0);
     Lines calls = facade_->take();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1], "SetBandLayer(12x3/2/1:5a5a5a 12111013 16151417;0;15)");
-
-    struct Bad {
-        const char* name;
-        std::vector<uint8_t> pattern;
-    };
-    const Bad bad[] = {
-        {"short", std::vector<uint8_t>(8, 0)},
-        {"rows past the end", tintBlock(12, 4, 16, 24, 30)},
-        {"table past the end", tintBlock(8, 1, 28, 16, 30)},
-        {"huge width", tintBlock(0xFFFFFFF8u, 1, 16, 24, 30)},
-        {"offset past the end", tintBlock(8, 1, 16, 0xFFFFFFFFu, 30)},
-    };
-    for (const Bad& b : bad) {
-        SCOPED_TRACE(b.name);
-        build(2, true, tint);
-        job_->setTintBlock(b.pattern);
-        testing::internal::CaptureStderr();
-        ASSERT_EQ(job_->InitializeVora(), 0);
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(facade_->take().size(), 1u);
-        EXPECT_EQ(err.rfind("DEBUG:", 0), 0u) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
-    }
 }
 
 // The stand-in library: the calls of job start and end as it logs them, and a restart that leaks nothing.

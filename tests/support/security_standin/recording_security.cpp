@@ -29,51 +29,56 @@ void RecordingSecurity::setSecurityMode(int16_t mode)
     lines.push_back("mode " + std::to_string(mode));
 }
 
-int RecordingSecurity::getTrustPattern(std::vector<uint8_t>* pattern)
+bool RecordingSecurity::preflight(const filter::security::MarkRoads& roads)
 {
-    lines.push_back("trust pattern");
-    *pattern = trustPattern;
-    return trustPattern.empty() ? 1 : 0;
+    lines.push_back(std::string("preflight") +
+                    (roads.trust == filter::security::TrustRoad::BandLayer ? " band layer" : ""));
+    trustRoad_ = roads.trust == filter::security::TrustRoad::BandLayer;
+    return preflightPasses;
 }
 
-void RecordingSecurity::setUserStampInfo(filter::bitmap::_UserStampInfo* record)
+const TintBlockDataImage* RecordingSecurity::trustPattern() const
+{
+    return trustRoad_ && !trustPatternRecord.empty()
+               ? reinterpret_cast<const TintBlockDataImage*>(trustPatternRecord.data())
+               : nullptr;
+}
+
+void RecordingSecurity::setUserStampInfo(_UserStampInfo* record)
 {
     *record = stamp;
     lines.push_back("stamp info");
 }
 
-void RecordingSecurity::createStampInfo(filter::bitmap::_UserStampInfo* record, int16_t markNumber,
-                                        const platform::gfx::Rect& frame)
+int RecordingSecurity::createStampInfo(_UserStampInfo* record, int32_t markNumber, const platform::gfx::Rect& frame)
 {
     lines.push_back("create stamp " + std::to_string(markNumber) + " in " + rect(frame));
     record->fontSize = 12;
+    return 0;
 }
 
-void RecordingSecurity::colorSelect(filter::bitmap::StampColour* colour)
+void RecordingSecurity::colorSelect(filter::security::StampColour* colour)
 {
     *colour = {1, 0, 0, 0.5f};
 }
 
-int RecordingSecurity::getCTFontStringFrameRect(const filter::bitmap::_UserStampInfo*, platform::gfx::Rect* bounds,
-                                                float)
+int RecordingSecurity::getCTFontStringFrameRect(const _UserStampInfo*, platform::gfx::Rect* bounds, float)
 {
     *bounds = textBounds;
     return measureResult;
 }
 
-void RecordingSecurity::drawTextCTFont(platform::gfx::Context&, const filter::bitmap::_UserStampInfo* record, float x,
-                                       float y, int)
+void RecordingSecurity::drawTextCTFont(platform::gfx::Context&, const _UserStampInfo* record, float x, float y, int)
 {
     lines.push_back("text at " + at(x, y) + " angle " + std::to_string(record->angle));
 }
 
-void RecordingSecurity::drawStyleFrame(platform::gfx::Context&, const filter::bitmap::_UserStampInfo*, float x, float y)
+void RecordingSecurity::drawStyleFrame(platform::gfx::Context&, const _UserStampInfo*, float x, float y)
 {
     lines.push_back("frame at " + at(x, y));
 }
 
-void RecordingSecurity::drawStyleCircle(platform::gfx::Context&, const filter::bitmap::_UserStampInfo*, float x,
-                                        float y)
+void RecordingSecurity::drawStyleCircle(platform::gfx::Context&, const _UserStampInfo*, float x, float y)
 {
     lines.push_back("circle at " + at(x, y));
 }

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <span>
 
 #include "filter/renderdev/host_band_job.h"
 #include "render/vora_records.h"
@@ -67,10 +66,9 @@ public:
     // left with the caller, and these free it.
     uint16_t VoraDoImage(uint8_t* data, int32_t width, int32_t height, int32_t x, int32_t y);
     uint16_t VoraDoImageMono(uint8_t* data, int32_t width, int32_t height, int32_t x, int32_t y);
-    // The trust mark as a band layer, from the security marks' pattern
-    // record; a record that does not hold together drops the mark with one
-    // "WARNING:" line. False when dropped.
-    bool setTrustLayer(std::span<const uint8_t> pattern);
+    // The trust mark as a band layer, from the pattern the mark pre-flight
+    // checked. False, after one "ERROR:" line, when its copy cannot be made.
+    bool setTrustLayer(const TintBlockDataImage& pattern);
 
     // Asked before each block the job allocates (the sheet's image, the
     // trust pattern's copy, a host-based page's band buffers); false

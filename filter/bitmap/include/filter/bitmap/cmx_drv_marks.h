@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "filter/bitmap/cmx_drv_security.h"
+#include "filter/security/mark_drawer.h"
 #include "platform/gfx/geometry.h"
 
 namespace platform::gfx {
@@ -38,7 +38,8 @@ void transformDeltaDPI(double cellDpi, float x, float y, float* outX, float* out
 platform::gfx::Rect cmxDrvHeaderRect(const filter::job::GlobalVPParams& params, const CmxMarkPlace& place);
 // Draws the chosen stamp mark and the header and footer of page through
 // security. A cell scale of 0 draws nothing, with one "WARNING:" line.
-void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, Security& security, filter::job::GlobalVPParams& params,
-                             CmxMarkPlace& place, int page, const platform::gfx::Rect& rect, int16_t mode);
+void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, filter::security::MarkDrawer& security,
+                             filter::job::GlobalVPParams& params, CmxMarkPlace& place, int page,
+                             const platform::gfx::Rect& rect, int16_t mode);
 
 }  // namespace filter::bitmap

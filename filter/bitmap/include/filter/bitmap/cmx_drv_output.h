@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "filter/bitmap/cmx_drv_library.h"
-#include "filter/bitmap/cmx_drv_security.h"
 #include "filter/bitmap/cmx_output.h"
 #include "filter/renderdev/band_output.h"
 #include "filter/renderdev/vora.h"
@@ -21,14 +20,12 @@ namespace filter::bitmap {
 using CmxFacadeMaker = std::function<std::unique_ptr<filter::renderdev::VORA>(
     uint8_t colour, uint8_t hostBased, uint8_t third, const filter::renderdev::VoraInfoParam& info)>;
 CmxFacadeMaker standardCmxFacadeMaker(filter::job::GlobalVPParams& params);
-// The job's mark drawer; null: marks are not available.
-using CmxSecurityMaker = std::function<std::unique_ptr<Security>()>;
 
 class CMXtoDrvPageOutput : public CMXOutput {
 public:
-    // A job this road cannot print (host-based mono without set 04, a
-    // rotated host-based job, marks without a mark drawer, no writer for the
-    // model) writes one "ERROR:" line: isOK() false, failed() true.
+    // A job this road cannot print (a mark the pre-flight refuses,
+    // host-based mono without set 04, a rotated host-based job, no writer
+    // for the model) writes one "ERROR:" line: isOK() false, failed() true.
     CMXtoDrvPageOutput(const char* outputName, void* writerContext, filter::job::TwoPass* twoPass,
                        filter::job::GlobalVPParams& params, std::unique_ptr<CmxDocument> document,
                        CmxWriterMaker makeWriter = standardCmxWriterMaker(CmxPath::Library),
@@ -41,7 +38,6 @@ public:
     int pagesPrinted() const { return mPagesPrinted; }
     // Library jobs opened so far (one more at each reopening per copy).
     int jobsOpened() const { return jobsOpened_; }
-    Security* security() const { return mSecurity.get(); }
 
 private:
     int libraryJobStart() override;
@@ -61,8 +57,6 @@ private:
     void dropPage();
 
     CmxFacadeMaker makeFacade_;
-    std::unique_ptr<Security> mSecurity;
-    std::vector<uint8_t> mTrustPattern;
     std::unique_ptr<filter::renderdev::VORA> mFacade;
     std::unique_ptr<CmxDrvLibraryJob> job_;
     filter::renderdev::HBBandGlobals bandGlobals_;

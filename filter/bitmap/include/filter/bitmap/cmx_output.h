@@ -13,6 +13,7 @@
 #include "filter/bitmap/cmx_sheet_loop.h"
 #include "filter/bitmap/sheet_bitmap.h"
 #include "filter/job/global_vp_params.h"
+#include "filter/security/mark_drawer.h"
 #include "platform/gfx/geometry.h"
 
 class PageCommand;
@@ -51,14 +52,22 @@ CmxWriterMaker standardCmxWriterMaker(CmxPath path = CmxPath::Bitmap);
 // The relay's error state: non-zero once the printer or backend is gone.
 using CmxRelayState = std::function<bool()>;
 
+// Makes the job's mark drawer; unset: the job's Security.
+using CmxSecurityMaker =
+    std::function<std::unique_ptr<filter::security::MarkDrawer>(filter::job::GlobalVPParams& params)>;
+
 // A rotation normalised once into 0..359 (-90 becomes 270, 450 becomes 90).
 int normaliseRotation(int degrees);
 
 class CMXOutput : private SheetLoopHooks {
 public:
+    // A job asking for a mark that this road cannot print (the mark
+    // pre-flight) ends before anything is opened or sent: one "ERROR:" line,
+    // isOK() false, failed() true.
     CMXOutput(const char* outputName, void* writerContext, filter::job::TwoPass* twoPass,
               filter::job::GlobalVPParams& params, std::unique_ptr<CmxDocument> document,
-              CmxWriterMaker makeWriter = standardCmxWriterMaker(), CmxRelayState relayGone = nullptr);
+              CmxWriterMaker makeWriter = standardCmxWriterMaker(), CmxRelayState relayGone = nullptr,
+              CmxSecurityMaker makeSecurity = nullptr);
     ~CMXOutput() override;
     CMXOutput(const CMXOutput&) = delete;
     CMXOutput& operator=(const CMXOutput&) = delete;
@@ -73,6 +82,9 @@ public:
     int writePreCommands();
     PageCommand* writer() const { return writer_.get(); }
 
+    // The job's mark drawer; null when no mark is asked for.
+    filter::security::MarkDrawer* security() const { return mSecurity.get(); }
+
     // Bitmap size (width, height) of the sheet for the job.
     std::pair<int, int> bitmapSize() const;
 
@@ -86,7 +98,7 @@ protected:
     // The driver of the given road; the bitmap road is the public one.
     CMXOutput(CmxPath path, const char* outputName, void* writerContext, filter::job::TwoPass* twoPass,
               filter::job::GlobalVPParams& params, std::unique_ptr<CmxDocument> document, CmxWriterMaker makeWriter,
-              CmxRelayState relayGone);
+              CmxRelayState relayGone, CmxSecurityMaker makeSecurity);
     // Around the sheets of the job, after the job-start commands: 0, or the
     // result the job ends with (the reason already written).
     virtual int libraryJobStart() { return 0; }
@@ -118,6 +130,7 @@ protected:
 
     CmxPath path_ = CmxPath::Bitmap;
     filter::job::GlobalVPParams& params_;
+    std::unique_ptr<filter::security::MarkDrawer> mSecurity;
     std::unique_ptr<CmxDocument> document_;
     CmxRelayState relayGone_;
     std::unique_ptr<PageCommand> writer_;

@@ -26,6 +26,9 @@ class GlobalVPParams;
 namespace filter::params {
 class PrintParameter;
 }
+namespace filter::security {
+class Security;
+}
 namespace filter::renderdev {
 class VORA;
 }
@@ -188,6 +191,9 @@ private:
 
     filter::job::GlobalVPParams& params_;
     filter::params::PrintParameter* printParameter = nullptr;
+    // The job's mark drawer, made when a mark is asked for; it keeps the
+    // trust pattern the library job lays into the bands.
+    std::unique_ptr<filter::security::Security> security_;
     FILE* outputStream = nullptr;
     std::unique_ptr<filter::renderdev::VORA> renderer;
     std::unique_ptr<PageCommand> command;

@@ -22,6 +22,9 @@
 
 class KLXPageCommand;
 class PrinterCStatus;
+namespace filter::security {
+class Security;
+}
 class FontCache;
 class EmbeddedFont;
 class Dict;
@@ -165,10 +168,12 @@ private:
     void endOfUnit();
     bool opensSide() const;
     bool bookletBlankFirst() const;
-    // One "ERROR:" line for a mark the job asks for; true when refused.
-    bool refuseSecurityMarks();
+    // The mark pre-flight: false after its "ERROR:" line.
+    bool settleMarks();
 
     filter::job::GlobalVPParams& params_;
+    // The job's mark drawer, made when a mark is asked for.
+    std::unique_ptr<filter::security::Security> security_;
     filter::params::PrintParameter* printParameter = nullptr;
     FILE* outputStream = nullptr;
     std::unique_ptr<Clip> clipEngine;
@@ -197,10 +202,6 @@ bool separateByUnit(const filter::job::GlobalVPParams& params);
 // when they do not meet.
 CGRect pageCellClip(const filter::job::GlobalVPParams& params, GfxState* state, int32_t pageWidth, int32_t pageHeight,
                     int32_t printableWidth, int32_t printableHeight, int32_t firstPageRotate, CGRect* cell);
-
-// One "ERROR:" line for a security mark the job asks for that this build
-// does not draw; true when the job is refused.
-bool refuseSecurityMarks(const filter::job::GlobalVPParams& params);
 
 // Where a device's output goes.
 inline constexpr int32_t kOutputFile = 0;

@@ -92,6 +92,7 @@ public:
 
     // The tiling security-information area: nothing fills it.
     const SecurityInfoArea& securityInfo() const { return secuInfo_; }
+    SecurityInfoArea& securityInfo() { return secuInfo_; }
 
 private:
     void setVP4ParamDefault(DependEnvParams* env);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/tint_block_data.h"
 #include "filter/renderdev/colour_matching.h"
 #include "filter/renderdev/immd_c_status.h"
 #include "render/vora_records.h"
@@ -42,14 +43,16 @@ struct VoraDither {
     const uint8_t* matrix = nullptr;
 };
 
-// The tint-block pattern of the security marks: a header of four 32-bit values in host order (width, height, offset of
-// the 8-byte colour table, offset of the 1-bit pattern) and the data they point into.
-struct TintBlockHeader {
-    uint32_t width;
-    uint32_t height;
-    uint32_t tableOffset;
-    uint32_t patternOffset;
+// The one-bit band layer of a trust pattern that the mark pre-flight checked (filter::security::holdsBandLayer): the
+// image over a copy of its rows and its two palette entries, stored blue, green, red, pad, as the library's colours.
+struct BandLayer {
+    vora::VORAImage image;
+    vora::VORAColor table[2];
 };
+// Bytes of the pattern's rows: ((width + 7) / 8) x height.
+size_t bandLayerBytes(const TintBlockDataImage& pattern);
+// Copies the rows into copy (bandLayerBytes of them) and gives the layer over it.
+BandLayer bandLayerOf(const TintBlockDataImage& pattern, uint8_t* copy);
 
 // Device error code of a library result.
 int VoraError(uint16_t result);
@@ -72,7 +75,7 @@ public:
     VoraJob& operator=(const VoraJob&) = delete;
 
     // Starts the library job, the glyph cache, the state cache, the colour attributes and the tint-block layer; a
-    // device error code.
+    // device error code (kVoraDeviceNoMemory when the layer's copy cannot be made).
     int InitializeVora();
     // Opens the library job (and colour matching on host-based colour and S04 models): 0, kVoraNoJobHandle or a
     // colour-module result.
@@ -121,8 +124,8 @@ public:
     }
     // The colour module's entries as the writer bound them (not owned; null: no colour matching is opened).
     void setColourModule(const CMEntries* cm) { cm_ = cm; }
-    // The security marks' tint-block pattern (header and data), or empty for none.
-    void setTintBlock(std::vector<uint8_t> pattern) { tintBlock_ = std::move(pattern); }
+    // The trust pattern the mark pre-flight checked for the band layer, or null for none; the device keeps it.
+    void setTintBlock(const TintBlockDataImage* pattern) { tintBlock_ = pattern; }
 
 protected:
     // The device's parts that other pieces build: the glyph cache set-up (a device error code), the colour
@@ -150,7 +153,7 @@ protected:
     PageCommand* writer_;
 
 private:
-    void setUpTintBlockLayer();
+    bool setUpTintBlockLayer();
     std::pair<int32_t, int32_t> olderPageSize() const;
     // Whether height and width are exchanged for the sheet's direction.
     bool crossDirection() const;
@@ -174,7 +177,7 @@ private:
     int32_t pageWidth_ = 0;
     int32_t pageHeight_ = 0;
     VoraDither dither_;
-    std::vector<uint8_t> tintBlock_;
+    const TintBlockDataImage* tintBlock_ = nullptr;
 };
 
 }  // namespace filter::renderdev

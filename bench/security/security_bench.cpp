@@ -1,0 +1,184 @@
+// The mark drawer: making it and running the pre-flight of a PNG stamp and
+// a table's trust pattern, beside reading the two files; fitting a 64-point
+// preset stamp to half an A4 page at 600 dpi, beside the same size search
+// with cairo's cairo_text_extents as the measure.
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/hex_text.h"
+#include "filter/security/security.h"
+#include "model_job.h"
+#include "platform/cf/url.h"
+#include "platform/gfx/image.h"
+#include "test_support/temp_root.h"
+#include "test_support/tint_block_test_support.h"
+
+namespace {
+
+using platform::gfx::Rect;
+
+constexpr const char* kStamp = "/tmp/VORNALaser/Stampmarks/stamp.png";
+// Half of an A4 page at 600 dpi.
+constexpr double kHalfWidth = 4960 / 2.0;
+constexpr double kHalfHeight = 7016 / 2.0;
+
+// Free texts travel as nibble text.
+std::string nibbles(std::string text)
+{
+    text.resize(256);
+    HexToChar(text.data());
+    return text.c_str();
+}
+
+// A root with a 256 x 256 PNG stamp in the mark folder and a pattern table
+// of 64-dot patterns for the job's requests, and a job that asks for both.
+struct MarkedJob {
+    test_support::TempRoot root;
+    std::unique_ptr<filter::job::GlobalVPParams> params;
+    std::string table;
+
+    MarkedJob()
+    {
+        std::filesystem::create_directories(root.path("/tmp/VORNALaser/Stampmarks"));
+        std::vector<uint8_t> px(256 * 256 * 4);
+        for (size_t i = 0; i < px.size(); ++i) {
+            px[i] = static_cast<uint8_t>(i * 7 / 5);
+        }
+        platform::gfx::writePNGFile(root.path(kStamp).string(), px.data(), 256, 256, 256 * 4,
+                                    platform::gfx::PixelLayout::RGBAPremultipliedLast);
+        tintblock_test::ContainerBuilder builder;
+        for (const uint16_t variant : {1, 2}) {
+            tintblock_test::Bytes rows(8 * 64);
+            for (size_t i = 0; i < rows.size(); ++i) {
+                rows[i] = static_cast<uint8_t>((i * 2654435761u) >> 24) & static_cast<uint8_t>(i * 40503u >> 8);
+            }
+            tintblock_test::EntrySpec e = tintblock_test::codedEntry(5, 8, 1, 64, 64, rows, variant);
+            e.resolution = 600;
+            e.variant = variant;
+            e.palette = {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0};
+            builder.add(e);
+        }
+        const tintblock_test::Bytes bytes = builder.build();
+        table = "/Res/VPPTB.tbl";
+        root.writeFile(table, std::string(bytes.begin(), bytes.end()));
+        const std::string folder = root.path("/Res").string() + "/";
+        params = renderdev_test::makeModelJob(
+            [folder](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+                env.mTrustMarkSupportMode = 0x201;
+                env.mResourceURL[0] = static_cast<uint8_t>(folder.size());
+                std::memcpy(env.mResourceURL + 1, folder.data(), folder.size());
+                const char name[] = "VPPTB.tbl";
+                env.mPatternName[0] = sizeof name - 1;
+                std::memcpy(env.mPatternName + 1, name, sizeof name - 1);
+            },
+            ("KlxpageResolution=2 KlxpageUserName=" + nibbles("alice") + " KlxpageStampTextFontName=LiberationSans")
+                .c_str());
+        _LayoutParam& layout = params->userParams().record().layout;
+        layout.stampMark = 1;
+        layout.stampType = 5;
+        const std::string url = platform::cf::fileURLFromPath(root.path(kStamp).string());
+        std::strncpy(layout.stampName, url.c_str(), sizeof layout.stampName - 1);
+        layout.security.isTrustMark = 1;
+    }
+    ~MarkedJob() { filter::job::test::setFakeModels({}); }
+};
+
+void BM_SecurityWithPreflight(benchmark::State& state)
+{
+    MarkedJob job;
+    const filter::security::MarkRoads roads{1u << 5, false, filter::security::TrustRoad::BandLayer, 0};
+    for (auto _ : state) {
+        filter::security::Security security(*job.params);
+        if (!security.preflight(roads)) {
+            state.SkipWithError("the pre-flight refused the marks");
+            return;
+        }
+        benchmark::DoNotOptimize(security.trustPattern());
+    }
+}
+BENCHMARK(BM_SecurityWithPreflight)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the stamp and the table read whole from their files.
+void BM_ReadStampAndTable(benchmark::State& state)
+{
+    MarkedJob job;
+    const std::string files[] = {job.root.path(kStamp).string(), job.root.path(job.table).string()};
+    for (auto _ : state) {
+        for (const std::string& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            benchmark::DoNotOptimize(bytes.data());
+        }
+    }
+}
+BENCHMARK(BM_ReadStampAndTable)->Unit(benchmark::kMicrosecond);
+
+void BM_FitPresetStamp(benchmark::State& state)
+{
+    MarkedJob job;
+    filter::security::Security security(*job.params);
+    _UserStampInfo stamp{};
+    for (auto _ : state) {
+        if (security.createStampInfo(&stamp, 23, Rect::make(0, 0, 2 * kHalfWidth, 2 * kHalfHeight)) != 0) {
+            state.SkipWithError("no size fits");
+            return;
+        }
+        // The record's address, not its float: a float lvalue handed to
+        // DoNotOptimize came back damaged in GCC 12 release builds.
+        benchmark::DoNotOptimize(&stamp);
+        benchmark::ClobberMemory();
+    }
+    state.counters["size"] = stamp.fontSize;
+}
+BENCHMARK(BM_FitPresetStamp)->Unit(benchmark::kMillisecond);
+
+// The peer: the same search from 64 points, doubling the step until the
+// text reaches half the page, then halving it, each size measured with
+// cairo_text_extents in the same font family.
+void BM_FitWithCairoTextExtents(benchmark::State& state)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    const auto reaches = [cr](double size) {
+        cairo_set_font_size(cr, size);
+        cairo_text_extents_t ink;
+        cairo_text_extents(cr, "alice", &ink);
+        cairo_font_extents_t font;
+        cairo_font_extents(cr, &font);
+        return std::max(ink.width, ink.x_advance) >= kHalfWidth || font.ascent + font.descent >= kHalfHeight;
+    };
+    double fitted = 0;
+    for (auto _ : state) {
+        int below = 0;
+        int at = -1;
+        for (int stride = 1; at < 0; stride *= 2) {
+            const int k = std::min(below + stride, 2000 - 64);
+            (reaches(64 + k) ? at : below) = k;
+        }
+        while (at - below > 1) {
+            const int mid = below + (at - below) / 2;
+            (reaches(64 + mid) ? at : below) = mid;
+        }
+        fitted = 64 + at;
+        benchmark::DoNotOptimize(&fitted);
+        benchmark::ClobberMemory();
+    }
+    state.counters["size"] = fitted;
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_FitWithCairoTextExtents)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

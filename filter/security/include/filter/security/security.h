@@ -1,0 +1,186 @@
+#pragma once
+// Security: the job's mark drawer. It fills the mark records from the job's
+// settings (read afresh on every call), picks colours and densities, fits
+// stamp texts, places rotated marks, loads the trust pattern from the
+// model's pattern table, keeps the stamp file's backup below OS 10.7, and
+// runs the pre-flight that settles every chosen mark before the job starts.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/mark_draw_context.h"
+#include "common/mark_records.h"
+#include "common/mark_text.h"
+#include "common/system_queries.h"
+#include "common/tint_block_data.h"
+#include "filter/security/mark_drawer.h"
+#include "platform/gfx/geometry.h"
+
+namespace filter::job {
+class GlobalVPParams;
+}
+
+namespace filter::security {
+
+struct RGBColor {
+    uint16_t red;
+    uint16_t green;
+    uint16_t blue;
+};
+
+// The watermark drawing record.
+struct _Info {
+    platform::gfx::Rect pageRect;
+    uint16_t color;
+    uint16_t density;
+    float angle;  // degrees
+    platform::gfx::Rect markRect;
+    uint16_t isPDFPattern;
+    uint16_t printMode;
+    char waterMarkURL[256];  // file URL of the preset watermark PDF, terminated
+};
+
+// The text-drawing record of the mark drawer is the dialog's.
+using DrawFontInfo = PDEDrawFontInfo;
+
+// A trust pattern of the common library, given back through delTintBlockData.
+struct TrustPatternRelease {
+    void operator()(TintBlockDataImage* record) const;
+};
+using TrustPattern = std::unique_ptr<TintBlockDataImage, TrustPatternRelease>;
+
+// Why a pattern table's path cannot be made.
+enum class PatternPathError {
+    BadLanguage,  // the job's language name holds '/', ".." or a control byte
+    TooLong,      // the path would pass 255 bytes
+};
+
+// The fewest and most points a stamp text is fitted at.
+inline constexpr float kSmallestFittedSize = 1;
+inline constexpr float kLargestFittedSize = 2000;
+
+class Security final : public MarkDrawer {
+public:
+    // Below OS 10.7, on a model with trust-mark support and for a file stamp
+    // (types 4 to 7), moves the stamp file into the job's backup: only a
+    // file directly in the mark folder, copied 0600 without following links;
+    // any other name is used where it is and never removed.
+    explicit Security(filter::job::GlobalVPParams& params);
+    // Releases the trust pattern and removes this job's backup copies.
+    ~Security() override;
+    Security(const Security&) = delete;
+    Security& operator=(const Security&) = delete;
+
+    // The pre-flight: the support mode's road for stamps and headers, each
+    // chosen mark resolved (stamp file or preset PDF, a fitting text, the
+    // trust pattern), then the device's road. The trust pattern stays with
+    // this object.
+    bool preflight(const MarkRoads& roads) override;
+    const TintBlockDataImage* trustPattern() const override { return trustPattern_.get(); }
+
+    // State.
+    void setSecurityMode(int16_t mode) override { securityMode = mode; }
+    void setAdjustStampTextRect(const platform::gfx::Rect& rect) { adjustStampTextRect = rect; }
+    platform::gfx::Rect getAdjustStampTextRect() const { return adjustStampTextRect; }
+    void getHeaderInfoInit();
+    // Removes the backup copies this object made; other jobs' files stay.
+    void releaseStampmarkImage();
+    // Frees a pattern from getTrustPattern: the common library's result, or
+    // 0 for null, which does nothing.
+    int releaseTrustPattern(unsigned char* pattern);
+    // Has nothing to do: no road of the filter takes patterns from resources.
+    void getPatternFromResource() {}
+
+    // Records. setInfo returns 0, or the error of loading the watermark
+    // library (the URL then stays as it was).
+    int setInfo(_Info* info, const platform::gfx::Rect& pageRect, const platform::gfx::Rect& markRect);
+    void setUserStampInfo(_UserStampInfo* info) override;
+    int createStampInfo(_UserStampInfo* info, int32_t markNo, const platform::gfx::Rect& pageRect) override;
+    // Source 0: the stamp settings. The caller links the record's string
+    // nodes beforehand.
+    void setTilingSecurityInfo(_TilingSecurityInfo* rec, uint8_t source);
+    void colorSelect(StampColour* colour) override;
+    void convertRGBColor(int16_t colour, RGBColor* rgb) const;
+    // The stamp density as a gray level in print mode 2, else 0.
+    int getstampDensity() const;
+
+    // Fitting. getFrameRectToStrigSize stores the fitted size in the record:
+    // 0, the measuring error, or -1 when no size from 1 to 2000 points fits.
+    int getFrameRectToStrigSize(_UserStampInfo* info, const platform::gfx::Rect* target);
+    int setDefaultStampRect(platform::gfx::Rect pageRect, _UserStampInfo* info);
+    // The text's frame (a square for a circled text); out unchanged when it
+    // cannot be measured.
+    void getTextMarkRect(_UserStampInfo* info, platform::gfx::Rect* out);
+    int getCTFontStringFrameRect(const _UserStampInfo* info, platform::gfx::Rect* frame, float scale) override;
+
+    // Geometry. getTergetRect: the pixel-exact box of the rectangle's size
+    // turned by angle degrees and its corners (relative to the box except in
+    // print mode 4); a rectangle with a side of 0 gives a 1 x 1 box.
+    void getTergetRect(int angle, const platform::gfx::Rect* rect, platform::gfx::Rect* outBox,
+                       platform::gfx::Point outCorners[4]) const;
+    // Turns the context so that a mark drawn into rect shows turned by angle.
+    void setContextCTM(platform::gfx::Context* ctx, platform::gfx::Rect rect, int16_t angle) const;
+    // Turns pts[0..3] by +angle degrees about the origin; pts[4] receives the
+    // offset that makes it a turn about rect's centre.
+    static void getPoint(const platform::gfx::Rect* rect, float angle, platform::gfx::Point pts[5]);
+    static platform::gfx::Point getRotatePoint(float radians, platform::gfx::Point p);
+    // A distance through the matrix (a, b, c, d), right-angle turns dropped.
+    static void transformDelta(const double m[4], double dx, double dy, double* outX, double* outY);
+    // The rectangle's turned origin plus its centre offset and *x, *y,
+    // truncated (saturated) into *x and *y.
+    void getTextPoint(const platform::gfx::Rect* rect, int16_t angle, int* x, int* y) const;
+    static double getMinimumValue(double a, double b, double c, double d);
+    static double getMaximumValue(double a, double b, double c, double d);
+
+    // Trust patterns. 0 with a new record in *record (given back with
+    // releaseTrustPattern), or the common library's lookup result (-1 when
+    // the table cannot be opened or its path made); *record untouched then.
+    int getTrustPattern(unsigned char** record, int form);
+    // The path of the model's pattern table for this job.
+    struct PatternPath {
+        std::string path;
+        std::optional<PatternPathError> error;
+    };
+    PatternPath patternTablePath() const;
+
+    // Stamp and header drawing: made by the stamp drawing, which this build
+    // does not have; the pre-flight gives no device a road to it.
+    void drawTextCTFont(platform::gfx::Context& ctx, const _UserStampInfo* record, float x, float y, int kind) override;
+    void drawStyleFrame(platform::gfx::Context& ctx, const _UserStampInfo* record, float x, float y) override;
+    void drawStyleCircle(platform::gfx::Context& ctx, const _UserStampInfo* record, float x, float y) override;
+    void drawWaterMark(platform::gfx::Context& ctx, const platform::gfx::Rect& frame,
+                       const platform::gfx::Rect& rect) override;
+    void drawHeader(platform::gfx::Context& ctx, const platform::gfx::Rect& rect) override;
+
+private:
+    float toDots(double points) const;
+    void backUpStampFile();
+    bool stampBackupApplies() const;
+    // Pre-flight steps: true, or false after the "ERROR:" line.
+    bool resolveStamp(const MarkRoads& roads);
+    bool resolveHeaders(const MarkRoads& roads);
+    bool resolveTrustMark(const MarkRoads& roads);
+
+    filter::job::GlobalVPParams& params_;
+    int16_t securityMode = 0;
+    platform::gfx::Rect adjustStampTextRect{};
+    LocalDateTime headerDateTime{};
+    // The layout cache of the common drawers this object calls.
+    kernova::marks::MarkDrawContext markContext_;
+    // Names this job made in the stamp backup folder.
+    std::vector<std::string> backupCopies_;
+    TrustPattern trustPattern_;
+};
+
+// Whether the job asks for a stamp mark, a header or footer, or a trust
+// mark: the devices make their drawer only then.
+bool marksAsked(const filter::job::GlobalVPParams& params);
+
+// Whether a trust-pattern record holds a one-bit pattern with a two-entry
+// palette and all its rows, as the rendering library's band layer takes it.
+bool holdsBandLayer(const TintBlockDataImage& record);
+
+}  // namespace filter::security

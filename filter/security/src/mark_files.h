@@ -1,0 +1,33 @@
+#pragma once
+// Mark files named by job options (stamp pictures and PDFs): where they may
+// lie and how they are opened.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/shared_folder.h"
+
+namespace filter::security {
+
+// The folders below the root that the print dialog writes its mark files
+// into: the temporary one, and from OS 10.7 on the caches one too.
+std::vector<std::string> markFolders();
+
+// The stamp backup folder of OS versions below 10.7, below the root.
+std::string stampBackupFolder();
+
+// A mark file held open: its folder and the file, read-only.
+struct OpenMarkFile {
+    kernova::SharedFd folder;
+    kernova::SharedFd file;
+    std::string name;  // its name in the folder
+};
+
+// Opens the file when it lies in one of the mark folders or below one: an
+// absolute path without "." or ".." components, no link followed from the
+// root on, and a regular file. nullopt otherwise.
+std::optional<OpenMarkFile> openMarkFile(std::string_view path);
+
+}  // namespace filter::security

@@ -1,0 +1,281 @@
+// The mark pre-flight: every mark the job asks for is settled before the
+// job's first byte. A chosen mark that the model, the job's files or the
+// device cannot make ends the job with one "ERROR:" line naming the option;
+// no page is ever printed without a mark that was asked for.
+
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "filter/job/global_vp_params.h"
+#include "filter/security/security.h"
+#include "mark_files.h"
+#include "platform/cf/url.h"
+#include "platform/gfx/image.h"
+#include "platform/pdf/document.h"
+#include "platform/text/font.h"
+
+namespace filter::security {
+namespace {
+
+using platform::gfx::Rect;
+
+constexpr const char* kStampSwitch = "KlxpageStampMarkSwitch";
+constexpr const char* kStampType = "KlxpageStampType";
+constexpr const char* kStampNumber = "KlxpageStampMarkNo";
+constexpr const char* kStampFile = "KlxpageStampMarkFile";
+constexpr const char* kStampText = "KlxpageStampTextString";
+constexpr const char* kStampFont = "KlxpageStampTextFontName";
+constexpr const char* kHeaderSwitch = "KlxpagePrintHeader";
+constexpr const char* kTrustSwitch = "KlxpageTrustMarkSwitch";
+constexpr const char* kTrustLanguage = "KlxpageTrustMarkLocalizeName";
+
+constexpr int32_t kMarksOnPages = 0xFF;
+constexpr int32_t kTintBlockMode = 0x10;
+constexpr uint32_t kRecordHeaderBytes = 32;
+constexpr uint32_t kTwoColourPalette = 8;
+constexpr size_t kSecurityStrings = 3;
+
+enum StampType : int {
+    kPresetWatermark = 1,
+    kPresetText = 2,
+    kUserText = 3,
+    kPdfPicture = 4,
+    kPngPicture = 5,
+    kJpegPicture = 6,
+    kPdfStamp = 7,
+    kTextStamp = 8,
+};
+
+bool refuse(const char* mark, const char* option, const std::string& why)
+{
+    std::fprintf(stderr, "ERROR: The %s (%s) cannot be printed: %s; the job is not printed without it\n", mark, option,
+                 why.c_str());
+    return false;
+}
+
+bool refuseStamp(const char* option, const std::string& why)
+{
+    return refuse("stamp mark", option, why);
+}
+
+bool refuseTrust(const char* option, const std::string& why)
+{
+    return refuse("trust mark", option, why);
+}
+
+// The open file read again through its descriptor, so that what is checked
+// is what was opened.
+std::string openedPath(const OpenMarkFile& file)
+{
+    return "/proc/self/fd/" + std::to_string(file.file.get());
+}
+
+bool pdfWithPages(const std::string& path)
+{
+    const platform::pdf::Document document = platform::pdf::Document::open(path);
+    return document.ok() && !document.pages().empty();
+}
+
+bool readablePicture(int type, const std::string& path)
+{
+    switch (type) {
+    case kPngPicture:
+        return platform::gfx::Image::fromPNGFile(path, false) != nullptr;
+    case kJpegPicture:
+        return platform::gfx::Image::fromJPEGFile(path, false) != nullptr;
+    default:
+        return pdfWithPages(path);
+    }
+}
+
+const char* tableFailure(int result)
+{
+    switch (result) {
+    case kTintBlockDataOpenErr:
+        return "the printer's pattern table cannot be read";
+    case kTintBlockDataChecksumErr:
+        return "the printer's pattern table is damaged";
+    case kTintBlockDataNoEntryErr:
+        return "the printer's pattern table has no pattern for this job's colour, resolution and string";
+    case kTintBlockDataMemoryErr:
+        return "there is no memory for the pattern";
+    default:
+        return "the printer's pattern table holds a damaged pattern";
+    }
+}
+
+}  // namespace
+
+bool marksAsked(const filter::job::GlobalVPParams& g)
+{
+    return (g.isPDEstampMark() != 0 && g.getPDEstampType() != 0) || g.isPDEprintHeader() != 0 ||
+           g.isPDEtrustMark() != 0;
+}
+
+bool holdsBandLayer(const TintBlockDataImage& record)
+{
+    constexpr uint64_t kMost = std::numeric_limits<int32_t>::max();
+    if (record.depth != 1 || record.width == 0 || record.height == 0 || record.width > kMost || record.height > kMost) {
+        return false;
+    }
+    const uint64_t rows = (uint64_t{record.width} + 7) / 8 * record.height;
+    return rows <= record.dataLength && record.dataOffset >= kRecordHeaderBytes &&
+           record.paletteOffset >= kRecordHeaderBytes &&
+           uint64_t{record.paletteOffset} + kTwoColourPalette <= record.dataOffset;
+}
+
+bool Security::preflight(const MarkRoads& roads)
+{
+    trustPattern_.reset();
+    return resolveStamp(roads) && resolveHeaders(roads) && resolveTrustMark(roads);
+}
+
+bool Security::resolveStamp(const MarkRoads& roads)
+{
+    filter::job::GlobalVPParams& g = params_;
+    const int type = static_cast<int16_t>(g.getPDEstampType());
+    if (g.isPDEstampMark() == 0 || type == 0) {
+        return true;
+    }
+    if ((g.getDependTrustMarkSupportMode() & kMarksOnPages) == 0) {
+        return refuseStamp(kStampSwitch, "this printer does not print stamp marks");
+    }
+    _UserStampInfo stamp{};
+    switch (type) {
+    case kPresetWatermark: {
+        _Info info{};
+        const int number = static_cast<int16_t>(g.getPDEstampMarkNo());
+        const std::optional<std::string> path =
+            setInfo(&info, {}, {}) == 0 ? platform::cf::pathFromFileURL(info.waterMarkURL) : std::nullopt;
+        if (!path || !pdfWithPages(*path)) {
+            return refuseStamp(kStampNumber, "preset watermark " + std::to_string(number) + " is not installed");
+        }
+        break;
+    }
+    case kPresetText: {
+        int width = 0;
+        int height = 0;
+        g.getPageSize(&width, &height);
+        Rect frame;
+        if (createStampInfo(&stamp, static_cast<int16_t>(g.getPDEstampMarkNo()), Rect::make(0, 0, width, height)) !=
+                0 ||
+            ::getCTFontStringFrameRect(&stamp, &frame, 1.0f) != 0 || !(frame.size.width > 0)) {
+            return stamp.stampText[0] == '\0'
+                       ? refuseStamp(kStampNumber, "the job has no user or host name to stamp")
+                       : refuseStamp(kStampFont, "no size of its font fits the stamp to the page");
+        }
+        break;
+    }
+    case kUserText: {
+        setUserStampInfo(&stamp);
+        if (stamp.stampText[0] == '\0') {
+            return refuseStamp(kStampText, "the stamp text is empty");
+        }
+        Rect frame;
+        if (::getCTFontStringFrameRect(&stamp, &frame, 1.0f) != 0 || !(frame.size.width > 0) ||
+            !(frame.size.height > 0)) {
+            return refuseStamp(kStampFont,
+                               std::string("the text cannot be set in the font \"") + stamp.fontName + "\"");
+        }
+        break;
+    }
+    case kPdfPicture:
+    case kPngPicture:
+    case kJpegPicture:
+    case kPdfStamp: {
+        setUserStampInfo(&stamp);
+        const std::optional<std::string> path = platform::cf::pathFromFileURL(stamp.stampFileURL);
+        const std::optional<OpenMarkFile> file = path ? openMarkFile(*path) : std::nullopt;
+        if (!file) {
+            return refuseStamp(kStampFile, "its file is not a file in a stamp-mark folder");
+        }
+        if (!readablePicture(type, openedPath(*file))) {
+            return refuseStamp(kStampFile, type == kPngPicture    ? "its file is not a PNG picture"
+                                           : type == kJpegPicture ? "its file is not a JPEG picture"
+                                                                  : "its file is not a PDF document with a page");
+        }
+        break;
+    }
+    case kTextStamp: {
+        const int count = g.getPDESecuInfStampStringCount();
+        const char* texts[kSecurityStrings] = {g.getPDESecuInfStampMarkName1Ptr(), g.getPDESecuInfStampMarkName2Ptr(),
+                                               g.getPDESecuInfStampMarkName3Ptr()};
+        bool empty = count == 0 || count > static_cast<int>(kSecurityStrings);
+        for (int i = 0; i < count && !empty; ++i) {
+            empty = texts[i] == nullptr || texts[i][0] == '\0';
+        }
+        if (empty) {
+            return refuseStamp(kStampText, "the text stamp has no strings");
+        }
+        char font[256] = {};
+        g.getPDEstampMarkFontName(font);
+        if (platform::text::Font::create(font, 0) == nullptr) {
+            return refuseStamp(kStampFont, std::string("the font \"") + font + "\" is not installed");
+        }
+        break;
+    }
+    default:
+        return refuseStamp(kStampType, "stamp type " + std::to_string(type) + " is unknown");
+    }
+    if (type >= 16 || (roads.stampTypes & (1u << type)) == 0) {
+        return refuseStamp(kStampSwitch, "this print mode cannot draw it in this build");
+    }
+    return true;
+}
+
+bool Security::resolveHeaders(const MarkRoads& roads)
+{
+    const filter::job::GlobalVPParams& g = params_;
+    if (g.isPDEprintHeader() == 0) {
+        return true;
+    }
+    if ((g.getDependTrustMarkSupportMode() & kMarksOnPages) == 0) {
+        return refuse("header and footer", kHeaderSwitch, "this printer does not print headers and footers");
+    }
+    if (!roads.headers) {
+        return refuse("header and footer", kHeaderSwitch, "this print mode cannot draw them in this build");
+    }
+    return true;
+}
+
+bool Security::resolveTrustMark(const MarkRoads& roads)
+{
+    const filter::job::GlobalVPParams& g = params_;
+    if (g.isPDEtrustMark() == 0) {
+        return true;
+    }
+    const int32_t support = g.getDependTrustMarkSupportMode();
+    if (support == 0) {
+        return refuseTrust(kTrustSwitch, "this printer does not print trust marks");
+    }
+    if ((support & kTintBlockMode) != 0) {
+        return refuseTrust(kTrustSwitch, "its tint block cannot be made in this build");
+    }
+    const PatternPath path = patternTablePath();
+    if (path.error == PatternPathError::BadLanguage) {
+        return refuseTrust(kTrustLanguage, "the language name is not a folder name");
+    }
+    if (path.error == PatternPathError::TooLong) {
+        return refuseTrust(kTrustSwitch, "the path of the printer's pattern table is too long");
+    }
+    unsigned char* record = nullptr;
+    if (const int result = getTrustPattern(&record, roads.trustForm); result != 0) {
+        return refuseTrust(kTrustSwitch, tableFailure(result));
+    }
+    trustPattern_.reset(reinterpret_cast<TintBlockDataImage*>(record));
+    switch (roads.trust) {
+    case TrustRoad::BandLayer:
+        if (!holdsBandLayer(*trustPattern_)) {
+            trustPattern_.reset();
+            return refuseTrust(kTrustSwitch, "its pattern is not a one-bit pattern with two colours");
+        }
+        return true;
+    case TrustRoad::None:
+        break;
+    }
+    trustPattern_.reset();
+    return refuseTrust(kTrustSwitch, "this print mode cannot print it in this build");
+}
+
+}  // namespace filter::security

@@ -1,0 +1,300 @@
+// The mark pre-flight: each chosen mark is settled against the model, the
+// job's files and the device's roads; a mark that cannot be printed gives
+// one "ERROR:" line naming its option and nothing else.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "filter/security/security.h"
+#include "image_files.h"
+#include "pdf_files.h"
+#include "platform/cf/url.h"
+#include "platform/gfx/image.h"
+#include "security_job.h"
+#include "test_support/temp_root.h"
+#include "test_support/tint_block_test_support.h"
+
+namespace filter::security {
+namespace {
+
+constexpr const char* kMarks = "/tmp/VORNALaser/Stampmarks";
+constexpr const char* kCachedMarks = "/Library/Caches/Vorna/RKPrinter/Stampmarks";
+constexpr uint16_t kAllStamps = 0x1FE;
+
+tintblock_test::EntrySpec patternEntry(uint16_t variant, uint16_t depth)
+{
+    const tintblock_test::Bytes rows = {0xF0, 0x0F, 0xAA, 0x55};
+    tintblock_test::EntrySpec e = tintblock_test::codedEntry(5, 8, depth, 16, 2, rows, 1);
+    e.resolution = 600;
+    e.variant = variant;
+    e.palette = {0xFF, 0xFF, 0xFF, 0, 0x20, 0x40, 0x80, 0};
+    return e;
+}
+
+class MarkPreflight : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        root_ = new test_support::TempRoot;
+        const test_support::TempRoot& r = *root_;
+        std::vector<uint8_t> px(8 * 8 * 4, 0x80);
+        std::filesystem::create_directories(r.path(kMarks));
+        ASSERT_TRUE(platform::gfx::writePNGFile(r.path(std::string(kMarks) + "/stamp.png").string(), px.data(), 8, 8,
+                                                32, platform::gfx::PixelLayout::RGBAPremultipliedLast));
+        r.writeFile(std::string(kCachedMarks) + "/cached.png", r.readFile(std::string(kMarks) + "/stamp.png"));
+        r.writeFile(std::string(kMarks) + "/stamp.jpg", image_files::makeJpeg(8, 8, 200, 10, 10));
+        r.writeFile(std::string(kMarks) + "/stamp.pdf", pdf_files::onePage("0 g 0 0 10 10 re f").bytes());
+        r.writeFile(std::string(kMarks) + "/broken.png", "not a picture");
+        r.writeFile("/elsewhere/outside.png", r.readFile(std::string(kMarks) + "/stamp.png"));
+        // A one-bit pattern for string kind 2, an eight-bit one for kind 1.
+        const auto table = tintblock_test::ContainerBuilder().add(patternEntry(2, 1)).add(patternEntry(1, 8)).build();
+        r.writeFile("/Res/TP.bundle/Contents/Resources/English.lproj/VPPTB" +
+                        std::to_string(renderdev_test::kFakeModel) + ".tbl",
+                    std::string(table.begin(), table.end()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete root_;
+        root_ = nullptr;
+    }
+
+    void build(int16_t support)
+    {
+        security_.reset();
+        const std::string folder = root_->path("/Res").string() + "/";
+        job_ = std::make_unique<security_test::SecurityJob>(
+            [support, folder](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+                env.mTrustMarkSupportMode = support;
+                // An A4 page at 600 dpi.
+                env.mPaperRecord.ihDPI = 600;
+                env.mPaperRecord.ivDPI = 600;
+                env.mPaperRecord.paperSizeCount = 1;
+                env.mPaperRecord.paperArea[0].paperCode = 8;
+                env.mPaperRecord.paperArea[0].rPage = {0, 0, 6816, 4760};
+                env.mPaperRecord.paperArea[0].rPaper = {0, 0, 7016, 4960};
+                security_test::setPascal(env.mResourceURL, sizeof env.mResourceURL, folder);
+                security_test::setPascal(env.mPatternName, sizeof env.mPatternName, "TP.bundle");
+            });
+        security_ = std::make_unique<Security>(*job_->params);
+    }
+    void TearDown() override
+    {
+        security_.reset();
+        job_.reset();
+    }
+    _LayoutParam& layout() { return job_->layout(); }
+    void stamp(int16_t type, const std::string& file = "")
+    {
+        layout().stampMark = 1;
+        layout().stampType = type;
+        std::strncpy(layout().stampName, file.c_str(), sizeof layout().stampName - 1);
+    }
+    static std::string url(const std::string& systemPath)
+    {
+        return platform::cf::fileURLFromPath(root_->path(systemPath).string());
+    }
+    // The pre-flight's answer and what it wrote.
+    std::pair<bool, std::string> run(const MarkRoads& roads)
+    {
+        testing::internal::CaptureStderr();
+        const bool ok = security_->preflight(roads);
+        return {ok, testing::internal::GetCapturedStderr()};
+    }
+
+    static test_support::TempRoot* root_;
+    std::unique_ptr<security_test::SecurityJob> job_;
+    std::unique_ptr<Security> security_;
+};
+
+test_support::TempRoot* MarkPreflight::root_ = nullptr;
+
+TEST_F(MarkPreflight, EachMarkThatCannotBePrintedNamesItsOption)
+{
+    const MarkRoads all{kAllStamps, true, TrustRoad::BandLayer, 0};
+    struct Row {
+        const char* name;
+        int16_t support;
+        std::function<void(MarkPreflight&)> choose;
+        MarkRoads roads;
+        const char* option;  // null: printed
+    };
+    const Row rows[] = {
+        // The model's road.
+        {"a stamp on a model without marks", 0x200,
+         [](MarkPreflight& t) { t.stamp(5, url(std::string(kMarks) + "/stamp.png")); }, all, "KlxpageStampMarkSwitch"},
+        {"a header on a model without marks", 0x200, [](MarkPreflight& t) { t.layout().printHeader = 1; }, all,
+         "KlxpagePrintHeader"},
+        {"a trust mark on a model without one", 0, [](MarkPreflight& t) { t.layout().security.isTrustMark = 1; }, all,
+         "KlxpageTrustMarkSwitch"},
+        // The stamp's own file, text or picture.
+        {"a PNG stamp", 1, [](MarkPreflight& t) { t.stamp(5, url(std::string(kMarks) + "/stamp.png")); }, all, nullptr},
+        {"a JPEG stamp", 1, [](MarkPreflight& t) { t.stamp(6, url(std::string(kMarks) + "/stamp.jpg")); }, all,
+         nullptr},
+        {"a PDF picture", 1, [](MarkPreflight& t) { t.stamp(4, url(std::string(kMarks) + "/stamp.pdf")); }, all,
+         nullptr},
+        {"a PDF stamp", 1, [](MarkPreflight& t) { t.stamp(7, url(std::string(kMarks) + "/stamp.pdf")); }, all, nullptr},
+        {"a stamp of the caches folder", 1,
+         [](MarkPreflight& t) { t.stamp(5, url(std::string(kCachedMarks) + "/cached.png")); }, all, nullptr},
+        {"a stamp elsewhere", 1, [](MarkPreflight& t) { t.stamp(5, url("/elsewhere/outside.png")); }, all,
+         "KlxpageStampMarkFile"},
+        {"a missing stamp", 1, [](MarkPreflight& t) { t.stamp(5, url(std::string(kMarks) + "/gone.png")); }, all,
+         "KlxpageStampMarkFile"},
+        {"no stamp file", 1, [](MarkPreflight& t) { t.stamp(4); }, all, "KlxpageStampMarkFile"},
+        {"a PNG that is none", 1, [](MarkPreflight& t) { t.stamp(5, url(std::string(kMarks) + "/broken.png")); }, all,
+         "KlxpageStampMarkFile"},
+        {"a JPEG taken for a PNG", 1, [](MarkPreflight& t) { t.stamp(5, url(std::string(kMarks) + "/stamp.jpg")); },
+         all, "KlxpageStampMarkFile"},
+        {"a PNG taken for a PDF", 1, [](MarkPreflight& t) { t.stamp(7, url(std::string(kMarks) + "/stamp.png")); }, all,
+         "KlxpageStampMarkFile"},
+        {"a user text", 1,
+         [](MarkPreflight& t) {
+             t.stamp(3, "Entwurf");
+             std::strcpy(reinterpret_cast<char*>(t.layout().fontInformation.fontText1), "LiberationSans");
+         },
+         all, nullptr},
+        {"an empty user text", 1, [](MarkPreflight& t) { t.stamp(3, ""); }, all, "KlxpageStampTextString"},
+        {"a text in a missing font", 1,
+         [](MarkPreflight& t) {
+             t.stamp(3, "Entwurf");
+             std::strcpy(reinterpret_cast<char*>(t.layout().fontInformation.fontText1), "No-Such-Font");
+         },
+         all, "KlxpageStampTextFontName"},
+        {"a preset text", 1,
+         [](MarkPreflight& t) {
+             t.stamp(2);
+             t.layout().stampMarkNo = 23;
+             std::strcpy(reinterpret_cast<char*>(t.layout().fontInformation.fontText1), "LiberationSans");
+         },
+         all, nullptr},
+        {"a preset text in a missing font", 1,
+         [](MarkPreflight& t) {
+             t.stamp(2);
+             std::strcpy(reinterpret_cast<char*>(t.layout().fontInformation.fontText1), "No-Such-Font");
+         },
+         all, "KlxpageStampTextFontName"},
+        {"a preset watermark", 1,
+         [](MarkPreflight& t) {
+             t.stamp(1);
+             t.layout().stampMarkNo = 5;
+         },
+         all, nullptr},
+        {"a watermark not installed", 1,
+         [](MarkPreflight& t) {
+             t.stamp(1);
+             t.layout().stampMarkNo = 99;
+         },
+         all, "KlxpageStampMarkNo"},
+        {"a text stamp without strings", 1, [](MarkPreflight& t) { t.stamp(8); }, all, "KlxpageStampTextString"},
+        {"a text stamp", 1,
+         [](MarkPreflight& t) {
+             t.stamp(8);
+             t.job_->secu().stampStringCount = 1;
+             std::strcpy(t.job_->secu().stampMarkName[0], "Vertraulich");
+             std::strcpy(reinterpret_cast<char*>(t.layout().fontInformation.fontText1), "DejaVuSans");
+         },
+         all, nullptr},
+        {"an unknown stamp type", 1, [](MarkPreflight& t) { t.stamp(12); }, all, "KlxpageStampType"},
+        {"no stamp type", 0, [](MarkPreflight& t) { t.stamp(0); }, MarkRoads{}, nullptr},
+        // The device's roads.
+        {"a stamp this device does not draw", 1,
+         [](MarkPreflight& t) { t.stamp(5, url(std::string(kMarks) + "/stamp.png")); },
+         MarkRoads{static_cast<uint16_t>(kAllStamps & ~(1u << 5)), true, TrustRoad::BandLayer, 0},
+         "KlxpageStampMarkSwitch"},
+        {"headers this device does not draw", 1, [](MarkPreflight& t) { t.layout().printHeader = 1; },
+         MarkRoads{kAllStamps, false, TrustRoad::BandLayer, 0}, "KlxpagePrintHeader"},
+        {"a trust pattern as a band layer", 1, [](MarkPreflight& t) { t.layout().security.isTrustMark = 1; }, all,
+         nullptr},
+        {"a trust mark this device cannot print", 1, [](MarkPreflight& t) { t.layout().security.isTrustMark = 1; },
+         MarkRoads{kAllStamps, true, TrustRoad::None, 0}, "KlxpageTrustMarkSwitch"},
+        {"a band layer of eight bits", 1,
+         [](MarkPreflight& t) {
+             t.layout().security.isTrustMark = 1;
+             t.layout().security.trustMarkString = 2;
+         },
+         all, "KlxpageTrustMarkSwitch"},
+        {"a trust mark of a missing language", 1,
+         [](MarkPreflight& t) {
+             t.layout().security.isTrustMark = 1;
+             std::strcpy(t.layout().security.trustMarkLocalizeName, "French");
+         },
+         all, "KlxpageTrustMarkSwitch"},
+        {"a climbing language", 1,
+         [](MarkPreflight& t) {
+             t.layout().security.isTrustMark = 1;
+             std::strcpy(t.layout().security.trustMarkLocalizeName, "../../x");
+         },
+         all, "KlxpageTrustMarkLocalizeName"},
+        {"a tint block", 0x11, [](MarkPreflight& t) { t.layout().security.isTrustMark = 1; }, all,
+         "KlxpageTrustMarkSwitch"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        build(row.support);
+        row.choose(*this);
+        const auto [ok, err] = run(row.roads);
+        if (row.option == nullptr) {
+            EXPECT_TRUE(ok) << err;
+            EXPECT_EQ(err, "");
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(err.rfind("ERROR: ", 0), 0u) << err;
+        EXPECT_NE(err.find(std::string("(") + row.option + ")"), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+        EXPECT_EQ(security_->trustPattern(), nullptr);
+    }
+}
+
+TEST_F(MarkPreflight, TheCheckedTrustPatternStaysWithTheDrawer)
+{
+    build(0x201);
+    layout().security.isTrustMark = 1;
+    ASSERT_TRUE(run(MarkRoads{0, false, TrustRoad::BandLayer, 0}).first);
+    const TintBlockDataImage* pattern = security_->trustPattern();
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_EQ(pattern->width, 16u);
+    EXPECT_EQ(pattern->height, 2u);
+    EXPECT_TRUE(holdsBandLayer(*pattern));
+    // A record whose rows or palette do not hold together is no band layer.
+    struct Row {
+        const char* name;
+        std::function<void(TintBlockDataImage&)> spoil;
+    };
+    const Row rows[] = {
+        {"no palette", [](TintBlockDataImage& r) { r.paletteOffset = 0; }},
+        {"one colour", [](TintBlockDataImage& r) { r.dataOffset = r.paletteOffset + 4; }},
+        {"rows past the data", [](TintBlockDataImage& r) { r.height = 3; }},
+        {"two bits", [](TintBlockDataImage& r) { r.depth = 2; }},
+        {"no width", [](TintBlockDataImage& r) { r.width = 0; }},
+        {"a width past int32", [](TintBlockDataImage& r) { r.width = 0x80000000u; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TintBlockDataImage spoilt = *pattern;
+        row.spoil(spoilt);
+        EXPECT_FALSE(holdsBandLayer(spoilt));
+    }
+}
+
+TEST_F(MarkPreflight, OnlyChosenMarksMakeADrawer)
+{
+    build(1);
+    EXPECT_FALSE(marksAsked(*job_->params));
+    stamp(0);
+    EXPECT_FALSE(marksAsked(*job_->params));
+    stamp(3);
+    EXPECT_TRUE(marksAsked(*job_->params));
+    layout().stampMark = 0;
+    layout().printHeader = 1;
+    EXPECT_TRUE(marksAsked(*job_->params));
+    layout().printHeader = 0;
+    layout().security.isTrustMark = 1;
+    EXPECT_TRUE(marksAsked(*job_->params));
+}
+
+}  // namespace
+}  // namespace filter::security
