@@ -211,10 +211,10 @@ Rotated rotateBytes(Member member, int pixelBytes, VORAImage* image, Consume con
     return VORAImage{block, rw, rh, static_cast<int32_t>(resultRow), depth};
 }
 
-Rotated scaleBytes(int pixelBytes, VORAImage* image, const GMatrix* m, Consume consume, uint8_t depth)
+Rotated scaleBytes(int pixelBytes, VORAImage* image, const GMatrix* m, Consume consume, uint8_t depth, bool scale)
 {
     const float s = m->scale;
-    const auto grid = scaleGrid(image->width, image->height, s, consume == Consume::kTake);
+    const auto grid = scaleGrid(image->width, image->height, s, scale);
     if (!grid) {
         return fail(image, consume);
     }
@@ -261,7 +261,7 @@ Rotated rotateFamily(int pixelBytes, VORAImage* image, const GMatrix* m, Consume
 {
     const Member member = chooseMember(*m);
     if (member == Member::kScaling) {
-        return scaleBytes(pixelBytes, image, m, consume, depth);
+        return scaleBytes(pixelBytes, image, m, consume, depth, consume == Consume::kTake);
     }
     return rotateBytes(member, pixelBytes, image, consume, depth);
 }
