@@ -187,10 +187,17 @@ void GDNextGDevice(int16_t n, device* dev)
     }
     dev->pcodeBandMin = kNoBandMin;
     dev->pcodeBandMax = kNoBandMax;
-    // Windows stay inside the page: n <= 0 opens none, and none reaches past the last band.
+    // n <= 0 opens no band.
+    openNextWindow(dev, std::max<int32_t>(n, 0));
+}
+
+void openNextWindow(device* dev, int32_t n)
+{
+    // Windows stay inside the page: none reaches past the last band.
+    const int32_t bands = dev->job->bandCount;
     const int32_t first = dev->windowLast + 1;
-    const int32_t last = std::min<int32_t>(dev->windowLast + std::max<int32_t>(n, 0), job->bandCount - 1);
-    dev->windowFirst = static_cast<int16_t>(std::min<int32_t>(first, job->bandCount));
+    const int32_t last = std::min<int32_t>(dev->windowLast + n, bands - 1);
+    dev->windowFirst = static_cast<int16_t>(std::min<int32_t>(first, bands));
     dev->windowLast = static_cast<int16_t>(std::max<int32_t>(last, dev->windowFirst - 1));
 }
 

@@ -94,7 +94,10 @@ struct device {
     vora::VORAImage image{};
     int32_t imageX = 0;  // page position of the image's top-left pixel
     int32_t imageY = 0;
+    // The image matrix; in the stream library the inverse one the encoders read.
     GDMatrix scaleMatrix{};
+    // The stream library's compression type of the next image records.
+    int32_t compressType = 2;
     LineEmitter lineEmitter = nullptr;
     RectEmitter rectEmitter = nullptr;
     // Fill emitters: 1 while a paint may give a band its first record.
@@ -205,6 +208,10 @@ Result jobNextBand(gglobal* job, int16_t n);
 // table's list and buffers, the target type and the device.
 device* newPageDevice(gglobal* job, int32_t mode, CPcodeGlobal* global);
 void releasePageDevice(device* dev);
+
+// The band window that follows the current one, n bands (n >= 0) kept
+// inside the job's bands; past the last band it is empty.
+void openNextWindow(device* dev, int32_t n);
 
 device* GDNewGDevice(gglobal* job, int32_t mode);
 void GDDisposeGDevice(device* dev);
