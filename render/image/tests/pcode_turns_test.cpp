@@ -201,6 +201,42 @@ TEST(PcodeTurns, EveryOrientationOfEveryDepthEqualsPixmansNearestComposite)
     }
 }
 
+// Results past the caches' size are written with streamed stores: rows of
+// odd length start off their 16-byte boundaries.
+TEST(PcodeTurns, LargeHalfTurnsAndMirrorsTurnAlike)
+{
+    std::mt19937 rng(8);
+    struct Size {
+        int32_t w, h;
+        int bytes;
+    };
+    for (const Size& size : {Size{1501, 1401, 4}, Size{2101, 2003, 2}}) {
+        const auto pixels = static_cast<size_t>(size.w) * size.h;
+        std::vector<uint8_t> data = randomBytes(rng, pixels * size.bytes);
+        const VORAImage image{data.data(), size.w, size.h, size.w * size.bytes,
+                              static_cast<uint8_t>(size.bytes == 4 ? 24 : 254)};
+        for (int o : {2, 4, 6}) {  // rotate 180, reflective 0, reflective 180
+            const Orientation& orientation = kOrientations[o];
+            SCOPED_TRACE(std::string(orientation.name) + " " + std::to_string(size.bytes));
+            VORAImage* result = size.bytes == 4 ? orientation.rgb(&image) : orientation.grayplus(&image);
+            ASSERT_NE(result, nullptr);
+            int wrong = 0;
+            for (int32_t y = 0; y < size.h && wrong < 3; ++y) {
+                for (int32_t x = 0; x < size.w; ++x) {
+                    const int32_t sx = orientation.px * x + orientation.rxW * (size.w - 1);
+                    const int32_t sy = orientation.qy * y + orientation.ryH * (size.h - 1);
+                    const size_t at = (static_cast<size_t>(y) * size.w + x) * size.bytes;
+                    const size_t from = (static_cast<size_t>(sy) * size.w + sx) * size.bytes;
+                    if (std::memcmp(result->baseAddr + at, data.data() + from, size.bytes) != 0 && wrong++ < 3) {
+                        ADD_FAILURE() << x << "," << y;
+                    }
+                }
+            }
+            release(result);
+        }
+    }
+}
+
 // The index members exist for the three turns; the 4-bit ones keep nibbles.
 TEST(PcodeTurns, IndexTurnsEqualPixmanAndKeepFourBitPixelsInNibbles)
 {
