@@ -75,8 +75,8 @@ void PixmanTurn90(benchmark::State& state)
 {
     std::vector<uint8_t> bytes = rgbSource();
     std::vector<uint8_t> out(bytes.size());
-    pixman_image_t* src =
-        pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, reinterpret_cast<uint32_t*>(bytes.data()), 4 * kWidth);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight,
+                                                   reinterpret_cast<uint32_t*>(bytes.data()), 4 * kWidth);
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, kHeight, kWidth,
                                                    reinterpret_cast<uint32_t*>(out.data()), 4 * kHeight);
     // Destination (x, y) reads source (y, h - 1 - x): the library's quarter turn.

@@ -51,9 +51,9 @@ Result makeGlobal(gglobal* job, const vora::JobInfo* info, const RenderServices*
         job->streamGlobal = newObject<CColorPcodeGlobal>(behaviour);
         return job->streamGlobal == nullptr
                    ? kMemFull
-                   : job->streamGlobal->InitPcodeGlobal(job->pageWidth, job->pageHeight,
-                                                        static_cast<int32_t>(job->bandHeight), job->bandCount,
-                                                        info->ImgDataOut, info->lParam, info->capabilities, info->pMode);
+                   : job->streamGlobal->InitPcodeGlobal(
+                         job->pageWidth, job->pageHeight, static_cast<int32_t>(job->bandHeight), job->bandCount,
+                         info->ImgDataOut, info->lParam, info->capabilities, info->pMode);
     }
     job->pcodeGlobal = newObject<CColorHBPcodeGlobal>(services, behaviour);
     return job->pcodeGlobal == nullptr

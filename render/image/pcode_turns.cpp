@@ -82,7 +82,8 @@ VORAImage* turnNibbles(Member member, const VORAImage* image)
     const size_t sourceRow = nibbleRow(w);
     detail::visit(member, w, h, [&](int32_t x, int32_t y, int32_t sx, int32_t sy) {
         const uint8_t v = nibbleAt(image->baseAddr, sourceRow, sx, sy);
-        block[static_cast<size_t>(y) * row + static_cast<size_t>(x) / 2] |= (x & 1) == 0 ? static_cast<uint8_t>(v << 4) : v;
+        block[static_cast<size_t>(y) * row + static_cast<size_t>(x) / 2] |=
+            (x & 1) == 0 ? static_cast<uint8_t>(v << 4) : v;
     });
     *record = VORAImage{block, rw, rh, static_cast<int32_t>(row), image->depth};
     return record;
@@ -307,8 +308,7 @@ VORAImage* RotateIndex8Image(VORAImage* image, const GMatrix* matrix)
     return rotateIndex(image, matrix, [](Member m, const VORAImage* source) { return turn(m, 1, source); });
 }
 
-CImageCell* RotateImageCache(int16_t width, int16_t height, const uint8_t* rows, const GMatrix* matrix,
-                             uint8_t scale)
+CImageCell* RotateImageCache(int16_t width, int16_t height, const uint8_t* rows, const GMatrix* matrix, uint8_t scale)
 {
     Owned<CImageCell> cell = render::image::RotateImageCache(width, height, rows, matrix, scale);
     if (!cell || cell->SetImageNoCmp(cell->GetWidth(), cell->GetHeight(), cell->GetImage()) != kOK) {

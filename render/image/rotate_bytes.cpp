@@ -151,8 +151,7 @@ void reverseRow(const uint8_t* last, int32_t count, uint8_t* out, bool stream)
     int32_t i = 0;
     if constexpr (sizeof(Word) == 4 || sizeof(Word) == 2) {
         constexpr int32_t kStep = 16 / static_cast<int32_t>(sizeof(Word));
-        for (; i < count && (reinterpret_cast<uintptr_t>(out + static_cast<size_t>(i) * sizeof(Word)) & 15) != 0;
-             ++i) {
+        for (; i < count && (reinterpret_cast<uintptr_t>(out + static_cast<size_t>(i) * sizeof(Word)) & 15) != 0; ++i) {
             scalar(i);
         }
         for (; i + kStep <= count; i += kStep) {

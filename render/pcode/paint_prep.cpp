@@ -189,8 +189,8 @@ void GDPreparePaintImage(const vora::VORAImage* image, const GDMatrix* matrix, c
     }
 }
 
-void GDPreparePaintScaleimage_I(const vora::VORAImage* image, const GDMatrix* matrix, const gstate* state,
-                                device* dev, int32_t rop)
+void GDPreparePaintScaleimage_I(const vora::VORAImage* image, const GDMatrix* matrix, const gstate* state, device* dev,
+                                int32_t rop)
 {
     if (start(image, matrix, state, dev, rop, true)) {
         return;

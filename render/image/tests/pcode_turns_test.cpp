@@ -59,8 +59,8 @@ const Orientation kOrientations[] = {
     {"rotate 270", 0, -1, 1, 0, GrayRotate270, GrayplusRotate270, RGBRotate270, 0, -1, 1, 1, 0, 0},
     {"reflective 0", -1, 0, 0, 1, ReflectiveGrayRotate0, ReflectiveGrayplusRotate0, ReflectiveRGBRotate0, -1, 0, 1, 0,
      1, 0},
-    {"reflective 90", 0, -1, -1, 0, ReflectiveGrayRotate90, ReflectiveGrayplusRotate90, ReflectiveRGBRotate90, 0, -1,
-     1, -1, 0, 1},
+    {"reflective 90", 0, -1, -1, 0, ReflectiveGrayRotate90, ReflectiveGrayplusRotate90, ReflectiveRGBRotate90, 0, -1, 1,
+     -1, 0, 1},
     {"reflective 180", 1, 0, 0, -1, ReflectiveGrayRotate180, ReflectiveGrayplusRotate180, ReflectiveRGBRotate180, 1, 0,
      0, 0, -1, 1},
     {"reflective 270", 0, 1, 1, 0, ReflectiveGrayRotate270, ReflectiveGrayplusRotate270, ReflectiveRGBRotate270, 0, 1,
@@ -245,8 +245,9 @@ TEST(PcodeTurns, IndexTurnsEqualPixmanAndKeepFourBitPixelsInNibbles)
         VORAImage* (*index8)(const VORAImage*);
         VORAImage* (*index4)(const VORAImage*);
     };
-    const IndexTurn turns[] = {
-        {1, Index8Rotate90, Index4Rotate90}, {2, Index8Rotate180, Index4Rotate180}, {3, Index8Rotate270, Index4Rotate270}};
+    const IndexTurn turns[] = {{1, Index8Rotate90, Index4Rotate90},
+                               {2, Index8Rotate180, Index4Rotate180},
+                               {3, Index8Rotate270, Index4Rotate270}};
     std::mt19937 rng(4);
     for (const IndexTurn& t : turns) {
         const Orientation& o = kOrientations[t.orientation];
@@ -470,7 +471,8 @@ TEST(PcodeTurns, OneBitCellsOfEveryOrientationEqualAPerBitReadingForWidthsOneToS
             const int32_t rowOut = (rw + 7) / 8;
             for (int32_t y = 0; y < cell->GetHeight(); ++y) {
                 for (int32_t x = 0; x < 8 * rowOut; ++x) {
-                    const bool bit = ((cell->GetImage()[static_cast<size_t>(y) * rowOut + x / 8] >> (7 - x % 8)) & 1) != 0;
+                    const bool bit =
+                        ((cell->GetImage()[static_cast<size_t>(y) * rowOut + x / 8] >> (7 - x % 8)) & 1) != 0;
                     bool expect = false;
                     if (x < rw && y < rh) {
                         const int32_t sx = o.px * x + o.qx * y + o.rxW * (w - 1);
@@ -482,9 +484,9 @@ TEST(PcodeTurns, OneBitCellsOfEveryOrientationEqualAPerBitReadingForWidthsOneToS
             }
             // The uncompressed copy holds the same rows.
             ASSERT_NE(cell->GetImageNoCmp(), nullptr);
-            EXPECT_EQ(std::memcmp(cell->GetImageNoCmp(), cell->GetImage(),
-                                  static_cast<size_t>(rowOut) * cell->GetHeight()),
-                      0);
+            EXPECT_EQ(
+                std::memcmp(cell->GetImageNoCmp(), cell->GetImage(), static_cast<size_t>(rowOut) * cell->GetHeight()),
+                0);
             deleteObject(cell);
         }
     }

@@ -103,11 +103,11 @@ struct ImageCase {
     uint16_t mode;
     bool gray;
     int32_t compression;  // -1: left as it was
-    const PcodeEmitters PcodeEncoders::* pair;
+    const PcodeEmitters PcodeEncoders::*pair;
 };
 
-void expectPrepared(const ImageCase& c, void (*prepare)(const vora::VORAImage*, const GDMatrix*, const gstate*,
-                                                        device*, int32_t),
+void expectPrepared(const ImageCase& c,
+                    void (*prepare)(const vora::VORAImage*, const GDMatrix*, const gstate*, device*, int32_t),
                     const GDMatrix& matrix, int32_t height = 100)
 {
     SCOPED_TRACE(c.name);

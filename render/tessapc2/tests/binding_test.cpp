@@ -20,10 +20,10 @@ using filter::renderdev::VORA;
 using filter::renderdev::VoraInfoParam;
 
 // Rows of the shared table that TessaPC2 does not list.
-const std::set<std::string> kNotListed = {
-    "VORAColorAttributeEx", "VORAGetPageInfo",        "VORASetBandLayer",  "VORASetBandLayerEx",
-    "VORASetColorCorrection", "VORASetQuantization",  "VORASetReverseSide", "VORAAdditionalInfo",
-    "VORASetGammaCorrection", "VORASetDither",        "VORASetTintBlock"};
+const std::set<std::string> kNotListed = {"VORAColorAttributeEx", "VORAGetPageInfo",        "VORASetBandLayer",
+                                          "VORASetBandLayerEx",   "VORASetColorCorrection", "VORASetQuantization",
+                                          "VORASetReverseSide",   "VORAAdditionalInfo",     "VORASetGammaCorrection",
+                                          "VORASetDither",        "VORASetTintBlock"};
 
 // Printer mode 2: colour, not host-based.
 std::unique_ptr<VORA> bindColourPcode()

@@ -68,17 +68,12 @@ TEST(TessaPC2Init, PageValuesOutsideTheLimitsGiveNoHandle)
         bool accepted;
     };
     const Case cases[] = {
-        {0, 100, 64, 0, false},
-        {-1, 100, 64, 0, false},
-        {99, -1, 64, 0, false},
-        {99, 99, 0, 0, false},
-        {99, 99, -3, 0, false},
-        {99, 99, 255, 0, true},
-        {99, 99, 256, 0, false},
-        {16381, 99, 64, 0, true},
+        {0, 100, 64, 0, false},          {-1, 100, 64, 0, false},
+        {99, -1, 64, 0, false},          {99, 99, 0, 0, false},
+        {99, 99, -3, 0, false},          {99, 99, 255, 0, true},
+        {99, 99, 256, 0, false},         {16381, 99, 64, 0, true},
         {16382, 99, 64, 0, false},  // 16383 pixels: past the colour row fields
-        {16375, 99, 64, 0x100000, true},
-        {16376, 99, 64, 0x100000, false},
+        {16375, 99, 64, 0x100000, true}, {16376, 99, 64, 0x100000, false},
         {99, 32765, 1, 0, true},  // 32766 bands
         {99, 32766, 1, 0, false},
     };

@@ -101,8 +101,8 @@ TEST(FillReplay, SeededPolygonsReplayedFromTheStreamEqualTheReferenceRasteriser)
     std::mt19937 rng(27104);
     std::vector<std::vector<Points>> shapes;
     for (int k = 0; k < 4; ++k) {
-        shapes.push_back({star(rng, 3 + static_cast<int32_t>(rng() % 8), 200 + static_cast<int32_t>(rng() % 500),
-                               k % 2 == 1)});
+        shapes.push_back(
+            {star(rng, 3 + static_cast<int32_t>(rng() % 8), 200 + static_cast<int32_t>(rng() % 500), k % 2 == 1)});
     }
     shapes.push_back({star(rng, 7, 700, false), star(rng, 5, 250, true)});
     shapes.push_back({star(rng, 60, 700, false)});

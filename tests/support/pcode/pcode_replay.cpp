@@ -89,8 +89,8 @@ std::vector<PcodeRecord> replayRecords(const PcodeCapture& capture, int32_t mode
     return records;
 }
 
-render_standin::reference::PixelSet replayFills(const std::vector<PcodeRecord>& records, int32_t width,
-                                                int32_t height, int32_t bandHeight)
+render_standin::reference::PixelSet replayFills(const std::vector<PcodeRecord>& records, int32_t width, int32_t height,
+                                                int32_t bandHeight)
 {
     render_standin::reference::PixelSet page(width, height);
     for (const PcodeRecord& r : records) {

@@ -181,7 +181,8 @@ Result record(device* dev, Kind kind, bool whole, int32_t x1, int32_t x2, int32_
         if (table == nullptr) {
             return render::kBadArg;
         }
-        Result result = table->IsExisted() != 0 ? render::kOK : table->NewPcodeManager(static_cast<uint16_t>(band), dev);
+        Result result =
+            table->IsExisted() != 0 ? render::kOK : table->NewPcodeManager(static_cast<uint16_t>(band), dev);
         if (result == render::kOK) {
             result = control(table, kind, dev);
         }

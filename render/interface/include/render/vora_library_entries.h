@@ -72,15 +72,15 @@ constexpr bool exactPrototype(Take take)
 }  // namespace vora::library
 
 #define VORA_LIBRARY_CHECK(PICK, name, result, params)                                                                 \
-    static_assert(::vora::library::exactPrototype<                                                                     \
-                      result params, ::vora::library::TableCall<result params>::Result<decltype([](auto... a) {       \
-                          return PICK::name(a...);                                                                     \
-                      })>>([](auto* want) -> decltype(want) { return &PICK::name; }),                                  \
-                  #name " differs from the shared table");
+    static_assert(                                                                                                     \
+        ::vora::library::exactPrototype<result params, ::vora::library::TableCall<result params>::Result<decltype(     \
+                                                           [](auto... a) { return PICK::name(a...); })>>(              \
+            [](auto* want) -> decltype(want) { return &PICK::name; }),                                                 \
+        #name " differs from the shared table");
 
 #define VORA_LIBRARY_UNPACK(...) __VA_ARGS__
 #define VORA_LIBRARY_DEFINE(PICK, name, result, params, args)                                                          \
-    __attribute__((visibility("default"))) result name params                                                         \
+    __attribute__((visibility("default"))) result name params                                                          \
     {                                                                                                                  \
-        return ::vora::library::call<result>([](auto... a) { return PICK::name(a...); }, VORA_LIBRARY_UNPACK args);   \
+        return ::vora::library::call<result>([](auto... a) { return PICK::name(a...); }, VORA_LIBRARY_UNPACK args);    \
     }

@@ -95,7 +95,6 @@ VORAImage* RotateIndex8Image(VORAImage* image, const GMatrix* matrix);
 // set, for the matrices no unit form serves) as a cell owning its turned
 // rows, with an uncompressed copy of them; null for a matrix outside the
 // twelve forms or when memory runs out. The rows stay the caller's.
-CImageCell* RotateImageCache(int16_t width, int16_t height, const uint8_t* rows, const GMatrix* matrix,
-                             uint8_t scale);
+CImageCell* RotateImageCache(int16_t width, int16_t height, const uint8_t* rows, const GMatrix* matrix, uint8_t scale);
 
 }  // namespace render::image::pc2

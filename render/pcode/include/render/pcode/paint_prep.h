@@ -31,8 +31,8 @@ void GDPrepareImageCache(const gstate* state, device* dev);
 void GDPreparePaintImage(const vora::VORAImage* image, const GDMatrix* matrix, const gstate* state, device* dev,
                          int32_t rop);
 // An image magnified by whole numbers (matrix holds the factors).
-void GDPreparePaintScaleimage_I(const vora::VORAImage* image, const GDMatrix* matrix, const gstate* state,
-                                device* dev, int32_t rop);
+void GDPreparePaintScaleimage_I(const vora::VORAImage* image, const GDMatrix* matrix, const gstate* state, device* dev,
+                                int32_t rop);
 // An image turned beforehand, placed by a scaling image matrix.
 void GDPreparePaintScaleimage(const vora::VORAImage* image, const GDMatrix* matrix, const gstate* state, device* dev,
                               int32_t rop);

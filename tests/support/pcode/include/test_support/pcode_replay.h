@@ -14,7 +14,7 @@
 namespace test_support {
 
 struct PcodeRecord {
-    int32_t band;     // the announced band; -1 in a block without announcement
+    int32_t band;  // the announced band; -1 in a block without announcement
     uint8_t opcode;
     std::string name;                           // "Rectangle", "Lset short", ...
     std::map<std::string, std::string> fields;  // key=value as printed
@@ -32,7 +32,7 @@ std::vector<PcodeRecord> replayRecords(const PcodeCapture& capture, int32_t mode
 // The pixels of a width x height page with bands of bandHeight rows that
 // the fill records (rectangles and their short form, rectangle, vertical,
 // line and run sets, line forms included) paint, cut to the page.
-render_standin::reference::PixelSet replayFills(const std::vector<PcodeRecord>& records, int32_t width,
-                                                int32_t height, int32_t bandHeight);
+render_standin::reference::PixelSet replayFills(const std::vector<PcodeRecord>& records, int32_t width, int32_t height,
+                                                int32_t bandHeight);
 
 }  // namespace test_support
