@@ -20,6 +20,15 @@ void closePageGeometry(gglobal* job)
     }
 }
 
+uint16_t closePage(uint64_t handle)
+{
+    if (handle == 0) {
+        return kBadArg;
+    }
+    closePageGeometry(jobOf(handle));
+    return jobClosePage(jobOf(handle));
+}
+
 uint16_t VORAEnd(uint64_t job)
 {
     if (job == 0) {

@@ -89,27 +89,10 @@ VORAImage* turnNibbles(Member member, const VORAImage* image)
     return record;
 }
 
-// The unit types' members of an index image; kScaling for any other type.
-Member indexMember(const GMatrix& m)
-{
-    switch (m.type) {
-    case GMat_RevsUnit:
-        return Member::kRotate90;
-    case GMat_Unit180:
-        return Member::kRotate180;
-    case GMat_RevsUnit270:
-        return Member::kRotate270;
-    case GMat_Unit:
-        return Member::kRotate0;
-    default:
-        return Member::kScaling;
-    }
-}
-
 template <class Turn>
 VORAImage* rotateIndex(VORAImage* image, const GMatrix* matrix, Turn turned)
 {
-    const Member member = indexMember(*matrix);
+    const Member member = unitMember(*matrix);
     if (member == Member::kScaling) {
         return nullptr;
     }

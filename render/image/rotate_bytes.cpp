@@ -27,7 +27,7 @@ uint8_t* allocImageBlock(uint64_t rowBytes, uint64_t rows, bool clear)
     return static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(bytes), clear ? 1 : 0));
 }
 
-Member chooseMember(const GMatrix& m)
+Member unitMember(const GMatrix& m)
 {
     switch (m.type) {
     case GMat_RevsUnit:
@@ -39,7 +39,14 @@ Member chooseMember(const GMatrix& m)
     case GMat_Unit:
         return Member::kRotate0;
     default:
-        break;
+        return Member::kScaling;
+    }
+}
+
+Member chooseMember(const GMatrix& m)
+{
+    if (const Member unit = unitMember(m); unit != Member::kScaling) {
+        return unit;
     }
     if (m.a == 0 && m.b == -1 && m.c == -1 && m.d == 0) {
         return Member::kReflective90;

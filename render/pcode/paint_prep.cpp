@@ -76,6 +76,43 @@ bool identity(const GDMatrix& m)
     return m.a == kUnit && m.b == 0 && m.c == 0 && m.d == kUnit;
 }
 
+// The encoder pairs of an image preparation, by the depths they serve.
+struct DepthPairs {
+    const PcodeEmitters& index;     // 4, 8, 104, 108
+    const PcodeEmitters& mask;      // 1
+    const PcodeEmitters& colour;    // 24, 124
+    const PcodeEmitters& grayPlus;  // 254
+    const PcodeEmitters& gray;      // 255
+};
+
+// Any other depth keeps the pair in force.
+void installByDepth(device* dev, uint8_t depth, const DepthPairs& pairs)
+{
+    switch (depth) {
+    case 4:
+    case 8:
+    case 104:
+    case 108:
+        install(dev, pairs.index);
+        break;
+    case 1:
+        install(dev, pairs.mask);
+        break;
+    case 24:
+    case 124:
+        install(dev, pairs.colour);
+        break;
+    case 254:
+        install(dev, pairs.grayPlus);
+        break;
+    case 255:
+        install(dev, pairs.gray);
+        break;
+    default:
+        break;
+    }
+}
+
 // The common start of the image preparations; true when the effective ROP
 // leaves the source out and the area is painted as a plain fill.
 bool start(const vora::VORAImage* image, const GDMatrix* matrix, const gstate* state, device* dev, int32_t rop,
@@ -159,34 +196,14 @@ void GDPreparePaintImage(const vora::VORAImage* image, const GDMatrix* matrix, c
         return;
     }
     const PcodeEncoders& e = encodersOf(dev);
-    switch (image->depth) {
-    case 4:
-    case 8:
-    case 104:
-    case 108:
-        install(dev, sized(dev, e.indexImage, e.indexImage64));
-        break;
-    case 1:
-        install(dev, sized(dev, e.maskImage, e.maskImage64));
-        break;
-    case 24:
-    case 124:
+    if (image->depth == 24 || image->depth == 124) {
         dev->compressType = image->depth == 24 ? colourCompression(dev) : alphaCompression(dev);
-        if (colourSpace(dev) && !largePage(dev) && identity(*matrix)) {
-            install(dev, e.exceptiveImage);
-        } else {
-            install(dev, sized(dev, e.image, e.image64));
-        }
-        break;
-    case 254:
-        install(dev, sized(dev, e.grayImage2, e.grayImage2_64));
-        break;
-    case 255:
-        install(dev, sized(dev, e.grayImage, e.grayImage64));
-        break;
-    default:
-        break;
     }
+    const bool exceptive = colourSpace(dev) && !largePage(dev) && identity(*matrix);
+    installByDepth(dev, image->depth,
+                   {sized(dev, e.indexImage, e.indexImage64), sized(dev, e.maskImage, e.maskImage64),
+                    exceptive ? e.exceptiveImage : sized(dev, e.image, e.image64),
+                    sized(dev, e.grayImage2, e.grayImage2_64), sized(dev, e.grayImage, e.grayImage64)});
 }
 
 void GDPreparePaintScaleimage_I(const vora::VORAImage* image, const GDMatrix* matrix, const gstate* state, device* dev,
@@ -196,33 +213,12 @@ void GDPreparePaintScaleimage_I(const vora::VORAImage* image, const GDMatrix* ma
         return;
     }
     const PcodeEncoders& e = encodersOf(dev);
-    switch (image->depth) {
-    case 4:
-    case 8:
-    case 104:
-    case 108:
-        install(dev, e.indexImage_I);
-        break;
-    case 1:
-        install(dev, e.maskImage_I);
-        break;
-    case 24:
+    if (image->depth == 24) {
         dev->compressType = trialAllowed(dev) ? kCmpRgbPlanes : colourSpace(dev) ? kCmpRgbx : kCmpIndex;
-        install(dev, e.image_I);
-        break;
-    case 124:
+    } else if (image->depth == 124) {
         dev->compressType = alphaCompression(dev);
-        install(dev, e.image_I);
-        break;
-    case 254:
-        install(dev, e.grayImage2_I);
-        break;
-    case 255:
-        install(dev, e.grayImage_I);
-        break;
-    default:
-        break;
     }
+    installByDepth(dev, image->depth, {e.indexImage_I, e.maskImage_I, e.image_I, e.grayImage2_I, e.grayImage_I});
 }
 
 void GDPreparePaintScaleimage(const vora::VORAImage* image, const GDMatrix* matrix, const gstate* state, device* dev,

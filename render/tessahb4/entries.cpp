@@ -36,8 +36,7 @@ uint16_t VORAClosePage(uint64_t job)
         render::VORAPcodeSetBandLayerParam(g->pcodeGlobal, g->bandCount, g->page->dev->reverseSide, g->pageHeight,
                                            &g->page->state->matrix, static_cast<int32_t>(g->bandHeight));
     }
-    render::entries::closePageGeometry(jobOf(job));
-    return render::jobClosePage(jobOf(job));
+    return render::entries::closePage(job);
 }
 
 uint16_t VORAColorAttribute(int16_t a, int16_t b, int16_t c, uint64_t job)

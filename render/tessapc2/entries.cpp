@@ -36,11 +36,7 @@ uint64_t VORAInit(vora::JobInfo* info, vora::PageInfo* pageInfo)
 // Every pending band goes out; a failed callback does not change the answer.
 uint16_t VORAClosePage(uint64_t job)
 {
-    if (job == 0) {
-        return render::kBadArg;
-    }
-    render::entries::closePageGeometry(jobOf(job));
-    return render::jobClosePage(jobOf(job));
+    return render::entries::closePage(job);
 }
 
 // The printer takes no colour attributes.

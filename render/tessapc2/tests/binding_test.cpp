@@ -13,11 +13,13 @@
 #include "test_support/pcode_capture.h"
 #include "test_support/pcode_replay.h"
 #include "test_support/temp_root.h"
+#include "test_support/vora_exports.h"
 
 namespace {
 
 using filter::renderdev::VORA;
 using filter::renderdev::VoraInfoParam;
+using test_support::voraEntry;
 
 // Rows of the shared table that TessaPC2 does not list.
 const std::set<std::string> kNotListed = {"VORAColorAttributeEx", "VORAGetPageInfo",        "VORASetBandLayer",
@@ -35,30 +37,13 @@ std::unique_ptr<VORA> bindColourPcode()
     return facade;
 }
 
-template <class Proc>
-Proc entry(VORA& facade, const char* name)
-{
-    auto proc = reinterpret_cast<Proc>(facade.getFunctionPointerForName(name));
-    EXPECT_NE(proc, nullptr) << name;
-    return proc;
-}
-
 TEST(TessaPC2, TheStagedFrameworkBindsUnifiedWithItsOwnEntriesOnly)
 {
     test_support::TempRoot root;
     auto facade = bindColourPcode();
     EXPECT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
     EXPECT_TRUE(facade->isUnified());
-    int listed = 0;
-#define CHECK_ROW(name, result, params, args)                                                                          \
-    {                                                                                                                  \
-        const bool exported = facade->getFunctionPointerForName(#name) != nullptr;                                     \
-        EXPECT_EQ(exported, kNotListed.count(#name) == 0) << #name;                                                    \
-        listed += exported ? 1 : 0;                                                                                    \
-    }
-    VORA_ENTRIES(CHECK_ROW)
-#undef CHECK_ROW
-    EXPECT_EQ(listed, 65);
+    EXPECT_EQ(test_support::expectListedRowsExported(*facade, kNotListed), 65);
 }
 
 // The installed library on its own tables: a filled rectangle in page mode
@@ -68,11 +53,11 @@ TEST(TessaPC2, TheInstalledLibraryWritesAFilledRectangleAsPcode)
     test_support::TempRoot root;
     auto facade = bindColourPcode();
     ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    auto setMatrix = entry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
-    auto setColor = entry<vora::VORASetColorProc>(*facade, "VORASetColor");
-    auto rect = entry<vora::VORARectPathProc>(*facade, "VORARectPath");
-    auto fill = entry<vora::VORAFillProc>(*facade, "VORAFill");
-    auto putImage = entry<vora::VORAPutImageProc>(*facade, "VORAPutImage");
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
+    auto setColor = voraEntry<vora::VORASetColorProc>(*facade, "VORASetColor");
+    auto rect = voraEntry<vora::VORARectPathProc>(*facade, "VORARectPath");
+    auto fill = voraEntry<vora::VORAFillProc>(*facade, "VORAFill");
+    auto putImage = voraEntry<vora::VORAPutImageProc>(*facade, "VORAPutImage");
     ASSERT_TRUE(setMatrix && setColor && rect && fill && putImage);
 
     test_support::PcodeCapture capture;

@@ -23,5 +23,8 @@ inline pageres* pageOf(uint64_t handle)
 // The open page's states and path go before the core closes or drops the
 // page; nothing without one.
 void closePageGeometry(gglobal* job);
+// Closes the open page: its geometry, then the core's close, which sends its
+// bands as the job's form says. kBadArg for handle 0 or no open page.
+uint16_t closePage(uint64_t handle);
 
 }  // namespace render::entries

@@ -47,6 +47,8 @@ enum class Member : uint8_t {
 // Images whose pixel blocks pass this are refused as if memory ran out.
 constexpr uint64_t kMaxImageBytes = uint64_t{1} << 30;
 
+// The member of the four unit classes (-3, 2, -2, 3); kScaling for any other.
+Member unitMember(const GMatrix& m);
 // Class -3, 2, -2, 3 first, then the four reflections by exact comparison,
 // else kScaling.
 Member chooseMember(const GMatrix& m);
