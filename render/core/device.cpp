@@ -10,13 +10,13 @@
 
 namespace render {
 
-device* GDNewGDevice(gglobal* job, int32_t mode)
+device* newPageDevice(gglobal* job, int32_t mode, CPcodeGlobal* global)
 {
     auto* dev = newObject<device>();
     if (dev == nullptr) {
         return nullptr;
     }
-    dev->pcodeGlobal = job->pcodeGlobal;
+    dev->pcodeGlobal = global;
     dev->job = job;
     dev->pageMode = mode;
     dev->printMode = job->printMode;
@@ -27,10 +27,20 @@ device* GDNewGDevice(gglobal* job, int32_t mode)
     dev->resolution = job->resolution;
     dev->flags = job->jobFlags;
     dev->targetType = newObject<CTargetType>();
-    if (dev->targetType == nullptr || job->pcodeGlobal->InitBandTbl(dev->bandCount) != kOK ||
-        job->pcodeGlobal->InitSpreadBand(dev->pageWidth - 1, dev->bandHeight, dev->pageSpace, mode) != kOK) {
+    if (dev->targetType == nullptr || global->InitBandTbl(dev->bandCount) != kOK) {
         deleteObject(dev->targetType);
         deleteObject(dev);
+        return nullptr;
+    }
+    return dev;
+}
+
+device* GDNewGDevice(gglobal* job, int32_t mode)
+{
+    device* dev = newPageDevice(job, mode, job->pcodeGlobal);
+    if (dev != nullptr &&
+        job->pcodeGlobal->InitSpreadBand(dev->pageWidth - 1, dev->bandHeight, dev->pageSpace, mode) != kOK) {
+        releasePageDevice(dev);
         return nullptr;
     }
     return dev;
@@ -53,14 +63,6 @@ void freeBands(device* dev)
         table->VORAPcodeFreeBlock();
         table->DisposeBuffers();
     }
-}
-
-void releaseDevice(device* dev)
-{
-    dReleaseXORLset(dev);
-    freeBands(dev);
-    deleteObject(dev->targetType);
-    deleteObject(dev);
 }
 
 // One pass over the bands first..last (reverse side: last..first); stops at
@@ -115,6 +117,14 @@ void replayBands(device* dev, int32_t first, int32_t last, bool everyBand)
 
 }  // namespace
 
+void releasePageDevice(device* dev)
+{
+    dReleaseXORLset(dev);
+    freeBands(dev);
+    deleteObject(dev->targetType);
+    deleteObject(dev);
+}
+
 void GDCloseGDeviceREPLAY(device* dev)
 {
     gglobal* job = dev->job;
@@ -135,7 +145,7 @@ void GDCloseGDeviceREPLAY(device* dev)
         cache->CleanDepotCache();
         cache->CleanSrcAddr();
     }
-    releaseDevice(dev);
+    releasePageDevice(dev);
 }
 
 void GDDisposeGDevice(device* dev)
@@ -150,7 +160,7 @@ void GDDisposeGDevice(device* dev)
     if (dev->job->patternCache) {
         static_cast<void>(dev->job->patternCache->DisposePattern(nullptr));
     }
-    releaseDevice(dev);
+    releasePageDevice(dev);
 }
 
 void GDNextGDevice(int16_t n, device* dev)
@@ -177,11 +187,32 @@ void GDNextGDevice(int16_t n, device* dev)
     }
     dev->pcodeBandMin = kNoBandMin;
     dev->pcodeBandMax = kNoBandMax;
-    // Windows stay inside the page: n <= 0 opens none, and none reaches past the last band.
+    // n <= 0 opens no band.
+    openNextWindow(dev, std::max<int32_t>(n, 0));
+}
+
+void openNextWindow(device* dev, int32_t n)
+{
+    // Windows stay inside the page: none reaches past the last band.
+    const int32_t bands = dev->job->bandCount;
     const int32_t first = dev->windowLast + 1;
-    const int32_t last = std::min<int32_t>(dev->windowLast + std::max<int32_t>(n, 0), job->bandCount - 1);
-    dev->windowFirst = static_cast<int16_t>(std::min<int32_t>(first, job->bandCount));
+    const int32_t last = std::min<int32_t>(dev->windowLast + n, bands - 1);
+    dev->windowFirst = static_cast<int16_t>(std::min<int32_t>(first, bands));
     dev->windowLast = static_cast<int16_t>(std::max<int32_t>(last, dev->windowFirst - 1));
+}
+
+const JobForm& hostJobForm()
+{
+    static const JobForm kForm = {
+        .writesStream = false,
+        .newDevice = GDNewGDevice,
+        .nextDevice = GDNextGDevice,
+        .closeDevice = GDCloseGDeviceREPLAY,
+        .disposeDevice = GDDisposeGDevice,
+        .screens = {.maxTileBytes = int64_t{64} << 20, .packedRowsOnly = false, .wideTilesNeedFlag = false},
+        .encoders = nullptr,
+    };
+    return kForm;
 }
 
 }  // namespace render

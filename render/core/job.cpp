@@ -25,12 +25,49 @@ bool acceptable(const vora::JobInfo* job, const vora::PageInfo* page)
     return bands <= kMaxBandCount;
 }
 
+// A stream library paints nothing: it needs only the turns of screens and
+// glyphs; a library that replays needs every row.
+bool servicesServe(const RenderServices& services, const JobForm& form)
+{
+    if (!form.writesStream) {
+        return servicesComplete(services);
+    }
+    return services.RotateImageCache != nullptr && services.RotateGrayImage != nullptr &&
+           services.RotateRGBImage != nullptr && services.RotateGrayplusImage != nullptr;
+}
+
+void deleteGlobals(gglobal* job)
+{
+    deleteObject(job->pcodeGlobal);
+    deleteObject(job->streamGlobal);
+    deleteObject(job);
+}
+
+// The form's global over the job's geometry, output callback and flags.
+Result makeGlobal(gglobal* job, const vora::JobInfo* info, const RenderServices* services,
+                  const PcodeBehaviour* behaviour)
+{
+    if (job->form->writesStream) {
+        job->streamGlobal = newObject<CColorPcodeGlobal>(behaviour);
+        return job->streamGlobal == nullptr
+                   ? kMemFull
+                   : job->streamGlobal->InitPcodeGlobal(
+                         job->pageWidth, job->pageHeight, static_cast<int32_t>(job->bandHeight), job->bandCount,
+                         info->ImgDataOut, info->lParam, info->capabilities, info->pMode);
+    }
+    job->pcodeGlobal = newObject<CColorHBPcodeGlobal>(services, behaviour);
+    return job->pcodeGlobal == nullptr
+               ? kMemFull
+               : job->pcodeGlobal->InitPcodeGlobal(job->pageWidth, job->pageHeight, job->bandHeight, job->bandCount,
+                                                   info->ImgDataOut, info->lParam, info->capabilities, info->pMode);
+}
+
 }  // namespace
 
 gglobal* jobInit(vora::JobInfo* info, vora::PageInfo* page, const RenderServices* services,
-                 const PcodeBehaviour* behaviour)
+                 const PcodeBehaviour* behaviour, const JobForm& form)
 {
-    if (info == nullptr || page == nullptr || services == nullptr || !servicesComplete(*services) ||
+    if (info == nullptr || page == nullptr || services == nullptr || !servicesServe(*services, form) ||
         !acceptable(info, page)) {
         return nullptr;
     }
@@ -41,32 +78,21 @@ gglobal* jobInit(vora::JobInfo* info, vora::PageInfo* page, const RenderServices
     if ((info->capabilities & kFlagNoContinuity) != 0) {
         info->capabilities |= kFlagImageBoxes;
     }
-    job->pcodeGlobal = newObject<CColorHBPcodeGlobal>(services, behaviour);
-    if (job->pcodeGlobal != nullptr) {
-        job->patternCache.reset(newObject<CColorPatternControl>());
-        if (job->patternCache) {
-            job->indexTable = makeOwned<CIndexTableControl>();
-        }
-    }
-    if (job->pcodeGlobal == nullptr || !job->indexTable) {
-        deleteObject(job->pcodeGlobal);
-        deleteObject(job);
-        return nullptr;
-    }
-    job->fontCache = makeOwned<CFontCache>(services);
-    if (!job->fontCache) {
-        deleteObject(job->pcodeGlobal);
-        deleteObject(job);
-        return nullptr;
-    }
+    job->form = &form;
+    job->services = services;
     job->pageWidth = page->w + 1;
     job->pageHeight = page->h + 1;
     job->bandHeight = static_cast<uint32_t>(page->dh);
     job->bandCount = static_cast<int32_t>((static_cast<int64_t>(job->pageHeight) + page->dh - 1) / page->dh);
-    if (job->pcodeGlobal->InitPcodeGlobal(job->pageWidth, job->pageHeight, job->bandHeight, job->bandCount,
-                                          info->ImgDataOut, info->lParam, info->capabilities, info->pMode) != kOK) {
-        deleteObject(job->pcodeGlobal);
-        deleteObject(job);
+    job->patternCache.reset(newObject<CColorPatternControl>());
+    if (job->patternCache) {
+        job->indexTable = makeOwned<CIndexTableControl>();
+    }
+    if (job->indexTable) {
+        job->fontCache = makeOwned<CFontCache>(services);
+    }
+    if (!job->fontCache || makeGlobal(job, info, services, behaviour) != kOK) {
+        deleteGlobals(job);
         return nullptr;
     }
     job->resolution = info->dpi;
@@ -82,8 +108,12 @@ Result jobEnd(gglobal* job)
     if (job->page != nullptr) {
         jobDisposePage(job);
     }
-    deleteObject(job->pcodeGlobal);
-    deleteObject(job);
+    // The stream's last block goes before the writer does; a failure there
+    // costs that block, counted like a band.
+    if (job->streamGlobal != nullptr && job->streamGlobal->closeStream() != kOK) {
+        ++job->lostBands;
+    }
+    deleteGlobals(job);
     return kOK;
 }
 
@@ -97,7 +127,7 @@ Result jobNewPage(gglobal* job, uint32_t mode)
     if (page == nullptr) {
         return kMemFull;
     }
-    page->dev = GDNewGDevice(job, pageMode);
+    page->dev = job->form->newDevice(job, pageMode);
     if (page->dev == nullptr) {
         deleteObject(page);
         return kMemFull;
@@ -113,7 +143,7 @@ Result jobClosePage(gglobal* job)
     if (job->page == nullptr) {
         return kBadArg;
     }
-    GDCloseGDeviceREPLAY(job->page->dev);
+    job->form->closeDevice(job->page->dev);
     deleteObject(job->page);
     job->page = nullptr;
     return kOK;
@@ -124,7 +154,7 @@ Result jobDisposePage(gglobal* job)
     if (job->page == nullptr) {
         return kBadArg;
     }
-    GDDisposeGDevice(job->page->dev);
+    job->form->disposeDevice(job->page->dev);
     deleteObject(job->page);
     job->page = nullptr;
     return kOK;
@@ -135,7 +165,7 @@ Result jobNextBand(gglobal* job, int16_t n)
     if (job->page == nullptr) {
         return kBadArg;
     }
-    GDNextGDevice(n, job->page->dev);
+    job->form->nextDevice(n, job->page->dev);
     return kOK;
 }
 

@@ -161,7 +161,11 @@ Result VORAAlphaBlendJob(gglobal* job, uint8_t on)
             keepPseudo = 0;
         }
     }
-    VORAPcodeAlphaBlendGB(job->pcodeGlobal, on, keepPseudo);
+    if (job->streamGlobal != nullptr) {
+        job->streamGlobal->VORAPcodeAlphaBlendGB(on, keepPseudo);
+    } else {
+        VORAPcodeAlphaBlendGB(job->pcodeGlobal, on, keepPseudo);
+    }
     return kOK;
 }
 

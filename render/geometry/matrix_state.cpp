@@ -130,7 +130,8 @@ Result VORASetScale(float s, pageres* page)
 {
     gstate* state = page->state;
     const GMatrix& g = state->matrix;
-    if (s == 0.0f || !std::isfinite(s)) {
+    // A factor of 0 or less has no image turn or pen to go with it.
+    if (!(s > 0.0f) || !std::isfinite(s)) {
         return kBadArg;
     }
     const DRMatrix m{g.a * s, g.b * s, g.c * s, g.d * s, g.tx, g.ty};

@@ -45,6 +45,9 @@ inline size_t rowOf(int32_t width)
     return (static_cast<size_t>(width) + 7) / 8;
 }
 
+// Source bytes (eight result rows each) a quarter turn takes in one strip.
+constexpr size_t kTurnStrip = 16;
+
 inline int64_t roundUp8(int32_t v)
 {
     return ((static_cast<int64_t>(v) + 7) / 8) * 8;
@@ -60,24 +63,29 @@ void Rotate90(int32_t width, int32_t height, const uint8_t* source, uint8_t* res
 {
     const size_t sourceRow = rowOf(width);
     const size_t resultRow = rowOf(height);
-    for (int32_t top = height - 8; top > -8; top -= 8) {
-        const size_t b = static_cast<size_t>((height - top - 8) / 8);
-        for (size_t g = 0; g < sourceRow; ++g) {
-            uint32_t hi = 0;
-            uint32_t lo = 0;
-            for (int32_t r = 0; r < 8; ++r) {
-                const int32_t y = top + r;
-                const uint8_t byte = y >= 0 ? source[static_cast<size_t>(y) * sourceRow + g] : 0;
-                hi = (hi >> 1) | Rot270Tbl8x8[byte >> 4];
-                lo = (lo >> 1) | Rot270Tbl8x8[byte & 0x0F];
-            }
-            for (uint32_t k = 0; k < 4; ++k) {
-                const size_t column = 8 * g + k;
-                if (column < static_cast<size_t>(width)) {
-                    result[column * resultRow + b] = static_cast<uint8_t>(hi >> (8 * k));
+    // A strip of source columns at a time, over every row group: the strip's
+    // result rows are written front to back while they stay in the cache.
+    for (size_t g0 = 0; g0 < sourceRow; g0 += kTurnStrip) {
+        const size_t gEnd = std::min(sourceRow, g0 + kTurnStrip);
+        for (int32_t top = height - 8; top > -8; top -= 8) {
+            const size_t b = static_cast<size_t>((height - top - 8) / 8);
+            for (size_t g = g0; g < gEnd; ++g) {
+                uint32_t hi = 0;
+                uint32_t lo = 0;
+                for (int32_t r = 0; r < 8; ++r) {
+                    const int32_t y = top + r;
+                    const uint8_t byte = y >= 0 ? source[static_cast<size_t>(y) * sourceRow + g] : 0;
+                    hi = (hi >> 1) | Rot270Tbl8x8[byte >> 4];
+                    lo = (lo >> 1) | Rot270Tbl8x8[byte & 0x0F];
                 }
-                if (column + 4 < static_cast<size_t>(width)) {
-                    result[(column + 4) * resultRow + b] = static_cast<uint8_t>(lo >> (8 * k));
+                for (uint32_t k = 0; k < 4; ++k) {
+                    const size_t column = 8 * g + k;
+                    if (column < static_cast<size_t>(width)) {
+                        result[column * resultRow + b] = static_cast<uint8_t>(hi >> (8 * k));
+                    }
+                    if (column + 4 < static_cast<size_t>(width)) {
+                        result[(column + 4) * resultRow + b] = static_cast<uint8_t>(lo >> (8 * k));
+                    }
                 }
             }
         }
@@ -88,28 +96,31 @@ void Rotate270(int32_t width, int32_t height, const uint8_t* source, uint8_t* re
 {
     const size_t sourceRow = rowOf(width);
     const size_t resultRow = rowOf(height);
-    for (int32_t top = 0; top < height; top += 8) {
-        const size_t b = static_cast<size_t>(top / 8);
-        for (size_t g = 0; g < sourceRow; ++g) {
-            uint32_t hi = 0;
-            uint32_t lo = 0;
-            for (int32_t r = 0; r < 8; ++r) {
-                const int32_t y = top + r;
-                const uint8_t byte = y < height ? source[static_cast<size_t>(y) * sourceRow + g] : 0;
-                hi = (hi << 1) | Rot90Tbl8x8[byte >> 4];
-                lo = (lo << 1) | Rot90Tbl8x8[byte & 0x0F];
-            }
-            for (uint32_t k = 0; k < 4; ++k) {
-                // Byte k holds column 3 - k of the nibble.
-                const int64_t hiColumn = static_cast<int64_t>(8 * g) + 3 - k;
-                const int64_t loColumn = hiColumn + 4;
-                if (hiColumn < width) {
-                    result[static_cast<size_t>(width - 1 - hiColumn) * resultRow + b] =
-                        static_cast<uint8_t>(hi >> (8 * k));
+    for (size_t g0 = 0; g0 < sourceRow; g0 += kTurnStrip) {
+        const size_t gEnd = std::min(sourceRow, g0 + kTurnStrip);
+        for (int32_t top = 0; top < height; top += 8) {
+            const size_t b = static_cast<size_t>(top / 8);
+            for (size_t g = g0; g < gEnd; ++g) {
+                uint32_t hi = 0;
+                uint32_t lo = 0;
+                for (int32_t r = 0; r < 8; ++r) {
+                    const int32_t y = top + r;
+                    const uint8_t byte = y < height ? source[static_cast<size_t>(y) * sourceRow + g] : 0;
+                    hi = (hi << 1) | Rot90Tbl8x8[byte >> 4];
+                    lo = (lo << 1) | Rot90Tbl8x8[byte & 0x0F];
                 }
-                if (loColumn < width) {
-                    result[static_cast<size_t>(width - 1 - loColumn) * resultRow + b] =
-                        static_cast<uint8_t>(lo >> (8 * k));
+                for (uint32_t k = 0; k < 4; ++k) {
+                    // Byte k holds column 3 - k of the nibble.
+                    const int64_t hiColumn = static_cast<int64_t>(8 * g) + 3 - k;
+                    const int64_t loColumn = hiColumn + 4;
+                    if (hiColumn < width) {
+                        result[static_cast<size_t>(width - 1 - hiColumn) * resultRow + b] =
+                            static_cast<uint8_t>(hi >> (8 * k));
+                    }
+                    if (loColumn < width) {
+                        result[static_cast<size_t>(width - 1 - loColumn) * resultRow + b] =
+                            static_cast<uint8_t>(lo >> (8 * k));
+                    }
                 }
             }
         }

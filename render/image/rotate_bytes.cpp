@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 
 #include "render/image/rotate.h"
@@ -26,7 +27,7 @@ uint8_t* allocImageBlock(uint64_t rowBytes, uint64_t rows, bool clear)
     return static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(bytes), clear ? 1 : 0));
 }
 
-Member chooseMember(const GMatrix& m)
+Member unitMember(const GMatrix& m)
 {
     switch (m.type) {
     case GMat_RevsUnit:
@@ -38,7 +39,14 @@ Member chooseMember(const GMatrix& m)
     case GMat_Unit:
         return Member::kRotate0;
     default:
-        break;
+        return Member::kScaling;
+    }
+}
+
+Member chooseMember(const GMatrix& m)
+{
+    if (const Member unit = unitMember(m); unit != Member::kScaling) {
+        return unit;
     }
     if (m.a == 0 && m.b == -1 && m.c == -1 && m.d == 0) {
         return Member::kReflective90;
@@ -123,6 +131,67 @@ Walk walkOf(Member member, int32_t w, int32_t h, ptrdiff_t pixel, ptrdiff_t row)
     }
 }
 
+// Results past this many bytes are written past the caches: they will not
+// be read again before they leave them.
+constexpr size_t kStreamedResult = size_t{8} << 20;
+
+void store16(uint8_t* out, __m128i v, bool stream)
+{
+    if (stream) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out), v);
+    } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    }
+}
+
+// count pixels from last (the first one read) backward, in forward order
+// into out; 2- and 4-byte pixels go sixteen bytes a step (streamed stores
+// need out's steps 16-aligned, which the scalar head sees to).
+template <class Word>
+void reverseRow(const uint8_t* last, int32_t count, uint8_t* out, bool stream)
+{
+    const auto scalar = [&](int32_t i) {
+        Word v;
+        std::memcpy(&v, last - static_cast<ptrdiff_t>(i) * static_cast<ptrdiff_t>(sizeof(Word)), sizeof v);
+        std::memcpy(out + static_cast<size_t>(i) * sizeof(Word), &v, sizeof v);
+    };
+    int32_t i = 0;
+    if constexpr (sizeof(Word) == 4 || sizeof(Word) == 2) {
+        constexpr int32_t kStep = 16 / static_cast<int32_t>(sizeof(Word));
+        for (; i < count && (reinterpret_cast<uintptr_t>(out + static_cast<size_t>(i) * sizeof(Word)) & 15) != 0; ++i) {
+            scalar(i);
+        }
+        for (; i + kStep <= count; i += kStep) {
+            const auto* at = last - static_cast<ptrdiff_t>(i + kStep - 1) * static_cast<ptrdiff_t>(sizeof(Word));
+            __m128i v = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), 0x1B);
+            if constexpr (sizeof(Word) == 2) {
+                v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
+            }
+            store16(out + static_cast<size_t>(i) * sizeof(Word), v, stream);
+        }
+    }
+    for (; i < count; ++i) {
+        scalar(i);
+    }
+}
+
+// bytes from in to out, past the caches when stream is set.
+void copyRow(const uint8_t* in, size_t bytes, uint8_t* out, bool stream)
+{
+    if (!stream) {
+        std::memcpy(out, in, bytes);
+        return;
+    }
+    size_t i = 0;
+    for (; i < bytes && (reinterpret_cast<uintptr_t>(out + i) & 15) != 0; ++i) {
+        out[i] = in[i];
+    }
+    for (; i + 16 <= bytes; i += 16) {
+        store16(out + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), true);
+    }
+    std::memcpy(out + i, in + i, bytes - i);
+}
+
 // Fills the result of a member, in square tiles for the transposing ones so
 // that the rows they read stay in the cache.
 template <class Word>
@@ -133,7 +202,24 @@ void walkMember(Member member, int32_t w, int32_t h, const uint8_t* source, size
     const int32_t rw = swap ? h : w;
     const int32_t rh = swap ? w : h;
     const Walk walk = walkOf(member, w, h, sizeof(Word), static_cast<ptrdiff_t>(sourceRow));
-    const int32_t tile = swap ? 64 : rw;
+    if (!swap) {
+        // Whole rows, forward or backward: copied or reversed a row at a time.
+        const bool stream = resultRow * static_cast<size_t>(rh) > kStreamedResult;
+        for (int32_t y = 0; y < rh; ++y) {
+            const uint8_t* in = source + walk.origin + walk.acrossRows * y;
+            uint8_t* out = result + static_cast<size_t>(y) * resultRow;
+            if (walk.alongRow > 0) {
+                copyRow(in, static_cast<size_t>(rw) * sizeof(Word), out, stream);
+            } else {
+                reverseRow<Word>(in, rw, out, stream);
+            }
+        }
+        if (stream) {
+            _mm_sfence();
+        }
+        return;
+    }
+    const int32_t tile = 64;
     for (int32_t tx = 0; tx < rw; tx += tile) {
         const int32_t count = std::min(tile, rw - tx);
         for (int32_t y = 0; y < rh; ++y) {
@@ -211,10 +297,10 @@ Rotated rotateBytes(Member member, int pixelBytes, VORAImage* image, Consume con
     return VORAImage{block, rw, rh, static_cast<int32_t>(resultRow), depth};
 }
 
-Rotated scaleBytes(int pixelBytes, VORAImage* image, const GMatrix* m, Consume consume, uint8_t depth)
+Rotated scaleBytes(int pixelBytes, VORAImage* image, const GMatrix* m, Consume consume, uint8_t depth, bool scale)
 {
     const float s = m->scale;
-    const auto grid = scaleGrid(image->width, image->height, s, consume == Consume::kTake);
+    const auto grid = scaleGrid(image->width, image->height, s, scale);
     if (!grid) {
         return fail(image, consume);
     }
@@ -261,7 +347,7 @@ Rotated rotateFamily(int pixelBytes, VORAImage* image, const GMatrix* m, Consume
 {
     const Member member = chooseMember(*m);
     if (member == Member::kScaling) {
-        return scaleBytes(pixelBytes, image, m, consume, depth);
+        return scaleBytes(pixelBytes, image, m, consume, depth, consume == Consume::kTake);
     }
     return rotateBytes(member, pixelBytes, image, consume, depth);
 }

@@ -30,12 +30,6 @@ render::pageres* pageOf(uint64_t job)
 
 }  // namespace
 
-uint16_t VORASetImageCacheInfo(uint16_t num, uint64_t job)
-{
-    render::CFontCache* cache = cacheOf(job);
-    return cache == nullptr ? render::kBadArg : cache->SetMaxnum(num);
-}
-
 uint16_t VORASetImageCache(uint16_t type, int16_t w, int16_t h, uint16_t /*size*/, uint8_t* src, uint16_t no,
                            uint64_t job)
 {

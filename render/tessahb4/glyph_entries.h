@@ -1,7 +1,7 @@
 #pragma once
-// TessaHB4's entry points of the glyph cache and the band layers. Each
-// answers kBadArg without a job; the glyph store and draw also without an
-// open page, whose matrix and clip they use.
+// TessaHB4's entry points of the glyph cache and the band layers (the slot
+// count is a shared entry). Each answers kBadArg without a job; the glyph
+// store and draw also without an open page, whose matrix and clip they use.
 
 #include <cstdint>
 
@@ -9,7 +9,6 @@
 
 namespace tessahb4::built {
 
-uint16_t VORASetImageCacheInfo(uint16_t num, uint64_t job);
 uint16_t VORASetImageCache(uint16_t type, int16_t w, int16_t h, uint16_t size, uint8_t* src, uint16_t no, uint64_t job);
 uint16_t VORAPutImageCache(int32_t x, int32_t y, uint16_t no, uint64_t job);
 uint16_t VORAClearImageCache(uint16_t no, uint64_t job);

@@ -74,17 +74,20 @@ Result VORASelectSpaceJob(gglobal* job, uint16_t space)
     if (!cache) {
         return kMemFull;
     }
-    if (job->pcodeGlobal->InitSpreadBand(dev->pageWidth - 1, dev->bandHeight, space, dev->pageMode) != kOK) {
+    // The band buffer takes the new space's form; a stream global tells the
+    // stream once the space is set.
+    if (job->pcodeGlobal != nullptr &&
+        job->pcodeGlobal->InitSpreadBand(dev->pageWidth - 1, dev->bandHeight, space, dev->pageMode) != kOK) {
         return kMemFull;
     }
     dev->pageSpace = space;
     if (space == kPageSpaceGray) {
-        CColorHBPcodeGlobal* global = job->pcodeGlobal;
-        for (int32_t i = 0; i < global->GetBandCount(); ++i) {
-            global->GetBandTbl(static_cast<uint16_t>(i))->SetPSEUDO(0);
-        }
+        dev->pcodeGlobal->clearPseudoGray();
     }
     job->patternCache = std::move(cache);
+    if (job->streamGlobal != nullptr) {
+        job->streamGlobal->VORAPcodeSelectSpace(space);
+    }
     for (gstate* s = page->state; s != nullptr; s = s->next) {
         s->screen = vora::VORAImage{};
     }

@@ -10,12 +10,12 @@
 
 namespace render {
 
-namespace {
-
-IMRgbColor colour(const vora::VORAColor& c)
+IMRgbColor deviceColour(const vora::VORAColor& c)
 {
     return IMRgbColor{c.red, c.green, c.blue, c.pad};
 }
+
+namespace {
 
 bool grey(const vora::VORAColor& c)
 {
@@ -70,8 +70,8 @@ Result prepareImage(vora::VORAImage* image, const gstate* state, device* dev, in
 {
     dev->image = *image;
     dev->maskControl = state->bkMode;
-    dev->srcForeColor = colour(state->srcForeColor);
-    dev->srcBackColor = colour(state->srcBackColor);
+    dev->srcForeColor = deviceColour(state->srcForeColor);
+    dev->srcBackColor = deviceColour(state->srcBackColor);
     GDSetDevicePattern(state, dev);
     GDSetLogicalFunc(rop, dev, 1);
     if (ropIgnoresSource(dev->rop)) {
@@ -100,8 +100,8 @@ void GDSetDevicePattern(const gstate* state, device* dev)
     dev->bgMode = state->patBgMode;
     const vora::VORAImage& screen = state->screen;
     if (screen.depth == 1) {
-        dev->patForeColor = colour(state->foreColor);
-        dev->patBackColor = colour(state->backColor);
+        dev->patForeColor = deviceColour(state->foreColor);
+        dev->patBackColor = deviceColour(state->backColor);
         const vora::VORAColor& fore = state->foreColor;
         const vora::VORAColor& back = state->backColor;
         if (dev->alphaBlend != 0) {
@@ -115,7 +115,7 @@ void GDSetDevicePattern(const gstate* state, device* dev)
     } else if (screen.depth == 24 || screen.depth == 8 || screen.depth == 254) {
         dev->patternKind = state->patternType;
     } else {
-        dev->patForeColor = colour(state->foreColor);
+        dev->patForeColor = deviceColour(state->foreColor);
         dev->patternKind = kPatternOther;
     }
     dev->patternHeight = screen.height;
@@ -189,8 +189,8 @@ Result GDPreparePaintBitmap(vora::VORAImage* image, const gstate* state, device*
 {
     dev->image = *image;
     GDSetDevicePattern(state, dev);
-    dev->srcForeColor = colour(state->foreColor);
-    dev->srcBackColor = colour(state->backColor);
+    dev->srcForeColor = deviceColour(state->foreColor);
+    dev->srcBackColor = deviceColour(state->backColor);
     dev->patternKind = kPatternOther;
     GDSetLogicalFunc(0xCC, dev, 1);
     const Result result = RegistSrcAddr(image->baseAddr, dev);
@@ -205,8 +205,8 @@ void GDPrepareImageCache(int32_t width, int32_t height, const uint8_t* data, con
 {
     dev->image = vora::VORAImage{const_cast<uint8_t*>(data), width, height, (width + 7) / 8, 1};
     GDSetDevicePattern(state, dev);
-    dev->srcForeColor = colour(state->foreColor);
-    dev->srcBackColor = colour(state->backColor);
+    dev->srcForeColor = deviceColour(state->foreColor);
+    dev->srcBackColor = deviceColour(state->backColor);
     dev->patternKind = kPatternOther;
     GDSetLogicalFunc(0xCC, dev, 1);
 }

@@ -60,16 +60,32 @@ bool unitOrientation(const GMatrix& m)
     return (m.b == 0.0F && m.c == 0.0F && unit(m.a) && unit(m.d)) || (axesSwapped(m) && unit(m.b) && unit(m.c));
 }
 
+// Width of the widened tile of a cell w pixels wide: lcm(w, 32).
+int32_t tileWidth(int32_t w)
+{
+    return 32 * LCM32(static_cast<int16_t>(w));
+}
+
+// A tile the form's rules allow: within the byte cap and, where the form
+// asks for it, no wider than 255 pixels without job flag 0x4.
+bool tileAllowed(int32_t w, int32_t h, const ScreenRules& rules, uint32_t flags)
+{
+    if (widenedBytes(w, h) > rules.maxTileBytes) {
+        return false;
+    }
+    return !rules.wideTilesNeedFlag || (flags & kFlagNarrow) != 0 || tileWidth(w) <= 255;
+}
+
 // Each row of the cell's w bits repeated end to end over W bits.
-vora::VORAImage* widen(vora::VORAImage* cell, Result& result)
+vora::VORAImage* widen(vora::VORAImage* cell, const ScreenRules& rules, uint32_t flags, Result& result)
 {
     const int32_t w = cell->width;
     const int32_t h = cell->height;
-    if (w <= 0 || h <= 0 || w > std::numeric_limits<int16_t>::max() || widenedBytes(w, h) > kMaxScreenBytes) {
+    if (w <= 0 || h <= 0 || w > std::numeric_limits<int16_t>::max() || !tileAllowed(w, h, rules, flags)) {
         result = kBadArg;
         return nullptr;
     }
-    const int32_t width = 32 * LCM32(static_cast<int16_t>(w));
+    const int32_t width = tileWidth(w);
     const int32_t rowBytes = width / 8;
     auto* data = static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(rowBytes) * static_cast<uint32_t>(h), 1));
     auto* record = static_cast<vora::VORAImage*>(VORAMem_Alloc(sizeof(vora::VORAImage), 1));
@@ -93,9 +109,9 @@ vora::VORAImage* widen(vora::VORAImage* cell, Result& result)
     return record;
 }
 
-vora::VORAImage* rotate(const vora::VORAImage* image, const GMatrix* matrix, const RenderServices& services,
-                        Result& result)
+vora::VORAImage* rotate(const vora::VORAImage* image, const GMatrix* matrix, const gglobal& job, Result& result)
 {
+    const RenderServices& services = *job.services;
     result = kMemFull;
     switch (image->depth) {
     case 1: {
@@ -106,7 +122,8 @@ vora::VORAImage* rotate(const vora::VORAImage* image, const GMatrix* matrix, con
             return nullptr;
         }
         vora::VORAImage bits{cell->GetImage(), cell->GetWidth(), cell->GetHeight(), (cell->GetWidth() + 7) / 8, 1};
-        vora::VORAImage* widened = bits.baseAddr == nullptr ? nullptr : widen(&bits, result);
+        vora::VORAImage* widened =
+            bits.baseAddr == nullptr ? nullptr : widen(&bits, job.form->screens, job.jobFlags, result);
         if (bits.baseAddr == nullptr) {
             result = kBadArg;  // a cell of no pixels
         }
@@ -128,6 +145,7 @@ vora::VORAImage* rotate(const vora::VORAImage* image, const GMatrix* matrix, con
 
 Result checkScreen(const vora::VORAImage& image, const device* dev, const GMatrix& matrix)
 {
+    const ScreenRules& rules = dev->job->form->screens;
     if (image.height < 1 || image.height > kMaxScreenSide || image.width < 1 || image.width > kMaxScreenSide ||
         image.rowBytes < 1) {
         return kBadArg;
@@ -138,15 +156,15 @@ Result checkScreen(const vora::VORAImage& image, const device* dev, const GMatri
     }
     const uint8_t d = image.depth;
     if ((d != 1 && d != 8 && d != 24 && d != 124 && d != 254) || image.baseAddr == nullptr ||
-        image.rowBytes < rowOf(image)) {
+        image.rowBytes < rowOf(image) || (rules.packedRowsOnly && image.rowBytes != rowOf(image))) {
         return kBadArg;
     }
-    // A widened screen too large for memory is refused before anything is made.
+    // A widened screen the rules refuse is refused before anything is made.
     if (d == 1 && unitOrientation(matrix)) {
         const bool swapped = axesSwapped(matrix);
         const int32_t w = swapped ? image.height : image.width;
         const int32_t h = swapped ? image.width : image.height;
-        if (widenedBytes(w, h) > kMaxScreenBytes) {
+        if (!tileAllowed(w, h, rules, dev->flags)) {
             return kBadArg;
         }
     }
@@ -320,7 +338,7 @@ Result VORASetScreenPage(const vora::VORAImage* image, uint8_t mode, pageres* pa
         return result;
     }
     gglobal* job = dev->job;
-    vora::VORAImage* rotated = rotate(image, &state->matrix, *dev->job->pcodeGlobal->GetBand()->GetServices(), result);
+    vora::VORAImage* rotated = rotate(image, &state->matrix, *job, result);
     if (rotated == nullptr) {
         return result;
     }

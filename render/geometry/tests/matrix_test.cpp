@@ -298,10 +298,12 @@ TEST(MatrixStateTest, ScaleCompoundsAndLeavesTheIntegerPath)
     EXPECT_EQ(page.state().matrix.inverse.a, 0.25f);
 }
 
-TEST(MatrixStateTest, ScaleThatCannotBeInvertedIsRefusedAndChangesNothing)
+TEST(MatrixStateTest, ScaleThatCannotBeInvertedOrIsNotPositiveIsRefusedAndChangesNothing)
 {
     const float refused[] = {0.0f,
                              -0.0f,
+                             -1.0f,
+                             -2.5f,
                              std::numeric_limits<float>::quiet_NaN(),
                              std::numeric_limits<float>::infinity(),
                              -std::numeric_limits<float>::infinity(),

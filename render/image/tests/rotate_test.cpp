@@ -17,23 +17,14 @@
 #include "render/image/rotate.h"
 #include "render_standin/render_standin.h"
 #include "render_standin/tracked_heap.h"
+#include "turn_matrix.h"
 
 namespace render::image {
 namespace {
 
 using render_standin::TrackedHeap;
 
-GMatrix matrixOf(float a, float b, float c, float d, float scale = 1)
-{
-    GMatrix m = defaultGMatrix();
-    m.a = a;
-    m.b = b;
-    m.c = c;
-    m.d = d;
-    m.type = Check_Mat_Type(&m);
-    m.scale = scale;
-    return m;
-}
+using turn_test::matrixOf;
 
 struct MemberCase {
     const char* name;

@@ -13,12 +13,14 @@
 #include "filter/renderdev/vora_results.h"
 #include "render/vora_entries.h"
 #include "test_support/temp_root.h"
+#include "test_support/vora_exports.h"
 #include "vora_standin/stage_standin.h"
 
 namespace {
 
 using filter::renderdev::VORA;
 using filter::renderdev::VoraInfoParam;
+using test_support::voraEntry;
 
 // Rows of the shared table that TessaHB4 does not list.
 const std::set<std::string> kNotListed = {"VORAFitImage", "VORAAdditionalInfo", "VORASetGammaCorrection",
@@ -34,14 +36,6 @@ std::unique_ptr<VORA> bindHostBasedColour()
     return facade;
 }
 
-template <class Proc>
-Proc entry(VORA& facade, const char* name)
-{
-    auto proc = reinterpret_cast<Proc>(facade.getFunctionPointerForName(name));
-    EXPECT_NE(proc, nullptr) << name;
-    return proc;
-}
-
 uint32_t countBands(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t user, vora::Rect*, vora::Rect*)
 {
     ++*reinterpret_cast<int*>(user);
@@ -54,16 +48,7 @@ TEST(TessaHB4, TheStagedFrameworkBindsUnifiedWithItsOwnEntriesOnly)
     auto facade = bindHostBasedColour();
     EXPECT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
     EXPECT_TRUE(facade->isUnified());
-    int listed = 0;
-#define CHECK_ROW(name, result, params, args)                                                                          \
-    {                                                                                                                  \
-        const bool exported = facade->getFunctionPointerForName(#name) != nullptr;                                     \
-        EXPECT_EQ(exported, kNotListed.count(#name) == 0) << #name;                                                    \
-        listed += exported ? 1 : 0;                                                                                    \
-    }
-    VORA_ENTRIES(CHECK_ROW)
-#undef CHECK_ROW
-    EXPECT_EQ(listed, 71);
+    EXPECT_EQ(test_support::expectListedRowsExported(*facade, kNotListed), 71);
 }
 
 // The installed library, no stand-in: its services table is complete, so a
@@ -147,11 +132,11 @@ TEST(TessaHB4, TheInstalledLibraryPaintsAFilledRectangle)
     test_support::TempRoot root;
     auto facade = bindHostBasedColour();
     ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    auto setMatrix = entry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
-    auto setColor = entry<vora::VORASetColorProc>(*facade, "VORASetColor");
-    auto logical = entry<vora::VORASetLogicalFuncProc>(*facade, "VORASetLogicalFunc");
-    auto rect = entry<vora::VORARectPathProc>(*facade, "VORARectPath");
-    auto fill = entry<vora::VORAFillProc>(*facade, "VORAFill");
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
+    auto setColor = voraEntry<vora::VORASetColorProc>(*facade, "VORASetColor");
+    auto logical = voraEntry<vora::VORASetLogicalFuncProc>(*facade, "VORASetLogicalFunc");
+    auto rect = voraEntry<vora::VORARectPathProc>(*facade, "VORARectPath");
+    auto fill = voraEntry<vora::VORAFillProc>(*facade, "VORAFill");
     ASSERT_TRUE(setMatrix && setColor && logical && rect && fill);
 
     for (const Case& c : cases) {
@@ -199,12 +184,12 @@ TEST(TessaHB4, TheInstalledLibraryBlendsAFillWithAConstantAlpha)
     test_support::TempRoot root;
     auto facade = bindHostBasedColour();
     ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    auto setMatrix = entry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
-    auto setColor = entry<vora::VORASetColorProc>(*facade, "VORASetColor");
-    auto blend = entry<vora::VORAAlphaBlendProc>(*facade, "VORAAlphaBlend");
-    auto constAlpha = entry<vora::VORASetConstAlphaBlendProc>(*facade, "VORASetConstAlphaBlend");
-    auto rect = entry<vora::VORARectPathProc>(*facade, "VORARectPath");
-    auto fill = entry<vora::VORAFillProc>(*facade, "VORAFill");
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
+    auto setColor = voraEntry<vora::VORASetColorProc>(*facade, "VORASetColor");
+    auto blend = voraEntry<vora::VORAAlphaBlendProc>(*facade, "VORAAlphaBlend");
+    auto constAlpha = voraEntry<vora::VORASetConstAlphaBlendProc>(*facade, "VORASetConstAlphaBlend");
+    auto rect = voraEntry<vora::VORARectPathProc>(*facade, "VORARectPath");
+    auto fill = voraEntry<vora::VORAFillProc>(*facade, "VORAFill");
     ASSERT_TRUE(setMatrix && setColor && blend && constAlpha && rect && fill);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "alpha " << c.alpha);
@@ -313,13 +298,13 @@ TEST(TessaHB4, OverTheStandInsMatricesAttributesAndPathsAnswer)
     vora::PageInfo page{99, 99, 32};
     const uint64_t handle = facade->VORA_Init(&job, &page);
     ASSERT_NE(handle, 0u);
-    auto setMatrix = entry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
-    auto setScale = entry<vora::VORASetScaleProc>(*facade, "VORASetScale");
-    auto moveTo = entry<vora::VORAMoveToProc>(*facade, "VORAMoveTo");
-    auto group = entry<vora::VORAGroupBezier3ToProc>(*facade, "VORAGroupBezier3To");
-    auto rect = entry<vora::VORARectPathProc>(*facade, "VORARectPath");
-    auto ellipse = entry<vora::VORAEllipsePathProc>(*facade, "VORAEllipsePath");
-    auto dash = entry<vora::VORASetLineDashProc>(*facade, "VORASetLineDash");
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
+    auto setScale = voraEntry<vora::VORASetScaleProc>(*facade, "VORASetScale");
+    auto moveTo = voraEntry<vora::VORAMoveToProc>(*facade, "VORAMoveTo");
+    auto group = voraEntry<vora::VORAGroupBezier3ToProc>(*facade, "VORAGroupBezier3To");
+    auto rect = voraEntry<vora::VORARectPathProc>(*facade, "VORARectPath");
+    auto ellipse = voraEntry<vora::VORAEllipsePathProc>(*facade, "VORAEllipsePath");
+    auto dash = voraEntry<vora::VORASetLineDashProc>(*facade, "VORASetLineDash");
     ASSERT_TRUE(setMatrix && setScale && moveTo && group && rect && ellipse && dash);
 
     EXPECT_EQ(moveTo(1, 1, handle), vora::kVoraBadArgument);  // no page
@@ -358,13 +343,13 @@ TEST(TessaHB4, OverTheStandInsALayerSendsEveryBandAndGlyphsAnswer)
     vora::PageInfo page{99, 99, 32};
     const uint64_t handle = facade->VORA_Init(&job, &page);
     ASSERT_NE(handle, 0u);
-    auto layerEx = entry<vora::VORASetBandLayerExProc>(*facade, "VORASetBandLayerEx");
-    auto info = entry<vora::VORASetImageCacheInfoProc>(*facade, "VORASetImageCacheInfo");
-    auto store = entry<vora::VORASetImageCacheProc>(*facade, "VORASetImageCache");
-    auto put = entry<vora::VORAPutImageCacheProc>(*facade, "VORAPutImageCache");
-    auto clear = entry<vora::VORAClearImageCacheProc>(*facade, "VORAClearImageCache");
-    auto clearAll = entry<vora::VORAClearImageCacheAllProc>(*facade, "VORAClearImageCacheAll");
-    auto setMatrix = entry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
+    auto layerEx = voraEntry<vora::VORASetBandLayerExProc>(*facade, "VORASetBandLayerEx");
+    auto info = voraEntry<vora::VORASetImageCacheInfoProc>(*facade, "VORASetImageCacheInfo");
+    auto store = voraEntry<vora::VORASetImageCacheProc>(*facade, "VORASetImageCache");
+    auto put = voraEntry<vora::VORAPutImageCacheProc>(*facade, "VORAPutImageCache");
+    auto clear = voraEntry<vora::VORAClearImageCacheProc>(*facade, "VORAClearImageCache");
+    auto clearAll = voraEntry<vora::VORAClearImageCacheAllProc>(*facade, "VORAClearImageCacheAll");
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
     ASSERT_TRUE(layerEx && info && store && put && clear && clearAll && setMatrix);
 
     // A layer set between pages, its data the library's from then on.
@@ -413,7 +398,7 @@ TEST(TessaHB4, OverTheStandInsScreensInstallThroughTheBinding)
     vora::PageInfo page{99, 99, 32};
     const uint64_t handle = facade->VORA_Init(&job, &page);
     ASSERT_NE(handle, 0u);
-    auto setScreen = entry<vora::VORASetScreenProc>(*facade, "VORASetScreen");
+    auto setScreen = voraEntry<vora::VORASetScreenProc>(*facade, "VORASetScreen");
     ASSERT_NE(setScreen, nullptr);
     uint8_t bits[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
     vora::VORAImage screen{bits, 8, 8, 1, 1};

@@ -10,55 +10,22 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdlib>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "render/vora_entries.h"
 #include "test_support/fuzz_run.h"
+#include "test_support/vora_calls.h"
 
 namespace {
 
 constexpr int kMaxCalls = 120;
-const std::set<uint16_t> kCodes = {0,
-                                   vora::kVoraNoMemory,
-                                   vora::kVoraBadArgument,
-                                   vora::kVoraNoCurrentPoint,
-                                   vora::kVoraBaseGState,
-                                   vora::kVoraUnsupported};
 // Job flags a byte chooses from, one bit each.
 constexpr uint32_t kFlags[8] = {0x2, 0x4, 0x8, 0x10, 0x80, 0x1000, 0x2000, 0x80000};
 
-class Reader {
-public:
-    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
-    bool done() const { return at_ >= bytes_.size(); }
-    uint8_t peek() const { return at_ < bytes_.size() ? static_cast<uint8_t>(bytes_[at_]) : 0; }
-    uint8_t u8() { return at_ < bytes_.size() ? static_cast<uint8_t>(bytes_[at_++]) : 0; }
-    int16_t i16() { return static_cast<int16_t>(u8() << 8 | u8()); }
-    template <size_t N>
-    std::array<int32_t, N> coordinates()
-    {
-        std::array<int32_t, N> v{};
-        for (int32_t& c : v) {
-            c = coordinate();
-        }
-        return v;
-    }
-    // Mostly page-sized, sometimes far beyond any page.
-    int32_t coordinate()
-    {
-        const uint8_t kind = u8();
-        const int32_t v = i16();
-        return (kind & 7) == 0 ? v * 65536 : (kind & 7) == 1 ? v * 1024 : v % 700;
-    }
-
-private:
-    const std::string& bytes_;
-    size_t at_ = 0;
-};
+using Reader = test_support::VoraCallReader;
 
 // What the rounds reached, so that a run that never draws shows.
 struct Reached {
@@ -71,18 +38,6 @@ uint32_t countBand(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t user, vora::
 {
     ++reinterpret_cast<Reached*>(user)->bands;
     return 0;
-}
-
-vora::VORAMatrix matrixFrom(Reader& in)
-{
-    static const vora::VORAMatrix kTurns[8] = {{1, 0, 0, 1, 0, 0},  {-1, 0, 0, -1, 0, 0}, {0, 1, -1, 0, 0, 0},
-                                               {0, -1, 1, 0, 0, 0}, {-1, 0, 0, 1, 0, 0},  {1, 0, 0, -1, 0, 0},
-                                               {0, 1, 1, 0, 0, 0},  {2, 1, -1, 3, 0, 0}};
-    vora::VORAMatrix m = kTurns[in.u8() % 8];
-    const auto t = in.coordinates<2>();
-    m.tx = t[0];
-    m.ty = t[1];
-    return m;
 }
 
 // A layer image: 1-bit or not, empty or not, rows long enough or not; the
@@ -103,64 +58,14 @@ vora::VORAImage layerImage(Reader& in)
 
 uint16_t step(Reader& in, uint64_t h, std::vector<uint8_t>& glyph)
 {
-    switch (in.u8() % 31) {
+    const auto op = static_cast<uint8_t>(in.u8() % test_support::kVoraCallOps);
+    if (const std::optional<uint16_t> shared = test_support::sharedVoraCall(op, in, h)) {
+        return *shared;
+    }
+    switch (op) {
     case 0: {
         const uint32_t mode = in.u8() % 11;
         return VORANewPage(static_cast<vora::VORAPageMode>(mode | (in.u8() & 0x80) << 8), h);
-    }
-    case 1:
-        return VORAClosePage(h);
-    case 2:
-        return VORADisposePage(h);
-    case 3:
-        return VORANextBand(static_cast<int8_t>(in.u8()), h);
-    case 4: {
-        vora::VORAMatrix m = matrixFrom(in);
-        return VORASetMatrix(&m, h);
-    }
-    case 5: {
-        vora::VORAColor c{in.u8(), in.u8(), in.u8(), in.u8()};
-        return VORASetColor(&c, in.u8() & 1, h);
-    }
-    case 6: {
-        const auto r = in.coordinates<4>();
-        return VORARectPath(r[0], r[1], r[2], r[3], h);
-    }
-    case 7:
-        return VORAFill(in.u8() % 3, h);
-    case 8:
-        return VORAStroke(h);
-    case 9: {
-        const uint16_t rule = in.u8() % 3;
-        return VORAClip(rule, in.u8() % 3, h);
-    }
-    case 10:
-        return VORAPushClip(h);
-    case 11:
-        return VORAPopClip(h);
-    case 12:
-        return VORAClearClip(h);
-    case 13:
-        return VORAPushGState(h);
-    case 14:
-        return VORAPopGState(h);
-    case 15:
-        return VORASetLineWidth(in.coordinate(), h);
-    case 16: {
-        const auto at = in.coordinates<2>();
-        const uint16_t moved = VORAMoveTo(at[0], at[1], h);
-        vora::VORAPoint points[4];
-        const uint32_t count = in.u8() % 5;
-        for (uint32_t i = 0; i < count; ++i) {
-            const auto p = in.coordinates<2>();
-            points[i] = {p[0], p[1]};
-        }
-        return moved != 0 ? moved : VORALinesTo(points, count, h);
-    }
-    case 17: {
-        vora::VORAPoint points[3] = {
-            {in.coordinate(), in.coordinate()}, {in.coordinate(), in.coordinate()}, {in.coordinate(), in.coordinate()}};
-        return VORABezier3To(points, h);
     }
     case 18:
         return VORASetImageCacheInfo(in.u8() % 70, h);
@@ -195,34 +100,8 @@ uint16_t step(Reader& in, uint64_t h, std::vector<uint8_t>& glyph)
     }
     case 23:
         return VORASetReverseSide(h);
-    case 24:
-        return VORASelectSpace(in.u8() & 1, h);
-    case 25: {
-        const auto at = in.coordinates<2>();
-        return VORADotPaint(at[0], at[1], h);
-    }
-    case 26: {
-        const auto c = in.coordinates<4>();
-        vora::VORAPoint box[2] = {{c[0], c[1]}, {c[2], c[3]}};
-        return VORAEllipsePath(box, h);
-    }
-    case 27:
-        return VORASetLogicalFunc(in.u8(), h);
-    case 28: {
-        int32_t lengths[3] = {in.u8(), in.u8(), in.u8()};
-        const uint32_t count = in.u8() % 4;
-        return VORASetLineDash(lengths, count, in.u8(), h);
-    }
-    case 29:
+    default:
         return VORAClearImageCacheAll(h);
-    default: {
-        vora::VORAPoint four[4];
-        for (vora::VORAPoint& p : four) {
-            const auto c = in.coordinates<2>();
-            p = {c[0], c[1]};
-        }
-        return VORAArcTo(four, h);
-    }
     }
 }
 
@@ -242,11 +121,11 @@ void check(const std::string& input, Reached& reached)
     ASSERT_NE(h, 0u);
     std::vector<uint8_t> glyph(31 * 250);
     for (int call = 0; call < kMaxCalls && !in.done(); ++call) {
-        const auto op = static_cast<uint8_t>(in.peek() % 31);
+        const auto op = static_cast<uint8_t>(in.peek() % test_support::kVoraCallOps);
         const uint16_t result = step(in, h, glyph);
         reached.glyphsDrawn += op == 20 && result != vora::kVoraBadArgument ? 1 : 0;
         reached.layersSet += op == 22 && result == 0 ? 1 : 0;
-        ASSERT_EQ(kCodes.count(result), 1u) << "call " << call << " answered " << std::hex << result;
+        ASSERT_TRUE(test_support::isVoraCallCode(result)) << "call " << call << " answered " << std::hex << result;
     }
     static_cast<void>(VORAClosePage(h));
     EXPECT_EQ(VORAEnd(h), 0);

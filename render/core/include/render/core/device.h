@@ -13,6 +13,7 @@ namespace render {
 
 struct gglobal;
 struct gstate;
+struct PcodeEncoders;
 struct GPath;
 struct device;
 struct _xorlset;
@@ -93,7 +94,10 @@ struct device {
     vora::VORAImage image{};
     int32_t imageX = 0;  // page position of the image's top-left pixel
     int32_t imageY = 0;
+    // The image matrix; in the stream library the inverse one the encoders read.
     GDMatrix scaleMatrix{};
+    // The stream library's compression type of the next image records.
+    int32_t compressType = 2;
     LineEmitter lineEmitter = nullptr;
     RectEmitter rectEmitter = nullptr;
     // Fill emitters: 1 while a paint may give a band its first record.
@@ -122,8 +126,39 @@ struct pageres {
     _CClip* clipStack = nullptr;
 };
 
+// What the screen entry accepts: the bytes a widened 1-bit tile may take,
+// rows only of their packed length (depth 24 and 124: 4 x width), and 1-bit
+// tiles over 255 pixels only with job flag 0x4 (no download record carries
+// their width otherwise).
+struct ScreenRules {
+    int64_t maxTileBytes;
+    bool packedRowsOnly;
+    bool wideTilesNeedFlag;
+};
+
+// How a library's jobs differ: whether its bands are replayed into the band
+// buffer (the host-based global) or written as p-code (the stream global),
+// its page device's life, its screens, and the image encoders a stream
+// library's paint preparation installs.
+struct JobForm {
+    bool writesStream;
+    device* (*newDevice)(gglobal* job, int32_t mode);
+    void (*nextDevice)(int16_t n, device* dev);
+    void (*closeDevice)(device* dev);
+    void (*disposeDevice)(device* dev);
+    ScreenRules screens;
+    const PcodeEncoders* encoders;  // null in a library that replays
+};
+
+// The host-based library's form.
+const JobForm& hostJobForm();
+
 struct gglobal {
-    CColorHBPcodeGlobal* pcodeGlobal;
+    // One of the two is set, as the form says.
+    CColorHBPcodeGlobal* pcodeGlobal = nullptr;
+    CColorPcodeGlobal* streamGlobal = nullptr;
+    const JobForm* form = nullptr;
+    const RenderServices* services = nullptr;
     int32_t pageWidth;
     int32_t pageHeight;
     uint32_t bandHeight;
@@ -154,16 +189,29 @@ constexpr int32_t kMaxColourWidth = 16382;
 constexpr int32_t kMaxColourWidthWholeGroups = 16376;
 constexpr int32_t kMaxBandCount = 0x7FFF - 1;  // page mode 3 adds a band table
 
-// Job and page operations behind the entry points; services and behaviour
-// are the library's. Null when the job is refused or memory runs out.
+// Job and page operations behind the entry points; services, behaviour and
+// form are the library's. Null when the job is refused (a services table
+// missing what the form needs, page values outside the limits above) or
+// memory runs out.
 gglobal* jobInit(vora::JobInfo* job, vora::PageInfo* page, const RenderServices* services,
-                 const PcodeBehaviour* behaviour);
+                 const PcodeBehaviour* behaviour, const JobForm& form = hostJobForm());
 // Disposes of an open page, then of the job. Always kOK.
 Result jobEnd(gglobal* job);
 Result jobNewPage(gglobal* job, uint32_t mode);
 Result jobClosePage(gglobal* job);
 Result jobDisposePage(gglobal* job);
 Result jobNextBand(gglobal* job, int16_t n);
+
+// The parts of a page device both forms share: a device with the job's
+// values and its target type, over global's band tables made for its band
+// count; null when memory runs out. Releasing frees the XOR lists, every band
+// table's list and buffers, the target type and the device.
+device* newPageDevice(gglobal* job, int32_t mode, CPcodeGlobal* global);
+void releasePageDevice(device* dev);
+
+// The band window that follows the current one, n bands (n >= 0) kept
+// inside the job's bands; past the last band it is empty.
+void openNextWindow(device* dev, int32_t n);
 
 device* GDNewGDevice(gglobal* job, int32_t mode);
 void GDDisposeGDevice(device* dev);

@@ -19,8 +19,9 @@ namespace render {
 Result VORASetMatrix(const vora::VORAMatrix* m, pageres* page);
 // Adds a device offset to the translation. Always 0.
 Result VORASetTranslation(int32_t dx, int32_t dy, pageres* page);
-// Scales the linear part by s. kBadArg, nothing changed, when s is 0 or not
-// finite or the scaled matrix or its inverse would not be finite.
+// Scales the linear part by s. kBadArg, nothing changed, when s is not a
+// finite number above 0 or the scaled matrix or its inverse would not be
+// finite.
 Result VORASetScale(float s, pageres* page);
 // Installs a float matrix with the given scale; kBadArg for a zero
 // determinant. intPath, the rule and the clip are left alone.

@@ -47,6 +47,8 @@ enum class Member : uint8_t {
 // Images whose pixel blocks pass this are refused as if memory ran out.
 constexpr uint64_t kMaxImageBytes = uint64_t{1} << 30;
 
+// The member of the four unit classes (-3, 2, -2, 3); kScaling for any other.
+Member unitMember(const GMatrix& m);
 // Class -3, 2, -2, 3 first, then the four reflections by exact comparison,
 // else kScaling.
 Member chooseMember(const GMatrix& m);
@@ -77,7 +79,7 @@ Rotated Rotate1bitImage(VORAImage* image, const GMatrix* m, Consume consume, int
 Rotated rotateBytes(Member member, int pixelBytes, VORAImage* image, Consume consume, uint8_t depth);
 // Nearest scaling by s (by 1 when scale is false) then the turn that m times
 // s asks for; any other matrix gives the scaled block unturned.
-Rotated scaleBytes(int pixelBytes, VORAImage* image, const GMatrix* m, Consume consume, uint8_t depth);
+Rotated scaleBytes(int pixelBytes, VORAImage* image, const GMatrix* m, Consume consume, uint8_t depth, bool scale);
 
 // The 16.16 step and scaled size of nearest scaling; nullopt for a scale
 // that is not a finite positive number or a size past int32 range.

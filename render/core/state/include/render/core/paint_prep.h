@@ -15,6 +15,9 @@ constexpr int32_t kPatternBlack = 0;
 constexpr int32_t kPatternWhite = 1;
 constexpr int32_t kPatternOther = 2;
 
+// A state colour in the device's form.
+IMRgbColor deviceColour(const vora::VORAColor& c);
+
 void GDSetDevicePattern(const gstate* state, device* dev);
 void GDSetLogicalFunc(int32_t rop, device* dev, uint8_t isImage);
 // True for the raster operations that do not read the source.

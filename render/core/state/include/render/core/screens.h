@@ -10,12 +10,12 @@
 
 namespace render {
 
-// Bytes a widened 1-bit screen may take; a larger one is refused before
-// anything is allocated (an odd width near 16383 pixels would need 1 GB).
-constexpr int64_t kMaxScreenBytes = int64_t{64} << 20;
-
 // Installs image (the caller keeps it) as the screen of the page's current
-// state; null removes the screen. 0, kMemFull or kBadArg.
+// state; null removes the screen. 0, kMemFull or kBadArg. The job's form
+// sets the largest widened 1-bit tile (an odd width near 16383 pixels would
+// need 1 GB; a larger tile is refused before anything is allocated), whether
+// rows must be packed and whether tiles over 255 pixels need job flag 0x4.
+// A refused screen leaves the one in force.
 Result VORASetScreenPage(const vora::VORAImage* image, uint8_t mode, pageres* page);
 
 // w with up to five (LCM32) or three (LCM8) factors 2 divided out.

@@ -1,14 +1,14 @@
 #pragma once
-// TessaHB4's entry points of the geometry engine built so far: matrices,
-// line and paint attributes, paths, rectangles and arcs, clips, fills,
-// dots and strokes. Each answers
-// kBadArg without a job or an open page.
+// The entry points of the geometry engine that the rendering libraries
+// share: matrices, line and paint attributes, paths, rectangles and arcs,
+// clips, fills, dots and strokes. Each answers kBadArg without a job or an
+// open page.
 
 #include <cstdint>
 
 #include "render/vora_records.h"
 
-namespace tessahb4::built {
+namespace render::entries {
 
 uint16_t VORASetMatrix(vora::VORAMatrix* matrix, uint64_t job);
 uint16_t VORASetTranslation(int32_t dtx, int32_t dty, uint64_t job);
@@ -56,4 +56,4 @@ uint16_t VORAEllipsePath(vora::VORAPoint* pts, uint64_t job);
 uint16_t VORAFanPath(vora::VORAPoint* pts, uint64_t job);
 uint16_t VORABowPath(vora::VORAPoint* pts, uint64_t job);
 
-}  // namespace tessahb4::built
+}  // namespace render::entries

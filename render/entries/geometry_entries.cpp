@@ -1,9 +1,10 @@
-// TessaHB4's geometry entry points: each finds the open page of the job
-// and hands over to the geometry engine.
+// The shared geometry entry points: each finds the open page of the job and
+// hands over to the geometry engine.
 
-#include "geometry_entries.h"
+#include "render/entries/geometry_entries.h"
 
 #include "render/core/device.h"
+#include "render/entries/handle.h"
 #include "render/geometry/arcs.h"
 #include "render/geometry/attributes.h"
 #include "render/geometry/clip_stack.h"
@@ -14,19 +15,7 @@
 #include "render/geometry/rect_paths.h"
 #include "render/geometry/stroke.h"
 
-namespace tessahb4::built {
-
-namespace {
-
-render::pageres* pageOf(uint64_t job)
-{
-    if (job == 0) {
-        return nullptr;
-    }
-    return reinterpret_cast<render::gglobal*>(static_cast<uintptr_t>(job))->page;
-}
-
-}  // namespace
+namespace render::entries {
 
 uint16_t VORASetMatrix(vora::VORAMatrix* matrix, uint64_t job)
 {
@@ -269,4 +258,4 @@ uint16_t VORABowPath(vora::VORAPoint* pts, uint64_t job)
     return page == nullptr ? render::kBadArg : render::VORABowPath(pts, page);
 }
 
-}  // namespace tessahb4::built
+}  // namespace render::entries
