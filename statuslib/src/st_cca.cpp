@@ -28,9 +28,11 @@ std::optional<std::string> ST_cca::stm_SetDependFile(int16_t printerID)
     return ST_cca_openXMLParser::st_GetDependFileName(printerID);
 }
 
-std::unique_ptr<StatusContext> ST_cca::st_openStatusString(int16_t printerID, const char* name, int32_t ioType)
+std::unique_ptr<StatusContext> ST_cca::st_openStatusString(int16_t printerID, const char* name, int32_t ioType,
+                                                           const _TabrixEnvironment* filled)
 {
-    auto context = std::make_unique<StatusContext>(printerID);
+    auto context = filled != nullptr ? std::make_unique<StatusContext>(printerID, *filled)
+                                     : std::make_unique<StatusContext>(printerID);
     context->zrkStatus.stm_setInformation(name, ioType, &context->tabrix);
     // The status list's reader walks the user's languages the same way:
     // the first folder there, or English in place of a missing one.
@@ -55,8 +57,8 @@ std::optional<std::string> ST_cca::st_getStatusString(StatusContext& context, co
     return context.checkStatus.stm_OutlineStatus();
 }
 
-int32_t ST_cca::st_getSupplyLevel(StatusContext& context, const _ZRKStatus* record, int16_t ioType, const char* name,
-                                  int16_t printerID, VPST_InfoArray* info)
+int32_t ST_cca::st_getSupplyLevel(const _TabrixEnvironment& env, const _ZRKStatus* record, int16_t ioType,
+                                  const char* name, int16_t printerID, VPST_InfoArray* info)
 {
     if (info == nullptr) {
         return platform::core::kParamErr;
@@ -65,8 +67,7 @@ int32_t ST_cca::st_getSupplyLevel(StatusContext& context, const _ZRKStatus* reco
     hideEntries(info->mInfoArray, announced);
     DisplayParts displayParts{};
     setTurnOfDisplayParts(displayParts);
-    const int32_t result = GetSuppliesInfo(name, printerID, ioType, context.tabrix.stm_DependEnvPtr(), record, info,
-                                           displayParts);
+    const int32_t result = GetSuppliesInfo(name, printerID, ioType, &env, record, info, displayParts);
     if (result != 0) {
         hideEntries(info->mInfoArray, std::min(announced, std::max(info->mCount, 0)));
         return result;

@@ -19,20 +19,30 @@ namespace {
 // data bundle.
 constexpr int8_t kStatusListVersion = 5;
 
+// A model's record, filled from its model file; left zeroed (no status
+// list, no printer, no tables) when the file cannot be read.
+std::unique_ptr<_TabrixEnvironment> modelRecord(int16_t printerID)
+{
+    auto env = std::make_unique<_TabrixEnvironment>();
+    env->mMajorVersion = 1;
+    env->mPrinterID = -1;
+    PPGetDependEnvironment(printerID, env.get());
+    return env;
+}
+
 // The outline text of a status-list model, or the table road's text.
 std::optional<std::string> statusText(int16_t printerID, const char* name, int32_t ioType, const _ZRKStatus* record)
 {
-    // A model file that cannot be read leaves the record zeroed: no list.
-    _TabrixEnvironment env{};
-    env.mMajorVersion = 1;
-    PPGetDependEnvironment(record->printerID, &env);
-    if (env.mVPWVersion == kStatusListVersion) {
+    const std::unique_ptr<_TabrixEnvironment> env = modelRecord(record->printerID);
+    if (env->mVPWVersion == kStatusListVersion) {
         const std::optional<platform::cf::Value> outline = statlet::ST_cca_openXMLCtrl::st_GetCurrentStsParams(record, 1);
         const std::string* text = outline ? outline->asString() : nullptr;
         return text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
     }
+    // The record's model is usually the printer's: its record is not read twice.
+    const bool samePrinter = record->printerID == printerID && env->mPrinterID == printerID;
     const std::unique_ptr<statlet::StatusContext> context =
-        statlet::ST_cca::st_openStatusString(printerID, name, ioType);
+        statlet::ST_cca::st_openStatusString(printerID, name, ioType, samePrinter ? env.get() : nullptr);
     return statlet::ST_cca::st_getStatusString(*context, record, static_cast<int16_t>(ioType), name);
 }
 
@@ -79,10 +89,8 @@ int32_t getSupplyLevel(int16_t printerID, const char* name, int32_t ioType, _ZRK
     }
     const int32_t announced = statlet::announcedSupplies(*info);
     try {
-        const std::unique_ptr<statlet::StatusContext> context =
-            statlet::ST_cca::st_openStatusString(printerID, name, ioType);
-        return statlet::ST_cca::st_getSupplyLevel(*context, record, static_cast<int16_t>(ioType), name, printerID,
-                                                  info);
+        const std::unique_ptr<_TabrixEnvironment> env = modelRecord(printerID);
+        return statlet::ST_cca::st_getSupplyLevel(*env, record, static_cast<int16_t>(ioType), name, printerID, info);
     } catch (...) {
         // Whatever was filled is not shown.
         for (int32_t k = 0; k < announced; ++k) {
