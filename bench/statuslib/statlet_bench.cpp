@@ -7,13 +7,10 @@
 // after them.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -21,15 +18,13 @@
 #include "bench/rate_reporter.h"
 #include "modeltables/tabrix.h"
 #include "platform/cf/value.h"
-#include "platform/core/encoding.h"
+#include "read_strings_file.h"
 #include "statuslib/statlet.h"
 #include "test_support/preferred_languages.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int16_t kSample = 197;
 constexpr int16_t kBigListModel = 9802;
@@ -131,21 +126,6 @@ void BM_OpenStatusString(benchmark::State& state)
 }
 BENCHMARK(BM_OpenStatusString)->Unit(benchmark::kMicrosecond);
 
-std::string readAndDecode(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    std::string bytes;
-    char chunk[16384];
-    for (ssize_t n; fd >= 0 && (n = ::read(fd, chunk, sizeof chunk)) > 0;) {
-        bytes.append(chunk, static_cast<size_t>(n));
-    }
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    using namespace platform::core;
-    return convertText(bytes, kEncodingUTF16, kSystemEncoding).value_or("");
-}
-
 // The library's and the sample's English strings files.
 struct StringsFiles {
     std::string library = root().root.path(std::string(kPageLibraries) +
@@ -160,8 +140,8 @@ void BM_ReadStringsFiles(benchmark::State& state)
 {
     const StringsFiles files;
     for (auto _ : state) {
-        std::string text = readAndDecode(files.library);
-        text += readAndDecode(files.sample);
+        std::string text = bench::readAndDecode(files.library);
+        text += bench::readAndDecode(files.sample);
         benchmark::DoNotOptimize(text.data());
     }
     state.SetItemsProcessed(state.iterations());
@@ -180,8 +160,8 @@ void BM_ModelRecordAndStrings(benchmark::State& state)
             state.SkipWithError("no model record");
             return;
         }
-        std::string text = readAndDecode(files.library);
-        text += readAndDecode(files.sample);
+        std::string text = bench::readAndDecode(files.library);
+        text += bench::readAndDecode(files.sample);
         benchmark::DoNotOptimize(text.data());
         benchmark::DoNotOptimize(env.mColorPrinter);
     }

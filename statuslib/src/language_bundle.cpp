@@ -19,8 +19,7 @@ std::optional<LanguageBundle> LanguageBundle::open(const std::string& folder)
         return std::nullopt;
     }
     const std::optional<std::string> bytes = readStringsFileBytes(bundle->path() + std::string(kStringsFileName));
-    std::optional<platform::cf::StringsTable> strings =
-        bytes ? platform::cf::parseStringsTable(*bytes) : std::nullopt;
+    std::optional<platform::cf::StringsTable> strings = bytes ? platform::cf::parseStringsTable(*bytes) : std::nullopt;
     return LanguageBundle(std::move(*bundle), strings ? std::move(*strings) : platform::cf::StringsTable());
 }
 

@@ -26,8 +26,7 @@ public:
 private:
     LanguageBundle(platform::bundle::Bundle bundle, platform::cf::StringsTable strings)
         : bundle_(std::move(bundle)), strings_(std::move(strings))
-    {
-    }
+    {}
 
     platform::bundle::Bundle bundle_;
     platform::cf::StringsTable strings_;

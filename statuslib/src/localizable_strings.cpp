@@ -33,10 +33,6 @@ constexpr StringsFolder kStringsFolders[] = {
     {"zh-Hans", "zh_CN"}, {"ko", "Korean"},  {"zh-Hant", "zh_TW"},
 };
 
-// Models of this status-table version keep their statuses in the status
-// list of their data bundle, and their part codes in its settings.
-constexpr int8_t kStatusListVersion = 5;
-
 constexpr std::string_view kEnglish = "English";
 constexpr std::string_view kJapanese = "Japanese";
 constexpr std::string_view kStringsFile = ".lproj/Localizable.strings";

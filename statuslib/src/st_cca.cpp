@@ -42,8 +42,8 @@ std::unique_ptr<StatusContext> ST_cca::st_openStatusString(int16_t printerID, co
     return context;
 }
 
-std::optional<std::string> ST_cca::st_getStatusString(StatusContext& context, const _ZRKStatus* record,
-                                                      int16_t ioType, const char* name)
+std::optional<std::string> ST_cca::st_getStatusString(StatusContext& context, const _ZRKStatus* record, int16_t ioType,
+                                                      const char* name)
 {
     context.zrkStatus.ST_setZRKStatus(record);
     if (!context.bundle) {

@@ -15,10 +15,6 @@
 
 namespace {
 
-// Models of this version keep their statuses in the status list of their
-// data bundle.
-constexpr int8_t kStatusListVersion = 5;
-
 // A model's record, filled from its model file; left zeroed (no status
 // list, no printer, no tables) when the file cannot be read.
 std::unique_ptr<_TabrixEnvironment> modelRecord(int16_t printerID)
@@ -34,8 +30,9 @@ std::unique_ptr<_TabrixEnvironment> modelRecord(int16_t printerID)
 std::optional<std::string> statusText(int16_t printerID, const char* name, int32_t ioType, const _ZRKStatus* record)
 {
     const std::unique_ptr<_TabrixEnvironment> env = modelRecord(record->printerID);
-    if (env->mVPWVersion == kStatusListVersion) {
-        const std::optional<platform::cf::Value> outline = statlet::ST_cca_openXMLCtrl::st_GetCurrentStsParams(record, 1);
+    if (env->mVPWVersion == statlet::kStatusListVersion) {
+        const std::optional<platform::cf::Value> outline =
+            statlet::ST_cca_openXMLCtrl::st_GetCurrentStsParams(record, 1);
         const std::string* text = outline ? outline->asString() : nullptr;
         return text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
     }

@@ -202,9 +202,9 @@ int32_t GetSuppliesInfo(const char*, int16_t printerID, int16_t, const _TabrixEn
         }
         const int32_t announced = announcedSupplies(*info);
         const bool mono = (record->optionPrintMode & kMonoMode) == kMonoMode;
-        const RecordSupplies supplies = recordSupplies(*record, env->mWasteTonerSupport != 0,
-                                                       env->mOilRollSupport != 0, env->mColorPrinter != 0,
-                                                       env->mMultiPhotoconductorSupport != 0, mono);
+        const RecordSupplies supplies =
+            recordSupplies(*record, env->mWasteTonerSupport != 0, env->mOilRollSupport != 0, env->mColorPrinter != 0,
+                           env->mMultiPhotoconductorSupport != 0, mono);
         info->mCount = supplies.count;
         // The caller's entries end at what it announced.
         if (supplies.count > announced) {
@@ -213,8 +213,8 @@ int32_t GetSuppliesInfo(const char*, int16_t printerID, int16_t, const _TabrixEn
         std::vector<VPST_SuppliesInfo> work(info->mInfoArray, info->mInfoArray + supplies.count);
         for (size_t k = 0; k < work.size(); ++k) {
             const Supply& s = supplies.rows[k];
-            const int32_t result = StoreInfoFromZRK(s.colour, s.suppliesClass, s.level, kCapacity, s.type,
-                                                    s.modelIDKey, &*strings, rules, record, &work[k]);
+            const int32_t result = StoreInfoFromZRK(s.colour, s.suppliesClass, s.level, kCapacity, s.type, s.modelIDKey,
+                                                    &*strings, rules, record, &work[k]);
             if (result != 0) {
                 return result;
             }
@@ -278,8 +278,8 @@ int32_t CheckSuppliesInfo(const VPST_SuppliesInfo* entry)
         return 0;
     }
     const bool colourValid = entry->mColor <= kVPSTColorBlack;
-    const bool classValid = entry->mClass == kVPSTClassOther || entry->mClass == kVPSTClassConsumed ||
-                            entry->mClass == kVPSTClassFilled;
+    const bool classValid =
+        entry->mClass == kVPSTClassOther || entry->mClass == kVPSTClassConsumed || entry->mClass == kVPSTClassFilled;
     const bool typeValid = entry->mSuppliesType >= 1 && entry->mSuppliesType <= kVPSTTypeLast;
     return colourValid && classValid && typeValid ? 0 : kSuppliesBadEntry;
 }

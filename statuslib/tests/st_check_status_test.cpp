@@ -106,7 +106,7 @@ TEST_F(CheckStatus, TheSamplesStatusesGiveTheirTexts)
 TEST_F(CheckStatus, StatusesAreLookedUpByTheirRanges)
 {
     const std::pair<uint16_t, int32_t> cases[] = {
-        {6123, 6001}, {6000, 6000}, {6999, 6001}, {4116, 4116}, {4150, 4116}, {4199, 4116}, {4200, 4200},
+        {6123, 6001},   {6000, 6000},   {6999, 6001},  {4116, 4116},  {4150, 4116},  {4199, 4116},    {4200, 4200},
         {40001, 20001}, {40002, 20002}, {40003, 4999}, {40500, 4999}, {40999, 4999}, {41000, -24536},
     };
     for (const auto& [status, lookedUp] : cases) {
@@ -219,8 +219,18 @@ TEST_F(CheckStatus, BitArraysFollowTheWidthsOfTheModelAndTheRecord)
     } const cases[] = {
         {"16 bits", Width::Bits16, 1000, 144, 0x8001, 0xFFFF, ~uint64_t{0}, 0x8002, ~0u, 0, {0, 15}, {1, 15}},
         {"20-bit warnings", Width::Bits24, 1000, 144, 0x0001, 0x0081, 0, 0, 0, 0, {0, 16, 23}, {}},
-        {"40 bits", Width::Bits40, 1000, 144, 0xFFFF, 0, uint64_t{1} << 39 | uint64_t{1} << 50 | 1, 0, 0, 0,
-         {0, 39}, {}},
+        {"40 bits",
+         Width::Bits40,
+         1000,
+         144,
+         0xFFFF,
+         0,
+         uint64_t{1} << 39 | uint64_t{1} << 50 | 1,
+         0,
+         0,
+         0,
+         {0, 39},
+         {}},
         // Print-status bits beyond the model's 16 warning bits.
         {"32-bit print status", Width::Bits16, 1000, 145, 0, 0, 0, 0xFFFF, 1u << 31 | 1u << 20, 0, {}, {20, 31}},
         {"4234 folds bits 7 and 8 into 6", Width::Bits16, 4234, 144, 0, 0, 0, 1u << 8 | 1u << 7, 0, 0, {}, {6}},

@@ -124,9 +124,8 @@ TEST_F(Exports, NoRecordOrNoListGivesNothing)
     EXPECT_EQ(statusText(kStatusListSample, record(kStatusListSample, 1000)), std::nullopt);
     // A printer name past 255 bytes is only kept, cut.
     const std::string longName(600, 'q');
-    const std::unique_ptr<char, decltype(&std::free)> text(OpenStatusString(kGeneration3Sample, longName.c_str(), 1,
-                                                                            &tables),
-                                                           &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> text(
+        OpenStatusString(kGeneration3Sample, longName.c_str(), 1, &tables), &std::free);
     EXPECT_STREQ(text.get(), "Ready");
 }
 

@@ -99,8 +99,7 @@ protected:
         std::vector<VPST_SuppliesInfo> entries(kVPSTMaxSupplies);
         VPST_InfoArray info{kVPSTMaxSupplies, entries.data()};
         Filled out;
-        out.result =
-            statlet::GetSuppliesInfo("queue", kGeneration3Sample, 0, &env, &r, &info, displayParts());
+        out.result = statlet::GetSuppliesInfo("queue", kGeneration3Sample, 0, &env, &r, &info, displayParts());
         out.count = info.mCount;
         for (int32_t k = 0; k < std::min(info.mCount, kVPSTMaxSupplies); ++k) {
             out.lines.push_back(line(entries[static_cast<size_t>(k)]));
@@ -237,8 +236,8 @@ TEST_F(Supplies, TheCountFollowsTheSameConditions)
         bool waste, oil, colour;
         int32_t count;
     } const cases[] = {
-        {&all, true, true, true, 13},  {&all, false, true, true, 12}, {&all, true, false, true, 12},
-        {&all, true, true, false, 7},  {&mono, false, false, false, 3}, {&mono, true, true, false, 5},
+        {&all, true, true, true, 13}, {&all, false, true, true, 12},   {&all, true, false, true, 12},
+        {&all, true, true, false, 7}, {&mono, false, false, false, 3}, {&mono, true, true, false, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
@@ -308,8 +307,7 @@ TEST_F(Supplies, ALevelByStatusNeedsARecord)
     VPST_SuppliesInfo entry{};
     EXPECT_EQ(statlet::StoreInfoFromZRK(0, 4, 0, 100, 4, "M", nullptr, statuslib::suppliesRules(), nullptr, &entry),
               statlet::kSuppliesFailed);
-    EXPECT_EQ(statlet::StoreInfoFromZRK(4, 3, 9, 100, 3, "M", nullptr, statuslib::suppliesRules(), nullptr, &entry),
-              0);
+    EXPECT_EQ(statlet::StoreInfoFromZRK(4, 3, 9, 100, 3, "M", nullptr, statuslib::suppliesRules(), nullptr, &entry), 0);
     EXPECT_EQ(entry.mSuppliesLevel, 9);
 }
 
@@ -319,7 +317,7 @@ TEST(SuppliesCheck, AnEntryIsCheckedOnlyWhenShown)
         uint32_t colour, suppliesClass, type, shown;
         int32_t result;
     } const cases[] = {
-        {4, 3, 3, 1, 0},  {0, 1, 1, 1, 0},  {0, 4, 34, 1, 0}, {5, 3, 3, 1, -1}, {4, 2, 3, 1, -1},
+        {4, 3, 3, 1, 0},  {0, 1, 1, 1, 0},  {0, 4, 34, 1, 0},  {5, 3, 3, 1, -1}, {4, 2, 3, 1, -1},
         {4, 5, 3, 1, -1}, {4, 3, 0, 1, -1}, {4, 3, 35, 1, -1}, {9, 9, 99, 0, 0},
     };
     for (const Case& c : cases) {

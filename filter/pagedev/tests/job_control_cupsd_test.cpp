@@ -164,8 +164,8 @@ protected:
     void setModelKey(int id, const std::string& key, int value) const
     {
         const std::string name = "Printer" + std::to_string(id);
-        const std::string file = std::string(VORNA_PAGELIBS) + "/Resources/" + name + ".bundle/Contents/Resources/" +
-                                 name + ".xml";
+        const std::string file =
+            std::string(VORNA_PAGELIBS) + "/Resources/" + name + ".bundle/Contents/Resources/" + name + ".xml";
         platform::cf::ReadResult model = platform::cf::readPlistFile(root_.path(file).string());
         ASSERT_TRUE(model.ok()) << file;
         model.value.set(key, platform::cf::Value(value));
@@ -177,8 +177,7 @@ protected:
     {
         const fs::path ppd = dir_ / (queue + ".ppd");
         ASSERT_TRUE(writeQueuePpd(samplePpd, ppd));
-        ASSERT_TRUE(
-            cupsd_->addQueue(queue, std::string(kBackend) + "://127.0.0.1:" + std::to_string(sim_.port()), ppd))
+        ASSERT_TRUE(cupsd_->addQueue(queue, std::string(kBackend) + "://127.0.0.1:" + std::to_string(sim_.port()), ppd))
             << cupsd_->error();
     }
 

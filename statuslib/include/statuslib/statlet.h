@@ -47,13 +47,13 @@ inline constexpr int32_t kVPSTMaxSupplies = 13;
 // One supply, in the platform's natural layout: the command filter relies on
 // it.
 struct VPST_SuppliesInfo {
-    uint32_t mColor;           // VPST_SuppliesColor
-    uint32_t mClass;           // VPST_SuppliesClass
-    char mDescription[256];    // UTF-8 name followed by the model text, terminated
-    int8_t mSuppliesLevel;     // percent of mMaxCapacity
-    uint32_t mMaxCapacity;     // always 100
-    uint32_t mSuppliesType;    // VPST_SuppliesType, 1 to 34
-    uint32_t mIsDisp;          // 1 show, 0 hide
+    uint32_t mColor;         // VPST_SuppliesColor
+    uint32_t mClass;         // VPST_SuppliesClass
+    char mDescription[256];  // UTF-8 name followed by the model text, terminated
+    int8_t mSuppliesLevel;   // percent of mMaxCapacity
+    uint32_t mMaxCapacity;   // always 100
+    uint32_t mSuppliesType;  // VPST_SuppliesType, 1 to 34
+    uint32_t mIsDisp;        // 1 show, 0 hide
 };
 static_assert(sizeof(VPST_SuppliesInfo) == 280);
 static_assert(offsetof(VPST_SuppliesInfo, mColor) == 0);
@@ -66,8 +66,8 @@ static_assert(offsetof(VPST_SuppliesInfo, mIsDisp) == 276);
 
 // The caller's supplies array.
 struct VPST_InfoArray {
-    int32_t mCount;                   // in: entries mInfoArray holds; out: supplies found
-    VPST_SuppliesInfo* mInfoArray;    // the caller's entries
+    int32_t mCount;                 // in: entries mInfoArray holds; out: supplies found
+    VPST_SuppliesInfo* mInfoArray;  // the caller's entries
 };
 static_assert(sizeof(VPST_InfoArray) == 16);
 static_assert(offsetof(VPST_InfoArray, mInfoArray) == 8);

@@ -5,8 +5,8 @@
 // supplies tool so that their levels never disagree for one status.
 
 #include <array>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 
 #include "common/zrk_status.h"
 
