@@ -95,11 +95,11 @@ STATLET_EXPORT platform::cf::Value* GetStsParams(_ZRKStatus* record);
 // Fills the caller's supplies array from the record and printerID's model:
 // mCount becomes the number of supplies the record shows and that many
 // entries are filled, mIsDisp 1 on those to be shown. Nothing beyond the
-// mCount entries the caller announced is read or written. 0; -50 for a NULL
-// info, or more supplies than the caller's entries (mCount then holds the
-// number found); -99 without strings in any language; -1 when an entry
-// fails its check (that entry is hidden). On any other failure every
-// announced entry has mIsDisp 0.
+// mCount entries the caller announced is read or written. 0; -1 when an
+// entry fails its check (that entry alone is hidden); -50 for a NULL info
+// or record, or more supplies than the caller's entries (mCount then holds
+// the number found); -99 without strings in any language; -2 without
+// memory. On every failure but -1, each announced entry has mIsDisp 0.
 STATLET_EXPORT int32_t getSupplyLevel(int16_t printerID, const char* name, int32_t ioType, _ZRKStatus* record,
                                       VPST_InfoArray* info);
 
