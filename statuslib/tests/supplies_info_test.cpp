@@ -419,9 +419,14 @@ TEST_F(SuppliesBound, WithoutStringsEveryAnnouncedEntryIsHidden)
     }
 }
 
-TEST_F(SuppliesBound, NoArrayIsARefusal)
+TEST_F(SuppliesBound, NoArrayOrNoRecordIsARefusal)
 {
     EXPECT_EQ(getSupplyLevel(kModel, "queue", 0, &record, nullptr), platform::core::kParamErr);
+    VPST_SuppliesInfo shown{};
+    shown.mIsDisp = 1;
+    VPST_InfoArray withoutRecord{1, &shown};
+    EXPECT_EQ(getSupplyLevel(kModel, "queue", 0, nullptr, &withoutRecord), platform::core::kParamErr);
+    EXPECT_EQ(shown.mIsDisp, 0u);
     VPST_InfoArray info{13, nullptr};
     EXPECT_EQ(getSupplyLevel(kModel, "queue", 0, &record, &info), platform::core::kParamErr);
     EXPECT_EQ(info.mCount, 13);
