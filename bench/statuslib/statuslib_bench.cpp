@@ -4,8 +4,6 @@
 // and decoding its two files alone.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -16,7 +14,7 @@
 
 #include "bench/rate_reporter.h"
 #include "localizable_strings.h"
-#include "platform/core/encoding.h"
+#include "read_strings_file.h"
 #include "st_table.h"
 #include "st_tabrix.h"
 #include "st_zrk_status.h"
@@ -155,20 +153,6 @@ BENCHMARK(BM_TableInfo);
 
 // Baseline: the library's and the sample's English strings files read and
 // decoded, nothing more.
-std::string readAndDecode(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    std::string bytes;
-    char chunk[16384];
-    for (ssize_t n; fd >= 0 && (n = ::read(fd, chunk, sizeof chunk)) > 0;) {
-        bytes.append(chunk, static_cast<size_t>(n));
-    }
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    using namespace platform::core;
-    return convertText(bytes, kEncodingUTF16, kSystemEncoding).value_or("");
-}
 
 struct EnglishUser {
     test_support::ScopedEnv root{"VORNA_ROOT", VORNA_STAGE_DIR};
@@ -181,8 +165,8 @@ void BM_ReadAndDecodeStrings(benchmark::State& state)
     const std::string library = std::string(VORNA_STAGE_DIR) + kLibraryStrings;
     const std::string sample = std::string(VORNA_STAGE_DIR) + kSampleStrings;
     for (auto _ : state) {
-        std::string text = readAndDecode(library);
-        text += readAndDecode(sample);
+        std::string text = bench::readAndDecode(library);
+        text += bench::readAndDecode(sample);
         benchmark::DoNotOptimize(text.data());
     }
     state.SetItemsProcessed(state.iterations());

@@ -332,7 +332,7 @@ void SetProxyStatusForCPIO(int32_t printerID, const char* queue, int32_t ioType,
     if (state.openStatusString == nullptr) {
         return;
     }
-    char* text = static_cast<char*>(state.openStatusString(static_cast<int16_t>(printerID), queue, ioType, status));
+    char* text = state.openStatusString(static_cast<int16_t>(printerID), queue, ioType, status);
     if (text != nullptr) {
         LogMessageWithCFString("WARNING", "%s", text);
         std::free(text);

@@ -10,6 +10,7 @@
 #include "common/io_handler.h"
 #include "common/zrk_status.h"
 #include "relay/ferlay.h"
+#include "statuslib/statlet.h"
 
 namespace ferlay {
 
@@ -50,7 +51,8 @@ struct ModelInfo {
     uint8_t ultraSleep = 0;
 };
 
-using OpenStatusStringProc = void* (*)(int16_t printerID, const char* queue, int32_t ioType, _ZRKStatus* status);
+// The status string library's export, bound by name.
+using OpenStatusStringProc = decltype(&OpenStatusString);
 
 // The job being relayed. Only the relay thread touches it.
 struct JobState {

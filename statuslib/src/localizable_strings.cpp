@@ -33,10 +33,6 @@ constexpr StringsFolder kStringsFolders[] = {
     {"zh-Hans", "zh_CN"}, {"ko", "Korean"},  {"zh-Hant", "zh_TW"},
 };
 
-// Models of this status-table version keep their statuses in the status
-// list of their data bundle, and their part codes in its settings.
-constexpr int8_t kStatusListVersion = 5;
-
 constexpr std::string_view kEnglish = "English";
 constexpr std::string_view kJapanese = "Japanese";
 constexpr std::string_view kStringsFile = ".lproj/Localizable.strings";
@@ -60,15 +56,12 @@ std::optional<StringsFile> firstStringsFile(const std::string& resources, std::s
 {
     for (const std::string_view folder : {chosen, kEnglish, kJapanese}) {
         const std::string path = platform::core::path(resources + std::string(folder) + std::string(kStringsFile));
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
-            continue;
-        }
-        std::optional<std::string> bytes = map_file(path, static_cast<size_t>(info.st_size));
+        std::optional<std::string> bytes = readStringsFileBytes(path);
         if (!bytes || bytes->size() % 2 != 0) {
             continue;
         }
-        return StringsFile{std::move(*bytes), static_cast<int32_t>(info.st_size)};
+        const auto size = static_cast<int32_t>(bytes->size());
+        return StringsFile{std::move(*bytes), size};
     }
     return std::nullopt;
 }
@@ -172,6 +165,15 @@ int32_t GetValueFromLocalizableStrings(const std::string* text, const char* key,
     }
     out = text->substr(start, end - start);
     return 0;
+}
+
+std::optional<std::string> readStringsFileBytes(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+        return std::nullopt;
+    }
+    return map_file(path, static_cast<size_t>(info.st_size));
 }
 
 std::optional<std::string> map_file(const std::string& path, size_t length)

@@ -50,6 +50,10 @@ int32_t GetLocalizableStringsFromBundle(int16_t printerID, std::optional<std::st
 // failure.
 int32_t GetValueFromLocalizableStrings(const std::string* text, const char* key, std::optional<std::string>& out);
 
+// A strings file's bytes: a regular file, not empty, read whole through
+// map_file; nullopt otherwise.
+std::optional<std::string> readStringsFileBytes(const std::string& path);
+
 // The first length bytes of the file. nullopt when the path is longer than
 // kMaxPathLength, length is above kMaxStringsFileSize, or the file cannot be
 // opened or holds fewer bytes (it shrank after its size was taken).

@@ -12,6 +12,22 @@ ST_Tabrix::ST_Tabrix(int16_t printerID)
 {
     mDependEnv.mMajorVersion = 1;
     mDependEnv.mPrinterID = -1;
+    load(printerID);
+}
+
+ST_Tabrix::ST_Tabrix(int16_t printerID, const _TabrixEnvironment& filled) : mDependEnv(filled)
+{
+    // A filled record holds no tables yet: the holder owns what it loads.
+    mDependEnv.mCMDTable = nullptr;
+    mDependEnv.mGammaDataTable = nullptr;
+    mDependEnv.mScreenDataPtr = nullptr;
+    mDependEnv.mVPWDataPtr = nullptr;
+    load(printerID);
+}
+
+void ST_Tabrix::load(int16_t printerID)
+{
+    // A record of this printer is not filled again.
     if (PPGetDependTables(printerID, &mDependEnv) != 0) {
         // Tables loaded before the failure are not used.
         PPReleaseDependTables(&mDependEnv);

@@ -16,6 +16,9 @@ public:
     // holder keeps no tables and both flags are false; when the extended
     // record cannot be made both flags are false.
     explicit ST_Tabrix(int16_t printerID);
+    // The same from a record already filled for printerID (its mPrinterID
+    // is printerID), which spares reading the model file again.
+    ST_Tabrix(int16_t printerID, const _TabrixEnvironment& filled);
     // Releases the loaded tables (PPReleaseDependTables).
     ~ST_Tabrix();
     ST_Tabrix(const ST_Tabrix&) = delete;
@@ -40,6 +43,8 @@ public:
     int16_t stm_GetFlagForBitCount() const;
 
 private:
+    void load(int16_t printerID);
+
     _TabrixEnvironment mDependEnv{};
     bool mSTMIsWarning40bit = false;
     bool mSTMIsDisplayUnknownStatus = false;

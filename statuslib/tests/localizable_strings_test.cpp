@@ -25,33 +25,9 @@ using statlet::map_file;
 const std::string kLibraryStrings = std::string(statlet::kStatletResources);
 const std::string kDataBundles = std::string(statlet::kPrinterDataFolder);
 
-enum class Form { LittleEndianWithMark, BigEndianWithMark, BigEndian };
-
-std::string utf16(std::string_view text, Form form = Form::LittleEndianWithMark)
-{
-    using namespace platform::core;
-    const bool little = form == Form::LittleEndianWithMark;
-    std::string units = *convertText(text, kEncodingUTF8, little ? kEncodingUTF16LE : kEncodingUTF16BE);
-    switch (form) {
-    case Form::LittleEndianWithMark:
-        return "\xFF\xFE" + units;
-    case Form::BigEndianWithMark:
-        return "\xFE\xFF" + units;
-    case Form::BigEndian:
-        return units;
-    }
-    return units;
-}
-
 std::string libraryFile(std::string_view folder)
 {
     return kLibraryStrings + std::string(folder) + ".lproj/Localizable.strings";
-}
-
-std::string modelStringsFile(int16_t id, std::string_view folder)
-{
-    return kDataBundles + "Printer" + std::to_string(id) + "Data.bundle/Contents/Resources/" + std::string(folder) +
-           ".lproj/Localizable.strings";
 }
 
 class Strings : public StatusRootTest {

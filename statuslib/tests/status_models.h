@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "test_support/preferred_languages.h"
@@ -27,6 +28,14 @@ using Width = test_support::StatusWidth;
 
 // The IDs of every staged sample model.
 std::vector<int16_t> sampleModelIDs(const test_support::TempRoot& root);
+
+// UTF-8 text as the bytes of a UTF-16 strings file.
+enum class Form { LittleEndianWithMark, BigEndianWithMark, BigEndian };
+std::string utf16(std::string_view text, Form form = Form::LittleEndianWithMark);
+
+// The strings file of a language folder ("English", ...) of a model's
+// printer data bundle.
+std::string modelStringsFile(int16_t id, std::string_view folder);
 
 // A private root whose console user's preferred languages the test sets.
 class StatusRootTest : public ::testing::Test {

@@ -128,7 +128,8 @@ void writeModelFile(const TempRoot& root, int16_t id, platform::cf::Dict keys)
                    platform::cf::writeXmlPlist(platform::cf::Value(std::move(keys))));
 }
 
-void writeStatusModel(const TempRoot& root, int16_t id, const StatusModel& model, std::span<const uint8_t> block)
+void writeStatusModel(const TempRoot& root, int16_t id, const StatusModel& model, std::span<const uint8_t> block,
+                      platform::cf::Dict keys)
 {
     using platform::cf::Value;
     const std::string table = "VPW" + std::to_string(id) + ".tbl";
@@ -136,14 +137,12 @@ void writeStatusModel(const TempRoot& root, int16_t id, const StatusModel& model
     if (model.width == StatusWidth::Bits24) {
         attribute |= 0x08;
     }
-    writeModelFile(root, id,
-                   {
-                       {"VPPEname", Value(table)},
-                       {"VPWNewTableSupport", Value(model.tableGeneration)},
-                       {"VPWVersion", Value(4)},
-                       {"STMAttribute", Value(attribute)},
-                       {"STMIsWarning40bit", Value(model.width == StatusWidth::Bits40 ? 1 : 0)},
-                   });
+    keys.try_emplace("VPPEname", Value(table));
+    keys.try_emplace("VPWNewTableSupport", Value(model.tableGeneration));
+    keys.try_emplace("VPWVersion", Value(4));
+    keys.try_emplace("STMAttribute", Value(attribute));
+    keys.try_emplace("STMIsWarning40bit", Value(model.width == StatusWidth::Bits40 ? 1 : 0));
+    writeModelFile(root, id, std::move(keys));
     root.writeFile(std::string(kPageLibraries) + "/VPWTable/" + table,
                    std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "pdf_files.h"
+#include "platform/cf/plist.h"
 #include "platform/printcore/scheduler.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
@@ -126,9 +127,10 @@ protected:
         // The job's lines stay in one log, however long the job.
         options.extraCupsdConf = "MaxLogSize 0\n";
         // The filter's writer brings the job library's common functions
-        // beside the relay's, as installed.
+        // beside the relay's, as installed; the status string library's
+        // texts are English.
         options.extraFilesConf = "SetEnv VORNA_ROOT " + root_.dir().string() +
-                                 "\nSetEnv ASAN_OPTIONS detect_leaks=0:detect_odr_violation=0\n";
+                                 "\nSetEnv ASAN_OPTIONS detect_leaks=0:detect_odr_violation=0\nSetEnv LANGUAGE en\n";
         cupsd_ = std::make_unique<test_support::Cupsd>(options);
         if (!cupsd_->running()) {
             GTEST_SKIP() << "no private scheduler: " << cupsd_->error();
@@ -156,6 +158,49 @@ protected:
                     "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 " + std::string(VORNA_FILTER) +
                         "\"");
         return test_support::writeTextFile(to, ppd);
+    }
+
+    // Sets one key of a sample model's file below the test's root.
+    void setModelKey(int id, const std::string& key, int value) const
+    {
+        const std::string name = "Printer" + std::to_string(id);
+        const std::string file =
+            std::string(VORNA_PAGELIBS) + "/Resources/" + name + ".bundle/Contents/Resources/" + name + ".xml";
+        platform::cf::ReadResult model = platform::cf::readPlistFile(root_.path(file).string());
+        ASSERT_TRUE(model.ok()) << file;
+        model.value.set(key, platform::cf::Value(value));
+        root_.writeFile(file, platform::cf::writeXmlPlist(model.value));
+    }
+
+    // A queue of a sample model's PPD behind the printer simulator.
+    void addQueue(const std::string& queue, const fs::path& samplePpd)
+    {
+        const fs::path ppd = dir_ / (queue + ".ppd");
+        ASSERT_TRUE(writeQueuePpd(samplePpd, ppd));
+        ASSERT_TRUE(cupsd_->addQueue(queue, std::string(kBackend) + "://127.0.0.1:" + std::to_string(sim_.port()), ppd))
+            << cupsd_->error();
+    }
+
+    // Waits until the queue's printer-state-message is the text.
+    ::testing::AssertionResult queueMessageIs(int job, const std::string& queue, const std::string& want) const
+    {
+        // The harness points the client settings at the private scheduler.
+        platform::printcore::Scheduler ipp;
+        if (!ipp.connected()) {
+            return ::testing::AssertionFailure() << "no connection to the scheduler";
+        }
+        return cupsd_->waitForJob(
+            job,
+            [&](const auto&) {
+                const auto status = ipp.queueStatus(queue);
+                return status && status->stateMessage == want;
+            },
+            "to have its queue show \"" + want + "\"");
+    }
+
+    void setPrinterStatus(int16_t code)
+    {
+        sim_.change([&](test_support::PrinterModel& m) { m.state->status.statusCode = code; });
     }
 
     int scheduler(std::vector<std::string> argv) const
@@ -353,22 +398,9 @@ TEST_F(JobControl, APrinterStatusChangeShowsAsTheQueueMessage)
     fs::remove(statlet / "Statlet");
     fs::create_symlink(STATLET_STANDIN, statlet / "Statlet");
     test_support::Cupsd::letFiltersReach(STATLET_STANDIN);
-    ASSERT_TRUE(writeQueuePpd(VORNA_PROXY_PPD, dir_ / "proxy.ppd"));
-    ASSERT_TRUE(cupsd_->addQueue(kStatusQueue, std::string(kBackend) + "://127.0.0.1:" + std::to_string(sim_.port()),
-                                 dir_ / "proxy.ppd"))
-        << cupsd_->error();
-    // The harness points the client settings at the private scheduler.
-    platform::printcore::Scheduler ipp;
-    ASSERT_TRUE(ipp.connected());
+    addQueue(kStatusQueue, VORNA_PROXY_PPD);
     const auto messageIs = [&](int job, int16_t code) {
-        const std::string want = "Printer status " + std::to_string(code);
-        return cupsd_->waitForJob(
-            job,
-            [&](const auto&) {
-                const auto status = ipp.queueStatus(kStatusQueue);
-                return status && status->stateMessage == want;
-            },
-            "to have its queue show \"" + want + "\"");
+        return queueMessageIs(job, kStatusQueue, "Printer status " + std::to_string(code));
     };
 
     // This model's pages are smaller: twice the pages outgrow the buffers.
@@ -381,12 +413,52 @@ TEST_F(JobControl, APrinterStatusChangeShowsAsTheQueueMessage)
     // The stalled printer reports another status; the backend, waiting on
     // it, reads and passes on the new status, and again once the printer
     // reports that it has recovered.
-    sim_.change([&](test_support::PrinterModel& m) { m.state->status.statusCode = kChanged; });
+    setPrinterStatus(kChanged);
     EXPECT_TRUE(messageIs(job, kChanged)) << cupsd_->jobLog(job);
-    sim_.change([&](test_support::PrinterModel& m) { m.state->status.statusCode = kReady; });
+    setPrinterStatus(kReady);
     EXPECT_TRUE(messageIs(job, kReady)) << cupsd_->jobLog(job);
     sim_.setStalled(false);
     ASSERT_TRUE(ended(job, kCompleted)) << cupsd_->jobLog(job);
+}
+
+// The staged status string library itself, for a model with status tables
+// of the third generation that passes the printer's status on: the queue's
+// message is the status in the model's words.
+TEST_F(JobControl, TheStatusLibraryGivesTheQueueMessageOfAGeneration3Model)
+{
+    constexpr const char* kStatusQueue = "gen3q";
+    setModelKey(197, "PrinterProxySupport", 1);
+    addQueue(kStatusQueue, VORNA_GENERATION3_PPD);
+    setPrinterStatus(1000);
+
+    // This model's pages are smaller too.
+    const int job = print(writePdf(imagePages(3 * kImagePages), "images.pdf"), kStatusQueue);
+    ASSERT_GT(job, 0);
+    ASSERT_TRUE(sim_.waitForBytes(kStallAtBytes, WaitKind::Job)) << cupsd_->jobLog(job);
+    sim_.setStalled(true);
+    ASSERT_TRUE(queueMessageIs(job, kStatusQueue, "Ready")) << cupsd_->jobLog(job);
+    setPrinterStatus(3010);
+    EXPECT_TRUE(queueMessageIs(job, kStatusQueue, "A cover is open.")) << cupsd_->jobLog(job);
+    setPrinterStatus(1000);
+    EXPECT_TRUE(queueMessageIs(job, kStatusQueue, "Ready")) << cupsd_->jobLog(job);
+    sim_.setStalled(false);
+    ASSERT_TRUE(ended(job, kCompleted)) << cupsd_->jobLog(job);
+}
+
+// The same library for a model whose status tables are of the first
+// generation: it gives no text, and the relay writes no status line.
+TEST_F(JobControl, AModelWithFirstGenerationTablesGetsNoStatusLine)
+{
+    constexpr const char* kStatusQueue = "gen1q";
+    setModelKey(179, "VPWNewTableSupport", 0);
+    addQueue(kStatusQueue, VORNA_PROXY_PPD);
+    setPrinterStatus(3010);
+
+    const int job = print(writePdf(imagePages(1), "one.pdf"), kStatusQueue);
+    ASSERT_GT(job, 0);
+    ASSERT_TRUE(ended(job, kCompleted)) << cupsd_->jobLog(job);
+    const std::string log = cupsd_->jobLog(job);
+    EXPECT_EQ(countOf(log, "WARNING:"), 0u) << log;
 }
 
 TEST_F(JobControl, AKilledBackendEndsTheFilterWithOneErrorAndStopsTheJob)

@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/zrk_status.h"
+#include "statuslib/statlet.h"
 
-extern "C" __attribute__((visibility("default"))) void* OpenStatusString(int16_t /*printerID*/, const char* /*queue*/,
-                                                                         int32_t /*ioType*/, _ZRKStatus* status)
+extern "C" char* OpenStatusString(int16_t /*printerID*/, const char* /*name*/, int32_t /*ioType*/, _ZRKStatus* status)
 {
     if (status == nullptr) {
         return nullptr;

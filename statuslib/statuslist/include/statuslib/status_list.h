@@ -37,6 +37,10 @@ namespace statlet {
 inline constexpr std::string_view kPrinterDataFolder =
     "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/VPWPrinterData/";
 
+// Models whose VPW version (mVPWVersion) is this keep their statuses in
+// the status list of their printer data bundle.
+inline constexpr int8_t kStatusListVersion = 5;
+
 // A list part larger than this is not read.
 inline constexpr size_t kMaxStatusListPartSize = size_t{8} << 20;
 

@@ -78,7 +78,9 @@ struct StatusModel {
 void writeModelFile(const TempRoot& root, int16_t id, platform::cf::Dict keys);
 
 // Writes a model file with the status keys of the model, naming its block,
-// and the block as "VPW<ID>.tbl" in the shared status-table folder.
-void writeStatusModel(const TempRoot& root, int16_t id, const StatusModel& model, std::span<const uint8_t> block);
+// and the block as "VPW<ID>.tbl" in the shared status-table folder. Further
+// keys are added, and replace the keys the model chooses.
+void writeStatusModel(const TempRoot& root, int16_t id, const StatusModel& model, std::span<const uint8_t> block,
+                      platform::cf::Dict keys = {});
 
 }  // namespace test_support
