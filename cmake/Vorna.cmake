@@ -250,6 +250,37 @@ function(vorna_add_program name)
   endif()
 endfunction()
 
+# Desktop entries and icons go where the desktop looks for them, outside the
+# root (like the PPDs); the build keeps them in desktop/ of the build tree.
+set(VORNA_DESKTOP_DIR /usr/share/applications CACHE PATH "Folder the programs' desktop entries are installed in")
+set(VORNA_ICON_DIR /usr/share/icons/hicolor CACHE PATH "Icon theme folder the programs' icons are installed in")
+set(VORNA_DESKTOP_BUILD_DIR ${CMAKE_BINARY_DIR}/desktop)
+
+# vorna_add_desktop_entry(<program> ENTRY <file.desktop.in> ICON <name.svg>)
+# The program's desktop entry (freedesktop), written from the template with
+# @VORNA_PROGRAM@ set to the program's installed path, and its scalable
+# icon; both kept in the build tree's desktop/applications and
+# desktop/icons and installed into VORNA_DESKTOP_DIR and VORNA_ICON_DIR. An
+# APP program's installed path is its bundle's executable under the root.
+function(vorna_add_desktop_entry program)
+  cmake_parse_arguments(A "" "ENTRY;ICON" "" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS OR NOT A_ENTRY OR NOT A_ICON)
+    message(FATAL_ERROR "${program}: vorna_add_desktop_entry needs ENTRY and ICON")
+  endif()
+  get_target_property(outdir ${program} RUNTIME_OUTPUT_DIRECTORY)
+  file(RELATIVE_PATH relative ${VORNA_STAGE_DIR} ${outdir})
+  set(VORNA_PROGRAM ${VORNA_DEFAULT_ROOT}/${relative}/${program})
+  get_filename_component(entry_name ${A_ENTRY} NAME)
+  string(REGEX REPLACE "\\.in$" "" entry_name ${entry_name})
+  get_filename_component(icon_name ${A_ICON} NAME)
+  set(entry ${VORNA_DESKTOP_BUILD_DIR}/applications/${entry_name})
+  configure_file(${A_ENTRY} ${entry} @ONLY)
+  configure_file(${A_ICON} ${VORNA_DESKTOP_BUILD_DIR}/icons/scalable/apps/${icon_name} COPYONLY)
+  install(FILES ${entry} DESTINATION ${VORNA_DESKTOP_DIR})
+  install(FILES ${A_ICON} DESTINATION ${VORNA_ICON_DIR}/scalable/apps)
+  set_property(GLOBAL APPEND PROPERTY VORNA_DESKTOP_PROGRAMS ${program})
+endfunction()
+
 # vorna_add_modules(<folder>...)
 # Adds module folders in the order given. A listed folder without a
 # CMakeLists.txt stops the configure step: a mistyped or missing module must

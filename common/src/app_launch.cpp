@@ -1,8 +1,8 @@
 // Starting the launcher and the applications that take a launch record.
 
 #include <cstring>
-#include <vector>
 
+#include "common/launch_event.h"
 #include "common/launch_params.h"
 #include "platform/core/errors.h"
 #include "platform/core/root.h"
@@ -14,13 +14,9 @@ namespace events = platform::events;
 
 constexpr const char* kLauncher = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Lanzer.app";
 
-// The launch event: class 'appl', id 'IIDM', the record as parameter 'fmsc'
-// of type 'appa'.
 int32_t deliver(const char* applicationPath, const void* record, size_t size)
 {
-    const auto* bytes = static_cast<const uint8_t*>(record);
-    const events::Event event{events::fourCharCode("appl"), events::fourCharCode("IIDM"), events::fourCharCode("fmsc"),
-                              events::fourCharCode("appa"), std::vector<uint8_t>(bytes, bytes + size)};
+    const events::Event event = kernova::launch::launchEvent(record, size);
     return events::openApplication(applicationPath, &event);
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/launch_event.h"
 #include "common/launch_params.h"
 #include "platform/events/launch.h"
 #include "stub_watcher.h"
@@ -59,7 +60,7 @@ protected:
         std::strcpy(reinterpret_cast<char*>(record.PrinterNameIOType), "Office Laser");
         std::strcpy(reinterpret_cast<char*>(record.EntityName), "laser.local");
         record.PIOXType = 3;
-        record.Signature = kStatusMonitorSignature;
+        record.Signature = kernova::launch::kStatusMonitorSignature;
         return record;
     }
 
@@ -69,6 +70,8 @@ protected:
 
 TEST_F(AppLaunchTest, LaunchLanzerStartsTheLauncherOnce)
 {
+    // The stand-in takes the staged launcher's place.
+    fs::remove_all(root_.path(kLauncher));
     EXPECT_EQ(LaunchLanzer(), ev::kApplicationNotFound);
 
     events_test::installStubApp(root_.path(kLauncher), "Lanzer", "Lnzr");
@@ -116,7 +119,7 @@ TEST_F(AppLaunchTest, LaunchApplsForParam3HandsOverTheWholeRecord)
     record.ID = 181;
     std::strcpy(reinterpret_cast<char*>(record.PrinterQueueName), "Office");
     std::strcpy(reinterpret_cast<char*>(record.StatusInfo), "sheet");
-    record.Signature = kStatusSheetSignature;
+    record.Signature = kernova::launch::kStatusSheetSignature;
     _LaunchParam3 expected = record;
     LaunchParam3Swap(&expected);
 

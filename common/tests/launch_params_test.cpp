@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/launch_event.h"
 #include "pref_test_util.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST(LaunchRecords, SwapsConvertTheIntegersAndUndoThemselves)
 
     _LaunchParam record{};
     record.Mode = 1;
-    record.Signature = kStatusMonitorSignature;
+    record.Signature = kernova::launch::kStatusMonitorSignature;
     LaunchParamSwap(&record);
     EXPECT_EQ(bytesOf(record).substr(0, 4), std::string("\0\0\0\x01", 4));
     EXPECT_EQ(bytesOf(record).substr(780, 4), "Ezaw");
@@ -86,7 +87,7 @@ TEST_F(PrefFilesTest, LaunchFileIsHandedOverOnce)
     std::strcpy(reinterpret_cast<char*>(record.PrinterName), "Office");
     std::strcpy(reinterpret_cast<char*>(record.ModelName), "Model 5");
     record.PIOXType = 3;
-    record.Signature = kStatusMonitorSignature;
+    record.Signature = kernova::launch::kStatusMonitorSignature;
     LaunchParamSwap(&record);
     ASSERT_EQ(writeLaunchFile(&record), 0);
     EXPECT_EQ(kernova_test::modeOf(cachesFile("LaunchParam")), 0666u) << "data, not a program";

@@ -38,6 +38,12 @@ std::optional<FourCharCode> applicationSignature(const std::string& appPath)
     return app ? signatureOf(app->infoDictionary()) : std::nullopt;
 }
 
+bool isApplicationPackage(const std::string& appPath)
+{
+    const std::optional<bundle::Bundle> app = bundle::Bundle::open(appPath);
+    return app && ::access(app->executablePath().c_str(), X_OK) == 0;
+}
+
 int32_t sendEvent(FourCharCode signature, const Event& event)
 {
     // Only a folder of our own can hold the sockets of our applications.

@@ -41,7 +41,8 @@ constexpr int kBacklog = 16;
 bool matches(const EventKind& kind, const detail::Header& header)
 {
     return kind.eventClass == header.eventClass && kind.eventID == header.eventID && kind.keyword == header.keyword &&
-           kind.type == header.type && kind.length == header.length;
+           kind.type == header.type &&
+           (header.length == kind.length || (header.length > kind.length && header.length <= kind.maxLength));
 }
 
 // The event socket that a launch handed over, named in the environment; the
@@ -267,7 +268,7 @@ EventReceiver::Received EventReceiver::readEvent(int connection) const
     if (!readBefore(connection, event.data.data(), event.data.size(), deadline)) {
         return {Outcome::Refused, {}};
     }
-    // The message must end here: a longer one is not of the accepted length.
+    // The message must end here: a longer one is not of the announced length.
     if (!endsBefore(connection, deadline)) {
         return {Outcome::Refused, {}};
     }

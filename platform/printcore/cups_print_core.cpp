@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/printcore/queue_name.h"
 #include "platform/printcore/scheduler.h"
@@ -13,9 +14,12 @@ namespace {
 
 class CupsPrinter final : public Printer {
 public:
-    CupsPrinter(std::string name, bool remote) : name_(std::move(name)), remote_(remote) {}
+    CupsPrinter(std::string name, std::string displayName, bool remote)
+        : name_(std::move(name)), displayName_(std::move(displayName)), remote_(remote)
+    {}
 
     const std::string& name() const override { return name_; }
+    const std::string& displayName() const override { return displayName_; }
     bool isRemote() const override { return remote_; }
 
     std::optional<PrinterState> copyState() const override
@@ -34,6 +38,7 @@ public:
 
 private:
     std::string name_;
+    std::string displayName_;
     bool remote_;
 };
 
@@ -48,8 +53,16 @@ public:
         if (!facts) {
             return nullptr;
         }
-        return std::make_unique<CupsPrinter>(std::move(facts->name), facts->remote);
+        std::string displayName = facts->info.empty() ? facts->name : facts->info;
+        return std::make_unique<CupsPrinter>(std::move(facts->name), std::move(displayName), facts->remote);
     }
+
+    std::vector<std::string> queueNames() override
+    {
+        return Scheduler().queueNames().value_or(std::vector<std::string>{});
+    }
+
+    std::optional<std::string> defaultQueueName() override { return Scheduler().defaultQueue(); }
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <string_view>
 
 #include "platform/core/unique_fd.h"
 #include "platform/printcore/queue_name.h"
@@ -275,6 +276,22 @@ std::optional<QueueFacts> Scheduler::queueFacts(std::string_view queue)
     ipp_attribute_t* type = ippFindAttribute(response.get(), "printer-type", IPP_TAG_ENUM);
     facts.remote = type != nullptr && (ippGetInteger(type, 0) & CUPS_PRINTER_REMOTE) != 0;
     return facts;
+}
+
+std::optional<std::string> Scheduler::defaultQueue()
+{
+    if (!http_) {
+        return std::nullopt;
+    }
+    IppPtr request(ippNewRequest(IPP_OP_CUPS_GET_DEFAULT));
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    const IppPtr response(cupsDoRequest(http_.get(), request.release(), "/"));
+    const char* name = succeeded(response.get()) ? firstString(response.get(), "printer-name", IPP_TAG_NAME) : nullptr;
+    if (name == nullptr || *name == '\0') {
+        return std::nullopt;
+    }
+    return std::string(name);
 }
 
 std::optional<std::string> Scheduler::deviceURI(std::string_view queue)

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/launch_event.h"
 #include "common/launch_params.h"
 #include "common/status_files.h"
 #include "common/system_queries.h"
@@ -60,7 +61,8 @@ int32_t writeLaunchParamFile(const FerlayInfo& info, const char* entityName, con
     }
     copyField(record.ModelName, modelName);
     record.PIOXType = static_cast<int16_t>(state.pmIOXType);
-    record.Signature = state.model.launchSignature != 0 ? state.model.launchSignature : kStatusMonitorSignature;
+    record.Signature =
+        state.model.launchSignature != 0 ? state.model.launchSignature : kernova::launch::kStatusMonitorSignature;
     LaunchParamSwap(&record);
     return writeLaunchFile(&record);
 }

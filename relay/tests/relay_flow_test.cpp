@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/launch_event.h"
 #include "common/launch_params.h"
 #include "io_handlers.h"
 #include "platform/core/clock.h"
@@ -230,7 +231,7 @@ TEST_F(RelayFlow, LaunchFileIsBigEndianWithTheMonitorSignatureForZero)
     };
     EXPECT_EQ(bigEndian(0), 1u);
     EXPECT_EQ(bigEndian(4), 0x7F02u);
-    EXPECT_EQ(bigEndian(780), kStatusMonitorSignature);
+    EXPECT_EQ(bigEndian(780), kernova::launch::kStatusMonitorSignature);
     EXPECT_STREQ(reinterpret_cast<const char*>(record + 8), kQueue);
 }
 

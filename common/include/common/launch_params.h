@@ -6,8 +6,8 @@
 // document-information store that the filter fills for the status monitor.
 //
 // Integers of the records are in host order in memory and big-endian in the
-// launch-parameter file and in launch events. Text fields hold terminated
-// strings.
+// launch-parameter file and in launch events (launch_event.h). Text fields
+// hold terminated strings.
 
 #include <cstddef>
 #include <cstdint>
@@ -76,11 +76,6 @@ static_assert(offsetof(_LaunchParam3, ModelName) == 648);
 static_assert(offsetof(_LaunchParam3, PIOXType) == 776);
 static_assert(offsetof(_LaunchParam3, Signature) == 780);
 static_assert(offsetof(_LaunchParam3, StatusInfo) == 784);
-
-// Signatures of the default status monitor and of the status-sheet
-// applications.
-constexpr uint32_t kStatusMonitorSignature = 0x457A6177;
-constexpr uint32_t kStatusSheetSignature = 0x45737461;
 
 // What the filter tells the status monitor about each printed job.
 struct _DocInformation {

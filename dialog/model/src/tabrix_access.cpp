@@ -160,7 +160,7 @@ TabrixAccess::TabrixAccess(std::unique_ptr<_TabrixEnvironment> depend, NextRecor
     { \
         return listTexts(TABRIX_RECORD_OF(record).m##key, TABRIX_RECORD_OF(record).countField, (capacity)); \
     }
-#include "dialog/model/tabrix_getters.h"
+#include "modeltables/tabrix_getters.h"
 
 bool TabrixAccess::getColorPrinter() const
 {

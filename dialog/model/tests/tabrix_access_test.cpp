@@ -220,7 +220,7 @@ TEST_F(TabrixAccessTest, CountsAboveCapacityStayInside)
             const auto nextRecord = [](_TabrixEnvironment&, _TabrixEnvironmentNext& next) -> _TabrixEnvironmentNext& {
                 return next;
             };
-#include "dialog/model/tabrix_getters.h"
+#include "modeltables/tabrix_getters.h"
             e.mPaperRecord.paperSizeCount = count;
             n.mOutputPaperDirectionStringListCount = count;
             for (auto& area : e.mPaperRecord.paperArea) {
@@ -244,7 +244,7 @@ TEST_F(TabrixAccessTest, CountsAboveCapacityStayInside)
         EXPECT_EQ(access->getter().size(), stored > 0 ? std::min<size_t>(static_cast<size_t>(stored), capacity) : 0U) \
             << #getter; \
     }
-#include "dialog/model/tabrix_getters.h"
+#include "modeltables/tabrix_getters.h"
 #undef TABRIX_RECORD_OF_env
 #undef TABRIX_RECORD_OF_next
 #undef TABRIX_RECORD_OF
@@ -349,7 +349,7 @@ TEST(TabrixAccessTable, EveryGetterReadsTheKeyItIsNamedFor)
 #define TABRIX_TEXT(getter, key) check(#getter, #key);
 #define TABRIX_RECORD(getter, record, key, type) check(#getter, #key);
 #define TABRIX_LIST(getter, record, key, countField, capacity) check(#getter, #key);
-#include "dialog/model/tabrix_getters.h"
+#include "modeltables/tabrix_getters.h"
 }
 
 TEST(TabrixAccessSamples, GeneratedGettersEqualPythonsReadingOfTheModelFile)
@@ -401,7 +401,7 @@ TEST(TabrixAccessSamples, GeneratedGettersEqualPythonsReadingOfTheModelFile)
         } \
         EXPECT_EQ(access->getter(), expected) << #getter; \
     }
-#include "dialog/model/tabrix_getters.h"
+#include "modeltables/tabrix_getters.h"
 
         const _DotCorrectionListRecord values = access->getDotCorrectionList();
         EXPECT_EQ(values.dotCorrectionedWithOFF2.dotValue1200dpi,

@@ -75,6 +75,8 @@ TEST_F(LaunchTest, OpeningWithoutAnEventOnlyStarts)
 TEST_F(LaunchTest, BundlesThatCannotBeOpened)
 {
     EXPECT_EQ(ev::openApplication(root_.path("/Applications/None.app").string(), nullptr), ev::kApplicationNotFound);
+    EXPECT_FALSE(ev::isApplicationPackage(root_.path("/Applications/None.app").string()));
+    EXPECT_TRUE(ev::isApplicationPackage(app_.string()));
 
     const fs::path unsigned_ = root_.path("/Applications/Unsigned.app");
     events_test::installStubApp(unsigned_, "Unsigned", "????");
@@ -84,6 +86,7 @@ TEST_F(LaunchTest, BundlesThatCannotBeOpened)
     events_test::installStubApp(empty, "Empty", "Mpty");
     fs::remove(empty / "Contents/MacOS/Empty");
     EXPECT_EQ(ev::openApplication(empty.string(), nullptr), ev::kNoExecutable);
+    EXPECT_FALSE(ev::isApplicationPackage(empty.string()));
 
     // Marked executable but no program the system can start.
     const fs::path broken = root_.path("/Applications/Broken.app");

@@ -182,6 +182,28 @@ TEST_F(ReceiverTest, RefusesMessagesOfNoAcceptedKindOrLength)
     EXPECT_EQ(receiver.receive(kWaitMillis).outcome, ev::EventReceiver::Outcome::Event);
 }
 
+// A text parameter is accepted at any length within its kind's range.
+TEST_F(ReceiverTest, ATextKindTakesEveryLengthOfItsRange)
+{
+    const ev::EventKind textKind{
+        ev::fourCharCode("aevt"), ev::fourCharCode("oapp"), ev::fourCharCode("prdt"), ev::fourCharCode("utf8"), 1, 4};
+    std::optional<ev::EventReceiver> receiver = ev::EventReceiver::open(kSignature, {textKind});
+    ASSERT_TRUE(receiver);
+    for (const size_t length : {0, 1, 4, 5}) {
+        SCOPED_TRACE(length);
+        const ev::Event event{textKind.eventClass, textKind.eventID, textKind.keyword, textKind.type,
+                              std::vector<uint8_t>(length, 'q')};
+        ASSERT_EQ(ev::sendEvent(kSignature, event), 0);
+        const ev::EventReceiver::Received received = receiver->receive(kWaitMillis);
+        if (length >= 1 && length <= 4) {
+            EXPECT_EQ(received.outcome, ev::EventReceiver::Outcome::Event);
+            EXPECT_EQ(received.event, event);
+        } else {
+            EXPECT_EQ(received.outcome, ev::EventReceiver::Outcome::Refused);
+        }
+    }
+}
+
 TEST_F(ReceiverTest, OneHolderPerSignature)
 {
     {

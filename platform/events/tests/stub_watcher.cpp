@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/cf/plist.h"
+#include "test_support/app_bundle.h"
 #include "test_support/wait_budget.h"
 #include "wire.h"
 
@@ -25,18 +25,7 @@ namespace events_test {
 
 void installStubApp(const fs::path& appPath, const std::string& executable, const std::string& signature)
 {
-    const fs::path macos = appPath / "Contents" / "MacOS";
-    fs::create_directories(macos);
-    platform::cf::Dict info;
-    info["CFBundleExecutable"] = executable;
-    info["CFBundleSignature"] = signature;
-    info["CFBundleVersion"] = "1.0";
-    if (platform::cf::writePlistFile((appPath / "Contents" / "Info.plist").string(), platform::cf::Value(info)) != 0) {
-        throw std::runtime_error("cannot write the stand-in's Info.plist");
-    }
-    // A copy, not a link: the stand-in finds its bundle from its own path.
-    fs::copy_file(VORNA_EVENTS_STUB_APP, macos / executable, fs::copy_options::overwrite_existing);
-    fs::permissions(macos / executable, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    test_support::installApplication(appPath, executable, signature, VORNA_EVENTS_STUB_APP);
 }
 
 StubWatcher::StubWatcher(const fs::path& folder)

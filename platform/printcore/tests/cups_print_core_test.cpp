@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,33 @@ TEST_F(CupsPrintCoreTest, SchedulerListsItsQueues)
     const auto names = scheduler.queueNames();
     ASSERT_TRUE(names.has_value());
     EXPECT_EQ(*names, (std::vector<std::string>{"Annex", "Office"}));
+    EXPECT_EQ(scheduler.defaultQueue(), std::nullopt);
+}
+
+TEST_F(CupsPrintCoreTest, QueuesInTheSchedulersOrderTheDefaultAndDisplayNames)
+{
+    EXPECT_EQ(printCore().queueNames(), std::vector<std::string>{});
+    EXPECT_EQ(printCore().defaultQueueName(), std::nullopt);
+    for (const char* name : {"Office", "Annex", "Lab"}) {
+        ASSERT_TRUE(cupsd_.addQueue(name)) << cupsd_.error();
+    }
+    const auto described =
+        test_support::runCommand({"lpadmin", "-h", cupsd_.server(), "-p", "Lab", "-D", "Office printer"});
+    ASSERT_EQ(described.exitCode, 0) << described.err;
+    // The scheduler lists its queues by name.
+    EXPECT_EQ(printCore().queueNames(), (std::vector<std::string>{"Annex", "Lab", "Office"}));
+    EXPECT_EQ(printCore().defaultQueueName(), std::nullopt);
+    const auto chosen = test_support::runCommand({"lpadmin", "-h", cupsd_.server(), "-d", "Lab"});
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
+    EXPECT_EQ(printCore().defaultQueueName(), "Lab");
+
+    const auto lab = printCore().createPrinter("Lab");
+    ASSERT_NE(lab, nullptr);
+    EXPECT_EQ(lab->displayName(), "Office printer");
+    // lpadmin describes a new queue by its name.
+    const auto annex = printCore().createPrinter("Annex");
+    ASSERT_NE(annex, nullptr);
+    EXPECT_EQ(annex->displayName(), "Annex");
 }
 
 TEST_F(CupsPrintCoreTest, UnknownOrMalformedNamesGiveNoPrinter)
@@ -158,16 +186,22 @@ TEST(PrintCoreSelection, AFakeStandsInWhileInstalled)
 {
     FakePrintCore fake;
     FakeQueue shared;
+    shared.info = "Shared printer";
     shared.remote = true;
     shared.deviceURI = "ipp://elsewhere/printers/Shared";
     fake.addQueue("Shared", shared);
+    fake.addQueue("Annex", FakeQueue{});
+    fake.setDefaultQueue("Annex");
     {
         const ScopedPrintCore scoped(fake);
         const auto printer = printCore().createPrinter("Shared");
         ASSERT_NE(printer, nullptr);
         EXPECT_TRUE(printer->isRemote());
+        EXPECT_EQ(printer->displayName(), "Shared printer");
         EXPECT_EQ(printer->copyDeviceURI(), "ipp://elsewhere/printers/Shared");
         EXPECT_EQ(printCore().createPrinter("Other"), nullptr);
+        EXPECT_EQ(printCore().queueNames(), (std::vector<std::string>{"Annex", "Shared"}));
+        EXPECT_EQ(printCore().defaultQueueName(), "Annex");
     }
     EXPECT_NE(&printCore(), &fake);
     EXPECT_EQ(fake.lookups(), 2);

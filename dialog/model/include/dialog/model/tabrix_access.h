@@ -65,7 +65,7 @@ public:
 #define TABRIX_TEXT(getter, key) std::optional<std::string> getter() const;
 #define TABRIX_RECORD(getter, record, key, type) type getter() const;
 #define TABRIX_LIST(getter, record, key, countField, capacity) std::vector<std::string> getter() const;
-#include "dialog/model/tabrix_getters.h"
+#include "modeltables/tabrix_getters.h"
 
     // Derived values.
     uint16_t getPrinerKind() const { return kind_; }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -119,6 +120,17 @@ inline size_t utf8CutLength(std::string_view text, size_t limit)
         position += step;
     }
     return position;
+}
+
+// Copies text into a fixed text field: at most size - 1 bytes, cut on a
+// character boundary, and zeros to the field's end.
+template <size_t N, class Byte>
+void copyToField(Byte (&field)[N], std::string_view text)
+{
+    static_assert(sizeof(Byte) == 1 && N > 0);
+    const size_t length = utf8CutLength(text, N - 1);
+    std::memcpy(field, text.data(), length);
+    std::memset(field + length, 0, N - length);
 }
 
 }  // namespace platform::base

@@ -50,14 +50,16 @@ struct Event {
 Event openApplicationEvent();
 Event quitApplicationEvent();
 
-// A kind of event that a receiver accepts: the four codes and the exact
-// length of the parameter.
+// A kind of event that a receiver accepts: the four codes and the length of
+// the parameter, exact for records; texts take any length from length to
+// maxLength.
 struct EventKind {
     FourCharCode eventClass = 0;
     FourCharCode eventID = 0;
     FourCharCode keyword = 0;
     FourCharCode type = 0;
     uint32_t length = 0;
+    uint32_t maxLength = 0;  // 0: exactly length
 };
 
 // The user's runtime folder holding the applications' sockets.

@@ -14,6 +14,10 @@ namespace platform::events {
 // The bundle's "CFBundleSignature" (four characters, "????" counts as none).
 std::optional<FourCharCode> applicationSignature(const std::string& appPath);
 
+// Whether the path holds an application package: a bundle whose program is
+// there to be started.
+bool isApplicationPackage(const std::string& appPath);
+
 // Hands the event to the running application with the signature. 0 once the
 // event is on its way; kProcNotFound when none runs; kConnectionInvalid when
 // it could not be sent.

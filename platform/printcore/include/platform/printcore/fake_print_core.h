@@ -6,12 +6,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/printcore/printer.h"
 
 namespace platform::printcore {
 
 struct FakeQueue {
+    std::string info;  // the description; the display name when not empty
     bool remote = false;
     std::optional<PrinterState> state = PrinterState::Idle;
     std::optional<std::string> deviceURI;
@@ -27,8 +29,20 @@ public:
             queues_.erase(it);
         }
     }
+    void setDefaultQueue(std::optional<std::string> name) { default_ = std::move(name); }
     // How many handles were asked for, found or not.
     int lookups() const { return lookups_; }
+
+    std::vector<std::string> queueNames() override
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : queues_) {
+            names.push_back(entry.first);
+        }
+        return names;
+    }
+
+    std::optional<std::string> defaultQueueName() override { return default_; }
 
     std::unique_ptr<Printer> createPrinter(std::string_view queueName) override
     {
@@ -43,8 +57,11 @@ public:
 private:
     class FakePrinter final : public Printer {
     public:
-        FakePrinter(std::string name, FakeQueue queue) : name_(std::move(name)), queue_(std::move(queue)) {}
+        FakePrinter(std::string name, FakeQueue queue)
+            : name_(std::move(name)), displayName_(queue.info.empty() ? name_ : queue.info), queue_(std::move(queue))
+        {}
         const std::string& name() const override { return name_; }
+        const std::string& displayName() const override { return displayName_; }
         bool isRemote() const override { return queue_.remote; }
         std::optional<PrinterState> copyState() const override { return queue_.state; }
         std::optional<std::string> copyDeviceURI() const override { return queue_.deviceURI; }
@@ -52,10 +69,12 @@ private:
 
     private:
         std::string name_;
+        std::string displayName_;
         FakeQueue queue_;
     };
 
     std::map<std::string, FakeQueue, std::less<>> queues_;
+    std::optional<std::string> default_;
     int lookups_ = 0;
 };
 

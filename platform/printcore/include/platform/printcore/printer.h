@@ -7,20 +7,24 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::printcore {
 
 // Queue states as the scheduler reports them.
 enum class PrinterState : int32_t { Idle = 3, Processing = 4, Stopped = 5 };
 
-// One print queue. Name and remote flag are fixed when the handle is made;
-// the other queries ask the scheduler each time.
+// One print queue. Name, display name and remote flag are fixed when the
+// handle is made; the other queries ask the scheduler each time.
 class Printer {
 public:
     virtual ~Printer() = default;
 
     // The queue's name.
     virtual const std::string& name() const = 0;
+    // The name users see: the queue's description ("printer-info"), or its
+    // name when it has none.
+    virtual const std::string& displayName() const = 0;
     // True when the queue is shared from another computer.
     virtual bool isRemote() const = 0;
     // The queue's current state; nullopt when the scheduler does not answer.
@@ -37,6 +41,12 @@ public:
     // The queue of that name; nullptr when the scheduler has no such queue
     // or cannot be reached.
     virtual std::unique_ptr<Printer> createPrinter(std::string_view queueName) = 0;
+    // The queues' names in the scheduler's order; empty when it has none or
+    // cannot be reached.
+    virtual std::vector<std::string> queueNames() = 0;
+    // The default queue; nullopt when there is none or the scheduler cannot
+    // be reached.
+    virtual std::optional<std::string> defaultQueueName() = 0;
 };
 
 // The print core in use: the scheduler named by the CUPS client settings

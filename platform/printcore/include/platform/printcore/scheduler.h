@@ -79,6 +79,9 @@ public:
     // The queue's name, description and remote flag.
     std::optional<QueueFacts> queueFacts(std::string_view queue);
 
+    // The scheduler's default queue; nullopt also when it has none.
+    std::optional<std::string> defaultQueue();
+
     // The queue's device URI; nullopt when it has none or it is withheld.
     std::optional<std::string> deviceURI(std::string_view queue);
 

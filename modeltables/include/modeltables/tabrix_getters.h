@@ -1,9 +1,11 @@
-// The table TabrixAccess's plain getters are generated from: one row per
-// getter, naming the record (env: _TabrixEnvironment, next:
-// _TabrixEnvironmentNext), the model-file key whose field ("m" + key) it
-// reads, and the result's width or the list's capacity. Included with the
+// The table the model capability accessors' plain getters are generated
+// from (the print dialog's TabrixAccess, and the launchers' and lite
+// panel's): one row per getter, naming the record (env: _TabrixEnvironment,
+// next: _TabrixEnvironmentNext), the model-file key whose field ("m" + key)
+// it reads, and the result's width or the list's capacity. Included with the
 // row macros defined, which it undefines at its end; no include guard on
-// purpose.
+// purpose. An accessor that has no getters of a kind defines its macro
+// empty.
 //
 // TABRIX_FIELD(getter, record, key, result)      the field, cast to result
 // TABRIX_COUNT(getter, record, listKey, countField, result)
@@ -15,6 +17,13 @@
 //                                                 elements 1 to count as
 //                                                 decimal texts, at most
 //                                                 capacity of them
+// TABRIX_LITE_FIELD(getter, record, key, result) a field only the lite
+//                                                 panel's accessor has;
+//                                                 left out when not defined
+
+#ifndef TABRIX_LITE_FIELD
+#define TABRIX_LITE_FIELD(getter, record, key, result)
+#endif
 
 // Boolean bytes.
 TABRIX_FIELD(getSuperFineSupport, env, SuperFineSupport, int8_t)
@@ -237,9 +246,16 @@ TABRIX_LIST(getNotLEFCassette2PaperSizeList, next, NotLEFCassette2PaperSizeList,
 TABRIX_LIST(getSeparateModeSEFDefaultPaperSizeList, next, SeparateModeSEFDefaultPaperSizeList,
             mSeparateModeSEFDefaultPaperSizeListCount, 15)
 
+// Fields of the lite panel's accessor alone.
+TABRIX_LITE_FIELD(getKLXPAGES03Support, env, KLXPAGES03Support, int8_t)
+TABRIX_LITE_FIELD(getMoreTotalStatusInfomation, env, MoreTotalStatusInfomation, int8_t)
+TABRIX_LITE_FIELD(getRCPStatusSheetSupport, next, RCPStatusSheetSupport, int8_t)
+TABRIX_LITE_FIELD(getRCPStatusSheetVariation, next, RCPStatusSheetVariation, int32_t)
+
 #undef TABRIX_FIELD
 #undef TABRIX_COUNT
 #undef TABRIX_BIT
 #undef TABRIX_TEXT
 #undef TABRIX_RECORD
 #undef TABRIX_LIST
+#undef TABRIX_LITE_FIELD
