@@ -55,39 +55,32 @@ class Rep3Bits {
 public:
     Rep3Bits(const uint8_t* data, size_t bytes) : data_(data), words_(bytes / 2) { refill(); }
 
-    uint32_t peek() const { return static_cast<uint32_t>(bits_); }
+    // At least 32 bits are pending between calls.
+    uint64_t bits() const { return bits_; }
     void skip(unsigned n)
     {
         bits_ >>= n;
         pending_ -= n;
-        consumed_ += n;
-        if (pending_ <= 32) {
+        if (pending_ < 32) {
             refill();
         }
     }
-    uint32_t take(unsigned n)
-    {
-        const uint32_t v = peek() & ((1u << n) - 1);
-        skip(n);
-        return v;
-    }
     // Bits read past the stream's last whole word.
-    bool overrun() const { return consumed_ > 16 * words_; }
-    // Whole words after the last one a bit was read from.
-    bool leftOver(size_t bytes) const { return bytes > 2 * ((consumed_ + 15) / 16); }
+    bool overrun() const { return consumed() > 16 * words_; }
+    // Bytes after the last word a bit was read from.
+    bool leftOver(size_t bytes) const { return bytes > 2 * ((consumed() + 15) / 16); }
 
 private:
+    uint64_t consumed() const { return 16 * static_cast<uint64_t>(next_) - pending_; }
+    uint64_t word(size_t k) const
+    {
+        return k < words_ ? static_cast<uint64_t>(data_[2 * k]) << 8 | data_[2 * k + 1] : 0;
+    }
     void refill()
     {
-        while (pending_ <= 48) {
-            uint64_t word = 0;
-            if (next_ < words_) {
-                word = static_cast<uint64_t>(data_[2 * next_]) << 8 | data_[2 * next_ + 1];
-            }
-            ++next_;
-            bits_ |= word << pending_;
-            pending_ += 16;
-        }
+        bits_ |= (word(next_) | word(next_ + 1) << 16) << pending_;
+        next_ += 2;
+        pending_ += 32;
     }
 
     const uint8_t* data_;
@@ -95,62 +88,220 @@ private:
     size_t next_ = 0;
     uint64_t bits_ = 0;
     unsigned pending_ = 0;
-    uint64_t consumed_ = 0;
 };
 
-// Symbol kinds by the stream's next four bits.
+// What the stream's next ten bits start with: a history byte (6 bits with
+// its entry), a literal (10 bits with its value), or a run of one of four
+// kinds with its length (0 for the long form, whose 7-bit groups follow).
+// Every symbol but a long run covers 1 to 7 bytes.
 enum Rep3Kind : uint8_t { kHistory, kLiteral, kAbove, kLeft1, kLeft2, kLeft3 };
-struct Code {
-    uint8_t value;
-    uint8_t bits;
+struct Symbol {
+    uint8_t kind;
+    uint8_t run;   // bytes covered; 0 for the long form
+    uint8_t bits;  // the symbol's bits, without a long form's groups
 };
-constexpr std::array<Code, 16> kKinds = [] {
-    std::array<Code, 16> t{};
-    for (unsigned x = 0; x < 16; ++x) {
+constexpr std::array<Symbol, 1024> kSymbols = [] {
+    std::array<Symbol, 1024> t{};
+    for (unsigned x = 0; x < 1024; ++x) {
         const auto bit = [&](unsigned k) { return (x >> k) & 1u; };
+        uint8_t kind = 0;
+        unsigned head = 0;
         if (bit(0) == 0) {
-            t[x] = {bit(1) == 0 ? kHistory : kLiteral, 2};
-        } else if (bit(1) == 0) {
-            t[x] = {kAbove, 2};
-        } else if (bit(2) == 0) {
-            t[x] = {kLeft1, 3};
-        } else {
-            t[x] = {bit(3) == 0 ? kLeft2 : kLeft3, 4};
+            t[x] = bit(1) == 0 ? Symbol{kHistory, 1, 6} : Symbol{kLiteral, 1, 10};
+            continue;
         }
-    }
-    return t;
-}();
-// Run lengths by the next six bits; 0 for the long form (1110).
-constexpr std::array<Code, 64> kRuns = [] {
-    std::array<Code, 64> t{};
-    for (unsigned x = 0; x < 64; ++x) {
+        if (bit(1) == 0) {
+            kind = kAbove;
+            head = 2;
+        } else if (bit(2) == 0) {
+            kind = kLeft1;
+            head = 3;
+        } else {
+            kind = bit(3) == 0 ? kLeft2 : kLeft3;
+            head = 4;
+        }
+        // Run lengths 1 to 7, long form 0: 0, 10, 1100, 1101, 1110, 11110, 111110, 111111.
+        const unsigned r = x >> head;
         unsigned ones = 0;
-        while (ones < 6 && ((x >> ones) & 1u) != 0) {
+        while (ones < 6 && ((r >> ones) & 1u) != 0) {
             ++ones;
         }
-        switch (ones) {
-        case 0:
-            t[x] = {1, 1};
-            break;
-        case 1:
-            t[x] = {2, 2};
-            break;
-        case 2:
-            t[x] = {static_cast<uint8_t>(((x >> 3) & 1u) != 0 ? 4 : 3), 4};
-            break;
-        case 3:
-            t[x] = {0, 4};
-            break;
-        case 4:
-            t[x] = {5, 5};
-            break;
-        default:
-            t[x] = {static_cast<uint8_t>(ones == 5 ? 6 : 7), 6};
-            break;
+        constexpr uint8_t kRun[7] = {1, 2, 3, 0, 5, 6, 7};
+        constexpr uint8_t kRunBits[7] = {1, 2, 4, 4, 5, 6, 6};
+        uint8_t run = kRun[ones];
+        if (ones == 2 && ((r >> 3) & 1u) != 0) {
+            run = 4;
         }
+        t[x] = {kind, run, static_cast<uint8_t>(head + kRunBits[ones])};
     }
     return t;
 }();
+
+// The table packed in one word an entry: run, bits and kind from the low byte up.
+constexpr std::array<uint32_t, 1024> kPacked = [] {
+    std::array<uint32_t, 1024> t{};
+    for (size_t x = 0; x < t.size(); ++x) {
+        t[x] = kSymbols[x].run | uint32_t{kSymbols[x].bits} << 8 | uint32_t{kSymbols[x].kind} << 16;
+    }
+    return t;
+}();
+
+uint64_t load64(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// Decodes the rows of one REP3 stream.
+class Rep3Rows {
+public:
+    Rep3Rows(const uint8_t* data, size_t bytes, size_t rowBytes) : in_(data, bytes), R_(rowBytes)
+    {
+        for (uint8_t k = 0; k < 16; ++k) {
+            history_[k] = k;
+        }
+    }
+
+    // Decodes one row into row; above is the row above (R bytes).
+    void row(uint8_t* row, const uint8_t* above)
+    {
+        size_t i = 0;
+        // The history in locals for the row: kept in memory through this,
+        // every symbol would wait on the last one's store.
+        std::array<uint8_t, 16> history = history_;
+        unsigned slot = slot_;
+        while (i < R_) {
+            const auto x = static_cast<uint32_t>(in_.bits());
+            const uint32_t s = kPacked[x & 1023u];
+            const uint32_t run = s & 0xFF;
+            const Blend& b = kBlends[s >> 16];
+            if (run != 0 && i >= b.back && R_ - i >= 8) [[likely]] {
+                // Every short symbol as one 8-byte store; the bytes past its
+                // run are the row's later bytes, written again by the next
+                // symbols. The kind picks its word through masks, not
+                // branches: on text and halftones it is left to chance.
+                in_.skip((s >> 8) & 0xFF);
+                const uint8_t old = history[slot];
+                const uint8_t cached = history[(x >> 2) & 15u];
+                const auto v = static_cast<uint8_t>((cached & ~b.literal) | (static_cast<uint8_t>(x >> 2) & b.literal));
+                history[slot] = static_cast<uint8_t>((old & ~b.literal) | (v & b.literal));
+                slot = (slot + (b.literal & 1u)) & 15u;
+                uint32_t left;
+                std::memcpy(&left, row + i - b.back, 4);
+                const uint64_t pattern = (left & b.period) * b.spread;
+                const uint64_t word = (v & b.byte) | (load64(above + i) & b.above) | (pattern & b.left);
+                std::memcpy(row + i, &word, 8);
+                i += run;
+                continue;
+            }
+            history_ = history;
+            slot_ = slot;
+            i = slowSymbol(row, above, i);
+            history = history_;
+            slot = slot_;
+        }
+        history_ = history;
+        slot_ = slot;
+    }
+
+    Decoded status() const
+    {
+        if (in_.overrun()) {
+            return worse(status_, Decoded::truncated);
+        }
+        return status_;
+    }
+    bool leftOver(size_t bytes) const { return in_.leftOver(bytes); }
+
+private:
+    // Per kind: which word a short symbol stores (its byte, the row above's
+    // bytes, or a repeat of the 1 to 3 bytes to its left, spread over
+    // eight), and whether its byte enters the history.
+    struct Blend {
+        uint64_t byte;
+        uint64_t above;
+        uint64_t left;
+        uint32_t literal;  // all ones for a literal
+        uint32_t back;  // 0 when the kind reads nothing to its left
+        uint64_t period;
+        uint64_t spread;
+    };
+    static constexpr uint64_t kAll = ~uint64_t{0};
+    static constexpr uint64_t kSpread1 = 0x0101010101010101ull;
+    static constexpr uint64_t kSpread2 = 0x0001000100010001ull;
+    static constexpr uint64_t kSpread3 = 1ull | 1ull << 24 | 1ull << 48;
+    static constexpr Blend kBlends[6] = {
+        {kAll, 0, 0, 0, 0, 0, 0},            // history
+        {kAll, 0, 0, 0xFFFFFFFFu, 0, 0, 0},  // literal
+        {0, kAll, 0, 0, 0, 0, 0},            // above
+        {0, 0, kAll, 0, 1, 0xFF, kSpread1},             // repeat left 1
+        {0, 0, kAll, 0, 2, 0xFFFF, kSpread2},           // repeat left 2
+        {0, 0, kAll, 0, 3, 0xFFFFFF, kSpread3},         // repeat left 3
+    };
+
+    // One symbol at i near the row's ends or of the long form, byte by
+    // byte; returns the position after it.
+    size_t slowSymbol(uint8_t* row, const uint8_t* above, size_t i)
+    {
+        const auto x = static_cast<uint32_t>(in_.bits());
+        const Symbol s = kSymbols[x & 1023u];
+        in_.skip(s.bits);
+        if (s.kind == kHistory) {
+            row[i] = history_[(x >> 2) & 15u];
+            return i + 1;
+        }
+        if (s.kind == kLiteral) {
+            const auto v = static_cast<uint8_t>(x >> 2);
+            history_[slot_] = v;
+            slot_ = (slot_ + 1) & 15u;
+            row[i] = v;
+            return i + 1;
+        }
+        size_t n = s.run;
+        if (n == 0) {
+            uint64_t count = 0;
+            uint32_t group = 0;
+            do {
+                group = static_cast<uint32_t>(in_.bits() & 127u);
+                in_.skip(7);
+                count = std::min<uint64_t>(count + group, R_ + 1);
+            } while (group == 127 && !in_.overrun());
+            n = count == 0 ? R_ - i : static_cast<size_t>(count);
+        }
+        if (n > R_ - i) {
+            note(status_, Decoded::clamped);
+            n = R_ - i;
+        }
+        if (s.kind == kAbove) {
+            std::memcpy(row + i, above + i, n);
+            return i + n;
+        }
+        // A repeat copies from the left, white where that lies before the row.
+        const size_t back = s.kind - kLeft1 + 1;
+        if (i < back) {
+            note(status_, Decoded::clamped);
+            const size_t white = std::min(n, back - i);
+            std::memset(row + i, 0, white);
+            i += white;
+            n -= white;
+        }
+        if (back == 1) {
+            std::memset(row + i, row[i - 1], n);
+        } else {
+            for (size_t j = i; j < i + n; ++j) {
+                row[j] = row[j - back];
+            }
+        }
+        return i + n;
+    }
+
+    Rep3Bits in_;
+    size_t R_;
+    std::array<uint8_t, 16> history_{};
+    unsigned slot_ = 0;
+    Decoded status_ = Decoded::complete;
+};
 
 }  // namespace
 
@@ -174,72 +325,21 @@ Decoded REP3_decompress(const uint8_t* data, int32_t width, int32_t rows, uint8_
     }
     const size_t claimed = L - 4;
     const size_t bytes = std::min(claimed, available);
-    Decoded status = claimed > available ? Decoded::truncated : Decoded::complete;
-
+    // Rows are decoded in place, each against the one above it; the work
+    // row stands white above the first.
     uint8_t* work = output + workOffset;
     std::memset(work, 0, R);
-    std::array<uint8_t, 16> history{};
-    for (uint8_t k = 0; k < 16; ++k) {
-        history[k] = k;
-    }
-    unsigned slot = 0;
-    Rep3Bits in(data, bytes);
-    for (int32_t r = 0; r < rows; ++r) {
-        size_t i = 0;
-        while (i < R) {
-            const Code kind = kKinds[in.peek() & 15u];
-            if (kind.value == kHistory) {
-                in.skip(2);
-                work[i++] = history[in.take(4)];
-                continue;
-            }
-            if (kind.value == kLiteral) {
-                in.skip(2);
-                const auto v = static_cast<uint8_t>(in.take(8));
-                history[slot] = v;
-                slot = (slot + 1) & 15u;
-                work[i++] = v;
-                continue;
-            }
-            in.skip(kind.bits);
-            const Code run = kRuns[in.peek() & 63u];
-            in.skip(run.bits);
-            size_t n = run.value;
-            if (n == 0) {
-                uint64_t count = 0;
-                uint32_t group = 0;
-                do {
-                    group = in.take(7);
-                    count = std::min<uint64_t>(count + group, R + 1);
-                } while (group == 127 && !in.overrun());
-                n = count == 0 ? R - i : static_cast<size_t>(count);
-            }
-            if (n > R - i) {
-                note(status, Decoded::clamped);
-                n = R - i;
-            }
-            if (kind.value != kAbove) {
-                // The row above stays in the work row; a repeat copies from the left.
-                const size_t back = kind.value - kLeft1 + 1;
-                for (size_t j = i; j < i + n; ++j) {
-                    if (j < back) {
-                        note(status, Decoded::clamped);
-                        work[j] = 0;
-                    } else {
-                        work[j] = work[j - back];
-                    }
-                }
-            }
-            i += n;
-        }
-        uint8_t* row = output + static_cast<size_t>(r) * pitch;
-        std::memcpy(row, work, R);
+    Rep3Rows decoder(data, bytes, R);
+    for (size_t r = 0; r < static_cast<size_t>(rows); ++r) {
+        uint8_t* row = output + r * pitch;
+        decoder.row(row, r == 0 ? work : row - pitch);
         std::memset(row + R, 0, pitch - R);
     }
-    if (in.overrun()) {
-        note(status, Decoded::truncated);
-    } else if (in.leftOver(bytes)) {
-        note(status, Decoded::overlong);
+    Decoded status = decoder.status();
+    if (claimed > available) {
+        status = worse(status, Decoded::truncated);
+    } else if (decoder.leftOver(bytes)) {
+        status = worse(status, Decoded::overlong);
     }
     return status;
 }
