@@ -55,13 +55,15 @@ class Rep3Bits {
 public:
     Rep3Bits(const uint8_t* data, size_t bytes) : data_(data), words_(bytes / 2) { refill(); }
 
-    // At least 32 bits are pending between calls.
+    // At least 16 bits are pending between calls: a symbol's ten, or a
+    // long run's 7-bit group. Refills come every six symbols or so, and a
+    // refill is a branch the symbols leave to chance.
     uint64_t bits() const { return bits_; }
     void skip(unsigned n)
     {
         bits_ >>= n;
         pending_ -= n;
-        if (pending_ < 32) {
+        if (pending_ < 16) {
             refill();
         }
     }
@@ -78,9 +80,9 @@ private:
     }
     void refill()
     {
-        bits_ |= (word(next_) | word(next_ + 1) << 16) << pending_;
-        next_ += 2;
-        pending_ += 32;
+        bits_ |= (word(next_) | word(next_ + 1) << 16 | word(next_ + 2) << 32) << pending_;
+        next_ += 3;
+        pending_ += 48;
     }
 
     const uint8_t* data_;
@@ -223,7 +225,7 @@ private:
         uint64_t above;
         uint64_t left;
         uint32_t literal;  // all ones for a literal
-        uint32_t back;  // 0 when the kind reads nothing to its left
+        uint32_t back;     // 0 when the kind reads nothing to its left
         uint64_t period;
         uint64_t spread;
     };
@@ -232,12 +234,12 @@ private:
     static constexpr uint64_t kSpread2 = 0x0001000100010001ull;
     static constexpr uint64_t kSpread3 = 1ull | 1ull << 24 | 1ull << 48;
     static constexpr Blend kBlends[6] = {
-        {kAll, 0, 0, 0, 0, 0, 0},            // history
-        {kAll, 0, 0, 0xFFFFFFFFu, 0, 0, 0},  // literal
-        {0, kAll, 0, 0, 0, 0, 0},            // above
-        {0, 0, kAll, 0, 1, 0xFF, kSpread1},             // repeat left 1
-        {0, 0, kAll, 0, 2, 0xFFFF, kSpread2},           // repeat left 2
-        {0, 0, kAll, 0, 3, 0xFFFFFF, kSpread3},         // repeat left 3
+        {kAll, 0, 0, 0, 0, 0, 0},                // history
+        {kAll, 0, 0, 0xFFFFFFFFu, 0, 0, 0},      // literal
+        {0, kAll, 0, 0, 0, 0, 0},                // above
+        {0, 0, kAll, 0, 1, 0xFF, kSpread1},      // repeat left 1
+        {0, 0, kAll, 0, 2, 0xFFFF, kSpread2},    // repeat left 2
+        {0, 0, kAll, 0, 3, 0xFFFFFF, kSpread3},  // repeat left 3
     };
 
     // One symbol at i near the row's ends or of the long form, byte by

@@ -107,9 +107,9 @@ void setDots(uint8_t* row, uint64_t from, uint64_t count)
 
 uint64_t CountRunLength(const uint8_t* row, int32_t width, int32_t rowBytes)
 {
-    return validShape(width, rowBytes) ? codeRow(row, static_cast<uint32_t>(width), static_cast<uint64_t>(rowBytes),
-                                                 nullptr)
-                                       : 0;
+    return validShape(width, rowBytes)
+               ? codeRow(row, static_cast<uint32_t>(width), static_cast<uint64_t>(rowBytes), nullptr)
+               : 0;
 }
 
 uint64_t PutRunLength(const uint8_t* row, int32_t width, int32_t rowBytes, uint8_t* out)

@@ -93,9 +93,9 @@ Decoded rep3Back(const Bytes& rec, size_t R, size_t rows, Bytes& rowsOut, size_t
 {
     const size_t area = pitchOf(R) * rows;
     Bytes output(area + R, 0xEE);
-    const Decoded d = REP3_decompress(rec.data() + 4, static_cast<int32_t>(8 * R), static_cast<int32_t>(rows),
-                                      output.data(), static_cast<int32_t>(area),
-                                      std::min(available, rec.size() - 4), output.size());
+    const Decoded d =
+        REP3_decompress(rec.data() + 4, static_cast<int32_t>(8 * R), static_cast<int32_t>(rows), output.data(),
+                        static_cast<int32_t>(area), std::min(available, rec.size() - 4), output.size());
     rowsOut.clear();
     for (size_t r = 0; r < rows; ++r) {
         rowsOut.insert(rowsOut.end(), output.begin() + static_cast<ptrdiff_t>(r * pitchOf(R)),
@@ -122,8 +122,7 @@ TEST(MonoRep3, CodesThePartsExamples)
         {"an all-zero band: 13 bits a row", Bytes(24, 0), 8, 3, "10 1110 0000000  10 1110 0000000  10 1110 0000000"},
         {"0x55 three times: a literal, then repeat left 1 over 2", {0x55, 0x55, 0x55}, 3, 1, "01 10101010  110 10"},
         {"a first byte 3 is history entry 3", {0x03}, 1, 1, "00 1100"},
-        {"a run of 127 before the row's end: groups 127 and 0", run127, 128, 1,
-         "10 1110 1111111 0000000  00 1100"},
+        {"a run of 127 before the row's end: groups 127 and 0", run127, 128, 1, "10 1110 1111111 0000000  00 1100"},
     };
     for (const Example& e : examples) {
         SCOPED_TRACE(e.name);
@@ -321,8 +320,8 @@ TEST(MonoRep3Decoder, ReportsWhatItCouldNotTakeWhole)
         const Bytes rec = record(stream);
         const size_t area = 40 * 6;
         Bytes output(area + 40);
-        for (const auto& [offset, capacity] : {std::pair{area, area + 39}, std::pair{area - 1, area + 40},
-                                               std::pair{area, area + 40}}) {
+        for (const auto& [offset, capacity] :
+             {std::pair{area, area + 39}, std::pair{area - 1, area + 40}, std::pair{area, area + 40}}) {
             SCOPED_TRACE(testing::Message() << "work at " << offset << ", capacity " << capacity);
             EXPECT_EQ(REP3_decompress(rec.data() + 4, 320, 6, output.data(), static_cast<int32_t>(offset),
                                       rec.size() - 4, capacity),

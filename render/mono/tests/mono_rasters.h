@@ -32,7 +32,9 @@ inline std::vector<uint8_t> makeRaster(RasterKind kind, size_t rowBytes, size_t 
             }
             for (size_t x = 0; x < rowBytes; ++x) {
                 const unsigned pick = rng() % 16;
-                row[x] = pick < 9 ? 0x00 : pick < 11 ? 0xFF : static_cast<uint8_t>(0x80u >> (rng() % 8) | 0x01u << (rng() % 8));
+                row[x] = pick < 9    ? 0x00
+                         : pick < 11 ? 0xFF
+                                     : static_cast<uint8_t>(0x80u >> (rng() % 8) | 0x01u << (rng() % 8));
             }
         }
         break;

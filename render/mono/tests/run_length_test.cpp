@@ -46,7 +46,9 @@ Bytes clipped(Bytes raster, uint32_t width, size_t rowBytes)
 {
     for (size_t at = 0; at < raster.size(); ++at) {
         const size_t x = 8 * (at % rowBytes);
-        raster[at] = x >= width ? 0 : x + 8 <= width ? raster[at] : static_cast<uint8_t>(raster[at] & (0xFF00u >> (width - x)));
+        raster[at] = x >= width       ? 0
+                     : x + 8 <= width ? raster[at]
+                                      : static_cast<uint8_t>(raster[at] & (0xFF00u >> (width - x)));
     }
     return raster;
 }

@@ -67,21 +67,25 @@ const std::vector<Case>& cases()
          true},
         {"a block of 2052 goes out in one call",
          {},
-         [](CSpoolData& s) { return Results{s.PrintInitBand(2052, 1), fill(s, 2048), s.closeBlock()}; },
+         [](CSpoolData& s) {
+             return Results{s.PrintInitBand(2052, 1), fill(s, 2048), s.closeBlock()};
+         },
          {kOK, kOK, kOK},
          {{false, 2052}, {true, 2052}},
          true},
         {"a block of 2053 goes out as 2048 and then 5",
          {},
-         [](CSpoolData& s) { return Results{s.PrintInitBand(2053, 1), fill(s, 2049), s.closeBlock()}; },
+         [](CSpoolData& s) {
+             return Results{s.PrintInitBand(2053, 1), fill(s, 2049), s.closeBlock()};
+         },
          {kOK, kOK, kOK},
          {{false, 2053}, {true, 2048}, {true, 5}},
          true},
         {"an empty flush makes no call, also inside a block",
          {},
          [](CSpoolData& s) {
-             return Results{s.PrintCodeBlock(),   s.PrintInitBand(12, 2), s.WriteLong(1), s.PrintCodeBlock(),
-                            s.PrintCodeBlock(),   s.WriteLong(2),         s.closeBlock()};
+             return Results{s.PrintCodeBlock(), s.PrintInitBand(12, 2), s.WriteLong(1), s.PrintCodeBlock(),
+                            s.PrintCodeBlock(), s.WriteLong(2),         s.closeBlock()};
          },
          {kOK, kOK, kOK, kOK, kOK, kOK, kOK},
          {{false, 12}, {true, 4}, {true, 8}},
@@ -89,8 +93,9 @@ const std::vector<Case>& cases()
         {"checked writes flush a chunk without room first",
          {},
          [](CSpoolData& s) {
-             return Results{s.PrintInitBand(2058, 0), fill(s, 2047), s.WriteShortCheck(0xA1A2),
-                            s.WriteCharCheck(0xB1), s.WriteLongCheck(0xC1C2C3C4), s.closeBlock()};
+             return Results{s.PrintInitBand(2058, 0),     fill(s, 2047),
+                            s.WriteShortCheck(0xA1A2),    s.WriteCharCheck(0xB1),
+                            s.WriteLongCheck(0xC1C2C3C4), s.closeBlock()};
          },
          {kOK, kOK, kOK, kOK, kOK, kOK},
          {{false, 2058}, {true, 2047}, {true, 11}},
@@ -105,7 +110,9 @@ const std::vector<Case>& cases()
          false},
         {"a failed announcement still starts the block",
          {0},
-         [](CSpoolData& s) { return Results{s.PrintInitBand(8, 4), s.WriteLong(7), s.closeBlock()}; },
+         [](CSpoolData& s) {
+             return Results{s.PrintInitBand(8, 4), s.WriteLong(7), s.closeBlock()};
+         },
          {kCallbackFailed, kOK, kOK},
          {{false, 8}, {true, 8}},
          false},
@@ -146,7 +153,9 @@ const std::vector<Case>& cases()
          3},
         {"a block short of its length is reported, not closed silently",
          {},
-         [](CSpoolData& s) { return Results{s.PrintInitBand(12, 8), s.WriteLong(1), s.closeBlock()}; },
+         [](CSpoolData& s) {
+             return Results{s.PrintInitBand(12, 8), s.WriteLong(1), s.closeBlock()};
+         },
          {kOK, kOK, kBadArg},
          {{false, 12}, {true, 4}},
          false,
@@ -248,10 +257,10 @@ TEST(MonoSpoolData, AFailedChunkIsDroppedYetCountedInTheBlock)
     ASSERT_EQ(spool.closeBlock(), kOK);
     // The next write landed at the buffer's start; the sum counts the lost chunk.
     const uint32_t sum = std::accumulate(bytes.begin(), bytes.end(), 0u) + 0xAA + 0xBB + 0xCC + 0xDD;
-    EXPECT_EQ(capture.calls.back().data, (std::vector<uint8_t>{0xAA, 0xBB, 0xCC, 0xDD, static_cast<uint8_t>(sum >> 24),
-                                                                static_cast<uint8_t>(sum >> 16),
-                                                                static_cast<uint8_t>(sum >> 8),
-                                                                static_cast<uint8_t>(sum)}));
+    EXPECT_EQ(
+        capture.calls.back().data,
+        (std::vector<uint8_t>{0xAA, 0xBB, 0xCC, 0xDD, static_cast<uint8_t>(sum >> 24), static_cast<uint8_t>(sum >> 16),
+                              static_cast<uint8_t>(sum >> 8), static_cast<uint8_t>(sum)}));
 }
 
 TEST(MonoSpoolData, RoomTestsAndPadding)
@@ -315,6 +324,65 @@ TEST(MonoSpoolData, InitFailsCleanlyWhenMemoryRunsOut)
         EXPECT_EQ(spool.InitSpoolData(test_support::PcodeCapture::callback, capture.user()), kMemFull);
         EXPECT_TRUE(render_standin::allocationFailed());
         render_standin::failAllocation(0);
+    }
+}
+
+// A block of n bytes with its sum, as the callback calls of the given sizes.
+std::vector<test_support::PcodeCall> block(uint16_t band, const std::vector<uint32_t>& sizes, bool goodSum = true)
+{
+    uint32_t n = 0;
+    for (uint32_t size : sizes) {
+        n += size;
+    }
+    std::vector<uint8_t> bytes = counting(n);
+    const uint32_t sum = std::accumulate(bytes.begin(), bytes.end() - 4, 0u) + (goodSum ? 0 : 1);
+    for (int k = 0; k < 4; ++k) {
+        bytes[n - 4 + static_cast<uint32_t>(k)] = static_cast<uint8_t>(sum >> (24 - 8 * k));
+    }
+    std::vector<test_support::PcodeCall> calls{{0, band, n, false, false, {}}};
+    uint32_t at = 0;
+    for (uint32_t size : sizes) {
+        calls.push_back({0, band, size, true, false, {bytes.begin() + at, bytes.begin() + at + size}});
+        at += size;
+    }
+    return calls;
+}
+
+TEST(MonoStreamReader, ChecksTheFramingItReads)
+{
+    using Calls = std::vector<test_support::PcodeCall>;
+    struct Example {
+        const char* name;
+        Calls calls;
+        const char* error;  // in the first error line; null for none
+    };
+    Calls wrongKind = block(1, {8});
+    wrongKind[1].kind = 0x100;
+    Calls stray = block(1, {8});
+    stray.push_back(stray[1]);
+    Calls cut = block(5, {2048, 8});
+    cut.pop_back();
+    const Example examples[] = {
+        {"chunks of 2048 then the rest with the sum", block(1, {2048, 2048, 100}), nullptr},
+        {"a block in one call past the chunk", block(2, {6000}), nullptr},
+        {"a chunk call past 2048 before the last", block(3, {2049, 100}), "2049 bytes in a chunk call"},
+        {"a last call past 2052", block(3, {2048, 2053}), "2053 bytes in a chunk call"},
+        {"a sum that does not add up", block(4, {8}, false), "checksum"},
+        {"a call of another kind", wrongKind, "kind 256"},
+        {"bytes after the block", stray, "outside any block"},
+        {"a block cut short", cut, "got 2048"},
+    };
+    for (const Example& e : examples) {
+        SCOPED_TRACE(e.name);
+        const mono_stream::Reading reading = mono_stream::readStream(e.calls);
+        if (e.error == nullptr) {
+            EXPECT_TRUE(reading.ok()) << testing::PrintToString(reading.errors);
+            EXPECT_EQ(reading.blocks.size(), 1u);
+            EXPECT_TRUE(reading.blocks.front().checksumOk);
+            continue;
+        }
+        ASSERT_FALSE(reading.ok());
+        EXPECT_NE(reading.errors.front().find(e.error), std::string::npos) << reading.errors.front();
     }
 }
 

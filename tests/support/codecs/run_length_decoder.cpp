@@ -8,8 +8,8 @@
 
 namespace test_codecs {
 
-std::optional<std::vector<uint8_t>> decodeMonoRunLength(std::span<const uint8_t> record, uint32_t width,
-                                                        uint32_t rows, uint32_t rowBytes)
+std::optional<std::vector<uint8_t>> decodeMonoRunLength(std::span<const uint8_t> record, uint32_t width, uint32_t rows,
+                                                        uint32_t rowBytes)
 {
     uint32_t length = 0;
     if (record.size() < 4 || (std::memcpy(&length, record.data(), 4), length != record.size())) {

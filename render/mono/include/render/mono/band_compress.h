@@ -25,9 +25,10 @@ int32_t REP3_compress(const uint8_t* raster, int32_t R, int32_t H, uint8_t* outp
 // included) lies in the 4 bytes before data; available is how many bytes
 // may be read from data on (the stream is the smaller of L - 4 and that).
 // Rows are (width + 7) / 8 bytes, written (width + 7) / 8 rounded up to a
-// multiple of 4 apart with the padding bytes 0; the decoder works in one row
-// at output + workOffset, which must lie past the rows. capacity is the
-// output's size. Words past the stream's end read as 0 (truncated).
+// multiple of 4 apart with the padding bytes 0; the decoder's work row, R
+// bytes at output + workOffset, must lie past the rows (it is cleared and
+// stands for the white row above the first). capacity is the output's
+// size. Words past the stream's end read as 0 (truncated).
 Decoded REP3_decompress(const uint8_t* data, int32_t width, int32_t rows, uint8_t* output, int32_t workOffset,
                         size_t available, size_t capacity);
 
@@ -43,7 +44,7 @@ int32_t REP2_compress(const uint8_t* raster, int32_t R, int32_t H, uint8_t* outp
 // in output (capacity bytes). Every row is written: after a truncated
 // stream the rows left are 0; a copy from outside the rows written so far
 // or a distance before the raster gives 0 words and halves (clamped).
-Decoded REP2_decompress(const uint8_t* data, int32_t width, int32_t rows, uint8_t* output, int32_t unused,
-                        size_t size, size_t capacity);
+Decoded REP2_decompress(const uint8_t* data, int32_t width, int32_t rows, uint8_t* output, int32_t unused, size_t size,
+                        size_t capacity);
 
 }  // namespace render::mono

@@ -23,16 +23,16 @@ struct SpreadMode {
     int32_t width;
     int32_t height;
     int32_t rowBytes;
-    int32_t depth;              // bits a dot: 1
-    GrayRop logicalFunc;        // entry of the current raster-operation code
-    GrayRop logicalFunc2;       // the second code's, for four-operand painting
-    IMSrcColor srcColor;        // paints the set bits of a transparent source
-    int32_t srcOpaque;          // 1 opaque source, 0 transparent
-    IMSrcColor mask;            // pattern mask of a transparent pattern
+    int32_t depth;         // bits a dot: 1
+    GrayRop logicalFunc;   // entry of the current raster-operation code
+    GrayRop logicalFunc2;  // the second code's, for four-operand painting
+    IMSrcColor srcColor;   // paints the set bits of a transparent source
+    int32_t srcOpaque;     // 1 opaque source, 0 transparent
+    IMSrcColor mask;       // pattern mask of a transparent pattern
     IMSrcColor pattern;
-    int32_t patternOpaque;      // 1 opaque pattern, 0 transparent
-    int32_t srcColumnOffset;    // bits skipped at the start of every source row
-    int32_t srcRowOffset;       // source rows skipped before the first used
+    int32_t patternOpaque;    // 1 opaque pattern, 0 transparent
+    int32_t srcColumnOffset;  // bits skipped at the start of every source row
+    int32_t srcRowOffset;     // source rows skipped before the first used
 };
 
 // A new state (VORAMem_Alloc) with every member of area and its own copy
