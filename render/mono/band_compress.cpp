@@ -96,7 +96,7 @@ private:
 // its entry), a literal (10 bits with its value), or a run of one of four
 // kinds with its length (0 for the long form, whose 7-bit groups follow).
 // Every symbol but a long run covers 1 to 7 bytes.
-enum Rep3Kind : uint8_t { kHistory, kLiteral, kAbove, kLeft1, kLeft2, kLeft3 };
+enum Rep3Kind : uint8_t { kHistory, kLiteral, kAbove, kLeft1, kLeft2, kLeft3, kTwoHistory };
 struct Symbol {
     uint8_t kind;
     uint8_t run;   // bytes covered; 0 for the long form
@@ -139,11 +139,17 @@ constexpr std::array<Symbol, 1024> kSymbols = [] {
     return t;
 }();
 
-// The table packed in one word an entry: run, bits and kind from the low byte up.
-constexpr std::array<uint32_t, 1024> kPacked = [] {
-    std::array<uint32_t, 1024> t{};
+// The table packed in one word an entry (run, bits and kind from the low
+// byte up), on twelve bits: two history bytes in a row, the commonest pair
+// on halftones, come as one entry of two bytes.
+constexpr std::array<uint32_t, 4096> kPacked = [] {
+    std::array<uint32_t, 4096> t{};
     for (size_t x = 0; x < t.size(); ++x) {
-        t[x] = kSymbols[x].run | uint32_t{kSymbols[x].bits} << 8 | uint32_t{kSymbols[x].kind} << 16;
+        Symbol s = kSymbols[x & 1023u];
+        if (s.kind == kHistory && kSymbols[(x >> 6) & 1023u].kind == kHistory) {
+            s = {kTwoHistory, 2, 12};
+        }
+        t[x] = s.run | uint32_t{s.bits} << 8 | uint32_t{s.kind} << 16;
     }
     return t;
 }();
@@ -175,7 +181,7 @@ public:
         unsigned slot = slot_;
         while (i < R_) {
             const auto x = static_cast<uint32_t>(in_.bits());
-            const uint32_t s = kPacked[x & 1023u];
+            const uint32_t s = kPacked[x & 4095u];
             const uint32_t run = s & 0xFF;
             const Blend& b = kBlends[s >> 16];
             if (run != 0 && i >= b.back && R_ - i >= 8) [[likely]] {
@@ -187,12 +193,13 @@ public:
                 const uint8_t old = history[slot];
                 const uint8_t cached = history[(x >> 2) & 15u];
                 const auto v = static_cast<uint8_t>((cached & ~b.literal) | (static_cast<uint8_t>(x >> 2) & b.literal));
+                const uint64_t second = uint64_t{history[(x >> 8) & 15u]} << 8 & b.second;
                 history[slot] = static_cast<uint8_t>((old & ~b.literal) | (v & b.literal));
                 slot = (slot + (b.literal & 1u)) & 15u;
                 uint32_t left;
                 std::memcpy(&left, row + i - b.back, 4);
                 const uint64_t pattern = (left & b.period) * b.spread;
-                const uint64_t word = (v & b.byte) | (load64(above + i) & b.above) | (pattern & b.left);
+                const uint64_t word = ((v | second) & b.byte) | (load64(above + i) & b.above) | (pattern & b.left);
                 std::memcpy(row + i, &word, 8);
                 i += run;
                 continue;
@@ -228,18 +235,20 @@ private:
         uint32_t back;     // 0 when the kind reads nothing to its left
         uint64_t period;
         uint64_t spread;
+        uint64_t second;  // the second byte of two history bytes
     };
     static constexpr uint64_t kAll = ~uint64_t{0};
     static constexpr uint64_t kSpread1 = 0x0101010101010101ull;
     static constexpr uint64_t kSpread2 = 0x0001000100010001ull;
     static constexpr uint64_t kSpread3 = 1ull | 1ull << 24 | 1ull << 48;
-    static constexpr Blend kBlends[6] = {
-        {kAll, 0, 0, 0, 0, 0, 0},                // history
-        {kAll, 0, 0, 0xFFFFFFFFu, 0, 0, 0},      // literal
-        {0, kAll, 0, 0, 0, 0, 0},                // above
-        {0, 0, kAll, 0, 1, 0xFF, kSpread1},      // repeat left 1
-        {0, 0, kAll, 0, 2, 0xFFFF, kSpread2},    // repeat left 2
-        {0, 0, kAll, 0, 3, 0xFFFFFF, kSpread3},  // repeat left 3
+    static constexpr Blend kBlends[7] = {
+        {kAll, 0, 0, 0, 0, 0, 0, 0},                // history
+        {kAll, 0, 0, 0xFFFFFFFFu, 0, 0, 0, 0},      // literal
+        {0, kAll, 0, 0, 0, 0, 0, 0},                // above
+        {0, 0, kAll, 0, 1, 0xFF, kSpread1, 0},      // repeat left 1
+        {0, 0, kAll, 0, 2, 0xFFFF, kSpread2, 0},    // repeat left 2
+        {0, 0, kAll, 0, 3, 0xFFFFFF, kSpread3, 0},  // repeat left 3
+        {kAll, 0, 0, 0, 0, 0, 0, 0xFF00},           // two history bytes
     };
 
     // One symbol at i near the row's ends or of the long form, byte by
