@@ -140,8 +140,8 @@ constexpr std::array<Symbol, 1024> kSymbols = [] {
 }();
 
 // The table packed in one word an entry (run, bits and kind from the low
-// byte up), on twelve bits: two history bytes in a row, the commonest pair
-// on halftones, come as one entry of two bytes.
+// byte up), on twelve bits: two history bytes in a row, frequent on
+// halftones, come as one entry of two bytes.
 constexpr std::array<uint32_t, 4096> kPacked = [] {
     std::array<uint32_t, 4096> t{};
     for (size_t x = 0; x < t.size(); ++x) {
