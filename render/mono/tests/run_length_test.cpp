@@ -113,6 +113,9 @@ TEST(MonoRunLength, ThreeHundredEqualRowsMakeThreeRepeatGroups)
 {
     const Bytes record = compress(Bytes(300 * 4, 0), 32, 300, 4);
     EXPECT_EQ(record, (Bytes{10, 0, 0, 0, 0x80, 32, 0x80, 32, 0xD7, 32}));
+    const Bytes rows = {1, 2, 3, 4, 1, 2, 3, 5};
+    EXPECT_EQ(CmpScanline(rows.data(), rows.data() + 4, 3), 1);
+    EXPECT_EQ(CmpScanline(rows.data(), rows.data() + 4, 4), 0);
     const auto back = test_codecs::decodeMonoRunLength(record, 32, 300, 4);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, Bytes(1200, 0));
