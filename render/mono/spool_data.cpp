@@ -170,7 +170,14 @@ bool CSpoolData::CheckPrintBuf(int32_t n) const
 
 Result CSpoolData::PrintCodeBlock()
 {
-    if (chunkCount_ == 0) {
+    return flush(false);
+}
+
+Result CSpoolData::flush(bool closing)
+{
+    // An empty chunk goes out only to close a block that holds nothing but
+    // its checksum.
+    if (chunkCount_ == 0 && !(closing && remaining_ == 4 && !blockBroken_)) {
         return kOK;
     }
     const uint32_t count = chunkCount_;
@@ -193,7 +200,7 @@ Result CSpoolData::PrintCodeBlock()
 
 Result CSpoolData::closeBlock()
 {
-    Result result = PrintCodeBlock();
+    Result result = flush(true);
     if (remaining_ != 0 || blockBroken_) {
         result = miscounted();
     }

@@ -90,6 +90,14 @@ const std::vector<Case>& cases()
          {kOK, kOK, kOK, kOK, kOK, kOK, kOK},
          {{false, 12}, {true, 4}, {true, 8}},
          true},
+        {"a block of nothing but its checksum",
+         {},
+         [](CSpoolData& s) {
+             return Results{s.PrintInitBand(4, 6), s.PrintCodeBlock(), s.closeBlock()};
+         },
+         {kOK, kOK, kOK},
+         {{false, 4}, {true, 4}},
+         true},
         {"checked writes flush a chunk without room first",
          {},
          [](CSpoolData& s) {

@@ -69,8 +69,9 @@ public:
     // the block past its announced length is not sent: the block counts as
     // miscounted and the answer is kBadArg.
     Result PrintCodeBlock();
-    // Ends the block: sends the chunk, then checks that the block's
-    // announced length was met, byte sum included. A block that came out
+    // Ends the block: sends the chunk (or the byte sum alone of a block of
+    // length 4), then checks that the block's announced length was met,
+    // byte sum included. A block that came out
     // short of it or ran past it answers kBadArg and is counted once as
     // miscounted; debug builds stop at an assertion there, since a writer
     // got its length wrong. PrintInitBand counts an unfinished block the
@@ -93,6 +94,9 @@ private:
     bool room(uint32_t n);
     // Room for n bytes after flushing the chunk when it lacks it.
     Result makeRoom(uint32_t n);
+    // PrintCodeBlock; closing also sends the checksum of a block that holds
+    // nothing else.
+    Result flush(bool closing);
     Result put(const uint8_t* bytes, int32_t n);
     // Counts the block once and answers kBadArg.
     Result miscounted();
