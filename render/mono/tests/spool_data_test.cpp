@@ -90,6 +90,14 @@ const std::vector<Case>& cases()
          {kOK, kOK, kOK, kOK, kOK, kOK, kOK},
          {{false, 12}, {true, 4}, {true, 8}},
          true},
+        {"an announcement without room for the checksum, and a negative Output, make no call",
+         {},
+         [](CSpoolData& s) {
+             return Results{s.PrintInitBand(3, 6), s.Output(6, nullptr, -1)};
+         },
+         {kBadArg, kOK},
+         {},
+         true},
         {"a block of nothing but its checksum",
          {},
          [](CSpoolData& s) {
