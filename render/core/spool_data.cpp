@@ -5,45 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "render/core/byte_sum.h"
 
 namespace render {
-
-namespace {
-
-// The sum of n bytes, each 0..255; sixteen at a time where SSE2 serves.
-uint32_t byteSum(const uint8_t* bytes, size_t n)
-{
-    uint64_t sum = 0;
-    size_t i = 0;
-#if defined(__SSE2__)
-    __m128i lanes = _mm_setzero_si128();
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        lanes = _mm_add_epi64(lanes, _mm_sad_epu8(v, zero));
-    }
-    uint64_t halves[2];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), lanes);
-    sum = halves[0] + halves[1];
-#endif
-    for (; i < n; ++i) {
-        sum += bytes[i];
-    }
-    return static_cast<uint32_t>(sum);
-}
-
-void putBigEndian32(uint8_t* at, uint32_t value)
-{
-    at[0] = static_cast<uint8_t>(value >> 24);
-    at[1] = static_cast<uint8_t>(value >> 16);
-    at[2] = static_cast<uint8_t>(value >> 8);
-    at[3] = static_cast<uint8_t>(value);
-}
-
-}  // namespace
 
 CSpoolData::~CSpoolData()
 {

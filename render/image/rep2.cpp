@@ -284,9 +284,9 @@ inline uint64_t bitsFrom(const uint8_t* bits, uint32_t o)
 class Coder {
 public:
     Coder(const uint16_t* data, uint32_t strideHalves, uint32_t words, uint32_t rows, uint8_t* out, uint64_t capacity,
-          uint16_t* hash, uint32_t* ring)
+          uint16_t* hash, uint32_t* ring, Rep2Reach reach)
         : data_(data), stride_(strideHalves), words_(words), rows_(rows), out_(out), capacity_(capacity), hash_(hash),
-          ring_(ring)
+          ring_(ring), wordReach_(reach == Rep2Reach::fromWord ? 1u : 0u)
     {
         // Eight entries a store: filled one at a time, the table cost as
         // much as several rows of text.
@@ -493,6 +493,7 @@ private:
         uint16_t* const hash = hash_;
         uint32_t* const ring = ring_;
         uint32_t next = next_;
+        const uint32_t wordReach = wordReach_;
         // One half; 1 when it went out as a distance.
         const auto half = [&](uint8_t* o, uint32_t& w, uint64_t at, uint32_t second) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(data + at);
@@ -509,7 +510,7 @@ private:
             asm("" : "+r"(earlier));
             const uint64_t distance = at - earlier;
             uint32_t back = static_cast<uint32_t>(data[earlier] == data[at]) &
-                            static_cast<uint32_t>(distance - 1 < 255) &
+                            static_cast<uint32_t>(distance - 1 - (second & wordReach) < 255) &
                             (static_cast<uint32_t>(distance != 1) | (second ^ 1u));
             // Opaque too, or the selects below become branches.
             asm("" : "+r"(back));
@@ -557,6 +558,7 @@ private:
     uint64_t capacity_;
     uint16_t* hash_;
     uint32_t* ring_;
+    uint32_t wordReach_;
     uint16_t next_ = 0;
     uint64_t pos_ = 0;
     bool failed_ = false;
@@ -570,15 +572,48 @@ uint64_t rep2RowMargin(uint32_t widthBits)
     return static_cast<uint64_t>(widthBits / 8) * 17 / 16 + 8;
 }
 
+namespace {
+
+// Codes every row with the given tables; the checks of the entry points are done.
+int32_t rep2Rows(detail::Rep2Rows path, Rep2Reach reach, const uint16_t* data, uint32_t widthBits, uint32_t rows,
+                 uint16_t* out, uint32_t capacity, uint32_t* size, uint16_t* hash, uint32_t* ring)
+{
+    using detail::Rep2Rows;
+    if (path == Rep2Rows::avx512 && !detail::cpuHasX86V4()) {
+        path = Rep2Rows::avx2;
+    }
+    if (path == Rep2Rows::avx2 && !detail::cpuHasX86V3()) {
+        path = Rep2Rows::baseline;
+    }
+    const uint32_t stride = (widthBits + 15) / 16;
+    Coder coder(data, stride, widthBits / 32, rows, reinterpret_cast<uint8_t*>(out), capacity, hash, ring, reach);
+    const uint64_t margin = rep2RowMargin(widthBits);
+    for (uint32_t row = 0; row < rows; ++row) {
+        if (capacity < coder.written() || capacity - coder.written() < margin) {
+            return kRep2Failed;
+        }
+        coder.codeRow(path, row);
+        if (coder.failed()) {
+            return kRep2Failed;
+        }
+    }
+    *size = static_cast<uint32_t>(coder.written());
+    return kRep2Done;
+}
+
+// Ring offsets are 32-bit: the data must stay under 4 Gi halves.
+bool rep2Codable(const uint16_t* data, uint32_t widthBits, uint32_t rows, const uint16_t* out, const uint32_t* size)
+{
+    const uint32_t stride = (widthBits + 15) / 16;
+    return data != nullptr && out != nullptr && size != nullptr && static_cast<uint64_t>(stride) * rows <= UINT32_MAX;
+}
+
+}  // namespace
+
 int32_t detail::rep2CompressOn(Rep2Rows path, const uint16_t* data, uint32_t widthBits, uint32_t rows, uint16_t* out,
                                uint32_t capacity, uint32_t* size, uint8_t* work)
 {
-    if (data == nullptr || out == nullptr || size == nullptr) {
-        return kRep2Failed;
-    }
-    const uint32_t stride = (widthBits + 15) / 16;
-    // Ring offsets are 32-bit: the data must stay under 4 Gi halves.
-    if (static_cast<uint64_t>(stride) * rows > UINT32_MAX) {
+    if (!rep2Codable(data, widthBits, rows, out, size)) {
         return kRep2Failed;
     }
     OwnedBlock<uint16_t> ownHash;
@@ -597,31 +632,23 @@ int32_t detail::rep2CompressOn(Rep2Rows path, const uint16_t* data, uint32_t wid
         hash = ownHash.get();
         ring = ownRing.get();
     }
-    if (path == Rep2Rows::avx512 && !detail::cpuHasX86V4()) {
-        path = Rep2Rows::avx2;
-    }
-    if (path == Rep2Rows::avx2 && !detail::cpuHasX86V3()) {
-        path = Rep2Rows::baseline;
-    }
-    Coder coder(data, stride, widthBits / 32, rows, reinterpret_cast<uint8_t*>(out), capacity, hash, ring);
-    const uint64_t margin = rep2RowMargin(widthBits);
-    for (uint32_t row = 0; row < rows; ++row) {
-        if (capacity < coder.written() || capacity - coder.written() < margin) {
-            return kRep2Failed;
-        }
-        coder.codeRow(path, row);
-        if (coder.failed()) {
-            return kRep2Failed;
-        }
-    }
-    *size = static_cast<uint32_t>(coder.written());
-    return kRep2Done;
+    return rep2Rows(path, Rep2Reach::fromHalf, data, widthBits, rows, out, capacity, size, hash, ring);
 }
 
 int32_t Rep2Compress(const uint16_t* data, uint32_t widthBits, uint32_t rows, uint16_t* out, uint32_t capacity,
                      uint32_t* size, uint8_t* work)
 {
     return detail::rep2CompressOn(detail::Rep2Rows::avx512, data, widthBits, rows, out, capacity, size, work);
+}
+
+int32_t Rep2CompressWithTable(Rep2Reach reach, const uint16_t* data, uint32_t widthBits, uint32_t rows, uint16_t* out,
+                              uint32_t capacity, uint32_t* size, uint16_t* table)
+{
+    if (table == nullptr || !rep2Codable(data, widthBits, rows, out, size)) {
+        return kRep2Failed;
+    }
+    uint32_t ring[kRep2RingSlots];
+    return rep2Rows(detail::Rep2Rows::avx512, reach, data, widthBits, rows, out, capacity, size, table, ring);
 }
 
 }  // namespace render::image

@@ -283,18 +283,25 @@ uint64_t detail::codeRunLengthRow(bool fast, uint8_t* out, const uint8_t* row, u
 
 namespace {
 
-void codeRow(Sink& s, const uint8_t* row, uint32_t width)
+// This library's rows: width pixels packed in bitRowBytes(width) bytes.
+uint64_t codeImageRow(const uint8_t* row, uint8_t* out, const void* context)
 {
-    s.pos += codeRowAt(s.out != nullptr ? s.out + s.pos : nullptr, row, width);
+    return codeRowAt(out, row, *static_cast<const uint32_t*>(context));
 }
 
-void groupRows(Sink& s, uint32_t width, uint32_t rows, const uint8_t* bits)
+}  // namespace
+
+uint64_t runLengthGroups(uint32_t rows, uint64_t rowBytes, const uint8_t* bits, uint8_t* out, RunLengthRowCoder code,
+                         const void* context)
 {
-    const uint64_t rowBytes = bitRowBytes(width);
+    Sink s{out};
     uint64_t header = 0;
     unsigned repeat = 0;
     unsigned literal = 0;
     bool prev = false;
+    const auto codeRow = [&](const uint8_t* row) {
+        s.pos += code(row, s.out != nullptr ? s.out + s.pos : nullptr, context);
+    };
     for (uint32_t i = 0; i < rows; ++i) {
         const uint8_t* row = bits + i * rowBytes;
         const bool next = i + 1 < rows && CmpScanline(row, row + rowBytes, rowBytes);
@@ -302,7 +309,7 @@ void groupRows(Sink& s, uint32_t width, uint32_t rows, const uint8_t* bits)
             if (repeat == 129) {
                 header = s.pos;
                 s.put(0);
-                codeRow(s, row, width);
+                codeRow(row);
                 repeat = 1;
             } else {
                 s.patch(header, static_cast<uint8_t>(-static_cast<int>(repeat)));
@@ -311,7 +318,7 @@ void groupRows(Sink& s, uint32_t width, uint32_t rows, const uint8_t* bits)
         } else if (next) {
             header = s.pos;
             s.put(0);
-            codeRow(s, row, width);
+            codeRow(row);
             repeat = 1;
             literal = 0;
         } else {
@@ -322,27 +329,22 @@ void groupRows(Sink& s, uint32_t width, uint32_t rows, const uint8_t* bits)
             } else {
                 s.patch(header, static_cast<uint8_t>(literal));
             }
-            codeRow(s, row, width);
+            codeRow(row);
             ++literal;
         }
         prev = next;
     }
+    return s.pos;
 }
-
-}  // namespace
 
 uint64_t CountRunLength(const uint8_t* row, uint32_t width)
 {
-    Sink s{nullptr};
-    codeRow(s, row, width);
-    return s.pos;
+    return codeRowAt(nullptr, row, width);
 }
 
 uint64_t PutRunLength(const uint8_t* row, uint32_t width, uint8_t* out)
 {
-    Sink s{out};
-    codeRow(s, row, width);
-    return s.pos;
+    return codeRowAt(out, row, width);
 }
 
 bool CmpScanline(const uint8_t* a, const uint8_t* b, uint64_t rowBytes)
@@ -352,16 +354,12 @@ bool CmpScanline(const uint8_t* a, const uint8_t* b, uint64_t rowBytes)
 
 uint64_t RunLengthSize(uint32_t width, uint32_t rows, const uint8_t* bits)
 {
-    Sink s{nullptr};
-    groupRows(s, width, rows, bits);
-    return s.pos;
+    return runLengthGroups(rows, bitRowBytes(width), bits, nullptr, codeImageRow, &width);
 }
 
 uint64_t CreateRunLength(uint32_t width, uint32_t rows, const uint8_t* bits, uint8_t* out)
 {
-    Sink s{out};
-    groupRows(s, width, rows, bits);
-    return s.pos;
+    return runLengthGroups(rows, bitRowBytes(width), bits, out, codeImageRow, &width);
 }
 
 uint8_t* pMakeRunLength(int32_t width, int32_t rows, const uint8_t* bits)

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "render/core/byte_sum.h"
 #include "render/core/spool_data.h"
 #include "render_standin/render_standin.h"
 
@@ -209,6 +210,22 @@ TEST(SpoolData, AllocationFailuresLeaveNothing)
         render_standin::failAllocation(n);
         EXPECT_EQ(spool.InitSpoolData(collect, reinterpret_cast<uint64_t>(&stream)), kMemFull);
         render_standin::failAllocation(0);
+    }
+}
+
+TEST(SpoolData, TheByteSumOfEveryLengthAndOffsetIsThePlainSum)
+{
+    std::mt19937 rng(7);
+    std::vector<uint8_t> bytes(400);
+    for (auto& b : bytes) {
+        b = static_cast<uint8_t>(rng() % 3 == 0 ? 0xFF : rng());
+    }
+    for (size_t from = 0; from < 40; ++from) {
+        for (size_t n = 0; from + n <= bytes.size(); n += 1 + n / 16) {
+            SCOPED_TRACE(testing::Message() << n << " bytes from " << from);
+            const auto* p = bytes.data() + from;
+            EXPECT_EQ(byteSum(p, n), std::accumulate(p, p + n, 0u));
+        }
     }
 }
 

@@ -26,4 +26,15 @@ uint64_t rep2RowMargin(uint32_t widthBits);
 int32_t Rep2Compress(const uint16_t* data, uint32_t widthBits, uint32_t rows, uint16_t* out, uint32_t capacity,
                      uint32_t* size, uint8_t* work);
 
+// How far back the half a literal half repeats may lie: at most 255 halves
+// from the half itself (Rep2Compress), or from the start of its word, which
+// lets a word's second half reach one half further.
+enum class Rep2Reach { fromHalf, fromWord };
+
+// The same coder with the caller's hash table (kRep2HashEntries entries,
+// contents on entry unused) and the ring on the stack; the reach as given.
+// Results as Rep2Compress; *size is left alone on failure.
+int32_t Rep2CompressWithTable(Rep2Reach reach, const uint16_t* data, uint32_t widthBits, uint32_t rows, uint16_t* out,
+                              uint32_t capacity, uint32_t* size, uint16_t* table);
+
 }  // namespace render::image

@@ -20,6 +20,14 @@ uint64_t CountRunLength(const uint8_t* row, uint32_t width);
 uint64_t PutRunLength(const uint8_t* row, uint32_t width, uint8_t* out);
 // True when two rows are byte-identical, padding bits included.
 bool CmpScanline(const uint8_t* a, const uint8_t* b, uint64_t rowBytes);
+// The group layer under RunLengthSize and CreateRunLength, for any
+// library's row coder: code(row, out, context) codes one row at out, or
+// only counts its bytes when out is null, and returns them. Rows lie
+// rowBytes apart and are compared whole. Writes the groups at out (null:
+// counts only) and returns their bytes.
+using RunLengthRowCoder = uint64_t (*)(const uint8_t* row, uint8_t* out, const void* context);
+uint64_t runLengthGroups(uint32_t rows, uint64_t rowBytes, const uint8_t* bits, uint8_t* out, RunLengthRowCoder code,
+                         const void* context);
 // The group bytes CreateRunLength writes for the bitmap.
 uint64_t RunLengthSize(uint32_t width, uint32_t rows, const uint8_t* bits);
 // Writes the groups at out (RunLengthSize bytes); returns the bytes written.
