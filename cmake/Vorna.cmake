@@ -11,6 +11,15 @@ set(VORNA_INSTALL_STEPS ${CMAKE_CURRENT_LIST_DIR}/VornaInstallSteps.cmake)
 # The printing system's group, which may read the settings files.
 set(VORNA_PRINT_GROUP "lp" CACHE STRING "Group of the printing system that reads the settings files")
 
+# The scheduler's program folder, where it looks for filters and backends.
+find_program(VORNA_CUPS_CONFIG cups-config)
+set(_vorna_serverbin /usr/lib/cups)
+if(VORNA_CUPS_CONFIG)
+  execute_process(COMMAND ${VORNA_CUPS_CONFIG} --serverbin OUTPUT_VARIABLE _vorna_serverbin
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+set(VORNA_CUPS_SERVERBIN ${_vorna_serverbin} CACHE PATH "The scheduler's program folder (cups-config --serverbin)")
+
 # vorna_export_header(<target> <MACRO_BASE>)
 # Generates <exports>/<target_lower>_export.h with <MACRO_BASE>_EXPORT.
 function(vorna_export_header target base)
@@ -279,6 +288,32 @@ function(vorna_add_desktop_entry program)
   install(FILES ${entry} DESTINATION ${VORNA_DESKTOP_DIR})
   install(FILES ${A_ICON} DESTINATION ${VORNA_ICON_DIR}/scalable/apps)
   set_property(GLOBAL APPEND PROPERTY VORNA_DESKTOP_PROGRAMS ${program})
+endfunction()
+
+# vorna_install_cups_backend(<target> <scheme>...)
+# Installs the program in the scheduler's backend folder once per URI scheme
+# it serves, mode 0755: run as the scheduler's unprivileged user.
+function(vorna_install_cups_backend target)
+  foreach(scheme IN LISTS ARGN)
+    install(PROGRAMS $<TARGET_FILE:${target}> DESTINATION ${VORNA_CUPS_SERVERBIN}/backend RENAME ${scheme}
+      PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set_property(GLOBAL APPEND PROPERTY VORNA_CUPS_FILES "${VORNA_CUPS_SERVERBIN}/backend/${scheme}")
+  endforeach()
+endfunction()
+
+# vorna_install_cups_filter(<target>)
+# A link in the scheduler's filter folder to the filter program installed
+# below the root, so that a PPD names it by its bare name.
+function(vorna_install_cups_filter target)
+  get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
+  file(RELATIVE_PATH reldir ${VORNA_STAGE_DIR} ${dir})
+  get_target_property(name ${target} OUTPUT_NAME)
+  if(NOT name)
+    set(name ${target})
+  endif()
+  install(CODE "include(\"${VORNA_INSTALL_STEPS}\")
+vorna_install_link(\"${VORNA_DEFAULT_ROOT}/${reldir}/${name}\" \"${VORNA_CUPS_SERVERBIN}/filter/${name}\")")
+  set_property(GLOBAL APPEND PROPERTY VORNA_CUPS_FILES "${VORNA_CUPS_SERVERBIN}/filter/${name}@")
 endfunction()
 
 # vorna_add_modules(<folder>...)

@@ -55,7 +55,7 @@ protected:
         }
         ASSERT_TRUE(sim_.running()) << sim_.error();
         sim_.setStatusReplies({statusLine()});
-        const fs::path backend = fs::path(VORNA_STAGE) / "usr/lib/cups/backend/tcpipvorna";
+        const fs::path backend = fs::path(VORNA_BACKEND);
         test_support::Cupsd::letFiltersReach(RELAY_TEST_FILTER);
         test_support::Cupsd::letFiltersReach(backend);
         test_support::Cupsd::Options options;

@@ -29,7 +29,6 @@ namespace {
 
 constexpr const char* kQueue = "demoq";
 constexpr const char* kFilter = "/Library/Printers/VORNA/ZavadEduzero/RI2/Filter/pdftoklxpage";
-constexpr const char* kBackend = "/usr/lib/cups/backend/tcpipvorna";
 constexpr uint64_t kJobMillis = 120 * 1000;
 
 // The scheduler runs filters and backends as another user: let it read the
@@ -97,7 +96,7 @@ int main(int argc, char** argv)
     sim.setStatusReplies({test_support::jobLanguageStatusLine(printer)});
 
     test_support::Cupsd::Options options;
-    options.backends = {{"tcpipvorna", root / fs::path(kBackend).relative_path()}};
+    options.backends = {{"tcpipvorna", VORNA_DEMO_BACKEND}};
     options.extraFilesConf = "SetEnv VORNA_ROOT " + root.string() + "\n";
     if (const char* asan = std::getenv("ASAN_OPTIONS")) {
         // Sanitizer builds: the filter and backend run with ours.

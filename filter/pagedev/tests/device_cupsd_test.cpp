@@ -113,7 +113,7 @@ protected:
         test_support::PrinterState printer;
         printer.status.statusCode = 10001;
         sim_.setStatusReplies({test_support::jobLanguageStatusLine(printer)});
-        const fs::path backend = fs::path(VORNA_STAGE) / "usr/lib/cups/backend/tcpipvorna";
+        const fs::path backend = fs::path(VORNA_BACKEND);
         test_support::Cupsd::letFiltersReach(VORNA_FILTER);
         test_support::Cupsd::letFiltersReach(backend);
         test_support::Cupsd::Options options;

@@ -119,7 +119,7 @@ protected:
         printer.status.statusCode = 10001;
         sim_.setPrinter(printer);
         sim_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
-        const fs::path backend = fs::path(VORNA_STAGE) / "usr/lib/cups/backend" / kBackend;
+        const fs::path backend = fs::path(VORNA_BACKEND);
         test_support::Cupsd::letFiltersReach(VORNA_FILTER);
         test_support::Cupsd::letFiltersReach(backend);
         test_support::Cupsd::Options options;
