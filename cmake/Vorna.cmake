@@ -364,8 +364,11 @@ function(vorna_stage_settings)
     get_filename_component(name ${f} NAME)
     configure_file(${f} ${VORNA_STAGE_DIR}/${A_DEST}/${name} COPYONLY
       FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ)
+    # The package's maintainer scripts make these instead, by the same rules.
     install(CODE "include(\"${VORNA_INSTALL_STEPS}\")
-vorna_install_settings(\"${f}\" \"${VORNA_DEFAULT_ROOT}/${A_DEST}\" \"${VORNA_PRINT_GROUP}\")")
+vorna_install_settings(\"${f}\" \"${VORNA_DEFAULT_ROOT}/${A_DEST}\" \"${VORNA_PRINT_GROUP}\")"
+      COMPONENT system_files)
+    set_property(GLOBAL APPEND PROPERTY VORNA_SETTINGS_FILES "${A_DEST}/${name}|${f}")
   endforeach()
 endfunction()
 
@@ -375,7 +378,8 @@ function(vorna_stage_shared_folder reldir)
   file(MAKE_DIRECTORY ${VORNA_STAGE_DIR}/${reldir})
   execute_process(COMMAND chmod 1777 ${VORNA_STAGE_DIR}/${reldir} COMMAND_ERROR_IS_FATAL ANY)
   install(CODE "include(\"${VORNA_INSTALL_STEPS}\")
-vorna_install_shared_folder(\"${VORNA_DEFAULT_ROOT}/${reldir}\")")
+vorna_install_shared_folder(\"${VORNA_DEFAULT_ROOT}/${reldir}\")" COMPONENT system_files)
+  set_property(GLOBAL APPEND PROPERTY VORNA_SHARED_FOLDERS "${reldir}")
 endfunction()
 
 # vorna_stage_tree(SOURCE <dir> [DEST <reldir>])
