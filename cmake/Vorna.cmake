@@ -293,11 +293,17 @@ endfunction()
 # vorna_install_cups_backend(<target> <scheme>...)
 # Installs the program in the scheduler's backend folder once per URI scheme
 # it serves, mode 0755: run as the scheduler's unprivileged user.
-function(vorna_install_cups_backend target)
+# It links no framework, so it is installed without a run path.
+function(vorna_install_cups_backend target first)
+  set(dir ${VORNA_CUPS_SERVERBIN}/backend)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${first} INSTALL_RPATH "")
+  install(TARGETS ${target} RUNTIME DESTINATION ${dir}
+    PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set_property(GLOBAL APPEND PROPERTY VORNA_CUPS_FILES "${dir}/${first}")
   foreach(scheme IN LISTS ARGN)
-    install(PROGRAMS $<TARGET_FILE:${target}> DESTINATION ${VORNA_CUPS_SERVERBIN}/backend RENAME ${scheme}
-      PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-    set_property(GLOBAL APPEND PROPERTY VORNA_CUPS_FILES "${VORNA_CUPS_SERVERBIN}/backend/${scheme}")
+    install(CODE "include(\"${VORNA_INSTALL_STEPS}\")
+vorna_install_copy(\"${dir}/${first}\" \"${dir}/${scheme}\")")
+    set_property(GLOBAL APPEND PROPERTY VORNA_CUPS_FILES "${dir}/${scheme}")
   endforeach()
 endfunction()
 

@@ -73,3 +73,17 @@ function(vorna_install_link target path)
   message(STATUS "Installing: ${link} -> ${target}")
   file(CREATE_LINK "${target}" "${link}" SYMBOLIC)
 endfunction()
+
+# A copy of an installed program under another name, with its mode; a link
+# at the name is replaced, never written through.
+function(vorna_install_copy from to)
+  set(source "$ENV{DESTDIR}${from}")
+  set(target "$ENV{DESTDIR}${to}")
+  if(IS_SYMLINK "${target}")
+    file(REMOVE "${target}")
+  endif()
+  message(STATUS "Installing: ${target}")
+  file(COPY_FILE "${source}" "${target}")
+  file(CHMOD "${target}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+endfunction()

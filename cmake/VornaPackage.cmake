@@ -7,11 +7,9 @@ set(CPACK_PACKAGE_NAME vorna-driver-suite)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "VORNA driver suite developers <driver-suite@vorna.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "CUPS driver for VORNA laser page printers")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "CUPS driver for VORNA laser page printers
- The job filter pdftoklxpage turns PDF jobs into the printer's page
- language or host-based band raster; the backends tcpipvorna and usbvorna
- relay the print data to the printer with its status. PPDs of the sample
- printer models are installed in /usr/share/ppd/vorna.")
+set(CPACK_PACKAGE_DESCRIPTION "The job filter pdftoklxpage turns PDF jobs into the printer's page \
+language or host-based band raster; the backends tcpipvorna and usbvorna relay the print data to the \
+printer with its status. PPDs of the sample printer models are installed in /usr/share/ppd/vorna.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -77,5 +75,9 @@ add_custom_command(OUTPUT ${_vorna_scripts}/changelog.gz
 add_custom_target(vorna_package_changelog ALL DEPENDS ${_vorna_scripts}/changelog.gz)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${_vorna_scripts}/changelog.gz DESTINATION ${_vorna_doc_dir}
   PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ COMPONENT package_files EXCLUDE_FROM_ALL)
+
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides DESTINATION /usr/share/lintian/overrides
+  RENAME ${CPACK_PACKAGE_NAME} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+  COMPONENT package_files EXCLUDE_FROM_ALL)
 
 include(CPack)
