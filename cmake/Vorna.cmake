@@ -47,6 +47,7 @@ function(_vorna_install_staged target reldir)
   install(TARGETS ${target}
     LIBRARY DESTINATION ${VORNA_DEFAULT_ROOT}/${reldir}
     RUNTIME DESTINATION ${VORNA_DEFAULT_ROOT}/${reldir})
+  set_target_properties(${target} PROPERTIES VORNA_STAGED_DIR ${reldir})
   set_property(GLOBAL APPEND PROPERTY VORNA_STAGED_TARGETS ${target})
 endfunction()
 
@@ -417,15 +418,14 @@ endfunction()
 # Binaries find the frameworks they link through their run path. CMake takes
 # a "<Name>.framework" folder for a macOS framework and puts its parent in the
 # run path, so every binary gets the staged framework folders in the build
-# tree and the installed ones (under the configured root) once installed.
+# tree. Installed, the run path is relative to the binary's own folder, so
+# that an installed tree runs wherever it lies (a DESTDIR, a package's chroot).
 function(vorna_finish_staging)
   get_property(staged GLOBAL PROPERTY VORNA_STAGED_TARGETS)
   get_property(dirs GLOBAL PROPERTY VORNA_FRAMEWORK_DIRS)
   set(build_rpath "")
-  set(install_rpath "")
   foreach(d IN LISTS dirs)
     list(APPEND build_rpath ${VORNA_STAGE_DIR}/${d})
-    list(APPEND install_rpath ${VORNA_DEFAULT_ROOT}/${d})
   endforeach()
   _vorna_all_targets(all ${CMAKE_SOURCE_DIR})
   foreach(t IN LISTS all)
@@ -435,6 +435,16 @@ function(vorna_finish_staging)
     endif()
   endforeach()
   foreach(t IN LISTS staged)
+    get_target_property(own ${t} VORNA_STAGED_DIR)
+    set(install_rpath "")
+    foreach(d IN LISTS dirs)
+      file(RELATIVE_PATH rel /${own} /${d})
+      if(rel STREQUAL "")
+        list(APPEND install_rpath "$ORIGIN")
+      else()
+        list(APPEND install_rpath "$ORIGIN/${rel}")
+      endif()
+    endforeach()
     set_target_properties(${t} PROPERTIES INSTALL_RPATH "${install_rpath}")
   endforeach()
 endfunction()

@@ -7,17 +7,20 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "install_run.h"
+#include "pdf_files.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
 #include "test_support/harness_rule.h"
@@ -32,45 +35,37 @@ namespace {
 
 constexpr auto kJobLimit = std::chrono::seconds(120);
 constexpr const char* kPinnedTime = "1767225600";
-constexpr const char* kFrameworkDirs[] = {VORNA_FRAMEWORK_DIRS};
 
-// A small two-page PDF with a filled shape and a line of text per page.
-std::string twoPagePdf()
+// Two A4 pages sharing one content stream: a filled shape and a line of
+// text.
+pdf_files::PdfBuilder twoPages()
 {
-    std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 5 0 R /Resources << /Font << /F1 6 0 R >> >> >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 5 0 R /Resources << /Font << /F1 6 0 R >> >> >>",
-    };
-    const std::string content = "0 g 60 80 200 120 re f BT /F1 24 Tf 100 700 Td (Installed) Tj ET";
-    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[24];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 5 0 R /Resources << /Font "
+                             "<< /F1 6 0 R >> >> >>";
+    b.object(3, page);
+    b.object(4, page);
+    b.stream(5, "", "0 g 60 80 200 120 re f BT /F1 24 Tf 100 700 Td (Installed) Tj ET");
+    b.object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    return b;
 }
 
-std::string withoutStatusRequests(std::string bytes)
+// The stream without the lines that name the job's number and the user the
+// filter ran as: cupsfilter numbers every job 1, and the scheduler runs the
+// filter as its own user. Empty when one of them is missing.
+std::string withoutJobOwner(std::string stream)
 {
-    const std::string request(test_support::StatusRequestHandler::kRequest);
-    for (size_t at = bytes.find(request); at != std::string::npos; at = bytes.find(request, at)) {
-        bytes.erase(at, request.size());
+    for (const std::string_view key : {"@ZRK SJ ID=", "@ZRK JI ID=", "@ZRK JI SUBMISSION=", "@ZRK JI USER="}) {
+        const size_t at = stream.find(key);
+        const size_t end = at == std::string::npos ? at : stream.find('\n', at);
+        if (end == std::string::npos) {
+            return {};
+        }
+        stream.erase(at, end + 1 - at);
     }
-    return bytes;
+    return stream;
 }
 
 class CupsInstall : public ::testing::Test {
@@ -87,9 +82,9 @@ protected:
         test_support::Cupsd::letFiltersReach(*destdir_ / "x");
         test_support::Cupsd::Options options;
         options.installedTree = *destdir_;
-        options.extraFilesConf = "SetEnv VORNA_ROOT " + root().string() + "\nSetEnv LD_LIBRARY_PATH " +
-                                 libraryPath() + "\nSetEnv VORNA_PINNED_WALL_TIME " + kPinnedTime +
-                                 "\nSetEnv ASAN_OPTIONS detect_leaks=0:detect_odr_violation=0\n";
+        for (const auto& [name, value] : filterSettings()) {
+            options.extraFilesConf += "SetEnv " + name + " " + value + "\n";
+        }
         cupsd_ = new test_support::Cupsd(options);
     }
     static void TearDownTestSuite()
@@ -116,15 +111,14 @@ protected:
 
     static fs::path root() { return *destdir_ / fs::path(VORNA_INSTALL_ROOT).relative_path(); }
 
-    // The installed frameworks' folders: the tree's binaries find them there
-    // rather than below the root they were built for.
-    static std::string libraryPath()
+    // What the test's programs need beyond what an installed system gives
+    // them: the root inside the DESTDIR, the pinned wall time, the
+    // sanitizer's settings.
+    static std::vector<std::pair<std::string, std::string>> filterSettings()
     {
-        std::string path;
-        for (const char* dir : kFrameworkDirs) {
-            path += (path.empty() ? "" : ":") + (root() / dir).string();
-        }
-        return path;
+        return {{"VORNA_ROOT", root().string()},
+                {"VORNA_PINNED_WALL_TIME", kPinnedTime},
+                {"ASAN_OPTIONS", "detect_leaks=0:detect_odr_violation=0"}};
     }
 
     static test_support::CommandResult run(std::vector<std::string> argv)
@@ -148,10 +142,33 @@ protected:
         return r.exitCode == 0 && std::regex_search(r.out, m, id) ? std::stoi(m[1]) : 0;
     }
 
+    // A new queue of the model on the printer; the job id of the file
+    // printed there, 0 when either failed.
+    static int printOnNewQueue(const std::string& queue, int model, const test_support::PrinterSim& sim,
+                               const fs::path& file, const std::vector<std::string>& options = {})
+    {
+        const auto added =
+            run({"lpadmin", "-p", queue, "-E", "-v", "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()), "-m",
+                 "vorna/Printer" + std::to_string(model) + ".ppd"});
+        EXPECT_EQ(added.exitCode, 0) << added.err;
+        return added.exitCode == 0 ? submit(queue, file, options) : 0;
+    }
+
+    // Waits until the scheduler has ended the job and, when it completed,
+    // the printer has taken the job's end: the tail of the stream can still
+    // be on its way when the backend has exited. False when the limit passed.
+    static bool waitForEnd(int job, const std::function<bool()>& printerEnded)
+    {
+        return cupsd_->waitForJob(
+            job,
+            [&](const test_support::Cupsd::JobStatus& s) { return s.state >= 7 && (s.state != 9 || printerEnded()); },
+            kJobLimit);
+    }
+
     static fs::path writePdf()
     {
         const fs::path pdf = cupsd_->dir() / "doc.pdf";
-        test_support::writeTextFile(pdf, twoPagePdf());
+        twoPages().write(pdf);
         ::chmod(pdf.c_str(), 0644);
         return pdf;
     }
@@ -207,16 +224,15 @@ TEST_F(CupsInstall, AQueueFromAnInstalledPpdPrintsToThePrinterAndCompletesWithIt
             state.status.statusCode = 10001;
             sim.setStatusReplies({test_support::jobLanguageStatusLine(state)});
         }
-        const std::string ppd = "vorna/Printer" + std::to_string(c.model) + ".ppd";
-        const auto added = run({"lpadmin", "-p", c.queue, "-E", "-v",
-                                "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()), "-m", ppd});
-        ASSERT_EQ(added.exitCode, 0) << added.err << cupsd_->errorLog();
-        const int job = submit(c.queue, pdf, c.options);
-        ASSERT_NE(job, 0);
-        const bool done = cupsd_->waitForJob(
-            job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= 7; }, kJobLimit);
+        const int job = printOnNewQueue(c.queue, c.model, sim, pdf, c.options);
+        ASSERT_NE(job, 0) << cupsd_->errorLog();
+        // A locked look at the printer's own count.
+        const bool ended = waitForEnd(job, [&] {
+            return c.hostBased ? sim.waitFor([&] { return printer->jobsEnded == 1; }, std::chrono::milliseconds(0))
+                               : sim.printed().jobsEnded == 1;
+        });
         const std::optional<test_support::Cupsd::JobStatus> status = cupsd_->jobStatus(job);
-        ASSERT_TRUE(done && status) << cupsd_->jobLog(job);
+        ASSERT_TRUE(ended && status) << cupsd_->jobLog(job);
         EXPECT_EQ(status->state, 9) << cupsd_->jobLog(job);
         EXPECT_EQ(status->impressions, 2) << cupsd_->jobLog(job);
         if (c.hostBased) {
@@ -229,8 +245,9 @@ TEST_F(CupsInstall, AQueueFromAnInstalledPpdPrintsToThePrinterAndCompletesWithIt
 }
 
 // cupsfilter gives the filter the PPD in $PPD and no queue the scheduler
-// knows: the filter reads the model from the file and writes the same
-// stream as under the scheduler, with the wall time pinned.
+// knows: the filter reads the model from the file and writes the stream it
+// writes under the scheduler, with the wall time pinned, but for the job's
+// number and user.
 TEST_F(CupsInstall, CupsfilterWithThePpdAloneWritesTheStreamTheQueueSent)
 {
     const fs::path cupsfilter = test_support::Cupsd::cupsHelper("cupsfilter");
@@ -243,27 +260,37 @@ TEST_F(CupsInstall, CupsfilterWithThePpdAloneWritesTheStreamTheQueueSent)
     test_support::PrinterState state;
     state.status.statusCode = 10001;
     sim.setStatusReplies({test_support::jobLanguageStatusLine(state)});
-    const auto added = run({"lpadmin", "-p", "same", "-E", "-v",
-                            "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()), "-m", "vorna/Printer179.ppd"});
-    ASSERT_EQ(added.exitCode, 0) << added.err;
-    const int job = submit("same", pdf, {});
+    const int job = printOnNewQueue("same", 179, sim, pdf);
     ASSERT_NE(job, 0);
-    ASSERT_TRUE(sim.waitFor([&] { return sim.printed().jobsEnded == 1; }, kJobLimit)) << cupsd_->jobLog(job);
-    ASSERT_TRUE(cupsd_->waitForJob(
-        job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= 7; }, kJobLimit));
-    const std::string sent = withoutStatusRequests(sim.received());
+    ASSERT_TRUE(waitForEnd(job, [&] { return sim.printed().jobsEnded == 1; })) << cupsd_->jobLog(job);
+    const std::string sent = test_support::withoutStatusRequests(sim.received());
+
+    // cupsfilter gives its filters a fixed environment: the settings reach
+    // the installed filter through a wrapper in a program folder of its own.
+    const fs::path serverBin = cupsd_->dir() / "cupsfilter-bin";
+    fs::create_directories(serverBin / "filter");
+    const fs::path link = *destdir_ / "usr/lib/cups/filter/pdftoklxpage";
+    std::string wrapper = "#!/bin/sh\n";
+    for (const auto& [name, value] : filterSettings()) {
+        wrapper += "export " + name + "='" + value + "'\n";
+    }
+    wrapper += "exec '" + (*destdir_ / fs::read_symlink(link).relative_path()).string() + "' \"$@\"\n";
+    test_support::writeTextFile(serverBin / "filter/pdftoklxpage", wrapper);
+    ::chmod((serverBin / "filter/pdftoklxpage").c_str(), 0755);
+    const fs::path conf = cupsd_->dir() / "cupsfilter-files.conf";
+    test_support::writeTextFile(conf, test_support::readTextFile(cupsd_->dir() / "conf/cups-files.conf") +
+                                          "ServerBin " + serverBin.string() + "\n");
 
     const fs::path ppd = *destdir_ / "usr/share/ppd/vorna/Printer179.ppd";
-    const fs::path out = cupsd_->dir() / "cupsfilter.out";
     const auto alone = test_support::runCommand(
-        {"env", "VORNA_ROOT=" + root().string(), "LD_LIBRARY_PATH=" + libraryPath(),
-         std::string("VORNA_PINNED_WALL_TIME=") + kPinnedTime, "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0",
-         "sh", "-c", "exec \"$0\" -c \"$1\" -p \"$2\" -m printer/foo -e \"$3\" > \"$4\"", cupsfilter.string(),
-         (cupsd_->dir() / "conf/cups-files.conf").string(), ppd.string(), pdf.string(), out.string()});
+        {cupsfilter.string(), "-c", conf.string(), "-p", ppd.string(), "-m", "printer/foo", "-e", pdf.string()});
     ASSERT_EQ(alone.exitCode, 0) << alone.err;
-    const std::string written = test_support::readTextFile(out);
+    const std::string& written = alone.out;
     EXPECT_EQ(test_support::countPrinted(written).pages, 2u) << alone.err;
-    EXPECT_TRUE(written == sent) << "cupsfilter wrote " << written.size() << " bytes, the queue sent " << sent.size();
+    const std::string queueStream = withoutJobOwner(sent);
+    ASSERT_FALSE(queueStream.empty()) << "the queue's stream names no job and user";
+    EXPECT_TRUE(withoutJobOwner(written) == queueStream)
+        << "cupsfilter wrote " << written.size() << " bytes, the queue sent " << sent.size();
 }
 
 }  // namespace
