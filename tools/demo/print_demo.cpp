@@ -44,15 +44,6 @@ void openToScheduler(const fs::path& root)
     }
 }
 
-std::string withoutStatusRequests(std::string bytes)
-{
-    const std::string request(test_support::StatusRequestHandler::kRequest);
-    for (size_t at = bytes.find(request); at != std::string::npos; at = bytes.find(request, at)) {
-        bytes.erase(at, request.size());
-    }
-    return bytes;
-}
-
 void summarise(const std::string& stream)
 {
     const test_support::KLXPageDecoded decoded = test_support::decodeKLXPage(stream);
@@ -143,9 +134,9 @@ int main(int argc, char** argv)
     if (sim.printed().jobsEnded < 1) {
         std::fprintf(stderr, "the job did not end within %llu s; scheduler log:\n%s\n",
                      static_cast<unsigned long long>(kJobMillis / 1000), cupsd.errorLog().c_str());
-        summarise(withoutStatusRequests(sim.received()));
+        summarise(test_support::withoutStatusRequests(sim.received()));
         return 1;
     }
-    summarise(withoutStatusRequests(sim.received()));
+    summarise(test_support::withoutStatusRequests(sim.received()));
     return 0;
 }
