@@ -6,9 +6,7 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -25,15 +23,16 @@
 #include "test_support/harness_files.h"
 #include "test_support/harness_rule.h"
 #include "test_support/host_based_printer.h"
+#include "test_support/model_files.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/run_command.h"
+#include "test_support/wait_budget.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto kJobLimit = std::chrono::seconds(120);
 constexpr const char* kPinnedTime = "1767225600";
 
 // Two A4 pages sharing one content stream: a filled shape and a line of
@@ -154,15 +153,14 @@ protected:
         return added.exitCode == 0 ? submit(queue, file, options) : 0;
     }
 
-    // Waits until the scheduler has ended the job and, when it completed,
-    // the printer has taken the job's end: the tail of the stream can still
-    // be on its way when the backend has exited. False when the limit passed.
-    static bool waitForEnd(int job, const std::function<bool()>& printerEnded)
+    // Waits until the scheduler has ended the job and the printer has read
+    // every connection to its end: the tail of the stream can still be on
+    // its way when the backend has exited.
+    static ::testing::AssertionResult waitForEnd(int job, const test_support::PrinterSim& sim)
     {
-        return cupsd_->waitForJob(
-            job,
-            [&](const test_support::Cupsd::JobStatus& s) { return s.state >= 7 && (s.state != 9 || printerEnded()); },
-            kJobLimit);
+        ::testing::AssertionResult ended = cupsd_->waitForJob(
+            job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= 7; }, "to end");
+        return ended ? sim.waitForHangUps(test_support::WaitKind::Job) : ended;
     }
 
     static fs::path writePdf()
@@ -191,8 +189,11 @@ TEST_F(CupsInstall, LpinfoListsEverySampleModelAndOurNetworkBackend)
     for (std::sregex_iterator it(models.out.begin(), models.out.end(), line), end; it != end; ++it) {
         ours.insert((*it)[2].str());
     }
-    EXPECT_EQ(ours.size(), 17u) << models.out;
-    EXPECT_TRUE(ours.count("vorna/Printer179.ppd"));
+    std::set<std::string> samples;
+    for (const std::string& id : test_support::modelIDList(VORNA_SAMPLE_MODEL_IDS)) {
+        samples.insert("vorna/Printer" + id + ".ppd");
+    }
+    EXPECT_EQ(ours, samples) << models.out;
 
     const auto devices = run({"lpinfo", "-v"});
     ASSERT_EQ(devices.exitCode, 0) << devices.err;
@@ -226,13 +227,9 @@ TEST_F(CupsInstall, AQueueFromAnInstalledPpdPrintsToThePrinterAndCompletesWithIt
         }
         const int job = printOnNewQueue(c.queue, c.model, sim, pdf, c.options);
         ASSERT_NE(job, 0) << cupsd_->errorLog();
-        // A locked look at the printer's own count.
-        const bool ended = waitForEnd(job, [&] {
-            return c.hostBased ? sim.waitFor([&] { return printer->jobsEnded == 1; }, std::chrono::milliseconds(0))
-                               : sim.printed().jobsEnded == 1;
-        });
+        ASSERT_TRUE(waitForEnd(job, sim));
         const std::optional<test_support::Cupsd::JobStatus> status = cupsd_->jobStatus(job);
-        ASSERT_TRUE(ended && status) << cupsd_->jobLog(job);
+        ASSERT_TRUE(status);
         EXPECT_EQ(status->state, 9) << cupsd_->jobLog(job);
         EXPECT_EQ(status->impressions, 2) << cupsd_->jobLog(job);
         if (c.hostBased) {
@@ -262,7 +259,7 @@ TEST_F(CupsInstall, CupsfilterWithThePpdAloneWritesTheStreamTheQueueSent)
     sim.setStatusReplies({test_support::jobLanguageStatusLine(state)});
     const int job = printOnNewQueue("same", 179, sim, pdf);
     ASSERT_NE(job, 0);
-    ASSERT_TRUE(waitForEnd(job, [&] { return sim.printed().jobsEnded == 1; })) << cupsd_->jobLog(job);
+    ASSERT_TRUE(waitForEnd(job, sim));
     const std::string sent = test_support::withoutStatusRequests(sim.received());
 
     // cupsfilter gives its filters a fixed environment: the settings reach
