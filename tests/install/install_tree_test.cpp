@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "install_run.h"
+#include "test_support/model_files.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ TEST_F(InstallTree, CupsFindsTheFilterTheBackendsAndThePpds)
         }
     }
     EXPECT_EQ(backends, 2u);
-    EXPECT_EQ(ppds, 17u);
+    EXPECT_EQ(ppds, test_support::modelIDList(VORNA_SAMPLE_MODEL_IDS).size());
 }
 
 }  // namespace
