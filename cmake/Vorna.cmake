@@ -11,6 +11,15 @@ set(VORNA_INSTALL_STEPS ${CMAKE_CURRENT_LIST_DIR}/VornaInstallSteps.cmake)
 # The printing system's group, which may read the settings files.
 set(VORNA_PRINT_GROUP "lp" CACHE STRING "Group of the printing system that reads the settings files")
 
+# The scheduler's program folder, where it looks for filters and backends.
+find_program(VORNA_CUPS_CONFIG cups-config)
+set(_vorna_serverbin /usr/lib/cups)
+if(VORNA_CUPS_CONFIG)
+  execute_process(COMMAND ${VORNA_CUPS_CONFIG} --serverbin OUTPUT_VARIABLE _vorna_serverbin
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+set(VORNA_CUPS_SERVERBIN ${_vorna_serverbin} CACHE PATH "The scheduler's program folder (cups-config --serverbin)")
+
 # vorna_export_header(<target> <MACRO_BASE>)
 # Generates <exports>/<target_lower>_export.h with <MACRO_BASE>_EXPORT.
 function(vorna_export_header target base)
@@ -38,6 +47,7 @@ function(_vorna_install_staged target reldir)
   install(TARGETS ${target}
     LIBRARY DESTINATION ${VORNA_DEFAULT_ROOT}/${reldir}
     RUNTIME DESTINATION ${VORNA_DEFAULT_ROOT}/${reldir})
+  set_target_properties(${target} PROPERTIES VORNA_STAGED_DIR ${reldir})
   set_property(GLOBAL APPEND PROPERTY VORNA_STAGED_TARGETS ${target})
 endfunction()
 
@@ -281,6 +291,38 @@ function(vorna_add_desktop_entry program)
   set_property(GLOBAL APPEND PROPERTY VORNA_DESKTOP_PROGRAMS ${program})
 endfunction()
 
+# vorna_install_cups_backend(<target> <scheme>...)
+# Installs the program in the scheduler's backend folder once per URI scheme
+# it serves, mode 0755: run as the scheduler's unprivileged user.
+# It links no framework, so it is installed without a run path.
+function(vorna_install_cups_backend target first)
+  set(dir ${VORNA_CUPS_SERVERBIN}/backend)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${first} INSTALL_RPATH "")
+  install(TARGETS ${target} RUNTIME DESTINATION ${dir}
+    PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set_property(GLOBAL APPEND PROPERTY VORNA_CUPS_FILES "${dir}/${first}")
+  foreach(scheme IN LISTS ARGN)
+    install(CODE "include(\"${VORNA_INSTALL_STEPS}\")
+vorna_install_copy(\"${dir}/${first}\" \"${dir}/${scheme}\")")
+    set_property(GLOBAL APPEND PROPERTY VORNA_CUPS_FILES "${dir}/${scheme}")
+  endforeach()
+endfunction()
+
+# vorna_install_cups_filter(<target>)
+# A link in the scheduler's filter folder to the filter program installed
+# below the root, so that a PPD names it by its bare name.
+function(vorna_install_cups_filter target)
+  get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
+  file(RELATIVE_PATH reldir ${VORNA_STAGE_DIR} ${dir})
+  get_target_property(name ${target} OUTPUT_NAME)
+  if(NOT name)
+    set(name ${target})
+  endif()
+  install(CODE "include(\"${VORNA_INSTALL_STEPS}\")
+vorna_install_link(\"${VORNA_DEFAULT_ROOT}/${reldir}/${name}\" \"${VORNA_CUPS_SERVERBIN}/filter/${name}\")")
+  set_property(GLOBAL APPEND PROPERTY VORNA_CUPS_FILES "${VORNA_CUPS_SERVERBIN}/filter/${name}@")
+endfunction()
+
 # vorna_add_modules(<folder>...)
 # Adds module folders in the order given. A listed folder without a
 # CMakeLists.txt stops the configure step: a mistyped or missing module must
@@ -329,8 +371,11 @@ function(vorna_stage_settings)
     get_filename_component(name ${f} NAME)
     configure_file(${f} ${VORNA_STAGE_DIR}/${A_DEST}/${name} COPYONLY
       FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ)
+    # The package's maintainer scripts make these instead, by the same rules.
     install(CODE "include(\"${VORNA_INSTALL_STEPS}\")
-vorna_install_settings(\"${f}\" \"${VORNA_DEFAULT_ROOT}/${A_DEST}\" \"${VORNA_PRINT_GROUP}\")")
+vorna_install_settings(\"${f}\" \"${VORNA_DEFAULT_ROOT}/${A_DEST}\" \"${VORNA_PRINT_GROUP}\")"
+      COMPONENT system_files)
+    set_property(GLOBAL APPEND PROPERTY VORNA_SETTINGS_FILES "${A_DEST}/${name}|${f}")
   endforeach()
 endfunction()
 
@@ -340,7 +385,8 @@ function(vorna_stage_shared_folder reldir)
   file(MAKE_DIRECTORY ${VORNA_STAGE_DIR}/${reldir})
   execute_process(COMMAND chmod 1777 ${VORNA_STAGE_DIR}/${reldir} COMMAND_ERROR_IS_FATAL ANY)
   install(CODE "include(\"${VORNA_INSTALL_STEPS}\")
-vorna_install_shared_folder(\"${VORNA_DEFAULT_ROOT}/${reldir}\")")
+vorna_install_shared_folder(\"${VORNA_DEFAULT_ROOT}/${reldir}\")" COMPONENT system_files)
+  set_property(GLOBAL APPEND PROPERTY VORNA_SHARED_FOLDERS "${reldir}")
 endfunction()
 
 # vorna_stage_tree(SOURCE <dir> [DEST <reldir>])
@@ -372,15 +418,14 @@ endfunction()
 # Binaries find the frameworks they link through their run path. CMake takes
 # a "<Name>.framework" folder for a macOS framework and puts its parent in the
 # run path, so every binary gets the staged framework folders in the build
-# tree and the installed ones (under the configured root) once installed.
+# tree. Installed, the run path is relative to the binary's own folder, so
+# that an installed tree runs wherever it lies (a DESTDIR, a package's chroot).
 function(vorna_finish_staging)
   get_property(staged GLOBAL PROPERTY VORNA_STAGED_TARGETS)
   get_property(dirs GLOBAL PROPERTY VORNA_FRAMEWORK_DIRS)
   set(build_rpath "")
-  set(install_rpath "")
   foreach(d IN LISTS dirs)
     list(APPEND build_rpath ${VORNA_STAGE_DIR}/${d})
-    list(APPEND install_rpath ${VORNA_DEFAULT_ROOT}/${d})
   endforeach()
   _vorna_all_targets(all ${CMAKE_SOURCE_DIR})
   foreach(t IN LISTS all)
@@ -390,6 +435,16 @@ function(vorna_finish_staging)
     endif()
   endforeach()
   foreach(t IN LISTS staged)
+    get_target_property(own ${t} VORNA_STAGED_DIR)
+    set(install_rpath "")
+    foreach(d IN LISTS dirs)
+      file(RELATIVE_PATH rel /${own} /${d})
+      if(rel STREQUAL "")
+        list(APPEND install_rpath "$ORIGIN")
+      else()
+        list(APPEND install_rpath "$ORIGIN/${rel}")
+      endif()
+    endforeach()
     set_target_properties(${t} PROPERTIES INSTALL_RPATH "${install_rpath}")
   endforeach()
 endfunction()

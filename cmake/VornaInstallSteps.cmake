@@ -53,3 +53,37 @@ function(vorna_install_shared_folder folder)
     message(FATAL_ERROR "Cannot make ${dir} shared (mode 1777)")
   endif()
 endfunction()
+
+# A link at path to target, made again when it points elsewhere; anything
+# else at path is an error, never replaced.
+function(vorna_install_link target path)
+  set(link "$ENV{DESTDIR}${path}")
+  if(IS_SYMLINK "${link}")
+    file(READ_SYMLINK "${link}" current)
+    if(current STREQUAL target)
+      message(STATUS "Up-to-date: ${link}")
+      return()
+    endif()
+    file(REMOVE "${link}")
+  elseif(EXISTS "${link}")
+    message(FATAL_ERROR "${link} exists and is not a link; not replaced")
+  endif()
+  get_filename_component(dir "${link}" DIRECTORY)
+  file(MAKE_DIRECTORY "${dir}")
+  message(STATUS "Installing: ${link} -> ${target}")
+  file(CREATE_LINK "${target}" "${link}" SYMBOLIC)
+endfunction()
+
+# A copy of an installed program under another name, with its mode; a link
+# at the name is replaced, never written through.
+function(vorna_install_copy from to)
+  set(source "$ENV{DESTDIR}${from}")
+  set(target "$ENV{DESTDIR}${to}")
+  if(IS_SYMLINK "${target}")
+    file(REMOVE "${target}")
+  endif()
+  message(STATUS "Installing: ${target}")
+  file(COPY_FILE "${source}" "${target}")
+  file(CHMOD "${target}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+endfunction()

@@ -1,5 +1,7 @@
 // The whole parameter set of one job (model records, user settings, print
-// parameters) and its parts, against a plain read of the model file.
+// parameters) and its parts, against a plain read of the model file; the
+// PPD named in $PPD, read and checked as the filter does before its job,
+// against a plain read of that file and the scheduler's answer.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,6 +10,7 @@
 
 #include "filter/params/depend_env_params.h"
 #include "filter/params/job_options.h"
+#include "filter/params/job_ppd.h"
 #include "filter/params/print_params.h"
 #include "filter/params/user_params.h"
 
@@ -24,12 +27,9 @@ struct StageRoot {
 };
 const StageRoot stageRoot;
 
-// Baseline: the model file's bytes read with fread.
-size_t readModelFile()
+// Baseline: a file's bytes read with fread.
+size_t readPlain(const std::string& path)
 {
-    const std::string path = std::string(VORNA_STAGE_DIR) +
-                             "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/Printer179.bundle/"
-                             "Contents/Resources/Printer179.xml";
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) {
         return 0;
@@ -46,7 +46,9 @@ size_t readModelFile()
 void BM_ReadModelFile(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(readModelFile());
+        benchmark::DoNotOptimize(readPlain(std::string(VORNA_STAGE_DIR) +
+                                           "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/"
+                                           "Printer179.bundle/Contents/Resources/Printer179.xml"));
     }
 }
 BENCHMARK(BM_ReadModelFile)->Unit(benchmark::kMillisecond);
@@ -76,5 +78,46 @@ void BM_WholeJob(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WholeJob)->Unit(benchmark::kMillisecond);
+
+// What reading $PPD adds to a job: the file read within its bound, opened
+// by CUPS and its model number checked (the largest sample PPD).
+void BM_PpdFromEnvironment(benchmark::State& state)
+{
+    setenv("PPD", VORNA_SAMPLE_PPD, 1);
+    std::string problem;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(environmentPpdText(&problem));
+    }
+    if (!problem.empty()) {
+        state.SkipWithError(problem.c_str());
+    }
+    unsetenv("PPD");
+}
+BENCHMARK(BM_PpdFromEnvironment)->Unit(benchmark::kMicrosecond);
+
+// Peer: the same file read with fread.
+void BM_PpdReadPlain(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readPlain(VORNA_SAMPLE_PPD));
+    }
+}
+BENCHMARK(BM_PpdReadPlain)->Unit(benchmark::kMicrosecond);
+
+// Before $PPD was read: the scheduler of CUPS_SERVER asked for the PPD of
+// the queue VORNA_BENCH_PPD_QUEUE (a queue made from the same file).
+void BM_PpdFromScheduler(benchmark::State& state)
+{
+    const char* queue = std::getenv("VORNA_BENCH_PPD_QUEUE");
+    if (queue == nullptr) {
+        state.SkipWithError("VORNA_BENCH_PPD_QUEUE names no queue");
+        return;
+    }
+    const PpdSource scheduler = schedulerPpdSource();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scheduler(queue));
+    }
+}
+BENCHMARK(BM_PpdFromScheduler)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST(HBUnderCupsd, AGenerationTwoJobFinishesThroughTheFilterAndOurBackend)
     ASSERT_TRUE(sim.running()) << sim.error();
     sim.addHandler(std::make_unique<test_support::HostBasedJobHandler>(printer));
 
-    const fs::path backend = fs::path(VORNA_STAGE) / "usr/lib/cups/backend/tcpipvorna";
+    const fs::path backend = fs::path(VORNA_BACKEND);
     test_support::Cupsd::letFiltersReach(RELAY_TEST_FILTER);
     test_support::Cupsd::letFiltersReach(backend);
     test_support::Cupsd::Options options;

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "io_handlers.h"
 #include "relay_test_job.h"
 #include "test_support/cupsd.h"
 #include "test_support/printer_sim.h"
@@ -22,15 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string withoutStatusRequests(std::string bytes)
-{
-    const std::string request = ferlay::kStatusRequest;
-    for (size_t at = bytes.find(request); at != std::string::npos; at = bytes.find(request, at)) {
-        bytes.erase(at, request.size());
-    }
-    return bytes;
-}
 
 std::string statusLine()
 {
@@ -55,7 +45,7 @@ protected:
         }
         ASSERT_TRUE(sim_.running()) << sim_.error();
         sim_.setStatusReplies({statusLine()});
-        const fs::path backend = fs::path(VORNA_STAGE) / "usr/lib/cups/backend/tcpipvorna";
+        const fs::path backend = fs::path(VORNA_BACKEND);
         test_support::Cupsd::letFiltersReach(RELAY_TEST_FILTER);
         test_support::Cupsd::letFiltersReach(backend);
         test_support::Cupsd::Options options;
@@ -110,7 +100,7 @@ TEST_F(RelayUnderCupsd, PrinterGetsExactlyTheBytesOfAStandaloneRun)
         ASSERT_EQ(standalone.finish(), 0);
     }
     ASSERT_TRUE(sim_.waitForBytes(job.size()));
-    const std::string alone = withoutStatusRequests(sim_.received());
+    const std::string alone = test_support::withoutStatusRequests(sim_.received());
     ASSERT_EQ(alone.size(), job.size());
 
     ASSERT_TRUE(addQueue("tcpipvorna://127.0.0.1:" + port)) << cupsd_->error();
@@ -118,7 +108,7 @@ TEST_F(RelayUnderCupsd, PrinterGetsExactlyTheBytesOfAStandaloneRun)
     const std::string lp = submit(job);
     ASSERT_TRUE(sim_.waitForBytes(before + job.size(), test_support::WaitKind::Job))
         << lp << " got " << sim_.received().size() - before << " of " << job.size() << cupsd_->errorLog();
-    const std::string both = withoutStatusRequests(sim_.received());
+    const std::string both = test_support::withoutStatusRequests(sim_.received());
     ASSERT_EQ(both.size(), 2 * job.size()) << cupsd_->errorLog();
     EXPECT_TRUE(both.substr(job.size()) == alone);
 }

@@ -81,11 +81,7 @@ TEST_F(RelayFlow, TwentyMegabytesArriveByteIdenticalOverSocketFileAndStandardOut
     }
     // Status requests (on connections of their own) aside, the printer got the job.
     sim.waitForBytes(job.size() + ferlay::kStatusRequestLength);
-    std::string received = sim.received();
-    const std::string request = ferlay::kStatusRequest;
-    for (size_t at = received.find(request); at != std::string::npos; at = received.find(request, at)) {
-        received.erase(at, request.size());
-    }
+    const std::string received = test_support::withoutStatusRequests(sim.received());
     ASSERT_EQ(received.size(), job.size());
     EXPECT_TRUE(received == job) << "socket:// changed bytes";
 

@@ -1,6 +1,9 @@
 // `cmake --install` into a private DESTDIR: the same files as the staged
 // tree, the shared folder and the settings files with their modes and
-// owners, and settings an administrator edited kept on a second install.
+// owners, settings an administrator edited kept on a second install, and
+// the filter, backends and PPDs where CUPS finds them. VORNA_INSTALL_BUILD
+// names another build of the same configuration to install instead (the
+// install preset's), with VORNA_STAGE_DIR its stage.
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -15,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support/run_command.h"
-#include "test_support/scoped_env.h"
+#include "install_run.h"
+#include "test_support/model_files.h"
 
 namespace {
 
@@ -25,6 +28,10 @@ namespace fs = std::filesystem;
 constexpr const char* kPreferences = "Library/Printers/VORNA/ZavadEduzero/Preferences";
 constexpr const char* kSettingsFiles[] = {"SNMPSettings.plist", "KernovaSettings.plist"};
 constexpr const char* kSharedFolder = "var/run/VornaEvents";
+constexpr const char* kFilterProgram = "Library/Printers/VORNA/ZavadEduzero/RI2/Filter/pdftoklxpage";
+constexpr const char* kCupsFiles[] = {
+#include "cups_files.inc"
+};
 
 std::string contentsOf(const fs::path& file)
 {
@@ -69,13 +76,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(destdir_); }
 
-    void install()
-    {
-        const test_support::ScopedEnv destdir("DESTDIR", destdir_.string());
-        const test_support::CommandResult result =
-            test_support::runCommand({VORNA_CMAKE_COMMAND, "--install", VORNA_BUILD_DIR});
-        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    }
+    void install() { ASSERT_EQ(install_run::installInto(destdir_), ""); }
 
     fs::path destdir_;
     fs::path installed_;
@@ -151,6 +152,45 @@ TEST_F(InstallTree, SettingsLinkIsNeverWrittenThrough)
     ASSERT_NO_FATAL_FAILURE(install());
     EXPECT_EQ(contentsOf(elsewhere), "not a settings file");
     EXPECT_TRUE(fs::is_symlink(folder / "KernovaSettings.plist"));
+}
+
+TEST_F(InstallTree, CupsFindsTheFilterTheBackendsAndThePpds)
+{
+    ASSERT_NO_FATAL_FAILURE(install());
+    size_t backends = 0;
+    size_t ppds = 0;
+    for (std::string entry : kCupsFiles) {
+        SCOPED_TRACE(entry);
+        const bool link = entry.ends_with("@");
+        if (link) {
+            entry.pop_back();
+        }
+        const fs::path installed = destdir_ / fs::path(entry).relative_path();
+        const struct stat info = statOf(installed);
+        if (link) {
+            // The filter folder links the program below the root.
+            ASSERT_TRUE(S_ISLNK(info.st_mode));
+            EXPECT_EQ(fs::read_symlink(installed), fs::path(VORNA_INSTALL_ROOT) / kFilterProgram);
+            EXPECT_TRUE(fs::is_regular_file(installed_ / kFilterProgram));
+            continue;
+        }
+        ASSERT_TRUE(S_ISREG(info.st_mode));
+        if (entry.find("/backend/") != std::string::npos) {
+            // Group and others may run it: the scheduler runs it as lp. It
+            // refuses a backend that is not root's or that others may write.
+            ++backends;
+            EXPECT_EQ(info.st_mode & 07777, 0755u);
+            if (::geteuid() == 0) {
+                EXPECT_EQ(info.st_uid, 0u);
+            }
+        } else {
+            ++ppds;
+            EXPECT_TRUE(entry.ends_with(".ppd"));
+            EXPECT_EQ(info.st_mode & 07777, 0644u);
+        }
+    }
+    EXPECT_EQ(backends, 2u);
+    EXPECT_EQ(ppds, test_support::modelIDList(VORNA_SAMPLE_MODEL_IDS).size());
 }
 
 }  // namespace

@@ -54,7 +54,9 @@ void copyStagedTree(const fs::path& stage, const fs::path& dest)
         const fs::path target = dest / entry.path().lexically_relative(stage);
         const fs::file_status status = entry.symlink_status();
         if (fs::is_directory(status)) {
+            // The staged shared folders keep their 1777.
             fs::create_directory(target);
+            fs::permissions(target, status.permissions());
         } else if (fs::is_symlink(status)) {
             fs::copy_symlink(entry.path(), target);
         } else if (fs::is_regular_file(status)) {

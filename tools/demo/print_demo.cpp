@@ -29,7 +29,6 @@ namespace {
 
 constexpr const char* kQueue = "demoq";
 constexpr const char* kFilter = "/Library/Printers/VORNA/ZavadEduzero/RI2/Filter/pdftoklxpage";
-constexpr const char* kBackend = "/usr/lib/cups/backend/tcpipvorna";
 constexpr uint64_t kJobMillis = 120 * 1000;
 
 // The scheduler runs filters and backends as another user: let it read the
@@ -43,15 +42,6 @@ void openToScheduler(const fs::path& root)
             fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add, ec);
         }
     }
-}
-
-std::string withoutStatusRequests(std::string bytes)
-{
-    const std::string request(test_support::StatusRequestHandler::kRequest);
-    for (size_t at = bytes.find(request); at != std::string::npos; at = bytes.find(request, at)) {
-        bytes.erase(at, request.size());
-    }
-    return bytes;
 }
 
 void summarise(const std::string& stream)
@@ -97,7 +87,7 @@ int main(int argc, char** argv)
     sim.setStatusReplies({test_support::jobLanguageStatusLine(printer)});
 
     test_support::Cupsd::Options options;
-    options.backends = {{"tcpipvorna", root / fs::path(kBackend).relative_path()}};
+    options.backends = {{"tcpipvorna", VORNA_DEMO_BACKEND}};
     options.extraFilesConf = "SetEnv VORNA_ROOT " + root.string() + "\n";
     if (const char* asan = std::getenv("ASAN_OPTIONS")) {
         // Sanitizer builds: the filter and backend run with ours.
@@ -144,9 +134,9 @@ int main(int argc, char** argv)
     if (sim.printed().jobsEnded < 1) {
         std::fprintf(stderr, "the job did not end within %llu s; scheduler log:\n%s\n",
                      static_cast<unsigned long long>(kJobMillis / 1000), cupsd.errorLog().c_str());
-        summarise(withoutStatusRequests(sim.received()));
+        summarise(test_support::withoutStatusRequests(sim.received()));
         return 1;
     }
-    summarise(withoutStatusRequests(sim.received()));
+    summarise(test_support::withoutStatusRequests(sim.received()));
     return 0;
 }

@@ -56,7 +56,7 @@ RoadScheduler::RoadScheduler(const test_support::TempRoot& root) : root_(root)
 
 fs::path RoadScheduler::backend()
 {
-    return fs::path(VORNA_STAGE) / "usr/lib/cups/backend/tcpipvorna";
+    return fs::path(VORNA_BACKEND);
 }
 
 bool RoadScheduler::addQueue(const std::string& name, int model, const std::string& uri, std::string* error)

@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "common/private_files.h"
 #include "common/system_queries.h"
@@ -24,6 +26,7 @@
 #include "filter/jobrun/job_run.h"
 #include "filter/jobrun/results.h"
 #include "filter/pagelang/page_command.h"
+#include "filter/params/job_ppd.h"
 #include "filter/params/print_parameter.h"
 #include "platform/core/clock.h"
 #include "platform/core/encoding.h"
@@ -190,10 +193,17 @@ void installCancelHandler()
     sigaction(SIGPIPE, &action, nullptr);
 }
 
-std::unique_ptr<filter::job::GlobalVPParams> realParams(const char* queue, const char* jobId, const char* copies,
-                                                        const char* options, const char* file)
+// The job parameters with the real services; the PPD text the scheduler
+// named in the environment, when it named one, instead of asking it.
+std::unique_ptr<filter::job::GlobalVPParams> realParams(const std::optional<std::string>& ppd, const char* queue,
+                                                        const char* jobId, const char* copies, const char* options,
+                                                        const char* file)
 {
-    return std::make_unique<filter::job::GlobalVPParams>(queue, jobId, copies, options, file);
+    filter::job::JobServices services = filter::job::defaultJobServices();
+    if (ppd) {
+        services.ppd = filter::params::fixedPpdSource(*ppd);
+    }
+    return std::make_unique<filter::job::GlobalVPParams>(queue, jobId, copies, options, file, std::move(services));
 }
 
 }  // namespace
@@ -221,6 +231,15 @@ int filterMain(int argc, char** argv, const FilterSetup& setup)
         return kExitOk;
     }
 
+    // A PPD named but unfit ends the job here: without its model the job
+    // would run in another print mode.
+    std::string ppdProblem;
+    const std::optional<std::string> ppd = filter::params::environmentPpdText(&ppdProblem);
+    if (!ppdProblem.empty()) {
+        std::fprintf(stderr, "ERROR: %s\n", ppdProblem.c_str());
+        return kExitFailed;
+    }
+
     std::string input;
     const bool temporary = argc == 6;
     if (temporary) {
@@ -237,8 +256,9 @@ int filterMain(int argc, char** argv, const FilterSetup& setup)
         std::setlocale(LC_MESSAGES, "");
     }
 
-    auto params = (setup.makeParams ? setup.makeParams : realParams)(argv[0], argv[1], argv[4], argv[5],
-                                                                     temporary ? nullptr : argv[6]);
+    const char* file = temporary ? nullptr : argv[6];
+    auto params = setup.makeParams ? setup.makeParams(argv[0], argv[1], argv[4], argv[5], file)
+                                   : realParams(ppd, argv[0], argv[1], argv[4], argv[5], file);
     globalVPParams = params.get();
     auto printParameter = std::make_unique<filter::params::PrintParameter>(configFile().c_str());
     params->setCUPSJobID(std::atoi(argv[1]));

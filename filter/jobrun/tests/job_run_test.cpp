@@ -1,8 +1,8 @@
 // The filter entry and job run with an offline job and the recording
 // device in the factory: printing, refused print modes and documents,
-// unusable model dither records, standard input, cancel, the page range
-// and orientation, debug copies and the printer-not-responding wait on the
-// simulated clock.
+// unusable model dither records, a PPD named in the environment that cannot
+// serve the job, standard input, cancel, the page range and orientation,
+// debug copies and the printer-not-responding wait on the simulated clock.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -28,7 +29,9 @@
 #include "page_tree_fixtures.h"
 #include "pdf_files.h"
 #include "platform/core/clock.h"
+#include "platform/printcore/job_ppd.h"
 #include "test_support/recording_output_dev.h"
+#include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -200,6 +203,59 @@ TEST_F(JobRun, DocumentsThatCannotBePrintedEndWithAnErrorLine)
         const Outcome r = run({"q", "7", "user", "title", "1", "", file}, setup("", 3));
         EXPECT_EQ(r.exitCode, filter::jobrun::kExitFailed);
         EXPECT_NE(r.err.find("ERROR: "), std::string::npos);
+        EXPECT_EQ(r.log, "");
+    }
+}
+
+// The PPD the scheduler names in $PPD is outside input: a file that cannot
+// serve the job ends it with one line naming the file and the problem,
+// before anything reaches the printer and never in another print mode.
+TEST_F(JobRun, APpdNamedInTheEnvironmentThatCannotServeTheJobEndsItWithOneErrorLine)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = root_.dir() / "ppds";
+    fs::create_directories(dir / "folder");
+    std::string noModel = filter::job::testing::samplePpd(179);
+    noModel.erase(noModel.find("*cupsModelNumber: 179\n"), std::strlen("*cupsModelNumber: 179\n"));
+    const std::string farModel = filter::job::testing::samplePpd(70000);
+    for (const auto& [name, text] : {std::pair<const char*, std::string>{"text.ppd", "Dear printer,\nno PPD.\n"},
+                                     {"empty.ppd", ""},
+                                     {"nomodel.ppd", noModel},
+                                     {"farmodel.ppd", farModel},
+                                     {"unreadable.ppd", filter::job::testing::samplePpd(179)}}) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+    ::chmod((dir / "unreadable.ppd").c_str(), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo.ppd").c_str(), 0644), 0);
+    // Sparse: one byte past the limit costs no disk.
+    std::ofstream(dir / "large.ppd").close();
+    fs::resize_file(dir / "large.ppd", platform::printcore::kPpdFileLimit + 1);
+
+    struct Case {
+        fs::path file;
+        const char* problem;
+    };
+    std::vector<Case> cases = {
+        {dir / "missing.ppd", "cannot be read: No such file or directory"},
+        {dir / "text.ppd" / "below", "cannot be read: Not a directory"},
+        {dir / "folder", "cannot be read: it is not a regular file"},
+        {dir / "fifo.ppd", "cannot be read: it is not a regular file"},
+        {dir / "large.ppd", "cannot be read: it is larger than a PPD can be"},
+        {dir / "text.ppd", "is not a PPD file that CUPS accepts"},
+        {dir / "empty.ppd", "is not a PPD file that CUPS accepts"},
+        {dir / "nomodel.ppd", "names no printer model (*cupsModelNumber)"},
+        {dir / "farmodel.ppd", "names no printer model (*cupsModelNumber)"},
+    };
+    // Mode 0 stops only a process without the right to pass over it.
+    if (::geteuid() != 0) {
+        cases.push_back({dir / "unreadable.ppd", "cannot be read: Permission denied"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const test_support::ScopedEnv ppd("PPD", c.file.string());
+        const Outcome r = run({"q", "7", "user", "title", "1", "", fixture(2)}, setup("", 3));
+        EXPECT_EQ(r.exitCode, filter::jobrun::kExitFailed);
+        EXPECT_EQ(r.err, "ERROR: The PPD file \"" + c.file.string() + "\" " + c.problem + "\n");
         EXPECT_EQ(r.log, "");
     }
 }

@@ -54,15 +54,6 @@ std::string userName()
     return entry != nullptr ? entry->pw_name : "";
 }
 
-std::string withoutStatusRequests(std::string bytes)
-{
-    const std::string request(test_support::StatusRequestHandler::kRequest);
-    for (size_t at = bytes.find(request); at != std::string::npos; at = bytes.find(request, at)) {
-        bytes.erase(at, request.size());
-    }
-    return bytes;
-}
-
 // The first job's pages: vector art (filled and stroked rectangles, a thin
 // rule, a curve, a clipped triangle), text in both fonts, every image kind,
 // and tiling patterns.
@@ -113,7 +104,7 @@ protected:
         test_support::PrinterState printer;
         printer.status.statusCode = 10001;
         sim_.setStatusReplies({test_support::jobLanguageStatusLine(printer)});
-        const fs::path backend = fs::path(VORNA_STAGE) / "usr/lib/cups/backend/tcpipvorna";
+        const fs::path backend = fs::path(VORNA_BACKEND);
         test_support::Cupsd::letFiltersReach(VORNA_FILTER);
         test_support::Cupsd::letFiltersReach(backend);
         test_support::Cupsd::Options options;
@@ -239,7 +230,7 @@ protected:
             !waitUntil("the printer to end the job", [&] { return jobsEnded() > endedBefore; })) {
             return {};
         }
-        return withoutStatusRequests(sim_.received().substr(before));
+        return test_support::withoutStatusRequests(sim_.received().substr(before));
     }
 
     // Every page has its "PAGE:" line, and no more.
@@ -271,7 +262,7 @@ TEST_F(WholeJob, AMixedPdfReachesThePrinterAsAStandaloneRunWritesIt)
     ASSERT_TRUE(waitUntil("the job to complete", [this, job] { return completed(job); })) << jobLog(job);
     expectPageLines(job, kPages);
 
-    const std::string viaCupsd = withoutStatusRequests(sim_.received());
+    const std::string viaCupsd = test_support::withoutStatusRequests(sim_.received());
     const test_support::PrintedCounts printed = test_support::countPrinted(viaCupsd);
     EXPECT_TRUE(printed.decoded);
     EXPECT_EQ(printed.jobsStarted, 1u);
@@ -341,7 +332,7 @@ TEST_F(WholeJob, ThirtyPageManualAndColourDocumentPrintAsStandaloneRunsWriteThem
     expectPageLines(first, kLongPages);
     expectPageLines(second, kLongPages);
 
-    const std::string viaCupsd = withoutStatusRequests(sim_.received());
+    const std::string viaCupsd = test_support::withoutStatusRequests(sim_.received());
     const test_support::PrintedCounts printed = test_support::countPrinted(viaCupsd);
     EXPECT_TRUE(printed.decoded);
     EXPECT_EQ(printed.jobsStarted, 2u);

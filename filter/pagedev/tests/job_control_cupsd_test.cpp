@@ -51,15 +51,6 @@ constexpr int kStopped = 6;
 constexpr int kCanceled = 7;
 constexpr int kCompleted = 9;
 
-std::string withoutStatusRequests(std::string bytes)
-{
-    const std::string request(test_support::StatusRequestHandler::kRequest);
-    for (size_t at = bytes.find(request); at != std::string::npos; at = bytes.find(request, at)) {
-        bytes.erase(at, request.size());
-    }
-    return bytes;
-}
-
 size_t countOf(const std::string& text, const std::string& what)
 {
     size_t n = 0;
@@ -119,7 +110,7 @@ protected:
         printer.status.statusCode = 10001;
         sim_.setPrinter(printer);
         sim_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
-        const fs::path backend = fs::path(VORNA_STAGE) / "usr/lib/cups/backend" / kBackend;
+        const fs::path backend = fs::path(VORNA_BACKEND);
         test_support::Cupsd::letFiltersReach(VORNA_FILTER);
         test_support::Cupsd::letFiltersReach(backend);
         test_support::Cupsd::Options options;
@@ -285,7 +276,7 @@ protected:
     {
         sim_.setStalled(false);
         EXPECT_TRUE(sim_.waitForHangUps());
-        return withoutStatusRequests(sim_.received());
+        return test_support::withoutStatusRequests(sim_.received());
     }
 
     test_support::TempRoot root_;
@@ -324,7 +315,8 @@ TEST_F(JobControl, TheJobGoesFromPendingThroughProcessingToCompletedWithItsPages
     EXPECT_EQ(ending(job, kBackend), "exited with no errors.");
     // The backend may end before the printer has read its last bytes.
     ASSERT_TRUE(printerGotTheJobEnd());
-    const test_support::PrintedCounts printed = test_support::countPrinted(withoutStatusRequests(sim_.received()));
+    const test_support::PrintedCounts printed =
+        test_support::countPrinted(test_support::withoutStatusRequests(sim_.received()));
     EXPECT_EQ(printed.pages, static_cast<size_t>(kImagePages));
     EXPECT_EQ(printed.jobsEnded, 1u);
 }

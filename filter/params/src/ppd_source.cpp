@@ -1,10 +1,14 @@
-// Where the job parameters get the queue's PPD text: the scheduler, asked
-// once a job.
+// Where the job parameters get the queue's PPD text: the file the
+// scheduler names in the environment, or the scheduler itself, asked once a
+// job.
 
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "filter/params/job_ppd.h"
 #include "platform/printcore/scheduler.h"
@@ -34,6 +38,40 @@ PpdSource rememberedPpdSource(PpdSource source)
         answers->emplace(std::string(name), text);
         return text;
     };
+}
+
+PpdSource fixedPpdSource(std::string text)
+{
+    return [shared = std::make_shared<const std::string>(std::move(text))](const char*) -> std::optional<std::string> {
+        return *shared;
+    };
+}
+
+std::optional<std::string> environmentPpdText(std::string* problem)
+{
+    problem->clear();
+    const char* path = std::getenv("PPD");
+    if (path == nullptr) {
+        return std::nullopt;
+    }
+    const std::string name = std::string("The PPD file \"") + path + "\"";
+    std::string why;
+    std::optional<std::string> text = platform::printcore::readPpdFile(path, &why);
+    if (!text) {
+        *problem = name + " cannot be read: " + why;
+        return std::nullopt;
+    }
+    const std::unique_ptr<JobPpd> ppd = JobPpd::fromText(*text);
+    if (!ppd) {
+        *problem = name + " is not a PPD file that CUPS accepts";
+        return std::nullopt;
+    }
+    const int model = ppd->modelNumber();
+    if (model == 0 || model < INT16_MIN || model > INT16_MAX) {
+        *problem = name + " names no printer model (*cupsModelNumber)";
+        return std::nullopt;
+    }
+    return text;
 }
 
 }  // namespace filter::params

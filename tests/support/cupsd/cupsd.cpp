@@ -38,6 +38,9 @@ namespace {
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
 constexpr const char* kServerBin = "/usr/lib/cups";
+constexpr const char* kDataDir = "/usr/share/cups";
+// Where scripts/bootstrap puts the helpers of the package cups without it.
+constexpr const char* kHelperFolder = "/usr/local/lib/vorna-cups-helpers";
 // A port taken by a parallel test between probing and binding makes cupsd
 // exit at once; a fresh port is then tried.
 constexpr int kStartAttempts = 3;
@@ -102,21 +105,58 @@ std::string cupsdConf(const fs::path& dir, int port, const std::string& extra)
     return conf;
 }
 
-// A program folder that mirrors the installed one, with stub backends added.
+// Where an entry of an installed tree points: a link's absolute target is
+// taken inside the tree.
+fs::path insideTree(const fs::path& tree, const fs::path& entry)
+{
+    std::error_code ec;
+    if (!fs::is_symlink(entry, ec)) {
+        return entry;
+    }
+    const fs::path target = fs::read_symlink(entry, ec);
+    return target.is_absolute() ? tree / target.relative_path() : entry.parent_path() / target;
+}
+
+// Links every entry of the folders into folder (earlier folders win).
+void linkEntries(const fs::path& folder, const std::vector<fs::path>& from, const fs::path& tree = {})
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    for (const fs::path& source : from) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(source, ec)) {
+            const fs::path name = folder / entry.path().filename();
+            if (!fs::exists(fs::symlink_status(name, ec))) {
+                fs::create_symlink(tree.empty() ? entry.path() : insideTree(tree, entry.path()), name, ec);
+            }
+        }
+    }
+}
+
+// A program folder that mirrors the installed one, with stub backends and
+// the programs of an installed tree added.
 bool makeServerBin(const fs::path& serverBin, const std::vector<std::string>& stubs,
-                   const std::vector<std::pair<std::string, fs::path>>& programs)
+                   const std::vector<std::pair<std::string, fs::path>>& programs, const fs::path& tree)
 {
     std::error_code ec;
     fs::remove_all(serverBin, ec);
     if (!fs::create_directories(serverBin / "backend", ec)) {
         return false;
     }
-    for (const fs::directory_entry& entry : fs::directory_iterator(kServerBin, ec)) {
-        if (entry.path().filename() != "backend") {
-            fs::create_directory_symlink(entry.path(), serverBin / entry.path().filename(), ec);
+    const fs::path system(kServerBin);
+    const fs::path installed = tree / system.relative_path();
+    for (const fs::directory_entry& entry : fs::directory_iterator(system, ec)) {
+        const fs::path name = entry.path().filename();
+        if (name != "backend" && name != "filter" && name != "daemon") {
+            fs::create_directory_symlink(entry.path(), serverBin / name, ec);
         }
     }
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(kServerBin) / "backend", ec)) {
+    linkEntries(serverBin / "daemon", {system / "daemon", fs::path(kHelperFolder) / "daemon"});
+    linkEntries(serverBin / "filter", {system / "filter"});
+    if (!tree.empty()) {
+        linkEntries(serverBin / "backend", {installed / "backend"}, tree);
+        linkEntries(serverBin / "filter", {installed / "filter"}, tree);
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(system / "backend", ec)) {
         fs::create_symlink(entry.path(), serverBin / "backend" / entry.path().filename(), ec);
     }
     for (const std::string& scheme : stubs) {
@@ -134,10 +174,23 @@ bool makeServerBin(const fs::path& serverBin, const std::vector<std::string>& st
             return false;
         }
     }
-    for (const char* dir : {"", "backend"}) {
+    for (const char* dir : {"", "backend", "daemon", "filter"}) {
         ::chmod((serverBin / dir).c_str(), 0755);
     }
     return true;
+}
+
+// A data folder that mirrors the installed one, its PPD folder the
+// installed tree's.
+bool makeDataDir(const fs::path& dataDir, const fs::path& tree)
+{
+    std::error_code ec;
+    fs::remove_all(dataDir, ec);
+    linkEntries(dataDir, {kDataDir});
+    fs::remove(dataDir / "model", ec);
+    fs::create_directory_symlink(tree / "usr/share/ppd", dataDir / "model", ec);
+    ::chmod(dataDir.c_str(), 0755);
+    return !ec;
 }
 
 std::string filesConf(const fs::path& dir, const std::string& extra)
@@ -231,12 +284,19 @@ bool Cupsd::start(const Options& options)
     const fs::path conf = dir_ / "conf" / "cupsd.conf";
     const fs::path files = dir_ / "conf" / "cups-files.conf";
     std::string filesExtra = options.extraFilesConf;
-    if (!options.stubBackends.empty() || !options.backends.empty()) {
-        if (!makeServerBin(dir_ / "serverbin", options.stubBackends, options.backends)) {
+    if (!options.stubBackends.empty() || !options.backends.empty() || !options.installedTree.empty()) {
+        if (!makeServerBin(dir_ / "serverbin", options.stubBackends, options.backends, options.installedTree)) {
             error_ = "cannot lay out the scheduler's programs";
             return false;
         }
         filesExtra += "ServerBin " + (dir_ / "serverbin").string() + "\n";
+    }
+    if (!options.installedTree.empty()) {
+        if (!makeDataDir(dir_ / "data", options.installedTree)) {
+            error_ = "cannot lay out the scheduler's data folder";
+            return false;
+        }
+        filesExtra += "DataDir " + (dir_ / "data").string() + "\n";
     }
     if (!writeTextFile(conf, cupsdConf(dir_, port_, options.extraCupsdConf)) ||
         !writeTextFile(files, filesConf(dir_, filesExtra))) {
@@ -330,6 +390,18 @@ void Cupsd::letFiltersReach(const fs::path& program)
             break;
         }
     }
+}
+
+fs::path Cupsd::cupsHelper(const std::string& name)
+{
+    const bool daemon = name != "cupsfilter";
+    for (const fs::path& folder : {daemon ? fs::path(kServerBin) / "daemon" : fs::path("/usr/sbin"),
+                                   daemon ? fs::path(kHelperFolder) / "daemon" : fs::path(kHelperFolder)}) {
+        if (::access((folder / name).c_str(), X_OK) == 0) {
+            return folder / name;
+        }
+    }
+    return {};
 }
 
 std::string Cupsd::errorLog() const

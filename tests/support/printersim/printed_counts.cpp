@@ -37,4 +37,13 @@ PrintedCounts countPrinted(std::string_view stream)
     return counts;
 }
 
+std::string withoutStatusRequests(std::string bytes)
+{
+    const std::string request(StatusRequestHandler::kRequest);
+    for (size_t at = bytes.find(request); at != std::string::npos; at = bytes.find(request, at)) {
+        bytes.erase(at, request.size());
+    }
+    return bytes;
+}
+
 }  // namespace test_support

@@ -7,6 +7,7 @@
 // CUPS reads the PPD's texts in its "*LanguageEncoding" and hands them over
 // in UTF-8; keywords and choices are the PPD's bytes.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,5 +106,15 @@ private:
     explicit JobPpd(std::unique_ptr<File> file);
     std::unique_ptr<File> file_;
 };
+
+// The most a PPD file may hold; real ones stay far below.
+inline constexpr std::size_t kPpdFileLimit = 16 * 1024 * 1024;
+
+// The whole text of the PPD file at path (as the scheduler names it in the
+// PPD environment variable). nullopt, with *problem saying why in a few
+// words, when path is empty, the file is missing, unreadable, no regular
+// file or larger than kPpdFileLimit. Whether CUPS accepts the text is
+// fromText's to say.
+std::optional<std::string> readPpdFile(const char* path, std::string* problem);
 
 }  // namespace platform::printcore

@@ -33,6 +33,10 @@ public:
         // given scheme names (mode 0555, so that they run as the
         // scheduler's user), beside the installed backends.
         std::vector<std::pair<std::string, std::filesystem::path>> backends = {};
+        // A tree installed into a DESTDIR: the scheduler's program and data
+        // folders take its CUPS backends, filters and PPDs beside the
+        // system's, as if it were installed in "/".
+        std::filesystem::path installedTree = {};
     };
 
     Cupsd() : Cupsd(Options{}) {}
@@ -66,6 +70,12 @@ public:
     // others search permission on the folders above program, so that a
     // filter built in a private folder (a checkout under mktemp -d) can run.
     static void letFiltersReach(const std::filesystem::path& program);
+
+    // The scheduler's driver and device helpers (for lpinfo and lpadmin -m)
+    // and cupsfilter come with Debian's package cups, or bootstrap takes
+    // them from it alone into a folder of its own; empty when neither has
+    // the program.
+    static std::filesystem::path cupsHelper(const std::string& name);
 
     // The scheduler's error log, for diagnosing failures.
     std::string errorLog() const;

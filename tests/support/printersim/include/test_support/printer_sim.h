@@ -94,6 +94,10 @@ struct PrintedCounts {
 
 PrintedCounts countPrinted(std::string_view stream);
 
+// The stream with the status requests a relay sent between its writes taken
+// out: what a standalone run of the same job writes.
+std::string withoutStatusRequests(std::string bytes);
+
 class PrinterSim {
 public:
     struct Options {
