@@ -47,13 +47,8 @@ private:
 
 PageCommandJob writerJob(GlobalVPParams& params)
 {
-    PageCommandJob job;
-    job.cupsJobID = params.getCUPSJobID();
-    job.printerID = params.getPrinterID();
+    PageCommandJob job = pageCommandJobOf(params);
     job.dataToStandardOutput = std::getenv("DEVICE_URI") != nullptr;
-    if (const char* queue = std::getenv("PRINTER"); queue != nullptr) {
-        job.queueName = queue;
-    }
     return job;
 }
 

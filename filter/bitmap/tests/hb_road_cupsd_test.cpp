@@ -174,7 +174,8 @@ protected:
     }
 
     // The filter run by itself for the queue, as the scheduler would start
-    // it, with its print data on standard output.
+    // it (the queue's name as argv[0], its device in DEVICE_URI), with its
+    // print data on standard output.
     static test_support::CommandResult standalone(const std::string& queue, const fs::path& file,
                                                   const std::vector<std::string>& options)
     {
@@ -183,6 +184,7 @@ protected:
             joined += (joined.empty() ? "" : " ") + o;
         }
         return test_support::runCommand({"bash", "-c",
+                                         "DEVICE_URI=tcpipvorna://127.0.0.1/ "
                                          "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0 exec -a \"$1\" \"$0\" "
                                          "1 tester job 1 \"$2\" \"$3\"",
                                          VORNA_FILTER, queue, joined, file.string()});

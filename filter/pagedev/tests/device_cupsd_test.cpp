@@ -279,6 +279,8 @@ TEST_F(WholeJob, AMixedPdfReachesThePrinterAsAStandaloneRunWritesIt)
     const test_support::KLXPageDecoded decoded = test_support::decodeKLXPage(viaCupsd);
     EXPECT_TRUE(decoded.ok) << decoded.error << " at " << decoded.errorOffset;
     EXPECT_GE(std::count(decoded.lines.begin(), decoded.lines.end(), "drpG 0;1"), 2);
+    // A plain CUPS job has no dialog options: the job names the PPD's model.
+    EXPECT_EQ(std::count(decoded.lines.begin(), decoded.lines.end(), "@ZRK JI PRINTER=\"Vorna ZE C5300\""), 1);
     // Each raster and glyph block decodes against its own header or
     // parameters.
     const std::set<std::string> coded = {"cr{I", "r{I", "cu{I", "u{I", "db{I", "db{F", "bi{I", "bi{F"};
