@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/private_files.h"
 #include "common/system_queries.h"
@@ -23,7 +24,6 @@
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/job_run.h"
 #include "filter/jobrun/results.h"
-#include "filter/pagelang/page_command.h"
 #include "filter/params/print_parameter.h"
 #include "platform/core/clock.h"
 #include "platform/core/encoding.h"
@@ -193,7 +193,9 @@ void installCancelHandler()
 std::unique_ptr<filter::job::GlobalVPParams> realParams(const char* queue, const char* jobId, const char* copies,
                                                         const char* options, const char* file)
 {
-    return std::make_unique<filter::job::GlobalVPParams>(queue, jobId, copies, options, file);
+    filter::job::JobServices services = filter::job::defaultJobServices();
+    services.filterArguments = true;
+    return std::make_unique<filter::job::GlobalVPParams>(queue, jobId, copies, options, file, std::move(services));
 }
 
 }  // namespace
@@ -266,9 +268,9 @@ int filterMain(int argc, char** argv, const FilterSetup& setup)
         ::unlink(input.c_str());
     }
     params->setCupsFreeOptions();
-    // Under our backend a relay failure is a lost standard output: the
+    // Under the scheduler a relay failure is a lost standard output: the
     // backend or the scheduler is gone, there is no printer to wait for.
-    if (params->isCIOErr() && !backendCarriesPrintData()) {
+    if (params->isCIOErr() && !params->printDataToStandardOutput()) {
         std::fputs("STATE: +printer_not_responding-warning\n", stderr);
         std::fflush(stderr);
         waitPrinterNotResponding(*params);

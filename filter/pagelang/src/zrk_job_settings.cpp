@@ -131,8 +131,6 @@ PageCommandJob pageCommandJobOf(const filter::job::GlobalVPParams& p)
     job.hostName = textOf([&](char* out) { p.gethostName(out); });
     job.userName = textOf([&](char* out) { p.getuserName(out); });
     job.documentName = textOf([&](char* out) { p.getdocument(out); });
-    // Any other device than our backend's is driven by the filter's own
-    // relay (standalone runs).
-    job.dataToStandardOutput = backendCarriesPrintData();
+    job.dataToStandardOutput = p.printDataToStandardOutput();
     return job;
 }

@@ -68,11 +68,6 @@ struct PageCommandJob {
 // the dialog's display name for the relay (vorna_filter_pagelang_job).
 PageCommandJob pageCommandJobOf(const filter::job::GlobalVPParams& params);
 
-// True when the scheduler runs this filter for a queue of our own backend
-// (DEVICE_URI "tcpipvorna:" or "usbvorna:"): the backend runs after the
-// filter and the print data go to it on standard output.
-bool backendCarriesPrintData();
-
 // The job's flags the writer sets and reads.
 class PageCommandJobLink {
 public:
