@@ -131,6 +131,11 @@ struct PageWalk {
 
 }  // namespace
 
+uint64_t Document::streamDecodes() const
+{
+    return state_ != nullptr ? state_->streamDecodes.load() : 0;
+}
+
 std::vector<Value> Document::pages() const
 {
     PageWalk walk;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ public:
     };
     std::mutex streamEntriesLock;
     std::map<QPDFObjGen, StreamEntries> streamEntries;
+    // Streams whose decoding failed or met kMaxStreamBytes: a bomb drawn in
+    // every tiling cell is decoded once, not once a cell. Under the same lock.
+    std::set<QPDFObjGen> failedStreams;
+    // Decodes run on the document's streams, for tests.
+    std::atomic<uint64_t> streamDecodes{0};
 };
 
 struct Value::Impl {

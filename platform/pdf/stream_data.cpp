@@ -70,11 +70,35 @@ std::vector<std::string> filterNames(const Value& dict)
     return names;
 }
 
+// Whether the stream is an object of the document, which the document's
+// records of streams may name.
+bool recorded(const Value::Impl& impl)
+{
+    return impl.handle.getObjGen().isIndirect() && impl.handle.getOwningQPDF() == &impl.doc->qpdf;
+}
+
+bool failedBefore(const Value::Impl& impl)
+{
+    if (!recorded(impl)) {
+        return false;
+    }
+    const std::lock_guard lock(impl.doc->streamEntriesLock);
+    return impl.doc->failedStreams.count(impl.handle.getObjGen()) != 0;
+}
+
+void rememberFailure(const Value::Impl& impl)
+{
+    if (recorded(impl)) {
+        const std::lock_guard lock(impl.doc->streamEntriesLock);
+        impl.doc->failedStreams.insert(impl.handle.getObjGen());
+    }
+}
+
 // The stream's Length and filter names, from the document's record of them.
 DocumentState::StreamEntries streamEntries(const Value::Impl& impl, const Value& dict)
 {
     const QPDFObjGen id = impl.handle.getObjGen();
-    const bool keep = id.isIndirect() && impl.handle.getOwningQPDF() == &impl.doc->qpdf;
+    const bool keep = recorded(impl);
     if (keep) {
         const std::lock_guard lock(impl.doc->streamEntriesLock);
         const auto it = impl.doc->streamEntries.find(id);
@@ -166,10 +190,12 @@ bool pipeDecoded(QPDFObjectHandle& stream, std::vector<uint8_t>& out, bool decod
     try {
         piped = stream.pipeStreamData(&sink, &attempted, 0, decode ? qpdf_dl_specialized : qpdf_dl_none, true, false);
     } catch (const std::exception&) {
-        if (sink.overflowed) {
-            out.clear();
-            return false;
-        }
+    }
+    if (sink.overflowed) {
+        // qpdf may swallow the stop like damage: data over the limit are
+        // refused, never cut.
+        out.clear();
+        return false;
     }
     if (sink.stopped) {
         // qpdf swallows the stop like a decoding error, and a dropped rest
@@ -246,6 +272,61 @@ CcittParams ccittParams(const Value& parms, const Value& dict)
     return p;
 }
 
+// The stream's data through its filters, counted as one decode.
+StreamData decodeStream(const Value& stream, size_t wanted)
+{
+    ++stream.impl()->doc->streamDecodes;
+    StreamData data;
+    const Value dict = stream.streamDict();
+    const auto [length, names] = streamEntries(*stream.impl(), dict);
+    const Stop stop = length < static_cast<int32_t>(kPrefixFromBytes) ? Stop::Drop : Stop::Unwind;
+    size_t general = 0;
+    while (general < names.size() && filterKind(names[general]) == FilterKind::General) {
+        ++general;
+    }
+    try {
+        if (general == names.size()) {
+            if (names.empty() && length > 0) {
+                // Unfiltered data comes in pieces: one buffer for them all,
+                // within reason, since the Length entry is the file's word.
+                data.bytes.reserve(std::min({static_cast<size_t>(length), wanted, kReserveAtMost}));
+            }
+            data.ok = pipeDecoded(stream.impl()->handle, data.bytes, !names.empty(), wanted, &data.complete, stop);
+            return data;
+        }
+        // Anything past the general filters must be one last filter.
+        if (general + 1 != names.size()) {
+            return data;
+        }
+        const FilterKind last = filterKind(names.back());
+        if (last == FilterKind::Unknown) {
+            return data;
+        }
+        if (last == FilterKind::JBIG2) {
+            if (!stream.impl()->doc->warnedJbig2.exchange(true)) {
+                std::fputs("WARNING: JBIG2 images are not supported and print blank\n", stderr);
+            }
+            data.ok = true;
+            return data;
+        }
+        if (!decodePrefix(*stream.impl(), dict, general, names.size(), data.bytes)) {
+            data.bytes.clear();
+            return data;
+        }
+        if (last == FilterKind::CCITT) {
+            auto rows = decodeCcittFax(data.bytes, ccittParams(decodeParmsAt(dict, general, names.size()), dict));
+            data.bytes = rows ? std::move(*rows) : std::vector<uint8_t>{};
+            data.ok = rows.has_value();
+            return data;
+        }
+        data.format = last == FilterKind::DCT ? StreamFormat::JPEG : StreamFormat::JPEG2000;
+        data.ok = true;
+    } catch (const std::exception&) {
+        data = StreamData{};
+    }
+    return data;
+}
+
 }  // namespace
 
 StreamFormat Value::streamFormat() const
@@ -275,55 +356,12 @@ StreamData Value::streamData() const
 StreamData Value::streamDataPrefix(size_t wanted) const
 {
     StreamData data;
-    if (type() != ValueType::Stream) {
+    if (type() != ValueType::Stream || failedBefore(*impl())) {
         return data;
     }
-    const Value dict = streamDict();
-    const auto [length, names] = streamEntries(*impl(), dict);
-    const Stop stop = length < static_cast<int32_t>(kPrefixFromBytes) ? Stop::Drop : Stop::Unwind;
-    size_t general = 0;
-    while (general < names.size() && filterKind(names[general]) == FilterKind::General) {
-        ++general;
-    }
-    try {
-        if (general == names.size()) {
-            if (names.empty() && length > 0) {
-                // Unfiltered data comes in pieces: one buffer for them all,
-                // within reason, since the Length entry is the file's word.
-                data.bytes.reserve(std::min({static_cast<size_t>(length), wanted, kReserveAtMost}));
-            }
-            data.ok = pipeDecoded(impl()->handle, data.bytes, !names.empty(), wanted, &data.complete, stop);
-            return data;
-        }
-        // Anything past the general filters must be one last filter.
-        if (general + 1 != names.size()) {
-            return data;
-        }
-        const FilterKind last = filterKind(names.back());
-        if (last == FilterKind::Unknown) {
-            return data;
-        }
-        if (last == FilterKind::JBIG2) {
-            if (!impl()->doc->warnedJbig2.exchange(true)) {
-                std::fputs("WARNING: JBIG2 images are not supported and print blank\n", stderr);
-            }
-            data.ok = true;
-            return data;
-        }
-        if (!decodePrefix(*impl(), dict, general, names.size(), data.bytes)) {
-            data.bytes.clear();
-            return data;
-        }
-        if (last == FilterKind::CCITT) {
-            auto rows = decodeCcittFax(data.bytes, ccittParams(decodeParmsAt(dict, general, names.size()), dict));
-            data.bytes = rows ? std::move(*rows) : std::vector<uint8_t>{};
-            data.ok = rows.has_value();
-            return data;
-        }
-        data.format = last == FilterKind::DCT ? StreamFormat::JPEG : StreamFormat::JPEG2000;
-        data.ok = true;
-    } catch (const std::exception&) {
-        data = StreamData{};
+    data = decodeStream(*this, wanted);
+    if (!data.ok) {
+        rememberFailure(*impl());
     }
     return data;
 }

@@ -30,6 +30,10 @@ int32_t CPIOHandlerHB::Open()
         for (;;) {
             result = CIOHandler::Open();
             if (result == kRelayNoErr) {
+                // A device whose kind cannot be told is taken as two-way.
+                if (GetInfo(&info_) != kRelayNoErr) {
+                    info_.channelKind = kXIOChannelNetwork;
+                }
                 return kRelayNoErr;
             }
             if (stopRequested()) {

@@ -308,6 +308,11 @@ int32_t BeginJob(CIOAddress* address, XIOInstance* instance, FerlayInfo*)
         return result;
     }
     state.pmIsOpen = true;
+    if (hb.channelKind() == kXIOChannelOneWay) {
+        // Nothing comes back: the stream goes one way, unasked.
+        state.pmIsReadStatus = false;
+        return kRelayNoErr;
+    }
     if (!firstHostBasedStatus(state, hb)) {
         return kRelayNoErr;
     }

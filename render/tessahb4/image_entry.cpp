@@ -42,6 +42,14 @@ void release(VORAImage* image)
     image->baseAddr = nullptr;
 }
 
+// The answer of a call that has taken its data: a record the emitters then
+// refuse is dropped, never answered kBadArg, which tells the caller the data
+// are still its own to free.
+Result taken(Result result)
+{
+    return result == kBadArg ? kOK : result;
+}
+
 bool clipEmpty(const render::gstate* state)
 {
     return state->clip.activeRegion == nullptr;
@@ -484,7 +492,7 @@ Result VORAPutImage(VORAImage* caller, int32_t x, int32_t y, int32_t dw, int32_t
                static_cast<float>(dh) / static_cast<float>(image.height),
                static_cast<float>(x),
                static_cast<float>(y)};
-    return ImageProcess(&image, &m, static_cast<float>(dw), static_cast<float>(dh), state, dev);
+    return taken(ImageProcess(&image, &m, static_cast<float>(dw), static_cast<float>(dh), state, dev));
 }
 
 Result PaintBitmap(VORAImage* image, const DRPoint corners[4], const GBox& box, render::gstate* state,
@@ -549,7 +557,8 @@ Result _VORAPutImageMaskMain(VORAImage* caller, int32_t x, int32_t y, uint16_t s
         return kOK;
     }
     page->dev->maskStorageMode = storageMode;
-    return BitmapProcess(&mask, x, y, page->state, page->dev);
+    const Result result = BitmapProcess(&mask, x, y, page->state, page->dev);
+    return owned ? taken(result) : result;
 }
 
 Result VORAPutImageMask(VORAImage* mask, int32_t x, int32_t y, uint16_t storageMode, render::pageres* page)

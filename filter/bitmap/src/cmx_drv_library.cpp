@@ -12,6 +12,7 @@
 #include "filter/pagelang/page_command.h"
 #include "filter/renderdev/band_output.h"
 #include "filter/renderdev/vora.h"
+#include "filter/renderdev/vora_results.h"
 
 namespace filter::bitmap {
 namespace {
@@ -240,7 +241,7 @@ uint16_t CmxDrvLibraryJob::VoraDoImage(uint8_t* data, int32_t width, int32_t hei
     }
     vora::VORAImage image{data, width, height, width * 4, kDepthRGB};
     const uint16_t r = facade_.VORA_PutImage(&image, x, y, width, height, jobHandle());
-    if (r == vora::kVoraBadArgument || r == renderdev::kVoraUnboundResult) {
+    if (renderdev::voraLeftWithCaller(r)) {
         freeMem(data);
     }
     return r;
@@ -250,7 +251,7 @@ uint16_t CmxDrvLibraryJob::VoraDoImageMono(uint8_t* data, int32_t width, int32_t
 {
     vora::VORAImage image{data, width, height, width, kDepthGray};
     const uint16_t r = facade_.VORA_PutImage(&image, x, y, width, height, jobHandle());
-    if (r == vora::kVoraBadArgument || r == renderdev::kVoraUnboundResult) {
+    if (renderdev::voraLeftWithCaller(r)) {
         freeMem(data);
     }
     return r;
@@ -304,8 +305,9 @@ bool CmxDrvLibraryJob::setTrustLayer(const TintBlockDataImage& pattern)
     const int alignment = params_.getPDEtrustMarkAlignment();
     const uint32_t support = params_.getDependTrustMarkSupportMode();
     // A layer call that takes the pattern makes the copy the library's; a
-    // refused call or a missing entry leaves it with us.
-    uint16_t r = vora::kVoraBadArgument;
+    // refused call or a missing entry leaves it with us (nothing called
+    // counts as a missing entry).
+    uint16_t r = renderdev::kVoraUnboundResult;
     if ((support & kTrustLayerEx) != 0 && facade_.getVORASetBandLayerExProc() != nullptr) {
         r = facade_.VORA_SetBandLayerEx(&layer.image, layer.table,
                                         static_cast<uint16_t>(static_cast<int16_t>(alignment)), kLayerThreshold,
@@ -313,7 +315,7 @@ bool CmxDrvLibraryJob::setTrustLayer(const TintBlockDataImage& pattern)
     } else if (facade_.slots().SetBandLayer != nullptr) {
         r = facade_.VORA_SetBandLayer(&layer.image, layer.table, alignment == 1 ? 1 : 0, kLayerThreshold, jobHandle());
     }
-    if (r == vora::kVoraBadArgument || r == renderdev::kVoraUnboundResult) {
+    if (renderdev::voraLeftWithCaller(r)) {
         freeMem(copy);
     }
     return true;

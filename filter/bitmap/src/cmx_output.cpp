@@ -45,18 +45,6 @@ private:
     GlobalVPParams& params_;
 };
 
-PageCommandJob writerJob(GlobalVPParams& params)
-{
-    PageCommandJob job;
-    job.cupsJobID = params.getCUPSJobID();
-    job.printerID = params.getPrinterID();
-    job.dataToStandardOutput = std::getenv("DEVICE_URI") != nullptr;
-    if (const char* queue = std::getenv("PRINTER"); queue != nullptr) {
-        job.queueName = queue;
-    }
-    return job;
-}
-
 // The writer keeps the link for its life: one per process is enough, since
 // a job has one writer.
 ParamsLink& linkFor(GlobalVPParams& params)
@@ -95,7 +83,7 @@ int normaliseRotation(int degrees)
 CmxWriterMaker standardCmxWriterMaker(CmxPath path)
 {
     return [path](GlobalVPParams& params, void*) -> std::unique_ptr<PageCommand> {
-        const PageCommandJob job = writerJob(params);
+        const PageCommandJob job = pageCommandJobOf(params);
         ParamsLink& link = linkFor(params);
         if (params.isDependHostbase() != 0) {
             if (path == CmxPath::Library) {

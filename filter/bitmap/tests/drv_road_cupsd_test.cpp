@@ -78,6 +78,8 @@ TEST(DrvRoadScheduler, ASetFourJobCompletesAndItsBandsMatchTheDrawnPage)
     EXPECT_EQ(status->impressions, 1) << cupsd.jobLog(job);
     sim.change([](test_support::PrinterModel&) {});  // the simulator is done with the job
     EXPECT_EQ(printer->printedPages.size(), 1u);
+    // A plain CUPS job has no dialog options: the job names the PPD's model.
+    EXPECT_NE(sim.received().find("@ZRK JI PRINTER=\"Vorna ZE M1400\""), std::string::npos);
 
     std::vector<hb_pages::Record> records;
     for (const test_support::HBRecord& r : printer->records) {

@@ -174,17 +174,20 @@ protected:
     }
 
     // The filter run by itself for the queue, as the scheduler would start
-    // it, with its print data on standard output.
+    // it (the queue's name as argv[0], its device in DEVICE_URI), with its
+    // print data on standard output; without the device, the filter drives
+    // the queue's device itself.
     static test_support::CommandResult standalone(const std::string& queue, const fs::path& file,
-                                                  const std::vector<std::string>& options)
+                                                  const std::vector<std::string>& options, bool withDevice = true)
     {
         std::string joined;
         for (const std::string& o : options) {
             joined += (joined.empty() ? "" : " ") + o;
         }
         return test_support::runCommand({"bash", "-c",
-                                         "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0 exec -a \"$1\" \"$0\" "
-                                         "1 tester job 1 \"$2\" \"$3\"",
+                                         std::string(withDevice ? "DEVICE_URI=tcpipvorna://127.0.0.1/ " : "") +
+                                             "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0 exec -a \"$1\" \"$0\" "
+                                             "1 tester job 1 \"$2\" \"$3\"",
                                          VORNA_FILTER, queue, joined, file.string()});
     }
 
@@ -429,6 +432,33 @@ TEST_F(HostBasedRoad, RotatedPagesTurnTheirMarkerClockwiseCornerByCorner)
         SCOPED_TRACE(90 * turn);
         EXPECT_EQ(cornerOf(pages[static_cast<size_t>(turn)]), (upright + turn) % 4);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A device without a back channel, as the filter run alone drives a
+// file:// queue: set 02 goes one way, unasked, and the job ends with its
+// stream; set 01's two-way protocol cannot run there, and the job ends at
+// once with one line saying so and nothing written.
+TEST_F(HostBasedRoad, OnAOneWayDeviceSetTwoGoesOneWayAndSetOneEndsAtOnce)
+{
+    const fs::path colour = root_->dir() / "colour.prn";
+    addQueue("colourfile", kColourModel, "file://" + colour.string());
+    const auto written = standalone("colourfile", writeShapes(1), kColourOptions, false);
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_EQ(written.err.find("ERROR:"), std::string::npos) << written.err;
+    std::error_code ec;
+    EXPECT_GT(fs::file_size(colour, ec), 0u);
+
+    const fs::path mono = root_->dir() / "mono.prn";
+    addQueue("monofile", kMonoModel, "file://" + mono.string());
+    const auto refused = standalone("monofile", writeShapes(1), kMonoOptions, false);
+    EXPECT_NE(refused.exitCode, 0) << refused.err;
+    EXPECT_EQ(countOf(refused.err, "ERROR:"), 1u) << refused.err;
+    EXPECT_NE(refused.err.find("two-way connection"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(mono) && fs::file_size(mono) > 0);
 }
 
 }  // namespace

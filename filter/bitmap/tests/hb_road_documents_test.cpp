@@ -66,8 +66,9 @@ protected:
         }
     }
 
-    // The filter run by itself for a queue of the model (the scheduler only
-    // serves its PPD), its records on standard output.
+    // The filter run by itself for a queue of the model as the scheduler
+    // would start it (the scheduler only serves its PPD), its records on
+    // standard output.
     static std::vector<Record> printAlone(const std::string& queue, int model, const fs::path& pdf,
                                           const std::vector<std::string>& options)
     {
@@ -78,6 +79,7 @@ protected:
             joined += (joined.empty() ? "" : " ") + o;
         }
         const auto r = test_support::runCommand({"bash", "-c",
+                                                 "DEVICE_URI=tcpipvorna://127.0.0.1:9/?iotype=1 "
                                                  "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0 exec -a \"$1\" "
                                                  "\"$0\" 1 tester job 1 \"$2\" \"$3\"",
                                                  VORNA_FILTER, queue, joined, pdf.string()});

@@ -30,7 +30,9 @@ void openToOthers(const fs::path& root)
 
 }  // namespace
 
-RoadScheduler::RoadScheduler(const test_support::TempRoot& root) : root_(root)
+RoadScheduler::RoadScheduler(const test_support::TempRoot& root,
+                             const std::vector<std::pair<std::string, fs::path>>& backends)
+    : root_(root)
 {
     openToOthers(root_.dir());
     // The backend runs as the scheduler's user and keeps its page spool in
@@ -44,6 +46,7 @@ RoadScheduler::RoadScheduler(const test_support::TempRoot& root) : root_(root)
     test_support::Cupsd::letFiltersReach(backend());
     test_support::Cupsd::Options options;
     options.backends = {{"tcpipvorna", backend()}};
+    options.backends.insert(options.backends.end(), backends.begin(), backends.end());
     // The filter loads the relay's Kernova beside the job's Kernova2: both
     // carry the common objects, as installed.
     options.extraFilesConf =

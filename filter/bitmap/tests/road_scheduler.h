@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support/cupsd.h"
@@ -15,8 +16,10 @@ namespace road_scheduler {
 
 class RoadScheduler {
 public:
-    // Starts the scheduler over root, which its filters see as VORNA_ROOT.
-    explicit RoadScheduler(const test_support::TempRoot& root);
+    // Starts the scheduler over root, which its filters see as VORNA_ROOT;
+    // backends are installed beside ours as in test_support::Cupsd::Options.
+    explicit RoadScheduler(const test_support::TempRoot& root,
+                           const std::vector<std::pair<std::string, std::filesystem::path>>& backends = {});
 
     bool running() const { return cupsd_->running(); }
     test_support::Cupsd& cupsd() { return *cupsd_; }

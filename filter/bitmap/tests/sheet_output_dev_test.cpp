@@ -20,6 +20,7 @@
 #include "platform/gfx/image.h"
 #include "platform/gfx/path.h"
 #include "platform/gfx/pdf_page_drawer.h"
+#include "platform/pdf/value.h"
 #include "sheet_render.h"
 #include "test_support/harness_files.h"
 
@@ -377,6 +378,57 @@ TEST_F(SheetTest, ThePlatformDrawsPagesThroughTheRegisteredSheetDevice)
     auto always = [](void*) { return true; };
     EXPECT_EQ(platform::gfx::drawPDFPage(*ctx, offset.string(), 1, always, nullptr), platform::gfx::kPDFPageDrawn);
     EXPECT_EQ(px(5, 5), 255);
+}
+
+// A 100 x 100 point page filled with a tiling pattern of 5-point cells
+// (400 of them) whose content stream is the given one.
+pdf_files::PdfBuilder tiledPage(const std::string& filter, const std::string& cell)
+{
+    pdf_files::PdfBuilder b = pdf_files::onePage("/Pattern cs /P0 scn 0 0 100 100 re f\n");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+                "/Resources << /Pattern << /P0 5 0 R >> >> >>");
+    b.stream(5,
+             "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 5 5] /XStep 5 /YStep 5 "
+             "/Resources << >> " +
+                 filter,
+             cell);
+    return b;
+}
+
+// A cell whose content inflates past the decode limit draws nothing, and
+// the document decodes it once, not once a cell: the page and the bomb.
+TEST_F(SheetTest, ABombInATilingPatternIsDecodedOnce)
+{
+    const std::string bomb = pdf_files::deflateBomb(platform::pdf::kMaxStreamBytes + (size_t{1} << 20));
+    sheet_render::RenderOptions options;
+    uint64_t decodes = 0;
+    options.streamDecodes = &decodes;
+    const auto drawn = sheet_render::renderPage(
+        write(tiledPage("/Filter [/FlateDecode /FlateDecode]", bomb), "bomb.pdf"), 1, kDpi, options);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(atPoint(*drawn, 50, 50), kWhite);
+    EXPECT_EQ(decodes, 2u);
+}
+
+// A pattern used by two fills and a form drawn twice: each content stream
+// is decoded once for the page, besides the page's own.
+TEST_F(SheetTest, FormsAndPatternCellsReadTheirContentOncePerPage)
+{
+    pdf_files::PdfBuilder b = tiledPage("/Filter /FlateDecode", pdf_files::deflate("1 0 0 rg 0 0 5 5 re f"));
+    b.stream(4, "", "/Pattern cs /P0 scn 0 0 40 100 re f 60 0 40 100 re f q 1 0 0 1 40 0 cm /Fm Do Q /Fm Do\n");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+                "/Resources << /Pattern << /P0 5 0 R >> /XObject << /Fm 6 0 R >> >> >>");
+    b.stream(6, "/Type /XObject /Subtype /Form /BBox [0 0 20 100] /Filter /FlateDecode",
+             pdf_files::deflate("0 0 1 rg 0 90 20 10 re f"));
+    sheet_render::RenderOptions options;
+    uint64_t decodes = 0;
+    options.streamDecodes = &decodes;
+    const auto drawn = sheet_render::renderPage(write(b, "cells.pdf"), 1, kDpi, options);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(atPoint(*drawn, 22, 52), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(atPoint(*drawn, 82, 52), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(atPoint(*drawn, 50, 95), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(decodes, 3u);
 }
 
 TEST(SheetState, EveryPageSaveIsRestoredAlsoWhenThePageIsLeftOpen)

@@ -70,6 +70,9 @@ std::optional<Raster> renderPage(const std::filesystem::path& pdf, int page, dou
     if (openSaves != nullptr) {
         *openSaves = ctx.savedStateDepth();
     }
+    if (options.streamDecodes != nullptr) {
+        *options.streamDecodes = doc.GetPDFDocument()->streamDecodes();
+    }
     sheet->flush();
     r.pixels.assign(sheet->data(), sheet->data() + sheet->bytesPerRow() * static_cast<size_t>(r.height));
     return r;

@@ -42,6 +42,8 @@ struct RenderOptions {
     // The job's configuration (borrowed): fonts map their codes to Unicode
     // through it, which text of fonts not embedded needs.
     filter::params::PrintParameter* params = nullptr;
+    // When given, how many stream decodes the document ran for the page.
+    uint64_t* streamDecodes = nullptr;
 };
 
 // Page n (from 1) on a white sheet the size of its media box at dpi, turned

@@ -17,7 +17,7 @@ DriverHostBand::~DriverHostBand() = default;
 
 std::unique_ptr<PageCommand> DriverHostBand::makeWriter()
 {
-    return filter::hostbase::makeHostBaseWriter(filter::pagedev::pageCommandJobOf(params_), *link_, params_,
+    return filter::hostbase::makeHostBaseWriter(pageCommandJobOf(params_), *link_, params_,
                                                 filter::hostbase::kLibraryDeviceSets, "rendering-library device");
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "filter/core/gmem.h"
@@ -16,6 +17,7 @@
 #include "filter/pdf/pdf_stream.h"
 #include "filter/renderdev/immd_c_status.h"
 #include "filter/renderdev/vora.h"
+#include "filter/renderdev/vora_results.h"
 #include "platform/base/saturate.h"
 
 namespace filter::drvdev {
@@ -30,6 +32,16 @@ constexpr uint8_t COLOR_TABLE_NORMAL[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0
 constexpr uint8_t COLOR_TABLE_INVERT[8] = {0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 constexpr uint16_t kStorageOnce = 1;
+
+// The answer of a call that handed data over; the data come back here to be
+// freed when the library did not keep them.
+uint16_t keptUnlessRefused(uint8_t* data, uint16_t result)
+{
+    if (filter::renderdev::voraLeftWithCaller(result)) {
+        std::free(data);
+    }
+    return result;
+}
 
 std::optional<int64_t> checkedMul(int64_t a, int64_t b)
 {
@@ -144,8 +156,7 @@ uint16_t DriverImages::put(ImageSender sender, LibraryBuffer data, int w, int h,
 {
     const auto shape = imageRecordShape(sender, w, h, alpha, bits);
     const bool blending = graphics_.deviceGState().alphaBlend != 0;
-    // The library keeps a buffer only once its argument test passes; a record it would refuse is not sent, and its
-    // buffer is freed here.
+    // A record the library would refuse is not sent, and its buffer is freed here.
     if (!data || !shape || ((shape->depth == kDepthRGBAlpha || shape->depth == kDepthGrayAlpha) && !blending) ||
         (shape->depth == kDepthGray && colourPage())) {
         return vora::kVoraBadArgument;
@@ -156,10 +167,10 @@ uint16_t DriverImages::put(ImageSender sender, LibraryBuffer data, int w, int h,
             return vora::kVoraBadArgument;
         }
         vora::DSMImage record{data.release(), w, h, static_cast<int16_t>(shape->rowBytes), shape->depth};
-        return renderer_.VORA_PutImage(&record, x, y, dw, dh, job());
+        return keptUnlessRefused(record.baseAddr, renderer_.VORA_PutImage(&record, x, y, dw, dh, job()));
     }
     vora::VORAImage record{data.release(), w, h, shape->rowBytes, shape->depth};
-    return renderer_.VORA_PutImage(&record, x, y, dw, dh, job());
+    return keptUnlessRefused(record.baseAddr, renderer_.VORA_PutImage(&record, x, y, dw, dh, job()));
 }
 
 uint16_t DriverImages::VoraDoImage(LibraryBuffer data, int w, int h, int dw, int dh, int x, int y)
@@ -232,10 +243,10 @@ uint16_t DriverImages::VoraPutImageMask(LibraryBuffer data, int16_t w, int16_t h
     }
     if (oldLibrary()) {
         vora::DSMImage record{data.release(), w, h, static_cast<int16_t>(shape->rowBytes), kDepthBit};
-        return renderer_.VORA_PutImageMask(&record, x, y, kStorageOnce, job());
+        return keptUnlessRefused(record.baseAddr, renderer_.VORA_PutImageMask(&record, x, y, kStorageOnce, job()));
     }
     vora::VORAImage record{data.release(), w, h, shape->rowBytes, kDepthBit};
-    return renderer_.VORA_PutImageMask(&record, x, y, kStorageOnce, job());
+    return keptUnlessRefused(record.baseAddr, renderer_.VORA_PutImageMask(&record, x, y, kStorageOnce, job()));
 }
 
 void DriverImages::drawImageMask(GfxState* state, Object* /*ref*/, PDFStream* str, int width, int height, int invert,
@@ -326,19 +337,19 @@ void DriverImages::VoraDoImageMask(GfxState* state, int invert, int inlineImg, P
             return;
         }
         vora::DSMImage record{sent.release(), width, height, static_cast<int16_t>(shape->rowBytes), kDepthBit};
-        renderer_.VORA_PutImageMask(&record, x, y, kStorageOnce, job());
+        keptUnlessRefused(record.baseAddr, renderer_.VORA_PutImageMask(&record, x, y, kStorageOnce, job()));
         return;
     }
     vora::VORAImage record{nullptr, width, height, shape->rowBytes, kDepthBit};
     if (!colourPage()) {
         record.baseAddr = sent.release();
-        renderer_.VORA_PutImageMask(&record, x, y, kStorageOnce, job());
+        keptUnlessRefused(record.baseAddr, renderer_.VORA_PutImageMask(&record, x, y, kStorageOnce, job()));
         return;
     }
     static constexpr uint8_t kWhiteBlack[8] = {255, 255, 255, 255, 0, 0, 0, 255};
     ImmdsendPalette(kWhiteBlack, 1);
     record.baseAddr = sent.release();
-    renderer_.VORA_PutImage(&record, x, y, dw, dh, job());
+    keptUnlessRefused(record.baseAddr, renderer_.VORA_PutImage(&record, x, y, dw, dh, job()));
 }
 
 int DriverImages::VoraCheckIndexTable(int invert)

@@ -14,6 +14,7 @@
 #include "filter/pagedev/text_glyph_walk.h"
 #include "filter/renderdev/immd_c_status.h"
 #include "filter/renderdev/vora.h"
+#include "filter/renderdev/vora_results.h"
 
 namespace filter::drvdev {
 
@@ -219,8 +220,7 @@ uint16_t DriverPageOutputDev::VoraPutImageMask(uint8_t* data, int16_t w, int16_t
         vora::VORAImage image{data, w, h, rowBytes, kMaskDepth};
         result = renderer->VORA_PutImageMask(&image, x, y, kMaskStoredAtOnce, job);
     }
-    // The library takes the mask on every path but a refused record; a missing entry takes nothing.
-    if (result == vora::kVoraBadArgument || result == filter::renderdev::kVoraUnboundResult) {
+    if (filter::renderdev::voraLeftWithCaller(result)) {
         std::free(data);
     }
     return result;

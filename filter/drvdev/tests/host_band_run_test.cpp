@@ -46,26 +46,31 @@ TEST(HostBandRun, AStandaloneModeTwoJobPrintsEveryPageWithTheLibrarysBands)
 {
     test_support::TempRoot root;
     vora_standin::stageStandin(root, "vora_standin", "TessaHB2.framework", "2.0");
-    test_support::Cupsd cupsd;
+    // The scheduler only names the queue's socket:// device, which the
+    // filter drives itself: any backend accepts the scheme.
+    test_support::Cupsd::Options options;
+    options.backends = {{"socket", "/bin/true"}};
+    test_support::Cupsd cupsd(options);
     if (!cupsd.running()) {
         GTEST_SKIP() << "no private scheduler: " << cupsd.error();
     }
-    // The filter reads the model from the queue's PPD.
-    const fs::path ppd = fs::path(VORNA_PPD_DIR) / ("Printer" + std::to_string(kMonoModel) + ".ppd");
-    ASSERT_TRUE(cupsd.addQueue(kQueue, "file:///dev/null", ppd)) << cupsd.error();
-
     auto printer = std::make_shared<test_support::HostBasedPrinter>(test_support::PrinterKind::HostBased01);
     test_support::PrinterSim sim;
     ASSERT_TRUE(sim.running()) << sim.error();
     sim.addHandler(std::make_unique<test_support::HostBasedJobHandler>(printer));
+
+    // The filter reads the model from the queue's PPD and, run without
+    // DEVICE_URI, drives the queue's device itself. The scheduler takes a
+    // query only behind a path.
+    const fs::path ppd = fs::path(VORNA_PPD_DIR) / ("Printer" + std::to_string(kMonoModel) + ".ppd");
+    ASSERT_TRUE(cupsd.addQueue(kQueue, "socket://127.0.0.1:" + std::to_string(sim.port()) + "/?iotype=1", ppd))
+        << cupsd.error();
 
     const fs::path pdf = root.dir() / "art.pdf";
     twoPages().write(pdf);
     ASSERT_TRUE(pdf_files::qpdfCheck(pdf));
 
     const test_support::ScopedEnv queue("PRINTER", kQueue);
-    const test_support::ScopedEnv device("DEVICE_URI",
-                                         "socket://127.0.0.1:" + std::to_string(sim.port()) + "?iotype=1");
     const test_support::ScopedEnv asan("ASAN_OPTIONS", "detect_leaks=0:detect_odr_violation=0");
     const auto run =
         test_support::runCommand({"bash", "-c", std::string("exec -a ") + kQueue + " \"$0\" \"$@\"", VORNA_FILTER, "1",

@@ -49,14 +49,23 @@ public:
     Lines take() { return std::exchange(lines_, {}); }
     // The bytes of the last image or mask handed over.
     std::vector<uint8_t> lastData;
+    // When set, image and mask calls answer it without taking the data, as
+    // the library refuses a record in its argument checks.
+    uint16_t refusal = 0;
 
     uint16_t VORA_PutImage(vora::VORAImage* image, int32_t x, int32_t y, int32_t dw, int32_t dh, uint64_t job) override
     {
+        if (refusal != 0) {
+            return refusal;
+        }
         keep(image->baseAddr, image->rowBytes, image->height);
         return add(job, joined("PutImage", {image->width, image->height, image->rowBytes, image->depth, x, y, dw, dh}));
     }
     uint16_t VORA_PutImageMask(vora::VORAImage* image, int32_t x, int32_t y, uint16_t mode, uint64_t job) override
     {
+        if (refusal != 0) {
+            return refusal;
+        }
         keep(image->baseAddr, image->rowBytes, image->height);
         return add(job,
                    joined("PutImageMask", {image->width, image->height, image->rowBytes, image->depth, x, y, mode}));
@@ -64,12 +73,18 @@ public:
     // The older libraries' forms.
     uint16_t VORA_PutImage(vora::DSMImage* image, int32_t x, int32_t y, int32_t dw, int32_t dh, uint64_t job) override
     {
+        if (refusal != 0) {
+            return refusal;
+        }
         keep(image->baseAddr, image->rowBytes, image->height);
         return add(job,
                    joined("DSMPutImage", {image->width, image->height, image->rowBytes, image->depth, x, y, dw, dh}));
     }
     uint16_t VORA_PutImageMask(vora::DSMImage* image, int32_t x, int32_t y, uint16_t mode, uint64_t job) override
     {
+        if (refusal != 0) {
+            return refusal;
+        }
         keep(image->baseAddr, image->rowBytes, image->height);
         return add(job,
                    joined("DSMPutImageMask", {image->width, image->height, image->rowBytes, image->depth, x, y, mode}));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "filter/renderdev/vora_results.h"
 #include "images_fixture.h"
 
 namespace drvdev_test {
@@ -75,6 +76,23 @@ TEST(LibraryPixels, SamplesTakeTheLayoutOfTheirRecord)
         std::vector<uint8_t> out(row.want.size(), 0x55);
         filter::drvdev::toLibraryPixels(row.src, 2, row.srcBytes, out.data(), row.outBytes, row.gray, row.keepAlpha);
         EXPECT_EQ(out, row.want);
+    }
+}
+
+// The library keeps what it is handed on every answer but a refusal in its
+// argument checks (0xFF02) and an unbound entry: then the device frees the
+// buffer, once (ASan and LSan watch both ways).
+TEST_F(ImagesTest, ARecordTheLibraryRefusesOrCannotTakeIsFreedByTheDevice)
+{
+    for (const uint16_t answer : {vora::kVoraBadArgument, filter::renderdev::kVoraUnboundResult}) {
+        SCOPED_TRACE(answer);
+        build(true);
+        facade_->refusal = answer;
+        EXPECT_EQ(images_->VoraDoImage(filled(4 * 3 * 2, 7), 3, 2, 30, 20, 5, 6), answer);
+        EXPECT_EQ(images_->VoraPutImageMask(filled(2 * 3, 1), 9, 3, 2, 0, 0, 1), answer);
+        build(false);
+        facade_->refusal = answer;
+        EXPECT_EQ(images_->doImageVORAMonoCommand(filled(6, 9), 3, 2, 3, 2, 1, 1, 0), answer);
     }
 }
 

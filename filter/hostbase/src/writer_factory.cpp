@@ -38,6 +38,17 @@ std::unique_ptr<HostBaseCommand> makeHostBaseWriter(const PageCommandJob& job, P
                                                     const PageCommandSystem& system)
 {
     const ferlay::HostBaseSet set = hostBaseSetOf(params);
+    const char* model = params.getDependModelNamePtr();
+    model = model != nullptr && model[0] != '\0' ? model : "(unknown)";
+    if (ferlay::hostBaseNeedsBackChannel(set, params.getDeviceID())) {
+        // Refused before the relay starts: a wait for replies that never
+        // come would hold the job for minutes.
+        std::fprintf(stderr,
+                     "ERROR: The printer model %s (host-based command set %02d) needs a two-way connection; the "
+                     "queue's device has no back channel\n",
+                     model, static_cast<int>(set));
+        return nullptr;
+    }
     std::unique_ptr<HostBaseCommand> writer;
     if (std::find(allowed.begin(), allowed.end(), set) != allowed.end()) {
         switch (set) {
@@ -61,10 +72,8 @@ std::unique_ptr<HostBaseCommand> makeHostBaseWriter(const PageCommandJob& job, P
         }
     }
     if (!writer) {
-        const char* model = params.getDependModelNamePtr();
         std::fprintf(stderr, "ERROR: The printer model %s (host-based command set %02d) cannot be printed on the %s\n",
-                     model != nullptr && model[0] != '\0' ? model : "(unknown)", static_cast<int>(set),
-                     path != nullptr ? path : "output path");
+                     model, static_cast<int>(set), path != nullptr ? path : "output path");
     }
     return writer;
 }

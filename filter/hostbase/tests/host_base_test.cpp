@@ -292,7 +292,13 @@ TEST(HostBaseFraming, OneRuleSaysWhichSetsFrameTheirRecords)
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.set) * 10 + c.device);
         EXPECT_EQ(ferlay::hostBaseRecordsFramed(c.set, c.device), c.framed);
+        // A capture file answers nothing: only the framed sets need replies.
+        EXPECT_FALSE(ferlay::hostBaseNeedsBackChannel(c.set, c.device));
+        EXPECT_EQ(ferlay::hostBaseNeedsBackChannel(c.set, ferlay::kOneWayDeviceID),
+                  ferlay::hostBaseRecordsFramed(c.set, ferlay::kOneWayDeviceID));
     }
+    EXPECT_TRUE(ferlay::hostBaseNeedsBackChannel(HostBaseSet::S01, ferlay::kOneWayDeviceID));
+    EXPECT_FALSE(ferlay::hostBaseNeedsBackChannel(HostBaseSet::S02, ferlay::kOneWayDeviceID));
 }
 
 }  // namespace

@@ -63,7 +63,22 @@ Gfx::~Gfx()
     while (!resLevels.empty()) {
         popResources();
     }
+    for (auto& [stream, held] : pageStreams) {
+        stream->unhold();
+        held.free();
+    }
     delete state;
+}
+
+void Gfx::holdForPage(const Object* stream)
+{
+    if (!stream->isStream() || pageStreams.count(stream->getStream()) != 0) {
+        return;
+    }
+    Object held;
+    stream->copy(&held);
+    held.getStream()->hold();
+    pageStreams.emplace(held.getStream(), held);
 }
 
 void Gfx::display(PDFStream* str, int topLevel)

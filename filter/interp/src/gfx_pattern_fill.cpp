@@ -185,6 +185,7 @@ void Gfx::doTilingFill(GfxTilingPattern* tPat, const double* m1, const double* b
                 std::fprintf(stderr, "WARNING: a pattern fill needs %.0f tiles; only %ld are drawn\n", tiles,
                              maxTilesPerFill);
             }
+            holdForPage(tPat->getContentStream());
             long drawn = 0;
             for (double yi = yi0; yi <= yi1 && drawn < maxTilesPerFill; ++yi) {
                 for (double xi = xi0; xi <= xi1 && drawn < maxTilesPerFill; ++xi, ++drawn) {

@@ -61,6 +61,7 @@ void Gfx::doForm(Object* str)
     if (formNesting > formNestingLimit) {
         return;
     }
+    holdForPage(str);
     Dict* dict = str->streamGetDict();
     if (dict == nullptr) {
         return;

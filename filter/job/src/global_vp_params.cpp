@@ -119,7 +119,7 @@ void GlobalVPParams::askPrinterStatus(const char* queue)
     statusGood_ = false;
     const bool distinction = depend_->caps().colorModelDistinction != 0;
     const bool reserve = depend_->caps().reserveJob == 1 && (!depend_->isHostbase() || depend_->isKLXPAGES04());
-    if (!distinction && !reserve) {
+    if ((!distinction && !reserve) || !mayAskPrinter()) {
         return;
     }
     auto env = std::make_unique<_TabrixEnvironment>();

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "filter/job/global_vp_params.h"
 #include "filter/job/results.h"
 #include "filter/job/testing/offline_job.h"
+#include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 
 namespace filter::job {
@@ -189,6 +191,47 @@ TEST(GlobalVPParamsConstruction, HostBasedModelBeforeGenerationFourIsNotAsked)
     _ZRKStatus record{};
     EXPECT_NE(readZRKStatusFromDF(&record, "offline", 10), 0);
     EXPECT_NE(job->printHBParams(), nullptr);
+}
+
+// Started by the scheduler (CUPS arguments and DEVICE_URI), the filter
+// writes its print data to standard output for every scheme, and asks the
+// printer before the job only beside our own backend, which opens the
+// device on the job's first byte; any other backend holds the printer.
+TEST(GlobalVPParamsConstruction, UnderTheSchedulerDataGoToStandardOutputAndOnlyOurBackendLeavesTheStatusRequest)
+{
+    const test_support::TempRoot root;
+    setColourMonoPair();
+    struct Case {
+        bool filterArguments;
+        std::optional<std::string> deviceUri;
+        bool toStandardOutput;
+        bool asked;
+    };
+    const Case cases[] = {
+        {true, "socket://127.0.0.1:9100", true, false},
+        {true, "file:///dev/null", true, false},
+        {true, "ipp://printer/ipp/print", true, false},
+        {true, "tcpipvorna://127.0.0.1:9100", true, true},
+        {true, "usbvorna:/dev/usb/lp0", true, true},
+        {true, std::nullopt, false, true},
+        {true, "", false, true},
+        {false, "socket://127.0.0.1:9100", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.filterArguments ? "filter arguments, " : "in process, ") +
+                     c.deviceUri.value_or("no DEVICE_URI"));
+        const test_support::ScopedEnv device("DEVICE_URI", c.deviceUri);
+        JobServices services = pairServices(30);
+        services.filterArguments = c.filterArguments;
+        bool asked = false;
+        services.statusRequest = [&](_TabrixEnvironment*, _ZRKStatus*, const char*, bool, const std::atomic<int32_t>*) {
+            asked = true;
+            return -1;
+        };
+        const auto job = makeOfflineJob({}, services);
+        EXPECT_EQ(job->printDataToStandardOutput(), c.toStandardOutput);
+        EXPECT_EQ(asked, c.asked);
+    }
 }
 
 TEST(GlobalVPParamsConstruction, LongQueueNameFillsTheStatusFieldWithoutTerminator)

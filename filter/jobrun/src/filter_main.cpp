@@ -25,7 +25,6 @@
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/job_run.h"
 #include "filter/jobrun/results.h"
-#include "filter/pagelang/page_command.h"
 #include "filter/params/job_ppd.h"
 #include "filter/params/print_parameter.h"
 #include "platform/core/clock.h"
@@ -203,6 +202,7 @@ std::unique_ptr<filter::job::GlobalVPParams> realParams(const std::optional<std:
     if (ppd) {
         services.ppd = filter::params::fixedPpdSource(*ppd);
     }
+    services.filterArguments = true;
     return std::make_unique<filter::job::GlobalVPParams>(queue, jobId, copies, options, file, std::move(services));
 }
 
@@ -286,9 +286,9 @@ int filterMain(int argc, char** argv, const FilterSetup& setup)
         ::unlink(input.c_str());
     }
     params->setCupsFreeOptions();
-    // Under our backend a relay failure is a lost standard output: the
+    // Under the scheduler a relay failure is a lost standard output: the
     // backend or the scheduler is gone, there is no printer to wait for.
-    if (params->isCIOErr() && !backendCarriesPrintData()) {
+    if (params->isCIOErr() && !params->printDataToStandardOutput()) {
         std::fputs("STATE: +printer_not_responding-warning\n", stderr);
         std::fflush(stderr);
         waitPrinterNotResponding(*params);

@@ -12,7 +12,6 @@
 #include "filter/jobrun/pdf_reference.h"
 #include "filter/jobrun/relay_services.h"
 #include "filter/jobrun/results.h"
-#include "filter/pagelang/page_command.h"
 #include "filter/prescan/two_pass.h"
 #include "filter/prescan/two_pass_output_dev.h"
 
@@ -31,11 +30,11 @@ int32_t fail(const char* text)
     return filter::jobrun::kJobFailed;
 }
 
-// The relay thread ended with an I/O error. Under our backend that was
+// The relay thread ended with an I/O error. Under the scheduler that was
 // standard output, which the relay has reported in its one "ERROR:" line.
-int32_t relayFailed()
+int32_t relayFailed(const GlobalVPParams& g)
 {
-    return backendCarriesPrintData() ? filter::jobrun::kJobFailed : fail("the printer did not take the job");
+    return g.printDataToStandardOutput() ? filter::jobrun::kJobFailed : fail("the printer did not take the job");
 }
 
 void settlePageRange(GlobalVPParams& g, int32_t pages)
@@ -119,7 +118,7 @@ int32_t runOutputPass(GlobalVPParams& g, const filter::jobrun::DeviceFactory& de
             return filter::jobrun::kJobFailed;
         }
         if (g.isCIOErr()) {
-            return relayFailed();
+            return relayFailed(g);
         }
         return filter::jobrun::kJobDone;
     }
@@ -143,7 +142,7 @@ int32_t runOutputPass(GlobalVPParams& g, const filter::jobrun::DeviceFactory& de
     // Ending the device joins its relay thread, which leaves its verdict.
     made.device.reset();
     if (g.isCIOErr()) {
-        return relayFailed();
+        return relayFailed(g);
     }
     return filter::jobrun::kJobDone;
 }

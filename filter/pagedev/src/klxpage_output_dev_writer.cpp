@@ -1,8 +1,6 @@
 // The command writer of a real job: the job's names and ids handed to the
 // writer, and the job object as the link its relay reports through.
 
-#include <string>
-
 #include "filter/job/global_vp_params.h"
 #include "filter/pagedev/klxpage_output_dev.h"
 #include "filter/pagelang/klxpage_command.h"
@@ -37,37 +35,7 @@ public:
     {}
 };
 
-// The job's fixed-size text fields are at most this long.
-constexpr size_t kTextField = 256;
-
-std::string text(void (filter::job::GlobalVPParams::*get)(char*) const, const filter::job::GlobalVPParams& params)
-{
-    char buffer[kTextField * 2] = {};
-    (params.*get)(buffer);
-    buffer[sizeof buffer - 1] = '\0';
-    return buffer;
-}
-
 }  // namespace
-
-PageCommandJob pageCommandJobOf(const filter::job::GlobalVPParams& params)
-{
-    PageCommandJob job;
-    job.cupsJobID = params.getCUPSJobID();
-    job.printerID = params.getPrinterID();
-    const char* queue = params.getQueueNamePtr();
-    job.queueName = queue != nullptr ? queue : "";
-    const char* display = params.getDisplayPrinterNamePtr();
-    job.displayPrinterName = display != nullptr ? display : "";
-    job.printName = job.displayPrinterName;
-    job.hostName = text(&filter::job::GlobalVPParams::gethostName, params);
-    job.userName = text(&filter::job::GlobalVPParams::getuserName, params);
-    job.documentName = text(&filter::job::GlobalVPParams::getdocument, params);
-    // Any other device than our backend's is driven by the filter's own
-    // relay (standalone runs).
-    job.dataToStandardOutput = backendCarriesPrintData();
-    return job;
-}
 
 std::unique_ptr<KLXPageCommand> makeJobWriter(filter::job::GlobalVPParams& params)
 {

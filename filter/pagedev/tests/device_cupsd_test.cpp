@@ -1,9 +1,9 @@
 // The first whole job: a small PDF of vector art, text, images and patterns
 // printed with lp through a private scheduler to a tcpipvorna:// queue of a page-language sample model (our
 // filter named in its PPD, our backend in the scheduler's backend folder,
-// the printer simulator behind it). The printer gets exactly the bytes of
-// a standalone run of the filter to socket:// with the same job id, user,
-// title and pinned wall time.
+// the printer simulator behind it). The printer gets exactly the bytes a
+// standalone run of the filter writes with the same job id, user, title and
+// pinned wall time.
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -197,16 +197,14 @@ protected:
         return std::regex_search(lp.out, m, id) ? std::stoi(m[1]) : 0;
     }
 
-    // The job run alone, to the simulator as a plain socket printer, as the
-    // scheduler starts a filter: the queue's name as argv[0], and the
-    // scheduler's filter user (lp when we are root), whose name the job
-    // information carries. The bytes the printer got; empty on failure.
-    std::string standalone(int job, const fs::path& pdf, size_t endedBefore)
+    // The job run alone as the scheduler starts a filter: the queue's name
+    // as argv[0], the scheduler's filter user (lp when we are root), whose
+    // name the job information carries, and the queue's device in
+    // DEVICE_URI. The bytes it wrote to standard output; empty on failure.
+    std::string standalone(int job, const fs::path& pdf)
     {
-        const size_t before = sim_.received().size();
         const test_support::ScopedEnv printer("PRINTER", kQueue);
-        const test_support::ScopedEnv device("DEVICE_URI",
-                                             "socket://127.0.0.1:" + std::to_string(sim_.port()) + "?iotype=4");
+        const test_support::ScopedEnv device("DEVICE_URI", "tcpipvorna://127.0.0.1:" + std::to_string(sim_.port()));
         const test_support::ScopedEnv pinned(platform::core::kPinnedWallTimeVariable, kPinnedTime);
         const test_support::ScopedEnv asan("ASAN_OPTIONS", "detect_leaks=0:detect_odr_violation=0");
         std::vector<std::string> argv;
@@ -226,11 +224,7 @@ protected:
         argv.insert(argv.end(), filter.begin(), filter.end());
         const auto alone = test_support::runCommand(argv);
         EXPECT_EQ(alone.exitCode, 0) << alone.err;
-        if (alone.exitCode != 0 ||
-            !waitUntil("the printer to end the job", [&] { return jobsEnded() > endedBefore; })) {
-            return {};
-        }
-        return test_support::withoutStatusRequests(sim_.received().substr(before));
+        return alone.exitCode == 0 ? alone.out : std::string();
     }
 
     // Every page has its "PAGE:" line, and no more.
@@ -270,6 +264,8 @@ TEST_F(WholeJob, AMixedPdfReachesThePrinterAsAStandaloneRunWritesIt)
     const test_support::KLXPageDecoded decoded = test_support::decodeKLXPage(viaCupsd);
     EXPECT_TRUE(decoded.ok) << decoded.error << " at " << decoded.errorOffset;
     EXPECT_GE(std::count(decoded.lines.begin(), decoded.lines.end(), "drpG 0;1"), 2);
+    // A plain CUPS job has no dialog options: the job names the PPD's model.
+    EXPECT_EQ(std::count(decoded.lines.begin(), decoded.lines.end(), "@ZRK JI PRINTER=\"Vorna ZE C5300\""), 1);
     // Each raster and glyph block decodes against its own header or
     // parameters.
     const std::set<std::string> coded = {"cr{I", "r{I", "cu{I", "u{I", "db{I", "db{F", "bi{I", "bi{F"};
@@ -308,7 +304,7 @@ TEST_F(WholeJob, AMixedPdfReachesThePrinterAsAStandaloneRunWritesIt)
     }
 
     // The same job run alone.
-    const std::string alone = standalone(job, pdf, 1);
+    const std::string alone = standalone(job, pdf);
     EXPECT_EQ(alone.size(), viaCupsd.size());
     EXPECT_TRUE(alone == viaCupsd) << "the streams differ";
 }
@@ -354,8 +350,8 @@ TEST_F(WholeJob, ThirtyPageManualAndColourDocumentPrintAsStandaloneRunsWriteThem
     EXPECT_GT(placed, 30 * 56 * 40);
 
     // One after the other, as the scheduler ran them.
-    std::string alone = standalone(first, manualPdf, 2);
-    alone += standalone(second, colourPdf, 3);
+    std::string alone = standalone(first, manualPdf);
+    alone += standalone(second, colourPdf);
     EXPECT_EQ(alone.size(), viaCupsd.size());
     EXPECT_TRUE(alone == viaCupsd) << "the streams differ";
 }

@@ -32,13 +32,6 @@ int startWithDefaults(pthread_t* thread, void* (*entry)(void*), void* argument)
 
 }  // namespace
 
-bool backendCarriesPrintData()
-{
-    const char* device = std::getenv("DEVICE_URI");
-    const std::string_view uri = device != nullptr ? device : "";
-    return uri.starts_with("tcpipvorna:") || uri.starts_with("usbvorna:");
-}
-
 PageCommandSystem PageCommandSystem::standard()
 {
     return PageCommandSystem{::mkfifo, startWithDefaults, Ferlay};

@@ -1,8 +1,10 @@
-// The job-language settings of a job object.
+// The job-language settings of a job object, and the names and ids its
+// command writer takes from it.
 
 #include "filter/pagelang/zrk_job_settings.h"
 
 #include "filter/job/global_vp_params.h"
+#include "filter/pagelang/page_command.h"
 
 namespace {
 
@@ -112,4 +114,23 @@ ZRKJobSettings zrkJobSettingsOf(const filter::job::GlobalVPParams& p)
     s.getPDEsecurityPassword = textOf([&](char* out) { p.getPDEsecurityPassword(out); });
     s.getdocument = textOf([&](char* out) { p.getdocument(out); });
     return s;
+}
+
+PageCommandJob pageCommandJobOf(const filter::job::GlobalVPParams& p)
+{
+    PageCommandJob job;
+    job.cupsJobID = p.getCUPSJobID();
+    job.printerID = p.getPrinterID();
+    const char* queue = p.getQueueNamePtr();
+    job.queueName = queue != nullptr ? queue : "";
+    // The dialog's display name is the relay's; the job information names
+    // the model of the queue's PPD.
+    const char* display = p.getDisplayPrinterNamePtr();
+    job.displayPrinterName = display != nullptr ? display : "";
+    job.printName = textOf([&](char* out) { p.getprintName(out); });
+    job.hostName = textOf([&](char* out) { p.gethostName(out); });
+    job.userName = textOf([&](char* out) { p.getuserName(out); });
+    job.documentName = textOf([&](char* out) { p.getdocument(out); });
+    job.dataToStandardOutput = p.printDataToStandardOutput();
+    return job;
 }

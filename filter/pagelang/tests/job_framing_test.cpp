@@ -2,6 +2,7 @@
 // page-language model, a third-generation host-based model and a classic
 // host-based model, decoded line by line.
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -114,6 +115,26 @@ TEST_F(JobFramingTest, ThirdGenerationHostBasedModelFramesItsJob)
         "<ESC>",
     };
     EXPECT_EQ(framedJob(settings, true), expected);
+}
+
+// A plain CUPS job carries no dialog options: the printer the job names is
+// the model of the queue's PPD, and a dialog's display name (nibble text
+// "4142" codes "AB") goes to the relay only.
+TEST_F(JobFramingTest, TheJobInformationNamesThePpdsModelWithOrWithoutTheDialogsDisplayName)
+{
+    for (const char* options : {"", "KlxpagePrinterName=4142", "com.vorna.laser.setting.PrinterName=4142"}) {
+        SCOPED_TRACE(options);
+        filter::job::testing::OfflineJob offline;
+        offline.queue = job_.queueName;
+        offline.ppd = filter::job::testing::samplePpd(196);
+        offline.options = options;
+        const auto params = filter::job::testing::makeOfflineJob(offline);
+        job_ = pageCommandJobOf(*params);
+        EXPECT_EQ(job_.printName, "Vorna Model 196");
+        EXPECT_EQ(job_.displayPrinterName, *options != '\0' ? "AB" : "");
+        const std::vector<std::string> lines = framedJob(zrkJobSettingsOf(*params), false);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "@ZRK JI PRINTER=\"Vorna Model 196\""), lines.end());
+    }
 }
 
 TEST_F(JobFramingTest, ClassicHostBasedModelWritesNoJobLanguage)

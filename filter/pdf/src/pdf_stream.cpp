@@ -109,6 +109,7 @@ int PDFStream::GetKind()
 
 void PDFStream::releaseData()
 {
+    heldWhole = false;
     data.clear();
     data.shrink_to_fit();
     pos = 0;
@@ -124,6 +125,10 @@ void PDFStream::reset()
 
 void PDFStream::reset(int gray)
 {
+    if (heldWhole && gray == heldGray) {
+        pos = 0;
+        return;
+    }
     releaseData();
     if (kind == kPDFStreamKindArray) {
         // JPEG data inside a contents array is read as it is.
@@ -135,6 +140,15 @@ void PDFStream::reset(int gray)
         }
     } else if (kind == kPDFStreamKindStream || inlineData) {
         readCurrent(gray, std::numeric_limits<size_t>::max());
+        heldWhole = holds > 0 && !inlineData && !partial;
+        heldGray = gray;
+    }
+}
+
+void PDFStream::unhold()
+{
+    if (holds > 0 && --holds == 0) {
+        heldWhole = false;
     }
 }
 

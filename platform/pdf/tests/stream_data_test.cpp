@@ -245,5 +245,25 @@ TEST_F(StreamDataTest, PrefixStopsDecodingOnceEnoughBytesAreAtHand)
     }
 }
 
+// A small stream that inflates past the limit is refused, and the document
+// remembers it: a pattern drawn in every cell does not decode it again.
+TEST_F(StreamDataTest, AStreamOverTheLimitIsDecodedOnceForTheDocument)
+{
+    const std::string bomb = pdf_files::deflateBomb(kMaxStreamBytes + (size_t{1} << 20));
+    const Value probe = load({{"/Filter [/FlateDecode /FlateDecode]", bomb}, {"/Filter /FlateDecode", deflate("q Q")}});
+    for (int read = 0; read < 3; ++read) {
+        SCOPED_TRACE(read);
+        const StreamData whole = probe.at(0).streamData();
+        EXPECT_FALSE(whole.ok);
+        EXPECT_TRUE(whole.bytes.empty());
+        EXPECT_FALSE(probe.at(0).streamDataPrefix(16).ok);
+    }
+    EXPECT_EQ(doc.streamDecodes(), 1u);
+    // A good stream is decoded at each read, as before.
+    EXPECT_EQ(text(probe.at(1).streamData()), "q Q");
+    EXPECT_EQ(text(probe.at(1).streamData()), "q Q");
+    EXPECT_EQ(doc.streamDecodes(), 3u);
+}
+
 }  // namespace
 }  // namespace platform::pdf

@@ -28,4 +28,15 @@ constexpr bool hostBaseRecordsFramed(HostBaseSet set, int32_t deviceID)
     }
 }
 
+// The device ID of a capture file, the one device without a back channel.
+inline constexpr int32_t kOneWayDeviceID = 1000;
+
+// True when the set cannot reach the device: its framed records run the
+// two-way protocol, which waits for replies a device without a back channel
+// never gives. The unframed sets go one way, as the printer takes them.
+constexpr bool hostBaseNeedsBackChannel(HostBaseSet set, int32_t deviceID)
+{
+    return deviceID == kOneWayDeviceID && hostBaseRecordsFramed(set, deviceID);
+}
+
 }  // namespace ferlay

@@ -362,6 +362,35 @@ TEST(ImageEntry, MasksAreTakenOnlyInStorageModeOne)
     }
 }
 
+// 0xFF02 means "not taken, still the caller's", as the callers free on it:
+// a record the emitters cannot keep (wider than a record field) after the
+// library has taken the data is released by the library and not answered
+// as refused, or its caller would free it a second time.
+TEST(ImageEntry, DataTakenAndThenNotDrawnIsNeverAnsweredAsRefused)
+{
+    constexpr int32_t kWide = 70000;
+    {
+        ImagePage page;
+        page.setMatrix(1, 0, 0, 1, 0, 0);
+        TrackedHeap heap;
+        VORAImage image = callerImage(heap, kWide, 1, kWide, 8);
+        uint8_t* data = image.baseAddr;
+        EXPECT_NE(built::VORAPutImage(&image, 0, 0, kWide, 1, page.handle()), kBadArg);
+        page.close();
+        EXPECT_FALSE(heap.live(data));
+    }
+    {
+        ImagePage page;
+        page.setMatrix(1, 0, 0, 1, 0, 0);
+        TrackedHeap heap;
+        VORAImage mask = callerImage(heap, kWide, 1, kWide / 8, 1);
+        uint8_t* data = mask.baseAddr;
+        EXPECT_NE(built::VORAPutImageMask(&mask, 0, 0, 1, page.handle()), kBadArg);
+        page.close();
+        EXPECT_FALSE(heap.live(data));
+    }
+}
+
 TEST(ImageEntry, ImageWithMaskDrawsNothingAndReleasesBoth)
 {
     ImagePage page;

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -87,6 +88,36 @@ std::string deflate(std::string_view data)
 std::string deflateStored(std::string_view data)
 {
     return deflateAt(data, Z_NO_COMPRESSION);
+}
+
+std::string deflateBomb(size_t inflated)
+{
+    z_stream z{};
+    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) {
+        throw std::runtime_error("deflate failed");
+    }
+    const std::string zeros(size_t{1} << 20, '\0');
+    std::string inner;
+    std::string buffer(size_t{1} << 16, '\0');
+    for (size_t left = inflated;;) {
+        const size_t piece = std::min(left, zeros.size());
+        left -= piece;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        z.avail_in = static_cast<uInt>(piece);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int result = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            z.avail_out = static_cast<uInt>(buffer.size());
+            result = ::deflate(&z, flush);
+            inner.append(buffer.data(), buffer.size() - z.avail_out);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+        if (left == 0) {
+            break;
+        }
+    }
+    deflateEnd(&z);
+    return deflateAt(inner, Z_BEST_COMPRESSION);
 }
 
 PdfBuilder onePage(std::string_view content)

@@ -33,6 +33,10 @@ private:
 std::string deflate(std::string_view data);
 // zlib data of stored blocks: the bytes stand in it as they are.
 std::string deflateStored(std::string_view data);
+// Data that inflates to `inflated` zero bytes through two Flate filters
+// ("/Filter [/FlateDecode /FlateDecode]"), made without holding them: a
+// small stream that decodes past any limit.
+std::string deflateBomb(size_t inflated);
 
 // A one-page document whose page shows the given content stream; objects
 // 1 catalog, 2 pages, 3 page, 4 contents.

@@ -10,6 +10,10 @@ namespace vora {
 // Results of the VORA* entry points (16-bit unless noted).
 inline constexpr uint16_t kVoraOk = 0;
 inline constexpr uint16_t kVoraNoMemory = 0xFF01;
+// An image, a mask stored at once (mode 1) or a band layer handed over is
+// the library's on every answer but this one, which the library gives
+// only from its argument checks, before it takes the data: the caller then
+// frees them.
 inline constexpr uint16_t kVoraBadArgument = 0xFF02;
 inline constexpr uint16_t kVoraNoCurrentPoint = 0xFF03;
 inline constexpr uint16_t kVoraBaseGState = 0xFF05;

@@ -4,6 +4,7 @@
 // them into graphics-state changes and calls on the output device.
 
 #include <concepts>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -345,6 +346,12 @@ private:
     void doMaskImagePatternType1(GfxState* st, PDFStream* str, int width, int height, int invert, int inlineImg);
 
     static const GfxOperator opTab[numOps];
+
+    // Holds a form's or a pattern cell's content stream until the page
+    // ends: its data are decoded once for the page, however often drawn.
+    void holdForPage(const Object* stream);
+    // Each held stream by its identity, with a reference of the page's.
+    std::map<PDFStream*, Object> pageStreams;
 
     filter::job::TwoPass* twoPass;
     GfxResources* resStack = nullptr;

@@ -72,6 +72,8 @@ struct JobServices {
     JobSheetsQuery jobSheets;
     // The folder of the debug files, a system path below the root.
     std::string debugFolder = "/Library/Caches/Vorna/RKPrinter/PrinterDebugData";
+    // The program's entry sets it: the process runs with CUPS arguments.
+    bool filterArguments = false;
 };
 
 // The real services (the defaults of JobServices with every member set).
@@ -134,6 +136,13 @@ public:
     const char* jobSheetName() const { return jobSheetName_; }
     bool statusGood() const { return statusGood_; }
 
+    // Where the print data go. A filter the scheduler started (CUPS
+    // arguments, JobServices::filterArguments, and DEVICE_URI set) writes
+    // them to standard output, whatever the queue's backend: the backend
+    // carries them, on one connection to the printer. Standalone runs
+    // (tests, tools) drive the device themselves.
+    bool printDataToStandardOutput() const;
+
     // The accessor table: forwarders into the owned objects and the plain
     // accessors of the own fields.
 #define VP_GET(name, W, expr) vp::W::Result name() const;
@@ -156,6 +165,7 @@ private:
     void construct(const char* queue, const char* jobId, const char* copies, const char* options, const char* file);
     void readQueuePpd(const char* queue);
     void askPrinterStatus(const char* queue);
+    bool mayAskPrinter() const;
     void buildParams(const char* queue, int copies);
     void switchModelFromOptions(const char* queue, int copies);
     void forceSettings();

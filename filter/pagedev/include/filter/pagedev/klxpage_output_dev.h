@@ -216,7 +216,6 @@ void logPageLine(const filter::job::GlobalVPParams& params, int32_t sidesInUnit,
 
 // The writer of a real job: its relay starts at once and reports into the
 // job object. Failure shows as failed() with an "ERROR:" line written.
-PageCommandJob pageCommandJobOf(const filter::job::GlobalVPParams& params);
 std::unique_ptr<KLXPageCommand> makeJobWriter(filter::job::GlobalVPParams& params);
 // The link a writer's relay reports into the job object through; it must outlive the writer given it.
 std::unique_ptr<PageCommandJobLink> makeJobLink(filter::job::GlobalVPParams& params);

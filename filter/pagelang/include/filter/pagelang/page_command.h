@@ -63,10 +63,10 @@ struct PageCommandJob {
     std::string reservePassword;  // at most 17 bytes are kept
 };
 
-// True when the scheduler runs this filter for a queue of our own backend
-// (DEVICE_URI "tcpipvorna:" or "usbvorna:"): the backend runs after the
-// filter and the print data go to it on standard output.
-bool backendCarriesPrintData();
+// The writer's job as a job object gives it: ids, the queue, the model name
+// of the queue's PPD as the printer name, host, user and document names,
+// the dialog's display name for the relay (vorna_filter_pagelang_job).
+PageCommandJob pageCommandJobOf(const filter::job::GlobalVPParams& params);
 
 // The job's flags the writer sets and reads.
 class PageCommandJobLink {

@@ -55,6 +55,11 @@ public:
     // as it is read: its start first, the rest once a read goes past it. For
     // readers that may stop early (the colour check of an image).
     void resetPartial(int gray);
+    // While held, a reset after a whole read of a single stream rewinds the
+    // bytes at hand instead of decoding the data again: a form or a pattern
+    // cell drawn many times on a page reads its content once. Holds nest.
+    void hold() { ++holds; }
+    void unhold();
     virtual void close();
     // The next byte (0 to 255), or -1 at the end; lookChar does not advance.
     virtual int getChar();
@@ -121,6 +126,10 @@ private:
     ObjectCache* cache = nullptr;
     int16_t width = 0;
     int16_t height = 0;
+    int holds = 0;
+    // The data at hand are a whole read made while held, for reset(heldGray).
+    bool heldWhole = false;
+    int heldGray = 0;
     // Inline image data (encoded when JPEG); used when inlineData is set.
     bool inlineData = false;
     platform::pdf::StreamFormat inlineFormat = platform::pdf::StreamFormat::Raw;

@@ -2,6 +2,7 @@
 // A PDF document opened from a file: its catalog, trailer, objects by
 // identity and the pages of its page tree.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ public:
     // as a page when its Type is Page, or, without a Type, when it has no
     // Kids.
     std::vector<Value> pages() const;
+
+    // How many times the document's stream data were decoded (read through
+    // their filters); a stream that failed is not decoded again.
+    uint64_t streamDecodes() const;
 
     static constexpr int kMaxPageTreeDepth = 256;
 
