@@ -44,6 +44,19 @@ std::string withDefault(std::string ppd, std::string_view keyword, std::string_v
     return replaceLine(std::move(ppd), start, start + " " + std::string(choice));
 }
 
+std::string withoutOption(std::string ppd, std::string_view keyword)
+{
+    const std::string open = "*OpenUI *" + std::string(keyword) + "/";
+    const std::string close = "*CloseUI: *" + std::string(keyword) + "\n";
+    const size_t start = ppd.find(open);
+    const size_t end = ppd.find(close, start);
+    EXPECT_NE(end, std::string::npos) << keyword;
+    if (start != std::string::npos && end != std::string::npos) {
+        ppd.erase(start, end + close.size() - start);
+    }
+    return ppd;
+}
+
 std::string withModelNumber(std::string ppd, int32_t id)
 {
     return replaceLine(std::move(ppd), "*cupsModelNumber:", "*cupsModelNumber: " + std::to_string(id));

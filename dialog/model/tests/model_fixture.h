@@ -27,6 +27,9 @@ std::string samplePpd(int32_t id);
 // The PPD with "*Default<keyword>: ..." set to the choice.
 std::string withDefault(std::string ppd, std::string_view keyword, std::string_view choice);
 
+// The PPD without the option.
+std::string withoutOption(std::string ppd, std::string_view keyword);
+
 // The PPD with another "*cupsModelNumber".
 std::string withModelNumber(std::string ppd, int32_t id);
 
