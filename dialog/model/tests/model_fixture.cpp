@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "platform/bundle/bundle.h"
 #include "platform/cf/plist.h"
@@ -73,6 +74,27 @@ void writeModelVariant(const test_support::TempRoot& root, int32_t baseID, int32
         keys.insert_or_assign(key, value);
     }
     test_support::writeModel(root, newID, std::move(keys));
+}
+
+void expectSameLines(const std::string& actual, std::string_view actualName, const std::string& expected,
+                     std::string_view expectedName)
+{
+    std::istringstream a(actual);
+    std::istringstream b(expected);
+    std::string lineA;
+    std::string lineB;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreB = static_cast<bool>(std::getline(b, lineB));
+        if (!moreA && !moreB) {
+            return;
+        }
+        if (moreA != moreB || lineA != lineB) {
+            ADD_FAILURE() << "line " << line << ": " << actualName << " \"" << (moreA ? lineA : "(end)") << "\", "
+                          << expectedName << " \"" << (moreB ? lineB : "(end)") << "\"";
+            return;
+        }
+    }
 }
 
 std::shared_ptr<const platform::bundle::Bundle> pluginBundle(const test_support::TempRoot& root)

@@ -38,6 +38,11 @@ std::string withModelNumber(std::string ppd, int32_t id);
 void writeModelVariant(const test_support::TempRoot& root, int32_t baseID, int32_t newID,
                        const platform::cf::Dict& changes);
 
+// Reports the first line where two texts differ rather than both whole
+// texts, naming each side.
+void expectSameLines(const std::string& actual, std::string_view actualName, const std::string& expected,
+                     std::string_view expectedName);
+
 // The plug-in bundle of the staged tree below the root.
 std::shared_ptr<const platform::bundle::Bundle> pluginBundle(const test_support::TempRoot& root);
 
