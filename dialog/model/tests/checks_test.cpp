@@ -396,6 +396,19 @@ TEST_F(Checks, AlertsCarryTheirNumbersAndInserts)
     }
 }
 
+TEST_F(Checks, LongPaperAtSuperFineFallsBackTo600Dpi)
+{
+    // The reference model supports super fine; on long paper from the
+    // feeder tray the highest resolution still gives way.
+    const auto m = model({{"LongPaperSupport", Value(0)}});
+    set(*m, {{"KlxpageResolution", "3"}, {"KlxpageTrustMarkSwitch", "0"}});
+    harness.alerts().shown.clear();
+    EXPECT_TRUE(m->longPaperCheck("47", "2"));
+    EXPECT_EQ(harness.alerts().numbers(), std::vector<int32_t>{8109});
+    EXPECT_EQ(m->choiceFromKeyword("KlxpageResolution"), "2");
+    EXPECT_EQ(m->choiceFromKeyword("KlxpagePaperSource"), m->defaultChoiceFromKeyword("KlxpagePaperSource"));
+}
+
 TEST_F(Checks, AFaceDownSizeMovesTheOutputFaceUpWithItsAlert)
 {
     const auto m = model({{"NotFaceDownPaperSizeList", numbers({8})}});

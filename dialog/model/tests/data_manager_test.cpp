@@ -11,6 +11,7 @@
 
 #include "model_fixture.h"
 #include "platform/printcore/job_ppd.h"
+#include "test_support/recording_control.h"
 
 namespace {
 
@@ -79,6 +80,56 @@ TEST_F(DataManager, MissingPresetsShowAlert7973AndCreationFails)
     EXPECT_EQ(harness.alerts().shown[0].mode, dialog::model::kAlertOK);
     EXPECT_NE(harness.alerts().shown[0].message.find("presets"), std::string::npos);
     EXPECT_EQ(harness.logLinesWith("ERROR: PDEPresetAccess loadPresetPlugin!!").size(), 1U);
+}
+
+TEST_F(DataManager, AlertsAreTitledFromThePluginAndShownThroughThePanel)
+{
+    harness.root().writeFile(
+        "/Library/Printers/VORNA/ZavadEduzero/RI2/PDE/Quorbel.plugin/Contents/Resources/English.lproj/"
+        "Localizable.strings",
+        "\"Alert Title 8072\" = \"Output tray\";\n\"Known\" = \"Text\";\n");
+    const auto model = harness.createFor(samplePpd(kReference));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->getLocalizedString("Known"), "Text");
+    EXPECT_EQ(model->getLocalizedString("Unknown"), "Unknown");
+    std::vector<bool> open;
+    harness.alerts().whileOpen = [&] { open.push_back(model->isRunAlert()); };
+    harness.alerts().answers = {0};
+    EXPECT_EQ(model->alertPanel(8072, dialog::model::kAlertOKCancel), 0);
+    EXPECT_EQ(model->alertPanel(8075, dialog::model::kAlertOK), dialog::model::kAlertButtonOK);
+    EXPECT_FALSE(model->isRunAlert());
+    EXPECT_EQ(open, (std::vector<bool>{true, true}));
+    ASSERT_EQ(harness.alerts().numbers(), (std::vector<int32_t>{8072, 8075}));
+    EXPECT_EQ(harness.alerts().shown[0].title, "Output tray");
+    EXPECT_EQ(harness.alerts().shown[0].mode, dialog::model::kAlertOKCancel);
+    EXPECT_EQ(harness.alerts().shown[1].title, "");
+    EXPECT_EQ(harness.alerts().shown[1].message,
+              "This paper size cannot be delivered face down. The output now goes to the face-up tray.");
+}
+
+TEST_F(DataManager, ForwardsWhatThePanesAskThroughIt)
+{
+    const auto model = harness.create(harness.makeHost(samplePpd(kReference), "Shared", true));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->getModelName(), "ZE C7900");
+    EXPECT_EQ(model->getPrinerQueueName(), "Shared");
+    EXPECT_EQ(model->getCurrentPrinterNameIOType(), "Shared");
+    EXPECT_EQ(model->getPageOrientation(), "1");
+    EXPECT_TRUE(model->isSharePrinterMode());
+    EXPECT_TRUE(model->getVendorColorMode());
+    EXPECT_EQ(model->getSecurityMode(), model->dependAccess()->getSecurityMode());
+    EXPECT_EQ(model->getPPDFromCallbackObject(), harness.host().ppdFile());
+    const platform::gfx::Rect paper = model->get72dpiPaperRect();
+    EXPECT_NEAR(paper.size.width, 595, 1);
+    EXPECT_NEAR(paper.size.height, 842, 1);
+    EXPECT_LT(model->get72dpiPageRect().size.width, paper.size.width);
+    const int image = 0;
+    model->setQWDImageData(&image);
+    EXPECT_EQ(model->getQWDImageData(), &image);
+    test_support::RecordingControl text;
+    model->setStampMarkOriginXText(&text);
+    EXPECT_EQ(model->getStampMarkOriginXText(), &text);
+    EXPECT_EQ(model->getStampMarkOriginXStep(), nullptr);
 }
 
 TEST_F(DataManager, DuplexExcludesPaperType5OnlyFromAnEarlierOption)
@@ -344,6 +395,7 @@ TEST_F(DataManager, TheDestinationUpdateRefreshesOnlyItsOwnModelOnce)
 
     auto same = harness.makeHost(ppd);
     same->settings()->setCopies(3);
+    // An alert lets a notification in: the update does not run twice.
     std::vector<int32_t> during;
     harness.alerts().whileOpen = [&] { during.push_back(model->updateDestinationSheet(same)); };
     EXPECT_EQ(model->updateDestinationSheet(same), 0);

@@ -188,6 +188,24 @@ TEST_F(KeywordTable, ListsFollowTheCurrentSettings)
     }
 }
 
+TEST_F(KeywordTable, TheColourAlignmentLeavesTheSettingsWithItsListInMono)
+{
+    // Asking for the list in mono also puts a colour alignment back to the
+    // default, as the dialog always has.
+    const auto m = model(kReference);
+    m->setObjectForDataDict("1", "KlxpageColorMode");
+    const List colour = m->allDataRangeArrayFromKeyword("KlxpageTrustMarkAlignment");
+    ASSERT_GT(colour.size(), 2U);
+    m->setObjectForDataDict("2", "KlxpageTrustMarkAlignment");
+    EXPECT_EQ(m->allDataRangeArrayFromKeyword("KlxpageTrustMarkAlignment").size(), colour.size());
+    EXPECT_EQ(m->choiceFromKeyword("KlxpageTrustMarkAlignment"), "2");
+    m->setObjectForDataDict("0", "KlxpageColorMode");
+    EXPECT_EQ(m->allDataRangeArrayFromKeyword("KlxpageTrustMarkAlignment"), List(colour.begin(), colour.begin() + 2));
+    EXPECT_EQ(m->choiceFromKeyword("KlxpageTrustMarkAlignment"),
+              m->defaultChoiceFromKeyword("KlxpageTrustMarkAlignment"));
+    EXPECT_LE(m->allDataStringsFromKeyword("KlxpageTrustMarkAlignment").size(), 2U);
+}
+
 TEST_F(KeywordTable, TheMailBinDefaultIsTheOneLookupThatStores)
 {
     const auto m = model(kReference);
