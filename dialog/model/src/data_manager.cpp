@@ -23,37 +23,64 @@ namespace {
 
 // The mark keywords that belong to the mark models, never to the PPD.
 constexpr std::array<std::string_view, 39> kStampMarkKeywords = {
-    "KlxpageStampMarkSwitch",      "KlxpageStampMarkNo",          "KlxpageStampColor",
-    "KlxpageStampDensity",         "KlxpageStampOnlyOne",         "KlxpageStampMouseRotate",
-    "KlxpageStampRotateAngle",     "KlxpageStampOriginX",         "KlxpageStampOriginY",
-    "KlxpageStampSizeWidth",       "KlxpageStampSizeHeight",      "KlxpageStampType",
-    "KlxpageStampTextStyle",       "KlxpageStampTextFontName",    "KlxpageStampTextFontSize",
-    "KlxpageStampTextName",        "KlxpageStampTextString",      "KlxpageStampMarkFile",
-    "KlxpageStampTextFontFile",    "KlxpageStampSecurityString",  "KlxpageStampOrderChange",
-    "KlxpageStampPosition",        "KlxpageStampBetweenLine",     "KlxpageStampMovePointX",
-    "KlxpageStampMovePointY",      "KlxpageStampMarkMaxDesity",   "KlxpageStampMarkAlpha",
+    "KlxpageStampMarkSwitch",       "KlxpageStampMarkNo",         "KlxpageStampColor",
+    "KlxpageStampDensity",          "KlxpageStampOnlyOne",        "KlxpageStampMouseRotate",
+    "KlxpageStampRotateAngle",      "KlxpageStampOriginX",        "KlxpageStampOriginY",
+    "KlxpageStampSizeWidth",        "KlxpageStampSizeHeight",     "KlxpageStampType",
+    "KlxpageStampTextStyle",        "KlxpageStampTextFontName",   "KlxpageStampTextFontSize",
+    "KlxpageStampTextName",         "KlxpageStampTextString",     "KlxpageStampMarkFile",
+    "KlxpageStampTextFontFile",     "KlxpageStampSecurityString", "KlxpageStampOrderChange",
+    "KlxpageStampPosition",         "KlxpageStampBetweenLine",    "KlxpageStampMovePointX",
+    "KlxpageStampMovePointY",       "KlxpageStampMarkMaxDesity",  "KlxpageStampMarkAlpha",
     "KlxpageStampMarkTextEncoding", "KlxpageStampStringCount",    "KlxpageStampDrawStringNum1",
-    "KlxpageStampDrawStringNum2",  "KlxpageStampDrawStringNum3",  "KlxpageStampDrawString1",
-    "KlxpageStampDrawString2",     "KlxpageStampDrawString3",     "KlxpageStampUserTextRectX",
-    "KlxpageStampUserTextRectY",   "KlxpageStampUserTextRectW",   "KlxpageStampUserTextRectH",
+    "KlxpageStampDrawStringNum2",   "KlxpageStampDrawStringNum3", "KlxpageStampDrawString1",
+    "KlxpageStampDrawString2",      "KlxpageStampDrawString3",    "KlxpageStampUserTextRectX",
+    "KlxpageStampUserTextRectY",    "KlxpageStampUserTextRectW",  "KlxpageStampUserTextRectH",
 };
 
 // The trust-mark keywords that the tiled marks own.
 constexpr std::array<std::string_view, 41> kTilingTrustMarkKeywords = {
-    "KlxpageTrustMarkSwitch",         "KlxpageTrustMarkString",         "KlxpageTrustMarkColor",
-    "KlxpageTrustMarkAlignment",      "KlxpageTrustMarkLocalizeName",   "KlxpageTrustMarkTextName",
-    "KlxpageTrustMarkFile",           "KlxpageTrustMarkTextString",     "KlxpageTrustMarkSecurityString",
-    "KlxpageTrustMarkOrderChange",    "KlxpageTrustMarkPosition",       "KlxpageTrustMarkTileSize",
-    "KlxpageTrustMarkRotateAngle",    "KlxpageTrustMarkMouseRotate",    "KlxpageTrustMarkOriginX",
-    "KlxpageTrustMarkOriginY",        "KlxpageTrustMarkSizeWidth",      "KlxpageTrustMarkSizeHeight",
-    "KlxpageTrustMarkBackPatternName", "KlxpageTrustMarkDensity",       "KlxpageTrustMarkCopyResult",
-    "KlxpageTrustMarkTextStyle",      "KlxpageTrustMarkTextFontName",   "KlxpageTrustMarkTextFontSize",
-    "KlxpageTrustMarkBetweenLine",    "KlxpageTrustMarkMaxDesity",      "KlxpageTrustMarkAlpha",
-    "KlxpageTrustMarkTextEncoding",   "KlxpageTrustMarkMovePointX",     "KlxpageTrustMarkMovePointY",
-    "KlxpageTrustMarkTileSizeX",      "KlxpageTrustMarkTileSizeY",      "KlxpageTrustMarkTileSizeH",
-    "KlxpageTrustMarkTileSizeW",      "KlxpageTrustMarkStringCount",    "KlxpageTrustMarkDrawStringNum1",
-    "KlxpageTrustMarkDrawStringNum2", "KlxpageTrustMarkDrawStringNum3", "KlxpageTrustMarkDrawString1",
-    "KlxpageTrustMarkDrawString2",    "KlxpageTrustMarkDrawString3",
+    "KlxpageTrustMarkSwitch",
+    "KlxpageTrustMarkString",
+    "KlxpageTrustMarkColor",
+    "KlxpageTrustMarkAlignment",
+    "KlxpageTrustMarkLocalizeName",
+    "KlxpageTrustMarkTextName",
+    "KlxpageTrustMarkFile",
+    "KlxpageTrustMarkTextString",
+    "KlxpageTrustMarkSecurityString",
+    "KlxpageTrustMarkOrderChange",
+    "KlxpageTrustMarkPosition",
+    "KlxpageTrustMarkTileSize",
+    "KlxpageTrustMarkRotateAngle",
+    "KlxpageTrustMarkMouseRotate",
+    "KlxpageTrustMarkOriginX",
+    "KlxpageTrustMarkOriginY",
+    "KlxpageTrustMarkSizeWidth",
+    "KlxpageTrustMarkSizeHeight",
+    "KlxpageTrustMarkBackPatternName",
+    "KlxpageTrustMarkDensity",
+    "KlxpageTrustMarkCopyResult",
+    "KlxpageTrustMarkTextStyle",
+    "KlxpageTrustMarkTextFontName",
+    "KlxpageTrustMarkTextFontSize",
+    "KlxpageTrustMarkBetweenLine",
+    "KlxpageTrustMarkMaxDesity",
+    "KlxpageTrustMarkAlpha",
+    "KlxpageTrustMarkTextEncoding",
+    "KlxpageTrustMarkMovePointX",
+    "KlxpageTrustMarkMovePointY",
+    "KlxpageTrustMarkTileSizeX",
+    "KlxpageTrustMarkTileSizeY",
+    "KlxpageTrustMarkTileSizeH",
+    "KlxpageTrustMarkTileSizeW",
+    "KlxpageTrustMarkStringCount",
+    "KlxpageTrustMarkDrawStringNum1",
+    "KlxpageTrustMarkDrawStringNum2",
+    "KlxpageTrustMarkDrawStringNum3",
+    "KlxpageTrustMarkDrawString1",
+    "KlxpageTrustMarkDrawString2",
+    "KlxpageTrustMarkDrawString3",
 };
 
 // Bit of the trust-mark support mode that selects the tiled marks.
@@ -126,9 +153,9 @@ void PDEDataManager::logLine(std::string_view format, std::initializer_list<std:
     pdeLog(description(), format, arguments);
 }
 
-std::unique_ptr<PDEDataManager> PDEDataManager::initWithCallback(
-    std::shared_ptr<PrintHost> callback, std::shared_ptr<const platform::bundle::Bundle> bundle,
-    std::unique_ptr<AlertPanel> alert)
+std::unique_ptr<PDEDataManager> PDEDataManager::initWithCallback(std::shared_ptr<PrintHost> callback,
+                                                                 std::shared_ptr<const platform::bundle::Bundle> bundle,
+                                                                 std::unique_ptr<AlertPanel> alert)
 {
     std::unique_ptr<PDEDataManager> model(new PDEDataManager(std::move(callback), std::move(bundle)));
     if (!model->create(std::move(alert))) {
@@ -184,7 +211,7 @@ bool PDEDataManager::create(std::unique_ptr<AlertPanel> alert)
     }
     synchronize();
 
-    if (iDependAccess->getColorModelDistinction() == 1 && getInstallableColorMonoMode() != -1) {
+    if (iDependAccess->getColorModelDistinction() == 1 && getInstallableColorMonoMode() != kNoInstallableChoice) {
         const int32_t sibling = getInstallableColorMonoMode() == 1 ? iDependAccess->getColorModelID()
                                                                    : iDependAccess->getMonochromeModelID();
         if (sibling > 0 && sibling != printerID && !switchToSibling(sibling, printerID)) {

@@ -46,7 +46,7 @@ bool PDEDataManager::getInstallbaleDuplex()
 
 int64_t PDEDataManager::getInstallableMultiBinMode() const
 {
-    return iDataDict.contains(kInstallableMultiBinMode) ? integerOf(kInstallableMultiBinMode) : -1;
+    return iDataDict.contains(kInstallableMultiBinMode) ? integerOf(kInstallableMultiBinMode) : kNoInstallableChoice;
 }
 
 int64_t PDEDataManager::getInstallableFinisherMode() const
@@ -71,7 +71,7 @@ bool PDEDataManager::getInstallableFaceUPAttach() const
 int64_t PDEDataManager::getInstallableColorMonoMode() const
 {
     if (!iDataDict.contains(kInstallableColorMonoMode)) {
-        return -1;
+        return kNoInstallableChoice;
     }
     return choiceIs(kInstallableColorMonoMode, "1") ? 1 : 0;
 }
@@ -94,7 +94,7 @@ bool PDEDataManager::getInstallableHDDRAM() const
 int64_t PDEDataManager::getInstallableOptMPTray() const
 {
     if (!iDataDict.contains(kInstallableOptMPTray)) {
-        return -1;
+        return kNoInstallableChoice;
     }
     return choiceIs(kInstallableOptMPTray, "1") ? 1 : 0;
 }
@@ -120,7 +120,9 @@ bool PDEDataManager::isReserveJobInfo() const
     if (integerOf(kReserveJobSwitch) != 1) {
         return true;
     }
-    const auto length = [this](std::string_view k) { return PDEUtil::getStringLength(choiceFromKeyword(k).value_or("")); };
+    const auto length = [this](std::string_view k) {
+        return PDEUtil::getStringLength(choiceFromKeyword(k).value_or(""));
+    };
     return length(kReserveJobUserName) > 0 && length(kReserveJobJobName) > 0 &&
            (integerOf(kReserveJobMode) != 4 || length(kReserveJobJobPass) == 4);
 }
@@ -130,7 +132,9 @@ bool PDEDataManager::isPasswordPrintInfo() const
     if (integerOf(kPasswordPrint) != 1) {
         return true;
     }
-    const auto length = [this](std::string_view k) { return PDEUtil::getStringLength(choiceFromKeyword(k).value_or("")); };
+    const auto length = [this](std::string_view k) {
+        return PDEUtil::getStringLength(choiceFromKeyword(k).value_or(""));
+    };
     return length(kPasswordUserName) > 0 && length(kPasswordJobName) > 0 && length(kPasswordPass) == 4;
 }
 

@@ -52,7 +52,8 @@ bool PDEDataManager::setSupportPresetData()
             iPresetAccess->setPresetDataFromKeyword(adapted, name);
             changed = true;
         }
-        if (isHighQualityPreset(entryInteger(preset, kPresetColor)) && iDependAccess->getAutomaticMoreHighQuality() == 0) {
+        if (isHighQualityPreset(entryInteger(preset, kPresetColor)) &&
+            iDependAccess->getAutomaticMoreHighQuality() == 0) {
             iPresetAccess->removePresetDataForKey(name);
         }
     }
@@ -117,7 +118,8 @@ PresetDict PDEDataManager::checkPresetSupportKey(const PresetDict& preset, std::
         adapted.insert_or_assign(std::string(kImageCorrection), "1");
     }
 
-    adapted.insert_or_assign(std::string(kPrintingMode), std::to_string(model.getPrintingModeDefault(isColorModeSetting())));
+    adapted.insert_or_assign(std::string(kPrintingMode),
+                             std::to_string(model.getPrintingModeDefault(isColorModeSetting())));
 
     switch (model.getLUTOutRateSupportMode()) {
     case 0:
@@ -161,8 +163,9 @@ bool PDEDataManager::convertPresetInfo(std::string_view name)
     if (isColorModeSetting()) {
         applies = compatible == 0;
     } else {
-        const bool advanced = ((kind == kKindColorS04 || kind == kKindMonochromeS04) && integerOf(kPrintingMode) == 2) ||
-                              (lut == 2 && integerOf(kLUTOutRate) <= 0) || (lut != 2 && kind == kKindColorHostBased);
+        const bool advanced =
+            ((kind == kKindColorS04 || kind == kKindMonochromeS04) && integerOf(kPrintingMode) == 2) ||
+            (lut == 2 && integerOf(kLUTOutRate) <= 0) || (lut != 2 && kind == kKindColorHostBased);
         applies = compatible == (advanced ? 2 : 1);
     }
     if (getVendorColorMode()) {
@@ -223,9 +226,8 @@ bool PDEDataManager::presetSettingReflection(std::optional<std::string_view> /*k
         }
         if (presetSettingCheckValue(preset, current)) {
             const auto number = preset.find(kPresetColor);
-            setObjectForDataDict(number != preset.end() ? std::optional<std::string_view>(number->second)
-                                                        : std::nullopt,
-                                 kPresetColor);
+            setObjectForDataDict(
+                number != preset.end() ? std::optional<std::string_view>(number->second) : std::nullopt, kPresetColor);
             return true;
         }
     }

@@ -24,10 +24,12 @@ namespace {
 
 // Free texts that travel as nibble text of their UTF-8 bytes.
 constexpr std::array<std::string_view, 12> kUtf8TextKeywords = {
-    "KlxpageMachineName",          "KlxpageUserName",             "KlxpagePrinterName",
-    "KlxpageStampTextName",        "KlxpageStampSecurityString",  "KlxpageStampTextString",
-    "KlxpageTrustMarkDrawString1", "KlxpageTrustMarkDrawString2", "KlxpageTrustMarkDrawString3",
-    "KlxpageStampDrawString1",     "KlxpageStampDrawString2",     "KlxpageStampDrawString3",
+    "KlxpageMachineName",          "KlxpageUserName",
+    "KlxpagePrinterName",          "KlxpageStampTextName",
+    "KlxpageStampSecurityString",  "KlxpageStampTextString",
+    "KlxpageTrustMarkDrawString1", "KlxpageTrustMarkDrawString2",
+    "KlxpageTrustMarkDrawString3", "KlxpageStampDrawString1",
+    "KlxpageStampDrawString2",     "KlxpageStampDrawString3",
 };
 // The confidential-print names: nibble text of their Shift JIS bytes.
 constexpr std::array<std::string_view, 2> kShiftJisTextKeywords = {kPasswordUserName, kPasswordJobName};
@@ -129,7 +131,7 @@ std::optional<std::string> flagForm(std::string_view value, bool keepOthers)
 }  // namespace
 
 std::optional<std::string> PDEDataManager::convertDataHexToChar(std::optional<std::string_view> choice,
-                                                                 std::string_view keyword) const
+                                                                std::string_view keyword) const
 {
     if (!choice || choice->empty()) {
         return std::nullopt;
@@ -152,7 +154,7 @@ std::optional<std::string> PDEDataManager::convertDataHexToChar(std::optional<st
 }
 
 std::optional<std::string> PDEDataManager::convertDataCharToHex(std::optional<std::string_view> value,
-                                                                 std::string_view keyword) const
+                                                                std::string_view keyword) const
 {
     if (!value || value->empty()) {
         return std::nullopt;
@@ -311,7 +313,7 @@ int32_t PDEDataManager::updateDestinationSheet(std::shared_ptr<PrintHost> callba
 {
     const int32_t printerID = iPPDAccess->setPdeCallback(std::move(callback));
     if (printerID != iDependAccess->getPrinterID() || isUpdate) {
-        return -1;
+        return kDestinationNotUpdated;
     }
     isUpdate = true;
     const auto storeValidDefault = [this](std::string_view k) {

@@ -224,7 +224,9 @@ std::optional<std::string> PDEDataManager::dataValidateCheck(std::optional<std::
     }
     const auto refuse = [&]() { return getDefaultData(keyword); };
     const auto acceptIf = [&](bool ok) { return ok ? accept() : refuse(); };
-    const auto inList = [&]() { return holds(getDependParamData(keyword).value_or(std::vector<std::string>{}), choice); };
+    const auto inList = [&]() {
+        return holds(getDependParamData(keyword).value_or(std::vector<std::string>{}), choice);
+    };
     const int64_t v = choiceInteger(choice);
     const TabrixAccess& model = *iDependAccess;
 
@@ -263,8 +265,8 @@ std::optional<std::string> PDEDataManager::dataValidateCheck(std::optional<std::
         if (!inList()) {
             return refuse();
         }
-        const int32_t driverLevel = isColorModeSetting() ? model.getDriverPageSupportLevel()
-                                                         : model.getDriverPageSupportLevelMonochrome();
+        const int32_t driverLevel =
+            isColorModeSetting() ? model.getDriverPageSupportLevel() : model.getDriverPageSupportLevelMonochrome();
         return acceptIf((v == 4 && model.getCMXSupportLevel() != 0) ||
                         (v == 3 && model.getPrinterPageSupportLevel() != 0) || (v == 2 && driverLevel != 0));
     }
@@ -526,7 +528,7 @@ std::optional<std::string> PDEDataManager::validateStacker(std::optional<std::st
     if (finisher == 1 || finisher == 3) {
         if (multiBin >= 1 && multiBin <= 4) {
             only = multiBin + 2;
-        } else if (multiBin != -1) {
+        } else if (multiBin != kNoInstallableChoice) {
             only = 1;
         }
     } else if (finisher == 2) {
@@ -685,8 +687,7 @@ bool PDEDataManager::getPaperTypeList(std::vector<std::string>& choices, std::ve
     return true;
 }
 
-std::optional<std::string> PDEDataManager::changeDefaultPaperType(const std::vector<std::string>& choices,
-                                                                  int32_t flag)
+std::optional<std::string> PDEDataManager::changeDefaultPaperType(const std::vector<std::string>& choices, int32_t flag)
 {
     const TabrixAccess& model = *iDependAccess;
     std::optional<std::string> type;

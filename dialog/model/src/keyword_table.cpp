@@ -317,7 +317,7 @@ std::optional<std::string> PDEDataManager::defaultMailBinNo()
 
 std::optional<std::string> PDEDataManager::defaultColorMode()
 {
-    if (const int64_t installed = getInstallableColorMonoMode(); installed != -1) {
+    if (const int64_t installed = getInstallableColorMonoMode(); installed != kNoInstallableChoice) {
         return std::string(installed == 1 ? "1" : "0");
     }
     return std::string(iDependAccess && iDependAccess->getColorPrinter() ? "1" : "0");
@@ -325,8 +325,9 @@ std::optional<std::string> PDEDataManager::defaultColorMode()
 
 std::optional<std::string> PDEDataManager::defaultPrintingMode()
 {
-    return iDependAccess ? std::optional<std::string>(std::to_string(iDependAccess->getPrintingModeDefault(isColorModeSetting())))
-                         : std::nullopt;
+    return iDependAccess
+               ? std::optional<std::string>(std::to_string(iDependAccess->getPrintingModeDefault(isColorModeSetting())))
+               : std::nullopt;
 }
 
 std::optional<std::string> PDEDataManager::defaultImageCorrection()
@@ -362,12 +363,14 @@ std::optional<std::string> PDEDataManager::defaultStampMarkNo()
 
 std::optional<std::string> PDEDataManager::defaultStampOriginX()
 {
-    return iPDEVP4Param ? std::optional<std::string>(floatText(iPDEVP4Param->getStampMarkRect().origin.x)) : std::nullopt;
+    return iPDEVP4Param ? std::optional<std::string>(floatText(iPDEVP4Param->getStampMarkRect().origin.x))
+                        : std::nullopt;
 }
 
 std::optional<std::string> PDEDataManager::defaultStampOriginY()
 {
-    return iPDEVP4Param ? std::optional<std::string>(floatText(iPDEVP4Param->getStampMarkRect().origin.y)) : std::nullopt;
+    return iPDEVP4Param ? std::optional<std::string>(floatText(iPDEVP4Param->getStampMarkRect().origin.y))
+                        : std::nullopt;
 }
 
 std::optional<std::string> PDEDataManager::defaultStampSizeWidth()
@@ -558,7 +561,8 @@ std::vector<std::string> PDEDataManager::choicesOffsets()
     }
     // Half millimetres: five tenths to an entry.
     if ((high - low) / 5 + 1 > kMostRangeEntries || low < INT32_MIN || high > INT32_MAX) {
-        logLine("ERROR: %@ from %@ to %@ is past the list limit", {"offsets", std::to_string(low), std::to_string(high)});
+        logLine("ERROR: %@ from %@ to %@ is past the list limit",
+                {"offsets", std::to_string(low), std::to_string(high)});
         return {};
     }
     std::vector<std::string> texts;

@@ -105,13 +105,14 @@ TEST_F(Checks, OrientationRulesFollowLayoutBookletAndPaper)
         int32_t staple, sheet, trustMark;
     };
     const Case cases[] = {
-        {"3", "14", 1, 1, "0", true, 6, 1, 1},  {"4", "14", 1, 1, "0", false, 7, 2, 2},
-        {"1", "13", 1, 2, "0", true, 2, 2, 2},  {"2", "13", 1, 2, "0", false, 3, 1, 1},
-        {"1", "18", 2, 2, "1", true, 1, 1, 2},  {"1", "-1", 1, 1, "0", true, 1, 1, 1},
+        {"3", "14", 1, 1, "0", true, 6, 1, 1}, {"4", "14", 1, 1, "0", false, 7, 2, 2},
+        {"1", "13", 1, 2, "0", true, 2, 2, 2}, {"2", "13", 1, 2, "0", false, 3, 1, 1},
+        {"1", "18", 2, 2, "1", true, 1, 1, 2}, {"1", "-1", 1, 1, "0", true, 1, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.orientation) + " " + c.paper);
-        set(*m, {{"orientation-requested", c.orientation}, {"KlxpagePaperSizeCode", c.paper},
+        set(*m, {{"orientation-requested", c.orientation},
+                 {"KlxpagePaperSizeCode", c.paper},
                  {"KlxpageBookletSwitch", c.booklet}});
         host->settings()->setValue("com.apple.print.PrintSettings.PMLayoutRows", Value(c.rows));
         host->settings()->setValue("com.apple.print.PrintSettings.PMLayoutColumns", Value(c.columns));
@@ -133,18 +134,40 @@ TEST_F(Checks, PredicatesReadTheCurrentSettings)
     const Case cases[] = {
         {"all off", {{"KlxpageReserveJobSwitch", "0"}, {"KlxpagePasswordPrint", "0"}}, true, true, true, false, false},
         {"reserve without names", {{"KlxpageReserveJobSwitch", "1"}}, false, true, true, false, false},
-        {"reserve named", {{"KlxpageReserveJobUserName", "u"}, {"KlxpageReserveJobJobName", "j"}},
-         true, true, true, false, false},
-        {"reserve mode 4 short", {{"KlxpageReserveJobMode", "4"}, {"KlxpageReserveJobJobPass", "123"}},
-         false, true, true, false, false},
+        {"reserve named",
+         {{"KlxpageReserveJobUserName", "u"}, {"KlxpageReserveJobJobName", "j"}},
+         true,
+         true,
+         true,
+         false,
+         false},
+        {"reserve mode 4 short",
+         {{"KlxpageReserveJobMode", "4"}, {"KlxpageReserveJobJobPass", "123"}},
+         false,
+         true,
+         true,
+         false,
+         false},
         {"reserve mode 4", {{"KlxpageReserveJobJobPass", "1234"}}, true, true, true, false, false},
-        {"password print", {{"KlxpagePasswordPrint", "1"}, {"KlxpagePasswordUserName", "u"},
-                            {"KlxpagePasswordJobName", "j"}, {"KlxpagePasswordPass", "12345"}},
-         true, false, true, false, false},
+        {"password print",
+         {{"KlxpagePasswordPrint", "1"},
+          {"KlxpagePasswordUserName", "u"},
+          {"KlxpagePasswordJobName", "j"},
+          {"KlxpagePasswordPass", "12345"}},
+         true,
+         false,
+         true,
+         false,
+         false},
         {"password of 4", {{"KlxpagePasswordPass", "1234"}}, true, true, true, false, false},
         {"mono", {{"KlxpageColorMode", "0"}}, true, true, false, false, false},
-        {"mail bins as one", {{"InstallableFinisherMode", "3"}, {"InstallableMailbin", "0"}},
-         true, true, false, false, true},
+        {"mail bins as one",
+         {{"InstallableFinisherMode", "3"}, {"InstallableMailbin", "0"}},
+         true,
+         true,
+         false,
+         false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,8 +201,10 @@ TEST_F(Checks, CustomPaperAgainstTheFaceUpAndFaceDownLimits)
     // A4 is 2100 x 2970 tenths of a millimetre.
     for (const Case c : {Case{2500, 3000, "1", true}, Case{2000, 2900, "1", false}, Case{2500, 3000, "2", false}}) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " " + c.stacker);
-        const auto m = model({{"CustomNotFaceDownWidth", Value(c.width)}, {"CustomNotFaceDownHeight", Value(c.height)},
-                              {"CustomNotFaceUpWidth", Value(c.width)}, {"CustomNotFaceUpHeight", Value(c.height)}});
+        const auto m = model({{"CustomNotFaceDownWidth", Value(c.width)},
+                              {"CustomNotFaceDownHeight", Value(c.height)},
+                              {"CustomNotFaceUpWidth", Value(c.width)},
+                              {"CustomNotFaceUpHeight", Value(c.height)}});
         set(*m, {{"KlxpageStacker", c.stacker}});
         EXPECT_EQ(m->checkStackerFaceUpFromPaperSize("-1"), c.faceUp);
         // The face-down side takes paper at least as large as its limit.
@@ -219,8 +244,11 @@ TEST_F(Checks, PaperTypeProblemsByDeviceMode)
 TEST_F(Checks, ColourTuningResets)
 {
     const auto m = model({{"IsColorTuningResetMode", Value(1)}, {"S04Printer", Value(1)}});
-    const Settings tuned = {{"KlxpageBrightness", "7"}, {"KlxpageChroma", "7"}, {"KlxpageMatchingMethod", "3"},
-                            {"KlxpageColorCorrection", "2"}, {"KlxpageGamma", "3"}};
+    const Settings tuned = {{"KlxpageBrightness", "7"},
+                            {"KlxpageChroma", "7"},
+                            {"KlxpageMatchingMethod", "3"},
+                            {"KlxpageColorCorrection", "2"},
+                            {"KlxpageGamma", "3"}};
     set(*m, tuned);
     m->resetColorSyncTuning();  // the model never asks for it
     EXPECT_EQ(m->choiceFromKeyword("KlxpageGamma"), "3");
@@ -271,8 +299,11 @@ TEST_F(Checks, ValidationAcceptsCorrectsOrFallsBack)
         {"flying start", {}, "KlxpageFlyingStart", "1", "default"},
         {"offset -305", {}, "KlxpageFTopOffset", "-305", "-305"},
         {"offset -311", {}, "KlxpageFTopOffset", "-311", "default"},
-        {"image correction 3 at 1200 dpi mode 2", {{"KlxpageResolution", "3"}, {"KlxpageModeMono", "2"}},
-         "KlxpageImageCorrection", "3", "default"},
+        {"image correction 3 at 1200 dpi mode 2",
+         {{"KlxpageResolution", "3"}, {"KlxpageModeMono", "2"}},
+         "KlxpageImageCorrection",
+         "3",
+         "default"},
         {"image correction 3 at 600 dpi", {{"KlxpageResolution", "2"}}, "KlxpageImageCorrection", "3", "3"},
         {"light 0", {}, "KlxpageLightDarkness", "0", "default"},
         {"light 5", {}, "KlxpageLightDarkness", "5", "5"},
@@ -357,31 +388,58 @@ TEST_F(Checks, AlertsCarryTheirNumbersAndInserts)
         const char* source;  // afterwards
     };
     const Case cases[] = {
-        {"long custom paper", {{"LongPaperChangeSize", Value(1000)}},
-         [](PDEDataManager& m) { return m.longPaperCheck("-1", "3"); }, true, 8064,
+        {"long custom paper",
+         {{"LongPaperChangeSize", Value(1000)}},
+         [](PDEDataManager& m) { return m.longPaperCheck("-1", "3"); },
+         true,
+         8064,
          "Long paper is fed only from 2 at resolution 300 dpi. The paper source and the resolution have been "
          "changed.",
          "2"},
-        {"custom paper from a cassette", {{"LongPaperSupport", Value(0)}, {"CustomPaperFeedCassette", Value(1)}},
-         [](PDEDataManager& m) { return m.longPaperCheck("-1", "1"); }, false, 8129,
-         "User-defined paper sizes are fed from 2. The paper source has been changed.", "2"},
-        {"long paper with a trust mark", {{"LongPaperSupport", Value(0)}},
-         [](PDEDataManager& m) { return m.longPaperCheck("40", "3"); }, true, 8109,
-         "The security pattern cannot be printed on long paper from 2, so it has been turned off.", "2"},
+        {"custom paper from a cassette",
+         {{"LongPaperSupport", Value(0)}, {"CustomPaperFeedCassette", Value(1)}},
+         [](PDEDataManager& m) { return m.longPaperCheck("-1", "1"); },
+         false,
+         8129,
+         "User-defined paper sizes are fed from 2. The paper source has been changed.",
+         "2"},
+        {"long paper with a trust mark",
+         {{"LongPaperSupport", Value(0)}},
+         [](PDEDataManager& m) { return m.longPaperCheck("40", "3"); },
+         true,
+         8109,
+         "The security pattern cannot be printed on long paper from 2, so it has been turned off.",
+         "2"},
         {"long paper from a cassette",
          {{"LongPaperSupport", Value(0)}, {"TrustMarkSupportMode", Value(0)}, {"SuperFineSupport", Value(0)}},
-         [](PDEDataManager& m) { return m.longPaperCheck("47", "3"); }, true, 8115,
-         "This paper size can be fed only from 2. The paper source has been changed to 2.", "2"},
-        {"a type no cassette feeds", {{"NotCassettePaperTypeList", numbers({3})}},
-         [](PDEDataManager& m) { return m.changeDefaultPaperType({"3", "4"}, 0) == "3"; }, true, 8130,
-         "3 cannot be fed from a cassette. The paper source has been changed to 2.", "2"},
+         [](PDEDataManager& m) { return m.longPaperCheck("47", "3"); },
+         true,
+         8115,
+         "This paper size can be fed only from 2. The paper source has been changed to 2.",
+         "2"},
+        {"a type no cassette feeds",
+         {{"NotCassettePaperTypeList", numbers({3})}},
+         [](PDEDataManager& m) {
+             return m.changeDefaultPaperType({"3", "4"}, 0) == "3";
+         },
+         true,
+         8130,
+         "3 cannot be fed from a cassette. The paper source has been changed to 2.",
+         "2"},
         {"a size for neither cassette",
          {{"NotCassette2PaperSizeList", numbers({8})}, {"NotCassettePaperSizeList2", numbers({8})}},
-         [](PDEDataManager& m) { return m.checkPaperSizeList2("8", "3"); }, true, 8138,
-         "This paper size can be fed only from . The paper source has been changed.", "22"},
-        {"a size the second cassette lacks", {{"NotCassette2PaperSizeList", numbers({8})}},
-         [](PDEDataManager& m) { return m.checkPaperSizeList2("8", "4"); }, true, 8137,
-         "This paper cannot be fed from 3. The paper source has been changed to .", "22"},
+         [](PDEDataManager& m) { return m.checkPaperSizeList2("8", "3"); },
+         true,
+         8138,
+         "This paper size can be fed only from . The paper source has been changed.",
+         "22"},
+        {"a size the second cassette lacks",
+         {{"NotCassette2PaperSizeList", numbers({8})}},
+         [](PDEDataManager& m) { return m.checkPaperSizeList2("8", "4"); },
+         true,
+         8137,
+         "This paper cannot be fed from 3. The paper source has been changed to .",
+         "22"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

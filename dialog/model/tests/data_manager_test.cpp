@@ -187,8 +187,8 @@ TEST_F(DataManager, TextsTravelAsNibbleTextAndReadBackByKind)
     };
     const Case toJob[] = {
         {"KlxpageUserName", "abc", "616263"},
-        {"KlxpageMachineName", "\xE3\x81\x82", ">38182"},         // a kana's UTF-8 bytes
-        {"KlxpagePasswordUserName", "\xE3\x81\x82", "82:0"},      // its Shift JIS bytes
+        {"KlxpageMachineName", "\xE3\x81\x82", ">38182"},          // a kana's UTF-8 bytes
+        {"KlxpagePasswordUserName", "\xE3\x81\x82", "82:0"},       // its Shift JIS bytes
         {"KlxpagePasswordJobName", "\xE2\x82\xAC", std::nullopt},  // no Shift JIS for the euro
         {"KlxpagePasswordPass", "1234", "1234"},
         {"KlxpageStampMarkFile", "/tmp/a b", "/tmp/a b"},
@@ -234,8 +234,8 @@ TEST_F(DataManager, LongTextsAreCutOnACharacterBoundaryOfTheirEncoding)
     }
     struct Case {
         const char* keyword;
-        std::string text;   // 200 bytes in the keyword's encoding
-        size_t keptBytes;   // in that encoding
+        std::string text;  // 200 bytes in the keyword's encoding
+        size_t keptBytes;  // in that encoding
         size_t keptKana;
     };
     const Case cases[] = {
@@ -270,7 +270,8 @@ TEST_F(DataManager, SaveValuesModeTracesTheKeywordsButNeverAPassword)
     EXPECT_TRUE(harness.logLinesWith("4321").empty());
     EXPECT_TRUE(harness.logLinesWith("8765").empty());
     // The job itself carries the password: the printer needs it.
-    EXPECT_EQ(harness.host().jobOptions().back(), (std::pair<std::string, std::string>{"KlxpageReserveJobJobPass", "8765"}));
+    EXPECT_EQ(harness.host().jobOptions().back(),
+              (std::pair<std::string, std::string>{"KlxpageReserveJobJobPass", "8765"}));
 }
 
 TEST_F(DataManager, PageAndInternalKeywordsNeverReachTheJob)
@@ -309,8 +310,8 @@ TEST_F(DataManager, TrustMarkKeywordsBelongToTheTiledMarksOnly)
 
 TEST_F(DataManager, S04ModelsTakeTheirInstallableDefaults)
 {
-    const std::string ppd = withDefault(withDefault(samplePpd(384), "InstallablePrintingMode", "True"),
-                                        "InstallableDataComressForm", "1");
+    const std::string ppd =
+        withDefault(withDefault(samplePpd(384), "InstallablePrintingMode", "True"), "InstallableDataComressForm", "1");
     const auto model = harness.createFor(ppd);
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(model->dependAccess()->getPrinerKind(), dialog::model::kKindMonochromeS04);
@@ -344,8 +345,7 @@ TEST_F(DataManager, AColourMonoSiblingLendsItsTablesButNotItsJobRecord)
         EXPECT_EQ(model->dependAccess()->getPrinterID(), c.tables);
         EXPECT_EQ(model->dependAccess()->isChangeColorMonoMode(), c.switched);
         const auto own = dialog::model::PDEVP4Param::initWithParam(7183);
-        EXPECT_EQ(std::memcmp(&model->vp4Param()->getVP4ParamDefault(), &own->getVP4ParamDefault(),
-                              sizeof(_VP4Param)),
+        EXPECT_EQ(std::memcmp(&model->vp4Param()->getVP4ParamDefault(), &own->getVP4ParamDefault(), sizeof(_VP4Param)),
                   0);
         // The table's keywords stand once each after the PPD's own.
         const std::vector<std::string>& order = model->getOrderArray();

@@ -35,8 +35,7 @@ List range(int low, int high)
 
 class KeywordTable : public ::testing::Test {
 protected:
-    std::unique_ptr<PDEDataManager> model(int32_t id, const platform::cf::Dict& changes = {},
-                                          std::string ppd = {})
+    std::unique_ptr<PDEDataManager> model(int32_t id, const platform::cf::Dict& changes = {}, std::string ppd = {})
     {
         if (ppd.empty()) {
             ppd = samplePpd(changes.empty() ? id : kReference);
@@ -132,8 +131,8 @@ TEST_F(KeywordTable, OutsideTheOrderIsNilWhileAnEmptyListIsEmpty)
 
 TEST_F(KeywordTable, OffsetsRunInHalfMillimetresOrTenths)
 {
-    const auto decimal = model(5179, {{"OffsetMin", Value(-3)}, {"OffsetMax", Value(3)},
-                                      {"DecimalPointSupport", Value(1)}});
+    const auto decimal =
+        model(5179, {{"OffsetMin", Value(-3)}, {"OffsetMax", Value(3)}, {"DecimalPointSupport", Value(1)}});
     EXPECT_EQ(choices(*decimal, "KlxpageFTopOffset"),
               (List{"-3", "-2.5", "-2", "-1.5", "-1", "-0.5", "0", "0.5", "1", "1.5", "2", "2.5", "3"}));
     const auto tenths = model(5180, {{"OffsetMin", Value(-3)}, {"OffsetMax", Value(3)}});
@@ -144,8 +143,10 @@ TEST_F(KeywordTable, OffsetsRunInHalfMillimetresOrTenths)
 
 TEST_F(KeywordTable, ListsFromModelDataStopAt2001Entries)
 {
-    const auto m = model(5182, {{"OffsetMin", Value(-1000)}, {"OffsetMax", Value(1000)},
-                                {"MultibinCount", Value(2001)}, {"DuplexOffsetMin", Value(-1000)},
+    const auto m = model(5182, {{"OffsetMin", Value(-1000)},
+                                {"OffsetMax", Value(1000)},
+                                {"MultibinCount", Value(2001)},
+                                {"DuplexOffsetMin", Value(-1000)},
                                 {"DuplexOffsetMax", Value(1001)}});
     harness.log().clear();
     EXPECT_EQ(choices(*m, "KlxpageFTopOffset"), List{});
@@ -165,16 +166,24 @@ TEST_F(KeywordTable, ListsFollowTheCurrentSettings)
         List choices;
     };
     const Case cases[] = {
-        {"staple, A3 landscape", {{"KlxpagePaperSizeCode", "6"}, {"orientation-requested", "2"}},
-         "KlxpageStaplePos", {"0", "1", "4", "3", "5"}},
-        {"staple, A3 portrait", {{"KlxpagePaperSizeCode", "6"}, {"orientation-requested", "1"}},
-         "KlxpageStaplePos", {"0", "1", "2", "3"}},
+        {"staple, A3 landscape",
+         {{"KlxpagePaperSizeCode", "6"}, {"orientation-requested", "2"}},
+         "KlxpageStaplePos",
+         {"0", "1", "4", "3", "5"}},
+        {"staple, A3 portrait",
+         {{"KlxpagePaperSizeCode", "6"}, {"orientation-requested", "1"}},
+         "KlxpageStaplePos",
+         {"0", "1", "2", "3"}},
         {"staple, code 18", {{"KlxpagePaperSizeCode", "18"}}, "KlxpageStaplePos", {"0"}},
         {"reserve, no disk", {{"InstallableHDDUnit", "0"}}, "KlxpageReserveJobMode", {"1", "2", "4"}},
         {"reserve, disk", {{"InstallableHDDUnit", "1"}}, "KlxpageReserveJobMode", {"1", "2", "3", "4"}},
-        {"all mail bins as one", {{"InstallableFinisherMode", "3"}, {"InstallableMailbin", "0"}},
-         "KlxpageStacker", {"1", "2", "3", "4", "5", "6", "3", "3", "3"}},
-        {"mail bins apart", {{"InstallableFinisherMode", "3"}, {"InstallableMailbin", "2"}}, "KlxpageStacker",
+        {"all mail bins as one",
+         {{"InstallableFinisherMode", "3"}, {"InstallableMailbin", "0"}},
+         "KlxpageStacker",
+         {"1", "2", "3", "4", "5", "6", "3", "3", "3"}},
+        {"mail bins apart",
+         {{"InstallableFinisherMode", "3"}, {"InstallableMailbin", "2"}},
+         "KlxpageStacker",
          {"1", "2", "3", "4", "5", "6"}},
         {"mono modes", {{"KlxpageColorMode", "0"}}, "KlxpagePresetColor", {"1", "15", "16", "17"}},
         {"colour modes", {{"KlxpageColorMode", "1"}}, "KlxpagePresetColor", {"0", "1", "2", "7"}},
@@ -273,19 +282,34 @@ TEST_F(KeywordTable, ModelCapabilitiesShapeTheConditionalLists)
         List choices;
     };
     const Case cases[] = {
-        {"LUT mode 1", {{"LUTOutRateSupportMode", Value(1)}, {"LUTOutRateDefault", Value(95)}}, {},
-         "KlxpageLUTOutRate", {"95", "90"}},
+        {"LUT mode 1",
+         {{"LUTOutRateSupportMode", Value(1)}, {"LUTOutRateDefault", Value(95)}},
+         {},
+         "KlxpageLUTOutRate",
+         {"95", "90"}},
         {"LUT mode 2", {{"LUTOutRateSupportMode", Value(2)}}, {}, "KlxpageLUTOutRate", {"1", "0"}},
         {"four picture steps", {{"AdjustPictureStep", Value(4)}}, {}, "KlxpageImageCorrection", range(1, 4)},
-        {"no picture steps", {{"AdjustPictureStep", Value(0)}}, {{"KlxpageImageCorrection", "2"}},
-         "KlxpageImageCorrection", range(1, 4)},
-        {"no picture steps at 3", {{"AdjustPictureStep", Value(0)}}, {{"KlxpageImageCorrection", "3"}},
-         "KlxpageImageCorrection", {}},
-        {"memory protect at 1200 dpi", {{"AvoidMemorySupport", Value(1)}}, {{"KlxpageResolution", "3"}},
-         "KlxpageModeMono", {"1", "2"}},
+        {"no picture steps",
+         {{"AdjustPictureStep", Value(0)}},
+         {{"KlxpageImageCorrection", "2"}},
+         "KlxpageImageCorrection",
+         range(1, 4)},
+        {"no picture steps at 3",
+         {{"AdjustPictureStep", Value(0)}},
+         {{"KlxpageImageCorrection", "3"}},
+         "KlxpageImageCorrection",
+         {}},
+        {"memory protect at 1200 dpi",
+         {{"AvoidMemorySupport", Value(1)}},
+         {{"KlxpageResolution", "3"}},
+         "KlxpageModeMono",
+         {"1", "2"}},
         {"no thickness", {{"ThicknessUnsupport", Value(1)}}, {}, "KlxpageDensityLevel", {}},
         {"three character-clear steps", {}, {}, "KlxpageCharacterClear", {"1", "2", "3"}},
-        {"no arrangement list", {{"WaterMarkArrangeList", platform::cf::Array{}}}, {}, "KlxpageTrustMarkAlignment",
+        {"no arrangement list",
+         {{"WaterMarkArrangeList", platform::cf::Array{}}},
+         {},
+         "KlxpageTrustMarkAlignment",
          {"0", "1"}},
     };
     int32_t id = 5200;

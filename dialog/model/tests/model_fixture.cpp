@@ -119,8 +119,8 @@ std::shared_ptr<test_support::RecordingPrintHost> ModelHarness::makeHost(std::st
     return host;
 }
 
-std::unique_ptr<dialog::model::PDEDataManager> ModelHarness::create(
-    std::shared_ptr<test_support::RecordingPrintHost> host)
+std::unique_ptr<dialog::model::PDEDataManager>
+ModelHarness::create(std::shared_ptr<test_support::RecordingPrintHost> host)
 {
     host_ = std::move(host);
     marksSeen_ = 0;

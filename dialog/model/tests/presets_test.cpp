@@ -27,7 +27,8 @@ constexpr const char* kPresetFile =
     "/Library/Printers/VORNA/ZavadEduzero/RI2/PDE/Quorbel.plugin/Contents/Resources/PresetInfo.plist";
 constexpr int32_t kReference = 179;
 
-platform::cf::Value preset(int number, int compatible, std::initializer_list<std::pair<const char*, const char*>> entries)
+platform::cf::Value preset(int number, int compatible,
+                           std::initializer_list<std::pair<const char*, const char*>> entries)
 {
     platform::cf::Dict dict{{"KlxpagePresetColor", Value(std::to_string(number))},
                             {"KlxPageMonoCompatible", Value(compatible)}};
@@ -95,8 +96,8 @@ TEST_F(Presets, TheTableLoadsFromThePluginBundleOnly)
     }
     writeTable({{"b", preset(2, 0, {{"KlxpageGamma", "2"}})},
                 {"B", preset(3, 0, {})},
-                {"a", Value(platform::cf::Dict{{"KlxpageMirror", Value(true)}, {"KlxpageScreen", Value(4)},
-                                               {"KlxpageGamma", Value(1.5)}})},
+                {"a", Value(platform::cf::Dict{
+                          {"KlxpageMirror", Value(true)}, {"KlxpageScreen", Value(4)}, {"KlxpageGamma", Value(1.5)}})},
                 {"not a preset", Value("text")}});
     PDEPresetAccess presets = access();
     ASSERT_TRUE(presets.loadPresetPlugin(6));
@@ -157,7 +158,9 @@ TEST_F(Presets, TheShippedTableNamesOnlyTableKeywordsAndTheirChoices)
 
 TEST_F(Presets, OnlyPresetsThatFitThePrinterKindStay)
 {
-    writeTable({{"colour", preset(2, 0, {})}, {"mono", preset(16, 1, {})}, {"advanced", preset(16, 2, {})},
+    writeTable({{"colour", preset(2, 0, {})},
+                {"mono", preset(16, 1, {})},
+                {"advanced", preset(16, 2, {})},
                 {"colour 13", preset(13, 0, {})}});
     struct Case {
         const char* name;
@@ -167,7 +170,9 @@ TEST_F(Presets, OnlyPresetsThatFitThePrinterKindStay)
     };
     const Case cases[] = {
         {"colour, kind 1", kReference, {}, {"colour", "colour 13", "mono"}},
-        {"colour, kind 1, LUT mode 2", 5401, {{"LUTOutRateSupportMode", Value(2)}},
+        {"colour, kind 1, LUT mode 2",
+         5401,
+         {{"LUTOutRateSupportMode", Value(2)}},
          {"advanced", "colour", "colour 13", "mono"}},
         {"without automatic high quality", 5402, {{"AutomaticMoreHighQuality", Value(0)}}, {"colour", "mono"}},
         {"colour host-based, kind 3", 160, {}, {"advanced", "colour"}},
@@ -184,9 +189,9 @@ TEST_F(Presets, OnlyPresetsThatFitThePrinterKindStay)
 TEST_F(Presets, AdaptationFollowsTheModel)
 {
     const auto m = model(kReference);
-    const PresetDict raw = {{"KlxpagePresetColor", "13"},  {"KlxPageMonoCompatible", "0"}, {"KlxpageMXTech", "1"},
-                            {"KlxpageMirror", "1"},        {"KlxpageScreen", "9"},         {"KlxpageColorMode", "1"},
-                            {"KlxpageSettingMode", "1"},   {"KlxpageLUTOutRate", "1"},     {"KlxpageTonerSave", "1"}};
+    const PresetDict raw = {{"KlxpagePresetColor", "13"}, {"KlxPageMonoCompatible", "0"}, {"KlxpageMXTech", "1"},
+                            {"KlxpageMirror", "1"},       {"KlxpageScreen", "9"},         {"KlxpageColorMode", "1"},
+                            {"KlxpageSettingMode", "1"},  {"KlxpageLUTOutRate", "1"},     {"KlxpageTonerSave", "1"}};
     const PresetDict adapted = m->checkPresetSupportKey(raw, "x");
     const dialog::model::TabrixAccess& model = *m->dependAccess();
     PresetDict wanted = {{"KlxpagePresetColor", "13"},

@@ -85,8 +85,7 @@ TEST_F(SettingsQueues, EverySampleQueueGivesItsReviewedSettings)
     for (const std::string& id : test_support::modelIDList(VORNA_SAMPLE_MODEL_IDS)) {
         SCOPED_TRACE(id);
         const std::string queue = "Model" + id;
-        const std::string ppd =
-            queuePpd(queue, std::filesystem::path(VORNA_PPD_BUILD_DIR) / ("Printer" + id + ".ppd"));
+        const std::string ppd = queuePpd(queue, std::filesystem::path(VORNA_PPD_BUILD_DIR) / ("Printer" + id + ".ppd"));
         ASSERT_FALSE(ppd.empty());
         const auto model = harness.create(harness.makeHost(ppd, queue));
         ASSERT_NE(model, nullptr);
@@ -106,8 +105,7 @@ TEST_F(SettingsQueues, AResetToTheModelDefaultsMarksCopiesButNoPageOrInternalKey
     for (const std::string& id : test_support::modelIDList(VORNA_SAMPLE_MODEL_IDS)) {
         SCOPED_TRACE(id);
         const std::string queue = "Reset" + id;
-        const std::string ppd =
-            queuePpd(queue, std::filesystem::path(VORNA_PPD_BUILD_DIR) / ("Printer" + id + ".ppd"));
+        const std::string ppd = queuePpd(queue, std::filesystem::path(VORNA_PPD_BUILD_DIR) / ("Printer" + id + ".ppd"));
         const auto model = harness.create(harness.makeHost(ppd, queue));
         ASSERT_NE(model, nullptr);
         std::set<std::string> marked;
@@ -119,7 +117,8 @@ TEST_F(SettingsQueues, AResetToTheModelDefaultsMarksCopiesButNoPageOrInternalKey
         for (const char* never : {"PageSize", "PageRegion", "orientation-requested"}) {
             EXPECT_FALSE(marked.contains(never)) << never;
         }
-        EXPECT_TRUE(std::none_of(marked.begin(), marked.end(), [](const std::string& k) { return k.starts_with("_"); }));
+        EXPECT_TRUE(
+            std::none_of(marked.begin(), marked.end(), [](const std::string& k) { return k.starts_with("_"); }));
         EXPECT_EQ(model->choiceFromKeyword("_VersionInfoTitle"), "======");
     }
 }

@@ -277,8 +277,8 @@ std::optional<DialogChoices> dialogChoices(const Model& m, const std::string& ke
     if (choices.empty()) {
         return std::nullopt;
     }
-    const bool offset = std::find(std::begin(kOffsetKeywords), std::end(kOffsetKeywords), keyword) !=
-                        std::end(kOffsetKeywords);
+    const bool offset =
+        std::find(std::begin(kOffsetKeywords), std::end(kOffsetKeywords), keyword) != std::end(kOffsetKeywords);
     if (offset && d.dependAccess()->getDecimalPointSupport() == 1) {
         for (std::string& choice : choices) {
             choice = dialog::model::PDEUtil::getOffsetValueString(choice);

@@ -24,8 +24,7 @@ public:
     // Shows the alert and answers the button pressed. The title is empty
     // when the plug-in has no text for the number; the message is empty when
     // the string framework has none.
-    virtual int64_t alertPanel(int32_t alertNumber, int32_t mode, std::string_view title,
-                               std::string_view message) = 0;
+    virtual int64_t alertPanel(int32_t alertNumber, int32_t mode, std::string_view title, std::string_view message) = 0;
     // Whether an alert is open now.
     virtual bool isRunAlert() const = 0;
 };

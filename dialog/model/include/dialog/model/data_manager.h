@@ -45,6 +45,11 @@ struct KeywordTableRow {
 std::span<const std::string_view> keywordTableOrder();
 std::span<const KeywordTableRow> keywordTableRows();
 
+// An installable option the settings hold no choice of.
+inline constexpr int64_t kNoInstallableChoice = -1;
+// updateDestinationSheet did nothing.
+inline constexpr int32_t kDestinationNotUpdated = -1;
+
 // The longest list the model builds from a range in model data; a longer
 // one is refused whole (an empty list and a trace line).
 inline constexpr int64_t kMostRangeEntries = 2001;
@@ -117,8 +122,9 @@ public:
     // value or one that does not decode.
     std::optional<std::string> convertDataCharToHex(std::optional<std::string_view> value,
                                                     std::string_view keyword) const;
-    // 0 when the defaults that follow the page format were refreshed; -1
-    // for a host of another model, or while an update runs.
+    // 0 when the defaults that follow the page format were refreshed;
+    // kDestinationNotUpdated for a host of another model, or while an update
+    // runs.
     int32_t updateDestinationSheet(std::shared_ptr<PrintHost> callback);
 
     // Alerts and strings.
@@ -186,7 +192,8 @@ public:
     void setTintBlockDensityStep(UtilControl* control) { iTintDensityStep = control; }
     UtilControl* getTintBlockDensityStep() const { return iTintDensityStep; }
 
-    // Installable options (read from the settings).
+    // Installable options (read from the settings); the integer ones answer
+    // kNoInstallableChoice where the Part's "-1 without a choice" applies.
     bool getInstallbaleDuplex();
     int64_t getInstallableMultiBinMode() const;
     int64_t getInstallableFinisherMode() const;
