@@ -140,14 +140,21 @@ std::unique_ptr<dialog::model::PDEDataManager> createModel(const std::string& pp
         std::make_unique<test_support::RecordingAlert>(std::make_shared<test_support::AlertRecord>()));
 }
 
+// The staged tree as the root, the trace lines dropped, and one settings
+// model made.
+struct SettingsModelRun {
+    StagedRoot staged;
+    QuietLog quiet;
+    dialog::model::ScopedLogSink sink{quiet};
+    std::string ppd = readFile(kPpdPath);
+    std::unique_ptr<dialog::model::PDEDataManager> model = createModel(ppd);
+};
+
 void BM_CreateSettingsModel(benchmark::State& state)
 {
-    const StagedRoot staged;
-    QuietLog quiet;
-    const dialog::model::ScopedLogSink sink(quiet);
-    const std::string ppd = readFile(kPpdPath);
+    const SettingsModelRun run;
     for (auto _ : state) {
-        const auto model = createModel(ppd);
+        const auto model = createModel(run.ppd);
         if (!model) {
             state.SkipWithError("the settings model cannot be made");
             break;
@@ -162,18 +169,15 @@ BENCHMARK(BM_CreateSettingsModel)->Unit(benchmark::kMillisecond);
 // values, each time checked against its valid choices and the presets.
 void BM_ChoiceWithPresets(benchmark::State& state)
 {
-    const StagedRoot staged;
-    QuietLog quiet;
-    const dialog::model::ScopedLogSink sink(quiet);
-    const auto model = createModel(readFile(kPpdPath));
-    if (!model) {
+    const SettingsModelRun run;
+    if (!run.model) {
         state.SkipWithError("the settings model cannot be made");
         return;
     }
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        model->requestNewChoice(flip ? "5" : "0", "KlxpageBrightness");
+        run.model->requestNewChoice(flip ? "5" : "0", "KlxpageBrightness");
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -183,18 +187,15 @@ BENCHMARK(BM_ChoiceWithPresets)->Unit(benchmark::kMicrosecond);
 // fill their popups.
 void BM_AllChoiceLists(benchmark::State& state)
 {
-    const StagedRoot staged;
-    QuietLog quiet;
-    const dialog::model::ScopedLogSink sink(quiet);
-    const auto model = createModel(readFile(kPpdPath));
-    if (!model) {
+    const SettingsModelRun run;
+    if (!run.model) {
         state.SkipWithError("the settings model cannot be made");
         return;
     }
     for (auto _ : state) {
         size_t choices = 0;
         for (const std::string_view keyword : dialog::model::keywordTableOrder()) {
-            choices += model->dataRangeArrayFromKeyword(keyword).size();
+            choices += run.model->dataRangeArrayFromKeyword(keyword).size();
         }
         benchmark::DoNotOptimize(choices);
     }

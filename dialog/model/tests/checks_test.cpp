@@ -12,15 +12,13 @@ using dialog::model::PDEDataManager;
 using dialog_test::ModelHarness;
 using dialog_test::samplePpd;
 using dialog_test::withDefault;
-using dialog_test::withModelNumber;
 using dialog_test::withoutOption;
-using dialog_test::writeModelVariant;
 using List = std::vector<std::string>;
 using platform::cf::Array;
 using platform::cf::Value;
 using Settings = std::vector<std::pair<const char*, const char*>>;
 
-constexpr int32_t kReference = 179;
+constexpr int32_t kReference = dialog_test::kReferenceModel;
 
 Array numbers(std::initializer_list<int> values)
 {
@@ -36,16 +34,7 @@ protected:
     // The reference model, or a variant of it with the keys changed.
     std::unique_ptr<PDEDataManager> model(const platform::cf::Dict& changes = {}, std::string ppd = {})
     {
-        if (ppd.empty()) {
-            ppd = samplePpd(kReference);
-        }
-        if (!changes.empty()) {
-            writeModelVariant(harness.root(), kReference, ++variant_, changes);
-            ppd = withModelNumber(ppd, variant_);
-        }
-        auto created = harness.createFor(ppd);
-        EXPECT_NE(created, nullptr);
-        return created;
+        return harness.createModel(changes.empty() ? kReference : ++variant_, changes, std::move(ppd));
     }
 
     static void set(PDEDataManager& m, const Settings& settings)

@@ -23,7 +23,7 @@ using dialog_test::withModelNumber;
 using dialog_test::writeModelVariant;
 using Marks = std::vector<std::pair<std::string, std::string>>;
 
-constexpr int32_t kReference = 179;
+constexpr int32_t kReference = dialog_test::kReferenceModel;
 
 bool holds(const std::vector<std::string>& list, std::string_view item)
 {

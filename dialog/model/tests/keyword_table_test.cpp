@@ -17,12 +17,10 @@ using dialog::model::PDEDataManager;
 using dialog_test::ModelHarness;
 using dialog_test::samplePpd;
 using dialog_test::withDefault;
-using dialog_test::withModelNumber;
-using dialog_test::writeModelVariant;
 using List = std::vector<std::string>;
 using platform::cf::Value;
 
-constexpr int32_t kReference = 179;
+constexpr int32_t kReference = dialog_test::kReferenceModel;
 
 List range(int low, int high)
 {
@@ -37,16 +35,7 @@ class KeywordTable : public ::testing::Test {
 protected:
     std::unique_ptr<PDEDataManager> model(int32_t id, const platform::cf::Dict& changes = {}, std::string ppd = {})
     {
-        if (ppd.empty()) {
-            ppd = samplePpd(changes.empty() ? id : kReference);
-        }
-        if (!changes.empty()) {
-            writeModelVariant(harness.root(), kReference, id, changes);
-            ppd = withModelNumber(ppd, id);
-        }
-        auto created = harness.createFor(ppd);
-        EXPECT_NE(created, nullptr);
-        return created;
+        return harness.createModel(id, changes, std::move(ppd));
     }
 
     List choices(PDEDataManager& m, std::string_view keyword)

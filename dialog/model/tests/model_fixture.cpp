@@ -133,6 +133,21 @@ std::unique_ptr<dialog::model::PDEDataManager> ModelHarness::createFor(std::stri
     return create(makeHost(ppd));
 }
 
+std::unique_ptr<dialog::model::PDEDataManager> ModelHarness::createModel(int32_t id, const platform::cf::Dict& changes,
+                                                                         std::string ppd)
+{
+    if (ppd.empty()) {
+        ppd = samplePpd(changes.empty() ? id : kReferenceModel);
+    }
+    if (!changes.empty()) {
+        writeModelVariant(root_, kReferenceModel, id, changes);
+        ppd = withModelNumber(ppd, id);
+    }
+    auto created = createFor(ppd);
+    EXPECT_NE(created, nullptr) << "model " << id;
+    return created;
+}
+
 std::vector<std::string> ModelHarness::logLinesWith(std::string_view text) const
 {
     std::vector<std::string> lines;

@@ -21,6 +21,9 @@
 
 namespace dialog_test {
 
+// The sample the variants are made from: the model with the most options.
+inline constexpr int32_t kReferenceModel = 179;
+
 // The sample model's PPD as the build wrote it.
 std::string samplePpd(int32_t id);
 
@@ -58,6 +61,11 @@ public:
     std::unique_ptr<dialog::model::PDEDataManager> create(std::shared_ptr<test_support::RecordingPrintHost> host);
     // makeHost and create in one; the host stays in host().
     std::unique_ptr<dialog::model::PDEDataManager> createFor(std::string_view ppd);
+    // The model of sample id; with changes, of a variant of the reference
+    // model written as model id, over the reference's PPD naming it. A given
+    // PPD text stands for the sample's.
+    std::unique_ptr<dialog::model::PDEDataManager> createModel(int32_t id, const platform::cf::Dict& changes = {},
+                                                               std::string ppd = {});
 
     const test_support::TempRoot& root() const { return root_; }
     test_support::RecordingPrintHost& host() { return *host_; }

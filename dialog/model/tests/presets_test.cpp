@@ -17,15 +17,13 @@ using dialog::model::PDEDataManager;
 using dialog::model::PDEPresetAccess;
 using dialog::model::PresetDict;
 using dialog_test::ModelHarness;
-using dialog_test::samplePpd;
-using dialog_test::withModelNumber;
 using dialog_test::writeModelVariant;
 using platform::cf::Value;
 using Names = std::vector<std::string>;
 
 constexpr const char* kPresetFile =
     "/Library/Printers/VORNA/ZavadEduzero/RI2/PDE/Quorbel.plugin/Contents/Resources/PresetInfo.plist";
-constexpr int32_t kReference = 179;
+constexpr int32_t kReference = dialog_test::kReferenceModel;
 
 platform::cf::Value preset(int number, int compatible,
                            std::initializer_list<std::pair<const char*, const char*>> entries)
@@ -47,14 +45,7 @@ protected:
 
     std::unique_ptr<PDEDataManager> model(int32_t id, const platform::cf::Dict& changes = {})
     {
-        std::string ppd = samplePpd(changes.empty() ? id : kReference);
-        if (!changes.empty()) {
-            writeModelVariant(harness.root(), kReference, id, changes);
-            ppd = withModelNumber(ppd, id);
-        }
-        auto created = harness.createFor(ppd);
-        EXPECT_NE(created, nullptr);
-        return created;
+        return harness.createModel(id, changes);
     }
 
     static Names names(const PDEDataManager& m)

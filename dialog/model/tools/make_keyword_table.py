@@ -68,6 +68,14 @@ def choices_code(rule, line_no):
     fail(line_no, f'unknown choice rule "{rule}"')
 
 
+def row_switch(signature, cases, fallback):
+    """A member function that runs the code of its row."""
+    out = [signature, '{', '    switch (row) {']
+    for i, (keyword, code) in enumerate(cases):
+        out += [f'    case {i}:  // {keyword}', f'        {code}']
+    return out + ['    default:', f'        {fallback}', '    }', '}', '']
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -106,20 +114,10 @@ def main():
     out.append(f'constexpr std::array<KeywordTableRow, {len(rows)}> kKeywordRows = {{{{')
     out += [f'    {{{cpp_string(k)}, {"true" if job else "false"}}},' for k, job, _, _ in rows]
     out += ['}};', '']
-    out.append('std::optional<std::string> PDEDataManager::tableDefault(size_t row)')
-    out.append('{')
-    out.append('    switch (row) {')
-    for i, (k, _, code, _) in enumerate(rows):
-        out.append(f'    case {i}:  // {k}')
-        out.append(f'        {code}')
-    out += ['    default:', '        return std::nullopt;', '    }', '}', '']
-    out.append('std::vector<std::string> PDEDataManager::tableChoices(size_t row)')
-    out.append('{')
-    out.append('    switch (row) {')
-    for i, (k, _, _, code) in enumerate(rows):
-        out.append(f'    case {i}:  // {k}')
-        out.append(f'        {code}')
-    out += ['    default:', '        return {};', '    }', '}', '']
+    out += row_switch('std::optional<std::string> PDEDataManager::tableDefault(size_t row)',
+                      [(k, code) for k, _, code, _ in rows], 'return std::nullopt;')
+    out += row_switch('std::vector<std::string> PDEDataManager::tableChoices(size_t row)',
+                      [(k, code) for k, _, _, code in rows], 'return {};')
     with open(sys.argv[2], 'w', encoding='utf-8') as target:
         target.write('\n'.join(out))
 
