@@ -289,7 +289,6 @@ private:
     int64_t integerOf(std::string_view keyword) const;
     bool choiceIs(std::string_view keyword, std::string_view text) const;
     bool isTilingMode() const;
-    std::vector<std::string> modelListOf(std::vector<std::string> (TabrixAccess::*getter)() const) const;
     bool inModelList(std::vector<std::string> (TabrixAccess::*getter)() const,
                      std::optional<std::string_view> value) const;
     // Paper width and height in tenths of a millimetre.
