@@ -1,8 +1,11 @@
 // The dialog model's speed: opening sample 179's PPD and walking every
 // option's default, choices and texts through PPDAccess beside a bare
-// ppdOpen and ppdClose of the same file; making TabrixAccess beside the two
-// model-table loads alone; and the byte length of 32 ASCII characters
-// beside a plain scan of them.
+// ppdOpen and ppdClose of the same file; making the settings model for the
+// same queue (PPD sync, model defaults, validation, presets) beside that
+// walk; one choice with its preset reflection and every choice list of the
+// keyword table; making TabrixAccess beside the two model-table loads
+// alone; and the byte length of 32 ASCII characters beside a plain scan of
+// them.
 
 #include <benchmark/benchmark.h>
 #include <cups/ppd.h>
@@ -15,10 +18,13 @@
 #include <string>
 
 #include "bench/rate_reporter.h"
+#include "dialog/model/data_manager.h"
+#include "dialog/model/pde_log.h"
 #include "dialog/model/pde_util.h"
 #include "dialog/model/ppd_access.h"
 #include "dialog/model/tabrix_access.h"
 #include "modeltables/tabrix.h"
+#include "test_support/recording_alert.h"
 #include "test_support/recording_print_host.h"
 #include "test_support/scoped_env.h"
 
@@ -109,6 +115,94 @@ void BM_CreateTabrixAccess(benchmark::State& state)
 }
 BENCHMARK(BM_CreateTabrixAccess)->Unit(benchmark::kMicrosecond);
 
+// Trace lines are not what is measured.
+class QuietLog final : public dialog::model::LogSink {
+public:
+    void write(std::string_view) override {}
+};
+
+// The settings model of sample 179's queue, as the dialog makes it.
+std::unique_ptr<dialog::model::PDEDataManager> createModel(const std::string& ppd)
+{
+    auto host = std::make_shared<test_support::RecordingPrintHost>(ppd);
+    host->session()->printers = {{"Model179", "Model179", false}};
+    host->session()->currentIndex = 0;
+    host->settings()->setCopies(1);
+    host->settings()->setCollate(true);
+    host->format()->orientation = 1;
+    std::optional<platform::bundle::Bundle> plugin = platform::bundle::Bundle::open(
+        std::string(VORNA_STAGE_DIR) + "/Library/Printers/VORNA/ZavadEduzero/RI2/PDE/Quorbel.plugin");
+    if (!plugin) {
+        return nullptr;
+    }
+    return dialog::model::PDEDataManager::initWithCallback(
+        host, std::make_shared<const platform::bundle::Bundle>(std::move(*plugin)),
+        std::make_unique<test_support::RecordingAlert>(std::make_shared<test_support::AlertRecord>()));
+}
+
+// The staged tree as the root, the trace lines dropped, and one settings
+// model made.
+struct SettingsModelRun {
+    StagedRoot staged;
+    QuietLog quiet;
+    dialog::model::ScopedLogSink sink{quiet};
+    std::string ppd = readFile(kPpdPath);
+    std::unique_ptr<dialog::model::PDEDataManager> model = createModel(ppd);
+};
+
+void BM_CreateSettingsModel(benchmark::State& state)
+{
+    const SettingsModelRun run;
+    for (auto _ : state) {
+        const auto model = createModel(run.ppd);
+        if (!model) {
+            state.SkipWithError("the settings model cannot be made");
+            break;
+        }
+        benchmark::DoNotOptimize(model->getOrderArray().size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CreateSettingsModel)->Unit(benchmark::kMillisecond);
+
+// A choice that the presets follow: the brightness moves between two
+// values, each time checked against its valid choices and the presets.
+void BM_ChoiceWithPresets(benchmark::State& state)
+{
+    const SettingsModelRun run;
+    if (!run.model) {
+        state.SkipWithError("the settings model cannot be made");
+        return;
+    }
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        run.model->requestNewChoice(flip ? "5" : "0", "KlxpageBrightness");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ChoiceWithPresets)->Unit(benchmark::kMicrosecond);
+
+// The valid choices of all 231 entries of the keyword table, as the panes
+// fill their popups.
+void BM_AllChoiceLists(benchmark::State& state)
+{
+    const SettingsModelRun run;
+    if (!run.model) {
+        state.SkipWithError("the settings model cannot be made");
+        return;
+    }
+    for (auto _ : state) {
+        size_t choices = 0;
+        for (const std::string_view keyword : dialog::model::keywordTableOrder()) {
+            choices += run.model->dataRangeArrayFromKeyword(keyword).size();
+        }
+        benchmark::DoNotOptimize(choices);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AllChoiceLists)->Unit(benchmark::kMicrosecond);
+
 void BM_ScanAscii32(benchmark::State& state)
 {
     std::string text = kAscii32;
@@ -140,9 +234,11 @@ BENCHMARK(BM_StringLength32);
 int main(int argc, char** argv)
 {
     return bench::runWithRates(argc, argv, [](const std::map<std::string, double>& rates) {
-        // Times at most 2x and 1.5x the baselines': rates at least 1/2 and 2/3 of theirs.
+        // Times at most 2x, 3x and 1.5x the baselines': rates at least 1/2, 1/3
+        // and 2/3 of theirs.
         bench::printRatioTargets(rates, {
                                             {"BM_OpenAndWalkPpd", "BM_BarePpdOpen", 0.5},
+                                            {"BM_CreateSettingsModel", "BM_OpenAndWalkPpd", 1.0 / 3},
                                             {"BM_CreateTabrixAccess", "BM_TabrixLoads", 2.0 / 3},
                                             {"BM_StringLength32", "BM_ScanAscii32", 0},
                                         });

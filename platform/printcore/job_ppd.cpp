@@ -25,6 +25,16 @@ const char* findOption(const char* name, int count, const cups_option_s* options
     return cupsGetOption(name, count, const_cast<cups_option_t*>(options));
 }
 
+bool isPasswordOption(std::string_view name)
+{
+    return name.find("Pass") != std::string_view::npos;
+}
+
+std::string_view loggableValue(std::string_view name, std::string_view value)
+{
+    return isPasswordOption(name) ? std::string_view("****") : value;
+}
+
 JobOptions::JobOptions(const char* text)
 {
     if (text != nullptr) {

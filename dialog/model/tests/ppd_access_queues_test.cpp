@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "dialog/model/ppd_access.h"
+#include "model_fixture.h"
 #include "platform/printcore/scheduler.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
@@ -92,27 +92,6 @@ std::string dialogDump(PPDAccess& access)
     return out;
 }
 
-// Reports the first line that differs rather than both whole dumps.
-void expectSameLines(const std::string& ours, const std::string& theirs)
-{
-    std::istringstream a(ours);
-    std::istringstream b(theirs);
-    std::string lineA;
-    std::string lineB;
-    for (int line = 1;; ++line) {
-        const bool moreA = static_cast<bool>(std::getline(a, lineA));
-        const bool moreB = static_cast<bool>(std::getline(b, lineB));
-        if (!moreA && !moreB) {
-            return;
-        }
-        if (moreA != moreB || lineA != lineB) {
-            ADD_FAILURE() << "line " << line << ": dialog \"" << (moreA ? lineA : "(end)") << "\", python \""
-                          << (moreB ? lineB : "(end)") << "\"";
-            return;
-        }
-    }
-}
-
 class SampleQueues : public ::testing::Test {
 protected:
     void SetUp() override
@@ -155,7 +134,7 @@ TEST_F(SampleQueues, ReadTheirPpdsAsPythonDoesAndMarkThroughTheHost)
         PPDAccess access(host);
         EXPECT_EQ(access.getPrinterID(), std::stoi(id));
         EXPECT_EQ(access.getQueueName(), queue);
-        expectSameLines(dialogDump(access), python.out);
+        dialog_test::expectSameLines(dialogDump(access), "dialog", python.out, "python");
 
         // The second choice of the first option that has two.
         for (const std::string& keyword : access.getPPDOrderArray()) {

@@ -50,14 +50,4 @@ void LogMessageWithCFString(const char* prefix, const char* format, ...)
     std::fflush(stderr);
 }
 
-bool isPasswordOption(std::string_view name)
-{
-    return name.find("Pass") != std::string_view::npos;
-}
-
-std::string_view loggableValue(std::string_view name, std::string_view value)
-{
-    return isPasswordOption(name) ? std::string_view("****") : value;
-}
-
 }  // namespace filter::params

@@ -1,7 +1,9 @@
-// Writes one PPD per printer model from the model records and the job
-// option keyword tables, so that a queue offers exactly what the filter
-// reads. Usage: make_ppds <output folder> <model ID>...  (VORNA_ROOT names
-// the tree the model files are read from.)
+// Writes one PPD per printer model from the model records, the job option
+// keyword tables and the print dialog's keyword table, so that a queue
+// offers exactly what the filter reads and the dialog accepts: where the
+// dialog's table gives the model a choice list, the PPD offers that list
+// with the table's default. Usage: make_ppds <output folder> <model ID>...
+// (VORNA_ROOT names the tree the model files are read from.)
 
 #include <algorithm>
 #include <cstdio>
@@ -10,11 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "dialog/model/data_manager.h"
 #include "filter/params/option_keywords.h"
 #include "modeltables/tabrix.h"
 
@@ -32,10 +36,19 @@ constexpr double kPointsPerMM = 72.0 / 25.4;
 constexpr int kExitUsage = 2;
 constexpr int kExitModel = 1;
 
+constexpr const char* kOffsetKeywords[] = {"KlxpageFTopOffset", "KlxpageFLeftOffset", "KlxpageBTopOffset",
+                                           "KlxpageBLeftOffset"};
+// Model 179 shows the dialog's constraint handling: two-sided printing is
+// chosen before the paper type and excludes paper type 5.
+constexpr int kConstrainedModel = 179;
+constexpr int kDefaultOrder = 50;
+constexpr int kDuplexOrder = 40;
+
 struct Model {
     int id = 0;
     std::unique_ptr<_TabrixEnvironment> env = std::make_unique<_TabrixEnvironment>();
     std::unique_ptr<_VP4Param> defaults = std::make_unique<_VP4Param>();
+    std::unique_ptr<dialog::model::PDEDataManager> dialog;
     std::string name;
 };
 
@@ -133,7 +146,8 @@ std::string choiceLabel(const std::string& keyword, const std::string& choice)
     return choice;
 }
 
-void writeOption(std::ostream& out, const std::string& keyword, std::vector<std::string> choices, std::string fallback)
+void writeOption(std::ostream& out, const std::string& keyword, std::vector<std::string> choices, std::string fallback,
+                 int order = kDefaultOrder)
 {
     if (choices.empty()) {
         choices.push_back(fallback);
@@ -143,7 +157,7 @@ void writeOption(std::ostream& out, const std::string& keyword, std::vector<std:
     }
     const std::string label = keyword.starts_with("Klxpage") ? keyword.substr(7) : keyword;
     out << "*OpenUI *" << keyword << "/" << label << ": PickOne\n";
-    out << "*OrderDependency: 50 AnySetup *" << keyword << "\n";
+    out << "*OrderDependency: " << order << " AnySetup *" << keyword << "\n";
     out << "*Default" << keyword << ": " << fallback << "\n";
     for (const std::string& choice : choices) {
         out << "*" << keyword << " " << choice << "/" << choiceLabel(keyword, choice) << ": \"\"\n";
@@ -247,6 +261,63 @@ void writeCustomSize(std::ostream& out, const Model& m)
     out << "*ParamCustomPageSize Orientation: 5 int 0 0\n\n";
 }
 
+// The dialog's choices for a keyword and its default, or nothing where its
+// table gives the model no list. Offsets stay in tenths of a millimetre,
+// as the filter reads them: on models with half-millimetre offsets the
+// dialog's millimetre texts are turned back into tenths.
+struct DialogChoices {
+    std::vector<std::string> choices;
+    std::string fallback;
+};
+// recordDefault serves where the table gives no default.
+std::optional<DialogChoices> dialogChoices(const Model& m, const std::string& keyword, const std::string& recordDefault)
+{
+    dialog::model::PDEDataManager& d = *m.dialog;
+    std::vector<std::string> choices = d.getDependParamData(keyword).value_or(std::vector<std::string>{});
+    if (choices.empty()) {
+        return std::nullopt;
+    }
+    const bool offset =
+        std::find(std::begin(kOffsetKeywords), std::end(kOffsetKeywords), keyword) != std::end(kOffsetKeywords);
+    if (offset && d.dependAccess()->getDecimalPointSupport() == 1) {
+        for (std::string& choice : choices) {
+            choice = dialog::model::PDEUtil::getOffsetValueString(choice);
+        }
+    }
+    return DialogChoices{std::move(choices), d.getDefaultData(keyword).value_or(recordDefault)};
+}
+
+// The installed options the dialog reads beside the filter's: cassettes,
+// multi-bin unit, finisher, mail bins, face-up tray and optional MP tray.
+void writeDialogInstallables(std::ostream& out, const Model& m)
+{
+    const dialog::model::TabrixAccess& model = *m.dialog->dependAccess();
+    std::vector<std::string> cassettes;
+    for (const std::string& source : model.getPaperSourceList()) {
+        const int code = std::atoi(source.c_str());
+        if (code >= 3 && code <= 7) {
+            cassettes.push_back(source);
+        }
+    }
+    if (!cassettes.empty()) {
+        writeOption(out, "InstallableCassettes", cassettes, cassettes.back());
+    }
+    if (model.getMultibinSupport() != 0) {
+        writeOption(out, "InstallableMultiBinMode", {"0", "1", "2", "3", "4"}, "0");
+    }
+    if (model.getMultibinCount() > 0) {
+        std::vector<std::string> bins;
+        for (int32_t bin = 0; bin <= std::min(model.getMultibinCount(), 7); ++bin) {
+            bins.push_back(std::to_string(bin));
+        }
+        writeOption(out, "InstallableMailbin", bins, "0");
+    }
+    const std::vector<std::string> trays = model.getOutputTrayList();
+    const bool faceUp = std::find(trays.begin(), trays.end(), "2") != trays.end();
+    writeOption(out, "InstallableFaceUPAttach", {"0", "1"}, faceUp ? "1" : "0");
+    writeOption(out, "InstallableOptMPTray", {"0", "1"}, "0");
+}
+
 std::string ppdText(const Model& m)
 {
     const _TabrixEnvironment& e = *m.env;
@@ -254,7 +325,8 @@ std::string ppdText(const Model& m)
     std::ostringstream out;
     out << "*PPD-Adobe: \"4.3\"\n";
     out << "*% " << full << ": the queue of the " << m.name << " through the job filter pdftoklxpage.\n";
-    out << "*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n";
+    // The print dialog reads the options of file versions from 1.4 on.
+    out << "*FormatVersion: \"4.3\"\n*FileVersion: \"1.4\"\n*LanguageVersion: English\n";
     out << "*LanguageEncoding: ISOLatin1\n";
     char pcName[16];
     std::snprintf(pcName, sizeof(pcName), "VRN%05d.PPD", m.id % 100000);
@@ -296,14 +368,23 @@ std::string ppdText(const Model& m)
     writeOption(out, "InstallableMemorySize", memories, memory);
     writeOption(out, "InstallableDuplex", {"0", "1"}, "0");
     writeOption(out, "InstallableHDDUnit", {"0", "1"}, "0");
-    writeOption(out, "InstallableFinisherMode", {"0", "1", "2"}, "0");
+    writeOption(out, "InstallableFinisherMode", {"0", "1", "2", "3", "4"}, "0");
     writeOption(out, "InstallableColorMonoMode", {"0", "1"}, e.mColorPrinter != 0 ? "1" : "0");
     writeOption(out, "InstallableRAMDisk", {"0", "1"}, "0");
+    writeDialogInstallables(out, m);
     out << "*CloseGroup: InstallableOptions\n\n";
 
     out << "*OpenGroup: Klxpage/Printer Settings\n";
+    const auto orderOf = [&](const std::string& keyword) {
+        return m.id == kConstrainedModel && keyword == "KlxpageDuplex" ? kDuplexOrder : kDefaultOrder;
+    };
     for (const auto& row : settingKeywords()) {
         if (row.dialogKeyword == nullptr || row.ppdChoices == nullptr || !written.insert(row.dialogKeyword).second) {
+            continue;
+        }
+        const std::string recordDefault = std::to_string(readSlot(*m.defaults, row.slot, row.offset));
+        if (const std::optional<DialogChoices> d = dialogChoices(m, row.dialogKeyword, recordDefault)) {
+            writeOption(out, row.dialogKeyword, d->choices, d->fallback, orderOf(row.dialogKeyword));
             continue;
         }
         if (*row.ppdChoices == '\0') {
@@ -312,19 +393,25 @@ std::string ppdText(const Model& m)
         }
         const std::vector<std::string> choices =
             *row.ppdChoices == '@' ? modelChoices(m, row.ppdChoices) : split(row.ppdChoices);
-        writeOption(out, row.dialogKeyword, choices, std::to_string(readSlot(*m.defaults, row.slot, row.offset)));
+        writeOption(out, row.dialogKeyword, choices, recordDefault, orderOf(row.dialogKeyword));
     }
     for (const auto& row : printKeywords()) {
         if (!written.insert(row.keyword).second) {
             continue;
         }
-        if (*row.ppdChoices == '\0') {
+        if (const std::optional<DialogChoices> d = dialogChoices(m, row.keyword, "0")) {
+            writeOption(out, row.keyword, d->choices, d->fallback);
+        } else if (*row.ppdChoices == '\0') {
             writeTextOption(out, row.keyword);
         } else {
             writeOption(out, row.keyword, split(row.ppdChoices), "0");
         }
     }
     out << "*CloseGroup: Klxpage\n\n";
+    if (m.id == kConstrainedModel) {
+        out << "*UIConstraints: *KlxpageDuplex 1 *KlxpagePaperType 5\n";
+        out << "*UIConstraints: *KlxpagePaperType 5 *KlxpageDuplex 1\n\n";
+    }
     out << "*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n";
     out << "*% End of " << full << "\n";
     return out.str();
@@ -346,7 +433,9 @@ int main(int argc, char** argv)
         std::memset(m.env.get(), 0, sizeof(*m.env));
         m.env->mMajorVersion = 1;
         std::memset(m.defaults.get(), 0, sizeof(*m.defaults));
-        if (PPGetDependEnvironment(m.id, m.env.get()) != 0 || PPGetDefaultVP4Param2(m.id, m.defaults.get()) != 0) {
+        m.dialog = dialog::model::PDEDataManager::initWithModel(m.id);
+        if (PPGetDependEnvironment(m.id, m.env.get()) != 0 || PPGetDefaultVP4Param2(m.id, m.defaults.get()) != 0 ||
+            !m.dialog) {
             std::fprintf(stderr, "make_ppds: model %d cannot be read\n", m.id);
             return kExitModel;
         }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/printcore/job_options.h"
+
 namespace filter::params {
 
 // Longest text of one line, in bytes.
@@ -19,10 +21,8 @@ std::string formatLogLine(std::string_view prefix, std::string_view text);
 // write.
 void LogMessageWithCFString(const char* prefix, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Whether an option's value is a password (its name holds "Pass").
-bool isPasswordOption(std::string_view name);
-
-// The value as a log line may show it: "****" for password options.
-std::string_view loggableValue(std::string_view name, std::string_view value);
+// The masking of password values, shared with the print dialog.
+using platform::printcore::isPasswordOption;
+using platform::printcore::loggableValue;
 
 }  // namespace filter::params

@@ -1,6 +1,7 @@
 #pragma once
 // The job's CUPS options: lookup by name over the scheduler's list, and a
-// parsed list that owns its entries (for the filter's entry and the tests).
+// parsed list that owns its entries (for the filter's entry and the tests),
+// and how an option's value may appear in a log.
 
 #include <string_view>
 
@@ -11,6 +12,12 @@ namespace platform::printcore {
 // The value of the option called name, or null. At most count entries of
 // options are read; the list stays the caller's.
 const char* findOption(const char* name, int count, const cups_option_s* options);
+
+// Whether an option's value is a password (its name holds "Pass").
+bool isPasswordOption(std::string_view name);
+
+// The value as a log line may show it: "****" for password options.
+std::string_view loggableValue(std::string_view name, std::string_view value);
 
 // Options parsed from the filter's option argument, freed with the object.
 class JobOptions {

@@ -1,0 +1,601 @@
+// PDEDataManager: creation, the keyword operations, constraints, display
+// texts, alerts and the forwarders.
+
+#include "dialog/model/data_manager.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <limits>
+
+#include "data_manager_keywords.h"
+#include "dialog/model/pde_log.h"
+#include "lexwrin/dialog_strings.h"
+#include "platform/locale/string_format.h"
+#include "platform/printcore/job_ppd.h"
+
+namespace dialog::model {
+
+using namespace keyword;
+
+namespace {
+
+// The mark keywords that belong to the mark models, never to the PPD.
+constexpr std::array<std::string_view, 39> kStampMarkKeywords = {
+    "KlxpageStampMarkSwitch",       "KlxpageStampMarkNo",         "KlxpageStampColor",
+    "KlxpageStampDensity",          "KlxpageStampOnlyOne",        "KlxpageStampMouseRotate",
+    "KlxpageStampRotateAngle",      "KlxpageStampOriginX",        "KlxpageStampOriginY",
+    "KlxpageStampSizeWidth",        "KlxpageStampSizeHeight",     "KlxpageStampType",
+    "KlxpageStampTextStyle",        "KlxpageStampTextFontName",   "KlxpageStampTextFontSize",
+    "KlxpageStampTextName",         "KlxpageStampTextString",     "KlxpageStampMarkFile",
+    "KlxpageStampTextFontFile",     "KlxpageStampSecurityString", "KlxpageStampOrderChange",
+    "KlxpageStampPosition",         "KlxpageStampBetweenLine",    "KlxpageStampMovePointX",
+    "KlxpageStampMovePointY",       "KlxpageStampMarkMaxDesity",  "KlxpageStampMarkAlpha",
+    "KlxpageStampMarkTextEncoding", "KlxpageStampStringCount",    "KlxpageStampDrawStringNum1",
+    "KlxpageStampDrawStringNum2",   "KlxpageStampDrawStringNum3", "KlxpageStampDrawString1",
+    "KlxpageStampDrawString2",      "KlxpageStampDrawString3",    "KlxpageStampUserTextRectX",
+    "KlxpageStampUserTextRectY",    "KlxpageStampUserTextRectW",  "KlxpageStampUserTextRectH",
+};
+
+// The trust-mark keywords that the tiled marks own.
+constexpr std::array<std::string_view, 41> kTilingTrustMarkKeywords = {
+    "KlxpageTrustMarkSwitch",
+    "KlxpageTrustMarkString",
+    "KlxpageTrustMarkColor",
+    "KlxpageTrustMarkAlignment",
+    "KlxpageTrustMarkLocalizeName",
+    "KlxpageTrustMarkTextName",
+    "KlxpageTrustMarkFile",
+    "KlxpageTrustMarkTextString",
+    "KlxpageTrustMarkSecurityString",
+    "KlxpageTrustMarkOrderChange",
+    "KlxpageTrustMarkPosition",
+    "KlxpageTrustMarkTileSize",
+    "KlxpageTrustMarkRotateAngle",
+    "KlxpageTrustMarkMouseRotate",
+    "KlxpageTrustMarkOriginX",
+    "KlxpageTrustMarkOriginY",
+    "KlxpageTrustMarkSizeWidth",
+    "KlxpageTrustMarkSizeHeight",
+    "KlxpageTrustMarkBackPatternName",
+    "KlxpageTrustMarkDensity",
+    "KlxpageTrustMarkCopyResult",
+    "KlxpageTrustMarkTextStyle",
+    "KlxpageTrustMarkTextFontName",
+    "KlxpageTrustMarkTextFontSize",
+    "KlxpageTrustMarkBetweenLine",
+    "KlxpageTrustMarkMaxDesity",
+    "KlxpageTrustMarkAlpha",
+    "KlxpageTrustMarkTextEncoding",
+    "KlxpageTrustMarkMovePointX",
+    "KlxpageTrustMarkMovePointY",
+    "KlxpageTrustMarkTileSizeX",
+    "KlxpageTrustMarkTileSizeY",
+    "KlxpageTrustMarkTileSizeH",
+    "KlxpageTrustMarkTileSizeW",
+    "KlxpageTrustMarkStringCount",
+    "KlxpageTrustMarkDrawStringNum1",
+    "KlxpageTrustMarkDrawStringNum2",
+    "KlxpageTrustMarkDrawStringNum3",
+    "KlxpageTrustMarkDrawString1",
+    "KlxpageTrustMarkDrawString2",
+    "KlxpageTrustMarkDrawString3",
+};
+
+// Bit of the trust-mark support mode that selects the tiled marks.
+constexpr int16_t kTilingMarkBit = 0x10;
+constexpr int32_t kAlertPresetsMissing = 7973;
+
+template <size_t N>
+bool holds(const std::array<std::string_view, N>& list, std::string_view keyword)
+{
+    return std::find(list.begin(), list.end(), keyword) != list.end();
+}
+
+bool contains(const std::vector<std::string>& list, std::string_view item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// Frees the string framework's texts.
+struct FreeText {
+    void operator()(char* text) const noexcept { std::free(text); }
+};
+using FrameworkText = std::unique_ptr<char, FreeText>;
+
+const char* cString(const std::optional<std::string>& text)
+{
+    return text ? text->c_str() : nullptr;
+}
+
+}  // namespace
+
+int64_t choiceInteger(std::optional<std::string_view> choice)
+{
+    if (!choice) {
+        return 0;
+    }
+    std::string_view text = *choice;
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) {
+        text.remove_prefix(1);
+    }
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        value = std::min<int64_t>(value * 10 + (c - '0'), int64_t{std::numeric_limits<int32_t>::max()} + 1);
+    }
+    value = negative ? -value : value;
+    return std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+}
+
+PDEDataManager::PDEDataManager(std::shared_ptr<PrintHost> callback,
+                               std::shared_ptr<const platform::bundle::Bundle> bundle)
+    : callback_(std::move(callback)), iBundleAccess(std::make_shared<const PDEBundleAccess>(std::move(bundle)))
+{}
+
+PDEDataManager::~PDEDataManager() = default;
+
+std::string PDEDataManager::description() const
+{
+    return objectDescription("PDEDataManager", this);
+}
+
+void PDEDataManager::logLine(std::string_view format, std::initializer_list<std::string_view> arguments) const
+{
+    pdeLog(description(), format, arguments);
+}
+
+std::unique_ptr<PDEDataManager> PDEDataManager::initWithCallback(std::shared_ptr<PrintHost> callback,
+                                                                 std::shared_ptr<const platform::bundle::Bundle> bundle,
+                                                                 std::unique_ptr<AlertPanel> alert)
+{
+    std::unique_ptr<PDEDataManager> model(new PDEDataManager(std::move(callback), std::move(bundle)));
+    if (!model->create(std::move(alert))) {
+        return nullptr;
+    }
+    return model;
+}
+
+std::unique_ptr<PDEDataManager> PDEDataManager::initWithModel(int32_t printerID)
+{
+    std::unique_ptr<PDEDataManager> model(new PDEDataManager(nullptr, nullptr));
+    model->iPPDAccess = std::make_unique<PPDAccess>(nullptr);
+    if (!model->initDependAccess(printerID) || !model->initPDEVP4Param(printerID)) {
+        return nullptr;
+    }
+    model->rebuildOrder(false);
+    model->tabrixDataSynchronize();
+    return model;
+}
+
+bool PDEDataManager::create(std::unique_ptr<AlertPanel> alert)
+{
+    if (!callback_) {
+        logLine("ERROR: PPDAccess!!");
+        return false;
+    }
+    iPPDAccess = std::make_unique<PPDAccess>(callback_);
+    const int32_t printerID = iPPDAccess->getPrinterID();
+    if (printerID < 1) {
+        logLine("ERROR: Not CUPS Priner!!");
+        return false;
+    }
+    iLastPrinterID = iPPDAccess->getCustomDrvPrinterID();
+    iPPDAccess->setCustomDrvPrinterID(printerID);
+    if (!alert) {
+        logLine("ERROR: PDEAlert!!");
+        return false;
+    }
+    iPDEAlert = std::move(alert);
+    iPresetAccess = std::make_unique<PDEPresetAccess>(iBundleAccess);
+    if (!initDependAccess(printerID)) {
+        return false;
+    }
+    if (!iPresetAccess->loadPresetPlugin(static_cast<int16_t>(iDependAccess->getPrinerKind()))) {
+        alertPanel(kAlertPresetsMissing, kAlertOK);
+        logLine("ERROR: PDEPresetAccess loadPresetPlugin!!");
+        return false;
+    }
+    iDependAccess->setChangeColorMonoMode(false);
+    rebuildOrder(true);
+    if (!initPDEVP4Param(printerID)) {
+        return false;
+    }
+    synchronize();
+
+    if (iDependAccess->getColorModelDistinction() == 1 && getInstallableColorMonoMode() != kNoInstallableChoice) {
+        const int32_t sibling = getInstallableColorMonoMode() == 1 ? iDependAccess->getColorModelID()
+                                                                   : iDependAccess->getMonochromeModelID();
+        if (sibling > 0 && sibling != printerID && !switchToSibling(sibling, printerID)) {
+            return false;
+        }
+    }
+    iDependAccess->setFeederOptMPTrayMode(getInstallableOptMPTray() != 0);
+    return true;
+}
+
+void PDEDataManager::synchronize()
+{
+    ppdDataSynchronize();
+    tabrixDataSynchronize();
+    reset2DefaultDataForCustomizeDriver();
+    setSupportPresetData();
+}
+
+bool PDEDataManager::switchToSibling(int32_t sibling, int32_t printerID)
+{
+    if (!initDependAccess(sibling)) {
+        return false;
+    }
+    iDependAccess->setPrinterID(sibling);
+    iDependAccess->setChangeColorMonoMode(true);
+    if (!initPDEVP4Param(sibling)) {
+        return false;
+    }
+    rebuildOrder(false);
+    // The job parameters stay those of the queue's own model.
+    if (!initPDEVP4Param(printerID)) {
+        return false;
+    }
+    iDataDict.clear();
+    synchronize();
+    return true;
+}
+
+void PDEDataManager::rebuildOrder(bool appendPPDKeywords)
+{
+    std::vector<std::string> table;
+    setOrderInfo(table);
+    const std::set<std::string, std::less<>> tableKeywords(table.begin(), table.end());
+    if (appendPPDKeywords) {
+        iOrderArray = iPPDAccess->getPPDOrderArray();
+    }
+    std::erase_if(iOrderArray, [&](const std::string& k) { return tableKeywords.contains(k); });
+    iOrderArray.insert(iOrderArray.end(), table.begin(), table.end());
+    orderSet_ = std::set<std::string, std::less<>>(iOrderArray.begin(), iOrderArray.end());
+}
+
+bool PDEDataManager::inOrder(std::string_view keyword) const
+{
+    return orderSet_.contains(keyword);
+}
+
+bool PDEDataManager::initDependAccess(int32_t printerID)
+{
+    iDependAccess = TabrixAccess::initWithParam(printerID);
+    if (!iDependAccess) {
+        logLine("ERROR: TabrixAccess!! (%@)", {std::to_string(printerID)});
+        return false;
+    }
+    return true;
+}
+
+bool PDEDataManager::initPDEVP4Param(int32_t printerID)
+{
+    iPDEVP4Param = PDEVP4Param::initWithParam(printerID);
+    if (!iPDEVP4Param) {
+        logLine("ERROR: PDEVP4Param!! (%@)", {std::to_string(printerID)});
+        return false;
+    }
+    return true;
+}
+
+// Keywords and choices.
+
+std::optional<std::string> PDEDataManager::choiceFromKeyword(std::string_view keyword) const
+{
+    const auto found = iDataDict.find(keyword);
+    return found != iDataDict.end() ? std::optional<std::string>(found->second) : std::nullopt;
+}
+
+int64_t PDEDataManager::integerOf(std::string_view keyword) const
+{
+    const auto found = iDataDict.find(keyword);
+    return found != iDataDict.end() ? choiceInteger(found->second) : 0;
+}
+
+bool PDEDataManager::choiceIs(std::string_view keyword, std::string_view text) const
+{
+    const auto found = iDataDict.find(keyword);
+    return found != iDataDict.end() && found->second == text;
+}
+
+void PDEDataManager::storeDirect(std::string_view keyword, std::string value)
+{
+    iDataDict.insert_or_assign(std::string(keyword), std::move(value));
+}
+
+void PDEDataManager::setObjectForDataDict(std::optional<std::string_view> choice,
+                                          std::optional<std::string_view> keyword)
+{
+    if (!choice || !keyword) {
+        return;
+    }
+    storeDirect(*keyword, std::string(*choice));
+    setDataToTicketKeyword(*keyword, choice);
+}
+
+std::optional<std::string> PDEDataManager::defaultChoiceFromKeyword(std::string_view keyword)
+{
+    if (std::optional<std::string> ppd = iPPDAccess->getPPDDefaultChoice(keyword)) {
+        return ppd;
+    }
+    return getDefaultData(keyword);
+}
+
+bool PDEDataManager::requestNewChoice(std::optional<std::string_view> choice, std::string_view keyword)
+{
+    if (!choice || !contains(dataRangeArrayFromKeyword(keyword), *choice)) {
+        return true;
+    }
+    setObjectForDataDict(choice, keyword);
+    if (keyword == kPresetColor) {
+        presetSettingChoice(choice);
+    } else {
+        presetSettingReflection(keyword);
+    }
+    return true;
+}
+
+std::vector<std::string> PDEDataManager::allDataRangeArrayFromKeyword(std::string_view keyword)
+{
+    std::vector<std::string> choices;
+    if (keyword != kPresetColor) {
+        choices = iPPDAccess->getPPDAllDataChoices(keyword);
+    }
+    if (choices.empty()) {
+        choices = getDependParamData(keyword).value_or(std::vector<std::string>{});
+    }
+    if (keyword == kStacker && isSelectAllMailbin()) {
+        const int64_t extra = iDependAccess->getMultibinCount() - 1;
+        if (extra > kMostRangeEntries) {
+            logLine("ERROR: %@ mail bins past the list limit", {std::to_string(extra + 1)});
+        } else if (extra > 0) {
+            choices.insert(choices.end(), static_cast<size_t>(extra), "3");
+        }
+    }
+    if (keyword == kReserveJobMode && !getInstallableHDDUnit()) {
+        std::erase(choices, "3");
+    }
+    if (keyword == kTrustMarkAlignment && !isColorModeSetting() && choices.size() > 2) {
+        choices.resize(2);
+        // Dropping the colour alignment also takes it from the settings.
+        if (integerOf(keyword) == 2) {
+            setObjectForDataDict(defaultChoiceFromKeyword(keyword), keyword);
+        }
+    }
+    return choices;
+}
+
+std::vector<std::string> PDEDataManager::dataRangeArrayFromKeyword(std::string_view keyword)
+{
+    std::vector<std::string> choices = allDataRangeArrayFromKeyword(keyword);
+    const std::vector<std::string> excluded = constraintValuesArrayFromKeyword(keyword);
+    std::erase_if(choices, [&](const std::string& c) { return contains(excluded, c); });
+    return choices;
+}
+
+std::vector<std::string> PDEDataManager::constraintValuesArrayFromKeyword(std::string_view keyword)
+{
+    std::vector<std::string> excluded;
+    const platform::printcore::JobPpd* ppd = getPPDFromCallbackObject();
+    if (ppd == nullptr) {
+        return excluded;
+    }
+    const std::string name(keyword);
+    const std::optional<platform::printcore::PpdOption> option = ppd->option(name.c_str());
+    if (!option) {
+        return excluded;
+    }
+    for (const platform::printcore::PpdConstraint& c : ppd->constraints()) {
+        const std::string* other = nullptr;
+        const std::string* trigger = nullptr;
+        const std::string* choice = nullptr;
+        if (c.option1 == keyword) {
+            other = &c.option2;
+            trigger = &c.choice2;
+            choice = &c.choice1;
+        } else if (c.option2 == keyword) {
+            other = &c.option1;
+            trigger = &c.choice1;
+            choice = &c.choice2;
+        } else {
+            continue;
+        }
+        const std::optional<platform::printcore::PpdOption> otherOption = ppd->option(other->c_str());
+        // A constraint works only from an option set earlier on one set later.
+        if (!otherOption || !(option->orderDependency > otherOption->orderDependency)) {
+            continue;
+        }
+        const std::optional<std::string> current = choiceFromKeyword(*other);
+        if (!current || current->empty() || *current != *trigger) {
+            continue;
+        }
+        if (!contains(excluded, *choice)) {
+            excluded.push_back(*choice);
+        }
+    }
+    return excluded;
+}
+
+std::optional<std::string> PDEDataManager::stringFromKeyword(std::string_view keyword)
+{
+    if (std::optional<std::string> text = iPPDAccess->getPPDString(keyword)) {
+        return text;
+    }
+    return getDependParamTitleString(keyword);
+}
+
+std::optional<std::string> PDEDataManager::dataStringFromKeyword(std::string_view keyword, std::string_view choice)
+{
+    std::optional<std::string> text =
+        keyword == kPageSize ? iPPDAccess->getPPDPageSizeName() : iPPDAccess->getPPDDataString(keyword, choice);
+    if (text) {
+        return text;
+    }
+    return getDependParamChoiceDataString(keyword, choice);
+}
+
+std::vector<std::string> PDEDataManager::allDataStringsFromKeyword(std::string_view keyword)
+{
+    std::vector<std::string> texts;
+    if (keyword == kPresetColor || (keyword == kResolution && iDependAccess->isChangeColorMonoMode())) {
+        texts = getDependParamDataString(keyword);
+    } else {
+        texts = iPPDAccess->getPPDAllDataStrings(keyword);
+        const int64_t bins = iDependAccess->getMultibinCount();
+        if (keyword == kStacker && isSelectAllMailbin() && bins != 1 && bins - 1 <= kMostRangeEntries) {
+            const std::string bin = iPPDAccess->getPPDDataString(keyword, "3").value_or("");
+            for (int64_t i = 1; i < bins; ++i) {
+                const std::string number = std::to_string(i);
+                const std::array<std::string_view, 2> parts = {bin, number};
+                texts.push_back(platform::locale::formatString("%@ %@", parts));
+            }
+        }
+    }
+    if (texts.empty()) {
+        texts = getDependParamDataString(keyword);
+    }
+    if (keyword == kReserveJobMode && !getInstallableHDDUnit()) {
+        if (const std::optional<std::string> disk = iPPDAccess->getPPDDataString(keyword, "3")) {
+            std::erase(texts, *disk);
+        }
+    }
+    if (keyword == kTrustMarkAlignment && !isColorModeSetting() && texts.size() > 2) {
+        texts.resize(2);
+    }
+    if ((keyword == kStampSecurityString || keyword == kTrustMarkSecurityString) && isTilingMode()) {
+        for (std::string& text : texts) {
+            text += ' ';
+        }
+    }
+    return texts;
+}
+
+bool PDEDataManager::isTilingMode() const
+{
+    return iDependAccess && (iDependAccess->getTrustMarkSupportMode() & kTilingMarkBit) != 0;
+}
+
+bool PDEDataManager::checkDisregardKeyword(std::string_view keyword) const
+{
+    return holds(kStampMarkKeywords, keyword) || (isTilingMode() && holds(kTilingTrustMarkKeywords, keyword));
+}
+
+// Alerts and strings.
+
+int64_t PDEDataManager::alertPanel(int32_t alertNumber, int32_t mode)
+{
+    return alertPanel(alertNumber, mode, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+}
+
+int64_t PDEDataManager::alertPanel(int32_t alertNumber, int32_t mode, std::optional<std::string_view> str1,
+                                   std::optional<std::string_view> str2, std::optional<std::string_view> str3,
+                                   std::optional<std::string_view> str4)
+{
+    if (!iPDEAlert) {
+        return 0;
+    }
+    const auto owned = [](std::optional<std::string_view> text) {
+        return text ? std::optional<std::string>(std::string(*text)) : std::nullopt;
+    };
+    const std::optional<std::string> s1 = owned(str1), s2 = owned(str2), s3 = owned(str3), s4 = owned(str4);
+    const uint8_t paperTypeName = iDependAccess && iDependAccess->isChangePaperTypeName() ? 1 : 0;
+    const FrameworkText message(
+        PDEWPgetAlertString(alertNumber, paperTypeName, cString(s1), cString(s2), cString(s3), cString(s4)));
+    const std::string number = std::to_string(alertNumber);
+    const std::array<std::string_view, 1> argument = {number};
+    const std::string key = platform::locale::formatString("Alert Title %@", argument);
+    std::string title = getLocalizedString(key);
+    if (title == key) {
+        title.clear();
+    }
+    return iPDEAlert->alertPanel(alertNumber, mode, title, message ? message.get() : "");
+}
+
+std::string PDEDataManager::getLocalizedString(std::string_view key) const
+{
+    return localizedStringOf(iBundleAccess->pluginBundle().get(), key, std::nullopt, "");
+}
+
+bool PDEDataManager::isRunAlert() const
+{
+    return iPDEAlert && iPDEAlert->isRunAlert();
+}
+
+// Forwarders.
+
+bool PDEDataManager::getVendorColorMode()
+{
+    return iPPDAccess->getPPDVendorColorMode();
+}
+
+std::optional<std::string> PDEDataManager::getPrinerQueueName()
+{
+    return iPPDAccess->getQueueName2();
+}
+
+std::optional<std::string> PDEDataManager::getCurrentPrinterNameIOType()
+{
+    return iPPDAccess->getCurrentPrinterNameIOType();
+}
+
+std::optional<std::string> PDEDataManager::getShortNickName()
+{
+    return iPPDAccess->getShortNickName();
+}
+
+std::optional<std::string> PDEDataManager::getJobName()
+{
+    return iPPDAccess->getJobName();
+}
+
+bool PDEDataManager::getPPDMirrorMode()
+{
+    return iPPDAccess->getPPDMirrorMode();
+}
+
+std::optional<std::string> PDEDataManager::getPageOrientation()
+{
+    return iPPDAccess->getPageOrientation();
+}
+
+std::optional<std::string> PDEDataManager::getModelName() const
+{
+    return iDependAccess ? iDependAccess->getPrinterName() : std::nullopt;
+}
+
+int16_t PDEDataManager::getSecurityMode() const
+{
+    return iDependAccess ? iDependAccess->getSecurityMode() : 0;
+}
+
+bool PDEDataManager::isSharePrinterMode()
+{
+    return iPPDAccess->isSharePrinterCheck();
+}
+
+platform::gfx::Rect PDEDataManager::get72dpiPaperRect()
+{
+    return iPPDAccess->getPPDPaperSizeRect();
+}
+
+platform::gfx::Rect PDEDataManager::get72dpiPageRect()
+{
+    return iPPDAccess->getPPDPageSizeRect();
+}
+
+platform::printcore::JobPpd* PDEDataManager::getPPDFromCallbackObject()
+{
+    return iPPDAccess->getPPDFile();
+}
+
+}  // namespace dialog::model
