@@ -9,7 +9,7 @@
 #include "mark_kind.h"
 #include "mark_math.h"
 #include "mark_record_text.h"
-#include "text_units.h"
+#include "common/text_units.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "mark_kind.h"
 #include "mark_math.h"
 #include "platform/cf/url.h"
-#include "text_units.h"
+#include "common/text_units.h"
 
 namespace {
 

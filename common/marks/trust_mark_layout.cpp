@@ -11,7 +11,7 @@
 #include "common/mark_draw_context.h"
 #include "common/mark_helpers.h"
 #include "mark_kind.h"
-#include "text_units.h"
+#include "common/text_units.h"
 
 namespace {
 
