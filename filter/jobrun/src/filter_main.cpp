@@ -23,6 +23,7 @@
 #include "common/system_queries.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/jobrun/job_globals.h"
+#include "filter/jobrun/sheet_page_drawer.h"
 #include "filter/jobrun/job_run.h"
 #include "filter/jobrun/results.h"
 #include "filter/params/job_ppd.h"
@@ -274,6 +275,9 @@ int filterMain(int argc, char** argv, const FilterSetup& setup)
         writeReplayCopy(input);
     }
     installCancelHandler();
+    // PDF pages inside marks (stamp files, preset watermarks) are drawn by
+    // the job's own interpreter.
+    registerSheetPageDrawer();
 
     int exitCode = kExitOk;
     if (!replay) {
