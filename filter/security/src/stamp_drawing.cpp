@@ -316,13 +316,17 @@ void Security::coloredPatternPainting(_Info* info, Context& ctx, const Rect& are
     }
     // The cells that meet the filled rectangle, in pattern space.
     const Rect covered = inverseOf(m).apply(fill);
-    const auto firstCell = [](double edge, double step) {
-        return static_cast<int64_t>(std::clamp(std::floor(edge / step), -1e15, 1e15));
+    // None for an area that is no number.
+    const auto cells = [](double from, double to, double step) {
+        if (!std::isfinite(from) || !std::isfinite(to)) {
+            return std::pair<int64_t, int64_t>{0, -1};
+        }
+        const double first = std::clamp(std::floor(from / step), -1e15, 1e15);
+        const double last = std::clamp(std::ceil(to / step) - 1, first, first + kMaxCellsPerSide - 1);
+        return std::pair{static_cast<int64_t>(first), static_cast<int64_t>(last)};
     };
-    const int64_t i0 = firstCell(covered.minX(), stepX);
-    const int64_t j0 = firstCell(covered.minY(), stepY);
-    const int64_t i1 = std::min(firstCell(covered.maxX(), stepX), i0 + kMaxCellsPerSide - 1);
-    const int64_t j1 = std::min(firstCell(covered.maxY(), stepY), j0 + kMaxCellsPerSide - 1);
+    const auto [i0, i1] = cells(covered.minX(), covered.maxX(), stepX);
+    const auto [j0, j1] = cells(covered.minY(), covered.maxY(), stepY);
 
     StampColour colour;
     colorSelect(&colour);
