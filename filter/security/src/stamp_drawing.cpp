@@ -205,7 +205,16 @@ void Security::drawStampMark(_Info* info, Context& ctx)
         break;
     default:
         if (const auto picture = kernova::marks::openPdfPicture(path, kernova::marks::PageBoxKind::Art)) {
+            // The page sets its own alpha: the stamp's applies to the page
+            // as a whole, through a layer.
+            const bool layer = ctx.state().alpha < 1;
+            if (layer) {
+                ctx.beginTransparencyLayer();
+            }
             kernova::marks::drawPdfPicture(ctx, *picture, mark);
+            if (layer) {
+                ctx.endTransparencyLayer();
+            }
         }
         break;
     }
