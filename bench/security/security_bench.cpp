@@ -91,6 +91,7 @@ struct MarkedJob {
         _LayoutParam& layout = params->userParams().record().layout;
         layout.stampMark = 1;
         layout.stampType = 5;
+        layout.stampMarkNo = 40;
         const std::string url = platform::cf::fileURLFromPath(root.path(kStamp).string());
         std::strncpy(layout.stampName, url.c_str(), sizeof layout.stampName - 1);
         layout.security.isTrustMark = 1;
@@ -195,7 +196,27 @@ struct Page {
     std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t{kPageWidth} * kPageHeight * 4, 0xFF);
     std::unique_ptr<platform::gfx::Context> ctx = platform::gfx::Context::createBitmap(
         pixels.data(), kPageWidth, kPageHeight, kPageWidth * 4, platform::gfx::PixelLayout::RGBAPremultipliedLast);
+
+    // The share of the page's pixels that are not white: a drawing that
+    // drew nothing is no measure.
+    double ink() const
+    {
+        size_t n = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            n += pixels[i] != 0xFF || pixels[i + 1] != 0xFF || pixels[i + 2] != 0xFF ? 1 : 0;
+        }
+        return static_cast<double>(n) / static_cast<double>(pixels.size() / 4);
+    }
 };
+
+void reportInk(benchmark::State& state, const Page& page)
+{
+    const double ink = page.ink();
+    if (ink == 0) {
+        state.SkipWithError("nothing was drawn");
+    }
+    state.counters["ink"] = ink;
+}
 
 struct CairoPage {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPageWidth, kPageHeight);
@@ -252,6 +273,7 @@ void BM_TextStamp(benchmark::State& state)
         security.drawWaterMark(*page.ctx, Rect::make(0, 0, kPageWidth, kPageHeight), kTextMark);
         benchmark::DoNotOptimize(page.pixels.data());
     }
+    reportInk(state, page);
 }
 BENCHMARK(BM_TextStamp)->Unit(benchmark::kMillisecond);
 
@@ -277,6 +299,7 @@ void BM_PresetWatermark(benchmark::State& state)
                                Rect::make(480, 2500, 4000, 2000));
         benchmark::DoNotOptimize(page.pixels.data());
     }
+    reportInk(state, page);
 }
 BENCHMARK(BM_PresetWatermark)->Unit(benchmark::kMillisecond);
 
@@ -288,7 +311,7 @@ void BM_WatermarkPngPatternPaint(benchmark::State& state)
     job.layout().stampType = 1;
     job.layout().stampMarkNo = 5;
     filter::security::Security security(*job.params);
-    _Info info{};
+    filter::security::_Info info{};
     security.setInfo(&info, Rect::make(0, 0, kPageWidth, kPageHeight), Rect::make(480, 2500, 4000, 2000));
     // The cell as drawn into the pattern: the page's marks in the colour.
     Page cell;
@@ -331,6 +354,7 @@ void BM_SixHeaders(benchmark::State& state)
         security.drawHeader(*page.ctx, Rect::make(100, 100, kPageWidth - 200, kPageHeight - 200));
         benchmark::DoNotOptimize(page.pixels.data());
     }
+    reportInk(state, page);
 }
 BENCHMARK(BM_SixHeaders)->Unit(benchmark::kMillisecond);
 

@@ -22,6 +22,7 @@
 #include "common/private_files.h"
 #include "common/system_queries.h"
 #include "filter/job/global_vp_params.h"
+#include "filter/jobrun/config_file.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/sheet_page_drawer.h"
 #include "filter/jobrun/job_run.h"
@@ -44,11 +45,6 @@ constexpr int kNumberedCopies = 99;
 constexpr uint64_t kWaitStepMillis = 100;
 constexpr const char* kDebugFolder = "/Library/Caches/Vorna/RKPrinter/PrinterDebugData";
 constexpr const char* kOldDebugFolder = "/Users/Shared";
-constexpr const char* kConfigFiles[] = {
-    "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3",
-    "/Library/Printers/VORNA/ZavadEduzero/RI2/tables.bundle/Contents/Resources/rc2",
-};
-constexpr const char* kFallbackConfigFile = "/Library/Printers/VORNA/ZavadEduzero/RI2/env/rc";
 
 bool writeAll(int fd, const char* data, size_t size)
 {
@@ -106,17 +102,6 @@ std::string copyInputToTemporaryFile(int inputFd, bool* noFile)
         return {};
     }
     return name;
-}
-
-std::string configFile()
-{
-    for (const char* f : kConfigFiles) {
-        const std::string p = platform::core::path(f);
-        if (::access(p.c_str(), R_OK) == 0) {
-            return p;
-        }
-    }
-    return platform::core::path(kFallbackConfigFile);
 }
 
 void settleDocumentName(filter::job::GlobalVPParams& g, const char* title)

@@ -49,6 +49,20 @@ bool header(int16_t pos)
     return pos <= 2;
 }
 
+// Where a text of the given width starts along an edge from left, width
+// long: at its left end, in its middle or at its right end.
+float alongEdge(int16_t pos, double left, double width, double textWidth)
+{
+    switch (pos % 3) {
+    case 0:
+        return static_cast<float>(left);
+    case 1:
+        return static_cast<float>(left + (width - textWidth) / 2);
+    default:
+        return static_cast<float>(left + width - textWidth);
+    }
+}
+
 }  // namespace
 
 void Security::drawWaterMark(Context& ctx, const Rect& pageRect, const Rect& markRect)
@@ -145,18 +159,7 @@ void Security::getHeaderPointCG(Context*, const Rect* area, const Rect* frame, i
     if (pos < 0 || pos >= kPositions) {
         return;
     }
-    const double w = frame->size.width;
-    switch (pos % 3) {
-    case 0:
-        *x = static_cast<float>(area->origin.x);
-        break;
-    case 1:
-        *x = static_cast<float>(area->origin.x + (area->size.width - w) / 2);
-        break;
-    default:
-        *x = static_cast<float>(area->origin.x + area->size.width - w);
-        break;
-    }
+    *x = alongEdge(pos, area->origin.x, area->size.width, frame->size.width);
     *y = header(pos) ? static_cast<float>(area->origin.y + area->size.height - frame->size.height + frame->origin.y)
                      : static_cast<float>(area->origin.y + frame->origin.y);
 }
@@ -170,18 +173,7 @@ void Security::getHeaderPoint(const Rect* box, const Rect* frame, int16_t pos, f
     const double top = box->origin.y;
     const double right = box->size.width;
     const double bottom = box->size.height;
-    const double w = frame->size.width;
-    switch (pos % 3) {
-    case 0:
-        *x = static_cast<float>(left);
-        break;
-    case 1:
-        *x = static_cast<float>(left + (right - left) / 2 - w / 2);
-        break;
-    default:
-        *x = static_cast<float>(right - w);
-        break;
-    }
+    *x = alongEdge(pos, left, right - left, frame->size.width);
     *y = header(pos) ? static_cast<float>(top) : static_cast<float>(bottom - frame->size.height);
 }
 

@@ -55,7 +55,7 @@ OffscreenBitmap makeOffscreenBitmap(int width, int height, platform::gfx::PixelL
 
 std::shared_ptr<const platform::gfx::Image> takeImage(OffscreenBitmap& bitmap, bool shouldInterpolate)
 {
-    if (!bitmap.context || bitmap.pixels.size() != static_cast<size_t>(bitmap.width) * bitmap.height * 4) {
+    if (bitmap.pixels.empty() || bitmap.pixels.size() != static_cast<size_t>(bitmap.width) * bitmap.height * 4) {
         return nullptr;
     }
     bitmap.context.reset();

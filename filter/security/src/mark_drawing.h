@@ -46,7 +46,7 @@ struct OffscreenBitmap {
 OffscreenBitmap makeOffscreenBitmap(int width, int height, platform::gfx::PixelLayout layout, uint8_t fill);
 
 // The pixels of a finished four-byte bitmap as an image, without copying;
-// its context is released first.
+// its context is released first (or was already).
 std::shared_ptr<const platform::gfx::Image> takeImage(OffscreenBitmap& bitmap, bool shouldInterpolate);
 
 // The face of an unknown font name: the font configuration's sans-serif.

@@ -220,14 +220,14 @@ void Security::drawStampMark(_Info* info, Context& ctx)
     }
 }
 
-std::shared_ptr<const Image> Security::patternCell(const _Info& info)
+OffscreenBitmap Security::watermarkBitmap(const _Info& info, PixelLayout layout, uint8_t fill)
 {
     const filter::job::GlobalVPParams& g = params_;
     const std::optional<std::string> path = platform::cf::pathFromFileURL(info.waterMarkURL);
     const auto picture =
         path ? kernova::marks::openPdfPicture(*path, kernova::marks::PageBoxKind::Art) : std::nullopt;
     if (!picture) {
-        return nullptr;
+        return {};
     }
     const bool bitmapMode = g.getCurrentPrintMode() == kPrintModeBitmap;
     const Rect& sized = info.printMode == kPrintModeBitmap ? info.pageRect : info.markRect;
@@ -243,11 +243,11 @@ std::shared_ptr<const Image> Security::patternCell(const _Info& info)
         w = offscreenSide(box.size.width, limit);
         h = offscreenSide(box.size.height, limit);
     }
-    OffscreenBitmap cell = makeOffscreenBitmap(w, h, PixelLayout::RGBAPremultipliedLast, 0);
-    if (!cell.context) {
-        return nullptr;
+    OffscreenBitmap bitmap = makeOffscreenBitmap(w, h, layout, fill);
+    if (!bitmap.context) {
+        return {};
     }
-    Context& c = *cell.context;
+    Context& c = *bitmap.context;
     c.setShouldAntialias(false);
     c.setInterpolationQuality(platform::gfx::InterpolationQuality::None);
     if (bitmapMode && cellTurnedHalf(paperTurn(g))) {
@@ -256,9 +256,16 @@ std::shared_ptr<const Image> Security::patternCell(const _Info& info)
     }
     setContextCTM(&c, info.markRect, turn);
     if (kernova::marks::drawPdfPicture(c, *picture, info.markRect) != platform::gfx::kPDFPageDrawn) {
-        return nullptr;
+        return {};
     }
-    return takeImage(cell, true);
+    bitmap.context.reset();
+    return bitmap;
+}
+
+std::shared_ptr<const Image> Security::patternCell(const _Info& info)
+{
+    OffscreenBitmap cell = watermarkBitmap(info, PixelLayout::RGBAPremultipliedLast, 0);
+    return cell.pixels.empty() ? nullptr : takeImage(cell, true);
 }
 
 void Security::drawPDFPattern(_Info* info, Context& ctx)
@@ -365,43 +372,12 @@ void Security::coloredPatternPainting(_Info* info, Context& ctx, const Rect& are
 
 void Security::coloredPresetStampMark(_Info* info, Context& ctx, const Rect&)
 {
-    const filter::job::GlobalVPParams& g = params_;
-    const std::optional<std::string> path = platform::cf::pathFromFileURL(info->waterMarkURL);
-    const auto picture =
-        path ? kernova::marks::openPdfPicture(*path, kernova::marks::PageBoxKind::Art) : std::nullopt;
-    if (!picture) {
+    OffscreenBitmap gray = watermarkBitmap(*info, PixelLayout::Gray8, 0xFF);
+    if (gray.pixels.empty()) {
         return;
     }
-    const bool bitmapMode = g.getCurrentPrintMode() == kPrintModeBitmap;
-    const Rect& sized = info->printMode == kPrintModeBitmap ? info->pageRect : info->markRect;
-    const int limit = markBitmapLimit();
-    int w = offscreenSide(sized.size.width, limit);
-    int h = offscreenSide(sized.size.height, limit);
-    const int16_t turn = turnOf(info->angle);
-    if (!bitmapMode) {
-        const Rect size = Rect::make(0, 0, w, h);
-        Rect box;
-        Point corners[4];
-        getTergetRect(turn, &size, &box, corners);
-        w = offscreenSide(box.size.width, limit);
-        h = offscreenSide(box.size.height, limit);
-    }
-    OffscreenBitmap gray = makeOffscreenBitmap(w, h, PixelLayout::Gray8, 0xFF);
-    if (!gray.context) {
-        return;
-    }
-    Context& c = *gray.context;
-    c.setShouldAntialias(false);
-    c.setInterpolationQuality(platform::gfx::InterpolationQuality::None);
-    if (bitmapMode && cellTurnedHalf(paperTurn(g))) {
-        c.translateCTM(w, h);
-        c.concatCTM(quarterTurns(2));
-    }
-    setContextCTM(&c, info->markRect, turn);
-    if (kernova::marks::drawPdfPicture(c, *picture, info->markRect) != platform::gfx::kPDFPageDrawn) {
-        return;
-    }
-    gray.context.reset();
+    const int w = gray.width;
+    const int h = gray.height;
     // Pure white stays as opaque white; every mark of the page lets the
     // stamp colour under it show.
     std::vector<uint8_t> rgba;

@@ -17,6 +17,7 @@
 #include "platform/cf/url.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/image.h"
+#include "platform/gfx/pdf_page_drawer.h"
 #include "security_job.h"
 #include "test_support/temp_root.h"
 
@@ -148,6 +149,33 @@ public:
 };
 
 inline test_support::TempRoot* DrawingTest::root_ = nullptr;
+
+// What page 1 of every stamp PDF shows, standing in for the interpreter:
+// 80 x 30 points of blue at (10, 10).
+inline int fillStampPage(platform::gfx::Context& ctx, const std::string&, int page, bool (*)(void*), void*)
+{
+    if (page != 1) {
+        return platform::gfx::kPDFPageNotOpened;
+    }
+    ctx.setFillColor({0, 0, 1, 1});
+    ctx.fillRect(platform::gfx::Rect::make(10, 10, 80, 30));
+    return platform::gfx::kPDFPageDrawn;
+}
+
+// The drawing tests whose PDF pages come from fillStampPage.
+class StandInPagesTest : public DrawingTest {
+protected:
+    void SetUp() override
+    {
+        DrawingTest::SetUp();
+        platform::gfx::setPDFPageDrawer(&fillStampPage);
+    }
+    void TearDown() override
+    {
+        platform::gfx::setPDFPageDrawer(nullptr);
+        DrawingTest::TearDown();
+    }
+};
 
 // The draw calls of a kind a recording context saw.
 inline std::vector<platform::gfx::DrawCall> callsOf(const platform::gfx::Context& ctx, platform::gfx::DrawOp::Kind kind)

@@ -12,7 +12,6 @@
 
 #include "common/hex_text.h"
 #include "drawing_fixture.h"
-#include "platform/gfx/pdf_page_drawer.h"
 
 namespace filter::security {
 namespace {
@@ -27,24 +26,8 @@ using platform::gfx::Rect;
 using security_test::callsOf;
 using security_test::DrawingState;
 
-int fillStampPage(Context& ctx, const std::string&, int, bool (*)(void*), void*)
-{
-    ctx.fillRect(Rect::make(10, 10, 80, 30));
-    return platform::gfx::kPDFPageDrawn;
-}
-
-class HeaderDrawing : public security_test::DrawingTest {
+class HeaderDrawing : public security_test::StandInPagesTest {
 protected:
-    void SetUp() override
-    {
-        DrawingTest::SetUp();
-        platform::gfx::setPDFPageDrawer(&fillStampPage);
-    }
-    void TearDown() override
-    {
-        platform::gfx::setPDFPageDrawer(nullptr);
-        DrawingTest::TearDown();
-    }
     void headers(std::array<int16_t, 6> items)
     {
         layout().printHeader = 1;

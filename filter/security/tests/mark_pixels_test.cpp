@@ -374,6 +374,24 @@ TEST_F(MarkPixels, PresetWatermark)
     }
 }
 
+// The root's own preset watermarks are a word in Helvetica: through the
+// job's interpreter their text lands on the page in the stamp colour.
+TEST_F(MarkPixels, TheRootsPresetWatermarksDrawTheirText)
+{
+    build();
+    layout().stampDensity = 6;
+    layout().stampColor = 1;
+    stamp(1, 6, "", Rect::make(0, 0, 10, 10));
+    const Bitmap ours = drawStamp();
+    const Box ink = inkBox(ours);
+    ASSERT_GE(ink.x1, 0) << "nothing was drawn";
+    // Within the mark, y down.
+    EXPECT_GE(ink.x0, kMark.origin.x);
+    EXPECT_LE(ink.x1, kMark.origin.x + kMark.size.width);
+    EXPECT_GE(ink.y0, kHeight - (kMark.origin.y + kMark.size.height));
+    EXPECT_LE(ink.y1, kHeight - kMark.origin.y);
+}
+
 TEST_F(MarkPixels, UserTextWithFrameAndCircle)
 {
     stamp(3, 40, "2009", Rect::make(0, 0, 10, 10));

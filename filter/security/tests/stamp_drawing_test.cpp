@@ -10,7 +10,6 @@
 #include <numbers>
 
 #include "drawing_fixture.h"
-#include "platform/gfx/pdf_page_drawer.h"
 
 namespace filter::security {
 namespace {
@@ -24,17 +23,6 @@ using platform::gfx::Rect;
 using security_test::callsOf;
 using security_test::DrawingState;
 
-// What the stamp PDFs' page shows: 80 x 30 points of blue at (10, 10).
-int fillStampPage(Context& ctx, const std::string&, int page, bool (*)(void*), void*)
-{
-    if (page != 1) {
-        return platform::gfx::kPDFPageNotOpened;
-    }
-    ctx.setFillColor({0, 0, 1, 1});
-    ctx.fillRect(Rect::make(10, 10, 80, 30));
-    return platform::gfx::kPDFPageDrawn;
-}
-
 bool near(const AffineTransform& m, const AffineTransform& n)
 {
     return std::fabs(m.a - n.a) < 1e-6 && std::fabs(m.b - n.b) < 1e-6 && std::fabs(m.c - n.c) < 1e-6 &&
@@ -47,18 +35,8 @@ AffineTransform turnAbout(Point c, double degrees)
     return AffineTransform::translation(-c.x, -c.y).concat(r).concat(AffineTransform::translation(c.x, c.y));
 }
 
-class StampDrawing : public security_test::DrawingTest {
+class StampDrawing : public security_test::StandInPagesTest {
 protected:
-    void SetUp() override
-    {
-        DrawingTest::SetUp();
-        platform::gfx::setPDFPageDrawer(&fillStampPage);
-    }
-    void TearDown() override
-    {
-        platform::gfx::setPDFPageDrawer(nullptr);
-        DrawingTest::TearDown();
-    }
     // The job's stamp drawn into its own rectangle in dots.
     std::unique_ptr<Context> drawStamp(const Rect& mark)
     {

@@ -27,6 +27,8 @@ class GlobalVPParams;
 
 namespace filter::security {
 
+struct OffscreenBitmap;
+
 struct RGBColor {
     uint16_t red;
     uint16_t green;
@@ -256,9 +258,12 @@ private:
     // The largest side of an off-screen bitmap: the paper's longer side at
     // the job's resolution.
     int markBitmapLimit() const;
-    // The preset watermark's cell (print mode 4: the page rectangle's size,
-    // else the turned box of the mark), transparent where the page is; null
-    // when the watermark cannot be read or the cell has no size.
+    // The preset watermark's page drawn into a bitmap of the layout filled
+    // with fill (print mode 4: the page rectangle's size, else the turned box
+    // of the mark), its drawing finished; no pixels when the watermark
+    // cannot be read or the bitmap has no size.
+    OffscreenBitmap watermarkBitmap(const _Info& info, platform::gfx::PixelLayout layout, uint8_t fill);
+    // The cell of the watermark pattern: transparent where the page is not.
     std::shared_ptr<const platform::gfx::Image> patternCell(const _Info& info);
 
     filter::job::GlobalVPParams& params_;
