@@ -80,6 +80,13 @@ struct MarkedJob {
         params = renderdev_test::makeModelJob(
             [folder](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
                 env.mTrustMarkSupportMode = 0x201;
+                // A4 at 600 dpi.
+                env.mPaperRecord.ihDPI = 600;
+                env.mPaperRecord.ivDPI = 600;
+                env.mPaperRecord.paperSizeCount = 1;
+                env.mPaperRecord.paperArea[0].paperCode = 8;
+                env.mPaperRecord.paperArea[0].rPage = {0, 0, 6816, 4760};
+                env.mPaperRecord.paperArea[0].rPaper = {0, 0, 7016, 4960};
                 env.mResourceURL[0] = static_cast<uint8_t>(folder.size());
                 std::memcpy(env.mResourceURL + 1, folder.data(), folder.size());
                 const char name[] = "VPPTB.tbl";

@@ -3,6 +3,8 @@
 #include "mark_drawing.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <new>
 
 namespace filter::security {
@@ -61,6 +63,24 @@ std::shared_ptr<const platform::gfx::Image> takeImage(OffscreenBitmap& bitmap, b
     bitmap.context.reset();
     return std::make_shared<const platform::gfx::Image>(bitmap.width, bitmap.height, std::move(bitmap.pixels),
                                                         shouldInterpolate);
+}
+
+void stencilInColour(std::vector<uint8_t>& rgba, const platform::gfx::Color& colour)
+{
+    const auto level = [](double v) { return std::clamp(v, 0.0, 1.0) * 255.0; };
+    const double alpha = std::clamp(colour.alpha, 0.0, 1.0);
+    // Per coverage value, the pixel it becomes.
+    uint8_t table[256][4];
+    for (int a = 0; a < 256; ++a) {
+        const double k = a / 255.0 * alpha;
+        table[a][0] = static_cast<uint8_t>(std::lround(level(colour.red) * k));
+        table[a][1] = static_cast<uint8_t>(std::lround(level(colour.green) * k));
+        table[a][2] = static_cast<uint8_t>(std::lround(level(colour.blue) * k));
+        table[a][3] = static_cast<uint8_t>(std::lround(255.0 * k));
+    }
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        std::memcpy(&rgba[i], table[rgba[i + 3]], 4);
+    }
 }
 
 std::string defaultFontName()

@@ -49,6 +49,11 @@ OffscreenBitmap makeOffscreenBitmap(int width, int height, platform::gfx::PixelL
 // its context is released first (or was already).
 std::shared_ptr<const platform::gfx::Image> takeImage(OffscreenBitmap& bitmap, bool shouldInterpolate);
 
+// Turns premultiplied R,G,B,A pixels into a stencil of the colour: each
+// pixel keeps its coverage (its alpha) and takes the colour at the
+// colour's alpha, premultiplied.
+void stencilInColour(std::vector<uint8_t>& rgba, const platform::gfx::Color& colour);
+
 // The face of an unknown font name: the font configuration's sans-serif.
 std::string defaultFontName();
 

@@ -35,7 +35,6 @@ constexpr size_t kSecurityStrings = 3;
 constexpr double kStarCell = 128;
 // Most pattern cells drawn along one side of the filled area.
 constexpr int64_t kMaxCellsPerSide = 256;
-const Color kOpaque{0, 0, 0, 1};
 
 // The stamp's turn as the job counts it (degrees, y up): 0 stays 0, any
 // other angle a turns by 360 - a, brought into 0 to 360.
@@ -220,7 +219,7 @@ void Security::drawStampMark(_Info* info, Context& ctx)
     }
 }
 
-OffscreenBitmap Security::watermarkBitmap(const _Info& info, PixelLayout layout, uint8_t fill)
+OffscreenBitmap Security::watermarkBitmap(const _Info& info, PixelLayout layout, uint8_t fill, Rect* reach)
 {
     const filter::job::GlobalVPParams& g = params_;
     const std::optional<std::string> path = platform::cf::pathFromFileURL(info.waterMarkURL);
@@ -243,18 +242,38 @@ OffscreenBitmap Security::watermarkBitmap(const _Info& info, PixelLayout layout,
         w = offscreenSide(box.size.width, limit);
         h = offscreenSide(box.size.height, limit);
     }
-    OffscreenBitmap bitmap = makeOffscreenBitmap(w, h, layout, fill);
+    // The cell's turns, as its bitmap draws the page.
+    const auto placePage = [&](Context& c) {
+        if (bitmapMode && cellTurnedHalf(paperTurn(g))) {
+            c.translateCTM(w, h);
+            c.concatCTM(quarterTurns(2));
+        }
+        setContextCTM(&c, info.markRect, turn);
+    };
+    // Only the part of the cell the page can reach, in whole dots and a dot
+    // more each way, when the caller takes the rest as clear.
+    Rect cell = Rect::make(0, 0, w, h);
+    if (reach != nullptr) {
+        const auto scratch = Context::createRecording();
+        placePage(*scratch);
+        const Rect page = scratch->ctm().apply(info.markRect);
+        const double x0 = std::max(0.0, std::floor(page.minX()) - 1);
+        const double y0 = std::max(0.0, std::floor(page.minY()) - 1);
+        const double x1 = std::min<double>(w, std::ceil(page.maxX()) + 1);
+        const double y1 = std::min<double>(h, std::ceil(page.maxY()) + 1);
+        cell = x1 > x0 && y1 > y0 ? Rect::make(x0, y0, x1 - x0, y1 - y0) : Rect{};
+        *reach = cell;
+    }
+    OffscreenBitmap bitmap = makeOffscreenBitmap(offscreenSide(cell.size.width, limit),
+                                                 offscreenSide(cell.size.height, limit), layout, fill);
     if (!bitmap.context) {
         return {};
     }
     Context& c = *bitmap.context;
     c.setShouldAntialias(false);
     c.setInterpolationQuality(platform::gfx::InterpolationQuality::None);
-    if (bitmapMode && cellTurnedHalf(paperTurn(g))) {
-        c.translateCTM(w, h);
-        c.concatCTM(quarterTurns(2));
-    }
-    setContextCTM(&c, info.markRect, turn);
+    c.translateCTM(-cell.origin.x, -cell.origin.y);
+    placePage(c);
     if (kernova::marks::drawPdfPicture(c, *picture, info.markRect) != platform::gfx::kPDFPageDrawn) {
         return {};
     }
@@ -262,26 +281,24 @@ OffscreenBitmap Security::watermarkBitmap(const _Info& info, PixelLayout layout,
     return bitmap;
 }
 
-std::shared_ptr<const Image> Security::patternCell(const _Info& info)
+std::optional<Security::PatternCell> Security::patternCell(const _Info& info, const Color& colour)
 {
-    OffscreenBitmap cell = watermarkBitmap(info, PixelLayout::RGBAPremultipliedLast, 0);
-    return cell.pixels.empty() ? nullptr : takeImage(cell, true);
+    Rect reach;
+    OffscreenBitmap cell = watermarkBitmap(info, PixelLayout::RGBAPremultipliedLast, 0, &reach);
+    if (cell.pixels.empty()) {
+        return std::nullopt;
+    }
+    // The page's painted parts take the colour: the cell is a stencil.
+    stencilInColour(cell.pixels, colour);
+    return PatternCell{takeImage(cell, true), reach};
 }
 
 void Security::drawPDFPattern(_Info* info, Context& ctx)
 {
-    const std::shared_ptr<const Image> cell = patternCell(*info);
-    if (!cell) {
-        return;
+    const std::optional<PatternCell> cell = patternCell(*info, ctx.state().fillColor);
+    if (cell) {
+        ctx.drawImage(cell->at, cell->image);
     }
-    SavedDrawing saved(ctx);
-    const Rect bounds = Rect::make(0, 0, cell->width(), cell->height());
-    const Color colour = ctx.state().fillColor;
-    ctx.beginSoftMask();
-    ctx.drawImage(bounds, cell);
-    ctx.endSoftMask(platform::gfx::SoftMaskKind::Alpha, kOpaque);
-    ctx.setFillColor(colour);
-    ctx.fillRect(bounds);
 }
 
 void Security::drawStencilStar(const _Info*, Context& ctx)
@@ -323,9 +340,12 @@ void Security::coloredPatternPainting(_Info* info, Context& ctx, const Rect& are
     if (!(stepX > 0) || !(stepY > 0) || !std::isfinite(stepX) || !std::isfinite(stepY)) {
         return;
     }
-    std::shared_ptr<const Image> cell;
+    StampColour colour;
+    colorSelect(&colour);
+    const Color stampColour{colour.red, colour.green, colour.blue, colour.alpha};
+    std::optional<PatternCell> cell;
     if (!star) {
-        cell = patternCell(*info);
+        cell = patternCell(*info, stampColour);
         if (!cell) {
             return;
         }
@@ -344,14 +364,10 @@ void Security::coloredPatternPainting(_Info* info, Context& ctx, const Rect& are
     const auto [i0, i1] = cells(covered.minX(), covered.maxX(), stepX);
     const auto [j0, j1] = cells(covered.minY(), covered.maxY(), stepY);
 
-    StampColour colour;
-    colorSelect(&colour);
     SavedDrawing saved(ctx);
-    // The cells' painted parts become the mask through which the stamp
-    // colour is laid over the area.
-    ctx.beginSoftMask();
+    ctx.clipToRect(fill);
     ctx.concatCTM(m);
-    ctx.setFillColor(kOpaque);
+    ctx.setFillColor(stampColour);
     for (int64_t j = j0; j <= j1; ++j) {
         for (int64_t i = i0; i <= i1; ++i) {
             ctx.saveGState();
@@ -360,19 +376,16 @@ void Security::coloredPatternPainting(_Info* info, Context& ctx, const Rect& are
             if (star) {
                 drawStencilStar(info, ctx);
             } else {
-                ctx.drawImage(Rect::make(0, 0, cell->width(), cell->height()), cell);
+                ctx.drawImage(cell->at, cell->image);
             }
             ctx.restoreGState();
         }
     }
-    ctx.endSoftMask(platform::gfx::SoftMaskKind::Alpha, kOpaque);
-    ctx.setFillColor({colour.red, colour.green, colour.blue, colour.alpha});
-    ctx.fillRect(fill);
 }
 
 void Security::coloredPresetStampMark(_Info* info, Context& ctx, const Rect&)
 {
-    OffscreenBitmap gray = watermarkBitmap(*info, PixelLayout::Gray8, 0xFF);
+    OffscreenBitmap gray = watermarkBitmap(*info, PixelLayout::Gray8, 0xFF, nullptr);
     if (gray.pixels.empty()) {
         return;
     }

@@ -212,11 +212,11 @@ TEST_F(HeaderDrawing, TheWatermarkGoesToThePatternOrToTheStamp)
         const auto images = callsOf(*ctx, DrawOp::Kind::DrawImage);
         const auto fills = callsOf(*ctx, DrawOp::Kind::FillRect);
         if (row.pattern) {
-            // One cell of the area's size, then the colour over the area.
+            // One cell, the part of it the page reaches, in the area.
             ASSERT_EQ(images.size(), 1u);
-            EXPECT_EQ(images[0].op.image->width(), 400);
-            ASSERT_EQ(fills.size(), 1u);
-            EXPECT_EQ(fills[0].op.rect, Rect::make(0, 0, 400, 300));
+            EXPECT_EQ(images[0].op.rect, Rect::make(19, 29, 102, 52));
+            ASSERT_FALSE(images[0].state.clips.empty());
+            EXPECT_EQ(images[0].state.clips[0].rect, Rect::make(0, 0, 400, 300));
         } else {
             ASSERT_EQ(images.size() + fills.size(), 1u);
             const DrawCall& drawn = images.empty() ? fills[0] : images[0];

@@ -209,11 +209,10 @@ TEST_F(StampDrawing, ThePatternTurnsAsTheModelReceivesTheBitmap)
                                              0},
                              turn));
         }
-        // The stamp colour through the cells' mask, over the area.
-        const auto fills = callsOf(*ctx, DrawOp::Kind::FillRect);
-        ASSERT_EQ(fills.size(), 1u);
-        EXPECT_EQ(fills[0].op.rect, Rect::make(0, 0, 400, 300));
-        EXPECT_EQ(fills[0].state.ctm, AffineTransform{});
+        // Clipped to the area, in the page's own space.
+        ASSERT_FALSE(cells[0].state.clips.empty());
+        EXPECT_EQ(cells[0].state.clips[0].rect, Rect::make(0, 0, 400, 300));
+        EXPECT_EQ(cells[0].state.clips[0].ctm, AffineTransform{});
     }
 }
 
@@ -244,12 +243,12 @@ TEST_F(StampDrawing, TwoAndSixUpSwapTheFilledArea)
         ASSERT_EQ(security().setInfo(&info, Rect::make(0, 0, 400, 300), Rect::make(50, 50, 100, 50)), 0);
         auto ctx = Context::createRecording();
         security().coloredPatternPainting(&info, *ctx, Rect::make(0, 0, 400, 300));
-        const auto fills = callsOf(*ctx, DrawOp::Kind::FillRect);
-        ASSERT_EQ(fills.size(), 1u);
         const bool swapped = pages == 2 || pages == 6;
-        EXPECT_EQ(fills[0].op.rect, swapped ? Rect::make(0, 0, 300, 400) : Rect::make(0, 0, 400, 300));
+        const auto cells = callsOf(*ctx, DrawOp::Kind::DrawImage);
         // Cells of the area's size cover the swapped fill too.
-        EXPECT_EQ(callsOf(*ctx, DrawOp::Kind::DrawImage).size(), swapped ? 2u : 1u);
+        ASSERT_EQ(cells.size(), swapped ? 2u : 1u);
+        ASSERT_FALSE(cells[0].state.clips.empty());
+        EXPECT_EQ(cells[0].state.clips[0].rect, swapped ? Rect::make(0, 0, 300, 400) : Rect::make(0, 0, 400, 300));
     }
 }
 
@@ -264,21 +263,27 @@ TEST_F(StampDrawing, TheWatermarkCellIsThePageWhereItIsPainted)
     security().coloredPatternPainting(&info, *ctx, Rect::make(0, 0, 400, 300));
     const auto cells = callsOf(*ctx, DrawOp::Kind::DrawImage);
     ASSERT_EQ(cells.size(), 1u);
+    // Only the part of the cell the page reaches is drawn: the mark and a
+    // dot around it.
+    EXPECT_EQ(cells[0].op.rect, Rect::make(99, 99, 202, 102));
     const auto& cell = *cells[0].op.image;
-    ASSERT_EQ(cell.width(), 400);
-    ASSERT_EQ(cell.height(), 300);
+    ASSERT_EQ(cell.width(), 202);
+    ASSERT_EQ(cell.height(), 102);
     EXPECT_TRUE(cell.shouldInterpolate());
     // The page, 100 x 50 fitted to the mark: its rectangle covers (120, 120)
-    // to (280, 180) from the bottom; the rest of the cell is clear.
-    const auto alphaAt = [&](int x, int y) { return cell.rgba()[(static_cast<size_t>(299 - y) * 400 + x) * 4 + 3]; };
-    EXPECT_EQ(alphaAt(200, 150), 255);
-    EXPECT_EQ(alphaAt(121, 121), 255);
-    EXPECT_EQ(alphaAt(110, 150), 0);
-    EXPECT_EQ(alphaAt(200, 190), 0);
-    EXPECT_EQ(alphaAt(5, 5), 0);
-    const auto fills = callsOf(*ctx, DrawOp::Kind::FillRect);
-    ASSERT_EQ(fills.size(), 1u);
-    EXPECT_EQ(fills[0].state.fillColor, (platform::gfx::Color{0, 0, 1, 0.5}));
+    // to (280, 180) from the bottom, in the stamp colour at its alpha,
+    // premultiplied; the rest is clear.
+    const auto at = [&](int x, int y) {
+        const uint8_t* p = &cell.rgba()[(static_cast<size_t>(200 - y) * 202 + (x - 99)) * 4];
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    const std::vector<int> blue = {0, 0, 128, 128};
+    const std::vector<int> clear = {0, 0, 0, 0};
+    EXPECT_EQ(at(200, 150), blue);
+    EXPECT_EQ(at(121, 121), blue);
+    EXPECT_EQ(at(110, 150), clear);
+    EXPECT_EQ(at(200, 190), clear);
+    EXPECT_EQ(at(100, 100), clear);
 
     // The cell alone, in the context's fill colour.
     ctx = Context::createRecording();
@@ -286,11 +291,11 @@ TEST_F(StampDrawing, TheWatermarkCellIsThePageWhereItIsPainted)
     const DrawingState before(*ctx);
     security().drawPDFPattern(&info, *ctx);
     EXPECT_EQ(DrawingState(*ctx), before);
-    ASSERT_EQ(callsOf(*ctx, DrawOp::Kind::DrawImage).size(), 1u);
-    const auto own = callsOf(*ctx, DrawOp::Kind::FillRect);
+    const auto own = callsOf(*ctx, DrawOp::Kind::DrawImage);
     ASSERT_EQ(own.size(), 1u);
-    EXPECT_EQ(own[0].op.rect, Rect::make(0, 0, 400, 300));
-    EXPECT_EQ(own[0].state.fillColor, (platform::gfx::Color{1, 0, 1, 1}));
+    EXPECT_EQ(own[0].op.rect, Rect::make(99, 99, 202, 102));
+    const uint8_t* magenta = &own[0].op.image->rgba()[(50 * 202 + 101) * 4];
+    EXPECT_EQ((std::vector<int>{magenta[0], magenta[1], magenta[2], magenta[3]}), (std::vector<int>{255, 0, 255, 255}));
 }
 
 TEST_F(StampDrawing, AWatermarkThatCannotBeReadPaintsNothing)

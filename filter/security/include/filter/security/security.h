@@ -19,6 +19,7 @@
 #include "common/tint_block_data.h"
 #include "filter/security/mark_drawer.h"
 #include "platform/gfx/geometry.h"
+#include "platform/gfx/graphics_state.h"
 #include "platform/text/line.h"
 
 namespace filter::job {
@@ -259,12 +260,19 @@ private:
     // the job's resolution.
     int markBitmapLimit() const;
     // The preset watermark's page drawn into a bitmap of the layout filled
-    // with fill (print mode 4: the page rectangle's size, else the turned box
-    // of the mark), its drawing finished; no pixels when the watermark
-    // cannot be read or the bitmap has no size.
-    OffscreenBitmap watermarkBitmap(const _Info& info, platform::gfx::PixelLayout layout, uint8_t fill);
-    // The cell of the watermark pattern: transparent where the page is not.
-    std::shared_ptr<const platform::gfx::Image> patternCell(const _Info& info);
+    // with fill, its drawing finished: the whole cell (print mode 4: the
+    // page rectangle's size, else the turned box of the mark), or with reach
+    // only the part of it the page can reach, which reach receives. No
+    // pixels when the watermark cannot be read or the bitmap has no size.
+    OffscreenBitmap watermarkBitmap(const _Info& info, platform::gfx::PixelLayout layout, uint8_t fill,
+                                    platform::gfx::Rect* reach);
+    // The cell of the watermark pattern as a stencil of the colour, and
+    // where in the cell it lies; the rest of the cell is clear.
+    struct PatternCell {
+        std::shared_ptr<const platform::gfx::Image> image;
+        platform::gfx::Rect at;
+    };
+    std::optional<PatternCell> patternCell(const _Info& info, const platform::gfx::Color& colour);
 
     filter::job::GlobalVPParams& params_;
     int16_t securityMode = 0;
