@@ -193,7 +193,6 @@ void BM_FitWithCairoTextExtents(benchmark::State& state)
 }
 BENCHMARK(BM_FitWithCairoTextExtents)->Unit(benchmark::kMillisecond);
 
-
 // An A4 page at 600 dpi, white, as the bitmap path draws it, and the same
 // page as a cairo surface for the baselines.
 constexpr int kPageWidth = 4960;
@@ -302,8 +301,7 @@ void BM_PresetWatermark(benchmark::State& state)
     filter::security::Security security(*job.params);
     Page page;
     for (auto _ : state) {
-        security.drawWaterMark(*page.ctx, Rect::make(0, 0, kPageWidth, kPageHeight),
-                               Rect::make(480, 2500, 4000, 2000));
+        security.drawWaterMark(*page.ctx, Rect::make(0, 0, kPageWidth, kPageHeight), Rect::make(480, 2500, 4000, 2000));
         benchmark::DoNotOptimize(page.pixels.data());
     }
     reportInk(state, page);

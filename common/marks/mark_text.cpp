@@ -7,8 +7,8 @@
 #include <numbers>
 
 #include "common/results.h"
-#include "platform/core/encoding.h"
 #include "common/text_units.h"
+#include "platform/core/encoding.h"
 
 namespace kernova::marks {
 namespace {

@@ -51,8 +51,8 @@ std::shared_ptr<const platform::gfx::Image> pdfPictureImage(const PdfPicture& pi
     }
     auto ctx = platform::gfx::Context::createBitmap(pixels.data(), width, height, static_cast<size_t>(width) * 4,
                                                     platform::gfx::PixelLayout::RGBAPremultipliedLast);
-    if (!ctx || drawPdfPicture(*ctx, picture, platform::gfx::Rect::make(0, 0, width, height)) !=
-                    platform::gfx::kPDFPageDrawn) {
+    if (!ctx ||
+        drawPdfPicture(*ctx, picture, platform::gfx::Rect::make(0, 0, width, height)) != platform::gfx::kPDFPageDrawn) {
         return nullptr;
     }
     ctx.reset();

@@ -12,11 +12,11 @@
 #include "common/pdf_picture.h"
 #include "common/results.h"
 #include "common/stamp_marks.h"
+#include "common/text_units.h"
 #include "mark_canvas.h"
 #include "mark_kind.h"
 #include "mark_math.h"
 #include "platform/cf/url.h"
-#include "common/text_units.h"
 
 namespace {
 
@@ -66,9 +66,7 @@ std::shared_ptr<const Image> loadPicture(uint32_t securityType, const std::strin
         return Image::fromJPEGFile(path, false);
     case kPDFPicture: {
         const auto picture = kernova::marks::openPdfPicture(path, kernova::marks::PageBoxKind::Art);
-        const auto pixels = [](double side) {
-            return std::clamp(truncToInt(std::ceil(side)), 1, kMaxMarkBitmapSide);
-        };
+        const auto pixels = [](double side) { return std::clamp(truncToInt(std::ceil(side)), 1, kMaxMarkBitmapSide); };
         return picture ? kernova::marks::pdfPictureImage(*picture, pixels(tileWidth), pixels(tileHeight)) : nullptr;
     }
     default:

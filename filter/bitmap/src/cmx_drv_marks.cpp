@@ -321,8 +321,8 @@ void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, filter::security::Mark
                 if (t == kTextStamp) {
                     // The single text is fitted to the job's text rectangle.
                     const filter::params::SecuFloatRect text = g.getPDESecuInfStampTextRect();
-                    security.setAdjustStampTextRect(Rect::make(text.x, text.y, text.width * R / 72.0,
-                                                               text.height * R / 72.0));
+                    security.setAdjustStampTextRect(
+                        Rect::make(text.x, text.y, text.width * R / 72.0, text.height * R / 72.0));
                 }
                 security.drawWaterMark(ctx, frame, water);
             }

@@ -6,11 +6,11 @@
 #include "filter/core/gstring.h"
 #include "filter/embfonts/embedded_font.h"
 #include "filter/interp/gfx.h"
-#include "filter/params/print_parameter.h"
 #include "filter/jobrun/config_file.h"
 #include "filter/jobrun/pdf_catalog.h"
 #include "filter/jobrun/pdf_page.h"
 #include "filter/jobrun/pdf_reference.h"
+#include "filter/params/print_parameter.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/pdf_page_drawer.h"
 

@@ -125,8 +125,8 @@ void Security::drawHeader(Context& ctx, const Rect& headerRect)
         return;
     }
     const int16_t items[kPositions] = {
-        static_cast<int16_t>(g.getPDEheaderLeft()),  static_cast<int16_t>(g.getPDEheaderCenter()),
-        static_cast<int16_t>(g.getPDEheaderRight()), static_cast<int16_t>(g.getPDEfooterLeft()),
+        static_cast<int16_t>(g.getPDEheaderLeft()),   static_cast<int16_t>(g.getPDEheaderCenter()),
+        static_cast<int16_t>(g.getPDEheaderRight()),  static_cast<int16_t>(g.getPDEfooterLeft()),
         static_cast<int16_t>(g.getPDEfooterCenter()), static_cast<int16_t>(g.getPDEfooterRight()),
     };
     _UserStampInfo record{};
@@ -149,8 +149,7 @@ void Security::drawHeader(Context& ctx, const Rect& headerRect)
         float x = 0;
         float y = 0;
         getHeaderPointCG(&ctx, &headerRect, &frame, pos, &x, &y);
-        drawTextCTFont(ctx, &record, static_cast<float>(truncSaturated(x)), static_cast<float>(truncSaturated(y)),
-                       0);
+        drawTextCTFont(ctx, &record, static_cast<float>(truncSaturated(x)), static_cast<float>(truncSaturated(y)), 0);
     }
 }
 

@@ -184,9 +184,9 @@ void Security::drawStampMark(_Info* info, Context& ctx)
         // The page on opaque white, through a bitmap of the mark's size.
         const auto picture = kernova::marks::openPdfPicture(path, kernova::marks::PageBoxKind::Media);
         const int limit = markBitmapLimit();
-        OffscreenBitmap bitmap = makeOffscreenBitmap(offscreenSide(mark.size.width, limit),
-                                                     offscreenSide(mark.size.height, limit),
-                                                     PixelLayout::RGBAPremultipliedLast, 0xFF);
+        OffscreenBitmap bitmap =
+            makeOffscreenBitmap(offscreenSide(mark.size.width, limit), offscreenSide(mark.size.height, limit),
+                                PixelLayout::RGBAPremultipliedLast, 0xFF);
         if (!picture || !bitmap.context ||
             kernova::marks::drawPdfPicture(*bitmap.context, *picture, Rect::make(0, 0, bitmap.width, bitmap.height)) !=
                 platform::gfx::kPDFPageDrawn) {
@@ -223,8 +223,7 @@ OffscreenBitmap Security::watermarkBitmap(const _Info& info, PixelLayout layout,
 {
     const filter::job::GlobalVPParams& g = params_;
     const std::optional<std::string> path = platform::cf::pathFromFileURL(info.waterMarkURL);
-    const auto picture =
-        path ? kernova::marks::openPdfPicture(*path, kernova::marks::PageBoxKind::Art) : std::nullopt;
+    const auto picture = path ? kernova::marks::openPdfPicture(*path, kernova::marks::PageBoxKind::Art) : std::nullopt;
     if (!picture) {
         return {};
     }

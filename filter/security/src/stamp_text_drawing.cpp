@@ -79,8 +79,8 @@ void Security::drawTextCTFont(Context& ctx, const _UserStampInfo* record, float 
     const _UserStampInfo copy = withDrawableFont(*record);
     StampColour c;
     colorSelect(&c);
-    const platform::gfx::Color colour = kind != 0 ? platform::gfx::Color{c.red, c.green, c.blue, c.alpha}
-                                                  : platform::gfx::Color{0, 0, 0, 1};
+    const platform::gfx::Color colour =
+        kind != 0 ? platform::gfx::Color{c.red, c.green, c.blue, c.alpha} : platform::gfx::Color{0, 0, 0, 1};
     const std::optional<platform::text::Line> line = stampLine(copy, colour);
     Rect frame;
     if (!line || ::getCTFontStringFrameRect(&copy, &frame, 1.0f) != 0) {

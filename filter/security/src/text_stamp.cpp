@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "common/mark_text.h"
+#include "common/results.h"
 #include "common/text_units.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/security/security.h"
@@ -90,8 +91,7 @@ Security::getAttributedStringRefAtCTFont(const std::u16string* text, const DrawF
     auto string = std::make_unique<platform::text::AttributedString>();
     string->text = *text;
     string->attributes.font = font;
-    string->attributes.color = {info->redColor_float, info->greenColor_float, info->blueColor_float,
-                                info->alpha_float};
+    string->attributes.color = {info->redColor_float, info->greenColor_float, info->blueColor_float, info->alpha_float};
     string->attributes.underline = info->isUnder_BOOL == 1;
     return string;
 }
@@ -102,7 +102,7 @@ int Security::getStringFrameRectAtCTFont(Context& ctx, const std::u16string* tex
     std::shared_ptr<const platform::text::Font> font;
     const std::optional<platform::text::Line> line = lineOf(text, info, encoding, &font);
     if (!line) {
-        return -1;
+        return kernova::kNotDrawn;
     }
     AffineTransform textMatrix = ctx.textMatrix();
     textMatrix.tx = info->xPos_float;
@@ -119,12 +119,11 @@ int Security::getStringFrameRectAtCTFont(Context& ctx, const std::u16string* tex
     return 0;
 }
 
-int Security::drawStringAtCTFont(Context& ctx, const std::u16string* text, const DrawFontInfo* info,
-                                 uint32_t encoding)
+int Security::drawStringAtCTFont(Context& ctx, const std::u16string* text, const DrawFontInfo* info, uint32_t encoding)
 {
     const std::optional<platform::text::Line> line = lineOf(text, info, encoding);
     if (!line) {
-        return -1;
+        return kernova::kNotDrawn;
     }
     double x = info->xPos_float;
     if (info->isDrawCenter_BOOL == 1 && info->LineWidth_float != 0) {

@@ -75,9 +75,8 @@ public:
         const test_support::TempRoot& r = *root_;
         std::filesystem::create_directories(r.path(kMarkFolder));
         const std::vector<uint8_t> green = flatPixels(40, 20, 0, 255, 0);
-        ASSERT_TRUE(platform::gfx::writePNGFile(r.path(std::string(kMarkFolder) + "/stamp.png").string(),
-                                                green.data(), 40, 20, 160,
-                                                platform::gfx::PixelLayout::RGBAPremultipliedLast));
+        ASSERT_TRUE(platform::gfx::writePNGFile(r.path(std::string(kMarkFolder) + "/stamp.png").string(), green.data(),
+                                                40, 20, 160, platform::gfx::PixelLayout::RGBAPremultipliedLast));
         r.writeFile(std::string(kMarkFolder) + "/stamp.jpg", image_files::makeJpeg(40, 20, 0, 0, 255));
         r.writeFile(std::string(kMarkFolder) + "/stamp.pdf", stampPdf());
         // Preset watermark 5 is a stamp page too.
@@ -129,9 +128,9 @@ public:
         layout().stampMark = 1;
         layout().stampType = type;
         layout().stampMarkNo = number;
-        const std::string name =
-            type >= 4 && type <= 7 ? platform::cf::fileURLFromPath(root_->path(kMarkFolder).string() + "/" + file)
-                                   : file;
+        const std::string name = type >= 4 && type <= 7
+                                     ? platform::cf::fileURLFromPath(root_->path(kMarkFolder).string() + "/" + file)
+                                     : file;
         std::memset(layout().stampName, 0, sizeof layout().stampName);
         std::strncpy(layout().stampName, name.c_str(), sizeof layout().stampName - 1);
         layout().stampMarkRect = {{rect.origin.x, rect.origin.y}, {rect.size.width, rect.size.height}};

@@ -78,7 +78,8 @@ std::vector<std::string> seeds()
 
 TEST_F(MarkDrawingFuzz, DamagedStampFilesDrawSafely)
 {
-    test_support::FuzzRun run("stamp_files", 7301, {.maxEdits = 6, .tokens = {"endstream", " obj", "IDAT", "\xFF\xD9"}});
+    test_support::FuzzRun run("stamp_files", 7301,
+                              {.maxEdits = 6, .tokens = {"endstream", " obj", "IDAT", "\xFF\xD9"}});
     const auto check = [this](const std::string& input) {
         if (input.empty()) {
             return;
@@ -136,8 +137,9 @@ double anySide(std::mt19937& rng)
 
 std::string anyText(std::mt19937& rng)
 {
-    static const char* const texts[] = {"", "Entwurf", "\xE7\xA7\x98\xE5\xAF\x86", "\xFF\xFE\x80",
-                                        "\xEB\x8C\x80\xEC\x99\xB8", "%s%n%x", "a\xF4\x8F\xBF\xBDz"};
+    static const char* const texts[] = {
+        "",       "Entwurf",           "\xE7\xA7\x98\xE5\xAF\x86", "\xFF\xFE\x80", "\xEB\x8C\x80\xEC\x99\xB8",
+        "%s%n%x", "a\xF4\x8F\xBF\xBDz"};
     return texts[rng() % std::size(texts)];
 }
 
@@ -152,8 +154,7 @@ TEST_F(MarkDrawingFuzz, ArbitrarySettingsDrawSafely)
         params().setCurrentPrintMode(static_cast<int16_t>(rng() % 2 == 0 ? 4 : 2 + rng() % 2));
         const auto type = static_cast<int16_t>(rng() % 10);
         const char* files[] = {"stamp.png", "stamp.jpg", "stamp.pdf", "missing.pdf"};
-        const std::string file =
-            type >= 4 && type <= 7 ? std::string(files[rng() % std::size(files)]) : anyText(rng);
+        const std::string file = type >= 4 && type <= 7 ? std::string(files[rng() % std::size(files)]) : anyText(rng);
         stamp(type, static_cast<int16_t>(rng() % 60) - 5, file,
               Rect::make(anyNumber(rng, 300), anyNumber(rng, 300), anyNumber(rng, 300), anyNumber(rng, 300)));
         layout().rotateAngle = static_cast<int16_t>(static_cast<int>(rng() % 800) - 400);
@@ -164,8 +165,8 @@ TEST_F(MarkDrawingFuzz, ArbitrarySettingsDrawSafely)
         layout().layoutPage = static_cast<int16_t>(1 + rng() % 6);
         font(fonts[rng() % std::size(fonts)], rng() % 100);
         layout().printHeader = static_cast<uint8_t>(rng() % 2);
-        for (int16_t* item : {&layout().headerLeft, &layout().headerCenter, &layout().headerRight,
-                              &layout().footerLeft, &layout().footerCenter, &layout().footerRight}) {
+        for (int16_t* item : {&layout().headerLeft, &layout().headerCenter, &layout().headerRight, &layout().footerLeft,
+                              &layout().footerCenter, &layout().footerRight}) {
             *item = static_cast<int16_t>(rng() % 9) - 1;
         }
         secu().stampStringCount = static_cast<uint16_t>(rng() % 5);
@@ -175,7 +176,8 @@ TEST_F(MarkDrawingFuzz, ArbitrarySettingsDrawSafely)
         }
         secu().stampSystemEncoding = rng() % 2 == 0 ? 0x08000100 : static_cast<int32_t>(rng());
         secu().stampTextRect = {0, 0, static_cast<float>(anyNumber(rng, 200)), 40};
-        secu().previewPaperRect = {0, 0, static_cast<float>(anyNumber(rng, 600)), static_cast<float>(anyNumber(rng, 800))};
+        secu().previewPaperRect = {0, 0, static_cast<float>(anyNumber(rng, 600)),
+                                   static_cast<float>(anyNumber(rng, 800))};
         secu().stampAlpha = static_cast<float>(anyNumber(rng, 1));
         security().setAdjustStampTextRect(Rect::make(0, 0, anyNumber(rng, 200), 50));
         drawAll(Rect::make(anyNumber(rng, 200), anyNumber(rng, 200), anySide(rng), anySide(rng)));

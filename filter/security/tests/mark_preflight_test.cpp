@@ -151,8 +151,7 @@ TEST_F(MarkPreflight, EachMarkThatCannotBePrintedNamesItsOption)
         // The model's road.
         {"a stamp on a model without marks", 0x200,
          [](MarkPreflight& t) { t.stamp(5, url(std::string(kMarks) + "/stamp.png")); }, all, "KlxpageStampMarkSwitch"},
-        {"a header on a model without marks", 0x200, [](MarkPreflight& t) { t.headers(); }, all,
-         "KlxpagePrintHeader"},
+        {"a header on a model without marks", 0x200, [](MarkPreflight& t) { t.headers(); }, all, "KlxpagePrintHeader"},
         {"a trust mark on a model without one", 0, [](MarkPreflight& t) { t.layout().security.isTrustMark = 1; }, all,
          "KlxpageTrustMarkSwitch"},
         // The stamp's own file, text or picture.
@@ -271,11 +270,8 @@ TEST_F(MarkPreflight, EachMarkThatCannotBePrintedNamesItsOption)
              t.job_->secu().stampTextRect.width = 0.5f;
          },
          all, "KlxpageStampUserTextRectW"},
-        {"a text stamp whose first string is no text", 1,
-         [](MarkPreflight& t) {
-             t.textStamp("\xFF\xFE");
-         },
-         all, "KlxpageStampDrawString1"},
+        {"a text stamp whose first string is no text", 1, [](MarkPreflight& t) { t.textStamp("\xFF\xFE"); }, all,
+         "KlxpageStampDrawString1"},
         {"tiles of a text stamp", 1, [](MarkPreflight& t) { t.textStamp("Vertraulich", 1); }, all, nullptr},
         {"tiles at an angle the tiling does not take", 1,
          [](MarkPreflight& t) {

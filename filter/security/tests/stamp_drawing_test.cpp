@@ -80,8 +80,8 @@ TEST_F(StampDrawing, EdgeCasesOfTheStampDrawing)
                  const uint8_t* p = &image.rgba()[(static_cast<size_t>(yFromTop) * 200 + x) * 4];
                  return std::vector<int>{p[0], p[1], p[2], p[3]};
              };
-             EXPECT_EQ(at(2, 2), (std::vector<int>{255, 255, 255, 255}));    // blank page
-             EXPECT_EQ(at(100, 50), (std::vector<int>{0, 0, 255, 255}));     // its rectangle
+             EXPECT_EQ(at(2, 2), (std::vector<int>{255, 255, 255, 255}));  // blank page
+             EXPECT_EQ(at(100, 50), (std::vector<int>{0, 0, 255, 255}));   // its rectangle
              EXPECT_EQ(at(199, 99), (std::vector<int>{255, 255, 255, 255}));
              EXPECT_EQ(images[0].op.rect, mark);
              EXPECT_FLOAT_EQ(images[0].state.alpha, 0.5);
@@ -181,8 +181,8 @@ TEST_F(StampDrawing, ThePatternTurnsAsTheModelReceivesTheBitmap)
         int quarterTurns;  // counterclockwise
     };
     const Row rows[] = {
-        {true, true, true, 2},    {true, true, false, -1}, {true, false, true, 0},  {true, false, false, -1},
-        {false, true, false, 2},  {false, true, true, 1},  {false, false, false, 0}, {false, false, true, -1},
+        {true, true, true, 2},   {true, true, false, -1}, {true, false, true, 0},   {true, false, false, -1},
+        {false, true, false, 2}, {false, true, true, 1},  {false, false, false, 0}, {false, false, true, -1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.landscape) + std::to_string(row.rotate180) + std::to_string(row.direction));
@@ -205,9 +205,8 @@ TEST_F(StampDrawing, ThePatternTurnsAsTheModelReceivesTheBitmap)
         ASSERT_FALSE(cells.empty());
         const AffineTransform turn = AffineTransform::rotation(row.quarterTurns * std::numbers::pi / 2);
         for (const DrawCall& cell : cells) {
-            EXPECT_TRUE(near(AffineTransform{cell.state.ctm.a, cell.state.ctm.b, cell.state.ctm.c, cell.state.ctm.d, 0,
-                                             0},
-                             turn));
+            EXPECT_TRUE(near(
+                AffineTransform{cell.state.ctm.a, cell.state.ctm.b, cell.state.ctm.c, cell.state.ctm.d, 0, 0}, turn));
         }
         // Clipped to the area, in the page's own space.
         ASSERT_FALSE(cells[0].state.clips.empty());

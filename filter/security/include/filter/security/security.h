@@ -199,8 +199,8 @@ public:
     void getHeaderInfo(_UserStampInfo* info, int16_t item);
     static void getHeaderPointCG(platform::gfx::Context* ctx, const platform::gfx::Rect* area,
                                  const platform::gfx::Rect* frame, int16_t pos, float* x, float* y);
-    static void getHeaderPoint(const platform::gfx::Rect* box, const platform::gfx::Rect* frame, int16_t pos,
-                               float* x, float* y);
+    static void getHeaderPoint(const platform::gfx::Rect* box, const platform::gfx::Rect* frame, int16_t pos, float* x,
+                               float* y);
 
     // Second-generation text stamps: the first string of rec, in a font
     // that has all its characters, fitted to the adjust rectangle's width,
