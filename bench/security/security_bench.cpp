@@ -25,6 +25,7 @@
 #include "platform/gfx/context.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/pdf_page_drawer.h"
+#include "security_job.h"
 #include "test_support/temp_root.h"
 #include "test_support/tint_block_test_support.h"
 
@@ -80,13 +81,7 @@ struct MarkedJob {
         params = renderdev_test::makeModelJob(
             [folder](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
                 env.mTrustMarkSupportMode = 0x201;
-                // A4 at 600 dpi.
-                env.mPaperRecord.ihDPI = 600;
-                env.mPaperRecord.ivDPI = 600;
-                env.mPaperRecord.paperSizeCount = 1;
-                env.mPaperRecord.paperArea[0].paperCode = 8;
-                env.mPaperRecord.paperArea[0].rPage = {0, 0, 6816, 4760};
-                env.mPaperRecord.paperArea[0].rPaper = {0, 0, 7016, 4960};
+                security_test::a4At600(env);
                 env.mResourceURL[0] = static_cast<uint8_t>(folder.size());
                 std::memcpy(env.mResourceURL + 1, folder.data(), folder.size());
                 const char name[] = "VPPTB.tbl";

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/mark_records.h"
 #include "platform/gfx/context.h"
 #include "platform/text/font.h"
 
@@ -28,6 +29,22 @@ private:
     platform::gfx::Context& ctx_;
     size_t depth_;
     platform::gfx::AffineTransform textMatrix_;
+};
+
+// A second-generation stamp record over three string nodes of its own,
+// linked in order, as setTilingSecurityInfo fills them.
+struct TextStampRecord {
+    TextStampRecord()
+    {
+        nodes[0].next = &nodes[1];
+        nodes[1].next = &nodes[2];
+        rec.stringList = nodes;
+    }
+    TextStampRecord(const TextStampRecord&) = delete;
+    TextStampRecord& operator=(const TextStampRecord&) = delete;
+
+    _SecurityStringInfo nodes[3] = {};
+    _TilingSecurityInfo rec{};
 };
 
 // A side of an off-screen bitmap from a length of user space: whole dots,

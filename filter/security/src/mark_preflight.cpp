@@ -13,6 +13,7 @@
 #include "common/text_units.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/security/security.h"
+#include "mark_drawing.h"
 #include "mark_files.h"
 #include "platform/cf/url.h"
 #include "platform/gfx/context.h"
@@ -267,11 +268,8 @@ bool Security::resolveTextStamp()
     if (empty) {
         return refuseStamp(kStampText, "the text stamp has no strings");
     }
-    _SecurityStringInfo nodes[kSecurityStrings] = {};
-    nodes[0].next = &nodes[1];
-    nodes[1].next = &nodes[2];
-    _TilingSecurityInfo rec{};
-    rec.stringList = nodes;
+    TextStampRecord stamp;
+    _TilingSecurityInfo& rec = stamp.rec;
     setTilingSecurityInfo(&rec, 0);
     if (static_cast<int16_t>(g.getPDEstampMarkPosition()) != 0) {
         // Tiles: the common library's drawer takes the record only when
@@ -285,8 +283,9 @@ bool Security::resolveTextStamp()
     }
     // One text fitted to the stamp-text rectangle's width, as the page pass
     // sets it.
-    const std::optional<std::u16string> text = kernova::marks::toUTF16(
-        kernova::marks::fieldText(nodes[0].drawString, sizeof nodes[0].drawString), rec.fontInfo.systemEncoding);
+    const std::optional<std::u16string> text =
+        kernova::marks::toUTF16(kernova::marks::fieldText(stamp.nodes[0].drawString, sizeof stamp.nodes[0].drawString),
+                                rec.fontInfo.systemEncoding);
     if (!text || text->empty()) {
         return refuseStamp(kFirstString, "its first string is empty or not text of its encoding");
     }

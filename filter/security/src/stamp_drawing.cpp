@@ -152,11 +152,8 @@ void Security::drawStampMark(_Info* info, Context& ctx)
 
     if (stamp.stampType == kTextStamp) {
         ctx.translateCTM(mark.origin.x, mark.origin.y);
-        _SecurityStringInfo nodes[kSecurityStrings] = {};
-        nodes[0].next = &nodes[1];
-        nodes[1].next = &nodes[2];
-        _TilingSecurityInfo rec{};
-        rec.stringList = nodes;
+        TextStampRecord stamp;
+        _TilingSecurityInfo& rec = stamp.rec;
         setTilingSecurityInfo(&rec, 0);
         if (static_cast<int16_t>(g.getPDEstampMarkPosition()) == 0) {
             drawTextStampmark(ctx, &rec, info);

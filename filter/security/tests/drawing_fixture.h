@@ -95,12 +95,7 @@ public:
         job_ = std::make_unique<SecurityJob>(
             [edit](_TabrixEnvironment& env, _TabrixEnvironmentNext& next) {
                 env.mTrustMarkSupportMode = 1;
-                env.mPaperRecord.ihDPI = 600;
-                env.mPaperRecord.ivDPI = 600;
-                env.mPaperRecord.paperSizeCount = 1;
-                env.mPaperRecord.paperArea[0].paperCode = 8;
-                env.mPaperRecord.paperArea[0].rPage = {0, 0, 6816, 4760};
-                env.mPaperRecord.paperArea[0].rPaper = {0, 0, 7016, 4960};
+                security_test::a4At600(env);
                 if (edit) {
                     edit(env, next);
                 }

@@ -231,14 +231,21 @@ TEST_F(HeaderDrawing, TheWatermarkGoesToThePatternOrToTheStamp)
     }
 }
 
-TEST_F(HeaderDrawing, HeaderTextIsOpaqueBlackAndStampTextTakesTheStampColour)
+// A stamp text of 100 dots.
+_UserStampInfo digits()
 {
-    layout().stampColor = 2;
-    layout().stampDensity = 3;
     _UserStampInfo record{};
     std::strcpy(record.stampText, "1234");
     std::strcpy(record.fontName, "LiberationSans");
     record.fontSize = 100;
+    return record;
+}
+
+TEST_F(HeaderDrawing, HeaderTextIsOpaqueBlackAndStampTextTakesTheStampColour)
+{
+    layout().stampColor = 2;
+    layout().stampDensity = 3;
+    const _UserStampInfo record = digits();
     for (const int kind : {0, 1}) {
         SCOPED_TRACE(kind);
         auto ctx = Context::createRecording();
@@ -255,10 +262,7 @@ TEST_F(HeaderDrawing, HeaderTextIsOpaqueBlackAndStampTextTakesTheStampColour)
 
 TEST_F(HeaderDrawing, TurnedTextAndItsStylesTurnAboutTheText)
 {
-    _UserStampInfo record{};
-    std::strcpy(record.stampText, "1234");
-    std::strcpy(record.fontName, "LiberationSans");
-    record.fontSize = 100;
+    _UserStampInfo record = digits();
     record.angle = 90;
     Rect frame;
     ASSERT_EQ(security().getCTFontStringFrameRect(&record, &frame, 1.0f), 0);
@@ -282,10 +286,7 @@ TEST_F(HeaderDrawing, TurnedTextAndItsStylesTurnAboutTheText)
 // centre half a line and a radius in; the frame grown by a line.
 TEST_F(HeaderDrawing, FrameAndCircleOfATextStamp)
 {
-    _UserStampInfo record{};
-    std::strcpy(record.stampText, "1234");
-    std::strcpy(record.fontName, "LiberationSans");
-    record.fontSize = 100;
+    _UserStampInfo record = digits();
     record.color = 5;
     layout().stampDensity = 3;
     Rect frame;

@@ -70,13 +70,7 @@ public:
         job_ = std::make_unique<security_test::SecurityJob>(
             [support, folder](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
                 env.mTrustMarkSupportMode = support;
-                // An A4 page at 600 dpi.
-                env.mPaperRecord.ihDPI = 600;
-                env.mPaperRecord.ivDPI = 600;
-                env.mPaperRecord.paperSizeCount = 1;
-                env.mPaperRecord.paperArea[0].paperCode = 8;
-                env.mPaperRecord.paperArea[0].rPage = {0, 0, 6816, 4760};
-                env.mPaperRecord.paperArea[0].rPaper = {0, 0, 7016, 4960};
+                security_test::a4At600(env);
                 security_test::setPascal(env.mResourceURL, sizeof env.mResourceURL, folder);
                 security_test::setPascal(env.mPatternName, sizeof env.mPatternName, "TP.bundle");
             });
