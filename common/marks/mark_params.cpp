@@ -1,4 +1,5 @@
-// The mark-kind flag, the parameter check, colour palettes and density.
+// The mark-kind flag's reads and writes, the parameter check, colour
+// palettes and density.
 
 #include <atomic>
 
@@ -6,13 +7,6 @@
 #include "common/results.h"
 #include "common/stamp_colours.h"
 #include "mark_kind.h"
-
-extern "C" {
-
-// The one piece of state at namespace scope: the exported flag that C
-// callers set and read by name. Inside, drawers pass the kind along.
-uint8_t securityTipe = 0;
-}
 
 namespace {
 

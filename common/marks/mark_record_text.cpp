@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text_units.h"
+#include "common/text_units.h"
 
 namespace kernova::marks {
 

@@ -6,10 +6,10 @@
 
 #include "common/mark_helpers.h"
 #include "common/mark_text.h"
+#include "common/text_units.h"
 #include "mark_kind.h"
 #include "mark_math.h"
 #include "mark_record_text.h"
-#include "text_units.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <numbers>
 
 #include "common/results.h"
+#include "common/text_units.h"
 #include "platform/core/encoding.h"
-#include "text_units.h"
 
 namespace kernova::marks {
 namespace {
@@ -98,10 +98,9 @@ int measureFrame(Context* context, const std::u16string* text, Rect* frame, Poin
     return 0;
 }
 
-// The frame of a line run by run: the first run's left edge, the last run's
-// right edge, the extremes of every run's top and bottom, and a width of at
-// least the line's typographic width (counted once for the whole line).
-Rect runFrame(const Line& line, const platform::gfx::AffineTransform& textMatrix)
+}  // namespace
+
+Rect lineRunFrame(const Line& line, const platform::gfx::AffineTransform& textMatrix)
 {
     const size_t runs = line.runs().size();
     if (runs == 0) {
@@ -121,7 +120,6 @@ Rect runFrame(const Line& line, const platform::gfx::AffineTransform& textMatrix
     return Rect::make(left, bottom, std::max(right - left, width), top - bottom);
 }
 
-}  // namespace
 }  // namespace kernova::marks
 
 using namespace kernova::marks;
@@ -185,7 +183,7 @@ int CTFont_DrawString(Context* context, const std::u16string* text, PDEDrawFontI
 int CTFont_GetStringFrameRect(Context* context, const std::u16string* text, Rect* frame, Point* origin,
                               PDEDrawFontInfo info)
 {
-    return measureFrame(context, text, frame, origin, info, runFrame);
+    return measureFrame(context, text, frame, origin, info, lineRunFrame);
 }
 
 int CTFont_GetStringImageFrameRect(Context* context, const std::u16string* text, Rect* frame, Point* origin,

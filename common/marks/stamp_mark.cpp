@@ -1,6 +1,7 @@
 // The stamp mark: a text by angle, or a picture tiled into a square that is
 // turned about its centre and laid over the area with the mark's alpha.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -8,13 +9,14 @@
 
 #include "common/mark_draw_context.h"
 #include "common/mark_helpers.h"
+#include "common/pdf_picture.h"
 #include "common/results.h"
 #include "common/stamp_marks.h"
+#include "common/text_units.h"
 #include "mark_canvas.h"
 #include "mark_kind.h"
 #include "mark_math.h"
 #include "platform/cf/url.h"
-#include "text_units.h"
 
 namespace {
 
@@ -53,15 +55,20 @@ std::optional<std::string> picturePath(std::string_view fileName)
 }
 
 // The picture of the record, or nullptr when it cannot be read. A PDF page
-// needs a PDF interpreter that the drawing layer does not have yet, so a PDF
-// picture cannot be read.
-std::shared_ptr<const Image> loadPicture(uint32_t securityType, const std::string& path)
+// is drawn once at the size its tiles take in the square's pixels.
+std::shared_ptr<const Image> loadPicture(uint32_t securityType, const std::string& path, double tileWidth,
+                                         double tileHeight)
 {
     switch (securityType) {
     case kPNGPicture:
         return Image::fromPNGFile(path, false);
     case kJPEGPicture:
         return Image::fromJPEGFile(path, false);
+    case kPDFPicture: {
+        const auto picture = kernova::marks::openPdfPicture(path, kernova::marks::PageBoxKind::Art);
+        const auto pixels = [](double side) { return std::clamp(truncToInt(std::ceil(side)), 1, kMaxMarkBitmapSide); };
+        return picture ? kernova::marks::pdfPictureImage(*picture, pixels(tileWidth), pixels(tileHeight)) : nullptr;
+    }
     default:
         return nullptr;
     }
@@ -110,7 +117,8 @@ int drawPicture(Context* context, const _TilingSecurityInfo& info, void** tileBu
         const auto tileHeight = static_cast<float>(info.markImageRect.size.height);
         const int columns = std::clamp(truncToInt(diagonal / tileWidth + 1), 0, kMaxTilesPerSide);
         const int rows = std::clamp(truncToInt(diagonal / tileHeight + 1), 0, kMaxTilesPerSide);
-        const auto picture = loadPicture(info.securityType, *path);
+        const double scale = pixels < side ? static_cast<double>(pixels) / side : 1.0;
+        const auto picture = loadPicture(info.securityType, *path, tileWidth * scale, tileHeight * scale);
         if (picture == nullptr && isPicture(info.securityType)) {
             result = kUnreadablePicture;
         }

@@ -1,6 +1,6 @@
 // Byte texts of the mark records as UTF-16 units, and the multi-byte check.
 
-#include "text_units.h"
+#include "common/text_units.h"
 
 #include <cstring>
 

@@ -12,11 +12,11 @@
 #include "common/mark_text.h"
 #include "common/results.h"
 #include "common/stamp_marks.h"
+#include "common/text_units.h"
 #include "mark_canvas.h"
 #include "mark_kind.h"
 #include "mark_math.h"
 #include "mark_record_text.h"
-#include "text_units.h"
 
 namespace {
 

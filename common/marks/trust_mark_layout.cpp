@@ -10,8 +10,8 @@
 
 #include "common/mark_draw_context.h"
 #include "common/mark_helpers.h"
+#include "common/text_units.h"
 #include "mark_kind.h"
-#include "text_units.h"
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include "common/mark_helpers.h"
 #include "common/stamp_marks.h"
 #include "image_files.h"
+#include "pdf_files.h"
 #include "platform/gfx/image.h"
+#include "platform/gfx/pdf_page_drawer.h"
 #include "stamp_test_util.h"
 #include "test_support/temp_root.h"
 
@@ -175,7 +177,7 @@ TEST_F(StampPicture, UnreadablePictureLeavesAWhiteVeil)
     } table[] = {
         {5, jpeg},                                   // not a PNG
         {6, png},                                    // not a JPEG
-        {4, (root.dir() / "picture.pdf").string()},  // no PDF pages can be drawn yet
+        {4, (root.dir() / "picture.pdf").string()},  // a PDF without a page
     };
     image_files::writeAll(root.dir() / "picture.pdf", "%PDF-1.4\n%%EOF\n");
     for (const auto& row : table) {
@@ -189,6 +191,56 @@ TEST_F(StampPicture, UnreadablePictureLeavesAWhiteVeil)
         for (const auto& [x, y] : {std::pair{0, 0}, {150, 200}, {299, 399}}) {
             EXPECT_EQ(rgba(page.at(x, y)), (std::vector<uint8_t>{128, 128, 128, 128})) << row.type;
         }
+    }
+}
+
+// A page drawer that fills its art box (200, 100) to (300, 150) with green,
+// the rest of its media box (0, 0, 400, 200) with blue, and keeps the page
+// it was asked for.
+int fillTestPage(Context& ctx, const std::string&, int page, bool (*)(void*), void* data)
+{
+    *static_cast<int*>(data) = page;
+    ctx.setFillColor({0, 0, 1, 1});
+    ctx.fillRect(Rect::make(0, 0, 400, 200));
+    ctx.setFillColor({0, 1, 0, 1});
+    ctx.fillRect(Rect::make(200, 100, 100, 50));
+    return platform::gfx::kPDFPageDrawn;
+}
+
+int pageAsked = 0;
+int fillAndKeepPage(Context& ctx, const std::string& path, int page, bool (*stop)(void*), void*)
+{
+    return fillTestPage(ctx, path, page, stop, &pageAsked);
+}
+
+TEST_F(StampPicture, PDFPicturesDrawTheirArtBoxThroughThePageDrawer)
+{
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 400 200] >>");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /ArtBox [200 100 300 150] /Contents 4 0 R >>");
+    b.stream(4, "", "");
+    const auto pdf = root.dir() / "picture.pdf";
+    b.write(pdf);
+    usePicture(4, pdf.string());
+
+    // Without a registered drawer the picture cannot be read.
+    platform::gfx::setPDFPageDrawer(nullptr);
+    auto rec = Context::createRecording();
+    EXPECT_EQ(drawTilingStampMark(rec.get(), &mark.info), -100);
+    takeSquare();
+
+    platform::gfx::setPDFPageDrawer(&fillAndKeepPage);
+    pageAsked = 0;
+    rec = Context::createRecording();
+    ASSERT_EQ(drawTilingStampMark(rec.get(), &mark.info), 0);
+    platform::gfx::setPDFPageDrawer(nullptr);
+    EXPECT_EQ(pageAsked, 1);
+    const Pixels square = takeSquare();
+    ASSERT_NE(square, nullptr);
+    // Every 64 x 64 tile is the art box alone: green, no blue.
+    for (const auto& [x, y] : {std::pair{1, 1}, {62, 62}, {64 * 2 + 30, 64 * 3 + 10}, {499, 499}}) {
+        EXPECT_EQ(rgba(squarePixel(square, 500, x, y)), (std::vector<uint8_t>{0, 255, 0, 255})) << x << "," << y;
     }
 }
 

@@ -19,6 +19,8 @@ using platform::gfx::Rect;
 using filter::security::StampColour;
 using platform::base::truncSaturated;
 
+constexpr int kTextStamp = 8;
+
 // The record's text is used as a C string: it ends inside its buffer
 // whatever the drawer filled in.
 void boundText(_UserStampInfo& record)
@@ -316,6 +318,12 @@ void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, filter::security::Mark
                 security.drawWaterMark(ctx, frame, at);
                 ctx.restoreGState();
             } else {
+                if (t == kTextStamp) {
+                    // The single text is fitted to the job's text rectangle.
+                    const filter::params::SecuFloatRect text = g.getPDESecuInfStampTextRect();
+                    security.setAdjustStampTextRect(
+                        Rect::make(text.x, text.y, text.width * R / 72.0, text.height * R / 72.0));
+                }
                 security.drawWaterMark(ctx, frame, water);
             }
         }

@@ -32,6 +32,8 @@ constexpr size_t kLineBuffer = 1024;
 constexpr size_t kEndLineBuffer = 32;
 // The model lays the trust pattern into the rendering library's bands.
 constexpr int32_t kTrustMarkBandLayer = 0x200;
+// Stamp types 1 to 8.
+constexpr uint16_t kCmxDrvStampTypes = 0x1FE;
 
 // The job's flags as the writer's base asks and sets them.
 class ParamsLink final : public PageCommandJobLink {
@@ -118,10 +120,15 @@ CMXOutput::CMXOutput(CmxPath path, const char* outputName, void* writerContext, 
     if (filter::security::marksAsked(g)) {
         mSecurity = makeSecurity ? makeSecurity(g) : std::make_unique<filter::security::Security>(g);
         filter::security::MarkRoads roads;
-        // The bitmap road draws no trust pattern; the library road lays it
-        // into the library's bands.
-        if (library && (g.getDependTrustMarkSupportMode() & kTrustMarkBandLayer) != 0) {
-            roads.trust = filter::security::TrustRoad::BandLayer;
+        // The library road draws every stamp type and the headers into its
+        // sheets and lays the trust pattern into the library's bands; the
+        // bitmap road's mark pass is not built.
+        if (library) {
+            roads.stampTypes = kCmxDrvStampTypes;
+            roads.headers = true;
+            if ((g.getDependTrustMarkSupportMode() & kTrustMarkBandLayer) != 0) {
+                roads.trust = filter::security::TrustRoad::BandLayer;
+            }
         }
         if (!mSecurity->preflight(roads)) {
             failed_ = true;

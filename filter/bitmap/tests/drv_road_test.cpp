@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cmm_standin/stage_cmm_standin.h"
+#include "common/hex_text.h"
 #include "filter/bitmap/cmx_drv_output.h"
 #include "filter/hostbase/host_based_sets.h"
 #include "filter/job/global_vp_params.h"
@@ -321,6 +322,52 @@ TEST_F(DrvRoad, ARedRectangleLandsAsDrawnWhicheverTransformTheModuleGives)
         }
         EXPECT_EQ(red, kRedWidth * kRedHeight);
     }
+}
+
+// The road's page pass puts the job's stamp and headers on the sheet: the
+// page's ink beside the red rectangle is the stamp's text where the stamp
+// sits and the header's near the top edge.
+TEST_F(DrvRoad, TheStampAndTheHeadersOfAJobReachTheBands)
+{
+    std::string text = "1234";
+    text.resize(256);
+    HexToChar(text.data());
+    auto j = job("KlxpageStampMarkSwitch=1 KlxpageStampType=3 KlxpageStampMarkNo=40 KlxpageStampTextString=" +
+                 std::string(text.c_str()) +
+                 " KlxpageStampTextFontName=LiberationSans KlxpageStampTextFontSize=36 KlxpageStampOriginX=300"
+                 " KlxpageStampOriginY=400 KlxpageStampSizeWidth=100 KlxpageStampSizeHeight=50"
+                 " KlxpagePrintHeader=1 KlxpageHeaderLeft=4 KlxpageHeaderCenter=1 KlxpageHeaderRight=1"
+                 " KlxpageFooterLeft=1 KlxpageFooterCenter=1 KlxpageFooterRight=1");
+    const Printed p = print(*j, red_);
+    ASSERT_TRUE(p.ok) << p.err;
+    EXPECT_FALSE(p.failed) << p.err;
+    EXPECT_EQ(p.err.find("ERROR:"), std::string::npos) << p.err;
+
+    std::string error;
+    const auto records = jobRecords(p.bytes, &error);
+    const std::vector<hb_pages::ColourPage> pages = hb_pages::decodeColourPages(records, kStartPage04, &error);
+    ASSERT_EQ(pages.size(), 1u) << error;
+    const hb_pages::BitPage inked = pages[0].inked();
+    // The red rectangle's dots, from 72 points in and 72 points down.
+    const auto red = [](int x, int y) { return x >= 600 && x < 600 + kRedWidth && y >= 600 && y < 600 + kRedHeight; };
+    int header = 0;
+    int stamp = 0;
+    for (int y = 0; y < inked.height; ++y) {
+        for (int x = 0; x < inked.width; ++x) {
+            if (!inked.at(x, y) || red(x, y)) {
+                continue;
+            }
+            // The stamp's text starts at its origin, 300 points from the
+            // left and 400 points from the top.
+            if (x >= 2400 && x < 2500 + 1400 && y >= 3000 && y < 3333 + 600) {
+                ++stamp;
+            } else if (y < 600) {
+                ++header;
+            }
+        }
+    }
+    EXPECT_GT(stamp, 1000);
+    EXPECT_GT(header, 100);
 }
 
 }  // namespace

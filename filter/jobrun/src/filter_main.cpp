@@ -22,9 +22,11 @@
 #include "common/private_files.h"
 #include "common/system_queries.h"
 #include "filter/job/global_vp_params.h"
+#include "filter/jobrun/config_file.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/job_run.h"
 #include "filter/jobrun/results.h"
+#include "filter/jobrun/sheet_page_drawer.h"
 #include "filter/params/job_ppd.h"
 #include "filter/params/print_parameter.h"
 #include "platform/core/clock.h"
@@ -43,11 +45,6 @@ constexpr int kNumberedCopies = 99;
 constexpr uint64_t kWaitStepMillis = 100;
 constexpr const char* kDebugFolder = "/Library/Caches/Vorna/RKPrinter/PrinterDebugData";
 constexpr const char* kOldDebugFolder = "/Users/Shared";
-constexpr const char* kConfigFiles[] = {
-    "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3",
-    "/Library/Printers/VORNA/ZavadEduzero/RI2/tables.bundle/Contents/Resources/rc2",
-};
-constexpr const char* kFallbackConfigFile = "/Library/Printers/VORNA/ZavadEduzero/RI2/env/rc";
 
 bool writeAll(int fd, const char* data, size_t size)
 {
@@ -105,17 +102,6 @@ std::string copyInputToTemporaryFile(int inputFd, bool* noFile)
         return {};
     }
     return name;
-}
-
-std::string configFile()
-{
-    for (const char* f : kConfigFiles) {
-        const std::string p = platform::core::path(f);
-        if (::access(p.c_str(), R_OK) == 0) {
-            return p;
-        }
-    }
-    return platform::core::path(kFallbackConfigFile);
 }
 
 void settleDocumentName(filter::job::GlobalVPParams& g, const char* title)
@@ -274,6 +260,9 @@ int filterMain(int argc, char** argv, const FilterSetup& setup)
         writeReplayCopy(input);
     }
     installCancelHandler();
+    // PDF pages inside marks (stamp files, preset watermarks) are drawn by
+    // the job's own interpreter.
+    registerSheetPageDrawer();
 
     int exitCode = kExitOk;
     if (!replay) {

@@ -6,9 +6,11 @@
 #include "filter/core/gstring.h"
 #include "filter/embfonts/embedded_font.h"
 #include "filter/interp/gfx.h"
+#include "filter/jobrun/config_file.h"
 #include "filter/jobrun/pdf_catalog.h"
 #include "filter/jobrun/pdf_page.h"
 #include "filter/jobrun/pdf_reference.h"
+#include "filter/params/print_parameter.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/pdf_page_drawer.h"
 
@@ -43,14 +45,18 @@ int drawDocumentPageOnSheet(platform::gfx::Context& ctx, PDFReference& doc, int 
 int drawPDFPageOnSheet(platform::gfx::Context& ctx, const std::string& path, int pageNumber, bool (*shouldStop)(void*),
                        void* stopData)
 {
+    // Fonts a page does not embed are found through the filter's font
+    // configuration, as for the job's own pages.
+    filter::params::PrintParameter params(configFile().c_str());
     GString name(path.c_str());
-    PDFReference doc(&name, nullptr, nullptr, nullptr);
+    PDFReference doc(&name, nullptr, nullptr, &params);
     if (doc.isOk() == 0) {
         return platform::gfx::kPDFPageNotOpened;
     }
     EmbeddedFont fonts(
-        doc.GetNumPages(), [&doc](int n) { return doc.GetCatalog()->GetPage(n)->resourceDict(); }, nullptr);
+        doc.GetNumPages(), [&doc](int n) { return doc.GetCatalog()->GetPage(n)->resourceDict(); }, &params);
     SheetJob job;
+    job.printParams = &params;
     job.embeddedFonts = &fonts;
     return drawDocumentPageOnSheet(ctx, doc, pageNumber, job, shouldStop, stopData);
 }

@@ -40,13 +40,15 @@ struct Device {
     const char* printMode;
 };
 
-// The page-language device, the rendering-library device, the bitmap path
-// and the bitmap-to-library path, each on a sample model that reaches it.
+// The page-language device, the rendering-library device and the bitmap
+// path, each on a sample model that reaches it. No sample model prints
+// bitmaps through the rendering library, whose page pass draws stamps and
+// headers.
 const Device kDevices[] = {
     {"page-language device", 189, "KlxpagePrintingMode=3"},
     {"rendering-library device", 165, "KlxpagePrintingMode=2"},
     {"bitmap path", 169, "KlxpagePrintingMode=4"},
-    {"bitmap-to-library path", 384, "KlxpagePrintingMode=4"},
+    {"bitmap path of a set 04 model", 384, "KlxpagePrintingMode=4"},
 };
 
 struct Mark {
@@ -60,7 +62,10 @@ const Mark kMarks[] = {
      {"KlxpageStampMarkSwitch=1", "KlxpageStampType=3", "KlxpageStampTextString=" + nibbles("Entwurf"),
       "KlxpageStampTextFontName=LiberationSans"},
      "(KlxpageStamp"},
-    {"headers and footers", {"KlxpagePrintHeader=1", "KlxpageHeaderLeft=2"}, "(KlxpagePrintHeader)"},
+    {"headers and footers",
+     {"KlxpagePrintHeader=1", "KlxpageHeaderLeft=2", "KlxpageHeaderCenter=1", "KlxpageHeaderRight=5",
+      "KlxpageFooterLeft=1", "KlxpageFooterCenter=6", "KlxpageFooterRight=1"},
+     "(KlxpagePrintHeader)"},
     // No model has a French pattern table: where the device lays the trust
     // pattern, the table is what is missing.
     {"a trust mark",

@@ -30,4 +30,12 @@ struct OpenMarkFile {
 // root on, and a regular file. nullopt otherwise.
 std::optional<OpenMarkFile> openMarkFile(std::string_view path);
 
+// openMarkFile for the file a stamp's file URL names; nullopt too when the
+// text is no file URL.
+std::optional<OpenMarkFile> openStampFile(const char* fileURL);
+
+// A name the open file is read again by, so that what is read is what was
+// opened and checked.
+std::string openedPath(const OpenMarkFile& file);
+
 }  // namespace filter::security

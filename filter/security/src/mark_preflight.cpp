@@ -3,17 +3,22 @@
 // device cannot make ends the job with one "ERROR:" line naming the option;
 // no page is ever printed without a mark that was asked for.
 
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <string>
 
+#include "common/mark_helpers.h"
+#include "common/text_units.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/security/security.h"
+#include "mark_drawing.h"
 #include "mark_files.h"
 #include "platform/cf/url.h"
+#include "platform/gfx/context.h"
 #include "platform/gfx/image.h"
 #include "platform/pdf/document.h"
-#include "platform/text/font.h"
 
 namespace filter::security {
 namespace {
@@ -26,7 +31,16 @@ constexpr const char* kStampNumber = "KlxpageStampMarkNo";
 constexpr const char* kStampFile = "KlxpageStampMarkFile";
 constexpr const char* kStampText = "KlxpageStampTextString";
 constexpr const char* kStampFont = "KlxpageStampTextFontName";
+constexpr const char* kStampWidth = "KlxpageStampSizeWidth";
+constexpr const char* kStampHeight = "KlxpageStampSizeHeight";
+constexpr const char* kStampAngle = "KlxpageStampRotateAngle";
+constexpr const char* kStampFontSize = "KlxpageStampTextFontSize";
+constexpr const char* kStampPosition = "KlxpageStampPosition";
+constexpr const char* kFirstString = "KlxpageStampDrawString1";
+constexpr const char* kTextRectWidth = "KlxpageStampUserTextRectW";
 constexpr const char* kHeaderSwitch = "KlxpagePrintHeader";
+constexpr const char* kHeaderItems[] = {"KlxpageHeaderLeft", "KlxpageHeaderCenter", "KlxpageHeaderRight",
+                                        "KlxpageFooterLeft", "KlxpageFooterCenter", "KlxpageFooterRight"};
 constexpr const char* kTrustSwitch = "KlxpageTrustMarkSwitch";
 constexpr const char* kTrustLanguage = "KlxpageTrustMarkLocalizeName";
 
@@ -35,6 +49,9 @@ constexpr int32_t kTintBlockMode = 0x10;
 constexpr uint32_t kRecordHeaderBytes = 32;
 constexpr uint32_t kTwoColourPalette = 8;
 constexpr size_t kSecurityStrings = 3;
+constexpr int kLastPresetWatermark = 30;
+constexpr int kFirstHeaderItem = 1;
+constexpr int kLastHeaderItem = 6;
 
 enum StampType : int {
     kPresetWatermark = 1,
@@ -64,13 +81,6 @@ bool refuseTrust(const char* option, const std::string& why)
     return refuse("trust mark", option, why);
 }
 
-// The open file read again through its descriptor, so that what is checked
-// is what was opened.
-std::string openedPath(const OpenMarkFile& file)
-{
-    return "/proc/self/fd/" + std::to_string(file.file.get());
-}
-
 bool pdfWithPages(const std::string& path)
 {
     const platform::pdf::Document document = platform::pdf::Document::open(path);
@@ -86,6 +96,23 @@ bool readablePicture(int type, const std::string& path)
         return platform::gfx::Image::fromJPEGFile(path, false) != nullptr;
     default:
         return pdfWithPages(path);
+    }
+}
+
+// The option behind a rule of the common library's record check.
+const char* checkedOption(int code)
+{
+    switch (code) {
+    case -10:
+        return kStampAngle;
+    case -13:
+        return kFirstString;
+    case -20:
+        return kStampFont;
+    case -21:
+        return kStampFontSize;
+    default:
+        return kStampPosition;
     }
 }
 
@@ -141,14 +168,14 @@ bool Security::resolveStamp(const MarkRoads& roads)
     if ((g.getDependTrustMarkSupportMode() & kMarksOnPages) == 0) {
         return refuseStamp(kStampSwitch, "this printer does not print stamp marks");
     }
+    const int number = static_cast<int16_t>(g.getPDEstampMarkNo());
     _UserStampInfo stamp{};
     switch (type) {
     case kPresetWatermark: {
         _Info info{};
-        const int number = static_cast<int16_t>(g.getPDEstampMarkNo());
         const std::optional<std::string> path =
             setInfo(&info, {}, {}) == 0 ? platform::cf::pathFromFileURL(info.waterMarkURL) : std::nullopt;
-        if (!path || !pdfWithPages(*path)) {
+        if (number > kLastPresetWatermark || !path || !pdfWithPages(*path)) {
             return refuseStamp(kStampNumber, "preset watermark " + std::to_string(number) + " is not installed");
         }
         break;
@@ -158,9 +185,8 @@ bool Security::resolveStamp(const MarkRoads& roads)
         int height = 0;
         g.getPageSize(&width, &height);
         Rect frame;
-        if (createStampInfo(&stamp, static_cast<int16_t>(g.getPDEstampMarkNo()), Rect::make(0, 0, width, height)) !=
-                0 ||
-            ::getCTFontStringFrameRect(&stamp, &frame, 1.0f) != 0 || !(frame.size.width > 0)) {
+        if (createStampInfo(&stamp, number, Rect::make(0, 0, width, height)) != 0 ||
+            getCTFontStringFrameRect(&stamp, &frame, 1.0f) != 0 || !(frame.size.width > 0)) {
             return stamp.stampText[0] == '\0'
                        ? refuseStamp(kStampNumber, "the job has no user or host name to stamp")
                        : refuseStamp(kStampFont, "no size of its font fits the stamp to the page");
@@ -173,7 +199,7 @@ bool Security::resolveStamp(const MarkRoads& roads)
             return refuseStamp(kStampText, "the stamp text is empty");
         }
         Rect frame;
-        if (::getCTFontStringFrameRect(&stamp, &frame, 1.0f) != 0 || !(frame.size.width > 0) ||
+        if (getCTFontStringFrameRect(&stamp, &frame, 1.0f) != 0 || !(frame.size.width > 0) ||
             !(frame.size.height > 0)) {
             return refuseStamp(kStampFont,
                                std::string("the text cannot be set in the font \"") + stamp.fontName + "\"");
@@ -185,8 +211,7 @@ bool Security::resolveStamp(const MarkRoads& roads)
     case kJpegPicture:
     case kPdfStamp: {
         setUserStampInfo(&stamp);
-        const std::optional<std::string> path = platform::cf::pathFromFileURL(stamp.stampFileURL);
-        const std::optional<OpenMarkFile> file = path ? openMarkFile(*path) : std::nullopt;
+        const std::optional<OpenMarkFile> file = openStampFile(stamp.stampFileURL);
         if (!file) {
             return refuseStamp(kStampFile, "its file is not a file in a stamp-mark folder");
         }
@@ -197,29 +222,87 @@ bool Security::resolveStamp(const MarkRoads& roads)
         }
         break;
     }
-    case kTextStamp: {
-        const int count = g.getPDESecuInfStampStringCount();
-        const char* texts[kSecurityStrings] = {g.getPDESecuInfStampMarkName1Ptr(), g.getPDESecuInfStampMarkName2Ptr(),
-                                               g.getPDESecuInfStampMarkName3Ptr()};
-        bool empty = count == 0 || count > static_cast<int>(kSecurityStrings);
-        for (int i = 0; i < count && !empty; ++i) {
-            empty = texts[i] == nullptr || texts[i][0] == '\0';
-        }
-        if (empty) {
-            return refuseStamp(kStampText, "the text stamp has no strings");
-        }
-        char font[256] = {};
-        g.getPDEstampMarkFontName(font);
-        if (platform::text::Font::create(font, 0) == nullptr) {
-            return refuseStamp(kStampFont, std::string("the font \"") + font + "\" is not installed");
+    case kTextStamp:
+        if (!resolveTextStamp()) {
+            return false;
         }
         break;
-    }
     default:
         return refuseStamp(kStampType, "stamp type " + std::to_string(type) + " is unknown");
     }
+    // The mark numbers up to 30 name preset watermarks: a stamp of its own
+    // with such a number would be taken for one and never drawn.
+    if (type != kPdfStamp && type >= kPdfPicture && number <= kLastPresetWatermark) {
+        return refuseStamp(kStampNumber, "stamp number " + std::to_string(number) +
+                                             " is a preset watermark's, not one of a stamp of its own (above " +
+                                             std::to_string(kLastPresetWatermark) + ")");
+    }
+    if (type == kPresetWatermark || (type >= kPdfPicture && type <= kPdfStamp)) {
+        const TabrixDoubleRect rect = g.getPDEstampMarkRect();
+        const double limit = markBitmapLimit();
+        const double dots = g.getResolution() / 72.0;
+        const auto fits = [&](double points) { return std::isfinite(points) && points * dots <= limit; };
+        if (!fits(rect.size.width)) {
+            return refuseStamp(kStampWidth, "the stamp is wider than the paper");
+        }
+        if (!fits(rect.size.height)) {
+            return refuseStamp(kStampHeight, "the stamp is higher than the paper");
+        }
+    }
     if (type >= 16 || (roads.stampTypes & (1u << type)) == 0) {
         return refuseStamp(kStampSwitch, "this print mode cannot draw it in this build");
+    }
+    return true;
+}
+
+bool Security::resolveTextStamp()
+{
+    filter::job::GlobalVPParams& g = params_;
+    const int count = g.getPDESecuInfStampStringCount();
+    const char* texts[kSecurityStrings] = {g.getPDESecuInfStampMarkName1Ptr(), g.getPDESecuInfStampMarkName2Ptr(),
+                                           g.getPDESecuInfStampMarkName3Ptr()};
+    bool empty = count == 0 || count > static_cast<int>(kSecurityStrings);
+    for (int i = 0; i < count && !empty; ++i) {
+        empty = texts[i] == nullptr || texts[i][0] == '\0';
+    }
+    if (empty) {
+        return refuseStamp(kStampText, "the text stamp has no strings");
+    }
+    TextStampRecord stamp;
+    _TilingSecurityInfo& rec = stamp.rec;
+    setTilingSecurityInfo(&rec, 0);
+    if (static_cast<int16_t>(g.getPDEstampMarkPosition()) != 0) {
+        // Tiles: the common library's drawer takes the record only when
+        // it passes its check.
+        securityTipe = 1;
+        if (const int code = checkParam(&rec); code != 0) {
+            return refuseStamp(checkedOption(code),
+                               "its tiles cannot be laid out (the record check gives " + std::to_string(code) + ")");
+        }
+        return true;
+    }
+    // One text fitted to the stamp-text rectangle's width, as the page pass
+    // sets it.
+    const std::optional<std::u16string> text =
+        kernova::marks::toUTF16(kernova::marks::fieldText(stamp.nodes[0].drawString, sizeof stamp.nodes[0].drawString),
+                                rec.fontInfo.systemEncoding);
+    if (!text || text->empty()) {
+        return refuseStamp(kFirstString, "its first string is empty or not text of its encoding");
+    }
+    const double width = g.getPDESecuInfStampTextRect().width * g.getResolution() / 72.0;
+    if (!(width > 0)) {
+        return refuseStamp(kTextRectWidth, "its text rectangle has no width");
+    }
+    DrawFontInfo info{};
+    const std::string font = textStampFont(
+        *text, kernova::marks::fieldText(rec.fontInfo.fontName, sizeof rec.fontInfo.fontName), rec.fontInfo.fontSize);
+    font.copy(info.fontName, sizeof info.fontName - 1);
+    info.fontSize_float = kSmallestFittedSize;
+    info.isUnder_BOOL = rec.fontInfo.isUnderLine != 0 ? 1 : 0;
+    const auto scratch = platform::gfx::Context::createRecording();
+    if (!fitStampTextSize(*scratch, *text, info, width, nullptr, nullptr)) {
+        return refuseStamp(kTextRectWidth, "even at " + std::to_string(static_cast<int>(kSmallestFittedSize)) +
+                                               " point its first string is wider than its text rectangle");
     }
     return true;
 }
@@ -232,6 +315,15 @@ bool Security::resolveHeaders(const MarkRoads& roads)
     }
     if ((g.getDependTrustMarkSupportMode() & kMarksOnPages) == 0) {
         return refuse("header and footer", kHeaderSwitch, "this printer does not print headers and footers");
+    }
+    const int items[] = {g.getPDEheaderLeft(), g.getPDEheaderCenter(), g.getPDEheaderRight(),
+                         g.getPDEfooterLeft(), g.getPDEfooterCenter(), g.getPDEfooterRight()};
+    for (size_t i = 0; i < std::size(items); ++i) {
+        if (items[i] < kFirstHeaderItem || items[i] > kLastHeaderItem) {
+            return refuse("header and footer", kHeaderItems[i],
+                          std::to_string(items[i]) + " is not an item (1 none, 2 user, 3 host, 4 date, " +
+                              "5 date and time, 6 copy number)");
+        }
     }
     if (!roads.headers) {
         return refuse("header and footer", kHeaderSwitch, "this print mode cannot draw them in this build");

@@ -281,24 +281,4 @@ int Security::getstampDensity() const
     return 42 * d;
 }
 
-int Security::getCTFontStringFrameRect(const _UserStampInfo* info, Rect* frame, float scale)
-{
-    return ::getCTFontStringFrameRect(info, frame, scale);
-}
-
-void Security::drawTextCTFont(platform::gfx::Context&, const _UserStampInfo*, float, float, int)
-{}
-
-void Security::drawStyleFrame(platform::gfx::Context&, const _UserStampInfo*, float, float)
-{}
-
-void Security::drawStyleCircle(platform::gfx::Context&, const _UserStampInfo*, float, float)
-{}
-
-void Security::drawWaterMark(platform::gfx::Context&, const Rect&, const Rect&)
-{}
-
-void Security::drawHeader(platform::gfx::Context&, const Rect&)
-{}
-
 }  // namespace filter::security

@@ -132,6 +132,17 @@ std::optional<OpenMarkFile> openMarkFile(std::string_view path)
     return open;
 }
 
+std::optional<OpenMarkFile> openStampFile(const char* fileURL)
+{
+    const std::optional<std::string> path = platform::cf::pathFromFileURL(fileURL);
+    return path ? openMarkFile(*path) : std::nullopt;
+}
+
+std::string openedPath(const OpenMarkFile& file)
+{
+    return "/proc/self/fd/" + std::to_string(file.file.get());
+}
+
 bool Security::stampBackupApplies() const
 {
     const int type = static_cast<int16_t>(params_.getPDEstampType());

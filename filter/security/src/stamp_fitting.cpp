@@ -15,30 +15,16 @@ namespace {
 
 using platform::gfx::Rect;
 
-constexpr int kNoFit = -1;
 constexpr float kDefaultSize = 20;
 constexpr double kFrameInset = 5;
 
-struct Probe {
-    int result = 0;  // the measuring result
-    bool goal = false;
-};
+}  // namespace
 
-struct Found {
-    int64_t step;  // steps from the start
-    int result;
-};
-
-// The first step in 1..last at which the goal holds, knowing that it does
-// not at step 0; the goal never lets go once it holds. Steps are doubled
-// until one holds, then halved. A failed measurement sends the search back
-// to single steps from the last good one, so that it ends where a walk
-// would: on the step before the failure, with its result.
-Found search(int64_t last, const std::function<Probe(int64_t)>& probe)
+FitStep firstStepWhere(int64_t last, const std::function<FitProbe(int64_t)>& probe)
 {
-    const auto walk = [&](int64_t from) -> Found {
+    const auto walk = [&](int64_t from) -> FitStep {
         for (int64_t k = from + 1; k <= last; ++k) {
-            const Probe p = probe(k);
+            const FitProbe p = probe(k);
             if (p.result != 0) {
                 return {k - 1, p.result};
             }
@@ -55,7 +41,7 @@ Found search(int64_t last, const std::function<Probe(int64_t)>& probe)
             return {std::max<int64_t>(last, 0), kNoFit};
         }
         const int64_t k = std::min(below + stride, last);
-        const Probe p = probe(k);
+        const FitProbe p = probe(k);
         if (p.result != 0) {
             return walk(below);
         }
@@ -67,7 +53,7 @@ Found search(int64_t last, const std::function<Probe(int64_t)>& probe)
     }
     while (at - below > 1) {
         const int64_t mid = below + (at - below) / 2;
-        const Probe p = probe(mid);
+        const FitProbe p = probe(mid);
         if (p.result != 0) {
             return walk(below);
         }
@@ -75,8 +61,6 @@ Found search(int64_t last, const std::function<Probe(int64_t)>& probe)
     }
     return {at, 0};
 }
-
-}  // namespace
 
 int fitFontSize(_UserStampInfo* info, double targetWidth, double targetHeight, const FrameMeasure& measure)
 {
@@ -104,10 +88,10 @@ int fitFontSize(_UserStampInfo* info, double targetWidth, double targetHeight, c
     const bool grow = fits(frame);
     const float direction = grow ? 1.0f : -1.0f;
     const auto last = static_cast<int64_t>(std::floor(grow ? kLargestFittedSize - start : start - kSmallestFittedSize));
-    const Found found = search(last, [&](int64_t k) {
+    const FitStep found = firstStepWhere(last, [&](int64_t k) {
         Rect f;
         const int r = frameAt(start + direction * static_cast<float>(k), &f);
-        return Probe{r, grow ? reaches(f) : fits(f)};
+        return FitProbe{r, grow ? reaches(f) : fits(f)};
     });
     info->fontSize = start + direction * static_cast<float>(found.step);
     return found.result;
@@ -123,8 +107,8 @@ int Security::getFrameRectToStrigSize(_UserStampInfo* info, const Rect* target)
     }
     _UserStampInfo copy = *info;
     copy.encoding = static_cast<uint32_t>(params_.getSystemEncoding());
-    const int result = fitFontSize(&copy, width, height, [](const _UserStampInfo& record, Rect* frame) {
-        return ::getCTFontStringFrameRect(&record, frame, 1.0f);
+    const int result = fitFontSize(&copy, width, height, [this](const _UserStampInfo& record, Rect* frame) {
+        return getCTFontStringFrameRect(&record, frame, 1.0f);
     });
     info->fontSize = copy.fontSize;
     return result;
@@ -147,7 +131,7 @@ void Security::getTextMarkRect(_UserStampInfo* info, Rect* out)
 {
     info->encoding = static_cast<uint32_t>(params_.getSystemEncoding());
     Rect frame;
-    if (::getCTFontStringFrameRect(info, &frame, 1.0f) != 0) {
+    if (getCTFontStringFrameRect(info, &frame, 1.0f) != 0) {
         return;
     }
     *out = frame;

@@ -2,12 +2,36 @@
 // Fitting a stamp text's font size to a rectangle over any measuring
 // function, so that the search can be held against a plain walk.
 
+#include <cstdint>
 #include <functional>
 
 #include "common/mark_records.h"
 #include "platform/gfx/geometry.h"
 
 namespace filter::security {
+
+// What one step of a size search found: the measuring result (0 when it
+// measured) and whether the goal holds there.
+struct FitProbe {
+    int result = 0;
+    bool goal = false;
+};
+
+struct FitStep {
+    int64_t step;  // steps from the start
+    int result;    // 0, a measuring result, or kNoFit
+};
+
+// The goal never held up to the last step.
+inline constexpr int kNoFit = -1;
+
+// The first step in 1..last at which the goal holds, knowing that it does
+// not at step 0; the goal never lets go once it holds. Steps are doubled
+// until one holds, then halved. A failed measurement sends the search back
+// to single steps from the last good one, so that it ends where a walk
+// would: on the step before the failure, with its result. Without a step
+// where the goal holds: {max(last, 0), kNoFit}.
+FitStep firstStepWhere(int64_t last, const std::function<FitProbe(int64_t)>& probe);
 
 // The record's frame at its font size: 0, or a measuring error.
 using FrameMeasure = std::function<int(const _UserStampInfo& record, platform::gfx::Rect* frame)>;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -69,13 +70,7 @@ public:
         job_ = std::make_unique<security_test::SecurityJob>(
             [support, folder](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
                 env.mTrustMarkSupportMode = support;
-                // An A4 page at 600 dpi.
-                env.mPaperRecord.ihDPI = 600;
-                env.mPaperRecord.ivDPI = 600;
-                env.mPaperRecord.paperSizeCount = 1;
-                env.mPaperRecord.paperArea[0].paperCode = 8;
-                env.mPaperRecord.paperArea[0].rPage = {0, 0, 6816, 4760};
-                env.mPaperRecord.paperArea[0].rPaper = {0, 0, 7016, 4960};
+                security_test::a4At600(env);
                 security_test::setPascal(env.mResourceURL, sizeof env.mResourceURL, folder);
                 security_test::setPascal(env.mPatternName, sizeof env.mPatternName, "TP.bundle");
             });
@@ -87,11 +82,35 @@ public:
         job_.reset();
     }
     _LayoutParam& layout() { return job_->layout(); }
+    // A stamp of its own (mark number 40); rows of preset stamps set theirs.
     void stamp(int16_t type, const std::string& file = "")
     {
         layout().stampMark = 1;
         layout().stampType = type;
+        layout().stampMarkNo = 40;
         std::strncpy(layout().stampName, file.c_str(), sizeof layout().stampName - 1);
+    }
+    void headers(int16_t item = 1)
+    {
+        layout().printHeader = 1;
+        for (int16_t* position : {&layout().headerLeft, &layout().headerCenter, &layout().headerRight,
+                                  &layout().footerLeft, &layout().footerCenter, &layout().footerRight}) {
+            *position = item;
+        }
+    }
+    // A second-generation stamp of one string in a 200-point wide text
+    // rectangle.
+    void textStamp(const char* text, int16_t position = 0)
+    {
+        stamp(8);
+        layout().stampPosition = position;
+        job_->secu().stampStringCount = 1;
+        std::strcpy(job_->secu().stampMarkName[0], text);
+        job_->secu().stampSystemEncoding = 0x08000100;
+        job_->secu().stampTextRect = {0, 0, 200, 50};
+        job_->secu().previewPaperRect = {0, 0, 595, 842};
+        layout().fontInformation.fontValue2 = 36;
+        std::strcpy(reinterpret_cast<char*>(layout().fontInformation.fontText1), "DejaVuSans");
     }
     static std::string url(const std::string& systemPath)
     {
@@ -126,8 +145,7 @@ TEST_F(MarkPreflight, EachMarkThatCannotBePrintedNamesItsOption)
         // The model's road.
         {"a stamp on a model without marks", 0x200,
          [](MarkPreflight& t) { t.stamp(5, url(std::string(kMarks) + "/stamp.png")); }, all, "KlxpageStampMarkSwitch"},
-        {"a header on a model without marks", 0x200, [](MarkPreflight& t) { t.layout().printHeader = 1; }, all,
-         "KlxpagePrintHeader"},
+        {"a header on a model without marks", 0x200, [](MarkPreflight& t) { t.headers(); }, all, "KlxpagePrintHeader"},
         {"a trust mark on a model without one", 0, [](MarkPreflight& t) { t.layout().security.isTrustMark = 1; }, all,
          "KlxpageTrustMarkSwitch"},
         // The stamp's own file, text or picture.
@@ -157,12 +175,12 @@ TEST_F(MarkPreflight, EachMarkThatCannotBePrintedNamesItsOption)
          },
          all, nullptr},
         {"an empty user text", 1, [](MarkPreflight& t) { t.stamp(3, ""); }, all, "KlxpageStampTextString"},
-        {"a text in a missing font", 1,
+        {"a text in an unknown font, drawn in the default face", 1,
          [](MarkPreflight& t) {
              t.stamp(3, "Entwurf");
              std::strcpy(reinterpret_cast<char*>(t.layout().fontInformation.fontText1), "No-Such-Font");
          },
-         all, "KlxpageStampTextFontName"},
+         all, nullptr},
         {"a preset text", 1,
          [](MarkPreflight& t) {
              t.stamp(2);
@@ -170,12 +188,13 @@ TEST_F(MarkPreflight, EachMarkThatCannotBePrintedNamesItsOption)
              std::strcpy(reinterpret_cast<char*>(t.layout().fontInformation.fontText1), "LiberationSans");
          },
          all, nullptr},
-        {"a preset text in a missing font", 1,
+        {"a preset text in an unknown font, drawn in the default face", 1,
          [](MarkPreflight& t) {
              t.stamp(2);
+             t.layout().stampMarkNo = 23;
              std::strcpy(reinterpret_cast<char*>(t.layout().fontInformation.fontText1), "No-Such-Font");
          },
-         all, "KlxpageStampTextFontName"},
+         all, nullptr},
         {"a preset watermark", 1,
          [](MarkPreflight& t) {
              t.stamp(1);
@@ -185,18 +204,81 @@ TEST_F(MarkPreflight, EachMarkThatCannotBePrintedNamesItsOption)
         {"a watermark not installed", 1,
          [](MarkPreflight& t) {
              t.stamp(1);
-             t.layout().stampMarkNo = 99;
+             t.layout().stampMarkNo = 25;
          },
          all, "KlxpageStampMarkNo"},
-        {"a text stamp without strings", 1, [](MarkPreflight& t) { t.stamp(8); }, all, "KlxpageStampTextString"},
-        {"a text stamp", 1,
+        {"a watermark number above the presets'", 1,
          [](MarkPreflight& t) {
-             t.stamp(8);
-             t.job_->secu().stampStringCount = 1;
-             std::strcpy(t.job_->secu().stampMarkName[0], "Vertraulich");
-             std::strcpy(reinterpret_cast<char*>(t.layout().fontInformation.fontText1), "DejaVuSans");
+             t.stamp(1);
+             t.layout().stampMarkNo = 31;
+         },
+         all, "KlxpageStampMarkNo"},
+        {"a picture under a preset watermark's number", 1,
+         [](MarkPreflight& t) {
+             t.stamp(5, url(std::string(kMarks) + "/stamp.png"));
+             t.layout().stampMarkNo = 30;
+         },
+         all, "KlxpageStampMarkNo"},
+        // The paper is 7016 dots (841.92 points) long.
+        {"a picture wider than the paper is long", 1,
+         [](MarkPreflight& t) {
+             t.stamp(5, url(std::string(kMarks) + "/stamp.png"));
+             t.layout().stampMarkRect.size = {842, 100};
+         },
+         all, "KlxpageStampSizeWidth"},
+        {"a picture as large as the paper", 1,
+         [](MarkPreflight& t) {
+             t.stamp(5, url(std::string(kMarks) + "/stamp.png"));
+             t.layout().stampMarkRect.size = {595, 841.9};
          },
          all, nullptr},
+        {"a PDF stamp of an unreadable height", 1,
+         [](MarkPreflight& t) {
+             t.stamp(7, url(std::string(kMarks) + "/stamp.pdf"));
+             t.layout().stampMarkRect.size = {100, std::nan("")};
+         },
+         all, "KlxpageStampSizeHeight"},
+        {"a text stamp without strings", 1, [](MarkPreflight& t) { t.stamp(8); }, all, "KlxpageStampTextString"},
+        {"a text stamp", 1, [](MarkPreflight& t) { t.textStamp("Vertraulich"); }, all, nullptr},
+        {"a text stamp in an unknown font", 1,
+         [](MarkPreflight& t) {
+             t.textStamp("Vertraulich");
+             std::strcpy(reinterpret_cast<char*>(t.layout().fontInformation.fontText1), "No-Such-Font");
+         },
+         all, nullptr},
+        {"a text stamp under a preset watermark's number", 1,
+         [](MarkPreflight& t) {
+             t.textStamp("Vertraulich");
+             t.layout().stampMarkNo = 3;
+         },
+         all, "KlxpageStampMarkNo"},
+        {"a text stamp without a text rectangle", 1,
+         [](MarkPreflight& t) {
+             t.textStamp("Vertraulich");
+             t.job_->secu().stampTextRect.width = 0;
+         },
+         all, "KlxpageStampUserTextRectW"},
+        {"a text stamp too wide at every size", 1,
+         [](MarkPreflight& t) {
+             t.textStamp("Vertraulich");
+             t.job_->secu().stampTextRect.width = 0.5f;
+         },
+         all, "KlxpageStampUserTextRectW"},
+        {"a text stamp whose first string is no text", 1, [](MarkPreflight& t) { t.textStamp("\xFF\xFE"); }, all,
+         "KlxpageStampDrawString1"},
+        {"tiles of a text stamp", 1, [](MarkPreflight& t) { t.textStamp("Vertraulich", 1); }, all, nullptr},
+        {"tiles at an angle the tiling does not take", 1,
+         [](MarkPreflight& t) {
+             t.textStamp("Vertraulich", 1);
+             t.layout().rotateAngle = 270;
+         },
+         all, "KlxpageStampRotateAngle"},
+        {"tiles without a preview paper", 1,
+         [](MarkPreflight& t) {
+             t.textStamp("Vertraulich", 1);
+             t.job_->secu().previewPaperRect = {0, 0, 0, 0};
+         },
+         all, "KlxpageStampPosition"},
         {"an unknown stamp type", 1, [](MarkPreflight& t) { t.stamp(12); }, all, "KlxpageStampType"},
         {"no stamp type", 0, [](MarkPreflight& t) { t.stamp(0); }, MarkRoads{}, nullptr},
         // The device's roads.
@@ -204,8 +286,24 @@ TEST_F(MarkPreflight, EachMarkThatCannotBePrintedNamesItsOption)
          [](MarkPreflight& t) { t.stamp(5, url(std::string(kMarks) + "/stamp.png")); },
          MarkRoads{static_cast<uint16_t>(kAllStamps & ~(1u << 5)), true, TrustRoad::BandLayer, 0},
          "KlxpageStampMarkSwitch"},
-        {"headers this device does not draw", 1, [](MarkPreflight& t) { t.layout().printHeader = 1; },
+        {"headers this device does not draw", 1, [](MarkPreflight& t) { t.headers(); },
          MarkRoads{kAllStamps, false, TrustRoad::BandLayer, 0}, "KlxpagePrintHeader"},
+        {"headers of every item", 1,
+         [](MarkPreflight& t) {
+             t.headers(2);
+             t.layout().headerCenter = 3;
+             t.layout().headerRight = 4;
+             t.layout().footerLeft = 5;
+             t.layout().footerCenter = 6;
+         },
+         all, nullptr},
+        {"a header item of 0", 1, [](MarkPreflight& t) { t.headers(0); }, all, "KlxpageHeaderLeft"},
+        {"a footer item of 7", 1,
+         [](MarkPreflight& t) {
+             t.headers();
+             t.layout().footerRight = 7;
+         },
+         all, "KlxpageFooterRight"},
         {"a trust pattern as a band layer", 1, [](MarkPreflight& t) { t.layout().security.isTrustMark = 1; }, all,
          nullptr},
         {"a trust mark this device cannot print", 1, [](MarkPreflight& t) { t.layout().security.isTrustMark = 1; },

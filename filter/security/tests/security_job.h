@@ -21,6 +21,17 @@ inline void setPascal(uint8_t* field, size_t size, std::string_view text)
     std::memcpy(field + 1, text.data(), n);
 }
 
+// An A4 sheet at 600 dpi (7016 x 4960 dots, the page 100 dots in).
+inline void a4At600(_TabrixEnvironment& env)
+{
+    env.mPaperRecord.ihDPI = 600;
+    env.mPaperRecord.ivDPI = 600;
+    env.mPaperRecord.paperSizeCount = 1;
+    env.mPaperRecord.paperArea[0].paperCode = 8;
+    env.mPaperRecord.paperArea[0].rPage = {0, 0, 6816, 4760};
+    env.mPaperRecord.paperArea[0].rPaper = {0, 0, 7016, 4960};
+}
+
 struct SecurityJob {
     explicit SecurityJob(const ModelEdit& edit = nullptr, const char* options = "KlxpageResolution=2")
         : params(renderdev_test::makeModelJob(edit, options))

@@ -29,6 +29,11 @@ void RecordingSecurity::setSecurityMode(int16_t mode)
     lines.push_back("mode " + std::to_string(mode));
 }
 
+void RecordingSecurity::setAdjustStampTextRect(const platform::gfx::Rect& r)
+{
+    lines.push_back("adjust text " + rect(r));
+}
+
 bool RecordingSecurity::preflight(const filter::security::MarkRoads& roads)
 {
     lines.push_back(std::string("preflight") +

@@ -53,3 +53,13 @@ KERNOVA_EXPORT void SJISToUnicode(const char* text, uint16_t* out, size_t outCap
 // counts as multi-byte unless empty.
 KERNOVA_EXPORT bool check2ByteString(const char* text, size_t textSize);
 }
+
+namespace kernova::marks {
+
+// The frame of a line run by run under a text matrix: the first run's left
+// edge, the last run's right edge, the extremes of every run's top and
+// bottom, and a width of at least the line's typographic width (counted
+// once for the whole line). The zero rectangle for a line without runs.
+platform::gfx::Rect lineRunFrame(const platform::text::Line& line, const platform::gfx::AffineTransform& textMatrix);
+
+}  // namespace kernova::marks

@@ -31,7 +31,8 @@ struct SheetJob {
 int drawDocumentPageOnSheet(platform::gfx::Context& ctx, PDFReference& doc, int pageNumber, const SheetJob& job,
                             bool (*shouldStop)(void*), void* stopData);
 
-// The same for a file opened for this page, with its embedded fonts.
+// The same for a file opened for this page, with its embedded fonts and the
+// filter's font configuration.
 int drawPDFPageOnSheet(platform::gfx::Context& ctx, const std::string& path, int pageNumber, bool (*shouldStop)(void*),
                        void* stopData);
 

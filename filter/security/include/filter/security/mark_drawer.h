@@ -52,6 +52,9 @@ public:
     virtual const TintBlockDataImage* trustPattern() const = 0;
 
     virtual void setSecurityMode(int16_t mode) = 0;
+    // The rectangle (device dots) a single second-generation text stamp is
+    // fitted into.
+    virtual void setAdjustStampTextRect(const platform::gfx::Rect& rect) = 0;
     // Fills the record from the job's stamp settings.
     virtual void setUserStampInfo(_UserStampInfo* record) = 0;
     // Fills the record with the preset text stamp markNo fitted to half of

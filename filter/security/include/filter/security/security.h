@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/mark_draw_context.h"
@@ -18,12 +19,16 @@
 #include "common/tint_block_data.h"
 #include "filter/security/mark_drawer.h"
 #include "platform/gfx/geometry.h"
+#include "platform/gfx/graphics_state.h"
+#include "platform/text/line.h"
 
 namespace filter::job {
 class GlobalVPParams;
 }
 
 namespace filter::security {
+
+struct OffscreenBitmap;
 
 struct RGBColor {
     uint16_t red;
@@ -83,9 +88,12 @@ public:
 
     // State.
     void setSecurityMode(int16_t mode) override { securityMode = mode; }
-    void setAdjustStampTextRect(const platform::gfx::Rect& rect) { adjustStampTextRect = rect; }
+    void setAdjustStampTextRect(const platform::gfx::Rect& rect) override { adjustStampTextRect = rect; }
     platform::gfx::Rect getAdjustStampTextRect() const { return adjustStampTextRect; }
     void getHeaderInfoInit();
+    // The moment every header and footer of the job shows, in place of the
+    // one taken at construction (a fixed clock for tests).
+    void setHeaderDateTime(const LocalDateTime& moment) { headerDateTime = moment; }
     // Removes the backup copies this object made; other jobs' files stay.
     void releaseStampmarkImage();
     // Frees a pattern from getTrustPattern: the common library's result, or
@@ -114,6 +122,8 @@ public:
     // The text's frame (a square for a circled text); out unchanged when it
     // cannot be measured.
     void getTextMarkRect(_UserStampInfo* info, platform::gfx::Rect* out);
+    // The common library's measurement, an unknown font taken as the
+    // default face.
     int getCTFontStringFrameRect(const _UserStampInfo* info, platform::gfx::Rect* frame, float scale) override;
 
     // Geometry. getTergetRect: the pixel-exact box of the rectangle's size
@@ -146,14 +156,93 @@ public:
     };
     PatternPath patternTablePath() const;
 
-    // Stamp and header drawing: made by the stamp drawing, which this build
-    // does not have; the pre-flight gives no device a road to it.
+    // Drawing. Each call draws in the print mode of the job at that moment,
+    // keeps the context's graphics state and text matrix as they were, and
+    // releases everything it made; a mark that cannot be made (a missing
+    // file, a failed measurement) is left out. Lengths are the context's.
+
+    // One stamp of the job into info's markRect, by the job's stamp type.
+    void drawStampMark(_Info* info, platform::gfx::Context& ctx);
+    // The preset watermark as a stencil of the stamp colour tiled over
+    // area (cells the size of the area, turned or mirrored as the model
+    // prints the bitmap).
+    void coloredPatternPainting(_Info* info, platform::gfx::Context& ctx, const platform::gfx::Rect& area);
+    // One pattern cell: the painted parts of the watermark page, in the
+    // context's fill colour, in (0, 0) to the cell's size.
+    void drawPDFPattern(_Info* info, platform::gfx::Context& ctx);
+    // The cell of a pattern without a page: a five-pointed star of radius
+    // 25.6 about (32, 32) in the fill colour.
+    static void drawStencilStar(const _Info* info, platform::gfx::Context& ctx);
+    // The watermark's marks in the stamp colour on white over the whole
+    // context, meant for a bitmap of the mark; rect is not used.
+    void coloredPresetStampMark(_Info* info, platform::gfx::Context& ctx, const platform::gfx::Rect& rect);
+    // One line of stamp text (kind 1: the stamp colour and alpha) or header
+    // text (kind 0: opaque black) at (x, y), whole dots.
     void drawTextCTFont(platform::gfx::Context& ctx, const _UserStampInfo* record, float x, float y, int kind) override;
+    // The frame and the circle around a text stamp drawn at (x, y).
     void drawStyleFrame(platform::gfx::Context& ctx, const _UserStampInfo* record, float x, float y) override;
     void drawStyleCircle(platform::gfx::Context& ctx, const _UserStampInfo* record, float x, float y) override;
-    void drawWaterMark(platform::gfx::Context& ctx, const platform::gfx::Rect& frame,
-                       const platform::gfx::Rect& rect) override;
+    // The job's stamp or preset watermark: preset watermarks (a mark number
+    // of 30 or less, any stamp type but 7) as the tiled pattern over
+    // pageRect, every other stamp into markRect.
+    void drawWaterMark(platform::gfx::Context& ctx, const platform::gfx::Rect& pageRect,
+                       const platform::gfx::Rect& markRect) override;
+    // The six header and footer positions against the edges of rect.
     void drawHeader(platform::gfx::Context& ctx, const platform::gfx::Rect& rect) override;
+
+    // Headers and footers. getHeaderInfo writes the text of item 2 to 6
+    // into stampText (other items write nothing). The positions 0 to 5 are
+    // header left, centre, right and footer left, centre, right; others
+    // leave *x and *y as they are. getHeaderPointCG places the frame in a
+    // y-up area; getHeaderPoint in a box of left, top, right and bottom
+    // edges (its four fields in that order) with y growing downwards.
+    void getHeaderInfo(_UserStampInfo* info, int16_t item);
+    static void getHeaderPointCG(platform::gfx::Context* ctx, const platform::gfx::Rect* area,
+                                 const platform::gfx::Rect* frame, int16_t pos, float* x, float* y);
+    static void getHeaderPoint(const platform::gfx::Rect* box, const platform::gfx::Rect* frame, int16_t pos, float* x,
+                               float* y);
+
+    // Second-generation text stamps: the first string of rec, in a font
+    // that has all its characters, fitted to the adjust rectangle's width,
+    // centred in info's markRect size (the context is at its origin) and
+    // turned by rec's angle about its centre.
+    void drawTextStampmark(platform::gfx::Context& ctx, _TilingSecurityInfo* rec, _Info* info);
+    // The text layer. Texts are UTF-16; a null text is a missing one. An
+    // unknown font name draws in the default face.
+    // Whether the font has every character of the text (true without a
+    // font of that name or for an empty text).
+    static bool isStringMemberWithFont(const std::u16string& text, std::string_view fontName, float size);
+    // The text with the record's font (its name in encoding), colour and
+    // underline (isUnder_BOOL of 1); null for a missing text, a name that
+    // does not convert, or no font at all.
+    static std::unique_ptr<platform::text::AttributedString>
+    getAttributedStringRefAtCTFont(const std::u16string* text, const DrawFontInfo* info, uint32_t encoding);
+    // The line's ink frame at the record's position, with room for an
+    // underline; offset (may be null) receives (frame x, the half of the
+    // frame's height beyond ascent and descent, negated). 0, or -1 without
+    // a line.
+    static int getStringFrameRectAtCTFont(platform::gfx::Context& ctx, const std::u16string* text,
+                                          const DrawFontInfo* info, uint32_t encoding, platform::gfx::Rect* frame,
+                                          platform::gfx::Point* offset);
+    // Draws the line at the record's position, centred in LineWidth_float
+    // when isDrawCenter_BOOL is 1. 0, or -1 without a line.
+    static int drawStringAtCTFont(platform::gfx::Context& ctx, const std::u16string* text, const DrawFontInfo* info,
+                                  uint32_t encoding);
+    // The PostScript name of an installed font that has every character of
+    // the text and supports Japanese; nullopt when none does.
+    static std::optional<std::string> createCTFontName(const std::u16string& text, float size);
+    // The size, from info's fontSize_float held to 1 to 2000 and stepped
+    // by whole points (1 and 2000 included), of the largest line whose
+    // frame is at most width wide; the frame and offset at that size go to
+    // frame and offset. nullopt when even 1 is wider or the line cannot be
+    // measured.
+    static std::optional<float> fitStampTextSize(platform::gfx::Context& ctx, const std::u16string& text,
+                                                 DrawFontInfo info, double width, platform::gfx::Rect* frame,
+                                                 platform::gfx::Point* offset);
+    // The font a second-generation stamp text is drawn in: the record's
+    // font, "HiraKakuPro-W3" or "AppleGothic", the first that has all its
+    // characters, else "LiGothicMed".
+    static std::string textStampFont(const std::u16string& text, std::string_view recordFont, float size);
 
 private:
     float toDots(double points) const;
@@ -161,8 +250,29 @@ private:
     bool stampBackupApplies() const;
     // Pre-flight steps: true, or false after the "ERROR:" line.
     bool resolveStamp(const MarkRoads& roads);
+    bool resolveTextStamp();
     bool resolveHeaders(const MarkRoads& roads);
     bool resolveTrustMark(const MarkRoads& roads);
+    // The record with a font name that draws (an unknown one becomes the
+    // default face's), measured as the common library measures it.
+    _UserStampInfo withDrawableFont(const _UserStampInfo& record) const;
+    // The largest side of an off-screen bitmap: the paper's longer side at
+    // the job's resolution.
+    int markBitmapLimit() const;
+    // The preset watermark's page drawn into a bitmap of the layout filled
+    // with fill, its drawing finished: the whole cell (print mode 4: the
+    // page rectangle's size, else the turned box of the mark), or with reach
+    // only the part of it the page can reach, which reach receives. No
+    // pixels when the watermark cannot be read or the bitmap has no size.
+    OffscreenBitmap watermarkBitmap(const _Info& info, platform::gfx::PixelLayout layout, uint8_t fill,
+                                    platform::gfx::Rect* reach);
+    // The cell of the watermark pattern as a stencil of the colour, and
+    // where in the cell it lies; the rest of the cell is clear.
+    struct PatternCell {
+        std::shared_ptr<const platform::gfx::Image> image;
+        platform::gfx::Rect at;
+    };
+    std::optional<PatternCell> patternCell(const _Info& info, const platform::gfx::Color& colour);
 
     filter::job::GlobalVPParams& params_;
     int16_t securityMode = 0;

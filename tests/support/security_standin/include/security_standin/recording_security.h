@@ -14,6 +14,7 @@ public:
     bool preflight(const filter::security::MarkRoads& roads) override;
     const TintBlockDataImage* trustPattern() const override;
     void setSecurityMode(int16_t mode) override;
+    void setAdjustStampTextRect(const platform::gfx::Rect& rect) override;
     void setUserStampInfo(_UserStampInfo* record) override;
     int createStampInfo(_UserStampInfo* record, int32_t markNumber, const platform::gfx::Rect& frame) override;
     void colorSelect(filter::security::StampColour* colour) override;
