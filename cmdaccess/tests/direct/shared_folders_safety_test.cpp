@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cstring>
 #include <filesystem>
@@ -325,7 +326,14 @@ TEST(SharedFoldersSafetyTest, NothingLeavesTheRootEntersAnotherUsersFileOrBlocks
                 attacker, [&] { return test_support::plantFile((outside / "victim").string(), kUntouched, 0666); }),
             ChildEnd::Passed);
 
-        // The shared folders as the library makes them.
+        // The shared folders as the library makes them; those the row leaves
+        // unmade are taken out of the staged root, deepest first, so the
+        // attacker finds their names free.
+        for (auto it = std::rbegin(kAllShared); it != std::rend(kAllShared); ++it) {
+            if (std::find(row.sharedFolders.begin(), row.sharedFolders.end(), *it) == row.sharedFolders.end()) {
+                fs::remove_all(root.path(*it));
+            }
+        }
         for (const char* folder : row.sharedFolders) {
             fs::create_directories(root.path(folder));
             ASSERT_EQ(::chmod(root.path(folder).c_str(), 01777), 0) << folder;
