@@ -1,0 +1,206 @@
+#pragma once
+// Inside the mono spread: a span's bytes and edge masks, the tile and source
+// cursors that hand out one operand byte per raster byte, and the block
+// routines of the source copy.
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "render/mono/spread_masks.h"
+#include "render/mono/spread_mode.h"
+
+namespace render::mono::spread_detail {
+
+inline uint8_t* rasterRow(const SpreadMode& mode, int32_t y)
+{
+    return mode.raster + static_cast<int64_t>(y) * mode.rowBytes;
+}
+
+inline uint8_t merge(uint8_t d, uint8_t n, uint8_t keep)
+{
+    return static_cast<uint8_t>((d & keep) | (n & ~keep));
+}
+
+// The raster bytes of columns x0..x1: the first byte's index, the last's
+// offset from it, and the bits the first and last byte keep (for a span in
+// one byte, keepFirst holds both sides).
+struct SpanBytes {
+    int32_t first;
+    int32_t last;
+    uint8_t keepFirst;
+    uint8_t keepLast;
+};
+
+inline SpanBytes spanBytes(int32_t x0, int32_t x1)
+{
+    const int32_t s = x0 & 7;
+    const int32_t e = (x1 + 1) & 7;
+    SpanBytes span{x0 >> 3, (x1 >> 3) - (x0 >> 3), 0, 0};
+    if (span.last == 0) {
+        span.keepFirst = s != 0 && e != 0 ? BYTELeftMask[static_cast<size_t>(s * 8 + e)]
+                         : s != 0         ? LeftMask[static_cast<size_t>(s)]
+                         : e != 0         ? NotLeftMask[static_cast<size_t>(e)]
+                                          : uint8_t{0};
+    } else {
+        span.keepFirst = s != 0 ? LeftMask[static_cast<size_t>(s)] : uint8_t{0};
+        span.keepLast = e != 0 ? NotLeftMask[static_cast<size_t>(e)] : uint8_t{0};
+    }
+    return span;
+}
+
+// Gives every byte of the span newByte(D), called once a byte from the first
+// to the last, under the edge masks.
+template <class NewByte>
+inline void paintSpan(uint8_t* row, const SpanBytes& span, NewByte&& newByte)
+{
+    uint8_t* p = row + span.first;
+    p[0] = merge(p[0], newByte(p[0]), span.keepFirst);
+    if (span.last == 0) {
+        return;
+    }
+    for (int32_t k = 1; k < span.last; ++k) {
+        p[k] = newByte(p[k]);
+    }
+    p[span.last] = merge(p[span.last], newByte(p[span.last]), span.keepLast);
+}
+
+// A tile's bytes along one raster row, from raster byte `firstByte` on: the
+// tile repeats from raster byte 0 across and from the phase's row down.
+class TileBytes {
+public:
+    TileBytes(const IMSrcColor& slot, int32_t y, int32_t firstByte)
+        : row_(slot.tile + static_cast<size_t>((slot.phase + y) % slot.height) * slot.rowBytes),
+          rowBytes_(slot.rowBytes),
+          at_(firstByte % slot.rowBytes)
+    {
+    }
+    uint8_t next()
+    {
+        const uint8_t v = row_[at_];
+        if (++at_ == rowBytes_) {
+            at_ = 0;
+        }
+        return v;
+    }
+    const uint8_t* row() const { return row_; }
+    int32_t rowBytes() const { return rowBytes_; }
+    int32_t at() const { return at_; }
+
+private:
+    const uint8_t* row_;
+    int32_t rowBytes_;
+    int32_t at_;
+};
+
+// A tile's byte over one raster column, row after row.
+class TileColumn {
+public:
+    TileColumn(const IMSrcColor& slot, int32_t y, int32_t byte)
+        : tile_(slot.tile + byte % slot.rowBytes),
+          rowBytes_(slot.rowBytes),
+          height_(slot.height),
+          row_((slot.phase + y) % slot.height)
+    {
+    }
+    uint8_t next()
+    {
+        const uint8_t v = tile_[static_cast<size_t>(row_) * rowBytes_];
+        if (++row_ == height_) {
+            row_ = 0;
+        }
+        return v;
+    }
+
+private:
+    const uint8_t* tile_;
+    int32_t rowBytes_;
+    int32_t height_;
+    int32_t row_;
+};
+
+// How a source's rows meet the raster: where the first row's bits start,
+// the row stride, the bytes a row holds from that start on, and the shift
+// d = (column offset mod 8) - (x0 mod 8).
+struct SourceLayout {
+    const uint8_t* start;
+    int32_t rowBytes;
+    int32_t readable;
+    int32_t shift;
+};
+
+inline SourceLayout sourceLayout(const SpreadMode& mode, const uint8_t* data, int32_t rowBytes, int32_t x0)
+{
+    const int32_t offset = mode.srcColumnOffset;
+    return SourceLayout{data + static_cast<int64_t>(mode.srcRowOffset) * rowBytes + offset / 8, rowBytes,
+                        rowBytes - offset / 8, (offset & 7) - (x0 & 7)};
+}
+
+// The aligned source bytes of one row in span order (Kind: the sign of the
+// shift). A byte past the row's end is never read and gives zero bits.
+template <int Kind>
+class SourceBytes {
+public:
+    SourceBytes(const uint8_t* row, const SourceLayout& layout) : b_(row), readable_(layout.readable)
+    {
+        if constexpr (Kind > 0) {
+            shift_ = layout.shift;
+        } else if constexpr (Kind < 0) {
+            shift_ = -layout.shift;
+        }
+    }
+    uint8_t at(int32_t k) const
+    {
+        if constexpr (Kind == 0) {
+            return b_[k];
+        } else if constexpr (Kind > 0) {
+            uint32_t v = static_cast<uint32_t>(b_[k]) << shift_;
+            if (k + 1 < readable_) {
+                v |= static_cast<uint32_t>(b_[k + 1]) >> (8 - shift_);
+            }
+            return static_cast<uint8_t>(v);
+        } else {
+            uint32_t v = k < readable_ ? static_cast<uint32_t>(b_[k]) >> shift_ : 0u;
+            if (k > 0) {
+                v |= static_cast<uint32_t>(b_[k - 1]) << (8 - shift_);
+            }
+            return static_cast<uint8_t>(v);
+        }
+    }
+    uint8_t next() { return at(k_++); }
+    const uint8_t* bytes() const { return b_; }
+
+private:
+    const uint8_t* b_;
+    int32_t readable_;
+    int32_t shift_ = 0;
+    int32_t k_ = 0;
+};
+
+// Calls paint(rowIndex, SourceBytes<Kind>...) for source rows 0..rows - 1,
+// one cursor a plane, with the cursor type of the planes' common shift.
+template <class Paint, class... Layouts>
+inline void forSourceRows(int32_t rows, Paint&& paint, const SourceLayout& layout, const Layouts&... planes)
+{
+    const auto run = [&](auto kind) {
+        constexpr int kKind = decltype(kind)::value;
+        for (int32_t i = 0; i < rows; ++i) {
+            const int64_t offset = static_cast<int64_t>(i) * layout.rowBytes;
+            paint(i, SourceBytes<kKind>(layout.start + offset, layout),
+                  SourceBytes<kKind>(planes.start + offset, planes)...);
+        }
+    };
+    if (layout.shift == 0) {
+        run(std::integral_constant<int, 0>{});
+    } else if (layout.shift > 0) {
+        run(std::integral_constant<int, 1>{});
+    } else {
+        run(std::integral_constant<int, -1>{});
+    }
+}
+
+// out[j] = (p[j] << shift) | (p[j + 1] >> (8 - shift)) for j < n, shift
+// 1..7: reads p[0..n].
+void funnelBytes(uint8_t* out, const uint8_t* p, int32_t n, int32_t shift);
+
+}  // namespace render::mono::spread_detail
