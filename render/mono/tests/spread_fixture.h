@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <vector>
 
 #include "mono_ref/mono_ref.h"
@@ -46,7 +47,8 @@ struct TestTile {
         if (bytes.empty()) {
             return IMSrcColor{nullptr, 0, 0, 0};
         }
-        return IMSrcColor{const_cast<uint8_t*>(bytes.data()), static_cast<uint16_t>(top % height), height, rowBytes};
+        const auto phase = static_cast<uint16_t>(height == 0 ? 0 : top % height);
+        return IMSrcColor{const_cast<uint8_t*>(bytes.data()), phase, height, rowBytes};
     }
     mono_ref::Tile ref() const { return mono_ref::Tile{bytes.data(), height, rowBytes}; }
 };
@@ -139,10 +141,10 @@ public:
                     return ::testing::AssertionFailure() << "guard byte " << i << " changed";
                 }
                 const size_t at = i - kGuardBytes;
-                return ::testing::AssertionFailure()
-                       << "row " << at / static_cast<size_t>(rowBytes_) << " byte "
-                       << at % static_cast<size_t>(rowBytes_) << ": painted 0x" << std::hex << int(store_[i])
-                       << ", expected 0x" << int(expected_[i]);
+                std::ostringstream text;
+                text << "row " << at / static_cast<size_t>(rowBytes_) << " byte " << at % static_cast<size_t>(rowBytes_)
+                     << std::hex << ": painted 0x" << int(store_[i]) << ", expected 0x" << int(expected_[i]);
+                return ::testing::AssertionFailure() << text.str();
             }
         }
         return ::testing::AssertionSuccess();

@@ -23,6 +23,9 @@ void setDot(Raster& raster, int y, int x, bool black)
 
 bool tileDot(const Tile& tile, int pageRow, int x)
 {
+    if (tile.bytes == nullptr || tile.height <= 0 || tile.rowBytes <= 0) {
+        return false;
+    }
     const int row = pageRow % tile.height;
     const int column = x % (tile.rowBytes * 8);
     return ((tile.bytes[row * tile.rowBytes + column / 8] >> (7 - column % 8)) & 1) != 0;

@@ -45,6 +45,7 @@ bool ropBit(uint8_t code, bool s, bool p, bool d);
 
 bool dot(const Raster& raster, int y, int x);
 void setDot(Raster& raster, int y, int x, bool black);
+// An empty tile reads as white (only codes that ignore it meet one).
 bool tileDot(const Tile& tile, int pageRow, int x);
 
 // A bitmap: dot (y, x), first <= y <= last, x0 <= x <= x1, takes source bit

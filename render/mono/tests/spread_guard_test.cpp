@@ -1,0 +1,243 @@
+// The spread dispatchers' guard: a record outside the band, a source shorter
+// than its span, or a state without a slot or function the chosen worker
+// reads paints nothing and is counted on the state.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "render/mono/spread_hb2.h"
+#include "render/mono/spread_pc2m.h"
+#include "spread_fixture.h"
+#include "spread_records_builder.h"
+
+namespace render::mono {
+namespace {
+
+using spread_test::FillRecord;
+using spread_test::SpreadBand;
+using spread_test::TestSource;
+using spread_test::TestTile;
+
+// The libraries' tables without the debug assertion.
+pc2m::SpreadTable quietPc2m()
+{
+    pc2m::SpreadTable t = pc2m::spreadTable();
+    t.assertRecords = false;
+    return t;
+}
+
+hb2::SpreadTable quietHb2()
+{
+    hb2::SpreadTable t = hb2::spreadTable();
+    t.assertRecords = false;
+    return t;
+}
+
+constexpr int kHeight = 6;
+constexpr int kRowBytes = 4;
+
+struct BadCase {
+    const char* name;
+    std::function<void(SpreadBand&)> set;
+    std::function<void(SpreadMode*)> paint;
+};
+
+// A band with every slot set and code 0x66; the cases take away what they test.
+SpreadBand readyBand()
+{
+    SpreadBand band(kHeight, kRowBytes, 0, 9);
+    band.code = 0x66;
+    band.code2 = 0x99;
+    band.pattern = TestTile::of({0x35, 0xCA}, 2, 1);
+    band.mask = TestTile::of({0x0F}, 1, 1);
+    band.srcColor = TestTile::of({0xAA}, 1, 1);
+    return band;
+}
+
+const TestSource& source()
+{
+    static const TestSource s = TestSource::of(std::vector<uint8_t>(4 * kHeight, 0x5A), 4);
+    return s;
+}
+
+std::function<void(SpreadMode*)> bitmap(int first, int last, int x0, int x1, bool glyph = false, int rowBytes = 4,
+                                        const uint8_t* data = source().data())
+{
+    return [=](SpreadMode* mode) {
+        const IMBitmap b{data, static_cast<uint16_t>(rowBytes), static_cast<uint8_t>(first), static_cast<uint8_t>(last),
+                         static_cast<uint16_t>(x0), static_cast<uint16_t>(x1)};
+        if (glyph) {
+            pc2m::imCharSpread(quietPc2m(), mode, &b);
+        } else {
+            pc2m::imBitmapSpread(quietPc2m(), mode, &b);
+        }
+    };
+}
+
+std::function<void(SpreadMode*)> fill(FillRecord record, bool hb2Library = false)
+{
+    return [record, hb2Library](SpreadMode* mode) {
+        if (hb2Library) {
+            record.paint(quietHb2(), mode);
+        } else {
+            record.paint(quietPc2m(), mode);
+        }
+    };
+}
+
+std::function<void(SpreadMode*)> rop4(const uint8_t* maskData, int last = 1)
+{
+    return [=](SpreadMode* mode) {
+        const IMRop4Bitmap b{source().data(), maskData, 4, 0, 31, 0, static_cast<uint8_t>(last)};
+        hb2::imRop4BitmapSpread(quietHb2(), mode, &b);
+    };
+}
+
+const auto keep = [](SpreadBand&) {};
+
+TEST(MonoSpreadGuard, ABadRecordPaintsNothingAndIsCounted)
+{
+    const uint8_t* plane = source().data();
+    const BadCase cases[] = {
+        {"bitmap: last row past the band", keep, bitmap(0, kHeight, 0, 7)},
+        {"bitmap: first row after the last", keep, bitmap(3, 2, 0, 7)},
+        {"bitmap: x0 after x1", keep, bitmap(0, 1, 9, 8)},
+        {"bitmap: x1 past the row", keep, bitmap(0, 1, 0, kRowBytes * 8)},
+        {"bitmap: source row shorter than the span", keep, bitmap(0, 1, 0, 16, false, 2)},
+        {"bitmap: source row shorter past the column offset", [](SpreadBand& b) { b.srcColumnOffset = 9; },
+         bitmap(0, 1, 0, 23)},
+        {"bitmap: no source", keep, bitmap(0, 1, 0, 7, false, 4, nullptr)},
+        {"bitmap: negative column offset", [](SpreadBand& b) { b.srcColumnOffset = -1; }, bitmap(0, 1, 0, 7)},
+        {"bitmap: negative row offset", [](SpreadBand& b) { b.srcRowOffset = -1; }, bitmap(0, 1, 0, 7)},
+        {"bitmap: empty pattern slot", [](SpreadBand& b) { b.pattern = {}; }, bitmap(0, 1, 0, 7)},
+        {"bitmap: pattern of no rows",
+         [](SpreadBand& b) { b.pattern = TestTile::of({0xFF}, 0, 1); }, bitmap(0, 1, 0, 7)},
+        {"bitmap: pattern of no row bytes",
+         [](SpreadBand& b) { b.pattern = TestTile::of({0xFF}, 1, 0); }, bitmap(0, 1, 0, 7)},
+        {"bitmap: transparent pattern, empty mask slot",
+         [](SpreadBand& b) {
+             b.patternOpaque = false;
+             b.mask = {};
+         },
+         bitmap(0, 1, 0, 7)},
+        {"bitmap: transparent source, empty source-colour slot",
+         [](SpreadBand& b) {
+             b.srcOpaque = false;
+             b.srcColor = {};
+         },
+         bitmap(0, 1, 0, 7)},
+        {"glyph, code 0xCC: empty source-colour slot",
+         [](SpreadBand& b) {
+             b.code = 0xCC;
+             b.srcColor = {};
+         },
+         bitmap(0, 1, 0, 7, true)},
+        {"bitmap: no raster operation", keep,
+         [](SpreadMode* mode) {
+             mode->logicalFunc = nullptr;
+             bitmap(0, 1, 0, 7)(mode);
+         }},
+        {"bitmap: a state without a raster", keep,
+         [](SpreadMode* mode) {
+             uint8_t* raster = mode->raster;
+             mode->raster = nullptr;
+             bitmap(0, 1, 0, 7)(mode);
+             mode->raster = raster;
+         }},
+        {"bitmap: no record", keep, [](SpreadMode* mode) { pc2m::imBitmapSpread(quietPc2m(), mode, nullptr); }},
+        {"span list: a row past the band", keep, fill(FillRecord::spans({{0, 7, 0, 0}, {0, 7, kHeight, 0}}))},
+        {"span list: x0 after x1", keep, fill(FillRecord::spans({{9, 8, 0, 0}}), true)},
+        {"span list: x1 past the row", keep, fill(FillRecord::spans({{0, kRowBytes * 8, 1, 0}}))},
+        {"span list: entries missing", keep,
+         [](SpreadMode* mode) {
+             const pc2m::IMPolyRaster r{3, nullptr};
+             pc2m::imPolyRasterSpread(quietPc2m(), mode, &r);
+         }},
+        {"compressed spans: rows past the band", keep,
+         fill(FillRecord::compressedSpans(kHeight - 1, {{0, 7}, {0, 7}}))},
+        {"vertical lines: a line past the band's last row", keep, fill(FillRecord::verticals({{3, kHeight - 2, 5}}))},
+        {"vertical lines: a column past the row", keep, fill(FillRecord::verticals({{0, 1, kRowBytes * 8}}), true)},
+        {"rectangle set: a last row past the band", keep,
+         fill(FillRecord::rectangleSet({{0, 7, 0, 1}, {0, 7, 2, kHeight}}))},
+        {"rectangle: x0 after x1", keep, fill(FillRecord::rectangle(20, 19, 0, 0), true)},
+        {"rectangle: first row after the last", keep, fill(FillRecord::rectangle(0, 7, 2, 1))},
+        {"rectangle: opaque pattern, empty pattern slot", [](SpreadBand& b) { b.pattern = {}; },
+         fill(FillRecord::rectangle(0, 7, 0, 0))},
+        {"rectangle: pattern copy, empty pattern slot",
+         [](SpreadBand& b) {
+             b.code = 0xF0;
+             b.pattern = {};
+         },
+         fill(FillRecord::rectangle(0, 7, 0, 0), true)},
+        {"rectangle: transparent pattern, empty mask slot",
+         [](SpreadBand& b) {
+             b.patternOpaque = false;
+             b.mask = {};
+         },
+         fill(FillRecord::rectangle(0, 7, 0, 0))},
+        {"four-operand bitmap: no mask plane", keep, rop4(nullptr)},
+        {"four-operand bitmap: transparent source, empty source-colour slot",
+         [](SpreadBand& b) {
+             b.srcOpaque = false;
+             b.srcColor = {};
+         },
+         rop4(plane)},
+        {"four-operand bitmap, one operation: rows past the band",
+         [](SpreadBand& b) { b.code2 = b.code; }, rop4(plane, kHeight)},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpreadBand band = readyBand();
+        c.set(band);
+        c.paint(&band.mode());
+        EXPECT_TRUE(band.unchanged());
+        EXPECT_EQ(band.rejected(), 1u);
+    }
+}
+
+TEST(MonoSpreadGuard, GoodRecordsAtTheBandsEdgesAreNotCounted)
+{
+    const BadCase cases[] = {
+        {"bitmap over the whole band", keep, bitmap(0, kHeight - 1, 0, kRowBytes * 8 - 1)},
+        {"bitmap ending on its source's last bit", [](SpreadBand& b) { b.srcColumnOffset = 8; },
+         bitmap(0, 1, 0, 23)},
+        {"code 0x00 with an empty pattern slot",
+         [](SpreadBand& b) {
+             b.code = 0x00;
+             b.pattern = {};
+         },
+         fill(FillRecord::rectangle(0, kRowBytes * 8 - 1, 0, kHeight - 1))},
+        {"code 0xCC bitmap with every slot empty",
+         [](SpreadBand& b) {
+             b.code = 0xCC;
+             b.pattern = {};
+             b.mask = {};
+             b.srcColor = {};
+         },
+         bitmap(0, 1, 0, 7)},
+        {"an empty span list", keep, fill(FillRecord::spans({}))},
+        {"vertical lines down to the last row, one of no rows", keep,
+         fill(FillRecord::verticals({{2, kHeight - 2, 31}, {kHeight, 0, 0}}))},
+        {"compressed spans ending on the last row", keep, fill(FillRecord::compressedSpans(kHeight - 2, {{0, 7}, {8, 9}}))},
+        {"four-operand bitmap, one operation, no mask plane", [](SpreadBand& b) { b.code2 = b.code; }, rop4(nullptr)},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpreadBand band = readyBand();
+        c.set(band);
+        c.paint(&band.mode());
+        EXPECT_EQ(band.rejected(), 0u);
+    }
+}
+
+TEST(MonoSpreadGuard, DebugBuildsStopAtARefusedRecord)
+{
+    SpreadBand band = readyBand();
+    const IMRectangle outside{0, 7, 0, kHeight};
+    EXPECT_DEBUG_DEATH(pc2m::imRectangleSpread(&band.mode(), &outside), "outside the band");
+}
+
+}  // namespace
+}  // namespace render::mono
