@@ -1,8 +1,6 @@
 // The bitmap and glyph workers of the mono spread and the tile test of
 // glyphs.
 
-#include <emmintrin.h>
-
 #include <cstring>
 
 #include "render/mono/spread.h"
@@ -36,28 +34,6 @@ int CheckPattern(const IMSrcColor* tile)
     return 1;
 }
 
-namespace spread_detail {
-
-void funnelBytes(uint8_t* out, const uint8_t* p, int32_t n, int32_t shift)
-{
-    int32_t j = 0;
-    const __m128i high = _mm_set1_epi8(static_cast<char>(0xFFu << shift));
-    const __m128i low = _mm_set1_epi8(static_cast<char>(0xFFu >> (8 - shift)));
-    const __m128i left = _mm_cvtsi32_si128(shift);
-    const __m128i right = _mm_cvtsi32_si128(8 - shift);
-    for (; j + 16 <= n; j += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j + 1));
-        const __m128i v =
-            _mm_or_si128(_mm_and_si128(_mm_sll_epi16(a, left), high), _mm_and_si128(_mm_srl_epi16(b, right), low));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), v);
-    }
-    for (; j < n; ++j) {
-        out[j] = static_cast<uint8_t>((p[j] << shift) | (p[j + 1] >> (8 - shift)));
-    }
-}
-
-}  // namespace spread_detail
 
 namespace {
 
@@ -139,7 +115,7 @@ void Src_Opaque_S(SpreadMode* mode, const IMBitmap* bitmap)
         const uint8_t* b = source.bytes();
         if (whole > 0) {
             if (shift == 0) {
-                std::memcpy(p + 1, b + 1, static_cast<size_t>(whole));
+                copyBytes(p + 1, b + 1, whole);
             } else if (shift > 0) {
                 funnelBytes(p + 1, b + 1, whole, shift);
             } else {

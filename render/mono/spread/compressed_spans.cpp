@@ -9,22 +9,22 @@ using namespace spread_detail;
 
 void CMPPolyRasterWithOpaquePattern(SpreadMode* mode, const IMPolyRaster2* list)
 {
-    paintCompressedSpanList(mode, list, OpaquePatternSpan{});
+    paintCompressedSpanList<OpaquePatternSpan>(mode, list);
 }
 
 void CMPPolyRasterWithTransparentPattern(SpreadMode* mode, const IMPolyRaster2* list)
 {
-    paintCompressedSpanList(mode, list, TransparentPatternSpan{});
+    paintCompressedSpanList<TransparentPatternSpan>(mode, list);
 }
 
 void CMPPolyRasterWithNoPattern(SpreadMode* mode, const IMPolyRaster2* list)
 {
-    paintCompressedSpanList(mode, list, NoPatternSpan{});
+    paintCompressedSpanList<NoPatternSpan>(mode, list);
 }
 
 void CMPPolyRasterWithOpaquePatternP(SpreadMode* mode, const IMPolyRaster2* list)
 {
-    paintCompressedSpanList(mode, list, PatternCopySpan{});
+    paintCompressedSpanList<PatternCopySpan>(mode, list);
 }
 
 }  // namespace render::mono

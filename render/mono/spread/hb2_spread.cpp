@@ -11,22 +11,22 @@ using namespace spread_detail;
 
 void PolyRasterWithOpaquePattern(SpreadMode* mode, const IMPolyRaster* list)
 {
-    paintSpanList(mode, list->data, list->count, QuickOpaquePatternSpan{});
+    paintSpanList<QuickOpaquePatternSpan>(mode, list->data, list->count);
 }
 
 void PolyRasterWithTransparentPattern(SpreadMode* mode, const IMPolyRaster* list)
 {
-    paintSpanList(mode, list->data, list->count, TransparentPatternSpan{});
+    paintSpanList<TransparentPatternSpan>(mode, list->data, list->count);
 }
 
 void PolyRasterWithNoPattern(SpreadMode* mode, const IMPolyRaster* list)
 {
-    paintSpanList(mode, list->data, list->count, QuickNoPatternSpan{});
+    paintSpanList<QuickNoPatternSpan>(mode, list->data, list->count);
 }
 
 void PolyRasterWithOpaquePatternP(SpreadMode* mode, const IMPolyRaster* list)
 {
-    paintSpanList(mode, list->data, list->count, PatternCopySpan{});
+    paintSpanList<PatternCopySpan>(mode, list->data, list->count);
 }
 
 void VerticalLineWithOpaquePattern(SpreadMode* mode, const IMVerticalLine* list)
@@ -51,22 +51,22 @@ void VerticalLineWithOpaquePatternP(SpreadMode* mode, const IMVerticalLine* list
 
 void RectangleWithOpaquePattern(SpreadMode* mode, const IMRectangle* r)
 {
-    paintRectangle(mode, r, QuickOpaquePatternSpan{});
+    paintRectangle<QuickOpaquePatternSpan>(mode, r);
 }
 
 void RectangleWithTransparentPattern(SpreadMode* mode, const IMRectangle* r)
 {
-    paintRectangle(mode, r, TransparentPatternSpan{});
+    paintRectangle<TransparentPatternSpan>(mode, r);
 }
 
 void RectangleWithNoPattern(SpreadMode* mode, const IMRectangle* r)
 {
-    paintRectangle(mode, r, QuickNoPatternSpan{});
+    QuickNoPatternSpan(*mode, r->x0, r->x1).rows(*mode, r->first, r->last);
 }
 
 void RectangleWithOpaquePatternP(SpreadMode* mode, const IMRectangle* r)
 {
-    paintRectangle(mode, r, QuickPatternCopySpan{});
+    paintRectangle<QuickPatternCopySpan>(mode, r);
 }
 
 const SpreadTable& spreadTable()

@@ -11,22 +11,22 @@ using namespace spread_detail;
 
 void PolyRasterWithOpaquePattern(SpreadMode* mode, const IMPolyRaster* list)
 {
-    paintSpanList(mode, list->data, list->count, OpaquePatternSpan{});
+    paintSpanList<OpaquePatternSpan>(mode, list->data, list->count);
 }
 
 void PolyRasterWithTransparentPattern(SpreadMode* mode, const IMPolyRaster* list)
 {
-    paintSpanList(mode, list->data, list->count, TransparentPatternSpan{});
+    paintSpanList<TransparentPatternSpan>(mode, list->data, list->count);
 }
 
 void PolyRasterWithNoPattern(SpreadMode* mode, const IMPolyRaster* list)
 {
-    paintSpanList(mode, list->data, list->count, NoPatternSpan{});
+    paintSpanList<NoPatternSpan>(mode, list->data, list->count);
 }
 
 void PolyRasterWithOpaquePatternP(SpreadMode* mode, const IMPolyRaster* list)
 {
-    paintSpanList(mode, list->data, list->count, PatternCopySpan{});
+    paintSpanList<PatternCopySpan>(mode, list->data, list->count);
 }
 
 void VerticalLineWithOpaquePattern(SpreadMode* mode, const IMVerticalLine* list)
@@ -51,42 +51,42 @@ void VerticalLineWithOpaquePatternP(SpreadMode* mode, const IMVerticalLine* list
 
 void PolyRectangleWithOpaquePattern(SpreadMode* mode, const IMPolyRectangle* list)
 {
-    paintPolyRectangle(mode, list, OpaquePatternSpan{});
+    paintPolyRectangle<OpaquePatternSpan>(mode, list);
 }
 
 void PolyRectangleWithTransparentPattern(SpreadMode* mode, const IMPolyRectangle* list)
 {
-    paintPolyRectangle(mode, list, TransparentPatternSpan{});
+    paintPolyRectangle<TransparentPatternSpan>(mode, list);
 }
 
 void PolyRectangleWithNoPattern(SpreadMode* mode, const IMPolyRectangle* list)
 {
-    paintPolyRectangle(mode, list, NoPatternSpan{});
+    paintPolyRectangle<NoPatternSpan>(mode, list);
 }
 
 void PolyRectangleWithOpaquePatternP(SpreadMode* mode, const IMPolyRectangle* list)
 {
-    paintPolyRectangle(mode, list, PatternCopySpan{});
+    paintPolyRectangle<PatternCopySpan>(mode, list);
 }
 
 void RectangleWithOpaquePattern(SpreadMode* mode, const IMRectangle* r)
 {
-    paintRectangle(mode, r, OpaquePatternSpan{});
+    paintRectangle<OpaquePatternSpan>(mode, r);
 }
 
 void RectangleWithTransparentPattern(SpreadMode* mode, const IMRectangle* r)
 {
-    paintRectangle(mode, r, TransparentPatternSpan{});
+    paintRectangle<TransparentPatternSpan>(mode, r);
 }
 
 void RectangleWithNoPattern(SpreadMode* mode, const IMRectangle* r)
 {
-    paintRectangle(mode, r, NoPatternSpan{});
+    paintRectangle<NoPatternSpan>(mode, r);
 }
 
 void RectangleWithOpaquePatternP(SpreadMode* mode, const IMRectangle* r)
 {
-    paintRectangle(mode, r, PatternCopySpan{});
+    paintRectangle<PatternCopySpan>(mode, r);
 }
 
 const SpreadTable& spreadTable()

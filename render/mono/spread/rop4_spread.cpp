@@ -24,13 +24,17 @@ void paintRop4Rows(const SpreadMode& mode, const IMRop4Bitmap& bitmap, Paint&& p
         [&](int32_t i, auto&& s, auto&& m) { paint(bitmap.first + i, span, s, m); }, source, mask);
 }
 
-// R = M ? F1(X, P, D) : F2(X, P, D).
+// R = M ? F1(X, P, D) : F2(X, P, D); a mask byte all set or all clear
+// needs one operation only.
 struct Rop4 {
     GrayRop first;
     GrayRop second;
     uint8_t operator()(uint8_t m, uint8_t x, uint8_t p, uint8_t d) const
     {
-        return merge(first(x, p, d), second(x, p, d), m);
+        if (static_cast<uint8_t>(m + 1) > 1) {
+            return merge(first(x, p, d), second(x, p, d), m);
+        }
+        return (m != 0 ? first : second)(x, p, d);
     }
 };
 

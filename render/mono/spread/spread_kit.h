@@ -199,8 +199,15 @@ inline void forSourceRows(int32_t rows, Paint&& paint, const SourceLayout& layou
     }
 }
 
+// out[0..n - 1] = p[0..n - 1]; the blocks may not overlap. (A memcpy of a
+// size the compiler can bound becomes a slow string move.)
+void copyBytes(uint8_t* out, const uint8_t* p, int32_t n);
+
 // out[j] = (p[j] << shift) | (p[j + 1] >> (8 - shift)) for j < n, shift
 // 1..7: reads p[0..n].
 void funnelBytes(uint8_t* out, const uint8_t* p, int32_t n, int32_t shift);
+
+// out[j] = NOT (out[j] XOR p[j]) for j < n.
+void xnorBytes(uint8_t* out, const uint8_t* p, int32_t n);
 
 }  // namespace render::mono::spread_detail

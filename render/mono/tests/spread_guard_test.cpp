@@ -232,6 +232,73 @@ TEST(MonoSpreadGuard, GoodRecordsAtTheBandsEdgesAreNotCounted)
     }
 }
 
+// Long lists are checked several entries at once: one bad field at any
+// place refuses the list, and every field at its limit passes.
+TEST(MonoSpreadGuard, EveryEntryOfALongListIsChecked)
+{
+    const int lastColumn = kRowBytes * 8 - 1;
+    for (const int count : {8, 9, 16, 17, 23, 24, 40}) {
+        std::vector<_lsetdata> spans;
+        std::vector<_cmplsetdata> compressed;
+        for (int k = 0; k < count; ++k) {
+            spans.push_back({static_cast<uint16_t>(1 + k % 5), static_cast<uint16_t>(lastColumn - k % 3),
+                             static_cast<uint8_t>(k % kHeight), 0xFF});
+            compressed.push_back({static_cast<uint16_t>(k % 8), static_cast<uint16_t>(k == 3 ? 3 : lastColumn)});
+        }
+        spans[static_cast<size_t>(count / 2)].row = kHeight - 1;
+        const SpreadBand big(count, kRowBytes, 0, 9);
+        const auto paintSpans = [&](const std::vector<_lsetdata>& list, SpreadBand& band) {
+            fill(FillRecord::spans(list))(&band.mode());
+            fill(FillRecord::spans(list), true)(&band.mode());
+        };
+        const auto paintCompressed = [&](const std::vector<_cmplsetdata>& list, SpreadBand& band) {
+            fill(FillRecord::compressedSpans(0, list))(&band.mode());
+            fill(FillRecord::compressedSpans(0, list), true)(&band.mode());
+        };
+        {
+            SCOPED_TRACE(::testing::Message() << count << " good entries");
+            SpreadBand band = readyBand();
+            paintSpans(spans, band);
+            EXPECT_EQ(band.rejected(), 0u);
+            SpreadBand tall(count, kRowBytes, 0, 9);
+            tall.code = 0xFF;
+            paintCompressed(compressed, tall);
+            EXPECT_EQ(tall.rejected(), 0u);
+        }
+        for (int at = 0; at < count; ++at) {
+            for (int fault = 0; fault < 3; ++fault) {
+                SCOPED_TRACE(::testing::Message() << count << " entries, fault " << fault << " at " << at);
+                std::vector<_lsetdata> bad = spans;
+                _lsetdata& e = bad[static_cast<size_t>(at)];
+                if (fault == 0) {
+                    e.x0 = static_cast<uint16_t>(e.x1 + 1);
+                } else if (fault == 1) {
+                    e.x1 = static_cast<uint16_t>(lastColumn + 1);
+                } else {
+                    e.row = kHeight;
+                }
+                SpreadBand band = readyBand();
+                paintSpans(bad, band);
+                EXPECT_TRUE(band.unchanged());
+                EXPECT_EQ(band.rejected(), 2u);
+                if (fault < 2) {
+                    std::vector<_cmplsetdata> badCompressed = compressed;
+                    _cmplsetdata& c = badCompressed[static_cast<size_t>(at)];
+                    if (fault == 0) {
+                        c.x0 = static_cast<uint16_t>(c.x1 + 1);
+                    } else {
+                        c.x1 = static_cast<uint16_t>(lastColumn + 1);
+                    }
+                    SpreadBand tall = big;
+                    paintCompressed(badCompressed, tall);
+                    EXPECT_TRUE(tall.unchanged());
+                    EXPECT_EQ(tall.rejected(), 2u);
+                }
+            }
+        }
+    }
+}
+
 TEST(MonoSpreadGuard, DebugBuildsStopAtARefusedRecord)
 {
     SpreadBand band = readyBand();
