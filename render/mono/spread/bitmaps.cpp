@@ -34,7 +34,6 @@ int CheckPattern(const IMSrcColor* tile)
     return 1;
 }
 
-
 namespace {
 
 // Calls paint(row, span, source) for every band row of the bitmap, with the

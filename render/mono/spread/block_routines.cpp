@@ -17,8 +17,7 @@ void copyBytes(uint8_t* out, const uint8_t* p, int32_t n)
     }
     int32_t j = 0;
     for (; j + 16 <= n; j += 16) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)));
     }
     // The tail as one overlapping block.
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 16),
@@ -50,12 +49,12 @@ void funnelBytesSse2(uint8_t* out, const uint8_t* p, int32_t n, int32_t shift)
 }
 
 __attribute__((target("avx2"))) inline void funnelBlockAvx2(uint8_t* out, const uint8_t* p, __m256i high, __m256i low,
-                                                             __m128i left, __m128i right)
+                                                            __m128i left, __m128i right)
 {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-    const __m256i v =
-        _mm256_or_si256(_mm256_and_si256(_mm256_sll_epi16(a, left), high), _mm256_and_si256(_mm256_srl_epi16(b, right), low));
+    const __m256i v = _mm256_or_si256(_mm256_and_si256(_mm256_sll_epi16(a, left), high),
+                                      _mm256_and_si256(_mm256_srl_epi16(b, right), low));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
 }
 

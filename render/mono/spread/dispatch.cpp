@@ -151,7 +151,9 @@ bool noneSet(__m128i bad)
 __m128i outside(__m128i words, __m128i next, const uint16_t (&keep)[8], const uint16_t (&limit)[8],
                 const uint16_t (&firsts)[8])
 {
-    const auto vector = [](const uint16_t(&lanes)[8]) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes)); };
+    const auto vector = [](const uint16_t(&lanes)[8]) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes));
+    };
     const __m128i over = _mm_subs_epu16(_mm_and_si128(words, vector(keep)), vector(limit));
     const __m128i reversed = _mm_and_si128(_mm_subs_epu16(words, next), vector(firsts));
     return _mm_or_si128(over, reversed);
@@ -229,9 +231,8 @@ bool recordInside(const SpreadMode& mode, const IMPolyRaster2& list)
 bool recordInside(const SpreadMode& mode, const PcodeVsetData* entries, int32_t count)
 {
     const int64_t columns = static_cast<int64_t>(mode.rowBytes) * 8;
-    return allInside(entries, count, [&](const PcodeVsetData& e) {
-        return (e.x < columns) & (e.row + e.rows <= mode.height);
-    });
+    return allInside(entries, count,
+                     [&](const PcodeVsetData& e) { return (e.x < columns) & (e.row + e.rows <= mode.height); });
 }
 
 bool recordInside(const SpreadMode& mode, const IMPolyRectangle& list)

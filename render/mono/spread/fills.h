@@ -27,8 +27,7 @@ inline uint8_t noPatternByte(const SpreadMode& mode)
 class OpaquePatternSpan {
 public:
     OpaquePatternSpan(const SpreadMode& mode, int32_t x0, int32_t x1) : span_(spanBytes(x0, x1)), f_(mode.logicalFunc)
-    {
-    }
+    {}
     void operator()(const SpreadMode& mode, int32_t y) const
     {
         TileBytes pattern(mode.pattern, y, span_.first);
@@ -45,8 +44,7 @@ class TransparentPatternSpan {
 public:
     TransparentPatternSpan(const SpreadMode& mode, int32_t x0, int32_t x1)
         : span_(spanBytes(x0, x1)), f_(mode.logicalFunc)
-    {
-    }
+    {}
     void operator()(const SpreadMode& mode, int32_t y) const
     {
         TileBytes pattern(mode.pattern, y, span_.first);
@@ -64,9 +62,7 @@ private:
 
 class NoPatternSpan {
 public:
-    NoPatternSpan(const SpreadMode& mode, int32_t x0, int32_t x1) : span_(spanBytes(x0, x1)), v_(noPatternByte(mode))
-    {
-    }
+    NoPatternSpan(const SpreadMode& mode, int32_t x0, int32_t x1) : span_(spanBytes(x0, x1)), v_(noPatternByte(mode)) {}
     void operator()(const SpreadMode& mode, int32_t y) const
     {
         paintSpan(rasterRow(mode, y), span_, [this](uint8_t) { return v_; });
@@ -85,6 +81,7 @@ public:
         TileBytes pattern(mode.pattern, y, span_.first);
         paintSpan(rasterRow(mode, y), span_, [&](uint8_t) { return pattern.next(); });
     }
+    const SpanBytes& span() const { return span_; }
 
 private:
     SpanBytes span_;
@@ -96,8 +93,7 @@ class QuickOpaquePatternSpan {
 public:
     QuickOpaquePatternSpan(const SpreadMode& mode, int32_t x0, int32_t x1)
         : plain_(mode, x0, x1), inLine_(plain_.span().last > 0 && mode.logicalFunc == logicalFuncTable[0xA5])
-    {
-    }
+    {}
     void operator()(const SpreadMode& mode, int32_t y) const
     {
         if (!inLine_) {
@@ -134,8 +130,7 @@ class QuickNoPatternSpan {
 public:
     QuickNoPatternSpan(const SpreadMode& mode, int32_t x0, int32_t x1)
         : span_(spanBytes(x0, x1)), v_(noPatternByte(mode))
-    {
-    }
+    {}
     // Rows first..last; rows the span covers whole are one block.
     void rows(const SpreadMode& mode, int32_t first, int32_t last) const
     {
@@ -168,24 +163,23 @@ private:
 // end of the tile row, else one at a time.
 class QuickPatternCopySpan {
 public:
-    QuickPatternCopySpan(const SpreadMode& mode, int32_t x0, int32_t x1) : plain_(mode, x0, x1), span_(spanBytes(x0, x1))
-    {
-    }
+    QuickPatternCopySpan(const SpreadMode& mode, int32_t x0, int32_t x1) : plain_(mode, x0, x1) {}
     void operator()(const SpreadMode& mode, int32_t y) const
     {
-        if (span_.last == 0) {
+        const SpanBytes& span = plain_.span();
+        if (span.last == 0) {
             plain_(mode, y);
             return;
         }
-        TileBytes pattern(mode.pattern, y, span_.first);
+        TileBytes pattern(mode.pattern, y, span.first);
         const uint8_t* tile = pattern.row();
         const int32_t rowBytes = pattern.rowBytes();
-        uint8_t* p = rasterRow(mode, y) + span_.first;
-        p[0] = merge(p[0], pattern.next(), span_.keepFirst);
+        uint8_t* p = rasterRow(mode, y) + span.first;
+        p[0] = merge(p[0], pattern.next(), span.keepFirst);
         int32_t t = pattern.at();
         int32_t k = 1;
-        while (k < span_.last) {
-            if (span_.last - k >= 4 && rowBytes - t >= 4) {
+        while (k < span.last) {
+            if (span.last - k >= 4 && rowBytes - t >= 4) {
                 std::memcpy(p + k, tile + t, 4);
                 k += 4;
                 t += 4;
@@ -196,12 +190,11 @@ public:
                 t = 0;
             }
         }
-        p[span_.last] = merge(p[span_.last], tile[t], span_.keepLast);
+        p[span.last] = merge(p[span.last], tile[t], span.keepLast);
     }
 
 private:
     PatternCopySpan plain_;
-    SpanBytes span_;
 };
 
 template <class Span>
@@ -271,7 +264,8 @@ void paintVerticalLines(SpreadMode* mode, const PcodeVsetData* entries, int32_t 
                 }
             } else {
                 for (int32_t r = 0; r < e.rows; ++r, p += mode->rowBytes) {
-                    const uint8_t n = Kind == FillKind::patternCopy ? pattern.next() : f(kFillSource, pattern.next(), *p);
+                    const uint8_t n =
+                        Kind == FillKind::patternCopy ? pattern.next() : f(kFillSource, pattern.next(), *p);
                     *p = merge(*p, n, keep);
                 }
             }

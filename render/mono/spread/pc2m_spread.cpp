@@ -92,8 +92,8 @@ void RectangleWithOpaquePatternP(SpreadMode* mode, const IMRectangle* r)
 const SpreadTable& spreadTable()
 {
     static constexpr SpreadTable kTable{
-        {Pat_Opaque_Src_Opaque, Pat_Transparent_Src_Opaque, Pat_Opaque_Src_Transparent,
-         Pat_Transparent_Src_Transparent, Src_Opaque_S, Src_Transparent_S, Src_Transparent_S_BLACK},
+        {Pat_Opaque_Src_Opaque, Pat_Transparent_Src_Opaque, Pat_Opaque_Src_Transparent, Pat_Transparent_Src_Transparent,
+         Src_Opaque_S, Src_Transparent_S, Src_Transparent_S_BLACK},
         {PolyRasterWithOpaquePattern, PolyRasterWithTransparentPattern, PolyRasterWithNoPattern,
          PolyRasterWithOpaquePatternP},
         {CMPPolyRasterWithOpaquePattern, CMPPolyRasterWithTransparentPattern, CMPPolyRasterWithNoPattern,

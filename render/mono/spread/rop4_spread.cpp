@@ -20,8 +20,8 @@ void paintRop4Rows(const SpreadMode& mode, const IMRop4Bitmap& bitmap, Paint&& p
     const SourceLayout source = sourceLayout(mode, bitmap.data, bitmap.rowBytes, bitmap.x0);
     const SourceLayout mask = sourceLayout(mode, bitmap.maskData, bitmap.rowBytes, bitmap.x0);
     forSourceRows(
-        bitmap.last - bitmap.first + 1,
-        [&](int32_t i, auto&& s, auto&& m) { paint(bitmap.first + i, span, s, m); }, source, mask);
+        bitmap.last - bitmap.first + 1, [&](int32_t i, auto&& s, auto&& m) { paint(bitmap.first + i, span, s, m); },
+        source, mask);
 }
 
 // R = M ? F1(X, P, D) : F2(X, P, D); a mask byte all set or all clear
@@ -103,19 +103,19 @@ uint8_t imRop4BitmapSpread(const SpreadTable& table, SpreadMode* mode, const IMR
     }
     const bool patternOpaque = mode->patternOpaque != 0;
     const bool srcOpaque = mode->srcOpaque != 0;
-    const bool usable = mode->logicalFunc != nullptr && mode->logicalFunc2 != nullptr && slotHolds(mode->pattern) &&
-                        (patternOpaque || slotHolds(mode->mask)) && (srcOpaque || slotHolds(mode->srcColor)) &&
-                        bitmap->maskData != nullptr &&
-                        bitmapInside(*mode, bitmap->data, bitmap->rowBytes, bitmap->first, bitmap->last, bitmap->x0,
-                                     bitmap->x1);
+    const bool usable =
+        mode->logicalFunc != nullptr && mode->logicalFunc2 != nullptr && slotHolds(mode->pattern) &&
+        (patternOpaque || slotHolds(mode->mask)) && (srcOpaque || slotHolds(mode->srcColor)) &&
+        bitmap->maskData != nullptr &&
+        bitmapInside(*mode, bitmap->data, bitmap->rowBytes, bitmap->first, bitmap->last, bitmap->x0, bitmap->x1);
     if (!usable) {
         reject(mode, table.assertRecords);
         return 0;
     }
     const Rop4Workers& w = table.rop4;
-    (patternOpaque ? (srcOpaque ? w.Rop4_Pat_Opaque_Src_Opaque : w.Rop4_Pat_Opaque_Src_Transparent)
-                   : (srcOpaque ? w.Rop4_Pat_Transparent_Src_Opaque : w.Rop4_Pat_Transparent_Src_Transparent))(
-        mode, bitmap);
+    (patternOpaque
+         ? (srcOpaque ? w.Rop4_Pat_Opaque_Src_Opaque : w.Rop4_Pat_Opaque_Src_Transparent)
+         : (srcOpaque ? w.Rop4_Pat_Transparent_Src_Opaque : w.Rop4_Pat_Transparent_Src_Transparent))(mode, bitmap);
     return 0;
 }
 

@@ -71,10 +71,8 @@ class TileBytes {
 public:
     TileBytes(const IMSrcColor& slot, int32_t y, int32_t firstByte)
         : row_(slot.tile + static_cast<size_t>((slot.phase + y) % slot.height) * slot.rowBytes),
-          rowBytes_(slot.rowBytes),
-          at_(firstByte % slot.rowBytes)
-    {
-    }
+          rowBytes_(slot.rowBytes), at_(firstByte % slot.rowBytes)
+    {}
     uint8_t next()
     {
         const uint8_t v = row_[at_];
@@ -97,12 +95,9 @@ private:
 class TileColumn {
 public:
     TileColumn(const IMSrcColor& slot, int32_t y, int32_t byte)
-        : tile_(slot.tile + byte % slot.rowBytes),
-          rowBytes_(slot.rowBytes),
-          height_(slot.height),
+        : tile_(slot.tile + byte % slot.rowBytes), rowBytes_(slot.rowBytes), height_(slot.height),
           row_((slot.phase + y) % slot.height)
-    {
-    }
+    {}
     uint8_t next()
     {
         const uint8_t v = tile_[static_cast<size_t>(row_) * rowBytes_];

@@ -60,9 +60,7 @@ class SpreadBand {
 public:
     // A band of random dots.
     SpreadBand(int height, int rowBytes, int top, uint32_t seed)
-        : height_(height),
-          rowBytes_(rowBytes),
-          top_(top),
+        : height_(height), rowBytes_(rowBytes), top_(top),
           store_(2 * kGuardBytes + static_cast<size_t>(height) * static_cast<size_t>(rowBytes), kGuardValue)
     {
         std::mt19937 rng(seed);
@@ -105,14 +103,11 @@ public:
 
     mono_ref::Paint paint() const
     {
-        return mono_ref::Paint{code,         code2,     patternOpaque,     srcOpaque,       pattern.ref(),
-                               mask.ref(),   srcColor.ref(), srcColumnOffset, srcRowOffset};
+        return mono_ref::Paint{code,       code2,          patternOpaque,   srcOpaque,   pattern.ref(),
+                               mask.ref(), srcColor.ref(), srcColumnOffset, srcRowOffset};
     }
     // The reference's raster: the expected bytes.
-    mono_ref::Raster expected()
-    {
-        return mono_ref::Raster{expected_.data() + kGuardBytes, height_, rowBytes_, top_};
-    }
+    mono_ref::Raster expected() { return mono_ref::Raster{expected_.data() + kGuardBytes, height_, rowBytes_, top_}; }
 
     uint8_t* raster() { return store_.data() + kGuardBytes; }
     size_t rasterBytes() const { return static_cast<size_t>(height_) * static_cast<size_t>(rowBytes_); }
@@ -172,8 +167,8 @@ struct TestSource {
 
     static TestSource random(std::mt19937& rng, int rowBytes, int rows)
     {
-        TestSource s{std::make_unique<uint8_t[]>(static_cast<size_t>(rowBytes) * static_cast<size_t>(rows)),
-                     rowBytes, rows};
+        TestSource s{std::make_unique<uint8_t[]>(static_cast<size_t>(rowBytes) * static_cast<size_t>(rows)), rowBytes,
+                     rows};
         for (size_t i = 0; i < static_cast<size_t>(rowBytes) * static_cast<size_t>(rows); ++i) {
             s.bytes[i] = static_cast<uint8_t>(rng());
         }
@@ -220,7 +215,8 @@ inline RandomBitmap randomBitmap(std::mt19937& rng, SpreadBand& band, int i)
     const int needed = (band.srcColumnOffset + x1 - x0) / 8 + 1;
     const int rowBytes = needed + (rng() % 2 == 0 ? 0 : 1 + static_cast<int>(rng() % 3u));
     const int sourceRows = band.srcRowOffset + count;
-    return RandomBitmap{TestSource::random(rng, rowBytes, sourceRows), TestSource::random(rng, rowBytes, sourceRows),
+    return RandomBitmap{TestSource::random(rng, rowBytes, sourceRows),
+                        TestSource::random(rng, rowBytes, sourceRows),
                         first,
                         first + count - 1,
                         x0,

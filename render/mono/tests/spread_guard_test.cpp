@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "render/mono/spread_hb2.h"
@@ -66,8 +68,12 @@ std::function<void(SpreadMode*)> bitmap(int first, int last, int x0, int x1, boo
                                         const uint8_t* data = source().data())
 {
     return [=](SpreadMode* mode) {
-        const IMBitmap b{data, static_cast<uint16_t>(rowBytes), static_cast<uint8_t>(first), static_cast<uint8_t>(last),
-                         static_cast<uint16_t>(x0), static_cast<uint16_t>(x1)};
+        const IMBitmap b{data,
+                         static_cast<uint16_t>(rowBytes),
+                         static_cast<uint8_t>(first),
+                         static_cast<uint8_t>(last),
+                         static_cast<uint16_t>(x0),
+                         static_cast<uint16_t>(x1)};
         if (glyph) {
             pc2m::imCharSpread(quietPc2m(), mode, &b);
         } else {
@@ -201,8 +207,7 @@ TEST(MonoSpreadGuard, GoodRecordsAtTheBandsEdgesAreNotCounted)
 {
     const BadCase cases[] = {
         {"bitmap over the whole band", keep, bitmap(0, kHeight - 1, 0, kRowBytes * 8 - 1)},
-        {"bitmap ending on its source's last bit", [](SpreadBand& b) { b.srcColumnOffset = 8; },
-         bitmap(0, 1, 0, 23)},
+        {"bitmap ending on its source's last bit", [](SpreadBand& b) { b.srcColumnOffset = 8; }, bitmap(0, 1, 0, 23)},
         {"code 0x00 with an empty pattern slot",
          [](SpreadBand& b) {
              b.code = 0x00;
@@ -220,7 +225,8 @@ TEST(MonoSpreadGuard, GoodRecordsAtTheBandsEdgesAreNotCounted)
         {"an empty span list", keep, fill(FillRecord::spans({}))},
         {"vertical lines down to the last row, one of no rows", keep,
          fill(FillRecord::verticals({{2, kHeight - 2, 31}, {kHeight, 0, 0}}))},
-        {"compressed spans ending on the last row", keep, fill(FillRecord::compressedSpans(kHeight - 2, {{0, 7}, {8, 9}}))},
+        {"compressed spans ending on the last row", keep,
+         fill(FillRecord::compressedSpans(kHeight - 2, {{0, 7}, {8, 9}}))},
         {"four-operand bitmap, one operation, no mask plane", [](SpreadBand& b) { b.code2 = b.code; }, rop4(nullptr)},
     };
     for (const BadCase& c : cases) {
@@ -296,6 +302,74 @@ TEST(MonoSpreadGuard, EveryEntryOfALongListIsChecked)
                 }
             }
         }
+    }
+}
+
+// Records with extents drawn across the band's limits: each either paints
+// as the reference does or is refused and leaves every byte alone; none
+// reads or writes outside its buffers (the sanitizers watch).
+TEST(MonoSpreadGuard, RandomRecordsAcrossTheLimitsPaintRightOrNothing)
+{
+    std::mt19937 rng(8450);
+    const auto around = [&rng](int limit) { return static_cast<int>(rng() % static_cast<uint32_t>(2 * limit + 2)); };
+    for (int n = 0; n < 3000; ++n) {
+        const int height = 1 + static_cast<int>(rng() % 9u);
+        const int rowBytes = 1 + static_cast<int>(rng() % 6u);
+        const int columns = rowBytes * 8;
+        SpreadBand band(height, rowBytes, static_cast<int>(rng() % 50u), rng());
+        band.code = static_cast<uint8_t>(rng());
+        band.patternOpaque = rng() % 2 == 0;
+        band.srcOpaque = rng() % 2 == 0;
+        // Empty slots are the table tests' business.
+        band.pattern = TestTile::random(rng, 3, 5);
+        band.mask = TestTile::random(rng, 3, 5);
+        band.srcColor = TestTile::random(rng, 3, 5);
+        band.srcColumnOffset = static_cast<int>(rng() % 12u) - 2;
+        mono_ref::Raster expected = band.expected();
+        bool inside = false;
+        std::string what;
+        if (rng() % 2 == 0) {
+            const int first = around(height) / 2;
+            const int last = first + around(height) / 2 - 1;
+            const int x0 = around(columns);
+            const int x1 = x0 + around(columns / 2) - 2;
+            const int sourceRowBytes = 1 + static_cast<int>(rng() % 4u);
+            const TestSource source = TestSource::random(rng, sourceRowBytes, std::max(1, last - first + 1));
+            const IMBitmap b{source.data(),
+                             static_cast<uint16_t>(sourceRowBytes),
+                             static_cast<uint8_t>(first),
+                             static_cast<uint8_t>(last),
+                             static_cast<uint16_t>(x0),
+                             static_cast<uint16_t>(x1)};
+            inside = first <= last && last < height && x0 <= x1 && x1 < columns && band.srcColumnOffset >= 0 &&
+                     band.srcColumnOffset + x1 - x0 < sourceRowBytes * 8;
+            what = "bitmap rows " + std::to_string(first) + ".." + std::to_string(last) + " columns " +
+                   std::to_string(x0) + ".." + std::to_string(x1);
+            pc2m::imBitmapSpread(quietPc2m(), &band.mode(), &b);
+            if (inside) {
+                mono_ref::bitmap(expected, band.paint(), source.data(), sourceRowBytes, first, last, x0, x1, false);
+            }
+        } else {
+            std::vector<_lsetdata> spans;
+            inside = true;
+            for (int k = static_cast<int>(rng() % 12u); k > 0; --k) {
+                const int x0 = around(columns);
+                const int x1 = x0 + around(columns / 2) - 2;
+                const int row = around(height) / 2;
+                spans.push_back({static_cast<uint16_t>(x0), static_cast<uint16_t>(x1), static_cast<uint8_t>(row), 0});
+                inside = inside && x0 <= x1 && x1 < columns && row < height;
+            }
+            const FillRecord record = FillRecord::spans(spans);
+            what = record.describe();
+            record.paint(quietHb2(), &band.mode());
+            if (inside) {
+                record.paintReference(expected, band.paint());
+            }
+        }
+        SCOPED_TRACE(::testing::Message()
+                     << what << ", band " << height << " x " << rowBytes << ", column offset " << band.srcColumnOffset);
+        ASSERT_TRUE(band.matches());
+        ASSERT_EQ(band.rejected(), inside ? 0u : 1u);
     }
 }
 

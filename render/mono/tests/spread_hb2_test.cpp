@@ -46,31 +46,42 @@ TEST(MonoSpreadHb2, WorkedEdgeCases)
     const TestTile eight = TestTile::of({0x01, 0x12, 0x23, 0x34, 0x45, 0x56, 0x67, 0x78}, 1, 8);
     const TestSource shifted = TestSource::random(rng, 6, 9);
     const Hb2Case cases[] = {
-        {"a vertical record of 300 lines is painted whole", 20, 40,
+        {"a vertical record of 300 lines is painted whole",
+         20,
+         40,
          [](SpreadBand& band) {
              band.code = 0x5A;
              band.pattern = TestTile::of({0x3C, 0x99}, 2, 1);
          },
          fill(FillRecord::verticals(lines)),
          {}},
-        {"code 0xA5 on a rectangle three bytes wide: NOT (P XOR D)", 4, 5,
+        {"code 0xA5 on a rectangle three bytes wide: NOT (P XOR D)",
+         4,
+         5,
          [](SpreadBand& band) {
              band.code = 0xA5;
              band.pattern = TestTile::of({0x0F, 0x33, 0x55}, 3, 1);
          },
          fill(FillRecord::rectangle(8, 31, 0, 3)),
          {}},
-        {"code 0xFF on columns 3..60: 3 leading and 3 trailing bits kept", 1, 9,
-         [](SpreadBand& band) { band.code = 0xFF; }, fill(FillRecord::spans({{3, 60, 0, 0}})),
+        {"code 0xFF on columns 3..60: 3 leading and 3 trailing bits kept",
+         1,
+         9,
+         [](SpreadBand& band) { band.code = 0xFF; },
+         fill(FillRecord::spans({{3, 60, 0, 0}})),
          {{0x1F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF8, 0x00}}},
-        {"code 0xF0 on raster bytes 6..25, tile of 8 bytes: byte b takes tile byte b mod 8", 2, 28,
+        {"code 0xF0 on raster bytes 6..25, tile of 8 bytes: byte b takes tile byte b mod 8",
+         2,
+         28,
          [eight](SpreadBand& band) {
              band.code = 0xF0;
              band.pattern = eight;
          },
          fill(FillRecord::rectangle(48, 207, 0, 1)),
          {}},
-        {"transparent pattern and source, shifted, mask and colour tiles of other widths", 9, 8,
+        {"transparent pattern and source, shifted, mask and colour tiles of other widths",
+         9,
+         8,
          [](SpreadBand& band) {
              band.code = 0x6C;
              band.patternOpaque = false;
@@ -133,8 +144,8 @@ TEST(MonoSpreadHb2, QuickLoopsGiveThePlainWorkersBytes)
                     int x0 = 0;
                     int x1 = 0;
                     spread_test::randomColumns(rng, plain, n + k, x0, x1);
-                    entries.push_back({static_cast<uint16_t>(x0), static_cast<uint16_t>(x1),
-                                       static_cast<uint8_t>(rng() % 8u), 0});
+                    entries.push_back(
+                        {static_cast<uint16_t>(x0), static_cast<uint16_t>(x1), static_cast<uint8_t>(rng() % 8u), 0});
                 }
                 record = FillRecord::spans(entries);
             } else {

@@ -256,8 +256,8 @@ struct FillRecord {
                 int bottom = 0;
                 rows(top, bottom);
                 randomColumns(rng, band, i + k, x0, x1);
-                r.rectangles.push_back({static_cast<uint16_t>(x0), static_cast<uint16_t>(x1),
-                                        static_cast<uint8_t>(top), static_cast<uint8_t>(bottom)});
+                r.rectangles.push_back({static_cast<uint16_t>(x0), static_cast<uint16_t>(x1), static_cast<uint8_t>(top),
+                                        static_cast<uint8_t>(bottom)});
             }
             break;
         }

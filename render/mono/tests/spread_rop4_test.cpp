@@ -31,7 +31,7 @@ struct Rop4Case {
     std::vector<uint8_t> maskPlane;  // empty: a null plane
     int x0;
     int x1;
-    uint8_t before;             // every raster byte
+    uint8_t before;              // every raster byte
     std::vector<uint8_t> after;  // the one row
 };
 
@@ -40,23 +40,118 @@ TEST(MonoSpreadRop4, WorkedEdgeCases)
     const TestTile any = TestTile::of({0x5A}, 1, 1);
     const TestTile four = TestTile::of({0x10, 0x21, 0x32, 0x43}, 1, 4);
     const Rop4Case cases[] = {
-        {"both operations 0xCC: the mask plane is not read", 0xCC, 0xCC, true, true, any, any, any, {0x3C}, {}, 0, 7,
-         0xF0, {0x3C}},
-        {"0xCC where the mask is set, 0xAA elsewhere", 0xCC, 0xAA, true, true, any, any, any, {0x3C}, {0x0F}, 0, 7, 0xF0,
+        {"both operations 0xCC: the mask plane is not read",
+         0xCC,
+         0xCC,
+         true,
+         true,
+         any,
+         any,
+         any,
+         {0x3C},
+         {},
+         0,
+         7,
+         0xF0,
+         {0x3C}},
+        {"0xCC where the mask is set, 0xAA elsewhere",
+         0xCC,
+         0xAA,
+         true,
+         true,
+         any,
+         any,
+         any,
+         {0x3C},
+         {0x0F},
+         0,
+         7,
+         0xF0,
          {0xFC}},
-        {"the same with a transparent source: mask and source set take the colour", 0xCC, 0xAA, true, false, any, any,
-         TestTile::of({0xAA}, 1, 1), {0x3C}, {0x0F}, 0, 7, 0xF0, {0xF8}},
-        {"transparent pattern, mask tile 0 in byte 0: byte 0 unchanged", 0x00, 0xFF, false, true, any,
-         TestTile::of({0x00, 0xFF}, 1, 2), any, {0xFF, 0xFF}, {0x0F, 0x0F}, 0, 15, 0x5A, {0x5A, 0xF0}},
-        {"columns 3..5: bits 3, 4, 5 of one byte", 0xFF, 0x00, true, true, any, any, any, {0xFF}, {0xFF}, 3, 5, 0x00,
+        {"the same with a transparent source: mask and source set take the colour",
+         0xCC,
+         0xAA,
+         true,
+         false,
+         any,
+         any,
+         TestTile::of({0xAA}, 1, 1),
+         {0x3C},
+         {0x0F},
+         0,
+         7,
+         0xF0,
+         {0xF8}},
+        {"transparent pattern, mask tile 0 in byte 0: byte 0 unchanged",
+         0x00,
+         0xFF,
+         false,
+         true,
+         any,
+         TestTile::of({0x00, 0xFF}, 1, 2),
+         any,
+         {0xFF, 0xFF},
+         {0x0F, 0x0F},
+         0,
+         15,
+         0x5A,
+         {0x5A, 0xF0}},
+        {"columns 3..5: bits 3, 4, 5 of one byte",
+         0xFF,
+         0x00,
+         true,
+         true,
+         any,
+         any,
+         any,
+         {0xFF},
+         {0xFF},
+         3,
+         5,
+         0x00,
          {0x1C}},
-        {"three bytes from a byte boundary: the first byte by the whole rule", 0xCC, 0x33, true, true, any, any, any,
-         {0x0F, 0x0F, 0x0F}, {0xFF, 0x00, 0xF0}, 8, 31, 0x00, {0x00, 0x0F, 0xF0, 0x00, 0x00}},
-        {"tile of 4 bytes from x0 = 11: tile bytes 1, 2, ..., byte 6 tile byte 2", 0xF0, 0x00, true, true, four, any,
-         any, std::vector<uint8_t>(6, 0), std::vector<uint8_t>(6, 0xFF), 11, 55, 0x00,
+        {"three bytes from a byte boundary: the first byte by the whole rule",
+         0xCC,
+         0x33,
+         true,
+         true,
+         any,
+         any,
+         any,
+         {0x0F, 0x0F, 0x0F},
+         {0xFF, 0x00, 0xF0},
+         8,
+         31,
+         0x00,
+         {0x00, 0x0F, 0xF0, 0x00, 0x00}},
+        {"tile of 4 bytes from x0 = 11: tile bytes 1, 2, ..., byte 6 tile byte 2",
+         0xF0,
+         0x00,
+         true,
+         true,
+         four,
+         any,
+         any,
+         std::vector<uint8_t>(6, 0),
+         std::vector<uint8_t>(6, 0xFF),
+         11,
+         55,
+         0x00,
          {0x00, 0x01, 0x32, 0x43, 0x10, 0x21, 0x32, 0x00}},
-        {"shift -5: columns 8..12 kept, the planes' first three bits in 13..15", 0xCC, 0x00, true, true, any, any, any,
-         {0xA0}, {0xFF}, 13, 15, 0xF0, {0xF0, 0xF5}},
+        {"shift -5: columns 8..12 kept, the planes' first three bits in 13..15",
+         0xCC,
+         0x00,
+         true,
+         true,
+         any,
+         any,
+         any,
+         {0xA0},
+         {0xFF},
+         13,
+         15,
+         0xF0,
+         {0xF0, 0xF5}},
     };
     for (const Rop4Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,8 +167,8 @@ TEST(MonoSpreadRop4, WorkedEdgeCases)
         const auto rowBytes = static_cast<uint16_t>(c.source.size());
         const TestSource source = TestSource::of(c.source, rowBytes);
         const TestSource mask = c.maskPlane.empty() ? TestSource{} : TestSource::of(c.maskPlane, rowBytes);
-        const IMRop4Bitmap record{source.data(), mask.data(), rowBytes, static_cast<uint16_t>(c.x0),
-                                  static_cast<uint16_t>(c.x1), 0, 0};
+        const IMRop4Bitmap record{
+            source.data(), mask.data(), rowBytes, static_cast<uint16_t>(c.x0), static_cast<uint16_t>(c.x1), 0, 0};
         hb2::imRop4BitmapSpread(&band.mode(), &record);
         for (size_t b = 0; b < c.after.size(); ++b) {
             EXPECT_EQ(band.rasterByte(0, static_cast<int>(b)), c.after[b]) << "byte " << b;
@@ -110,11 +205,11 @@ TEST(MonoSpreadRop4, EveryWorkerMatchesTheReferenceOnRandomRecords)
                                               static_cast<uint8_t>(r.last)};
                     hb2::imRop4BitmapSpread(&band.mode(), &record);
                     mono_ref::Raster expected = band.expected();
-                    mono_ref::rop4Bitmap(expected, band.paint(), r.source.data(), r.maskPlane.data(),
-                                         r.source.rowBytes, r.first, r.last, r.x0, r.x1);
+                    mono_ref::rop4Bitmap(expected, band.paint(), r.source.data(), r.maskPlane.data(), r.source.rowBytes,
+                                         r.first, r.last, r.x0, r.x1);
                     ASSERT_TRUE(band.matches())
-                        << "codes " << code << " and " << int(band.code2) << ", flags " << flags << ", rows "
-                        << r.first << ".." << r.last << ", columns " << r.x0 << ".." << r.x1 << ", column offset "
+                        << "codes " << code << " and " << int(band.code2) << ", flags " << flags << ", rows " << r.first
+                        << ".." << r.last << ", columns " << r.x0 << ".." << r.x1 << ", column offset "
                         << band.srcColumnOffset << ", row offset " << band.srcRowOffset << ", plane row bytes "
                         << r.source.rowBytes;
                     band.settle();

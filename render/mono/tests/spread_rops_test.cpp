@@ -27,13 +27,16 @@ TEST(MonoSpreadRops, EveryCodeFollowsTheMintermRuleOnEveryDot)
     for (int code = 0; code < 256; ++code) {
         SCOPED_TRACE(code);
         for (int i = 0; i < 64; ++i) {
-            const auto s = static_cast<uint8_t>(rng()), p = static_cast<uint8_t>(rng()), d = static_cast<uint8_t>(rng());
+            const auto s = static_cast<uint8_t>(rng()), p = static_cast<uint8_t>(rng()),
+                       d = static_cast<uint8_t>(rng());
             uint8_t expected = 0;
             for (int bit = 0; bit < 8; ++bit) {
-                const bool on = mono_ref::ropBit(static_cast<uint8_t>(code), (s >> bit) & 1, (p >> bit) & 1, (d >> bit) & 1);
+                const bool on =
+                    mono_ref::ropBit(static_cast<uint8_t>(code), (s >> bit) & 1, (p >> bit) & 1, (d >> bit) & 1);
                 expected = static_cast<uint8_t>(expected | (on ? 1 << bit : 0));
             }
-            ASSERT_EQ(logicalFuncTable[code](s, p, d), expected) << std::hex << int(s) << " " << int(p) << " " << int(d);
+            ASSERT_EQ(logicalFuncTable[code](s, p, d), expected)
+                << std::hex << int(s) << " " << int(p) << " " << int(d);
         }
     }
 }
