@@ -158,12 +158,7 @@ TEST(MonoSpreadBitmaps, WorkedEdgeCases)
                               static_cast<uint16_t>(c.x0),
                               static_cast<uint16_t>(c.x1)};
         spreadBitmap(c.glyph, &band.mode(), &record);
-        for (size_t y = 0; y < c.rows.size(); ++y) {
-            for (size_t b = 0; b < c.rows[y].size(); ++b) {
-                EXPECT_EQ(band.rasterByte(static_cast<int>(y), static_cast<int>(b)), c.rows[y][b])
-                    << "row " << y << " byte " << b;
-            }
-        }
+        EXPECT_TRUE(band.rowsAre(c.rows));
         EXPECT_EQ(band.rejected(), 0u);
     }
 }
@@ -231,49 +226,43 @@ std::vector<Route> routes(bool patternOpaque, bool srcOpaque)
 TEST(MonoSpreadBitmaps, EveryWorkerMatchesTheReferenceOnRandomRecords)
 {
     std::mt19937 rng(8410);
-    for (const int height : {1, 7, 64, 255}) {
-        // Narrow bands, and bands wide enough for the block copies.
-        for (const int rowBytes : {1 + static_cast<int>(rng() % 8u), 9 + static_cast<int>(rng() % 24u),
-                                   60 + static_cast<int>(rng() % 40u)}) {
-            SCOPED_TRACE(::testing::Message() << "band height " << height << ", row bytes " << rowBytes);
-            SpreadBand band(height, rowBytes, static_cast<int>(rng() % 1000u), rng());
-            int i = 0;
-            for (int code = 0; code < 256; ++code) {
-                // The copy code has workers of its own.
-                const int repeats = code == 0xCC ? 40 : 1;
-                for (int flags = 0; flags < 4 * repeats; ++flags) {
-                    band.code = static_cast<uint8_t>(code);
-                    band.patternOpaque = (flags & 1) != 0;
-                    band.srcOpaque = (flags & 2) != 0;
-                    const std::vector<Route> all = routes(band.patternOpaque, band.srcOpaque);
-                    const Route& route = all[rng() % all.size()];
-                    band.pattern = TestTile::random(rng, 9, 64);
-                    band.mask = TestTile::random(rng, 9, 64);
-                    band.srcColor = TestTile::random(rng, 9, 64);
-                    if (rng() % 2 == 0) {
-                        std::fill(band.srcColor.bytes.begin(), band.srcColor.bytes.end(), uint8_t{0xFF});
-                    }
-                    const RandomBitmap r = spread_test::randomBitmap(rng, band, i++);
-                    const IMBitmap record{r.source.data(),
-                                          static_cast<uint16_t>(r.source.rowBytes),
-                                          static_cast<uint8_t>(r.first),
-                                          static_cast<uint8_t>(r.last),
-                                          static_cast<uint16_t>(r.x0),
-                                          static_cast<uint16_t>(r.x1)};
-                    route.paint(&band.mode(), &record);
-                    mono_ref::Raster expected = band.expected();
-                    mono_ref::bitmap(expected, band.paint(), r.source.data(), r.source.rowBytes, r.first, r.last, r.x0,
-                                     r.x1, route.glyph);
-                    ASSERT_TRUE(band.matches())
-                        << route.name << ", code " << code << ", flags " << (flags & 3) << ", rows " << r.first << ".."
-                        << r.last << ", columns " << r.x0 << ".." << r.x1 << ", column offset " << band.srcColumnOffset
-                        << ", row offset " << band.srcRowOffset << ", source row bytes " << r.source.rowBytes;
-                    band.settle();
+    spread_test::forSweepBands(rng, [&](SpreadBand& band) {
+        int i = 0;
+        for (int code = 0; code < 256; ++code) {
+            // The copy code has workers of its own.
+            const int repeats = code == 0xCC ? 40 : 1;
+            for (int flags = 0; flags < 4 * repeats; ++flags) {
+                band.code = static_cast<uint8_t>(code);
+                band.patternOpaque = (flags & 1) != 0;
+                band.srcOpaque = (flags & 2) != 0;
+                const std::vector<Route> all = routes(band.patternOpaque, band.srcOpaque);
+                const Route& route = all[rng() % all.size()];
+                band.pattern = TestTile::random(rng, 9, 64);
+                band.mask = TestTile::random(rng, 9, 64);
+                band.srcColor = TestTile::random(rng, 9, 64);
+                if (rng() % 2 == 0) {
+                    std::fill(band.srcColor.bytes.begin(), band.srcColor.bytes.end(), uint8_t{0xFF});
                 }
+                const RandomBitmap r = spread_test::randomBitmap(rng, band, i++);
+                const IMBitmap record{r.source.data(),
+                                      static_cast<uint16_t>(r.source.rowBytes),
+                                      static_cast<uint8_t>(r.first),
+                                      static_cast<uint8_t>(r.last),
+                                      static_cast<uint16_t>(r.x0),
+                                      static_cast<uint16_t>(r.x1)};
+                route.paint(&band.mode(), &record);
+                mono_ref::Raster expected = band.expected();
+                mono_ref::bitmap(expected, band.paint(), r.source.data(), r.source.rowBytes, r.first, r.last, r.x0,
+                                 r.x1, route.glyph);
+                ASSERT_TRUE(band.matches())
+                    << route.name << ", code " << code << ", flags " << (flags & 3) << ", rows " << r.first << ".."
+                    << r.last << ", columns " << r.x0 << ".." << r.x1 << ", column offset " << band.srcColumnOffset
+                    << ", row offset " << band.srcRowOffset << ", source row bytes " << r.source.rowBytes;
+                band.settle();
             }
-            EXPECT_EQ(band.rejected(), 0u);
         }
-    }
+        EXPECT_EQ(band.rejected(), 0u);
+    });
 }
 
 // A span that ends on the last bit of the source's last row reads no byte

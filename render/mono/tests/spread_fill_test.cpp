@@ -104,12 +104,7 @@ TEST(MonoSpreadFills, WorkedEdgeCases)
         band.clear(c.before);
         c.set(band);
         c.record.paint(pc2m::spreadTable(), &band.mode());
-        for (size_t y = 0; y < c.rows.size(); ++y) {
-            for (size_t b = 0; b < c.rows[y].size(); ++b) {
-                EXPECT_EQ(band.rasterByte(static_cast<int>(y), static_cast<int>(b)), c.rows[y][b])
-                    << "row " << y << " byte " << b;
-            }
-        }
+        EXPECT_TRUE(band.rowsAre(c.rows));
         EXPECT_EQ(band.rejected(), 0u);
     }
 }
@@ -117,37 +112,32 @@ TEST(MonoSpreadFills, WorkedEdgeCases)
 TEST(MonoSpreadFills, EveryWorkerMatchesTheReferenceOnRandomRecords)
 {
     std::mt19937 rng(8420);
-    for (const int height : {1, 7, 64, 255}) {
-        for (const int rowBytes : {1 + static_cast<int>(rng() % 8u), 9 + static_cast<int>(rng() % 24u),
-                                   60 + static_cast<int>(rng() % 40u)}) {
-            SCOPED_TRACE(::testing::Message() << "band height " << height << ", row bytes " << rowBytes);
-            SpreadBand band(height, rowBytes, static_cast<int>(rng() % 1000u), rng());
-            int i = 0;
-            for (int code = 0; code < 256; ++code) {
-                // The codes with workers of their own, and TessaHB2's 0xA5.
-                const bool own = code == 0x00 || code == 0xFF || code == 0xF0 || code == 0xA5;
-                for (int n = 0; n < (own ? 64 : 4); ++n) {
-                    band.code = static_cast<uint8_t>(code);
-                    band.patternOpaque = (n & 1) != 0;
-                    band.pattern = TestTile::random(rng, 9, 64);
-                    band.mask = TestTile::random(rng, 9, 64);
-                    const FillRecord record = FillRecord::random(rng, band, i++);
-                    const bool hb2Library = rng() % 2 == 0 && record.kind != FillRecord::Kind::rectangleSet;
-                    if (hb2Library) {
-                        record.paint(hb2::spreadTable(), &band.mode());
-                    } else {
-                        record.paint(pc2m::spreadTable(), &band.mode());
-                    }
-                    mono_ref::Raster expected = band.expected();
-                    record.paintReference(expected, band.paint());
-                    ASSERT_TRUE(band.matches()) << (hb2Library ? "TessaHB2 " : "TessaPC2m ") << record.describe()
-                                                << ", code " << code << ", pattern opaque " << band.patternOpaque;
-                    band.settle();
+    spread_test::forSweepBands(rng, [&](SpreadBand& band) {
+        int i = 0;
+        for (int code = 0; code < 256; ++code) {
+            // The codes with workers of their own, and TessaHB2's 0xA5.
+            const bool own = code == 0x00 || code == 0xFF || code == 0xF0 || code == 0xA5;
+            for (int n = 0; n < (own ? 64 : 4); ++n) {
+                band.code = static_cast<uint8_t>(code);
+                band.patternOpaque = (n & 1) != 0;
+                band.pattern = TestTile::random(rng, 9, 64);
+                band.mask = TestTile::random(rng, 9, 64);
+                const FillRecord record = FillRecord::random(rng, band, i++);
+                const bool hb2Library = rng() % 2 == 0 && record.kind != FillRecord::Kind::rectangleSet;
+                if (hb2Library) {
+                    record.paint(hb2::spreadTable(), &band.mode());
+                } else {
+                    record.paint(pc2m::spreadTable(), &band.mode());
                 }
+                mono_ref::Raster expected = band.expected();
+                record.paintReference(expected, band.paint());
+                ASSERT_TRUE(band.matches()) << (hb2Library ? "TessaHB2 " : "TessaPC2m ") << record.describe()
+                                            << ", code " << code << ", pattern opaque " << band.patternOpaque;
+                band.settle();
             }
-            EXPECT_EQ(band.rejected(), 0u);
         }
-    }
+        EXPECT_EQ(band.rejected(), 0u);
+    });
 }
 
 }  // namespace

@@ -144,6 +144,22 @@ public:
         }
         return ::testing::AssertionSuccess();
     }
+    // The first rows.size() rows begin with the bytes of `rows`.
+    ::testing::AssertionResult rowsAre(const std::vector<std::vector<uint8_t>>& rows) const
+    {
+        for (size_t y = 0; y < rows.size(); ++y) {
+            for (size_t b = 0; b < rows[y].size(); ++b) {
+                const uint8_t v = rasterByte(static_cast<int>(y), static_cast<int>(b));
+                if (v != rows[y][b]) {
+                    std::ostringstream text;
+                    text << "row " << y << " byte " << b << std::hex << ": 0x" << int(v) << ", expected 0x"
+                         << int(rows[y][b]);
+                    return ::testing::AssertionFailure() << text.str();
+                }
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
     // Nothing changed since the last match (or construction).
     bool unchanged() const { return store_ == expected_; }
     // Starts the next comparison from the painted raster.
@@ -157,6 +173,25 @@ private:
     std::vector<uint8_t> expected_;
     SpreadMode mode_{};
 };
+
+// Calls sweep(band) on a band of random dots at a random page row for every
+// band height 1, 7, 64 and 255, each narrow, middling and wide enough for
+// the block routines.
+template <class Sweep>
+void forSweepBands(std::mt19937& rng, Sweep&& sweep)
+{
+    for (const int height : {1, 7, 64, 255}) {
+        for (const int rowBytes : {1 + static_cast<int>(rng() % 8u), 9 + static_cast<int>(rng() % 24u),
+                                   60 + static_cast<int>(rng() % 40u)}) {
+            SCOPED_TRACE(::testing::Message() << "band height " << height << ", row bytes " << rowBytes);
+            SpreadBand band(height, rowBytes, static_cast<int>(rng() % 1000u), rng());
+            sweep(band);
+            if (::testing::Test::HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}
 
 // A source of `rows` rows of rowBytes random bytes in an allocation of
 // exactly that size, so a read past its last row is caught by ASan.

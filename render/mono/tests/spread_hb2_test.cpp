@@ -108,12 +108,7 @@ TEST(MonoSpreadHb2, WorkedEdgeCases)
         mono_ref::Raster expected = band.expected();
         c.paint(band, expected);
         EXPECT_TRUE(band.matches());
-        for (size_t y = 0; y < c.rows.size(); ++y) {
-            for (size_t b = 0; b < c.rows[y].size(); ++b) {
-                EXPECT_EQ(band.rasterByte(static_cast<int>(y), static_cast<int>(b)), c.rows[y][b])
-                    << "row " << y << " byte " << b;
-            }
-        }
+        EXPECT_TRUE(band.rowsAre(c.rows));
         EXPECT_EQ(band.rejected(), 0u);
     }
     // The tile of 8 bytes really repeats from raster byte 0.

@@ -124,9 +124,7 @@ TEST(MonoSpreadRop4, WorkedEdgeCases)
         const IMRop4Bitmap record{
             source.data(), mask.data(), rowBytes, static_cast<uint16_t>(c.x0), static_cast<uint16_t>(c.x1), 0, 0};
         hb2::imRop4BitmapSpread(&band.mode(), &record);
-        for (size_t b = 0; b < c.after.size(); ++b) {
-            EXPECT_EQ(band.rasterByte(0, static_cast<int>(b)), c.after[b]) << "byte " << b;
-        }
+        EXPECT_TRUE(band.rowsAre({c.after}));
         EXPECT_EQ(band.rejected(), 0u);
     }
 }
@@ -134,44 +132,38 @@ TEST(MonoSpreadRop4, WorkedEdgeCases)
 TEST(MonoSpreadRop4, EveryWorkerMatchesTheReferenceOnRandomRecords)
 {
     std::mt19937 rng(8440);
-    for (const int height : {1, 7, 64, 255}) {
-        for (const int rowBytes : {1 + static_cast<int>(rng() % 8u), 9 + static_cast<int>(rng() % 24u),
-                                   60 + static_cast<int>(rng() % 40u)}) {
-            SCOPED_TRACE(::testing::Message() << "band height " << height << ", row bytes " << rowBytes);
-            SpreadBand band(height, rowBytes, static_cast<int>(rng() % 1000u), rng());
-            int i = 0;
-            for (int code = 0; code < 256; ++code) {
-                for (int flags = 0; flags < 4; ++flags) {
-                    band.code = static_cast<uint8_t>(code);
-                    band.code2 = rng() % 8 == 0 ? band.code : static_cast<uint8_t>(rng());
-                    band.patternOpaque = (flags & 1) != 0;
-                    band.srcOpaque = (flags & 2) != 0;
-                    band.pattern = TestTile::random(rng, 9, 64);
-                    band.mask = TestTile::random(rng, 9, 64);
-                    band.srcColor = TestTile::random(rng, 9, 64);
-                    const RandomBitmap r = spread_test::randomBitmap(rng, band, i++);
-                    const IMRop4Bitmap record{r.source.data(),
-                                              r.maskPlane.data(),
-                                              static_cast<uint16_t>(r.source.rowBytes),
-                                              static_cast<uint16_t>(r.x0),
-                                              static_cast<uint16_t>(r.x1),
-                                              static_cast<uint8_t>(r.first),
-                                              static_cast<uint8_t>(r.last)};
-                    hb2::imRop4BitmapSpread(&band.mode(), &record);
-                    mono_ref::Raster expected = band.expected();
-                    mono_ref::rop4Bitmap(expected, band.paint(), r.source.data(), r.maskPlane.data(), r.source.rowBytes,
-                                         r.first, r.last, r.x0, r.x1);
-                    ASSERT_TRUE(band.matches())
-                        << "codes " << code << " and " << int(band.code2) << ", flags " << flags << ", rows " << r.first
-                        << ".." << r.last << ", columns " << r.x0 << ".." << r.x1 << ", column offset "
-                        << band.srcColumnOffset << ", row offset " << band.srcRowOffset << ", plane row bytes "
-                        << r.source.rowBytes;
-                    band.settle();
-                }
+    spread_test::forSweepBands(rng, [&](SpreadBand& band) {
+        int i = 0;
+        for (int code = 0; code < 256; ++code) {
+            for (int flags = 0; flags < 4; ++flags) {
+                band.code = static_cast<uint8_t>(code);
+                band.code2 = rng() % 8 == 0 ? band.code : static_cast<uint8_t>(rng());
+                band.patternOpaque = (flags & 1) != 0;
+                band.srcOpaque = (flags & 2) != 0;
+                band.pattern = TestTile::random(rng, 9, 64);
+                band.mask = TestTile::random(rng, 9, 64);
+                band.srcColor = TestTile::random(rng, 9, 64);
+                const RandomBitmap r = spread_test::randomBitmap(rng, band, i++);
+                const IMRop4Bitmap record{r.source.data(),
+                                          r.maskPlane.data(),
+                                          static_cast<uint16_t>(r.source.rowBytes),
+                                          static_cast<uint16_t>(r.x0),
+                                          static_cast<uint16_t>(r.x1),
+                                          static_cast<uint8_t>(r.first),
+                                          static_cast<uint8_t>(r.last)};
+                hb2::imRop4BitmapSpread(&band.mode(), &record);
+                mono_ref::Raster expected = band.expected();
+                mono_ref::rop4Bitmap(expected, band.paint(), r.source.data(), r.maskPlane.data(), r.source.rowBytes,
+                                     r.first, r.last, r.x0, r.x1);
+                ASSERT_TRUE(band.matches()) << "codes " << code << " and " << int(band.code2) << ", flags " << flags
+                                            << ", rows " << r.first << ".." << r.last << ", columns " << r.x0 << ".."
+                                            << r.x1 << ", column offset " << band.srcColumnOffset << ", row offset "
+                                            << band.srcRowOffset << ", plane row bytes " << r.source.rowBytes;
+                band.settle();
             }
-            EXPECT_EQ(band.rejected(), 0u);
         }
-    }
+        EXPECT_EQ(band.rejected(), 0u);
+    });
 }
 
 }  // namespace
