@@ -36,16 +36,20 @@ int CheckPattern(const IMSrcColor* tile)
 
 namespace {
 
-// Calls paint(row, span, source) for every band row of the bitmap, with the
-// source cursor of its row.
+// Calls paint(y, p, span, sourceRow) for every band row y of the bitmap,
+// with p the span's first raster byte.
 template <class Paint>
-void paintBitmapRows(const SpreadMode& mode, const IMBitmap& bitmap, Paint&& paint)
+void paintBitmapRows(const SpreadMode& mode, const IMBitmap& bitmap, const SourceLayout& layout, Paint&& paint)
 {
     const SpanBytes span = spanBytes(bitmap.x0, bitmap.x1);
-    const SourceLayout layout = sourceLayout(mode, bitmap.data, bitmap.rowBytes, bitmap.x0);
-    forSourceRows(
-        bitmap.last - bitmap.first + 1, [&](int32_t i, auto&& source) { paint(bitmap.first + i, span, source); },
-        layout);
+    for (int32_t y = bitmap.first; y <= bitmap.last; ++y) {
+        paint(y, rasterRow(mode, y) + span.first, span, layout.row(y - bitmap.first));
+    }
+}
+
+SourceLayout layoutOf(const SpreadMode& mode, const IMBitmap& bitmap)
+{
+    return sourceLayout(mode, bitmap.data, bitmap.rowBytes, bitmap.x0);
 }
 
 }  // namespace
@@ -53,90 +57,87 @@ void paintBitmapRows(const SpreadMode& mode, const IMBitmap& bitmap, Paint&& pai
 void Pat_Opaque_Src_Opaque(SpreadMode* mode, const IMBitmap* bitmap)
 {
     const GrayRop f = mode->logicalFunc;
-    paintBitmapRows(*mode, *bitmap, [&](int32_t y, const SpanBytes& span, auto& source) {
+    const SourceLayout layout = layoutOf(*mode, *bitmap);
+    paintBitmapRows(*mode, *bitmap, layout, [&](int32_t y, uint8_t* p, const SpanBytes& span, const uint8_t* row) {
         TileBytes pattern(mode->pattern, y, span.first);
-        paintSpan(rasterRow(*mode, y), span, [&](uint8_t d) { return f(source.next(), pattern.next(), d); });
+        paintPlanes(
+            p, span, layout, [&](uint8_t d, uint8_t s) { return f(s, pattern.next(), d); }, row);
     });
 }
 
 void Pat_Transparent_Src_Opaque(SpreadMode* mode, const IMBitmap* bitmap)
 {
     const GrayRop f = mode->logicalFunc;
-    paintBitmapRows(*mode, *bitmap, [&](int32_t y, const SpanBytes& span, auto& source) {
+    const SourceLayout layout = layoutOf(*mode, *bitmap);
+    paintBitmapRows(*mode, *bitmap, layout, [&](int32_t y, uint8_t* p, const SpanBytes& span, const uint8_t* row) {
         TileBytes pattern(mode->pattern, y, span.first);
         TileBytes mask(mode->mask, y, span.first);
-        paintSpan(rasterRow(*mode, y), span, [&](uint8_t d) {
-            const uint8_t s = source.next();
-            return merge(f(s, pattern.next(), d), d, mask.next());
-        });
+        paintPlanes(
+            p, span, layout, [&](uint8_t d, uint8_t s) { return merge(f(s, pattern.next(), d), d, mask.next()); }, row);
     });
 }
 
 void Pat_Opaque_Src_Transparent(SpreadMode* mode, const IMBitmap* bitmap)
 {
     const GrayRop f = mode->logicalFunc;
-    paintBitmapRows(*mode, *bitmap, [&](int32_t y, const SpanBytes& span, auto& source) {
+    const SourceLayout layout = layoutOf(*mode, *bitmap);
+    paintBitmapRows(*mode, *bitmap, layout, [&](int32_t y, uint8_t* p, const SpanBytes& span, const uint8_t* row) {
         TileBytes pattern(mode->pattern, y, span.first);
         TileBytes colour(mode->srcColor, y, span.first);
-        paintSpan(rasterRow(*mode, y), span, [&](uint8_t d) {
-            const uint8_t s = source.next();
-            return merge(f(colour.next(), pattern.next(), d), d, s);
-        });
+        paintPlanes(
+            p, span, layout, [&](uint8_t d, uint8_t s) { return merge(f(colour.next(), pattern.next(), d), d, s); },
+            row);
     });
 }
 
 void Pat_Transparent_Src_Transparent(SpreadMode* mode, const IMBitmap* bitmap)
 {
     const GrayRop f = mode->logicalFunc;
-    paintBitmapRows(*mode, *bitmap, [&](int32_t y, const SpanBytes& span, auto& source) {
+    const SourceLayout layout = layoutOf(*mode, *bitmap);
+    paintBitmapRows(*mode, *bitmap, layout, [&](int32_t y, uint8_t* p, const SpanBytes& span, const uint8_t* row) {
         TileBytes pattern(mode->pattern, y, span.first);
         TileBytes mask(mode->mask, y, span.first);
         TileBytes colour(mode->srcColor, y, span.first);
-        paintSpan(rasterRow(*mode, y), span, [&](uint8_t d) {
-            const auto t = static_cast<uint8_t>(source.next() & mask.next());
-            return merge(f(colour.next(), pattern.next(), d), d, t);
-        });
+        paintPlanes(
+            p, span, layout,
+            [&](uint8_t d, uint8_t s) {
+                const auto t = static_cast<uint8_t>(s & mask.next());
+                return merge(f(colour.next(), pattern.next(), d), d, t);
+            },
+            row);
     });
 }
 
-// The copy: whole bytes straight from the source, shifted by a block
-// routine where the source is not aligned to the raster.
+// The copy: whole bytes straight from the source into the raster.
 void Src_Opaque_S(SpreadMode* mode, const IMBitmap* bitmap)
 {
-    const int32_t shift = sourceLayout(*mode, bitmap->data, bitmap->rowBytes, bitmap->x0).shift;
-    paintBitmapRows(*mode, *bitmap, [&](int32_t y, const SpanBytes& span, auto& source) {
-        uint8_t* p = rasterRow(*mode, y) + span.first;
-        p[0] = merge(p[0], source.at(0), span.keepFirst);
+    const SourceLayout layout = layoutOf(*mode, *bitmap);
+    paintBitmapRows(*mode, *bitmap, layout, [&](int32_t, uint8_t* p, const SpanBytes& span, const uint8_t* row) {
+        p[0] = merge(p[0], alignedByte(row, layout, 0), span.keepFirst);
         if (span.last == 0) {
             return;
         }
-        const int32_t whole = span.last - 1;
-        const uint8_t* b = source.bytes();
-        if (whole > 0) {
-            if (shift == 0) {
-                copyBytes(p + 1, b + 1, whole);
-            } else if (shift > 0) {
-                funnelBytes(p + 1, b + 1, whole, shift);
-            } else {
-                funnelBytes(p + 1, b, whole, 8 + shift);
-            }
-        }
-        p[span.last] = merge(p[span.last], source.at(span.last), span.keepLast);
+        alignedBytes(p + 1, row, layout, 1, span.last - 1, span.last);
+        p[span.last] = merge(p[span.last], alignedByte(row, layout, span.last), span.keepLast);
     });
 }
 
 void Src_Transparent_S(SpreadMode* mode, const IMBitmap* bitmap)
 {
-    paintBitmapRows(*mode, *bitmap, [&](int32_t y, const SpanBytes& span, auto& source) {
+    const SourceLayout layout = layoutOf(*mode, *bitmap);
+    paintBitmapRows(*mode, *bitmap, layout, [&](int32_t y, uint8_t* p, const SpanBytes& span, const uint8_t* row) {
         TileBytes colour(mode->srcColor, y, span.first);
-        paintSpan(rasterRow(*mode, y), span, [&](uint8_t d) { return merge(colour.next(), d, source.next()); });
+        paintPlanes(
+            p, span, layout, [&](uint8_t d, uint8_t s) { return merge(colour.next(), d, s); }, row);
     });
 }
 
 void Src_Transparent_S_BLACK(SpreadMode* mode, const IMBitmap* bitmap)
 {
-    paintBitmapRows(*mode, *bitmap, [&](int32_t y, const SpanBytes& span, auto& source) {
-        paintSpan(rasterRow(*mode, y), span, [&](uint8_t d) { return static_cast<uint8_t>(d | source.next()); });
+    const SourceLayout layout = layoutOf(*mode, *bitmap);
+    paintBitmapRows(*mode, *bitmap, layout, [&](int32_t, uint8_t* p, const SpanBytes& span, const uint8_t* row) {
+        paintPlanes(
+            p, span, layout, [](uint8_t d, uint8_t s) { return static_cast<uint8_t>(d | s); }, row);
     });
 }
 

@@ -3,6 +3,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "spread_kit.h"
 
 namespace render::mono::spread_detail {
@@ -86,6 +88,32 @@ void funnelBytes(uint8_t* out, const uint8_t* p, int32_t n, int32_t shift)
         for (int32_t j = 0; j < n; ++j) {
             out[j] = static_cast<uint8_t>((p[j] << shift) | (p[j + 1] >> (8 - shift)));
         }
+    }
+}
+
+void alignedBytes(uint8_t* out, const uint8_t* b, const SourceLayout& layout, int32_t k0, int32_t n, int32_t last)
+{
+    int32_t k = k0;
+    const int32_t end = k0 + n;
+    if (k == 0) {
+        out[0] = alignedByte(b, layout, 0);
+        ++k;
+    }
+    const int32_t inner = std::min(end, last);
+    if (inner > k) {
+        uint8_t* o = out + (k - k0);
+        const int32_t d = layout.shift;
+        if (d == 0) {
+            copyBytes(o, b + k, inner - k);
+        } else if (d > 0) {
+            funnelBytes(o, b + k, inner - k, d);
+        } else {
+            funnelBytes(o, b + k - 1, inner - k, 8 + d);
+        }
+        k = inner;
+    }
+    if (k < end) {
+        out[k - k0] = alignedByte(b, layout, k);
     }
 }
 

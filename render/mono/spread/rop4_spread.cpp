@@ -11,17 +11,19 @@ using namespace spread_detail;
 
 namespace {
 
-// Calls paint(y, span, source, mask) for every band row of the record with
-// the cursors of both planes, which share row bytes and shift.
+// Calls paint(y, p, span, layout, sourceRow, maskRow) for every band row y
+// of the record, with p the span's first raster byte; both planes share
+// row bytes and shift, so one layout serves both.
 template <class Paint>
 void paintRop4Rows(const SpreadMode& mode, const IMRop4Bitmap& bitmap, Paint&& paint)
 {
     const SpanBytes span = spanBytes(bitmap.x0, bitmap.x1);
     const SourceLayout source = sourceLayout(mode, bitmap.data, bitmap.rowBytes, bitmap.x0);
     const SourceLayout mask = sourceLayout(mode, bitmap.maskData, bitmap.rowBytes, bitmap.x0);
-    forSourceRows(
-        bitmap.last - bitmap.first + 1, [&](int32_t i, auto&& s, auto&& m) { paint(bitmap.first + i, span, s, m); },
-        source, mask);
+    for (int32_t y = bitmap.first; y <= bitmap.last; ++y) {
+        const int32_t i = y - bitmap.first;
+        paint(y, rasterRow(mode, y) + span.first, span, source, source.row(i), mask.row(i));
+    }
 }
 
 // R = M ? F1(X, P, D) : F2(X, P, D); a mask byte all set or all clear
@@ -43,51 +45,67 @@ struct Rop4 {
 void Rop4_Pat_Opaque_Src_Opaque(SpreadMode* mode, const IMRop4Bitmap* bitmap)
 {
     const Rop4 rop{mode->logicalFunc, mode->logicalFunc2};
-    paintRop4Rows(*mode, *bitmap, [&](int32_t y, const SpanBytes& span, auto& source, auto& mask) {
-        TileBytes pattern(mode->pattern, y, span.first);
-        paintSpan(rasterRow(*mode, y), span,
-                  [&](uint8_t d) { return rop(mask.next(), source.next(), pattern.next(), d); });
-    });
+    paintRop4Rows(*mode, *bitmap,
+                  [&](int32_t y, uint8_t* p, const SpanBytes& span, const SourceLayout& layout, const uint8_t* s,
+                      const uint8_t* m) {
+                      TileBytes pattern(mode->pattern, y, span.first);
+                      paintPlanes(
+                          p, span, layout,
+                          [&](uint8_t d, uint8_t sb, uint8_t mb) { return rop(mb, sb, pattern.next(), d); }, s, m);
+                  });
 }
 
 void Rop4_Pat_Transparent_Src_Opaque(SpreadMode* mode, const IMRop4Bitmap* bitmap)
 {
     const Rop4 rop{mode->logicalFunc, mode->logicalFunc2};
-    paintRop4Rows(*mode, *bitmap, [&](int32_t y, const SpanBytes& span, auto& source, auto& mask) {
-        TileBytes pattern(mode->pattern, y, span.first);
-        TileBytes patternMask(mode->mask, y, span.first);
-        paintSpan(rasterRow(*mode, y), span, [&](uint8_t d) {
-            const uint8_t r = rop(mask.next(), source.next(), pattern.next(), d);
-            return merge(r, d, patternMask.next());
-        });
-    });
+    paintRop4Rows(*mode, *bitmap,
+                  [&](int32_t y, uint8_t* p, const SpanBytes& span, const SourceLayout& layout, const uint8_t* s,
+                      const uint8_t* m) {
+                      TileBytes pattern(mode->pattern, y, span.first);
+                      TileBytes patternMask(mode->mask, y, span.first);
+                      paintPlanes(
+                          p, span, layout,
+                          [&](uint8_t d, uint8_t sb, uint8_t mb) {
+                              return merge(rop(mb, sb, pattern.next(), d), d, patternMask.next());
+                          },
+                          s, m);
+                  });
 }
 
 void Rop4_Pat_Opaque_Src_Transparent(SpreadMode* mode, const IMRop4Bitmap* bitmap)
 {
     const Rop4 rop{mode->logicalFunc, mode->logicalFunc2};
-    paintRop4Rows(*mode, *bitmap, [&](int32_t y, const SpanBytes& span, auto& source, auto& mask) {
-        TileBytes pattern(mode->pattern, y, span.first);
-        TileBytes colour(mode->srcColor, y, span.first);
-        paintSpan(rasterRow(*mode, y), span, [&](uint8_t d) {
-            const uint8_t s = source.next();
-            return merge(rop(mask.next(), colour.next(), pattern.next(), d), d, s);
-        });
-    });
+    paintRop4Rows(*mode, *bitmap,
+                  [&](int32_t y, uint8_t* p, const SpanBytes& span, const SourceLayout& layout, const uint8_t* s,
+                      const uint8_t* m) {
+                      TileBytes pattern(mode->pattern, y, span.first);
+                      TileBytes colour(mode->srcColor, y, span.first);
+                      paintPlanes(
+                          p, span, layout,
+                          [&](uint8_t d, uint8_t sb, uint8_t mb) {
+                              return merge(rop(mb, colour.next(), pattern.next(), d), d, sb);
+                          },
+                          s, m);
+                  });
 }
 
 void Rop4_Pat_Transparent_Src_Transparent(SpreadMode* mode, const IMRop4Bitmap* bitmap)
 {
     const Rop4 rop{mode->logicalFunc, mode->logicalFunc2};
-    paintRop4Rows(*mode, *bitmap, [&](int32_t y, const SpanBytes& span, auto& source, auto& mask) {
-        TileBytes pattern(mode->pattern, y, span.first);
-        TileBytes patternMask(mode->mask, y, span.first);
-        TileBytes colour(mode->srcColor, y, span.first);
-        paintSpan(rasterRow(*mode, y), span, [&](uint8_t d) {
-            const auto t = static_cast<uint8_t>(source.next() & patternMask.next());
-            return merge(rop(mask.next(), colour.next(), pattern.next(), d), d, t);
-        });
-    });
+    paintRop4Rows(*mode, *bitmap,
+                  [&](int32_t y, uint8_t* p, const SpanBytes& span, const SourceLayout& layout, const uint8_t* s,
+                      const uint8_t* m) {
+                      TileBytes pattern(mode->pattern, y, span.first);
+                      TileBytes patternMask(mode->mask, y, span.first);
+                      TileBytes colour(mode->srcColor, y, span.first);
+                      paintPlanes(
+                          p, span, layout,
+                          [&](uint8_t d, uint8_t sb, uint8_t mb) {
+                              const auto t = static_cast<uint8_t>(sb & patternMask.next());
+                              return merge(rop(mb, colour.next(), pattern.next(), d), d, t);
+                          },
+                          s, m);
+                  });
 }
 
 uint8_t imRop4BitmapSpread(const SpreadTable& table, SpreadMode* mode, const IMRop4Bitmap* bitmap)

@@ -3,9 +3,11 @@
 // cursors that hand out one operand byte per raster byte, and the block
 // routines of the source copy.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
+#include <tuple>
+#include <utility>
 
 #include "render/mono/spread_masks.h"
 #include "render/mono/spread_mode.h"
@@ -122,6 +124,8 @@ struct SourceLayout {
     int32_t rowBytes;
     int32_t readable;
     int32_t shift;
+
+    const uint8_t* row(int32_t i) const { return start + static_cast<int64_t>(i) * rowBytes; }
 };
 
 inline SourceLayout sourceLayout(const SpreadMode& mode, const uint8_t* data, int32_t rowBytes, int32_t x0)
@@ -131,67 +135,70 @@ inline SourceLayout sourceLayout(const SpreadMode& mode, const uint8_t* data, in
                         rowBytes - offset / 8, (offset & 7) - (x0 & 7)};
 }
 
-// The aligned source bytes of one row in span order (Kind: the sign of the
-// shift). A byte past the row's end is never read and gives zero bits.
-template <int Kind>
-class SourceBytes {
-public:
-    SourceBytes(const uint8_t* row, const SourceLayout& layout) : b_(row), readable_(layout.readable)
-    {
-        if constexpr (Kind > 0) {
-            shift_ = layout.shift;
-        } else if constexpr (Kind < 0) {
-            shift_ = -layout.shift;
-        }
-    }
-    uint8_t at(int32_t k) const
-    {
-        if constexpr (Kind == 0) {
-            return b_[k];
-        } else if constexpr (Kind > 0) {
-            uint32_t v = static_cast<uint32_t>(b_[k]) << shift_;
-            if (k + 1 < readable_) {
-                v |= static_cast<uint32_t>(b_[k + 1]) >> (8 - shift_);
-            }
-            return static_cast<uint8_t>(v);
-        } else {
-            uint32_t v = k < readable_ ? static_cast<uint32_t>(b_[k]) >> shift_ : 0u;
-            if (k > 0) {
-                v |= static_cast<uint32_t>(b_[k - 1]) << (8 - shift_);
-            }
-            return static_cast<uint8_t>(v);
-        }
-    }
-    uint8_t next() { return at(k_++); }
-    const uint8_t* bytes() const { return b_; }
-
-private:
-    const uint8_t* b_;
-    int32_t readable_;
-    int32_t shift_ = 0;
-    int32_t k_ = 0;
-};
-
-// Calls paint(rowIndex, SourceBytes<Kind>...) for source rows 0..rows - 1,
-// one cursor a plane, with the cursor type of the planes' common shift.
-template <class Paint, class... Layouts>
-inline void forSourceRows(int32_t rows, Paint&& paint, const SourceLayout& layout, const Layouts&... planes)
+// The source bits for the k-th raster byte of the span, from a row b of the
+// layout: b[k] shifted by d with the bits of its neighbour. A byte past the
+// row's end is not read and gives zero bits.
+inline uint8_t alignedByte(const uint8_t* b, const SourceLayout& layout, int32_t k)
 {
-    const auto run = [&](auto kind) {
-        constexpr int kKind = decltype(kind)::value;
-        for (int32_t i = 0; i < rows; ++i) {
-            const int64_t offset = static_cast<int64_t>(i) * layout.rowBytes;
-            paint(i, SourceBytes<kKind>(layout.start + offset, layout),
-                  SourceBytes<kKind>(planes.start + offset, planes)...);
-        }
-    };
-    if (layout.shift == 0) {
-        run(std::integral_constant<int, 0>{});
-    } else if (layout.shift > 0) {
-        run(std::integral_constant<int, 1>{});
-    } else {
-        run(std::integral_constant<int, -1>{});
+    const int32_t d = layout.shift;
+    if (d == 0) {
+        return b[k];
     }
+    if (d > 0) {
+        uint32_t v = static_cast<uint32_t>(b[k]) << d;
+        if (k + 1 < layout.readable) {
+            v |= static_cast<uint32_t>(b[k + 1]) >> (8 - d);
+        }
+        return static_cast<uint8_t>(v);
+    }
+    uint32_t v = k < layout.readable ? static_cast<uint32_t>(b[k]) >> -d : 0u;
+    if (k > 0) {
+        v |= static_cast<uint32_t>(b[k - 1]) << (8 + d);
+    }
+    return static_cast<uint8_t>(v);
+}
+
+// out[j] = alignedByte(b, layout, k0 + j) for j < n, where the span's bytes
+// run 0..last: the bytes strictly inside it by a block routine (their
+// source bytes are always in the row), the first and last one by one.
+void alignedBytes(uint8_t* out, const uint8_t* b, const SourceLayout& layout, int32_t k0, int32_t n, int32_t last);
+
+// The span's bytes a chunk at a time, so the operands of a chunk sit in
+// small buffers on the stack.
+constexpr int32_t kChunk = 256;
+
+template <class NewByte, class Rows, size_t... I>
+void paintPlanesOf(uint8_t* p, const SpanBytes& span, const SourceLayout& layout, NewByte& newByte, const Rows& rows,
+                   std::index_sequence<I...>)
+{
+    uint8_t planes[sizeof...(I)][kChunk];
+    for (int32_t k0 = 0; k0 <= span.last; k0 += kChunk) {
+        const int32_t n = std::min(kChunk, span.last + 1 - k0);
+        (alignedBytes(planes[I], std::get<I>(rows), layout, k0, n, span.last), ...);
+        uint8_t* q = p + k0;
+        int32_t j = 0;
+        if (k0 == 0) {
+            q[0] = merge(q[0], newByte(q[0], planes[I][0]...), span.keepFirst);
+            j = 1;
+        }
+        const int32_t inner = std::min(n, span.last - k0);
+        for (; j < inner; ++j) {
+            q[j] = newByte(q[j], planes[I][j]...);
+        }
+        if (j < n) {
+            q[j] = merge(q[j], newByte(q[j], planes[I][j]...), span.keepLast);
+        }
+    }
+}
+
+// Paints one row of a bitmap record over the span at p (its first raster
+// byte): for each chunk the aligned bytes of every plane row are made first,
+// then each raster byte becomes newByte(D, plane bytes...), kept to the span
+// by the edge masks. newByte is called once a byte, in order.
+template <class NewByte, class... Rows>
+void paintPlanes(uint8_t* p, const SpanBytes& span, const SourceLayout& layout, NewByte&& newByte, const Rows*... rows)
+{
+    paintPlanesOf(p, span, layout, newByte, std::tuple(rows...), std::index_sequence_for<Rows...>{});
 }
 
 // out[0..n - 1] = p[0..n - 1]; the blocks may not overlap. (A memcpy of a
