@@ -1,7 +1,8 @@
 #pragma once
-// Inside the mono spread: a span's bytes and edge masks, the tile and source
-// cursors that hand out one operand byte per raster byte, and the block
-// routines of the source copy.
+// Inside the mono spread: a span's bytes and edge masks, the tile cursors
+// that hand out one operand byte per raster byte, the realignment of source
+// rows to the raster, the row painter over realigned planes, and the block
+// routines under them.
 
 #include <algorithm>
 #include <cstdint>
