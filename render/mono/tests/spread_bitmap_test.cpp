@@ -270,31 +270,20 @@ TEST(MonoSpreadBitmaps, LongSpansMatchTheReference)
 {
     std::mt19937 rng(8412);
     SpreadBand band(3, 600, 11, 12);
-    const int columns = band.rowBytes() * 8;
     for (int n = 0; n < 320; ++n) {
-        band.code = static_cast<uint8_t>(rng());
-        band.patternOpaque = rng() % 2 == 0;
-        band.srcOpaque = rng() % 2 == 0;
-        band.pattern = TestTile::random(rng, 9, 4);
-        band.mask = TestTile::random(rng, 9, 4);
-        band.srcColor = TestTile::random(rng, 9, 4);
-        band.srcColumnOffset = static_cast<int>(rng() % 24u);
-        const int x0 = n % 8 + 8 * static_cast<int>(rng() % 4u);
-        const int x1 = columns - 1 - (n / 8) % 8 - 8 * static_cast<int>(rng() % 4u);
-        const int sourceRowBytes = (band.srcColumnOffset + x1 - x0) / 8 + 1;
-        const TestSource source = TestSource::random(rng, sourceRowBytes, 3);
+        const RandomBitmap r = spread_test::longBitmap(rng, band, n);
         const std::vector<Route> all = routes(band.patternOpaque, band.srcOpaque);
-        const Route& route = all[static_cast<size_t>(n) % all.size()];
-        const IMBitmap record{source.data(),
-                              static_cast<uint16_t>(sourceRowBytes),
+        const Route& route = all[static_cast<size_t>(n / 4) % all.size()];
+        const IMBitmap record{r.source.data(),
+                              static_cast<uint16_t>(r.source.rowBytes),
                               0,
                               2,
-                              static_cast<uint16_t>(x0),
-                              static_cast<uint16_t>(x1)};
+                              static_cast<uint16_t>(r.x0),
+                              static_cast<uint16_t>(r.x1)};
         route.paint(&band.mode(), &record);
         mono_ref::Raster expected = band.expected();
-        mono_ref::bitmap(expected, band.paint(), source.data(), sourceRowBytes, 0, 2, x0, x1, route.glyph);
-        ASSERT_TRUE(band.matches()) << route.name << ", code " << int(band.code) << ", columns " << x0 << ".." << x1
+        mono_ref::bitmap(expected, band.paint(), r.source.data(), r.source.rowBytes, 0, 2, r.x0, r.x1, route.glyph);
+        ASSERT_TRUE(band.matches()) << route.name << ", code " << int(band.code) << ", columns " << r.x0 << ".." << r.x1
                                     << ", column offset " << band.srcColumnOffset;
         band.settle();
     }

@@ -258,4 +258,24 @@ inline RandomBitmap randomBitmap(std::mt19937& rng, SpreadBand& band, int i)
                         x1};
 }
 
+// Case n of a sweep of spans longer than the workers' operand chunks over
+// a 3-row band: new tiles, column offset and codes on the band, x0 and x1
+// near the row's ends on every bit, a source as short as the span allows.
+inline RandomBitmap longBitmap(std::mt19937& rng, SpreadBand& band, int n)
+{
+    band.code = static_cast<uint8_t>(rng());
+    band.code2 = static_cast<uint8_t>(rng());
+    band.patternOpaque = n % 2 == 0;
+    band.srcOpaque = (n / 2) % 2 == 0;
+    band.pattern = TestTile::random(rng, 9, 4);
+    band.mask = TestTile::random(rng, 9, 4);
+    band.srcColor = TestTile::random(rng, 9, 4);
+    band.srcColumnOffset = static_cast<int>(rng() % 24u);
+    band.srcRowOffset = 0;
+    const int x0 = n % 8 + 8 * static_cast<int>(rng() % 4u);
+    const int x1 = band.rowBytes() * 8 - 1 - (n / 8) % 8 - 8 * static_cast<int>(rng() % 4u);
+    const int rowBytes = (band.srcColumnOffset + x1 - x0) / 8 + 1;
+    return RandomBitmap{TestSource::random(rng, rowBytes, 3), TestSource::random(rng, rowBytes, 3), 0, 2, x0, x1};
+}
+
 }  // namespace render::mono::spread_test

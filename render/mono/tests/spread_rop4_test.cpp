@@ -171,33 +171,21 @@ TEST(MonoSpreadRop4, LongSpansMatchTheReference)
 {
     std::mt19937 rng(8441);
     SpreadBand band(3, 600, 11, 12);
-    const int columns = band.rowBytes() * 8;
     for (int n = 0; n < 128; ++n) {
-        band.code = static_cast<uint8_t>(rng());
-        band.code2 = static_cast<uint8_t>(rng());
-        band.patternOpaque = n % 2 == 0;
-        band.srcOpaque = (n / 2) % 2 == 0;
-        band.pattern = TestTile::random(rng, 9, 4);
-        band.mask = TestTile::random(rng, 9, 4);
-        band.srcColor = TestTile::random(rng, 9, 4);
-        band.srcColumnOffset = static_cast<int>(rng() % 24u);
-        const int x0 = n % 8 + 8 * static_cast<int>(rng() % 4u);
-        const int x1 = columns - 1 - (n / 8) % 8 - 8 * static_cast<int>(rng() % 4u);
-        const int rowBytes = (band.srcColumnOffset + x1 - x0) / 8 + 1;
-        const TestSource source = TestSource::random(rng, rowBytes, 3);
-        const TestSource mask = TestSource::random(rng, rowBytes, 3);
-        const IMRop4Bitmap record{source.data(),
-                                  mask.data(),
-                                  static_cast<uint16_t>(rowBytes),
-                                  static_cast<uint16_t>(x0),
-                                  static_cast<uint16_t>(x1),
+        const RandomBitmap r = spread_test::longBitmap(rng, band, n);
+        const IMRop4Bitmap record{r.source.data(),
+                                  r.maskPlane.data(),
+                                  static_cast<uint16_t>(r.source.rowBytes),
+                                  static_cast<uint16_t>(r.x0),
+                                  static_cast<uint16_t>(r.x1),
                                   0,
                                   2};
         hb2::imRop4BitmapSpread(&band.mode(), &record);
         mono_ref::Raster expected = band.expected();
-        mono_ref::rop4Bitmap(expected, band.paint(), source.data(), mask.data(), rowBytes, 0, 2, x0, x1);
-        ASSERT_TRUE(band.matches()) << "codes " << int(band.code) << " and " << int(band.code2) << ", columns " << x0
-                                    << ".." << x1 << ", column offset " << band.srcColumnOffset;
+        mono_ref::rop4Bitmap(expected, band.paint(), r.source.data(), r.maskPlane.data(), r.source.rowBytes, 0, 2, r.x0,
+                             r.x1);
+        ASSERT_TRUE(band.matches()) << "codes " << int(band.code) << " and " << int(band.code2) << ", columns " << r.x0
+                                    << ".." << r.x1 << ", column offset " << band.srcColumnOffset;
         band.settle();
     }
 }
