@@ -1,5 +1,5 @@
-// The spread's guards, the refusal of a record, and the bitmap and glyph
-// dispatch both libraries share.
+// The spread's guards (lists checked several entries a step), the refusal
+// of a record, and the bitmap and glyph dispatch both libraries share.
 
 #include "dispatch.h"
 

@@ -40,7 +40,8 @@ struct FillWorkers {
     SpreadWorker<Record> patternCopy;
 };
 
-// 1 when every byte of the tile is 0xFF (and for an empty tile), else 0.
+// 1 when each of the tile's row bytes x height bytes is 0xFF (so also for a
+// tile of no bytes), else 0; 0 for a null slot or tile pointer.
 int CheckPattern(const IMSrcColor* tile);
 
 // Bitmap and glyph workers: each byte of the span becomes
