@@ -35,6 +35,7 @@ SpreadMode sample(std::vector<uint8_t>& raster, std::vector<uint8_t>& tile)
     s.patternOpaque = 0;
     s.srcColumnOffset = 7;
     s.srcRowOffset = 0;
+    s.rejectedRecords = 3;
     for (size_t k = 0; k < raster.size(); ++k) {
         raster[k] = static_cast<uint8_t>(k * 37);
     }
@@ -55,7 +56,7 @@ TEST(MonoSpreadCopy, CopiesEveryMemberWithItsOwnRaster)
     const auto members = [&](const SpreadMode& s) {
         return std::tuple(s.width, s.height, s.rowBytes, s.depth, s.logicalFunc, s.logicalFunc2, slot(s.srcColor),
                           s.srcOpaque, slot(s.mask), slot(s.pattern), s.patternOpaque, s.srcColumnOffset,
-                          s.srcRowOffset);
+                          s.srcRowOffset, s.rejectedRecords);
     };
     EXPECT_EQ(members(*copy), members(area));
     VORAMem_Free(copy->raster);

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-"""Writes the 256 gray and 256 RGBX ternary raster operations and their
+"""Writes the 256 gray and 256 RGBX ternary raster operations of the band
+painters, the 256 one-bit operations of the mono band spread, and their
 code-ordered tables from the operations' names, which spell each operation in
 reverse Polish notation (D, P, S push an operand; a, o, x combine the two top
 entries; n complements the top one). Run again, it writes the same bytes.
 
-usage: gen_rops.py <rops_generated.cpp> <rop_names.h>"""
+usage: gen_rops.py <rops_generated.cpp> <rop_names.h> <mono rops_generated.cpp>"""
 import sys
 
 NAMES = [
@@ -82,15 +83,16 @@ def evaluate(name, p, s, d, mask):
 
 
 def main():
-    out_cpp, out_names = sys.argv[1], sys.argv[2]
+    out_cpp, out_names, out_mono = sys.argv[1], sys.argv[2], sys.argv[3]
     assert len(NAMES) == 256 and len(KEEP_ALWAYS) + len(KEEP_WHEN) == 28
-    gray, colour = [], []
+    gray, colour, mono = [], [], []
     for code, name in enumerate(NAMES):
         value, expr = evaluate(name, 0xF0, 0xCC, 0xAA, 0xFF)
         assert value == code, (name, hex(value), hex(code))
-        gray.append('uint8_t GROP_%s([[maybe_unused]] uint8_t S, [[maybe_unused]] uint8_t P, '
-                    '[[maybe_unused]] uint8_t D)\n{\n'
-                    '    return static_cast<uint8_t>(%s);\n}\n' % (name, expr))
+        body = ('([[maybe_unused]] uint8_t S, [[maybe_unused]] uint8_t P, [[maybe_unused]] uint8_t D)\n{\n'
+                '    return static_cast<uint8_t>(%s);\n}\n' % expr)
+        gray.append('uint8_t GROP_%s%s' % (name, body))
+        mono.append('uint8_t ROP_%s%s' % (name, body))
         if code in KEEP_ALWAYS:
             top = '(D & 0xFF000000u)'
         elif code in KEEP_WHEN:
@@ -115,6 +117,16 @@ def main():
         f.write('};\n\nconst ColourRop logicalFuncTable[256] = {\n')
         f.write(''.join('    ROP_%s,\n' % n for n in NAMES))
         f.write('};\n\n}  // namespace render::painters\n')
+    with open(out_mono, 'w') as f:
+        f.write('// The 256 one-bit raster operations of the mono band spread and their\n'
+                '// table, written by render/painters/gen/gen_rops.py: do not edit.\n\n'
+                '#include "render/mono/spread_rops.h"\n\n'
+                'namespace render::mono {\n\nnamespace {\n\n')
+        f.write('\n'.join(mono))
+        f.write('\n}  // namespace\n\n')
+        f.write('const GrayRop logicalFuncTable[256] = {\n')
+        f.write(''.join('    ROP_%s,\n' % n for n in NAMES))
+        f.write('};\n\n}  // namespace render::mono\n')
     with open(out_names, 'w') as f:
         f.write('#pragma once\n// The names of the 256 raster operations in code order, written by\n'
                 '// render/painters/gen/gen_rops.py: do not edit.\n\n'

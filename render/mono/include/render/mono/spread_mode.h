@@ -1,7 +1,7 @@
 #pragma once
-// The band spread's state: the band's 1-bit raster and the painting state
-// the records set, and the copy that gives the PGI second plane its own
-// raster.
+// The band spread's state: the band's 1-bit raster, the painting state
+// the records set and the count of records the spread refused, and the copy
+// that gives the PGI second plane its own raster.
 
 #include <cstdint>
 
@@ -33,6 +33,9 @@ struct SpreadMode {
     int32_t patternOpaque;    // 1 opaque pattern, 0 transparent
     int32_t srcColumnOffset;  // bits skipped at the start of every source row
     int32_t srcRowOffset;     // source rows skipped before the first used
+    // Records the dispatchers refused (outside the band, an empty slot the
+    // worker needs, a source shorter than the span): painted nothing.
+    uint64_t rejectedRecords;
 };
 
 // A new state (VORAMem_Alloc) with every member of area and its own copy
