@@ -98,7 +98,8 @@ struct DirectRun {
     bool wholePage;
 
     DirectRun(const TintJob& job, bool whole)
-        : bundle(*platform::bundle::Bundle::open(job.root.path(std::string(kPageLibraries) + "/Tindrel.framework").string())),
+        : bundle(*platform::bundle::Bundle::open(
+              job.root.path(std::string(kPageLibraries) + "/Tindrel.framework").string())),
           wholePage(whole)
     {
         bundle.load();
@@ -115,8 +116,8 @@ struct DirectRun {
             const uint8_t* row = raster.pixels.data() + size_t{y} * raster.rowBytes;
             mask.rows.emplace_back(row, row + raster.rowBytes);
         }
-        const std::string back = job.root.readFile(
-            std::string(kPageLibraries) + "/Resources/TintBlockData.bundle/Contents/Resources/Clouds.raw");
+        const std::string back = job.root.readFile(std::string(kPageLibraries) +
+                                                   "/Resources/TintBlockData.bundle/Contents/Resources/Clouds.raw");
         camouflage = {256, 256, {}};
         for (size_t y = 0; y < 256; ++y) {
             camouflage.rows.emplace_back(back.begin() + y * 256, back.begin() + (y + 1) * 256);
@@ -159,8 +160,7 @@ void makeTintBlock(benchmark::State& state, bool wholePage)
         generator += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.ResumeTiming();
     }
-    state.counters["generator_ms"] =
-        benchmark::Counter(generator * 1e3 / static_cast<double>(state.iterations()));
+    state.counters["generator_ms"] = benchmark::Counter(generator * 1e3 / static_cast<double>(state.iterations()));
 }
 
 void BM_TintBlockTile3072(benchmark::State& state)

@@ -48,9 +48,9 @@ int getCamouflageImage(platform::gfx::Context* context, int menuID, float width,
     std::vector<uint8_t> pixels(static_cast<size_t>(imageWidth) * static_cast<size_t>(imageHeight), 0);
     (void)std::fread(pixels.data(), 1, pixels.size(), file.get());
     file.reset();
-    const auto image = platform::gfx::Image::fromPixels(pixels.data(), imageWidth, imageHeight,
-                                                        static_cast<size_t>(imageWidth),
-                                                        platform::gfx::PixelLayout::Gray8, false);
+    const auto image =
+        platform::gfx::Image::fromPixels(pixels.data(), imageWidth, imageHeight, static_cast<size_t>(imageWidth),
+                                         platform::gfx::PixelLayout::Gray8, false);
     if (image == nullptr) {
         return kernova::kNotDrawn;
     }

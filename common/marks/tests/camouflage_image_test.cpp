@@ -115,8 +115,8 @@ TEST(CamouflageList, TheFirstEntryOfTheMenuIDGivesTheKeysItHasWithinBounds)
         {"a side of 0", item(3, "a.raw", 0, 2), std::nullopt},
         {"the widest side", item(3, "a.raw", 32767, 2), CamouflageFields{"a.raw", 0, 32767, 2}},
         {"a side too wide", item(3, "a.raw", 32768, 2), std::nullopt},
-        {"a height as text",
-         entry("<key>menuID</key><integer>3</integer><key>height</key><string>2</string>"), std::nullopt},
+        {"a height as text", entry("<key>menuID</key><integer>3</integer><key>height</key><string>2</string>"),
+         std::nullopt},
         {"a name as a number", entry("<key>menuID</key><integer>3</integer><key>fileName</key><integer>1</integer>"),
          std::nullopt},
     };

@@ -72,10 +72,10 @@ protected:
         const std::string uri = "socket://127.0.0.1:" + std::to_string(sim_.port()) + "?iotype=4";
         std::string error;
         EXPECT_TRUE(scheduler_->addQueue(queue, kModel, "tcpipvorna://127.0.0.1:9/", &error)) << error;
-        std::vector<std::string> options = {"KlxpagePrintingMode=3", "KlxpageTrustMarkSwitch=1",
-                                            "KlxpageTrustMarkPosition=2", "KlxpageTrustMarkTileSize=1",
-                                            "KlxpageTrustMarkBackPatternName=4", "KlxpageTrustMarkCopyResult=1",
-                                            "KlxpageTrustMarkFile=hidden.pdf"};
+        std::vector<std::string> options = {
+            "KlxpagePrintingMode=3",          "KlxpageTrustMarkSwitch=1",          "KlxpageTrustMarkPosition=2",
+            "KlxpageTrustMarkTileSize=1",     "KlxpageTrustMarkBackPatternName=4", "KlxpageTrustMarkCopyResult=1",
+            "KlxpageTrustMarkFile=hidden.pdf"};
         options.insert(options.end(), extra.begin(), extra.end());
         std::string joined;
         for (const std::string& o : options) {
@@ -125,24 +125,44 @@ TEST_F(TintBlockRun, WhatKeepsTheTintBlockFromTheJobEndsItBeforeItsFirstByte)
     const auto nothing = [] {};
     // Each row's spoil is undone by its mend; the last two are not.
     const Row rows[] = {
-        {"a tint block no device prints", {}, nothing, nothing,
+        {"a tint block no device prints",
+         {},
+         nothing,
+         nothing,
          "(KlxpageTrustMarkSwitch) cannot be printed: this print mode cannot print its tint block"},
-        {"no hidden text", {"KlxpageTrustMarkFile=gone.pdf"}, nothing, nothing,
+        {"no hidden text",
+         {"KlxpageTrustMarkFile=gone.pdf"},
+         nothing,
+         nothing,
          "(KlxpageTrustMarkFile) cannot be printed: the hidden-text PDF"},
-        {"a pattern the camouflage list lacks", {"KlxpageTrustMarkBackPatternName=9"}, nothing, nothing,
+        {"a pattern the camouflage list lacks",
+         {"KlxpageTrustMarkBackPatternName=9"},
+         nothing,
+         nothing,
          "(KlxpageTrustMarkBackPatternName) cannot be printed: the tint-block data has no usable camouflage entry"},
-        {"a short camouflage image", {}, [&] { root_->writeFile(image, keptImage.substr(1)); },
-         [&] { root_->writeFile(image, keptImage); }, "(KlxpageTrustMarkBackPatternName) cannot be printed: the "
-                                                       "camouflage image of background pattern 4"},
-        {"no ticket", {}, [&] { fs::remove(root_->path(ticket)); }, [&] { root_->writeFile(ticket, keptTicket); },
+        {"a short camouflage image",
+         {},
+         [&] { root_->writeFile(image, keptImage.substr(1)); },
+         [&] { root_->writeFile(image, keptImage); },
+         "(KlxpageTrustMarkBackPatternName) cannot be printed: the "
+         "camouflage image of background pattern 4"},
+        {"no ticket",
+         {},
+         [&] { fs::remove(root_->path(ticket)); },
+         [&] { root_->writeFile(ticket, keptTicket); },
          "(KlxpageTrustMarkSwitch) cannot be printed: the printer's tint-block ticket cannot be read"},
-        {"a generator without an entry point", {},
-         [&] { tindrel_stub::stageTindrelStub(*root_, "tindrel_stub_without_image_size"); }, nothing,
+        {"a generator without an entry point",
+         {},
+         [&] { tindrel_stub::stageTindrelStub(*root_, "tindrel_stub_without_image_size"); },
+         nothing,
          "(KlxpageTrustMarkSwitch) cannot be printed: the tint-block generator lacks one of its entry points "
          "(-2802)"},
-        {"no generator", {}, [&] { fs::remove_all(root_->path(std::string(kPageLibraries) + "/Tindrel.framework")); },
-         nothing, "(KlxpageTrustMarkSwitch) cannot be printed: the tint-block generator Tindrel.framework cannot be "
-                  "loaded (-4960)"},
+        {"no generator",
+         {},
+         [&] { fs::remove_all(root_->path(std::string(kPageLibraries) + "/Tindrel.framework")); },
+         nothing,
+         "(KlxpageTrustMarkSwitch) cannot be printed: the tint-block generator Tindrel.framework cannot be "
+         "loaded (-4960)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -16,10 +16,10 @@
 #include "common/tint_block_data.h"
 #include "filter/job/global_vp_params.h"
 #include "mark_files.h"
-#include "tint_block_files.h"
 #include "platform/base/saturate.h"
 #include "platform/core/errors.h"
 #include "platform/core/os_version.h"
+#include "tint_block_files.h"
 
 namespace filter::security {
 namespace {
@@ -169,9 +169,8 @@ int GenerateTintBlock::InitTintBlock()
     }
     EntryPoints e;
     const bool bound = bind(*bundle_, "alloc_TintBlock", &e.alloc) && bind(*bundle_, "run_TintBlock", &e.run) &&
-                       bind(*bundle_, "release_TintBlock", &e.release) &&
-                       bind(*bundle_, "init_TintBlock", &e.init) && bind(*bundle_, "start_TintBlock", &e.start) &&
-                       bind(*bundle_, "free_TintBlock", &e.free) &&
+                       bind(*bundle_, "release_TintBlock", &e.release) && bind(*bundle_, "init_TintBlock", &e.init) &&
+                       bind(*bundle_, "start_TintBlock", &e.start) && bind(*bundle_, "free_TintBlock", &e.free) &&
                        bind(*bundle_, "getMemorySize_TintBlock", &e.memorySize) &&
                        bind(*bundle_, "getImageInfo_TintBlock", &e.imageInfo) &&
                        bind(*bundle_, "getImageSize_TintBlock", &e.imageSize);
@@ -227,8 +226,8 @@ int GenerateTintBlock::makeTintBlockHeader(unsigned char** record, int form)
     _t_TBprivate user;
     user.mask = &hiddenText_;
     user.camouflage = &camouflageImage;
-    _t_TBcallbackFunctions callbacks{&FuncMaskImageLine, &FuncCamouflageImageLine, &FuncOpenOutputData,
-                                     &FuncRawWriteOutputData, &FuncCloseOutputData, &user};
+    _t_TBcallbackFunctions callbacks{&FuncMaskImageLine,      &FuncCamouflageImageLine, &FuncOpenOutputData,
+                                     &FuncRawWriteOutputData, &FuncCloseOutputData,     &user};
     const int generated = CreateTintBlock(&config, &user, &callbacks);
     freeImage(&hiddenText_);
     freeImage(&camouflageImage);

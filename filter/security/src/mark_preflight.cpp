@@ -15,11 +15,12 @@
 #include "filter/security/security.h"
 #include "mark_drawing.h"
 #include "mark_files.h"
-#include "tint_block_preflight.h"
 #include "platform/cf/url.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/image.h"
 #include "platform/pdf/document.h"
+
+#include "tint_block_preflight.h"
 
 namespace filter::security {
 namespace {

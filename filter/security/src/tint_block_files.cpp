@@ -161,9 +161,9 @@ bool GenerateTintBlock::pdfToRawData()
     }
     raster.rowBytes = imageWidth_;
     raster.rows = imageHeight_;
-    const auto ctx =
-        platform::gfx::Context::createBitmap(raster.pixels.data(), static_cast<int>(imageWidth_),
-                                             static_cast<int>(imageHeight_), imageWidth_, platform::gfx::PixelLayout::Gray8);
+    const auto ctx = platform::gfx::Context::createBitmap(raster.pixels.data(), static_cast<int>(imageWidth_),
+                                                          static_cast<int>(imageHeight_), imageWidth_,
+                                                          platform::gfx::PixelLayout::Gray8);
     if (ctx == nullptr) {
         return false;
     }
@@ -206,8 +206,7 @@ int GenerateTintBlock::readCamouflageFile(_CamouflageInfo* info)
         info->height = static_cast<int32_t>(*entry->height);
     }
     const size_t name = strnlen(info->fileName, sizeof info->fileName);
-    if (name == 0 || name == sizeof info->fileName ||
-        !plainFileName(std::string_view(info->fileName, name)) ||
+    if (name == 0 || name == sizeof info->fileName || !plainFileName(std::string_view(info->fileName, name)) ||
         !kernova::marks::camouflageSizeFits(info->width, info->height)) {
         return kCamouflageListNoEntry;
     }

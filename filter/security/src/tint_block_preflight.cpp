@@ -25,19 +25,22 @@ TintBlockRefusal refusalOf(int result, int pattern)
         return {kTrustSwitch, "its tint block would be 16384 dots or more on a side" + code};
     case kTintBlockNoTicket:
         return {kTrustSwitch, "the printer's tint-block ticket cannot be read, or there is no memory for the tint "
-                              "block" + code};
+                              "block" +
+                                  code};
     case kTintBlockNoCamouflageEntry:
         return {kPattern, "the tint-block data has no usable camouflage entry for background pattern " +
                               std::to_string(pattern) + code};
     case kTintBlockNoHiddenText:
         return {kHiddenText, "the hidden-text PDF is missing from the mark folder, is no plain file name, or its "
-                             "page cannot be drawn" + code};
+                             "page cannot be drawn" +
+                                 code};
     case kTintBlockNoCamouflageImage:
         return {kPattern, "the camouflage image of background pattern " + std::to_string(pattern) +
                               " is missing or shorter than its size" + code};
     case kTintBlockNoOutput:
         return {kTrustSwitch, "the tint-block generator's output cannot be read back or is larger than its "
-                              "image" + code};
+                              "image" +
+                                  code};
     default:
         return {kTrustSwitch, "the tint-block generator failed" + code};
     }

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <limits>
+#include <map>
 #include <thread>
 
 #include "common/tint_block_codecs.h"
@@ -124,8 +124,8 @@ TEST_F(GenerateTintBlockTest, SizesAndPlanesFollowTheJob)
         {"tiles of size 3", [](JobSetup& s) { s.arrangement = 2, s.size = 3; }, 4096, 4096, 3},
         {"tiles of another size", [](JobSetup& s) { s.arrangement = 2, s.size = 0; }, 3072, 3072, 3},
         {"A4 at 600 dpi", [](JobSetup& s) { s.paperWidth = 595, s.paperHeight = 842; }, 4958, 7017, 3},
-        {"A4 at 1200 dpi",
-         [](JobSetup& s) { s.paperWidth = 595, s.paperHeight = 842, s.resolutionCode = 3; }, 9917, 14033, 3},
+        {"A4 at 1200 dpi", [](JobSetup& s) { s.paperWidth = 595, s.paperHeight = 842, s.resolutionCode = 3; }, 9917,
+         14033, 3},
         {"an empty paper", [](JobSetup& s) { s.paperWidth = 0, s.paperHeight = 0; }, 4720, 6776, 3},
         {"a paper without height", [](JobSetup& s) { s.paperHeight = 0; }, 4720, 6776, 3},
         {"a negative paper", [](JobSetup& s) { s.paperWidth = -595; }, 4720, 6776, 3},
@@ -239,8 +239,8 @@ TEST_F(GenerateTintBlockTest, TheRecordIsTheGeneratorsOutputOnTheSameInputs)
         const Bytes stream = recordData(coded.record);
         Bytes decoded(size_t{rowBytes} * height);
         Bytes work(rowBytes);
-        ASSERT_EQ(decompress5(stream.data(), static_cast<uint32_t>(stream.size()), rowBytes * 8, height,
-                              decoded.data(), static_cast<uint32_t>(decoded.size()), work.data()),
+        ASSERT_EQ(decompress5(stream.data(), static_cast<uint32_t>(stream.size()), rowBytes * 8, height, decoded.data(),
+                              static_cast<uint32_t>(decoded.size()), work.data()),
                   static_cast<int32_t>(decoded.size()));
         EXPECT_EQ(decoded, rows0);
     }
@@ -304,25 +304,20 @@ TEST_F(GenerateTintBlockTest, EveryFailureEndsThePreflightWithOneErrorNamingItsO
         const char* code;
     };
     const Row rows[] = {
-        {"no generator", [this](JobSetup&) { fs::remove_all(root().path(kFramework)); },
-         "KlxpageTrustMarkSwitch", "(-4960)"},
+        {"no generator", [this](JobSetup&) { fs::remove_all(root().path(kFramework)); }, "KlxpageTrustMarkSwitch",
+         "(-4960)"},
         {"a generator without an entry point",
-         [this](JobSetup&) {
-             tindrel_stub::stageTindrelStub(root(), "tindrel_stub_without_image_size");
-         },
+         [this](JobSetup&) { tindrel_stub::stageTindrelStub(root(), "tindrel_stub_without_image_size"); },
          "KlxpageTrustMarkSwitch", "(-2802)"},
         {"no ticket",
          [this](JobSetup&) { fs::remove(root().path(std::string("/Res/") + kModelName + "_Ticket.plist")); },
          "KlxpageTrustMarkSwitch", "(-1)"},
-        {"a pattern the list lacks", [](JobSetup& s) { s.pattern = 99; },
-         "KlxpageTrustMarkBackPatternName", "(-2)"},
+        {"a pattern the list lacks", [](JobSetup& s) { s.pattern = 99; }, "KlxpageTrustMarkBackPatternName", "(-2)"},
         {"no camouflage list",
          [this](JobSetup&) { fs::remove(root().path(std::string(kCamouflage) + "InfoList.xml")); },
          "KlxpageTrustMarkBackPatternName", "(-2)"},
-        {"no hidden text", [](JobSetup& s) { s.hiddenName = "gone.pdf"; }, "KlxpageTrustMarkFile",
-         "(-3)"},
-        {"no hidden-text name", [](JobSetup& s) { s.hiddenName = ""; }, "KlxpageTrustMarkFile",
-         "(-3)"},
+        {"no hidden text", [](JobSetup& s) { s.hiddenName = "gone.pdf"; }, "KlxpageTrustMarkFile", "(-3)"},
+        {"no hidden-text name", [](JobSetup& s) { s.hiddenName = ""; }, "KlxpageTrustMarkFile", "(-3)"},
         {"a climbing hidden-text name",
          [this](JobSetup& s) {
              writeHiddenText(hiddenTextPdf(), "up.pdf", "/Library/Caches/Vorna/RKPrinter");
@@ -335,8 +330,8 @@ TEST_F(GenerateTintBlockTest, EveryFailureEndsThePreflightWithOneErrorNamingItsO
              s.hiddenName = "a\tb.pdf";
          },
          "KlxpageTrustMarkFile", "(-3)"},
-        {"a hidden text that is no PDF", [this](JobSetup&) { writeHiddenText("%PDF- no"); },
-         "KlxpageTrustMarkFile", "(-3)"},
+        {"a hidden text that is no PDF", [this](JobSetup&) { writeHiddenText("%PDF- no"); }, "KlxpageTrustMarkFile",
+         "(-3)"},
         {"a hidden text behind a link",
          [this](JobSetup& s) {
              writeHiddenText(hiddenTextPdf(), "real.pdf");
@@ -355,14 +350,13 @@ TEST_F(GenerateTintBlockTest, EveryFailureEndsThePreflightWithOneErrorNamingItsO
              platform::cf::Value plane = tindrel_test::makePlane();
              plane.asDict()->erase("Base_cell");
              root().writeFile(std::string("/Res/") + kModelName + "_Ticket.plist",
-                               platform::cf::writeXmlPlist(tindrel_test::makeTicket({{"K", plane}})));
+                              platform::cf::writeXmlPlist(tindrel_test::makeTicket({{"K", plane}})));
          },
          "KlxpageTrustMarkSwitch", "(2001)"},
         {"a generator writing past its image",
          [this](JobSetup&) { tindrel_stub::stageTindrelStub(root(), "tindrel_stub_overrun"); },
          "KlxpageTrustMarkSwitch", "(-5)"},
-        {"a tint block too large", [](JobSetup& s) { s.paperWidth = 2000; },
-         "KlxpageTrustMarkSwitch", "(-10)"},
+        {"a tint block too large", [](JobSetup& s) { s.paperWidth = 2000; }, "KlxpageTrustMarkSwitch", "(-10)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -395,7 +389,10 @@ std::map<std::string, std::string> listing(const fs::path& folder)
         struct stat st {};
         ::lstat(entry.path().c_str(), &st);
         char mode[16];
-        std::snprintf(mode, sizeof mode, "%s %04o", S_ISDIR(st.st_mode) ? "dir" : S_ISREG(st.st_mode) ? "file" : "other",
+        std::snprintf(mode, sizeof mode, "%s %04o",
+                      S_ISDIR(st.st_mode)   ? "dir"
+                      : S_ISREG(st.st_mode) ? "file"
+                                            : "other",
                       static_cast<unsigned>(st.st_mode & 07777));
         files[entry.path().lexically_relative(folder).string()] = mode;
     }
@@ -573,16 +570,21 @@ TEST_F(GenerateTintBlockTest, TheCamouflageEntryKeepsEarlierValuesForMissingKeys
         int32_t widthAfter;
     };
     const Row rows[] = {
-        {"every key", entry("<key>fileName</key><string>w.raw</string><key>width</key><integer>8</integer>"
-                            "<key>height</key><integer>4</integer>"),
+        {"every key",
+         entry("<key>fileName</key><string>w.raw</string><key>width</key><integer>8</integer>"
+               "<key>height</key><integer>4</integer>"),
          0, 0, 8},
-        {"no width: the earlier one", entry("<key>fileName</key><string>w.raw</string><key>height</key><integer>4</integer>"), 16, 0, 16},
-        {"no width and none before", entry("<key>fileName</key><string>w.raw</string><key>height</key><integer>4</integer>"), 0, -12, 0},
-        {"a name with a slash", entry("<key>fileName</key><string>../w.raw</string><key>width</key><integer>8</integer>"
-                                      "<key>height</key><integer>4</integer>"),
+        {"no width: the earlier one",
+         entry("<key>fileName</key><string>w.raw</string><key>height</key><integer>4</integer>"), 16, 0, 16},
+        {"no width and none before",
+         entry("<key>fileName</key><string>w.raw</string><key>height</key><integer>4</integer>"), 0, -12, 0},
+        {"a name with a slash",
+         entry("<key>fileName</key><string>../w.raw</string><key>width</key><integer>8</integer>"
+               "<key>height</key><integer>4</integer>"),
          0, -12, 0},
-        {"a side too large", entry("<key>fileName</key><string>w.raw</string><key>width</key><integer>40000</integer>"
-                                   "<key>height</key><integer>4</integer>"),
+        {"a side too large",
+         entry("<key>fileName</key><string>w.raw</string><key>width</key><integer>40000</integer>"
+               "<key>height</key><integer>4</integer>"),
          0, -12, 0},
         {"no entry for the menu", entry(""), 8, -12, 8},
         {"no property list", "not a list", 8, -12, 8},

@@ -61,9 +61,8 @@ protected:
 
     void writeTicket()
     {
-        const platform::cf::Value ticket =
-            tindrel_test::makeTicket({{"C", tindrel_test::makePlane()}, {"M", tindrel_test::makePlane()},
-                                      {"K", tindrel_test::makePlane()}});
+        const platform::cf::Value ticket = tindrel_test::makeTicket(
+            {{"C", tindrel_test::makePlane()}, {"M", tindrel_test::makePlane()}, {"K", tindrel_test::makePlane()}});
         root().writeFile(std::string("/Res/") + kModelName + "_Ticket.plist", platform::cf::writeXmlPlist(ticket));
     }
     void writeHiddenText(const std::string& pdf, const std::string& name = kHiddenName,

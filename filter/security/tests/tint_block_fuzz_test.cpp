@@ -86,8 +86,7 @@ TEST_F(TintBlockFuzz, DamagedCamouflageListsAreReadWithinTheirBounds)
         root().writeFile(std::string(kCamouflage) + kList, input);
         filter::security::_CamouflageInfo info{};
         info.menuNumber = 1;
-        std::snprintf(info.listPath, sizeof info.listPath, "%s",
-                      root().path(std::string(kCamouflage) + kList).c_str());
+        std::snprintf(info.listPath, sizeof info.listPath, "%s", root().path(std::string(kCamouflage) + kList).c_str());
         if (GenerateTintBlock::readCamouflageFile(&info) == 0) {
             EXPECT_GE(info.width, 1);
             EXPECT_GE(info.height, 1);

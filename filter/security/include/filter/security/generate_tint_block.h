@@ -25,13 +25,13 @@ namespace filter::security {
 
 // The generator's settings, taken from the job.
 struct _TintBlockParam {
-    uint16_t size;       // tile size choice
-    uint16_t color;      // trust-mark colour
-    uint16_t pattern;    // camouflage menu number
+    uint16_t size;     // tile size choice
+    uint16_t color;    // trust-mark colour
+    uint16_t pattern;  // camouflage menu number
     uint16_t density;
-    uint16_t copy;       // copy-result choice
-    uint16_t wholePage;  // 1: the whole page, 0: tiles
-    uint8_t isColor;     // the job prints in colour
+    uint16_t copy;           // copy-result choice
+    uint16_t wholePage;      // 1: the whole page, 0: tiles
+    uint8_t isColor;         // the job prints in colour
     char trustMarkName[32];  // the hidden-text PDF's name in the mark folder
     char ticketPath[256];    // resource folder, model name, "_Ticket.plist"
 };
@@ -81,10 +81,10 @@ struct TintBlockImage {
 struct _t_TBprivate {
     TintBlockImage* mask = nullptr;
     TintBlockImage* camouflage = nullptr;
-    int folder = -1;                       // the working folder of the output
-    platform::core::UniqueFd output;       // open output; none at first
-    std::string outputName;                // the output's name in the folder; empty: none
-    bool failed = false;                   // an open, write or close failed
+    int folder = -1;                  // the working folder of the output
+    platform::core::UniqueFd output;  // open output; none at first
+    std::string outputName;           // the output's name in the folder; empty: none
+    bool failed = false;              // an open, write or close failed
 };
 
 class GenerateTintBlock {
