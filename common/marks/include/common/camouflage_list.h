@@ -2,7 +2,7 @@
 // The camouflage list of the tint-block data ("InfoList.xml" beside the raw
 // grey images it names): where it lies and its entries, read with bounds.
 // Used by the common drawer of camouflage images and by the job filter's
-// tint-block generator, each with its own copy (not exported).
+// tint-block generator.
 
 #include <cstdint>
 #include <optional>
