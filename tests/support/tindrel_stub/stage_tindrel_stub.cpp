@@ -5,18 +5,14 @@
 #include <filesystem>
 #include <string>
 
+#include "test_support/standin_framework.h"
+
 namespace tindrel_stub {
 
 void stageTindrelStub(const test_support::TempRoot& root, std::string_view variant)
 {
-    const std::string dir = std::string(TINDREL_PAGELIBS_DIR) + "/Tindrel.framework";
-    root.writeFile(dir + "/Resources/Info.plist",
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                   "\t<key>CFBundleExecutable</key>\n\t<string>Tindrel</string>\n</dict>\n</plist>\n");
-    const std::filesystem::path executable = root.path(dir + "/Tindrel");
-    std::filesystem::remove(executable);
-    std::filesystem::create_symlink(std::filesystem::path(TINDREL_STUB_DIR) / (std::string(variant) + ".so"),
-                                    executable);
+    test_support::stageStandinFramework(root, std::string(TINDREL_PAGELIBS_DIR) + "/Tindrel.framework", "Tindrel",
+                                        std::filesystem::path(TINDREL_STUB_DIR) / (std::string(variant) + ".so"));
 }
 
 }  // namespace tindrel_stub
