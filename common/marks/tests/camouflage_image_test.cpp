@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "common/camouflage_list.h"
 #include "common/trust_mark_draw.h"
+#include "platform/cf/plist.h"
 #include "stamp_test_util.h"
 #include "test_support/temp_root.h"
 
@@ -90,6 +92,50 @@ TEST_F(Camouflage, FailuresDrawNothing)
     EXPECT_EQ(getCamouflageImage(rec.get(), 3, 8, 2), -1);
     std::filesystem::remove(root.path(std::string(kFolder) + "InfoList.xml"));
     EXPECT_EQ(getCamouflageImage(rec.get(), 3, 8, 2), -1);
+}
+
+TEST(CamouflageList, TheFirstEntryOfTheMenuIDGivesTheKeysItHasWithinBounds)
+{
+    using kernova::marks::CamouflageFields;
+    struct Row {
+        const char* name;
+        std::string entries;
+        std::optional<CamouflageFields> expected;
+    };
+    const Row rows[] = {
+        {"every key", item(3, "a.raw", 4, 2), CamouflageFields{"a.raw", 0, 4, 2}},
+        {"the first of two", item(3, "a.raw", 4, 2) + item(3, "b.raw", 8, 8), CamouflageFields{"a.raw", 0, 4, 2}},
+        {"past other menus", item(2, "b.raw", 8, 8) + item(3, "a.raw", 4, 2), CamouflageFields{"a.raw", 0, 4, 2}},
+        {"keys missing", entry("<key>menuID</key><integer>3</integer><key>width</key><integer>7</integer>"),
+         CamouflageFields{std::nullopt, std::nullopt, 7, std::nullopt}},
+        {"no entry", item(2, "b.raw", 8, 8), std::nullopt},
+        {"a name too long", item(3, std::string(256, 'n'), 4, 2), std::nullopt},
+        {"the longest name", item(3, std::string(255, 'n'), 4, 2), CamouflageFields{std::string(255, 'n'), 0, 4, 2}},
+        {"an empty name", item(3, "", 4, 2), std::nullopt},
+        {"a side of 0", item(3, "a.raw", 0, 2), std::nullopt},
+        {"the widest side", item(3, "a.raw", 32767, 2), CamouflageFields{"a.raw", 0, 32767, 2}},
+        {"a side too wide", item(3, "a.raw", 32768, 2), std::nullopt},
+        {"a height as text", entry("<key>menuID</key><integer>3</integer><key>height</key><string>2</string>"),
+         std::nullopt},
+        {"a name as a number", entry("<key>menuID</key><integer>3</integer><key>fileName</key><integer>1</integer>"),
+         std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const platform::cf::ReadResult parsed = platform::cf::parsePlist(list(row.entries));
+        ASSERT_TRUE(parsed.ok());
+        const std::optional<CamouflageFields> found = kernova::marks::findCamouflageEntry(parsed.value, 3);
+        ASSERT_EQ(found.has_value(), row.expected.has_value());
+        if (found) {
+            EXPECT_EQ(found->fileName, row.expected->fileName);
+            EXPECT_EQ(found->width, row.expected->width);
+            EXPECT_EQ(found->height, row.expected->height);
+        }
+    }
+    EXPECT_FALSE(kernova::marks::findCamouflageEntry(platform::cf::parsePlist(list("")).value, 3));
+    EXPECT_TRUE(kernova::marks::camouflageSizeFits(8192, 8192));
+    EXPECT_FALSE(kernova::marks::camouflageSizeFits(8192, 8193));
+    EXPECT_FALSE(kernova::marks::camouflageSizeFits(0, 1));
 }
 
 }  // namespace

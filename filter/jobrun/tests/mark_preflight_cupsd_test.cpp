@@ -6,23 +6,12 @@
 // nothing.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/hex_text.h"
-#include "pdf_files.h"
-#include "road_scheduler.h"
-#include "test_support/harness_rule.h"
-#include "test_support/printer_sim.h"
-#include "test_support/run_command.h"
-#include "test_support/temp_root.h"
-
-namespace fs = std::filesystem;
+#include "filter_alone_run.h"
 
 namespace {
 
@@ -73,70 +62,15 @@ const Mark kMarks[] = {
      "(KlxpageTrustMark"},
 };
 
-class MarkPreflightRun : public ::testing::Test {
+class MarkPreflightRun : public filter_alone::FilterAloneRun {
 protected:
-    static void SetUpTestSuite()
-    {
-        root_ = std::make_unique<test_support::TempRoot>();
-        // The models that keep reserved jobs ask the printer's status
-        // through the common framework before the job, by a command job the
-        // private scheduler has no filter for; without the framework they
-        // go on at once.
-        fs::remove_all(root_->path("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Kernova.framework"));
-        scheduler_ = std::make_unique<road_scheduler::RoadScheduler>(*root_);
-        pdf_ = root_->dir() / "page.pdf";
-        pdf_files::onePage("0 g 72 72 200 100 re f").write(pdf_);
-        ::chmod(pdf_.c_str(), 0644);
-    }
-    static void TearDownTestSuite()
-    {
-        scheduler_.reset();
-        root_.reset();
-    }
-    void SetUp() override
-    {
-        if (!scheduler_->running()) {
-            VORNA_SKIP_OR_FAIL("cupsd cannot run here: " << scheduler_->cupsd().error());
-        }
-        ASSERT_TRUE(sim_.running()) << sim_.error();
-    }
-
-    // The filter run alone for the model's queue, with the simulator as its
-    // device.
     test_support::CommandResult printAlone(int model, const std::vector<std::string>& options)
     {
-        const std::string queue = "marks" + std::to_string(model);
-        const std::string uri = "socket://127.0.0.1:" + std::to_string(sim_.port()) + "?iotype=4";
-        std::string error;
-        EXPECT_TRUE(scheduler_->addQueue(queue, model, "tcpipvorna://127.0.0.1:9/", &error)) << error;
-        std::string joined;
-        for (const std::string& o : options) {
-            joined += (joined.empty() ? "" : " ") + o;
-        }
-        return test_support::runCommand({"bash", "-c",
-                                         "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0 DEVICE_URI=\"$4\" exec -a "
-                                         "\"$1\" \"$0\" 1 tester job 1 \"$2\" \"$3\"",
-                                         VORNA_FILTER, queue, joined, pdf_.string(), uri});
+        return FilterAloneRun::printAlone("marks" + std::to_string(model), model, options);
     }
-
-    static std::unique_ptr<test_support::TempRoot> root_;
-    static std::unique_ptr<road_scheduler::RoadScheduler> scheduler_;
-    static fs::path pdf_;
-    test_support::PrinterSim sim_;
 };
 
-std::unique_ptr<test_support::TempRoot> MarkPreflightRun::root_;
-std::unique_ptr<road_scheduler::RoadScheduler> MarkPreflightRun::scheduler_;
-fs::path MarkPreflightRun::pdf_;
-
-size_t count(const std::string& text, std::string_view what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
-}
+using filter_alone::count;
 
 TEST_F(MarkPreflightRun, EachDeviceRefusesAMarkItCannotPrintBeforeItsFirstByte)
 {

@@ -18,6 +18,14 @@ std::vector<std::string> markFolders();
 // The stamp backup folder of OS versions below 10.7, below the root.
 std::string stampBackupFolder();
 
+// Writes every byte to the descriptor; false when a write fails.
+bool writeAll(int fd, std::string_view bytes);
+
+// A new file of the caller's own in the folder, 0600 and exclusive (no link
+// followed), holding the bytes; false (and no file) when the name is taken
+// or the write fails.
+bool writeNewFile(int folder, const std::string& name, const std::string& bytes);
+
 // A mark file held open: its folder and the file, read-only.
 struct OpenMarkFile {
     kernova::SharedFd folder;

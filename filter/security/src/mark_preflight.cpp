@@ -20,6 +20,8 @@
 #include "platform/gfx/image.h"
 #include "platform/pdf/document.h"
 
+#include "tint_block_preflight.h"
+
 namespace filter::security {
 namespace {
 
@@ -342,7 +344,16 @@ bool Security::resolveTrustMark(const MarkRoads& roads)
         return refuseTrust(kTrustSwitch, "this printer does not print trust marks");
     }
     if ((support & kTintBlockMode) != 0) {
-        return refuseTrust(kTrustSwitch, "its tint block cannot be made in this build");
+        // Made first, so that what keeps it from the job is named.
+        std::variant<TrustPattern, TintBlockRefusal> made = makeJobTintBlock(g, roads.trustForm);
+        if (const TintBlockRefusal* refusal = std::get_if<TintBlockRefusal>(&made)) {
+            return refuseTrust(refusal->option, refusal->why);
+        }
+        if (!roads.tintBlock) {
+            return refuseTrust(kTrustSwitch, "this print mode cannot print its tint block in this build");
+        }
+        trustPattern_ = std::move(std::get<TrustPattern>(made));
+        return true;
     }
     const PatternPath path = patternTablePath();
     if (path.error == PatternPathError::BadLanguage) {

@@ -56,7 +56,9 @@ bool plainPath(std::string_view path)
     return true;
 }
 
-bool writeAll(int fd, const std::string& bytes)
+}  // namespace
+
+bool writeAll(int fd, std::string_view bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -72,8 +74,6 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
-// A new file of the caller's own, 0600, holding the bytes; false (and no
-// file) when the name is taken or the write fails.
 bool writeNewFile(int folder, const std::string& name, const std::string& bytes)
 {
     const kernova::SharedFd fd = kernova::createInSharedFolder(folder, name, O_WRONLY, 0600);
@@ -86,8 +86,6 @@ bool writeNewFile(int folder, const std::string& name, const std::string& bytes)
     }
     return true;
 }
-
-}  // namespace
 
 std::vector<std::string> markFolders()
 {

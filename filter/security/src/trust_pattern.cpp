@@ -11,6 +11,7 @@
 
 #include "filter/job/global_vp_params.h"
 #include "filter/security/security.h"
+#include "mark_names.h"
 #include "platform/core/unique_fd.h"
 
 namespace filter::security {
@@ -25,22 +26,6 @@ constexpr int32_t kLutOutRateConvertsGray = 2;
 constexpr int32_t kPixelKindPattern = 8;
 constexpr int32_t kPixelKindGray = 0;
 constexpr int32_t kStringKindChosen = 2;
-
-// A language name goes into a folder name: no way out of the bundle and
-// nothing a file name cannot hold.
-bool plainLanguage(std::string_view name)
-{
-    if (name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos) {
-        return false;
-    }
-    for (const char ch : name) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x20 || byte == 0x7F) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -59,7 +44,7 @@ Security::PatternPath Security::patternTablePath() const
         if (language.empty()) {
             language = kDefaultLanguage;
         }
-        if (!plainLanguage(language)) {
+        if (!plainFileName(language)) {
             out.error = PatternPathError::BadLanguage;
             return out;
         }

@@ -32,6 +32,9 @@ struct MarkRoads {
     TrustRoad trust = TrustRoad::None;
     // The form the trust pattern is loaded in: 0 unpacked, 5 as stored.
     int32_t trustForm = 0;
+    // The device's page pass draws a generated tint block (models with
+    // support bit 4), made in trustForm.
+    bool tintBlock = false;
 };
 
 struct StampColour {
