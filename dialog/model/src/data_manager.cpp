@@ -533,7 +533,8 @@ std::string PDEDataManager::getLocalizedString(std::string_view key) const
     if (!iStrings) {
         const platform::bundle::Bundle* bundle = iBundleAccess->pluginBundle().get();
         iStrings = std::make_unique<const platform::locale::LocalizedStrings>(
-            bundle != nullptr ? platform::locale::LocalizedStrings::load(*bundle) : platform::locale::LocalizedStrings());
+            bundle != nullptr ? platform::locale::LocalizedStrings::load(*bundle)
+                              : platform::locale::LocalizedStrings());
     }
     return iStrings->lookup(key);
 }
