@@ -34,8 +34,8 @@ TEST(DialogTextsDemo, ShowsTheReviewedSettingsOfEverySampleInEachLanguage)
     const test_support::TempRoot root;
     for (const char* language : {"English", "Japanese"}) {
         SCOPED_TRACE(language);
-        const test_support::CommandResult run = test_support::runCommand(
-            {VORNA_DIALOG_DEMO, "--language", language}, {}, {{"VORNA_CONSOLE_USER=tester"}});
+        const test_support::CommandResult run =
+            test_support::runCommand({VORNA_DIALOG_DEMO, "--language", language}, {}, {{"VORNA_CONSOLE_USER=tester"}});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::string dump = withoutVersionNumbers(run.out);
         const std::filesystem::path file =

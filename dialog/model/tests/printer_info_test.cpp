@@ -172,4 +172,36 @@ TEST_F(PrinterInfo, BelowTenSevenTheRecordLivesInTheUsersPreferenceFile)
     EXPECT_EQ(again.getPrintMonitorFlag(), "0");
 }
 
+// The operations the constructor and the store use, called on their own.
+TEST_F(PrinterInfo, TheReadAndWriteOperationsAlone)
+{
+    PDEPrinterInfo dictionary(kQueue, 179, nullptr);
+    EXPECT_EQ(dictionary.getPrinterInfoPref2(nullptr), -1);
+    Value stored;
+    stored.set("densityLevel", Value("4"));
+    EXPECT_EQ(dictionary.getPrinterInfoPref2(&stored), 0);
+    EXPECT_EQ(dictionary.getDensityLevel(), "4");
+    EXPECT_EQ(dictionary.setPrinterInfoPref(), 0);
+
+    emulate106();
+    PDEPrinterInfo record(kQueue, 179, nullptr);
+    EXPECT_EQ(record.getPrinterInfoPref(), -1);
+    EXPECT_EQ(record.setPrinterInfoPref(), 0);
+    _PrinterInfo given{};
+    given.densityLevel = -3;
+    given.autoContinue = 1;
+    record.setPrinterInfoData(given);
+    EXPECT_EQ(record.getDensityLevel(), "-3");
+    EXPECT_EQ(record.getAutoContinue(), "1");
+    EXPECT_EQ(record.setPrinterInfoPref(), 0);
+    EXPECT_EQ(record.getPrinterInfoPref(), 0);
+    EXPECT_EQ(record.getPrinterInfoData()->densityLevel, -3);
+
+    // The record's key in the preference file must be ASCII.
+    PDEPrinterInfo unnamed("Drucker\xc3\xbc", 179, nullptr);
+    EXPECT_FALSE(unnamed.getStatus());
+    unnamed.createPrinterInfo();
+    EXPECT_EQ(unnamed.setPrinterInfoPref(), -1);
+}
+
 }  // namespace
