@@ -249,8 +249,9 @@ struct TicketQueue {
         options.extraCupsdConf = "SetEnv ASAN_OPTIONS detect_leaks=0\n";
         cupsd = std::make_unique<test_support::Cupsd>(options);
         std::string ppd = readFile(kPpdPath);
-        ppd.insert(ppd.find("*cupsFilter2:"), "*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 " +
-                                                  std::string(JOBROAD_COMMAND_FILTER) + "\"\n");
+        ppd.insert(ppd.find("*cupsFilter2:"),
+                   "*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 " +
+                       std::string(JOBROAD_COMMAND_FILTER) + "\"\n");
         const std::string file = (cupsd->dir() / "store.ppd").string();
         std::ofstream(file) << ppd;
         if (!cupsd->running() || !cupsd->addQueue(queue, "file:///dev/null", file)) {
@@ -283,7 +284,9 @@ void BM_FetchQueuePpd(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FetchQueuePpd)->Unit(benchmark::kMicrosecond);
+// Both wait for the scheduler, whose work the process's CPU time leaves
+// out: they are timed on the wall clock.
+BENCHMARK(BM_FetchQueuePpd)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The store as the panel opens it: Cmdaxa loaded, the ticket information
 // fetched and decoded, the tiled and printer-information models made.
@@ -303,7 +306,7 @@ void BM_OpenStoreWithTicketInfo(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_OpenStoreWithTicketInfo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenStoreWithTicketInfo)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ScanAscii32(benchmark::State& state)
 {
@@ -338,13 +341,14 @@ int main(int argc, char** argv)
     return bench::runWithRates(argc, argv, [](const std::map<std::string, double>& rates) {
         // Times at most 2x, 3x, 1.5x and 1.5x the baselines': rates at least
         // 1/2, 1/3, 2/3 and 2/3 of theirs.
-        bench::printRatioTargets(rates, {
-                                            {"BM_OpenAndWalkPpd", "BM_BarePpdOpen", 0.5},
-                                            {"BM_CreateSettingsModel", "BM_OpenAndWalkPpd", 1.0 / 3},
-                                            {"BM_CreateTabrixAccess", "BM_TabrixLoads", 2.0 / 3},
-                                            {"BM_AllDisplayTexts", "BM_AllChoiceLists", 0},
-                                            {"BM_OpenStoreWithTicketInfo", "BM_FetchQueuePpd", 2.0 / 3},
-                                            {"BM_StringLength32", "BM_ScanAscii32", 0},
-                                        });
+        bench::printRatioTargets(rates,
+                                 {
+                                     {"BM_OpenAndWalkPpd", "BM_BarePpdOpen", 0.5},
+                                     {"BM_CreateSettingsModel", "BM_OpenAndWalkPpd", 1.0 / 3},
+                                     {"BM_CreateTabrixAccess", "BM_TabrixLoads", 2.0 / 3},
+                                     {"BM_AllDisplayTexts", "BM_AllChoiceLists", 0},
+                                     {"BM_OpenStoreWithTicketInfo/real_time", "BM_FetchQueuePpd/real_time", 2.0 / 3},
+                                     {"BM_StringLength32", "BM_ScanAscii32", 0},
+                                 });
     });
 }
