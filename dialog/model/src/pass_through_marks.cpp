@@ -2,8 +2,8 @@
 // state handed back as it came, so that a dialog run keeps a queue's marks
 // until the mark subsystems take over.
 
-#include "common/system_queries.h"
 #include "dialog/model/mark_models.h"
+#include "ticket_info_era.h"
 
 namespace dialog::model {
 
@@ -12,14 +12,13 @@ namespace {
 using platform::gfx::Rect;
 using Text = std::optional<std::string>;
 
-constexpr uint32_t kTicketInfoVersion = 0x100700;
 constexpr std::string_view kTintBlockTarget = "TintBlock";
 
 // The stored dictionary as the model answers it: from 10.7 a copy, before
 // 10.7 none (the model's own preference file is left as it is).
 std::optional<platform::cf::Value> keptFrom(const platform::cf::Value* stored)
 {
-    if (stored == nullptr || !stored->is(platform::cf::Type::Dict) || getOSVersion(nullptr) < kTicketInfoVersion) {
+    if (stored == nullptr || !stored->is(platform::cf::Type::Dict) || !ticketInfoEra()) {
         return std::nullopt;
     }
     return *stored;

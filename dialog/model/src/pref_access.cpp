@@ -4,8 +4,8 @@
 #include "dialog/model/pref_access.h"
 
 #include "common/framework_bundles.h"
-#include "common/system_queries.h"
 #include "dialog/model/pde_log.h"
+#include "ticket_info_era.h"
 
 namespace dialog::model {
 
@@ -13,7 +13,6 @@ namespace {
 
 namespace cf = platform::cf;
 
-constexpr uint32_t kTicketInfoVersion = 0x100700;
 constexpr const char* kCommandAccess = "Cmdaxa.framework";
 constexpr std::string_view kStampMark = "StampMark";
 constexpr std::string_view kTintBlock = "TintBlock";
@@ -21,11 +20,6 @@ constexpr std::string_view kPrinterInfo = "PrinterInfo";
 
 using SendTicketInfo = cf::Value*(const char* queue);
 using ReceiveTicketInfo = void(char* queue, const cf::Value* ticketInfo);
-
-bool ticketInfoEra()
-{
-    return getOSVersion(nullptr) >= kTicketInfoVersion;
-}
 
 struct BundleUnload {
     void operator()(FrameworkBundle* bundle) const noexcept { UnloadFrameworkBundle(bundle); }

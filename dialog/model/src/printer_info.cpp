@@ -7,16 +7,15 @@
 #include <array>
 
 #include "common/preference_files.h"
-#include "common/system_queries.h"
 #include "data_manager_keywords.h"
 #include "dialog/model/pde_util.h"
 #include "platform/core/encoding.h"
+#include "ticket_info_era.h"
 
 namespace dialog::model {
 
 namespace {
 
-constexpr uint32_t kDictionaryFormVersion = 0x100700;
 constexpr int32_t kNotFound = -1;
 
 // Every key of the dictionary form, in record order: the fields', then the
@@ -27,15 +26,10 @@ constexpr std::array kKeys = {
     std::string_view("setInfoFlag"),
 };
 
-bool dictionaryFormNow()
-{
-    return getOSVersion(nullptr) >= kDictionaryFormVersion;
-}
-
 }  // namespace
 
 PDEPrinterInfo::PDEPrinterInfo(std::string_view queueName, int32_t printerID, const platform::cf::Value* printerInfo)
-    : dictionaryForm_(dictionaryFormNow()), iPrinterName(queueName), iPrinterID(printerID)
+    : dictionaryForm_(ticketInfoEra()), iPrinterName(queueName), iPrinterID(printerID)
 {
     const int32_t found = dictionaryForm_ ? getPrinterInfoPref2(printerInfo) : getPrinterInfoPref();
     iStatus = found == 0;
