@@ -42,6 +42,16 @@ Value dictionaryWith(const char* key, const char* text)
     return dictionary;
 }
 
+// Recording mark models whose tiled model saves a dictionary for each
+// target.
+std::shared_ptr<MarkModelRecord> savingBothTargets()
+{
+    auto record = std::make_shared<MarkModelRecord>();
+    record->savedTargets = {{"StampMark", dictionaryWith("Marks", "stamps")},
+                            {"TintBlock", dictionaryWith("Marks", "tints")}};
+    return record;
+}
+
 class PrefAccess : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -94,9 +104,7 @@ protected:
 TEST_F(PrefAccess, ModeFourteenSavesStampMarksBeforeTintBlocksAndTheNextStoreReadsThem)
 {
     const std::string queue = addQueue();
-    auto record = std::make_shared<MarkModelRecord>();
-    record->savedTargets = {{"StampMark", dictionaryWith("Marks", "stamps")},
-                            {"TintBlock", dictionaryWith("Marks", "tints")}};
+    const auto record = savingBothTargets();
     {
         const RecordingMarkModels marks(record);
         PDEPrefAccess store(kTiledWithPrinterInfo, "Model179", queue, kModel, marks);
@@ -182,9 +190,7 @@ TEST_F(PrefAccess, AnEntryThatIsNoDictionaryCountsAsMissing)
 TEST_F(PrefAccess, ThePassThroughModelsKeepAQueuesMarks)
 {
     const std::string queue = addQueue();
-    auto record = std::make_shared<MarkModelRecord>();
-    record->savedTargets = {{"StampMark", dictionaryWith("Marks", "stamps")},
-                            {"TintBlock", dictionaryWith("Marks", "tints")}};
+    const auto record = savingBothTargets();
     {
         const RecordingMarkModels marks(record);
         PDEPrefAccess store(kTiledWithPrinterInfo, "Model179", queue, kModel, marks);
