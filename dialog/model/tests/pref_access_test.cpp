@@ -20,6 +20,7 @@
 #include "test_support/recording_log_sink.h"
 #include "test_support/recording_marks.h"
 #include "test_support/scoped_env.h"
+#include "test_support/standin_framework.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -265,9 +266,7 @@ TEST_F(PrefAccess, BelowTenSevenNoCommandJobIsSentAndThePreferenceFileIsWritten)
 // it loaded shows here.
 TEST_F(PrefAccess, CmdaxaIsLoadedForEachCallAndUnloadedAfterIt)
 {
-    const fs::path library = root_.path(kCmdaxa) / "Cmdaxa";
-    fs::remove(library);
-    fs::copy_file(CMDAXA_STANDIN, library);
+    test_support::stageStandinFramework(root_, kCmdaxa, "Cmdaxa", CMDAXA_STANDIN);
     const fs::path calls = root_.dir() / "cmdaxa-calls.log";
     const test_support::ScopedEnv logged("VORNA_CMDAXA_STANDIN_LOG", calls.string());
     {
