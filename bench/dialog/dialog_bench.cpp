@@ -3,7 +3,10 @@
 // ppdOpen and ppdClose of the same file; making the settings model for the
 // same queue (PPD sync, model defaults, validation, presets) beside that
 // walk; one choice with its preset reflection and every choice list of the
-// keyword table; making TabrixAccess beside the two model-table loads
+// keyword table; every summary title and display list of the keyword
+// table beside those choice lists alone; making TabrixAccess beside the two
+// model-table loads alone; opening the per-queue store with ticket
+// information from a private scheduler beside fetching the queue's PPD
 // alone; and the byte length of 32 ASCII characters beside a plain scan of
 // them.
 
@@ -22,9 +25,13 @@
 #include "dialog/model/pde_log.h"
 #include "dialog/model/pde_util.h"
 #include "dialog/model/ppd_access.h"
+#include "dialog/model/pref_access.h"
 #include "dialog/model/tabrix_access.h"
 #include "modeltables/tabrix.h"
+#include "platform/printcore/scheduler.h"
+#include "test_support/cupsd.h"
 #include "test_support/recording_alert.h"
+#include "test_support/recording_marks.h"
 #include "test_support/recording_print_host.h"
 #include "test_support/scoped_env.h"
 
@@ -203,6 +210,104 @@ void BM_AllChoiceLists(benchmark::State& state)
 }
 BENCHMARK(BM_AllChoiceLists)->Unit(benchmark::kMicrosecond);
 
+// Every summary title and display list of the keyword table, as the panes
+// and the summary ask for them when the PPD has no text.
+void BM_AllDisplayTexts(benchmark::State& state)
+{
+    const SettingsModelRun run;
+    if (!run.model) {
+        state.SkipWithError("the settings model cannot be made");
+        return;
+    }
+    for (auto _ : state) {
+        size_t texts = 0;
+        for (const std::string_view keyword : dialog::model::keywordTableOrder()) {
+            texts += run.model->getDependParamTitleString(keyword) ? 1 : 0;
+            texts += run.model->getDependParamDataString(keyword).value_or(std::vector<std::string>{}).size();
+        }
+        benchmark::DoNotOptimize(texts);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AllDisplayTexts)->Unit(benchmark::kMicrosecond);
+
+// A private scheduler with a queue of sample 179 whose PPD holds ticket
+// information (stored once through the command-job road and the test
+// command filter).
+struct TicketQueue {
+    StagedRoot staged;
+    QuietLog quiet;
+    dialog::model::ScopedLogSink sink{quiet};
+    std::unique_ptr<test_support::Cupsd> cupsd;
+    std::string queue = "store";
+    bool ready = false;
+
+    TicketQueue()
+    {
+        test_support::Cupsd::letFiltersReach(JOBROAD_COMMAND_FILTER);
+        test_support::Cupsd::Options options;
+        options.extraCupsdConf = "SetEnv ASAN_OPTIONS detect_leaks=0\n";
+        cupsd = std::make_unique<test_support::Cupsd>(options);
+        std::string ppd = readFile(kPpdPath);
+        ppd.insert(ppd.find("*cupsFilter2:"),
+                   "*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 " +
+                       std::string(JOBROAD_COMMAND_FILTER) + "\"\n");
+        const std::string file = (cupsd->dir() / "store.ppd").string();
+        std::ofstream(file) << ppd;
+        if (!cupsd->running() || !cupsd->addQueue(queue, "file:///dev/null", file)) {
+            return;
+        }
+        auto record = std::make_shared<test_support::MarkModelRecord>();
+        platform::cf::Value marks;
+        marks.set("Marks", platform::cf::Value(std::string(400, 'm')));
+        record->savedTargets = {{"StampMark", marks}, {"TintBlock", marks}};
+        {
+            const test_support::RecordingMarkModels models(record);
+            dialog::model::PDEPrefAccess store(14, "Model179", queue, kSample, models);
+            store.getPrinterInfo()->createPrinterInfo();
+            store.saveAllPrefInfo();
+        }
+        ready = static_cast<bool>(cupsd->waitForIdleQueue(queue));
+    }
+};
+
+void BM_FetchQueuePpd(benchmark::State& state)
+{
+    const TicketQueue queue;
+    if (!queue.ready) {
+        state.SkipWithError("no private scheduler");
+        return;
+    }
+    platform::printcore::Scheduler scheduler;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scheduler.ppd(queue.queue));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+// Both wait for the scheduler, whose work the process's CPU time leaves
+// out: they are timed on the wall clock.
+BENCHMARK(BM_FetchQueuePpd)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The store as the panel opens it: Cmdaxa loaded, the ticket information
+// fetched and decoded, the tiled and printer-information models made.
+void BM_OpenStoreWithTicketInfo(benchmark::State& state)
+{
+    const TicketQueue queue;
+    if (!queue.ready) {
+        state.SkipWithError("no private scheduler");
+        return;
+    }
+    for (auto _ : state) {
+        const dialog::model::PDEPrefAccess store(14, "Model179", queue.queue, kSample);
+        if (!store.getPrinterInfo()->getStatus()) {
+            state.SkipWithError("the stored ticket information was not read");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OpenStoreWithTicketInfo)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_ScanAscii32(benchmark::State& state)
 {
     std::string text = kAscii32;
@@ -234,13 +339,16 @@ BENCHMARK(BM_StringLength32);
 int main(int argc, char** argv)
 {
     return bench::runWithRates(argc, argv, [](const std::map<std::string, double>& rates) {
-        // Times at most 2x, 3x and 1.5x the baselines': rates at least 1/2, 1/3
-        // and 2/3 of theirs.
-        bench::printRatioTargets(rates, {
-                                            {"BM_OpenAndWalkPpd", "BM_BarePpdOpen", 0.5},
-                                            {"BM_CreateSettingsModel", "BM_OpenAndWalkPpd", 1.0 / 3},
-                                            {"BM_CreateTabrixAccess", "BM_TabrixLoads", 2.0 / 3},
-                                            {"BM_StringLength32", "BM_ScanAscii32", 0},
-                                        });
+        // Times at most 2x, 3x, 1.5x and 1.5x the baselines': rates at least
+        // 1/2, 1/3, 2/3 and 2/3 of theirs.
+        bench::printRatioTargets(rates,
+                                 {
+                                     {"BM_OpenAndWalkPpd", "BM_BarePpdOpen", 0.5},
+                                     {"BM_CreateSettingsModel", "BM_OpenAndWalkPpd", 1.0 / 3},
+                                     {"BM_CreateTabrixAccess", "BM_TabrixLoads", 2.0 / 3},
+                                     {"BM_AllDisplayTexts", "BM_AllChoiceLists", 0},
+                                     {"BM_OpenStoreWithTicketInfo/real_time", "BM_FetchQueuePpd/real_time", 2.0 / 3},
+                                     {"BM_StringLength32", "BM_ScanAscii32", 0},
+                                 });
     });
 }

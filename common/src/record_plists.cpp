@@ -64,6 +64,12 @@ extern "C" int32_t writePlistData(const char* key1, const void* record, const ch
         return kernova::kNotWritten;
     }
     const std::string file = recordFile(*folder, recordName);
+    // Records of other keys in the file are kept, also those another
+    // process writes meanwhile.
+    const kernova::FolderLock lock(file);
+    if (!lock.held()) {
+        return kernova::kNotWritten;
+    }
     kernova::StoredPlist stored = kernova::readStoredPlist(file, isSecret(recordName));
     if (stored.status == kernova::PlistStatus::Missing) {
         stored.value = cf::Dict{};

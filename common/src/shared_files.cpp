@@ -4,6 +4,7 @@
 #include "shared_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@ namespace {
 constexpr mode_t kSharedFolderMode = 01777;
 constexpr mode_t kParentFolderMode = 0755;
 constexpr mode_t kPrivateFolderMode = 0755;
+constexpr uint64_t kLockWaitMillis = 5000;
+constexpr uint64_t kLockPauseMillis = 10;
 
 bool writeAll(int fd, std::string_view bytes, off_t offset)
 {
@@ -103,6 +106,27 @@ WriteOutcome replaceSharedFile(const std::string& file, std::string_view bytes, 
     // Another user's file in a sticky folder: it stays theirs, unwritten.
     ::unlinkat(folder.get(), temporary.c_str(), 0);
     return WriteOutcome::OpenFailed;
+}
+
+FolderLock::FolderLock(const std::string& file)
+{
+    const std::optional<SharedFilePath> parts = splitSharedPath(file);
+    folder_ = parts ? openSharedFolder(parts->folder) : SharedFd();
+    if (!folder_.valid()) {
+        return;
+    }
+    platform::core::Clock& clock = platform::core::clock();
+    const uint64_t start = clock.nowMillis();
+    for (;;) {
+        if (::flock(folder_.get(), LOCK_EX | LOCK_NB) == 0) {
+            held_ = true;
+            return;
+        }
+        if ((errno != EWOULDBLOCK && errno != EINTR) || clock.nowMillis() - start >= kLockWaitMillis) {
+            return;
+        }
+        platform::core::delayMillis(kLockPauseMillis);
+    }
 }
 
 SharedFileBytes readSharedFile(const std::string& file, size_t offset, FileOwner owner)

@@ -39,6 +39,20 @@ enum class WriteOutcome { Written, OpenFailed, WriteFailed };
 // closed to us only a file of the caller's own is rewritten in place.
 WriteOutcome replaceSharedFile(const std::string& file, std::string_view bytes, mode_t mode);
 
+// Holds an exclusive lock on a file's folder for as long as it lives, so
+// that writers who read, change and replace a file there do not lose each
+// other's changes. Readers take none: a replacement is renamed into place
+// whole. Waits for the lock at most 5 s on the platform clock.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& file);
+    bool held() const { return held_; }
+
+private:
+    SharedFd folder_;
+    bool held_ = false;
+};
+
 // Opens an existing regular file of an accepted owner for reading; -1
 // otherwise.
 int openSharedForReading(const std::string& file, FileOwner owner = FileOwner::Anyone);

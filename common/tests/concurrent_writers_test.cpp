@@ -1,5 +1,7 @@
 // Several processes writing one status file or one debug log while another
-// reads it: a reader sees only whole records and whole lines.
+// reads it: a reader sees only whole records and whole lines. Several
+// processes keeping their records in one user preference file: none loses
+// another's.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 
 #include "common/debug_log.h"
 #include "common/os_version.h"
+#include "common/preference_files.h"
 #include "common/status_files.h"
 #include "platform/core/clock.h"
 #include "test_support/scoped_env.h"
@@ -211,6 +214,40 @@ TEST_F(ConcurrentWriters, DebugLogLinesOfSeveralProcessesStayWhole)
     EXPECT_EQ(pending, "");
     for (int w = 0; w < kWriters; ++w) {
         EXPECT_EQ(lines[static_cast<size_t>(w)], kLines) << "writer " << w;
+    }
+}
+
+// The record writers wait for each other on the real clock (at most a few
+// seconds, and only while another writer holds the file).
+class ConcurrentRecordWriters : public ::testing::Test {
+protected:
+    test_support::TempRoot root_;
+    test_support::ScopedEnv user_{"VORNA_CONSOLE_USER", "tester"};
+};
+
+TEST_F(ConcurrentRecordWriters, EveryWriterKeepsItsRecordInTheSharedPreferenceFile)
+{
+    constexpr int kWrites = 40;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.push_back(startWriter([w] {
+            const std::string key = "Queue" + std::to_string(w);
+            for (int i = 1; i <= kWrites; ++i) {
+                _PrinterInfo record{};
+                record.topOffset = static_cast<int16_t>(i);
+                if (writePrinterInfoPref(key.c_str(), &record) != 0) {
+                    return 1;
+                }
+            }
+            return 0;
+        }));
+    }
+    expectWritersSucceeded(writers);
+    for (int w = 0; w < kWriters; ++w) {
+        SCOPED_TRACE(w);
+        _PrinterInfo record{};
+        ASSERT_EQ(readPrinterInfoPref(("Queue" + std::to_string(w)).c_str(), &record), 0);
+        EXPECT_EQ(record.topOffset, kWrites);
     }
 }
 

@@ -11,7 +11,9 @@
 
 #include "data_manager_keywords.h"
 #include "dialog/model/pde_log.h"
+#include "display_strings.h"
 #include "lexwrin/dialog_strings.h"
+#include "platform/locale/localized_strings.h"
 #include "platform/locale/string_format.h"
 #include "platform/printcore/job_ppd.h"
 
@@ -97,12 +99,6 @@ bool contains(const std::vector<std::string>& list, std::string_view item)
 {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
-
-// Frees the string framework's texts.
-struct FreeText {
-    void operator()(char* text) const noexcept { std::free(text); }
-};
-using FrameworkText = std::unique_ptr<char, FreeText>;
 
 const char* cString(const std::optional<std::string>& text)
 {
@@ -434,6 +430,16 @@ std::optional<std::string> PDEDataManager::stringFromKeyword(std::string_view ke
     return getDependParamTitleString(keyword);
 }
 
+std::optional<std::vector<std::string>> PDEDataManager::getDependParamDataString(std::string_view keyword)
+{
+    return displayStringsOf(*this, keyword, [this](std::string_view key) { return getLocalizedString(key); });
+}
+
+std::optional<std::string> PDEDataManager::getDependParamTitleString(std::string_view keyword)
+{
+    return summaryTitleOf(*this, keyword, [this](std::string_view key) { return getLocalizedString(key); });
+}
+
 std::optional<std::string> PDEDataManager::dataStringFromKeyword(std::string_view keyword, std::string_view choice)
 {
     std::optional<std::string> text =
@@ -448,7 +454,7 @@ std::vector<std::string> PDEDataManager::allDataStringsFromKeyword(std::string_v
 {
     std::vector<std::string> texts;
     if (keyword == kPresetColor || (keyword == kResolution && iDependAccess->isChangeColorMonoMode())) {
-        texts = getDependParamDataString(keyword);
+        texts = getDependParamDataString(keyword).value_or(std::vector<std::string>{});
     } else {
         texts = iPPDAccess->getPPDAllDataStrings(keyword);
         const int64_t bins = iDependAccess->getMultibinCount();
@@ -462,7 +468,7 @@ std::vector<std::string> PDEDataManager::allDataStringsFromKeyword(std::string_v
         }
     }
     if (texts.empty()) {
-        texts = getDependParamDataString(keyword);
+        texts = getDependParamDataString(keyword).value_or(std::vector<std::string>{});
     }
     if (keyword == kReserveJobMode && !getInstallableHDDUnit()) {
         if (const std::optional<std::string> disk = iPPDAccess->getPPDDataString(keyword, "3")) {
@@ -523,7 +529,14 @@ int64_t PDEDataManager::alertPanel(int32_t alertNumber, int32_t mode, std::optio
 
 std::string PDEDataManager::getLocalizedString(std::string_view key) const
 {
-    return localizedStringOf(iBundleAccess->pluginBundle().get(), key, std::nullopt, "");
+    // Read once: the dialog looks up hundreds of texts as it fills its panes.
+    if (!iStrings) {
+        const platform::bundle::Bundle* bundle = iBundleAccess->pluginBundle().get();
+        iStrings = std::make_unique<const platform::locale::LocalizedStrings>(
+            bundle != nullptr ? platform::locale::LocalizedStrings::load(*bundle)
+                              : platform::locale::LocalizedStrings());
+    }
+    return iStrings->lookup(key);
 }
 
 bool PDEDataManager::isRunAlert() const

@@ -1,8 +1,10 @@
 #pragma once
-// The keywords the settings model's own rules name, and how it reads a
-// choice as a number.
+// The keywords the settings model's own rules name, how it reads a choice
+// as a number, and how it holds the string framework's texts.
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,5 +91,11 @@ namespace dialog::model {
 // an optional sign and the digits that follow; 0 when there are none, and
 // the 32-bit limits for numbers past them.
 int64_t choiceInteger(std::optional<std::string_view> choice);
+
+// A text of the dialog string framework, which the caller frees.
+struct FreeText {
+    void operator()(char* text) const noexcept { std::free(text); }
+};
+using FrameworkText = std::unique_ptr<char, FreeText>;
 
 }  // namespace dialog::model

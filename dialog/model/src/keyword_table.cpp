@@ -119,23 +119,13 @@ std::optional<std::string> PDEDataManager::getDependParamChoiceDataString(std::s
                                                                           std::string_view choice)
 {
     const std::vector<std::string> choices = getDependParamData(keyword).value_or(std::vector<std::string>{});
-    const std::vector<std::string> texts = getDependParamDataString(keyword);
+    const std::vector<std::string> texts = getDependParamDataString(keyword).value_or(std::vector<std::string>{});
     const auto found = std::find(choices.begin(), choices.end(), choice);
     if (choices.empty() || texts.empty() || found == choices.end()) {
         return std::nullopt;
     }
     const auto index = static_cast<size_t>(found - choices.begin());
     return index < texts.size() ? std::optional<std::string>(texts[index]) : std::nullopt;
-}
-
-std::vector<std::string> PDEDataManager::getDependParamDataString(std::string_view /*keyword*/)
-{
-    return {};
-}
-
-std::optional<std::string> PDEDataManager::getDependParamTitleString(std::string_view /*keyword*/)
-{
-    return std::nullopt;
 }
 
 // Helpers the generated rows call.

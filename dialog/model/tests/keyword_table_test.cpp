@@ -115,7 +115,11 @@ TEST_F(KeywordTable, OutsideTheOrderIsNilWhileAnEmptyListIsEmpty)
     // A keyword only the PPD declares: in the order, neither default nor list.
     EXPECT_EQ(m->getDependParamData("KlxpageSettingMode"), List{});
     EXPECT_EQ(m->getDefaultData("KlxpageSettingMode"), std::nullopt);
-    EXPECT_EQ(m->getDependParamChoiceDataString("KlxpageColorMode", "1"), std::nullopt);
+    // A choice's own text pairs with the list by index; a choice outside
+    // the list has none.
+    EXPECT_EQ(m->getDependParamChoiceDataString("KlxpageColorMode", "1"), m->getLocalizedString("Color Mode_1"));
+    EXPECT_EQ(m->getDependParamChoiceDataString("KlxpageColorMode", "7"), std::nullopt);
+    EXPECT_EQ(m->getDependParamChoiceDataString("KlxpageTrustMarkFile", "1"), std::nullopt);
 }
 
 TEST_F(KeywordTable, OffsetsRunInHalfMillimetresOrTenths)

@@ -11,22 +11,14 @@ choices. It is included by keyword_table.cpp and is not meant to be read.
 import re
 import sys
 
+from data_rows import IDENT, KEYWORD, cpp_string, data_rows, special
+
 ORDER_SIZE = 231
-IDENT = re.compile(r'^[A-Za-z_][A-Za-z0-9_]*$')
-KEYWORD = re.compile(r'^[A-Za-z_][A-Za-z0-9_-]*$')
 INTEGER = re.compile(r'^-?[0-9]+$')
 
 
 def fail(line_no, message):
     sys.exit(f'option_keywords.txt:{line_no}: {message}')
-
-
-def cpp_string(text):
-    return '"' + text.replace('\\', '\\\\').replace('"', '\\"') + '"'
-
-
-def special(name):
-    return name[0].upper() + name[1:]
 
 
 def default_code(rule, line_no):
@@ -82,28 +74,20 @@ def main():
     order = []
     rows = []
     seen = {}
-    with open(sys.argv[1], encoding='utf-8') as source:
-        for line_no, line in enumerate(source, 1):
-            text = line.strip()
-            if not text or text.startswith('#'):
-                continue
-            parts = [p.strip() for p in text.split('|')]
-            if len(parts) != 4:
-                fail(line_no, 'a row has four columns')
-            keyword, job, default, choices = parts
-            if not KEYWORD.match(keyword):
-                fail(line_no, f'bad keyword "{keyword}"')
-            if job not in ('', 'job'):
-                fail(line_no, f'job column "{job}"')
-            order.append(keyword)
-            if default == 'again' or choices == 'again':
-                if default != choices or keyword not in seen:
-                    fail(line_no, f'"again" row of "{keyword}" before its first row')
-                continue
-            if keyword in seen:
-                fail(line_no, f'"{keyword}" stands twice without "again"')
-            seen[keyword] = len(rows)
-            rows.append((keyword, job == 'job', default_code(default, line_no), choices_code(choices, line_no)))
+    for line_no, (keyword, job, default, choices) in data_rows(sys.argv[1], 4):
+        if not KEYWORD.match(keyword):
+            fail(line_no, f'bad keyword "{keyword}"')
+        if job not in ('', 'job'):
+            fail(line_no, f'job column "{job}"')
+        order.append(keyword)
+        if default == 'again' or choices == 'again':
+            if default != choices or keyword not in seen:
+                fail(line_no, f'"again" row of "{keyword}" before its first row')
+            continue
+        if keyword in seen:
+            fail(line_no, f'"{keyword}" stands twice without "again"')
+        seen[keyword] = len(rows)
+        rows.append((keyword, job == 'job', default_code(default, line_no), choices_code(choices, line_no)))
     if len(order) != ORDER_SIZE:
         sys.exit(f'option_keywords.txt: {len(order)} entries, not {ORDER_SIZE}')
 

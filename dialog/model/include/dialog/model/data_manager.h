@@ -31,6 +31,10 @@
 #include "dialog/model/vp4_param.h"
 #include "platform/gfx/geometry.h"
 
+namespace platform::locale {
+class LocalizedStrings;
+}
+
 namespace dialog::model {
 
 // One keyword of the settings model's keyword table, and whether the job
@@ -218,6 +222,8 @@ public:
     bool isSelectAllMailbin() const;
     bool isPortrait() const;
     bool isAdvancedSettingMode() const;
+    // The model has the tiled (second-generation) security marks.
+    bool isTilingMode() const;
 
     // Orientation rules.
     int32_t getLayoutPageForOrientation();
@@ -257,9 +263,12 @@ public:
     // None for a keyword outside the order array.
     std::optional<std::vector<std::string>> getDependParamData(std::string_view keyword);
     std::optional<std::string> getDependParamChoiceDataString(std::string_view keyword, std::string_view choice);
-    // The model's own display texts and titles; until its string tables
-    // exist, none (the PPD's texts serve).
-    std::vector<std::string> getDependParamDataString(std::string_view keyword);
+    // The model's own display texts, one per choice of getDependParamData
+    // (some keywords give one text whatever their choices); empty where the
+    // keyword has none; none outside the order array.
+    std::optional<std::vector<std::string>> getDependParamDataString(std::string_view keyword);
+    // The model's own summary title; none outside the order array and where
+    // the keyword has none.
     std::optional<std::string> getDependParamTitleString(std::string_view keyword);
 
     // Validation: nil outside the order array, else the candidate, a
@@ -288,7 +297,6 @@ private:
     // The integer of the current choice (0 without one).
     int64_t integerOf(std::string_view keyword) const;
     bool choiceIs(std::string_view keyword, std::string_view text) const;
-    bool isTilingMode() const;
     bool inModelList(std::vector<std::string> (TabrixAccess::*getter)() const,
                      std::optional<std::string_view> value) const;
     // Paper width and height in tenths of a millimetre.
@@ -400,6 +408,8 @@ private:
     std::unique_ptr<TabrixAccess> iDependAccess;
     std::unique_ptr<PDEVP4Param> iPDEVP4Param;
     std::unique_ptr<AlertPanel> iPDEAlert;
+    // The plug-in's strings table, read at the first lookup.
+    mutable std::unique_ptr<const platform::locale::LocalizedStrings> iStrings;
     int32_t iLastPrinterID = 0;
     const void* iQWDImage = nullptr;
     bool isUpdate = false;
