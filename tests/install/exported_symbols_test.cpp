@@ -147,8 +147,15 @@ std::vector<std::string> definedSymbols(const std::string& file)
     std::vector<std::string> names;
     std::istringstream lines(nm.out);
     for (std::string line; std::getline(lines, line);) {
-        const std::string name = line.substr(0, line.find(' '));
-        if (!name.empty()) {
+        const size_t space = line.find(' ');
+        const std::string name = line.substr(0, space);
+        // The linker keeps a unique symbol the version script hid in the
+        // dynamic table as a local one ('r', 'd', ...): it is not exported.
+        // Lower case is local except unique, weak and indirect symbols.
+        const char type = space + 1 < line.size() ? line[space + 1] : 'U';
+        const bool local = std::islower(static_cast<unsigned char>(type)) &&
+                           std::string_view("uvwi").find(type) == std::string_view::npos;
+        if (!name.empty() && !local) {
             names.push_back(name);
         }
     }

@@ -189,7 +189,16 @@ TEST_F(DeviceTest, AJobAskingForAMarkIsRefusedWithOneErrorLineNamingIt)
              g.userParams().record().layout.stampType = 5;
          },
          "KlxpageStampMark"},
-        {"header", 1, [](filter::job::GlobalVPParams& g) { g.setPDEprintHeader(1); }, "KlxpagePrintHeader"},
+        {"header", 1,
+         [](filter::job::GlobalVPParams& g) {
+             g.setPDEprintHeader(1);
+             auto& layout = g.userParams().record().layout;
+             for (int16_t* item : {&layout.headerLeft, &layout.headerCenter, &layout.headerRight, &layout.footerLeft,
+                                   &layout.footerCenter, &layout.footerRight}) {
+                 *item = 4;
+             }
+         },
+         "KlxpagePrintHeader"},
         {"trust", 0, [](filter::job::GlobalVPParams& g) { g.setPDEtrustMark(1); }, "KlxpageTrustMark"},
     };
     for (const Case& c : cases) {
