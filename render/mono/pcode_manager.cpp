@@ -226,6 +226,10 @@ Result CPcodeManager::SpreadCode()
 
 Result CPcodeManager::PcodeSpread()
 {
+    // A band painted already (or lost) is not counted twice.
+    if (chain_ == nullptr) {
+        return lost_ ? kMemFull : kOK;
+    }
     const Result r = SpreadCode();
     if (r == kOK) {
         writer_->AddExpandBandNum();
