@@ -459,6 +459,10 @@ Painted replay(const BandCode& code, const PrinterState& printer)
     const auto inside = [&](int x0, int x1, int y0, int y1) {
         return x0 <= x1 && x1 <= lastColumn && y0 <= y1 && y1 < printer.bandHeight;
     };
+    // A bitmap's rows must hold its columns after the source offset.
+    const auto sourceHolds = [&](const Record& r) {
+        return int64_t{planes[0].paint.srcColumnOffset} + (r.x1 - r.x0) < int64_t{r.rowBytes} * 8;
+    };
     for (const Record& r : code.records) {
         const std::string where = "offset " + std::to_string(r.offset) + ": ";
         const uint32_t phase = (r.opcode & 0x10) != 0 ? r.word : r.b1;
@@ -518,7 +522,7 @@ Painted replay(const BandCode& code, const PrinterState& printer)
             break;
         case 0xC0:
         case 0xC1:
-            if (!inside(r.x0, r.x1, r.y0, r.y1)) {
+            if (!inside(r.x0, r.x1, r.y0, r.y1) || !sourceHolds(r)) {
                 break;
             }
             for (Plane& plane : planes) {
@@ -528,7 +532,7 @@ Painted replay(const BandCode& code, const PrinterState& printer)
             break;
         case 0xC3: {
             Plane& two = second();
-            if (!inside(r.x0, r.x1, r.y0, r.y1)) {
+            if (!inside(r.x0, r.x1, r.y0, r.y1) || !sourceHolds(r)) {
                 break;
             }
             auto first = raster(planes[0]);
