@@ -108,7 +108,7 @@ Result CMonoBandTbl::SetPcodeFunc(device* dev)
     return r;
 }
 
-Result CMonoBandTbl::PcodeControl(device* dev)
+Result CMonoBandTbl::changeState(device* dev)
 {
     const Result r = SetPcodeFunc(dev);
     return r != kOK ? r : SetPcodePattern(dev);

@@ -63,7 +63,7 @@ using MonoRectsetBuffer = MonoSetBuffer<PcodeRectsetData, 64>;
 static_assert(sizeof(MonoLsetBuffer) == 4 + 6 * 64 && sizeof(MonoVsetBuffer) == 4 + 4 * 128 &&
               sizeof(MonoRectsetBuffer) == 4 + 6 * 64);
 
-class CMonoBandTbl {
+class CMonoBandTbl final {
 public:
     CMonoBandTbl() = default;
     // Deletes the manager and frees the pending buffers.
@@ -75,7 +75,8 @@ public:
     // A manager for the band on its first record; widens the device's bands
     // with content. A manager that cannot be set up is not kept.
     virtual Result NewPcodeManager(uint16_t band, device* dev);
-    virtual Result PcodeControl(device* dev);
+    // Inline: before every primitive the state is mostly what the printer has.
+    virtual Result PcodeControl(device* dev) { return stateCurrent(*dev) ? kOK : changeState(dev); }
     virtual Result SetPcodePattern(device* dev);
     virtual Result SetPcodeSrcColor(device* dev);
     virtual Result SetPcodeMaskControl(device* dev);
@@ -111,6 +112,15 @@ public:
     uint32_t GetCurRop() const { return curRop_; }
 
 private:
+    bool stateCurrent(const device& dev) const
+    {
+        const bool pgiPattern = dev.pgi != 0 && dev.pgiPatternColor.number != kNoPattern;
+        return dev.logicalFunc == curRop_ &&
+               (pgiPattern ? dev.pgiPatternColor.number == curPGIPatternColor_
+                           : dev.patternColor.number == curPatternColor_) &&
+               dev.patternBackground == patternBackground_ && (patternBackground_ != 0 || dev.mask.number == curMask_);
+    }
+    Result changeState(device* dev);
     Result bringSrcColor(device* dev);
     uint16_t phaseOf(const DevicePattern& pattern) const;
 
