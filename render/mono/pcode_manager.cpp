@@ -25,6 +25,15 @@ uint64_t rowsOf(uint32_t y0, uint32_t y1)
     return y1 >= y0 ? y1 - y0 + 1 : 0;
 }
 
+template <class Record>
+void place(Record& r, uint16_t x0, uint16_t x1, uint8_t y0, uint8_t y1)
+{
+    r.x0 = x0;
+    r.x1 = x1;
+    r.y0 = y0;
+    r.y1 = y1;
+}
+
 void freeSpread(SpreadMode* mode)
 {
     if (mode != nullptr) {
@@ -275,82 +284,53 @@ Result CPcodeManager::paintDirect(CPcode* record)
     return render::mono::SpreadCode(record, this);
 }
 
-Result CPcodeManager::MakePcodeLogicalFunc(uint8_t rop)
+template <class Record>
+Result CPcodeManager::keepOrPaint(Record record, uint64_t cost, uint64_t limitSize)
 {
     if (const Result r = spreadTest(); r != kOK) {
         return r;
     }
-    auto record = makeRecord<CPcodeLogicalFunc>(MonoKind::LogicalFunc);
-    record.rop = rop;
     if (chain_ == nullptr) {
         return paintDirect(&record);
     }
-    auto* made = allocate<CPcodeLogicalFunc>(MonoKind::LogicalFunc);
+    auto* made = allocate<Record>(record.monoKind);
     if (made == nullptr) {
         return kMemFull;
     }
     *made = record;
-    return commit(made, kSizeWord, kSizeWord, coefficient(kCoefOthers));
+    const uint32_t size = GetSize(made);
+    return commit(made, size, limitSize != 0 ? limitSize : size, cost);
+}
+
+Result CPcodeManager::MakePcodeLogicalFunc(uint8_t rop)
+{
+    auto record = makeRecord<CPcodeLogicalFunc>(MonoKind::LogicalFunc);
+    record.rop = rop;
+    return keepOrPaint(record, coefficient(kCoefOthers));
 }
 
 Result CPcodeManager::MakePcodeBackground(uint8_t kind, uint8_t value)
 {
-    if (const Result r = spreadTest(); r != kOK) {
-        return r;
-    }
     auto record = makeRecord<CPcodeBackground>(MonoKind::Background);
     record.bgType = kind;
     record.value = value != 0 ? 0xFFFF : 0;
-    if (chain_ == nullptr) {
-        return paintDirect(&record);
-    }
-    auto* made = allocate<CPcodeBackground>(MonoKind::Background);
-    if (made == nullptr) {
-        return kMemFull;
-    }
-    *made = record;
-    return commit(made, kSizeWord, kSizeWord, coefficient(kCoefOthers));
+    return keepOrPaint(record, coefficient(kCoefOthers));
 }
 
 Result CPcodeManager::makePattern(MonoKind kind, uint8_t opcode, uint16_t number, int32_t phase, bool pgi)
 {
-    if (const Result r = spreadTest(); r != kOK) {
-        return r;
-    }
-    CPcode* record = nullptr;
-    CPcodePutPattern pattern = makeRecord<CPcodePutPattern>(kind);
-    CPcodePatternMask mask = makeRecord<CPcodePatternMask>(kind);
+    const uint64_t cost = coefficient(kCoefOthers) * (pgi ? 2 : 1);
     if (kind == MonoKind::PatternMask) {
+        auto mask = makeRecord<CPcodePatternMask>(kind);
         mask.number = number;
         mask.phase = static_cast<uint16_t>(phase);
-        record = &mask;
-    } else {
-        pattern.opcode = opcode;
-        pattern.number = number;
-        pattern.phase = static_cast<int16_t>(phase);
-        record = &pattern;
+        return keepOrPaint(mask, cost);
     }
-    if (chain_ == nullptr) {
-        return paintDirect(record);
-    }
-    CPcode* made = nullptr;
-    if (kind == MonoKind::PatternMask) {
-        auto* m = allocate<CPcodePatternMask>(kind);
-        if (m != nullptr) {
-            *m = mask;
-        }
-        made = m;
-    } else {
-        auto* p = allocate<CPcodePutPattern>(kind);
-        if (p != nullptr) {
-            *p = pattern;
-        }
-        made = p;
-    }
-    if (made == nullptr) {
-        return kMemFull;
-    }
-    return commit(made, GetSize(made), GetSize(made), coefficient(kCoefOthers) * (pgi ? 2 : 1));
+    auto pattern = makeRecord<CPcodePutPattern>(kind);
+    pattern.opcode = opcode;
+    pattern.number = number;
+    pattern.phase = static_cast<int16_t>(phase);
+    return keepOrPaint(pattern, cost);
 }
 
 Result CPcodeManager::MakePcodePutImageColor(uint16_t number, int16_t phase)
@@ -380,65 +360,29 @@ Result CPcodeManager::MakePcodePutPGIPatternColor(uint16_t number, int16_t phase
 
 Result CPcodeManager::MakePcodeMask(int32_t x, int32_t y)
 {
-    if (const Result r = spreadTest(); r != kOK) {
-        return r;
-    }
     auto record = makeRecord<CPcodeMask>(MonoKind::Mask);
     record.first = static_cast<uint32_t>(x);
     record.second = static_cast<uint32_t>(y);
-    if (chain_ == nullptr) {
-        return paintDirect(&record);
-    }
-    auto* made = allocate<CPcodeMask>(MonoKind::Mask);
-    if (made == nullptr) {
-        return kMemFull;
-    }
-    *made = record;
-    return commit(made, kSizeMask, kSizeMask, coefficient(kCoefOthers));
+    return keepOrPaint(record, coefficient(kCoefOthers));
 }
 
+// A painted band has nothing to clear.
 Result CPcodeManager::MakePcodeClearPattern()
 {
-    if (const Result r = spreadTest(); r != kOK || chain_ == nullptr) {
-        return r;
-    }
-    auto* made = allocate<CPcode>(MonoKind::ClearPattern);
-    return made == nullptr ? kMemFull : commit(made, kSizeWord, kSizeWord, coefficient(kCoefOthers));
+    return keepOrPaint(makeRecord<CPcode>(MonoKind::ClearPattern), coefficient(kCoefOthers));
 }
 
 Result CPcodeManager::MakePcodeClearPGIPattern()
 {
-    if (const Result r = spreadTest(); r != kOK || chain_ == nullptr) {
-        return r;
-    }
-    auto* made = allocate<CPcode>(MonoKind::ClearPGIPattern);
-    return made == nullptr ? kMemFull : commit(made, kSizeWord, kSizeWord, coefficient(kCoefOthers));
-}
-
-Result CPcodeManager::MakePcodeBandEnd()
-{
-    if (const Result r = spreadTest(); r != kOK || chain_ == nullptr) {
-        return r;
-    }
-    auto* made = allocate<CPcode>(MonoKind::BandEnd);
-    return made == nullptr ? kMemFull : commit(made, kSizeWord, kSizeWord, coefficient(kCoefOthers));
+    return keepOrPaint(makeRecord<CPcode>(MonoKind::ClearPGIPattern), coefficient(kCoefOthers));
 }
 
 Result CPcodeManager::MakePcodeClearImage(uint16_t number)
 {
-    if (const Result r = spreadTest(); r != kOK) {
-        return r;
-    }
-    if (chain_ == nullptr) {
-        writer_->PcodeDeleteImageCache(number, 0);
-        return kOK;
-    }
-    auto* made = allocate<CPcodeClearImage>(MonoKind::ClearImage);
-    if (made == nullptr) {
-        return kMemFull;
-    }
-    made->number = number;
-    return commit(made, kSizeWord, kSizeWord, coefficient(kCoefOthers));
+    // On a painted band the image is marked deleted, the printer not yet told.
+    auto record = makeRecord<CPcodeClearImage>(MonoKind::ClearImage);
+    record.number = number;
+    return keepOrPaint(record, coefficient(kCoefOthers));
 }
 
 Result CPcodeManager::MakePcodeRectangle(uint16_t x0, uint16_t x1, uint8_t y0, uint8_t y1)
@@ -448,10 +392,7 @@ Result CPcodeManager::MakePcodeRectangle(uint16_t x0, uint16_t x1, uint8_t y0, u
     }
     if (chain_ == nullptr) {
         auto record = makeRecord<CPcodeRectangle1>(MonoKind::Rectangle1);
-        record.x0 = x0;
-        record.x1 = x1;
-        record.y0 = y0;
-        record.y1 = y1;
+        place(record, x0, x1, y0, y1);
         return paintDirect(&record);
     }
     const int32_t bandHeight = writer_->GetBandHeight();
@@ -476,10 +417,7 @@ Result CPcodeManager::MakePcodeRectangle(uint16_t x0, uint16_t x1, uint8_t y0, u
     } else {
         auto* box = allocate<CPcodeRectangle1>(MonoKind::Rectangle1);
         if (box != nullptr) {
-            box->x0 = x0;
-            box->x1 = x1;
-            box->y0 = y0;
-            box->y1 = y1;
+            place(*box, x0, x1, y0, y1);
         }
         made = box;
         size = kSizeRectangle1;
@@ -616,10 +554,7 @@ Result CPcodeManager::MakePcodeChar(uint16_t x0, uint16_t x1, uint8_t y0, uint8_
     }
     const uint64_t rows = rowsOf(y0, y1);
     auto record = makeRecord<CPcodeChar>(MonoKind::Char);
-    record.x0 = x0;
-    record.x1 = x1;
-    record.y0 = y0;
-    record.y1 = y1;
+    place(record, x0, x1, y0, y1);
     record.rowBytes = rowBytes;
     record.data = data;
     if (chain_ == nullptr) {
@@ -736,10 +671,7 @@ Result CPcodeManager::MakePcodePGIBitmap(uint16_t x0, uint16_t x1, uint8_t y0, u
     if (pgi) {
         auto* b = allocate<CPcodePGIBitmap>(MonoKind::PGIBitmap);
         if (b != nullptr) {
-            b->x0 = x0;
-            b->x1 = x1;
-            b->y0 = y0;
-            b->y1 = y1;
+            place(*b, x0, x1, y0, y1);
             b->rowBytes = rowBytes;
             b->compression = compressed ? (kCompressREP3 << 4 | kCompressREP3) : kCompressNone;
             b->data = compressed ? copies[0] : data;
@@ -749,10 +681,7 @@ Result CPcodeManager::MakePcodePGIBitmap(uint16_t x0, uint16_t x1, uint8_t y0, u
     } else {
         auto* b = allocate<CPcodeBitmap>(MonoKind::Bitmap);
         if (b != nullptr) {
-            b->x0 = x0;
-            b->x1 = x1;
-            b->y0 = y0;
-            b->y1 = y1;
+            place(*b, x0, x1, y0, y1);
             b->rowBytes = rowBytes;
             b->compression = compressed ? kCompressREP3 : kCompressNone;
             b->data = compressed ? copies[0] : data;
@@ -789,28 +718,15 @@ Result CPcodeManager::MakePcodePGIBitmap(uint16_t x0, uint16_t x1, uint8_t y0, u
 Result CPcodeManager::MakePcodePutImage(uint16_t x0, uint16_t x1, uint8_t y0, uint8_t y1, uint16_t number,
                                         const PcodeSetNro* source)
 {
-    if (const Result r = spreadTest(); r != kOK) {
-        return r;
-    }
     auto record = makeRecord<CPcodeBitmapCache>(MonoKind::BitmapCache);
-    record.x0 = x0;
-    record.x1 = x1;
-    record.y0 = y0;
-    record.y1 = y1;
+    place(record, x0, x1, y0, y1);
     record.srcRow = source != nullptr ? source->srcRow : 0;
     record.srcColumn = source != nullptr ? source->srcColumn : 0;
     record.number = number;
-    if (chain_ == nullptr) {
-        return paintDirect(&record);
-    }
-    auto* made = allocate<CPcodeBitmapCache>(MonoKind::BitmapCache);
-    if (made == nullptr) {
-        return kMemFull;
-    }
-    *made = record;
     const uint64_t rows = rowsOf(y0, y1);
+    // The printer expands the image: it counts against the limit as its rows.
     const uint64_t limit = (x1 >= x0 ? (uint64_t(x1) - x0 + 8) / 8 : 0) * rows + kSizeBitmapCache;
-    return commit(made, kSizeBitmapCache, limit, coefficient(kCoefBitmap) * 4 * wordsOf(x0, x1) * rows);
+    return keepOrPaint(record, coefficient(kCoefBitmap) * 4 * wordsOf(x0, x1) * rows, limit);
 }
 
 }  // namespace render::mono

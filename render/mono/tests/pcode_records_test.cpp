@@ -282,7 +282,12 @@ TEST(MonoPcodeRecords, CacheRecordsOutsideTheirCellPaintNothing)
             EXPECT_TRUE(band.dot(band.manager.GetSMode(), 1, 13));
             EXPECT_FALSE(band.dot(band.manager.GetSMode(), 2, 13));
         } else {
+            // The band is lost: later records are refused and their data freed.
             EXPECT_TRUE(band.manager.IsLost());
+            EXPECT_EQ(band.manager.GetSMode(), nullptr);
+            EXPECT_EQ(band.manager.MakePcodeRectangle(0, 7, 0, 0), kMemFull);
+            EXPECT_EQ(band.manager.MakePcodeLset(1, heapCopy(Bytes(10, 0))), kMemFull);
+            EXPECT_EQ(band.manager.PcodeSpread(), kMemFull);
         }
     }
 }

@@ -76,7 +76,6 @@ public:
     Result MakePcodeClearPattern();
     Result MakePcodeClearPGIPattern();
     Result MakePcodeClearImage(uint16_t number);
-    Result MakePcodeBandEnd();
     Result MakePcodeRectangle(uint16_t x0, uint16_t x1, uint8_t y0, uint8_t y1);
     // The set builders own the set (VORAMem_Alloc) on every path.
     Result MakePcodeRectset(uint16_t count, void* set);
@@ -108,6 +107,10 @@ private:
                    uint32_t elementBytes, uint32_t size, uint64_t cost);
     Result makePattern(MonoKind kind, uint8_t opcode, uint16_t number, int32_t phase, bool pgi);
     Result paintDirect(CPcode* record);
+    // After the spread test, records the record (limitSize 0: its size
+    // counts against the limit) or, on a painted band, paints it at once.
+    template <class Record>
+    Result keepOrPaint(Record record, uint64_t cost, uint64_t limitSize = 0);
     // Compressed copies and owned data pass to a release-area record.
     Result releaseAfter(uint8_t* block);
     void freePlanes();
