@@ -113,8 +113,8 @@ void recordText(CPcodeManager& m)
     const Text& t = text();
     for (const Text::Place& p : t.places) {
         m.MakePcodeChar(p.x, static_cast<uint16_t>(p.x + kGlyphWidth - 1), p.y,
-                        static_cast<uint8_t>(p.y + kGlyphRows - 1), const_cast<uint8_t*>(t.glyphs[size_t(p.glyph)].data()),
-                        kGlyphWidth / 8, 0, 0);
+                        static_cast<uint8_t>(p.y + kGlyphRows - 1),
+                        const_cast<uint8_t*>(t.glyphs[size_t(p.glyph)].data()), kGlyphWidth / 8, 0, 0);
     }
 }
 
@@ -262,8 +262,11 @@ void BM_TextWorkers(benchmark::State& state)
     for (auto _ : state) {
         Plane plane(job);
         for (const Text::Place& p : t.places) {
-            const IMBitmap glyph{t.glyphs[size_t(p.glyph)].data(), kGlyphWidth / 8, p.y,
-                                 static_cast<uint8_t>(p.y + kGlyphRows - 1), p.x,
+            const IMBitmap glyph{t.glyphs[size_t(p.glyph)].data(),
+                                 kGlyphWidth / 8,
+                                 p.y,
+                                 static_cast<uint8_t>(p.y + kGlyphRows - 1),
+                                 p.x,
                                  static_cast<uint16_t>(p.x + kGlyphWidth - 1)};
             pc2m::imCharSpread(&plane.mode, &glyph);
         }
@@ -297,7 +300,8 @@ void BM_VectorWorkers(benchmark::State& state)
     for (auto _ : state) {
         Plane plane(job);
         for (size_t at = 0; at < runs.size(); at += 64) {
-            const pc2m::IMPolyRaster list{static_cast<uint16_t>(std::min<size_t>(64, runs.size() - at)), runs.data() + at};
+            const pc2m::IMPolyRaster list{static_cast<uint16_t>(std::min<size_t>(64, runs.size() - at)),
+                                          runs.data() + at};
             pc2m::imPolyRasterSpread(&plane.mode, &list);
         }
         benchmark::DoNotOptimize(plane.raster.data());

@@ -647,7 +647,8 @@ Result CPcodeManager::MakePcodePGIBitmap(uint16_t x0, uint16_t x1, uint8_t y0, u
     const uint8_t* planes[2] = {data, data2};
     uint8_t* copies[2] = {nullptr, nullptr};
     const uint64_t raw = rows * rowBytes;
-    const uint64_t work = uint64_t(std::max(writer_->GetWidthRow(), 0)) * uint64_t(std::max(writer_->GetBandHeight(), 0));
+    const uint64_t work =
+        uint64_t(std::max(writer_->GetWidthRow(), 0)) * uint64_t(std::max(writer_->GetBandHeight(), 0));
     if (rows > 1 && writer_->GetWorkBuf() != nullptr && raw <= INT32_MAX && rowBytes > 0) {
         for (int p = 0; p < (pgi ? 2 : 1); ++p) {
             int32_t length = 0;

@@ -343,8 +343,7 @@ Result codeSeparator(CPcode* record, CMonoPcodeGlobal* global)
             return r;
         }
     }
-    return spool->PrintInitBand(static_cast<int32_t>(as<CPcodeCodeSeparator>(record)->size),
-                                               global->GetBandNumber());
+    return spool->PrintInitBand(static_cast<int32_t>(as<CPcodeCodeSeparator>(record)->size), global->GetBandNumber());
 }
 
 Result codeTermination(CPcode*, CMonoPcodeGlobal*)
@@ -392,7 +391,8 @@ Result spreadBackground(CPcode* record, CPcodeManager* manager)
 {
     const auto* b = as<CPcodeBackground>(record);
     const int32_t opaque = b->value != 0 ? 1 : 0;
-    bothStates(manager, [b, opaque](SpreadMode* mode) { (b->bgType == 1 ? mode->patternOpaque : mode->srcOpaque) = opaque; });
+    bothStates(manager,
+               [b, opaque](SpreadMode* mode) { (b->bgType == 1 ? mode->patternOpaque : mode->srcOpaque) = opaque; });
     return kOK;
 }
 
@@ -553,8 +553,8 @@ Result planeRows(Plane& plane, CMonoPcodeGlobal* global, const uint8_t* data, ui
     const auto pitch = static_cast<uint32_t>(r4(rowBytes));
     const uint64_t area = uint64_t{pitch} * rows;
     const uint64_t size = area + rowBytes;
-    const uint64_t workSize =
-        static_cast<uint64_t>(std::max(global->GetWidthRow(), 0)) * static_cast<uint64_t>(std::max(global->GetBandHeight(), 0));
+    const uint64_t workSize = static_cast<uint64_t>(std::max(global->GetWidthRow(), 0)) *
+                              static_cast<uint64_t>(std::max(global->GetBandHeight(), 0));
     if (area > INT32_MAX || !plane.allocate(size, pitch, global->GetWorkBuf(), workSize)) {
         return kMemFull;
     }
@@ -573,8 +573,8 @@ Result spreadChar(CPcode* record, CPcodeManager* manager)
     const auto* c = as<CPcodeChar>(record);
     Plane plane;
     if (c->compression == kCompressRunLength) {
-        const Result r = decodeRunLength(plane, c->data, uint32_t{c->x1} - c->x0 + 1, rowsOf(c->y0, c->y1),
-                                         c->rowBytes);
+        const Result r =
+            decodeRunLength(plane, c->data, uint32_t{c->x1} - c->x0 + 1, rowsOf(c->y0, c->y1), c->rowBytes);
         if (r != kOK) {
             return r;
         }
@@ -656,8 +656,8 @@ Result spreadBitmapCache(CPcode* record, CPcodeManager* manager)
     } else {
         plane.borrow(cell->data, rowBytes);
     }
-    const IMBitmap glyph{plane.bytes() + size_t{c->srcRow} * rowBytes, static_cast<uint16_t>(rowBytes), c->y0, c->y1,
-                         c->x0, c->x1};
+    const IMBitmap glyph{
+        plane.bytes() + size_t{c->srcRow} * rowBytes, static_cast<uint16_t>(rowBytes), c->y0, c->y1, c->x0, c->x1};
     bothStates(manager, [&](SpreadMode* mode) {
         mode->srcColumnOffset = c->srcColumn;
         pc2m::imCharSpread(mode, &glyph);

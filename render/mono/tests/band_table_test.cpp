@@ -116,10 +116,10 @@ TEST(MonoBandTable, VerticalLinesMergeIntoRectangles)
         std::vector<PcodeVsetData> lines;
         std::vector<uint8_t> opcodes;  // after the pattern colour
     };
-    for (const Case& c : {Case{"three neighbours", {{2, 5, 10}, {2, 5, 11}, {2, 5, 12}}, {0xC6}},
-                          Case{"two neighbours", {{2, 5, 10}, {2, 5, 11}}, {0xC8}},
-                          Case{"one line", {{2, 5, 10}}, {0xC6}},
-                          Case{"a run and two singles", {{2, 5, 10}, {2, 5, 11}, {3, 5, 40}, {2, 5, 60}}, {0xC6, 0xC8}}}) {
+    for (const Case& c :
+         {Case{"three neighbours", {{2, 5, 10}, {2, 5, 11}, {2, 5, 12}}, {0xC6}},
+          Case{"two neighbours", {{2, 5, 10}, {2, 5, 11}}, {0xC8}}, Case{"one line", {{2, 5, 10}}, {0xC6}},
+          Case{"a run and two singles", {{2, 5, 10}, {2, 5, 11}, {3, 5, 40}, {2, 5, 60}}, {0xC6, 0xC8}}}) {
         SCOPED_TRACE(c.name);
         Table t;
         for (const auto& l : c.lines) {

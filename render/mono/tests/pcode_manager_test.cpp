@@ -141,7 +141,9 @@ TEST(MonoPcodeManager, AWriteFailureIsReportedAfterTheRestIsFlushed)
 // band, tiles set first, no source offsets.
 class Script {
 public:
-    Script(uint32_t seed, int rowBytes, int height, bool pgi) : random_(seed), rowBytes_(rowBytes), height_(height), pgi_(pgi) {}
+    Script(uint32_t seed, int rowBytes, int height, bool pgi)
+        : random_(seed), rowBytes_(rowBytes), height_(height), pgi_(pgi)
+    {}
 
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
 
@@ -151,7 +153,8 @@ public:
     {
         std::vector<Step> steps;
         for (uint16_t n = 1; n <= 3; ++n) {
-            job.addPattern(n, static_cast<uint16_t>(32 * pick(1, 2)), static_cast<uint16_t>(pick(1, 9)), uint32_t(pick(1, 1000)));
+            job.addPattern(n, static_cast<uint16_t>(32 * pick(1, 2)), static_cast<uint16_t>(pick(1, 9)),
+                           uint32_t(pick(1, 1000)));
             if (pgi_) {
                 job.addPattern(n, 32, static_cast<uint16_t>(pick(1, 5)), uint32_t(pick(1, 1000)), true);
             }
@@ -161,7 +164,9 @@ public:
             const int h = pick(1, 30);
             job.addCell(n, static_cast<uint8_t>(w), static_cast<uint8_t>(h), bytes(size_t((w + 7) / 8) * size_t(h)));
         }
-        const auto phase = [&](uint16_t n) { return static_cast<int16_t>(pick(0, job.printer.patterns[n].height - 1)); };
+        const auto phase = [&](uint16_t n) {
+            return static_cast<int16_t>(pick(0, job.printer.patterns[n].height - 1));
+        };
         steps.push_back([](CPcodeManager& m) { return m.MakePcodePutPatternColor(1, 0); });
         steps.push_back([](CPcodeManager& m) { return m.MakePcodePatternMask(2, 0); });
         steps.push_back([](CPcodeManager& m) { return m.MakePcodePutImageColor(3, 0); });
@@ -192,7 +197,7 @@ public:
                 const int16_t p = phase(n);
                 const int slot = pick(0, 2);
                 steps.push_back([n, p, slot](CPcodeManager& m) {
-                    return slot == 0 ? m.MakePcodePutPatternColor(n, p)
+                    return slot == 0   ? m.MakePcodePutPatternColor(n, p)
                            : slot == 1 ? m.MakePcodePatternMask(n, static_cast<uint16_t>(p))
                                        : m.MakePcodePutImageColor(n, p);
                 });
@@ -220,7 +225,8 @@ public:
                     const auto last = static_cast<uint8_t>(height_ - 1);
                     Result r = m.MakePcodeRectangle(X, static_cast<uint16_t>(X + W - 1), 0, last);
                     if (r == kOK && W2 > 0) {
-                        r = m.MakePcodeRectangle(static_cast<uint16_t>(X + W), static_cast<uint16_t>(X + W + W2 - 1), 0, last);
+                        r = m.MakePcodeRectangle(static_cast<uint16_t>(X + W), static_cast<uint16_t>(X + W + W2 - 1), 0,
+                                                 last);
                     }
                     m.RectClear();
                     return r;
@@ -231,7 +237,8 @@ public:
                 std::vector<_lsetdata> runs;
                 for (int k = pick(1, 70); k > 0; --k) {
                     const int a = pick(0, rowBytes_ * 8 - 1);
-                    runs.push_back({static_cast<uint16_t>(a), static_cast<uint16_t>(pick(a, std::min(rowBytes_ * 8 - 1, a + 90))),
+                    runs.push_back({static_cast<uint16_t>(a),
+                                    static_cast<uint16_t>(pick(a, std::min(rowBytes_ * 8 - 1, a + 90))),
                                     static_cast<uint8_t>(pick(0, height_ - 1)), 0});
                 }
                 steps.push_back([runs](CPcodeManager& m) {
@@ -261,8 +268,7 @@ public:
                 }
                 steps.push_back([spans, Y0](CPcodeManager& m) {
                     auto* set = reinterpret_cast<_cmplsetdata*>(setBuffer(spans, false));
-                    return set == nullptr ? kMemFull
-                                          : m.MakePcodeCMPLset(Y0, static_cast<int16_t>(spans.size()), set);
+                    return set == nullptr ? kMemFull : m.MakePcodeCMPLset(Y0, static_cast<int16_t>(spans.size()), set);
                 });
                 break;
             }
@@ -306,7 +312,8 @@ public:
                 const auto px = static_cast<uint16_t>(pick(0, rowBytes_ * 8 - w));
                 const auto py = static_cast<uint8_t>(pick(0, height_ - h));
                 steps.push_back([=](CPcodeManager& m) {
-                    return m.MakePcodePutImage(px, static_cast<uint16_t>(px + w - 1), py, static_cast<uint8_t>(py + h - 1), n, &src);
+                    return m.MakePcodePutImage(px, static_cast<uint16_t>(px + w - 1), py,
+                                               static_cast<uint8_t>(py + h - 1), n, &src);
                 });
                 break;
             }
@@ -369,7 +376,8 @@ private:
 
 Bytes planeBytes(const SpreadMode* mode)
 {
-    return mode == nullptr ? Bytes{} : Bytes(mode->raster, mode->raster + size_t(mode->rowBytes) * size_t(mode->height));
+    return mode == nullptr ? Bytes{}
+                           : Bytes(mode->raster, mode->raster + size_t(mode->rowBytes) * size_t(mode->height));
 }
 
 TEST(MonoPcodeManager, HostPaintingMatchesThePrintersReplayOfTheStream)

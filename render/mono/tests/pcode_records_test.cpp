@@ -82,12 +82,14 @@ TEST(MonoPcodeRecords, EdgeCasesWriteTheirBytes)
         {"pattern phase 256", &pattern, [&] { pattern.phase = 256; }, {0xB4, 0, 0, 7, 0, 0, 1, 0}},
         {"mask phase 255", &mask, [&] { mask.phase = 255; }, {0xA2, 0xFF, 0, 7}},
         {"mask phase 256", &mask, [&] { mask.phase = 256; }, {0xB2, 0, 0, 7, 0, 0, 1, 0}},
-        {"run-length char", &glyph, [] {},
-         {0xC0, 1, 1, 2, 3, 2, 1, 0x0A, 0, 2, 0, 0, 0, 0, 0, 10, 1, 2, 3, 4, 5, 6, 0, 0}},
+        {"run-length char", &glyph, [] {}, {0xC0, 1, 1, 2,  3, 2, 1, 0x0A, 0, 2, 0, 0,
+                                            0,    0, 0, 10, 1, 2, 3, 4,    5, 6, 0, 0}},
         {"REP3 bitmap", &bitmap, [] {}, {0xC1, 1, 1, 2, 8, 2, 1, 0x0A, 0, 0, 0, 12, 1, 2, 3, 4, 5, 6, 0, 0}},
-        {"line set of 3", &lset, [&] { lset.data = setBuffer(runs); },
-         {0xC5, 0, 0, 3, 0, 10, 1, 0, 0, 20, 0, 0, 2, 0, 0, 7, 1, 44, 3, 0, 1, 45, 0, 0}},
-        {"rectangle set of 2", &rectset, [&] { rectset.data = setBuffer(boxes); },
+        {"line set of 3", &lset, [&] { lset.data = setBuffer(runs); }, {0xC5, 0, 0, 3, 0, 10, 1, 0, 0, 20, 0, 0,
+                                                                        2,    0, 0, 7, 1, 44, 3, 0, 1, 45, 0, 0}},
+        {"rectangle set of 2",
+         &rectset,
+         [&] { rectset.data = setBuffer(boxes); },
          {0xCC, 0, 0, 2, 0, 1, 0, 2, 3, 4, 1, 2, 3, 4, 5, 6}},
         {"raster operation 0x88", &rop, [] {}, {0xA0, 0xEE, 0, 0}},
     };
@@ -130,8 +132,8 @@ TEST(MonoPcodeRecords, SizesAndOpcodesOfTheFixedKinds)
     auto band = makeRecord<CPcode>(MonoKind::BandEnd);
     PcodeJob job(64, 8);
     EXPECT_EQ(written(job, {&mask, &cache, &box, &strip, &band}),
-              (Bytes{0xA1, 0x34, 0x56, 0x78, 0, 0, 0, 9, 0xC7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xA, 0xB,
-                     0xC6, 1, 2, 3, 4, 5, 6, 0, 0xCD, 9, 1, 2, 0xD2, 0, 0, 0}));
+              (Bytes{0xA1, 0x34, 0x56, 0x78, 0, 0, 0, 9, 0xC7, 1, 2,    3, 4, 5, 6,    7, 8, 9,
+                     0xA,  0xB,  0xC6, 1,    2, 3, 4, 5, 6,    0, 0xCD, 9, 1, 2, 0xD2, 0, 0, 0}));
 }
 
 TEST(MonoPcodeRecords, TheDualMirrorsAndComplementsTheBits)
@@ -166,12 +168,12 @@ TEST(MonoPcodeRecords, RectanglesMergeAsTheRulesSay)
         r.y1 = y1;
         return r;
     };
-    for (const Case& c : {Case{"rows below", 10, 20, 4, 7, 0, box(10, 20, 0, 7)},
-                          Case{"columns right", 21, 30, 0, 3, 0, box(10, 30, 0, 3)},
-                          Case{"columns left", 0, 9, 0, 3, 0, box(0, 20, 0, 3)},
-                          Case{"gap of a row", 10, 20, 5, 7, 0xFFFF, box(10, 20, 0, 3)},
-                          Case{"inside", 12, 14, 1, 2, 0, box(10, 20, 0, 3)},
-                          Case{"around", 5, 25, 0, 9, 0, box(5, 25, 0, 9)}}) {
+    for (const Case& c :
+         {Case{"rows below", 10, 20, 4, 7, 0, box(10, 20, 0, 7)},
+          Case{"columns right", 21, 30, 0, 3, 0, box(10, 30, 0, 3)},
+          Case{"columns left", 0, 9, 0, 3, 0, box(0, 20, 0, 3)},
+          Case{"gap of a row", 10, 20, 5, 7, 0xFFFF, box(10, 20, 0, 3)},
+          Case{"inside", 12, 14, 1, 2, 0, box(10, 20, 0, 3)}, Case{"around", 5, 25, 0, 9, 0, box(5, 25, 0, 9)}}) {
         SCOPED_TRACE(c.name);
         auto r = box(10, 20, 0, 3);
         EXPECT_EQ(SetRect(&r, c.x0, c.x1, c.y0, c.y1, 8), c.result);
@@ -185,11 +187,11 @@ TEST(MonoPcodeRecords, RectanglesMergeAsTheRulesSay)
         uint16_t X;
         uint8_t W;
     };
-    for (const StripCase& c : {StripCase{"right of it", 110, 119, 7, 0, 100, 20},
-                               StripCase{"over its left", 90, 105, 7, 0, 90, 20},
-                               StripCase{"inside, right of X", 102, 104, 7, 0xFFFF, 100, 10},
-                               StripCase{"not full height", 110, 119, 6, 0xFFFF, 100, 10},
-                               StripCase{"too wide", 110, 400, 7, 0xFFFF, 100, 10}}) {
+    for (const StripCase& c :
+         {StripCase{"right of it", 110, 119, 7, 0, 100, 20}, StripCase{"over its left", 90, 105, 7, 0, 90, 20},
+          StripCase{"inside, right of X", 102, 104, 7, 0xFFFF, 100, 10},
+          StripCase{"not full height", 110, 119, 6, 0xFFFF, 100, 10},
+          StripCase{"too wide", 110, 400, 7, 0xFFFF, 100, 10}}) {
         SCOPED_TRACE(c.name);
         auto s = makeRecord<CPcodeRectangle2>(MonoKind::Rectangle2);
         s.x0 = 100;
@@ -269,8 +271,9 @@ TEST(MonoPcodeRecords, CacheRecordsOutsideTheirCellPaintNothing)
         uint16_t x1;
         Result result;
     };
-    for (const Case& c : {Case{"inside", 1, 2, 13, kOK}, Case{"rows past the cell", 2, 0, 10, kBadArg},
-                          Case{"columns past the cell", 0, 7, 15, kBadArg}, Case{"not registered", 0, 0, 10, kBadArg}}) {
+    for (const Case& c :
+         {Case{"inside", 1, 2, 13, kOK}, Case{"rows past the cell", 2, 0, 10, kBadArg},
+          Case{"columns past the cell", 0, 7, 15, kBadArg}, Case{"not registered", 0, 0, 10, kBadArg}}) {
         SCOPED_TRACE(c.name);
         Band band;
         band.job.addCell(5, 12, 3, Bytes(6, 0xFF));

@@ -564,8 +564,8 @@ Painted replay(const BandCode& code, const PrinterState& printer)
                 auto ras = raster(plane);
                 mono_ref::Paint paint = plane.paint;
                 paint.srcColumnOffset = r.srcColumn;
-                mono_ref::bitmap(ras, paint, cell.rows.data() + size_t(r.srcRow) * size_t(cellRowBytes),
-                                 cellRowBytes, r.y0, r.y1, r.x0, r.x1, true);
+                mono_ref::bitmap(ras, paint, cell.rows.data() + size_t(r.srcRow) * size_t(cellRowBytes), cellRowBytes,
+                                 r.y0, r.y1, r.x0, r.x1, true);
             }
             break;
         }

@@ -36,8 +36,16 @@ const PatternEntry* SearchPatternRegister(const _pt_register* first, uint16_t nu
 ImageCacheCell* SearchImageCache(_im_register* job, _im_register* page, uint16_t number);
 
 // The seven cost coefficients, in the writer's order.
-enum ExpandCoeff : int { kCoefBitmap, kCoefCompressedChar, kCoefCompressedBitmap, kCoefLineSet,
-                         kCoefRectangle, kCoefVerticalSet, kCoefOthers, kCoefCount };
+enum ExpandCoeff : int {
+    kCoefBitmap,
+    kCoefCompressedChar,
+    kCoefCompressedBitmap,
+    kCoefLineSet,
+    kCoefRectangle,
+    kCoefVerticalSet,
+    kCoefOthers,
+    kCoefCount
+};
 
 // Capability bit of the full-band-height rectangle record.
 constexpr uint32_t kCapRectangle2 = 0x10;

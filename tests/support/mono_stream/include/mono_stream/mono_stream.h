@@ -40,11 +40,11 @@ Reading readStream(const std::vector<test_support::PcodeCall>& calls);
 
 // One record of a band's p-code, its fields as the stream carries them.
 struct Record {
-    uint8_t opcode = 0;  // long pattern forms keep their 0xB_ opcode
-    size_t offset = 0;   // in the band's p-code
-    uint8_t b1 = 0;      // byte 1 of the first word (raster operation, phase, kind, row)
-    uint16_t number = 0; // bytes 2-3 of the first word (pattern or image number, count, value, x0)
-    uint32_t word = 0;   // a long pattern's phase, the mask record's second value
+    uint8_t opcode = 0;   // long pattern forms keep their 0xB_ opcode
+    size_t offset = 0;    // in the band's p-code
+    uint8_t b1 = 0;       // byte 1 of the first word (raster operation, phase, kind, row)
+    uint16_t number = 0;  // bytes 2-3 of the first word (pattern or image number, count, value, x0)
+    uint32_t word = 0;    // a long pattern's phase, the mask record's second value
     uint8_t y0 = 0;
     uint8_t y1 = 0;
     uint16_t x0 = 0;
