@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "render/core/image_emitters.h"
 #include "render/mono/band_compress.h"
 #include "render/mono/run_length.h"
 #include "render/mono/spread_pc2m.h"
@@ -547,12 +548,29 @@ Result CPcodeManager::MakePcodeReleaseArea(void* block)
 Result CPcodeManager::MakePcodeChar(uint16_t x0, uint16_t x1, uint8_t y0, uint8_t y1, uint8_t* data, uint16_t rowBytes,
                                     uint16_t srcOffset, uint8_t owned)
 {
-    uint8_t* const ownedData = owned != 0 ? data : nullptr;
+    uint8_t* ownedData = owned != 0 ? data : nullptr;
     if (const Result r = spreadTest(); r != kOK) {
         VORAMem_Free(ownedData);
         return r;
     }
     const uint64_t rows = rowsOf(y0, y1);
+    // The record has no source offset: a glyph that starts inside its rows
+    // is recorded from a copy that starts at that column.
+    if (chain_ != nullptr && srcOffset != 0 && x1 >= x0 && rows > 0) {
+        const auto copyRowBytes = static_cast<uint16_t>((x1 - x0 + 8) / 8);
+        auto* copy = static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(copyRowBytes * rows), 1));
+        if (copy == nullptr) {
+            VORAMem_Free(ownedData);
+            return kMemFull;
+        }
+        const vora::VORAImage source{data, rowBytes * 8, static_cast<int32_t>(rows), rowBytes, 1};
+        vora::VORAImage target{copy, x1 - x0 + 1, static_cast<int32_t>(rows), copyRowBytes, 1};
+        extractBlock(&source, &target, srcOffset, 0, 0, static_cast<int32_t>(rows) - 1);
+        VORAMem_Free(ownedData);
+        ownedData = copy;
+        data = copy;
+        rowBytes = copyRowBytes;
+    }
     auto record = makeRecord<CPcodeChar>(MonoKind::Char);
     place(record, x0, x1, y0, y1);
     record.rowBytes = rowBytes;

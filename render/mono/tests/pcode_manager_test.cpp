@@ -287,10 +287,14 @@ public:
                 break;
             }
             case 9: {
-                const Bytes glyph = sparse(rb * rows);
+                // Glyphs that start at a column inside their rows, too.
+                const auto offset = static_cast<uint16_t>(pick(0, 1) * pick(1, 12));
+                const auto glyphRowBytes = static_cast<uint16_t>((x1 - x0 + 8 + offset) / 8);
+                const Bytes glyph = sparse(glyphRowBytes * rows);
                 steps.push_back([=](CPcodeManager& m) {
                     uint8_t* data = heapCopy(glyph);
-                    return data == nullptr ? kMemFull : m.MakePcodeChar(X0, X1, Y0, Y1, data, rb, 0, 1);
+                    return data == nullptr ? kMemFull
+                                           : m.MakePcodeChar(X0, X1, Y0, Y1, data, glyphRowBytes, offset, 1);
                 });
                 break;
             }
