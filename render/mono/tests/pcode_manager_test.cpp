@@ -293,8 +293,7 @@ public:
                 const Bytes glyph = sparse(glyphRowBytes * rows);
                 steps.push_back([=](CPcodeManager& m) {
                     uint8_t* data = heapCopy(glyph);
-                    return data == nullptr ? kMemFull
-                                           : m.MakePcodeChar(X0, X1, Y0, Y1, data, glyphRowBytes, offset, 1);
+                    return data == nullptr ? kMemFull : m.MakePcodeChar(X0, X1, Y0, Y1, data, glyphRowBytes, offset, 1);
                 });
                 break;
             }
