@@ -395,26 +395,39 @@ TEST(MonoPcodeManager, HostPaintingMatchesThePrintersReplayOfTheStream)
                 Band written(kRowBytes, height);
                 written.job.global.SetCapabilities(kCapRectangle2);
                 const std::vector<Script::Step> steps = script.make(written.job, 40);
+                std::vector<uint64_t> counted;  // bytes against the limit after each record
                 for (const auto& step : steps) {
                     ASSERT_EQ(step(written.manager), kOK);
+                    counted.push_back(written.manager.GetLimitSizeCount());
                 }
                 const mono_stream::BandCode code = written.writeBand();
                 ASSERT_TRUE(written.reading.ok()) << written.reading.errors.front();
                 ASSERT_TRUE(code.ok()) << code.errors.front();
                 const mono_stream::Painted printed = mono_stream::replay(code, written.job.printer);
                 ASSERT_TRUE(printed.errors.empty()) << printed.errors.front();
-                // The host's painting, starting at every record position.
-                for (size_t at = 0; at <= steps.size(); at += 1) {
-                    SCOPED_TRACE(testing::Message() << "painted from record " << at);
+                // The host's painting, starting at every record position:
+                // asked for there, or by a size limit that the records
+                // before it pass.
+                for (size_t at = 0; at <= 2 * steps.size() + 1; at += 1) {
+                    const size_t from = at / 2;
+                    const bool byLimit = at % 2 == 1;
+                    SCOPED_TRACE(testing::Message()
+                                 << "painted from record " << from << (byLimit ? " by the limit" : ""));
                     Script again(seed * 977 + uint32_t(height), kRowBytes, height, pgi);
                     Band host(kRowBytes, height);
                     host.job.global.SetCapabilities(kCapRectangle2);
+                    if (byLimit && from > 0 && from <= counted.size()) {
+                        host.job.global.SetLimitSize(static_cast<int32_t>(counted[from - 1]) - 1);
+                    }
                     const std::vector<Script::Step> same = again.make(host.job, 40);
                     for (size_t i = 0; i < same.size(); ++i) {
-                        if (i == at) {
+                        if (i == from && !byLimit) {
                             ASSERT_EQ(host.manager.PcodeSpread(), kOK);
                         }
                         ASSERT_EQ(same[i](host.manager), kOK);
+                    }
+                    if (byLimit && from > 0 && from < same.size()) {
+                        ASSERT_TRUE(host.manager.IsSpread());
                     }
                     ASSERT_EQ(host.manager.PcodeSpread(), kOK);
                     ASSERT_EQ(host.manager.GetSMode()->rejectedRecords, 0u);
