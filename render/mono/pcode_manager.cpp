@@ -737,12 +737,22 @@ Result CPcodeManager::MakePcodePGIBitmap(uint16_t x0, uint16_t x1, uint8_t y0, u
 Result CPcodeManager::MakePcodePutImage(uint16_t x0, uint16_t x1, uint8_t y0, uint8_t y1, uint16_t number,
                                         const PcodeSetNro* source)
 {
+    // A placement outside its registered cell is refused on every band (a
+    // lost one answers as for any record): the printer would read past the
+    // cell, and the host's painting refuses it.
+    const uint32_t width = x1 >= x0 ? uint32_t{x1} - x0 + 1 : 0;
+    const uint32_t rows = static_cast<uint32_t>(rowsOf(y0, y1));
+    const uint32_t srcRow = source != nullptr ? source->srcRow : 0;
+    const uint32_t srcColumn = source != nullptr ? source->srcColumn : 0;
+    const ImageCacheCell* cell = SearchImageCache(writer_->GetJobCache(), writer_->GetPageCache(), number);
+    if (!lost_ && cell != nullptr && (srcRow + rows > cell->height || srcColumn + width > cell->width)) {
+        return kBadArg;
+    }
     auto record = makeRecord<CPcodeBitmapCache>(MonoKind::BitmapCache);
     place(record, x0, x1, y0, y1);
-    record.srcRow = source != nullptr ? source->srcRow : 0;
-    record.srcColumn = source != nullptr ? source->srcColumn : 0;
+    record.srcRow = static_cast<uint8_t>(srcRow);
+    record.srcColumn = static_cast<uint16_t>(srcColumn);
     record.number = number;
-    const uint64_t rows = rowsOf(y0, y1);
     // The printer expands the image: it counts against the limit as its rows.
     const uint64_t limit = (x1 >= x0 ? (uint64_t(x1) - x0 + 8) / 8 : 0) * rows + kSizeBitmapCache;
     return keepOrPaint(record, coefficient(kCoefBitmap) * 4 * wordsOf(x0, x1) * rows, limit);

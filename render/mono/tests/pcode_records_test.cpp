@@ -264,33 +264,56 @@ TEST(MonoPcodeRecords, PgiBitmapCopiesTheBandIntoTheNewPlane)
 
 TEST(MonoPcodeRecords, CacheRecordsOutsideTheirCellPaintNothing)
 {
+    // Against a 12 x 3 cell: placements made on a written band, a painted
+    // band, and a band whose cell shrank after the record was made (or was
+    // never registered), which its painting finds.
     struct Case {
         const char* name;
         uint8_t srcRow;
         uint16_t srcColumn;
         uint16_t x1;
-        Result result;
+        uint16_t number;
+        bool shrink;
+        Result made;
+        Result painted;
     };
-    for (const Case& c :
-         {Case{"inside", 1, 2, 13, kOK}, Case{"rows past the cell", 2, 0, 10, kBadArg},
-          Case{"columns past the cell", 0, 7, 15, kBadArg}, Case{"not registered", 0, 0, 10, kBadArg}}) {
-        SCOPED_TRACE(c.name);
-        Band band;
-        band.job.addCell(5, 12, 3, Bytes(6, 0xFF));
-        const PcodeSetNro source{c.srcRow, c.srcColumn};
-        const uint16_t number = std::string(c.name) == "not registered" ? 6 : 5;
-        ASSERT_EQ(band.manager.MakePcodePutImage(10, c.x1, 0, 1, number, &source), kOK);
-        EXPECT_EQ(band.manager.PcodeSpread(), c.result);
-        if (c.result == kOK) {
-            EXPECT_TRUE(band.dot(band.manager.GetSMode(), 1, 13));
-            EXPECT_FALSE(band.dot(band.manager.GetSMode(), 2, 13));
-        } else {
-            // The band is lost: later records are refused and their data freed.
-            EXPECT_TRUE(band.manager.IsLost());
-            EXPECT_EQ(band.manager.GetSMode(), nullptr);
-            EXPECT_EQ(band.manager.MakePcodeRectangle(0, 7, 0, 0), kMemFull);
-            EXPECT_EQ(band.manager.MakePcodeLset(1, heapCopy(Bytes(10, 0))), kMemFull);
-            EXPECT_EQ(band.manager.PcodeSpread(), kMemFull);
+    for (const bool painted : {false, true}) {
+        for (const Case& c : {Case{"inside", 1, 2, 13, 5, false, kOK, kOK},
+                              Case{"rows past the cell", 2, 0, 10, 5, false, kBadArg, kOK},
+                              Case{"columns past the cell", 0, 7, 15, 5, false, kBadArg, kOK},
+                              Case{"cell shrank", 1, 2, 13, 5, true, kOK, kBadArg},
+                              Case{"not registered", 0, 0, 10, 6, false, kOK, kBadArg}}) {
+            SCOPED_TRACE(testing::Message() << c.name << (painted ? ", painted band" : ""));
+            if (painted && (c.shrink || c.number == 6)) {
+                continue;
+            }
+            Band band;
+            band.job.addCell(5, 12, 3, Bytes(6, 0xFF));
+            if (painted) {
+                ASSERT_EQ(band.manager.PcodeSpread(), kOK);
+            }
+            const PcodeSetNro source{c.srcRow, c.srcColumn};
+            const uint64_t size = band.manager.GetTotalSize();
+            ASSERT_EQ(band.manager.MakePcodePutImage(10, c.x1, 0, 1, c.number, &source), c.made);
+            if (c.made != kOK) {
+                EXPECT_EQ(band.manager.GetTotalSize(), size);
+                EXPECT_FALSE(band.manager.IsLost());
+            }
+            if (c.shrink) {
+                band.job.cells->cells[0].height = 2;
+            }
+            EXPECT_EQ(band.manager.PcodeSpread(), c.painted);
+            if (c.painted == kOK) {
+                EXPECT_EQ(band.dot(band.manager.GetSMode(), 1, 13), c.made == kOK);
+                EXPECT_FALSE(band.dot(band.manager.GetSMode(), 2, 13));
+            } else {
+                // The band is lost: later records are refused and their data freed.
+                EXPECT_TRUE(band.manager.IsLost());
+                EXPECT_EQ(band.manager.GetSMode(), nullptr);
+                EXPECT_EQ(band.manager.MakePcodeRectangle(0, 7, 0, 0), kMemFull);
+                EXPECT_EQ(band.manager.MakePcodeLset(1, heapCopy(Bytes(10, 0))), kMemFull);
+                EXPECT_EQ(band.manager.PcodeSpread(), kMemFull);
+            }
         }
     }
 }
