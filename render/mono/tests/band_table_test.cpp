@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,70 @@ TEST(MonoBandTable, StateRecordsGoOutOnlyOnAChange)
     const auto c = [](int op) { return std::to_string(op) + " "; };
     EXPECT_EQ(t.opcodes(), c(0xA0) + c(0xA4) + c(0xC5) + c(0xC5) + c(0xC5) + c(0xA0) + c(0xC5));
     EXPECT_EQ(t.table.GetCurRop(), 0x66u);
+}
+
+TEST(MonoBandTable, StateOperationsSendWhatChanged)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Table&)> run;
+        std::vector<uint8_t> opcodes;
+        std::vector<uint8_t> b1;  // byte 1 of each record
+    };
+    const std::vector<Case> cases = {
+        {"transparent pattern brings its mask",
+         [](Table& t) {
+             t.dev.patternBackground = 0;
+             t.dev.mask = {3, 8};
+             ASSERT_EQ(t.table.SetPcodePattern(&t.dev), kOK);
+             ASSERT_EQ(t.table.SetPcodePattern(&t.dev), kOK);
+         },
+         {0xA4, 0xA3, 0xA2},
+         {0, 1, 0}},
+        {"mask image: background, then the source colour",
+         [](Table& t) {
+             t.dev.imageBackground = 0;
+             ASSERT_EQ(t.table.PcodeControlMaskImage(&t.dev), kOK);
+             ASSERT_EQ(t.table.PcodeControlMaskImage(&t.dev), kOK);
+         },
+         {0xA4, 0xA3, 0xA5},
+         {0, 0, 0}},
+        {"opaque mask image: no source colour",
+         [](Table& t) { ASSERT_EQ(t.table.PcodeControlMaskImage(&t.dev), kOK); },
+         {0xA4},
+         {0}},
+        {"PGI patterns and source colours",
+         [](Table& t) {
+             t.dev.pgi = 1;
+             t.dev.pgiPatternColor = {4, 8};
+             t.dev.pgiSrcColor = {5, 8};
+             ASSERT_EQ(t.table.PcodeControlBitmap(&t.dev), kOK);
+             ASSERT_EQ(t.table.PcodeControlBitmap(&t.dev), kOK);
+         },
+         {0xA6, 0xA7, 0xA3},
+         {0, 0, 0}},
+        {"forgotten pattern numbers are sent again",
+         [](Table& t) {
+             ASSERT_EQ(t.table.SetPcodePattern(&t.dev), kOK);
+             t.table.InitPatternNo();
+             ASSERT_EQ(t.table.SetPcodePattern(&t.dev), kOK);
+         },
+         {0xA4, 0xA4},
+         {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table t;
+        c.run(t);
+        std::vector<uint8_t> ops;
+        std::vector<uint8_t> b1;
+        for (const auto& r : t.records()) {
+            ops.push_back(r.opcode);
+            b1.push_back(r.b1);
+        }
+        EXPECT_EQ(ops, c.opcodes);
+        EXPECT_EQ(b1, c.b1);
+    }
 }
 
 TEST(MonoBandTable, PatternsArePhasedByTheBandTop)
