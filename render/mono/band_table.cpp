@@ -241,37 +241,31 @@ Result CMonoBandTbl::PreSpread()
     return manager_->PcodeSpread();
 }
 
-Result CMonoBandTbl::SecureRaster(device* dev)
+template <class Buffer>
+Result CMonoBandTbl::secureRoom(Buffer*& buffer, Result (CMonoBandTbl::*flush)(device*), device* dev)
 {
-    if (lsetBuf_ != nullptr && lsetBuf_->head.count >= MonoLsetBuffer::kCapacity) {
-        const Result r = FlushLset(dev);
+    if (buffer != nullptr && buffer->head.count >= Buffer::kCapacity) {
+        const Result r = (this->*flush)(dev);
         if (r != kOK) {
             return r;
         }
     }
-    return secure(lsetBuf_);
+    return secure(buffer);
+}
+
+Result CMonoBandTbl::SecureRaster(device* dev)
+{
+    return secureRoom(lsetBuf_, &CMonoBandTbl::FlushLset, dev);
 }
 
 Result CMonoBandTbl::SecureVRaster(device* dev)
 {
-    if (vsetBuf_ != nullptr && vsetBuf_->head.count >= MonoVsetBuffer::kCapacity) {
-        const Result r = FlushVset(dev);
-        if (r != kOK) {
-            return r;
-        }
-    }
-    return secure(vsetBuf_);
+    return secureRoom(vsetBuf_, &CMonoBandTbl::FlushVset, dev);
 }
 
 Result CMonoBandTbl::SecureRect(device* dev)
 {
-    if (rectsetBuf_ != nullptr && rectsetBuf_->head.count >= MonoRectsetBuffer::kCapacity) {
-        const Result r = FlushRectset(dev);
-        if (r != kOK) {
-            return r;
-        }
-    }
-    return secure(rectsetBuf_);
+    return secureRoom(rectsetBuf_, &CMonoBandTbl::FlushRectset, dev);
 }
 
 Result CMonoBandTbl::FlushLset(device* dev)

@@ -121,6 +121,9 @@ private:
                dev.patternBackground == patternBackground_ && (patternBackground_ != 0 || dev.mask.number == curMask_);
     }
     Result changeState(device* dev);
+    // A full buffer flushed, a missing one made.
+    template <class Buffer>
+    Result secureRoom(Buffer*& buffer, Result (CMonoBandTbl::*flush)(device*), device* dev);
     Result bringSrcColor(device* dev);
     uint16_t phaseOf(const DevicePattern& pattern) const;
 
