@@ -2,7 +2,13 @@
 
 #include "mono_stream/mono_stream.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
+
+#include "mono_ref/mono_ref.h"
+#include "test_codecs/rep3_decoder.h"
+#include "test_codecs/run_length_decoder.h"
 
 namespace mono_stream {
 namespace {
@@ -112,6 +118,514 @@ Reading readStream(const std::vector<test_support::PcodeCall>& calls)
     }
     if (open) {
         finish("end: ");
+    }
+    return out;
+}
+
+namespace {
+
+// A bounded reader of big-endian values.
+class Reader {
+public:
+    explicit Reader(std::span<const uint8_t> code) : code_(code) {}
+    bool has(size_t n) const { return code_.size() - at_ >= n; }
+    size_t at() const { return at_; }
+    uint8_t u8() { return code_[at_++]; }
+    uint16_t u16()
+    {
+        const auto v = static_cast<uint16_t>(code_[at_] << 8 | code_[at_ + 1]);
+        at_ += 2;
+        return v;
+    }
+    uint32_t u32()
+    {
+        const uint32_t v = uint32_t{u16()} << 16;
+        return v | u16();
+    }
+    std::span<const uint8_t> take(size_t n)
+    {
+        const auto part = code_.subspan(at_, n);
+        at_ += n;
+        return part;
+    }
+
+private:
+    std::span<const uint8_t> code_;
+    size_t at_ = 0;
+};
+
+size_t r4(size_t n)
+{
+    return (n + 3) & ~size_t{3};
+}
+
+// A plane's data part: REP3 (its rounded length word first) or raw rows.
+// An empty result with error set when it cannot be read.
+std::vector<uint8_t> readPlane(Reader& in, uint8_t compression, size_t rows, size_t rowBytes, std::string& error)
+{
+    if (compression == 8) {
+        if (!in.has(4)) {
+            error = "REP3 length word cut";
+            return {};
+        }
+        const uint32_t word = in.u32();
+        if (word < 4 || word % 4 != 0 || !in.has(word - 4)) {
+            error = "REP3 length " + std::to_string(word) + " does not fit";
+            return {};
+        }
+        auto stream = in.take(word - 4);
+        // Zero padding after the coder's last unit is not code.
+        while (stream.size() >= 2 && stream[stream.size() - 1] == 0 && stream[stream.size() - 2] == 0) {
+            auto rowsOut = test_codecs::decodeRep3(stream, rowBytes, rows);
+            if (rowsOut) {
+                return *rowsOut;
+            }
+            stream = stream.first(stream.size() - 2);
+        }
+        auto rowsOut = test_codecs::decodeRep3(stream, rowBytes, rows);
+        if (!rowsOut) {
+            error = "REP3 data does not decode";
+            return {};
+        }
+        return *rowsOut;
+    }
+    if (compression != 0) {
+        error = "compression " + std::to_string(compression);
+        return {};
+    }
+    const size_t bytes = rows * rowBytes;
+    if (!in.has(r4(bytes))) {
+        error = "raw rows cut";
+        return {};
+    }
+    auto raw = in.take(bytes);
+    in.take(r4(bytes) - bytes);
+    return {raw.begin(), raw.end()};
+}
+
+}  // namespace
+
+std::vector<uint8_t> bandCode(const Reading& reading, uint16_t band)
+{
+    std::vector<uint8_t> code;
+    for (const Block& block : reading.blocks) {
+        if (block.band == band && block.bytes.size() >= kChecksum) {
+            code.insert(code.end(), block.bytes.begin(), block.bytes.end() - kChecksum);
+        }
+    }
+    return code;
+}
+
+BandCode decodeRecords(std::span<const uint8_t> code)
+{
+    BandCode out;
+    Reader in(code);
+    while (in.has(1)) {
+        Record r;
+        r.offset = in.at();
+        const auto fail = [&](const std::string& what) {
+            out.errors.push_back("offset " + std::to_string(r.offset) + ": " + what);
+        };
+        if (!in.has(4)) {
+            fail("record cut");
+            break;
+        }
+        r.opcode = in.u8();
+        r.b1 = in.u8();
+        r.number = in.u16();
+        std::string error;
+        switch (r.opcode) {
+        case 0xA0:
+        case 0xA2:
+        case 0xA3:
+        case 0xA4:
+        case 0xA5:
+        case 0xA6:
+        case 0xA7:
+        case 0xA8:
+        case 0xA9:
+        case 0xAA:
+        case 0xD2:
+            break;
+        case 0xA1:
+        case 0xB2:
+        case 0xB4:
+        case 0xB5:
+        case 0xB6:
+        case 0xB7:
+            if (!in.has(4)) {
+                error = "second word cut";
+                break;
+            }
+            r.word = in.u32();
+            break;
+        case 0xC0:
+        case 0xC1:
+        case 0xC3:
+        case 0xC6:
+        case 0xC7: {
+            r.y0 = r.b1;
+            r.x0 = r.number;
+            if (!in.has(4)) {
+                error = "second word cut";
+                break;
+            }
+            if (r.opcode == 0xC6 || r.opcode == 0xC7) {
+                r.x1 = in.u16();
+                r.y1 = in.u8();
+                r.srcRow = in.u8();
+                if (r.opcode == 0xC7) {
+                    if (!in.has(4)) {
+                        error = "third word cut";
+                        break;
+                    }
+                    r.srcColumn = in.u16();
+                    r.number = in.u16();
+                }
+                break;
+            }
+            r.compression = in.u8();
+            r.y1 = in.u8();
+            r.x1 = in.u16();
+            if (r.y1 < r.y0 || r.x1 < r.x0) {
+                error = "empty bitmap";
+                break;
+            }
+            const size_t rows = size_t{r.y1} - r.y0 + 1;
+            if (r.opcode == 0xC0) {
+                if (!in.has(4)) {
+                    error = "third word cut";
+                    break;
+                }
+                r.rowBytes = in.u16();
+                in.u16();
+                if (r.compression == 3) {
+                    if (!in.has(4)) {
+                        error = "run-length word cut";
+                        break;
+                    }
+                    const uint32_t length = in.u32();
+                    if (length < 4 || !in.has(r4(length - 4))) {
+                        error = "run-length length " + std::to_string(length) + " does not fit";
+                        break;
+                    }
+                    std::vector<uint8_t> record(4);
+                    std::memcpy(record.data(), &length, 4);
+                    const auto payload = in.take(length - 4);
+                    record.insert(record.end(), payload.begin(), payload.end());
+                    in.take(r4(length - 4) - (length - 4));
+                    auto rowsOut = test_codecs::decodeMonoRunLength(record, uint32_t{r.x1} - r.x0 + 1,
+                                                                    static_cast<uint32_t>(rows), r.rowBytes);
+                    if (!rowsOut) {
+                        error = "run-length data does not decode";
+                        break;
+                    }
+                    r.rows = *rowsOut;
+                } else {
+                    r.rows = readPlane(in, r.compression, rows, r.rowBytes, error);
+                }
+                break;
+            }
+            // Bitmaps carry no row bytes: the rows are as wide as the columns.
+            r.rowBytes = static_cast<uint16_t>((r.x1 - r.x0 + 8) / 8);
+            if (r.opcode == 0xC1) {
+                r.rows = readPlane(in, r.compression, rows, r.rowBytes, error);
+                break;
+            }
+            r.rows = readPlane(in, r.compression >> 4, rows, r.rowBytes, error);
+            if (error.empty()) {
+                r.rows2 = readPlane(in, r.compression & 0x0F, rows, r.rowBytes, error);
+            }
+            break;
+        }
+        case 0xC5:
+        case 0xCC: {
+            r.count = r.number;
+            const size_t bytes = size_t{6} * r.count;
+            if (!in.has(r4(bytes))) {
+                error = "set cut";
+                break;
+            }
+            for (uint16_t i = 0; i < r.count; ++i) {
+                if (r.opcode == 0xC5) {
+                    const uint16_t x0 = in.u16();
+                    const uint8_t row = in.u8();
+                    in.u8();
+                    const uint16_t x1 = in.u16();
+                    r.elements.push_back({x0, x1, row, 0});
+                } else {
+                    const uint16_t x0 = in.u16();
+                    const uint16_t x1 = in.u16();
+                    const uint8_t y0 = in.u8();
+                    const uint8_t y1 = in.u8();
+                    r.elements.push_back({x0, x1, y0, y1});
+                }
+            }
+            in.take(r4(bytes) - bytes);
+            break;
+        }
+        case 0xC8:
+        case 0xC9:
+            r.count = r.number;
+            if (!in.has(size_t{4} * r.count)) {
+                error = "set cut";
+                break;
+            }
+            for (uint16_t i = 0; i < r.count; ++i) {
+                if (r.opcode == 0xC8) {
+                    const uint8_t row = in.u8();
+                    const uint8_t height = in.u8();
+                    r.elements.push_back({row, height, in.u16(), 0});
+                } else {
+                    const uint16_t x0 = in.u16();
+                    r.elements.push_back({x0, in.u16(), static_cast<uint16_t>(r.b1 + i), 0});
+                }
+            }
+            break;
+        case 0xCD:
+            break;
+        default:
+            error = "unknown opcode " + std::to_string(r.opcode);
+            break;
+        }
+        if (!error.empty()) {
+            fail(error);
+            break;
+        }
+        out.records.push_back(std::move(r));
+        if (out.records.back().opcode == 0xD2) {
+            break;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// A band's state as the printer keeps it: tiles rolled to the band's
+// phase, so that the painter's row 0 is the tile row the record names.
+struct Plane {
+    std::vector<uint8_t> bytes;
+    mono_ref::Paint paint{};
+    std::vector<uint8_t> tiles[3];  // pattern, mask, source colour
+};
+
+void setTile(Plane& plane, int slot, const std::vector<uint8_t>& rows, int height, int rowBytes, uint32_t phase)
+{
+    std::vector<uint8_t>& tile = plane.tiles[slot];
+    tile.assign(rows.size(), 0);
+    for (int y = 0; y < height; ++y) {
+        const size_t from = ((phase + static_cast<uint32_t>(y)) % static_cast<uint32_t>(height)) * size_t(rowBytes);
+        std::copy_n(rows.begin() + static_cast<ptrdiff_t>(from), rowBytes, tile.begin() + ptrdiff_t(y) * rowBytes);
+    }
+    const mono_ref::Tile t{tile.data(), height, rowBytes};
+    (slot == 0 ? plane.paint.pattern : slot == 1 ? plane.paint.mask : plane.paint.srcColor) = t;
+}
+
+// Bit i of the dual is the complement of bit 7 - i.
+uint8_t undual(uint8_t code)
+{
+    uint8_t rop = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (((code >> (7 - i)) & 1) == 0) {
+            rop = static_cast<uint8_t>(rop | 1 << i);
+        }
+    }
+    return rop;
+}
+
+}  // namespace
+
+Painted replay(const BandCode& code, const PrinterState& printer)
+{
+    Painted out;
+    const size_t size = size_t(printer.bandHeight) * size_t(printer.rowBytes);
+    std::vector<Plane> planes(1);
+    planes[0].bytes.assign(size, 0);
+    planes[0].paint.code = 0xEE;
+    planes[0].paint.code2 = 0xEE;
+    planes[0].paint.patternOpaque = true;
+    planes[0].paint.srcOpaque = true;
+    const auto raster = [&](Plane& plane) {
+        return mono_ref::Raster{plane.bytes.data(), printer.bandHeight, printer.rowBytes, 0};
+    };
+    const auto second = [&]() -> Plane& {
+        if (planes.size() == 1) {
+            planes.push_back(planes[0]);
+        }
+        return planes[1];
+    };
+    const int lastColumn = printer.rowBytes * 8 - 1;
+    const auto inside = [&](int x0, int x1, int y0, int y1) {
+        return x0 <= x1 && x1 <= lastColumn && y0 <= y1 && y1 < printer.bandHeight;
+    };
+    // A bitmap's rows must hold its columns after the source offset.
+    const auto sourceHolds = [&](const Record& r) {
+        return int64_t{planes[0].paint.srcColumnOffset} + (r.x1 - r.x0) < int64_t{r.rowBytes} * 8;
+    };
+    for (const Record& r : code.records) {
+        const std::string where = "offset " + std::to_string(r.offset) + ": ";
+        const uint32_t phase = (r.opcode & 0x10) != 0 ? r.word : r.b1;
+        const auto pattern = [&](const std::map<uint16_t, PrinterState::Pattern>& reg, int slot, bool pgi) {
+            const auto found = reg.find(r.number);
+            if (found == reg.end()) {
+                out.errors.push_back(where + "pattern " + std::to_string(r.number) + " not registered");
+                return false;
+            }
+            const PrinterState::Pattern& p = found->second;
+            if (pgi) {
+                setTile(planes[0], slot, p.rows, p.height, p.width / 8, phase);
+                setTile(second(), slot, p.rows2, p.height, p.width / 8, phase);
+            } else {
+                for (Plane& plane : planes) {
+                    setTile(plane, slot, p.rows, p.height, p.width / 8, phase);
+                }
+            }
+            return true;
+        };
+        bool stop = false;
+        switch (r.opcode) {
+        case 0xA0:
+            for (Plane& plane : planes) {
+                plane.paint.code = undual(r.b1);
+            }
+            break;
+        case 0xA1:
+            for (Plane& plane : planes) {
+                plane.paint.srcColumnOffset = static_cast<int>(r.number | uint32_t{r.b1} << 16);
+            }
+            break;
+        case 0xA2:
+        case 0xB2:
+            stop = !pattern(printer.patterns, 1, false);
+            break;
+        case 0xA3:
+            for (Plane& plane : planes) {
+                (r.b1 == 1 ? plane.paint.patternOpaque : plane.paint.srcOpaque) = r.number != 0;
+            }
+            break;
+        case 0xA4:
+        case 0xB4:
+            stop = !pattern(printer.patterns, 0, false);
+            break;
+        case 0xA5:
+        case 0xB5:
+            stop = !pattern(printer.patterns, 2, false);
+            break;
+        case 0xA6:
+        case 0xB6:
+            stop = !pattern(printer.pgiPatterns, 0, true);
+            break;
+        case 0xA7:
+        case 0xB7:
+            stop = !pattern(printer.pgiPatterns, 2, true);
+            break;
+        case 0xC0:
+        case 0xC1:
+            if (!inside(r.x0, r.x1, r.y0, r.y1) || !sourceHolds(r)) {
+                break;
+            }
+            for (Plane& plane : planes) {
+                auto ras = raster(plane);
+                mono_ref::bitmap(ras, plane.paint, r.rows.data(), r.rowBytes, r.y0, r.y1, r.x0, r.x1, r.opcode == 0xC0);
+            }
+            break;
+        case 0xC3: {
+            Plane& two = second();
+            if (!inside(r.x0, r.x1, r.y0, r.y1) || !sourceHolds(r)) {
+                break;
+            }
+            auto first = raster(planes[0]);
+            mono_ref::bitmap(first, planes[0].paint, r.rows.data(), r.rowBytes, r.y0, r.y1, r.x0, r.x1, false);
+            auto ras2 = raster(two);
+            mono_ref::bitmap(ras2, two.paint, r.rows2.data(), r.rowBytes, r.y0, r.y1, r.x0, r.x1, false);
+            break;
+        }
+        case 0xC7: {
+            const auto found = printer.cells.find(r.number);
+            if (found == printer.cells.end()) {
+                out.errors.push_back(where + "image " + std::to_string(r.number) + " not registered");
+                stop = true;
+                break;
+            }
+            const PrinterState::Cell& cell = found->second;
+            const int rows = r.y1 - r.y0 + 1;
+            const int width = r.x1 - r.x0 + 1;
+            if (rows < 1 || width < 1 || r.srcRow + rows > cell.height || r.srcColumn + width > cell.width) {
+                out.errors.push_back(where + "placement outside image " + std::to_string(r.number));
+                stop = true;
+                break;
+            }
+            if (!inside(r.x0, r.x1, r.y0, r.y1)) {
+                break;
+            }
+            const int cellRowBytes = (cell.width + 7) / 8;
+            for (Plane& plane : planes) {
+                auto ras = raster(plane);
+                mono_ref::Paint paint = plane.paint;
+                paint.srcColumnOffset = r.srcColumn;
+                mono_ref::bitmap(ras, paint, cell.rows.data() + size_t(r.srcRow) * size_t(cellRowBytes), cellRowBytes,
+                                 r.y0, r.y1, r.x0, r.x1, true);
+            }
+            break;
+        }
+        case 0xC5:
+        case 0xC9:
+            for (const auto& e : r.elements) {
+                if (inside(e[0], e[1], e[2], e[2])) {
+                    for (Plane& plane : planes) {
+                        auto ras = raster(plane);
+                        mono_ref::span(ras, plane.paint, e[2], e[0], e[1]);
+                    }
+                }
+            }
+            break;
+        case 0xC8:
+            for (const auto& e : r.elements) {
+                if (e[1] >= 1 && inside(e[2], e[2], e[0], e[0] + e[1] - 1)) {
+                    for (Plane& plane : planes) {
+                        auto ras = raster(plane);
+                        mono_ref::verticalLine(ras, plane.paint, e[2], e[0], e[1]);
+                    }
+                }
+            }
+            break;
+        case 0xCC:
+        case 0xC6:
+        case 0xCD: {
+            std::vector<std::array<uint16_t, 4>> boxes = r.elements;
+            if (r.opcode == 0xC6) {
+                boxes = {{r.x0, r.x1, r.y0, r.y1}};
+            } else if (r.opcode == 0xCD) {
+                boxes = {{r.number, static_cast<uint16_t>(r.number + r.b1 - 1), 0,
+                          static_cast<uint16_t>(printer.bandHeight - 1)}};
+            }
+            for (const auto& e : boxes) {
+                if (!inside(e[0], e[1], e[2], e[3])) {
+                    continue;
+                }
+                for (Plane& plane : planes) {
+                    auto ras = raster(plane);
+                    for (int y = e[2]; y <= e[3]; ++y) {
+                        mono_ref::span(ras, plane.paint, y, e[0], e[1]);
+                    }
+                }
+            }
+            break;
+        }
+        case 0xD2:
+            stop = true;
+            break;
+        default:
+            break;
+        }
+        if (stop) {
+            break;
+        }
+    }
+    out.plane = std::move(planes[0].bytes);
+    if (planes.size() > 1) {
+        out.plane2 = std::move(planes[1].bytes);
     }
     return out;
 }

@@ -7,8 +7,11 @@
 // at most 2052, unless the block comes in one call (a band raster record);
 // the last 4 bytes of a block are the big-endian sum of its other bytes.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,5 +37,72 @@ struct Reading {
 // Calls the callback answered with failure never reached the printer: each
 // is an error, and its bytes are left out of its block.
 Reading readStream(const std::vector<test_support::PcodeCall>& calls);
+
+// One record of a band's p-code, its fields as the stream carries them.
+struct Record {
+    uint8_t opcode = 0;   // long pattern forms keep their 0xB_ opcode
+    size_t offset = 0;    // in the band's p-code
+    uint8_t b1 = 0;       // byte 1 of the first word (raster operation, phase, kind, row)
+    uint16_t number = 0;  // bytes 2-3 of the first word (pattern or image number, count, value, x0)
+    uint32_t word = 0;    // a long pattern's phase, the mask record's second value
+    uint8_t y0 = 0;
+    uint8_t y1 = 0;
+    uint16_t x0 = 0;
+    uint16_t x1 = 0;
+    uint8_t compression = 0;
+    uint16_t rowBytes = 0;
+    uint8_t srcRow = 0;
+    uint16_t srcColumn = 0;
+    uint16_t count = 0;
+    // Rows of each plane, decoded (row bytes apart).
+    std::vector<uint8_t> rows;
+    std::vector<uint8_t> rows2;
+    // Set elements, four values each: line sets (x0, x1, row, 0), vertical
+    // sets (row, height, x, 0), compressed line sets (x0, x1, row, 0),
+    // rectangle sets (x0, x1, y0, y1).
+    std::vector<std::array<uint16_t, 4>> elements;
+};
+
+struct BandCode {
+    std::vector<Record> records;
+    std::vector<std::string> errors;  // "offset N: ..."
+    bool ok() const { return errors.empty(); }
+};
+
+// The p-code of a band: the payloads of its blocks in order, checksums off.
+std::vector<uint8_t> bandCode(const Reading& reading, uint16_t band);
+// Decodes records until the code ends or a band-end record. Every read is
+// bounded; a record cut short or unknown is an error and ends the decoding.
+BandCode decodeRecords(std::span<const uint8_t> code);
+
+// What the printer holds when it paints a band.
+struct PrinterState {
+    int bandHeight = 0;
+    int rowBytes = 0;
+    struct Pattern {
+        int width = 0;  // pixels
+        int height = 0;
+        std::vector<uint8_t> rows;
+        std::vector<uint8_t> rows2;  // PGI register
+    };
+    std::map<uint16_t, Pattern> patterns;
+    std::map<uint16_t, Pattern> pgiPatterns;
+    struct Cell {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rows;  // (width + 7) / 8 bytes a row
+    };
+    std::map<uint16_t, Cell> cells;
+};
+
+struct Painted {
+    std::vector<uint8_t> plane;
+    std::vector<uint8_t> plane2;  // empty when no PGI record came
+    std::vector<std::string> errors;
+};
+
+// Paints the records into a white band with the reference painter, from
+// the stream's rules alone.
+Painted replay(const BandCode& code, const PrinterState& printer);
 
 }  // namespace mono_stream
