@@ -11,6 +11,8 @@
 #include "raster_rules.h"
 #include "render/core/memory.h"
 #include "render/geometry/edges.h"
+#include "render/geometry/path.h"
+#include "render/geometry/region.h"
 #include "render/geometry/trapezoid_clip.h"
 #include "render/geometry/trapezoids.h"
 #include "row_batch.h"
@@ -502,6 +504,26 @@ Result GDPaintParallelogram(const GDPoint* corners, GClip* clip, int32_t fill, d
 Result GDPaintParallelogram4(const GDPoint* corners, GClip* clip, int32_t fill, device* dev)
 {
     return GDPaintParallelogramCommon(corners, clip, fill, dev, 1);
+}
+
+Result GDPaintCorners(const DRPoint corners[4], const GBox& box, GClip* clip, device* dev)
+{
+    if (gIsVisible(box, FIXED_AREA) == GDVisibleInside) {
+        GDPoint fixed[4];
+        for (int i = 0; i < 4; ++i) {
+            fixed[i] = {truncToInt32(corners[i].x * 16.0F), truncToInt32(corners[i].y * 16.0F)};
+        }
+        return GDPaintParallelogram4(fixed, clip, GDFillPaint, dev);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const Result result = gPreClip(corners[i], corners[(i + 1) % 4], dev);
+        if (result != kOK) {
+            GDDisposeEdge(dev);
+            return result;
+        }
+    }
+    GDCloseEdge(dev);
+    return GDPaintSimple(clip, GDFillPaint, dev);
 }
 
 namespace {

@@ -15,6 +15,29 @@ namespace render::image {
 
 using detail::releaseSource;
 
+uint64_t packedRowBytes(uint8_t depth, int32_t width)
+{
+    const auto w = static_cast<uint64_t>(std::max(width, 0));
+    switch (depth) {
+    case 1:
+        return (w + 7) / 8;
+    case 4:
+    case 104:
+        return (w + 1) / 2;
+    case 8:
+    case 108:
+    case 255:
+        return w;
+    case 254:
+        return 2 * w;
+    case 24:
+    case 124:
+        return 4 * w;
+    default:
+        return 0;
+    }
+}
+
 uint8_t* allocImageBlock(uint64_t rowBytes, uint64_t rows, bool clear)
 {
     if (rowBytes != 0 && rows > kMaxImageBytes / rowBytes) {

@@ -8,13 +8,10 @@
 
 #include "render/core/memory.h"
 #include "render/core/paint_prep.h"
-#include "render/geometry/attributes.h"
-#include "render/geometry/edges.h"
+#include "render/core/white_image.h"
 #include "render/geometry/fill.h"
 #include "render/geometry/parallelogram.h"
 #include "render/geometry/path.h"
-#include "render/geometry/rect_paths.h"
-#include "render/geometry/region.h"
 #include "render/image/quantize.h"
 #include "render/image/rotate.h"
 
@@ -33,7 +30,6 @@ using vora::VORAImage;
 namespace {
 
 constexpr int32_t kRopCopy = 0xCC;
-constexpr int32_t kRopWhite = 0xFF;
 constexpr int32_t kRopLeave = 0xAA;
 
 void release(VORAImage* image)
@@ -153,27 +149,6 @@ void setImageOrigin(const GBox& box, render::device* dev)
     dev->imageY = static_cast<int32_t>(plainY ? box.ymin : box.ymin + 1);
 }
 
-// Paints the prepared image or bitmap through the clip: integer corners in
-// 1/16 dot inside FIXED_AREA, pre-clipped edges elsewhere.
-Result paintCorners(const DRPoint corners[4], const GBox& box, render::gstate* state, render::device* dev)
-{
-    if (render::gIsVisible(box, render::FIXED_AREA) == 0) {
-        render::GDPoint fixed[4];
-        for (int i = 0; i < 4; ++i) {
-            fixed[i] = {static_cast<int32_t>(corners[i].x * 16), static_cast<int32_t>(corners[i].y * 16)};
-        }
-        return render::GDPaintParallelogram4(fixed, &state->clip, 0, dev);
-    }
-    for (int i = 0; i < 4; ++i) {
-        if (render::gPreClip(corners[i], corners[(i + 1) % 4], dev) != kOK) {
-            render::GDDisposeEdge(dev);
-            return kOK;
-        }
-    }
-    render::GDCloseEdge(dev);
-    return render::GDPaintSimple(&state->clip, 0, dev);
-}
-
 // True when every pixel of a depth-24 or depth-255 image is white.
 bool isWhite(const VORAImage& image)
 {
@@ -194,36 +169,6 @@ bool isWhite(const VORAImage& image)
         }
     }
     return true;
-}
-
-// Fills the destination white with no screen, then puts the raster
-// operation and the screen back. Its sub-steps report nothing.
-void fillWhite(int32_t x, int32_t y, int32_t dw, int32_t dh, render::pageres* page)
-{
-    render::gstate* state = page->state;
-    render::device* dev = page->dev;
-    const int32_t rop = state->rop;
-    const int32_t screenNumber = dev->patternNo;
-    render::VORASetLogicalFunc(kRopWhite, page);
-    const bool replace = state->screen.baseAddr != nullptr;
-    const uint8_t flag = state->patBgMode;
-    const VORAImage screen = state->screen;
-    const int32_t kind = state->patternType;
-    if (replace) {
-        state->screen = VORAImage{};
-        state->patternType = render::kPatternOther;
-        state->patBgMode = 1;
-        dev->patternNo = 0;
-    }
-    render::VORARectPath(x, y, dw, dh, page);
-    render::VORAFill(0, page);
-    state->rop = rop;
-    if (replace) {
-        state->screen = screen;
-        state->patternType = kind;
-        state->patBgMode = flag;
-    }
-    dev->patternNo = screenNumber;
 }
 
 // The image-to-device matrix of ImageProcess for the forms; false for any
@@ -291,57 +236,7 @@ render::image::Rotated preRotate(VORAImage* image, const GMatrix* g)
     }
 }
 
-// 16.16 (or 1/16) of a float, truncated; false when it does not fit.
-bool toFixed(float v, float unit, int32_t* out)
-{
-    const double scaled = std::trunc(static_cast<double>(v) * unit);
-    constexpr double kMin = std::numeric_limits<int32_t>::min();
-    constexpr double kMax = std::numeric_limits<int32_t>::max();
-    if (!(scaled >= kMin && scaled <= kMax)) {
-        *out = std::isnan(scaled)
-                   ? 0
-                   : (scaled < 0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max());
-        return false;
-    }
-    *out = static_cast<int32_t>(scaled);
-    return true;
-}
-
-bool matrixToFixed(const DRMatrix& m, render::GDMatrix* out)
-{
-    bool ok = toFixed(m.a, 65536.0F, &out->a);
-    ok = toFixed(m.b, 65536.0F, &out->b) && ok;
-    ok = toFixed(m.c, 65536.0F, &out->c) && ok;
-    ok = toFixed(m.d, 65536.0F, &out->d) && ok;
-    ok = toFixed(m.tx, 16.0F, &out->tx) && ok;
-    ok = toFixed(m.ty, 16.0F, &out->ty) && ok;
-    return ok;
-}
-
 }  // namespace
-
-uint64_t rowBytesNeeded(uint8_t depth, int32_t width)
-{
-    const auto w = static_cast<uint64_t>(width);
-    switch (depth) {
-    case 1:
-        return (w + 7) / 8;
-    case 4:
-    case 104:
-        return (w + 1) / 2;
-    case 8:
-    case 108:
-    case 255:
-        return w;
-    case 254:
-        return 2 * w;
-    case 24:
-    case 124:
-        return 4 * w;
-    default:
-        return 0;
-    }
-}
 
 void FixedMatrix(DRMatrix* m, int32_t /*width*/, int32_t /*height*/, const GMatrix* g)
 {
@@ -375,7 +270,7 @@ void FixedMatrix(DRMatrix* m, int32_t /*width*/, int32_t /*height*/, const GMatr
 
 Result DtoImat(const DRMatrix* m, render::GDMatrix* inverse, render::GDMatrix* forward)
 {
-    if (!matrixToFixed(*m, forward)) {
+    if (!render::matrixToFixed(*m, forward)) {
         return kMemFull;
     }
     const float det = m->a * m->d - m->b * m->c;
@@ -384,7 +279,7 @@ Result DtoImat(const DRMatrix* m, render::GDMatrix* inverse, render::GDMatrix* f
     }
     DRMatrix inv{};
     render::gInverse(m, det, render::GMat_General, &inv);
-    return matrixToFixed(inv, inverse) ? kOK : kMemFull;
+    return render::matrixToFixed(inv, inverse) ? kOK : kMemFull;
 }
 
 Result PaintImage(VORAImage* image, const DRPoint corners[4], const GBox& box, DRMatrix* m, int32_t /*visibility*/,
@@ -411,7 +306,7 @@ Result PaintImage(VORAImage* image, const DRPoint corners[4], const GBox& box, D
     if (dev->rop == kRopLeave || dev->gdiRule == -1 || clipEmpty(state)) {
         return kOK;
     }
-    return paintCorners(corners, box, state, dev);
+    return render::GDPaintCorners(corners, box, &state->clip, dev);
 }
 
 Result ImageProcess(VORAImage* image, DRMatrix* imageMatrix, float dw, float dh, render::gstate* state,
@@ -450,7 +345,7 @@ Result VORAPutImage(VORAImage* caller, int32_t x, int32_t y, int32_t dw, int32_t
 {
     if (page == nullptr || page->state == nullptr || caller == nullptr || caller->baseAddr == nullptr ||
         caller->width <= 0 || caller->height <= 0 || caller->rowBytes <= 0 ||
-        static_cast<uint64_t>(caller->rowBytes) < rowBytesNeeded(caller->depth, caller->width)) {
+        static_cast<uint64_t>(caller->rowBytes) < render::image::packedRowBytes(caller->depth, caller->width)) {
         return kBadArg;
     }
     render::gstate* state = page->state;
@@ -465,7 +360,7 @@ Result VORAPutImage(VORAImage* caller, int32_t x, int32_t y, int32_t dw, int32_t
     // From here on the data is the library's; the caller's descriptor stays as it was.
     VORAImage image = *caller;
     const uint64_t rowBytes =
-        std::max<uint64_t>(static_cast<uint64_t>(image.rowBytes), rowBytesNeeded(depth, image.width));
+        std::max<uint64_t>(static_cast<uint64_t>(image.rowBytes), render::image::packedRowBytes(depth, image.width));
     if (rowBytes * static_cast<uint64_t>(image.height) > render::image::kMaxImageBytes) {
         release(&image);
         return kMemFull;
@@ -477,7 +372,7 @@ Result VORAPutImage(VORAImage* caller, int32_t x, int32_t y, int32_t dw, int32_t
     if ((depth == 24 || depth == 255) && state->rop == kRopCopy && isWhite(image)) {
         release(&image);
         if (render::GDCheckPcode(dev) != 0) {
-            fillWhite(x, y, dw, dh, page);
+            render::fillWhiteImage(x, y, dw, dh, page);
         }
         return kOK;
     }
@@ -503,7 +398,7 @@ Result PaintBitmap(VORAImage* image, const DRPoint corners[4], const GBox& box, 
         release(image);
         return prepared;
     }
-    return paintCorners(corners, box, state, dev);
+    return render::GDPaintCorners(corners, box, &state->clip, dev);
 }
 
 Result BitmapProcess(VORAImage* mask, int32_t x, int32_t y, render::gstate* state, render::device* dev)
@@ -541,7 +436,7 @@ Result _VORAPutImageMaskMain(VORAImage* caller, int32_t x, int32_t y, uint16_t s
 {
     if (page == nullptr || page->state == nullptr || caller == nullptr || caller->baseAddr == nullptr ||
         caller->width <= 0 || caller->height <= 0 || caller->rowBytes <= 0 || caller->depth != 1 ||
-        static_cast<uint64_t>(caller->rowBytes) < rowBytesNeeded(1, caller->width)) {
+        static_cast<uint64_t>(caller->rowBytes) < render::image::packedRowBytes(1, caller->width)) {
         return kBadArg;
     }
     VORAImage mask = *caller;

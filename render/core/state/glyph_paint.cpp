@@ -104,27 +104,11 @@ Result ImageCache_to_Data(DRPoint point, const CImageCell* cell, pageres* page)
     const float x1 = point.x + static_cast<float>(cell->GetWidth());
     const float y0 = point.y;
     const float y1 = point.y + static_cast<float>(cell->GetHeight());
-    const int32_t visible = gIsVisible(GBox{x0, x1, y0, y1}, FIXED_AREA);
     prepare(cell, state, dev);
     dev->rectEmitter = SetPCodeBitmapBlock;
     dev->lineEmitter = SetPCodeBitmapRaster;
-    if (visible == 0) {
-        const GDPoint corners[4] = {{sixteenths(x0), sixteenths(y0)},
-                                    {sixteenths(x1), sixteenths(y0)},
-                                    {sixteenths(x1), sixteenths(y1)},
-                                    {sixteenths(x0), sixteenths(y1)}};
-        return GDPaintParallelogram4(corners, &state->clip, 0, dev);
-    }
-    const DRPoint sides[5] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
-    for (int i = 0; i < 4; ++i) {
-        const Result result = gPreClip(sides[i], sides[i + 1], dev);
-        if (result != kOK) {
-            GDDisposeEdge(dev);
-            return result;
-        }
-    }
-    GDCloseEdge(dev);
-    return GDPaintSimple(&state->clip, 0, dev);
+    const DRPoint corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    return GDPaintCorners(corners, GBox{x0, x1, y0, y1}, &state->clip, dev);
 }
 
 }  // namespace render

@@ -17,6 +17,11 @@ namespace render {
 // Results: 0, kMemFull, or the first failure of the emitters or clipping.
 Result GDPaintParallelogram(const GDPoint* corners, GClip* clip, int32_t fill, device* dev);
 Result GDPaintParallelogram4(const GDPoint* corners, GClip* clip, int32_t fill, device* dev);
+// An image's or bitmap's four corners in page pixels, in drawing order, with
+// their box: filled inside the clip as a parallelogram in 1/16 pixel when
+// the box lies inside FIXED_AREA, else through its four sides pre-clipped
+// to 32 bits. 0, or the first failure of the clipping or the emitters.
+Result GDPaintCorners(const DRPoint corners[4], const GBox& box, GClip* clip, device* dev);
 Result GDPaintParallelogramCommon(const GDPoint* corners, GClip* clip, int32_t fill, device* dev, int32_t in16ths);
 
 // 16.16 corners in any order whose box in 1/16 pixel the caller knows to lie
