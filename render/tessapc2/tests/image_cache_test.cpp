@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -134,6 +135,21 @@ TEST(TessaPC2Cache, PlacingNeedsACellAndAnOpenPage)
     EXPECT_EQ(VORAPutImageCache(0, 0, 0, bare.handle), kBad);
     EXPECT_EQ(VORAClearImageCache(0, bare.handle), 0);
     ASSERT_EQ(VORAClosePage(bare.handle), 0);
+}
+
+// Positions far past any page saturate in 1/16 pixel and miss the clip.
+TEST(TessaPC2Cache, APlacementFarOffThePageRecordsNothing)
+{
+    GlyphJob job;
+    ASSERT_EQ(job.store(1, 8, 8, glyph(8, 8, 1)), 0);
+    for (const int32_t far : {INT32_MAX, INT32_MIN, 1 << 28}) {
+        EXPECT_EQ(VORAPutImageCache(far, far, 1, job.handle), 0);
+        EXPECT_EQ(VORAPutImageCache(far, 10, 1, job.handle), 0);
+    }
+    vora::VORAMatrix scaled{30000, 0, 0, 30000, 0, 0};
+    ASSERT_EQ(VORASetMatrix(&scaled, job.handle), 0);
+    EXPECT_EQ(VORAPutImageCache(1 << 20, 1 << 20, 1, job.handle), 0);
+    EXPECT_EQ(count(job.closeAndDump(), "PutImage"), 0u);
 }
 
 TEST(TessaPC2Cache, ABlankCellIsNeverSentAndItsPlacementRecordsNothing)

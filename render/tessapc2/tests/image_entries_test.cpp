@@ -141,6 +141,7 @@ TEST(TessaPC2Images, EveryRoadAfterTheChecksReleasesTheDataOnce)
         {"outside the clip", 500, 8, 8, 0xCC, 1, 0, false},
         {"ROP 0xAA", 10, 8, 8, 0xAA, 1, 0, false},
         {"an inverse past 32 bits", 10, 1, 1, 0xCC, 1e-4F, kNoMemory, false},
+        {"a singular placement", 10, 0, 8, 0xCC, 1, kNoMemory, false},
         {"a mirrored destination", 30, -8, 8, 0xCC, 1, 0, true},
     };
     for (const Road& road : roads) {
