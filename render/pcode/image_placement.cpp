@@ -38,50 +38,6 @@ bool hasClipRegion(const gstate* state)
     return state->clip.activeRegion != nullptr;
 }
 
-// Four corners in drawing order (origin, end of the first row, far corner,
-// start of the last row) and their box.
-struct Placement {
-    DRPoint corners[4];
-    GBox box;
-};
-
-// Axis-parallel and quarter-turned placements take their extents from W and
-// H (with the signs of the matrix entries), any other from the pixel counts
-// through the matrix.
-Placement placeCorners(const DRMatrix& m, float w, float h, int32_t width, int32_t height, bool extentForms)
-{
-    Placement p{};
-    const DRPoint o{m.tx, m.ty};
-    p.corners[0] = o;
-    if (extentForms && m.a != 0 && m.d != 0 && m.b == 0 && m.c == 0) {
-        const float dx = std::copysign(w, m.a);
-        const float dy = std::copysign(h, m.d);
-        p.corners[1] = {o.x + dx, o.y};
-        p.corners[2] = {o.x + dx, o.y + dy};
-        p.corners[3] = {o.x, o.y + dy};
-    } else if (extentForms && m.a == 0 && m.d == 0 && m.b != 0 && m.c != 0) {
-        const float dy = std::copysign(w, m.b);
-        const float dx = std::copysign(h, m.c);
-        p.corners[1] = {o.x, o.y + dy};
-        p.corners[2] = {o.x + dx, o.y + dy};
-        p.corners[3] = {o.x + dx, o.y};
-    } else {
-        const auto fw = static_cast<float>(width);
-        const auto fh = static_cast<float>(height);
-        p.corners[1] = {o.x + fw * m.a, o.y + fw * m.b};
-        p.corners[3] = {o.x + fh * m.c, o.y + fh * m.d};
-        p.corners[2] = {p.corners[1].x + p.corners[3].x - o.x, p.corners[1].y + p.corners[3].y - o.y};
-        p.box = GBox{o.x, o.x, o.y, o.y};
-        for (int i = 1; i < 4; ++i) {
-            gEncloseWithBox(&p.box, p.corners[i].x, p.corners[i].y);
-        }
-        return p;
-    }
-    p.box = GBox{std::fmin(o.x, p.corners[2].x), std::fmax(o.x, p.corners[2].x), std::fmin(o.y, p.corners[2].y),
-                 std::fmax(o.y, p.corners[2].y)};
-    return p;
-}
-
 // The image matrix followed by the current matrix; W and H become the
 // destination extents on the page. The four unit types use only the image
 // matrix's diagonal. Any other diagonal or axis-swapping matrix widens the
@@ -116,7 +72,7 @@ DRMatrix placementMatrix(const DRMatrix& m, const GMatrix& g, float* w, float* h
 
 struct ImagePlacement {
     DRMatrix matrix;
-    Placement where;
+    ImageCorners where;
 };
 
 ImagePlacement placeImage(const DRMatrix& m, int32_t w, int32_t h, const GMatrix& g, const VORAImage& image)
@@ -124,7 +80,7 @@ ImagePlacement placeImage(const DRMatrix& m, int32_t w, int32_t h, const GMatrix
     auto fw = static_cast<float>(w);
     auto fh = static_cast<float>(h);
     const DRMatrix placement = placementMatrix(m, g, &fw, &fh);
-    return {placement, placeCorners(placement, fw, fh, image.width, image.height, true)};
+    return {placement, gImageCorners(placement, fw, fh, image.width, image.height, true)};
 }
 
 // With job flag 0x20: the image matrix magnifies by whole numbers, not both 1.
@@ -215,8 +171,8 @@ bool depthListed(uint8_t depth)
 bool preTurned(const DRMatrix& m, const GMatrix& g, const device* dev)
 {
     const bool mode = dev->pageMode == 0 || dev->pageMode == 1 || dev->pageMode == 9;
-    const bool enlarged = (std::fabs(m.a) > 1.1F && std::fabs(m.d) > 1.1F) ||
-                          (std::fabs(m.b) > 1.1F && std::fabs(m.c) > 1.1F);
+    const bool enlarged =
+        (std::fabs(m.a) > 1.1F && std::fabs(m.d) > 1.1F) || (std::fabs(m.b) > 1.1F && std::fabs(m.c) > 1.1F);
     return mode && isUnitType(g.type) && enlarged && dev->pageSpace == kPageSpaceColour;
 }
 
@@ -280,9 +236,8 @@ VORAImage* RotateImage(VORAImage* image, const GMatrix* matrix)
     if (image->width > INT16_MAX || image->height > INT16_MAX || !isUnitType(matrix->type)) {
         return nullptr;
     }
-    Owned<CImageCell> cell(image::pc2::RotateImageCache(static_cast<int16_t>(image->width),
-                                                        static_cast<int16_t>(image->height), image->baseAddr, matrix,
-                                                        1));
+    Owned<CImageCell> cell(image::pc2::RotateImageCache(
+        static_cast<int16_t>(image->width), static_cast<int16_t>(image->height), image->baseAddr, matrix, 1));
     if (!cell || cell->GetImage() == nullptr) {
         return nullptr;
     }
@@ -366,8 +321,8 @@ Result ImageProcess(VORAImage* image, const DRMatrix* imageMatrix, int32_t w, in
     if (gIsVisible(p.where.box, state->clip.fbox) == GDVisibleNone || !hasClipRegion(state)) {
         release(*image);
     } else {
-        result = PaintImage(image, p.where.corners, p.where.box, &p.matrix, state, dev,
-                            integerMagnified(*imageMatrix, dev));
+        result =
+            PaintImage(image, p.where.corners, p.where.box, &p.matrix, state, dev, integerMagnified(*imageMatrix, dev));
     }
     if (dev->pageSpace == kPageSpaceGray) {
         VORAMem_Free(dev->grayPalette);
@@ -393,8 +348,11 @@ Result VORAPutImage(VORAImage* caller, int32_t x, int32_t y, int32_t dw, int32_t
     if (!depthListed(depth) || static_cast<uint64_t>(caller->rowBytes) != image::packedRowBytes(depth, caller->width)) {
         return kBadArg;
     }
-    const DRMatrix m{static_cast<float>(dw) / static_cast<float>(caller->width), 0, 0,
-                     static_cast<float>(dh) / static_cast<float>(caller->height), static_cast<float>(x),
+    const DRMatrix m{static_cast<float>(dw) / static_cast<float>(caller->width),
+                     0,
+                     0,
+                     static_cast<float>(dh) / static_cast<float>(caller->height),
+                     static_cast<float>(x),
                      static_cast<float>(y)};
     if (integerMagnified(m, dev) != 0 &&
         !integerFactors(placeImage(m, dw, dh, state->matrix, *caller).matrix, dev->matType).served) {
@@ -457,7 +415,7 @@ Result BitmapProcess(VORAImage* bitmap, int32_t x, int32_t y, gstate* state, dev
     const bool swapped = m.a == 0 && m.d == 0;
     const float w = std::fabs(swapped ? m.b : m.a) * static_cast<float>(bitmap->width);
     const float h = std::fabs(swapped ? m.c : m.d) * static_cast<float>(bitmap->height);
-    const Placement p = placeCorners(m, w, h, bitmap->width, bitmap->height, dev->pageMode != 3);
+    const ImageCorners p = gImageCorners(m, w, h, bitmap->width, bitmap->height, dev->pageMode != 3);
     if (gIsVisible(p.box, state->clip.fbox) == GDVisibleNone || dev->gdiRule == -1 || !hasClipRegion(state)) {
         return kOK;
     }
@@ -508,7 +466,8 @@ Result VORASetImageTable(int16_t type, const vora::VORAColor* colours, pageres* 
     device* dev = page->dev;
     const auto count = static_cast<uint16_t>(type);
     if (dev->pageSpace == kPageSpaceGray) {
-        auto* copy = static_cast<vora::VORAColor*>(VORAMem_Alloc(static_cast<uint32_t>(count * sizeof(vora::VORAColor)), 0));
+        auto* copy =
+            static_cast<vora::VORAColor*>(VORAMem_Alloc(static_cast<uint32_t>(count * sizeof(vora::VORAColor)), 0));
         if (copy == nullptr) {
             return kMemFull;
         }

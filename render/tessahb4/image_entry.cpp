@@ -11,7 +11,6 @@
 #include "render/core/white_image.h"
 #include "render/geometry/fill.h"
 #include "render/geometry/parallelogram.h"
-#include "render/geometry/path.h"
 #include "render/image/quantize.h"
 #include "render/image/rotate.h"
 
@@ -99,46 +98,6 @@ Form turnFormOf(const GMatrix& g)
     unit.d /= g.scale;
     unit.type = render::Check_Mat_Type(&unit);
     return formOf(unit);
-}
-
-// Corners of an image of extent (W along the first row, H down) placed by
-// a'..d' at P0, and their box; the two axis cases use the destination
-// extents, the general one the pixel counts.
-struct Placement {
-    DRPoint corners[4];
-    GBox box;
-};
-
-Placement place(const DRMatrix& m, float w, float h, int32_t width, int32_t height, int32_t pageMode)
-{
-    Placement p{};
-    const DRPoint p0{m.tx, m.ty};
-    p.corners[0] = p0;
-    if (m.a != 0 && m.d != 0 && m.b == 0 && m.c == 0 && pageMode != 3) {
-        const float wx = m.a < 0 ? -w : w;
-        const float hy = m.d < 0 ? -h : h;
-        p.corners[1] = {p0.x + wx, p0.y};
-        p.corners[2] = {p0.x + wx, p0.y + hy};
-        p.corners[3] = {p0.x, p0.y + hy};
-    } else if (m.a == 0 && m.d == 0 && m.b != 0 && m.c != 0 && pageMode != 3) {
-        const float hx = m.c < 0 ? -h : h;
-        const float wy = m.b < 0 ? -w : w;
-        p.corners[1] = {p0.x, p0.y + wy};
-        p.corners[2] = {p0.x + hx, p0.y + wy};
-        p.corners[3] = {p0.x + hx, p0.y};
-    } else {
-        p.corners[1] = {m.a * static_cast<float>(width) + p0.x, m.b * static_cast<float>(width) + p0.y};
-        p.corners[3] = {m.c * static_cast<float>(height) + p0.x, m.d * static_cast<float>(height) + p0.y};
-        p.corners[2] = {p.corners[1].x + p.corners[3].x - p0.x, p.corners[1].y + p.corners[3].y - p0.y};
-        p.box = GBox{p0.x, p0.x, p0.y, p0.y};
-        for (int i = 1; i < 4; ++i) {
-            render::gEncloseWithBox(&p.box, p.corners[i].x, p.corners[i].y);
-        }
-        return p;
-    }
-    p.box = GBox{std::fmin(p0.x, p.corners[2].x), std::fmax(p0.x, p.corners[2].x), std::fmin(p0.y, p.corners[2].y),
-                 std::fmax(p0.y, p.corners[2].y)};
-    return p;
 }
 
 void setImageOrigin(const GBox& box, render::device* dev)
@@ -319,7 +278,7 @@ Result ImageProcess(VORAImage* image, DRMatrix* imageMatrix, float dw, float dh,
         dw *= g.scale;
         dh *= g.scale;
     }
-    const Placement p = place(m, dw, dh, image->width, image->height, dev->pageMode);
+    const render::ImageCorners p = render::gImageCorners(m, dw, dh, image->width, image->height, dev->pageMode != 3);
     const int32_t visibility = render::gIsVisible(p.box, state->clip.fbox);
     if (visibility == 1 || clipEmpty(state)) {
         release(image);
@@ -416,7 +375,8 @@ Result BitmapProcess(VORAImage* mask, int32_t x, int32_t y, render::gstate* stat
     DRMatrix m{g.a, g.b, g.c, g.d, origin.tx, origin.ty};
     const float w = g.a != 0 ? g.a * static_cast<float>(mask->width) : g.b * static_cast<float>(mask->width);
     const float h = g.d != 0 ? g.d * static_cast<float>(mask->height) : g.c * static_cast<float>(mask->height);
-    const Placement p = place(m, std::fabs(w), std::fabs(h), mask->width, mask->height, dev->pageMode);
+    const render::ImageCorners p =
+        render::gImageCorners(m, std::fabs(w), std::fabs(h), mask->width, mask->height, dev->pageMode != 3);
     if (render::gIsVisible(p.box, state->clip.fbox) == 1 || dev->gdiRule == -1 || clipEmpty(state)) {
         if (owned) {
             release(mask);
