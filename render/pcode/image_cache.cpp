@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "render/core/band.h"
+#include "render/core/glyph_paint.h"
 #include "render/core/paint_prep.h"
 #include "render/geometry/fill.h"
 #include "render/geometry/gstate.h"
@@ -36,8 +37,8 @@ bool blankCell(const CImageCell& cell)
         return true;
     }
     const uint8_t* rows = cell.GetImageNoCmp() != nullptr ? cell.GetImageNoCmp()
-                          : cell.GetType() == kCellRows  ? cell.GetImage()
-                                                         : nullptr;
+                          : cell.GetType() == kCellRows   ? cell.GetImage()
+                                                          : nullptr;
     return cell.GetWidth() == 1 && cell.GetHeight() == 1 && rows != nullptr && rows[0] == 0;
 }
 
@@ -115,12 +116,7 @@ Result VORAPutImageCache(int32_t x, int32_t y, uint16_t slot, pageres* page)
         cell->SetUsed(1);
         return kOK;
     }
-    DRPoint p{static_cast<float>(x), static_cast<float>(y)};
-    state->matrix.trans(&p, &p, &state->matrix);
-    p.x -= cell->GetOffsets()[0];
-    p.y -= cell->GetOffsets()[1];
-    const GDBox box{sixteenths(p.x), sixteenths(p.x + static_cast<float>(cell->GetWidth())), sixteenths(p.y),
-                    sixteenths(p.y + static_cast<float>(cell->GetHeight()))};
+    const auto [p, box] = placeGlyph(x, y, *cell, state);
     const int32_t visible = dIsVisible(box, state->clip.box, state->clip.isRect);
     if (visible == GDVisibleNone || state->clip.activeRegion == nullptr) {
         return kOK;
@@ -134,7 +130,7 @@ Result VORAPutImageCache(int32_t x, int32_t y, uint16_t slot, pageres* page)
         return dev->job->streamGlobal->SetPCodeImageCache(box.xmin, box.ymin, &part, cell, dev);
     }
     SetRegistType(page);
-    return ImageCache_to_Data(p, cell, page);
+    return pcode::ImageCache_to_Data(p, cell, page);  // not the host library's, which ADL also finds
 }
 
 Result VORAClearImageCache(uint16_t slot, pageres* page)
@@ -153,8 +149,8 @@ Result ImageCache_to_Data(DRPoint point, const CImageCell* cell, pageres* page)
     device* dev = page->dev;
     gstate* state = page->state;
     uint8_t* rows = cell->GetImageNoCmp() != nullptr ? cell->GetImageNoCmp()
-                    : cell->GetType() == kCellRows  ? cell->GetImage()
-                                                    : nullptr;
+                    : cell->GetType() == kCellRows   ? cell->GetImage()
+                                                     : nullptr;
     if (rows == nullptr) {
         return kBadArg;
     }

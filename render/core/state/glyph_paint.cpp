@@ -36,6 +36,16 @@ void prepare(const CImageCell* cell, const gstate* state, device* dev)
 
 }  // namespace
 
+GlyphPlacement placeGlyph(int32_t x, int32_t y, const CImageCell& cell, const gstate* state)
+{
+    DRPoint p{static_cast<float>(x), static_cast<float>(y)};
+    state->matrix.trans(&p, &p, &state->matrix);
+    p.x -= cell.GetOffsets()[0];
+    p.y -= cell.GetOffsets()[1];
+    return {p, GDBox{sixteenths(p.x), sixteenths(p.x + static_cast<float>(cell.GetWidth())), sixteenths(p.y),
+                     sixteenths(p.y + static_cast<float>(cell.GetHeight()))}};
+}
+
 bool glyphPixels(const GDBox& box, int32_t rule, GlyphPixels& out)
 {
     const int64_t x0 = box.xmin;
@@ -68,12 +78,7 @@ Result VORAPutImageCache(int32_t x, int32_t y, uint16_t slot, pageres* page)
     if (blankGlyph(cell) || state->clip.activeRegion == nullptr || dev->gdiRule == -1) {
         return kOK;
     }
-    DRPoint p{static_cast<float>(x), static_cast<float>(y)};
-    state->matrix.trans(&p, &p, &state->matrix);
-    p.x -= cell->GetOffsets()[0];
-    p.y -= cell->GetOffsets()[1];
-    const GDBox box{sixteenths(p.x), sixteenths(p.x + static_cast<float>(cell->GetWidth())), sixteenths(p.y),
-                    sixteenths(p.y + static_cast<float>(cell->GetHeight()))};
+    const auto [p, box] = placeGlyph(x, y, *cell, state);
     const int32_t visible = dIsVisible(box, state->clip.box, state->clip.isRect);
     if (visible == 1) {
         return kOK;

@@ -21,6 +21,7 @@
 namespace {
 
 using pc2_test::Job;
+using pc2_test::occurrences;
 
 constexpr uint16_t kBad = vora::kVoraBadArgument;
 constexpr uint16_t kNoMemory = vora::kVoraNoMemory;
@@ -38,8 +39,7 @@ std::vector<uint8_t> glyph(int32_t w, int32_t h, uint8_t seed, bool sameRows = f
 
 // A job with a slot table of 32 and an open page under the unit matrix.
 struct GlyphJob : Job {
-    explicit GlyphJob(uint32_t flags = 0, int32_t bandHeight = 20, uint16_t mode = 0)
-        : Job(99, 99, bandHeight, flags)
+    explicit GlyphJob(uint32_t flags = 0, int32_t bandHeight = 20, uint16_t mode = 0) : Job(99, 99, bandHeight, flags)
     {
         EXPECT_EQ(VORASetImageCacheInfo(32, handle), 0);
         open(mode);
@@ -61,15 +61,6 @@ struct GlyphJob : Job {
         return r.out;
     }
 };
-
-size_t count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
-}
 
 TEST(TessaPC2Cache, ACellTakesItsSlotThenTheSlotCountMoreUntilPast65535)
 {
@@ -112,7 +103,7 @@ TEST(TessaPC2Cache, ARefusedStoreKeepsTheSlotAndRecordsNoClearImage)
             ASSERT_EQ(VORASetMatrix(&matrix, job.handle), 0);
             EXPECT_EQ(job.store(c.slot, c.w, c.h, glyph(std::max(c.w, 1), std::max(c.h, 1), 3)), c.result);
             EXPECT_EQ(job.cache()->GetImageCache(5), before);
-            EXPECT_EQ(count(job.closeAndDump(), "ClearImage"), 0u);
+            EXPECT_EQ(occurrences(job.closeAndDump(), "ClearImage"), 0u);
         }
     }
 }
@@ -149,7 +140,7 @@ TEST(TessaPC2Cache, APlacementFarOffThePageRecordsNothing)
     vora::VORAMatrix scaled{30000, 0, 0, 30000, 0, 0};
     ASSERT_EQ(VORASetMatrix(&scaled, job.handle), 0);
     EXPECT_EQ(VORAPutImageCache(1 << 20, 1 << 20, 1, job.handle), 0);
-    EXPECT_EQ(count(job.closeAndDump(), "PutImage"), 0u);
+    EXPECT_EQ(occurrences(job.closeAndDump(), "PutImage"), 0u);
 }
 
 TEST(TessaPC2Cache, ABlankCellIsNeverSentAndItsPlacementRecordsNothing)
@@ -171,7 +162,7 @@ TEST(TessaPC2Cache, APlacementIsCutAtTheBandBorder)
     EXPECT_NE(out.find("announce band 0 length"), std::string::npos);
     EXPECT_NE(out.find("C1 PutImage row=17 x=30 width=8 rows=3 offset=0,0 cell=4"), std::string::npos) << out;
     EXPECT_NE(out.find("C1 PutImage row=0 x=30 width=8 rows=7 offset=3,0 cell=4"), std::string::npos) << out;
-    EXPECT_EQ(count(out, "PutImage"), 2u);
+    EXPECT_EQ(occurrences(out, "PutImage"), 2u);
 }
 
 // A placement partly off the page keeps the part inside it: the row and
@@ -221,7 +212,8 @@ TEST(TessaPC2Cache, ACellOfRepeatedRowsGoesRunLengthAndKeepsOnlyItsRowsCopy)
     const auto records = test_support::replayRecords(job.capture, 0);
     const std::string out = job.capture.dump().out;
     EXPECT_NE(out.find("ImageDownload cell=6 width=40 height=30 type=3 compressed="), std::string::npos) << out;
-    const test_support::ReplayedImage page = test_support::replayImages(records, 100, 100, 20, pc2_test::decodeCellRows);
+    const test_support::ReplayedImage page =
+        test_support::replayImages(records, 100, 100, 20, pc2_test::decodeCellRows);
     for (int32_t y = 10; y < 40; ++y) {
         for (int32_t x = 10; x < 50; ++x) {
             const bool set = ((0x3C >> (7 - (x - 10) % 8)) & 1) != 0;
@@ -287,10 +279,10 @@ TEST(TessaPC2Cache, ClearingOrReplacingACellTellsThePrinterOnlyUnderFlagTwo)
         EXPECT_EQ(job.cache()->GetImageCache(5)->GetNumber(), 37);
         ASSERT_EQ(VORAPutImageCache(10, 70, 5, job.handle), 0);
         const std::string out = job.closeAndDump();
-        EXPECT_EQ(count(out, "ClearImage cell=5"), flags != 0 ? 2u : 0u) << out;
+        EXPECT_EQ(occurrences(out, "ClearImage cell=5"), flags != 0 ? 2u : 0u) << out;
         // Both cells went with the page's download: the replaced one from the depot.
-        EXPECT_EQ(count(out, "ImageDownload cell=5 "), 1u);
-        EXPECT_EQ(count(out, "ImageDownload cell=37 "), 1u);
+        EXPECT_EQ(occurrences(out, "ImageDownload cell=5 "), 1u);
+        EXPECT_EQ(occurrences(out, "ImageDownload cell=37 "), 1u);
     }
 }
 
@@ -328,9 +320,9 @@ TEST(TessaPC2Cache, UnderAClipThatIsNoRectangleCellsGoAsBitmapsOnTheSamePixels)
     std::string triangle;
     const test_support::ReplayedImage byNumber = glyphPage(0, 1, &rect);
     const test_support::ReplayedImage asBitmaps = glyphPage(1, 1, &triangle);
-    EXPECT_EQ(count(rect, "PutImage"), 3u) << rect;
-    EXPECT_EQ(count(triangle, "PutImage"), 0u) << triangle;
-    EXPECT_GT(count(triangle, "Bitmap row="), 0u) << triangle;
+    EXPECT_EQ(occurrences(rect, "PutImage"), 3u) << rect;
+    EXPECT_EQ(occurrences(triangle, "PutImage"), 0u) << triangle;
+    EXPECT_GT(occurrences(triangle, "Bitmap row="), 0u) << triangle;
     // The triangle covers the glyphs at (3, 4) and (20, 21) whole.
     for (int32_t y = 0; y < 35; ++y) {
         for (int32_t x = 0; x < 40; ++x) {
@@ -345,9 +337,9 @@ TEST(TessaPC2Cache, ACellPastTwoHundredFiftyFivePixelsIsNeverDownloaded)
     const test_support::ReplayedImage page = glyphPage(0, 2, &out);
     // Slot 2's cell is 300 x 6: its placement goes as bitmaps; slot 1's is
     // 26 x 18 and goes by number.
-    EXPECT_EQ(count(out, "ImageDownload"), 1u) << out;
-    EXPECT_EQ(count(out, "ImageDownload cell=1 width=26 height=18"), 1u) << out;
-    EXPECT_GT(count(out, "Bitmap row="), 0u) << out;
+    EXPECT_EQ(occurrences(out, "ImageDownload"), 1u) << out;
+    EXPECT_EQ(occurrences(out, "ImageDownload cell=1 width=26 height=18"), 1u) << out;
+    EXPECT_GT(occurrences(out, "Bitmap row="), 0u) << out;
     // Its first row, each bit doubled both ways, at row 34 (the page cuts it at 100).
     const std::vector<uint8_t> rows = glyph(150, 3, 0x17);
     for (int32_t y = 34; y < 36; ++y) {
@@ -372,15 +364,15 @@ TEST(TessaPC2Cache, ACellStoredAfterThePagesDownloadIsPlacedAsABitmapUntilItIsSe
     ASSERT_EQ(VORAPutImageCache(5, 45, 2, job.handle), 0);
     ASSERT_EQ(VORAPutImageCache(25, 45, 1, job.handle), 0);
     std::string out = job.closeAndDump(9);
-    EXPECT_EQ(count(out, "ImageDownload"), 1u) << out;
-    EXPECT_EQ(count(out, "PutImage"), 2u) << out;
-    EXPECT_EQ(count(out, "Bitmap row="), 1u) << out;
+    EXPECT_EQ(occurrences(out, "ImageDownload"), 1u) << out;
+    EXPECT_EQ(occurrences(out, "PutImage"), 2u) << out;
+    EXPECT_EQ(occurrences(out, "Bitmap row="), 1u) << out;
     job.open(9);
     ASSERT_EQ(VORAPutImageCache(5, 45, 2, job.handle), 0);
     ASSERT_EQ(VORAClosePage(job.handle), 0);
     out = job.capture.dump({"--mode", "9"}).out;
-    EXPECT_EQ(count(out, "ImageDownload cell=2 "), 1u) << out;
-    EXPECT_EQ(count(out, "PutImage"), 3u) << out;
+    EXPECT_EQ(occurrences(out, "ImageDownload cell=2 "), 1u) << out;
+    EXPECT_EQ(occurrences(out, "PutImage"), 3u) << out;
 }
 
 }  // namespace

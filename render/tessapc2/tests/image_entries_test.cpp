@@ -22,6 +22,7 @@
 namespace {
 
 using pc2_test::Job;
+using pc2_test::occurrences;
 using render_standin::TrackedHeap;
 using vora::VORAImage;
 
@@ -64,15 +65,6 @@ std::string dump(const Job& job, int mode = 0, const char* space = "colour")
     const test_support::CommandResult r = job.capture.dump({"--mode", std::to_string(mode), "--space", space});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     return r.out;
-}
-
-size_t count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
 }
 
 const render::PcodeEncoders& standins()
@@ -160,7 +152,7 @@ TEST(TessaPC2Images, EveryRoadAfterTheChecksReleasesTheDataOnce)
         ASSERT_EQ(VORAClosePage(job.handle), 0);
         EXPECT_FALSE(heap.live(data));
         EXPECT_EQ(heap.foreignFrees(), 0u);
-        EXPECT_EQ(count(dump(job), "Image row="), road.records ? 1u : 0u);
+        EXPECT_EQ(occurrences(dump(job), "Image row="), road.records ? 1u : 0u);
     }
 }
 
@@ -174,10 +166,8 @@ TEST(TessaPC2Images, AWhiteImageUnderCopyIsOneWhiteRectangleWithTheStateRestored
         bool screen;
     };
     const Case cases[] = {
-        {"24-bit, a band pending", 24, true, -1, false},
-        {"24-bit under a screen", 24, true, -1, true},
-        {"255 in the gray space", 255, true, -1, false},
-        {"nothing pending", 24, false, -1, false},
+        {"24-bit, a band pending", 24, true, -1, false}, {"24-bit under a screen", 24, true, -1, true},
+        {"255 in the gray space", 255, true, -1, false}, {"nothing pending", 24, false, -1, false},
         {"an alpha byte of 1", 24, true, 3, false},
     };
     for (const Case& c : cases) {
@@ -219,11 +209,11 @@ TEST(TessaPC2Images, AWhiteImageUnderCopyIsOneWhiteRectangleWithTheStateRestored
         ASSERT_EQ(VORAClosePage(job.handle), 0);
         const std::string out = dump(job, 0, c.depth == 255 ? "gray" : "colour");
         if (c.notWhiteAt >= 0) {
-            EXPECT_EQ(count(out, "Image row="), 1u) << out;
+            EXPECT_EQ(occurrences(out, "Image row="), 1u) << out;
         } else if (!c.pending) {
             EXPECT_TRUE(job.capture.calls.empty()) << out;
         } else {
-            EXPECT_EQ(count(out, "Image row="), 0u) << out;
+            EXPECT_EQ(occurrences(out, "Image row="), 0u) << out;
             EXPECT_NE(out.find("Rectangle row=4 x=12 width=30 height=9"), std::string::npos) << out;
             EXPECT_NE(out.find("LogicalFunc rop=FF"), std::string::npos) << out;
         }
@@ -265,7 +255,7 @@ TEST(TessaPC2Images, EnlargementsTakeTheirRouteByFactorFlagAndPageMode)
         // Under the unit matrix every route paints the caller's block itself.
         EXPECT_EQ(job.dev()->image.baseAddr, image.baseAddr);
         ASSERT_EQ(VORAClosePage(job.handle), 0);
-        EXPECT_EQ(count(dump(job, c.mode), c.record), 1u);
+        EXPECT_EQ(occurrences(dump(job, c.mode), c.record), 1u);
     }
 }
 
@@ -322,8 +312,8 @@ TEST(TessaPC2Images, BoxesInsideAndPastTheFixedAreaPaintTheirPlace)
         ASSERT_EQ(VORAClosePage(job.handle), 0);
         const auto records = test_support::replayRecords(job.capture, 0);
         const test_support::ReplayedImage page = test_support::replayImages(records, 64, 17000, 255);
-        const pc2_test::ImagePlacementOracle oracle{2, 0, 0, 50, 5, static_cast<float>(top), 4, 3,
-                                                    [](int32_t u, int32_t v) { return rampValue(u + 4 * v); }};
+        const pc2_test::ImagePlacementOracle oracle{
+            2, 0, 0, 50, 5, static_cast<float>(top), 4, 3, [](int32_t u, int32_t v) { return rampValue(u + 4 * v); }};
         const render_standin::reference::PixelSet covered = oracle.covered(64, 17000, 0);
         for (int32_t y = top - 1; y <= top + 150; ++y) {
             for (int32_t x = 0; x < 64; ++x) {
@@ -415,7 +405,7 @@ TEST(TessaPC2Masks, EachStorageModeLeavesTheMaskWhereItBelongs)
         if (c.callersAfterCall) {
             render::VORAMem_Free(data);
         }
-        EXPECT_EQ(count(dump(job), "Bitmap row="), 1u);
+        EXPECT_EQ(occurrences(dump(job), "Bitmap row="), 1u);
     }
     Job job(99, 99, 20);
     job.open();

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "render/core/device.h"
 #include "render/geometry/gstate.h"
@@ -56,5 +58,15 @@ public:
     vora::PageInfo page{};
     uint64_t handle = 0;
 };
+
+// How many times what stands in text, overlaps included.
+inline size_t occurrences(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
 
 }  // namespace pc2_test
