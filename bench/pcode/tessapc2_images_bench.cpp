@@ -82,8 +82,7 @@ uint32_t discard(uint16_t, uint16_t, uint8_t* data, uint32_t length, uint64_t, v
 // A job of the library over the silent encoders.
 class Job {
 public:
-    Job(int32_t width, int32_t height, int32_t bandHeight)
-        : form_(render::pcode::streamForm(&silentEncoders()))
+    Job(int32_t width, int32_t height, int32_t bandHeight) : form_(render::pcode::streamForm(&silentEncoders()))
     {
         info_.ImgDataOut = discard;
         info_.dpi = 600;
@@ -175,8 +174,7 @@ void PixmanTwice(benchmark::State& state)
     std::vector<uint32_t> band(static_cast<size_t>(2 * kWidth) * kBandRows);
     pixman_image_t* src = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight,
                                                    reinterpret_cast<uint32_t*>(bytes.data()), 4 * kWidth);
-    pixman_image_t* dst =
-        pixman_image_create_bits(PIXMAN_x8r8g8b8, 2 * kWidth, kBandRows, band.data(), 4 * 2 * kWidth);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, 2 * kWidth, kBandRows, band.data(), 4 * 2 * kWidth);
     pixman_transform_t t;
     pixman_transform_init_scale(&t, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
     pixman_image_set_transform(src, &t);
@@ -298,8 +296,8 @@ void PixmanGlyphs(benchmark::State& state)
     for (auto _ : state) {
         for (const Place& p : text) {
             const Glyph& g = cells[static_cast<size_t>(p.slot)];
-            pixman_image_composite32(PIXMAN_OP_OVER, ink, masks[static_cast<size_t>(p.slot)], dst, 0, 0, 0, 0, p.x,
-                                     p.y, g.width, g.height);
+            pixman_image_composite32(PIXMAN_OP_OVER, ink, masks[static_cast<size_t>(p.slot)], dst, 0, 0, 0, 0, p.x, p.y,
+                                     g.width, g.height);
         }
         benchmark::DoNotOptimize(page.data());
     }
@@ -327,8 +325,7 @@ void CellDownload(benchmark::State& state)
         render::CColorBandTbl* table = writer->GetBandTbl(0);
         table->NewPcodeManager(0, dev);
         state.ResumeTiming();
-        writer->VORAPcodeEndBand(0, table, dev->pageMode, dev->pageSpace, job->job->fontCache.get(), nullptr,
-                                 nullptr);
+        writer->VORAPcodeEndBand(0, table, dev->pageMode, dev->pageSpace, job->job->fontCache.get(), nullptr, nullptr);
         state.PauseTiming();
         job.reset();
         state.ResumeTiming();

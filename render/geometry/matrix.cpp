@@ -70,7 +70,9 @@ bool toFixed(float v, double unit, int32_t* out)
         *out = static_cast<int32_t>(scaled);
         return true;
     }
-    *out = std::isnan(scaled) ? 0 : (scaled < 0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max());
+    *out = std::isnan(scaled)
+               ? 0
+               : (scaled < 0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max());
     return false;
 }
 

@@ -21,8 +21,8 @@ uint16_t VORAPutImageMask(vora::VORAImage* image, int32_t x, int32_t y, uint16_t
     return render::pcode::VORAPutImageMask(image, x, y, storageMode, pageOf(job));
 }
 
-uint16_t VORAPutImageWithMask(vora::VORAImage* srcImage, vora::VORAImage* maskImage, int32_t, int32_t, int32_t,
-                              int32_t, uint64_t)
+uint16_t VORAPutImageWithMask(vora::VORAImage* srcImage, vora::VORAImage* maskImage, int32_t, int32_t, int32_t, int32_t,
+                              uint64_t)
 {
     return render::pcode::VORAPutImageWithMask(srcImage, maskImage);
 }
@@ -51,8 +51,7 @@ uint16_t VORAPutImageCache(int32_t x, int32_t y, uint16_t no, uint64_t job)
 uint16_t VORAClearImageCache(uint16_t no, uint64_t job)
 {
     render::pageres* page = pageOf(job);
-    return page == nullptr || page->state == nullptr ? render::kBadArg
-                                                     : render::pcode::VORAClearImageCache(no, page);
+    return page == nullptr || page->state == nullptr ? render::kBadArg : render::pcode::VORAClearImageCache(no, page);
 }
 
 uint16_t VORAClearImageCacheAll(uint64_t /*job*/)

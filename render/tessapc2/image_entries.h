@@ -17,8 +17,7 @@ uint16_t VORAPutImageWithMask(vora::VORAImage* srcImage, vora::VORAImage* maskIm
                               int32_t dh, uint64_t job);
 uint16_t VORASetImageTable(int16_t num, vora::VORAColor* table, uint32_t* tablekey, uint64_t job);
 // The caller's rows are read as (w + 7) / 8 bytes each, whatever size says.
-uint16_t VORASetImageCache(uint16_t type, int16_t w, int16_t h, uint16_t size, uint8_t* src, uint16_t no,
-                           uint64_t job);
+uint16_t VORASetImageCache(uint16_t type, int16_t w, int16_t h, uint16_t size, uint8_t* src, uint16_t no, uint64_t job);
 uint16_t VORAPutImageCache(int32_t x, int32_t y, uint16_t no, uint64_t job);
 uint16_t VORAClearImageCache(uint16_t no, uint64_t job);
 // Not supported by the library.

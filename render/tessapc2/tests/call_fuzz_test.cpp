@@ -112,8 +112,8 @@ uint16_t imageCall(Reader& in, uint64_t h, Reached& reached)
         for (uint8_t& b : glyph) {
             b = in.u8();
         }
-        return VORASetImageCache(0, static_cast<int16_t>(gw), static_cast<int16_t>(rows), 0, glyph.data(),
-                                 in.u8() % 70, h);
+        return VORASetImageCache(0, static_cast<int16_t>(gw), static_cast<int16_t>(rows), 0, glyph.data(), in.u8() % 70,
+                                 h);
     }
     case 6: {
         const auto at = in.coordinates<2>();
@@ -217,8 +217,8 @@ TEST(PcodeCallsFuzz, SeededCallSequencesAnswerInterfaceCodesAndWriteStreamsThatC
                                std::string("\x03\x1D\x06\x00\x00\x00\x00\x02\x00\x10\x02\x00\x12\x03", 15);
     const std::string mask = std::string("\x1D\x02\x00\x0C\x04\x01", 6) + std::string(8, '\xA5') +
                              std::string("\x02\x00\x20\x02\x00\x20\x01", 7);
-    const std::string images = std::string("\x09\x09\x00\x60\x50\x20", 6) + std::string("\x00\x00", 2) + unit +
-                               glyphs + image + mask + std::string("\x01", 1);
+    const std::string images = std::string("\x09\x09\x00\x60\x50\x20", 6) + std::string("\x00\x00", 2) + unit + glyphs +
+                               image + mask + std::string("\x01", 1);
     std::vector<std::string> seeds{drawn, windows, images};
     for (char mode : {1, 3, 4, 5, 6, 7, 8, 9}) {
         const std::string page = std::string("\x00\x00", 2) + std::string("\x03\x03", 2) + unit +

@@ -8,13 +8,13 @@
 #include <limits>
 #include <vector>
 
+#include "pc2_job.h"
 #include "render/core/band.h"
 #include "render/core/caches.h"
 #include "render/core/device.h"
 #include "render/geometry/gstate.h"
 #include "render/vora_entries.h"
 #include "render_standin/render_standin.h"
-#include "pc2_job.h"
 #include "test_support/pcode_capture.h"
 
 namespace {

@@ -61,9 +61,8 @@ struct ImagePlacementOracle {
         const double v = (a * (y - double{ty}) - b * (x - double{tx})) / det;
         const double reach = (std::fabs(x) + std::fabs(y)) / 65536.0 + 1.0 / 16.0 + 1e-6;
         const auto range = [reach](double at, int32_t size) {
-            return std::pair<int32_t, int32_t>{
-                std::clamp(static_cast<int32_t>(std::floor(at - reach)), 0, size - 1),
-                std::clamp(static_cast<int32_t>(std::floor(at + reach)), 0, size - 1)};
+            return std::pair<int32_t, int32_t>{std::clamp(static_cast<int32_t>(std::floor(at - reach)), 0, size - 1),
+                                               std::clamp(static_cast<int32_t>(std::floor(at + reach)), 0, size - 1)};
         };
         const auto [u0, u1] = range(u, width);
         const auto [v0, v1] = range(v, height);

@@ -88,7 +88,8 @@ int64_t sourceValue(const vora::VORAImage& image, int32_t u, int32_t v)
     case 8:
         return row[u];
     default:
-        return int64_t{row[4 * u]} << 24 | int64_t{row[4 * u + 1]} << 16 | int64_t{row[4 * u + 2]} << 8 | row[4 * u + 3];
+        return int64_t{row[4 * u]} << 24 | int64_t{row[4 * u + 1]} << 16 | int64_t{row[4 * u + 2]} << 8 |
+               row[4 * u + 3];
     }
 }
 
@@ -134,9 +135,15 @@ void checkCase(uint16_t mode, Kind kind, double factor, uint8_t depth, uint32_t 
     const float md = static_cast<float>(drawn.dh) / static_cast<float>(copy.height);
     const auto fx = static_cast<float>(drawn.x);
     const auto fy = static_cast<float>(drawn.y);
-    const pc2_test::ImagePlacementOracle oracle{
-        ma * g.a, ma * g.b, md * g.c, md * g.d, fx * g.a + fy * g.c + g.tx, fx * g.b + fy * g.d + g.ty,
-        copy.width, copy.height, [&copy](int32_t u, int32_t v) { return sourceValue(copy, u, v); }};
+    const pc2_test::ImagePlacementOracle oracle{ma * g.a,
+                                                ma * g.b,
+                                                md * g.c,
+                                                md * g.d,
+                                                fx * g.a + fy * g.c + g.tx,
+                                                fx * g.b + fy * g.d + g.ty,
+                                                copy.width,
+                                                copy.height,
+                                                [&copy](int32_t u, int32_t v) { return sourceValue(copy, u, v); }};
     ASSERT_EQ(VORAClosePage(job.handle), 0);
 
     const test_support::ReplayedImage page = test_support::replayImages(
@@ -147,8 +154,8 @@ void checkCase(uint16_t mode, Kind kind, double factor, uint8_t depth, uint32_t 
     for (int32_t y = 0; y < kSide && wrong < 5; ++y) {
         for (int32_t x = 0; x < kSide && wrong < 5; ++x) {
             const int64_t got = page.at(x, y);
-            const bool fine = covered.at(x, y) ? oracle.allows(x, y, got)
-                                               : got == test_support::ReplayedImage::kUnpainted;
+            const bool fine =
+                covered.at(x, y) ? oracle.allows(x, y, got) : got == test_support::ReplayedImage::kUnpainted;
             if (!fine) {
                 ++wrong;
                 ADD_FAILURE() << "pixel " << x << "," << y << " shows " << got << (covered.at(x, y) ? "" : ", outside");
@@ -186,8 +193,8 @@ TEST(TessaPC2Placement, ReplayedImagesEqualTheDirectNearestPlacement)
     for (const uint16_t mode : {0, 1, 2, 9}) {
         for (const Case& c : cases) {
             const uint8_t depth = depths[(seed + mode) % 3];
-            SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << c.name << ", depth " << int{depth} << ", seed "
-                                            << seed);
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << mode << ", " << c.name << ", depth " << int{depth} << ", seed " << seed);
             checkCase(mode, c.kind, c.factor, depth, seed++);
         }
     }

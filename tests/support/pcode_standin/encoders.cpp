@@ -51,10 +51,10 @@ struct Sampler {
         const bool swapped = m.c < 0;
         const int64_t repX = std::max(swapped ? m.b : m.a, 1);
         const int64_t repY = std::max(swapped ? m.a : m.b, 1);
-        const auto runX = static_cast<int32_t>(std::clamp<int64_t>(floorDiv(x - int64_t{m.tx}, repX), 0,
-                                                                   (swapped ? h : w) - 1));
-        const auto runY = static_cast<int32_t>(std::clamp<int64_t>(floorDiv(y - int64_t{m.ty}, repY), 0,
-                                                                   (swapped ? w : h) - 1));
+        const auto runX =
+            static_cast<int32_t>(std::clamp<int64_t>(floorDiv(x - int64_t{m.tx}, repX), 0, (swapped ? h : w) - 1));
+        const auto runY =
+            static_cast<int32_t>(std::clamp<int64_t>(floorDiv(y - int64_t{m.ty}, repY), 0, (swapped ? w : h) - 1));
         switch (m.c) {
         case -3:
             return {runY, h - 1 - runX};

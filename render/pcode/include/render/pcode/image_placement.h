@@ -54,8 +54,8 @@ Result VORASetImageTable(int16_t type, const vora::VORAColor* colours, pageres* 
 // The steps behind the entries. The data of image is the library's.
 Result ImageProcess(vora::VORAImage* image, const DRMatrix* imageMatrix, int32_t w, int32_t h, gstate* state,
                     device* dev);
-Result PaintImage(vora::VORAImage* image, const DRPoint corners[4], const GBox& box, DRMatrix* placement,
-                  gstate* state, device* dev, uint8_t integerMagnified);
+Result PaintImage(vora::VORAImage* image, const DRPoint corners[4], const GBox& box, DRMatrix* placement, gstate* state,
+                  device* dev, uint8_t integerMagnified);
 // The image turned to the page for depths 1, 4, 8, 104 and 108 under a
 // unit-type matrix, as a new descriptor (freed by the caller; its data is
 // the source's for type 3); the source's data is freed when the result has

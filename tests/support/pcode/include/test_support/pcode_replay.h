@@ -67,7 +67,7 @@ using RunLengthDecoder =
 // Bitmap (83), and PutImage (C1) of the cells the stream downloaded (C0),
 // run-length cells through decode. Records of band -1, compressed image
 // data and unknown cells fail the test.
-ReplayedImage replayImages(const std::vector<PcodeRecord>& records, int32_t width, int32_t height,
-                           int32_t bandHeight, const RunLengthDecoder& decode = {});
+ReplayedImage replayImages(const std::vector<PcodeRecord>& records, int32_t width, int32_t height, int32_t bandHeight,
+                           const RunLengthDecoder& decode = {});
 
 }  // namespace test_support
