@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/random_bytes.h"
 #include "bench/rate_reporter.h"
 #include "render/core/device.h"
 #include "render/core/font_cache.h"
@@ -113,20 +114,9 @@ private:
     vora::PageInfo page_{};
 };
 
-std::vector<uint8_t> randomBytes(size_t n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> bytes(n);
-    for (size_t i = 0; i < n; i += 4) {
-        const uint32_t v = rng();
-        std::memcpy(bytes.data() + i, &v, std::min<size_t>(4, n - i));
-    }
-    return bytes;
-}
-
 const std::vector<uint8_t>& rgbSource()
 {
-    static const std::vector<uint8_t> bytes = randomBytes(static_cast<size_t>(kPixels) * 4, 90);
+    static const std::vector<uint8_t> bytes = bench::randomBytes(static_cast<size_t>(kPixels) * 4, 90);
     return bytes;
 }
 
@@ -203,7 +193,7 @@ std::vector<Glyph> glyphs(int count)
     std::vector<Glyph> out;
     for (int i = 0; i < count; ++i) {
         Glyph g{static_cast<int32_t>(8 + rng() % 16), static_cast<int32_t>(12 + rng() % 20), {}};
-        g.rows = randomBytes(static_cast<size_t>((g.width + 7) / 8) * g.height, 92 + i);
+        g.rows = bench::randomBytes(static_cast<size_t>((g.width + 7) / 8) * g.height, 92 + i);
         out.push_back(std::move(g));
     }
     return out;
