@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/random_bytes.h"
 #include "bench/rate_reporter.h"
 #include "render/core/device.h"
 #include "render/core/memory.h"
@@ -34,20 +34,9 @@ constexpr int64_t kPixels = int64_t{kWidth} * kHeight;
 constexpr int32_t kA4Width = 4960;
 constexpr int32_t kA4Height = 7016;
 
-std::vector<uint8_t> randomBytes(size_t n)
-{
-    std::mt19937 rng(89);
-    std::vector<uint8_t> bytes(n);
-    for (size_t i = 0; i < n; i += 4) {
-        const uint32_t v = rng();
-        std::memcpy(bytes.data() + i, &v, std::min<size_t>(4, n - i));
-    }
-    return bytes;
-}
-
 const std::vector<uint8_t>& rgbSource()
 {
-    static const std::vector<uint8_t> bytes = randomBytes(static_cast<size_t>(kPixels) * 4);
+    static const std::vector<uint8_t> bytes = bench::randomBytes(static_cast<size_t>(kPixels) * 4, 89);
     return bytes;
 }
 
@@ -109,7 +98,7 @@ void MemcpyRGB(benchmark::State& state)
 // by the kernel alone into a cleared block.
 void OneBitCellA4(benchmark::State& state)
 {
-    std::vector<uint8_t> bits = randomBytes(static_cast<size_t>((kA4Width + 7) / 8) * kA4Height);
+    std::vector<uint8_t> bits = bench::randomBytes(static_cast<size_t>((kA4Width + 7) / 8) * kA4Height, 89);
     render::GMatrix quarter = render::defaultGMatrix();
     quarter.a = 0;
     quarter.b = 1;
@@ -126,7 +115,7 @@ void OneBitCellA4(benchmark::State& state)
 
 void OneBitKernelA4(benchmark::State& state)
 {
-    std::vector<uint8_t> bits = randomBytes(static_cast<size_t>((kA4Width + 7) / 8) * kA4Height);
+    std::vector<uint8_t> bits = bench::randomBytes(static_cast<size_t>((kA4Width + 7) / 8) * kA4Height, 89);
     std::vector<uint8_t> out(static_cast<size_t>((kA4Height + 7) / 8) * ((kA4Width + 7) / 8 * 8));
     for (auto _ : state) {
         std::memset(out.data(), 0, out.size());

@@ -121,6 +121,7 @@ void releasePageDevice(device* dev)
 {
     dReleaseXORLset(dev);
     freeBands(dev);
+    VORAMem_Free(dev->grayPalette);
     deleteObject(dev->targetType);
     deleteObject(dev);
 }

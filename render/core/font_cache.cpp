@@ -50,7 +50,7 @@ namespace {
 // Bytes of a cell's data in its download record.
 uint32_t downloadBytes(const CImageCell& cell)
 {
-    if (cell.GetType() != 0) {
+    if (cell.GetType() != kCellRows) {
         // The length word counts itself, so no record carries less.
         return cell.GetImage() != nullptr ? std::max<uint32_t>(compressedLength(cell.GetImage()), 4) : 4;
     }
@@ -66,13 +66,61 @@ uint32_t CFontCache::GetTotalSize()
         return 0;
     }
     uint32_t total = 0;
-    forEachCell([&total](CImageCell* cell) {
-        if (cell->IsUsed() == 0) {
-            cell->SetSize(downloadBytes(*cell));
-            total += 8 + ((cell->GetSize() + 3) & ~3u);
+    const auto measure = [this, &total](CImageCell* cell) {
+        if (cell == nullptr || cell->IsUsed() != 0 || !fitsCellRecords(*cell)) {
+            return;
         }
-    });
+        if (cell->GetType() == kCellRows && cell->GetImage() != nullptr && services_ != nullptr &&
+            services_->pMakeRunLength != nullptr) {
+            if (uint8_t* coded = services_->pMakeRunLength(cell->GetWidth(), cell->GetHeight(), cell->GetImage())) {
+                VORAMem_Free(cell->GetImage());
+                cell->SetImage(coded);
+                cell->SetType(kCellRunLength);
+            }
+        }
+        cell->SetSize(downloadBytes(*cell));
+        total += 8 + ((cell->GetSize() + 3) & ~3u);
+    };
+    for (CImageCell* cell = depotHead_; cell != nullptr; cell = cell->GetNext()) {
+        measure(cell);
+    }
+    for (uint16_t i = 0; i < slotCount_; ++i) {
+        measure(slots_[i]);
+    }
     return total;
+}
+
+CImageCell* CFontCache::GetImageCacheAll()
+{
+    CImageCell* head = nullptr;
+    CImageCell* last = nullptr;
+    for (uint16_t i = 0; slots_ != nullptr && i < slotCount_; ++i) {
+        if (CImageCell* cell = slots_[i]; cell != nullptr) {
+            if (last != nullptr) {
+                last->SetNext(cell);
+            } else {
+                head = cell;
+            }
+            last = cell;
+        }
+    }
+    if (last == nullptr) {
+        return depotHead_;
+    }
+    last->SetNext(depotHead_);
+    return head;
+}
+
+void CFontCache::UnlinkDepotTail()
+{
+    for (uint16_t i = 0; slots_ != nullptr && i < slotCount_; ++i) {
+        if (slots_[i] != nullptr) {
+            slots_[i]->SetNext(nullptr);
+        }
+    }
+    if (depotTail_ != nullptr) {
+        depotTail_->SetNext(nullptr);
+    }
 }
 
 CFontCache::~CFontCache()
@@ -136,24 +184,36 @@ CImageCell* CFontCache::takeDepotHead()
 Result CFontCache::SetImageCache(int16_t width, int16_t height, const uint8_t* data, uint16_t slot,
                                  const GMatrix* matrix, int32_t /*type*/)
 {
+    Owned<CImageCell> cell;
+    const Result result = MakeImageCell(width, height, data, slot, matrix, cell);
+    if (result == kOK) {
+        StoreImageCell(slot, std::move(cell));
+    }
+    return result;
+}
+
+Result CFontCache::MakeImageCell(int16_t width, int16_t height, const uint8_t* data, uint16_t slot,
+                                 const GMatrix* matrix, Owned<CImageCell>& out)
+{
     if (width < 1 || width > kMaxGlyphSide || height < 1 || height > kMaxGlyphSide || slots_ == nullptr ||
         slot >= slotCount_ || data == nullptr) {
         return kBadArg;
     }
-    CImageCell* cell = services_ != nullptr && services_->RotateImageCache != nullptr
-                           ? services_->RotateImageCache(width, height, data, matrix, 1)
-                           : nullptr;
-    if (cell == nullptr) {
-        return kMemFull;
-    }
+    out.reset(services_ != nullptr && services_->RotateImageCache != nullptr
+                  ? services_->RotateImageCache(width, height, data, matrix, 1)
+                  : nullptr);
+    return out ? kOK : kMemFull;
+}
+
+void CFontCache::StoreImageCell(uint16_t slot, Owned<CImageCell> cell)
+{
     cell->SetNumber(slot);
     if (CImageCell* old = slots_[slot]; old != nullptr) {
         const uint32_t next = static_cast<uint32_t>(old->GetNumber()) + slotCount_;
         cell->SetNumber(next <= 0xFFFF ? static_cast<uint16_t>(next) : slot);
         toDepot(old);
     }
-    slots_[slot] = cell;
-    return kOK;
+    slots_[slot] = cell.release();
 }
 
 Result CFontCache::ClearImageCache(uint16_t slot)

@@ -26,14 +26,16 @@ bool acceptable(const vora::JobInfo* job, const vora::PageInfo* page)
 }
 
 // A stream library paints nothing: it needs only the turns of screens and
-// glyphs; a library that replays needs every row.
+// glyphs and the run-length form of the cells it downloads; a library that
+// replays needs every row.
 bool servicesServe(const RenderServices& services, const JobForm& form)
 {
     if (!form.writesStream) {
         return servicesComplete(services);
     }
     return services.RotateImageCache != nullptr && services.RotateGrayImage != nullptr &&
-           services.RotateRGBImage != nullptr && services.RotateGrayplusImage != nullptr;
+           services.RotateRGBImage != nullptr && services.RotateGrayplusImage != nullptr &&
+           services.pMakeRunLength != nullptr;
 }
 
 void deleteGlobals(gglobal* job)

@@ -3,9 +3,11 @@
 
 #include "render/core/pcode_global.h"
 
+#include <algorithm>
 #include <new>
 
 #include "render/core/caches.h"
+#include "render/core/device.h"
 #include "render/core/font_cache.h"
 
 namespace render {
@@ -261,13 +263,13 @@ Result CColorPcodeGlobal::PcodeWriteIndexColor(const CIndexTableControl* palette
 Result CColorPcodeGlobal::PcodeWriteImage(CFontCache* images)
 {
     Result first = kOK;
-    images->forEachCell([&](CImageCell* cell) {
-        if (cell->IsUsed() != 0) {
-            return;
+    for (CImageCell* cell = images->GetImageCacheAll(); cell != nullptr; cell = cell->GetNext()) {
+        if (cell->IsUsed() != 0 || !fitsCellRecords(*cell)) {
+            continue;
         }
         cell->SetUsed(1);
         const uint32_t size = cell->GetSize();
-        const bool compressed = cell->GetType() != 0;
+        const bool compressed = cell->GetType() != kCellRows;
         note(first, spool_->WriteLong(0xC0000000u | static_cast<uint32_t>(cell->GetWidth() & 0xFF) << 16 |
                                       static_cast<uint32_t>(cell->GetHeight() & 0xFF) << 8 |
                                       static_cast<uint32_t>(cell->GetType() & 0xFF)));
@@ -285,8 +287,46 @@ Result CColorPcodeGlobal::PcodeWriteImage(CFontCache* images)
             VORAMem_Free(cell->GetImage());
             cell->SetImage(nullptr);
         }
-    });
+    }
+    images->UnlinkDepotTail();
     return first;
+}
+
+Result CColorPcodeGlobal::SetPCodeImageCache(int32_t x, int32_t y, const GDBox* visible, const CImageCell* cell,
+                                             device* dev)
+{
+    if (visible->xmin < 0 || visible->ymin < 0 || dev->bandHeight <= 0) {
+        return kBadArg;
+    }
+    const int32_t left = visible->xmin >> 4;
+    const int32_t top = visible->ymin >> 4;
+    const auto width = static_cast<uint8_t>((visible->xmax >> 4) - left);
+    auto rows = static_cast<uint8_t>((visible->ymax >> 4) - top);
+    auto band = static_cast<uint16_t>(top / dev->bandHeight);
+    auto rowInBand = static_cast<uint8_t>(top % dev->bandHeight);
+    auto inBand = static_cast<uint8_t>(rowInBand + rows >= dev->bandHeight ? dev->bandHeight - rowInBand : rows);
+    if (width == 0 || inBand == 0) {
+        return kOK;
+    }
+    PcodeSetsNro offsets{static_cast<uint8_t>(top - (y >> 4)), static_cast<uint16_t>(left - (x >> 4))};
+    Result result = kOK;
+    while (result == kOK && rows > 0) {
+        CColorBandTbl* table = GetBandTbl(band);
+        if (table == nullptr) {
+            return kBadArg;
+        }
+        result = table->NewPcodeManager(band, dev);
+        if (result == kOK) {
+            const PcodeSetsBBA at{rowInBand, static_cast<uint16_t>(left), {}};
+            result = table->PcodeControlImageCache(&at, cell->GetNumber(), &offsets, width, inBand, dev);
+        }
+        rowInBand = 0;
+        offsets.rowOffset = static_cast<uint8_t>(offsets.rowOffset + inBand);
+        rows = static_cast<uint8_t>(rows - inBand);
+        inBand = static_cast<uint8_t>(std::min<int32_t>(rows, dev->bandHeight));
+        ++band;
+    }
+    return result;
 }
 
 Result CColorPcodeGlobal::VORAPcodeEndBand(uint16_t band, CColorBandTbl* table, int32_t mode, int32_t space,

@@ -3,6 +3,11 @@
 
 #include "render/geometry/matrix.h"
 
+#include <cmath>
+#include <limits>
+
+#include "render/core/device.h"
+
 namespace render {
 
 GMatrix defaultGMatrix()
@@ -51,6 +56,37 @@ int32_t Check_Mat_Type(const DRMatrix* m)
 bool isUnitType(int32_t type)
 {
     return type == GMat_Unit || type == GMat_Unit180 || type == GMat_RevsUnit || type == GMat_RevsUnit270;
+}
+
+namespace {
+
+// v x unit, truncated toward zero; false (saturated, NaN as 0) when it does not fit.
+bool toFixed(float v, double unit, int32_t* out)
+{
+    constexpr double kMin = std::numeric_limits<int32_t>::min();
+    constexpr double kMax = std::numeric_limits<int32_t>::max();
+    const double scaled = std::trunc(static_cast<double>(v) * unit);
+    if (scaled >= kMin && scaled <= kMax) {
+        *out = static_cast<int32_t>(scaled);
+        return true;
+    }
+    *out = std::isnan(scaled)
+               ? 0
+               : (scaled < 0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max());
+    return false;
+}
+
+}  // namespace
+
+bool matrixToFixed(const DRMatrix& m, GDMatrix* out)
+{
+    bool ok = toFixed(m.a, 65536.0, &out->a);
+    ok = toFixed(m.b, 65536.0, &out->b) && ok;
+    ok = toFixed(m.c, 65536.0, &out->c) && ok;
+    ok = toFixed(m.d, 65536.0, &out->d) && ok;
+    ok = toFixed(m.tx, 16.0, &out->tx) && ok;
+    ok = toFixed(m.ty, 16.0, &out->ty) && ok;
+    return ok;
 }
 
 void gInverse(const DRMatrix* m, float det, int32_t type, DRMatrix* out)

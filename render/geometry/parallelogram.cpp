@@ -4,6 +4,7 @@
 #include "render/geometry/parallelogram.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -11,6 +12,8 @@
 #include "raster_rules.h"
 #include "render/core/memory.h"
 #include "render/geometry/edges.h"
+#include "render/geometry/path.h"
+#include "render/geometry/region.h"
 #include "render/geometry/trapezoid_clip.h"
 #include "render/geometry/trapezoids.h"
 #include "row_batch.h"
@@ -502,6 +505,60 @@ Result GDPaintParallelogram(const GDPoint* corners, GClip* clip, int32_t fill, d
 Result GDPaintParallelogram4(const GDPoint* corners, GClip* clip, int32_t fill, device* dev)
 {
     return GDPaintParallelogramCommon(corners, clip, fill, dev, 1);
+}
+
+ImageCorners gImageCorners(const DRMatrix& m, float w, float h, int32_t width, int32_t height, bool extentForms)
+{
+    ImageCorners p{};
+    const DRPoint o{m.tx, m.ty};
+    p.corners[0] = o;
+    if (extentForms && m.a != 0 && m.d != 0 && m.b == 0 && m.c == 0) {
+        const float dx = std::copysign(w, m.a);
+        const float dy = std::copysign(h, m.d);
+        p.corners[1] = {o.x + dx, o.y};
+        p.corners[2] = {o.x + dx, o.y + dy};
+        p.corners[3] = {o.x, o.y + dy};
+    } else if (extentForms && m.a == 0 && m.d == 0 && m.b != 0 && m.c != 0) {
+        const float dy = std::copysign(w, m.b);
+        const float dx = std::copysign(h, m.c);
+        p.corners[1] = {o.x, o.y + dy};
+        p.corners[2] = {o.x + dx, o.y + dy};
+        p.corners[3] = {o.x + dx, o.y};
+    } else {
+        const auto fw = static_cast<float>(width);
+        const auto fh = static_cast<float>(height);
+        p.corners[1] = {o.x + fw * m.a, o.y + fw * m.b};
+        p.corners[3] = {o.x + fh * m.c, o.y + fh * m.d};
+        p.corners[2] = {p.corners[1].x + p.corners[3].x - o.x, p.corners[1].y + p.corners[3].y - o.y};
+        p.box = GBox{o.x, o.x, o.y, o.y};
+        for (int i = 1; i < 4; ++i) {
+            gEncloseWithBox(&p.box, p.corners[i].x, p.corners[i].y);
+        }
+        return p;
+    }
+    p.box = GBox{std::fmin(o.x, p.corners[2].x), std::fmax(o.x, p.corners[2].x), std::fmin(o.y, p.corners[2].y),
+                 std::fmax(o.y, p.corners[2].y)};
+    return p;
+}
+
+Result GDPaintCorners(const DRPoint corners[4], const GBox& box, GClip* clip, device* dev)
+{
+    if (gIsVisible(box, FIXED_AREA) == GDVisibleInside) {
+        GDPoint fixed[4];
+        for (int i = 0; i < 4; ++i) {
+            fixed[i] = {truncToInt32(corners[i].x * 16.0F), truncToInt32(corners[i].y * 16.0F)};
+        }
+        return GDPaintParallelogram4(fixed, clip, GDFillPaint, dev);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const Result result = gPreClip(corners[i], corners[(i + 1) % 4], dev);
+        if (result != kOK) {
+            GDDisposeEdge(dev);
+            return result;
+        }
+    }
+    GDCloseEdge(dev);
+    return GDPaintSimple(clip, GDFillPaint, dev);
 }
 
 namespace {

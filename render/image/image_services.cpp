@@ -4,6 +4,7 @@
 
 #include "render/image/continuity.h"
 #include "render/image/rotate.h"
+#include "render/image/run_length.h"
 #include "render/image/smoothing.h"
 
 namespace render::image {
@@ -22,6 +23,7 @@ void installImageServices(RenderServices& s)
     s.RotateGrayImage = serviceRotateGrayImage;
     s.RotateRGBImage = serviceRotateRGBImage;
     s.RotateGrayplusImage = serviceRotateGrayplusImage;
+    s.pMakeRunLength = pMakeRunLength;
 }
 
 }  // namespace render::image

@@ -15,6 +15,29 @@ namespace render::image {
 
 using detail::releaseSource;
 
+uint64_t packedRowBytes(uint8_t depth, int32_t width)
+{
+    const auto w = static_cast<uint64_t>(std::max(width, 0));
+    switch (depth) {
+    case 1:
+        return (w + 7) / 8;
+    case 4:
+    case 104:
+        return (w + 1) / 2;
+    case 8:
+    case 108:
+    case 255:
+        return w;
+    case 254:
+        return 2 * w;
+    case 24:
+    case 124:
+        return 4 * w;
+    default:
+        return 0;
+    }
+}
+
 uint8_t* allocImageBlock(uint64_t rowBytes, uint64_t rows, bool clear)
 {
     if (rowBytes != 0 && rows > kMaxImageBytes / rowBytes) {
@@ -192,6 +215,42 @@ void copyRow(const uint8_t* in, size_t bytes, uint8_t* out, bool stream)
     std::memcpy(out + i, in + i, bytes - i);
 }
 
+// Rows y to y + 3 of a strip of count result pixels from tx, for 4-byte
+// pixels of a transposing member: four source runs of four pixels (forward
+// or backward along a source row) are loaded and transposed in registers,
+// the columns past the last whole four one at a time.
+void transposeFourRows(const uint8_t* source, const Walk& walk, int32_t tx, int32_t count, int32_t y, uint8_t* result,
+                       size_t resultRow, bool stream)
+{
+    const bool forward = walk.acrossRows > 0;
+    const ptrdiff_t first = walk.origin + walk.acrossRows * y + walk.alongRow * tx;
+    uint8_t* out = result + static_cast<size_t>(y) * resultRow + static_cast<size_t>(tx) * 4;
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i v[4];
+        for (int k = 0; k < 4; ++k) {
+            const uint8_t* at = source + first + walk.alongRow * (i + k);
+            v[k] = forward ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at))
+                           : _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 12)), 0x1B);
+        }
+        const __m128i lo01 = _mm_unpacklo_epi32(v[0], v[1]);
+        const __m128i lo23 = _mm_unpacklo_epi32(v[2], v[3]);
+        const __m128i hi01 = _mm_unpackhi_epi32(v[0], v[1]);
+        const __m128i hi23 = _mm_unpackhi_epi32(v[2], v[3]);
+        uint8_t* at = out + static_cast<size_t>(i) * 4;
+        store16(at, _mm_unpacklo_epi64(lo01, lo23), stream);
+        store16(at + resultRow, _mm_unpackhi_epi64(lo01, lo23), stream);
+        store16(at + 2 * resultRow, _mm_unpacklo_epi64(hi01, hi23), stream);
+        store16(at + 3 * resultRow, _mm_unpackhi_epi64(hi01, hi23), stream);
+    }
+    for (; i < count; ++i) {
+        for (int32_t j = 0; j < 4; ++j) {
+            std::memcpy(out + static_cast<size_t>(j) * resultRow + static_cast<size_t>(i) * 4,
+                        source + first + walk.alongRow * i + walk.acrossRows * j, 4);
+        }
+    }
+}
+
 // Fills the result of a member, in square tiles for the transposing ones so
 // that the rows they read stay in the cache.
 template <class Word>
@@ -220,9 +279,30 @@ void walkMember(Member member, int32_t w, int32_t h, const uint8_t* source, size
         return;
     }
     const int32_t tile = 64;
+    if constexpr (sizeof(Word) == 4) {
+        // Square tiles: a tile's result rows and source rows stay few enough
+        // for the caches and the address translation.
+        // A large result goes past the caches when its rows allow aligned stores.
+        const bool stream = resultRow * static_cast<size_t>(rh) > kStreamedResult && resultRow % 16 == 0 &&
+                            (reinterpret_cast<uintptr_t>(result) & 15) == 0;
+        constexpr int32_t kSquare = 128;
+        const int32_t whole = rh - rh % 4;
+        for (int32_t ty = 0; ty < whole; ty += kSquare) {
+            const int32_t yEnd = std::min(whole, ty + kSquare);
+            for (int32_t tx = 0; tx < rw; tx += kSquare) {
+                for (int32_t y = ty; y < yEnd; y += 4) {
+                    transposeFourRows(source, walk, tx, std::min(kSquare, rw - tx), y, result, resultRow, stream);
+                }
+            }
+        }
+        if (stream) {
+            _mm_sfence();
+        }
+    }
     for (int32_t tx = 0; tx < rw; tx += tile) {
         const int32_t count = std::min(tile, rw - tx);
-        for (int32_t y = 0; y < rh; ++y) {
+        int32_t y = sizeof(Word) == 4 ? rh - rh % 4 : 0;
+        for (; y < rh; ++y) {
             ptrdiff_t at = walk.origin + walk.acrossRows * y + walk.alongRow * tx;
             auto* out = reinterpret_cast<Word*>(result + static_cast<size_t>(y) * resultRow) + tx;
             for (int32_t i = 0; i < count; ++i, at += walk.alongRow) {

@@ -8,13 +8,9 @@
 
 #include "render/core/memory.h"
 #include "render/core/paint_prep.h"
-#include "render/geometry/attributes.h"
-#include "render/geometry/edges.h"
+#include "render/core/white_image.h"
 #include "render/geometry/fill.h"
 #include "render/geometry/parallelogram.h"
-#include "render/geometry/path.h"
-#include "render/geometry/rect_paths.h"
-#include "render/geometry/region.h"
 #include "render/image/quantize.h"
 #include "render/image/rotate.h"
 
@@ -33,7 +29,6 @@ using vora::VORAImage;
 namespace {
 
 constexpr int32_t kRopCopy = 0xCC;
-constexpr int32_t kRopWhite = 0xFF;
 constexpr int32_t kRopLeave = 0xAA;
 
 void release(VORAImage* image)
@@ -105,73 +100,12 @@ Form turnFormOf(const GMatrix& g)
     return formOf(unit);
 }
 
-// Corners of an image of extent (W along the first row, H down) placed by
-// a'..d' at P0, and their box; the two axis cases use the destination
-// extents, the general one the pixel counts.
-struct Placement {
-    DRPoint corners[4];
-    GBox box;
-};
-
-Placement place(const DRMatrix& m, float w, float h, int32_t width, int32_t height, int32_t pageMode)
-{
-    Placement p{};
-    const DRPoint p0{m.tx, m.ty};
-    p.corners[0] = p0;
-    if (m.a != 0 && m.d != 0 && m.b == 0 && m.c == 0 && pageMode != 3) {
-        const float wx = m.a < 0 ? -w : w;
-        const float hy = m.d < 0 ? -h : h;
-        p.corners[1] = {p0.x + wx, p0.y};
-        p.corners[2] = {p0.x + wx, p0.y + hy};
-        p.corners[3] = {p0.x, p0.y + hy};
-    } else if (m.a == 0 && m.d == 0 && m.b != 0 && m.c != 0 && pageMode != 3) {
-        const float hx = m.c < 0 ? -h : h;
-        const float wy = m.b < 0 ? -w : w;
-        p.corners[1] = {p0.x, p0.y + wy};
-        p.corners[2] = {p0.x + hx, p0.y + wy};
-        p.corners[3] = {p0.x + hx, p0.y};
-    } else {
-        p.corners[1] = {m.a * static_cast<float>(width) + p0.x, m.b * static_cast<float>(width) + p0.y};
-        p.corners[3] = {m.c * static_cast<float>(height) + p0.x, m.d * static_cast<float>(height) + p0.y};
-        p.corners[2] = {p.corners[1].x + p.corners[3].x - p0.x, p.corners[1].y + p.corners[3].y - p0.y};
-        p.box = GBox{p0.x, p0.x, p0.y, p0.y};
-        for (int i = 1; i < 4; ++i) {
-            render::gEncloseWithBox(&p.box, p.corners[i].x, p.corners[i].y);
-        }
-        return p;
-    }
-    p.box = GBox{std::fmin(p0.x, p.corners[2].x), std::fmax(p0.x, p.corners[2].x), std::fmin(p0.y, p.corners[2].y),
-                 std::fmax(p0.y, p.corners[2].y)};
-    return p;
-}
-
 void setImageOrigin(const GBox& box, render::device* dev)
 {
     const bool plainX = dev->gdiRule == 0 || dev->gdiRule == 3;
     const bool plainY = dev->gdiRule == 0 || dev->gdiRule == 1;
     dev->imageX = static_cast<int32_t>(plainX ? box.xmin : box.xmin + 1);
     dev->imageY = static_cast<int32_t>(plainY ? box.ymin : box.ymin + 1);
-}
-
-// Paints the prepared image or bitmap through the clip: integer corners in
-// 1/16 dot inside FIXED_AREA, pre-clipped edges elsewhere.
-Result paintCorners(const DRPoint corners[4], const GBox& box, render::gstate* state, render::device* dev)
-{
-    if (render::gIsVisible(box, render::FIXED_AREA) == 0) {
-        render::GDPoint fixed[4];
-        for (int i = 0; i < 4; ++i) {
-            fixed[i] = {static_cast<int32_t>(corners[i].x * 16), static_cast<int32_t>(corners[i].y * 16)};
-        }
-        return render::GDPaintParallelogram4(fixed, &state->clip, 0, dev);
-    }
-    for (int i = 0; i < 4; ++i) {
-        if (render::gPreClip(corners[i], corners[(i + 1) % 4], dev) != kOK) {
-            render::GDDisposeEdge(dev);
-            return kOK;
-        }
-    }
-    render::GDCloseEdge(dev);
-    return render::GDPaintSimple(&state->clip, 0, dev);
 }
 
 // True when every pixel of a depth-24 or depth-255 image is white.
@@ -194,36 +128,6 @@ bool isWhite(const VORAImage& image)
         }
     }
     return true;
-}
-
-// Fills the destination white with no screen, then puts the raster
-// operation and the screen back. Its sub-steps report nothing.
-void fillWhite(int32_t x, int32_t y, int32_t dw, int32_t dh, render::pageres* page)
-{
-    render::gstate* state = page->state;
-    render::device* dev = page->dev;
-    const int32_t rop = state->rop;
-    const int32_t screenNumber = dev->patternNo;
-    render::VORASetLogicalFunc(kRopWhite, page);
-    const bool replace = state->screen.baseAddr != nullptr;
-    const uint8_t flag = state->patBgMode;
-    const VORAImage screen = state->screen;
-    const int32_t kind = state->patternType;
-    if (replace) {
-        state->screen = VORAImage{};
-        state->patternType = render::kPatternOther;
-        state->patBgMode = 1;
-        dev->patternNo = 0;
-    }
-    render::VORARectPath(x, y, dw, dh, page);
-    render::VORAFill(0, page);
-    state->rop = rop;
-    if (replace) {
-        state->screen = screen;
-        state->patternType = kind;
-        state->patBgMode = flag;
-    }
-    dev->patternNo = screenNumber;
 }
 
 // The image-to-device matrix of ImageProcess for the forms; false for any
@@ -291,57 +195,7 @@ render::image::Rotated preRotate(VORAImage* image, const GMatrix* g)
     }
 }
 
-// 16.16 (or 1/16) of a float, truncated; false when it does not fit.
-bool toFixed(float v, float unit, int32_t* out)
-{
-    const double scaled = std::trunc(static_cast<double>(v) * unit);
-    constexpr double kMin = std::numeric_limits<int32_t>::min();
-    constexpr double kMax = std::numeric_limits<int32_t>::max();
-    if (!(scaled >= kMin && scaled <= kMax)) {
-        *out = std::isnan(scaled)
-                   ? 0
-                   : (scaled < 0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max());
-        return false;
-    }
-    *out = static_cast<int32_t>(scaled);
-    return true;
-}
-
-bool matrixToFixed(const DRMatrix& m, render::GDMatrix* out)
-{
-    bool ok = toFixed(m.a, 65536.0F, &out->a);
-    ok = toFixed(m.b, 65536.0F, &out->b) && ok;
-    ok = toFixed(m.c, 65536.0F, &out->c) && ok;
-    ok = toFixed(m.d, 65536.0F, &out->d) && ok;
-    ok = toFixed(m.tx, 16.0F, &out->tx) && ok;
-    ok = toFixed(m.ty, 16.0F, &out->ty) && ok;
-    return ok;
-}
-
 }  // namespace
-
-uint64_t rowBytesNeeded(uint8_t depth, int32_t width)
-{
-    const auto w = static_cast<uint64_t>(width);
-    switch (depth) {
-    case 1:
-        return (w + 7) / 8;
-    case 4:
-    case 104:
-        return (w + 1) / 2;
-    case 8:
-    case 108:
-    case 255:
-        return w;
-    case 254:
-        return 2 * w;
-    case 24:
-    case 124:
-        return 4 * w;
-    default:
-        return 0;
-    }
-}
 
 void FixedMatrix(DRMatrix* m, int32_t /*width*/, int32_t /*height*/, const GMatrix* g)
 {
@@ -375,7 +229,7 @@ void FixedMatrix(DRMatrix* m, int32_t /*width*/, int32_t /*height*/, const GMatr
 
 Result DtoImat(const DRMatrix* m, render::GDMatrix* inverse, render::GDMatrix* forward)
 {
-    if (!matrixToFixed(*m, forward)) {
+    if (!render::matrixToFixed(*m, forward)) {
         return kMemFull;
     }
     const float det = m->a * m->d - m->b * m->c;
@@ -384,7 +238,7 @@ Result DtoImat(const DRMatrix* m, render::GDMatrix* inverse, render::GDMatrix* f
     }
     DRMatrix inv{};
     render::gInverse(m, det, render::GMat_General, &inv);
-    return matrixToFixed(inv, inverse) ? kOK : kMemFull;
+    return render::matrixToFixed(inv, inverse) ? kOK : kMemFull;
 }
 
 Result PaintImage(VORAImage* image, const DRPoint corners[4], const GBox& box, DRMatrix* m, int32_t /*visibility*/,
@@ -411,7 +265,7 @@ Result PaintImage(VORAImage* image, const DRPoint corners[4], const GBox& box, D
     if (dev->rop == kRopLeave || dev->gdiRule == -1 || clipEmpty(state)) {
         return kOK;
     }
-    return paintCorners(corners, box, state, dev);
+    return render::GDPaintCorners(corners, box, &state->clip, dev);
 }
 
 Result ImageProcess(VORAImage* image, DRMatrix* imageMatrix, float dw, float dh, render::gstate* state,
@@ -424,7 +278,7 @@ Result ImageProcess(VORAImage* image, DRMatrix* imageMatrix, float dw, float dh,
         dw *= g.scale;
         dh *= g.scale;
     }
-    const Placement p = place(m, dw, dh, image->width, image->height, dev->pageMode);
+    const render::ImageCorners p = render::gImageCorners(m, dw, dh, image->width, image->height, dev->pageMode != 3);
     const int32_t visibility = render::gIsVisible(p.box, state->clip.fbox);
     if (visibility == 1 || clipEmpty(state)) {
         release(image);
@@ -450,7 +304,7 @@ Result VORAPutImage(VORAImage* caller, int32_t x, int32_t y, int32_t dw, int32_t
 {
     if (page == nullptr || page->state == nullptr || caller == nullptr || caller->baseAddr == nullptr ||
         caller->width <= 0 || caller->height <= 0 || caller->rowBytes <= 0 ||
-        static_cast<uint64_t>(caller->rowBytes) < rowBytesNeeded(caller->depth, caller->width)) {
+        static_cast<uint64_t>(caller->rowBytes) < render::image::packedRowBytes(caller->depth, caller->width)) {
         return kBadArg;
     }
     render::gstate* state = page->state;
@@ -465,7 +319,7 @@ Result VORAPutImage(VORAImage* caller, int32_t x, int32_t y, int32_t dw, int32_t
     // From here on the data is the library's; the caller's descriptor stays as it was.
     VORAImage image = *caller;
     const uint64_t rowBytes =
-        std::max<uint64_t>(static_cast<uint64_t>(image.rowBytes), rowBytesNeeded(depth, image.width));
+        std::max<uint64_t>(static_cast<uint64_t>(image.rowBytes), render::image::packedRowBytes(depth, image.width));
     if (rowBytes * static_cast<uint64_t>(image.height) > render::image::kMaxImageBytes) {
         release(&image);
         return kMemFull;
@@ -477,7 +331,7 @@ Result VORAPutImage(VORAImage* caller, int32_t x, int32_t y, int32_t dw, int32_t
     if ((depth == 24 || depth == 255) && state->rop == kRopCopy && isWhite(image)) {
         release(&image);
         if (render::GDCheckPcode(dev) != 0) {
-            fillWhite(x, y, dw, dh, page);
+            render::fillWhiteImage(x, y, dw, dh, page);
         }
         return kOK;
     }
@@ -503,7 +357,7 @@ Result PaintBitmap(VORAImage* image, const DRPoint corners[4], const GBox& box, 
         release(image);
         return prepared;
     }
-    return paintCorners(corners, box, state, dev);
+    return render::GDPaintCorners(corners, box, &state->clip, dev);
 }
 
 Result BitmapProcess(VORAImage* mask, int32_t x, int32_t y, render::gstate* state, render::device* dev)
@@ -521,7 +375,8 @@ Result BitmapProcess(VORAImage* mask, int32_t x, int32_t y, render::gstate* stat
     DRMatrix m{g.a, g.b, g.c, g.d, origin.tx, origin.ty};
     const float w = g.a != 0 ? g.a * static_cast<float>(mask->width) : g.b * static_cast<float>(mask->width);
     const float h = g.d != 0 ? g.d * static_cast<float>(mask->height) : g.c * static_cast<float>(mask->height);
-    const Placement p = place(m, std::fabs(w), std::fabs(h), mask->width, mask->height, dev->pageMode);
+    const render::ImageCorners p =
+        render::gImageCorners(m, std::fabs(w), std::fabs(h), mask->width, mask->height, dev->pageMode != 3);
     if (render::gIsVisible(p.box, state->clip.fbox) == 1 || dev->gdiRule == -1 || clipEmpty(state)) {
         if (owned) {
             release(mask);
@@ -541,7 +396,7 @@ Result _VORAPutImageMaskMain(VORAImage* caller, int32_t x, int32_t y, uint16_t s
 {
     if (page == nullptr || page->state == nullptr || caller == nullptr || caller->baseAddr == nullptr ||
         caller->width <= 0 || caller->height <= 0 || caller->rowBytes <= 0 || caller->depth != 1 ||
-        static_cast<uint64_t>(caller->rowBytes) < rowBytesNeeded(1, caller->width)) {
+        static_cast<uint64_t>(caller->rowBytes) < render::image::packedRowBytes(1, caller->width)) {
         return kBadArg;
     }
     VORAImage mask = *caller;

@@ -20,10 +20,6 @@ namespace tessahb4::image {
 
 using render::Result;
 
-// Bytes one row of width pixels of a depth code needs; 0 for a code that
-// has no layout (such images fail later, when they are turned).
-uint64_t rowBytesNeeded(uint8_t depth, int32_t width);
-
 Result VORAPutImage(vora::VORAImage* image, int32_t x, int32_t y, int32_t dw, int32_t dh, render::pageres* page);
 Result VORAPutImageMask(vora::VORAImage* mask, int32_t x, int32_t y, uint16_t storageMode, render::pageres* page);
 // Draws nothing; releases both blocks. Always kOK.

@@ -1,9 +1,9 @@
 // TessaPC2's exported entry points. Every row of the shared table gets a
-// definition; the rows built so far forward to the shared entries or to
-// TessaPC2's own, and the others (images and the glyph cache until their
-// subsystem lands) answer "not supported". The version script exports
-// TessaPC2's own 65.
+// definition: TessaPC2's own, the shared entries, or "not supported" for the
+// rows the library does not have. The version script exports TessaPC2's own
+// 65.
 
+#include "image_entries.h"
 #include "library_tables.h"
 #include "render/core/device.h"
 #include "render/entries/geometry_entries.h"

@@ -245,6 +245,20 @@ TEST_F(ImagesTest, StencilMasksAreDrawnOnTheHostOnMonoPagesAndSentAsOneBitImages
     EXPECT_EQ(facade_->lastData, (std::vector<uint8_t>{0x0f, 0xf0, 0xff, 0x00}));
 }
 
+// The libraries drop a palette after the image that used it, so the device
+// sends the table before every image that needs one, not once.
+TEST_F(ImagesTest, EachStencilImageOnAColourPageSendsItsTableFirst)
+{
+    build(true);
+    state_.setCTM(16, 0, 0, 2, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        image_test::BytesStream stream(std::string("\x0f\xf0\xff\x00", 4));
+        images_->drawImageMask(&state_, nullptr, &stream, 16, 2, 1, 0);
+    }
+    EXPECT_EQ(calls(), (Lines{"ImageTable(2,255,255,0,255,0)", "PutImage(16,2,2,1,0,998,16,2)",
+                              "ImageTable(2,255,255,0,255,0)", "PutImage(16,2,2,1,0,998,16,2)"}));
+}
+
 TEST_F(ImagesTest, AnInlineMaskIsReadFromTheStreamTheInterpreterMadeOfIt)
 {
     build(true);

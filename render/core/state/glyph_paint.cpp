@@ -36,6 +36,16 @@ void prepare(const CImageCell* cell, const gstate* state, device* dev)
 
 }  // namespace
 
+GlyphPlacement placeGlyph(int32_t x, int32_t y, const CImageCell& cell, const gstate* state)
+{
+    DRPoint p{static_cast<float>(x), static_cast<float>(y)};
+    state->matrix.trans(&p, &p, &state->matrix);
+    p.x -= cell.GetOffsets()[0];
+    p.y -= cell.GetOffsets()[1];
+    return {p, GDBox{sixteenths(p.x), sixteenths(p.x + static_cast<float>(cell.GetWidth())), sixteenths(p.y),
+                     sixteenths(p.y + static_cast<float>(cell.GetHeight()))}};
+}
+
 bool glyphPixels(const GDBox& box, int32_t rule, GlyphPixels& out)
 {
     const int64_t x0 = box.xmin;
@@ -68,12 +78,7 @@ Result VORAPutImageCache(int32_t x, int32_t y, uint16_t slot, pageres* page)
     if (blankGlyph(cell) || state->clip.activeRegion == nullptr || dev->gdiRule == -1) {
         return kOK;
     }
-    DRPoint p{static_cast<float>(x), static_cast<float>(y)};
-    state->matrix.trans(&p, &p, &state->matrix);
-    p.x -= cell->GetOffsets()[0];
-    p.y -= cell->GetOffsets()[1];
-    const GDBox box{sixteenths(p.x), sixteenths(p.x + static_cast<float>(cell->GetWidth())), sixteenths(p.y),
-                    sixteenths(p.y + static_cast<float>(cell->GetHeight()))};
+    const auto [p, box] = placeGlyph(x, y, *cell, state);
     const int32_t visible = dIsVisible(box, state->clip.box, state->clip.isRect);
     if (visible == 1) {
         return kOK;
@@ -104,27 +109,11 @@ Result ImageCache_to_Data(DRPoint point, const CImageCell* cell, pageres* page)
     const float x1 = point.x + static_cast<float>(cell->GetWidth());
     const float y0 = point.y;
     const float y1 = point.y + static_cast<float>(cell->GetHeight());
-    const int32_t visible = gIsVisible(GBox{x0, x1, y0, y1}, FIXED_AREA);
     prepare(cell, state, dev);
     dev->rectEmitter = SetPCodeBitmapBlock;
     dev->lineEmitter = SetPCodeBitmapRaster;
-    if (visible == 0) {
-        const GDPoint corners[4] = {{sixteenths(x0), sixteenths(y0)},
-                                    {sixteenths(x1), sixteenths(y0)},
-                                    {sixteenths(x1), sixteenths(y1)},
-                                    {sixteenths(x0), sixteenths(y1)}};
-        return GDPaintParallelogram4(corners, &state->clip, 0, dev);
-    }
-    const DRPoint sides[5] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
-    for (int i = 0; i < 4; ++i) {
-        const Result result = gPreClip(sides[i], sides[i + 1], dev);
-        if (result != kOK) {
-            GDDisposeEdge(dev);
-            return result;
-        }
-    }
-    GDCloseEdge(dev);
-    return GDPaintSimple(&state->clip, 0, dev);
+    const DRPoint corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    return GDPaintCorners(corners, GBox{x0, x1, y0, y1}, &state->clip, dev);
 }
 
 }  // namespace render

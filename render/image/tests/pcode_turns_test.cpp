@@ -193,30 +193,37 @@ TEST(PcodeTurns, EveryOrientationOfEveryDepthEqualsPixmansNearestComposite)
 }
 
 // Results past the caches' size are written with streamed stores: rows of
-// odd length start off their 16-byte boundaries.
-TEST(PcodeTurns, LargeHalfTurnsAndMirrorsTurnAlike)
+// odd length start off their 16-byte boundaries (the quarter turns of RGB
+// pixels then store as they go, the 1404 rows of the other size allow
+// streaming).
+TEST(PcodeTurns, LargeTurnsAndMirrorsTurnAlike)
 {
     std::mt19937 rng(8);
     struct Size {
         int32_t w, h;
         int bytes;
     };
-    for (const Size& size : {Size{1501, 1401, 4}, Size{2101, 2003, 2}}) {
+    for (const Size& size : {Size{1501, 1401, 4}, Size{1501, 1404, 4}, Size{2101, 2003, 2}}) {
         const auto pixels = static_cast<size_t>(size.w) * size.h;
         std::vector<uint8_t> data = randomBytes(rng, pixels * size.bytes);
         const VORAImage image{data.data(), size.w, size.h, size.w * size.bytes,
                               static_cast<uint8_t>(size.bytes == 4 ? 24 : 254)};
-        for (int o : {2, 4, 6}) {  // rotate 180, reflective 0, reflective 180
-            const Orientation& orientation = kOrientations[o];
-            SCOPED_TRACE(std::string(orientation.name) + " " + std::to_string(size.bytes));
+        for (const Orientation& orientation : kOrientations) {
+            if (size.bytes == 2 && (transposes(orientation) || (orientation.px == 1 && orientation.qy == 1))) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(orientation.name) + " " + std::to_string(size.bytes) + " " +
+                         std::to_string(size.h));
             VORAImage* result = size.bytes == 4 ? orientation.rgb(&image) : orientation.grayplus(&image);
             ASSERT_NE(result, nullptr);
+            const int32_t rw = transposes(orientation) ? size.h : size.w;
+            const int32_t rh = transposes(orientation) ? size.w : size.h;
             int wrong = 0;
-            for (int32_t y = 0; y < size.h && wrong < 3; ++y) {
-                for (int32_t x = 0; x < size.w; ++x) {
-                    const int32_t sx = orientation.px * x + orientation.rxW * (size.w - 1);
-                    const int32_t sy = orientation.qy * y + orientation.ryH * (size.h - 1);
-                    const size_t at = (static_cast<size_t>(y) * size.w + x) * size.bytes;
+            for (int32_t y = 0; y < rh && wrong < 3; ++y) {
+                for (int32_t x = 0; x < rw; ++x) {
+                    const int32_t sx = orientation.px * x + orientation.qx * y + orientation.rxW * (size.w - 1);
+                    const int32_t sy = orientation.py * x + orientation.qy * y + orientation.ryH * (size.h - 1);
+                    const size_t at = (static_cast<size_t>(y) * rw + x) * size.bytes;
                     const size_t from = (static_cast<size_t>(sy) * size.w + sx) * size.bytes;
                     if (std::memcmp(result->baseAddr + at, data.data() + from, size.bytes) != 0 && wrong++ < 3) {
                         ADD_FAILURE() << x << "," << y;

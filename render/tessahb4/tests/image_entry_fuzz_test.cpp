@@ -18,6 +18,7 @@
 #include "render/core/memory.h"
 #include "render/geometry/attributes.h"
 #include "render/geometry/matrix_state.h"
+#include "render/image/rotate.h"
 #include "test_support/fuzz_run.h"
 
 namespace tessahb4::image {
@@ -37,7 +38,7 @@ void check(const std::string& input)
     // Sizes stay small enough for thousands of rounds.
     const int32_t width = i16(1) % 300;
     const int32_t height = i16(3) % 200;
-    const uint64_t need = rowBytesNeeded(depth, width > 0 ? width : 1);
+    const uint64_t need = render::image::packedRowBytes(depth, width > 0 ? width : 1);
     const int32_t rowBytes = static_cast<int32_t>(need) + i16(5) % 8;
 
     image_test::ImagePage page;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -47,7 +48,8 @@ TEST(TessaPC2, TheStagedFrameworkBindsUnifiedWithItsOwnEntriesOnly)
 }
 
 // The installed library on its own tables: a filled rectangle in page mode
-// 0 reaches the stream, and the image entries are not built yet.
+// 0 reaches the stream, and an image reaches encoders that are not built yet
+// (their answer is the image's).
 TEST(TessaPC2, TheInstalledLibraryWritesAFilledRectangleAsPcode)
 {
     test_support::TempRoot root;
@@ -76,7 +78,8 @@ TEST(TessaPC2, TheInstalledLibraryWritesAFilledRectangleAsPcode)
     ASSERT_EQ(setColor(&red, 0, handle), 0);
     ASSERT_EQ(rect(10, 60, 20, 10, handle), 0);
     ASSERT_EQ(fill(0, handle), 0);
-    uint8_t pixels[16] = {};
+    // The library frees what it takes, with free.
+    auto* pixels = static_cast<uint8_t*>(std::calloc(16, 1));
     vora::VORAImage image{pixels, 2, 2, 8, 24};
     EXPECT_EQ(putImage(&image, 0, 0, 2, 2, handle), vora::kVoraUnsupported);
     EXPECT_EQ(facade->VORA_ClosePage(handle), 0);

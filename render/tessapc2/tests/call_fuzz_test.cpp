@@ -1,7 +1,8 @@
 // Seeded sequences of VORA* calls through TessaPC2 over the stand-in
 // encoders: pages of one page mode, band windows, matrices, paths, fills,
 // strokes, clips, states, screens of every depth, page spaces and alpha
-// blending, with arguments from small to huge. Every call answers one of the
+// blending, images, masks, image tables and glyphs, with arguments from
+// small to huge. Every call answers one of the
 // interface's codes, nothing reads or writes outside its memory, and every
 // stream passes the stream checker.
 //
@@ -19,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "render/core/memory.h"
+#include "render/image/rotate.h"
 #include "render/vora_entries.h"
 #include "test_support/fuzz_run.h"
 #include "test_support/pcode_capture.h"
@@ -36,6 +39,7 @@ using Reader = test_support::VoraCallReader;
 struct Reached {
     int blocks = 0;
     int screens = 0;
+    int images = 0;  // images, masks and glyphs placed with 0
 };
 
 // A screen of any depth, packed or not, from the input's bytes.
@@ -55,7 +59,76 @@ uint16_t setScreen(Reader& in, uint64_t h)
     return VORASetScreen(&screen, in.u8() & 1, h);
 }
 
-uint16_t step(Reader& in, uint64_t h, uint16_t mode)
+// A block of the library's allocator filled from the input; null when the
+// allocator has none.
+uint8_t* dataFrom(Reader& in, size_t size)
+{
+    auto* data = static_cast<uint8_t*>(render::VORAMem_Alloc(static_cast<uint32_t>(std::max<size_t>(size, 1)), 0));
+    for (size_t i = 0; data != nullptr && i < size; ++i) {
+        data[i] = in.u8();
+    }
+    return data;
+}
+
+// Images, masks, tables and glyphs of any depth, size and row length; the
+// data a refusal leaves with the caller is freed here.
+uint16_t imageCall(Reader& in, uint64_t h, Reached& reached)
+{
+    static const uint8_t kDepths[10] = {1, 4, 8, 24, 104, 108, 124, 254, 255, 2};
+    const uint8_t which = in.u8() % 8;
+    const uint8_t depth = kDepths[in.u8() % 10];
+    const int32_t w = in.u8() % 25;
+    const int32_t rows = in.u8() % 25;
+    const auto packed = static_cast<int32_t>(render::image::packedRowBytes(which == 2 ? 1 : depth, w));
+    const int32_t rowBytes = std::max(packed, w) + (in.u8() % 4 == 0 ? 1 : 0);
+    switch (which) {
+    case 1:
+    case 2: {
+        uint8_t* data = dataFrom(in, static_cast<size_t>(std::max(rowBytes, 0)) * static_cast<size_t>(rows));
+        vora::VORAImage image{data, w, rows, rowBytes, which == 1 ? depth : uint8_t{1}};
+        const auto at = in.coordinates<2>();
+        const uint16_t mode = in.u8() % 4;
+        const uint16_t result = which == 1 ? VORAPutImage(&image, at[0], at[1], in.i16() % 300, in.i16() % 300, h)
+                                           : VORAPutImageMask(&image, at[0], at[1], mode, h);
+        if (result == vora::kVoraBadArgument || (which == 2 && mode == 0)) {
+            render::VORAMem_Free(data);
+        }
+        reached.images += result == 0 ? 1 : 0;
+        return result;
+    }
+    case 3: {
+        static const int16_t kTypes[4] = {2, 16, 256, 3};
+        std::vector<vora::VORAColor> colours(256);
+        for (vora::VORAColor& c : colours) {
+            c = vora::VORAColor{in.u8(), in.u8(), in.u8(), 0};
+        }
+        return VORASetImageTable(kTypes[in.u8() % 4], colours.data(), nullptr, h);
+    }
+    case 4:
+        return VORASetImageCacheInfo(static_cast<uint16_t>(1 + in.u8() % 64), h);
+    case 5: {
+        const int32_t gw = in.u8() % 2 == 0 ? w : 240 + in.u8() % 20;
+        std::vector<uint8_t> glyph(static_cast<size_t>((gw + 7) / 8) * static_cast<size_t>(rows));
+        for (uint8_t& b : glyph) {
+            b = in.u8();
+        }
+        return VORASetImageCache(0, static_cast<int16_t>(gw), static_cast<int16_t>(rows), 0, glyph.data(), in.u8() % 70,
+                                 h);
+    }
+    case 6: {
+        const auto at = in.coordinates<2>();
+        const uint16_t result = VORAPutImageCache(at[0], at[1], in.u8() % 70, h);
+        reached.images += result == 0 ? 1 : 0;
+        return result;
+    }
+    case 7:
+        return VORAClearImageCache(in.u8() % 70, h);
+    default:
+        return VORAColorAttribute(in.u8(), in.u8(), in.u8(), h);
+    }
+}
+
+uint16_t step(Reader& in, uint64_t h, uint16_t mode, Reached& reached)
 {
     const auto op = static_cast<uint8_t>(in.u8() % test_support::kVoraCallOps);
     if (const std::optional<uint16_t> shared = test_support::sharedVoraCall(op, in, h)) {
@@ -80,7 +153,7 @@ uint16_t step(Reader& in, uint64_t h, uint16_t mode)
     case 23:
         return VORASetBackground(in.u8() & 1, h);
     default:
-        return VORAColorAttribute(in.u8(), in.u8(), in.u8(), h);
+        return imageCall(in, h, reached);
     }
 }
 
@@ -107,7 +180,7 @@ void check(const std::string& input, Reached& reached, Streams& streams)
     ASSERT_NE(h, 0u);
     for (int call = 0; call < kMaxCalls && !in.done(); ++call) {
         const auto op = static_cast<uint8_t>(in.peek() % test_support::kVoraCallOps);
-        const uint16_t result = step(in, h, mode);
+        const uint16_t result = step(in, h, mode, reached);
         reached.screens += op == 18 && result == 0 ? 1 : 0;
         ASSERT_TRUE(test_support::isVoraCallCode(result)) << "call " << call << " answered " << std::hex << result;
     }
@@ -135,7 +208,18 @@ TEST(PcodeCallsFuzz, SeededCallSequencesAnswerInterfaceCodesAndWriteStreamsThatC
                                 std::string("\x06\x02\x00\x01\x02\x00\x01\x02\x00\x30\x02\x00\x30", 13) +
                                 std::string("\x07\x00\x03\x02\x03\x02", 6);
     // Every other mode: a colour screen, two fills and a stroke on two pages.
-    std::vector<std::string> seeds{drawn, windows};
+    // Page mode 9 under flags 0x2 and 0x20: glyphs stored and placed, an RGB
+    // image at twice its size and a mask.
+    const std::string image = std::string("\x1D\x01\x03\x04\x04\x01", 6) + std::string(64, '\x5A') +
+                              std::string("\x02\x00\x08\x02\x00\x0A\x00\x00\x08\x00\x08", 11);
+    const std::string glyphs = std::string("\x1D\x04\x00\x00\x00\x00\x10", 7) +
+                               std::string("\x1D\x05\x00\x08\x06\x00\x00", 7) + std::string(6, '\x3C') +
+                               std::string("\x03\x1D\x06\x00\x00\x00\x00\x02\x00\x10\x02\x00\x12\x03", 15);
+    const std::string mask = std::string("\x1D\x02\x00\x0C\x04\x01", 6) + std::string(8, '\xA5') +
+                             std::string("\x02\x00\x20\x02\x00\x20\x01", 7);
+    const std::string images = std::string("\x09\x09\x00\x60\x50\x20", 6) + std::string("\x00\x00", 2) + unit + glyphs +
+                               image + mask + std::string("\x01", 1);
+    std::vector<std::string> seeds{drawn, windows, images};
     for (char mode : {1, 3, 4, 5, 6, 7, 8, 9}) {
         const std::string page = std::string("\x00\x00", 2) + std::string("\x03\x03", 2) + unit +
                                  std::string("\x12\x02\x00\x00\x00\x10\x20\x30\x00\x00", 10) + rect +
@@ -147,6 +231,7 @@ TEST(PcodeCallsFuzz, SeededCallSequencesAnswerInterfaceCodesAndWriteStreamsThatC
     fuzz.run(600, seeds, [&](const std::string& input) { check(input, reached, streams); });
     EXPECT_GT(reached.blocks, 0);
     EXPECT_GT(reached.screens, 0);
+    EXPECT_GT(reached.images, 0);
     // One checker run per page mode over the rounds' streams in turn; a
     // failing one is found round by round.
     for (const auto& [mode, rounds] : streams.byMode) {

@@ -1,6 +1,6 @@
 // TessaPC2's own entry points over the stand-in encoders: the job's limits,
-// page modes, the page-space switch, the alpha switch, screens, the entries
-// that accept and draw nothing and those not built yet.
+// page modes, the page-space switch, the alpha switch, screens, and the
+// entries that accept and draw nothing.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "pc2_job.h"
 #include "render/core/band.h"
 #include "render/core/caches.h"
 #include "render/core/device.h"
@@ -18,47 +19,7 @@
 
 namespace {
 
-render::gglobal* jobOf(uint64_t handle)
-{
-    return reinterpret_cast<render::gglobal*>(static_cast<uintptr_t>(handle));
-}
-
-// A job over a captured stream.
-class Job {
-public:
-    Job(int32_t lastX, int32_t lastY, int32_t bandHeight, uint32_t flags = 0)
-    {
-        info.ImgDataOut = test_support::PcodeCapture::callback;
-        info.lParam = capture.user();
-        info.capabilities = flags;
-        info.dpi = 600;
-        page = vora::PageInfo{lastX, lastY, bandHeight};
-        handle = VORAInit(&info, &page);
-    }
-    ~Job()
-    {
-        if (handle != 0) {
-            EXPECT_EQ(VORAEnd(handle), 0);
-        }
-    }
-    Job(const Job&) = delete;
-    Job& operator=(const Job&) = delete;
-
-    void open(uint16_t mode = 0)
-    {
-        ASSERT_EQ(VORANewPage(static_cast<vora::VORAPageMode>(mode), handle), 0);
-        vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
-        ASSERT_EQ(VORASetMatrix(&unit, handle), 0);
-    }
-    render::gglobal* job() const { return jobOf(handle); }
-    render::device* dev() const { return job()->page->dev; }
-    render::gstate* state() const { return job()->page->state; }
-
-    test_support::PcodeCapture capture;
-    vora::JobInfo info{};
-    vora::PageInfo page{};
-    uint64_t handle = 0;
-};
+using pc2_test::Job;
 
 TEST(TessaPC2Init, PageValuesOutsideTheLimitsGiveNoHandle)
 {
@@ -273,7 +234,7 @@ TEST(TessaPC2Screens, GrayScreensAreBlackWhiteOrGeneralByTheirBytes)
     }
 }
 
-TEST(TessaPC2Entries, AttributesAndFittingAcceptAndDrawNothingAndImagesAreNotBuiltYet)
+TEST(TessaPC2Entries, AttributesAndFittingAcceptAndDrawNothingAndTheWholeCacheIsNotCleared)
 {
     Job job(99, 99, 20);
     job.open();
@@ -283,8 +244,6 @@ TEST(TessaPC2Entries, AttributesAndFittingAcceptAndDrawNothingAndImagesAreNotBui
     vora::VORAImage image{pixels.data(), 2, 2, 8, 24};
     EXPECT_EQ(VORAFitImage(&image, 0, 0, 10, 10, job.handle), 0);
     EXPECT_EQ(pixels[0], 9);
-    EXPECT_EQ(VORAPutImage(&image, 0, 0, 10, 10, job.handle), vora::kVoraUnsupported);
-    EXPECT_EQ(VORAPutImageCache(0, 0, 0, job.handle), vora::kVoraUnsupported);
     EXPECT_EQ(VORASetImageCacheInfo(8, job.handle), 0);
     EXPECT_EQ(VORAClearImageCacheAll(job.handle), vora::kVoraUnsupported);
     ASSERT_EQ(VORAClosePage(job.handle), 0);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 namespace test_support {
 
@@ -67,7 +69,16 @@ int64_t PcodeRecord::number(const std::string& key) const
     return at == fields.end() ? 0 : std::stoll(at->second);
 }
 
-std::vector<PcodeRecord> replayRecords(const PcodeCapture& capture, int32_t mode, bool gray)
+namespace {
+
+bool downloadRecord(uint8_t opcode)
+{
+    return opcode == 0xC0 || opcode == 0xA2 || opcode == 0xB2 || opcode == 0xAA;
+}
+
+}  // namespace
+
+std::vector<PcodeRecord> replayRecords(const PcodeCapture& capture, int32_t mode, bool gray, bool bandsInOrder)
 {
     const CommandResult r =
         capture.dump({"--mode", std::to_string(mode), "--space", gray ? "gray" : "colour", "--data"});
@@ -76,14 +87,30 @@ std::vector<PcodeRecord> replayRecords(const PcodeCapture& capture, int32_t mode
     std::istringstream lines(r.out);
     std::string line;
     int32_t band = -1;
+    bool unnamed = false;
+    size_t blockStart = 0;
+    int32_t nextBand = 0;
     while (std::getline(lines, line)) {
         int announced = 0;
         if (std::sscanf(line.c_str(), "announce band %d", &announced) == 1) {
             band = announced;
+            unnamed = false;
+            blockStart = records.size();
         } else if (line == "block") {
             band = -1;
+            unnamed = true;
+            blockStart = records.size();
         } else if (line.rfind("  ", 0) == 0) {
             records.push_back(parseRecord(line.substr(2), band));
+        } else if (line.rfind("end ", 0) == 0 && unnamed && bandsInOrder) {
+            const bool drawn = std::any_of(records.begin() + static_cast<ptrdiff_t>(blockStart), records.end(),
+                                           [](const PcodeRecord& rec) { return !downloadRecord(rec.opcode); });
+            if (drawn) {
+                for (size_t i = blockStart; i < records.size(); ++i) {
+                    records[i].band = nextBand;
+                }
+                ++nextBand;
+            }
         }
     }
     return records;
@@ -135,6 +162,153 @@ render_standin::reference::PixelSet replayFills(const std::vector<PcodeRecord>& 
             break;
         default:
             break;
+        }
+    }
+    return page;
+}
+
+}  // namespace test_support
+
+namespace test_support {
+
+namespace {
+
+int64_t hexField(const PcodeRecord& r, const std::string& key)
+{
+    const auto at = r.fields.find(key);
+    EXPECT_NE(at, r.fields.end()) << key << " in " << r.name;
+    return at == r.fields.end() ? 0 : std::stoll(at->second, nullptr, 16);
+}
+
+// "AxB" or "A,B" of a field.
+std::pair<int64_t, int64_t> pairField(const PcodeRecord& r, const std::string& key)
+{
+    const auto at = r.fields.find(key);
+    long long a = 0;
+    long long b = 0;
+    const bool read = at != r.fields.end() && (std::sscanf(at->second.c_str(), "%lldx%lld", &a, &b) == 2 ||
+                                               std::sscanf(at->second.c_str(), "%lld,%lld", &a, &b) == 2);
+    EXPECT_TRUE(read) << key << " in " << r.name;
+    return {a, b};
+}
+
+bool bitAt(const std::vector<uint8_t>& rows, int64_t rowBytes, int64_t x, int64_t y)
+{
+    const auto at = static_cast<size_t>(y * rowBytes + x / 8);
+    return at < rows.size() && ((rows[at] >> (7 - x % 8)) & 1) != 0;
+}
+
+int64_t pixelValue(const std::vector<uint8_t>& data, size_t at, int bytes)
+{
+    int64_t v = 0;
+    for (int i = 0; i < bytes; ++i) {
+        v = v << 8 | (at + i < data.size() ? data[at + static_cast<size_t>(i)] : 0);
+    }
+    return v;
+}
+
+// Bytes a pixel of an Image record's type takes; 0 for bits.
+int imageBytes(int64_t type)
+{
+    switch (type & 0xF0) {
+    case 0x00:
+        return 0;
+    case 0x40:
+    case 0x50:
+    case 0xA0:
+    case 0xB0:
+        return 4;
+    case 0xD0:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+struct Cell {
+    int64_t width;
+    int64_t height;
+    std::vector<uint8_t> rows;
+};
+
+}  // namespace
+
+ReplayedImage replayImages(const std::vector<PcodeRecord>& records, int32_t width, int32_t height, int32_t bandHeight,
+                           const RunLengthDecoder& decode)
+{
+    ReplayedImage page(width, height);
+    std::map<int64_t, Cell> cells;
+    const auto put = [&page](int64_t x, int64_t y, int64_t value) {
+        if (x >= 0 && x < page.width && y >= 0 && y < page.height) {
+            page.values[static_cast<size_t>(y * page.width + x)] = value;
+        }
+    };
+    for (const PcodeRecord& r : records) {
+        if (r.opcode == 0xC0) {
+            Cell cell{r.number("width"), r.number("height"), r.data};
+            if (r.number("type") != 0) {
+                std::optional<std::vector<uint8_t>> rows;
+                if (decode) {
+                    rows = decode(r.data, static_cast<int32_t>(cell.width), static_cast<int32_t>(cell.height));
+                }
+                EXPECT_TRUE(rows.has_value()) << "cell " << r.number("cell") << " does not decode";
+                cell.rows = rows.value_or(std::vector<uint8_t>{});
+            }
+            cells[r.number("cell")] = std::move(cell);
+            continue;
+        }
+        if (r.opcode != 0x82 && r.opcode != 0x83 && r.opcode != 0x92 && r.opcode != 0xC1) {
+            continue;
+        }
+        EXPECT_GE(r.band, 0) << r.name << " outside a band";
+        EXPECT_EQ(r.fields.count("compressed"), 0u) << r.name << " with compressed data";
+        const int64_t top = int64_t{r.band} * bandHeight + r.number("row");
+        const int64_t x0 = r.number("x");
+        if (r.opcode == 0xC1) {
+            const auto [rowOffset, columnOffset] = pairField(r, "offset");
+            const auto found = cells.find(r.number("cell"));
+            EXPECT_NE(found, cells.end()) << "cell " << r.number("cell") << " placed before its download";
+            if (found == cells.end()) {
+                continue;
+            }
+            const Cell& cell = found->second;
+            for (int64_t j = 0; j < r.number("rows"); ++j) {
+                for (int64_t i = 0; i < r.number("width"); ++i) {
+                    if (bitAt(cell.rows, (cell.width + 7) / 8, columnOffset + i, rowOffset + j)) {
+                        put(x0 + i, top + j, 1);
+                    }
+                }
+            }
+            continue;
+        }
+        int64_t w = 0;
+        int64_t h = 0;
+        int64_t inW = 0;
+        int64_t inH = 0;
+        int bytes = 0;
+        if (r.opcode == 0x92) {
+            std::tie(w, h) = pairField(r, "out");
+            std::tie(inW, inH) = pairField(r, "in");
+            bytes = inW * inH > 0 ? static_cast<int>(r.data.size() / static_cast<size_t>(inW * inH)) : 0;
+        } else {
+            w = r.number("width");
+            h = r.number("height");
+            inW = w;
+            inH = h;
+            bytes = r.opcode == 0x83 ? 0 : imageBytes(hexField(r, "type"));
+        }
+        for (int64_t j = 0; j < h && inW > 0 && inH > 0; ++j) {
+            const int64_t sy = j * inH / h;
+            for (int64_t i = 0; i < w; ++i) {
+                const int64_t sx = i * inW / w;
+                if (bytes == 0) {
+                    if (bitAt(r.data, (inW + 7) / 8, sx, sy)) {
+                        put(x0 + i, top + j, 1);
+                    }
+                } else {
+                    put(x0 + i, top + j, pixelValue(r.data, static_cast<size_t>((sy * inW + sx) * bytes), bytes));
+                }
+            }
         }
     }
     return page;

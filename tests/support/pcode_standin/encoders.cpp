@@ -24,24 +24,51 @@ int64_t floorDiv(int64_t a, int64_t b)
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
 
+struct Source {
+    int32_t column;
+    int32_t row;
+};
+
 // The source pixel of a device pixel, held inside the image.
 struct Sampler {
     const device* dev;
     bool whole;
 
-    int32_t column(int32_t x, int32_t y) const
+    Source at(int32_t x, int32_t y) const
     {
+        const vora::VORAImage& image = dev->image;
         const render::GDMatrix& m = dev->scaleMatrix;
-        const int64_t at = whole ? floorDiv(int64_t{x} - m.d, std::max(m.a, 1))
-                                 : floorDiv(int64_t{m.a} * x + int64_t{m.c} * y + int64_t{m.tx} * 4096, 65536);
-        return static_cast<int32_t>(std::clamp<int64_t>(at, 0, dev->image.width - 1));
-    }
-    int32_t row(int32_t x, int32_t y) const
-    {
-        const render::GDMatrix& m = dev->scaleMatrix;
-        const int64_t at = whole ? floorDiv(int64_t{y} - m.tx, std::max(m.b, 1))
-                                 : floorDiv(int64_t{m.b} * x + int64_t{m.d} * y + int64_t{m.ty} * 4096, 65536);
-        return static_cast<int32_t>(std::clamp<int64_t>(at, 0, dev->image.height - 1));
+        if (!whole) {
+            const int64_t u = floorDiv(int64_t{m.a} * x + int64_t{m.c} * y + int64_t{m.tx} * 4096, 65536);
+            const int64_t v = floorDiv(int64_t{m.b} * x + int64_t{m.d} * y + int64_t{m.ty} * 4096, 65536);
+            return {static_cast<int32_t>(std::clamp<int64_t>(u, 0, image.width - 1)),
+                    static_cast<int32_t>(std::clamp<int64_t>(v, 0, image.height - 1))};
+        }
+        // Whole-number placement: the walk of the orientation (and, for the
+        // mirror orientations, the pixel rule) over runs of the factors.
+        const int32_t w = image.width;
+        const int32_t h = image.height;
+        const bool swapped = m.c < 0;
+        const int64_t repX = std::max(swapped ? m.b : m.a, 1);
+        const int64_t repY = std::max(swapped ? m.a : m.b, 1);
+        const auto runX =
+            static_cast<int32_t>(std::clamp<int64_t>(floorDiv(x - int64_t{m.tx}, repX), 0, (swapped ? h : w) - 1));
+        const auto runY =
+            static_cast<int32_t>(std::clamp<int64_t>(floorDiv(y - int64_t{m.ty}, repY), 0, (swapped ? w : h) - 1));
+        switch (m.c) {
+        case -3:
+            return {runY, h - 1 - runX};
+        case 2:
+            return {w - 1 - runX, h - 1 - runY};
+        case -2:
+            return {w - 1 - runY, runX};
+        case 1:
+            return dev->gdiRule == 1 ? Source{w - 1 - runX, runY} : Source{runX, h - 1 - runY};
+        case -1:
+            return dev->gdiRule == 0 ? Source{runY, runX} : Source{w - 1 - runY, h - 1 - runX};
+        default:
+            return {runX, runY};
+        }
     }
 };
 
@@ -133,9 +160,8 @@ uint8_t* sample(const device* dev, Kind kind, bool whole, int32_t x1, int32_t x2
     for (int32_t r = 0; r < rows; ++r) {
         uint8_t* out = data + rowSize * static_cast<size_t>(r);
         for (int32_t i = 0; i < width; ++i) {
-            const int32_t x = x1 + i;
-            const int32_t y = top + r;
-            copyPixel(dev->image, at.column(x, y), at.row(x, y), bytes, out, i);
+            const Source source = at.at(x1 + i, top + r);
+            copyPixel(dev->image, source.column, source.row, bytes, out, i);
         }
     }
     return data;

@@ -426,6 +426,12 @@ void reduce4x4Gray(int32_t w, int32_t h, int32_t s, uint8_t* a, int32_t t)
     logReduction("BR_Reduction4x4GrayinBand", w, h, s, a, t);
 }
 
+// The stand-ins keep every bitmap raw.
+uint8_t* noRunLength(int32_t, int32_t, const uint8_t*)
+{
+    return nullptr;
+}
+
 render::RenderServices makeServices()
 {
     render::RenderServices s{};
@@ -487,6 +493,7 @@ render::RenderServices makeServices()
 #undef STANDIN_SET
     s.RotateImageCache = rotateImageCache;
     s.Rotate1bitImage = rotate1bitImage;
+    s.pMakeRunLength = noRunLength;
     return s;
 }
 

@@ -55,6 +55,12 @@ struct device {
     uint8_t maskControl = 1;
     int32_t indexColorNo = -1;
     int32_t maskStorageMode = 0;  // 1 while a mask's data is the library's
+    // The stream library's image being painted: 0 its encoders copy what
+    // they record, 1 they may refer into its data, 2 a record does.
+    int32_t imageDataState = 0;
+    // The stream library's palette for the next index image in the gray
+    // page space (the device's own block), dropped after that image.
+    vora::VORAColor* grayPalette = nullptr;
     int32_t pageWidth;
     int32_t pageHeight;
     int32_t bandHeight;

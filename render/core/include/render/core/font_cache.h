@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "render/core/edge_records.h"
+#include "render/core/memory.h"
 #include "render/core/results.h"
 #include "render/core/services.h"
 
@@ -17,6 +18,12 @@ class CBandTbl;
 
 // Glyphs are at most this many pixels wide and high.
 constexpr int32_t kMaxGlyphSide = 248;
+// A cell's download and placement records carry its sides in 8 bits; a
+// larger cell (a glyph scaled up) is never downloaded.
+constexpr int32_t kMaxCellRecordSide = 255;
+// A cell's data forms: packed rows, or the run-length form.
+constexpr int32_t kCellRows = 0;
+constexpr int32_t kCellRunLength = 3;
 // Slots of a new cache, before VORASetImageCacheInfo.
 constexpr uint16_t kDefaultSlotCount = 32;
 
@@ -87,6 +94,13 @@ public:
     // past the count or no table yet; kMemFull when the rotation fails.
     Result SetImageCache(int16_t width, int16_t height, const uint8_t* data, uint16_t slot, const GMatrix* matrix,
                          int32_t type);
+    // The two halves of SetImageCache, for a caller that must act between
+    // them: MakeImageCell answers as SetImageCache does and gives the cell in
+    // out on kOK, nothing stored yet; StoreImageCell numbers a cell made for
+    // the slot and stores it, the cell it replaces going to the depot.
+    Result MakeImageCell(int16_t width, int16_t height, const uint8_t* data, uint16_t slot, const GMatrix* matrix,
+                         Owned<CImageCell>& out);
+    void StoreImageCell(uint16_t slot, Owned<CImageCell> cell);
     // Moves the slot's cell to the depot. kBadArg for a slot past the count or
     // no table yet.
     Result ClearImageCache(uint16_t slot);
@@ -101,24 +115,19 @@ public:
     Result RegistSrcAddr(void* buffer);
     void CleanSrcAddr();
 
-    // Bytes of the image download records of the cells not yet sent (8 and
-    // the data rounded up to 4 each), each cell's data bytes noted in it;
-    // 0 before the slot table exists.
+    // Bytes of the image download records of the cells still to send (8 and
+    // the data rounded up to 4 each), the depot's first, then the slots'. A
+    // cell of rows whose run-length form is smaller takes that form (its
+    // rows are freed) until it is sent; each cell notes its data bytes. 0
+    // before the slot table exists.
     uint32_t GetTotalSize();
-    // Calls f on every cell in download order: the slots in slot order, then
-    // the depot from head to tail.
-    template <class F>
-    void forEachCell(F&& f)
-    {
-        for (uint16_t i = 0; slots_ != nullptr && i < slotCount_; ++i) {
-            if (slots_[i] != nullptr) {
-                f(slots_[i]);
-            }
-        }
-        for (CImageCell* cell = depotHead_; cell != nullptr; cell = cell->GetNext()) {
-            f(cell);
-        }
-    }
+    // The download chain: the slots' cells in slot order linked through
+    // their next links, then the depot; its head, null when no cell is held.
+    // UnlinkDepotTail takes the links the chain gave the slots' cells away
+    // again (the last one points into the depot, which the page's end
+    // frees) and ends the depot at its tail.
+    CImageCell* GetImageCacheAll();
+    void UnlinkDepotTail();
 
     uint16_t GetSlotCount() const { return slotCount_; }
     bool HasSlotTable() const { return slots_ != nullptr; }
@@ -140,6 +149,12 @@ private:
     CImageCell* depotTail_ = nullptr;
     SrcNode* srcList_ = nullptr;
 };
+
+// True when the cell's download and placement records can carry its sides.
+inline bool fitsCellRecords(const CImageCell& cell)
+{
+    return cell.GetWidth() <= kMaxCellRecordSide && cell.GetHeight() <= kMaxCellRecordSide;
+}
 
 // The intersection of two integer boxes (xmin, xmax, ymin, ymax).
 void RectClipOut(const GDBox* a, const GDBox* b, GDBox* out);

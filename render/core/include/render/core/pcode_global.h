@@ -13,6 +13,9 @@
 namespace render {
 
 class CFontCache;
+class CImageCell;
+struct GDBox;
+struct device;
 class CPatternControl;
 class CIndexTableControl;
 
@@ -119,6 +122,12 @@ public:
     Result PcodeWritePattern(CPatternControl* patterns, int32_t space);
     Result PcodeWriteIndexColor(const CIndexTableControl* palettes);
     Result PcodeWriteImage(CFontCache* images);
+    // Places the downloaded cell: visible (1/16 pixel, inside the page) is
+    // the part to place of the cell whose top-left pixel is at (x, y) (1/16
+    // pixel); one PutImage record with its state in every band it crosses.
+    // kOK, kBadArg past the page's bands, or the first failure (the rows
+    // placed in earlier bands stay).
+    Result SetPCodeImageCache(int32_t x, int32_t y, const GDBox* visible, const CImageCell* cell, device* dev);
     // Ends the stream's last block and reports the callback's answer; the
     // job's end calls it before the global goes.
     Result closeStream();

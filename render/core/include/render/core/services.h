@@ -65,6 +65,11 @@ struct RenderServices {
                                     uint8_t flag);
     vora::VORAImage* (*Rotate1bitImage)(const vora::VORAImage* image, const GMatrix* matrix, uint8_t share,
                                         uint8_t flag);
+    // The run-length form of a 1-bit bitmap of packed rows: a 32-bit length
+    // word in host order that counts itself, then the coded rows, from
+    // VORAMem_Alloc; null when it would not be smaller than the rows or
+    // memory runs out.
+    uint8_t* (*pMakeRunLength)(int32_t width, int32_t rows, const uint8_t* bits);
 
     // Band painters.
     int32_t (*imPolyRasterSpread)(CGBand*, CRGBXEnvironment*, IMCPolyRaster*);

@@ -6,6 +6,8 @@
 
 namespace render {
 
+struct GDMatrix;
+
 struct DRPoint {
     float x;
     float y;
@@ -69,6 +71,10 @@ void SetTransFunc(GMatrix* m);
 void gConcatMatrix(const DRMatrix* m1, const DRMatrix* m2, DRMatrix* out);
 // True for GMat_Unit, GMat_Unit180, GMat_RevsUnit and GMat_RevsUnit270.
 bool isUnitType(int32_t type);
+// m in fixed point: a, b, c, d x 65536 and tx, ty x 16, each truncated;
+// false when an entry is not finite or does not fit 32 bits (it saturates,
+// NaN giving 0).
+bool matrixToFixed(const DRMatrix& m, GDMatrix* out);
 
 // The point (trans) and vector (dtrans) transforms of each type.
 void Transform(const DRPoint* in, DRPoint* out, const DRMatrix* m);

@@ -17,6 +17,22 @@ namespace render {
 // Results: 0, kMemFull, or the first failure of the emitters or clipping.
 Result GDPaintParallelogram(const GDPoint* corners, GClip* clip, int32_t fill, device* dev);
 Result GDPaintParallelogram4(const GDPoint* corners, GClip* clip, int32_t fill, device* dev);
+// An image's corners in page pixels in drawing order (origin, end of the
+// first row, far corner, start of the last row) and their box.
+struct ImageCorners {
+    DRPoint corners[4];
+    GBox box;
+};
+// The corners of a width x height image that m places at (m.tx, m.ty). With
+// extentForms an axis-parallel or axis-swapping m spans the destination
+// extents w (along the first row) and h, signed as m's entries; any other m
+// spans the pixel counts through m.
+ImageCorners gImageCorners(const DRMatrix& m, float w, float h, int32_t width, int32_t height, bool extentForms);
+// An image's or bitmap's four corners in page pixels, in drawing order, with
+// their box: filled inside the clip as a parallelogram in 1/16 pixel when
+// the box lies inside FIXED_AREA, else through its four sides pre-clipped
+// to 32 bits. 0, or the first failure of the clipping or the emitters.
+Result GDPaintCorners(const DRPoint corners[4], const GBox& box, GClip* clip, device* dev);
 Result GDPaintParallelogramCommon(const GDPoint* corners, GClip* clip, int32_t fill, device* dev, int32_t in16ths);
 
 // 16.16 corners in any order whose box in 1/16 pixel the caller knows to lie

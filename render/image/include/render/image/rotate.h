@@ -47,6 +47,11 @@ enum class Member : uint8_t {
 // Images whose pixel blocks pass this are refused as if memory ran out.
 constexpr uint64_t kMaxImageBytes = uint64_t{1} << 30;
 
+// Bytes of one packed row of width pixels of a depth code: (w + 7) / 8,
+// (w + 1) / 2, w, 2w and 4w for depths 1, 4 and 104, 8, 108 and 255, 254,
+// 24 and 124; 0 for a code with no layout.
+uint64_t packedRowBytes(uint8_t depth, int32_t width);
+
 // The member of the four unit classes (-3, 2, -2, 3); kScaling for any other.
 Member unitMember(const GMatrix& m);
 // Class -3, 2, -2, 3 first, then the four reflections by exact comparison,

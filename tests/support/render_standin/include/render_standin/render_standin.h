@@ -22,7 +22,8 @@ struct pageres;
 
 namespace render_standin {
 
-// The services table of the stand-ins; every entry set.
+// The services table of the stand-ins; every entry set (the run-length
+// form is never made).
 const render::RenderServices& services();
 
 // The colour and gray raster operation of a ROP3 code, computed bit by bit.

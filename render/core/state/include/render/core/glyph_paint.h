@@ -19,6 +19,15 @@ Result VORAPutImageCache(int32_t x, int32_t y, uint16_t slot, pageres* page);
 // state's clip.
 Result ImageCache_to_Data(DRPoint point, const CImageCell* cell, pageres* page);
 
+// A cell placed at page point (x, y): its top-left in device pixels (the
+// point through the state's matrix, less the cell's origin offsets) and its
+// box in 1/16 pixel, each side truncated toward zero and saturated.
+struct GlyphPlacement {
+    DRPoint topLeft;
+    GDBox box;
+};
+GlyphPlacement placeGlyph(int32_t x, int32_t y, const CImageCell& cell, const gstate* state);
+
 // Pixel columns and rows a glyph box (1/16 pixel, already clipped) covers
 // under pixel rule r, bounds inclusive; false when it covers none.
 struct GlyphPixels {
