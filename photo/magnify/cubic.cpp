@@ -1,0 +1,157 @@
+// The cubic magnifiers: separable cubic convolution (types B, C, D) and
+// linear interpolation (type A) by 2, 3 and 4 in fixed point, with a window
+// that slides one source pixel per column.
+#include "photo/magnify/magnifiers.h"
+
+#include "table_rows.h"
+
+#include <array>
+
+namespace photo::magnify {
+namespace {
+
+using Taps = std::array<int, 4>;     // table index per tap x-1 ... x+2
+using Weights = std::array<int, 4>;  // second-pass weights of the same taps
+
+// What tells one cubic magnifier from another: per phase p/f (p = 1 ... f-1)
+// the first-pass taps (table indices; row 0 and the column sums take the
+// same ones) and the second-pass weights. Type A has no taps: its first pass
+// uses its own linear weights, so that a job's sharpening tables cannot
+// brighten it; with the linear tables the two are the same.
+template <int F>
+struct Plan {
+    std::array<Taps, F - 1> taps;
+    std::array<Weights, F - 1> weights;
+    bool linear;
+};
+
+constexpr Plan<2> cubic2(Weights w) { return {{Taps{0, 1, 1, 0}}, {w}, false}; }
+constexpr Plan<3> cubic3(Weights w1, Weights w2) { return {{Taps{0, 1, 2, 3}, Taps{3, 2, 1, 0}}, {w1, w2}, false}; }
+constexpr Plan<4> cubic4(Weights w1, Weights w2, Weights w3) {
+    return {{Taps{0, 1, 2, 3}, Taps{4, 5, 5, 4}, Taps{3, 2, 1, 0}}, {w1, w2, w3}, false};
+}
+
+constexpr Plan<2> kPlan2A{{}, {Weights{0, 512, 512, 0}}, true};
+constexpr Plan<2> kPlan2B = cubic2({-192, 704, 704, -192});
+constexpr Plan<2> kPlan2C = cubic2({-256, 768, 768, -256});
+constexpr Plan<2> kPlan2D = cubic2({-384, 896, 896, -384});
+constexpr Plan<3> kPlan3A{{}, {Weights{0, 682, 341, 0}, Weights{0, 341, 682, 0}}, true};
+constexpr Plan<3> kPlan3B = cubic3({-152, 834, 417, -76}, {-76, 417, 834, -152});
+constexpr Plan<3> kPlan3C = cubic3({-228, 872, 493, -114}, {-114, 493, 872, -228});
+constexpr Plan<3> kPlan3D = cubic3({-303, 910, 569, -152}, {-152, 569, 910, -303});
+constexpr Plan<4> kPlan4A{{}, {Weights{0, 768, 256, 0}, Weights{0, 512, 512, 0}, Weights{0, 256, 768, 0}}, true};
+constexpr Plan<4> kPlan4B = cubic4({-72, 888, 232, -24}, {-64, 576, 576, -64}, {-24, 232, 888, -72});
+constexpr Plan<4> kPlan4C = cubic4({-144, 912, 304, -48}, {-128, 640, 640, -128}, {-48, 304, 912, -144});
+constexpr Plan<4> kPlan4D = cubic4({-216, 936, 376, -72}, {-192, 704, 704, -192}, {-72, 376, 936, -216});
+
+// First pass of phase q over the taps x-1 ... x+2 (or rows y-1 ... y+2).
+template <int F, const Plan<F>& P>
+inline int firstPass(int q, int** tables, int v0, int v1, int v2, int v3) {
+    if constexpr (P.linear) {
+        const Weights& w = P.weights[q];
+        return w[1] * v1 + w[2] * v2;
+    } else {
+        const Taps& t = P.taps[q];
+        return tables[t[0]][v0] + tables[t[1]][v1] + tables[t[2]][v2] + tables[t[3]][v3];
+    }
+}
+
+template <int F>
+constexpr bool fitsIn32Bits(const Plan<F>& plan) {
+    for (const Weights& w : plan.weights) {
+        if (!secondPassFits(F, w)) return false;
+    }
+    return true;
+}
+// Every column sum over byte inputs and any table row of the factor, times
+// the second-pass weights, stays a signed 32-bit value.
+static_assert(fitsIn32Bits(kPlan2A) && fitsIn32Bits(kPlan2B) && fitsIn32Bits(kPlan2C) && fitsIn32Bits(kPlan2D));
+static_assert(fitsIn32Bits(kPlan3A) && fitsIn32Bits(kPlan3B) && fitsIn32Bits(kPlan3C) && fitsIn32Bits(kPlan3D));
+static_assert(fitsIn32Bits(kPlan4A) && fitsIn32Bits(kPlan4B) && fitsIn32Bits(kPlan4C) && fitsIn32Bits(kPlan4D));
+
+template <int F, const Plan<F>& P>
+int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffsets, unsigned char** dstRows,
+            int dstStep, int dstPixelSize, int bluePos, int greenPos, int redPos, int** coefTables) {
+    constexpr int kPhases = F - 1;
+    const unsigned char* const rows[4] = {srcRows[0], srcRows[1], srcRows[2], srcRows[3]};
+    const int positions[3] = {redPos, greenPos, bluePos};
+
+    // Offset of window column n (o[n] = o[n-1] + 3 from n = 4 on).
+    auto offset = [&](int n) { return n < 4 ? srcOffsets[n] : srcOffsets[3] + 3 * (n - 3); };
+
+    // Per channel: row y's values and the column sums of every phase, for
+    // the window columns x-1 ... x+2.
+    int centre[3][4] = {};
+    int sums[3][kPhases][4] = {};
+    auto load = [&](int slot, int n) {
+        const int at = offset(n);
+        for (int c = 0; c < 3; ++c) {
+            const int v0 = rows[0][at + c], v1 = rows[1][at + c], v2 = rows[2][at + c], v3 = rows[3][at + c];
+            centre[c][slot] = v1;
+            for (int q = 0; q < kPhases; ++q) {
+                const int s = firstPass<F, P>(q, coefTables, v0, v1, v2, v3);
+                sums[c][q][slot] = s;
+            }
+        }
+    };
+    load(0, 0);
+    load(1, 1);
+    load(2, 2);
+
+    for (int k = 0; k <= lastX - firstX; ++k) {
+        load(3, k + 3);
+        for (int c = 0; c < 3; ++c) {
+            const int* w1 = centre[c];
+            const int position = positions[c];
+            // Row 0 of the group: the source pixel, then the horizontal taps.
+            unsigned char* out = dstRows[0] + k * dstStep + position;
+            out[0] = static_cast<unsigned char>(w1[1]);
+            for (int p = 1; p < F; ++p) {
+                const int s = firstPass<F, P>(p - 1, coefTables, w1[0], w1[1], w1[2], w1[3]);
+                out[p * dstPixelSize] = clampByte(roundFirst(s));
+            }
+            // Rows 1 ... f-1: the column sums, then the second pass across.
+            for (int q = 1; q < F; ++q) {
+                const int* v = sums[c][q - 1];
+                unsigned char* row = dstRows[q] + k * dstStep + position;
+                row[0] = clampByte(roundFirst(v[1]));
+                for (int p = 1; p < F; ++p) {
+                    const Weights& w = P.weights[p - 1];
+                    row[p * dstPixelSize] = clampByte(roundSecond(w[0] * v[0] + w[1] * v[1] + w[2] * v[2] + w[3] * v[3]));
+                }
+            }
+            // Slide the window one column right.
+            for (int j = 0; j < 3; ++j) {
+                centre[c][j] = centre[c][j + 1];
+                for (int q = 0; q < kPhases; ++q) sums[c][q][j] = sums[c][q][j + 1];
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace photo::magnify
+
+// The cubic magnifiers read neither windowWidth, areaFirstX, areaLastX nor factor.
+#define PHOTO_MCUB(name, F, plan)                                                                                   \
+    extern "C" int name(int, int firstX, int lastX, unsigned char** srcRows, int* srcOffsets, int, int,            \
+                        unsigned char** dstRows, int, int dstStep, int dstPixelSize, int bluePos, int greenPos,      \
+                        int redPos, int** coefTables) {                                                              \
+        return photo::magnify::magnify<F, photo::magnify::plan>(firstX, lastX, srcRows, srcOffsets, dstRows,       \
+                                                                 dstStep, dstPixelSize, bluePos, greenPos, redPos, \
+                                                                 coefTables);                                       \
+    }
+
+PHOTO_MCUB(MCub2MagTypeA, 2, kPlan2A)
+PHOTO_MCUB(MCub2MagTypeB, 2, kPlan2B)
+PHOTO_MCUB(MCub2MagTypeC, 2, kPlan2C)
+PHOTO_MCUB(MCub2MagTypeD, 2, kPlan2D)
+PHOTO_MCUB(MCub3MagTypeA, 3, kPlan3A)
+PHOTO_MCUB(MCub3MagTypeB, 3, kPlan3B)
+PHOTO_MCUB(MCub3MagTypeC, 3, kPlan3C)
+PHOTO_MCUB(MCub3MagTypeD, 3, kPlan3D)
+PHOTO_MCUB(MCub4MagTypeA, 4, kPlan4A)
+PHOTO_MCUB(MCub4MagTypeB, 4, kPlan4B)
+PHOTO_MCUB(MCub4MagTypeC, 4, kPlan4C)
+PHOTO_MCUB(MCub4MagTypeD, 4, kPlan4D)

@@ -1,0 +1,141 @@
+// The second edge-directed tripling magnifiers: per source pixel a 3 x 3
+// block joining a separable interpolation with the kernel's edge block,
+// per channel the larger value where the interpolated pixel is bright and
+// the smaller where it is dark.
+#include "photo/magnify/magnifiers.h"
+
+#include "table_rows.h"
+
+#include <array>
+#include <cstring>
+
+namespace photo::magnify {
+namespace {
+
+using Horizontal = std::array<int, 4>;  // h0 ... h3 of the left output position
+
+constexpr Horizontal kLinearWeights{0, 0, 0, 0};  // type A: fixed two-tap weights instead
+constexpr Horizontal kTypeB{-76, 417, 834, -152};
+constexpr Horizontal kTypeC{-114, 493, 872, -228};
+constexpr Horizontal kTypeD{-152, 569, 910, -303};
+static_assert(secondPassFits(3, kTypeB) && secondPassFits(3, kTypeC) && secondPassFits(3, kTypeD));
+// Type A's linear weights 682 and 341, the linear rows of the job's tables.
+constexpr int kNear = 682;
+constexpr int kFar = 341;
+static_assert(int64_t{255} * (kNear + kFar) * (kNear + kFar) + 524288 <= INT32_MAX);
+
+constexpr int kBrightSum = 384;
+
+// One channel's view of the window: the 5 x 5 values and the vertical sums
+// of output rows 0 and 2 per window column.
+struct Channel {
+    unsigned char w[25];
+    int above[5];
+    int below[5];
+};
+
+template <const Horizontal& H>
+int interpolate(const Channel& ch, int row, int s, int** t) {
+    constexpr bool linear = &H == &kLinearWeights;
+    const unsigned char* w = ch.w;
+    if (row == 1) {
+        if (s == 1) return w[12];
+        if constexpr (linear) {
+            return s == 0 ? roundFirst(kFar * w[11] + kNear * w[12]) : roundFirst(kNear * w[12] + kFar * w[13]);
+        } else {
+            return s == 0 ? roundFirst(t[3][w[10]] + t[2][w[11]] + t[1][w[12]] + t[0][w[13]])
+                          : roundFirst(t[0][w[11]] + t[1][w[12]] + t[2][w[13]] + t[3][w[14]]);
+        }
+    }
+    const int* v = row == 0 ? ch.above : ch.below;
+    if (s == 1) return roundFirst(v[2]);
+    if constexpr (linear) {
+        return s == 0 ? roundSecond(kFar * v[1] + kNear * v[2]) : roundSecond(kNear * v[2] + kFar * v[3]);
+    } else {
+        return s == 0 ? roundSecond(H[0] * v[0] + H[1] * v[1] + H[2] * v[2] + H[3] * v[3])
+                      : roundSecond(H[3] * v[1] + H[2] * v[2] + H[1] * v[3] + H[0] * v[4]);
+    }
+}
+
+template <const Horizontal& H>
+int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffsets, unsigned char** dstRows,
+            int dstPixelSize, int bluePos, int greenPos, int redPos, int** t) {
+    constexpr bool linear = &H == &kLinearWeights;
+    const unsigned char* const rows[5] = {srcRows[0], srcRows[1], srcRows[2], srcRows[3], srcRows[4]};
+    const int positions[3] = {redPos, greenPos, bluePos};
+    auto offset = [&](int k) { return k < 5 ? srcOffsets[k] : srcOffsets[4] + 3 * (k - 4); };
+
+    Channel channels[3];
+    unsigned char guide[25];
+    // Puts window column `column` (0 ... 4) from source column sequence index k.
+    auto load = [&](int column, int k) {
+        const int at = offset(k);
+        for (int r = 0; r < 5; ++r) {
+            const unsigned char* px = rows[r] + at;
+            for (int c = 0; c < 3; ++c) channels[c].w[5 * r + column] = px[c];
+            guide[5 * r + column] = static_cast<unsigned char>((px[0] + px[1] + px[2]) / 3);
+        }
+        for (Channel& ch : channels) {
+            const unsigned char* w = ch.w + column;
+            if constexpr (linear) {
+                ch.above[column] = kFar * w[5] + kNear * w[10];
+                ch.below[column] = kNear * w[10] + kFar * w[15];
+            } else {
+                ch.above[column] = t[3][w[0]] + t[2][w[5]] + t[1][w[10]] + t[0][w[15]];
+                ch.below[column] = t[0][w[5]] + t[1][w[10]] + t[2][w[15]] + t[3][w[20]];
+            }
+        }
+    };
+    auto slide = [&] {
+        for (int r = 0; r < 5; ++r) {
+            std::memmove(guide + 5 * r, guide + 5 * r + 1, 4);
+            for (Channel& ch : channels) std::memmove(ch.w + 5 * r, ch.w + 5 * r + 1, 4);
+        }
+        for (Channel& ch : channels) {
+            std::memmove(ch.above, ch.above + 1, 4 * sizeof(int));
+            std::memmove(ch.below, ch.below + 1, 4 * sizeof(int));
+        }
+    };
+
+    for (int column = 0; column < 4; ++column) load(column, column);
+    int block[3][3][3];  // [output row][channel][s]
+    for (int i = 0; i <= lastX - firstX; ++i) {
+        if (i > 0) slide();
+        load(4, i + 4);
+        EMxt3(guide, channels[0].w, channels[1].w, channels[2].w, block[0][0], block[0][1], block[0][2],
+              block[1][0], block[1][1], block[1][2], block[2][0], block[2][1], block[2][2]);
+        for (int row = 0; row < 3; ++row) {
+            if (dstRows[row] == nullptr) continue;
+            unsigned char* out = dstRows[row] + 3 * i * dstPixelSize;
+            for (int s = 0; s < 3; ++s, out += dstPixelSize) {
+                int value[3];
+                for (int c = 0; c < 3; ++c) value[c] = clampByte(interpolate<H>(channels[c], row, s, t));
+                const bool bright = value[0] + value[1] + value[2] > kBrightSum;
+                for (int c = 0; c < 3; ++c) {
+                    const int edge = block[row][c][s];
+                    const int joined = bright ? (edge > value[c] ? edge : value[c]) : (edge < value[c] ? edge : value[c]);
+                    out[positions[c]] = static_cast<unsigned char>(joined);
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace photo::magnify
+
+// The magnifiers read neither windowWidth, areaFirstX, areaLastX, factor nor dstStep.
+#define PHOTO_NMXT3(name, weights)                                                                                 \
+    extern "C" int name(int, int firstX, int lastX, unsigned char** srcRows, int* srcOffsets, int, int,           \
+                        unsigned char** dstRows, int, int, int dstPixelSize, int bluePos, int greenPos, int redPos, \
+                        int** coefTables) {                                                                         \
+        return photo::magnify::magnify<photo::magnify::weights>(firstX, lastX, srcRows, srcOffsets, dstRows,      \
+                                                                 dstPixelSize, bluePos, greenPos, redPos,          \
+                                                                 coefTables);                                      \
+    }
+
+PHOTO_NMXT3(NMxt3MagTypeA, kLinearWeights)
+PHOTO_NMXT3(NMxt3MagTypeB, kTypeB)
+PHOTO_NMXT3(NMxt3MagTypeC, kTypeC)
+PHOTO_NMXT3(NMxt3MagTypeD, kTypeD)

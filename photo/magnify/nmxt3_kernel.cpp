@@ -1,0 +1,150 @@
+// The second edge-directed tripling kernel: a guide window binarised at the
+// middle of its range, matched against the shape table and four templates,
+// and each channel's 3 x 3 block filled with two means of its own pixels.
+#include "nmxt3_kernel.h"
+
+#include "photo/magnify/magnifiers.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace photo::magnify {
+namespace {
+
+struct Shape {
+    int rule;           // -1: no shape for this code
+    uint32_t darkRing;  // outer-ring positions that must be dark for the rule
+};
+
+constexpr Shape kShapes[512] = {
+#include "nmxt3_shapes.inc"
+};
+
+struct Template {
+    int rule;
+    uint32_t bright;
+    uint32_t dark;
+};
+
+constexpr uint32_t bits(std::initializer_list<int> positions) {
+    uint32_t mask = 0;
+    for (int p : positions) mask |= 1u << p;
+    return mask;
+}
+
+// Highest rule first: where two match, the higher number wins.
+constexpr std::array<Template, 4> kTemplates{{
+    {31, bits({5, 11, 12, 13, 19}), bits({10, 16, 17, 18, 24})},
+    {30, bits({9, 11, 12, 13, 15}), bits({4, 6, 7, 8, 10})},
+    {29, bits({3, 7, 12, 17, 21}), bits({4, 8, 13, 18, 22})},
+    {28, bits({1, 7, 12, 17, 23}), bits({0, 6, 11, 16, 22})},
+}};
+
+// The positions of the inner 3 x 3, most significant code bit first.
+constexpr int kInner[9] = {6, 7, 8, 11, 12, 13, 16, 17, 18};
+
+struct Fill {
+    std::array<int, 5> p;
+    int pCount;
+    std::array<int, 5> q;
+    int qCount;
+    const char* block;  // top, middle, bottom row: P or Q per block position
+};
+
+constexpr std::array<Fill, 32> kFills{{
+    {{6, 7, 11}, 3, {8, 12, 16}, 3, "PPQPQQQQQ"},
+    {{13, 17, 18}, 3, {8, 12, 16}, 3, "QQQQQPQPP"},
+    {{6, 12, 18}, 3, {7, 8, 13}, 3, "PQQPPQPPP"},
+    {{6, 12, 18}, 3, {11, 16, 17}, 3, "PPPQPPQQP"},
+    {{7, 8, 11}, 3, {12, 13, 16}, 3, "PPPPQQQQQ"},
+    {{8, 11, 12}, 3, {13, 16, 17}, 3, "PPPPPQQQQ"},
+    {{6, 12, 13}, 3, {11, 17, 18}, 3, "PPPQPPQQQ"},
+    {{6, 7, 13}, 3, {11, 12, 18}, 3, "PPPQQPQQQ"},
+    {{7, 11, 16}, 3, {8, 12, 17}, 3, "PPQPQQPQQ"},
+    {{8, 13, 17}, 3, {7, 12, 16}, 3, "QQPQQPQPP"},
+    {{7, 13, 18}, 3, {6, 12, 17}, 3, "QPPQQPQQP"},
+    {{6, 11, 17}, 3, {7, 12, 18}, 3, "PQQPQQPPQ"},
+    {{7, 8, 11}, 3, {12, 13, 16}, 3, "PQQQQQQQQ"},
+    {{8, 11, 12}, 3, {13, 16, 17}, 3, "PPPPPPPPQ"},
+    {{6, 12, 13}, 3, {11, 17, 18}, 3, "PPPPPPQPP"},
+    {{6, 7, 13}, 3, {11, 12, 18}, 3, "QQPQQQQQQ"},
+    {{7, 11, 16}, 3, {8, 12, 17}, 3, "PQQQQQQQQ"},
+    {{8, 13, 17}, 3, {7, 12, 16}, 3, "QQQQQQQQP"},
+    {{7, 13, 18}, 3, {6, 12, 17}, 3, "QQPQQQQQQ"},
+    {{6, 11, 17}, 3, {7, 12, 18}, 3, "QQQQQQPQQ"},
+    {{8, 13, 16, 17, 18}, 5, {6, 7, 11, 12}, 4, "QQPQQPPPP"},
+    {{6, 11, 16, 17, 18}, 5, {7, 8, 12, 13}, 4, "PQQPQQPPP"},
+    {{6, 7, 8, 13, 18}, 5, {11, 12, 16, 17}, 4, "PPPQQPQQP"},
+    {{6, 7, 8, 11, 16}, 5, {12, 13, 17, 18}, 4, "PPPPQQPQQ"},
+    {{12, 16}, 2, {11, 17}, 2, "PPPQPPQQP"},
+    {{8, 12}, 2, {7, 13}, 2, "PQQPPQPPP"},
+    {{6, 12}, 2, {7, 11}, 2, "QQPQPPPPP"},
+    {{12, 18}, 2, {13, 17}, 2, "PPPPPQPQQ"},
+    {{7, 12, 17}, 3, {6, 11, 16}, 3, "PPPQPPQPP"},
+    {{7, 12, 17}, 3, {8, 13, 18}, 3, "PPPPPQPPQ"},
+    {{11, 12, 13}, 3, {6, 7, 8}, 3, "QQPPPPPPP"},
+    {{11, 12, 13}, 3, {16, 17, 18}, 3, "PPPPPPQQP"},
+}};
+
+int floorMean(const unsigned char* window, const std::array<int, 5>& positions, int count) {
+    int sum = 0;
+    for (int i = 0; i < count; ++i) sum += window[positions[i]];
+    return sum / count;
+}
+
+}  // namespace
+
+int nmxt3FillRule(const unsigned char* guide) {
+    int smallest = guide[0];
+    int largest = guide[0];
+    for (int k = 1; k < 25; ++k) {
+        smallest = guide[k] < smallest ? guide[k] : smallest;
+        largest = guide[k] > largest ? guide[k] : largest;
+    }
+    const int threshold = (largest + smallest) / 2;
+    uint32_t bright = 0;
+    for (int k = 0; k < 25; ++k) {
+        bright |= static_cast<uint32_t>(guide[k] >= threshold) << k;
+    }
+    int code = 0;
+    for (int position : kInner) {
+        code = (code << 1) | static_cast<int>((bright >> position) & 1u);
+    }
+    const Shape& shape = kShapes[code];
+    if (shape.rule >= 0 && (bright & shape.darkRing) == 0) {
+        return shape.rule;
+    }
+    for (const Template& t : kTemplates) {
+        if ((bright & t.bright) == t.bright && (bright & t.dark) == 0) {
+            return t.rule;
+        }
+    }
+    return -1;
+}
+
+}  // namespace photo::magnify
+
+extern "C" void EMxt3Do(int rule, const unsigned char* window, int* top, int* middle, int* bottom) {
+    int* const rows[3] = {top, middle, bottom};
+    // The range is tested before the rule picks a table row.
+    if (rule < 0 || rule > 31) {
+        for (int* row : rows) row[0] = row[1] = row[2] = window[12];
+        return;
+    }
+    const auto& fill = photo::magnify::kFills[static_cast<std::size_t>(rule)];
+    const int p = photo::magnify::floorMean(window, fill.p, fill.pCount);
+    const int q = photo::magnify::floorMean(window, fill.q, fill.qCount);
+    for (int i = 0; i < 9; ++i) {
+        rows[i / 3][i % 3] = fill.block[i] == 'P' ? p : q;
+    }
+}
+
+extern "C" void EMxt3(const unsigned char* guide, const unsigned char* channel0, const unsigned char* channel1,
+                      const unsigned char* channel2, int* top0, int* top1, int* top2, int* middle0, int* middle1,
+                      int* middle2, int* bottom0, int* bottom1, int* bottom2) {
+    const int rule = photo::magnify::nmxt3FillRule(guide);
+    EMxt3Do(rule, channel0, top0, middle0, bottom0);
+    EMxt3Do(rule, channel1, top1, middle1, bottom1);
+    EMxt3Do(rule, channel2, top2, middle2, bottom2);
+}
