@@ -94,6 +94,7 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
             }
         }
     };
+    if (lastX < firstX) return 0;
     load(0, 0);
     load(1, 1);
     load(2, 2);

@@ -97,6 +97,7 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
         }
     };
 
+    if (lastX < firstX) return 0;
     for (int column = 0; column < 4; ++column) load(column, column);
     int block[3][3][3];  // [output row][channel][s]
     for (int i = 0; i <= lastX - firstX; ++i) {
