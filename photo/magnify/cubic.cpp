@@ -46,7 +46,7 @@ constexpr Plan<4> kPlan4D = cubic4({-216, 936, 376, -72}, {-192, 704, 704, -192}
 
 // First pass of phase q over the taps x-1 ... x+2 (or rows y-1 ... y+2).
 template <int F, const Plan<F>& P>
-inline int firstPass(int q, int** tables, int v0, int v1, int v2, int v3) {
+inline int firstPass(int q, const int* const* tables, int v0, int v1, int v2, int v3) {
     if constexpr (P.linear) {
         const Weights& w = P.weights[q];
         return w[1] * v1 + w[2] * v2;
@@ -73,55 +73,66 @@ template <int F, const Plan<F>& P>
 int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffsets, unsigned char** dstRows,
             int dstStep, int dstPixelSize, int bluePos, int greenPos, int redPos, int** coefTables) {
     constexpr int kPhases = F - 1;
-    const unsigned char* const rows[4] = {srcRows[0], srcRows[1], srcRows[2], srcRows[3]};
-    const int positions[3] = {redPos, greenPos, bluePos};
-
-    // Offset of window column n (o[n] = o[n-1] + 3 from n = 4 on).
-    auto offset = [&](int n) { return n < 4 ? srcOffsets[n] : srcOffsets[3] + 3 * (n - 3); };
+    if (lastX < firstX) return 0;
+    // Everything the loop reads goes into locals first: the byte stores
+    // below may alias any memory the compiler cannot see is private.
+    const unsigned char* const r0 = srcRows[0];
+    const unsigned char* const r1 = srcRows[1];
+    const unsigned char* const r2 = srcRows[2];
+    const unsigned char* const r3 = srcRows[3];
+    const int* tables[6] = {};
+    if constexpr (!P.linear) {
+        for (int t = 0; t < 2 * kPhases; ++t) tables[t] = coefTables[t];
+    }
+    unsigned char* out[F];
+    for (int q = 0; q < F; ++q) out[q] = dstRows[q];
+    int place[F][3];  // byte of pixel p, channel c within a source column's block
+    for (int p = 0; p < F; ++p) {
+        place[p][0] = p * dstPixelSize + redPos;
+        place[p][1] = p * dstPixelSize + greenPos;
+        place[p][2] = p * dstPixelSize + bluePos;
+    }
 
     // Per channel: row y's values and the column sums of every phase, for
     // the window columns x-1 ... x+2.
-    int centre[3][4] = {};
-    int sums[3][kPhases][4] = {};
-    auto load = [&](int slot, int n) {
-        const int at = offset(n);
+    int centre[3][4];
+    int sums[3][kPhases][4];
+    auto load = [&](int slot, int at) {
         for (int c = 0; c < 3; ++c) {
-            const int v0 = rows[0][at + c], v1 = rows[1][at + c], v2 = rows[2][at + c], v3 = rows[3][at + c];
+            const int v0 = r0[at + c], v1 = r1[at + c], v2 = r2[at + c], v3 = r3[at + c];
             centre[c][slot] = v1;
-            for (int q = 0; q < kPhases; ++q) {
-                const int s = firstPass<F, P>(q, coefTables, v0, v1, v2, v3);
-                sums[c][q][slot] = s;
-            }
+            for (int q = 0; q < kPhases; ++q) sums[c][q][slot] = firstPass<F, P>(q, tables, v0, v1, v2, v3);
         }
     };
-    if (lastX < firstX) return 0;
-    load(0, 0);
-    load(1, 1);
-    load(2, 2);
+    load(0, srcOffsets[0]);
+    load(1, srcOffsets[1]);
+    load(2, srcOffsets[2]);
 
-    for (int k = 0; k <= lastX - firstX; ++k) {
-        load(3, k + 3);
+    // Column x + 2 of the window of column firstX + k is o[k + 3] = o[3] + 3k.
+    const int last = lastX - firstX;
+    for (int k = 0, at = srcOffsets[3], block = 0; k <= last; ++k, at += 3, block += dstStep) {
+        load(3, at);
         for (int c = 0; c < 3; ++c) {
             const int* w1 = centre[c];
-            const int position = positions[c];
             // Row 0 of the group: the source pixel, then the horizontal taps.
-            unsigned char* out = dstRows[0] + k * dstStep + position;
-            out[0] = static_cast<unsigned char>(w1[1]);
+            out[0][block + place[0][c]] = static_cast<unsigned char>(w1[1]);
             for (int p = 1; p < F; ++p) {
-                const int s = firstPass<F, P>(p - 1, coefTables, w1[0], w1[1], w1[2], w1[3]);
-                out[p * dstPixelSize] = clampByte(roundFirst(s));
+                const int s = firstPass<F, P>(p - 1, tables, w1[0], w1[1], w1[2], w1[3]);
+                out[0][block + place[p][c]] = clampByte(roundFirst(s));
             }
             // Rows 1 ... f-1: the column sums, then the second pass across.
             for (int q = 1; q < F; ++q) {
                 const int* v = sums[c][q - 1];
-                unsigned char* row = dstRows[q] + k * dstStep + position;
-                row[0] = clampByte(roundFirst(v[1]));
+                out[q][block + place[0][c]] = clampByte(roundFirst(v[1]));
                 for (int p = 1; p < F; ++p) {
                     const Weights& w = P.weights[p - 1];
-                    row[p * dstPixelSize] = clampByte(roundSecond(w[0] * v[0] + w[1] * v[1] + w[2] * v[2] + w[3] * v[3]));
+                    out[q][block + place[p][c]] =
+                        clampByte(roundSecond(w[0] * v[0] + w[1] * v[1] + w[2] * v[2] + w[3] * v[3]));
                 }
             }
-            // Slide the window one column right.
+        }
+        // Slide the window one column right.
+        for (int c = 0; c < 3; ++c) {
             for (int j = 0; j < 3; ++j) {
                 centre[c][j] = centre[c][j + 1];
                 for (int q = 0; q < kPhases; ++q) sums[c][q][j] = sums[c][q][j + 1];

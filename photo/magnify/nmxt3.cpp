@@ -6,6 +6,7 @@
 
 #include "table_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -35,44 +36,29 @@ struct Channel {
 };
 
 template <const Horizontal& H>
-int interpolate(const Channel& ch, int row, int s, int** t) {
-    constexpr bool linear = &H == &kLinearWeights;
-    const unsigned char* w = ch.w;
-    if (row == 1) {
-        if (s == 1) return w[12];
-        if constexpr (linear) {
-            return s == 0 ? roundFirst(kFar * w[11] + kNear * w[12]) : roundFirst(kNear * w[12] + kFar * w[13]);
-        } else {
-            return s == 0 ? roundFirst(t[3][w[10]] + t[2][w[11]] + t[1][w[12]] + t[0][w[13]])
-                          : roundFirst(t[0][w[11]] + t[1][w[12]] + t[2][w[13]] + t[3][w[14]]);
-        }
-    }
-    const int* v = row == 0 ? ch.above : ch.below;
-    if (s == 1) return roundFirst(v[2]);
-    if constexpr (linear) {
-        return s == 0 ? roundSecond(kFar * v[1] + kNear * v[2]) : roundSecond(kNear * v[2] + kFar * v[3]);
-    } else {
-        return s == 0 ? roundSecond(H[0] * v[0] + H[1] * v[1] + H[2] * v[2] + H[3] * v[3])
-                      : roundSecond(H[3] * v[1] + H[2] * v[2] + H[1] * v[3] + H[0] * v[4]);
-    }
-}
-
-template <const Horizontal& H>
 int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffsets, unsigned char** dstRows,
-            int dstPixelSize, int bluePos, int greenPos, int redPos, int** t) {
+            int dstPixelSize, int bluePos, int greenPos, int redPos, int** coefTables) {
     constexpr bool linear = &H == &kLinearWeights;
+    if (lastX < firstX) return 0;
+    // Locals first: the byte stores below may alias anything not private.
     const unsigned char* const rows[5] = {srcRows[0], srcRows[1], srcRows[2], srcRows[3], srcRows[4]};
+    const int* const T0 = linear ? nullptr : coefTables[0];
+    const int* const T1 = linear ? nullptr : coefTables[1];
+    const int* const T2 = linear ? nullptr : coefTables[2];
+    const int* const T3 = linear ? nullptr : coefTables[3];
+    unsigned char* out[3] = {dstRows[0], dstRows[1], dstRows[2]};
     const int positions[3] = {redPos, greenPos, bluePos};
-    auto offset = [&](int k) { return k < 5 ? srcOffsets[k] : srcOffsets[4] + 3 * (k - 4); };
+    const int pixel = dstPixelSize;
 
     Channel channels[3];
     unsigned char guide[25];
-    // Puts window column `column` (0 ... 4) from source column sequence index k.
-    auto load = [&](int column, int k) {
-        const int at = offset(k);
+    // Puts window column `column` (0 ... 4) from the source bytes at `at`.
+    auto load = [&](int column, int at) {
         for (int r = 0; r < 5; ++r) {
             const unsigned char* px = rows[r] + at;
-            for (int c = 0; c < 3; ++c) channels[c].w[5 * r + column] = px[c];
+            channels[0].w[5 * r + column] = px[0];
+            channels[1].w[5 * r + column] = px[1];
+            channels[2].w[5 * r + column] = px[2];
             guide[5 * r + column] = static_cast<unsigned char>((px[0] + px[1] + px[2]) / 3);
         }
         for (Channel& ch : channels) {
@@ -81,8 +67,8 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
                 ch.above[column] = kFar * w[5] + kNear * w[10];
                 ch.below[column] = kNear * w[10] + kFar * w[15];
             } else {
-                ch.above[column] = t[3][w[0]] + t[2][w[5]] + t[1][w[10]] + t[0][w[15]];
-                ch.below[column] = t[0][w[5]] + t[1][w[10]] + t[2][w[15]] + t[3][w[20]];
+                ch.above[column] = T3[w[0]] + T2[w[5]] + T1[w[10]] + T0[w[15]];
+                ch.below[column] = T0[w[5]] + T1[w[10]] + T2[w[15]] + T3[w[20]];
             }
         }
     };
@@ -96,26 +82,52 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
             std::memmove(ch.below, ch.below + 1, 4 * sizeof(int));
         }
     };
+    // The interpolated values of output rows 0 and 2 from their vertical sums.
+    auto across = [](const int* v, int* value) {
+        if constexpr (linear) {
+            value[0] = clampByte(roundSecond(kFar * v[1] + kNear * v[2]));
+            value[2] = clampByte(roundSecond(kNear * v[2] + kFar * v[3]));
+        } else {
+            value[0] = clampByte(roundSecond(H[0] * v[0] + H[1] * v[1] + H[2] * v[2] + H[3] * v[3]));
+            value[2] = clampByte(roundSecond(H[3] * v[1] + H[2] * v[2] + H[1] * v[3] + H[0] * v[4]));
+        }
+        value[1] = clampByte(roundFirst(v[2]));
+    };
 
-    if (lastX < firstX) return 0;
-    for (int column = 0; column < 4; ++column) load(column, column);
+    for (int column = 0; column < 4; ++column) load(column, srcOffsets[column]);
     int block[3][3][3];  // [output row][channel][s]
-    for (int i = 0; i <= lastX - firstX; ++i) {
+    // S(k) = srcOffsets[4] + 3 (k - 4) from k = 4 on.
+    for (int i = 0, at = srcOffsets[4], x3 = 0; i <= lastX - firstX; ++i, at += 3, x3 += 3 * pixel) {
         if (i > 0) slide();
-        load(4, i + 4);
+        load(4, at);
         EMxt3(guide, channels[0].w, channels[1].w, channels[2].w, block[0][0], block[0][1], block[0][2],
               block[1][0], block[1][1], block[1][2], block[2][0], block[2][1], block[2][2]);
         for (int row = 0; row < 3; ++row) {
-            if (dstRows[row] == nullptr) continue;
-            unsigned char* out = dstRows[row] + 3 * i * dstPixelSize;
-            for (int s = 0; s < 3; ++s, out += dstPixelSize) {
-                int value[3];
-                for (int c = 0; c < 3; ++c) value[c] = clampByte(interpolate<H>(channels[c], row, s, t));
-                const bool bright = value[0] + value[1] + value[2] > kBrightSum;
+            if (out[row] == nullptr) continue;
+            int value[3][3];  // [channel][s]
+            for (int c = 0; c < 3; ++c) {
+                const Channel& ch = channels[c];
+                if (row == 1) {
+                    const unsigned char* w = ch.w + 10;
+                    if constexpr (linear) {
+                        value[c][0] = clampByte(roundFirst(kFar * w[1] + kNear * w[2]));
+                        value[c][2] = clampByte(roundFirst(kNear * w[2] + kFar * w[3]));
+                    } else {
+                        value[c][0] = clampByte(roundFirst(T3[w[0]] + T2[w[1]] + T1[w[2]] + T0[w[3]]));
+                        value[c][2] = clampByte(roundFirst(T0[w[1]] + T1[w[2]] + T2[w[3]] + T3[w[4]]));
+                    }
+                    value[c][1] = w[2];
+                } else {
+                    across(row == 0 ? ch.above : ch.below, value[c]);
+                }
+            }
+            unsigned char* dst = out[row] + x3;
+            for (int s = 0; s < 3; ++s, dst += pixel) {
+                const bool bright = value[0][s] + value[1][s] + value[2][s] > kBrightSum;
                 for (int c = 0; c < 3; ++c) {
                     const int edge = block[row][c][s];
-                    const int joined = bright ? (edge > value[c] ? edge : value[c]) : (edge < value[c] ? edge : value[c]);
-                    out[positions[c]] = static_cast<unsigned char>(joined);
+                    const int joined = bright ? std::max(edge, value[c][s]) : std::min(edge, value[c][s]);
+                    dst[positions[c]] = static_cast<unsigned char>(joined);
                 }
             }
         }

@@ -5,6 +5,7 @@
 
 #include "photo/magnify/magnifiers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,9 @@ constexpr std::array<Template, 4> kTemplates{{
     {28, bits({1, 7, 12, 17, 23}), bits({0, 6, 11, 16, 22})},
 }};
 
+constexpr uint32_t kSteepLine = bits({7, 12, 17});
+constexpr uint32_t kShallowLine = bits({11, 12, 13});
+
 // The positions of the inner 3 x 3, most significant code bit first.
 constexpr int kInner[9] = {6, 7, 8, 11, 12, 13, 16, 17, 18};
 
@@ -51,6 +55,13 @@ struct Fill {
     int qCount;
     const char* block;  // top, middle, bottom row: P or Q per block position
 };
+
+// Block position i (0 top left ... 8 bottom right) takes P where bit i is set.
+constexpr uint32_t pMask(const char* block) {
+    uint32_t mask = 0;
+    for (int i = 0; i < 9; ++i) mask |= static_cast<uint32_t>(block[i] == 'P') << i;
+    return mask;
+}
 
 constexpr std::array<Fill, 32> kFills{{
     {{6, 7, 11}, 3, {8, 12, 16}, 3, "PPQPQQQQQ"},
@@ -87,11 +98,29 @@ constexpr std::array<Fill, 32> kFills{{
     {{11, 12, 13}, 3, {16, 17, 18}, 3, "PPPPPPQQP"},
 }};
 
+// Sums of at most five bytes divided by their count 2 to 5: (sum x m) >> 17
+// is exact for sums below 1276 with these multipliers.
+constexpr uint32_t kReciprocal[6] = {0, 0, 65536, 43691, 32768, 26215};
+
 int floorMean(const unsigned char* window, const std::array<int, 5>& positions, int count) {
-    int sum = 0;
-    for (int i = 0; i < count; ++i) sum += window[positions[i]];
-    return sum / count;
+    uint32_t sum = 0;
+    for (int i = 0; i < count; ++i) sum += window[positions[static_cast<size_t>(i)]];
+    return static_cast<int>((sum * kReciprocal[count]) >> 17);
 }
+
+constexpr bool reciprocalsExact() {
+    for (uint32_t count = 2; count <= 5; ++count)
+        for (uint32_t sum = 0; sum <= 255 * count; ++sum)
+            if (((sum * kReciprocal[count]) >> 17) != sum / count) return false;
+    return true;
+}
+static_assert(reciprocalsExact());
+
+constexpr std::array<uint32_t, 32> kPMasks = [] {
+    std::array<uint32_t, 32> masks{};
+    for (size_t r = 0; r < 32; ++r) masks[r] = pMask(kFills[r].block);
+    return masks;
+}();
 
 }  // namespace
 
@@ -99,24 +128,33 @@ int nmxt3FillRule(const unsigned char* guide) {
     int smallest = guide[0];
     int largest = guide[0];
     for (int k = 1; k < 25; ++k) {
-        smallest = guide[k] < smallest ? guide[k] : smallest;
-        largest = guide[k] > largest ? guide[k] : largest;
+        smallest = std::min<int>(guide[k], smallest);
+        largest = std::max<int>(guide[k], largest);
     }
     const int threshold = (largest + smallest) / 2;
-    uint32_t bright = 0;
-    for (int k = 0; k < 25; ++k) {
-        bright |= static_cast<uint32_t>(guide[k] >= threshold) << k;
-    }
+    auto bright = [&](int k) { return static_cast<uint32_t>(guide[k] >= threshold); };
+    // The inner code decides most windows; the ring is looked at only when
+    // a ring rule or a template needs it.
     int code = 0;
+    uint32_t inner = 0;
     for (int position : kInner) {
-        code = (code << 1) | static_cast<int>((bright >> position) & 1u);
+        const uint32_t b = bright(position);
+        code = (code << 1) | static_cast<int>(b);
+        inner |= b << position;
     }
     const Shape& shape = kShapes[code];
-    if (shape.rule >= 0 && (bright & shape.darkRing) == 0) {
-        return shape.rule;
+    if (shape.rule >= 0) {
+        if (shape.darkRing == 0) return shape.rule;
+        uint32_t ring = 0;
+        for (int k = 0; k < 25; ++k) ring |= ((shape.darkRing >> k) & 1u) ? bright(k) << k : 0;
+        if (ring == 0) return shape.rule;
     }
+    // Every template needs positions 7, 12, 17 or 11, 12, 13 bright.
+    if ((inner & kSteepLine) != kSteepLine && (inner & kShallowLine) != kShallowLine) return -1;
+    uint32_t all = inner;
+    for (int k = 0; k < 25; ++k) all |= bright(k) << k;
     for (const Template& t : kTemplates) {
-        if ((bright & t.bright) == t.bright && (bright & t.dark) == 0) {
+        if ((all & t.bright) == t.bright && (all & t.dark) == 0) {
             return t.rule;
         }
     }
@@ -133,10 +171,11 @@ extern "C" void EMxt3Do(int rule, const unsigned char* window, int* top, int* mi
         return;
     }
     const auto& fill = photo::magnify::kFills[static_cast<std::size_t>(rule)];
+    const uint32_t pPositions = photo::magnify::kPMasks[static_cast<std::size_t>(rule)];
     const int p = photo::magnify::floorMean(window, fill.p, fill.pCount);
     const int q = photo::magnify::floorMean(window, fill.q, fill.qCount);
     for (int i = 0; i < 9; ++i) {
-        rows[i / 3][i % 3] = fill.block[i] == 'P' ? p : q;
+        rows[i / 3][i % 3] = (pPositions >> i) & 1u ? p : q;
     }
 }
 

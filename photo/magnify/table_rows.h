@@ -2,6 +2,7 @@
 // The weight rows (in 1/1024) that the job's coefficient tables are built
 // from, shared by the table builder and the magnifiers' range checks.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -54,7 +55,7 @@ constexpr bool secondPassFits(int factor, const std::array<int, N>& weights) {
 }
 
 inline unsigned char clampByte(int value) {
-    return static_cast<unsigned char>(value < 0 ? 0 : value > 255 ? 255 : value);
+    return static_cast<unsigned char>(std::min(std::max(value, 0), 255));
 }
 
 // (S + 512) >> 10 and (P + 524288) >> 20, arithmetic shifts.
