@@ -53,7 +53,7 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
     Channel channels[3];
     unsigned char guide[25];
     // Puts window column `column` (0 ... 4) from the source bytes at `at`.
-    auto load = [&](int column, int at) {
+    auto load = [&](int column, int at) __attribute__((always_inline)) {
         for (int r = 0; r < 5; ++r) {
             const unsigned char* px = rows[r] + at;
             channels[0].w[5 * r + column] = px[0];

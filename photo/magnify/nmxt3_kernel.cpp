@@ -9,6 +9,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace photo::magnify {
 namespace {
@@ -103,8 +105,11 @@ constexpr std::array<Fill, 32> kFills{{
 constexpr uint32_t kReciprocal[6] = {0, 0, 65536, 43691, 32768, 26215};
 
 int floorMean(const unsigned char* window, const std::array<int, 5>& positions, int count) {
-    uint32_t sum = 0;
-    for (int i = 0; i < count; ++i) sum += window[positions[static_cast<size_t>(i)]];
+    const auto at = [&](size_t i) { return static_cast<uint32_t>(window[positions[i]]); };
+    uint32_t sum = at(0) + at(1);
+    if (count >= 3) sum += at(2);
+    if (count >= 4) sum += at(3);
+    if (count == 5) sum += at(4);
     return static_cast<int>((sum * kReciprocal[count]) >> 17);
 }
 
@@ -122,15 +127,35 @@ constexpr std::array<uint32_t, 32> kPMasks = [] {
     return masks;
 }();
 
+// Smallest and largest of the 25 bytes, 16 at a time: positions 0 to 15 and
+// 9 to 24 overlap, which changes neither. The folds use only shuffles of
+// 32-bit lanes and shifts, which every x86-64 has.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+using Words8 = uint16_t __attribute__((vector_size(16)));
+using Quads4 = uint32_t __attribute__((vector_size(16)));
+
+template <class Pick>
+int fold(Bytes16 v, Pick pick) {
+    v = pick(v, reinterpret_cast<Bytes16>(__builtin_shuffle(reinterpret_cast<Quads4>(v), Quads4{2, 3, 2, 3})));
+    v = pick(v, reinterpret_cast<Bytes16>(__builtin_shuffle(reinterpret_cast<Quads4>(v), Quads4{1, 1, 1, 1})));
+    v = pick(v, reinterpret_cast<Bytes16>(reinterpret_cast<Quads4>(v) >> 16));
+    v = pick(v, reinterpret_cast<Bytes16>(reinterpret_cast<Words8>(v) >> 8));
+    return v[0];
+}
+
+std::pair<int, int> range(const unsigned char* guide) {
+    Bytes16 first, second;
+    std::memcpy(&first, guide, 16);
+    std::memcpy(&second, guide + 9, 16);
+    const auto lower = [](Bytes16 a, Bytes16 b) { return a < b ? a : b; };
+    const auto higher = [](Bytes16 a, Bytes16 b) { return a > b ? a : b; };
+    return {fold(lower(first, second), lower), fold(higher(first, second), higher)};
+}
+
 }  // namespace
 
 int nmxt3FillRule(const unsigned char* guide) {
-    int smallest = guide[0];
-    int largest = guide[0];
-    for (int k = 1; k < 25; ++k) {
-        smallest = std::min<int>(guide[k], smallest);
-        largest = std::max<int>(guide[k], largest);
-    }
+    const auto [smallest, largest] = range(guide);
     const int threshold = (largest + smallest) / 2;
     auto bright = [&](int k) { return static_cast<uint32_t>(guide[k] >= threshold); };
     // The inner code decides most windows; the ring is looked at only when
