@@ -154,7 +154,7 @@ BENCHMARK(BM_MCub2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MCub2_reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MCub3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NMxt3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NMxt3_reference)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_NMxt3_reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pixman_bilinear_x2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pixman_cubic_x2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pixman_cubic_x3)->Unit(benchmark::kMillisecond);
