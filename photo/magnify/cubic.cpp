@@ -25,9 +25,16 @@ struct Plan {
     bool linear;
 };
 
-constexpr Plan<2> cubic2(Weights w) { return {{Taps{0, 1, 1, 0}}, {w}, false}; }
-constexpr Plan<3> cubic3(Weights w1, Weights w2) { return {{Taps{0, 1, 2, 3}, Taps{3, 2, 1, 0}}, {w1, w2}, false}; }
-constexpr Plan<4> cubic4(Weights w1, Weights w2, Weights w3) {
+constexpr Plan<2> cubic2(Weights w)
+{
+    return {{Taps{0, 1, 1, 0}}, {w}, false};
+}
+constexpr Plan<3> cubic3(Weights w1, Weights w2)
+{
+    return {{Taps{0, 1, 2, 3}, Taps{3, 2, 1, 0}}, {w1, w2}, false};
+}
+constexpr Plan<4> cubic4(Weights w1, Weights w2, Weights w3)
+{
     return {{Taps{0, 1, 2, 3}, Taps{4, 5, 5, 4}, Taps{3, 2, 1, 0}}, {w1, w2, w3}, false};
 }
 
@@ -46,7 +53,8 @@ constexpr Plan<4> kPlan4D = cubic4({-216, 936, 376, -72}, {-192, 704, 704, -192}
 
 // First pass of phase q over the taps x-1 ... x+2 (or rows y-1 ... y+2).
 template <int F, const Plan<F>& P>
-inline int firstPass(int q, const int* const* tables, int v0, int v1, int v2, int v3) {
+inline int firstPass(int q, const int* const* tables, int v0, int v1, int v2, int v3)
+{
     if constexpr (P.linear) {
         const Weights& w = P.weights[q];
         return w[1] * v1 + w[2] * v2;
@@ -57,9 +65,11 @@ inline int firstPass(int q, const int* const* tables, int v0, int v1, int v2, in
 }
 
 template <int F>
-constexpr bool fitsIn32Bits(const Plan<F>& plan) {
+constexpr bool fitsIn32Bits(const Plan<F>& plan)
+{
     for (const Weights& w : plan.weights) {
-        if (!secondPassFits(F, w)) return false;
+        if (!secondPassFits(F, w))
+            return false;
     }
     return true;
 }
@@ -70,10 +80,12 @@ static_assert(fitsIn32Bits(kPlan3A) && fitsIn32Bits(kPlan3B) && fitsIn32Bits(kPl
 static_assert(fitsIn32Bits(kPlan4A) && fitsIn32Bits(kPlan4B) && fitsIn32Bits(kPlan4C) && fitsIn32Bits(kPlan4D));
 
 template <int F, const Plan<F>& P>
-int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffsets, unsigned char** dstRows,
-            int dstStep, int dstPixelSize, int bluePos, int greenPos, int redPos, int** coefTables) {
+int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffsets, unsigned char** dstRows, int dstStep,
+            int dstPixelSize, int bluePos, int greenPos, int redPos, int** coefTables)
+{
     constexpr int kPhases = F - 1;
-    if (lastX < firstX) return 0;
+    if (lastX < firstX)
+        return 0;
     // Everything the loop reads goes into locals first: the byte stores
     // below may alias any memory the compiler cannot see is private.
     const unsigned char* const r0 = srcRows[0];
@@ -82,10 +94,12 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
     const unsigned char* const r3 = srcRows[3];
     const int* tables[6] = {};
     if constexpr (!P.linear) {
-        for (int t = 0; t < 2 * kPhases; ++t) tables[t] = coefTables[t];
+        for (int t = 0; t < 2 * kPhases; ++t)
+            tables[t] = coefTables[t];
     }
     unsigned char* out[F];
-    for (int q = 0; q < F; ++q) out[q] = dstRows[q];
+    for (int q = 0; q < F; ++q)
+        out[q] = dstRows[q];
     int place[F][3];  // byte of pixel p, channel c within a source column's block
     for (int p = 0; p < F; ++p) {
         place[p][0] = p * dstPixelSize + redPos;
@@ -101,7 +115,8 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
         for (int c = 0; c < 3; ++c) {
             const int v0 = r0[at + c], v1 = r1[at + c], v2 = r2[at + c], v3 = r3[at + c];
             centre[c][slot] = v1;
-            for (int q = 0; q < kPhases; ++q) sums[c][q][slot] = firstPass<F, P>(q, tables, v0, v1, v2, v3);
+            for (int q = 0; q < kPhases; ++q)
+                sums[c][q][slot] = firstPass<F, P>(q, tables, v0, v1, v2, v3);
         }
     };
     load(0, srcOffsets[0]);
@@ -135,7 +150,8 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
         for (int c = 0; c < 3; ++c) {
             for (int j = 0; j < 3; ++j) {
                 centre[c][j] = centre[c][j + 1];
-                for (int q = 0; q < kPhases; ++q) sums[c][q][j] = sums[c][q][j + 1];
+                for (int q = 0; q < kPhases; ++q)
+                    sums[c][q][j] = sums[c][q][j + 1];
             }
         }
     }
@@ -146,13 +162,13 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
 }  // namespace photo::magnify
 
 // The cubic magnifiers read neither windowWidth, areaFirstX, areaLastX nor factor.
-#define PHOTO_MCUB(name, F, plan)                                                                                   \
-    extern "C" int name(int, int firstX, int lastX, unsigned char** srcRows, int* srcOffsets, int, int,            \
-                        unsigned char** dstRows, int, int dstStep, int dstPixelSize, int bluePos, int greenPos,      \
-                        int redPos, int** coefTables) {                                                              \
-        return photo::magnify::magnify<F, photo::magnify::plan>(firstX, lastX, srcRows, srcOffsets, dstRows,       \
-                                                                 dstStep, dstPixelSize, bluePos, greenPos, redPos, \
-                                                                 coefTables);                                       \
+#define PHOTO_MCUB(name, F, plan)                                                                                      \
+    extern "C" int name(int, int firstX, int lastX, unsigned char** srcRows, int* srcOffsets, int, int,                \
+                        unsigned char** dstRows, int, int dstStep, int dstPixelSize, int bluePos, int greenPos,        \
+                        int redPos, int** coefTables)                                                                  \
+    {                                                                                                                  \
+        return photo::magnify::magnify<F, photo::magnify::plan>(firstX, lastX, srcRows, srcOffsets, dstRows, dstStep,  \
+                                                                dstPixelSize, bluePos, greenPos, redPos, coefTables);  \
     }
 
 PHOTO_MCUB(MCub2MagTypeA, 2, kPlan2A)

@@ -37,9 +37,11 @@ struct Channel {
 
 template <const Horizontal& H>
 int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffsets, unsigned char** dstRows,
-            int dstPixelSize, int bluePos, int greenPos, int redPos, int** coefTables) {
+            int dstPixelSize, int bluePos, int greenPos, int redPos, int** coefTables)
+{
     constexpr bool linear = &H == &kLinearWeights;
-    if (lastX < firstX) return 0;
+    if (lastX < firstX)
+        return 0;
     // Locals first: the byte stores below may alias anything not private.
     const unsigned char* const rows[5] = {srcRows[0], srcRows[1], srcRows[2], srcRows[3], srcRows[4]};
     const int* const T0 = linear ? nullptr : coefTables[0];
@@ -53,7 +55,8 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
     Channel channels[3];
     unsigned char guide[25];
     // Puts window column `column` (0 ... 4) from the source bytes at `at`.
-    auto load = [&](int column, int at) __attribute__((always_inline)) {
+    auto load = [&](int column, int at) __attribute__((always_inline))
+    {
         for (int r = 0; r < 5; ++r) {
             const unsigned char* px = rows[r] + at;
             channels[0].w[5 * r + column] = px[0];
@@ -75,7 +78,8 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
     auto slide = [&] {
         for (int r = 0; r < 5; ++r) {
             std::memmove(guide + 5 * r, guide + 5 * r + 1, 4);
-            for (Channel& ch : channels) std::memmove(ch.w + 5 * r, ch.w + 5 * r + 1, 4);
+            for (Channel& ch : channels)
+                std::memmove(ch.w + 5 * r, ch.w + 5 * r + 1, 4);
         }
         for (Channel& ch : channels) {
             std::memmove(ch.above, ch.above + 1, 4 * sizeof(int));
@@ -94,16 +98,19 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
         value[1] = clampByte(roundFirst(v[2]));
     };
 
-    for (int column = 0; column < 4; ++column) load(column, srcOffsets[column]);
+    for (int column = 0; column < 4; ++column)
+        load(column, srcOffsets[column]);
     int block[3][3][3];  // [output row][channel][s]
     // S(k) = srcOffsets[4] + 3 (k - 4) from k = 4 on.
     for (int i = 0, at = srcOffsets[4], x3 = 0; i <= lastX - firstX; ++i, at += 3, x3 += 3 * pixel) {
-        if (i > 0) slide();
+        if (i > 0)
+            slide();
         load(4, at);
-        EMxt3(guide, channels[0].w, channels[1].w, channels[2].w, block[0][0], block[0][1], block[0][2],
-              block[1][0], block[1][1], block[1][2], block[2][0], block[2][1], block[2][2]);
+        EMxt3(guide, channels[0].w, channels[1].w, channels[2].w, block[0][0], block[0][1], block[0][2], block[1][0],
+              block[1][1], block[1][2], block[2][0], block[2][1], block[2][2]);
         for (int row = 0; row < 3; ++row) {
-            if (out[row] == nullptr) continue;
+            if (out[row] == nullptr)
+                continue;
             int value[3][3];  // [channel][s]
             for (int c = 0; c < 3; ++c) {
                 const Channel& ch = channels[c];
@@ -139,13 +146,13 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
 }  // namespace photo::magnify
 
 // The magnifiers read neither windowWidth, areaFirstX, areaLastX, factor nor dstStep.
-#define PHOTO_NMXT3(name, weights)                                                                                 \
-    extern "C" int name(int, int firstX, int lastX, unsigned char** srcRows, int* srcOffsets, int, int,           \
-                        unsigned char** dstRows, int, int, int dstPixelSize, int bluePos, int greenPos, int redPos, \
-                        int** coefTables) {                                                                         \
-        return photo::magnify::magnify<photo::magnify::weights>(firstX, lastX, srcRows, srcOffsets, dstRows,      \
-                                                                 dstPixelSize, bluePos, greenPos, redPos,          \
-                                                                 coefTables);                                      \
+#define PHOTO_NMXT3(name, weights)                                                                                     \
+    extern "C" int name(int, int firstX, int lastX, unsigned char** srcRows, int* srcOffsets, int, int,                \
+                        unsigned char** dstRows, int, int, int dstPixelSize, int bluePos, int greenPos, int redPos,    \
+                        int** coefTables)                                                                              \
+    {                                                                                                                  \
+        return photo::magnify::magnify<photo::magnify::weights>(firstX, lastX, srcRows, srcOffsets, dstRows,           \
+                                                                dstPixelSize, bluePos, greenPos, redPos, coefTables);  \
     }
 
 PHOTO_NMXT3(NMxt3MagTypeA, kLinearWeights)

@@ -30,9 +30,11 @@ struct Template {
     uint32_t dark;
 };
 
-constexpr uint32_t bits(std::initializer_list<int> positions) {
+constexpr uint32_t bits(std::initializer_list<int> positions)
+{
     uint32_t mask = 0;
-    for (int p : positions) mask |= 1u << p;
+    for (int p : positions)
+        mask |= 1u << p;
     return mask;
 }
 
@@ -59,9 +61,11 @@ struct Fill {
 };
 
 // Block position i (0 top left ... 8 bottom right) takes P where bit i is set.
-constexpr uint32_t pMask(const char* block) {
+constexpr uint32_t pMask(const char* block)
+{
     uint32_t mask = 0;
-    for (int i = 0; i < 9; ++i) mask |= static_cast<uint32_t>(block[i] == 'P') << i;
+    for (int i = 0; i < 9; ++i)
+        mask |= static_cast<uint32_t>(block[i] == 'P') << i;
     return mask;
 }
 
@@ -104,26 +108,33 @@ constexpr std::array<Fill, 32> kFills{{
 // is exact for sums below 1276 with these multipliers.
 constexpr uint32_t kReciprocal[6] = {0, 0, 65536, 43691, 32768, 26215};
 
-int floorMean(const unsigned char* window, const std::array<int, 5>& positions, int count) {
+int floorMean(const unsigned char* window, const std::array<int, 5>& positions, int count)
+{
     const auto at = [&](size_t i) { return static_cast<uint32_t>(window[positions[i]]); };
     uint32_t sum = at(0) + at(1);
-    if (count >= 3) sum += at(2);
-    if (count >= 4) sum += at(3);
-    if (count == 5) sum += at(4);
+    if (count >= 3)
+        sum += at(2);
+    if (count >= 4)
+        sum += at(3);
+    if (count == 5)
+        sum += at(4);
     return static_cast<int>((sum * kReciprocal[count]) >> 17);
 }
 
-constexpr bool reciprocalsExact() {
+constexpr bool reciprocalsExact()
+{
     for (uint32_t count = 2; count <= 5; ++count)
         for (uint32_t sum = 0; sum <= 255 * count; ++sum)
-            if (((sum * kReciprocal[count]) >> 17) != sum / count) return false;
+            if (((sum * kReciprocal[count]) >> 17) != sum / count)
+                return false;
     return true;
 }
 static_assert(reciprocalsExact());
 
 constexpr std::array<uint32_t, 32> kPMasks = [] {
     std::array<uint32_t, 32> masks{};
-    for (size_t r = 0; r < 32; ++r) masks[r] = pMask(kFills[r].block);
+    for (size_t r = 0; r < 32; ++r)
+        masks[r] = pMask(kFills[r].block);
     return masks;
 }();
 
@@ -135,7 +146,8 @@ using Words8 = uint16_t __attribute__((vector_size(16)));
 using Quads4 = uint32_t __attribute__((vector_size(16)));
 
 template <class Pick>
-int fold(Bytes16 v, Pick pick) {
+int fold(Bytes16 v, Pick pick)
+{
     v = pick(v, reinterpret_cast<Bytes16>(__builtin_shuffle(reinterpret_cast<Quads4>(v), Quads4{2, 3, 2, 3})));
     v = pick(v, reinterpret_cast<Bytes16>(__builtin_shuffle(reinterpret_cast<Quads4>(v), Quads4{1, 1, 1, 1})));
     v = pick(v, reinterpret_cast<Bytes16>(reinterpret_cast<Quads4>(v) >> 16));
@@ -143,7 +155,8 @@ int fold(Bytes16 v, Pick pick) {
     return v[0];
 }
 
-std::pair<int, int> range(const unsigned char* guide) {
+std::pair<int, int> range(const unsigned char* guide)
+{
     Bytes16 first, second;
     std::memcpy(&first, guide, 16);
     std::memcpy(&second, guide + 9, 16);
@@ -154,7 +167,8 @@ std::pair<int, int> range(const unsigned char* guide) {
 
 }  // namespace
 
-int nmxt3FillRule(const unsigned char* guide) {
+int nmxt3FillRule(const unsigned char* guide)
+{
     const auto [smallest, largest] = range(guide);
     const int threshold = (largest + smallest) / 2;
     auto bright = [&](int k) { return static_cast<uint32_t>(guide[k] >= threshold); };
@@ -169,15 +183,20 @@ int nmxt3FillRule(const unsigned char* guide) {
     }
     const Shape& shape = kShapes[code];
     if (shape.rule >= 0) {
-        if (shape.darkRing == 0) return shape.rule;
+        if (shape.darkRing == 0)
+            return shape.rule;
         uint32_t ring = 0;
-        for (int k = 0; k < 25; ++k) ring |= ((shape.darkRing >> k) & 1u) ? bright(k) << k : 0;
-        if (ring == 0) return shape.rule;
+        for (int k = 0; k < 25; ++k)
+            ring |= ((shape.darkRing >> k) & 1u) ? bright(k) << k : 0;
+        if (ring == 0)
+            return shape.rule;
     }
     // Every template needs positions 7, 12, 17 or 11, 12, 13 bright.
-    if ((inner & kSteepLine) != kSteepLine && (inner & kShallowLine) != kShallowLine) return -1;
+    if ((inner & kSteepLine) != kSteepLine && (inner & kShallowLine) != kShallowLine)
+        return -1;
     uint32_t all = inner;
-    for (int k = 0; k < 25; ++k) all |= bright(k) << k;
+    for (int k = 0; k < 25; ++k)
+        all |= bright(k) << k;
     for (const Template& t : kTemplates) {
         if ((all & t.bright) == t.bright && (all & t.dark) == 0) {
             return t.rule;
@@ -188,11 +207,13 @@ int nmxt3FillRule(const unsigned char* guide) {
 
 }  // namespace photo::magnify
 
-extern "C" void EMxt3Do(int rule, const unsigned char* window, int* top, int* middle, int* bottom) {
+extern "C" void EMxt3Do(int rule, const unsigned char* window, int* top, int* middle, int* bottom)
+{
     int* const rows[3] = {top, middle, bottom};
     // The range is tested before the rule picks a table row.
     if (rule < 0 || rule > 31) {
-        for (int* row : rows) row[0] = row[1] = row[2] = window[12];
+        for (int* row : rows)
+            row[0] = row[1] = row[2] = window[12];
         return;
     }
     const auto& fill = photo::magnify::kFills[static_cast<std::size_t>(rule)];
@@ -206,7 +227,8 @@ extern "C" void EMxt3Do(int rule, const unsigned char* window, int* top, int* mi
 
 extern "C" void EMxt3(const unsigned char* guide, const unsigned char* channel0, const unsigned char* channel1,
                       const unsigned char* channel2, int* top0, int* top1, int* top2, int* middle0, int* middle1,
-                      int* middle2, int* bottom0, int* bottom1, int* bottom2) {
+                      int* middle2, int* bottom0, int* bottom1, int* bottom2)
+{
     const int rule = photo::magnify::nmxt3FillRule(guide);
     EMxt3Do(rule, channel0, top0, middle0, bottom0);
     EMxt3Do(rule, channel1, top1, middle1, bottom1);

@@ -8,10 +8,11 @@ namespace {
 using photo::magnify::FactorRows;
 using photo::magnify::kLinear;
 using photo::magnify::kStrength0;
-using photo::magnify::kStrength5;
 using photo::magnify::kStrength10;
+using photo::magnify::kStrength5;
 
-const FactorRows& rowsFor(int factor, photo::magnify::TableChoice choice) {
+const FactorRows& rowsFor(int factor, photo::magnify::TableChoice choice)
+{
     if (choice.effect != 0) {
         // Another special effect keeps the strength-0 rows at factor 3 only.
         return factor == 3 ? kStrength0 : kLinear;
@@ -30,7 +31,8 @@ const FactorRows& rowsFor(int factor, photo::magnify::TableChoice choice) {
 
 }  // namespace
 
-extern "C" int GetRGBOderInfo(int format, int* bluePos, int* greenPos, int* redPos, int* pixelBytes) {
+extern "C" int GetRGBOderInfo(int format, int* bluePos, int* greenPos, int* redPos, int* pixelBytes)
+{
     switch (format) {
     case 1:
         *bluePos = 2, *greenPos = 1, *redPos = 0, *pixelBytes = 3;
@@ -50,7 +52,8 @@ extern "C" int GetRGBOderInfo(int format, int* bluePos, int* greenPos, int* redP
 
 namespace photo::magnify {
 
-const int* mcubTableWeights(int factor, TableChoice choice, int* count) {
+const int* mcubTableWeights(int factor, TableChoice choice, int* count)
+{
     const FactorRows& rows = rowsFor(factor, choice);
     switch (factor) {
     case 2:
@@ -68,7 +71,8 @@ const int* mcubTableWeights(int factor, TableChoice choice, int* count) {
     }
 }
 
-int fillMCubTables(int factor, TableChoice choice, int32_t* tables) {
+int fillMCubTables(int factor, TableChoice choice, int32_t* tables)
+{
     int count = 0;
     const int* weights = mcubTableWeights(factor, choice, &count);
     for (int t = 0; t < count; ++t) {

@@ -12,20 +12,25 @@ namespace {
 using magnify_driver::Unit;
 
 // Keys' cubic convolution kernel with parameter a.
-double keys(double s, double a) {
+double keys(double s, double a)
+{
     s = std::fabs(s);
-    if (s <= 1) return (a + 2) * s * s * s - (a + 3) * s * s + 1;
-    if (s < 2) return a * s * s * s - 5 * a * s * s + 8 * a * s - 4 * a;
+    if (s <= 1)
+        return (a + 2) * s * s * s - (a + 3) * s * s + 1;
+    if (s < 2)
+        return a * s * s * s - 5 * a * s * s + 8 * a * s - 4 * a;
     return 0;
 }
 
-double keysParameter(int factor, char type) {
+double keysParameter(int factor, char type)
+{
     static const double table[3][3] = {{-1.5, -2, -3}, {-1, -1.5, -2}, {-0.5, -1, -1.5}};
     return table[factor - 2][type - 'B'];
 }
 
 // Output pixel (X, Y), channel c, of the float kernel with clamped edges.
-int keysPixel(const magnify_driver::Image& image, int factor, double a, int X, int Y, int c) {
+int keysPixel(const magnify_driver::Image& image, int factor, double a, int X, int Y, int c)
+{
     const int x = X / factor, y = Y / factor;
     const double tx = static_cast<double>(X % factor) / factor, ty = static_cast<double>(Y % factor) / factor;
     double sum = 0;
@@ -33,16 +38,20 @@ int keysPixel(const magnify_driver::Image& image, int factor, double a, int X, i
         const int row = std::clamp(y + i, 0, image.height - 1);
         for (int j = -1; j <= 2; ++j) {
             const int column = std::clamp(x + j, 0, image.width - 1);
-            sum += keys(i - ty, a) * keys(j - tx, a) * image.rgb[(static_cast<size_t>(row) * image.width + column) * 3 + c];
+            sum += keys(i - ty, a) * keys(j - tx, a) *
+                   image.rgb[(static_cast<size_t>(row) * image.width + column) * 3 + c];
         }
     }
     return std::clamp(static_cast<int>(std::floor(sum + 0.5)), 0, 255);
 }
 
-TEST(CubicPeers, SharpTypesFollowTheFloatKeysKernel) {
+TEST(CubicPeers, SharpTypesFollowTheFloatKeysKernel)
+{
     for (const auto& m : magnify_test::cubicMagnifiers()) {
-        if (m.type == 'A') continue;
-        for (const auto pattern : {magnify_test::Pattern::Noise, magnify_test::Pattern::Steps, magnify_test::Pattern::Gradient}) {
+        if (m.type == 'A')
+            continue;
+        for (const auto pattern :
+             {magnify_test::Pattern::Noise, magnify_test::Pattern::Steps, magnify_test::Pattern::Gradient}) {
             SCOPED_TRACE(testing::Message() << m.name << " " << magnify_test::name(pattern));
             const auto image = magnify_test::makeImage(pattern, 17, 12, 8);
             magnify_test::JobTables tables(m.factor, magnify_test::ownRow(m.type));
@@ -62,7 +71,8 @@ TEST(CubicPeers, SharpTypesFollowTheFloatKeysKernel) {
 
 // pixman samples at pixel centres; the translation puts output pixel X on
 // source position X / factor, the magnifiers' grid.
-std::vector<uint32_t> pixmanBilinear(const magnify_driver::Image& image, int factor) {
+std::vector<uint32_t> pixmanBilinear(const magnify_driver::Image& image, int factor)
+{
     std::vector<uint32_t> source(static_cast<size_t>(image.width) * image.height);
     for (size_t i = 0; i < source.size(); ++i) {
         const unsigned char* px = &image.rgb[i * 3];
@@ -70,7 +80,8 @@ std::vector<uint32_t> pixmanBilinear(const magnify_driver::Image& image, int fac
     }
     const int width = image.width * factor, height = image.height * factor;
     std::vector<uint32_t> dest(static_cast<size_t>(width) * height);
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width, image.height, source.data(), image.width * 4);
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width, image.height, source.data(), image.width * 4);
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, dest.data(), width * 4);
     // Homogeneous, so that a third is exact: u = (X + 0.5 + (f - 1) / 2) / f.
     const pixman_fixed_t shift = pixman_int_to_fixed(factor - 1) / 2;
@@ -88,9 +99,11 @@ std::vector<uint32_t> pixmanBilinear(const magnify_driver::Image& image, int fac
     return dest;
 }
 
-TEST(CubicPeers, TypeAIsPixmansBilinearWithTheLinearTables) {
+TEST(CubicPeers, TypeAIsPixmansBilinearWithTheLinearTables)
+{
     for (const auto& m : magnify_test::cubicMagnifiers()) {
-        if (m.type != 'A') continue;
+        if (m.type != 'A')
+            continue;
         for (const auto pattern : {magnify_test::Pattern::Noise, magnify_test::Pattern::Lines}) {
             SCOPED_TRACE(testing::Message() << m.name << " " << magnify_test::name(pattern));
             const auto image = magnify_test::makeImage(pattern, 21, 13, 6);
@@ -106,7 +119,8 @@ TEST(CubicPeers, TypeAIsPixmansBilinearWithTheLinearTables) {
                     const uint32_t p = peer[static_cast<size_t>(Y) * out.width + X];
                     const int expected[3] = {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
                     for (int c = 0; c < 3; ++c)
-                        ASSERT_LE(std::abs(out.pixel(X, Y)[2 - c] - expected[c]), tolerance) << X << "," << Y << " channel " << c;
+                        ASSERT_LE(std::abs(out.pixel(X, Y)[2 - c] - expected[c]), tolerance)
+                            << X << "," << Y << " channel " << c;
                 }
             }
         }
@@ -114,15 +128,16 @@ TEST(CubicPeers, TypeAIsPixmansBilinearWithTheLinearTables) {
 }
 
 // Under every table row: the pixels on the source grid are the source's.
-TEST(CubicPeers, PixelsAtMultiplesOfTheFactorAreTheSource) {
+TEST(CubicPeers, PixelsAtMultiplesOfTheFactorAreTheSource)
+{
     const auto image = magnify_test::makeImage(magnify_test::Pattern::Noise, 11, 8, 2);
     for (const auto& m : magnify_test::cubicMagnifiers()) {
         for (const auto& row : magnify_test::tableRows()) {
             SCOPED_TRACE(testing::Message() << m.name << " strength " << row.strength << " effect " << row.effect);
             magnify_test::JobTables tables(m.factor, row);
-            const auto out = magnify_driver::run(Unit::Cubic, m.proc, image, m.factor,
-                                                 magnify_driver::wholeImage(image, m.factor), tables.list(),
-                                                 {.format = 1, .canary = 0, .scrambleUnread = false});
+            const auto out =
+                magnify_driver::run(Unit::Cubic, m.proc, image, m.factor, magnify_driver::wholeImage(image, m.factor),
+                                    tables.list(), {.format = 1, .canary = 0, .scrambleUnread = false});
             for (int y = 0; y < image.height; ++y)
                 for (int x = 0; x < image.width; ++x)
                     ASSERT_EQ(0, std::memcmp(out.pixel(x * m.factor, y * m.factor),

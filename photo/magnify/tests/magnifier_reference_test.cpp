@@ -13,19 +13,26 @@ using magnify_driver::Area;
 using magnify_driver::Unit;
 using magnify_test::Magnifier;
 
-std::vector<Magnifier> everyMagnifier() {
+std::vector<Magnifier> everyMagnifier()
+{
     auto all = magnify_test::cubicMagnifiers();
-    for (const auto& m : magnify_test::nmxt3Magnifiers()) all.push_back(m);
+    for (const auto& m : magnify_test::nmxt3Magnifiers())
+        all.push_back(m);
     return all;
 }
 
-Unit unitOf(const Magnifier& m) { return m.name[0] == 'M' ? Unit::Cubic : Unit::EdgeDirected; }
+Unit unitOf(const Magnifier& m)
+{
+    return m.name[0] == 'M' ? Unit::Cubic : Unit::EdgeDirected;
+}
 
-MagnifierProc referenceOf(const Magnifier& m) {
+MagnifierProc referenceOf(const Magnifier& m)
+{
     return magnify_ref::magnifier(unitOf(m) == Unit::Cubic ? "MCub" : "NMxt", m.factor, m.type);
 }
 
-Area randomArea(std::mt19937& random, const magnify_driver::Image& image, int factor) {
+Area randomArea(std::mt19937& random, const magnify_driver::Image& image, int factor)
+{
     auto span = [&](int size) {
         std::uniform_int_distribution<int> pick(0, size * factor - 1);
         int a = pick(random), b = pick(random);
@@ -37,7 +44,8 @@ Area randomArea(std::mt19937& random, const magnify_driver::Image& image, int fa
 }
 
 void expectSame(const Magnifier& m, const magnify_driver::Image& image, Area area, photo::magnify::TableChoice row,
-                int format) {
+                int format)
+{
     magnify_test::JobTables tables(m.factor, row);
     const magnify_driver::Options options{.format = format, .canary = 0xA5, .scrambleUnread = false};
     const auto fast = magnify_driver::run(unitOf(m), m.proc, image, m.factor, area, tables.list(), options);
@@ -53,7 +61,8 @@ void expectSame(const Magnifier& m, const magnify_driver::Image& image, Area are
     }
 }
 
-TEST(MagnifierReference, EveryPatternAndSizeWithRandomAreas) {
+TEST(MagnifierReference, EveryPatternAndSizeWithRandomAreas)
+{
     std::mt19937 random(20261214);
     const std::pair<int, int> sizes[] = {{1, 1}, {2, 1}, {1, 3}, {2, 2}, {5, 4}, {7, 9}, {16, 11}, {33, 20}};
     const int formats[] = {1, 4, 8, 0};
@@ -64,11 +73,11 @@ TEST(MagnifierReference, EveryPatternAndSizeWithRandomAreas) {
             const auto image = magnify_test::makeImage(pattern, width, height, static_cast<uint32_t>(random()));
             for (const auto& m : everyMagnifier()) {
                 ++round;
-                const Area area = round % 3 == 0 ? magnify_driver::wholeImage(image, m.factor)
-                                                 : randomArea(random, image, m.factor);
-                SCOPED_TRACE(testing::Message() << m.name << " " << magnify_test::name(pattern) << " " << width << "x"
-                                                << height << " area " << area.x0 << "," << area.y0 << "-" << area.x1
-                                                << "," << area.y1);
+                const Area area =
+                    round % 3 == 0 ? magnify_driver::wholeImage(image, m.factor) : randomArea(random, image, m.factor);
+                SCOPED_TRACE(testing::Message()
+                             << m.name << " " << magnify_test::name(pattern) << " " << width << "x" << height
+                             << " area " << area.x0 << "," << area.y0 << "-" << area.x1 << "," << area.y1);
                 expectSame(m, image, area, rows[static_cast<size_t>(round) % rows.size()],
                            formats[static_cast<size_t>(round) % 4]);
             }
@@ -77,7 +86,8 @@ TEST(MagnifierReference, EveryPatternAndSizeWithRandomAreas) {
 }
 
 // Every table row, also those a type does not expect, in every format.
-TEST(MagnifierReference, EveryTableRowAndFormat) {
+TEST(MagnifierReference, EveryTableRowAndFormat)
+{
     const auto image = magnify_test::makeImage(magnify_test::Pattern::Noise, 12, 7, 5);
     for (const auto& m : everyMagnifier()) {
         for (const auto& row : magnify_test::tableRows()) {
@@ -92,7 +102,8 @@ TEST(MagnifierReference, EveryTableRowAndFormat) {
 
 // A photograph's size, for the magnifiers the units bind: the cubic one
 // whole, the tripling one on its last rows across the full width.
-TEST(MagnifierReference, PhotographSize) {
+TEST(MagnifierReference, PhotographSize)
+{
     const auto image = magnify_test::makeImage(magnify_test::Pattern::Gradient, 1000, 750, 3);
     const Magnifier cubic{"MCub2MagTypeD", MCub2MagTypeD, 2, 'D'};
     expectSame(cubic, image, magnify_driver::wholeImage(image, 2), magnify_test::ownRow('D'), 4);

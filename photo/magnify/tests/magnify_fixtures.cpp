@@ -6,14 +6,20 @@
 
 namespace magnify_test {
 
-JobTables::JobTables(int factor, photo::magnify::TableChoice choice) : storage(6 * 256) {
+JobTables::JobTables(int factor, photo::magnify::TableChoice choice) : storage(6 * 256)
+{
     const int count = photo::magnify::fillMCubTables(factor, choice, storage.data());
-    for (int t = 0; t < count; ++t) pointers.push_back(&storage[static_cast<size_t>(t) * 256]);
+    for (int t = 0; t < count; ++t)
+        pointers.push_back(&storage[static_cast<size_t>(t) * 256]);
 }
 
-std::vector<photo::magnify::TableChoice> tableRows() { return {{0, 0}, {0, 5}, {0, 10}, {0, 7}, {2, 0}}; }
+std::vector<photo::magnify::TableChoice> tableRows()
+{
+    return {{0, 0}, {0, 5}, {0, 10}, {0, 7}, {2, 0}};
+}
 
-photo::magnify::TableChoice ownRow(char type) {
+photo::magnify::TableChoice ownRow(char type)
+{
     switch (type) {
     case 'B':
         return {0, 0};
@@ -26,18 +32,21 @@ photo::magnify::TableChoice ownRow(char type) {
     }
 }
 
-std::vector<Pattern> allPatterns() {
+std::vector<Pattern> allPatterns()
+{
     return {Pattern::Noise,       Pattern::Gradient, Pattern::Posterised2, Pattern::Posterised3,
             Pattern::Posterised5, Pattern::Steps,    Pattern::Lines,       Pattern::Checkerboard};
 }
 
-std::string name(Pattern pattern) {
-    static const char* const names[] = {"noise", "gradient", "posterised2", "posterised3",
-                                        "posterised5", "steps", "lines", "checkerboard"};
+std::string name(Pattern pattern)
+{
+    static const char* const names[] = {"noise",       "gradient", "posterised2", "posterised3",
+                                        "posterised5", "steps",    "lines",       "checkerboard"};
     return names[static_cast<int>(pattern)];
 }
 
-magnify_driver::Image makeImage(Pattern pattern, int width, int height, uint32_t seed) {
+magnify_driver::Image makeImage(Pattern pattern, int width, int height, uint32_t seed)
+{
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> byte(0, 255);
     magnify_driver::Image image{width, height, std::vector<unsigned char>(static_cast<size_t>(width) * height * 3)};
@@ -69,7 +78,8 @@ magnify_driver::Image makeImage(Pattern pattern, int width, int height, uint32_t
                     v = ((x / 5 + y / 7) % 2) ? colours[c] : 255 - colours[c];
                     break;
                 case Pattern::Lines: {
-                    const double distance = std::fabs((x - width / 2.0) * std::sin(angle) - (y - height / 2.0) * std::cos(angle));
+                    const double distance =
+                        std::fabs((x - width / 2.0) * std::sin(angle) - (y - height / 2.0) * std::cos(angle));
                     v = std::fmod(distance, 6.0) < 1.0 ? colours[c] : 255;
                     break;
                 }
@@ -84,7 +94,8 @@ magnify_driver::Image makeImage(Pattern pattern, int width, int height, uint32_t
     return image;
 }
 
-std::vector<Magnifier> cubicMagnifiers() {
+std::vector<Magnifier> cubicMagnifiers()
+{
     return {{"MCub2MagTypeA", MCub2MagTypeA, 2, 'A'}, {"MCub2MagTypeB", MCub2MagTypeB, 2, 'B'},
             {"MCub2MagTypeC", MCub2MagTypeC, 2, 'C'}, {"MCub2MagTypeD", MCub2MagTypeD, 2, 'D'},
             {"MCub3MagTypeA", MCub3MagTypeA, 3, 'A'}, {"MCub3MagTypeB", MCub3MagTypeB, 3, 'B'},
@@ -93,17 +104,22 @@ std::vector<Magnifier> cubicMagnifiers() {
             {"MCub4MagTypeC", MCub4MagTypeC, 4, 'C'}, {"MCub4MagTypeD", MCub4MagTypeD, 4, 'D'}};
 }
 
-std::vector<Magnifier> nmxt3Magnifiers() {
-    return {{"NMxt3MagTypeA", NMxt3MagTypeA, 3, 'A'}, {"NMxt3MagTypeB", NMxt3MagTypeB, 3, 'B'},
-            {"NMxt3MagTypeC", NMxt3MagTypeC, 3, 'C'}, {"NMxt3MagTypeD", NMxt3MagTypeD, 3, 'D'}};
+std::vector<Magnifier> nmxt3Magnifiers()
+{
+    return {{"NMxt3MagTypeA", NMxt3MagTypeA, 3, 'A'},
+            {"NMxt3MagTypeB", NMxt3MagTypeB, 3, 'B'},
+            {"NMxt3MagTypeC", NMxt3MagTypeC, 3, 'C'},
+            {"NMxt3MagTypeD", NMxt3MagTypeD, 3, 'D'}};
 }
 
-magnify_driver::Image grayRows(const std::vector<int>& row, int height) {
+magnify_driver::Image grayRows(const std::vector<int>& row, int height)
+{
     const int width = static_cast<int>(row.size());
     magnify_driver::Image image{width, height, std::vector<unsigned char>(static_cast<size_t>(width) * height * 3)};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c) image.rgb[(static_cast<size_t>(y) * width + x) * 3 + c] = static_cast<unsigned char>(row[x]);
+            for (int c = 0; c < 3; ++c)
+                image.rgb[(static_cast<size_t>(y) * width + x) * 3 + c] = static_cast<unsigned char>(row[x]);
     return image;
 }
 

@@ -11,10 +11,12 @@ namespace {
 
 using Window = std::array<unsigned char, 25>;
 
-TEST(Nmxt3KernelExhaustive, ClassificationEqualsTheReferenceOnEveryBinaryGuideWindow) {
+TEST(Nmxt3KernelExhaustive, ClassificationEqualsTheReferenceOnEveryBinaryGuideWindow)
+{
     Window w;
     for (uint32_t mask = 0; mask < (1u << 25); ++mask) {
-        for (int k = 0; k < 25; ++k) w[static_cast<size_t>(k)] = (mask >> k) & 1 ? 255 : 0;
+        for (int k = 0; k < 25; ++k)
+            w[static_cast<size_t>(k)] = (mask >> k) & 1 ? 255 : 0;
         const int fast = photo::magnify::nmxt3FillRule(w.data());
         const int slow = magnify_ref::fillRule(w.data());
         if (fast != slow) {

@@ -17,14 +17,18 @@ constexpr int kInner[9] = {6, 7, 8, 11, 12, 13, 16, 17, 18};
 
 // A guide window of 0 and 255 with the inner 3 x 3 bright as the octal code
 // says and the given outer positions bright.
-Window binaryWindow(int code, std::initializer_list<int> brightOuter = {}) {
+Window binaryWindow(int code, std::initializer_list<int> brightOuter = {})
+{
     Window w{};
-    for (int i = 0; i < 9; ++i) w[kInner[i]] = (code >> (8 - i)) & 1 ? 255 : 0;
-    for (int p : brightOuter) w[static_cast<size_t>(p)] = 255;
+    for (int i = 0; i < 9; ++i)
+        w[kInner[i]] = (code >> (8 - i)) & 1 ? 255 : 0;
+    for (int p : brightOuter)
+        w[static_cast<size_t>(p)] = 255;
     return w;
 }
 
-TEST(Nmxt3Kernel, ShapeTableListsEachCodeOfTheRulesOnce) {
+TEST(Nmxt3Kernel, ShapeTableListsEachCodeOfTheRulesOnce)
+{
     int listed = 0;
     for (int code = 0; code < 512; ++code) {
         SCOPED_TRACE(code);
@@ -37,7 +41,8 @@ TEST(Nmxt3Kernel, ShapeTableListsEachCodeOfTheRulesOnce) {
     EXPECT_EQ(listed, 158);
 }
 
-TEST(Nmxt3Kernel, RingRulesHoldOnlyWhileTheirTwoOuterPositionsAreDark) {
+TEST(Nmxt3Kernel, RingRulesHoldOnlyWhileTheirTwoOuterPositionsAreDark)
+{
     struct Case {
         int code, rule, first, second;
     };
@@ -51,7 +56,8 @@ TEST(Nmxt3Kernel, RingRulesHoldOnlyWhileTheirTwoOuterPositionsAreDark) {
     }
 }
 
-TEST(Nmxt3Kernel, TemplatesAndTheirTies) {
+TEST(Nmxt3Kernel, TemplatesAndTheirTies)
+{
     struct Case {
         const char* name;
         Window window;
@@ -75,50 +81,59 @@ TEST(Nmxt3Kernel, TemplatesAndTheirTies) {
     }
 }
 
-TEST(Nmxt3Kernel, ThresholdIsTheFlooredMiddleOfTheWholeRangeAndIsBright) {
+TEST(Nmxt3Kernel, ThresholdIsTheFlooredMiddleOfTheWholeRangeAndIsBright)
+{
     // Smallest 10 at position 0, largest 21 at 24: threshold 15, which is bright.
     Window w;
     w.fill(14);
     w[0] = 10;
     w[24] = 21;
-    for (int p : {7, 12, 17}) w[static_cast<size_t>(p)] = 15;  // code 222 with the rest dark
-    w[1] = w[23] = 15;                                           // steps outward: rule 28
+    for (int p : {7, 12, 17})
+        w[static_cast<size_t>(p)] = 15;  // code 222 with the rest dark
+    w[1] = w[23] = 15;                   // steps outward: rule 28
     EXPECT_EQ(photo::magnify::nmxt3FillRule(w.data()), 28);
     w[1] = 14;
     EXPECT_EQ(photo::magnify::nmxt3FillRule(w.data()), -1);
 }
 
-TEST(Nmxt3Kernel, EveryFillRuleEqualsTheReference) {
+TEST(Nmxt3Kernel, EveryFillRuleEqualsTheReference)
+{
     std::mt19937 random(26106);
     std::uniform_int_distribution<int> byte(0, 255);
     for (int rule = -2; rule <= 33; ++rule) {
         for (int round = 0; round < 20; ++round) {
             SCOPED_TRACE(testing::Message() << "rule " << rule << " round " << round);
             Window w;
-            for (auto& v : w) v = static_cast<unsigned char>(byte(random));
+            for (auto& v : w)
+                v = static_cast<unsigned char>(byte(random));
             int rows[3][3];
             EMxt3Do(rule, w.data(), rows[0], rows[1], rows[2]);
             int expected[3][3];
             magnify_ref::fill(rule, w.data(), expected);
             for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c) ASSERT_EQ(rows[r][c], expected[r][c]) << r << "," << c;
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_EQ(rows[r][c], expected[r][c]) << r << "," << c;
         }
     }
 }
 
-TEST(Nmxt3Kernel, RulesOutsideTheTableGiveCentreCopies) {
+TEST(Nmxt3Kernel, RulesOutsideTheTableGiveCentreCopies)
+{
     Window w;
-    for (size_t i = 0; i < 25; ++i) w[i] = static_cast<unsigned char>(i * 7);
+    for (size_t i = 0; i < 25; ++i)
+        w[i] = static_cast<unsigned char>(i * 7);
     for (int rule : {-1, 32, INT_MIN, INT_MAX, 1000}) {
         SCOPED_TRACE(rule);
         int rows[3][3];
         EMxt3Do(rule, w.data(), rows[0], rows[1], rows[2]);
         for (const auto& row : rows)
-            for (int v : row) EXPECT_EQ(v, 84);
+            for (int v : row)
+                EXPECT_EQ(v, 84);
     }
 }
 
-TEST(Nmxt3Kernel, MeansAreFlooredOverTheListedPositions) {
+TEST(Nmxt3Kernel, MeansAreFlooredOverTheListedPositions)
+{
     // Rule 24: P is the mean of positions 12 and 16.
     Window w{};
     w[12] = 100;
@@ -130,21 +145,24 @@ TEST(Nmxt3Kernel, MeansAreFlooredOverTheListedPositions) {
 }
 
 // One rule for all three channels, written to the block rows in their order.
-TEST(Nmxt3Kernel, OneRuleFillsTheThreeChannelsInBlockRowOrder) {
+TEST(Nmxt3Kernel, OneRuleFillsTheThreeChannelsInBlockRowOrder)
+{
     std::mt19937 random(3);
     std::uniform_int_distribution<int> byte(0, 255);
     const Window guide = binaryWindow(0125);  // rule 0
     Window channels[3];
     for (auto& ch : channels)
-        for (auto& v : ch) v = static_cast<unsigned char>(byte(random));
+        for (auto& v : ch)
+            v = static_cast<unsigned char>(byte(random));
     int rows[9][3];
-    EMxt3(guide.data(), channels[0].data(), channels[1].data(), channels[2].data(), rows[0], rows[1], rows[2],
-          rows[3], rows[4], rows[5], rows[6], rows[7], rows[8]);
+    EMxt3(guide.data(), channels[0].data(), channels[1].data(), channels[2].data(), rows[0], rows[1], rows[2], rows[3],
+          rows[4], rows[5], rows[6], rows[7], rows[8]);
     for (int ch = 0; ch < 3; ++ch) {
         int expected[3][3];
         magnify_ref::fill(0, channels[ch].data(), expected);
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) EXPECT_EQ(rows[3 * r + ch][c], expected[r][c]) << ch << " " << r << "," << c;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(rows[3 * r + ch][c], expected[r][c]) << ch << " " << r << "," << c;
     }
 }
 

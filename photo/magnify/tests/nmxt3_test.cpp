@@ -14,24 +14,30 @@ struct OneColumn {
     std::array<int, 5> offsets{0, 3, 6, 9, 12};
     std::array<std::array<unsigned char, 9>, 3> out{};  // three 3-byte pixels per output row
 
-    void set(int position, int r, int g, int b) {
+    void set(int position, int r, int g, int b)
+    {
         unsigned char* px = &rows[static_cast<size_t>(position / 5)][static_cast<size_t>(position % 5) * 3];
-        px[0] = static_cast<unsigned char>(r), px[1] = static_cast<unsigned char>(g), px[2] = static_cast<unsigned char>(b);
+        px[0] = static_cast<unsigned char>(r), px[1] = static_cast<unsigned char>(g),
+        px[2] = static_cast<unsigned char>(b);
     }
-    int call(MagnifierProc magnifier, int** tables, std::array<bool, 3> writeRow = {true, true, true}, int lastX = 0) {
+    int call(MagnifierProc magnifier, int** tables, std::array<bool, 3> writeRow = {true, true, true}, int lastX = 0)
+    {
         unsigned char* src[5];
-        for (size_t r = 0; r < 5; ++r) src[r] = rows[r].data();
+        for (size_t r = 0; r < 5; ++r)
+            src[r] = rows[r].data();
         unsigned char* dst[3];
-        for (size_t r = 0; r < 3; ++r) dst[r] = writeRow[r] ? out[r].data() : nullptr;
+        for (size_t r = 0; r < 3; ++r)
+            dst[r] = writeRow[r] ? out[r].data() : nullptr;
         return magnifier(3, 0, lastX, src, offsets.data(), 0, lastX, dst, 3, 9, 3, 2, 1, 0, tables);
     }
 };
 
 // Bright 200 at positions 8, 16 and 18 and the centre, the rest 0: inner code
 // 125 (rule 0), whose block puts Q = floor mean of 8, 12 and 16 at the centre.
-TEST(Nmxt3Magnifiers, ChannelSumAbove384TakesTheLargerValueAndAtMostTheSmaller) {
+TEST(Nmxt3Magnifiers, ChannelSumAbove384TakesTheLargerValueAndAtMostTheSmaller)
+{
     struct Case {
-        int red;            // of the centre pixel; green and blue are 128
+        int red;              // of the centre pixel; green and blue are 128
         int redOut, blueOut;  // of the centre output pixel
     };
     const int q = (200 + 200 + 129) / 3;
@@ -39,7 +45,8 @@ TEST(Nmxt3Magnifiers, ChannelSumAbove384TakesTheLargerValueAndAtMostTheSmaller) 
         SCOPED_TRACE(c.red);
         magnify_test::JobTables tables(3, {0, 0});
         OneColumn column;
-        for (int p : {8, 16, 18}) column.set(p, 200, 200, 200);
+        for (int p : {8, 16, 18})
+            column.set(p, 200, 200, 200);
         column.set(12, c.red, 128, 128);  // sums 384 and 385, guide 128 in both
         ASSERT_EQ(column.call(NMxt3MagTypeB, tables.list()), 0);
         // Output row 1, pixel 1: red at byte 0, blue at byte 2.
@@ -48,7 +55,8 @@ TEST(Nmxt3Magnifiers, ChannelSumAbove384TakesTheLargerValueAndAtMostTheSmaller) 
     }
 }
 
-TEST(Nmxt3Magnifiers, NullRowsAreSkippedAndTheOthersWrittenInFull) {
+TEST(Nmxt3Magnifiers, NullRowsAreSkippedAndTheOthersWrittenInFull)
+{
     const auto image = magnify_test::makeImage(magnify_test::Pattern::Posterised3, 8, 6, 9);
     magnify_test::JobTables tables(3, {0, 5});
     for (const auto& m : magnify_test::nmxt3Magnifiers()) {
@@ -56,11 +64,13 @@ TEST(Nmxt3Magnifiers, NullRowsAreSkippedAndTheOthersWrittenInFull) {
         const auto whole = magnify_driver::run(Unit::EdgeDirected, m.proc, image, 3,
                                                magnify_driver::wholeImage(image, 3), tables.list());
         // Areas starting and ending inside a group pass null rows around them.
-        for (const magnify_driver::Area area : {magnify_driver::Area{0, 1, 23, 16}, magnify_driver::Area{4, 2, 20, 12}}) {
+        for (const magnify_driver::Area area :
+             {magnify_driver::Area{0, 1, 23, 16}, magnify_driver::Area{4, 2, 20, 12}}) {
             const auto part = magnify_driver::run(Unit::EdgeDirected, m.proc, image, 3, area, tables.list());
             for (int y = 0; y < part.height; ++y)
                 for (int x = 0; x < part.width; ++x)
-                    ASSERT_EQ(0, std::memcmp(part.pixel(x, y), whole.pixel(x + area.x0, y + area.y0), 3)) << x << "," << y;
+                    ASSERT_EQ(0, std::memcmp(part.pixel(x, y), whole.pixel(x + area.x0, y + area.y0), 3))
+                        << x << "," << y;
         }
     }
     OneColumn column;
@@ -74,27 +84,32 @@ TEST(Nmxt3Magnifiers, NullRowsAreSkippedAndTheOthersWrittenInFull) {
     EXPECT_EQ(column.out[2], (std::array<unsigned char, 9>{}));
 }
 
-TEST(Nmxt3Magnifiers, NothingIsWrittenWhenLastXIsBelowFirstX) {
+TEST(Nmxt3Magnifiers, NothingIsWrittenWhenLastXIsBelowFirstX)
+{
     magnify_test::JobTables tables(3, {0, 0});
     for (const auto& m : magnify_test::nmxt3Magnifiers()) {
         SCOPED_TRACE(m.name);
         OneColumn column;
-        for (auto& row : column.out) row.fill(0x33);
+        for (auto& row : column.out)
+            row.fill(0x33);
         ASSERT_EQ(column.call(m.proc, tables.list(), {true, true, true}, -1), 0);
-        for (const auto& row : column.out) EXPECT_EQ(row, (std::array<unsigned char, 9>{0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33}));
+        for (const auto& row : column.out)
+            EXPECT_EQ(row, (std::array<unsigned char, 9>{0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33}));
     }
 }
 
-TEST(Nmxt3Magnifiers, ConstantNeighbourhoodsStayConstantUnderEveryTableRow) {
+TEST(Nmxt3Magnifiers, ConstantNeighbourhoodsStayConstantUnderEveryTableRow)
+{
     magnify_driver::Image image{6, 5, {}};
-    for (int i = 0; i < 30; ++i) image.rgb.insert(image.rgb.end(), {17, 128, 255});
+    for (int i = 0; i < 30; ++i)
+        image.rgb.insert(image.rgb.end(), {17, 128, 255});
     for (const auto& m : magnify_test::nmxt3Magnifiers()) {
         for (const auto& row : magnify_test::tableRows()) {
             SCOPED_TRACE(testing::Message() << m.name << " effect " << row.effect << " strength " << row.strength);
             magnify_test::JobTables tables(3, row);
-            const auto out = magnify_driver::run(Unit::EdgeDirected, m.proc, image, 3,
-                                                 magnify_driver::wholeImage(image, 3), tables.list(),
-                                                 {.format = 8, .canary = 0x77, .scrambleUnread = false});
+            const auto out =
+                magnify_driver::run(Unit::EdgeDirected, m.proc, image, 3, magnify_driver::wholeImage(image, 3),
+                                    tables.list(), {.format = 8, .canary = 0x77, .scrambleUnread = false});
             for (int y = 0; y < out.height; ++y) {
                 for (int x = 0; x < out.width; ++x) {
                     const unsigned char* px = out.pixel(x, y);
@@ -109,7 +124,8 @@ TEST(Nmxt3Magnifiers, ConstantNeighbourhoodsStayConstantUnderEveryTableRow) {
     }
 }
 
-TEST(Nmxt3Magnifiers, ArgumentsTheyDoNotReadChangeNothing) {
+TEST(Nmxt3Magnifiers, ArgumentsTheyDoNotReadChangeNothing)
+{
     const auto image = magnify_test::makeImage(magnify_test::Pattern::Lines, 10, 7, 4);
     magnify_test::JobTables tables(3, {0, 10});
     for (const auto& m : magnify_test::nmxt3Magnifiers()) {

@@ -7,7 +7,8 @@
 
 namespace {
 
-TEST(MagnifyTables, FormatCodesGiveTheirChannelPositionsAndPixelSize) {
+TEST(MagnifyTables, FormatCodesGiveTheirChannelPositionsAndPixelSize)
+{
     struct Case {
         int format, blue, green, red, bytes;
     };
@@ -23,7 +24,8 @@ TEST(MagnifyTables, FormatCodesGiveTheirChannelPositionsAndPixelSize) {
     }
 }
 
-TEST(MagnifyTables, JobSettingsChooseTheWeightRows) {
+TEST(MagnifyTables, JobSettingsChooseTheWeightRows)
+{
     struct Case {
         int effect, strength, factor;
         std::vector<int> weights;
@@ -46,16 +48,19 @@ TEST(MagnifyTables, JobSettingsChooseTheWeightRows) {
         {3, 0, 4, {0, 768, 256, 0, 0, 512}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "effect " << c.effect << " strength " << c.strength << " factor " << c.factor);
+        SCOPED_TRACE(testing::Message() << "effect " << c.effect << " strength " << c.strength << " factor "
+                                        << c.factor);
         magnify_test::JobTables tables(c.factor, {c.effect, c.strength});
         ASSERT_EQ(tables.pointers.size(), c.weights.size());
         for (size_t t = 0; t < c.weights.size(); ++t) {
-            for (int v : {0, 1, 128, 255}) EXPECT_EQ(tables.pointers[t][v], v * c.weights[t]) << "table " << t;
+            for (int v : {0, 1, 128, 255})
+                EXPECT_EQ(tables.pointers[t][v], v * c.weights[t]) << "table " << t;
         }
     }
 }
 
-TEST(MagnifyTables, OtherFactorsHaveNoTables) {
+TEST(MagnifyTables, OtherFactorsHaveNoTables)
+{
     std::vector<int32_t> storage(6 * 256, 7);
     for (int factor : {0, 1, 5, -2}) {
         SCOPED_TRACE(factor);
@@ -68,7 +73,8 @@ TEST(MagnifyTables, OtherFactorsHaveNoTables) {
 }
 
 // The weights of a phase sum to one (1023 where the rows round down).
-TEST(MagnifyTables, PhaseWeightsSumToOne) {
+TEST(MagnifyTables, PhaseWeightsSumToOne)
+{
     for (const auto& row : magnify_test::tableRows()) {
         for (int factor : {2, 3, 4}) {
             int count = 0;

@@ -10,7 +10,8 @@ namespace {
 
 // One upstream row: columns `first` ... `last` and 4 copies of the last
 // one, in a buffer of exactly that size so that a read past it is caught.
-std::vector<unsigned char> upstreamRow(const Image& source, int row, int first, int last) {
+std::vector<unsigned char> upstreamRow(const Image& source, int row, int first, int last)
+{
     std::vector<unsigned char> bytes(static_cast<size_t>(last - first + 1 + 4) * 3);
     const unsigned char* line = &source.rgb[static_cast<size_t>(row) * source.width * 3];
     std::memcpy(bytes.data(), line + first * 3, static_cast<size_t>(last - first + 1) * 3);
@@ -23,9 +24,11 @@ std::vector<unsigned char> upstreamRow(const Image& source, int row, int first, 
 }  // namespace
 
 Output run(Unit unit, MagnifierProc magnifier, const Image& source, int factor, Area area, int** tables,
-           const Options& options) {
+           const Options& options)
+{
     const bool cubic = unit == Unit::Cubic;
-    if (!cubic && factor != 3) throw std::invalid_argument("the edge-directed magnifiers triple");
+    if (!cubic && factor != 3)
+        throw std::invalid_argument("the edge-directed magnifiers triple");
     int bluePos = 0, greenPos = 0, redPos = 0, pixelSize = 0;
     GetRGBOderInfo(options.format, &bluePos, &greenPos, &redPos, &pixelSize);
 
@@ -60,13 +63,13 @@ Output run(Unit unit, MagnifierProc magnifier, const Image& source, int factor, 
             const int sourceRow = std::clamp(y - reach + r, 0, source.height - 1);
             window.push_back(upstreamRow(source, sourceRow, firstColumn, lastColumn));
         }
-        for (auto& row : window) rows.push_back(row.data());
+        for (auto& row : window)
+            rows.push_back(row.data());
         std::vector<unsigned char*> dstRows;
         for (int q = 0; q < groupRows; ++q) {
             const int outputRow = y * factor + q;
             const bool outside = outputRow < area.y0 || outputRow > area.y1;
-            dstRows.push_back(!cubic && outside ? nullptr
-                                                : buffers[static_cast<size_t>(q)].data());
+            dstRows.push_back(!cubic && outside ? nullptr : buffers[static_cast<size_t>(q)].data());
         }
         std::vector<int> callOffsets = offsets;  // the magnifier may not change them, but gets its own copy
         const int junk = options.scrambleUnread ? -77777 : 0;
@@ -75,10 +78,12 @@ Output run(Unit unit, MagnifierProc magnifier, const Image& source, int factor, 
                   !cubic && options.scrambleUnread ? junk : factor,
                   !cubic && options.scrambleUnread ? junk : factor * pixelSize, pixelSize, bluePos, greenPos, redPos,
                   tables);
-        if (callOffsets != offsets) throw std::logic_error("the magnifier changed the offsets");
+        if (callOffsets != offsets)
+            throw std::logic_error("the magnifier changed the offsets");
         for (int q = 0; q < groupRows; ++q) {
             const int outputRow = y * factor + q;
-            if (outputRow < area.y0 || outputRow > area.y1) continue;
+            if (outputRow < area.y0 || outputRow > area.y1)
+                continue;
             const unsigned char* from = buffers[static_cast<size_t>(q)].data() + (area.x0 % factor) * pixelSize;
             std::memcpy(&out.bytes[static_cast<size_t>(outputRow - area.y0) * out.width * pixelSize], from,
                         static_cast<size_t>(out.width) * pixelSize);

@@ -22,9 +22,9 @@ typedef int (*MagnifierProc)(int windowWidth, int firstX, int lastX, unsigned ch
                              int areaFirstX, int areaLastX, unsigned char** dstRows, int factor, int dstStep,
                              int dstPixelSize, int bluePos, int greenPos, int redPos, int** coefTables);
 
-#define PHOTO_MAGNIFIER(name)                                                                                      \
-    int name(int windowWidth, int firstX, int lastX, unsigned char** srcRows, int* srcOffsets, int areaFirstX,     \
-             int areaLastX, unsigned char** dstRows, int factor, int dstStep, int dstPixelSize, int bluePos,       \
+#define PHOTO_MAGNIFIER(name)                                                                                          \
+    int name(int windowWidth, int firstX, int lastX, unsigned char** srcRows, int* srcOffsets, int areaFirstX,         \
+             int areaLastX, unsigned char** dstRows, int factor, int dstStep, int dstPixelSize, int bluePos,           \
              int greenPos, int redPos, int** coefTables)
 
 // Cubic convolution (types B, C, D) and linear interpolation (type A) by 2, 3, 4.

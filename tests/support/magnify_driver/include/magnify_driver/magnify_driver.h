@@ -33,9 +33,9 @@ enum class Unit {
 };
 
 struct Options {
-    int format = 0;                 // format code for GetRGBOderInfo
-    unsigned char canary = 0xA5;    // what the output row buffers hold before the first call
-    bool scrambleUnread = false;    // pass odd values in the arguments the unit's magnifiers do not read
+    int format = 0;               // format code for GetRGBOderInfo
+    unsigned char canary = 0xA5;  // what the output row buffers hold before the first call
+    bool scrambleUnread = false;  // pass odd values in the arguments the unit's magnifiers do not read
 };
 
 // The area's output pixels, row after row, in the format's pixel size.
@@ -44,7 +44,10 @@ struct Output {
     int height = 0;
     int pixelSize = 0;
     std::vector<unsigned char> bytes;
-    const unsigned char* pixel(int x, int y) const { return &bytes[(static_cast<std::size_t>(y) * width + x) * pixelSize]; }
+    const unsigned char* pixel(int x, int y) const
+    {
+        return &bytes[(static_cast<std::size_t>(y) * width + x) * pixelSize];
+    }
 };
 
 // Enlarges the area of `source` by `factor` with `magnifier` and `tables`
@@ -53,7 +56,8 @@ Output run(Unit unit, MagnifierProc magnifier, const Image& source, int factor, 
            const Options& options = {});
 
 // The whole destination image.
-inline Area wholeImage(const Image& source, int factor) {
+inline Area wholeImage(const Image& source, int factor)
+{
     return {0, 0, source.width * factor - 1, source.height * factor - 1};
 }
 
