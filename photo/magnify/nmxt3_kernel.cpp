@@ -16,7 +16,7 @@ namespace photo::magnify {
 namespace {
 
 struct Shape {
-    int rule;           // -1: no shape for this code
+    int rule;           // kNoEdgeRule: no shape for this code
     uint32_t darkRing;  // outer-ring positions that must be dark for the rule
 };
 
@@ -193,7 +193,7 @@ int nmxt3FillRule(const unsigned char* guide)
     }
     // Every template needs positions 7, 12, 17 or 11, 12, 13 bright.
     if ((inner & kSteepLine) != kSteepLine && (inner & kShallowLine) != kShallowLine)
-        return -1;
+        return kNoEdgeRule;
     uint32_t all = inner;
     for (int k = 0; k < 25; ++k)
         all |= bright(k) << k;
@@ -202,7 +202,7 @@ int nmxt3FillRule(const unsigned char* guide)
             return t.rule;
         }
     }
-    return -1;
+    return kNoEdgeRule;
 }
 
 }  // namespace photo::magnify
