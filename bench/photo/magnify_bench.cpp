@@ -197,6 +197,45 @@ void BM_pixman_cubic_x3(benchmark::State& s)
     pixmanEnlarge(s, 3, true);
 }
 
+// All sixteen magnifiers over the first 16 rows, for the allocation count.
+void BM_every_magnifier(benchmark::State& state)
+{
+    const MagnifierProc cubic[] = {MCub2MagTypeA, MCub2MagTypeB, MCub2MagTypeC, MCub2MagTypeD,
+                                   MCub3MagTypeA, MCub3MagTypeB, MCub3MagTypeC, MCub3MagTypeD,
+                                   MCub4MagTypeA, MCub4MagTypeB, MCub4MagTypeC, MCub4MagTypeD};
+    const MagnifierProc tripling[] = {NMxt3MagTypeA, NMxt3MagTypeB, NMxt3MagTypeC, NMxt3MagTypeD};
+    Photo& image = photo();
+    std::vector<Tables> tables;
+    for (int factor = 2; factor <= 4; ++factor)
+        tables.emplace_back(factor, 10);
+    std::vector<unsigned char> buffer(static_cast<size_t>(kWidth * 4 + 20) * 4 * 3);
+    unsigned char* dst[4] = {&buffer[0], &buffer[buffer.size() / 4], &buffer[buffer.size() / 2],
+                             &buffer[3 * buffer.size() / 4]};
+    int cubicOffsets[4] = {0, 0, 3, 6};
+    int triplingOffsets[5] = {0, 0, 0, 3, 6};
+    long counted = 0;
+    for (auto _ : state) {
+        const long before = allocations.load();
+        for (int y = 0; y < 16; ++y) {
+            unsigned char* rows[5] = {image.column0(y - 2), image.column0(y - 1), image.column0(y),
+                                      image.column0(y + 1), image.column0(y + 2)};
+            for (int m = 0; m < 12; ++m) {
+                const int factor = 2 + m / 4;
+                cubic[m](kWidth + 3, 0, kWidth, rows + 1, cubicOffsets, 0, kWidth, dst, factor, factor * 3, 3, 2, 1, 0,
+                         tables[static_cast<size_t>(factor - 2)].list.data());
+            }
+            for (MagnifierProc magnifier : tripling) {
+                magnifier(kWidth + 3, 0, kWidth, rows, triplingOffsets, 0, kWidth, dst, 3, 9, 3, 2, 1, 0,
+                          tables[1].list.data());
+            }
+        }
+        counted += allocations.load() - before;
+        benchmark::DoNotOptimize(buffer[0]);
+    }
+    state.counters["allocations"] = static_cast<double>(counted) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_every_magnifier)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MCub2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MCub2_reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MCub3)->Unit(benchmark::kMillisecond);
