@@ -108,10 +108,12 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
     }
 
     // Per channel: row y's values and the column sums of every phase, for
-    // the window columns x-1 ... x+2.
+    // the window columns x-1 ... x+2 in four slots used round robin, so that
+    // nothing moves when the window slides.
     int centre[3][4];
     int sums[3][kPhases][4];
-    auto load = [&](int slot, int at) {
+    auto load = [&](int slot, int at) __attribute__((always_inline))
+    {
         for (int c = 0; c < 3; ++c) {
             const int v0 = r0[at + c], v1 = r1[at + c], v2 = r2[at + c], v3 = r3[at + c];
             centre[c][slot] = v1;
@@ -119,42 +121,52 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
                 sums[c][q][slot] = firstPass<F, P>(q, tables, v0, v1, v2, v3);
         }
     };
-    load(0, srcOffsets[0]);
-    load(1, srcOffsets[1]);
-    load(2, srcOffsets[2]);
-
-    // Column x + 2 of the window of column firstX + k is o[k + 3] = o[3] + 3k.
-    const int last = lastX - firstX;
-    for (int k = 0, at = srcOffsets[3], block = 0; k <= last; ++k, at += 3, block += dstStep) {
-        load(3, at);
+    // One source column whose window starts at slot B; its column x + 2
+    // comes from the source bytes at `at`.
+    auto column = [&]<int B>(int at, int block) __attribute__((always_inline))
+    {
+        constexpr int j0 = B, j1 = (B + 1) & 3, j2 = (B + 2) & 3, j3 = (B + 3) & 3;
+        load(j3, at);
         for (int c = 0; c < 3; ++c) {
             const int* w1 = centre[c];
             // Row 0 of the group: the source pixel, then the horizontal taps.
-            out[0][block + place[0][c]] = static_cast<unsigned char>(w1[1]);
+            out[0][block + place[0][c]] = static_cast<unsigned char>(w1[j1]);
             for (int p = 1; p < F; ++p) {
-                const int s = firstPass<F, P>(p - 1, tables, w1[0], w1[1], w1[2], w1[3]);
+                const int s = firstPass<F, P>(p - 1, tables, w1[j0], w1[j1], w1[j2], w1[j3]);
                 out[0][block + place[p][c]] = clampByte(roundFirst(s));
             }
             // Rows 1 ... f-1: the column sums, then the second pass across.
             for (int q = 1; q < F; ++q) {
                 const int* v = sums[c][q - 1];
-                out[q][block + place[0][c]] = clampByte(roundFirst(v[1]));
+                out[q][block + place[0][c]] = clampByte(roundFirst(v[j1]));
                 for (int p = 1; p < F; ++p) {
                     const Weights& w = P.weights[p - 1];
                     out[q][block + place[p][c]] =
-                        clampByte(roundSecond(w[0] * v[0] + w[1] * v[1] + w[2] * v[2] + w[3] * v[3]));
+                        clampByte(roundSecond(w[0] * v[j0] + w[1] * v[j1] + w[2] * v[j2] + w[3] * v[j3]));
                 }
             }
         }
-        // Slide the window one column right.
-        for (int c = 0; c < 3; ++c) {
-            for (int j = 0; j < 3; ++j) {
-                centre[c][j] = centre[c][j + 1];
-                for (int q = 0; q < kPhases; ++q)
-                    sums[c][q][j] = sums[c][q][j + 1];
-            }
-        }
+    };
+    load(0, srcOffsets[0]);
+    load(1, srcOffsets[1]);
+    load(2, srcOffsets[2]);
+
+    // Column x + 2 of the window of column firstX + k is o[k + 3] = o[3] + 3k.
+    const int count = lastX - firstX + 1;
+    int k = 0, at = srcOffsets[3], block = 0;
+    for (; k + 4 <= count; k += 4, at += 12, block += 4 * dstStep) {
+        column.template operator()<0>(at, block);
+        column.template operator()<1>(at + 3, block + dstStep);
+        column.template operator()<2>(at + 6, block + 2 * dstStep);
+        column.template operator()<3>(at + 9, block + 3 * dstStep);
     }
+    const int left = count - k;
+    if (left > 0)
+        column.template operator()<0>(at, block);
+    if (left > 1)
+        column.template operator()<1>(at + 3, block + dstStep);
+    if (left > 2)
+        column.template operator()<2>(at + 6, block + 2 * dstStep);
     return 0;
 }
 
