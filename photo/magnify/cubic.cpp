@@ -110,13 +110,22 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
     // Per channel: row y's values and the column sums of every phase, for
     // the window columns x-1 ... x+2 in four slots used round robin, so that
     // nothing moves when the window slides.
+    // Above factor 2 the taps of row 0 meet each of row y's values several
+    // times: its table entries are kept with it.
+    constexpr bool kRowProducts = !P.linear && F > 2;
+    constexpr int kTables = kRowProducts ? 2 * kPhases : 1;
     int centre[3][4];
+    int products[3][kTables][4];
     int sums[3][kPhases][4];
     auto load = [&](int slot, int at) __attribute__((always_inline))
     {
         for (int c = 0; c < 3; ++c) {
             const int v0 = r0[at + c], v1 = r1[at + c], v2 = r2[at + c], v3 = r3[at + c];
             centre[c][slot] = v1;
+            if constexpr (kRowProducts) {
+                for (int t = 0; t < kTables; ++t)
+                    products[c][t][slot] = tables[t][v1];
+            }
             for (int q = 0; q < kPhases; ++q)
                 sums[c][q][slot] = firstPass<F, P>(q, tables, v0, v1, v2, v3);
         }
@@ -132,7 +141,13 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
             // Row 0 of the group: the source pixel, then the horizontal taps.
             out[0][block + place[0][c]] = static_cast<unsigned char>(w1[j1]);
             for (int p = 1; p < F; ++p) {
-                const int s = firstPass<F, P>(p - 1, tables, w1[j0], w1[j1], w1[j2], w1[j3]);
+                int s;
+                if constexpr (!kRowProducts) {
+                    s = firstPass<F, P>(p - 1, tables, w1[j0], w1[j1], w1[j2], w1[j3]);
+                } else {
+                    const Taps& t = P.taps[p - 1];
+                    s = products[c][t[0]][j0] + products[c][t[1]][j1] + products[c][t[2]][j2] + products[c][t[3]][j3];
+                }
                 out[0][block + place[p][c]] = clampByte(roundFirst(s));
             }
             // Rows 1 ... f-1: the column sums, then the second pass across.
