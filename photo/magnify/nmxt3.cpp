@@ -75,12 +75,12 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
             }
         }
     };
+    // One move per window: each row's first byte drops out, and the byte
+    // that lands at the end of a row is overwritten by the next load.
     auto slide = [&] {
-        for (int r = 0; r < 5; ++r) {
-            std::memmove(guide + 5 * r, guide + 5 * r + 1, 4);
-            for (Channel& ch : channels)
-                std::memmove(ch.w + 5 * r, ch.w + 5 * r + 1, 4);
-        }
+        std::memmove(guide, guide + 1, 24);
+        for (Channel& ch : channels)
+            std::memmove(ch.w, ch.w + 1, 24);
         for (Channel& ch : channels) {
             std::memmove(ch.above, ch.above + 1, 4 * sizeof(int));
             std::memmove(ch.below, ch.below + 1, 4 * sizeof(int));
