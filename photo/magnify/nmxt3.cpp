@@ -15,7 +15,8 @@ namespace {
 
 using Horizontal = std::array<int, 4>;  // h0 ... h3 of the left output position
 
-constexpr Horizontal kLinearWeights{0, 0, 0, 0};  // type A: fixed two-tap weights instead
+// Marks type A, which weighs with kNear and kFar below instead.
+constexpr Horizontal kTypeA{0, 0, 0, 0};
 constexpr Horizontal kTypeB{-76, 417, 834, -152};
 constexpr Horizontal kTypeC{-114, 493, 872, -228};
 constexpr Horizontal kTypeD{-152, 569, 910, -303};
@@ -39,7 +40,7 @@ template <const Horizontal& H>
 int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffsets, unsigned char** dstRows,
             int dstPixelSize, int bluePos, int greenPos, int redPos, int** coefTables)
 {
-    constexpr bool linear = &H == &kLinearWeights;
+    constexpr bool linear = &H == &kTypeA;
     if (lastX < firstX)
         return 0;
     // Locals first: the byte stores below may alias anything not private.
@@ -76,11 +77,17 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
         }
     };
     // One move per window: each row's first byte drops out, and the byte
-    // that lands at the end of a row is overwritten by the next load.
+    // that lands at the end of a row is overwritten by the next load. The
+    // copy through a buffer of known size stays inline.
+    auto shift = [](unsigned char* w) {
+        unsigned char moved[24];
+        std::memcpy(moved, w + 1, 24);
+        std::memcpy(w, moved, 24);
+    };
     auto slide = [&] {
-        std::memmove(guide, guide + 1, 24);
+        shift(guide);
         for (Channel& ch : channels)
-            std::memmove(ch.w, ch.w + 1, 24);
+            shift(ch.w);
         for (Channel& ch : channels) {
             std::memmove(ch.above, ch.above + 1, 4 * sizeof(int));
             std::memmove(ch.below, ch.below + 1, 4 * sizeof(int));
@@ -155,7 +162,7 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
                                                                 dstPixelSize, bluePos, greenPos, redPos, coefTables);  \
     }
 
-PHOTO_NMXT3(NMxt3MagTypeA, kLinearWeights)
+PHOTO_NMXT3(NMxt3MagTypeA, kTypeA)
 PHOTO_NMXT3(NMxt3MagTypeB, kTypeB)
 PHOTO_NMXT3(NMxt3MagTypeC, kTypeC)
 PHOTO_NMXT3(NMxt3MagTypeD, kTypeD)
