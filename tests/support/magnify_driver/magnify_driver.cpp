@@ -71,15 +71,17 @@ Output run(Unit unit, MagnifierProc magnifier, const Image& source, int factor, 
             const bool outside = outputRow < area.y0 || outputRow > area.y1;
             dstRows.push_back(!cubic && outside ? nullptr : buffers[static_cast<size_t>(q)].data());
         }
-        std::vector<int> callOffsets = offsets;  // the magnifier may not change them, but gets its own copy
-        const int junk = options.scrambleUnread ? -77777 : 0;
-        magnifier(options.scrambleUnread ? junk : lastX - firstX + 3, firstX, lastX, rows.data(), callOffsets.data(),
-                  options.scrambleUnread ? junk : firstX, options.scrambleUnread ? junk : lastX, dstRows.data(),
-                  !cubic && options.scrambleUnread ? junk : factor,
-                  !cubic && options.scrambleUnread ? junk : factor * pixelSize, pixelSize, bluePos, greenPos, redPos,
-                  tables);
-        if (callOffsets != offsets)
-            throw std::logic_error("the magnifier changed the offsets");
+        // The magnifier gets its own copies of the lists and must leave them as they are.
+        std::vector<int> callOffsets = offsets;
+        std::vector<unsigned char*> callRows = rows;
+        std::vector<unsigned char*> callDstRows = dstRows;
+        const bool odd = options.scrambleUnread;
+        constexpr int kJunk = -77777;
+        magnifier(odd ? kJunk : lastX - firstX + 3, firstX, lastX, callRows.data(), callOffsets.data(),
+                  odd ? kJunk : firstX, odd ? kJunk : lastX, callDstRows.data(), !cubic && odd ? kJunk : factor,
+                  !cubic && odd ? kJunk : factor * pixelSize, pixelSize, bluePos, greenPos, redPos, tables);
+        if (callOffsets != offsets || callRows != rows || callDstRows != dstRows)
+            throw std::logic_error("the magnifier changed its argument lists");
         for (int q = 0; q < groupRows; ++q) {
             const int outputRow = y * factor + q;
             if (outputRow < area.y0 || outputRow > area.y1)
