@@ -1,0 +1,114 @@
+// Every magnifier against the scalar reference, called as the units call it,
+// on seeded images of every pattern, at sizes from one pixel to a photograph.
+#include "magnify_fixtures.h"
+#include "magnify_ref/magnify_ref.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using magnify_driver::Area;
+using magnify_driver::Unit;
+using magnify_test::Magnifier;
+
+std::vector<Magnifier> everyMagnifier()
+{
+    auto all = magnify_test::cubicMagnifiers();
+    for (const auto& m : magnify_test::nmxt3Magnifiers())
+        all.push_back(m);
+    return all;
+}
+
+Unit unitOf(const Magnifier& m)
+{
+    return m.name[0] == 'M' ? Unit::Cubic : Unit::EdgeDirected;
+}
+
+MagnifierProc referenceOf(const Magnifier& m)
+{
+    return magnify_ref::magnifier(unitOf(m) == Unit::Cubic ? "MCub" : "NMxt", m.factor, m.type);
+}
+
+Area randomArea(std::mt19937& random, const magnify_driver::Image& image, int factor)
+{
+    auto span = [&](int size) {
+        std::uniform_int_distribution<int> pick(0, size * factor - 1);
+        int a = pick(random), b = pick(random);
+        return std::make_pair(std::min(a, b), std::max(a, b));
+    };
+    const auto [x0, x1] = span(image.width);
+    const auto [y0, y1] = span(image.height);
+    return {x0, y0, x1, y1};
+}
+
+void expectSame(const Magnifier& m, const magnify_driver::Image& image, Area area, photo::magnify::TableChoice row,
+                int format)
+{
+    magnify_test::JobTables tables(m.factor, row);
+    const magnify_driver::Options options{.format = format, .canary = 0xA5, .scrambleUnread = false};
+    const auto fast = magnify_driver::run(unitOf(m), m.proc, image, m.factor, area, tables.list(), options);
+    const auto slow = magnify_driver::run(unitOf(m), referenceOf(m), image, m.factor, area, tables.list(), options);
+    ASSERT_EQ(fast.bytes.size(), slow.bytes.size());
+    for (size_t i = 0; i < fast.bytes.size(); ++i) {
+        if (fast.bytes[i] != slow.bytes[i]) {
+            const size_t pixel = i / static_cast<size_t>(fast.pixelSize);
+            FAIL() << "first difference at output pixel (" << pixel % static_cast<size_t>(fast.width) << ", "
+                   << pixel / static_cast<size_t>(fast.width) << ") byte " << i % static_cast<size_t>(fast.pixelSize)
+                   << ": " << int(fast.bytes[i]) << " against " << int(slow.bytes[i]);
+        }
+    }
+}
+
+TEST(MagnifierReference, EveryPatternAndSizeWithRandomAreas)
+{
+    std::mt19937 random(20261214);
+    const std::pair<int, int> sizes[] = {{1, 1}, {2, 1}, {1, 3}, {2, 2}, {5, 4}, {7, 9}, {16, 11}, {33, 20}};
+    const int formats[] = {1, 4, 8, 0};
+    const auto rows = magnify_test::tableRows();
+    int round = 0;
+    for (const auto pattern : magnify_test::allPatterns()) {
+        for (const auto& [width, height] : sizes) {
+            const auto image = magnify_test::makeImage(pattern, width, height, static_cast<uint32_t>(random()));
+            for (const auto& m : everyMagnifier()) {
+                ++round;
+                const Area area =
+                    round % 3 == 0 ? magnify_driver::wholeImage(image, m.factor) : randomArea(random, image, m.factor);
+                SCOPED_TRACE(testing::Message()
+                             << m.name << " " << magnify_test::name(pattern) << " " << width << "x" << height
+                             << " area " << area.x0 << "," << area.y0 << "-" << area.x1 << "," << area.y1);
+                expectSame(m, image, area, rows[static_cast<size_t>(round) % rows.size()],
+                           formats[static_cast<size_t>(round) % 4]);
+            }
+        }
+    }
+}
+
+// Every table row, also those a type does not expect, in every format.
+TEST(MagnifierReference, EveryTableRowAndFormat)
+{
+    const auto image = magnify_test::makeImage(magnify_test::Pattern::Noise, 12, 7, 5);
+    for (const auto& m : everyMagnifier()) {
+        for (const auto& row : magnify_test::tableRows()) {
+            for (int format : {1, 4, 8, 0}) {
+                SCOPED_TRACE(testing::Message() << m.name << " effect " << row.effect << " strength " << row.strength
+                                                << " format " << format);
+                expectSame(m, image, magnify_driver::wholeImage(image, m.factor), row, format);
+            }
+        }
+    }
+}
+
+// A photograph's size, for the magnifiers the units bind: the cubic one
+// whole, the tripling one on its last rows across the full width.
+TEST(MagnifierReference, PhotographSize)
+{
+    const auto image = magnify_test::makeImage(magnify_test::Pattern::Gradient, 1000, 750, 3);
+    const Magnifier cubic{"MCub2MagTypeD", MCub2MagTypeD, 2, 'D'};
+    expectSame(cubic, image, magnify_driver::wholeImage(image, 2), magnify_test::ownRow('D'), 4);
+    const Magnifier tripling{"NMxt3MagTypeC", NMxt3MagTypeC, 3, 'C'};
+    expectSame(tripling, image, {0, 3 * 750 - 40, 3 * 1000 - 1, 3 * 750 - 1}, magnify_test::ownRow('C'), 4);
+}
+
+}  // namespace
