@@ -24,9 +24,11 @@ namespace {
 
 static_assert(std::atomic<int32_t>::is_always_lock_free, "the cancel flag is set from a signal handler");
 
+// Sets flags only: the relay cancels its device on its own thread.
 void onTerminate(int)
 {
     cancelFlag().store(1);
+    setFerlayCancelJob();
 }
 
 void installCancelHandler()
@@ -133,6 +135,7 @@ int CommandFilter::run()
     if (!startUp()) {
         return 1;
     }
+    cancelFlag().store(0);
     installCancelHandler();
     // A job that answers nothing leaves no earlier job's reason or message.
     std::fputs("STATE: none\nATTR: marker-message=''\n", stderr);
@@ -220,6 +223,10 @@ RelayJob* CommandFilter::startRelay()
     }
     relayStarted_ = true;
     relay_.emplace(*environment_, queue_, underScheduler(), relaySystem_);
+    // A SIGTERM before the relay's flags were reset must still reach it.
+    if (cancelFlag().load() != 0) {
+        setFerlayCancelJob();
+    }
     return &*relay_;
 }
 
