@@ -54,23 +54,29 @@ void copyText(char (&field)[N], std::string_view text)
     field[length] = '\0';
 }
 
-// A name as one quoted value of the scheduler's list.
+// A name as one value of the scheduler's list. The scheduler takes a
+// backslash away twice: once as it splits the line into attributes and once
+// as it splits the list into values. So a quote or a backslash gets three
+// in front, a blank or a brace one (the line's split is at blanks, a brace
+// would open a collection); a comma becomes ';' and a control character a
+// blank.
 void appendName(std::string& line, std::string_view name)
 {
-    line += '\'';
     for (const char c : name) {
-        if (c == '\'' || c == '\\') {
+        if (c == '\'' || c == '"' || c == '\\') {
+            line += "\\\\\\";
+            line += c;
+        } else if (c == ' ' || c == '{' || c == '}') {
             line += '\\';
             line += c;
         } else if (c == ',') {
             line += ';';
         } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            line += ' ';
+            line += "\\ ";
         } else {
             line += c;
         }
     }
-    line += '\'';
 }
 
 }  // namespace

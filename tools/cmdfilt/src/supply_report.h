@@ -42,10 +42,9 @@ void setOutPutInfo(const VPST_InfoArray* info, OutPutInfo* out, int* count);
 void doOutputInfo(const OutPutInfo* out, int count);
 
 // "ATTR: marker-colors=... marker-levels=... marker-message=' '
-// marker-names='...',... marker-types=...\n" for count markers (1 to
-// kMaxMarkers). In the names ' and \ get a backslash, a comma becomes ';'
-// and a control character a blank, so that the scheduler keeps each name
-// whole as one value.
+// marker-names=...,... marker-types=...\n" for count markers (1 to
+// kMaxMarkers). Each name is escaped so that the scheduler keeps it whole as
+// one value, with ';' for a comma and a blank for a control character.
 std::string markerLine(const OutPutInfo* out, int count);
 
 }  // namespace cmdfilt

@@ -292,9 +292,10 @@ TEST_F(CommandFilterRun, SupplyReportOfFourToners)
     // The printer's status line has no "missing" for the photoconductor.
     EXPECT_EQ(report.lines, std::string(kClear) +
                                 "ATTR: \nATTR: marker-colors=#ffff00,#ff00ff,#00ffff,#000000,#000000,#000000 "
-                                "marker-levels=50,40,30,20,0,0 marker-message=' ' marker-names='Yellow Toner Cartridge "
-                                "TN-C61Y','Magenta Toner Cartridge TN-C61M','Cyan Toner Cartridge TN-C61C','Black "
-                                "Toner Cartridge TN-C61K','Black Photoconductor Unit DR-C61K','Waste Toner Box WT-C61' "
+                                "marker-levels=50,40,30,20,0,0 marker-message=' ' marker-names=Yellow\\ Toner\\ "
+                                "Cartridge\\ TN-C61Y,Magenta\\ Toner\\ Cartridge\\ TN-C61M,Cyan\\ Toner\\ "
+                                "Cartridge\\ TN-C61C,Black\\ Toner\\ Cartridge\\ TN-C61K,Black\\ "
+                                "Photoconductor\\ Unit\\ DR-C61K,Waste\\ Toner\\ Box\\ WT-C61 "
                                 "marker-types=toner,toner,toner,toner,opc,wasteToner\n");
     ASSERT_TRUE(sim.waitForHangUps());
     EXPECT_EQ(printed(), "");

@@ -55,13 +55,13 @@ TEST(SupplyReport, FourTonersGiveOneLineAfterTheClearingLine)
     EXPECT_EQ(written(markers),
               "ATTR: \n"
               "ATTR: marker-colors=#ffff00,#ff00ff,#00ffff,#000000 marker-levels=50,40,30,20 marker-message=' ' "
-              "marker-names='Yellow Toner','M','C','K' marker-types=toner,toner,toner,toner\n");
+              "marker-names=Yellow\\ Toner,M,C,K marker-types=toner,toner,toner,toner\n");
 }
 
 TEST(SupplyReport, OneMarkerAndNone)
 {
     EXPECT_EQ(written(markersOf({entry(kVPSTColorNone, kVPSTTypeOPC, -1, "Drum")}, 1)),
-              "ATTR: \nATTR: marker-colors=#000000 marker-levels=-1 marker-message=' ' marker-names='Drum' "
+              "ATTR: \nATTR: marker-colors=#000000 marker-levels=-1 marker-message=' ' marker-names=Drum "
               "marker-types=opc\n");
     EXPECT_EQ(written({}), "ATTR: \n");
 }
@@ -119,15 +119,18 @@ TEST(SupplyReport, ThirteenSuppliesAndNoMore)
     EXPECT_NE(line.find("marker-levels=1,1,1,1,1,1,1,1,1,1,1,1,13 "), std::string::npos) << line;
 }
 
-// Each name stays one value of the scheduler's list, whole.
-TEST(SupplyReport, NamesAreQuotedForTheScheduler)
+// Each name stays one value of the scheduler's list, whole: it takes a
+// backslash away as it splits the line and again as it splits the list.
+TEST(SupplyReport, NamesAreEscapedForTheScheduler)
 {
     const std::vector<OutPutInfo> markers = markersOf(
         {entry(kVPSTColorBlack, kVPSTTypeToner, 1, "a,b"), entry(kVPSTColorBlack, kVPSTTypeToner, 2, "it's"),
-         entry(kVPSTColorBlack, kVPSTTypeToner, 3, "C:\\x \"y\""), entry(kVPSTColorBlack, kVPSTTypeToner, 4, "l1\nl2")},
-        4);
-    const std::string line = cmdfilt::markerLine(markers.data(), 4);
-    EXPECT_NE(line.find(" marker-names='a;b','it\\'s','C:\\\\x \"y\"','l1 l2' "), std::string::npos) << line;
+         entry(kVPSTColorBlack, kVPSTTypeToner, 3, "C:\\x \"y\""), entry(kVPSTColorBlack, kVPSTTypeToner, 4, "l1\nl2"),
+         entry(kVPSTColorBlack, kVPSTTypeToner, 5, "{z}")},
+        5);
+    const std::string line = cmdfilt::markerLine(markers.data(), 5);
+    EXPECT_NE(line.find(R"( marker-names=a;b,it\\\'s,C:\\\\x\ \\\"y\\\",l1\ l2,\{z\} )"), std::string::npos)
+        << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1);
 }
 
@@ -184,9 +187,9 @@ TEST_F(SupplyReportOfSample, TheLibrarysListBecomesTheMarkers)
     _ZRKStatus record = fourToners();
     EXPECT_EQ(report(&record),
               "ATTR: \nATTR: marker-colors=#ffff00,#ff00ff,#00ffff,#000000,#000000 marker-levels=50,40,30,20,0 "
-              "marker-message=' ' marker-names='Yellow Toner Cartridge TN-C61Y','Magenta Toner Cartridge TN-C61M',"
-              "'Cyan Toner Cartridge TN-C61C','Black Toner Cartridge TN-C61K','Waste Toner Box WT-C61' "
-              "marker-types=toner,toner,toner,toner,wasteToner\n");
+              "marker-message=' ' marker-names=Yellow\\ Toner\\ Cartridge\\ TN-C61Y,Magenta\\ Toner\\ Cartridge\\ "
+              "TN-C61M,Cyan\\ Toner\\ Cartridge\\ TN-C61C,Black\\ Toner\\ Cartridge\\ TN-C61K,Waste\\ Toner\\ "
+              "Box\\ WT-C61 marker-types=toner,toner,toner,toner,wasteToner\n");
     EXPECT_EQ(result, 0);
 }
 
