@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -91,6 +92,13 @@ bool isTicketInfoKey(std::string_view key)
         return false;
     }
     return key.substr(kChunk.size()).find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool isTicketInfoValue(std::string_view value)
+{
+    return std::all_of(value.begin(), value.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '%';
+    });
 }
 
 const CommandFilter::Command CommandFilter::kCommands[] = {

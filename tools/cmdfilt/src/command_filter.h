@@ -45,6 +45,11 @@ std::string commandBytes(std::string_view base64);
 // Whether a userDefault line's key is one that the dialog's ticket info
 // stores ("TicketInfo<n>", "TicketInfoDevision").
 bool isTicketInfoKey(std::string_view key);
+// Whether a value (CR and LF taken out) is of the ticket info's characters:
+// letters, digits, '_' and '%'. The scheduler splits a "PPD:" line at
+// blanks and reads quotes and backslashes, so any other value could carry
+// keys of its own.
+bool isTicketInfoValue(std::string_view value);
 
 class CommandFilter {
 public:

@@ -82,19 +82,19 @@ void CommandFilter::reportLevels()
 }
 
 // The scheduler stores what "PPD:" names in the queue's PPD, where any local
-// user's command job could reach: only the ticket info's keys pass, as one
-// line each.
+// user's command job could reach: only the ticket info's keys and values
+// pass, as one line each.
 void CommandFilter::userDefault()
 {
     while (readLine()) {
         const std::string_view key = line_;
-        if (!isTicketInfoKey(key)) {
+        std::string text(value());
+        std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+        if (!isTicketInfoKey(key) || !isTicketInfoValue(text)) {
             std::fprintf(stderr, "DEBUG: The PPD key \"%.*s\" of a command job was skipped\n",
                          static_cast<int>(std::min<size_t>(key.size(), 64)), key.data());
             continue;
         }
-        std::string text(value());
-        std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
         std::fprintf(stderr, "PPD:%s=%s\n", line_, text.c_str());
     }
     std::fflush(stderr);

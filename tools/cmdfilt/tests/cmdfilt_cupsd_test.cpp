@@ -317,11 +317,12 @@ TEST_F(CmdfiltUnderCupsd, OnlyTicketInfoKeysReachThePPD)
     const std::optional<std::string> before = scheduler.ppd("office");
     ASSERT_TRUE(before.has_value());
     submit("office", {"com.vorna.page.userDefault", "DefaultPageSize Letter", "cupsFilter2 evil",
-                      "TicketInfo1 abc%41", "TicketInfoDevision 1"});
+                      "TicketInfo1 abc%41", "TicketInfo2 x DefaultPageSize=Letter", "TicketInfoDevision 1"});
     const std::optional<std::string> after = scheduler.ppd("office");
     ASSERT_TRUE(after.has_value());
     EXPECT_NE(after->find("*TicketInfo1: abc%41"), std::string::npos) << *after;
     EXPECT_NE(after->find("*TicketInfoDevision: 1"), std::string::npos) << *after;
+    EXPECT_EQ(after->find("*TicketInfo2:"), std::string::npos) << *after;
     EXPECT_NE(after->find("*DefaultPageSize: A4"), std::string::npos) << *after;
     EXPECT_EQ(after->find("evil"), std::string::npos) << *after;
 }

@@ -256,12 +256,15 @@ TEST_F(CommandFilterRun, DefaultValuesAreAskedInTheJobLanguage)
 TEST_F(CommandFilterRun, OnlyTicketInfoKeysAreEchoed)
 {
     const Run echoed = run({"com.vorna.page.userDefault", "TicketInfo1 abc%41\r", "DefaultPageSize Letter",
-                            "TicketInfo2", "TicketInfox 1", "TicketInfoDevision 2"});
+                            "TicketInfo2", "TicketInfox 1", "TicketInfo3 x DefaultPageSize=Letter",
+                            "TicketInfo4 'x'", "TicketInfoDevision 2"});
     EXPECT_EQ(echoed.lines, std::string(kClear) +
                                 "PPD:TicketInfo1=abc%41\n"
                                 "DEBUG: The PPD key \"DefaultPageSize\" of a command job was skipped\n"
                                 "PPD:TicketInfo2=\n"
                                 "DEBUG: The PPD key \"TicketInfox\" of a command job was skipped\n"
+                                "DEBUG: The PPD key \"TicketInfo3\" of a command job was skipped\n"
+                                "DEBUG: The PPD key \"TicketInfo4\" of a command job was skipped\n"
                                 "PPD:TicketInfoDevision=2\n");
     EXPECT_EQ(sim.connections(), 0U);
 }
