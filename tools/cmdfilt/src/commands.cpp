@@ -38,6 +38,18 @@ struct NextRelease {
 };
 using NextRecord = std::unique_ptr<_TabrixEnvironmentNext, NextRelease>;
 
+// A printer's answer as a reply carries it: up to its terminator (or the
+// buffer's end), without the CR LF that ends the printer's line.
+template <size_t N>
+std::string answerText(const char (&answer)[N])
+{
+    std::string text(answer, ::strnlen(answer, N));
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) {
+        text.pop_back();
+    }
+    return text;
+}
+
 }  // namespace
 
 int32_t CommandFilter::readStatus(_ZRKStatus& status)
@@ -149,7 +161,7 @@ void CommandFilter::inquireCmd()
             lastResult_ = result;
             return;
         }
-        attributesCommandInquireCmd(answer);
+        attributesCommandInquireCmd(answerText(answer).c_str());
         lastResult_ = 0;
         startRelayWithOpening();
     }
@@ -234,7 +246,7 @@ void CommandFilter::getDefault()
         attributesCommandERRORCode(lastResult_);
         return;
     }
-    attributesCommandGetDefault(answer);
+    attributesCommandGetDefault(answerText(answer).c_str());
 }
 
 // Answered by SNMP, with the default-value reply.
@@ -254,7 +266,7 @@ void CommandFilter::getMibInfo()
         attributesCommandERRORCode(lastResult_);
         return;
     }
-    attributesCommandGetDefault(answer);
+    attributesCommandGetDefault(answerText(answer).c_str());
     startRelayWithOpening();
 }
 
