@@ -40,6 +40,7 @@ constexpr int kModel = 197;
 const std::string kTotalStatus = "01C5000000000000ABCDEF";
 // The agent's two total-status objects, each behind a 4-byte header.
 const std::string kTotalStatusPart = ".1.3.6.1.4.1.32473.1.2.2.40.1.1.2.4.8.0.1.";
+const std::string kPrivateMib = ".1.3.6.1.4.1.32473.1.2.2.";
 
 std::string ppdFor(int modelNumber)
 {
@@ -62,6 +63,9 @@ protected:
         test_support::Snmpd::Options agentOptions;
         agentOptions.objects.push_back({kTotalStatusPart + "1", "octet_str", "\"HDR1" + kTotalStatus + "\""});
         agentOptions.objects.push_back({kTotalStatusPart + "2", "octet_str", "\"HDR2\""});
+        // Wide A4 on and page protect off among the default values.
+        agentOptions.objects.push_back({kPrivateMib + "5.1.1.4.1.1", "integer", "3"});
+        agentOptions.objects.push_back({kPrivateMib + "5.1.1.19.1.1", "integer", "0"});
         agent_ = std::make_unique<test_support::Snmpd>(agentOptions);
         if (agent_->running()) {
             platform::cf::Value settings;
@@ -232,6 +236,17 @@ TEST_F(CommandJobRoad, DefaultValuesComeBackByJobLanguage)
     char answer[1024] = {};
     int32_t printerState = 0;
     ASSERT_EQ(getDefaultStatusFromCommandFilterSub("road", "@ZRK GD WA SG", answer, &printerState), 0) << log();
+    EXPECT_STREQ(answer, "@ZRK DEFAULTVALUE WA=ON SG=OFF");
+}
+
+// The filter reads the default values by SNMP and answers with the
+// default-value reply.
+TEST_F(CommandJobRoad, MibInfoComesBackAsADefaultValueReply)
+{
+    char answer[1024] = {};
+    int32_t printerState = 0;
+    ASSERT_EQ(getMibInfoFromCommandFilterSub("road", nullptr, nullptr, "@ZRK GD WA SG", answer, &printerState), 0)
+        << log();
     EXPECT_STREQ(answer, "@ZRK DEFAULTVALUE WA=ON SG=OFF");
 }
 

@@ -208,17 +208,17 @@ TEST_F(CommandFilterRun, InquiriesAreAnsweredAndSkippedWithoutModelData)
     EXPECT_EQ(sim.model().inquiries.size(), 1U);
 }
 
-// The sender's pauses pass on the simulated clock; the printer gets a
+// Pauses and time limits pass on the simulated clock; the printer gets a
 // moment of real time to answer.
-class CommandFilterSending : public CommandFilterRun {
+class CommandFilterOnTheClock : public CommandFilterRun {
 protected:
-    CommandFilterSending() { clock.setRealGraceMillis(2000); }
+    CommandFilterOnTheClock() { clock.setRealGraceMillis(2000); }
 
     platform::core::SimulatedClock clock;
     platform::core::ScopedClock scoped{clock};
 };
 
-TEST_F(CommandFilterSending, CommandBytesAreSentWithErrorCodeZero)
+TEST_F(CommandFilterOnTheClock, CommandBytesAreSentWithErrorCodeZero)
 {
     const Run sent = run({"com.vorna.page.SendCmdToPrinter " + base64("\x1b@PING-42")});
     EXPECT_EQ(sent.lines, std::string(kClear) +
@@ -229,7 +229,7 @@ TEST_F(CommandFilterSending, CommandBytesAreSentWithErrorCodeZero)
 }
 
 // The longest value a command line holds decodes into at most 255 bytes.
-TEST_F(CommandFilterSending, ALongValueSendsItsFirst255Bytes)
+TEST_F(CommandFilterOnTheClock, ALongValueSendsItsFirst255Bytes)
 {
     std::string bytes;
     for (int i = 0; bytes.size() < 800; ++i) {
@@ -241,6 +241,24 @@ TEST_F(CommandFilterSending, ALongValueSendsItsFirst255Bytes)
     ASSERT_TRUE(sim.waitForHangUps());
     EXPECT_EQ(sim.received(), bytes.substr(0, 255));
     EXPECT_EQ(cmdfilt::commandBytes(base64(std::string("ab\0cd", 5))), "ab");
+}
+
+// A host-based printer's status text is made again from the record, in the
+// one form every reader takes. (The relay's protocol waits pass on the
+// simulated clock.)
+TEST_F(CommandFilterOnTheClock, HostBasedStatusIsMadeFromTheRecord)
+{
+    state.kind = test_support::PrinterKind::HostBased02;
+    state.status.statusCode = 3000;
+    sim.setPrinter(state);
+    setModel(167);
+    const Run status = run({"com.vorna.page.status"});
+    const std::string reason = "STATE: +com.vorna.page.status-reply.@ZRK_STATUS_CODE=";
+    const size_t at = status.lines.find(reason);
+    ASSERT_NE(at, std::string::npos) << status.lines;
+    const size_t end = status.lines.find('\n', at);
+    // "@ZRK STATUS CODE=" and 228 characters.
+    EXPECT_EQ(end - at - reason.size(), 228U) << status.lines;
 }
 
 TEST_F(CommandFilterRun, DefaultValuesAreAskedInTheJobLanguage)
@@ -317,10 +335,8 @@ TEST_F(CommandFilterRun, SheetsOnUsbPrintOnlyInAStatusSheetJob)
     EXPECT_EQ(printed(), cmdfilt::kUsageHistorySheet);
 }
 
-class CommandFilterOnADeadDevice : public CommandFilterRun {
+class CommandFilterOnADeadDevice : public CommandFilterOnTheClock {
 protected:
-    platform::core::SimulatedClock clock;
-    platform::core::ScopedClock scoped{clock};
     ScopedEnv dead{"DEVICE_URI", "socket://127.0.0.1:" + std::to_string(closedPort())};
 };
 
