@@ -151,10 +151,9 @@ void CommandFilter::inquireCmd()
             continue;
         }
         _ZRKStatus record = presetStatus();
-        char inquiry[sizeof line_] = {};
-        std::strncpy(inquiry, line_, sizeof inquiry - 1);
+        std::string inquiry(line_);
         char answer[INQUIRY_ANSWER_BYTES] = {};
-        const int32_t result = hostBaseInquireCommandForModuleType(&record, inquiry, answer, queue_.c_str(), 2,
+        const int32_t result = hostBaseInquireCommandForModuleType(&record, inquiry.data(), answer, queue_.c_str(), 2,
                                                                    kModuleTypeCommandFilter);
         if (result != 0) {
             attributesCommandERRORCode(result);
