@@ -68,6 +68,9 @@ protected:
     struct Run {
         int exitCode = -1;
         std::string lines;
+        // The relay job's bytes: with DEVICE_URI set, as under the
+        // scheduler, they go to standard output for the backend.
+        std::string relayed;
     };
 
     void SetUp() override
@@ -114,9 +117,11 @@ protected:
         }
         argv.push_back(nullptr);
         Run result;
+        testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         result.exitCode = cmdfilt::commandFilterMain(static_cast<int>(arguments.size()), argv.data());
         result.lines = testing::internal::GetCapturedStderr();
+        result.relayed = testing::internal::GetCapturedStdout();
         return result;
     }
 
@@ -169,7 +174,7 @@ TEST_F(CommandFilterRun, AnEmptyCommandFileOnlyClearsTheLastReply)
 }
 
 // The tag line is taken with the status; the reply ends at its line feed,
-// and the relay job sends ESC SOH.
+// and the relay job hands ESC SOH to the backend.
 TEST_F(CommandFilterRun, StatusCarriesTheRequestersTag)
 {
     const Run tagged = run({"com.vorna.page.status", "RCP", "frob"});
@@ -178,8 +183,10 @@ TEST_F(CommandFilterRun, StatusCarriesTheRequestersTag)
     std::replace(text.begin(), text.end(), ' ', '_');
     EXPECT_EQ(tagged.lines, std::string(kClear) + "STATE: none\nSTATE: +com.vorna.page.status-reply." + text +
                                 "\nATTR: marker-message='" + text + "'\nERROR: Unknown printer command \"frob\"!\n");
+    EXPECT_EQ(tagged.relayed, std::string("\x1b\x01", 2));
+    // The filter's own status read is all that reached the printer.
     ASSERT_TRUE(sim.waitForHangUps());
-    EXPECT_EQ(printed(), std::string("\x1b\x01", 2));
+    EXPECT_EQ(printed(), "");
 }
 
 TEST_F(CommandFilterRun, StatusTextWithSTIsACodeText)
@@ -318,8 +325,7 @@ TEST_F(CommandFilterRun, SupplyReportOfFourToners)
                                 "Cartridge\\ TN-C61C,Black\\ Toner\\ Cartridge\\ TN-C61K,Black\\ "
                                 "Photoconductor\\ Unit\\ DR-C61K,Waste\\ Toner\\ Box\\ WT-C61 "
                                 "marker-types=toner,toner,toner,toner,opc,wasteToner\n");
-    ASSERT_TRUE(sim.waitForHangUps());
-    EXPECT_EQ(printed(), "");
+    EXPECT_EQ(report.relayed, "");
 }
 
 TEST_F(CommandFilterRun, SheetsOnUsbPrintOnlyInAStatusSheetJob)
@@ -327,12 +333,12 @@ TEST_F(CommandFilterRun, SheetsOnUsbPrintOnlyInAStatusSheetJob)
     const ScopedEnv usb("DEVICE_URI", sim.deviceUri() + "?iotype=1");
     const Run other = run({"com.vorna.page.ConfigurationSheet"});
     EXPECT_EQ(other.lines, kClear);
-    EXPECT_EQ(sim.connections(), 0U);
+    EXPECT_EQ(other.relayed, "");
 
     const Run sheet = run({"com.vorna.page.UsageHistorySheet", "com.vorna.page.SuppliesSheet"}, "statusSHEET");
     EXPECT_EQ(sheet.lines, kClear);
-    ASSERT_TRUE(sim.waitForHangUps());
-    EXPECT_EQ(printed(), cmdfilt::kUsageHistorySheet);
+    EXPECT_EQ(sheet.relayed, cmdfilt::kUsageHistorySheet);
+    EXPECT_EQ(sim.connections(), 0U);
 }
 
 class CommandFilterOnADeadDevice : public CommandFilterOnTheClock {
@@ -364,13 +370,19 @@ TEST_F(CommandFilterOnADeadDevice, AFailedInquiryLeavesTheRestAsCommands)
     EXPECT_TRUE(failed.lines.ends_with("ERROR: Unknown printer command \"FIRMWARE\"!\n")) << failed.lines;
 }
 
-// SIGTERM while the relay waits on a printer that answers nothing ends the
-// run: the relay is cancelled and its FIFO goes.
+// SIGTERM while a status read listens to a network printer that announces
+// nothing, with the relay job running: the read is cancelled, the run
+// ends, the relay is ended and its FIFO goes.
 TEST_F(CommandFilterRun, SigtermMidRelayEndsTheRunAndRemovesTheFifo)
 {
     sim.setSilent(true);
-    std::future<Run> running = std::async(std::launch::async, [this] { return run({"com.vorna.page.SuppliesSheet"}); });
-    ASSERT_TRUE(sim.waitForBytes(test_support::StatusRequestHandler::kRequest.size()));
+    sim.change([](test_support::PrinterModel& model) { model.announceStatus = false; });
+    std::future<Run> running = std::async(std::launch::async, [this] {
+        return run({"com.vorna.page.SuppliesSheet", "com.vorna.page.status", "RCP"});
+    });
+    // A network printer's status is awaited, not asked for: the read has
+    // begun once the filter's connection is in.
+    ASSERT_TRUE(sim.waitForConnections(1));
     const fs::path caches = root.path("/Library/Caches/Vorna/RKPrinter");
     bool fifoMade = false;
     for (const auto& entry : fs::directory_iterator(caches)) {
