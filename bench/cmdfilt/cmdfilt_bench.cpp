@@ -193,7 +193,7 @@ int main()
     }
     fs::create_directories(root.path("/Library/Caches/Vorna"));
     ::chmod(root.path("/Library/Caches/Vorna").c_str(), 01777);
-    const fs::path backend = fs::path(VORNA_STAGE) / "usr/lib/cups/backend/tcpipvorna";
+    const fs::path backend = fs::path(VORNA_BACKEND);
     test_support::Cupsd::letFiltersReach(VORNA_CMDFILT);
     test_support::Cupsd::letFiltersReach(backend);
     test_support::Cupsd::Options options;

@@ -85,7 +85,7 @@ protected:
         }
         fs::create_directories(root_->path("/Library/Caches/Vorna"));
         ::chmod(root_->path("/Library/Caches/Vorna").c_str(), 01777);
-        const fs::path backend = fs::path(VORNA_STAGE) / "usr/lib/cups/backend/tcpipvorna";
+        const fs::path backend = fs::path(VORNA_BACKEND);
         test_support::Cupsd::letFiltersReach(VORNA_CMDFILT);
         test_support::Cupsd::letFiltersReach(backend);
         test_support::Cupsd::Options options;

@@ -92,7 +92,7 @@ protected:
         fs::create_directories(root_->path("/Library/Caches/Vorna"));
         ::chmod(root_->path("/Library/Caches/Vorna").c_str(), 01777);
         sim_ = std::make_unique<test_support::PrinterSim>();
-        const fs::path backend = fs::path(VORNA_STAGE) / "usr/lib/cups/backend/tcpipvorna";
+        const fs::path backend = fs::path(VORNA_BACKEND);
         test_support::Cupsd::letFiltersReach(VORNA_CMDFILT);
         test_support::Cupsd::letFiltersReach(backend);
         test_support::Cupsd::Options options;
