@@ -144,9 +144,9 @@ int main()
 
     // CPU per command job, the filter run directly.
     std::printf("CPU per command job (median of %d runs, ms):\n", kRounds);
-    const std::vector<std::string> environment = {
-        "PPD=" + ppd.string(), "PRINTER=office", "DEVICE_URI=" + sim.deviceUri(), "APPLE_LANGUAGE=en",
-        "VORNA_ROOT=" + root.dir().string()};
+    const std::vector<std::string> environment = {"PPD=" + ppd.string(), "PRINTER=office",
+                                                  "DEVICE_URI=" + sim.deviceUri(), "APPLE_LANGUAGE=en",
+                                                  "VORNA_ROOT=" + root.dir().string()};
     struct Case {
         const char* name;
         std::vector<std::string> lines;
@@ -183,16 +183,7 @@ int main()
     std::printf("  %-13s %6.2f ms\n", "shell filter", median(shellCpu));
 
     // Submit to visible reply under a private scheduler.
-    ::chmod(root.dir().c_str(), 0755);
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root.dir())) {
-        if (entry.is_directory() && !entry.is_symlink()) {
-            fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec | fs::perms::group_read |
-                                              fs::perms::group_exec,
-                            fs::perm_options::add);
-        }
-    }
-    fs::create_directories(root.path("/Library/Caches/Vorna"));
-    ::chmod(root.path("/Library/Caches/Vorna").c_str(), 01777);
+    root.openToScheduler();
     const fs::path backend = fs::path(VORNA_BACKEND);
     test_support::Cupsd::letFiltersReach(VORNA_CMDFILT);
     test_support::Cupsd::letFiltersReach(backend);

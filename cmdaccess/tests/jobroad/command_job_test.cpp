@@ -4,8 +4,6 @@
 // answers with the reply writers; our backend carries the filter's relay
 // job to the printer.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -72,19 +70,8 @@ protected:
             settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent_->port()));
             root_->writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
         }
-        // The filter and the backend run as the scheduler's user; the
-        // caches folder is shared, as installed.
-        ::chmod(root_->dir().c_str(), 0755);
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_->dir())) {
-            if (entry.is_directory() && !entry.is_symlink()) {
-                fs::permissions(entry.path(),
-                                fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                                    fs::perms::others_exec,
-                                fs::perm_options::add);
-            }
-        }
-        fs::create_directories(root_->path("/Library/Caches/Vorna"));
-        ::chmod(root_->path("/Library/Caches/Vorna").c_str(), 01777);
+        // The filter and the backend run as the scheduler's user.
+        root_->openToScheduler();
         const fs::path backend = fs::path(VORNA_BACKEND);
         test_support::Cupsd::letFiltersReach(VORNA_CMDFILT);
         test_support::Cupsd::letFiltersReach(backend);

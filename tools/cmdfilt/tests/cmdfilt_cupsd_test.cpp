@@ -2,8 +2,6 @@
 // our backend, whose relay carries the command filter's bytes to the printer
 // simulator; replies and the supply report read back from the queue.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,15 +34,6 @@ constexpr int16_t kPagePrinter = 197;
 constexpr int16_t kNamesModel = 9531;
 const std::string kLongCode(150, 'L');
 
-std::string withoutStatusRequests(std::string bytes)
-{
-    const std::string_view request = test_support::StatusRequestHandler::kRequest;
-    for (size_t at = bytes.find(request); at != std::string::npos; at = bytes.find(request, at)) {
-        bytes.erase(at, request.size());
-    }
-    return bytes;
-}
-
 std::string ppdFor(int model)
 {
     return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
@@ -65,8 +54,8 @@ test_support::PrinterState printerWithSupplies()
     s.statusCode = 1000;
     int16_t level = 10;
     for (int16_t* field : {&s.restOfYToner, &s.restOfMToner, &s.restOfCToner, &s.restOfToner, &s.lifeOfExposureYUnit,
-                           &s.lifeOfExposureMUnit, &s.lifeOfExposureCUnit, &s.lifeOfExposureUnit,
-                           &s.amountOfWasteToner, &s.restOfOilRoll, &s.restOfMaintenance, &s.transcriptionUnit}) {
+                           &s.lifeOfExposureMUnit, &s.lifeOfExposureCUnit, &s.lifeOfExposureUnit, &s.amountOfWasteToner,
+                           &s.restOfOilRoll, &s.restOfMaintenance, &s.transcriptionUnit}) {
         *field = level++;
     }
     return state;
@@ -79,18 +68,7 @@ protected:
         root_ = std::make_unique<test_support::TempRoot>();
         writeNamesModel();
         // The filter and the backend run as the scheduler's user.
-        ::chmod(root_->dir().c_str(), 0755);
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_->dir())) {
-            if (entry.is_directory() && !entry.is_symlink()) {
-                fs::permissions(entry.path(),
-                                fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                                    fs::perms::others_exec,
-                                fs::perm_options::add);
-            }
-        }
-        // The caches folder is shared, as installed.
-        fs::create_directories(root_->path("/Library/Caches/Vorna"));
-        ::chmod(root_->path("/Library/Caches/Vorna").c_str(), 01777);
+        root_->openToScheduler();
         sim_ = std::make_unique<test_support::PrinterSim>();
         const fs::path backend = fs::path(VORNA_BACKEND);
         test_support::Cupsd::letFiltersReach(VORNA_CMDFILT);
@@ -106,8 +84,8 @@ protected:
             return;
         }
         const std::string device = "tcpipvorna://127.0.0.1:" + std::to_string(sim_->port());
-        ready_ = addQueue("office", device, kPagePrinter) && addQueue("usboffice", device + "/?iotype=1", kPagePrinter) &&
-                 addQueue("names", device, kNamesModel) &&
+        ready_ = addQueue("office", device, kPagePrinter) &&
+                 addQueue("usboffice", device + "/?iotype=1", kPagePrinter) && addQueue("names", device, kNamesModel) &&
                  addQueue("deadoffice", "nowhere://printer", kPagePrinter);
     }
 
@@ -127,10 +105,9 @@ protected:
                                       {"OilRollSupport", Value(1)},
                                       {"MultiPhotoconductorSupport", Value(1)}});
         const std::pair<const char*, std::string> codes[] = {
-            {"YTONER", "Y,1"}, {"MTONER", "M'2"},       {"CTONER", "C\\3"},     {"KTONER", kLongCode},
-            {"YOPC", "YO"},    {"MOPC", "MO"},          {"COPC", "CO"},         {"KOPC", "KO"},
-            {"WASTETONER", "W"}, {"OILROLL", "OIL"},   {"MAINTENANCE", "M A"}, {"FUSER", "FU"},
-            {"TRANSFER", "TR"},
+            {"YTONER", "Y,1"},      {"MTONER", "M'2"}, {"CTONER", "C\\3"}, {"KTONER", kLongCode}, {"YOPC", "YO"},
+            {"MOPC", "MO"},         {"COPC", "CO"},    {"KOPC", "KO"},     {"WASTETONER", "W"},   {"OILROLL", "OIL"},
+            {"MAINTENANCE", "M A"}, {"FUSER", "FU"},   {"TRANSFER", "TR"},
         };
         std::string strings;
         for (const auto& [part, code] : codes) {
@@ -179,8 +156,8 @@ protected:
         std::smatch id;
         ASSERT_TRUE(std::regex_search(lp.out, id, std::regex("request id is [^ ]+-([0-9]+)"))) << lp.out << lp.err;
         job_ = std::stoi(id[1]);
-        ASSERT_TRUE(cupsd_->waitForJob(job_, [](const test_support::Cupsd::JobStatus& s) { return s.state >= 7; },
-                                       "ended"));
+        ASSERT_TRUE(cupsd_->waitForJob(
+            job_, [](const test_support::Cupsd::JobStatus& s) { return s.state >= 7; }, "ended"));
         EXPECT_EQ(cupsd_->jobStatus(job_)->state, 9) << cupsd_->jobLogTail(job_);
         // The backend's relay has handed on everything.
         ASSERT_TRUE(sim_->waitForHangUps());
@@ -203,7 +180,10 @@ protected:
     }
 
     // What reached the printer since mark, without status requests.
-    static std::string printedSince(size_t mark) { return withoutStatusRequests(sim_->received().substr(mark)); }
+    static std::string printedSince(size_t mark)
+    {
+        return test_support::withoutStatusRequests(sim_->received().substr(mark));
+    }
 
     static inline std::unique_ptr<test_support::TempRoot> root_;
     static inline std::unique_ptr<test_support::PrinterSim> sim_;
@@ -220,8 +200,7 @@ TEST_F(CmdfiltUnderCupsd, AStatusReplyAndAnEmptyJobAfterIt)
     submit("office", {"com.vorna.page.status", "RCP"});
     QueueStatus after = state("office");
     ASSERT_EQ(after.reasons.size(), 1U) << cupsd_->jobLogTail(job_);
-    EXPECT_TRUE(after.reasons[0].starts_with("com.vorna.page.status-reply.RCP@ZRK_STATUS_CODE="))
-        << after.reasons[0];
+    EXPECT_TRUE(after.reasons[0].starts_with("com.vorna.page.status-reply.RCP@ZRK_STATUS_CODE=")) << after.reasons[0];
     // The line feed behind the text adds nothing.
     ASSERT_TRUE(after.markerMessage.has_value());
     EXPECT_EQ(*after.markerMessage, after.reasons[0].substr(std::string("com.vorna.page.status-reply.").size()));
@@ -272,8 +251,8 @@ TEST_F(CmdfiltUnderCupsd, TheSupplyReportReadsBackFromTheQueue)
     EXPECT_EQ(read.types.size(), read.names.size());
     std::string all = "\n";
     for (size_t i = 0; i < read.names.size(); ++i) {
-        all += read.names[i] + " | " + std::to_string(read.levels[i]) + " " + read.colors[i] + " " + read.types[i] +
-               "\n";
+        all +=
+            read.names[i] + " | " + std::to_string(read.levels[i]) + " " + read.colors[i] + " " + read.types[i] + "\n";
     }
     for (const char* name : {"Yellow Toner Cartridge Y;1 | 10 #ffff00 toner\n", "Magenta Toner Cartridge M'2 | ",
                              "Cyan Toner Cartridge C\\3 | ", "Maintenance Unit M A | "}) {
@@ -316,8 +295,8 @@ TEST_F(CmdfiltUnderCupsd, OnlyTicketInfoKeysReachThePPD)
     Scheduler scheduler;
     const std::optional<std::string> before = scheduler.ppd("office");
     ASSERT_TRUE(before.has_value());
-    submit("office", {"com.vorna.page.userDefault", "DefaultPageSize Letter", "cupsFilter2 evil",
-                      "TicketInfo1 abc%41", "TicketInfo2 x DefaultPageSize=Letter", "TicketInfoDevision 1"});
+    submit("office", {"com.vorna.page.userDefault", "DefaultPageSize Letter", "cupsFilter2 evil", "TicketInfo1 abc%41",
+                      "TicketInfo2 x DefaultPageSize=Letter", "TicketInfoDevision 1"});
     const std::optional<std::string> after = scheduler.ppd("office");
     ASSERT_TRUE(after.has_value());
     EXPECT_NE(after->find("*TicketInfo1: abc%41"), std::string::npos) << *after;

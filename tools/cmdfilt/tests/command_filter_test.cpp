@@ -4,9 +4,7 @@
 
 #include "command_filter.h"
 
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +17,7 @@
 
 #include "common/hex_text.h"
 #include "platform/core/clock.h"
+#include "test_support/harness_files.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/scoped_env.h"
@@ -32,15 +31,6 @@ using test_support::ScopedEnv;
 constexpr int kPagePrinter = 197;
 constexpr const char* kClear = "STATE: none\nATTR: marker-message=''\n";
 
-std::string withoutStatusRequests(std::string bytes)
-{
-    const std::string_view request = test_support::StatusRequestHandler::kRequest;
-    for (size_t at = bytes.find(request); at != std::string::npos; at = bytes.find(request, at)) {
-        bytes.erase(at, request.size());
-    }
-    return bytes;
-}
-
 std::string base64(std::string_view bytes)
 {
     std::string text(bytes.size() / 3 * 4 + 8, '\0');
@@ -48,19 +38,6 @@ std::string base64(std::string_view bytes)
     const char* end = Base64Enclode(start, start + bytes.size(), text.data(), 1);
     text.resize(static_cast<size_t>(end - text.data()));
     return text;
-}
-
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 class CommandFilterRun : public ::testing::Test {
@@ -133,7 +110,7 @@ protected:
         return line;
     }
 
-    std::string printed() { return withoutStatusRequests(sim.received()); }
+    std::string printed() { return test_support::withoutStatusRequests(sim.received()); }
 
     test_support::TempRoot root;
     test_support::PrinterSim sim;
@@ -228,9 +205,8 @@ protected:
 TEST_F(CommandFilterOnTheClock, CommandBytesAreSentWithErrorCodeZero)
 {
     const Run sent = run({"com.vorna.page.SendCmdToPrinter " + base64("\x1b@PING-42")});
-    EXPECT_EQ(sent.lines, std::string(kClear) +
-                              "STATE: none\nSTATE: +com.vorna.page.ErrorCode.ERRORCODE=0\n"
-                              "ATTR: marker-message='ERRORCODE=0'\n");
+    EXPECT_EQ(sent.lines, std::string(kClear) + "STATE: none\nSTATE: +com.vorna.page.ErrorCode.ERRORCODE=0\n"
+                                                "ATTR: marker-message='ERRORCODE=0'\n");
     ASSERT_TRUE(sim.waitForHangUps());
     EXPECT_EQ(sim.received(), "\x1b@PING-42");
 }
@@ -280,9 +256,9 @@ TEST_F(CommandFilterRun, DefaultValuesAreAskedInTheJobLanguage)
 // Only the ticket info's keys reach the queue's PPD, one line each.
 TEST_F(CommandFilterRun, OnlyTicketInfoKeysAreEchoed)
 {
-    const Run echoed = run({"com.vorna.page.userDefault", "TicketInfo1 abc%41\r", "DefaultPageSize Letter",
-                            "TicketInfo2", "TicketInfox 1", "TicketInfo3 x DefaultPageSize=Letter",
-                            "TicketInfo4 'x'", "TicketInfoDevision 2"});
+    const Run echoed =
+        run({"com.vorna.page.userDefault", "TicketInfo1 abc%41\r", "DefaultPageSize Letter", "TicketInfo2",
+             "TicketInfox 1", "TicketInfo3 x DefaultPageSize=Letter", "TicketInfo4 'x'", "TicketInfoDevision 2"});
     EXPECT_EQ(echoed.lines, std::string(kClear) +
                                 "PPD:TicketInfo1=abc%41\n"
                                 "DEBUG: The PPD key \"DefaultPageSize\" of a command job was skipped\n"
@@ -304,11 +280,11 @@ TEST_F(CommandFilterRun, CommandWordsMatchInAnyCase)
 // On a network device the supply report's relay job carries no bytes.
 TEST_F(CommandFilterRun, SupplyReportOfFourToners)
 {
-    for (int16_t* field : {&state.status.restOfToner, &state.status.lifeOfExposureUnit, &state.status.restOfYToner,
-                           &state.status.restOfMToner, &state.status.restOfCToner, &state.status.amountOfWasteToner,
-                           &state.status.restOfOilRoll, &state.status.lifeOfExposureCUnit,
-                           &state.status.lifeOfExposureMUnit, &state.status.lifeOfExposureYUnit,
-                           &state.status.transcriptionUnit, &state.status.restOfMaintenance}) {
+    for (int16_t* field :
+         {&state.status.restOfToner, &state.status.lifeOfExposureUnit, &state.status.restOfYToner,
+          &state.status.restOfMToner, &state.status.restOfCToner, &state.status.amountOfWasteToner,
+          &state.status.restOfOilRoll, &state.status.lifeOfExposureCUnit, &state.status.lifeOfExposureMUnit,
+          &state.status.lifeOfExposureYUnit, &state.status.transcriptionUnit, &state.status.restOfMaintenance}) {
         *field = -1;
     }
     state.status.restOfYToner = 50;
@@ -343,7 +319,7 @@ TEST_F(CommandFilterRun, SheetsOnUsbPrintOnlyInAStatusSheetJob)
 
 class CommandFilterOnADeadDevice : public CommandFilterOnTheClock {
 protected:
-    ScopedEnv dead{"DEVICE_URI", "socket://127.0.0.1:" + std::to_string(closedPort())};
+    ScopedEnv dead{"DEVICE_URI", "socket://127.0.0.1:" + std::to_string(test_support::freeLoopbackPort(SOCK_STREAM))};
 };
 
 // A failed status read answers with its error and gives up the file.

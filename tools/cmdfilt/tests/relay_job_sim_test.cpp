@@ -4,9 +4,7 @@
 
 #include "relay_job.h"
 
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +12,7 @@
 #include <string>
 
 #include "platform/core/clock.h"
+#include "test_support/harness_files.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/scoped_env.h"
@@ -26,30 +25,6 @@ using test_support::ScopedEnv;
 constexpr int16_t kPagePrinter = 197;
 // The longest the relay may take over a device that never opens.
 constexpr uint64_t kRelayEndBoundMillis = 60000;
-
-// The printer's bytes without the relay's own status requests.
-std::string withoutStatusRequests(std::string bytes)
-{
-    const std::string_view request = test_support::StatusRequestHandler::kRequest;
-    for (size_t at = bytes.find(request); at != std::string::npos; at = bytes.find(request, at)) {
-        bytes.erase(at, request.size());
-    }
-    return bytes;
-}
-
-// A loopback port that nothing listens on.
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 class RelayJobOnADevice : public ::testing::Test {
 protected:
@@ -73,7 +48,7 @@ TEST_F(RelayJobOnADevice, TheSheetsBytesReachThePrinter)
         job.writeKLXPAGEData(cmdfilt::kSuppliesSheet);
     }
     ASSERT_TRUE(sim.waitForHangUps());
-    EXPECT_EQ(withoutStatusRequests(sim.received()), cmdfilt::kSuppliesSheet);
+    EXPECT_EQ(test_support::withoutStatusRequests(sim.received()), cmdfilt::kSuppliesSheet);
     // The relay's status files stay; the FIFO's folder does not.
     for (const auto& entry : std::filesystem::directory_iterator(root.path("/Library/Caches/Vorna/RKPrinter"))) {
         EXPECT_FALSE(entry.is_directory()) << entry.path();
@@ -82,7 +57,8 @@ TEST_F(RelayJobOnADevice, TheSheetsBytesReachThePrinter)
 
 TEST_F(RelayJobOnADevice, ADeviceThatNeverOpensEndsTheRelayWithinItsBound)
 {
-    const ScopedEnv device("DEVICE_URI", "socket://127.0.0.1:" + std::to_string(closedPort()));
+    const ScopedEnv device("DEVICE_URI",
+                           "socket://127.0.0.1:" + std::to_string(test_support::freeLoopbackPort(SOCK_STREAM)));
     platform::core::SimulatedClock clock;
     const platform::core::ScopedClock scoped(clock);
     {
