@@ -183,14 +183,7 @@ int main()
     std::printf("  %-13s %6.2f ms\n", "shell filter", median(shellCpu));
 
     // Submit to visible reply under a private scheduler.
-    root.openToScheduler();
-    const fs::path backend = fs::path(VORNA_BACKEND);
-    test_support::Cupsd::letFiltersReach(VORNA_CMDFILT);
-    test_support::Cupsd::letFiltersReach(backend);
-    test_support::Cupsd::Options options;
-    options.backends = {{"tcpipvorna", backend}};
-    options.extraFilesConf = "SetEnv VORNA_ROOT " + root.dir().string() + "\n";
-    test_support::Cupsd cupsd(options);
+    test_support::Cupsd cupsd(test_support::Cupsd::forOurPrograms(root, VORNA_BACKEND, {VORNA_CMDFILT}));
     const fs::path shellPpd = root.dir() / "shell.ppd";
     std::ofstream(shellPpd) << ppdFor(shell.string());
     const std::string device = "tcpipvorna://127.0.0.1:" + std::to_string(sim.port());

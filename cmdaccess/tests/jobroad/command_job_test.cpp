@@ -70,18 +70,8 @@ protected:
             settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent_->port()));
             root_->writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
         }
-        // The filter and the backend run as the scheduler's user.
-        root_->openToScheduler();
-        const fs::path backend = fs::path(VORNA_BACKEND);
-        test_support::Cupsd::letFiltersReach(VORNA_CMDFILT);
-        test_support::Cupsd::letFiltersReach(backend);
-        test_support::Cupsd::Options options;
-        options.backends = {{"tcpipvorna", backend}};
-        // A device the I/O framework does not drive: nothing can be asked.
-        options.stubBackends = {"nowhere"};
-        options.extraFilesConf = "SetEnv VORNA_ROOT " + root_->dir().string() +
-                                 "\nSetEnv ASAN_OPTIONS detect_leaks=0:detect_odr_violation=0\n";
-        cupsd_ = std::make_unique<test_support::Cupsd>(options);
+        cupsd_ = std::make_unique<test_support::Cupsd>(
+            test_support::Cupsd::forOurPrograms(*root_, VORNA_BACKEND, {VORNA_CMDFILT}));
         if (!cupsd_->running() || !printer_->running()) {
             return;
         }

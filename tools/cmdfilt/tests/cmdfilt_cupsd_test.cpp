@@ -67,19 +67,9 @@ protected:
     {
         root_ = std::make_unique<test_support::TempRoot>();
         writeNamesModel();
-        // The filter and the backend run as the scheduler's user.
-        root_->openToScheduler();
         sim_ = std::make_unique<test_support::PrinterSim>();
-        const fs::path backend = fs::path(VORNA_BACKEND);
-        test_support::Cupsd::letFiltersReach(VORNA_CMDFILT);
-        test_support::Cupsd::letFiltersReach(backend);
-        test_support::Cupsd::Options options;
-        options.backends = {{"tcpipvorna", backend}};
-        // A device the I/O framework does not drive: its status cannot be read.
-        options.stubBackends = {"nowhere"};
-        options.extraFilesConf = "SetEnv VORNA_ROOT " + root_->dir().string() +
-                                 "\nSetEnv ASAN_OPTIONS detect_leaks=0:detect_odr_violation=0\n";
-        cupsd_ = std::make_unique<test_support::Cupsd>(options);
+        cupsd_ = std::make_unique<test_support::Cupsd>(
+            test_support::Cupsd::forOurPrograms(*root_, VORNA_BACKEND, {VORNA_CMDFILT}));
         if (!cupsd_->running() || !sim_->running()) {
             return;
         }
