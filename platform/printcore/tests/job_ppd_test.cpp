@@ -181,7 +181,8 @@ TEST(JobPpd, FilesOpenOrSayWhyNot)
         std::filesystem::path path;
         int error;
     };
-    for (const Case& c : {Case{folder / "missing.ppd", ENOENT}, Case{folder, EINVAL}, Case{folder / "not.ppd", EINVAL}}) {
+    for (const Case& c :
+         {Case{folder / "missing.ppd", ENOENT}, Case{folder, EINVAL}, Case{folder / "not.ppd", EINVAL}}) {
         SCOPED_TRACE(c.path);
         errno = 0;
         EXPECT_EQ(JobPpd::fromFile(c.path.c_str()), nullptr);

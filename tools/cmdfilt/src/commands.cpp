@@ -226,8 +226,8 @@ void CommandFilter::hbCmdUSB()
         return;
     }
     while (readLine()) {
-        lastResult_ = sendEncodeCommandData(environment_.get(), queue_.c_str(), &record, line_,
-                                            kModuleTypeCommandFilter);
+        lastResult_ =
+            sendEncodeCommandData(environment_.get(), queue_.c_str(), &record, line_, kModuleTypeCommandFilter);
     }
     if (lastResult_ == 0) {
         startRelayWithOpening();
@@ -259,8 +259,7 @@ void CommandFilter::getMibInfo()
     const NextRecord next(PPCreateDependEnvironmentNext(environment_->mPrinterID));
     const std::string request(value());
     char answer[DEFAULT_VALUE_ANSWER_BYTES] = {};
-    lastResult_ =
-        getMibInfoFromSNMP(queue_.data(), &record, environment_.get(), next.get(), request.c_str(), answer);
+    lastResult_ = getMibInfoFromSNMP(queue_.data(), &record, environment_.get(), next.get(), request.c_str(), answer);
     if (lastResult_ != 0) {
         attributesCommandERRORCode(lastResult_);
         return;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/results.h"
 #include "platform/base/utf8_text.h"
 
 namespace cmdfilt {
@@ -85,7 +86,7 @@ int doReportLevels(const _TabrixEnvironment* /*environment*/, _ZRKStatus* status
                    int interfaceType)
 {
     if (status == nullptr) {
-        return -1;
+        return kernova::kUnusableArgument;
     }
     std::array<VPST_SuppliesInfo, kMaxMarkers> entries{};
     VPST_InfoArray info{kMaxMarkers, entries.data()};
@@ -112,8 +113,8 @@ void setOutPutInfo(const VPST_InfoArray* info, OutPutInfo* out, int* count)
         OutPutInfo& marker = out[(*count)++];
         copyText(marker.color, colorOf(entry.mColor));
         marker.levels = entry.mSuppliesLevel;
-        copyText(marker.name, std::string_view(entry.mDescription, ::strnlen(entry.mDescription,
-                                                                             sizeof entry.mDescription)));
+        copyText(marker.name,
+                 std::string_view(entry.mDescription, ::strnlen(entry.mDescription, sizeof entry.mDescription)));
         copyText(marker.type, typeOf(entry.mSuppliesType));
     }
 }

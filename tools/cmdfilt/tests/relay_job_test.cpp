@@ -181,8 +181,8 @@ TEST_F(RelayJobFifo, FailuresWriteOneErrorLineAndLeaveNothing)
     testing::internal::CaptureStderr();
     const cmdfilt::RelayJob job(environment, "office", false, standIn);
     EXPECT_FALSE(job.running());
-    EXPECT_TRUE(testing::internal::GetCapturedStderr().starts_with(
-        "ERROR: The folder of the relay's FIFO could not be made"));
+    EXPECT_TRUE(
+        testing::internal::GetCapturedStderr().starts_with("ERROR: The folder of the relay's FIFO could not be made"));
 }
 
 }  // namespace

@@ -129,8 +129,7 @@ TEST(SupplyReport, NamesAreEscapedForTheScheduler)
          entry(kVPSTColorBlack, kVPSTTypeToner, 5, "{z}")},
         5);
     const std::string line = cmdfilt::markerLine(markers.data(), 5);
-    EXPECT_NE(line.find(R"( marker-names=a;b,it\\\'s,C:\\\\x\ \\\"y\\\",l1\ l2,\{z\} )"), std::string::npos)
-        << line;
+    EXPECT_NE(line.find(R"( marker-names=a;b,it\\\'s,C:\\\\x\ \\\"y\\\",l1\ l2,\{z\} )"), std::string::npos) << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1);
 }
 
@@ -156,10 +155,9 @@ protected:
         r.version = 145;
         r.printerID = kColourSample;
         r.statusCode = 1000;
-        for (int16_t* field : {&r.restOfToner, &r.lifeOfExposureUnit, &r.restOfYToner, &r.restOfMToner,
-                               &r.restOfCToner, &r.amountOfWasteToner, &r.restOfOilRoll, &r.lifeOfExposureCUnit,
-                               &r.lifeOfExposureMUnit, &r.lifeOfExposureYUnit, &r.transcriptionUnit,
-                               &r.restOfMaintenance}) {
+        for (int16_t* field : {&r.restOfToner, &r.lifeOfExposureUnit, &r.restOfYToner, &r.restOfMToner, &r.restOfCToner,
+                               &r.amountOfWasteToner, &r.restOfOilRoll, &r.lifeOfExposureCUnit, &r.lifeOfExposureMUnit,
+                               &r.lifeOfExposureYUnit, &r.transcriptionUnit, &r.restOfMaintenance}) {
             *field = -1;
         }
         r.restOfYToner = 50;
