@@ -66,12 +66,14 @@ void listDevices(const std::string& scheme)
 }
 
 // Waits for the first byte of the job (or its end) so that the device is
-// opened only when there is something to print.
-void waitForData()
+// opened only when there is something to print: false when the job ended
+// without one.
+bool waitForData()
 {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     while (::poll(&input, 1, -1) < 0 && errno == EINTR) {
     }
+    return (input.revents & POLLIN) != 0;
 }
 
 // The scheduler's pipe on standard input is its own (mode 0600), so the
@@ -235,7 +237,9 @@ int main(int argc, char* argv[])
         run();
         result = reinterpret_cast<intptr_t>(relay(&info));
     } else {
-        waitForData();
+        if (!waitForData()) {
+            return kBackendOk;
+        }
         StdinFifo fifo;
         if (!fifo.ok()) {
             std::fprintf(stderr, "ERROR: The job's data could not be handed to the print-data relay\n");

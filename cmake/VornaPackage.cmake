@@ -8,8 +8,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "VORNA driver suite developers <driver-suite@vorna.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "CUPS driver for VORNA laser page printers")
 set(CPACK_PACKAGE_DESCRIPTION "The job filter pdftoklxpage turns PDF jobs into the printer's page
-language or host-based band raster; the backends tcpipvorna and usbvorna
-relay the print data to the printer with its status. PPDs of the sample
+language or host-based band raster; the command filter Cmdfilt answers
+command jobs (printer status, status sheets, supply levels); the backends
+tcpipvorna and usbvorna relay the print data to the printer with its status. PPDs of the sample
 printer models are installed in /usr/share/ppd/vorna.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -232,8 +232,8 @@ void BM_AllDisplayTexts(benchmark::State& state)
 BENCHMARK(BM_AllDisplayTexts)->Unit(benchmark::kMicrosecond);
 
 // A private scheduler with a queue of sample 179 whose PPD holds ticket
-// information (stored once through the command-job road and the test
-// command filter).
+// information (stored once through the command-job road and the command
+// filter).
 struct TicketQueue {
     StagedRoot staged;
     QuietLog quiet;
@@ -244,14 +244,13 @@ struct TicketQueue {
 
     TicketQueue()
     {
-        test_support::Cupsd::letFiltersReach(JOBROAD_COMMAND_FILTER);
+        test_support::Cupsd::letFiltersReach(VORNA_CMDFILT);
         test_support::Cupsd::Options options;
         options.extraCupsdConf = "SetEnv ASAN_OPTIONS detect_leaks=0\n";
         cupsd = std::make_unique<test_support::Cupsd>(options);
         std::string ppd = readFile(kPpdPath);
-        ppd.insert(ppd.find("*cupsFilter2:"),
-                   "*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 " +
-                       std::string(JOBROAD_COMMAND_FILTER) + "\"\n");
+        const std::string bare = " 0 Cmdfilt\"";
+        ppd.replace(ppd.find(bare), bare.size(), " 0 " + std::string(VORNA_CMDFILT) + "\"");
         const std::string file = (cupsd->dir() / "store.ppd").string();
         std::ofstream(file) << ppd;
         if (!cupsd->running() || !cupsd->addQueue(queue, "file:///dev/null", file)) {

@@ -1,5 +1,6 @@
-// The user's preferred languages: the languages preference where it is set,
-// else the environment's locale variables.
+// The user's preferred languages: the process's own where it set them, else
+// the languages preference where it is set, else the environment's locale
+// variables.
 
 #include <cstdlib>
 
@@ -43,6 +44,18 @@ std::optional<std::vector<std::string>> languagesFromPreference()
     return languages;
 }
 
+// The languages of a ':'-separated list of names.
+std::vector<std::string> languagesOfList(std::string_view list)
+{
+    std::vector<std::string> languages;
+    while (!list.empty()) {
+        const size_t end = list.find(':');
+        appendCanonical(languages, list.substr(0, end));
+        list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+    }
+    return languages;
+}
+
 std::vector<std::string> languagesFromEnvironment()
 {
     for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -50,13 +63,7 @@ std::vector<std::string> languagesFromEnvironment()
         if (!value || *value == '\0') {
             continue;
         }
-        std::vector<std::string> languages;
-        std::string_view list(value);
-        while (!list.empty()) {
-            const size_t end = list.find(':');
-            appendCanonical(languages, list.substr(0, end));
-            list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
-        }
+        std::vector<std::string> languages = languagesOfList(value);
         if (!languages.empty()) {
             return languages;
         }
@@ -75,8 +82,29 @@ std::optional<std::string> languagesPreferenceFile()
     return "/Users/" + user + "/Library/Preferences/.GlobalPreferences.plist";
 }
 
+void setProcessLanguages(std::span<const std::string> names)
+{
+    std::string list;
+    for (const std::string& name : names) {
+        if (auto canonical = canonicalLocaleIdentifier(name)) {
+            list += list.empty() ? "" : ":";
+            list += *canonical;
+        }
+    }
+    if (list.empty()) {
+        ::unsetenv(kProcessLanguagesVariable);
+    } else {
+        ::setenv(kProcessLanguagesVariable, list.c_str(), 1);
+    }
+}
+
 std::vector<std::string> preferredLanguages()
 {
+    if (const char* own = std::getenv(kProcessLanguagesVariable); own != nullptr && *own != '\0') {
+        if (std::vector<std::string> languages = languagesOfList(own); !languages.empty()) {
+            return languages;
+        }
+    }
     if (auto languages = languagesFromPreference()) {
         return std::move(*languages);
     }

@@ -6,14 +6,17 @@
 #include <cups/ppd.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <utility>
 
 #include "platform/printcore/job_options.h"
 #include "platform/printcore/job_ppd.h"
+#include "platform/printcore/scheduler.h"
 
 namespace platform::printcore {
 
@@ -112,6 +115,32 @@ std::unique_ptr<JobPpd> JobPpd::fromText(std::string_view text)
     }
     ppd_file_t* ppd = ppdOpenFd(fd);
     if (ppd == nullptr) {
+        return nullptr;
+    }
+    return std::unique_ptr<JobPpd>(new JobPpd(std::make_unique<File>(ppd)));
+}
+
+std::unique_ptr<JobPpd> JobPpd::fromFile(const char* path)
+{
+    if (path == nullptr) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat facts {};
+    if (fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode) || static_cast<size_t>(facts.st_size) > kMaxPPDBytes) {
+        const int why = S_ISREG(facts.st_mode) ? EFBIG : EINVAL;
+        close(fd);
+        errno = why;
+        return nullptr;
+    }
+    // CUPS closes the descriptor.
+    ppd_file_t* ppd = ppdOpenFd(fd);
+    if (ppd == nullptr) {
+        errno = EINVAL;
         return nullptr;
     }
     return std::unique_ptr<JobPpd>(new JobPpd(std::make_unique<File>(ppd)));

@@ -25,20 +25,30 @@ bool succeeded(ipp_t* response)
     return response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
+// Every value of the attribute as text; empty when absent.
+std::vector<std::string> allValues(ipp_t* response, const char* name)
+{
+    std::vector<std::string> values;
+    if (ipp_attribute_t* attr = ippFindAttribute(response, name, IPP_TAG_ZERO)) {
+        for (int i = 0; i < ippGetCount(attr); ++i) {
+            const char* text = ippGetString(attr, i, nullptr);
+            values.emplace_back(text != nullptr ? text : "");
+        }
+    }
+    return values;
+}
+
 // Every value of the attribute as text, joined by ','; nullopt when absent.
 std::optional<std::string> joinedValues(ipp_t* response, const char* name)
 {
-    ipp_attribute_t* attr = ippFindAttribute(response, name, IPP_TAG_ZERO);
-    if (attr == nullptr) {
+    if (ippFindAttribute(response, name, IPP_TAG_ZERO) == nullptr) {
         return std::nullopt;
     }
     std::string joined;
-    for (int i = 0; i < ippGetCount(attr); ++i) {
-        const char* text = ippGetString(attr, i, nullptr);
-        if (i > 0) {
-            joined += ',';
-        }
-        joined += text != nullptr ? text : "";
+    const std::vector<std::string> values = allValues(response, name);
+    for (size_t i = 0; i < values.size(); ++i) {
+        joined += i > 0 ? "," : "";
+        joined += values[i];
     }
     return joined;
 }
@@ -232,6 +242,25 @@ std::optional<QueueStatus> Scheduler::queueStatus(std::string_view queue)
     }
     status.markerMessage = joinedValues(response.get(), "marker-message");
     return status;
+}
+
+std::optional<QueueMarkers> Scheduler::markers(std::string_view queue)
+{
+    const IppPtr response =
+        printerAttributes(queue, {"marker-colors", "marker-levels", "marker-names", "marker-types"});
+    if (!response) {
+        return std::nullopt;
+    }
+    QueueMarkers markers;
+    markers.colors = allValues(response.get(), "marker-colors");
+    markers.names = allValues(response.get(), "marker-names");
+    markers.types = allValues(response.get(), "marker-types");
+    if (ipp_attribute_t* levels = ippFindAttribute(response.get(), "marker-levels", IPP_TAG_INTEGER)) {
+        for (int i = 0; i < ippGetCount(levels); ++i) {
+            markers.levels.push_back(ippGetInteger(levels, i));
+        }
+    }
+    return markers;
 }
 
 std::optional<std::vector<std::string>> Scheduler::queueNames()

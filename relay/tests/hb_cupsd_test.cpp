@@ -27,15 +27,7 @@ constexpr int32_t kGeneration02Model = 167;
 TEST(HBUnderCupsd, AGenerationTwoJobFinishesThroughTheFilterAndOurBackend)
 {
     test_support::TempRoot root;
-    ::chmod(root.dir().c_str(), 0755);
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root.dir())) {
-        if (entry.is_directory() && !entry.is_symlink()) {
-            fs::permissions(entry.path(),
-                            fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                                fs::perms::others_exec,
-                            fs::perm_options::add);
-        }
-    }
+    root.openToScheduler();
     // The shared temporary folder, as an installed system has it: the
     // backend runs as the scheduler's user and keeps its page spool there.
     const fs::path shared = root.dir() / "Library/Caches/Vorna/RKPrinter";

@@ -2,8 +2,6 @@
 // writes through PageCommand to standard output and whose backend (ours)
 // carries the data to the printer simulator.
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,15 +32,7 @@ protected:
     void SetUp() override
     {
         // The backend and the filter run as the scheduler's user.
-        ::chmod(root_.dir().c_str(), 0755);
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_.dir())) {
-            if (entry.is_directory() && !entry.is_symlink()) {
-                fs::permissions(entry.path(),
-                                fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                                    fs::perms::others_exec,
-                                fs::perm_options::add);
-            }
-        }
+        root_.openToScheduler();
         ASSERT_TRUE(sim_.running()) << sim_.error();
         sim_.setStatusReplies({statusLine()});
         const fs::path backend = fs::path(VORNA_BACKEND);

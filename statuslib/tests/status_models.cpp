@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/core/encoding.h"
-
 namespace statlet_test {
 
 namespace {
@@ -25,28 +23,6 @@ std::vector<int16_t> sampleModelIDs(const test_support::TempRoot& root)
         }
     }
     return {ids.begin(), ids.end()};
-}
-
-std::string utf16(std::string_view text, Form form)
-{
-    using namespace platform::core;
-    const bool little = form == Form::LittleEndianWithMark;
-    std::string units = *convertText(text, kEncodingUTF8, little ? kEncodingUTF16LE : kEncodingUTF16BE);
-    switch (form) {
-    case Form::LittleEndianWithMark:
-        return "\xFF\xFE" + units;
-    case Form::BigEndianWithMark:
-        return "\xFE\xFF" + units;
-    case Form::BigEndian:
-        return units;
-    }
-    return units;
-}
-
-std::string modelStringsFile(int16_t id, std::string_view folder)
-{
-    return std::string(kPageLibraries) + "/VPWPrinterData/Printer" + std::to_string(id) +
-           "Data.bundle/Contents/Resources/" + std::string(folder) + ".lproj/Localizable.strings";
 }
 
 }  // namespace statlet_test

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "test_support/model_files.h"
 #include "test_support/preferred_languages.h"
 #include "test_support/status_block_v3.h"
 #include "test_support/temp_root.h"
@@ -29,13 +30,10 @@ using Width = test_support::StatusWidth;
 // The IDs of every staged sample model.
 std::vector<int16_t> sampleModelIDs(const test_support::TempRoot& root);
 
-// UTF-8 text as the bytes of a UTF-16 strings file.
-enum class Form { LittleEndianWithMark, BigEndianWithMark, BigEndian };
-std::string utf16(std::string_view text, Form form = Form::LittleEndianWithMark);
-
-// The strings file of a language folder ("English", ...) of a model's
-// printer data bundle.
-std::string modelStringsFile(int16_t id, std::string_view folder);
+// UTF-16 strings files and the model's own strings file.
+using Form = test_support::Utf16Form;
+using test_support::modelStringsFile;
+using test_support::utf16;
 
 // A private root whose console user's preferred languages the test sets.
 class StatusRootTest : public ::testing::Test {

@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 constexpr const char* kPreferences = "Library/Printers/VORNA/ZavadEduzero/Preferences";
 constexpr const char* kSettingsFiles[] = {"SNMPSettings.plist", "KernovaSettings.plist"};
 constexpr const char* kSharedFolder = "var/run/VornaEvents";
-constexpr const char* kFilterProgram = "Library/Printers/VORNA/ZavadEduzero/RI2/Filter/pdftoklxpage";
+constexpr const char* kFilterFolder = "Library/Printers/VORNA/ZavadEduzero/RI2/Filter";
+constexpr const char* kFilterNames[] = {"pdftoklxpage", "Cmdfilt"};
 constexpr const char* kCupsFiles[] = {
 #include "cups_files.inc"
 };
@@ -159,6 +160,7 @@ TEST_F(InstallTree, CupsFindsTheFilterTheBackendsAndThePpds)
     ASSERT_NO_FATAL_FAILURE(install());
     size_t backends = 0;
     size_t ppds = 0;
+    std::set<std::string> filters;
     for (std::string entry : kCupsFiles) {
         SCOPED_TRACE(entry);
         const bool link = entry.ends_with("@");
@@ -168,10 +170,12 @@ TEST_F(InstallTree, CupsFindsTheFilterTheBackendsAndThePpds)
         const fs::path installed = destdir_ / fs::path(entry).relative_path();
         const struct stat info = statOf(installed);
         if (link) {
-            // The filter folder links the program below the root.
+            // The filter folder links the program of its name below the root.
             ASSERT_TRUE(S_ISLNK(info.st_mode));
-            EXPECT_EQ(fs::read_symlink(installed), fs::path(VORNA_INSTALL_ROOT) / kFilterProgram);
-            EXPECT_TRUE(fs::is_regular_file(installed_ / kFilterProgram));
+            const fs::path program = fs::path(kFilterFolder) / installed.filename();
+            EXPECT_EQ(fs::read_symlink(installed), fs::path(VORNA_INSTALL_ROOT) / program);
+            EXPECT_TRUE(fs::is_regular_file(installed_ / program));
+            filters.insert(installed.filename().string());
             continue;
         }
         ASSERT_TRUE(S_ISREG(info.st_mode));
@@ -189,6 +193,7 @@ TEST_F(InstallTree, CupsFindsTheFilterTheBackendsAndThePpds)
             EXPECT_EQ(info.st_mode & 07777, 0644u);
         }
     }
+    EXPECT_EQ(filters, std::set<std::string>(std::begin(kFilterNames), std::end(kFilterNames)));
     EXPECT_EQ(backends, 2u);
     EXPECT_EQ(ppds, test_support::modelIDList(VORNA_SAMPLE_MODEL_IDS).size());
 }

@@ -3,6 +3,7 @@
 #include "test_support/model_files.h"
 
 #include "platform/cf/plist.h"
+#include "platform/core/encoding.h"
 
 namespace test_support {
 
@@ -22,6 +23,28 @@ void writeModel(const TempRoot& root, int32_t id, platform::cf::Dict keys, Model
 void writeModelText(const TempRoot& root, int32_t id, std::string_view text, ModelPlace place)
 {
     root.writeFile(modelFolder(id, place) + "Printer" + std::to_string(id) + ".xml", text);
+}
+
+std::string modelStringsFile(int32_t id, std::string_view folder)
+{
+    return "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/VPWPrinterData/Printer" + std::to_string(id) +
+           "Data.bundle/Contents/Resources/" + std::string(folder) + ".lproj/Localizable.strings";
+}
+
+std::string utf16(std::string_view text, Utf16Form form)
+{
+    using namespace platform::core;
+    const bool little = form == Utf16Form::LittleEndianWithMark;
+    std::string units = *convertText(text, kEncodingUTF8, little ? kEncodingUTF16LE : kEncodingUTF16BE);
+    switch (form) {
+    case Utf16Form::LittleEndianWithMark:
+        return "\xFF\xFE" + units;
+    case Utf16Form::BigEndianWithMark:
+        return "\xFE\xFF" + units;
+    case Utf16Form::BigEndian:
+        return units;
+    }
+    return units;
 }
 
 std::vector<std::string> modelIDList(std::string_view commaSeparated)

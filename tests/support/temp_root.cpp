@@ -140,4 +140,16 @@ void TempRoot::setOSVersion(std::string_view version) const
     writeFile("/System/Library/CoreServices/SystemVersion.plist", platform::cf::writeXmlPlist(plist));
 }
 
+void TempRoot::openToScheduler() const
+{
+    constexpr fs::perms kReadAndEnter =
+        fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(dir_, kReadAndEnter, fs::perm_options::add);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir_)) {
+        if (entry.is_directory() && !entry.is_symlink()) {
+            fs::permissions(entry.path(), kReadAndEnter, fs::perm_options::add);
+        }
+    }
+}
+
 }  // namespace test_support

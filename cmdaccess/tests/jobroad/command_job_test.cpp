@@ -1,6 +1,8 @@
 // The command-job road end to end: the senders submit to a private
-// scheduler, whose queue runs the test command filter, which asks the
-// printer simulator and answers with the reply writers.
+// scheduler, whose queue runs the command filter Cmdfilt, which asks the
+// printer simulator (and, for the total status, net-snmp's agent) and
+// answers with the reply writers; our backend carries the filter's relay
+// job to the printer.
 
 #include <gtest/gtest.h>
 
@@ -15,110 +17,37 @@
 #include "cmdaccess/ticket_info.h"
 #include "cmdaccess/total_status.h"
 #include "common/zrk_status.h"
+#include "platform/cf/plist.h"
 #include "platform/core/clock.h"
+#include "snmp/snmp_settings.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
 #include "test_support/printer_sim.h"
+#include "test_support/printer_state.h"
 #include "test_support/run_command.h"
+#include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A status line of the simulated printer: status code 0x03E8.
-const std::string kStatusLine = std::string("@ZRK STATUS CODE=") + "912A03E8"
-                                                                   "0200"
-                                                                   "0A"
-                                                                   "80000001"
-                                                                   "1234567890"
-                                                                   "503C2814FF05"
-                                                                   "5A46"
-                                                                   "414243"
-                                                                   "64320401"
-                                                                   "10FA0502"
-                                                                   "11FF0603"
-                                                                   "12200704"
-                                                                   "13210805"
-                                                                   "00012345"
-                                                                   "00000678"
-                                                                   "A5"
-                                                                   "6B"
-                                                                   "0102030405060708090A0B0C0D0E"
-                                                                   "1E\r\n";
-// The same printer a moment later: status code 0x07D0.
-const std::string kSecondStatusLine = std::string("@ZRK STATUS CODE=") + "912A07D0"
-                                                                         "0200"
-                                                                         "0A"
-                                                                         "80000001"
-                                                                         "1234567890"
-                                                                         "503C2814FF05"
-                                                                         "5A46"
-                                                                         "414243"
-                                                                         "64320401"
-                                                                         "10FA0502"
-                                                                         "11FF0603"
-                                                                         "12200704"
-                                                                         "13210805"
-                                                                         "00012345"
-                                                                         "00000678"
-                                                                         "A5"
-                                                                         "6B"
-                                                                         "0102030405060708090A0B0C0D0E"
-                                                                         "1E\r\n";
+// The queues' model: a page printer among the staged samples.
+constexpr int kModel = 197;
+// Printer ID 0xC5 (197) in the third and fourth characters.
+const std::string kTotalStatus = "01C5000000000000ABCDEF";
+// The agent's two total-status objects, each behind a 4-byte header.
+const std::string kTotalStatusPart = ".1.3.6.1.4.1.32473.1.2.2.40.1.1.2.4.8.0.1.";
+const std::string kPrivateMib = ".1.3.6.1.4.1.32473.1.2.2.";
 
-// Answers "<prefix><rest>" CR LF requests with the answer the function makes.
-class LineHandler final : public test_support::ProtocolHandler {
-public:
-    LineHandler(std::string prefix, std::string (*answer)(const std::string&))
-        : prefix_(std::move(prefix)), answer_(answer)
-    {}
-
-    size_t scan(std::string_view received, size_t from, test_support::PrinterModel&, std::string& reply) override
-    {
-        for (;;) {
-            const size_t start = received.find(prefix_, from);
-            if (start == std::string_view::npos) {
-                return received.size() > prefix_.size() ? std::max(from, received.size() - prefix_.size()) : from;
-            }
-            const size_t end = received.find("\r\n", start);
-            if (end == std::string_view::npos) {
-                return start;
-            }
-            reply += answer_(std::string(received.substr(start + prefix_.size(), end - start - prefix_.size())));
-            from = end + 2;
-        }
-    }
-
-private:
-    std::string prefix_;
-    std::string (*answer_)(const std::string&);
-};
-
-// Printer ID 0x30 in the third and fourth characters.
-const std::string kTotalStatus = "0130000000000000ABCDEF";
-
-std::string inquiryAnswer(const std::string& keyword)
-{
-    if (keyword == "TOTALSTATUS") {
-        return "@ZRK ANSWER TOTALSTATUS=" + kTotalStatus + "\r\n";
-    }
-    return "@ZRK ANSWER UNKNOWN\r\n";
-}
-
-std::string defaultAnswer(const std::string& items)
-{
-    return "@ZRK DEFAULTVALUE" + std::string(items == " WA SG" ? " WA=ON SG=OFF" : " X=1") + "\r\n";
-}
-
-std::string ppdFor(int modelNumber, const std::string& printer)
+std::string ppdFor(int modelNumber)
 {
     return std::string("*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n") +
            "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"JOBROAD.PPD\"\n" +
            "*Manufacturer: \"VORNA\"\n*Product: \"(Jobroad)\"\n*ModelName: \"VORNA Jobroad\"\n" +
            "*ShortNickName: \"Jobroad\"\n*NickName: \"Jobroad\"\n*PSVersion: \"(3010.000) 0\"\n" +
-           "*JobroadPrinter: \"" + printer + "\"\n" + "*cupsModelNumber: " + std::to_string(modelNumber) + "\n" +
-           "*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 " JOBROAD_COMMAND_FILTER "\"\n" +
+           "*cupsModelNumber: " + std::to_string(modelNumber) + "\n" +
+           "*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 " VORNA_CMDFILT "\"\n" +
            "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n" +
            "*PageSize A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n";
 }
@@ -129,25 +58,32 @@ protected:
     {
         root_ = std::make_unique<test_support::TempRoot>();
         printer_ = std::make_unique<test_support::PrinterSim>();
-        printer_->addHandler(std::make_unique<LineHandler>("@ZRK INQUIRE ", inquiryAnswer));
-        printer_->addHandler(std::make_unique<LineHandler>("@ZRK GD", defaultAnswer));
-        test_support::Cupsd::letFiltersReach(JOBROAD_COMMAND_FILTER);
-        test_support::Cupsd::Options options;
-        options.extraCupsdConf = "SetEnv ASAN_OPTIONS detect_leaks=0\n";
-        cupsd_ = std::make_unique<test_support::Cupsd>(options);
+        test_support::Snmpd::Options agentOptions;
+        agentOptions.objects.push_back({kTotalStatusPart + "1", "octet_str", "\"HDR1" + kTotalStatus + "\""});
+        agentOptions.objects.push_back({kTotalStatusPart + "2", "octet_str", "\"HDR2\""});
+        // Wide A4 on and page protect off among the default values.
+        agentOptions.objects.push_back({kPrivateMib + "5.1.1.4.1.1", "integer", "3"});
+        agentOptions.objects.push_back({kPrivateMib + "5.1.1.19.1.1", "integer", "0"});
+        agent_ = std::make_unique<test_support::Snmpd>(agentOptions);
+        if (agent_->running()) {
+            platform::cf::Value settings;
+            settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent_->port()));
+            root_->writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
+        }
+        cupsd_ = std::make_unique<test_support::Cupsd>(
+            test_support::Cupsd::forOurPrograms(*root_, VORNA_BACKEND, {VORNA_CMDFILT}));
         if (!cupsd_->running() || !printer_->running()) {
             return;
         }
         const fs::path ppd = root_->dir() / "jobroad.ppd";
-        std::ofstream(ppd) << ppdFor(0x30, printer_->deviceUri());
-        const fs::path dead = root_->dir() / "deadroad.ppd";
-        std::ofstream(dead) << ppdFor(0x30, "socket://127.0.0.1:1");
-        ready_ =
-            cupsd_->addQueue("road", "file:///dev/null", ppd) && cupsd_->addQueue("deadroad", "file:///dev/null", dead);
+        std::ofstream(ppd) << ppdFor(kModel);
+        ready_ = cupsd_->addQueue("road", "tcpipvorna://127.0.0.1:" + std::to_string(printer_->port()), ppd) &&
+                 cupsd_->addQueue("deadroad", "nowhere://printer", ppd);
     }
     static void TearDownTestSuite()
     {
         cupsd_.reset();
+        agent_.reset();
         printer_.reset();
         root_.reset();
     }
@@ -156,11 +92,21 @@ protected:
         if (!cupsd_->running()) {
             VORNA_SKIP_OR_FAIL("no private scheduler: " << cupsd_->error());
         }
+        if (!agent_->running()) {
+            VORNA_SKIP_OR_FAIL("no SNMP agent: " << agent_->error());
+        }
         ASSERT_TRUE(ready_ && printer_->running()) << cupsd_->error() << printer_->error();
         // The readers' own time limits cover their job alone, not the end of
         // a job an earlier test left in the queue.
         ASSERT_TRUE(cupsd_->waitForIdleQueue("road"));
-        printer_->setStatusReplies({kStatusLine});
+        test_support::PrinterState state;
+        state.answers["TOTALSTATUS"] = kTotalStatus;
+        state.defaults["WA"] = "ON";
+        state.defaults["SG"] = "OFF";
+        state.status.statusCode = 0x03E8;
+        printer_->setPrinter(state);
+        // Printers on the network report their status as a connection opens.
+        printer_->change([](test_support::PrinterModel& model) { model.announceStatus = true; });
     }
     // The scheduler's lines about jobs and requests, for failures.
     static std::string log()
@@ -177,6 +123,7 @@ protected:
 
     static inline std::unique_ptr<test_support::TempRoot> root_;
     static inline std::unique_ptr<test_support::PrinterSim> printer_;
+    static inline std::unique_ptr<test_support::Snmpd> agent_;
     static inline std::unique_ptr<test_support::Cupsd> cupsd_;
     static inline bool ready_ = false;
 };
@@ -206,21 +153,28 @@ TEST_F(CommandJobRoad, TwoRequestsInARowEachGetTheirOwnReply)
     _ZRKStatus second = zeroStatus();
     int32_t printerState = 0;
     ASSERT_EQ(getPrinterStatusFromCommandFilter(nullptr, "road", kModuleTypeOther, &first, &printerState), 0);
-    printer_->setStatusReplies({kSecondStatusLine});
+    // The same printer a moment later.
+    printer_->change([](test_support::PrinterModel& model) { model.state->status.statusCode = 0x07D0; });
     ASSERT_EQ(getPrinterStatusFromCommandFilter(nullptr, "road", kModuleTypeOther, &second, &printerState), 0);
     EXPECT_EQ(first.statusCode, 0x03E8);
     EXPECT_EQ(second.statusCode, 0x07D0);
 }
 
+// The filter's error reply: the sender gives its number, and so does the
+// record's status code.
 TEST_F(CommandJobRoad, ErrorReplyComesBackAsTheError)
 {
     _ZRKStatus status = zeroStatus();
     int32_t printerState = 0;
-    EXPECT_EQ(getPrinterStatusFromCommandFilter(nullptr, "deadroad", kModuleTypeRemotePanel, &status, &printerState),
-              -36);
-    EXPECT_EQ(status.statusCode, -36);
+    const int32_t result =
+        getPrinterStatusFromCommandFilter(nullptr, "deadroad", kModuleTypeRemotePanel, &status, &printerState);
+    EXPECT_LT(result, 0) << log();
+    EXPECT_EQ(status.statusCode, result);
+    // A printer that hangs up at once fails the inquiry.
+    printer_->setDropping(true);
     char answer[1024] = "untouched";
-    EXPECT_EQ(getInquireCommandFromCommandFilter("deadroad", "TOTALSTATUS", answer, &printerState), -36);
+    EXPECT_NE(getInquireCommandFromCommandFilter("road", "TOTALSTATUS", answer, &printerState), 0);
+    printer_->setDropping(false);
     EXPECT_STREQ(answer, "untouched");
 }
 
@@ -254,9 +208,22 @@ TEST_F(CommandJobRoad, InquiryAndTotalStatusReturnTheirAnswers)
 
 TEST_F(CommandJobRoad, DefaultValuesComeBackByJobLanguage)
 {
+    // The answer is read as it comes: no status report may come first.
+    printer_->change([](test_support::PrinterModel& model) { model.announceStatus = false; });
     char answer[1024] = {};
     int32_t printerState = 0;
     ASSERT_EQ(getDefaultStatusFromCommandFilterSub("road", "@ZRK GD WA SG", answer, &printerState), 0) << log();
+    EXPECT_STREQ(answer, "@ZRK DEFAULTVALUE WA=ON SG=OFF");
+}
+
+// The filter reads the default values by SNMP and answers with the
+// default-value reply.
+TEST_F(CommandJobRoad, MibInfoComesBackAsADefaultValueReply)
+{
+    char answer[1024] = {};
+    int32_t printerState = 0;
+    ASSERT_EQ(getMibInfoFromCommandFilterSub("road", nullptr, nullptr, "@ZRK GD WA SG", answer, &printerState), 0)
+        << log();
     EXPECT_STREQ(answer, "@ZRK DEFAULTVALUE WA=ON SG=OFF");
 }
 

@@ -36,13 +36,15 @@ TEST(SamplePpds, EachPassesCupstestppd)
     }
 }
 
-TEST(SamplePpds, NameTheModelAndRouteDocumentsToTheFilter)
+TEST(SamplePpds, NameTheModelAndRouteDocumentsAndCommandsToTheFilters)
 {
     for (const std::string& id : modelIDs()) {
         SCOPED_TRACE(id);
         const std::string text = test_support::readTextFile(ppdOf(id));
         EXPECT_NE(text.find("*cupsModelNumber: " + id + "\n"), std::string::npos);
         EXPECT_NE(text.find("*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 pdftoklxpage\""),
+                  std::string::npos);
+        EXPECT_NE(text.find("*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 Cmdfilt\""),
                   std::string::npos);
         EXPECT_NE(text.find("*OpenGroup: InstallableOptions"), std::string::npos);
         // Text choices such as "600dpi" would read as drawing mode 1.

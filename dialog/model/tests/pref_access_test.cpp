@@ -1,5 +1,5 @@
 // The per-queue store against a private scheduler: the ticket information
-// goes out through Cmdaxa's command job to the test command filter, which
+// goes out through Cmdaxa's command job to the command filter Cmdfilt, which
 // stores it in the queue's PPD, and comes back from there. Below OS 10.7 no
 // command job is sent and the printer information goes to the user's
 // preference file. A stand-in Cmdaxa counts how often the library is
@@ -57,7 +57,7 @@ class PrefAccess : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        test_support::Cupsd::letFiltersReach(JOBROAD_COMMAND_FILTER);
+        test_support::Cupsd::letFiltersReach(VORNA_CMDFILT);
         test_support::Cupsd::Options options;
         options.extraCupsdConf = "SetEnv ASAN_OPTIONS detect_leaks=0\n";
         cupsd_ = std::make_unique<test_support::Cupsd>(options);
@@ -74,15 +74,14 @@ protected:
         }
     }
 
-    // A queue of the sample model whose command jobs reach the test command
-    // filter.
+    // A queue of the sample model whose command jobs reach the command
+    // filter as built.
     std::string addQueue()
     {
         const std::string queue = "store" + std::to_string(++queues_);
         std::string ppd = dialog_test::samplePpd(kModel);
-        const std::string command = "*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 " +
-                                    std::string(JOBROAD_COMMAND_FILTER) + "\"\n";
-        ppd.insert(ppd.find("*cupsFilter2:"), command);
+        const std::string bare = " 0 Cmdfilt\"";
+        ppd.replace(ppd.find(bare), bare.size(), " 0 " + std::string(VORNA_CMDFILT) + "\"");
         const fs::path file = cupsd_->dir() / (queue + ".ppd");
         EXPECT_TRUE(test_support::writeTextFile(file, ppd));
         EXPECT_TRUE(cupsd_->addQueue(queue, "file:///dev/null", file)) << cupsd_->error();

@@ -31,6 +31,7 @@ using filter::params::Slot;
 
 constexpr const char* kManufacturer = "Vorna";
 constexpr const char* kFilterRoute = "application/pdf application/vnd.vorna-klxpage 0 pdftoklxpage";
+constexpr const char* kCommandFilterRoute = "application/vnd.cups-command application/octet-stream 0 Cmdfilt";
 constexpr double kPointsPerInch = 72.0;
 constexpr double kPointsPerMM = 72.0 / 25.4;
 constexpr int kExitUsage = 2;
@@ -342,7 +343,8 @@ std::string ppdText(const Model& m)
     out << "*FileSystem: False\n*Throughput: \"1\"\n*TTRasterizer: Type42\n";
     out << "*cupsVersion: 2.4\n";
     out << "*cupsModelNumber: " << m.id << "\n";
-    out << "*cupsFilter2: \"" << kFilterRoute << "\"\n\n";
+    out << "*cupsFilter2: \"" << kFilterRoute << "\"\n";
+    out << "*cupsFilter2: \"" << kCommandFilterRoute << "\"\n\n";
 
     writePageSizes(out, m);
     writeCustomSize(out, m);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ protected:
     ScopedEnv all{"LC_ALL", std::nullopt};
     ScopedEnv messages{"LC_MESSAGES", std::nullopt};
     ScopedEnv lang{"LANG", "de_DE.UTF-8"};
+    ScopedEnv own{platform::locale::kProcessLanguagesVariable, std::nullopt};
 };
 
 TEST_F(PreferredLanguages, PreferenceFileLivesInTheConsoleUsersGlobalPreferences)
@@ -89,6 +91,26 @@ TEST_F(PreferredLanguages, EnvironmentVariablesInOrder)
     }
     ScopedEnv posix{"LANG", "POSIX"};
     EXPECT_EQ(preferredLanguages(), Languages{});
+}
+
+// A process's own languages come before the user's preference and the
+// environment, in every module of the process.
+TEST_F(PreferredLanguages, ProcessLanguagesWinUntilCleared)
+{
+    writePreference(cf::Array{"pt-BR"});
+    const std::vector<std::string> own{"fr_FR.UTF-8", "C", "Japanese"};
+    platform::locale::setProcessLanguages(own);
+    EXPECT_STREQ(std::getenv(platform::locale::kProcessLanguagesVariable), "fr_FR:ja");
+    EXPECT_EQ(preferredLanguages(), (Languages{"fr_FR", "ja"}));
+
+    const std::vector<std::string> none{"POSIX"};
+    platform::locale::setProcessLanguages(none);
+    EXPECT_EQ(std::getenv(platform::locale::kProcessLanguagesVariable), nullptr);
+    EXPECT_EQ(preferredLanguages(), Languages{"pt_BR"});
+
+    // A list set by hand that names no language decides nothing.
+    ScopedEnv odd{platform::locale::kProcessLanguagesVariable, "C:POSIX"};
+    EXPECT_EQ(preferredLanguages(), Languages{"pt_BR"});
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -161,6 +164,31 @@ TEST(JobPpd, TextThatIsNoPpdOpensNothing)
     EXPECT_EQ(JobPpd::fromText(""), nullptr);
     EXPECT_EQ(JobPpd::fromText("*PPD-Adobe: \"4.3\"\n*OpenGroup: A\n*OpenGroup: B\n"), nullptr);
     EXPECT_EQ(JobPpd::fromText("%!PS-Adobe-3.0\n"), nullptr);
+}
+
+// A file that gives no PPD says why in errno, as a caller's message shows it.
+TEST(JobPpd, FilesOpenOrSayWhyNot)
+{
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "job_ppd_files";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "a.ppd") << kPpd;
+    std::ofstream(folder / "not.ppd") << "%!PS-Adobe-3.0\n";
+    const auto ppd = JobPpd::fromFile((folder / "a.ppd").c_str());
+    ASSERT_NE(ppd, nullptr);
+    EXPECT_EQ(ppd->modelNumber(), 179);
+
+    struct Case {
+        std::filesystem::path path;
+        int error;
+    };
+    for (const Case& c :
+         {Case{folder / "missing.ppd", ENOENT}, Case{folder, EINVAL}, Case{folder / "not.ppd", EINVAL}}) {
+        SCOPED_TRACE(c.path);
+        errno = 0;
+        EXPECT_EQ(JobPpd::fromFile(c.path.c_str()), nullptr);
+        EXPECT_EQ(errno, c.error);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -375,6 +375,22 @@ bool Cupsd::addQueue(const std::string& name, const std::string& deviceURI, cons
     return true;
 }
 
+Cupsd::Options Cupsd::forOurPrograms(const TempRoot& root, const fs::path& backend,
+                                     const std::vector<fs::path>& filters)
+{
+    root.openToScheduler();
+    letFiltersReach(backend);
+    for (const fs::path& filter : filters) {
+        letFiltersReach(filter);
+    }
+    Options options;
+    options.backends = {{"tcpipvorna", backend}};
+    options.stubBackends = {"nowhere"};
+    options.extraFilesConf =
+        "SetEnv VORNA_ROOT " + root.dir().string() + "\nSetEnv ASAN_OPTIONS detect_leaks=0:detect_odr_violation=0\n";
+    return options;
+}
+
 void Cupsd::letFiltersReach(const fs::path& program)
 {
     if (::geteuid() != 0) {

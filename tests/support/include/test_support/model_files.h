@@ -27,6 +27,14 @@ void writeModel(const TempRoot& root, int32_t id, platform::cf::Dict keys, Model
 // Writes "Printer<ID>.xml" with exactly this text.
 void writeModelText(const TempRoot& root, int32_t id, std::string_view text, ModelPlace place = ModelPlace::Bundle);
 
+// The strings file of a language folder ("English", ...) of a model's
+// printer data bundle, where the model's supply part codes are.
+std::string modelStringsFile(int32_t id, std::string_view folder);
+
+// UTF-8 text as the bytes of a UTF-16 strings file.
+enum class Utf16Form { LittleEndianWithMark, BigEndianWithMark, BigEndian };
+std::string utf16(std::string_view text, Utf16Form form = Utf16Form::LittleEndianWithMark);
+
 // The model IDs of a comma-separated list (as the build hands the sample
 // models to tests), in order.
 std::vector<std::string> modelIDList(std::string_view commaSeparated);

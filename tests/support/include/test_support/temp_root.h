@@ -37,6 +37,10 @@ public:
     // Writes SystemVersion.plist with the given "ProductVersion".
     void setOSVersion(std::string_view version) const;
 
+    // Lets the scheduler's user, as whom it runs filters and backends, read
+    // and enter the root and every folder below it.
+    void openToScheduler() const;
+
 private:
     std::filesystem::path dir_;
     std::optional<ScopedEnv> rootEnv_;

@@ -61,6 +61,10 @@ public:
     // Opens PPD text; null when CUPS does not accept it. No file stays
     // behind. Nothing is marked yet.
     static std::unique_ptr<JobPpd> fromText(std::string_view text);
+    // Opens a PPD file (as the scheduler names it in "PPD"); null when it
+    // cannot be read (errno tells why), is no regular file or is larger than
+    // kMaxPPDBytes (EFBIG), or CUPS does not accept it (EINVAL).
+    static std::unique_ptr<JobPpd> fromFile(const char* path);
     ~JobPpd();
     JobPpd(const JobPpd&) = delete;
     JobPpd& operator=(const JobPpd&) = delete;

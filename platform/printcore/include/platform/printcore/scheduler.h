@@ -25,6 +25,15 @@ struct QueueStatus {
     std::optional<std::string> markerMessage;  // "marker-message", values joined by ','
 };
 
+// The queue's supplies as filters report them ("ATTR: marker-..."), one
+// entry per marker in each list; a list the scheduler does not have is empty.
+struct QueueMarkers {
+    std::vector<std::string> colors;  // "marker-colors"
+    std::vector<int> levels;          // "marker-levels"
+    std::vector<std::string> names;   // "marker-names"
+    std::vector<std::string> types;   // "marker-types"
+};
+
 // What the scheduler says of a queue itself.
 struct QueueFacts {
     std::string name;     // "printer-name" as the scheduler spells it; the asked name when absent
@@ -75,6 +84,9 @@ public:
     // The names of the scheduler's queues in the order it lists them (an
     // empty list when it has none).
     std::optional<std::vector<std::string>> queueNames();
+
+    // The queue's supply markers.
+    std::optional<QueueMarkers> markers(std::string_view queue);
 
     // The queue's name, description and remote flag.
     std::optional<QueueFacts> queueFacts(std::string_view queue);

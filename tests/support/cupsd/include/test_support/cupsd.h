@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "test_support/temp_root.h"
 #include "test_support/wait_budget.h"
 
 namespace test_support {
@@ -38,6 +39,14 @@ public:
         // system's, as if it were installed in "/".
         std::filesystem::path installedTree = {};
     };
+
+    // Options for queues whose backend (ours, as "tcpipvorna") and filters
+    // run as the scheduler's user on a private root: the root is opened to
+    // that user, the programs are made reachable, VORNA_ROOT and the
+    // sanitizer's settings reach them, and "nowhere" is a device scheme no
+    // library can ask.
+    static Options forOurPrograms(const TempRoot& root, const std::filesystem::path& backend,
+                                  const std::vector<std::filesystem::path>& filters);
 
     Cupsd() : Cupsd(Options{}) {}
     // Starts the scheduler and waits until its port accepts connections
