@@ -20,6 +20,11 @@
 
 namespace dialog::model {
 
+// A choice read as a number the way the dialog always has: leading blanks,
+// an optional sign and the digits that follow; 0 when there are none, and
+// the 32-bit limits for numbers past them.
+int64_t choiceInteger(std::optional<std::string_view> choice);
+
 // A control whose state settingControl changes. The user-interface layer
 // adapts its views to it.
 class UtilControl {
