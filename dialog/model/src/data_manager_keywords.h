@@ -86,13 +86,3 @@ inline constexpr std::string_view kPresetMono = "KlxpagePresetMono";
 inline constexpr std::string_view kQWDMemColor = "KlxpageQWDMemColor";
 
 }  // namespace dialog::model::keyword
-
-namespace dialog::model {
-
-// A text of the dialog string framework, which the caller frees.
-struct FreeText {
-    void operator()(char* text) const noexcept { std::free(text); }
-};
-using FrameworkText = std::unique_ptr<char, FreeText>;
-
-}  // namespace dialog::model
