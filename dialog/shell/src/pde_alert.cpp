@@ -17,6 +17,13 @@ int64_t PDEAlert::alertPanel(int32_t, int32_t mode, std::string_view title, std:
     return alertStringPanel(title, message, mode);
 }
 
+void PDEAlert::abortAlert()
+{
+    if (iAlert != nullptr) {
+        iAlert->abort();
+    }
+}
+
 int64_t PDEAlert::alertStringPanel(std::string_view message, std::string_view informative, int32_t mode)
 {
     if (message.empty() && informative.empty()) {

@@ -33,6 +33,8 @@ public:
     // The model's entry: the title and message it built, in the mode.
     int64_t alertPanel(int32_t alertNumber, int32_t mode, std::string_view title, std::string_view message) override;
     bool isRunAlert() const override { return iAlert != nullptr; }
+    // Ends the open alert with no answer (-2); nothing when none is open.
+    void abortAlert();
 
     // Mode 0 shows the default "OK", mode 1 OK, mode 2 OK and Cancel.
     // Nothing is shown, and 0 answered, when both texts are empty.
