@@ -18,7 +18,9 @@ constexpr uint32_t kTicketInfoVersion = 0x100700;
 // stamp marks, and the tiled model with its two targets.
 constexpr int32_t kStorePrinterInfo = 2;
 constexpr int32_t kStoreStampMarks = 1;
-constexpr int32_t kStoreTilingMarks = 12;
+constexpr int32_t kStoreTintBlock = 4;
+constexpr int32_t kStoreStampTarget = 8;
+constexpr int32_t kStoreTilingMarks = kStoreTintBlock | kStoreStampTarget;
 
 int64_t numberOf(const model::PDEDataManager& m, std::string_view keyword)
 {
@@ -104,6 +106,17 @@ std::optional<std::vector<std::string>> Quorbel::supportedPPDOptionKeys()
                                                          *queue, depend != nullptr ? depend->getPrinterID() : 0);
     if (!iPDEBase) {
         iPDEBase = std::make_unique<PDEBase>(*iDataManager, *iPrefAccess);
+    }
+    if ((markFlags & kStoreTintBlock) != 0) {
+        initTilingSecurityInfo("TintBlock");
+    }
+    if ((markFlags & kStoreStampMarks) != 0) {
+        initStampMarkInfo();
+    } else if ((markFlags & kStoreStampTarget) != 0) {
+        initTilingSecurityInfo("StampMark");
+    }
+    if (infoFlag != 0) {
+        initPrinterInfo();
     }
     if (ticketInfoEra()) {
         setDestinationSheet(true);

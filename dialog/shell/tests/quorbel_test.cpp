@@ -5,6 +5,8 @@
 
 #include "dialog/shell/quorbel.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,6 +45,19 @@ public:
     }
     void updateImagePreview() override { log_->push_back("updateImagePreview"); }
     void initializeFrameRect() override { log_->push_back("initializeFrameRect"); }
+    void checkPaperSizeCode() override { log_->push_back("checkPaperSizeCode"); }
+    void makeUserTextStampMarkPDFFile(const std::optional<std::string>& path) override
+    {
+        log_->push_back(path ? "text mark file" : "text mark without file");
+        paths.push_back(path);
+    }
+    void makeUserImageStampMarkPDFFile(const std::optional<std::string>& path) override
+    {
+        log_->push_back(path ? "image mark file" : "image mark without file");
+        paths.push_back(path);
+    }
+
+    std::vector<std::optional<std::string>> paths;
 
     int32_t setupResult = 0;
 
@@ -216,6 +231,181 @@ TEST_F(Panel, TheSummaryFollowsTheModelsAbilities)
               (Lines{"_VersionInfoTitle", "_VersionInfoCopyright1", "_VersionInfoCopyright2"}));
     const bool duplex = panel->dataManager().dependAccess()->getDuplexSupport() == 1;
     EXPECT_EQ(std::find(order.begin(), order.end(), "KlxpageDuplex") != order.end(), duplex);
+}
+
+}  // namespace
+
+namespace {
+
+// A variant of the reference model over its PPD, with the print checks'
+// abilities set.
+class PrintChecks : public Panel {
+protected:
+    std::unique_ptr<Quorbel> makeVariant(const platform::cf::Dict& changes)
+    {
+        dialog_test::writeModelVariant(harness_.root(), kReferenceModel, kVariant, changes);
+        host_ = harness_.makeHost(dialog_test::withModelNumber(dialog_test::samplePpd(kReferenceModel), kVariant));
+        auto panel = Quorbel::initWithCallback(host_, dialog_test::pluginBundle(harness_.root()), views_, maker());
+        if (panel) {
+            panel->supportedPPDOptionKeys();
+            panel->panelView();
+        }
+        return panel;
+    }
+    static void set(Quorbel& panel, const std::vector<std::pair<std::string, std::string>>& settings)
+    {
+        for (const auto& [keyword, choice] : settings) {
+            panel.dataManager().setObjectForDataDict(choice, keyword);
+        }
+    }
+    // The alerts shown, as logged.
+    Lines shownAlerts()
+    {
+        Lines shown;
+        for (const std::string& line : views_.takeLines()) {
+            if (line.rfind("alert Alert: run ", 0) == 0) {
+                shown.push_back(line);
+            }
+        }
+        return shown;
+    }
+
+    static constexpr int32_t kVariant = 5302;
+    static constexpr int kOK = 0;
+    static constexpr int kCancel = 1;
+};
+
+using platform::cf::Value;
+
+TEST_F(PrintChecks, ACancelledPostcardAlertStandsWhateverFollows)
+{
+    struct Case {
+        const char* what;
+        bool mirror;
+        bool trust;
+        std::vector<int> answers;
+        size_t alerts;
+        const char* trustSwitch;
+    };
+    for (const Case& c : {Case{"trust alert still shown", false, true, {kCancel, kOK}, 2, "1"},
+                          Case{"OK to the mirror alert does not print", true, false, {kCancel, kOK}, 2, "0"}}) {
+        SCOPED_TRACE(c.what);
+        auto panel = makeVariant({{"PostcardAlertNecessity", Value(1)},
+                                  {"MirrorSupport", Value(0)},
+                                  {"TrustMarkMessageType", Value(1)},
+                                  {"VPWUnsupport", Value(1)}});
+        ASSERT_NE(panel, nullptr);
+        set(*panel, {{"KlxpagePaperSizeCode", "19"}, {"KlxpageTrustMarkSwitch", c.trust ? "1" : "0"}});
+        if (c.mirror) {
+            host_->settings()->setValue("mirror", Value(true));
+        }
+        for (const int answer : c.answers) {
+            views_.answerAlert("Alert", answer);
+        }
+        views_.takeLines();
+        EXPECT_FALSE(panel->shouldPrint());
+        EXPECT_EQ(shownAlerts().size(), c.alerts);
+        EXPECT_EQ(panel->dataManager().choiceFromKeyword("KlxpageTrustMarkSwitch"), c.trustSwitch);
+    }
+}
+
+TEST_F(PrintChecks, ACancelledTrustAlertSwitchesTheMarkOff)
+{
+    auto panel = makeVariant({{"TrustMarkMessageType", Value(1)}, {"MirrorSupport", Value(0)}});
+    ASSERT_NE(panel, nullptr);
+    set(*panel, {{"KlxpageTrustMarkSwitch", "1"}});
+    views_.answerAlert("Alert", kCancel);
+    views_.takeLines();
+    EXPECT_FALSE(panel->shouldPrint());
+    const Lines shown = shownAlerts();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_NE(shown[0].find("\"Security pattern\" \"The security pattern is printed as a picture"), std::string::npos)
+        << shown[0];
+    EXPECT_EQ(panel->dataManager().choiceFromKeyword("KlxpageTrustMarkSwitch"), "0");
+}
+
+TEST_F(PrintChecks, MirrorInBitmapModeWithoutTrustMarkAsksNothing)
+{
+    auto panel = makeVariant({{"MirrorSupport", Value(0)}, {"PostcardAlertNecessity", Value(0)}});
+    ASSERT_NE(panel, nullptr);
+    set(*panel, {{"KlxpagePrintingMode", "4"}, {"KlxpageTrustMarkSwitch", "0"}});
+    host_->settings()->setValue("mirror", Value(true));
+    views_.takeLines();
+    EXPECT_TRUE(panel->shouldPrint());
+    EXPECT_EQ(shownAlerts(), Lines{});
+}
+
+TEST_F(PrintChecks, AnAcceptedPrintEndsAtOnceBeforeTenSevenAndAsTheWindowClosesFrom)
+{
+    struct Case {
+        const char* os;
+        bool cancelled;
+        Lines atPrint;
+        Lines atClose;
+    };
+    const Case cases[] = {
+        {"10.6.8", false, {"checkPaperSizeCode", "setShouldHide YES"}, {"setShouldHide YES"}},
+        {"10.7", false, {}, {"checkPaperSizeCode", "setShouldHide YES"}},
+        {"10.7", true, {}, {"setShouldHide YES"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.os) + (c.cancelled ? " cancelled" : ""));
+        setOSVersion(c.os);
+        auto panel = makeVariant({{"VPWUnsupport", Value(1)}, {"PostcardAlertNecessity", Value(0)}});
+        ASSERT_NE(panel, nullptr);
+        set(*panel, {{"KlxpageTrustMarkSwitch", "0"}, {"KlxpageStampMarkSwitch", "0"}});
+        takeTabLog();
+        ASSERT_TRUE(panel->shouldPrint());
+        Lines atPrint = takeTabLog();
+        std::erase(atPrint, "updateUI");
+        EXPECT_EQ(atPrint, c.atPrint);
+        panel->printWindowWillClose(c.cancelled);
+        EXPECT_EQ(takeTabLog(), c.atClose);
+        EXPECT_EQ(panel->dataManager().choiceFromKeyword("_PrintStart").value_or("0"), c.cancelled ? "0" : "1");
+    }
+}
+
+TEST_F(PrintChecks, AUserTextStampWithoutTextIsSwitchedOff)
+{
+    auto panel = makeVariant({{"VPWUnsupport", Value(1)}, {"PostcardAlertNecessity", Value(0)}});
+    ASSERT_NE(panel, nullptr);
+    set(*panel, {{"KlxpageTrustMarkSwitch", "0"},
+                 {"KlxpageStampMarkSwitch", "1"},
+                 {"KlxpageStampMarkNo", "31"},
+                 {"KlxpageStampType", "7"},
+                 {"KlxpageStampTextString", ""}});
+    ASSERT_TRUE(panel->shouldPrint());
+    panel->printWindowWillClose(false);
+    EXPECT_EQ(panel->dataManager().choiceFromKeyword("KlxpageStampMarkSwitch"), "0");
+}
+
+TEST_F(PrintChecks, MarkFilesBeforeTenSevenAreFreshFilesInTheSharedFolder)
+{
+    setOSVersion("10.6.8");
+    auto panel = makeVariant(
+        {{"VPWUnsupport", Value(1)}, {"PostcardAlertNecessity", Value(0)}, {"TrustMarkSupportMode", Value(1)}});
+    ASSERT_NE(panel, nullptr);
+    set(*panel, {{"KlxpageTrustMarkSwitch", "0"}, {"KlxpageStampMarkSwitch", "1"}, {"KlxpageStampMarkNo", "2"}});
+    for (const char* type : {"7", "8"}) {
+        SCOPED_TRACE(type);
+        tabs_->paths.clear();
+        set(*panel, {{"KlxpageStampType", type}, {"_PrintStart", "0"}});
+        ASSERT_TRUE(panel->shouldPrint());
+        if (std::string_view(type) == "8") {
+            EXPECT_TRUE(tabs_->paths.empty());
+            continue;
+        }
+        ASSERT_EQ(tabs_->paths.size(), 1U);
+        ASSERT_TRUE(tabs_->paths[0].has_value());
+        const std::string& path = *tabs_->paths[0];
+        EXPECT_EQ(path.rfind("/tmp/VORNALaser/Stampmarks/", 0), 0U) << path;
+        struct stat file {};
+        ASSERT_EQ(lstat(harness_.root().path(path).c_str(), &file), 0);
+        EXPECT_TRUE(S_ISREG(file.st_mode));
+        struct stat folder {};
+        ASSERT_EQ(stat(harness_.root().path("/tmp/VORNALaser/Stampmarks").c_str(), &folder), 0);
+        EXPECT_EQ(folder.st_mode & 07777, 01777U);
+    }
 }
 
 }  // namespace

@@ -40,6 +40,13 @@ public:
     virtual int32_t setupControlRange() = 0;
     virtual void updateImagePreview() = 0;
     virtual void initializeFrameRect() = 0;
+    // Corrects the paper size code before the job is written.
+    virtual void checkPaperSizeCode() = 0;
+    // The current mark's file for the job at the path (made by the
+    // caller), or with none only its stored file and rectangles into the
+    // mark keywords.
+    virtual void makeUserTextStampMarkPDFFile(const std::optional<std::string>& path) = 0;
+    virtual void makeUserImageStampMarkPDFFile(const std::optional<std::string>& path) = 0;
 };
 
 // Makes the tab view over the hub; null when it cannot.
@@ -79,6 +86,13 @@ public:
     void printInfoDidChange();
     bool isListeningForDestination() const { return listening_; }
 
+    // The user pressed Print: the checks and their alerts, and before OS
+    // 10.7 the steps of an accepted print. Whether to print.
+    bool shouldPrint();
+    // From OS 10.7 the steps of an accepted print run as the window closes
+    // without a cancel.
+    void printWindowWillClose(bool cancelled);
+
     void myAction(std::optional<std::string_view> choice, std::string_view keyword);
     model::PDEDataManager& dataManager() { return *iDataManager; }
     PDEBase* hub() { return iPDEBase.get(); }
@@ -102,6 +116,19 @@ private:
     void initTilingSecurityInfoSub();
     void setDataToPPDKeyword();
 
+    // Print checks and mark preparation.
+    void initStampMarkInfo();
+    void initTilingSecurityInfo(std::string_view target);
+    void initPrinterInfo();
+    bool shouldPrintAction();
+    bool alertManualDplexMode();
+    bool alertTrustMarkMode();
+    bool alertPasswordPrint();
+    void shouldPrintActionSub();
+    void copyStampmarkImageFile();
+    void copyTrustMarkImageFile();
+    std::optional<std::string> getCopySourceFile();
+
     std::shared_ptr<model::PrintHost> pluginCallback;
     std::shared_ptr<const platform::bundle::Bundle> pluginBundle;
     TabViewMaker tabViews_;
@@ -113,6 +140,7 @@ private:
     platform::ui::View* pdePanelView = nullptr;
     std::optional<std::string> iPDEName;
     bool isErr = false;
+    bool isPrint = false;
     bool listening_ = false;
 };
 
