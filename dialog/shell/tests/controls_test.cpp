@@ -254,6 +254,24 @@ TEST_F(Alerts, AnswerByButtonInEveryMode)
     }
 }
 
+TEST_F(Alerts, EveryAlertOfTheDialogHasATitleInBothLanguages)
+{
+    for (const char* language : {"en_US", "ja_JP"}) {
+        SCOPED_TRACE(language);
+        test_support::ScopedEnv chosen{"LANGUAGE", language};
+        const platform::locale::LocalizedStrings table = strings();
+        for (int alert :
+             {7968, 7969, 7973, 7990, 7991, 7993, 8039, 8040, 8043, 8044, 8048, 8049, 8050, 8051, 8055, 8064,
+              8067, 8068, 8069, 8072, 8073, 8075, 8076, 8081, 8087, 8094, 8095, 8096, 8097, 8098, 8100, 8101,
+              8102, 8104, 8105, 8106, 8107, 8108, 8109, 8110, 8111, 8112, 8113, 8114, 8115, 8116, 8118, 8119,
+              8120, 8121, 8123, 8124, 8125, 8127, 8129, 8130, 8131, 8132, 8133, 8134, 8135, 8136, 8137, 8138}) {
+            EXPECT_TRUE(table.find("Alert Title " + std::to_string(alert)).has_value()) << alert;
+        }
+        EXPECT_TRUE(table.find("OK Button").has_value());
+        EXPECT_TRUE(table.find("panelName").has_value());
+    }
+}
+
 TEST_F(Alerts, TheAlternateButtonAnswersZero)
 {
     PDEAlert alert(views_, strings());
