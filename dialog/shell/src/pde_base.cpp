@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "common/system_queries.h"
 #include "dialog/model/pde_util.h"
+#include "dialog/model/ticket_info_era.h"
 #include "lexwrin/dialog_strings.h"
 
 namespace dialog::shell {
@@ -43,8 +43,6 @@ const std::array<InfoRow, 16> kInfoRows = {{
     {"KlxpageMonoPriority", &model::PDEPrinterInfo::setMonoPriority, &model::PDEPrinterInfo::getMonoPriority},
 }};
 
-constexpr uint32_t kTicketInfoVersion = 0x100700;
-
 }  // namespace
 
 bool PDEBase::isS04() const
@@ -56,7 +54,7 @@ bool PDEBase::isS04() const
 void PDEBase::setMonitorFlag()
 {
     model::PDEPrinterInfo* info = getPrinterInfo();
-    if (info != nullptr && getOSVersion(nullptr) < kTicketInfoVersion) {
+    if (info != nullptr && !model::ticketInfoEra()) {
         set("KlxpageVPWRunning", info->getPrintMonitorFlag());
     }
 }

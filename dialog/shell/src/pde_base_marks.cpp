@@ -9,22 +9,17 @@
 #include <vector>
 
 #include "common/mark_records.h"
-#include "common/system_queries.h"
 #include "dialog/model/pde_util.h"
+#include "dialog/model/ticket_info_era.h"
 #include "dialog/shell/pde_base.h"
+#include "shell_util.h"
 
 namespace dialog::shell {
 
 namespace {
 
-constexpr uint32_t kTicketInfoVersion = 0x100700;
 // The string list holds at most this many strings per mark.
 constexpr size_t kDrawStrings = 3;
-
-bool ticketInfoEra()
-{
-    return getOSVersion(nullptr) >= kTicketInfoVersion;
-}
 
 std::string floatText(double value)
 {
@@ -36,11 +31,6 @@ std::string floatText(double value)
 std::string intText(int64_t value)
 {
     return std::to_string(value);
-}
-
-bool isEmptyRect(const platform::gfx::Rect& r)
-{
-    return !(r.size.width > 0) || !(r.size.height > 0);
 }
 
 // A terminated text of a fixed field, read no further than the field.
@@ -101,7 +91,7 @@ void PDEBase::setStampmarkInfoChoiceDict(int16_t print)
     if (stamp == nullptr) {
         return;
     }
-    const bool era = ticketInfoEra();
+    const bool era = model::ticketInfoEra();
     const std::optional<std::string> number = stamp->getCurrentStampmarkNo();
     if (number && !number->empty()) {
         set("KlxpageStampMarkNo", *number);
@@ -181,7 +171,7 @@ void PDEBase::setStampTilingSecurityInfoChoiceDict(int16_t print)
     set("KlxpageStampPosition", intText(record->tilingType));
     set("KlxpageStampBetweenLine", floatText(record->strBlank));
     set("KlxpageStampOrderChange", record->isChangeString != 0 ? "1" : "0");
-    if (!ticketInfoEra()) {
+    if (!model::ticketInfoEra()) {
         return;
     }
     if (print == 1) {
@@ -243,7 +233,7 @@ void PDEBase::setTintTilingSecurityInfoChoiceDict(int16_t print)
     set("KlxpageTrustMarkTileSize", intText(setting.tileSize));
     set("KlxpageTrustMarkBackPatternName", intText(setting.backPattern));
     set("KlxpageTrustMarkCopyResult", intText(setting.copyResult));
-    if (!ticketInfoEra()) {
+    if (!model::ticketInfoEra()) {
         return;
     }
     if (print == 1) {

@@ -12,10 +12,12 @@
 #include "common/mark_records.h"
 #include "common/system_queries.h"
 #include "dialog/model/pde_util.h"
+#include "dialog/model/ticket_info_era.h"
 #include "dialog/shell/quorbel.h"
 #include "lexwrin/dialog_strings.h"
 #include "platform/core/root.h"
 #include "platform/locale/string_format.h"
+#include "shell_util.h"
 
 namespace dialog::shell {
 
@@ -47,11 +49,6 @@ enum PrintAlert : int32_t {
 constexpr int16_t kPrinterKindColour = 1;
 constexpr std::string_view kMarkFolder = "/tmp/VORNALaser/Stampmarks";
 
-int64_t numberOf(const model::PDEDataManager& m, std::string_view keyword)
-{
-    return model::choiceInteger(m.choiceFromKeyword(keyword));
-}
-
 std::pair<int64_t, int64_t> rangeOf(const std::vector<std::string>& choices)
 {
     if (choices.empty()) {
@@ -64,11 +61,6 @@ std::pair<int64_t, int64_t> rangeOf(const std::vector<std::string>& choices)
         high = std::max(high, model::choiceInteger(c));
     }
     return {low, high};
-}
-
-bool isEmptyRect(const platform::gfx::Rect& r)
-{
-    return !(r.size.width > 0) || !(r.size.height > 0);
 }
 
 }  // namespace
@@ -214,7 +206,7 @@ bool Quorbel::shouldPrint()
         return false;
     }
     const bool answer = shouldPrintAction();
-    if (!ticketInfoEra() && answer) {
+    if (!model::ticketInfoEra() && answer) {
         if (iTabView) {
             iTabView->setShouldHide(true);
         }
@@ -226,7 +218,7 @@ bool Quorbel::shouldPrint()
 
 void Quorbel::printWindowWillClose(bool cancelled)
 {
-    const bool accepted = ticketInfoEra() && !cancelled && isPrint;
+    const bool accepted = model::ticketInfoEra() && !cancelled && isPrint;
     if (accepted) {
         shouldPrintActionSub();
     }
@@ -278,7 +270,7 @@ bool Quorbel::shouldPrintAction()
         verdict = false;
     }
     // 5. Before 10.7 an accepted print ends here.
-    if (!ticketInfoEra() && verdict) {
+    if (!model::ticketInfoEra() && verdict) {
         shouldPrintActionSub();
         model::PDEPrinterInfo* info = iPrefAccess ? iPrefAccess->getPrinterInfo() : nullptr;
         if (depend != nullptr && depend->getVPWUnsupport() == 0 && info != nullptr) {
@@ -367,7 +359,7 @@ void Quorbel::shouldPrintActionSub()
         iPrefAccess->saveAllPrefInfo();
     }
     if (m.dependAccess() != nullptr) {
-        const bool era = ticketInfoEra();
+        const bool era = model::ticketInfoEra();
         const bool tiling = m.isTilingMode();
         model::PDETilingSecurityInfo* tiled = iPrefAccess ? iPrefAccess->getTilingSecurityInfo() : nullptr;
         if (numberOf(m, "KlxpageStampMarkSwitch") == 1 && numberOf(m, "KlxpageStampMarkNo") >= 31 &&
@@ -406,7 +398,7 @@ void Quorbel::copyStampmarkImageFile()
         return;
     }
     const int64_t type = numberOf(*iDataManager, "KlxpageStampType");
-    const bool era = ticketInfoEra();
+    const bool era = model::ticketInfoEra();
     const bool text = type == 3 || type == 7;
     const bool image = type >= 4 && type <= 6;
     if (era) {

@@ -5,14 +5,15 @@
 #include "common/marbex.h"
 #include "common/system_queries.h"
 #include "dialog/model/pde_util.h"
+#include "dialog/model/ticket_info_era.h"
 #include "platform/locale/localized_strings.h"
+#include "shell_util.h"
 
 namespace dialog::shell {
 
 namespace {
 
 constexpr uint32_t kLeopard = 0x100500;
-constexpr uint32_t kTicketInfoVersion = 0x100700;
 
 // Per-queue store modes: the printer information, the first-generation
 // stamp marks, and the tiled model with its two targets.
@@ -21,11 +22,6 @@ constexpr int32_t kStoreStampMarks = 1;
 constexpr int32_t kStoreTintBlock = 4;
 constexpr int32_t kStoreStampTarget = 8;
 constexpr int32_t kStoreTilingMarks = kStoreTintBlock | kStoreStampTarget;
-
-int64_t numberOf(const model::PDEDataManager& m, std::string_view keyword)
-{
-    return model::choiceInteger(m.choiceFromKeyword(keyword));
-}
 
 // The rectangles' sizes as 16-bit integers, as the preview paper compares them.
 bool sameSize(const platform::gfx::Rect& a, const platform::gfx::Rect& b)
@@ -70,11 +66,6 @@ Quorbel::~Quorbel()
     iDataManager.reset();
 }
 
-bool Quorbel::ticketInfoEra() const
-{
-    return getOSVersion(nullptr) >= kTicketInfoVersion;
-}
-
 const std::string& Quorbel::panelName()
 {
     if (!iPDEName) {
@@ -87,14 +78,14 @@ std::optional<std::vector<std::string>> Quorbel::supportedPPDOptionKeys()
 {
     isErr = false;
     if (iPrefAccess) {
-        if (!ticketInfoEra()) {
+        if (!model::ticketInfoEra()) {
             setDestinationSheet(true);
         }
         return iDataManager->getOrderArray();
     }
     const model::TabrixAccess* depend = iDataManager->dependAccess();
     const bool s04 = depend != nullptr && depend->getS04Printer() != 0;
-    const int32_t infoFlag = ticketInfoEra() && s04 ? 0 : kStorePrinterInfo;
+    const int32_t infoFlag = model::ticketInfoEra() && s04 ? 0 : kStorePrinterInfo;
     const int32_t markFlags = iDataManager->isTilingMode() ? kStoreTilingMarks : kStoreStampMarks;
     const std::optional<std::string> queue = iDataManager->getPrinerQueueName();
     if (!queue || queue->empty()) {
@@ -118,7 +109,7 @@ std::optional<std::vector<std::string>> Quorbel::supportedPPDOptionKeys()
     if (infoFlag != 0) {
         initPrinterInfo();
     }
-    if (ticketInfoEra()) {
+    if (model::ticketInfoEra()) {
         setDestinationSheet(true);
     }
     return iDataManager->getOrderArray();
@@ -344,7 +335,7 @@ std::vector<std::string> Quorbel::setSummaryOrder()
 
 std::optional<std::map<std::string, std::string>> Quorbel::summaryInfo()
 {
-    if (ticketInfoEra()) {
+    if (model::ticketInfoEra()) {
         return std::nullopt;
     }
     std::map<std::string, std::string> summary;

@@ -104,7 +104,6 @@ public:
 private:
     Quorbel(std::shared_ptr<model::PrintHost> callback, std::shared_ptr<const platform::bundle::Bundle> bundle,
             TabViewMaker tabViews);
-    bool ticketInfoEra() const;
 
     void updateUI();
     int32_t setDefaults();
