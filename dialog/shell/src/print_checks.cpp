@@ -332,7 +332,7 @@ bool Quorbel::alertPasswordPrint()
     std::optional<int32_t> reserveAlert;
     if (!m.isReserveJobInfo()) {
         reserveAlert = kAlertReserveJobIncomplete;
-        const std::optional<std::string> password = m.choiceFromKeyword("KlxpageReserveJobPassword");
+        const std::optional<std::string> password = m.choiceFromKeyword("KlxpageReserveJobJobPass");
         if (numberOf(m, "KlxpageReserveJobMode") == 4 && model::PDEUtil::getStringLength(password.value_or("")) != 4) {
             reserveAlert = kAlertReservePassword;
         }

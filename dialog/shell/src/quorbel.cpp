@@ -33,18 +33,20 @@ bool sameSize(const platform::gfx::Rect& a, const platform::gfx::Rect& b)
 }  // namespace
 
 Quorbel::Quorbel(std::shared_ptr<model::PrintHost> callback, std::shared_ptr<const platform::bundle::Bundle> bundle,
-                 TabViewMaker tabViews)
-    : pluginCallback(std::move(callback)), pluginBundle(std::move(bundle)), tabViews_(std::move(tabViews))
+                 TabViewMaker tabViews, const model::MarkModelFactory& markModels)
+    : pluginCallback(std::move(callback)), pluginBundle(std::move(bundle)), tabViews_(std::move(tabViews)),
+      markModels_(markModels)
 {}
 
 std::unique_ptr<Quorbel> Quorbel::initWithCallback(std::shared_ptr<model::PrintHost> callback,
                                                    std::shared_ptr<const platform::bundle::Bundle> bundle,
-                                                   platform::ui::ViewFactory& views, TabViewMaker tabViews)
+                                                   platform::ui::ViewFactory& views, TabViewMaker tabViews,
+                                                   const model::MarkModelFactory& markModels)
 {
     if (!callback || !bundle) {
         return nullptr;
     }
-    std::unique_ptr<Quorbel> panel(new Quorbel(callback, bundle, std::move(tabViews)));
+    std::unique_ptr<Quorbel> panel(new Quorbel(callback, bundle, std::move(tabViews), markModels));
     auto alert = std::make_unique<PDEAlert>(views, platform::locale::LocalizedStrings::load(*bundle));
     panel->alert_ = alert.get();
     panel->iDataManager = model::PDEDataManager::initWithCallback(callback, bundle, std::move(alert));
@@ -92,9 +94,9 @@ std::optional<std::vector<std::string>> Quorbel::supportedPPDOptionKeys()
         isErr = true;
         return std::nullopt;
     }
-    iPrefAccess = std::make_unique<model::PDEPrefAccess>(markFlags | infoFlag,
-                                                         depend != nullptr ? depend->getPrinterName() : std::nullopt,
-                                                         *queue, depend != nullptr ? depend->getPrinterID() : 0);
+    iPrefAccess = std::make_unique<model::PDEPrefAccess>(
+        markFlags | infoFlag, depend != nullptr ? depend->getPrinterName() : std::nullopt, *queue,
+        depend != nullptr ? depend->getPrinterID() : 0, markModels_);
     if (!iPDEBase) {
         iPDEBase = std::make_unique<PDEBase>(*iDataManager, *iPrefAccess);
     }

@@ -16,6 +16,7 @@
 #include "common/os_version.h"
 #include "model_fixture.h"
 #include "platform/cf/plist.h"
+#include "test_support/recording_marks.h"
 #include "test_support/recording_views.h"
 
 namespace {
@@ -245,7 +246,8 @@ protected:
     {
         dialog_test::writeModelVariant(harness_.root(), kReferenceModel, kVariant, changes);
         host_ = harness_.makeHost(dialog_test::withModelNumber(dialog_test::samplePpd(kReferenceModel), kVariant));
-        auto panel = Quorbel::initWithCallback(host_, dialog_test::pluginBundle(harness_.root()), views_, maker());
+        auto panel =
+            Quorbel::initWithCallback(host_, dialog_test::pluginBundle(harness_.root()), views_, maker(), marks_);
         if (panel) {
             panel->supportedPPDOptionKeys();
             panel->panelView();
@@ -270,6 +272,8 @@ protected:
         return shown;
     }
 
+    std::shared_ptr<test_support::MarkModelRecord> record_ = std::make_shared<test_support::MarkModelRecord>();
+    test_support::RecordingMarkModels marks_{record_};
     static constexpr int32_t kVariant = 5302;
     static constexpr int kOK = 0;
     static constexpr int kCancel = 1;
@@ -406,6 +410,48 @@ TEST_F(PrintChecks, MarkFilesBeforeTenSevenAreFreshFilesInTheSharedFolder)
         ASSERT_EQ(stat(harness_.root().path("/tmp/VORNALaser/Stampmarks").c_str(), &folder), 0);
         EXPECT_EQ(folder.st_mode & 07777, 01777U);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintChecks, ReservedJobsNeedNamesAndAFourDigitPassword)
+{
+    struct Case {
+        const char* what;
+        const char* user;
+        const char* password;
+        const char* message;
+    };
+    for (const Case& c : {Case{"mode 4, three digits", "abc", "123", "must have exactly 4 digits"},
+                          Case{"names missing, four digits", "", "1234", "Enter both a user name and a job name"}}) {
+        SCOPED_TRACE(c.what);
+        auto panel = makeVariant({{"VPWUnsupport", Value(1)}, {"PostcardAlertNecessity", Value(0)}});
+        ASSERT_NE(panel, nullptr);
+        set(*panel, {{"KlxpageTrustMarkSwitch", "0"},
+                     {"KlxpagePasswordPrint", "0"},
+                     {"KlxpageReserveJobSwitch", "1"},
+                     {"KlxpageReserveJobMode", "4"},
+                     {"KlxpageReserveJobUserName", c.user},
+                     {"KlxpageReserveJobJobName", c.user},
+                     {"KlxpageReserveJobJobPass", c.password}});
+        views_.answerAlert("Alert", kOK);
+        views_.takeLines();
+        EXPECT_FALSE(panel->shouldPrint());
+        const Lines shown = shownAlerts();
+        ASSERT_EQ(shown.size(), 1U);
+        EXPECT_NE(shown[0].find(c.message), std::string::npos) << shown[0];
+    }
+}
+
+TEST_F(PrintChecks, TiledMarksTakeTheDocumentNameWhenTheJobHasNone)
+{
+    auto panel = makeVariant({{"TrustMarkSupportMode", Value(0x10 | 1)}});
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->dataManager().isTilingMode());
+    EXPECT_NE(std::find(record_->calls.begin(), record_->calls.end(), "tiling setJobName Document"),
+              record_->calls.end());
 }
 
 }  // namespace

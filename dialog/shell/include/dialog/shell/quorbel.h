@@ -56,10 +56,12 @@ class Quorbel {
 public:
     // initWithCallback: the panel over the host's queue with its settings
     // model (alerts shown through the factory); null when the model cannot
-    // be made. The factory must outlive the panel.
-    static std::unique_ptr<Quorbel> initWithCallback(std::shared_ptr<model::PrintHost> callback,
-                                                     std::shared_ptr<const platform::bundle::Bundle> bundle,
-                                                     platform::ui::ViewFactory& views, TabViewMaker tabViews);
+    // be made. The view factory and the mark models' factory (which the
+    // per-queue store makes its mark models with) must outlive the panel.
+    static std::unique_ptr<Quorbel>
+    initWithCallback(std::shared_ptr<model::PrintHost> callback, std::shared_ptr<const platform::bundle::Bundle> bundle,
+                     platform::ui::ViewFactory& views, TabViewMaker tabViews,
+                     const model::MarkModelFactory& markModels = model::passThroughMarkModels());
     // cleanUP: an open alert is aborted, destination changes are no longer
     // heard, and the tab view goes before the hub, the store and the model.
     ~Quorbel();
@@ -103,7 +105,7 @@ public:
 
 private:
     Quorbel(std::shared_ptr<model::PrintHost> callback, std::shared_ptr<const platform::bundle::Bundle> bundle,
-            TabViewMaker tabViews);
+            TabViewMaker tabViews, const model::MarkModelFactory& markModels);
 
     void updateUI();
     int32_t setDefaults();
@@ -131,6 +133,7 @@ private:
     std::shared_ptr<model::PrintHost> pluginCallback;
     std::shared_ptr<const platform::bundle::Bundle> pluginBundle;
     TabViewMaker tabViews_;
+    const model::MarkModelFactory& markModels_;
     PDEAlert* alert_ = nullptr;  // the model's
     std::unique_ptr<model::PDEDataManager> iDataManager;
     std::unique_ptr<model::PDEPrefAccess> iPrefAccess;
