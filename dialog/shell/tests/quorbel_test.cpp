@@ -445,6 +445,22 @@ TEST_F(PrintChecks, ReservedJobsNeedNamesAndAFourDigitPassword)
     }
 }
 
+TEST_F(PrintChecks, FromTenSevenAStampOfType8IsRecordedWithoutAFile)
+{
+    setOSVersion("10.7");
+    auto panel = makeVariant(
+        {{"VPWUnsupport", Value(1)}, {"PostcardAlertNecessity", Value(0)}, {"TrustMarkSupportMode", Value(1)}});
+    ASSERT_NE(panel, nullptr);
+    set(*panel, {{"KlxpageTrustMarkSwitch", "0"},
+                 {"KlxpageStampMarkSwitch", "1"},
+                 {"KlxpageStampMarkNo", "2"},
+                 {"KlxpageStampType", "8"}});
+    ASSERT_TRUE(panel->shouldPrint());
+    EXPECT_TRUE(tabs_->paths.empty());
+    panel->printWindowWillClose(false);
+    EXPECT_EQ(tabs_->paths, (std::vector<std::optional<std::string>>{std::nullopt}));
+}
+
 TEST_F(PrintChecks, TiledMarksTakeTheDocumentNameWhenTheJobHasNone)
 {
     auto panel = makeVariant({{"TrustMarkSupportMode", Value(0x10 | 1)}});
