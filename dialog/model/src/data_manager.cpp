@@ -517,6 +517,14 @@ int64_t PDEDataManager::alertPanel(int32_t alertNumber, int32_t mode, std::optio
     const uint8_t paperTypeName = iDependAccess && iDependAccess->isChangePaperTypeName() ? 1 : 0;
     const FrameworkText message(
         PDEWPgetAlertString(alertNumber, paperTypeName, cString(s1), cString(s2), cString(s3), cString(s4)));
+    return alertPanelWithMessage(alertNumber, mode, message ? message.get() : "");
+}
+
+int64_t PDEDataManager::alertPanelWithMessage(int32_t alertNumber, int32_t mode, std::string_view message)
+{
+    if (!iPDEAlert) {
+        return 0;
+    }
     const std::string number = std::to_string(alertNumber);
     const std::array<std::string_view, 1> argument = {number};
     const std::string key = platform::locale::formatString("Alert Title %@", argument);
@@ -524,7 +532,7 @@ int64_t PDEDataManager::alertPanel(int32_t alertNumber, int32_t mode, std::optio
     if (title == key) {
         title.clear();
     }
-    return iPDEAlert->alertPanel(alertNumber, mode, title, message ? message.get() : "");
+    return iPDEAlert->alertPanel(alertNumber, mode, title, message);
 }
 
 std::string PDEDataManager::getLocalizedString(std::string_view key) const

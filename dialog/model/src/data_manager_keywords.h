@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "dialog/model/pde_util.h"
+
 namespace dialog::model::keyword {
 
 inline constexpr std::string_view kPageSize = "PageSize";
@@ -84,18 +86,3 @@ inline constexpr std::string_view kPresetMono = "KlxpagePresetMono";
 inline constexpr std::string_view kQWDMemColor = "KlxpageQWDMemColor";
 
 }  // namespace dialog::model::keyword
-
-namespace dialog::model {
-
-// A choice read as a number the way the dialog always has: leading blanks,
-// an optional sign and the digits that follow; 0 when there are none, and
-// the 32-bit limits for numbers past them.
-int64_t choiceInteger(std::optional<std::string_view> choice);
-
-// A text of the dialog string framework, which the caller frees.
-struct FreeText {
-    void operator()(char* text) const noexcept { std::free(text); }
-};
-using FrameworkText = std::unique_ptr<char, FreeText>;
-
-}  // namespace dialog::model

@@ -3,7 +3,7 @@
 // until the mark subsystems take over.
 
 #include "dialog/model/mark_models.h"
-#include "ticket_info_era.h"
+#include "dialog/model/ticket_info_era.h"
 
 namespace dialog::model {
 

@@ -5,7 +5,7 @@
 
 #include "common/framework_bundles.h"
 #include "dialog/model/pde_log.h"
-#include "ticket_info_era.h"
+#include "dialog/model/ticket_info_era.h"
 
 namespace dialog::model {
 

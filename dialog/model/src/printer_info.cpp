@@ -9,8 +9,8 @@
 #include "common/preference_files.h"
 #include "data_manager_keywords.h"
 #include "dialog/model/pde_util.h"
+#include "dialog/model/ticket_info_era.h"
 #include "platform/core/encoding.h"
-#include "ticket_info_era.h"
 
 namespace dialog::model {
 

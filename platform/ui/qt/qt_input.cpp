@@ -1,6 +1,7 @@
 // Popups (a button opening a menu of items, submenus included) and text
 // fields with their input checker, plain or secure, over Qt widgets.
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -71,16 +72,41 @@ private:
     ChoiceState choice_;
 };
 
-// Refuses the edits the presenter's checker refuses.
+// Refuses the edits the presenter's checker or editor refuses, and puts
+// the editor's replacement in their place. Each beep also counts on the
+// field's "vornaBeeps" property, which tests read (offscreen has no sound).
 class CheckerValidator : public QValidator {
 public:
-    explicit CheckerValidator(QObject* parent) : QValidator(parent) {}
+    explicit CheckerValidator(QWidget* field) : QValidator(field), field_(field) {}
     InputChecker checker;
+    InputEditor editor;
 
-    State validate(QString& input, int&) const override
+    State validate(QString& input, int& position) const override
     {
-        return !checker || checker(input.toStdString()) ? Acceptable : Invalid;
+        if (checker) {
+            return checker(input.toStdString()) ? Acceptable : Invalid;
+        }
+        if (!editor) {
+            return Acceptable;
+        }
+        const InputVerdict verdict = editor(input.toStdString());
+        if (verdict.beep) {
+            QApplication::beep();
+            field_->setProperty("vornaBeeps", field_->property("vornaBeeps").toInt() + 1);
+        }
+        if (verdict.accepted) {
+            return Acceptable;
+        }
+        if (!verdict.replacement) {
+            return Invalid;
+        }
+        input = toQString(*verdict.replacement);
+        position = static_cast<int>(input.size());
+        return Acceptable;
     }
+
+private:
+    QWidget* field_;
 };
 
 template <class Base>
@@ -113,8 +139,15 @@ public:
     void setEditable(bool editable) override { this->w()->setReadOnly(!editable); }
     void setInputChecker(InputChecker checker) override
     {
+        validator_->editor = nullptr;
         validator_->checker = std::move(checker);
         this->w()->setValidator(validator_->checker ? validator_ : nullptr);
+    }
+    void setInputEditor(InputEditor editor) override
+    {
+        validator_->checker = nullptr;
+        validator_->editor = std::move(editor);
+        this->w()->setValidator(validator_->editor ? validator_ : nullptr);
     }
 
 private:

@@ -187,14 +187,25 @@ TEST_F(DialogStrings, WithoutTheBundle)
 
 TEST_F(DialogStrings, ShippedTableHasTheDialogsTexts)
 {
-    for (int alert :
-         {7968, 7969, 7973, 7990, 7991, 7993, 8039, 8040, 8044, 8048, 8049, 8050, 8051, 8055, 8064, 8068, 8072,
-          8073, 8075, 8076, 8081, 8087, 8094, 8095, 8096, 8097, 8101, 8102, 8105, 8107, 8108, 8109, 8111, 8113,
-          8115, 8116, 8118, 8120, 8121, 8123, 8124, 8125, 8127, 8129, 8130, 8131, 8133, 8136, 8137, 8138}) {
-        const std::optional<std::string> text = take(PDEWPgetAlertString(alert, 1, "I", "I", "I", "I"));
-        ASSERT_TRUE(text.has_value()) << alert;
-        EXPECT_FALSE(text->empty()) << alert;
-        EXPECT_EQ(text->find('%'), std::string::npos) << alert << ": " << *text;
+    for (const char* language : {"en_US", "ja_JP"}) {
+        SCOPED_TRACE(language);
+        ScopedEnv chosen{"LANGUAGE", language};
+        for (int alert :
+             {7968, 7969, 7973, 7990, 7991, 7993, 8039, 8040, 8043, 8044, 8048, 8049, 8050, 8051, 8055, 8064,
+              8067, 8068, 8069, 8072, 8073, 8075, 8076, 8081, 8087, 8094, 8095, 8096, 8097, 8098, 8100, 8101,
+              8102, 8104, 8105, 8106, 8107, 8108, 8109, 8110, 8111, 8112, 8113, 8114, 8115, 8116, 8118, 8119,
+              8120, 8121, 8123, 8124, 8125, 8127, 8129, 8130, 8131, 8132, 8133, 8134, 8135, 8136, 8137, 8138}) {
+            const std::optional<std::string> text = take(PDEWPgetAlertString(alert, 1, "I", "I", "I", "I"));
+            ASSERT_TRUE(text.has_value()) << alert;
+            EXPECT_FALSE(text->empty()) << alert;
+            EXPECT_EQ(text->find('%'), std::string::npos) << alert << ": " << *text;
+        }
+        EXPECT_FALSE(take(getTipPaperSourceStr()).value_or("").empty());
+        EXPECT_EQ(take(PDEWPgetStampMarkDefaultAngle(4)), "0");
+    }
+    {
+        ScopedEnv japanese{"LANGUAGE", "ja_JP"};
+        EXPECT_EQ(take(getPaperTypeString(1, 0)), "メディアタイプ");
     }
     const std::string password =
         take(PDEWPgetPasswordAlertString(8105, 0, 1, 0, 0, "KlxpagePasswordUserName")).value_or("");

@@ -76,8 +76,8 @@ public:
     {
         log("setCurrentStampmarkNo " + std::string(number));
     }
-    Text getCurrentStampmarkNo() const override { return std::nullopt; }
-    Rect getCurrentStampmarkforStampOrgRect() const override { return {}; }
+    Text getCurrentStampmarkNo() const override { return current("No"); }
+    Rect getCurrentStampmarkforStampOrgRect() const override { return record_->stampOrgRect; }
     void setCurrentStampmarkforStampOrgRect(const Rect& rect) override
     {
         log("setCurrentStampmarkforStampOrgRect " + rectText(rect));
@@ -87,19 +87,26 @@ public:
         log("setCurrentStampmarkforStampRect " + rectText(rect));
     }
     Rect getStampRectToStampOrgRect(const Rect& rect) const override { return rect; }
-    Text getCurrentStampmarkforColor() const override { return std::nullopt; }
-    Text getCurrentStampmarkforDensity() const override { return std::nullopt; }
-    Text getCurrentStampmarkforAngle() const override { return std::nullopt; }
-    Text getCurrentStampmarkforStampType() const override { return std::nullopt; }
-    Text getCurrentStampmarkforStyleBold() const override { return std::nullopt; }
-    Text getCurrentStampmarkforStyleItalic() const override { return std::nullopt; }
-    Text getCurrentStampmarkforStyleUnderLine() const override { return std::nullopt; }
-    Text getCurrentStampmarkforStyleSquare() const override { return std::nullopt; }
-    Text getCurrentStampmarkforStyleCircle() const override { return std::nullopt; }
-    Text getCurrentStampmarkforFontSize() const override { return std::nullopt; }
-    Text getCurrentStampmarkforStampName() const override { return std::nullopt; }
-    Text getCurrentStampmarkforTextStamp() const override { return std::nullopt; }
-    Text getCurrentStampmarkforFontName() const override { return std::nullopt; }
+    Text getCurrentStampmarkforColor() const override { return current("forColor"); }
+    Text getCurrentStampmarkforDensity() const override { return current("forDensity"); }
+    Text getCurrentStampmarkforAngle() const override { return current("forAngle"); }
+    Text getCurrentStampmarkforStampType() const override { return current("forStampType"); }
+    Text getCurrentStampmarkforStyleBold() const override { return current("forStyleBold"); }
+    Text getCurrentStampmarkforStyleItalic() const override { return current("forStyleItalic"); }
+    Text getCurrentStampmarkforStyleUnderLine() const override { return current("forStyleUnderLine"); }
+    Text getCurrentStampmarkforStyleSquare() const override { return current("forStyleSquare"); }
+    Text getCurrentStampmarkforStyleCircle() const override { return current("forStyleCircle"); }
+    Text getCurrentStampmarkforFontSize() const override { return current("forFontSize"); }
+    Text getCurrentStampmarkforStampName() const override { return current("forStampName"); }
+    Text getCurrentStampmarkforTextStamp() const override { return current("forTextStamp"); }
+    Text getCurrentStampmarkforFontName() const override { return current("forFontName"); }
+
+private:
+    Text current(std::string_view getter) const
+    {
+        const auto found = record_->currentStamp.find(getter);
+        return found != record_->currentStamp.end() ? Text(found->second) : std::nullopt;
+    }
 };
 
 class RecordingTilingSecurityInfo final : public dialog::model::PDETilingSecurityInfo, Recorder {
@@ -153,7 +160,11 @@ public:
     }
     Text getCurrentMarkNo() const override { return std::nullopt; }
     _TilingSecurityInfo* getTilingSecurityInfo(std::string_view) override { return nullptr; }
-    _TilingSecurityInfo* getCurrentTilingSecurityInfo() override { return nullptr; }
+    _TilingSecurityInfo* getCurrentTilingSecurityInfo() override
+    {
+        const auto found = record_->currentRecords.find(target_.value_or(""));
+        return found != record_->currentRecords.end() ? found->second : nullptr;
+    }
     Rect getMarkRectToMarkOrgRect(const Rect& rect) const override { return rect; }
     Text getCurrentStampmarkforMarkName() const override { return std::nullopt; }
     bool addCurrentStampmarkforTextStamp(std::string_view text, std::string_view number, int32_t index) override
@@ -167,8 +178,8 @@ public:
     {
         log("setCurrentStampmarkforPreviewPaperRect " + rectText(rect));
     }
-    Rect getPaperRect() const override { return {}; }
-    Rect get72dpiPageRect() const override { return {}; }
+    Rect getPaperRect() const override { return record_->paperRect; }
+    Rect get72dpiPageRect() const override { return record_->pageRect72; }
     void resetFrameRect() override { log("resetFrameRect"); }
 
 private:

@@ -319,13 +319,26 @@ public:
     void setInputChecker(ui::InputChecker checker) override
     {
         this->log(checker ? "checker set" : "checker none");
+        editor_ = nullptr;
         checker_ = std::move(checker);
+    }
+    void setInputEditor(ui::InputEditor editor) override
+    {
+        this->log(editor ? "editor set" : "editor none");
+        checker_ = nullptr;
+        editor_ = std::move(editor);
     }
 
     // Selects all and types the text; characters the checker refuses are
     // not taken (and fail the test, since a script types what it means).
+    // An editor's refusals and replacements are the field's behaviour, so
+    // they are logged instead.
     void userEdit(std::string_view text)
     {
+        if (editor_) {
+            editorEdit(text);
+            return;
+        }
         if (!this->reach("type " + this->name() + " " + shown(text))) {
             return;
         }
@@ -363,6 +376,50 @@ public:
 
 private:
     bool accepts(const std::string& text) const { return !checker_ || checker_(text); }
+    void editorEdit(std::string_view text)
+    {
+        if (!this->reach("type " + this->name() + " " + shown(text))) {
+            return;
+        }
+        if (!editable_) {
+            ADD_FAILURE() << this->name() << " is not editable";
+            return;
+        }
+        // As keystrokes, one character (not byte) at a time: the first
+        // taken replaces the selection, each is judged on the whole text it
+        // would leave.
+        const auto judge = [this](const std::string& wanted) {
+            const ui::InputVerdict verdict = editor_(wanted);
+            if (verdict.beep) {
+                this->log("beep");
+            }
+            if (verdict.accepted) {
+                text_ = wanted;
+            } else if (verdict.replacement) {
+                this->log("replaced " + shown(wanted) + " by " + shown(*verdict.replacement));
+                text_ = *verdict.replacement;
+            } else {
+                this->log("refused " + shown(wanted));
+                return false;
+            }
+            listener_.textChanged(*this);
+            return true;
+        };
+        if (text.empty()) {
+            judge(std::string());
+            return;
+        }
+        bool selected = true;
+        for (size_t at = 0; at < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[at]);
+            const size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            const std::string character(text.substr(at, length));
+            at += length;
+            if (judge(selected ? character : text_ + character)) {
+                selected = false;
+            }
+        }
+    }
     std::string shown(std::string_view text) const
     {
         return secure_ && !text.empty() ? std::string("****") : textValue(text);
@@ -373,6 +430,7 @@ private:
     bool editable_ = true;
     std::string text_;
     ui::InputChecker checker_;
+    ui::InputEditor editor_;
 };
 
 class RecordingTextField : public RecordingFieldOf<ui::TextField> {

@@ -155,9 +155,9 @@ private:
     std::vector<ui::Menu> menus_;
 };
 
-class RecordingAlert : public Recorded<ui::Alert> {
+class RecordingAlertView : public Recorded<ui::Alert> {
 public:
-    RecordingAlert(std::shared_ptr<RecordingViews::Core> core, std::string name)
+    RecordingAlertView(std::shared_ptr<RecordingViews::Core> core, std::string name)
         : Recorded(std::move(core), std::move(name), "alert")
     {}
     ui::AlertAnswer run(const ui::AlertContent& content, ui::Window* parent) override;

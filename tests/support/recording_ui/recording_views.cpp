@@ -85,7 +85,7 @@ std::string RecordingViews::Core::unreachable(const ui::Element& e) const
     }
 }
 
-ui::AlertAnswer RecordingAlert::run(const ui::AlertContent& content, ui::Window* parent)
+ui::AlertAnswer RecordingAlertView::run(const ui::AlertContent& content, ui::Window* parent)
 {
     static constexpr const char* kStyles[] = {"informational", "warning", "critical"};
     std::vector<std::string> buttons = content.buttons;
@@ -543,7 +543,7 @@ std::unique_ptr<ui::MenuBar> RecordingViews::menuBar(std::string name, ui::MenuB
 
 std::unique_ptr<ui::Alert> RecordingViews::alert(std::string name)
 {
-    return std::make_unique<RecordingAlert>(core_, std::move(name));
+    return std::make_unique<RecordingAlertView>(core_, std::move(name));
 }
 
 std::unique_ptr<ui::ProgressSheet> RecordingViews::progressSheet(std::string name,

@@ -124,6 +124,12 @@ bool typeText(const ui::Element& field, std::string_view text, bool commit)
     return true;
 }
 
+int beepCount(const ui::Element& field)
+{
+    const QWidget* w = qt::widgetOf(&field);
+    return w != nullptr ? w->property("vornaBeeps").toInt() : 0;
+}
+
 bool choose(const ui::Element& view, std::string_view title)
 {
     settle();  // the user acts on what the screen shows by now

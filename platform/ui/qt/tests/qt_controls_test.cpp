@@ -179,6 +179,33 @@ TEST(QtViews, TextFieldTakesOnlyWhatItsCheckerAccepts)
     EXPECT_FALSE(typeText(*field, "9"));
 }
 
+TEST(QtViews, TextFieldShowsWhatItsEditorMakesOfAnEdit)
+{
+    QtStage s;
+    auto field = s.views.textField("Copies", s.spy);
+    s.show({field});
+    // Digits only (refused with a beep); past 50 the text becomes 50.
+    field->setInputEditor([](std::string_view t) {
+        if (t.find_first_not_of("0123456789") != std::string_view::npos) {
+            return InputVerdict::refuse(true);
+        }
+        return t.size() > 1 && std::stoi(std::string(t)) > 50 ? InputVerdict::replace("50", true)
+                                                              : InputVerdict::accept();
+    });
+    ASSERT_TRUE(typeText(*field, "7x"));
+    EXPECT_EQ(field->text(), "7");
+    EXPECT_EQ(ui_qt_testing::beepCount(*field), 1);
+    ASSERT_TRUE(typeText(*field, "64"));
+    EXPECT_EQ(field->text(), "50");
+    EXPECT_EQ(ui_qt_testing::beepCount(*field), 2);
+    EXPECT_EQ(s.spy.take(), (Lines{"changed Copies 7", "committed Copies 7", "changed Copies 6", "changed Copies 50",
+                                   "committed Copies 50"}));
+    // The checker takes the editor's place.
+    field->setInputChecker([](std::string_view t) { return t.size() <= 1; });
+    ASSERT_TRUE(typeText(*field, "123"));
+    EXPECT_EQ(field->text(), "1");
+}
+
 TEST(QtViews, SecureFieldShowsBulletsAndHandsTheTextToThePresenter)
 {
     QtStage s;

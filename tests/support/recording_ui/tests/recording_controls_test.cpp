@@ -263,6 +263,21 @@ TEST(RecordingViews, TextAndSecureFields)
         EXPECT_NONFATAL_FAILURE(s.views.type("Copies", "1x"), "refused");
         EXPECT_EQ(s.view->text(), "1");
     }
+    // An editor's refusals and replacements are logged, not failures.
+    {
+        Stage<ui::TextField> s(field);
+        s.view->setInputEditor([](std::string_view t) {
+            return t == "12"                               ? ui::InputVerdict::replace("9", true)
+                   : t.find('x') != std::string_view::npos ? ui::InputVerdict::refuse(false)
+                                                           : ui::InputVerdict::accept();
+        });
+        s.views.takeLines();
+        s.views.type("Copies", "1x2");
+        EXPECT_EQ(s.view->text(), "9");
+        EXPECT_EQ(s.views.takeLines(),
+                  (std::vector<std::string>{"> type Copies 1x2", "field Copies: refused 1x", "field Copies: beep",
+                                            "field Copies: replaced 12 by 9", "> commit Copies"}));
+    }
     auto secure = [](RecordingViews& v, ListenerSpy& spy) { return v.secureField("Password", spy); };
     runCases<ui::SecureField>(
         secure,

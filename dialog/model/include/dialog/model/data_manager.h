@@ -136,6 +136,9 @@ public:
     int64_t alertPanel(int32_t alertNumber, int32_t mode, std::optional<std::string_view> str1,
                        std::optional<std::string_view> str2, std::optional<std::string_view> str3,
                        std::optional<std::string_view> str4);
+    // The alert with a message already built (the trust and password
+    // texts), titled as every alert is; 0 without an alert panel.
+    int64_t alertPanelWithMessage(int32_t alertNumber, int32_t mode, std::string_view message);
     // The plug-in's string for the key; the key itself when it has none.
     std::string getLocalizedString(std::string_view key) const;
     bool isRunAlert() const;

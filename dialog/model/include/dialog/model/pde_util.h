@@ -9,7 +9,9 @@
 // dialog framework's numbers (platform::core::StringEncoding).
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,17 @@
 #include "platform/ui/menu_item.h"
 
 namespace dialog::model {
+
+// A choice read as a number the way the dialog always has: leading blanks,
+// an optional sign and the digits that follow; 0 when there are none, and
+// the 32-bit limits for numbers past them.
+int64_t choiceInteger(std::optional<std::string_view> choice);
+
+// A text of the dialog string framework, which the caller frees.
+struct FreeText {
+    void operator()(char* text) const noexcept { std::free(text); }
+};
+using FrameworkText = std::unique_ptr<char, FreeText>;
 
 // A control whose state settingControl changes. The user-interface layer
 // adapts its views to it.

@@ -3,6 +3,7 @@
 // refuses edits which would make the text invalid.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,20 @@ namespace platform::ui {
 // partial entry may be, such as "" or "-" in a number field). Edits it
 // refuses do not happen. It judges user edits only; setText is not checked.
 using InputChecker = std::function<bool(std::string_view text)>;
+
+// An input editor's answer to the text a user's edit would leave: take it,
+// or refuse it and keep the text as it was, or refuse it and show the
+// replacement instead. A beep sounds the system's alert sound with it.
+struct InputVerdict {
+    bool accepted = true;
+    std::optional<std::string> replacement{};  // only with accepted false
+    bool beep = false;
+
+    static InputVerdict accept() { return {}; }
+    static InputVerdict refuse(bool beep) { return {false, std::nullopt, beep}; }
+    static InputVerdict replace(std::string text, bool beep) { return {false, std::move(text), beep}; }
+};
+using InputEditor = std::function<InputVerdict(std::string_view text)>;
 
 class TextField : public View {
 public:
@@ -34,6 +49,9 @@ public:
     virtual void setEditable(bool editable) = 0;
     // nullptr removes the checker.
     virtual void setInputChecker(InputChecker checker) = 0;
+    // The editor's form of the checker, for fields that correct what is
+    // typed; setting either one removes the other. nullptr removes it.
+    virtual void setInputEditor(InputEditor editor) = 0;
 
 protected:
     using View::View;

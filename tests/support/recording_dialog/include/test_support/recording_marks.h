@@ -27,6 +27,16 @@ struct MarkModelRecord {
     std::map<std::string, platform::cf::Value, std::less<>> savedTargets;
     // What getStatus answers.
     int32_t status = 0;
+    // What the stamp model's current-stamp getters answer, by the getter's
+    // name without "getCurrentStampmark" ("No", "forColor", ...); absent:
+    // none. Its org rectangle.
+    std::map<std::string, std::string, std::less<>> currentStamp;
+    platform::gfx::Rect stampOrgRect{};
+    // The tiled model's current record per target (not owned; absent:
+    // none), its paper and 72-dpi page rectangles.
+    std::map<std::string, _TilingSecurityInfo*, std::less<>> currentRecords;
+    platform::gfx::Rect paperRect{};
+    platform::gfx::Rect pageRect72{};
 };
 
 class RecordingMarkModels final : public dialog::model::MarkModelFactory {

@@ -36,6 +36,8 @@ bool typeText(const ui::Element& field, std::string_view text, bool commit = tru
 // Picks the item, button or tab with the title from a popup's menu, a radio
 // group or a tab view.
 bool choose(const ui::Element& view, std::string_view title);
+// How often a field's input editor has beeped so far.
+int beepCount(const ui::Element& field);
 // The window manager's close button.
 bool requestClose(const ui::Element& window);
 
