@@ -9,6 +9,7 @@
 
 #include "render/core/memory.h"
 #include "render/mono/band_compress.h"
+#include "render/mono/bit_doubling.h"
 #include "render/tessahb2/pcode_writer.h"
 #include "writer_sizes.h"
 
@@ -34,23 +35,6 @@ constexpr std::array<uint32_t, 256> makeEdgeConv()
     return table;
 }
 constexpr std::array<uint32_t, 256> EdgeConv = makeEdgeConv();
-
-// Every bit doubled, the left half first in raster order.
-constexpr std::array<std::array<uint8_t, 2>, 256> makeByte2Short()
-{
-    std::array<std::array<uint8_t, 2>, 256> table{};
-    for (uint32_t b = 0; b < 256; ++b) {
-        uint32_t doubled = 0;
-        for (uint32_t i = 0; i < 8; ++i) {
-            if ((b >> i & 1) != 0) {
-                doubled |= 3u << (2 * i);
-            }
-        }
-        table[b] = {static_cast<uint8_t>(doubled >> 8), static_cast<uint8_t>(doubled)};
-    }
-    return table;
-}
-constexpr std::array<std::array<uint8_t, 2>, 256> Byte2Short = makeByte2Short();
 
 // The four dot pairs of a byte over two rows: a pair becomes two marks when
 // three or four of its dots are marks, else two white dots.
@@ -163,10 +147,7 @@ void Interpolation(const vora::VORAImage* source, vora::VORAImage* destination)
     for (size_t r = 0; r < static_cast<size_t>(source->height); ++r) {
         const uint8_t* in = source->baseAddr + r * rowBytes;
         uint8_t* out = destination->baseAddr + 2 * r * (2 * rowBytes);
-        for (size_t j = 0; j < rowBytes; ++j) {
-            out[2 * j] = Byte2Short[in[j]][0];
-            out[2 * j + 1] = Byte2Short[in[j]][1];
-        }
+        mono::doubleBits(in, rowBytes, out);
         std::memcpy(out + 2 * rowBytes, out, 2 * rowBytes);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "render/core/device.h"
 #include "render/tessahb2/pcode_writer.h"
 
 namespace render::tessahb2 {
@@ -72,6 +73,8 @@ struct device {
     _xorlset* xorRows;
     _xorlset* xorCursor;  // the row last touched: strokes go row by row
     uint8_t painted;
+    vora::VORAImage image;  // the bitmap of the bitmap emitters
+    GDMatrix imageMatrix;   // its placement; the emitters read tx, ty (1/16 dot)
 };
 
 // A band table as a new device makes it: ROP 0xEA, both opaque flags, no tiles.
