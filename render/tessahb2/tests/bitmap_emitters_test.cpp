@@ -148,6 +148,78 @@ TEST(Hb2BitmapEmitters, APgiImageHasEveryBitDoubled)
     VORAMem_Free(widened);
 }
 
+TEST(Hb2BitmapEmitters, TurnedBitmapsEqualAReferenceTurn)
+{
+    using Emitter = uint16_t (*)(int32_t, int32_t, int32_t, int32_t, device*);
+    using RowEmitter = uint16_t (*)(int32_t, int32_t, int32_t, device*);
+    struct Turned {
+        const char* name;
+        Emitter block;
+        RowEmitter row;
+        // The source dot of device dot (x, y) for translation (tx, ty).
+        std::pair<int32_t, int32_t> (*source)(int32_t x, int32_t y, int32_t tx, int32_t ty);
+    };
+    const Turned turns[] = {
+        {"90", SetPCode90BitmapBlock, SetPCode90BitmapRaster,
+         [](int32_t x, int32_t y, int32_t tx, int32_t ty) {
+             return std::pair{(tx - 16 * y) >> 4, (16 * x + ty) >> 4};
+         }},
+        {"180", SetPCode180BitmapBlock, SetPCode180BitmapRaster,
+         [](int32_t x, int32_t y, int32_t tx, int32_t ty) {
+             return std::pair{(tx - 16 * x) >> 4, (ty - 16 * y) >> 4};
+         }},
+        {"270", SetPCode270BitmapBlock, SetPCode270BitmapRaster,
+         [](int32_t x, int32_t y, int32_t tx, int32_t ty) {
+             return std::pair{(16 * y + tx) >> 4, (ty - 16 * x) >> 4};
+         }},
+    };
+    std::mt19937 rng(12002);
+    for (const Turned& turn : turns) {
+        for (int32_t printType : {0, 1}) {
+            for (int32_t H : {1, 7, 64, 255}) {
+                SCOPED_TRACE(testing::Message() << turn.name << " degrees, print type " << printType << ", " << H);
+                const int32_t width = 1 + static_cast<int32_t>(rng() % 40);
+                const int32_t height = 1 + static_cast<int32_t>(rng() % 40);
+                const int32_t rowBytes = (width + 7) / 8;
+                Bytes bitmap(static_cast<size_t>(rowBytes * height));
+                for (uint8_t& b : bitmap) {
+                    b = static_cast<uint8_t>(rng());
+                }
+                vora::VORAImage plain{bitmap.data(), width, height, rowBytes, 1};
+                vora::VORAImage* widened = printType == 1 ? mono::bitmap2pgi(&plain) : nullptr;
+                Page page(24, H, (90 + H - 1) / H);
+                page.dev.printType = printType;
+                page.dev.image = widened != nullptr ? *widened : plain;
+                const int32_t tx = static_cast<int32_t>(rng() % 1200) - 200;
+                const int32_t ty = static_cast<int32_t>(rng() % 1200) - 200;
+                page.dev.imageMatrix = {0, 0, 0, 0, tx, ty};
+                // A block over more than the bitmap (cut to it), and one row.
+                const int32_t rows = page.dev.bandHeight * page.dev.bandCount;
+                const int32_t ry = static_cast<int32_t>(rng() % rows);
+                if (ry > 0) {
+                    ASSERT_EQ(turn.block(0, 95, 0, ry - 1, &page.dev), 0);
+                }
+                ASSERT_EQ(turn.row(0, 95, ry, &page.dev), 0);
+                const int32_t scale = printType == 1 ? 2 : 1;
+                for (int32_t y = 0; y < rows; ++y) {
+                    for (int32_t x = 0; x < 96; ++x) {
+                        const auto [c, r] = turn.source(x, y, tx, ty);
+                        const bool expected =
+                            y <= ry && c >= 0 && c < width && r >= 0 && r < height && bit(bitmap, rowBytes, c, r);
+                        for (int32_t k = 0; k < scale; ++k) {
+                            ASSERT_EQ(page.dot(scale * x + k, y), expected) << x << ", " << y;
+                        }
+                    }
+                }
+                if (widened != nullptr) {
+                    VORAMem_Free(widened->baseAddr);
+                    VORAMem_Free(widened);
+                }
+            }
+        }
+    }
+}
+
 TEST(Hb2BitmapEmitters, APgiSpanOfOneDotCoversTwoRasterColumns)
 {
     Page page(4, 8, 1, 1);

@@ -48,6 +48,17 @@ struct IMGhead {
 // cut where the bitmap ends.
 uint16_t SetPCodeBitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
 uint16_t SetPCodeBitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+// The same for a bitmap turned by 90, 180 or 270 degrees: device dot (x, y)
+// shows bitmap dot ((tx - 16y) >> 4, (16x + ty) >> 4) at 90 degrees,
+// ((tx - 16x) >> 4, (ty - 16y) >> 4) at 180 and ((16y + tx) >> 4,
+// (ty - 16x) >> 4) at 270. Columns and rows whose dots would lie off the
+// bitmap are cut (nothing is painted for them).
+uint16_t SetPCode90BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+uint16_t SetPCode90BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+uint16_t SetPCode180BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+uint16_t SetPCode180BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+uint16_t SetPCode270BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+uint16_t SetPCode270BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
 // A cached glyph (the device's image) with its top-left corner at (x, y),
 // the part inside box (1/16 dot, right and bottom exclusive, cut to the
 // glyph); an empty box paints nothing.
