@@ -24,6 +24,23 @@ bool pgi(const device* dev)
     return dev->printType == 1;
 }
 
+// Codes that change a dot each time it is painted.
+bool xorCode(int32_t code)
+{
+    switch (code) {
+    case 0xA5:
+    case 0x5A:
+    case 0x05:
+    case 0x50:
+    case 0x55:
+    case 0x5F:
+    case 0xF5:
+        return true;
+    default:
+        return false;
+    }
+}
+
 uint16_t phaseOf(int32_t bandTop, const vora::VORAImage& tile)
 {
     return static_cast<uint16_t>(tile.height > 0 ? bandTop % tile.height : 0);
@@ -115,6 +132,7 @@ void dFreeBandTables(device* dev)
     freeRows(dev->xorRows);
     dev->xorRows = nullptr;
     dev->xorCursor = nullptr;
+    CMPLsetClearData(1, &dev->cmplset);
 }
 
 uint16_t newPCodeBlock(DBandTbl* tbl, int32_t band, device* dev)
@@ -556,6 +574,86 @@ uint16_t dFlushXORLset(device* dev)
         VORAMem_Free(entries);
     }
     return result;
+}
+
+uint16_t CMPLsetInitArea(int32_t width, device* dev)
+{
+    const int32_t entries = (std::max(width, 0) + 7) / 8 + 1;
+    IMMDCMPLsetBlock& set = dev->cmplset;
+    VORAMem_Free(set.data);
+    set = IMMDCMPLsetBlock{};
+    if (entries > UINT16_MAX) {
+        return vora::kVoraBadArgument;
+    }
+    set.data = static_cast<_cmplsetdata*>(
+        VORAMem_Alloc(static_cast<uint32_t>(static_cast<size_t>(entries) * sizeof(_cmplsetdata)), 1));
+    if (set.data == nullptr) {
+        return vora::kVoraNoMemory;
+    }
+    set.capacity = static_cast<uint16_t>(entries);
+    return 0;
+}
+
+uint16_t CMPLsetSetData(uint16_t x0, uint16_t x1, uint16_t y, device* dev)
+{
+    IMMDCMPLsetBlock& set = dev->cmplset;
+    if (set.data == nullptr) {
+        return vora::kVoraBadArgument;
+    }
+    if (pgi(dev) && !xorCode(dev->requestedFunc)) {
+        x0 = static_cast<uint16_t>(2 * x0);
+        x1 = static_cast<uint16_t>(2 * x1);
+    }
+    if (set.count == 0 || y == set.lastY + 1) {
+        if (set.count >= set.capacity) {
+            return vora::kVoraBadArgument;
+        }
+        if (set.count == 0) {
+            set.firstY = y;
+        }
+        set.data[set.count++] = {x0, x1};
+        set.lastY = y;
+    } else if (x0 > set.data[set.count - 1].x0) {
+        set.data[set.count - 1] = {x0, x1};
+    }
+    return 0;
+}
+
+uint16_t SetPCodeCMPLset(IMMDCMPLsetBlock* block, device* dev)
+{
+    uint16_t result = 0;
+    const int32_t count = std::max<int32_t>(block->count, 0);
+    if (xorCode(dev->requestedFunc)) {
+        for (int32_t i = 0; i < count && result == 0; ++i) {
+            result = SetPCodeXORLset(block->data[i].x0, block->data[i].x1, block->firstY + i, dev);
+        }
+    } else if (count > 0) {
+        const _cmplsetdata* data = block->data;
+        result = forEachBand(block->firstY, block->firstY + count - 1, dev,
+                             [&](int32_t band, uint8_t first, uint8_t last) -> uint16_t {
+                                 DBandTbl* tbl = &dev->bands[band];
+                                 const uint16_t made = newPCodeBlock(tbl, band, dev);
+                                 if (made != 0) {
+                                     return made;
+                                 }
+                                 PcodeControl(tbl, band * dev->bandHeight, dev);
+                                 const auto rows = static_cast<uint16_t>(last - first + 1);
+                                 VORAPcodeCompressLset(tbl->block, first, data, rows, dev->pcodeGlobal);
+                                 data += rows;
+                                 return 0;
+                             });
+    }
+    CMPLsetClearData(1, block);
+    return result;
+}
+
+void CMPLsetClearData(uint16_t free, IMMDCMPLsetBlock* block)
+{
+    if (free != 0) {
+        VORAMem_Free(block->data);
+    }
+    block->data = nullptr;
+    block->count = 0;
 }
 
 }  // namespace render::tessahb2

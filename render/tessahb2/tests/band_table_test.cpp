@@ -275,6 +275,30 @@ TEST(Hb2BandTable, AnXorStrokeOverTwoBandsPaintsEachBandOnce)
     EXPECT_EQ(page.tables[2].block, nullptr);
 }
 
+TEST(Hb2BandTable, TheCompressedLineSetPaintsARunOfRowsBandByBand)
+{
+    for (bool xorCodes : {false, true}) {
+        SCOPED_TRACE(xorCodes);
+        Page page(4, 6, 2);
+        if (xorCodes) {
+            page.xorStroke();
+        }
+        ASSERT_EQ(CMPLsetInitArea(16, &page.dev), 0);  // three entries
+        EXPECT_EQ(CMPLsetSetData(2, 9, 5, &page.dev), 0);
+        EXPECT_EQ(CMPLsetSetData(4, 20, 6, &page.dev), 0);
+        EXPECT_EQ(CMPLsetSetData(3, 30, 6, &page.dev), 0);  // starts further left: ignored
+        EXPECT_EQ(CMPLsetSetData(1, 5, 7, &page.dev), 0);
+        EXPECT_EQ(CMPLsetSetData(6, 8, 7, &page.dev), 0);                       // starts further right: replaces
+        EXPECT_EQ(CMPLsetSetData(0, 1, 8, &page.dev), vora::kVoraBadArgument);  // the area is full
+        EXPECT_EQ(page.dev.cmplset.count, 3);
+        EXPECT_EQ(SetPCodeCMPLset(&page.dev.cmplset, &page.dev), 0);
+        EXPECT_EQ(page.dev.cmplset.data, nullptr);
+        EXPECT_EQ(dFlushXORLset(&page.dev), 0);
+        EXPECT_EQ(page.band(0), marked(4, 6, {{2, 9, 5, 5}}));
+        EXPECT_EQ(page.band(1), marked(4, 6, {{4, 20, 0, 0}, {6, 8, 1, 1}}));
+    }
+}
+
 TEST(Hb2BandTable, RandomStrokesPaintThePerRowUnionOfTheirSpans)
 {
     std::mt19937 rng(11902);

@@ -51,6 +51,15 @@ struct _xorlset {
     int32_t count;
 };
 
+// The compressed line set: entry i is a span of row firstY + i.
+struct IMMDCMPLsetBlock {
+    int16_t count;
+    uint16_t firstY;
+    uint16_t lastY;
+    _cmplsetdata* data;
+    uint16_t capacity;  // entries the area holds
+};
+
 // The page device's fields the band tables read and write.
 struct device {
     PcodeGlobal* pcodeGlobal;
@@ -70,6 +79,7 @@ struct device {
     int16_t lsetLastBand;
     int16_t vsetFirstBand;
     int16_t vsetLastBand;
+    IMMDCMPLsetBlock cmplset;
     _xorlset* xorRows;
     _xorlset* xorCursor;  // the row last touched: strokes go row by row
     uint8_t painted;
@@ -123,5 +133,16 @@ uint16_t PutXORLSet(_xorlset* row, int32_t x0, int32_t x1);
 // Paints every XOR row, a line-set record per band, and frees them all;
 // kVoraNoMemory when any band could not be painted.
 uint16_t dFlushXORLset(device* dev);
+
+// The compressed line set (nothing in the library draws through it): an
+// area of (width + 7) / 8 + 1 entries; a span per row, rows in sequence
+// (another span of the last row replaces it when it starts further right).
+// CMPLsetSetData answers kVoraBadArgument, recording nothing, once the area
+// is full. SetPCodeCMPLset paints it (as XOR spans under the XOR codes) and
+// frees the area; CMPLsetClearData drops it, freeing it when free is set.
+uint16_t CMPLsetInitArea(int32_t width, device* dev);
+uint16_t CMPLsetSetData(uint16_t x0, uint16_t x1, uint16_t y, device* dev);
+uint16_t SetPCodeCMPLset(IMMDCMPLsetBlock* block, device* dev);
+void CMPLsetClearData(uint16_t free, IMMDCMPLsetBlock* block);
 
 }  // namespace render::tessahb2
