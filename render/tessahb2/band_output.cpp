@@ -103,6 +103,15 @@ void GetEdgeBand(int32_t R, int32_t H, uint8_t* raster, uint8_t* edgeRow, const 
         }
         const uint8_t grid = groupRow == 0 ? 0x40 : groupRow == 2 ? 0x04 : 0x00;
         for (size_t j = 0; j < rowBytes; ++j) {
+            // Most of a page is white: pass eight white bytes at a time.
+            if (j + 8 <= rowBytes) {
+                uint64_t word = 0;
+                std::memcpy(&word, row + j, sizeof word);
+                if (word == 0) {
+                    j += 7;
+                    continue;
+                }
+            }
             const uint8_t b = row[j];
             if (b == 0) {
                 continue;
