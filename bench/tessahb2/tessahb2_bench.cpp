@@ -57,59 +57,57 @@ void Memcpy(benchmark::State& state)
     pageBytes(state);
 }
 
-// Each band copied into its raster as the page close finds it.
-void Rep3(benchmark::State& state)
+// Each band copied into its raster as the page close finds it, then work(raster, band).
+template <class Work>
+void overBands(benchmark::State& state, Work work)
 {
     const auto& page = textPage();
     std::vector<uint8_t> raster(kBandBytes);
-    std::vector<uint8_t> out(kBandBytes);
     for (auto _ : state) {
         for (int32_t b = 0; b < kBands; ++b) {
             std::memcpy(raster.data(), page.data() + b * kBandBytes, kBandBytes);
-            int32_t length = 0;
-            render::mono::REP3_compress(raster.data(), kRowBytes, kBandRows, out.data(),
-                                        static_cast<int32_t>(kBandBytes), &length);
-            benchmark::DoNotOptimize(length);
+            work(raster.data(), b);
+            benchmark::DoNotOptimize(raster.data());
         }
     }
     pageBytes(state);
 }
 
+const uint8_t* nextBand(int32_t b)
+{
+    return b + 1 < kBands ? textPage().data() + (b + 1) * kBandBytes : nullptr;
+}
+
+void Rep3(benchmark::State& state)
+{
+    std::vector<uint8_t> out(kBandBytes);
+    overBands(state, [&](uint8_t* raster, int32_t) {
+        int32_t length = 0;
+        render::mono::REP3_compress(raster, kRowBytes, kBandRows, out.data(), static_cast<int32_t>(kBandBytes),
+                                    &length);
+        benchmark::DoNotOptimize(length);
+    });
+}
+
 void TonerSaveRep3(benchmark::State& state)
 {
-    const auto& page = textPage();
-    std::vector<uint8_t> raster(kBandBytes);
     std::vector<uint8_t> out(kBandBytes);
     std::vector<uint8_t> edge(kRowBytes);
-    for (auto _ : state) {
-        for (int32_t b = 0; b < kBands; ++b) {
-            std::memcpy(raster.data(), page.data() + b * kBandBytes, kBandBytes);
-            GetEdgeBand(kRowBytes, kBandRows, raster.data(), edge.data(),
-                        b + 1 < kBands ? page.data() + (b + 1) * kBandBytes : nullptr);
-            const vora::VORAImage image{raster.data(), codec_bench::kPageWidth, kBandRows, kRowBytes, 1};
-            int32_t length = 0;
-            PcodeBandCompress(&image, out.data(), &length);
-            benchmark::DoNotOptimize(length);
-        }
-    }
-    pageBytes(state);
+    overBands(state, [&](uint8_t* raster, int32_t b) {
+        GetEdgeBand(kRowBytes, kBandRows, raster, edge.data(), nextBand(b));
+        const vora::VORAImage image{raster, codec_bench::kPageWidth, kBandRows, kRowBytes, 1};
+        int32_t length = 0;
+        PcodeBandCompress(&image, out.data(), &length);
+        benchmark::DoNotOptimize(length);
+    });
 }
 
 // The thinning alone, to show where the time goes.
 void TonerSave(benchmark::State& state)
 {
-    const auto& page = textPage();
-    std::vector<uint8_t> raster(kBandBytes);
     std::vector<uint8_t> edge(kRowBytes);
-    for (auto _ : state) {
-        for (int32_t b = 0; b < kBands; ++b) {
-            std::memcpy(raster.data(), page.data() + b * kBandBytes, kBandBytes);
-            GetEdgeBand(kRowBytes, kBandRows, raster.data(), edge.data(),
-                        b + 1 < kBands ? page.data() + (b + 1) * kBandBytes : nullptr);
-            benchmark::DoNotOptimize(raster.data());
-        }
-    }
-    pageBytes(state);
+    overBands(state,
+              [&](uint8_t* raster, int32_t b) { GetEdgeBand(kRowBytes, kBandRows, raster, edge.data(), nextBand(b)); });
 }
 
 // A page's writer and device with its band tables.

@@ -8,6 +8,7 @@
 
 #include "band_walk.h"
 #include "render/core/memory.h"
+#include "render/core/paint_prep.h"
 
 namespace render::tessahb2 {
 
@@ -22,23 +23,6 @@ constexpr size_t kMaxRecordSpans = UINT16_MAX;
 bool pgi(const device* dev)
 {
     return dev->printType == 1;
-}
-
-// Codes that change a dot each time it is painted.
-bool xorCode(int32_t code)
-{
-    switch (code) {
-    case 0xA5:
-    case 0x5A:
-    case 0x05:
-    case 0x50:
-    case 0x55:
-    case 0x5F:
-    case 0xF5:
-        return true;
-    default:
-        return false;
-    }
 }
 
 uint16_t phaseOf(int32_t bandTop, const vora::VORAImage& tile)
@@ -69,6 +53,27 @@ Buffer* allocateSet(size_t entries)
         buffer->data = reinterpret_cast<Entry*>(buffer + 1);
     }
     return buffer;
+}
+
+// Flushes a full pending set (emptying it whatever the flush gave), or
+// allocates the band's first; then records the band's top row.
+template <class Buffer, class Entry>
+uint16_t secureSet(Buffer*& buffer, size_t capacity, uint16_t (*flush)(DBandTbl*, device*), DBandTbl* tbl,
+                   int32_t bandTop, device* dev)
+{
+    uint16_t result = 0;
+    if (buffer != nullptr && buffer->count >= capacity) {
+        result = flush(tbl, dev);
+        buffer->count = 0;
+    }
+    if (buffer == nullptr && result == 0) {
+        buffer = allocateSet<Buffer, Entry>(capacity);
+        if (buffer == nullptr) {
+            return vora::kVoraNoMemory;
+        }
+    }
+    tbl->bandTop = bandTop;
+    return result;
 }
 
 void freeRows(_xorlset* row)
@@ -254,19 +259,8 @@ uint16_t SetPCodeRectangle(int32_t x0, int32_t x1, int32_t y0, int32_t y1, devic
 
 uint16_t SecureRaster(DBandTbl* tbl, int32_t bandTop, device* dev)
 {
-    uint16_t result = 0;
-    if (tbl->lsetBuf != nullptr && tbl->lsetBuf->count >= dev->bandHeight) {
-        result = dFlushLset(tbl, dev);
-        tbl->lsetBuf->count = 0;
-    }
-    if (tbl->lsetBuf == nullptr && result == 0) {
-        tbl->lsetBuf = allocateSet<VORALsetBlock, _lsetdata>(static_cast<size_t>(dev->bandHeight));
-        if (tbl->lsetBuf == nullptr) {
-            return vora::kVoraNoMemory;
-        }
-    }
-    tbl->bandTop = bandTop;
-    return result;
+    return secureSet<VORALsetBlock, _lsetdata>(tbl->lsetBuf, static_cast<size_t>(dev->bandHeight), dFlushLset, tbl,
+                                               bandTop, dev);
 }
 
 uint16_t Lset(DBandTbl* tbl, int32_t bandTop, const _lsetdata& entry, device* dev)
@@ -318,19 +312,7 @@ uint16_t SetPCodeLset(int32_t x0, int32_t x1, int32_t y, device* dev)
 
 uint16_t SecureVRaster(DBandTbl* tbl, int32_t bandTop, device* dev)
 {
-    uint16_t result = 0;
-    if (tbl->vsetBuf != nullptr && tbl->vsetBuf->count >= kVsetEntries) {
-        result = dFlushVset(tbl, dev);
-        tbl->vsetBuf->count = 0;
-    }
-    if (tbl->vsetBuf == nullptr && result == 0) {
-        tbl->vsetBuf = allocateSet<VORAVsetBlock, PcodeVsetData>(kVsetEntries);
-        if (tbl->vsetBuf == nullptr) {
-            return vora::kVoraNoMemory;
-        }
-    }
-    tbl->bandTop = bandTop;
-    return result;
+    return secureSet<VORAVsetBlock, PcodeVsetData>(tbl->vsetBuf, kVsetEntries, dFlushVset, tbl, bandTop, dev);
 }
 
 uint16_t Vset(DBandTbl* tbl, int32_t bandTop, const PcodeVsetData& entry, device* dev)
@@ -600,7 +582,7 @@ uint16_t CMPLsetSetData(uint16_t x0, uint16_t x1, uint16_t y, device* dev)
     if (set.data == nullptr) {
         return vora::kVoraBadArgument;
     }
-    if (pgi(dev) && !xorCode(dev->requestedFunc)) {
+    if (pgi(dev) && !ropPaintsOnce(dev->requestedFunc)) {
         x0 = static_cast<uint16_t>(2 * x0);
         x1 = static_cast<uint16_t>(2 * x1);
     }
@@ -623,7 +605,7 @@ uint16_t SetPCodeCMPLset(IMMDCMPLsetBlock* block, device* dev)
 {
     uint16_t result = 0;
     const int32_t count = std::max<int32_t>(block->count, 0);
-    if (xorCode(dev->requestedFunc)) {
+    if (ropPaintsOnce(dev->requestedFunc)) {
         for (int32_t i = 0; i < count && result == 0; ++i) {
             result = SetPCodeXORLset(block->data[i].x0, block->data[i].x1, block->firstY + i, dev);
         }

@@ -18,54 +18,7 @@ namespace render::tessahb2 {
 namespace {
 
 using tessahb2_test::Bytes;
-using tessahb2_test::Writer;
-
-// A page's writer, device and band tables; painting marks (code 0xFF)
-// unless a test sets another code.
-struct Page {
-    Writer writer;
-    std::vector<DBandTbl> tables;
-    device dev{};
-    int32_t R;
-    Bytes ones = Bytes(4, 0xFF);
-
-    Page(int32_t rowBytes, int32_t bandHeight, int32_t bandCount, int32_t printType = 0) : R(rowBytes)
-    {
-        EXPECT_EQ(VORAPcodeStartPage(rowBytes * 8, rowBytes, bandHeight, bandCount, writer.global), 0);
-        tables.assign(static_cast<size_t>(bandCount), initialBandTbl());
-        dev.pcodeGlobal = writer.global;
-        dev.bandHeight = bandHeight;
-        dev.bandCount = bandCount;
-        dev.printType = printType;
-        dev.patternOpaque = 1;
-        dev.opaque = 1;
-        dev.logicalFunc = 0xFF;
-        dev.requestedFunc = 0xFF;
-        dev.logicalFunc2 = 0xFF;
-        dev.bands = tables.data();
-        dev.lsetFirstBand = dev.vsetFirstBand = INT16_MAX;
-        dev.lsetLastBand = dev.vsetLastBand = -1;
-    }
-    ~Page()
-    {
-        dFreeBandTables(&dev);
-        VORAPcodeEndPage(writer.global);
-    }
-
-    // The XOR codes' pattern: all marks, so that 0x5A inverts.
-    void xorStroke()
-    {
-        dev.logicalFunc = dev.requestedFunc = 0x5A;
-        dev.patternTile = {ones.data(), 32, 1, 4, 1};
-    }
-
-    Bytes band(int32_t b) const
-    {
-        const _IMCode* block = tables[static_cast<size_t>(b)].block;
-        const size_t size = static_cast<size_t>(R * dev.bandHeight);
-        return block == nullptr ? Bytes(size, 0) : Bytes(block->mode.raster, block->mode.raster + size);
-    }
-};
+using tessahb2_test::Page;
 
 // A band raster with columns x0..x1 of rows first..last set.
 Bytes marked(int32_t R, int32_t H, std::vector<std::array<int32_t, 4>> boxes)

@@ -16,42 +16,7 @@ namespace render::tessahb2 {
 namespace {
 
 using tessahb2_test::Bytes;
-using tessahb2_test::Writer;
-
-// A page painting the source's set bits black (code 0xCC, an all-marks
-// source colour).
-struct Page {
-    Writer writer;
-    std::vector<DBandTbl> tables;
-    device dev{};
-    int32_t R;
-    Bytes black = Bytes(4, 0xFF);
-
-    Page(int32_t rowBytes, int32_t bandHeight, int32_t bandCount, int32_t printType = 0) : R(rowBytes)
-    {
-        EXPECT_EQ(VORAPcodeStartPage(rowBytes * 8, rowBytes, bandHeight, bandCount, writer.global), 0);
-        tables.assign(static_cast<size_t>(bandCount), initialBandTbl());
-        dev.pcodeGlobal = writer.global;
-        dev.bandHeight = bandHeight;
-        dev.bandCount = bandCount;
-        dev.printType = printType;
-        dev.patternOpaque = 1;
-        dev.opaque = 1;
-        dev.logicalFunc = dev.requestedFunc = dev.logicalFunc2 = 0xCC;
-        dev.sourceTile = {black.data(), 32, 1, 4, 1};
-        dev.bands = tables.data();
-    }
-    ~Page()
-    {
-        dFreeBandTables(&dev);
-        VORAPcodeEndPage(writer.global);
-    }
-    bool dot(int32_t x, int32_t y) const
-    {
-        const _IMCode* block = tables[static_cast<size_t>(y / dev.bandHeight)].block;
-        return block != nullptr && (block->mode.raster[(y % dev.bandHeight) * R + x / 8] >> (7 - x % 8) & 1) != 0;
-    }
-};
+using tessahb2_test::Page;
 
 bool bit(const Bytes& bitmap, int32_t rowBytes, int32_t x, int32_t y)
 {
@@ -72,6 +37,7 @@ TEST(Hb2BitmapEmitters, UprightBitmapsPaintTheirTranslatedDots)
                 b = static_cast<uint8_t>(rng());
             }
             Page page(16, H, (100 + H - 1) / H + 1);
+            page.glyphs();
             // The bitmap's top-left at device (px, py).
             const int32_t px = static_cast<int32_t>(rng() % 40);
             const int32_t py = static_cast<int32_t>(rng() % 40);
@@ -108,6 +74,7 @@ TEST(Hb2BitmapEmitters, AGlyphStartingPastItsFirstByteIsExtracted)
     for (const Case& c : {Case{100, 0}, Case{103, 3}, Case{110, 0}}) {
         SCOPED_TRACE(c.x0);
         Page page(32, 64, 2);
+        page.glyphs();
         Bytes glyph(3 * 20, 0xA5);
         page.dev.image = {glyph.data(), 24, 20, 3, 1};
         page.dev.imageMatrix = {65536, 0, 0, 65536, 16 * -100, 16 * -50};
@@ -122,6 +89,7 @@ TEST(Hb2BitmapEmitters, AGlyphStartingPastItsFirstByteIsExtracted)
 TEST(Hb2BitmapEmitters, ABlockOverABandBoundaryIsCutThere)
 {
     Page page(4, 8, 2);
+    page.glyphs();
     Bytes glyph(5, 0xFF);
     page.dev.image = {glyph.data(), 8, 5, 1, 1};
     page.dev.imageMatrix = {65536, 0, 0, 65536, 0, 16 * -6};
@@ -188,6 +156,7 @@ TEST(Hb2BitmapEmitters, TurnedBitmapsEqualAReferenceTurn)
                 vora::VORAImage plain{bitmap.data(), width, height, rowBytes, 1};
                 vora::VORAImage* widened = printType == 1 ? mono::bitmap2pgi(&plain) : nullptr;
                 Page page(24, H, (90 + H - 1) / H);
+                page.glyphs();
                 page.dev.printType = printType;
                 page.dev.image = widened != nullptr ? *widened : plain;
                 const int32_t tx = static_cast<int32_t>(rng() % 1200) - 200;
@@ -223,6 +192,7 @@ TEST(Hb2BitmapEmitters, TurnedBitmapsEqualAReferenceTurn)
 TEST(Hb2BitmapEmitters, APgiSpanOfOneDotCoversTwoRasterColumns)
 {
     Page page(4, 8, 1, 1);
+    page.glyphs();
     Bytes widened = {0xC0, 0x00, 0x00, 0x00};  // one dot widened to two bits
     page.dev.image = {widened.data(), 8, 2, 1, 1};
     page.dev.imageMatrix = {65536, 0, 0, 65536, -16 * 5, 0};
@@ -236,6 +206,7 @@ TEST(Hb2BitmapEmitters, APgiSpanOfOneDotCoversTwoRasterColumns)
 TEST(Hb2BitmapEmitters, ACachedGlyphPaintsItsVisiblePartAndNothingForAnEmptyBox)
 {
     Page page(8, 4, 4);
+    page.glyphs();
     // A 10 x 6 glyph, all marks, at (20, 3).
     std::vector<uint8_t> storage(sizeof(_IMGCell) + 2 * 6);
     auto* cell = reinterpret_cast<_IMGCell*>(storage.data());
