@@ -36,6 +36,17 @@ bool rasterSpan(int32_t x0, int32_t x1)
     return 0 <= x0 && x0 <= x1 && x1 <= UINT16_MAX;
 }
 
+// A span's raster columns (two a device column in PGI); false when they do
+// not fit the records' 16 bits.
+bool spanColumns(const device* dev, int32_t& x0, int32_t& x1)
+{
+    if (pgi(dev)) {
+        x0 = 2 * x0;
+        x1 = 2 * x1 + 1;
+    }
+    return rasterSpan(x0, x1);
+}
+
 void include(int16_t& first, int16_t& last, int32_t band)
 {
     first = static_cast<int16_t>(std::min<int32_t>(first, band));
@@ -237,11 +248,7 @@ uint16_t SetPCodeRectangle(int32_t x0, int32_t x1, int32_t y0, int32_t y1, devic
     if (x0 == x1) {
         return SetPCodeVset(x0, y0, y1, dev);
     }
-    if (pgi(dev)) {
-        x0 = 2 * x0;
-        x1 = 2 * x1 + 1;
-    }
-    if (!rasterSpan(x0, x1)) {
+    if (!spanColumns(dev, x0, x1)) {
         return vora::kVoraBadArgument;
     }
     return forEachBand(y0, y1, dev, [&](int32_t band, uint8_t first, uint8_t last) -> uint16_t {
@@ -288,11 +295,7 @@ uint16_t dFlushLset(DBandTbl* tbl, device* dev)
 
 uint16_t SetPCodeLset(int32_t x0, int32_t x1, int32_t y, device* dev)
 {
-    if (pgi(dev)) {
-        x0 = 2 * x0;
-        x1 = 2 * x1 + 1;
-    }
-    if (!pageRow(dev, y) || !rasterSpan(x0, x1)) {
+    if (!spanColumns(dev, x0, x1) || !pageRow(dev, y)) {
         return vora::kVoraBadArgument;
     }
     const int32_t band = y / dev->bandHeight;
@@ -468,11 +471,7 @@ uint16_t PutXORLSet(_xorlset* row, int32_t x0, int32_t x1)
 
 uint16_t SetPCodeXORLset(int32_t x0, int32_t x1, int32_t y, device* dev)
 {
-    if (pgi(dev)) {
-        x0 = 2 * x0;
-        x1 = 2 * x1 + 1;
-    }
-    if (!pageRow(dev, y) || !rasterSpan(x0, x1)) {
+    if (!spanColumns(dev, x0, x1) || !pageRow(dev, y)) {
         return vora::kVoraBadArgument;
     }
     // Strokes go row by row: start from the row last touched when it lies above.
