@@ -365,47 +365,17 @@ TEST(Hb2BandOutput, SentBandsDecodeToTheThinnedAndScaledRasters)
     }
 }
 
-TEST(Hb2BandOutput, EveryFailedAllocationLeavesNothingAndDropsNoBand)
+// Runs page(scale) in scale modes 0 and 2 with allocation n failing, for
+// n = 1, 2, ... until a run meets no failure.
+template <class Page>
+void sweepAllocations(Page page)
 {
     bool finished = false;
-    uint64_t n = 1;
-    std::mt19937 rng(1032);
-    const std::vector<Bytes> rasters = {randomBand(rng, 8 * 12, 20), {}, randomBand(rng, 8 * 12, 20)};
-    for (; !finished && n < 200; ++n) {
+    for (uint64_t n = 1; !finished && n < 1000; ++n) {
         for (uint32_t scale : {kScaleNone, kScaleDouble}) {
             SCOPED_TRACE(testing::Message() << "allocation " << n << ", scale " << scale);
             render_standin::failAllocation(n);
-            [&] {
-                Writer writer(kTonerSave, scale);
-                if (writer.global == nullptr) {
-                    return;
-                }
-                const uint16_t started = VORAPcodeStartPage(64, 8, 12, 3, writer.global);
-                if (started != 0) {
-                    EXPECT_EQ(started, vora::kVoraNoMemory);
-                    VORAPcodeEndPage(writer.global);
-                    return;
-                }
-                // Once the page has started, a block that cannot be made is
-                // the band table's loss; the close still sends every band.
-                std::vector<_IMCode*> blocks;
-                for (size_t b = 0; b < rasters.size(); ++b) {
-                    blocks.push_back(rasters[b].empty() ? nullptr
-                                                        : VORAPcodeNewBlock(static_cast<int16_t>(b), writer.global));
-                }
-                for (size_t b = 0; b < blocks.size(); ++b) {
-                    if (blocks[b] == nullptr) {
-                        EXPECT_EQ(scale == kScaleDouble ? VORAPcodeWhiteBand2(static_cast<int16_t>(b), writer.global)
-                                                        : VORAPcodeWhiteBand(static_cast<int16_t>(b), writer.global),
-                                  0);
-                    } else {
-                        VORAPcodeEndBand(blocks[b], b + 1 < blocks.size() ? blocks[b + 1] : nullptr, writer.global);
-                        VORAPcodeFreeBlock(blocks[b], writer.global);
-                    }
-                }
-                EXPECT_EQ(writer.sent.bands.size(), scale == kScaleDouble ? 6u : 3u);
-                VORAPcodeEndPage(writer.global);
-            }();
+            page(scale);
             finished = !render_standin::allocationFailed();
             render_standin::failAllocation(0);
         }
@@ -413,83 +383,108 @@ TEST(Hb2BandOutput, EveryFailedAllocationLeavesNothingAndDropsNoBand)
     EXPECT_TRUE(finished);
 }
 
+TEST(Hb2BandOutput, EveryFailedAllocationLeavesNothingAndDropsNoBand)
+{
+    std::mt19937 rng(1032);
+    const std::vector<Bytes> rasters = {randomBand(rng, 8 * 12, 20), {}, randomBand(rng, 8 * 12, 20)};
+    sweepAllocations([&](uint32_t scale) {
+        Writer writer(kTonerSave, scale);
+        if (writer.global == nullptr) {
+            return;
+        }
+        const uint16_t started = VORAPcodeStartPage(64, 8, 12, 3, writer.global);
+        if (started != 0) {
+            EXPECT_EQ(started, vora::kVoraNoMemory);
+            VORAPcodeEndPage(writer.global);
+            return;
+        }
+        // Once the page has started, a block that cannot be made is
+        // the band table's loss; the close still sends every band.
+        std::vector<_IMCode*> blocks;
+        for (size_t b = 0; b < rasters.size(); ++b) {
+            blocks.push_back(rasters[b].empty() ? nullptr : VORAPcodeNewBlock(static_cast<int16_t>(b), writer.global));
+        }
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            if (blocks[b] == nullptr) {
+                EXPECT_EQ(scale == kScaleDouble ? VORAPcodeWhiteBand2(static_cast<int16_t>(b), writer.global)
+                                                : VORAPcodeWhiteBand(static_cast<int16_t>(b), writer.global),
+                          0);
+            } else {
+                VORAPcodeEndBand(blocks[b], b + 1 < blocks.size() ? blocks[b + 1] : nullptr, writer.global);
+                VORAPcodeFreeBlock(blocks[b], writer.global);
+            }
+        }
+        EXPECT_EQ(writer.sent.bands.size(), scale == kScaleDouble ? 6u : 3u);
+        VORAPcodeEndPage(writer.global);
+    });
+}
+
 // A page drawn through the band tables (spans, vertical runs, rectangles, an
 // XOR stroke, a glyph) and closed as the band loop does, each allocation
 // failing in turn: a page that started sends every band once, in order.
 TEST(Hb2BandOutput, APageWithEachAllocationFailingSendsEveryBandOrFailsToStart)
 {
-    bool finished = false;
-    uint64_t n = 1;
     Bytes glyph(2 * 12, 0x5A);
     Bytes ones(4, 0xFF);
-    for (; !finished && n < 1000; ++n) {
-        for (uint32_t scale : {kScaleNone, kScaleDouble}) {
-            SCOPED_TRACE(testing::Message() << "allocation " << n << ", scale " << scale);
-            render_standin::failAllocation(n);
-            [&] {
-                Writer writer(kTonerSave, scale);
-                if (writer.global == nullptr) {
-                    return;
-                }
-                constexpr int32_t kBands = 4;
-                const uint16_t started = VORAPcodeStartPage(128, 16, 8, kBands, writer.global);
-                if (started != 0) {
-                    EXPECT_EQ(started, vora::kVoraNoMemory);
-                    VORAPcodeEndPage(writer.global);
-                    return;
-                }
-                std::vector<DBandTbl> tables(kBands, initialBandTbl());
-                device dev{};
-                dev.pcodeGlobal = writer.global;
-                dev.bandHeight = 8;
-                dev.bandCount = kBands;
-                dev.patternOpaque = dev.opaque = 1;
-                dev.logicalFunc = dev.requestedFunc = dev.logicalFunc2 = 0xFF;
-                dev.bands = tables.data();
-                dev.lsetFirstBand = dev.vsetFirstBand = INT16_MAX;
-                dev.lsetLastBand = dev.vsetLastBand = -1;
-                // Failures are the drawing's to report; the page still closes whole.
-                SetPCodeLset(3, 40, 2, &dev);
-                SetPCodeVset(7, 1, 12, &dev);
-                SetPCodeRectangle(10, 90, 5, 6, &dev);
-                dEncodeRemainedLset(&dev);
-                dEncodeRemainedVset(&dev);
-                dev.logicalFunc = dev.requestedFunc = 0x5A;
-                dev.patternTile = {ones.data(), 32, 1, 4, 1};
-                SetPCodeXORRectangle(20, 30, 3, 9, &dev);
-                SetPCodeXORRectangle(25, 50, 6, 7, &dev);
-                dFlushXORLset(&dev);
-                dev.logicalFunc = dev.requestedFunc = 0xCC;
-                dev.sourceTile = {ones.data(), 32, 1, 4, 1};
-                dev.image = {glyph.data(), 16, 12, 2, 1};
-                dev.imageMatrix = {65536, 0, 0, 65536, 16 * -60, 16 * -20};
-                SetPCodeBitmapBlock(63, 75, 20, 31, &dev);
-                for (int32_t b = 0; b < kBands; ++b) {
-                    DBandTbl& tbl = tables[static_cast<size_t>(b)];
-                    if (tbl.block == nullptr) {
-                        EXPECT_EQ(scale == kScaleDouble ? VORAPcodeWhiteBand2(static_cast<int16_t>(b), writer.global)
-                                                        : VORAPcodeWhiteBand(static_cast<int16_t>(b), writer.global),
-                                  0);
-                        continue;
-                    }
-                    const _IMCode* next = b + 1 < kBands ? tables[static_cast<size_t>(b) + 1].block : nullptr;
-                    EXPECT_EQ(VORAPcodeEndBand(tbl.block, next, writer.global), 0);
-                    VORAPcodeFreeBlock(tbl.block, writer.global);
-                    tbl.block = nullptr;
-                }
-                const size_t per = scale == kScaleDouble ? 2 : 1;
-                ASSERT_EQ(writer.sent.bands.size(), kBands * per);
-                for (size_t i = 0; i < writer.sent.bands.size(); ++i) {
-                    EXPECT_EQ(writer.sent.bands[i].band, i);
-                }
-                dFreeBandTables(&dev);
-                VORAPcodeEndPage(writer.global);
-            }();
-            finished = !render_standin::allocationFailed();
-            render_standin::failAllocation(0);
+    sweepAllocations([&](uint32_t scale) {
+        Writer writer(kTonerSave, scale);
+        if (writer.global == nullptr) {
+            return;
         }
-    }
-    EXPECT_TRUE(finished);
+        constexpr int32_t kBands = 4;
+        const uint16_t started = VORAPcodeStartPage(128, 16, 8, kBands, writer.global);
+        if (started != 0) {
+            EXPECT_EQ(started, vora::kVoraNoMemory);
+            VORAPcodeEndPage(writer.global);
+            return;
+        }
+        std::vector<DBandTbl> tables(kBands, initialBandTbl());
+        device dev{};
+        dev.pcodeGlobal = writer.global;
+        dev.bandHeight = 8;
+        dev.bandCount = kBands;
+        dev.patternOpaque = dev.opaque = 1;
+        dev.logicalFunc = dev.requestedFunc = dev.logicalFunc2 = 0xFF;
+        dev.bands = tables.data();
+        dev.lsetFirstBand = dev.vsetFirstBand = INT16_MAX;
+        dev.lsetLastBand = dev.vsetLastBand = -1;
+        // Failures are the drawing's to report; the page still closes whole.
+        SetPCodeLset(3, 40, 2, &dev);
+        SetPCodeVset(7, 1, 12, &dev);
+        SetPCodeRectangle(10, 90, 5, 6, &dev);
+        dEncodeRemainedLset(&dev);
+        dEncodeRemainedVset(&dev);
+        dev.logicalFunc = dev.requestedFunc = 0x5A;
+        dev.patternTile = {ones.data(), 32, 1, 4, 1};
+        SetPCodeXORRectangle(20, 30, 3, 9, &dev);
+        SetPCodeXORRectangle(25, 50, 6, 7, &dev);
+        dFlushXORLset(&dev);
+        dev.logicalFunc = dev.requestedFunc = 0xCC;
+        dev.sourceTile = {ones.data(), 32, 1, 4, 1};
+        dev.image = {glyph.data(), 16, 12, 2, 1};
+        dev.imageMatrix = {65536, 0, 0, 65536, 16 * -60, 16 * -20};
+        SetPCodeBitmapBlock(63, 75, 20, 31, &dev);
+        for (int32_t b = 0; b < kBands; ++b) {
+            DBandTbl& tbl = tables[static_cast<size_t>(b)];
+            if (tbl.block == nullptr) {
+                EXPECT_EQ(scale == kScaleDouble ? VORAPcodeWhiteBand2(static_cast<int16_t>(b), writer.global)
+                                                : VORAPcodeWhiteBand(static_cast<int16_t>(b), writer.global),
+                          0);
+                continue;
+            }
+            const _IMCode* next = b + 1 < kBands ? tables[static_cast<size_t>(b) + 1].block : nullptr;
+            EXPECT_EQ(VORAPcodeEndBand(tbl.block, next, writer.global), 0);
+            VORAPcodeFreeBlock(tbl.block, writer.global);
+            tbl.block = nullptr;
+        }
+        const size_t per = scale == kScaleDouble ? 2 : 1;
+        ASSERT_EQ(writer.sent.bands.size(), kBands * per);
+        for (size_t i = 0; i < writer.sent.bands.size(); ++i) {
+            EXPECT_EQ(writer.sent.bands[i].band, i);
+        }
+        dFreeBandTables(&dev);
+        VORAPcodeEndPage(writer.global);
+    });
 }
 
 }  // namespace
