@@ -32,6 +32,9 @@ inline constexpr uint16_t kVoraKindImageBand = 0x800;
 inline constexpr uint16_t kVoraKindPseudoGrayBand = 0x900;
 inline constexpr uint16_t kVoraKindLineBand = 0xA00;
 inline constexpr uint16_t kVoraKindDirect = 0x1000;
+// The plain mono libraries' bands: raw rows, or the rows coded with REP3.
+inline constexpr uint16_t kVoraKindRawBand = 0x2000;
+inline constexpr uint16_t kVoraKindRep3Band = 0x4000;
 
 // Inclusive rectangle of device dots.
 struct Rect {
