@@ -127,7 +127,7 @@ extern "C" void DoPrintStatusSheetItems(const _ZRKStatus* status, const uint8_t*
     if (status->usbID[0] != '\0') {
         footer += separator + usbText(status);
     }
-    drawAt(100, 6191, footer);
+    drawAt(100, thisSheet().footerY, footer);
 
     if (!setSize(kSize)) {
         return;

@@ -173,5 +173,5 @@ extern "C" void DoPrintStatusSheetItems(const _ZRKStatus* status, const uint8_t*
     if (!setSize(kSize)) {
         return;
     }
-    drawAt(75, 6125, infoText(info, 160, 90));
+    drawAt(75, thisSheet().footerY, infoText(info, 160, 90));
 }

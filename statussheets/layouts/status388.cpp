@@ -62,7 +62,7 @@ extern "C" void DoPrintStatusSheetItems(const _ZRKStatus* status, const uint8_t*
     }
     drawAt(kValueX, kRows.y(rows.next()), sources);
 
-    drawAt(516, 6058, str(-29131) + versionText(status->versionOfROM) + text("    ") + usbText(status));
+    drawAt(516, thisSheet().footerY, str(-29131) + versionText(status->versionOfROM) + text("    ") + usbText(status));
 
     drawLabels(-8005, kLabelX, kRows, 1, clampToSheet(rows.row() - 1));
 }

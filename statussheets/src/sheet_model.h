@@ -28,27 +28,28 @@ struct SheetModel {
     int16_t dy;
     int16_t width;
     int16_t height;
+    int16_t footerY;        // the sheet y of the layout's footer line
     const char* modelName;  // the sample model's name, for the template's heading
 };
 
 inline constexpr std::array<SheetModel, 17> kSheetModels{{
-    {179, SheetFamily::A, GaugeForm::SevenStepsA, 6455, -300, -300, 5320, 7376, "ZE C7900"},
-    {181, SheetFamily::A, GaugeForm::SevenStepsA, 6490, -300, -350, 5320, 7376, "ZE C5100"},
-    {189, SheetFamily::A, GaugeForm::SevenStepsA, 6730, -400, -250, 5320, 7376, "ZE C8900"},
-    {183, SheetFamily::A, GaugeForm::SevenStepsA, 6730, -300, -250, 5320, 7376, "ZE C5300"},
-    {167, SheetFamily::B, GaugeForm::FiveSteps, 6520, -300, -300, 5320, 7376, "ZE C3500"},
-    {165, SheetFamily::B, GaugeForm::FiveSteps, 6430, -300, -400, 5320, 7376, "ZE C3000"},
-    {178, SheetFamily::B, GaugeForm::SevenStepsB, 6620, -220, -300, 5080, 7136, "ZE M3800"},
-    {186, SheetFamily::B, GaugeForm::FiveSteps, 6630, -150, -300, 5080, 7136, "ZE M3100"},
-    {196, SheetFamily::B, GaugeForm::SevenStepsB, 6620, -220, -300, 5080, 7136, "ZE M4600"},
-    {169, SheetFamily::B, GaugeForm::FiveSteps, 6625, -220, -300, 5080, 7136, "ZE M2900"},
-    {160, SheetFamily::B, GaugeForm::FiveSteps, 6508, -300, -300, 5320, 7376, "ZE C2000"},
-    {170, SheetFamily::B, GaugeForm::FiveSteps, 6650, -200, -250, 5080, 7136, "ZE M2000"},
-    {388, SheetFamily::C, GaugeForm::None, 6740, -60, 0, 4840, 6896, "ZE M1800"},
-    {384, SheetFamily::C, GaugeForm::None, 6525, -200, -200, 5080, 7136, "ZE M1400"},
-    {387, SheetFamily::C, GaugeForm::None, 6535, -60, 10, 4840, 6896, "ZE M1700"},
-    {385, SheetFamily::C, GaugeForm::None, 6420, -200, -300, 5080, 7136, "ZE M1500"},
-    {386, SheetFamily::C, GaugeForm::None, 6420, -200, -400, 5080, 7136, "ZE M1600"},
+    {179, SheetFamily::A, GaugeForm::SevenStepsA, 6455, -300, -300, 5320, 7376, 6125, "ZE C7900"},
+    {181, SheetFamily::A, GaugeForm::SevenStepsA, 6490, -300, -350, 5320, 7376, 6083, "ZE C5100"},
+    {189, SheetFamily::A, GaugeForm::SevenStepsA, 6730, -400, -250, 5320, 7376, 6083, "ZE C8900"},
+    {183, SheetFamily::A, GaugeForm::SevenStepsA, 6730, -300, -250, 5320, 7376, 6275, "ZE C5300"},
+    {167, SheetFamily::B, GaugeForm::FiveSteps, 6520, -300, -300, 5320, 7376, 6191, "ZE C3500"},
+    {165, SheetFamily::B, GaugeForm::FiveSteps, 6430, -300, -400, 5320, 7376, 6191, "ZE C3000"},
+    {178, SheetFamily::B, GaugeForm::SevenStepsB, 6620, -220, -300, 5080, 7136, 6100, "ZE M3800"},
+    {186, SheetFamily::B, GaugeForm::FiveSteps, 6630, -150, -300, 5080, 7136, 6100, "ZE M3100"},
+    {196, SheetFamily::B, GaugeForm::SevenStepsB, 6620, -220, -300, 5080, 7136, 6100, "ZE M4600"},
+    {169, SheetFamily::B, GaugeForm::FiveSteps, 6625, -220, -300, 5080, 7136, 6100, "ZE M2900"},
+    {160, SheetFamily::B, GaugeForm::FiveSteps, 6508, -300, -300, 5320, 7376, 6191, "ZE C2000"},
+    {170, SheetFamily::B, GaugeForm::FiveSteps, 6650, -200, -250, 5080, 7136, 6108, "ZE M2000"},
+    {388, SheetFamily::C, GaugeForm::None, 6740, -60, 0, 4840, 6896, 6058, "ZE M1800"},
+    {384, SheetFamily::C, GaugeForm::None, 6525, -200, -200, 5080, 7136, 6083, "ZE M1400"},
+    {387, SheetFamily::C, GaugeForm::None, 6535, -60, 10, 4840, 6896, 5666, "ZE M1700"},
+    {385, SheetFamily::C, GaugeForm::None, 6420, -200, -300, 5080, 7136, 5833, "ZE M1500"},
+    {386, SheetFamily::C, GaugeForm::None, 6420, -200, -400, 5080, 7136, 5933, "ZE M1600"},
 }};
 
 // The row's index of a printer ID; -1 for an ID without a plug-in.

@@ -80,22 +80,31 @@ void rule(gfx::Context& context, double x1, double x2, double y, double width)
     context.strokePath(path);
 }
 
+// The part of a sheet that every paper shows, in sheet coordinates (units,
+// y downward from the page top): the template rectangle reaches past the
+// paper, so what it draws stays inside this.
+constexpr double kSheetLeft = 40;
+constexpr double kSheetRight = 4700;
+constexpr double kSheetTop = 450;
+constexpr double kSheetBottom = 6320;
+
 // The frame, the heading band with the sheet's name and the model's, and
-// the rule above the footer.
+// the rule above the footer; placed in sheet coordinates, drawn in the
+// template's own.
 bool writeTemplate(const statussheets::SheetModel& model, const fs::path& file)
 {
-    const double w = model.width;
-    const double h = model.height;
+    const auto x = [&](double sheetX) { return sheetX - model.dx; };
+    const auto y = [&](double sheetY) { return model.pageTop - sheetY - model.dy; };
     bool ok = true;
-    const bool written = writePage(file, w, h, [&](gfx::Context& context) {
-        constexpr double kInset = 150;
+    const bool written = writePage(file, model.width, model.height, [&](gfx::Context& context) {
         context.setStrokeColor(kBlack);
         context.setLineWidth(10);
-        context.strokeRect(gfx::Rect::make(kInset, kInset, w - 2 * kInset, h - 2 * kInset));
-        ok = drawText(context, "Status Sheet", "Helvetica-Bold", 150, 2 * kInset, h - 420) && ok;
-        ok = drawText(context, model.modelName, "Helvetica", 110, w - 2 * kInset, h - 420, 1) && ok;
-        rule(context, kInset, w - kInset, h - 560, 14);
-        rule(context, kInset, w - kInset, 820, 6);
+        context.strokeRect(
+            gfx::Rect::make(x(kSheetLeft), y(kSheetBottom), kSheetRight - kSheetLeft, kSheetBottom - kSheetTop));
+        ok = drawText(context, "Status Sheet", "Helvetica-Bold", 110, x(kSheetLeft + 80), y(kSheetTop + 170)) && ok;
+        ok = drawText(context, model.modelName, "Helvetica", 90, x(kSheetRight - 80), y(kSheetTop + 170), 1) && ok;
+        rule(context, x(kSheetLeft), x(kSheetRight), y(kSheetTop + 250), 12);
+        rule(context, x(kSheetLeft), x(kSheetRight), y(model.footerY - 110), 6);
     });
     return written && ok;
 }

@@ -1,0 +1,283 @@
+// The sample sheets (launch mode 10) of the plug-ins, printed for real:
+// through the C host, each plug-in's job reaches a queue of a private
+// scheduler as one PDF page, which qpdf checks, pdfminer reads back (every
+// sample value and gauge text at its sheet position, inside the template)
+// and the sheet device renders against the reviewed picture.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pdf_files.h"
+#include "platform/gfx/image.h"
+#include "sheet_capture.h"
+#include "sheet_render.h"
+#include "status_sheet_test_host.h"
+#include "test_support/harness_rule.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace sheet_capture;
+using statussheets::SheetModel;
+
+class SampleSheets : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // One root for the process: a plug-in stays where it was first loaded.
+        sheet_render::stagedRoot();
+        scheduler_ = new CaptureScheduler();
+    }
+    static void TearDownTestSuite()
+    {
+        delete scheduler_;
+        scheduler_ = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!scheduler_->running()) {
+            VORNA_SKIP_OR_FAIL("cupsd cannot run here: " << scheduler_->cupsd().error());
+        }
+    }
+
+    // A queue of the model's sample PPD (with its paper changed when given);
+    // made once.
+    std::string queueFor(int model, const std::string& pageSize = {}, const std::string& area = {})
+    {
+        const std::string name = "sheet" + std::to_string(model) + pageSize + (area.empty() ? "" : "m");
+        if (queues_.insert(name).second) {
+            std::string error;
+            ppds_[name] = scheduler_->passThroughPPD(model, pageSize, area);
+            EXPECT_TRUE(scheduler_->addQueue(name, ppds_[name], &error)) << error;
+        }
+        return name;
+    }
+
+    // Prints the plug-in's sheet to the queue and waits for the job; the
+    // job's id, 0 when the plug-in failed.
+    int print(int32_t id, const std::string& queue, int32_t mode = SS_MODE_SAMPLE, const _ZRKStatus* status = nullptr)
+    {
+        const _LaunchParam3 launch = launchFor(id, queue, mode);
+        const int32_t result = ssTestHostPrintSheet(pluginPath(id).c_str(), &launch, status);
+        EXPECT_EQ(result, 0) << "Status" << id;
+        if (result != 0) {
+            return 0;
+        }
+        const int job = ++jobs_;
+        EXPECT_TRUE(scheduler_->cupsd().waitForJob(
+            job, [](const test_support::Cupsd::JobStatus& s) { return s.state == 9; }, "completed"));
+        return job;
+    }
+
+    static CaptureScheduler* scheduler_;
+    static std::set<std::string> queues_;
+    static std::map<std::string, std::string> ppds_;
+    static int jobs_;
+};
+
+CaptureScheduler* SampleSheets::scheduler_ = nullptr;
+std::set<std::string> SampleSheets::queues_;
+std::map<std::string, std::string> SampleSheets::ppds_;
+int SampleSheets::jobs_ = 0;
+
+struct Expected {
+    std::string text;
+    int x;
+    int y;
+};
+
+// A gauge of k steps: "E", k pairs " *", spaces - 3k spaces, "F".
+std::string gauge(int k, int spaces)
+{
+    std::string text = "E";
+    for (int i = 0; i < k; ++i) {
+        text += " *";
+    }
+    return text + std::string(static_cast<size_t>(spaces - 3 * k), ' ') + "F";
+}
+
+// The Part's rows of the reference layouts.
+int row179(int n)
+{
+    return static_cast<int>(n * 90 + 871.667 - 25);
+}
+int row167(int n)
+{
+    return n * 131 + 941 - 33;
+}
+int row388(int n)
+{
+    return n * 133 + 1133 - 33;
+}
+
+std::vector<Expected> expected179()
+{
+    std::vector<Expected> e{{"Printer Status", 1645, 846}};
+    for (int row = 1; row <= 7; ++row) {
+        // The sample has every warning bit and no sheet information.
+        e.push_back({"Replace soon", 2478, row179(row)});
+        e.push_back({gauge(0, 19), 3111, row179(row)});
+    }
+    for (int row = 8; row <= 10; ++row) {
+        e.push_back({"0", 3111, row179(row)});
+    }
+    e.push_back({"Paper Sources", 1645, row179(12)});
+    e.push_back({"Not installed", 3111, row179(13)});
+    e.push_back({"0MB", 3111, row179(38)});
+    e.push_back({"Installed Consumables", 3728, 846});
+    return e;
+}
+
+std::vector<Expected> expected167()
+{
+    return {
+        {"5 minutes", 2924, row167(1)},
+        {"MP Tray", 2924, row167(2)},
+        {"A4", 2924, row167(3)},
+        {"A4", 2924, row167(4)},
+        {"Stop", 2924, row167(5)},
+        {"7777 pages", 2924, row167(6)},
+        {"4444 pages", 2924, row167(7)},
+        {"64MB", 2924, row167(8)},
+        {"Network", 2924, row167(9)},
+        {"USB   Ethernet   Slot 1 Card", 2924, row167(10)},
+        {"Installed", 2924, row167(12)},
+        {gauge(4, 13), 2924, row167(14)},
+        {gauge(3, 13), 2924, row167(15)},
+        {gauge(2, 13), 2924, row167(16)},
+        {gauge(1, 13), 2924, row167(17)},
+        {gauge(1, 13), 2924, row167(18)},
+        {"Replace soon", 3390, row167(14)},
+        {"Replace soon", 3390, row167(19)},
+        {"Standard", 4166, row167(14)},
+        {"Drum unit", 4166, row167(18)},
+        {"Waste toner", 4166, row167(19)},
+        {"Firmware 0127   Colour table 000000EA   Colour matching 000023502   18P010207010000000", 100, 6191},
+        {"Cartridge", 4000, 2608},
+        {"Sleep Mode", 1708, row167(1)},
+        {"Printer Status", 1708, 900},
+    };
+}
+
+std::vector<Expected> expected388()
+{
+    return {
+        {"5 minutes", 3007, row388(1)},
+        {"A4", 3007, row388(2)},
+        {"A4", 3007, row388(3)},
+        {"A5", 3007, row388(4)},
+        {"On", 3007, row388(5)},
+        {"On", 3007, row388(6)},
+        {"20%", 3007, row388(7)},
+        {"7777 pages", 3007, row388(8)},
+        {"64MB (Max)", 3007, row388(9)},
+        {"Network", 3007, row388(10)},
+        {"MP Tray, Cassette 1, Cassette 2", 3007, row388(11)},
+        {"Firmware 0127    18P010207010000000", 516, 6058},
+        {"Sleep Mode", 2066, row388(1)},
+        {"Paper Sources", 2066, row388(11)},
+    };
+}
+
+// Whether the reading has the text with its origin within one sheet unit
+// of the sheet point.
+::testing::AssertionResult standsAt(const SheetReading& reading, const SheetPlacement& at, const SheetModel& model,
+                                    const Expected& e)
+{
+    const Point want = pdfPoint(at, model, e.x, e.y);
+    std::string near;
+    for (const DrawnString& s : reading.strings) {
+        if (s.text != e.text) {
+            continue;
+        }
+        const Point got = sheetPoint(at, model, s.x, s.y);
+        if (std::abs(got.x - e.x) <= 1 && std::abs(got.y - e.y) <= 1) {
+            return ::testing::AssertionSuccess();
+        }
+        near += " (" + std::to_string(got.x) + ", " + std::to_string(got.y) + ")";
+    }
+    return ::testing::AssertionFailure() << "\"" << e.text << "\" not at sheet (" << e.x << ", " << e.y << ") = pdf ("
+                                         << want.x << ", " << want.y << ");" << (near.empty() ? " nowhere" : near);
+}
+
+// Every string's origin lies inside the template rectangle.
+void expectInsideTemplate(const SheetReading& reading, const SheetPlacement& at, const SheetModel& model)
+{
+    const double left = at.offsetX + model.dx;
+    const double bottom = at.offsetY + model.dy;
+    for (const DrawnString& s : reading.strings) {
+        const Point p = sheetPoint(at, model, s.x, s.y);
+        // Back in context units, relative to the template's corner.
+        const double x = p.x + at.offsetX - left;
+        const double y = model.pageTop - p.y + at.offsetY - bottom;
+        EXPECT_TRUE(x >= 0 && x <= model.width && y >= 0 && y <= model.height)
+            << "\"" << s.text << "\" at template (" << x << ", " << y << ")";
+    }
+}
+
+// The page rendered through the sheet device at 72 dpi in gray against the
+// reviewed picture; VORNA_UPDATE_GOLDEN=1 writes the picture instead.
+void expectLooksAsReviewed(const fs::path& pdf, const std::string& name)
+{
+    const fs::path pinned = fs::path(VORNA_STATUSSHEET_GOLDEN_DIR) / (name + ".png");
+    sheet_render::RenderOptions options;
+    options.gray = true;
+    const std::optional<sheet_render::Raster> page = sheet_render::renderPage(pdf, 1, 72, options);
+    ASSERT_TRUE(page.has_value());
+    if (const char* update = std::getenv("VORNA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
+        ASSERT_TRUE(sheet_render::writePNG(*page, pinned));
+        return;
+    }
+    const auto image = platform::gfx::Image::fromPNGFile(pinned.string(), false);
+    ASSERT_NE(image, nullptr) << "no reviewed picture " << pinned << "; write it with VORNA_UPDATE_GOLDEN=1";
+    sheet_render::Raster reviewed{image->width(), image->height(), {}, 1};
+    for (size_t i = 0; i < image->rgba().size(); i += 4) {
+        reviewed.pixels.push_back(image->rgba()[i]);
+    }
+    const double differing = sheet_render::differingFraction(*page, reviewed, 48);
+    if (differing > 0.002) {
+        const fs::path fresh = fs::path(::testing::TempDir()) / (name + ".new.png");
+        sheet_render::writePNG(*page, fresh);
+        ADD_FAILURE() << differing * 100 << "% of the pixels differ from " << pinned << "; the new picture is " << fresh;
+    }
+}
+
+TEST_F(SampleSheets, EveryPlugInPrintsOnePageWithItsSampleValuesWhereItsLayoutPutsThem)
+{
+    const std::map<int, std::vector<Expected>> references{
+        {179, expected179()}, {167, expected167()}, {388, expected388()}};
+    for (const SheetModel& model : statussheets::kSheetModels) {
+        if (!fs::exists(pluginPath(model.printerID))) {
+            continue;
+        }
+        SCOPED_TRACE("Status" + std::to_string(model.printerID));
+        const std::string queue = queueFor(model.printerID);
+        const int job = print(model.printerID, queue);
+        ASSERT_NE(job, 0);
+        const fs::path pdf = scheduler_->capture(queue);
+        ASSERT_TRUE(fs::exists(pdf)) << scheduler_->cupsd().jobLog(job);
+        std::string report;
+        EXPECT_TRUE(pdf_files::qpdfCheck(pdf, &report)) << report;
+        const SheetReading reading = readSheet(pdf);
+        ASSERT_TRUE(reading.error.empty()) << reading.error;
+        EXPECT_EQ(reading.pages, 1);
+        const SheetPlacement at = placementFor(ppds_[queue]);
+        const auto reference = references.find(model.printerID);
+        if (reference != references.end()) {
+            for (const Expected& e : reference->second) {
+                EXPECT_TRUE(standsAt(reading, at, model, e));
+            }
+        }
+        expectInsideTemplate(reading, at, model);
+        expectLooksAsReviewed(pdf, "Status" + std::to_string(model.printerID));
+    }
+}
+
+}  // namespace
