@@ -52,6 +52,14 @@ inline constexpr std::array<SheetModel, 17> kSheetModels{{
     {386, SheetFamily::C, GaugeForm::None, 6420, -200, -400, 5080, 7136, 5933, "ZE M1600"},
 }};
 
+// The part of a sheet that every paper shows in sheet coordinates: the
+// template rectangle reaches past the paper, so the templates draw inside
+// this.
+inline constexpr int16_t kSheetShownLeft = 40;
+inline constexpr int16_t kSheetShownRight = 4700;
+inline constexpr int16_t kSheetShownTop = 450;
+inline constexpr int16_t kSheetShownBottom = 6320;
+
 // The row's index of a printer ID; -1 for an ID without a plug-in.
 constexpr int sheetModelIndex(int32_t printerID)
 {

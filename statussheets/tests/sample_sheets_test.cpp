@@ -16,6 +16,7 @@
 
 #include "pdf_files.h"
 #include "platform/gfx/image.h"
+#include "captured_sheets.h"
 #include "sheet_capture.h"
 #include "sheet_render.h"
 #include "status_sheet_test_host.h"
@@ -26,72 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace sheet_capture;
 using statussheets::SheetModel;
-
-class SampleSheets : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        // One root for the process: a plug-in stays where it was first loaded.
-        sheet_render::stagedRoot();
-        scheduler_ = new CaptureScheduler();
-    }
-    static void TearDownTestSuite()
-    {
-        delete scheduler_;
-        scheduler_ = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!scheduler_->running()) {
-            VORNA_SKIP_OR_FAIL("cupsd cannot run here: " << scheduler_->cupsd().error());
-        }
-    }
-
-    // A queue of the model's sample PPD (with its paper changed when given);
-    // made once.
-    std::string queueFor(int model, const std::string& pageSize = {}, const std::string& area = {})
-    {
-        const std::string name = "sheet" + std::to_string(model) + pageSize + (area.empty() ? "" : "m");
-        if (queues_.insert(name).second) {
-            std::string error;
-            ppds_[name] = scheduler_->passThroughPPD(model, pageSize, area);
-            EXPECT_TRUE(scheduler_->addQueue(name, ppds_[name], &error)) << error;
-        }
-        return name;
-    }
-
-    // Prints the plug-in's sheet to the queue and waits for the job; the
-    // job's id, 0 when the plug-in failed.
-    int print(int32_t id, const std::string& queue, int32_t mode = SS_MODE_SAMPLE, const _ZRKStatus* status = nullptr)
-    {
-        const _LaunchParam3 launch = launchFor(id, queue, mode);
-        const int32_t result = ssTestHostPrintSheet(pluginPath(id).c_str(), &launch, status);
-        EXPECT_EQ(result, 0) << "Status" << id;
-        if (result != 0) {
-            return 0;
-        }
-        const int job = ++jobs_;
-        EXPECT_TRUE(scheduler_->cupsd().waitForJob(
-            job, [](const test_support::Cupsd::JobStatus& s) { return s.state == 9; }, "completed"));
-        return job;
-    }
-
-    static CaptureScheduler* scheduler_;
-    static std::set<std::string> queues_;
-    static std::map<std::string, std::string> ppds_;
-    static int jobs_;
-};
-
-CaptureScheduler* SampleSheets::scheduler_ = nullptr;
-std::set<std::string> SampleSheets::queues_;
-std::map<std::string, std::string> SampleSheets::ppds_;
-int SampleSheets::jobs_ = 0;
-
-struct Expected {
-    std::string text;
-    int x;
-    int y;
-};
 
 // A gauge of k steps: "E", k pairs " *", spaces - 3k spaces, "F".
 std::string gauge(int k, int spaces)
@@ -186,27 +121,6 @@ std::vector<Expected> expected388()
     };
 }
 
-// Whether the reading has the text with its origin within one sheet unit
-// of the sheet point.
-::testing::AssertionResult standsAt(const SheetReading& reading, const SheetPlacement& at, const SheetModel& model,
-                                    const Expected& e)
-{
-    const Point want = pdfPoint(at, model, e.x, e.y);
-    std::string near;
-    for (const DrawnString& s : reading.strings) {
-        if (s.text != e.text) {
-            continue;
-        }
-        const Point got = sheetPoint(at, model, s.x, s.y);
-        if (std::abs(got.x - e.x) <= 1 && std::abs(got.y - e.y) <= 1) {
-            return ::testing::AssertionSuccess();
-        }
-        near += " (" + std::to_string(got.x) + ", " + std::to_string(got.y) + ")";
-    }
-    return ::testing::AssertionFailure() << "\"" << e.text << "\" not at sheet (" << e.x << ", " << e.y << ") = pdf ("
-                                         << want.x << ", " << want.y << ");" << (near.empty() ? " nowhere" : near);
-}
-
 // Every string's origin lies inside the template rectangle.
 void expectInsideTemplate(const SheetReading& reading, const SheetPlacement& at, const SheetModel& model)
 {
@@ -249,7 +163,7 @@ void expectLooksAsReviewed(const fs::path& pdf, const std::string& name)
     }
 }
 
-TEST_F(SampleSheets, EveryPlugInPrintsOnePageWithItsSampleValuesWhereItsLayoutPutsThem)
+TEST_F(CapturedSheets, EveryPlugInPrintsOnePageWithItsSampleValuesWhereItsLayoutPutsThem)
 {
     const std::map<int, std::vector<Expected>> references{
         {179, expected179()}, {167, expected167()}, {388, expected388()}};

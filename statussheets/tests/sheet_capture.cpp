@@ -151,4 +151,31 @@ Point sheetPoint(const SheetPlacement& at, const statussheets::SheetModel& model
     return {x, y};
 }
 
+::testing::AssertionResult standsAt(const SheetReading& reading, const SheetPlacement& at,
+                                    const statussheets::SheetModel& model, const Expected& e)
+{
+    const Point want = pdfPoint(at, model, e.x, e.y);
+    std::string near;
+    for (const DrawnString& s : stringsOf(reading, e.text)) {
+        const Point got = sheetPoint(at, model, s.x, s.y);
+        if (std::abs(got.x - e.x) <= 1 && std::abs(got.y - e.y) <= 1) {
+            return ::testing::AssertionSuccess();
+        }
+        near += " (" + std::to_string(got.x) + ", " + std::to_string(got.y) + ")";
+    }
+    return ::testing::AssertionFailure() << "\"" << e.text << "\" not at sheet (" << e.x << ", " << e.y << ") = pdf ("
+                                         << want.x << ", " << want.y << ");" << (near.empty() ? " nowhere" : near);
+}
+
+std::vector<DrawnString> stringsOf(const SheetReading& reading, const std::string& text)
+{
+    std::vector<DrawnString> found;
+    for (const DrawnString& s : reading.strings) {
+        if (s.text == text) {
+            found.push_back(s);
+        }
+    }
+    return found;
+}
+
 }  // namespace sheet_capture

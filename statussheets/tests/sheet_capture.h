@@ -4,6 +4,8 @@
 // records the hosts hand the plug-ins, and the sheet's PDF read back with
 // pdfminer.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -85,5 +87,20 @@ struct Point {
 };
 Point pdfPoint(const SheetPlacement& at, const statussheets::SheetModel& model, double sheetX, double sheetY);
 Point sheetPoint(const SheetPlacement& at, const statussheets::SheetModel& model, double pdfX, double pdfY);
+
+// A text the sheet is to show at a sheet point.
+struct Expected {
+    std::string text;
+    int x;
+    int y;
+};
+
+// Whether the reading has the text with its origin within one sheet unit
+// of the point.
+::testing::AssertionResult standsAt(const SheetReading& reading, const SheetPlacement& at,
+                                    const statussheets::SheetModel& model, const Expected& e);
+
+// The strings of that text.
+std::vector<DrawnString> stringsOf(const SheetReading& reading, const std::string& text);
 
 }  // namespace sheet_capture

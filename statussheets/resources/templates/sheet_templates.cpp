@@ -80,17 +80,14 @@ void rule(gfx::Context& context, double x1, double x2, double y, double width)
     context.strokePath(path);
 }
 
-// The part of a sheet that every paper shows, in sheet coordinates (units,
-// y downward from the page top): the template rectangle reaches past the
-// paper, so what it draws stays inside this.
-constexpr double kSheetLeft = 40;
-constexpr double kSheetRight = 4700;
-constexpr double kSheetTop = 450;
-constexpr double kSheetBottom = 6320;
+constexpr double kSheetLeft = statussheets::kSheetShownLeft;
+constexpr double kSheetRight = statussheets::kSheetShownRight;
+constexpr double kSheetTop = statussheets::kSheetShownTop;
+constexpr double kSheetBottom = statussheets::kSheetShownBottom;
 
-// The frame, the heading band with the sheet's name and the model's, and
-// the rule above the footer; placed in sheet coordinates, drawn in the
-// template's own.
+// The frame round the part of the sheet every paper shows, the heading band
+// with the sheet's name and the model's, and the rule above the footer;
+// placed in sheet coordinates, drawn in the template's own.
 bool writeTemplate(const statussheets::SheetModel& model, const fs::path& file)
 {
     const auto x = [&](double sheetX) { return sheetX - model.dx; };
