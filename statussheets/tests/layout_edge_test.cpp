@@ -1,9 +1,10 @@
 // The reference layouts' edge cases on printed sheets: family A's warning
-// rows, memory and version texts and its sheet information from a
-// printer's total status; family B's paper-source priority.
+// rows, memory and version texts, label loops and its sheet information
+// from a printer's total status; family B's paper-source priority.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -166,6 +167,26 @@ TEST_F(LayoutEdges, Status179RefusesAUsbAnswerWithoutItsMarkerAndSubmitsNothing)
     const _LaunchParam3 launch = withTotalStatus({});
     EXPECT_EQ(ssTestHostPrintSheet(pluginPath(179).c_str(), &launch, &status), SS_ERR_NO_REPLY_MARKER);
     EXPECT_EQ(scheduler_->cupsd().jobCount(queue), before);
+}
+
+TEST_F(LayoutEdges, Status179sLabelLoopsCountTheHeadingAndBlankRowsToo)
+{
+    _ZRKStatus status{};
+    status.pIOXType = 4;
+    const SheetReading reading = printed(179, withTotalStatus({}), status);
+    const SheetPlacement at = placementFor(ppds_[queueFor(179)]);
+    size_t labels = 0;
+    for (const DrawnString& s : reading.strings) {
+        if (std::abs(sheetPoint(at, model179_, s.x, s.y).x - 1695) <= 1) {
+            ++labels;
+        }
+    }
+    // Rows 1 to 34 and 36 to 44 take entries 1 to 44 of the label list; the
+    // heading and blank rows' entries are empty.
+    EXPECT_EQ(labels, 34u);
+    EXPECT_TRUE(standsAt(reading, at, model179_, {"Hard Disk", 1695, row179(34)}));
+    EXPECT_TRUE(standsAt(reading, at, model179_, {"Serial Number", 1695, row179(37)}));
+    EXPECT_TRUE(standsAt(reading, at, model179_, {"Paper Sources", 1695, row179(44)}));
 }
 
 TEST_F(LayoutEdges, Status167ChoosesThePriorityEntryByItsCode)
