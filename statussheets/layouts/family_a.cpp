@@ -1,6 +1,7 @@
 // The item layouts of family A (Status179 and its variants), drawn from
 // the sheet information. VORNA_SHEET_ID names the plug-in being built.
 
+#include <array>
 #include <iterator>
 
 #include "layout_kit.h"
@@ -20,42 +21,80 @@ enum class RightList {
     Fixed    // entries 1 to 5 at fixed points
 };
 
+// Status179's unless a variant says otherwise.
 struct Layout {
-    SheetRows rows;
-    SheetRows secondRows;  // the rows from the information block on
-    int16_t titleX;
-    int16_t titleY;
-    int16_t headingX;
-    int16_t labelX;
-    int16_t valueX;
-    int16_t warningX;
-    int16_t rightX;
-    int16_t footerX;
-    size_t gauges;
-    size_t sources;  // paper sources with a size and a type row
-    bool moreSettings;      // the settings block's "Options" heading
-    bool warningsFromInfo;  // warning bits from the information's flag word
-    bool decimalVersion;    // the engine version's high byte in decimal
-    RightList rightList;
-    int16_t rightY[5];  // the fixed points of the right-hand list
-    bool replacementNote;   // the lines of a due replacement
+    SheetRows rows{90, 871.667, 25};
+    SheetRows secondRows{90, 871.667, 25};  // the rows from the information block on
+    int16_t titleX = 1645;
+    int16_t titleY = 846;
+    int16_t headingX = 1645;
+    int16_t labelX = 1695;
+    int16_t valueX = 3111;
+    int16_t warningX = 2478;
+    int16_t rightX = 3728;
+    int16_t footerX = 75;
+    size_t gauges = 7;
+    size_t sources = 4;             // paper sources with a size and a type row
+    bool moreSettings = false;      // the settings block's "Options" heading
+    bool warningsFromInfo = false;  // warning bits from the information's flag word
+    bool decimalVersion = false;    // the engine version's high byte in decimal
+    RightList rightList = RightList::ByBits;
+    std::array<int16_t, 5> rightY{};  // the fixed points of the right-hand list
+    bool replacementNote = false;     // the lines of a due replacement
 };
 
 constexpr Layout layoutOf(int32_t id)
 {
     switch (id) {
     case 181:
-        return {{90.4167, 871.667, 25}, {90.4167, 1054.667, 25}, 1708, 846, 1708, 1758, 3174, 2541, 3791, 91,
-                5, 2, true, false, false, RightList::Fixed, {937, 1027, 1117, 1208, 1298}, false};
+        return {.rows = {90.4167, 871.667, 25},
+                .secondRows = {90.4167, 1054.667, 25},
+                .titleX = 1708,
+                .headingX = 1708,
+                .labelX = 1758,
+                .valueX = 3174,
+                .warningX = 2541,
+                .rightX = 3791,
+                .footerX = 91,
+                .gauges = 5,
+                .sources = 2,
+                .moreSettings = true,
+                .rightList = RightList::Fixed,
+                .rightY = {937, 1027, 1117, 1208, 1298}};
     case 189:
-        return {{87, 1041, 25}, {87, 1224, 25}, 1608, 1016, 1608, 1658, 3074, 2441, 3691, 75,
-                5, 2, false, true, true, RightList::Fixed, {1103, 1190, 1277, 1364, 1451}, true};
+        return {.rows = {87, 1041, 25},
+                .secondRows = {87, 1224, 25},
+                .titleX = 1608,
+                .titleY = 1016,
+                .headingX = 1608,
+                .labelX = 1658,
+                .valueX = 3074,
+                .warningX = 2441,
+                .rightX = 3691,
+                .gauges = 5,
+                .sources = 2,
+                .warningsFromInfo = true,
+                .decimalVersion = true,
+                .rightList = RightList::Fixed,
+                .rightY = {1103, 1190, 1277, 1364, 1451},
+                .replacementNote = true};
     case 183:
-        return {{89.4167, 1075.833, 25}, {89.4167, 1258.833, 25}, 1666, 1050, 1666, 1716, 3132, 2499, 3749, 83,
-                5, 2, false, false, false, RightList::Fixed, {1140, 1229, 1319, 1408, 1497}, false};
+        return {.rows = {89.4167, 1075.833, 25},
+                .secondRows = {89.4167, 1258.833, 25},
+                .titleX = 1666,
+                .titleY = 1050,
+                .headingX = 1666,
+                .labelX = 1716,
+                .valueX = 3132,
+                .warningX = 2499,
+                .rightX = 3749,
+                .footerX = 83,
+                .gauges = 5,
+                .sources = 2,
+                .rightList = RightList::Fixed,
+                .rightY = {1140, 1229, 1319, 1408, 1497}};
     default:
-        return {{90, 871.667, 25}, {90, 871.667, 25}, 1645, 846, 1645, 1695, 3111, 2478, 3728, 75,
-                7, 4, false, false, false, RightList::ByBits, {}, false};
+        return {};
     }
 }
 
@@ -69,7 +108,7 @@ struct Gauge {
 };
 
 constexpr Gauge kGauges[] = {
-    {2, 0x80, true}, {4, 0x100, true}, {6, 0x200, true}, {8, 0x40, true},
+    {2, 0x80, true},   {4, 0x100, true},    {6, 0x200, true},  {8, 0x40, true},
     {16, 0x01, false}, {18, 0x8000, false}, {20, 0x08, false},
 };
 static_assert(kLayout.gauges <= std::size(kGauges));

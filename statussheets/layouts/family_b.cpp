@@ -30,13 +30,13 @@ enum class LowMark {
 struct Layout {
     int16_t sources;  // the tray and this many minus one cassettes
     LowMark lowMark;
-    bool captions;          // the toner gauges' capacity captions
-    bool oilRoll;           // a sixth gauge
-    bool colourManager;     // the footer's colour-manager version
-    int32_t memoryLimit;    // " (Max)" above
+    bool captions;        // the toner gauges' capacity captions
+    bool oilRoll;         // a sixth gauge
+    bool colourManager;   // the footer's colour-manager version
+    int32_t memoryLimit;  // " (Max)" above
     int16_t captionX;
-    int16_t notes;          // fixed single strings from -29133 on
-    int16_t cartridgeX;     // the cartridge caption, 0: none
+    int16_t notes;       // fixed single strings from -29133 on
+    int16_t cartridgeX;  // the cartridge caption, 0: none
     int16_t cartridgeY;
     int16_t footerX;
     int16_t labelList;

@@ -18,51 +18,86 @@ namespace {
 // The lines a due replacement adds (bit 0x4000 of the warnings).
 enum class Replacement {
     None,
-    Wrapped,   // one text wrapped at 100 characters
-    TwoLines,  // two texts on lines of their own
-    ThreeLines // a caption before each of three texts
+    Wrapped,    // one text wrapped at 100 characters
+    TwoLines,   // two texts on lines of their own
+    ThreeLines  // a caption before each of three texts
 };
 
+// Status178's unless a variant says otherwise.
 struct Layout {
-    bool familyAIds;  // the texts numbered as in family A
-    SheetRows rows;
-    int16_t size;
-    int16_t warningSize;
-    int16_t noteSize;
-    int16_t captionSize;
-    int16_t valueX;
-    int16_t labelX;
-    int16_t noteX;
-    int16_t warningX;
-    int16_t captionX;
-    int16_t secondCaptionX;  // Status169's second capacity caption
-    int16_t cartridgeX;
-    int16_t cartridgeY;
-    int16_t footerX;
-    int16_t gauges;
-    Replacement replacement;
-    int16_t replacementX;
-    bool title;  // Status169's big title
+    bool familyAIds = true;  // the texts numbered as in family A
+    SheetRows rows{132, 1266, 33};
+    int16_t size = 70;
+    int16_t warningSize = 58;
+    int16_t noteSize = 62;
+    int16_t captionSize = 66;
+    int16_t valueX = 2658;
+    int16_t labelX = 1400;
+    int16_t noteX = 1966;
+    int16_t warningX = 3241;
+    int16_t captionX = 3900;
+    int16_t secondCaptionX = 0;  // Status169's second capacity caption
+    int16_t cartridgeX = 3900;
+    int16_t cartridgeY = 2289;
+    int16_t footerX = 75;
+    int16_t gauges = 2;
+    Replacement replacement = Replacement::Wrapped;
+    int16_t replacementX = 1400;
+    bool title = false;  // Status169's big title
 };
 
 constexpr Layout layoutOf(int32_t id)
 {
     switch (id) {
     case 196:
-        return {true, {132, 1191, 33}, 70, 58, 62, 66, 2658, 1400, 2658, 3241, 3734, 0, 3734, 2214, 75,
-                2, Replacement::TwoLines, 1483, false};
+        return {.rows = {132, 1191, 33},
+                .noteX = 2658,
+                .captionX = 3734,
+                .cartridgeX = 3734,
+                .cartridgeY = 2214,
+                .replacement = Replacement::TwoLines,
+                .replacementX = 1483};
     case 170:
-        return {false, {132, 1266, 33}, 70, 58, 62, 66, 2800, 1350, 2608, 3266, 3900, 0, 3900, 2553, 91,
-                1, Replacement::None, 0, false};
+        return {.familyAIds = false,
+                .valueX = 2800,
+                .labelX = 1350,
+                .noteX = 2608,
+                .warningX = 3266,
+                .cartridgeY = 2553,
+                .footerX = 91,
+                .gauges = 1,
+                .replacement = Replacement::None};
     case 186:
-        return {false, {131, 1266, 33}, 70, 58, 62, 66, 2866, 1416, 2674, 3332, 3966, 0, 3966, 2553, 125,
-                1, Replacement::ThreeLines, 1466, false};
+        return {.familyAIds = false,
+                .rows = {131, 1266, 33},
+                .valueX = 2866,
+                .labelX = 1416,
+                .noteX = 2674,
+                .warningX = 3332,
+                .captionX = 3966,
+                .cartridgeX = 3966,
+                .cartridgeY = 2553,
+                .footerX = 125,
+                .gauges = 1,
+                .replacement = Replacement::ThreeLines,
+                .replacementX = 1466};
     case 169:
-        return {false, {132, 1266, 33}, 75, 58, 54, 66, 2549, 1333, 2116, 3015, 3566, 3874, 3890, 2553, 66,
-                2, Replacement::None, 0, true};
+        return {.familyAIds = false,
+                .size = 75,
+                .noteSize = 54,
+                .valueX = 2549,
+                .labelX = 1333,
+                .noteX = 2116,
+                .warningX = 3015,
+                .captionX = 3566,
+                .secondCaptionX = 3874,
+                .cartridgeX = 3890,
+                .cartridgeY = 2553,
+                .footerX = 66,
+                .replacement = Replacement::None,
+                .title = true};
     default:
-        return {true, {132, 1266, 33}, 70, 58, 62, 66, 2658, 1400, 1966, 3241, 3900, 0, 3900, 2289, 75,
-                2, Replacement::Wrapped, 1400, false};
+        return {};
     }
 }
 

@@ -2,6 +2,8 @@
 // the status record down one column, no gauges. VORNA_SHEET_ID names the
 // plug-in being built.
 
+#include <span>
+
 #include "layout_kit.h"
 
 namespace statussheets {
@@ -13,7 +15,20 @@ const SheetModel& thisSheet()
 
 namespace {
 
-enum class Item { Sleep, Tray, Cassette1, Cassette2, Priority, TonerOutStop, Toner, Drum, Count, Memory, Mode, Sources };
+enum class Item {
+    Sleep,
+    Tray,
+    Cassette1,
+    Cassette2,
+    Priority,
+    TonerOutStop,
+    Toner,
+    Drum,
+    Count,
+    Memory,
+    Mode,
+    Sources
+};
 
 // How a paper source's code becomes its text.
 enum class PaperForm {
@@ -28,62 +43,72 @@ enum class SourcesForm {
     WhenInstalled  // the cassette's name only when cassette 1 is installed
 };
 
+constexpr Item kItems388[] = {Item::Sleep,    Item::Tray,         Item::Cassette1, Item::Cassette2,
+                              Item::Priority, Item::TonerOutStop, Item::Toner,     Item::Count,
+                              Item::Memory,   Item::Mode,         Item::Sources};
+constexpr Item kItems384[] = {Item::Sleep, Item::Tray,  Item::Cassette1, Item::TonerOutStop, Item::Toner,
+                              Item::Drum,  Item::Count, Item::Memory,    Item::Mode};
+constexpr Item kItemsSmall[] = {Item::Sleep, Item::Tray,   Item::Toner, Item::Drum,
+                                Item::Count, Item::Memory, Item::Mode,  Item::Sources};
+
+// Status388's unless a variant says otherwise.
 struct Layout {
-    SheetRows rows;
-    int16_t valueX;
-    int16_t labelX;
-    int16_t footerX;
-    PaperForm paperForm;
-    int16_t paperList;       // the paper entries after the size
-    int16_t unknownID;       // code -2
-    int16_t noPaperID;       // code 0 (TrayOnly)
-    int16_t switchList;      // on / off entries
-    int16_t countUnitID;     // 0: none
-    int32_t memoryLimit;     // " (Max)" above
-    SourcesForm sourcesForm;
-    int16_t cassetteID;      // the cassette's name in the paper-source line
-    int16_t firmwareID;      // the footer's caption
-    bool footerUsb;
-    const Item* items;
-    size_t itemCount;
+    SheetRows rows{133, 1133, 33};
+    int16_t valueX = 3007;
+    int16_t labelX = 2066;
+    int16_t footerX = 516;
+    PaperForm paperForm = PaperForm::Full;
+    int16_t paperList = -8019;     // the paper entries after the size
+    int16_t unknownID = -20012;    // code -2
+    int16_t noPaperID = 0;         // code 0 (TrayOnly)
+    int16_t switchList = -8020;    // on / off entries
+    int16_t countUnitID = -29130;  // 0: none
+    int32_t memoryLimit = 12;      // " (Max)" above
+    SourcesForm sourcesForm = SourcesForm::Numbered;
+    int16_t cassetteID = -29089;  // the cassette's name in the paper-source line
+    int16_t firmwareID = -29131;  // the footer's caption
+    bool footerUsb = true;
+    std::span<const Item> items = kItems388;
 };
-
-constexpr Item kItems388[] = {Item::Sleep,        Item::Tray,  Item::Cassette1, Item::Cassette2,
-                              Item::Priority,     Item::TonerOutStop, Item::Toner, Item::Count,
-                              Item::Memory,       Item::Mode,  Item::Sources};
-constexpr Item kItems384[] = {Item::Sleep, Item::Tray, Item::Cassette1, Item::TonerOutStop, Item::Toner,
-                              Item::Drum,  Item::Count, Item::Memory,  Item::Mode};
-constexpr Item kItemsSmall[] = {Item::Sleep, Item::Tray, Item::Toner, Item::Drum,
-                                Item::Count, Item::Memory, Item::Mode, Item::Sources};
-
-template <size_t N>
-constexpr Layout layout(SheetRows rows, int16_t valueX, int16_t labelX, int16_t footerX, PaperForm paperForm,
-                        int16_t paperList, int16_t unknownID, int16_t noPaperID, int16_t switchList,
-                        int16_t countUnitID, SourcesForm sourcesForm, int16_t cassetteID, int16_t firmwareID,
-                        bool footerUsb, const Item (&items)[N])
-{
-    return {rows,        valueX,      labelX,     footerX,    paperForm, paperList, unknownID, noPaperID,
-            switchList,  countUnitID, 12,         sourcesForm, cassetteID, firmwareID, footerUsb, items, N};
-}
 
 constexpr Layout layoutOf(int32_t id)
 {
     switch (id) {
     case 384:
-        return layout({137.5, 916, 33}, 3216, 2083, 358, PaperForm::TrayOnly, -8022, -20012, -8022, -8023, -8137,
-                      SourcesForm::Numbered, -29089, -29080, true, kItems384);
+        return {.rows = {137.5, 916, 33},
+                .valueX = 3216,
+                .labelX = 2083,
+                .footerX = 358,
+                .paperForm = PaperForm::TrayOnly,
+                .paperList = -8022,
+                .noPaperID = -8022,
+                .switchList = -8023,
+                .countUnitID = -8137,
+                .firmwareID = -29080,
+                .items = kItems384};
     case 387:
-        return layout({129.167, 866, 33}, 3199, 2066, 516, PaperForm::SizeAndList, -8019, -20012, 0, -8020, -29130,
-                      SourcesForm::WhenInstalled, -29089, -29131, true, kItemsSmall);
+        return {.rows = {129.167, 866, 33},
+                .valueX = 3199,
+                .paperForm = PaperForm::SizeAndList,
+                .sourcesForm = SourcesForm::WhenInstalled,
+                .items = kItemsSmall};
     case 385:
-        return layout({133, 866, 33}, 3183, 2050, 416, PaperForm::SizeAndList, -8004, -29097, 0, -8020, 0,
-                      SourcesForm::WhenInstalled, -29119, -29080, true, kItemsSmall);
     case 386:
-        return layout({133, 966, 33}, 3183, 2050, 416, PaperForm::SizeAndList, -8004, -29097, 0, -8020, 0,
-                      SourcesForm::WhenInstalled, -29119, -29080, false, kItemsSmall);
+        return {.rows = {133, id == 385 ? 866.0 : 966.0, 33},
+                .valueX = 3183,
+                .labelX = 2050,
+                .footerX = 416,
+                .paperForm = PaperForm::SizeAndList,
+                .paperList = -8004,
+                .unknownID = -29097,
+                .countUnitID = 0,
+                .sourcesForm = SourcesForm::WhenInstalled,
+                .cassetteID = -29119,
+                .firmwareID = -29080,
+                .footerUsb = id == 385,
+                .items = kItemsSmall};
     default:
-        return layout({133, 1133, 33}, 3007, 2066, 516, PaperForm::Full, -8019, -20012, 0, -8020, -29130,
-                      SourcesForm::Numbered, -29089, -29131, true, kItems388);
+        return {};
     }
 }
 
@@ -188,8 +213,8 @@ extern "C" void DoPrintStatusSheetItems(const _ZRKStatus* status, const uint8_t*
         return;
     }
     RowCounter rows;
-    for (size_t i = 0; i < kLayout.itemCount; ++i) {
-        drawAt(kLayout.valueX, kLayout.rows.y(rows.next()), itemText(kLayout.items[i], status));
+    for (const Item item : kLayout.items) {
+        drawAt(kLayout.valueX, kLayout.rows.y(rows.next()), itemText(item, status));
     }
     SheetText footer = str(kLayout.firmwareID) + versionText(status->versionOfROM);
     if (kLayout.footerUsb) {

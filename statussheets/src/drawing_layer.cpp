@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "drawing_state.h"
-#include "platform/base/utf8_text.h"
 #include "common/mark_records.h"
 #include "common/mark_text.h"
+#include "drawing_state.h"
+#include "platform/base/utf8_text.h"
 #include "platform/gfx/context.h"
 #include "plugin_bundle.h"
 #include "sheet_model.h"
@@ -135,7 +135,7 @@ platform::gfx::Context* sheetContext()
 }
 
 std::unique_ptr<platform::text::AttributedString> CTFont_GetAttributedStringRef(const std::u16string* text,
-                                                                                   DrawCTFontInfo info)
+                                                                                DrawCTFontInfo info)
 {
     return ::CTFont_CreateAttributedStringRef(text, markRecord(info));
 }

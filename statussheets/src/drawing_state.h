@@ -49,7 +49,7 @@ inline constexpr const char* kFallbackFontName = "Helvetica";
 // common library's "ERROR:" line): the common library's text primitives
 // over the state.
 std::unique_ptr<platform::text::AttributedString> CTFont_GetAttributedStringRef(const std::u16string* text,
-                                                                                   DrawCTFontInfo info);
+                                                                                DrawCTFontInfo info);
 int32_t CTFont_DrawString(platform::gfx::Context* context, const std::u16string* text, DrawCTFontInfo info);
 
 // Writes text into a 256-byte buffer: cleared, then at most 255 bytes cut

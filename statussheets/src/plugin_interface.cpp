@@ -14,8 +14,8 @@
 #include "plugin_entry.h"
 #include "print_job.h"
 #include "sheet_data.h"
-#include "vorna_statussheet_core_export.h"
 #include "statussheets/status_sheet_plugin.h"
+#include "vorna_statussheet_core_export.h"
 
 namespace statussheets {
 namespace {

@@ -54,8 +54,8 @@ public:
     PrivatePDF()
     {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = (tmp != nullptr && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp")) +
-                              "/vorna-sheet-XXXXXX";
+        std::string pattern =
+            (tmp != nullptr && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp")) + "/vorna-sheet-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) {
             return;
         }
@@ -121,8 +121,7 @@ int32_t SetSpecificPrinter(std::unique_ptr<platform::printcore::Printer>* printe
     const _LaunchParam3& launch = launchParam();
     const std::string queueName = fieldText(launch.PrinterQueueName, sizeof launch.PrinterQueueName);
     std::string name = queueName;
-    if (getOSVersion(nullptr) < kOS104 &&
-        queueName == fieldText(launch.PrinterName, sizeof launch.PrinterName)) {
+    if (getOSVersion(nullptr) < kOS104 && queueName == fieldText(launch.PrinterName, sizeof launch.PrinterName)) {
         name = fieldText(launch.PrinterNameIOType, sizeof launch.PrinterNameIOType);
     }
     char id[256];

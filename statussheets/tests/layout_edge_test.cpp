@@ -131,11 +131,16 @@ TEST_F(LayoutEdges, Status179TakesItsSheetInformationFromThePrintersTotalStatus)
     // Supplies 0, 40, 60, 90 and 100 (position 16) and the two more of 17
     // and 84 as gauges of 0, 3, 4, 6, 6, 2 and 6 steps.
     const std::vector<Expected> expected{
-        {"E                   F", 3111, row179(1)},  {"E * * *          F", 3111, row179(2)},
-        {"E * * * *       F", 3111, row179(3)},      {"E * * * * * * F", 3111, row179(4)},
-        {"E * * * * * * F", 3111, row179(5)},        {"E * *             F", 3111, row179(6)},
-        {"E * * * * * * F", 3111, row179(7)},        {"5000", 3111, row179(8)},
-        {"1200", 3111, row179(9)},                   {"3800", 3111, row179(10)},
+        {"E                   F", 3111, row179(1)},
+        {"E * * *          F", 3111, row179(2)},
+        {"E * * * *       F", 3111, row179(3)},
+        {"E * * * * * * F", 3111, row179(4)},
+        {"E * * * * * * F", 3111, row179(5)},
+        {"E * *             F", 3111, row179(6)},
+        {"E * * * * * * F", 3111, row179(7)},
+        {"5000", 3111, row179(8)},
+        {"1200", 3111, row179(9)},
+        {"3800", 3111, row179(10)},
         // Raw fields are shown as they stand, the printer's padding included.
         {"SN00042   ", 3111, row179(37)},
         {"Ready to print" + std::string(76, ' '), 75, model179_.footerY},

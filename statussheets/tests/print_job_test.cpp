@@ -63,8 +63,11 @@ TEST(PaperChoice, OnlyUsLetterShiftsTheSheet)
         int32_t isA4;
         PaperShift shift;
     };
-    const Case cases[] = {{"Letter", 0, {70, -208}}, {"A4", 1, {0, 0}}, {"Legal", 1, {0, 0}},
-                          {"LetterSmall", 1, {0, 0}}, {"Letter.Fullbleed", 1, {0, 0}}};
+    const Case cases[] = {{"Letter", 0, {70, -208}},
+                          {"A4", 1, {0, 0}},
+                          {"Legal", 1, {0, 0}},
+                          {"LetterSmall", 1, {0, 0}},
+                          {"Letter.Fullbleed", 1, {0, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.paper);
         platform::printcore::QueuePaper paper;

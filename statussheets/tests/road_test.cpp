@@ -31,8 +31,8 @@ TEST(SheetRoad, ASampleSheetReachesAPageLanguagePrinterAsOnePage)
     ready.status.statusCode = 10001;
     printer.setPrinter(ready);
     std::string error;
-    ASSERT_TRUE(scheduler.addQueue("road179", 179, "tcpipvorna://127.0.0.1:" + std::to_string(printer.port()) + "/?iotype=4",
-                                   &error))
+    ASSERT_TRUE(scheduler.addQueue("road179", 179,
+                                   "tcpipvorna://127.0.0.1:" + std::to_string(printer.port()) + "/?iotype=4", &error))
         << error;
     const _LaunchParam3 launch = sheet_capture::launchFor(179, "road179", SS_MODE_SAMPLE);
     ASSERT_EQ(ssTestHostPrintSheet(sheet_capture::pluginPath(179).c_str(), &launch, nullptr), 0);

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "captured_sheets.h"
 #include "pdf_files.h"
 #include "platform/gfx/image.h"
-#include "captured_sheets.h"
 #include "sheet_capture.h"
 #include "sheet_render.h"
 #include "status_sheet_test_host.h"
@@ -128,18 +128,33 @@ std::map<int, std::vector<Expected>> expectedVariants()
     const std::string firmware = "Firmware 0127";
     const std::string usb = "18P010207010000000";
     return {
-        {181, {{"Printer Status", 1708, 846}, {"Cyan Toner", 3791, 937}, {"Cyan Toner", 1758, 937},
-               {"Printer Information", 1708, 4103}, {"0MB", 3174, 4284}}},
-        {165, {{"Cartridge", 3874, 908}, {"Cyan", 3874, row167(16)}, {"64MB", 2924, row167(10)},
-               {firmware + "   Colour table 000000EA   Colour matching 000023502   " + usb, 100, 6191}}},
-        {160, {{"Fuser Oil Roll", 1708, row167(20)}, {"MP Tray   Cassette 1   Cassette 2   Cassette 3", 2924, row167(12)},
-               {firmware + "   Colour table 000000EA   " + usb, 116, 6191}}},
-        {178, {{"Replace soon", 3241, 9 * 132 + 1233}, {"Supplies", 3900, 2289}, {"Stop", 2658, 2 * 132 + 1233},
-               {firmware + "   Jams 00100   Toner changes -1   Colour matching 000023502   " + usb, 75, 6100}}},
-        {169, {{"Printer Status", 66, 1208}, {"Large", 3566, 11 * 132 + 1233},
-               {"Standard", 3874, 11 * 132 + 1233}}},
-        {384, {{"5 minutes", 3216, 1020}, {"20%", 3216, 1570}, {"9%", 3216, 1708}, {"7777 sheets", 3216, 1845},
-               {"ROM version 0127    " + usb, 358, 6083}}},
+        {181,
+         {{"Printer Status", 1708, 846},
+          {"Cyan Toner", 3791, 937},
+          {"Cyan Toner", 1758, 937},
+          {"Printer Information", 1708, 4103},
+          {"0MB", 3174, 4284}}},
+        {165,
+         {{"Cartridge", 3874, 908},
+          {"Cyan", 3874, row167(16)},
+          {"64MB", 2924, row167(10)},
+          {firmware + "   Colour table 000000EA   Colour matching 000023502   " + usb, 100, 6191}}},
+        {160,
+         {{"Fuser Oil Roll", 1708, row167(20)},
+          {"MP Tray   Cassette 1   Cassette 2   Cassette 3", 2924, row167(12)},
+          {firmware + "   Colour table 000000EA   " + usb, 116, 6191}}},
+        {178,
+         {{"Replace soon", 3241, 9 * 132 + 1233},
+          {"Supplies", 3900, 2289},
+          {"Stop", 2658, 2 * 132 + 1233},
+          {firmware + "   Jams 00100   Toner changes -1   Colour matching 000023502   " + usb, 75, 6100}}},
+        {169, {{"Printer Status", 66, 1208}, {"Large", 3566, 11 * 132 + 1233}, {"Standard", 3874, 11 * 132 + 1233}}},
+        {384,
+         {{"5 minutes", 3216, 1020},
+          {"20%", 3216, 1570},
+          {"9%", 3216, 1708},
+          {"7777 sheets", 3216, 1845},
+          {"ROM version 0127    " + usb, 358, 6083}}},
         {387, {{"5 minutes", 3199, 962}, {"9%", 3199, 1349}, {firmware + "    " + usb, 516, 5666}}},
         {386, {{"9%", 3183, 1465}, {"ROM version 0127", 416, 5933}}},
     };
@@ -183,14 +198,14 @@ void expectLooksAsReviewed(const fs::path& pdf, const std::string& name)
     if (differing > 0.002) {
         const fs::path fresh = fs::path(::testing::TempDir()) / (name + ".new.png");
         sheet_render::writePNG(*page, fresh);
-        ADD_FAILURE() << differing * 100 << "% of the pixels differ from " << pinned << "; the new picture is " << fresh;
+        ADD_FAILURE() << differing * 100 << "% of the pixels differ from " << pinned << "; the new picture is "
+                      << fresh;
     }
 }
 
 TEST_F(CapturedSheets, EveryPlugInPrintsOnePageWithItsSampleValuesWhereItsLayoutPutsThem)
 {
-    std::map<int, std::vector<Expected>> references{
-        {179, expected179()}, {167, expected167()}, {388, expected388()}};
+    std::map<int, std::vector<Expected>> references{{179, expected179()}, {167, expected167()}, {388, expected388()}};
     references.merge(expectedVariants());
     for (const SheetModel& model : statussheets::kSheetModels) {
         SCOPED_TRACE("Status" + std::to_string(model.printerID));

@@ -32,8 +32,7 @@ _LaunchParam3 launchFor(int32_t printerID, const std::string& queue, int32_t mod
     launch.ID = printerID;
     std::strncpy(reinterpret_cast<char*>(launch.PrinterName), queue.c_str(), sizeof launch.PrinterName - 1);
     std::strncpy(reinterpret_cast<char*>(launch.PrinterQueueName), queue.c_str(), sizeof launch.PrinterQueueName - 1);
-    std::strncpy(reinterpret_cast<char*>(launch.PrinterNameIOType), queue.c_str(),
-                 sizeof launch.PrinterNameIOType - 1);
+    std::strncpy(reinterpret_cast<char*>(launch.PrinterNameIOType), queue.c_str(), sizeof launch.PrinterNameIOType - 1);
     launch.PIOXType = 4;
     launch.Signature = 0x45737461;
     return launch;
@@ -90,7 +89,8 @@ fs::path CaptureScheduler::capture(const std::string& name) const
 SheetReading readSheet(const fs::path& pdf)
 {
     SheetReading reading;
-    const test_support::CommandResult read = test_support::runCommand({"/usr/bin/python3", VORNA_SHEET_TEXT_SCRIPT, pdf});
+    const test_support::CommandResult read =
+        test_support::runCommand({"/usr/bin/python3", VORNA_SHEET_TEXT_SCRIPT, pdf});
     if (read.exitCode != 0) {
         reading.error = "pdfminer cannot read " + pdf.string() + ": " + read.err;
         return reading;

@@ -34,7 +34,8 @@ public:
     // The sample PPD of a model whose filter copies the job's PDF as it
     // is; its default page size and that size's imageable area ("l b r t"
     // in points) replaced when given.
-    std::string passThroughPPD(int model, const std::string& pageSize = {}, const std::string& imageableArea = {}) const;
+    std::string passThroughPPD(int model, const std::string& pageSize = {},
+                               const std::string& imageableArea = {}) const;
     // A queue whose jobs are written to capture(name); false with the reason.
     bool addQueue(const std::string& name, const std::string& ppdText, std::string* error);
     // The file a queue's device writes.

@@ -48,13 +48,13 @@ TEST(SheetGauges, AmountsFallIntoTheStepsOfEachForm)
         int width;
     };
     const Case cases[] = {
-        {0, GaugeForm::SevenStepsA, 0, 21},  {-5, GaugeForm::SevenStepsA, 1, 21}, {16, GaugeForm::SevenStepsA, 1, 21},
-        {17, GaugeForm::SevenStepsA, 2, 21}, {33, GaugeForm::SevenStepsA, 2, 21}, {34, GaugeForm::SevenStepsA, 3, 21},
-        {66, GaugeForm::SevenStepsA, 4, 21}, {67, GaugeForm::SevenStepsA, 5, 21}, {84, GaugeForm::SevenStepsA, 6, 21},
+        {0, GaugeForm::SevenStepsA, 0, 21},   {-5, GaugeForm::SevenStepsA, 1, 21}, {16, GaugeForm::SevenStepsA, 1, 21},
+        {17, GaugeForm::SevenStepsA, 2, 21},  {33, GaugeForm::SevenStepsA, 2, 21}, {34, GaugeForm::SevenStepsA, 3, 21},
+        {66, GaugeForm::SevenStepsA, 4, 21},  {67, GaugeForm::SevenStepsA, 5, 21}, {84, GaugeForm::SevenStepsA, 6, 21},
         {200, GaugeForm::SevenStepsA, 6, 21}, {17, GaugeForm::SevenStepsB, 1, 21}, {18, GaugeForm::SevenStepsB, 2, 21},
-        {67, GaugeForm::SevenStepsB, 4, 21}, {68, GaugeForm::SevenStepsB, 5, 21}, {0, GaugeForm::FiveSteps, 0, 15},
-        {-5, GaugeForm::FiveSteps, 1, 15},   {25, GaugeForm::FiveSteps, 1, 15},   {26, GaugeForm::FiveSteps, 2, 15},
-        {75, GaugeForm::FiveSteps, 3, 15},   {76, GaugeForm::FiveSteps, 4, 15},
+        {67, GaugeForm::SevenStepsB, 4, 21},  {68, GaugeForm::SevenStepsB, 5, 21}, {0, GaugeForm::FiveSteps, 0, 15},
+        {-5, GaugeForm::FiveSteps, 1, 15},    {25, GaugeForm::FiveSteps, 1, 15},   {26, GaugeForm::FiveSteps, 2, 15},
+        {75, GaugeForm::FiveSteps, 3, 15},    {76, GaugeForm::FiveSteps, 4, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.amount) + " in form " + std::to_string(static_cast<int>(c.form)));
@@ -119,8 +119,7 @@ TEST(SheetConverters, VersionFieldsGiveTheirShortText)
         const char* text;
     };
     const Case cases[] = {
-        {"xxx01212", "120C"}, {"xxx00212", "1202"}, {"xxx01012", "120A"},
-        {"xxx01912", "120"},  {"20020701", "0127"},
+        {"xxx01212", "120C"}, {"xxx00212", "1202"}, {"xxx01012", "120A"}, {"xxx01912", "120"}, {"20020701", "0127"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);

@@ -76,18 +76,18 @@ extern "C" {
  * status-file reader's result (-1 no status file, -3 no memory), the
  * printer-status read's result, or one of these.
  */
-#define SS_ERR_PARAM (-50)          /* no launch record */
-#define SS_ERR_BUSY (-10)           /* families B and C: a print job's relay owns the printer */
-#define SS_ERR_NO_MEMORY (-108)     /* no memory for the sheet information */
-#define SS_ERR_NO_REPLY_MARKER (-1) /* family A over USB: the total-status text holds no reply */
-#define SS_ERR_NO_RESOURCES (-1)    /* the plug-in's bundle has no resource folder */
-#define SS_ERR_NO_TEMPLATE (-2)     /* the bundle has no "STATUS.pdf" */
-#define SS_ERR_BAD_TEMPLATE (-3)    /* the template cannot be opened or has an empty art box */
-#define SS_ERR_NO_QUEUE (-30871)    /* the scheduler has no such queue or cannot be reached */
+#define SS_ERR_PARAM (-50)            /* no launch record */
+#define SS_ERR_BUSY (-10)             /* families B and C: a print job's relay owns the printer */
+#define SS_ERR_NO_MEMORY (-108)       /* no memory for the sheet information */
+#define SS_ERR_NO_REPLY_MARKER (-1)   /* family A over USB: the total-status text holds no reply */
+#define SS_ERR_NO_RESOURCES (-1)      /* the plug-in's bundle has no resource folder */
+#define SS_ERR_NO_TEMPLATE (-2)       /* the bundle has no "STATUS.pdf" */
+#define SS_ERR_BAD_TEMPLATE (-3)      /* the template cannot be opened or has an empty art box */
+#define SS_ERR_NO_QUEUE (-30871)      /* the scheduler has no such queue or cannot be reached */
 #define SS_ERR_QUEUE_STOPPED (-30872) /* the queue is stopped */
-#define SS_ERR_NO_PAPER (-30873)    /* the queue's PPD gives no default paper */
-#define SS_ERR_PAGE (-30874)        /* the sheet's page could not be written */
-#define SS_ERR_SUBMIT (-30875)      /* the scheduler refused the job */
+#define SS_ERR_NO_PAPER (-30873)      /* the queue's PPD gives no default paper */
+#define SS_ERR_PAGE (-30874)          /* the sheet's page could not be written */
+#define SS_ERR_SUBMIT (-30875)        /* the scheduler refused the job */
 
 /* Slot 5; see above. */
 typedef int32_t (*SSPrintStatusSheetFunction)(const void* launchParams, const void* status);
