@@ -122,7 +122,7 @@ TEST(Encoding, Utf16UnitsOfUtf8AgreeWithIconv)
         EXPECT_EQ(ours, *big);
     }
     EXPECT_EQ(platform::base::utf16FromUtf8("\xC3"), std::nullopt);
-    EXPECT_EQ(platform::base::utf16FromUtf8("a\xFFb"), std::nullopt);
+    EXPECT_EQ(platform::base::utf16FromUtf8("a\xFF" "b"), std::nullopt);
 }
 
 TEST(Encoding, KnowsItsEncodings)
