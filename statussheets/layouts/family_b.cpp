@@ -60,17 +60,6 @@ constexpr Layout kLayout = layoutOf(VORNA_SHEET_ID);
 constexpr int16_t kPictureLeft = 2783;
 constexpr int16_t kPictureRight = 2874;
 
-SheetText paperSize(int16_t code)
-{
-    if (code == 0) {
-        return str(-20014);
-    }
-    if (code == -2) {
-        return str(-20012);
-    }
-    return strn(-8011, klxPagePaperToDriverPaper(code));
-}
-
 // The capacity caption of a toner: entry 1 when the toner's bits of the
 // capacity byte are set, else entry 2.
 int16_t capacityEntry(const _ZRKStatus* status, uint8_t mask)
@@ -93,12 +82,11 @@ extern "C" void DoPrintStatusSheetItems(const _ZRKStatus* status, const uint8_t*
     RowCounter rows;
     const auto value = [&](const SheetText& t) { drawAt(kValueX, kRows.y(rows.next()), t); };
     value(strn(-8029, clampToSheet(status->timeOfSleep + 1)));
-    const int16_t priority = status->priorityMP == 2 ? 3 : status->priorityMP == 1 ? 2 : 1;
-    value(strn(-8030, priority));
+    value(strn(-8030, priorityEntry(status->priorityMP)));
     const int16_t sourceCodes[] = {status->sizeCodeOfTray, status->sizeCodeOfCassette1, status->sizeCodeOfCassette2,
                                    status->sizeCodeOfCassette3};
     for (int16_t i = 0; i < l.sources; ++i) {
-        value(paperSize(sourceCodes[i]));
+        value(familyBPaper(sourceCodes[i]));
     }
     value(strn(-8031, status->setTonerOutStop != 0 ? 1 : 2));
     value(number(status->countOfPrint) + str(-29130));

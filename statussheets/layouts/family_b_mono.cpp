@@ -143,14 +143,6 @@ SheetText trayPaper(int16_t code)
     return strn(-8011, klxPagePaperToDriverPaper(code));
 }
 
-SheetText cassettePaper(int16_t code)
-{
-    if (code == 0) {
-        return str(-20014);
-    }
-    return code == -2 ? str(-20012) : strn(-8011, klxPagePaperToDriverPaper(code));
-}
-
 SheetText interfaces(const _ZRKStatus* status)
 {
     const SheetText gap = text("   ");
@@ -252,9 +244,8 @@ extern "C" void DoPrintStatusSheetItems(const _ZRKStatus* status, const uint8_t*
     const auto value = [&](const SheetText& t) { drawAt(l.valueX, l.rows.y(rows.next()), t); };
     value(trayPaper(status->sizeCodeOfTray));
     if (!l.familyAIds) {
-        value(cassettePaper(status->sizeCodeOfCassette1));
-        const int16_t priority = status->priorityMP == 2 ? 3 : status->priorityMP == 1 ? 2 : 1;
-        value(strn(-8030, priority));
+        value(familyBPaper(status->sizeCodeOfCassette1));
+        value(strn(-8030, priorityEntry(status->priorityMP)));
     }
     value(strn(kIds.tonerOutList, status->setTonerOutStop != 0 ? 1 : 2));
     value(number(status->countOfPrint) + str(kIds.countUnit));

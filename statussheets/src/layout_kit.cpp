@@ -138,6 +138,19 @@ SheetText hexVersionText(int16_t value, bool skipZeroHigh)
     return t + text(digits);
 }
 
+SheetText familyBPaper(int16_t code)
+{
+    if (code == 0) {
+        return str(-20014);
+    }
+    return code == -2 ? str(-20012) : strn(-8011, klxPagePaperToDriverPaper(code));
+}
+
+int16_t priorityEntry(int16_t priorityMP)
+{
+    return priorityMP == 2 ? 3 : priorityMP == 1 ? 2 : 1;
+}
+
 SheetText usbText(const _ZRKStatus* status)
 {
     return text(std::string_view(status->usbID, strnlen(status->usbID, sizeof status->usbID)));

@@ -79,6 +79,12 @@ SheetText paddedText(int32_t value, int32_t width);
 // skipZeroHigh, a high byte of 0 gives "0" alone and the low byte follows
 // only a non-zero high byte.
 SheetText hexVersionText(int16_t value, bool skipZeroHigh);
+// Family B's paper source: code 0 none, -2 an unknown size, else the
+// entry of the paper list.
+SheetText familyBPaper(int16_t code);
+// Family B's entry of the MP tray's priority list: 3 for priority 2, 2 for
+// 1, else 1.
+int16_t priorityEntry(int16_t priorityMP);
 // The status's USB identity, empty when it has none.
 SheetText usbText(const _ZRKStatus* status);
 // A raw text field of the sheet information.
