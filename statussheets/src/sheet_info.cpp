@@ -7,6 +7,7 @@
 
 #include "common/hex_text.h"
 #include "sheet_data.h"
+#include "statussheets/status_sheet_plugin.h"
 
 namespace statussheets {
 namespace {
@@ -173,7 +174,7 @@ int32_t GetStatusSheetInfo(const _ZRKStatus* status, uint8_t* information)
     std::array<char, kTotalStatusBytes + 1> text{};
     std::memcpy(text.data(), launchParam().StatusInfo, kTotalStatusBytes);
     if (status->pIOXType == 1 && commandCheck(text.data(), kTotalStatusBytes) == 0) {
-        return -1;
+        return SS_ERR_NO_REPLY_MARKER;
     }
     parseTotalStatusFromCommon(text.data(), information);
     return 0;

@@ -60,7 +60,9 @@ inline constexpr int16_t kSheetShownRight = 4700;
 inline constexpr int16_t kSheetShownTop = 450;
 inline constexpr int16_t kSheetShownBottom = 6320;
 
-// The row's index of a printer ID; -1 for an ID without a plug-in.
+inline constexpr int kNoSheetModel = -1;
+
+// The row's index of a printer ID; kNoSheetModel for an ID without a plug-in.
 constexpr int sheetModelIndex(int32_t printerID)
 {
     for (size_t i = 0; i < kSheetModels.size(); ++i) {
@@ -68,21 +70,21 @@ constexpr int sheetModelIndex(int32_t printerID)
             return static_cast<int>(i);
         }
     }
-    return -1;
+    return kNoSheetModel;
 }
 
 // The row of a printer ID; nullptr for an ID without a plug-in.
 constexpr const SheetModel* findSheetModel(int32_t printerID)
 {
     const int index = sheetModelIndex(printerID);
-    return index < 0 ? nullptr : &kSheetModels[static_cast<size_t>(index)];
+    return index == kNoSheetModel ? nullptr : &kSheetModels[static_cast<size_t>(index)];
 }
 
 // The row of a plug-in, checked when the layout is compiled.
 template <int32_t PrinterID>
 constexpr const SheetModel& sheetModel()
 {
-    static_assert(sheetModelIndex(PrinterID) >= 0, "no status sheet for this printer ID");
+    static_assert(sheetModelIndex(PrinterID) != kNoSheetModel, "no status sheet for this printer ID");
     return kSheetModels[static_cast<size_t>(sheetModelIndex(PrinterID))];
 }
 
