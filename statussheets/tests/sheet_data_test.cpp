@@ -380,6 +380,8 @@ TEST(LaunchParam, AccessorsReadThePlugInsCopy)
     launch.ID = 179;
     std::strcpy(reinterpret_cast<char*>(launch.PrinterQueueName), "office");
     std::strcpy(reinterpret_cast<char*>(launch.PrinterName), "Office");
+    std::strcpy(reinterpret_cast<char*>(launch.PrinterNameIOType), "office-usb");
+    std::strcpy(reinterpret_cast<char*>(launch.EntityName), "ZE C7900 (USB)");
     launch.PIOXType = 4;
     launch.Signature = 0x45737461;
     SetLaunchParam(&launch);
@@ -389,6 +391,8 @@ TEST(LaunchParam, AccessorsReadThePlugInsCopy)
     EXPECT_EQ(GetLaunchParamID(), 179);
     EXPECT_STREQ(reinterpret_cast<const char*>(GetLaunchParamPrinterQueueName()), "office");
     EXPECT_STREQ(reinterpret_cast<const char*>(GetLaunchParamPrinterName()), "Office");
+    EXPECT_STREQ(reinterpret_cast<const char*>(GetLaunchParamPrinterNameIOType()), "office-usb");
+    EXPECT_STREQ(reinterpret_cast<const char*>(GetLaunchParamEntityName()), "ZE C7900 (USB)");
     EXPECT_EQ(GetLaunchParamPIOXType(), 4);
     EXPECT_EQ(GetLaunchParamSignature(), 0x45737461u);
 }
