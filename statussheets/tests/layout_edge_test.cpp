@@ -1,6 +1,7 @@
 // The reference layouts' edge cases on printed sheets: family A's warning
 // rows, memory and version texts, label loops and its sheet information
-// from a printer's total status; family B's paper-source priority.
+// from a printer's total status, Status189's warnings and note from the
+// consumables word; family B's paper-source priority.
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,39 @@ TEST_F(LayoutEdges, Status179sLabelLoopsCountTheHeadingAndBlankRowsToo)
     EXPECT_TRUE(standsAt(reading, at, model179_, {"Hard Disk", 1695, row179(34)}));
     EXPECT_TRUE(standsAt(reading, at, model179_, {"Serial Number", 1695, row179(37)}));
     EXPECT_TRUE(standsAt(reading, at, model179_, {"Paper Sources", 1695, row179(44)}));
+}
+
+TEST_F(LayoutEdges, Status189TakesItsWarningsFromTheConsumablesWordAndMovesItsNoteDown)
+{
+    const statussheets::SheetModel& model = *statussheets::findSheetModel(189);
+    const auto row = [](int n) { return static_cast<int>(n * 87 + 1041 - 25); };
+    struct Case {
+        uint16_t consumables;
+        bool firstMarked;  // bit 7: the first gauge's warning
+        int noteY;         // the first note line; 0: no note
+    };
+    // The note stands one line lower for every consumable bit 7, 8, 9, 6
+    // or 10 that is set.
+    for (const Case& c : {Case{0x0000, false, 0}, Case{0x0080, true, 0}, Case{0x4000, false, 4432},
+                          Case{0x4180, true, 4432 + 2 * 83}}) {
+        SCOPED_TRACE(c.consumables);
+        test_support::TotalStatusA total;
+        total.consumables = c.consumables;
+        const std::string text = test_support::totalStatusText(total);
+        _LaunchParam3 launch = launchFor(189, queueFor(189), kRealStatus);
+        std::memcpy(launch.StatusInfo, text.data(), text.size());
+        _ZRKStatus status{};
+        status.pIOXType = 4;
+        status.consumptionWarningStatus = 0x80;  // not this layout's source
+        const SheetReading reading = printed(189, launch, status);
+        const SheetPlacement at = placementFor(ppds_[queueFor(189)]);
+        EXPECT_EQ(standsAt(reading, at, model, {"Replace soon", 2441, row(1)}), c.firstMarked);
+        const std::string note = "Replace the toner cartridge when the printer asks for it.";
+        EXPECT_EQ(stringsOf(reading, note).size(), c.noteY != 0 ? 1u : 0u);
+        if (c.noteY != 0) {
+            EXPECT_TRUE(standsAt(reading, at, model, {note, 1658, c.noteY}));
+        }
+    }
 }
 
 TEST_F(LayoutEdges, Status167ChoosesThePriorityEntryByItsCode)
