@@ -38,7 +38,7 @@ std::string gauge(int k, int spaces)
     return text + std::string(static_cast<size_t>(spaces - 3 * k), ' ') + "F";
 }
 
-// The Part's rows of the reference layouts.
+// The rows of the reference layouts.
 int row179(int n)
 {
     return static_cast<int>(n * 90 + 871.667 - 25);
