@@ -11,6 +11,7 @@
 
 #include "captured_sheets.h"
 #include "test_support/run_command.h"
+#include "test_support/scoped_env.h"
 
 namespace {
 
@@ -145,3 +146,24 @@ TEST_F(CapturedSheets, AHundredLoadPrintReleaseCyclesRunClean)
 }
 
 }  // namespace
+
+TEST_F(CapturedSheets, TheSheetsPrivateFileGoesAfterAPrintAndAfterAFailedTemplate)
+{
+    const fs::path temporary = fs::path(::testing::TempDir()) / "sheet-tmp";
+    fs::remove_all(temporary);
+    fs::create_directories(temporary);
+    const test_support::ScopedEnv tmpdir("TMPDIR", temporary.string());
+    const std::string queue = queueFor(388);
+    EXPECT_NE(print(388, queue), 0);
+    EXPECT_TRUE(fs::is_empty(temporary));
+
+    const fs::path bundle = pluginPath(388);
+    const fs::path templatePage = bundle / "Contents/Resources/STATUS.pdf";
+    const fs::path moved = bundle / "Contents/Resources/STATUS.moved";
+    fs::rename(templatePage, moved);
+    const _LaunchParam3 launch = launchFor(388, queue, SS_MODE_SAMPLE);
+    EXPECT_EQ(ssTestHostPrintSheet(bundle.c_str(), &launch, nullptr), SS_ERR_NO_TEMPLATE);
+    fs::rename(moved, templatePage);
+    EXPECT_TRUE(fs::is_empty(temporary));
+    fs::remove_all(temporary);
+}
