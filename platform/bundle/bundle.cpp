@@ -98,6 +98,15 @@ std::optional<Bundle> Bundle::main()
     return ofExecutable(self.string());
 }
 
+std::optional<Bundle> Bundle::ofAddress(const void* address)
+{
+    Dl_info info{};
+    if (address == nullptr || dladdr(address, &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] == '\0') {
+        return std::nullopt;
+    }
+    return ofExecutable(info.dli_fname);
+}
+
 std::string_view Bundle::identifier() const
 {
     return infoString(info_, "CFBundleIdentifier");

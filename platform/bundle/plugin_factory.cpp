@@ -2,6 +2,9 @@
 // a type, and the reference counting of the instances they make.
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <mutex>
 
 #include "platform/bundle/bundle.h"
 #include "platform/cf/url.h"
@@ -62,7 +65,57 @@ const PluginIUnknownTable& table(void* object)
     return **static_cast<PluginIUnknownTable**>(object);
 }
 
+using UUIDKey = std::array<uint8_t, 16>;
+
+UUIDKey keyOf(const PluginUUID& uuid)
+{
+    UUIDKey key;
+    std::copy(std::begin(uuid.bytes), std::end(uuid.bytes), key.begin());
+    return key;
+}
+
+// The live instances per factory of this image.
+struct InstanceRegistry {
+    std::mutex mutex;
+    std::map<UUIDKey, uint32_t> counts;
+};
+
+InstanceRegistry& registry()
+{
+    static InstanceRegistry instances;
+    return instances;
+}
+
 }  // namespace
+
+void addInstanceForFactory(const PluginUUID& factoryID)
+{
+    InstanceRegistry& r = registry();
+    std::lock_guard lock(r.mutex);
+    ++r.counts[keyOf(factoryID)];
+}
+
+bool removeInstanceForFactory(const PluginUUID& factoryID)
+{
+    InstanceRegistry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const auto it = r.counts.find(keyOf(factoryID));
+    if (it == r.counts.end()) {
+        return false;
+    }
+    if (--it->second == 0) {
+        r.counts.erase(it);
+    }
+    return true;
+}
+
+uint32_t instancesForFactory(const PluginUUID& factoryID)
+{
+    InstanceRegistry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const auto it = r.counts.find(keyOf(factoryID));
+    return it == r.counts.end() ? 0 : it->second;
+}
 
 std::optional<PluginUUID> pluginUUID(std::string_view text)
 {

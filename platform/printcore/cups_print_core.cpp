@@ -36,6 +36,12 @@ public:
 
     std::optional<std::string> copyPPDData() const override { return Scheduler().ppd(name_); }
 
+    std::optional<int> printFile(const std::string& path, std::string_view format, std::string_view title,
+                                 const std::vector<JobOption>& options) const override
+    {
+        return Scheduler().submitFile(name_, path, format, title, options);
+    }
+
 private:
     std::string name_;
     std::string displayName_;

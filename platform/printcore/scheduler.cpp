@@ -4,6 +4,7 @@
 #include "platform/printcore/scheduler.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -123,11 +124,6 @@ IppPtr Scheduler::printerAttributes(std::string_view queue, std::initializer_lis
 std::optional<int> Scheduler::submitCommandFile(std::string_view queue, const std::vector<std::string>& lines,
                                                 std::string_view jobName)
 {
-    const std::optional<std::string> uri = printerURI(queue, ippPort());
-    const std::optional<std::string> resource = printerResource(queue);
-    if (!uri || !resource || !http_) {
-        return std::nullopt;
-    }
     std::string file = "#CUPS-COMMAND\n";
     for (const std::string& line : lines) {
         file += line;
@@ -139,13 +135,43 @@ std::optional<int> Scheduler::submitCommandFile(std::string_view queue, const st
         ::lseek(fd.get(), 0, SEEK_SET) != 0) {
         return std::nullopt;
     }
+    return submitDescriptor(queue, fd.get(), kCommandFormat, jobName, {});
+}
+
+std::optional<int> Scheduler::submitFile(std::string_view queue, const std::string& path, std::string_view format,
+                                         std::string_view jobName, const std::vector<JobOption>& options)
+{
+    const platform::core::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (fd.get() < 0) {
+        return std::nullopt;
+    }
+    return submitDescriptor(queue, fd.get(), format, jobName, options);
+}
+
+std::optional<int> Scheduler::submitDescriptor(std::string_view queue, int fd, std::string_view format,
+                                               std::string_view jobName, const std::vector<JobOption>& options)
+{
+    const std::optional<std::string> uri = printerURI(queue, ippPort());
+    const std::optional<std::string> resource = printerResource(queue);
+    if (!uri || !resource || !http_) {
+        return std::nullopt;
+    }
     const std::string name(jobName);
+    const std::string documentFormat(format);
     IppPtr request(ippNewRequest(IPP_OP_PRINT_JOB));
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri->c_str());
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, kCommandFormat);
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                 documentFormat.c_str());
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, name.c_str());
-    const IppPtr response(cupsDoIORequest(http_.get(), request.release(), resource->c_str(), fd.get(), -1));
+    cups_option_t* list = nullptr;
+    int count = 0;
+    for (const JobOption& option : options) {
+        count = cupsAddOption(option.name.c_str(), option.value.c_str(), count, &list);
+    }
+    cupsEncodeOptions2(request.get(), count, list, IPP_TAG_JOB);
+    cupsFreeOptions(count, list);
+    const IppPtr response(cupsDoIORequest(http_.get(), request.release(), resource->c_str(), fd, -1));
     if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
         return std::nullopt;
     }

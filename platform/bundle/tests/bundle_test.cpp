@@ -219,6 +219,23 @@ TEST(Bundle, AnExecutableBelongsToItsApplicationOrItsFolder)
     EXPECT_EQ(self->path(), fs::canonical("/proc/self/exe").parent_path().string());
 }
 
+TEST(Bundle, AnAddressBelongsToTheBundleOfTheImageHoldingIt)
+{
+    auto framework = Bundle::open(kFramework.string());
+    ASSERT_TRUE(framework);
+    ASSERT_EQ(framework->load(), core::kNoErr);
+    AddFunction* add = nullptr;
+    ASSERT_EQ(framework->function("vorna_test_add", &add), core::kNoErr);
+    auto holder = Bundle::ofAddress(reinterpret_cast<const void*>(add));
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->path(), framework->path());
+
+    auto self = Bundle::ofAddress(reinterpret_cast<const void*>(&resident));
+    ASSERT_TRUE(self);
+    EXPECT_EQ(self->path(), fs::canonical("/proc/self/exe").parent_path().string());
+    EXPECT_FALSE(Bundle::ofAddress(nullptr));
+}
+
 TEST(ProcessFunction, BindsWhatTheProcessAlreadyHasLoaded)
 {
     using GetPid = decltype(::getpid);

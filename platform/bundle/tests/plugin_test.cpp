@@ -96,6 +96,24 @@ TEST(Plugin, PluginRefReleasesItsReference)
     EXPECT_EQ(liveInstances(*bundle), 0);
 }
 
+TEST(Plugin, FactoriesCountTheirRegisteredInstancesEachOnItsOwn)
+{
+    const PluginUUID factory = *pb::pluginUUID(TEST_PLUGIN_FACTORY_TEXT);
+    const PluginUUID other = *pb::pluginUUID(kOtherUUID);
+    EXPECT_EQ(pb::instancesForFactory(factory), 0u);
+    EXPECT_FALSE(pb::removeInstanceForFactory(factory));
+    pb::addInstanceForFactory(factory);
+    pb::addInstanceForFactory(factory);
+    pb::addInstanceForFactory(other);
+    EXPECT_EQ(pb::instancesForFactory(factory), 2u);
+    EXPECT_TRUE(pb::removeInstanceForFactory(factory));
+    EXPECT_TRUE(pb::removeInstanceForFactory(factory));
+    EXPECT_FALSE(pb::removeInstanceForFactory(factory));
+    EXPECT_EQ(pb::instancesForFactory(factory), 0u);
+    EXPECT_EQ(pb::instancesForFactory(other), 1u);
+    EXPECT_TRUE(pb::removeInstanceForFactory(other));
+}
+
 cf::Value stringArray(std::initializer_list<const char*> texts)
 {
     cf::Array array;

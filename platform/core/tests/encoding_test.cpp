@@ -105,6 +105,26 @@ TEST(Encoding, InvalidOrUnconvertibleTextGivesNothing)
     }
 }
 
+TEST(Encoding, Utf16UnitsOfUtf8AgreeWithIconv)
+{
+    for (const std::string_view text : {std::string_view("Status Sheet"), std::string_view("B\xC3\xBCro \xE2\x82\xAC"),
+                                        std::string_view("\xF0\x9F\x96\xA8 printer"), std::string_view("")}) {
+        SCOPED_TRACE(std::string(text));
+        const std::optional<std::u16string> units = platform::base::utf16FromUtf8(text);
+        ASSERT_TRUE(units.has_value());
+        const std::optional<std::string> big = convertText(text, kEncodingUTF8, kEncodingUTF16BE);
+        ASSERT_TRUE(big.has_value());
+        std::string ours;
+        for (const char16_t unit : *units) {
+            ours += static_cast<char>(unit >> 8);
+            ours += static_cast<char>(unit & 0xFF);
+        }
+        EXPECT_EQ(ours, *big);
+    }
+    EXPECT_EQ(platform::base::utf16FromUtf8("\xC3"), std::nullopt);
+    EXPECT_EQ(platform::base::utf16FromUtf8("a\xFF" "b"), std::nullopt);
+}
+
 TEST(Encoding, KnowsItsEncodings)
 {
     for (const uint32_t e :

@@ -1,6 +1,7 @@
 // Tests of the print core and scheduler connection against a private cupsd.
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,28 @@ TEST_F(CupsPrintCoreTest, SchedulerTellsDescriptionStatusAndUnknownJobs)
     EXPECT_EQ(scheduler.queueStatus("Off/ice"), std::nullopt);
     EXPECT_EQ(scheduler.submitCommandFile("Off/ice", {"x"}, ""), std::nullopt);
     EXPECT_EQ(scheduler.ppd("Office"), std::nullopt);
+}
+
+TEST_F(CupsPrintCoreTest, FileIsSubmittedWithItsTitleAndOptions)
+{
+    ASSERT_TRUE(cupsd_.addQueue("Office", "file:///dev/null")) << cupsd_.error();
+    const auto printer = printCore().createPrinter("Office");
+    ASSERT_NE(printer, nullptr);
+    const auto file = cupsd_.dir() / "page.txt";
+    std::ofstream(file) << "hello\n";
+    const std::optional<int> job = printer->printFile(
+        file.string(), "text/plain", "Status Sheet", {{"KlxpageResolution", "2"}, {"KlxpageVPWRunning", "0"}});
+    ASSERT_TRUE(job.has_value());
+    const std::map<std::string, std::string> attributes = cupsd_.jobAttributes(*job);
+    EXPECT_EQ(attributes.at("job-name"), "Status Sheet");
+    EXPECT_EQ(attributes.at("KlxpageResolution"), "2");
+    EXPECT_EQ(attributes.at("KlxpageVPWRunning"), "0");
+
+    const auto rejected = test_support::runCommand({"cupsreject", "-h", cupsd_.server(), "Office"});
+    ASSERT_EQ(rejected.exitCode, 0) << rejected.err;
+    EXPECT_EQ(printer->printFile(file.string(), "text/plain", "Status Sheet", {}), std::nullopt);
+    EXPECT_EQ(printer->printFile((cupsd_.dir() / "missing").string(), "text/plain", "x", {}), std::nullopt);
+    EXPECT_EQ(cupsd_.jobCount("Office"), 1);
 }
 
 TEST_F(CupsPrintCoreTest, SchedulerListsItsQueues)

@@ -463,6 +463,34 @@ std::optional<Cupsd::JobStatus> Cupsd::jobStatus(int job) const
     return status;
 }
 
+std::map<std::string, std::string> Cupsd::jobAttributes(int job) const
+{
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const std::string uri = "ipp://" + server() + "/jobs/" + std::to_string(job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+    const std::unique_ptr<ipp_t, decltype(&ippDelete)> response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"),
+                                                                &ippDelete);
+    std::map<std::string, std::string> attributes;
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        return attributes;
+    }
+    for (ipp_attribute_t* attr = ippFirstAttribute(response.get()); attr != nullptr;
+         attr = ippNextAttribute(response.get())) {
+        const char* name = ippGetName(attr);
+        if (name == nullptr || ippGetGroupTag(attr) != IPP_TAG_JOB) {
+            continue;
+        }
+        const size_t length = ippAttributeString(attr, nullptr, 0);
+        std::string text(length + 1, '\0');
+        ippAttributeString(attr, text.data(), text.size());
+        text.resize(length);
+        attributes[name] = text;
+    }
+    return attributes;
+}
+
 ::testing::AssertionResult Cupsd::waitForJob(int job, const std::function<bool(const JobStatus&)>& condition,
                                              std::string_view what, std::vector<int>* seen,
                                              const WaitBudget& budget) const

@@ -29,7 +29,13 @@ std::string answerTo(std::string_view keyword, PrinterModel& printer)
         return line.empty() ? "@ZRK ECHO\r\n" : line;
     }
     const auto found = state.answers.find(std::string(keyword));
-    return "@ZRK ANSWER " + std::string(keyword) + "=" + (found == state.answers.end() ? "" : found->second) + "\r\n";
+    std::string text;
+    if (found != state.answers.end()) {
+        text = found->second;
+    } else if (keyword == "TOTALSTATUS" && state.totalStatus) {
+        text = totalStatusText(*state.totalStatus);
+    }
+    return "@ZRK ANSWER " + std::string(keyword) + "=" + text + "\r\n";
 }
 
 std::string defaultsFor(std::string_view items, PrinterModel& printer)

@@ -409,6 +409,31 @@ TEST(SimulatedPrinter, InquiriesAndDefaults)
     EXPECT_EQ(model.defaultQuestions, 1u);
 }
 
+TEST(SimulatedPrinter, TotalStatusIsWrittenFromItsState)
+{
+    test_support::TotalStatusA total;
+    total.pages = 0x1A2B;
+    total.supplies = {0, 0x64, 0x32, 0xFF, 1, 2, 3, 4};
+    total.message = "Ready";
+    total.serial = "SN12345678XYZ";
+    const std::string text = test_support::totalStatusText(total);
+    ASSERT_EQ(text.size(), 260u);
+    EXPECT_EQ(text.substr(12, 8), "00001A2B");
+    EXPECT_EQ(text.substr(32, 8), "006432FF");
+    EXPECT_EQ(text.substr(92, 90), "Ready" + std::string(85, ' '));
+    EXPECT_EQ(text.substr(250), "SN12345678");
+
+    PrinterSim printer;
+    ASSERT_TRUE(printer.running()) << printer.error();
+    PrinterState state;
+    state.totalStatus = total;
+    printer.setPrinter(state);
+    Client client(printer.port());
+    ASSERT_TRUE(client.send("\x1B\x01@ZRK \r\n@ZRK INQUIRE TOTALSTATUS\r\n"));
+    const std::string answer = "@ZRK ANSWER TOTALSTATUS=" + text + "\r\n";
+    EXPECT_EQ(client.receive(answer.size()), answer);
+}
+
 }  // namespace
 
 namespace {

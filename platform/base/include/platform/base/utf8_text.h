@@ -106,6 +106,29 @@ inline bool isUtf8(std::string_view text)
     return true;
 }
 
+// The text as UTF-16 code units (for the text layer); nullopt when it is
+// not well-formed UTF-8.
+inline std::optional<std::u16string> utf16FromUtf8(std::string_view text)
+{
+    std::u16string units;
+    units.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const std::optional<char32_t> code = nextUtf8CodePoint(text, pos);
+        if (!code) {
+            return std::nullopt;
+        }
+        if (*code >= 0x10000) {
+            const char32_t v = *code - 0x10000;
+            units.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(*code));
+        }
+    }
+    return units;
+}
+
 // The longest start of the text of at most limit bytes that ends on a
 // character boundary (bytes that are no UTF-8 count one each).
 inline size_t utf8CutLength(std::string_view text, size_t limit)

@@ -38,6 +38,11 @@ public:
     static std::optional<Bundle> ofExecutable(std::string_view executablePath);
     // The running program's bundle (ofExecutable of the program's own file).
     static std::optional<Bundle> main();
+    // The bundle of the loaded image (program, library or plug-in) whose
+    // code or data holds the address: ofExecutable of that image's file. A
+    // plug-in finds its own bundle with the address of one of its functions.
+    // nullopt when no loaded image holds it.
+    static std::optional<Bundle> ofAddress(const void* address);
 
     Bundle(Bundle&&) noexcept = default;
     Bundle& operator=(Bundle&&) noexcept = default;
@@ -116,6 +121,15 @@ std::optional<PluginUUID> pluginUUID(std::string_view text);
 // kPlugInNoInstanceErr when the factory returns NULL. The instance's code
 // lives in the bundle: release it before the bundle unloads.
 int32_t createPluginInstance(Bundle& bundle, std::string_view typeUUIDText, void** instance);
+
+// The instances a plug-in keeps registered for its factories while they
+// live: a factory adds each instance it makes, the last release removes it.
+// The counts belong to the image that calls these (each plug-in links its
+// own copy), so a plug-in answers for its own factories only.
+void addInstanceForFactory(const PluginUUID& factoryID);
+// False, and nothing changes, when the factory has no instance registered.
+bool removeInstanceForFactory(const PluginUUID& factoryID);
+uint32_t instancesForFactory(const PluginUUID& factoryID);
 
 // Calls slots 1 to 3 of an instance's or interface's function table.
 PluginResult queryInterface(void* object, const PluginUUID& iid, void** out);

@@ -1,9 +1,11 @@
 #pragma once
 // A print core for tests: queues are whatever the test declares.
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,12 +14,22 @@
 
 namespace platform::printcore {
 
+// A job submitted to a fake queue, with the file's bytes as they were then.
+struct FakeSubmission {
+    std::string queue;
+    std::string format;
+    std::string title;
+    std::vector<JobOption> options;
+    std::string contents;
+};
+
 struct FakeQueue {
     std::string info;  // the description; the display name when not empty
     bool remote = false;
     std::optional<PrinterState> state = PrinterState::Idle;
     std::optional<std::string> deviceURI;
     std::optional<std::string> ppdData;
+    bool refusesJobs = false;  // printFile fails
 };
 
 class FakePrintCore final : public PrintCore {
@@ -32,6 +44,8 @@ public:
     void setDefaultQueue(std::optional<std::string> name) { default_ = std::move(name); }
     // How many handles were asked for, found or not.
     int lookups() const { return lookups_; }
+    // The jobs the queues took, in order.
+    const std::vector<FakeSubmission>& submissions() const { return submissions_; }
 
     std::vector<std::string> queueNames() override
     {
@@ -51,14 +65,17 @@ public:
         if (it == queues_.end()) {
             return nullptr;
         }
-        return std::make_unique<FakePrinter>(it->first, it->second);
+        return std::make_unique<FakePrinter>(it->first, it->second, submissions_);
     }
 
 private:
     class FakePrinter final : public Printer {
     public:
-        FakePrinter(std::string name, FakeQueue queue)
-            : name_(std::move(name)), displayName_(queue.info.empty() ? name_ : queue.info), queue_(std::move(queue))
+        FakePrinter(std::string name, FakeQueue queue, std::vector<FakeSubmission>& submissions)
+            : name_(std::move(name)),
+              displayName_(queue.info.empty() ? name_ : queue.info),
+              queue_(std::move(queue)),
+              submissions_(submissions)
         {}
         const std::string& name() const override { return name_; }
         const std::string& displayName() const override { return displayName_; }
@@ -66,16 +83,30 @@ private:
         std::optional<PrinterState> copyState() const override { return queue_.state; }
         std::optional<std::string> copyDeviceURI() const override { return queue_.deviceURI; }
         std::optional<std::string> copyPPDData() const override { return queue_.ppdData; }
+        std::optional<int> printFile(const std::string& path, std::string_view format, std::string_view title,
+                                     const std::vector<JobOption>& options) const override
+        {
+            std::ifstream file(path, std::ios::binary);
+            if (queue_.refusesJobs || !file) {
+                return std::nullopt;
+            }
+            std::ostringstream contents;
+            contents << file.rdbuf();
+            submissions_.push_back({name_, std::string(format), std::string(title), options, contents.str()});
+            return static_cast<int>(submissions_.size());
+        }
 
     private:
         std::string name_;
         std::string displayName_;
         FakeQueue queue_;
+        std::vector<FakeSubmission>& submissions_;
     };
 
     std::map<std::string, FakeQueue, std::less<>> queues_;
     std::optional<std::string> default_;
     int lookups_ = 0;
+    std::vector<FakeSubmission> submissions_;
 };
 
 }  // namespace platform::printcore

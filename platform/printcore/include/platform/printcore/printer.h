@@ -11,6 +11,14 @@
 
 namespace platform::printcore {
 
+// A job option as the scheduler and the job's filters receive it (lp's
+// "-o name=value").
+struct JobOption {
+    std::string name;
+    std::string value;
+    friend bool operator==(const JobOption&, const JobOption&) = default;
+};
+
 // Queue states as the scheduler reports them.
 enum class PrinterState : int32_t { Idle = 3, Processing = 4, Stopped = 5 };
 
@@ -33,6 +41,13 @@ public:
     virtual std::optional<std::string> copyDeviceURI() const = 0;
     // The contents of the queue's PPD; nullopt for a queue without one.
     virtual std::optional<std::string> copyPPDData() const = 0;
+    // Submits the file as one job of the queue, of that document format
+    // ("application/pdf"), titled title, with the options as job
+    // attributes. The file is read whole before this returns, so the caller
+    // may remove it then. The job's id; nullopt when the scheduler refuses
+    // the job or cannot be reached.
+    virtual std::optional<int> printFile(const std::string& path, std::string_view format, std::string_view title,
+                                         const std::vector<JobOption>& options) const = 0;
 };
 
 class PrintCore {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/printcore/cups_owners.h"
+#include "platform/printcore/printer.h"
 
 namespace platform::printcore {
 
@@ -64,6 +65,12 @@ public:
     std::optional<int> submitCommandFile(std::string_view queue, const std::vector<std::string>& lines,
                                          std::string_view jobName);
 
+    // Submits the file as one job of that name and document format, with the
+    // options as job attributes; the file is sent before this returns. The
+    // job's id.
+    std::optional<int> submitFile(std::string_view queue, const std::string& path, std::string_view format,
+                                  std::string_view jobName, const std::vector<JobOption>& options);
+
     // True once the job has ended (completed, cancelled or aborted) or the
     // scheduler no longer knows it; false while it has not, or when not
     // connected.
@@ -102,6 +109,9 @@ public:
     std::optional<std::string> ppd(std::string_view queue);
 
 private:
+    // Print-Job of the descriptor's bytes from its current position.
+    std::optional<int> submitDescriptor(std::string_view queue, int fd, std::string_view format,
+                                        std::string_view jobName, const std::vector<JobOption>& options);
     // Get-Printer-Attributes for the queue; nullptr on any failure.
     IppPtr printerAttributes(std::string_view queue, std::initializer_list<const char*> wanted);
 

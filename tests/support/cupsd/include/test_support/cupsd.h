@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,6 +103,11 @@ public:
     // The job's status; nullopt when the scheduler does not answer or has
     // no such job.
     std::optional<JobStatus> jobStatus(int job) const;
+    // Every attribute of the job's job group ("job-name", the job's options
+    // ...) as the scheduler lists them, each value as its text form, several
+    // values joined by ','; empty when the scheduler does not answer or has
+    // no such job.
+    std::map<std::string, std::string> jobAttributes(int job) const;
     // Polls jobStatus until the condition holds or the budget (a guard
     // against a hung test, not a timing) runs out. The failure names what
     // was awaited ("job N <what>"), how long, the job's last state and the

@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/zrk_status.h"
+#include "test_support/total_status_text.h"
 
 namespace test_support {
 
@@ -37,6 +39,9 @@ struct PrinterState {
     _ZRKStatus status;
     // Inquiry keyword -> the text of its answer behind "<keyword>=".
     std::map<std::string, std::string> answers;
+    // Answers TOTALSTATUS when answers has no text for it (a family-A
+    // page printer).
+    std::optional<TotalStatusA> totalStatus;
     // Default-value item code ("WA", "DL" ...) -> its value ("ON", "3" ...).
     std::map<std::string, std::string> defaults;
 };
