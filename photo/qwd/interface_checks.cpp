@@ -76,7 +76,7 @@ uint32_t CheckRop(int32_t rop)
 uint32_t supportedFormatCode(uint32_t formatWord)
 {
     const uint32_t code = formatWord & 0xFFFF;
-    return oneOf(code, {QWD_FORMAT_RGB, QWD_FORMAT_BGR, QWD_FORMAT_XRGB, QWD_FORMAT_BGRX}) ? code : 0;
+    return oneOf(code, {1, 2, 4, 8}) ? code : 0;
 }
 
 uint32_t CheckFormat(const _StrBitmapInfo& source, const _StrBitmapInfo& destination)
@@ -243,7 +243,7 @@ extern "C" uint32_t PhotoGetSupportInfo(uint32_t* formatWord, int32_t* supported
         resolutionConversion == nullptr || (enhanceRequested == 1 && settings == nullptr)) {
         return kNullPointer;
     }
-    *formatWord = supportedFormatCode(*formatWord) | QWD_BOTTOM_UP;
+    *formatWord = supportedFormatCode(*formatWord) | static_cast<uint32_t>(QWD_BOTTOM_UP);
     *supported = 1;
     if (enhanceRequested == 0 && resolutionRequested == 0) {
         return kBadValue;

@@ -31,13 +31,12 @@ struct _QwdInfo {
 static_assert(sizeof(_QwdInfo) == 60 && offsetof(_QwdInfo, reserved9) == 36);
 
 // Pixel-format codes in the low 16 bits of _StrBitmapInfo::format.
-enum : uint32_t {
-    QWD_FORMAT_RGB = 1,
-    QWD_FORMAT_BGR = 2,
-    QWD_FORMAT_XRGB = 4,
-    QWD_FORMAT_BGRX = 8,
-    QWD_BOTTOM_UP = 0x80000,  // the first row in memory is the image's last line
-};
+inline constexpr int32_t QWD_FORMAT_RGB = 1;
+inline constexpr int32_t QWD_FORMAT_BGR = 2;
+inline constexpr int32_t QWD_FORMAT_XRGB = 4;
+inline constexpr int32_t QWD_FORMAT_BGRX = 8;
+// The first row in memory is the image's last line.
+inline constexpr int32_t QWD_BOTTOM_UP = 0x80000;
 
 // A bitmap or band descriptor.
 struct _StrBitmapInfo {
