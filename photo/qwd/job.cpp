@@ -150,10 +150,11 @@ int32_t CopyBmpInfoToBparam(const _StrBitmapInfo& bitmap, B_PARAM& b)
     return 0;
 }
 
-uint32_t NewCPhotoJob(int32_t enhance, int32_t resolutionConversion, _QwdInfo* settings, const _PrtInfo* printerInfo,
-                      tagCPhotoJob** jobOut, const char* resourceFolder)
+namespace {
+
+uint32_t makeJob(int32_t enhance, int32_t resolutionConversion, _QwdInfo* settings, const _PrtInfo* printerInfo,
+                 tagCPhotoJob** jobOut, const char* resourceFolder)
 {
-    *jobOut = nullptr;
     std::unique_ptr<tagCPhotoJob> job(new (std::nothrow) tagCPhotoJob);
     if (!job) {
         return kNoMemory;
@@ -186,6 +187,19 @@ uint32_t NewCPhotoJob(int32_t enhance, int32_t resolutionConversion, _QwdInfo* s
     }
     *jobOut = job.release();
     return kOk;
+}
+
+}  // namespace
+
+uint32_t NewCPhotoJob(int32_t enhance, int32_t resolutionConversion, _QwdInfo* settings, const _PrtInfo* printerInfo,
+                      tagCPhotoJob** jobOut, const char* resourceFolder)
+{
+    *jobOut = nullptr;
+    try {
+        return makeJob(enhance, resolutionConversion, settings, printerInfo, jobOut, resourceFolder);
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    }
 }
 
 int32_t DelCPhotoJob(tagCPhotoJob* job)
