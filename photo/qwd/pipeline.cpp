@@ -404,4 +404,67 @@ int32_t CDestina::CSDGetDstSizeInfo(int32_t* x0, int32_t* y0, int32_t* x1, int32
     return result;
 }
 
+std::vector<UnitKind> chainUnits(const ChainSettings& s)
+{
+    std::vector<UnitKind> units;
+    if (s.factor == 1) {
+        if (s.enhance && s.sharpness != 0) {
+            units.push_back(UnitKind::Sharpness);
+        } else if (s.enhance && s.effect == 1) {
+            units.push_back(UnitKind::SoftFocus);
+        } else if (s.enhance && (s.effect == 2 || s.effect == 3)) {
+            units.push_back(UnitKind::Texture);
+        }
+    } else if (s.factor == 2) {
+        units.push_back(UnitKind::Cubic);
+    } else if (s.factor == 3) {
+        units.push_back(UnitKind::EdgeMagnify);
+    }
+    if (s.enhance && s.contrast != 0) {
+        units.push_back(UnitKind::Colour);
+    }
+    if (s.enhance && s.noiseReduction != 0) {
+        units.push_back(UnitKind::Noise);
+    }
+    return units;
+}
+
+uint32_t NewCDestina(const ChainContext& context, const ChainSettings& settings, const UnitMakers& makers,
+                     std::unique_ptr<CDestina>* destination, CSUnit** source)
+{
+    destination->reset();
+    *source = nullptr;
+    const bool typeB = settings.factor != 1;
+    std::unique_ptr<CDestina> tail;
+    try {
+        tail = std::make_unique<CDestina>(context, settings.middleInfo,
+                                          typeB ? settings.magnifiedInfo : settings.sourceInfo, typeB);
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    }
+    // The destination pulls one line with its luminance.
+    int32_t lines = 1;
+    bool luma = true;
+    UnitLink* slot = tail->upstreamSlot();
+    for (UnitKind kind : chainUnits(settings)) {
+        const UnitMaker& maker = makers[static_cast<size_t>(kind)];
+        UnitLink* next = nullptr;
+        // Deleting the destination deletes every unit made so far.
+        if (maker.make == nullptr || maker.make(context, lines, false, slot, &next) != kOk || next == nullptr) {
+            return kNoMemory;
+        }
+        slot = next;
+        lines = maker.lines;
+        luma = maker.luma;
+    }
+    std::unique_ptr<CSUnit> head;
+    if (const uint32_t made = CSUnit::NewCSUnit(context, lines, luma, &head); made != kOk) {
+        return made;
+    }
+    *source = head.get();
+    *slot = UnitLink{head.release(), CSUnit::functions()};
+    *destination = std::move(tail);
+    return kOk;
+}
+
 }  // namespace photo::qwd

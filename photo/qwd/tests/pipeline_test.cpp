@@ -32,7 +32,7 @@ struct PassThrough {
             },
             [](void* u) {
                 std::unique_ptr<PassThrough> gone(static_cast<PassThrough*>(u));
-                return gone->upstream.functions.Del(gone->upstream.unit);
+                return gone->upstream.unit ? gone->upstream.functions.Del(gone->upstream.unit) : 0;
             },
             [](void* u, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
                 auto& up = static_cast<PassThrough*>(u)->upstream;
@@ -296,6 +296,112 @@ TEST(QwdPipeline, RectanglesMapByTheSizeRatios)
     EXPECT_EQ((std::array{r[0], r[1], r[2], r[3]}), (std::array{5, 20, 99, 48}));
     EXPECT_EQ(chain.destination->CSDGetDstSizeInfo(&r[0], &r[1], &r[2], &r[3]), 0);
     EXPECT_EQ((std::array{r[0], r[1], r[2], r[3]}), (std::array{10, 10, 198, 24}));
+}
+
+// What the chain builder asked of the makers, one entry per unit made.
+struct Made {
+    int kind;
+    int32_t lineCount;
+    bool wantLuma;
+    bool operator==(const Made&) const = default;
+};
+std::vector<Made> gMade;
+int gFailKind = -1;
+
+template <int Kind>
+uint32_t makePassThrough(const ChainContext&, int32_t lineCount, bool wantLuma, UnitLink* slot, UnitLink** upstream)
+{
+    if (Kind == gFailKind) {
+        return 7;
+    }
+    gMade.push_back({Kind, lineCount, wantLuma});
+    auto unit = std::make_unique<PassThrough>();
+    *upstream = &unit->upstream;
+    *slot = UnitLink{unit.release(), PassThrough::functions()};
+    return 0;
+}
+
+UnitMakers passThroughMakers()
+{
+    return UnitMakers{{{makePassThrough<0>, 5, true},
+                       {makePassThrough<1>, 9, true},
+                       {makePassThrough<2>, 1, true},
+                       {makePassThrough<3>, 4, false},
+                       {makePassThrough<4>, 5, false},
+                       {makePassThrough<5>, 1, true},
+                       {makePassThrough<6>, 7, true}}};
+}
+
+TEST(QwdPipeline, ChainsHoldTheUnitsTheSettingsCallFor)
+{
+    enum { S, F, T, C, E, K, N };
+    struct Case {
+        const char* what;
+        bool enhance;
+        int32_t sharpness, noise, contrast, effect;
+        uint32_t factor;
+        std::vector<Made> made;
+        int32_t sourceLines;
+    };
+    const Case cases[] = {
+        {"magnification only", false, 3, 2, 3, -1, 2, {{C, 1, false}}, 4},
+        {"nothing between", false, 0, 0, 0, -1, 1, {}, 1},
+        {"sharpness, colour, noise", true, 3, 2, 3, 1, 1, {{S, 1, false}, {K, 5, false}, {N, 1, false}}, 7},
+        {"soft focus", true, 0, 0, 3, 1, 1, {{F, 1, false}, {K, 9, false}}, 1},
+        {"texture", true, 0, 0, 0, 3, 1, {{T, 1, false}}, 1},
+        {"tripling with colour", true, 0, 0, 2, -1, 3, {{E, 1, false}, {K, 5, false}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChainSettings s;
+        s.enhance = c.enhance;
+        s.sharpness = c.sharpness;
+        s.noiseReduction = c.noise;
+        s.contrast = c.contrast;
+        s.effect = c.effect;
+        s.factor = c.factor;
+        s.sourceInfo = bitmap(8, 4);
+        s.magnifiedInfo = s.middleInfo = c.factor == 1 ? s.sourceInfo : bitmap(8 * c.factor, 4 * c.factor);
+        gMade.clear();
+        std::unique_ptr<CDestina> destination;
+        CSUnit* source = nullptr;
+        ASSERT_EQ(NewCDestina(context(s.sourceInfo), s, passThroughMakers(), &destination, &source), 0u);
+        EXPECT_EQ(gMade, c.made);
+        ASSERT_NE(source, nullptr);
+        // Pass-through units between: a type-A chain gives the source back.
+        if (c.factor == 1) {
+            const std::vector<uint8_t> image = pixels(s.sourceInfo, 3);
+            ASSERT_EQ(source->CSUSrcAdd(0, 0, s.sourceInfo, image.data()), 0u);
+            std::vector<uint8_t> out(image.size());
+            ASSERT_EQ(destination->CDSDestGet(s.sourceInfo, out.data(), 0, 0), 0u);
+            EXPECT_EQ(out, image);
+        }
+    }
+}
+
+TEST(QwdPipeline, AChainWhoseLaterUnitFailsIsDeletedWhole)
+{
+    ChainSettings s;
+    s.enhance = true;
+    s.sharpness = 3;
+    s.contrast = 3;
+    s.noiseReduction = 2;
+    s.sourceInfo = s.magnifiedInfo = s.middleInfo = bitmap(8, 4);
+    for (int failing : {0, 5, 6}) {
+        SCOPED_TRACE(failing);
+        gFailKind = failing;
+        std::unique_ptr<CDestina> destination;
+        CSUnit* source = nullptr;
+        EXPECT_EQ(NewCDestina(context(s.sourceInfo), s, passThroughMakers(), &destination, &source), 7u);
+        EXPECT_EQ(destination, nullptr);
+        EXPECT_EQ(source, nullptr);
+    }
+    gFailKind = -1;
+    UnitMakers missing = passThroughMakers();
+    missing[static_cast<size_t>(UnitKind::Noise)].make = nullptr;
+    std::unique_ptr<CDestina> destination;
+    CSUnit* source = nullptr;
+    EXPECT_EQ(NewCDestina(context(s.sourceInfo), s, missing, &destination, &source), 7u);
 }
 
 }  // namespace

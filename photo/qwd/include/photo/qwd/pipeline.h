@@ -120,7 +120,7 @@ public:
     // produces. Type A scatters RGB lines into the caller's layout, type B
     // copies lines already in it (after magnification).
     CDestina(const ChainContext& context, const _StrBitmapInfo& delivered, const _StrBitmapInfo& produced, bool typeB,
-             UnitLink upstream);
+             UnitLink upstream = {});
     ~CDestina();
     CDestina(const CDestina&) = delete;
     CDestina& operator=(const CDestina&) = delete;
@@ -128,6 +128,8 @@ public:
     uint32_t CDSDestGet(const _StrBitmapInfo& band, uint8_t* data, int32_t x0, int32_t y0);
     int32_t CSDGetSrcSizeInfo(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1);
     int32_t CSDGetDstSizeInfo(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1);
+    // The slot its upstream neighbour fills when the chain is built.
+    UnitLink* upstreamSlot() { return &upstream_; }
 
 private:
     ChainContext context_;
@@ -136,5 +138,40 @@ private:
     bool typeB_;
     UnitLink upstream_;
 };
+
+// The processing units a chain may hold, in the order they stand from the
+// destination back to the source.
+enum class UnitKind { Sharpness, SoftFocus, Texture, Cubic, EdgeMagnify, Colour, Noise };
+inline constexpr size_t kUnitKinds = 7;
+
+// A processing unit's constructor: fills `slot` with the new unit, which
+// pulls `lineCount` lines at once for its downstream neighbour, and points
+// `upstreamSlot` at the slot of its own upstream neighbour. A unit's Del
+// deletes its upstream neighbour only when that slot was filled. `lines` and
+// `luma` are what the unit asks of its upstream.
+struct UnitMaker {
+    uint32_t (*make)(const ChainContext& context, int32_t lineCount, bool wantLuma, UnitLink* slot,
+                     UnitLink** upstreamSlot) = nullptr;
+    int32_t lines = 1;
+    bool luma = true;
+};
+using UnitMakers = std::array<UnitMaker, kUnitKinds>;
+
+// What of the manager decides the chain.
+struct ChainSettings {
+    bool enhance = false;
+    int32_t sharpness = 0, noiseReduction = 0, contrast = 0, effect = -1;
+    uint32_t factor = 1;
+    _StrBitmapInfo sourceInfo{}, magnifiedInfo{}, middleInfo{};
+};
+
+// The units the settings call for, from the destination back to the source.
+std::vector<UnitKind> chainUnits(const ChainSettings& settings);
+
+// Builds destination, units and source unit. 7 when a unit cannot be made
+// (a maker missing or failing); the units built so far are deleted and both
+// outputs stay null.
+uint32_t NewCDestina(const ChainContext& context, const ChainSettings& settings, const UnitMakers& makers,
+                     std::unique_ptr<CDestina>* destination, CSUnit** source);
 
 }  // namespace photo::qwd
