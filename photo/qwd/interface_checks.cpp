@@ -265,3 +265,35 @@ extern "C" uint32_t PhotoGetSupportInfo(uint32_t* formatWord, int32_t* supported
     *enhancement = on;
     return kOk;
 }
+
+extern "C" uint32_t PhotoInitSampNOI(tagCPhotoJob* job, H_PARAM* sampling)
+{
+    if (job == nullptr) {
+        return kNullHandle;
+    }
+    if (sampling == nullptr) {
+        return kNullPointer;
+    }
+    *sampling = H_PARAM{};
+    return kOk;
+}
+
+extern "C" uint32_t PhotoSumSampNOI(tagCPhotoJob* job, H_PARAM* imageSampling, H_PARAM* sum)
+{
+    if (job == nullptr) {
+        return kNullHandle;
+    }
+    if (imageSampling == nullptr || sum == nullptr) {
+        return kNullPointer;
+    }
+    sumSampling(*imageSampling, *sum);
+    return kOk;
+}
+
+extern "C" uint32_t PhotoFreeSampNOI(tagCPhotoJob* job, H_PARAM* sampling)
+{
+    if (job == nullptr) {
+        return kNullHandle;
+    }
+    return sampling == nullptr ? kNullPointer : kOk;
+}

@@ -1,6 +1,8 @@
 // The interface's record checks, capability query and magnification choice.
 #include "photo/qwd/interface_checks.h"
 
+#include "photo/qwd/job.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -221,8 +223,19 @@ TEST(QwdInterface, PageSumsAddTheWholeImageEntriesOnly)
     for (size_t i = 0; i < sizeof(H_PARAM) / 4; ++i) {
         words[i] = 1;
     }
-    sumSampling(*image, *sum);
-    sumSampling(*image, *sum);
+    tagCPhotoJob* job = nullptr;
+    ASSERT_EQ(PhotoCreateJob(0, 1, nullptr, nullptr, &job, QWD_TEXTURE_DIR), 0u);
+    auto scratch = std::make_unique<H_PARAM>();
+    scratch->allCount = 5;
+    EXPECT_EQ(PhotoInitSampNOI(job, scratch.get()), 0u);
+    EXPECT_EQ(scratch->allCount, 0u);
+    EXPECT_EQ(PhotoInitSampNOI(nullptr, scratch.get()), 12u);
+    EXPECT_EQ(PhotoInitSampNOI(job, nullptr), 13u);
+    EXPECT_EQ(PhotoSumSampNOI(job, image.get(), nullptr), 13u);
+    EXPECT_EQ(PhotoFreeSampNOI(nullptr, image.get()), 12u);
+    EXPECT_EQ(PhotoFreeSampNOI(job, image.get()), 0u);
+    ASSERT_EQ(PhotoSumSampNOI(job, image.get(), sum.get()), 0u);
+    ASSERT_EQ(PhotoSumSampNOI(job, image.get(), sum.get()), 0u);
     EXPECT_EQ(sum->stepX, 0);
     EXPECT_EQ(sum->portrait, 0);
     EXPECT_EQ(sum->allCount, 2u);
@@ -238,6 +251,7 @@ TEST(QwdInterface, PageSumsAddTheWholeImageEntriesOnly)
     EXPECT_EQ(sum->redHist[3][255], 2u);
     EXPECT_EQ(sum->hueHist[359], 2u);
     EXPECT_EQ(sum->reserved[0], 0u);
+    EXPECT_EQ(PhotoDestroyJob(job), 0u);
 }
 
 }  // namespace

@@ -13,6 +13,12 @@ extern "C" {
 uint32_t PhotoGetSupportInfo(uint32_t* formatWord, int32_t* supported, int32_t* sampling, int32_t* enhancement,
                              int32_t* resolutionConversion, int32_t limit, int32_t enhanceRequested,
                              int32_t resolutionRequested, _QwdInfo* settings);
+
+// The page statistics' sampling records: cleared, summed over a page's
+// images, and freed (they hold no buffers of their own).
+uint32_t PhotoInitSampNOI(tagCPhotoJob* job, H_PARAM* sampling);
+uint32_t PhotoSumSampNOI(tagCPhotoJob* job, H_PARAM* imageSampling, H_PARAM* sum);
+uint32_t PhotoFreeSampNOI(tagCPhotoJob* job, H_PARAM* sampling);
 }
 
 namespace photo::qwd {
