@@ -225,6 +225,10 @@ void CSUnit::setLine(const tagUnitInfo& band, uint8_t* line) const
     const size_t room = ring_[current_].rgb.size() / 3 - first;
     const size_t count = std::min(static_cast<size_t>(band.columnCount), room);
     uint8_t* to = line + 3 * first;
+    if (bytesPerPixel_ == 3 && context_.redOffset == 0 && context_.greenOffset == 1 && context_.blueOffset == 2) {
+        std::memcpy(to, from, 3 * count);
+        return;
+    }
     for (size_t i = 0; i < count; ++i, from += bytesPerPixel_, to += 3) {
         to[0] = from[context_.redOffset];
         to[1] = from[context_.greenOffset];
@@ -346,6 +350,9 @@ uint32_t CDestina::CDSDestGet(const _StrBitmapInfo& band, uint8_t* data, int32_t
     const int32_t pixelBytes = delivered_.bitsPerPixel / 8;
     const int32_t producedBytes = produced_.bitsPerPixel / 8;
     const bool upward = bottomUp(delivered_);
+    // Lines in the caller's own layout are copied whole.
+    const bool rgbLines =
+        pixelBytes == 3 && context_.redOffset == 0 && context_.greenOffset == 1 && context_.blueOffset == 2;
     const tagFuncTable& f = upstream_.functions;
     f.NotifyProcArea(upstream_.unit, static_cast<int32_t>(first), y0, static_cast<int32_t>(last), y1);
     const auto count = static_cast<size_t>(last - first + 1);
@@ -359,8 +366,8 @@ uint32_t CDestina::CDSDestGet(const _StrBitmapInfo& band, uint8_t* data, int32_t
         }
         const int64_t row = upward ? band.height - 1 - r : r;
         uint8_t* to = data + row * band.rowBytes + skip;
-        if (typeB_) {
-            std::memcpy(to, line, count * static_cast<size_t>(producedBytes));
+        if (typeB_ || rgbLines) {
+            std::memcpy(to, line, count * static_cast<size_t>(typeB_ ? producedBytes : 3));
             continue;
         }
         for (size_t i = 0; i < count; ++i, line += 3, to += pixelBytes) {
