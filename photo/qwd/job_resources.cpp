@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "photo/magnify/magnifiers.h"
 #include "photo/qwd/interface_checks.h"
 
 namespace photo::qwd {
@@ -151,58 +152,22 @@ uint32_t JobTables::CPJGetYRGBTbl(const LuminanceTables** tables)
     return kOk;
 }
 
-std::vector<int32_t> cubicCoefficients(int32_t factor, int32_t effect, int32_t effectLevel)
-{
-    // Columns: effect other than sharpness, then sharpness at level 10, 5, 0
-    // and any other level.
-    static const std::vector<int32_t> sets[3][5] = {
-        {{0, 512}, {-384, 896}, {-256, 768}, {-192, 704}, {0, 512}},
-        {{-152, 834, 417, -76},
-         {-303, 910, 569, -152},
-         {-228, 872, 493, -114},
-         {-152, 834, 417, -76},
-         {0, 682, 341, 0}},
-        {{0, 768, 256, 0, 0, 512},
-         {-216, 936, 376, -72, -192, 704},
-         {-144, 912, 304, -48, -128, 640},
-         {-72, 888, 232, -24, -64, 576},
-         {0, 768, 256, 0, 0, 512}},
-    };
-    if (factor < 2 || factor > 4) {
-        return {};
-    }
-    int column = 4;
-    if (effect != 0) {
-        column = 0;
-    } else if (effectLevel == 10) {
-        column = 1;
-    } else if (effectLevel == 5) {
-        column = 2;
-    } else if (effectLevel == 0) {
-        column = 3;
-    }
-    return sets[factor - 2][column];
-}
-
 int32_t JobTables::CPJGetMCubTbl(int32_t factor, int32_t effect, int32_t effectLevel, const int32_t** tables)
 {
-    const std::vector<int32_t> coefficients = cubicCoefficients(factor, effect, effectLevel);
-    if (coefficients.empty()) {
+    const photo::magnify::TableChoice choice{effect, effectLevel};
+    int count = 0;
+    if (photo::magnify::mcubTableWeights(factor, choice, &count) == nullptr) {
         return -1;
     }
-    std::unique_ptr<CubicTable[]>& block = cubic_[factor - 2];
+    std::unique_ptr<CubicTable[]>& block = cubic_[static_cast<size_t>(factor - 2)];
     if (!block) {
-        block.reset(new (std::nothrow) CubicTable[coefficients.size()]);
+        block.reset(new (std::nothrow) CubicTable[static_cast<size_t>(count)]);
         if (!block) {
             return kNoMemory;
         }
-        for (size_t t = 0; t < coefficients.size(); ++t) {
-            for (int32_t i = 0; i < 256; ++i) {
-                block[t][i] = i * coefficients[t];
-            }
-        }
+        photo::magnify::fillMCubTables(factor, choice, block[0].data());
     }
-    for (size_t t = 0; t < coefficients.size(); ++t) {
+    for (int t = 0; t < count; ++t) {
         tables[t] = block[t].data();
     }
     return kOk;

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "photo/magnify/magnifiers.h"
 #include "photo/qwd/interface_checks.h"
 
 namespace photo::qwd {
@@ -42,21 +43,6 @@ uint32_t buildChain(tagCPhotoMan* m)
 }
 
 }  // namespace
-
-void GetRGBOderInfo(int32_t format, int32_t* red, int32_t* green, int32_t* blue)
-{
-    switch (format & 0xFFFF) {
-    case QWD_FORMAT_RGB:
-        *red = 0, *green = 1, *blue = 2;
-        break;
-    case QWD_FORMAT_XRGB:
-        *red = 1, *green = 2, *blue = 3;
-        break;
-    default:
-        *red = 2, *green = 1, *blue = 0;
-        break;
-    }
-}
 
 uint32_t NewCPhotoMan(tagCPhotoJob* job, _QwdInfo* settings, tagCPhotoMan** managerOut)
 {
@@ -217,7 +203,8 @@ uint32_t CPMInit(tagCPhotoMan* m, uint32_t kind, _StrBitmapInfo* source, _StrBit
         *margins[i] = m->margins[i];
     }
     m->initialised = 1;
-    GetRGBOderInfo(source->format, &m->redOffset, &m->greenOffset, &m->blueOffset);
+    int pixelBytes = 0;
+    GetRGBOderInfo(source->format, &m->blueOffset, &m->greenOffset, &m->redOffset, &pixelBytes);
     *factorOut = m->factor;
     if (m->samplingNeeded == 0) {
         if (const uint32_t r = buildChain(m); r != kOk) {

@@ -65,7 +65,4 @@ private:
     std::array<std::unique_ptr<CubicTable[]>, 3> cubic_;
 };
 
-// The coefficients of one factor's tables for the settings' effect and level.
-std::vector<int32_t> cubicCoefficients(int32_t factor, int32_t effect, int32_t effectLevel);
-
 }  // namespace photo::qwd

@@ -64,7 +64,5 @@ uint32_t CPMSetSamp(tagCPhotoMan* m, const S_PARAM& statistics);
 uint32_t CPMGetSamp(tagCPhotoMan* m, S_PARAM* statistics);
 // 0 when band calls may go on, else 10 or 19.
 uint32_t bandCallState(const tagCPhotoMan* m);
-// Byte offsets of red, green and blue in a pixel of the format code.
-void GetRGBOderInfo(int32_t format, int32_t* red, int32_t* green, int32_t* blue);
 
 }  // namespace photo::qwd
