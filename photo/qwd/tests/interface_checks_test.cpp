@@ -2,6 +2,7 @@
 #include "photo/qwd/interface_checks.h"
 
 #include "photo/qwd/job.h"
+#include "qwd_test_units.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,7 @@ constexpr uint32_t dpi(uint32_t d)
 
 _QwdInfo settings(int32_t mode, int32_t tone, int32_t effect, int32_t level, int32_t camera, int32_t colours = 0)
 {
-    _QwdInfo q{};
-    q.size = sizeof q;
-    q.mode = mode;
-    q.tone = tone;
-    q.effect = effect;
-    q.effectLevel = level;
-    q.digitalCamera = camera;
-    q.memoryColors = colours;
-    return q;
+    return qwd_test::settings(tone, effect, level, camera, colours, mode);
 }
 
 _StrBitmapInfo bitmap(int32_t w, int32_t h, int32_t format = QWD_FORMAT_RGB, int32_t bits = 24)

@@ -5,27 +5,15 @@
 
 #include <filesystem>
 
+#include "qwd_test_units.h"
 #include "test_support/temp_root.h"
 
 namespace {
 
 using namespace photo::qwd;
+using qwd_test::settings;
 
 constexpr const char* kTextures = QWD_TEXTURE_DIR;
-
-_QwdInfo settings(int32_t tone, int32_t effect, int32_t level, int32_t camera = 0, int32_t colours = 0)
-{
-    _QwdInfo q{};
-    q.size = sizeof q;
-    q.mode = 3;
-    q.tone = tone;
-    q.effect = effect;
-    q.effectLevel = level;
-    q.digitalCamera = camera;
-    q.memoryColors = colours;
-    q.reserved9 = 1;
-    return q;
-}
 
 struct Job {
     tagCPhotoJob* job = nullptr;

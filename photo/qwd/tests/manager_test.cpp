@@ -5,64 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "photo/qwd/interface_checks.h"
+#include "qwd_test_units.h"
 
 namespace {
 
 using namespace photo::qwd;
+using qwd_test::makePassThrough;
+using qwd_test::settings;
 
 constexpr uint32_t dpi(uint32_t d)
 {
     return d << 16;
-}
-
-struct PassThrough {
-    UnitLink upstream;
-};
-
-uint32_t makePassThrough(const ChainContext&, int32_t, bool, UnitLink* slot, UnitLink** upstream)
-{
-    auto unit = std::make_unique<PassThrough>();
-    *upstream = &unit->upstream;
-    tagFuncTable f{
-        [](void* u, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-            auto& up = static_cast<PassThrough*>(u)->upstream;
-            return up.functions.NotifyProcArea(up.unit, x0, y0, x1, y1);
-        },
-        [](void* u, uint8_t** line, int32_t** luma) {
-            auto& up = static_cast<PassThrough*>(u)->upstream;
-            return up.functions.GetStartLine(up.unit, line, luma);
-        },
-        [](void* u, uint8_t** line, int32_t** luma) {
-            auto& up = static_cast<PassThrough*>(u)->upstream;
-            return up.functions.GetNextLine(up.unit, line, luma);
-        },
-        [](void* u) {
-            std::unique_ptr<PassThrough> gone(static_cast<PassThrough*>(u));
-            return gone->upstream.unit ? gone->upstream.functions.Del(gone->upstream.unit) : 0;
-        },
-        [](void* u, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
-            auto& up = static_cast<PassThrough*>(u)->upstream;
-            return up.functions.GetSrcSizeInfo(up.unit, x0, y0, x1, y1);
-        },
-        [](void* u, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
-            auto& up = static_cast<PassThrough*>(u)->upstream;
-            return up.functions.GetDstSizeInfo(up.unit, x0, y0, x1, y1);
-        },
-    };
-    *slot = UnitLink{unit.release(), f};
-    return 0;
-}
-
-_QwdInfo settings(int32_t tone, int32_t effect, int32_t level = 5, int32_t camera = 0)
-{
-    _QwdInfo q{};
-    q.size = sizeof q;
-    q.mode = 3;
-    q.tone = tone;
-    q.effect = effect;
-    q.effectLevel = level;
-    q.digitalCamera = camera;
-    return q;
 }
 
 _StrBitmapInfo bitmap(int32_t w, int32_t h, int32_t format = QWD_FORMAT_RGB)

@@ -7,44 +7,12 @@
 #include <numeric>
 
 #include "photo/qwd/interface_checks.h"
+#include "qwd_test_units.h"
 
 namespace {
 
 using namespace photo::qwd;
-
-// Hands its upstream's lines on unchanged, as a processing unit of one line.
-struct PassThrough {
-    UnitLink upstream;
-    static tagFuncTable functions()
-    {
-        return tagFuncTable{
-            [](void* u, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-                auto& up = static_cast<PassThrough*>(u)->upstream;
-                return up.functions.NotifyProcArea(up.unit, x0, y0, x1, y1);
-            },
-            [](void* u, uint8_t** line, int32_t** luma) {
-                auto& up = static_cast<PassThrough*>(u)->upstream;
-                return up.functions.GetStartLine(up.unit, line, luma);
-            },
-            [](void* u, uint8_t** line, int32_t** luma) {
-                auto& up = static_cast<PassThrough*>(u)->upstream;
-                return up.functions.GetNextLine(up.unit, line, luma);
-            },
-            [](void* u) {
-                std::unique_ptr<PassThrough> gone(static_cast<PassThrough*>(u));
-                return gone->upstream.unit ? gone->upstream.functions.Del(gone->upstream.unit) : 0;
-            },
-            [](void* u, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
-                auto& up = static_cast<PassThrough*>(u)->upstream;
-                return up.functions.GetSrcSizeInfo(up.unit, x0, y0, x1, y1);
-            },
-            [](void* u, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
-                auto& up = static_cast<PassThrough*>(u)->upstream;
-                return up.functions.GetDstSizeInfo(up.unit, x0, y0, x1, y1);
-            },
-        };
-    }
-};
+using qwd_test::PassThrough;
 
 _StrBitmapInfo bitmap(int32_t w, int32_t h, int32_t format = QWD_FORMAT_RGB)
 {
@@ -309,16 +277,14 @@ std::vector<Made> gMade;
 int gFailKind = -1;
 
 template <int Kind>
-uint32_t makePassThrough(const ChainContext&, int32_t lineCount, bool wantLuma, UnitLink* slot, UnitLink** upstream)
+uint32_t makePassThrough(const ChainContext& context, int32_t lineCount, bool wantLuma, UnitLink* slot,
+                         UnitLink** upstream)
 {
     if (Kind == gFailKind) {
         return 7;
     }
     gMade.push_back({Kind, lineCount, wantLuma});
-    auto unit = std::make_unique<PassThrough>();
-    *upstream = &unit->upstream;
-    *slot = UnitLink{unit.release(), PassThrough::functions()};
-    return 0;
+    return qwd_test::makePassThrough(context, lineCount, wantLuma, slot, upstream);
 }
 
 UnitMakers passThroughMakers()
