@@ -342,7 +342,10 @@ extern "C" uint32_t PhotoGetSizeInfo(tagCPhotoMan* manager, int32_t which, int32
     return kBadValue;
 }
 
-extern "C" uint32_t PhotoSrcAdd(tagCPhotoMan* manager, int32_t x, int32_t y, _StrBitmapInfo* band, uint8_t* data)
+namespace {
+
+// The tests of a band call in their order: handle, band and data, state.
+uint32_t bandCallChecks(const tagCPhotoMan* manager, const _StrBitmapInfo* band, const uint8_t* data)
 {
     if (manager == nullptr) {
         return kNullHandle;
@@ -350,7 +353,14 @@ extern "C" uint32_t PhotoSrcAdd(tagCPhotoMan* manager, int32_t x, int32_t y, _St
     if (band == nullptr || data == nullptr) {
         return kNullPointer;
     }
-    if (const uint32_t r = bandCallState(manager); r != kOk) {
+    return bandCallState(manager);
+}
+
+}  // namespace
+
+extern "C" uint32_t PhotoSrcAdd(tagCPhotoMan* manager, int32_t x, int32_t y, _StrBitmapInfo* band, uint8_t* data)
+{
+    if (const uint32_t r = bandCallChecks(manager, band, data); r != kOk) {
         return r;
     }
     return manager->source->CSUSrcAdd(x, y, *band, data);
@@ -359,13 +369,7 @@ extern "C" uint32_t PhotoSrcAdd(tagCPhotoMan* manager, int32_t x, int32_t y, _St
 extern "C" uint32_t PhotoDestGet(tagCPhotoMan* manager, int32_t, int32_t, int32_t, int32_t, _StrBitmapInfo* band,
                                  uint8_t* data, int32_t x0, int32_t y0)
 {
-    if (manager == nullptr) {
-        return kNullHandle;
-    }
-    if (band == nullptr || data == nullptr) {
-        return kNullPointer;
-    }
-    if (const uint32_t r = bandCallState(manager); r != kOk) {
+    if (const uint32_t r = bandCallChecks(manager, band, data); r != kOk) {
         return r;
     }
     return manager->destination->CDSDestGet(*band, data, x0, y0);
