@@ -168,7 +168,7 @@ int32_t GetMdlInfo(const _StrBitmapInfo* source, const _StrBitmapInfo* destinati
                    uint32_t outputDpi, MagnifiedSize* out)
 {
     if (source == nullptr || destination == nullptr || magnified == nullptr || out == nullptr) {
-        return -1;
+        return kRefused;
     }
     uint32_t in = 0;
     if (!GetInputDpi(outputDpi, source->height, destination->height, &in)) {

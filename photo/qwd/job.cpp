@@ -66,7 +66,7 @@ int32_t photo_create_initUpara(U_PARAM* u)
 int32_t CopyQwdInfo(const _QwdInfo* from, _QwdInfo* to)
 {
     if (from == nullptr || to == nullptr) {
-        return -1;
+        return kRefused;
     }
     const auto* f = &from->size;
     auto* t = &to->size;

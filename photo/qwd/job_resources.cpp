@@ -157,7 +157,7 @@ int32_t JobTables::CPJGetMCubTbl(int32_t factor, int32_t effect, int32_t effectL
     const photo::magnify::TableChoice choice{effect, effectLevel};
     int count = 0;
     if (photo::magnify::mcubTableWeights(factor, choice, &count) == nullptr) {
-        return -1;
+        return kRefused;
     }
     std::unique_ptr<CubicTable[]>& block = cubic_[static_cast<size_t>(factor - 2)];
     if (!block) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "photo/qwd/interface_checks.h"
+
 namespace photo::qwd {
 
 void MakeGammaTable(int32_t g, int32_t* table)
@@ -31,12 +33,12 @@ int32_t MakeSpline(const int32_t* x, const int32_t* y, double* z, int32_t n)
 {
     if (n < 3 || n > kMaxSplineKnots) {
         std::fill(z, z + std::max(n, 0), 0.0);
-        return -1;
+        return kRefused;
     }
     for (int32_t i = 0; i + 1 < n; ++i) {
         if (x[i + 1] <= x[i]) {
             std::fill(z, z + n, 0.0);
-            return -1;
+            return kRefused;
         }
     }
     double h[kMaxSplineKnots] = {};

@@ -47,6 +47,9 @@ enum Result : uint32_t {
     kReleaseFailed = 0xFFFFFFFF,
 };
 
+// The internal functions' answer for an argument they cannot take.
+inline constexpr int32_t kRefused = -1;
+
 // Validates settings by their mode; mode 0 writes effectLevel 5 first.
 uint32_t CheckQwdInfo(_QwdInfo* settings);
 // 16.16 output resolutions the library prints at.
