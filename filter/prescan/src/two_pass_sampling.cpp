@@ -283,8 +283,8 @@ int32_t TwoPass::goQWDConvertImage(long kind, long srcWidth, long srcHeight, lon
             in[i * 3 + c] = static_cast<uint8_t>(src[i * 4 + c]);
         }
     }
-    const int32_t result = unit->QWDConvertImage(photo, enhancement_, resolutionConversion_, qwd_.info.effect,
-                                                 scale_, w, h, in.data(), out.data());
+    const int32_t result = unit->QWDConvertImage(photo, enhancement_, resolutionConversion_, qwd_.info.effect, scale_,
+                                                 w, h, in.data(), out.data());
     if (result == 0) {
         for (size_t i = 0; i < outPixels; ++i) {
             for (size_t c = 0; c < 3; ++c) {
