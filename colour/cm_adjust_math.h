@@ -5,12 +5,12 @@
 #include <array>
 #include <cstdint>
 
+#include "common/log_int.h"
+
 namespace colour {
 
-// round(5000 · ln p) for the 97 primes 2 to 509.
-extern const std::array<int16_t, 97> LogTable;
-// The primes tried as divisors before the table walk, and a closing 1.
-extern const std::array<int16_t, 10> LogDivisors;
+using numeric::LogDivisors;
+using numeric::LogTable;
 // round(255 · (i/255)^(150/180)) and ^(220/180), halves up.
 extern const std::array<uint8_t, 256> g15to18;
 extern const std::array<uint8_t, 256> g22to18;

@@ -15,11 +15,11 @@ QwdSettings makeQwdSettings(const TwoPassSettings& job, int32_t version)
     _QwdInfo& q = out.info;
     q.size = static_cast<int32_t>(sizeof(_QwdInfo));
     q.mode = 3;
-    q.correctionKind = (job.toneOn == 0 || web) ? -1 : job.tone - 1;
-    q.specialEffect = (job.effectOn == 0 || web) ? -1 : job.effect - 1;
-    q.effectStrength = web ? 5 : (job.effectLevel == 1 ? 5 : (job.effectLevel == 2 ? 10 : 0));
+    q.tone = (job.toneOn == 0 || web) ? -1 : job.tone - 1;
+    q.effect = (job.effectOn == 0 || web) ? -1 : job.effect - 1;
+    q.effectLevel = web ? 5 : (job.effectLevel == 1 ? 5 : (job.effectLevel == 2 ? 10 : 0));
     q.digitalCamera = web ? 0 : job.digitalCamera;
-    q.reserved10 = 1;
+    q.reserved9 = 1;
     out.correctionRequested = web ? 0 : 1;
     out.webSmoothing = web ? 1 : 0;
     return out;

@@ -231,7 +231,7 @@ int32_t TwoPass::goPreQWDConvertImage(long /*width*/, long /*height*/, unsigned 
         currentUnit_ = nullptr;
         return kImageNotRecorded;
     }
-    const int32_t result = unit->PreQWDConvertImage(job_handle_, resolutionConversion_, qwd_.info.specialEffect,
+    const int32_t result = unit->PreQWDConvertImage(job_handle_, resolutionConversion_, qwd_.info.effect,
                                                     s_.drawingMode, &scale_, &photo_);
     if (result != 0) {
         currentUnit_ = nullptr;
@@ -258,7 +258,7 @@ int32_t TwoPass::goQWDConvertImage(long kind, long srcWidth, long srcHeight, lon
     tagCPhotoMan* photo = photo_;
     photo_ = nullptr;
     if (kind != kFourBytePixels) {
-        return unit->QWDConvertImage(photo, enhancement_, resolutionConversion_, qwd_.info.specialEffect, scale_, w, h,
+        return unit->QWDConvertImage(photo, enhancement_, resolutionConversion_, qwd_.info.effect, scale_, w, h,
                                      reinterpret_cast<uint8_t*>(src), reinterpret_cast<uint8_t*>(dst));
     }
     // 4-byte pixels go through 3-byte copies and come back opaque.
@@ -283,8 +283,8 @@ int32_t TwoPass::goQWDConvertImage(long kind, long srcWidth, long srcHeight, lon
             in[i * 3 + c] = static_cast<uint8_t>(src[i * 4 + c]);
         }
     }
-    const int32_t result = unit->QWDConvertImage(photo, enhancement_, resolutionConversion_, qwd_.info.specialEffect,
-                                                 scale_, w, h, in.data(), out.data());
+    const int32_t result = unit->QWDConvertImage(photo, enhancement_, resolutionConversion_, qwd_.info.effect, scale_,
+                                                 w, h, in.data(), out.data());
     if (result == 0) {
         for (size_t i = 0; i < outPixels; ++i) {
             for (size_t c = 0; c < 3; ++c) {

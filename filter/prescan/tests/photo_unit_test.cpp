@@ -14,7 +14,7 @@ namespace {
 
 TEST(PhotoSettings, FollowTheJobAndWebSmoothing)
 {
-    static_assert(offsetof(_QwdInfo, reserved10) == 36 && offsetof(_QwdInfo, extension) == 56);
+    static_assert(offsetof(_QwdInfo, reserved9) == 36 && offsetof(_QwdInfo, extension) == 56);
     TwoPassSettings job;
     job.toneOn = 1;
     job.tone = 3;
@@ -25,19 +25,19 @@ TEST(PhotoSettings, FollowTheJobAndWebSmoothing)
     QwdSettings s = makeQwdSettings(job, 1);
     EXPECT_EQ(s.info.size, 60);
     EXPECT_EQ(s.info.mode, 3);
-    EXPECT_EQ(s.info.correctionKind, 2);
-    EXPECT_EQ(s.info.specialEffect, 1);
-    EXPECT_EQ(s.info.effectStrength, 10);
+    EXPECT_EQ(s.info.tone, 2);
+    EXPECT_EQ(s.info.effect, 1);
+    EXPECT_EQ(s.info.effectLevel, 10);
     EXPECT_EQ(s.info.digitalCamera, 1);
-    EXPECT_EQ(s.info.reserved10, 1);
+    EXPECT_EQ(s.info.reserved9, 1);
     EXPECT_EQ(s.correctionRequested, 1);
     EXPECT_EQ(s.webSmoothing, 0);
 
     job.webSmoothing = 1;
     s = makeQwdSettings(job, 1);
-    EXPECT_EQ(s.info.correctionKind, -1);
-    EXPECT_EQ(s.info.specialEffect, -1);
-    EXPECT_EQ(s.info.effectStrength, 5);
+    EXPECT_EQ(s.info.tone, -1);
+    EXPECT_EQ(s.info.effect, -1);
+    EXPECT_EQ(s.info.effectLevel, 5);
     EXPECT_EQ(s.info.digitalCamera, 0);
     EXPECT_EQ(s.correctionRequested, 0);
     EXPECT_EQ(s.webSmoothing, 1);

@@ -1,0 +1,147 @@
+// Jobs and source units whose n-th allocation fails, for every n: the result
+// is 7, nothing is returned and nothing leaks (LeakSanitizer checks at exit).
+// And the allocations a band costs once its unit exists: none.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "photo/qwd/job.h"
+#include "photo/qwd/pipeline.h"
+
+namespace {
+
+// Armed, the allocation numbered failAt fails.
+long gCount = 0;
+long gFailAt = -1;
+
+bool failNow()
+{
+    return gFailAt > 0 && ++gCount == gFailAt;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (failNow()) {
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return failNow() ? nullptr : std::malloc(size == 0 ? 1 : size);
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+TEST(QwdAllocationFailures, EveryFailingAllocationOfAJobGivesOutOfMemory)
+{
+    for (int32_t effect : {0, 2, 3}) {
+        SCOPED_TRACE(effect);
+        _QwdInfo q{};
+        q.mode = 3;
+        q.tone = 1;
+        q.effect = effect;
+        q.effectLevel = 5;
+        bool done = false;
+        for (long n = 1; !done; ++n) {
+            SCOPED_TRACE(n);
+            tagCPhotoJob* job = nullptr;
+            gCount = 0;
+            gFailAt = n;
+            const uint32_t result = PhotoCreateJob(1, 1, &q, nullptr, &job, QWD_TEXTURE_DIR);
+            const bool failed = gCount >= n;
+            gFailAt = -1;
+            if (failed) {
+                EXPECT_EQ(result, 7u);
+                EXPECT_EQ(job, nullptr);
+            } else {
+                ASSERT_EQ(result, 0u);
+                EXPECT_EQ(PhotoDestroyJob(job), 0u);
+                done = true;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QwdAllocationFailures, EveryFailingAllocationOfASourceUnitGivesOutOfMemory)
+{
+    using namespace photo::qwd;
+    ChainContext context;
+    context.sourceInfo = _StrBitmapInfo{64, 64, 24, QWD_FORMAT_RGB, 192, {0, 0, 0}};
+    std::vector<uint8_t> rows(192);
+    const _StrBitmapInfo band{64, 1, 24, QWD_FORMAT_RGB, 192, {0, 0, 0}};
+    bool done = false;
+    for (long n = 1; !done; ++n) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<CSUnit> unit;
+        gCount = 0;
+        gFailAt = n;
+        uint32_t result = CSUnit::NewCSUnit(context, 3, true, &unit);
+        // The 257th band needs a second pool.
+        for (int i = 0; result == 0 && i <= kBandPoolSize; ++i) {
+            result = unit->CSUSrcAdd(0, 0, band, rows.data());
+        }
+        const bool failed = gCount >= n;
+        gFailAt = -1;
+        if (!failed) {
+            ASSERT_EQ(result, 0u);
+            EXPECT_EQ(unit->poolCount(), 2u);
+            done = true;
+        } else {
+            EXPECT_EQ(result, 7u);
+            if (unit) {
+                EXPECT_EQ(unit->bandCount(), kBandPoolSize);
+            }
+        }
+    }
+}
+
+TEST(QwdAllocationFailures, AddingAndReleasingBandsAllocatesNothingOnceAPoolExists)
+{
+    using namespace photo::qwd;
+    ChainContext context;
+    context.sourceInfo = _StrBitmapInfo{64, 64, 24, QWD_FORMAT_RGB, 192, {0, 0, 0}};
+    std::unique_ptr<CSUnit> unit;
+    ASSERT_EQ(CSUnit::NewCSUnit(context, 1, false, &unit), 0u);
+    std::vector<uint8_t> rows(192 * 64);
+    const _StrBitmapInfo band{64, 8, 24, QWD_FORMAT_RGB, 192, {0, 0, 0}};
+    gCount = 0;
+    gFailAt = 1L << 40;  // counts without failing
+    for (int32_t y = 0; y < 64; y += 8) {
+        ASSERT_EQ(unit->CSUSrcAdd(0, y, band, rows.data() + y * 192), 0u);
+        unit->notify(0, y, 63, y + 7);
+        uint8_t* line = nullptr;
+        unit->startLine(&line, nullptr);
+        ASSERT_EQ(unit->CSUSrcRelease(0, y, 63, y + 7), 0u);
+    }
+    const long allocations = gCount;
+    gFailAt = -1;
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(unit->bandCount(), 0);
+}
+
+}  // namespace

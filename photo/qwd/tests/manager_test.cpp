@@ -1,0 +1,220 @@
+// The manager's decisions, states and band calls through a chain of
+// pass-through units.
+#include "photo/qwd/manager.h"
+
+#include <gtest/gtest.h>
+
+#include "photo/qwd/interface_checks.h"
+#include "photo/qwd/preview.h"
+#include "qwd_test_units.h"
+
+namespace {
+
+using namespace photo::qwd;
+using qwd_test::makePassThrough;
+using qwd_test::settings;
+
+constexpr uint32_t dpi(uint32_t d)
+{
+    return d << 16;
+}
+
+_StrBitmapInfo bitmap(int32_t w, int32_t h, int32_t format = QWD_FORMAT_RGB)
+{
+    return _StrBitmapInfo{w, h, 24, format, 3 * w, {0, 0, 0}};
+}
+
+S_PARAM statistics(int32_t levels, int32_t valid = 1)
+{
+    S_PARAM s{};
+    s.valid = valid;
+    s.levelCount = levels;
+    return s;
+}
+
+// A job and one manager whose chains are made of pass-through units.
+struct Fixture {
+    tagCPhotoJob* job = nullptr;
+    tagCPhotoMan* manager = nullptr;
+    Fixture(int32_t enhance, int32_t conversion, _QwdInfo q)
+    {
+        EXPECT_EQ(PhotoCreateJob(enhance, conversion, &q, nullptr, &job, QWD_TEXTURE_DIR), 0u);
+        EXPECT_EQ(PhotoCreate(job, nullptr, &manager), 0u);
+        for (UnitMaker& m : manager->makers) {
+            m.make = makePassThrough;
+        }
+    }
+    ~Fixture()
+    {
+        EXPECT_EQ(PhotoDestroy(manager), 0u);
+        EXPECT_EQ(PhotoDestroyJob(job), 0u);
+    }
+    struct Init {
+        uint32_t result, factor;
+        int32_t margins[4];
+        uint32_t resolution;
+    };
+    Init init(uint32_t kind, _StrBitmapInfo source, _StrBitmapInfo* destination, uint32_t resolution = dpi(300),
+              int32_t rop = 1, int32_t limit = 0)
+    {
+        Init i{};
+        i.resolution = resolution;
+        i.result = PhotoInit(manager, kind, &source, destination, &i.resolution, rop, &i.margins[0], &i.margins[1],
+                             &i.margins[2], &i.margins[3], &i.factor, 0, limit);
+        return i;
+    }
+};
+
+TEST(QwdManager, InitChecksAndDecisions)
+{
+    struct Case {
+        const char* what;
+        int32_t conversion;
+        _QwdInfo q;
+        uint32_t kind;
+        _StrBitmapInfo source, destination;
+        uint32_t resolution;
+        int32_t rop;
+        uint32_t result;
+    };
+    const _StrBitmapInfo small = bitmap(10, 10);
+    const Case cases[] = {
+        {"nothing to do", 1, settings(-1, -1), 0, small, small, dpi(300), 1, 18},
+        {"250 dpi", 1, settings(0, -1), 0, small, small, dpi(250), 1, 15},
+        {"rop 2", 1, settings(0, -1), 0, small, small, dpi(300), 2, 16},
+        {"RGB to BGR", 1, settings(0, -1), 0, small, bitmap(10, 10, QWD_FORMAT_BGR), dpi(300), 1, 17},
+        {"BGR source format 3", 1, settings(0, -1), 0, bitmap(10, 10, 3), small, dpi(300), 1, 4},
+        {"destination height 0", 1, settings(0, -1), 1, small, bitmap(10, 0), dpi(300), 1, 11},
+        {"source height 70000", 1, settings(0, -1), 1, bitmap(10, 70000), small, dpi(300), 1, 11},
+        {"kind 3", 1, settings(0, -1), 3, small, small, dpi(300), 1, 11},
+        {"tone only", 1, settings(0, -1), 0, small, small, dpi(300), 1, 0x10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(1, c.conversion, c.q);
+        _StrBitmapInfo destination = c.destination;
+        EXPECT_EQ(f.init(c.kind, c.source, &destination, c.resolution, c.rop).result, c.result);
+    }
+}
+
+TEST(QwdManager, MagnificationWithoutCorrectionBuildsTheChainAtOnce)
+{
+    Fixture f(1, 1, settings(-1, -1));
+    // 100 dpi at 300 dpi: 30 lines over 90.
+    _StrBitmapInfo destination = bitmap(30, 90);
+    const Fixture::Init i = f.init(1, bitmap(30, 30), &destination);
+    EXPECT_EQ(i.result, 0u);
+    EXPECT_EQ(i.factor, 2u);
+    EXPECT_EQ(destination.width, 59);
+    EXPECT_EQ(destination.height, 59);
+    EXPECT_EQ(destination.rowBytes, 0);
+    EXPECT_EQ(f.manager->state, 3);
+    EXPECT_EQ((std::array{i.margins[0], i.margins[1], i.margins[2], i.margins[3]}), (std::array{1, 1, 2, 2}));
+    EXPECT_EQ(i.resolution, 59u * (dpi(300) / 90));
+    S_PARAM untouched = statistics(7);
+    EXPECT_EQ(PhotoGetSampNOI(f.manager, &untouched), 0u);
+    EXPECT_EQ(untouched.levelCount, 7);
+    EXPECT_EQ(f.init(1, bitmap(30, 30), &destination).result, 14u);
+}
+
+TEST(QwdManager, ToneOnlyImagesWaitForTheirStatistics)
+{
+    Fixture f(1, 0, settings(0, -1));
+    _StrBitmapInfo destination = bitmap(4, 3);
+    const std::vector<uint8_t> image = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                        19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36};
+    std::vector<uint8_t> data = image;
+    _StrBitmapInfo band = bitmap(4, 3);
+    EXPECT_EQ(PhotoSrcAdd(f.manager, 0, 0, &band, data.data()), 10u);
+    EXPECT_EQ(f.init(0, bitmap(4, 3), &destination).result, 0x10000u);
+    EXPECT_EQ(f.manager->samplingNeeded, 1);
+    EXPECT_EQ(PhotoSrcAdd(f.manager, 0, 0, &band, data.data()), 19u);
+    S_PARAM out{};
+    EXPECT_EQ(PhotoGetSampNOI(f.manager, &out), 21u);
+    S_PARAM stats = statistics(200);
+    ASSERT_EQ(PhotoSetSampNOI(f.manager, &stats), 0u);
+    EXPECT_EQ(PhotoSetSampNOI(f.manager, &stats), 14u);
+    EXPECT_EQ(PhotoGetSampNOI(f.manager, &out), 0u);
+    EXPECT_EQ(out.levelCount, 200);
+    ASSERT_EQ(PhotoSrcAdd(f.manager, 0, 0, &band, data.data()), 0u);
+    // The rectangle arguments of PhotoDestGet are not used.
+    std::vector<uint8_t> first(image.size()), second(image.size());
+    ASSERT_EQ(PhotoDestGet(f.manager, 0, 0, 4, 3, &band, first.data(), 0, 0), 0u);
+    ASSERT_EQ(PhotoDestGet(f.manager, 9, -4, 100, 0, &band, second.data(), 0, 0), 0u);
+    EXPECT_EQ(first, image);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(PhotoSrcRelease(f.manager, 0, 0, 3, 2), 0u);
+    EXPECT_EQ(f.manager->source->bandCount(), 0);
+    int32_t x0 = 0, y0 = 0, x1 = 3, y1 = 2;
+    EXPECT_EQ(PhotoGetSizeInfo(f.manager, 2, &x0, &y0, &x1, &y1), 11u);
+    EXPECT_EQ(PhotoGetSizeInfo(f.manager, 1, &x0, &y0, &x1, &y1), 0u);
+    EXPECT_EQ((std::array{x0, y0, x1, y1}), (std::array{0, 0, 3, 2}));
+}
+
+TEST(QwdManager, UnusableStatisticsEndCorrection)
+{
+    {
+        Fixture f(1, 1, settings(0, -1));
+        _StrBitmapInfo destination = bitmap(10, 10);
+        ASSERT_EQ(f.init(0, bitmap(10, 10), &destination).result, 0x10000u);
+        S_PARAM stats = statistics(63);
+        EXPECT_EQ(PhotoSetSampNOI(f.manager, &stats), 20u);
+        _StrBitmapInfo band = bitmap(10, 10);
+        uint8_t byte = 0;
+        EXPECT_EQ(PhotoSrcAdd(f.manager, 0, 0, &band, &byte), 19u);
+    }
+    Fixture f(1, 1, settings(0, -1));
+    _StrBitmapInfo destination = bitmap(30, 90);
+    ASSERT_EQ(f.init(1, bitmap(30, 30), &destination).result, 0u);
+    S_PARAM stats = statistics(200, 0);
+    EXPECT_EQ(PhotoSetSampNOI(f.manager, &stats), 0u);
+    EXPECT_EQ(f.manager->enhance, 0);
+    EXPECT_EQ(f.manager->state, 3);
+}
+
+TEST(QwdManager, SoftFocusNeverMagnifies)
+{
+    Fixture f(1, 1, settings(0, 1, 5, 1));
+    _StrBitmapInfo destination = bitmap(30, 90);
+    const Fixture::Init i = f.init(1, bitmap(30, 30), &destination);
+    EXPECT_EQ(i.result, 0u);
+    EXPECT_EQ(i.factor, 1u);
+    EXPECT_EQ((std::array{i.margins[0], i.margins[1], i.margins[2], i.margins[3]}), (std::array{4, 4, 4, 4}));
+    EXPECT_EQ(destination.width, 30);
+    EXPECT_EQ(destination.height, 30);
+}
+
+TEST(QwdManager, HandlesAndPointersAreCheckedFirst)
+{
+    tagCPhotoMan* none = nullptr;
+    EXPECT_EQ(PhotoCreate(nullptr, nullptr, &none), 12u);
+    EXPECT_EQ(PhotoDestroy(nullptr), 12u);
+    S_PARAM s{};
+    EXPECT_EQ(PhotoSetSampNOI(nullptr, &s), 12u);
+    EXPECT_EQ(PhotoSrcRelease(nullptr, 0, 0, 1, 1), 12u);
+    Fixture f(1, 1, settings(0, -1));
+    EXPECT_EQ(PhotoSetSampNOI(f.manager, nullptr), 13u);
+    EXPECT_EQ(PhotoGetSampNOI(f.manager, nullptr), 13u);
+    EXPECT_EQ(PhotoSrcRelease(f.manager, 0, 0, 1, 1), 10u);
+    _QwdInfo bad = settings(-2, -1);
+    EXPECT_EQ(PhotoCreate(f.job, &bad, &none), 11u);
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST(QwdManager, PreviewCallsCreateNothingYet)
+{
+    // Any earlier value of the handle is cleared.
+    int earlier = 0;
+    auto* made = reinterpret_cast<tagCUIQwd*>(&earlier);
+    _StrBitmapInfo bitmap{4, 4, 24, QWD_FORMAT_RGB, 12, {0, 0, 0}};
+    uint8_t data[48] = {};
+    EXPECT_EQ(UICreate(&bitmap, data, &made, QWD_TEXTURE_DIR), 11u);
+    EXPECT_EQ(made, nullptr);
+    _QwdInfo q = settings(0, -1);
+    int32_t changed = 0;
+    EXPECT_EQ(UIJudgeQwd(nullptr, &q, &changed), 11u);
+    EXPECT_EQ(UIProcQwd(nullptr, &q, &bitmap, data, nullptr), 11u);
+    EXPECT_EQ(UIDelete(nullptr), 11u);
+}
+
+}  // namespace
