@@ -19,6 +19,7 @@
 #include "filter/pagelang/klxpage_command.h"
 #include "filter/renderdev/colour_matching.h"
 #include "filter/security/security.h"
+#include "filter/security/trust_roads.h"
 #include "platform/gfx/context.h"
 #include "relay/ferlay.h"
 
@@ -30,10 +31,6 @@ using platform::gfx::AffineTransform;
 
 constexpr size_t kLineBuffer = 1024;
 constexpr size_t kEndLineBuffer = 32;
-// The model lays the trust pattern into the rendering library's bands.
-constexpr int32_t kTrustMarkBandLayer = 0x200;
-// Stamp types 1 to 8.
-constexpr uint16_t kCmxDrvStampTypes = 0x1FE;
 
 // The job's flags as the writer's base asks and sets them.
 class ParamsLink final : public PageCommandJobLink {
@@ -124,9 +121,9 @@ CMXOutput::CMXOutput(CmxPath path, const char* outputName, void* writerContext, 
         // sheets and lays the trust pattern into the library's bands; the
         // bitmap road's mark pass is not built.
         if (library) {
-            roads.stampTypes = kCmxDrvStampTypes;
+            roads.stampTypes = filter::security::kEveryStampType;
             roads.headers = true;
-            if ((g.getDependTrustMarkSupportMode() & kTrustMarkBandLayer) != 0) {
+            if ((g.getDependTrustMarkSupportMode() & filter::security::kTrustBandLayer) != 0) {
                 roads.trust = filter::security::TrustRoad::BandLayer;
             }
         }
