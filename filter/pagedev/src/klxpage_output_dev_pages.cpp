@@ -19,11 +19,14 @@ namespace {
 constexpr int32_t kSeparateByUnit = 3;
 constexpr int32_t kCollateSeparateLowByte = 0xFF;
 constexpr int32_t kTwoPassColourLevelLimit = 4096;
-constexpr int32_t kBookletBlank = -4;
 constexpr int32_t kClipModeBorders = 0;
 constexpr int32_t kClipModeFeedEdge = 3;
 constexpr int32_t kClipModePage = 3;
 constexpr char kFormFeed[] = "\f";
+// A model prints stamps and headers when its trust-mark support mode's low
+// byte is not 0.
+constexpr int32_t kMarksOnPages = 0xFF;
+constexpr int16_t kHeaderPositions = 6;
 
 }  // namespace
 
@@ -47,15 +50,7 @@ bool KLXPageOutputDev::opensSide() const
 
 bool KLXPageOutputDev::bookletBlankFirst() const
 {
-    const filter::job::GlobalVPParams& g = params_;
-    const filter::job::PageController* ctl = const_cast<KLXPageOutputDev*>(this)->getPageController();
-    if (!(g.isDependBookletSupport() && g.isPDEBooklet()) || ctl == nullptr) {
-        return false;
-    }
-    int32_t first = 0;
-    int32_t second = 0;
-    ctl->getBookletPaperNum(sidesInUnit + 1, &first, &second);
-    return first == kBookletBlank;
+    return bookletBlankSide(params_, const_cast<KLXPageOutputDev*>(this)->getPageController(), sidesInUnit);
 }
 
 CGRect pageCellClip(const filter::job::GlobalVPParams& g, GfxState* state, int32_t pageWidth, int32_t pageHeight,
@@ -131,6 +126,11 @@ void KLXPageOutputDev::startPage(int pageNum, GfxState* state)
     imagePage.grayConversion = grayConversion == 1;
     images_->setPage(imagePage);
     type3Glyphs_->setPageHeight(pageHeight);
+    // The trust pattern under the side's content, before the side's output
+    // is counted.
+    if (markPass_ && markPass_->trustUnderPage(firstCell || bookletBlankFirst())) {
+        doSecurityFunctions(state, kMarkPassTrust, 0);
+    }
     if (firstCell) {
         command->setPageOutputBound(sideRasterBytes(printableWidth, printableHeight, g.isPDEcolor() != 0), pageNum);
     }
@@ -159,7 +159,7 @@ void KLXPageOutputDev::startPage(int pageNum, GfxState* state)
     }
 }
 
-void KLXPageOutputDev::endPage(GfxState* /*state*/)
+void KLXPageOutputDev::endPage(GfxState* state)
 {
     if (!ok) {
         return;
@@ -191,11 +191,16 @@ void KLXPageOutputDev::endPage(GfxState* /*state*/)
         }
         setClipModeAfterMarks();
     }
+    pageEndMarks(state);
 
     const bool sideEnds = (ctl != nullptr && (ctl->getIsEndOfPrint() || ctl->getIsNeedFormFeed())) ||
                           (!(g.isDependBookletSupport() && g.isPDEBooklet()) && g.isNeedFormFeed(0));
     if (!sideEnds) {
         return;
+    }
+    // The trust pattern over the side's content.
+    if (markPass_ && markPass_->trustOverSide()) {
+        doSecurityFunctions(state, kMarkPassTrust, 0);
     }
 
     command->writeKLXPage("%s", kFormFeed);
@@ -217,6 +222,28 @@ void KLXPageOutputDev::endPage(GfxState* /*state*/)
     }
     if (unitEnds) {
         endOfUnit();
+    }
+}
+
+void KLXPageOutputDev::pageEndMarks(GfxState* state)
+{
+    filter::job::GlobalVPParams& g = params_;
+    if (!markPass_ || (g.getDependTrustMarkSupportMode() & kMarksOnPages) == 0) {
+        return;
+    }
+    filter::job::PageController* ctl = getPageController();
+    if (g.isPDEstampMark() != 0 && markPass_->stampOnPage(ctl, pageNumber, false)) {
+        doSecurityFunctions(state, kMarkPassStamp, 0);
+    }
+    if (g.isPDEprintHeader() != 0) {
+        const platform::gfx::Rect frame = markPass_->headerFrame();
+        headerFrame = CGRect{{frame.origin.x, frame.origin.y}, {frame.size.width, frame.size.height}};
+        if (ctl != nullptr) {
+            g.setUnitCount(static_cast<int16_t>(ctl->getUnitCount()));
+        }
+        for (int16_t position = 0; position < kHeaderPositions; ++position) {
+            doSecurityFunctions(state, kMarkPassHeader, position);
+        }
     }
 }
 
