@@ -48,6 +48,9 @@ DriverPageOutputDev::DriverPageOutputDev(const DriverDeviceSetup& setup)
         filter::security::MarkRoads roads;
         if ((g.getDependTrustMarkSupportMode() & kTrustMarkBandLayer) != 0) {
             roads.trust = filter::security::TrustRoad::BandLayer;
+            // A generated tint block goes to the library job's tint-block
+            // layer.
+            roads.tintBlock = true;
         }
         if (!security_->preflight(roads)) {
             reportedError_ = true;

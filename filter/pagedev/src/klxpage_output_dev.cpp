@@ -150,6 +150,8 @@ bool KLXPageOutputDev::settleMarks(const MarkDrawerMaker& makeSecurity)
     trust.areaWidth = printableWidth;
     trust.areaHeight = printableHeight;
     roads.pagePass = trust;
+    // A generated tint block takes the road a table pattern would.
+    roads.tintBlock = true;
     roads.trustForm = trustPatternKind;
     if (!security_->preflight(roads)) {
         reportedError_ = true;
