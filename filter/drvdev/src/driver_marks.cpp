@@ -1,0 +1,364 @@
+// DriverPageOutputDev: the security marks of its pages. The page pass's clip,
+// mark bitmaps and transfer into the rendering library, and the trust
+// patterns as the library's screen or tint block, index tiles and image
+// tiles.
+
+#include <algorithm>
+#include <cstring>
+
+#include "driver_vora_job.h"
+#include "filter/drvdev/driver_page_output_dev.h"
+#include "filter/job/global_vp_params.h"
+#include "filter/job/page_controller.h"
+#include "filter/pagedev/image_render.h"
+#include "filter/pagelang/trust_commands.h"
+#include "filter/renderdev/immd_c_status.h"
+#include "filter/renderdev/vora.h"
+#include "filter/security/trust_roads.h"
+#include "platform/base/saturate.h"
+#include "platform/gfx/context.h"
+
+namespace filter::drvdev {
+namespace {
+
+using filter::security::MarkPixels;
+using filter::security::TrustRoad;
+using platform::base::truncSaturated;
+
+constexpr uint16_t kRopPattern = 0xF0;
+constexpr uint16_t kRopPatternAnd = 0xA0;
+constexpr uint16_t kRopSource = 0xCC;
+constexpr uint16_t kRopSourceAnd = 0x88;
+constexpr uint16_t kRopMark = 0xB8;
+constexpr uint16_t kRopDefault = 0xA8;
+constexpr long kImageFunction = 5;
+constexpr int kThresholdMonoMode = 1;
+constexpr uint16_t kRuleNonZero = 1;
+constexpr uint16_t kClipReplace = 0;
+constexpr uint16_t kForeground = 0;
+constexpr uint16_t kBackground = 1;
+constexpr uint8_t kScreenFlag = 1;
+constexpr int32_t kMarksOnPages = 0xFF;
+constexpr int16_t kHeaderPositions = 6;
+constexpr int32_t kLibraryPrinterModeGray = 1;
+
+int32_t dots(double v)
+{
+    return v > 0 ? truncSaturated(v) : 0;
+}
+
+// A library buffer holding the bytes of data, or null.
+LibraryBuffer copyForLibrary(const uint8_t* data, uint64_t bytes)
+{
+    LibraryBuffer out = allocLibraryBuffer(bytes);
+    if (out) {
+        std::memcpy(out.get(), data, bytes);
+    }
+    return out;
+}
+
+}  // namespace
+
+filter::pagedev::MarkPassPage DriverPageOutputDev::markPage() const
+{
+    filter::pagedev::MarkPassPage page;
+    page.pageRect = pageFrame;
+    page.headerFrame = headerFrame_;
+    page.pageRotate = firstPageRotate;
+    page.pageWidth = printableWidth;
+    page.pageHeight = printableHeight;
+    return page;
+}
+
+void DriverPageOutputDev::doSecurityFunctions(GfxState* state, int16_t mode, int16_t position)
+{
+    if (ok && markPass_) {
+        markPass_->run(markPage(), state, mode, position);
+    }
+}
+
+void DriverPageOutputDev::pageEndMarks(GfxState* state)
+{
+    filter::job::GlobalVPParams& g = params_;
+    if (!markPass_ || (g.getDependTrustMarkSupportMode() & kMarksOnPages) == 0) {
+        return;
+    }
+    filter::job::PageController* ctl = getPageController();
+    if (g.isPDEstampMark() != 0 && markPass_->stampOnPage(ctl, pageNumber, true)) {
+        doSecurityFunctions(state, filter::pagedev::kMarkPassStamp, 0);
+    }
+    if (g.isPDEprintHeader() != 0) {
+        headerFrame_ = markPass_->headerFrame();
+        if (ctl != nullptr) {
+            g.setUnitCount(static_cast<int16_t>(ctl->getUnitCount()));
+        }
+        for (int16_t position = 0; position < kHeaderPositions; ++position) {
+            doSecurityFunctions(state, filter::pagedev::kMarkPassHeader, position);
+        }
+    }
+}
+
+int DriverPageOutputDev::doSecurityClip()
+{
+    renderer->VORA_PushClip(jobHandle());
+    setPageClip(pageFrame.origin.x, pageFrame.origin.y, pageFrame.size.width, pageFrame.size.height);
+    return 1;
+}
+
+void DriverPageOutputDev::popSecurityClip()
+{
+    renderer->VORA_PopClip(jobHandle());
+}
+
+std::unique_ptr<platform::gfx::Context> DriverPageOutputDev::makeMarkBitmap(std::vector<uint8_t>& pixels, double width,
+                                                                            double height)
+{
+    return filter::pagedev::makeBitmapContext(pixels, width, height);
+}
+
+void DriverPageOutputDev::transferMark(GfxState* state, const MarkPixels& mark, int w, int h, int x, int y,
+                                       int16_t kind)
+{
+    if (alphaBlend != 0) {
+        doSecurityDrvPageAlpha(state, mark, w, h, x, y, kind);
+    } else {
+        doSecurityDrvPageUnSupportAlpha(state, mark, w, h, x, y, kind);
+    }
+}
+
+void DriverPageOutputDev::doSecurityDrvPageAlpha(GfxState* state, const MarkPixels& mark, int w, int h, int x, int y,
+                                                 int16_t kind)
+{
+    filter::job::GlobalVPParams& g = params_;
+    filter::renderdev::IMMDCStatus* cache = libraryJob->stateCache();
+    const std::optional<size_t> bytes = filter::pagedev::imageBufferBytes(mark.width, mark.height, 4);
+    if (mark.data == nullptr || cache == nullptr || !bytes) {
+        return;
+    }
+    LibraryBuffer pixels = allocLibraryBuffer(*bytes);
+    if (!pixels) {
+        return;
+    }
+    const bool s04 = g.isDependKLXPAGES04() != 0;
+    const bool colourPage = g.iscurPageColor() != 0;
+    const bool gray = (colourPage && grayConversion != 0) || (s04 && g.isDependColor() == 0);
+    const int alpha = filter::security::markAlpha(kind, g.getPDEstampDensity(), g.getDependStampMarkDensityMax());
+    filter::security::toAlphaPixels(mark, pixels.get(), alpha, gray);
+    cache->WriteFunction(state, kImageFunction, 0, kRopSource);
+    cache->Opacity(1.0, kImageFunction);
+    if (!colourPage && !s04) {
+        // Gray and alpha pairs, made in place over the pixels they come from.
+        filter::security::toGrayAlphaPairs(pixels.get(), mark.width, mark.height, pixels.get());
+        images().doImageVORAMonoCommand(std::move(pixels), mark.width, mark.height, w, h, x, y, 1);
+    } else {
+        images().doImageVORACommand(std::move(pixels), mark.width, mark.height, w, h, x, y, 1);
+    }
+    cache->ResetOpacity();
+}
+
+void DriverPageOutputDev::doSecurityDrvPageUnSupportAlpha(GfxState* state, const MarkPixels& mark, int w, int h, int x,
+                                                          int y, int16_t kind)
+{
+    filter::job::GlobalVPParams& g = params_;
+    filter::renderdev::IMMDCStatus* cache = libraryJob->stateCache();
+    if (mark.data == nullptr || cache == nullptr) {
+        return;
+    }
+    const float strength =
+        filter::security::markStrength(kind, g.getPDEstampDensity(), g.getDependStampMarkDensityMax());
+    const uint64_t job = jobHandle();
+    if (g.iscurPageColor() == 0) {
+        const std::optional<size_t> bytes = filter::pagedev::imageBufferBytes(mark.width, mark.height, 1);
+        LibraryBuffer grays = bytes ? allocLibraryBuffer(*bytes) : nullptr;
+        if (!grays) {
+            return;
+        }
+        filter::security::toGrayBytes(mark, grays.get(), strength, g.getPDEprintModeMono() == kThresholdMonoMode);
+        cache->WriteFunction(state, kImageFunction, 0, kRopMark);
+        renderer->VORA_SetScreen(static_cast<vora::VORAImage*>(nullptr), kScreenFlag, job);
+        const bool s04 = g.isDependKLXPAGES04() != 0;
+        if ((hostBased() && (g.isDependColor() != 0 || s04)) || libraryJob->printerMode() == kLibraryPrinterModeGray) {
+            vora::VORAColor black{0, 0, 0, 255};
+            renderer->VORA_SetColor(&black, kForeground, job);
+        } else {
+            renderer->VORA_SetColor(uint8_t{0}, kForeground, job);
+        }
+        images().doImageVORAMonoCommand(std::move(grays), mark.width, mark.height, w, h, x, y, 0);
+        cache->Reset();
+        return;
+    }
+    const std::optional<size_t> bytes = filter::pagedev::imageBufferBytes(mark.width, mark.height, 4);
+    LibraryBuffer pixels = bytes ? allocLibraryBuffer(*bytes) : nullptr;
+    if (!pixels) {
+        return;
+    }
+    filter::security::toStrengthPixels(mark, pixels.get(), strength, 4);
+    cache->WriteFunction(state, kImageFunction, 0, kind == filter::security::kStampMarkKind ? kRopMark : kRopSource);
+    images().doImageVORACommand(std::move(pixels), mark.width, mark.height, w, h, x, y, 0);
+}
+
+void DriverPageOutputDev::drawTrustPattern(GfxState* /*state*/)
+{
+    const TintBlockDataImage* pattern = security_ ? security_->trustPattern() : nullptr;
+    if (pattern == nullptr) {
+        return;
+    }
+    const uint8_t* data = filter::security::trustPatternData(*pattern);
+    const auto bits = static_cast<int>(pattern->depth);
+    const CGRect tile{{0, 0}, {static_cast<double>(pattern->width), static_cast<double>(pattern->height)}};
+    const CGRect area{{0, 0}, {static_cast<double>(printableWidth), static_cast<double>(printableHeight)}};
+    const TrustRoad road = security_->trustRoad();
+    if (road == TrustRoad::ImageTiles) {
+        doTrustTilingPattern(data, tile, area, bits, 0);
+        return;
+    }
+    // The library's palettes hold blue first.
+    const std::vector<uint8_t> palette = filter::security::trustPalette(*pattern, bits, true);
+    if (road == TrustRoad::IndexTiles) {
+        doTrustTilingPatternIndex(palette.data(), data, tile, area, bits);
+    } else if (road == TrustRoad::FillPattern) {
+        doTrustPatternIndex(palette.data(), data, tile, area, bits);
+    }
+}
+
+void DriverPageOutputDev::trustAlignmentClip(int32_t width, int32_t height)
+{
+    const uint64_t job = jobHandle();
+    renderer->VORA_NewPath(job);
+    renderer->VORA_MoveTo(0, 0, job);
+    renderer->VORA_RectPath(0, 0, width, height, job);
+    renderer->VORA_Clip(kRuleNonZero, kClipReplace, job);
+}
+
+void DriverPageOutputDev::doTrustPatternIndex(const uint8_t* /*palette*/, const uint8_t* data, const CGRect& /*tile*/,
+                                              const CGRect& area, int /*bits*/)
+{
+    filter::job::GlobalVPParams& g = params_;
+    const TintBlockDataImage* pattern = security_ ? security_->trustPattern() : nullptr;
+    filter::renderdev::IMMDCStatus* cache = libraryJob->stateCache();
+    if (pattern == nullptr || data == nullptr || cache == nullptr) {
+        return;
+    }
+    const uint64_t job = jobHandle();
+    vora::VORAImage image{const_cast<uint8_t*>(data), static_cast<int32_t>(pattern->width),
+                          static_cast<int32_t>(pattern->height), static_cast<int32_t>((pattern->width + 7) / 8),
+                          kDepthBit};
+    if ((g.getDependTrustMarkSupportMode() & filter::security::kTrustTintBlock) == 0) {
+        renderer->VORA_SetScreen(&image, kScreenFlag, job);
+    } else {
+        renderer->VORA_SetTintBlock(&image, 0, 0, kScreenFlag, job);
+    }
+    const int32_t w = dots(area.size.width);
+    const int32_t h = dots(area.size.height);
+    if (static_cast<uint8_t>(g.getPDEtrustMarkAlignment()) != 0) {
+        trustAlignmentClip(w, h);
+        cache->SetWriteFunction(kImageFunction, kRopPatternAnd);
+    } else {
+        cache->SetWriteFunction(kImageFunction, kRopPattern);
+    }
+    if (g.isPDEcolor() != 0) {
+        const klxpage::TrustColour c = klxpage::trustPatternColour(g.getPDEtrustMarkColor());
+        vora::VORAColor colour{c.red, c.green, c.blue, 255};
+        renderer->VORA_SetColor(&colour, kForeground, job);
+    } else {
+        vora::VORAColor black{0, 0, 0, 255};
+        vora::VORAColor white{255, 255, 255, 255};
+        renderer->VORA_SetColor(&black, kForeground, job);
+        renderer->VORA_SetColor(&white, kBackground, job);
+    }
+    renderer->VORA_NewPath(job);
+    renderer->VORA_MoveTo(0, 0, job);
+    renderer->VORA_RectPath(0, 0, w, h, job);
+    renderer->VORA_ClosePath(job);
+    renderer->VORA_Fill(0, job);
+    renderer->VORA_SetScreen(static_cast<vora::VORAImage*>(nullptr), kScreenFlag, job);
+    cache->SetWriteFunction(kImageFunction, kRopDefault);
+}
+
+void DriverPageOutputDev::doTrustTilingPatternIndex(const uint8_t* palette, const uint8_t* data, const CGRect& tile,
+                                                    const CGRect& area, int bits)
+{
+    filter::job::GlobalVPParams& g = params_;
+    filter::renderdev::IMMDCStatus* cache = libraryJob->stateCache();
+    if (data == nullptr || cache == nullptr) {
+        return;
+    }
+    const bool aligned = static_cast<uint8_t>(g.getPDEtrustMarkAlignment()) != 0;
+    if (aligned) {
+        trustAlignmentClip(dots(area.size.width), dots(area.size.height));
+        cache->SetWriteFunction(kImageFunction, kRopSourceAnd);
+    } else {
+        cache->SetWriteFunction(kImageFunction, kRopSource);
+    }
+    images().ImmdsendPalette(palette, bits);
+    const filter::security::TileGrid grid =
+        filter::security::tileGrid(tile.size.width, tile.size.height, area.size.width, area.size.height);
+    const uint64_t bytes =
+        (uint64_t{grid.tileWidth} * static_cast<uint64_t>(std::max(bits, 0)) + 7) / 8 * grid.tileHeight;
+    const auto tw = static_cast<int>(grid.tileWidth);
+    const auto th = static_cast<int>(grid.tileHeight);
+    bool stopped = false;
+    grid.forEach([&](int32_t x, int32_t y) {
+        if (stopped) {
+            return;
+        }
+        // The library takes each buffer it is given.
+        LibraryBuffer copy = copyForLibrary(data, bytes);
+        if (!copy) {
+            stopped = true;
+            return;
+        }
+        images().doImageVORAIndexColorCommand(std::move(copy), tw, th, tw, th, x, y, bits);
+    });
+    if (!aligned) {
+        cache->SetWriteFunction(kImageFunction, kRopDefault);
+    }
+}
+
+void DriverPageOutputDev::doTrustTilingPattern(const uint8_t* data, const CGRect& tile, const CGRect& area, int bits,
+                                               int /*flag*/)
+{
+    filter::job::GlobalVPParams& g = params_;
+    const filter::security::TileGrid grid =
+        filter::security::tileGrid(tile.size.width, tile.size.height, area.size.width, area.size.height);
+    if (data == nullptr || grid.count() == 0) {
+        return;
+    }
+    const auto tw = static_cast<int>(grid.tileWidth);
+    const auto th = static_cast<int>(grid.tileHeight);
+    const uint64_t pixels = uint64_t{grid.tileWidth} * grid.tileHeight;
+    if (g.isPDEcolor() != 0) {
+        // RGB as stored becomes the library's R, G, B, X words once.
+        std::vector<uint8_t> words;
+        try {
+            words.resize(static_cast<size_t>(pixels * 4));
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        toLibraryPixels(data, static_cast<size_t>(pixels), 3, words.data(), 4, false, false);
+        bool stopped = false;
+        grid.forEach([&](int32_t x, int32_t y) {
+            LibraryBuffer copy = stopped ? nullptr : copyForLibrary(words.data(), words.size());
+            if (!copy) {
+                stopped = true;
+                return;
+            }
+            images().doImageVORACommand(std::move(copy), tw, th, tw, th, x, y, 0);
+        });
+        return;
+    }
+    if (bits != 8) {
+        return;
+    }
+    bool stopped = false;
+    grid.forEach([&](int32_t x, int32_t y) {
+        LibraryBuffer copy = stopped ? nullptr : copyForLibrary(data, pixels);
+        if (!copy) {
+            stopped = true;
+            return;
+        }
+        images().doImageVORAMonoCommand(std::move(copy), tw, th, tw, th, x, y, 0);
+    });
+}
+
+}  // namespace filter::drvdev
