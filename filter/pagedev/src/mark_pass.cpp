@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/system_queries.h"
 #include "filter/interp/gfx_state.h"
 #include "filter/job/frame_margin.h"
 #include "filter/job/global_vp_params.h"
@@ -44,7 +43,6 @@ constexpr int16_t kHeaderColour = 1;
 constexpr uint32_t kHeaderStampType = 10;
 constexpr int kDefaultDensityMax = 6;
 constexpr int32_t kBookletBlank = -4;
-constexpr uint32_t kAntialiasSwitchVersion = 0x100400;
 
 // A rectangle's side as the bitmap takes it: at least 0, truncated.
 int32_t side(double v)
@@ -343,12 +341,7 @@ void PageMarkPass::userText(Made& made, const MarkPassPage& page, const double c
         platform::gfx::Image::fromPixels(text.pixels.data(), text.width, text.height,
                                          static_cast<size_t>(text.width) * 4, platform::gfx::PixelLayout::RGBX, false);
     platform::gfx::Context& square = *made.context;
-    if (getOSVersion(nullptr) < kAntialiasSwitchVersion) {
-        square.setShouldAntialias(false);
-    } else {
-        square.setAllowsAntialiasing(false);
-    }
-    square.setInterpolationQuality(platform::gfx::InterpolationQuality::None);
+    filter::security::drawImagesUnsmoothed(square);
     if (image) {
         const auto half = [](int32_t v) { return static_cast<uint32_t>(v) / 2; };
         square.drawImage(Rect::make(static_cast<double>(half(d)) - half(text.width),

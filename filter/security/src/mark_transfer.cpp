@@ -4,10 +4,16 @@
 
 #include <cstddef>
 
+#include "common/system_queries.h"
+#include "platform/gfx/context.h"
+
 namespace filter::security {
 namespace {
 
 constexpr int kDefaultDensityMax = 6;
+// From this OS version on a context's anti-aliasing is switched by its
+// allowing switch.
+constexpr uint32_t kAntialiasSwitchVersion = 0x100400;
 
 bool defaultMax(int densityMax)
 {
@@ -138,6 +144,16 @@ void toGrayAlphaPairs(const uint8_t* alphaPixels, int32_t width, int32_t height,
         out[i * 2] = luminanceByte(markLuminance(p));
         out[i * 2 + 1] = p[3];
     }
+}
+
+void drawImagesUnsmoothed(platform::gfx::Context& ctx)
+{
+    if (getOSVersion(nullptr) < kAntialiasSwitchVersion) {
+        ctx.setShouldAntialias(false);
+    } else {
+        ctx.setAllowsAntialiasing(false);
+    }
+    ctx.setInterpolationQuality(platform::gfx::InterpolationQuality::None);
 }
 
 }  // namespace filter::security

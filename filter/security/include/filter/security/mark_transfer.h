@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+namespace platform::gfx {
+class Context;
+}
+
 namespace filter::security {
 
 struct MarkPixels {
@@ -52,5 +56,9 @@ void toGrayBytes(const MarkPixels& mark, uint8_t* out, float strength, bool thre
 // Gray and alpha pairs from the pixels of toAlphaPixels (gray taken as the
 // luminance of their R, G, B). out: width x height x 2.
 void toGrayAlphaPairs(const uint8_t* alphaPixels, int32_t width, int32_t height, uint8_t* out);
+
+// Images drawn unsmoothed: anti-aliasing off by the switch the running OS
+// version has, interpolation none.
+void drawImagesUnsmoothed(platform::gfx::Context& ctx);
 
 }  // namespace filter::security
