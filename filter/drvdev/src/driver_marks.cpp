@@ -21,31 +21,25 @@
 namespace filter::drvdev {
 namespace {
 
+using filter::pagedev::kMarkFunction;
+using filter::pagedev::kRopDefault;
+using filter::pagedev::kRopMark;
+using filter::pagedev::kRopPattern;
+using filter::pagedev::kRopPatternAnd;
+using filter::pagedev::kRopSource;
+using filter::pagedev::kRopSourceAnd;
+using filter::pagedev::kThresholdMonoMode;
+using filter::pagedev::markSide;
 using filter::security::MarkPixels;
 using filter::security::TrustRoad;
 using platform::base::truncSaturated;
 
-constexpr uint16_t kRopPattern = 0xF0;
-constexpr uint16_t kRopPatternAnd = 0xA0;
-constexpr uint16_t kRopSource = 0xCC;
-constexpr uint16_t kRopSourceAnd = 0x88;
-constexpr uint16_t kRopMark = 0xB8;
-constexpr uint16_t kRopDefault = 0xA8;
-constexpr long kImageFunction = 5;
-constexpr int kThresholdMonoMode = 1;
 constexpr uint16_t kRuleNonZero = 1;
 constexpr uint16_t kClipReplace = 0;
 constexpr uint16_t kForeground = 0;
 constexpr uint16_t kBackground = 1;
 constexpr uint8_t kScreenFlag = 1;
-constexpr int32_t kMarksOnPages = 0xFF;
-constexpr int16_t kHeaderPositions = 6;
 constexpr int32_t kLibraryPrinterModeGray = 1;
-
-int32_t dots(double v)
-{
-    return v > 0 ? truncSaturated(v) : 0;
-}
 
 // A library buffer holding the bytes of data, or null.
 LibraryBuffer copyForLibrary(const uint8_t* data, uint64_t bytes)
@@ -79,22 +73,9 @@ void DriverPageOutputDev::doSecurityFunctions(GfxState* state, int16_t mode, int
 
 void DriverPageOutputDev::pageEndMarks(GfxState* state)
 {
-    filter::job::GlobalVPParams& g = params_;
-    if (!markPass_ || (g.getDependTrustMarkSupportMode() & kMarksOnPages) == 0) {
-        return;
-    }
-    filter::job::PageController* ctl = getPageController();
-    if (g.isPDEstampMark() != 0 && markPass_->stampOnPage(ctl, pageNumber, true)) {
-        doSecurityFunctions(state, filter::pagedev::kMarkPassStamp, 0);
-    }
-    if (g.isPDEprintHeader() != 0) {
-        headerFrame_ = markPass_->headerFrame();
-        if (ctl != nullptr) {
-            g.setUnitCount(static_cast<int16_t>(ctl->getUnitCount()));
-        }
-        for (int16_t position = 0; position < kHeaderPositions; ++position) {
-            doSecurityFunctions(state, filter::pagedev::kMarkPassHeader, position);
-        }
+    if (markPass_) {
+        markPass_->endOfPage(getPageController(), pageNumber, true, &headerFrame_,
+                             [&](int16_t mode, int16_t position) { doSecurityFunctions(state, mode, position); });
     }
 }
 
@@ -144,8 +125,8 @@ void DriverPageOutputDev::doSecurityDrvPageAlpha(GfxState* state, const MarkPixe
     const bool gray = (colourPage && grayConversion != 0) || (s04 && g.isDependColor() == 0);
     const int alpha = filter::security::markAlpha(kind, g.getPDEstampDensity(), g.getDependStampMarkDensityMax());
     filter::security::toAlphaPixels(mark, pixels.get(), alpha, gray);
-    cache->WriteFunction(state, kImageFunction, 0, kRopSource);
-    cache->Opacity(1.0, kImageFunction);
+    cache->WriteFunction(state, kMarkFunction, 0, kRopSource);
+    cache->Opacity(1.0, kMarkFunction);
     if (!colourPage && !s04) {
         // Gray and alpha pairs, made in place over the pixels they come from.
         filter::security::toGrayAlphaPairs(pixels.get(), mark.width, mark.height, pixels.get());
@@ -174,7 +155,7 @@ void DriverPageOutputDev::doSecurityDrvPageUnSupportAlpha(GfxState* state, const
             return;
         }
         filter::security::toGrayBytes(mark, grays.get(), strength, g.getPDEprintModeMono() == kThresholdMonoMode);
-        cache->WriteFunction(state, kImageFunction, 0, kRopMark);
+        cache->WriteFunction(state, kMarkFunction, 0, kRopMark);
         renderer->VORA_SetScreen(static_cast<vora::VORAImage*>(nullptr), kScreenFlag, job);
         const bool s04 = g.isDependKLXPAGES04() != 0;
         if ((hostBased() && (g.isDependColor() != 0 || s04)) || libraryJob->printerMode() == kLibraryPrinterModeGray) {
@@ -193,7 +174,7 @@ void DriverPageOutputDev::doSecurityDrvPageUnSupportAlpha(GfxState* state, const
         return;
     }
     filter::security::toStrengthPixels(mark, pixels.get(), strength, 4);
-    cache->WriteFunction(state, kImageFunction, 0, kind == filter::security::kStampMarkKind ? kRopMark : kRopSource);
+    cache->WriteFunction(state, kMarkFunction, 0, kind == filter::security::kStampMarkKind ? kRopMark : kRopSource);
     images().doImageVORACommand(std::move(pixels), mark.width, mark.height, w, h, x, y, 0);
 }
 
@@ -248,13 +229,13 @@ void DriverPageOutputDev::doTrustPatternIndex(const uint8_t* /*palette*/, const 
     } else {
         renderer->VORA_SetTintBlock(&image, 0, 0, kScreenFlag, job);
     }
-    const int32_t w = dots(area.size.width);
-    const int32_t h = dots(area.size.height);
+    const int32_t w = markSide(area.size.width);
+    const int32_t h = markSide(area.size.height);
     if (static_cast<uint8_t>(g.getPDEtrustMarkAlignment()) != 0) {
         trustAlignmentClip(w, h);
-        cache->SetWriteFunction(kImageFunction, kRopPatternAnd);
+        cache->SetWriteFunction(kMarkFunction, kRopPatternAnd);
     } else {
-        cache->SetWriteFunction(kImageFunction, kRopPattern);
+        cache->SetWriteFunction(kMarkFunction, kRopPattern);
     }
     if (g.isPDEcolor() != 0) {
         const klxpage::TrustColour c = klxpage::trustPatternColour(g.getPDEtrustMarkColor());
@@ -272,7 +253,7 @@ void DriverPageOutputDev::doTrustPatternIndex(const uint8_t* /*palette*/, const 
     renderer->VORA_ClosePath(job);
     renderer->VORA_Fill(0, job);
     renderer->VORA_SetScreen(static_cast<vora::VORAImage*>(nullptr), kScreenFlag, job);
-    cache->SetWriteFunction(kImageFunction, kRopDefault);
+    cache->SetWriteFunction(kMarkFunction, kRopDefault);
 }
 
 void DriverPageOutputDev::doTrustTilingPatternIndex(const uint8_t* palette, const uint8_t* data, const CGRect& tile,
@@ -285,10 +266,10 @@ void DriverPageOutputDev::doTrustTilingPatternIndex(const uint8_t* palette, cons
     }
     const bool aligned = static_cast<uint8_t>(g.getPDEtrustMarkAlignment()) != 0;
     if (aligned) {
-        trustAlignmentClip(dots(area.size.width), dots(area.size.height));
-        cache->SetWriteFunction(kImageFunction, kRopSourceAnd);
+        trustAlignmentClip(markSide(area.size.width), markSide(area.size.height));
+        cache->SetWriteFunction(kMarkFunction, kRopSourceAnd);
     } else {
-        cache->SetWriteFunction(kImageFunction, kRopSource);
+        cache->SetWriteFunction(kMarkFunction, kRopSource);
     }
     images().ImmdsendPalette(palette, bits);
     const filter::security::TileGrid grid =
@@ -311,7 +292,7 @@ void DriverPageOutputDev::doTrustTilingPatternIndex(const uint8_t* palette, cons
         images().doImageVORAIndexColorCommand(std::move(copy), tw, th, tw, th, x, y, bits);
     });
     if (!aligned) {
-        cache->SetWriteFunction(kImageFunction, kRopDefault);
+        cache->SetWriteFunction(kMarkFunction, kRopDefault);
     }
 }
 

@@ -176,19 +176,8 @@ bool DriverPageOutputDev::settleMarks(const filter::pagedev::MarkDrawerMaker& ma
         return true;
     }
     security_ = makeSecurity ? makeSecurity(g) : std::make_unique<filter::security::Security>(g);
-    // The page pass draws every stamp type and the headers; the trust
-    // pattern takes the library's band layer where the model has one, else
-    // the road the job and the pattern give, a generated tint block as well.
-    filter::security::MarkRoads roads;
-    roads.stampTypes = filter::security::kEveryStampType;
-    roads.headers = true;
-    roads.tintBlock = true;
-    filter::security::PagePassTrust trust;
-    trust.colour = g.isPDEcolor() != 0;
-    trust.support = g.getDependTrustMarkSupportMode();
-    trust.areaWidth = printableWidth;
-    trust.areaHeight = printableHeight;
-    roads.pagePass = trust;
+    // A band-layer pattern goes to the library job, the rest to the pass.
+    const filter::security::MarkRoads roads = filter::pagedev::pagePassRoads(g, false, printableWidth, printableHeight);
     if (!security_->preflight(roads)) {
         reportedError_ = true;
         return false;

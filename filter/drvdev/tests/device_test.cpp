@@ -782,6 +782,8 @@ TEST_F(DeviceTest, ATextPageMatchesItsReviewedLibraryLog)
     expectReviewedLog("text_page.log", log);
 }
 
+using security_standin::patternRecord;
+
 // The page security-mark pass over the stand-in library and a recording mark drawer.
 class DeviceMarksTest : public DeviceTest {
 protected:
@@ -837,24 +839,6 @@ protected:
 
     security_standin::RecordingSecurity* drawer_ = nullptr;
 };
-
-// A trust-pattern record: the header, the palette, then the data.
-std::vector<uint8_t> patternRecord(uint32_t width, uint32_t height, uint32_t depth, const std::vector<uint8_t>& data,
-                                   const std::vector<uint8_t>& palette = {})
-{
-    TintBlockDataImage h{};
-    h.dataLength = static_cast<uint32_t>(data.size());
-    h.width = width;
-    h.height = height;
-    h.depth = depth;
-    h.paletteOffset = palette.empty() ? 0 : sizeof h;
-    h.dataOffset = static_cast<uint32_t>(sizeof h + palette.size());
-    std::vector<uint8_t> out(sizeof h);
-    std::memcpy(out.data(), &h, sizeof h);
-    out.insert(out.end(), palette.begin(), palette.end());
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
 
 size_t occurrences(const std::string& log, const std::string& line)
 {

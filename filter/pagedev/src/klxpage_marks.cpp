@@ -27,20 +27,7 @@ using platform::base::truncSaturated;
 constexpr int32_t kClipModeArea = 1;
 constexpr int32_t kClipModeHost = 2;
 constexpr int32_t kClipModePrinter = 3;
-constexpr long kRopPattern = 0xF0;
-constexpr long kRopPatternAnd = 0xA0;
-constexpr long kRopSource = 0xCC;
-constexpr long kRopSourceAnd = 0x88;
-constexpr long kRopMark = 0xB8;
-constexpr long kRopDefault = 0xA8;
 constexpr long kFillFunction = 2;
-constexpr long kImageFunction = 5;
-constexpr int kThresholdMonoMode = 1;
-
-int32_t dots(double v)
-{
-    return v > 0 ? truncSaturated(v) : 0;
-}
 
 // A buffer of n bytes, empty when it cannot be had.
 std::vector<uint8_t> buffer(std::optional<size_t> n)
@@ -77,8 +64,7 @@ MarkPassPage KLXPageOutputDev::markPage() const
 {
     MarkPassPage page;
     page.pageRect = pageFrame;
-    page.headerFrame = platform::gfx::Rect::make(headerFrame.origin.x, headerFrame.origin.y, headerFrame.size.width,
-                                                 headerFrame.size.height);
+    page.headerFrame = headerFrame;
     page.pageRotate = firstPageRotate;
     page.pageWidth = printableWidth;
     page.pageHeight = printableHeight;
@@ -179,8 +165,8 @@ void KLXPageOutputDev::doSecurityKLXPageAlpha(GfxState* state, const MarkPixels&
     }
     const int alpha = filter::security::markAlpha(kind, g.getPDEstampDensity(), g.getDependStampMarkDensityMax());
     filter::security::toAlphaPixels(mark, pixels.data(), alpha, grayConversion != 0);
-    stateCache->WriteFunction(state, kImageFunction, 0, kRopSource);
-    stateCache->Opacity(1.0, kImageFunction);
+    stateCache->WriteFunction(state, kMarkFunction, 0, kRopSource);
+    stateCache->Opacity(1.0, kMarkFunction);
     klxpage::doImageKLXPageCommand(*command, imageFormats(), pixels.data(), mark.width, mark.height, w, h, x, y, 1);
     stateCache->ResetOpacity();
 }
@@ -197,7 +183,7 @@ void KLXPageOutputDev::doSecurityKLXPageUnSupportAlpha(GfxState* state, const Ma
             return;
         }
         filter::security::toStrengthPixels(mark, pixels.data(), strength, 3);
-        stateCache->WriteFunction(state, kImageFunction, 0,
+        stateCache->WriteFunction(state, kMarkFunction, 0,
                                   kind == filter::security::kStampMarkKind ? kRopMark : kRopSource);
         klxpage::doImageKLXPageCommand(*command, imageFormats(), pixels.data(), mark.width, mark.height, w, h, x, y, 0);
         return;
@@ -210,7 +196,7 @@ void KLXPageOutputDev::doSecurityKLXPageUnSupportAlpha(GfxState* state, const Ma
     writeCommand("ccE", {1, 1, 0});
     stateCache->SetLastGrayColor(0);
     writeCommand("spE", {1, 0, 100});
-    stateCache->WriteFunction(state, kImageFunction, 0, kRopMark);
+    stateCache->WriteFunction(state, kMarkFunction, 0, kRopMark);
     klxpage::doImageKLXPageMono(*command, imageFormats(), toner.data(), mark.width, mark.height, w, h, x, y);
 }
 
@@ -275,8 +261,8 @@ void KLXPageOutputDev::doTrustPatternIndex(GfxState* /*state*/, const uint8_t* /
         writeCommand("bcE", {1, 0, 255});
         writeCommand("spE", {0, 1, 0});
     }
-    const int32_t w = dots(area.size.width);
-    const int32_t h = dots(area.size.height);
+    const int32_t w = markSide(area.size.width);
+    const int32_t h = markSide(area.size.height);
     long rop = kRopPattern;
     if (static_cast<uint8_t>(g.getPDEtrustMarkAlignment()) != 0) {
         trustAlignmentClip(w, h);
@@ -312,11 +298,11 @@ void KLXPageOutputDev::doTrustTilingPatternIndex(GfxState* /*state*/, const uint
     const filter::job::GlobalVPParams& g = params_;
     long rop = kRopSource;
     if (static_cast<uint8_t>(g.getPDEtrustMarkAlignment()) != 0) {
-        trustAlignmentClip(dots(area.size.width), dots(area.size.height));
+        trustAlignmentClip(markSide(area.size.width), markSide(area.size.height));
         rop = kRopSourceAnd;
     }
-    writeCommand("wfE", {kImageFunction, static_cast<int32_t>(rop)});
-    stateCache->forgetWriteFunction(kImageFunction);
+    writeCommand("wfE", {kMarkFunction, static_cast<int32_t>(rop)});
+    stateCache->forgetWriteFunction(kMarkFunction);
     klxpage::sendPalette(*command, palette, bits);
     const filter::security::TileGrid grid =
         filter::security::tileGrid(tile.size.width, tile.size.height, area.size.width, area.size.height);
@@ -364,11 +350,11 @@ void KLXPageOutputDev::doTrustTilingPattern(const uint8_t* data, const CGRect& t
     }
     long rop = kRopSource;
     if (static_cast<uint8_t>(g.getPDEtrustMarkAlignment()) != 0) {
-        trustAlignmentClip(dots(area.size.width), dots(area.size.height));
+        trustAlignmentClip(markSide(area.size.width), markSide(area.size.height));
         rop = kRopSourceAnd;
     }
-    writeCommand("wfE", {kImageFunction, static_cast<int32_t>(rop)});
-    stateCache->forgetWriteFunction(kImageFunction);
+    writeCommand("wfE", {kMarkFunction, static_cast<int32_t>(rop)});
+    stateCache->forgetWriteFunction(kMarkFunction);
     // Set bits of the printer's one-bit images are white.
     std::vector<uint8_t> white = copyOf(data, (uint64_t{grid.tileWidth} + 7) / 8, grid.tileHeight);
     if (white.empty()) {

@@ -137,21 +137,7 @@ bool KLXPageOutputDev::settleMarks(const MarkDrawerMaker& makeSecurity)
         return true;
     }
     security_ = makeSecurity ? makeSecurity(g) : std::make_unique<filter::security::Security>(g);
-    // The page pass draws every stamp type and the headers; the trust
-    // pattern takes the road the job and the pattern give.
-    filter::security::MarkRoads roads;
-    roads.stampTypes = filter::security::kEveryStampType;
-    roads.headers = true;
-    filter::security::PagePassTrust trust;
-    trust.pageLanguage = true;
-    trust.colour = g.isPDEcolor() != 0;
-    trust.support = g.getDependTrustMarkSupportMode();
-    trust.watermarkSetUp = true;
-    trust.areaWidth = printableWidth;
-    trust.areaHeight = printableHeight;
-    roads.pagePass = trust;
-    // A generated tint block takes the road a table pattern would.
-    roads.tintBlock = true;
+    filter::security::MarkRoads roads = pagePassRoads(g, true, printableWidth, printableHeight);
     roads.trustForm = trustPatternKind;
     if (!security_->preflight(roads)) {
         reportedError_ = true;

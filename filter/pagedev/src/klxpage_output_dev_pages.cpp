@@ -23,10 +23,6 @@ constexpr int32_t kClipModeBorders = 0;
 constexpr int32_t kClipModeFeedEdge = 3;
 constexpr int32_t kClipModePage = 3;
 constexpr char kFormFeed[] = "\f";
-// A model prints stamps and headers when its trust-mark support mode's low
-// byte is not 0.
-constexpr int32_t kMarksOnPages = 0xFF;
-constexpr int16_t kHeaderPositions = 6;
 
 }  // namespace
 
@@ -227,23 +223,9 @@ void KLXPageOutputDev::endPage(GfxState* state)
 
 void KLXPageOutputDev::pageEndMarks(GfxState* state)
 {
-    filter::job::GlobalVPParams& g = params_;
-    if (!markPass_ || (g.getDependTrustMarkSupportMode() & kMarksOnPages) == 0) {
-        return;
-    }
-    filter::job::PageController* ctl = getPageController();
-    if (g.isPDEstampMark() != 0 && markPass_->stampOnPage(ctl, pageNumber, false)) {
-        doSecurityFunctions(state, kMarkPassStamp, 0);
-    }
-    if (g.isPDEprintHeader() != 0) {
-        const platform::gfx::Rect frame = markPass_->headerFrame();
-        headerFrame = CGRect{{frame.origin.x, frame.origin.y}, {frame.size.width, frame.size.height}};
-        if (ctl != nullptr) {
-            g.setUnitCount(static_cast<int16_t>(ctl->getUnitCount()));
-        }
-        for (int16_t position = 0; position < kHeaderPositions; ++position) {
-            doSecurityFunctions(state, kMarkPassHeader, position);
-        }
+    if (markPass_) {
+        markPass_->endOfPage(getPageController(), pageNumber, false, &headerFrame,
+                             [&](int16_t mode, int16_t position) { doSecurityFunctions(state, mode, position); });
     }
 }
 

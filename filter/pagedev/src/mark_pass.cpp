@@ -43,12 +43,9 @@ constexpr int16_t kHeaderColour = 1;
 constexpr uint32_t kHeaderStampType = 10;
 constexpr int kDefaultDensityMax = 6;
 constexpr int32_t kBookletBlank = -4;
-
-// A rectangle's side as the bitmap takes it: at least 0, truncated.
-int32_t side(double v)
-{
-    return v > 0 ? truncSaturated(v) : 0;
-}
+// A model prints stamps and headers when its support mode's low byte is
+// not 0.
+constexpr int32_t kMarksOnPages = 0xFF;
 
 int32_t sum(int64_t a, int64_t b)
 {
@@ -61,6 +58,51 @@ Rect rectOf(const CGRect& r)
 }
 
 }  // namespace
+
+int32_t markSide(double v)
+{
+    return v > 0 ? truncSaturated(v) : 0;
+}
+
+filter::security::MarkRoads pagePassRoads(const filter::job::GlobalVPParams& g, bool pageLanguage, int32_t width,
+                                          int32_t height)
+{
+    filter::security::MarkRoads roads;
+    roads.stampTypes = filter::security::kEveryStampType;
+    roads.headers = true;
+    roads.tintBlock = true;
+    filter::security::PagePassTrust trust;
+    trust.pageLanguage = pageLanguage;
+    // The page language's set-up registers a pattern for every page.
+    trust.watermarkSetUp = pageLanguage;
+    trust.colour = g.isPDEcolor() != 0;
+    trust.support = g.getDependTrustMarkSupportMode();
+    trust.areaWidth = width;
+    trust.areaHeight = height;
+    roads.pagePass = trust;
+    return roads;
+}
+
+void PageMarkPass::endOfPage(const filter::job::PageController* controller, int pageNumber, bool hostRule,
+                             Rect* headerFrame, const std::function<void(int16_t, int16_t)>& draw)
+{
+    filter::job::GlobalVPParams& g = params_;
+    if ((g.getDependTrustMarkSupportMode() & kMarksOnPages) == 0) {
+        return;
+    }
+    if (g.isPDEstampMark() != 0 && stampOnPage(controller, pageNumber, hostRule)) {
+        draw(kMarkPassStamp, 0);
+    }
+    if (g.isPDEprintHeader() != 0) {
+        *headerFrame = this->headerFrame();
+        if (controller != nullptr) {
+            g.setUnitCount(static_cast<int16_t>(controller->getUnitCount()));
+        }
+        for (int16_t position = 0; position < kHeaderPositions; ++position) {
+            draw(kMarkPassHeader, position);
+        }
+    }
+}
 
 Rect PageMarkPass::headerFrame() const
 {
@@ -219,8 +261,8 @@ PageMarkPass::Placed PageMarkPass::place(const MarkPassPage& page, const double 
 bool PageMarkPass::bitmap(Made& made, double width, double height)
 {
     made.context = device_.makeMarkBitmap(made.pixels, width, height);
-    made.width = side(width);
-    made.height = side(height);
+    made.width = markSide(width);
+    made.height = markSide(height);
     return made.context != nullptr;
 }
 
@@ -229,8 +271,8 @@ void PageMarkPass::turnedMark(Made& made, const MarkPassPage& page, const double
 {
     const Placed p = place(page, ctm, r);
     const Rect box = Security::getTergetBox(angle, Rect::make(p.x, p.y, p.w, p.h));
-    const int32_t bw = side(box.size.width);
-    const int32_t bh = side(box.size.height);
+    const int32_t bw = markSide(box.size.width);
+    const int32_t bh = markSide(box.size.height);
     // The turned mark stays centred where the upright one would be.
     made.x = sum(p.xi, -truncSaturated((bw - p.w) * 0.5));
     made.y = sum(p.yi, -truncSaturated((bh - p.h) * 0.5));
@@ -309,8 +351,8 @@ void PageMarkPass::userText(Made& made, const MarkPassPage& page, const double c
     int32_t dy = 0;
     if (record.angle != 0) {
         textBox = Security::getTergetBox(record.angle, frame);
-        dx = side(textBox.size.width) / 2 - side(frame.size.width) / 2;
-        dy = side(textBox.size.height) / 2 - side(frame.size.height) / 2;
+        dx = markSide(textBox.size.width) / 2 - markSide(frame.size.width) / 2;
+        dy = markSide(textBox.size.height) / 2 - markSide(frame.size.height) / 2;
     }
     const int32_t frameX = truncSaturated(frame.origin.x);
     const int32_t frameY = truncSaturated(frame.origin.y);
@@ -331,7 +373,7 @@ void PageMarkPass::userText(Made& made, const MarkPassPage& page, const double c
 
     // The circle needs a square round the text.
     const double diagonal = std::sqrt(frame.size.width * frame.size.width + frame.size.height * frame.size.height);
-    const int32_t d = side(diagonal) + side(resolution / 72.0);
+    const int32_t d = markSide(diagonal) + markSide(resolution / 72.0);
     made.x = x;
     made.y = y;
     if (!bitmap(made, d, d)) {
@@ -364,8 +406,8 @@ void PageMarkPass::presetText(Made& made, const MarkPassPage& page)
         return;
     }
     // Centred in the page rectangle.
-    const auto bw = static_cast<uint32_t>(side(frame.size.width));
-    const auto bh = static_cast<uint32_t>(side(frame.size.height));
+    const auto bw = static_cast<uint32_t>(markSide(frame.size.width));
+    const auto bh = static_cast<uint32_t>(markSide(frame.size.height));
     made.x = truncSaturated(pageRect.size.width * 0.5 - (bw / 2) + pageRect.origin.x);
     made.y = truncSaturated(pageRect.size.height * 0.5 - (bh / 2) + pageRect.origin.y);
     if (!bitmap(made, frame.size.width, frame.size.height)) {
@@ -390,10 +432,10 @@ void PageMarkPass::tiledTextStamp(const MarkPassPage& page, GfxState* state, con
     const Placed p = place(page, ctm, record.markRect);
     const int32_t left = truncSaturated(page.pageRect.origin.x);
     const int32_t top = truncSaturated(page.pageRect.origin.y);
-    const int32_t width = side(page.pageRect.size.width);
+    const int32_t width = markSide(page.pageRect.size.width);
     const int64_t first = std::max<int64_t>(top, static_cast<int64_t>(std::floor(p.y)));
-    const int64_t end =
-        std::min<int64_t>(int64_t{top} + side(page.pageRect.size.height), static_cast<int64_t>(std::ceil(p.y + p.h)));
+    const int64_t end = std::min<int64_t>(int64_t{top} + markSide(page.pageRect.size.height),
+                                          static_cast<int64_t>(std::ceil(p.y + p.h)));
     for (int64_t row = first; row < end; row += kMarkStripRows) {
         const int64_t rows = std::min<int64_t>(kMarkStripRows, end - row);
         Made strip;

@@ -20,6 +20,7 @@ namespace device_test {
 namespace {
 
 using Lines = std::vector<std::string>;
+using security_standin::patternRecord;
 using security_standin::RecordingSecurity;
 
 constexpr int16_t kMarksOnPages = 1;
@@ -357,24 +358,6 @@ TEST_F(MarkPass, HostSideClippingSendsTheIntersectionAndKeepsOneClip)
     EXPECT_FALSE(contains(written, "cppE 1"));
     EXPECT_FALSE(contains(written, "cppE 2"));
     EXPECT_EQ(dev->deviceGState()->clipCount, 1);
-}
-
-// A trust-pattern record: the header, the palette, then the data.
-std::vector<uint8_t> patternRecord(uint32_t width, uint32_t height, uint32_t depth, const std::vector<uint8_t>& data,
-                                   const std::vector<uint8_t>& palette = {})
-{
-    TintBlockDataImage h{};
-    h.dataLength = static_cast<uint32_t>(data.size());
-    h.width = width;
-    h.height = height;
-    h.depth = depth;
-    h.paletteOffset = palette.empty() ? 0 : sizeof h;
-    h.dataOffset = static_cast<uint32_t>(sizeof h + palette.size());
-    std::vector<uint8_t> out(sizeof h);
-    std::memcpy(out.data(), &h, sizeof h);
-    out.insert(out.end(), palette.begin(), palette.end());
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
 }
 
 // The decoder's text of a block: " [n bytes hash]".

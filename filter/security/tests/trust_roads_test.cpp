@@ -5,30 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
+
+#include "security_standin/recording_security.h"
 
 namespace {
 
 using filter::security::PagePassTrust;
 using filter::security::TrustRoad;
 
-// A pattern record: the header, an optional palette, then the data.
+// A pattern record whose data are dataBytes bytes.
 std::vector<uint8_t> record(uint32_t width, uint32_t height, uint32_t depth, uint32_t dataBytes,
                             const std::vector<uint8_t>& palette = {})
 {
-    TintBlockDataImage h{};
-    h.dataLength = dataBytes;
-    h.width = width;
-    h.height = height;
-    h.depth = depth;
-    h.paletteOffset = palette.empty() ? 0 : sizeof h;
-    h.dataOffset = static_cast<uint32_t>(sizeof h + palette.size());
-    std::vector<uint8_t> out(sizeof h);
-    std::memcpy(out.data(), &h, sizeof h);
-    out.insert(out.end(), palette.begin(), palette.end());
-    out.resize(out.size() + dataBytes, 0x5A);
-    return out;
+    return security_standin::patternRecord(width, height, depth, std::vector<uint8_t>(dataBytes, 0x5A), palette);
 }
 
 const TintBlockDataImage& header(const std::vector<uint8_t>& r)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "filter/security/trust_roads.h"
 #include "platform/gfx/context.h"
@@ -26,6 +27,23 @@ std::string at(float x, float y)
 }
 
 }  // namespace
+
+std::vector<uint8_t> patternRecord(uint32_t width, uint32_t height, uint32_t depth, const std::vector<uint8_t>& data,
+                                   const std::vector<uint8_t>& palette)
+{
+    TintBlockDataImage h{};
+    h.dataLength = static_cast<uint32_t>(data.size());
+    h.width = width;
+    h.height = height;
+    h.depth = depth;
+    h.paletteOffset = palette.empty() ? 0 : sizeof h;
+    h.dataOffset = static_cast<uint32_t>(sizeof h + palette.size());
+    std::vector<uint8_t> out(sizeof h);
+    std::memcpy(out.data(), &h, sizeof h);
+    out.insert(out.end(), palette.begin(), palette.end());
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
 
 void RecordingSecurity::setSecurityMode(int16_t mode)
 {

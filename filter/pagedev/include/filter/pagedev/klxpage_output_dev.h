@@ -182,7 +182,8 @@ public:
     int32_t sidesPrinted = 0;
     int32_t pageNumber = 0;
     CGRect pageFrame{};
-    CGRect headerFrame{};
+    // The header frame of the logical page ending: left, top, right, bottom.
+    platform::gfx::Rect headerFrame{};
     int32_t alphaBlend = 0;
     int32_t printerIntersect = 0;
     int32_t grayConversion = 0;

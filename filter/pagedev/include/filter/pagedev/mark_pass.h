@@ -39,6 +39,28 @@ inline constexpr int16_t kMarkPassTrust = 3;
 // A stamp covering many rows goes to the printer in strips of this many.
 inline constexpr int32_t kMarkStripRows = 256;
 
+// Raster operations of pattern P, source S and destination D: the page
+// language's write functions and the library's logical functions alike.
+inline constexpr uint16_t kRopPattern = 0xF0;     // P: the fill pattern
+inline constexpr uint16_t kRopPatternAnd = 0xA0;  // P and D: aligned with the content
+inline constexpr uint16_t kRopSource = 0xCC;      // S: tiles and marks
+inline constexpr uint16_t kRopSourceAnd = 0x88;   // S and D: aligned tiles
+inline constexpr uint16_t kRopMark = 0xB8;        // a stamp without alpha
+inline constexpr uint16_t kRopDefault = 0xA8;     // (P or S) and D
+// The write function kind of images and marks.
+inline constexpr long kMarkFunction = 5;
+// The mono print mode that prints black or white only.
+inline constexpr int kThresholdMonoMode = 1;
+
+// A rectangle's side in whole dots: truncated, a negative one 0.
+int32_t markSide(double v);
+
+// What a vector device's page pass draws: every stamp type, the headers,
+// and the trust pattern by the road the job and the pattern give over the
+// sheet side of width x height dots (a generated tint block too).
+filter::security::MarkRoads pagePassRoads(const filter::job::GlobalVPParams& params, bool pageLanguage, int32_t width,
+                                          int32_t height);
+
 // What the pass calls of its device.
 class MarkPassDevice {
 public:
@@ -86,6 +108,12 @@ public:
     // Whether the stamp goes on this logical page (the only-one rules; the
     // host-based skip-blank rule when hostRule).
     bool stampOnPage(const filter::job::PageController* controller, int pageNumber, bool hostRule) const;
+    // The stamp (the only-one rules; the host-based skip-blank rule when
+    // hostRule) and the six header positions of the logical page ending,
+    // each drawn by draw(mode, position), on models whose support mode's low
+    // byte is not 0. The header frame is set in *headerFrame first.
+    void endOfPage(const filter::job::PageController* controller, int pageNumber, bool hostRule,
+                   platform::gfx::Rect* headerFrame, const std::function<void(int16_t, int16_t)>& draw);
     // Whether the trust pattern goes under the content of the page starting
     // (which opens a side, or a booklet side), or over that of the side
     // ending; the device's road must be drawn by the page pass.

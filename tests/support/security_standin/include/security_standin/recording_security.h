@@ -11,6 +11,11 @@
 
 namespace security_standin {
 
+// A trust-pattern record: the 32-byte header, the palette, then the data
+// (its size the record's data size).
+std::vector<uint8_t> patternRecord(uint32_t width, uint32_t height, uint32_t depth, const std::vector<uint8_t>& data,
+                                   const std::vector<uint8_t>& palette = {});
+
 class RecordingSecurity : public filter::security::MarkDrawer {
 public:
     bool preflight(const filter::security::MarkRoads& roads) override;
