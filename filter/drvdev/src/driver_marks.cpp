@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <optional>
+#include <vector>
 
 #include "driver_vora_job.h"
 #include "filter/drvdev/driver_page_output_dev.h"
@@ -15,8 +18,6 @@
 #include "filter/renderdev/immd_c_status.h"
 #include "filter/renderdev/vora.h"
 #include "filter/security/trust_roads.h"
-#include "platform/base/saturate.h"
-#include "platform/gfx/context.h"
 
 namespace filter::drvdev {
 namespace {
@@ -32,7 +33,6 @@ using filter::pagedev::kThresholdMonoMode;
 using filter::pagedev::markSide;
 using filter::security::MarkPixels;
 using filter::security::TrustRoad;
-using platform::base::truncSaturated;
 
 constexpr uint16_t kRuleNonZero = 1;
 constexpr uint16_t kClipReplace = 0;
@@ -89,12 +89,6 @@ int DriverPageOutputDev::doSecurityClip()
 void DriverPageOutputDev::popSecurityClip()
 {
     renderer->VORA_PopClip(jobHandle());
-}
-
-std::unique_ptr<platform::gfx::Context> DriverPageOutputDev::makeMarkBitmap(std::vector<uint8_t>& pixels, double width,
-                                                                            double height)
-{
-    return filter::pagedev::makeBitmapContext(pixels, width, height);
 }
 
 void DriverPageOutputDev::transferMark(GfxState* state, const MarkPixels& mark, int w, int h, int x, int y,

@@ -15,7 +15,6 @@
 #include "filter/pagelang/trust_commands.h"
 #include "filter/security/trust_roads.h"
 #include "platform/base/saturate.h"
-#include "platform/gfx/context.h"
 
 namespace filter::pagedev {
 namespace {
@@ -133,12 +132,6 @@ int KLXPageOutputDev::doSecurityClip()
 void KLXPageOutputDev::popSecurityClip()
 {
     gstate_->pushPopMode(2);
-}
-
-std::unique_ptr<platform::gfx::Context> KLXPageOutputDev::makeMarkBitmap(std::vector<uint8_t>& pixels, double width,
-                                                                         double height)
-{
-    return makeBitmapContext(pixels, width, height);
 }
 
 void KLXPageOutputDev::transferMark(GfxState* state, const MarkPixels& mark, int w, int h, int x, int y, int16_t kind)

@@ -10,6 +10,7 @@
 #include "filter/job/frame_margin.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/job/page_controller.h"
+#include "filter/pagedev/image_render.h"
 #include "filter/params/bounded.h"
 #include "filter/security/security.h"
 #include "filter/security/trust_roads.h"
@@ -260,7 +261,7 @@ PageMarkPass::Placed PageMarkPass::place(const MarkPassPage& page, const double 
 
 bool PageMarkPass::bitmap(Made& made, double width, double height)
 {
-    made.context = device_.makeMarkBitmap(made.pixels, width, height);
+    made.context = makeBitmapContext(made.pixels, width, height);
     made.width = markSide(width);
     made.height = markSide(height);
     return made.context != nullptr;

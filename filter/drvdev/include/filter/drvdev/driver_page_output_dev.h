@@ -158,8 +158,6 @@ public:
     // The page rectangle pushed as the library's clip: always 1.
     int doSecurityClip() override;
     void popSecurityClip() override;
-    std::unique_ptr<platform::gfx::Context> makeMarkBitmap(std::vector<uint8_t>& pixels, double width,
-                                                           double height) override;
     void transferMark(GfxState* state, const filter::security::MarkPixels& mark, int w, int h, int x, int y,
                       int16_t kind) override;
     void drawTrustPattern(GfxState* state) override;

@@ -135,8 +135,6 @@ public:
     // here and sent as the clip path (0), the device's own clip unchanged.
     int doSecurityClip() override;
     void popSecurityClip() override;
-    std::unique_ptr<platform::gfx::Context> makeMarkBitmap(std::vector<uint8_t>& pixels, double width,
-                                                           double height) override;
     void transferMark(GfxState* state, const filter::security::MarkPixels& mark, int w, int h, int x, int y,
                       int16_t kind) override;
     void drawTrustPattern(GfxState* state) override;

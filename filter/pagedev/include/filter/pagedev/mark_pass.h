@@ -69,10 +69,6 @@ public:
     // popSecurityClip takes off again, else 0.
     virtual int doSecurityClip() = 0;
     virtual void popSecurityClip() = 0;
-    // A mark bitmap of the rectangle's size over pixels, opaque white; null
-    // when it cannot be had.
-    virtual std::unique_ptr<platform::gfx::Context> makeMarkBitmap(std::vector<uint8_t>& pixels, double width,
-                                                                   double height) = 0;
     // The mark at (x, y) in w x h dots, by the device's alpha or no-alpha
     // transfer; kind is the pass mode.
     virtual void transferMark(GfxState* state, const filter::security::MarkPixels& mark, int w, int h, int x, int y,
