@@ -540,5 +540,59 @@ TEST_F(MarkPass, AColourJobOfTheFillFormTakesThePatternInThePageSetUpOnly)
     EXPECT_EQ(starting(decodedLive(), "sp{E "), 0u);
 }
 
+// 4-up: every cell gets its header in its own frame, the only-one stamp of
+// page set "even" goes on page 2 alone, and the trust pattern of alignment 1
+// covers the sheet side once, after the fourth cell.
+TEST_F(MarkPass, FourUpCellsTakeTheirHeadersAndTheSideOneTrustPattern)
+{
+    auto job = markJob(0x101, false, false);
+    auto& layout = job->userParams().record().layout;
+    layout.layoutPage = 4;
+    layout.printHeader = 1;
+    layout.headerLeft = 2;
+    layout.headerCenter = layout.headerRight = layout.footerLeft = layout.footerCenter = layout.footerRight = 1;
+    layout.stampMark = 1;
+    layout.stampType = 7;
+    layout.stampOnlyOne = 1;
+    layout.pageSelection = 2;
+    layout.security.isTrustMark = 1;
+    layout.security.trustMarkAlignment = 1;
+    job->setTotalPages(4);
+    arrange_ = [](RecordingSecurity& s) {
+        s.stamp.markRect = platform::gfx::Rect::make(5, 5, 11, 11);
+        s.trustPatternRecord = patternRecord(10, 2, 1, {0xC0, 0x40, 0x3F, 0x80});
+    };
+    auto dev = markDevice(*job);
+    ASSERT_TRUE(dev->isOk());
+    dev->writePreCommands();
+    clearLive();
+    std::vector<std::string> frames;
+    for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE(page);
+        job->setLayoutPageCount(page);
+        int x = 0, y = 0, w = 0, h = 0;
+        double dpi = 0;
+        filter::job::PMRect cell;
+        job->calcLayoutParam(static_cast<int16_t>(page), job->getResolution(), &x, &y, &w, &h, &dpi, &cell);
+        frames.push_back("X " + std::to_string(static_cast<int>(cell.left + 10)) + " Y " +
+                         std::to_string(static_cast<int>(cell.top + 10)) + " scrI 1;1;1;0;10;40;10;40;10;0");
+        state_.setCTM(0.5, 0, 0, 0.5, x, -y);
+        dev->startPage(page, &state_);
+        dev->endPage(&state_);
+    }
+    const Lines written = decodedLive();
+    const Lines placed = images(written);
+    ASSERT_EQ(placed.size(), 5u) << ::testing::PrintToString(placed);
+    EXPECT_EQ(placed[0], frames[0]);
+    // The stamp of page 2 alone, its 11 points 5 dots at the cells' half
+    // scale.
+    EXPECT_NE(placed[1].find("scrI 1;1;1;0;10;5;5;5;5;0"), std::string::npos) << placed[1];
+    EXPECT_EQ(Lines(placed.begin() + 2, placed.end()), Lines(frames.begin() + 1, frames.end()));
+    // One fill pattern, after the last image and before the side's end.
+    EXPECT_EQ(starting(written, "drpG "), 1u);
+    EXPECT_TRUE(inOrder(written, {"X " + frames[3].substr(2, frames[3].find(" Y") - 2), "drpG 0;1", "FF"}));
+    EXPECT_EQ(starting(written, "FF"), 1u);
+}
+
 }  // namespace
 }  // namespace device_test
