@@ -127,6 +127,10 @@ std::optional<std::string> trustRecordProblem(const TintBlockDataImage& record, 
         if (record.dataLength == 0) {
             return "its coded pattern is empty";
         }
+        // Tiles are sent from the pattern's rows.
+        if (road == TrustRoad::IndexTiles || road == TrustRoad::ImageTiles) {
+            return "its pattern is coded, and tiles need its rows";
+        }
     } else if (bytes > record.dataLength || bytes > kMostImageBytes) {
         return "its pattern record holds fewer bytes than its size needs";
     }

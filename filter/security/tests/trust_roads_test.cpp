@@ -116,6 +116,7 @@ TEST(TrustRoads, RecordsAreCheckedAgainstTheRoad)
         {"coded form: any stored size", record(64, 64, 1, 3), TrustRoad::Watermark, device(true, true, 0x100), 5,
          false},
         {"coded form: empty", record(64, 64, 1, 0), TrustRoad::Watermark, device(true, true, 0x100), 5, true},
+        {"coded form: no tiles", record(64, 64, 1, 512), TrustRoad::ImageTiles, device(true, false, 0), 5, true},
         {"RGB tile in colour", record(64, 64, 24, 64 * 64 * 3), TrustRoad::ImageTiles, device(false, true, 0), 0,
          false},
         {"gray tile in a colour job", record(4, 4, 8, 16), TrustRoad::ImageTiles, device(false, true, 0), 0, true},
