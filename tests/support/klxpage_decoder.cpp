@@ -230,7 +230,15 @@ private:
         const size_t lines = p.size() > 1 && p[1] > 0 ? static_cast<size_t>(p[1]) : 0;
         const auto& h = header_;
         auto at = [&](size_t k) -> size_t { return k < h.size() && h[k] > 0 ? static_cast<size_t>(h[k]) : 0; };
-        if (mnemonic == "cu{I" || mnemonic == "u{I") {
+        if (mnemonic == "sp{E" && (p.size() == 5 || p.size() == 6)) {
+            // A one-bit pattern: n;0;w;h;5, or n;0;0;w;h;5 in colour.
+            const size_t k = p.size() == 6 ? 3 : 2;
+            const size_t w = p[k] > 0 ? static_cast<size_t>(p[k]) : 0;
+            const size_t rows = p[k + 1] > 0 ? static_cast<size_t>(p[k + 1]) : 0;
+            if (p.back() == 5 && w > 0 && rows > 0) {
+                take(test_codecs::decodeForm5(code, (w + 7) / 8, rows));
+            }
+        } else if (mnemonic == "cu{I" || mnemonic == "u{I") {
             take(std::vector<uint8_t>(code.begin(), code.end()));
         } else if (mnemonic == "db{I" || mnemonic == "db{F" || mnemonic == "bi{I" || mnemonic == "bi{F") {
             take(test_codecs::decodeGlyphRuns(code));

@@ -18,8 +18,11 @@
 #include "filter/job/two_pass.h"
 #include "filter/pagelang/klxpage_command.h"
 #include "filter/renderdev/colour_matching.h"
+#include "filter/security/mark_transfer.h"
 #include "filter/security/security.h"
+#include "filter/security/trust_roads.h"
 #include "platform/gfx/context.h"
+#include "platform/gfx/image.h"
 #include "relay/ferlay.h"
 
 namespace filter::bitmap {
@@ -30,10 +33,6 @@ using platform::gfx::AffineTransform;
 
 constexpr size_t kLineBuffer = 1024;
 constexpr size_t kEndLineBuffer = 32;
-// The model lays the trust pattern into the rendering library's bands.
-constexpr int32_t kTrustMarkBandLayer = 0x200;
-// Stamp types 1 to 8.
-constexpr uint16_t kCmxDrvStampTypes = 0x1FE;
 
 // The job's flags as the writer's base asks and sets them.
 class ParamsLink final : public PageCommandJobLink {
@@ -124,9 +123,9 @@ CMXOutput::CMXOutput(CmxPath path, const char* outputName, void* writerContext, 
         // sheets and lays the trust pattern into the library's bands; the
         // bitmap road's mark pass is not built.
         if (library) {
-            roads.stampTypes = kCmxDrvStampTypes;
+            roads.stampTypes = filter::security::kEveryStampType;
             roads.headers = true;
-            if ((g.getDependTrustMarkSupportMode() & kTrustMarkBandLayer) != 0) {
+            if ((g.getDependTrustMarkSupportMode() & filter::security::kTrustBandLayer) != 0) {
                 roads.trust = filter::security::TrustRoad::BandLayer;
             }
         }
@@ -708,6 +707,54 @@ int CMXOutput::drawPage(int page)
     document_->draw(ctx, page, [this] { return stopRequested(); });
     ctx.restoreGState();
     return 0;
+}
+
+void CMXOutput::doTrustTilingPattern(platform::gfx::Context* ctx, const uint8_t* data, const platform::gfx::Rect& tile,
+                                     const platform::gfx::Rect& area)
+{
+    const filter::security::TileGrid grid =
+        filter::security::tileGrid(tile.size.width, tile.size.height, area.size.width, area.size.height);
+    if (ctx == nullptr || data == nullptr || grid.count() == 0) {
+        return;
+    }
+    const auto tw = static_cast<int>(grid.tileWidth);
+    const auto th = static_cast<int>(grid.tileHeight);
+    const size_t pixels = size_t{grid.tileWidth} * grid.tileHeight;
+    // Colour tiles, and gray ones of a job drawn in RGB, as R, G, B words
+    // (the gray byte three times); else gray bytes as they are.
+    std::shared_ptr<const platform::gfx::Image> image;
+    if (params_.isPDEcolor() != 0 || mForceRGB) {
+        const bool colour = params_.isPDEcolor() != 0;
+        std::vector<uint8_t> words;
+        try {
+            words.resize(pixels * 4);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        for (size_t i = 0; i < pixels; ++i) {
+            const uint8_t* p = colour ? data + i * 3 : data + i;
+            words[i * 4] = p[0];
+            words[i * 4 + 1] = colour ? p[1] : p[0];
+            words[i * 4 + 2] = colour ? p[2] : p[0];
+            words[i * 4 + 3] = 255;
+        }
+        image = platform::gfx::Image::fromPixels(words.data(), tw, th, size_t{grid.tileWidth} * 4,
+                                                 platform::gfx::PixelLayout::RGBX, false);
+    } else {
+        image =
+            platform::gfx::Image::fromPixels(data, tw, th, grid.tileWidth, platform::gfx::PixelLayout::Gray8, false);
+    }
+    if (!image) {
+        return;
+    }
+    ctx->saveGState();
+    const double margin = mBottomMargin + mTopMargin;
+    ctx->translateCTM(-margin, -margin);
+    filter::security::drawImagesUnsmoothed(*ctx);
+    // The context's origin is at the bottom: the first row goes at the top.
+    const double top = std::trunc(area.size.height - th);
+    grid.forEach([&](int32_t x, int32_t y) { ctx->drawImage(platform::gfx::Rect::make(x, top - y, tw, th), image); });
+    ctx->restoreGState();
 }
 
 void CMXOutput::layoutBorder()

@@ -716,4 +716,48 @@ TEST(CmxOutput, LongCustomColourPaperAt1200DpiHalvesTheSheetAndItsDrawing)
     }
 }
 
+// An area 3 tiles wide and 2.5 high takes 3 x 3 tiles from the top down,
+// the last row overhanging the bottom; the context is shifted by the
+// margin and given back as it was.
+TEST(CmxTrustTiles, TheAreaIsTiledFromTheTopDown)
+{
+    auto job = pageLanguageJob(1);
+    std::vector<int> drawn;
+    CMXOutput out("-", nullptr, nullptr, *job, std::make_unique<MarkerDocument>(1, &drawn),
+                  [](filter::job::GlobalVPParams& params, void*) {
+                      return std::unique_ptr<PageCommand>(
+                          std::make_unique<filter::pagelang::testing::MemoryWriter>(&params));
+                  });
+    ASSERT_TRUE(out.isOK());
+    short a = 0, b = 0, c = 0, d = 0;
+    job->getMargin(&a, &b, &c, &d);
+    const double margin = a + c;
+    constexpr int kWidth = 6;
+    constexpr int kHeight = 5;
+    std::vector<uint8_t> pixels(kWidth * kHeight * 4, 0);
+    auto ctx = platform::gfx::Context::createBitmap(pixels.data(), kWidth, kHeight, kWidth * 4,
+                                                    platform::gfx::PixelLayout::RGBX);
+    ASSERT_NE(ctx, nullptr);
+    // Undo the margin the tiles are shifted by, so that they land at 0, 0.
+    ctx->translateCTM(margin, margin);
+    const uint8_t tile[4] = {10, 20, 30, 40};
+    out.doTrustTilingPattern(ctx.get(), tile, platform::gfx::Rect::make(0, 0, 2, 2),
+                             platform::gfx::Rect::make(0, 0, kWidth, 5));
+    std::vector<std::vector<int>> rows;
+    for (int y = 0; y < kHeight; ++y) {
+        std::vector<int> row;
+        for (int x = 0; x < kWidth; ++x) {
+            row.push_back(pixels[(y * kWidth + x) * 4]);
+        }
+        rows.push_back(row);
+    }
+    const std::vector<int> first{10, 20, 10, 20, 10, 20};
+    const std::vector<int> second{30, 40, 30, 40, 30, 40};
+    EXPECT_EQ(rows, (std::vector<std::vector<int>>{first, second, first, second, first}));
+    // The margin's shift went with the graphics state.
+    ctx->setFillColor(platform::gfx::Color{0, 0, 0, 1});
+    ctx->fillRect(platform::gfx::Rect::make(-margin, -margin, 1, 1));
+    EXPECT_EQ(pixels[(kHeight - 1) * kWidth * 4], 0);
+}
+
 }  // namespace

@@ -25,8 +25,6 @@ namespace {
 constexpr int32_t kLutOutRateConvertsGray = 2;
 constexpr int32_t kSeparateFeedShortEdge = 2;
 constexpr int32_t kClipModeHost = 2;
-// The model lays the trust pattern into the rendering library's bands.
-constexpr int32_t kTrustMarkBandLayer = 0x200;
 
 }  // namespace
 
@@ -40,19 +38,9 @@ DriverPageOutputDev::DriverPageOutputDev(const DriverDeviceSetup& setup)
     if (g.isLandScape()) {
         std::swap(printableWidth, printableHeight);
     }
-    // Every chosen mark is settled before anything is sent. This device's
-    // page pass is not built: only the library's band layer takes a trust
-    // pattern.
-    if (filter::security::marksAsked(g)) {
-        security_ = std::make_unique<filter::security::Security>(g);
-        filter::security::MarkRoads roads;
-        if ((g.getDependTrustMarkSupportMode() & kTrustMarkBandLayer) != 0) {
-            roads.trust = filter::security::TrustRoad::BandLayer;
-        }
-        if (!security_->preflight(roads)) {
-            reportedError_ = true;
-            return;
-        }
+    // Every chosen mark is settled before anything is sent.
+    if (!settleMarks(setup.makeSecurity)) {
+        return;
     }
 
     outputStream = filter::pagedev::openJobOutput(setup.outputName, &outputKind);
@@ -147,7 +135,13 @@ DriverPageOutputDev::DriverPageOutputDev(const DriverDeviceSetup& setup)
         });
     libraryJob =
         std::make_unique<DriverVoraJob>(*renderer, g, command.get(), static_cast<uint8_t>(alphaBlend), *graphics_);
-    libraryJob->setTintBlock(security_ ? security_->trustPattern() : nullptr);
+    // Only a band-layer pattern goes into the library job; the page pass
+    // draws the others.
+    const bool bandLayer = security_ && security_->trustRoad() == filter::security::TrustRoad::BandLayer;
+    libraryJob->setTintBlock(bandLayer ? security_->trustPattern() : nullptr);
+    if (security_) {
+        markPass_ = std::make_unique<filter::pagedev::PageMarkPass>(*this, *security_, g);
+    }
     if (startLibraryJob() != filter::renderdev::kVoraDeviceOk) {
         // A library that opens no job for this page is no usable library: the job ends on the constructor's line.
         filter::params::LogMessageWithCFString("ERROR", "%s", "VORA Library Constructor error");
@@ -173,6 +167,22 @@ uint64_t DriverPageOutputDev::jobHandle() const
 bool DriverPageOutputDev::hostBased() const
 {
     return params_.isDependHostbase() != 0;
+}
+
+bool DriverPageOutputDev::settleMarks(const filter::pagedev::MarkDrawerMaker& makeSecurity)
+{
+    filter::job::GlobalVPParams& g = params_;
+    if (!filter::security::marksAsked(g)) {
+        return true;
+    }
+    security_ = makeSecurity ? makeSecurity(g) : std::make_unique<filter::security::Security>(g);
+    // A band-layer pattern goes to the library job, the rest to the pass.
+    const filter::security::MarkRoads roads = filter::pagedev::pagePassRoads(g, false, printableWidth, printableHeight);
+    if (!security_->preflight(roads)) {
+        reportedError_ = true;
+        return false;
+    }
+    return true;
 }
 
 DriverPageOutputDev::~DriverPageOutputDev()

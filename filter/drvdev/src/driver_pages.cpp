@@ -116,6 +116,11 @@ void DriverPageOutputDev::startPage(int pageNum, GfxState* state)
         cache->Reset();
     }
 
+    // The trust pattern under the side's content, on the library page.
+    if (markPass_ && markPass_->trustUnderPage(firstCell || filter::pagedev::bookletBlankSide(g, ctl, sidesInUnit))) {
+        doSecurityFunctions(state, filter::pagedev::kMarkPassTrust, 0);
+    }
+
     // 1-up pages carry the printable clip of the library page; N-up cells are clipped to their rectangle.
     CGRect cell{};
     const CGRect clipRect = filter::pagedev::pageCellClip(g, state, pageWidth, pageHeight, printableWidth,
@@ -181,7 +186,7 @@ void DriverPageOutputDev::drawBorders()
     }
 }
 
-void DriverPageOutputDev::endPage(GfxState* /*state*/)
+void DriverPageOutputDev::endPage(GfxState* state)
 {
     filter::job::GlobalVPParams& g = params_;
     if (!ok || g.isCancelJob()) {
@@ -189,11 +194,16 @@ void DriverPageOutputDev::endPage(GfxState* /*state*/)
     }
     filter::job::PageController* ctl = getPageController();
     drawBorders();
+    pageEndMarks(state);
 
     const bool sideEnds = (ctl != nullptr && (ctl->getIsEndOfPrint() || ctl->getIsNeedFormFeed())) ||
                           (!(g.isDependBookletSupport() && g.isPDEBooklet()) && g.isNeedFormFeed(0));
     if (!sideEnds) {
         return;
+    }
+    // The trust pattern over the side's content.
+    if (markPass_ && markPass_->trustOverSide()) {
+        doSecurityFunctions(state, filter::pagedev::kMarkPassTrust, 0);
     }
     libraryJob->VoraClosePage();
     ++sidesInUnit;

@@ -7,9 +7,11 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +27,7 @@
 #include "image_fixture.h"
 #include "model_job.h"
 #include "pdf_files.h"
+#include "security_standin/recording_security.h"
 #include "standin_log.h"
 #include "test_support/harness_files.h"
 #include "test_support/temp_root.h"
@@ -777,6 +780,210 @@ TEST_F(DeviceTest, ATextPageMatchesItsReviewedLibraryLog)
     doc.display(*device_, 600);
     const std::string log = calls();
     expectReviewedLog("text_page.log", log);
+}
+
+using security_standin::patternRecord;
+
+// The page security-mark pass over the stand-in library and a recording mark drawer.
+class DeviceMarksTest : public DeviceTest {
+protected:
+    // A p-code job (colour when colour, with alpha blending when alpha) on a model of the trust-mark support mode;
+    // mark chooses the job's marks, arrange the drawer's answers.
+    void buildMarks(int16_t support, bool colour, bool alpha, const std::function<void(_VP4Param&)>& mark,
+                    const std::function<void(security_standin::RecordingSecurity&)>& arrange = nullptr)
+    {
+        vora_standin::stageStandin(root_, "vora_standin_pcode", colour ? "TessaPC2.framework" : "TessaPC2m.framework",
+                                   "2.0");
+        job_ = makeJob([=](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+            env.mColorPrinter = colour ? 1 : 0;
+            env.mAlphaBlendSupport = alpha ? 1 : 0;
+            env.mTrustMarkSupportMode = support;
+        });
+        user().layout.layoutPage = 1;
+        user().printCommon.colorMode = colour ? 1 : 0;
+        mark(user());
+        DriverDeviceSetup setup;
+        setup.params = job_.get();
+        setup.makeWriter = [this]() -> std::unique_ptr<PageCommand> {
+            auto writer = std::make_unique<CapturingWriter>(job_.get(), &ended_);
+            writer_ = writer.get();
+            return writer;
+        };
+        setup.makeSecurity = [this, arrange](filter::job::GlobalVPParams&) {
+            auto drawer = std::make_unique<security_standin::RecordingSecurity>();
+            drawer->paint = platform::gfx::Color{0, 0, 0, 1};
+            if (arrange) {
+                arrange(*drawer);
+            }
+            drawer_ = drawer.get();
+            return drawer;
+        };
+        testing::internal::CaptureStderr();
+        device_ = std::make_unique<DriverPageOutputDev>(setup);
+        stderr_ = testing::internal::GetCapturedStderr();
+    }
+    // One 1-up page with an upright matrix: the library's calls from its start on.
+    std::string onePage()
+    {
+        device_->writePreCommands();
+        int x = 0, y = 0, w = 0, h = 0;
+        double dpi = 0;
+        filter::job::PMRect cell;
+        job_->calcLayoutParam(1, job_->getResolution(), &x, &y, &w, &h, &dpi, &cell);
+        calls();
+        state_.setCTM(1, 0, 0, 1, 0, 0);
+        device_->startPage(1, &state_);
+        device_->endPage(&state_);
+        return calls();
+    }
+
+    security_standin::RecordingSecurity* drawer_ = nullptr;
+};
+
+size_t occurrences(const std::string& log, const std::string& line)
+{
+    size_t n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// Whether the calls (or their beginnings) come in the log in this order.
+testing::AssertionResult inOrder(const std::string& log, const std::vector<std::string>& lines)
+{
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        at = log.find(line, at);
+        if (at == std::string::npos) {
+            return testing::AssertionFailure() << "\"" << line << "\" missing or out of order in\n" << log;
+        }
+        at += line.size();
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST_F(DeviceMarksTest, EachMarkReachesTheLibraryAsItsCalls)
+{
+    struct Case {
+        const char* name;
+        int16_t support;
+        bool colour;
+        bool alpha;
+        std::function<void(_VP4Param&)> mark;
+        std::function<void(security_standin::RecordingSecurity&)> arrange;
+        std::vector<std::string> calls;  // in this order
+        size_t images;
+    };
+    const std::vector<uint8_t> oneBit = patternRecord(10, 2, 1, {0xC0, 0x40, 0x3F, 0x80});
+    const auto smallStamp = [](_VP4Param& u) {
+        u.layout.stampMark = 1;
+        u.layout.stampType = 7;
+        u.layout.stampDensity = 3;
+    };
+    const auto smallRect = [](security_standin::RecordingSecurity& s) {
+        s.stamp.markRect = platform::gfx::Rect::make(5, 5, 11, 11);
+    };
+    const auto trust = [](int8_t alignment) {
+        return [alignment](_VP4Param& u) {
+            u.layout.security.isTrustMark = 1;
+            u.layout.security.trustMarkAlignment = alignment;
+        };
+    };
+    const auto pattern = [](std::vector<uint8_t> record) {
+        return [record](security_standin::RecordingSecurity& s) { s.trustPatternRecord = record; };
+    };
+    const std::vector<std::string> pageClip{"VORANewPath(J)", "VORAMoveTo(0,0,J)", "VORARectPath(0,0,4758,6816,J)",
+                                            "VORAClip(1,0,J)"};
+    auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        {"a stamp and a header with alpha, each in a pushed page clip", 1, true, true,
+         [](_VP4Param& u) {
+             u.layout.stampMark = 1;
+             u.layout.stampType = 5;
+             u.layout.printHeader = 1;
+             u.layout.headerLeft = 2;
+             u.layout.headerCenter = u.layout.headerRight = u.layout.footerLeft = u.layout.footerCenter =
+                 u.layout.footerRight = 1;
+         },
+         [](security_standin::RecordingSecurity& s) {
+             s.stamp.markRect = platform::gfx::Rect::make(500, 600, 100, 40);
+         },
+         with(with({"VORAPushClip(J)"}, pageClip),
+              {"VORASetLogicalFunc(204,J)", "VORAAlphaBlend(1,J)", "VORASetConstAlphaBlend(255,J)",
+               "VORAPutImage(p,500,600,101,41,J)", "VORAAlphaBlend(0,J)", "VORAPopClip(J)", "VORAPushClip(J)",
+               "VORAPutImage(p,", "VORAPopClip(J)", "VORAClosePage(J)"}),
+         2},
+        {"a stamp without alpha on a colour page",
+         1,
+         true,
+         false,
+         smallStamp,
+         smallRect,
+         {"VORAPushClip(J)", "VORASetLogicalFunc(184,J)", "VORAPutImage(p,5,5,11,11,J)", "VORAPopClip(J)"},
+         1},
+        {"a stamp on a monochrome page: gray, then the drawing state reset",
+         1,
+         false,
+         false,
+         smallStamp,
+         smallRect,
+         {"VORAPushClip(J)", "VORASetLogicalFunc(184,J)", "VORASetScreen(null,1,J)", "VORAPutImage(p,5,5,11,11,J)",
+          "VORASetLineWidth(1,J)", "VORAPopClip(J)"},
+         1},
+        {"the fill pattern under a monochrome page",
+         0x101,
+         false,
+         false,
+         trust(0),
+         pattern(oneBit),
+         {"VORASetScreen(p,1,J)", "screen(10,2,2,1,c0403f80)", "VORASetLogicalFunc(240,J)", "VORASetColor(p,0,J)",
+          "VORASetColor(p,1,J)", "VORANewPath(J)", "VORAMoveTo(0,0,J)", "VORARectPath(0,0,4758,6816,J)",
+          "VORAClosePath(J)", "VORAFill(0,J)", "VORASetScreen(null,1,J)", "VORASetLogicalFunc(168,J)",
+          "VORAClosePage(J)"},
+         0},
+        {"the tint-block fill over the page, clipped to it", 0x111, false, false, trust(1), pattern(oneBit),
+         with(pageClip,
+              {"VORASetLogicalFunc(160,J)", "VORAFill(0,J)", "VORASetLogicalFunc(168,J)", "VORAClosePage(J)"}),
+         0},
+        {"index tiles: 2 x 2 of 2400 x 3408",
+         0x001,
+         true,
+         false,
+         trust(0),
+         pattern(patternRecord(2400, 3408, 8, std::vector<uint8_t>(2400 * 3408, 3))),
+         {"VORASetLogicalFunc(204,J)", "VORASetImageTable(256,p,p,J)", "VORAPutImage(p,0,0,2400,3408,J)",
+          "VORAPutImage(p,2400,3408,2400,3408,J)", "VORASetLogicalFunc(168,J)", "VORAClosePage(J)"},
+         4},
+        {"RGB tiles",
+         0x001,
+         true,
+         false,
+         trust(0),
+         pattern(patternRecord(2400, 3408, 24, std::vector<uint8_t>(2400 * 3408 * 3, 3))),
+         {"VORAPutImage(p,0,0,2400,3408,J)", "VORAPutImage(p,2400,3408,2400,3408,J)", "VORAClosePage(J)"},
+         4},
+        {"the band layer: nothing from the page pass",
+         0x201,
+         false,
+         false,
+         trust(0),
+         pattern(oneBit),
+         {"VORAClosePage(J)"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildMarks(c.support, c.colour, c.alpha, c.mark, c.arrange);
+        ASSERT_TRUE(device_->isOk()) << stderr_;
+        const std::string log = onePage();
+        EXPECT_TRUE(inOrder(log, c.calls));
+        EXPECT_EQ(occurrences(log, "VORAPutImage("), c.images);
+        device_.reset();
+    }
 }
 
 }  // namespace

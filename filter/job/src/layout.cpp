@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "filter/job/frame_margin.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/job/results.h"
 #include "filter/params/bounded.h"
@@ -61,18 +62,6 @@ int lookUp(const std::array<std::array<int8_t, Cells>, Rows>& table, int order, 
     return table[static_cast<size_t>(order)][static_cast<size_t>(index)];
 }
 
-// The frame margin of a resolution.
-double frameMargin(double dpi)
-{
-    if (dpi == 600) {
-        return 20;
-    }
-    if (dpi == 1200) {
-        return 40;
-    }
-    return 10;
-}
-
 bool hasTable(int nUp)
 {
     return nUp == 2 || nUp == 4 || nUp == 6 || nUp == 9 || nUp == 16;
@@ -105,6 +94,17 @@ Fit gridFit(int nc, int nr, double SX, double SY, double X, double Y, double a, 
 }
 
 }  // namespace
+
+double frameMargin(double dpi)
+{
+    if (dpi == 600) {
+        return 20;
+    }
+    if (dpi == 1200) {
+        return 40;
+    }
+    return 10;
+}
 
 int GlobalVPParams::getPageNumber(int index, int nUp, int order, int landscape) const
 {

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "filter_alone_run.h"
+#include "test_support/klxpage_decoder.h"
 #include "tindrel_stub/stage_tindrel_stub.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +53,40 @@ protected:
 
 using filter_alone::count;
 
+// The page-language device prints the tint block it was given (first: the
+// runs below spoil the generator for good).
+TEST_F(TintBlockRun, ThePageLanguageDevicePrintsTheTintBlock)
+{
+    const auto run = printAlone({});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(count(run.err, "ERROR:"), 0u) << run.err;
+    EXPECT_NE(run.err.find("PAGE:"), std::string::npos) << run.err;
+    const std::string& stream = sim_.received().empty() ? run.out : sim_.received();
+    const auto d = test_support::decodeKLXPage(stream);
+    ASSERT_TRUE(d.ok) << d.error;
+    // A colour job: the page set-up registers the 2048-dot one-bit tile for
+    // every page, with the tint-block form's nine parameters.
+    std::vector<std::string> patterns;
+    std::vector<std::string> watermarks;
+    for (const std::string& line : d.lines) {
+        if (line.rfind("sp{E ", 0) == 0) {
+            patterns.push_back(line);
+        } else if (line.rfind("awmG ", 0) == 0) {
+            watermarks.push_back(line);
+        }
+    }
+    ASSERT_EQ(patterns.size(), 1u);
+    EXPECT_NE(patterns[0].find(";0;0;2048;2048;5 ["), std::string::npos) << patterns[0];
+    ASSERT_EQ(watermarks.size(), 1u);
+    EXPECT_EQ(watermarks[0].rfind("awmG 1;3;0;0;", 0), 0u) << watermarks[0];
+    EXPECT_EQ(count(watermarks[0], ";"), 8u) << watermarks[0];
+    const auto block = std::find_if(d.blocks.begin(), d.blocks.end(),
+                                    [](const test_support::KLXPageBlock& b) { return b.mnemonic == "sp{E"; });
+    ASSERT_NE(block, d.blocks.end());
+    ASSERT_TRUE(block->decoded);
+    EXPECT_EQ(block->data.size(), 2048u / 8 * 2048);
+}
+
 TEST_F(TintBlockRun, WhatKeepsTheTintBlockFromTheJobEndsItBeforeItsFirstByte)
 {
     const std::string resources = std::string(kPageLibraries) + "/Resources/";
@@ -70,11 +106,6 @@ TEST_F(TintBlockRun, WhatKeepsTheTintBlockFromTheJobEndsItBeforeItsFirstByte)
     const auto nothing = [] {};
     // Each row's spoil is undone by its mend; the last two are not.
     const Row rows[] = {
-        {"a tint block no device prints",
-         {},
-         nothing,
-         nothing,
-         "(KlxpageTrustMarkSwitch) cannot be printed: this print mode cannot print its tint block"},
         {"no hidden text",
          {"KlxpageTrustMarkFile=gone.pdf"},
          nothing,

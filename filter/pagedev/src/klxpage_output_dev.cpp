@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "codec/value_code.h"
 #include "filter/embfonts/embedded_font.h"
@@ -46,7 +47,7 @@ KLXPageOutputDev::KLXPageOutputDev(const KLXPageDeviceSetup& setup)
     trustPatternKind =
         (g.getDependTrustMarkSupportMode() & kTrustPatternCompressedBit) != 0 ? kTrustPatternCompressed : 0;
     // Every chosen mark is settled before anything is sent.
-    if (!settleMarks()) {
+    if (!settleMarks(setup.makeSecurity)) {
         return;
     }
 
@@ -129,19 +130,20 @@ FILE* openJobOutput(const char* name, int32_t* kind)
     return file;
 }
 
-bool KLXPageOutputDev::settleMarks()
+bool KLXPageOutputDev::settleMarks(const MarkDrawerMaker& makeSecurity)
 {
-    if (!filter::security::marksAsked(params_)) {
+    filter::job::GlobalVPParams& g = params_;
+    if (!filter::security::marksAsked(g)) {
         return true;
     }
-    security_ = std::make_unique<filter::security::Security>(params_);
-    // This device's page pass is not built: it has no road for any mark.
-    filter::security::MarkRoads roads;
+    security_ = makeSecurity ? makeSecurity(g) : std::make_unique<filter::security::Security>(g);
+    filter::security::MarkRoads roads = pagePassRoads(g, true, printableWidth, printableHeight);
     roads.trustForm = trustPatternKind;
     if (!security_->preflight(roads)) {
         reportedError_ = true;
         return false;
     }
+    markPass_ = std::make_unique<PageMarkPass>(*this, *security_, g);
     return true;
 }
 
@@ -158,6 +160,7 @@ KLXPageOutputDev::~KLXPageOutputDev()
         std::fclose(outputStream);
     }
     // The components go first: they hold references to the rest.
+    markPass_.reset();
     images_.reset();
     text_.reset();
     huffmanTable.reset();
@@ -185,7 +188,13 @@ int KLXPageOutputDev::writePreCommands()
     CGRect page{};
     page.size.width = printableWidth;
     page.size.height = printableHeight;
-    command->preparePrintSub(g.isPDEcolor(), 0, nullptr, trustPatternKind, page);
+    // A pattern the page set-up registers for every page goes with it.
+    const bool watermark = security_ && security_->trustRoad() == filter::security::TrustRoad::Watermark;
+    auto* pattern = watermark
+                        ? reinterpret_cast<unsigned char*>(const_cast<TintBlockDataImage*>(security_->trustPattern()))
+                        : nullptr;
+    command->preparePrintSub(g.isPDEcolor(), 0, pattern, watermark ? security_->trustPatternForm() : trustPatternKind,
+                             page);
     if (printerIntersect == 0) {
         writeCommand("cmE", {kClipModeJobStart});
         writeCommand("caE", {0, 0, printableWidth, printableHeight});
@@ -201,7 +210,11 @@ int KLXPageOutputDev::writePreCommands()
 
 void KLXPageOutputDev::writeCommand(const char* mnemonic, std::initializer_list<int32_t> values)
 {
-    _KLXPAGEParams list[8]{};
+    // The longest command of the device is a page-wide path of 10.
+    _KLXPAGEParams list[16]{};
+    if (values.size() > std::size(list)) {
+        return;
+    }
     int n = 0;
     for (int32_t v : values) {
         list[n].kind = 0;
@@ -214,6 +227,9 @@ void KLXPageOutputDev::writeCommand(const char* mnemonic, std::initializer_list<
 void KLXPageOutputDev::writeReals(const char* mnemonic, std::initializer_list<double> values)
 {
     _KLXPAGEParams list[8]{};
+    if (values.size() > std::size(list)) {
+        return;
+    }
     int n = 0;
     for (double v : values) {
         list[n].kind = 1;

@@ -19,7 +19,6 @@ namespace {
 constexpr int32_t kSeparateByUnit = 3;
 constexpr int32_t kCollateSeparateLowByte = 0xFF;
 constexpr int32_t kTwoPassColourLevelLimit = 4096;
-constexpr int32_t kBookletBlank = -4;
 constexpr int32_t kClipModeBorders = 0;
 constexpr int32_t kClipModeFeedEdge = 3;
 constexpr int32_t kClipModePage = 3;
@@ -47,15 +46,7 @@ bool KLXPageOutputDev::opensSide() const
 
 bool KLXPageOutputDev::bookletBlankFirst() const
 {
-    const filter::job::GlobalVPParams& g = params_;
-    const filter::job::PageController* ctl = const_cast<KLXPageOutputDev*>(this)->getPageController();
-    if (!(g.isDependBookletSupport() && g.isPDEBooklet()) || ctl == nullptr) {
-        return false;
-    }
-    int32_t first = 0;
-    int32_t second = 0;
-    ctl->getBookletPaperNum(sidesInUnit + 1, &first, &second);
-    return first == kBookletBlank;
+    return bookletBlankSide(params_, const_cast<KLXPageOutputDev*>(this)->getPageController(), sidesInUnit);
 }
 
 CGRect pageCellClip(const filter::job::GlobalVPParams& g, GfxState* state, int32_t pageWidth, int32_t pageHeight,
@@ -131,6 +122,11 @@ void KLXPageOutputDev::startPage(int pageNum, GfxState* state)
     imagePage.grayConversion = grayConversion == 1;
     images_->setPage(imagePage);
     type3Glyphs_->setPageHeight(pageHeight);
+    // The trust pattern under the side's content, before the side's output
+    // is counted.
+    if (markPass_ && markPass_->trustUnderPage(firstCell || bookletBlankFirst())) {
+        doSecurityFunctions(state, kMarkPassTrust, 0);
+    }
     if (firstCell) {
         command->setPageOutputBound(sideRasterBytes(printableWidth, printableHeight, g.isPDEcolor() != 0), pageNum);
     }
@@ -159,7 +155,7 @@ void KLXPageOutputDev::startPage(int pageNum, GfxState* state)
     }
 }
 
-void KLXPageOutputDev::endPage(GfxState* /*state*/)
+void KLXPageOutputDev::endPage(GfxState* state)
 {
     if (!ok) {
         return;
@@ -191,11 +187,16 @@ void KLXPageOutputDev::endPage(GfxState* /*state*/)
         }
         setClipModeAfterMarks();
     }
+    pageEndMarks(state);
 
     const bool sideEnds = (ctl != nullptr && (ctl->getIsEndOfPrint() || ctl->getIsNeedFormFeed())) ||
                           (!(g.isDependBookletSupport() && g.isPDEBooklet()) && g.isNeedFormFeed(0));
     if (!sideEnds) {
         return;
+    }
+    // The trust pattern over the side's content.
+    if (markPass_ && markPass_->trustOverSide()) {
+        doSecurityFunctions(state, kMarkPassTrust, 0);
     }
 
     command->writeKLXPage("%s", kFormFeed);
@@ -217,6 +218,14 @@ void KLXPageOutputDev::endPage(GfxState* /*state*/)
     }
     if (unitEnds) {
         endOfUnit();
+    }
+}
+
+void KLXPageOutputDev::pageEndMarks(GfxState* state)
+{
+    if (markPass_) {
+        markPass_->endOfPage(getPageController(), pageNumber, false, &headerFrame,
+                             [&](int16_t mode, int16_t position) { doSecurityFunctions(state, mode, position); });
     }
 }
 

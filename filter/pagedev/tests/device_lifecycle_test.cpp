@@ -174,7 +174,9 @@ TEST_F(DeviceTest, ANamedOutputIsCreatedAndClosed)
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
 }
 
-TEST_F(DeviceTest, AJobAskingForAMarkIsRefusedWithOneErrorLineNamingIt)
+// A stamp file that is missing, a header item that is none and a trust mark
+// on a model without one.
+TEST_F(DeviceTest, AMarkThatCannotBeMadeIsRefusedWithOneErrorLineNamingIt)
 {
     struct Case {
         const char* name;
@@ -189,16 +191,7 @@ TEST_F(DeviceTest, AJobAskingForAMarkIsRefusedWithOneErrorLineNamingIt)
              g.userParams().record().layout.stampType = 5;
          },
          "KlxpageStampMark"},
-        {"header", 1,
-         [](filter::job::GlobalVPParams& g) {
-             g.setPDEprintHeader(1);
-             auto& layout = g.userParams().record().layout;
-             for (int16_t* item : {&layout.headerLeft, &layout.headerCenter, &layout.headerRight, &layout.footerLeft,
-                                   &layout.footerCenter, &layout.footerRight}) {
-                 *item = 4;
-             }
-         },
-         "KlxpagePrintHeader"},
+        {"header", 1, [](filter::job::GlobalVPParams& g) { g.setPDEprintHeader(1); }, "KlxpageHeaderLeft"},
         {"trust", 0, [](filter::job::GlobalVPParams& g) { g.setPDEtrustMark(1); }, "KlxpageTrustMark"},
     };
     for (const Case& c : cases) {

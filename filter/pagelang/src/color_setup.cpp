@@ -23,6 +23,8 @@ namespace {
 constexpr size_t kProfilePathLimit = 255;
 // No device profile comes near this; a larger file is not read.
 constexpr std::streamoff kProfileSizeLimit = 16 << 20;
+// The trust-mark support bit of the one-bit fill form.
+constexpr int32_t kWatermarkForm = 0x100;
 
 // The matching values of the classic colour models' group: class 0, then
 // class 9 twice.
@@ -163,7 +165,9 @@ void KLXPageCommand::colorSettingCommands(unsigned char* pattern, long kind, con
     } else {
         emit(*this, "pddO", {I(a)});
     }
-    if (((g.getDependTrustMarkSupportMode() >> 8) & 7) == 1 && g.isPDEcolor() != 0) {
+    // Colour jobs of models with the fill form take the pattern here: the
+    // page pass leaves every such job to this command.
+    if ((g.getDependTrustMarkSupportMode() & kWatermarkForm) != 0 && g.isPDEcolor() != 0) {
         setWaterMarkCommand(pattern, kind, page);
     }
 
@@ -248,9 +252,6 @@ void KLXPageCommand::colorSettingCommands(unsigned char* pattern, long kind, con
         emit(*this, "cigE", {I(0), I(2), R(revision == 1 ? 2.2 : revision == 3 ? 1.5 : 1.8)});
     }
 }
-
-void KLXPageCommand::setWaterMarkCommand(unsigned char*, long, const CGRect&)
-{}
 
 std::optional<platform::gfx::ColorSpace> PageCommand::GetColorSpaceRef(const GlobalVPParams& params)
 {

@@ -195,9 +195,8 @@ void doImageKLXPageIndexColorCommand(KLXPageCommand& writer, const uint8_t* data
     // Every bit of every row: at 1 bit this is (w + 7) / 8.
     const uint64_t rowBytes = (static_cast<uint64_t>(w) * static_cast<uint64_t>(bits) + 7) / 8;
     const uint64_t rawBytes = checkedProduct({rowBytes, static_cast<uint64_t>(h)});
-    // The form-5 coder keeps a row's worst case free before every row.
-    const uint64_t codeBytes = rawBytes > kMaxBlock ? kTooLarge : 2 * rawBytes + 2 * ((10 * rowBytes + 30) / 16) + 2;
-    auto code = rawBytes > kMaxBlock ? nullptr : codeBuffer(codeBytes);
+    const uint64_t codeBytes = rawBytes > kMaxBlock ? 0 : form5Room(rowBytes, static_cast<uint64_t>(h));
+    auto code = codeBytes == 0 ? nullptr : codeBuffer(codeBytes);
     if (!code) {
         dropped("index-colour", w, h);
         return;

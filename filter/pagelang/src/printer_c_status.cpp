@@ -181,6 +181,12 @@ void PrinterCStatus::SetWriteFunction(long function, long value)
     emit(*writer_, "wfE", {I(static_cast<int32_t>(reg)), I(static_cast<int32_t>(sent))});
 }
 
+void PrinterCStatus::forgetWriteFunction(long reg)
+{
+    // No raster operation is -1.
+    writeFunctionCache(reg) = -1;
+}
+
 void PrinterCStatus::SetOpacity(const uint8_t* pattern, long kind, long level)
 {
     opacityKind_ = static_cast<int32_t>(kind);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -102,6 +103,37 @@ uint8_t* compressData(const uint8_t* source, int16_t form, int32_t width, int32_
     default:
         return destination;
     }
+}
+
+uint64_t form5Room(uint64_t rowBytes, uint64_t rows)
+{
+    constexpr uint64_t kMostBlock = std::numeric_limits<int32_t>::max();
+    if (rowBytes == 0 || rows == 0 || rowBytes > kMostBlock || rows > kMostBlock || rowBytes * rows > kMostBlock) {
+        return 0;
+    }
+    const uint64_t room = 2 * rowBytes * rows + codec::rep3RowMargin(rowBytes);
+    return room > kMostBlock ? 0 : room;
+}
+
+std::vector<uint8_t> codeRowsForm5(const uint8_t* rows, uint64_t rowBytes, uint64_t height)
+{
+    const uint64_t room = form5Room(rowBytes, height);
+    if (rows == nullptr || room == 0) {
+        return {};
+    }
+    std::vector<uint8_t> code;
+    try {
+        code.resize(room);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    const uint8_t* end = compressData(rows, kFormREP3, static_cast<int32_t>(rowBytes), static_cast<int32_t>(height), 0,
+                                      code.data(), static_cast<int32_t>(room), nullptr);
+    if (end == nullptr) {
+        return {};
+    }
+    code.resize(static_cast<size_t>(end - code.data()));
+    return code;
 }
 
 }  // namespace klxpage

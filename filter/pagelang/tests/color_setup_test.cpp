@@ -4,12 +4,15 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "common/tint_block_data.h"
 #include "setup_fixture.h"
+#include "test_support/klxpage_decoder.h"
 #include "test_support/temp_root.h"
 
 namespace pagelang_test {
@@ -176,6 +179,142 @@ TEST_F(ColorSetup, PagesRenderInTheModelsProfileElseInDeviceRGB)
     EXPECT_TRUE(PageCommand::GetColorSpaceRef(job()).has_value());
     user().colorCorrection.colorCorrectionType = 1;
     EXPECT_FALSE(PageCommand::GetColorSpaceRef(job()).has_value());
+}
+
+// A one-bit pattern record of width x height: the header, then rows of
+// (width + 7) / 8 bytes, or, in form 5, the given code as stored.
+std::vector<uint8_t> oneBitRecord(uint32_t width, uint32_t height, const std::vector<uint8_t>& data)
+{
+    TintBlockDataImage header{};
+    header.dataLength = static_cast<uint32_t>(data.size());
+    header.width = width;
+    header.height = height;
+    header.depth = 1;
+    header.dataOffset = sizeof header;
+    std::vector<uint8_t> record(sizeof header);
+    std::memcpy(record.data(), &header, sizeof header);
+    record.insert(record.end(), data.begin(), data.end());
+    return record;
+}
+
+class WatermarkCommand : public ColorSetup {
+protected:
+    void trustModel(int32_t support)
+    {
+        colourModel([support](_TabrixEnvironment& e, _TabrixEnvironmentNext&) { e.mTrustMarkSupportMode = support; });
+        user().layout.security.isTrustMark = 1;
+    }
+    static const std::string* line(const Lines& lines, const std::string& mnemonic)
+    {
+        const auto at = std::find_if(lines.begin(), lines.end(),
+                                     [&](const std::string& l) { return l.rfind(mnemonic + " ", 0) == 0; });
+        return at == lines.end() ? nullptr : &*at;
+    }
+    const CGRect page_{{0, 0}, {4960.7, 7016.2}};
+    // Two rows of a 10-dot pattern: width 10 takes 2 bytes a row.
+    const std::vector<uint8_t> rows_{0xC0, 0x40, 0x3F, 0x80};
+};
+
+TEST_F(WatermarkCommand, RegistersTheColourPatternForEveryPage)
+{
+    trustModel(0x100);
+    user().layout.security.trustMarkColor = 1;
+    const std::vector<uint8_t> record = oneBitRecord(10, 2, rows_);
+    writer_.setWaterMarkCommand(const_cast<uint8_t*>(record.data()), 0, page_);
+    const test_support::KLXPageDecoded d = test_support::decodeKLXPage(writer_.bytes());
+    ASSERT_TRUE(d.ok) << d.error;
+    ASSERT_EQ(d.lines.size(), 4u);
+    EXPECT_EQ(d.lines[0].rfind("sp{E ", 0), 0u);
+    EXPECT_NE(d.lines[0].find(";0;0;10;2;5 ["), std::string::npos) << d.lines[0];
+    EXPECT_EQ(d.lines[1], "fpE 1;2;3;255;0;255");
+    EXPECT_EQ(d.lines[2], "cpE 3;2;2;0;2");
+    EXPECT_EQ(d.lines[3], "awmG 1;3;0;0;4960;7016;0");
+    ASSERT_EQ(d.blocks.size(), 1u);
+    ASSERT_TRUE(d.blocks[0].decoded);
+    EXPECT_EQ(d.blocks[0].data, rows_);
+}
+
+TEST_F(WatermarkCommand, AlignmentColourAndTintBlockShapeTheCommands)
+{
+    struct Case {
+        const char* name;
+        int32_t support;
+        int8_t alignment;
+        int16_t colour;
+        const char* fill;
+        const char* watermark;
+    };
+    const Case cases[] = {
+        {"alignment 0 under the page", 0x100, 0, 0, "fpE 1;2;3;0;0;0", "awmG 1;3;0;0;4960;7016;0"},
+        {"alignment 1", 0x100, 1, 2, "fpE 1;2;3;0;255;255", "awmG 1;0;0;0;4960;7016;0"},
+        {"alignment 2", 0x100, 2, 5, "fpE 1;2;3;0;0;0", "awmG 1;1;0;0;4960;7016;0"},
+        {"tint-block model: nine parameters", 0x110, 0, 1, "fpE 1;2;3;255;0;255", "awmG 1;3;0;0;4960;7016;0;0;0"},
+    };
+    const std::vector<uint8_t> record = oneBitRecord(10, 2, rows_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trustModel(c.support);
+        user().layout.security.trustMarkAlignment = c.alignment;
+        user().layout.security.trustMarkColor = c.colour;
+        writer_.setWaterMarkCommand(const_cast<uint8_t*>(record.data()), 0, page_);
+        const Lines written = lines();
+        ASSERT_NE(line(written, "fpE"), nullptr);
+        EXPECT_EQ(*line(written, "fpE"), c.fill);
+        ASSERT_NE(line(written, "awmG"), nullptr);
+        EXPECT_EQ(*line(written, "awmG"), c.watermark);
+    }
+}
+
+TEST_F(WatermarkCommand, ACodedRecordGoesByteForByte)
+{
+    trustModel(0x100);
+    const std::vector<uint8_t> code{0x01, 0x02, 0xFF, 0x7E, 0x00};
+    const std::vector<uint8_t> record = oneBitRecord(16, 3, code);
+    writer_.setWaterMarkCommand(const_cast<uint8_t*>(record.data()), 5, page_);
+    const Lines written = lines();
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written[0], "sp{E 5;0;0;16;3;5" + block(code));
+}
+
+TEST_F(WatermarkCommand, NothingWithoutTheMarkColourARecordOrInBitmapMode)
+{
+    struct Case {
+        const char* name;
+        std::function<void(WatermarkCommand&)> change;
+        bool record;
+    };
+    const Case cases[] = {
+        {"no trust mark", [](WatermarkCommand& t) { t.user().layout.security.isTrustMark = 0; }, true},
+        {"monochrome", [](WatermarkCommand& t) { t.user().printCommon.colorMode = 0; }, true},
+        {"print mode 4", [](WatermarkCommand& t) { t.job().printParams().setCurrentPrintMode(4); }, true},
+        {"no record", nullptr, false},
+    };
+    const std::vector<uint8_t> record = oneBitRecord(10, 2, rows_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trustModel(0x100);
+        if (c.change) {
+            c.change(*this);
+        }
+        writer_.setWaterMarkCommand(c.record ? const_cast<uint8_t*>(record.data()) : nullptr, 0, page_);
+        EXPECT_EQ(lines(), Lines{});
+    }
+}
+
+TEST_F(WatermarkCommand, ThePageSetUpRegistersItWheneverTheFillFormBitIsSet)
+{
+    // Modes with more than the fill form's bit among bits 8 to 10 register
+    // it as well: their colour jobs have no other road.
+    const std::vector<uint8_t> record = oneBitRecord(10, 2, rows_);
+    for (const int32_t support : {0x100, 0x300, 0x501}) {
+        SCOPED_TRACE(support);
+        trustModel(support);
+        writer_.preparePrintSub(1, 0, const_cast<uint8_t*>(record.data()), 0, page_);
+        EXPECT_NE(line(lines(), "awmG"), nullptr);
+    }
+    trustModel(0x200);
+    writer_.preparePrintSub(1, 0, const_cast<uint8_t*>(record.data()), 0, page_);
+    EXPECT_EQ(line(lines(), "awmG"), nullptr);
 }
 
 }  // namespace

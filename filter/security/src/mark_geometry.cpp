@@ -38,9 +38,9 @@ int64_t wholeDots(float length)
     return platform::base::truncSaturated(std::ceil(std::fabs(static_cast<double>(length))));
 }
 
-}  // namespace
-
-void Security::getTergetRect(int angle, const Rect* rect, Rect* outBox, Point outCorners[4]) const
+// The box of the rectangle turned by angle degrees and its corners, relative
+// to the box unless raw.
+void turnedBox(int angle, const Rect* rect, bool raw, Rect* outBox, Point outCorners[4])
 {
     const float w = toFloat(rect->size.width);
     const float h = toFloat(rect->size.height);
@@ -51,7 +51,6 @@ void Security::getTergetRect(int angle, const Rect* rect, Rect* outBox, Point ou
     const float m22 = h * std::cos(radians);
     const double ox = m21;
     const double oy = m22;
-    const bool modeBitmap = params_.getCurrentPrintMode() == kPrintModeBitmap;
 
     const bool steep = std::fabs(m12) > std::fabs(m11);
     float p = 0;
@@ -73,7 +72,7 @@ void Security::getTergetRect(int angle, const Rect* rect, Rect* outBox, Point ou
     // mark is a single dot.
     if (!(p != 0 && t != 0 && std::isfinite(p) && std::isfinite(t) && std::isfinite(k1) && std::isfinite(k2))) {
         *outBox = Rect::make(0, 0, 1, 1);
-        const Point at = modeBitmap && std::isfinite(ox) && std::isfinite(oy) ? Point{ox, oy} : Point{};
+        const Point at = raw && std::isfinite(ox) && std::isfinite(oy) ? Point{ox, oy} : Point{};
         std::fill(outCorners, outCorners + 4, at);
         return;
     }
@@ -95,15 +94,30 @@ void Security::getTergetRect(int angle, const Rect* rect, Rect* outBox, Point ou
         c[2] = {ox + p2 + t1, oy + k2 * (p2 + t1) + sh};
         c[3] = {ox + p2, oy + k2 * p2};
     }
-    const double minX = getMinimumValue(c[0].x, c[1].x, c[2].x, c[3].x);
-    const double maxX = getMaximumValue(c[0].x, c[1].x, c[2].x, c[3].x);
-    const double minY = getMinimumValue(c[0].y, c[1].y, c[2].y, c[3].y);
-    const double maxY = getMaximumValue(c[0].y, c[1].y, c[2].y, c[3].y);
+    const double minX = Security::getMinimumValue(c[0].x, c[1].x, c[2].x, c[3].x);
+    const double maxX = Security::getMaximumValue(c[0].x, c[1].x, c[2].x, c[3].x);
+    const double minY = Security::getMinimumValue(c[0].y, c[1].y, c[2].y, c[3].y);
+    const double maxY = Security::getMaximumValue(c[0].y, c[1].y, c[2].y, c[3].y);
     *outBox = Rect::make(0, 0, maxX - minX + 1, maxY - minY + 1);
     for (int i = 0; i < 4; ++i) {
-        const Point at = modeBitmap ? c[i] : Point{c[i].x - minX, c[i].y - minY};
+        const Point at = raw ? c[i] : Point{c[i].x - minX, c[i].y - minY};
         outCorners[i] = {static_cast<float>(at.x), static_cast<float>(at.y)};
     }
+}
+
+}  // namespace
+
+void Security::getTergetRect(int angle, const Rect* rect, Rect* outBox, Point outCorners[4]) const
+{
+    turnedBox(angle, rect, params_.getCurrentPrintMode() == kPrintModeBitmap, outBox, outCorners);
+}
+
+Rect Security::getTergetBox(int angle, const Rect& rect)
+{
+    Rect box;
+    Point corners[4];
+    turnedBox(angle, &rect, false, &box, corners);
+    return box;
 }
 
 void Security::getPoint(const Rect* rect, float angle, Point pts[5])

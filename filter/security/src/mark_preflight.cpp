@@ -5,14 +5,18 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
 
 #include "common/mark_helpers.h"
+#include "common/mem_alloc.h"
 #include "common/text_units.h"
 #include "filter/job/global_vp_params.h"
+#include "filter/pagelang/raster_coders.h"
 #include "filter/security/security.h"
+#include "filter/security/trust_roads.h"
 #include "mark_drawing.h"
 #include "mark_files.h"
 #include "platform/cf/url.h"
@@ -45,6 +49,8 @@ constexpr const char* kHeaderItems[] = {"KlxpageHeaderLeft", "KlxpageHeaderCente
                                         "KlxpageFooterLeft", "KlxpageFooterCenter", "KlxpageFooterRight"};
 constexpr const char* kTrustSwitch = "KlxpageTrustMarkSwitch";
 constexpr const char* kTrustLanguage = "KlxpageTrustMarkLocalizeName";
+constexpr const char* kTrustAlignment = "KlxpageTrustMarkAlignment";
+constexpr int32_t kCodedForm = 5;
 
 constexpr int32_t kMarksOnPages = 0xFF;
 constexpr int32_t kTintBlockMode = 0x10;
@@ -134,6 +140,35 @@ const char* tableFailure(int result)
     }
 }
 
+// The record with its rows coded in form 5 once for the whole job, in a
+// block of the common library's (given back with delTintBlockData); null
+// when it cannot be coded or had.
+TrustPattern codedCopy(const TintBlockDataImage& record)
+{
+    const uint64_t rowBytes = (uint64_t{record.width} + 7) / 8;
+    const std::vector<uint8_t> code = klxpage::codeRowsForm5(trustPatternData(record), rowBytes, record.height);
+    const uint32_t paletteBytes = record.paletteOffset != 0 ? record.dataOffset - record.paletteOffset : 0;
+    const uint64_t size = uint64_t{kRecordHeaderBytes} + paletteBytes + code.size();
+    if (code.empty() || size > std::numeric_limits<uint32_t>::max()) {
+        return nullptr;
+    }
+    auto* block = static_cast<uint8_t*>(MemAlloc(static_cast<uint32_t>(size), 1));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    TintBlockDataImage header = record;
+    header.dataLength = static_cast<uint32_t>(code.size());
+    header.paletteOffset = paletteBytes != 0 ? kRecordHeaderBytes : 0;
+    header.dataOffset = kRecordHeaderBytes + paletteBytes;
+    std::memcpy(block, &header, sizeof header);
+    if (paletteBytes != 0) {
+        std::memcpy(block + kRecordHeaderBytes, reinterpret_cast<const uint8_t*>(&record) + record.paletteOffset,
+                    paletteBytes);
+    }
+    std::memcpy(block + header.dataOffset, code.data(), code.size());
+    return TrustPattern(reinterpret_cast<TintBlockDataImage*>(block));
+}
+
 }  // namespace
 
 bool marksAsked(const filter::job::GlobalVPParams& g)
@@ -157,6 +192,8 @@ bool holdsBandLayer(const TintBlockDataImage& record)
 bool Security::preflight(const MarkRoads& roads)
 {
     trustPattern_.reset();
+    trustRoad_ = TrustRoad::None;
+    trustForm_ = 0;
     return resolveStamp(roads) && resolveHeaders(roads) && resolveTrustMark(roads);
 }
 
@@ -353,6 +390,13 @@ bool Security::resolveTrustMark(const MarkRoads& roads)
             return refuseTrust(kTrustSwitch, "this print mode cannot print its tint block in this build");
         }
         trustPattern_ = std::move(std::get<TrustPattern>(made));
+        trustForm_ = roads.trustForm;
+        // On a device with trust roads its one-bit record takes the road a
+        // table pattern would.
+        if ((roads.pagePass || roads.trust != TrustRoad::None) && !settleTrustRoad(roads)) {
+            trustPattern_.reset();
+            return false;
+        }
         return true;
     }
     const PatternPath path = patternTablePath();
@@ -367,18 +411,51 @@ bool Security::resolveTrustMark(const MarkRoads& roads)
         return refuseTrust(kTrustSwitch, tableFailure(result));
     }
     trustPattern_.reset(reinterpret_cast<TintBlockDataImage*>(record));
-    switch (roads.trust) {
-    case TrustRoad::BandLayer:
-        if (!holdsBandLayer(*trustPattern_)) {
-            trustPattern_.reset();
-            return refuseTrust(kTrustSwitch, "its pattern is not a one-bit pattern with two colours");
-        }
-        return true;
-    case TrustRoad::None:
-        break;
+    trustForm_ = roads.trustForm;
+    if (!settleTrustRoad(roads)) {
+        trustPattern_.reset();
+        return false;
     }
-    trustPattern_.reset();
-    return refuseTrust(kTrustSwitch, "this print mode cannot print it in this build");
+    return true;
+}
+
+bool Security::settleTrustRoad(const MarkRoads& roads)
+{
+    const filter::job::GlobalVPParams& g = params_;
+    const PagePassTrust device = roads.pagePass.value_or(PagePassTrust{});
+    const TrustRoad road = roads.pagePass ? trustRoadOf(device, trustPattern_->depth) : roads.trust;
+    if (road == TrustRoad::None) {
+        return refuseTrust(kTrustSwitch, roads.pagePass ? "this printer has no road for a " +
+                                                              std::to_string(trustPattern_->depth) +
+                                                              "-bit pattern in a job of this colour"
+                                                        : std::string("this print mode cannot print it in this build"));
+    }
+    if (const std::optional<std::string> why = trustRecordProblem(*trustPattern_, road, device, trustForm_)) {
+        return refuseTrust(kTrustSwitch, *why);
+    }
+    if (pagePassRoad(road)) {
+        // The page pass puts the pattern under a side's content (alignment 0,
+        // where the model allows it) or over it (1), never otherwise.
+        const int alignment = static_cast<uint8_t>(g.getPDEtrustMarkAlignment());
+        if (alignment == 0 && (g.getDependTrustMarkSupportMode() & kTrustSideStart) == 0) {
+            return refuseTrust(kTrustAlignment, "this printer does not put the pattern under the page");
+        }
+        if (alignment > 1) {
+            return refuseTrust(kTrustAlignment, "this printer puts the pattern only under or over the page, not as " +
+                                                    std::to_string(alignment) + " asks");
+        }
+    }
+    const bool coded = road == TrustRoad::Watermark || (road == TrustRoad::FillPattern && device.pageLanguage);
+    if (coded && trustForm_ != kCodedForm) {
+        TrustPattern made = codedCopy(*trustPattern_);
+        if (!made) {
+            return refuseTrust(kTrustSwitch, "its pattern cannot be coded for the printer");
+        }
+        trustPattern_ = std::move(made);
+        trustForm_ = kCodedForm;
+    }
+    trustRoad_ = road;
+    return true;
 }
 
 }  // namespace filter::security

@@ -381,6 +381,63 @@ TEST_F(GenerateTintBlockTest, ADeviceWithoutATintBlockRoadRefusesAMadeTintBlock)
     EXPECT_EQ(security_->trustPattern(), nullptr);
 }
 
+// On the page-language device the made record takes the road of a table
+// pattern: the printer's fill pattern of a monochrome job (coded once),
+// the page set-up's watermark of a colour one; a mode without a road for
+// it is refused.
+TEST_F(GenerateTintBlockTest, OnAVectorDeviceTheTintBlockTakesThePatternsRoad)
+{
+    using filter::security::TrustRoad;
+    struct Case {
+        const char* name;
+        int16_t support;
+        bool colour;
+        TrustRoad road;
+    };
+    const Case cases[] = {
+        {"monochrome, fill form", 0x111, false, TrustRoad::FillPattern},
+        {"colour, fill form", 0x111, true, TrustRoad::Watermark},
+        {"monochrome, no fill form: one-bit tiles", 0x011, false, TrustRoad::ImageTiles},
+        {"a form without a road", 0x211, false, TrustRoad::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobSetup setup;
+        setup.support = c.support;
+        setup.colourJob = c.colour;
+        // The drawer holds the job: it goes first.
+        security_.reset();
+        filter::job::GlobalVPParams& g = build(setup);
+        security_ = std::make_unique<filter::security::Security>(g);
+        MarkRoads roads;
+        roads.stampTypes = filter::security::kEveryStampType;
+        roads.headers = true;
+        roads.tintBlock = true;
+        filter::security::PagePassTrust device;
+        device.pageLanguage = true;
+        device.colour = c.colour;
+        device.support = c.support;
+        device.watermarkSetUp = true;
+        device.areaWidth = 600;
+        device.areaHeight = 400;
+        roads.pagePass = device;
+        testing::internal::CaptureStderr();
+        const bool ok = security_->preflight(roads);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ok, c.road != TrustRoad::None) << err;
+        EXPECT_EQ(security_->trustRoad(), c.road);
+        if (c.road == TrustRoad::None) {
+            EXPECT_NE(err.find("KlxpageTrustMarkSwitch"), std::string::npos) << err;
+            continue;
+        }
+        // The fill forms go to the printer in form 5, made once here.
+        const bool coded = c.road != TrustRoad::ImageTiles;
+        EXPECT_EQ(security_->trustPatternForm(), coded ? 5 : 0);
+        ASSERT_NE(security_->trustPattern(), nullptr);
+        EXPECT_EQ(security_->trustPattern()->depth, 1u);
+    }
+}
+
 // The files of the mark folder and below, with their kinds and modes.
 std::map<std::string, std::string> listing(const fs::path& folder)
 {

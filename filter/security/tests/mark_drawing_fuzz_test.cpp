@@ -6,12 +6,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 
 #include "common/stamp_marks.h"
 #include "drawing_fixture.h"
 #include "filter/jobrun/sheet_page_drawer.h"
+#include "filter/security/mark_transfer.h"
+#include "filter/security/trust_roads.h"
 #include "platform/gfx/pdf_page_drawer.h"
 #include "test_support/fuzz_run.h"
 #include "test_support/test_rounds.h"
@@ -181,6 +184,105 @@ TEST_F(MarkDrawingFuzz, ArbitrarySettingsDrawSafely)
         secu().stampAlpha = static_cast<float>(anyNumber(rng, 1));
         security().setAdjustStampTextRect(Rect::make(0, 0, anyNumber(rng, 200), 50));
         drawAll(Rect::make(anyNumber(rng, 200), anyNumber(rng, 200), anySide(rng), anySide(rng)));
+    }
+}
+
+// Damaged trust-pattern records, each in a block of exactly its bytes:
+// what the check lets through is read whole (palette, rows, tiles) without
+// a byte outside the block.
+TEST(TrustRecordFuzz, DamagedRecordsAreRefusedOrReadInsideTheirBlock)
+{
+    std::mt19937 rng(7511);
+    const TrustRoad roads[] = {TrustRoad::FillPattern, TrustRoad::IndexTiles, TrustRoad::ImageTiles,
+                               TrustRoad::Watermark};
+    const uint32_t depths[] = {0, 1, 2, 4, 8, 16, 24, 32, 0xFFFFFFFF};
+    const int rounds = test_support::scaledRounds(3000);
+    int accepted = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        const auto held = static_cast<uint32_t>(rng() % 600);
+        const size_t blockBytes = 32 + held;
+        auto block = std::make_unique<uint8_t[]>(blockBytes);
+        for (size_t k = 0; k < blockBytes; ++k) {
+            block[k] = static_cast<uint8_t>(rng());
+        }
+        TintBlockDataImage header{};
+        const auto any = [&rng](uint32_t typical) {
+            return rng() % 4 == 0 ? static_cast<uint32_t>(rng()) : static_cast<uint32_t>(rng() % (typical + 1));
+        };
+        header.width = any(64);
+        header.height = any(64);
+        header.depth = depths[rng() % std::size(depths)];
+        header.paletteOffset = rng() % 2 == 0 ? 0 : any(64);
+        header.dataOffset = any(96);
+        // The lookup hands out blocks whose data size covers what follows
+        // the data offset, or says less.
+        header.dataLength = header.dataOffset <= blockBytes ? static_cast<uint32_t>(blockBytes - header.dataOffset) : 0;
+        if (rng() % 3 == 0) {
+            header.dataLength = any(600);
+        }
+        std::memcpy(block.get(), &header, sizeof header);
+        const auto& record = *reinterpret_cast<const TintBlockDataImage*>(block.get());
+        PagePassTrust device;
+        device.pageLanguage = rng() % 2 == 0;
+        device.colour = rng() % 2 == 0;
+        device.areaWidth = static_cast<int32_t>(rng() % 5000);
+        device.areaHeight = static_cast<int32_t>(rng() % 7000);
+        const TrustRoad road = roads[rng() % std::size(roads)];
+        if (uint64_t{record.dataOffset} + record.dataLength > blockBytes) {
+            continue;  // not a block the lookup hands out
+        }
+        if (trustRecordProblem(record, road, device, 0)) {
+            continue;
+        }
+        ++accepted;
+        const std::vector<uint8_t> palette = trustPalette(record, static_cast<int>(record.depth), rng() % 2 == 0);
+        const uint8_t* data = trustPatternData(record);
+        const uint64_t bits = road == TrustRoad::ImageTiles && device.colour ? 24 : record.depth;
+        const uint64_t bytes = (uint64_t{record.width} * bits + 7) / 8 * record.height;
+        uint32_t sum = palette[0];
+        for (uint64_t k = 0; k < bytes; ++k) {
+            sum += data[k];
+        }
+        if (road == TrustRoad::IndexTiles || road == TrustRoad::ImageTiles) {
+            EXPECT_LE(tileGrid(record.width, record.height, device.areaWidth, device.areaHeight).count(),
+                      kMostTrustTiles);
+        }
+        (void)sum;
+    }
+    EXPECT_GT(accepted, 0);
+}
+
+// Mark bitmaps of any size through every pixel form, each buffer exactly
+// its pixels.
+TEST(MarkTransferFuzz, EveryFormReadsAndWritesItsPixelsOnly)
+{
+    std::mt19937 rng(1175);
+    const int rounds = test_support::scaledRounds(400);
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        const auto w = static_cast<int32_t>(rng() % 40) - 2;
+        const auto h = static_cast<int32_t>(rng() % 40) - 2;
+        const size_t n = w > 0 && h > 0 ? static_cast<size_t>(w) * static_cast<size_t>(h) : 0;
+        std::vector<uint8_t> pixels(n * 4);
+        for (uint8_t& b : pixels) {
+            b = rng() % 3 == 0 ? 255 : static_cast<uint8_t>(rng());
+        }
+        const MarkPixels mark{n != 0 ? pixels.data() : nullptr, w, h};
+        const auto density = static_cast<int>(rng() % 9) - 1;
+        const auto most = static_cast<int>(rng() % 9);
+        const auto kind = static_cast<int16_t>(rng() % 4);
+        const int alpha = markAlpha(kind, density, most == 0 ? 6 : most);
+        const float strength = markStrength(kind, density, most == 0 ? 6 : most);
+        auto four = std::make_unique<uint8_t[]>(n * 4 + 1);
+        auto three = std::make_unique<uint8_t[]>(n * 3 + 1);
+        auto one = std::make_unique<uint8_t[]>(n + 1);
+        toAlphaPixels(mark, four.get(), alpha, rng() % 2 == 0);
+        toGrayAlphaPairs(four.get(), n != 0 ? w : 0, n != 0 ? h : 0, four.get());
+        toStrengthPixels(mark, three.get(), strength, 3);
+        toStrengthPixels(mark, four.get(), strength, 4);
+        toTonerBytes(mark, one.get(), strength, rng() % 2 == 0);
+        toGrayBytes(mark, one.get(), strength, rng() % 2 == 0);
     }
 }
 

@@ -14,8 +14,9 @@ namespace test_support {
 // A raster or glyph block unpacked with the reference decoders, against the
 // image header before it ("scrI", "srI") or its own parameters (glyphs).
 struct KLXPageBlock {
-    std::string mnemonic;       // "cr{I", "cu{I", "r{I", "u{I", or a glyph
-                                // block "db{I", "db{F", "bi{I", "bi{F"
+    std::string mnemonic;       // "cr{I", "cu{I", "r{I", "u{I", a one-bit
+                                // pattern "sp{E", or a glyph block "db{I",
+                                // "db{F", "bi{I", "bi{F"
     bool decoded = false;       // false: no header fits, or the codes are bad
     std::vector<uint8_t> data;  // the rows (RGB, RGBA, gray, index or 1-bit);
                                 // empty for the lossy 4x4 transform, whose

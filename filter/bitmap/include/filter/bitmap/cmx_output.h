@@ -88,6 +88,12 @@ public:
     // Bitmap size (width, height) of the sheet for the job.
     std::pair<int, int> bitmapSize() const;
 
+    // Tiles the trust pattern (RGB in colour, gray otherwise) of the tile's
+    // size over area into ctx, shifted by the margin; ctx's graphics state
+    // is as it was after. Nothing calls it: this road draws no trust mark.
+    void doTrustTilingPattern(platform::gfx::Context* ctx, const uint8_t* data, const platform::gfx::Rect& tile,
+                              const platform::gfx::Rect& area);
+
     // Asked before each buffer the job allocates for its sheets (the sheet
     // bitmap, then a page printer's buffers, or on the library road the
     // sheet's image and the page's band buffers); false refuses it as if

@@ -12,6 +12,7 @@
 #include "filter/drvdev/driver_images.h"
 #include "filter/drvdev/driver_text.h"
 #include "filter/interp/output_dev.h"
+#include "filter/pagedev/mark_pass.h"
 #include "filter/pagelang/cg_rect.h"
 #include "filter/renderdev/cimmd_library.h"
 
@@ -25,9 +26,6 @@ class GlobalVPParams;
 }
 namespace filter::params {
 class PrintParameter;
-}
-namespace filter::security {
-class Security;
 }
 namespace filter::renderdev {
 class VORA;
@@ -63,9 +61,11 @@ struct DriverDeviceSetup {
     // The document's pages and their resources, for the collection of its embedded fonts; none without a document.
     int32_t numPages = 0;
     std::function<Dict*(int page)> pageResources;
+    // Makes the job's mark drawer; a Security without one.
+    filter::pagedev::MarkDrawerMaker makeSecurity;
 };
 
-class DriverPageOutputDev : public OutputDev {
+class DriverPageOutputDev : public OutputDev, public filter::pagedev::MarkPassDevice {
 public:
     explicit DriverPageOutputDev(const DriverDeviceSetup& setup);
     ~DriverPageOutputDev() override;
@@ -151,6 +151,31 @@ public:
                               int16_t mode);
     DriverTextOutput* text() { return text_.get(); }
 
+    // ---- Security marks ----
+    // One mark of the current page by the page pass: mode 1 the stamp, 2
+    // header or footer position (0 to 5), 3 the trust pattern.
+    void doSecurityFunctions(GfxState* state, int16_t mode, int16_t position);
+    // The page rectangle pushed as the library's clip: always 1.
+    int doSecurityClip() override;
+    void popSecurityClip() override;
+    void transferMark(GfxState* state, const filter::security::MarkPixels& mark, int w, int h, int x, int y,
+                      int16_t kind) override;
+    void drawTrustPattern(GfxState* state) override;
+    // The mark bitmap as a library image at (x, y), w x h dots: with its
+    // alpha (RGB, or gray on a monochrome page), or scaled by the density.
+    void doSecurityDrvPageAlpha(GfxState* state, const filter::security::MarkPixels& mark, int w, int h, int x, int y,
+                                int16_t kind);
+    void doSecurityDrvPageUnSupportAlpha(GfxState* state, const filter::security::MarkPixels& mark, int w, int h, int x,
+                                         int y, int16_t kind);
+    // Trust patterns over area, tile the pattern's size: the job's one-bit
+    // pattern as the library's screen or tint block filled over the area,
+    // index-colour tiles with the palette, and RGB (or gray) tiles.
+    void doTrustPatternIndex(const uint8_t* palette, const uint8_t* data, const CGRect& tile, const CGRect& area,
+                             int bits);
+    void doTrustTilingPatternIndex(const uint8_t* palette, const uint8_t* data, const CGRect& tile, const CGRect& area,
+                                   int bits);
+    void doTrustTilingPattern(const uint8_t* data, const CGRect& tile, const CGRect& area, int bits, int flag);
+
     // ---- What the tests and later components reach ----
     PageCommand* writer() { return command.get(); }
     filter::renderdev::VORA* library() { return renderer.get(); }
@@ -188,12 +213,23 @@ private:
     void drawBorders();
     void endOfUnit();
     void renewGlyphCache();
+    // The mark pre-flight: false after its "ERROR:" line.
+    bool settleMarks(const filter::pagedev::MarkDrawerMaker& makeSecurity);
+    filter::pagedev::MarkPassPage markPage() const;
+    // The stamp and the headers of the logical page ending.
+    void pageEndMarks(GfxState* state);
+    // The library's clip to the area when the trust pattern is aligned with
+    // the content.
+    void trustAlignmentClip(int32_t width, int32_t height);
 
     filter::job::GlobalVPParams& params_;
     filter::params::PrintParameter* printParameter = nullptr;
-    // The job's mark drawer, made when a mark is asked for; it keeps the
-    // trust pattern the library job lays into the bands.
-    std::unique_ptr<filter::security::Security> security_;
+    // The job's mark drawer, made when a mark is asked for (it keeps the
+    // trust pattern), and its page pass.
+    std::unique_ptr<filter::security::MarkDrawer> security_;
+    std::unique_ptr<filter::pagedev::PageMarkPass> markPass_;
+    // The header frame of the logical page ending: left, top, right, bottom.
+    platform::gfx::Rect headerFrame_{};
     FILE* outputStream = nullptr;
     std::unique_ptr<filter::renderdev::VORA> renderer;
     std::unique_ptr<PageCommand> command;

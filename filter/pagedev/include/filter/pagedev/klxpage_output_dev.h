@@ -13,18 +13,17 @@
 #include "filter/clip/device_gstate.h"
 #include "filter/interp/output_dev.h"
 #include "filter/pagedev/image_output.h"
+#include "filter/pagedev/mark_pass.h"
 #include "filter/pagedev/path_convert.h"
 #include "filter/pagedev/text_output.h"
 #include "filter/pagedev/type3_glyphs.h"
 #include "filter/pagelang/cg_rect.h"
+#include "filter/pagelang/image_commands.h"
 #include "filter/pagelang/page_command.h"
 #include "platform/gfx/color_space.h"
 
 class KLXPageCommand;
 class PrinterCStatus;
-namespace filter::security {
-class Security;
-}
 class FontCache;
 class EmbeddedFont;
 class Dict;
@@ -59,9 +58,11 @@ struct KLXPageDeviceSetup {
     std::function<std::unique_ptr<KLXPageCommand>()> makeWriter;
     // The pre-scan's photo correction of image samples; none without one.
     PhotoCorrection photoCorrection;
+    // Makes the job's mark drawer; a Security without one.
+    MarkDrawerMaker makeSecurity;
 };
 
-class KLXPageOutputDev : public OutputDev {
+class KLXPageOutputDev : public OutputDev, public MarkPassDevice {
 public:
     explicit KLXPageOutputDev(const KLXPageDeviceSetup& setup);
     ~KLXPageOutputDev() override;
@@ -125,6 +126,36 @@ public:
                              short mask) override;
     void postRegistrationPattern(GfxState*, short) override {}
 
+    // ---- Security marks ----
+    // One mark of the current page by the page pass: mode 1 the stamp, 2
+    // header or footer position (0 to 5), 3 the trust pattern.
+    void doSecurityFunctions(GfxState* state, int16_t mode, int16_t position);
+    // The page rectangle as the clip of a mark: pushed in the printer when
+    // it intersects clips (1, popped by popSecurityClip), else intersected
+    // here and sent as the clip path (0), the device's own clip unchanged.
+    int doSecurityClip() override;
+    void popSecurityClip() override;
+    void transferMark(GfxState* state, const filter::security::MarkPixels& mark, int w, int h, int x, int y,
+                      int16_t kind) override;
+    void drawTrustPattern(GfxState* state) override;
+    // The mark bitmap as an image at (x, y), w x h dots: with its alpha (the
+    // stamp density as alpha, the unmarked background transparent), or as
+    // colour scaled by the density, or as toner in a monochrome job.
+    void doSecurityKLXPageAlpha(GfxState* state, const filter::security::MarkPixels& mark, int w, int h, int x, int y,
+                                int16_t kind);
+    void doSecurityKLXPageUnSupportAlpha(GfxState* state, const filter::security::MarkPixels& mark, int w, int h, int x,
+                                         int y, int16_t kind);
+    // Trust patterns over area (the sheet side), tile the pattern's size:
+    // the job's one-bit pattern as the printer's fill pattern (its size and
+    // code from the drawer), index-colour tiles with the palette, and gray,
+    // one-bit (complemented) or RGB tiles.
+    void doTrustPatternIndex(GfxState* state, const uint8_t* palette, const uint8_t* data, const CGRect& tile,
+                             const CGRect& area, int bits);
+    void doTrustTilingPatternIndex(GfxState* state, const uint8_t* palette, const uint8_t* data, const CGRect& tile,
+                                   const CGRect& area, int bits);
+    void doTrustTilingPattern(const uint8_t* data, const CGRect& tile, const CGRect& area, int bits, int invert);
+    filter::security::MarkDrawer* markDrawer() { return security_.get(); }
+
     // ---- What the image and text components are built over ----
     KLXPageCommand* writer() { return command.get(); }
     filter::clip::DeviceGState* deviceGState() { return gstate_.get(); }
@@ -149,7 +180,8 @@ public:
     int32_t sidesPrinted = 0;
     int32_t pageNumber = 0;
     CGRect pageFrame{};
-    CGRect headerFrame{};
+    // The header frame of the logical page ending: left, top, right, bottom.
+    platform::gfx::Rect headerFrame{};
     int32_t alphaBlend = 0;
     int32_t printerIntersect = 0;
     int32_t grayConversion = 0;
@@ -169,11 +201,19 @@ private:
     bool opensSide() const;
     bool bookletBlankFirst() const;
     // The mark pre-flight: false after its "ERROR:" line.
-    bool settleMarks();
+    bool settleMarks(const MarkDrawerMaker& makeSecurity);
+    MarkPassPage markPage() const;
+    // The stamp and the headers of the logical page ending.
+    void pageEndMarks(GfxState* state);
+    // The trust pattern's clip to the area when it is aligned with the
+    // content; the device's clip-mode state is the caller's.
+    void trustAlignmentClip(int32_t width, int32_t height);
+    klxpage::ImageFormats imageFormats() const;
 
     filter::job::GlobalVPParams& params_;
-    // The job's mark drawer, made when a mark is asked for.
-    std::unique_ptr<filter::security::Security> security_;
+    // The job's mark drawer, made when a mark is asked for, and its pass.
+    std::unique_ptr<filter::security::MarkDrawer> security_;
+    std::unique_ptr<PageMarkPass> markPass_;
     filter::params::PrintParameter* printParameter = nullptr;
     FILE* outputStream = nullptr;
     std::unique_ptr<Clip> clipEngine;

@@ -88,8 +88,11 @@ public:
     // The colour block of preparePrintSub and its matching and screen part.
     void klxpageColorCommand(unsigned char* pattern, long kind, const CGRect& page);
     void colorSettingCommands(unsigned char* pattern, long kind, const CGRect& page);
-    // Registers the copy-guard pattern of the trust mark; the security
-    // marks' code supplies it, this writer registers none by itself.
+    // Registers the trust mark's one-bit pattern (a trust-pattern record,
+    // its data in form kind: 0 rows, 5 coded) for every page of a colour job
+    // ("sp{E", "fpE", "cpE", "awmG" over page's size). Nothing without a
+    // record, a chosen trust mark or colour, in print mode 4, or when the
+    // rows cannot be coded.
     virtual void setWaterMarkCommand(unsigned char* pattern, long kind, const CGRect& page);
 
     static void doubleToStr(double value, char* out) { klxpage::doubleToStr(value, out); }

@@ -29,6 +29,10 @@ public:
     int SetLineDash(GfxState* state, double* dash, long count, double phase) override;
     void SetClip(void*) override {}
     void SetWriteFunction(long function, long value) override;
+    // Printer function reg (1, 2, 3, 5 or 20, as written in "wfE") was
+    // written without the cache: its next change is written whatever the
+    // cache held.
+    void forgetWriteFunction(long reg);
     void SetPattern(long, void*) override {}
     void SetOpacity(const uint8_t* pattern, long kind, long level) override;
     void SetAlphaBlend(double alpha) override;

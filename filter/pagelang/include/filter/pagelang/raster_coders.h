@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace codec {
 struct HuffmanTable;
@@ -82,6 +83,13 @@ constexpr int16_t kFormRephufRGBA = 31;
 // bytes and hands out its 16-bit units low byte first.
 uint8_t* compressData(const uint8_t* source, int16_t form, int32_t width, int32_t height, int32_t unused,
                       uint8_t* destination, int32_t destinationSize, const codec::HuffmanTable* table);
+
+// The room form 5 may need for rows of rowBytes bytes: the coder keeps a
+// row's worst case free before every row. 0 beyond a block's 2^31 - 1 bytes.
+uint64_t form5Room(uint64_t rowBytes, uint64_t rows);
+// Rows of rowBytes bytes in form 5, coded into that room; empty when the
+// sizes are 0 or beyond a block, or no memory is had.
+std::vector<uint8_t> codeRowsForm5(const uint8_t* rows, uint64_t rowBytes, uint64_t height);
 
 // Glyph bitmaps: rows x rowBytes bytes, rows stride bytes apart, the bits
 // past widthBits in each row's last byte taken as 0 (the source is not

@@ -85,6 +85,8 @@ public:
     // this object.
     bool preflight(const MarkRoads& roads) override;
     const TintBlockDataImage* trustPattern() const override { return trustPattern_.get(); }
+    TrustRoad trustRoad() const override { return trustPattern_ ? trustRoad_ : TrustRoad::None; }
+    int32_t trustPatternForm() const override { return trustForm_; }
 
     // State.
     void setSecurityMode(int16_t mode) override { securityMode = mode; }
@@ -131,6 +133,8 @@ public:
     // print mode 4); a rectangle with a side of 0 gives a 1 x 1 box.
     void getTergetRect(int angle, const platform::gfx::Rect* rect, platform::gfx::Rect* outBox,
                        platform::gfx::Point outCorners[4]) const;
+    // The box alone, which the print mode does not change.
+    static platform::gfx::Rect getTergetBox(int angle, const platform::gfx::Rect& rect);
     // Turns the context so that a mark drawn into rect shows turned by angle.
     void setContextCTM(platform::gfx::Context* ctx, platform::gfx::Rect rect, int16_t angle) const;
     // Turns pts[0..3] by +angle degrees about the origin; pts[4] receives the
@@ -196,7 +200,7 @@ public:
     // leave *x and *y as they are. getHeaderPointCG places the frame in a
     // y-up area; getHeaderPoint in a box of left, top, right and bottom
     // edges (its four fields in that order) with y growing downwards.
-    void getHeaderInfo(_UserStampInfo* info, int16_t item);
+    void getHeaderInfo(_UserStampInfo* info, int16_t item) override;
     static void getHeaderPointCG(platform::gfx::Context* ctx, const platform::gfx::Rect* area,
                                  const platform::gfx::Rect* frame, int16_t pos, float* x, float* y);
     static void getHeaderPoint(const platform::gfx::Rect* box, const platform::gfx::Rect* frame, int16_t pos, float* x,
@@ -253,6 +257,9 @@ private:
     bool resolveTextStamp();
     bool resolveHeaders(const MarkRoads& roads);
     bool resolveTrustMark(const MarkRoads& roads);
+    // The loaded pattern against the device's road: its record, the
+    // alignments the road draws and the coded form the road sends.
+    bool settleTrustRoad(const MarkRoads& roads);
     // The record with a font name that draws (an unknown one becomes the
     // default face's), measured as the common library measures it.
     _UserStampInfo withDrawableFont(const _UserStampInfo& record) const;
@@ -283,6 +290,8 @@ private:
     // Names this job made in the stamp backup folder.
     std::vector<std::string> backupCopies_;
     TrustPattern trustPattern_;
+    TrustRoad trustRoad_ = TrustRoad::None;
+    int32_t trustForm_ = 0;
 };
 
 // Whether the job asks for a stamp mark, a header or footer, or a trust
