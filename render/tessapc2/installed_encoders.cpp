@@ -1,9 +1,9 @@
-// The installed library's encoder table. The image encoders are not built
-// yet: every pair answers "not supported" (the image entries that would
-// install them answer so too). The compression trial is the image half's.
+// The installed library's encoder table. Pairs whose encoders are not built
+// yet answer "not supported". The compression trial is the image half's.
 
 #include "library_tables.h"
 #include "render/image/image_forms.h"
+#include "render/pcode/encode/image_encoders.h"
 
 namespace tessapc2 {
 
@@ -20,6 +20,8 @@ render::Result notBuiltRaster(int32_t, int32_t, int32_t, render::device*)
 }
 
 constexpr render::PcodeEmitters kNotBuilt{notBuiltBlock, notBuiltRaster};
+
+namespace encode = render::pcode::encode;
 
 int32_t decideCompressType(const render::device* dev)
 {
@@ -38,8 +40,8 @@ const render::PcodeEncoders& libraryEncoders()
         .bitmap270 = kNotBuilt,
         .arbitraryBitmap = kNotBuilt,
         .arbitraryBitmap64 = kNotBuilt,
-        .image = kNotBuilt,
-        .image64 = kNotBuilt,
+        .image = {encode::SetPCodeImageBlock, encode::SetPCodeImageRaster},
+        .image64 = {encode::SetPCodeImageBlock64, encode::SetPCodeImageRaster64},
         .indexImage = kNotBuilt,
         .indexImage64 = kNotBuilt,
         .maskImage = kNotBuilt,

@@ -1,0 +1,122 @@
+#pragma once
+// What every image encoder shares: the walk over the bands a call touches,
+// the cleared scan buffer, the clamped nearest sampling of a row, and the
+// record made from a filled buffer (compressed where the page mode allows,
+// handed to its band first).
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+#include "render/core/band_table.h"
+#include "render/core/device.h"
+#include "render/core/image_walk.h"
+#include "render/core/memory.h"
+
+namespace render::pcode::encode {
+
+// One band's share of a call: the band's entry (its list made), the record
+// position (row inside the band, first column), first device row, rows.
+struct BandChunk {
+    CColorBandTbl* table;
+    PcodeSetsBBA pos;
+    int32_t top;
+    int32_t rows;
+};
+
+// The entry of band with its list made: kOK, kBadArg for a band past the
+// page's tables, or the list's failure.
+Result openBand(device* dev, int32_t band, CColorBandTbl*& table);
+
+// Calls each(chunk) for the bands rows y0..y1 touch, in order; the first
+// failure ends the walk and is answered, earlier bands keep their records.
+template <typename Each>
+Result forEachBand(device* dev, int32_t x0, int32_t y0, int32_t y1, Each&& each)
+{
+    // The record's row and row count are bytes and its column 16 bits; the
+    // job's limits keep band heights and pages inside them.
+    assert(dev->bandHeight > 0 && dev->bandHeight <= 255);
+    assert(x0 >= 0 && x0 < 65536);
+    int32_t band = y0 / dev->bandHeight;
+    int32_t row = y0 % dev->bandHeight;
+    int32_t top = y0;
+    int32_t left = y1 - y0 + 1;
+    while (left > 0) {
+        const int32_t rows = std::min(dev->bandHeight - row, left);
+        BandChunk chunk{nullptr, {}, top, rows};
+        Result result = openBand(dev, band, chunk.table);
+        if (result != kOK) {
+            return result;
+        }
+        chunk.pos.row = static_cast<uint8_t>(row);
+        chunk.pos.x = static_cast<uint16_t>(x0);
+        result = each(chunk);
+        if (result != kOK) {
+            return result;
+        }
+        left -= rows;
+        top += rows;
+        row = 0;
+        ++band;
+    }
+    return kOK;
+}
+
+// A cleared buffer of bytes (at least one), null when memory is short.
+OwnedBlock<uint8_t> scanBuffer(size_t bytes);
+
+// The record of a filled scan buffer of width x chunk.rows pixels: in page
+// modes 0 and 1 the coder's form of cmpType when it gives one, else plain
+// data (type 0). The buffer the record refers to goes to the band before
+// the record is made, so the band frees it on every road and no record
+// outlives its data; the other is freed here. kOK, kMemFull or the
+// record's failure.
+Result makeImageRecord(device* dev, const BandChunk& chunk, int32_t width, OwnedBlock<uint8_t> plain,
+                       uint8_t dataType, int32_t cmpType);
+
+// Rows of an image as the samplers read them.
+struct ScanSource {
+    const uint8_t* base;
+    ptrdiff_t stride;  // bytes from one row to the next
+    int32_t width;
+    int32_t height;
+};
+
+// Samples n device pixels from the walk's point (u, v) by clamped nearest
+// sampling, put(out, row pointer, column) writing one output pixel of
+// Bytes bytes; answers out past them. A fixed row (b = 0) is found once.
+template <int Bytes, typename Put>
+uint8_t* scanRow(uint8_t* out, int32_t n, const ScanSource& src, int64_t u, int64_t v, const ImageWalk& w, Put put)
+{
+    const int64_t lastColumn = src.width - 1;
+    const int64_t lastRow = src.height - 1;
+    if (w.stepV == 0) {
+        const uint8_t* row = src.base + static_cast<ptrdiff_t>(std::clamp<int64_t>(v >> w.shift, 0, lastRow)) * src.stride;
+        for (int32_t i = 0; i < n; ++i, u += w.stepU, out += Bytes) {
+            put(out, row, static_cast<int32_t>(std::clamp<int64_t>(u >> w.shift, 0, lastColumn)));
+        }
+        return out;
+    }
+    for (int32_t i = 0; i < n; ++i, u += w.stepU, v += w.stepV, out += Bytes) {
+        const auto row = static_cast<ptrdiff_t>(std::clamp<int64_t>(v >> w.shift, 0, lastRow));
+        put(out, src.base + row * src.stride, static_cast<int32_t>(std::clamp<int64_t>(u >> w.shift, 0, lastColumn)));
+    }
+    return out;
+}
+
+// Fills the chunk's rows of width pixels, Bytes each, into out: the walk
+// from (x0, chunk.top) in form, stepped by the row steps after each row.
+template <int Bytes, typename Put>
+void scanChunk(uint8_t* out, int32_t x0, int32_t width, const BandChunk& chunk, const ScanSource& src,
+               const GDMatrix& m, ImageCoordForm form, Put put)
+{
+    const ImageWalk w = GDImageWalk(m, x0, chunk.top, form);
+    int64_t u = w.u;
+    int64_t v = w.v;
+    for (int32_t r = 0; r < chunk.rows; ++r, u += w.rowU, v += w.rowV) {
+        out = scanRow<Bytes>(out, width, src, u, v, w, put);
+    }
+}
+
+}  // namespace render::pcode::encode

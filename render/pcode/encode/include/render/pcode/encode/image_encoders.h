@@ -1,0 +1,25 @@
+#pragma once
+// The colour p-code library's image encoders: emitter pairs the paint
+// preparations install, each recording the device image's pixels under the
+// device's image matrix (device to image) as one image record per band a
+// call touches. Every emitter answers kOK, kMemFull, kBadArg for a band
+// past the page's tables, or the failure of the band's list or state; a
+// failure ends the call, the bands done before it keep their records.
+// Columns lie on the page (x0 <= x1), rows y0 <= y1.
+
+#include <cstdint>
+
+#include "render/core/device.h"
+
+namespace render::pcode::encode {
+
+// Colour images (depth 24, 124): 32-bit pixels in the colour page space,
+// the first byte (and for 124 the alpha byte) in the gray one. The plain
+// pair walks in 16.16, or 28.4 for images 32768 pixels or more either way;
+// the 64 pair walks exactly, for pages that large.
+Result SetPCodeImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCodeImageRaster64(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeImageBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+
+}  // namespace render::pcode::encode

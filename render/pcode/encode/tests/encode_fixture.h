@@ -1,0 +1,120 @@
+#pragma once
+// A stream job with an image on its device, the encoders' calls on it, and
+// its bands written, replayed and held to the per-pixel rule.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "render/core/device.h"
+#include "render/pcode/encoders.h"
+#include "stream_fixture.h"
+#include "test_support/image_oracle.h"
+#include "test_support/pcode_replay.h"
+
+namespace render::pcode::encode::testing {
+
+using render::pcode::testing::Page;
+using render::pcode::testing::StreamJob;
+
+// A seeded image of depth's packed rows.
+struct TestImage {
+    std::vector<uint8_t> bytes;
+    vora::VORAImage image{};
+
+    TestImage(int32_t w, int32_t h, int32_t rowBytes, uint8_t depth, uint32_t seed)
+        : bytes(static_cast<size_t>(rowBytes) * static_cast<size_t>(h))
+    {
+        std::mt19937 rng(seed);
+        for (uint8_t& b : bytes) {
+            b = static_cast<uint8_t>(rng());
+        }
+        image = vora::VORAImage{bytes.data(), w, h, rowBytes, depth};
+    }
+};
+
+// The matrices of the replay tables: device to image.
+struct NamedMatrix {
+    const char* name;
+    GDMatrix m;
+};
+
+inline GDMatrix turned(double degrees, double scale, int32_t tx, int32_t ty)
+{
+    const double r = degrees * 3.14159265358979 / 180;
+    const auto fixed = [](double v) { return static_cast<int32_t>(std::trunc(v * 65536)); };
+    return {fixed(std::cos(r) / scale), fixed(-std::sin(r) / scale), fixed(std::sin(r) / scale),
+            fixed(std::cos(r) / scale), tx, ty};
+}
+
+inline std::vector<NamedMatrix> replayMatrices()
+{
+    return {
+        {"unit", {65536, 0, 0, 65536, -5 * 16, -3 * 16}},
+        {"enlarged", {65536 / 3, 0, 0, 65536 / 5, -7, 9}},
+        {"shrunk", {150000, 0, 0, 140000, 40, -40}},
+        {"30 degrees", turned(30, 1.3, 6 * 16, -20 * 16)},
+        {"flipped", {-65536, 0, 0, -70000, 30 * 16, 20 * 16}},
+        {"quarter", {0, 65536, -65536, 0, 20 * 16, -2 * 16}},
+    };
+}
+
+// A record's pixel as the replay holds it: its bytes, the first the highest.
+using PixelValue = std::function<int64_t(const vora::VORAImage&, int64_t column, int64_t row)>;
+
+struct Call {
+    int32_t x0, x1, y0, y1;
+    bool block;
+};
+
+// An image, its matrix and the calls that paint it.
+struct Scene {
+    vora::VORAImage image;
+    GDMatrix m;
+    std::vector<Call> calls;
+};
+
+// Runs each scene's calls through the pair on one fresh job, writes every
+// band and holds each pixel a call covers to the rule: the record of a band
+// starts at the call's first row or the band's top. Scenes paint apart.
+inline void replayAndCheck(const Page& page, int32_t compressType, const PcodeEmitters& pair,
+                           test_support::OracleForm form, const std::vector<Scene>& scenes, const PixelValue& value)
+{
+    StreamJob job(page);
+    job.dev.compressType = compressType;
+    for (const Scene& scene : scenes) {
+        job.dev.image = scene.image;
+        job.dev.scaleMatrix = scene.m;
+        for (const Call& c : scene.calls) {
+            const Result r =
+                c.block ? pair.block(c.x0, c.x1, c.y0, c.y1, &job.dev) : pair.raster(c.x0, c.x1, c.y0, &job.dev);
+            ASSERT_EQ(r, kOK);
+        }
+    }
+    for (int32_t band = 0; band < page.bands; ++band) {
+        ASSERT_EQ(job.endBand(static_cast<uint16_t>(band)), kOK);
+    }
+    const auto records = test_support::replayRecords(job.capture, page.mode, page.space == kPageSpaceGray);
+    const int32_t height = page.bands * page.bandHeight;
+    const test_support::ReplayedImage painted = test_support::replayImages(records, page.width, height, page.bandHeight);
+    for (const Scene& scene : scenes) {
+        const GDMatrix& m = scene.m;
+        const test_support::OracleMatrix om{m.a, m.b, m.c, m.d, m.tx, m.ty};
+        for (const Call& c : scene.calls) {
+            for (int32_t y = c.y0; y <= c.y1; ++y) {
+                const int32_t top = std::max(c.y0, y / page.bandHeight * page.bandHeight);
+                for (int32_t x = c.x0; x <= c.x1; ++x) {
+                    const test_support::OraclePixel p = test_support::oracleSource(
+                        om, form, scene.image.width, scene.image.height, c.x0, top, x - c.x0, y - top);
+                    ASSERT_EQ(painted.at(x, y), value(scene.image, p.column, p.row)) << "pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace render::pcode::encode::testing
