@@ -26,13 +26,6 @@ ColourForm colourForm(const device* dev)
     return alpha ? ColourForm{4, 0xB0, 9} : ColourForm{4, 0x40, 2};
 }
 
-// Each device pixel steps at least half an image pixel along both axes.
-bool notEnlarged(const GDMatrix& m)
-{
-    const auto big = [](int32_t v) { return v > 32767 || v < -32767; };
-    return (big(m.a) && big(m.d)) || (big(m.b) && big(m.c));
-}
-
 void scanColour(uint8_t* out, int32_t x0, int32_t width, const BandChunk& chunk, const device* dev, int bytes,
                 ImageCoordForm form)
 {
@@ -41,17 +34,17 @@ void scanColour(uint8_t* out, int32_t x0, int32_t width, const BandChunk& chunk,
                          dev->image.height};
     switch (bytes) {
     case 4:
-        scanChunk<4>(out, x0, width, chunk, src, dev->scaleMatrix, form,
+        scanChunk<4>(out, x0, width, chunk, src, dev->scaleMatrix, form, false,
                      [](uint8_t* o, const uint8_t* row, int32_t x) { std::memcpy(o, row + ptrdiff_t{x} * 4, 4); });
         return;
     case 2:
-        scanChunk<2>(out, x0, width, chunk, src, dev->scaleMatrix, form, [](uint8_t* o, const uint8_t* row, int32_t x) {
+        scanChunk<2>(out, x0, width, chunk, src, dev->scaleMatrix, form, false, [](uint8_t* o, const uint8_t* row, int32_t x) {
             o[0] = row[ptrdiff_t{x} * 4];
             o[1] = row[ptrdiff_t{x} * 4 + 3];
         });
         return;
     default:
-        scanChunk<1>(out, x0, width, chunk, src, dev->scaleMatrix, form,
+        scanChunk<1>(out, x0, width, chunk, src, dev->scaleMatrix, form, false,
                      [](uint8_t* o, const uint8_t* row, int32_t x) { o[0] = row[ptrdiff_t{x} * 4]; });
         return;
     }
@@ -68,18 +61,10 @@ Result encodeColour(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
     const ImageCoordForm coords =
         wide ? ImageCoordForm::kWide : GDImageCoordForm(dev->image.width, dev->image.height);
     const int32_t width = x1 - x0 + 1;
-    return forEachBand(dev, x0, y0, y1, [&](const BandChunk& chunk) {
-        OwnedBlock<uint8_t> buffer = scanBuffer(size_t(width) * size_t(chunk.rows) * size_t(form.bytes));
-        if (buffer == nullptr) {
-            return kMemFull;
-        }
-        scanColour(buffer.get(), x0, width, chunk, dev, form.bytes, coords);
-        const Result result = chunk.table->PcodeControlImage(0, dev);
-        if (result != kOK) {
-            return result;
-        }
-        return makeImageRecord(dev, chunk, width, std::move(buffer), dataType, cmpType);
-    });
+    return recordImage(
+        dev, x0, x1, y0, y1, form.bytes, dataType, cmpType,
+        [&](uint8_t* out, const BandChunk& chunk) { scanColour(out, x0, width, chunk, dev, form.bytes, coords); },
+        imageControl(dev));
 }
 
 }  // namespace

@@ -10,6 +10,12 @@
 
 namespace render::pcode::encode {
 
+bool notEnlarged(const GDMatrix& m)
+{
+    const auto big = [](int32_t v) { return v > 32767 || v < -32767; };
+    return (big(m.a) && big(m.d)) || (big(m.b) && big(m.c));
+}
+
 Result openBand(device* dev, int32_t band, CColorBandTbl*& table)
 {
     table = dev->pcodeGlobal->GetBandTbl(static_cast<uint16_t>(band));

@@ -8,6 +8,8 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "render/core/band_table.h"
 #include "render/core/device.h"
@@ -75,6 +77,39 @@ OwnedBlock<uint8_t> scanBuffer(size_t bytes);
 Result makeImageRecord(device* dev, const BandChunk& chunk, int32_t width, OwnedBlock<uint8_t> plain,
                        uint8_t dataType, int32_t cmpType);
 
+// Records rows y0..y1, columns x0..x1 as one image record per band: a
+// cleared buffer of bytes a pixel, filled by scan(buffer, chunk), then
+// control(table) for the band's state, then the record.
+template <typename Scan, typename Control>
+Result recordImage(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int bytes, uint8_t dataType,
+                   int32_t cmpType, Scan scan, Control control)
+{
+    const int32_t width = x1 - x0 + 1;
+    return forEachBand(dev, x0, y0, y1, [&](const BandChunk& chunk) {
+        OwnedBlock<uint8_t> buffer =
+            scanBuffer(static_cast<size_t>(width) * static_cast<size_t>(chunk.rows) * static_cast<size_t>(bytes));
+        if (buffer == nullptr) {
+            return kMemFull;
+        }
+        scan(buffer.get(), chunk);
+        const Result result = control(chunk.table);
+        if (result != kOK) {
+            return result;
+        }
+        return makeImageRecord(dev, chunk, width, std::move(buffer), dataType, cmpType);
+    });
+}
+
+// The state of colour, gray and exceptive image records.
+inline auto imageControl(device* dev)
+{
+    return [dev](CColorBandTbl* table) { return table->PcodeControlImage(0, dev); };
+}
+
+// Each device pixel steps at least half an image pixel along both axes
+// (the records' not-enlarged flag).
+bool notEnlarged(const GDMatrix& m);
+
 // Rows of an image as the samplers read them.
 struct ScanSource {
     const uint8_t* base;
@@ -107,14 +142,30 @@ uint8_t* scanRow(uint8_t* out, int32_t n, const ScanSource& src, int64_t u, int6
 
 // Fills the chunk's rows of width pixels, Bytes each, into out: the walk
 // from (x0, chunk.top) in form, stepped by the row steps after each row.
+// With rowRepeat a row whose first pixel lands on the same image pixel as
+// the row above copies that row.
 template <int Bytes, typename Put>
 void scanChunk(uint8_t* out, int32_t x0, int32_t width, const BandChunk& chunk, const ScanSource& src,
-               const GDMatrix& m, ImageCoordForm form, Put put)
+               const GDMatrix& m, ImageCoordForm form, bool rowRepeat, Put put)
 {
     const ImageWalk w = GDImageWalk(m, x0, chunk.top, form);
+    const size_t rowSize = static_cast<size_t>(width) * Bytes;
+    int64_t lastColumn = -1;
+    int64_t lastRow = -1;
     int64_t u = w.u;
     int64_t v = w.v;
     for (int32_t r = 0; r < chunk.rows; ++r, u += w.rowU, v += w.rowV) {
+        if (rowRepeat) {
+            const int64_t column = std::clamp<int64_t>(u >> w.shift, 0, src.width - 1);
+            const int64_t row = std::clamp<int64_t>(v >> w.shift, 0, src.height - 1);
+            if (column == lastColumn && row == lastRow) {
+                std::memcpy(out, out - rowSize, rowSize);
+                out += rowSize;
+                continue;
+            }
+            lastColumn = column;
+            lastRow = row;
+        }
         out = scanRow<Bytes>(out, width, src, u, v, w, put);
     }
 }

@@ -42,6 +42,16 @@ OraclePixel oracleSource(const OracleMatrix& m, OracleForm form, int64_t width, 
     return {std::clamp<int64_t>(u, 0, width - 1), std::clamp<int64_t>(v, 0, height - 1)};
 }
 
+int64_t oracleRepeatedRow(const OracleMatrix& m, OracleForm form, int64_t width, int64_t height, int64_t x0,
+                          int64_t top, int64_t r)
+{
+    const auto first = [&](int64_t row) { return oracleSource(m, form, width, height, x0, top, 0, row); };
+    while (r > 0 && first(r).column == first(r - 1).column && first(r).row == first(r - 1).row) {
+        --r;
+    }
+    return r;
+}
+
 OracleForm oraclePlainForm(int64_t width, int64_t height)
 {
     return width >= 32768 || height >= 32768 ? OracleForm::kFX4 : OracleForm::kPlain;

@@ -38,7 +38,6 @@ PixelValue colourValue(bool gray)
 TEST(ColourEncoders, ReplayToTheRuleInEveryFormSpaceAndBandHeight)
 {
     std::mt19937 rng(91);
-    const std::vector<NamedMatrix> matrices = replayMatrices();
     constexpr int32_t kSlot = 100;
     std::vector<TestImage> images;
     for (const uint8_t depth : {24, 124}) {
@@ -49,26 +48,13 @@ TEST(ColourEncoders, ReplayToTheRuleInEveryFormSpaceAndBandHeight)
             for (const bool wide : {false, true}) {
                 SCOPED_TRACE(::testing::Message() << "band " << bandHeight << " space " << space
                                                   << (wide ? " 64" : " plain"));
-                const Page page{.width = kSlot * static_cast<int32_t>(matrices.size() * images.size()),
+                const Page page{.width = kSlot * static_cast<int32_t>(replayMatrices().size() * images.size()),
                                 .bandHeight = bandHeight,
                                 .bands = std::max(2, 80 / bandHeight),
                                 .mode = 9,
                                 .space = space};
-                const int32_t rows = page.bands * bandHeight;
-                // Each matrix and depth in its own columns, moved there.
-                std::vector<Scene> scenes;
-                for (const NamedMatrix& nm : matrices) {
-                    for (const TestImage& image : images) {
-                        const int32_t left = kSlot * static_cast<int32_t>(scenes.size());
-                        GDMatrix m = nm.m;
-                        m.tx -= static_cast<int32_t>((int64_t{m.a} * left) >> 12);
-                        m.ty -= static_cast<int32_t>((int64_t{m.b} * left) >> 12);
-                        const int32_t y0 = static_cast<int32_t>(rng() % static_cast<uint32_t>(rows / 2));
-                        const int32_t y1 = std::min(rows - 2, y0 + 1 + static_cast<int32_t>(rng() % 70));
-                        scenes.push_back({image.image, m, {{left + 3, left + 95, y0, y1, true},
-                                                           {left, left + kSlot - 1, y1 + 1, y1 + 1, false}}});
-                    }
-                }
+                const std::vector<Scene> scenes =
+                    slotScenes({images[0].image, images[1].image}, kSlot, page.bands * bandHeight, rng);
                 replayAndCheck(page, 2, wide ? kWidePair : kPlainPair, wide ? OracleForm::kWide : OracleForm::kPlain,
                                scenes, colourValue(space == kPageSpaceGray));
             }

@@ -80,9 +80,12 @@ struct Scene {
 
 // Runs each scene's calls through the pair on one fresh job, writes every
 // band and holds each pixel a call covers to the rule: the record of a band
-// starts at the call's first row or the band's top. Scenes paint apart.
+// starts at the call's first row or the band's top, and with rowRepeat its
+// rows copy the row above when they start on the same image pixel. Scenes
+// paint apart.
 inline void replayAndCheck(const Page& page, int32_t compressType, const PcodeEmitters& pair,
-                           test_support::OracleForm form, const std::vector<Scene>& scenes, const PixelValue& value)
+                           test_support::OracleForm form, const std::vector<Scene>& scenes, const PixelValue& value,
+                           bool rowRepeat = false)
 {
     StreamJob job(page);
     job.dev.compressType = compressType;
@@ -107,14 +110,39 @@ inline void replayAndCheck(const Page& page, int32_t compressType, const PcodeEm
         for (const Call& c : scene.calls) {
             for (int32_t y = c.y0; y <= c.y1; ++y) {
                 const int32_t top = std::max(c.y0, y / page.bandHeight * page.bandHeight);
+                const int64_t r = rowRepeat ? test_support::oracleRepeatedRow(om, form, scene.image.width,
+                                                                               scene.image.height, c.x0, top, y - top)
+                                            : y - top;
                 for (int32_t x = c.x0; x <= c.x1; ++x) {
                     const test_support::OraclePixel p = test_support::oracleSource(
-                        om, form, scene.image.width, scene.image.height, c.x0, top, x - c.x0, y - top);
+                        om, form, scene.image.width, scene.image.height, c.x0, top, x - c.x0, r);
                     ASSERT_EQ(painted.at(x, y), value(scene.image, p.column, p.row)) << "pixel " << x << "," << y;
                 }
             }
         }
     }
+}
+
+// One scene per matrix of the replay table and image, each in its own
+// slot of columns (its matrix moved there), painted by a Block call of
+// seeded rows and a Raster call on the row below it.
+inline std::vector<Scene> slotScenes(const std::vector<vora::VORAImage>& images, int32_t slot, int32_t rows,
+                                     std::mt19937& rng)
+{
+    std::vector<Scene> scenes;
+    for (const NamedMatrix& nm : replayMatrices()) {
+        for (const vora::VORAImage& image : images) {
+            const int32_t left = slot * static_cast<int32_t>(scenes.size());
+            GDMatrix m = nm.m;
+            m.tx -= static_cast<int32_t>((int64_t{m.a} * left) >> 12);
+            m.ty -= static_cast<int32_t>((int64_t{m.b} * left) >> 12);
+            const int32_t y0 = static_cast<int32_t>(rng() % static_cast<uint32_t>(rows / 2));
+            const int32_t y1 = std::min(rows - 2, y0 + 1 + static_cast<int32_t>(rng() % 70));
+            scenes.push_back(
+                {image, m, {{left + 3, left + slot - 5, y0, y1, true}, {left, left + slot - 1, y1 + 1, y1 + 1, false}}});
+        }
+    }
+    return scenes;
 }
 
 }  // namespace render::pcode::encode::testing

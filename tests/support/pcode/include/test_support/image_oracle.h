@@ -29,6 +29,12 @@ struct OraclePixel {
 OraclePixel oracleSource(const OracleMatrix& m, OracleForm form, int64_t width, int64_t height, int64_t x0,
                          int64_t top, int64_t i, int64_t r);
 
+// Under the row repeat of a scan buffer, the row of the record whose pixels
+// row r takes: a row whose first pixel lands on the same image pixel as the
+// row above it copies that row.
+int64_t oracleRepeatedRow(const OracleMatrix& m, OracleForm form, int64_t width, int64_t height, int64_t x0,
+                          int64_t top, int64_t r);
+
 // The form the plain encoders take for an image of width x height.
 OracleForm oraclePlainForm(int64_t width, int64_t height);
 

@@ -22,4 +22,17 @@ Result SetPCodeImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device
 Result SetPCodeImageRaster64(int32_t x0, int32_t x1, int32_t y, device* dev);
 Result SetPCodeImageBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
 
+// Gray images (255) and gray-plus images (254, two-byte units), rows of
+// row bytes apart. A row whose first pixel lands on the image pixel the row
+// above began on copies that row, within one record (not in the 64 pairs).
+// Images 32768 pixels or more either way walk in 28.4 in the plain pairs.
+Result SetPCodeGrayImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeGrayImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCodeGrayImageRaster64(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeGrayImageBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCodeGrayImage2Raster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeGrayImage2Block(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCodeGrayImage2Raster64(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeGrayImage2Block64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+
 }  // namespace render::pcode::encode
