@@ -327,6 +327,7 @@ Result ImageProcess(VORAImage* image, const DRMatrix* imageMatrix, int32_t w, in
     if (dev->pageSpace == kPageSpaceGray) {
         VORAMem_Free(dev->grayPalette);
         dev->grayPalette = nullptr;
+        dev->paletteEntries = 0;
     }
     return result;
 }
@@ -342,6 +343,12 @@ Result VORAPutImage(VORAImage* caller, int32_t x, int32_t y, int32_t dw, int32_t
     const uint8_t depth = caller->depth;
     if ((depth == 255 && dev->pageSpace != kPageSpaceGray) ||
         ((depth == 254 || depth == 104 || depth == 108 || depth == 124) && dev->alphaBlend == 0)) {
+        return kBadArg;
+    }
+    // The encoders look every index up: an index image needs a palette of
+    // its size (in the gray page space the copy set for it).
+    if ((depth == 4 || depth == 104 || depth == 8 || depth == 108) &&
+        dev->paletteEntries < (depth == 8 || depth == 108 ? 256 : 16)) {
         return kBadArg;
     }
     // The turns and the encoders read packed rows of a listed depth.
@@ -474,6 +481,7 @@ Result VORASetImageTable(int16_t type, const vora::VORAColor* colours, pageres* 
         std::memcpy(copy, colours, count * sizeof(vora::VORAColor));
         VORAMem_Free(dev->grayPalette);
         dev->grayPalette = copy;
+        dev->paletteEntries = count;
         return kOK;
     }
     if (palettes == nullptr) {
@@ -487,6 +495,7 @@ Result VORASetImageTable(int16_t type, const vora::VORAColor* colours, pageres* 
         }
     }
     dev->indexColorNo = number;
+    dev->paletteEntries = count;
     return kOK;
 }
 

@@ -76,6 +76,7 @@ struct Scene {
     vora::VORAImage image;
     GDMatrix m;
     std::vector<Call> calls;
+    vora::VORAColor* grayPalette = nullptr;
 };
 
 // Runs each scene's calls through the pair on one fresh job, writes every
@@ -92,12 +93,14 @@ inline void replayAndCheck(const Page& page, int32_t compressType, const PcodeEm
     for (const Scene& scene : scenes) {
         job.dev.image = scene.image;
         job.dev.scaleMatrix = scene.m;
+        job.dev.grayPalette = scene.grayPalette;
         for (const Call& c : scene.calls) {
             const Result r =
                 c.block ? pair.block(c.x0, c.x1, c.y0, c.y1, &job.dev) : pair.raster(c.x0, c.x1, c.y0, &job.dev);
             ASSERT_EQ(r, kOK);
         }
     }
+    job.dev.grayPalette = nullptr;
     for (int32_t band = 0; band < page.bands; ++band) {
         ASSERT_EQ(job.endBand(static_cast<uint16_t>(band)), kOK);
     }

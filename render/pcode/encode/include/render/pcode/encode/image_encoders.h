@@ -35,4 +35,15 @@ Result SetPCodeGrayImage2Block(int32_t x0, int32_t x1, int32_t y0, int32_t y1, d
 Result SetPCodeGrayImage2Raster64(int32_t x0, int32_t x1, int32_t y, device* dev);
 Result SetPCodeGrayImage2Block64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
 
+// Index images (4, 8, and 104, 108 whose palette holds alpha), rows of row
+// bytes apart, with the gray pairs' row repeat: the indexes under the
+// device's palette number in the colour page space, the gray bytes (and
+// alpha bytes) of the device's gray palette in the gray one, which must
+// hold entries for every index (kBadArg without one). Compressed only
+// under job flag 0x2; the 64 raster's records always stay plain.
+Result SetPCodeIndexImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeIndexImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCodeIndexImageRaster64(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeIndexImageBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+
 }  // namespace render::pcode::encode
