@@ -57,7 +57,7 @@ const render::PcodeEncoders& libraryEncoders()
         .grayImage2_I = kNotBuilt,
         .scaleImage = kNotBuilt,
         .scaleImage64 = kNotBuilt,
-        .exceptiveImage = kNotBuilt,
+        .exceptiveImage = {encode::SetPCodeExceptiveImageBlock, encode::SetPCodeExceptiveImageRaster},
         .decideCompressType = decideCompressType,
     };
     return kEncoders;

@@ -33,23 +33,52 @@ OwnedBlock<uint8_t> scanBuffer(size_t bytes)
     return OwnedBlock<uint8_t>(static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(std::max<size_t>(bytes, 1)), 1)));
 }
 
-Result makeImageRecord(device* dev, const BandChunk& chunk, int32_t width, OwnedBlock<uint8_t> plain,
-                       uint8_t dataType, int32_t cmpType)
+namespace {
+
+// The coder's form of width x rows pixels where the page mode allows, else null.
+OwnedBlock<uint8_t> compressed(const device* dev, int32_t width, int32_t rows, int32_t cmpType, const void* data)
 {
-    OwnedBlock<uint8_t> data = std::move(plain);
-    uint8_t used = 0;
-    if (dev->pageMode == 0 || dev->pageMode == 1) {
-        if (uint8_t* packed = image::GDCompressData(width, chunk.rows, cmpType, data.get(), dev)) {
-            data.reset(packed);
-            used = static_cast<uint8_t>(cmpType);
-        }
+    if (dev->pageMode != 0 && dev->pageMode != 1) {
+        return nullptr;
     }
+    return OwnedBlock<uint8_t>(image::GDCompressData(width, rows, cmpType, data, dev));
+}
+
+// Hands data to the band, then makes its record.
+Result handOverAndRecord(device* dev, const BandChunk& chunk, int32_t width, OwnedBlock<uint8_t> data,
+                         uint8_t dataType, uint8_t cmpType)
+{
     if (chunk.table->ConstructList(data.get(), nullptr) != kOK) {
         return kMemFull;
     }
     return chunk.table->GetPcode()->MakePcodeImage(&chunk.pos, static_cast<uint16_t>(width),
-                                                   static_cast<uint8_t>(chunk.rows), dataType, used, data.release(),
+                                                   static_cast<uint8_t>(chunk.rows), dataType, cmpType, data.release(),
                                                    dev->alphaBlend);
+}
+
+}  // namespace
+
+Result makeImageRecord(device* dev, const BandChunk& chunk, int32_t width, OwnedBlock<uint8_t> plain,
+                       uint8_t dataType, int32_t cmpType)
+{
+    if (OwnedBlock<uint8_t> packed = compressed(dev, width, chunk.rows, cmpType, plain.get())) {
+        return handOverAndRecord(dev, chunk, width, std::move(packed), dataType, static_cast<uint8_t>(cmpType));
+    }
+    return handOverAndRecord(dev, chunk, width, std::move(plain), dataType, 0);
+}
+
+Result makeInPlaceRecord(device* dev, const BandChunk& chunk, int32_t width, const uint8_t* rows, uint8_t dataType,
+                         int32_t cmpType)
+{
+    if (OwnedBlock<uint8_t> packed = compressed(dev, width, chunk.rows, cmpType, rows)) {
+        return handOverAndRecord(dev, chunk, width, std::move(packed), dataType, static_cast<uint8_t>(cmpType));
+    }
+    const Result result = chunk.table->GetPcode()->MakePcodeImage(
+        &chunk.pos, static_cast<uint16_t>(width), static_cast<uint8_t>(chunk.rows), dataType, 0, rows, dev->alphaBlend);
+    if (result == kOK) {
+        dev->imageDataState = 2;
+    }
+    return result;
 }
 
 }  // namespace render::pcode::encode

@@ -110,6 +110,13 @@ inline auto imageControl(device* dev)
 // (the records' not-enlarged flag).
 bool notEnlarged(const GDMatrix& m);
 
+// The record of chunk.rows whole rows of the device image lying at rows,
+// not copied: compressed as makeImageRecord does (the coder's buffer goes to
+// the band), else pointing into the image, which sets the device's
+// imageDataState to 2 so that the painter hands the image to the bands.
+Result makeInPlaceRecord(device* dev, const BandChunk& chunk, int32_t width, const uint8_t* rows, uint8_t dataType,
+                         int32_t cmpType);
+
 // Rows of an image as the samplers read them.
 struct ScanSource {
     const uint8_t* base;

@@ -46,4 +46,13 @@ Result SetPCodeIndexImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, d
 Result SetPCodeIndexImageRaster64(int32_t x0, int32_t x1, int32_t y, device* dev);
 Result SetPCodeIndexImageBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
 
+// Colour images (24, 124) at the unit mapping in the colour page space:
+// only the matrix's translation is read. A span is cut out of the image
+// rows and ends at the image's last column (one starting right of it
+// records nothing); rows below the image repeat its last row. A span of
+// whole image rows that stays plain is recorded in place: the record points
+// into the image and imageDataState becomes 2, also when a later band fails.
+Result SetPCodeExceptiveImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeExceptiveImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+
 }  // namespace render::pcode::encode
