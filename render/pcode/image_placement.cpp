@@ -280,8 +280,11 @@ Result PaintImage(VORAImage* image, const DRPoint corners[4], const GBox& box, D
         GDPreparePaintScaleimage_I(&held, &fixed, state, dev, rop);
         return fillImage(held, corners, box, state, dev);
     }
-    if (preTurned(*placement, g, dev)) {
-        if (held.depth == 24 || held.depth == 124) {
+    // The scaled records' whole-width phase wraps from column 32768: such
+    // colour images take the ordinary pair.
+    const bool rgb = held.depth == 24 || held.depth == 124;
+    if (preTurned(*placement, g, dev) && !(rgb && (held.width >= 32768 || held.height >= 32768))) {
+        if (rgb) {
             if (VORAImage* turned = image::pc2::RotateRGBImage(&held, &g, 1)) {
                 if (turned->baseAddr != held.baseAddr) {
                     release(held);

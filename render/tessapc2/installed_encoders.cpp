@@ -55,8 +55,8 @@ const render::PcodeEncoders& libraryEncoders()
         .maskImage_I = kNotBuilt,
         .grayImage_I = kNotBuilt,
         .grayImage2_I = kNotBuilt,
-        .scaleImage = kNotBuilt,
-        .scaleImage64 = kNotBuilt,
+        .scaleImage = {encode::SetPCodeScaleImageBlock, encode::SetPCodeScaleImageRaster},
+        .scaleImage64 = {encode::SetPCodeScaleImageBlock64, encode::SetPCodeScaleImageRaster64},
         .exceptiveImage = {encode::SetPCodeExceptiveImageBlock, encode::SetPCodeExceptiveImageRaster},
         .decideCompressType = decideCompressType,
     };

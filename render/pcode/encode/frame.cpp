@@ -44,16 +44,40 @@ OwnedBlock<uint8_t> compressed(const device* dev, int32_t width, int32_t rows, i
     return OwnedBlock<uint8_t>(image::GDCompressData(width, rows, cmpType, data, dev));
 }
 
-// Hands data to the band, then makes its record.
-Result handOverAndRecord(device* dev, const BandChunk& chunk, int32_t width, OwnedBlock<uint8_t> data,
-                         uint8_t dataType, uint8_t cmpType)
+}  // namespace
+
+Result recordData(device* dev, CColorBandTbl* table, int32_t width, int32_t rows, OwnedBlock<uint8_t> owned,
+                  const uint8_t* inPlace, int32_t cmpType, const MakeRecord& make)
 {
-    if (chunk.table->ConstructList(data.get(), nullptr) != kOK) {
+    const uint8_t* plain = owned != nullptr ? owned.get() : inPlace;
+    OwnedBlock<uint8_t> packed = compressed(dev, width, rows, cmpType, plain);
+    uint8_t used = 0;
+    if (packed != nullptr) {
+        owned = std::move(packed);
+        used = static_cast<uint8_t>(cmpType);
+    }
+    if (owned == nullptr) {
+        const Result result = make(inPlace, 0);
+        if (result == kOK) {
+            dev->imageDataState = 2;
+        }
+        return result;
+    }
+    if (table->ConstructList(owned.get(), nullptr) != kOK) {
         return kMemFull;
     }
-    return chunk.table->GetPcode()->MakePcodeImage(&chunk.pos, static_cast<uint16_t>(width),
-                                                   static_cast<uint8_t>(chunk.rows), dataType, cmpType, data.release(),
-                                                   dev->alphaBlend);
+    return make(owned.release(), used);
+}
+
+namespace {
+
+MakeRecord imageRecord(device* dev, const BandChunk& chunk, int32_t width, uint8_t dataType)
+{
+    return [dev, &chunk, width, dataType](const void* data, uint8_t cmpType) {
+        return chunk.table->GetPcode()->MakePcodeImage(&chunk.pos, static_cast<uint16_t>(width),
+                                                       static_cast<uint8_t>(chunk.rows), dataType, cmpType, data,
+                                                       dev->alphaBlend);
+    };
 }
 
 }  // namespace
@@ -61,24 +85,15 @@ Result handOverAndRecord(device* dev, const BandChunk& chunk, int32_t width, Own
 Result makeImageRecord(device* dev, const BandChunk& chunk, int32_t width, OwnedBlock<uint8_t> plain,
                        uint8_t dataType, int32_t cmpType)
 {
-    if (OwnedBlock<uint8_t> packed = compressed(dev, width, chunk.rows, cmpType, plain.get())) {
-        return handOverAndRecord(dev, chunk, width, std::move(packed), dataType, static_cast<uint8_t>(cmpType));
-    }
-    return handOverAndRecord(dev, chunk, width, std::move(plain), dataType, 0);
+    return recordData(dev, chunk.table, width, chunk.rows, std::move(plain), nullptr, cmpType,
+                      imageRecord(dev, chunk, width, dataType));
 }
 
 Result makeInPlaceRecord(device* dev, const BandChunk& chunk, int32_t width, const uint8_t* rows, uint8_t dataType,
                          int32_t cmpType)
 {
-    if (OwnedBlock<uint8_t> packed = compressed(dev, width, chunk.rows, cmpType, rows)) {
-        return handOverAndRecord(dev, chunk, width, std::move(packed), dataType, static_cast<uint8_t>(cmpType));
-    }
-    const Result result = chunk.table->GetPcode()->MakePcodeImage(
-        &chunk.pos, static_cast<uint16_t>(width), static_cast<uint8_t>(chunk.rows), dataType, 0, rows, dev->alphaBlend);
-    if (result == kOK) {
-        dev->imageDataState = 2;
-    }
-    return result;
+    return recordData(dev, chunk.table, width, chunk.rows, nullptr, rows, cmpType,
+                      imageRecord(dev, chunk, width, dataType));
 }
 
 }  // namespace render::pcode::encode

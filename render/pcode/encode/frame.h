@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "render/core/band_table.h"
@@ -67,6 +68,18 @@ Result forEachBand(device* dev, int32_t x0, int32_t y0, int32_t y1, Each&& each)
 
 // A cleared buffer of bytes (at least one), null when memory is short.
 OwnedBlock<uint8_t> scanBuffer(size_t bytes);
+
+// Makes a record of data (its buffer, or rows in the image) coded by cmpType.
+using MakeRecord = std::function<Result(const void* data, uint8_t cmpType)>;
+
+// The record of width x rows pixels, either owned (a buffer) or inPlace
+// (the image's own rows, when owned is null): in page modes 0 and 1 the
+// coder's form of cmpType when it gives one. A buffer goes to the band's
+// list before make refers to it, so the band frees it on every road and no
+// record outlives its data; a plain in-place record sets imageDataState
+// to 2. kOK, kMemFull or make's failure.
+Result recordData(device* dev, CColorBandTbl* table, int32_t width, int32_t rows, OwnedBlock<uint8_t> owned,
+                  const uint8_t* inPlace, int32_t cmpType, const MakeRecord& make);
 
 // The record of a filled scan buffer of width x chunk.rows pixels: in page
 // modes 0 and 1 the coder's form of cmpType when it gives one, else plain

@@ -271,6 +271,21 @@ TEST(TessaPC2Images, EnlargementsTakeTheirRouteByFactorFlagAndPageMode)
     }
 }
 
+// The scaled records' whole-width phase cannot hold column 32768.
+TEST(TessaPC2Images, AColourImageOf32768ColumnsStaysOffTheScaledRoad)
+{
+    for (const int32_t w : {32767, 32768}) {
+        SCOPED_TRACE(w);
+        Job job(99, 99, 100, 0);
+        job.open(0);
+        TrackedHeap heap;
+        VORAImage image = rampImage(heap, w, 1);
+        EXPECT_EQ(VORAPutImage(&image, 0, 0, 40000, 4, job.handle), 0);
+        EXPECT_EQ(job.dev()->rectEmitter, w < 32768 ? standins().scaleImage.block : standins().image.block);
+        ASSERT_EQ(VORAClosePage(job.handle), 0);
+    }
+}
+
 TEST(TessaPC2Images, TheWholeNumberRouteRefusesWhatItCannotWalkOrDivideBy)
 {
     struct Case {

@@ -55,4 +55,16 @@ Result SetPCodeIndexImageBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1,
 Result SetPCodeExceptiveImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
 Result SetPCodeExceptiveImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
 
+// Colour images turned upright and enlarged (b = c = 0, a and d below 1.0
+// in 16.16): ScaledImage records of the source block the device pixels
+// fall on, with the scales a and d and the first pixel's phase (sent as the
+// band's state). A block of the whole image width that stays plain is
+// recorded in place, as the exceptive pairs do. The plain pair places in
+// 28.4, the 64 pair in 16.16 exactly. Images 32768 columns or wider must
+// not reach them.
+Result SetPCodeScaleImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeScaleImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCodeScaleImageRaster64(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeScaleImageBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+
 }  // namespace render::pcode::encode
