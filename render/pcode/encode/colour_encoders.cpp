@@ -12,9 +12,9 @@ namespace {
 
 // The record form of a colour image in the device's page space.
 struct ColourForm {
-    int bytes;           // per output pixel
-    uint8_t dataType;    // of the raster records
-    int32_t rasterCmp;   // the raster records' coder
+    int bytes;          // per output pixel
+    uint8_t dataType;   // of the raster records
+    int32_t rasterCmp;  // the raster records' coder
 };
 
 ColourForm colourForm(const device* dev)
@@ -38,10 +38,11 @@ void scanColour(uint8_t* out, int32_t x0, int32_t width, const BandChunk& chunk,
                      [](uint8_t* o, const uint8_t* row, int32_t x) { std::memcpy(o, row + ptrdiff_t{x} * 4, 4); });
         return;
     case 2:
-        scanChunk<2>(out, x0, width, chunk, src, dev->scaleMatrix, form, false, [](uint8_t* o, const uint8_t* row, int32_t x) {
-            o[0] = row[ptrdiff_t{x} * 4];
-            o[1] = row[ptrdiff_t{x} * 4 + 3];
-        });
+        scanChunk<2>(out, x0, width, chunk, src, dev->scaleMatrix, form, false,
+                     [](uint8_t* o, const uint8_t* row, int32_t x) {
+                         o[0] = row[ptrdiff_t{x} * 4];
+                         o[1] = row[ptrdiff_t{x} * 4 + 3];
+                     });
         return;
     default:
         scanChunk<1>(out, x0, width, chunk, src, dev->scaleMatrix, form, false,
@@ -58,8 +59,7 @@ Result encodeColour(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
     if (block && !wide && (dataType == 0x40 || dataType == 0x20) && notEnlarged(dev->scaleMatrix)) {
         dataType |= 0x10;
     }
-    const ImageCoordForm coords =
-        wide ? ImageCoordForm::kWide : GDImageCoordForm(dev->image.width, dev->image.height);
+    const ImageCoordForm coords = wide ? ImageCoordForm::kWide : GDImageCoordForm(dev->image.width, dev->image.height);
     const int32_t width = x1 - x0 + 1;
     return recordImage(
         dev, x0, x1, y0, y1, form.bytes, dataType, cmpType,

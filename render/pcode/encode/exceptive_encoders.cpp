@@ -60,12 +60,12 @@ Result encodeExceptive(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t 
                 result = chunk.table->PcodeControlImage(0, dev);
                 if (result == kOK) {
                     result = makeInPlaceRecord(dev, part, width,
-                                               image.baseAddr + static_cast<ptrdiff_t>(row) * image.width * 4,
-                                               dataType, cmpType);
+                                               image.baseAddr + static_cast<ptrdiff_t>(row) * image.width * 4, dataType,
+                                               cmpType);
                 }
             } else {
-                OwnedBlock<uint8_t> copy(extractRGBBlock(&image, first, width, static_cast<int32_t>(row),
-                                                         static_cast<uint8_t>(onImage)));
+                OwnedBlock<uint8_t> copy(
+                    extractRGBBlock(&image, first, width, static_cast<int32_t>(row), static_cast<uint8_t>(onImage)));
                 if (copy == nullptr) {
                     return kMemFull;
                 }

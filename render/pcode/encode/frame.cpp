@@ -30,7 +30,8 @@ OwnedBlock<uint8_t> scanBuffer(size_t bytes)
     if (bytes > UINT32_MAX) {
         return nullptr;
     }
-    return OwnedBlock<uint8_t>(static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(std::max<size_t>(bytes, 1)), 1)));
+    return OwnedBlock<uint8_t>(
+        static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(std::max<size_t>(bytes, 1)), 1)));
 }
 
 namespace {
@@ -82,8 +83,8 @@ MakeRecord imageRecord(device* dev, const BandChunk& chunk, int32_t width, uint8
 
 }  // namespace
 
-Result makeImageRecord(device* dev, const BandChunk& chunk, int32_t width, OwnedBlock<uint8_t> plain,
-                       uint8_t dataType, int32_t cmpType)
+Result makeImageRecord(device* dev, const BandChunk& chunk, int32_t width, OwnedBlock<uint8_t> plain, uint8_t dataType,
+                       int32_t cmpType)
 {
     return recordData(dev, chunk.table, width, chunk.rows, std::move(plain), nullptr, cmpType,
                       imageRecord(dev, chunk, width, dataType));

@@ -87,8 +87,8 @@ Result recordData(device* dev, CColorBandTbl* table, int32_t width, int32_t rows
 // the record is made, so the band frees it on every road and no record
 // outlives its data; the other is freed here. kOK, kMemFull or the
 // record's failure.
-Result makeImageRecord(device* dev, const BandChunk& chunk, int32_t width, OwnedBlock<uint8_t> plain,
-                       uint8_t dataType, int32_t cmpType);
+Result makeImageRecord(device* dev, const BandChunk& chunk, int32_t width, OwnedBlock<uint8_t> plain, uint8_t dataType,
+                       int32_t cmpType);
 
 // Records rows y0..y1, columns x0..x1 as one image record per band: a
 // cleared buffer of bytes a pixel, filled by scan(buffer, chunk), then
@@ -147,7 +147,8 @@ uint8_t* scanRow(uint8_t* out, int32_t n, const ScanSource& src, int64_t u, int6
     const int64_t lastColumn = src.width - 1;
     const int64_t lastRow = src.height - 1;
     if (w.stepV == 0) {
-        const uint8_t* row = src.base + static_cast<ptrdiff_t>(std::clamp<int64_t>(v >> w.shift, 0, lastRow)) * src.stride;
+        const uint8_t* row =
+            src.base + static_cast<ptrdiff_t>(std::clamp<int64_t>(v >> w.shift, 0, lastRow)) * src.stride;
         for (int32_t i = 0; i < n; ++i, u += w.stepU, out += Bytes) {
             put(out, row, static_cast<int32_t>(std::clamp<int64_t>(u >> w.shift, 0, lastColumn)));
         }

@@ -21,8 +21,7 @@ Result encodeGray(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, b
     }
     // Gray-plus images of 32768 pixels and more walk in 28.4 as the 8-bit
     // ones do: in 16.16 their far columns would wrap.
-    const ImageCoordForm form =
-        wide ? ImageCoordForm::kWide : GDImageCoordForm(dev->image.width, dev->image.height);
+    const ImageCoordForm form = wide ? ImageCoordForm::kWide : GDImageCoordForm(dev->image.width, dev->image.height);
     const ScanSource src{dev->image.baseAddr, dev->image.rowBytes, dev->image.width, dev->image.height};
     const int32_t width = x1 - x0 + 1;
     const auto scan = [&](uint8_t* out, const BandChunk& chunk) {

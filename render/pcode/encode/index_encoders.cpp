@@ -30,8 +30,7 @@ Result encodeIndex(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, 
     const uint8_t dataType = gray ? (alpha ? 0xD0 : 0x20) : (alpha ? 0x90 : 0x80);
     const bool compress = (dev->flags & 0x2) != 0 && !raster64;
     const int32_t cmpType = !compress ? 0 : (gray ? (alpha ? 10 : 1) : 6);
-    const ImageCoordForm form =
-        wide ? ImageCoordForm::kWide : GDImageCoordForm(dev->image.width, dev->image.height);
+    const ImageCoordForm form = wide ? ImageCoordForm::kWide : GDImageCoordForm(dev->image.width, dev->image.height);
     const ScanSource src{dev->image.baseAddr, dev->image.rowBytes, dev->image.width, dev->image.height};
     const vora::VORAColor* palette = dev->grayPalette;
     if (gray && palette == nullptr) {

@@ -93,8 +93,8 @@ Result encodeScaled(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
         if (wholeRows) {
             inPlace = image.baseAddr + static_cast<ptrdiff_t>(rows.first) * image.width * 4;
         } else {
-            copy.reset(extractRGBBlock(&image, columns.first, columns.count, rows.first,
-                                       static_cast<uint8_t>(rows.count)));
+            copy.reset(
+                extractRGBBlock(&image, columns.first, columns.count, rows.first, static_cast<uint8_t>(rows.count)));
             if (copy == nullptr) {
                 return kMemFull;
             }

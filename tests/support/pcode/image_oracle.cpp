@@ -16,8 +16,8 @@ int64_t floorDiv(int64_t n, int64_t d)
 
 }  // namespace
 
-OraclePixel oracleSource(const OracleMatrix& m, OracleForm form, int64_t width, int64_t height, int64_t x0,
-                         int64_t top, int64_t i, int64_t r)
+OraclePixel oracleSource(const OracleMatrix& m, OracleForm form, int64_t width, int64_t height, int64_t x0, int64_t top,
+                         int64_t i, int64_t r)
 {
     int64_t u = 0;
     int64_t v = 0;

@@ -46,8 +46,8 @@ TEST(ColourEncoders, ReplayToTheRuleInEveryFormSpaceAndBandHeight)
     for (const int32_t bandHeight : {1, 7, 64, 255}) {
         for (const int32_t space : {kPageSpaceColour, kPageSpaceGray}) {
             for (const bool wide : {false, true}) {
-                SCOPED_TRACE(::testing::Message() << "band " << bandHeight << " space " << space
-                                                  << (wide ? " 64" : " plain"));
+                SCOPED_TRACE(::testing::Message()
+                             << "band " << bandHeight << " space " << space << (wide ? " 64" : " plain"));
                 const Page page{.width = kSlot * static_cast<int32_t>(replayMatrices().size() * images.size()),
                                 .bandHeight = bandHeight,
                                 .bands = std::max(2, 80 / bandHeight),
@@ -102,7 +102,8 @@ std::vector<test_support::PcodeRecord> images(StreamJob& job, int32_t mode)
         EXPECT_EQ(job.endBand(static_cast<uint16_t>(band)), kOK);
     }
     std::vector<test_support::PcodeRecord> out;
-    for (test_support::PcodeRecord& r : test_support::replayRecords(job.capture, mode, job.dev.pageSpace == kPageSpaceGray)) {
+    for (test_support::PcodeRecord& r :
+         test_support::replayRecords(job.capture, mode, job.dev.pageSpace == kPageSpaceGray)) {
         if (r.opcode == 0x82) {
             out.push_back(std::move(r));
         }
@@ -114,7 +115,7 @@ TEST(ColourEncoders, ABlockAcrossABandBorderMakesOneRecordEachSide)
 {
     struct Case {
         int32_t y0, y1;
-        std::vector<std::pair<int64_t, int64_t>> rowsAndHeights;  // (band, row, height) as row within band, height
+        std::vector<std::pair<int64_t, int64_t>> rowsAndHeights;  // each record's row in its band and height
         std::vector<int32_t> bands;
     };
     const Case cases[] = {
@@ -129,8 +130,8 @@ TEST(ColourEncoders, ABlockAcrossABandBorderMakesOneRecordEachSide)
         const TestImage image(4, 4, 16, 24, 1);
         job.dev.image = image.image;
         job.dev.scaleMatrix = {65536, 0, 0, 65536, 0, 0};
-        const Result r = c.y0 == c.y1 ? SetPCodeImageRaster(2, 9, c.y0, &job.dev)
-                                      : SetPCodeImageBlock(2, 9, c.y0, c.y1, &job.dev);
+        const Result r =
+            c.y0 == c.y1 ? SetPCodeImageRaster(2, 9, c.y0, &job.dev) : SetPCodeImageBlock(2, 9, c.y0, c.y1, &job.dev);
         ASSERT_EQ(r, kOK);
         const auto records = images(job, 9);
         ASSERT_EQ(records.size(), c.bands.size());
@@ -171,7 +172,8 @@ TEST(ColourEncoders, RecordsTakeTheirTypeAndCoderByPageSpaceDepthAndMode)
         job.dev.image = image;
         job.dev.scaleMatrix = {65536, 0, 0, 65536, 0, 0};
         job.dev.compressType = c.space == kPageSpaceGray ? (c.depth == 124 ? 10 : 1) : (c.depth == 124 ? 9 : 2);
-        const Result r = c.block ? SetPCodeImageBlock(0, 511, 0, 15, &job.dev) : SetPCodeImageRaster(0, 511, 3, &job.dev);
+        const Result r =
+            c.block ? SetPCodeImageBlock(0, 511, 0, 15, &job.dev) : SetPCodeImageRaster(0, 511, 3, &job.dev);
         ASSERT_EQ(r, kOK);
         const auto records = images(job, c.mode);
         ASSERT_EQ(records.size(), 1u);

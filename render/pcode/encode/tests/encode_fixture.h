@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -47,19 +47,20 @@ inline GDMatrix turned(double degrees, double scale, int32_t tx, int32_t ty)
 {
     const double r = degrees * 3.14159265358979 / 180;
     const auto fixed = [](double v) { return static_cast<int32_t>(std::trunc(v * 65536)); };
-    return {fixed(std::cos(r) / scale), fixed(-std::sin(r) / scale), fixed(std::sin(r) / scale),
-            fixed(std::cos(r) / scale), tx, ty};
+    return {fixed(std::cos(r) / scale),
+            fixed(-std::sin(r) / scale),
+            fixed(std::sin(r) / scale),
+            fixed(std::cos(r) / scale),
+            tx,
+            ty};
 }
 
 inline std::vector<NamedMatrix> replayMatrices()
 {
     return {
-        {"unit", {65536, 0, 0, 65536, -5 * 16, -3 * 16}},
-        {"enlarged", {65536 / 3, 0, 0, 65536 / 5, -7, 9}},
-        {"shrunk", {150000, 0, 0, 140000, 40, -40}},
-        {"30 degrees", turned(30, 1.3, 6 * 16, -20 * 16)},
-        {"flipped", {-65536, 0, 0, -70000, 30 * 16, 20 * 16}},
-        {"quarter", {0, 65536, -65536, 0, 20 * 16, -2 * 16}},
+        {"unit", {65536, 0, 0, 65536, -5 * 16, -3 * 16}},      {"enlarged", {65536 / 3, 0, 0, 65536 / 5, -7, 9}},
+        {"shrunk", {150000, 0, 0, 140000, 40, -40}},           {"30 degrees", turned(30, 1.3, 6 * 16, -20 * 16)},
+        {"flipped", {-65536, 0, 0, -70000, 30 * 16, 20 * 16}}, {"quarter", {0, 65536, -65536, 0, 20 * 16, -2 * 16}},
     };
 }
 
@@ -106,7 +107,8 @@ inline void replayAndCheck(const Page& page, int32_t compressType, const PcodeEm
     }
     const auto records = test_support::replayRecords(job.capture, page.mode, page.space == kPageSpaceGray);
     const int32_t height = page.bands * page.bandHeight;
-    const test_support::ReplayedImage painted = test_support::replayImages(records, page.width, height, page.bandHeight);
+    const test_support::ReplayedImage painted =
+        test_support::replayImages(records, page.width, height, page.bandHeight);
     for (const Scene& scene : scenes) {
         const GDMatrix& m = scene.m;
         const test_support::OracleMatrix om{m.a, m.b, m.c, m.d, m.tx, m.ty};
@@ -114,7 +116,7 @@ inline void replayAndCheck(const Page& page, int32_t compressType, const PcodeEm
             for (int32_t y = c.y0; y <= c.y1; ++y) {
                 const int32_t top = std::max(c.y0, y / page.bandHeight * page.bandHeight);
                 const int64_t r = rowRepeat ? test_support::oracleRepeatedRow(om, form, scene.image.width,
-                                                                               scene.image.height, c.x0, top, y - top)
+                                                                              scene.image.height, c.x0, top, y - top)
                                             : y - top;
                 for (int32_t x = c.x0; x <= c.x1; ++x) {
                     const test_support::OraclePixel p = test_support::oracleSource(
@@ -142,7 +144,9 @@ inline std::vector<Scene> slotScenes(const std::vector<vora::VORAImage>& images,
             const int32_t y0 = static_cast<int32_t>(rng() % static_cast<uint32_t>(rows / 2));
             const int32_t y1 = std::min(rows - 2, y0 + 1 + static_cast<int32_t>(rng() % 70));
             scenes.push_back(
-                {image, m, {{left + 3, left + slot - 5, y0, y1, true}, {left, left + slot - 1, y1 + 1, y1 + 1, false}}});
+                {image,
+                 m,
+                 {{left + 3, left + slot - 5, y0, y1, true}, {left, left + slot - 1, y1 + 1, y1 + 1, false}}});
         }
     }
     return scenes;

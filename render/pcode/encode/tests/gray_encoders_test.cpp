@@ -99,7 +99,8 @@ TEST(GrayEncoders, SpansPastTheEdgeColumnsRepeatThem)
             job.dev.scaleMatrix = {c.a, 0, 0, 65536, c.start * 16 + 8, 16 + 8};
             ASSERT_EQ(SetPCodeGrayImageRaster(0, static_cast<int32_t>(c.columns.size()) - 1, 0, &job.dev), kOK);
             ASSERT_EQ(job.endBand(0), kOK);
-            const auto painted = test_support::replayImages(test_support::replayRecords(job.capture, 9, true), 64, 8, 8);
+            const auto painted =
+                test_support::replayImages(test_support::replayRecords(job.capture, 9, true), 64, 8, 8);
             for (size_t i = 0; i < c.columns.size(); ++i) {
                 EXPECT_EQ(painted.at(static_cast<int32_t>(i), 0), grayValue(image.image, c.columns[i], 1)) << i;
             }
@@ -116,8 +117,8 @@ TEST(GrayEncoders, RecordsTakeTheirFixedCoderWhateverTheDevicesCompressionType)
         const char* type;
     };
     const Case cases[] = {
-        {255, 0, false, "21"}, {255, 1, true, "21"}, {254, 0, true, "DA"}, {254, 1, false, "DA"},
-        {255, 2, true, "20"},  {254, 9, true, "D0"},
+        {255, 0, false, "21"}, {255, 1, true, "21"}, {254, 0, true, "DA"},
+        {254, 1, false, "DA"}, {255, 2, true, "20"}, {254, 9, true, "D0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "depth " << int{c.depth} << " mode " << c.mode);

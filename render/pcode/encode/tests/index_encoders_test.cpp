@@ -78,8 +78,8 @@ TEST(IndexEncoders, ReplayToTheRuleByDepthPageSpaceFormAndBandHeight)
                 for (Scene& scene : scenes) {
                     scene.grayPalette = gray ? palette.data() : nullptr;
                 }
-                replayAndCheck(page, 2, wide ? kIndex64 : kIndex, wide ? OracleForm::kWide : OracleForm::kPlain,
-                               scenes, indexValue(gray ? &palette : nullptr), !wide);
+                replayAndCheck(page, 2, wide ? kIndex64 : kIndex, wide ? OracleForm::kWide : OracleForm::kPlain, scenes,
+                               indexValue(gray ? &palette : nullptr), !wide);
             }
         }
     }
@@ -166,8 +166,8 @@ TEST(IndexEncoders, IndexDataIsCompressedOnlyUnderFlagTwoAndNeverByThe64Raster)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "flags " << c.flags << " mode " << c.mode << " space " << c.space
                                           << (c.wide ? " 64" : "") << (c.block ? " block" : " raster"));
-        StreamJob job(Page{.width = 2000, .bandHeight = 16, .bands = 1, .flags = c.flags, .mode = c.mode,
-                           .space = c.space});
+        StreamJob job(
+            Page{.width = 2000, .bandHeight = 16, .bands = 1, .flags = c.flags, .mode = c.mode, .space = c.space});
         job.dev.image = vora::VORAImage{pixels.data(), 512, 16, 512, 8};
         job.dev.scaleMatrix = {65536, 0, 0, 65536, 0, 0};
         job.dev.grayPalette = c.space == kPageSpaceGray ? palette.data() : nullptr;

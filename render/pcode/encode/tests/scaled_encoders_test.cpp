@@ -52,22 +52,56 @@ TEST(ScaledEncoders, RecordsCarryTheSourceBlockItsScalesAndPhases)
     const Case cases[] = {
         // A row through an image enlarged three times, half a source column
         // in: the whole width in place, the phase the full start position.
-        {"whole width", {third, 0, 0, third, 8, 0}, 0, 29, 4, 4, false, 2,
+        {"whole width",
+         {third, 0, 0, third, 8, 0},
+         0,
+         29,
+         4,
+         4,
+         false,
+         2,
          "band 0 phase top=20480 left=32768\nband 0 row=4 x=0 out=30x1 in=10x1\n"},
-        {"whole width, 64", {third, 0, 0, third, 8, 0}, 0, 29, 4, 4, true, 2,
+        {"whole width, 64",
+         {third, 0, 0, third, 8, 0},
+         0,
+         29,
+         4,
+         4,
+         true,
+         2,
          "band 0 phase top=21844 left=32768\nband 0 row=4 x=0 out=30x1 in=10x1\n"},
-        {"one pixel", {third, 0, 0, third, 0, 0}, 7, 7, 4, 4, false, 0,
+        {"one pixel",
+         {third, 0, 0, third, 0, 0},
+         7,
+         7,
+         4,
+         4,
+         false,
+         0,
          "band 0 phase top=20480 left=20480\nband 0 row=4 x=7 out=1x1 in=1x1\n"},
         // Ten rows at half a source row, enlarged four times: three rows.
-        {"half a row down", {16384, 0, 0, 16384, 0, 8}, 0, 3, 0, 9, false, 0,
+        {"half a row down",
+         {16384, 0, 0, 16384, 0, 8},
+         0,
+         3,
+         0,
+         9,
+         false,
+         0,
          "band 0 phase top=32768 left=0\nband 0 row=0 x=0 out=4x10 in=2x3\n"},
         // A raster at three quarters of a row: one row.
-        {"three quarters", {16384, 0, 0, 16384, 0, 12}, 0, 3, 0, 0, false, 0,
+        {"three quarters",
+         {16384, 0, 0, 16384, 0, 12},
+         0,
+         3,
+         0,
+         0,
+         false,
+         0,
          "band 0 phase top=49152 left=0\nband 0 row=0 x=0 out=4x1 in=2x1\n"},
         // The image's last two rows: fewer than the enlargement needs. The
         // band starts at phase 0, so none is sent.
-        {"bottom edge", {16384, 0, 0, 16384, 0, 13 * 16}, 0, 3, 0, 9, false, 0,
-         "band 0 row=0 x=0 out=4x10 in=2x2\n"},
+        {"bottom edge", {16384, 0, 0, 16384, 0, 13 * 16}, 0, 3, 0, 9, false, 0, "band 0 row=0 x=0 out=4x10 in=2x2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +111,8 @@ TEST(ScaledEncoders, RecordsCarryTheSourceBlockItsScalesAndPhases)
         job.dev.scaleMatrix = c.m;
         const PcodeEmitters pair = c.wide ? PcodeEmitters{SetPCodeScaleImageBlock64, SetPCodeScaleImageRaster64}
                                           : PcodeEmitters{SetPCodeScaleImageBlock, SetPCodeScaleImageRaster};
-        const Result r = c.y0 == c.y1 ? pair.raster(c.x0, c.x1, c.y0, &job.dev) : pair.block(c.x0, c.x1, c.y0, c.y1, &job.dev);
+        const Result r =
+            c.y0 == c.y1 ? pair.raster(c.x0, c.x1, c.y0, &job.dev) : pair.block(c.x0, c.x1, c.y0, c.y1, &job.dev);
         ASSERT_EQ(r, kOK);
         EXPECT_EQ(job.dev.imageDataState, c.state);
         const Listed l = listed(job);

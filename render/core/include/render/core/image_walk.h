@@ -24,7 +24,7 @@ struct ImageWalk {
     int64_t v;
     int64_t stepU;  // per pixel along a device row
     int64_t stepV;
-    int64_t rowU;   // per device row
+    int64_t rowU;  // per device row
     int64_t rowV;
     int32_t shift;  // 16, or 4 in the FX4 form
 };

@@ -26,8 +26,8 @@ struct OraclePixel {
 
 // The image pixel under pixel i of row r of a record whose first pixel is
 // device pixel (x0, top), held inside a width x height image.
-OraclePixel oracleSource(const OracleMatrix& m, OracleForm form, int64_t width, int64_t height, int64_t x0,
-                         int64_t top, int64_t i, int64_t r);
+OraclePixel oracleSource(const OracleMatrix& m, OracleForm form, int64_t width, int64_t height, int64_t x0, int64_t top,
+                         int64_t i, int64_t r);
 
 // Under the row repeat of a scan buffer, the row of the record whose pixels
 // row r takes: a row whose first pixel lands on the same image pixel as the
