@@ -95,22 +95,6 @@ TEST(ColourEncoders, AnImageOf32767PixelsStaysInThePlainForm)
                    colourValue(false));
 }
 
-// The records of a job after its calls, by the checker's listing.
-std::vector<test_support::PcodeRecord> images(StreamJob& job, int32_t mode)
-{
-    for (int32_t band = 0; band < job.dev.bandCount; ++band) {
-        EXPECT_EQ(job.endBand(static_cast<uint16_t>(band)), kOK);
-    }
-    std::vector<test_support::PcodeRecord> out;
-    for (test_support::PcodeRecord& r :
-         test_support::replayRecords(job.capture, mode, job.dev.pageSpace == kPageSpaceGray)) {
-        if (r.opcode == 0x82) {
-            out.push_back(std::move(r));
-        }
-    }
-    return out;
-}
-
 TEST(ColourEncoders, ABlockAcrossABandBorderMakesOneRecordEachSide)
 {
     struct Case {
@@ -133,7 +117,7 @@ TEST(ColourEncoders, ABlockAcrossABandBorderMakesOneRecordEachSide)
         const Result r =
             c.y0 == c.y1 ? SetPCodeImageRaster(2, 9, c.y0, &job.dev) : SetPCodeImageBlock(2, 9, c.y0, c.y1, &job.dev);
         ASSERT_EQ(r, kOK);
-        const auto records = images(job, 9);
+        const auto records = imageRecords(job);
         ASSERT_EQ(records.size(), c.bands.size());
         for (size_t i = 0; i < records.size(); ++i) {
             EXPECT_EQ(records[i].band, c.bands[i]);
@@ -175,7 +159,7 @@ TEST(ColourEncoders, RecordsTakeTheirTypeAndCoderByPageSpaceDepthAndMode)
         const Result r =
             c.block ? SetPCodeImageBlock(0, 511, 0, 15, &job.dev) : SetPCodeImageRaster(0, 511, 3, &job.dev);
         ASSERT_EQ(r, kOK);
-        const auto records = images(job, c.mode);
+        const auto records = imageRecords(job);
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].fields.at("type"), c.type);
         EXPECT_EQ(records[0].fields.count("compressed") == 1, c.compressed);
@@ -200,7 +184,7 @@ TEST(ColourEncoders, OutOfMemoryMidBlockKeepsTheEarlierBandsAndLeaksNothing)
             render_standin::failAllocation(0);
             // A coder short of memory leaves its record plain.
             EXPECT_TRUE(r == kOK || (failed && r == kMemFull)) << r;
-            recordsMade = static_cast<int64_t>(images(job, 0).size());
+            recordsMade = static_cast<int64_t>(imageRecords(job).size());
             EXPECT_EQ(recordsMade == 3, r == kOK);
         }
         EXPECT_EQ(heap.liveCount(), 0u);

@@ -21,6 +21,27 @@ namespace render::pcode::encode::testing {
 using render::pcode::testing::Page;
 using render::pcode::testing::StreamJob;
 
+// Writes every band of the job; its records by the checker's listing.
+inline std::vector<test_support::PcodeRecord> writtenRecords(StreamJob& job)
+{
+    for (int32_t band = 0; band < job.dev.bandCount; ++band) {
+        EXPECT_EQ(job.endBand(static_cast<uint16_t>(band)), kOK);
+    }
+    return test_support::replayRecords(job.capture, job.dev.pageMode, job.dev.pageSpace == kPageSpaceGray);
+}
+
+// The job's Image records (82) after writing every band.
+inline std::vector<test_support::PcodeRecord> imageRecords(StreamJob& job)
+{
+    std::vector<test_support::PcodeRecord> out;
+    for (test_support::PcodeRecord& r : writtenRecords(job)) {
+        if (r.opcode == 0x82) {
+            out.push_back(std::move(r));
+        }
+    }
+    return out;
+}
+
 // A seeded image of depth's packed rows.
 struct TestImage {
     std::vector<uint8_t> bytes;
@@ -102,10 +123,7 @@ inline void replayAndCheck(const Page& page, int32_t compressType, const PcodeEm
         }
     }
     job.dev.grayPalette = nullptr;
-    for (int32_t band = 0; band < page.bands; ++band) {
-        ASSERT_EQ(job.endBand(static_cast<uint16_t>(band)), kOK);
-    }
-    const auto records = test_support::replayRecords(job.capture, page.mode, page.space == kPageSpaceGray);
+    const auto records = writtenRecords(job);
     const int32_t height = page.bands * page.bandHeight;
     const test_support::ReplayedImage painted =
         test_support::replayImages(records, page.width, height, page.bandHeight);

@@ -29,20 +29,7 @@ struct Exceptive {
         job.dev.scaleMatrix = {65536, 0, 0, 65536, -kLeft * 16, -kTop * 16};
         job.dev.compressType = depth == 124 ? 9 : 2;
     }
-    // The page's image records.
-    std::vector<test_support::PcodeRecord> records()
-    {
-        for (int32_t band = 0; band < job.dev.bandCount; ++band) {
-            EXPECT_EQ(job.endBand(static_cast<uint16_t>(band)), kOK);
-        }
-        std::vector<test_support::PcodeRecord> out;
-        for (test_support::PcodeRecord& r : test_support::replayRecords(job.capture, job.dev.pageMode)) {
-            if (r.opcode == 0x82) {
-                out.push_back(std::move(r));
-            }
-        }
-        return out;
-    }
+    std::vector<test_support::PcodeRecord> records() { return imageRecords(job); }
     int64_t word(int64_t column, int64_t row) const
     {
         const uint8_t* p = image.image.baseAddr + (row * image.image.width + column) * 4;

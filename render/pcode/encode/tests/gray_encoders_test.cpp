@@ -98,9 +98,7 @@ TEST(GrayEncoders, SpansPastTheEdgeColumnsRepeatThem)
             // Device column 0 lands on the start column, in the middle of row 1.
             job.dev.scaleMatrix = {c.a, 0, 0, 65536, c.start * 16 + 8, 16 + 8};
             ASSERT_EQ(SetPCodeGrayImageRaster(0, static_cast<int32_t>(c.columns.size()) - 1, 0, &job.dev), kOK);
-            ASSERT_EQ(job.endBand(0), kOK);
-            const auto painted =
-                test_support::replayImages(test_support::replayRecords(job.capture, 9, true), 64, 8, 8);
+            const auto painted = test_support::replayImages(writtenRecords(job), 64, 8, 8);
             for (size_t i = 0; i < c.columns.size(); ++i) {
                 EXPECT_EQ(painted.at(static_cast<int32_t>(i), 0), grayValue(image.image, c.columns[i], 1)) << i;
             }
@@ -131,15 +129,9 @@ TEST(GrayEncoders, RecordsTakeTheirFixedCoderWhateverTheDevicesCompressionType)
         const Result r =
             c.block ? SetPCodeGrayImageBlock(0, 511, 0, 15, &job.dev) : SetPCodeGrayImageRaster(0, 511, 3, &job.dev);
         ASSERT_EQ(r, kOK);
-        ASSERT_EQ(job.endBand(0), kOK);
-        int found = 0;
-        for (const test_support::PcodeRecord& rec : test_support::replayRecords(job.capture, c.mode, true)) {
-            if (rec.opcode == 0x82) {
-                EXPECT_EQ(rec.fields.at("type"), c.type);
-                ++found;
-            }
-        }
-        EXPECT_EQ(found, 1);
+        const auto records = imageRecords(job);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].fields.at("type"), c.type);
     }
 }
 

@@ -102,12 +102,8 @@ struct Listed {
 
 Listed listed(StreamJob& job)
 {
-    for (int32_t band = 0; band < job.dev.bandCount; ++band) {
-        EXPECT_EQ(job.endBand(static_cast<uint16_t>(band)), kOK);
-    }
     Listed out;
-    for (test_support::PcodeRecord& r :
-         test_support::replayRecords(job.capture, job.dev.pageMode, job.dev.pageSpace == kPageSpaceGray)) {
+    for (test_support::PcodeRecord& r : writtenRecords(job)) {
         if (r.opcode == 0x82) {
             out.text += "band " + std::to_string(r.band) + " image " + r.fields.at("type") + "\n";
             out.records.push_back(std::move(r));

@@ -21,11 +21,8 @@ struct Listed {
 
 Listed listed(StreamJob& job)
 {
-    for (int32_t band = 0; band < job.dev.bandCount; ++band) {
-        EXPECT_EQ(job.endBand(static_cast<uint16_t>(band)), kOK);
-    }
     Listed out;
-    for (test_support::PcodeRecord& r : test_support::replayRecords(job.capture, job.dev.pageMode)) {
+    for (test_support::PcodeRecord& r : writtenRecords(job)) {
         if (r.opcode == 0x92) {
             out.text += "band " + std::to_string(r.band) + " row=" + r.fields.at("row") + " x=" + r.fields.at("x") +
                         " out=" + r.fields.at("out") + " in=" + r.fields.at("in") + "\n";
