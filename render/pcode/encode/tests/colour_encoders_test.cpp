@@ -64,8 +64,8 @@ TEST(ColourEncoders, ReplayToTheRuleInEveryFormSpaceAndBandHeight)
 
 TEST(ColourEncoders, ImagesFrom32768PixelsWalkInTheFX4Form)
 {
-    // 40000 pixels squeezed onto a 4961-pixel row, and one 40000 high; the
-    // wide one drifts by its truncated step, which the rule holds.
+    // 40000 (and 32768) pixels squeezed onto a 4961-pixel row, and 40000
+    // high; the wide ones drift by their truncated step, which the rule holds.
     struct Case {
         int32_t w, h;
         GDMatrix m;
@@ -73,6 +73,7 @@ TEST(ColourEncoders, ImagesFrom32768PixelsWalkInTheFX4Form)
     };
     const Case cases[] = {
         {40000, 2, {static_cast<int32_t>(int64_t{40000} * 65536 / 4961), 0, 0, 65536, 0, 0}, kPageSpaceColour},
+        {32768, 2, {static_cast<int32_t>(int64_t{32768} * 65536 / 4961), 0, 0, 65536, 0, 0}, kPageSpaceColour},
         {2, 40000, {0, static_cast<int32_t>(int64_t{40000} * 65536 / 4961), 65536, 0, 0, 0}, kPageSpaceColour},
         {2, 40000, {0, static_cast<int32_t>(int64_t{40000} * 65536 / 4961), 65536, 0, 0, 0}, kPageSpaceGray},
     };
