@@ -34,8 +34,9 @@ void scanColour(uint8_t* out, int32_t x0, int32_t width, const BandChunk& chunk,
                          dev->image.height};
     switch (bytes) {
     case 4:
-        scanChunk<4>(out, x0, width, chunk, src, dev->scaleMatrix, form, false,
-                     [](uint8_t* o, const uint8_t* row, int32_t x) { std::memcpy(o, row + ptrdiff_t{x} * 4, 4); });
+        scanChunk<4, true>(
+            out, x0, width, chunk, src, dev->scaleMatrix, form, false,
+            [](uint8_t* o, const uint8_t* row, int32_t x) { std::memcpy(o, row + ptrdiff_t{x} * 4, 4); });
         return;
     case 2:
         scanChunk<2>(out, x0, width, chunk, src, dev->scaleMatrix, form, false,

@@ -140,23 +140,52 @@ struct ScanSource {
 
 // Samples n device pixels from the walk's point (u, v) by clamped nearest
 // sampling, put(out, row pointer, column) writing one output pixel of
-// Bytes bytes; answers out past them. A fixed row (b = 0) is found once.
-template <int Bytes, typename Put>
+// Bytes bytes; answers out past them. A fixed row (b = 0) is found once and
+// its pixels inside the image are taken without clamping; with Whole (an
+// output pixel is the source pixel's Bytes bytes) a unit step copies them.
+template <int Bytes, bool Whole = false, typename Put>
 uint8_t* scanRow(uint8_t* out, int32_t n, const ScanSource& src, int64_t u, int64_t v, const ImageWalk& w, Put put)
 {
     const int64_t lastColumn = src.width - 1;
     const int64_t lastRow = src.height - 1;
-    if (w.stepV == 0) {
-        const uint8_t* row =
-            src.base + static_cast<ptrdiff_t>(std::clamp<int64_t>(v >> w.shift, 0, lastRow)) * src.stride;
-        for (int32_t i = 0; i < n; ++i, u += w.stepU, out += Bytes) {
-            put(out, row, static_cast<int32_t>(std::clamp<int64_t>(u >> w.shift, 0, lastColumn)));
+    if (w.stepV != 0) {
+        for (int32_t i = 0; i < n; ++i, u += w.stepU, v += w.stepV, out += Bytes) {
+            const auto row = static_cast<ptrdiff_t>(std::clamp<int64_t>(v >> w.shift, 0, lastRow));
+            put(out, src.base + row * src.stride,
+                static_cast<int32_t>(std::clamp<int64_t>(u >> w.shift, 0, lastColumn)));
         }
         return out;
     }
-    for (int32_t i = 0; i < n; ++i, u += w.stepU, v += w.stepV, out += Bytes) {
-        const auto row = static_cast<ptrdiff_t>(std::clamp<int64_t>(v >> w.shift, 0, lastRow));
-        put(out, src.base + row * src.stride, static_cast<int32_t>(std::clamp<int64_t>(u >> w.shift, 0, lastColumn)));
+    const uint8_t* row = src.base + static_cast<ptrdiff_t>(std::clamp<int64_t>(v >> w.shift, 0, lastRow)) * src.stride;
+    const auto clamped = [&](int64_t at) {
+        return static_cast<int32_t>(std::clamp<int64_t>(at >> w.shift, 0, lastColumn));
+    };
+    int32_t i = 0;
+    // Before the image (or, stepping left, past its right edge).
+    for (; i < n && clamped(u) != (u >> w.shift); ++i, u += w.stepU, out += Bytes) {
+        put(out, row, clamped(u));
+    }
+    // Inside it: as many pixels as stay in columns 0 .. last.
+    int64_t inside = n - i;
+    if (w.stepU > 0) {
+        inside = std::min(inside, (((lastColumn + 1) << w.shift) - u + w.stepU - 1) / w.stepU);
+    } else if (w.stepU < 0) {
+        inside = std::min(inside, u / -w.stepU + 1);
+    }
+    if (Whole && w.stepU == (int64_t{1} << w.shift) && inside > 0) {
+        const size_t bytes = static_cast<size_t>(inside) * Bytes;
+        std::memcpy(out, row + static_cast<ptrdiff_t>(u >> w.shift) * Bytes, bytes);
+        out += bytes;
+        u += inside * w.stepU;
+        i += static_cast<int32_t>(inside);
+        inside = 0;
+    }
+    const auto end = static_cast<int32_t>(i + inside);
+    for (; i < end; ++i, u += w.stepU, out += Bytes) {
+        put(out, row, static_cast<int32_t>(u >> w.shift));
+    }
+    for (; i < n; ++i, u += w.stepU, out += Bytes) {
+        put(out, row, clamped(u));
     }
     return out;
 }
@@ -165,7 +194,7 @@ uint8_t* scanRow(uint8_t* out, int32_t n, const ScanSource& src, int64_t u, int6
 // from (x0, chunk.top) in form, stepped by the row steps after each row.
 // With rowRepeat a row whose first pixel lands on the same image pixel as
 // the row above copies that row.
-template <int Bytes, typename Put>
+template <int Bytes, bool Whole = false, typename Put>
 void scanChunk(uint8_t* out, int32_t x0, int32_t width, const BandChunk& chunk, const ScanSource& src,
                const GDMatrix& m, ImageCoordForm form, bool rowRepeat, Put put)
 {
@@ -187,7 +216,7 @@ void scanChunk(uint8_t* out, int32_t x0, int32_t width, const BandChunk& chunk, 
             lastColumn = column;
             lastRow = row;
         }
-        out = scanRow<Bytes>(out, width, src, u, v, w, put);
+        out = scanRow<Bytes, Whole>(out, width, src, u, v, w, put);
     }
 }
 

@@ -26,11 +26,12 @@ Result encodeGray(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, b
     const int32_t width = x1 - x0 + 1;
     const auto scan = [&](uint8_t* out, const BandChunk& chunk) {
         if (plus) {
-            scanChunk<2>(out, x0, width, chunk, src, dev->scaleMatrix, form, !wide,
-                         [](uint8_t* o, const uint8_t* row, int32_t x) { std::memcpy(o, row + ptrdiff_t{x} * 2, 2); });
+            scanChunk<2, true>(
+                out, x0, width, chunk, src, dev->scaleMatrix, form, !wide,
+                [](uint8_t* o, const uint8_t* row, int32_t x) { std::memcpy(o, row + ptrdiff_t{x} * 2, 2); });
         } else {
-            scanChunk<1>(out, x0, width, chunk, src, dev->scaleMatrix, form, !wide,
-                         [](uint8_t* o, const uint8_t* row, int32_t x) { o[0] = row[x]; });
+            scanChunk<1, true>(out, x0, width, chunk, src, dev->scaleMatrix, form, !wide,
+                               [](uint8_t* o, const uint8_t* row, int32_t x) { o[0] = row[x]; });
         }
     };
     return recordImage(dev, x0, x1, y0, y1, bytes, dataType, plus ? 10 : 1, scan, imageControl(dev));
