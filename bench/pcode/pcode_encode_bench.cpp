@@ -107,8 +107,12 @@ void encodes(benchmark::State& state, const Case& c, int32_t mode)
     const double scale = static_cast<double>(c.imageWidth) / kWidth;
     const double r = c.degrees * 3.14159265358979 / 180;
     const auto fixed = [](double v) { return static_cast<int32_t>(std::trunc(v * 65536)); };
-    page.dev.scaleMatrix = {fixed(std::cos(r) * scale), fixed(-std::sin(r) * scale), fixed(std::sin(r) * scale),
-                            fixed(std::cos(r) * scale), 0, 0};
+    page.dev.scaleMatrix = {fixed(std::cos(r) * scale),
+                            fixed(-std::sin(r) * scale),
+                            fixed(std::sin(r) * scale),
+                            fixed(std::cos(r) * scale),
+                            0,
+                            0};
     const RectEmitter block = gray ? pcode::encode::SetPCodeGrayImageBlock : pcode::encode::SetPCodeImageBlock;
     int64_t done = 0;
     for (auto _ : state) {
