@@ -280,8 +280,11 @@ Result PaintImage(VORAImage* image, const DRPoint corners[4], const GBox& box, D
         GDPreparePaintScaleimage_I(&held, &fixed, state, dev, rop);
         return fillImage(held, corners, box, state, dev);
     }
-    if (preTurned(*placement, g, dev)) {
-        if (held.depth == 24 || held.depth == 124) {
+    // The scaled records' whole-width phase wraps from column 32768: such
+    // colour images take the ordinary pair.
+    const bool rgb = held.depth == 24 || held.depth == 124;
+    if (preTurned(*placement, g, dev) && !(rgb && (held.width >= 32768 || held.height >= 32768))) {
+        if (rgb) {
             if (VORAImage* turned = image::pc2::RotateRGBImage(&held, &g, 1)) {
                 if (turned->baseAddr != held.baseAddr) {
                     release(held);
@@ -327,6 +330,7 @@ Result ImageProcess(VORAImage* image, const DRMatrix* imageMatrix, int32_t w, in
     if (dev->pageSpace == kPageSpaceGray) {
         VORAMem_Free(dev->grayPalette);
         dev->grayPalette = nullptr;
+        dev->paletteEntries = 0;
     }
     return result;
 }
@@ -342,6 +346,12 @@ Result VORAPutImage(VORAImage* caller, int32_t x, int32_t y, int32_t dw, int32_t
     const uint8_t depth = caller->depth;
     if ((depth == 255 && dev->pageSpace != kPageSpaceGray) ||
         ((depth == 254 || depth == 104 || depth == 108 || depth == 124) && dev->alphaBlend == 0)) {
+        return kBadArg;
+    }
+    // The encoders look every index up: an index image needs a palette of
+    // its size (in the gray page space the copy set for it).
+    if ((depth == 4 || depth == 104 || depth == 8 || depth == 108) &&
+        dev->paletteEntries < (depth == 8 || depth == 108 ? 256 : 16)) {
         return kBadArg;
     }
     // The turns and the encoders read packed rows of a listed depth.
@@ -474,6 +484,7 @@ Result VORASetImageTable(int16_t type, const vora::VORAColor* colours, pageres* 
         std::memcpy(copy, colours, count * sizeof(vora::VORAColor));
         VORAMem_Free(dev->grayPalette);
         dev->grayPalette = copy;
+        dev->paletteEntries = count;
         return kOK;
     }
     if (palettes == nullptr) {
@@ -487,6 +498,7 @@ Result VORASetImageTable(int16_t type, const vora::VORAColor* colours, pageres* 
         }
     }
     dev->indexColorNo = number;
+    dev->paletteEntries = count;
     return kOK;
 }
 

@@ -1,9 +1,9 @@
-// The installed library's encoder table. The image encoders are not built
-// yet: every pair answers "not supported" (the image entries that would
-// install them answer so too). The compression trial is the image half's.
+// The installed library's encoder table. Pairs whose encoders are not built
+// yet answer "not supported". The compression trial is the image half's.
 
 #include "library_tables.h"
 #include "render/image/image_forms.h"
+#include "render/pcode/encode/image_encoders.h"
 
 namespace tessapc2 {
 
@@ -20,6 +20,8 @@ render::Result notBuiltRaster(int32_t, int32_t, int32_t, render::device*)
 }
 
 constexpr render::PcodeEmitters kNotBuilt{notBuiltBlock, notBuiltRaster};
+
+namespace encode = render::pcode::encode;
 
 int32_t decideCompressType(const render::device* dev)
 {
@@ -38,24 +40,24 @@ const render::PcodeEncoders& libraryEncoders()
         .bitmap270 = kNotBuilt,
         .arbitraryBitmap = kNotBuilt,
         .arbitraryBitmap64 = kNotBuilt,
-        .image = kNotBuilt,
-        .image64 = kNotBuilt,
-        .indexImage = kNotBuilt,
-        .indexImage64 = kNotBuilt,
+        .image = {encode::SetPCodeImageBlock, encode::SetPCodeImageRaster},
+        .image64 = {encode::SetPCodeImageBlock64, encode::SetPCodeImageRaster64},
+        .indexImage = {encode::SetPCodeIndexImageBlock, encode::SetPCodeIndexImageRaster},
+        .indexImage64 = {encode::SetPCodeIndexImageBlock64, encode::SetPCodeIndexImageRaster64},
         .maskImage = kNotBuilt,
         .maskImage64 = kNotBuilt,
-        .grayImage = kNotBuilt,
-        .grayImage64 = kNotBuilt,
-        .grayImage2 = kNotBuilt,
-        .grayImage2_64 = kNotBuilt,
+        .grayImage = {encode::SetPCodeGrayImageBlock, encode::SetPCodeGrayImageRaster},
+        .grayImage64 = {encode::SetPCodeGrayImageBlock64, encode::SetPCodeGrayImageRaster64},
+        .grayImage2 = {encode::SetPCodeGrayImage2Block, encode::SetPCodeGrayImage2Raster},
+        .grayImage2_64 = {encode::SetPCodeGrayImage2Block64, encode::SetPCodeGrayImage2Raster64},
         .image_I = kNotBuilt,
         .indexImage_I = kNotBuilt,
         .maskImage_I = kNotBuilt,
         .grayImage_I = kNotBuilt,
         .grayImage2_I = kNotBuilt,
-        .scaleImage = kNotBuilt,
-        .scaleImage64 = kNotBuilt,
-        .exceptiveImage = kNotBuilt,
+        .scaleImage = {encode::SetPCodeScaleImageBlock, encode::SetPCodeScaleImageRaster},
+        .scaleImage64 = {encode::SetPCodeScaleImageBlock64, encode::SetPCodeScaleImageRaster64},
+        .exceptiveImage = {encode::SetPCodeExceptiveImageBlock, encode::SetPCodeExceptiveImageRaster},
         .decideCompressType = decideCompressType,
     };
     return kEncoders;

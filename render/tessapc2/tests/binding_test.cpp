@@ -48,8 +48,8 @@ TEST(TessaPC2, TheStagedFrameworkBindsUnifiedWithItsOwnEntriesOnly)
 }
 
 // The installed library on its own tables: a filled rectangle in page mode
-// 0 reaches the stream, and an image reaches encoders that are not built yet
-// (their answer is the image's).
+// 0 reaches the stream, and so does an image through the library's own
+// encoders.
 TEST(TessaPC2, TheInstalledLibraryWritesAFilledRectangleAsPcode)
 {
     test_support::TempRoot root;
@@ -81,7 +81,7 @@ TEST(TessaPC2, TheInstalledLibraryWritesAFilledRectangleAsPcode)
     // The library frees what it takes, with free.
     auto* pixels = static_cast<uint8_t*>(std::calloc(16, 1));
     vora::VORAImage image{pixels, 2, 2, 8, 24};
-    EXPECT_EQ(putImage(&image, 0, 0, 2, 2, handle), vora::kVoraUnsupported);
+    EXPECT_EQ(putImage(&image, 0, 0, 2, 2, handle), 0);
     EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
     EXPECT_EQ(facade->VORA_End(handle), 0);
 
@@ -97,9 +97,17 @@ TEST(TessaPC2, TheInstalledLibraryWritesAFilledRectangleAsPcode)
     }
     EXPECT_TRUE(painted == expected);
     std::set<int32_t> bands;
+    int images = 0;
     for (const test_support::PcodeRecord& r : records) {
         bands.insert(r.band);
+        if (r.opcode == 0x82) {
+            ++images;
+            EXPECT_EQ(r.band, 0);
+            EXPECT_EQ(r.number("width"), 2);
+            EXPECT_EQ(r.number("height"), 2);
+        }
     }
+    EXPECT_EQ(images, 1);
     EXPECT_EQ(bands, (std::set<int32_t>{0, 1}));
     EXPECT_NE(capture.dump().out.find("A8 PatternColor fore FF0000"), std::string::npos);
 }

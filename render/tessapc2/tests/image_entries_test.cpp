@@ -81,9 +81,14 @@ TEST(TessaPC2Images, RefusalsAtTheEntryLeaveTheDataWithTheCaller)
         int32_t rowBytesDelta;
         uint32_t flags;
         bool gray;
+        int16_t paletteEntries = 0;  // a palette set before, 0 none
     };
     const Case cases[] = {
         {"depth 255 in the colour space", 4, 4, 255, 0, 0, false},
+        {"an index image in the gray space without its palette", 4, 4, 4, 0, 0, true},
+        {"an 8-bit image under a gray palette of 16", 4, 4, 8, 0, 0, true, 16},
+        {"an index image in the colour space before any palette", 4, 4, 8, 0, 0, false},
+        {"an 8-bit image under a colour palette of 16", 4, 4, 8, 0, 0, false, 16},
         {"depth 124 without alpha blending", 4, 4, 124, 0, 0, false},
         {"depth 254 without alpha blending", 4, 4, 254, 0, 0, false},
         {"depth 104 without alpha blending", 4, 4, 104, 0, 0, false},
@@ -97,6 +102,13 @@ TEST(TessaPC2Images, RefusalsAtTheEntryLeaveTheDataWithTheCaller)
         SCOPED_TRACE(c.name);
         Job job(99, 99, 20, c.flags);
         job.open();
+        if (c.gray) {
+            ASSERT_EQ(VORASelectSpace(1, job.handle), 0);
+        }
+        if (c.paletteEntries != 0) {
+            std::vector<vora::VORAColor> palette(static_cast<size_t>(c.paletteEntries));
+            ASSERT_EQ(VORASetImageTable(c.paletteEntries, palette.data(), nullptr, job.handle), 0);
+        }
         TrackedHeap heap;
         VORAImage image = callerImage(heap, std::max(c.w, 1), std::max(c.h, 1), c.depth == 2 ? 8 : c.depth, 0x11);
         image.width = c.w;
@@ -256,6 +268,21 @@ TEST(TessaPC2Images, EnlargementsTakeTheirRouteByFactorFlagAndPageMode)
         EXPECT_EQ(job.dev()->image.baseAddr, image.baseAddr);
         ASSERT_EQ(VORAClosePage(job.handle), 0);
         EXPECT_EQ(occurrences(dump(job, c.mode), c.record), 1u);
+    }
+}
+
+// The scaled records' whole-width phase cannot hold column 32768.
+TEST(TessaPC2Images, AColourImageOf32768ColumnsStaysOffTheScaledRoad)
+{
+    for (const int32_t w : {32767, 32768}) {
+        SCOPED_TRACE(w);
+        Job job(99, 99, 100, 0);
+        job.open(0);
+        TrackedHeap heap;
+        VORAImage image = rampImage(heap, w, 1);
+        EXPECT_EQ(VORAPutImage(&image, 0, 0, 40000, 4, job.handle), 0);
+        EXPECT_EQ(job.dev()->rectEmitter, w < 32768 ? standins().scaleImage.block : standins().image.block);
+        ASSERT_EQ(VORAClosePage(job.handle), 0);
     }
 }
 

@@ -61,6 +61,9 @@ struct device {
     // The stream library's palette for the next index image in the gray
     // page space (the device's own block), dropped after that image.
     vora::VORAColor* grayPalette = nullptr;
+    // Entries of the palette the next index image takes in the stream
+    // library (the gray copy's, or the registered one's); 0 for none.
+    uint16_t paletteEntries = 0;
     int32_t pageWidth;
     int32_t pageHeight;
     int32_t bandHeight;

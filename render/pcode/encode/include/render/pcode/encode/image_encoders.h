@@ -1,0 +1,70 @@
+#pragma once
+// The colour p-code library's image encoders: emitter pairs the paint
+// preparations install, each recording the device image's pixels under the
+// device's image matrix (device to image) as one image record per band a
+// call touches. Every emitter answers kOK, kMemFull, kBadArg for a band
+// past the page's tables, or the failure of the band's list or state; a
+// failure ends the call, the bands done before it keep their records.
+// Columns lie on the page (x0 <= x1), rows y0 <= y1.
+
+#include <cstdint>
+
+#include "render/core/device.h"
+
+namespace render::pcode::encode {
+
+// Colour images (depth 24, 124): 32-bit pixels in the colour page space,
+// the first byte (and for 124 the alpha byte) in the gray one. The plain
+// pair walks in 16.16, or 28.4 for images 32768 pixels or more either way;
+// the 64 pair walks exactly, for pages that large.
+Result SetPCodeImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCodeImageRaster64(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeImageBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+
+// Gray images (255) and gray-plus images (254, two-byte units), rows of
+// row bytes apart. A row whose first pixel lands on the image pixel the row
+// above began on copies that row, within one record (not in the 64 pairs).
+// Images 32768 pixels or more either way walk in 28.4 in the plain pairs.
+Result SetPCodeGrayImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeGrayImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCodeGrayImageRaster64(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeGrayImageBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCodeGrayImage2Raster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeGrayImage2Block(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCodeGrayImage2Raster64(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeGrayImage2Block64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+
+// Index images (4, 8, and 104, 108 whose palette holds alpha), rows of row
+// bytes apart, with the gray pairs' row repeat: the indexes under the
+// device's palette number in the colour page space, the gray bytes (and
+// alpha bytes) of the device's gray palette in the gray one, which must
+// hold entries for every index (kBadArg without one). Compressed only
+// under job flag 0x2; the 64 raster's records always stay plain.
+Result SetPCodeIndexImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeIndexImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCodeIndexImageRaster64(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeIndexImageBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+
+// Colour images (24, 124) at the unit mapping in the colour page space:
+// only the matrix's translation is read. A span is cut out of the image
+// rows and ends at the image's last column (one starting right of it
+// records nothing); rows below the image repeat its last row. A span of
+// whole image rows that stays plain is recorded in place: the record points
+// into the image and imageDataState becomes 2, also when a later band fails.
+Result SetPCodeExceptiveImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeExceptiveImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+
+// Colour images turned upright and enlarged (b = c = 0, a and d below 1.0
+// in 16.16): ScaledImage records of the source block the device pixels
+// fall on, with the scales a and d and the first pixel's phase (sent as the
+// band's state). A block of the whole image width that stays plain is
+// recorded in place, as the exceptive pairs do. The plain pair places in
+// 28.4, the 64 pair in 16.16 exactly. Images 32768 columns or wider must
+// not reach them.
+Result SetPCodeScaleImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeScaleImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCodeScaleImageRaster64(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeScaleImageBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+
+}  // namespace render::pcode::encode
