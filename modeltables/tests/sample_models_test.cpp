@@ -211,7 +211,7 @@ TEST_F(SampleModelsTest, TheNewMonitorsSamplesCoverItsCapabilities)
     struct Loaded {
         std::unique_ptr<_TabrixEnvironment> env;
         std::unique_ptr<_TabrixEnvironmentNext, void (*)(_TabrixEnvironmentNext*)> next{nullptr,
-                                                                                       PPReleaseTabrixEnvironmentNext};
+                                                                                        PPReleaseTabrixEnvironmentNext};
     };
     Loaded tables;
     Loaded list;
