@@ -27,8 +27,9 @@ public:
     void debugLog();
 
     bool stm_IsOK() const { return mOK; }
-    // The first record with its tables; lives as long as the holder.
-    const _TabrixEnvironment* stm_DependEnvPtr() const { return &mDependEnv; }
+    // The first record with its tables, for the status services; lives as
+    // long as the holder.
+    _TabrixEnvironment* stm_DependEnvPtr() { return &mDependEnv; }
     STM_Tabrix* stm_TabrixClass() { return this; }
     // The status-table block, or NULL; owned by the holder.
     const char* stm_VPWData() const { return mVPWDataPtr; }

@@ -1,0 +1,401 @@
+// STM_ZRKStatus: the poll, bounded on the platform clock, and the record's
+// accessors.
+
+#include "monitor/status/stm_zrk_status.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "cmdaccess/entrances.h"
+#include "common/status_files.h"
+#include "common/text_strings.h"
+#include "common/versions.h"
+#include "monitor/status/stm_tabrix.h"
+#include "platform/base/utf8_text.h"
+#include "platform/core/clock.h"
+#include "platform/core/system_log.h"
+
+namespace statora {
+
+namespace {
+
+// Every wait of one poll ends this long after its start.
+constexpr uint64_t kPollMillis = 5000;
+// A file that is missing or still blank is looked at again after this.
+constexpr uint64_t kRereadMillis = 100;
+constexpr uint32_t kDummyIOType = 1000;
+// The status service's answer when a relay took the printer over meanwhile.
+constexpr int32_t kRelayTookOver = -10;
+constexpr int16_t kExtendedVersion = 145;
+constexpr int16_t kDevUnitVersion = 161;
+
+uint64_t elapsedSince(uint64_t start)
+{
+    return platform::core::clock().nowMillis() - start;
+}
+
+// What a relay leaves in the file when its job starts before the printer
+// answered.
+bool isBlankJobMarker(const _ZRKStatus& r)
+{
+    return r.isPMRunning == 1 && r.version == 0 && r.statusCode == 0;
+}
+
+int16_t bit(int16_t field, int16_t i)
+{
+    return i >= 0 && i <= 5 ? static_cast<int16_t>((static_cast<uint16_t>(field) >> i) & 1) : 0;
+}
+
+}  // namespace
+
+void STM_ZRKStatus::stm_setInformation(const char* queue, int32_t ioType, STM_Tabrix* tabrix)
+{
+    iTabrixClass = tabrix;
+    iPIOXType = static_cast<uint32_t>(ioType);
+    const std::string_view name = queue != nullptr ? std::string_view(queue) : std::string_view();
+    const size_t length = platform::base::utf8CutLength(name, sizeof iPrinterName - 1);
+    std::copy_n(name.data(), length, iPrinterName);
+    iPrinterName[length] = '\0';
+}
+
+int16_t STM_ZRKStatus::modelPrinterID() const
+{
+    return iTabrixClass != nullptr ? static_cast<int16_t>(iTabrixClass->stm_PrinterID()) : 0;
+}
+
+int32_t STM_ZRKStatus::stm_readZRKStatusFromDF2(_ZRKStatus* record)
+{
+    const auto ioType = static_cast<int16_t>(iPIOXType);
+    int32_t result = readZRKStatusFromDF(record, iPrinterName, ioType);
+    if (result != 0 && iTabrixClass != nullptr) {
+        unsigned char model[256];
+        pStrCopy(model, iTabrixClass->stm_PrinterName());
+        strPascalToC(model);
+        result = readZRKStatusFromDF(record, reinterpret_cast<const char*>(model), ioType);
+    }
+    return result;
+}
+
+int32_t STM_ZRKStatus::stm_readZRKStatusFromDF()
+{
+    const auto ioType = static_cast<int16_t>(iPIOXType);
+    int32_t result = readZRKStatusFromDF(&iZRKStatus, iPrinterName, ioType);
+    if (result != 0 && iTabrixClass != nullptr && isParvoMode(iPrinterName) != 0) {
+        unsigned char model[256];
+        pStrCopy(model, iTabrixClass->stm_PrinterName());
+        strPascalToC(model);
+        result = readZRKStatusFromDF(&iZRKStatus, reinterpret_cast<const char*>(model), ioType);
+    }
+    return result;
+}
+
+// Step 2: reads until a record that is not the blank job marker comes or
+// the poll's time is up. A marker still there then stands as the record
+// (status code 0: no status yet). False when no file could be read.
+bool STM_ZRKStatus::readOrWait(_ZRKStatus& record, int32_t& result, uint64_t start)
+{
+    for (;;) {
+        result = stm_readZRKStatusFromDF2(&record);
+        const bool marker = result == 0 && isBlankJobMarker(record);
+        if (marker) {
+            iCheckStatusInit = false;
+        }
+        if (result == 0 && !marker) {
+            return true;
+        }
+        if (elapsedSince(start) >= kPollMillis) {
+            return result == 0;
+        }
+        platform::core::delayMillis(kRereadMillis);
+    }
+}
+
+// Step 4: no status file; the record is made from the model.
+int32_t STM_ZRKStatus::withoutStatusFile()
+{
+    if (iZRKStatus.printerID != modelPrinterID()) {
+        iZRKStatus.printerID = modelPrinterID();
+    }
+    iZRKStatus.isVPWOpen = 1;
+    const auto ioType = static_cast<int16_t>(iPIOXType);
+    if (iPIOXType == kDummyIOType) {
+        iZRKStatus.statusCode = -1;
+        addZRKStatusDF(&iZRKStatus, iPrinterName, ioType);
+        return -1;
+    }
+    addZRKStatusDF(&iZRKStatus, iPrinterName, ioType);
+    const int32_t result = GetStatusV2ForVPW(iPrinterName, iTabrixClass->stm_DependEnvPtr(), nullptr, &iZRKStatus);
+    return result == kRelayTookOver ? 0 : static_cast<int16_t>(result);
+}
+
+// Step 8: the printer is asked; the service stores the answer in the file.
+int32_t STM_ZRKStatus::askPrinter()
+{
+    iCheckStatusInit = false;
+    iZRKStatus.isVPWOpen = 1;
+    addZRKStatusDF(&iZRKStatus, iPrinterName, static_cast<int16_t>(iPIOXType));
+    const int32_t result = getPrinterStatusForModuleType(iTabrixClass->stm_DependEnvPtr(), &iZRKStatus, iPrinterName, 0,
+                                                         kModuleTypeStatusMonitor);
+    return result == kRelayTookOver ? 0 : static_cast<int16_t>(result);
+}
+
+int32_t STM_ZRKStatus::stm_SetDataV4()
+{
+    if (iTabrixClass == nullptr) {
+        return -1;
+    }
+    const uint64_t start = platform::core::clock().nowMillis();
+    for (;;) {
+        _ZRKStatus record{};
+        int32_t result = 0;
+        const bool read = readOrWait(record, result, start);
+        ST_setZRKStatus(&record);
+        if (!read) {
+            return withoutStatusFile();
+        }
+        const bool timeLeft = elapsedSince(start) < kPollMillis;
+        if (iZRKStatus.statusCode == 0 && timeLeft && !isBlankJobMarker(iZRKStatus)) {
+            platform::core::delayMillis(kRereadMillis);
+            continue;
+        }
+        const int16_t model = modelPrinterID();
+        if (model == 258 || model == 387) {
+            if (iZRKStatus.isPMRunning != 0) {
+                iTestFlag = true;
+            } else if (iTestFlag) {
+                // One more read right after the relay's job ended.
+                iTestFlag = false;
+                if (timeLeft) {
+                    continue;
+                }
+            }
+        }
+        if (iZRKStatus.isPMRunning != 0 && !iCheckStatusInit) {
+            // While a relay owns the printer its record is the status.
+            return 0;
+        }
+        return askPrinter();
+    }
+}
+
+void STM_ZRKStatus::ST_setZRKStatus(const _ZRKStatus* record)
+{
+    if (record != nullptr) {
+        iZRKStatus = *record;
+        // Records come from files other processes write.
+        iZRKStatus.jobHostName[sizeof iZRKStatus.jobHostName - 1] = '\0';
+    }
+}
+
+bool STM_ZRKStatus::stm_isChangeZRK() const
+{
+    return std::memcmp(&iZRKStatus, &iPrevZRKStatus, sizeof iZRKStatus) != 0;
+}
+
+uint64_t STM_ZRKStatus::stm_ConsumptionWarningStatus3() const
+{
+    return uint64_t{iZRKStatus.consumptionWarningStatus3.hi} << 32 | iZRKStatus.consumptionWarningStatus3.lo;
+}
+
+int16_t STM_ZRKStatus::stm_restOfTransferUnit() const
+{
+    return iZRKStatus.version >= kExtendedVersion ? iZRKStatus.transcriptionUnit : iZRKStatus.amountOfWasteToner;
+}
+
+int16_t STM_ZRKStatus::stm_restOfDevUnitK() const
+{
+    return iZRKStatus.version >= kDevUnitVersion ? iZRKStatus.maintenance2 : iZRKStatus.lifeOfExposureKUnit;
+}
+
+int16_t STM_ZRKStatus::stm_restOfDevUnitC() const
+{
+    return iZRKStatus.version >= kDevUnitVersion ? iZRKStatus.maintenance3 : iZRKStatus.lifeOfExposureCUnit;
+}
+
+int16_t STM_ZRKStatus::stm_restOfDevUnitM() const
+{
+    return iZRKStatus.version >= kDevUnitVersion ? iZRKStatus.maintenance4 : iZRKStatus.lifeOfExposureMUnit;
+}
+
+int16_t STM_ZRKStatus::stm_restOfDevUnitY() const
+{
+    return iZRKStatus.version >= kDevUnitVersion ? iZRKStatus.maintenance5 : iZRKStatus.lifeOfExposureYUnit;
+}
+
+bool STM_ZRKStatus::stm_IsEBitExtended() const
+{
+    return iZRKStatus.version >= kExtendedVersion;
+}
+
+signed char STM_ZRKStatus::stm_PowerSavingStatus() const
+{
+    const bool olderHostBased =
+        iTabrixClass != nullptr && iTabrixClass->stm_HostbasedPrinter() && iTabrixClass->stm_KLXPAGES04Support() == 0;
+    if (olderHostBased) {
+        return iZRKStatus.statusCode == 1010 ? 1 : 0;
+    }
+    return iZRKStatus.statusCode == 1007 || iZRKStatus.statusCode == 1015 ? 1 : 0;
+}
+
+int16_t STM_ZRKStatus::stm_RestOfTray(uint16_t i) const
+{
+    const _ZRKStatus& r = iZRKStatus;
+    switch (i) {
+    case 0:
+    case 7:
+        return r.restOfTray;
+    case 1:
+        return r.restOfCassette1;
+    case 2:
+        return r.restOfCassette2;
+    case 3:
+        return r.restOfCassette3;
+    case 4:
+        return r.restOfCassette4;
+    case 5:
+        return r.restOfCassette5;
+    case 6:
+        return r.restOfOotMPTray;
+    default:
+        return 0;
+    }
+}
+
+int16_t STM_ZRKStatus::stm_SizeCodeOfTray(uint16_t i) const
+{
+    const _ZRKStatus& r = iZRKStatus;
+    switch (i) {
+    case 0:
+    case 7:
+        return r.sizeCodeOfTray;
+    case 1:
+        return r.sizeCodeOfCassette1;
+    case 2:
+        return r.sizeCodeOfCassette2;
+    case 3:
+        return r.sizeCodeOfCassette3;
+    case 4:
+        return r.sizeCodeOfCassette4;
+    case 5:
+        return r.sizeCodeOfCassette5;
+    case 6:
+        return r.sizeCodeOfOptMPTray;
+    default:
+        return 0;
+    }
+}
+
+int16_t STM_ZRKStatus::stm_TypeCodeOfTray(uint16_t i) const
+{
+    const _ZRKStatus& r = iZRKStatus;
+    switch (i) {
+    case 0:
+    case 7:
+        return r.typeOfTray;
+    case 1:
+        return r.typeOfCassette1;
+    case 2:
+        return r.typeOfCassette2;
+    case 3:
+        return r.typeOfCassette3;
+    case 4:
+        return r.typeOfCassette4;
+    case 5:
+        return r.typeOfCassette5;
+    case 6:
+        return r.typeOfOptMPTray;
+    default:
+        return 0;
+    }
+}
+
+int16_t STM_ZRKStatus::stm_amountOfCassette(int16_t i) const
+{
+    const _ZRKStatus& r = iZRKStatus;
+    switch (i) {
+    case 0:
+    case 7:
+        return r.amountOfTray;
+    case 1:
+        return r.amountOfCassette1;
+    case 2:
+        return r.amountOfCassette2;
+    case 3:
+        return r.amountOfCassette3;
+    case 4:
+        return r.amountOfCassette4;
+    case 5:
+        return r.amountOfCassette5;
+    case 6:
+        return r.amountOfOotMPTray;
+    default:
+        return -1;
+    }
+}
+
+int16_t STM_ZRKStatus::stm_RestOfToner(uint16_t i) const
+{
+    const _ZRKStatus& r = iZRKStatus;
+    switch (i) {
+    case 0:
+        return r.restOfToner;
+    case 1:
+        return r.restOfCToner;
+    case 2:
+        return r.restOfMToner;
+    case 3:
+        return r.restOfYToner;
+    default:
+        return 0;
+    }
+}
+
+int16_t STM_ZRKStatus::stm_LifeOfExposureUnit(uint16_t i) const
+{
+    const _ZRKStatus& r = iZRKStatus;
+    switch (i) {
+    case 0:
+        return r.lifeOfExposureUnit;
+    case 1:
+        return r.lifeOfExposureCUnit;
+    case 2:
+        return r.lifeOfExposureMUnit;
+    case 3:
+        return r.lifeOfExposureYUnit;
+    default:
+        return 0;
+    }
+}
+
+int16_t STM_ZRKStatus::stm_paperDirectionMode(int16_t i) const
+{
+    return bit(iZRKStatus.paperDirectionMode, i);
+}
+
+int16_t STM_ZRKStatus::stm_paperDirectionKind(int16_t i) const
+{
+    return bit(iZRKStatus.paperDirectionKind, i);
+}
+
+void STM_ZRKStatus::debugLog() const
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "stm_StatusCode  [%d]", static_cast<int>(stm_StatusCode()));
+    platform::core::writeSystemLog(line);
+    std::snprintf(line, sizeof line, "stm_PrinterID  [%d]", static_cast<int>(stm_PrinterID()));
+    platform::core::writeSystemLog(line);
+    std::snprintf(line, sizeof line, "stm_HostName  [%s]", stm_HostName());
+    platform::core::writeSystemLog(line);
+    std::snprintf(line, sizeof line, "stm_OtherIfRunning  [%d]", static_cast<int>(stm_OtherIfRunning()));
+    platform::core::writeSystemLog(line);
+    std::snprintf(line, sizeof line, "stm_IsPMRunning  [%d]", static_cast<int>(stm_IsPMRunning()));
+    platform::core::writeSystemLog(line);
+    std::snprintf(line, sizeof line, "stm_JobRunning  [%d]", static_cast<int>(stm_JobRunning()));
+    platform::core::writeSystemLog(line);
+    std::snprintf(line, sizeof line, "stm_PdefJobRunning  [%d]", static_cast<int>(stm_PdefJobRunning()));
+    platform::core::writeSystemLog(line);
+}
+
+}  // namespace statora
