@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 
+#include "common/os_version.h"
 #include "common/status_files.h"
 #include "monitor/status/stm_tabrix.h"
 #include "monitor/status/stm_zrk_status.h"
@@ -161,9 +162,11 @@ protected:
     void SetUp() override
     {
         root_.setOSVersion("10.5.8");
+        kernova::resetOSVersionCache();
         tabrix_.stm_Tabrix(kSample);
         ASSERT_TRUE(tabrix_.stm_IsOK());
     }
+    void TearDown() override { kernova::resetOSVersionCache(); }
     uint64_t now() { return clock_.nowMillis(); }
 
     test_support::TempRoot root_;
