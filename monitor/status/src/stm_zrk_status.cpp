@@ -12,6 +12,7 @@
 #include "common/status_files.h"
 #include "common/text_strings.h"
 #include "common/versions.h"
+#include "monitor/app/stm_cups_access.h"
 #include "monitor/status/stm_tabrix.h"
 #include "platform/base/utf8_text.h"
 #include "platform/core/clock.h"
@@ -26,6 +27,7 @@ constexpr uint64_t kPollMillis = 5000;
 // A file that is missing or still blank is looked at again after this.
 constexpr uint64_t kRereadMillis = 100;
 constexpr uint32_t kDummyIOType = 1000;
+constexpr uint32_t kUSB = 1;
 // The status service's answer when a relay took the printer over meanwhile.
 constexpr int32_t kRelayTookOver = -10;
 constexpr int16_t kExtendedVersion = 145;
@@ -176,8 +178,33 @@ int32_t STM_ZRKStatus::stm_SetDataV4()
             // While a relay owns the printer its record is the status.
             return 0;
         }
-        return askPrinter();
+        result = askPrinter();
+        if (iPIOXType == kUSB && result == -1 && spoolerJobHoldsPrinter() && elapsedSince(start) < kPollMillis) {
+            // A job of this queue has the printer: ask again, within the poll's time.
+            platform::core::delayMillis(kRereadMillis);
+            continue;
+        }
+        return result;
     }
+}
+
+// Whether a spooler job was printed to this queue (by its queue-name option).
+bool STM_ZRKStatus::spoolerJobHoldsPrinter() const
+{
+    STM_CupsAccess access;
+    if (access.stm_MakeJobOptionList(iPrinterName) >= kListingFailed) {
+        return false;
+    }
+    for (const STM_CupsOptionList& options : access.stm_JobList()) {
+        for (const STM_CupsOption& option : options) {
+            const char* value = option.stm_getStringValue();
+            if (STM_CupsAccess::stm_needsOption2(option.stm_getOpName()) == kOptionLongPrinterName &&
+                value != nullptr && std::strcmp(value, iPrinterName) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void STM_ZRKStatus::ST_setZRKStatus(const _ZRKStatus* record)

@@ -112,6 +112,7 @@ private:
     bool readOrWait(_ZRKStatus& record, int32_t& result, uint64_t start);
     int32_t withoutStatusFile();
     int32_t askPrinter();
+    bool spoolerJobHoldsPrinter() const;
     int16_t modelPrinterID() const;
 
     _ZRKStatus iZRKStatus{};
