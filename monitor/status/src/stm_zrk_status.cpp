@@ -13,6 +13,7 @@
 #include "common/text_strings.h"
 #include "common/versions.h"
 #include "monitor/app/stm_cups_access.h"
+#include "monitor/status/results.h"
 #include "monitor/status/stm_tabrix.h"
 #include "platform/base/utf8_text.h"
 #include "platform/core/clock.h"
@@ -123,9 +124,9 @@ int32_t STM_ZRKStatus::withoutStatusFile()
     iZRKStatus.isVPWOpen = 1;
     const auto ioType = static_cast<int16_t>(iPIOXType);
     if (iPIOXType == kDummyIOType) {
-        iZRKStatus.statusCode = -1;
+        iZRKStatus.statusCode = kNoStatus;
         addZRKStatusDF(&iZRKStatus, iPrinterName, ioType);
-        return -1;
+        return kNoStatus;
     }
     addZRKStatusDF(&iZRKStatus, iPrinterName, ioType);
     const int32_t result = GetStatusV2ForVPW(iPrinterName, iTabrixClass->stm_DependEnvPtr(), nullptr, &iZRKStatus);
@@ -146,7 +147,7 @@ int32_t STM_ZRKStatus::askPrinter()
 int32_t STM_ZRKStatus::stm_SetDataV4()
 {
     if (iTabrixClass == nullptr) {
-        return -1;
+        return kNoStatus;
     }
     const uint64_t start = platform::core::clock().nowMillis();
     for (;;) {
@@ -179,7 +180,7 @@ int32_t STM_ZRKStatus::stm_SetDataV4()
             return 0;
         }
         result = askPrinter();
-        if (iPIOXType == kUSB && result == -1 && spoolerJobHoldsPrinter() && elapsedSince(start) < kPollMillis) {
+        if (iPIOXType == kUSB && result == kNoStatus && spoolerJobHoldsPrinter() && elapsedSince(start) < kPollMillis) {
             // A job of this queue has the printer: ask again, within the poll's time.
             platform::core::delayMillis(kRereadMillis);
             continue;
@@ -358,7 +359,7 @@ int16_t STM_ZRKStatus::stm_amountOfCassette(int16_t i) const
     case 6:
         return r.amountOfOotMPTray;
     default:
-        return -1;
+        return kNoPaperSource;
     }
 }
 
