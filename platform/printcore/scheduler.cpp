@@ -84,6 +84,16 @@ std::optional<std::string> readAll(int fd, size_t limit)
     }
 }
 
+// A request of the operation for one job, as the current user.
+IppPtr jobRequest(ipp_op_t operation, int jobId)
+{
+    const std::string uri = jobURI(jobId, ippPort());
+    IppPtr request(ippNewRequest(operation));
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    return request;
+}
+
 }  // namespace
 
 void HttpClose::operator()(http_t* http) const noexcept
@@ -187,10 +197,7 @@ bool Scheduler::jobEnded(int jobId)
     if (!http_) {
         return false;
     }
-    const std::string uri = jobURI(jobId, ippPort());
-    IppPtr request(ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES));
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    IppPtr request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, jobId);
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
     const IppPtr response(cupsDoRequest(http_.get(), request.release(), "/"));
     if (!succeeded(response.get())) {
@@ -205,10 +212,7 @@ std::optional<std::vector<std::string>> Scheduler::jobSheets(int jobId)
     if (!http_) {
         return std::nullopt;
     }
-    const std::string uri = jobURI(jobId, ippPort());
-    IppPtr request(ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES));
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    IppPtr request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, jobId);
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-sheets");
     const IppPtr response(cupsDoRequest(http_.get(), request.release(), "/"));
     if (!succeeded(response.get())) {
@@ -259,10 +263,7 @@ std::optional<std::vector<JobAttribute>> Scheduler::jobAttributes(int jobId)
         lastError_ = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
         return std::nullopt;
     }
-    const std::string uri = jobURI(jobId, ippPort());
-    IppPtr request(ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES));
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    IppPtr request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, jobId);
     const IppPtr response(cupsDoRequest(http_.get(), request.release(), "/"));
     lastError_ = cupsLastError();
     if (!succeeded(response.get())) {
@@ -294,10 +295,7 @@ int Scheduler::cancelJob(int jobId)
         lastError_ = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
         return lastError_;
     }
-    const std::string uri = jobURI(jobId, ippPort());
-    IppPtr request(ippNewRequest(IPP_OP_CANCEL_JOB));
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    IppPtr request = jobRequest(IPP_OP_CANCEL_JOB, jobId);
     const IppPtr response(cupsDoRequest(http_.get(), request.release(), "/jobs/"));
     lastError_ = cupsLastError();
     return succeeded(response.get()) ? 0 : lastError_;

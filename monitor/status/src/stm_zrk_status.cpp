@@ -4,6 +4,7 @@
 #include "monitor/status/stm_zrk_status.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -33,6 +34,45 @@ constexpr uint32_t kUSB = 1;
 constexpr int32_t kRelayTookOver = -10;
 constexpr int16_t kExtendedVersion = 145;
 constexpr int16_t kDevUnitVersion = 161;
+
+// The record's fields of each paper source: 0 and 7 the MP tray, 1 to 5 the
+// cassettes, 6 the optional MP tray.
+struct TrayFields {
+    int16_t _ZRKStatus::*rest;
+    int16_t _ZRKStatus::*sizeCode;
+    int16_t _ZRKStatus::*typeCode;
+    int16_t _ZRKStatus::*amount;
+};
+constexpr TrayFields kMPTray{&_ZRKStatus::restOfTray, &_ZRKStatus::sizeCodeOfTray, &_ZRKStatus::typeOfTray,
+                             &_ZRKStatus::amountOfTray};
+constexpr std::array<TrayFields, 8> kTrays{{
+    kMPTray,
+    {&_ZRKStatus::restOfCassette1, &_ZRKStatus::sizeCodeOfCassette1, &_ZRKStatus::typeOfCassette1,
+     &_ZRKStatus::amountOfCassette1},
+    {&_ZRKStatus::restOfCassette2, &_ZRKStatus::sizeCodeOfCassette2, &_ZRKStatus::typeOfCassette2,
+     &_ZRKStatus::amountOfCassette2},
+    {&_ZRKStatus::restOfCassette3, &_ZRKStatus::sizeCodeOfCassette3, &_ZRKStatus::typeOfCassette3,
+     &_ZRKStatus::amountOfCassette3},
+    {&_ZRKStatus::restOfCassette4, &_ZRKStatus::sizeCodeOfCassette4, &_ZRKStatus::typeOfCassette4,
+     &_ZRKStatus::amountOfCassette4},
+    {&_ZRKStatus::restOfCassette5, &_ZRKStatus::sizeCodeOfCassette5, &_ZRKStatus::typeOfCassette5,
+     &_ZRKStatus::amountOfCassette5},
+    {&_ZRKStatus::restOfOotMPTray, &_ZRKStatus::sizeCodeOfOptMPTray, &_ZRKStatus::typeOfOptMPTray,
+     &_ZRKStatus::amountOfOotMPTray},
+    kMPTray,
+}};
+
+// Black, cyan, magenta, yellow.
+struct ColourFields {
+    int16_t _ZRKStatus::*toner;
+    int16_t _ZRKStatus::*exposureUnit;
+};
+constexpr std::array<ColourFields, 4> kColours{{
+    {&_ZRKStatus::restOfToner, &_ZRKStatus::lifeOfExposureUnit},
+    {&_ZRKStatus::restOfCToner, &_ZRKStatus::lifeOfExposureCUnit},
+    {&_ZRKStatus::restOfMToner, &_ZRKStatus::lifeOfExposureMUnit},
+    {&_ZRKStatus::restOfYToner, &_ZRKStatus::lifeOfExposureYUnit},
+}};
 
 uint64_t elapsedSince(uint64_t start)
 {
@@ -269,132 +309,33 @@ signed char STM_ZRKStatus::stm_PowerSavingStatus() const
 
 int16_t STM_ZRKStatus::stm_RestOfTray(uint16_t i) const
 {
-    const _ZRKStatus& r = iZRKStatus;
-    switch (i) {
-    case 0:
-    case 7:
-        return r.restOfTray;
-    case 1:
-        return r.restOfCassette1;
-    case 2:
-        return r.restOfCassette2;
-    case 3:
-        return r.restOfCassette3;
-    case 4:
-        return r.restOfCassette4;
-    case 5:
-        return r.restOfCassette5;
-    case 6:
-        return r.restOfOotMPTray;
-    default:
-        return 0;
-    }
+    return i < kTrays.size() ? iZRKStatus.*kTrays[i].rest : 0;
 }
 
 int16_t STM_ZRKStatus::stm_SizeCodeOfTray(uint16_t i) const
 {
-    const _ZRKStatus& r = iZRKStatus;
-    switch (i) {
-    case 0:
-    case 7:
-        return r.sizeCodeOfTray;
-    case 1:
-        return r.sizeCodeOfCassette1;
-    case 2:
-        return r.sizeCodeOfCassette2;
-    case 3:
-        return r.sizeCodeOfCassette3;
-    case 4:
-        return r.sizeCodeOfCassette4;
-    case 5:
-        return r.sizeCodeOfCassette5;
-    case 6:
-        return r.sizeCodeOfOptMPTray;
-    default:
-        return 0;
-    }
+    return i < kTrays.size() ? iZRKStatus.*kTrays[i].sizeCode : 0;
 }
 
 int16_t STM_ZRKStatus::stm_TypeCodeOfTray(uint16_t i) const
 {
-    const _ZRKStatus& r = iZRKStatus;
-    switch (i) {
-    case 0:
-    case 7:
-        return r.typeOfTray;
-    case 1:
-        return r.typeOfCassette1;
-    case 2:
-        return r.typeOfCassette2;
-    case 3:
-        return r.typeOfCassette3;
-    case 4:
-        return r.typeOfCassette4;
-    case 5:
-        return r.typeOfCassette5;
-    case 6:
-        return r.typeOfOptMPTray;
-    default:
-        return 0;
-    }
+    return i < kTrays.size() ? iZRKStatus.*kTrays[i].typeCode : 0;
 }
 
 int16_t STM_ZRKStatus::stm_amountOfCassette(int16_t i) const
 {
-    const _ZRKStatus& r = iZRKStatus;
-    switch (i) {
-    case 0:
-    case 7:
-        return r.amountOfTray;
-    case 1:
-        return r.amountOfCassette1;
-    case 2:
-        return r.amountOfCassette2;
-    case 3:
-        return r.amountOfCassette3;
-    case 4:
-        return r.amountOfCassette4;
-    case 5:
-        return r.amountOfCassette5;
-    case 6:
-        return r.amountOfOotMPTray;
-    default:
-        return kNoPaperSource;
-    }
+    return i >= 0 && static_cast<size_t>(i) < kTrays.size() ? iZRKStatus.*kTrays[static_cast<size_t>(i)].amount
+                                                            : kNoPaperSource;
 }
 
 int16_t STM_ZRKStatus::stm_RestOfToner(uint16_t i) const
 {
-    const _ZRKStatus& r = iZRKStatus;
-    switch (i) {
-    case 0:
-        return r.restOfToner;
-    case 1:
-        return r.restOfCToner;
-    case 2:
-        return r.restOfMToner;
-    case 3:
-        return r.restOfYToner;
-    default:
-        return 0;
-    }
+    return i < kColours.size() ? iZRKStatus.*kColours[i].toner : 0;
 }
 
 int16_t STM_ZRKStatus::stm_LifeOfExposureUnit(uint16_t i) const
 {
-    const _ZRKStatus& r = iZRKStatus;
-    switch (i) {
-    case 0:
-        return r.lifeOfExposureUnit;
-    case 1:
-        return r.lifeOfExposureCUnit;
-    case 2:
-        return r.lifeOfExposureMUnit;
-    case 3:
-        return r.lifeOfExposureYUnit;
-    default:
-        return 0;
-    }
+    return i < kColours.size() ? iZRKStatus.*kColours[i].exposureUnit : 0;
 }
 
 int16_t STM_ZRKStatus::stm_paperDirectionMode(int16_t i) const
