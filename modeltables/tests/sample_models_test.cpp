@@ -203,6 +203,53 @@ TEST_P(SampleModelsTest, TablesLoad)
     PPReleaseDependTables(env.get());
 }
 
+// The new monitor's two samples: its signature and name, and between them
+// every capability the monitor reads, each in one sample and not in the
+// other where the monitor has two roads.
+TEST_F(SampleModelsTest, TheNewMonitorsSamplesCoverItsCapabilities)
+{
+    struct Loaded {
+        std::unique_ptr<_TabrixEnvironment> env;
+        std::unique_ptr<_TabrixEnvironmentNext, void (*)(_TabrixEnvironmentNext*)> next{nullptr,
+                                                                                        PPReleaseTabrixEnvironmentNext};
+    };
+    Loaded tables;
+    Loaded list;
+    for (auto [id, loaded] : {std::pair{197, &tables}, std::pair{198, &list}}) {
+        SCOPED_TRACE(id);
+        loaded->env = blankRecord();
+        ASSERT_EQ(PPGetDependEnvironment(id, loaded->env.get()), 0);
+        loaded->next.reset(PPCreateDependEnvironmentNext(id));
+        ASSERT_NE(loaded->next, nullptr);
+        EXPECT_EQ(loaded->env->mSTMSignature, 0x457A6277u);
+        EXPECT_EQ(text(loaded->env->mSTMName), "Statora.app");
+        EXPECT_NE(loaded->env->mReserveJobSupport, 0);
+        EXPECT_NE(loaded->env->mTrustMarkSupportMode, 0);
+        EXPECT_NE(loaded->env->mSTMSpoolJobSupport, 0);
+        EXPECT_NE(loaded->next->mSTMOrderOnline, 0);
+        EXPECT_GT(loaded->env->mPaperfewRedZoneCount, 0);
+        EXPECT_GT(loaded->next->mSTMCassetMaxAmountListCount, 0);
+    }
+    const _TabrixEnvironment& t = *tables.env;
+    const _TabrixEnvironment& l = *list.env;
+    EXPECT_EQ(t.mVPWNewTableSupport, 2);
+    EXPECT_EQ(l.mVPWVersion, 5);
+    EXPECT_EQ(t.mIsJobMonitoringMib, 1);
+    EXPECT_EQ(l.mIsJobMonitoringMib, 0);
+    EXPECT_NE(t.mJobCompleteIndicationType, 0);
+    EXPECT_EQ(l.mJobCompleteIndicationType, 0);
+    EXPECT_EQ(tables.next->mSTMInformationService, 1);
+    EXPECT_EQ(list.next->mSTMInformationService, 0);
+    EXPECT_NE(tables.next->mSTMIsShowReplacementPage, 0);
+    EXPECT_NE(t.mSTMAttribute & 0x40, 0);
+    EXPECT_NE(t.mTakeVPWTroublenfo, 0);
+    EXPECT_NE(t.mHowToSupport, 0);
+    EXPECT_NE(tables.next->mSTMTonerColectGuidance, 0);
+    EXPECT_NE(tables.next->mSTMIsWarning40bit, 0);
+    EXPECT_NE(list.next->mSTMWarning64bit, 0);
+    EXPECT_EQ(tables.next->mSTMCompatibleVersion, 501);
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, SampleModelsTest, ::testing::ValuesIn(kSamples),
                          [](const auto& info) { return "Printer" + std::to_string(info.param.id); });
 

@@ -84,6 +84,16 @@ std::optional<std::string> readAll(int fd, size_t limit)
     }
 }
 
+// A request of the operation for one job, as the current user.
+IppPtr jobRequest(ipp_op_t operation, int jobId)
+{
+    const std::string uri = jobURI(jobId, ippPort());
+    IppPtr request(ippNewRequest(operation));
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    return request;
+}
+
 }  // namespace
 
 void HttpClose::operator()(http_t* http) const noexcept
@@ -187,10 +197,7 @@ bool Scheduler::jobEnded(int jobId)
     if (!http_) {
         return false;
     }
-    const std::string uri = jobURI(jobId, ippPort());
-    IppPtr request(ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES));
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    IppPtr request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, jobId);
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
     const IppPtr response(cupsDoRequest(http_.get(), request.release(), "/"));
     if (!succeeded(response.get())) {
@@ -205,10 +212,7 @@ std::optional<std::vector<std::string>> Scheduler::jobSheets(int jobId)
     if (!http_) {
         return std::nullopt;
     }
-    const std::string uri = jobURI(jobId, ippPort());
-    IppPtr request(ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES));
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    IppPtr request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, jobId);
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-sheets");
     const IppPtr response(cupsDoRequest(http_.get(), request.release(), "/"));
     if (!succeeded(response.get())) {
@@ -224,6 +228,77 @@ std::optional<std::vector<std::string>> Scheduler::jobSheets(int jobId)
         values.emplace_back(value != nullptr ? value : "");
     }
     return values;
+}
+
+std::optional<std::vector<ActiveJob>> Scheduler::activeJobs(std::string_view queue)
+{
+    if (!http_) {
+        lastError_ = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+        return std::nullopt;
+    }
+    if (!queue.empty() && !isQueueName(queue)) {
+        lastError_ = IPP_STATUS_ERROR_NOT_FOUND;
+        return std::nullopt;
+    }
+    const std::string name(queue);
+    cups_job_t* jobs = nullptr;
+    const int count =
+        cupsGetJobs2(http_.get(), &jobs, queue.empty() ? nullptr : name.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
+    lastError_ = cupsLastError();
+    if (count < 0 || lastError_ > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        cupsFreeJobs(count, jobs);
+        return std::nullopt;
+    }
+    std::vector<ActiveJob> listed;
+    for (int i = 0; i < count; ++i) {
+        listed.push_back({jobs[i].id, jobs[i].dest != nullptr ? jobs[i].dest : ""});
+    }
+    cupsFreeJobs(count, jobs);
+    return listed;
+}
+
+std::optional<std::vector<JobAttribute>> Scheduler::jobAttributes(int jobId)
+{
+    if (!http_) {
+        lastError_ = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+        return std::nullopt;
+    }
+    IppPtr request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, jobId);
+    const IppPtr response(cupsDoRequest(http_.get(), request.release(), "/"));
+    lastError_ = cupsLastError();
+    if (!succeeded(response.get())) {
+        return std::nullopt;
+    }
+    std::vector<JobAttribute> attributes;
+    for (ipp_attribute_t* a = ippFirstAttribute(response.get()); a != nullptr; a = ippNextAttribute(response.get())) {
+        const char* name = ippGetName(a);
+        if (name == nullptr || ippGetGroupTag(a) != IPP_TAG_JOB) {
+            continue;
+        }
+        JobAttribute attribute{name, {}, 0};
+        const ipp_tag_t tag = ippGetValueTag(a);
+        if (ippGetCount(a) > 0) {
+            if (tag == IPP_TAG_INTEGER || tag == IPP_TAG_ENUM) {
+                attribute.integer = ippGetInteger(a, 0);
+            } else if (const char* text = ippGetString(a, 0, nullptr)) {
+                attribute.text = text;
+            }
+        }
+        attributes.push_back(std::move(attribute));
+    }
+    return attributes;
+}
+
+int Scheduler::cancelJob(int jobId)
+{
+    if (!http_) {
+        lastError_ = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+        return lastError_;
+    }
+    IppPtr request = jobRequest(IPP_OP_CANCEL_JOB, jobId);
+    const IppPtr response(cupsDoRequest(http_.get(), request.release(), "/jobs/"));
+    lastError_ = cupsLastError();
+    return succeeded(response.get()) ? 0 : lastError_;
 }
 
 int Scheduler::activeJobState(int jobId)

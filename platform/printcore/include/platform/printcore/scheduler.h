@@ -42,6 +42,20 @@ struct QueueFacts {
     bool remote = false;  // shared from another computer
 };
 
+// One active job as the scheduler lists it.
+struct ActiveJob {
+    int id = 0;
+    std::string queue;  // its destination
+};
+
+// One attribute of a job: its name and its first value as text (empty when
+// it has none) and as a number (0 when it is not one).
+struct JobAttribute {
+    std::string name;
+    std::string text;
+    int integer = 0;
+};
+
 // A connection to one scheduler, closed when the object goes. Every query
 // answers nullopt when the connection is not open, the queue name fails
 // isQueueName, or the scheduler refuses the request; results are the
@@ -85,6 +99,23 @@ public:
     // queue and user; 0 when it is not listed or not connected.
     int activeJobState(int jobId);
 
+    // The active jobs of every user, of the queue or, for an empty name, of
+    // every queue, in the scheduler's order; nullopt when the listing fails
+    // (lastError() tells why).
+    std::optional<std::vector<ActiveJob>> activeJobs(std::string_view queue = {});
+
+    // Every attribute of the job, in the scheduler's order; nullopt when the
+    // request fails (lastError() tells why).
+    std::optional<std::vector<JobAttribute>> jobAttributes(int jobId);
+
+    // Cancels the job. 0, or the scheduler's IPP status (not-found for a job
+    // it does not know); IPP_STATUS_ERROR_SERVICE_UNAVAILABLE when not
+    // connected.
+    int cancelJob(int jobId);
+
+    // The IPP status of the last of the three requests above.
+    int lastError() const { return lastError_; }
+
     // The queue's state attributes; nullopt also when it reports no state.
     std::optional<QueueStatus> queueStatus(std::string_view queue);
 
@@ -116,6 +147,7 @@ private:
     IppPtr printerAttributes(std::string_view queue, std::initializer_list<const char*> wanted);
 
     HttpPtr http_;
+    int lastError_ = 0;
 };
 
 }  // namespace platform::printcore

@@ -1,0 +1,181 @@
+// Spooler jobs at a private scheduler: held jobs on two queues carrying the
+// driver's options, listed for one queue and cancelled.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <cups/ipp.h>
+
+#include "common/hex_text.h"
+#include "common/os_version.h"
+#include "monitor/app/stm_cups_access.h"
+#include "test_support/cupsd.h"
+#include "test_support/harness_rule.h"
+#include "test_support/run_command.h"
+#include "test_support/temp_root.h"
+
+namespace {
+
+using statora::STM_CupsAccess;
+using statora::STM_SpoolJobData;
+using statora::STM_SpoolJobInfo;
+
+std::string nibbles(const std::string& text)
+{
+    char buffer[256] = {};
+    std::strncpy(buffer, text.c_str(), 127);
+    HexToChar(buffer);
+    return buffer;
+}
+
+TEST(STM_CupsAccess, OptionNamesAreClassifiedByTheirTable)
+{
+    struct Case {
+        const char* name;
+        int32_t newer;
+        int32_t older;
+    };
+    const Case cases[] = {
+        {"job-id", 10000, 10000},
+        {"job-i", 0, 0},
+        {"job", 10003, 10003},
+        {"job-name", 10003, 10003},
+        {"job-name-x", 0, 0},
+        {"KlxpageMachineName", 10001, 0},
+        {"KlxpageReserveJobMode", 10004, 0},
+        {"KlxpageReserveJob", 10004, 0},
+        {"KlxpageLongPrinterName", 11000, 0},
+        {"com.vorna.laser.setting.LongPrinterName", 0, 11000},
+        {"com.vorna.laser.setting.ReserveJob", 0, 10004},
+        {"com.vorna.laser.setting.PasswordPrint", 0, 10010},
+        {"", 0, 0},
+        {nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name != nullptr ? c.name : "NULL");
+        EXPECT_EQ(STM_CupsAccess::stm_needsOption2(c.name), c.newer);
+        EXPECT_EQ(STM_CupsAccess::stm_needsOption(c.name), c.older);
+    }
+}
+
+TEST(STM_CupsAccess, JobFieldsAreCutAndTyped)
+{
+    STM_SpoolJobData job;
+    EXPECT_EQ(job.stm_getJobStatus(), 10);
+    job.stm_setHostName(std::string(70, 'h').c_str());
+    EXPECT_EQ(std::string(job.stm_getHostName()), std::string(63, 'h'));
+    job.stm_setDocumentName(std::string(300, 'd').c_str());
+    EXPECT_EQ(std::strlen(job.stm_getDocumentName()), 255u);
+    // A two-byte character is not split.
+    job.stm_setUserName((std::string(62, 'u') + "\xC3\xA9").c_str());
+    EXPECT_EQ(std::strlen(job.stm_getUserName()), 62u);
+    const std::pair<const char*, int16_t> types[] = {{"1", 3}, {"2", 4}, {"3", 2}, {"4", 5}, {"0", 1}, {"x", 1}};
+    for (const auto& [text, type] : types) {
+        job.stm_setJobType(text);
+        EXPECT_EQ(job.stm_getJobType(), type) << text;
+    }
+}
+
+class SpoolerJobs : public ::testing::Test {
+protected:
+    SpoolerJobs() { kernova::resetOSVersionCache(); }
+    ~SpoolerJobs() override { kernova::resetOSVersionCache(); }
+
+    void SetUp() override
+    {
+        if (!cupsd_.running()) {
+            VORNA_SKIP_OR_FAIL("cupsd cannot run here: " << cupsd_.error());
+        }
+        for (const char* queue : {"Office", "Other"}) {
+            ASSERT_TRUE(cupsd_.addQueue(queue)) << cupsd_.error();
+        }
+        root_.writeFile("/job.txt", "text\n");
+    }
+
+    // Submits a held job; its id.
+    int submit(const std::string& queue, const std::string& title, const std::vector<std::string>& options)
+    {
+        std::vector<std::string> argv{"lp", "-h", cupsd_.server(), "-d", queue, "-H", "hold", "-t", title};
+        for (const std::string& option : options) {
+            argv.push_back("-o");
+            argv.push_back(option);
+        }
+        argv.push_back(root_.path("/job.txt").string());
+        const auto result = test_support::runCommand(argv);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const size_t dash = result.out.rfind('-');
+        return dash == std::string::npos ? 0 : std::atoi(result.out.c_str() + dash + 1);
+    }
+
+    test_support::TempRoot root_;
+    test_support::Cupsd cupsd_;
+};
+
+TEST_F(SpoolerJobs, OnlyThisQueuesPrintJobsAreListedWithDecodedNames)
+{
+    const std::string host70(70, 'm');
+    const int mine = submit("Office", "Report",
+                            {"KlxpageLongPrinterName=Office", "KlxpageMachineName=" + nibbles("host-a"),
+                             "KlxpageUserName=" + nibbles("alice"), "KlxpageReserveJobMode=1",
+                             "KlxpageReserveJobSwitch=1", "KlxpagePasswordUserName=" + nibbles("bob"),
+                             "KlxpagePasswordJobName=" + nibbles("secret"), "KlxpagePasswordPrint=1"});
+    const int longHost = submit("Office", "Long", {"KlxpageLongPrinterName=Office", "KlxpageMachineName=" + host70});
+    submit("Other", "Elsewhere", {"KlxpageLongPrinterName=Other"});
+    submit("Office", "Supplies Levels", {"KlxpageLongPrinterName=Office"});
+    submit("Office", "", {"KlxpageLongPrinterName=Office"});
+    ASSERT_GT(mine, 0);
+
+    STM_SpoolJobInfo info;
+    EXPECT_LT(info.stm_MakeSpoolJobList("Office"), statora::kListingFailed);
+    const std::vector<STM_SpoolJobData>& jobs = info.stm_getSpoolJobList();
+    ASSERT_EQ(jobs.size(), 2u);
+    const STM_SpoolJobData& job = jobs[0];
+    EXPECT_EQ(job.stm_getCupsJobId(), mine);
+    EXPECT_STREQ(job.stm_getDocumentName(), "Report");
+    EXPECT_STREQ(job.stm_getHostName(), "host-a");
+    EXPECT_STREQ(job.stm_getUserName(), "alice");
+    EXPECT_EQ(job.stm_getJobType(), 3);
+    EXPECT_EQ(job.stm_getIsReserveJob(), 1);
+    EXPECT_EQ(job.stm_getIsPasswordJob(), 1);
+    EXPECT_STREQ(job.stm_getReserveUserName(), "bob");
+    EXPECT_STREQ(job.stm_getReserveJobName(), "secret");
+    EXPECT_EQ(job.stm_getJobStatus(), 10);
+    EXPECT_EQ(jobs[1].stm_getCupsJobId(), longHost);
+    // Not nibble text: decoded as it comes, within the field.
+    EXPECT_LE(std::strlen(jobs[1].stm_getHostName()), 63u);
+
+    STM_SpoolJobInfo all;
+    EXPECT_LT(all.stm_MakeSpoolJobList(nullptr), statora::kListingFailed);
+    EXPECT_EQ(all.stm_getSpoolJobList().size(), 3u);
+}
+
+TEST_F(SpoolerJobs, CancellingRemovesTheJobAndAVanishedIdIsAnError)
+{
+    const int job = submit("Office", "Report", {"KlxpageLongPrinterName=Office"});
+    ASSERT_GT(job, 0);
+    EXPECT_EQ(STM_CupsAccess::stm_spoolJobCancelWithCupsJobid(job, "Office"), 0);
+    STM_SpoolJobInfo info;
+    info.stm_MakeSpoolJobList("Office");
+    EXPECT_TRUE(info.stm_getSpoolJobList().empty());
+    EXPECT_EQ(STM_CupsAccess::stm_spoolJobCancelWithCupsJobid(job, "Office"), IPP_STATUS_ERROR_NOT_FOUND);
+    EXPECT_EQ(STM_CupsAccess::stm_spoolJobCancelWithCupsJobid(99999, "Office"), IPP_STATUS_ERROR_NOT_FOUND);
+}
+
+TEST_F(SpoolerJobs, BeforeTenFiveTheOlderNamesAreRead)
+{
+    root_.setOSVersion("10.4.11");
+    kernova::resetOSVersionCache();
+    const int job = submit("Office", "Report",
+                           {"com.vorna.laser.setting.LongPrinterName=Office",
+                            "com.vorna.laser.setting.UserName=" + nibbles("carol"), "KlxpageUserName=" + nibbles("x")});
+    ASSERT_GT(job, 0);
+    STM_SpoolJobInfo info;
+    EXPECT_LT(info.stm_MakeSpoolJobList("Office"), statora::kListingFailed);
+    ASSERT_EQ(info.stm_getSpoolJobList().size(), 1u);
+    EXPECT_STREQ(info.stm_getSpoolJobList()[0].stm_getUserName(), "carol");
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// Result values of the monitor's status interpretation.
+
+#include <cstdint>
+
+namespace statora {
+
+// A poll that obtained no status: I/O type 1000 without a status file, or
+// the status service's failure (which also leaves status code -1).
+inline constexpr int32_t kNoStatus = -1;
+// The capacity of a paper source the record does not have.
+inline constexpr int16_t kNoPaperSource = -1;
+
+}  // namespace statora
