@@ -51,7 +51,7 @@ std::optional<Raster> renderPage(const std::filesystem::path& pdf, int page, dou
                             &sheet) != filter::bitmap::kBitmapOk) {
         return std::nullopt;
     }
-    platform::gfx::Context& ctx = sheet->context();
+    platform::gfx::Context& ctx = options.context != nullptr ? *options.context : sheet->context();
     ctx.scaleCTM(dpi / 72.0, dpi / 72.0);
     auto stop = [&options, &sheet]() {
         if (options.flushEveryOperation) {

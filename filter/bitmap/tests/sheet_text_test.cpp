@@ -309,6 +309,51 @@ TEST_F(SheetText, TextRiseLiftsTheGlyphsOffTheBaseline)
     EXPECT_EQ(raised->pixels, placed->pixels);
 }
 
+// A string of hundreds of thousands of characters runs off the sheet after a
+// few dozen: only the glyphs that can show are kept and drawn, also where
+// the string comes onto the sheet from far away, and the picture is the
+// short string's.
+TEST_F(SheetText, GlyphsFarOutsideTheClipAreNeitherKeptNorDrawn)
+{
+    constexpr int kMany = 200000;
+    constexpr int kShown = 30;
+    const std::string many(kMany, 'A');
+    const std::string few(kShown, 'A');
+    // Helvetica's A advances 0.667 em: 8.004 points at 12.
+    const std::string farLeft = std::to_string(10 - 8.004 * (kMany - kShown));
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"runs off", "BT /F1 12 Tf 10 20 Td (" + many + ") Tj ET"},
+        {"comes on", "BT /F1 12 Tf " + farLeft + " 20 Td (" + many + ") Tj ET"},
+    };
+    const auto shortString =
+        sheet_render::renderPage(helvetica("BT /F1 12 Tf 10 20 Td (" + few + ") Tj ET", "few.pdf"), 1, kDpi,
+                                 withParams());
+    ASSERT_TRUE(shortString);
+    ASSERT_GT(ink(*shortString), 1000u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path pdf = helvetica(c.content, "many.pdf");
+        auto recording = Context::createRecording();
+        sheet_render::RenderOptions recorded = withParams();
+        recorded.context = recording.get();
+        ASSERT_TRUE(sheet_render::renderPage(pdf, 1, kDpi, recorded));
+        size_t glyphs = 0;
+        for (const platform::gfx::DrawCall& call : *recording->recordedCalls()) {
+            glyphs += call.op.kind == platform::gfx::DrawOp::Kind::ShowGlyphs ? call.op.glyphs.glyphs.size() : 0;
+        }
+        EXPECT_GE(glyphs, 24u) << "the glyphs across the sheet";
+        EXPECT_LE(glyphs, 100u);
+        const auto drawn = sheet_render::renderPage(pdf, 1, kDpi, withParams());
+        ASSERT_TRUE(drawn);
+        // Far from the origin the positions round a pixel apart.
+        EXPECT_GT(overlap(*drawn, *shortString), 0.95);
+    }
+}
+
 TEST_F(SheetText, PatternFilledTextPaintsThePatternThroughTheGlyphs)
 {
     const std::string text = "BT /F1 24 Tf 10 20 Td (Hello) Tj ET";
