@@ -1,5 +1,8 @@
 // The mesh shading fills: Gouraud triangles and Coons or tensor patches,
-// divided until their corner colours agree.
+// divided until their corner colours agree, within a budget of pieces a
+// shading.
+
+#include <cstdio>
 
 #include "filter/interp/gfx.h"
 #include "filter/interp/gfx_shading.h"
@@ -12,6 +15,25 @@ using shading_fill::isSameColor;
 namespace {
 
 constexpr int kMeshMaxDepth = 6;
+// Pieces a mesh shading may be divided into: a mesh of hundreds of thousands
+// of triangles divided six levels deep would hold the page for minutes.
+constexpr uint64_t kMeshPieceBudget = uint64_t{1} << 18;
+
+// The depth a mesh of count elements starts its division at: from, or
+// deeper where the full division of every element would pass the budget.
+int meshStartDepth(int count, int from, const char* what)
+{
+    int depth = from;
+    while (depth < kMeshMaxDepth &&
+           static_cast<uint64_t>(count) << (2 * (kMeshMaxDepth - depth)) > kMeshPieceBudget) {
+        ++depth;
+    }
+    if (depth > from) {
+        std::fprintf(stderr, "DEBUG: a mesh shading of %d %s is divided %d levels at most: the %llu-piece mesh cap\n",
+                     count, what, kMeshMaxDepth - depth, static_cast<unsigned long long>(kMeshPieceBudget));
+    }
+    return depth;
+}
 
 // The first and second halves of the cubic through p[0..3] at t = 1/2.
 void halve(const double* p, double* lo, double* hi)
@@ -31,11 +53,13 @@ void halve(const double* p, double* lo, double* hi)
 void Gfx::doGouraudTriangleShFill(GfxGouraudTriangleShading* shading)
 {
     const int n = shading->getColorSpace()->getNComps();
-    for (int i = 0; i < shading->getNTriangles(); ++i) {
+    const int count = shading->getNTriangles();
+    const int depth = meshStartDepth(count, 0, "triangles");
+    for (int i = 0; i < count && !isCancelled(); ++i) {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         GfxColor c0{}, c1{}, c2{};
         shading->getTriangle(i, &x0, &y0, &c0, &x1, &y1, &c1, &x2, &y2, &c2);
-        gouraudFillTriangle(x0, y0, &c0, x1, y1, &c1, x2, y2, &c2, n, 0);
+        gouraudFillTriangle(x0, y0, &c0, x1, y1, &c1, x2, y2, &c2, n, depth);
     }
 }
 
@@ -67,12 +91,12 @@ void Gfx::gouraudFillTriangle(double x0, double y0, const GfxColor* color0, doub
 void Gfx::doPatchMeshShFill(GfxPatchMeshShading* shading)
 {
     const int count = shading->getNPatches();
-    const int depth = count > 128 ? 3 : count > 64 ? 2 : count > 16 ? 1 : 0;
+    const int depth = meshStartDepth(count, count > 128 ? 3 : count > 64 ? 2 : count > 16 ? 1 : 0, "patches");
     // Patches of a shading with functions hold one parametric value, which
     // is divided like a colour and turned into one when a piece is painted.
     patchFuncShading = shading->getNFuncs() > 0 ? shading : nullptr;
     const int n = patchFuncShading != nullptr ? 1 : shading->getColorSpace()->getNComps();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !isCancelled(); ++i) {
         fillPatch(shading->getPatch(i), n, depth);
     }
     patchFuncShading = nullptr;

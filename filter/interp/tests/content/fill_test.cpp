@@ -156,6 +156,27 @@ TEST(ShadingFill, MeshTypesGoToTheirFills)
     EXPECT_GT(fills("/ShTensor sh"), 1u);
 }
 
+// A mesh of many triangles whose corners never agree: divided six levels
+// deep, each would make 4096 pieces; the mesh as a whole stays within its
+// budget of pieces.
+TEST(ShadingFill, AMeshOfManyTrianglesStaysWithinItsPieceBudget)
+{
+    constexpr int kTriangles = 256;
+    std::vector<int> bytes;
+    for (int i = 0; i < kTriangles; ++i) {
+        const int corners[3][3] = {{i % 50, i % 50, 0}, {255 - i % 50, i % 60, 255}, {i % 70, 255 - i % 40, 128}};
+        for (const auto& c : corners) {
+            bytes.insert(bytes.end(), {0, c[0], c[1], c[2]});
+        }
+    }
+    const std::string mesh = fill_resources::stream("<< /ShadingType 4 /ColorSpace /DeviceGray /BitsPerCoordinate 8 "
+                                                    "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 100 0 100 0 1] >>",
+                                                    bytes);
+    const uint64_t pieces = countOf("fill", "/M sh", withShading("M", mesh));
+    EXPECT_GE(pieces, uint64_t{kTriangles});
+    EXPECT_LE(pieces, uint64_t{1} << 18);
+}
+
 TEST(ShadingFill, PatchesWithFunctionsPaintTheFunctionsColour)
 {
     // Every corner holds t = 1, which the inverted ramp turns into black;
