@@ -1,8 +1,11 @@
 // The mesh shading fills: Gouraud triangles and Coons or tensor patches,
-// divided until their corner colours agree, within a budget of pieces a
-// shading.
+// divided until their corner colours agree, within a budget of pieces and of
+// painted area a shading.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "filter/interp/gfx.h"
 #include "filter/interp/gfx_shading.h"
@@ -18,6 +21,46 @@ constexpr int kMeshMaxDepth = 6;
 // Pieces a mesh shading may be divided into: a mesh of hundreds of thousands
 // of triangles divided six levels deep would hold the page for minutes.
 constexpr uint64_t kMeshPieceBudget = uint64_t{1} << 18;
+
+// Pages' worth of device area a mesh shading may paint, counted by the
+// device boxes of its elements: an ordinary mesh tiles its area once, one
+// of hundreds of thousands of page-sized triangles would paint the page as
+// often.
+constexpr double kMeshAreaPages = 16;
+
+// Sums the device boxes of a mesh's elements against the page's area.
+class MeshArea {
+public:
+    explicit MeshArea(const GfxState& state)
+        : state_(state), limit_(kMeshAreaPages * std::fabs(state.getPageWidth() * state.getPageHeight()))
+    {}
+
+    // Adds the box of the user-space points; false once the sum passes the
+    // limit (with one "DEBUG:" line).
+    bool admit(std::span<const double> xs, std::span<const double> ys, const char* what)
+    {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            double x = 0, y = 0;
+            state_.transform(xs[i], ys[i], &x, &y);
+            x0 = i == 0 ? x : std::min(x0, x), x1 = i == 0 ? x : std::max(x1, x);
+            y0 = i == 0 ? y : std::min(y0, y), y1 = i == 0 ? y : std::max(y1, y);
+        }
+        painted_ += (x1 - x0) * (y1 - y0);
+        // Not finite either: nothing is left out on a guess.
+        if (!(painted_ > limit_)) {
+            return true;
+        }
+        std::fprintf(stderr, "DEBUG: a mesh shading's %s past %.0f pages of area are left out: the mesh area cap\n",
+                     what, kMeshAreaPages);
+        return false;
+    }
+
+private:
+    const GfxState& state_;
+    double limit_;
+    double painted_ = 0;
+};
 
 // The depth a mesh of count elements starts its division at: from, or
 // deeper where the full division of every element would pass the budget.
@@ -55,10 +98,16 @@ void Gfx::doGouraudTriangleShFill(GfxGouraudTriangleShading* shading)
     const int n = shading->getColorSpace()->getNComps();
     const int count = shading->getNTriangles();
     const int depth = meshStartDepth(count, 0, "triangles");
+    MeshArea area(*state);
     for (int i = 0; i < count && !isCancelled(); ++i) {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         GfxColor c0{}, c1{}, c2{};
         shading->getTriangle(i, &x0, &y0, &c0, &x1, &y1, &c1, &x2, &y2, &c2);
+        const double xs[] = {x0, x1, x2};
+        const double ys[] = {y0, y1, y2};
+        if (!area.admit(xs, ys, "triangles")) {
+            break;
+        }
         gouraudFillTriangle(x0, y0, &c0, x1, y1, &c1, x2, y2, &c2, n, depth);
     }
 }
@@ -96,8 +145,13 @@ void Gfx::doPatchMeshShFill(GfxPatchMeshShading* shading)
     // is divided like a colour and turned into one when a piece is painted.
     patchFuncShading = shading->getNFuncs() > 0 ? shading : nullptr;
     const int n = patchFuncShading != nullptr ? 1 : shading->getColorSpace()->getNComps();
+    MeshArea area(*state);
     for (int i = 0; i < count && !isCancelled(); ++i) {
-        fillPatch(shading->getPatch(i), n, depth);
+        const GfxPatch* patch = shading->getPatch(i);
+        if (!area.admit({&patch->x[0][0], 16}, {&patch->y[0][0], 16}, "patches")) {
+            break;
+        }
+        fillPatch(patch, n, depth);
     }
     patchFuncShading = nullptr;
 }

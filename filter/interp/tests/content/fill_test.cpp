@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -156,9 +157,9 @@ TEST(ShadingFill, MeshTypesGoToTheirFills)
     EXPECT_GT(fills("/ShTensor sh"), 1u);
 }
 
-// A mesh of many triangles whose corners never agree: divided six levels
-// deep, each would make 4096 pieces; the mesh as a whole stays within its
-// budget of pieces.
+// A mesh of many small triangles whose corners never agree: divided six
+// levels deep, each would make 4096 pieces; the mesh as a whole stays
+// within its budget of pieces.
 TEST(ShadingFill, AMeshOfManyTrianglesStaysWithinItsPieceBudget)
 {
     constexpr int kTriangles = 256;
@@ -170,11 +171,29 @@ TEST(ShadingFill, AMeshOfManyTrianglesStaysWithinItsPieceBudget)
         }
     }
     const std::string mesh = fill_resources::stream("<< /ShadingType 4 /ColorSpace /DeviceGray /BitsPerCoordinate 8 "
-                                                    "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 100 0 100 0 1] >>",
+                                                    "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 10 0 10 0 1] >>",
                                                     bytes);
     const uint64_t pieces = countOf("fill", "/M sh", withShading("M", mesh));
     EXPECT_GE(pieces, uint64_t{kTriangles});
     EXPECT_LE(pieces, uint64_t{1} << 18);
+}
+
+// Triangles that each cover the page: past sixteen pages of painted area
+// the rest of the mesh is left out.
+TEST(ShadingFill, AMeshStopsPaintingPastItsAreaCap)
+{
+    constexpr int kTriangles = 64;
+    std::vector<int> bytes;
+    for (int i = 0; i < kTriangles; ++i) {
+        for (const auto& c : {std::array{0, 0}, std::array{255, 0}, std::array{0, 255}}) {
+            bytes.insert(bytes.end(), {0, c[0], c[1], 128});
+        }
+    }
+    const std::string mesh = fill_resources::stream("<< /ShadingType 4 /ColorSpace /DeviceGray /BitsPerCoordinate 8 "
+                                                    "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 200 0 200 0 1] >>",
+                                                    bytes);
+    // Each triangle's box is four pages of the 100 x 100 page.
+    EXPECT_EQ(countOf("fill", "/M sh", withShading("M", mesh)), 4u);
 }
 
 TEST(ShadingFill, PatchesWithFunctionsPaintTheFunctionsColour)
