@@ -140,10 +140,13 @@ bool SheetOutputDev::mayDraw()
     return !stopped_ && inPage_;
 }
 
-void SheetOutputDev::startPage(int pageNum, GfxState* /*state*/)
+void SheetOutputDev::startPage(int pageNum, GfxState* state)
 {
     endPage(nullptr);
     page_ = pageNum;
+    if (state != nullptr) {
+        pageBox_ = state->pageDeviceBox();
+    }
     ctx_.saveGState();
     frames_.push_back(Frame::Save);
     inPage_ = true;

@@ -3,6 +3,7 @@
 // drawn from the library's cached glyph masks.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -21,14 +22,13 @@ namespace {
 // Glyph extents, in ems, beyond which no glyph of a sane font reaches.
 constexpr double kGlyphReachEms = 10;
 
-// Which glyph origins lie so far outside the clip that nothing of the glyph
+// Which glyph origins lie so far outside the page that nothing of the glyph
 // can show: a string of millions of characters runs off the sheet after a
 // few hundred, and the rest is neither kept nor drawn.
 class GlyphCull {
 public:
-    explicit GlyphCull(GfxState* state) : state_(state)
+    GlyphCull(GfxState* state, const std::array<double, 4>& page) : state_(state), page_(page)
     {
-        state->getClipBBox(&xMin_, &yMin_, &xMax_, &yMax_);
         double m11 = 0, m12 = 0, m21 = 0, m22 = 0;
         state->getFontTransMat(&m11, &m12, &m21, &m22);
         const double across = std::hypot(m11, m12) * std::max(1.0, std::fabs(state->getHorizScaling()));
@@ -40,12 +40,12 @@ public:
     {
         double dx = 0, dy = 0;
         state_->transform(x, y, &dx, &dy);
-        return dx < xMin_ - reach_ || dx > xMax_ + reach_ || dy < yMin_ - reach_ || dy > yMax_ + reach_;
+        return dx < page_[0] - reach_ || dx > page_[2] + reach_ || dy < page_[1] - reach_ || dy > page_[3] + reach_;
     }
 
 private:
     GfxState* state_;
-    double xMin_ = 0, yMin_ = 0, xMax_ = 0, yMax_ = 0;
+    std::array<double, 4> page_;
     double reach_ = 0;
 };
 
@@ -62,7 +62,7 @@ bool SheetOutputDev::fillGlyphRuns(GfxState* state, GfxFont* font, GString* s, D
     };
     std::vector<Placed> placed;
     bool drawable = true;
-    const GlyphCull cull(state);
+    const GlyphCull cull(state, pageBox_);
     filter::pagedev::walkShownString(
         state, font, s->getCString(), s->getLength(), glyph, filter::pagedev::OutlineOrigin::FollowAndRestore,
         [&](DrawTextImage& g, filter::pagedev::ShownGlyph& c) {

@@ -163,12 +163,13 @@ protected:
         return path;
     }
 
-    // A page showing content with /F1 the standard Helvetica, not embedded.
-    fs::path helvetica(const std::string& content, const std::string& name)
+    // A page showing content with /F1 the standard Helvetica, not embedded,
+    // turned by rotate degrees.
+    fs::path helvetica(const std::string& content, const std::string& name, int rotate = 0)
     {
         pdf_files::PdfBuilder b = pdf_files::onePage(content);
-        b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 60] /Contents 4 0 R "
-                    "/Resources << /Font << /F1 5 0 R >> >> >>");
+        b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 60] /Rotate " + std::to_string(rotate) +
+                        " /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>");
         b.object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
         return write(b, name);
     }
@@ -311,9 +312,9 @@ TEST_F(SheetText, TextRiseLiftsTheGlyphsOffTheBaseline)
 
 // A string of hundreds of thousands of characters runs off the sheet after a
 // few dozen: only the glyphs that can show are kept and drawn, also where
-// the string comes onto the sheet from far away, and the picture is the
-// short string's.
-TEST_F(SheetText, GlyphsFarOutsideTheClipAreNeitherKeptNorDrawn)
+// the string comes onto the sheet from far away or the page is turned, and
+// the picture is the short string's.
+TEST_F(SheetText, GlyphsFarOutsideThePageAreNeitherKeptNorDrawn)
 {
     constexpr int kMany = 200000;
     constexpr int kShown = 30;
@@ -324,19 +325,20 @@ TEST_F(SheetText, GlyphsFarOutsideTheClipAreNeitherKeptNorDrawn)
     struct Case {
         const char* name;
         std::string content;
+        int rotate;
     };
     const Case cases[] = {
-        {"runs off", "BT /F1 12 Tf 10 20 Td (" + many + ") Tj ET"},
-        {"comes on", "BT /F1 12 Tf " + farLeft + " 20 Td (" + many + ") Tj ET"},
+        {"runs off", "BT /F1 12 Tf 10 20 Td (" + many + ") Tj ET", 0},
+        {"comes on", "BT /F1 12 Tf " + farLeft + " 20 Td (" + many + ") Tj ET", 0},
+        {"turned page", "BT /F1 12 Tf 10 20 Td (" + many + ") Tj ET", 270},
     };
-    const auto shortString =
-        sheet_render::renderPage(helvetica("BT /F1 12 Tf 10 20 Td (" + few + ") Tj ET", "few.pdf"), 1, kDpi,
-                                 withParams());
-    ASSERT_TRUE(shortString);
-    ASSERT_GT(ink(*shortString), 1000u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path pdf = helvetica(c.content, "many.pdf");
+        const auto shortString = sheet_render::renderPage(
+            helvetica("BT /F1 12 Tf 10 20 Td (" + few + ") Tj ET", "few.pdf", c.rotate), 1, kDpi, withParams());
+        ASSERT_TRUE(shortString);
+        ASSERT_GT(ink(*shortString), 1000u);
+        const fs::path pdf = helvetica(c.content, "many.pdf", c.rotate);
         auto recording = Context::createRecording();
         sheet_render::RenderOptions recorded = withParams();
         recorded.context = recording.get();

@@ -160,10 +160,9 @@ bool Gfx::pathDrawable()
 bool Gfx::pathWithinCap()
 {
     const double limit = maxPathPages * std::fabs(state->getPageWidth() * state->getPageHeight());
-    // Measured within the clip, where the work is: a huge rectangle behind
+    // Measured within the page, where the work is: a huge rectangle behind
     // the page costs no more than its part on the page.
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-    state->getClipBBox(&xMin, &yMin, &xMax, &yMax);
+    const auto [xMin, yMin, xMax, yMax] = pageBox;
     if (!(xMin <= xMax && yMin <= yMax)) {
         return true;
     }

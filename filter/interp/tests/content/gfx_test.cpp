@@ -312,7 +312,7 @@ std::string zigzag(int n, const std::string& op)
 }
 
 // The page's path cap is four times its area in device pixels of path
-// length within the clip: 40,000 on this page, about 400 of these segments.
+// length within the page: 40,000 on this page, about 400 of these segments.
 TEST(GfxPaths, APathLongerThanThePageCapIsLeftOutOnceWithOneDebugLine)
 {
     struct Case {
@@ -337,7 +337,7 @@ TEST(GfxPaths, APathLongerThanThePageCapIsLeftOutOnceWithOneDebugLine)
         EXPECT_EQ(err.find("DEBUG: a path of ") == 0, c.painted == 0) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.painted == 0 ? 1 : 0);
     }
-    // Measured within the clip: a huge rectangle behind the page is painted.
+    // Measured within the page: a huge rectangle behind it is painted.
     EXPECT_EQ(countOf(interpret("-1000000 -1000000 2000000 2000000 re f"), "fill"), 1);
 }
 

@@ -3,6 +3,7 @@
 // sheet bitmap through a platform/gfx context (print mode 4), with
 // anti-aliasing off for every operation.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -115,6 +116,9 @@ private:
     };
     std::vector<GroupState> groups_;
     int page_ = 0;
+    // The page's box in the interpreter's device space, as the page began:
+    // x and y least, then greatest.
+    std::array<double, 4> pageBox_{};
     EmbeddedFont* embeddedFonts_;
     std::unique_ptr<GlyphWarnings> warnings_;
     // Outlines of clipping text not yet applied (page space), or none.

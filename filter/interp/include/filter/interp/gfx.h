@@ -3,6 +3,7 @@
 // of a content stream, checks them against the operator table and turns
 // them into graphics-state changes and calls on the output device.
 
+#include <array>
 #include <concepts>
 #include <map>
 #include <memory>
@@ -186,8 +187,9 @@ private:
     // Whether the path can reach the device: an invertible CTM, finite
     // device coordinates and a length within the page's path cap.
     bool pathDrawable();
-    // Whether the path's segments, summed in device pixels, stay within
-    // maxPathPages times the page's area; one "DEBUG:" line a page when not.
+    // Whether the path's segments, summed in device pixels within the page,
+    // stay within maxPathPages times its area; one "DEBUG:" line a page
+    // when not.
     bool pathWithinCap();
     // Whether every point of the path is finite in device space.
     bool pathFinite();
@@ -409,6 +411,8 @@ private:
     int pathPoints = 0;
     // Whether a path was left out at the path cap on this page.
     bool pathCapMet = false;
+    // The page's area in device space (GfxState::pageDeviceBox).
+    std::array<double, 4> pageBox{};
     // The nested streams running now, outermost first.
     std::vector<PDFStream*> runningForms;
 };
