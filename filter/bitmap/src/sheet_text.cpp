@@ -51,7 +51,6 @@ private:
 
 }  // namespace
 
-
 bool SheetOutputDev::fillGlyphRuns(GfxState* state, GfxFont* font, GString* s, DrawTextImage& glyph)
 {
     struct Placed {

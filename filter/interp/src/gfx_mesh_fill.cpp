@@ -66,9 +66,10 @@ private:
 // deeper where the full division of every element would pass the budget.
 int meshStartDepth(int count, int from, const char* what)
 {
+    // Pieces when every element is divided from depth d to the deepest level.
+    const auto pieces = [count](int d) { return static_cast<uint64_t>(count) << (2 * (kMeshMaxDepth - d)); };
     int depth = from;
-    while (depth < kMeshMaxDepth &&
-           static_cast<uint64_t>(count) << (2 * (kMeshMaxDepth - depth)) > kMeshPieceBudget) {
+    while (depth < kMeshMaxDepth && pieces(depth) > kMeshPieceBudget) {
         ++depth;
     }
     if (depth > from) {

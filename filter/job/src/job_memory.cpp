@@ -28,7 +28,8 @@ uint64_t machineMemory()
     return static_cast<uint64_t>(pages) * static_cast<uint64_t>(size);
 }
 
-JobMemory::JobMemory(uint64_t budget) : budget_(withinMachine(budget)) {}
+JobMemory::JobMemory(uint64_t budget) : budget_(withinMachine(budget))
+{}
 
 void JobMemory::setBudget(uint64_t bytes)
 {
