@@ -119,8 +119,8 @@ void appendPath(Path& into, const Path& from)
 }  // namespace
 
 SheetOutputDev::SheetOutputDev(platform::gfx::Context& ctx, std::function<bool()> shouldStop,
-                               EmbeddedFont* embeddedFonts)
-    : OutputDev(nullptr), ctx_(ctx), shouldStop_(std::move(shouldStop)), embeddedFonts_(embeddedFonts),
+                               EmbeddedFont* embeddedFonts, filter::job::JobMemory* memory)
+    : OutputDev(nullptr), ctx_(ctx), shouldStop_(std::move(shouldStop)), embeddedFonts_(embeddedFonts), memory_(memory),
       warnings_(std::make_unique<GlyphWarnings>())
 {}
 

@@ -188,6 +188,36 @@ TEST_F(SheetTest, ImagesAndStencilMasksDrawTheirPixels)
     EXPECT_EQ(atPoint(*drawn, 45, 95), kWhite);
 }
 
+// Images are held against the job's memory budget while they are drawn:
+// past it the image and the stencil mask are left out, one debug line each,
+// and their bytes come back.
+TEST_F(SheetTest, ImagesPastTheJobsMemoryBudgetAreLeftOut)
+{
+    pdf_files::PdfBuilder b =
+        pdf_files::onePage("q 80 0 0 80 10 10 cm /Im Do Q\n"
+                           "1 0 0 rg q 40 0 0 10 10 90 cm BI /IM true /W 8 /H 1 /BPC 1 ID \x0F EI Q\n");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+                "/Resources << /XObject << /Im 5 0 R >> >> >>");
+    b.stream(5, "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+             std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12));
+    const fs::path pdf = write(b, "image.pdf");
+    for (const uint64_t budget : {uint64_t{16}, uint64_t{1} << 20}) {
+        SCOPED_TRACE(budget);
+        filter::job::JobMemory memory(budget);
+        sheet_render::RenderOptions options;
+        options.memory = &memory;
+        testing::internal::CaptureStderr();
+        const auto drawn = sheet_render::renderPage(pdf, 1, kDpi, options);
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(drawn);
+        const bool over = budget < 32;
+        EXPECT_EQ(atPoint(*drawn, 30, 70), over ? kWhite : (std::array<int, 3>{255, 0, 0}));
+        EXPECT_EQ(atPoint(*drawn, 15, 95), over ? kWhite : (std::array<int, 3>{255, 0, 0}));
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), over ? 2 : 0) << err;
+        EXPECT_EQ(memory.held(), 0u);
+    }
+}
+
 TEST_F(SheetTest, SoftMasksSetEachPixelsCoverage)
 {
     struct Case {

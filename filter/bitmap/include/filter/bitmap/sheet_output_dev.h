@@ -12,6 +12,7 @@
 
 #include "filter/interp/gfx_color.h"
 #include "filter/interp/output_dev.h"
+#include "filter/job/job_memory.h"
 
 class DrawTextImage;
 class EmbeddedFont;
@@ -33,9 +34,11 @@ public:
     // (the job's cancel and the relay's error state); once it answers true
     // nothing more is drawn on this device. embeddedFonts, borrowed, holds
     // the document's font programs; without it text is drawn with installed
-    // fonts of the same names (or their aliases) only.
+    // fonts of the same names (or their aliases) only. memory, borrowed,
+    // is the job's budget that image buffers are held against; without it
+    // they are held against none.
     explicit SheetOutputDev(platform::gfx::Context& ctx, std::function<bool()> shouldStop = {},
-                            EmbeddedFont* embeddedFonts = nullptr);
+                            EmbeddedFont* embeddedFonts = nullptr, filter::job::JobMemory* memory = nullptr);
     ~SheetOutputDev() override;
 
     int upsideDown() override { return 0; }
@@ -87,6 +90,9 @@ public:
 private:
     // Polls shouldStop; false when drawing must not go on.
     bool mayDraw();
+    // Whether an image's buffers of bytes fit in the job's budget now; the
+    // hold keeps them there while the image is drawn.
+    bool holdImage(uint64_t bytes, filter::job::JobMemory::Hold* hold);
     void fillPath(GfxState* state, bool evenOdd);
     void clipPath(GfxState* state, bool evenOdd);
     // Keeps the soft mask's samples as alpha for the image that follows.
@@ -120,6 +126,7 @@ private:
     // x and y least, then greatest.
     std::array<double, 4> pageBox_{};
     EmbeddedFont* embeddedFonts_;
+    filter::job::JobMemory* memory_;
     std::unique_ptr<GlyphWarnings> warnings_;
     // Outlines of clipping text not yet applied (page space), or none.
     std::unique_ptr<platform::gfx::Path> textClip_;
