@@ -333,10 +333,11 @@ void KLXImageOutput::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str,
             image_detail::droppedOverCap("image", width, height);
             return;
         }
-        // At most the destination, the samples and one working copy of them
-        // live at once; the samples' size passed the cap check above.
+        // At most the destination, the samples, a working copy of them and
+        // their coded form live at once; the samples' size passed the cap
+        // check above.
         const uint64_t sampleBytes = imageBufferBytes(width, height, 4).value_or(0);
-        memoryHold = params_.memory().hold(bytes.value_or(0) + 2 * sampleBytes, "an image");
+        memoryHold = params_.memory().hold(bytes.value_or(0) + 3 * sampleBytes, "an image");
         if (!memoryHold) {
             if (inlineImg != 0) {
                 image_detail::skipInline(
