@@ -131,13 +131,18 @@ SheetOutputDev::~SheetOutputDev()
     endPage(nullptr);
 }
 
-bool SheetOutputDev::mayDraw()
+bool SheetOutputDev::askStop()
 {
-    applyTextClip();
     if (!stopped_ && shouldStop_ && shouldStop_()) {
         stopped_ = true;
     }
-    return !stopped_ && inPage_;
+    return stopped_;
+}
+
+bool SheetOutputDev::mayDraw()
+{
+    applyTextClip();
+    return !askStop() && inPage_;
 }
 
 void SheetOutputDev::startPage(int pageNum, GfxState* state)
@@ -417,13 +422,14 @@ void SheetOutputDev::drawString(GfxState* state, GString* s)
     // The outlines start at the current point of each glyph; the
     // interpreter moves past the string itself, except after pattern text.
     using filter::pagedev::OutlineOrigin;
-    filter::pagedev::walkShownString(state, font, s->getCString(), s->getLength(), glyph,
-                                     patternText ? OutlineOrigin::FollowAndKeep : OutlineOrigin::FollowAndRestore,
-                                     [](DrawTextImage& g, filter::pagedev::ShownGlyph& c) {
-                                         g.SetData(c.code, c.unicode, c.unicodeCount, c.bytes, c.dx, c.dy);
-                                         g.AcquisitionGrifOutLine();
-                                         return true;
-                                     });
+    filter::pagedev::walkShownString(
+        state, font, s->getCString(), s->getLength(), glyph,
+        patternText ? OutlineOrigin::FollowAndKeep : OutlineOrigin::FollowAndRestore, [this] { return askStop(); },
+        [](DrawTextImage& g, filter::pagedev::ShownGlyph& c) {
+            g.SetData(c.code, c.unicode, c.unicodeCount, c.bytes, c.dx, c.dy);
+            g.AcquisitionGrifOutLine();
+            return true;
+        });
     state->setCurX(state->getCurX() - riseX);
     state->setCurY(state->getCurY() - riseY);
 

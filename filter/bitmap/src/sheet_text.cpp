@@ -64,6 +64,7 @@ bool SheetOutputDev::fillGlyphRuns(GfxState* state, GfxFont* font, GString* s, D
     const GlyphCull cull(state, pageBox_);
     filter::pagedev::walkShownString(
         state, font, s->getCString(), s->getLength(), glyph, filter::pagedev::OutlineOrigin::FollowAndRestore,
+        [this] { return askStop(); },
         [&](DrawTextImage& g, filter::pagedev::ShownGlyph& c) {
             if (cull.outside(state->getCurX(), state->getCurY())) {
                 return true;

@@ -90,6 +90,8 @@ public:
 private:
     // Polls shouldStop; false when drawing must not go on.
     bool mayDraw();
+    // Polls shouldStop; true once it answered true.
+    bool askStop();
     // Whether an image's buffers of bytes fit in the job's budget now; the
     // hold keeps them there while the image is drawn.
     bool holdImage(uint64_t bytes, filter::job::JobMemory::Hold* hold);
