@@ -69,10 +69,22 @@ uint8_t premultiply(uint8_t c, uint8_t a)
 
 }  // namespace
 
+bool SheetOutputDev::holdImage(uint64_t bytes, filter::job::JobMemory::Hold* hold)
+{
+    if (memory_ == nullptr) {
+        return true;
+    }
+    *hold = memory_->hold(bytes, "an image");
+    return static_cast<bool>(*hold);
+}
+
 void SheetOutputDev::drawImageMask(GfxState* state, Object* ref, PDFStream* str, int width, int height, int invert,
                                    int inlineImg)
 {
-    if (!mayDraw() || str == nullptr || !gfx_image::sizeAllowed(width, height, 1, 1)) {
+    // The pixels and the drawing library's copy of them.
+    const uint64_t bytes = uint64_t{2} * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
+    filter::job::JobMemory::Hold hold;
+    if (!mayDraw() || str == nullptr || !gfx_image::sizeAllowed(width, height, 1, 1) || !holdImage(bytes, &hold)) {
         OutputDev::drawImageMask(state, ref, str, width, height, invert, inlineImg);
         return;
     }
@@ -102,8 +114,11 @@ void SheetOutputDev::drawImageMask(GfxState* state, Object* ref, PDFStream* str,
 void SheetOutputDev::drawImage(GfxState* state, Object* ref, PDFStream* str, int width, int height,
                                GfxImageColorMap* colorMap, int* maskColors, int inlineImg, int kind)
 {
+    const uint64_t bytes = uint64_t{2} * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
+    filter::job::JobMemory::Hold hold;
     if (!mayDraw() || str == nullptr || colorMap == nullptr ||
-        !gfx_image::sizeAllowed(width, height, colorMap->getNumPixelComps(), colorMap->getBits())) {
+        !gfx_image::sizeAllowed(width, height, colorMap->getNumPixelComps(), colorMap->getBits()) ||
+        !holdImage(bytes, &hold)) {
         OutputDev::drawImage(state, ref, str, width, height, colorMap, maskColors, inlineImg, kind);
         return;
     }

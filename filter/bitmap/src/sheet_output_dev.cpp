@@ -119,8 +119,8 @@ void appendPath(Path& into, const Path& from)
 }  // namespace
 
 SheetOutputDev::SheetOutputDev(platform::gfx::Context& ctx, std::function<bool()> shouldStop,
-                               EmbeddedFont* embeddedFonts)
-    : OutputDev(nullptr), ctx_(ctx), shouldStop_(std::move(shouldStop)), embeddedFonts_(embeddedFonts),
+                               EmbeddedFont* embeddedFonts, filter::job::JobMemory* memory)
+    : OutputDev(nullptr), ctx_(ctx), shouldStop_(std::move(shouldStop)), embeddedFonts_(embeddedFonts), memory_(memory),
       warnings_(std::make_unique<GlyphWarnings>())
 {}
 
@@ -131,19 +131,27 @@ SheetOutputDev::~SheetOutputDev()
     endPage(nullptr);
 }
 
-bool SheetOutputDev::mayDraw()
+bool SheetOutputDev::askStop()
 {
-    applyTextClip();
     if (!stopped_ && shouldStop_ && shouldStop_()) {
         stopped_ = true;
     }
-    return !stopped_ && inPage_;
+    return stopped_;
 }
 
-void SheetOutputDev::startPage(int pageNum, GfxState* /*state*/)
+bool SheetOutputDev::mayDraw()
+{
+    applyTextClip();
+    return !askStop() && inPage_;
+}
+
+void SheetOutputDev::startPage(int pageNum, GfxState* state)
 {
     endPage(nullptr);
     page_ = pageNum;
+    if (state != nullptr) {
+        pageBox_ = state->pageDeviceBox();
+    }
     ctx_.saveGState();
     frames_.push_back(Frame::Save);
     inPage_ = true;
@@ -414,13 +422,14 @@ void SheetOutputDev::drawString(GfxState* state, GString* s)
     // The outlines start at the current point of each glyph; the
     // interpreter moves past the string itself, except after pattern text.
     using filter::pagedev::OutlineOrigin;
-    filter::pagedev::walkShownString(state, font, s->getCString(), s->getLength(), glyph,
-                                     patternText ? OutlineOrigin::FollowAndKeep : OutlineOrigin::FollowAndRestore,
-                                     [](DrawTextImage& g, filter::pagedev::ShownGlyph& c) {
-                                         g.SetData(c.code, c.unicode, c.unicodeCount, c.bytes, c.dx, c.dy);
-                                         g.AcquisitionGrifOutLine();
-                                         return true;
-                                     });
+    filter::pagedev::walkShownString(
+        state, font, s->getCString(), s->getLength(), glyph,
+        patternText ? OutlineOrigin::FollowAndKeep : OutlineOrigin::FollowAndRestore, [this] { return askStop(); },
+        [](DrawTextImage& g, filter::pagedev::ShownGlyph& c) {
+            g.SetData(c.code, c.unicode, c.unicodeCount, c.bytes, c.dx, c.dy);
+            g.AcquisitionGrifOutLine();
+            return true;
+        });
     state->setCurX(state->getCurX() - riseX);
     state->setCurY(state->getCurY() - riseY);
 

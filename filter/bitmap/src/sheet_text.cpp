@@ -2,6 +2,8 @@
 // glyph's font and index as the glyph layer chooses them for its outline,
 // drawn from the library's cached glyph masks.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -15,6 +17,39 @@
 #include "platform/text/font.h"
 
 namespace filter::bitmap {
+namespace {
+
+// Glyph extents, in ems, beyond which no glyph of a sane font reaches.
+constexpr double kGlyphReachEms = 10;
+
+// Which glyph origins lie so far outside the page that nothing of the glyph
+// can show: a string of millions of characters runs off the sheet after a
+// few hundred, and the rest is neither kept nor drawn.
+class GlyphCull {
+public:
+    GlyphCull(GfxState* state, const std::array<double, 4>& page) : state_(state), page_(page)
+    {
+        double m11 = 0, m12 = 0, m21 = 0, m22 = 0;
+        state->getFontTransMat(&m11, &m12, &m21, &m22);
+        const double across = std::hypot(m11, m12) * std::max(1.0, std::fabs(state->getHorizScaling()));
+        reach_ = kGlyphReachEms * std::max(across, std::hypot(m21, m22));
+    }
+
+    // False whenever the bounds are not finite numbers: nothing is culled then.
+    bool outside(double x, double y) const
+    {
+        double dx = 0, dy = 0;
+        state_->transform(x, y, &dx, &dy);
+        return dx < page_[0] - reach_ || dx > page_[2] + reach_ || dy < page_[1] - reach_ || dy > page_[3] + reach_;
+    }
+
+private:
+    GfxState* state_;
+    std::array<double, 4> page_;
+    double reach_ = 0;
+};
+
+}  // namespace
 
 bool SheetOutputDev::fillGlyphRuns(GfxState* state, GfxFont* font, GString* s, DrawTextImage& glyph)
 {
@@ -26,9 +61,14 @@ bool SheetOutputDev::fillGlyphRuns(GfxState* state, GfxFont* font, GString* s, D
     };
     std::vector<Placed> placed;
     bool drawable = true;
+    const GlyphCull cull(state, pageBox_);
     filter::pagedev::walkShownString(
         state, font, s->getCString(), s->getLength(), glyph, filter::pagedev::OutlineOrigin::FollowAndRestore,
+        [this] { return askStop(); },
         [&](DrawTextImage& g, filter::pagedev::ShownGlyph& c) {
+            if (cull.outside(state->getCurX(), state->getCurY())) {
+                return true;
+            }
             g.SetData(c.code, c.unicode, c.unicodeCount, c.bytes, c.dx, c.dy);
             std::shared_ptr<const platform::text::Font> from;
             uint32_t id = 0;

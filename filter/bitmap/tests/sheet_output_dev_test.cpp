@@ -167,17 +167,24 @@ TEST_F(SheetTest, VectorArtMatchesCairoDrawingTheSameShapes)
     EXPECT_EQ(sheet_render::differingFraction(*drawn, pinnedRaster, 0), 0.0);
 }
 
-TEST_F(SheetTest, ImagesAndStencilMasksDrawTheirPixels)
+// A page with a 2 x 2 RGB image (red, green on the top row; blue, white
+// below) over 10..90 and a red stencil mask of 8 x 1 bits 0000 1111 over
+// 10..50 x 90..100.
+pdf_files::PdfBuilder imageAndMaskPage()
 {
     pdf_files::PdfBuilder b =
         pdf_files::onePage("q 80 0 0 80 10 10 cm /Im Do Q\n"
                            "1 0 0 rg q 40 0 0 10 10 90 cm BI /IM true /W 8 /H 1 /BPC 1 ID \x0F EI Q\n");
     b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
                 "/Resources << /XObject << /Im 5 0 R >> >> >>");
-    // 2 x 2 RGB: red, green on the top row; blue, white below.
     b.stream(5, "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
              std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12));
-    const auto drawn = sheet_render::renderPage(write(b, "image.pdf"), 1, kDpi);
+    return b;
+}
+
+TEST_F(SheetTest, ImagesAndStencilMasksDrawTheirPixels)
+{
+    const auto drawn = sheet_render::renderPage(write(imageAndMaskPage(), "image.pdf"), 1, kDpi);
     ASSERT_TRUE(drawn);
     EXPECT_EQ(atPoint(*drawn, 30, 70), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(atPoint(*drawn, 70, 70), (std::array<int, 3>{0, 255, 0}));
@@ -186,6 +193,29 @@ TEST_F(SheetTest, ImagesAndStencilMasksDrawTheirPixels)
     // Mask bits 0000 1111: the left half (samples 0) paints, the right does not.
     EXPECT_EQ(atPoint(*drawn, 15, 95), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(atPoint(*drawn, 45, 95), kWhite);
+}
+
+// Images are held against the job's memory budget while they are drawn:
+// past it the image and the stencil mask are left out, one debug line each,
+// and their bytes come back.
+TEST_F(SheetTest, ImagesPastTheJobsMemoryBudgetAreLeftOut)
+{
+    const fs::path pdf = write(imageAndMaskPage(), "image.pdf");
+    for (const uint64_t budget : {uint64_t{16}, uint64_t{1} << 20}) {
+        SCOPED_TRACE(budget);
+        filter::job::JobMemory memory(budget);
+        sheet_render::RenderOptions options;
+        options.memory = &memory;
+        testing::internal::CaptureStderr();
+        const auto drawn = sheet_render::renderPage(pdf, 1, kDpi, options);
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(drawn);
+        const bool over = budget < 32;
+        EXPECT_EQ(atPoint(*drawn, 30, 70), over ? kWhite : (std::array<int, 3>{255, 0, 0}));
+        EXPECT_EQ(atPoint(*drawn, 15, 95), over ? kWhite : (std::array<int, 3>{255, 0, 0}));
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), over ? 2 : 0) << err;
+        EXPECT_EQ(memory.held(), 0u);
+    }
 }
 
 TEST_F(SheetTest, SoftMasksSetEachPixelsCoverage)

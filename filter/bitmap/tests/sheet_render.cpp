@@ -51,7 +51,7 @@ std::optional<Raster> renderPage(const std::filesystem::path& pdf, int page, dou
                             &sheet) != filter::bitmap::kBitmapOk) {
         return std::nullopt;
     }
-    platform::gfx::Context& ctx = sheet->context();
+    platform::gfx::Context& ctx = options.context != nullptr ? *options.context : sheet->context();
     ctx.scaleCTM(dpi / 72.0, dpi / 72.0);
     auto stop = [&options, &sheet]() {
         if (options.flushEveryOperation) {
@@ -62,7 +62,7 @@ std::optional<Raster> renderPage(const std::filesystem::path& pdf, int page, dou
     EmbeddedFont fonts(
         doc.GetCatalog()->GetNumPages(), [&doc](int n) { return doc.GetCatalog()->GetPage(n)->resourceDict(); },
         options.params);
-    filter::bitmap::SheetOutputDev dev(ctx, stop, &fonts);
+    filter::bitmap::SheetOutputDev dev(ctx, stop, &fonts, options.memory);
     {
         Gfx gfx(&dev, page, p, 72, p->GetMediaBox(), p->IsCropBox(), p->GetCropBox(), rotate, options.params);
         gfx.display(p->GetContents(), 1);

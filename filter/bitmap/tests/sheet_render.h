@@ -12,6 +12,13 @@
 #include "filter/params/print_parameter.h"
 #include "test_support/temp_root.h"
 
+namespace filter::job {
+class JobMemory;
+}
+namespace platform::gfx {
+class Context;
+}
+
 namespace sheet_render {
 
 // The staged root (font alias table, configuration) and print parameters
@@ -44,6 +51,10 @@ struct RenderOptions {
     filter::params::PrintParameter* params = nullptr;
     // When given, how many stream decodes the document ran for the page.
     uint64_t* streamDecodes = nullptr;
+    // When given (borrowed), the page is drawn into it instead of the sheet.
+    platform::gfx::Context* context = nullptr;
+    // When given (borrowed), the job's budget the device holds images against.
+    filter::job::JobMemory* memory = nullptr;
 };
 
 // Page n (from 1) on a white sheet the size of its media box at dpi, turned

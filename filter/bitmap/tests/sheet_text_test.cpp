@@ -163,12 +163,13 @@ protected:
         return path;
     }
 
-    // A page showing content with /F1 the standard Helvetica, not embedded.
-    fs::path helvetica(const std::string& content, const std::string& name)
+    // A page showing content with /F1 the standard Helvetica, not embedded,
+    // turned by rotate degrees.
+    fs::path helvetica(const std::string& content, const std::string& name, int rotate = 0)
     {
         pdf_files::PdfBuilder b = pdf_files::onePage(content);
-        b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 60] /Contents 4 0 R "
-                    "/Resources << /Font << /F1 5 0 R >> >> >>");
+        b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 60] /Rotate " + std::to_string(rotate) +
+                        " /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>");
         b.object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
         return write(b, name);
     }
@@ -307,6 +308,52 @@ TEST_F(SheetText, TextRiseLiftsTheGlyphsOffTheBaseline)
     ASSERT_TRUE(raised && placed);
     ASSERT_GT(ink(*placed), 1000u);
     EXPECT_EQ(raised->pixels, placed->pixels);
+}
+
+// A string of hundreds of thousands of characters runs off the sheet after a
+// few dozen: only the glyphs that can show are kept and drawn, also where
+// the string comes onto the sheet from far away or the page is turned, and
+// the picture is the short string's.
+TEST_F(SheetText, GlyphsFarOutsideThePageAreNeitherKeptNorDrawn)
+{
+    constexpr int kMany = 200000;
+    constexpr int kShown = 30;
+    const std::string many(kMany, 'A');
+    const std::string few(kShown, 'A');
+    // Helvetica's A advances 0.667 em: 8.004 points at 12.
+    const std::string farLeft = std::to_string(10 - 8.004 * (kMany - kShown));
+    struct Case {
+        const char* name;
+        std::string content;
+        int rotate;
+    };
+    const Case cases[] = {
+        {"runs off", "BT /F1 12 Tf 10 20 Td (" + many + ") Tj ET", 0},
+        {"comes on", "BT /F1 12 Tf " + farLeft + " 20 Td (" + many + ") Tj ET", 0},
+        {"turned page", "BT /F1 12 Tf 10 20 Td (" + many + ") Tj ET", 270},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shortString = sheet_render::renderPage(
+            helvetica("BT /F1 12 Tf 10 20 Td (" + few + ") Tj ET", "few.pdf", c.rotate), 1, kDpi, withParams());
+        ASSERT_TRUE(shortString);
+        ASSERT_GT(ink(*shortString), 1000u);
+        const fs::path pdf = helvetica(c.content, "many.pdf", c.rotate);
+        auto recording = Context::createRecording();
+        sheet_render::RenderOptions recorded = withParams();
+        recorded.context = recording.get();
+        ASSERT_TRUE(sheet_render::renderPage(pdf, 1, kDpi, recorded));
+        size_t glyphs = 0;
+        for (const platform::gfx::DrawCall& call : *recording->recordedCalls()) {
+            glyphs += call.op.kind == platform::gfx::DrawOp::Kind::ShowGlyphs ? call.op.glyphs.glyphs.size() : 0;
+        }
+        EXPECT_GE(glyphs, 24u) << "the glyphs across the sheet";
+        EXPECT_LE(glyphs, 100u);
+        const auto drawn = sheet_render::renderPage(pdf, 1, kDpi, withParams());
+        ASSERT_TRUE(drawn);
+        // Far from the origin the positions round a pixel apart.
+        EXPECT_GT(overlap(*drawn, *shortString), 0.95);
+    }
 }
 
 TEST_F(SheetText, PatternFilledTextPaintsThePatternThroughTheGlyphs)

@@ -378,6 +378,14 @@ void DriverImages::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str, i
         }
     }
 
+    // At most the samples, a widened or corrected copy of them and the
+    // library's buffer live at once.
+    const filter::job::JobMemory::Hold memoryHold =
+        params_.memory().hold(3 * imageBufferBytes(width, height, 4).value_or(0), "an image");
+    if (!memoryHold) {
+        skip();
+        return;
+    }
     Samples samples;
     if (!readSamples(str, width, height, colorMap, maskColors, kind, samples)) {
         return;

@@ -57,7 +57,7 @@ size_t glyphBytes(const DrawTextImage& glyph)
 DriverTextOutput::DriverTextOutput(filter::renderdev::VORA& renderer, DriverGraphics& graphics,
                                    filter::job::GlobalVPParams& params, const std::unique_ptr<FontCache>& glyphCache,
                                    EmbeddedFont* embeddedFonts, GlyphMaskSender mask)
-    : renderer_(renderer), graphics_(graphics), glyphCache_(glyphCache), embeddedFonts_(embeddedFonts),
+    : renderer_(renderer), graphics_(graphics), params_(params), glyphCache_(glyphCache), embeddedFonts_(embeddedFonts),
       mask_(std::move(mask)), characterClear_(CharacterClear::fromJob(params)), resolution_(params.getResolution())
 {}
 
@@ -111,8 +111,9 @@ void DriverTextOutput::drawString(GfxState* state, GString* s)
         }
         return outputGlyph(g, c.x, c.y);
     };
-    filter::pagedev::walkShownString(state, font, s->getCString(), s->getLength(), glyph,
-                                     filter::pagedev::outlineOriginFor(render), drawGlyph);
+    filter::pagedev::walkShownString(
+        state, font, s->getCString(), s->getLength(), glyph, filter::pagedev::outlineOriginFor(render),
+        [this] { return params_.isCancelJob() != 0; }, drawGlyph);
 
     if ((render & 8) != 0) {
         graphics_.clip(state);

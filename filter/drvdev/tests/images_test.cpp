@@ -348,6 +348,26 @@ TEST_F(ImagesTest, ImagesPastTheCapOrFarOffThePageAreDroppedWithoutUndefinedArit
     EXPECT_EQ(state_.getCTM()[4], e);
 }
 
+// The image's buffers are held against the job's memory budget while it is
+// drawn: past it the image is left out with one debug line and nothing is
+// sent; its bytes come back afterwards.
+TEST_F(ImagesTest, AnImagePastTheJobsMemoryBudgetIsLeftOut)
+{
+    build(true);
+    state_.setCTM(100, 0, 0, 100, 0, 0);
+    for (const uint64_t budget : {uint64_t{64}, filter::job::JobMemory::kDefaultBudget}) {
+        SCOPED_TRACE(budget);
+        job_->memory().setBudget(budget);
+        testing::internal::CaptureStderr();
+        drawRGB(4, 2, std::string(24, '\x10'));
+        const std::string err = testing::internal::GetCapturedStderr();
+        const bool over = budget < 3 * 8 * 2 * 4;
+        EXPECT_EQ(calls().size(), over ? 0u : 1u);
+        EXPECT_EQ(err.rfind("DEBUG: an image of ", 0) == 0, over) << err;
+        EXPECT_EQ(job_->memory().held(), 0u);
+    }
+}
+
 TEST_F(ImagesTest, OlderHostBasedMonoLibrariesTakeTheirOwnRecordForms)
 {
     build(false, false, 1, [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mHostbasedPrinter = 1; });

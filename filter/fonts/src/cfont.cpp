@@ -1,10 +1,14 @@
 // CFont: construction, the configuration file reader and the file searches.
 #include "filter/fonts/cfont.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "filter/core/gfile.h"
@@ -170,6 +174,12 @@ void CFont::parseFile(GString* fileName, FILE* f, int depth)
             list->append(new GString(t[2].c_str()));
         } else if (cmd == "toUnicodeDir" && t.size() == 2) {
             toUnicodeDirs->append(new GString(t[1].c_str()));
+        } else if (cmd == "jobMemoryBudget" && t.size() == 2) {
+            uint64_t mb = 0;
+            const char* end = t[1].data() + t[1].size();
+            const auto [at, ec] = std::from_chars(t[1].data(), end, mb);
+            // Megabytes that would not fit in bytes are as many as there can be.
+            jobMemoryBudgetMB = ec == std::errc() && at == end && mb > 0 ? std::min(mb, UINT64_MAX >> 20) : 0;
         }
     }
 }

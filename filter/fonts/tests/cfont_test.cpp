@@ -1,6 +1,8 @@
 // The font configuration: its file format, searches and built-in tables.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "filter/fonts/cfont.h"
 #include "filter/fonts/char_code_to_unicode.h"
 #include "filter/fonts/cmap.h"
@@ -139,4 +141,27 @@ TEST_F(CFontTest, SystemNamesLieBelowTheRoot)
     std::string config = file("config", "cMapDir C /Library/CM\n");
     CFont cfont(config.c_str());
     EXPECT_EQ(foundCMap(cfont), "under root\n");
+}
+
+TEST_F(CFontTest, TheJobMemoryBudgetIsAWholeNumberOfMegabytesOrNone)
+{
+    struct Case {
+        const char* line;
+        uint64_t mb;
+    };
+    const Case cases[] = {
+        {"jobMemoryBudget 512\n", 512},
+        {"jobMemoryBudget 0\n", 0},
+        {"jobMemoryBudget -5\n", 0},
+        {"jobMemoryBudget 12x\n", 0},
+        {"jobMemoryBudget 1 2\n", 0},
+        {"jobMemoryBudget 99999999999999999999\n", 0},
+        {"jobMemoryBudget 18446744073709551615\n", UINT64_MAX >> 20},
+        {"# jobMemoryBudget 512\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CFont cfont(file("rc", c.line).c_str());
+        EXPECT_EQ(cfont.getJobMemoryBudgetMB(), c.mb);
+    }
 }

@@ -41,6 +41,7 @@ void Gfx::startPage(int pageNum, double resolution, const GfxBox& box, int crop,
     out->setDefaultCTM(state->getCTM());
     out->updateAll(state);
     std::memcpy(pageMatrix, state->getCTM(), sizeof pageMatrix);
+    pageBox = state->pageDeviceBox();
 
     if (crop != 0) {
         state->moveTo(cropBox.x1, cropBox.y1);

@@ -1,5 +1,11 @@
 // The mesh shading fills: Gouraud triangles and Coons or tensor patches,
-// divided until their corner colours agree.
+// divided until their corner colours agree, within a budget of pieces and of
+// painted area a shading.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <span>
 
 #include "filter/interp/gfx.h"
 #include "filter/interp/gfx_shading.h"
@@ -12,6 +18,66 @@ using shading_fill::isSameColor;
 namespace {
 
 constexpr int kMeshMaxDepth = 6;
+// Pieces a mesh shading may be divided into: a mesh of hundreds of thousands
+// of triangles divided six levels deep would hold the page for minutes.
+constexpr uint64_t kMeshPieceBudget = uint64_t{1} << 18;
+
+// Pages' worth of device area a mesh shading may paint, counted by the
+// device boxes of its elements: an ordinary mesh tiles its area once, one
+// of hundreds of thousands of page-sized triangles would paint the page as
+// often.
+constexpr double kMeshAreaPages = 16;
+
+// Sums the device boxes of a mesh's elements against the page's area.
+class MeshArea {
+public:
+    explicit MeshArea(const GfxState& state)
+        : state_(state), limit_(kMeshAreaPages * std::fabs(state.getPageWidth() * state.getPageHeight()))
+    {}
+
+    // Adds the box of the user-space points; false once the sum passes the
+    // limit (with one "DEBUG:" line).
+    bool admit(std::span<const double> xs, std::span<const double> ys, const char* what)
+    {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            double x = 0, y = 0;
+            state_.transform(xs[i], ys[i], &x, &y);
+            x0 = i == 0 ? x : std::min(x0, x), x1 = i == 0 ? x : std::max(x1, x);
+            y0 = i == 0 ? y : std::min(y0, y), y1 = i == 0 ? y : std::max(y1, y);
+        }
+        painted_ += (x1 - x0) * (y1 - y0);
+        // Not finite either: nothing is left out on a guess.
+        if (!(painted_ > limit_)) {
+            return true;
+        }
+        std::fprintf(stderr, "DEBUG: a mesh shading's %s past %.0f pages of area are left out: the mesh area cap\n",
+                     what, kMeshAreaPages);
+        return false;
+    }
+
+private:
+    const GfxState& state_;
+    double limit_;
+    double painted_ = 0;
+};
+
+// The depth a mesh of count elements starts its division at: from, or
+// deeper where the full division of every element would pass the budget.
+int meshStartDepth(int count, int from, const char* what)
+{
+    // Pieces when every element is divided from depth d to the deepest level.
+    const auto pieces = [count](int d) { return static_cast<uint64_t>(count) << (2 * (kMeshMaxDepth - d)); };
+    int depth = from;
+    while (depth < kMeshMaxDepth && pieces(depth) > kMeshPieceBudget) {
+        ++depth;
+    }
+    if (depth > from) {
+        std::fprintf(stderr, "DEBUG: a mesh shading of %d %s is divided %d levels at most: the %llu-piece mesh cap\n",
+                     count, what, kMeshMaxDepth - depth, static_cast<unsigned long long>(kMeshPieceBudget));
+    }
+    return depth;
+}
 
 // The first and second halves of the cubic through p[0..3] at t = 1/2.
 void halve(const double* p, double* lo, double* hi)
@@ -31,11 +97,19 @@ void halve(const double* p, double* lo, double* hi)
 void Gfx::doGouraudTriangleShFill(GfxGouraudTriangleShading* shading)
 {
     const int n = shading->getColorSpace()->getNComps();
-    for (int i = 0; i < shading->getNTriangles(); ++i) {
+    const int count = shading->getNTriangles();
+    const int depth = meshStartDepth(count, 0, "triangles");
+    MeshArea area(*state);
+    for (int i = 0; i < count && !isCancelled(); ++i) {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         GfxColor c0{}, c1{}, c2{};
         shading->getTriangle(i, &x0, &y0, &c0, &x1, &y1, &c1, &x2, &y2, &c2);
-        gouraudFillTriangle(x0, y0, &c0, x1, y1, &c1, x2, y2, &c2, n, 0);
+        const double xs[] = {x0, x1, x2};
+        const double ys[] = {y0, y1, y2};
+        if (!area.admit(xs, ys, "triangles")) {
+            break;
+        }
+        gouraudFillTriangle(x0, y0, &c0, x1, y1, &c1, x2, y2, &c2, n, depth);
     }
 }
 
@@ -67,13 +141,18 @@ void Gfx::gouraudFillTriangle(double x0, double y0, const GfxColor* color0, doub
 void Gfx::doPatchMeshShFill(GfxPatchMeshShading* shading)
 {
     const int count = shading->getNPatches();
-    const int depth = count > 128 ? 3 : count > 64 ? 2 : count > 16 ? 1 : 0;
+    const int depth = meshStartDepth(count, count > 128 ? 3 : count > 64 ? 2 : count > 16 ? 1 : 0, "patches");
     // Patches of a shading with functions hold one parametric value, which
     // is divided like a colour and turned into one when a piece is painted.
     patchFuncShading = shading->getNFuncs() > 0 ? shading : nullptr;
     const int n = patchFuncShading != nullptr ? 1 : shading->getColorSpace()->getNComps();
-    for (int i = 0; i < count; ++i) {
-        fillPatch(shading->getPatch(i), n, depth);
+    MeshArea area(*state);
+    for (int i = 0; i < count && !isCancelled(); ++i) {
+        const GfxPatch* patch = shading->getPatch(i);
+        if (!area.admit({&patch->x[0][0], 16}, {&patch->y[0][0], 16}, "patches")) {
+            break;
+        }
+        fillPatch(patch, n, depth);
     }
     patchFuncShading = nullptr;
 }

@@ -1,7 +1,9 @@
 // Gfx path operators: construction, the pending clip, and painting through
 // the device or the pattern routes.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "filter/interp/gfx.h"
 #include "filter/interp/gfx_color_space.h"
@@ -152,7 +154,48 @@ bool Gfx::pathDrawable()
 {
     const double* m = state->getCTM();
     const double det = m[0] * m[3] - m[1] * m[2];
-    return std::isfinite(det) && det != 0 && pathFinite();
+    return std::isfinite(det) && det != 0 && pathFinite() && pathWithinCap();
+}
+
+bool Gfx::pathWithinCap()
+{
+    const double limit = maxPathPages * std::fabs(state->getPageWidth() * state->getPageHeight());
+    // Measured within the page, where the work is: a huge rectangle behind
+    // the page costs no more than its part on the page.
+    const auto [xMin, yMin, xMax, yMax] = pageBox;
+    if (!(xMin <= xMax && yMin <= yMax)) {
+        return true;
+    }
+    const GfxPath* path = state->getPath();
+    double length = 0;
+    for (int i = 0; i < path->getNumSubpaths(); ++i) {
+        const GfxSubpath* sub = path->getSubpath(i);
+        double lastX = 0;
+        double lastY = 0;
+        for (int j = 0; j < sub->getNumPoints(); ++j) {
+            double x;
+            double y;
+            state->transform(sub->getX(j), sub->getY(j), &x, &y);
+            x = std::clamp(x, xMin, xMax);
+            y = std::clamp(y, yMin, yMax);
+            // Curves count by their control polygons, which are never shorter.
+            length += j == 0 ? 0 : std::fabs(x - lastX) + std::fabs(y - lastY);
+            lastX = x;
+            lastY = y;
+        }
+    }
+    // Not finite either: then nothing is left out on a guess.
+    if (!(length > limit)) {
+        return true;
+    }
+    if (!pathCapMet) {
+        pathCapMet = true;
+        std::fprintf(stderr,
+                     "DEBUG: a path of %.0f device pixels is left out, and any other past the path cap of %.0f "
+                     "pages' area on this page\n",
+                     length, maxPathPages);
+    }
+    return false;
 }
 
 void Gfx::storeLastStrokeRGB()

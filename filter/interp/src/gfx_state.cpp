@@ -262,6 +262,25 @@ int GfxState::isPath() const
     return path->isPath();
 }
 
+std::array<double, 4> GfxState::pageDeviceBox() const
+{
+    std::array<double, 4> box{};
+    const double xs[] = {px1, px2};
+    const double ys[] = {py1, py2};
+    bool first = true;
+    for (const double x : xs) {
+        for (const double y : ys) {
+            double tx = 0, ty = 0;
+            transform(x, y, &tx, &ty);
+            box = first ? std::array{tx, ty, tx, ty}
+                        : std::array{std::min(box[0], tx), std::min(box[1], ty), std::max(box[2], tx),
+                                     std::max(box[3], ty)};
+            first = false;
+        }
+    }
+    return box;
+}
+
 void GfxState::getClipBBox(double* xMin, double* yMin, double* xMax, double* yMax) const
 {
     *xMin = clipXMin;

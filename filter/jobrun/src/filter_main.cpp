@@ -21,6 +21,7 @@
 
 #include "common/private_files.h"
 #include "common/system_queries.h"
+#include "filter/fonts/cfont.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/jobrun/config_file.h"
 #include "filter/jobrun/job_globals.h"
@@ -247,6 +248,9 @@ int filterMain(int argc, char** argv, const FilterSetup& setup)
                                    : realParams(ppd, argv[0], argv[1], argv[4], argv[5], file);
     globalVPParams = params.get();
     auto printParameter = std::make_unique<filter::params::PrintParameter>(configFile().c_str());
+    if (const CFont* font = printParameter->GetFont(); font != nullptr && font->getJobMemoryBudgetMB() != 0) {
+        params->memory().setBudget(font->getJobMemoryBudgetMB() << 20);
+    }
     params->setCUPSJobID(std::atoi(argv[1]));
     settleDocumentName(*params, argv[3]);
     GString outputName("-");

@@ -6,6 +6,7 @@
 #include "filter/core/gstring.h"
 #include "filter/embfonts/embedded_font.h"
 #include "filter/interp/gfx.h"
+#include "filter/job/global_vp_params.h"
 #include "filter/jobrun/config_file.h"
 #include "filter/jobrun/pdf_catalog.h"
 #include "filter/jobrun/pdf_page.h"
@@ -33,7 +34,8 @@ int drawDocumentPageOnSheet(platform::gfx::Context& ctx, PDFReference& doc, int 
         stop = [shouldStop, stopData] { return shouldStop(stopData); };
     }
     {
-        filter::bitmap::SheetOutputDev dev(ctx, std::move(stop), job.embeddedFonts);
+        filter::bitmap::SheetOutputDev dev(ctx, std::move(stop), job.embeddedFonts,
+                                           job.jobParams != nullptr ? &job.jobParams->memory() : nullptr);
         Gfx gfx(&dev, pageNumber, page, 72, page->GetMediaBox(), page->IsCropBox(), page->GetCropBox(), 0,
                 job.printParams, job.jobParams);
         gfx.display(page->GetContents(), 1);

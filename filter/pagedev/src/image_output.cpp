@@ -308,6 +308,7 @@ void KLXImageOutput::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str,
     // Buffers.
     imageX = x;
     imageY = y;
+    filter::job::JobMemory::Hold memoryHold;
     std::vector<uint8_t> destination;
     bool cutToPage = false;
     {
@@ -330,6 +331,18 @@ void KLXImageOutput::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str,
         }
         if ((kind == 5 || directImage == 0) && !bytes) {
             image_detail::droppedOverCap("image", width, height);
+            return;
+        }
+        // At most the destination, the samples, a working copy of them and
+        // their coded form live at once; the samples' size passed the cap
+        // check above.
+        const uint64_t sampleBytes = imageBufferBytes(width, height, 4).value_or(0);
+        memoryHold = params_.memory().hold(bytes.value_or(0) + 3 * sampleBytes, "an image");
+        if (!memoryHold) {
+            if (inlineImg != 0) {
+                image_detail::skipInline(
+                    str, image_detail::inlineBytes(width, height, colorMap->getNumPixelComps() * colorMap->getBits()));
+            }
             return;
         }
         if (bytes) {

@@ -42,9 +42,9 @@ std::unique_ptr<FontCache> KLXTextOutput::makeGlyphCache(int resolution)
 KLXTextOutput::KLXTextOutput(KLXPageCommand& writer, filter::clip::DeviceGState& gstate, PrinterCStatus& stateCache,
                              filter::job::GlobalVPParams& params, FontCache& glyphCache, EmbeddedFont* embeddedFonts,
                              bool alphaBlend)
-    : writer_(writer), gstate_(gstate), stateCache_(stateCache), glyphCache_(glyphCache), embeddedFonts_(embeddedFonts),
-      characterClear_(CharacterClear::fromJob(params)), resolution_(params.getResolution()),
-      colour_(params.isPDEcolor() != 0), alphaBlend_(alphaBlend)
+    : writer_(writer), gstate_(gstate), params_(params), stateCache_(stateCache), glyphCache_(glyphCache),
+      embeddedFonts_(embeddedFonts), characterClear_(CharacterClear::fromJob(params)),
+      resolution_(params.getResolution()), colour_(params.isPDEcolor() != 0), alphaBlend_(alphaBlend)
 {}
 
 uint64_t KLXTextOutput::scratchBytes(const DrawTextImage& glyph)
@@ -89,32 +89,34 @@ void KLXTextOutput::drawString(GfxState* state, GString* s)
     const bool patternText = (render & 8) != 0;
     const double fillOpacity = state->getFillOpacity();
     const double strokeOpacity = state->getStrokeOpacity();
-    walkShownString(state, font, s->getCString(), s->getLength(), glyph, outlineOriginFor(render),
-                    [&](DrawTextImage& g, ShownGlyph& c) {
-                        if (alphaBlend_) {
-                            if (render == 1 && strokeOpacity != 1.0) {
-                                stateCache_.Opacity(strokeOpacity, 2);
-                            } else if (render != 1 && fillOpacity != 1.0) {
-                                stateCache_.Opacity(fillOpacity, 3);
-                            }
-                        }
-                        setTextColour(g.GetRGBColor());
-                        g.SetData(c.code, c.unicode, c.unicodeCount, c.bytes, c.dx, c.dy);
-                        g.MakeFontImageData(render);
-                        if (render > 6) {
-                            return true;
-                        }
-                        outputGlyph(g, c.x, c.y, scratch);
-                        if (g.IsStrokeAndFill()) {
-                            if (alphaBlend_ && strokeOpacity != 1.0) {
-                                stateCache_.Opacity(strokeOpacity, 2);
-                            }
-                            setTextColour(g.GetStrokeRGB());
-                            g.MakeFontImageData(1);
-                            outputGlyph(g, c.x, c.y, scratch);
-                        }
-                        return true;
-                    });
+    walkShownString(
+        state, font, s->getCString(), s->getLength(), glyph, outlineOriginFor(render),
+        [this] { return params_.isCancelJob() != 0; },
+        [&](DrawTextImage& g, ShownGlyph& c) {
+            if (alphaBlend_) {
+                if (render == 1 && strokeOpacity != 1.0) {
+                    stateCache_.Opacity(strokeOpacity, 2);
+                } else if (render != 1 && fillOpacity != 1.0) {
+                    stateCache_.Opacity(fillOpacity, 3);
+                }
+            }
+            setTextColour(g.GetRGBColor());
+            g.SetData(c.code, c.unicode, c.unicodeCount, c.bytes, c.dx, c.dy);
+            g.MakeFontImageData(render);
+            if (render > 6) {
+                return true;
+            }
+            outputGlyph(g, c.x, c.y, scratch);
+            if (g.IsStrokeAndFill()) {
+                if (alphaBlend_ && strokeOpacity != 1.0) {
+                    stateCache_.Opacity(strokeOpacity, 2);
+                }
+                setTextColour(g.GetStrokeRGB());
+                g.MakeFontImageData(1);
+                outputGlyph(g, c.x, c.y, scratch);
+            }
+            return true;
+        });
 
     if (patternText) {
         gstate_.clip(state);

@@ -420,6 +420,28 @@ TEST(ImageOutput, ImagesOverTheCapAreDroppedWithOneDebugLine)
     EXPECT_EQ(maskErr.rfind("DEBUG: ", 0), 0u) << maskErr;
 }
 
+// The image's buffers are held against the job's memory budget while it is
+// drawn: past it the image is left out with one debug line, and its bytes
+// come back afterwards.
+TEST(ImageOutput, AnImagePastTheJobsMemoryBudgetIsLeftOutWithOneDebugLine)
+{
+    for (const uint64_t budget : {uint64_t{1} << 20, filter::job::JobMemory::kDefaultBudget}) {
+        SCOPED_TRACE(budget);
+        Bench b;
+        b.params->memory().setBudget(budget);
+        b.setCTM(400, 0, 0, 400, 100, 100);
+        const std::string samples = rgbSamples(300, 300);
+        testing::internal::CaptureStderr();
+        drawRGB(b, 300, 300, 0, nullptr, &samples);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const bool over = budget < filter::job::JobMemory::kDefaultBudget;
+        EXPECT_EQ(countPrefix(b.decoded().lines, "scrI "), over ? 0u : 1u);
+        EXPECT_EQ(err.rfind("DEBUG: an image of ", 0) == 0, over) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), over ? 1 : 0) << err;
+        EXPECT_EQ(b.params->memory().held(), 0u);
+    }
+}
+
 TEST(ImageOutput, TheCTMIsTheSameAfterEveryImage)
 {
     const double r30 = 3.141592654 / 6;

@@ -326,17 +326,47 @@ TEST(GlyphWalk, OffsetsSumTheAdvancesAndASinkCanEndTheString)
         t.state->setCurX(x0);
         std::vector<double> offsets;
         double advance = 0;
-        filter::pagedev::walkShownString(t.state.get(), t.font, hello.data(), static_cast<int>(hello.size()), glyph,
-                                         r.origin, [&](DrawTextImage&, filter::pagedev::ShownGlyph& c) {
-                                             EXPECT_NEAR(c.x, advance, 1e-9);
-                                             offsets.push_back(c.x);
-                                             advance += c.dx + 1.0 / 10;  // character spacing over the size
-                                             return offsets.size() < r.stopAfter;
-                                         });
+        filter::pagedev::walkShownString(
+            t.state.get(), t.font, hello.data(), static_cast<int>(hello.size()), glyph, r.origin, [] { return false; },
+            [&](DrawTextImage&, filter::pagedev::ShownGlyph& c) {
+                EXPECT_NEAR(c.x, advance, 1e-9);
+                offsets.push_back(c.x);
+                advance += c.dx + 1.0 / 10;  // character spacing over the size
+                return offsets.size() < r.stopAfter;
+            });
         EXPECT_EQ(offsets.size(), r.calls);
         // The interpreter's advance of the whole string: 10 points a unit
         // and 1 point of spacing a character.
         EXPECT_NEAR(t.state->getCurX() - x0, r.moved ? advance * 10 : 0.0, 1e-9);
+    }
+}
+
+// A cancelled job ends a string of many characters at the next check of
+// the walk; a job that goes on walks them all.
+TEST(GlyphWalk, ACancelEndsALongStringAtTheNextCheck)
+{
+    glyphs_test::TrueTypeText t;
+    ASSERT_NE(t.font, nullptr);
+    const std::string hello = glyphs_test::shownBytes(t.path);
+    std::string many;
+    for (int i = 0; i < 2000; ++i) {
+        many += hello;
+    }
+    DrawTextImage glyph(t.state.get(), t.font, nullptr, nullptr, t.doc.embedded.get(), nullptr, 0, 1);
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled);
+        size_t drawn = 0;
+        int asked = 0;
+        filter::pagedev::walkShownString(
+            t.state.get(), t.font, many.data(), static_cast<int>(many.size()), glyph,
+            filter::pagedev::OutlineOrigin::Fixed,
+            [&] {
+                ++asked;
+                return cancelled;
+            },
+            [&](DrawTextImage&, filter::pagedev::ShownGlyph&) { return ++drawn > 0; });
+        EXPECT_EQ(drawn, cancelled ? size_t{filter::pagedev::kWalkStopEvery - 1} : many.size());
+        EXPECT_EQ(asked, cancelled ? 1 : static_cast<int>(many.size()) / filter::pagedev::kWalkStopEvery);
     }
 }
 

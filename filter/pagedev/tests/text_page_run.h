@@ -93,14 +93,15 @@ public:
             Frame frame{
                 probe.getOriginOffsetX(), probe.getOriginOffsetY(), probe.GetFrameHeight(), probe.GetWidth(), {}};
             if (probe.IsOk() && state->getRender() == 0) {
-                filter::pagedev::walkShownString(state, state->getFont(), s->getCString(), s->getLength(), probe,
-                                                 filter::pagedev::OutlineOrigin::Fixed,
-                                                 [&](DrawTextImage& g, filter::pagedev::ShownGlyph& c) {
-                                                     g.SetData(c.code, c.unicode, c.unicodeCount, c.bytes, c.dx, c.dy);
-                                                     g.MakeFontImageData(0);
-                                                     frame.inks.push_back(inkBox(g));
-                                                     return true;
-                                                 });
+                filter::pagedev::walkShownString(
+                    state, state->getFont(), s->getCString(), s->getLength(), probe,
+                    filter::pagedev::OutlineOrigin::Fixed, [] { return false; },
+                    [&](DrawTextImage& g, filter::pagedev::ShownGlyph& c) {
+                        g.SetData(c.code, c.unicode, c.unicodeCount, c.bytes, c.dx, c.dy);
+                        g.MakeFontImageData(0);
+                        frame.inks.push_back(inkBox(g));
+                        return true;
+                    });
             }
             frames.push_back(std::move(frame));
         }

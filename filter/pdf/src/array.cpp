@@ -13,10 +13,8 @@ Array::~Array()
 
 void Array::add(Object* elem)
 {
-    // The Part's growth step: 8 more elements whenever the vector is full.
-    if (elems.size() == elems.capacity()) {
-        elems.reserve(elems.capacity() + 8);
-    }
+    // Grows by a factor, not by a fixed step: a content stream can hold an
+    // array of a million numbers.
     elems.push_back(*elem);
 }
 

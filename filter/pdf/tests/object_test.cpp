@@ -54,6 +54,23 @@ TEST(Object, ArraysGiveNullOutsideTheirElements)
     arr.free();
 }
 
+// A content stream's dash array can hold a million numbers: growing the
+// storage by a fixed step would copy it half a million times.
+TEST(Object, AnArrayOfAMillionElementsIsBuiltElementByElement)
+{
+    constexpr int kCount = 1'000'000;
+    Object arr;
+    arr.initArray();
+    Object elem;
+    for (int i = 0; i < kCount; ++i) {
+        arr.arrayAdd(elem.initInt(i));
+    }
+    ASSERT_EQ(arr.arrayGetLength(), kCount);
+    Object out;
+    EXPECT_EQ(arr.arrayGet(kCount - 1, &out)->getInt(), kCount - 1);
+    arr.free();
+}
+
 TEST(Object, AddingAnExistingKeyAppendsAndLookupFindsTheFirst)
 {
     Object dict;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -154,6 +155,45 @@ TEST(ShadingFill, MeshTypesGoToTheirFills)
     EXPECT_GT(fills("/ShLattice sh"), 1u);
     EXPECT_GT(fills("/ShPatch sh"), 1u);
     EXPECT_GT(fills("/ShTensor sh"), 1u);
+}
+
+// A mesh of many small triangles whose corners never agree: divided six
+// levels deep, each would make 4096 pieces; the mesh as a whole stays
+// within its budget of pieces.
+TEST(ShadingFill, AMeshOfManyTrianglesStaysWithinItsPieceBudget)
+{
+    constexpr int kTriangles = 256;
+    std::vector<int> bytes;
+    for (int i = 0; i < kTriangles; ++i) {
+        const int corners[3][3] = {{i % 50, i % 50, 0}, {255 - i % 50, i % 60, 255}, {i % 70, 255 - i % 40, 128}};
+        for (const auto& c : corners) {
+            bytes.insert(bytes.end(), {0, c[0], c[1], c[2]});
+        }
+    }
+    const std::string mesh = fill_resources::stream("<< /ShadingType 4 /ColorSpace /DeviceGray /BitsPerCoordinate 8 "
+                                                    "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 10 0 10 0 1] >>",
+                                                    bytes);
+    const uint64_t pieces = countOf("fill", "/M sh", withShading("M", mesh));
+    EXPECT_GE(pieces, uint64_t{kTriangles});
+    EXPECT_LE(pieces, uint64_t{1} << 18);
+}
+
+// Triangles that each cover the page: past sixteen pages of painted area
+// the rest of the mesh is left out.
+TEST(ShadingFill, AMeshStopsPaintingPastItsAreaCap)
+{
+    constexpr int kTriangles = 64;
+    std::vector<int> bytes;
+    for (int i = 0; i < kTriangles; ++i) {
+        for (const auto& c : {std::array{0, 0}, std::array{255, 0}, std::array{0, 255}}) {
+            bytes.insert(bytes.end(), {0, c[0], c[1], 128});
+        }
+    }
+    const std::string mesh = fill_resources::stream("<< /ShadingType 4 /ColorSpace /DeviceGray /BitsPerCoordinate 8 "
+                                                    "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 200 0 200 0 1] >>",
+                                                    bytes);
+    // Each triangle's box is four pages of the 100 x 100 page.
+    EXPECT_EQ(countOf("fill", "/M sh", withShading("M", mesh)), 4u);
 }
 
 TEST(ShadingFill, PatchesWithFunctionsPaintTheFunctionsColour)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -297,6 +298,47 @@ TEST(GfxPaths, NothingNonFiniteReachesTheDevice)
     // Too long for a double: no operator takes it.
     const std::string tooLong = "1" + std::string(400, '0');
     EXPECT_EQ(interpret(tooLong + " w").lines.size(), 3u);
+}
+
+// A zigzag of n segments from the bottom of the 100 x 100 page to its top
+// and back, painted by op.
+std::string zigzag(int n, const std::string& op)
+{
+    std::string content = "0 0 m";
+    for (int i = 1; i <= n; ++i) {
+        content += " " + std::to_string(i % 100) + (i % 2 != 0 ? " 100 l" : " 0 l");
+    }
+    return content + " " + op;
+}
+
+// The page's path cap is four times its area in device pixels of path
+// length within the page: 40,000 on this page, about 400 of these segments.
+TEST(GfxPaths, APathLongerThanThePageCapIsLeftOutOnceWithOneDebugLine)
+{
+    struct Case {
+        const char* op;
+        int segments;
+        int painted;
+    };
+    const Case cases[] = {{"f", 300, 1}, {"f", 500, 0}, {"S", 500, 0}, {"B", 500, 0}, {"W n", 500, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.segments));
+        testing::internal::CaptureStderr();
+        const InterpRun run = interpret(zigzag(c.segments, c.op) + " 0 0 10 10 re f");
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string op = c.op;
+        if (op == "W n") {
+            // Clips are not painted: they stay as they were.
+            EXPECT_EQ(countOf(run, "clip"), 1);
+            EXPECT_EQ(err, "");
+            continue;
+        }
+        EXPECT_EQ(countOf(run, "fill") + countOf(run, "stroke"), c.painted + (op == "B" ? c.painted : 0) + 1);
+        EXPECT_EQ(err.find("DEBUG: a path of ") == 0, c.painted == 0) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.painted == 0 ? 1 : 0);
+    }
+    // Measured within the page: a huge rectangle behind it is painted.
+    EXPECT_EQ(countOf(interpret("-1000000 -1000000 2000000 2000000 re f"), "fill"), 1);
 }
 
 }  // namespace

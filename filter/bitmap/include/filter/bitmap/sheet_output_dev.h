@@ -3,6 +3,7 @@
 // sheet bitmap through a platform/gfx context (print mode 4), with
 // anti-aliasing off for every operation.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "filter/interp/gfx_color.h"
 #include "filter/interp/output_dev.h"
+#include "filter/job/job_memory.h"
 
 class DrawTextImage;
 class EmbeddedFont;
@@ -32,9 +34,11 @@ public:
     // (the job's cancel and the relay's error state); once it answers true
     // nothing more is drawn on this device. embeddedFonts, borrowed, holds
     // the document's font programs; without it text is drawn with installed
-    // fonts of the same names (or their aliases) only.
+    // fonts of the same names (or their aliases) only. memory, borrowed,
+    // is the job's budget that image buffers are held against; without it
+    // they are held against none.
     explicit SheetOutputDev(platform::gfx::Context& ctx, std::function<bool()> shouldStop = {},
-                            EmbeddedFont* embeddedFonts = nullptr);
+                            EmbeddedFont* embeddedFonts = nullptr, filter::job::JobMemory* memory = nullptr);
     ~SheetOutputDev() override;
 
     int upsideDown() override { return 0; }
@@ -86,6 +90,11 @@ public:
 private:
     // Polls shouldStop; false when drawing must not go on.
     bool mayDraw();
+    // Polls shouldStop; true once it answered true.
+    bool askStop();
+    // Whether an image's buffers of bytes fit in the job's budget now; the
+    // hold keeps them there while the image is drawn.
+    bool holdImage(uint64_t bytes, filter::job::JobMemory::Hold* hold);
     void fillPath(GfxState* state, bool evenOdd);
     void clipPath(GfxState* state, bool evenOdd);
     // Keeps the soft mask's samples as alpha for the image that follows.
@@ -115,7 +124,11 @@ private:
     };
     std::vector<GroupState> groups_;
     int page_ = 0;
+    // The page's box in the interpreter's device space, as the page began:
+    // x and y least, then greatest.
+    std::array<double, 4> pageBox_{};
     EmbeddedFont* embeddedFonts_;
+    filter::job::JobMemory* memory_;
     std::unique_ptr<GlyphWarnings> warnings_;
     // Outlines of clipping text not yet applied (page space), or none.
     std::unique_ptr<platform::gfx::Path> textClip_;

@@ -82,6 +82,7 @@ private:
 
     filter::renderdev::VORA& renderer_;
     DriverGraphics& graphics_;
+    filter::job::GlobalVPParams& params_;
     const std::unique_ptr<FontCache>& glyphCache_;
     EmbeddedFont* embeddedFonts_;
     GlyphMaskSender mask_;

@@ -1,6 +1,7 @@
 #pragma once
 // CFont: the job's font and CMap configuration, its built-in tables and its map caches.
 
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -50,6 +51,10 @@ public:
     // Always null: no configuration keyword fills its table.
     CharCodeToUnicode* getUnicodeToUnicode(GString* fontName);
 
+    // The job's memory budget in megabytes from a "jobMemoryBudget" line;
+    // 0 when the file names none (or no whole number above 0).
+    uint64_t getJobMemoryBudgetMB() const { return jobMemoryBudgetMB; }
+
     // How deep "include" lines may nest.
     static constexpr int kMaxIncludeDepth = 16;
 
@@ -74,4 +79,5 @@ private:
     GHash* unicodeMaps;
     GString* textEncoding;
     std::set<std::string> warnedCMaps;
+    uint64_t jobMemoryBudgetMB = 0;
 };

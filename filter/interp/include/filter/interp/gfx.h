@@ -3,6 +3,7 @@
 // of a content stream, checks them against the operator table and turns
 // them into graphics-state changes and calls on the output device.
 
+#include <array>
 #include <concepts>
 #include <map>
 #include <memory>
@@ -95,6 +96,10 @@ public:
     static constexpr int maxSaveDepth = 512;
     // Points of one path; further segments are ignored.
     static constexpr int maxPathPoints = 1 << 22;
+    // Device pixels a painted path may run through, in pages' areas: a
+    // scan converter's work grows with the rows each segment crosses, and a
+    // path of a million segments across the page would hold it for minutes.
+    static constexpr double maxPathPages = 4;
     // Tile positions one pattern fill interprets; the rest are not drawn.
     static constexpr long maxTilesPerFill = 1 << 16;
     // Side of a registration cell in pixels at most (8 units at scale 16).
@@ -179,9 +184,13 @@ private:
     bool preScanBreak();
     // The pre-scan marking report of a painted object.
     void reportMarking();
-    // Whether the path can reach the device: an invertible CTM and finite
-    // device coordinates.
+    // Whether the path can reach the device: an invertible CTM, finite
+    // device coordinates and a length within the page's path cap.
     bool pathDrawable();
+    // Whether the path's segments, summed in device pixels within the page,
+    // stay within maxPathPages times its area; one "DEBUG:" line a page
+    // when not.
+    bool pathWithinCap();
     // Whether every point of the path is finite in device space.
     bool pathFinite();
     bool pathRoom(int points);
@@ -400,6 +409,10 @@ private:
     int displayDepth = 0;
     // Points in the current path.
     int pathPoints = 0;
+    // Whether a path was left out at the path cap on this page.
+    bool pathCapMet = false;
+    // The page's area in device space (GfxState::pageDeviceBox).
+    std::array<double, 4> pageBox{};
     // The nested streams running now, outermost first.
     std::vector<PDFStream*> runningForms;
 };

@@ -3,6 +3,7 @@
 // attributes, the current path and the clip box) with the chain of states
 // saved by q.
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -103,6 +104,9 @@ public:
     int getGSPatternState() const { return patternState; }
 
     void transform(double x, double y, double* x2, double* y2) const;
+    // The page box through the current CTM: least x and y, then greatest.
+    // Taken as a page starts, it is the page's area in device space.
+    std::array<double, 4> pageDeviceBox() const;
     void transformDelta(double x, double y, double* x2, double* y2) const;
     void textTransform(double x, double y, double* x2, double* y2) const;
     void textTransformDelta(double x, double y, double* x2, double* y2) const;

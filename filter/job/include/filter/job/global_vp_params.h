@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/zrk_status.h"
+#include "filter/job/job_memory.h"
 #include "filter/job/widening.h"
 #include "filter/params/depend_env_params.h"
 #include "filter/params/job_ppd.h"
@@ -113,6 +114,8 @@ public:
     // Bytes the page-info list holds (0 when there is none); a reader of
     // the list stays below it.
     size_t getPageInfoListLength() const { return pageInfoList_.size(); }
+    // The job's memory budget, which large buffers are held against.
+    JobMemory& memory() { return memory_; }
     // Keeps the last RGB profile among the document's output intents.
     void getICCProfileFromOutputIntent(const platform::pdf::Value& catalog);
     // The kept profile as a space sharing it; nullopt when there is none.
@@ -175,6 +178,7 @@ private:
     void settleTintBlock();
 
     JobServices services_;
+    JobMemory memory_;
     int32_t optionCount_ = 0;
     std::unique_ptr<platform::printcore::JobOptions> options_;
     int16_t printerID_ = 0;

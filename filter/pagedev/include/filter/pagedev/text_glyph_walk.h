@@ -86,10 +86,14 @@ inline bool glyphWithinReach(int64_t x, int64_t y, int resolution)
 // in order; a false answer ends the walk. Characters that are not drawn
 // still advance, so the following ones keep their places. Spacing follows
 // the interpreter: character spacing on every character, word spacing on
-// the single-byte code 32, both in unscaled text space.
-template <class Sink>
+// the single-byte code 32, both in unscaled text space. stopped() is asked
+// every kWalkStopEvery characters: a true answer (the job is cancelled)
+// ends a string of millions of characters early.
+inline constexpr int kWalkStopEvery = 4096;
+
+template <class Stop, class Sink>
 void walkShownString(GfxState* state, GfxFont* font, const char* string, int length, DrawTextImage& glyph,
-                     OutlineOrigin origin, Sink&& sink)
+                     OutlineOrigin origin, Stop&& stopped, Sink&& sink)
 {
     const double fontSize = state->getFontSize();
     const double horizontal = state->getHorizScaling();
@@ -99,7 +103,10 @@ void walkShownString(GfxState* state, GfxFont* font, const char* string, int len
     ShownGlyph shown;
     const char* p = string;
     int left = length;
-    while (left > 0) {
+    for (int walked = 1; left > 0; ++walked) {
+        if (walked % kWalkStopEvery == 0 && stopped()) {
+            break;
+        }
         double originX = 0;
         double originY = 0;
         shown.unicodeCount = 0;

@@ -136,6 +136,7 @@ private:
 
     KLXPageCommand& writer_;
     filter::clip::DeviceGState& gstate_;
+    filter::job::GlobalVPParams& params_;
     PrinterCStatus& stateCache_;
     FontCache& glyphCache_;
     EmbeddedFont* embeddedFonts_;

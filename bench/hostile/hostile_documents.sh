@@ -1,0 +1,73 @@
+#!/bin/sh
+# Hostile documents through the whole filter (release build, 600 dpi, print
+# modes 3 and 4) on sample models 167 and 179: each document made by
+# tests/support/pdf/hostile_documents.py, run by itself with its stream to a
+# file:// printer. For every run: wall time, peak memory, pages printed and
+# the first "ERROR:" line, if any (targets: every job ends in under 30 s
+# with peak memory under 1.2 GiB). A run past 60 s is ended and shown as
+# such. Then, for the slowest kinds, the time from SIGTERM to the job's exit
+# (target: within 1 s).
+#
+#   bench/hostile/hostile_documents.sh [build dir]
+#
+# Needs the release targets pdftoklxpage and vorna_sample_ppds. Model 160
+# needs a two-way connection and is left out.
+set -eu
+build=${1:-build/release}
+stage=$(cd "$build/stage" && pwd)
+filter=$stage/Library/Printers/VORNA/ZavadEduzero/RI2/Filter/pdftoklxpage
+ppds=$(cd "$build/data/ppd/generated" && pwd)
+[ -x "$filter" ] && [ -d "$ppds" ] || { echo "build $build first (pdftoklxpage vorna_sample_ppds)" >&2; exit 1; }
+here=$(cd "$(dirname "$0")" && pwd)
+make=$here/../../tests/support/pdf/hostile_documents.py
+
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cp -a "$stage" "$dir/root"
+cases="image-huge image-over inline-huge count-huge string-50mb predictor path-million dash-million mesh-huge pages-20000"
+for c in $cases; do
+    /usr/bin/python3 "$make" "$c" "$dir/$c.pdf"
+done
+
+# start MODEL MODE CASE: the filter in the background as the scheduler
+# would start it; sets pid.
+start() {
+    env PPD="$ppds/Printer$1.ppd" DEVICE_URI="file://$dir/job.bin" PRINTER=bench VORNA_ROOT="$dir/root" \
+        bash -c 'exec -a "$0" "$1" 1 bench job 1 "$2" "$3"' bench "$filter" \
+        "KlxpagePrintingMode=$2 KlxpageResolution=2" "$dir/$3.pdf" >/dev/null 2>"$dir/err" &
+    pid=$!
+}
+
+printf '%-6s %-5s %-14s %9s %10s %7s  %s\n' model mode document wall "peak MB" pages error
+for model in 167 179; do
+    for mode in 3 4; do
+        for c in $cases; do
+            /usr/bin/time -f '%e %M' -o "$dir/times" timeout -s KILL 60 env PPD="$ppds/Printer$model.ppd" \
+                DEVICE_URI="file://$dir/job.bin" PRINTER=bench VORNA_ROOT="$dir/root" \
+                bash -c 'exec -a "$0" "$1" 1 bench job 1 "$2" "$3"' bench "$filter" \
+                "KlxpagePrintingMode=$mode KlxpageResolution=2" "$dir/$c.pdf" >/dev/null 2>"$dir/err" || true
+            set -- $(tail -n 1 "$dir/times")
+            wall=$1
+            mb=$(($2 / 1024))
+            # Ended at 60 s: its memory is not counted then.
+            grep -q 'terminated by signal' "$dir/times" && { wall="$wall (ended)"; mb=-; }
+            printf '%-6s %-5s %-14s %9s %10s %7s  %s\n' "$model" "$mode" "$c" "$wall" "$mb" \
+                "$(grep -c '^PAGE:' "$dir/err" || true)" "$(grep -m 1 '^ERROR:' "$dir/err" || true)"
+        done
+    done
+done
+
+echo
+printf '%-6s %-5s %-14s %s\n' model mode document "SIGTERM to exit (ms)"
+for run in "179 3 predictor" "179 4 predictor" "179 3 string-50mb" "179 4 string-50mb" "167 3 pages-20000" \
+    "167 4 pages-20000"; do
+    set -- $run
+    start "$1" "$2" "$3"
+    python3 -c 'import time; time.sleep(1.0)'
+    t0=$(date +%s%N)
+    kill -TERM "$pid" 2>/dev/null || true
+    status=0
+    wait "$pid" || status=$?
+    t1=$(date +%s%N)
+    printf '%-6s %-5s %-14s %s (exit %s)\n' "$1" "$2" "$3" "$(( (t1 - t0) / 1000000 ))" "$status"
+done

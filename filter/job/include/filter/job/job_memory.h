@@ -1,0 +1,58 @@
+#pragma once
+// JobMemory: the job's memory budget. The large buffers of the interpreter
+// and the devices are held against it while they live, so that one hostile
+// document cannot take the memory of a print server running several jobs.
+
+#include <atomic>
+#include <cstdint>
+
+namespace filter::job {
+
+class JobMemory {
+public:
+    // The default budget; the machine's memory where that is less.
+    static constexpr uint64_t kDefaultBudget = uint64_t{1} << 30;
+
+    // A budget of bytes, at most the machine's memory.
+    explicit JobMemory(uint64_t budget = kDefaultBudget);
+    JobMemory(const JobMemory&) = delete;
+    JobMemory& operator=(const JobMemory&) = delete;
+
+    // Bytes held on a budget, given back when the hold ends. An empty hold
+    // (false) holds nothing: what it was asked for does not fit.
+    class Hold {
+    public:
+        Hold() = default;
+        Hold(Hold&& other) noexcept;
+        Hold& operator=(Hold&& other) noexcept;
+        ~Hold();
+        explicit operator bool() const { return owner_ != nullptr; }
+
+    private:
+        friend class JobMemory;
+        Hold(JobMemory* owner, uint64_t bytes) : owner_(owner), bytes_(bytes) {}
+        void release();
+        JobMemory* owner_ = nullptr;
+        uint64_t bytes_ = 0;
+    };
+
+    // Holds bytes when they fit in what the budget has left; otherwise an
+    // empty hold and one "DEBUG:" line naming what was refused and its size.
+    // Safe from several threads.
+    Hold hold(uint64_t bytes, const char* what);
+
+    // A new budget, at most the machine's memory; holds already made stay.
+    void setBudget(uint64_t bytes);
+    uint64_t budget() const { return budget_.load(); }
+    // Bytes held now.
+    uint64_t held() const { return held_.load(); }
+
+private:
+    std::atomic<uint64_t> budget_;
+    std::atomic<uint64_t> held_{0};
+};
+
+// The machine's physical memory in bytes; 0 when it cannot be told.
+uint64_t machineMemory();
+
+}  // namespace filter::job
