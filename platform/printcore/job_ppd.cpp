@@ -60,6 +60,17 @@ JobOptions::~JobOptions()
     cupsFreeOptions(count_, options_);
 }
 
+void OptionList::set(std::string_view name, std::string_view value)
+{
+    for (auto& [known, current] : entries_) {
+        if (known == name) {
+            current = value;
+            return;
+        }
+    }
+    entries_.emplace_back(name, value);
+}
+
 struct JobPpd::File {
     explicit File(ppd_file_t* opened) : ppd(opened) {}
     ~File() { ppdClose(ppd); }

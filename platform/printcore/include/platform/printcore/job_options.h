@@ -3,7 +3,10 @@
 // parsed list that owns its entries (for the filter's entry and the tests),
 // and how an option's value may appear in a log.
 
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct cups_option_s;
 
@@ -36,6 +39,17 @@ public:
 private:
     int count_ = 0;
     cups_option_s* options_ = nullptr;
+};
+
+// A job's options in the order their names were first set; setting a name
+// again replaces its value.
+class OptionList {
+public:
+    void set(std::string_view name, std::string_view value);
+    const std::vector<std::pair<std::string, std::string>>& entries() const { return entries_; }
+
+private:
+    std::vector<std::pair<std::string, std::string>> entries_;
 };
 
 }  // namespace platform::printcore
