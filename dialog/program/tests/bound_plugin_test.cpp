@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "dialog/program/print_request.h"
 #include "dialog/program/queue_host.h"
 #include "platform/printcore/fake_print_core.h"
 #include "test_support/recording_views.h"
@@ -66,6 +67,28 @@ TEST_F(Bound, ThePanelWritesTheDialogsKeywordsIntoTheJobOptions)
     EXPECT_NE(choice("KlxpageResolution"), "(none)");
     EXPECT_TRUE(
         std::none_of(options.begin(), options.end(), [](const auto& option) { return option.first[0] == '_'; }));
+}
+
+TEST_F(Bound, AnAcceptedPrintCarriesTheDialogsSettings)
+{
+    core_.addQueue("q", {"", false, {}, {}, samplePpd(179)});
+    std::shared_ptr<QueueHost> host = QueueHost::open(core_, "q", "doc.pdf", error_);
+    ASSERT_NE(host, nullptr) << error_;
+    const auto bound = BoundPlugIn::load(root_.path(kPlugin).string(), views_, error_);
+    ASSERT_NE(bound, nullptr) << error_;
+    dialog::shell::PanelProtocol* panel = bound->entry().PDEPanelsForType(dialog::shell::kQuorbelPlugInType, host);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->supportedPPDOptionKeys().has_value());
+    ASSERT_NE(panel->panelView(), nullptr);
+    panel->willShow();
+
+    const auto job = dialog::program::acceptPrint(*panel, *host, {"/tmp/doc.pdf"});
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(job->queue, "q");
+    const auto duplex = std::find_if(job->options.begin(), job->options.end(),
+                                     [](const auto& option) { return option.first == "KlxpageDuplex"; });
+    ASSERT_NE(duplex, job->options.end());
+    EXPECT_EQ(duplex->second, host->ppdFile()->defaultChoice("KlxpageDuplex").value_or("(no default)"));
 }
 
 TEST_F(Bound, APathWithoutThePlugInIsNamed)
