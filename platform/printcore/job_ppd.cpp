@@ -62,13 +62,13 @@ JobOptions::~JobOptions()
 
 void OptionList::set(std::string_view name, std::string_view value)
 {
-    for (auto& [known, current] : entries_) {
-        if (known == name) {
-            current = value;
+    for (JobOption& known : entries_) {
+        if (known.name == name) {
+            known.value = value;
             return;
         }
     }
-    entries_.emplace_back(name, value);
+    entries_.push_back({std::string(name), std::string(value)});
 }
 
 struct JobPpd::File {

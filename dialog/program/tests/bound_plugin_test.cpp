@@ -60,13 +60,12 @@ TEST_F(Bound, ThePanelWritesTheDialogsKeywordsIntoTheJobOptions)
     const auto& options = host->jobOptions().entries();
     const auto choice = [&](const std::string& name) {
         const auto found =
-            std::find_if(options.begin(), options.end(), [&](const auto& option) { return option.first == name; });
-        return found != options.end() ? found->second : std::string("(none)");
+            std::find_if(options.begin(), options.end(), [&](const auto& option) { return option.name == name; });
+        return found != options.end() ? found->value : std::string("(none)");
     };
     EXPECT_EQ(choice("KlxpageDuplex"), host->ppdFile()->defaultChoice("KlxpageDuplex").value_or("(no default)"));
     EXPECT_NE(choice("KlxpageResolution"), "(none)");
-    EXPECT_TRUE(
-        std::none_of(options.begin(), options.end(), [](const auto& option) { return option.first[0] == '_'; }));
+    EXPECT_TRUE(std::none_of(options.begin(), options.end(), [](const auto& option) { return option.name[0] == '_'; }));
 }
 
 TEST_F(Bound, AnAcceptedPrintCarriesTheDialogsSettings)
@@ -86,9 +85,9 @@ TEST_F(Bound, AnAcceptedPrintCarriesTheDialogsSettings)
     ASSERT_TRUE(job.has_value());
     EXPECT_EQ(job->queue, "q");
     const auto duplex = std::find_if(job->options.begin(), job->options.end(),
-                                     [](const auto& option) { return option.first == "KlxpageDuplex"; });
+                                     [](const auto& option) { return option.name == "KlxpageDuplex"; });
     ASSERT_NE(duplex, job->options.end());
-    EXPECT_EQ(duplex->second, host->ppdFile()->defaultChoice("KlxpageDuplex").value_or("(no default)"));
+    EXPECT_EQ(duplex->value, host->ppdFile()->defaultChoice("KlxpageDuplex").value_or("(no default)"));
 }
 
 TEST_F(Bound, APathWithoutThePlugInIsNamed)

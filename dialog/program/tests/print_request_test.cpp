@@ -84,7 +84,7 @@ TEST(PrintRequest, AnAcceptedPrintClosesTheWindowThenTakesTheMarks)
     EXPECT_EQ(job->queue, "q");
     EXPECT_EQ(job->files, (Lines{"/tmp/doc.pdf", "/tmp/two.pdf"}));
     EXPECT_EQ(job->jobName, "doc.pdf");
-    EXPECT_EQ(job->options, (std::vector<std::pair<std::string, std::string>>{{"KlxpageDuplex", "1"}}));
+    EXPECT_EQ(job->options, (std::vector<platform::printcore::JobOption>{{"KlxpageDuplex", "1"}}));
 }
 
 }  // namespace

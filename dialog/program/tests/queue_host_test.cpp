@@ -17,7 +17,7 @@ namespace {
 using dialog::program::QueueHost;
 using platform::printcore::FakePrintCore;
 using platform::printcore::FakeQueue;
-using Options = std::vector<std::pair<std::string, std::string>>;
+using Options = std::vector<platform::printcore::JobOption>;
 
 using program_test::kPPD;
 

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/printcore/job_options.h"
@@ -204,7 +203,7 @@ TEST(OptionList, KeepsTheFirstOrderAndTheLastValue)
     options.set("PageSize", "A4");
     options.set("KlxpageDuplex", "0");
     options.set("KlxpageUserName", "");
-    const std::vector<std::pair<std::string, std::string>> expected{
+    const std::vector<platform::printcore::JobOption> expected{
         {"KlxpageDuplex", "0"}, {"PageSize", "A4"}, {"KlxpageUserName", ""}};
     EXPECT_EQ(options.entries(), expected);
 }

@@ -29,7 +29,11 @@ std::vector<std::pair<std::string, std::string>> RecordingPrintHost::jobOptions(
     for (const auto& [option, choice] : marks_) {
         options.set(option, choice);
     }
-    return options.entries();
+    std::vector<std::pair<std::string, std::string>> list;
+    for (const platform::printcore::JobOption& option : options.entries()) {
+        list.emplace_back(option.name, option.value);
+    }
+    return list;
 }
 
 }  // namespace test_support

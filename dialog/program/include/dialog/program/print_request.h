@@ -1,11 +1,10 @@
 #pragma once
 // What Print does before the job leaves: the panel's checks, the steps of
 // an accepted print, and the job the scheduler is to print
-// (Scheduler::printFiles).
+// (Scheduler::submitFile).
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "dialog/program/queue_host.h"
@@ -17,7 +16,7 @@ struct JobRequest {
     std::string queue;
     std::vector<std::string> files;
     std::string jobName;
-    std::vector<std::pair<std::string, std::string>> options;
+    std::vector<platform::printcore::JobOption> options;
 };
 
 // The user pressed Print: the panel's checks and alerts; when it accepts,

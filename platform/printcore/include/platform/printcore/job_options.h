@@ -3,10 +3,10 @@
 // parsed list that owns its entries (for the filter's entry and the tests),
 // and how an option's value may appear in a log.
 
-#include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+#include "platform/printcore/printer.h"
 
 struct cups_option_s;
 
@@ -46,10 +46,10 @@ private:
 class OptionList {
 public:
     void set(std::string_view name, std::string_view value);
-    const std::vector<std::pair<std::string, std::string>>& entries() const { return entries_; }
+    const std::vector<JobOption>& entries() const { return entries_; }
 
 private:
-    std::vector<std::pair<std::string, std::string>> entries_;
+    std::vector<JobOption> entries_;
 };
 
 }  // namespace platform::printcore
