@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "dialog/program/print_request.h"
 #include "dialog/program/queue_host.h"
@@ -30,64 +31,69 @@ std::string samplePpd(int id)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The value of the job option, "(none)" without it.
+std::string choice(const std::vector<platform::printcore::JobOption>& options, const std::string& name)
+{
+    const auto found =
+        std::find_if(options.begin(), options.end(), [&](const auto& option) { return option.name == name; });
+    return found != options.end() ? found->value : std::string("(none)");
+}
+
 class Bound : public ::testing::Test {
 protected:
     Bound() { root_.setOSVersion("10.15.7"); }
+
+    // The panel of the staged bundle over queue "q" of model 179, shown;
+    // null (with a failure) when any step fails.
+    dialog::shell::PanelProtocol* showPanel()
+    {
+        core_.addQueue("q", {"", false, {}, {}, samplePpd(179)});
+        host_ = QueueHost::open(core_, "q", "doc.pdf", error_);
+        EXPECT_NE(host_, nullptr) << error_;
+        bound_ = BoundPlugIn::load(root_.path(kPlugin).string(), views_, error_);
+        EXPECT_NE(bound_, nullptr) << error_;
+        if (!host_ || !bound_) {
+            return nullptr;
+        }
+        dialog::shell::PanelProtocol* panel =
+            bound_->entry().PDEPanelsForType(dialog::shell::kQuorbelPlugInType, host_);
+        if (panel == nullptr || !panel->supportedPPDOptionKeys() || panel->panelView() == nullptr) {
+            ADD_FAILURE() << "no panel";
+            return nullptr;
+        }
+        panel->willShow();
+        return panel;
+    }
+    std::string defaultDuplex() const { return host_->ppdFile()->defaultChoice("KlxpageDuplex").value_or("(none)"); }
 
     test_support::TempRoot root_;
     test_support::RecordingViews views_;
     platform::printcore::FakePrintCore core_;
     std::string error_;
+    std::shared_ptr<QueueHost> host_;
+    std::unique_ptr<BoundPlugIn> bound_;
 };
 
 TEST_F(Bound, ThePanelWritesTheDialogsKeywordsIntoTheJobOptions)
 {
-    const std::string ppd = samplePpd(179);
-    ASSERT_FALSE(ppd.empty());
-    core_.addQueue("q", {"", false, {}, {}, ppd});
-    std::shared_ptr<QueueHost> host = QueueHost::open(core_, "q", "doc.pdf", error_);
-    ASSERT_NE(host, nullptr) << error_;
-
-    const auto bound = BoundPlugIn::load(root_.path(kPlugin).string(), views_, error_);
-    ASSERT_NE(bound, nullptr) << error_;
-    dialog::shell::PanelProtocol* panel = bound->entry().PDEPanelsForType(dialog::shell::kQuorbelPlugInType, host);
+    dialog::shell::PanelProtocol* panel = showPanel();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(panel->supportedPPDOptionKeys().has_value());
-    ASSERT_NE(panel->panelView(), nullptr);
-    panel->willShow();
     EXPECT_TRUE(panel->saveValuesAndReturnError());
 
-    const auto& options = host->jobOptions().entries();
-    const auto choice = [&](const std::string& name) {
-        const auto found =
-            std::find_if(options.begin(), options.end(), [&](const auto& option) { return option.name == name; });
-        return found != options.end() ? found->value : std::string("(none)");
-    };
-    EXPECT_EQ(choice("KlxpageDuplex"), host->ppdFile()->defaultChoice("KlxpageDuplex").value_or("(no default)"));
-    EXPECT_NE(choice("KlxpageResolution"), "(none)");
+    const auto& options = host_->jobOptions().entries();
+    EXPECT_EQ(choice(options, "KlxpageDuplex"), defaultDuplex());
+    EXPECT_NE(choice(options, "KlxpageResolution"), "(none)");
     EXPECT_TRUE(std::none_of(options.begin(), options.end(), [](const auto& option) { return option.name[0] == '_'; }));
 }
 
 TEST_F(Bound, AnAcceptedPrintCarriesTheDialogsSettings)
 {
-    core_.addQueue("q", {"", false, {}, {}, samplePpd(179)});
-    std::shared_ptr<QueueHost> host = QueueHost::open(core_, "q", "doc.pdf", error_);
-    ASSERT_NE(host, nullptr) << error_;
-    const auto bound = BoundPlugIn::load(root_.path(kPlugin).string(), views_, error_);
-    ASSERT_NE(bound, nullptr) << error_;
-    dialog::shell::PanelProtocol* panel = bound->entry().PDEPanelsForType(dialog::shell::kQuorbelPlugInType, host);
+    dialog::shell::PanelProtocol* panel = showPanel();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(panel->supportedPPDOptionKeys().has_value());
-    ASSERT_NE(panel->panelView(), nullptr);
-    panel->willShow();
-
-    const auto job = dialog::program::acceptPrint(*panel, *host, {"/tmp/doc.pdf"});
+    const auto job = dialog::program::acceptPrint(*panel, *host_, {"/tmp/doc.pdf"});
     ASSERT_TRUE(job.has_value());
     EXPECT_EQ(job->queue, "q");
-    const auto duplex = std::find_if(job->options.begin(), job->options.end(),
-                                     [](const auto& option) { return option.name == "KlxpageDuplex"; });
-    ASSERT_NE(duplex, job->options.end());
-    EXPECT_EQ(duplex->value, host->ppdFile()->defaultChoice("KlxpageDuplex").value_or("(no default)"));
+    EXPECT_EQ(choice(job->options, "KlxpageDuplex"), defaultDuplex());
 }
 
 TEST_F(Bound, APathWithoutThePlugInIsNamed)

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/printcore/fake_print_core.h"
@@ -56,29 +60,34 @@ private:
     std::string name_ = "Panel";
 };
 
-TEST(PrintRequest, ARefusalLeavesTheWindowOpenAndWritesNothing)
+class PrintRequest : public ::testing::Test {
+protected:
+    PrintRequest()
+    {
+        core_.addQueue("q", {"", false, {}, {}, std::string(kPPD)});
+        host_ = QueueHost::open(core_, "q", "doc.pdf", error_);
+    }
+
+    platform::printcore::FakePrintCore core_;
+    std::string error_;
+    std::unique_ptr<QueueHost> host_;
+};
+
+TEST_F(PrintRequest, ARefusalLeavesTheWindowOpenAndWritesNothing)
 {
-    platform::printcore::FakePrintCore core;
-    core.addQueue("q", {"", false, {}, {}, std::string(kPPD)});
-    std::string error;
-    const auto host = QueueHost::open(core, "q", "doc.pdf", error);
-    ASSERT_NE(host, nullptr) << error;
-    RecordingPanel panel(*host);
+    ASSERT_NE(host_, nullptr) << error_;
+    RecordingPanel panel(*host_);
     panel.answer = false;
-    EXPECT_FALSE(acceptPrint(panel, *host, {"/tmp/doc.pdf"}).has_value());
+    EXPECT_FALSE(acceptPrint(panel, *host_, {"/tmp/doc.pdf"}).has_value());
     EXPECT_EQ(panel.calls, Lines{"shouldPrint"});
-    EXPECT_TRUE(host->jobOptions().entries().empty());
+    EXPECT_TRUE(host_->jobOptions().entries().empty());
 }
 
-TEST(PrintRequest, AnAcceptedPrintClosesTheWindowThenTakesTheMarks)
+TEST_F(PrintRequest, AnAcceptedPrintClosesTheWindowThenTakesTheMarks)
 {
-    platform::printcore::FakePrintCore core;
-    core.addQueue("q", {"", false, {}, {}, std::string(kPPD)});
-    std::string error;
-    const auto host = QueueHost::open(core, "q", "doc.pdf", error);
-    ASSERT_NE(host, nullptr) << error;
-    RecordingPanel panel(*host);
-    const auto job = acceptPrint(panel, *host, {"/tmp/doc.pdf", "/tmp/two.pdf"});
+    ASSERT_NE(host_, nullptr) << error_;
+    RecordingPanel panel(*host_);
+    const auto job = acceptPrint(panel, *host_, {"/tmp/doc.pdf", "/tmp/two.pdf"});
     ASSERT_TRUE(job.has_value());
     EXPECT_EQ(panel.calls, (Lines{"shouldPrint", "printWindowWillClose NO"}));
     EXPECT_EQ(job->queue, "q");
