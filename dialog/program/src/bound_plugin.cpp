@@ -38,4 +38,16 @@ std::unique_ptr<BoundPlugIn> BoundPlugIn::load(std::string_view path, platform::
     return bound;
 }
 
+shell::PanelProtocol* BoundPlugIn::openPanel(std::shared_ptr<QueueHost> host, std::string& error)
+{
+    const model::HostPrinter* printer = host->printer();
+    const std::string queue = printer != nullptr ? printer->queueID : std::string();
+    shell::PanelProtocol* panel = entry_->PDEPanelsForType(shell::kQuorbelPlugInType, std::move(host));
+    if (panel == nullptr || !panel->supportedPPDOptionKeys() || panel->panelView() == nullptr) {
+        error = "The queue \"" + queue + "\" is not a printer of this driver, or its model's data is not installed.";
+        return nullptr;
+    }
+    return panel;
+}
+
 }  // namespace dialog::program

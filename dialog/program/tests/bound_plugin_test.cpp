@@ -17,6 +17,7 @@
 #include "platform/printcore/fake_print_core.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
+#include "tiny_ppd.h"
 
 namespace {
 
@@ -55,10 +56,9 @@ protected:
         if (!host_ || !bound_) {
             return nullptr;
         }
-        dialog::shell::PanelProtocol* panel =
-            bound_->entry().PDEPanelsForType(dialog::shell::kQuorbelPlugInType, host_);
-        if (panel == nullptr || !panel->supportedPPDOptionKeys() || panel->panelView() == nullptr) {
-            ADD_FAILURE() << "no panel";
+        dialog::shell::PanelProtocol* panel = bound_->openPanel(host_, error_);
+        if (panel == nullptr) {
+            ADD_FAILURE() << error_;
             return nullptr;
         }
         panel->willShow();
@@ -94,6 +94,19 @@ TEST_F(Bound, AnAcceptedPrintCarriesTheDialogsSettings)
     ASSERT_TRUE(job.has_value());
     EXPECT_EQ(job->queue, "q");
     EXPECT_EQ(choice(job->options, "KlxpageDuplex"), defaultDuplex());
+}
+
+TEST_F(Bound, AQueueOfAnotherPrinterIsNamed)
+{
+    std::string ppd = program_test::kPPD;
+    ppd.replace(ppd.find("*cupsModelNumber: 179"), 21, "*cupsModelNumber: 4242");
+    core_.addQueue("Other", {"", false, {}, {}, ppd});
+    std::shared_ptr<QueueHost> host = QueueHost::open(core_, "Other", "doc.pdf", error_);
+    ASSERT_NE(host, nullptr) << error_;
+    const auto bound = BoundPlugIn::load(root_.path(kPlugin).string(), views_, error_);
+    ASSERT_NE(bound, nullptr) << error_;
+    EXPECT_EQ(bound->openPanel(host, error_), nullptr);
+    EXPECT_EQ(error_, "The queue \"Other\" is not a printer of this driver, or its model's data is not installed.");
 }
 
 TEST_F(Bound, APathWithoutThePlugInIsNamed)

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "dialog/program/queue_host.h"
 #include "dialog/shell/panel_protocol.h"
 #include "platform/bundle/bundle.h"
 #include "platform/ui/view_factory.h"
@@ -26,6 +27,12 @@ public:
     BoundPlugIn& operator=(const BoundPlugIn&) = delete;
 
     shell::PanelPlugIn& entry() { return *entry_; }
+
+    // The panel over the host's queue, through first contact and its view:
+    // ready to show. Null with a message naming the queue in error when the
+    // queue is not one of our printers or lacks its model's data (the
+    // panel cannot be made or set up); the previous panel is gone then.
+    shell::PanelProtocol* openPanel(std::shared_ptr<QueueHost> host, std::string& error);
 
 private:
     explicit BoundPlugIn(platform::bundle::Bundle bundle) : bundle_(std::move(bundle)) {}
