@@ -60,6 +60,17 @@ JobOptions::~JobOptions()
     cupsFreeOptions(count_, options_);
 }
 
+void OptionList::set(std::string_view name, std::string_view value)
+{
+    for (JobOption& known : entries_) {
+        if (known.name == name) {
+            known.value = value;
+            return;
+        }
+    }
+    entries_.push_back({std::string(name), std::string(value)});
+}
+
 struct JobPpd::File {
     explicit File(ppd_file_t* opened) : ppd(opened) {}
     ~File() { ppdClose(ppd); }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "model_fixture.h"
@@ -250,6 +251,9 @@ TEST_F(KeywordTable, DefaultsFollowThePaperTheQueueAndTheModel)
     EXPECT_EQ(m->getDefaultData("KlxpageQueueName"), "Queue");
     EXPECT_EQ(m->getDefaultData("copies"), "1");
     EXPECT_EQ(m->getDefaultData("_VersionInfoPPD"), "1.4");
+    // The plug-in's version comes from its Info.plist, "-.--" without one.
+    std::filesystem::remove(
+        harness.root().path("/Library/Printers/VORNA/ZavadEduzero/RI2/PDE/Quorbel.plugin/Contents/Info.plist"));
     EXPECT_EQ(m->getDefaultData("_VersionInfoPDE"), "-.--");
     harness.root().writeFile("/Library/Printers/VORNA/ZavadEduzero/RI2/PDE/Quorbel.plugin/Contents/Info.plist",
                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"

@@ -128,7 +128,7 @@ TEST_F(Panel, APanelNamesItselfAndDeclaresTheModelsKeywords)
 {
     auto panel = makePanel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(Quorbel::panelKind(), "com.vorna.printer.page.Quorbel");
+    EXPECT_EQ(panel->panelKind(), "com.vorna.printer.page.Quorbel");
     EXPECT_FALSE(panel->panelName().empty());
     const auto keys = panel->supportedPPDOptionKeys();
     ASSERT_TRUE(keys.has_value());

@@ -1,5 +1,6 @@
 // The PPD door: groups, options and texts in PPD order, attributes as
-// written, constraints, marks with their conflicts, and page sizes.
+// written, constraints, marks with their conflicts, and page sizes; the
+// job option list.
 
 #include "platform/printcore/job_ppd.h"
 
@@ -10,6 +11,9 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/printcore/job_options.h"
 
 namespace {
 
@@ -18,54 +22,53 @@ using platform::printcore::PpdOption;
 
 // Latin-1 texts (one of them hex-coded), an option outside every group, a
 // sub-group, a Boolean option without texts and two constraints.
-const std::string kPpd =
-    "*PPD-Adobe: \"4.3\"\n"
-    "*FormatVersion: \"4.3\"\n"
-    "*FileVersion: \"1.4\"\n"
-    "*LanguageVersion: English\n"
-    "*LanguageEncoding: ISOLatin1\n"
-    "*PCFileName: \"A.PPD\"\n"
-    "*Manufacturer: \"Vorna\"\n"
-    "*Product: \"(A)\"\n"
-    "*ModelName: \"Vorna A\"\n"
-    "*ShortNickName: \"Vorna A short\"\n"
-    "*NickName: \"Vorna A, nick\"\n"
-    "*PSVersion: \"(3010.000) 0\"\n"
-    "*cupsModelNumber: 179\n"
-    "*OpenUI *PageSize/Media Size: PickOne\n"
-    "*OrderDependency: 10 AnySetup *PageSize\n"
-    "*DefaultPageSize: A4\n"
-    "*PageSize A4/A4: \"a\"\n"
-    "*PageSize Letter: \"b\"\n"
-    "*CloseUI: *PageSize\n"
-    "*OpenGroup: Klxpage/Printer Settings\n"
-    "*OpenUI *KlxpageDuplex/Dupl\xE9x: PickOne\n"
-    "*OrderDependency: 20 AnySetup *KlxpageDuplex\n"
-    "*DefaultKlxpageDuplex: 0\n"
-    "*KlxpageDuplex 0/Off \xE9: \"\"\n"
-    "*KlxpageDuplex 1/On <E9>: \"\"\n"
-    "*CloseUI: *KlxpageDuplex\n"
-    "*OpenSubGroup: Sub/Sub\n"
-    "*OpenUI *KlxpageShift/Shift: PickOne\n"
-    "*DefaultKlxpageShift: 0\n"
-    "*KlxpageShift 0/No: \"\"\n"
-    "*CloseUI: *KlxpageShift\n"
-    "*CloseSubGroup: Sub\n"
-    "*CloseGroup: Klxpage\n"
-    "*OpenUI *KlxpageMirror: Boolean\n"
-    "*OrderDependency: 5 AnySetup *KlxpageMirror\n"
-    "*DefaultKlxpageMirror: True\n"
-    "*KlxpageMirror True: \"\"\n"
-    "*KlxpageMirror False: \"\"\n"
-    "*CloseUI: *KlxpageMirror\n"
-    "*UIConstraints: *KlxpageDuplex 1 *KlxpageMirror True\n"
-    "*UIConstraints: *KlxpageMirror True *KlxpageDuplex 1\n"
-    "*DefaultImageableArea: A4\n"
-    "*ImageableArea A4: \"18 36 577 806\"\n"
-    "*ImageableArea Letter: \"18 36 594 756\"\n"
-    "*DefaultPaperDimension: A4\n"
-    "*PaperDimension A4: \"595 842\"\n"
-    "*PaperDimension Letter: \"612 792\"\n";
+const std::string kPpd = "*PPD-Adobe: \"4.3\"\n"
+                         "*FormatVersion: \"4.3\"\n"
+                         "*FileVersion: \"1.4\"\n"
+                         "*LanguageVersion: English\n"
+                         "*LanguageEncoding: ISOLatin1\n"
+                         "*PCFileName: \"A.PPD\"\n"
+                         "*Manufacturer: \"Vorna\"\n"
+                         "*Product: \"(A)\"\n"
+                         "*ModelName: \"Vorna A\"\n"
+                         "*ShortNickName: \"Vorna A short\"\n"
+                         "*NickName: \"Vorna A, nick\"\n"
+                         "*PSVersion: \"(3010.000) 0\"\n"
+                         "*cupsModelNumber: 179\n"
+                         "*OpenUI *PageSize/Media Size: PickOne\n"
+                         "*OrderDependency: 10 AnySetup *PageSize\n"
+                         "*DefaultPageSize: A4\n"
+                         "*PageSize A4/A4: \"a\"\n"
+                         "*PageSize Letter: \"b\"\n"
+                         "*CloseUI: *PageSize\n"
+                         "*OpenGroup: Klxpage/Printer Settings\n"
+                         "*OpenUI *KlxpageDuplex/Dupl\xE9x: PickOne\n"
+                         "*OrderDependency: 20 AnySetup *KlxpageDuplex\n"
+                         "*DefaultKlxpageDuplex: 0\n"
+                         "*KlxpageDuplex 0/Off \xE9: \"\"\n"
+                         "*KlxpageDuplex 1/On <E9>: \"\"\n"
+                         "*CloseUI: *KlxpageDuplex\n"
+                         "*OpenSubGroup: Sub/Sub\n"
+                         "*OpenUI *KlxpageShift/Shift: PickOne\n"
+                         "*DefaultKlxpageShift: 0\n"
+                         "*KlxpageShift 0/No: \"\"\n"
+                         "*CloseUI: *KlxpageShift\n"
+                         "*CloseSubGroup: Sub\n"
+                         "*CloseGroup: Klxpage\n"
+                         "*OpenUI *KlxpageMirror: Boolean\n"
+                         "*OrderDependency: 5 AnySetup *KlxpageMirror\n"
+                         "*DefaultKlxpageMirror: True\n"
+                         "*KlxpageMirror True: \"\"\n"
+                         "*KlxpageMirror False: \"\"\n"
+                         "*CloseUI: *KlxpageMirror\n"
+                         "*UIConstraints: *KlxpageDuplex 1 *KlxpageMirror True\n"
+                         "*UIConstraints: *KlxpageMirror True *KlxpageDuplex 1\n"
+                         "*DefaultImageableArea: A4\n"
+                         "*ImageableArea A4: \"18 36 577 806\"\n"
+                         "*ImageableArea Letter: \"18 36 594 756\"\n"
+                         "*DefaultPaperDimension: A4\n"
+                         "*PaperDimension A4: \"595 842\"\n"
+                         "*PaperDimension Letter: \"612 792\"\n";
 
 std::string joined(const PpdOption& option)
 {
@@ -192,3 +195,15 @@ TEST(JobPpd, FilesOpenOrSayWhyNot)
 }
 
 }  // namespace
+
+TEST(OptionList, KeepsTheFirstOrderAndTheLastValue)
+{
+    platform::printcore::OptionList options;
+    options.set("KlxpageDuplex", "1");
+    options.set("PageSize", "A4");
+    options.set("KlxpageDuplex", "0");
+    options.set("KlxpageUserName", "");
+    const std::vector<platform::printcore::JobOption> expected{
+        {"KlxpageDuplex", "0"}, {"PageSize", "A4"}, {"KlxpageUserName", ""}};
+    EXPECT_EQ(options.entries(), expected);
+}

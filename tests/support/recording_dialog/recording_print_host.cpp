@@ -2,7 +2,7 @@
 
 #include "test_support/recording_print_host.h"
 
-#include <algorithm>
+#include "platform/printcore/job_options.h"
 
 namespace test_support {
 
@@ -25,16 +25,15 @@ bool RecordingPrintHost::willChangePPDOptionKeyValue(std::string_view option, st
 
 std::vector<std::pair<std::string, std::string>> RecordingPrintHost::jobOptions() const
 {
-    std::vector<std::pair<std::string, std::string>> options;
+    platform::printcore::OptionList options;
     for (const auto& [option, choice] : marks_) {
-        const auto same = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.first == option; });
-        if (same != options.end()) {
-            same->second = choice;
-        } else {
-            options.emplace_back(option, choice);
-        }
+        options.set(option, choice);
     }
-    return options;
+    std::vector<std::pair<std::string, std::string>> list;
+    for (const platform::printcore::JobOption& option : options.entries()) {
+        list.emplace_back(option.name, option.value);
+    }
+    return list;
 }
 
 }  // namespace test_support

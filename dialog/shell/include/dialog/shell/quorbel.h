@@ -16,16 +16,13 @@
 
 #include "dialog/model/data_manager.h"
 #include "dialog/model/pref_access.h"
+#include "dialog/shell/panel_protocol.h"
 #include "dialog/shell/pde_alert.h"
 #include "dialog/shell/pde_base.h"
 #include "platform/bundle/bundle.h"
 #include "platform/ui/view_factory.h"
 
 namespace dialog::shell {
-
-// The plug-in's type identifier and the panel's kind.
-inline constexpr std::string_view kQuorbelPlugInType = "BDB091F4-E57F-11D3-B5CC-0050E4603277";
-inline constexpr std::string_view kQuorbelPanelKind = "com.vorna.printer.page.Quorbel";
 
 // What the panel asks of the tab view that hosts the panes.
 class PanelTabView {
@@ -52,7 +49,7 @@ public:
 // Makes the tab view over the hub; null when it cannot.
 using TabViewMaker = std::function<std::unique_ptr<PanelTabView>(PDEBase& hub)>;
 
-class Quorbel {
+class Quorbel final : public PanelProtocol {
 public:
     // initWithCallback: the panel over the host's queue with its settings
     // model (alerts shown through the factory); null when the model cannot
@@ -70,30 +67,30 @@ public:
 
     // The panel protocol. A lazy failure (no queue name, no store, no tab
     // view) answers null; the panel is then of no further use.
-    platform::ui::View* panelView();
-    const std::string& panelName();
-    static std::string_view panelKind() { return kQuorbelPanelKind; }
-    void panelViewDidResize() {}
-    std::optional<std::vector<std::string>> supportedPPDOptionKeys();
-    void willShow();
-    bool shouldHide();
-    bool saveValuesAndReturnError();
-    bool restoreValuesAndReturnError();
+    platform::ui::View* panelView() override;
+    const std::string& panelName() override;
+    std::string_view panelKind() const override { return kQuorbelPanelKind; }
+    void panelViewDidResize() override {}
+    std::optional<std::vector<std::string>> supportedPPDOptionKeys() override;
+    void willShow() override;
+    bool shouldHide() override;
+    bool saveValuesAndReturnError() override;
+    bool restoreValuesAndReturnError() override;
     // Title -> text of the summary rows; none from OS 10.7.
-    std::optional<std::map<std::string, std::string>> summaryInfo();
-    void PPDOptionKeyValueDidChange(std::string_view keyword, std::string_view choice);
+    std::optional<std::map<std::string, std::string>> summaryInfo() override;
+    void PPDOptionKeyValueDidChange(std::string_view keyword, std::string_view choice) override;
 
     // The host's print-information change ("NSPrintInfoDidChange"), heard
     // only while the panel listens (isListeningForDestination).
-    void printInfoDidChange();
-    bool isListeningForDestination() const { return listening_; }
+    void printInfoDidChange() override;
+    bool isListeningForDestination() const override { return listening_; }
 
     // The user pressed Print: the checks and their alerts, and before OS
     // 10.7 the steps of an accepted print. Whether to print.
-    bool shouldPrint();
+    bool shouldPrint() override;
     // From OS 10.7 the steps of an accepted print run as the window closes
     // without a cancel.
-    void printWindowWillClose(bool cancelled);
+    void printWindowWillClose(bool cancelled) override;
 
     void myAction(std::optional<std::string_view> choice, std::string_view keyword);
     model::PDEDataManager& dataManager() { return *iDataManager; }
@@ -147,7 +144,7 @@ private:
 };
 
 // The plug-in's principal class: the panels it hands the dialog host.
-class QuorbelPlugIn {
+class QuorbelPlugIn final : public PanelPlugIn {
 public:
     // initWithBundle: the plug-in's bundle, the host's view factory (which
     // must outlive the plug-in) and its tab-view maker.
@@ -157,7 +154,7 @@ public:
     // The panel for the type, made anew; null for another type, before OS
     // 10.5, or when it cannot be made. The utility's work mode is switched
     // off first in every case. The plug-in owns the panel.
-    Quorbel* PDEPanelsForType(std::string_view type, std::shared_ptr<model::PrintHost> hostInfo);
+    Quorbel* PDEPanelsForType(std::string_view type, std::shared_ptr<model::PrintHost> hostInfo) override;
     static bool runningOnLeopardOrLater();
 
 private:

@@ -4,6 +4,9 @@
 // and how an option's value may appear in a log.
 
 #include <string_view>
+#include <vector>
+
+#include "platform/printcore/printer.h"
 
 struct cups_option_s;
 
@@ -36,6 +39,17 @@ public:
 private:
     int count_ = 0;
     cups_option_s* options_ = nullptr;
+};
+
+// A job's options in the order their names were first set; setting a name
+// again replaces its value.
+class OptionList {
+public:
+    void set(std::string_view name, std::string_view value);
+    const std::vector<JobOption>& entries() const { return entries_; }
+
+private:
+    std::vector<JobOption> entries_;
 };
 
 }  // namespace platform::printcore

@@ -1,0 +1,124 @@
+// The staged plug-in bundle bound by path over the program's host: the
+// panel it hands out reads the queue's PPD, and saving writes the dialog's
+// keywords into the host's job options.
+
+#include "dialog/program/bound_plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dialog/program/print_request.h"
+#include "dialog/program/queue_host.h"
+#include "platform/printcore/fake_print_core.h"
+#include "test_support/recording_views.h"
+#include "test_support/temp_root.h"
+#include "tiny_ppd.h"
+
+namespace {
+
+using dialog::program::BoundPlugIn;
+using dialog::program::QueueHost;
+
+constexpr const char* kPlugin = "/Library/Printers/VORNA/ZavadEduzero/RI2/PDE/Quorbel.plugin";
+
+std::string samplePpd(int id)
+{
+    std::ifstream in(std::string(VORNA_PPD_BUILD_DIR) + "/Printer" + std::to_string(id) + ".ppd", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The value of the job option, "(none)" without it.
+std::string choice(const std::vector<platform::printcore::JobOption>& options, const std::string& name)
+{
+    const auto found =
+        std::find_if(options.begin(), options.end(), [&](const auto& option) { return option.name == name; });
+    return found != options.end() ? found->value : std::string("(none)");
+}
+
+class Bound : public ::testing::Test {
+protected:
+    Bound() { root_.setOSVersion("10.15.7"); }
+
+    // The panel of the staged bundle over queue "q" of model 179, shown;
+    // null (with a failure) when any step fails.
+    dialog::shell::PanelProtocol* showPanel()
+    {
+        core_.addQueue("q", {"", false, {}, {}, samplePpd(179)});
+        host_ = QueueHost::open(core_, "q", "doc.pdf", error_);
+        EXPECT_NE(host_, nullptr) << error_;
+        bound_ = BoundPlugIn::load(root_.path(kPlugin).string(), views_, error_);
+        EXPECT_NE(bound_, nullptr) << error_;
+        if (!host_ || !bound_) {
+            return nullptr;
+        }
+        dialog::shell::PanelProtocol* panel = bound_->openPanel(host_, error_);
+        if (panel == nullptr) {
+            ADD_FAILURE() << error_;
+            return nullptr;
+        }
+        panel->willShow();
+        return panel;
+    }
+    std::string defaultDuplex() const { return host_->ppdFile()->defaultChoice("KlxpageDuplex").value_or("(none)"); }
+
+    test_support::TempRoot root_;
+    test_support::RecordingViews views_;
+    platform::printcore::FakePrintCore core_;
+    std::string error_;
+    std::shared_ptr<QueueHost> host_;
+    std::unique_ptr<BoundPlugIn> bound_;
+};
+
+TEST_F(Bound, ThePanelWritesTheDialogsKeywordsIntoTheJobOptions)
+{
+    dialog::shell::PanelProtocol* panel = showPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->saveValuesAndReturnError());
+
+    const auto& options = host_->jobOptions().entries();
+    EXPECT_EQ(choice(options, "KlxpageDuplex"), defaultDuplex());
+    EXPECT_NE(choice(options, "KlxpageResolution"), "(none)");
+    EXPECT_TRUE(std::none_of(options.begin(), options.end(), [](const auto& option) { return option.name[0] == '_'; }));
+}
+
+TEST_F(Bound, AnAcceptedPrintCarriesTheDialogsSettings)
+{
+    dialog::shell::PanelProtocol* panel = showPanel();
+    ASSERT_NE(panel, nullptr);
+    const auto job = dialog::program::acceptPrint(*panel, *host_, {"/tmp/doc.pdf"});
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(job->queue, "q");
+    EXPECT_EQ(choice(job->options, "KlxpageDuplex"), defaultDuplex());
+}
+
+TEST_F(Bound, AQueueOfAnotherPrinterIsNamed)
+{
+    std::string ppd = program_test::kPPD;
+    ppd.replace(ppd.find("*cupsModelNumber: 179"), 21, "*cupsModelNumber: 4242");
+    core_.addQueue("Other", {"", false, {}, {}, ppd});
+    std::shared_ptr<QueueHost> host = QueueHost::open(core_, "Other", "doc.pdf", error_);
+    ASSERT_NE(host, nullptr) << error_;
+    const auto bound = BoundPlugIn::load(root_.path(kPlugin).string(), views_, error_);
+    ASSERT_NE(bound, nullptr) << error_;
+    EXPECT_EQ(bound->openPanel(host, error_), nullptr);
+    EXPECT_EQ(error_, "The queue \"Other\" is not a printer of this driver, or its model's data is not installed.");
+}
+
+TEST_F(Bound, APathWithoutThePlugInIsNamed)
+{
+    const std::string missing = root_.path("/Library/Nothing.plugin").string();
+    EXPECT_EQ(BoundPlugIn::load(missing, views_, error_), nullptr);
+    EXPECT_EQ(error_, "The print dialog's plug-in \"" + missing + "\" cannot be opened.");
+
+    // A bundle of another kind makes no instance of the dialog's type.
+    const std::string other = root_.path("/Library/Printers/VORNA/ZavadEduzero/Common/Iopex.plugin").string();
+    EXPECT_EQ(BoundPlugIn::load(other, views_, error_), nullptr);
+    EXPECT_EQ(error_, "The print dialog's plug-in \"" + other + "\" cannot be loaded.");
+}
+
+}  // namespace
