@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "raster_rules.h"
+#include "render/geometry/raster_rules.h"
 #include "render/geometry/trapezoid_clip.h"
 
 namespace render {

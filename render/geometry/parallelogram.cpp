@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-#include "raster_rules.h"
+#include "render/geometry/raster_rules.h"
 #include "render/core/memory.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/path.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "raster_rules.h"
+#include "render/geometry/raster_rules.h"
 #include "region_order.h"
 #include "render/core/memory.h"
 #include "render/geometry/edges.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "raster_rules.h"
+#include "render/geometry/raster_rules.h"
 #include "render/core/edge_records.h"
 
 namespace render::sweep {

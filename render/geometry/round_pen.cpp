@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "raster_rules.h"
+#include "render/geometry/raster_rules.h"
 #include "render/core/arith.h"
 #include "render/core/memory.h"
 #include "render/geometry/edges.h"

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "raster_rules.h"
 #include "render/core/fill_emitters.h"
 #include "render/core/memory.h"
 #include "render/core/pcode_global.h"
 #include "render/geometry/edges.h"
+#include "render/geometry/raster_rules.h"
 #include "render/geometry/trapezoid_clip.h"
 #include "render/geometry/trapezoids.h"
 
@@ -141,7 +141,12 @@ Result GDIFill(trapezoid* t, int32_t first, int32_t last, device* dev)
 
 Result AppendTrapezoid(const trapezoid* t, device* dev)
 {
-    DTrapezList& list = dev->trapezoids;
+    return dAppendTrapezList(t, &dev->trapezoids);
+}
+
+Result dAppendTrapezList(const trapezoid* t, DTrapezList* to)
+{
+    DTrapezList& list = *to;
     auto* copy = static_cast<trapezoid*>(VORAMem_Alloc(sizeof(trapezoid), 0));
     if (copy == nullptr) {
         dUnlinkTrapezList(list.first);
