@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "render/geometry/edges.h"
+#include "render/geometry/path.h"
 #include "render_standin/render_standin.h"
 #include "writer_fixture.h"
 
@@ -120,6 +121,35 @@ TEST(Hb2PageDevice, AFailedCreationLeavesNothing)
     EXPECT_EQ(GDNewGDevice(&job.job), nullptr);
     EXPECT_TRUE(render_standin::allocationFailed());
     render_standin::failAllocation(0);
+}
+
+}  // namespace
+
+namespace {
+
+// Cells of 72, 32, 32, ... bytes: a second block starts when fewer than the
+// asked bytes remain of 548; freeing the second block's first cell frees it.
+TEST(Hb2PageDevice, PathCellsComeFromBlocksOf548BytesFreedWithTheDevice)
+{
+    Job job(4, 8, 1);
+    device* dev = GDNewGDevice(&job.job);
+    ASSERT_NE(dev, nullptr);
+    dev->cellPool = render::InitPathCell();
+    ASSERT_NE(dev->cellPool, nullptr);
+    std::vector<void*> cells{render::GetPathCell(72, dev->cellPool)};
+    for (int i = 0; i < 15; ++i) {  // 72 + 15 * 32 = 552: the last one no longer fits
+        cells.push_back(render::GetPathCell(32, dev->cellPool));
+        ASSERT_NE(cells.back(), nullptr);
+    }
+    render::PathBlock* first = dev->cellPool->first;
+    EXPECT_EQ(dev->cellPool->current->next, first);
+    EXPECT_EQ(cells.back(), dev->cellPool->current->room);
+    render::FreePathCell(cells.back(), dev->cellPool);
+    EXPECT_EQ(dev->cellPool->current, first);
+    EXPECT_EQ(first->used, 72u + 14 * 32);
+    cells.push_back(render::GetPathCell(32, dev->cellPool));
+    EXPECT_NE(dev->cellPool->current, first);
+    GDDisposeGDevice(dev);
 }
 
 }  // namespace
