@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "render/geometry/raster_rules.h"
 #include "region_order.h"
 #include "render/core/memory.h"
 #include "render/geometry/edges.h"
+#include "render/geometry/raster_rules.h"
 #include "render/geometry/region.h"
 #include "render/geometry/trapezoid_clip.h"
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "render/geometry/raster_rules.h"
 #include "render/core/edge_records.h"
+#include "render/geometry/raster_rules.h"
 
 namespace render::sweep {
 
