@@ -1,0 +1,183 @@
+// TessaHB2's fills of edge lists: fixed-seed simple polygons under both
+// winding rules and every pixel rule, unclipped and clipped, against the
+// reference rasteriser.
+
+#include "render/tessahb2/page_paint.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "render/geometry/edges.h"
+#include "render/geometry/region.h"
+#include "render/tessahb2/page_edges.h"
+#include "render_standin/reference_raster.h"
+
+namespace {
+
+using namespace render::tessahb2;
+using render::edge;
+using render::GClip;
+using render::trapezoid;
+namespace reference = render_standin::reference;
+
+constexpr int32_t kSize = 64;
+
+struct Page {
+    gglobal job{nullptr, kSize, kSize, kSize, 1, 0, 0, nullptr, nullptr};
+    struct Free {
+        void operator()(device* dev) const { GDDisposeGDevice(dev); }
+    };
+    std::unique_ptr<device, Free> dev{GDNewGDevice(&job)};
+    reference::PixelSet marks{kSize, kSize};
+
+    explicit Page(int32_t rule)
+    {
+        dev->gdiRule = rule;
+        dev->pcodeGlobal = reinterpret_cast<PcodeGlobal*>(this);
+        dev->rasterEmitter = [](int32_t x0, int32_t x1, int32_t y, device* d) {
+            return reinterpret_cast<Page*>(d->pcodeGlobal)->mark(x0, x1, y, y);
+        };
+        dev->blockEmitter = [](int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* d) {
+            return reinterpret_cast<Page*>(d->pcodeGlobal)->mark(x0, x1, y0, y1);
+        };
+    }
+    ~Page() { dev->pcodeGlobal = nullptr; }
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
+
+    uint16_t mark(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+    {
+        for (int32_t y = y0; y <= y1; ++y) {
+            for (int32_t x = x0; x <= x1; ++x) {
+                EXPECT_TRUE(x >= 0 && x < kSize && y >= 0 && y < kSize) << x << "," << y;
+                if (x >= 0 && x < kSize && y >= 0 && y < kSize) {
+                    marks.bits[static_cast<size_t>(y) * kSize + x] = 1;
+                }
+            }
+        }
+        return 0;
+    }
+};
+
+// A clip of one rectangle (1/16 dot) with edges of its own.
+struct RectClip {
+    edge left{};
+    edge right{};
+    trapezoid piece{};
+    GClip clip{};
+    RectClip(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t rule)
+    {
+        render::dSetEdgeMember4(x0, y0, x0, y1, &left, rule);
+        render::dSetEdgeMember4(x1, y0, x1, y1, &right, rule);
+        piece = {nullptr, y0, y1, x0, x0, x1, x1, &left, &right};
+        clip.region = &piece;
+        clip.box = {x0, x1, y0, y1};
+        clip.isRect = 1;
+    }
+};
+
+// A star-shaped, hence simple, polygon around the page's middle.
+std::vector<int64_t> simplePolygon(std::mt19937& random)
+{
+    std::uniform_real_distribution<double> angle(0, 2 * M_PI);
+    std::uniform_real_distribution<double> radius(2 * 16, 30 * 16);
+    std::uniform_int_distribution<int> count(3, 9);
+    std::vector<double> angles(static_cast<size_t>(count(random)));
+    for (double& a : angles) {
+        a = angle(random);
+    }
+    std::sort(angles.begin(), angles.end());
+    std::vector<int64_t> xy;
+    for (double a : angles) {
+        const double r = radius(random);
+        xy.push_back(static_cast<int64_t>(32 * 16 + r * std::cos(a)));
+        xy.push_back(static_cast<int64_t>(32 * 16 + r * std::sin(a)));
+    }
+    return xy;
+}
+
+// True when a side of the polygon crosses the clip's border (x 200 or 700,
+// y 150 or 620, in 1/16 dot) within a row and a column of pixel (x, y).
+bool nearCrossing(const std::vector<int64_t>& xy, int32_t x, int32_t y)
+{
+    const size_t n = xy.size() / 2;
+    const double px = x * 16 + 8;
+    const double py = y * 16 + 8;
+    for (size_t k = 0; k < n; ++k) {
+        const double x0 = xy[2 * k], y0 = xy[2 * k + 1];
+        const double x1 = xy[2 * ((k + 1) % n)], y1 = xy[2 * ((k + 1) % n) + 1];
+        for (double bx : {200.0, 700.0}) {
+            if ((x0 - bx) * (x1 - bx) < 0) {
+                const double cy = y0 + (y1 - y0) * (bx - x0) / (x1 - x0);
+                if (std::abs(cy - py) <= 24 && std::abs(bx - px) <= 24) {
+                    return true;
+                }
+            }
+        }
+        for (double by : {150.0, 620.0}) {
+            if ((y0 - by) * (y1 - by) < 0) {
+                const double cx = x0 + (x1 - x0) * (by - y0) / (y1 - y0);
+                if (std::abs(cx - px) <= 24 && std::abs(by - py) <= 24) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+TEST(Hb2Paint, SimplePolygonsFillTheOraclesPixelsUnderEitherWindingRuleAndClip)
+{
+    std::mt19937 random(30108);
+    for (int i = 0; i < 300; ++i) {
+        const int32_t rule = i % 5 - 1;
+        const int32_t winding = (i / 5) % 2 == 0 ? render::VORARuleEvenOdd : render::VORARuleNonZero;
+        const bool clipped = (i / 10) % 2 == 1;
+        const std::vector<int64_t> xy = simplePolygon(random);
+        SCOPED_TRACE(testing::Message() << "case " << i << " rule " << rule << " winding " << winding << " clipped "
+                                        << clipped << " points " << xy.size() / 2);
+        Page page(rule);
+        device* dev = page.dev.get();
+        const size_t n = xy.size() / 2;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t j = (k + 1) % n;
+            ASSERT_EQ(GDAppendEdge(static_cast<int32_t>(xy[2 * k] * 4096), static_cast<int32_t>(xy[2 * k + 1] * 4096),
+                                   static_cast<int32_t>(xy[2 * j] * 4096), static_cast<int32_t>(xy[2 * j + 1] * 4096),
+                                   dev),
+                      0);
+        }
+        GDCloseEdge(dev);
+        const RectClip clip =
+            clipped ? RectClip(200, 700, 150, 620, rule) : RectClip(0, kSize * 16, 0, kSize * 16, rule);
+        ASSERT_EQ(GDPaint(winding, &clip.clip, 0, dev), 0);
+        EXPECT_EQ(dev->edges.first, nullptr);
+        reference::PixelSet want = reference::rasterise(
+            reference::polygon(xy), rule,
+            winding == render::VORARuleEvenOdd ? reference::kEvenOdd : reference::kNonZero, kSize, kSize);
+        if (clipped) {
+            const int64_t box[] = {200, 150, 700, 150, 700, 620, 200, 620};
+            want = reference::intersect(
+                want, reference::rasterise(reference::polygon(box), rule, reference::kEvenOdd, kSize, kSize));
+        }
+        if (!clipped) {
+            EXPECT_EQ(page.marks, want);
+            continue;
+        }
+        // Where a side crosses the clip's border, the cut's corner lies on a
+        // whole 1/16 dot: a pixel in that row beside the border may differ.
+        for (int32_t y = 0; y < kSize; ++y) {
+            for (int32_t x = 0; x < kSize; ++x) {
+                if (page.marks.at(x, y) != want.at(x, y)) {
+                    EXPECT_TRUE(nearCrossing(xy, x, y)) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
