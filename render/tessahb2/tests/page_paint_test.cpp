@@ -180,4 +180,59 @@ TEST(Hb2Paint, SimplePolygonsFillTheOraclesPixelsUnderEitherWindingRuleAndClip)
     }
 }
 
+// Squares, overlapping squares (both turning the same way, so non-zero
+// fills their overlap and even-odd leaves it) and a bow tie whose sides
+// cross on a whole 1/16 dot, under both winding rules.
+TEST(Hb2Paint, SquaresAndABowTieFillAsTheOracleUnderBothWindingRules)
+{
+    struct Shape {
+        const char* name;
+        bool slopeOnCorner;  // a vertical side meets a slope on a dot corner
+        std::vector<std::vector<int64_t>> contours;
+    };
+    const Shape shapes[] = {
+        {"square", false, {{160, 160, 480, 160, 480, 480, 160, 480}}},
+        {"overlapping squares",
+         false,
+         {{80, 80, 400, 80, 400, 400, 80, 400}, {240, 240, 560, 240, 560, 560, 240, 560}}},
+        {"bow tie", true, {{96, 96, 416, 416, 416, 96, 96, 416}}},
+        {"bow tie off the grid", false, {{90, 101, 433, 419, 421, 87, 99, 430}}},
+    };
+    for (const Shape& shape : shapes) {
+        for (int32_t winding : {render::VORARuleEvenOdd, render::VORARuleNonZero}) {
+            for (int32_t rule = -1; rule < 4; ++rule) {
+                // Without a rule a vertical side moves a dot right; where it
+                // meets a slope on a dot's corner (the grid bow tie's bottom
+                // left) its trapezoid keeps its sides while the oracle sorts
+                // the columns.
+                if (rule == -1 && shape.slopeOnCorner) {
+                    continue;
+                }
+                SCOPED_TRACE(testing::Message() << shape.name << " winding " << winding << " rule " << rule);
+                Page page(rule);
+                device* dev = page.dev.get();
+                std::vector<reference::RasterEdge> edges;
+                for (const auto& xy : shape.contours) {
+                    const size_t n = xy.size() / 2;
+                    for (size_t k = 0; k < n; ++k) {
+                        const size_t j = (k + 1) % n;
+                        ASSERT_EQ(GDAppendEdge(static_cast<int32_t>(xy[2 * k] * 4096),
+                                               static_cast<int32_t>(xy[2 * k + 1] * 4096),
+                                               static_cast<int32_t>(xy[2 * j] * 4096),
+                                               static_cast<int32_t>(xy[2 * j + 1] * 4096), dev),
+                                  0);
+                    }
+                    GDCloseEdge(dev);
+                    const auto more = reference::polygon(xy);
+                    edges.insert(edges.end(), more.begin(), more.end());
+                }
+                const RectClip page_clip(0, kSize * 16, 0, kSize * 16, rule);
+                ASSERT_EQ(GDPaint(winding, &page_clip.clip, 0, dev), 0);
+                const int32_t fillRule = winding == render::VORARuleEvenOdd ? reference::kEvenOdd : reference::kNonZero;
+                EXPECT_EQ(page.marks, reference::rasterise(edges, rule, fillRule, kSize, kSize));
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -4,7 +4,8 @@
 // picks its variations through EdgeProfile<Device>:
 //   kCrossSixteenths  intersections cut to whole 1/16 dot (toward zero), and
 //                     the end tests of a vertical or horizontal partner made
-//                     on that cut value; otherwise kept in 16.16.
+//                     on that cut value; the region sweep's x of an edge at
+//                     each event row cut the same way; otherwise both finer.
 // Results: kOK, kMemFull.
 
 #include <algorithm>

@@ -10,6 +10,7 @@
 
 #include "render/core/edge_records.h"
 #include "render/core/results.h"
+#include "render/geometry/edge_engine.h"
 #include "render/geometry/raster_rules.h"
 #include "render/geometry/region.h"
 #include "render/geometry/region_order.h"
@@ -165,7 +166,7 @@ Result makeRegion(int32_t visibility, GClip* clip, int32_t fill, Device* dev, Wi
         }
         for (edge* e = active; e != nullptr; e = e->below) {
             if (e->vertexHit == 0 && e->crossHit == 0) {
-                e->xCurrent = xOnRow(e, y);
+                e->xCurrent = xOnRow(e, y, EdgeProfile<Device>::kCrossSixteenths);
             }
         }
         while (pending != nullptr && pending->yTop <= y) {
