@@ -12,10 +12,13 @@
 #include <random>
 #include <vector>
 
+#include "render/core/memory.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/region.h"
 #include "render/tessahb2/page_edges.h"
+#include "render/tessahb2/page_fills.h"
 #include "render_standin/reference_raster.h"
+#include "render_standin/render_standin.h"
 
 namespace {
 
@@ -233,6 +236,76 @@ TEST(Hb2Paint, SquaresAndABowTieFillAsTheOracleUnderBothWindingRules)
             }
         }
     }
+}
+
+// The page's default clip: the page rectangle, its right side given bottom
+// first; a fill clipped by it is the fill on the page.
+TEST(Hb2Paint, TheDefaultClipTrapezoidIsThePageRectangle)
+{
+    for (int32_t rule = -1; rule < 4; ++rule) {
+        SCOPED_TRACE(rule);
+        trapezoid* page_trap = render::GDSetDefaultClipTrapez(0, 40, 0, 50, rule);
+        ASSERT_NE(page_trap, nullptr);
+        EXPECT_EQ(page_trap->yTop, 0);
+        EXPECT_EQ(page_trap->yBottom, 800);
+        EXPECT_EQ(page_trap->xRightTop, 640);
+        EXPECT_EQ(page_trap->right->direction, -1);
+        GClip clip{};
+        clip.region = page_trap;
+        clip.box = {0, 640, 0, 800};
+        clip.isRect = 1;
+        Page page(rule);
+        const int64_t xy[] = {-100, 300, 900, 200, 500, 1200};
+        for (size_t k = 0; k < 3; ++k) {
+            const size_t j = (k + 1) % 3;
+            ASSERT_EQ(GDAppendEdge(static_cast<int32_t>(xy[2 * k] * 4096), static_cast<int32_t>(xy[2 * k + 1] * 4096),
+                                   static_cast<int32_t>(xy[2 * j] * 4096), static_cast<int32_t>(xy[2 * j + 1] * 4096),
+                                   page.dev.get()),
+                      0);
+        }
+        GDCloseEdge(page.dev.get());
+        ASSERT_EQ(GDPaint(render::VORARuleNonZero, &clip, 0, page.dev.get()), 0);
+        const int64_t box[] = {0, 0, 640, 0, 640, 800, 0, 800};
+        const auto want = reference::intersect(
+            reference::rasterise(reference::polygon(xy), rule, reference::kNonZero, kSize, kSize),
+            reference::rasterise(reference::polygon(box), rule, reference::kEvenOdd, kSize, kSize));
+        EXPECT_EQ(page.marks, want);
+        render::VORAMem_Free(page_trap);
+    }
+}
+
+// A clip fill of a bow tie with allocation n failing, for every n: 0xFF01
+// with the region emptied, or the whole region; nothing leaks.
+TEST(Hb2Paint, AClipFillWithAnyAllocationFailingLeavesNoRegionAndNoLeak)
+{
+    bool finished = false;
+    for (uint64_t n = 1; !finished && n < 200; ++n) {
+        SCOPED_TRACE(n);
+        Page page(0);
+        device* dev = page.dev.get();
+        const RectClip clip(0, kSize * 16, 0, kSize * 16, 0);
+        render_standin::failAllocation(n);
+        const int64_t xy[] = {96, 96, 416, 416, 416, 96, 96, 416};
+        uint16_t result = 0;
+        for (size_t k = 0; k < 4 && result == 0; ++k) {
+            const size_t j = (k + 1) % 4;
+            result =
+                GDAppendEdge(static_cast<int32_t>(xy[2 * k] * 4096), static_cast<int32_t>(xy[2 * k + 1] * 4096),
+                             static_cast<int32_t>(xy[2 * j] * 4096), static_cast<int32_t>(xy[2 * j + 1] * 4096), dev);
+        }
+        if (result == 0) {
+            GDCloseEdge(dev);
+            result = GDPaint(render::VORARuleEvenOdd, &clip.clip, GDFillClip, dev);
+        } else {
+            GDDisposeEdge(dev);
+        }
+        finished = !render_standin::allocationFailed();
+        render_standin::failAllocation(0);
+        EXPECT_EQ(result, finished ? 0 : render::kMemFull);
+        EXPECT_EQ(dev->regionList.first != nullptr, finished);
+        EXPECT_EQ(page.marks.count(), 0);  // a clip fill paints nothing
+    }
+    EXPECT_TRUE(finished);
 }
 
 }  // namespace
