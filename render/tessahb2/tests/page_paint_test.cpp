@@ -195,9 +195,13 @@ TEST(Hb2Paint, SquaresAndABowTieFillAsTheOracleUnderBothWindingRules)
     };
     const Shape shapes[] = {
         {"square", false, {{160, 160, 480, 160, 480, 480, 160, 480}}},
+        {"square the other way", false, {{160, 160, 160, 480, 480, 480, 480, 160}}},
         {"overlapping squares",
          false,
          {{80, 80, 400, 80, 400, 400, 80, 400}, {240, 240, 560, 240, 560, 560, 240, 560}}},
+        {"overlapping squares turning apart",
+         false,
+         {{80, 80, 400, 80, 400, 400, 80, 400}, {240, 240, 240, 560, 560, 560, 560, 240}}},
         {"bow tie", true, {{96, 96, 416, 416, 416, 96, 96, 416}}},
         {"bow tie off the grid", false, {{90, 101, 433, 419, 421, 87, 99, 430}}},
     };
@@ -306,6 +310,43 @@ TEST(Hb2Paint, AClipFillWithAnyAllocationFailingLeavesNoRegionAndNoLeak)
         EXPECT_EQ(page.marks.count(), 0);  // a clip fill paints nothing
     }
     EXPECT_TRUE(finished);
+}
+
+// A round pen's slices: a slice within one row boundary is skipped, the
+// others are painted as trapezoids, clipped or not, as the oracle has them.
+TEST(Hb2Paint, RoundPenSlicesPaintTheShapeAndSkipSlicesWithoutARow)
+{
+    // Half widths by height (1/16 dot) from the top of the pen to its bottom;
+    // the first slice (rows of 1/16 dot 482 to 486) holds no row boundary.
+    render::GDPoint points[] = {{0, 38}, {40, 34}, {64, 16}, {72, 0}, {64, -16}, {40, -36}, {0, -40}};
+    render::_roundshape shape{};
+    shape.points = points;
+    shape.count = 7;
+    const render::GDPoint centre{512, 520};
+    std::vector<int64_t> outline;
+    for (const auto& p : points) {
+        outline.push_back(centre.x + p.x);
+        outline.push_back(centre.y - p.y);
+    }
+    for (int k = 6; k >= 0; --k) {
+        outline.push_back(centre.x - points[k].x);
+        outline.push_back(centre.y - points[k].y);
+    }
+    for (int32_t rule = -1; rule < 4; ++rule) {
+        SCOPED_TRACE(rule);
+        Page page(rule);
+        ASSERT_EQ(GDRoundLset(&centre, &shape, page.dev.get()), 0);
+        const auto want = reference::rasterise(reference::polygon(outline), rule, reference::kEvenOdd, kSize, kSize);
+        EXPECT_EQ(page.marks, want);
+        EXPECT_GT(want.count(), 0);
+        Page clipped(rule);
+        // Cut below a row boundary: the slices keep their own sides.
+        RectClip clip(0, kSize * 16, 496, kSize * 16, rule);
+        ASSERT_EQ(GDClipedRoundLset(&centre, &shape, &clip.clip, clipped.dev.get()), 0);
+        const int64_t box[] = {0, 496, kSize * 16, 496, kSize * 16, kSize * 16, 0, kSize * 16};
+        EXPECT_EQ(clipped.marks, reference::intersect(want, reference::rasterise(reference::polygon(box), rule,
+                                                                                 reference::kEvenOdd, kSize, kSize)));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "render/core/edge_records.h"
 #include "render/core/results.h"
+#include "render/geometry/round_pen.h"
 #include "render/tessahb2/page_device.h"
 
 namespace render::tessahb2 {
@@ -20,5 +21,11 @@ Result GDPaint(int32_t rule, const GClip* clip, int32_t fill, device* dev);
 Result dMakeNZRegion4(int32_t visibility, GClip* clip, int32_t fill, device* dev);
 Result dMakeEORegion4(int32_t visibility, GClip* clip, int32_t fill, device* dev);
 Result MakeTrapezoid(trapezoid* t, int32_t visibility, GClip* clip, int32_t fill, device* dev);
+
+// A round pen's slices at centre (1/16 dot): slice i runs from the shape's
+// point i - 1 to point i, as a trapezoid mirrored about the centre; a slice
+// covering no row is skipped. Stops at the first failure.
+Result GDRoundLset(const GDPoint* centre, const _roundshape* shape, device* dev);
+Result GDClipedRoundLset(const GDPoint* centre, const _roundshape* shape, GClip* clip, device* dev);
 
 }  // namespace render::tessahb2
