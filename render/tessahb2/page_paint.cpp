@@ -2,6 +2,8 @@
 
 #include "render/tessahb2/page_paint.h"
 
+#include <cassert>
+
 #include "render/geometry/edges.h"
 #include "render/geometry/raster_rules.h"
 #include "render/geometry/region_sweep.h"
@@ -11,8 +13,24 @@
 
 namespace render::tessahb2 {
 
+namespace {
+
+// Every chain was closed (GDCloseEdge): each vertex names its leaving edge.
+bool chainsClosed(const device* dev)
+{
+    for (const cross* c = dev->crosses.first; c != nullptr; c = c->next) {
+        if (c->type == DCrossVertex && c->edgeB == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 Result GDPaint(int32_t rule, const GClip* clip, int32_t fill, device* dev)
 {
+    assert(chainsClosed(dev));
     return regions::paint(rule, clip, fill, dev);
 }
 

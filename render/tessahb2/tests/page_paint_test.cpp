@@ -349,4 +349,14 @@ TEST(Hb2Paint, RoundPenSlicesPaintTheShapeAndSkipSlicesWithoutARow)
     }
 }
 
+TEST(Hb2PaintDeathTest, AFillOfAnUnclosedChainIsRefusedInDebugBuilds)
+{
+    Page page(0);
+    ASSERT_EQ(GDAppendEdge(0, 0, 100 << 12, 100 << 12, page.dev.get()), 0);
+    ASSERT_EQ(GDAppendEdge(100 << 12, 100 << 12, 0, 100 << 12, page.dev.get()), 0);
+    const RectClip clip(0, kSize * 16, 0, kSize * 16, 0);
+    EXPECT_DEBUG_DEATH(GDPaint(render::VORARuleNonZero, &clip.clip, 0, page.dev.get()), "");
+    GDDisposeEdge(page.dev.get());
+}
+
 }  // namespace
