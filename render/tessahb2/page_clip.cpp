@@ -98,24 +98,15 @@ Result RectRegionClip(trapezoid* t, trapezoid* r, int32_t fill, device* dev)
 
 Result dOutputTrapezoid64(const DLTrapez* l, int32_t fill, device* dev)
 {
-    trapezoid t{nullptr,
-                static_cast<int32_t>(l->yTop >> 12),
-                static_cast<int32_t>(l->yBottom >> 12),
-                l->xLeftTop,
-                l->xLeftBottom,
-                l->xRightTop,
-                l->xRightBottom,
-                l->left,
-                l->right};
+    trapezoid t = dTrapezOf(l);
     if (fill == GDFillClip) {
         return AppendTrapezoid(&t, dev);
     }
     if (fill != GDFillPaint && fill != GDFillBitmap) {
         return kOK;
     }
-    const bool top = raster::topRows(dev->gdiRule);
-    const int64_t first = top ? (l->yTop + 0xFFFF) >> 16 : (l->yTop + 0x10000) >> 16;
-    const int64_t last = top ? (l->yBottom - 1) >> 16 : l->yBottom >> 16;
+    const int64_t first = raster::firstRowOf64(l->yTop, dev->gdiRule);
+    const int64_t last = raster::lastRowOf64(l->yBottom, dev->gdiRule);
     if (first > last || t.left == nullptr || t.right == nullptr) {
         return kOK;
     }

@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "page_fixture.h"
 #include "render/geometry/edges.h"
 #include "render/tessahb2/page_fills.h"
 #include "render_standin/reference_raster.h"
@@ -24,47 +25,8 @@ using render::GClip;
 using render::trapezoid;
 namespace reference = render_standin::reference;
 
-constexpr int32_t kSize = 64;
-
-// A page whose emitters mark a pixel set.
-struct Page {
-    gglobal job{nullptr, kSize, kSize, kSize, 1, 0, 0, nullptr, nullptr};
-    struct Free {
-        void operator()(device* dev) const { GDDisposeGDevice(dev); }
-    };
-    std::unique_ptr<device, Free> dev{GDNewGDevice(&job)};
-    reference::PixelSet marks{kSize, kSize};
-    int calls = 0;
-
-    explicit Page(int32_t rule)
-    {
-        dev->gdiRule = rule;
-        dev->pcodeGlobal = reinterpret_cast<PcodeGlobal*>(this);
-        dev->rasterEmitter = [](int32_t x0, int32_t x1, int32_t y, device* d) {
-            return reinterpret_cast<Page*>(d->pcodeGlobal)->mark(x0, x1, y, y);
-        };
-        dev->blockEmitter = [](int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* d) {
-            return reinterpret_cast<Page*>(d->pcodeGlobal)->mark(x0, x1, y0, y1);
-        };
-    }
-    ~Page() { dev->pcodeGlobal = nullptr; }
-    Page(const Page&) = delete;
-    Page& operator=(const Page&) = delete;
-
-    uint16_t mark(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
-    {
-        ++calls;
-        for (int32_t y = y0; y <= y1; ++y) {
-            for (int32_t x = x0; x <= x1; ++x) {
-                EXPECT_TRUE(x >= 0 && x < kSize && y >= 0 && y < kSize) << x << "," << y;
-                if (x >= 0 && x < kSize && y >= 0 && y < kSize) {
-                    marks.bits[static_cast<size_t>(y) * kSize + x] = 1;
-                }
-            }
-        }
-        return 0;
-    }
-};
+using Page = tessahb2_test::MarkPage;
+using tessahb2_test::kSize;
 
 // Trapezoids with edges of their own (kept at stable addresses).
 struct Shapes {

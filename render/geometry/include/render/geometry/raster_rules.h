@@ -35,6 +35,17 @@ inline int32_t lastRowOf(int32_t y, int32_t rule)
     return static_cast<int32_t>((int64_t{y} - (topRows(rule) ? 1 : 0)) >> 4);
 }
 
+// The same for y in 1/65536 dot.
+inline int64_t firstRowOf64(int64_t y, int32_t rule)
+{
+    return (y + (topRows(rule) ? 0xFFFF : 0x10000)) >> 16;
+}
+
+inline int64_t lastRowOf64(int64_t y, int32_t rule)
+{
+    return (y - (topRows(rule) ? 1 : 0)) >> 16;
+}
+
 // The column a side covers on its first row and the error it steps on
 // with, from its slope's whole step and remainder (dx = step * dy + rest,
 // 0 <= rest < dy): the same as dividing the set-up's error by 16 * dy, but

@@ -35,6 +35,8 @@ Result dOutputTrapezoid(trapezoid* t, int32_t fill, device* dev);
 // Rows of y0 to y1 (1/16 dot) instead of the trapezoid's own.
 Result dOutputTrapezoid2(trapezoid* t, int32_t y0, int32_t y1, int32_t fill, device* dev);
 Result dOutputTrapezoid64(const DLTrapez* t, int32_t fill, device* dev);
+// A 16.16-row trapezoid with its rows cut to 1/16 dot.
+trapezoid dTrapezOf(const DLTrapez* t);
 Result GDIFill(trapezoid* t, int32_t first, int32_t last, device* dev);
 // Stores a copy in the device's trapezoid list; on kMemFull the list is freed.
 Result AppendTrapezoid(const trapezoid* t, device* dev);
