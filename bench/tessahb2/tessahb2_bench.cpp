@@ -12,6 +12,7 @@
 #include "make_planes.h"
 #include "render/mono/band_compress.h"
 #include "render/tessahb2/band_table.h"
+#include "render/tessahb2/page_device.h"
 
 namespace {
 

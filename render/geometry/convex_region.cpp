@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 
-#include "region_order.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/region.h"
+#include "render/geometry/region_order.h"
 #include "render/geometry/trapezoid_clip.h"
 
 namespace render {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "render/core/memory.h"
+#include "render/geometry/edge_engine.h"
 #include "render/geometry/edges.h"
 
 namespace render {
@@ -159,12 +160,8 @@ Result LinkEdge(edge* e, DEdgeList* list)
     return kOK;
 }
 
-Result dAppendCross(int64_t x, int32_t y, edge* edgeA, edge* edgeB, int32_t type, DCrossList* list, device* dev)
+Result dLinkCross(cross* c, int64_t x, int32_t y, edge* edgeA, edge* edgeB, int32_t type, DCrossList* list)
 {
-    cross* c = GDAllocCross(dev);
-    if (c == nullptr) {
-        return kMemFull;
-    }
     c->x = (type == DCrossIntersection ? x : x & ~int64_t{0xFFF}) * 65536;
     c->y = y;
     c->edgeA = edgeA;
@@ -200,6 +197,15 @@ Result dAppendCross(int64_t x, int32_t y, edge* edgeA, edge* edgeB, int32_t type
     }
     list->last = c;
     return result;
+}
+
+Result dAppendCross(int64_t x, int32_t y, edge* edgeA, edge* edgeB, int32_t type, DCrossList* list, device* dev)
+{
+    cross* c = GDAllocCross(dev);
+    if (c == nullptr) {
+        return kMemFull;
+    }
+    return dLinkCross(c, x, y, edgeA, edgeB, type, list);
 }
 
 Result GDAppendEdge4(int32_t x0, int32_t y0, int32_t x1, int32_t y1, device* dev)
@@ -268,11 +274,7 @@ Result GDAppendJoinerEdge(int32_t lx0, int32_t ly0, int32_t lx1, int32_t ly1, in
 
 void GDCloseEdge(device* dev)
 {
-    if (dev->edges.subpathFirst != nullptr && dev->crosses.last != nullptr) {
-        dev->crosses.last->edgeB = dev->edges.subpathFirst;
-    }
-    dev->edges.subpathFirst = nullptr;
-    dev->crosses.last = nullptr;
+    engine::closeEdge(dev);
 }
 
 namespace {

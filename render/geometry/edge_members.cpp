@@ -5,7 +5,7 @@
 
 #include "render/geometry/edges.h"
 
-#include "raster_rules.h"
+#include "render/geometry/raster_rules.h"
 
 namespace render {
 

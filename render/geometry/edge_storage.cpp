@@ -4,96 +4,11 @@
 
 #include "render/core/memory.h"
 #include "render/geometry/edges.h"
+#include "render/geometry/storage_chains.h"
 
 namespace render {
 
-namespace {
-
-template <class Block>
-auto* handOut(Block** chain, int32_t perBlock)
-{
-    if (*chain == nullptr || (*chain)->count >= perBlock) {
-        auto* block = static_cast<Block*>(VORAMem_Alloc(sizeof(Block), 0));
-        if (block == nullptr) {
-            return static_cast<decltype(block->current)>(nullptr);
-        }
-        block->older = *chain;
-        block->current = block->slots;
-        block->count = 0;
-        *chain = block;
-    }
-    Block* block = *chain;
-    auto* slot = block->current;
-    ++block->current;
-    ++block->count;
-    return slot;
-}
-
-template <class Block>
-void empty(Block* block)
-{
-    block->older = nullptr;
-    block->current = block->slots;
-    block->count = 0;
-}
-
-// Frees every block but the oldest, which is emptied and becomes the chain.
-template <class Block>
-void keepOldest(Block** chain)
-{
-    Block* block = *chain;
-    if (block == nullptr) {
-        return;
-    }
-    while (block->older != nullptr) {
-        Block* older = block->older;
-        VORAMem_Free(block);
-        block = older;
-    }
-    empty(block);
-    *chain = block;
-}
-
-// Frees every block but the newest, which is emptied.
-template <class Block>
-void keepNewest(Block** chain)
-{
-    Block* newest = *chain;
-    if (newest == nullptr) {
-        return;
-    }
-    Block* block = newest->older;
-    while (block != nullptr) {
-        Block* older = block->older;
-        VORAMem_Free(block);
-        block = older;
-    }
-    empty(newest);
-}
-
-template <class Block>
-void freeAll(Block** chain)
-{
-    Block* block = *chain;
-    while (block != nullptr) {
-        Block* older = block->older;
-        VORAMem_Free(block);
-        block = older;
-    }
-    *chain = nullptr;
-}
-
-template <class Link>
-void freeLinks(Link* link)
-{
-    while (link != nullptr) {
-        Link* next = link->next;
-        VORAMem_Free(link);
-        link = next;
-    }
-}
-
-}  // namespace
+using namespace chains;
 
 _EdgeStorage** dCurrentEdgeStorage(device* dev)
 {

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <limits>
 
-#include "raster_rules.h"
 #include "render/core/memory.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/path.h"
+#include "render/geometry/raster_rules.h"
 #include "render/geometry/region.h"
 #include "render/geometry/trapezoid_clip.h"
 #include "render/geometry/trapezoids.h"

@@ -4,99 +4,19 @@
 #include <algorithm>
 #include <vector>
 
-#include "raster_rules.h"
-#include "region_order.h"
 #include "render/core/memory.h"
 #include "render/geometry/edges.h"
+#include "render/geometry/raster_rules.h"
 #include "render/geometry/region.h"
+#include "render/geometry/region_order.h"
+#include "render/geometry/region_sweep.h"
 #include "render/geometry/trapezoid_clip.h"
 
 namespace render {
 
 namespace {
 
-using raster::Wide;
-using sweep::aboveBefore;
-using sweep::dx;
-using sweep::dy;
-using sweep::xOnRow;
-
 constexpr int kSimpleWalkLimit = 5;
-
-// Below the row: smaller dx/dy first.
-bool belowBefore(const edge* e, const edge* e3)
-{
-    if (e->xCurrent != e3->xCurrent) {
-        return e->xCurrent < e3->xCurrent;
-    }
-    if (e->slope != e3->slope) {
-        return e->slope < e3->slope;
-    }
-    return Wide{dx(e)} * dy(e3) < Wide{dx(e3)} * dy(e);
-}
-
-void LinkBelowEdge(edge* e, edge** active)
-{
-    edge** at = active;
-    while (*at != nullptr && !belowBefore(e, *at)) {
-        at = &(*at)->below;
-    }
-    e->below = *at;
-    *at = e;
-}
-
-// The active edges of a row in their above order. Joins, caps and most
-// fills have a handful of edges: those stay on the stack and are sorted by
-// insertion, which is stable as the library sort is; the heap only serves
-// long rows.
-class EdgeOrder {
-public:
-    void clear()
-    {
-        size_ = 0;
-        spill_.clear();
-    }
-    void push_back(edge* e)
-    {
-        if (size_ < kInline) {
-            inline_[size_] = e;
-        } else {
-            if (size_ == kInline) {
-                spill_.assign(inline_, inline_ + kInline);
-            }
-            spill_.push_back(e);
-        }
-        ++size_;
-    }
-    void sortStable()
-    {
-        if (size_ > kInline) {
-            std::stable_sort(spill_.begin(), spill_.end(), aboveBefore);
-            return;
-        }
-        for (size_t i = 1; i < size_; ++i) {
-            edge* e = inline_[i];
-            size_t k = i;
-            for (; k > 0 && aboveBefore(e, inline_[k - 1]); --k) {
-                inline_[k] = inline_[k - 1];
-            }
-            inline_[k] = e;
-        }
-    }
-    size_t size() const { return size_; }
-    edge* operator[](size_t i) const { return size_ > kInline ? spill_[i] : inline_[i]; }
-
-private:
-    static constexpr size_t kInline = 32;
-    edge* inline_[kInline];
-    std::vector<edge*> spill_;
-    size_t size_ = 0;
-};
-
-Result emit(trapezoid* t, int32_t visibility, GClip* clip, int32_t fill, device* dev)
-{
-    return visibility == GDVisibleInside ? dOutputTrapezoid(t, fill, dev) : dClipTrapezoid(t, clip, fill, dev);
-}
 
 }  // namespace
 
@@ -154,169 +74,17 @@ bool isSimplePath(edge* first, edge** left, edge** right)
 
 Result MakeTrapezoid(trapezoid* t, int32_t visibility, GClip* clip, int32_t fill, device* dev)
 {
-    if (t->xLeftTop > t->xRightTop && t->yBottom > t->yTop) {
-        trapezoid h{nullptr, t->yTop, t->yTop, t->xRightTop, 0, t->xLeftTop, 0, t->right, t->left};
-        // The sides meet within the trapezoid's rows; the last row ends the search.
-        int64_t k = int64_t{t->yTop} + 1;
-        int32_t xl = t->xLeftBottom;
-        int32_t xr = t->xRightBottom;
-        for (; k <= t->yBottom; ++k) {
-            xl = raster::xAt(t->xLeftTop, t->yTop, t->xLeftBottom, t->yBottom, k);
-            xr = raster::xAt(t->xRightTop, t->yTop, t->xRightBottom, t->yBottom, k);
-            if (xl <= xr) {
-                break;
-            }
-        }
-        k = std::min<int64_t>(k, t->yBottom);
-        h.yBottom = static_cast<int32_t>(k);
-        h.xLeftBottom = xl;
-        h.xRightBottom = xr;
-        t->yTop = static_cast<int32_t>(k);
-        t->xLeftTop = xl;
-        t->xRightTop = xr;
-        const Result result = emit(&h, visibility, clip, fill, dev);
-        if (result != kOK) {
-            return result;
-        }
-    }
-    return emit(t, visibility, clip, fill, dev);
+    return regions::makeTrapezoid(t, visibility, clip, fill, dev);
 }
 
 Result dMakeRegion(int32_t visibility, GClip* clip, int32_t fill, device* dev, WindingRule ruleFn)
 {
-    edge* pending = dev->edges.first;
-    cross* event = dev->crosses.first;
-    edge* active = nullptr;
-    EdgeOrder above;
-    Result result = kOK;
-    while (result == kOK && event != nullptr) {
-        const int32_t y = event->y;
-        for (; event != nullptr && event->y == y; event = event->next) {
-            edge* a = event->edgeA;
-            edge* b = event->edgeB;
-            if (event->type == DCrossVertex) {
-                for (edge* e : {a, b}) {
-                    if (e != nullptr) {
-                        e->xCurrent = event->x;
-                        e->vertexHit = 1;
-                    }
-                }
-            } else if (event->type == DCrossIntersection && a != nullptr && b != nullptr) {
-                if (a->crossHit != 0 && a->yTop != a->yBottom) {
-                    b->xCurrent = a->xCurrent;
-                } else if (b->crossHit != 0 && b->yTop != b->yBottom) {
-                    a->xCurrent = b->xCurrent;
-                } else {
-                    a->xCurrent = event->x;
-                    b->xCurrent = event->x;
-                }
-                a->crossHit = 1;
-                b->crossHit = 1;
-            }
-        }
-        for (edge* e = active; e != nullptr; e = e->below) {
-            if (e->vertexHit == 0 && e->crossHit == 0) {
-                e->xCurrent = xOnRow(e, y);
-            }
-        }
-        while (pending != nullptr && pending->yTop <= y) {
-            edge* e = pending;
-            pending = pending->next;
-            if (e->vertexHit == 0 && e->crossHit == 0) {
-                e->xCurrent = int64_t{e->xTop} << 28;
-            }
-            e->below = nullptr;
-            LinkBelowEdge(e, &active);
-        }
-        // The above order is a stable sort of the active order: the same as
-        // inserting each active edge in turn, without the quadratic walk.
-        above.clear();
-        for (edge* e = active; e != nullptr; e = e->below) {
-            above.push_back(e);
-        }
-        above.sortStable();
-        for (size_t i = 0; i < above.size(); ++i) {
-            above[i]->above = i + 1 < above.size() ? above[i + 1] : nullptr;
-        }
-        int winding = 0;
-        size_t open = above.size();
-        for (size_t i = 0; i < above.size() && result == kOK; ++i) {
-            edge* e = above[i];
-            if (e->yTop < y) {
-                if (winding == 0) {
-                    open = i;
-                }
-                winding = ruleFn(winding, e->direction);
-            }
-            if (winding == 0 && open != above.size()) {
-                edge* l = above[open];
-                trapezoid t{nullptr,
-                            l->yDivide,
-                            y,
-                            static_cast<int32_t>(l->xDivide >> 28),
-                            static_cast<int32_t>(l->xCurrent >> 28),
-                            static_cast<int32_t>(e->xDivide >> 28),
-                            static_cast<int32_t>(e->xCurrent >> 28),
-                            l,
-                            e};
-                result = MakeTrapezoid(&t, visibility, clip, fill, dev);
-                for (size_t k = open; k <= i; ++k) {
-                    above[k]->xDivide = above[k]->xCurrent;
-                    above[k]->yDivide = y;
-                }
-                open = above.size();
-            }
-        }
-        edge** at = &active;
-        while (*at != nullptr) {
-            edge* e = *at;
-            if (e->yBottom <= y) {
-                *at = e->below;
-            } else {
-                e->vertexHit = 0;
-                e->crossHit = 0;
-                at = &e->below;
-            }
-        }
-    }
-    return result;
+    return regions::makeRegion(visibility, clip, fill, dev, ruleFn);
 }
 
 Result GDPaint(int32_t rule, const GClip* clip, int32_t fill, device* dev)
 {
-    if (dev->edges.first == nullptr) {
-        GDDisposeEdge(dev);
-        return kOK;
-    }
-    const GDBox box{dev->edges.xmin, dev->edges.xmax, dev->edges.ymin, dev->edges.ymax};
-    const int32_t visibility = dIsVisible(box, clip->box, clip->isRect);
-    if (visibility == GDVisibleNone) {
-        GDDisposeEdge(dev);
-        return kOK;
-    }
-    GClip copy = *clip;
-    Result result = kOK;
-    edge* l = nullptr;
-    edge* r = nullptr;
-    if (isSimplePath(dev->edges.first, &l, &r)) {
-        if (l != nullptr && r != nullptr) {
-            trapezoid t{nullptr, l->yTop, l->yBottom, l->xTop, l->xBottom, r->xTop, r->xBottom, l, r};
-            result =
-                visibility == GDVisibleClip ? dClipTrapezoid(&t, &copy, fill, dev) : dOutputTrapezoid(&t, fill, dev);
-        }
-    } else {
-        edge* horizontal = nullptr;
-        result = dFindCross4(&horizontal, dev);
-        if (result == kOK && dev->edges.first != nullptr) {
-            result = dMakeRegion(visibility, &copy, fill, dev, rule == VORARuleEvenOdd ? CalcEORule : CalcNZRule);
-        }
-    }
-    if (fill == GDFillClip) {
-        GDStoreClipEdge(dev);
-    } else {
-        GDDisposeEdge(dev);
-    }
-    return result;
+    return regions::paint(rule, clip, fill, dev);
 }
 
 Result GDPaintSimple(const GClip* clip, int32_t fill, device* dev)

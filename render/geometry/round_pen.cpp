@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "raster_rules.h"
 #include "render/core/arith.h"
 #include "render/core/memory.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/gstate.h"
+#include "render/geometry/raster_rules.h"
 #include "render/geometry/stroke.h"
 #include "render/geometry/trapezoid_clip.h"
 #include "render/geometry/trapezoids.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "raster_rules.h"
+#include "render/geometry/raster_rules.h"
 #include "render/geometry/trapezoid_clip.h"
 
 namespace render {

@@ -4,50 +4,18 @@
 
 #include <algorithm>
 
-#include "raster_rules.h"
 #include "render/core/fill_emitters.h"
 #include "render/core/memory.h"
+#include "render/geometry/raster_rules.h"
 #include "render/geometry/trapezoids.h"
 #include "row_batch.h"
 
 namespace render {
 
 using raster::clampSpan;
+using raster::SideStep;
 
 namespace {
-
-// One side's column, stepped with additions only; the start may lie very
-// far from the edge's first row.
-class SideStep {
-public:
-    SideStep(const edge* e, int32_t y0, int32_t rule)
-        : step_(e->dlStep), d_(16 * e->dlDy), r_(16 * e->dlRemainder), carryZero_(raster::closesRight(rule))
-    {
-        x_ = e->dlColumn;
-        err_ = e->dlError;
-        raster::advanceRows(x_, err_, step_, r_, d_, int64_t{y0} - e->dlFirstRow, carryZero_);
-    }
-
-    int64_t x() const { return x_; }
-
-    // Branch-free: the carry follows the slope's remainder, which no
-    // predictor guesses.
-    void next()
-    {
-        err_ += r_;
-        const int64_t carry = err_ >= (carryZero_ ? 0 : 1) ? 1 : 0;
-        x_ += step_ + carry;
-        err_ -= d_ & -carry;
-    }
-
-private:
-    int64_t step_;
-    int64_t d_;
-    int64_t r_;
-    bool carryZero_;
-    int64_t x_ = 0;
-    int64_t err_ = 0;
-};
 
 // The first failure is kept: a later success must not hide it.
 void keep(Result& result, Result call)

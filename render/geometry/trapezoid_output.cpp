@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "raster_rules.h"
 #include "render/core/fill_emitters.h"
 #include "render/core/memory.h"
 #include "render/core/pcode_global.h"
 #include "render/geometry/edges.h"
+#include "render/geometry/raster_rules.h"
 #include "render/geometry/trapezoid_clip.h"
 #include "render/geometry/trapezoids.h"
 
@@ -90,26 +90,30 @@ Result dOutputTrapezoid2(trapezoid* t, int32_t y0, int32_t y1, int32_t fill, dev
     return outputRows(t, firstRowOf(y0, dev->gdiRule), lastRowOf(y1, dev->gdiRule), fill, dev);
 }
 
+trapezoid dTrapezOf(const DLTrapez* l)
+{
+    return trapezoid{nullptr,
+                     static_cast<int32_t>(l->yTop >> 12),
+                     static_cast<int32_t>(l->yBottom >> 12),
+                     l->xLeftTop,
+                     l->xLeftBottom,
+                     l->xRightTop,
+                     l->xRightBottom,
+                     l->left,
+                     l->right};
+}
+
 Result dOutputTrapezoid64(const DLTrapez* l, int32_t fill, device* dev)
 {
-    trapezoid t{nullptr,
-                static_cast<int32_t>(l->yTop >> 12),
-                static_cast<int32_t>(l->yBottom >> 12),
-                l->xLeftTop,
-                l->xLeftBottom,
-                l->xRightTop,
-                l->xRightBottom,
-                l->left,
-                l->right};
+    trapezoid t = dTrapezOf(l);
     if (fill == GDFillClip) {
         return AppendTrapezoid(&t, dev);
     }
     if (fill > GDFillClip) {
         return kOK;
     }
-    const bool top = raster::topRows(dev->gdiRule);
-    const int64_t first = std::max<int64_t>(top ? (l->yTop + 0xFFFF) >> 16 : (l->yTop + 0x10000) >> 16, 0);
-    const int64_t last = std::min<int64_t>(top ? (l->yBottom - 1) >> 16 : l->yBottom >> 16, dev->pageHeight - 1);
+    const int64_t first = std::max<int64_t>(raster::firstRowOf64(l->yTop, dev->gdiRule), 0);
+    const int64_t last = std::min<int64_t>(raster::lastRowOf64(l->yBottom, dev->gdiRule), dev->pageHeight - 1);
     if (first > last || t.left == nullptr || t.right == nullptr) {
         return kOK;
     }
@@ -141,7 +145,12 @@ Result GDIFill(trapezoid* t, int32_t first, int32_t last, device* dev)
 
 Result AppendTrapezoid(const trapezoid* t, device* dev)
 {
-    DTrapezList& list = dev->trapezoids;
+    return dAppendTrapezList(t, &dev->trapezoids);
+}
+
+Result dAppendTrapezList(const trapezoid* t, DTrapezList* to)
+{
+    DTrapezList& list = *to;
     auto* copy = static_cast<trapezoid*>(VORAMem_Alloc(sizeof(trapezoid), 0));
     if (copy == nullptr) {
         dUnlinkTrapezList(list.first);

@@ -9,6 +9,7 @@
 #include "band_walk.h"
 #include "render/core/memory.h"
 #include "render/core/paint_prep.h"
+#include "render/tessahb2/page_device.h"
 
 namespace render::tessahb2 {
 
@@ -134,16 +135,20 @@ DBandTbl initialBandTbl()
     return tbl;
 }
 
+void dFreeBandTbl(DBandTbl* tbl, device* dev)
+{
+    VORAPcodeFreeBlock(tbl->block, dev->pcodeGlobal);
+    VORAMem_Free(tbl->lsetBuf);
+    VORAMem_Free(tbl->vsetBuf);
+    tbl->block = nullptr;
+    tbl->lsetBuf = nullptr;
+    tbl->vsetBuf = nullptr;
+}
+
 void dFreeBandTables(device* dev)
 {
     for (int32_t b = 0; b < dev->bandCount; ++b) {
-        DBandTbl& tbl = dev->bands[b];
-        VORAPcodeFreeBlock(tbl.block, dev->pcodeGlobal);
-        VORAMem_Free(tbl.lsetBuf);
-        VORAMem_Free(tbl.vsetBuf);
-        tbl.block = nullptr;
-        tbl.lsetBuf = nullptr;
-        tbl.vsetBuf = nullptr;
+        dFreeBandTbl(&dev->bands[b], dev);
     }
     freeRows(dev->xorRows);
     dev->xorRows = nullptr;

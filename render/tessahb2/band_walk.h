@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "render/tessahb2/band_table.h"
+#include "render/tessahb2/page_device.h"
 
 namespace render::tessahb2 {
 

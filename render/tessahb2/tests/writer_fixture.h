@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/tessahb2/band_table.h"
+#include "render/tessahb2/page_device.h"
 #include "render/tessahb2/pcode_writer.h"
 
 namespace tessahb2_test {

@@ -9,8 +9,15 @@
 #include "render/core/device.h"
 #include "render/core/edge_records.h"
 #include "render/core/results.h"
+#include "render/geometry/edge_engine.h"
 
 namespace render {
+
+// The host libraries' profile: crossings kept in 16.16.
+template <>
+struct EdgeProfile<device> {
+    static constexpr bool kCrossSixteenths = false;
+};
 
 // Record set-up. x and y in 16.16 with the low 12 bits clear (or 1/16 dot
 // for the "4" forms), in drawing order; rule is the device's pixel rule.

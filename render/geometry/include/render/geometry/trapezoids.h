@@ -35,9 +35,14 @@ Result dOutputTrapezoid(trapezoid* t, int32_t fill, device* dev);
 // Rows of y0 to y1 (1/16 dot) instead of the trapezoid's own.
 Result dOutputTrapezoid2(trapezoid* t, int32_t y0, int32_t y1, int32_t fill, device* dev);
 Result dOutputTrapezoid64(const DLTrapez* t, int32_t fill, device* dev);
+// A 16.16-row trapezoid with its rows cut to 1/16 dot.
+trapezoid dTrapezOf(const DLTrapez* t);
 Result GDIFill(trapezoid* t, int32_t first, int32_t last, device* dev);
 // Stores a copy in the device's trapezoid list; on kMemFull the list is freed.
 Result AppendTrapezoid(const trapezoid* t, device* dev);
+// The same into any list: sorted by top, then bottom (a copy goes before an
+// equal one); the box grows. On kMemFull the list is freed and emptied.
+Result dAppendTrapezList(const trapezoid* t, DTrapezList* list);
 // Clamps the span to the page; 1 when something is left.
 int CheckPrintableArea(int32_t* x0, int32_t* x1, int32_t pageWidth, uint8_t exclusive);
 int32_t dIsVisible(const GDBox& a, const GDBox& b, uint8_t rectFlag);

@@ -60,35 +60,12 @@ struct IMMDCMPLsetBlock {
     uint16_t capacity;  // entries the area holds
 };
 
-// The page device's fields the band tables read and write.
-struct device {
-    PcodeGlobal* pcodeGlobal;
-    int32_t bandHeight;
-    int32_t bandCount;
-    int32_t printType;  // 1: PGI, every device column two raster columns
-    uint8_t patternOpaque;
-    vora::VORAImage patternTile;
-    vora::VORAImage patternMaskTile;
-    uint8_t opaque;
-    vora::VORAImage sourceTile;
-    int32_t logicalFunc;  // the effective raster operation
-    int32_t requestedFunc;
-    int32_t logicalFunc2;
-    DBandTbl* bands;        // bandCount tables
-    int16_t lsetFirstBand;  // bands with pending sets: 32767 and -1 none
-    int16_t lsetLastBand;
-    int16_t vsetFirstBand;
-    int16_t vsetLastBand;
-    IMMDCMPLsetBlock cmplset;
-    _xorlset* xorRows;
-    _xorlset* xorCursor;  // the row last touched: strokes go row by row
-    uint8_t painted;
-    vora::VORAImage image;  // the bitmap of the bitmap emitters
-    GDMatrix imageMatrix;   // its placement; the emitters read tx, ty (1/16 dot)
-};
+struct device;
 
 // A band table as a new device makes it: ROP 0xEA, both opaque flags, no tiles.
 DBandTbl initialBandTbl();
+// Frees a table's block and pending sets (unpainted).
+void dFreeBandTbl(DBandTbl* tbl, device* dev);
 // Frees the tables' blocks, pending sets and XOR rows (unpainted); the
 // device's tables stay the caller's.
 void dFreeBandTables(device* dev);

@@ -8,6 +8,7 @@
 
 #include "render/core/edge_records.h"
 #include "render/tessahb2/band_table.h"
+#include "render/tessahb2/page_device.h"
 
 namespace render::tessahb2 {
 

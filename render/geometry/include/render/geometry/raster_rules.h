@@ -1,11 +1,13 @@
 #pragma once
 // Small shared helpers of the rasterising steps: the rows a y range covers
-// under the device's pixel rule, and a 128-bit integer for products of
-// saturated coordinates.
+// under the device's pixel rule, a 128-bit integer for products of
+// saturated coordinates, and a side stepped row by row.
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+
+#include "render/core/edge_records.h"
 
 namespace render::raster {
 
@@ -31,6 +33,17 @@ inline int32_t firstRowOf(int32_t y, int32_t rule)
 inline int32_t lastRowOf(int32_t y, int32_t rule)
 {
     return static_cast<int32_t>((int64_t{y} - (topRows(rule) ? 1 : 0)) >> 4);
+}
+
+// The same for y in 1/65536 dot.
+inline int64_t firstRowOf64(int64_t y, int32_t rule)
+{
+    return (y + (topRows(rule) ? 0xFFFF : 0x10000)) >> 16;
+}
+
+inline int64_t lastRowOf64(int64_t y, int32_t rule)
+{
+    return (y - (topRows(rule) ? 1 : 0)) >> 16;
 }
 
 // The column a side covers on its first row and the error it steps on
@@ -132,5 +145,38 @@ inline int32_t xAt(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int64_t y)
         x0;
     return clamp32(static_cast<Wide>(v));
 }
+
+// One side's column, stepped with additions only; the start may lie very
+// far from the edge's first row.
+class SideStep {
+public:
+    SideStep(const edge* e, int32_t y0, int32_t rule)
+        : step_(e->dlStep), d_(16 * e->dlDy), r_(16 * e->dlRemainder), carryZero_(raster::closesRight(rule))
+    {
+        x_ = e->dlColumn;
+        err_ = e->dlError;
+        raster::advanceRows(x_, err_, step_, r_, d_, int64_t{y0} - e->dlFirstRow, carryZero_);
+    }
+
+    int64_t x() const { return x_; }
+
+    // Branch-free: the carry follows the slope's remainder, which no
+    // predictor guesses.
+    void next()
+    {
+        err_ += r_;
+        const int64_t carry = err_ >= (carryZero_ ? 0 : 1) ? 1 : 0;
+        x_ += step_ + carry;
+        err_ -= d_ & -carry;
+    }
+
+private:
+    int64_t step_;
+    int64_t d_;
+    int64_t r_;
+    bool carryZero_;
+    int64_t x_ = 0;
+    int64_t err_ = 0;
+};
 
 }  // namespace render::raster

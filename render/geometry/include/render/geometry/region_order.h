@@ -3,10 +3,11 @@
 // shared by the general region maker and the convex outline painter so
 // that both make the same trapezoids.
 
+#include <cmath>
 #include <cstdint>
 
-#include "raster_rules.h"
 #include "render/core/edge_records.h"
+#include "render/geometry/raster_rules.h"
 
 namespace render::sweep {
 
@@ -31,17 +32,19 @@ inline bool aboveBefore(const edge* e, const edge* e3)
     return raster::Wide{dx(e)} * dy(e3) > raster::Wide{dx(e3)} * dy(e);
 }
 
-// x of an edge on row y (1/16 dot) in 32.32. Products and results that fit
+// x of an edge on row y (1/16 dot) in 32.32, or cut to whole 1/16 dot. Products and results that fit
 // 64 bits take the plain conversions, which round and truncate as the wide
 // ones do.
-inline int64_t xOnRow(const edge* e, int32_t y)
+inline int64_t xOnRow(const edge* e, int32_t y, bool sixteenths = false)
 {
     const int64_t rows = int64_t{y} - e->yTop;
     int64_t product = 0;
     const double across = __builtin_mul_overflow(dx(e), rows, &product)
                               ? static_cast<double>(raster::Wide{dx(e)} * rows)
                               : static_cast<double>(product);
-    const double v = (across / static_cast<double>(dy(e)) + e->xTop) * 268435456.0;
+    const double x = across / static_cast<double>(dy(e)) + e->xTop;
+    // A profile may cut the x to whole 1/16 dot (toward zero) at each row.
+    const double v = (sixteenths ? std::trunc(x) : x) * 268435456.0;
     if (v > -9.2e18 && v < 9.2e18) {
         return static_cast<int64_t>(v);
     }

@@ -1,0 +1,184 @@
+#pragma once
+// The edge and crossing steps of the geometry engine, over any page device
+// that holds edges, crosses, crossStorage and gdiRule. A library's device
+// picks its variations through EdgeProfile<Device>:
+//   kCrossSixteenths  intersections cut to whole 1/16 dot (toward zero), and
+//                     the end tests of a vertical or horizontal partner made
+//                     on that cut value; the region sweep's x of an edge at
+//                     each event row cut the same way; otherwise both finer.
+// Results: kOK, kMemFull.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "render/core/edge_records.h"
+#include "render/core/results.h"
+#include "render/geometry/storage_chains.h"
+
+namespace render {
+
+template <class Device>
+struct EdgeProfile;
+
+bool NotCross(const edge* a, const edge* b);
+void dSetEdgeMember4(int32_t x0, int32_t y0, int32_t x1, int32_t y1, edge* e, int32_t rule);
+// Fills in and links a crossing taken from storage: a vertex completes the
+// last one (its leaving edge is edgeA); linked after those of equal y.
+Result dLinkCross(cross* c, int64_t x, int32_t y, edge* edgeA, edge* edgeB, int32_t type, DCrossList* list);
+
+namespace engine {
+
+// A double that may lie outside the 64-bit range, converted without overflow.
+inline int64_t toInt64(double v)
+{
+    if (!(v > -9.2e18)) {
+        return INT64_MIN;
+    }
+    if (v > 9.2e18) {
+        return INT64_MAX;
+    }
+    return static_cast<int64_t>(v);
+}
+
+inline bool horizontal(const edge* e)
+{
+    return e->yTop == e->yBottom;
+}
+
+inline bool vertical(const edge* e)
+{
+    return e->xTop == e->xBottom;
+}
+
+// x in 16.16 (64-bit), y in 1/16 dot.
+template <class Device>
+Result appendCross(int64_t x, int32_t y, edge* edgeA, edge* edgeB, int32_t type, Device* dev)
+{
+    cross* c = chains::handOut(&dev->crossStorage, kCrossesPerBlock);
+    if (c == nullptr) {
+        return kMemFull;
+    }
+    return dLinkCross(c, x, y, edgeA, edgeB, type, &dev->crosses);
+}
+
+// An x of the crossing search (1/16 dot, as a double) in 16.16.
+template <class Device>
+int64_t crossX(double x)
+{
+    if constexpr (EdgeProfile<Device>::kCrossSixteenths) {
+        return toInt64(std::trunc(x)) * 4096;
+    } else {
+        return toInt64(x * 4096.0);
+    }
+}
+
+template <class Device>
+Result crossHoriz(edge* a, edge* h, Device* dev)
+{
+    const int32_t y = h->yTop;
+    const double dx = static_cast<double>(a->xBottom) - a->xTop;
+    const double dy = static_cast<double>(a->yBottom) - a->yTop;
+    const int64_t x = crossX<Device>(dx * (static_cast<double>(y) - a->yTop) / dy + a->xTop);
+    const int64_t lo = int64_t{std::min(h->xTop, h->xBottom)} * 4096;
+    const int64_t hi = int64_t{std::max(h->xTop, h->xBottom)} * 4096;
+    if (lo < x && x < hi) {
+        return appendCross(x, y, a, h, DCrossIntersection, dev);
+    }
+    return kOK;
+}
+
+template <class Device>
+Result crossVert(edge* a, edge* v, Device* dev)
+{
+    if (vertical(a)) {
+        return kOK;  // parallel
+    }
+    const int32_t x = v->xTop;
+    const double dx = static_cast<double>(a->xBottom) - a->xTop;
+    const double dy = static_cast<double>(a->yBottom) - a->yTop;
+    const double at = dy * (static_cast<double>(x) - a->xTop) / dx + a->yTop;
+    // Y * 4096 passes 32 bits for rows beyond 2^15 dots.
+    const int64_t y = EdgeProfile<Device>::kCrossSixteenths ? toInt64(std::trunc(at)) * 4096 : toInt64(at * 4096.0);
+    if (int64_t{v->yTop} * 4096 <= y && y <= int64_t{v->yBottom} * 4096) {
+        return appendCross(int64_t{x} * 4096, static_cast<int32_t>(y >> 12), a, v, DCrossIntersection, dev);
+    }
+    return kOK;
+}
+
+template <class Device>
+Result crossGeneral(edge* a, edge* b, Device* dev)
+{
+    __extension__ typedef __int128 Wide;
+    const Wide ax = Wide{a->xBottom} - a->xTop;
+    const Wide ay = Wide{a->yBottom} - a->yTop;
+    const Wide bx = Wide{b->xBottom} - b->xTop;
+    const Wide by = Wide{b->yBottom} - b->yTop;
+    const Wide dx = Wide{b->xTop} - a->xTop;
+    const Wide dy = Wide{b->yTop} - a->yTop;
+    const Wide m = bx * ay - by * ax;
+    const Wide r = bx * dy - dx * by;
+    const Wide o = dy * ax - dx * ay;
+    const bool above = r > 0 && o > 0 && m > 0 && m - r > 0 && m - o > 0;
+    const bool below = r < 0 && o < 0 && m < 0 && m - r < 0 && m - o < 0;
+    if (!above && !below) {
+        return kOK;
+    }
+    const double t = static_cast<double>(o) / static_cast<double>(m);
+    const int64_t x = crossX<Device>(t * static_cast<double>(bx) + b->xTop);
+    // Strictly inside b, so y lies between b's ends.
+    const auto y = static_cast<int32_t>(
+        std::clamp<double>(std::trunc(t * static_cast<double>(by) + b->yTop), b->yTop, b->yBottom));
+    return appendCross(x, y, a, b, DCrossIntersection, dev);
+}
+
+// Moves the horizontal edges out into *horizontalOut (chain order) and
+// appends a crossing for every pair crossing strictly inside both.
+template <class Device>
+Result findCross4(edge** horizontalOut, Device* dev)
+{
+    edge* horizFirst = nullptr;
+    edge** horizTail = &horizFirst;
+    Result result = kOK;
+    edge** link = &dev->edges.first;
+    while (*link != nullptr && result == kOK) {
+        edge* a = *link;
+        if (horizontal(a)) {
+            *link = a->next;
+            a->next = nullptr;
+            *horizTail = a;
+            horizTail = &a->next;
+            continue;
+        }
+        for (edge* b = a->next; b != nullptr && result == kOK && b->yTop < a->yBottom; b = b->next) {
+            if (NotCross(a, b)) {
+                continue;
+            }
+            if (horizontal(b)) {
+                result = crossHoriz(a, b, dev);
+            } else if (vertical(b)) {
+                result = crossVert(a, b, dev);
+            } else {
+                result = crossGeneral(a, b, dev);
+            }
+        }
+        link = &a->next;
+    }
+    *horizontalOut = horizFirst;
+    return result;
+}
+
+// Names the sub-path's first edge as the leaving edge of its last vertex.
+template <class Device>
+void closeEdge(Device* dev)
+{
+    if (dev->edges.subpathFirst != nullptr && dev->crosses.last != nullptr) {
+        dev->crosses.last->edgeB = dev->edges.subpathFirst;
+    }
+    dev->edges.subpathFirst = nullptr;
+    dev->crosses.last = nullptr;
+}
+
+}  // namespace engine
+
+}  // namespace render

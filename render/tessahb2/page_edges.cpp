@@ -1,0 +1,112 @@
+// TessaHB2's edges and crossings over the engine's shared steps.
+
+#include "render/tessahb2/page_edges.h"
+
+#include "render/geometry/edges.h"
+
+namespace render::tessahb2 {
+
+void dSetEdgeMember(int32_t x0, int32_t y0, int32_t x1, int32_t y1, edge* e, int32_t rule)
+{
+    const bool up = y0 > y1;
+    if (up) {
+        render::dSetEdgeMember4(x1 >> 12, y1 >> 12, x0 >> 12, y0 >> 12, e, rule);
+    } else {
+        render::dSetEdgeMember4(x0 >> 12, y0 >> 12, x1 >> 12, y1 >> 12, e, rule);
+    }
+    e->direction = static_cast<int16_t>(up ? -1 : (y0 != y1 ? 1 : 0));
+}
+
+Result GDAppendEdge(int32_t x0, int32_t y0, int32_t x1, int32_t y1, device* dev)
+{
+    edge* e = GDAllocEdge(&dev->edgeStorage);
+    if (e == nullptr) {
+        return kMemFull;
+    }
+    tessahb2::dSetEdgeMember(x0, y0, x1, y1, e, dev->gdiRule);
+    SetBBox(e->xTop, e->yTop, e->xBottom, e->yBottom, &dev->edges);
+    LinkEdge(e, &dev->edges);
+    return dAppendCross(x1 >> 12, y1 >> 12, e, nullptr, DCrossVertex, &dev->crosses, dev);
+}
+
+void GDCloseEdge(device* dev)
+{
+    engine::closeEdge(dev);
+}
+
+Result dAppendCross(int32_t x, int32_t y, edge* e1, edge* e2, int32_t type, DCrossList* list, device* dev)
+{
+    cross* c = GDAllocCross(dev);
+    if (c == nullptr) {
+        return kMemFull;
+    }
+    return dLinkCross(c, int64_t{x} * 4096, y, e1, e2, type, list);
+}
+
+cross* GDAllocCross(device* dev)
+{
+    return chains::handOut(&dev->crossStorage, kCrossesPerBlock);
+}
+
+Result dFindCross4(edge** horizontals, device* dev)
+{
+    edge* found = nullptr;
+    const Result result = engine::findCross4(&found, dev);
+    // Ties of top y and x keep the newest first, as LinkEdge puts them.
+    DEdgeList list;
+    while (found != nullptr) {
+        edge* next = found->next;
+        LinkEdge(found, &list);
+        found = next;
+    }
+    *horizontals = list.first;
+    return result;
+}
+
+edge* dFindHorizEdge(device* dev)
+{
+    DEdgeList list;
+    edge** link = &dev->edges.first;
+    while (*link != nullptr) {
+        edge* e = *link;
+        if (engine::horizontal(e)) {
+            *link = e->next;
+            LinkEdge(e, &list);
+        } else {
+            link = &e->next;
+        }
+    }
+    return list.first;
+}
+
+Result CalcCross4(edge* a, edge* b, device* dev)
+{
+    return engine::crossGeneral(a, b, dev);
+}
+
+Result CalcCrossVert4(edge* a, edge* b, device* dev)
+{
+    return engine::crossVert(a, b, dev);
+}
+
+Result CalcCrossHoriz4(edge* a, edge* b, device* dev)
+{
+    return engine::crossHoriz(a, b, dev);
+}
+
+void GDStoreClipEdge(device* dev)
+{
+    dev->edges.first = nullptr;
+    dev->edges.subpathFirst = nullptr;
+    chains::keepNewest(&dev->crossStorage);
+    dev->crosses.first = nullptr;
+    dev->crosses.last = nullptr;
+}
+
+void GDDisposeEdge(device* dev)
+{
+    chains::keepOldest(&dev->edgeStorage);
+    GDStoreClipEdge(dev);
+}
+
+}  // namespace render::tessahb2

@@ -1,0 +1,195 @@
+// TessaHB2's trapezoid clipping and dots: the visibility shortcuts, the
+// precision switch, dots under each rule, and random trapezoids clipped by
+// random regions against the reference rasteriser.
+
+#include "render/tessahb2/page_clip.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "page_fixture.h"
+#include "render/geometry/edges.h"
+#include "render/tessahb2/page_fills.h"
+#include "render_standin/reference_raster.h"
+
+namespace {
+
+using namespace render::tessahb2;
+using render::edge;
+using render::GClip;
+using render::trapezoid;
+namespace reference = render_standin::reference;
+
+using Page = tessahb2_test::MarkPage;
+using tessahb2_test::kSize;
+
+// Trapezoids with edges of their own (kept at stable addresses).
+struct Shapes {
+    std::deque<edge> edges;
+    std::deque<trapezoid> traps;
+    trapezoid* add(int32_t top, int32_t bottom, int32_t xlt, int32_t xlb, int32_t xrt, int32_t xrb, int32_t rule)
+    {
+        edge& l = edges.emplace_back();
+        edge& r = edges.emplace_back();
+        render::dSetEdgeMember4(xlt, top, xlb, bottom, &l, rule);
+        render::dSetEdgeMember4(xrt, top, xrb, bottom, &r, rule);
+        traps.push_back({nullptr, top, bottom, xlt, xlb, xrt, xrb, &l, &r});
+        return &traps.back();
+    }
+};
+
+reference::PixelSet oracle(const trapezoid& t, int32_t rule)
+{
+    const int64_t xy[] = {t.xLeftTop, t.yTop, t.xRightTop, t.yTop, t.xRightBottom, t.yBottom, t.xLeftBottom, t.yBottom};
+    return reference::rasterise(reference::polygon(xy), rule, reference::kEvenOdd, kSize, kSize);
+}
+
+GClip regionOf(trapezoid* first)
+{
+    GClip clip{};
+    clip.region = first;
+    clip.box = {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+    for (const trapezoid* r = first; r != nullptr; r = r->next) {
+        clip.box.xmin = std::min({clip.box.xmin, r->xLeftTop, r->xLeftBottom});
+        clip.box.xmax = std::max({clip.box.xmax, r->xRightTop, r->xRightBottom});
+        clip.box.ymin = std::min(clip.box.ymin, r->yTop);
+        clip.box.ymax = std::max(clip.box.ymax, r->yBottom);
+    }
+    clip.isRect = first != nullptr && first->next == nullptr && first->xLeftTop == first->xLeftBottom &&
+                  first->xRightTop == first->xRightBottom;
+    return clip;
+}
+
+TEST(Hb2Clip, OutsideTheClipNothingIsPaintedAndInsideTheTrapezoidIsWhole)
+{
+    Shapes shapes;
+    GClip clip = regionOf(shapes.add(160, 480, 160, 160, 480, 480, 0));
+    {
+        Page page(0);
+        trapezoid* t = shapes.add(600, 700, 600, 600, 700, 700, 0);
+        EXPECT_EQ(dClipTrapezoid(t, &clip, 0, page.dev.get()), 0);
+        EXPECT_EQ(page.calls, 0);
+    }
+    {
+        Page page(0);
+        trapezoid* t = shapes.add(200, 300, 200, 200, 300, 300, 0);
+        EXPECT_EQ(dClipTrapezoid(t, &clip, 0, page.dev.get()), 0);
+        EXPECT_EQ(page.calls, 1);  // the rectangle as it is: one block
+        EXPECT_EQ(page.marks, oracle(*t, 0));
+    }
+}
+
+TEST(Hb2ClipDeathTest, ATrapezoidWithoutASideEdgeIsRefusedInDebugBuilds)
+{
+    Shapes shapes;
+    GClip clip = regionOf(shapes.add(0, 480, 0, 0, 480, 480, 0));
+    trapezoid* t = shapes.add(16, 64, 16, 16, 600, 600, 0);
+    t->right = nullptr;
+    Page page(0);
+    EXPECT_DEBUG_DEATH(dClipTrapezoid(t, &clip, 0, page.dev.get()), "");
+}
+
+// A side moving 40 sixteenths over 2 rows of sixteenths is cut with 16.16
+// rows, over 3 it is not; the answer concerns the trapezoid alone.
+TEST(Hb2Clip, ShallowSidesSwitchToHighPrecision)
+{
+    Shapes shapes;
+    trapezoid* two = shapes.add(0, 2, 0, 40, 100, 100, 0);
+    trapezoid* three = shapes.add(0, 3, 0, 40, 100, 100, 0);
+    trapezoid* plain = shapes.add(0, 64, 0, 0, 100, 100, 0);
+    EXPECT_EQ(trapezChecker(two), 1);
+    EXPECT_EQ(trapezChecker(three), 0);
+    EXPECT_EQ(render::tessahb2::isHighPrecision(plain, two), 1);
+    EXPECT_EQ(render::tessahb2::isHighPrecision(three, plain), 0);
+}
+
+TEST(Hb2Clip, ADotSpansTwoDotsDownOrUpByTheRule)
+{
+    struct Case {
+        int32_t rule, y0, y1;
+    };
+    for (const Case& c : {Case{0, 10, 11}, Case{1, 10, 11}, Case{2, 9, 10}, Case{3, 9, 10}}) {
+        SCOPED_TRACE(c.rule);
+        Page page(c.rule);
+        const render::GDBox dot{320, 320, 160, 160};
+        EXPECT_EQ(GDDotPaint(&dot, nullptr, 0, page.dev.get()), 0);
+        EXPECT_EQ(page.marks.count(), 4);
+        const int32_t x0 = c.rule == 1 || c.rule == 2 ? 21 : 20;
+        EXPECT_TRUE(page.marks.at(x0, c.y0) && page.marks.at(x0 + 1, c.y1));
+        // Clipped by a region that holds only its left column.
+        Page clipped(c.rule);
+        Shapes shapes;
+        GClip clip = regionOf(shapes.add(0, 1024, 0, 0, x0 * 16 + 8, x0 * 16 + 8, c.rule));
+        EXPECT_EQ(GDDotPaint(&dot, &clip, 2, clipped.dev.get()), 0);
+        EXPECT_EQ(clipped.marks.count(), 2);
+    }
+}
+
+// Random trapezoids in random regions of stacked pieces (rectangles and
+// trapezoids), every rule: the clipped fill is the oracle's intersection.
+TEST(Hb2Clip, RandomClippedTrapezoidsEqualTheOracleIntersection)
+{
+    std::mt19937 random(30107);
+    std::uniform_int_distribution<int32_t> xs(0, kSize * 16);
+    const auto pair = [&](int32_t& a, int32_t& b) {
+        a = xs(random);
+        b = xs(random);
+        if (a > b) {
+            std::swap(a, b);
+        }
+    };
+    for (int i = 0; i < 300; ++i) {
+        const int32_t rule = i % 5 - 1;
+        Shapes shapes;
+        // The region: 1 to 3 pieces stacked from top to bottom.
+        const int pieces = 1 + i % 3;
+        std::vector<int32_t> ys;
+        for (int k = 0; k <= pieces; ++k) {
+            ys.push_back(xs(random));
+        }
+        std::sort(ys.begin(), ys.end());
+        trapezoid* first = nullptr;
+        trapezoid** link = &first;
+        reference::PixelSet region(kSize, kSize);
+        for (int k = 0; k < pieces; ++k) {
+            int32_t xlt = 0, xrt = 0, xlb = 0, xrb = 0;
+            pair(xlt, xrt);
+            pair(xlb, xrb);
+            if ((i + k) % 2 == 0) {
+                xlb = xlt;
+                xrb = xrt;
+            }
+            trapezoid* r = shapes.add(ys[k], ys[k + 1], xlt, xlb, xrt, xrb, rule);
+            *link = r;
+            link = &r->next;
+            const reference::PixelSet piece = oracle(*r, rule);
+            for (size_t b = 0; b < region.bits.size(); ++b) {
+                region.bits[b] |= piece.bits[b];
+            }
+        }
+        GClip clip = regionOf(first);
+        int32_t top = xs(random), bottom = xs(random);
+        if (top > bottom) {
+            std::swap(top, bottom);
+        }
+        int32_t xlt = 0, xrt = 0, xlb = 0, xrb = 0;
+        pair(xlt, xrt);
+        pair(xlb, xrb);
+        trapezoid* t = shapes.add(top, bottom, xlt, xlb, xrt, xrb, rule);
+        SCOPED_TRACE(testing::Message() << "case " << i << " rule " << rule << " y " << top << ".." << bottom << " x "
+                                        << xlt << "," << xlb << " " << xrt << "," << xrb);
+        Page page(rule);
+        const trapezoid before = *t;
+        ASSERT_EQ(dClipTrapezoid(t, &clip, 0, page.dev.get()), 0);
+        EXPECT_EQ(std::memcmp(&before, t, sizeof before), 0);  // t is the caller's, unchanged
+        const reference::PixelSet want = reference::intersect(oracle(*t, rule), region);
+        EXPECT_EQ(page.marks, want);
+    }
+}
+
+}  // namespace
