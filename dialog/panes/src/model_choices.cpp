@@ -31,6 +31,26 @@ bool ModelChoices::paperTypes(std::vector<std::string>& choices, std::vector<std
     return model_.getPaperTypeList(choices, titles, std::nullopt, 0);
 }
 
+std::optional<std::vector<std::string>> ModelChoices::dependChoices(std::string_view keyword)
+{
+    return model_.getDependParamData(keyword);
+}
+
+std::optional<std::vector<std::string>> ModelChoices::dependTitles(std::string_view keyword)
+{
+    return model_.getDependParamDataString(keyword);
+}
+
+std::optional<std::string> ModelChoices::keywordTitle(std::string_view keyword)
+{
+    return model_.stringFromKeyword(keyword);
+}
+
+std::string ModelChoices::localizedString(std::string_view key)
+{
+    return model_.getLocalizedString(key);
+}
+
 int32_t ModelChoices::decimalPointSupport()
 {
     const model::TabrixAccess* depend = model_.dependAccess();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 
@@ -80,26 +81,26 @@ void ViewControl::setEnabled(bool enabled)
 
 bool PDEUIManager::fillPopup(ui::Popup& popup, std::string_view keyword, const Icons* icons)
 {
-    std::vector<std::string> choices;
-    std::vector<std::string> titles;
-    bool lists = false;
     if (keyword == kPaperType) {
-        lists = iDataManager.paperTypes(choices, titles);
-    } else {
-        auto all = iDataManager.allChoices(keyword);
-        auto strings = iDataManager.allTitles(keyword);
-        lists = all.has_value() && strings.has_value();
-        if (lists) {
-            choices = std::move(*all);
-            titles = std::move(*strings);
+        std::vector<std::string> choices;
+        std::vector<std::string> titles;
+        if (!iDataManager.paperTypes(choices, titles)) {
+            return fillPopupFrom(popup, std::nullopt, std::nullopt, icons);
         }
+        return fillPopupFrom(popup, choices, titles, icons);
     }
+    return fillPopupFrom(popup, iDataManager.allChoices(keyword), iDataManager.allTitles(keyword), icons);
+}
+
+bool PDEUIManager::fillPopupFrom(ui::Popup& popup, const std::optional<std::vector<std::string>>& choices,
+                                 const std::optional<std::vector<std::string>>& titles, const Icons* icons)
+{
     std::vector<ui::MenuItem> items;
-    if (lists && choices.size() == titles.size()) {
-        for (size_t i = 0; i < choices.size(); ++i) {
+    if (choices && titles && choices->size() == titles->size()) {
+        for (size_t i = 0; i < choices->size(); ++i) {
             ui::MenuItem item;
-            item.title = titles[i];
-            item.represented = choices[i];
+            item.title = (*titles)[i];
+            item.represented = (*choices)[i];
             if (icons != nullptr && i < icons->size()) {
                 item.icon = (*icons)[i];
             }
@@ -123,6 +124,12 @@ void PDEUIManager::setupPopupButtonRange(ui::Popup& popup, std::string_view keyw
 void PDEUIManager::setupIconPopupButtonRange(ui::Popup& popup, std::string_view keyword, const Icons& icons)
 {
     popup.setHidden(!fillPopup(popup, keyword, &icons));
+}
+
+void PDEUIManager::setupStaplePopupButtonRange(ui::Popup& popup, std::string_view keyword)
+{
+    popup.setHidden(
+        !fillPopupFrom(popup, iDataManager.dependChoices(keyword), iDataManager.dependTitles(keyword), nullptr));
 }
 
 void PDEUIManager::setupDotCorrectionPopup(ui::Popup& popup)
@@ -205,6 +212,49 @@ void PDEUIManager::setupOffsetSliderRange(ui::Slider& slider, shell::PDETextFiel
     rangeSliderSetup(slider, text, keyword, 10);
 }
 
+void PDEUIManager::setupNumberEditTextRange(shell::PDETextField& text, std::string_view keyword)
+{
+    const std::vector<std::string> choices = iDataManager.allChoices(keyword).value_or(std::vector<std::string>{});
+    const auto [low, high] = numericRange(choices);
+    // The density field keeps its own lower bound.
+    if (keyword != "KlxpageTrustMarkDensity") {
+        text.formatter().setMinimum(low);
+    }
+    text.formatter().setMaximum(high);
+    if (choices.empty()) {
+        text.view().setEnabled(false);
+    }
+}
+
+void PDEUIManager::setupNumberStepperRange(ui::Stepper& stepper, std::string_view keyword)
+{
+    const std::vector<std::string> choices = iDataManager.allChoices(keyword).value_or(std::vector<std::string>{});
+    const auto [low, high] = numericRange(choices);
+    stepper.setRange(low, high);
+    if (choices.empty()) {
+        stepper.setEnabled(false);
+    }
+}
+
+void PDEUIManager::setupChoiceSliderRange(ui::Slider& slider, std::vector<std::string>& choiceArray,
+                                          std::string_view keyword)
+{
+    choiceArray = iDataManager.allChoices(keyword).value_or(std::vector<std::string>{});
+    slider.setRange(0, std::max(0, static_cast<int>(choiceArray.size()) - 1));
+    if (choiceArray.empty()) {
+        slider.setEnabled(false);
+    }
+}
+
+void PDEUIManager::setupTickMarksSlider(ui::Slider& slider, std::string_view keyword)
+{
+    const std::vector<std::string> choices = iDataManager.allChoices(keyword).value_or(std::vector<std::string>{});
+    const int32_t marks = choices.empty() ? 0 : numericRange(choices).second;
+    // The sliders that take marks run over their choices, one mark a value;
+    // the view spaces marks by interval, not by count.
+    slider.setTicks(marks > 0 ? 1 : 0, false);
+}
+
 void PDEUIManager::setupCheckBoxRange(ui::CheckBox& box, std::string_view keyword)
 {
     const auto choices = iDataManager.allChoices(keyword);
@@ -218,6 +268,28 @@ void PDEUIManager::setupControlRange(ui::View& control, std::string_view keyword
     if (!iDataManager.currentChoice(keyword)) {
         control.setHidden(true);
     }
+}
+
+void PDEUIManager::setupControlTitle(ui::Button& button, std::string_view key)
+{
+    button.setTitle(iDataManager.localizedString(key));
+}
+
+void PDEUIManager::setupTitleString(ui::Label& label, std::string_view keyword, bool colon)
+{
+    std::optional<std::string> title = iDataManager.keywordTitle(keyword);
+    if (!title) {
+        return;
+    }
+    if (colon && (title->empty() || title->back() != ':')) {
+        title->push_back(':');
+    }
+    label.setText(*title);
+}
+
+void PDEUIManager::setupStringEditTextRange(shell::PDEStringTextField& text, int64_t length, std::string_view)
+{
+    text.setMaxLength(length);
 }
 
 void PDEUIManager::constraintPopupButton(ui::Popup& popup, std::string_view keyword)
@@ -338,6 +410,24 @@ void PDEUIManager::InstallableOptionsCheckBox(ui::CheckBox& box, std::string_vie
     }
 }
 
+std::string PDEUIManager::uiValueFromControl(const shell::PDETextField& text)
+{
+    return decimal(intValue(text.stringValue()));
+}
+
+std::string PDEUIManager::uiFloatValueFromControl(const shell::PDETextField& text)
+{
+    char out[64];
+    std::snprintf(out, sizeof out, "%3.1f", std::strtod(text.stringValue().c_str(), nullptr));
+    return out;
+}
+
+std::string PDEUIManager::uiValueFromChoiceSlider(const ui::Slider& slider, const std::vector<std::string>& choiceArray)
+{
+    const int index = slider.value();
+    return index >= 0 && static_cast<size_t>(index) < choiceArray.size() ? choiceArray[index] : std::string();
+}
+
 std::string PDEUIManager::uiValueFromOffsetSlider(const ui::Slider& slider)
 {
     const int32_t value = slider.value();
@@ -388,6 +478,18 @@ void PDEUIManager::setUIValueToNumberSlider(ui::Slider& slider, const Choice& ch
 {
     if (choice) {
         slider.setValue(intValue(*choice));
+    }
+}
+
+void PDEUIManager::setUIValueToChoiceSlider(ui::Slider& slider, const std::vector<std::string>& choiceArray,
+                                            const Choice& choice)
+{
+    if (!choice) {
+        return;
+    }
+    const auto it = std::find(choiceArray.begin(), choiceArray.end(), *choice);
+    if (it != choiceArray.end()) {
+        slider.setValue(static_cast<int>(it - choiceArray.begin()));
     }
 }
 

@@ -52,6 +52,19 @@ struct TableChoices : PaneChoices {
         return it == current.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
     bool paperTypes(Strings&, Strings&) override { return false; }
+    std::optional<Strings> dependChoices(std::string_view k) override
+    {
+        return k == "KlxpageStaple" ? std::optional<Strings>(Strings{"0", "5"}) : std::nullopt;
+    }
+    std::optional<Strings> dependTitles(std::string_view k) override
+    {
+        return k == "KlxpageStaple" ? std::optional<Strings>(Strings{"None", "Corner"}) : std::nullopt;
+    }
+    std::optional<std::string> keywordTitle(std::string_view k) override
+    {
+        return k == "KlxpageToner" ? std::optional<std::string>("Toner") : std::nullopt;
+    }
+    std::string localizedString(std::string_view key) override { return "<" + std::string(key) + ">"; }
     int32_t decimalPointSupport() override { return decimal; }
     std::array<int32_t, 9> dotCorrectionEnable() override { return dotFlags; }
     Strings inactivePaperSizes() override { return {}; }
@@ -350,6 +363,136 @@ TEST(PaneBase, ViewControlLetsTheUtilityHideAndDisableAView)
     EXPECT_FALSE(control.isEnabled());
     EXPECT_TRUE(control.isHidden());
     EXPECT_EQ(f.views.lines(), (Strings{"checkbox Box: enabled off", "checkbox Box: hidden on"}));
+}
+
+TEST(PaneBase, NumberControlsTakeTheNumericRangeOfAllChoices)
+{
+    Fixture f;
+    f.model.choices["KlxpageCopies"] = {"3", "12", "-2", "7"};
+    f.model.choices["KlxpageTrustMarkDensity"] = {"10", "20"};
+    auto stepper = f.views.stepper("Step", f.spy);
+    shell::PDETextField copies(f.views, "Copies");
+    shell::PDETextField density(f.views, "Density");
+    density.formatter().setMinimum(1);
+    f.pane.setupNumberStepperRange(*stepper, "KlxpageCopies");
+    f.pane.setupNumberEditTextRange(copies, "KlxpageCopies");
+    f.pane.setupNumberEditTextRange(density, "KlxpageTrustMarkDensity");
+    EXPECT_TRUE(logged(f.views, "stepper Step: range -2..12"));
+    EXPECT_EQ(copies.formatter().minimum(), -2);
+    EXPECT_EQ(copies.formatter().maximum(), 12);
+    EXPECT_EQ(density.formatter().minimum(), 1);
+    EXPECT_EQ(density.formatter().maximum(), 20);
+
+    SCOPED_TRACE("no choices disable them");
+    f.views.clear();
+    f.pane.setupNumberStepperRange(*stepper, "KlxpageNone");
+    f.pane.setupNumberEditTextRange(copies, "KlxpageNone");
+    EXPECT_TRUE(logged(f.views, "stepper Step: enabled off"));
+    EXPECT_TRUE(logged(f.views, "field Copies: enabled off"));
+}
+
+TEST(PaneBase, ChoiceSliderHasOnePositionPerChoice)
+{
+    Fixture f;
+    f.model.choices["KlxpageLevel"] = {"a", "b", "c"};
+    auto slider = f.views.slider("Level", f.spy);
+    Strings kept;
+    f.pane.setupChoiceSliderRange(*slider, kept, "KlxpageLevel");
+    EXPECT_EQ(kept, (Strings{"a", "b", "c"}));
+    EXPECT_TRUE(logged(f.views, "slider Level: range 0..2"));
+    PDEUIManager::setUIValueToChoiceSlider(*slider, kept, std::string("c"));
+    EXPECT_EQ(PDEUIManager::uiValueFromChoiceSlider(*slider, kept), "c");
+    PDEUIManager::setUIValueToChoiceSlider(*slider, kept, std::string("z"));
+    EXPECT_EQ(slider->value(), 2);
+}
+
+TEST(PaneBase, StaplePopupUsesTheModelsOwnList)
+{
+    Fixture f;
+    f.model.choices["KlxpageStaple"] = {"0", "1", "2"};
+    f.model.titles["KlxpageStaple"] = {"a", "b", "c"};
+    auto popup = f.views.popup("Staple", f.spy);
+    f.pane.setupStaplePopupButtonRange(*popup, "KlxpageStaple");
+    ASSERT_EQ(popup->items().size(), 2u);
+    EXPECT_EQ(popup->items()[1].title, "Corner");
+    f.pane.setupStaplePopupButtonRange(*popup, "KlxpageOther");
+    EXPECT_EQ(f.views.lines().back(), "popup Staple: hidden on");
+}
+
+TEST(PaneBase, TitlesComeFromTheModel)
+{
+    Fixture f;
+    auto label = f.views.label("Title");
+    auto button = f.views.button("Defaults", f.spy);
+    f.pane.setupTitleString(*label, "KlxpageToner", true);
+    f.pane.setupTitleString(*label, "KlxpageNone", true);
+    f.pane.setupControlTitle(*button, "Default Button");
+    EXPECT_EQ(f.views.lines(), (Strings{"label Title: text Toner:", "button Defaults: title <Default Button>"}));
+}
+
+TEST(PaneBase, CheckBoxesAndControlsHideWithoutChoicesAndFollowTheValidChoice)
+{
+    Fixture f;
+    auto box = f.views.checkBox("Box", f.spy);
+    f.model.choices["KlxpageOn"] = {"0", "1"};
+    f.model.valid["KlxpageOn"] = {"0"};
+    f.model.current["KlxpageOn"] = "1";
+    f.model.current["KlxpageInstalled"] = "0";
+    f.pane.setupCheckBoxRange(*box, "KlxpageOn");
+    f.pane.setupCheckBoxRange(*box, "KlxpageNone");
+    f.pane.setupControlRange(*box, "KlxpageOn");
+    f.pane.setupControlRange(*box, "KlxpageNone");
+    f.pane.constraintCheckBox(*box, "KlxpageOn");
+    f.pane.constraintCheckBox(*box, "KlxpageNone");
+    f.pane.InstallableOptionsCheckBox(*box, "KlxpageInstalled");
+    f.pane.InstallableOptionsCheckBox(*box, "KlxpageNone");
+    EXPECT_EQ(f.views.lines(), (Strings{"checkbox Box: hidden on", "checkbox Box: hidden on",
+                                        "checkbox Box: enabled off", "checkbox Box: enabled off"}));
+}
+
+TEST(PaneBase, ReadsNumbersFromControls)
+{
+    Fixture f;
+    shell::PDETextField field(f.views, "Number");
+    field.setStringValue("12.34");
+    EXPECT_EQ(PDEUIManager::uiValueFromControl(field), "12");
+    EXPECT_EQ(PDEUIManager::uiFloatValueFromControl(field), "12.3");
+    auto slider = f.views.slider("S", f.spy);
+    slider->setRange(0, 10);
+    slider->setValue(7);
+    EXPECT_EQ(PDEUIManager::uiValueFromControl(*slider), "7");
+}
+
+struct NamedPane : PDEUIManager {
+    using PDEUIManager::PDEUIManager;
+    std::string getNibName() const override { return "Named"; }
+};
+
+TEST(PaneBase, InterfaceLoadsFromItsLayoutFunction)
+{
+    Fixture f;
+    NamedPane pane(f.model);
+    EXPECT_EQ(f.pane.getNibName(), "");
+    EXPECT_EQ(pane.getView(), nullptr);
+
+    const LayoutTable none;
+    EXPECT_FALSE(pane.loadNib(f.views, none));
+    EXPECT_EQ(pane.getView(), nullptr);
+
+    const LayoutTable empty{
+        {"Named", [](platform::ui::ViewFactory&, PDENibControl&) { return std::unique_ptr<platform::ui::Box>(); }}};
+    EXPECT_FALSE(pane.loadNib(f.views, empty));
+    EXPECT_EQ(pane.getView(), nullptr);
+
+    PDENibControl* owner = nullptr;
+    const LayoutTable named{{"Named", [&](platform::ui::ViewFactory& views, PDENibControl& o) {
+                                 owner = &o;
+                                 return views.box("NamedView", platform::ui::BoxStyle::Plain);
+                             }}};
+    EXPECT_TRUE(pane.loadNib(f.views, named));
+    ASSERT_NE(pane.getView(), nullptr);
+    EXPECT_EQ(pane.getView()->name(), "NamedView");
+    EXPECT_EQ(owner, &pane);
 }
 
 }  // namespace

@@ -30,6 +30,14 @@ public:
     virtual std::optional<std::string> currentChoice(std::string_view keyword) = 0;
     // The paper types with their titles; false when there is no list.
     virtual bool paperTypes(std::vector<std::string>& choices, std::vector<std::string>& titles) = 0;
+    // The model's own list for the keyword and its display texts; none
+    // where the model has none.
+    virtual std::optional<std::vector<std::string>> dependChoices(std::string_view keyword) = 0;
+    virtual std::optional<std::vector<std::string>> dependTitles(std::string_view keyword) = 0;
+    // The keyword's title; none when it has none.
+    virtual std::optional<std::string> keywordTitle(std::string_view keyword) = 0;
+    // The plug-in's localized text for the key.
+    virtual std::string localizedString(std::string_view key) = 0;
 
     // Model capabilities.
     virtual int32_t decimalPointSupport() = 0;
@@ -54,6 +62,10 @@ public:
     std::vector<std::string> validChoices(std::string_view keyword) override;
     std::optional<std::string> currentChoice(std::string_view keyword) override;
     bool paperTypes(std::vector<std::string>& choices, std::vector<std::string>& titles) override;
+    std::optional<std::vector<std::string>> dependChoices(std::string_view keyword) override;
+    std::optional<std::vector<std::string>> dependTitles(std::string_view keyword) override;
+    std::optional<std::string> keywordTitle(std::string_view keyword) override;
+    std::string localizedString(std::string_view key) override;
     int32_t decimalPointSupport() override;
     std::array<int32_t, 9> dotCorrectionEnable() override;
     std::vector<std::string> inactivePaperSizes() override;

@@ -16,11 +16,15 @@
 
 #include "dialog/model/pde_util.h"
 #include "dialog/panes/pane_choices.h"
+#include "dialog/panes/pde_nib_control.h"
 #include "dialog/shell/text_fields.h"
+#include "platform/ui/button.h"
 #include "platform/ui/check_box.h"
+#include "platform/ui/label.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/stepper.h"
 
 namespace platform::gfx {
 class Image;
@@ -49,11 +53,11 @@ private:
     bool enabled_ = true;
 };
 
-class PDEUIManager {
+class PDEUIManager : public PDENibControl {
 public:
     // The choices must outlive the pane.
     explicit PDEUIManager(PaneChoices& choices) : iDataManager(choices) {}
-    virtual ~PDEUIManager() = default;
+    ~PDEUIManager() override = default;
     PDEUIManager(const PDEUIManager&) = delete;
     PDEUIManager& operator=(const PDEUIManager&) = delete;
 
@@ -71,7 +75,6 @@ public:
     virtual std::string pdeName() const { return {}; }
     virtual void addSupportedKeys(std::vector<std::string>& keys) { (void)keys; }
     virtual void setupFontMenu(const std::vector<std::string>& families) { (void)families; }
-    virtual std::string getNibName() const { return {}; }
     // Sent by the paper-source constraint's installable rule.
     virtual void InstallableOptionsForPaperSource() {}
 
@@ -79,18 +82,33 @@ public:
     void setupPopupButtonRange(ui::Popup& popup, std::string_view keyword);
     // Item i gets image i; items past the images get none.
     void setupIconPopupButtonRange(ui::Popup& popup, std::string_view keyword, const Icons& icons);
+    // The model's own list for the keyword rather than the PPD's.
+    void setupStaplePopupButtonRange(ui::Popup& popup, std::string_view keyword);
     void setupRadioButtonRange(ui::RadioGroup& matrix, std::string_view keyword);
     void setupRadioButtonRange2(ui::RadioGroup& matrix, std::string_view keyword);
     void setupNumberSliderRange(ui::Slider& slider, shell::PDETextField* text, std::string_view keyword);
     void setupOffsetSliderRange(ui::Slider& slider, shell::PDETextField* text, std::string_view keyword);
+    void setupNumberEditTextRange(shell::PDETextField& text, std::string_view keyword);
+    void setupNumberStepperRange(ui::Stepper& stepper, std::string_view keyword);
+    // Keeps every choice in the caller's list: one slider position each.
+    void setupChoiceSliderRange(ui::Slider& slider, std::vector<std::string>& choiceArray, std::string_view keyword);
+    void setupTickMarksSlider(ui::Slider& slider, std::string_view keyword);
     void setupCheckBoxRange(ui::CheckBox& box, std::string_view keyword);
     void setupControlRange(ui::View& control, std::string_view keyword);
+    void setupControlTitle(ui::Button& button, std::string_view key);
+    // With the flag, a title not ending in ":" gets one.
+    void setupTitleString(ui::Label& label, std::string_view keyword, bool colon);
+    static void setupStringEditTextRange(shell::PDEStringTextField& text, int64_t length, std::string_view keyword);
 
     // Constraint family.
     void constraintPopupButton(ui::Popup& popup, std::string_view keyword);
     void constraintPaperSourcePopupButton(ui::Popup& popup, std::string_view keyword,
                                           std::string_view installableKeyword);
     void constraintRadioButton(ui::RadioGroup& matrix, std::string_view keyword);
+    void constraintRadioButton2(ui::RadioGroup& matrix, std::string_view keyword)
+    {
+        constraintRadioButton(matrix, keyword);
+    }
     void constraintNumberSlider(ui::Slider& slider, shell::PDETextField* text, std::string_view keyword);
     void constraintOffsetSlider(ui::Slider& slider, shell::PDETextField* text, std::string_view keyword);
     void constraintCheckBox(ui::CheckBox& box, std::string_view keyword);
@@ -102,6 +120,12 @@ public:
     static std::string uiValueFromRadioButton(const ui::RadioGroup& matrix) { return matrix.selectedRepresented(); }
     static std::string uiValueFromCheckBox(const ui::CheckBox& box) { return box.isChecked() ? "1" : "0"; }
     static std::string uiValueFromTextFieldControl(const shell::PDETextField& text) { return text.stringValue(); }
+    static std::string uiValueFromControl(const ui::Slider& slider) { return std::to_string(slider.value()); }
+    static std::string uiValueFromControl(const ui::Stepper& stepper) { return std::to_string(stepper.value()); }
+    static std::string uiValueFromControl(const shell::PDETextField& text);
+    static std::string uiFloatValueFromControl(const shell::PDETextField& text);
+    // "" when the slider stands past the list.
+    static std::string uiValueFromChoiceSlider(const ui::Slider& slider, const std::vector<std::string>& choiceArray);
     std::string uiValueFromOffsetSlider(const ui::Slider& slider);
     // A text that is no usable offset ("" or "-") comes back as it is.
     std::string uiValueFromOffsetControl(const shell::PDETextField& text);
@@ -109,7 +133,13 @@ public:
     // Write family; a missing choice changes nothing.
     static void setUIValueToPopupButton(ui::Popup& popup, const Choice& choice);
     static void setUIValueToRadioButton(ui::RadioGroup& matrix, const Choice& choice);
+    static void setUIValueToRadioButton2(ui::RadioGroup& matrix, const Choice& choice)
+    {
+        setUIValueToRadioButton(matrix, choice);
+    }
     static void setUIValueToNumberSlider(ui::Slider& slider, const Choice& choice);
+    static void setUIValueToChoiceSlider(ui::Slider& slider, const std::vector<std::string>& choiceArray,
+                                         const Choice& choice);
     static void setUIValueToOffsetSlider(ui::Slider& slider, const Choice& choice)
     {
         setUIValueToNumberSlider(slider, choice);
@@ -125,6 +155,8 @@ public:
 
 private:
     bool fillPopup(ui::Popup& popup, std::string_view keyword, const Icons* icons);
+    static bool fillPopupFrom(ui::Popup& popup, const std::optional<std::vector<std::string>>& choices,
+                              const std::optional<std::vector<std::string>>& titles, const Icons* icons);
     void setupDotCorrectionPopup(ui::Popup& popup);
     void rangeSliderSetup(ui::Slider& slider, shell::PDETextField* text, std::string_view keyword,
                           int32_t fieldDivisor);
