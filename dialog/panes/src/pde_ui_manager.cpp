@@ -183,12 +183,15 @@ void PDEUIManager::setupRadioButtonRange2(ui::RadioGroup& matrix, std::string_vi
 void PDEUIManager::rangeSliderSetup(ui::Slider& slider, shell::PDETextField* text, std::string_view keyword,
                                     int32_t fieldDivisor)
 {
-    auto choices = iDataManager.allChoices(keyword);
-    if (!choices || choices->empty()) {
+    const auto choices = iDataManager.allChoices(keyword);
+    const auto disable = [&] {
         slider.setEnabled(false);
         if (text != nullptr) {
             text->view().setEnabled(false);
         }
+    };
+    if (!choices) {
+        disable();
         return;
     }
     const auto [low, high] = numericRange(*choices);
@@ -196,6 +199,9 @@ void PDEUIManager::rangeSliderSetup(ui::Slider& slider, shell::PDETextField* tex
     if (text != nullptr) {
         text->formatter().setMinimum(low / fieldDivisor);
         text->formatter().setMaximum(high / fieldDivisor);
+    }
+    if (choices->empty()) {
+        disable();
     }
 }
 

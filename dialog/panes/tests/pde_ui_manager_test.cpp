@@ -212,6 +212,20 @@ TEST(PaneBase, OffsetTextsThatAreNoNumberPassUnchanged)
     }
 }
 
+TEST(PaneBase, SliderWithoutChoicesIsDisabled)
+{
+    Fixture f;
+    f.model.choices["KlxpageEmpty"] = {};
+    auto slider = f.views.slider("S", f.spy);
+    shell::PDETextField field(f.views, "T");
+    f.views.clear();
+    f.pane.setupNumberSliderRange(*slider, &field, "KlxpageEmpty");
+    EXPECT_EQ(f.views.lines(), (Strings{"slider S: range 0..0", "slider S: enabled off", "field T: enabled off"}));
+    f.views.clear();
+    f.pane.setupNumberSliderRange(*slider, &field, "KlxpageMissing");
+    EXPECT_EQ(f.views.lines(), (Strings{"slider S: enabled off", "field T: enabled off"}));
+}
+
 TEST(PaneBase, SingleValidChoiceDisablesTheSliderAndHidesItsField)
 {
     Fixture f;
