@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialog/panes/pde_ui_manager.h"
+#include "platform/gfx/image.h"
 #include "test_support/listener_spy.h"
 #include "test_support/recording_views.h"
 
@@ -129,12 +130,14 @@ TEST(PaneBase, IconPopupGivesNoImageToItemsPastTheImages)
     Fixture f;
     f.model.choices["KlxpageStaple"] = {"0", "1", "2"};
     f.model.titles["KlxpageStaple"] = {"None", "One", "Two"};
-    auto image = std::shared_ptr<const platform::gfx::Image>();
+    const uint8_t red[4] = {255, 0, 0, 255};
+    auto image = platform::gfx::Image::fromPixels(red, 1, 1, 4, platform::gfx::PixelLayout::RGBAPremultipliedLast);
+    ASSERT_NE(image, nullptr);
     auto popup = f.views.popup("Staple", f.spy);
-    // A null image stands for "given"; what matters is that the third item
-    // is reached without an image to read.
-    f.pane.setupIconPopupButtonRange(*popup, "KlxpageStaple", Icons{image});
+    f.pane.setupIconPopupButtonRange(*popup, "KlxpageStaple", Icons{image, image});
     ASSERT_EQ(popup->items().size(), 3u);
+    EXPECT_EQ(popup->items()[0].icon, image);
+    EXPECT_EQ(popup->items()[1].icon, image);
     EXPECT_EQ(popup->items()[2].icon, nullptr);
 }
 
