@@ -1,0 +1,44 @@
+#pragma once
+// The processing constants and the row sampler: a lattice of pixels per row
+// feeds the histograms and counts of a sampling record.
+
+#include <cstdint>
+
+#include "photo/qwd/job.h"
+#include "qwdaccess/qwd_records.h"
+
+extern "C" {
+
+// Samples every row of one whole image, top row in memory first, on a lattice
+// of every second pixel of every second row. 0xFFFFFFFF for a descriptor
+// whose rows cannot hold its width.
+uint32_t PhotoDoSampNOI(tagCPhotoJob* job, _StrBitmapInfo* image, uint8_t* data, H_PARAM* sampling);
+}
+
+namespace photo::qwd {
+
+int32_t photo_create_preSetDefForERGB(P_PARAM* p);
+int32_t photo_create_preSetDefForSRGB(P_PARAM* p);
+int32_t photo_create_preSetCalcForERGB(P_PARAM* p);
+int32_t photo_create_preSetCalcForSRGB(P_PARAM* p);
+
+int32_t photo_create_sampRate(B_PARAM* b, P_PARAM* p, H_PARAM* h);
+// 0, or 1002 to 1004 for a missing record or an unknown colour space.
+int32_t photo_create_initSamp(B_PARAM* b, P_PARAM* p, H_PARAM* h);
+int16_t ChangeCBSamplingArea(P_PARAM* p, double brightness);
+int32_t photo_create_doSamp(B_PARAM* b, P_PARAM* p, H_PARAM* h, const uint8_t* row, int32_t rowIndex);
+int16_t IsSubjectArea(B_PARAM* b, int32_t x, int32_t y);
+int32_t photo_create_deleteSamp(B_PARAM* b, H_PARAM* h);
+
+int32_t GetSaturation(int32_t r, int32_t g, int32_t b);
+int32_t GetHue(int32_t r, int32_t g, int32_t b);
+int32_t GetSaturation2(int32_t r, int32_t g, int32_t b);
+
+// Found flags; the value is written only when found (brightness: set to 0 first).
+int16_t GetBrightnessValue(B_PARAM* b, double* value);
+
+inline constexpr int32_t kBadBitmapRecord = 1002;
+inline constexpr int32_t kBadProcessRecord = 1003;
+inline constexpr int32_t kBadSamplingRecord = 1004;
+
+}  // namespace photo::qwd
