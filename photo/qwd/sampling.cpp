@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -105,30 +104,6 @@ bool inHueWrap(int32_t h, const int32_t (&window)[2])
     return h >= window[0] || h <= window[1];
 }
 
-int32_t areaOf(const H_PARAM& h, int32_t x, int32_t y)
-{
-    if (h.colBound[1] < x && x < h.colBound[4] && h.rowBound[1] < y && y < h.rowBound[4]) {
-        const int32_t col = x < h.colBound[2] ? 0 : (x >= h.colBound[3] ? 2 : 1);
-        const int32_t row = y < h.rowBound[2] ? 0 : (y >= h.rowBound[3] ? 2 : 1);
-        static constexpr int32_t kBlock[3][3] = {{8, 7, 9}, {4, 5, 6}, {1, 2, 3}};
-        return kBlock[row][col];
-    }
-    if (y < h.centerRow) {
-        return x < h.centerCol ? 12 : 13;
-    }
-    return x < h.centerCol ? 10 : 11;
-}
-
-bool usable(const URational& r)
-{
-    return r.denominator != 0;
-}
-
-double log2Of(double v)
-{
-    return std::log10(v) / std::log10(2.0);
-}
-
 }  // namespace
 
 int32_t photo_create_preSetCalcForERGB(P_PARAM* p)
@@ -158,6 +133,21 @@ int32_t photo_create_preSetDefForSRGB(P_PARAM* p)
     applyWords(p, kSRGBCorrection);
     p->targetLevel = kSRGBDefaultTarget;
     return 0;
+}
+
+int32_t areaOfPoint(const int32_t* colBound, const int32_t* rowBound, int32_t centerCol, int32_t centerRow, int32_t x,
+                    int32_t y)
+{
+    if (colBound[1] < x && x < colBound[4] && rowBound[1] < y && y < rowBound[4]) {
+        const int32_t col = x < colBound[2] ? 0 : (x >= colBound[3] ? 2 : 1);
+        const int32_t row = y < rowBound[2] ? 0 : (y >= rowBound[3] ? 2 : 1);
+        static constexpr int32_t kBlock[3][3] = {{8, 7, 9}, {4, 5, 6}, {1, 2, 3}};
+        return kBlock[row][col];
+    }
+    if (y < centerRow) {
+        return x < centerCol ? 12 : 13;
+    }
+    return x < centerCol ? 10 : 11;
 }
 
 int32_t GetSaturation(int32_t r, int32_t g, int32_t b)
@@ -236,47 +226,6 @@ int32_t photo_create_sampRate(B_PARAM* b, P_PARAM* p, H_PARAM* h)
     return 0;
 }
 
-int16_t GetBrightnessValue(B_PARAM* b, double* value)
-{
-    *value = 0;
-    const auto* exif = static_cast<const ExifInfo*>(b->exifInfo);
-    if (exif == nullptr || exif->valid == 0) {
-        return 0;
-    }
-    if (exif->brightnessValue.present == 1 && exif->brightnessValue.value.denominator != 0) {
-        const SRational& bv = exif->brightnessValue.value;
-        *value = static_cast<double>(bv.numerator) / static_cast<double>(bv.denominator);
-        return 1;
-    }
-    const URational* aperture = nullptr;
-    if (exif->fNumber.present == 1 && usable(exif->fNumber.value)) {
-        aperture = &exif->fNumber.value;
-    } else if (exif->secondAperture.present == 1 && usable(exif->secondAperture.value)) {
-        aperture = &exif->secondAperture.value;
-    }
-    double time = 0;
-    if (exif->exposureTime.present == 1 && usable(exif->exposureTime.value)) {
-        time = static_cast<double>(exif->exposureTime.value.numerator) /
-               static_cast<double>(exif->exposureTime.value.denominator);
-    } else if (exif->secondExposureTime.present == 1 && exif->secondExposureTime.value.denominator != 0) {
-        time = static_cast<double>(exif->secondExposureTime.value.numerator) /
-               static_cast<double>(exif->secondExposureTime.value.denominator);
-    } else {
-        return 0;
-    }
-    if (exif->isoSpeedRatings.present != 1 || aperture == nullptr) {
-        return 0;
-    }
-    const double av = static_cast<double>(aperture->numerator) / static_cast<double>(aperture->denominator);
-    const double iso = exif->isoSpeedRatings.value;
-    // A zero or negative measure has no logarithm: treated as absent.
-    if (av <= 0 || time <= 0 || iso <= 0) {
-        return 0;
-    }
-    *value = 2 * log2Of(av) - log2Of(time) - log2Of(iso / 3.125);
-    return 1;
-}
-
 int32_t photo_create_initSamp(B_PARAM* b, P_PARAM* p, H_PARAM* h)
 {
     if (b == nullptr) {
@@ -309,10 +258,7 @@ int16_t IsSubjectArea(B_PARAM* b, int32_t x, int32_t y)
     if (exif == nullptr || exif->valid == 0 || b->areaWidth <= 0 || b->areaHeight <= 0) {
         return 0;
     }
-    int32_t present = 0;
-    while (present < 4 && exif->subjectArea[present].present == 1) {
-        ++present;
-    }
+    const int32_t present = subjectValues(*exif);
     if (present < 2) {
         return 0;
     }
@@ -399,7 +345,8 @@ int32_t photo_create_doSamp(B_PARAM* b, P_PARAM* p, H_PARAM* h, const uint8_t* r
         bump(h->areaHist[0], y, 256);
         ++h->areaCount[0];
         if (areas) {
-            const int32_t area = areaOf(*h, b->areaX + c, latticeRow);
+            const int32_t area =
+                areaOfPoint(h->colBound, h->rowBound, h->centerCol, h->centerRow, b->areaX + c, latticeRow);
             bump(h->areaHist[area], y, 256);
             ++h->areaCount[area];
             if (skinTone) {

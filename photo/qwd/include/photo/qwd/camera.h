@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "photo/qwd/job.h"
+
 namespace photo::qwd {
 
 template <typename T>
@@ -53,5 +55,14 @@ struct ExifInfo {
     int32_t pixelXDimension = 0;
     int32_t pixelYDimension = 0;
 };
+
+// Found flags; the value is written only when found (brightness: set to 0
+// first). A zero denominator counts as an absent entry.
+int16_t GetBrightnessValue(B_PARAM* b, double* value);
+int16_t GetCCDPixelSize(B_PARAM* b, double* value);
+
+// The camera's subject area: the number of leading subject values present
+// (0 without a valid record).
+int32_t subjectValues(const ExifInfo& exif);
 
 }  // namespace photo::qwd

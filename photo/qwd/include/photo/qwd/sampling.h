@@ -34,8 +34,9 @@ int32_t GetSaturation(int32_t r, int32_t g, int32_t b);
 int32_t GetHue(int32_t r, int32_t g, int32_t b);
 int32_t GetSaturation2(int32_t r, int32_t g, int32_t b);
 
-// Found flags; the value is written only when found (brightness: set to 0 first).
-int16_t GetBrightnessValue(B_PARAM* b, double* value);
+// Area 1 to 13 of a point on a grid of fifths.
+int32_t areaOfPoint(const int32_t* colBound, const int32_t* rowBound, int32_t centerCol, int32_t centerRow, int32_t x,
+                    int32_t y);
 
 inline constexpr int32_t kBadBitmapRecord = 1002;
 inline constexpr int32_t kBadProcessRecord = 1003;
