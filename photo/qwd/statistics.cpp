@@ -345,7 +345,9 @@ extern "C" uint32_t PhotoCalcSampNOI(tagCPhotoJob* job, H_PARAM* sum, S_PARAM* s
         return kNullPointer;
     }
     B_PARAM b = job->bitmap;
-    if (photo_create_calcStatistics(&b, &job->process, sum, statistics) != 0) {
+    if (sum->reserved[kSumOverflowWord] != 0) {
+        *statistics = S_PARAM{};
+    } else if (photo_create_calcStatistics(&b, &job->process, sum, statistics) != 0) {
         statistics->valid = 0;
     }
     return photo_create_deleteSamp(&b, sum) == 0 ? kOk : kReleaseFailed;

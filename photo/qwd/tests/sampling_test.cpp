@@ -613,4 +613,34 @@ TEST(QwdSampling, PageRoadSamplesEverySecondPixel)
     EXPECT_EQ(PhotoDoSampNOI(job.get(), &image, data.data(), h.get()), 0xFFFFFFFFu);
 }
 
+TEST(QwdSampling, BandOriginsAsWritten)
+{
+    // Origin (5, 3) at step 2: rows 1 and 3 are sampled (3 + r even), as
+    // lattice rows 3 + r / 2; lattice columns are 5 + c.
+    B_PARAM b = bitmapOf(4, 4);
+    b.areaX = 5;
+    b.areaY = 3;
+    P_PARAM p = srgbDefaults();
+    auto h = freshSampling();
+    h->stepX = h->stepY = 2;
+    h->centerCol = 6;
+    h->centerRow = 4;
+    const std::vector<uint8_t> row = rowOf(std::vector<Rgb>(4, Rgb{90, 60, 40}));
+    struct Case {
+        int32_t rowIndex;
+        uint32_t left, right;  // the areas of lattice columns 5 and 6
+        int32_t leftArea, rightArea;
+    };
+    for (const Case& c : {Case{0, 0, 0, 12, 13}, Case{1, 1, 1, 12, 13}, Case{2, 0, 0, 10, 11}, Case{3, 1, 1, 10, 11}}) {
+        SCOPED_TRACE(c.rowIndex);
+        *h = H_PARAM{};
+        h->stepX = h->stepY = 2;
+        h->centerCol = 6;
+        h->centerRow = 4;
+        photo_create_doSamp(&b, &p, h.get(), row.data(), c.rowIndex);
+        EXPECT_EQ(h->areaCount[c.leftArea], c.left);
+        EXPECT_EQ(h->areaCount[c.rightArea], c.right);
+    }
+}
+
 }  // namespace

@@ -346,4 +346,57 @@ TEST(QwdStatistics, SimilarityOfProfiles)
     EXPECT_NEAR(calcSimilarityInt(big, big, 5), 32768, 2);  // no 32-bit wrap
 }
 
+TEST(QwdStatistics, PageSumsMatchOneCombinedImage)
+{
+    tagCPhotoJob* raw = nullptr;
+    ASSERT_EQ(PhotoCreateJob(0, 1, nullptr, nullptr, &raw, QWD_TEXTURE_DIR), 0u);
+    std::unique_ptr<tagCPhotoJob, uint32_t (*)(tagCPhotoJob*)> job(raw, PhotoDestroyJob);
+    const auto noisy = [](int32_t, int32_t, std::mt19937& random) {
+        return Rgb{uniform(random, 0, 255), uniform(random, 0, 255), uniform(random, 0, 255)};
+    };
+    std::vector<uint8_t> top = paint(64, 40, noisy, 1);
+    std::vector<uint8_t> bottom = paint(64, 40, noisy, 2);
+    // One above the other, so every row keeps its first lattice point.
+    std::vector<uint8_t> both = top;
+    both.insert(both.end(), bottom.begin(), bottom.end());
+    _StrBitmapInfo info{64, 40, 24, QWD_FORMAT_RGB, 192, {}};
+    auto a = std::make_unique<H_PARAM>();
+    auto b = std::make_unique<H_PARAM>();
+    auto sum = std::make_unique<H_PARAM>();
+    auto whole = std::make_unique<H_PARAM>();
+    ASSERT_EQ(PhotoDoSampNOI(job.get(), &info, top.data(), a.get()), 0u);
+    ASSERT_EQ(PhotoDoSampNOI(job.get(), &info, bottom.data(), b.get()), 0u);
+    ASSERT_EQ(PhotoSumSampNOI(job.get(), a.get(), sum.get()), 0u);
+    ASSERT_EQ(PhotoSumSampNOI(job.get(), b.get(), sum.get()), 0u);
+    info.height = 80;
+    ASSERT_EQ(PhotoDoSampNOI(job.get(), &info, both.data(), whole.get()), 0u);
+    // The grid words are not summed; everything else must agree.
+    whole->stepX = whole->stepY = 0;
+    const auto* x = reinterpret_cast<const uint32_t*>(sum.get());
+    const auto* y = reinterpret_cast<const uint32_t*>(whole.get());
+    for (size_t i = 17; i < sizeof(H_PARAM) / 4; ++i) {
+        ASSERT_EQ(x[i], y[i]) << "word " << i;
+    }
+    EXPECT_GT(sum->allCount, 1000u);
+}
+
+TEST(QwdStatistics, OverflowingPageSumsGiveNoStatistics)
+{
+    tagCPhotoJob* raw = nullptr;
+    ASSERT_EQ(PhotoCreateJob(0, 1, nullptr, nullptr, &raw, QWD_TEXTURE_DIR), 0u);
+    std::unique_ptr<tagCPhotoJob, uint32_t (*)(tagCPhotoJob*)> job(raw, PhotoDestroyJob);
+    auto image = levels(20, 200, 1000);
+    auto sum = levels(20, 200, 1000);
+    ASSERT_EQ(PhotoSumSampNOI(job.get(), image.get(), sum.get()), 0u);
+    auto good = std::make_unique<H_PARAM>(*sum);
+    S_PARAM s{};
+    ASSERT_EQ(PhotoCalcSampNOI(job.get(), good.get(), &s), 0u);
+    EXPECT_EQ(s.valid, 1);
+    image->allHist[1][50] = UINT32_MAX - 500;
+    ASSERT_EQ(PhotoSumSampNOI(job.get(), image.get(), sum.get()), 0u);
+    EXPECT_EQ(sum->allHist[1][50], UINT32_MAX);
+    ASSERT_EQ(PhotoCalcSampNOI(job.get(), sum.get(), &s), 0u);
+    EXPECT_EQ(s.valid, 0);
+}
+
 }  // namespace
