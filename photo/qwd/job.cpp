@@ -56,7 +56,7 @@ int32_t photo_create_preSet_Scene(U_PARAM* u)
 int32_t photo_create_initUpara(U_PARAM* u)
 {
     if (u == nullptr) {
-        return 1105;
+        return kBadUserRecord;
     }
     u->strength = 5;
     u->brightnessStrength = 5;

@@ -153,7 +153,9 @@ int32_t CopyBmpInfoToBparam(const _StrBitmapInfo& bitmap, B_PARAM& b);
 // B_PARAM pixel format of a descriptor's format code.
 int32_t pixelFormatOf(int32_t format);
 
-// The user defaults and the scene's levels.
+inline constexpr int32_t kBadUserRecord = 1105;
+
+// The user defaults and the scene's levels; kBadUserRecord without a record.
 int32_t photo_create_initUpara(U_PARAM* user);
 int32_t photo_create_preSet_Scene(U_PARAM* user);
 
