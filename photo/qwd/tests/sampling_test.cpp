@@ -1,6 +1,7 @@
 // The row sampler: defaults, pixel measures, the lattice and areas, the
 // class tests, and a plain reference over random images.
 #include "photo/qwd/sampling.h"
+#include "qwd_test_records.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +18,14 @@
 namespace {
 
 using namespace photo::qwd;
-
-struct Rgb {
-    int32_t r, g, b;
-};
+using qwd_test::bitmapOf;
+using qwd_test::Rgb;
+using qwd_test::srgbDefaults;
 
 // A heap record: H_PARAM is 61 KB.
 std::unique_ptr<H_PARAM> freshSampling()
 {
     return std::make_unique<H_PARAM>();
-}
-
-P_PARAM srgbDefaults()
-{
-    P_PARAM p{};
-    photo_create_preSetDefForSRGB(&p);
-    return p;
 }
 
 // One RGB row of the given pixels.
@@ -45,18 +38,6 @@ std::vector<uint8_t> rowOf(const std::vector<Rgb>& pixels)
         row.push_back(static_cast<uint8_t>(px.b));
     }
     return row;
-}
-
-B_PARAM bitmapOf(int32_t width, int32_t height)
-{
-    B_PARAM b{};
-    b.rowBytes = width * 3;
-    b.colorSpace = 1;
-    b.bitsPerChannel = 8;
-    b.pixelFormat = 0;
-    b.areaWidth = b.imageWidth = width;
-    b.areaHeight = b.imageHeight = height;
-    return b;
 }
 
 // Samples a single row as row 0 with step 1 and an all-zero grid.

@@ -15,32 +15,14 @@
 #include "photo/qwd/interface_checks.h"
 #include "photo/qwd/numeric.h"
 #include "photo/qwd/sampling.h"
+#include "qwd_test_records.h"
 
 namespace {
 
 using namespace photo::qwd;
-
-struct Rgb {
-    int32_t r, g, b;
-};
-
-P_PARAM srgbDefaults()
-{
-    P_PARAM p{};
-    photo_create_preSetDefForSRGB(&p);
-    return p;
-}
-
-B_PARAM bitmapOf(int32_t width, int32_t height)
-{
-    B_PARAM b{};
-    b.rowBytes = width * 3;
-    b.colorSpace = 1;
-    b.bitsPerChannel = 8;
-    b.areaWidth = b.imageWidth = width;
-    b.areaHeight = b.imageHeight = height;
-    return b;
-}
+using qwd_test::bitmapOf;
+using qwd_test::Rgb;
+using qwd_test::srgbDefaults;
 
 using Painter = std::function<Rgb(int32_t x, int32_t y, std::mt19937& random)>;
 
@@ -90,14 +72,21 @@ Rgb backlit(int32_t x, int32_t y, std::mt19937& random)
     return {v, v, v};
 }
 
+// Band-road statistics of a painted image with the sRGB defaults.
+S_PARAM bandStatistics(int32_t width, int32_t height, const std::vector<uint8_t>& image)
+{
+    P_PARAM p = srgbDefaults();
+    auto h = sampleBand(width, height, image, p);
+    B_PARAM b = bitmapOf(width, height);
+    S_PARAM s{};
+    EXPECT_EQ(photo_create_calcStatistics(&b, &p, h.get(), &s), 0);
+    return s;
+}
+
 TEST(QwdStatistics, BacklightOnTheBandRoadOnly)
 {
     const std::vector<uint8_t> image = paint(200, 200, backlit, 7);
-    P_PARAM p = srgbDefaults();
-    auto h = sampleBand(200, 200, image, p);
-    B_PARAM b = bitmapOf(200, 200);
-    S_PARAM s{};
-    ASSERT_EQ(photo_create_calcStatistics(&b, &p, h.get(), &s), 0);
+    const S_PARAM s = bandStatistics(200, 200, image);
     EXPECT_EQ(s.valid, 1);
     EXPECT_GT(s.backlightScore, 16384);
     EXPECT_GT(s.backlightSubject, 40);
@@ -136,12 +125,7 @@ TEST(QwdStatistics, UnderExposedSceneKeepsItsLevels)
         const int32_t v = uniform(random, 20, 120);
         return Rgb{v, v, v};
     };
-    const std::vector<uint8_t> image = paint(160, 120, under, 11);
-    P_PARAM p = srgbDefaults();
-    auto h = sampleBand(160, 120, image, p);
-    B_PARAM b = bitmapOf(160, 120);
-    S_PARAM s{};
-    ASSERT_EQ(photo_create_calcStatistics(&b, &p, h.get(), &s), 0);
+    const S_PARAM s = bandStatistics(160, 120, paint(160, 120, under, 11));
     for (int c = 1; c < 4; ++c) {
         SCOPED_TRACE(c);
         EXPECT_NEAR(s.minLevel[c], 20, 3);
