@@ -167,7 +167,7 @@ int32_t GetHue(int32_t r, int32_t g, int32_t b)
     const int32_t mx = std::max({r, g, b});
     const int32_t mn = std::min({r, g, b});
     if (mx == mn) {
-        return -1;
+        return kNoHue;
     }
     const int32_t d = mx - mn;
     int32_t h = 0;

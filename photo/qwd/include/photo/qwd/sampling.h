@@ -31,7 +31,9 @@ int16_t IsSubjectArea(B_PARAM* b, int32_t x, int32_t y);
 int32_t photo_create_deleteSamp(B_PARAM* b, H_PARAM* h);
 
 int32_t GetSaturation(int32_t r, int32_t g, int32_t b);
+// Degrees 0 to 359, or kNoHue for a neutral pixel.
 int32_t GetHue(int32_t r, int32_t g, int32_t b);
+inline constexpr int32_t kNoHue = -1;
 int32_t GetSaturation2(int32_t r, int32_t g, int32_t b);
 
 // Area 1 to 13 of a point on a grid of fifths.
