@@ -106,6 +106,10 @@ int16_t GetStandardArea(B_PARAM* b, int32_t* area)
 
 int32_t calc_backlight_param(P_PARAM* p, H_PARAM* h, S_PARAM* s)
 {
+    if (h->allCount == 0) {
+        clearBacklight(*s);  // no samples, no profile
+        return 0;
+    }
     int32_t profile[5];
     for (int32_t j = 0; j < 5; ++j) {
         uint64_t band = 0;

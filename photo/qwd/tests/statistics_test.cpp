@@ -245,6 +245,10 @@ TEST(QwdStatistics, RecordsWithoutStatistics)
     flat = levels(100, 101, 50);
     EXPECT_EQ(photo_create_calcStatistics(&b, &p, flat.get(), &s), 1007);  // no deviation
     EXPECT_EQ(photo_create_calcStatistics(&b, &p, flat.get(), nullptr), 1005);
+    s.backlightScore = 5;
+    EXPECT_EQ(calc_backlight_param(&p, empty.get(), &s), 0);
+    EXPECT_EQ(s.backlightScore, -1);
+    EXPECT_EQ(s.backlightSubject, 128);
     // The page export reports unusable statistics through valid 0.
     tagCPhotoJob* job = nullptr;
     ASSERT_EQ(PhotoCreateJob(0, 1, nullptr, nullptr, &job, QWD_TEXTURE_DIR), 0u);
