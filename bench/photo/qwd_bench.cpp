@@ -3,11 +3,16 @@
 // beside memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "photo/qwd/interface_checks.h"
 #include "photo/qwd/job.h"
 #include "photo/qwd/pipeline.h"
+#include "photo/qwd/sampling.h"
+#include "photo/qwd/statistics.h"
 
 namespace {
 
@@ -83,6 +88,65 @@ void BM_memcpy_same_bytes(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(source.size()));
 }
 BENCHMARK(BM_memcpy_same_bytes)->Unit(benchmark::kMillisecond);
+
+// Page-road sampling of the whole image beside a plain pass over the same
+// lattice that only computes the luminance and one histogram.
+void BM_page_sampling(benchmark::State& state)
+{
+    std::vector<uint8_t> source = image();
+    tagCPhotoJob* job = nullptr;
+    PhotoCreateJob(0, 1, nullptr, nullptr, &job, QWD_TEXTURE_DIR);
+    _StrBitmapInfo info{kWidth, kHeight, 24, QWD_FORMAT_RGB, 3 * kWidth, {0, 0, 0}};
+    auto h = std::make_unique<H_PARAM>();
+    for (auto _ : state) {
+        PhotoInitSampNOI(job, h.get());
+        PhotoDoSampNOI(job, &info, source.data(), h.get());
+        benchmark::DoNotOptimize(h->allCount);
+    }
+    PhotoDestroyJob(job);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
+}
+BENCHMARK(BM_page_sampling)->Unit(benchmark::kMillisecond);
+
+void BM_plain_lattice_histogram(benchmark::State& state)
+{
+    const std::vector<uint8_t> source = image();
+    std::vector<uint32_t> hist(256);
+    for (auto _ : state) {
+        std::fill(hist.begin(), hist.end(), 0u);
+        for (int32_t y = 0; y < kHeight; y += 2) {
+            const uint8_t* row = source.data() + size_t{3} * kWidth * static_cast<size_t>(y);
+            for (int32_t x = 0; x < kWidth; x += 2) {
+                const uint8_t* px = row + 3 * x;
+                ++hist[static_cast<size_t>((38 * px[0] + 76 * px[1] + 14 * px[2]) >> 7)];
+            }
+        }
+        benchmark::DoNotOptimize(hist.data());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
+}
+BENCHMARK(BM_plain_lattice_histogram)->Unit(benchmark::kMillisecond);
+
+// Statistics of a sampled image's record (copied first, as the calculation
+// consumes it).
+void BM_statistics(benchmark::State& state)
+{
+    std::vector<uint8_t> source = image();
+    tagCPhotoJob* job = nullptr;
+    PhotoCreateJob(0, 1, nullptr, nullptr, &job, QWD_TEXTURE_DIR);
+    _StrBitmapInfo info{kWidth, kHeight, 24, QWD_FORMAT_RGB, 3 * kWidth, {0, 0, 0}};
+    auto sampled = std::make_unique<H_PARAM>();
+    PhotoDoSampNOI(job, &info, source.data(), sampled.get());
+    auto work = std::make_unique<H_PARAM>();
+    S_PARAM s{};
+    for (auto _ : state) {
+        *work = *sampled;
+        PhotoCalcSampNOI(job, work.get(), &s);
+        benchmark::DoNotOptimize(s.valid);
+    }
+    PhotoDestroyJob(job);
+}
+BENCHMARK(BM_statistics)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

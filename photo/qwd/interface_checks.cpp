@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace photo::qwd {
 
@@ -196,11 +197,22 @@ int32_t GetMdlInfo(const _StrBitmapInfo* source, const _StrBitmapInfo* destinati
 
 namespace {
 
+// Adds with saturation; an overflow is remembered.
+void addCount(uint32_t from, uint32_t& to, bool& overflow)
+{
+    if (to > UINT32_MAX - from) {
+        to = UINT32_MAX;
+        overflow = true;
+    } else {
+        to += from;
+    }
+}
+
 template <size_t N>
-void add(const uint32_t (&from)[N], uint32_t (&to)[N])
+void add(const uint32_t (&from)[N], uint32_t (&to)[N], bool& overflow)
 {
     for (size_t i = 0; i < N; ++i) {
-        to[i] += from[i];
+        addCount(from[i], to[i], overflow);
     }
 }
 
@@ -208,27 +220,31 @@ void add(const uint32_t (&from)[N], uint32_t (&to)[N])
 
 void sumSampling(const H_PARAM& image, H_PARAM& sum)
 {
+    bool overflow = false;
     for (auto member :
          {&H_PARAM::allCount, &H_PARAM::grayCount, &H_PARAM::greenCount, &H_PARAM::skyCount, &H_PARAM::skinCount,
           &H_PARAM::redCount, &H_PARAM::satCount, &H_PARAM::edgeCount, &H_PARAM::whiteCount, &H_PARAM::subjectCount,
           &H_PARAM::subjectSkinCount, &H_PARAM::chromaCount}) {
-        sum.*member += image.*member;
+        addCount(image.*member, sum.*member, overflow);
     }
     // Entry 0 of the per-area arrays is the whole image; the areas stay apart.
-    sum.areaCount[0] += image.areaCount[0];
-    sum.areaToneCount[0] += image.areaToneCount[0];
-    sum.areaChromaCount[0] += image.areaChromaCount[0];
-    add(image.areaHist[0], sum.areaHist[0]);
-    add(image.areaToneHist[0], sum.areaToneHist[0]);
+    addCount(image.areaCount[0], sum.areaCount[0], overflow);
+    addCount(image.areaToneCount[0], sum.areaToneCount[0], overflow);
+    addCount(image.areaChromaCount[0], sum.areaChromaCount[0], overflow);
+    add(image.areaHist[0], sum.areaHist[0], overflow);
+    add(image.areaToneHist[0], sum.areaToneHist[0], overflow);
     for (auto hist : {&H_PARAM::subjectHist, &H_PARAM::allHist, &H_PARAM::grayHist, &H_PARAM::greenHist,
                       &H_PARAM::skyHist, &H_PARAM::skinHist, &H_PARAM::redHist}) {
         for (int c = 0; c < 4; ++c) {
-            add((image.*hist)[c], (sum.*hist)[c]);
+            add((image.*hist)[c], (sum.*hist)[c], overflow);
         }
     }
-    add(image.satHist, sum.satHist);
-    add(image.edgeHist, sum.edgeHist);
-    add(image.hueHist, sum.hueHist);
+    add(image.satHist, sum.satHist, overflow);
+    add(image.edgeHist, sum.edgeHist, overflow);
+    add(image.hueHist, sum.hueHist, overflow);
+    if (overflow) {
+        sum.reserved[kSumOverflowWord] = 1;
+    }
 }
 
 }  // namespace photo::qwd

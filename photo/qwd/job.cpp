@@ -6,6 +6,7 @@
 #include <new>
 
 #include "photo/qwd/interface_checks.h"
+#include "photo/qwd/sampling.h"
 
 namespace photo::qwd {
 
@@ -55,7 +56,7 @@ int32_t photo_create_preSet_Scene(U_PARAM* u)
 int32_t photo_create_initUpara(U_PARAM* u)
 {
     if (u == nullptr) {
-        return 1105;
+        return kBadUserRecord;
     }
     u->strength = 5;
     u->brightnessStrength = 5;
@@ -178,6 +179,8 @@ uint32_t makeJob(int32_t enhance, int32_t resolutionConversion, _QwdInfo* settin
     CopyQwdInfoToUparam(job->settings, job->user);
     job->bitmap.colorSpace = 1;
     job->bitmap.bitsPerChannel = 8;
+    // The renewal against the job's resources comes with the tone tables.
+    photo_create_preSetDefForSRGB(&job->process);
     const LuminanceTables* luminance = nullptr;
     if (job->tables.CPJGetYRGBTbl(&luminance) != kOk) {
         return kNoMemory;

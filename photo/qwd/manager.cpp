@@ -1,10 +1,13 @@
 // The manager's decisions and states.
 #include "photo/qwd/manager.h"
 
+#include <algorithm>
 #include <new>
 
 #include "photo/magnify/magnifiers.h"
 #include "photo/qwd/interface_checks.h"
+#include "photo/qwd/sampling.h"
+#include "photo/qwd/statistics.h"
 
 namespace photo::qwd {
 
@@ -194,6 +197,12 @@ uint32_t CPMInit(tagCPhotoMan* m, uint32_t kind, _StrBitmapInfo* source, _StrBit
     m->magnify = next.magnify;
     m->toneOnly = next.toneOnly;
     m->bitmap = next.bitmap;
+    m->process = m->job->process;
+    if (keepSamplingMode != 1) {
+        m->process.samplingMode = 2;
+    }
+    m->sampler = photo_create_doSamp;
+    m->statisticsCalculator = photo_create_calcStatistics;
     m->limit = limit;
     m->samplingNeeded = samplingNeeded;
     *destination = delivered;
@@ -223,11 +232,80 @@ uint32_t CPMSetSamp(tagCPhotoMan* m, const S_PARAM& statistics)
         return kAlreadyDone;
     }
     m->statistics = statistics;
+    m->sampling.reset();  // an interrupted sampling is dropped
     if (statistics.valid == 0 || statistics.levelCount < kMinLevelCount) {
         m->enhance = 0;
         if (m->magnify == 0) {
             return kUnusableStatistics;
         }
+    }
+    return buildChain(m);
+}
+
+uint32_t CPMDoSamp(tagCPhotoMan* m, int32_t x, int32_t y, const _StrBitmapInfo* band, const uint8_t* data, int32_t last)
+{
+    if (m->samplingNeeded == 0) {
+        return kOk;
+    }
+    if (static_cast<uint32_t>(last) > 1) {
+        return kBadValue;
+    }
+    if (m->state == 2 || m->state == 3) {
+        return kAlreadyDone;
+    }
+    if (m->state == 0) {
+        m->sampling.reset(new (std::nothrow) H_PARAM{});
+        if (!m->sampling) {
+            return kNoMemory;
+        }
+        photo_create_sampRate(&m->bitmap, &m->process, m->sampling.get());
+        m->state = 1;
+    }
+    int32_t result = 0;
+    if (band != nullptr && data != nullptr) {
+        B_PARAM b = m->bitmap;
+        b.areaX = x;
+        b.areaY = y;
+        b.areaWidth = band->width;
+        b.areaHeight = band->height;
+        b.rowBytes = band->rowBytes;
+        b.pixelFormat = pixelFormatOf(band->format);
+        // Rows must hold their pixels: 3 or 4 bytes each.
+        const int64_t pixelBytes = b.pixelFormat >= 2 && b.pixelFormat <= 4 ? 4 : 3;
+        if (band->width <= 0 || band->height <= 0 || int64_t{band->rowBytes} < band->width * pixelBytes) {
+            return kBadValue;
+        }
+        H_PARAM& h = *m->sampling;
+        const int32_t stepX = h.stepX;
+        const int32_t stepY = h.stepY;
+        h.stepX = std::min(h.stepX, band->width);
+        h.stepY = std::min(h.stepY, band->height);
+        const bool bottomUp = (band->format & QWD_BOTTOM_UP) != 0;
+        for (int32_t r = 0; r < band->height; ++r) {
+            const int32_t line = bottomUp ? band->height - 1 - r : r;
+            result = m->sampler(&b, &m->process, &h,
+                                data + static_cast<size_t>(line) * static_cast<size_t>(band->rowBytes), r);
+        }
+        h.stepX = stepX;
+        h.stepY = stepY;
+    }
+    if (last == 0) {
+        return static_cast<uint32_t>(result);
+    }
+    B_PARAM fresh = m->bitmap;
+    uint32_t outcome = kOk;
+    if (m->statisticsCalculator(&fresh, &m->process, m->sampling.get(), &m->statistics) != 0 ||
+        m->statistics.levelCount < kMinLevelCount) {
+        m->enhance = 0;
+        outcome = kUnusableStatistics;
+    }
+    if (photo_create_deleteSamp(&fresh, m->sampling.get()) != 0) {
+        return kReleaseFailed;
+    }
+    m->sampling.reset();
+    m->state = 2;
+    if (outcome == kUnusableStatistics && m->magnify == 0) {
+        return outcome;
     }
     return buildChain(m);
 }
@@ -308,6 +386,15 @@ extern "C" uint32_t PhotoSetSampNOI(tagCPhotoMan* manager, S_PARAM* statistics)
         return kNullPointer;
     }
     return CPMSetSamp(manager, *statistics);
+}
+
+extern "C" uint32_t PhotoDoSamp(tagCPhotoMan* manager, int32_t x, int32_t y, _StrBitmapInfo* band, uint8_t* data,
+                                int32_t last)
+{
+    if (manager == nullptr) {
+        return kNullHandle;
+    }
+    return CPMDoSamp(manager, x, y, band, data, last);
 }
 
 extern "C" uint32_t PhotoGetSampNOI(tagCPhotoMan* manager, S_PARAM* statistics)

@@ -177,11 +177,12 @@ uint32_t ave_v(const uint32_t* hist, uint32_t n)
     if (n == 0) {
         return 0;
     }
-    uint32_t sum = 0;
+    // 64 bits: a page's summed histogram can pass 2^32 when weighted.
+    uint64_t sum = 0;
     for (uint32_t i = 0; i < 256; ++i) {
-        sum += hist[i] * i;
+        sum += uint64_t{hist[i]} * i;
     }
-    return sum / n;
+    return static_cast<uint32_t>(sum / n);
 }
 
 uint32_t min_v(const uint32_t* hist, uint32_t n, uint32_t divisor)

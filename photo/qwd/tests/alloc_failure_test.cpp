@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "photo/qwd/job.h"
+#include "photo/qwd/manager.h"
 #include "photo/qwd/pipeline.h"
 
 namespace {
@@ -18,6 +20,37 @@ long gFailAt = -1;
 bool failNow()
 {
     return gFailAt > 0 && ++gCount == gFailAt;
+}
+
+TEST(QwdAllocationFailures, AFailingSamplingRecordGivesOutOfMemory)
+{
+    _QwdInfo q{};
+    q.size = sizeof q;
+    q.mode = 3;
+    q.tone = 0;
+    q.effect = -1;
+    q.effectLevel = 5;
+    q.reserved9 = 1;
+    tagCPhotoJob* job = nullptr;
+    ASSERT_EQ(PhotoCreateJob(1, 0, &q, nullptr, &job, QWD_TEXTURE_DIR), 0u);
+    tagCPhotoMan* manager = nullptr;
+    ASSERT_EQ(PhotoCreate(job, nullptr, &manager), 0u);
+    _StrBitmapInfo source{8, 8, 24, QWD_FORMAT_RGB, 24, {0, 0, 0}};
+    _StrBitmapInfo destination = source;
+    uint32_t resolution = 300u << 16, factor = 0;
+    int32_t m[4] = {};
+    ASSERT_EQ(PhotoInit(manager, 0, &source, &destination, &resolution, 1, &m[0], &m[1], &m[2], &m[3], &factor, 0, 0),
+              0x10000u);
+    std::vector<uint8_t> rows(8 * 24, 90);
+    gCount = 0;
+    gFailAt = 1;
+    EXPECT_EQ(PhotoDoSamp(manager, 0, 0, &source, rows.data(), 0), 7u);
+    gFailAt = -1;
+    EXPECT_EQ(manager->state, 0);
+    EXPECT_EQ(PhotoDoSamp(manager, 0, 0, &source, rows.data(), 0), 0u);
+    EXPECT_EQ(manager->state, 1);
+    EXPECT_EQ(PhotoDestroy(manager), 0u);
+    EXPECT_EQ(PhotoDestroyJob(job), 0u);
 }
 
 }  // namespace

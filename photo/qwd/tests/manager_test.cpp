@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "photo/qwd/interface_checks.h"
 #include "photo/qwd/preview.h"
 #include "qwd_test_units.h"
@@ -170,6 +173,92 @@ TEST(QwdManager, UnusableStatisticsEndCorrection)
     EXPECT_EQ(PhotoSetSampNOI(f.manager, &stats), 0u);
     EXPECT_EQ(f.manager->enhance, 0);
     EXPECT_EQ(f.manager->state, 3);
+}
+
+// A ramp of many levels, rows of the given width.
+std::vector<uint8_t> ramp(int32_t width, int32_t height)
+{
+    std::vector<uint8_t> data;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const auto v = static_cast<uint8_t>((x * 7 + y * 3) % 250 + 3);
+            data.insert(data.end(), {v, static_cast<uint8_t>(v / 2 + 100), static_cast<uint8_t>(v / 2)});
+        }
+    }
+    return data;
+}
+
+TEST(QwdManager, OwnSamplingGivesTheStatistics)
+{
+    const int32_t w = 60, h = 40;
+    std::vector<uint8_t> image = ramp(w, h);
+    // One band.
+    Fixture one(1, 0, settings(0, -1));
+    EXPECT_EQ(PhotoDoSamp(one.manager, 0, 0, nullptr, nullptr, 1), 0u);  // before PhotoInit: nothing
+    _StrBitmapInfo destination = bitmap(w, h);
+    ASSERT_EQ(one.init(0, bitmap(w, h), &destination).result, 0x10000u);
+    EXPECT_EQ(PhotoDoSamp(nullptr, 0, 0, nullptr, nullptr, 1), 12u);
+    EXPECT_EQ(PhotoDoSamp(one.manager, 0, 0, nullptr, nullptr, 2), 11u);
+    _StrBitmapInfo whole = bitmap(w, h);
+    ASSERT_EQ(PhotoDoSamp(one.manager, 0, 0, &whole, image.data(), 1), 0u);
+    EXPECT_EQ(one.manager->state, 3);
+    EXPECT_EQ(one.manager->sampling, nullptr);
+    EXPECT_EQ(PhotoDoSamp(one.manager, 0, 0, &whole, image.data(), 0), 14u);
+    S_PARAM expected{};
+    ASSERT_EQ(PhotoGetSampNOI(one.manager, &expected), 0u);
+    EXPECT_EQ(expected.valid, 1);
+    EXPECT_GE(expected.levelCount, 64);
+
+    // Two bands, the second bottom-up in memory, then an empty finishing call.
+    Fixture two(1, 0, settings(0, -1));
+    ASSERT_EQ(two.init(0, bitmap(w, h), &destination).result, 0x10000u);
+    _StrBitmapInfo top = bitmap(w, h / 2);
+    ASSERT_EQ(PhotoDoSamp(two.manager, 0, 0, &top, image.data(), 0), 0u);
+    EXPECT_EQ(two.manager->state, 1);
+    std::vector<uint8_t> lower;
+    for (int32_t r = h - 1; r >= h / 2; --r) {
+        const auto row = image.begin() + r * w * 3;
+        lower.insert(lower.end(), row, row + w * 3);
+    }
+    _StrBitmapInfo bottom = bitmap(w, h / 2, QWD_FORMAT_RGB | QWD_BOTTOM_UP);
+    ASSERT_EQ(PhotoDoSamp(two.manager, 0, h / 2, &bottom, lower.data(), 0), 0u);
+    ASSERT_EQ(PhotoDoSamp(two.manager, 0, 0, nullptr, nullptr, 1), 0u);
+    S_PARAM actual{};
+    ASSERT_EQ(PhotoGetSampNOI(two.manager, &actual), 0u);
+    EXPECT_EQ(std::memcmp(&expected, &actual, sizeof actual), 0);
+}
+
+TEST(QwdManager, OwnSamplingFailures)
+{
+    {
+        // Too few levels without magnification: 20, and no chain.
+        Fixture f(1, 0, settings(0, -1));
+        _StrBitmapInfo destination = bitmap(8, 8);
+        ASSERT_EQ(f.init(0, bitmap(8, 8), &destination).result, 0x10000u);
+        std::vector<uint8_t> grey(8 * 8 * 3, 120);
+        _StrBitmapInfo band = bitmap(8, 8);
+        band.rowBytes = 23;  // shorter than its pixels
+        EXPECT_EQ(PhotoDoSamp(f.manager, 0, 0, &band, grey.data(), 0), 11u);
+        band.rowBytes = 24;
+        EXPECT_EQ(PhotoDoSamp(f.manager, 0, 0, &band, grey.data(), 1), 20u);
+        EXPECT_EQ(f.manager->enhance, 0);
+        EXPECT_EQ(f.manager->state, 2);
+        EXPECT_EQ(PhotoSrcAdd(f.manager, 0, 0, &band, grey.data()), 19u);
+    }
+    {
+        // Statistics given while sampling end the sampling.
+        Fixture f(1, 0, settings(0, -1));
+        _StrBitmapInfo destination = bitmap(8, 8);
+        ASSERT_EQ(f.init(0, bitmap(8, 8), &destination).result, 0x10000u);
+        std::vector<uint8_t> grey(8 * 8 * 3, 120);
+        _StrBitmapInfo band = bitmap(8, 8);
+        ASSERT_EQ(PhotoDoSamp(f.manager, 0, 0, &band, grey.data(), 0), 0u);
+        S_PARAM stats = statistics(200);
+        ASSERT_EQ(PhotoSetSampNOI(f.manager, &stats), 0u);
+        EXPECT_EQ(f.manager->sampling, nullptr);
+        EXPECT_EQ(f.manager->state, 3);
+        EXPECT_EQ(PhotoDoSamp(f.manager, 0, 0, &band, grey.data(), 1), 14u);
+    }
 }
 
 TEST(QwdManager, SoftFocusNeverMagnifies)

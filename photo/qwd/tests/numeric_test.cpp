@@ -144,6 +144,10 @@ TEST(QwdNumeric, HistogramMeasures)
     const uint32_t n = 30;
     EXPECT_EQ(ave_v(hist, n), (10u * 10 + 200 * 10 + 255 * 5) / 30);
     EXPECT_EQ(ave_v(hist, 0), 0u);
+    // A page's summed histogram whose weighted sum passes 2^32.
+    uint32_t page[256] = {};
+    page[200] = 100'000'000;
+    EXPECT_EQ(ave_v(page, 100'000'000), 200u);
     EXPECT_EQ(min_v(hist, n, 10), 0xFFFFFFFFu);  // limit 3: bin 0 alone exceeds it
     EXPECT_EQ(min_v(hist, n, 2), 199u);          // limit 15: reached at bin 10, exceeded at 200
     EXPECT_EQ(max_v(hist, n, 2), 11u);           // from the top: 5, 15, then 25 at bin 10

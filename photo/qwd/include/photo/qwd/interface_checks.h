@@ -2,6 +2,7 @@
 // The photo-correction library's checks of the records it is given, the
 // capability query and the magnification factor and size.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "qwdaccess/qwd_records.h"
@@ -84,7 +85,10 @@ struct MagnifiedSize {
 int32_t GetMdlInfo(const _StrBitmapInfo* source, const _StrBitmapInfo* destination, _StrBitmapInfo* magnified,
                    uint32_t outputDpi, MagnifiedSize* out);
 
-// Adds one image's counts and histograms into a page's sum.
+// Adds one image's counts and histograms into a page's sum. A count that
+// would pass 2^32 - 1 saturates and marks the sum (reserved word
+// kSumOverflowWord), which then yields no statistics.
 void sumSampling(const H_PARAM& image, H_PARAM& sum);
+inline constexpr size_t kSumOverflowWord = 0;
 
 }  // namespace photo::qwd

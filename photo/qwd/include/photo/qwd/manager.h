@@ -24,6 +24,9 @@ uint32_t PhotoSrcAdd(tagCPhotoMan* manager, int32_t x, int32_t y, _StrBitmapInfo
 uint32_t PhotoDestGet(tagCPhotoMan* manager, int32_t x, int32_t y, int32_t width, int32_t height, _StrBitmapInfo* band,
                       uint8_t* data, int32_t x0, int32_t y0);
 uint32_t PhotoSrcRelease(tagCPhotoMan* manager, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+// Samples one band for the manager's own statistics; band and data may be
+// null to only finish. last 1 computes the statistics and builds the chain.
+uint32_t PhotoDoSamp(tagCPhotoMan* manager, int32_t x, int32_t y, _StrBitmapInfo* band, uint8_t* data, int32_t last);
 }
 
 struct tagCPhotoMan {
@@ -40,8 +43,12 @@ struct tagCPhotoMan {
     uint32_t factor = 1, computedFactor = 1;
     int32_t redOffset = 0, greenOffset = 1, blueOffset = 2;
     U_PARAM user{};
+    P_PARAM process{};
     S_PARAM statistics{};
+    std::unique_ptr<H_PARAM> sampling;  // while sampling
     B_PARAM bitmap{};
+    int32_t (*sampler)(B_PARAM*, P_PARAM*, H_PARAM*, const uint8_t*, int32_t) = nullptr;
+    int32_t (*statisticsCalculator)(B_PARAM*, P_PARAM*, H_PARAM*, S_PARAM*) = nullptr;
     int32_t noiseClass = 0;  // the noise filter's class
     int32_t mode = 0, effect = -1, effectLevel = 0;
     int32_t limit = 0;
@@ -62,6 +69,8 @@ uint32_t CPMInit(tagCPhotoMan* m, uint32_t kind, _StrBitmapInfo* source, _StrBit
 int32_t CPMCalucReffPixl(tagCPhotoMan* m);
 uint32_t CPMSetSamp(tagCPhotoMan* m, const S_PARAM& statistics);
 uint32_t CPMGetSamp(tagCPhotoMan* m, S_PARAM* statistics);
+uint32_t CPMDoSamp(tagCPhotoMan* m, int32_t x, int32_t y, const _StrBitmapInfo* band, const uint8_t* data,
+                   int32_t last);
 // 0 when band calls may go on, else 10 or 19.
 uint32_t bandCallState(const tagCPhotoMan* m);
 
