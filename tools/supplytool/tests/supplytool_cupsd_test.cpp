@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
 #include "test_support/model_files.h"
@@ -28,18 +29,6 @@ namespace fs = std::filesystem;
 constexpr int16_t kMonoModel = 9541;
 constexpr int16_t kNoStringsModel = 9542;
 constexpr int16_t kNoDataModel = 9543;
-
-std::string ppdFor(int model)
-{
-    return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
-           "*LanguageEncoding: ISOLatin1\n*PCFileName: \"OFFICE.PPD\"\n*Manufacturer: \"Vorna\"\n"
-           "*Product: \"(Office)\"\n*ModelName: \"Vorna Office\"\n*ShortNickName: \"Vorna Office\"\n"
-           "*NickName: \"Vorna Office\"\n*PSVersion: \"(3010.000) 0\"\n*cupsModelNumber: " +
-           std::to_string(model) +
-           "\n*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 " VORNA_CMDFILT "\"\n"
-           "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n"
-           "*PageSize A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n";
-}
 
 // Black toner at 50 and its photoconductor at 80, nothing else.
 test_support::PrinterState monoPrinter()
@@ -93,7 +82,7 @@ protected:
     static bool addQueue(const std::string& name, const std::string& device, int model)
     {
         const fs::path ppd = root_->dir() / (name + ".ppd");
-        std::ofstream(ppd) << ppdFor(model);
+        std::ofstream(ppd) << test_support::commandFilterPpd(model, VORNA_CMDFILT);
         return cupsd_->addQueue(name, device, ppd);
     }
 
