@@ -157,9 +157,8 @@ Found findSupplies(const _TabrixEnvironment& env, const _ZRKStatus& status)
          {kMagenta, kConsumed, kOPC, "VPST_SUPPLIES_MODELID_MOPC", status.lifeOfExposureMUnit});
     both(colour && present(status.lifeOfExposureCUnit),
          {kCyan, kConsumed, kOPC, "VPST_SUPPLIES_MODELID_COPC", status.lifeOfExposureCUnit});
-    both(present(status.lifeOfExposureUnit),
-         {env.mMultiPhotoconductorSupport != 0 ? kBlack : kNone, kConsumed, kOPC, "VPST_SUPPLIES_MODELID_KOPC",
-          status.lifeOfExposureUnit});
+    both(present(status.lifeOfExposureUnit), {env.mMultiPhotoconductorSupport != 0 ? kBlack : kNone, kConsumed, kOPC,
+                                              "VPST_SUPPLIES_MODELID_KOPC", status.lifeOfExposureUnit});
     both(env.mWasteTonerSupport != 0,
          {kNone, kFilled, kWasteToner, "VPST_SUPPLIES_MODELID_WASTETONER", status.amountOfWasteToner});
     add(env.mOilRollSupport == 1 && present(status.restOfOilRoll),
@@ -169,9 +168,9 @@ Found findSupplies(const _TabrixEnvironment& env, const _ZRKStatus& status)
          {kNone, kConsumed, kOther, "VPST_SUPPLIES_MODELID_MAINTENANCE", status.restOfMaintenance});
     both(status.version >= kFuserVersion && present(status.restOfOilRoll),
          {kNone, kConsumed, kOther, "VPST_SUPPLIES_MODELID_FUSER", status.restOfOilRoll});
-    const int16_t transfer = status.version == kFuserVersion              ? status.amountOfWasteToner
+    const int16_t transfer = status.version == kFuserVersion           ? status.amountOfWasteToner
                              : status.version >= kTranscriptionVersion ? status.transcriptionUnit
-                                                                        : int16_t{-1};
+                                                                       : int16_t{-1};
     both(present(transfer), {kNone, kConsumed, kOther, "VPST_SUPPLIES_MODELID_TRANSFER", transfer});
     return found;
 }
@@ -245,9 +244,9 @@ void appendEntry(std::string& out, const SupplyEntry& entry)
 
 }  // namespace
 
-int32_t StoreInfoFromZRK(uint32_t colour, uint32_t suppliesClass, int8_t level, uint32_t type,
-                         const char* modelIdKey, const std::string* text, const SupplyTypeTable& typeTable,
-                         const _ZRKStatus* status, SupplyEntry& entry)
+int32_t StoreInfoFromZRK(uint32_t colour, uint32_t suppliesClass, int8_t level, uint32_t type, const char* modelIdKey,
+                         const std::string* text, const SupplyTypeTable& typeTable, const _ZRKStatus* status,
+                         SupplyEntry& entry)
 {
     const statuslib::SuppliesRule& row = type < typeTable.size() ? typeTable[type] : typeTable[0];
     entry.colour = colour;
@@ -290,8 +289,8 @@ std::optional<std::vector<SupplyEntry>> suppliesFromStatus(const _TabrixEnvironm
     std::vector<SupplyEntry> entries;
     for (const Supply& supply : found.filled) {
         SupplyEntry entry;
-        if (StoreInfoFromZRK(supply.colour, supply.suppliesClass, lowByte(supply.field), supply.type,
-                             supply.modelIdKey, text, table, &status, entry) != 0) {
+        if (StoreInfoFromZRK(supply.colour, supply.suppliesClass, lowByte(supply.field), supply.type, supply.modelIdKey,
+                             text, table, &status, entry) != 0) {
             return std::nullopt;
         }
         entries.push_back(std::move(entry));

@@ -40,9 +40,9 @@ using SupplyTypeTable = std::array<statuslib::SuppliesRule, statuslib::kSupplies
 // name from text followed by the model's part code, the type's default name
 // when text or the name is missing. An entry whose name is found but whose
 // part code is not is marked not valid. 0, or kStoreFailed.
-int32_t StoreInfoFromZRK(uint32_t colour, uint32_t suppliesClass, int8_t level, uint32_t type,
-                         const char* modelIdKey, const std::string* text, const SupplyTypeTable& typeTable,
-                         const _ZRKStatus* status, SupplyEntry& entry);
+int32_t StoreInfoFromZRK(uint32_t colour, uint32_t suppliesClass, int8_t level, uint32_t type, const char* modelIdKey,
+                         const std::string* text, const SupplyTypeTable& typeTable, const _ZRKStatus* status,
+                         SupplyEntry& entry);
 
 // The supplies of the record, in the order they are counted; nullopt when
 // there are none or an entry cannot be filled.

@@ -43,10 +43,9 @@ _ZRKStatus record(int16_t version)
 {
     _ZRKStatus r{};
     r.version = version;
-    for (int16_t* field : {&r.restOfYToner, &r.restOfMToner, &r.restOfCToner, &r.restOfToner,
-                           &r.lifeOfExposureYUnit, &r.lifeOfExposureMUnit, &r.lifeOfExposureCUnit,
-                           &r.lifeOfExposureUnit, &r.amountOfWasteToner, &r.restOfOilRoll, &r.restOfMaintenance,
-                           &r.transcriptionUnit}) {
+    for (int16_t* field : {&r.restOfYToner, &r.restOfMToner, &r.restOfCToner, &r.restOfToner, &r.lifeOfExposureYUnit,
+                           &r.lifeOfExposureMUnit, &r.lifeOfExposureCUnit, &r.lifeOfExposureUnit, &r.amountOfWasteToner,
+                           &r.restOfOilRoll, &r.restOfMaintenance, &r.transcriptionUnit}) {
         *field = -1;
     }
     return r;
@@ -88,9 +87,8 @@ TEST(Supplies, AMonoModelGivesItsTonerThenItsPhotoconductor)
     _ZRKStatus status = record(100);
     status.restOfToner = 50;
     status.lifeOfExposureUnit = 80;
-    EXPECT_EQ(listOf(environment(), status),
-              "3 3 50 100 4 0,0,0 Black K-1\n"
-              "9 3 80 100 4 0,0,0 Drum D-1\n");
+    EXPECT_EQ(listOf(environment(), status), "3 3 50 100 4 0,0,0 Black K-1\n"
+                                             "9 3 80 100 4 0,0,0 Drum D-1\n");
 }
 
 TEST(Supplies, AColourModelInMonoModeReportsItsColourTonersAsBlack)
@@ -175,8 +173,8 @@ TEST(Supplies, TheWasteTonersLevelIsTheStatusLibrarysRule)
 {
     constexpr uint32_t kLow7 = 1U << 7;
     constexpr uint32_t kLow12 = 1U << 12;
-    constexpr uint32_t kHigh3 = 1U << 3;   // bit 35
-    constexpr uint32_t kHigh4 = 1U << 4;   // bit 36
+    constexpr uint32_t kHigh3 = 1U << 3;  // bit 35
+    constexpr uint32_t kHigh4 = 1U << 4;  // bit 36
     struct Case {
         const char* name;
         int16_t statusCode;
@@ -185,14 +183,10 @@ TEST(Supplies, TheWasteTonersLevelIsTheStatusLibrarysRule)
         uint32_t hi;
         int level;
     } cases[] = {
-        {"near list", 2011, 150, 0, 0, 80},
-        {"end list", 4023, 150, 0, 0, 100},
-        {"outside the lists", 1000, 150, 0, 0, 0},
-        {"bit 7", 2571, 150, kLow7, 0, 100},
-        {"bit 35", 2571, 150, 0, kHigh3, 80},
-        {"neither", 2571, 150, 0, 0, 0},
-        {"bit 12 alone", 2571, 150, kLow12, 0, 0},
-        {"bit 36 alone", 2571, 150, 0, kHigh4, 0},
+        {"near list", 2011, 150, 0, 0, 80},        {"end list", 4023, 150, 0, 0, 100},
+        {"outside the lists", 1000, 150, 0, 0, 0}, {"bit 7", 2571, 150, kLow7, 0, 100},
+        {"bit 35", 2571, 150, 0, kHigh3, 80},      {"neither", 2571, 150, 0, 0, 0},
+        {"bit 12 alone", 2571, 150, kLow12, 0, 0}, {"bit 36 alone", 2571, 150, 0, kHigh4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,8 +201,7 @@ TEST(Supplies, TheWasteTonersLevelIsTheStatusLibrarysRule)
         ASSERT_TRUE(entries);
         ASSERT_EQ(entries->size(), 1U);
         EXPECT_EQ((*entries)[0].level, c.level);
-        EXPECT_EQ((*entries)[0].level,
-                  statuslib::suppliesLevelByStatus(statuslib::suppliesRule(4), 4, status));
+        EXPECT_EQ((*entries)[0].level, statuslib::suppliesLevelByStatus(statuslib::suppliesRule(4), 4, status));
     }
 }
 
@@ -217,7 +210,7 @@ TEST(Supplies, ADescriptionWithMarkupReadsBackWhole)
     _ZRKStatus status = record(100);
     status.restOfToner = 50;
     const std::string text = "\"VPST_SUPPLIES_NAME_KTONER\" = \"Black & <white> \x01\";"
-                              "\"VPST_SUPPLIES_MODELID_KTONER\" = \"K&1\";";
+                             "\"VPST_SUPPLIES_MODELID_KTONER\" = \"K&1\";";
     EXPECT_EQ(listOf(environment(), status, text), "3 3 50 100 4 0,0,0 Black & <white> K&1\n");
 }
 
