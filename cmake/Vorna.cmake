@@ -594,3 +594,26 @@ function(vorna_check_test_tiers)
     endif()
   endforeach()
 endfunction()
+
+# vorna_stage_strings(<target> <resources> <source dir> <language>...)
+# Strings files are UTF-16 where the programs read them; the sources are kept
+# in UTF-8 as <source dir>/<language>.lproj/Localizable.strings. Each is
+# converted into <resources>/<language>.lproj under the stage (and installed
+# under the root) by the custom target <target>, built with ALL.
+function(vorna_stage_strings target resources srcdir)
+  find_program(ICONV_PROGRAM iconv REQUIRED)
+  set(staged "")
+  foreach(language ${ARGN})
+    set(source ${srcdir}/${language}.lproj/Localizable.strings)
+    set(staged_dir ${VORNA_STAGE_DIR}/${resources}/${language}.lproj)
+    add_custom_command(
+      OUTPUT ${staged_dir}/Localizable.strings
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${staged_dir}
+      COMMAND ${ICONV_PROGRAM} -f UTF-8 -t UTF-16 -o ${staged_dir}/Localizable.strings ${source}
+      DEPENDS ${source}
+      VERBATIM)
+    install(FILES ${staged_dir}/Localizable.strings DESTINATION ${VORNA_DEFAULT_ROOT}/${resources}/${language}.lproj)
+    list(APPEND staged ${staged_dir}/Localizable.strings)
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${staged})
+endfunction()

@@ -112,6 +112,12 @@ std::string_view localizableStringsFolder(std::string_view identifier)
 int32_t GetLocalizableStringsFromBundle(int16_t printerID, std::optional<std::string>& out,
                                         const _TabrixEnvironment* env)
 {
+    return localizableStringsText(kStatletResources, printerID, out, env);
+}
+
+int32_t localizableStringsText(std::string_view resources, int16_t printerID, std::optional<std::string>& out,
+                               const _TabrixEnvironment* env)
+{
     out.reset();
     const std::vector<std::string> languages = locale::preferredLanguages();
     if (env == nullptr || languages.empty()) {
@@ -119,7 +125,7 @@ int32_t GetLocalizableStringsFromBundle(int16_t printerID, std::optional<std::st
     }
     const std::string_view chosen = localizableStringsFolder(languages.front());
 
-    const std::optional<StringsFile> library = firstStringsFile(std::string(kStatletResources), chosen);
+    const std::optional<StringsFile> library = firstStringsFile(std::string(resources), chosen);
     std::optional<std::string> text = library ? decode(*library) : std::nullopt;
     if (!text) {
         return kNoStrings;

@@ -42,6 +42,11 @@ std::string_view localizableStringsFolder(std::string_view identifier);
 int32_t GetLocalizableStringsFromBundle(int16_t printerID, std::optional<std::string>& out,
                                         const _TabrixEnvironment* env);
 
+// The same with the strings of the program whose resources folder
+// (ending in '/') is given in place of the library's.
+int32_t localizableStringsText(std::string_view resources, int16_t printerID, std::optional<std::string>& out,
+                               const _TabrixEnvironment* env);
+
 // The value of key in a strings text: the first place the key occurs (a
 // plain search, so a key that begins a longer key matches whichever comes
 // first), then the first `" = "` after it, then the text up to the next

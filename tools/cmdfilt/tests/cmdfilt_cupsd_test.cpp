@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/printcore/scheduler.h"
+#include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
 #include "test_support/model_files.h"
@@ -33,18 +34,6 @@ constexpr int16_t kPagePrinter = 197;
 // characters the scheduler's lists treat apart.
 constexpr int16_t kNamesModel = 9531;
 const std::string kLongCode(150, 'L');
-
-std::string ppdFor(int model)
-{
-    return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
-           "*LanguageEncoding: ISOLatin1\n*PCFileName: \"OFFICE.PPD\"\n*Manufacturer: \"Vorna\"\n"
-           "*Product: \"(Office)\"\n*ModelName: \"Vorna Office\"\n*ShortNickName: \"Vorna Office\"\n"
-           "*NickName: \"Vorna Office\"\n*PSVersion: \"(3010.000) 0\"\n*cupsModelNumber: " +
-           std::to_string(model) +
-           "\n*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 " VORNA_CMDFILT "\"\n"
-           "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n"
-           "*PageSize A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n";
-}
 
 // Every supply's level is its own, so that the markers show which is which.
 test_support::PrinterState printerWithSupplies()
@@ -109,7 +98,7 @@ protected:
     static bool addQueue(const std::string& name, const std::string& device, int model)
     {
         const fs::path ppd = root_->dir() / (name + ".ppd");
-        std::ofstream(ppd) << ppdFor(model);
+        std::ofstream(ppd) << test_support::commandFilterPpd(model, VORNA_CMDFILT);
         return cupsd_->addQueue(name, device, ppd);
     }
 
