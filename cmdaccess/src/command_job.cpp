@@ -120,6 +120,10 @@ const char* requesterTag(_ModuleType requester)
         return "STMONTOR";
     case kModuleTypeOther:
         return "OTHER";
+    // Without a tag of its own the supplies tool could take no reply and
+    // would never print a list.
+    case kModuleTypeSupplyTool:
+        return "SUPPLY";
     default:
         return nullptr;
     }
@@ -127,7 +131,7 @@ const char* requesterTag(_ModuleType requester)
 
 bool submitsStatusJob(_ModuleType requester)
 {
-    return requester == kModuleTypeRemotePanel || requester == kModuleTypeOther;
+    return requester == kModuleTypeRemotePanel || requester == kModuleTypeOther || requester == kModuleTypeSupplyTool;
 }
 
 bool onlyReads(_ModuleType requester)

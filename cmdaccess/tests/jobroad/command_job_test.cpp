@@ -135,14 +135,18 @@ _ZRKStatus zeroStatus()
     return status;
 }
 
+// The remote panels and the supplies tool each submit a status job and
+// take its reply.
 TEST_F(CommandJobRoad, StatusRequestReturnsThePrintersStatus)
 {
-    _ZRKStatus status = zeroStatus();
-    int32_t printerState = 0;
-    ASSERT_EQ(getPrinterStatusFromCommandFilter(nullptr, "road", kModuleTypeRemotePanel, &status, &printerState), 0)
-        << log();
-    EXPECT_EQ(status.statusCode, 0x03E8);
-    EXPECT_EQ(printerState, 3);
+    for (const _ModuleType requester : {kModuleTypeRemotePanel, kModuleTypeSupplyTool}) {
+        SCOPED_TRACE(requester);
+        _ZRKStatus status = zeroStatus();
+        int32_t printerState = 0;
+        ASSERT_EQ(getPrinterStatusFromCommandFilter(nullptr, "road", requester, &status, &printerState), 0) << log();
+        EXPECT_EQ(status.statusCode, 0x03E8);
+        EXPECT_EQ(printerState, 3);
+    }
 }
 
 // The second request does not take the first reply, which is still in the
@@ -189,7 +193,6 @@ TEST_F(CommandJobRoad, ReplyForAnotherRequesterIsNotTaken)
     platform::core::ScopedClock scoped(clock);
     _ZRKStatus other = zeroStatus();
     EXPECT_EQ(getPrinterStatusFromCommandFilter(nullptr, "road", kModuleTypeStatusReader, &other, &printerState), -1);
-    EXPECT_EQ(getPrinterStatusFromCommandFilter(nullptr, "road", kModuleTypeSupplyTool, &other, &printerState), -1);
     EXPECT_EQ(other.statusCode, 0);
 }
 
