@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "localizable_strings.h"
+#include "plist_lines.h"
 #include "statuslib/status_list.h"
 #include "test_support/model_files.h"
 #include "test_support/preferred_languages.h"
@@ -19,24 +20,6 @@
 namespace {
 
 using supplytool::SupplyEntry;
-
-// One line per dictionary of the list as plistlib reads it:
-// "type class level max unit r,g,b description".
-constexpr const char* kReader = R"(
-import plistlib, sys
-for d in plistlib.loads(sys.stdin.buffer.read())["prtMarkerSuppliesTable"]:
-    rgb = ",".join("%g" % c for c in d["prtMarkerSRGBRepresentation"])
-    print(d["prtMarkerSuppliesType"], d["prtMarkerSuppliesClass"], d["prtMarkerSuppliesLevel"],
-          d["prtMarkerSuppliesMaxCapacity"], d["prtMarkerSuppliesSupplyUnit"], rgb,
-          d["prtMarkerSuppliesDescription"])
-)";
-
-std::string readBack(const std::string& list)
-{
-    const test_support::CommandResult result = test_support::runCommand({"python3", "-c", kReader}, list);
-    EXPECT_EQ(result.exitCode, 0) << result.err << list;
-    return result.out;
-}
 
 // Every supply field absent.
 _ZRKStatus record(int16_t version)
@@ -79,7 +62,7 @@ std::string listOf(const _TabrixEnvironment& env, const _ZRKStatus& status, cons
         return "<none>";
     }
     EXPECT_TRUE(supplytool::entriesValid(*entries));
-    return readBack(supplytool::suppliesPlist(*entries));
+    return supplytool_test::plistLines(supplytool::suppliesPlist(*entries));
 }
 
 TEST(Supplies, AMonoModelGivesItsTonerThenItsPhotoconductor)

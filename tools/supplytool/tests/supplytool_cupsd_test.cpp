@@ -1,14 +1,16 @@
 // klxpageSupplyTool on queues of a private scheduler with Cmdfilt, our
-// backend and the printer simulator: each failure before the status read
-// ends the run with no output and exit 0.
+// backend and the printer simulator: the supplies of the printer's status,
+// and each failure ending the run with no output and exit 0.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "plist_lines.h"
 #include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
@@ -117,6 +119,22 @@ std::unique_ptr<test_support::PreferredLanguages> SupplyToolUnderCupsd::language
 std::unique_ptr<test_support::PrinterSim> SupplyToolUnderCupsd::sim_;
 std::unique_ptr<test_support::Cupsd> SupplyToolUnderCupsd::cupsd_;
 bool SupplyToolUnderCupsd::ready_ = false;
+
+// The status read is a command job of its own that Cmdfilt answers from
+// the printer.
+TEST_F(SupplyToolUnderCupsd, AMonoPrintersTonerAndPhotoconductorAreListedFromItsStatus)
+{
+    const test_support::CommandResult run = tool({"mono"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_NE(run.out, "") << run.err;
+    const std::string lines = supplytool_test::plistLines(run.out);
+    const size_t second = lines.find('\n') + 1;
+    EXPECT_EQ(lines.rfind("3 3 50 100 4 0,0,0 ", 0), 0u) << lines;
+    EXPECT_NE(lines.find("TK-5\n"), std::string::npos) << lines;
+    EXPECT_EQ(lines.compare(second, 19, "9 3 80 100 4 0,0,0 "), 0) << lines;
+    EXPECT_NE(lines.find("DK-8\n", second), std::string::npos) << lines;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+}
 
 TEST_F(SupplyToolUnderCupsd, EveryFailureGivesNoOutputAndExitZero)
 {
