@@ -563,42 +563,54 @@ void clearDate(_PopupWarningLimit* entry)
     }
 }
 
+int16_t numberAt(const std::vector<_PopupWarningLimit>& list, int32_t i)
+{
+    const _PopupWarningLimit* entry = entryAt(list, i);
+    return entry != nullptr ? entry->warningBitsLimit : 0;
+}
+
+DateTimeRec* dateAt(std::vector<_PopupWarningLimit>& list, int32_t i)
+{
+    _PopupWarningLimit* entry = entryAt(list, i);
+    return entry != nullptr ? &entry->popupTime : nullptr;
+}
+
+int16_t dayAt(const std::vector<_PopupWarningLimit>& list, int32_t i)
+{
+    const _PopupWarningLimit* entry = entryAt(list, i);
+    return entry != nullptr ? entry->popupTime.day : 0;
+}
+
 }  // namespace
 
 int16_t STM_Plist::stm_SetupListData_warningBitsLimit(int32_t i) const
 {
-    const _PopupWarningLimit* entry = entryAt(iPopupWarningLimit, i);
-    return entry != nullptr ? entry->warningBitsLimit : 0;
+    return numberAt(iPopupWarningLimit, i);
 }
 
 DateTimeRec* STM_Plist::stm_SetupListData_popupTime(int32_t i)
 {
-    _PopupWarningLimit* entry = entryAt(iPopupWarningLimit, i);
-    return entry != nullptr ? &entry->popupTime : nullptr;
+    return dateAt(iPopupWarningLimit, i);
 }
 
 int16_t STM_Plist::stm_SetupListData_popupDate(int32_t i) const
 {
-    const _PopupWarningLimit* entry = entryAt(iPopupWarningLimit, i);
-    return entry != nullptr ? entry->popupTime.day : 0;
+    return dayAt(iPopupWarningLimit, i);
 }
 
 int16_t STM_Plist::stm_SetupListData_OrderOnlineWarningBitsLimit(int32_t i) const
 {
-    const _PopupWarningLimit* entry = entryAt(iOrderOnline_PopupWarningLimit, i);
-    return entry != nullptr ? entry->warningBitsLimit : 0;
+    return numberAt(iOrderOnline_PopupWarningLimit, i);
 }
 
 DateTimeRec* STM_Plist::stm_SetupListData_OrderOnlinePopupTime(int32_t i)
 {
-    _PopupWarningLimit* entry = entryAt(iOrderOnline_PopupWarningLimit, i);
-    return entry != nullptr ? &entry->popupTime : nullptr;
+    return dateAt(iOrderOnline_PopupWarningLimit, i);
 }
 
 int16_t STM_Plist::stm_SetupListData_OrderOnlinePopupDate(int32_t i) const
 {
-    const _PopupWarningLimit* entry = entryAt(iOrderOnline_PopupWarningLimit, i);
-    return entry != nullptr ? entry->popupTime.day : 0;
+    return dayAt(iOrderOnline_PopupWarningLimit, i);
 }
 
 void STM_Plist::stm_setSetupListData_warningBitsLimit(int16_t number, int32_t i)
