@@ -33,6 +33,11 @@ bool writeStoredPlist(const std::string& file, const platform::cf::Value& value,
 
 int32_t updateStoredPlist(const std::string& file, std::string_view key, platform::cf::Value value, mode_t mode)
 {
+    // Keys another process sets meanwhile are kept.
+    const FolderLock lock(file);
+    if (!lock.held()) {
+        return kernova::kNotWritten;
+    }
     StoredPlist stored = readStoredPlist(file);
     if (stored.status == PlistStatus::Missing) {
         stored.value = platform::cf::Dict{};

@@ -28,7 +28,7 @@ StoredPlist readStoredPlist(const std::string& file, bool secret = false);
 bool writeStoredPlist(const std::string& file, const platform::cf::Value& value, mode_t mode);
 
 // Sets the key of the file's top-level dictionary to the value, keeping its
-// other keys; a missing file is made holding the key alone. 0, or -1 when
+// other keys (under the folder's lock); a missing file is made holding the key alone. 0, or -1 when
 // the file is not a dictionary property list (it is left as it is), cannot
 // be read, or cannot be written.
 int32_t updateStoredPlist(const std::string& file, std::string_view key, platform::cf::Value value, mode_t mode);

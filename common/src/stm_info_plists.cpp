@@ -1,4 +1,7 @@
-// The monitors' information property lists in the temporary folder.
+// The monitors' information property lists, one set per user in the user's
+// preferences folder: a list shared by the machine's users cannot be
+// replaced by anyone but its owner in a sticky folder, so every other
+// user's settings would be lost.
 
 #include <string>
 
@@ -9,7 +12,7 @@
 
 namespace {
 
-constexpr mode_t kInfoFileMode = 0666;
+constexpr mode_t kInfoFileMode = 0644;
 
 const char* infoFileName(int16_t type)
 {
@@ -33,8 +36,8 @@ extern "C" int32_t setSTMInfoDict(int16_t type, const char* key, const platform:
     if (name == nullptr || key == nullptr || value == nullptr) {
         return kernova::kUnusableArgument;
     }
-    const std::optional<std::string> folder = kernova::tmpFolder();
-    if (!folder) {
+    const std::optional<std::string> folder = kernova::userPrefsFolder();
+    if (!folder || !kernova::ensureUserPrefsFolder()) {
         return kernova::kNotWritten;
     }
     return kernova::updateStoredPlist(*folder + "/" + name, key, *value, kInfoFileMode);
@@ -46,7 +49,7 @@ extern "C" int32_t getSTMInfoDict(int16_t type, const char* key, platform::cf::V
     if (name == nullptr || key == nullptr || copy == nullptr) {
         return kernova::kPlistNotRead;
     }
-    const std::optional<std::string> folder = kernova::tmpFolder();
+    const std::optional<std::string> folder = kernova::userPrefsFolder();
     if (!folder) {
         return kernova::kPlistNotRead;
     }

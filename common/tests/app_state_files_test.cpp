@@ -120,22 +120,23 @@ TEST_F(PrefFilesTest, MonitorInformationPropertyLists)
     EXPECT_EQ(setSTMInfoDict(5, "Printer", &value), -1);
     ASSERT_EQ(setSTMInfoDict(1, "Printer", &value), 0);
     ASSERT_EQ(setSTMInfoDict(1, "Other", &value), 0);
-    EXPECT_EQ(modeOf(cachesFile("Statora.plist")), 0666u);
+    EXPECT_EQ(modeOf(userFile("Statora.plist")), 0644u);
+    EXPECT_FALSE(fs::exists(cachesFile("Statora.plist")));
     EXPECT_EQ(python(R"(
 import plistlib, sys
 print(sorted(plistlib.load(open(sys.argv[1], 'rb'))['Printer'].items()))
 )",
-                     {cachesFile("Statora.plist").string()}),
+                     {userFile("Statora.plist").string()}),
               "[('interval', 30), ('tab', 'jobs')]\n");
     ASSERT_EQ(getSTMInfoDict(1, "Printer", &copy), 0);
     EXPECT_EQ(copy, value);
     EXPECT_EQ(getSTMInfoDict(1, "Missing", &copy), -1);
     EXPECT_EQ(getSTMInfoDict(0, "Printer", &copy), -3);
 
-    root_.writeFile(std::string(kernova_test::kCachesFolder) + "/Panelix.plist", "garbage");
+    root_.writeFile(std::string(kernova_test::kUserFolder) + "/Panelix.plist", "garbage");
     EXPECT_EQ(getSTMInfoDict(2, "Printer", &copy), -2);
     EXPECT_EQ(setSTMInfoDict(2, "Printer", &value), -1);
-    EXPECT_EQ(root_.readFile(std::string(kernova_test::kCachesFolder) + "/Panelix.plist"), "garbage");
+    EXPECT_EQ(root_.readFile(std::string(kernova_test::kUserFolder) + "/Panelix.plist"), "garbage");
 }
 
 TEST_F(PrefFilesTest, PrinterStatusUpdate)

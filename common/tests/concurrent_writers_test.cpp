@@ -1,7 +1,7 @@
 // Several processes writing one status file or one debug log while another
 // reads it: a reader sees only whole records and whole lines. Several
-// processes keeping their records in one user preference file: none loses
-// another's.
+// processes keeping their records in one user preference file, or their
+// printers in one monitor information list: none loses another's.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/app_state_files.h"
 #include "common/debug_log.h"
 #include "common/os_version.h"
 #include "common/preference_files.h"
 #include "common/status_files.h"
+#include "platform/cf/value.h"
 #include "platform/core/clock.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
@@ -248,6 +250,34 @@ TEST_F(ConcurrentRecordWriters, EveryWriterKeepsItsRecordInTheSharedPreferenceFi
         _PrinterInfo record{};
         ASSERT_EQ(readPrinterInfoPref(("Queue" + std::to_string(w)).c_str(), &record), 0);
         EXPECT_EQ(record.topOffset, kWrites);
+    }
+}
+
+TEST_F(ConcurrentRecordWriters, MonitorInformationListKeepsEveryWritersPrinters)
+{
+    constexpr int kListWriters = 2;
+    constexpr int kPrinters = 200;
+    const auto key = [](int w, int i) { return "Printer" + std::to_string(w) + "_" + std::to_string(i); };
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kListWriters; ++w) {
+        writers.push_back(startWriter([w, &key] {
+            for (int i = 0; i < kPrinters; ++i) {
+                const platform::cf::Value value(platform::cf::Dict{{"TabInfo", platform::cf::Value(i)}});
+                if (setSTMInfoDict(1, key(w, i).c_str(), &value) != 0) {
+                    return 1;
+                }
+            }
+            return 0;
+        }));
+    }
+    expectWritersSucceeded(writers);
+    for (int w = 0; w < kListWriters; ++w) {
+        for (int i = 0; i < kPrinters; ++i) {
+            platform::cf::Value copy;
+            ASSERT_EQ(getSTMInfoDict(1, key(w, i).c_str(), &copy), 0) << key(w, i);
+            ASSERT_NE(copy.find("TabInfo"), nullptr);
+            EXPECT_EQ(copy.find("TabInfo")->asInteger(), i);
+        }
     }
 }
 

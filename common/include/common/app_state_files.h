@@ -50,7 +50,8 @@ KERNOVA_EXPORT int32_t writeVPWFileForHostBase(int32_t value, const char* queue)
 // -1 and leaves the file; any other is consumed (the file removed): 0.
 KERNOVA_EXPORT int32_t readAndDeleteVPWFile(const char* queue, int32_t* value);
 
-// Information property lists of the monitors in the temporary folder:
+// Information property lists of the monitors, per user in the user's
+// preferences folder:
 // type 0 "Statora3.plist", 1 "Statora.plist", 2 "Panelix.plist".
 // setSTMInfoDict stores the value under the key: 0; -1 for another type, a
 // file that is no dictionary property list or a failed write.

@@ -1,0 +1,103 @@
+// The monitor's poll against a private scheduler whose queue leads to the
+// printer simulator.
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "cmdaccess/busy_flag.h"
+#include "common/os_version.h"
+#include "common/status_files.h"
+#include "monitor/status/stm_tabrix.h"
+#include "monitor/status/stm_zrk_status.h"
+#include "platform/core/clock.h"
+#include "test_support/cupsd.h"
+#include "test_support/harness_rule.h"
+#include "test_support/printer_sim.h"
+#include "test_support/printer_state.h"
+#include "test_support/temp_root.h"
+
+namespace {
+
+using statora::STM_Tabrix;
+using statora::STM_ZRKStatus;
+
+constexpr const char* kQueue = "Monitor";
+constexpr int16_t kSocketType = 4;
+constexpr int16_t kSample = 197;
+
+class PollAtPrinter : public testing::Test {
+protected:
+    PollAtPrinter()
+    {
+        root_.setOSVersion("10.5.8");
+        kernova::resetOSVersionCache();
+    }
+    ~PollAtPrinter() override
+    {
+        for (int id = shm_check(makeKey(kSample, kSocketType)); id >= 0 && shm_free(id) == 0;
+             id = shm_check(makeKey(kSample, kSocketType))) {
+        }
+        kernova::resetOSVersionCache();
+    }
+
+    bool setUp()
+    {
+        if (!cupsd_.running() || !printer_.running()) {
+            return false;
+        }
+        test_support::PrinterState printer;
+        printer.kind = test_support::PrinterKind::PageLanguage;
+        printer.status.printerID = kSample;
+        printer.status.statusCode = 3000;
+        printer.status.restOfToner = 42;
+        printer_.setPrinter(printer);
+        printer_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+        EXPECT_TRUE(cupsd_.addQueue(kQueue, printer_.deviceUri())) << cupsd_.error();
+        tabrix_.stm_Tabrix(kSample);
+        EXPECT_TRUE(tabrix_.stm_IsOK());
+        return true;
+    }
+
+    test_support::TempRoot root_;
+    platform::core::SimulatedClock clock_{1'000'000};
+    platform::core::ScopedClock clockGuard_{clock_};
+    test_support::Cupsd cupsd_{test_support::Cupsd::Options{"", "", {"socket"}}};
+    test_support::PrinterSim printer_;
+    STM_Tabrix tabrix_;
+};
+
+TEST_F(PollAtPrinter, TheFirstPollAsksThePrinterThenARelaysRecordIsReadOnly)
+{
+    if (!setUp()) {
+        VORNA_SKIP_OR_FAIL(cupsd_.error() << printer_.error());
+    }
+    STM_ZRKStatus holder;
+    holder.stm_setInformation(kQueue, kSocketType, &tabrix_);
+    EXPECT_EQ(holder.stm_SetData(), 0);
+    EXPECT_EQ(holder.stm_StatusCode(), 3000);
+    EXPECT_GT(printer_.connections(), 0u);
+    _ZRKStatus stored{};
+    ASSERT_EQ(readZRKStatusFromDF(&stored, kQueue, kSocketType), 0);
+    EXPECT_EQ(stored.statusCode, 3000);
+
+    // A relay owns the printer now. The first poll that finds a record
+    // still checks at the printer once; after that the relay's record is
+    // the status and the printer is left alone.
+    _ZRKStatus relay = stored;
+    relay.statusCode = 1000;
+    relay.isPMRunning = 1;
+    ASSERT_EQ(addZRKStatusDF(&relay, kQueue, kSocketType), 0);
+    EXPECT_EQ(holder.stm_SetData(), 0);
+    const size_t asked = printer_.connections();
+    EXPECT_GT(asked, 1u);
+    for (int poll = 0; poll < 3; ++poll) {
+        SCOPED_TRACE(poll);
+        ASSERT_EQ(addZRKStatusDF(&relay, kQueue, kSocketType), 0);
+        EXPECT_EQ(holder.stm_SetData(), 0);
+        EXPECT_EQ(holder.stm_StatusCode(), 1000);
+    }
+    EXPECT_EQ(printer_.connections(), asked);
+}
+
+}  // namespace
