@@ -6,6 +6,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/launch_event.h"
+#include "platform/base/utf8_text.h"
+
 namespace panel {
 
 namespace {
@@ -48,7 +51,7 @@ std::vector<ChoiceRow> choiceRows(uint32_t variation)
     return rows;
 }
 
-void copyStatusInfo(char (&statusInfo)[512], const char* text, int32_t textBytes, int16_t ioType)
+void copyStatusInfo(uint8_t (&statusInfo)[512], const char* text, int32_t textBytes, int16_t ioType)
 {
     std::memset(statusInfo, 0, sizeof statusInfo);
     if (text == nullptr || textBytes <= 0) {
@@ -68,6 +71,21 @@ void copyStatusInfo(char (&statusInfo)[512], const char* text, int32_t textBytes
     const char* start = text + from;
     const auto most = static_cast<size_t>(std::min<int32_t>(limit, sizeof statusInfo - 1));
     std::memcpy(statusInfo, start, strnlen(start, most));
+}
+
+_LaunchParam3 sheetLaunchRecord(const SheetPrinter& printer, const char* text, int32_t textBytes)
+{
+    _LaunchParam3 record{};
+    record.Mode = 0;
+    record.ID = printer.id;
+    platform::base::copyToField(record.PrinterName, printer.printerName);
+    platform::base::copyToField(record.PrinterQueueName, printer.queueName);
+    platform::base::copyToField(record.PrinterNameIOType, printer.nameIOType);
+    platform::base::copyToField(record.EntityName, printer.entityName);
+    record.PIOXType = printer.ioType;
+    record.Signature = kernova::launch::kStatusSheetSignature;
+    copyStatusInfo(record.StatusInfo, text, textBytes, printer.ioType);
+    return record;
 }
 
 }  // namespace panel

@@ -92,12 +92,35 @@ TEST(SheetRoute, StatusInfoIsBoundedByTheLengthWordAndTheField)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        char info[512];
+        uint8_t info[512];
         std::memset(info, 'x', sizeof info);
         panel::copyStatusInfo(info, c.buffer.data(), static_cast<int32_t>(c.buffer.size()), c.ioType);
-        EXPECT_EQ(std::string(info), c.expected);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(info)), c.expected);
         EXPECT_EQ(info[511], '\0');
     }
+}
+
+TEST(SheetRoute, LaunchRecordCutsNamesOnCharacterBoundaries)
+{
+    panel::SheetPrinter printer;
+    printer.id = 179;
+    printer.ioType = 4;
+    printer.printerName = std::string(126, 'q') + "\xC3\xA9";  // 128 bytes: the é does not fit
+    printer.queueName = "q";
+    printer.nameIOType = "Hall";
+    printer.entityName = "Ent";
+    const std::string reply = networkReply(4, "0130FFFF");
+    const _LaunchParam3 record = panel::sheetLaunchRecord(printer, reply.data(), static_cast<int32_t>(reply.size()));
+    EXPECT_EQ(record.Mode, 0);
+    EXPECT_EQ(record.ID, 179);
+    EXPECT_EQ(record.PIOXType, 4);
+    EXPECT_EQ(record.Signature, 0x45737461u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.PrinterName)), std::string(126, 'q'));
+    EXPECT_STREQ(reinterpret_cast<const char*>(record.PrinterQueueName), "q");
+    EXPECT_STREQ(reinterpret_cast<const char*>(record.PrinterNameIOType), "Hall");
+    EXPECT_STREQ(reinterpret_cast<const char*>(record.EntityName), "Ent");
+    EXPECT_STREQ(reinterpret_cast<const char*>(record.StatusInfo), "0130");
+    EXPECT_EQ(record.ModelName[0], 0);
 }
 
 }  // namespace

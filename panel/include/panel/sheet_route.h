@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/launch_params.h"
+
 #include <cstddef>
+#include <string>
 
 namespace panel {
 
@@ -41,6 +44,21 @@ std::vector<ChoiceRow> choiceRows(uint32_t variation);
 // The total-status text for the launch record's StatusInfo: from the first
 // byte over USB (I/O type 1), else behind the reply's 32-bit length word
 // and no longer than it says; at most 511 bytes, zero-filled behind.
-void copyStatusInfo(char (&statusInfo)[512], const char* text, int32_t textBytes, int16_t ioType);
+void copyStatusInfo(uint8_t (&statusInfo)[512], const char* text, int32_t textBytes, int16_t ioType);
+
+// The printer a sheet is made for.
+struct SheetPrinter {
+    int32_t id = 0;
+    int16_t ioType = 0;
+    std::string printerName;  // the queue, UTF-8
+    std::string queueName;    // the queue the sheet is printed on
+    std::string nameIOType;   // the display name
+    std::string entityName;
+};
+
+// The sheet's launch record, host order: mode 0, the printer's names cut
+// on a character boundary to their fields less one byte, the status text
+// (copyStatusInfo), signature 'Esta'.
+_LaunchParam3 sheetLaunchRecord(const SheetPrinter& printer, const char* text, int32_t textBytes);
 
 }  // namespace panel
