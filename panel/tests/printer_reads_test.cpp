@@ -3,6 +3,7 @@
 // DEVICE_URI). The version is read once a process: every test here keeps it.
 
 #include "panel/printer_reads.h"
+#include "panel/sheet_commands.h"
 
 #include <cstring>
 #include <optional>
@@ -255,6 +256,32 @@ TEST_F(PrinterReads, NetworkNamesOfOtherIOTypesLeaveTheBufferAlone)
     char out[RCP_ADDRESS_BYTES] = "kept";
     EXPECT_EQ(rcpMakeStringFromQueueName(kQueue, "entity", 1, out), 0);
     EXPECT_STREQ(out, "kept");
+}
+
+TEST_F(PrinterReads, PrinterSheetsArriveAsTheirKindsLine)
+{
+    ASSERT_TRUE(printer_.running()) << printer_.error();
+    printer_.change([](test_support::PrinterModel& model) { model.announceStatus = false; });
+    struct Case {
+        int16_t kind;
+        std::string line;
+    };
+    const Case cases[] = {
+        {1, "\x1b\x01@ZRK PRINT STATUSSHEET\r\n"},
+        {2, "\x1b\x01@ZRK PRINT STATUSSHEET\r\n"},
+        {3, "\x1b\x01@ZRK PRINT SUPPLYSTATUSSHEET\r\n"},
+        {4, "\x1b\x01@ZRK PRINT COVERAGESHEET\r\n"},
+        {5, ""},
+    };
+    size_t before = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        _ZRKStatus status{};
+        EXPECT_EQ(panel::rcpPrintStatusSheet2(&status, kQueue, c.kind), 0);
+        ASSERT_TRUE(printer_.waitForBytes(before + c.line.size()));
+        EXPECT_EQ(printer_.received().substr(before), c.line);
+        before += c.line.size();
+    }
 }
 
 }  // namespace
