@@ -1,0 +1,287 @@
+// The remote panel's printer reads at the printer simulator, on the direct
+// road of an emulated OS 10.5 (the queue's device named by PRINTER and
+// DEVICE_URI). The version is read once a process: every test here keeps it.
+
+#include "panel/printer_reads.h"
+#include "panel/sheet_commands.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cmdaccess/busy_flag.h"
+#include "common/status_files.h"
+#include "direct_test_support.h"
+#include "modeltables/tabrix.h"
+#include "platform/core/clock.h"
+#include "test_support/printer_sim.h"
+#include "test_support/printer_state.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_root.h"
+#include "test_support/total_status_text.h"
+
+namespace {
+
+using test_support::PrinterSim;
+
+constexpr char kQueue[] = "Office";
+constexpr int16_t kTCPIP = 4;
+const std::string kOn("\x1b\x01@ZRK \r\n@ZRK RQ STATUS=1\r\n");
+const std::string kOff("\x1b\x01@ZRK \r\n@ZRK RQ STATUS=0\r\n");
+const std::string kAsk("\x1b\x01@ZRK \r\n@ZRK GD");
+
+// The simulated clock, moved on by a step at every reading once a test waits
+// for a printer that never answers: the I/O handler's tries then reach their
+// limits after a few real polls.
+class SteppingClock final : public platform::core::Clock {
+public:
+    uint64_t nowMillis() override
+    {
+        if (step_ != 0) {
+            inner_.advance(step_);
+        }
+        return inner_.nowMillis();
+    }
+    void sleepMillis(uint64_t ms) override { inner_.sleepMillis(ms); }
+    bool waitDescriptor(int fd, short events, uint64_t ms) override { return inner_.waitDescriptor(fd, events, ms); }
+
+    // Real time granted to a loopback peer's answer.
+    void answering() { inner_.setRealGraceMillis(500), step_ = 0; }
+    void silent() { inner_.setRealGraceMillis(0), step_ = 1000; }
+
+private:
+    platform::core::SimulatedClock inner_{1'000'000};
+    uint64_t step_ = 0;
+};
+
+class PrinterReads : public ::testing::Test {
+protected:
+    PrinterReads()
+    {
+        root_.setOSVersion("10.5.8");
+        clock_.answering();
+        test_support::PrinterState state;
+        state.status.printerID = 388;
+        state.status.statusCode = 3000;
+        state.status.restOfToner = 42;
+        state.defaults = {{"WA", "ON"}, {"DC", "OFF"}, {"ST", "30"}, {"TE", "STOP"}, {"CM", "15"}};
+        test_support::TotalStatusA total;
+        total.model = 0x30;
+        total.pages = 1234;
+        state.totalStatus = total;
+        printer_.setPrinter(state);
+        printer_.change([](test_support::PrinterModel& model) { model.announceStatus = true; });
+        device_.emplace("DEVICE_URI", printer_.deviceUri());
+        // The records here name no printer: their busy flag is model 0's.
+        sweeper_.watch(makeKey(0, kTCPIP));
+        sweeper_.watch(makeKey(0, 1));
+    }
+    test_support::TempRoot root_;
+    SteppingClock clock_;
+    platform::core::ScopedClock clockGuard_{clock_};
+    PrinterSim printer_;
+    const test_support::ScopedEnv queueEnv_{"PRINTER", kQueue};
+    std::optional<test_support::ScopedEnv> device_;
+    cmdaccess_test::SegmentSweeper sweeper_;
+    _TabrixEnvironment env_{};
+    _TabrixEnvironmentNext next_{};
+};
+
+TEST_F(PrinterReads, QuestionsNameTheItemsTheModelHasInTheTablesOrder)
+{
+    _TabrixEnvironment env{};
+    _TabrixEnvironmentNext next{};
+    env.mDotCorrectionSupport = 1;
+    env.mIFCardBufferSupport = 1;
+    next.mRCPA4WideSupport = 1;
+    env.mIFTimeoutSupport = 2;  // only 1 counts
+    next.mRCPDisplayLanguageListCount = 3;
+    env.mTonerOutErrorSupport = 2;
+    env.mPaperSourcePriorityCount = 1;
+    struct Case {
+        int group;
+        bool any;
+        std::string items;
+    };
+    for (const Case& c : {Case{0, true, " WA DC AF"}, Case{1, false, ""}, Case{2, true, " DG MM TE"}}) {
+        SCOPED_TRACE(c.group);
+        std::string question = "kept";
+        EXPECT_EQ(panel::makeCommandStr(question, c.group, &env, &next), c.any);
+        EXPECT_EQ(question, "kept" + kAsk + c.items + "\r\n");
+    }
+    std::string none;
+    EXPECT_FALSE(panel::makeCommandStr(none, 0, &env, nullptr) && none.find("WA") != std::string::npos);
+}
+
+TEST_F(PrinterReads, DefaultValuesAskOnlyGroupsWithItemsBetweenReportingOffAndOn)
+{
+    ASSERT_TRUE(printer_.running()) << printer_.error();
+    struct Case {
+        const char* name;
+        void (*setUp)(_TabrixEnvironment&, _TabrixEnvironmentNext&);
+        std::string sent;
+        std::string replies;
+    };
+    const Case cases[] = {
+        {"groups 0 and 2",
+         [](_TabrixEnvironment& e, _TabrixEnvironmentNext& n) {
+             n.mRCPA4WideSupport = 1;
+             e.mDotCorrectionSupport = 1;
+             e.mStandBySupport = 1;
+             e.mTonerOutErrorSupport = 1;
+         },
+         kOn + kAsk + " WA DC\r\n" + kAsk + " ST TE\r\n" + kOff,
+         "@ZRK DEFAULTVALUE WA=ON DC=OFF\r\n@ZRK DEFAULTVALUE ST=30 TE=STOP\r\n"},
+        {"all three",
+         [](_TabrixEnvironment& e, _TabrixEnvironmentNext&) {
+             e.mDotCorrectionSupport = 1;
+             e.mIFTimeoutSupport = 1;
+             e.mStandBySupport = 1;
+         },
+         kOn + kAsk + " DC\r\n" + kAsk + " CM\r\n" + kAsk + " ST\r\n" + kOff,
+         "@ZRK DEFAULTVALUE DC=OFF\r\n@ZRK DEFAULTVALUE CM=15\r\n@ZRK DEFAULTVALUE ST=30\r\n"},
+        {"no item", [](_TabrixEnvironment&, _TabrixEnvironmentNext&) {}, kOn + kOff, ""},
+    };
+    size_t before = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _TabrixEnvironment env{};
+        _TabrixEnvironmentNext next{};
+        c.setUp(env, next);
+        std::string replies = "old ";
+        ASSERT_EQ(panel::rcpGETDEFAULT(kQueue, kTCPIP, &env, &next, replies, _ZRKStatus{}), 0);
+        const std::string sent = c.sent;
+        ASSERT_TRUE(printer_.waitForBytes(before + sent.size()));
+        EXPECT_EQ(printer_.received().substr(before), sent);
+        EXPECT_EQ(replies, "old " + c.replies);
+        before += sent.size();
+    }
+}
+
+TEST_F(PrinterReads, DefaultValuesSwitchReportingBackOnAfterAFailedRead)
+{
+    ASSERT_TRUE(printer_.running()) << printer_.error();
+    printer_.setSilent(true);
+    clock_.silent();
+    env_.mDotCorrectionSupport = 1;
+    std::string replies;
+    EXPECT_EQ(panel::rcpGETDEFAULT(kQueue, kTCPIP, &env_, &next_, replies, _ZRKStatus{}), RCP_DEFAULTS_OPENING_READ);
+    ASSERT_TRUE(printer_.waitForBytes(kOn.size() + kOff.size()));
+    EXPECT_EQ(printer_.received(), kOn + kOff);
+    EXPECT_EQ(printer_.connections(), 2u) << "the failed read cancelled the first channel";
+    EXPECT_EQ(replies, "");
+}
+
+TEST_F(PrinterReads, DefaultValuesWithoutAChannel)
+{
+    device_.reset();
+    clock_.silent();
+    const test_support::ScopedEnv nowhere("DEVICE_URI", "nowhere:/");
+    std::string replies;
+    EXPECT_EQ(panel::rcpGETDEFAULT(kQueue, kTCPIP, &env_, &next_, replies, _ZRKStatus{}), RCP_DEFAULTS_NO_CHANNEL);
+}
+
+TEST_F(PrinterReads, StatusFileKeptByAMonitorIsTakenWithoutAsking)
+{
+    ASSERT_TRUE(printer_.running()) << printer_.error();
+    struct Case {
+        uint8_t isPMRunning;
+        int32_t result;
+    };
+    for (const Case c : {Case{2, RCP_STATUS_OK}, Case{1, RCP_STATUS_PRINTER_IN_USE}}) {
+        SCOPED_TRACE(int{c.isPMRunning});
+        _ZRKStatus kept{};
+        kept.isPMRunning = c.isPMRunning;
+        kept.restOfToner = 7;
+        ASSERT_EQ(addZRKStatusDF(&kept, kQueue, kTCPIP), 0);
+        _ZRKStatus status{};
+        status.restOfToner = 99;
+        EXPECT_EQ(rcpGetPrinterStatus(&env_, &status, kQueue, kTCPIP), c.result);
+        EXPECT_EQ(status.restOfToner, 7);
+    }
+    EXPECT_EQ(printer_.connections(), 0u);
+}
+
+TEST_F(PrinterReads, SilentPrinterGivesNoAnswerAndNoFile)
+{
+    ASSERT_TRUE(printer_.running()) << printer_.error();
+    printer_.change([](test_support::PrinterModel& model) { model.announceStatus = false; });
+    printer_.setSilent(true);
+    clock_.silent();
+    _ZRKStatus status{};
+    EXPECT_EQ(rcpGetPrinterStatus(&env_, &status, kQueue, kTCPIP), RCP_STATUS_NO_ANSWER);
+    _ZRKStatus file{};
+    EXPECT_NE(readZRKStatusFromDF(&file, kQueue, kTCPIP), 0);
+}
+
+TEST_F(PrinterReads, PrinterAnswerIsStored)
+{
+    ASSERT_TRUE(printer_.running()) << printer_.error();
+    env_.mMajorVersion = 1;
+    ASSERT_EQ(PPGetDependEnvironment(388, &env_), 0);
+    _ZRKStatus status{};
+    EXPECT_EQ(rcpGetPrinterStatus(&env_, &status, kQueue, kTCPIP), RCP_STATUS_OK) << printer_.describe();
+    EXPECT_EQ(status.restOfToner, 42);
+    EXPECT_EQ(status.pIOXType, kTCPIP);
+    _ZRKStatus file{};
+    ASSERT_EQ(readZRKStatusFromDF(&file, kQueue, kTCPIP), 0);
+    EXPECT_EQ(file.restOfToner, 42);
+    EXPECT_EQ(file.statusCode, 3000);
+}
+
+TEST_F(PrinterReads, TotalStatusOverUSBAsksTheInquiry)
+{
+    ASSERT_TRUE(printer_.running()) << printer_.error();
+    printer_.change([](test_support::PrinterModel& model) { model.announceStatus = false; });
+    _ZRKStatus status{};
+    status.pIOXType = 1;
+    status.printerID = 179;
+    env_.mPrinterID = 179;
+    char address[RCP_ADDRESS_BYTES] = "untouched";
+    char text[RCP_TOTAL_STATUS_BYTES];
+    std::memset(text, 'x', sizeof text);
+    const panel::TotalStatusTarget target{kQueue, "", &status, &env_, &next_};
+    ASSERT_EQ(panel::readTotalStatus(target, address, text), 0);
+    EXPECT_EQ(printer_.model().inquiries, std::vector<std::string>{"TOTALSTATUS"});
+    const std::string expected = test_support::totalStatusText(*printer_.model().state->totalStatus);
+    EXPECT_NE(std::string(text).find(expected.substr(0, 40)), std::string::npos) << text;
+    EXPECT_EQ(text[RCP_TOTAL_STATUS_BYTES - 1], '\0');
+    EXPECT_STREQ(address, "untouched");
+}
+
+TEST_F(PrinterReads, NetworkNamesOfOtherIOTypesLeaveTheBufferAlone)
+{
+    char out[RCP_ADDRESS_BYTES] = "kept";
+    EXPECT_EQ(rcpMakeStringFromQueueName(kQueue, "entity", 1, out), 0);
+    EXPECT_STREQ(out, "kept");
+}
+
+TEST_F(PrinterReads, PrinterSheetsArriveAsTheirKindsLine)
+{
+    ASSERT_TRUE(printer_.running()) << printer_.error();
+    printer_.change([](test_support::PrinterModel& model) { model.announceStatus = false; });
+    struct Case {
+        int16_t kind;
+        std::string line;
+    };
+    const Case cases[] = {
+        {1, "\x1b\x01@ZRK PRINT STATUSSHEET\r\n"},
+        {2, "\x1b\x01@ZRK PRINT STATUSSHEET\r\n"},
+        {3, "\x1b\x01@ZRK PRINT SUPPLYSTATUSSHEET\r\n"},
+        {4, "\x1b\x01@ZRK PRINT COVERAGESHEET\r\n"},
+        {5, ""},
+    };
+    size_t before = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        _ZRKStatus status{};
+        EXPECT_EQ(panel::rcpPrintStatusSheet2(&status, kQueue, c.kind), 0);
+        ASSERT_TRUE(printer_.waitForBytes(before + c.line.size()));
+        EXPECT_EQ(printer_.received().substr(before), c.line);
+        before += c.line.size();
+    }
+}
+
+}  // namespace
