@@ -20,8 +20,8 @@ protected:
         if (!done_ && event->type() == QEvent::Paint && static_cast<QWidget*>(watched)->isWindow()) {
             done_ = true;
             QTimer::singleShot(0, [this] {
-                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                                     started_);
+                const auto ms =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
                 std::fprintf(stderr, "first paint after %lld ms\n", static_cast<long long>(ms.count()));
                 QApplication::exit(0);
             });

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-
 namespace modeltables_test {
 
 std::unique_ptr<_TabrixEnvironment> blankRecord()

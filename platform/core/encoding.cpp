@@ -362,7 +362,8 @@ std::optional<std::string> convertText(std::string_view bytes, uint32_t from, ui
     }
     // ASCII text goes as it stands: the common case, and no iconv needed.
     const bool asciiSide = from == kEncodingASCII || to == kEncodingASCII;
-    const bool plainOther = (from == kEncodingASCII || from == kEncodingUTF8) && (to == kEncodingASCII || to == kEncodingUTF8);
+    const bool plainOther =
+        (from == kEncodingASCII || from == kEncodingUTF8) && (to == kEncodingASCII || to == kEncodingUTF8);
     if (asciiSide && plainOther) {
         return isAscii(bytes) ? std::optional<std::string>(bytes) : std::nullopt;
     }

@@ -4,10 +4,10 @@
 // written outside the root or into another user's file, that no secret
 // becomes readable by others, and that nothing blocks.
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <algorithm>
 
 #include <cstring>
 #include <filesystem>

@@ -3,9 +3,9 @@
 #include "dialog/model/pde_log.h"
 
 #include <atomic>
-#include <span>
 #include <cstdarg>
 #include <cstdio>
+#include <span>
 
 #include "platform/core/system_log.h"
 #include "platform/locale/string_format.h"

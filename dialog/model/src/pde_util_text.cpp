@@ -82,8 +82,8 @@ std::string PDEUtil::strFloatToNS(float value)
 {
     // "%f" without the locale's decimal point.
     char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, static_cast<double>(value),
-                                            std::chars_format::fixed, 6);
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 6);
     return error == std::errc() ? std::string(text, end) : std::string();
 }
 
@@ -214,8 +214,8 @@ std::string PDEUtil::getStringLengthString(std::string_view text, int32_t bytes)
     // Back to the last whole character: a cut one does not decode.
     const uint32_t encoding = *encodingOfStringEncoding(m.encoding);
     for (size_t length = limit; length > 0; --length) {
-        if (std::optional<std::string> cut = convertText(std::string_view(*m.bytes).substr(0, length), encoding,
-                                                         kEncodingUTF8)) {
+        if (std::optional<std::string> cut =
+                convertText(std::string_view(*m.bytes).substr(0, length), encoding, kEncodingUTF8)) {
             return std::move(*cut);
         }
     }

@@ -60,8 +60,8 @@ bool sourcesHold(const _TabrixEnvironment& e, int32_t value)
 
 std::string rectText(const TabrixRect& r)
 {
-    return PDEUtil::NSStringFromFloatNSRect(platform::gfx::Rect::make(r.top, r.left, r.right - r.left,
-                                                                      r.bottom - r.top));
+    return PDEUtil::NSStringFromFloatNSRect(
+        platform::gfx::Rect::make(r.top, r.left, r.right - r.left, r.bottom - r.top));
 }
 
 }  // namespace
@@ -91,7 +91,8 @@ TabrixAccess::TabrixAccess(std::unique_ptr<_TabrixEnvironment> depend, NextRecor
     : depend_(std::move(depend)), dependNext_(std::move(dependNext))
 {
     // checkPrinterKind: colour 1, host-based 2, S04 8.
-    const int index = (getColorPrinter() ? 1 : 0) + (getHostbasedPrinter() == 1 ? 2 : 0) + (getS04Printer() == 1 ? 8 : 0);
+    const int index =
+        (getColorPrinter() ? 1 : 0) + (getHostbasedPrinter() == 1 ? 2 : 0) + (getS04Printer() == 1 ? 8 : 0);
     switch (index) {
     case 0:
         kind_ = kKindMonochrome;
@@ -126,39 +127,40 @@ TabrixAccess::TabrixAccess(std::unique_ptr<_TabrixEnvironment> depend, NextRecor
 #define TABRIX_RECORD_OF_next (*dependNext_)
 #define TABRIX_RECORD_OF(record) TABRIX_RECORD_OF_##record
 
-#define TABRIX_FIELD(getter, record, key, result) \
-    result TabrixAccess::getter() const \
-    { \
-        return static_cast<result>(TABRIX_RECORD_OF(record).m##key); \
+#define TABRIX_FIELD(getter, record, key, result)                                                                      \
+    result TabrixAccess::getter() const                                                                                \
+    {                                                                                                                  \
+        return static_cast<result>(TABRIX_RECORD_OF(record).m##key);                                                   \
     }
-#define TABRIX_COUNT(getter, record, listKey, countField, result) \
-    result TabrixAccess::getter() const \
-    { \
-        return static_cast<result>(TABRIX_RECORD_OF(record).countField); \
+#define TABRIX_COUNT(getter, record, listKey, countField, result)                                                      \
+    result TabrixAccess::getter() const                                                                                \
+    {                                                                                                                  \
+        return static_cast<result>(TABRIX_RECORD_OF(record).countField);                                               \
     }
-#define TABRIX_BIT(getter, record, key, bit) \
-    bool TabrixAccess::getter() const \
-    { \
-        return ((TABRIX_RECORD_OF(record).m##key >> (bit)) & 1U) != 0; \
+#define TABRIX_BIT(getter, record, key, bit)                                                                           \
+    bool TabrixAccess::getter() const                                                                                  \
+    {                                                                                                                  \
+        return ((TABRIX_RECORD_OF(record).m##key >> (bit)) & 1U) != 0;                                                 \
     }
-#define TABRIX_TEXT(getter, key) \
-    std::optional<std::string> TabrixAccess::getter() const \
-    { \
-        return lengthPrefixedAscii(depend_->m##key); \
+#define TABRIX_TEXT(getter, key)                                                                                       \
+    std::optional<std::string> TabrixAccess::getter() const                                                            \
+    {                                                                                                                  \
+        return lengthPrefixedAscii(depend_->m##key);                                                                   \
     }
-#define TABRIX_RECORD(getter, record, key, type) \
-    type TabrixAccess::getter() const \
-    { \
-        return TABRIX_RECORD_OF(record).m##key; \
+#define TABRIX_RECORD(getter, record, key, type)                                                                       \
+    type TabrixAccess::getter() const                                                                                  \
+    {                                                                                                                  \
+        return TABRIX_RECORD_OF(record).m##key;                                                                        \
     }
 #define TABRIX_TYPE_OF_env _TabrixEnvironment
 #define TABRIX_TYPE_OF_next _TabrixEnvironmentNext
 #define TABRIX_TYPE_OF(record) TABRIX_TYPE_OF_##record
-#define TABRIX_LIST(getter, record, key, countField, capacity) \
-    static_assert((capacity) < std::extent_v<decltype(TABRIX_TYPE_OF(record)::m##key)>, #getter " reads past its list"); \
-    std::vector<std::string> TabrixAccess::getter() const \
-    { \
-        return listTexts(TABRIX_RECORD_OF(record).m##key, TABRIX_RECORD_OF(record).countField, (capacity)); \
+#define TABRIX_LIST(getter, record, key, countField, capacity)                                                         \
+    static_assert((capacity) < std::extent_v<decltype(TABRIX_TYPE_OF(record)::m##key)>,                                \
+                  #getter " reads past its list");                                                                     \
+    std::vector<std::string> TabrixAccess::getter() const                                                              \
+    {                                                                                                                  \
+        return listTexts(TABRIX_RECORD_OF(record).m##key, TABRIX_RECORD_OF(record).countField, (capacity));            \
     }
 #include "modeltables/tabrix_getters.h"
 
@@ -239,8 +241,8 @@ int16_t TabrixAccess::getPrinterResolutionDefault(int32_t color) const
 std::vector<std::string> TabrixAccess::getPrintingModeList(bool color) const
 {
     std::vector<std::string> modes;
-    const int32_t level = color && getColorPrinter() ? depend_->mDriverPageSupportLevel
-                                                     : depend_->mDriverPageSupportLevelMonochrome;
+    const int32_t level =
+        color && getColorPrinter() ? depend_->mDriverPageSupportLevel : depend_->mDriverPageSupportLevelMonochrome;
     if (kind_ == kKindColorS04 || kind_ == kKindMonochromeS04 || level != 0) {
         modes.emplace_back("2");
     }

@@ -45,28 +45,28 @@ void PDEVP4Param::setDefaults()
     PPGetDefaultVP4Param2(printerID_, defaults_.get());
 }
 
-#define VP4_FIELD(name, member, type) \
-    void PDEVP4Param::set##name(type value) \
-    { \
-        current_->member = static_cast<std::remove_reference_t<decltype(current_->member)>>(value); \
-    } \
-    type PDEVP4Param::get##name() const \
-    { \
-        return static_cast<type>(current_->member); \
+#define VP4_FIELD(name, member, type)                                                                                  \
+    void PDEVP4Param::set##name(type value)                                                                            \
+    {                                                                                                                  \
+        current_->member = static_cast<std::remove_reference_t<decltype(current_->member)>>(value);                    \
+    }                                                                                                                  \
+    type PDEVP4Param::get##name() const                                                                                \
+    {                                                                                                                  \
+        return static_cast<type>(current_->member);                                                                    \
     }
-#define VP4_SET_ONLY(name, member, type) \
-    void PDEVP4Param::set##name(type value) \
-    { \
-        current_->member = static_cast<std::remove_reference_t<decltype(current_->member)>>(value); \
+#define VP4_SET_ONLY(name, member, type)                                                                               \
+    void PDEVP4Param::set##name(type value)                                                                            \
+    {                                                                                                                  \
+        current_->member = static_cast<std::remove_reference_t<decltype(current_->member)>>(value);                    \
     }
-#define VP4_TEXT(name, member) \
-    void PDEVP4Param::set##name(std::string_view text) \
-    { \
-        copyText(current_->member, text); \
-    } \
-    const char* PDEVP4Param::get##name() const \
-    { \
-        return current_->member; \
+#define VP4_TEXT(name, member)                                                                                         \
+    void PDEVP4Param::set##name(std::string_view text)                                                                 \
+    {                                                                                                                  \
+        copyText(current_->member, text);                                                                              \
+    }                                                                                                                  \
+    const char* PDEVP4Param::get##name() const                                                                         \
+    {                                                                                                                  \
+        return current_->member;                                                                                       \
     }
 #include "dialog/model/vp4_fields.h"
 

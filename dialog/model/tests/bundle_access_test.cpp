@@ -20,8 +20,7 @@ protected:
         root_.writeFile("/Plug.plugin/Contents/Info.plist",
                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                         "<key>CFBundleDevelopmentRegion</key><string>English</string></dict></plist>\n");
-        root_.writeFile("/Plug.plugin/Contents/Resources/English.lproj/Localizable.strings",
-                        "\"Key\" = \"Value\";\n");
+        root_.writeFile("/Plug.plugin/Contents/Resources/English.lproj/Localizable.strings", "\"Key\" = \"Value\";\n");
         bundle_ = std::make_shared<const platform::bundle::Bundle>(
             *platform::bundle::Bundle::open(root_.path("/Plug.plugin").string()));
     }
@@ -53,9 +52,12 @@ TEST_F(PluginBundle, StringsFallBackToTheValueThenTheKey)
         const char* answer;
     };
     const Case cases[] = {
-        {bundle_.get(), "Key", std::nullopt, "Value"}, {bundle_.get(), "Missing", "Given", "Given"},
-        {bundle_.get(), "Missing", std::nullopt, "Missing"}, {bundle_.get(), "Missing", "", "Missing"},
-        {nullptr, "Key", "Given", "Given"},             {nullptr, "Key", std::nullopt, "Key"},
+        {bundle_.get(), "Key", std::nullopt, "Value"},
+        {bundle_.get(), "Missing", "Given", "Given"},
+        {bundle_.get(), "Missing", std::nullopt, "Missing"},
+        {bundle_.get(), "Missing", "", "Missing"},
+        {nullptr, "Key", "Given", "Given"},
+        {nullptr, "Key", std::nullopt, "Key"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.key << " " << c.value.value_or("(none)") << " " << c.bundle);

@@ -51,11 +51,11 @@ TEST(DialogFuzz, RectangleTextsReadSafely)
 
 TEST(DialogFuzz, PpdTextsReadSafely)
 {
-    test_support::FuzzRun fuzz("dialog_ppd", 1104,
-                               {.maxEdits = 6,
-                                .tokens = {"*OpenUI *", "*CloseUI: *", "*Default", "*OpenGroup: ", "*CloseGroup: ",
-                                           "*UIConstraints: ", "*LanguageEncoding: ", "JIS83-RKSJ", "UTF-8", "<", ">",
-                                           "/", ":", "\"", "\xff", "\x82"}});
+    test_support::FuzzRun fuzz(
+        "dialog_ppd", 1104,
+        {.maxEdits = 6,
+         .tokens = {"*OpenUI *", "*CloseUI: *", "*Default", "*OpenGroup: ", "*CloseGroup: ", "*UIConstraints: ",
+                    "*LanguageEncoding: ", "JIS83-RKSJ", "UTF-8", "<", ">", "/", ":", "\"", "\xff", "\x82"}});
     fuzz.run(1000, seedsOf("dialog_ppd"), [](const std::string& text) {
         auto host = std::make_shared<test_support::RecordingPrintHost>(text);
         host->settings()->setValue("com.apple.print.PageToPaperMappingMediaName", platform::cf::Value("Letter"));

@@ -32,8 +32,9 @@ TEST(PdeLog, FormatsReadOnlyWhatTheyName)
     // "%n" and other sequences are text; so is everything in the arguments.
     _PDELog("o", "a%nb %q %");
     _PDELog("o%n", "Name: %@", "x%n%s%@");
-    EXPECT_EQ(sink.lines(), (Lines{"LOG self(o): ERROR: TabrixAccess!! (179)", "LOG self(o): -3 7 ff -9000000000 % (null)",
-                                   "LOG self(o): a%nb %q %", "LOG self(o%n): Name: x%n%s%@"}));
+    EXPECT_EQ(sink.lines(),
+              (Lines{"LOG self(o): ERROR: TabrixAccess!! (179)", "LOG self(o): -3 7 ff -9000000000 % (null)",
+                     "LOG self(o): a%nb %q %", "LOG self(o%n): Name: x%n%s%@"}));
 }
 
 TEST(PdeLog, TheModelsOwnCallsFillOnlyTheirPlaceholders)

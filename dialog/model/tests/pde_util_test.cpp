@@ -24,7 +24,7 @@ namespace {
 using dialog::model::PDEUtil;
 using namespace platform::core;
 
-const std::string kKana3 = "\u3042\u3044\u3046";            // three kana
+const std::string kKana3 = "\u3042\u3044\u3046";              // three kana
 const std::string kKana5 = "\u3042\u3044\u3046\u3048\u304A";  // five kana
 const std::string kEmoji = "\U0001F600";
 
@@ -76,9 +76,9 @@ TEST(PDEUtil, OffsetTextsGoInHalfMillimetres)
         int32_t tenths;
         const char* text;
     };
-    for (const Case& c : {Case{15, "1.5"}, Case{17, "1.5"}, Case{10, "1"}, Case{-15, "-1.5"}, Case{-7, "-0.5"},
-                          Case{-5, "-0.5"}, Case{-4, "0"}, Case{-3, "0"}, Case{3, "0"}, Case{95, "9.5"},
-                          Case{-95, "-9.5"}, Case{0, "0"}}) {
+    for (const Case& c :
+         {Case{15, "1.5"}, Case{17, "1.5"}, Case{10, "1"}, Case{-15, "-1.5"}, Case{-7, "-0.5"}, Case{-5, "-0.5"},
+          Case{-4, "0"}, Case{-3, "0"}, Case{3, "0"}, Case{95, "9.5"}, Case{-95, "-9.5"}, Case{0, "0"}}) {
         SCOPED_TRACE(c.tenths);
         EXPECT_EQ(PDEUtil::getOffsetValueFormat(c.tenths), c.text);
     }
@@ -169,7 +169,8 @@ TEST(PDEUtil, RectanglesRoundTripThroughTheirText)
                           Case{Rect::make(72, -36, 0.25, 1), "{{72.0, -36.0}, {0.25000000000000000, 1.0}}"},
                           // The digit walk would stop at "0.084": the shortest
                           // digits that read back stand instead.
-                          Case{Rect::make(0.0842, 1e20, -0.5, 3), "{{0.0842, 100000000000000000000.0}, {-0.50000000000000000, 3.0}}"}}) {
+                          Case{Rect::make(0.0842, 1e20, -0.5, 3),
+                               "{{0.0842, 100000000000000000000.0}, {-0.50000000000000000, 3.0}}"}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(PDEUtil::NSStringFromFloatNSRect(c.rect), c.text);
         const Rect back = PDEUtil::FloatNSRectFromNSString(c.text);
@@ -265,9 +266,15 @@ TEST(PDEUtil, SettingControlActsOnlyWhenTheStateDiffers)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {false, true, 1, {"hidden 1"}},  {true, true, 1, {}},   {true, true, 2, {"hidden 0"}},
-        {false, true, 2, {}},            {false, true, 3, {"enabled 0"}}, {false, false, 3, {}},
-        {false, false, 4, {"enabled 1"}}, {false, true, 4, {}}, {false, true, 5, {}},
+        {false, true, 1, {"hidden 1"}},
+        {true, true, 1, {}},
+        {true, true, 2, {"hidden 0"}},
+        {false, true, 2, {}},
+        {false, true, 3, {"enabled 0"}},
+        {false, false, 3, {}},
+        {false, false, 4, {"enabled 1"}},
+        {false, true, 4, {}},
+        {false, true, 5, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.mode << " hidden " << c.hidden << " enabled " << c.enabled);

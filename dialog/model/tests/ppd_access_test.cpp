@@ -93,7 +93,9 @@ TEST(PPDAccess, EdgeCases)
 {
     const auto none = [](RecordingPrintHost&) {};
     const EdgeCase cases[] = {
-        {"a host without the marking call has no PPD", {}, false,
+        {"a host without the marking call has no PPD",
+         {},
+         false,
          [](RecordingPrintHost& host) { host.settings()->setCopies(3); },
          [](PPDAccess& a, RecordingPrintHost& host) {
              return std::to_string(a.getPPDFile() == nullptr) + " " + std::to_string(a.getPrinterID()) + " [" +
@@ -102,32 +104,79 @@ TEST(PPDAccess, EdgeCases)
                     text(a.getCopies());
          },
          "1 -1 [] 0 0 (none) 3"},
-        {"FileVersion absent", {std::nullopt}, true, none,
-         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.isPPDVersionCheck()); }, "0"},
-        {"FileVersion 1.3", {"1.3"}, true, none,
-         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.isPPDVersionCheck()); }, "0"},
-        {"FileVersion 1.4", {"1.4"}, true, none,
-         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.isPPDVersionCheck()); }, "1"},
-        {"FileVersion 4.3", {"4.3"}, true, none,
-         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.isPPDVersionCheck()); }, "1"},
-        {"UTF8", {"1.4", "UTF8"}, true, none,
-         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(PPDAccess::getEncodingFromPPD(a.getPPDFile())); },
+        {"FileVersion absent",
+         {std::nullopt},
+         true,
+         none,
+         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.isPPDVersionCheck()); },
+         "0"},
+        {"FileVersion 1.3",
+         {"1.3"},
+         true,
+         none,
+         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.isPPDVersionCheck()); },
+         "0"},
+        {"FileVersion 1.4",
+         {"1.4"},
+         true,
+         none,
+         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.isPPDVersionCheck()); },
+         "1"},
+        {"FileVersion 4.3",
+         {"4.3"},
+         true,
+         none,
+         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.isPPDVersionCheck()); },
+         "1"},
+        {"UTF8",
+         {"1.4", "UTF8"},
+         true,
+         none,
+         [](PPDAccess& a, RecordingPrintHost&) {
+             return std::to_string(PPDAccess::getEncodingFromPPD(a.getPPDFile()));
+         },
          "4"},
-        {"UTF-8", {"1.4", "UTF-8"}, true, none,
-         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(PPDAccess::getEncodingFromPPD(a.getPPDFile())); },
+        {"UTF-8",
+         {"1.4", "UTF-8"},
+         true,
+         none,
+         [](PPDAccess& a, RecordingPrintHost&) {
+             return std::to_string(PPDAccess::getEncodingFromPPD(a.getPPDFile()));
+         },
          "4"},
-        {"utf-8 in lower case is not known", {"1.4", "utf-8"}, true, none,
-         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(PPDAccess::getEncodingFromPPD(a.getPPDFile())); },
+        {"utf-8 in lower case is not known",
+         {"1.4", "utf-8"},
+         true,
+         none,
+         [](PPDAccess& a, RecordingPrintHost&) {
+             return std::to_string(PPDAccess::getEncodingFromPPD(a.getPPDFile()));
+         },
          "30"},
-        {"ISOLatin1", {}, true, none,
-         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(PPDAccess::getEncodingFromPPD(a.getPPDFile())); },
+        {"ISOLatin1",
+         {},
+         true,
+         none,
+         [](PPDAccess& a, RecordingPrintHost&) {
+             return std::to_string(PPDAccess::getEncodingFromPPD(a.getPPDFile()));
+         },
          "5"},
-        {"WindowsANSI", {"1.4", "WindowsANSI"}, true, none,
-         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(PPDAccess::getEncodingFromPPD(a.getPPDFile())); },
+        {"WindowsANSI",
+         {"1.4", "WindowsANSI"},
+         true,
+         none,
+         [](PPDAccess& a, RecordingPrintHost&) {
+             return std::to_string(PPDAccess::getEncodingFromPPD(a.getPPDFile()));
+         },
          "12"},
-        {"no PPD", {}, false, none,
-         [](PPDAccess&, RecordingPrintHost&) { return std::to_string(PPDAccess::getEncodingFromPPD(nullptr)); }, "30"},
-        {"an unknown media name takes the default size", {}, true,
+        {"no PPD",
+         {},
+         false,
+         none,
+         [](PPDAccess&, RecordingPrintHost&) { return std::to_string(PPDAccess::getEncodingFromPPD(nullptr)); },
+         "30"},
+        {"an unknown media name takes the default size",
+         {},
+         true,
          [](RecordingPrintHost& host) {
              host.settings()->setValue("com.apple.print.PageToPaperMappingMediaName", Value("Tabloid"));
          },
@@ -136,47 +185,76 @@ TEST(PPDAccess, EdgeCases)
                     rect(a.getPPDPageSizeRect()) + " | " + std::to_string(a.isCustomPaper());
          },
          "A4 sheet | 0 0 595 842 | 0 0 559 770 | 0"},
-        {"a known media name", {}, true,
+        {"a known media name",
+         {},
+         true,
          [](RecordingPrintHost& host) {
              host.settings()->setValue("com.apple.print.PageToPaperMappingMediaName", Value("Letter"));
          },
-         [](PPDAccess& a, RecordingPrintHost&) { return text(a.getPPDPageSizeName()) + " | " + rect(a.getPPDPaperSizeRect()); },
+         [](PPDAccess& a, RecordingPrintHost&) {
+             return text(a.getPPDPageSizeName()) + " | " + rect(a.getPPDPaperSizeRect());
+         },
          "US Letter | 0 0 612 792"},
-        {"no print settings: no page size name, the default rectangle", {}, true,
+        {"no print settings: no page size name, the default rectangle",
+         {},
+         true,
          [](RecordingPrintHost& host) { host.settings().reset(); },
-         [](PPDAccess& a, RecordingPrintHost&) { return text(a.getPPDPageSizeName()) + " | " + rect(a.getPPDPaperSizeRect()); },
+         [](PPDAccess& a, RecordingPrintHost&) {
+             return text(a.getPPDPageSizeName()) + " | " + rect(a.getPPDPaperSizeRect());
+         },
          "(none) | 0 0 595 842"},
-        {"a custom paper of the page format", {}, true,
+        {"a custom paper of the page format",
+         {},
+         true,
          [](RecordingPrintHost& host) {
              host.format()->paperName = "Mine";
              host.format()->customPaper = true;
          },
-         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.isCustomPaper()); }, "1"},
-        {"2 x 2 layout", {}, true,
+         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.isCustomPaper()); },
+         "1"},
+        {"2 x 2 layout",
+         {},
+         true,
          [](RecordingPrintHost& host) {
              host.settings()->setValue("com.apple.print.PrintSettings.PMLayoutRows", Value(2));
              host.settings()->setValue("com.apple.print.PrintSettings.PMLayoutColumns", Value(2));
          },
-         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.getLayoutPage()); }, "4"},
-        {"columns without rows", {}, true,
+         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.getLayoutPage()); },
+         "4"},
+        {"columns without rows",
+         {},
+         true,
          [](RecordingPrintHost& host) {
              host.settings()->setValue("com.apple.print.PrintSettings.PMLayoutColumns", Value(2));
          },
-         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.getLayoutPage()); }, "0"},
-        {"colour mode without print settings", {}, true, [](RecordingPrintHost& host) { host.settings().reset(); },
-         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.getPPDVendorColorMode()); }, "1"},
-        {"application colour matching", {}, true,
+         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.getLayoutPage()); },
+         "0"},
+        {"colour mode without print settings",
+         {},
+         true,
+         [](RecordingPrintHost& host) { host.settings().reset(); },
+         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.getPPDVendorColorMode()); },
+         "1"},
+        {"application colour matching",
+         {},
+         true,
          [](RecordingPrintHost& host) {
              host.settings()->setValue("AP_ColorMatchingMode", Value("AP_ApplicationColorMatching"));
          },
-         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.getPPDVendorColorMode()); }, "0"},
-        {"a choice that differs only in case has no text", {}, true, none,
+         [](PPDAccess& a, RecordingPrintHost&) { return std::to_string(a.getPPDVendorColorMode()); },
+         "0"},
+        {"a choice that differs only in case has no text",
+         {},
+         true,
+         none,
          [](PPDAccess& a, RecordingPrintHost&) {
              return text(a.getPPDDataString("KlxpageGamma", "dark")) + " " +
                     text(a.getPPDDataString("KlxpageGamma", "Dark")) + " " + text(a.getPPDDataString("", "Dark"));
          },
          "(none) Dark (none)"},
-        {"mirror, mapping and the printer ID slot", {}, true,
+        {"mirror, mapping and the printer ID slot",
+         {},
+         true,
          [](RecordingPrintHost& host) {
              host.settings()->setValue("mirror", Value(true));
              host.settings()->setValue("com.apple.print.PageToPaperMappingType", Value(2));

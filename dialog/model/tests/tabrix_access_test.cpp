@@ -64,8 +64,9 @@ TEST_F(TabrixAccessTest, KindAndPlaceComeFromTheColourHostBasedS04AndOverseasFla
         uint8_t color, hostBased, s04, overseas;
         uint16_t kind, place;
     };
-    for (const Case& c : {Case{1, 1, 0, 0, 3, 1}, Case{0, 1, 1, 0, 6, 2}, Case{0, 0, 1, 0, 0, 2}, Case{1, 0, 0, 1, 1, 3},
-                          Case{0, 0, 0, 1, 2, 4}, Case{1, 1, 1, 0, 5, 1}, Case{0, 0, 0, 0, 2, 2}}) {
+    for (const Case& c :
+         {Case{1, 1, 0, 0, 3, 1}, Case{0, 1, 1, 0, 6, 2}, Case{0, 0, 1, 0, 0, 2}, Case{1, 0, 0, 1, 1, 3},
+          Case{0, 0, 0, 1, 2, 4}, Case{1, 1, 1, 0, 5, 1}, Case{0, 0, 0, 0, 2, 2}}) {
         SCOPED_TRACE(::testing::Message() << +c.color << +c.hostBased << +c.s04 << +c.overseas);
         const auto access = shaped([&](_TabrixEnvironment& e, _TabrixEnvironmentNext& n) {
             e.mColorPrinter = c.color;
@@ -180,9 +181,8 @@ TEST_F(TabrixAccessTest, FlagsAndMenusOfTheirFields)
     EXPECT_FALSE(access->getIsColorSyncTuningResetMode());
     EXPECT_EQ(access->getNotStaplePaperSize(), (Texts{"19", "18", "15"}));
 
-    const auto negative = shaped([](_TabrixEnvironment&, _TabrixEnvironmentNext& n) {
-        n.mOutputPaperDirectionStringListCount = -1;
-    });
+    const auto negative =
+        shaped([](_TabrixEnvironment&, _TabrixEnvironmentNext& n) { n.mOutputPaperDirectionStringListCount = -1; });
     EXPECT_TRUE(negative->getOutputDirectionStringList().empty());
     EXPECT_TRUE(negative->getOutputPaperDirectionMenuList().empty());
     EXPECT_EQ(negative->getOutputDirectionMenuDefault(), 1);
@@ -212,7 +212,7 @@ TEST_F(TabrixAccessTest, CountsAboveCapacityStayInside)
 #define TABRIX_BIT(getter, record, key, bit)
 #define TABRIX_TEXT(getter, key) e.m##key[0] = 0xFF;
 #define TABRIX_RECORD(getter, record, key, type)
-#define TABRIX_LIST(getter, record, key, countField, capacity) \
+#define TABRIX_LIST(getter, record, key, countField, capacity)                                                         \
     (record##Record(e, n)).countField = static_cast<decltype((record##Record(e, n)).countField)>(count);
             const auto envRecord = [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) -> _TabrixEnvironment& {
                 return env;
@@ -238,11 +238,11 @@ TEST_F(TabrixAccessTest, CountsAboveCapacityStayInside)
 #define TABRIX_BIT(getter, record, key, bit)
 #define TABRIX_TEXT(getter, key) EXPECT_TRUE(access->getter().has_value()) << #getter;
 #define TABRIX_RECORD(getter, record, key, type)
-#define TABRIX_LIST(getter, record, key, countField, capacity) \
-    { \
-        const int64_t stored = TABRIX_RECORD_OF(record).countField; \
-        EXPECT_EQ(access->getter().size(), stored > 0 ? std::min<size_t>(static_cast<size_t>(stored), capacity) : 0U) \
-            << #getter; \
+#define TABRIX_LIST(getter, record, key, countField, capacity)                                                         \
+    {                                                                                                                  \
+        const int64_t stored = TABRIX_RECORD_OF(record).countField;                                                    \
+        EXPECT_EQ(access->getter().size(), stored > 0 ? std::min<size_t>(static_cast<size_t>(stored), capacity) : 0U)  \
+            << #getter;                                                                                                \
     }
 #include "modeltables/tabrix_getters.h"
 #undef TABRIX_RECORD_OF_env
@@ -373,33 +373,35 @@ TEST(TabrixAccessSamples, GeneratedGettersEqualPythonsReadingOfTheModelFile)
         const _TabrixEnvironment& env = access->getDependEnv();
         const _TabrixEnvironmentNext& next = access->getDependEnvNext();
         const auto number = [&](const char* key) { return dump.numbers.count(key) ? dump.numbers.at(key) : 0; };
-        const auto list = [&](const char* key) { return dump.lists.count(key) ? dump.lists.at(key) : std::vector<int64_t>{}; };
+        const auto list = [&](const char* key) {
+            return dump.lists.count(key) ? dump.lists.at(key) : std::vector<int64_t>{};
+        };
 
 #define TABRIX_RECORD_OF_env env
 #define TABRIX_RECORD_OF_next next
 #define TABRIX_RECORD_OF(record) TABRIX_RECORD_OF_##record
 #define TABRIX_FIELD_TYPE(record, field) std::remove_cvref_t<decltype(TABRIX_RECORD_OF(record).field)>
-#define TABRIX_FIELD(getter, record, key, result) \
+#define TABRIX_FIELD(getter, record, key, result)                                                                      \
     EXPECT_EQ(access->getter(), (throughField<result, TABRIX_FIELD_TYPE(record, m##key)>(number(#key)))) << #getter;
-#define TABRIX_COUNT(getter, record, listKey, countField, result) \
+#define TABRIX_COUNT(getter, record, listKey, countField, result)                                                      \
     EXPECT_EQ(access->getter(), static_cast<result>(std::min<size_t>(list(#listKey).size(), 31))) << #getter;
-#define TABRIX_BIT(getter, record, key, bit) \
-    EXPECT_EQ(access->getter(), \
-              ((throughField<uint32_t, TABRIX_FIELD_TYPE(record, m##key)>(number(#key)) >> (bit)) & 1U) != 0) \
+#define TABRIX_BIT(getter, record, key, bit)                                                                           \
+    EXPECT_EQ(access->getter(),                                                                                        \
+              ((throughField<uint32_t, TABRIX_FIELD_TYPE(record, m##key)>(number(#key)) >> (bit)) & 1U) != 0)          \
         << #getter;
-#define TABRIX_TEXT(getter, key) \
+#define TABRIX_TEXT(getter, key)                                                                                       \
     EXPECT_EQ(access->getter(), dump.texts.count(#key) ? dump.texts.at(#key) : std::string()) << #getter;
 #define TABRIX_RECORD(getter, record, key, type)
-#define TABRIX_LIST(getter, record, key, countField, capacity) \
-    { \
-        using Element = std::remove_extent_t<TABRIX_FIELD_TYPE(record, m##key)>; \
-        Texts expected; \
-        for (const int64_t v : list(#key)) { \
-            if (expected.size() < (capacity)) { \
-                expected.push_back(std::to_string(static_cast<int64_t>(static_cast<Element>(v)))); \
-            } \
-        } \
-        EXPECT_EQ(access->getter(), expected) << #getter; \
+#define TABRIX_LIST(getter, record, key, countField, capacity)                                                         \
+    {                                                                                                                  \
+        using Element = std::remove_extent_t<TABRIX_FIELD_TYPE(record, m##key)>;                                       \
+        Texts expected;                                                                                                \
+        for (const int64_t v : list(#key)) {                                                                           \
+            if (expected.size() < (capacity)) {                                                                        \
+                expected.push_back(std::to_string(static_cast<int64_t>(static_cast<Element>(v))));                     \
+            }                                                                                                          \
+        }                                                                                                              \
+        EXPECT_EQ(access->getter(), expected) << #getter;                                                              \
     }
 #include "modeltables/tabrix_getters.h"
 

@@ -24,12 +24,13 @@ protected:
 
 TEST_F(VP4ParamTest, DefaultsComeFromTheModel)
 {
-    test_support::writeModel(root_, 9200,
-                             {{"DefaultPaperSize", Value(0)},
-                              {"ColorPrinter", Value(1)},
-                              {"ResolutionDefaultColor", Value(2)},
-                              {"ResolutionDefault", Value(1)},
-                              {"HeaderDefaultList", Value(Array{Value(1), Value(2), Value(3), Value(4), Value(5), Value(6)})}});
+    test_support::writeModel(
+        root_, 9200,
+        {{"DefaultPaperSize", Value(0)},
+         {"ColorPrinter", Value(1)},
+         {"ResolutionDefaultColor", Value(2)},
+         {"ResolutionDefault", Value(1)},
+         {"HeaderDefaultList", Value(Array{Value(1), Value(2), Value(3), Value(4), Value(5), Value(6)})}});
     test_support::writeModel(root_, 9201, {{"ResolutionDefault", Value(0)}});
     const auto colour = PDEVP4Param::initWithParam(9200);
     ASSERT_NE(colour, nullptr);

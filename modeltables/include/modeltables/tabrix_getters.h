@@ -235,14 +235,11 @@ TABRIX_LIST(getChangePaperSizeListForEnvelope, next, ChangePaperSizeListForEnvel
 TABRIX_LIST(getChangePaperTypeListForEnvelope, next, ChangePaperTypeListForEnvelope,
             mChangePaperTypeListForEnvelopeCount, 31)
 TABRIX_LIST(getInactivePaperSizeList, next, InactivePaperSizeList, mInactivePaperSizeListCount, 31)
-TABRIX_LIST(getOutputPaperDirectionSizeList, next, OutputPaperDirectionSizeList, mOutputPaperDirectionSizeListCount,
-            31)
+TABRIX_LIST(getOutputPaperDirectionSizeList, next, OutputPaperDirectionSizeList, mOutputPaperDirectionSizeListCount, 31)
 TABRIX_LIST(getCharacterClearList, next, CharacterClearList, mCharacterClearListCount, 31)
-TABRIX_LIST(getNotSeparateModePaperSizeList, next, NotSeparateModePaperSizeList, mNotSeparateModePaperSizeListCount,
-            15)
+TABRIX_LIST(getNotSeparateModePaperSizeList, next, NotSeparateModePaperSizeList, mNotSeparateModePaperSizeListCount, 15)
 TABRIX_LIST(getNotLEFDuplexPaperSizeList, next, NotLEFDuplexPaperSizeList, mNotLEFDuplexPaperSizeListCount, 15)
-TABRIX_LIST(getNotLEFCassette2PaperSizeList, next, NotLEFCassette2PaperSizeList,
-            mNotLEFCassette2PaperSizeListCount, 15)
+TABRIX_LIST(getNotLEFCassette2PaperSizeList, next, NotLEFCassette2PaperSizeList, mNotLEFCassette2PaperSizeListCount, 15)
 TABRIX_LIST(getSeparateModeSEFDefaultPaperSizeList, next, SeparateModeSEFDefaultPaperSizeList,
             mSeparateModeSEFDefaultPaperSizeListCount, 15)
 

@@ -198,9 +198,9 @@ TEST(Bundle, ContentsShapeNamesExecutableInInfoPlist)
 TEST(Bundle, AnExecutableBelongsToItsApplicationOrItsFolder)
 {
     test_support::TempRoot root;
-    root.writeFile("/Viewer.app/Contents/Info.plist", cf::writeXmlPlist(cf::Value(cf::Dict{
-                                                          {"CFBundleExecutable", "viewer"},
-                                                          {"CFBundleIdentifier", "com.vorna.viewer"}})));
+    root.writeFile("/Viewer.app/Contents/Info.plist",
+                   cf::writeXmlPlist(cf::Value(
+                       cf::Dict{{"CFBundleExecutable", "viewer"}, {"CFBundleIdentifier", "com.vorna.viewer"}})));
     root.writeFile("/Viewer.app/Contents/MacOS/viewer", "");
     root.writeFile("/tools/tool", "");
 

@@ -122,7 +122,9 @@ TEST(Encoding, Utf16UnitsOfUtf8AgreeWithIconv)
         EXPECT_EQ(ours, *big);
     }
     EXPECT_EQ(platform::base::utf16FromUtf8("\xC3"), std::nullopt);
-    EXPECT_EQ(platform::base::utf16FromUtf8("a\xFF" "b"), std::nullopt);
+    EXPECT_EQ(platform::base::utf16FromUtf8("a\xFF"
+                                            "b"),
+              std::nullopt);
 }
 
 TEST(Encoding, KnowsItsEncodings)
@@ -224,8 +226,8 @@ TEST(Encoding, NonLossyAsciiEscapesAllButAscii)
         const char* utf8;
         const char* ascii;
     };
-    for (const Case& c : {Case{"a\\b", "a\\\\b"}, Case{"ÿ", "\\377"}, Case{"Ā", "\\u0100"},
-                          Case{"😀", "\\ud83d\\ude00"}, Case{"", ""}}) {
+    for (const Case& c : {Case{"a\\b", "a\\\\b"}, Case{"ÿ", "\\377"}, Case{"Ā", "\\u0100"}, Case{"😀", "\\ud83d\\ude00"},
+                          Case{"", ""}}) {
         SCOPED_TRACE(c.utf8);
         EXPECT_EQ(convertText(c.utf8, kEncodingUTF8, kEncodingNonLossyASCII), c.ascii);
         EXPECT_EQ(convertText(c.ascii, kEncodingNonLossyASCII, kEncodingUTF8), c.utf8);
@@ -239,10 +241,9 @@ TEST(Encoding, NonLossyAsciiEscapesAllButAscii)
 
 TEST(Encoding, MutatedInputEitherFailsOrGivesValidUtf8)
 {
-    const uint32_t encodings[] = {kEncodingMacRoman,      kEncodingShiftJIS,      kEncodingUTF16,
-                                  kEncodingISOLatin1,     kEncodingWindowsLatin1, kEncodingASCII,
-                                  kEncodingUTF8,          kEncodingUTF16LE,       kEncodingNextStepLatin,
-                                  kEncodingMacSymbol,     kEncodingNonLossyASCII};
+    const uint32_t encodings[] = {kEncodingMacRoman,      kEncodingShiftJIS,  kEncodingUTF16,        kEncodingISOLatin1,
+                                  kEncodingWindowsLatin1, kEncodingASCII,     kEncodingUTF8,         kEncodingUTF16LE,
+                                  kEncodingNextStepLatin, kEncodingMacSymbol, kEncodingNonLossyASCII};
     const std::string seed{"\x8A\xBF\x8E\x9A"
                            "A\xE9\0\xD8\x34\xDD\x1E\xC3\xA9\xFE\xFF"_b};
     std::mt19937 rng(7);

@@ -75,15 +75,31 @@ TEST(Image, TiffDecodesEveryKindToPremultipliedTopFirstRows)
         bool lzw;
         Bytes expected;
     } cases[] = {
-        {"gray", 1, {0, 100, 200, 255}, ORIENTATION_TOPLEFT, false,
+        {"gray",
+         1,
+         {0, 100, 200, 255},
+         ORIENTATION_TOPLEFT,
+         false,
          {0, 0, 0, 255, 100, 100, 100, 255, 200, 200, 200, 255, 255, 255, 255, 255}},
-        {"rgb lzw", 3, {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30}, ORIENTATION_TOPLEFT, true,
+        {"rgb lzw",
+         3,
+         {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30},
+         ORIENTATION_TOPLEFT,
+         true,
          {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255}},
         // Straight alpha comes out premultiplied.
-        {"rgba", 4, {200, 100, 50, 128, 255, 255, 255, 0, 0, 0, 0, 255, 40, 80, 120, 255}, ORIENTATION_TOPLEFT,
-         false, {100, 50, 25, 128, 0, 0, 0, 0, 0, 0, 0, 255, 40, 80, 120, 255}},
+        {"rgba",
+         4,
+         {200, 100, 50, 128, 255, 255, 255, 0, 0, 0, 0, 255, 40, 80, 120, 255},
+         ORIENTATION_TOPLEFT,
+         false,
+         {100, 50, 25, 128, 0, 0, 0, 0, 0, 0, 0, 255, 40, 80, 120, 255}},
         // Stored bottom row first: the file's first row is the picture's last.
-        {"bottom-left", 1, {1, 2, 3, 4}, ORIENTATION_BOTLEFT, false,
+        {"bottom-left",
+         1,
+         {1, 2, 3, 4},
+         ORIENTATION_BOTLEFT,
+         false,
          {3, 3, 3, 255, 4, 4, 4, 255, 1, 1, 1, 255, 2, 2, 2, 255}},
     };
     for (const auto& c : cases) {

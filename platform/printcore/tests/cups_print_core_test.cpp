@@ -143,8 +143,8 @@ TEST_F(CupsPrintCoreTest, FileIsSubmittedWithItsTitleAndOptions)
     ASSERT_NE(printer, nullptr);
     const auto file = cupsd_.dir() / "page.txt";
     std::ofstream(file) << "hello\n";
-    const std::optional<int> job = printer->printFile(
-        file.string(), "text/plain", "Status Sheet", {{"KlxpageResolution", "2"}, {"KlxpageVPWRunning", "0"}});
+    const std::optional<int> job = printer->printFile(file.string(), "text/plain", "Status Sheet",
+                                                      {{"KlxpageResolution", "2"}, {"KlxpageVPWRunning", "0"}});
     ASSERT_TRUE(job.has_value());
     const std::map<std::string, std::string> attributes = cupsd_.jobAttributes(*job);
     EXPECT_EQ(attributes.at("job-name"), "Status Sheet");

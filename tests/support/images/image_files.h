@@ -137,8 +137,8 @@ inline bool writeTiff(const std::filesystem::path& p, int w, int h, int samples,
         const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         TIFFSetField(out, TIFFTAG_EXTRASAMPLES, 1, extra);
     }
-    const bool ok = TIFFWriteEncodedStrip(out, 0, const_cast<uint8_t*>(data.data()),
-                                          static_cast<tmsize_t>(data.size())) >= 0;
+    const bool ok =
+        TIFFWriteEncodedStrip(out, 0, const_cast<uint8_t*>(data.data()), static_cast<tmsize_t>(data.size())) >= 0;
     TIFFClose(out);
     return ok;
 }

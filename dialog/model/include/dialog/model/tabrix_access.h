@@ -68,8 +68,14 @@ public:
 #include "modeltables/tabrix_getters.h"
 
     // Derived values.
-    uint16_t getPrinerKind() const { return kind_; }
-    uint16_t getPrinerPlace() const { return place_; }
+    uint16_t getPrinerKind() const
+    {
+        return kind_;
+    }
+    uint16_t getPrinerPlace() const
+    {
+        return place_;
+    }
     bool getColorPrinter() const;
     bool getQWDSupport() const;
     bool isFeedingIsControlledList() const;
@@ -79,7 +85,10 @@ public:
     bool isFeederOptMPTray() const;
     bool isFeederManualPaperSupport() const;
     // Always false: only getIsColorTuningResetMode reads the model's flag.
-    bool getIsColorSyncTuningResetMode() const { return false; }
+    bool getIsColorSyncTuningResetMode() const
+    {
+        return false;
+    }
     // 1 (bit 0 or 3 of the trust-mark mode), 2 (bit 1) or 0.
     int16_t getSecurityMode() const;
     // The first paper source 2, 20, 21 or 22 (or 18 with the optional MP

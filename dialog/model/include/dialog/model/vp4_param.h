@@ -24,15 +24,15 @@ public:
     const _VP4Param& getVP4Param() const { return *current_; }
     const _VP4Param& getVP4ParamDefault() const { return *defaults_; }
 
-#define VP4_FIELD(name, member, type) \
-    void set##name(type value); \
+#define VP4_FIELD(name, member, type)                                                                                  \
+    void set##name(type value);                                                                                        \
     type get##name() const;
 #define VP4_SET_ONLY(name, member, type) void set##name(type value);
 // Text setters cut the text on a UTF-8 character boundary to fit the field
 // with its terminator; getters give the field's characters (valid while
 // the object lives).
-#define VP4_TEXT(name, member) \
-    void set##name(std::string_view text); \
+#define VP4_TEXT(name, member)                                                                                         \
+    void set##name(std::string_view text);                                                                             \
     const char* get##name() const;
 #include "dialog/model/vp4_fields.h"
 
@@ -41,7 +41,10 @@ public:
     // 8 when the drawing mode is 2, else 2.
     int16_t getPresetColor() const;
     // Always 0, whatever setStaplepos stored.
-    int16_t getStaplepos() const { return 0; }
+    int16_t getStaplepos() const
+    {
+        return 0;
+    }
 
     void setStampMarkRect(const platform::gfx::Rect& rect);
     platform::gfx::Rect getStampMarkRect() const;

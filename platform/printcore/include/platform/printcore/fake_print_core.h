@@ -72,9 +72,7 @@ private:
     class FakePrinter final : public Printer {
     public:
         FakePrinter(std::string name, FakeQueue queue, std::vector<FakeSubmission>& submissions)
-            : name_(std::move(name)),
-              displayName_(queue.info.empty() ? name_ : queue.info),
-              queue_(std::move(queue)),
+            : name_(std::move(name)), displayName_(queue.info.empty() ? name_ : queue.info), queue_(std::move(queue)),
               submissions_(submissions)
         {}
         const std::string& name() const override { return name_; }
