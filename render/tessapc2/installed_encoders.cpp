@@ -34,12 +34,12 @@ int32_t decideCompressType(const render::device* dev)
 const render::PcodeEncoders& libraryEncoders()
 {
     static const render::PcodeEncoders kEncoders = {
-        .bitmap = kNotBuilt,
-        .bitmap90 = kNotBuilt,
-        .bitmap180 = kNotBuilt,
-        .bitmap270 = kNotBuilt,
-        .arbitraryBitmap = kNotBuilt,
-        .arbitraryBitmap64 = kNotBuilt,
+        .bitmap = {encode::SetPCodeBitmapBlock, encode::SetPCodeBitmapRaster},
+        .bitmap90 = {encode::SetPCode90BitmapBlock, encode::SetPCode90BitmapRaster},
+        .bitmap180 = {encode::SetPCode180BitmapBlock, encode::SetPCode180BitmapRaster},
+        .bitmap270 = {encode::SetPCode270BitmapBlock, encode::SetPCode270BitmapRaster},
+        .arbitraryBitmap = {encode::SetPCodeArbitraryBitmapBlock, encode::SetPCodeArbitraryBitmapRaster},
+        .arbitraryBitmap64 = {encode::SetPCodeArbitraryBitmapBlock64, encode::SetPCodeArbitraryBitmapRaster64},
         .image = {encode::SetPCodeImageBlock, encode::SetPCodeImageRaster},
         .image64 = {encode::SetPCodeImageBlock64, encode::SetPCodeImageRaster64},
         .indexImage = {encode::SetPCodeIndexImageBlock, encode::SetPCodeIndexImageRaster},

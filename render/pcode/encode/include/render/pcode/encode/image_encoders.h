@@ -67,4 +67,38 @@ Result SetPCodeScaleImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, d
 Result SetPCodeScaleImageRaster64(int32_t x0, int32_t x1, int32_t y, device* dev);
 Result SetPCodeScaleImageBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
 
+// 1-bit bitmaps (depth 1, rows of row bytes apart, the first pixel the
+// most significant bit) as bitmap records painted in the current colour.
+// Every row and column a call names is held inside the bitmap. Block
+// records are run-length coded (type 3) in page modes 0 and 1 under job
+// flag 0x2; Raster records never are.
+//
+// The unit pair reads only the matrix's translation. A span covering the
+// stored row, while imageDataState is not 0, points into the bitmap (its
+// first column sent as the band's state) and sets imageDataState to 2;
+// otherwise the bits are copied left-aligned.
+Result SetPCodeBitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeBitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+// The right-angle turns at unit scale: device row y takes bitmap column
+// (tx - 16y) / 16 read downward (90), row (ty - 16y) / 16 read right to left
+// (180), or column (16y + tx) / 16 read upward (270).
+Result SetPCode90BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCode90BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCode180BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCode180BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCode270BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCode270BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+// Any other mapping, by the colour pairs' clamped nearest sampling (plain
+// or 28.4 in the plain pair, exact in the 64 pair); records stay plain.
+Result SetPCodeArbitraryBitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeArbitraryBitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCodeArbitraryBitmapRaster64(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeArbitraryBitmapBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+// One sampled row of n bits into the cleared out, from the start point
+// (u, v) in the form's unit (16.16, 28.4, 16.16 exact) stepping by m: set
+// bits only; answers out past the row's last byte.
+uint8_t* dScanBitmap(uint8_t* out, int32_t n, const vora::VORAImage* image, int64_t u, int64_t v, const GDMatrix* m);
+uint8_t* dScanBitmapFX4(uint8_t* out, int32_t n, const vora::VORAImage* image, int64_t u, int64_t v, const GDMatrix* m);
+uint8_t* dScanBitmap64(uint8_t* out, int32_t n, const vora::VORAImage* image, int64_t u, int64_t v, const GDMatrix* m);
+
 }  // namespace render::pcode::encode
