@@ -1,7 +1,8 @@
-// 1-bit bitmaps as bitmap records: the unit kind cuts pieces out of the
-// bitmap rows (or points into them), the turned kinds gather columns or
-// reversed rows, the arbitrary kind samples through the image matrix. Every
-// row and column they name is held inside the bitmap.
+// 1-bit sources. Bitmaps as bitmap records: the unit kind cuts pieces out
+// of the bitmap rows (or points into them), the turned kinds gather columns
+// or reversed rows, the arbitrary kind samples through the image matrix;
+// every row and column they name is held inside the bitmap. Mask images as
+// plain 1-bit image records sampled through the image matrix.
 
 #include <algorithm>
 #include <cstring>
@@ -203,7 +204,52 @@ uint8_t* dScanBitmap64(uint8_t* out, int32_t n, const vora::VORAImage* image, in
 
 namespace {
 
-Result encodeArbitrary(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, bool wide)
+// The mask samplers' row repeat: a row starting on the clamped pixel the
+// row above started on copies that row.
+uint8_t* scanMaskRow(uint8_t* out, int32_t n, const vora::VORAImage* image, int64_t u, int64_t v, const GDMatrix* m,
+                     ImageCoordForm form, int32_t* lastColumn, int32_t* lastRow)
+{
+    const int32_t shift = form == ImageCoordForm::kFX4 ? 4 : 16;
+    const int32_t column = clampTo(u >> shift, image->width);
+    const int32_t row = clampTo(v >> shift, image->height);
+    if (column == *lastColumn && row == *lastRow) {
+        const int32_t bytes = rowBytesOf(n);
+        std::memcpy(out, out - bytes, static_cast<size_t>(bytes));
+        return out + bytes;
+    }
+    *lastColumn = column;
+    *lastRow = row;
+    return scanBits(out, n, image, u, v, m, form);
+}
+
+}  // namespace
+
+uint8_t* dScanMaskImage(uint8_t* out, int32_t n, const vora::VORAImage* image, int32_t u, int32_t v,
+                        const GDMatrix* m, int32_t* lastColumn, int32_t* lastRow)
+{
+    return scanMaskRow(out, n, image, u, v, m, ImageCoordForm::kPlain, lastColumn, lastRow);
+}
+
+uint8_t* dScanMaskImageFX4(uint8_t* out, int32_t n, const vora::VORAImage* image, int32_t u, int32_t v,
+                           const GDMatrix* m, int32_t* lastColumn, int32_t* lastRow)
+{
+    return scanMaskRow(out, n, image, u, v, m, ImageCoordForm::kFX4, lastColumn, lastRow);
+}
+
+uint8_t* dScanMaskImage64(uint8_t* out, int32_t n, const vora::VORAImage* image, int64_t u, int64_t v,
+                          const GDMatrix* m)
+{
+    return scanBits(out, n, image, u, v, m, ImageCoordForm::kWide);
+}
+
+namespace {
+
+// Rows y0..y1 sampled through the image matrix, one 1-bit record per band
+// made by make after control; with rowRepeat a row starting on the pixel
+// the row above started on copies it.
+template <typename Control, typename Make>
+Result sampleBits(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, bool wide, bool rowRepeat,
+                  Control control, Make make)
 {
     const vora::VORAImage& image = dev->image;
     const ImageCoordForm form = wide ? ImageCoordForm::kWide : GDImageCoordForm(image.width, image.height);
@@ -216,18 +262,41 @@ Result encodeArbitrary(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t 
         }
         const ImageWalk w = GDImageWalk(dev->scaleMatrix, x0, chunk.top, form);
         uint8_t* out = buffer.get();
+        int32_t lastColumn = -1;
+        int32_t lastRow = -1;
         int64_t u = w.u;
         int64_t v = w.v;
         for (int32_t j = 0; j < chunk.rows; ++j, u += w.rowU, v += w.rowV) {
-            out = scanBits(out, width, &image, u, v, &dev->scaleMatrix, form);
+            out = rowRepeat ? scanMaskRow(out, width, &image, u, v, &dev->scaleMatrix, form, &lastColumn, &lastRow)
+                            : scanBits(out, width, &image, u, v, &dev->scaleMatrix, form);
         }
-        const Result result = chunk.table->PcodeControlBitmap(0, dev);
+        const Result result = control(chunk.table);
         if (result != kOK) {
             return result;
         }
-        return recordData(dev, chunk.table, width, chunk.rows, std::move(buffer), nullptr, 0,
-                          bitmapRecord(chunk, width));
+        return recordData(dev, chunk.table, width, chunk.rows, std::move(buffer), nullptr, 0, make(chunk, width));
     });
+}
+
+Result encodeArbitrary(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, bool wide)
+{
+    return sampleBits(
+        dev, x0, x1, y0, y1, wide, false, [dev](CColorBandTbl* table) { return table->PcodeControlBitmap(0, dev); },
+        bitmapRecord);
+}
+
+// Mask records are 1-bit image records (type 0x00), never compressed.
+Result encodeMask(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, bool wide)
+{
+    return sampleBits(
+        dev, x0, x1, y0, y1, wide, !wide, [dev](CColorBandTbl* table) { return table->PcodeControlMaskImage(0, dev); },
+        [dev](const BandChunk& chunk, int32_t width) -> MakeRecord {
+            return [dev, &chunk, width](const void* data, uint8_t) {
+                return chunk.table->GetPcode()->MakePcodeImage(&chunk.pos, static_cast<uint16_t>(width),
+                                                               static_cast<uint8_t>(chunk.rows), 0x00, 0, data,
+                                                               dev->alphaBlend);
+            };
+        });
 }
 
 }  // namespace
@@ -290,6 +359,26 @@ Result SetPCodeArbitraryBitmapRaster64(int32_t x0, int32_t x1, int32_t y, device
 Result SetPCodeArbitraryBitmapBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
 {
     return encodeArbitrary(dev, x0, x1, y0, y1, true);
+}
+
+Result SetPCodeMaskImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return encodeMask(dev, x0, x1, y, y, false);
+}
+
+Result SetPCodeMaskImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return encodeMask(dev, x0, x1, y0, y1, false);
+}
+
+Result SetPCodeMaskImageRaster64(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return encodeMask(dev, x0, x1, y, y, true);
+}
+
+Result SetPCodeMaskImageBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return encodeMask(dev, x0, x1, y0, y1, true);
 }
 
 }  // namespace render::pcode::encode

@@ -243,3 +243,62 @@ TEST(BitmapEncoders, BlockRecordsAreRunLengthCodedOnlyInModesZeroAndOneUnderFlag
 }
 
 }  // namespace
+
+namespace {
+
+constexpr PcodeEmitters kMask{SetPCodeMaskImageBlock, SetPCodeMaskImageRaster};
+constexpr PcodeEmitters kMask64{SetPCodeMaskImageBlock64, SetPCodeMaskImageRaster64};
+
+TEST(MaskEncoders, ReplayToTheRuleWithItsRowRepeatInEveryFormAndBandHeight)
+{
+    std::mt19937 rng(110);
+    const TestImage image(37, 23, 6, 1, rng());
+    constexpr int32_t kSlot = 100;
+    for (const int32_t bandHeight : {1, 7, 64, 255}) {
+        for (const bool wide : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "band " << bandHeight << (wide ? " 64" : " plain"));
+            const Page page{.width = kSlot * static_cast<int32_t>(replayMatrices().size()),
+                            .bandHeight = bandHeight,
+                            .bands = std::max(2, 80 / bandHeight),
+                            .mode = 9};
+            const std::vector<Scene> scenes = slotScenes({image.image}, kSlot, page.bands * bandHeight, rng);
+            replayAndCheck(page, 0, wide ? kMask64 : kMask, wide ? OracleForm::kWide : OracleForm::kPlain, scenes,
+                           bitValue, !wide);
+        }
+    }
+}
+
+TEST(MaskEncoders, ImagesFrom32768PixelsHighWalkInTheFX4Form)
+{
+    const int32_t squeeze = static_cast<int32_t>(int64_t{40000} * 65536 / 600);
+    const TestImage image(8, 40000, 1, 1, 44);
+    const Page page{.width = 600, .bandHeight = 2, .bands = 2, .mode = 9};
+    replayAndCheck(page, 0, kMask, OracleForm::kFX4,
+                   {{image.image, {0, squeeze, 65536, 0, 0, 0}, {{0, 599, 0, 1, true}, {0, 599, 2, 2, false}}}},
+                   bitValue, true);
+}
+
+TEST(MaskEncoders, TenPixelsGoAsTwoPlainBytesOfType0InEveryPageMode)
+{
+    const std::vector<uint8_t> bits = {0xA5, 0xFF};  // 10 pixels, padding bits set
+    const vora::VORAImage image{const_cast<uint8_t*>(bits.data()), 10, 1, 2, 1};
+    for (const int32_t mode : {0, 1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "mode " << mode);
+        StreamJob job(Page{.width = 64, .bandHeight = 8, .bands = 1, .flags = 0x2, .mode = mode});
+        job.dev.image = image;
+        job.dev.scaleMatrix = {65536, 0, 0, 65536, 0, 0};
+        ASSERT_EQ(SetPCodeMaskImageRaster(0, 9, 0, &job.dev), kOK);
+        EXPECT_EQ(job.endBand(0), kOK);
+        int images = 0;
+        for (const auto& r : test_support::replayRecords(job.capture, mode, false, mode >= 2)) {
+            if (r.opcode == 0x82) {
+                ++images;
+                EXPECT_EQ(r.fields.count("compressed"), 0u);
+                EXPECT_EQ(r.data, (std::vector<uint8_t>{0xA5, 0xC0}));
+            }
+        }
+        EXPECT_EQ(images, 1);
+    }
+}
+
+}  // namespace

@@ -101,4 +101,25 @@ uint8_t* dScanBitmap(uint8_t* out, int32_t n, const vora::VORAImage* image, int6
 uint8_t* dScanBitmapFX4(uint8_t* out, int32_t n, const vora::VORAImage* image, int64_t u, int64_t v, const GDMatrix* m);
 uint8_t* dScanBitmap64(uint8_t* out, int32_t n, const vora::VORAImage* image, int64_t u, int64_t v, const GDMatrix* m);
 
+// 1-bit images (depth 1) as plain 1-bit image records (type 0x00) under
+// the image matrix, the device's two image colours sent as the band's
+// state: set bits in the foreground colour, clear ones in the background.
+// The plain pair walks in 16.16, or 28.4 for images 32768 pixels or more
+// either way, and copies a row starting on the pixel the row above started
+// on; the 64 pair walks exactly, row by row.
+Result SetPCodeMaskImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeMaskImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCodeMaskImageRaster64(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeMaskImageBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+// Their samplers: dScanBitmap's row from (u, v) in 16.16 or 28.4, copying
+// the row before out instead when the row starts on the clamped pixel
+// (lastColumn, lastRow), which then holds its start (-1, -1 at a buffer's
+// start); and the exact row of the 64 pair.
+uint8_t* dScanMaskImage(uint8_t* out, int32_t n, const vora::VORAImage* image, int32_t u, int32_t v,
+                        const GDMatrix* m, int32_t* lastColumn, int32_t* lastRow);
+uint8_t* dScanMaskImageFX4(uint8_t* out, int32_t n, const vora::VORAImage* image, int32_t u, int32_t v,
+                           const GDMatrix* m, int32_t* lastColumn, int32_t* lastRow);
+uint8_t* dScanMaskImage64(uint8_t* out, int32_t n, const vora::VORAImage* image, int64_t u, int64_t v,
+                          const GDMatrix* m);
+
 }  // namespace render::pcode::encode
