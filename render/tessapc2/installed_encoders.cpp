@@ -52,7 +52,7 @@ const render::PcodeEncoders& libraryEncoders()
         .grayImage2_64 = {encode::SetPCodeGrayImage2Block64, encode::SetPCodeGrayImage2Raster64},
         .image_I = kNotBuilt,
         .indexImage_I = kNotBuilt,
-        .maskImage_I = kNotBuilt,
+        .maskImage_I = {encode::SetPCodeMaskImageBlock_I, encode::SetPCodeMaskImageRaster_I},
         .grayImage_I = kNotBuilt,
         .grayImage2_I = kNotBuilt,
         .scaleImage = {encode::SetPCodeScaleImageBlock, encode::SetPCodeScaleImageRaster},

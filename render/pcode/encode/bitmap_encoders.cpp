@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "frame.h"
+#include "placement.h"
 #include "render/core/image_emitters.h"
 #include "render/pcode/encode/image_encoders.h"
 
@@ -224,8 +225,8 @@ uint8_t* scanMaskRow(uint8_t* out, int32_t n, const vora::VORAImage* image, int6
 
 }  // namespace
 
-uint8_t* dScanMaskImage(uint8_t* out, int32_t n, const vora::VORAImage* image, int32_t u, int32_t v,
-                        const GDMatrix* m, int32_t* lastColumn, int32_t* lastRow)
+uint8_t* dScanMaskImage(uint8_t* out, int32_t n, const vora::VORAImage* image, int32_t u, int32_t v, const GDMatrix* m,
+                        int32_t* lastColumn, int32_t* lastRow)
 {
     return scanMaskRow(out, n, image, u, v, m, ImageCoordForm::kPlain, lastColumn, lastRow);
 }
@@ -278,6 +279,14 @@ Result sampleBits(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, b
     });
 }
 
+MakeRecord maskRecord(device* dev, const BandChunk& chunk, int32_t width)
+{
+    return [dev, &chunk, width](const void* data, uint8_t) {
+        return chunk.table->GetPcode()->MakePcodeImage(
+            &chunk.pos, static_cast<uint16_t>(width), static_cast<uint8_t>(chunk.rows), 0x00, 0, data, dev->alphaBlend);
+    };
+}
+
 Result encodeArbitrary(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, bool wide)
 {
     return sampleBits(
@@ -290,13 +299,77 @@ Result encodeMask(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, b
 {
     return sampleBits(
         dev, x0, x1, y0, y1, wide, !wide, [dev](CColorBandTbl* table) { return table->PcodeControlMaskImage(0, dev); },
-        [dev](const BandChunk& chunk, int32_t width) -> MakeRecord {
-            return [dev, &chunk, width](const void* data, uint8_t) {
-                return chunk.table->GetPcode()->MakePcodeImage(&chunk.pos, static_cast<uint16_t>(width),
-                                                               static_cast<uint8_t>(chunk.rows), 0x00, 0, data,
-                                                               dev->alphaBlend);
-            };
-        });
+        [dev](const BandChunk& chunk, int32_t width) { return maskRecord(dev, chunk, width); });
+}
+
+// The axes of a mask walk: a column walk going right is held at the row's
+// last bit, so the padding bits past the image's width show as they stand.
+void maskAxes(const vora::VORAImage& image, const Walk& walk, Axis& xAxis, Axis& yAxis)
+{
+    const auto columns = [&](bool reversed) {
+        return Axis{reversed, image.width, reversed ? image.width - 1 : 8 * image.rowBytes - 1};
+    };
+    const auto rows = [&](bool reversed) { return Axis{reversed, image.height, image.height - 1}; };
+    xAxis = walk.xAlongColumns ? columns(walk.xReversed) : rows(walk.xReversed);
+    yAxis = walk.xAlongColumns ? rows(walk.yReversed) : columns(walk.yReversed);
+}
+
+void makeMaskRows(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage& image, const Walk& walk,
+                  RunState& runs, int32_t xRep, int32_t yRep)
+{
+    Axis xAxis{};
+    Axis yAxis{};
+    maskAxes(image, walk, xAxis, yAxis);
+    walkRows(out, static_cast<size_t>(rowBytesOf(width)), width, rows, xAxis, yAxis, walk.xAlongColumns, runs, xRep,
+             yRep, [&](uint8_t* row, int32_t from, int32_t n, int32_t column, int32_t r) {
+                 if (((image.baseAddr[static_cast<ptrdiff_t>(r) * image.rowBytes + column / 8] >> (7 - column % 8)) &
+                      1) != 0) {
+                     for (int32_t i = from; i < from + n; ++i) {
+                         setBit(row, i);
+                     }
+                 }
+             });
+}
+
+Result encodeMaskPlaced(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+{
+    Road road{};
+    if (!chooseRoad(dev, x0, y0, road)) {
+        return kBadArg;
+    }
+    const int32_t width = x1 - x0 + 1;
+    const auto rowSize = static_cast<size_t>(rowBytesOf(width));
+    return forEachBand(dev, x0, y0, y1, [&](const BandChunk& chunk) {
+        OwnedBlock<uint8_t> buffer = scanBuffer(rowSize * static_cast<size_t>(chunk.rows));
+        if (buffer == nullptr) {
+            return kMemFull;
+        }
+        makeMaskRows(buffer.get(), width, chunk.rows, dev->image, road.walk, road.runs, road.xRep, road.yRep);
+        const Result result = chunk.table->PcodeControlMaskImage(0, dev);
+        if (result != kOK) {
+            return result;
+        }
+        return recordData(dev, chunk.table, width, chunk.rows, std::move(buffer), nullptr, 0,
+                          maskRecord(dev, chunk, width));
+    });
+}
+
+constexpr Walk kWalk0{true, false, false};
+constexpr Walk kWalk90{false, true, false};
+constexpr Walk kWalk180{true, true, true};
+constexpr Walk kWalk270{false, false, true};
+constexpr Walk kWalkR0{true, true, false};
+constexpr Walk kWalkR90{false, false, false};
+constexpr Walk kWalkR180{true, false, true};
+constexpr Walk kWalkR270{false, true, true};
+
+void makeMask(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+              int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep, const Walk& walk)
+{
+    RunState runs{*xRun, *yRun, *xPhase, *yPhase};
+    makeMaskRows(out, width, rows, *image, walk, runs, xRep, yRep);
+    *yRun = runs.yRun;
+    *yPhase = runs.yPhase;
 }
 
 }  // namespace
@@ -379,6 +452,64 @@ Result SetPCodeMaskImageRaster64(int32_t x0, int32_t x1, int32_t y, device* dev)
 Result SetPCodeMaskImageBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
 {
     return encodeMask(dev, x0, x1, y0, y1, true);
+}
+
+void dMakeMaskImage0(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+                     int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep)
+{
+    makeMask(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalk0);
+}
+
+void dMakeMaskImage90(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+                      int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep)
+{
+    makeMask(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalk90);
+}
+
+void dMakeMaskImage180(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+                       int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep)
+{
+    makeMask(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalk180);
+}
+
+void dMakeMaskImage270(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+                       int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep)
+{
+    makeMask(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalk270);
+}
+
+void dMakeMaskImageR0(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+                      int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep)
+{
+    makeMask(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalkR0);
+}
+
+void dMakeMaskImageR90(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+                       int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep)
+{
+    makeMask(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalkR90);
+}
+
+void dMakeMaskImageR180(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+                        int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep)
+{
+    makeMask(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalkR180);
+}
+
+void dMakeMaskImageR270(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+                        int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep)
+{
+    makeMask(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalkR270);
+}
+
+Result SetPCodeMaskImageRaster_I(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return encodeMaskPlaced(dev, x0, x1, y, y);
+}
+
+Result SetPCodeMaskImageBlock_I(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return encodeMaskPlaced(dev, x0, x1, y0, y1);
 }
 
 }  // namespace render::pcode::encode

@@ -86,8 +86,8 @@ TEST(BitmapEncoders, UnitSpansPointIntoWholeRowsWhenAllowedAndCopyPiecesLeftAlig
         for (int32_t y = 0; y < 48; ++y) {
             for (int32_t x = 0; x < 64; ++x) {
                 const bool inside = x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
-                const int64_t want = inside ? bitValue(u.image.image, x - kLeft, y - kTop)
-                                            : test_support::ReplayedImage::kUnpainted;
+                const int64_t want =
+                    inside ? bitValue(u.image.image, x - kLeft, y - kTop) : test_support::ReplayedImage::kUnpainted;
                 ASSERT_EQ(painted.at(x, y), want) << x << "," << y;
             }
         }
@@ -127,12 +127,24 @@ struct TurnCase {
 std::vector<TurnCase> turnCases(int32_t tx, int32_t ty)
 {
     return {
-        {"90", {SetPCode90BitmapBlock, SetPCode90BitmapRaster}, {0, 0, 0, 0, tx * 16, ty * 16},
-         [=](int64_t x, int64_t y) { return std::pair{tx - y, x + ty}; }},
-        {"180", {SetPCode180BitmapBlock, SetPCode180BitmapRaster}, {0, 0, 0, 0, tx * 16, ty * 16},
-         [=](int64_t x, int64_t y) { return std::pair{tx - x, ty - y}; }},
-        {"270", {SetPCode270BitmapBlock, SetPCode270BitmapRaster}, {0, 0, 0, 0, tx * 16, ty * 16},
-         [=](int64_t x, int64_t y) { return std::pair{y + tx, ty - x}; }},
+        {"90",
+         {SetPCode90BitmapBlock, SetPCode90BitmapRaster},
+         {0, 0, 0, 0, tx * 16, ty * 16},
+         [=](int64_t x, int64_t y) {
+             return std::pair{tx - y, x + ty};
+         }},
+        {"180",
+         {SetPCode180BitmapBlock, SetPCode180BitmapRaster},
+         {0, 0, 0, 0, tx * 16, ty * 16},
+         [=](int64_t x, int64_t y) {
+             return std::pair{tx - x, ty - y};
+         }},
+        {"270",
+         {SetPCode270BitmapBlock, SetPCode270BitmapRaster},
+         {0, 0, 0, 0, tx * 16, ty * 16},
+         [=](int64_t x, int64_t y) {
+             return std::pair{y + tx, ty - x};
+         }},
     };
 }
 
@@ -160,8 +172,8 @@ TEST(BitmapEncoders, TurnedPairsGatherColumnsAndReversedRowsHeldInsideTheBitmap)
                 for (int32_t y = y0; y <= y1; ++y) {
                     for (int32_t x = x0; x <= x1; ++x) {
                         const auto [c, r] = t.source(x - shift, y);
-                        const int64_t want = bitValue(image.image, std::clamp<int64_t>(c, 0, 12),
-                                                      std::clamp<int64_t>(r, 0, 10));
+                        const int64_t want =
+                            bitValue(image.image, std::clamp<int64_t>(c, 0, 12), std::clamp<int64_t>(r, 0, 10));
                         ASSERT_EQ(painted.at(x, y), want) << x << "," << y;
                     }
                 }
@@ -191,9 +203,9 @@ TEST(BitmapEncoders, ArbitraryPairsReplayToTheRuleInEveryFormAndBandHeight)
             GDMatrix m = half;
             m.tx -= static_cast<int32_t>((int64_t{m.a} * left) >> 12);
             scenes.push_back({image.image, m, {{left, left + kSlot - 1, 0, 40, true}}});
-            const PcodeEmitters pair = wide ? PcodeEmitters{SetPCodeArbitraryBitmapBlock64,
-                                                            SetPCodeArbitraryBitmapRaster64}
-                                            : PcodeEmitters{SetPCodeArbitraryBitmapBlock, SetPCodeArbitraryBitmapRaster};
+            const PcodeEmitters pair =
+                wide ? PcodeEmitters{SetPCodeArbitraryBitmapBlock64, SetPCodeArbitraryBitmapRaster64}
+                     : PcodeEmitters{SetPCodeArbitraryBitmapBlock, SetPCodeArbitraryBitmapRaster};
             replayAndCheck(page, 0, pair, wide ? OracleForm::kWide : OracleForm::kPlain, scenes, bitValue);
         }
     }
@@ -209,8 +221,8 @@ TEST(BitmapEncoders, BlockRecordsAreRunLengthCodedOnlyInModesZeroAndOneUnderFlag
         bool coded;
     };
     const Case cases[] = {
-        {"mode 0 with the flag", 0, 0x2, true, true},   {"mode 1 with the flag", 1, 0x2, true, true},
-        {"mode 2 with the flag", 2, 0x2, true, false},  {"mode 0 without it", 0, 0, true, false},
+        {"mode 0 with the flag", 0, 0x2, true, true},     {"mode 1 with the flag", 1, 0x2, true, true},
+        {"mode 2 with the flag", 2, 0x2, true, false},    {"mode 0 without it", 0, 0, true, false},
         {"a raster with the flag", 0, 0x2, false, false},
     };
     // Wide white rows code well.
@@ -298,6 +310,209 @@ TEST(MaskEncoders, TenPixelsGoAsTwoPlainBytesOfType0InEveryPageMode)
             }
         }
         EXPECT_EQ(images, 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr PcodeEmitters kMaskPlaced{SetPCodeMaskImageBlock_I, SetPCodeMaskImageRaster_I};
+
+struct Placed {
+    int32_t xScale, yScale, orientation, rule;
+};
+
+// The placement in the image matrix slot, its origin at (kOriginX, kOriginY).
+constexpr int32_t kOriginX = 6;
+constexpr int32_t kOriginY = 4;
+
+void place(device& dev, const Placed& p)
+{
+    dev.scaleMatrix = {p.xScale, p.yScale, p.orientation, 0, kOriginX, kOriginY};
+    dev.gdiRule = p.rule;
+}
+
+// The source pixel a walk shows at device (x, y) of a call starting at
+// (x0, y0): the walk table's axes, the run state's truncating division and
+// its first run, held at the edges (columns going right at the row's last bit).
+std::pair<int64_t, int64_t> placedSource(const vora::VORAImage& image, const Placed& p, int32_t x0, int32_t y0,
+                                         int32_t x, int32_t y)
+{
+    struct Row {
+        bool xColumns, xRev, yRev;
+    };
+    Row t{};
+    switch (p.orientation) {
+    case 3:
+        t = {true, false, false};
+        break;
+    case -3:
+        t = {false, true, false};
+        break;
+    case 2:
+        t = {true, true, true};
+        break;
+    case -2:
+        t = {false, false, true};
+        break;
+    case 1:
+        t = {true, p.rule == 1, p.rule == 3};
+        break;
+    default:
+        t = {false, p.rule == 2, p.rule == 2};
+        break;
+    }
+    const auto along = [&](int64_t at, int64_t start, int64_t origin, int64_t rep, bool rev, bool columns) {
+        const int64_t off = start - origin - (rev ? 1 : 0);
+        const int64_t run = off / rep;
+        const int64_t phase = off % rep;
+        const int64_t q = at - start + phase;
+        const int64_t k = run + (q < 0 ? 0 : q / rep);
+        const int64_t count = columns ? image.width : image.height;
+        const int64_t last = columns && !rev ? 8 * image.rowBytes - 1 : count - 1;
+        const int64_t held = std::clamp<int64_t>(k, 0, last);
+        return rev ? count - 1 - held : held;
+    };
+    const int64_t xRep = t.xColumns ? p.xScale : p.yScale;
+    const int64_t yRep = t.xColumns ? p.yScale : p.xScale;
+    const int64_t a = along(x, x0, kOriginX, xRep, t.xRev, t.xColumns);
+    const int64_t b = along(y, y0, kOriginY, yRep, t.yRev, !t.xColumns);
+    return t.xColumns ? std::pair{a, b} : std::pair{b, a};
+}
+
+const Placed kWalks[] = {{1, 1, 3, -1}, {1, 1, -3, -1}, {1, 1, 2, -1}, {1, 1, -2, -1},
+                         {1, 1, 1, 1},  {1, 1, 1, 3},   {1, 1, -1, 0}, {1, 1, -1, 2}};
+
+TEST(PlacedMaskEncoders, EveryWalkAndScaleRepeatsWholeSourcePixelsAcrossBands)
+{
+    std::mt19937 rng(112);
+    const TestImage image(11, 7, 2, 1, rng());
+    const int32_t bandHeights[] = {1, 7, 64};
+    int32_t turn = 0;
+    for (const Placed& walk : kWalks) {
+        for (const int32_t scale : {1, 2, 3, 4}) {
+            const int32_t bandHeight = bandHeights[turn++ % 3];
+            const Placed p{scale, scale == 4 ? 1 : scale + 1, walk.orientation, walk.rule};
+            SCOPED_TRACE(::testing::Message() << "band " << bandHeight << " orientation " << p.orientation << " rule "
+                                              << p.rule << " scales " << p.xScale << "," << p.yScale);
+            const Page page{.width = 96, .bandHeight = bandHeight, .bands = std::max(2, 72 / bandHeight), .mode = 9};
+            StreamJob job(page);
+            job.dev.image = image.image;
+            place(job.dev, p);
+            const int32_t x0 = kOriginX + static_cast<int32_t>(rng() % 3);
+            const int32_t y0 = kOriginY + static_cast<int32_t>(rng() % 3);
+            const int32_t y1 = y0 + 20 + static_cast<int32_t>(rng() % 30);
+            ASSERT_EQ(kMaskPlaced.block(x0, 90, y0, y1, &job.dev), kOK);
+            ASSERT_EQ(kMaskPlaced.raster(kOriginX, 60, y1 + 1, &job.dev), kOK);
+            const auto painted =
+                test_support::replayImages(writtenRecords(job), page.width, page.bands * bandHeight, bandHeight);
+            const auto check = [&](int32_t cx0, int32_t cx1, int32_t cy0, int32_t cy1) {
+                for (int32_t y = cy0; y <= cy1; ++y) {
+                    for (int32_t x = cx0; x <= cx1; ++x) {
+                        const auto [c, r] = placedSource(image.image, p, cx0, cy0, x, y);
+                        ASSERT_EQ(painted.at(x, y), bitValue(image.image, c, r)) << x << "," << y;
+                    }
+                }
+            };
+            check(x0, 90, y0, y1);
+            check(kOriginX, 60, y1 + 1, y1 + 1);
+        }
+    }
+}
+
+TEST(PlacedMaskEncoders, TheWalksNamedCases)
+{
+    // 2 x 2 source bits 1 0 / 0 1, rows of one byte.
+    std::vector<uint8_t> bits = {0x80, 0x40};
+    const vora::VORAImage image{bits.data(), 2, 2, 1, 1};
+    const auto run = [&](const Placed& p, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t bandHeight) {
+        StreamJob job(Page{.width = 32, .bandHeight = bandHeight, .bands = 32 / bandHeight, .mode = 9});
+        job.dev.image = image;
+        place(job.dev, p);
+        EXPECT_EQ(kMaskPlaced.block(x0, x1, y0, y1, &job.dev), kOK);
+        return test_support::replayImages(writtenRecords(job), 32, 32, bandHeight);
+    };
+    const int64_t set = 1;
+    const int64_t clear = test_support::ReplayedImage::kUnpainted;
+    {
+        SCOPED_TRACE("3 x 3 squares upright");
+        const auto painted = run({3, 3, 3, -1}, kOriginX, kOriginX + 5, kOriginY, kOriginY + 5, 8);
+        for (int32_t j = 0; j < 6; ++j) {
+            for (int32_t i = 0; i < 6; ++i) {
+                EXPECT_EQ(painted.at(kOriginX + i, kOriginY + j), (i / 3 == j / 3) ? set : clear) << i << "," << j;
+            }
+        }
+    }
+    for (const int32_t start : {0, 1}) {
+        SCOPED_TRACE(::testing::Message() << "quarter turn from originX + " << start);
+        // The first row reads source column 0 from the bottom row up: (0, 1)
+        // is clear, (0, 0) set; from originX itself the bottom row gets 4.
+        const auto painted = run({3, 3, -3, -1}, kOriginX + start, kOriginX + start + 5, kOriginY, kOriginY, 8);
+        const int32_t bottom = start == 0 ? 4 : 3;
+        for (int32_t i = 0; i < 6; ++i) {
+            EXPECT_EQ(painted.at(kOriginX + start + i, kOriginY), i < bottom ? clear : set) << i;
+        }
+    }
+    {
+        SCOPED_TRACE("transposed at -1, rule 0");
+        std::vector<uint8_t> tall = {0x80, 0x00, 0xC0};  // 2 x 3: (0,0), (0,2), (1,2) set
+        const vora::VORAImage t{tall.data(), 2, 3, 1, 1};
+        StreamJob job(Page{.width = 32, .bandHeight = 8, .bands = 4, .mode = 9});
+        job.dev.image = t;
+        place(job.dev, {1, 1, -1, 0});
+        ASSERT_EQ(kMaskPlaced.block(kOriginX, kOriginX + 2, kOriginY, kOriginY + 1, &job.dev), kOK);
+        const auto painted = test_support::replayImages(writtenRecords(job), 32, 32, 8);
+        for (int32_t j = 0; j < 2; ++j) {
+            for (int32_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(painted.at(kOriginX + i, kOriginY + j), bitValue(t, j, i)) << i << "," << j;
+            }
+        }
+    }
+    {
+        SCOPED_TRACE("half turn at scale 2 from the origin: first runs of 3");
+        const auto painted = run({2, 2, 2, -1}, kOriginX, kOriginX + 4, kOriginY, kOriginY + 4, 8);
+        // Source (1, 1) set covers 3 x 3, then (0, 0) set covers 2 x 2.
+        for (int32_t j = 0; j < 5; ++j) {
+            for (int32_t i = 0; i < 5; ++i) {
+                EXPECT_EQ(painted.at(kOriginX + i, kOriginY + j), (i < 3) == (j < 3) ? set : clear) << i << "," << j;
+            }
+        }
+    }
+}
+
+TEST(PlacedMaskEncoders, ColumnWalksGoingRightShowThePaddingBitsThenHoldTheLast)
+{
+    // 10 pixels a row in 2 bytes; the padding bits 10..15 are 1 0 1 0 0 1.
+    std::vector<uint8_t> bits = {0x00, 0x29};
+    const vora::VORAImage image{bits.data(), 10, 1, 2, 1};
+    StreamJob job(Page{.width = 64, .bandHeight = 8, .bands = 1, .mode = 9});
+    job.dev.image = image;
+    place(job.dev, {1, 1, 1, 3});  // R180: columns left to right
+    ASSERT_EQ(SetPCodeMaskImageRaster_I(kOriginX, kOriginX + 25, kOriginY, &job.dev), kOK);
+    const auto painted = test_support::replayImages(writtenRecords(job), 64, 8, 8);
+    const int want[26] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    for (int32_t i = 0; i < 26; ++i) {
+        EXPECT_EQ(painted.at(kOriginX + i, kOriginY), want[i] != 0 ? 1 : test_support::ReplayedImage::kUnpainted) << i;
+    }
+}
+
+TEST(PlacedMaskEncoders, RefusalsMakeNoRecord)
+{
+    const TestImage image(9, 5, 2, 1, 3);
+    const Placed cases[] = {
+        {1, 1, 0, -1}, {1, 1, 1, 0},  {1, 1, 1, 2},  {1, 1, -1, 1},  {1, 1, -1, 3},
+        {1, 1, 4, -1}, {0, 1, 3, -1}, {1, 0, 3, -1}, {-2, 1, 3, -1}, {INT32_MAX / 4, 1, 3, -1},
+    };
+    for (const Placed& p : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << p.xScale << "," << p.yScale << " orientation " << p.orientation << " rule " << p.rule);
+        StreamJob job(Page{.width = 64, .bandHeight = 8, .bands = 2, .mode = 9});
+        job.dev.image = image.image;
+        place(job.dev, p);
+        EXPECT_EQ(kMaskPlaced.block(kOriginX, 30, kOriginY, 12, &job.dev), kBadArg);
+        EXPECT_EQ(kMaskPlaced.raster(kOriginX, 30, kOriginY, &job.dev), kBadArg);
+        EXPECT_EQ(job.table(0)->GetPcode(), nullptr) << "no list was made";
     }
 }
 

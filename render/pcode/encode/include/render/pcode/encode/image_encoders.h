@@ -115,11 +115,40 @@ Result SetPCodeMaskImageBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, 
 // the row before out instead when the row starts on the clamped pixel
 // (lastColumn, lastRow), which then holds its start (-1, -1 at a buffer's
 // start); and the exact row of the 64 pair.
-uint8_t* dScanMaskImage(uint8_t* out, int32_t n, const vora::VORAImage* image, int32_t u, int32_t v,
-                        const GDMatrix* m, int32_t* lastColumn, int32_t* lastRow);
+uint8_t* dScanMaskImage(uint8_t* out, int32_t n, const vora::VORAImage* image, int32_t u, int32_t v, const GDMatrix* m,
+                        int32_t* lastColumn, int32_t* lastRow);
 uint8_t* dScanMaskImageFX4(uint8_t* out, int32_t n, const vora::VORAImage* image, int32_t u, int32_t v,
                            const GDMatrix* m, int32_t* lastColumn, int32_t* lastRow);
 uint8_t* dScanMaskImage64(uint8_t* out, int32_t n, const vora::VORAImage* image, int64_t u, int64_t v,
                           const GDMatrix* m);
+
+// The pre-rotated road (images magnified by whole numbers, the placement
+// of xScale, yScale, orientation, an unused word, originX and originY in
+// the image matrix slot): each source pixel becomes a solid block of device
+// pixels. kBadArg before anything is made for an orientation or gdiRule
+// with no walk, scales below 1, or a magnified side past 32 bits. A start
+// outside the image is held at its nearest edge, as every later position.
+// Mask images go as the mask pairs' records; a column walk going right is
+// held at the row's last bit (8 x rowBytes - 1), showing the padding bits.
+Result SetPCodeMaskImageRaster_I(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeMaskImageBlock_I(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+// The mask makers of the eight walks: rows x width pixels into the cleared
+// out from the run state, yRun and yPhase left at the row after the block.
+void dMakeMaskImage0(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+                     int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep);
+void dMakeMaskImage90(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+                      int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep);
+void dMakeMaskImage180(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+                       int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep);
+void dMakeMaskImage270(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+                       int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep);
+void dMakeMaskImageR0(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+                      int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep);
+void dMakeMaskImageR90(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+                       int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep);
+void dMakeMaskImageR180(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+                        int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep);
+void dMakeMaskImageR270(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+                        int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep);
 
 }  // namespace render::pcode::encode
