@@ -50,7 +50,7 @@ const render::PcodeEncoders& libraryEncoders()
         .grayImage64 = {encode::SetPCodeGrayImageBlock64, encode::SetPCodeGrayImageRaster64},
         .grayImage2 = {encode::SetPCodeGrayImage2Block, encode::SetPCodeGrayImage2Raster},
         .grayImage2_64 = {encode::SetPCodeGrayImage2Block64, encode::SetPCodeGrayImage2Raster64},
-        .image_I = kNotBuilt,
+        .image_I = {encode::SetPCodeImageBlock_I, encode::SetPCodeImageRaster_I},
         .indexImage_I = kNotBuilt,
         .maskImage_I = {encode::SetPCodeMaskImageBlock_I, encode::SetPCodeMaskImageRaster_I},
         .grayImage_I = kNotBuilt,

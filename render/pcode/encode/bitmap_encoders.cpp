@@ -302,24 +302,14 @@ Result encodeMask(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, b
         [dev](const BandChunk& chunk, int32_t width) { return maskRecord(dev, chunk, width); });
 }
 
-// The axes of a mask walk: a column walk going right is held at the row's
-// last bit, so the padding bits past the image's width show as they stand.
-void maskAxes(const vora::VORAImage& image, const Walk& walk, Axis& xAxis, Axis& yAxis)
-{
-    const auto columns = [&](bool reversed) {
-        return Axis{reversed, image.width, reversed ? image.width - 1 : 8 * image.rowBytes - 1};
-    };
-    const auto rows = [&](bool reversed) { return Axis{reversed, image.height, image.height - 1}; };
-    xAxis = walk.xAlongColumns ? columns(walk.xReversed) : rows(walk.xReversed);
-    yAxis = walk.xAlongColumns ? rows(walk.yReversed) : columns(walk.yReversed);
-}
-
 void makeMaskRows(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage& image, const Walk& walk,
                   RunState& runs, int32_t xRep, int32_t yRep)
 {
+    // A column walk going right is held at the row's last bit, so the
+    // padding bits past the image's width show as they stand.
     Axis xAxis{};
     Axis yAxis{};
-    maskAxes(image, walk, xAxis, yAxis);
+    walkAxes(walk, image.width, image.height, 8 * image.rowBytes - 1, xAxis, yAxis);
     walkRows(out, static_cast<size_t>(rowBytesOf(width)), width, rows, xAxis, yAxis, walk.xAlongColumns, runs, xRep,
              yRep, [&](uint8_t* row, int32_t from, int32_t n, int32_t column, int32_t r) {
                  if (((image.baseAddr[static_cast<ptrdiff_t>(r) * image.rowBytes + column / 8] >> (7 - column % 8)) &
@@ -333,35 +323,18 @@ void makeMaskRows(uint8_t* out, int32_t width, int32_t rows, const vora::VORAIma
 
 Result encodeMaskPlaced(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
 {
-    Road road{};
-    if (!chooseRoad(dev, x0, y0, road)) {
-        return kBadArg;
-    }
     const int32_t width = x1 - x0 + 1;
-    const auto rowSize = static_cast<size_t>(rowBytesOf(width));
-    return forEachBand(dev, x0, y0, y1, [&](const BandChunk& chunk) {
-        OwnedBlock<uint8_t> buffer = scanBuffer(rowSize * static_cast<size_t>(chunk.rows));
-        if (buffer == nullptr) {
-            return kMemFull;
-        }
-        makeMaskRows(buffer.get(), width, chunk.rows, dev->image, road.walk, road.runs, road.xRep, road.yRep);
-        const Result result = chunk.table->PcodeControlMaskImage(0, dev);
-        if (result != kOK) {
-            return result;
-        }
-        return recordData(dev, chunk.table, width, chunk.rows, std::move(buffer), nullptr, 0,
-                          maskRecord(dev, chunk, width));
-    });
+    return placedRows(
+        dev, x0, y0, y1, static_cast<size_t>(rowBytesOf(width)),
+        [&](uint8_t* out, int32_t rows, Road& road) {
+            makeMaskRows(out, width, rows, dev->image, road.walk, road.runs, road.xRep, road.yRep);
+        },
+        [dev](CColorBandTbl* table) { return table->PcodeControlMaskImage(0, dev); },
+        [&](const BandChunk& chunk, OwnedBlock<uint8_t> buffer) {
+            return recordData(dev, chunk.table, width, chunk.rows, std::move(buffer), nullptr, 0,
+                              maskRecord(dev, chunk, width));
+        });
 }
-
-constexpr Walk kWalk0{true, false, false};
-constexpr Walk kWalk90{false, true, false};
-constexpr Walk kWalk180{true, true, true};
-constexpr Walk kWalk270{false, false, true};
-constexpr Walk kWalkR0{true, true, false};
-constexpr Walk kWalkR90{false, false, false};
-constexpr Walk kWalkR180{true, false, true};
-constexpr Walk kWalkR270{false, true, true};
 
 void makeMask(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
               int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep, const Walk& walk)

@@ -22,28 +22,28 @@ bool chooseRoad(const device* dev, int32_t x, int32_t y, Road& road)
     Walk walk{};
     switch (p.orientation) {
     case 3:
-        walk = {true, false, false};
+        walk = kWalk0;
         break;
     case -3:
-        walk = {false, true, false};
+        walk = kWalk90;
         break;
     case 2:
-        walk = {true, true, true};
+        walk = kWalk180;
         break;
     case -2:
-        walk = {false, false, true};
+        walk = kWalk270;
         break;
     case 1:
         if (dev->gdiRule != 1 && dev->gdiRule != 3) {
             return false;
         }
-        walk = {true, dev->gdiRule == 1, dev->gdiRule == 3};
+        walk = dev->gdiRule == 1 ? kWalkR0 : kWalkR180;
         break;
     case -1:
         if (dev->gdiRule != 0 && dev->gdiRule != 2) {
             return false;
         }
-        walk = {false, dev->gdiRule == 2, dev->gdiRule == 2};
+        walk = dev->gdiRule == 0 ? kWalkR90 : kWalkR270;
         break;
     default:
         return false;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "frame.h"
 #include "render/core/device.h"
 
 namespace render::pcode::encode {
@@ -46,6 +47,18 @@ struct Walk {
     bool xReversed;
     bool yReversed;
 };
+
+constexpr Walk kWalk0{true, false, false};
+constexpr Walk kWalk90{false, true, false};
+constexpr Walk kWalk180{true, true, true};
+constexpr Walk kWalk270{false, false, true};
+constexpr Walk kWalkR0{true, true, false};
+constexpr Walk kWalkR90{false, false, false};
+constexpr Walk kWalkR180{true, false, true};
+constexpr Walk kWalkR270{false, true, true};
+
+// The eight walks by name, for the makers' names.
+#define RENDER_PLACED_WALKS(X) X(0) X(90) X(180) X(270) X(R0) X(R90) X(R180) X(R270)
 
 // The walk of an orientation and rule with the runs' lengths and the run
 // state of device pixel (x, y); false for an orientation or rule with no
@@ -121,6 +134,42 @@ void walkRows(uint8_t* out, size_t rowSize, int32_t width, int32_t rows, const A
         }
         runLeft = yRep;
     }
+}
+
+// The axes of a walk over an image of width x height: rows held at the
+// last row, columns at columnLast going right (the first column going left).
+inline void walkAxes(const Walk& walk, int32_t width, int32_t height, int32_t columnLast, Axis& xAxis, Axis& yAxis)
+{
+    const auto columns = [&](bool reversed) { return Axis{reversed, width, reversed ? width - 1 : columnLast}; };
+    const auto rows = [&](bool reversed) { return Axis{reversed, height, height - 1}; };
+    xAxis = walk.xAlongColumns ? columns(walk.xReversed) : rows(walk.xReversed);
+    yAxis = walk.xAlongColumns ? rows(walk.yReversed) : columns(walk.yReversed);
+}
+
+// The pre-rotated emitters' steps: the road from (x0, y0) (kBadArg before
+// anything is made when there is none), then per band a cleared buffer of
+// rowSize bytes a row, fill(buffer, rows, road) carrying the run state from
+// band to band, control(table) and finish(chunk, buffer) making the record.
+template <typename Fill, typename Control, typename Finish>
+Result placedRows(device* dev, int32_t x0, int32_t y0, int32_t y1, size_t rowSize, Fill fill, Control control,
+                  Finish finish)
+{
+    Road road{};
+    if (!chooseRoad(dev, x0, y0, road)) {
+        return kBadArg;
+    }
+    return forEachBand(dev, x0, y0, y1, [&](const BandChunk& chunk) {
+        OwnedBlock<uint8_t> buffer = scanBuffer(rowSize * static_cast<size_t>(chunk.rows));
+        if (buffer == nullptr) {
+            return kMemFull;
+        }
+        fill(buffer.get(), chunk.rows, road);
+        const Result result = control(chunk.table);
+        if (result != kOK) {
+            return result;
+        }
+        return finish(chunk, std::move(buffer));
+    });
 }
 
 }  // namespace render::pcode::encode

@@ -1,11 +1,14 @@
-// The bitmap encoders: the unit pair's in-place and copied rows, the
-// turned pairs' columns and reversed rows, the arbitrary pairs against the
-// per-pixel rule, rows and columns held inside the bitmap, and the coder.
+// The 1-bit encoders and the pre-rotated road: the unit bitmap pair's
+// in-place and copied rows, the turned pairs' columns and reversed rows, the
+// arbitrary and mask pairs against the per-pixel rule, rows and columns held
+// inside the bitmap, the coder; every walk of the placed mask and colour
+// pairs across bands, their named cases, codes and refusals.
 
 #include <gtest/gtest.h>
 
 #include "encode_fixture.h"
 #include "render/pcode/encode/image_encoders.h"
+#include "render_standin/tracked_heap.h"
 
 namespace {
 
@@ -337,7 +340,7 @@ void place(device& dev, const Placed& p)
 // (x0, y0): the walk table's axes, the run state's truncating division and
 // its first run, held at the edges (columns going right at the row's last bit).
 std::pair<int64_t, int64_t> placedSource(const vora::VORAImage& image, const Placed& p, int32_t x0, int32_t y0,
-                                         int32_t x, int32_t y)
+                                         int32_t x, int32_t y, int64_t columnLast)
 {
     struct Row {
         bool xColumns, xRev, yRev;
@@ -370,7 +373,7 @@ std::pair<int64_t, int64_t> placedSource(const vora::VORAImage& image, const Pla
         const int64_t q = at - start + phase;
         const int64_t k = run + (q < 0 ? 0 : q / rep);
         const int64_t count = columns ? image.width : image.height;
-        const int64_t last = columns && !rev ? 8 * image.rowBytes - 1 : count - 1;
+        const int64_t last = columns && !rev ? columnLast : count - 1;
         const int64_t held = std::clamp<int64_t>(k, 0, last);
         return rev ? count - 1 - held : held;
     };
@@ -410,7 +413,7 @@ TEST(PlacedMaskEncoders, EveryWalkAndScaleRepeatsWholeSourcePixelsAcrossBands)
             const auto check = [&](int32_t cx0, int32_t cx1, int32_t cy0, int32_t cy1) {
                 for (int32_t y = cy0; y <= cy1; ++y) {
                     for (int32_t x = cx0; x <= cx1; ++x) {
-                        const auto [c, r] = placedSource(image.image, p, cx0, cy0, x, y);
+                        const auto [c, r] = placedSource(image.image, p, cx0, cy0, x, y, 8 * image.image.rowBytes - 1);
                         ASSERT_EQ(painted.at(x, y), bitValue(image.image, c, r)) << x << "," << y;
                     }
                 }
@@ -513,6 +516,112 @@ TEST(PlacedMaskEncoders, RefusalsMakeNoRecord)
         EXPECT_EQ(kMaskPlaced.block(kOriginX, 30, kOriginY, 12, &job.dev), kBadArg);
         EXPECT_EQ(kMaskPlaced.raster(kOriginX, 30, kOriginY, &job.dev), kBadArg);
         EXPECT_EQ(job.table(0)->GetPcode(), nullptr) << "no list was made";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr PcodeEmitters kColourPlaced{SetPCodeImageBlock_I, SetPCodeImageRaster_I};
+
+TEST(PlacedColourEncoders, EveryWalkAndFormRepeatsWholeSourceWordsAcrossBands)
+{
+    std::mt19937 rng(104);
+    const TestImage image(9, 6, 36, 24, rng());
+    struct Form {
+        int32_t space;
+        uint8_t depth;
+    };
+    const Form forms[] = {{kPageSpaceColour, 24}, {kPageSpaceGray, 24}, {kPageSpaceGray, 124}};
+    const int32_t bandHeights[] = {1, 7, 64, 255};
+    int32_t turn = 0;
+    for (const Placed& walk : kWalks) {
+        for (const int32_t scale : {1, 3}) {
+            const Form& f = forms[turn % 3];
+            const int32_t bandHeight = bandHeights[turn++ % 4];
+            const Placed p{scale, scale + 1, walk.orientation, walk.rule};
+            SCOPED_TRACE(::testing::Message() << "band " << bandHeight << " orientation " << p.orientation << " rule "
+                                              << p.rule << " scale " << scale << " depth " << int{f.depth});
+            const Page page{.width = 80,
+                            .bandHeight = bandHeight,
+                            .bands = std::max(2, 60 / bandHeight),
+                            .mode = 9,
+                            .space = f.space};
+            StreamJob job(page);
+            job.dev.image = image.image;
+            job.dev.image.depth = f.depth;
+            place(job.dev, p);
+            const int32_t y1 = kOriginY + 30 + static_cast<int32_t>(rng() % 20);
+            ASSERT_EQ(kColourPlaced.block(kOriginX, 70, kOriginY, y1, &job.dev), kOK);
+            ASSERT_EQ(kColourPlaced.raster(kOriginX + 1, 50, y1 + 1, &job.dev), kOK);
+            const auto painted =
+                test_support::replayImages(writtenRecords(job), page.width, page.bands * bandHeight, bandHeight);
+            const auto value = [&](int64_t c, int64_t r) -> int64_t {
+                const uint8_t* w = image.image.baseAddr + (r * image.image.width + c) * 4;
+                if (f.space == kPageSpaceColour) {
+                    return int64_t{w[0]} << 24 | int64_t{w[1]} << 16 | int64_t{w[2]} << 8 | w[3];
+                }
+                return f.depth == 124 ? (int64_t{w[0]} << 8 | w[3]) : w[0];
+            };
+            const auto check = [&](int32_t cx0, int32_t cx1, int32_t cy0, int32_t cy1) {
+                for (int32_t y = cy0; y <= cy1; ++y) {
+                    for (int32_t x = cx0; x <= cx1; ++x) {
+                        const auto [c, r] = placedSource(image.image, p, cx0, cy0, x, y, image.image.width - 1);
+                        ASSERT_EQ(painted.at(x, y), value(c, r)) << x << "," << y;
+                    }
+                }
+            };
+            check(kOriginX, 70, kOriginY, y1);
+            check(kOriginX + 1, 50, y1 + 1, y1 + 1);
+        }
+    }
+}
+
+TEST(PlacedColourEncoders, CodesByPageSpaceDepthScaleAndCall)
+{
+    struct Case {
+        int32_t space;
+        uint8_t depth;
+        int32_t scale;
+        bool block;
+        const char* type;
+    };
+    // In page mode 9 nothing is coded: the type byte is the data type (the
+    // not-enlarged flag of unit scales does not travel).
+    const Case cases[] = {
+        {kPageSpaceColour, 24, 1, true, "40"},  {kPageSpaceColour, 24, 2, true, "40"},
+        {kPageSpaceColour, 24, 1, false, "40"}, {kPageSpaceGray, 24, 1, true, "20"},
+        {kPageSpaceGray, 24, 2, true, "20"},    {kPageSpaceGray, 24, 1, false, "20"},
+        {kPageSpaceColour, 124, 1, true, "B0"}, {kPageSpaceGray, 124, 1, false, "D0"},
+    };
+    std::vector<uint32_t> pixels(4 * 4, 0x80402010u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "space " << c.space << " depth " << int{c.depth} << " scale " << c.scale
+                                          << (c.block ? " block" : " raster"));
+        StreamJob job(Page{.width = 64, .bandHeight = 16, .bands = 1, .mode = 9, .space = c.space});
+        job.dev.image = vora::VORAImage{reinterpret_cast<uint8_t*>(pixels.data()), 4, 4, 16, c.depth};
+        place(job.dev, {c.scale, c.scale, -2, -1});
+        const Result r = c.block ? SetPCodeImageBlock_I(kOriginX, kOriginX + 7, kOriginY, kOriginY + 3, &job.dev)
+                                 : SetPCodeImageRaster_I(kOriginX, kOriginX + 7, kOriginY, &job.dev);
+        ASSERT_EQ(r, kOK);
+        const auto records = imageRecords(job);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].fields.at("type"), c.type);
+    }
+}
+
+TEST(PlacedColourEncoders, RefusalsComeBeforeAnyAllocation)
+{
+    std::vector<uint32_t> pixels(4 * 4, 0);
+    for (const Placed& p : {Placed{1, 1, 0, -1}, Placed{1, 1, 1, 0}, Placed{0, 2, 3, -1}}) {
+        StreamJob job(Page{.width = 64, .bandHeight = 16, .bands = 1, .mode = 9});
+        job.dev.image = vora::VORAImage{reinterpret_cast<uint8_t*>(pixels.data()), 4, 4, 16, 24};
+        place(job.dev, p);
+        render_standin::TrackedHeap heap;
+        EXPECT_EQ(SetPCodeImageBlock_I(kOriginX, 20, kOriginY, 10, &job.dev), kBadArg);
+        EXPECT_EQ(SetPCodeImageRaster_I(kOriginX, 20, kOriginY, &job.dev), kBadArg);
+        EXPECT_EQ(heap.allocations(), 0u);
     }
 }
 

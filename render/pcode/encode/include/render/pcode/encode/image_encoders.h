@@ -151,4 +151,30 @@ void dMakeMaskImageR180(uint8_t* out, int32_t width, int32_t rows, const vora::V
 void dMakeMaskImageR270(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
                         int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep);
 
+// Colour images (24, 124) on the pre-rotated road: the whole word in the
+// colour page space, byte 0 (and for 124 byte 3) in the gray one, rows of
+// 4 x width bytes. Rasters keep the pairs' fixed coders; Blocks take
+// compressType and, at scales 1, the not-enlarged flag (0x50, 0x30).
+Result SetPCodeImageRaster_I(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeImageBlock_I(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+// Their makers: the mask makers' walks, writing 4, 1 (_8) or 2 (_16) bytes a pixel.
+#define RENDER_DECLARE_COLOUR_MAKER(walk, suffix)                                                                      \
+    void dMakeImage##walk##suffix(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image,             \
+                                  const int32_t* xRun, int32_t* yRun, const int32_t* xPhase, int32_t* yPhase,          \
+                                  int32_t xRep, int32_t yRep);
+#define RENDER_DECLARE_COLOUR_MAKERS(walk)                                                                             \
+    RENDER_DECLARE_COLOUR_MAKER(walk, )                                                                                \
+    RENDER_DECLARE_COLOUR_MAKER(walk, _8)                                                                              \
+    RENDER_DECLARE_COLOUR_MAKER(walk, _16)
+RENDER_DECLARE_COLOUR_MAKERS(0)
+RENDER_DECLARE_COLOUR_MAKERS(90)
+RENDER_DECLARE_COLOUR_MAKERS(180)
+RENDER_DECLARE_COLOUR_MAKERS(270)
+RENDER_DECLARE_COLOUR_MAKERS(R0)
+RENDER_DECLARE_COLOUR_MAKERS(R90)
+RENDER_DECLARE_COLOUR_MAKERS(R180)
+RENDER_DECLARE_COLOUR_MAKERS(R270)
+#undef RENDER_DECLARE_COLOUR_MAKERS
+#undef RENDER_DECLARE_COLOUR_MAKER
+
 }  // namespace render::pcode::encode
