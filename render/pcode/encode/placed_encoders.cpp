@@ -1,5 +1,5 @@
-// Colour images on the pre-rotated road: each source word repeated as a
-// solid block of device pixels, in the page space's output form.
+// Colour and gray images on the pre-rotated road: each source pixel
+// repeated as a solid block of device pixels, in the output form.
 
 #include <cstring>
 
@@ -28,18 +28,41 @@ struct GrayAlpha {
         o[1] = p[3];
     }
 };
+// A gray-plus pixel's two bytes as one unit.
+struct Pair {
+    static constexpr int kBytes = 2;
+    static void put(uint8_t* o, const uint8_t* p) { std::memcpy(o, p, 2); }
+};
 
-// Colour rows step by 4 x width bytes, whatever rowBytes says.
+// Where the makers find a source pixel: colour rows step by 4 x width
+// bytes whatever rowBytes says, gray rows by rowBytes.
+struct PixelSource {
+    const uint8_t* base;
+    ptrdiff_t stride;
+    int32_t pixelBytes;
+};
+
+PixelSource colourSource(const vora::VORAImage& image)
+{
+    return {image.baseAddr, ptrdiff_t{image.width} * 4, 4};
+}
+
+PixelSource graySource(const vora::VORAImage& image)
+{
+    return {image.baseAddr, image.rowBytes, image.depth == 254 ? 2 : 1};
+}
+
 template <typename Form>
-void makeColourRows(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage& image, const Walk& walk,
-                    RunState& runs, int32_t xRep, int32_t yRep)
+void makeRows(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage& image, const PixelSource& src,
+              const Walk& walk, RunState& runs, int32_t xRep, int32_t yRep)
 {
     Axis xAxis{};
     Axis yAxis{};
     walkAxes(walk, image.width, image.height, image.width - 1, xAxis, yAxis);
     walkRows(out, static_cast<size_t>(width) * Form::kBytes, width, rows, xAxis, yAxis, walk.xAlongColumns, runs, xRep,
              yRep, [&](uint8_t* row, int32_t from, int32_t n, int32_t column, int32_t r) {
-                 const uint8_t* word = image.baseAddr + (static_cast<ptrdiff_t>(r) * image.width + column) * 4;
+                 const uint8_t* word =
+                     src.base + static_cast<ptrdiff_t>(r) * src.stride + ptrdiff_t{column} * src.pixelBytes;
                  uint8_t* o = row + static_cast<ptrdiff_t>(from) * Form::kBytes;
                  Form::put(o, word);
                  for (int32_t i = 1; i < n; ++i) {
@@ -49,24 +72,25 @@ void makeColourRows(uint8_t* out, int32_t width, int32_t rows, const vora::VORAI
 }
 
 template <typename Form>
-void makeColour(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
-                int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep, const Walk& walk)
+void makeWith(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image,
+              PixelSource (*source)(const vora::VORAImage&), const int32_t* xRun, int32_t* yRun, const int32_t* xPhase,
+              int32_t* yPhase, int32_t xRep, int32_t yRep, const Walk& walk)
 {
     RunState runs{*xRun, *yRun, *xPhase, *yPhase};
-    makeColourRows<Form>(out, width, rows, *image, walk, runs, xRep, yRep);
+    makeRows<Form>(out, width, rows, *image, source(*image), walk, runs, xRep, yRep);
     *yRun = runs.yRun;
     *yPhase = runs.yPhase;
 }
 
 template <typename Form>
-Result encodeColourPlaced(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, uint8_t dataType,
-                          int32_t cmpType)
+Result encodePlaced(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, const PixelSource& src,
+                    uint8_t dataType, int32_t cmpType)
 {
     const int32_t width = x1 - x0 + 1;
     return placedRows(
         dev, x0, y0, y1, static_cast<size_t>(width) * Form::kBytes,
         [&](uint8_t* out, int32_t rows, Road& road) {
-            makeColourRows<Form>(out, width, rows, dev->image, road.walk, road.runs, road.xRep, road.yRep);
+            makeRows<Form>(out, width, rows, dev->image, src, road.walk, road.runs, road.xRep, road.yRep);
         },
         imageControl(dev),
         [&](const BandChunk& chunk, OwnedBlock<uint8_t> buffer) {
@@ -74,39 +98,56 @@ Result encodeColourPlaced(device* dev, int32_t x0, int32_t x1, int32_t y0, int32
         });
 }
 
+// Blocks of a pure turn or mirror carry the not-enlarged flag.
+uint8_t unitFlag(const device* dev, bool block)
+{
+    const ImagePlacement p = placementOf(dev);
+    return block && p.xScale == 1 && p.yScale == 1 ? 0x10 : 0;
+}
+
 Result encodeColourPlaced(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, bool block)
 {
     const bool alpha = dev->image.depth == 124;
-    const bool gray = dev->pageSpace == kPageSpaceGray;
-    // Blocks of a pure turn or mirror carry the not-enlarged flag.
-    const ImagePlacement p = placementOf(dev);
-    const uint8_t unit = block && p.xScale == 1 && p.yScale == 1 ? 0x10 : 0;
-    if (!gray) {
-        return alpha ? encodeColourPlaced<Word>(dev, x0, x1, y0, y1, 0xB0, block ? dev->compressType : 9)
-                     : encodeColourPlaced<Word>(dev, x0, x1, y0, y1, static_cast<uint8_t>(0x40 | unit),
-                                                block ? dev->compressType : 2);
+    const PixelSource src = colourSource(dev->image);
+    const auto unit = static_cast<uint8_t>(unitFlag(dev, block));
+    if (dev->pageSpace != kPageSpaceGray) {
+        return alpha ? encodePlaced<Word>(dev, x0, x1, y0, y1, src, 0xB0, block ? dev->compressType : 9)
+                     : encodePlaced<Word>(dev, x0, x1, y0, y1, src, static_cast<uint8_t>(0x40 | unit),
+                                          block ? dev->compressType : 2);
     }
-    return alpha ? encodeColourPlaced<GrayAlpha>(dev, x0, x1, y0, y1, 0xD0, block ? dev->compressType : 10)
-                 : encodeColourPlaced<Gray>(dev, x0, x1, y0, y1, static_cast<uint8_t>(0x20 | unit),
-                                            block ? dev->compressType : 1);
+    return alpha ? encodePlaced<GrayAlpha>(dev, x0, x1, y0, y1, src, 0xD0, block ? dev->compressType : 10)
+                 : encodePlaced<Gray>(dev, x0, x1, y0, y1, src, static_cast<uint8_t>(0x20 | unit),
+                                      block ? dev->compressType : 1);
+}
+
+// Gray records keep their fixed coders whatever compressType holds.
+Result encodeGrayPlaced(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, bool block)
+{
+    const PixelSource src = graySource(dev->image);
+    if (dev->image.depth == 254) {
+        return encodePlaced<Pair>(dev, x0, x1, y0, y1, src, 0xD0, 10);
+    }
+    return encodePlaced<Gray>(dev, x0, x1, y0, y1, src, static_cast<uint8_t>(0x20 | unitFlag(dev, block)), 1);
 }
 
 }  // namespace
 
-#define RENDER_COLOUR_MAKER(walk, suffix, form)                                                                        \
-    void dMakeImage##walk##suffix(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image,             \
-                                  const int32_t* xRun, int32_t* yRun, const int32_t* xPhase, int32_t* yPhase,          \
-                                  int32_t xRep, int32_t yRep)                                                          \
+#define RENDER_PLACED_MAKER(name, walk, suffix, form, source)                                                          \
+    void dMake##name##walk##suffix(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image,            \
+                                   const int32_t* xRun, int32_t* yRun, const int32_t* xPhase, int32_t* yPhase,         \
+                                   int32_t xRep, int32_t yRep)                                                         \
     {                                                                                                                  \
-        makeColour<form>(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalk##walk);                \
+        makeWith<form>(out, width, rows, image, source, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalk##walk);          \
     }
-#define RENDER_COLOUR_MAKERS(walk)                                                                                     \
-    RENDER_COLOUR_MAKER(walk, , Word)                                                                                  \
-    RENDER_COLOUR_MAKER(walk, _8, Gray)                                                                                \
-    RENDER_COLOUR_MAKER(walk, _16, GrayAlpha)
-RENDER_PLACED_WALKS(RENDER_COLOUR_MAKERS)
-#undef RENDER_COLOUR_MAKERS
-#undef RENDER_COLOUR_MAKER
+#define RENDER_PLACED_MAKERS(walk)                                                                                     \
+    RENDER_PLACED_MAKER(Image, walk, , Word, colourSource)                                                             \
+    RENDER_PLACED_MAKER(Image, walk, _8, Gray, colourSource)                                                           \
+    RENDER_PLACED_MAKER(Image, walk, _16, GrayAlpha, colourSource)                                                     \
+    RENDER_PLACED_MAKER(GrayImage, walk, , Gray, graySource)                                                           \
+    RENDER_PLACED_MAKER(GrayImage, walk, _a, Pair, graySource)
+RENDER_PLACED_WALKS(RENDER_PLACED_MAKERS)
+#undef RENDER_PLACED_MAKERS
+#undef RENDER_PLACED_MAKER
 
 Result SetPCodeImageRaster_I(int32_t x0, int32_t x1, int32_t y, device* dev)
 {
@@ -116,6 +157,26 @@ Result SetPCodeImageRaster_I(int32_t x0, int32_t x1, int32_t y, device* dev)
 Result SetPCodeImageBlock_I(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
 {
     return encodeColourPlaced(dev, x0, x1, y0, y1, true);
+}
+
+Result SetPCodeGrayImageRaster_I(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return encodeGrayPlaced(dev, x0, x1, y, y, false);
+}
+
+Result SetPCodeGrayImageBlock_I(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return encodeGrayPlaced(dev, x0, x1, y0, y1, true);
+}
+
+Result SetPCodeGrayImage2Raster_I(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return encodeGrayPlaced(dev, x0, x1, y, y, false);
+}
+
+Result SetPCodeGrayImage2Block_I(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return encodeGrayPlaced(dev, x0, x1, y0, y1, true);
 }
 
 }  // namespace render::pcode::encode

@@ -626,3 +626,76 @@ TEST(PlacedColourEncoders, RefusalsComeBeforeAnyAllocation)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlacedGrayEncoders, EveryWalkRepeatsWholePixelsOfPaddedRowsAcrossBands)
+{
+    std::mt19937 rng(106);
+    const TestImage gray(9, 6, 12, 255, rng());
+    const TestImage plus(9, 6, 21, 254, rng());
+    const PcodeEmitters kGrayPlaced{SetPCodeGrayImageBlock_I, SetPCodeGrayImageRaster_I};
+    const PcodeEmitters kPlusPlaced{SetPCodeGrayImage2Block_I, SetPCodeGrayImage2Raster_I};
+    const int32_t bandHeights[] = {1, 7, 64, 255};
+    int32_t turn = 0;
+    for (const Placed& walk : kWalks) {
+        for (const bool twoBytes : {false, true}) {
+            const int32_t bandHeight = bandHeights[turn++ % 4];
+            const Placed p{1 + turn % 3, 1 + turn % 2, walk.orientation, walk.rule};
+            SCOPED_TRACE(::testing::Message() << "band " << bandHeight << " orientation " << p.orientation << " rule "
+                                              << p.rule << (twoBytes ? " gray-plus" : " gray"));
+            const Page page{.width = 80,
+                            .bandHeight = bandHeight,
+                            .bands = std::max(2, 60 / bandHeight),
+                            .mode = 9,
+                            .space = kPageSpaceGray};
+            const vora::VORAImage& image = (twoBytes ? plus : gray).image;
+            StreamJob job(page);
+            job.dev.image = image;
+            place(job.dev, p);
+            const PcodeEmitters& pair = twoBytes ? kPlusPlaced : kGrayPlaced;
+            const int32_t y1 = kOriginY + 30;
+            ASSERT_EQ(pair.block(kOriginX + 1, 70, kOriginY, y1, &job.dev), kOK);
+            ASSERT_EQ(pair.raster(kOriginX, 50, y1 + 1, &job.dev), kOK);
+            const auto painted =
+                test_support::replayImages(writtenRecords(job), page.width, page.bands * bandHeight, bandHeight);
+            const auto check = [&](int32_t cx0, int32_t cx1, int32_t cy0, int32_t cy1) {
+                for (int32_t y = cy0; y <= cy1; ++y) {
+                    for (int32_t x = cx0; x <= cx1; ++x) {
+                        const auto [c, r] = placedSource(image, p, cx0, cy0, x, y, image.width - 1);
+                        const uint8_t* px = image.baseAddr + r * image.rowBytes + c * (twoBytes ? 2 : 1);
+                        ASSERT_EQ(painted.at(x, y), twoBytes ? (int64_t{px[0]} << 8 | px[1]) : px[0]) << x << "," << y;
+                    }
+                }
+            };
+            check(kOriginX + 1, 70, kOriginY, y1);
+            check(kOriginX, 50, y1 + 1, y1 + 1);
+        }
+    }
+}
+
+TEST(PlacedGrayEncoders, GrayRecordsKeepTheirFixedCodersWhateverCompressTypeSays)
+{
+    struct Case {
+        uint8_t depth;
+        bool block;
+        const char* type;
+    };
+    const Case cases[] = {{255, true, "21"}, {255, false, "21"}, {254, true, "DA"}, {254, false, "DA"}};
+    std::vector<uint8_t> pixels(64 * 16 * 2, 0x55);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "depth " << int{c.depth} << (c.block ? " block" : " raster"));
+        StreamJob job(Page{.width = 2000, .bandHeight = 16, .bands = 1, .mode = 0, .space = kPageSpaceGray});
+        job.dev.image = vora::VORAImage{pixels.data(), 64, 16, c.depth == 254 ? 128 : 64, c.depth};
+        job.dev.compressType = 2;
+        place(job.dev, {4, 1, 3, -1});
+        const Result r = c.block ? SetPCodeGrayImageBlock_I(kOriginX, kOriginX + 255, kOriginY, kOriginY + 7, &job.dev)
+                                 : SetPCodeGrayImageRaster_I(kOriginX, kOriginX + 255, kOriginY, &job.dev);
+        ASSERT_EQ(r, kOK);
+        const auto records = imageRecords(job);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].fields.at("type"), c.type);
+    }
+}
+
+}  // namespace

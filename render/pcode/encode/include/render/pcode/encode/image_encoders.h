@@ -157,24 +157,34 @@ void dMakeMaskImageR270(uint8_t* out, int32_t width, int32_t rows, const vora::V
 // compressType and, at scales 1, the not-enlarged flag (0x50, 0x30).
 Result SetPCodeImageRaster_I(int32_t x0, int32_t x1, int32_t y, device* dev);
 Result SetPCodeImageBlock_I(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
-// Their makers: the mask makers' walks, writing 4, 1 (_8) or 2 (_16) bytes a pixel.
-#define RENDER_DECLARE_COLOUR_MAKER(walk, suffix)                                                                      \
-    void dMakeImage##walk##suffix(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image,             \
-                                  const int32_t* xRun, int32_t* yRun, const int32_t* xPhase, int32_t* yPhase,          \
-                                  int32_t xRep, int32_t yRep);
-#define RENDER_DECLARE_COLOUR_MAKERS(walk)                                                                             \
-    RENDER_DECLARE_COLOUR_MAKER(walk, )                                                                                \
-    RENDER_DECLARE_COLOUR_MAKER(walk, _8)                                                                              \
-    RENDER_DECLARE_COLOUR_MAKER(walk, _16)
-RENDER_DECLARE_COLOUR_MAKERS(0)
-RENDER_DECLARE_COLOUR_MAKERS(90)
-RENDER_DECLARE_COLOUR_MAKERS(180)
-RENDER_DECLARE_COLOUR_MAKERS(270)
-RENDER_DECLARE_COLOUR_MAKERS(R0)
-RENDER_DECLARE_COLOUR_MAKERS(R90)
-RENDER_DECLARE_COLOUR_MAKERS(R180)
-RENDER_DECLARE_COLOUR_MAKERS(R270)
-#undef RENDER_DECLARE_COLOUR_MAKERS
-#undef RENDER_DECLARE_COLOUR_MAKER
+// Gray (255) and gray-plus (254, the two bytes as one unit) images on the
+// pre-rotated road, rows of rowBytes apart, with the gray pairs' fixed
+// coders (1 and 10) and at scales 1 the not-enlarged flag for 255 Blocks.
+Result SetPCodeGrayImageRaster_I(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeGrayImageBlock_I(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCodeGrayImage2Raster_I(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeGrayImage2Block_I(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+// Their makers, the mask makers' walks: colour writing 4, 1 (_8) or 2 (_16)
+// bytes a pixel, gray 1 or 2 (_a).
+#define RENDER_DECLARE_PLACED_MAKER(name, walk, suffix)                                                                \
+    void dMake##name##walk##suffix(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image,            \
+                                   const int32_t* xRun, int32_t* yRun, const int32_t* xPhase, int32_t* yPhase,         \
+                                   int32_t xRep, int32_t yRep);
+#define RENDER_DECLARE_PLACED_MAKERS(walk)                                                                             \
+    RENDER_DECLARE_PLACED_MAKER(Image, walk, )                                                                         \
+    RENDER_DECLARE_PLACED_MAKER(Image, walk, _8)                                                                       \
+    RENDER_DECLARE_PLACED_MAKER(Image, walk, _16)                                                                      \
+    RENDER_DECLARE_PLACED_MAKER(GrayImage, walk, )                                                                     \
+    RENDER_DECLARE_PLACED_MAKER(GrayImage, walk, _a)
+RENDER_DECLARE_PLACED_MAKERS(0)
+RENDER_DECLARE_PLACED_MAKERS(90)
+RENDER_DECLARE_PLACED_MAKERS(180)
+RENDER_DECLARE_PLACED_MAKERS(270)
+RENDER_DECLARE_PLACED_MAKERS(R0)
+RENDER_DECLARE_PLACED_MAKERS(R90)
+RENDER_DECLARE_PLACED_MAKERS(R180)
+RENDER_DECLARE_PLACED_MAKERS(R270)
+#undef RENDER_DECLARE_PLACED_MAKERS
+#undef RENDER_DECLARE_PLACED_MAKER
 
 }  // namespace render::pcode::encode
