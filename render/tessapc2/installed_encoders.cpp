@@ -1,5 +1,5 @@
-// The installed library's encoder table. Pairs whose encoders are not built
-// yet answer "not supported". The compression trial is the image half's.
+// The installed library's encoder table. The compression trial is the image
+// half's.
 
 #include "library_tables.h"
 #include "render/image/image_forms.h"
@@ -8,18 +8,6 @@
 namespace tessapc2 {
 
 namespace {
-
-render::Result notBuiltBlock(int32_t, int32_t, int32_t, int32_t, render::device*)
-{
-    return render::kUnsupported;
-}
-
-render::Result notBuiltRaster(int32_t, int32_t, int32_t, render::device*)
-{
-    return render::kUnsupported;
-}
-
-constexpr render::PcodeEmitters kNotBuilt{notBuiltBlock, notBuiltRaster};
 
 namespace encode = render::pcode::encode;
 
@@ -51,7 +39,7 @@ const render::PcodeEncoders& libraryEncoders()
         .grayImage2 = {encode::SetPCodeGrayImage2Block, encode::SetPCodeGrayImage2Raster},
         .grayImage2_64 = {encode::SetPCodeGrayImage2Block64, encode::SetPCodeGrayImage2Raster64},
         .image_I = {encode::SetPCodeImageBlock_I, encode::SetPCodeImageRaster_I},
-        .indexImage_I = kNotBuilt,
+        .indexImage_I = {encode::SetPCodeIndexImageBlock_I, encode::SetPCodeIndexImageRaster_I},
         .maskImage_I = {encode::SetPCodeMaskImageBlock_I, encode::SetPCodeMaskImageRaster_I},
         .grayImage_I = {encode::SetPCodeGrayImageBlock_I, encode::SetPCodeGrayImageRaster_I},
         .grayImage2_I = {encode::SetPCodeGrayImage2Block_I, encode::SetPCodeGrayImage2Raster_I},

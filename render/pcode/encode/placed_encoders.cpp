@@ -1,4 +1,4 @@
-// Colour and gray images on the pre-rotated road: each source pixel
+// Colour, gray and index images on the pre-rotated road: each source pixel
 // repeated as a solid block of device pixels, in the output form.
 
 #include <cstring>
@@ -52,23 +52,99 @@ PixelSource graySource(const vora::VORAImage& image)
     return {image.baseAddr, image.rowBytes, image.depth == 254 ? 2 : 1};
 }
 
-template <typename Form>
-void makeRows(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage& image, const PixelSource& src,
-              const Walk& walk, RunState& runs, int32_t xRep, int32_t yRep)
+// Rows by the walk, each output pixel of Bytes bytes written by
+// pick(out, column, row) once per run and copied along it.
+template <int Bytes, typename Pick>
+void makePixels(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage& image, const Walk& walk,
+                RunState& runs, int32_t xRep, int32_t yRep, Pick pick)
 {
     Axis xAxis{};
     Axis yAxis{};
     walkAxes(walk, image.width, image.height, image.width - 1, xAxis, yAxis);
-    walkRows(out, static_cast<size_t>(width) * Form::kBytes, width, rows, xAxis, yAxis, walk.xAlongColumns, runs, xRep,
-             yRep, [&](uint8_t* row, int32_t from, int32_t n, int32_t column, int32_t r) {
-                 const uint8_t* word =
-                     src.base + static_cast<ptrdiff_t>(r) * src.stride + ptrdiff_t{column} * src.pixelBytes;
-                 uint8_t* o = row + static_cast<ptrdiff_t>(from) * Form::kBytes;
-                 Form::put(o, word);
+    walkRows(out, static_cast<size_t>(width) * Bytes, width, rows, xAxis, yAxis, walk.xAlongColumns, runs, xRep, yRep,
+             [&](uint8_t* row, int32_t from, int32_t n, int32_t column, int32_t r) {
+                 uint8_t* o = row + static_cast<ptrdiff_t>(from) * Bytes;
+                 pick(o, column, r);
                  for (int32_t i = 1; i < n; ++i) {
-                     std::memcpy(o + static_cast<ptrdiff_t>(i) * Form::kBytes, o, Form::kBytes);
+                     std::memcpy(o + static_cast<ptrdiff_t>(i) * Bytes, o, Bytes);
                  }
              });
+}
+
+template <typename Form>
+void makeRows(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage& image, const PixelSource& src,
+              const Walk& walk, RunState& runs, int32_t xRep, int32_t yRep)
+{
+    makePixels<Form::kBytes>(out, width, rows, image, walk, runs, xRep, yRep, [&](uint8_t* o, int32_t c, int32_t r) {
+        Form::put(o, src.base + static_cast<ptrdiff_t>(r) * src.stride + ptrdiff_t{c} * src.pixelBytes);
+    });
+}
+
+// Index outputs: the index, the palette entry's gray byte, or its gray and
+// alpha bytes.
+enum class IndexOut { kIndex, kGray, kGrayAlpha };
+
+template <IndexOut Out>
+void makeIndexRows(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage& image, const Walk& walk,
+                   RunState& runs, int32_t xRep, int32_t yRep, const vora::VORAColor* palette)
+{
+    const bool nibbles = image.depth == 4 || image.depth == 104;
+    constexpr int kBytes = Out == IndexOut::kGrayAlpha ? 2 : 1;
+    makePixels<kBytes>(out, width, rows, image, walk, runs, xRep, yRep, [&](uint8_t* o, int32_t c, int32_t r) {
+        const uint8_t index = indexAt(image.baseAddr + static_cast<ptrdiff_t>(r) * image.rowBytes, c, nibbles);
+        if constexpr (Out == IndexOut::kIndex) {
+            o[0] = index;
+        } else if constexpr (Out == IndexOut::kGray) {
+            o[0] = palette[index].red;
+        } else {
+            o[0] = palette[index].red;
+            o[1] = palette[index].pad;
+        }
+    });
+}
+
+template <IndexOut Out>
+void makeIndex(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
+               int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep,
+               const vora::VORAColor* palette, const Walk& walk)
+{
+    RunState runs{*xRun, *yRun, *xPhase, *yPhase};
+    makeIndexRows<Out>(out, width, rows, *image, walk, runs, xRep, yRep, palette);
+    *yRun = runs.yRun;
+    *yPhase = runs.yPhase;
+}
+
+template <IndexOut Out>
+Result encodeIndexPlaced(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, uint8_t dataType, int32_t cmpType)
+{
+    const int32_t width = x1 - x0 + 1;
+    constexpr size_t kBytes = Out == IndexOut::kGrayAlpha ? 2 : 1;
+    return placedRows(
+        dev, x0, y0, y1, static_cast<size_t>(width) * kBytes,
+        [&](uint8_t* out, int32_t rows, Road& road) {
+            makeIndexRows<Out>(out, width, rows, dev->image, road.walk, road.runs, road.xRep, road.yRep,
+                               dev->grayPalette);
+        },
+        [dev](CColorBandTbl* table) {
+            return table->PcodeControlIndexImage(0, static_cast<uint16_t>(dev->indexColorNo), dev);
+        },
+        [&](const BandChunk& chunk, OwnedBlock<uint8_t> buffer) {
+            return makeImageRecord(dev, chunk, width, std::move(buffer), dataType, cmpType);
+        });
+}
+
+// Offered to the coder in page modes 0 and 1 whatever the job flags say.
+Result encodeIndexPlaced(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+{
+    const bool alpha = dev->image.depth == 104 || dev->image.depth == 108;
+    if (dev->pageSpace != kPageSpaceGray) {
+        return encodeIndexPlaced<IndexOut::kIndex>(dev, x0, x1, y0, y1, alpha ? 0x90 : 0x80, 6);
+    }
+    if (dev->grayPalette == nullptr) {
+        return kBadArg;  // the image entry refuses such images first
+    }
+    return alpha ? encodeIndexPlaced<IndexOut::kGrayAlpha>(dev, x0, x1, y0, y1, 0xD0, 10)
+                 : encodeIndexPlaced<IndexOut::kGray>(dev, x0, x1, y0, y1, 0x20, 1);
 }
 
 template <typename Form>
@@ -149,6 +225,22 @@ RENDER_PLACED_WALKS(RENDER_PLACED_MAKERS)
 #undef RENDER_PLACED_MAKERS
 #undef RENDER_PLACED_MAKER
 
+#define RENDER_INDEX_MAKER(walk, suffix, output)                                                                       \
+    void dMakeIndexImage##walk##suffix(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image,        \
+                                       const int32_t* xRun, int32_t* yRun, const int32_t* xPhase, int32_t* yPhase,     \
+                                       int32_t xRep, int32_t yRep, const vora::VORAColor* palette)                     \
+    {                                                                                                                  \
+        makeIndex<IndexOut::output>(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, palette,          \
+                                    kWalk##walk);                                                                      \
+    }
+#define RENDER_INDEX_MAKERS(walk)                                                                                      \
+    RENDER_INDEX_MAKER(walk, , kIndex)                                                                                 \
+    RENDER_INDEX_MAKER(walk, _8, kGray)                                                                                \
+    RENDER_INDEX_MAKER(walk, _16, kGrayAlpha)
+RENDER_PLACED_WALKS(RENDER_INDEX_MAKERS)
+#undef RENDER_INDEX_MAKERS
+#undef RENDER_INDEX_MAKER
+
 Result SetPCodeImageRaster_I(int32_t x0, int32_t x1, int32_t y, device* dev)
 {
     return encodeColourPlaced(dev, x0, x1, y, y, false);
@@ -157,6 +249,16 @@ Result SetPCodeImageRaster_I(int32_t x0, int32_t x1, int32_t y, device* dev)
 Result SetPCodeImageBlock_I(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
 {
     return encodeColourPlaced(dev, x0, x1, y0, y1, true);
+}
+
+Result SetPCodeIndexImageRaster_I(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return encodeIndexPlaced(dev, x0, x1, y, y);
+}
+
+Result SetPCodeIndexImageBlock_I(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return encodeIndexPlaced(dev, x0, x1, y0, y1);
 }
 
 Result SetPCodeGrayImageRaster_I(int32_t x0, int32_t x1, int32_t y, device* dev)

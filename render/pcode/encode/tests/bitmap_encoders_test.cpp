@@ -699,3 +699,131 @@ TEST(PlacedGrayEncoders, GrayRecordsKeepTheirFixedCodersWhateverCompressTypeSays
 }
 
 }  // namespace
+
+namespace {
+
+using IndexMaker = void (*)(uint8_t*, int32_t, int32_t, const vora::VORAImage*, const int32_t*, int32_t*,
+                            const int32_t*, int32_t*, int32_t, int32_t, const vora::VORAColor*);
+
+struct RunState {
+    int32_t xRun, yRun, xPhase, yPhase;
+};
+
+// An 8-bit image 5 x 4 whose pixel at row r, column c holds 16r + c.
+struct Indexed {
+    std::vector<uint8_t> bytes;
+    vora::VORAImage image{};
+    Indexed() : bytes(20)
+    {
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 5; ++c) {
+                bytes[static_cast<size_t>(r * 5 + c)] = static_cast<uint8_t>(16 * r + c);
+            }
+        }
+        image = vora::VORAImage{bytes.data(), 5, 4, 5, 8};
+    }
+};
+
+std::vector<uint8_t> made(IndexMaker maker, const vora::VORAImage& image, int32_t width, int32_t rows, RunState& runs,
+                          int32_t xRep, int32_t yRep, const vora::VORAColor* palette = nullptr, int bytes = 1)
+{
+    std::vector<uint8_t> out(static_cast<size_t>(width * rows * bytes), 0);
+    maker(out.data(), width, rows, &image, &runs.xRun, &runs.yRun, &runs.xPhase, &runs.yPhase, xRep, yRep, palette);
+    return out;
+}
+
+TEST(PlacedIndexMakers, EveryWalkReadsItsAxesInItsDirections)
+{
+    const Indexed ix;
+    struct Case {
+        const char* name;
+        IndexMaker maker;
+        int32_t width;
+        std::vector<uint8_t> rows;
+    };
+    const Case cases[] = {
+        {"90", dMakeIndexImage90, 4, {0x30, 0x20, 0x10, 0x00, 0x31, 0x21, 0x11, 0x01}},
+        {"270", dMakeIndexImage270, 4, {0x04, 0x14, 0x24, 0x34, 0x03, 0x13, 0x23, 0x33}},
+        {"R90", dMakeIndexImageR90, 4, {0x00, 0x10, 0x20, 0x30, 0x01, 0x11, 0x21, 0x31}},
+        {"R270", dMakeIndexImageR270, 4, {0x34, 0x24, 0x14, 0x04, 0x33, 0x23, 0x13, 0x03}},
+        {"180", dMakeIndexImage180, 5, {0x34, 0x33, 0x32, 0x31, 0x30, 0x24, 0x23, 0x22, 0x21, 0x20}},
+        {"R0", dMakeIndexImageR0, 5, {0x04, 0x03, 0x02, 0x01, 0x00, 0x14, 0x13, 0x12, 0x11, 0x10}},
+        {"R180", dMakeIndexImageR180, 5, {0x30, 0x31, 0x32, 0x33, 0x34, 0x20, 0x21, 0x22, 0x23, 0x24}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunState runs{0, 0, 0, 0};
+        EXPECT_EQ(made(c.maker, ix.image, c.width, 2, runs, 1, 1), c.rows);
+        EXPECT_EQ(runs.yRun, 2);
+    }
+    {
+        SCOPED_TRACE("90 from originX: the first run one longer");
+        RunState runs{0, 0, -1, 0};
+        EXPECT_EQ(made(dMakeIndexImage90, ix.image, 5, 1, runs, 1, 1),
+                  (std::vector<uint8_t>{0x30, 0x30, 0x20, 0x10, 0x00}));
+    }
+    {
+        SCOPED_TRACE("0 at scale 2, then 3 rows from yPhase 1");
+        RunState runs{0, 0, 0, 0};
+        EXPECT_EQ(made(dMakeIndexImage0, ix.image, 7, 1, runs, 2, 2), (std::vector<uint8_t>{0, 0, 1, 1, 2, 2, 3}));
+        runs = {0, 0, 0, 1};
+        EXPECT_EQ(made(dMakeIndexImage0, ix.image, 7, 3, runs, 2, 2),
+                  (std::vector<uint8_t>{0,    0,    1,    1,    2,    2,    3,    0x10, 0x10, 0x11, 0x11,
+                                        0x12, 0x12, 0x13, 0x10, 0x10, 0x11, 0x11, 0x12, 0x12, 0x13}));
+        EXPECT_EQ(runs.yRun, 2);
+        EXPECT_EQ(runs.yPhase, 0);
+    }
+}
+
+TEST(PlacedIndexMakers, NibblesHoldTheLastColumnAndGrayFormsReadThePalette)
+{
+    std::vector<uint8_t> nibbles = {0x01, 0x2F};  // columns 0, 1, 2 and a low nibble that never shows
+    vora::VORAImage four{nibbles.data(), 3, 1, 2, 4};
+    RunState runs{0, 0, 0, 0};
+    EXPECT_EQ(made(dMakeIndexImage0, four, 8, 1, runs, 2, 1), (std::vector<uint8_t>{0, 0, 1, 1, 2, 2, 2, 2}));
+    runs = {0, 0, 0, 0};
+    EXPECT_EQ(made(dMakeIndexImageR0, four, 8, 1, runs, 2, 1), (std::vector<uint8_t>{2, 2, 1, 1, 0, 0, 0, 0}));
+    std::vector<vora::VORAColor> palette(16);
+    for (int i = 0; i < 16; ++i) {
+        palette[static_cast<size_t>(i)] = {static_cast<uint8_t>(16 * i), 7, 7, static_cast<uint8_t>(0xA0 + i)};
+    }
+    runs = {0, 0, 0, 0};
+    EXPECT_EQ(made(dMakeIndexImage0_8, four, 6, 1, runs, 2, 1, palette.data()),
+              (std::vector<uint8_t>{0x00, 0x00, 0x10, 0x10, 0x20, 0x20}));
+    four.depth = 104;
+    runs = {0, 0, 0, 0};
+    EXPECT_EQ(made(dMakeIndexImage0_16, four, 6, 1, runs, 2, 1, palette.data(), 2),
+              (std::vector<uint8_t>{0x00, 0xA0, 0x00, 0xA0, 0x10, 0xA1, 0x10, 0xA1, 0x20, 0xA2, 0x20, 0xA2}));
+}
+
+TEST(PlacedIndexEncoders, CodedInModesZeroAndOneWithoutTheJobFlagAndRefusedWithoutAWalk)
+{
+    std::vector<uint8_t> flat(64 * 8, 3);
+    for (const int32_t mode : {0, 1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "mode " << mode);
+        StreamJob job(Page{.width = 2000, .bandHeight = 8, .bands = 1, .flags = 0, .mode = mode});
+        job.dev.image = vora::VORAImage{flat.data(), 64, 8, 64, 108};
+        place(job.dev, {4, 1, 3, -1});
+        ASSERT_EQ(SetPCodeIndexImageBlock_I(kOriginX, kOriginX + 255, 0, 7, &job.dev), kOK);
+        for (int32_t band = 0; band < job.dev.bandCount; ++band) {
+            EXPECT_EQ(job.endBand(static_cast<uint16_t>(band)), kOK);
+        }
+        int images = 0;
+        for (const auto& r : test_support::replayRecords(job.capture, mode, false, mode >= 2)) {
+            if (r.opcode == 0x82) {
+                ++images;
+                EXPECT_EQ(r.fields.at("type"), mode == 2 ? "90" : "96");
+            }
+        }
+        EXPECT_EQ(images, 1);
+    }
+    StreamJob job(Page{.width = 64, .bandHeight = 8, .bands = 1, .mode = 9});
+    job.dev.image = vora::VORAImage{flat.data(), 64, 8, 64, 8};
+    for (const Placed& p : {Placed{1, 1, 0, -1}, Placed{1, 1, 1, -1}}) {
+        place(job.dev, p);
+        EXPECT_EQ(SetPCodeIndexImageRaster_I(kOriginX, 20, 0, &job.dev), kBadArg);
+    }
+    EXPECT_EQ(job.table(0)->GetPcode(), nullptr);
+}
+
+}  // namespace

@@ -187,4 +187,32 @@ RENDER_DECLARE_PLACED_MAKERS(R270)
 #undef RENDER_DECLARE_PLACED_MAKERS
 #undef RENDER_DECLARE_PLACED_MAKER
 
+// Index images (4, 8, 104, 108) on the pre-rotated road, rows of rowBytes
+// apart: the indexes under the device's palette number in the colour page
+// space, the gray palette's gray (and alpha) bytes in the gray one (kBadArg
+// without a gray palette; the image entry checks its size). Offered to the
+// coder in page modes 0 and 1 whatever the job flags say.
+Result SetPCodeIndexImageRaster_I(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeIndexImageBlock_I(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+// Their makers: the index, its gray byte (_8), or gray and alpha (_16).
+#define RENDER_DECLARE_INDEX_MAKERS(walk)                                                                              \
+    void dMakeIndexImage##walk(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image,                \
+                               const int32_t* xRun, int32_t* yRun, const int32_t* xPhase, int32_t* yPhase,             \
+                               int32_t xRep, int32_t yRep, const vora::VORAColor* palette);                            \
+    void dMakeIndexImage##walk##_8(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image,            \
+                                   const int32_t* xRun, int32_t* yRun, const int32_t* xPhase, int32_t* yPhase,         \
+                                   int32_t xRep, int32_t yRep, const vora::VORAColor* palette);                        \
+    void dMakeIndexImage##walk##_16(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image,           \
+                                    const int32_t* xRun, int32_t* yRun, const int32_t* xPhase, int32_t* yPhase,        \
+                                    int32_t xRep, int32_t yRep, const vora::VORAColor* palette);
+RENDER_DECLARE_INDEX_MAKERS(0)
+RENDER_DECLARE_INDEX_MAKERS(90)
+RENDER_DECLARE_INDEX_MAKERS(180)
+RENDER_DECLARE_INDEX_MAKERS(270)
+RENDER_DECLARE_INDEX_MAKERS(R0)
+RENDER_DECLARE_INDEX_MAKERS(R90)
+RENDER_DECLARE_INDEX_MAKERS(R180)
+RENDER_DECLARE_INDEX_MAKERS(R270)
+#undef RENDER_DECLARE_INDEX_MAKERS
+
 }  // namespace render::pcode::encode
