@@ -427,53 +427,15 @@ Result SetPCodeMaskImageBlock64(int32_t x0, int32_t x1, int32_t y0, int32_t y1, 
     return encodeMask(dev, x0, x1, y0, y1, true);
 }
 
-void dMakeMaskImage0(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
-                     int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep)
-{
-    makeMask(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalk0);
-}
-
-void dMakeMaskImage90(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
-                      int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep)
-{
-    makeMask(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalk90);
-}
-
-void dMakeMaskImage180(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
-                       int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep)
-{
-    makeMask(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalk180);
-}
-
-void dMakeMaskImage270(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
-                       int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep)
-{
-    makeMask(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalk270);
-}
-
-void dMakeMaskImageR0(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
-                      int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep)
-{
-    makeMask(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalkR0);
-}
-
-void dMakeMaskImageR90(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
-                       int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep)
-{
-    makeMask(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalkR90);
-}
-
-void dMakeMaskImageR180(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
-                        int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep)
-{
-    makeMask(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalkR180);
-}
-
-void dMakeMaskImageR270(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
-                        int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep)
-{
-    makeMask(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalkR270);
-}
+#define RENDER_MASK_MAKER(walk)                                                                                        \
+    void dMakeMaskImage##walk(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image,                 \
+                              const int32_t* xRun, int32_t* yRun, const int32_t* xPhase, int32_t* yPhase,              \
+                              int32_t xRep, int32_t yRep)                                                              \
+    {                                                                                                                  \
+        makeMask(out, width, rows, image, xRun, yRun, xPhase, yPhase, xRep, yRep, kWalk##walk);                        \
+    }
+RENDER_PLACED_WALKS(RENDER_MASK_MAKER)
+#undef RENDER_MASK_MAKER
 
 Result SetPCodeMaskImageRaster_I(int32_t x0, int32_t x1, int32_t y, device* dev)
 {

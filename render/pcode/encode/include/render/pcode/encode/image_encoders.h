@@ -134,22 +134,19 @@ Result SetPCodeMaskImageRaster_I(int32_t x0, int32_t x1, int32_t y, device* dev)
 Result SetPCodeMaskImageBlock_I(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
 // The mask makers of the eight walks: rows x width pixels into the cleared
 // out from the run state, yRun and yPhase left at the row after the block.
-void dMakeMaskImage0(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
-                     int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep);
-void dMakeMaskImage90(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
-                      int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep);
-void dMakeMaskImage180(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
-                       int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep);
-void dMakeMaskImage270(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
-                       int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep);
-void dMakeMaskImageR0(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
-                      int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep);
-void dMakeMaskImageR90(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
-                       int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep);
-void dMakeMaskImageR180(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
-                        int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep);
-void dMakeMaskImageR270(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image, const int32_t* xRun,
-                        int32_t* yRun, const int32_t* xPhase, int32_t* yPhase, int32_t xRep, int32_t yRep);
+#define RENDER_DECLARE_MASK_MAKER(walk)                                                                                \
+    void dMakeMaskImage##walk(uint8_t* out, int32_t width, int32_t rows, const vora::VORAImage* image,                 \
+                              const int32_t* xRun, int32_t* yRun, const int32_t* xPhase, int32_t* yPhase,              \
+                              int32_t xRep, int32_t yRep);
+RENDER_DECLARE_MASK_MAKER(0)
+RENDER_DECLARE_MASK_MAKER(90)
+RENDER_DECLARE_MASK_MAKER(180)
+RENDER_DECLARE_MASK_MAKER(270)
+RENDER_DECLARE_MASK_MAKER(R0)
+RENDER_DECLARE_MASK_MAKER(R90)
+RENDER_DECLARE_MASK_MAKER(R180)
+RENDER_DECLARE_MASK_MAKER(R270)
+#undef RENDER_DECLARE_MASK_MAKER
 
 // Colour images (24, 124) on the pre-rotated road: the whole word in the
 // colour page space, byte 0 (and for 124 byte 3) in the gray one, rows of
