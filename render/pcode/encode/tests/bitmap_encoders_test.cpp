@@ -8,6 +8,7 @@
 
 #include "encode_fixture.h"
 #include "render/pcode/encode/image_encoders.h"
+#include "render_standin/render_standin.h"
 #include "render_standin/tracked_heap.h"
 
 namespace {
@@ -824,6 +825,63 @@ TEST(PlacedIndexEncoders, CodedInModesZeroAndOneWithoutTheJobFlagAndRefusedWitho
         EXPECT_EQ(SetPCodeIndexImageRaster_I(kOriginX, 20, 0, &job.dev), kBadArg);
     }
     EXPECT_EQ(job.table(0)->GetPcode(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OneBitAndPlacedEncoders, MemoryShortAtEveryAllocationLeaksNothing)
+{
+    const TestImage bits(24, 24, 3, 1, 5);
+    const TestImage colour(6, 6, 24, 24, 6);
+    const TestImage gray(6, 6, 8, 255, 7);
+    const TestImage index(6, 6, 6, 8, 8);
+    const GDMatrix unit{65536, 0, 0, 65536, 0, 0};
+    const GDMatrix placed{2, 3, -3, 0, 0, 0};
+    struct Case {
+        const char* name;
+        PcodeEmitters pair;
+        const vora::VORAImage* image;
+        GDMatrix m;
+    };
+    const Case cases[] = {
+        {"unit bitmap", {SetPCodeBitmapBlock, SetPCodeBitmapRaster}, &bits.image, unit},
+        {"90 bitmap", {SetPCode90BitmapBlock, SetPCode90BitmapRaster}, &bits.image, {0, 0, 0, 0, 23 * 16, 0}},
+        {"arbitrary bitmap",
+         {SetPCodeArbitraryBitmapBlock, SetPCodeArbitraryBitmapRaster},
+         &bits.image,
+         {40000, 0, 0, 40000, 0, 0}},
+        {"mask", kMask, &bits.image, unit},
+        {"placed mask", kMaskPlaced, &bits.image, placed},
+        {"placed colour", kColourPlaced, &colour.image, placed},
+        {"placed gray", {SetPCodeGrayImageBlock_I, SetPCodeGrayImageRaster_I}, &gray.image, placed},
+        {"placed index", {SetPCodeIndexImageBlock_I, SetPCodeIndexImageRaster_I}, &index.image, placed},
+    };
+    for (const Case& c : cases) {
+        uint64_t n = 1;
+        for (;; ++n) {
+            SCOPED_TRACE(::testing::Message() << c.name << " allocation " << n);
+            render_standin::TrackedHeap heap;
+            bool failed = false;
+            {
+                StreamJob job(Page{.width = 64, .bandHeight = 8, .bands = 4, .flags = 0x2, .mode = 0});
+                job.dev.image = *c.image;
+                job.dev.scaleMatrix = c.m;
+                job.dev.compressType = 2;
+                render_standin::failAllocation(n);
+                const Result r = c.pair.block(0, 23, 0, 23, &job.dev);
+                failed = render_standin::allocationFailed();
+                render_standin::failAllocation(0);
+                EXPECT_TRUE(r == kOK || (failed && r == kMemFull)) << r;
+            }
+            EXPECT_EQ(heap.liveCount(), 0u);
+            if (!failed || ::testing::Test::HasFailure()) {
+                break;
+            }
+        }
+        EXPECT_GT(n, 2u) << c.name << ": the call allocates more than once";
+    }
 }
 
 }  // namespace
