@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "encode_fixture.h"
 #include "render/pcode/encode/image_encoders.h"
 #include "render_standin/render_standin.h"
 #include "render_standin/tracked_heap.h"
+#include "test_support/run_command.h"
 
 namespace {
 
@@ -881,6 +885,98 @@ TEST(OneBitAndPlacedEncoders, MemoryShortAtEveryAllocationLeaksNothing)
             }
         }
         EXPECT_GT(n, 2u) << c.name << ": the call allocates more than once";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct Gray8 {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+std::string toPGM(const Gray8& g)
+{
+    return "P5\n" + std::to_string(g.width) + " " + std::to_string(g.height) + "\n255\n" +
+           std::string(g.pixels.begin(), g.pixels.end());
+}
+
+// A raw PGM as the peer writes it: the header's three numbers, one space
+// after the last, then the rows.
+Gray8 fromPGM(const std::string& text)
+{
+    Gray8 g;
+    std::istringstream in(text);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> g.width >> g.height >> maxval;
+    EXPECT_EQ(magic, "P5");
+    EXPECT_EQ(maxval, 255);
+    in.get();
+    g.pixels.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
+    in.read(reinterpret_cast<char*>(g.pixels.data()), static_cast<std::streamsize>(g.pixels.size()));
+    return g;
+}
+
+Gray8 peer(const std::vector<std::string>& argv, const Gray8& in)
+{
+    const test_support::CommandResult r = test_support::runCommand(argv, toPGM(in));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return fromPGM(r.out);
+}
+
+TEST(PlacedGrayEncoders, WholeImagesEqualThePeersEnlargementThenFlip)
+{
+    std::mt19937 rng(92);
+    Gray8 source{7, 5, std::vector<uint8_t>(35)};
+    for (uint8_t& p : source.pixels) {
+        p = static_cast<uint8_t>(rng());
+    }
+    const vora::VORAImage image{source.pixels.data(), 7, 5, 7, 255};
+    // Each walk with its reversed axes (a run on one starts a pixel past
+    // the origin) and the peer's flips.
+    struct Walk {
+        Placed placed;
+        bool xReversed, yReversed;
+        std::vector<std::vector<std::string>> flips;
+    };
+    const Walk walks[] = {
+        {{1, 1, 3, -1}, false, false, {}},
+        {{1, 1, -3, -1}, true, false, {{"pamflip", "-r270"}}},
+        {{1, 1, 2, -1}, true, true, {{"pamflip", "-r180"}}},
+        {{1, 1, -2, -1}, false, true, {{"pamflip", "-r90"}}},
+        {{1, 1, 1, 1}, true, false, {{"pamflip", "-lr"}}},
+        {{1, 1, 1, 3}, false, true, {{"pamflip", "-tb"}}},
+        {{1, 1, -1, 0}, false, false, {{"pamflip", "-xy"}}},
+        {{1, 1, -1, 2}, true, true, {{"pamflip", "-xy"}, {"pamflip", "-r180"}}},
+    };
+    const std::pair<int32_t, int32_t> scales[] = {{1, 1}, {2, 3}, {4, 2}, {3, 4}};
+    for (const Walk& walk : walks) {
+        for (const auto& [xs, ys] : scales) {
+            const Placed p{xs, ys, walk.placed.orientation, walk.placed.rule};
+            SCOPED_TRACE(::testing::Message()
+                         << "orientation " << p.orientation << " rule " << p.rule << " scales " << xs << "," << ys);
+            Gray8 want = peer({"pamenlarge", "-xscale", std::to_string(xs), "-yscale", std::to_string(ys)}, source);
+            for (const std::vector<std::string>& flip : walk.flips) {
+                want = peer(flip, want);
+            }
+            StreamJob job(Page{.width = 64, .bandHeight = 7, .bands = 6, .mode = 9, .space = kPageSpaceGray});
+            job.dev.image = image;
+            place(job.dev, p);
+            const int32_t x0 = kOriginX + (walk.xReversed ? 1 : 0);
+            const int32_t y0 = kOriginY + (walk.yReversed ? 1 : 0);
+            ASSERT_EQ(SetPCodeGrayImageBlock_I(x0, x0 + want.width - 1, y0, y0 + want.height - 1, &job.dev), kOK);
+            const auto painted = test_support::replayImages(writtenRecords(job), 64, 42, 7);
+            for (int32_t y = 0; y < want.height; ++y) {
+                for (int32_t x = 0; x < want.width; ++x) {
+                    ASSERT_EQ(painted.at(x0 + x, y0 + y), want.pixels[static_cast<size_t>(y * want.width + x)])
+                        << x << "," << y;
+                }
+            }
+        }
     }
 }
 
