@@ -1,5 +1,5 @@
-// The installed library's encoder table. Pairs whose encoders are not built
-// yet answer "not supported". The compression trial is the image half's.
+// The installed library's encoder table. The compression trial is the image
+// half's.
 
 #include "library_tables.h"
 #include "render/image/image_forms.h"
@@ -8,18 +8,6 @@
 namespace tessapc2 {
 
 namespace {
-
-render::Result notBuiltBlock(int32_t, int32_t, int32_t, int32_t, render::device*)
-{
-    return render::kUnsupported;
-}
-
-render::Result notBuiltRaster(int32_t, int32_t, int32_t, render::device*)
-{
-    return render::kUnsupported;
-}
-
-constexpr render::PcodeEmitters kNotBuilt{notBuiltBlock, notBuiltRaster};
 
 namespace encode = render::pcode::encode;
 
@@ -34,27 +22,27 @@ int32_t decideCompressType(const render::device* dev)
 const render::PcodeEncoders& libraryEncoders()
 {
     static const render::PcodeEncoders kEncoders = {
-        .bitmap = kNotBuilt,
-        .bitmap90 = kNotBuilt,
-        .bitmap180 = kNotBuilt,
-        .bitmap270 = kNotBuilt,
-        .arbitraryBitmap = kNotBuilt,
-        .arbitraryBitmap64 = kNotBuilt,
+        .bitmap = {encode::SetPCodeBitmapBlock, encode::SetPCodeBitmapRaster},
+        .bitmap90 = {encode::SetPCode90BitmapBlock, encode::SetPCode90BitmapRaster},
+        .bitmap180 = {encode::SetPCode180BitmapBlock, encode::SetPCode180BitmapRaster},
+        .bitmap270 = {encode::SetPCode270BitmapBlock, encode::SetPCode270BitmapRaster},
+        .arbitraryBitmap = {encode::SetPCodeArbitraryBitmapBlock, encode::SetPCodeArbitraryBitmapRaster},
+        .arbitraryBitmap64 = {encode::SetPCodeArbitraryBitmapBlock64, encode::SetPCodeArbitraryBitmapRaster64},
         .image = {encode::SetPCodeImageBlock, encode::SetPCodeImageRaster},
         .image64 = {encode::SetPCodeImageBlock64, encode::SetPCodeImageRaster64},
         .indexImage = {encode::SetPCodeIndexImageBlock, encode::SetPCodeIndexImageRaster},
         .indexImage64 = {encode::SetPCodeIndexImageBlock64, encode::SetPCodeIndexImageRaster64},
-        .maskImage = kNotBuilt,
-        .maskImage64 = kNotBuilt,
+        .maskImage = {encode::SetPCodeMaskImageBlock, encode::SetPCodeMaskImageRaster},
+        .maskImage64 = {encode::SetPCodeMaskImageBlock64, encode::SetPCodeMaskImageRaster64},
         .grayImage = {encode::SetPCodeGrayImageBlock, encode::SetPCodeGrayImageRaster},
         .grayImage64 = {encode::SetPCodeGrayImageBlock64, encode::SetPCodeGrayImageRaster64},
         .grayImage2 = {encode::SetPCodeGrayImage2Block, encode::SetPCodeGrayImage2Raster},
         .grayImage2_64 = {encode::SetPCodeGrayImage2Block64, encode::SetPCodeGrayImage2Raster64},
-        .image_I = kNotBuilt,
-        .indexImage_I = kNotBuilt,
-        .maskImage_I = kNotBuilt,
-        .grayImage_I = kNotBuilt,
-        .grayImage2_I = kNotBuilt,
+        .image_I = {encode::SetPCodeImageBlock_I, encode::SetPCodeImageRaster_I},
+        .indexImage_I = {encode::SetPCodeIndexImageBlock_I, encode::SetPCodeIndexImageRaster_I},
+        .maskImage_I = {encode::SetPCodeMaskImageBlock_I, encode::SetPCodeMaskImageRaster_I},
+        .grayImage_I = {encode::SetPCodeGrayImageBlock_I, encode::SetPCodeGrayImageRaster_I},
+        .grayImage2_I = {encode::SetPCodeGrayImage2Block_I, encode::SetPCodeGrayImage2Raster_I},
         .scaleImage = {encode::SetPCodeScaleImageBlock, encode::SetPCodeScaleImageRaster},
         .scaleImage64 = {encode::SetPCodeScaleImageBlock64, encode::SetPCodeScaleImageRaster64},
         .exceptiveImage = {encode::SetPCodeExceptiveImageBlock, encode::SetPCodeExceptiveImageRaster},

@@ -130,6 +130,17 @@ bool notEnlarged(const GDMatrix& m);
 Result makeInPlaceRecord(device* dev, const BandChunk& chunk, int32_t width, const uint8_t* rows, uint8_t dataType,
                          int32_t cmpType);
 
+// The index at column x of an index image's row: a byte, or with nibbles
+// the high nibble for even columns and the low one for odd.
+inline uint8_t indexAt(const uint8_t* row, int32_t x, bool nibbles)
+{
+    if (!nibbles) {
+        return row[x];
+    }
+    const uint8_t pair = row[x / 2];
+    return (x & 1) == 0 ? static_cast<uint8_t>(pair >> 4) : static_cast<uint8_t>(pair & 0x0F);
+}
+
 // Rows of an image as the samplers read them.
 struct ScanSource {
     const uint8_t* base;

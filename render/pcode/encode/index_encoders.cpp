@@ -10,15 +10,6 @@ namespace render::pcode::encode {
 
 namespace {
 
-uint8_t indexAt(const uint8_t* row, int32_t x, bool nibbles)
-{
-    if (!nibbles) {
-        return row[x];
-    }
-    const uint8_t pair = row[x / 2];
-    return (x & 1) == 0 ? static_cast<uint8_t>(pair >> 4) : static_cast<uint8_t>(pair & 0x0F);
-}
-
 // raster64 records stay plain whatever the mode and flags.
 Result encodeIndex(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, bool wide, bool raster64)
 {
