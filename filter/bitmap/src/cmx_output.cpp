@@ -119,15 +119,13 @@ CMXOutput::CMXOutput(CmxPath path, const char* outputName, void* writerContext, 
     if (filter::security::marksAsked(g)) {
         mSecurity = makeSecurity ? makeSecurity(g) : std::make_unique<filter::security::Security>(g);
         filter::security::MarkRoads roads;
-        // The library road draws every stamp type and the headers into its
-        // sheets and lays the trust pattern into the library's bands; the
-        // bitmap road's mark pass is not built.
-        if (library) {
-            roads.stampTypes = filter::security::kEveryStampType;
-            roads.headers = true;
-            if ((g.getDependTrustMarkSupportMode() & filter::security::kTrustBandLayer) != 0) {
-                roads.trust = filter::security::TrustRoad::BandLayer;
-            }
+        // Both roads draw every stamp type and the headers into their
+        // sheets; the library road lays the trust pattern into the
+        // library's bands.
+        roads.stampTypes = filter::security::kEveryStampType;
+        roads.headers = true;
+        if (library && (g.getDependTrustMarkSupportMode() & filter::security::kTrustBandLayer) != 0) {
+            roads.trust = filter::security::TrustRoad::BandLayer;
         }
         if (!mSecurity->preflight(roads)) {
             failed_ = true;
@@ -810,7 +808,7 @@ void CMXOutput::layoutBorder()
     ctx.restoreGState();
 }
 
-int CMXOutput::drawCell(filter::job::PageController&, int32_t page, int32_t cell)
+int CMXOutput::drawCell(filter::job::PageController& pc, int32_t page, int32_t cell)
 {
     const int nUp = params_.getPDElayoutPage();
     if (nUp >= 1 && (cell - 1) % nUp == 0) {
@@ -823,8 +821,39 @@ int CMXOutput::drawCell(filter::job::PageController&, int32_t page, int32_t cell
         return r;
     }
     layoutBorder();
+    GlobalVPParams& g = params_;
+    if (mSecurity && (g.getDependTrustMarkSupportMode() & 0xFF) != 0 &&
+        (g.isPDEstampMark() != 0 || g.isPDEprintHeader() != 0)) {
+        g.setUnitCount(static_cast<int16_t>(pc.getUnitCount()));
+        doSecurityFunctions(&sheet_->context(), page, pageRect_, 4);
+    }
     sheet_->flush();
     return 0;
+}
+
+CmxMarkPlace CMXOutput::markPlace()
+{
+    CmxMarkPlace place{mPageWidth, mPageHeight, mBottomMargin, mTopMargin,  mSliceX,
+                       mSliceY,    mCellDpi,    mCellScale,    &mFrameRect, mPageController};
+    place.halfResolution = mHalfResolution;
+    return place;
+}
+
+void CMXOutput::doSecurityFunctions(platform::gfx::Context* ctx, int pageNumber, const platform::gfx::Rect& rect,
+                                    int16_t mode)
+{
+    if (ctx == nullptr || !mSecurity) {
+        return;
+    }
+    CmxMarkPlace place = markPlace();
+    cmxDrvSecurityFunctions(*ctx, *mSecurity, params_, place, pageNumber, rect, mode);
+}
+
+void CMXOutput::getHeaderRect(platform::gfx::Context* /*ctx*/, platform::gfx::Rect* area)
+{
+    if (area != nullptr) {
+        *area = cmxDrvHeaderRect(params_, markPlace());
+    }
 }
 
 int CMXOutput::handOver(filter::job::PageController& pc, int32_t cell)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "filter/bitmap/cmx_drv_marks.h"
 #include "filter/bitmap/cmx_printers.h"
 #include "filter/bitmap/cmx_sheet_loop.h"
 #include "filter/bitmap/sheet_bitmap.h"
@@ -94,6 +95,15 @@ public:
     void doTrustTilingPattern(platform::gfx::Context* ctx, const uint8_t* data, const platform::gfx::Rect& tile,
                               const platform::gfx::Rect& area);
 
+    // The stamp mark and the header and footer of a logical page, drawn
+    // into ctx after its content and border. On a half-resolution slice the
+    // sheet's sizes are halved for the call only: the driver's stay as
+    // they were.
+    void doSecurityFunctions(platform::gfx::Context* ctx, int pageNumber, const platform::gfx::Rect& rect,
+                             int16_t mode);
+    // The rectangle the header and footer are drawn in (ctx is not read).
+    void getHeaderRect(platform::gfx::Context* ctx, platform::gfx::Rect* area);
+
     // Asked before each buffer the job allocates for its sheets (the sheet
     // bitmap, then a page printer's buffers, or on the library road the
     // sheet's image and the page's band buffers); false refuses it as if
@@ -119,6 +129,7 @@ protected:
     bool stopRequested() override;
 
     int doPrintPages();
+    CmxMarkPlace markPlace();
     int displaySlice(int cell);
     int drawPage(int page);
     void layoutBorder();
