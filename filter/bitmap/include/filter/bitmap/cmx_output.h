@@ -91,7 +91,7 @@ public:
 
     // Tiles the trust pattern (RGB in colour, gray otherwise) of the tile's
     // size over area into ctx, shifted by the margin; ctx's graphics state
-    // is as it was after. Nothing calls it: this road draws no trust mark.
+    // is as it was after.
     void doTrustTilingPattern(platform::gfx::Context* ctx, const uint8_t* data, const platform::gfx::Rect& tile,
                               const platform::gfx::Rect& area);
 
@@ -133,6 +133,9 @@ protected:
     int displaySlice(int cell);
     int drawPage(int page);
     void layoutBorder();
+    // The trust pattern over the sheet side when the job puts it there:
+    // alignment 0 at the side's start, 1 at its end.
+    void sheetTrust(int alignment);
     int doPrintPage(filter::job::PageController& pc, int cell);
     // The page printer of the model on the complete sheet: its result.
     virtual int printSheet(filter::job::PageController& pc);
