@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +201,65 @@ TEST_F(CmxDrvMarksTest, HostMonoTwoUpTextStampsTakeTheStandardFormWhereNoneIsGiv
         const auto Y = static_cast<int>(std::trunc(20 + (1400.0 - 480.0 - row.oY) - 12 - 60));
         EXPECT_EQ(lines[2], "text at " + std::to_string(X) + "," + std::to_string(Y) + " angle 0");
     }
+}
+
+// Worked placements on a 600 dpi page of 4960 x 7016 dots, the slice at
+// the context's origin.
+TEST_F(CmxDrvMarksTest, WorkedPlacementsOnAFullPage)
+{
+    const auto& m = sheet_->context().ctm();
+    ASSERT_EQ(m.b, 0);
+    ASSERT_EQ(m.c, 0);
+    sheet_->context().translateCTM(-m.tx / m.a, -m.ty / m.d);
+    ASSERT_EQ(oX(), 0);
+    ASSERT_EQ(oY(), 0);
+    security_.textBounds = Rect::make(0, 20, 500, 100);
+    struct Row {
+        const char* name;
+        int16_t type;
+        int margin;  // M1 = M2
+        bool border;
+        Rect frame;
+        std::string drawn;
+    };
+    const Row rows[] = {
+        {"picture stamp", 5, 0, false, Rect::make(0, 0, 1, 1),
+         "watermark " + rect(600, 5816, 1200, 600) + " in " + rect(0, 0, 4960, 7016)},
+        // x: + M, then + M1 for the border; y: + M1.
+        {"picture stamp with a border", 5, 10, true, Rect::make(5, 5, 100, 100),
+         "watermark " + rect(630, 5826, 1200, 600) + " in " + rect(5, 5, 100, 100)},
+        {"user text", 3, 0, false, Rect::make(0, 0, 1, 1), "text at 600,6336 angle 0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        watermark(row.type);
+        user().layout.printFrame = row.border ? 1 : 0;
+        frame_ = row.frame;
+        place_ = {4960, 7016, row.margin, row.margin, 0, 0, 600, 1.0, &frame_, nullptr};
+        const Lines lines = run(1);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[2], row.drawn);
+    }
+    // The preset text is centred in the page rectangle by its frame.
+    watermark(2);
+    security_.textBounds = Rect::make(0, 10, 800, 120);
+    user().layout.printFrame = 0;
+    place_ = {2480, 3508, 0, 0, 0, 0, 600, 1.0, &frame_, nullptr};
+    const Lines lines = run(1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "text at 840,1704 angle 0"), lines.end()) << lines.back();
+
+    // Host-based mono, landscape, neither sideways nor turned, 4-up: the
+    // slice's x becomes H - x before the text is placed.
+    build([](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mHostbasedPrinter = 1; });
+    sheet_->context().translateCTM(-sheet_->context().ctm().tx / sheet_->context().ctm().a,
+                                   -sheet_->context().ctm().ty / sheet_->context().ctm().d);
+    params_->setIsLandScape(1);
+    security_.textBounds = Rect::make(0, 20, 500, 100);
+    watermark(3);
+    user().layout.layoutPage = 4;
+    place_ = {4960, 7016, 0, 0, 0, 0, 600, 1.0, &frame_, nullptr};
+    EXPECT_EQ(run(1).back(), "text at -6416,6336 angle 0");
 }
 
 // A half-resolution slice of a 1200 dpi job: sizes, margins and the
