@@ -279,8 +279,8 @@ TEST_F(CmxDrvMarksTest, AHalfResolutionSliceHalvesOnce)
     watermark(5);
     // (72, 72, 144, 72) pt at 600 dpi; M = 30 + 30 moves x; W + M, H + M.
     const double Y = 20 + (700 - 600 - oY()) - 600;
-    EXPECT_EQ(run(1), (Lines{"mode 4", "stamp info",
-                             "watermark " + rect(660, Y, 1200, 600) + " in " + rect(0, 0, 560, 760)}));
+    EXPECT_EQ(run(1),
+              (Lines{"mode 4", "stamp info", "watermark " + rect(660, Y, 1200, 600) + " in " + rect(0, 0, 560, 760)}));
     watermark(8);
     params_->userParams().securityInfo().stampTextRect = {5, 6, 72, 36};
     const Lines lines = run(1);

@@ -801,14 +801,14 @@ TEST(CmxTrustTiles, TheBitmapRoadTilesTheSheetUnderOrOverItsPage)
         std::vector<int> drawn;
         filter::pagelang::testing::MemoryWriter* writer = nullptr;
         testing::internal::CaptureStderr();
-        TrustProbe out("-", nullptr, nullptr, *job, std::make_unique<MarkerDocument>(1, &drawn), memoryWriter(&writer),
-                       [] { return false; },
-                       [&tile](filter::job::GlobalVPParams&) {
-                           auto s = std::make_unique<security_standin::RecordingSecurity>();
-                           s->trustPatternRecord =
-                               security_standin::patternRecord(3, 2, 8, std::vector<uint8_t>(tile, tile + 6));
-                           return std::unique_ptr<filter::security::MarkDrawer>(std::move(s));
-                       });
+        TrustProbe out(
+            "-", nullptr, nullptr, *job, std::make_unique<MarkerDocument>(1, &drawn), memoryWriter(&writer),
+            [] { return false; },
+            [&tile](filter::job::GlobalVPParams&) {
+                auto s = std::make_unique<security_standin::RecordingSecurity>();
+                s->trustPatternRecord = security_standin::patternRecord(3, 2, 8, std::vector<uint8_t>(tile, tile + 6));
+                return std::unique_ptr<filter::security::MarkDrawer>(std::move(s));
+            });
         ASSERT_TRUE(out.isOK());
         out.doPrint();
         const std::string err = testing::internal::GetCapturedStderr();

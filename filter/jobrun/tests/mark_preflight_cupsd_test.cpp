@@ -49,8 +49,8 @@ struct Mark {
 const std::vector<std::string> kTextStamp = {"KlxpageStampMarkSwitch=1", "KlxpageStampType=3",
                                              "KlxpageStampTextString=" + nibbles("Entwurf"),
                                              "KlxpageStampTextFontName=LiberationSans"};
-const std::vector<std::string> kHeaders = {"KlxpagePrintHeader=1", "KlxpageHeaderLeft=2",  "KlxpageHeaderCenter=1",
-                                           "KlxpageHeaderRight=5", "KlxpageFooterLeft=1",  "KlxpageFooterCenter=6",
+const std::vector<std::string> kHeaders = {"KlxpagePrintHeader=1", "KlxpageHeaderLeft=2", "KlxpageHeaderCenter=1",
+                                           "KlxpageHeaderRight=5", "KlxpageFooterLeft=1", "KlxpageFooterCenter=6",
                                            "KlxpageFooterRight=1"};
 
 const Mark kMarks[] = {
