@@ -42,6 +42,12 @@ protected:
         cmxDrvSecurityFunctions(sheet_->context(), security_, *params_, place_, page, rect, 4);
         return security_.lines;
     }
+    void orient(bool landscape, bool rotate180, bool sideways)
+    {
+        params_->setIsLandScape(landscape ? 1 : 0);
+        user().pageSetup.rotate180 = rotate180 ? 1 : 0;
+        params_->setSideTransport(sideways ? 1 : 0);
+    }
     double oX() const { return sheet_->context().ctm().tx; }
     double oY() const { return sheet_->context().ctm().ty; }
     // A watermark stamp of type t at (72, 72) points, 144 x 72.
@@ -158,9 +164,7 @@ TEST_F(CmxDrvMarksTest, HostMonoTwoUpPlacementsArePinned)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        params_->setIsLandScape(row.landscape ? 1 : 0);
-        user().pageSetup.rotate180 = row.rotate180 ? 1 : 0;
-        params_->setSideTransport(row.sideways ? 1 : 0);
+        orient(row.landscape, row.rotate180, row.sideways);
         const Lines lines = run(1);
         ASSERT_EQ(lines.size(), 3u);
         // y = 600 - M; B = 1640 - 2M; X stays x.
@@ -191,9 +195,7 @@ TEST_F(CmxDrvMarksTest, HostMonoTwoUpTextStampsTakeTheStandardFormWhereNoneIsGiv
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        params_->setIsLandScape(row.landscape ? 1 : 0);
-        user().pageSetup.rotate180 = row.rotate180 ? 1 : 0;
-        params_->setSideTransport(row.sideways ? 1 : 0);
+        orient(row.landscape, row.rotate180, row.sideways);
         const Lines lines = run(1);
         ASSERT_EQ(lines.size(), 3u);
         // Bounds (0, -2, 40, 10): dy = 12; y = 600 - M, B = 1640 - 2M.
