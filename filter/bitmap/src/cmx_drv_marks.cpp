@@ -1,4 +1,4 @@
-// Stamp mark and header/footer placement on the bitmap-to-library path.
+// Stamp mark and header/footer placement on the two bitmap paths.
 
 #include "filter/bitmap/cmx_drv_marks.h"
 
@@ -53,6 +53,22 @@ bool stampPage(const filter::job::GlobalVPParams& g, const CmxMarkPlace& place, 
     return page == (g.getPDEpageSelection() == 2 ? 2 : 1);
 }
 
+// The sheet's sizes for one call: halved once on a half-resolution slice,
+// each margin on its own as the slice's layout halves them.
+struct Sizes {
+    int W, H, m, M;
+    double half;  // what values in the sheet's dots are multiplied by
+};
+
+Sizes sizesOf(const CmxMarkPlace& place)
+{
+    if (place.halfResolution) {
+        return {place.pageWidth / 2, place.pageHeight / 2, place.bottomMargin / 2,
+                place.bottomMargin / 2 + place.topMargin / 2, 0.5};
+    }
+    return {place.pageWidth, place.pageHeight, place.bottomMargin, place.bottomMargin + place.topMargin, 1.0};
+}
+
 }  // namespace
 
 void transformDeltaDPI(double cellDpi, float x, float y, float* outX, float* outY)
@@ -66,18 +82,20 @@ Rect cmxDrvHeaderRect(const filter::job::GlobalVPParams& g, const CmxMarkPlace& 
     const int R = g.getResolution();
     const double gap = R == 600 ? 12 : R == 1200 ? 24 : 6;
     const double k = R == 600 ? 32 : R == 1200 ? 64 : 16;
-    const int M = place.bottomMargin + place.topMargin;
+    const Sizes z = sizesOf(place);
     const bool swap = pairUp(g.getPDElayoutPage());
-    const double bw = swap ? place.pageHeight : place.pageWidth;
-    const double bh = swap ? place.pageWidth : place.pageHeight;
+    const double bw = swap ? z.H : z.W;
+    const double bh = swap ? z.W : z.H;
     const double s = place.cellScale;
     if (s == 1.0) {
-        return Rect::make(M, M, bw, bh);
+        return Rect::make(z.M, z.M, bw, bh);
     }
-    const double ex = std::max(0.0, g.getmCmxBorderX() * 0.5 - k) + gap / s;
-    const double ey = std::max(0.0, g.getmCmxBorderY() * 0.5 - k) + gap / s;
-    return Rect::make(static_cast<float>(M - ex), static_cast<float>(M - ey), static_cast<float>(bw + 2 * gap / s),
-                      static_cast<float>(bh + 2 * gap / s));
+    // The sizes are halved already: the border and gap once more, no more.
+    const double ex = (std::max(0.0, g.getmCmxBorderX() * 0.5 - k) + gap / s) * z.half;
+    const double ey = (std::max(0.0, g.getmCmxBorderY() * 0.5 - k) + gap / s) * z.half;
+    const double grow = 2 * gap / s * z.half;
+    return Rect::make(static_cast<float>(z.M - ex), static_cast<float>(z.M - ey), static_cast<float>(bw + grow),
+                      static_cast<float>(bh + grow));
 }
 
 void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, filter::security::MarkDrawer& security,
@@ -99,12 +117,14 @@ void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, filter::security::Mark
         end();
         return;
     }
-    const int W = place.pageWidth;
-    const int H = place.pageHeight;
-    const int M = place.bottomMargin + place.topMargin;
-    const int m = place.bottomMargin;
+    const Sizes z = sizesOf(place);
+    const int W = z.W;
+    const int H = z.H;
+    const int M = z.M;
+    const int m = z.m;
     const int N = g.getPDElayoutPage();
-    const int R = g.getResolution();
+    // The conversions work at the slice's resolution.
+    const int R = place.halfResolution ? g.getResolution() / 2 : g.getResolution();
     const bool border = g.getPDEprintFrame() != 0;
     Model md{};
     md.host = g.isDependHostbase() != 0;
@@ -113,12 +133,9 @@ void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, filter::security::Mark
     md.rotate180 = g.isPDErotate180() != 0;
     md.sideways = g.isSideTransport() != 0;
 
-    if (g.isPDEstampMark() != 0) {
+    // A chosen stamp of type 0 is no stamp; a chosen header still prints.
+    if (g.isPDEstampMark() != 0 && g.getPDEstampType() > 0) {
         const int t = g.getPDEstampType();
-        if (t <= 0) {
-            end();
-            return;
-        }
         _UserStampInfo record{};
         double x0 = 0, y0 = 0, w0 = 0, h0 = 0;
         if (t == 1) {
@@ -319,10 +336,12 @@ void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, filter::security::Mark
                 ctx.restoreGState();
             } else {
                 if (t == kTextStamp) {
-                    // The single text is fitted to the job's text rectangle.
+                    // The single text is fitted to the job's text rectangle,
+                    // at the job's resolution even on a half-resolution slice.
                     const filter::params::SecuFloatRect text = g.getPDESecuInfStampTextRect();
+                    const int full = g.getResolution();
                     security.setAdjustStampTextRect(
-                        Rect::make(text.x, text.y, text.width * R / 72.0, text.height * R / 72.0));
+                        Rect::make(text.x, text.y, text.width * full / 72.0, text.height * full / 72.0));
                 }
                 security.drawWaterMark(ctx, frame, water);
             }

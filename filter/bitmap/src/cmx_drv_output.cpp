@@ -5,7 +5,6 @@
 
 #include <cstdio>
 
-#include "filter/bitmap/cmx_drv_marks.h"
 #include "filter/bitmap/results.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/job/page_controller.h"
@@ -218,23 +217,6 @@ void CMXtoDrvPageOutput::startPage(filter::job::PageController& pc, int32_t cell
             cache->Reset();
         }
     }
-}
-
-int CMXtoDrvPageOutput::drawCell(filter::job::PageController& pc, int32_t page, int32_t cell)
-{
-    if (const int r = CMXOutput::drawCell(pc, page, cell); r != 0) {
-        return r;
-    }
-    GlobalVPParams& g = params_;
-    if (mSecurity && (g.getDependTrustMarkSupportMode() & 0xFF) != 0 &&
-        (g.isPDEstampMark() != 0 || g.isPDEprintHeader() != 0)) {
-        g.setUnitCount(static_cast<int16_t>(pc.getUnitCount()));
-        CmxMarkPlace place{mPageWidth, mPageHeight, mBottomMargin, mTopMargin,  mSliceX,
-                           mSliceY,    mCellDpi,    mCellScale,    &mFrameRect, &pc};
-        cmxDrvSecurityFunctions(sheet_->context(), *mSecurity, g, place, page, pageRect_, 4);
-        sheet_->flush();
-    }
-    return 0;
 }
 
 int CMXtoDrvPageOutput::handOver(filter::job::PageController& pc, int32_t cell)

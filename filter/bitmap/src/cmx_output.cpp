@@ -3,6 +3,7 @@
 
 #include "filter/bitmap/cmx_output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -119,15 +120,26 @@ CMXOutput::CMXOutput(CmxPath path, const char* outputName, void* writerContext, 
     if (filter::security::marksAsked(g)) {
         mSecurity = makeSecurity ? makeSecurity(g) : std::make_unique<filter::security::Security>(g);
         filter::security::MarkRoads roads;
-        // The library road draws every stamp type and the headers into its
-        // sheets and lays the trust pattern into the library's bands; the
-        // bitmap road's mark pass is not built.
-        if (library) {
-            roads.stampTypes = filter::security::kEveryStampType;
-            roads.headers = true;
-            if ((g.getDependTrustMarkSupportMode() & filter::security::kTrustBandLayer) != 0) {
-                roads.trust = filter::security::TrustRoad::BandLayer;
-            }
+        // Both roads draw every stamp type and the headers into their
+        // sheets; the library road lays the trust pattern into the
+        // library's bands.
+        roads.stampTypes = filter::security::kEveryStampType;
+        roads.headers = true;
+        if (library && (g.getDependTrustMarkSupportMode() & filter::security::kTrustBandLayer) != 0) {
+            roads.trust = filter::security::TrustRoad::BandLayer;
+        } else if (!library) {
+            // The bitmap road tiles the sheet with the pattern's images at
+            // the start of a side (under its pages) or at its end (over them).
+            int width = 0;
+            int height = 0;
+            g.getPaperSize(&width, &height);
+            filter::security::PagePassTrust sheet;
+            sheet.colour = g.isPDEcolor() != 0;
+            sheet.support = g.getDependTrustMarkSupportMode();
+            sheet.areaWidth = std::max(width, 0);
+            sheet.areaHeight = std::max(height, 0);
+            roads.trust = filter::security::TrustRoad::ImageTiles;
+            roads.pagePass = sheet;
         }
         if (!mSecurity->preflight(roads)) {
             failed_ = true;
@@ -757,6 +769,29 @@ void CMXOutput::doTrustTilingPattern(platform::gfx::Context* ctx, const uint8_t*
     ctx->restoreGState();
 }
 
+void CMXOutput::sheetTrust(int alignment)
+{
+    const TintBlockDataImage* pattern = mSecurity ? mSecurity->trustPattern() : nullptr;
+    if (path_ != CmxPath::Bitmap || pattern == nullptr ||
+        mSecurity->trustRoad() != filter::security::TrustRoad::ImageTiles ||
+        static_cast<uint8_t>(params_.getPDEtrustMarkAlignment()) != alignment) {
+        return;
+    }
+    auto& ctx = sheet_->context();
+    ctx.saveGState();
+    // In the sheet's own space, whatever cell was placed last.
+    if (mCTMSaved) {
+        ctx.concatCTM(mInverseCTM);
+    }
+    const auto [w, h] = bitmapSize();
+    const int M = mBottomMargin + mTopMargin;
+    doTrustTilingPattern(&ctx, filter::security::trustPatternData(*pattern),
+                         platform::gfx::Rect::make(0, 0, pattern->width, pattern->height),
+                         platform::gfx::Rect::make(0, 0, w + M, h + M));
+    ctx.restoreGState();
+    sheet_->flush();
+}
+
 void CMXOutput::layoutBorder()
 {
     const int frameCode = params_.getPDEprintFrame();
@@ -810,11 +845,12 @@ void CMXOutput::layoutBorder()
     ctx.restoreGState();
 }
 
-int CMXOutput::drawCell(filter::job::PageController&, int32_t page, int32_t cell)
+int CMXOutput::drawCell(filter::job::PageController& pc, int32_t page, int32_t cell)
 {
     const int nUp = params_.getPDElayoutPage();
     if (nUp >= 1 && (cell - 1) % nUp == 0) {
         clearSheet();
+        sheetTrust(0);
     }
     if (const int r = displaySlice(cell); r != 0) {
         return r;
@@ -823,8 +859,39 @@ int CMXOutput::drawCell(filter::job::PageController&, int32_t page, int32_t cell
         return r;
     }
     layoutBorder();
+    GlobalVPParams& g = params_;
+    if (mSecurity && (g.getDependTrustMarkSupportMode() & 0xFF) != 0 &&
+        (g.isPDEstampMark() != 0 || g.isPDEprintHeader() != 0)) {
+        g.setUnitCount(static_cast<int16_t>(pc.getUnitCount()));
+        doSecurityFunctions(&sheet_->context(), page, pageRect_, 4);
+    }
     sheet_->flush();
     return 0;
+}
+
+CmxMarkPlace CMXOutput::markPlace()
+{
+    CmxMarkPlace place{mPageWidth, mPageHeight, mBottomMargin, mTopMargin,  mSliceX,
+                       mSliceY,    mCellDpi,    mCellScale,    &mFrameRect, mPageController};
+    place.halfResolution = mHalfResolution;
+    return place;
+}
+
+void CMXOutput::doSecurityFunctions(platform::gfx::Context* ctx, int pageNumber, const platform::gfx::Rect& rect,
+                                    int16_t mode)
+{
+    if (ctx == nullptr || !mSecurity) {
+        return;
+    }
+    CmxMarkPlace place = markPlace();
+    cmxDrvSecurityFunctions(*ctx, *mSecurity, params_, place, pageNumber, rect, mode);
+}
+
+void CMXOutput::getHeaderRect(platform::gfx::Context* /*ctx*/, platform::gfx::Rect* area)
+{
+    if (area != nullptr) {
+        *area = cmxDrvHeaderRect(params_, markPlace());
+    }
 }
 
 int CMXOutput::handOver(filter::job::PageController& pc, int32_t cell)
@@ -964,6 +1031,7 @@ int CMXOutput::doPrintPage(filter::job::PageController& pc, int)
     if (!hostBased() && g.isDependDumbModeUsesKLXPAGE() != 0) {
         writer_->printColorSpase(g.isPDEcolor());
     }
+    sheetTrust(1);
     const int result = printSheet(pc);
     if (result < 0 && !failed_ && !stopRequested()) {
         fail(result == kBitmapCoderFailed ? "The raster of a page could not be compressed; the job ends here"

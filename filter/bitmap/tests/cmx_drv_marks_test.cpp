@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ protected:
         security_.lines.clear();
         cmxDrvSecurityFunctions(sheet_->context(), security_, *params_, place_, page, rect, 4);
         return security_.lines;
+    }
+    void orient(bool landscape, bool rotate180, bool sideways)
+    {
+        params_->setIsLandScape(landscape ? 1 : 0);
+        user().pageSetup.rotate180 = rotate180 ? 1 : 0;
+        params_->setSideTransport(sideways ? 1 : 0);
     }
     double oX() const { return sheet_->context().ctm().tx; }
     double oY() const { return sheet_->context().ctm().ty; }
@@ -102,11 +109,11 @@ TEST_F(CmxDrvMarksTest, AZeroScaleDrawsNoMarkAndWarnsOnce)
     EXPECT_EQ(err.find('\n'), err.size() - 1);
 }
 
-TEST_F(CmxDrvMarksTest, StampTypeZeroDropsTheHeaderTooButNoStampKeepsIt)
+TEST_F(CmxDrvMarksTest, StampTypeZeroDrawsNoStampButKeepsTheHeader)
 {
     user().layout.printHeader = 1;
     watermark(0);
-    EXPECT_EQ(run(1), Lines{"mode 4"});
+    EXPECT_EQ(run(1), (Lines{"mode 4", "header " + rect(120, 120, 1000, 1400)}));
     user().layout.stampMark = 0;
     EXPECT_EQ(run(1).size(), 2u);
     // A record of another type ends the marks the same way.
@@ -152,12 +159,12 @@ TEST_F(CmxDrvMarksTest, HostMonoTwoUpPlacementsArePinned)
         {"landscape", true, false, false, false, 1400 - x, y},
         {"portrait sideways", false, false, true, true, x, 1000 - y},
         {"landscape 180", true, true, false, true, x, 1000 - y},
+        {"portrait", false, false, false, false, x, y},
+        {"landscape 180 sideways", true, true, true, false, 1000 - x, 1400 - y},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        params_->setIsLandScape(row.landscape ? 1 : 0);
-        user().pageSetup.rotate180 = row.rotate180 ? 1 : 0;
-        params_->setSideTransport(row.sideways ? 1 : 0);
+        orient(row.landscape, row.rotate180, row.sideways);
         const Lines lines = run(1);
         ASSERT_EQ(lines.size(), 3u);
         // y = 600 - M; B = 1640 - 2M; X stays x.
@@ -165,6 +172,131 @@ TEST_F(CmxDrvMarksTest, HostMonoTwoUpPlacementsArePinned)
         const double Y = static_cast<float>(20 + (1400.0f - 480.0f - static_cast<float>(o)) - 600);
         EXPECT_EQ(lines[2], "watermark " + rect(600, Y, 1200, 600) + " in " + rect(0, 0, 1240, 1640));
     }
+}
+
+TEST_F(CmxDrvMarksTest, HostMonoTwoUpTextStampsTakeTheStandardFormWhereNoneIsGiven)
+{
+    build([](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mHostbasedPrinter = 1; });
+    watermark(3);
+    security_.stamp.fontSize = 12;
+    user().layout.layoutPage = 2;
+    struct Row {
+        const char* name;
+        bool landscape, rotate180, sideways;
+        double oX, oY;
+    };
+    const double x = oX();
+    const double y = oY();
+    const Row rows[] = {
+        {"portrait 180 sideways", false, true, true, 1400 - x, y},
+        {"portrait 180", false, true, false, 1000 - x, 1400 - y},
+        {"landscape sideways", true, false, true, x, y},
+        {"landscape", true, false, false, 1400 - x, y},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        orient(row.landscape, row.rotate180, row.sideways);
+        const Lines lines = run(1);
+        ASSERT_EQ(lines.size(), 3u);
+        // Bounds (0, -2, 40, 10): dy = 12; y = 600 - M, B = 1640 - 2M.
+        const auto X = static_cast<int>(600 + 10 + 0 - row.oX);
+        const auto Y = static_cast<int>(std::trunc(20 + (1400.0 - 480.0 - row.oY) - 12 - 60));
+        EXPECT_EQ(lines[2], "text at " + std::to_string(X) + "," + std::to_string(Y) + " angle 0");
+    }
+}
+
+// Worked placements on a 600 dpi page of 4960 x 7016 dots, the slice at
+// the context's origin.
+TEST_F(CmxDrvMarksTest, WorkedPlacementsOnAFullPage)
+{
+    const auto& m = sheet_->context().ctm();
+    ASSERT_EQ(m.b, 0);
+    ASSERT_EQ(m.c, 0);
+    sheet_->context().translateCTM(-m.tx / m.a, -m.ty / m.d);
+    ASSERT_EQ(oX(), 0);
+    ASSERT_EQ(oY(), 0);
+    security_.textBounds = Rect::make(0, 20, 500, 100);
+    struct Row {
+        const char* name;
+        int16_t type;
+        int margin;  // M1 = M2
+        bool border;
+        Rect frame;
+        std::string drawn;
+    };
+    const Row rows[] = {
+        {"picture stamp", 5, 0, false, Rect::make(0, 0, 1, 1),
+         "watermark " + rect(600, 5816, 1200, 600) + " in " + rect(0, 0, 4960, 7016)},
+        // x: + M, then + M1 for the border; y: + M1.
+        {"picture stamp with a border", 5, 10, true, Rect::make(5, 5, 100, 100),
+         "watermark " + rect(630, 5826, 1200, 600) + " in " + rect(5, 5, 100, 100)},
+        {"user text", 3, 0, false, Rect::make(0, 0, 1, 1), "text at 600,6336 angle 0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        watermark(row.type);
+        user().layout.printFrame = row.border ? 1 : 0;
+        frame_ = row.frame;
+        place_ = {4960, 7016, row.margin, row.margin, 0, 0, 600, 1.0, &frame_, nullptr};
+        const Lines lines = run(1);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[2], row.drawn);
+    }
+    // The preset text is centred in the page rectangle by its frame.
+    watermark(2);
+    security_.textBounds = Rect::make(0, 10, 800, 120);
+    user().layout.printFrame = 0;
+    place_ = {2480, 3508, 0, 0, 0, 0, 600, 1.0, &frame_, nullptr};
+    const Lines lines = run(1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "text at 840,1704 angle 0"), lines.end()) << lines.back();
+
+    // Host-based mono, landscape, neither sideways nor turned, 4-up: the
+    // slice's x becomes H - x before the text is placed.
+    build([](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mHostbasedPrinter = 1; });
+    sheet_->context().translateCTM(-sheet_->context().ctm().tx / sheet_->context().ctm().a,
+                                   -sheet_->context().ctm().ty / sheet_->context().ctm().d);
+    params_->setIsLandScape(1);
+    security_.textBounds = Rect::make(0, 20, 500, 100);
+    watermark(3);
+    user().layout.layoutPage = 4;
+    place_ = {4960, 7016, 0, 0, 0, 0, 600, 1.0, &frame_, nullptr};
+    EXPECT_EQ(run(1).back(), "text at -6416,6336 angle 0");
+}
+
+// A half-resolution slice of a 1200 dpi job: sizes, margins and the
+// conversions at 600 dpi; the text rectangle at 1200; the header area
+// halved once.
+TEST_F(CmxDrvMarksTest, AHalfResolutionSliceHalvesOnce)
+{
+    params_ = renderdev_test::makeModelJob(
+        [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+            env.mResolutionList[0] = 3;
+            env.mResolutionDefault = 3;
+        },
+        "KlxpageResolution=3");
+    ASSERT_EQ(params_->getResolution(), 1200);
+    user().layout.layoutPage = 1;
+    place_.halfResolution = true;
+    watermark(5);
+    // (72, 72, 144, 72) pt at 600 dpi; M = 30 + 30 moves x; W + M, H + M.
+    const double Y = 20 + (700 - 600 - oY()) - 600;
+    EXPECT_EQ(run(1),
+              (Lines{"mode 4", "stamp info", "watermark " + rect(660, Y, 1200, 600) + " in " + rect(0, 0, 560, 760)}));
+    watermark(8);
+    params_->userParams().securityInfo().stampTextRect = {5, 6, 72, 36};
+    const Lines lines = run(1);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "adjust text " + rect(5, 6, 1200, 600));
+
+    user().layout.stampMark = 0;
+    user().layout.printHeader = 1;
+    EXPECT_EQ(run(1), (Lines{"mode 4", "header " + rect(60, 60, 500, 700)}));
+    place_.cellScale = 0.5;
+    // 1200 dpi gap 24 / 0.5, halved once: 24 further out, 48 wider.
+    EXPECT_EQ(run(1), (Lines{"mode 4", "header " + rect(36, 36, 548, 748)}));
+    EXPECT_EQ(place_.pageWidth, 1000);
+    EXPECT_EQ(place_.bottomMargin, 60);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "filter/pagelang/testing/memory_writer.h"
 #include "hb_fixture.h"
 #include "platform/gfx/context.h"
+#include "security_standin/recording_security.h"
 #include "test_support/klxpage_decoder.h"
 
 namespace {
@@ -758,6 +759,81 @@ TEST(CmxTrustTiles, TheAreaIsTiledFromTheTopDown)
     ctx->setFillColor(platform::gfx::Color{0, 0, 0, 1});
     ctx->fillRect(platform::gfx::Rect::make(-margin, -margin, 1, 1));
     EXPECT_EQ(pixels[(kHeight - 1) * kWidth * 4], 0);
+}
+
+// The trust pattern on the bitmap road: tiled over the sheet from its
+// origin less the margin, under the page at alignment 0 (the marker stays
+// black) and over it at 1 (every dot is the pattern's).
+class TrustProbe : public CMXOutput {
+public:
+    using CMXOutput::CMXOutput;
+    std::vector<std::vector<int>> rows;  // first channel, rows from the top
+
+private:
+    int printSheet(filter::job::PageController& pc) override
+    {
+        const int pixel = sheet_->kind() == filter::bitmap::SheetBitmap::Kind::RGB ? 4 : 1;
+        const int width = bitmapSize().first;
+        rows.clear();
+        for (int y = 0; y < sheet_->height(); ++y) {
+            const uint8_t* row = sheet_->data() + static_cast<size_t>(y) * sheet_->bytesPerRow();
+            std::vector<int> line;
+            for (int x = 0; x < width; ++x) {
+                line.push_back(row[static_cast<size_t>(x) * pixel]);
+            }
+            rows.push_back(std::move(line));
+        }
+        return CMXOutput::printSheet(pc);
+    }
+};
+
+TEST(CmxTrustTiles, TheBitmapRoadTilesTheSheetUnderOrOverItsPage)
+{
+    const uint8_t tile[6] = {130, 160, 190, 220, 250, 140};  // 3 x 2 gray
+    for (const int alignment : {0, 1}) {
+        SCOPED_TRACE(alignment);
+        auto job = pageLanguageJob(1);
+        job->userParams().record().layout.security.isTrustMark = 1;
+        job->userParams().record().layout.security.trustMarkAlignment = static_cast<int8_t>(alignment);
+        short a = 0, b = 0, c = 0, d = 0;
+        job->getMargin(&a, &b, &c, &d);
+        const int margin = a + c;
+        std::vector<int> drawn;
+        filter::pagelang::testing::MemoryWriter* writer = nullptr;
+        testing::internal::CaptureStderr();
+        TrustProbe out(
+            "-", nullptr, nullptr, *job, std::make_unique<MarkerDocument>(1, &drawn), memoryWriter(&writer),
+            [] { return false; },
+            [&tile](filter::job::GlobalVPParams&) {
+                auto s = std::make_unique<security_standin::RecordingSecurity>();
+                s->trustPatternRecord = security_standin::patternRecord(3, 2, 8, std::vector<uint8_t>(tile, tile + 6));
+                return std::unique_ptr<filter::security::MarkDrawer>(std::move(s));
+            });
+        ASSERT_TRUE(out.isOK());
+        out.doPrint();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("ERROR:"), std::string::npos) << err;
+        ASSERT_FALSE(out.rows.empty());
+        size_t black = 0;
+        size_t other = 0;
+        for (size_t y = 0; y < out.rows.size(); ++y) {
+            for (size_t x = 0; x < out.rows[y].size(); ++x) {
+                const int want = tile[(y % 2) * 3 + (x + static_cast<size_t>(margin)) % 3];
+                const int got = out.rows[y][x];
+                if (got == want) {
+                    continue;
+                }
+                got == 0 ? ++black : ++other;
+            }
+        }
+        EXPECT_EQ(other, 0u);
+        // The marker is an inch square at 300 dpi, cut by the sheet.
+        if (alignment == 0) {
+            EXPECT_GT(black, 10000u);
+        } else {
+            EXPECT_EQ(black, 0u);
+        }
+    }
 }
 
 }  // namespace

@@ -27,44 +27,39 @@ struct Device {
     const char* name;
     int model;
     const char* printMode;
+    bool prints;  // the sample prints there at all
 };
 
 // The page-language device, the rendering-library device and the bitmap
-// path, each on a sample model that reaches it. The two vector devices and
-// the bitmaps through the rendering library (no sample model prints so)
-// draw stamps and headers; the bitmap path does not.
+// path, each on a sample model that reaches it. All of them draw stamps and
+// headers.
 const Device kDevices[] = {
-    {"page-language device", 189, "KlxpagePrintingMode=3"},
-    {"rendering-library device", 165, "KlxpagePrintingMode=2"},
-    {"bitmap path", 169, "KlxpagePrintingMode=4"},
-    {"bitmap path of a set 04 model", 384, "KlxpagePrintingMode=4"},
+    {"page-language device", 189, "KlxpagePrintingMode=3", true},
+    {"rendering-library device", 165, "KlxpagePrintingMode=2", true},
+    {"bitmap path", 169, "KlxpagePrintingMode=4", true},
+    {"bitmap path of a set 04 model", 384, "KlxpagePrintingMode=4", false},
 };
 
 struct Mark {
     const char* name;
     std::vector<std::string> options;
     const char* option;  // named on the "ERROR:" line
-    bool bitmapOnly;     // refused by the bitmap path alone
 };
 
+const std::vector<std::string> kTextStamp = {"KlxpageStampMarkSwitch=1", "KlxpageStampType=3",
+                                             "KlxpageStampTextString=" + nibbles("Entwurf"),
+                                             "KlxpageStampTextFontName=LiberationSans"};
+const std::vector<std::string> kHeaders = {"KlxpagePrintHeader=1", "KlxpageHeaderLeft=2", "KlxpageHeaderCenter=1",
+                                           "KlxpageHeaderRight=5", "KlxpageFooterLeft=1", "KlxpageFooterCenter=6",
+                                           "KlxpageFooterRight=1"};
+
 const Mark kMarks[] = {
-    {"a text stamp",
-     {"KlxpageStampMarkSwitch=1", "KlxpageStampType=3", "KlxpageStampTextString=" + nibbles("Entwurf"),
-      "KlxpageStampTextFontName=LiberationSans"},
-     "(KlxpageStamp",
-     true},
-    {"a picture stamp without its file", {"KlxpageStampMarkSwitch=1", "KlxpageStampType=4"}, "(KlxpageStamp", false},
-    {"headers and footers",
-     {"KlxpagePrintHeader=1", "KlxpageHeaderLeft=2", "KlxpageHeaderCenter=1", "KlxpageHeaderRight=5",
-      "KlxpageFooterLeft=1", "KlxpageFooterCenter=6", "KlxpageFooterRight=1"},
-     "(KlxpagePrintHeader)",
-     true},
+    {"a picture stamp without its file", {"KlxpageStampMarkSwitch=1", "KlxpageStampType=4"}, "(KlxpageStamp"},
     // No model has a French pattern table: where the device lays the trust
     // pattern, the table is what is missing.
     {"a trust mark",
      {"KlxpageTrustMarkSwitch=1", "KlxpageTrustMarkLocalizeName=" + nibbles("French")},
-     "(KlxpageTrustMark",
-     false},
+     "(KlxpageTrustMark"},
 };
 
 class MarkPreflightRun : public filter_alone::FilterAloneRun {
@@ -80,11 +75,7 @@ using filter_alone::count;
 TEST_F(MarkPreflightRun, EachDeviceRefusesAMarkItCannotPrintBeforeItsFirstByte)
 {
     for (const Device& device : kDevices) {
-        const bool bitmapPath = std::string(device.printMode) == "KlxpagePrintingMode=4";
         for (const Mark& mark : kMarks) {
-            if (mark.bitmapOnly && !bitmapPath) {
-                continue;
-            }
             SCOPED_TRACE(std::string(mark.name) + " on the " + device.name);
             std::vector<std::string> options = mark.options;
             options.emplace_back(device.printMode);
@@ -115,20 +106,29 @@ TEST_F(MarkPreflightRun, AStampOnAModelWithoutMarksIsRefusedToo)
     EXPECT_EQ(sim_.received(), "");
 }
 
-// The page-language device prints a text stamp and headers: the job goes
-// to the printer whole.
-TEST_F(MarkPreflightRun, ThePageLanguageDevicePrintsAStampAndHeaders)
+// Each device prints a text stamp and headers: the job goes to the printer
+// whole.
+TEST_F(MarkPreflightRun, EachDevicePrintsAStampAndHeaders)
 {
-    std::vector<std::string> options = kMarks[0].options;
-    options.insert(options.end(), kMarks[2].options.begin(), kMarks[2].options.end());
-    options.emplace_back("KlxpagePrintingMode=3");
-    const auto run = printAlone(189, options);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(count(run.err, "ERROR:"), 0u) << run.err;
-    EXPECT_NE(run.err.find("PAGE:"), std::string::npos) << run.err;
-    // The stamp and the three header items each go as an image of their own.
-    const std::string& stream = sim_.received().empty() ? run.out : sim_.received();
-    EXPECT_EQ(count(stream, "scrI"), 4u) << stream.size();
+    for (const Device& device : kDevices) {
+        if (!device.prints) {
+            continue;
+        }
+        SCOPED_TRACE(device.name);
+        std::vector<std::string> options = kTextStamp;
+        options.insert(options.end(), kHeaders.begin(), kHeaders.end());
+        options.emplace_back(device.printMode);
+        const auto run = printAlone(device.model, options);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(count(run.err, "ERROR:"), 0u) << run.err;
+        EXPECT_NE(run.err.find("PAGE:"), std::string::npos) << run.err;
+        if (device.model == 189) {
+            // The stamp and the three header items each go as an image of
+            // their own.
+            const std::string& stream = sim_.received().empty() ? run.out : sim_.received();
+            EXPECT_EQ(count(stream, "scrI"), 4u) << stream.size();
+        }
+    }
 }
 
 }  // namespace

@@ -423,7 +423,11 @@ bool Security::settleTrustRoad(const MarkRoads& roads)
 {
     const filter::job::GlobalVPParams& g = params_;
     const PagePassTrust device = roads.pagePass.value_or(PagePassTrust{});
-    const TrustRoad road = roads.pagePass ? trustRoadOf(device, trustPattern_->depth) : roads.trust;
+    // A device with one road names it; a vector device's follows from the
+    // pattern.
+    const TrustRoad road = roads.trust != TrustRoad::None ? roads.trust
+                           : roads.pagePass               ? trustRoadOf(device, trustPattern_->depth)
+                                                          : TrustRoad::None;
     if (road == TrustRoad::None) {
         return refuseTrust(kTrustSwitch, roads.pagePass ? "this printer has no road for a " +
                                                               std::to_string(trustPattern_->depth) +

@@ -59,7 +59,7 @@ bool RecordingSecurity::preflight(const filter::security::MarkRoads& roads)
 {
     using filter::security::TrustRoad;
     trustRoad_ = roads.trust;
-    if (roads.pagePass && !trustPatternRecord.empty()) {
+    if (roads.trust == TrustRoad::None && roads.pagePass && !trustPatternRecord.empty()) {
         trustRoad_ = filter::security::trustRoadOf(
             *roads.pagePass, reinterpret_cast<const TintBlockDataImage*>(trustPatternRecord.data())->depth);
     }

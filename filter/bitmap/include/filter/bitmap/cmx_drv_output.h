@@ -43,7 +43,6 @@ private:
     int libraryJobStart() override;
     void libraryJobEnd() override;
     int handOver(filter::job::PageController& pc, int32_t cell) override;
-    int drawCell(filter::job::PageController& pc, int32_t page, int32_t cell) override;
 
     bool openLibraryJob();
     void startPage(filter::job::PageController& pc, int32_t cell);

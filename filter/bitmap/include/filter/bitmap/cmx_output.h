@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "filter/bitmap/cmx_drv_marks.h"
 #include "filter/bitmap/cmx_printers.h"
 #include "filter/bitmap/cmx_sheet_loop.h"
 #include "filter/bitmap/sheet_bitmap.h"
@@ -90,9 +91,18 @@ public:
 
     // Tiles the trust pattern (RGB in colour, gray otherwise) of the tile's
     // size over area into ctx, shifted by the margin; ctx's graphics state
-    // is as it was after. Nothing calls it: this road draws no trust mark.
+    // is as it was after.
     void doTrustTilingPattern(platform::gfx::Context* ctx, const uint8_t* data, const platform::gfx::Rect& tile,
                               const platform::gfx::Rect& area);
+
+    // The stamp mark and the header and footer of a logical page, drawn
+    // into ctx after its content and border. On a half-resolution slice the
+    // sheet's sizes are halved for the call only: the driver's stay as
+    // they were.
+    void doSecurityFunctions(platform::gfx::Context* ctx, int pageNumber, const platform::gfx::Rect& rect,
+                             int16_t mode);
+    // The rectangle the header and footer are drawn in (ctx is not read).
+    void getHeaderRect(platform::gfx::Context* ctx, platform::gfx::Rect* area);
 
     // Asked before each buffer the job allocates for its sheets (the sheet
     // bitmap, then a page printer's buffers, or on the library road the
@@ -119,9 +129,13 @@ protected:
     bool stopRequested() override;
 
     int doPrintPages();
+    CmxMarkPlace markPlace();
     int displaySlice(int cell);
     int drawPage(int page);
     void layoutBorder();
+    // The trust pattern over the sheet side when the job puts it there:
+    // alignment 0 at the side's start, 1 at its end.
+    void sheetTrust(int alignment);
     int doPrintPage(filter::job::PageController& pc, int cell);
     // The page printer of the model on the complete sheet: its result.
     virtual int printSheet(filter::job::PageController& pc);

@@ -51,7 +51,8 @@ struct MarkRoads {
     // Bit n set: the device places and draws stamp type n.
     uint16_t stampTypes = 0;
     bool headers = false;
-    // The road of a device whose road does not depend on the pattern.
+    // The road of a device whose road does not depend on the pattern (with
+    // pagePass, the sheet it covers).
     TrustRoad trust = TrustRoad::None;
     // The form the trust pattern is loaded in: 0 unpacked, 5 as stored.
     int32_t trustForm = 0;
