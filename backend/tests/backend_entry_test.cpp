@@ -60,9 +60,9 @@ TEST_F(BackendEntry, SelectorFourListsDevicesOrRefusesOtherCounts)
     EXPECT_EQ(listing.result, 0);
     EXPECT_EQ(listing.out, "network tcpipvorna \"Unknown\" \"Vorna printer over TCP/IP\"\n");
 
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"tcpipvorna", "1"}, {"tcpipvorna", "1", "u", "t", "1"},
-          {"tcpipvorna", "1", "u", "t", "1", "o", "f", "x"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"tcpipvorna", "1"},
+                                                      {"tcpipvorna", "1", "u", "t", "1"},
+                                                      {"tcpipvorna", "1", "u", "t", "1", "o", "f", "x"}}) {
         SCOPED_TRACE(arguments.size());
         const Run usage = call(4, arguments);
         EXPECT_EQ(usage.result, 1);

@@ -1,6 +1,7 @@
 // The backend shim against a recording library placed under a private root.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -102,8 +103,8 @@ TEST_F(BackshimTest, MissingLibraryFailsAJobButNotOtherCalls)
 TEST_F(BackshimTest, RefusesALibraryOrFolderOthersMayWrite)
 {
     installLibrary();
-    const std::vector<fs::path> targets{root_ / kLibrary, (root_ / kLibrary).parent_path(),
-                                        root_ / "Library/Printers", root_};
+    const std::vector<fs::path> targets{root_ / kLibrary, (root_ / kLibrary).parent_path(), root_ / "Library/Printers",
+                                        root_};
     for (const fs::path& target : targets) {
         SCOPED_TRACE(target.string());
         const fs::perms before = fs::status(target).permissions();
@@ -117,6 +118,19 @@ TEST_F(BackshimTest, RefusesALibraryOrFolderOthersMayWrite)
         }
     }
     EXPECT_EQ(run({}).exitCode, 37);
+}
+
+TEST_F(BackshimTest, RefusesALibraryOfAnotherUser)
+{
+    installLibrary();
+    const uid_t other = ::geteuid() == 0 ? 65534 : 0;
+    if (::chown((root_ / kLibrary).c_str(), other, static_cast<gid_t>(-1)) != 0) {
+        GTEST_SKIP() << "cannot give the library to another user";
+    }
+    const test_support::CommandResult result = run({"1", "ann", "t", "1", "", "/tmp/f"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.rfind("ERROR: ", 0), 0u) << result.err;
+    EXPECT_FALSE(fs::exists(record_));
 }
 
 }  // namespace
