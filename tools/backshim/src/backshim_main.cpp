@@ -24,12 +24,18 @@ using Entry = int(int, int, char**);
 bool trusted(const std::filesystem::path& path)
 {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && (info.st_uid == 0 || info.st_uid == ::geteuid()) &&
-           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (::stat(path.c_str(), &info) != 0 || (info.st_uid != 0 && info.st_uid != ::geteuid())) {
+        return false;
+    }
+    // In a sticky folder others cannot rename or remove the trusted entry
+    // below it, which is checked in turn.
+    const bool sticky = S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0;
+    return sticky || (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // Code run as the scheduler's user: the library and every folder from it up
-// to the root must be root's or ours and writable by nobody else.
+// to the root must be root's or ours and writable by nobody else (a sticky
+// folder excepted).
 bool trustedLibrary(const std::filesystem::path& library, const std::filesystem::path& root)
 {
     if (!trusted(library)) {

@@ -120,6 +120,16 @@ TEST_F(BackshimTest, RefusesALibraryOrFolderOthersMayWrite)
     EXPECT_EQ(run({}).exitCode, 37);
 }
 
+TEST_F(BackshimTest, TakesALibraryBelowAStickyFolderOthersMayWrite)
+{
+    installLibrary();
+    const fs::path library = root_ / "Library";
+    fs::permissions(library, fs::perms::all | fs::perms::sticky_bit);
+    EXPECT_EQ(run({"1", "ann", "t", "1", ""}).exitCode, 37);
+    fs::permissions(library, fs::perms::sticky_bit, fs::perm_options::remove);
+    EXPECT_EQ(run({"1", "ann", "t", "1", ""}).exitCode, 1);
+}
+
 TEST_F(BackshimTest, RefusesALibraryOfAnotherUser)
 {
     installLibrary();
