@@ -1,7 +1,8 @@
 // The CUPS backend of the tcpipvorna:// and usbvorna: queues: it runs the
 // print-data relay on the job's data, which the job filter hands over
 // through standard output, so that the relay's status, lock, keep-alive and
-// cancel reset work under the scheduler. Installed under both scheme names.
+// cancel reset work under the scheduler. It is the library vornabackend;
+// the shim installed under both scheme names runs it with selector 4.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -31,6 +32,7 @@ namespace {
 constexpr int kBackendOk = 0;
 constexpr int kBackendFailed = 1;
 constexpr int kUsbNodes = 16;
+constexpr int kRunBackend = 4;
 constexpr const char* kFerlayPath = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Ferlay.framework";
 
 using SetCancel = void();
@@ -190,11 +192,8 @@ void* runRelay(void* argument)
     return nullptr;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[])
+int runBackend(int argc, char* argv[])
 {
-    std::setvbuf(stderr, nullptr, _IONBF, 0);
     const std::string scheme = schemeOf(argv[0]);
     if (argc == 1) {
         listDevices(scheme);
@@ -262,4 +261,20 @@ int main(int argc, char* argv[])
         return kBackendFailed;
     }
     return kBackendOk;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int VORNABackendEntry(int selector, int argc, char* argv[])
+{
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    if (selector != kRunBackend) {
+        std::fprintf(stderr, "ERROR: The backend library was asked for an unknown service %d\n", selector);
+        return kBackendFailed;
+    }
+    const int result = runBackend(argc, argv);
+    // The caller unloads this library next: a late cancel must not reach a
+    // handler that is gone, and there is nothing left to cancel.
+    std::signal(SIGTERM, SIG_IGN);
+    return result;
 }
