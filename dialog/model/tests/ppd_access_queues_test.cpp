@@ -50,8 +50,8 @@ for line in data.split(b'\n'):
     elif line.startswith(b'*CloseGroup'):
         group = None
     elif line.startswith(b'*OpenUI') or line.startswith(b'*JCLOpenUI'):
-        spec = line.split(b' ', 1)[1].rsplit(b':', 1)[0].strip().lstrip(b'*')
-        key, _, label = spec.partition(b'/')
+        heading = line.split(b' ', 1)[1].rsplit(b':', 1)[0].strip().lstrip(b'*')
+        key, _, label = heading.partition(b'/')
         add(group if group is not None else b'General').append(key)
         options[key] = [text(label) if label else key.decode(), []]
         current = key
@@ -65,8 +65,8 @@ for line in data.split(b'\n'):
             if key in options and all(c != 'Custom' for c, _ in options[key][1]):
                 options[key][1].append(('Custom', 'Custom'))
     elif current is not None and line.startswith(b'*' + current + b' '):
-        spec = line[len(current) + 2:].split(b':', 1)[0]
-        choice, _, label = spec.partition(b'/')
+        heading = line[len(current) + 2:].split(b':', 1)[0]
+        choice, _, label = heading.partition(b'/')
         options[current][1].append((choice.decode('ascii'), text(label) if label else choice.decode('ascii')))
 for name in order:
     for key in groups[name]:

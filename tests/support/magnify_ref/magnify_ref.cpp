@@ -49,15 +49,15 @@ struct LinearTables {
 
 // Cubic magnifier: the taps (table numbers, -1 none) of row 0 and of the
 // column sums per phase, and the second-pass weights per phase.
-struct CubicSpec {
+struct CubicKernel {
     int rowTaps[3][4];
     int columnTaps[3][4];
     int weights[3][4];
 };
 
-const CubicSpec* cubicSpec(int factor, char type)
+const CubicKernel* cubicKernel(int factor, char type)
 {
-    static const std::map<std::pair<int, char>, CubicSpec> specs = {
+    static const std::map<std::pair<int, char>, CubicKernel> kernels = {
         {{2, 'A'}, {{{-1, 1, 1, -1}}, {{0, 1, 1, 0}}, {{0, 512, 512, 0}}}},
         {{2, 'B'}, {{{0, 1, 1, 0}}, {{0, 1, 1, 0}}, {{-192, 704, 704, -192}}}},
         {{2, 'C'}, {{{0, 1, 1, 0}}, {{0, 1, 1, 0}}, {{-256, 768, 768, -256}}}},
@@ -91,8 +91,8 @@ const CubicSpec* cubicSpec(int factor, char type)
           {{0, 1, 2, 3}, {4, 5, 5, 4}, {3, 2, 1, 0}},
           {{-216, 936, 376, -72}, {-192, 704, 704, -192}, {-72, 376, 936, -216}}}},
     };
-    auto it = specs.find({factor, type});
-    return it == specs.end() ? nullptr : &it->second;
+    auto it = kernels.find({factor, type});
+    return it == kernels.end() ? nullptr : &it->second;
 }
 
 int tapSum(int** tables, const int taps[4], const int values[4])
@@ -107,7 +107,7 @@ int tapSum(int** tables, const int taps[4], const int values[4])
 
 void cubic(int f, char type, const Call& call)
 {
-    const CubicSpec& spec = *cubicSpec(f, type);
+    const CubicKernel& kernel = *cubicKernel(f, type);
     LinearTables linear(f);
     int** tables = type == 'A' ? linear.pointers : call.tables;
     auto o = [&](int n) { return n < 4 ? call.offsets[n] : call.offsets[3] + 3 * (n - 3); };
@@ -124,17 +124,17 @@ void cubic(int f, char type, const Call& call)
                     if (q == 0 && p == 0) {
                         value = W[1][1];
                     } else if (q == 0) {
-                        value = clamp((tapSum(tables, spec.rowTaps[p - 1], W[1]) + 512) >> 10);
+                        value = clamp((tapSum(tables, kernel.rowTaps[p - 1], W[1]) + 512) >> 10);
                     } else {
                         int V[4];
                         for (int j = 0; j < 4; ++j) {
                             const int column[4] = {W[0][j], W[1][j], W[2][j], W[3][j]};
-                            V[j] = tapSum(tables, spec.columnTaps[q - 1], column);
+                            V[j] = tapSum(tables, kernel.columnTaps[q - 1], column);
                         }
                         if (p == 0) {
                             value = clamp((V[1] + 512) >> 10);
                         } else {
-                            const int* w = spec.weights[p - 1];
+                            const int* w = kernel.weights[p - 1];
                             value = clamp((w[0] * V[0] + w[1] * V[1] + w[2] * V[2] + w[3] * V[3] + 524288) >> 20);
                         }
                     }
