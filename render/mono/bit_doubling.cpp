@@ -1,31 +1,10 @@
-// PGI bit doubling: the byte table and the doubled copy of a 1-bit image.
+// PGI bit doubling: doubled rows and the doubled copy of a 1-bit image.
 
 #include "render/mono/bit_doubling.h"
 
 #include "render/core/memory.h"
 
 namespace render::mono {
-
-namespace {
-
-constexpr std::array<std::array<uint8_t, 2>, 256> makeByte2Short()
-{
-    std::array<std::array<uint8_t, 2>, 256> table{};
-    for (uint32_t b = 0; b < 256; ++b) {
-        uint32_t doubled = 0;
-        for (uint32_t i = 0; i < 8; ++i) {
-            if ((b >> i & 1) != 0) {
-                doubled |= 3u << (2 * i);
-            }
-        }
-        table[b] = {static_cast<uint8_t>(doubled >> 8), static_cast<uint8_t>(doubled)};
-    }
-    return table;
-}
-
-}  // namespace
-
-constinit const std::array<std::array<uint8_t, 2>, 256> Byte2Short = makeByte2Short();
 
 void doubleBits(const uint8_t* in, size_t count, uint8_t* out)
 {

@@ -6,26 +6,6 @@
 #include "render/vora_records.h"
 
 namespace filter::bitmap {
-namespace {
-
-constexpr std::array<std::array<uint8_t, 2>, 256> makeByte2Short()
-{
-    std::array<std::array<uint8_t, 2>, 256> table{};
-    for (unsigned b = 0; b < 256; ++b) {
-        unsigned doubled = 0;
-        for (int bit = 0; bit < 8; ++bit) {
-            if ((b >> bit & 1u) != 0) {
-                doubled |= 3u << (2 * bit);
-            }
-        }
-        table[b] = {static_cast<uint8_t>(doubled >> 8), static_cast<uint8_t>(doubled & 0xFF)};
-    }
-    return table;
-}
-
-}  // namespace
-
-const std::array<std::array<uint8_t, 2>, 256> Byte2Short = makeByte2Short();
 
 void Interpolation(const vora::DSMImage& src, const vora::DSMImage& dst)
 {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "render/byte_doubling.h"
+
 namespace vora {
 struct DSMImage;
 }
@@ -15,7 +17,7 @@ namespace filter::bitmap {
 // The pixels of a byte that the edge pass keeps whatever lies below them.
 extern const std::array<uint8_t, 256> EdgeConv;
 // Each pixel of a byte doubled: the doubled high nibble, then the low one.
-extern const std::array<std::array<uint8_t, 2>, 256> Byte2Short;
+inline constexpr const std::array<std::array<uint8_t, 2>, 256>& Byte2Short = render::kByteDoubling;
 
 // Thins a 1-bit band in place, in groups of four lines from the top (an
 // incomplete last group is left alone). band holds bandBytes bytes: the

@@ -5,13 +5,13 @@
 #include <array>
 #include <cstdint>
 
+#include "render/byte_doubling.h"
 #include "render/vora_records.h"
 
 namespace render::mono {
 
-// Entry b: the two bytes of b with every bit doubled, in raster order
-// (0x80 gives 0xC0, 0x00; 0x01 gives 0x00, 0x03).
-extern const std::array<std::array<uint8_t, 2>, 256> Byte2Short;
+// Entry b: the two bytes of b with every bit doubled, in raster order.
+inline constexpr const std::array<std::array<uint8_t, 2>, 256>& Byte2Short = kByteDoubling;
 
 // Doubles count bytes of in into 2 x count bytes of out.
 void doubleBits(const uint8_t* in, size_t count, uint8_t* out);
