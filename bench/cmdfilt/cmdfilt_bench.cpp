@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/printcore/scheduler.h"
+#include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
@@ -76,18 +77,6 @@ double childCpuMillis(const std::string& program, const std::vector<std::string>
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-std::string ppdFor(const std::string& filter)
-{
-    return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
-           "*LanguageEncoding: ISOLatin1\n*PCFileName: \"BENCH.PPD\"\n*Manufacturer: \"Vorna\"\n"
-           "*Product: \"(Bench)\"\n*ModelName: \"Vorna Bench\"\n*ShortNickName: \"Vorna Bench\"\n"
-           "*NickName: \"Vorna Bench\"\n*PSVersion: \"(3010.000) 0\"\n*cupsModelNumber: " +
-           std::to_string(kModel) + "\n*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 " +
-           filter +
-           "\"\n*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n"
-           "*PageSize A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n";
-}
-
 struct RoundTrip {
     double reply = -1;  // until this job's reply is in the queue's state
     double ended = -1;  // until the job has ended
@@ -137,7 +126,7 @@ int main()
     sim.change([](test_support::PrinterModel& model) { model.announceStatus = true; });
 
     const fs::path ppd = root.dir() / "bench.ppd";
-    std::ofstream(ppd) << ppdFor(VORNA_CMDFILT);
+    std::ofstream(ppd) << test_support::commandFilterPpd(kModel, VORNA_CMDFILT);
     const fs::path shell = root.dir() / "shellfilter";
     std::ofstream(shell) << "#!/bin/sh\necho \"STATE: +com.vorna.page.status-reply.RCP$1\" >&2\n";
     ::chmod(shell.c_str(), 0755);
@@ -185,7 +174,7 @@ int main()
     // Submit to visible reply under a private scheduler.
     test_support::Cupsd cupsd(test_support::Cupsd::forOurPrograms(root, VORNA_BACKEND, {VORNA_CMDFILT}));
     const fs::path shellPpd = root.dir() / "shell.ppd";
-    std::ofstream(shellPpd) << ppdFor(shell.string());
+    std::ofstream(shellPpd) << test_support::commandFilterPpd(kModel, shell.string());
     const std::string device = "tcpipvorna://127.0.0.1:" + std::to_string(sim.port());
     if (!cupsd.running() || !cupsd.addQueue("cmdfilt", device, ppd) || !cupsd.addQueue("shell", device, shellPpd)) {
         std::fprintf(stderr, "no private scheduler: %s\n", cupsd.error().c_str());

@@ -20,6 +20,7 @@
 #include "platform/cf/plist.h"
 #include "platform/core/clock.h"
 #include "snmp/snmp_settings.h"
+#include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
 #include "test_support/printer_sim.h"
@@ -39,18 +40,6 @@ const std::string kTotalStatus = "01C5000000000000ABCDEF";
 // The agent's two total-status objects, each behind a 4-byte header.
 const std::string kTotalStatusPart = ".1.3.6.1.4.1.32473.1.2.2.40.1.1.2.4.8.0.1.";
 const std::string kPrivateMib = ".1.3.6.1.4.1.32473.1.2.2.";
-
-std::string ppdFor(int modelNumber)
-{
-    return std::string("*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n") +
-           "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"JOBROAD.PPD\"\n" +
-           "*Manufacturer: \"VORNA\"\n*Product: \"(Jobroad)\"\n*ModelName: \"VORNA Jobroad\"\n" +
-           "*ShortNickName: \"Jobroad\"\n*NickName: \"Jobroad\"\n*PSVersion: \"(3010.000) 0\"\n" +
-           "*cupsModelNumber: " + std::to_string(modelNumber) + "\n" +
-           "*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 " VORNA_CMDFILT "\"\n" +
-           "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n" +
-           "*PageSize A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n";
-}
 
 class CommandJobRoad : public testing::Test {
 protected:
@@ -76,7 +65,7 @@ protected:
             return;
         }
         const fs::path ppd = root_->dir() / "jobroad.ppd";
-        std::ofstream(ppd) << ppdFor(kModel);
+        std::ofstream(ppd) << test_support::commandFilterPpd(kModel, VORNA_CMDFILT);
         ready_ = cupsd_->addQueue("road", "tcpipvorna://127.0.0.1:" + std::to_string(printer_->port()), ppd) &&
                  cupsd_->addQueue("deadroad", "nowhere://printer", ppd);
     }
