@@ -119,10 +119,15 @@ std::vector<_StatusTabbardBitInfo3> copyBitRecords(std::span<const uint8_t> payl
     return table;
 }
 
-std::optional<std::vector<_StatusTabbardBitInfo3>> copyBitTable(const StatusSection& section, bool wholeRecords)
+std::optional<std::vector<_StatusTabbardBitInfo3>> copyBitTable(const StatusSection& section,
+                                                                const StatusTablesV3Layout& layout)
 {
     const size_t size = section.payload.size();
-    if (wholeRecords) {
+    if (layout.wholeRecords) {
+        if (layout.countedWholeRecords && (section.count <= 0 || size % kBitRecordSize != 0 ||
+                                           size / kBitRecordSize != static_cast<size_t>(section.count))) {
+            return std::nullopt;
+        }
         return copyBitRecords(section.payload, kBitRecordSize, size / kBitRecordSize);
     }
     const int32_t records = section.count;
@@ -173,8 +178,8 @@ std::optional<StatusTablesV3> copyStatusTablesV3(std::span<const uint8_t> block,
     tables.statusTable = copyUpToEndRecord<_StatusTabbardInfo>((*sections)[0].payload);
     tables.pictTable = copyPictures((*sections)[1].payload);
     tables.optionTable = copyOptions((*sections)[2].payload, layout.bitCount);
-    auto warningBits = copyBitTable((*sections)[3], layout.wholeRecords);
-    auto printStatusBits = copyBitTable((*sections)[4], layout.wholeRecords);
+    auto warningBits = copyBitTable((*sections)[3], layout);
+    auto printStatusBits = copyBitTable((*sections)[4], layout);
     if (!warningBits || !printStatusBits) {
         return std::nullopt;
     }

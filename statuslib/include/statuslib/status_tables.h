@@ -207,6 +207,8 @@ struct StatusTablesV3Layout {
     int16_t bitCount = 16;          // N: 16, 24 or 40
     bool wholeRecords = false;      // the file holds 824-byte bit records (widths 24 and 40)
     bool replacementParts = false;  // section 6 is there and read
+    // Whole records must be exactly the section's K records.
+    bool countedWholeRecords = false;
 };
 
 // Owned copies of a generation-3 block's tables. Each table stops before its
@@ -225,7 +227,8 @@ struct StatusTablesV3 {
 // short records (S / K bytes each) go to the start of zero-filled 824-byte
 // records. nullopt, with nothing copied, when a section does not lie inside
 // the block, N is outside 1 to 40, or a short-record section has K <= 0,
-// K above kMaxShortRecords or records longer than 824 bytes.
+// K above kMaxShortRecords or records longer than 824 bytes, or, with
+// countedWholeRecords, a whole-record section that is not K records.
 std::optional<StatusTablesV3> copyStatusTablesV3(std::span<const uint8_t> block, const StatusTablesV3Layout& layout);
 
 // Converts a copy to host byte order: every status entry; the header and
