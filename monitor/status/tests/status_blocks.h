@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+#include "test_support/status_block_v3.h"
+
 namespace statora_test {
 
 using Words = std::vector<int16_t>;
@@ -145,6 +147,73 @@ inline std::vector<uint8_t> oldBlock(const OldBlockRows& r, int generation)
         s.push_back({r.printStatusBits, 81});
     }
     return blockOf(s);
+}
+
+// The tests' shared tables.
+
+// (status code, trouble, picture, sound, preference class, consumable, icon)
+inline std::vector<Words> statusRows()
+{
+    return {statusRow(1000, 99, 1, 0, 0, 0, 1), statusRow(2010, 10, 3, 1, 1, 4, 3), statusRow(3050, 11, 4, 2, 2, 5, 5),
+            statusRow(4030, 30, 6, 3, 3, 0, 5), statusRow(4031, 31, 7, 3, 3, 0, 7), statusRow(-1, 99, 5, 4, 0, 0, 6),
+            statusRow(-20, 99, 2, 1, 0, 0, 9),  statusRow(1600, 99, 8, 0, 0, 0, 8)};
+}
+
+inline std::vector<Words> pictureRows()
+{
+    return {
+        pictRow(1, {101}), pictRow(2, {102}),      pictRow(3, {103, 113}),      pictRow(4, {104}),
+        pictRow(5, {105}), pictRow(6, {106, 116}), pictRow(7, {107, 117, 127}), pictRow(8, {1, 2, 3, 4, 5, 6, 7, 8})};
+}
+
+// Generation 2: bit records for 2571/2572 (warning bits) and 4236 (print-
+// status bits), a multi-warning entry with trouble codes 5, 5, 7, 5.
+inline OldBlockRows secondGenerationRows()
+{
+    OldBlockRows r;
+    r.statuses = statusRows();
+    r.pictures = pictureRows();
+    r.options = {200, 201, 202};
+    r.multiWarning = {multiWarningRow(
+        {2571},
+        {{1, 0, 5, 1, 3, 1, 0, 0}, {1, 1, 5, 1, 3, 1, 7, 0}, {1, 2, 7, 2, 4, 2, 0, 0}, {1, 3, 5, 1, 3, 1, 0, 0}}, 55,
+        false)};
+    r.printStatus = {printStatusRow({4236}, {{0, {1, 4, 4030}}, {1, {1, 13, 4031}}}, 77)};
+    r.troubles = {troubleRow(10)};
+    r.warningBits = {bitRecordRow(
+        {2571, 2572},
+        {{0, {0, 2010, 1}}, {1, {1, 2010, 2}}, {2, {2, 3050, 3}}, {3, {3, 2010, 4}}, {16, {0, 2571, 100}}})};
+    r.printStatusBits = {bitRecordRow({4236}, {{0, {4, 4030, 1}}, {1, {13, 4031, 2}}, {16, {0, 4236, 101}}})};
+    return r;
+}
+
+inline test_support::StatusRow v3(uint16_t code, int16_t pict, int16_t sound, int16_t pref, int16_t icon, int16_t toner,
+                                  int16_t order)
+{
+    return {code, pict, sound, pref, icon, toner, order, 0};
+}
+
+inline test_support::StatusBlockRows thirdGenerationRows()
+{
+    test_support::StatusBlockRows r;
+    r.statuses = {v3(1000, 1, 0, 0, 1, 0, 0), v3(2010, 3, 1, 1, 3, 4, 1), v3(0xFFFF, 8, 0, 4, 6, 0, 0)};
+    r.pictures = {{1, {101}}, {3, {103, 113}}, {6, {106, 116}}, {7, {107, 117, 127}}, {8, {108}}};
+    r.warningBits = {test_support::BitRecordRows{2571,
+                                                 4,
+                                                 {{0, {0, 11, v3(0xF5F5, 3, 1, 1, 3, 1, 1)}},
+                                                  {1, {1, 12, v3(0xF5F4, 7, 2, 2, 4, 9, 0)}},
+                                                  {2, {2, 13, v3(0xF5F5, 3, 1, 1, 3, 2, 1)}},
+                                                  {3, {15, 14, v3(0xF5F5, 6, 1, 1, 3, 3, 1)}},
+                                                  {16, {0, 99, v3(0xF5F6, 8, 5, 5, 5, 0, 0)}}}}};
+    r.printStatusBits = {test_support::BitRecordRows{4236,
+                                                     2,
+                                                     {{0, {4, 1, v3(0xEF74, 7, 3, 3, 5, 9, 1)}},
+                                                      {1, {13, 2, v3(0xEF73, 6, 3, 3, 5, 0, 0)}},
+                                                      {16, {0, 98, v3(0xEF72, 6, 3, 3, 5, 0, 0)}}}}};
+    r.withParts = true;
+    r.parts = {{10, 0}, {11, 1}, {99, 3}};
+    r.bitRecordSize = 344;
+    return r;
 }
 
 }  // namespace statora_test
