@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/rate_reporter.h"
+#include "bench/status_blocks.h"
 #include "common/zrk_status.h"
 #include "monitor/app/stm_plist.h"
 #include "monitor/status/stm_check_status.h"
@@ -65,32 +66,6 @@ std::vector<uint8_t> bigOldBlock(int generation)
     return oldBlock(r, generation);
 }
 
-// A width-40 block: 400 status entries, 35 records in each bit table with
-// every entry in use, 40 replacement parts.
-std::vector<uint8_t> bigThirdBlock()
-{
-    test_support::StatusBlockRows rows{.withParts = true};
-    for (int k = 0; k < 400; ++k) {
-        rows.statuses.push_back({static_cast<uint16_t>(1000 + k), 1, 2, 3, 4, 5, 6, 7});
-    }
-    rows.pictures = {{1, {1, 2, 3}}};
-    for (auto* table : {&rows.warningBits, &rows.printStatusBits}) {
-        for (int k = 0; k < 35; ++k) {
-            test_support::BitRecordRows record{static_cast<int16_t>(2000 + k), 40, {}};
-            for (int j = 0; j <= 40; ++j) {
-                record.entries[j] = test_support::BitRow{static_cast<int16_t>(j),
-                                                         static_cast<int16_t>(j + 1),
-                                                         {static_cast<uint16_t>(0xF000 + j % 3), 1, 2, 3, 4, 5, 6, 7}};
-            }
-            table->push_back(record);
-        }
-    }
-    for (int16_t k = 0; k < 40; ++k) {
-        rows.parts.emplace_back(static_cast<int16_t>(10 + k), 1);
-    }
-    return test_support::statusBlockV3(rows);
-}
-
 // The three model holders, loaded once from a private root that then goes.
 struct BigBlocks {
     BigBlocks()
@@ -107,7 +82,7 @@ struct BigBlocks {
             tabrix[g]->stm_Tabrix(9900 + g);
         }
     }
-    std::array<std::vector<uint8_t>, 3> blocks{bigOldBlock(1), bigOldBlock(2), bigThirdBlock()};
+    std::array<std::vector<uint8_t>, 3> blocks{bigOldBlock(1), bigOldBlock(2), bench::bigStatusBlockV3()};
     std::array<std::unique_ptr<statora::STM_Tabrix>, 3> tabrix;
 };
 

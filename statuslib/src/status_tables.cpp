@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace statuslib {
 
@@ -31,16 +32,30 @@ void fromBigEndian(T& field)
     }
 }
 
+// Converts the named 16-bit fields (or arrays of them) of a record.
+template <typename F>
+void swapField(F& field)
+{
+    if constexpr (std::is_array_v<F>) {
+        for (auto& value : field) {
+            fromBigEndian(value);
+        }
+    } else {
+        fromBigEndian(field);
+    }
+}
+
+template <typename T, typename... Fields>
+void swapFields(T& record, Fields... fields)
+{
+    (swapField(record.*fields), ...);
+}
+
 void swapEntry(_StatusTabbardInfo& e)
 {
-    fromBigEndian(e.statusCode);
-    fromBigEndian(e.pictCode);
-    fromBigEndian(e.soundCode);
-    fromBigEndian(e.prefErrCode);
-    fromBigEndian(e.iconCode);
-    fromBigEndian(e.tonerErrCode);
-    fromBigEndian(e.orderErrCode);
-    fromBigEndian(e.temp3);
+    using E = _StatusTabbardInfo;
+    swapFields(e, &E::statusCode, &E::pictCode, &E::soundCode, &E::prefErrCode, &E::iconCode, &E::tonerErrCode,
+               &E::orderErrCode, &E::temp3);
 }
 
 // The first two bytes of a record: its status code, 0 only in an end record
@@ -96,10 +111,11 @@ std::vector<int16_t> copyOptions(std::span<const uint8_t> payload, int16_t bitCo
 void swapPictures(std::vector<_pictInfo>& pictures, std::vector<int16_t>& options)
 {
     for (_pictInfo& p : pictures) {
-        fromBigEndian(p.pictCode);
-        std::ranges::for_each(p.pictures, [](int16_t& v) { fromBigEndian(v); });
+        swapFields(p, &_pictInfo::pictCode, &_pictInfo::pictures);
     }
-    std::ranges::for_each(options, [](int16_t& v) { fromBigEndian(v); });
+    for (int16_t& option : options) {
+        fromBigEndian(option);
+    }
 }
 
 // Records of recordSize bytes (at most 824), each at the start of a zeroed
@@ -231,23 +247,6 @@ constexpr size_t kSectionsV2 = 8;
 constexpr uint8_t kFirstGeneration = 0;
 constexpr uint8_t kSecondGeneration = 1;
 
-void swapEntry(_StatusVPWInfo& e)
-{
-    fromBigEndian(e.statusCode);
-    fromBigEndian(e.troubleCode);
-    fromBigEndian(e.pictCode);
-    fromBigEndian(e.soundCode);
-    fromBigEndian(e.prefErrCode);
-    fromBigEndian(e.tonerErrCode);
-    fromBigEndian(e.iconCode);
-}
-
-template <typename T>
-void swapAll(T& values)
-{
-    std::ranges::for_each(values, [](auto& v) { fromBigEndian(v); });
-}
-
 }  // namespace
 
 std::optional<StatusTablesV12> copyStatusTablesV12(std::span<const uint8_t> block, const StatusTablesV12Layout& layout)
@@ -293,69 +292,52 @@ std::optional<StatusTablesV12> copyStatusTablesV12(std::span<const uint8_t> bloc
 void swapStatusTablesV12(StatusTablesV12& tables)
 {
     for (_StatusVPWInfo& e : tables.statusTable) {
-        swapEntry(e);
+        using E = _StatusVPWInfo;
+        swapFields(e, &E::statusCode, &E::troubleCode, &E::pictCode, &E::soundCode, &E::prefErrCode, &E::tonerErrCode,
+                   &E::iconCode);
     }
     swapPictures(tables.pictTable, tables.optionTable);
     for (_someComsumeInfoOld& e : tables.multiWarningTableOld) {
-        fromBigEndian(e.tableNo);
-        swapAll(e.statusCodes);
-        for (_bitMonitorInfoOld& b : e.bitMonitor) {
-            fromBigEndian(b.viewNo);
-            fromBigEndian(b.bits);
-            fromBigEndian(b.troubleCode);
-            fromBigEndian(b.prefErrCode);
-            fromBigEndian(b.icon);
+        using E = _someComsumeInfoOld;
+        using B = _bitMonitorInfoOld;
+        swapFields(e, &E::tableNo, &E::statusCodes, &E::troubleStrnNo);
+        for (B& b : e.bitMonitor) {
+            swapFields(b, &B::viewNo, &B::bits, &B::troubleCode, &B::prefErrCode, &B::icon);
         }
-        fromBigEndian(e.troubleStrnNo);
     }
     for (_someComsumeInfo& e : tables.multiWarningTable) {
-        fromBigEndian(e.tableNo);
-        swapAll(e.statusCodes);
-        for (_bitMonitorInfo& b : e.bitMonitor) {
-            fromBigEndian(b.viewNo);
-            fromBigEndian(b.bits);
-            fromBigEndian(b.troubleCode);
-            fromBigEndian(b.prefErrCode);
-            fromBigEndian(b.icon);
-            fromBigEndian(b.soundCode);
-            fromBigEndian(b.pictCode);
+        using E = _someComsumeInfo;
+        using B = _bitMonitorInfo;
+        swapFields(e, &E::tableNo, &E::statusCodes, &E::troubleStrnNo);
+        for (B& b : e.bitMonitor) {
+            swapFields(b, &B::viewNo, &B::bits, &B::troubleCode, &B::prefErrCode, &B::icon, &B::soundCode,
+                       &B::pictCode);
         }
-        fromBigEndian(e.troubleStrnNo);
     }
     for (_printStatusInfo& e : tables.printStatusTable) {
-        fromBigEndian(e.tableNo);
-        swapAll(e.statusCodes);
-        fromBigEndian(e.spare);
-        for (_bitMonitorInfo2& b : e.bitMonitor) {
-            fromBigEndian(b.viewNo);
-            fromBigEndian(b.bits);
-            fromBigEndian(b.sCode);
+        using E = _printStatusInfo;
+        using B = _bitMonitorInfo2;
+        swapFields(e, &E::tableNo, &E::statusCodes, &E::spare, &E::strnNo);
+        for (B& b : e.bitMonitor) {
+            swapFields(b, &B::viewNo, &B::bits, &B::sCode);
         }
-        fromBigEndian(e.strnNo);
     }
     for (auto* table : {&tables.warningBitTable, &tables.printStatusBitTable}) {
         for (_StatusVPWBitInfo& r : *table) {
-            swapAll(r.statusCodes);
+            swapField(r.statusCodes);
             for (_StsVPWBt& b : r.bitInfo) {
-                fromBigEndian(b.btNum);
-                fromBigEndian(b.stsTblNo);
-                fromBigEndian(b.strnNo);
+                swapFields(b, &_StsVPWBt::btNum, &_StsVPWBt::stsTblNo, &_StsVPWBt::strnNo);
             }
         }
     }
     for (_TroubleInfo& e : tables.troubleTable) {
-        fromBigEndian(e.troubleCode);
-        fromBigEndian(e.word1);
+        swapFields(e, &_TroubleInfo::troubleCode, &_TroubleInfo::word1);
         for (_TroubleItem& item : e.items) {
-            fromBigEndian(item.page);
-            fromBigEndian(item.pictId);
-            fromBigEndian(item.strCount);
-            swapAll(item.strID);
+            swapFields(item, &_TroubleItem::page, &_TroubleItem::pictId, &_TroubleItem::strCount, &_TroubleItem::strID);
         }
     }
     for (_TroubleNumber& e : tables.troubleNumberTable) {
-        fromBigEndian(e.troubleCode);
-        swapAll(e.numbers);
+        swapFields(e, &_TroubleNumber::troubleCode, &_TroubleNumber::numbers);
     }
 }
 

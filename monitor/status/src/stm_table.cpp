@@ -87,15 +87,10 @@ int16_t STM_Table::stm_TableInit(STM_Tabrix* tabrix, STM_ZRKStatus* zrkStatus)
         return kNoStatusTables;
     }
     const uint32_t id = tabrix->stm_PrinterID();
-    auto tables = statuslib::copyStatusTablesV12(
-        block,
-        {.tableGeneration = iGeneration, .bitCount = iBitCount, .troubleNumbers = id == 43 || id == 44 || id == 51});
-    if (!tables) {
-        return kNoStatusTables;
-    }
-    iTables = std::move(*tables);
-    stm_SetLittleEndian();
-    return 0;
+    return keep(statuslib::copyStatusTablesV12(block, {.tableGeneration = iGeneration,
+                                                       .bitCount = iBitCount,
+                                                       .troubleNumbers = id == 43 || id == 44 || id == 51}),
+                iTables);
 }
 
 int16_t STM_Table::stm_TableInit_V3()
@@ -108,15 +103,21 @@ int16_t STM_Table::stm_TableInit_V3()
         return kNoStatusTables;
     }
     const bool whole = iTabrixClass->stm_GetFlagForBitCount() == kFortyBitFlag;
-    auto tables =
+    return keep(
         statuslib::copyStatusTablesV3(block, {.bitCount = iBitCount,
                                               .wholeRecords = whole,
                                               .replacementParts = iTabrixClass->stm_IsShowReplacementParts() != 0,
-                                              .countedWholeRecords = true});
+                                              .countedWholeRecords = true}),
+        iTablesV3);
+}
+
+template <typename Tables>
+int16_t STM_Table::keep(std::optional<Tables> tables, Tables& into)
+{
     if (!tables) {
         return kNoStatusTables;
     }
-    iTablesV3 = std::move(*tables);
+    into = std::move(*tables);
     stm_SetLittleEndian();
     return 0;
 }

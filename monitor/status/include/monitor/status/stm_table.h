@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -108,6 +109,10 @@ public:
 
 private:
     int16_t stm_TableInit_V3();
+    // Keeps the reader's copies and converts them; kNoStatusTables when the
+    // reader refused the block.
+    template <typename Tables>
+    int16_t keep(std::optional<Tables> tables, Tables& into);
     // Converts the copies to host order, once, during initialisation.
     void stm_SetLittleEndian();
     void takeStatusEntry(const _StatusVPWInfo& entry);
