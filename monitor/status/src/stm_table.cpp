@@ -63,6 +63,17 @@ bool listHolds(const Code (&codes)[N], int32_t code)
     return false;
 }
 
+// Index of the first generation-2 bit record whose list holds the code.
+int16_t recordServing(const std::vector<_StatusVPWBitInfo>& table, int32_t statusCode)
+{
+    for (size_t k = 0; k < table.size(); ++k) {
+        if (listHolds(table[k].statusCodes, statusCode)) {
+            return static_cast<int16_t>(k);
+        }
+    }
+    return kNoBitRecord;
+}
+
 }  // namespace
 
 int16_t STM_Table::stm_TableInit(STM_Tabrix* tabrix, STM_ZRKStatus* zrkStatus)
@@ -328,22 +339,12 @@ void STM_Table::stm_PictCode(int16_t pictCode)
 
 int16_t STM_Table::stm_CBitsTableNo(int32_t statusCode) const
 {
-    for (size_t k = 0; k < iTables.warningBitTable.size(); ++k) {
-        if (listHolds(iTables.warningBitTable[k].statusCodes, statusCode)) {
-            return static_cast<int16_t>(k);
-        }
-    }
-    return -1;
+    return recordServing(iTables.warningBitTable, statusCode);
 }
 
 int16_t STM_Table::stm_SBitsTableNo(int32_t statusCode) const
 {
-    for (size_t k = 0; k < iTables.printStatusBitTable.size(); ++k) {
-        if (listHolds(iTables.printStatusBitTable[k].statusCodes, statusCode)) {
-            return static_cast<int16_t>(k);
-        }
-    }
-    return -1;
+    return recordServing(iTables.printStatusBitTable, statusCode);
 }
 
 void STM_Table::stm_BitsStringData(const _StatusVPWBitInfo& record, std::span<const int16_t> bits)

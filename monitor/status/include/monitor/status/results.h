@@ -15,4 +15,7 @@ inline constexpr int16_t kNoPaperSource = -1;
 // sections or records do not fit it, or a width the tables cannot describe.
 inline constexpr int16_t kNoStatusTables = -1;
 
+// No generation-2 bit record serves the status code.
+inline constexpr int16_t kNoBitRecord = -1;
+
 }  // namespace statora

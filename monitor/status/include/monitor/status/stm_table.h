@@ -35,7 +35,8 @@ public:
     bool stm_StatusTableData(int32_t statusCode);
     void stm_MultiWarningData(int32_t statusCode, std::span<const int16_t> bits);
     void stm_PrintStatusData(int32_t statusCode, std::span<const int16_t> bits);
-    // Index of the generation-2 bit record serving the code, -1 if none.
+    // Index of the generation-2 bit record serving the code, kNoBitRecord
+    // if none.
     int16_t stm_CBitsTableNo(int32_t statusCode) const;
     int16_t stm_SBitsTableNo(int32_t statusCode) const;
     void stm_BitsStringData(const _StatusVPWBitInfo& record, std::span<const int16_t> bits);
