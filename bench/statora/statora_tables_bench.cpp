@@ -96,16 +96,7 @@ const BigBlocks& bigBlocks()
 void BM_CopyAndSwapBlock(benchmark::State& state)
 {
     const std::vector<uint8_t>& block = bigBlocks().blocks[static_cast<size_t>(state.range(0))];
-    std::vector<uint16_t> copy(block.size() / 2);
-    for (auto _ : state) {
-        std::memcpy(copy.data(), block.data(), copy.size() * 2);
-        for (uint16_t& word : copy) {
-            word = __builtin_bswap16(word);
-        }
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(block.size()));
+    bench::copyAndSwapBlock(state, block);
     state.SetLabel(std::to_string(block.size()) + " bytes");
 }
 BENCHMARK(BM_CopyAndSwapBlock)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);

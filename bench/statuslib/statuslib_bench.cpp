@@ -56,17 +56,7 @@ const BigBlockModel& bigBlockModel()
 // Baseline: the block copied and every 16-bit word of it swapped.
 void BM_CopyAndSwapBlock(benchmark::State& state)
 {
-    const std::vector<uint8_t>& block = bigBlockModel().block;
-    std::vector<uint16_t> copy(block.size() / 2);
-    for (auto _ : state) {
-        std::memcpy(copy.data(), block.data(), copy.size() * 2);
-        for (uint16_t& word : copy) {
-            word = __builtin_bswap16(word);
-        }
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(block.size()));
+    bench::copyAndSwapBlock(state, bigBlockModel().block);
 }
 BENCHMARK(BM_CopyAndSwapBlock)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,10 @@
 #pragma once
-// The status-table benchmarks' big generation-3 block.
+// The status-table benchmarks' big generation-3 block and their baseline.
+
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "test_support/status_block_v3.h"
@@ -32,6 +35,22 @@ inline std::vector<uint8_t> bigStatusBlockV3()
         rows.parts.emplace_back(static_cast<int16_t>(10 + k), 1);
     }
     return test_support::statusBlockV3(rows);
+}
+
+// The baseline a block load is measured against: the block copied and
+// every 16-bit word of the copy swapped, once per iteration.
+inline void copyAndSwapBlock(benchmark::State& state, const std::vector<uint8_t>& block)
+{
+    std::vector<uint16_t> copy(block.size() / 2);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), block.data(), copy.size() * 2);
+        for (uint16_t& word : copy) {
+            word = __builtin_bswap16(word);
+        }
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(block.size()));
 }
 
 }  // namespace bench
