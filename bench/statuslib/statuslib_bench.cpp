@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/rate_reporter.h"
+#include "bench/status_blocks.h"
 #include "localizable_strings.h"
 #include "read_strings_file.h"
 #include "st_table.h"
@@ -24,10 +25,6 @@
 
 namespace {
 
-using test_support::BitRecordRows;
-using test_support::BitRow;
-using test_support::StatusBlockRows;
-
 constexpr int16_t kBigBlockModel = 9801;
 constexpr int16_t kSample = 197;
 constexpr const char* kLibraryStrings =
@@ -36,32 +33,6 @@ constexpr const char* kLibraryStrings =
 constexpr const char* kSampleStrings =
     "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/VPWPrinterData/Printer197Data.bundle/Contents/"
     "Resources/English.lproj/Localizable.strings";
-
-// A width-40 block of about 64 KB: 400 status entries and 35 records in
-// each bit table, every entry of every record in use.
-std::vector<uint8_t> bigBlock()
-{
-    StatusBlockRows rows{.withParts = true};
-    for (int k = 0; k < 400; ++k) {
-        rows.statuses.push_back({static_cast<uint16_t>(1000 + k), 1, 2, 3, 4, 5, 6, 7});
-    }
-    rows.statuses.push_back({0xFFEC});
-    for (auto* table : {&rows.warningBits, &rows.printStatusBits}) {
-        for (int k = 0; k < 35; ++k) {
-            BitRecordRows record{static_cast<int16_t>(1000 + k), 40, {}};
-            for (int j = 0; j <= 40; ++j) {
-                record.entries[j] = BitRow{static_cast<int16_t>(j),
-                                           static_cast<int16_t>(j + 1),
-                                           {static_cast<uint16_t>(0xF000 + j % 3), 1, 2, 3, 4, 5, 6, 7}};
-            }
-            table->push_back(record);
-        }
-    }
-    for (int16_t k = 0; k < 40; ++k) {
-        rows.parts.emplace_back(static_cast<int16_t>(10 + k), 1);
-    }
-    return test_support::statusBlockV3(rows);
-}
 
 // The model holder of the big block, loaded once from a private root.
 struct BigBlockModel {
@@ -72,7 +43,7 @@ struct BigBlockModel {
                                        {.width = test_support::StatusWidth::Bits40, .replacementParts = true}, block);
         tabrix = std::make_unique<statlet::ST_Tabrix>(kBigBlockModel);
     }
-    std::vector<uint8_t> block = bigBlock();
+    std::vector<uint8_t> block = bench::bigStatusBlockV3();
     std::unique_ptr<statlet::ST_Tabrix> tabrix;
 };
 
@@ -85,17 +56,7 @@ const BigBlockModel& bigBlockModel()
 // Baseline: the block copied and every 16-bit word of it swapped.
 void BM_CopyAndSwapBlock(benchmark::State& state)
 {
-    const std::vector<uint8_t>& block = bigBlockModel().block;
-    std::vector<uint16_t> copy(block.size() / 2);
-    for (auto _ : state) {
-        std::memcpy(copy.data(), block.data(), copy.size() * 2);
-        for (uint16_t& word : copy) {
-            word = __builtin_bswap16(word);
-        }
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(block.size()));
+    bench::copyAndSwapBlock(state, bigBlockModel().block);
 }
 BENCHMARK(BM_CopyAndSwapBlock)->Unit(benchmark::kMicrosecond);
 

@@ -259,8 +259,32 @@ def trouble_section():
     return section(bytes(out))
 
 
-def bit_section():
-    return section(bytes(162))
+# Generation-2 bit records: (status codes, [(bit, status code of the bit,
+# string number)], several-conditions entry (status code, string number)).
+# Bits above 15 are there for the 24-bit models.
+WARNING_BITS_V2 = [
+    ([2571, 2572], [(0, 2010, 1),      # black toner low
+                    (1, 2010, 2),      # cyan toner low
+                    (2, 3050, 3),      # magenta toner out
+                    (18, 2020, 4)],    # a cassette's paper size
+     (2571, 100)),
+]
+PRINT_STATUS_BITS_V2 = [
+    ([4236], [(4, 4030, 1),            # jam at the fuser
+              (13, 3010, 2)],          # rear cover open
+     (4236, 100)),
+]
+BIT_RECORD_ENTRIES_V2 = 17
+
+
+def bit_section(records):
+    rows = b""
+    for statuses, bits, (summary_status, summary_strn) in records:
+        slots = [struct.pack(">3h", *b) for b in bits]
+        slots += [bytes(6)] * (BIT_RECORD_ENTRIES_V2 - 1 - len(slots))
+        slots.append(struct.pack(">3h", 0, summary_status, summary_strn))
+        rows += struct.pack(">30h", *codes(statuses, 30)) + b"".join(slots)
+    return section(rows + bytes(162))
 
 
 def status_table(new_table, layout):
@@ -270,7 +294,7 @@ def status_table(new_table, layout):
     parts.append(multi_warning_section(new_table == 1))
     parts += [print_status_section(), trouble_section()]
     if new_table == 1:
-        parts += [bit_section(), bit_section()]
+        parts += [bit_section(WARNING_BITS_V2), bit_section(PRINT_STATUS_BITS_V2)]
     return b"".join(parts)
 
 

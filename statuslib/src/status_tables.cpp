@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace statuslib {
 
@@ -31,16 +32,30 @@ void fromBigEndian(T& field)
     }
 }
 
+// Converts the named 16-bit fields (or arrays of them) of a record.
+template <typename F>
+void swapField(F& field)
+{
+    if constexpr (std::is_array_v<F>) {
+        for (auto& value : field) {
+            fromBigEndian(value);
+        }
+    } else {
+        fromBigEndian(field);
+    }
+}
+
+template <typename T, typename... Fields>
+void swapFields(T& record, Fields... fields)
+{
+    (swapField(record.*fields), ...);
+}
+
 void swapEntry(_StatusTabbardInfo& e)
 {
-    fromBigEndian(e.statusCode);
-    fromBigEndian(e.pictCode);
-    fromBigEndian(e.soundCode);
-    fromBigEndian(e.prefErrCode);
-    fromBigEndian(e.iconCode);
-    fromBigEndian(e.tonerErrCode);
-    fromBigEndian(e.orderErrCode);
-    fromBigEndian(e.temp3);
+    using E = _StatusTabbardInfo;
+    swapFields(e, &E::statusCode, &E::pictCode, &E::soundCode, &E::prefErrCode, &E::iconCode, &E::tonerErrCode,
+               &E::orderErrCode, &E::temp3);
 }
 
 // The first two bytes of a record: its status code, 0 only in an end record
@@ -50,17 +65,57 @@ bool isEndRecord(std::span<const uint8_t> record)
     return record.size() < 2 || (record[0] == 0 && record[1] == 0);
 }
 
-std::vector<_StatusTabbardInfo> copyStatusEntries(std::span<const uint8_t> payload)
+// A 16-bit word of an entry in file order, 0 or 0xFFFF alike in either
+// byte order.
+bool wordIs(std::span<const uint8_t> entry, size_t at, uint16_t value)
 {
-    std::vector<_StatusTabbardInfo> entries;
-    for (size_t at = 0; at + sizeof(_StatusTabbardInfo) <= payload.size(); at += sizeof(_StatusTabbardInfo)) {
-        const std::span<const uint8_t> entry = payload.subspan(at, sizeof(_StatusTabbardInfo));
-        if (isEndRecord(entry)) {
+    return entry[at] == (value >> 8) && entry[at + 1] == (value & 0xFF);
+}
+
+// Entries of T up to the one isEnd accepts or the payload's end.
+template <typename T, typename IsEnd>
+std::vector<T> copyEntries(std::span<const uint8_t> payload, IsEnd isEnd)
+{
+    std::vector<T> entries;
+    for (size_t at = 0; at + sizeof(T) <= payload.size(); at += sizeof(T)) {
+        const std::span<const uint8_t> entry = payload.subspan(at, sizeof(T));
+        if (isEnd(entry)) {
             break;
         }
         std::memcpy(&entries.emplace_back(), entry.data(), entry.size());
     }
     return entries;
+}
+
+template <typename T>
+std::vector<T> copyUpToEndRecord(std::span<const uint8_t> payload)
+{
+    return copyEntries<T>(payload, isEndRecord);
+}
+
+std::vector<_pictInfo> copyPictures(std::span<const uint8_t> payload)
+{
+    return copyEntries<_pictInfo>(payload, [](std::span<const uint8_t> e) { return wordIs(e, 2, 0); });
+}
+
+std::vector<int16_t> copyOptions(std::span<const uint8_t> payload, int16_t bitCount)
+{
+    std::vector<int16_t> options(
+        std::min<size_t>(static_cast<size_t>(std::max<int16_t>(bitCount, 0)), payload.size() / sizeof(int16_t)));
+    if (!options.empty()) {
+        std::memcpy(options.data(), payload.data(), options.size() * sizeof(int16_t));
+    }
+    return options;
+}
+
+void swapPictures(std::vector<_pictInfo>& pictures, std::vector<int16_t>& options)
+{
+    for (_pictInfo& p : pictures) {
+        swapFields(p, &_pictInfo::pictCode, &_pictInfo::pictures);
+    }
+    for (int16_t& option : options) {
+        fromBigEndian(option);
+    }
 }
 
 // Records of recordSize bytes (at most 824), each at the start of a zeroed
@@ -80,10 +135,15 @@ std::vector<_StatusTabbardBitInfo3> copyBitRecords(std::span<const uint8_t> payl
     return table;
 }
 
-std::optional<std::vector<_StatusTabbardBitInfo3>> copyBitTable(const StatusSection& section, bool wholeRecords)
+std::optional<std::vector<_StatusTabbardBitInfo3>> copyBitTable(const StatusSection& section,
+                                                                const StatusTablesV3Layout& layout)
 {
     const size_t size = section.payload.size();
-    if (wholeRecords) {
+    if (layout.wholeRecords) {
+        if (layout.countedWholeRecords && (section.count <= 0 || size % kBitRecordSize != 0 ||
+                                           size / kBitRecordSize != static_cast<size_t>(section.count))) {
+            return std::nullopt;
+        }
         return copyBitRecords(section.payload, kBitRecordSize, size / kBitRecordSize);
     }
     const int32_t records = section.count;
@@ -131,9 +191,11 @@ std::optional<StatusTablesV3> copyStatusTablesV3(std::span<const uint8_t> block,
         return std::nullopt;
     }
     StatusTablesV3 tables;
-    tables.statusTable = copyStatusEntries((*sections)[0].payload);
-    auto warningBits = copyBitTable((*sections)[3], layout.wholeRecords);
-    auto printStatusBits = copyBitTable((*sections)[4], layout.wholeRecords);
+    tables.statusTable = copyUpToEndRecord<_StatusTabbardInfo>((*sections)[0].payload);
+    tables.pictTable = copyPictures((*sections)[1].payload);
+    tables.optionTable = copyOptions((*sections)[2].payload, layout.bitCount);
+    auto warningBits = copyBitTable((*sections)[3], layout);
+    auto printStatusBits = copyBitTable((*sections)[4], layout);
     if (!warningBits || !printStatusBits) {
         return std::nullopt;
     }
@@ -155,6 +217,7 @@ void swapStatusTablesV3(StatusTablesV3& tables, int16_t bitCount)
     for (_StatusTabbardInfo& entry : tables.statusTable) {
         swapEntry(entry);
     }
+    swapPictures(tables.pictTable, tables.optionTable);
     const int entries = std::clamp<int>(bitCount + 1, 0, kBitRecordEntries);
     for (auto* table : {&tables.warningBitTable, &tables.printStatusBitTable}) {
         for (_StatusTabbardBitInfo3& record : *table) {
@@ -172,6 +235,109 @@ void swapStatusTablesV3(StatusTablesV3& tables, int16_t bitCount)
         if (part.code != 0) {
             fromBigEndian(part.value);
         }
+    }
+}
+
+namespace {
+
+// Sections 4 to 6 of generations 1 and 2 (4 skipped for other flags), then
+// the two bit tables of generation 2.
+constexpr size_t kSectionsV1 = 6;
+constexpr size_t kSectionsV2 = 8;
+constexpr uint8_t kFirstGeneration = 0;
+constexpr uint8_t kSecondGeneration = 1;
+
+}  // namespace
+
+std::optional<StatusTablesV12> copyStatusTablesV12(std::span<const uint8_t> block, const StatusTablesV12Layout& layout)
+{
+    const bool second = layout.tableGeneration == kSecondGeneration;
+    const std::optional<std::vector<StatusSection>> sections =
+        readStatusSections(block, second ? kSectionsV2 : kSectionsV1);
+    if (!sections) {
+        return std::nullopt;
+    }
+    const auto& s = *sections;
+    StatusTablesV12 tables;
+    tables.statusTable = copyUpToEndRecord<_StatusVPWInfo>(s[0].payload);
+    tables.pictTable = copyPictures(s[1].payload);
+    tables.optionTable = copyOptions(s[2].payload, layout.bitCount);
+    if (layout.tableGeneration == kFirstGeneration) {
+        tables.multiWarningTableOld =
+            copyEntries<_someComsumeInfoOld>(s[3].payload, [](std::span<const uint8_t> e) { return wordIs(e, 2, 0); });
+    } else if (second) {
+        tables.multiWarningTable =
+            copyEntries<_someComsumeInfo>(s[3].payload, [](std::span<const uint8_t> e) { return wordIs(e, 2, 0); });
+    }
+    tables.printStatusTable =
+        copyEntries<_printStatusInfo>(s[4].payload, [](std::span<const uint8_t> e) { return wordIs(e, 2, 0); });
+    tables.troubleTable =
+        copyEntries<_TroubleInfo>(s[5].payload, [](std::span<const uint8_t> e) { return wordIs(e, 2, 0); });
+    if (second) {
+        tables.warningBitTable = copyUpToEndRecord<_StatusVPWBitInfo>(s[6].payload);
+        tables.printStatusBitTable = copyUpToEndRecord<_StatusVPWBitInfo>(s[7].payload);
+    }
+    if (layout.troubleNumbers) {
+        const std::span<const uint8_t> last = s.back().payload;
+        const size_t end = static_cast<size_t>(last.data() + last.size() - block.data());
+        if (block.size() - end >= kSectionHeaderSize) {
+            tables.troubleNumberTable =
+                copyEntries<_TroubleNumber>(block.subspan(end + kSectionHeaderSize),
+                                            [](std::span<const uint8_t> e) { return wordIs(e, 0, 0xFFFF); });
+        }
+    }
+    return tables;
+}
+
+void swapStatusTablesV12(StatusTablesV12& tables)
+{
+    for (_StatusVPWInfo& e : tables.statusTable) {
+        using E = _StatusVPWInfo;
+        swapFields(e, &E::statusCode, &E::troubleCode, &E::pictCode, &E::soundCode, &E::prefErrCode, &E::tonerErrCode,
+                   &E::iconCode);
+    }
+    swapPictures(tables.pictTable, tables.optionTable);
+    for (_someComsumeInfoOld& e : tables.multiWarningTableOld) {
+        using E = _someComsumeInfoOld;
+        using B = _bitMonitorInfoOld;
+        swapFields(e, &E::tableNo, &E::statusCodes, &E::troubleStrnNo);
+        for (B& b : e.bitMonitor) {
+            swapFields(b, &B::viewNo, &B::bits, &B::troubleCode, &B::prefErrCode, &B::icon);
+        }
+    }
+    for (_someComsumeInfo& e : tables.multiWarningTable) {
+        using E = _someComsumeInfo;
+        using B = _bitMonitorInfo;
+        swapFields(e, &E::tableNo, &E::statusCodes, &E::troubleStrnNo);
+        for (B& b : e.bitMonitor) {
+            swapFields(b, &B::viewNo, &B::bits, &B::troubleCode, &B::prefErrCode, &B::icon, &B::soundCode,
+                       &B::pictCode);
+        }
+    }
+    for (_printStatusInfo& e : tables.printStatusTable) {
+        using E = _printStatusInfo;
+        using B = _bitMonitorInfo2;
+        swapFields(e, &E::tableNo, &E::statusCodes, &E::spare, &E::strnNo);
+        for (B& b : e.bitMonitor) {
+            swapFields(b, &B::viewNo, &B::bits, &B::sCode);
+        }
+    }
+    for (auto* table : {&tables.warningBitTable, &tables.printStatusBitTable}) {
+        for (_StatusVPWBitInfo& r : *table) {
+            swapField(r.statusCodes);
+            for (_StsVPWBt& b : r.bitInfo) {
+                swapFields(b, &_StsVPWBt::btNum, &_StsVPWBt::stsTblNo, &_StsVPWBt::strnNo);
+            }
+        }
+    }
+    for (_TroubleInfo& e : tables.troubleTable) {
+        swapFields(e, &_TroubleInfo::troubleCode, &_TroubleInfo::word1);
+        for (_TroubleItem& item : e.items) {
+            swapFields(item, &_TroubleItem::page, &_TroubleItem::pictId, &_TroubleItem::strCount, &_TroubleItem::strID);
+        }
+    }
+    for (_TroubleNumber& e : tables.troubleNumberTable) {
+        swapFields(e, &_TroubleNumber::troubleCode, &_TroubleNumber::numbers);
     }
 }
 

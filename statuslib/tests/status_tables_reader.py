@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Dumps the generation-3 status tables of a model's status-table block.
+"""Dumps the status tables of a model's status-table block.
 
-Usage: status_tables_reader.py MODEL_FILE BLOCK_FILE
+Usage: status_tables_reader.py MODEL_FILE BLOCK_FILE [PRINTER_ID]
 
-A reference reader for the tests, written from the record layout alone: the
-model file's "STMAttribute" and "STMIsWarning40bit" give the bit width N and
-whether the replacement-parts table is there. It prints the records a
-reader converts: every status entry before the end entry, every bit record
-before its end record with its header and entries 0 to N, and the first N
-replacement parts (a part whose code is 0 keeps its value as stored).
+A reference reader for the tests, written from the record layouts alone.
+The model file's "VPWNewTableSupport" gives the generation. Generation 3:
+"STMAttribute" and "STMIsWarning40bit" give the bit width N and whether the
+replacement-parts table is there; it prints every status entry before the
+end entry, every bit record before its end record with its header and
+entries 0 to N, and the first N replacement parts (a part whose code is 0
+keeps its value as stored). Generations 1 and 2 (with PRINTER_ID for the
+trouble-number table of printers 43, 44 and 51): every entry of every table
+before its end entry, all fields (a multi-warning bit's last field as
+stored), and the first N option entries.
 """
 
 import plistlib
@@ -50,13 +54,76 @@ def bit_records(payload, records, whole):
     return out
 
 
-def main(model_file, block_file):
+def entries(payload, size, is_end):
+    out = []
+    for at in range(0, len(payload) - size + 1, size):
+        entry = payload[at:at + size]
+        if is_end(entry):
+            break
+        out.append(entry)
+    return out
+
+
+def words(entry, fmt=">%dh"):
+    return struct.unpack(fmt % (len(entry) // 2), entry)
+
+
+def line(name, values):
+    print(name + " " + " ".join(str(v) for v in values))
+
+
+def pictures_and_options(parts, width):
+    for e in entries(parts[1][0], 18, lambda e: e[2:4] == b"\0\0"):
+        line("picture", words(e))
+    options = parts[2][0]
+    line("options", words(options[:2 * min(width, len(options) // 2)]))
+
+
+def dump_v12(block, generation, width, printer_id):
+    second = generation == 1
+    parts = sections(block, 8 if second else 6)
+    print("generation %d" % (generation + 1))
+    for e in entries(parts[0][0], 14, lambda e: e[0:2] == b"\0\0"):
+        line("status", struct.unpack(">H6h", e))
+    pictures_and_options(parts, width)
+    first_code_zero = lambda e: e[2:4] == b"\0\0"
+    if generation == 0:
+        for e in entries(parts[3][0], 244, first_code_zero):
+            line("multi-warning-old", words(e))
+    elif second:
+        for e in entries(parts[3][0], 340, first_code_zero):
+            values = list(struct.unpack(">h40H", e[:82]))
+            for j in range(16):
+                bit = e[82 + 16 * j:98 + 16 * j]
+                values += list(struct.unpack(">7h", bit[:14])) + list(struct.unpack("<h", bit[14:]))
+            values += struct.unpack(">h", e[338:])
+            line("multi-warning", values)
+    for e in entries(parts[4][0], 182, first_code_zero):
+        line("print-status", struct.unpack(">h40Hh48hh", e))
+    for e in entries(parts[5][0], 364, lambda e: e[2:4] == b"\0\0"):
+        line("trouble", words(e))
+    if second:
+        for name, part in (("warning-bits", parts[6]), ("print-status-bits", parts[7])):
+            for e in entries(part[0], 162, lambda e: e[0:2] == b"\0\0"):
+                line(name, words(e))
+    if printer_id in (43, 44, 51):
+        end = sum(8 + len(payload) for payload, _ in parts)
+        if len(block) - end >= 8:
+            for e in entries(block[end + 8:], 18, lambda e: e[0:2] == b"\xff\xff"):
+                line("trouble-number", words(e))
+
+
+def main(model_file, block_file, printer_id=0):
     with open(model_file, "rb") as f:
         model = plistlib.load(f)
     with open(block_file, "rb") as f:
         block = f.read()
     attribute = model.get("STMAttribute", 0) & 0xFF
     width = 24 if attribute & 0x08 else 40 if model.get("STMIsWarning40bit", 0) else 16
+    generation = model.get("VPWNewTableSupport", 0)
+    if generation != 2:
+        dump_v12(block, generation, width, printer_id)
+        return
     parts_shown = bool(attribute & 0x40)
     parts = sections(block, 6 if parts_shown else 5)
 
@@ -67,6 +134,7 @@ def main(model_file, block_file):
         if entry[0] == 0:
             break
         print("status %d %d %d %d %d %d %d %d" % entry)
+    pictures_and_options(parts, width)
     for name, (payload, records) in (("warning-bits", parts[3]), ("print-status-bits", parts[4])):
         for status, used, record in bit_records(payload, records, width != 16):
             print("%s %d count %d" % (name, status, used))
@@ -83,6 +151,6 @@ def main(model_file, block_file):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
-    main(sys.argv[1], sys.argv[2])
+    main(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) == 4 else 0)

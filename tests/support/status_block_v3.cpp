@@ -87,7 +87,17 @@ std::vector<uint8_t> statusBlockV3(const StatusBlockRows& rows)
         statuses.resize(statuses.size() + 16, 0);
     }
     putSection(block, statuses, statuses.size() / 16);
-    putSection(block, {}, 0);
+    std::vector<uint8_t> pictures;
+    for (const auto& [code, numbers] : rows.pictures) {
+        put16(pictures, static_cast<uint16_t>(code));
+        for (size_t k = 0; k < 8; ++k) {
+            put16(pictures, static_cast<uint16_t>(k < numbers.size() ? numbers[k] : 0));
+        }
+    }
+    if (!rows.pictures.empty()) {
+        pictures.resize(pictures.size() + 18, 0);
+    }
+    putSection(block, pictures, pictures.size() / 18);
     putSection(block, {}, 0);
     putBitSection(block, rows.warningBits, rows);
     putBitSection(block, rows.printStatusBits, rows);

@@ -2,12 +2,17 @@
 // printer simulator.
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "cmdaccess/busy_flag.h"
 #include "common/os_version.h"
 #include "common/status_files.h"
+#include "monitor/app/stm_plist.h"
+#include "monitor/status/stm_check_status.h"
+#include "monitor/status/stm_table.h"
 #include "monitor/status/stm_tabrix.h"
 #include "monitor/status/stm_zrk_status.h"
 #include "platform/core/clock.h"
@@ -19,6 +24,7 @@
 
 namespace {
 
+using statora::STM_CheckStatus;
 using statora::STM_Tabrix;
 using statora::STM_ZRKStatus;
 
@@ -98,6 +104,74 @@ TEST_F(PollAtPrinter, TheFirstPollAsksThePrinterThenARelaysRecordIsReadOnly)
         EXPECT_EQ(holder.stm_StatusCode(), 1000);
     }
     EXPECT_EQ(printer_.connections(), asked);
+}
+
+// One line of the evaluation table: what the window would show.
+std::string evaluationLine(const char* step, const STM_ZRKStatus& holder, int32_t refresh, const STM_CheckStatus& e)
+{
+    const auto flags = [](const std::array<bool, 4>& f) {
+        std::string out;
+        for (const bool b : f) {
+            out += b ? '1' : '0';
+        }
+        return out;
+    };
+    std::ostringstream line;
+    line << step << ": record " << holder.stm_StatusCode() << " refresh " << refresh << " effective " << e.thisStatus()
+         << " string " << e.table()->stm_StatusStringCode() << " icons " << e.iconID()[0] << '/' << e.iconID()[1]
+         << " sound " << e.soundCode() << " toner " << flags(e.isTonerFew()) << " life " << flags(e.isLifeFew())
+         << " waste " << e.isWasteFew() << " oil " << e.isOilRollFew() << " alerts";
+    for (const int16_t a : e.alertID()) {
+        line << ' ' << a;
+    }
+    return line.str() + '\n';
+}
+
+// The generation-3 sample's evaluation for a script of printer statuses,
+// polled at the simulator through the queue, against the reviewed table.
+TEST_F(PollAtPrinter, TheSamplesEvaluationOfAScriptOfStatuses)
+{
+    if (!setUp()) {
+        VORNA_SKIP_OR_FAIL(cupsd_.error() << printer_.error());
+    }
+    STM_ZRKStatus holder;
+    holder.stm_setInformation(kQueue, kSocketType, &tabrix_);
+    statora::STM_Plist plist;
+    plist.stm_setNoticeSounds(1);
+    plist.stm_setNoticeWarning(1);
+    plist.stm_setNoticeErr(1);
+    plist.stm_setNoticePrintMonitor(1);
+    STM_CheckStatus evaluation;
+    evaluation.stm_setInformation(nullptr, nullptr, kSocketType, &tabrix_, &holder, &plist, nullptr);
+    struct Step {
+        const char* name;
+        int16_t status;
+        uint32_t warningBits;
+    } const steps[] = {
+        {"ready", 1000, 0}, {"toner low K+C", 2019, 0}, {"consumables low by bits K+waste", 2571, 1U << 0 | 1U << 4},
+        {"jam", 4030, 0},   {"cover open", 3010, 0},
+    };
+    std::string table;
+    for (const Step& step : steps) {
+        test_support::PrinterState printer;
+        printer.kind = test_support::PrinterKind::PageLanguage;
+        printer.status.printerID = kSample;
+        printer.status.statusCode = step.status;
+        printer.status.consumptionWarningStatus3.lo = step.warningBits;
+        printer_.setPrinter(printer);
+        const int32_t refresh = holder.stm_SetData();
+        evaluation.stm_CheckStatus(refresh);
+        table += evaluationLine(step.name, holder, refresh, evaluation);
+    }
+    printer_.setDropping(true);
+    const int32_t refresh = holder.stm_SetData();
+    evaluation.stm_CheckStatus(refresh);
+    table += evaluationLine("communication loss", holder, refresh, evaluation);
+
+    std::ifstream in(VORNA_EVALUATION_GOLDEN);
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(table, golden.str());
 }
 
 }  // namespace

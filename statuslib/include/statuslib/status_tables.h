@@ -6,11 +6,15 @@
 // never changed.
 //
 // A block is a run of sections, each a big-endian 32-bit payload size S, a
-// big-endian 32-bit second word and S bytes of payload. In generation-3
-// blocks the second word is the section's record count K, and the sections
-// are: 1 status table, 2 picture table, 3 option table, 4 warning-bit
-// table, 5 print-status-bit table and, for models that show replacement
-// parts, 6 the replacement-parts table.
+// big-endian 32-bit second word and S bytes of payload. Every generation
+// opens with 1 status table, 2 picture table, 3 option table. Generations 1
+// and 2 go on with 4 multi-warning table (old layout in generation 1), 5
+// print-status table, 6 trouble table and in generation 2 the warning-bit
+// and print-status-bit tables; printers 43, 44 and 51 add a trouble-number
+// table 8 bytes past the last section. In generation-3 blocks the second
+// word is the section's record count K, and sections 4 and 5 are the
+// warning-bit and print-status-bit tables, followed, for models that show
+// replacement parts, by 6 the replacement-parts table.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +57,124 @@ struct _replacementPartsInfo {
     int16_t value;
 };
 
+// A picture entry: its code and up to eight pictures (0 ends them). A table
+// ends at an entry whose first picture is 0.
+struct _pictInfo {
+    int16_t pictCode;
+    int16_t pictures[8];
+};
+
+// Generations 1 and 2. A status-table entry; a table ends at status code 0.
+struct _StatusVPWInfo {
+    uint16_t statusCode;
+    int16_t troubleCode;
+    int16_t pictCode;
+    int16_t soundCode;
+    int16_t prefErrCode;
+    int16_t tonerErrCode;
+    int16_t iconCode;
+};
+
+struct _bitMonitorInfo {
+    int16_t viewNo;
+    int16_t bits;
+    int16_t troubleCode;
+    int16_t prefErrCode;
+    int16_t icon;
+    int16_t soundCode;
+    int16_t pictCode;
+    int16_t dummy3;
+};
+
+// A multi-warning entry (generation 2); a table ends at first status code 0.
+struct _someComsumeInfo {
+    int16_t tableNo;
+    uint16_t statusCodes[40];
+    _bitMonitorInfo bitMonitor[16];
+    int16_t troubleStrnNo;
+};
+
+struct _bitMonitorInfoOld {
+    int16_t viewNo;
+    int16_t bits;
+    int16_t troubleCode;
+    int16_t prefErrCode;
+    int16_t icon;
+};
+
+// A multi-warning entry of generation 1.
+struct _someComsumeInfoOld {
+    int16_t tableNo;
+    int16_t statusCodes[40];
+    _bitMonitorInfoOld bitMonitor[16];
+    int16_t troubleStrnNo;
+};
+
+struct _bitMonitorInfo2 {
+    int16_t viewNo;
+    int16_t bits;
+    int16_t sCode;
+};
+
+// A print-status entry; a table ends at first status code 0.
+struct _printStatusInfo {
+    int16_t tableNo;
+    uint16_t statusCodes[40];
+    int16_t spare;
+    _bitMonitorInfo2 bitMonitor[16];
+    int16_t strnNo;
+};
+
+struct _StsVPWBt {
+    int16_t btNum;
+    int16_t stsTblNo;
+    int16_t strnNo;
+};
+
+// A generation-2 bit-table record: 16 bit entries and, at index 16, the
+// entry used when set bits disagree. A table ends at first status code 0.
+struct _StatusVPWBitInfo {
+    int16_t statusCodes[30];
+    _StsVPWBt bitInfo[17];
+};
+
+struct _TroubleItem {
+    int16_t page;
+    int16_t pictId;
+    int16_t strCount;
+    int16_t strID[6];
+};
+
+// A trouble entry; a table ends at an entry whose second word is 0.
+struct _TroubleInfo {
+    int16_t troubleCode;
+    int16_t word1;
+    _TroubleItem items[20];
+};
+
+// A trouble-number entry; a table ends at first word 0xFFFF.
+struct _TroubleNumber {
+    int16_t troubleCode;
+    int16_t numbers[8];
+};
+
+static_assert(sizeof(_pictInfo) == 18);
+static_assert(sizeof(_StatusVPWInfo) == 14);
+static_assert(sizeof(_bitMonitorInfo) == 16);
+static_assert(sizeof(_someComsumeInfo) == 340);
+static_assert(offsetof(_someComsumeInfo, bitMonitor) == 82);
+static_assert(offsetof(_someComsumeInfo, troubleStrnNo) == 338);
+static_assert(sizeof(_bitMonitorInfoOld) == 10);
+static_assert(sizeof(_someComsumeInfoOld) == 244);
+static_assert(offsetof(_someComsumeInfoOld, troubleStrnNo) == 242);
+static_assert(sizeof(_printStatusInfo) == 182);
+static_assert(offsetof(_printStatusInfo, bitMonitor) == 84);
+static_assert(offsetof(_printStatusInfo, strnNo) == 180);
+static_assert(sizeof(_StsVPWBt) == 6);
+static_assert(sizeof(_StatusVPWBitInfo) == 162);
+static_assert(sizeof(_TroubleItem) == 18);
+static_assert(sizeof(_TroubleInfo) == 364);
+static_assert(sizeof(_TroubleNumber) == 18);
 static_assert(sizeof(_StatusTabbardInfo) == 16);
 static_assert(sizeof(_StsBt) == 20);
 static_assert(offsetof(_StsBt, bitMonitor) == 4);
@@ -85,12 +207,16 @@ struct StatusTablesV3Layout {
     int16_t bitCount = 16;          // N: 16, 24 or 40
     bool wholeRecords = false;      // the file holds 824-byte bit records (widths 24 and 40)
     bool replacementParts = false;  // section 6 is there and read
+    // Whole records must be exactly the section's K records.
+    bool countedWholeRecords = false;
 };
 
 // Owned copies of a generation-3 block's tables. Each table stops before its
 // end entry or at its section's end, whichever comes first.
 struct StatusTablesV3 {
     std::vector<_StatusTabbardInfo> statusTable;
+    std::vector<_pictInfo> pictTable;
+    std::vector<int16_t> optionTable;                         // the first N entries
     std::vector<_StatusTabbardBitInfo3> warningBitTable;      // section 4
     std::vector<_StatusTabbardBitInfo3> printStatusBitTable;  // section 5
     std::vector<_replacementPartsInfo> replacementParts;      // at most N entries; empty when not read
@@ -101,12 +227,45 @@ struct StatusTablesV3 {
 // short records (S / K bytes each) go to the start of zero-filled 824-byte
 // records. nullopt, with nothing copied, when a section does not lie inside
 // the block, N is outside 1 to 40, or a short-record section has K <= 0,
-// K above kMaxShortRecords or records longer than 824 bytes.
+// K above kMaxShortRecords or records longer than 824 bytes, or, with
+// countedWholeRecords, a whole-record section that is not K records.
 std::optional<StatusTablesV3> copyStatusTablesV3(std::span<const uint8_t> block, const StatusTablesV3Layout& layout);
 
 // Converts a copy to host byte order: every status entry; the header and
 // entries 0 to N of every bit record; the code of every replacement part,
 // and its value when the converted code is not 0.
 void swapStatusTablesV3(StatusTablesV3& tables, int16_t bitCount);
+
+// Generations 1 and 2 (and any other flag but 2, read as generation 1
+// without a multi-warning table).
+struct StatusTablesV12Layout {
+    uint8_t tableGeneration = 0;  // the model's flag: 0 generation 1, 1 generation 2
+    int16_t bitCount = 16;        // N: the option entries read
+    bool troubleNumbers = false;  // printers 43, 44 and 51
+};
+
+// Owned copies of a generation-1 or -2 block's tables, each ending before
+// its end entry or at its section's end.
+struct StatusTablesV12 {
+    std::vector<_StatusVPWInfo> statusTable;
+    std::vector<_pictInfo> pictTable;
+    std::vector<int16_t> optionTable;                       // the first N entries
+    std::vector<_someComsumeInfoOld> multiWarningTableOld;  // flag 0
+    std::vector<_someComsumeInfo> multiWarningTable;        // flag 1
+    std::vector<_printStatusInfo> printStatusTable;
+    std::vector<_TroubleInfo> troubleTable;
+    std::vector<_StatusVPWBitInfo> warningBitTable;      // flag 1
+    std::vector<_StatusVPWBitInfo> printStatusBitTable;  // flag 1
+    // Empty when not asked for or when it does not start inside the block.
+    std::vector<_TroubleNumber> troubleNumberTable;
+};
+
+// Copies the tables in the file's byte order; nullopt, with nothing copied,
+// when a section does not lie inside the block.
+std::optional<StatusTablesV12> copyStatusTablesV12(std::span<const uint8_t> block, const StatusTablesV12Layout& layout);
+
+// Converts a copy to host order: every field but the multi-warning entries'
+// dummy3, which is not read and stays as stored.
+void swapStatusTablesV12(StatusTablesV12& tables);
 
 }  // namespace statuslib

@@ -42,6 +42,9 @@ struct BitRecordRows {
 
 struct StatusBlockRows {
     std::vector<StatusRow> statuses{};
+    // Picture entries (code and up to eight pictures), then an end entry
+    // when there are any.
+    std::vector<std::pair<int16_t, std::vector<int16_t>>> pictures{};
     std::vector<BitRecordRows> warningBits{};
     std::vector<BitRecordRows> printStatusBits{};
     // Section 6, written when withParts is set: (code, value) pairs.
@@ -55,7 +58,7 @@ struct StatusBlockRows {
 };
 
 // The block: sections 1 to 5 (and 6), each with its payload size and its
-// record count (end records included), pictures and options left empty.
+// record count (end records included); options left empty.
 std::vector<uint8_t> statusBlockV3(const StatusBlockRows& rows);
 
 // Where section k (counted from 0) of a well-formed block begins: its

@@ -11,4 +11,11 @@ inline constexpr int32_t kNoStatus = -1;
 // The capacity of a paper source the record does not have.
 inline constexpr int16_t kNoPaperSource = -1;
 
+// A model whose status tables cannot be read: no data block, a block whose
+// sections or records do not fit it, or a width the tables cannot describe.
+inline constexpr int16_t kNoStatusTables = -1;
+
+// No generation-2 bit record serves the status code.
+inline constexpr int16_t kNoBitRecord = -1;
+
 }  // namespace statora
