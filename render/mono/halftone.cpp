@@ -11,9 +11,10 @@ namespace render::mono {
 
 namespace {
 
-// A plane past this is a screen the printer cannot take either.
+// A plane past this is a screen the printer cannot take either; a pattern's
+// width in pixels goes to the printer in 16 bits.
 constexpr int64_t kMaxPlaneBytes = int64_t(16) << 20;
-constexpr int32_t kMaxRowBytes = 0x7FFF;
+constexpr int32_t kMaxRowBytes = 0xFFFF / 8;
 
 int32_t halve(int32_t n, int times)
 {

@@ -257,6 +257,7 @@ TEST(MonoHalftone, BadScreensAreRefused)
         {"no thresholds", {16, 4, nullptr}, false},
         {"PGI width not a multiple of 3", {16, 4, values.data()}, true},
         {"row past 16 bits", {16383, 1, values.data()}, false},
+        {"pattern width past 16 bits", {2049, 1, values.data()}, false},
         {"PGI row past 16 bits", {3 * 8193, 1, values.data()}, true},
     };
     for (const Case& c : cases) {

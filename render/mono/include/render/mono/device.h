@@ -56,8 +56,28 @@ public:
                                             uint16_t number) = 0;
 };
 
+// An emitter pair as the paint set-up installs it.
+struct EmitterPair {
+    BlockEmitter block;
+    RasterEmitter raster;
+};
+
+// The library's emitter pairs, one table per library; a pair left null is
+// one the library does not draw with.
+struct MonoEmitterTable {
+    EmitterPair lineSets;        // SetPCodeRectangle, SetPCodeLset
+    EmitterPair rectangleSets;   // SetPCodeRectangle, SetPCodeRectset
+    EmitterPair xorLineSets;     // SetPCodeXORRectangle, SetPCodeXORLset
+    EmitterPair grayImage;       // depth 255
+    EmitterPair indexImage;      // depth 4 and 8
+    EmitterPair opaqueMask;      // depth 1, both grays painted
+    EmitterPair mask;            // depth 1, the source colour through the set bits
+    EmitterPair bitmaps[4];      // unturned, 90, 180 and 270 degrees
+};
+
 // The job as the page device sees it.
 struct gglobal {
+    const MonoEmitterTable* emitters = nullptr;
     CMonoPcodeGlobal* pcodeGlobal = nullptr;
     MonoPageWriter* pageWriter = nullptr;
     CMonoPatternControl* patterns = nullptr;
@@ -71,6 +91,25 @@ struct gglobal {
     uint8_t* toneTable = nullptr;
     // Set by VORAClearImageCacheAll; the next page close writes the clear-all block.
     uint8_t clearImageCache = 0;
+};
+
+// The graphics state's paint source.
+struct gstate {
+    uint8_t fgGray = 0;
+    uint8_t bgGray = 255;
+    // The screen: depth 1 a bitmap pattern, depth 8 a halftoned screen
+    // image already registered, other depths none; patternImage2 the PGI
+    // second plane (depth 1 a bitmap pattern in the PGI form).
+    vora::VORAImage patternImage{};
+    vora::VORAImage patternImage2{};
+    int32_t screenMode = 0;  // 0 all black, 1 all white, 2 mixed
+    uint8_t patternOpaque = 1;
+    int32_t patternNumber = 0;  // the bitmap pattern's registration number
+    uint8_t backgroundMode = 1;  // 1-bit images opaque when non-zero
+    uint8_t maskOneGray = 0;
+    uint8_t maskZeroGray = 255;
+    VORADither* dither = nullptr;
+    uint8_t* toneTable = nullptr;
 };
 
 // Bit 0x10 of the job flags: rectangle sets, narrow line sets and CMPL folding.

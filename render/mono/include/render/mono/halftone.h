@@ -36,7 +36,7 @@ int32_t LCM8(int32_t n);
 int32_t LCM(int32_t a, int32_t b);
 
 // A screen the makers can serve: a side of 0, a PGI width that is not a
-// multiple of 3, a row past 16 bits (LCM32(w) x 4) is refused.
+// multiple of 3, a pattern row past 16 bits of pixels (LCM32(w) x 32) is refused.
 bool screenUsable(const VORADither& dither, bool pgi);
 
 // The makers return a new record (VORAMem_Alloc) whose planes are new
