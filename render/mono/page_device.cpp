@@ -12,6 +12,9 @@ namespace {
 void freeDevice(device* dev)
 {
     VORAMem_Free(dev->imageTable);
+    VORAMem_Free(dev->cmplArea);
+    freeXorRows(XorRows{&dev->xorRows, &dev->xorCursor, &dev->xorPool, 0});
+    deleteObject(dev->xorPool);
     deleteObject(dev->targetType);
     deleteObject(dev);
 }

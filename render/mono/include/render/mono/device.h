@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include "render/core/device.h"
+#include "render/core/fill_emitters.h"
 #include "render/core/pcode_manager.h"
 #include "render/core/results.h"
+#include "render/mono/spread_records.h"
 #include "render/vora_records.h"
 
 namespace render::mono {
@@ -18,7 +20,6 @@ class CMonoPatternControl;
 class CPcodeManager;
 struct VORADither;
 struct device;
-struct MonoXorRow;
 
 constexpr uint32_t kNoPattern = 0xFFFFFFFFu;
 
@@ -153,8 +154,14 @@ struct device {
     int16_t rectsetBandMin = kNoBandMin;
     int16_t rectsetBandMax = kNoBandMax;
     uint32_t jobFlags = 0;
-    uint8_t* cmplArea = nullptr;
-    MonoXorRow* xorRows = nullptr;
+    // The CMPL work area of the band being collected: the first and last
+    // column of each row.
+    _cmplsetdata* cmplArea = nullptr;
+    // A stroke's XOR spans by row (ascending), the row last touched, and
+    // the rows' and spans' pool with its index by y (kept for the page).
+    _xorlset* xorRows = nullptr;
+    _xorlset* xorCursor = nullptr;
+    XorPool* xorPool = nullptr;
     int32_t gdiRule = -1;
     int16_t pcodeBandMin = kNoBandMin;
     int16_t pcodeBandMax = kNoBandMax;
