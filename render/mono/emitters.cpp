@@ -238,8 +238,9 @@ Result SetPCodeRectsetBlock(int32_t x0, int32_t x1, int32_t top, int32_t bottom,
     r = table->SecureRect(dev);
     if (r == kOK) {
         MonoRectsetBuffer* buffer = table->GetRectsetBuf();
-        buffer->entries[buffer->head.count++] = PcodeRectsetData{static_cast<uint16_t>(x0), static_cast<uint16_t>(x1),
-                                                                 static_cast<uint8_t>(top), static_cast<uint8_t>(bottom)};
+        buffer->entries[buffer->head.count++] =
+            PcodeRectsetData{static_cast<uint16_t>(x0), static_cast<uint16_t>(x1), static_cast<uint8_t>(top),
+                             static_cast<uint8_t>(bottom)};
         widen(dev->rectsetBandMin, dev->rectsetBandMax, band);
     }
     return r;

@@ -225,8 +225,7 @@ vora::VORAImage* MakeHalftoneFromImage(const vora::VORAImage* image, const VORAD
     return out;
 }
 
-IMMDPGIImage* MakeHalftoneFromImagePGI(const vora::VORAImage* image, const VORADither* dither,
-                                       const uint8_t* table)
+IMMDPGIImage* MakeHalftoneFromImagePGI(const vora::VORAImage* image, const VORADither* dither, const uint8_t* table)
 {
     if (dither == nullptr || !screenUsable(*dither, true) || !imageUsable(image)) {
         return nullptr;
@@ -277,8 +276,9 @@ void composePlane(uint8_t* out, int32_t rowBytes, int32_t height, const uint8_t*
         for (int32_t w = 0; w < words; ++w) {
             const uint32_t mw = wordAt(m, w % maskWords);
             const int32_t at = w % fgWords;
-            const uint32_t word = mw == ~0u ? wordAt(f, at) : mw == 0 ? wordAt(b, at)
-                                                                      : (wordAt(f, at) & mw) | (wordAt(b, at) & ~mw);
+            const uint32_t word = mw == ~0u ? wordAt(f, at)
+                                  : mw == 0 ? wordAt(b, at)
+                                            : (wordAt(f, at) & mw) | (wordAt(b, at) & ~mw);
             std::memcpy(row + size_t(w) * 4, &word, 4);
         }
     }

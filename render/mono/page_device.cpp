@@ -113,8 +113,8 @@ void GDDisposeGDevice(device* dev)
 
 Result dConstructBand(uint8_t* data, device* dev)
 {
-    const bool pcodeRange = dev->pageMode == 0 || dev->pageMode == 3 || dev->pageMode == 5 || dev->pageMode == 7 ||
-                            dev->pageMode == 9;
+    const bool pcodeRange =
+        dev->pageMode == 0 || dev->pageMode == 3 || dev->pageMode == 5 || dev->pageMode == 7 || dev->pageMode == 9;
     const int16_t low = pcodeRange ? dev->pcodeBandMin : dev->altBandMin;
     const int16_t high = pcodeRange ? dev->pcodeBandMax : dev->altBandMax;
     if (low == kNoBandMin) {

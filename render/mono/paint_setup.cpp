@@ -216,9 +216,9 @@ Result patternSetup(gstate& gs, device& dev, bool pgi)
         dev.patternOpaque = 1;
         dev.patternMode = gs.screenMode;
         CMonoPatternControl& registry = *dev.job->patterns;
-        target = DevicePattern{registry.SearchCacheNumber(gs.patternImage.baseAddr,
-                                                          pgi ? gs.patternImage2.baseAddr : nullptr),
-                               uint32_t(gs.patternImage.height)};
+        target = DevicePattern{
+            registry.SearchCacheNumber(gs.patternImage.baseAddr, pgi ? gs.patternImage2.baseAddr : nullptr),
+            uint32_t(gs.patternImage.height)};
         return kOK;
     }
     dev.patternOpaque = 1;
@@ -331,8 +331,7 @@ Result GDPrepareStroke(gstate* gs, device* dev, uint32_t rop)
     return kOK;
 }
 
-Result GDPreparePaintImage(const vora::VORAImage* image, const GDMatrix* matrix, gstate* gs, device* dev,
-                           uint32_t rop)
+Result GDPreparePaintImage(const vora::VORAImage* image, const GDMatrix* matrix, gstate* gs, device* dev, uint32_t rop)
 {
     dev->image = *image;
     dev->imageMatrix = *matrix;

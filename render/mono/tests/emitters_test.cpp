@@ -46,7 +46,8 @@ struct Emit {
         EXPECT_EQ(manager->PrepareEndBand(), kOK);
         EXPECT_EQ(manager->PcodeWriteCode(), kOK);
         table(band).VORAPcodeFreeBlock();
-        const mono_stream::BandCode code = mono_stream::decodeRecords(mono_stream::bandCode(page.records.read(), uint16_t(band)));
+        const mono_stream::BandCode code =
+            mono_stream::decodeRecords(mono_stream::bandCode(page.records.read(), uint16_t(band)));
         EXPECT_TRUE(code.ok());
         return code.records;
     }

@@ -98,7 +98,8 @@ TEST(MonoHalftone, GrayPatternsAreAsWideAsTheScreenAndThirtyTwoPixels)
         EXPECT_EQ(p->depth, 255);
         for (int32_t y = 0; y < p->height; ++y) {
             for (int32_t x = 0; x < p->width; ++x) {
-                ASSERT_EQ(bit(p->baseAddr, p->rowBytes, x, y), s.thresholds[size_t(y) * c.screenWidth + x % c.screenWidth] >= 100);
+                ASSERT_EQ(bit(p->baseAddr, p->rowBytes, x, y),
+                          s.thresholds[size_t(y) * c.screenWidth + x % c.screenWidth] >= 100);
             }
         }
         freeHalftone(p);
@@ -158,7 +159,9 @@ void expectImageHalftone(const vora::VORAImage& image, const Screen& s, const ui
                 continue;
             }
             const uint8_t* three = t + (x % pixels) * 3;
-            const int n = level == 0 ? 3 : level == 255 ? 0 : (three[0] >= level) + (three[1] >= level) + (three[2] >= level);
+            const int n = level == 0     ? 3
+                          : level == 255 ? 0
+                                         : (three[0] >= level) + (three[1] >= level) + (three[2] >= level);
             ASSERT_EQ(bit(two->data, rowBytes, x, y), n & 1) << x << "," << y;
             ASSERT_EQ(bit(two->data2, rowBytes, x, y), n >= 2 ? 1 : 0) << x << "," << y;
         }
@@ -181,10 +184,11 @@ TEST(MonoHalftone, ScreenImagesRepeatImageAndScreenIndependently)
         bool pgi;
         bool useTable;
     };
-    for (const Case& c : {Case{10, 3, 16, 4, false, false}, Case{7, 5, 12, 3, false, true},
-                          Case{33, 2, 8, 8, false, false}, Case{10, 3, 12, 4, true, false},
-                          Case{5, 7, 9, 2, true, true}}) {
-        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " screen " << c.screenWidth << " pgi " << c.pgi);
+    for (const Case& c :
+         {Case{10, 3, 16, 4, false, false}, Case{7, 5, 12, 3, false, true}, Case{33, 2, 8, 8, false, false},
+          Case{10, 3, 12, 4, true, false}, Case{5, 7, 9, 2, true, true}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.width << "x" << c.height << " screen " << c.screenWidth << " pgi " << c.pgi);
         std::vector<uint8_t> pixels(size_t(c.width + 3) * c.height);
         for (auto& p : pixels) {
             const uint32_t r = rng();

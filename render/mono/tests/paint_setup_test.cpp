@@ -35,8 +35,8 @@ constexpr EmitterPair pair()
     return EmitterPair{&block<N>, &raster<N>};
 }
 
-const MonoEmitterTable kTable = {pair<1>(), pair<2>(), pair<3>(), pair<4>(), pair<5>(), pair<6>(), pair<7>(),
-                                 {pair<8>(), pair<9>(), pair<10>(), pair<11>()}};
+const MonoEmitterTable kTable = {pair<1>(), pair<2>(), pair<3>(), pair<4>(),
+                                 pair<5>(), pair<6>(), pair<7>(), {pair<8>(), pair<9>(), pair<10>(), pair<11>()}};
 
 struct Paint {
     explicit Paint(bool pgi = false) : thresholds(pgi ? 48 : 16)
@@ -57,7 +57,10 @@ struct Paint {
     Paint(const Paint&) = delete;
     Paint& operator=(const Paint&) = delete;
 
-    bool installed(const EmitterPair& p) const { return dev->blockEmitter == p.block && dev->rasterEmitter == p.raster; }
+    bool installed(const EmitterPair& p) const
+    {
+        return dev->blockEmitter == p.block && dev->rasterEmitter == p.raster;
+    }
     // A 32 x 2 bitmap pattern registered as a mask (as the screen entry does).
     void bitmapPattern(uint8_t fill)
     {
@@ -117,8 +120,8 @@ TEST(MonoPaintSetup, PatternCopyBecomesInkNoInkOrStaysByTheGray)
         uint32_t effective;
         int32_t mode;
     };
-    for (const Case& c : {Case{0, 0xF0, 0xFF, 0}, Case{255, 0xF0, 0x00, 1}, Case{128, 0xF0, 0xF0, 2},
-                          Case{128, 0xEE, 0xAA, 2}}) {
+    for (const Case& c :
+         {Case{0, 0xF0, 0xFF, 0}, Case{255, 0xF0, 0x00, 1}, Case{128, 0xF0, 0xF0, 2}, Case{128, 0xEE, 0xAA, 2}}) {
         SCOPED_TRACE(::testing::Message() << int(c.gray) << " " << c.rop);
         Paint t;
         t.gs.fgGray = c.gray;
@@ -159,8 +162,8 @@ TEST(MonoPaintSetup, NonIdempotentStrokesGoThroughTheXorLineSets)
         Paint t;
         t.gs.fgGray = 128;
         ASSERT_EQ(GDPrepareStroke(&t.gs, t.dev, rop), kOK);
-        const bool xorCodes = rop == 0x05 || rop == 0x50 || rop == 0x55 || rop == 0x5A || rop == 0x5F ||
-                              rop == 0xA5 || rop == 0xF5;
+        const bool xorCodes =
+            rop == 0x05 || rop == 0x50 || rop == 0x55 || rop == 0x5A || rop == 0x5F || rop == 0xA5 || rop == 0xF5;
         EXPECT_EQ(t.installed(kTable.xorLineSets), xorCodes) << rop;
         // Exactly the source-independent codes that differ when painted twice.
         const auto twice = [&](int p, int d) { return ropBit(rop, p, 0, ropBit(rop, p, 0, d)); };
@@ -186,10 +189,10 @@ TEST(MonoPaintSetup, ImagesGetTheirPairByDepthAndBackground)
         Result result;
     };
     const Case cases[] = {
-        {255, 1, 0xCC, &kTable.grayImage, kOK},   {8, 1, 0xCC, &kTable.indexImage, kOK},
-        {4, 1, 0xCC, &kTable.indexImage, kOK},    {1, 1, 0xCC, &kTable.opaqueMask, kOK},
-        {1, 7, 0xCC, &kTable.opaqueMask, kOK},    {1, 0, 0xCC, &kTable.mask, kOK},
-        {255, 1, 0x5A, &kTable.lineSets, kOK},    {2, 1, 0xCC, nullptr, kBadArg},
+        {255, 1, 0xCC, &kTable.grayImage, kOK}, {8, 1, 0xCC, &kTable.indexImage, kOK},
+        {4, 1, 0xCC, &kTable.indexImage, kOK},  {1, 1, 0xCC, &kTable.opaqueMask, kOK},
+        {1, 7, 0xCC, &kTable.opaqueMask, kOK},  {1, 0, 0xCC, &kTable.mask, kOK},
+        {255, 1, 0x5A, &kTable.lineSets, kOK},  {2, 1, 0xCC, nullptr, kBadArg},
         {24, 1, 0xCC, nullptr, kBadArg},
     };
     for (const Case& c : cases) {

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "render/core/pcode_manager.h"
-#include "render/mono/device.h"
 #include "render/core/results.h"
+#include "render/mono/device.h"
 #include "render/mono/pcode_manager.h"
 #include "render/mono/spread_records.h"
 
@@ -96,9 +96,9 @@ private:
     {
         const bool pgiPattern = dev.pgiMode != 0 && dev.pgiPattern.number != kNoPattern;
         return dev.effectiveRop == curRop_ &&
-               (pgiPattern ? dev.pgiPattern.number == curPGIPatternColor_
-                           : dev.pattern.number == curPatternColor_) &&
-               dev.patternOpaque == patternBackground_ && (patternBackground_ != 0 || dev.maskPattern.number == curMask_);
+               (pgiPattern ? dev.pgiPattern.number == curPGIPatternColor_ : dev.pattern.number == curPatternColor_) &&
+               dev.patternOpaque == patternBackground_ &&
+               (patternBackground_ != 0 || dev.maskPattern.number == curMask_);
     }
     Result changeState(device* dev);
     // A full buffer flushed, a missing one made.

@@ -66,14 +66,14 @@ struct EmitterPair {
 // The library's emitter pairs, one table per library; a pair left null is
 // one the library does not draw with.
 struct MonoEmitterTable {
-    EmitterPair lineSets;        // SetPCodeRectangle, SetPCodeLset
-    EmitterPair rectangleSets;   // SetPCodeRectangle, SetPCodeRectset
-    EmitterPair xorLineSets;     // SetPCodeXORRectangle, SetPCodeXORLset
-    EmitterPair grayImage;       // depth 255
-    EmitterPair indexImage;      // depth 4 and 8
-    EmitterPair opaqueMask;      // depth 1, both grays painted
-    EmitterPair mask;            // depth 1, the source colour through the set bits
-    EmitterPair bitmaps[4];      // unturned, 90, 180 and 270 degrees
+    EmitterPair lineSets;       // SetPCodeRectangle, SetPCodeLset
+    EmitterPair rectangleSets;  // SetPCodeRectangle, SetPCodeRectset
+    EmitterPair xorLineSets;    // SetPCodeXORRectangle, SetPCodeXORLset
+    EmitterPair grayImage;      // depth 255
+    EmitterPair indexImage;     // depth 4 and 8
+    EmitterPair opaqueMask;     // depth 1, both grays painted
+    EmitterPair mask;           // depth 1, the source colour through the set bits
+    EmitterPair bitmaps[4];     // unturned, 90, 180 and 270 degrees
 };
 
 // The job as the page device sees it.
@@ -82,7 +82,7 @@ struct gglobal {
     CMonoPcodeGlobal* pcodeGlobal = nullptr;
     MonoPageWriter* pageWriter = nullptr;
     CMonoPatternControl* patterns = nullptr;
-    int32_t pageWidth = 0;  // last column + 1
+    int32_t pageWidth = 0;   // last column + 1
     int32_t pageHeight = 0;  // last row + 1
     int16_t bandHeight = 0;
     int32_t bandCount = 0;
@@ -105,7 +105,7 @@ struct gstate {
     vora::VORAImage patternImage2{};
     int32_t screenMode = 0;  // 0 all black, 1 all white, 2 mixed
     uint8_t patternOpaque = 1;
-    int32_t patternNumber = 0;  // the bitmap pattern's registration number
+    int32_t patternNumber = 0;   // the bitmap pattern's registration number
     uint8_t backgroundMode = 1;  // 1-bit images opaque when non-zero
     uint8_t maskOneGray = 0;
     uint8_t maskZeroGray = 255;

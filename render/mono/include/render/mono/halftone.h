@@ -49,8 +49,7 @@ IMMDPGIImage* MakeHalftoneFromGrayPGI(uint8_t gray, const VORADither* dither, co
 // An 8-bit gray screen image halftoned, as wide as lcm(image, screen, 32 pixels)
 // and as high as lcm of the two heights; a pixel of 255 sets no dot.
 vora::VORAImage* MakeHalftoneFromImage(const vora::VORAImage* image, const VORADither* dither, const uint8_t* table);
-IMMDPGIImage* MakeHalftoneFromImagePGI(const vora::VORAImage* image, const VORADither* dither,
-                                       const uint8_t* table);
+IMMDPGIImage* MakeHalftoneFromImagePGI(const vora::VORAImage* image, const VORADither* dither, const uint8_t* table);
 // Foreground dots where the 1-bit mask is set, background dots elsewhere;
 // fg and bg are halftones of one screen, row bytes multiples of 4.
 vora::VORAImage* MakeCompositeHalftone(const vora::VORAImage* fg, const vora::VORAImage* bg,

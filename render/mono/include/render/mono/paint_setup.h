@@ -16,8 +16,7 @@ namespace render::mono {
 Result GDPreparePaint(gstate* gs, device* dev, uint32_t rop);
 Result GDPrepareStroke(gstate* gs, device* dev, uint32_t rop);
 // Images of depth 1, 4, 8 and 255.
-Result GDPreparePaintImage(const vora::VORAImage* image, const GDMatrix* matrix, gstate* gs, device* dev,
-                           uint32_t rop);
+Result GDPreparePaintImage(const vora::VORAImage* image, const GDMatrix* matrix, gstate* gs, device* dev, uint32_t rop);
 // 1-bit bitmaps at device resolution.
 Result GDPreparePaintBitmap(const vora::VORAImage* image, const GDMatrix* matrix, gstate* gs, device* dev);
 // Cached glyph cells; no emitters.

@@ -28,9 +28,9 @@ public:
                                             uint16_t number) override;
 
     std::vector<std::string> log;
-    bool cachesOver = false;    // what VORAPcodeCheckCacheSize answers
-    bool refuseBands = false;   // InitBandTbl answers kMemFull
-    bool refuseQueue = false;   // the pattern queues answer kMemFull
+    bool cachesOver = false;   // what VORAPcodeCheckCacheSize answers
+    bool refuseBands = false;  // InitBandTbl answers kMemFull
+    bool refuseQueue = false;  // the pattern queues answer kMemFull
     std::vector<render::mono::CMonoBandTbl>& tables() { return tables_; }
 
 private:
