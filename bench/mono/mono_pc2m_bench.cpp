@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <random>
@@ -22,6 +23,15 @@
 namespace {
 
 using namespace render::mono;
+
+// Each iteration frees a page's lists and makes them again; without this the
+// C heap hands the memory back to the kernel every time and the larger cases
+// measure the page faults of refetching it rather than the emitters.
+const bool kKeepHeap = [] {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    return true;
+}();
 
 constexpr int32_t kWidth = 4960;
 constexpr int32_t kRows = 64;
@@ -70,7 +80,7 @@ struct Job {
         job.bandCount = bands;
     }
     std::vector<uint8_t> work = std::vector<uint8_t>(size_t(kWidth / 8) * kRows + 24);
-    render::CSpoolData spool;
+    CSpoolData spool;
     CMonoPcodeGlobal global;
     pcode_mono_standin::RecordingPageWriter writer;
     gglobal job;
