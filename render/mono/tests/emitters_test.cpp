@@ -361,6 +361,35 @@ TEST(MonoEmitters, RectangleSetsGrowDownwardWhileTheColumnsStay)
     EXPECT_EQ(b->entries[1].right, 10);
 }
 
+TEST(MonoEmitters, AnExactCrossingMovesRightOnlyUnderRulesOneAndTwo)
+{
+    for (int32_t rule : {0, 1, 2, 3}) {
+        SCOPED_TRACE(rule);
+        Emit e;
+        e.dev->gdiRule = rule;
+        // Both sides one column a row, on column boundaries at every row's y.
+        edge left{};
+        edge right{};
+        left.xTop = 16 * 10;
+        right.xTop = 16 * 40;
+        for (edge* side : {&left, &right}) {
+            side->yTop = 0;
+            side->xBottom = side->xTop + 16 * 200;
+            side->yBottom = 16 * 200;
+            dSetDigitalLineParms(side, rule);
+        }
+        trapezoid t{};
+        t.left = &left;
+        t.right = &right;
+        ASSERT_EQ(GDITrapezoidFillforCMPLset(&t, 3, 3, e.dev), kOK);
+        const MonoLsetBuffer* b = e.table(0).GetLsetBuf();
+        ASSERT_NE(b, nullptr);
+        const int moved = rule == 1 || rule == 2 ? 1 : 0;
+        EXPECT_EQ(b->entries[0].x0, 13 + moved);
+        EXPECT_EQ(b->entries[0].x1, 42 + moved);
+    }
+}
+
 Result failingOnce(int32_t, int32_t, int32_t y, device*)
 {
     return y == 3 ? kMemFull : kOK;

@@ -142,6 +142,22 @@ TEST(MonoPaintSetup, PatternCopyBecomesInkNoInkOrStaysByTheGray)
     EXPECT_TRUE(t.installed(kTable.rectangleSets));
 }
 
+TEST(MonoPaintSetup, ThePGIFormQueuesBothPlanesUnderItsOwnFields)
+{
+    Paint t(true);
+    t.gs.fgGray = 90;
+    ASSERT_EQ(GDPreparePaint(&t.gs, t.dev, 0xF0), kOK);
+    EXPECT_EQ(t.dev->pgiPattern.number, 0x8000u | 90);
+    EXPECT_EQ(t.dev->pattern.number, kNoPattern);
+    ASSERT_EQ(GDPrepareImageCache(&t.gs, t.dev), kOK);
+    EXPECT_EQ(t.dev->pgiSrcColor.number, 0x8000u | 90);
+    EXPECT_EQ(t.dev->pgiSrcColor.height, 4u);
+    EXPECT_EQ(t.page.writer.log, Log{"PGIPatternCache 32x4 #32858"});
+    const auto* h = static_cast<const IMMDPGIImage*>(t.registry->SearchPatternWithGray(90));
+    ASSERT_NE(h, nullptr);
+    EXPECT_NE(h->data2, nullptr);
+}
+
 TEST(MonoPaintSetup, TheToneTableChoosesTheHalftone)
 {
     Paint t;
