@@ -5,13 +5,13 @@
 // a page-wide 8-bit screen halftoned.
 
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 #include <malloc.h>
 
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "bench/cairo_spans.h"
 #include "pcode_mono_standin/recording_writer.h"
 #include "render/core/memory.h"
 #include "render/mono/emitters.h"
@@ -39,24 +39,6 @@ constexpr int32_t kRows = 64;
 uint32_t discard(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t, vora::Rect*, vora::Rect*)
 {
     return 0;
-}
-
-struct Span {
-    int32_t x0, x1, y;
-};
-
-// Spans of a filled shape: a few per row, rows in order.
-std::vector<Span> spansOf(int32_t rows, int32_t perRow)
-{
-    std::mt19937 random(12345);
-    std::vector<Span> spans;
-    for (int32_t y = 0; y < rows; ++y) {
-        for (int32_t i = 0; i < perRow; ++i) {
-            const int32_t x0 = static_cast<int32_t>(random() % (kWidth - 200));
-            spans.push_back(Span{x0, x0 + static_cast<int32_t>(random() % 200), y});
-        }
-    }
-    return spans;
 }
 
 // A job of bands of 64 rows whose records are made and then thrown away.
@@ -89,15 +71,20 @@ struct Job {
 void SpansThroughEmitters(benchmark::State& state)
 {
     constexpr int32_t kBands = 110;
-    const std::vector<Span> spans = spansOf(kBands * kRows, 16);
+    const std::vector<bench::Span> spans = bench::spansOf(kWidth, kBands * kRows, 16);
     Job j(kBands);
+    // The page's device and band tables are made and freed outside the timing.
     for (auto _ : state) {
+        state.PauseTiming();
         device* dev = GDNewGDevice(&j.job);
-        for (const Span& s : spans) {
+        state.ResumeTiming();
+        for (const bench::Span& s : spans) {
             SetPCodeLset(s.x0, s.x1, s.y, dev);
         }
         dEncodeRemainedLset(dev);
+        state.PauseTiming();
         GDDisposeGDevice(dev);
+        state.ResumeTiming();
     }
     state.counters["spans/s"] =
         benchmark::Counter(static_cast<double>(state.iterations() * spans.size()), benchmark::Counter::kIsRate);
@@ -107,23 +94,7 @@ BENCHMARK(SpansThroughEmitters)->Unit(benchmark::kMillisecond);
 void CairoSpans(benchmark::State& state)
 {
     constexpr int32_t kHeight = 110 * kRows;
-    const std::vector<Span> spans = spansOf(kHeight, 16);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    for (auto _ : state) {
-        for (const Span& s : spans) {
-            cairo_rectangle(cr, s.x0, s.y, s.x1 - s.x0 + 1, 1);
-            cairo_fill(cr);
-        }
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
-    }
-    state.counters["spans/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * spans.size()), benchmark::Counter::kIsRate);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    bench::cairoFillsSpans(state, kWidth, kHeight, bench::spansOf(kWidth, kHeight, 16));
 }
 BENCHMARK(CairoSpans)->Unit(benchmark::kMillisecond);
 
@@ -133,7 +104,9 @@ void XorStroke(benchmark::State& state)
     const auto rows = static_cast<int32_t>(state.range(0));
     Job j((rows + kRows - 1) / kRows);
     for (auto _ : state) {
+        state.PauseTiming();
         device* dev = GDNewGDevice(&j.job);
+        state.ResumeTiming();
         for (int32_t y = 0; y < rows; ++y) {
             const int32_t x = (y * 3) % (kWidth - 40);
             SetPCodeXORLset(x, x + 20, y, dev);
@@ -141,7 +114,9 @@ void XorStroke(benchmark::State& state)
             SetPCodeXORRectangle(x + 35, x + 36, y, y, dev);
         }
         dFlushXORLset(dev);
+        state.PauseTiming();
         GDDisposeGDevice(dev);
+        state.ResumeTiming();
     }
     state.counters["rows/s"] =
         benchmark::Counter(static_cast<double>(state.iterations() * rows), benchmark::Counter::kIsRate);

@@ -107,21 +107,36 @@ Result encodeRemained(device* dev, int16_t& low, int16_t& high)
     return result;
 }
 
-}  // namespace
-
-Result SetPCodeLset(int32_t x0, int32_t x1, int32_t y, device* dev)
+// The band of a span of one row that may take a record: table and band
+// set, table null when the span is off the page's columns or its band stays
+// without p-code. kBadArg for a row off the page's bands.
+Result spanBand(device* dev, int32_t& x0, int32_t& x1, int32_t y, CMonoBandTbl*& table, int32_t& band)
 {
+    table = nullptr;
     if (!rowOnPage(dev, y)) {
         return kBadArg;
     }
     if (!clampColumns(dev, x0, x1)) {
         return kOK;
     }
-    const int32_t band = y / dev->bandHeight;
-    CMonoBandTbl* table = tableOf(dev, band);
+    band = y / dev->bandHeight;
+    CMonoBandTbl* found = tableOf(dev, band);
     bool present = false;
-    Result r = openBand(table, band, dev, false, present);
-    if (r != kOK || !present) {
+    const Result r = openBand(found, band, dev, false, present);
+    if (r == kOK && present) {
+        table = found;
+    }
+    return r;
+}
+
+}  // namespace
+
+Result SetPCodeLset(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    CMonoBandTbl* table = nullptr;
+    int32_t band = 0;
+    Result r = spanBand(dev, x0, x1, y, table, band);
+    if (r != kOK || table == nullptr) {
         return r;
     }
     r = table->SecureRaster(dev);
@@ -195,17 +210,10 @@ Result SetPCodeRectangle(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device*
 
 Result SetPCodeRectset(int32_t x0, int32_t x1, int32_t y, device* dev)
 {
-    if (!rowOnPage(dev, y)) {
-        return kBadArg;
-    }
-    if (!clampColumns(dev, x0, x1)) {
-        return kOK;
-    }
-    const int32_t band = y / dev->bandHeight;
-    CMonoBandTbl* table = tableOf(dev, band);
-    bool present = false;
-    Result r = openBand(table, band, dev, false, present);
-    if (r != kOK || !present) {
+    CMonoBandTbl* table = nullptr;
+    int32_t band = 0;
+    const Result r = spanBand(dev, x0, x1, y, table, band);
+    if (r != kOK || table == nullptr) {
         return r;
     }
     const auto row = static_cast<uint8_t>(y - table->GetBandTop());

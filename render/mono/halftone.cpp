@@ -47,16 +47,10 @@ bool allocatePlanes(int64_t rowBytes, int64_t height, uint8_t** first, uint8_t**
     return true;
 }
 
-vora::VORAImage* newImage(int64_t rowBytes, int64_t height, uint8_t depth)
+// The fields both record forms share.
+template <class Record>
+Record* sized(Record* record, int64_t rowBytes, int64_t height, uint8_t depth)
 {
-    auto* record = static_cast<vora::VORAImage*>(VORAMem_Alloc(sizeof(vora::VORAImage), 0));
-    if (record == nullptr) {
-        return nullptr;
-    }
-    if (!allocatePlanes(rowBytes, height, &record->baseAddr, nullptr)) {
-        VORAMem_Free(record);
-        return nullptr;
-    }
     record->rowBytes = static_cast<int32_t>(rowBytes);
     record->width = static_cast<int32_t>(rowBytes * 8);
     record->height = static_cast<int32_t>(height);
@@ -64,21 +58,24 @@ vora::VORAImage* newImage(int64_t rowBytes, int64_t height, uint8_t depth)
     return record;
 }
 
-IMMDPGIImage* newPGIImage(int64_t rowBytes, int64_t height, uint8_t depth)
+vora::VORAImage* newImage(int64_t rowBytes, int64_t height, uint8_t depth)
 {
-    auto* record = static_cast<IMMDPGIImage*>(VORAMem_Alloc(sizeof(IMMDPGIImage), 0));
-    if (record == nullptr) {
-        return nullptr;
-    }
-    if (!allocatePlanes(rowBytes, height, &record->data, &record->data2)) {
+    auto* record = static_cast<vora::VORAImage*>(VORAMem_Alloc(sizeof(vora::VORAImage), 0));
+    if (record == nullptr || !allocatePlanes(rowBytes, height, &record->baseAddr, nullptr)) {
         VORAMem_Free(record);
         return nullptr;
     }
-    record->rowBytes = static_cast<int32_t>(rowBytes);
-    record->width = static_cast<int32_t>(rowBytes * 8);
-    record->height = static_cast<int32_t>(height);
-    record->depth = depth;
-    return record;
+    return sized(record, rowBytes, height, depth);
+}
+
+IMMDPGIImage* newPGIImage(int64_t rowBytes, int64_t height, uint8_t depth)
+{
+    auto* record = static_cast<IMMDPGIImage*>(VORAMem_Alloc(sizeof(IMMDPGIImage), 0));
+    if (record == nullptr || !allocatePlanes(rowBytes, height, &record->data, &record->data2)) {
+        VORAMem_Free(record);
+        return nullptr;
+    }
+    return sized(record, rowBytes, height, depth);
 }
 
 void setBit(uint8_t* row, int32_t x)

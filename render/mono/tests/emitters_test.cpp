@@ -37,7 +37,7 @@ struct Emit {
 
     CMonoBandTbl& table(int band) { return *page.writer.GetBandTbl(uint16_t(band)); }
     // The band's records as written and decoded; the band's manager goes.
-    std::vector<Record> records(int band)
+    mono_stream::BandCode written(int band)
     {
         CPcodeManager* manager = table(band).GetPcode();
         if (manager == nullptr) {
@@ -49,8 +49,9 @@ struct Emit {
         const mono_stream::BandCode code =
             mono_stream::decodeRecords(mono_stream::bandCode(page.records.read(), uint16_t(band)));
         EXPECT_TRUE(code.ok());
-        return code.records;
+        return code;
     }
+    std::vector<Record> records(int band) { return written(band).records; }
     // The drawing records only (state records left out).
     std::vector<Record> drawn(int band)
     {
@@ -71,14 +72,7 @@ struct Emit {
             if (table(band).IsExisted() == 0) {
                 continue;
             }
-            CPcodeManager* manager = table(band).GetPcode();
-            EXPECT_EQ(manager->PrepareEndBand(), kOK);
-            EXPECT_EQ(manager->PcodeWriteCode(), kOK);
-            table(band).VORAPcodeFreeBlock();
-            const mono_stream::BandCode code =
-                mono_stream::decodeRecords(mono_stream::bandCode(page.records.read(), uint16_t(band)));
-            EXPECT_TRUE(code.ok());
-            const mono_stream::Painted p = mono_stream::replay(code, page.records.printer);
+            const mono_stream::Painted p = mono_stream::replay(written(band), page.records.printer);
             EXPECT_TRUE(p.errors.empty()) << (p.errors.empty() ? "" : p.errors.front());
             const int32_t rowBytes = page.records.printer.rowBytes;
             for (int32_t r = 0; r < dev->bandHeight; ++r) {
