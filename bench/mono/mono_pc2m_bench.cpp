@@ -98,7 +98,7 @@ void CairoSpans(benchmark::State& state)
 }
 BENCHMARK(CairoSpans)->Unit(benchmark::kMillisecond);
 
-// A stroke of rows rows: each row gets the overlapping pieces of two segments.
+// A stroke of rows rows (bench::drawXorStroke).
 void XorStroke(benchmark::State& state)
 {
     const auto rows = static_cast<int32_t>(state.range(0));
@@ -107,12 +107,7 @@ void XorStroke(benchmark::State& state)
         state.PauseTiming();
         device* dev = GDNewGDevice(&j.job);
         state.ResumeTiming();
-        for (int32_t y = 0; y < rows; ++y) {
-            const int32_t x = (y * 3) % (kWidth - 40);
-            SetPCodeXORLset(x, x + 20, y, dev);
-            SetPCodeXORLset(x + 10, x + 30, y, dev);
-            SetPCodeXORRectangle(x + 35, x + 36, y, y, dev);
-        }
+        bench::drawXorStroke(dev, kWidth, rows);
         dFlushXORLset(dev);
         state.PauseTiming();
         GDDisposeGDevice(dev);

@@ -1,7 +1,7 @@
 #pragma once
 // Random spans of a filled shape and cairo filling them one rectangle at a
 // time (anti-aliasing off): the peer the span emitters' benchmarks print
-// their ratios against.
+// their ratios against; the XOR stroke they time.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -28,6 +28,20 @@ inline std::vector<Span> spansOf(int32_t width, int32_t rows, int32_t perRow)
         }
     }
     return spans;
+}
+
+// A stroke of rows rows through a library's XOR emitters (found by the
+// device's namespace): each row gets the overlapping pieces of two segments
+// and a two-dot rectangle.
+template <class Device>
+void drawXorStroke(Device* dev, int32_t width, int32_t rows)
+{
+    for (int32_t y = 0; y < rows; ++y) {
+        const int32_t x = (y * 3) % (width - 40);
+        SetPCodeXORLset(x, x + 20, y, dev);
+        SetPCodeXORLset(x + 10, x + 30, y, dev);
+        SetPCodeXORRectangle(x + 35, x + 36, y, y, dev);
+    }
 }
 
 // Fills the spans on an ARGB32 surface of width x rows; counts spans/s.
