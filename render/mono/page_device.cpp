@@ -84,11 +84,12 @@ void GDCloseGDevice(device* dev)
     }
     if (last != kNoBandMax) {
         CMonoBandTbl* table = writer.GetBandTbl(static_cast<uint16_t>(last));
-        CPcodeManager* manager = table->GetPcode();
-        manager->MakePcodeClearPGIPattern();
-        manager->MakePcodeClearPattern();
-        writer.VORAPcodeEndBand(manager);
-        writer.VORAPcodeClearCache(manager);
+        if (CPcodeManager* manager = table->GetPcode(); manager != nullptr) {
+            manager->MakePcodeClearPGIPattern();
+            manager->MakePcodeClearPattern();
+            writer.VORAPcodeEndBand(manager);
+            writer.VORAPcodeClearCache(manager);
+        }
         freeBand(table);
     } else {
         if (job.clearImageCache != 0) {
