@@ -189,9 +189,9 @@ void BM_VectorSpansWritten(benchmark::State& state)
     Job job;
     const std::vector<_lsetdata> runs = spans();
     device dev;
-    dev.writer = &job.global;
+    dev.pcodeGlobal = &job.global;
     dev.bandHeight = kRows;
-    dev.patternColor = {1, 8};
+    dev.pattern = {1, 8};
     dev.targetType = &job.target;
     for (auto _ : state) {
         CMonoBandTbl table;

@@ -4,12 +4,11 @@
 // 10^4 rows through the XOR span lists and their flush.
 
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 #include <malloc.h>
 
-#include <random>
 #include <vector>
 
+#include "bench/cairo_spans.h"
 #include "render/core/device.h"
 #include "render/core/fill_emitters.h"
 #include "render/core/replay.h"
@@ -42,24 +41,6 @@ const PcodeBehaviour& behaviour()
     return kBehaviour;
 }
 
-struct Span {
-    int32_t x0, x1, y;
-};
-
-// Spans of a filled shape: a few per row, rows in order.
-std::vector<Span> spansOf(int32_t rows, int32_t perRow)
-{
-    std::mt19937 random(12345);
-    std::vector<Span> spans;
-    for (int32_t y = 0; y < rows; ++y) {
-        for (int32_t i = 0; i < perRow; ++i) {
-            const int32_t x0 = static_cast<int32_t>(random() % (kWidth - 200));
-            spans.push_back(Span{x0, x0 + static_cast<int32_t>(random() % 200), y});
-        }
-    }
-    return spans;
-}
-
 struct Job {
     vora::JobInfo info{};
     vora::PageInfo page;
@@ -75,14 +56,14 @@ struct Job {
 void SpansThroughEmitters(benchmark::State& state)
 {
     constexpr int32_t kHeight = 110 * kRows;
-    const std::vector<Span> spans = spansOf(kHeight, 16);
+    const std::vector<bench::Span> spans = bench::spansOf(kWidth, kHeight, 16);
     Job j(kHeight);
     for (auto _ : state) {
         state.PauseTiming();
         jobNewPage(j.job, 2);
         device* dev = j.job->page->dev;
         state.ResumeTiming();
-        for (const Span& s : spans) {
+        for (const bench::Span& s : spans) {
             SetPCodeLset(s.x0, s.x1, s.y, dev);
         }
         dEncodeRemainedLset(dev);
@@ -99,28 +80,11 @@ BENCHMARK(SpansThroughEmitters)->Unit(benchmark::kMillisecond);
 void CairoSpans(benchmark::State& state)
 {
     constexpr int32_t kHeight = 110 * kRows;
-    const std::vector<Span> spans = spansOf(kHeight, 16);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    for (auto _ : state) {
-        // One fill a span: cairo's pixel-aligned rectangle path.
-        for (const Span& s : spans) {
-            cairo_rectangle(cr, s.x0, s.y, s.x1 - s.x0 + 1, 1);
-            cairo_fill(cr);
-        }
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
-    }
-    state.counters["spans/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * spans.size()), benchmark::Counter::kIsRate);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    bench::cairoFillsSpans(state, kWidth, kHeight, bench::spansOf(kWidth, kHeight, 16));
 }
 BENCHMARK(CairoSpans)->Unit(benchmark::kMillisecond);
 
-// A stroke of rows rows: each row gets the overlapping pieces of two segments.
+// A stroke of rows rows (bench::drawXorStroke).
 void XorStroke(benchmark::State& state)
 {
     const auto rows = static_cast<int32_t>(state.range(0));
@@ -130,12 +94,7 @@ void XorStroke(benchmark::State& state)
         jobNewPage(j.job, 2);
         device* dev = j.job->page->dev;
         state.ResumeTiming();
-        for (int32_t y = 0; y < rows; ++y) {
-            const int32_t x = (y * 3) % (kWidth - 40);
-            SetPCodeXORLset(x, x + 20, y, dev);
-            SetPCodeXORLset(x + 10, x + 30, y, dev);
-            SetPCodeXORRectangle(x + 35, x + 36, y, y, dev);
-        }
+        bench::drawXorStroke(dev, kWidth, rows);
         dFlushXORLset(dev);
         dClearPCodeRect(dev);
         state.PauseTiming();

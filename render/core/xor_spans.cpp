@@ -88,7 +88,53 @@ _xorspan* newSpan(XorPool* pool, _xorspan* next, uint16_t a, uint16_t b)
     return memory != nullptr ? new (memory) _xorspan{next, a, b} : nullptr;
 }
 
-void freeRow(_xorlset* row)
+// The pool with its index of rows by y over the page, made on the page's
+// first XOR span; null when memory is exhausted.
+XorPool* poolOf(XorRows& rows)
+{
+    if (*rows.pool == nullptr) {
+        Owned<XorPool> pool = makeOwned<XorPool>();
+        const int32_t height = rows.pageRows;
+        void* memory = pool ? rawAllocate(sizeof(_xorlset*) * static_cast<size_t>(height)) : nullptr;
+        if (memory == nullptr) {
+            return nullptr;
+        }
+        pool->rows = static_cast<_xorlset**>(memory);
+        pool->indexRows = height;
+        std::fill_n(pool->rows, height, nullptr);
+        *rows.pool = pool.release();
+    }
+    return *rows.pool;
+}
+
+// The row before y (which has no row yet), null when y would come first.
+_xorlset* rowBefore(const XorRows& list, int32_t y)
+{
+    _xorlset* head = *list.lines;
+    if (head == nullptr || head->y > y) {
+        return nullptr;
+    }
+    // The scan ends at the head at the latest, or at the row last touched
+    // when that lies above y; a stroke's rows are mostly neighbours.
+    _xorlset* const* rows = (*list.pool)->rows;
+    const _xorlset* cursor = *list.cursor;
+    const int32_t floor = cursor != nullptr && cursor->y < y ? cursor->y : head->y;
+    for (int32_t k = y - 1; k > floor; --k) {
+        if (rows[k] != nullptr) {
+            return rows[k];
+        }
+    }
+    return rows[floor];
+}
+
+XorRows xorRowsOf(device* dev)
+{
+    return XorRows{&dev->xorLines, &dev->xorCursor, &dev->xorPool, dev->pcodeGlobal->GetBandCount() * dev->bandHeight};
+}
+
+}  // namespace
+
+void freeXorRow(_xorlset* row)
 {
     XorPool* pool = row->pool;
     while (row->spans != nullptr) {
@@ -99,46 +145,6 @@ void freeRow(_xorlset* row)
     pool->rows[row->y] = nullptr;
     pool->rowNodes.free(row);
 }
-
-// The pool with its index of rows by y over the page's bands, made on the
-// page's first XOR span; null when memory is exhausted.
-XorPool* poolOf(device* dev)
-{
-    if (dev->xorPool == nullptr) {
-        Owned<XorPool> pool = makeOwned<XorPool>();
-        const int32_t height = dev->pcodeGlobal->GetBandCount() * dev->bandHeight;
-        void* memory = pool ? rawAllocate(sizeof(_xorlset*) * static_cast<size_t>(height)) : nullptr;
-        if (memory == nullptr) {
-            return nullptr;
-        }
-        pool->rows = static_cast<_xorlset**>(memory);
-        pool->indexRows = height;
-        std::fill_n(pool->rows, height, nullptr);
-        dev->xorPool = pool.release();
-    }
-    return dev->xorPool;
-}
-
-// The row before y (which has no row yet), null when y would come first.
-_xorlset* rowBefore(const device* dev, int32_t y)
-{
-    _xorlset* head = dev->xorLines;
-    if (head == nullptr || head->y > y) {
-        return nullptr;
-    }
-    // The scan ends at the head at the latest, or at the row last touched
-    // when that lies above y; a stroke's rows are mostly neighbours.
-    _xorlset* const* rows = dev->xorPool->rows;
-    const int32_t floor = dev->xorCursor != nullptr && dev->xorCursor->y < y ? dev->xorCursor->y : head->y;
-    for (int32_t k = y - 1; k > floor; --k) {
-        if (rows[k] != nullptr) {
-            return rows[k];
-        }
-    }
-    return rows[floor];
-}
-
-}  // namespace
 
 Result PutXORLSet(_xorlset* row, uint16_t a, uint16_t b)
 {
@@ -177,6 +183,51 @@ Result PutXORLSet(_xorlset* row, uint16_t a, uint16_t b)
     return kOK;
 }
 
+Result addXorSpan(XorRows list, int32_t x0, int32_t x1, int32_t y)
+{
+    const auto a = static_cast<uint16_t>(x0);
+    const auto b = static_cast<uint16_t>(x1);
+    _xorlset*& cursor = *list.cursor;
+    if (cursor != nullptr && cursor->y == y) {
+        return PutXORLSet(cursor, a, b);
+    }
+    XorPool* pool = poolOf(list);
+    if (pool == nullptr) {
+        return kMemFull;
+    }
+    // Every row lies below indexRows: the callers refuse rows beyond the page.
+    _xorlset* row = pool->rows[y];
+    if (row != nullptr) {
+        cursor = row;
+        return PutXORLSet(row, a, b);
+    }
+    _xorlset* prev = rowBefore(list, y);
+    _xorspan* span = newSpan(pool, nullptr, a, b);
+    void* memory = span != nullptr ? pool->rowNodes.allocate() : nullptr;
+    if (memory == nullptr) {
+        if (span != nullptr) {
+            pool->spans.free(span);
+        }
+        return kMemFull;
+    }
+    _xorlset*& link = prev == nullptr ? *list.lines : prev->next;
+    auto* fresh = new (memory) _xorlset{link, span, y, 1, pool, nullptr};
+    link = fresh;
+    pool->rows[y] = fresh;
+    cursor = fresh;
+    return kOK;
+}
+
+void freeXorRows(XorRows list)
+{
+    while (*list.lines != nullptr) {
+        _xorlset* row = *list.lines;
+        *list.lines = row->next;
+        freeXorRow(row);
+    }
+    *list.cursor = nullptr;
+}
+
 Result SetPCodeXORLset(int32_t x0, int32_t x1, int32_t y, device* dev)
 {
     if (y < 0 || y / dev->bandHeight >= dev->pcodeGlobal->GetBandCount()) {
@@ -187,36 +238,7 @@ Result SetPCodeXORLset(int32_t x0, int32_t x1, int32_t y, device* dev)
     if (x0 > x1) {
         return kOK;
     }
-    const auto a = static_cast<uint16_t>(x0);
-    const auto b = static_cast<uint16_t>(x1);
-    if (dev->xorCursor != nullptr && dev->xorCursor->y == y) {
-        return PutXORLSet(dev->xorCursor, a, b);
-    }
-    XorPool* pool = poolOf(dev);
-    if (pool == nullptr) {
-        return kMemFull;
-    }
-    // Every row lies below indexRows: rows beyond the bands were refused above.
-    _xorlset* row = pool->rows[y];
-    if (row != nullptr) {
-        dev->xorCursor = row;
-        return PutXORLSet(row, a, b);
-    }
-    _xorlset* prev = rowBefore(dev, y);
-    _xorspan* span = newSpan(pool, nullptr, a, b);
-    void* memory = span != nullptr ? pool->rowNodes.allocate() : nullptr;
-    if (memory == nullptr) {
-        if (span != nullptr) {
-            pool->spans.free(span);
-        }
-        return kMemFull;
-    }
-    _xorlset*& link = prev == nullptr ? dev->xorLines : prev->next;
-    auto* fresh = new (memory) _xorlset{link, span, y, 1, pool, nullptr};
-    link = fresh;
-    pool->rows[y] = fresh;
-    dev->xorCursor = fresh;
-    return kOK;
+    return addXorSpan(xorRowsOf(dev), x0, x1, y);
 }
 
 Result SetPCodeXORRectangle(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
@@ -230,12 +252,7 @@ Result SetPCodeXORRectangle(int32_t x0, int32_t x1, int32_t y0, int32_t y1, devi
 
 void dFreeXORLset(device* dev)
 {
-    while (dev->xorLines != nullptr) {
-        _xorlset* row = dev->xorLines;
-        dev->xorLines = row->next;
-        freeRow(row);
-    }
-    dev->xorCursor = nullptr;
+    freeXorRows(xorRowsOf(dev));
 }
 
 void dReleaseXORLset(device* dev)
@@ -293,7 +310,7 @@ Result dFlushXORLset(device* dev)
                 break;
             }
             dev->xorLines = row->next;
-            freeRow(row);
+            freeXorRow(row);
         }
         if (result == kOK && buffer != nullptr) {
             result = table->GetPcode()->MakePcodeLset(static_cast<uint16_t>(buffer->head.count), buffer);

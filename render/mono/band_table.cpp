@@ -63,11 +63,28 @@ void CMonoBandTbl::VORAPcodeFreeBlock()
     manager_ = nullptr;
 }
 
+Result CMonoBandTbl::ConstructList(void* buffer, void* second)
+{
+    auto* node = static_cast<HandedBuffers*>(VORAMem_Alloc(sizeof(HandedBuffers), 0));
+    if (node == nullptr) {
+        return kMemFull;
+    }
+    *node = HandedBuffers{handed_, buffer, second};
+    handed_ = node;
+    return kOK;
+}
+
 void CMonoBandTbl::DisposeBuffers()
 {
     freeBuffer(lsetBuf_);
     freeBuffer(vsetBuf_);
     freeBuffer(rectsetBuf_);
+    while (handed_ != nullptr) {
+        HandedBuffers* node = std::exchange(handed_, handed_->next);
+        VORAMem_Free(node->buffer);
+        VORAMem_Free(node->second);
+        VORAMem_Free(node);
+    }
 }
 
 Result CMonoBandTbl::NewPcodeManager(uint16_t band, device* dev)
@@ -79,14 +96,14 @@ Result CMonoBandTbl::NewPcodeManager(uint16_t band, device* dev)
     if (manager == nullptr) {
         return kMemFull;
     }
-    const Result r = manager->InitPcodeManager(band, dev->writer);
+    const Result r = manager->InitPcodeManager(band, dev->pcodeGlobal);
     if (r != kOK) {
         return r;
     }
     manager_ = manager.release();
     const auto b = static_cast<int16_t>(band);
-    dev->firstBand = std::min(dev->firstBand, b);
-    dev->lastBand = std::max(dev->lastBand, b);
+    dev->pcodeBandMin = std::min(dev->pcodeBandMin, b);
+    dev->pcodeBandMax = std::max(dev->pcodeBandMax, b);
     return kOK;
 }
 
@@ -98,12 +115,12 @@ uint16_t CMonoBandTbl::phaseOf(const DevicePattern& pattern) const
 
 Result CMonoBandTbl::SetPcodeFunc(device* dev)
 {
-    if (dev->logicalFunc == curRop_) {
+    if (dev->effectiveRop == curRop_) {
         return kOK;
     }
-    const Result r = manager_->MakePcodeLogicalFunc(static_cast<uint8_t>(dev->logicalFunc));
+    const Result r = manager_->MakePcodeLogicalFunc(static_cast<uint8_t>(dev->effectiveRop));
     if (r == kOK) {
-        curRop_ = dev->logicalFunc;
+        curRop_ = dev->effectiveRop;
     }
     return r;
 }
@@ -117,31 +134,31 @@ Result CMonoBandTbl::changeState(device* dev)
 Result CMonoBandTbl::SetPcodePattern(device* dev)
 {
     Result r = kOK;
-    if (dev->pgi != 0 && dev->pgiPatternColor.number != kNoPattern) {
-        if (dev->pgiPatternColor.number != curPGIPatternColor_) {
-            r = manager_->MakePcodePutPGIPatternColor(static_cast<uint16_t>(dev->pgiPatternColor.number),
-                                                      static_cast<int16_t>(phaseOf(dev->pgiPatternColor)));
+    if (dev->pgiMode != 0 && dev->pgiPattern.number != kNoPattern) {
+        if (dev->pgiPattern.number != curPGIPatternColor_) {
+            r = manager_->MakePcodePutPGIPatternColor(static_cast<uint16_t>(dev->pgiPattern.number),
+                                                      static_cast<int16_t>(phaseOf(dev->pgiPattern)));
             if (r == kOK) {
-                curPGIPatternColor_ = dev->pgiPatternColor.number;
+                curPGIPatternColor_ = dev->pgiPattern.number;
             }
         }
-    } else if (dev->patternColor.number != curPatternColor_) {
-        r = manager_->MakePcodePutPatternColor(static_cast<uint16_t>(dev->patternColor.number),
-                                               static_cast<int16_t>(phaseOf(dev->patternColor)));
+    } else if (dev->pattern.number != curPatternColor_) {
+        r = manager_->MakePcodePutPatternColor(static_cast<uint16_t>(dev->pattern.number),
+                                               static_cast<int16_t>(phaseOf(dev->pattern)));
         if (r == kOK) {
-            curPatternColor_ = dev->patternColor.number;
+            curPatternColor_ = dev->pattern.number;
         }
     }
-    if (r == kOK && patternBackground_ != dev->patternBackground) {
-        r = manager_->MakePcodeBackground(1, dev->patternBackground);
+    if (r == kOK && patternBackground_ != dev->patternOpaque) {
+        r = manager_->MakePcodeBackground(1, dev->patternOpaque);
         if (r == kOK) {
-            patternBackground_ = dev->patternBackground;
+            patternBackground_ = dev->patternOpaque;
         }
     }
-    if (r == kOK && patternBackground_ == 0 && dev->mask.number != curMask_) {
-        r = manager_->MakePcodePatternMask(static_cast<uint16_t>(dev->mask.number), phaseOf(dev->mask));
+    if (r == kOK && patternBackground_ == 0 && dev->maskPattern.number != curMask_) {
+        r = manager_->MakePcodePatternMask(static_cast<uint16_t>(dev->maskPattern.number), phaseOf(dev->maskPattern));
         if (r == kOK) {
-            curMask_ = dev->mask.number;
+            curMask_ = dev->maskPattern.number;
         }
     }
     return r;
@@ -150,7 +167,7 @@ Result CMonoBandTbl::SetPcodePattern(device* dev)
 Result CMonoBandTbl::bringSrcColor(device* dev)
 {
     Result r = kOK;
-    if (dev->pgi != 0 && dev->pgiPatternColor.number != kNoPattern) {
+    if (dev->pgiMode != 0 && dev->pgiPattern.number != kNoPattern) {
         if (dev->pgiSrcColor.number != curPGISrcColor_) {
             r = manager_->MakePcodePutPGIImageColor(static_cast<uint16_t>(dev->pgiSrcColor.number),
                                                     static_cast<int16_t>(phaseOf(dev->pgiSrcColor)));
@@ -183,10 +200,10 @@ Result CMonoBandTbl::SetPcodeSrcColor(device* dev)
 Result CMonoBandTbl::SetPcodeMaskControl(device* dev)
 {
     Result r = kOK;
-    if (srcBackground_ != dev->imageBackground) {
-        r = manager_->MakePcodeBackground(0, dev->imageBackground);
+    if (srcBackground_ != dev->maskOpaque) {
+        r = manager_->MakePcodeBackground(0, dev->maskOpaque);
         if (r == kOK) {
-            srcBackground_ = dev->imageBackground;
+            srcBackground_ = dev->maskOpaque;
         }
     }
     if (srcBackground_ == 0) {
@@ -220,7 +237,7 @@ Result CMonoBandTbl::PcodeControlImage(device* dev)
     if (r != kOK) {
         return r;
     }
-    uint32_t& current = dev->pgi == 1 ? curPGISrcColor_ : curSrcColor_;
+    uint32_t& current = dev->pgiMode == 1 ? curPGISrcColor_ : curSrcColor_;
     if (current != kKeptSrcColor) {
         current = kNoPattern;
     }

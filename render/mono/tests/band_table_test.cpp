@@ -16,10 +16,10 @@ namespace {
 struct Table {
     explicit Table(int32_t height = 32, int32_t top = 0) : job(16, height)
     {
-        dev.writer = &job.global;
+        dev.pcodeGlobal = &job.global;
         dev.bandHeight = height;
         dev.targetType = &target;
-        dev.patternColor = {1, 8};
+        dev.pattern = {1, 8};
         dev.srcColor = {2, 8};
         table.InitBandTbl(top);
         EXPECT_EQ(table.NewPcodeManager(static_cast<uint16_t>(top / height), &dev), kOK);
@@ -76,13 +76,13 @@ TEST(MonoBandTable, TheStartOperationNeedsNoRecord)
 TEST(MonoBandTable, StateRecordsGoOutOnlyOnAChange)
 {
     Table t;
-    t.dev.logicalFunc = 0xCC;
+    t.dev.effectiveRop = 0xCC;
     for (int i = 0; i < 3; ++i) {
         t.addSpan(0, 10, 0);
         t.addSpan(20, 30, 1);
         ASSERT_EQ(t.table.FlushLset(&t.dev), kOK);
     }
-    t.dev.logicalFunc = 0x66;
+    t.dev.effectiveRop = 0x66;
     t.addSpan(0, 10, 0);
     t.addSpan(20, 30, 1);
     ASSERT_EQ(t.table.FlushLset(&t.dev), kOK);
@@ -102,8 +102,8 @@ TEST(MonoBandTable, StateOperationsSendWhatChanged)
     const std::vector<Case> cases = {
         {"transparent pattern brings its mask",
          [](Table& t) {
-             t.dev.patternBackground = 0;
-             t.dev.mask = {3, 8};
+             t.dev.patternOpaque = 0;
+             t.dev.maskPattern = {3, 8};
              ASSERT_EQ(t.table.SetPcodePattern(&t.dev), kOK);
              ASSERT_EQ(t.table.SetPcodePattern(&t.dev), kOK);
          },
@@ -111,7 +111,7 @@ TEST(MonoBandTable, StateOperationsSendWhatChanged)
          {0, 1, 0}},
         {"mask image: background, then the source colour",
          [](Table& t) {
-             t.dev.imageBackground = 0;
+             t.dev.maskOpaque = 0;
              ASSERT_EQ(t.table.PcodeControlMaskImage(&t.dev), kOK);
              ASSERT_EQ(t.table.PcodeControlMaskImage(&t.dev), kOK);
          },
@@ -123,8 +123,8 @@ TEST(MonoBandTable, StateOperationsSendWhatChanged)
          {0}},
         {"PGI patterns and source colours",
          [](Table& t) {
-             t.dev.pgi = 1;
-             t.dev.pgiPatternColor = {4, 8};
+             t.dev.pgiMode = 1;
+             t.dev.pgiPattern = {4, 8};
              t.dev.pgiSrcColor = {5, 8};
              ASSERT_EQ(t.table.PcodeControlBitmap(&t.dev), kOK);
              ASSERT_EQ(t.table.PcodeControlBitmap(&t.dev), kOK);
@@ -165,7 +165,7 @@ TEST(MonoBandTable, PatternsArePhasedByTheBandTop)
     for (const Case& c : {Case{192, 32, 0}, Case{200, 48, 8}}) {
         SCOPED_TRACE(c.top);
         Table t(8, c.top);
-        t.dev.patternColor = {1, c.height};
+        t.dev.pattern = {1, c.height};
         ASSERT_EQ(t.table.SetPcodePattern(&t.dev), kOK);
         const auto records = t.records();
         ASSERT_EQ(records.size(), 1u);
@@ -250,13 +250,13 @@ TEST(MonoBandTable, AnImageMakesTheSourceColourGoOutAgain)
 TEST(MonoBandTable, ManagersWidenTheBandsWithContent)
 {
     Table t(32, 64);
-    EXPECT_EQ(t.dev.firstBand, 2);
-    EXPECT_EQ(t.dev.lastBand, 2);
+    EXPECT_EQ(t.dev.pcodeBandMin, 2);
+    EXPECT_EQ(t.dev.pcodeBandMax, 2);
     CMonoBandTbl other;
     other.InitBandTbl(160);
     ASSERT_EQ(other.NewPcodeManager(5, &t.dev), kOK);
-    EXPECT_EQ(t.dev.firstBand, 2);
-    EXPECT_EQ(t.dev.lastBand, 5);
+    EXPECT_EQ(t.dev.pcodeBandMin, 2);
+    EXPECT_EQ(t.dev.pcodeBandMax, 5);
     EXPECT_EQ(other.PreSpread(), kOK);
     EXPECT_TRUE(other.GetPcode()->IsSpread());
 }

@@ -69,6 +69,22 @@ struct XorPool {
     int32_t indexRows = 0;
 };
 
+// One device's XOR span lists: its rows, the row last touched and the
+// pool, with the rows of the page (the index's size).
+struct XorRows {
+    _xorlset** lines;
+    _xorlset** cursor;
+    XorPool** pool;
+    int32_t pageRows;
+};
+// Merges x0..x1 (on the page, x0 <= x1) into row y (0 <= y < pageRows),
+// making the row and the pool when missing; kMemFull when memory runs out.
+Result addXorSpan(XorRows list, int32_t x0, int32_t x1, int32_t y);
+// Frees every row and span into the pool, which stays.
+void freeXorRows(XorRows list);
+// Frees one row unlinked from its list, and its spans.
+void freeXorRow(_xorlset* row);
+
 Result SetPCodeLset(int32_t x0, int32_t x1, int32_t y, device* dev);
 
 // The span of one row, x1 inclusive; x1 < x0 leaves the row empty.

@@ -9,36 +9,12 @@
 
 #include "render/core/pcode_manager.h"
 #include "render/core/results.h"
+#include "render/mono/device.h"
 #include "render/mono/pcode_manager.h"
 #include "render/mono/spread_records.h"
 
 namespace render::mono {
 
-// A pattern number with its tile height; number -1 for none.
-struct DevicePattern {
-    uint32_t number = 0xFFFFFFFFu;
-    uint32_t height = 0;
-};
-
-// The page device's fields the band tables read.
-struct device {
-    CMonoPcodeGlobal* writer = nullptr;
-    int32_t bandHeight = 0;
-    int32_t pgi = 0;  // the job's print type: 1 PGI
-    uint8_t patternBackground = 1;
-    uint8_t imageBackground = 1;
-    DevicePattern patternColor;
-    DevicePattern pgiPatternColor;
-    DevicePattern mask;
-    DevicePattern srcColor;
-    DevicePattern pgiSrcColor;
-    uint32_t logicalFunc = 0xEE;  // the effective raster operation
-    int16_t firstBand = 0x7FFF;   // bands with content; 0x7FFF and -1 none
-    int16_t lastBand = -1;
-    CTargetType* targetType = nullptr;
-};
-
-constexpr uint32_t kNoPattern = 0xFFFFFFFFu;
 // A source colour that an image does not make the printer forget.
 constexpr uint32_t kKeptSrcColor = 0x8000;
 
@@ -101,6 +77,10 @@ public:
     Result FlushCMPLset(uint8_t row, _cmplsetdata* spans, int16_t count, device* dev);
     Result ChangeRectsetToComplset(const PcodeRectsetData* first, int16_t unused, int32_t count);
 
+    // Keeps a buffer (and a second one, or null) that the band's records
+    // point into, freed with the band's buffers; kMemFull when no list node
+    // can be had (the buffers stay the caller's).
+    Result ConstructList(void* buffer, void* second);
     void VORAPcodeFreeBlock();
     void DisposeBuffers();
     int IsExisted() const { return manager_ != nullptr ? 1 : 0; }
@@ -114,11 +94,11 @@ public:
 private:
     bool stateCurrent(const device& dev) const
     {
-        const bool pgiPattern = dev.pgi != 0 && dev.pgiPatternColor.number != kNoPattern;
-        return dev.logicalFunc == curRop_ &&
-               (pgiPattern ? dev.pgiPatternColor.number == curPGIPatternColor_
-                           : dev.patternColor.number == curPatternColor_) &&
-               dev.patternBackground == patternBackground_ && (patternBackground_ != 0 || dev.mask.number == curMask_);
+        const bool pgiPattern = dev.pgiMode != 0 && dev.pgiPattern.number != kNoPattern;
+        return dev.effectiveRop == curRop_ &&
+               (pgiPattern ? dev.pgiPattern.number == curPGIPatternColor_ : dev.pattern.number == curPatternColor_) &&
+               dev.patternOpaque == patternBackground_ &&
+               (patternBackground_ != 0 || dev.maskPattern.number == curMask_);
     }
     Result changeState(device* dev);
     // A full buffer flushed, a missing one made.
@@ -127,7 +107,14 @@ private:
     Result bringSrcColor(device* dev);
     uint16_t phaseOf(const DevicePattern& pattern) const;
 
+    struct HandedBuffers {
+        HandedBuffers* next;
+        void* buffer;
+        void* second;
+    };
+
     CPcodeManager* manager_ = nullptr;
+    HandedBuffers* handed_ = nullptr;
     uint32_t curRop_ = 0xEE;
     MonoLsetBuffer* lsetBuf_ = nullptr;
     MonoVsetBuffer* vsetBuf_ = nullptr;

@@ -1,0 +1,479 @@
+// The mono emitters: spans and rectangles into the bands' sets and
+// records, the CMPL-set trapezoid fill, the XOR line sets and bitmaps.
+#include "render/mono/emitters.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "render/core/image_emitters.h"
+#include "render/core/memory.h"
+#include "render/geometry/raster_rules.h"
+#include "render/mono/band_table.h"
+
+namespace render::mono {
+
+namespace {
+
+CMonoBandTbl* tableOf(device* dev, int32_t band)
+{
+    return dev->pageWriter->GetBandTbl(static_cast<uint16_t>(band));
+}
+
+bool rowOnPage(const device* dev, int32_t y)
+{
+    return y >= 0 && dev->bandHeight > 0 && y / dev->bandHeight < dev->bandCount;
+}
+
+// The columns held to the page; false when nothing is left.
+bool clampColumns(const device* dev, int32_t& x0, int32_t& x1)
+{
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, dev->pageWidth - 1);
+    return x0 <= x1;
+}
+
+void widen(int16_t& low, int16_t& high, int32_t band)
+{
+    low = std::min(low, static_cast<int16_t>(band));
+    high = std::max(high, static_cast<int16_t>(band));
+}
+
+// The first failure is kept: a later success must not hide it.
+void keep(Result& result, Result call)
+{
+    if (result == kOK) {
+        result = call;
+    }
+}
+
+// The band's manager, made when missing if always or new bands are
+// allowed; present tells whether the band takes records.
+Result openBand(CMonoBandTbl* table, int32_t band, device* dev, bool always, bool& present)
+{
+    present = table->IsExisted() != 0;
+    if (present || (!always && dev->newBandsAllowed == 0)) {
+        return kOK;
+    }
+    const Result r = table->NewPcodeManager(static_cast<uint16_t>(band), dev);
+    present = r == kOK;
+    return r;
+}
+
+XorRows xorRowsOf(device* dev)
+{
+    return XorRows{&dev->xorRows, &dev->xorCursor, &dev->xorPool, dev->bandCount * dev->bandHeight};
+}
+
+// Rows y0..y1 cut at band boundaries: fn(band, first band row, rows).
+template <class Fn>
+Result byBands(device* dev, int32_t y0, int32_t y1, Fn fn)
+{
+    const int32_t height = dev->bandHeight;
+    int32_t remaining = y1 - y0 + 1;
+    int32_t row = y0 % height;
+    int32_t n = row + remaining >= height ? height - row : remaining;
+    int32_t band = y0 / height;
+    Result result = kOK;
+    while (result == kOK && remaining > 0) {
+        result = fn(band, row, n);
+        remaining -= n;
+        n = std::min(height, remaining);
+        row = 0;
+        ++band;
+    }
+    return result;
+}
+
+// The bitmap's source pixel under device position v: the translation in
+// sixteenths, floored, held to 0 .. size - 1.
+int32_t sourceOf(int32_t v, int32_t translation, int32_t size)
+{
+    const int64_t at = (int64_t{v} * 16 + translation) >> 4;
+    return static_cast<int32_t>(std::clamp<int64_t>(at, 0, std::max(size - 1, 0)));
+}
+
+template <Result (CMonoBandTbl::*Flush)(device*)>
+Result encodeRemained(device* dev, int16_t& low, int16_t& high)
+{
+    Result result = kOK;
+    for (int32_t band = low; band <= high && result == kOK; ++band) {
+        CMonoBandTbl* table = tableOf(dev, band);
+        if (table->IsExisted() != 0) {
+            result = (table->*Flush)(dev);
+        }
+    }
+    low = kNoBandMin;
+    high = kNoBandMax;
+    return result;
+}
+
+// The band of a span of one row that may take a record: table and band
+// set, table null when the span is off the page's columns or its band stays
+// without p-code. kBadArg for a row off the page's bands.
+Result spanBand(device* dev, int32_t& x0, int32_t& x1, int32_t y, CMonoBandTbl*& table, int32_t& band)
+{
+    table = nullptr;
+    if (!rowOnPage(dev, y)) {
+        return kBadArg;
+    }
+    if (!clampColumns(dev, x0, x1)) {
+        return kOK;
+    }
+    band = y / dev->bandHeight;
+    CMonoBandTbl* found = tableOf(dev, band);
+    bool present = false;
+    const Result r = openBand(found, band, dev, false, present);
+    if (r == kOK && present) {
+        table = found;
+    }
+    return r;
+}
+
+}  // namespace
+
+Result SetPCodeLset(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    CMonoBandTbl* table = nullptr;
+    int32_t band = 0;
+    Result r = spanBand(dev, x0, x1, y, table, band);
+    if (r != kOK || table == nullptr) {
+        return r;
+    }
+    r = table->SecureRaster(dev);
+    if (r != kOK) {
+        return r;
+    }
+    MonoLsetBuffer* buffer = table->GetLsetBuf();
+    const int32_t k = buffer->head.count++;
+    buffer->entries[k] = _lsetdata{static_cast<uint16_t>(x0), static_cast<uint16_t>(x1),
+                                   static_cast<uint8_t>(y - table->GetBandTop()), 0};
+    const bool narrow = x1 - x0 + 1 <= 255;
+    if (k == 0) {
+        buffer->head.narrow = (dev->jobFlags & kJobRectsets) != 0 && narrow ? 1 : 0;
+    } else if (buffer->head.narrow == 255) {
+        buffer->head.narrow = narrow ? 255 : 0;
+    }
+    widen(dev->lsetBandMin, dev->lsetBandMax, band);
+    return kOK;
+}
+
+Result SetPCodeVset(int32_t x, int32_t y0, int32_t y1, device* dev)
+{
+    if (y0 > y1 || !rowOnPage(dev, y0) || !rowOnPage(dev, y1)) {
+        return kBadArg;
+    }
+    int32_t x1 = x;
+    if (!clampColumns(dev, x, x1)) {
+        return kOK;
+    }
+    return byBands(dev, y0, y1, [&](int32_t band, int32_t row, int32_t n) {
+        CMonoBandTbl* table = tableOf(dev, band);
+        bool present = false;
+        Result r = openBand(table, band, dev, false, present);
+        if (r != kOK || !present) {
+            return r;
+        }
+        r = table->SecureVRaster(dev);
+        if (r == kOK) {
+            MonoVsetBuffer* buffer = table->GetVsetBuf();
+            buffer->entries[buffer->head.count++] =
+                PcodeVsetData{static_cast<uint8_t>(row), static_cast<uint8_t>(n), static_cast<uint16_t>(x)};
+            widen(dev->vsetBandMin, dev->vsetBandMax, band);
+        }
+        return r;
+    });
+}
+
+Result SetPCodeRectangle(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    if (y0 > y1 || !rowOnPage(dev, y0) || !rowOnPage(dev, y1)) {
+        return kBadArg;
+    }
+    if (x0 == x1) {
+        return SetPCodeVset(x0, y0, y1, dev);
+    }
+    if (!clampColumns(dev, x0, x1)) {
+        return kOK;
+    }
+    return byBands(dev, y0, y1, [&](int32_t band, int32_t row, int32_t n) {
+        CMonoBandTbl* table = tableOf(dev, band);
+        bool present = false;
+        const Result r = openBand(table, band, dev, false, present);
+        if (r != kOK || !present) {
+            return r;
+        }
+        table->PcodeControl(dev);  // a state failure shows in the record's own result
+        return table->GetPcode()->MakePcodeRectangle(static_cast<uint16_t>(x0), static_cast<uint16_t>(x1),
+                                                     static_cast<uint8_t>(row), static_cast<uint8_t>(row + n - 1));
+    });
+}
+
+Result SetPCodeRectset(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    CMonoBandTbl* table = nullptr;
+    int32_t band = 0;
+    const Result r = spanBand(dev, x0, x1, y, table, band);
+    if (r != kOK || table == nullptr) {
+        return r;
+    }
+    const auto row = static_cast<uint8_t>(y - table->GetBandTop());
+    MonoRectsetBuffer* buffer = table->GetRectsetBuf();
+    if (buffer != nullptr && buffer->head.count > 0) {
+        PcodeRectsetData& last = buffer->entries[buffer->head.count - 1];
+        if (last.left == x0 && last.right == x1 && last.top <= row && row <= last.bottom + 1) {
+            last.bottom = std::max(last.bottom, row);
+            widen(dev->rectsetBandMin, dev->rectsetBandMax, band);
+            return kOK;
+        }
+    }
+    return SetPCodeRectsetBlock(x0, x1, row, row, static_cast<uint16_t>(band), dev);
+}
+
+Result SetPCodeRectsetBlock(int32_t x0, int32_t x1, int32_t top, int32_t bottom, uint16_t band, device* dev)
+{
+    if (band >= dev->bandCount || top > bottom || top < 0 || bottom >= dev->bandHeight) {
+        return kBadArg;
+    }
+    if (!clampColumns(dev, x0, x1)) {
+        return kOK;
+    }
+    CMonoBandTbl* table = tableOf(dev, band);
+    bool present = false;
+    Result r = openBand(table, band, dev, false, present);
+    if (r != kOK || !present) {
+        return r;
+    }
+    r = table->SecureRect(dev);
+    if (r == kOK) {
+        MonoRectsetBuffer* buffer = table->GetRectsetBuf();
+        buffer->entries[buffer->head.count++] =
+            PcodeRectsetData{static_cast<uint16_t>(x0), static_cast<uint16_t>(x1), static_cast<uint8_t>(top),
+                             static_cast<uint8_t>(bottom)};
+        widen(dev->rectsetBandMin, dev->rectsetBandMax, band);
+    }
+    return r;
+}
+
+Result SetPCodeXORLset(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    if (!rowOnPage(dev, y)) {
+        return kBadArg;
+    }
+    if (!clampColumns(dev, x0, x1)) {
+        return kOK;
+    }
+    return addXorSpan(xorRowsOf(dev), x0, x1, y);
+}
+
+Result SetPCodeXORRectangle(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    Result result = kOK;
+    for (int32_t y = y0; y <= y1 && result == kOK; ++y) {
+        result = SetPCodeXORLset(x0, x1, y, dev);
+    }
+    return result;
+}
+
+Result CMPLsetInitArea(device* dev)
+{
+    VORAMem_Free(dev->cmplArea);
+    dev->cmplArea = static_cast<_cmplsetdata*>(VORAMem_Alloc(kCMPLRows * sizeof(_cmplsetdata), 1));
+    return dev->cmplArea != nullptr ? kOK : kMemFull;
+}
+
+Result SetPCodeCMPLset(int32_t band, uint8_t startRow, _cmplsetdata* area, int16_t count, device* dev)
+{
+    if (band < 0 || band >= dev->bandCount) {
+        VORAMem_Free(area);
+        return kBadArg;
+    }
+    CMonoBandTbl* table = tableOf(dev, band);
+    bool present = false;
+    const Result r = openBand(table, band, dev, true, present);
+    if (r != kOK) {
+        VORAMem_Free(area);
+        return r;
+    }
+    return table->FlushCMPLset(startRow, area, count, dev);
+}
+
+Result GDITrapezoidFillforCMPLset(trapezoid* t, int32_t first, int32_t last, device* dev)
+{
+    raster::SideStep left{t->left, first, dev->gdiRule};
+    raster::SideStep right{t->right, first, dev->gdiRule};
+    const int32_t height = dev->bandHeight;
+    // The work area holds 64 rows: taller bands are drawn row by row.
+    const bool collect = height > 0 && height <= kCMPLRows;
+    Result result = kOK;
+    bool collecting = false;
+    int32_t band = 0;
+    int32_t count = 0;
+
+    auto flush = [&]() {
+        _cmplsetdata* area = std::exchange(dev->cmplArea, nullptr);
+        collecting = false;
+        if (count == 0) {
+            VORAMem_Free(area);
+            return;
+        }
+        bool alike = (dev->jobFlags & kJobRectsets) != 0;
+        for (int32_t i = 1; alike && i < count; ++i) {
+            alike = area[i].x0 == area[0].x0 && area[i].x1 == area[0].x1;
+        }
+        if (alike) {
+            keep(result, SetPCodeRectsetBlock(area[0].x0, area[0].x1, 0, count - 1, static_cast<uint16_t>(band), dev));
+            VORAMem_Free(area);
+            return;
+        }
+        keep(result, SetPCodeCMPLset(band, 0, area, static_cast<int16_t>(count), dev));
+    };
+
+    for (int32_t y = first; y <= last; ++y) {
+        if (collect && !collecting && y % height == 0 && int64_t{last} - y >= height - 1 &&
+            CMPLsetInitArea(dev) == kOK) {
+            collecting = true;
+            band = y / height;
+            count = 0;
+        }
+        int32_t a = 0;
+        int32_t b = 0;
+        if (raster::clampSpan(left.x(), right.x() - 1, dev->pageWidth, &a, &b)) {
+            if (collecting) {
+                dev->cmplArea[count++] = _cmplsetdata{static_cast<uint16_t>(a), static_cast<uint16_t>(b)};
+            } else {
+                keep(result, dev->rasterEmitter(a, b, y, dev));
+            }
+        } else if (collecting) {
+            flush();
+        }
+        if (collecting && count == height) {
+            flush();
+        }
+        left.next();
+        right.next();
+    }
+    if (collecting) {
+        flush();
+    }
+    return result;
+}
+
+Result dFlushXORLset(device* dev)
+{
+    Result result = kOK;
+    const int32_t height = dev->bandHeight;
+    while (dev->xorRows != nullptr) {
+        const int32_t band = dev->xorRows->y / height;
+        CMonoBandTbl* table = tableOf(dev, band);
+        Result bandResult = table->NewPcodeManager(static_cast<uint16_t>(band), dev);
+        if (bandResult != kOK) {
+            keep(result, bandResult);
+            break;
+        }
+        table->PcodeControl(dev);  // a state failure shows in the records' own results
+        MonoLsetBuffer* open = nullptr;
+        while (dev->xorRows != nullptr && dev->xorRows->y / height == band) {
+            _xorlset* row = dev->xorRows;
+            for (const _xorspan* span = row->spans; span != nullptr; span = span->next) {
+                if (open == nullptr && bandResult == kOK) {
+                    open = static_cast<MonoLsetBuffer*>(VORAMem_Alloc(sizeof(MonoLsetBuffer), 1));
+                    if (open == nullptr) {
+                        bandResult = kMemFull;  // the band's remaining spans are lost
+                    }
+                }
+                if (open == nullptr) {
+                    continue;
+                }
+                open->entries[open->head.count++] =
+                    _lsetdata{span->left, span->right, static_cast<uint8_t>(row->y % height), 0};
+                if (open->head.count == MonoLsetBuffer::kCapacity) {
+                    // The record maker owns the buffer whatever it answers.
+                    bandResult = table->GetPcode()->MakePcodeLset(MonoLsetBuffer::kCapacity, open);
+                    open = nullptr;
+                }
+            }
+            dev->xorRows = row->next;
+            freeXorRow(row);
+        }
+        if (open != nullptr) {
+            bandResult = table->GetPcode()->MakePcodeLset(open->head.count, open);
+        }
+        keep(result, bandResult);
+    }
+    freeXorRows(xorRowsOf(dev));
+    return result;
+}
+
+Result dEncodeRemainedLset(device* dev)
+{
+    return encodeRemained<&CMonoBandTbl::FlushLset>(dev, dev->lsetBandMin, dev->lsetBandMax);
+}
+
+Result dEncodeRemainedVset(device* dev)
+{
+    return encodeRemained<&CMonoBandTbl::FlushVset>(dev, dev->vsetBandMin, dev->vsetBandMax);
+}
+
+Result dEncodeRemainedRectset(device* dev)
+{
+    return encodeRemained<&CMonoBandTbl::FlushRectset>(dev, dev->rectsetBandMin, dev->rectsetBandMax);
+}
+
+Result SetPCodeBitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return SetPCodeBitmapBlock(x0, x1, y, y, dev);
+}
+
+Result SetPCodeBitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    if (y0 > y1 || x0 > x1 || !rowOnPage(dev, y0) || !rowOnPage(dev, y1)) {
+        return kBadArg;
+    }
+    const vora::VORAImage& image = dev->image;
+    const int32_t sx = sourceOf(x0, dev->imageMatrix.tx, image.width);
+    int32_t sy = sourceOf(y0, dev->imageMatrix.ty, image.height);
+    const int32_t width = x1 - x0 + 1;
+    const int32_t rowBytes = (width + 7) / 8;
+    return byBands(dev, y0, y1, [&](int32_t band, int32_t row, int32_t n) {
+        CMonoBandTbl* table = tableOf(dev, band);
+        bool present = false;
+        Result r = openBand(table, band, dev, true, present);
+        if (r == kOK) {
+            r = table->PcodeControlBitmap(dev);
+        }
+        if (r != kOK) {
+            return r;
+        }
+        auto* bits = static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(rowBytes * n), 1));
+        if (bits == nullptr) {
+            return kMemFull;
+        }
+        // Every source row is held to the image, not only the first.
+        for (int32_t i = 0; i < n; ++i) {
+            vora::VORAImage out{bits + size_t(i) * size_t(rowBytes), width, 1, rowBytes, 1};
+            const int32_t from = std::clamp(sy + i, 0, std::max(image.height - 1, 0));
+            extractBlock(&image, &out, sx, 0, from, from);
+        }
+        sy += n;
+        return table->GetPcode()->MakePcodeChar(static_cast<uint16_t>(x0), static_cast<uint16_t>(x1),
+                                                static_cast<uint8_t>(row), static_cast<uint8_t>(row + n - 1), bits,
+                                                static_cast<uint16_t>(rowBytes), 0, 1);
+    });
+}
+
+const MonoEmitterTable& pc2mEmitters()
+{
+    static constexpr MonoEmitterTable kTable = {
+        .lineSets = {&SetPCodeRectangle, &SetPCodeLset},
+        .rectangleSets = {&SetPCodeRectangle, &SetPCodeRectset},
+        .xorLineSets = {&SetPCodeXORRectangle, &SetPCodeXORLset},
+        .grayImage = {},
+        .indexImage = {},
+        .opaqueMask = {},
+        .mask = {},
+        .bitmaps = {{&SetPCodeBitmapBlock, &SetPCodeBitmapRaster}, {}, {}, {}},
+    };
+    return kTable;
+}
+
+}  // namespace render::mono
