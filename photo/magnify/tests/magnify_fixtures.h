@@ -41,6 +41,7 @@ struct Magnifier {
 };
 std::vector<Magnifier> cubicMagnifiers();
 std::vector<Magnifier> nmxt3Magnifiers();
+std::vector<Magnifier> cmxtMagnifiers();
 
 // An image of one row of values repeated on every row, gray (all channels equal).
 magnify_driver::Image grayRows(const std::vector<int>& row, int height);
