@@ -11,23 +11,9 @@
 namespace {
 
 using magnify_driver::Area;
-using magnify_driver::Unit;
+using magnify_test::everyMagnifier;
 using magnify_test::Magnifier;
-
-std::vector<Magnifier> everyMagnifier()
-{
-    auto all = magnify_test::cubicMagnifiers();
-    for (const auto& m : magnify_test::nmxt3Magnifiers())
-        all.push_back(m);
-    for (const auto& m : magnify_test::cmxtMagnifiers())
-        all.push_back(m);
-    return all;
-}
-
-Unit unitOf(const Magnifier& m)
-{
-    return m.name[0] == 'M' ? Unit::Cubic : Unit::EdgeDirected;
-}
+using magnify_test::unitOf;
 
 MagnifierProc referenceOf(const Magnifier& m)
 {

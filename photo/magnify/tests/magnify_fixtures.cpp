@@ -120,6 +120,19 @@ std::vector<Magnifier> cmxtMagnifiers()
             {"CMxt3MagTypeC", CMxt3MagTypeC, 3, 'C'}, {"CMxt3MagTypeD", CMxt3MagTypeD, 3, 'D'}};
 }
 
+std::vector<Magnifier> everyMagnifier()
+{
+    auto all = cubicMagnifiers();
+    for (const auto& family : {nmxt3Magnifiers(), cmxtMagnifiers()})
+        all.insert(all.end(), family.begin(), family.end());
+    return all;
+}
+
+magnify_driver::Unit unitOf(const Magnifier& m)
+{
+    return m.name[0] == 'M' ? magnify_driver::Unit::Cubic : magnify_driver::Unit::EdgeDirected;
+}
+
 magnify_driver::Image grayRows(const std::vector<int>& row, int height)
 {
     const int width = static_cast<int>(row.size());
