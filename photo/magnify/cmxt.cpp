@@ -8,6 +8,7 @@
 #include "cmxt_kernel.h"
 #include "table_rows.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace photo::magnify {
@@ -35,26 +36,33 @@ struct Member {
         }
     }
 
-    // The interpolated block of one channel window, before clamping.
-    void interpolate(const unsigned char* w, int* out) const
+    // The vertical first-pass sums of window column c: at factor 2 the one
+    // between the source row and the next (rows 1 to 4), at factor 3 those of
+    // a third above (rows 0 to 3) and a third below (rows 1 to 4).
+    void columnSums(const unsigned char* w, int c, int* above, int* below) const
+    {
+        if constexpr (F == 2) {
+            above[c] = tap(0, w[5 + c]) + tap(1, w[10 + c]) + tap(1, w[15 + c]) + tap(0, w[20 + c]);
+        } else {
+            above[c] = tap(3, w[c]) + tap(2, w[5 + c]) + tap(1, w[10 + c]) + tap(0, w[15 + c]);
+            below[c] = tap(0, w[5 + c]) + tap(1, w[10 + c]) + tap(2, w[15 + c]) + tap(3, w[20 + c]);
+        }
+    }
+
+    // The interpolated block of one channel window from its column sums,
+    // before clamping.
+    void interpolate(const unsigned char* w, const int* above, const int* below, int* out) const
     {
         if constexpr (F == 2) {
             constexpr int a = Rows.two[0], b = Rows.two[1];
-            int V[5];
-            for (int j = 1; j <= 4; ++j)
-                V[j] = tap(0, w[5 + j]) + tap(1, w[10 + j]) + tap(1, w[15 + j]) + tap(0, w[20 + j]);
+            (void)below;
             out[0] = w[12];
             out[1] = roundFirst(tap(0, w[11]) + tap(1, w[12]) + tap(1, w[13]) + tap(0, w[14]));
-            out[2] = roundFirst(V[2]);
-            out[3] = roundSecond(a * V[1] + b * V[2] + b * V[3] + a * V[4]);
+            out[2] = roundFirst(above[2]);
+            out[3] = roundSecond(a * above[1] + b * above[2] + b * above[3] + a * above[4]);
         } else {
             // Horizontal weights at the distances 5/3, 2/3, 1/3 and 4/3.
             constexpr int w0 = Rows.three[3], w1 = Rows.three[2], w2 = Rows.three[1], w3 = Rows.three[0];
-            int above[5], below[5];
-            for (int n = 0; n < 5; ++n) {
-                above[n] = tap(3, w[n]) + tap(2, w[5 + n]) + tap(1, w[10 + n]) + tap(0, w[15 + n]);
-                below[n] = tap(0, w[5 + n]) + tap(1, w[10 + n]) + tap(2, w[15 + n]) + tap(3, w[20 + n]);
-            }
             auto across = [&](const int* s, int* row) {
                 row[0] = roundSecond(w0 * s[0] + w1 * s[1] + w2 * s[2] + w3 * s[3]);
                 row[1] = roundFirst(s[2]);
@@ -86,14 +94,17 @@ static_assert(fitsIn32Bits<3, kStrength0>() && fitsIn32Bits<3, kStrength5>() && 
 // interpolation at a bright position (mean of the channels 128 or more) or
 // at least as dark at a dark one; otherwise the interpolation wins.
 template <int N>
-void blend(int (&edge)[3][N], const int (&interpolated)[3][N])
+[[gnu::always_inline]] inline void blend(int (&edge)[3][N], const int (&interpolated)[3][N])
 {
     for (int k = 0; k < N; ++k) {
         const int e = (edge[0][k] + edge[1][k] + edge[2][k]) / 3;
         const int c = (interpolated[0][k] + interpolated[1][k] + interpolated[2][k]) / 3;
-        const bool keep = c >= 128 ? e >= c : e <= c;
-        for (int ch = 0; ch < 3; ++ch)
-            edge[ch][k] = keep ? (edge[ch][k] + interpolated[ch][k]) >> 1 : interpolated[ch][k];
+        // All ones to keep the mean, 0 to take the interpolation; no branch.
+        const int keep = -static_cast<int>(c >= 128 ? e >= c : e <= c);
+        for (int ch = 0; ch < 3; ++ch) {
+            const int mean = (edge[ch][k] + interpolated[ch][k]) >> 1;
+            edge[ch][k] = interpolated[ch][k] + ((mean - interpolated[ch][k]) & keep);
+        }
     }
 }
 
@@ -115,6 +126,7 @@ int magnify(const M member, int firstX, int lastX, unsigned char** srcRows, cons
 
     unsigned char channels[3][25];
     unsigned char guide[25];
+    int above[3][5], below[3][5];  // column sums of each channel window
     auto load = [&](int column, int at) {
         for (int r = 0; r < 5; ++r) {
             const unsigned char* px = rows[r] + at;
@@ -123,6 +135,8 @@ int magnify(const M member, int firstX, int lastX, unsigned char** srcRows, cons
             channels[2][5 * r + column] = px[2];
             guide[5 * r + column] = static_cast<unsigned char>((px[0] + px[1] + px[2]) / 3);
         }
+        for (int ch = 0; ch < 3; ++ch)
+            member.columnSums(channels[ch], column, above[ch], below[ch]);
     };
     // Each row's first byte drops out; the byte that lands at a row's end is
     // overwritten by the next load.
@@ -136,22 +150,25 @@ int magnify(const M member, int firstX, int lastX, unsigned char** srcRows, cons
         load(column + 1, srcOffsets[column]);
     for (int i = 0, at = srcOffsets[4], x = 0; i <= lastX - firstX; ++i, at += 3, x += F * pixel) {
         shift(guide);
-        for (auto& channel : channels)
-            shift(channel);
+        for (int ch = 0; ch < 3; ++ch) {
+            shift(channels[ch]);
+            std::memmove(above[ch], above[ch] + 1, 4 * sizeof(int));
+            std::memmove(below[ch], below[ch] + 1, 4 * sizeof(int));
+        }
         load(4, at);
 
         const cmxt::Classification c = cmxt::classify(guide);
         int edge[3][N];
-        for (int ch = 0; ch < 3; ++ch) {
-            if constexpr (F == 2)
-                cmxt::mxt2(c.patternClass, c.direction, c.threshold, guide, channels[ch], edge[ch]);
-            else
-                cmxt::mxt3(c.patternClass, c.direction, c.threshold, guide, channels[ch], edge[ch]);
+        {
+            const unsigned char* const windows[3] = {channels[0], channels[1], channels[2]};
+            int* const blocks[3] = {edge[0], edge[1], edge[2]};
+            const cmxt::Sides sides = cmxt::sidesOf(c.bright);
+            cmxt::mxt<N, 3>(c.patternClass, c.direction, sides, guide, windows, blocks);
         }
         if (c.fewLevels == 0) {
             int interpolated[3][N];
             for (int ch = 0; ch < 3; ++ch)
-                member.interpolate(channels[ch], interpolated[ch]);
+                member.interpolate(channels[ch], above[ch], below[ch], interpolated[ch]);
             blend(edge, interpolated);
         }
         for (int row = 0; row < F; ++row) {

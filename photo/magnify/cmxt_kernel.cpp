@@ -20,25 +20,25 @@ void calc_value(const unsigned char* guide, int* threshold, int* patternClass, i
 void Mxt2(int patternClass, int direction, int threshold, const unsigned char* guide, const unsigned char* channel,
           int* block)
 {
-    mxt2(patternClass, direction, threshold, guide, channel, block);
+    mxt<4, 1>(patternClass, direction, sidesOf(threshold, guide), guide, &channel, &block);
 }
 
 void Mxt3(int patternClass, int direction, int threshold, const unsigned char* guide, const unsigned char* channel,
           int* block)
 {
-    mxt3(patternClass, direction, threshold, guide, channel, block);
+    mxt<9, 1>(patternClass, direction, sidesOf(threshold, guide), guide, &channel, &block);
 }
 
 #define PHOTO_EDGE_KERNELS(k)                                                                                          \
     void edgeMxt2_##k(int templateCase, int kernelIndex, int threshold, const unsigned char* guide,                    \
                       const unsigned char* channel, int* block)                                                        \
     {                                                                                                                  \
-        edge2<k>(templateCase, kernelIndex, threshold, guide, channel, block);                                         \
+        edge2<k, 1>(templateCase, kernelIndex, sidesOf(threshold, guide), guide, &channel, &block);                                         \
     }                                                                                                                  \
     void edgeMxt3_##k(int templateCase, int kernelIndex, int threshold, const unsigned char* guide,                    \
                       const unsigned char* channel, int* block)                                                        \
     {                                                                                                                  \
-        edge3<k>(templateCase, kernelIndex, threshold, guide, channel, block);                                         \
+        edge3<k, 1>(templateCase, kernelIndex, sidesOf(threshold, guide), guide, &channel, &block);                                         \
     }
 
 PHOTO_EDGE_KERNELS(0)

@@ -8,9 +8,11 @@
 // anti-diagonal mirror for odd k, then k / 2 clockwise quarter turns), made
 // at compile time, so every kernel indexes the windows directly.
 
+#include "window_range.h"
+
 #include <algorithm>
 #include <array>
-#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -20,6 +22,7 @@ namespace photo::magnify::cmxt {
 
 struct Classification {
     int threshold = 0;
+    uint32_t bright = 0;  // bit p: guide[p] > threshold
     int patternClass = 0;
     int fewLevels = 0;
     bool found = false;  // false: no class; the caller's direction stays as it was
@@ -47,50 +50,88 @@ struct ClassTest {
 inline constexpr ClassTest kClassTests[5] = {
     {0x770, 0x000, 1}, {0x673, 0x062, 3}, {0x631, 0x421, 4}, {0x473, 0x430, 10}, {0x663, 0x221, 9}};
 
-// Distinct values among 25 bytes, counted with a 256-bit mask.
-inline int distinctLevels(const unsigned char* guide)
+// True when the 25 bytes take fewer than 6 distinct values. Each value's
+// bit in a 256-bit mask tells whether it was seen before; the count stops
+// after the run of values that reaches 6, checked only at the runs' ends so
+// that the branch is taken at the same place in most windows.
+inline bool fewLevels(const unsigned char* guide)
 {
     uint64_t seen[4] = {};
-    for (int i = 0; i < 25; ++i)
-        seen[guide[i] >> 6] |= uint64_t{1} << (guide[i] & 63);
-    return std::popcount(seen[0]) + std::popcount(seen[1]) + std::popcount(seen[2]) + std::popcount(seen[3]);
+    int levels = 0;
+    int i = 0;
+    for (const int end : {8, 14, 25}) {
+        for (; i < end; ++i) {
+            uint64_t& word = seen[guide[i] >> 6];
+            const uint64_t bit = uint64_t{1} << (guide[i] & 63);
+            levels += (word & bit) == 0;
+            word |= bit;
+        }
+        if (levels >= 6)
+            return false;
+    }
+    return true;
 }
+
+// The nine centre cells, in the order of the bits of a centre code (bit i
+// is set when kInner[i] is bright).
+inline constexpr int kInner[9] = {6, 7, 8, 11, 12, 13, 16, 17, 18};
+
+struct CentreClass {
+    uint8_t patternClass;  // 0: none
+    uint8_t direction;
+};
+
+// The class and view of every centre code, found by testing the packed
+// views in order as the classification describes; the table spares each
+// pixel the eight views.
+constexpr std::array<CentreClass, 512> makeCentreClasses()
+{
+    std::array<CentreClass, 512> table{};
+    for (int code = 0; code < 512; ++code) {
+        auto bright = [&](int position) {
+            for (int i = 0; i < 9; ++i)
+                if (kInner[i] == position)
+                    return ((code >> i) & 1) != 0;
+            return false;
+        };
+        unsigned views[4] = {};
+        for (int v = 0; v < 4; ++v)
+            for (int i = 0; i < 9; ++i)
+                views[v] |= static_cast<unsigned>(bright(kViews[v][i])) << kViewBits[i];
+        for (int d = 0; d < 8 && table[static_cast<std::size_t>(code)].patternClass == 0; ++d) {
+            const unsigned view = d < 4 ? views[d] : views[d - 4] ^ kAllBright;
+            int found = 0;
+            if (view == 0 || view == kAllBright) {
+                found = 99;
+            } else {
+                for (const ClassTest& test : kClassTests) {
+                    if ((view & test.mask) == test.value) {
+                        found = test.patternClass;
+                        break;
+                    }
+                }
+            }
+            if (found != 0)
+                table[static_cast<std::size_t>(code)] = {static_cast<uint8_t>(found), static_cast<uint8_t>(d)};
+        }
+    }
+    return table;
+}
+inline constexpr std::array<CentreClass, 512> kCentreClasses = makeCentreClasses();
 
 inline Classification classify(const unsigned char* guide)
 {
     Classification out;
-    int largest = guide[0], smallest = guide[0];
-    for (int i = 1; i < 25; ++i) {
-        largest = std::max<int>(largest, guide[i]);
-        smallest = std::min<int>(smallest, guide[i]);
-    }
+    const auto [smallest, largest] = range(guide);
     out.threshold = (largest + std::max(smallest, kDarkest)) >> 1;
-    out.fewLevels = distinctLevels(guide) < 6 ? 1 : 0;
-
-    unsigned views[4] = {};
-    for (int v = 0; v < 4; ++v)
-        for (int i = 0; i < 9; ++i)
-            views[v] |= static_cast<unsigned>(guide[kViews[v][i]] > out.threshold) << kViewBits[i];
-    for (int d = 0; d < 8; ++d) {
-        const unsigned view = d < 4 ? views[d] : views[d - 4] ^ kAllBright;
-        int found = 0;
-        if (view == 0 || view == kAllBright) {
-            found = 99;
-        } else {
-            for (const ClassTest& test : kClassTests) {
-                if ((view & test.mask) == test.value) {
-                    found = test.patternClass;
-                    break;
-                }
-            }
-        }
-        if (found != 0) {
-            out.patternClass = found;
-            out.direction = d;
-            out.found = true;
-            return out;
-        }
-    }
+    out.fewLevels = fewLevels(guide) ? 1 : 0;
+    out.bright = aboveMask(guide, out.threshold);
+    // The centre rows are three runs of three bits: 6 to 8, 11 to 13, 16 to 18.
+    const unsigned code = (out.bright >> 6 & 7u) | (out.bright >> 11 & 7u) << 3 | (out.bright >> 16 & 7u) << 6;
+    const CentreClass found = kCentreClasses[code];
+    out.patternClass = found.patternClass;
+    out.found = found.patternClass != 0;
+    out.direction = found.direction;
     return out;
 }
 
@@ -167,40 +208,110 @@ constexpr Map makeMap(int k)
 inline constexpr std::array<Map, 8> kMaps{makeMap(0), makeMap(1), makeMap(2), makeMap(3),
                                           makeMap(4), makeMap(5), makeMap(6), makeMap(7)};
 
-// The windows as the template sees them through kernel K's map.
-template <int K>
+// Which window positions lie on the centre's side (bit p for position p):
+// bright beside a bright centre or dark beside a dark one. Worked out once
+// per pixel and shared by the three channels.
+struct Sides {
+    uint32_t same;
+    bool centreBright;
+};
+
+inline Sides sidesOf(uint32_t bright)
+{
+    const bool centre = (bright >> 12) & 1;
+    return {centre ? bright : ~bright & 0x1FFFFFFu, centre};
+}
+
+inline Sides sidesOf(int threshold, const unsigned char* guide)
+{
+    return sidesOf(aboveMask(guide, threshold));
+}
+
+// The values of N channel windows at one position, worked on together so
+// that each rule is decided once for all channels.
+template <int N>
+struct Lanes {
+    int v[N];
+    friend Lanes operator+(Lanes a, const Lanes& b)
+    {
+        for (int i = 0; i < N; ++i)
+            a.v[i] += b.v[i];
+        return a;
+    }
+    friend Lanes operator*(int k, Lanes a)
+    {
+        for (int i = 0; i < N; ++i)
+            a.v[i] *= k;
+        return a;
+    }
+    friend Lanes operator/(Lanes a, int d)
+    {
+        for (int i = 0; i < N; ++i)
+            a.v[i] /= d;
+        return a;
+    }
+    friend Lanes operator>>(Lanes a, int n)
+    {
+        for (int i = 0; i < N; ++i)
+            a.v[i] >>= n;
+        return a;
+    }
+};
+
+// The windows as the template sees them through kernel K's map: one guide
+// window and N channel windows with their N blocks.
+template <int K, int N>
 struct View {
     const unsigned char* g;
-    const unsigned char* c;
-    int threshold;
+    const unsigned char* const* c;
+    int* const* blocks;
+    Sides sides;
     bool centreBright;
 
-    View(int threshold_, const unsigned char* guide, const unsigned char* channel)
-        : g(guide), c(channel), threshold(threshold_), centreBright(guide[12] > threshold_)
+    View(Sides sides_, const unsigned char* guide, const unsigned char* const* channels, int* const* blocks_)
+        : g(guide), c(channels), blocks(blocks_), sides(sides_), centreBright(sides_.centreBright)
     {
     }
     int G(int p) const { return g[kMaps[K].window[p]]; }
-    int P(int p) const { return c[kMaps[K].window[p]]; }
-    bool bright(int p) const { return G(p) > threshold; }
-    bool same(int p) const { return bright(p) == centreBright; }
+    Lanes<N> P(int p) const
+    {
+        Lanes<N> out;
+        for (int i = 0; i < N; ++i)
+            out.v[i] = c[i][kMaps[K].window[p]];
+        return out;
+    }
+    bool same(int p) const { return (sides.same >> kMaps[K].window[p]) & 1u; }
     bool other(int p) const { return !same(p); }
+    // Template block position q of a block of `size` values.
+    void put(int q, const Lanes<N>& value, int size) const
+    {
+        const int at = size == 4 ? kMaps[K].block2[q] : kMaps[K].block3[q];
+        for (int i = 0; i < N; ++i)
+            blocks[i][at] = value.v[i];
+    }
+    void fill(const Lanes<N>& value, int size) const
+    {
+        for (int i = 0; i < N; ++i)
+            for (int q = 0; q < size; ++q)
+                blocks[i][q] = value.v[i];
+    }
 };
 
 // ---- the doubling template -------------------------------------------------
 
-template <int K>
-inline void edge2(int templateCase, int kernelIndex, int threshold, const unsigned char* guide,
-                  const unsigned char* channel, int* block)
+template <int K, int N>
+inline void edge2(int templateCase, int kernelIndex, Sides sides, const unsigned char* guide,
+                  const unsigned char* const* channels, int* const* blocks)
 {
-    const View<K> v(threshold, guide, channel);
-    auto put = [&](int q, int value) { block[kMaps[K].block2[q]] = value; };
+    const View<K, N> v(sides, guide, channels, blocks);
+    auto put = [&](int q, const Lanes<N>& value) { v.put(q, value, 4); };
     auto half = [&](int a, int b) { return (v.P(a) + v.P(b)) >> 1; };
     auto third = [&](int a, int b) { return (2 * v.P(a) + v.P(b)) / 3; };
-    const int centre = v.P(12);
+    const Lanes<N> centre = v.P(12);
     switch (templateCase) {
     case 0: {
         const bool transition = v.centreBright ? v.G(7) > v.G(12) : v.G(12) > v.G(7);
-        const int top = transition ? half(7, 12) : centre;
+        const Lanes<N> top = transition ? half(7, 12) : centre;
         put(0, top);
         put(1, top);
         put(2, centre);
@@ -211,7 +322,7 @@ inline void edge2(int templateCase, int kernelIndex, int threshold, const unsign
         put(0, third(11, 17));
         put(2, half(11, 17));
         put(3, third(17, 11));
-        int b1;
+        Lanes<N> b1;
         if ((v.other(5) && v.same(10)) || (v.other(23) && v.same(22)))
             b1 = half(1, 17);
         else if (v.same(8) && v.other(16) && (v.other(2) || v.other(14)))
@@ -225,7 +336,7 @@ inline void edge2(int templateCase, int kernelIndex, int threshold, const unsign
         put(0, third(6, 18));
         put(3, third(18, 6));
         put(2, v.same(11) && v.same(17) ? half(11, 17) : half(6, 18));
-        int b1;
+        Lanes<N> b1;
         if (v.same(5) && v.same(19) && v.other(0) && v.other(14))
             b1 = half(6, 18);
         else if (v.same(1) && v.same(23) && v.other(2) && v.other(24))
@@ -241,11 +352,10 @@ inline void edge2(int templateCase, int kernelIndex, int threshold, const unsign
     }
     case 3: {
         if (v.other(16) && v.same(5) && v.same(10) && (v.same(21) || v.same(22) || v.same(23))) {
-            for (int q = 0; q < 4; ++q)
-                block[q] = centre;
+            v.fill(centre, 4);
             break;
         }
-        const int fifth = (2 * (v.P(11) + v.P(17)) + v.P(18)) / 5;
+        const Lanes<N> fifth = (2 * (v.P(11) + v.P(17)) + v.P(18)) / 5;
         put(0, third(6, 13));
         put(1, third(13, 6));
         put(2, fifth);
@@ -259,24 +369,24 @@ inline void edge2(int templateCase, int kernelIndex, int threshold, const unsign
 
 // ---- the tripling template -------------------------------------------------
 
-template <int K>
-inline void edge3(int templateCase, int kernelIndex, int threshold, const unsigned char* guide,
-                  const unsigned char* channel, int* block)
+template <int K, int N>
+inline void edge3(int templateCase, int kernelIndex, Sides sides, const unsigned char* guide,
+                  const unsigned char* const* channels, int* const* blocks)
 {
-    const View<K> v(threshold, guide, channel);
-    auto put = [&](int q, int value) { block[kMaps[K].block3[q]] = value; };
+    const View<K, N> v(sides, guide, channels, blocks);
+    auto put = [&](int q, const Lanes<N>& value) { v.put(q, value, 9); };
     // (a P[p] + b P[q]) / (a + b) and its three-term form.
     auto mean = [&](int a, int p, int b, int q) { return (a * v.P(p) + b * v.P(q)) / (a + b); };
     auto mean3 = [&](int a, int p, int b, int q, int c, int r) {
         return (a * v.P(p) + b * v.P(q) + c * v.P(r)) / (a + b + c);
     };
-    const int centre = v.P(12);
+    const Lanes<N> centre = v.P(12);
     switch (templateCase) {
     case 0: {
         for (int q = 3; q < 9; ++q)
             put(q, centre);
         const bool beyond = v.centreBright ? v.G(7) > v.G(12) : v.G(7) < v.G(12);
-        const int top = beyond ? mean(1, 7, 1, 12) : centre;
+        const Lanes<N> top = beyond ? mean(1, 7, 1, 12) : centre;
         put(0, top);
         put(1, top);
         put(2, top);
@@ -333,7 +443,7 @@ inline void edge3(int templateCase, int kernelIndex, int threshold, const unsign
                 put(5, v.P(13));
             } else {
                 put(2, mean(1, 7, 1, 13));
-                if (v.bright(11) == v.bright(17))
+                if (v.same(11) == v.same(17))  // both bright or both dark
                     put(6, mean(1, 11, 1, 17));
             }
         } else if (v.other(11) && v.other(17)) {
@@ -350,8 +460,7 @@ inline void edge3(int templateCase, int kernelIndex, int threshold, const unsign
     }
     case 3: {
         if (v.other(16) && v.same(5) && v.same(10) && (v.same(21) || v.same(22) || v.same(23))) {
-            for (int q = 0; q < 9; ++q)
-                block[q] = centre;
+            v.fill(centre, 9);
             break;
         }
         put(0, mean(4, 6, 3, 13));
@@ -362,7 +471,7 @@ inline void edge3(int templateCase, int kernelIndex, int threshold, const unsign
         put(6, mean3(2, 11, 2, 17, 1, 18));
         put(7, mean3(4, 11, 6, 17, 3, 18));
         const bool ring = v.same(5) && v.other(10) && v.same(14) && v.other(19);
-        const int steep = mean3(3, 11, 6, 17, 4, 18);
+        const Lanes<N> steep = mean3(3, 11, 6, 17, 4, 18);
         if (v.other(8) || (v.other(16) && kernelIndex >= 3 && kernelIndex <= 6)) {
             put(3, mean(1, 6, 1, 13));
             put(8, ring ? steep : mean(1, 6, 3, 13));
@@ -403,26 +512,25 @@ inline void withKernel(int k, F&& f)
     }
 }
 
-inline void mxt2(int patternClass, int direction, int threshold, const unsigned char* guide,
-                 const unsigned char* channel, int* block)
+// The block of each of N channels (Size values each) for a class and
+// direction: the kernel of the class and direction, or the centre value
+// everywhere when the class has none.
+template <int Size, int N>
+inline void mxt(int patternClass, int direction, Sides sides, const unsigned char* guide,
+                const unsigned char* const* channels, int* const* blocks)
 {
     const Selection s = select(patternClass, direction);
     if (s.templateCase < 0) {
-        std::fill(block, block + 4, static_cast<int>(channel[12]));
+        for (int i = 0; i < N; ++i)
+            std::fill(blocks[i], blocks[i] + Size, static_cast<int>(channels[i][12]));
         return;
     }
-    withKernel(s.kernel, [&](auto k) { edge2<k()>(s.templateCase, s.kernel, threshold, guide, channel, block); });
-}
-
-inline void mxt3(int patternClass, int direction, int threshold, const unsigned char* guide,
-                 const unsigned char* channel, int* block)
-{
-    const Selection s = select(patternClass, direction);
-    if (s.templateCase < 0) {
-        std::fill(block, block + 9, static_cast<int>(channel[12]));
-        return;
-    }
-    withKernel(s.kernel, [&](auto k) { edge3<k()>(s.templateCase, s.kernel, threshold, guide, channel, block); });
+    withKernel(s.kernel, [&](auto k) {
+        if constexpr (Size == 4)
+            edge2<k(), N>(s.templateCase, s.kernel, sides, guide, channels, blocks);
+        else
+            edge3<k(), N>(s.templateCase, s.kernel, sides, guide, channels, blocks);
+    });
 }
 
 }  // namespace photo::magnify::cmxt
