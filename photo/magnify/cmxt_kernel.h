@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 namespace photo::magnify::cmxt {
 
@@ -50,26 +51,39 @@ struct ClassTest {
 inline constexpr ClassTest kClassTests[5] = {
     {0x770, 0x000, 1}, {0x673, 0x062, 3}, {0x631, 0x421, 4}, {0x473, 0x430, 10}, {0x663, 0x221, 9}};
 
-// True when the 25 bytes take fewer than 6 distinct values. Each value's
-// bit in a 256-bit mask tells whether it was seen before; the count stops
-// after the run of values that reaches 6, checked only at the runs' ends so
-// that the branch is taken at the same place in most windows.
+// Distinct values among the first 8 bytes: each byte is compared with the
+// 1 to 7 bytes before it, all 8 at once.
+template <int... K>
+inline int distinctOfFirst8(__m128i x, std::integer_sequence<int, K...>)
+{
+    unsigned repeated = 0;
+    ((repeated |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_slli_si128(x, K + 1)))) &
+                  (0xFFu << (K + 1))),
+     ...);
+    repeated &= 0xFFu;
+    repeated = repeated - ((repeated >> 1) & 0x55u);
+    repeated = (repeated & 0x33u) + ((repeated >> 2) & 0x33u);
+    return 8 - static_cast<int>((repeated + (repeated >> 4)) & 0x0Fu);
+}
+
+// True when the 25 bytes take fewer than 6 distinct values. Most windows of
+// a photograph show 6 among their first 8 bytes; the others are counted
+// with a 256-bit mask in which each value's bit tells whether it was seen
+// before.
 inline bool fewLevels(const unsigned char* guide)
 {
+    if (distinctOfFirst8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(guide)),
+                         std::make_integer_sequence<int, 7>{}) >= 6)
+        return false;
     uint64_t seen[4] = {};
     int levels = 0;
-    int i = 0;
-    for (const int end : {8, 14, 25}) {
-        for (; i < end; ++i) {
-            uint64_t& word = seen[guide[i] >> 6];
-            const uint64_t bit = uint64_t{1} << (guide[i] & 63);
-            levels += (word & bit) == 0;
-            word |= bit;
-        }
-        if (levels >= 6)
-            return false;
+    for (int i = 0; i < 25; ++i) {
+        uint64_t& word = seen[guide[i] >> 6];
+        const uint64_t bit = uint64_t{1} << (guide[i] & 63);
+        levels += (word & bit) == 0;
+        word |= bit;
     }
-    return true;
+    return levels < 6;
 }
 
 // The nine centre cells, in the order of the bits of a centre code (bit i
