@@ -27,13 +27,18 @@ TEST(CmxtTemplateWindows, TemplateKernelsEqualTheWrittenOutOnes)
     std::mt19937 random(26102104);
     std::uniform_int_distribution<int> byte(0, 255);
     int classesSeen[100] = {};
+    int fewSeen[2] = {};
     for (int trial = 0; trial < 1000000; ++trial) {
-        // Guide values from three levels, one of them often the threshold
-        // itself, so every side test flips; channel values at random.
-        const int levels[3] = {byte(random), byte(random), byte(random)};
+        // Guide values from 1 to 8 levels, one of them often the threshold
+        // itself, so every side test flips and the level count runs both
+        // ways; channel values at random.
+        int levels[8];
+        for (int& level : levels)
+            level = byte(random);
+        const int levelCount = 1 + static_cast<int>(random() % 8);
         Window guide, channel;
         for (size_t p = 0; p < 25; ++p) {
-            guide[p] = static_cast<unsigned char>(levels[random() % 3]);
+            guide[p] = static_cast<unsigned char>(levels[random() % static_cast<unsigned>(levelCount)]);
             channel[p] = static_cast<unsigned char>(byte(random));
         }
         int threshold = -1, patternClass = -1, direction = -1, fewLevels = -1;
@@ -45,6 +50,7 @@ TEST(CmxtTemplateWindows, TemplateKernelsEqualTheWrittenOutOnes)
         ASSERT_EQ(direction, wantDirection) << trial;
         ASSERT_EQ(fewLevels, wantFew) << trial;
         ++classesSeen[patternClass];
+        ++fewSeen[fewLevels];
         if (trial % 3 == 0)
             threshold = guide[random() % 25];  // a guide value equal to the threshold is dark
         const int k = trial % 8, templateCase = trial / 8 % 4;
@@ -70,6 +76,8 @@ TEST(CmxtTemplateWindows, TemplateKernelsEqualTheWrittenOutOnes)
     }
     for (int c : {0, 1, 3, 4, 9, 10, 99})
         EXPECT_GT(classesSeen[c], 0) << "class " << c;
+    EXPECT_GT(fewSeen[0], 0);
+    EXPECT_GT(fewSeen[1], 0);
 }
 
 }  // namespace
