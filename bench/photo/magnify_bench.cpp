@@ -223,39 +223,40 @@ std::vector<std::array<unsigned char, 25>> guideWindows()
     return windows;
 }
 
-// What the kernels count with: a 256-bit mask.
-void BM_levels_mask(benchmark::State& state)
+// The 256-entry counter table cleared for every window.
+bool fewLevelsByTable(const unsigned char* window)
+{
+    int counts[256];
+    std::memset(counts, 0, sizeof counts);
+    benchmark::DoNotOptimize(counts);
+    for (int i = 0; i < 25; ++i)
+        ++counts[window[i]];
+    int levels = 0;
+    for (int c : counts)
+        levels += c > 0;
+    return levels < 6;
+}
+
+void countLevels(benchmark::State& state, bool (*fewLevels)(const unsigned char*))
 {
     const auto windows = guideWindows();
     for (auto _ : state) {
         int few = 0;
         for (const auto& w : windows)
-            few += photo::magnify::cmxt::fewLevels(w.data());
+            few += fewLevels(w.data());
         benchmark::DoNotOptimize(few);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(windows.size()));
 }
 
-// The 256-entry counter table cleared for every window.
+// What the kernels count with: a 256-bit mask.
+void BM_levels_mask(benchmark::State& state)
+{
+    countLevels(state, photo::magnify::cmxt::fewLevels);
+}
 void BM_levels_table(benchmark::State& state)
 {
-    const auto windows = guideWindows();
-    for (auto _ : state) {
-        int few = 0;
-        for (const auto& w : windows) {
-            int counts[256];
-            std::memset(counts, 0, sizeof counts);
-            benchmark::DoNotOptimize(counts);
-            for (unsigned char v : w)
-                ++counts[v];
-            int levels = 0;
-            for (int c : counts)
-                levels += c > 0;
-            few += levels < 6;
-        }
-        benchmark::DoNotOptimize(few);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(windows.size()));
+    countLevels(state, fewLevelsByTable);
 }
 
 void BM_pixman_bilinear_x2(benchmark::State& s)

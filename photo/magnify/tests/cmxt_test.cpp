@@ -82,76 +82,53 @@ std::vector<magnify_test::Magnifier> family(int factor)
     return members;
 }
 
-TEST(CmxtMagnifiers, DoublingRows)
+// The grey rows of the examples: output pixels 0 ... 4 x factor - 1 of one
+// output row, for one type or (type 0) every type, with the tables of the
+// type's own strength.
+TEST(CmxtMagnifiers, ExampleRows)
 {
-    const std::vector<int> many = {40, 41, 42, 43, 200, 201, 202, 203, 204, 205};
+    const std::vector<int> many10 = {40, 41, 42, 43, 200, 201, 202, 203, 204, 205};
+    const std::vector<int> many8 = {40, 41, 42, 43, 200, 201, 202, 203};
+    const auto step10 = sameRows({20, 20, 20, 20, 200, 200, 200, 200, 200, 200});
+    const auto step8 = sameRows({20, 20, 20, 20, 200, 200, 200, 200});
+    const auto ramp = sameRows({100, 110, 120, 130, 140, 150, 160, 170, 180, 190});
+    std::vector<int> hard3(6, 20);
+    hard3.insert(hard3.end(), 6, 200);
     struct Case {
         const char* name;
+        int factor;
         std::vector<std::vector<int>> rows;
         char type;  // 0: every type
         int outputRow;
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {"hard step", sameRows({20, 20, 20, 20, 200, 200, 200, 200, 200, 200}), 0, 0,
-         {20, 20, 20, 20, 200, 200, 200, 200}},
-        {"hard step", sameRows({20, 20, 20, 20, 200, 200, 200, 200, 200, 200}), 0, 1,
-         {20, 20, 20, 20, 200, 200, 200, 200}},
-        {"ramp", sameRows({100, 110, 120, 130, 140, 150, 160, 170, 180, 190}), 0, 0,
-         {115, 120, 125, 130, 135, 140, 145, 150}},
-        {"ramp", sameRows({100, 110, 120, 130, 140, 150, 160, 170, 180, 190}), 0, 1,
-         {115, 120, 125, 130, 135, 140, 145, 150}},
-        {"40 + r", risingRows(many), 'A', 0, {44, 44, 44, 84, 202, 203, 203, 204}},
-        {"40 + r", risingRows(many), 'B', 0, {44, 15, 44, 84, 202, 232, 203, 204}},
-        {"40 + r", risingRows(many), 'D', 0, {44, 0, 44, 84, 202, 255, 203, 204}},
-        {"40 + r", risingRows(many), 'B', 1, {44, 16, 45, 84, 203, 232, 204, 204}},
+        {"hard step", 2, step10, 0, 0, {20, 20, 20, 20, 200, 200, 200, 200}},
+        {"hard step", 2, step10, 0, 1, {20, 20, 20, 20, 200, 200, 200, 200}},
+        {"ramp", 2, ramp, 0, 0, {115, 120, 125, 130, 135, 140, 145, 150}},
+        {"ramp", 2, ramp, 0, 1, {115, 120, 125, 130, 135, 140, 145, 150}},
+        {"40 + r", 2, risingRows(many10), 'A', 0, {44, 44, 44, 84, 202, 203, 203, 204}},
+        {"40 + r", 2, risingRows(many10), 'B', 0, {44, 15, 44, 84, 202, 232, 203, 204}},
+        {"40 + r", 2, risingRows(many10), 'D', 0, {44, 0, 44, 84, 202, 255, 203, 204}},
+        {"40 + r", 2, risingRows(many10), 'B', 1, {44, 16, 45, 84, 203, 232, 204, 204}},
+        {"hard step", 3, step8, 0, 0, hard3},
+        {"hard step", 3, step8, 0, 1, hard3},
+        {"hard step", 3, step8, 0, 2, hard3},
+        {"40 + r", 3, risingRows(many8), 'A', 0, {43, 44, 44, 44, 45, 71, 175, 201, 202, 202, 202, 203}},
+        {"40 + r", 3, risingRows(many8), 'A', 1, {44, 44, 44, 44, 45, 71, 176, 202, 202, 202, 203, 203}},
+        {"40 + r", 3, risingRows(many8), 'A', 2, {44, 44, 44, 44, 45, 71, 176, 202, 202, 203, 203, 203}},
+        {"40 + r", 3, risingRows(many8), 'B', 0, {43, 44, 32, 21, 45, 71, 175, 201, 225, 213, 202, 203}},
+        {"40 + r", 3, risingRows(many8), 'D', 0, {43, 43, 21, 0, 44, 77, 169, 201, 248, 225, 202, 203}},
     };
     for (const Case& c : cases) {
-        for (const auto& m : family(2)) {
+        for (const auto& m : family(c.factor)) {
             if (c.type != 0 && c.type != m.type)
                 continue;
             SCOPED_TRACE(testing::Message() << c.name << " " << m.name << " row " << c.outputRow);
-            magnify_test::JobTables tables(2, magnify_test::ownRow(m.type));
+            magnify_test::JobTables tables(c.factor, magnify_test::ownRow(m.type));
             GreyCall call{c.rows};
-            ASSERT_EQ(call.call(m.proc, 2, tables.list()), 0);
-            EXPECT_EQ(call.row(c.outputRow, 8), c.expected);
-        }
-    }
-}
-
-TEST(CmxtMagnifiers, TriplingRows)
-{
-    const std::vector<int> many = {40, 41, 42, 43, 200, 201, 202, 203};
-    struct Case {
-        const char* name;
-        std::vector<std::vector<int>> rows;
-        char type;
-        int outputRow;
-        std::vector<int> expected;
-    };
-    const std::vector<int> step(12, 20);
-    std::vector<int> hard(6, 20);
-    hard.insert(hard.end(), 6, 200);
-    const auto stepRows = sameRows({20, 20, 20, 20, 200, 200, 200, 200});
-    const Case cases[] = {
-        {"hard step", stepRows, 0, 0, hard},
-        {"hard step", stepRows, 0, 1, hard},
-        {"hard step", stepRows, 0, 2, hard},
-        {"40 + r", risingRows(many), 'A', 0, {43, 44, 44, 44, 45, 71, 175, 201, 202, 202, 202, 203}},
-        {"40 + r", risingRows(many), 'A', 1, {44, 44, 44, 44, 45, 71, 176, 202, 202, 202, 203, 203}},
-        {"40 + r", risingRows(many), 'A', 2, {44, 44, 44, 44, 45, 71, 176, 202, 202, 203, 203, 203}},
-        {"40 + r", risingRows(many), 'B', 0, {43, 44, 32, 21, 45, 71, 175, 201, 225, 213, 202, 203}},
-        {"40 + r", risingRows(many), 'D', 0, {43, 43, 21, 0, 44, 77, 169, 201, 248, 225, 202, 203}},
-    };
-    for (const Case& c : cases) {
-        for (const auto& m : family(3)) {
-            if (c.type != 0 && c.type != m.type)
-                continue;
-            SCOPED_TRACE(testing::Message() << c.name << " " << m.name << " row " << c.outputRow);
-            magnify_test::JobTables tables(3, magnify_test::ownRow(m.type));
-            GreyCall call{c.rows};
-            ASSERT_EQ(call.call(m.proc, 3, tables.list()), 0);
-            EXPECT_EQ(call.row(c.outputRow, 12), c.expected);
+            ASSERT_EQ(call.call(m.proc, c.factor, tables.list()), 0);
+            EXPECT_EQ(call.row(c.outputRow, 4 * c.factor), c.expected);
         }
     }
 }

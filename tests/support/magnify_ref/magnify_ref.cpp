@@ -145,25 +145,33 @@ void cubic(int f, char type, const Call& call)
     }
 }
 
+// The three channel windows and the guide window of the edge-directed
+// magnifiers' column firstX + k: window column c is the pixel at o[k + c],
+// o[n] = srcOffsets[n] for n < 5 and 3 bytes further a column after that.
+void windowsOf(const Call& call, int k, unsigned char win[3][25], unsigned char guide[25])
+{
+    auto o = [&](int n) { return n < 5 ? call.offsets[n] : call.offsets[4] + 3 * (n - 4); };
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            const unsigned char* px = call.src[r] + o(k + c);
+            for (int ch = 0; ch < 3; ++ch)
+                win[ch][5 * r + c] = px[ch];
+            guide[5 * r + c] = static_cast<unsigned char>((px[0] + px[1] + px[2]) / 3);
+        }
+    }
+}
+
 void nmxt3(char type, const Call& call)
 {
     static const std::map<char, std::array<int, 4>> horizontal = {
         {'B', {-76, 417, 834, -152}}, {'C', {-114, 493, 872, -228}}, {'D', {-152, 569, 910, -303}}};
     LinearTables linear(3);
     int** T = type == 'A' ? linear.pointers : call.tables;
-    auto S = [&](int k) { return k < 5 ? call.offsets[k] : call.offsets[4] + 3 * (k - 4); };
     for (int x = call.firstX; x <= call.lastX; ++x) {
         const int i = x - call.firstX;
         unsigned char win[3][25];
         unsigned char guide[25];
-        for (int r = 0; r < 5; ++r) {
-            for (int c = 0; c < 5; ++c) {
-                const unsigned char* px = call.src[r] + S(i + c);
-                for (int ch = 0; ch < 3; ++ch)
-                    win[ch][5 * r + c] = px[ch];
-                guide[5 * r + c] = static_cast<unsigned char>((px[0] + px[1] + px[2]) / 3);
-            }
-        }
+        windowsOf(call, i, win, guide);
         const int rule = fillRule(guide);
         int E[3][3][3];
         for (int ch = 0; ch < 3; ++ch)
@@ -409,15 +417,6 @@ void tripling(const Template& t, int templateCase, int kernelIndex, int* out)
         out[t.o.block3[q]] = b[q];
 }
 
-struct EdgeCall {
-    int firstX, lastX;
-    unsigned char** src;
-    int* offsets;
-    unsigned char** dst;
-    int pixelSize;
-    int pos[3];
-    int** tables;
-};
 
 // The cubic (or, for type A, linear) values of one channel window,
 // unclamped, as the doubling and tripling magnifiers form them.
@@ -477,24 +476,16 @@ void interpolated(int f, char type, int** T, const unsigned char* win, int* I)
     I[4] = P(2, 2);
 }
 
-void cmxt(int f, char type, const EdgeCall& call)
+void cmxt(int f, char type, const Call& call)
 {
     LinearTables linear(f);
     int** T = type == 'A' ? linear.pointers : call.tables;
-    auto o = [&](int n) { return n < 5 ? call.offsets[n] : call.offsets[4] + 3 * (n - 4); };
     const int n = f * f;
     for (int x = call.firstX; x <= call.lastX; ++x) {
         const int k = x - call.firstX;
         unsigned char win[3][25];
         unsigned char guide[25];
-        for (int r = 0; r < 5; ++r) {
-            for (int c = 0; c < 5; ++c) {
-                const unsigned char* px = call.src[r] + o(k + c);
-                for (int ch = 0; ch < 3; ++ch)
-                    win[ch][5 * r + c] = px[ch];
-                guide[5 * r + c] = static_cast<unsigned char>((px[0] + px[1] + px[2]) / 3);
-            }
-        }
+        windowsOf(call, k, win, guide);
         int threshold = 0, patternClass = 0, direction = 0, fewLevels = 0;
         calcValue(guide, &threshold, &patternClass, &direction, &fewLevels);
         int E[3][9], I[3][9];
@@ -522,25 +513,19 @@ void cmxt(int f, char type, const EdgeCall& call)
     }
 }
 
-template <int F, char Type>
-int cmxtEntry(int, int firstX, int lastX, unsigned char** srcRows, int* srcOffsets, int, int, unsigned char** dstRows,
-              int, int, int dstPixelSize, int bluePos, int greenPos, int redPos, int** coefTables)
-{
-    cmxt(F, Type,
-         {firstX, lastX, srcRows, srcOffsets, dstRows, dstPixelSize, {redPos, greenPos, bluePos}, coefTables});
-    return 0;
-}
+enum class Family { MCub, NMxt, CMxt };
 
-template <int F, char Type, bool Cubic>
+template <int F, char Type, Family Of>
 int entry(int, int firstX, int lastX, unsigned char** srcRows, int* srcOffsets, int, int, unsigned char** dstRows, int,
           int, int dstPixelSize, int bluePos, int greenPos, int redPos, int** coefTables)
 {
     const Call call{firstX, lastX, srcRows, srcOffsets, dstRows, dstPixelSize, {redPos, greenPos, bluePos}, coefTables};
-    if (Cubic) {
+    if constexpr (Of == Family::MCub)
         cubic(F, Type, call);
-    } else {
+    else if constexpr (Of == Family::NMxt)
         nmxt3(Type, call);
-    }
+    else
+        cmxt(F, Type, call);
     return 0;
 }
 
@@ -711,15 +696,16 @@ void fill(int rule, const unsigned char* window, int block[3][3])
 
 MagnifierProc magnifier(const char* family, int factor, char type)
 {
+    using enum Family;
     static const std::map<std::string, MagnifierProc> table = {
-        {"MCub2A", entry<2, 'A', true>},  {"MCub2B", entry<2, 'B', true>},  {"MCub2C", entry<2, 'C', true>},
-        {"MCub2D", entry<2, 'D', true>},  {"MCub3A", entry<3, 'A', true>},  {"MCub3B", entry<3, 'B', true>},
-        {"MCub3C", entry<3, 'C', true>},  {"MCub3D", entry<3, 'D', true>},  {"MCub4A", entry<4, 'A', true>},
-        {"MCub4B", entry<4, 'B', true>},  {"MCub4C", entry<4, 'C', true>},  {"MCub4D", entry<4, 'D', true>},
-        {"NMxt3A", entry<3, 'A', false>}, {"NMxt3B", entry<3, 'B', false>}, {"NMxt3C", entry<3, 'C', false>},
-        {"NMxt3D", entry<3, 'D', false>}, {"CMxt2A", cmxtEntry<2, 'A'>},   {"CMxt2B", cmxtEntry<2, 'B'>},
-        {"CMxt2C", cmxtEntry<2, 'C'>},    {"CMxt2D", cmxtEntry<2, 'D'>},    {"CMxt3A", cmxtEntry<3, 'A'>},
-        {"CMxt3B", cmxtEntry<3, 'B'>},    {"CMxt3C", cmxtEntry<3, 'C'>},    {"CMxt3D", cmxtEntry<3, 'D'>}};
+        {"MCub2A", entry<2, 'A', MCub>}, {"MCub2B", entry<2, 'B', MCub>}, {"MCub2C", entry<2, 'C', MCub>},
+        {"MCub2D", entry<2, 'D', MCub>}, {"MCub3A", entry<3, 'A', MCub>}, {"MCub3B", entry<3, 'B', MCub>},
+        {"MCub3C", entry<3, 'C', MCub>}, {"MCub3D", entry<3, 'D', MCub>}, {"MCub4A", entry<4, 'A', MCub>},
+        {"MCub4B", entry<4, 'B', MCub>}, {"MCub4C", entry<4, 'C', MCub>}, {"MCub4D", entry<4, 'D', MCub>},
+        {"NMxt3A", entry<3, 'A', NMxt>}, {"NMxt3B", entry<3, 'B', NMxt>}, {"NMxt3C", entry<3, 'C', NMxt>},
+        {"NMxt3D", entry<3, 'D', NMxt>}, {"CMxt2A", entry<2, 'A', CMxt>}, {"CMxt2B", entry<2, 'B', CMxt>},
+        {"CMxt2C", entry<2, 'C', CMxt>}, {"CMxt2D", entry<2, 'D', CMxt>}, {"CMxt3A", entry<3, 'A', CMxt>},
+        {"CMxt3B", entry<3, 'B', CMxt>}, {"CMxt3C", entry<3, 'C', CMxt>}, {"CMxt3D", entry<3, 'D', CMxt>}};
     auto it = table.find(std::string(family) + std::to_string(factor) + type);
     return it == table.end() ? nullptr : it->second;
 }
