@@ -345,12 +345,11 @@ void printRatios(const std::map<std::string, double>& rates)
                                      {"BM_CMxt3", "BM_pixman_cubic_x3", 0}});
     // Whole-image times against the absolute targets.
     const double pixels = double{kWidth} * kHeight;
-    for (const auto& [name, factor, limit] :
-         {std::tuple<const char*, int, double>{"BM_MCub2", 2, 20},
-          {"BM_MCub3", 3, 40},
-          {"BM_NMxt3", 3, 100},
-          {"BM_CMxt2", 2, 60},
-          {"BM_CMxt3", 3, 120}}) {
+    for (const auto& [name, factor, limit] : {std::tuple<const char*, int, double>{"BM_MCub2", 2, 20},
+                                              {"BM_MCub3", 3, 40},
+                                              {"BM_NMxt3", 3, 100},
+                                              {"BM_CMxt2", 2, 60},
+                                              {"BM_CMxt3", 3, 120}}) {
         const auto it = rates.find(name);
         if (it == rates.end())
             continue;

@@ -33,12 +33,12 @@ void Mxt3(int patternClass, int direction, int threshold, const unsigned char* g
     void edgeMxt2_##k(int templateCase, int kernelIndex, int threshold, const unsigned char* guide,                    \
                       const unsigned char* channel, int* block)                                                        \
     {                                                                                                                  \
-        edge2<k, 1>(templateCase, kernelIndex, sidesOf(threshold, guide), guide, &channel, &block);                                         \
+        edge2<k, 1>(templateCase, kernelIndex, sidesOf(threshold, guide), guide, &channel, &block);                    \
     }                                                                                                                  \
     void edgeMxt3_##k(int templateCase, int kernelIndex, int threshold, const unsigned char* guide,                    \
                       const unsigned char* channel, int* block)                                                        \
     {                                                                                                                  \
-        edge3<k, 1>(templateCase, kernelIndex, sidesOf(threshold, guide), guide, &channel, &block);                                         \
+        edge3<k, 1>(templateCase, kernelIndex, sidesOf(threshold, guide), guide, &channel, &block);                    \
     }
 
 PHOTO_EDGE_KERNELS(0)

@@ -57,8 +57,8 @@ template <int... K>
 inline int distinctOfFirst8(__m128i x, std::integer_sequence<int, K...>)
 {
     unsigned repeated = 0;
-    ((repeated |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_slli_si128(x, K + 1)))) &
-                  (0xFFu << (K + 1))),
+    ((repeated |=
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_slli_si128(x, K + 1)))) & (0xFFu << (K + 1))),
      ...);
     repeated &= 0xFFu;
     repeated = repeated - ((repeated >> 1) & 0x55u);
@@ -284,8 +284,7 @@ struct View {
 
     View(Sides sides_, const unsigned char* guide, const unsigned char* const* channels, int* const* blocks_)
         : g(guide), c(channels), blocks(blocks_), sides(sides_), centreBright(sides_.centreBright)
-    {
-    }
+    {}
     int G(int p) const { return g[kMaps[K].window[p]]; }
     Lanes<N> P(int p) const
     {

@@ -144,7 +144,7 @@ TEST(CmxtKernel, SelectionByClassAndDirection)
     struct Case {
         int patternClass, direction, templateCase, kernel;
     };
-    const Case cases[] = {{1, 0, 0, 0}, {3, 5, 1, 2}, {4, 0, 2, 0}, {4, 7, 2, 6}, {10, 2, 3, 4},
+    const Case cases[] = {{1, 0, 0, 0}, {3, 5, 1, 2}, {4, 0, 2, 0},  {4, 7, 2, 6}, {10, 2, 3, 4},
                           {9, 2, 3, 5}, {9, 0, 3, 1}, {10, 6, 3, 4}, {9, 7, 3, 7}};
     std::mt19937 random(102);
     for (const Case& c : cases) {
@@ -208,8 +208,8 @@ TEST(CmxtKernel, DoublingExamples)
     EXPECT_EQ(block[0], P(12));
     EXPECT_EQ(block[2], P(12));
     // Class 9 and 10 in view 2 run edgeMxt2_5 and edgeMxt2_4 in case 3.
-    for (const auto& [bright, kernel] : {std::pair{Window{twoLevels({17, 12, 6})}, 5},
-                                         std::pair{Window{twoLevels({18, 12, 11})}, 4}}) {
+    for (const auto& [bright, kernel] :
+         {std::pair{Window{twoLevels({17, 12, 6})}, 5}, std::pair{Window{twoLevels({18, 12, 11})}, 4}}) {
         SCOPED_TRACE(kernel);
         int direct[4];
         run(bright, block);

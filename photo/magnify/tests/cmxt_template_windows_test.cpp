@@ -64,8 +64,8 @@ TEST(CmxtTemplateWindows, TemplateKernelsEqualTheWrittenOutOnes)
         ASSERT_EQ(std::memcmp(got, want, 9 * sizeof(int)), 0)
             << "tripling kernel " << k << " case " << templateCase << " trial " << trial;
         // The selectors, for the window's own class and for any class and direction.
-        for (const auto& [c, d] : {std::pair{patternClass, direction},
-                                   std::pair{kClasses[random() % 8], static_cast<int>(random() % 8)}}) {
+        for (const auto& [c, d] :
+             {std::pair{patternClass, direction}, std::pair{kClasses[random() % 8], static_cast<int>(random() % 8)}}) {
             Mxt2(c, d, threshold, guide.data(), channel.data(), got);
             magnify_ref::mxt(2, c, d, threshold, guide.data(), channel.data(), want);
             ASSERT_EQ(std::memcmp(got, want, 4 * sizeof(int)), 0) << "Mxt2 class " << c << " trial " << trial;

@@ -238,15 +238,14 @@ struct Orientation {
     int block2[4];
     int block3[9];
 };
-const Orientation kOrientations[8] = {
-    {{{1, 0}, {0, 1}}, {0, 1, 2, 3}, {0, 1, 2, 3, 4, 5, 6, 7, 8}},     // (y, x)
-    {{{0, -1}, {-1, 0}}, {3, 1, 2, 0}, {8, 5, 2, 7, 4, 1, 6, 3, 0}},   // (-x, -y)
-    {{{0, 1}, {-1, 0}}, {1, 3, 0, 2}, {2, 5, 8, 1, 4, 7, 0, 3, 6}},    // (x, -y)
-    {{{-1, 0}, {0, 1}}, {2, 3, 0, 1}, {6, 7, 8, 3, 4, 5, 0, 1, 2}},    // (-y, x)
-    {{{-1, 0}, {0, -1}}, {3, 2, 1, 0}, {8, 7, 6, 5, 4, 3, 2, 1, 0}},   // (-y, -x)
-    {{{0, 1}, {1, 0}}, {0, 2, 1, 3}, {0, 3, 6, 1, 4, 7, 2, 5, 8}},     // (x, y)
-    {{{0, -1}, {1, 0}}, {2, 0, 3, 1}, {6, 3, 0, 7, 4, 1, 8, 5, 2}},    // (-x, y)
-    {{{1, 0}, {0, -1}}, {1, 0, 3, 2}, {2, 1, 0, 5, 4, 3, 8, 7, 6}}};  // (y, -x)
+const Orientation kOrientations[8] = {{{{1, 0}, {0, 1}}, {0, 1, 2, 3}, {0, 1, 2, 3, 4, 5, 6, 7, 8}},    // (y, x)
+                                      {{{0, -1}, {-1, 0}}, {3, 1, 2, 0}, {8, 5, 2, 7, 4, 1, 6, 3, 0}},  // (-x, -y)
+                                      {{{0, 1}, {-1, 0}}, {1, 3, 0, 2}, {2, 5, 8, 1, 4, 7, 0, 3, 6}},   // (x, -y)
+                                      {{{-1, 0}, {0, 1}}, {2, 3, 0, 1}, {6, 7, 8, 3, 4, 5, 0, 1, 2}},   // (-y, x)
+                                      {{{-1, 0}, {0, -1}}, {3, 2, 1, 0}, {8, 7, 6, 5, 4, 3, 2, 1, 0}},  // (-y, -x)
+                                      {{{0, 1}, {1, 0}}, {0, 2, 1, 3}, {0, 3, 6, 1, 4, 7, 2, 5, 8}},    // (x, y)
+                                      {{{0, -1}, {1, 0}}, {2, 0, 3, 1}, {6, 3, 0, 7, 4, 1, 8, 5, 2}},   // (-x, y)
+                                      {{{1, 0}, {0, -1}}, {1, 0, 3, 2}, {2, 1, 0, 5, 4, 3, 8, 7, 6}}};  // (y, -x)
 
 struct Template {
     const Orientation& o;
@@ -417,7 +416,6 @@ void tripling(const Template& t, int templateCase, int kernelIndex, int* out)
         out[t.o.block3[q]] = b[q];
 }
 
-
 // The cubic (or, for type A, linear) values of one channel window,
 // unclamped, as the doubling and tripling magnifiers form them.
 void interpolated(int f, char type, int** T, const unsigned char* win, int* I)
@@ -425,16 +423,16 @@ void interpolated(int f, char type, int** T, const unsigned char* win, int* I)
     auto P = [&](int r, int c) { return static_cast<int>(win[5 * r + c]); };
     if (f == 2) {
         static const std::map<char, std::array<int, 4>> weights = {{'A', {0, 512, 512, 0}},
-                                                                    {'B', {-192, 704, 704, -192}},
-                                                                    {'C', {-256, 768, 768, -256}},
-                                                                    {'D', {-384, 896, 896, -384}}};
+                                                                   {'B', {-192, 704, 704, -192}},
+                                                                   {'C', {-256, 768, 768, -256}},
+                                                                   {'D', {-384, 896, 896, -384}}};
         const auto& w = weights.at(type);
         int V[5];
         for (int j = 1; j <= 4; ++j)
             V[j] = T[0][win[5 + j]] + T[1][win[10 + j]] + T[1][win[15 + j]] + T[0][win[20 + j]];
         I[0] = win[12];
-        const int S = type == 'A' ? T[1][win[12]] + T[1][win[13]]
-                                  : T[0][win[11]] + T[1][win[12]] + T[1][win[13]] + T[0][win[14]];
+        const int S =
+            type == 'A' ? T[1][win[12]] + T[1][win[13]] : T[0][win[11]] + T[1][win[12]] + T[1][win[13]] + T[0][win[14]];
         I[1] = (S + 512) >> 10;
         I[2] = (V[2] + 512) >> 10;
         I[3] = (w[0] * V[1] + w[1] * V[2] + w[2] * V[3] + w[3] * V[4] + 524288) >> 20;
@@ -457,13 +455,9 @@ void interpolated(int f, char type, int** T, const unsigned char* win, int* I)
             static const std::map<char, std::array<int, 4>> weights = {
                 {'B', {-76, 417, 834, -152}}, {'C', {-114, 493, 872, -228}}, {'D', {-152, 569, 910, -303}}};
             const auto& w = weights.at(type);
-            row[0] = (w[0] * rows(0, a) + w[1] * rows(1, a) + w[2] * rows(2, a) + w[3] * rows(3, a) +
-                      524288) >>
-                     20;
+            row[0] = (w[0] * rows(0, a) + w[1] * rows(1, a) + w[2] * rows(2, a) + w[3] * rows(3, a) + 524288) >> 20;
             row[1] = (rows(2, a) + 512) >> 10;
-            row[2] = (w[3] * rows(1, a) + w[2] * rows(2, a) + w[1] * rows(3, a) + w[0] * rows(4, a) +
-                      524288) >>
-                     20;
+            row[2] = (w[3] * rows(1, a) + w[2] * rows(2, a) + w[1] * rows(3, a) + w[0] * rows(4, a) + 524288) >> 20;
         }
     }
     if (type == 'A') {
