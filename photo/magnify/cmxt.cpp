@@ -90,24 +90,6 @@ static_assert(fitsIn32Bits<2, kStrength0>() && fitsIn32Bits<2, kStrength5>() && 
 static_assert(fitsIn32Bits<3, kStrength0>() && fitsIn32Bits<3, kStrength5>() && fitsIn32Bits<3, kStrength10>() &&
               fitsIn32Bits<3, kLinear>());
 
-// Edge value kept half-way when it is at least as bright as the
-// interpolation at a bright position (mean of the channels 128 or more) or
-// at least as dark at a dark one; otherwise the interpolation wins.
-template <int N>
-[[gnu::always_inline]] inline void blend(int (&edge)[3][N], const int (&interpolated)[3][N])
-{
-    for (int k = 0; k < N; ++k) {
-        const int e = (edge[0][k] + edge[1][k] + edge[2][k]) / 3;
-        const int c = (interpolated[0][k] + interpolated[1][k] + interpolated[2][k]) / 3;
-        // All ones to keep the mean, 0 to take the interpolation; no branch.
-        const int keep = -static_cast<int>(c >= 128 ? e >= c : e <= c);
-        for (int ch = 0; ch < 3; ++ch) {
-            const int mean = (edge[ch][k] + interpolated[ch][k]) >> 1;
-            edge[ch][k] = interpolated[ch][k] + ((mean - interpolated[ch][k]) & keep);
-        }
-    }
-}
-
 template <class M>
 int magnify(const M member, int firstX, int lastX, unsigned char** srcRows, const int* srcOffsets,
             unsigned char** dstRows, int dstPixelSize, int bluePos, int greenPos, int redPos)
@@ -169,7 +151,7 @@ int magnify(const M member, int firstX, int lastX, unsigned char** srcRows, cons
             int interpolated[3][N];
             for (int ch = 0; ch < 3; ++ch)
                 member.interpolate(channels[ch], above[ch], below[ch], interpolated[ch]);
-            blend(edge, interpolated);
+            cmxt::blend(edge, interpolated);
         }
         for (int row = 0; row < F; ++row) {
             if (out[row] == nullptr)

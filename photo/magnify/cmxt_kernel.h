@@ -546,4 +546,25 @@ inline void mxt(int patternClass, int direction, Sides sides, const unsigned cha
     });
 }
 
+// ---- the magnifiers' blend -------------------------------------------------
+
+// Per block position, decided once for the three channels: the edge value
+// is kept half-way when it is at least as bright as the interpolation at a
+// bright position (channel mean, truncated, 128 or more) or at least as
+// dark at a dark one; otherwise the interpolation wins.
+template <int N>
+[[gnu::always_inline]] inline void blend(int (&edge)[3][N], const int (&interpolated)[3][N])
+{
+    for (int k = 0; k < N; ++k) {
+        const int e = (edge[0][k] + edge[1][k] + edge[2][k]) / 3;
+        const int c = (interpolated[0][k] + interpolated[1][k] + interpolated[2][k]) / 3;
+        // All ones to keep the mean, 0 to take the interpolation; no branch.
+        const int keep = -static_cast<int>(c >= 128 ? e >= c : e <= c);
+        for (int ch = 0; ch < 3; ++ch) {
+            const int mean = (edge[ch][k] + interpolated[ch][k]) >> 1;
+            edge[ch][k] = interpolated[ch][k] + ((mean - interpolated[ch][k]) & keep);
+        }
+    }
+}
+
 }  // namespace photo::magnify::cmxt

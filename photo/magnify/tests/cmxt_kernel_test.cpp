@@ -1,5 +1,6 @@
 // The edge-directed doubling and first tripling kernels: classification,
 // selection and the template's rules on windows built for them.
+#include "cmxt_kernel.h"
 #include "magnify_ref/magnify_ref.h"
 #include "photo/magnify/magnifiers.h"
 
@@ -340,6 +341,40 @@ TEST(CmxtKernel, HalfTurnedWindowsGiveHalfTurnedBlocks)
     EXPECT_EQ(differsWithOwnNumbers[1], 0);
     EXPECT_GT(differsWithOwnNumbers[2], 0);
     EXPECT_GT(differsWithOwnNumbers[3], 0);
+}
+
+// The magnifiers' blend at its edges: Li = 128 follows the bright rule,
+// Le = Li averages under both, means are truncated toward zero, and a
+// negative interpolation enters the average with an arithmetic shift.
+TEST(CmxtKernel, BlendBoundaries)
+{
+    struct Case {
+        const char* name;
+        int edge[3], interpolated[3], expected[3];
+    };
+    const Case cases[] = {
+        {"Li 128, Le above: mean", {129, 129, 129}, {128, 128, 128}, {128, 128, 128}},
+        {"Li 128, Le below: interpolation", {127, 127, 127}, {128, 128, 130}, {128, 128, 130}},
+        {"Li 127, Le below: mean", {100, 100, 100}, {127, 127, 127}, {113, 113, 113}},
+        {"Li 127, Le above: interpolation", {200, 200, 200}, {127, 127, 127}, {127, 127, 127}},
+        {"Le = Li bright: mean", {150, 150, 150}, {151, 150, 149}, {150, 150, 149}},
+        {"Le = Li dark: mean", {10, 10, 10}, {11, 10, 9}, {10, 10, 9}},
+        // -2 / 3 truncates to 0 (not -1), so Le 0 is not brighter: mean,
+        // whose -2 / 2 shifts to -1.
+        {"truncated toward zero", {0, 0, 0}, {-2, 0, 0}, {-1, 0, 0}},
+        {"negative interpolation wins", {90, 90, 90}, {-30, 40, 40}, {-30, 40, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int edge[3][1], interpolated[3][1];
+        for (int ch = 0; ch < 3; ++ch) {
+            edge[ch][0] = c.edge[ch];
+            interpolated[ch][0] = c.interpolated[ch];
+        }
+        photo::magnify::cmxt::blend(edge, interpolated);
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_EQ(edge[ch][0], c.expected[ch]) << "channel " << ch;
+    }
 }
 
 }  // namespace
