@@ -96,6 +96,7 @@ int magnify(const M member, int firstX, int lastX, unsigned char** srcRows, cons
 {
     constexpr int F = M::kFactor;
     constexpr int N = F * F;
+    constexpr int kPadded = (N + 3) / 4 * 4;  // the blend works four positions at a time
     if (lastX < firstX)
         return 0;
     // Locals first: the byte stores below may alias anything not private.
@@ -128,6 +129,9 @@ int magnify(const M member, int firstX, int lastX, unsigned char** srcRows, cons
         std::memcpy(w, moved, 24);
     };
 
+    // Every pixel writes positions 0 ... N - 1 of each; the rest stay 0.
+    int edge[3][kPadded] = {};
+    int interpolated[3][kPadded] = {};
     for (int column = 0; column < 4; ++column)
         load(column + 1, srcOffsets[column]);
     for (int i = 0, at = srcOffsets[4], x = 0; i <= lastX - firstX; ++i, at += 3, x += F * pixel) {
@@ -140,7 +144,6 @@ int magnify(const M member, int firstX, int lastX, unsigned char** srcRows, cons
         load(4, at);
 
         const cmxt::Classification c = cmxt::classify(guide);
-        int edge[3][N];
         {
             const unsigned char* const windows[3] = {channels[0], channels[1], channels[2]};
             int* const blocks[3] = {edge[0], edge[1], edge[2]};
@@ -148,7 +151,6 @@ int magnify(const M member, int firstX, int lastX, unsigned char** srcRows, cons
             cmxt::mxt<N, 3>(c.patternClass, c.direction, sides, guide, windows, blocks);
         }
         if (c.fewLevels == 0) {
-            int interpolated[3][N];
             for (int ch = 0; ch < 3; ++ch)
                 member.interpolate(channels[ch], above[ch], below[ch], interpolated[ch]);
             cmxt::blend(edge, interpolated);

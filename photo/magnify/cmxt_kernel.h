@@ -10,6 +10,8 @@
 
 #include "window_range.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -551,19 +553,38 @@ inline void mxt(int patternClass, int direction, Sides sides, const unsigned cha
 // Per block position, decided once for the three channels: the edge value
 // is kept half-way when it is at least as bright as the interpolation at a
 // bright position (channel mean, truncated, 128 or more) or at least as
-// dark at a dark one; otherwise the interpolation wins.
+// dark at a dark one; otherwise the interpolation wins. Four positions at
+// a time (N a multiple of 4). The channel means divide sums below 2^12 in
+// single precision: a correctly rounded quotient of such integers by 3
+// truncates to the integer quotient.
 template <int N>
 [[gnu::always_inline]] inline void blend(int (&edge)[3][N], const int (&interpolated)[3][N])
 {
-    for (int k = 0; k < N; ++k) {
-        const int e = (edge[0][k] + edge[1][k] + edge[2][k]) / 3;
-        const int c = (interpolated[0][k] + interpolated[1][k] + interpolated[2][k]) / 3;
-        // All ones to keep the mean, 0 to take the interpolation; no branch.
-        const int keep = -static_cast<int>(c >= 128 ? e >= c : e <= c);
-        for (int ch = 0; ch < 3; ++ch) {
-            const int mean = (edge[ch][k] + interpolated[ch][k]) >> 1;
-            edge[ch][k] = interpolated[ch][k] + ((mean - interpolated[ch][k]) & keep);
-        }
+    static_assert(N % 4 == 0);
+    const __m128 three = _mm_set1_ps(3.0f);
+    auto load = [](const int* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto mean3 = [&](__m128i a, __m128i b, __m128i c) {
+        const __m128i sum = _mm_add_epi32(_mm_add_epi32(a, b), c);
+        return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sum), three));
+    };
+    for (int k = 0; k < N; k += 4) {
+        const __m128i e0 = load(&edge[0][k]), e1 = load(&edge[1][k]), e2 = load(&edge[2][k]);
+        const __m128i i0 = load(&interpolated[0][k]), i1 = load(&interpolated[1][k]), i2 = load(&interpolated[2][k]);
+        const __m128i e = mean3(e0, e1, e2);
+        const __m128i c = mean3(i0, i1, i2);
+        const __m128i bright = _mm_cmpgt_epi32(c, _mm_set1_epi32(127));
+        // The interpolation wins where a bright position's edge is darker or a
+        // dark position's edge is brighter.
+        const __m128i wins =
+            _mm_or_si128(_mm_and_si128(bright, _mm_cmpgt_epi32(c, e)), _mm_andnot_si128(bright, _mm_cmpgt_epi32(e, c)));
+        auto choose = [&](__m128i ev, __m128i iv, int* out) {
+            const __m128i mean = _mm_srai_epi32(_mm_add_epi32(ev, iv), 1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                             _mm_or_si128(_mm_and_si128(wins, iv), _mm_andnot_si128(wins, mean)));
+        };
+        choose(e0, i0, &edge[0][k]);
+        choose(e1, i1, &edge[1][k]);
+        choose(e2, i2, &edge[2][k]);
     }
 }
 

@@ -366,14 +366,16 @@ TEST(CmxtKernel, BlendBoundaries)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int edge[3][1], interpolated[3][1];
+        // The case in each of four positions.
+        int edge[3][4], interpolated[3][4];
         for (int ch = 0; ch < 3; ++ch) {
-            edge[ch][0] = c.edge[ch];
-            interpolated[ch][0] = c.interpolated[ch];
+            std::fill(edge[ch], edge[ch] + 4, c.edge[ch]);
+            std::fill(interpolated[ch], interpolated[ch] + 4, c.interpolated[ch]);
         }
         photo::magnify::cmxt::blend(edge, interpolated);
         for (int ch = 0; ch < 3; ++ch)
-            EXPECT_EQ(edge[ch][0], c.expected[ch]) << "channel " << ch;
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(edge[ch][k], c.expected[ch]) << "channel " << ch << " position " << k;
     }
 }
 
