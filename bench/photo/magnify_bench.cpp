@@ -1,17 +1,21 @@
 // The photo magnifiers enlarging a seeded 1000 x 750 RGB image: MCub2 by 2,
-// MCub3 by 3 and NMxt3 by 3, beside the scalar reference and pixman's
-// BILINEAR and separable cubic filters on the same image. Items are output
-// pixels; the allocations counter counts operator new calls inside the
-// magnifier calls.
+// MCub3, NMxt3 and CMxt3 by 3 and CMxt2 by 2, beside the scalar reference and
+// pixman's BILINEAR and separable cubic filters on the same image, and the
+// edge-directed kernels' level count by bit mask beside a cleared counter
+// table. Items are output pixels (guide windows for the level counts); the
+// allocations counter counts operator new calls inside the magnifier calls.
 #include "bench/rate_reporter.h"
+#include "cmxt_kernel.h"
 #include "magnify_ref/magnify_ref.h"
 #include "photo/magnify/magnifiers.h"
 
 #include <pixman.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <random>
 #include <vector>
@@ -184,6 +188,77 @@ void BM_NMxt3_reference(benchmark::State& s)
 {
     enlarge(s, magnify_ref::magnifier("NMxt", 3, 'C'), 3, true, false);
 }
+void BM_CMxt2(benchmark::State& s)
+{
+    enlarge(s, CMxt2MagTypeC, 2, true, true);
+}
+void BM_CMxt2_reference(benchmark::State& s)
+{
+    enlarge(s, magnify_ref::magnifier("CMxt", 2, 'C'), 2, true, false);
+}
+void BM_CMxt3(benchmark::State& s)
+{
+    enlarge(s, CMxt3MagTypeC, 3, true, true);
+}
+void BM_CMxt3_reference(benchmark::State& s)
+{
+    enlarge(s, magnify_ref::magnifier("CMxt", 3, 'C'), 3, true, false);
+}
+
+// The guide windows (channel means) of the photograph's first rows.
+std::vector<std::array<unsigned char, 25>> guideWindows()
+{
+    Photo& image = photo();
+    std::vector<std::array<unsigned char, 25>> windows;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            std::array<unsigned char, 25> w;
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < 5; ++c) {
+                    const unsigned char* px = image.column0(y - 2 + r) + std::clamp(x - 2 + c, -kLeftPad, kWidth) * 3;
+                    w[static_cast<size_t>(5 * r + c)] = static_cast<unsigned char>((px[0] + px[1] + px[2]) / 3);
+                }
+            windows.push_back(w);
+        }
+    return windows;
+}
+
+// The 256-entry counter table cleared for every window.
+bool fewLevelsByTable(const unsigned char* window)
+{
+    int counts[256];
+    std::memset(counts, 0, sizeof counts);
+    benchmark::DoNotOptimize(counts);
+    for (int i = 0; i < 25; ++i)
+        ++counts[window[i]];
+    int levels = 0;
+    for (int c : counts)
+        levels += c > 0;
+    return levels < 6;
+}
+
+void countLevels(benchmark::State& state, bool (*fewLevels)(const unsigned char*))
+{
+    const auto windows = guideWindows();
+    for (auto _ : state) {
+        int few = 0;
+        for (const auto& w : windows)
+            few += fewLevels(w.data());
+        benchmark::DoNotOptimize(few);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(windows.size()));
+}
+
+// What the kernels count with: a 256-bit mask.
+void BM_levels_mask(benchmark::State& state)
+{
+    countLevels(state, photo::magnify::cmxt::fewLevels);
+}
+void BM_levels_table(benchmark::State& state)
+{
+    countLevels(state, fewLevelsByTable);
+}
+
 void BM_pixman_bilinear_x2(benchmark::State& s)
 {
     pixmanEnlarge(s, 2, false);
@@ -197,13 +272,15 @@ void BM_pixman_cubic_x3(benchmark::State& s)
     pixmanEnlarge(s, 3, true);
 }
 
-// All sixteen magnifiers over the first 16 rows, for the allocation count.
+// All 24 magnifiers over the first 16 rows, for the allocation count.
 void BM_every_magnifier(benchmark::State& state)
 {
     const MagnifierProc cubic[] = {MCub2MagTypeA, MCub2MagTypeB, MCub2MagTypeC, MCub2MagTypeD,
                                    MCub3MagTypeA, MCub3MagTypeB, MCub3MagTypeC, MCub3MagTypeD,
                                    MCub4MagTypeA, MCub4MagTypeB, MCub4MagTypeC, MCub4MagTypeD};
-    const MagnifierProc tripling[] = {NMxt3MagTypeA, NMxt3MagTypeB, NMxt3MagTypeC, NMxt3MagTypeD};
+    const MagnifierProc edgeDirected[] = {NMxt3MagTypeA, NMxt3MagTypeB, NMxt3MagTypeC, NMxt3MagTypeD,
+                                          CMxt2MagTypeA, CMxt2MagTypeB, CMxt2MagTypeC, CMxt2MagTypeD,
+                                          CMxt3MagTypeA, CMxt3MagTypeB, CMxt3MagTypeC, CMxt3MagTypeD};
     Photo& image = photo();
     std::vector<Tables> tables;
     for (int factor = 2; factor <= 4; ++factor)
@@ -224,9 +301,10 @@ void BM_every_magnifier(benchmark::State& state)
                 cubic[m](kWidth + 3, 0, kWidth, rows + 1, cubicOffsets, 0, kWidth, dst, factor, factor * 3, 3, 2, 1, 0,
                          tables[static_cast<size_t>(factor - 2)].list.data());
             }
-            for (MagnifierProc magnifier : tripling) {
-                magnifier(kWidth + 3, 0, kWidth, rows, triplingOffsets, 0, kWidth, dst, 3, 9, 3, 2, 1, 0,
-                          tables[1].list.data());
+            for (int m = 0; m < 12; ++m) {
+                const int factor = m >= 4 && m < 8 ? 2 : 3;
+                edgeDirected[m](kWidth + 3, 0, kWidth, rows, triplingOffsets, 0, kWidth, dst, factor, factor * 3, 3, 2,
+                                1, 0, tables[static_cast<size_t>(factor - 2)].list.data());
             }
         }
         counted += allocations.load() - before;
@@ -241,6 +319,12 @@ BENCHMARK(BM_MCub2_reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MCub3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NMxt3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NMxt3_reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CMxt2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CMxt2_reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CMxt3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CMxt3_reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_levels_mask)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_levels_table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pixman_bilinear_x2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pixman_cubic_x2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pixman_cubic_x3)->Unit(benchmark::kMillisecond);
@@ -253,11 +337,19 @@ void printRatios(const std::map<std::string, double>& rates)
                                      {"BM_MCub2", "BM_pixman_cubic_x2", 1 / 0.12},
                                      {"BM_MCub2", "BM_pixman_bilinear_x2", 1 / 6.0},
                                      {"BM_NMxt3", "BM_NMxt3_reference", 2.5},
-                                     {"BM_NMxt3", "BM_pixman_cubic_x3", 1 / 0.3}});
+                                     {"BM_NMxt3", "BM_pixman_cubic_x3", 1 / 0.3},
+                                     {"BM_CMxt2", "BM_CMxt2_reference", 2.5},
+                                     {"BM_CMxt3", "BM_CMxt3_reference", 2.5},
+                                     {"BM_levels_mask", "BM_levels_table", 3},
+                                     {"BM_CMxt2", "BM_pixman_cubic_x2", 0},
+                                     {"BM_CMxt3", "BM_pixman_cubic_x3", 0}});
     // Whole-image times against the absolute targets.
     const double pixels = double{kWidth} * kHeight;
-    for (const auto& [name, factor, limit] :
-         {std::tuple<const char*, int, double>{"BM_MCub2", 2, 20}, {"BM_MCub3", 3, 40}, {"BM_NMxt3", 3, 100}}) {
+    for (const auto& [name, factor, limit] : {std::tuple<const char*, int, double>{"BM_MCub2", 2, 20},
+                                              {"BM_MCub3", 3, 40},
+                                              {"BM_NMxt3", 3, 100},
+                                              {"BM_CMxt2", 2, 60},
+                                              {"BM_CMxt3", 3, 120}}) {
         const auto it = rates.find(name);
         if (it == rates.end())
             continue;

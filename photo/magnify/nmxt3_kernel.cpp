@@ -3,6 +3,8 @@
 // and each channel's 3 x 3 block filled with two means of its own pixels.
 #include "nmxt3_kernel.h"
 
+#include "window_range.h"
+
 #include "photo/magnify/magnifiers.h"
 
 #include <algorithm>
@@ -137,33 +139,6 @@ constexpr std::array<uint32_t, 32> kPMasks = [] {
         masks[r] = pMask(kFills[r].block);
     return masks;
 }();
-
-// Smallest and largest of the 25 bytes, 16 at a time: positions 0 to 15 and
-// 9 to 24 overlap, which changes neither. The folds use only shuffles of
-// 32-bit lanes and shifts, which every x86-64 has.
-using Bytes16 = unsigned char __attribute__((vector_size(16)));
-using Words8 = uint16_t __attribute__((vector_size(16)));
-using Quads4 = uint32_t __attribute__((vector_size(16)));
-
-template <class Pick>
-int fold(Bytes16 v, Pick pick)
-{
-    v = pick(v, reinterpret_cast<Bytes16>(__builtin_shuffle(reinterpret_cast<Quads4>(v), Quads4{2, 3, 2, 3})));
-    v = pick(v, reinterpret_cast<Bytes16>(__builtin_shuffle(reinterpret_cast<Quads4>(v), Quads4{1, 1, 1, 1})));
-    v = pick(v, reinterpret_cast<Bytes16>(reinterpret_cast<Quads4>(v) >> 16));
-    v = pick(v, reinterpret_cast<Bytes16>(reinterpret_cast<Words8>(v) >> 8));
-    return v[0];
-}
-
-std::pair<int, int> range(const unsigned char* guide)
-{
-    Bytes16 first, second;
-    std::memcpy(&first, guide, 16);
-    std::memcpy(&second, guide + 9, 16);
-    const auto lower = [](Bytes16 a, Bytes16 b) { return a < b ? a : b; };
-    const auto higher = [](Bytes16 a, Bytes16 b) { return a > b ? a : b; };
-    return {fold(lower(first, second), lower), fold(higher(first, second), higher)};
-}
 
 }  // namespace
 

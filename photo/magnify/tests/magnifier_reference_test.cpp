@@ -6,29 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 namespace {
 
 using magnify_driver::Area;
-using magnify_driver::Unit;
+using magnify_test::everyMagnifier;
 using magnify_test::Magnifier;
-
-std::vector<Magnifier> everyMagnifier()
-{
-    auto all = magnify_test::cubicMagnifiers();
-    for (const auto& m : magnify_test::nmxt3Magnifiers())
-        all.push_back(m);
-    return all;
-}
-
-Unit unitOf(const Magnifier& m)
-{
-    return m.name[0] == 'M' ? Unit::Cubic : Unit::EdgeDirected;
-}
+using magnify_test::unitOf;
 
 MagnifierProc referenceOf(const Magnifier& m)
 {
-    return magnify_ref::magnifier(unitOf(m) == Unit::Cubic ? "MCub" : "NMxt", m.factor, m.type);
+    return magnify_ref::magnifier(std::string(m.name, 4).c_str(), m.factor, m.type);
 }
 
 Area randomArea(std::mt19937& random, const magnify_driver::Image& image, int factor)
@@ -109,6 +98,8 @@ TEST(MagnifierReference, PhotographSize)
     expectSame(cubic, image, magnify_driver::wholeImage(image, 2), magnify_test::ownRow('D'), 4);
     const Magnifier tripling{"NMxt3MagTypeC", NMxt3MagTypeC, 3, 'C'};
     expectSame(tripling, image, {0, 3 * 750 - 40, 3 * 1000 - 1, 3 * 750 - 1}, magnify_test::ownRow('C'), 4);
+    const Magnifier doubling{"CMxt2MagTypeD", CMxt2MagTypeD, 2, 'D'};
+    expectSame(doubling, image, {0, 2 * 750 - 40, 2 * 1000 - 1, 2 * 750 - 1}, magnify_test::ownRow('D'), 4);
 }
 
 }  // namespace

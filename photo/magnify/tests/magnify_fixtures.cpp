@@ -112,6 +112,27 @@ std::vector<Magnifier> nmxt3Magnifiers()
             {"NMxt3MagTypeD", NMxt3MagTypeD, 3, 'D'}};
 }
 
+std::vector<Magnifier> cmxtMagnifiers()
+{
+    return {{"CMxt2MagTypeA", CMxt2MagTypeA, 2, 'A'}, {"CMxt2MagTypeB", CMxt2MagTypeB, 2, 'B'},
+            {"CMxt2MagTypeC", CMxt2MagTypeC, 2, 'C'}, {"CMxt2MagTypeD", CMxt2MagTypeD, 2, 'D'},
+            {"CMxt3MagTypeA", CMxt3MagTypeA, 3, 'A'}, {"CMxt3MagTypeB", CMxt3MagTypeB, 3, 'B'},
+            {"CMxt3MagTypeC", CMxt3MagTypeC, 3, 'C'}, {"CMxt3MagTypeD", CMxt3MagTypeD, 3, 'D'}};
+}
+
+std::vector<Magnifier> everyMagnifier()
+{
+    auto all = cubicMagnifiers();
+    for (const auto& family : {nmxt3Magnifiers(), cmxtMagnifiers()})
+        all.insert(all.end(), family.begin(), family.end());
+    return all;
+}
+
+magnify_driver::Unit unitOf(const Magnifier& m)
+{
+    return m.name[0] == 'M' ? magnify_driver::Unit::Cubic : magnify_driver::Unit::EdgeDirected;
+}
+
 magnify_driver::Image grayRows(const std::vector<int>& row, int height)
 {
     const int width = static_cast<int>(row.size());

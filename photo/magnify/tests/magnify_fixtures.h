@@ -41,6 +41,10 @@ struct Magnifier {
 };
 std::vector<Magnifier> cubicMagnifiers();
 std::vector<Magnifier> nmxt3Magnifiers();
+std::vector<Magnifier> cmxtMagnifiers();
+// All of the above, and the unit that calls a magnifier.
+std::vector<Magnifier> everyMagnifier();
+magnify_driver::Unit unitOf(const Magnifier& m);
 
 // An image of one row of values repeated on every row, gray (all channels equal).
 magnify_driver::Image grayRows(const std::vector<int>& row, int height);

@@ -10,9 +10,7 @@ namespace {
 
 TEST(MagnifierThreads, ThreadsSharingTheJobTablesGiveTheSingleThreadOutput)
 {
-    auto all = magnify_test::cubicMagnifiers();
-    for (const auto& m : magnify_test::nmxt3Magnifiers())
-        all.push_back(m);
+    const auto all = magnify_test::everyMagnifier();
     // One job: its tables are built once and only read afterwards.
     std::vector<magnify_test::JobTables> tables;
     for (int factor = 2; factor <= 4; ++factor)
@@ -20,8 +18,7 @@ TEST(MagnifierThreads, ThreadsSharingTheJobTablesGiveTheSingleThreadOutput)
     auto enlargeAll = [&](const magnify_driver::Image& image) {
         std::vector<std::vector<unsigned char>> outputs;
         for (const auto& m : all) {
-            const auto unit = m.name[0] == 'M' ? magnify_driver::Unit::Cubic : magnify_driver::Unit::EdgeDirected;
-            outputs.push_back(magnify_driver::run(unit, m.proc, image, m.factor,
+            outputs.push_back(magnify_driver::run(magnify_test::unitOf(m), m.proc, image, m.factor,
                                                   magnify_driver::wholeImage(image, m.factor),
                                                   tables[static_cast<size_t>(m.factor - 2)].list())
                                   .bytes);

@@ -27,8 +27,8 @@ Output run(Unit unit, MagnifierProc magnifier, const Image& source, int factor, 
            const Options& options)
 {
     const bool cubic = unit == Unit::Cubic;
-    if (!cubic && factor != 3)
-        throw std::invalid_argument("the edge-directed magnifiers triple");
+    if (!cubic && factor != 2 && factor != 3)
+        throw std::invalid_argument("the edge-directed magnifiers double or triple");
     int bluePos = 0, greenPos = 0, redPos = 0, pixelSize = 0;
     GetRGBOderInfo(options.format, &bluePos, &greenPos, &redPos, &pixelSize);
 
@@ -44,7 +44,9 @@ Output run(Unit unit, MagnifierProc magnifier, const Image& source, int factor, 
     }
 
     const int windowRows = cubic ? 4 : 5;
-    const int groupRows = cubic ? factor : 3;
+    const int groupRows = factor;
+    // The edge-directed unit passes three row pointers whatever the factor.
+    const int listRows = cubic ? factor : 3;
     // The unit's row buffers begin at the output pixel of column firstX x factor.
     const size_t bufferBytes = static_cast<size_t>(source.width * factor + 20) * pixelSize;
     std::vector<std::vector<unsigned char>> buffers(static_cast<size_t>(groupRows),
@@ -66,9 +68,9 @@ Output run(Unit unit, MagnifierProc magnifier, const Image& source, int factor, 
         for (auto& row : window)
             rows.push_back(row.data());
         std::vector<unsigned char*> dstRows;
-        for (int q = 0; q < groupRows; ++q) {
+        for (int q = 0; q < listRows; ++q) {
             const int outputRow = y * factor + q;
-            const bool outside = outputRow < area.y0 || outputRow > area.y1;
+            const bool outside = q >= factor || outputRow < area.y0 || outputRow > area.y1;
             dstRows.push_back(!cubic && outside ? nullptr : buffers[static_cast<size_t>(q)].data());
         }
         // The magnifier gets its own copies of the lists and must leave them as they are.

@@ -145,25 +145,33 @@ void cubic(int f, char type, const Call& call)
     }
 }
 
+// The three channel windows and the guide window of the edge-directed
+// magnifiers' column firstX + k: window column c is the pixel at o[k + c],
+// o[n] = srcOffsets[n] for n < 5 and 3 bytes further a column after that.
+void windowsOf(const Call& call, int k, unsigned char win[3][25], unsigned char guide[25])
+{
+    auto o = [&](int n) { return n < 5 ? call.offsets[n] : call.offsets[4] + 3 * (n - 4); };
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            const unsigned char* px = call.src[r] + o(k + c);
+            for (int ch = 0; ch < 3; ++ch)
+                win[ch][5 * r + c] = px[ch];
+            guide[5 * r + c] = static_cast<unsigned char>((px[0] + px[1] + px[2]) / 3);
+        }
+    }
+}
+
 void nmxt3(char type, const Call& call)
 {
     static const std::map<char, std::array<int, 4>> horizontal = {
         {'B', {-76, 417, 834, -152}}, {'C', {-114, 493, 872, -228}}, {'D', {-152, 569, 910, -303}}};
     LinearTables linear(3);
     int** T = type == 'A' ? linear.pointers : call.tables;
-    auto S = [&](int k) { return k < 5 ? call.offsets[k] : call.offsets[4] + 3 * (k - 4); };
     for (int x = call.firstX; x <= call.lastX; ++x) {
         const int i = x - call.firstX;
         unsigned char win[3][25];
         unsigned char guide[25];
-        for (int r = 0; r < 5; ++r) {
-            for (int c = 0; c < 5; ++c) {
-                const unsigned char* px = call.src[r] + S(i + c);
-                for (int ch = 0; ch < 3; ++ch)
-                    win[ch][5 * r + c] = px[ch];
-                guide[5 * r + c] = static_cast<unsigned char>((px[0] + px[1] + px[2]) / 3);
-            }
-        }
+        windowsOf(call, i, win, guide);
         const int rule = fillRule(guide);
         int E[3][3][3];
         for (int ch = 0; ch < 3; ++ch)
@@ -220,16 +228,298 @@ void nmxt3(char type, const Call& call)
     }
 }
 
-template <int F, char Type, bool Cubic>
+// ---- edge-directed doubling and first tripling --------------------------
+
+// The kernels' position maps as the orientation tables list them: where
+// kernel k reads the template's window position (y, x), and where it writes
+// the template's block positions.
+struct Orientation {
+    int y[2][2];  // T_k(y, x) = (y[0][0] y + y[0][1] x, y[1][0] y + y[1][1] x)
+    int block2[4];
+    int block3[9];
+};
+const Orientation kOrientations[8] = {{{{1, 0}, {0, 1}}, {0, 1, 2, 3}, {0, 1, 2, 3, 4, 5, 6, 7, 8}},    // (y, x)
+                                      {{{0, -1}, {-1, 0}}, {3, 1, 2, 0}, {8, 5, 2, 7, 4, 1, 6, 3, 0}},  // (-x, -y)
+                                      {{{0, 1}, {-1, 0}}, {1, 3, 0, 2}, {2, 5, 8, 1, 4, 7, 0, 3, 6}},   // (x, -y)
+                                      {{{-1, 0}, {0, 1}}, {2, 3, 0, 1}, {6, 7, 8, 3, 4, 5, 0, 1, 2}},   // (-y, x)
+                                      {{{-1, 0}, {0, -1}}, {3, 2, 1, 0}, {8, 7, 6, 5, 4, 3, 2, 1, 0}},  // (-y, -x)
+                                      {{{0, 1}, {1, 0}}, {0, 2, 1, 3}, {0, 3, 6, 1, 4, 7, 2, 5, 8}},    // (x, y)
+                                      {{{0, -1}, {1, 0}}, {2, 0, 3, 1}, {6, 3, 0, 7, 4, 1, 8, 5, 2}},   // (-x, y)
+                                      {{{1, 0}, {0, -1}}, {1, 0, 3, 2}, {2, 1, 0, 5, 4, 3, 8, 7, 6}}};  // (y, -x)
+
+struct Template {
+    const Orientation& o;
+    int threshold;
+    const unsigned char* guide;
+    const unsigned char* channel;
+    int at(int p) const
+    {
+        const int y = p / 5 - 2, x = p % 5 - 2;
+        const int ty = o.y[0][0] * y + o.y[0][1] * x, tx = o.y[1][0] * y + o.y[1][1] * x;
+        return 5 * (ty + 2) + (tx + 2);
+    }
+    int G(int p) const { return guide[at(p)]; }
+    int P(int p) const { return channel[at(p)]; }
+    bool bright(int p) const { return G(p) > threshold; }
+    bool same(int p) const { return bright(p) == bright(12); }
+    bool other(int p) const { return !same(p); }
+};
+
+void doubling(const Template& t, int templateCase, int kernelIndex, int* out)
+{
+    int block[4];
+    auto half = [&](int a, int b) { return (t.P(a) + t.P(b)) / 2; };
+    auto third = [&](int a, int b) { return (2 * t.P(a) + t.P(b)) / 3; };
+    if (templateCase == 0) {
+        const bool transition = (!t.bright(12) && t.G(12) > t.G(7)) || (t.bright(12) && t.G(7) > t.G(12));
+        block[0] = block[1] = transition ? half(7, 12) : t.P(12);
+        block[2] = block[3] = t.P(12);
+    } else if (templateCase == 1) {
+        block[0] = third(11, 17);
+        block[2] = half(11, 17);
+        block[3] = third(17, 11);
+        if (t.other(5) && t.same(10))
+            block[1] = half(1, 17);
+        else if (t.other(23) && t.same(22))
+            block[1] = half(1, 17);
+        else if (t.same(8) && t.other(16) && (t.other(2) || t.other(14)))
+            block[1] = half(11, 17);
+        else
+            block[1] = half(7, 13);
+    } else if (templateCase == 2) {
+        block[0] = third(6, 18);
+        block[3] = third(18, 6);
+        block[2] = t.same(11) && t.same(17) ? half(11, 17) : half(6, 18);
+        if (t.same(5) && t.same(19) && t.other(0) && t.other(14))
+            block[1] = half(6, 18);
+        else if (t.same(1) && t.same(23) && t.other(2) && t.other(24))
+            block[1] = half(6, 18);
+        else if (t.other(11) && t.other(17) && ((t.other(1) && t.other(5)) || (t.other(19) && t.other(23))))
+            block[1] = half(6, 18);
+        else if (t.same(8) && t.same(2) && t.same(14))
+            block[1] = half(7, 13);
+        else if (kernelIndex == 0 || kernelIndex == 6)
+            block[1] = half(7, 13);
+        else
+            block[1] = half(6, 18);
+    } else if (templateCase == 3) {
+        if (t.other(16) && t.same(5) && t.same(10) && (t.same(21) || t.same(22) || t.same(23))) {
+            for (int q = 0; q < 4; ++q)
+                out[q] = t.P(12);
+            return;
+        }
+        const int fifth = (2 * (t.P(11) + t.P(17)) + t.P(18)) / 5;
+        block[0] = third(6, 13);
+        block[1] = third(13, 6);
+        block[2] = fifth;
+        block[3] = t.same(5) && t.same(14) && t.other(10) && t.other(19) ? fifth : third(13, 6);
+    } else {
+        return;
+    }
+    for (int q = 0; q < 4; ++q)
+        out[t.o.block2[q]] = block[q];
+}
+
+void tripling(const Template& t, int templateCase, int kernelIndex, int* out)
+{
+    int b[9];
+    auto P = [&](int p) { return t.P(p); };
+    if (templateCase == 0) {
+        for (int q = 3; q <= 8; ++q)
+            b[q] = P(12);
+        const bool beyond = t.bright(12) ? t.G(7) > t.G(12) : t.G(7) < t.G(12);
+        b[0] = b[1] = b[2] = beyond ? (P(7) + P(12)) / 2 : P(12);
+    } else if (templateCase == 1) {
+        b[0] = (2 * P(11) + P(17)) / 3;
+        b[3] = (3 * P(11) + 2 * P(17)) / 5;
+        b[4] = b[6] = (P(11) + P(17)) / 2;
+        b[7] = (2 * P(11) + 3 * P(17)) / 5;
+        b[8] = (P(11) + 2 * P(17)) / 3;
+        if ((t.other(5) && t.same(10)) || (t.other(23) && t.same(22)) ||
+            (t.same(8) && t.other(16) && (t.other(2) || t.other(14)))) {
+            b[1] = (4 * P(11) + 3 * P(17)) / 7;
+            b[2] = (P(11) + P(17)) / 2;
+            b[5] = (3 * P(11) + 4 * P(17)) / 7;
+        } else if ((t.same(5) && t.other(0)) || (t.same(23) && t.other(24))) {
+            b[1] = (15 * P(6) + 62 * P(7)) / 77;
+            b[2] = (P(6) + 5 * P(7)) / 6;
+            b[5] = (12 * P(6) + 65 * P(7)) / 77;
+        } else {
+            b[1] = (4 * P(11) + 3 * P(17)) / 7;
+            b[2] = (P(7) + P(13)) / 2;
+            b[5] = (3 * P(11) + 4 * P(17)) / 7;
+        }
+    } else if (templateCase == 2) {
+        b[0] = (3 * P(6) + 2 * P(18)) / 5;
+        b[1] = (5 * P(6) + 4 * P(18)) / 9;
+        b[2] = b[4] = (P(6) + P(18)) / 2;
+        b[5] = (4 * P(6) + 5 * P(18)) / 9;
+        b[8] = (2 * P(6) + 3 * P(18)) / 5;
+        if (t.same(11) && t.same(17)) {
+            b[3] = P(11);
+            b[6] = (P(11) + P(17)) / 2;
+            b[7] = P(17);
+        } else {
+            b[3] = (5 * P(6) + 4 * P(18)) / 9;
+            b[6] = (P(6) + P(18)) / 2;
+            b[7] = (4 * P(6) + 5 * P(18)) / 9;
+        }
+        const bool ring = (t.same(5) && t.other(0) && t.same(19) && t.other(14)) ||
+                          (t.same(1) && t.other(2) && t.same(23) && t.other(24));
+        if (!ring) {
+            if (t.other(11) && t.other(17) && ((t.other(1) && t.other(5)) || (t.other(19) && t.other(23)))) {
+            } else if (t.same(8) && t.same(2) && t.same(14)) {
+                b[1] = P(7);
+                b[2] = (P(7) + P(13)) / 2;
+                b[5] = P(13);
+            } else {
+                b[2] = (P(7) + P(13)) / 2;
+                if ((t.bright(11) && t.bright(17)) || (!t.bright(11) && !t.bright(17)))
+                    b[6] = (P(11) + P(17)) / 2;
+            }
+        } else {
+            if (t.other(11) && t.other(17)) {
+                b[2] = (P(6) + P(18)) / 2;
+            } else if (t.same(8)) {
+                b[2] = (P(7) + P(13)) / 2;
+            } else if ((t.same(19) && t.other(14)) || (t.same(5) && t.other(0))) {
+                if (kernelIndex >= 2)
+                    b[2] = (P(7) + P(13)) / 2;
+            } else if (kernelIndex == 1 || kernelIndex == 2) {
+                b[2] = (P(7) + P(13)) / 2;
+            }
+        }
+    } else if (templateCase == 3) {
+        b[0] = (4 * P(6) + 3 * P(13)) / 7;
+        b[1] = b[4] = (3 * P(6) + 4 * P(13)) / 7;
+        b[2] = (P(6) + 2 * P(13)) / 3;
+        b[5] = (2 * P(6) + 5 * P(13)) / 7;
+        if (t.other(16) && t.same(5) && t.same(10) && (t.same(21) || t.same(22) || t.same(23))) {
+            for (int q = 0; q < 9; ++q)
+                out[q] = P(12);
+            return;
+        }
+        b[6] = (2 * P(11) + 2 * P(17) + P(18)) / 5;
+        b[7] = (4 * P(11) + 6 * P(17) + 3 * P(18)) / 13;
+        const bool ring = t.same(5) && t.other(10) && t.same(14) && t.other(19);
+        if (t.other(8) || (t.other(16) && kernelIndex >= 3 && kernelIndex <= 6)) {
+            b[3] = (P(6) + P(13)) / 2;
+            b[8] = ring ? (3 * P(11) + 6 * P(17) + 4 * P(18)) / 13 : (P(6) + 3 * P(13)) / 4;
+        } else {
+            b[8] = (3 * P(11) + 6 * P(17) + 4 * P(18)) / 13;
+            b[3] = ring ? (P(6) + P(13)) / 2 : (15 * P(11) + 10 * P(17) + 6 * P(18)) / 31;
+        }
+    } else {
+        return;
+    }
+    for (int q = 0; q < 9; ++q)
+        out[t.o.block3[q]] = b[q];
+}
+
+// The cubic (or, for type A, linear) values of one channel window,
+// unclamped, as the doubling and tripling magnifiers form them.
+void interpolated(int f, char type, int** T, const unsigned char* win, int* I)
+{
+    auto P = [&](int r, int c) { return static_cast<int>(win[5 * r + c]); };
+    if (f == 2) {
+        static const std::map<char, std::array<int, 4>> weights = {{'A', {0, 512, 512, 0}},
+                                                                   {'B', {-192, 704, 704, -192}},
+                                                                   {'C', {-256, 768, 768, -256}},
+                                                                   {'D', {-384, 896, 896, -384}}};
+        const auto& w = weights.at(type);
+        int V[5];
+        for (int j = 1; j <= 4; ++j)
+            V[j] = T[0][win[5 + j]] + T[1][win[10 + j]] + T[1][win[15 + j]] + T[0][win[20 + j]];
+        I[0] = win[12];
+        const int S =
+            type == 'A' ? T[1][win[12]] + T[1][win[13]] : T[0][win[11]] + T[1][win[12]] + T[1][win[13]] + T[0][win[14]];
+        I[1] = (S + 512) >> 10;
+        I[2] = (V[2] + 512) >> 10;
+        I[3] = (w[0] * V[1] + w[1] * V[2] + w[2] * V[3] + w[3] * V[4] + 524288) >> 20;
+        return;
+    }
+    auto rows = [&](int n, bool a) {  // Sa(n) or Sb(n)
+        if (type == 'A')
+            return a ? T[2][P(1, n)] + T[1][P(2, n)] : T[1][P(2, n)] + T[2][P(3, n)];
+        return a ? T[3][P(0, n)] + T[2][P(1, n)] + T[1][P(2, n)] + T[0][P(3, n)]
+                 : T[0][P(1, n)] + T[1][P(2, n)] + T[2][P(3, n)] + T[3][P(4, n)];
+    };
+    for (int half = 0; half < 2; ++half) {
+        const bool a = half == 0;
+        int* row = I + 6 * half;
+        if (type == 'A') {
+            row[0] = (341 * rows(1, a) + 682 * rows(2, a) + 524288) >> 20;
+            row[1] = (rows(2, a) + 512) >> 10;
+            row[2] = (682 * rows(2, a) + 341 * rows(3, a) + 524288) >> 20;
+        } else {
+            static const std::map<char, std::array<int, 4>> weights = {
+                {'B', {-76, 417, 834, -152}}, {'C', {-114, 493, 872, -228}}, {'D', {-152, 569, 910, -303}}};
+            const auto& w = weights.at(type);
+            row[0] = (w[0] * rows(0, a) + w[1] * rows(1, a) + w[2] * rows(2, a) + w[3] * rows(3, a) + 524288) >> 20;
+            row[1] = (rows(2, a) + 512) >> 10;
+            row[2] = (w[3] * rows(1, a) + w[2] * rows(2, a) + w[1] * rows(3, a) + w[0] * rows(4, a) + 524288) >> 20;
+        }
+    }
+    if (type == 'A') {
+        I[3] = (T[2][P(2, 1)] + T[1][P(2, 2)] + 512) >> 10;
+        I[5] = (T[1][P(2, 2)] + T[2][P(2, 3)] + 512) >> 10;
+    } else {
+        I[3] = (T[3][P(2, 0)] + T[2][P(2, 1)] + T[1][P(2, 2)] + T[0][P(2, 3)] + 512) >> 10;
+        I[5] = (T[0][P(2, 1)] + T[1][P(2, 2)] + T[2][P(2, 3)] + T[3][P(2, 4)] + 512) >> 10;
+    }
+    I[4] = P(2, 2);
+}
+
+void cmxt(int f, char type, const Call& call)
+{
+    LinearTables linear(f);
+    int** T = type == 'A' ? linear.pointers : call.tables;
+    const int n = f * f;
+    for (int x = call.firstX; x <= call.lastX; ++x) {
+        const int k = x - call.firstX;
+        unsigned char win[3][25];
+        unsigned char guide[25];
+        windowsOf(call, k, win, guide);
+        int threshold = 0, patternClass = 0, direction = 0, fewLevels = 0;
+        calcValue(guide, &threshold, &patternClass, &direction, &fewLevels);
+        int E[3][9], I[3][9];
+        for (int ch = 0; ch < 3; ++ch)
+            mxt(f, patternClass, direction, threshold, guide, win[ch], E[ch]);
+        if (fewLevels == 0) {
+            for (int ch = 0; ch < 3; ++ch)
+                interpolated(f, type, T, win[ch], I[ch]);
+            for (int j = 0; j < n; ++j) {
+                const int e = (E[0][j] + E[1][j] + E[2][j]) / 3;
+                const int c = (I[0][j] + I[1][j] + I[2][j]) / 3;
+                const bool interpolationWins = (c < 128 && c < e) || (c >= 128 && c > e);
+                for (int ch = 0; ch < 3; ++ch)
+                    E[ch][j] = interpolationWins ? I[ch][j] : (E[ch][j] + I[ch][j]) >> 1;
+            }
+        }
+        for (int row = 0; row < f; ++row) {
+            if (call.dst[row] == nullptr)
+                continue;
+            for (int s = 0; s < f; ++s)
+                for (int ch = 0; ch < 3; ++ch)
+                    call.dst[row][(k * f + s) * call.pixelSize + call.pos[ch]] =
+                        static_cast<unsigned char>(clamp(E[ch][f * row + s]));
+        }
+    }
+}
+
+enum class Family { MCub, NMxt, CMxt };
+
+template <int F, char Type, Family Of>
 int entry(int, int firstX, int lastX, unsigned char** srcRows, int* srcOffsets, int, int, unsigned char** dstRows, int,
           int, int dstPixelSize, int bluePos, int greenPos, int redPos, int** coefTables)
 {
     const Call call{firstX, lastX, srcRows, srcOffsets, dstRows, dstPixelSize, {redPos, greenPos, bluePos}, coefTables};
-    if (Cubic) {
+    if constexpr (Of == Family::MCub)
         cubic(F, Type, call);
-    } else {
+    else if constexpr (Of == Family::NMxt)
         nmxt3(Type, call);
-    }
+    else
+        cmxt(F, Type, call);
     return 0;
 }
 
@@ -400,15 +690,109 @@ void fill(int rule, const unsigned char* window, int block[3][3])
 
 MagnifierProc magnifier(const char* family, int factor, char type)
 {
+    using enum Family;
     static const std::map<std::string, MagnifierProc> table = {
-        {"MCub2A", entry<2, 'A', true>},  {"MCub2B", entry<2, 'B', true>},  {"MCub2C", entry<2, 'C', true>},
-        {"MCub2D", entry<2, 'D', true>},  {"MCub3A", entry<3, 'A', true>},  {"MCub3B", entry<3, 'B', true>},
-        {"MCub3C", entry<3, 'C', true>},  {"MCub3D", entry<3, 'D', true>},  {"MCub4A", entry<4, 'A', true>},
-        {"MCub4B", entry<4, 'B', true>},  {"MCub4C", entry<4, 'C', true>},  {"MCub4D", entry<4, 'D', true>},
-        {"NMxt3A", entry<3, 'A', false>}, {"NMxt3B", entry<3, 'B', false>}, {"NMxt3C", entry<3, 'C', false>},
-        {"NMxt3D", entry<3, 'D', false>}};
+        {"MCub2A", entry<2, 'A', MCub>}, {"MCub2B", entry<2, 'B', MCub>}, {"MCub2C", entry<2, 'C', MCub>},
+        {"MCub2D", entry<2, 'D', MCub>}, {"MCub3A", entry<3, 'A', MCub>}, {"MCub3B", entry<3, 'B', MCub>},
+        {"MCub3C", entry<3, 'C', MCub>}, {"MCub3D", entry<3, 'D', MCub>}, {"MCub4A", entry<4, 'A', MCub>},
+        {"MCub4B", entry<4, 'B', MCub>}, {"MCub4C", entry<4, 'C', MCub>}, {"MCub4D", entry<4, 'D', MCub>},
+        {"NMxt3A", entry<3, 'A', NMxt>}, {"NMxt3B", entry<3, 'B', NMxt>}, {"NMxt3C", entry<3, 'C', NMxt>},
+        {"NMxt3D", entry<3, 'D', NMxt>}, {"CMxt2A", entry<2, 'A', CMxt>}, {"CMxt2B", entry<2, 'B', CMxt>},
+        {"CMxt2C", entry<2, 'C', CMxt>}, {"CMxt2D", entry<2, 'D', CMxt>}, {"CMxt3A", entry<3, 'A', CMxt>},
+        {"CMxt3B", entry<3, 'B', CMxt>}, {"CMxt3C", entry<3, 'C', CMxt>}, {"CMxt3D", entry<3, 'D', CMxt>}};
     auto it = table.find(std::string(family) + std::to_string(factor) + type);
     return it == table.end() ? nullptr : it->second;
+}
+
+void calcValue(const unsigned char* guide, int* threshold, int* patternClass, int* direction, int* fewLevels)
+{
+    const int largest = *std::max_element(guide, guide + 25);
+    int smallest = *std::min_element(guide, guide + 25);
+    if (smallest < 45)
+        smallest = 45;
+    *threshold = (largest + smallest) >> 1;
+    int counts[256];
+    std::memset(counts, 0, sizeof counts);
+    for (int i = 0; i < 25; ++i)
+        ++counts[guide[i]];
+    int levels = 0;
+    for (int v = 0; v < 256; ++v)
+        levels += counts[v] > 0;
+    *fewLevels = levels < 6 ? 1 : 0;
+    static const int views[4][3][3] = {{{6, 7, 8}, {11, 12, 13}, {16, 17, 18}},
+                                       {{8, 13, 18}, {7, 12, 17}, {6, 11, 16}},
+                                       {{18, 17, 16}, {13, 12, 11}, {8, 7, 6}},
+                                       {{16, 11, 6}, {17, 12, 7}, {18, 13, 8}}};
+    static const int rowBits[3] = {8, 4, 0};
+    static const struct {
+        int patternClass, mask, value;
+    } tests[] = {{1, 0x770, 0}, {3, 0x673, 0x062}, {4, 0x631, 0x421}, {10, 0x473, 0x430}, {9, 0x663, 0x221}};
+    *patternClass = 0;
+    for (int view = 0; view < 8; ++view) {
+        int packed = 0;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const bool bright = guide[views[view % 4][r][c]] > *threshold;
+                if (bright != (view >= 4))
+                    packed |= 1 << (rowBits[r] + 2 - c);
+            }
+        int found = 0;
+        if (packed == 0 || packed == 0x777) {
+            found = 99;
+        } else {
+            for (const auto& t : tests) {
+                if ((packed & t.mask) == t.value) {
+                    found = t.patternClass;
+                    break;
+                }
+            }
+        }
+        if (found != 0) {
+            *patternClass = found;
+            *direction = view;
+            return;
+        }
+    }
+}
+
+void edgeKernel(int size, int kernel, int templateCase, int kernelIndex, int threshold, const unsigned char* guide,
+                const unsigned char* channel, int* block)
+{
+    const Template t{kOrientations[kernel], threshold, guide, channel};
+    if (size == 2)
+        doubling(t, templateCase, kernelIndex, block);
+    else
+        tripling(t, templateCase, kernelIndex, block);
+}
+
+void mxt(int size, int patternClass, int direction, int threshold, const unsigned char* guide,
+         const unsigned char* channel, int* block)
+{
+    int templateCase = -1;
+    int kernel = 2 * (direction % 4);
+    switch (patternClass) {
+    case 1:
+        templateCase = 0;
+        break;
+    case 3:
+        templateCase = 1;
+        break;
+    case 4:
+        templateCase = 2;
+        break;
+    case 10:
+        templateCase = 3;
+        break;
+    case 9:
+        templateCase = 3;
+        kernel += 1;
+        break;
+    default:
+        for (int q = 0; q < size * size; ++q)
+            block[q] = channel[12];
+        return;
+    }
+    edgeKernel(size, kernel, templateCase, kernel, threshold, guide, channel, block);
 }
 
 }  // namespace magnify_ref

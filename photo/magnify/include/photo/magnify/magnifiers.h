@@ -49,6 +49,20 @@ PHOTO_MAGNIFIER(NMxt3MagTypeB);
 PHOTO_MAGNIFIER(NMxt3MagTypeC);
 PHOTO_MAGNIFIER(NMxt3MagTypeD);
 
+// Edge-directed doubling and tripling: per source pixel the kernel's block
+// of each channel, where the guide window has 6 or more levels averaged
+// with a cubic (B, C, D) or linear (A) value or replaced by it. The
+// doubling family takes 5 source rows and 2 output rows, the tripling
+// family 5 and 3; a null output row is skipped.
+PHOTO_MAGNIFIER(CMxt2MagTypeA);
+PHOTO_MAGNIFIER(CMxt2MagTypeB);
+PHOTO_MAGNIFIER(CMxt2MagTypeC);
+PHOTO_MAGNIFIER(CMxt2MagTypeD);
+PHOTO_MAGNIFIER(CMxt3MagTypeA);
+PHOTO_MAGNIFIER(CMxt3MagTypeB);
+PHOTO_MAGNIFIER(CMxt3MagTypeC);
+PHOTO_MAGNIFIER(CMxt3MagTypeD);
+
 #undef PHOTO_MAGNIFIER
 
 // Channel positions and pixel size of an image format code: 1 gives blue 2,
@@ -68,6 +82,47 @@ void EMxt3(const unsigned char* guide, const unsigned char* channel0, const unsi
 // Fills one channel's block for a fill rule; a rule outside 0 ... 31 means no
 // edge and fills the block with the window's position 12.
 void EMxt3Do(int rule, const unsigned char* window, int* top, int* middle, int* bottom);
+
+// The edge-directed doubling and tripling kernels. Windows are 25 bytes,
+// row by row, the source pixel at position 12: `guide` holds each pixel's
+// channel mean, `channel` one colour channel.
+//
+// calc_value classifies a guide window: the threshold (a value above it is
+// bright), the pattern class (0 none, 1, 3, 4, 9, 10, or 99 uniform centre),
+// the view it was found in as direction 0 ... 7 (written only when the
+// class is not 0) and fewLevels (1 below 6 distinct values).
+void calc_value(const unsigned char* guide, int* threshold, int* patternClass, int* direction, int* fewLevels);
+
+// Fill one channel's block (2 x 2 or 3 x 3 ints, row by row) for a class,
+// direction and threshold from calc_value: the kernel of the class and
+// direction, or the source pixel everywhere when the class has none.
+void Mxt2(int patternClass, int direction, int threshold, const unsigned char* guide, const unsigned char* channel,
+          int* block);
+void Mxt3(int patternClass, int direction, int threshold, const unsigned char* guide, const unsigned char* channel,
+          int* block);
+
+// The direction kernels: one template case 0 ... 3 in one of eight
+// orientations; a case outside 0 ... 3 leaves the block as it was.
+#define PHOTO_EDGE_KERNEL(name)                                                                                        \
+    void name(int templateCase, int kernelIndex, int threshold, const unsigned char* guide,                            \
+              const unsigned char* channel, int* block)
+PHOTO_EDGE_KERNEL(edgeMxt2_0);
+PHOTO_EDGE_KERNEL(edgeMxt2_1);
+PHOTO_EDGE_KERNEL(edgeMxt2_2);
+PHOTO_EDGE_KERNEL(edgeMxt2_3);
+PHOTO_EDGE_KERNEL(edgeMxt2_4);
+PHOTO_EDGE_KERNEL(edgeMxt2_5);
+PHOTO_EDGE_KERNEL(edgeMxt2_6);
+PHOTO_EDGE_KERNEL(edgeMxt2_7);
+PHOTO_EDGE_KERNEL(edgeMxt3_0);
+PHOTO_EDGE_KERNEL(edgeMxt3_1);
+PHOTO_EDGE_KERNEL(edgeMxt3_2);
+PHOTO_EDGE_KERNEL(edgeMxt3_3);
+PHOTO_EDGE_KERNEL(edgeMxt3_4);
+PHOTO_EDGE_KERNEL(edgeMxt3_5);
+PHOTO_EDGE_KERNEL(edgeMxt3_6);
+PHOTO_EDGE_KERNEL(edgeMxt3_7);
+#undef PHOTO_EDGE_KERNEL
 
 }  // extern "C"
 

@@ -29,7 +29,7 @@ struct Area {
 
 enum class Unit {
     Cubic,         // 4 source rows, 4 offsets, `factor` output rows
-    EdgeDirected,  // 5 source rows, 5 offsets, 3 output rows, null outside the area
+    EdgeDirected,  // 5 source rows, 5 offsets, 3 output rows, null outside the area and the group
 };
 
 struct Options {

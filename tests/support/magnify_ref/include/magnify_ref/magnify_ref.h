@@ -7,7 +7,7 @@
 
 namespace magnify_ref {
 
-// The magnifier of a family ("MCub" or "NMxt"), factor and type letter, with
+// The magnifier of a family ("MCub", "NMxt" or "CMxt"), factor and type letter, with
 // the magnifier signature; nullptr when there is none.
 MagnifierProc magnifier(const char* family, int factor, char type);
 
@@ -19,5 +19,14 @@ int shapeRule(int code);
 
 // One channel's block for a fill rule, as block[row][column].
 void fill(int rule, const unsigned char* window, int block[3][3]);
+
+// The edge-directed doubling (size 2) and first tripling (size 3) kernels:
+// the classification, the selector and the direction kernels, each kernel
+// read through the position maps as the orientation tables list them.
+void calcValue(const unsigned char* guide, int* threshold, int* patternClass, int* direction, int* fewLevels);
+void mxt(int size, int patternClass, int direction, int threshold, const unsigned char* guide,
+         const unsigned char* channel, int* block);
+void edgeKernel(int size, int kernel, int templateCase, int kernelIndex, int threshold, const unsigned char* guide,
+                const unsigned char* channel, int* block);
 
 }  // namespace magnify_ref
