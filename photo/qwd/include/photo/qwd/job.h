@@ -115,7 +115,7 @@ struct P_PARAM {
     int32_t castHue[2];
     int32_t backlightTarget;
     int32_t backlightGain;
-    int32_t word99[8];
+    int32_t enhancePreset[8];
     int32_t monoFlag;
 };
 static_assert(sizeof(P_PARAM) == 108 * 4 && offsetof(P_PARAM, sampDivisor) == 31 * 4 &&

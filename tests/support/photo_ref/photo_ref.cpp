@@ -1,0 +1,118 @@
+// The filters' rules, one pixel at a time.
+#include "photo_ref/photo_ref.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace photo_ref {
+
+namespace {
+
+int32_t clip(int64_t v, int64_t high)
+{
+    return int32_t(v < 0 ? 0 : v > high ? high : v);
+}
+
+}  // namespace
+
+std::array<int32_t, 3> corrected(const E_PARAM& e, bool wide, bool mono, int32_t r, int32_t g, int32_t b)
+{
+    const int32_t top = wide ? 65535 : 255;
+    if (mono) {
+        const int64_t sum = int64_t{r} * e.greyWeight[0] + int64_t{g} * e.greyWeight[1] + int64_t{b} * e.greyWeight[2];
+        r = g = b = clip(sum >> 7, top);
+    }
+    const int32_t in[3] = {r, g, b};
+    int32_t base[3];
+    for (int c = 0; c < 3; ++c) {
+        base[c] = e.baseLut.lut[c + 1][in[c]];
+    }
+    // The weights use 8-bit levels.
+    const int32_t r8 = wide ? r / 256 : r;
+    const int32_t g8 = wide ? g / 256 : g;
+    const int32_t b8 = wide ? b / 256 : b;
+    int64_t value[3] = {base[0], base[1], base[2]};
+    for (int c = 0; c < 3; ++c) {
+        const int64_t v0 = base[c];
+        if (e.memoryColors & 2) {
+            int32_t w = g8 == 0 ? 0 : 2 * g8 - b8 - r8;
+            if (w > 256) {
+                w = 256;
+            }
+            if (w > 0) {
+                value[c] += (v0 * (256 - w) + int64_t{e.greenLut.lut[c + 1][in[c]]} * w) / 256 - v0;
+            }
+        }
+        if (e.memoryColors & 4) {
+            int32_t w = b8 == 0 ? 0 : 2 * b8 - r8 - g8;
+            if (w > 256) {
+                w = 256;
+            }
+            if (w > 0) {
+                value[c] += (v0 * (256 - w) + int64_t{e.skyLut.lut[c + 1][in[c]]} * w) / 256 - v0;
+            }
+        }
+        if (e.memoryColors & 1) {
+            const int32_t w = 2 * r8 - g8 - b8;
+            if (w > 0 && w < 256) {
+                const int32_t a = w < 128 ? 128 - w : w - 128;
+                value[c] += (v0 * a + int64_t{e.skinLut.lut[c + 1][in[c]]} * (128 - a)) / 128 - v0;
+            }
+        }
+        if (e.memoryColors & 8) {
+            const int32_t w = r8 == 0 ? 0 : 2 * r8 - g8 - b8;
+            if (w > 0) {
+                value[c] += (v0 * (512 - w) + int64_t{e.redLut.lut[c + 1][in[c]]} * w) / 512 - v0;
+            }
+        }
+    }
+    const int64_t mean = (value[0] + value[1] + value[2]) / 3;
+    std::array<int32_t, 3> out{};
+    for (int c = 0; c < 3; ++c) {
+        out[size_t(c)] = clip(value[c] + (value[c] - mean) * e.saturationGain[c + 1] / 100, wide ? 65535 : 1020);
+    }
+    return out;
+}
+
+std::array<int32_t, 3> enhanced8(const E_PARAM& e, bool mono, int32_t r, int32_t g, int32_t b, int32_t row,
+                                 int64_t byteOffset)
+{
+    static const int32_t dither[4] = {0, 2, 3, 1};
+    const int32_t d = dither[(row % 2 + 2) % 2 + byteOffset % 2];
+    std::array<int32_t, 3> v = corrected(e, false, mono, r, g, b);
+    for (int32_t& c : v) {
+        c = (c + d) / 4;
+    }
+    return v;
+}
+
+std::array<int32_t, 3> lustered(const E_PARAM& e, bool wide, int32_t r, int32_t g, int32_t b)
+{
+    const std::array<int32_t, 3> stored = {r, g, b};
+    if (wide) {
+        r /= 256;
+        g /= 256;
+        b /= 256;
+    }
+    const int32_t y = (2990 * r + 5870 * g + 1140 * b + 5000) / 10000;
+    if (wide && e.lusterTable[y] == y) {
+        return stored;
+    }
+    const double l = e.lusterTable[y] * 10000.0;
+    int32_t i = 5960 * r - 2740 * g - 3220 * b;
+    int32_t q = 2110 * r - 5220 * g + 3110 * b;
+    if (std::min({r, g, b}) >= 231 && l > 229500) {
+        i /= 2;
+        q /= 2;
+    }
+    const double rgb[3] = {l + 0.956 * i + 0.623 * q, l - 0.272 * i - 0.648 * q, l - 1.105 * i + 1.705 * q};
+    std::array<int32_t, 3> out{};
+    for (int c = 0; c < 3; ++c) {
+        const int32_t level = clip((int64_t(std::trunc(rgb[c])) + 5000) / 10000, 255);
+        out[size_t(c)] = wide ? clip(int64_t{level} * 256, 65535) : level;
+    }
+    return out;
+}
+
+}  // namespace photo_ref
