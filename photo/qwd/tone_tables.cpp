@@ -298,44 +298,52 @@ int32_t photo_create_initEnhance(B_PARAM* b, P_PARAM* p, M_PARAM* m, E_PARAM* e)
     return wide ? Make16BitLUT(p, m, e) : 0;
 }
 
+void gammaCurve(const M_PARAM& m, int32_t* table)
+{
+    MakeGammaTable(wrapped((int64_t{m.gammaShift} + 100) * 2048 / 100), table);
+}
+
+void toneCurve(const M_PARAM& m, int32_t c, const int32_t* gammaTable, int32_t* curve)
+{
+    Knots k;
+    stretch(wrapped(int64_t{m.blackShift[0]} + m.blackShift[c]), wrapped(int64_t{m.whiteShift[0]} + m.whiteShift[c]),
+            curve);
+    if (const int32_t a = m.contrastAmount; a != 0) {
+        k.bend(Spline({0, 64, 192, 255}, {0, wrapped(int64_t{64} - a), wrapped(int64_t{192} + a), 255}));
+    }
+    if (const int32_t bright = m.brightnessShift; bright > 0) {
+        k.bend(Spline({0, 64, 255}, {0, wrapped(int64_t{64} + bright), 255}));
+    } else if (bright < 0) {
+        k.bend(Spline({0, 192, 255}, {0, wrapped(int64_t{192} + bright), 255}));
+    }
+    if (const int32_t h = m.balanceShift[c]; h != 0) {
+        k.bend(Spline({0, 192, 255}, {0, wrapped(int64_t{192} + h), 255}));
+    }
+    if (m.gammaShift != 0) {
+        k.k64 = gammaTable[std::clamp(k.k64, 0, 255)];
+        k.k128 = gammaTable[std::clamp(k.k128, 0, 255)];
+        k.k192 = gammaTable[std::clamp(k.k192, 0, 255)];
+    }
+    const Spline tone({0, 64, 128, 192, 255}, {0, k.k64, k.k128, k.k192, 255});
+    for (int32_t i = 0; i < k8BitEntries; ++i) {
+        curve[i] = clampTo(tone(curve[i]), 255);
+    }
+}
+
 int32_t GammaTrans(P_PARAM*, M_PARAM* m, E_PARAM* e)
 {
     if (m->gammaShift != 0) {
-        MakeGammaTable(wrapped((int64_t{m->gammaShift} + 100) * 2048 / 100), e->gammaTable);
+        gammaCurve(*m, e->gammaTable);
     }
     return 0;
 }
 
 int32_t MakeBaseLUT(P_PARAM* p, M_PARAM* m, E_PARAM* e)
 {
-    int32_t result = 0;
+    const int32_t result = GammaTrans(p, m, e);
     for (int32_t c = 1; c <= 3; ++c) {
-        Knots k;
-        const int32_t lo = wrapped(int64_t{m->blackShift[0]} + m->blackShift[c]);
-        const int32_t hi = wrapped(int64_t{m->whiteShift[0]} + m->whiteShift[c]);
         std::array<int32_t, k8BitEntries> curve;
-        stretch(lo, hi, curve.data());
-        if (const int32_t a = m->contrastAmount; a != 0) {
-            k.bend(Spline({0, 64, 192, 255}, {0, wrapped(int64_t{64} - a), wrapped(int64_t{192} + a), 255}));
-        }
-        if (const int32_t bright = m->brightnessShift; bright > 0) {
-            k.bend(Spline({0, 64, 255}, {0, wrapped(int64_t{64} + bright), 255}));
-        } else if (bright < 0) {
-            k.bend(Spline({0, 192, 255}, {0, wrapped(int64_t{192} + bright), 255}));
-        }
-        if (const int32_t h = m->balanceShift[c]; h != 0) {
-            k.bend(Spline({0, 192, 255}, {0, wrapped(int64_t{192} + h), 255}));
-        }
-        if (m->gammaShift != 0) {
-            result = GammaTrans(p, m, e);
-            k.k64 = e->gammaTable[std::clamp(k.k64, 0, 255)];
-            k.k128 = e->gammaTable[std::clamp(k.k128, 0, 255)];
-            k.k192 = e->gammaTable[std::clamp(k.k192, 0, 255)];
-        }
-        const Spline tone({0, 64, 128, 192, 255}, {0, k.k64, k.k128, k.k192, 255});
-        for (int32_t& v : curve) {
-            v = clampTo(tone(v), 255);
-        }
+        toneCurve(*m, c, e->gammaTable, curve.data());
         int32_t* table = e->baseLut.lut[c];
         Trans10bitLUT(curve.data(), table);
         if (const int32_t o = m->toneOffset[c]; o != 0) {

@@ -38,6 +38,13 @@ int32_t MakeLusterLUT(P_PARAM* p, M_PARAM* m, E_PARAM* e);
 int32_t Make16BitLUT(P_PARAM* p, M_PARAM* m, E_PARAM* e);
 int32_t GammaTrans(P_PARAM* p, M_PARAM* m, E_PARAM* e);
 
+// The gamma curve of the amounts' gammaShift.
+void gammaCurve(const M_PARAM& m, int32_t* table);
+// Channel c's (1 to 3) tone curve in 8-bit levels: the level stretch, then
+// the knots 64, 128, 192 bent by contrast, brightness, balance and, when
+// gammaShift is set, gammaTable.
+void toneCurve(const M_PARAM& m, int32_t c, const int32_t* gammaTable, int32_t* curve);
+
 // A 256-entry 8-bit curve as a 256-entry 10-bit table; 0.
 int32_t Trans10bitLUT(const int32_t* curve, int32_t* table);
 // A 10-bit curve (its first 256 entries) as 65536 16-bit entries; `in` may
