@@ -10,6 +10,7 @@
 #include "photo/qwd/job.h"
 #include "photo/qwd/manager.h"
 #include "photo/qwd/pipeline.h"
+#include "photo/qwd/driver_setup.h"
 #include "photo/qwd/tone_tables.h"
 
 namespace {
@@ -215,6 +216,26 @@ TEST(QwdAllocationFailures, EveryFailingTableOrBlockLeavesNothingBehind)
             photo::qwd::photo_create_deleteEnhance(&e);
         }
     }
+}
+
+TEST(QwdAllocationFailures, AnImageWhoseTablesFailReportsIt)
+{
+    B_PARAM b{};
+    P_PARAM p{};
+    RES_PARAM res{};
+    U_PARAM u{};
+    photo::qwd::photo_driver_initBparaPpara(nullptr, &b, &p, &u, &res);
+    b.imageWidth = b.areaWidth = 64;
+    b.imageHeight = b.areaHeight = 64;
+    S_PARAM s{};
+    M_PARAM m{};
+    E_PARAM e{};
+    gCount = 0;
+    gFailAt = 7;
+    EXPECT_EQ(photo::qwd::photo_driver_initEnhance(&b, &u, &s, &p, &m, &e, &res), photo::qwd::kEnhanceNoMemory);
+    gFailAt = -1;
+    EXPECT_EQ(e.baseLut.handle[0], nullptr);
+    EXPECT_EQ(b.imageWidth, 64);
 }
 
 }  // namespace

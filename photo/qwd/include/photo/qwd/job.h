@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "photo/qwd/enhance_records.h"
 #include "photo/qwd/job_resources.h"
 #include "qwdaccess/qwd_records.h"
 
@@ -136,6 +137,7 @@ struct tagCPhotoJob {
     U_PARAM user{};
     B_PARAM bitmap{};
     P_PARAM process{};
+    RES_PARAM resource{};
     photo::qwd::JobTables tables;
     photo::qwd::Textures textures;
 };
