@@ -56,4 +56,13 @@ int32_t photo_create_renewPpara(P_PARAM* p, const RES_PARAM* res);
 // The adjustment record's additions to the correction amounts; 1106 without them.
 int32_t photo_create_renewMpara(M_PARAM* m, const RES_PARAM* res);
 
+// An enhancement record that releases its tables when it goes.
+struct EnhancementRecord {
+    E_PARAM e{};
+    EnhancementRecord() = default;
+    EnhancementRecord(const EnhancementRecord&) = delete;
+    EnhancementRecord& operator=(const EnhancementRecord&) = delete;
+    ~EnhancementRecord() { photo_create_deleteEnhance(&e); }
+};
+
 }  // namespace photo::qwd
