@@ -224,6 +224,7 @@ int32_t Alloc16BitLut(E_PARAM* e)
 int32_t photo_create_deleteEnhance(E_PARAM* e)
 {
     freeLines(&e->sharpLineMemory, &e->sharpLineHandle, e->sharpLines, 5);
+    e->sharpLinePixels = 0;
     freeLines(&e->noiseLineMemory, &e->noiseLineHandle, e->noiseLines, 21);
     for (LUT_GROUP* g : groups(e)) {
         LUT_GROUP& group = *g;
@@ -269,7 +270,8 @@ int32_t photo_create_initEnhance(B_PARAM* b, P_PARAM* p, M_PARAM* m, E_PARAM* e)
                               &e->noiseLineHandle, e->noiseLines);
     }
     if (m->sharpAmount != 0) {
-        failed |= !allocLines(5, b->imageWidth + 4, &e->sharpLineMemory, &e->sharpLineHandle, e->sharpLines);
+        e->sharpLinePixels = std::max(b->imageWidth + 4, 0);
+        failed |= !allocLines(5, e->sharpLinePixels, &e->sharpLineMemory, &e->sharpLineHandle, e->sharpLines);
     }
     if (failed) {
         photo_create_deleteEnhance(e);

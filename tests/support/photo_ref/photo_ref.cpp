@@ -115,4 +115,65 @@ std::array<int32_t, 3> lustered(const E_PARAM& e, bool wide, int32_t r, int32_t 
     return out;
 }
 
+std::vector<int32_t> sharpenedRow(const E_PARAM& e, const Picture<int32_t>& picture, bool wide, bool smooth,
+                                  int32_t y)
+{
+    static const int32_t fix[5][5] = {
+        {2, 0, 16, 0, 2}, {0, 32, 0, 32, 0}, {16, 0, 128, 0, 16}, {0, 32, 0, 32, 0}, {2, 0, 16, 0, 2},
+    };
+    const int32_t top = wide ? 65535 : 255;
+    // Luminance and the two differences of every pixel of the rows used.
+    std::vector<std::array<int32_t, 3>> converted;
+    for (int32_t row = y - 2; row <= y + 2; ++row) {
+        for (int32_t x = 0; x < picture.width; ++x) {
+            const int32_t* p = picture.at(x, std::clamp(row, 0, picture.height - 1));
+            const int32_t lum = (38 * p[0] + 76 * p[1] + 14 * p[2]) >> 7;
+            converted.push_back({lum, p[0] - lum, p[2] - lum});
+        }
+    }
+    // Edges repeated.
+    const auto ycc = [&](int32_t x, int32_t row) {
+        return converted[size_t((row - y + 2) * picture.width + std::clamp(x, 0, picture.width - 1))];
+    };
+    const int32_t shift = wide ? 8 : 0;
+    std::vector<int32_t> out;
+    for (int32_t x = 0; x < picture.width; ++x) {
+        auto [lum, cr, cb] = ycc(x, y);
+        const int32_t gx = (ycc(x - 1, y)[0] - ycc(x + 1, y)[0]) >> shift;
+        const int32_t gy = (ycc(x, y - 1)[0] - ycc(x, y + 1)[0]) >> shift;
+        if ((int64_t{gx} * gx + int64_t{gy} * gy) / 4 >= int64_t{e.sharpLimit} * e.sharpLimit) {
+            if (smooth) {
+                int64_t sums[3] = {0, 0, 0};
+                for (int32_t dy = -2; dy <= 2; ++dy) {
+                    for (int32_t dx = -2; dx <= 2; ++dx) {
+                        const auto v = ycc(x + dx, y + dy);
+                        for (int k = 0; k < 3; ++k) {
+                            sums[k] += int64_t{e.gaussKernel[dy + 2][dx + 2]} * v[size_t(k)];
+                        }
+                    }
+                }
+                if (e.gaussSum > 0) {
+                    lum = int32_t(sums[0] / e.gaussSum);
+                    cr = int32_t(sums[1] / e.gaussSum);
+                    cb = int32_t(sums[2] / e.gaussSum);
+                }
+            } else {
+                int64_t sum = 0;
+                for (int32_t dy = -2; dy <= 2; ++dy) {
+                    for (int32_t dx = -2; dx <= 2; ++dx) {
+                        sum += fix[dy + 2][dx + 2] * ycc(x + dx, y + dy)[0];
+                    }
+                }
+                const int64_t average = sum / 328;
+                const int64_t gain = e.sharpAmount * 256 / 10;
+                lum = clip(lum + ((lum - average) * gain >> 8), top);
+            }
+        }
+        out.push_back(clip(int64_t{lum} + cr, top));
+        out.push_back(clip(lum - (30 * cr + 11 * cb) / 59, top));
+        out.push_back(clip(int64_t{lum} + cb, top));
+    }
+    return out;
+}
+
 }  // namespace photo_ref

@@ -82,6 +82,7 @@ struct E_PARAM {
     int32_t* sharpLineMemory;
     void* sharpLineHandle;
     int32_t yFilter, cbFilter, crFilter, lumaBlend;
+    int32_t sharpLinePixels;  // pixels a sharpness window row holds, padding included
 };
 
 // Histograms and curves for display.

@@ -30,4 +30,10 @@ std::array<int32_t, 3> enhanced8(const E_PARAM& e, bool mono, int32_t r, int32_t
 // and returned as they are stored.
 std::array<int32_t, 3> lustered(const E_PARAM& e, bool wide, int32_t r, int32_t g, int32_t b);
 
+// Row y of a picture of R, G, B values (8- or 16-bit levels) through the
+// sharpness filter (or its Gaussian form): R, G, B per pixel. Rows and
+// columns beyond the picture repeat its edges.
+std::vector<int32_t> sharpenedRow(const E_PARAM& e, const Picture<int32_t>& picture, bool wide, bool smooth,
+                                  int32_t y);
+
 }  // namespace photo_ref
