@@ -11,6 +11,7 @@
 #include "photo/qwd/manager.h"
 #include "photo/qwd/pipeline.h"
 #include "photo/qwd/driver_setup.h"
+#include "photo/qwd/effects.h"
 #include "photo/qwd/tone_tables.h"
 
 namespace {
@@ -236,6 +237,21 @@ TEST(QwdAllocationFailures, AnImageWhoseTablesFailReportsIt)
     gFailAt = -1;
     EXPECT_EQ(e.baseLut.handle[0], nullptr);
     EXPECT_EQ(b.imageWidth, 64);
+}
+
+TEST(QwdAllocationFailures, SoftFocusBuffersAreReleasedByExit)
+{
+    for (long n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        SOFT_PARAM soft{};
+        gCount = 0;
+        gFailAt = n;
+        EXPECT_EQ(photo::qwd::photo_special_filter_SoftFocus_Entry(&soft, 1, 64), 1);
+        gFailAt = -1;
+        EXPECT_EQ(photo::qwd::photo_special_filter_SoftFocus_Exit(&soft), 0);
+        EXPECT_EQ(soft.colSumR, nullptr);
+        EXPECT_EQ(soft.colSumHandle[0], nullptr);
+    }
 }
 
 }  // namespace

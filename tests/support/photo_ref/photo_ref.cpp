@@ -176,4 +176,26 @@ std::vector<int32_t> sharpenedRow(const E_PARAM& e, const Picture<int32_t>& pict
     return out;
 }
 
+std::array<int32_t, 3> softFocused(const Picture<int32_t>& picture, const int16_t* weights, uint32_t norm, int32_t x,
+                                   int32_t y)
+{
+    uint64_t blurred[3] = {0, 0, 0};
+    for (int32_t dy = -4; dy <= 4; ++dy) {
+        for (int32_t dx = -4; dx <= 4; ++dx) {
+            const int32_t* p = picture.at(std::clamp(x + dx, 0, picture.width - 1),
+                                          std::clamp(y + dy, 0, picture.height - 1));
+            for (int c = 0; c < 3; ++c) {
+                blurred[c] += uint64_t(weights[dy + 4]) * uint64_t(weights[dx + 4]) * uint64_t(p[c]);
+            }
+        }
+    }
+    const int32_t* own = picture.at(x, y);
+    std::array<int32_t, 3> out{};
+    const uint64_t sum = (blurred[0] / norm) + (blurred[1] / norm) + (blurred[2] / norm);
+    for (int c = 0; c < 3; ++c) {
+        out[size_t(c)] = sum > uint64_t(own[0] + own[1] + own[2]) ? int32_t(blurred[c] / norm) : own[c];
+    }
+    return out;
+}
+
 }  // namespace photo_ref

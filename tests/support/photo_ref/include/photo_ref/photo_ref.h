@@ -36,4 +36,9 @@ std::array<int32_t, 3> lustered(const E_PARAM& e, bool wide, int32_t r, int32_t 
 std::vector<int32_t> sharpenedRow(const E_PARAM& e, const Picture<int32_t>& picture, bool wide, bool smooth,
                                   int32_t y);
 
+// Pixel x of line y of an RGB picture through the soft focus with the nine
+// weights and their normaliser: the blur where it is brighter, else the pixel.
+std::array<int32_t, 3> softFocused(const Picture<int32_t>& picture, const int16_t* weights, uint32_t norm, int32_t x,
+                                   int32_t y);
+
 }  // namespace photo_ref
