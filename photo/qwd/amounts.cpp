@@ -54,8 +54,8 @@ int32_t memoryShift(const int32_t* table, int32_t mean, int32_t target, int32_t 
 
 // Entries R, G, B of a group's shift from its means (common, R, G, B) and
 // targets (R, G, B).
-void memoryGroup(const int32_t* const* tables, const int32_t* mean, const int32_t* target, int32_t knot,
-                 int32_t weight, int32_t strength, int32_t* shift)
+void memoryGroup(const int32_t* const* tables, const int32_t* mean, const int32_t* target, int32_t knot, int32_t weight,
+                 int32_t strength, int32_t* shift)
 {
     for (int32_t c = 0; c < 3; ++c) {
         shift[c + 1] = memoryShift(tables[c], mean[c + 1], target[c], knot, weight, strength);

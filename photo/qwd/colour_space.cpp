@@ -129,10 +129,9 @@ int32_t convertRow(const tagColorSpaceInfo* info, const B_PARAM* b, const uint8_
                 }
             } else {
                 for (int32_t c = 0; c < 3; ++c) {
-                    out[c] = clampByte(
-                        (int64_t{m[3 * c]} * in[0] + int64_t{m[3 * c + 1]} * in[1] + int64_t{m[3 * c + 2]} * in[2] +
-                         8192) >>
-                        14);
+                    out[c] = clampByte((int64_t{m[3 * c]} * in[0] + int64_t{m[3 * c + 1]} * in[1] +
+                                        int64_t{m[3 * c + 2]} * in[2] + 8192) >>
+                                       14);
                 }
             }
         }
@@ -190,7 +189,7 @@ int32_t photo_create_GetMatrixIndex(const tagColorSpaceInfo* info)
 {
     const auto standard = [](int32_t space) { return space >= 1 && space <= 4; };
     if (!standard(info->srcSpace) || !standard(info->dstSpace)) {
-        return -1;
+        return kNoPreset;
     }
     return (info->srcSpace - 1) * 4 + (info->dstSpace - 1);
 }
@@ -268,8 +267,8 @@ int32_t photo_create_initColorSpace(tagColorSpaceInfo* info)
     return photo_create_MakeMatrixTable(info);
 }
 
-int32_t photo_create_doConvertNoGamma(const tagColorSpaceInfo* info, const B_PARAM* b, const uint8_t* src,
-                                      uint8_t* dst, int32_t row)
+int32_t photo_create_doConvertNoGamma(const tagColorSpaceInfo* info, const B_PARAM* b, const uint8_t* src, uint8_t* dst,
+                                      int32_t row)
 {
     return convertRow<false, false>(info, b, src, dst, row);
 }

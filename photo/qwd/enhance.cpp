@@ -124,9 +124,8 @@ void enhanceLine(const B_PARAM* b, const P_PARAM* p, const E_PARAM* e, const Sam
         int32_t g = src[x + e->gOffset];
         int32_t bl = src[x + e->bOffset];
         if (mono) {
-            const int64_t y = (int64_t{r} * e->greyWeight[0] + int64_t{g} * e->greyWeight[1] +
-                               int64_t{bl} * e->greyWeight[2]) >>
-                              7;
+            const int64_t y =
+                (int64_t{r} * e->greyWeight[0] + int64_t{g} * e->greyWeight[1] + int64_t{bl} * e->greyWeight[2]) >> 7;
             r = g = bl = clampTo(y, D::kMax);
         }
         const Rgb v = correct<Sample>(e, r, g, bl);
@@ -203,8 +202,7 @@ int32_t photo_create_enhance(const B_PARAM* b, const P_PARAM* p, E_PARAM* e, con
     return lusterOn(e) ? photo_create_enhanceLuster(b, p, e, dst, dst) : 0;
 }
 
-int32_t photo_create_enhanceLuster(const B_PARAM* b, const P_PARAM*, const E_PARAM* e, const uint8_t* src,
-                                   uint8_t* dst)
+int32_t photo_create_enhanceLuster(const B_PARAM* b, const P_PARAM*, const E_PARAM* e, const uint8_t* src, uint8_t* dst)
 {
     lusterLine<uint8_t>(b, e, src, dst);
     return 0;
@@ -270,10 +268,10 @@ int32_t photo_create_dispEnhInfo(const B_PARAM* b, const H_PARAM* h, const E_PAR
     const auto level = [wide](const int32_t* table, int32_t c, int32_t i) {
         return std::clamp(wide && c != 0 ? table[i * 256] >> 8 : table[i] >> 2, 0, 255);
     };
-    const std::array<std::pair<const LUT_GROUP*, int32_t (*)[256]>, 4> memory = {{{&e->skinLut, d->skinCurve},
-                                                                                   {&e->skyLut, d->skyCurve},
-                                                                                   {&e->greenLut, d->greenCurve},
-                                                                                   {&e->redLut, d->redCurve}}};
+    const std::array<std::pair<const LUT_GROUP*, int32_t(*)[256]>, 4> memory = {{{&e->skinLut, d->skinCurve},
+                                                                                 {&e->skyLut, d->skyCurve},
+                                                                                 {&e->greenLut, d->greenCurve},
+                                                                                 {&e->redLut, d->redCurve}}};
     uint32_t largest = 0;
     for (int32_t c = 0; c < 4; ++c) {
         for (int32_t i = 0; i < 256; ++i) {

@@ -33,8 +33,8 @@ uint32_t buildChain(tagCPhotoMan* m)
     }
     if (m->enhance == 1 || m->user.sharpness != 0 || m->user.noiseReduction != 0) {
         photo_create_deleteEnhance(&m->enhancement.e);
-        const int32_t r = photo_driver_initEnhance(&m->bitmap, &m->user, &m->statistics, &m->process,
-                                                   &m->memoryColor, &m->enhancement.e, &m->job->resource);
+        const int32_t r = photo_driver_initEnhance(&m->bitmap, &m->user, &m->statistics, &m->process, &m->memoryColor,
+                                                   &m->enhancement.e, &m->job->resource);
         if (r != 0) {
             return r == kEnhanceNoMemory ? kNoMemory : kUnusableStatistics;
         }

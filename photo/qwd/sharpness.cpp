@@ -166,8 +166,7 @@ int32_t photo_create_initEnhanceSharpness(const B_PARAM* b, E_PARAM* e, const vo
     return 0;
 }
 
-int32_t photo_create_enhanceSharpness(const B_PARAM* b, const P_PARAM*, E_PARAM* e, const void* const* lines,
-                                      void* dst)
+int32_t photo_create_enhanceSharpness(const B_PARAM* b, const P_PARAM*, E_PARAM* e, const void* const* lines, void* dst)
 {
     return sharpen<uint8_t, false>(b, e, lines, dst);
 }

@@ -22,8 +22,7 @@ constexpr int32_t k16BitEntries = 65536;
 // A natural cubic spline through up to five integer knots.
 class Spline {
 public:
-    Spline(std::initializer_list<int32_t> x, std::initializer_list<int32_t> y)
-        : n_(static_cast<int32_t>(x.size()))
+    Spline(std::initializer_list<int32_t> x, std::initializer_list<int32_t> y) : n_(static_cast<int32_t>(x.size()))
     {
         std::copy(x.begin(), x.end(), x_.begin());
         std::copy(y.begin(), y.end(), y_.begin());
@@ -266,8 +265,8 @@ int32_t photo_create_initEnhance(B_PARAM* b, P_PARAM* p, M_PARAM* m, E_PARAM* e)
     e->noiseClass = m->noiseClass;
     if (e->noiseClass != 0) {
         e->noiseWindow = noiseWindowOf(e->noiseClass);
-        failed |= !allocLines(e->noiseWindow, b->imageWidth + e->noiseWindow, &e->noiseLineMemory,
-                              &e->noiseLineHandle, e->noiseLines);
+        failed |= !allocLines(e->noiseWindow, b->imageWidth + e->noiseWindow, &e->noiseLineMemory, &e->noiseLineHandle,
+                              e->noiseLines);
     }
     if (m->sharpAmount != 0) {
         e->sharpLinePixels = std::max(b->imageWidth + 4, 0);
@@ -421,8 +420,8 @@ int32_t Trans10bitLUT(const int32_t* curve, int32_t* table)
 int32_t Trans16bitLUT(const int32_t* in, int32_t* out)
 {
     // The spline holds every knot, so `out` may overwrite `in`.
-    const Spline s = curveSpline(in, 256, 64, 65535, wrapped(64 * int64_t{in[0]}),
-                                 wrapped(64 * (int64_t{in[255]} + 4) - 1));
+    const Spline s =
+        curveSpline(in, 256, 64, 65535, wrapped(64 * int64_t{in[0]}), wrapped(64 * (int64_t{in[255]} + 4) - 1));
     for (int32_t i = 0; i < k16BitEntries; ++i) {
         out[i] = clampTo(s(i), 65535);
     }

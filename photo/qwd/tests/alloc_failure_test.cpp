@@ -7,11 +7,11 @@
 #include <new>
 #include <vector>
 
+#include "photo/qwd/driver_setup.h"
+#include "photo/qwd/effects.h"
 #include "photo/qwd/job.h"
 #include "photo/qwd/manager.h"
 #include "photo/qwd/pipeline.h"
-#include "photo/qwd/driver_setup.h"
-#include "photo/qwd/effects.h"
 #include "photo/qwd/tone_tables.h"
 
 namespace {

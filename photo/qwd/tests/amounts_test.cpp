@@ -87,8 +87,7 @@ TEST(QwdAmounts, LevelRules)
         void (*check)(const M_PARAM&);
     };
     const Case cases[] = {
-        {"no contrast gain still stretches",
-         [](Records& r) { r.u.contrast = 1, r.p.contrastGain = 0; },
+        {"no contrast gain still stretches", [](Records& r) { r.u.contrast = 1, r.p.contrastGain = 0; },
          [](const M_PARAM& m) {
              EXPECT_EQ(m.contrastAmount, 0);
              EXPECT_EQ(m.blackShift[0], 10);
@@ -123,7 +122,10 @@ TEST(QwdAmounts, LevelRules)
          [](const M_PARAM& m) { EXPECT_EQ(m.saturationGain[1], 0); }},
         {"saturation towards the target", [](Records& r) { r.u.saturation = 3; },
          // m = 80 x 276 >> 8 = 86, (128 - 86) / 2 = 21
-         [](const M_PARAM& m) { EXPECT_EQ(m.saturationGain[0], 21); EXPECT_EQ(m.saturationGain[3], 21); }},
+         [](const M_PARAM& m) {
+             EXPECT_EQ(m.saturationGain[0], 21);
+             EXPECT_EQ(m.saturationGain[3], 21);
+         }},
         {"sharpness limit at least 2", [](Records& r) { r.u.sharpness = 3, r.s.edgeRatio = 0; },
          [](const M_PARAM& m) {
              EXPECT_EQ(m.sharpLimit, 2);
@@ -140,17 +142,27 @@ TEST(QwdAmounts, LevelRules)
              EXPECT_EQ(m.brightnessShift, 0);
          }},
         {"monochrome drops the balance", [](Records& r) { r.u.colorBalance = 3, r.u.toneMode = 1; },
-         [](const M_PARAM& m) { EXPECT_EQ(m.balanceShift[1], 0); EXPECT_EQ(m.balanceShift[3], 0); }},
+         [](const M_PARAM& m) {
+             EXPECT_EQ(m.balanceShift[1], 0);
+             EXPECT_EQ(m.balanceShift[3], 0);
+         }},
         {"warm tone through the balance", [](Records& r) { r.u.toneMode = 2; },
          [](const M_PARAM& m) {
-             EXPECT_EQ(m.balanceShift[1], 25); EXPECT_EQ(m.balanceShift[3], -25); EXPECT_EQ(m.toneOffset[1], 0);
+             EXPECT_EQ(m.balanceShift[1], 25);
+             EXPECT_EQ(m.balanceShift[3], -25);
+             EXPECT_EQ(m.toneOffset[1], 0);
          }},
         {"warm tone through the offset", [](Records& r) { r.u.toneMode = 3; },
          [](const M_PARAM& m) {
-             EXPECT_EQ(m.toneOffset[1], 25); EXPECT_EQ(m.toneOffset[3], -25); EXPECT_EQ(m.balanceShift[1], 0);
+             EXPECT_EQ(m.toneOffset[1], 25);
+             EXPECT_EQ(m.toneOffset[3], -25);
+             EXPECT_EQ(m.balanceShift[1], 0);
          }},
         {"red memory colour", [](Records& r) { r.u.memRed = 1; },
-         [](const M_PARAM& m) { EXPECT_EQ(m.redShift[1], 16); EXPECT_EQ(m.redShift[2], -8); }},
+         [](const M_PARAM& m) {
+             EXPECT_EQ(m.redShift[1], 16);
+             EXPECT_EQ(m.redShift[2], -8);
+         }},
         {"invalid statistics", [](Records& r) { r.u.contrast = 3, r.s.valid = 0; },
          [](const M_PARAM& m) { EXPECT_EQ(m.blackShift[0], 0); }},
     };

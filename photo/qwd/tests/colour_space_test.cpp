@@ -46,10 +46,14 @@ TEST(QwdColourSpace, Checks)
         int32_t src, dst, mode, step, result, noConvert;
     };
     const Case cases[] = {
-        {"sRGB to Adobe", 1, 2, 1, 1, 0, 0},     {"same space", 3, 3, 1, 1, 0, 1},
-        {"no space", 0, 2, 1, 1, 0, 1},          {"gamma mode 2", 1, 2, 2, 1, kColourBadMode, 1},
-        {"unknown spaces", 7, 9, 0, 1, kColourBadSpace, 1}, {"one known is enough", 7, 2, 0, 1, 0, 0},
-        {"own matrix", 153, 1, 0, 1, 0, 0},      {"step 0", 1, 2, 1, 0, kColourBadSpace, 1},
+        {"sRGB to Adobe", 1, 2, 1, 1, 0, 0},
+        {"same space", 3, 3, 1, 1, 0, 1},
+        {"no space", 0, 2, 1, 1, 0, 1},
+        {"gamma mode 2", 1, 2, 2, 1, kColourBadMode, 1},
+        {"unknown spaces", 7, 9, 0, 1, kColourBadSpace, 1},
+        {"one known is enough", 7, 2, 0, 1, 0, 0},
+        {"own matrix", 153, 1, 0, 1, 0, 0},
+        {"step 0", 1, 2, 1, 0, kColourBadSpace, 1},
         {"negative step", 1, 2, 1, -3, kColourBadSpace, 1},
     };
     for (const Case& c : cases) {
@@ -109,7 +113,8 @@ TEST(QwdColourSpace, TheKeepFlagSparesPureBlackAndWhite)
         std::vector<uint8_t> kept(9), moved(9);
         ASSERT_EQ(photo_create_ConvertColorSpace(info.get(), &b, in.data(), kept.data(), 1, 0), 0);
         ASSERT_EQ(photo_create_ConvertColorSpace(info.get(), &b, in.data(), moved.data(), 0, 0), 0);
-        EXPECT_EQ(std::vector<uint8_t>(kept.begin(), kept.begin() + 6), std::vector<uint8_t>(in.begin(), in.begin() + 6));
+        EXPECT_EQ(std::vector<uint8_t>(kept.begin(), kept.begin() + 6),
+                  std::vector<uint8_t>(in.begin(), in.begin() + 6));
         EXPECT_LT(kept[6], 255);
         EXPECT_LT(moved[0], 255);
     }

@@ -88,7 +88,7 @@ TEST(QwdSoftFocus, BlurLightensOnly)
         }
     }
     const Picture out = softFocusPicture(p, soft);
-    EXPECT_GT(out.at(5, 4)[0], 20);  // dark beside bright: lit
+    EXPECT_GT(out.at(5, 4)[0], 20);   // dark beside bright: lit
     EXPECT_EQ(out.at(6, 4)[0], 230);  // bright beside dark: kept
     EXPECT_EQ(out.at(0, 4)[0], 20);   // out of reach
 }
@@ -212,8 +212,8 @@ TEST(QwdTexture, ContrastTables)
         int16_t contrast;
         int32_t firstAbove0, first255, at187;
     };
-    for (const Case& c : {Case{20, 39, 242, 186}, Case{40, 76, 228, 187}, Case{60, 113, 215, 186},
-                          Case{0, 1, 255, 187}, Case{-7, 1, 255, 187}}) {
+    for (const Case& c : {Case{20, 39, 242, 186}, Case{40, 76, 228, 187}, Case{60, 113, 215, 186}, Case{0, 1, 255, 187},
+                          Case{-7, 1, 255, 187}}) {
         SCOPED_TRACE(c.contrast);
         std::array<uint8_t, 256> table{};
         Pc4_MakeContrastTable(c.contrast, 0, table.data(), 187.0f);

@@ -64,14 +64,19 @@ TEST(QwdEnhance, SinglePixelRules)
     };
     const Case cases[] = {
         {"grey conversion", [](Enhancement& x) { x.p.monoFlag = 1; }, {200, 100, 50}, {124, 124, 124}},
-        {"grey weights from the amounts", [](Enhancement& x) { x.p.monoFlag = 1, x.m.reserved[3] = 128; },
-         {0, 0, 255}, {255, 255, 255}},
+        {"grey weights from the amounts",
+         [](Enhancement& x) { x.p.monoFlag = 1, x.m.reserved[3] = 128; },
+         {0, 0, 255},
+         {255, 255, 255}},
         {"memory colours spare greys",
          [](Enhancement& x) {
              x.m.greenShift[2] = 30, x.m.skyShift[3] = 30, x.m.skinShift[1] = 30, x.m.redShift[1] = 30;
          },
-         {150, 150, 150}, {-1, -1, -1}},
-        {"saturation spreads from the mean", [](Enhancement& x) { x.m.saturationGain[1] = 50; }, {120, 100, 80},
+         {150, 150, 150},
+         {-1, -1, -1}},
+        {"saturation spreads from the mean",
+         [](Enhancement& x) { x.m.saturationGain[1] = 50; },
+         {120, 100, 80},
          {130, 100, 80}},
         {"saturation clamps", [](Enhancement& x) { x.m.saturationGain[3] = 400; }, {200, 200, 10}, {200, 200, 0}},
     };
@@ -97,8 +102,8 @@ TEST(QwdEnhance, TheSkinWeightPeaksAtHalfway)
         int32_t skinShare;  // of 128
     };
     // 2r - g - b is 128, 1, 255 and 256.
-    for (const Case& c : {Case{{164, 100, 100}, 128}, Case{{151, 150, 151}, 1}, Case{{227, 100, 99}, 1},
-                          Case{{228, 100, 100}, 0}}) {
+    for (const Case& c :
+         {Case{{164, 100, 100}, 128}, Case{{151, 150, 151}, 1}, Case{{227, 100, 99}, 1}, Case{{228, 100, 100}, 0}}) {
         SCOPED_TRACE(c.in[0]);
         const int32_t base = x.e.baseLut.lut[2][c.in[1]];
         const int32_t skin = x.e.skinLut.lut[2][c.in[1]];
@@ -160,9 +165,9 @@ TEST(QwdEnhance, PixelFormatsPlaceTheSamples)
         int32_t format, bits, r, g, b, bytes, result;
     };
     const Case cases[] = {
-        {0, 8, 0, 1, 2, 3, 0},  {1, 8, 2, 1, 0, 3, 0},  {2, 8, 1, 2, 3, 4, 0},        {3, 8, 2, 1, 0, 4, 0},
-        {4, 8, 3, 2, 1, 4, 0},  {0, 16, 0, 1, 2, 6, 0}, {4, 16, 3, 2, 1, 8, 0},       {5, 8, -7, -7, -7, -7, 1204},
-        {-1, 8, -7, -7, -7, -7, 1204},
+        {0, 8, 0, 1, 2, 3, 0},  {1, 8, 2, 1, 0, 3, 0},        {2, 8, 1, 2, 3, 4, 0},
+        {3, 8, 2, 1, 0, 4, 0},  {4, 8, 3, 2, 1, 4, 0},        {0, 16, 0, 1, 2, 6, 0},
+        {4, 16, 3, 2, 1, 8, 0}, {5, 8, -7, -7, -7, -7, 1204}, {-1, 8, -7, -7, -7, -7, 1204},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.format << " " << c.bits);
@@ -280,8 +285,8 @@ TEST(QwdEnhance, EightBitLinesEqualTheReference)
             ASSERT_EQ(photo_create_enhance(&x.b, &x.p, &x.e, inPlace ? out.data() : line.data(), out.data()), 0);
             for (int32_t i = 0; i < width; ++i) {
                 const auto in = pixelAt(src, l, size_t(i));
-                auto expected = photo_ref::enhanced8(x.e, x.p.monoFlag != 0, in[0], in[1], in[2], row,
-                                                     int64_t{i} * l.samples);
+                auto expected =
+                    photo_ref::enhanced8(x.e, x.p.monoFlag != 0, in[0], in[1], in[2], row, int64_t{i} * l.samples);
                 if (luster) {
                     expected = photo_ref::lustered(x.e, false, expected[0], expected[1], expected[2]);
                 }

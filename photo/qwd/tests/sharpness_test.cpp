@@ -224,10 +224,10 @@ TEST(QwdSharpness, EveryFormEqualsTheReference)
         for (int32_t image = 0; image < form.images; ++image) {
             // Every size up to 4 x 4 first, then random ones, one in ten up to 257 x 67.
             const bool large = image % 10 == 9;
-            const int32_t w = image < 16 ? image % 4 + 1
-                                         : std::uniform_int_distribution<int32_t>(1, large ? 257 : 40)(rng);
-            const int32_t h = image < 16 ? image / 4 + 1
-                                         : std::uniform_int_distribution<int32_t>(1, large ? 67 : 20)(rng);
+            const int32_t w =
+                image < 16 ? image % 4 + 1 : std::uniform_int_distribution<int32_t>(1, large ? 257 : 40)(rng);
+            const int32_t h =
+                image < 16 ? image / 4 + 1 : std::uniform_int_distribution<int32_t>(1, large ? 67 : 20)(rng);
             const int32_t format = image % 5;
             int32_t amount = std::uniform_int_distribution<int32_t>(-10, 10)(rng);
             amount = amount == 0 ? (form.smooth ? -3 : 3) : form.smooth ? -std::abs(amount) : amount;
@@ -236,8 +236,8 @@ TEST(QwdSharpness, EveryFormEqualsTheReference)
                                             << format << " level " << amount << " limit " << limit);
             Sharpening x(w, amount, limit, format, form.wide ? 16 : 8);
             const Picture p = randomPicture(rng, w, h, form.wide ? 65535 : 255);
-            const auto rows = form.wide ? filterPicture<uint16_t>(x, p, form.filter)
-                                        : filterPicture<uint8_t>(x, p, form.filter);
+            const auto rows =
+                form.wide ? filterPicture<uint16_t>(x, p, form.filter) : filterPicture<uint8_t>(x, p, form.filter);
             for (int32_t y = 0; y < h; ++y) {
                 ASSERT_EQ(rows[size_t(y)], photo_ref::sharpenedRow(x.e, p, form.wide, form.smooth, y)) << "row " << y;
             }

@@ -16,6 +16,20 @@ namespace {
 using namespace photo::qwd;
 using qwd_test::Enhancement;
 
+// A job's output on two threads at once equals its output alone.
+template <typename Run>
+void expectSameOnTwoThreads(const Run& run)
+{
+    std::vector<uint8_t> alone, first, second;
+    run(alone);
+    std::thread a([&] { run(first); });
+    std::thread b([&] { run(second); });
+    a.join();
+    b.join();
+    EXPECT_EQ(first, alone);
+    EXPECT_EQ(second, alone);
+}
+
 TEST(QwdThreads, TwoEnhancementsOnTwoThreadsMatchOneAlone)
 {
     const auto run = [](std::vector<uint8_t>& out) {
@@ -35,14 +49,7 @@ TEST(QwdThreads, TwoEnhancementsOnTwoThreadsMatchOneAlone)
             out.insert(out.end(), line.begin(), line.end());
         }
     };
-    std::vector<uint8_t> alone, first, second;
-    run(alone);
-    std::thread a([&] { run(first); });
-    std::thread b([&] { run(second); });
-    a.join();
-    b.join();
-    EXPECT_EQ(first, alone);
-    EXPECT_EQ(second, alone);
+    expectSameOnTwoThreads(run);
 }
 
 TEST(QwdThreads, TwoSharpnessWindowsMatchOneAlone)
@@ -73,14 +80,7 @@ TEST(QwdThreads, TwoSharpnessWindowsMatchOneAlone)
             out.insert(out.end(), line.begin(), line.end());
         }
     };
-    std::vector<uint8_t> alone, first, second;
-    run(alone);
-    std::thread a([&] { run(first); });
-    std::thread b([&] { run(second); });
-    a.join();
-    b.join();
-    EXPECT_EQ(first, alone);
-    EXPECT_EQ(second, alone);
+    expectSameOnTwoThreads(run);
 }
 
 }  // namespace

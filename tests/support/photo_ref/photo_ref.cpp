@@ -115,8 +115,7 @@ std::array<int32_t, 3> lustered(const E_PARAM& e, bool wide, int32_t r, int32_t 
     return out;
 }
 
-std::vector<int32_t> sharpenedRow(const E_PARAM& e, const Picture<int32_t>& picture, bool wide, bool smooth,
-                                  int32_t y)
+std::vector<int32_t> sharpenedRow(const E_PARAM& e, const Picture<int32_t>& picture, bool wide, bool smooth, int32_t y)
 {
     static const int32_t fix[5][5] = {
         {2, 0, 16, 0, 2}, {0, 32, 0, 32, 0}, {16, 0, 128, 0, 16}, {0, 32, 0, 32, 0}, {2, 0, 16, 0, 2},
@@ -182,8 +181,8 @@ std::array<int32_t, 3> softFocused(const Picture<int32_t>& picture, const int16_
     uint64_t blurred[3] = {0, 0, 0};
     for (int32_t dy = -4; dy <= 4; ++dy) {
         for (int32_t dx = -4; dx <= 4; ++dx) {
-            const int32_t* p = picture.at(std::clamp(x + dx, 0, picture.width - 1),
-                                          std::clamp(y + dy, 0, picture.height - 1));
+            const int32_t* p =
+                picture.at(std::clamp(x + dx, 0, picture.width - 1), std::clamp(y + dy, 0, picture.height - 1));
             for (int c = 0; c < 3; ++c) {
                 blurred[c] += uint64_t(weights[dy + 4]) * uint64_t(weights[dx + 4]) * uint64_t(p[c]);
             }

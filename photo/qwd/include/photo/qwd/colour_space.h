@@ -50,7 +50,8 @@ int32_t photo_create_initColorSpace(tagColorSpaceInfo* info);
 int32_t photo_create_CheckColorSpaceInfo(tagColorSpaceInfo* info);
 int32_t photo_create_MakeGammaTable(tagColorSpaceInfo* info);
 int32_t photo_create_MakeMatrixTable(tagColorSpaceInfo* info);
-// Preset index 0 to 15, or -1.
+inline constexpr int32_t kNoPreset = -1;
+// Preset index 0 to 15, or kNoPreset.
 int32_t photo_create_GetMatrixIndex(const tagColorSpaceInfo* info);
 int32_t photo_create_SetCompositionMatrix(tagColorSpaceInfo* info, int32_t index);
 int32_t photo_create_CalcCompositionMatrix(tagColorSpaceInfo* info);
@@ -64,8 +65,8 @@ int32_t photo_create_CompositeMatrix(tagColorSpaceInfo* info, const int32_t (*re
 // argument. The rows may be one buffer.
 int32_t photo_create_ConvertColorSpace(tagColorSpaceInfo* info, const B_PARAM* b, const uint8_t* src, uint8_t* dst,
                                        int32_t keep, int32_t row);
-int32_t photo_create_doConvertNoGamma(const tagColorSpaceInfo* info, const B_PARAM* b, const uint8_t* src,
-                                      uint8_t* dst, int32_t row);
+int32_t photo_create_doConvertNoGamma(const tagColorSpaceInfo* info, const B_PARAM* b, const uint8_t* src, uint8_t* dst,
+                                      int32_t row);
 int32_t photo_create_doConvert(const tagColorSpaceInfo* info, const B_PARAM* b, const uint8_t* src, uint8_t* dst,
                                int32_t row);
 int32_t photo_create_doConvertNoGammaRop(const tagColorSpaceInfo* info, const B_PARAM* b, const uint8_t* src,

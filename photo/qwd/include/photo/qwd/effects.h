@@ -13,9 +13,9 @@ struct FILTER_POS {
 };
 
 struct SOFT_PARAM {
-    int32_t softStrength;       // 60, 40 or 20, set by the caller
+    int32_t softStrength;           // 60, 40 or 20, set by the caller
     uint8_t strengthTable[3][256];  // derived from softStrength by Entry
-    int16_t softWeights[9];     // index 4 the centre
+    int16_t softWeights[9];         // index 4 the centre
     uint32_t* colSumR;
     uint32_t* colSumG;
     uint32_t* colSumB;
@@ -25,7 +25,7 @@ struct SOFT_PARAM {
 };
 
 struct TEXTURE_PARAM {
-    int16_t sizeKind;    // 0: 256 x 256 samples, 1: 128 x 128
+    int16_t sizeKind;  // 0: 256 x 256 samples, 1: 128 x 128
     int16_t texContrast;
     int16_t texPivot;
     int16_t texOffset;

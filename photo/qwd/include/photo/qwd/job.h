@@ -139,7 +139,7 @@ struct tagCPhotoJob {
     P_PARAM process{};
     RES_PARAM resource{};
     // Per job, so that one job's output does not depend on another's.
-    uint32_t randomState = 1;      // MyRand's
+    uint32_t randomState = 1;       // MyRand's
     int32_t enhance16to8Lines = 0;  // photo_create_enhance16to8's rounding row
     photo::qwd::JobTables tables;
     photo::qwd::Textures textures;

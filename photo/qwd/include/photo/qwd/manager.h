@@ -31,8 +31,8 @@ uint32_t PhotoDoSamp(tagCPhotoMan* manager, int32_t x, int32_t y, _StrBitmapInfo
 // Corrects a whole bitmap of the image's size in one call, for managers whose
 // PhotoInit answered QWD_TONE_ONLY (else 23); 11 for descriptors smaller than
 // the image or rows too short for their width.
-uint32_t PhotoDoEnhance(tagCPhotoMan* manager, _StrBitmapInfo* source, uint8_t* sourceData,
-                        _StrBitmapInfo* destination, uint8_t* destinationData);
+uint32_t PhotoDoEnhance(tagCPhotoMan* manager, _StrBitmapInfo* source, uint8_t* sourceData, _StrBitmapInfo* destination,
+                        uint8_t* destinationData);
 }
 
 struct tagCPhotoMan {

@@ -33,8 +33,7 @@ std::array<int32_t, 3> lustered(const E_PARAM& e, bool wide, int32_t r, int32_t 
 // Row y of a picture of R, G, B values (8- or 16-bit levels) through the
 // sharpness filter (or its Gaussian form): R, G, B per pixel. Rows and
 // columns beyond the picture repeat its edges.
-std::vector<int32_t> sharpenedRow(const E_PARAM& e, const Picture<int32_t>& picture, bool wide, bool smooth,
-                                  int32_t y);
+std::vector<int32_t> sharpenedRow(const E_PARAM& e, const Picture<int32_t>& picture, bool wide, bool smooth, int32_t y);
 
 // Pixel x of line y of an RGB picture through the soft focus with the nine
 // weights and their normaliser: the blur where it is brighter, else the pixel.
