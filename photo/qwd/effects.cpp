@@ -62,23 +62,32 @@ int32_t photo_special_filter_SoftFocus(const FILTER_POS* pos, const uint8_t* con
         return 0;
     }
     const int16_t* w = soft->softWeights;
+    uint32_t* columns[3] = {soft->colSumR, soft->colSumG, soft->colSumB};
     for (int32_t x = 0; x < width; ++x) {
         for (int32_t c = 0; c < 3; ++c) {
             uint32_t total = 0;
             for (int32_t k = 0; k < 9; ++k) {
                 total += uint32_t(w[k]) * lines[k][3 * x + c];
             }
-            (*sums(soft, c))[x] = total;
+            columns[c][x] = total;
         }
     }
     const uint8_t* centre = lines[4];
     for (int32_t x = 0; x < width; ++x) {
         uint32_t blurred[3] = {};
+        // Only the first and last four columns reach past the line's ends.
+        const bool inside = x >= 4 && x + 4 < width;
         for (int32_t c = 0; c < 3; ++c) {
-            const uint32_t* column = *sums(soft, c);
+            const uint32_t* column = columns[c];
             uint32_t total = 0;
-            for (int32_t j = -4; j <= 4; ++j) {
-                total += uint32_t(w[j + 4]) * column[std::clamp(x + j, 0, width - 1)];
+            if (inside) {
+                for (int32_t j = 0; j < 9; ++j) {
+                    total += uint32_t(w[j]) * column[x - 4 + j];
+                }
+            } else {
+                for (int32_t j = -4; j <= 4; ++j) {
+                    total += uint32_t(w[j + 4]) * column[std::clamp(x + j, 0, width - 1)];
+                }
             }
             blurred[c] = total / soft->softNorm;
         }

@@ -108,7 +108,15 @@ Rgb correct(const E_PARAM* e, int32_t r, int32_t g, int32_t b)
     }
     const int64_t m = (int64_t{out.r} + out.g + out.b) / 3;
     const auto saturate = [&](int32_t c, int32_t gain) {
-        return clampTo(c + (int64_t{c} - m) * gain / 100, D::kTableMax);
+        if (gain == 0) {
+            return clampTo(c, D::kTableMax);
+        }
+        // 32-bit arithmetic while the product fits: the common case, and faster.
+        const int64_t spread = int64_t{c} - m;
+        if (spread > -(1 << 20) && spread < (1 << 20) && gain > -(1 << 10) && gain < (1 << 10)) {
+            return clampTo(c + int32_t(spread) * gain / 100, D::kTableMax);
+        }
+        return clampTo(c + spread * gain / 100, D::kTableMax);
     };
     return {saturate(out.r, e->saturationGain[1]), saturate(out.g, e->saturationGain[2]),
             saturate(out.b, e->saturationGain[3])};

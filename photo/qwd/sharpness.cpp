@@ -12,10 +12,6 @@ namespace photo::qwd {
 
 namespace {
 
-constexpr int32_t kFixKernel[5][5] = {
-    {2, 0, 16, 0, 2}, {0, 32, 0, 32, 0}, {16, 0, 128, 0, 16}, {0, 32, 0, 32, 0}, {2, 0, 16, 0, 2},
-};
-
 bool hasWindow(const E_PARAM* e)
 {
     return e->sharpLineHandle != nullptr && e->sharpLinePixels > 4;
@@ -125,7 +121,12 @@ int32_t sharpen(const B_PARAM* b, E_PARAM* e, const void* const* lines, void* ds
 
 int32_t aveY_fix(const int32_t* const* window)
 {
-    return weighted(window, kFixKernel, 0) / 328;
+    // The kernel's thirteen taps that are not 0, luminance only (every third int32).
+    const auto y = [window](int32_t row, int32_t column) { return int64_t{window[row][3 * column]}; };
+    const int64_t corners = y(0, 0) + y(0, 4) + y(4, 0) + y(4, 4);
+    const int64_t edges = y(0, 2) + y(4, 2) + y(2, 0) + y(2, 4);
+    const int64_t inner = y(1, 1) + y(1, 3) + y(3, 1) + y(3, 3);
+    return static_cast<int32_t>((2 * corners + 16 * edges + 32 * inner + 128 * y(2, 2)) / 328);
 }
 
 int32_t aveY_gauss(const int32_t* const* window, const int32_t (*kernel)[5], int32_t sum)
