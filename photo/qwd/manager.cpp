@@ -6,6 +6,7 @@
 #include <new>
 
 #include "photo/magnify/magnifiers.h"
+#include "photo/qwd/amounts.h"
 #include "photo/qwd/driver_setup.h"
 #include "photo/qwd/enhance.h"
 #include "photo/qwd/interface_checks.h"
@@ -100,7 +101,8 @@ int32_t CPMCalucReffPixl(tagCPhotoMan* m)
         }
     }
     if (m->enhance == 1 && m->user.noiseReduction != 0) {
-        const int32_t grow = m->noiseClass >= 3 ? 10 : (m->noiseClass == 2 ? 3 : 2);
+        const int32_t noiseClass = m->memoryColor.noiseClass;
+        const int32_t grow = noiseClass >= 3 ? 10 : (noiseClass == 2 ? 3 : 2);
         for (int32_t& v : m->margins) {
             v += grow;
         }
@@ -218,6 +220,9 @@ uint32_t CPMInit(tagCPhotoMan* m, uint32_t kind, _StrBitmapInfo* source, _StrBit
     m->samplingNeeded = samplingNeeded;
     *destination = delivered;
     *resolution = effectiveResolution;
+    // The noise filter's class decides the margins.
+    m->memoryColor = M_PARAM{};
+    CalcParaNoize(&m->bitmap, &m->process, &m->user, &m->statistics, &m->memoryColor);
     CPMCalucReffPixl(m);
     for (int i = 0; i < 4; ++i) {
         *margins[i] = m->margins[i];

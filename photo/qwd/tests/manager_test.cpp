@@ -378,3 +378,24 @@ TEST(QwdManager, WholeBitmapsNeedAToneOnlyManager)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QwdManager, NoiseClassesWidenTheMargins)
+{
+    struct Case {
+        int32_t side, grow;
+    };
+    // Camera images get noise reduction: class 1 below 500 pixels, 2 below 1000, else 3.
+    for (const Case& c : {Case{300, 2}, Case{700, 3}, Case{1200, 10}}) {
+        SCOPED_TRACE(c.side);
+        Fixture f(1, 0, settings(0, -1, 5, 1));
+        _StrBitmapInfo destination = bitmap(c.side, c.side);
+        const Fixture::Init i = f.init(0, bitmap(c.side, c.side), &destination);
+        EXPECT_EQ(i.result, 0u);
+        EXPECT_EQ((std::array{i.margins[0], i.margins[1], i.margins[2], i.margins[3]}),
+                  (std::array{c.grow, c.grow, c.grow, c.grow}));
+    }
+}
+
+}  // namespace
