@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+#include "photo_ref/photo_ref.h"
+
 namespace {
 
 using namespace photo::qwd;
@@ -245,6 +247,61 @@ TEST(QwdColourSpace, SrgbToAdobeRgbAgreesWithLcms)
     cmsCloseProfile(adobe);
     EXPECT_LE(worstLight, 2);
     RecordProperty("worst difference", worst);
+}
+
+TEST(QwdColourSpace, RowsEqualTheReference)
+{
+    std::mt19937 rng(1112);
+    const auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    for (int32_t image = 0; image < 100; ++image) {
+        const std::array<int32_t, 5> spaces = {1, 2, 3, 4, 153};
+        auto info = record(spaces[size_t(pick(0, 4))], spaces[size_t(pick(0, 4))], image % 2);
+        info->srcGamma = 1.8 + 0.1 * pick(0, 6);
+        info->dstGamma = 1.8 + 0.1 * pick(0, 6);
+        info->stepX = pick(1, 3);
+        info->stepY = pick(1, 3);
+        const bool wide = pick(0, 1) == 1;
+        info->pixelBytes = wide ? 4 : 3;
+        info->offR = wide ? 1 : 2, info->offG = wide ? 2 : 1, info->offB = wide ? 3 : 0;
+        for (int32_t i = 0; i < 9; ++i) {
+            info->mixMatrix[i / 3][i % 3] = (i % 4 == 0 ? 0.8 : 0.1) + 0.01 * pick(0, 10);
+            info->srcMatrix[i / 3][i % 3] = (i % 4 == 0 ? 0.7 : 0.15) + 0.01 * pick(0, 10);
+        }
+        ASSERT_EQ(photo_create_initColorSpace(info.get()), 0);
+        const int32_t width = pick(1, 257);
+        const int32_t keep = pick(0, 1);
+        B_PARAM b = row(width, pick(0, 5));
+        const int32_t index = pick(0, 66);
+        SCOPED_TRACE(testing::Message() << "row " << image << " spaces " << info->srcSpace << "," << info->dstSpace
+                                        << " width " << width << " steps " << info->stepX << "," << info->stepY);
+        std::vector<uint8_t> in(size_t(width * info->pixelBytes));
+        for (size_t i = 0; i < in.size(); ++i) {
+            // Pure black and white pixels now and then, for the keep flag.
+            in[i] = uint8_t(i / size_t(info->pixelBytes) % 7 == 0    ? 255
+                            : i / size_t(info->pixelBytes) % 11 == 0 ? 0
+                                                                     : rng());
+        }
+        std::vector<uint8_t> out = in;
+        ASSERT_EQ(photo_create_ConvertColorSpace(info.get(), &b, in.data(), out.data(), keep, index), 0);
+        const int32_t y = b.areaY + index;
+        for (int32_t p = 0; p < width; ++p) {
+            const size_t at = size_t(p * info->pixelBytes);
+            const std::array<int32_t, 3> rgb = {in[at + size_t(info->offR)], in[at + size_t(info->offG)],
+                                                in[at + size_t(info->offB)]};
+            std::array<int32_t, 3> expected = rgb;
+            const int32_t k = p / info->stepX;
+            const bool onLattice =
+                info->noConvert != 1 && y % info->stepY == 0 && p % info->stepX == 0 && k < b.areaWidth / info->stepX;
+            const bool pure = (rgb == std::array{255, 255, 255}) || (rgb == std::array{0, 0, 0});
+            if (onLattice && !(keep != 0 && pure)) {
+                expected = photo_ref::colourConverted(*info, rgb, k, y);
+            }
+            ASSERT_EQ((std::array<int32_t, 3>{out[at + size_t(info->offR)], out[at + size_t(info->offG)],
+                                              out[at + size_t(info->offB)]}),
+                      expected)
+                << p;
+        }
+    }
 }
 
 }  // namespace

@@ -256,4 +256,36 @@ TEST(QwdEffects, EachGeneratorStartsAtTheSeed)
     EXPECT_EQ(_myAbs(INT32_MIN), INT32_MIN);
 }
 
+TEST(QwdTexture, LinesEqualTheReference)
+{
+    std::mt19937 rng(1123);
+    for (int32_t image = 0; image < 100; ++image) {
+        const int16_t sizeKind = int16_t(image % 2);
+        Texture x(sizeKind, int16_t(20 * (image % 3 + 1)));
+        for (uint8_t& v : x.samples) {
+            v = uint8_t(rng());
+        }
+        ASSERT_EQ(photo_special_filter_texture_Entry(&x.t, 0), 0);
+        const int32_t width = std::uniform_int_distribution<int32_t>(1, 257)(rng);
+        const FILTER_POS pos{std::uniform_int_distribution<int32_t>(-300, 600)(rng),
+                             std::uniform_int_distribution<int32_t>(-300, 600)(rng), width, 1};
+        SCOPED_TRACE(testing::Message() << "line " << image << " at " << pos.x << "," << pos.y << " width " << width);
+        std::vector<uint8_t> in(size_t(3 * width));
+        for (uint8_t& v : in) {
+            v = uint8_t(rng());
+        }
+        std::vector<uint8_t> out = image % 4 == 0 ? in : std::vector<uint8_t>(in.size());
+        const uint8_t* lines[1] = {image % 4 == 0 ? out.data() : in.data()};
+        ASSERT_EQ(photo_special_filter_texture(&pos, lines, out.data(), &x.t), 0);
+        for (int32_t i = 0; i < width; ++i) {
+            const auto expected = photo_ref::textured(
+                x.samples.data(), x.t.periodX, x.t.periodY, x.t.contrastTable, x.t.texOffset, pos.x + i, pos.y,
+                {in[size_t(3 * i)], in[size_t(3 * i + 1)], in[size_t(3 * i + 2)]});
+            ASSERT_EQ((std::array<int32_t, 3>{out[size_t(3 * i)], out[size_t(3 * i + 1)], out[size_t(3 * i + 2)]}),
+                      expected)
+                << i;
+        }
+    }
+}
+
 }  // namespace

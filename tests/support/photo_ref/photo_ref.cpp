@@ -197,4 +197,38 @@ std::array<int32_t, 3> softFocused(const Picture<int32_t>& picture, const int16_
     return out;
 }
 
+std::array<int32_t, 3> textured(const uint8_t* samples, int32_t periodX, int32_t periodY, const uint8_t* contrast,
+                                int32_t offset, int32_t x, int32_t y, std::array<int32_t, 3> rgb)
+{
+    const int32_t column = ((x % periodX) + periodX) % periodX;
+    const int32_t line = ((y % periodY) + periodY) % periodY;
+    const int32_t t = samples[line * periodX + column];
+    const int32_t difference = contrast[t] - offset;
+    // An arithmetic halving: -33 gives -17.
+    const int32_t d = difference >= 0 ? difference / 2 : -((-difference + 1) / 2);
+    for (int32_t& c : rgb) {
+        c = clip(c + d, 255);
+    }
+    return rgb;
+}
+
+std::array<int32_t, 3> colourConverted(const tagColorSpaceInfo& info, std::array<int32_t, 3> rgb, int32_t k, int32_t y)
+{
+    static const int32_t dither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    std::array<int32_t, 3> out{};
+    for (int c = 0; c < 3; ++c) {
+        const int32_t* row = info.matrix + 3 * c;
+        if (info.gammaMode == 0) {
+            const int64_t sum = int64_t{row[0]} * rgb[0] + int64_t{row[1]} * rgb[1] + int64_t{row[2]} * rgb[2];
+            out[size_t(c)] = clip((sum + 8192) >> 14, 255);
+        } else {
+            const int64_t sum = int64_t{row[0]} * info.inTable[rgb[0]] + int64_t{row[1]} * info.inTable[rgb[1]] +
+                                int64_t{row[2]} * info.inTable[rgb[2]];
+            const int32_t linear = clip((sum + 524288) >> 20, 1020);
+            out[size_t(c)] = clip((info.outTable[linear] + dither[y & 3][k & 3]) >> 4, 255);
+        }
+    }
+    return out;
+}
+
 }  // namespace photo_ref

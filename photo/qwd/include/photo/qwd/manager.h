@@ -53,7 +53,7 @@ struct tagCPhotoMan {
     S_PARAM statistics{};
     std::unique_ptr<H_PARAM> sampling;  // while sampling
     B_PARAM bitmap{};
-    M_PARAM memoryColor{};  // its noise class is set at PhotoInit
+    M_PARAM memoryColor{};                      // its noise class is set at PhotoInit
     photo::qwd::EnhancementRecord enhancement;  // built with the chain
     int32_t (*sampler)(B_PARAM*, P_PARAM*, H_PARAM*, const uint8_t*, int32_t) = nullptr;
     int32_t (*statisticsCalculator)(B_PARAM*, P_PARAM*, H_PARAM*, S_PARAM*) = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "photo/qwd/colour_space.h"
 #include "photo/qwd/enhance_records.h"
 
 namespace photo_ref {
@@ -39,5 +40,14 @@ std::vector<int32_t> sharpenedRow(const E_PARAM& e, const Picture<int32_t>& pict
 // weights and their normaliser: the blur where it is brighter, else the pixel.
 std::array<int32_t, 3> softFocused(const Picture<int32_t>& picture, const int16_t* weights, uint32_t norm, int32_t x,
                                    int32_t y);
+
+// Pixel (r, g, b) at image column x and line y under a texture of
+// periodX x periodY samples, its contrast table and offset.
+std::array<int32_t, 3> textured(const uint8_t* samples, int32_t periodX, int32_t periodY, const uint8_t* contrast,
+                                int32_t offset, int32_t x, int32_t y, std::array<int32_t, 3> rgb);
+
+// One pixel through a colour-space conversion of the given gamma mode, with
+// its lattice index k on line y.
+std::array<int32_t, 3> colourConverted(const tagColorSpaceInfo& info, std::array<int32_t, 3> rgb, int32_t k, int32_t y);
 
 }  // namespace photo_ref
