@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -367,6 +368,22 @@ TEST(QwdEnhance, DisplayRecordHoldsHistogramsAndCurves)
 
     E_PARAM empty{};
     EXPECT_EQ(photo_create_dispEnhInfo(&x.b, h.get(), &empty, d.get()), kEnhanceBadRecord);
+}
+
+TEST(QwdEnhance, WideDisplayCurvesReadTheLuminanceTableAsTenBits)
+{
+    Enhancement x(8, 0, 16);
+    x.m.brightnessShift = 20;
+    ASSERT_EQ(x.build(), 0);
+    auto h = std::make_unique<H_PARAM>();
+    auto d = std::make_unique<D_PARAM>();
+    ASSERT_EQ(photo_create_dispEnhInfo(&x.b, h.get(), &x.e, d.get()), 0);
+    for (int32_t i : {0, 64, 200, 255}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(d->baseCurve[0][i], x.e.baseLut.lut[0][i] >> 2);
+        EXPECT_EQ(d->baseCurve[1][i], x.e.baseLut.lut[1][i * 256] >> 8);
+    }
+    EXPECT_GT(d->baseCurve[0][64], 64);
 }
 
 }  // namespace
