@@ -3,7 +3,6 @@
 // sharpness and soft focus beside their per-pixel references, and the
 // colour-space converter beside lcms2 doing the same conversion.
 #include <benchmark/benchmark.h>
-#include <lcms2.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +14,7 @@
 #include "photo/qwd/enhance.h"
 #include "photo/qwd/sharpness.h"
 #include "photo/qwd/tone_tables.h"
+#include "photo_ref/lcms_profiles.h"
 #include "photo_ref/photo_ref.h"
 
 namespace {
@@ -197,20 +197,10 @@ void BM_colour_space_srgb_to_adobe(benchmark::State& state)
 }
 BENCHMARK(BM_colour_space_srgb_to_adobe)->Unit(benchmark::kMillisecond);
 
-cmsHPROFILE rgbProfile(cmsCIExyYTRIPLE primaries)
-{
-    cmsCIExyY white{0.3127, 0.3290, 1.0};
-    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-    cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(gamma);
-    return p;
-}
-
 void BM_lcms2_srgb_to_adobe(benchmark::State& state)
 {
-    cmsHPROFILE srgb = rgbProfile({{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}});
-    cmsHPROFILE adobe = rgbProfile({{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}});
+    cmsHPROFILE srgb = photo_ref::srgbProfile();
+    cmsHPROFILE adobe = photo_ref::adobeRgbProfile();
     cmsHTRANSFORM transform =
         cmsCreateTransform(srgb, TYPE_RGB_8, adobe, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
     const std::vector<uint8_t> in = noise(size_t{3} * kConvertPixels);

@@ -3,13 +3,13 @@
 #include "photo/qwd/colour_space.h"
 
 #include <gtest/gtest.h>
-#include <lcms2.h>
 
 #include <array>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "photo_ref/lcms_profiles.h"
 #include "photo_ref/photo_ref.h"
 
 namespace {
@@ -202,21 +202,10 @@ TEST(QwdColourSpace, PresetsAndComputedMatrices)
     EXPECT_EQ(reverse[0][1], 0);
 }
 
-// An RGB profile of D65 white, the given primaries and a pure 2.2 gamma.
-cmsHPROFILE profile(cmsCIExyYTRIPLE primaries)
-{
-    cmsCIExyY white{0.3127, 0.3290, 1.0};
-    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-    cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(gamma);
-    return p;
-}
-
 TEST(QwdColourSpace, SrgbToAdobeRgbAgreesWithLcms)
 {
-    cmsHPROFILE srgb = profile({{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}});
-    cmsHPROFILE adobe = profile({{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}});
+    cmsHPROFILE srgb = photo_ref::srgbProfile();
+    cmsHPROFILE adobe = photo_ref::adobeRgbProfile();
     cmsHTRANSFORM transform = cmsCreateTransform(srgb, TYPE_RGB_8, adobe, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
                                                  cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
     ASSERT_NE(transform, nullptr);
