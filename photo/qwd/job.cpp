@@ -5,6 +5,7 @@
 #include <array>
 #include <new>
 
+#include "photo/qwd/driver_setup.h"
 #include "photo/qwd/interface_checks.h"
 #include "photo/qwd/sampling.h"
 
@@ -177,10 +178,7 @@ uint32_t makeJob(int32_t enhance, int32_t resolutionConversion, _QwdInfo* settin
         job->settings.effect = -1;
     }
     CopyQwdInfoToUparam(job->settings, job->user);
-    job->bitmap.colorSpace = 1;
-    job->bitmap.bitsPerChannel = 8;
-    // The renewal against the job's resources comes with the tone tables.
-    photo_create_preSetDefForSRGB(&job->process);
+    photo_driver_initBparaPpara(printerInfo, &job->bitmap, &job->process, &job->user, &job->resource);
     const LuminanceTables* luminance = nullptr;
     if (job->tables.CPJGetYRGBTbl(&luminance) != kOk) {
         return kNoMemory;

@@ -14,7 +14,12 @@ namespace photo::qwd {
 
 void* Mem_Alloc(size_t size, int32_t clear)
 {
-    return clear == 1 ? std::calloc(1, size) : std::malloc(size);
+    // Through the allocation functions, so that a test can fail them.
+    void* block = ::operator new(size, std::nothrow);
+    if (block != nullptr && clear == 1) {
+        std::memset(block, 0, size);
+    }
+    return block;
 }
 
 void* Mem_Lock(void* handle)
@@ -29,7 +34,7 @@ int32_t Mem_Unlock(void*)
 
 int32_t Mem_Free(void* handle)
 {
-    std::free(handle);
+    ::operator delete(handle);
     return 0;
 }
 

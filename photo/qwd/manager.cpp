@@ -2,9 +2,13 @@
 #include "photo/qwd/manager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "photo/magnify/magnifiers.h"
+#include "photo/qwd/amounts.h"
+#include "photo/qwd/driver_setup.h"
+#include "photo/qwd/enhance.h"
 #include "photo/qwd/interface_checks.h"
 #include "photo/qwd/sampling.h"
 #include "photo/qwd/statistics.h"
@@ -27,6 +31,14 @@ uint32_t buildChain(tagCPhotoMan* m)
     context.blueOffset = m->blueOffset;
     if (const uint32_t r = m->job->tables.CPJGetYRGBTbl(&context.luminance); r != kOk) {
         return r;
+    }
+    if (m->enhance == 1 || m->user.sharpness != 0 || m->user.noiseReduction != 0) {
+        photo_create_deleteEnhance(&m->enhancement.e);
+        const int32_t r = photo_driver_initEnhance(&m->bitmap, &m->user, &m->statistics, &m->process, &m->memoryColor,
+                                                   &m->enhancement.e, &m->job->resource);
+        if (r != 0) {
+            return r == kEnhanceNoMemory ? kNoMemory : kUnusableStatistics;
+        }
     }
     ChainSettings s;
     s.enhance = m->enhance == 1;
@@ -89,7 +101,8 @@ int32_t CPMCalucReffPixl(tagCPhotoMan* m)
         }
     }
     if (m->enhance == 1 && m->user.noiseReduction != 0) {
-        const int32_t grow = m->noiseClass >= 3 ? 10 : (m->noiseClass == 2 ? 3 : 2);
+        const int32_t noiseClass = m->memoryColor.noiseClass;
+        const int32_t grow = noiseClass >= 3 ? 10 : (noiseClass == 2 ? 3 : 2);
         for (int32_t& v : m->margins) {
             v += grow;
         }
@@ -207,6 +220,9 @@ uint32_t CPMInit(tagCPhotoMan* m, uint32_t kind, _StrBitmapInfo* source, _StrBit
     m->samplingNeeded = samplingNeeded;
     *destination = delivered;
     *resolution = effectiveResolution;
+    // The noise filter's class decides the margins.
+    m->memoryColor = M_PARAM{};
+    CalcParaNoize(&m->bitmap, &m->process, &m->user, &m->statistics, &m->memoryColor);
     CPMCalucReffPixl(m);
     for (int i = 0; i < 4; ++i) {
         *margins[i] = m->margins[i];
@@ -471,4 +487,74 @@ extern "C" uint32_t PhotoSrcRelease(tagCPhotoMan* manager, int32_t x0, int32_t y
         return r;
     }
     return manager->source->CSUSrcRelease(x0, y0, x1, y1);
+}
+
+namespace photo::qwd {
+
+uint32_t CDSDoEnhance(tagCPhotoMan* m, const _StrBitmapInfo& source, const uint8_t* sourceData,
+                      const _StrBitmapInfo& destination, uint8_t* destinationData)
+{
+    const _StrBitmapInfo& image = m->middleInfo;
+    B_PARAM work = m->bitmap;
+    work.areaWidth = work.imageWidth = image.width;
+    work.areaHeight = work.imageHeight = image.height;
+    E_PARAM& e = m->enhancement.e;
+    const bool enhance = m->enhance == 1 && e.baseLut.lut[1] != nullptr;
+    int32_t pixelBytes = m->sourceInfo.bitsPerPixel / 8;
+    if (enhance) {
+        SetPixelFormat(&work, &e);
+        pixelBytes = e.pixelBytes;
+    }
+    const int64_t lineBytes = int64_t{image.width} * pixelBytes;
+    const auto fits = [&](const _StrBitmapInfo& info) {
+        return info.width >= image.width && info.height >= image.height && info.rowBytes >= lineBytes;
+    };
+    if (pixelBytes < 1 || !fits(source) || !fits(destination)) {
+        if (enhance) {
+            work.pixelFormat = 0;
+            SetPixelFormat(&work, &e);
+        }
+        return kBadValue;
+    }
+    work.rowBytes = static_cast<int32_t>(lineBytes);
+    // Rows run bottom-up as the chain's own descriptors say.
+    const auto rowOf = [&](auto* data, const _StrBitmapInfo& info, bool bottomUp, int32_t row) {
+        return data + int64_t{info.rowBytes} * (bottomUp ? image.height - 1 - row : row);
+    };
+    const bool sourceUp = (m->sourceInfo.format & QWD_BOTTOM_UP) != 0;
+    const bool destinationUp = (image.format & QWD_BOTTOM_UP) != 0;
+    for (int32_t row = 0; row < image.height; ++row) {
+        const uint8_t* from = rowOf(sourceData, source, sourceUp, row);
+        uint8_t* to = rowOf(destinationData, destination, destinationUp, row);
+        if (enhance) {
+            photo_create_enhance(&work, &m->process, &e, from, to);
+        } else {
+            std::memmove(to, from, size_t(lineBytes));
+        }
+    }
+    if (enhance) {
+        work.pixelFormat = 0;
+        SetPixelFormat(&work, &e);
+    }
+    return kOk;
+}
+
+}  // namespace photo::qwd
+
+extern "C" uint32_t PhotoDoEnhance(tagCPhotoMan* manager, _StrBitmapInfo* source, uint8_t* sourceData,
+                                   _StrBitmapInfo* destination, uint8_t* destinationData)
+{
+    if (manager == nullptr) {
+        return kNullHandle;
+    }
+    if (source == nullptr || sourceData == nullptr || destination == nullptr || destinationData == nullptr) {
+        return kNullPointer;
+    }
+    if (manager->toneOnly != 1) {
+        return kNotToneOnly;
+    }
+    if (const uint32_t r = bandCallState(manager); r != kOk) {
+        return r;
+    }
+    return CDSDoEnhance(manager, *source, sourceData, *destination, destinationData);
 }

@@ -7,9 +7,12 @@
 #include <new>
 #include <vector>
 
+#include "photo/qwd/driver_setup.h"
+#include "photo/qwd/effects.h"
 #include "photo/qwd/job.h"
 #include "photo/qwd/manager.h"
 #include "photo/qwd/pipeline.h"
+#include "photo/qwd/tone_tables.h"
 
 namespace {
 
@@ -175,6 +178,80 @@ TEST(QwdAllocationFailures, AddingAndReleasingBandsAllocatesNothingOnceAPoolExis
     gFailAt = -1;
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(unit->bandCount(), 0);
+}
+
+TEST(QwdAllocationFailures, EveryFailingTableOrBlockLeavesNothingBehind)
+{
+    // Twenty tables, then the noise block and the sharpness block.
+    for (int32_t bits : {8, 16}) {
+        SCOPED_TRACE(bits);
+        bool done = false;
+        for (long n = 1; !done; ++n) {
+            SCOPED_TRACE(n);
+            B_PARAM b{};
+            b.colorSpace = 0;
+            b.bitsPerChannel = bits;
+            b.imageWidth = 40;
+            P_PARAM p{};
+            M_PARAM m{};
+            m.noiseClass = 3;
+            m.sharpAmount = 2;
+            m.skyShift[1] = 4;
+            E_PARAM e{};
+            gCount = 0;
+            gFailAt = n;
+            const int32_t result = photo::qwd::photo_create_initEnhance(&b, &p, &m, &e);
+            const bool failed = gCount >= n;
+            gFailAt = -1;
+            if (failed) {
+                EXPECT_EQ(result, photo::qwd::kEnhanceNoMemory);
+                EXPECT_EQ(e.baseLut.handle[0], nullptr);
+                EXPECT_EQ(e.redLut.handle[3], nullptr);
+                EXPECT_EQ(e.noiseLineHandle, nullptr);
+                EXPECT_EQ(e.sharpLines[0], nullptr);
+            } else {
+                ASSERT_EQ(result, 0);
+                EXPECT_EQ(n, 23);
+                done = true;
+            }
+            photo::qwd::photo_create_deleteEnhance(&e);
+        }
+    }
+}
+
+TEST(QwdAllocationFailures, AnImageWhoseTablesFailReportsIt)
+{
+    B_PARAM b{};
+    P_PARAM p{};
+    RES_PARAM res{};
+    U_PARAM u{};
+    photo::qwd::photo_driver_initBparaPpara(nullptr, &b, &p, &u, &res);
+    b.imageWidth = b.areaWidth = 64;
+    b.imageHeight = b.areaHeight = 64;
+    S_PARAM s{};
+    M_PARAM m{};
+    E_PARAM e{};
+    gCount = 0;
+    gFailAt = 7;
+    EXPECT_EQ(photo::qwd::photo_driver_initEnhance(&b, &u, &s, &p, &m, &e, &res), photo::qwd::kEnhanceNoMemory);
+    gFailAt = -1;
+    EXPECT_EQ(e.baseLut.handle[0], nullptr);
+    EXPECT_EQ(b.imageWidth, 64);
+}
+
+TEST(QwdAllocationFailures, SoftFocusBuffersAreReleasedByExit)
+{
+    for (long n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        SOFT_PARAM soft{};
+        gCount = 0;
+        gFailAt = n;
+        EXPECT_EQ(photo::qwd::photo_special_filter_SoftFocus_Entry(&soft, 1, 64), 1);
+        gFailAt = -1;
+        EXPECT_EQ(photo::qwd::photo_special_filter_SoftFocus_Exit(&soft), 0);
+        EXPECT_EQ(soft.colSumR, nullptr);
+        EXPECT_EQ(soft.colSumHandle[0], nullptr);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "photo/qwd/interface_checks.h"
 #include "photo/qwd/preview.h"
+#include "photo_ref/photo_ref.h"
 #include "qwd_test_units.h"
 
 namespace {
@@ -304,6 +305,97 @@ TEST(QwdManager, PreviewCallsCreateNothingYet)
     EXPECT_EQ(UIJudgeQwd(nullptr, &q, &changed), 11u);
     EXPECT_EQ(UIProcQwd(nullptr, &q, &bitmap, data, nullptr), 11u);
     EXPECT_EQ(UIDelete(nullptr), 11u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QwdManager, ToneOnlyManagersCorrectAWholeBitmap)
+{
+    struct Case {
+        const char* name;
+        int32_t sourceFormat, destinationFormat;
+    };
+    for (const Case& c : {Case{"top-down", QWD_FORMAT_RGB, QWD_FORMAT_RGB},
+                          Case{"bottom-up destination", QWD_FORMAT_RGB, QWD_FORMAT_RGB | QWD_BOTTOM_UP},
+                          Case{"bottom-up XRGB", QWD_FORMAT_XRGB | QWD_BOTTOM_UP, QWD_FORMAT_XRGB}}) {
+        SCOPED_TRACE(c.name);
+        const int32_t w = 17, h = 9;
+        const int32_t bytes = (c.sourceFormat & 0xFF) == QWD_FORMAT_XRGB ? 4 : 3;
+        Fixture f(1, 1, settings(0, -1));
+        _StrBitmapInfo source{w, h, 8 * bytes, c.sourceFormat, bytes * w + 5, {0, 0, 0}};
+        _StrBitmapInfo destination{w, h, 8 * bytes, c.destinationFormat, bytes * w + 3, {0, 0, 0}};
+        ASSERT_EQ(f.init(0, source, &destination).result, 0x10000u);
+        std::vector<uint8_t> in(size_t(source.rowBytes * h)), out(size_t(destination.rowBytes * h), 0xEE);
+        for (size_t i = 0; i < in.size(); ++i) {
+            in[i] = uint8_t(i * 37 % 251);
+        }
+        EXPECT_EQ(PhotoDoEnhance(f.manager, &source, in.data(), &destination, out.data()), 19u);
+        S_PARAM stats = statistics(200);
+        stats.minLevel[0] = 30;
+        stats.maxLevel[0] = 220;
+        stats.deviation = 30;
+        ASSERT_EQ(PhotoSetSampNOI(f.manager, &stats), 0u);
+        ASSERT_EQ(PhotoDoEnhance(f.manager, &source, in.data(), &destination, out.data()), 0u);
+        const E_PARAM& e = f.manager->enhancement.e;
+        EXPECT_EQ(e.pixelBytes, 3);  // set back to RGB lines
+        const bool sourceUp = (c.sourceFormat & QWD_BOTTOM_UP) != 0;
+        const bool destinationUp = (c.destinationFormat & QWD_BOTTOM_UP) != 0;
+        const int32_t r = bytes == 4 ? 1 : 0;
+        size_t changed = 0;
+        for (int32_t row = 0; row < h; ++row) {
+            const uint8_t* from = in.data() + source.rowBytes * (sourceUp ? h - 1 - row : row);
+            const uint8_t* to = out.data() + destination.rowBytes * (destinationUp ? h - 1 - row : row);
+            for (int32_t x = 0; x < w; ++x) {
+                const uint8_t* p = from + x * bytes + r;
+                const auto expected = photo_ref::enhanced8(e, false, p[0], p[1], p[2], row + 1, int64_t{x} * bytes);
+                const uint8_t* q = to + x * bytes + r;
+                ASSERT_EQ((std::array<int32_t, 3>{q[0], q[1], q[2]}), expected) << row << " " << x;
+                changed += q[0] != p[0] ? 1 : 0;
+                if (bytes == 4) {
+                    EXPECT_EQ(to[x * bytes], 0xEE);
+                }
+            }
+        }
+        EXPECT_GT(changed, 0u);
+        _StrBitmapInfo narrow = source;
+        narrow.rowBytes = bytes * w - 1;
+        EXPECT_EQ(PhotoDoEnhance(f.manager, &narrow, in.data(), &destination, out.data()), 11u);
+        EXPECT_EQ(PhotoDoEnhance(f.manager, &source, nullptr, &destination, out.data()), 13u);
+        EXPECT_EQ(PhotoDoEnhance(nullptr, &source, in.data(), &destination, out.data()), 12u);
+    }
+}
+
+TEST(QwdManager, WholeBitmapsNeedAToneOnlyManager)
+{
+    Fixture f(1, 1, settings(0, 1));
+    _StrBitmapInfo destination = bitmap(10, 10);
+    ASSERT_EQ(f.init(0, bitmap(10, 10), &destination).result, 0u);
+    _StrBitmapInfo source = bitmap(10, 10);
+    std::vector<uint8_t> data(300);
+    EXPECT_EQ(PhotoDoEnhance(f.manager, &source, data.data(), &destination, data.data()), 23u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QwdManager, NoiseClassesWidenTheMargins)
+{
+    struct Case {
+        int32_t side, grow;
+    };
+    // Camera images get noise reduction: class 1 below 500 pixels, 2 below 1000, else 3.
+    for (const Case& c : {Case{300, 2}, Case{700, 3}, Case{1200, 10}}) {
+        SCOPED_TRACE(c.side);
+        Fixture f(1, 0, settings(0, -1, 5, 1));
+        _StrBitmapInfo destination = bitmap(c.side, c.side);
+        const Fixture::Init i = f.init(0, bitmap(c.side, c.side), &destination);
+        EXPECT_EQ(i.result, 0u);
+        EXPECT_EQ((std::array{i.margins[0], i.margins[1], i.margins[2], i.margins[3]}),
+                  (std::array{c.grow, c.grow, c.grow, c.grow}));
+    }
 }
 
 }  // namespace

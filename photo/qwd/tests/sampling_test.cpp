@@ -70,7 +70,7 @@ TEST(QwdSampling, DefaultsOfBothColourSpaces)
     EXPECT_EQ(p.word79, -7);
     EXPECT_EQ(p.word83, -7);
     EXPECT_EQ(p.monoFlag, 0);
-    EXPECT_EQ(p.word99[7], 0);
+    EXPECT_EQ(p.enhancePreset[7], 0);
 
     photo_create_preSetDefForSRGB(&p);
     EXPECT_EQ(p.grayHue[1], 307);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "photo/qwd/enhance_records.h"
 #include "photo/qwd/job_resources.h"
 #include "qwdaccess/qwd_records.h"
 
@@ -115,7 +116,7 @@ struct P_PARAM {
     int32_t castHue[2];
     int32_t backlightTarget;
     int32_t backlightGain;
-    int32_t word99[8];
+    int32_t enhancePreset[8];
     int32_t monoFlag;
 };
 static_assert(sizeof(P_PARAM) == 108 * 4 && offsetof(P_PARAM, sampDivisor) == 31 * 4 &&
@@ -136,6 +137,10 @@ struct tagCPhotoJob {
     U_PARAM user{};
     B_PARAM bitmap{};
     P_PARAM process{};
+    RES_PARAM resource{};
+    // Per job, so that one job's output does not depend on another's.
+    uint32_t randomState = 1;       // MyRand's
+    int32_t enhance16to8Lines = 0;  // photo_create_enhance16to8's rounding row
     photo::qwd::JobTables tables;
     photo::qwd::Textures textures;
 };

@@ -7,6 +7,7 @@
 
 #include "photo/qwd/job.h"
 #include "photo/qwd/pipeline.h"
+#include "photo/qwd/tone_tables.h"
 
 extern "C" {
 
@@ -27,6 +28,11 @@ uint32_t PhotoSrcRelease(tagCPhotoMan* manager, int32_t x0, int32_t y0, int32_t 
 // Samples one band for the manager's own statistics; band and data may be
 // null to only finish. last 1 computes the statistics and builds the chain.
 uint32_t PhotoDoSamp(tagCPhotoMan* manager, int32_t x, int32_t y, _StrBitmapInfo* band, uint8_t* data, int32_t last);
+// Corrects a whole bitmap of the image's size in one call, for managers whose
+// PhotoInit answered QWD_TONE_ONLY (else 23); 11 for descriptors smaller than
+// the image or rows too short for their width.
+uint32_t PhotoDoEnhance(tagCPhotoMan* manager, _StrBitmapInfo* source, uint8_t* sourceData, _StrBitmapInfo* destination,
+                        uint8_t* destinationData);
 }
 
 struct tagCPhotoMan {
@@ -47,9 +53,10 @@ struct tagCPhotoMan {
     S_PARAM statistics{};
     std::unique_ptr<H_PARAM> sampling;  // while sampling
     B_PARAM bitmap{};
+    M_PARAM memoryColor{};                      // its noise class is set at PhotoInit
+    photo::qwd::EnhancementRecord enhancement;  // built with the chain
     int32_t (*sampler)(B_PARAM*, P_PARAM*, H_PARAM*, const uint8_t*, int32_t) = nullptr;
     int32_t (*statisticsCalculator)(B_PARAM*, P_PARAM*, H_PARAM*, S_PARAM*) = nullptr;
-    int32_t noiseClass = 0;  // the noise filter's class
     int32_t mode = 0, effect = -1, effectLevel = 0;
     int32_t limit = 0;
     int32_t toneOnly = 0;
@@ -71,6 +78,10 @@ uint32_t CPMSetSamp(tagCPhotoMan* m, const S_PARAM& statistics);
 uint32_t CPMGetSamp(tagCPhotoMan* m, S_PARAM* statistics);
 uint32_t CPMDoSamp(tagCPhotoMan* m, int32_t x, int32_t y, const _StrBitmapInfo* band, const uint8_t* data,
                    int32_t last);
+// PhotoDoEnhance's work on checked arguments: 0, or 11 for descriptors that
+// do not hold the image.
+uint32_t CDSDoEnhance(tagCPhotoMan* m, const _StrBitmapInfo& source, const uint8_t* sourceData,
+                      const _StrBitmapInfo& destination, uint8_t* destinationData);
 // 0 when band calls may go on, else 10 or 19.
 uint32_t bandCallState(const tagCPhotoMan* m);
 
