@@ -7,9 +7,20 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/base/utf8_text.h"
-
 namespace filter::params {
+
+size_t utf8Prefix(std::string_view text, size_t limit)
+{
+    if (text.size() <= limit) {
+        return text.size();
+    }
+    // Back off to the lead byte when the cut falls inside a sequence.
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return end;
+}
 
 void copyField(char* dst, size_t size, const char* text)
 {
@@ -21,7 +32,7 @@ void copyField(char* dst, size_t size, const char* text)
         return;
     }
     const std::string_view view(text, strnlen(text, size));
-    const size_t n = platform::base::utf8CutLength(view, size - 1);
+    const size_t n = utf8Prefix(view, size - 1);
     std::memmove(dst, text, n);
     dst[n] = '\0';
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "filter/params/bounded.h"
-#include "platform/base/utf8_text.h"
 
 namespace filter::params {
 
@@ -27,7 +26,7 @@ std::string formatLogLine(std::string_view prefix, std::string_view text)
     line.reserve(prefix.size() + text.size() + 3);
     appendClean(line, prefix);
     line += ": ";
-    appendClean(line, text.substr(0, platform::base::utf8CutLength(text, kLogTextBytes - 1)));
+    appendClean(line, text.substr(0, utf8Prefix(text, kLogTextBytes - 1)));
     line += '\n';
     return line;
 }

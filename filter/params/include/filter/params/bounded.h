@@ -15,6 +15,10 @@ namespace filter::params {
 // terminated when size > 0. A null text gives an empty field.
 void copyField(char* dst, size_t size, const char* text);
 
+// Length of the longest prefix of text no longer than limit bytes that does
+// not end inside a UTF-8 sequence.
+size_t utf8Prefix(std::string_view text, size_t limit);
+
 template <size_t N>
 void copyField(char (&dst)[N], const char* text)
 {
