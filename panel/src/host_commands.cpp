@@ -251,6 +251,11 @@ _LaunchParam monitorLaunchRecord(int32_t printerID, const char* queue, const cha
     return record;
 }
 
+int32_t PrinterCommandLink::refreshStatus()
+{
+    return rcpGetPrinterStatus(&env_, &status_, queue_, ioType_);
+}
+
 int32_t PrinterCommandLink::sendCommand(std::span<const uint8_t> bytes)
 {
     return sendCommandToPrinterForModuleType(&status_, queue_, kUnusedKind, reinterpret_cast<const char*>(bytes.data()),

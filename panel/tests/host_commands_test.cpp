@@ -278,6 +278,7 @@ TEST(HostCommandsTest, TonerTypeMenusOfModels40And167)
 }
 
 struct RecordingLink : panel::PanelLink {
+    int32_t refreshStatus() override { return 0; }
     int32_t sendCommand(std::span<const uint8_t> bytes) override
     {
         sent.emplace_back(bytes.begin(), bytes.end());
@@ -314,7 +315,7 @@ TEST(HostCommandsTest, TheMonitorStartsWithThePanelsLaunchRecord)
     events_test::installStubApp(root.path(panel::kMonitorApplication), "Statora3", "Ezaw");
     _TabrixEnvironment env{};
     _ZRKStatus status{};
-    panel::PrinterCommandLink link(env, status, "Office");
+    panel::PrinterCommandLink link(env, status, "Office", 4);
 
     const _LaunchParam record = panel::monitorLaunchRecord(181, "Office", "laser.local", 4);
     EXPECT_EQ(record.Mode, 0);
@@ -338,7 +339,7 @@ TEST(HostCommandsTest, AMissingMonitorIsAFailedStart)
     test_support::TempRoot root;
     _TabrixEnvironment env{};
     _ZRKStatus status{};
-    panel::PrinterCommandLink link(env, status, "Office");
+    panel::PrinterCommandLink link(env, status, "Office", 4);
     EXPECT_NE(link.launchMonitor(panel::monitorLaunchRecord(181, "Office", "", 1)), 0);
 }
 

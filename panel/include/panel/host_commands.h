@@ -13,6 +13,7 @@
 #include "common/launch_params.h"
 #include "common/zrk_status.h"
 #include "modeltables/capability_record.h"
+#include "panel/printer_reads.h"
 
 namespace panel {
 
@@ -101,6 +102,8 @@ inline constexpr const char* kMonitorApplication = "/Library/Printers/VORNA/Zava
 class PanelLink {
 public:
     virtual ~PanelLink() = default;
+    // Refreshes the printer's status record (rcpGetPrinterStatus).
+    virtual int32_t refreshStatus() = 0;
     // Job-language or HB02 bytes through sendCommandToPrinterForModuleType.
     virtual int32_t sendCommand(std::span<const uint8_t> bytes) = 0;
     // HB01/HBS commands: before OS 10.6 entry by entry, else the whole list.
@@ -114,9 +117,10 @@ public:
 // record, status record and queue name must outlive the link.
 class PrinterCommandLink : public PanelLink {
 public:
-    PrinterCommandLink(_TabrixEnvironment& env, _ZRKStatus& status, const char* queue)
-        : env_(env), status_(status), queue_(queue)
+    PrinterCommandLink(_TabrixEnvironment& env, _ZRKStatus& status, const char* queue, int16_t ioType)
+        : env_(env), status_(status), queue_(queue), ioType_(ioType)
     {}
+    int32_t refreshStatus() override;
     int32_t sendCommand(std::span<const uint8_t> bytes) override;
     int32_t sendHostCommands(const CommandList& list) override;
     int32_t launchMonitor(const _LaunchParam& record) override;
@@ -125,6 +129,7 @@ private:
     _TabrixEnvironment& env_;
     _ZRKStatus& status_;
     const char* queue_;
+    int16_t ioType_;
 };
 
 // Sends a host-based command over the link: the HB02 buffer's result, the
