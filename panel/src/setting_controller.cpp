@@ -741,6 +741,11 @@ void SettingController::windowShouldClose(ui::Window&)
     doCancel();
 }
 
+void SettingController::windowModifiersChanged(ui::Window&, ui::Modifiers held)
+{
+    iSettingWindow.flagsChanged(held);
+}
+
 void SettingController::buttonPressed(ui::Button& sender, ui::Modifiers)
 {
     if (worker_.isBusy()) {

@@ -266,8 +266,11 @@ TEST_F(SettingControllerTest, HostBasedModelsSendTheirRecordsAndTheChordRevealsE
 {
     auto settings = controller();
     views_.whileModal("Setting_1", [&] {
-        settings->settingWindow().flagsChanged(kEEPROMClearChord);
+        views_.holdModifiers("Setting_1", kEEPROMClearChord);
         EXPECT_EQ(last("button iEEPROMClear: hidden "), "off");
+        views_.holdModifiers("Setting_1", ui::Modifier::Control | ui::Modifier::Alt);
+        EXPECT_EQ(last("button iEEPROMClear: hidden "), "on");
+        views_.holdModifiers("Setting_1", kEEPROMClearChord);
         views_.answerAlert("SettingAlert", 0);
         views_.click("iEEPROMClear");
         settle();
@@ -291,7 +294,7 @@ TEST_F(SettingControllerTest, TheChordDoesNothingWhereNoEEPROMClearExists)
         views_.clear();
         auto settings = controller();
         views_.whileModal("Setting_1", [&] {
-            settings->settingWindow().flagsChanged(kEEPROMClearChord);
+            views_.holdModifiers("Setting_1", kEEPROMClearChord);
             EXPECT_EQ(last("button iEEPROMClear: hidden "), "on");
             views_.click("iCancel");
         });
@@ -303,7 +306,7 @@ TEST_F(SettingControllerTest, HBSTakesItsEEPROMClearAsAList)
 {
     auto settings = controller();
     views_.whileModal("Setting_1", [&] {
-        settings->settingWindow().flagsChanged(kEEPROMClearChord);
+        views_.holdModifiers("Setting_1", kEEPROMClearChord);
         views_.answerAlert("SettingAlert", 0);
         views_.click("iEEPROMClear");
         settle();

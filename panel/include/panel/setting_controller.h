@@ -74,7 +74,6 @@ public:
     // What the window's modifier watcher posts.
     void rcp_EEPROMClear();
     void rcp_Transmission();
-    RCP_SettingWindw& settingWindow() { return iSettingWindow; }
 
     // The settings object, for the window's owner and tests.
     const RCP_Plist& settings() const { return iRCPPlistClass; }
@@ -106,6 +105,7 @@ private:
     void close();
 
     void windowShouldClose(ui::Window& sender) override;
+    void windowModifiersChanged(ui::Window& sender, ui::Modifiers held) override;
     void buttonPressed(ui::Button& sender, ui::Modifiers modifiers) override;
     void popupChose(ui::Popup& sender) override;
     void radioChose(ui::RadioGroup&) override {}
