@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "modeltables/tabrix.h"
+#include "test_support/temp_root.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -313,6 +316,32 @@ TEST(SettingsCommandTest, HBSAndHB01SettingsLists)
     EXPECT_EQ(panel::hb01SettingList(env, settings, true).count(), 0);
     env.mStandBySupport = 0;
     EXPECT_EQ(panel::hbsSettingList(env, settings, false).count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using panel::RCP_Plist;
+
+// The sample models' lists hold the settings' codes, so their defaults name
+// every item.
+TEST(SettingsCommandTest, TheSampleModelsDefaultsAreNamedItems)
+{
+    test_support::TempRoot root;
+    _TabrixEnvironment env{};
+    env.mMajorVersion = 1;
+    ASSERT_EQ(PPGetDependEnvironment(179, &env), 0);
+    _TabrixEnvironmentNext* next = PPCreateDependEnvironmentNext(179);
+    ASSERT_NE(next, nullptr);
+    RCP_Plist settings;
+    settings.rcp_setPlistDefaultData(env, next);
+    const std::string command = panel::settingsCommand(env, next, settings);
+    PPReleaseTabrixEnvironmentNext(next);
+    EXPECT_NE(command.find("ST=EN ST=900 "), std::string::npos) << command;
+    EXPECT_NE(command.find("UB=SD "), std::string::npos) << command;
+    EXPECT_NE(command.find("AF=SD "), std::string::npos) << command;
+    EXPECT_EQ(command.find("=UB"), std::string::npos) << command;
 }
 
 }  // namespace
