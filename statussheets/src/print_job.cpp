@@ -47,73 +47,11 @@ std::string fieldText(const uint8_t* field, size_t size)
     return std::string(text, strnlen(text, size));
 }
 
-// A folder only this user can enter, holding the sheet's PDF; both go
-// when the object does.
-class PrivatePDF {
-public:
-    PrivatePDF()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            (tmp != nullptr && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp")) + "/vorna-sheet-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            return;
-        }
-        folder_ = pattern;
-        const std::string file = folder_ + "/sheet.pdf";
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            path_ = file;
-        }
-    }
-    ~PrivatePDF()
-    {
-        std::error_code ec;
-        if (!folder_.empty()) {
-            fs::remove_all(folder_, ec);
-        }
-    }
-    PrivatePDF(const PrivatePDF&) = delete;
-    PrivatePDF& operator=(const PrivatePDF&) = delete;
-
-    // Empty when the file could not be made.
-    const std::string& path() const { return path_; }
-
-private:
-    std::string folder_;
-    std::string path_;
-};
-
 }  // namespace
 
 const PaperShift& paperShift()
 {
     return shift();
-}
-
-void ChangeName(const char* name, char* out)
-{
-    std::strncpy(out, name, 255);
-    out[255] = '\0';
-    platform::printcore::PrintCore& core = platform::printcore::printCore();
-    std::optional<std::string> remembered;
-    for (const std::string& queue : core.queueNames()) {
-        const std::unique_ptr<platform::printcore::Printer> printer = core.createPrinter(queue);
-        if (printer && printer->displayName() == name) {
-            remembered = queue;
-            if (queue.find('@') == std::string::npos) {
-                break;
-            }
-        } else {
-            remembered.reset();
-        }
-    }
-    if (remembered) {
-        const size_t length = platform::base::utf8CutLength(*remembered, 255);
-        std::memcpy(out, remembered->data(), length);
-        out[length] = '\0';
-    }
 }
 
 int32_t SetSpecificPrinter(std::unique_ptr<platform::printcore::Printer>* printer)
