@@ -3,6 +3,7 @@
 // DEVICE_URI). The version is read once a process: every test here keeps it.
 
 #include "panel/printer_reads.h"
+#include "panel/settings_commands.h"
 #include "panel/sheet_commands.h"
 
 #include <cstring>
@@ -282,6 +283,27 @@ TEST_F(PrinterReads, PrinterSheetsArriveAsTheirKindsLine)
         EXPECT_EQ(printer_.received().substr(before), c.line);
         before += c.line.size();
     }
+}
+
+TEST_F(PrinterReads, SettingsSentToThePrinterAnswerItsDefaultQuestionsAfterwards)
+{
+    ASSERT_TRUE(printer_.running()) << printer_.error();
+    _TabrixEnvironment env{};
+    env.mStandBySupport = env.mTonerOutErrorSupport = 1;
+    env.mStandByCount = 4;
+    const int32_t standby[] = {2, 3, 4, 8};
+    std::copy(std::begin(standby), std::end(standby), env.mStandByList + 1);
+    panel::RCP_Plist settings;
+    settings.rcp_setSleepMode(2);
+    settings.rcp_setTonerError(1);
+    const std::string command = panel::settingsCommand(env, nullptr, settings);
+    _ZRKStatus status{};
+    panel::PrinterCommandLink link(env, status, kQueue, kTCPIP);
+    ASSERT_EQ(link.sendCommand(std::span(reinterpret_cast<const uint8_t*>(command.data()), command.size())), 0);
+    ASSERT_TRUE(printer_.waitForBytes(command.size()));
+    std::string replies;
+    ASSERT_EQ(panel::rcpGETDEFAULT(kQueue, kTCPIP, &env, nullptr, replies, _ZRKStatus{}), 0);
+    EXPECT_EQ(replies, "@ZRK DEFAULTVALUE ST=900 TE=ON\r\n");
 }
 
 }  // namespace

@@ -42,8 +42,13 @@ struct PrinterState {
     // Answers TOTALSTATUS when answers has no text for it (a family-A
     // page printer).
     std::optional<TotalStatusA> totalStatus;
-    // Default-value item code ("WA", "DL" ...) -> its value ("ON", "3" ...).
+    // Default-value item code ("WA", "DL" ...) -> its value ("ON", "3" ...);
+    // "@ZRK DEFAULT" lines set them.
     std::map<std::string, std::string> defaults;
+    // What "@ZRK PRINTERCONFIG <name> = <value>" lines set.
+    std::map<std::string, std::string> config;
+    // The words of "@ZRK PRINTERRESET" lines, in order (the counters cleared).
+    std::vector<std::string> resets;
 };
 
 // The status line for a status request or for status reporting: the
