@@ -24,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kUnusedKind = 2;
-constexpr double kPageScale = 0.12;
 // The sheet's size in its units (1/600 inch at the page scale).
 constexpr double kSheetWidth = 4958;
 constexpr double kSheetHeight = 7016;
@@ -106,29 +105,9 @@ int32_t submitMonoDiagSheet(const std::string& queueName, const std::string& res
         {"KlxpageAutoContinue", "1"}, {"KlxpageVPWRunning", "0"},
     };
 
-    const statussheets::PrivatePDF file;
-    if (file.path().empty()) {
-        return SS_ERR_PAGE;
-    }
-    const std::unique_ptr<platform::gfx::Context> context =
-        platform::gfx::Context::createPDF(file.path(), platform::gfx::Rect::make(0, 0, paper.width, paper.length));
-    if (!context) {
-        return SS_ERR_PAGE;
-    }
-    context->beginPage();
-    context->translateCTM(paper.left, paper.bottom);
-    context->saveGState();
-    context->scaleCTM(kPageScale, kPageScale);
-    const int32_t drawn = drawTemplate(*context, resources, letter);
-    context->restoreGState();
-    context->endPage();
-    if (context->close() != 0) {
-        return SS_ERR_PAGE;
-    }
-    if (drawn != 0) {
-        return drawn;
-    }
-    return printer->printFile(file.path(), "application/pdf", kMonoSheetJobName, options) ? 0 : SS_ERR_SUBMIT;
+    return statussheets::printSheetPage(
+        *printer, paper, options, kMonoSheetJobName,
+        [&](platform::gfx::Context& context) { return drawTemplate(context, resources, letter); });
 }
 
 int32_t PrintMonoDiagSeet(const _LaunchParam3& launch, const _ZRKStatus& status)

@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "fake_panel_link.h"
 #include "platform/core/clock.h"
+#include "presenter_test_support.h"
 #include "test_support/recording_views.h"
 
 namespace panel {
 namespace {
-
-constexpr uint64_t kBound = 10000;  // real milliseconds a worker's answer may take at most
 
 const std::string kFrame = "\x1b\x01@ZRK \r\n\x1b\x01@ZRK ";
 const std::string kEnd = "\r\n\x1b\x01@ZRK \r\n";
@@ -59,22 +57,9 @@ protected:
             [this](std::string_view name) { closed_.emplace_back(name); });
     }
 
-    void settle()
-    {
-        ASSERT_TRUE(loop_.waitForWork(kBound));
-        loop_.runPending();
-    }
+    void settle() { settleWorker(loop_); }
 
-    std::string last(const std::string& prefix)
-    {
-        std::string value;
-        for (const std::string& line : views_.lines()) {
-            if (line.starts_with(prefix)) {
-                value = line.substr(prefix.size());
-            }
-        }
-        return value;
-    }
+    std::string last(const std::string& prefix) { return lastValue(views_, prefix); }
 
     platform::core::SimulatedClock clock_{0};
     platform::core::ScopedClock scoped_{clock_};

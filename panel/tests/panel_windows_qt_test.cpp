@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_panel_link.h"
 #include "panel/meintenance_controller.h"
 #include "panel/setting_controller.h"
+#include "presenter_test_support.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 #include "ui_qt_testing/window_harness.h"

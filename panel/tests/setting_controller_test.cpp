@@ -3,7 +3,7 @@
 
 #include "panel/setting_controller.h"
 
-#include "fake_panel_link.h"
+#include "presenter_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,6 @@
 
 namespace panel {
 namespace {
-
-constexpr uint64_t kBound = 10000;  // real milliseconds a worker's answer may take at most
 
 std::string hb02(uint8_t function, uint8_t value)
 {
@@ -84,24 +82,9 @@ protected:
             [this](std::string_view name) { closed_.emplace_back(name); });
     }
 
-    // Lets the worker's answer reach the presenter.
-    void settle()
-    {
-        ASSERT_TRUE(loop_.waitForWork(kBound));
-        loop_.runPending();
-    }
+    void settle() { settleWorker(loop_); }
 
-    // The last value the presenter gave the view's property.
-    std::string last(const std::string& prefix)
-    {
-        std::string value;
-        for (const std::string& line : views_.lines()) {
-            if (line.starts_with(prefix)) {
-                value = line.substr(prefix.size());
-            }
-        }
-        return value;
-    }
+    std::string last(const std::string& prefix) { return lastValue(views_, prefix); }
 
     std::vector<std::string> titles(const char* popup)
     {

@@ -16,9 +16,11 @@
 
 #include "filter/jobrun/sheet_page_drawer.h"
 #include "platform/base/utf8_text.h"
+#include "platform/gfx/context.h"
 #include "platform/gfx/pdf_page_drawer.h"
 #include "platform/pdf/document.h"
 #include "platform/printcore/printer.h"
+#include "statussheets/status_sheet_plugin.h"
 
 namespace statussheets {
 
@@ -145,6 +147,35 @@ bool drawFirstPage(platform::gfx::Context& context, const std::string& path)
     static std::once_flag registered;
     std::call_once(registered, [] { filter::jobrun::registerSheetPageDrawer(); });
     return platform::gfx::drawPDFPage(context, path, 1) == platform::gfx::kPDFPageDrawn;
+}
+
+int32_t printSheetPage(const platform::printcore::Printer& printer, const platform::printcore::QueuePaper& paper,
+                       const std::vector<platform::printcore::JobOption>& options, std::string_view title,
+                       const std::function<int32_t(platform::gfx::Context&)>& draw)
+{
+    const PrivatePDF file;
+    if (file.path().empty()) {
+        return SS_ERR_PAGE;
+    }
+    const std::unique_ptr<platform::gfx::Context> context =
+        platform::gfx::Context::createPDF(file.path(), platform::gfx::Rect::make(0, 0, paper.width, paper.length));
+    if (!context) {
+        return SS_ERR_PAGE;
+    }
+    context->beginPage();
+    context->translateCTM(paper.left, paper.bottom);
+    context->saveGState();
+    context->scaleCTM(kSheetScale, kSheetScale);
+    const int32_t drawn = draw(*context);
+    context->restoreGState();
+    context->endPage();
+    if (context->close() != 0) {
+        return SS_ERR_PAGE;
+    }
+    if (drawn != 0) {
+        return drawn;
+    }
+    return printer.printFile(file.path(), "application/pdf", title, options) ? 0 : SS_ERR_SUBMIT;
 }
 
 }  // namespace statussheets

@@ -4,8 +4,15 @@
 // page (its box and its drawing). Shared by the status-sheet plug-ins and
 // the remote panel's mono diagnosis sheet.
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/printcore/printer.h"
+#include "platform/printcore/queue_paper.h"
 
 namespace platform::gfx {
 class Context;
@@ -50,5 +57,17 @@ std::optional<PageBox> firstPageArtBox(const std::string& path);
 // Draws page 1 of the file through the suite's interpreter under the
 // context's transformation; false when the interpreter cannot open it.
 bool drawFirstPage(platform::gfx::Context& context, const std::string& path);
+
+// Sheet units in page points.
+inline constexpr double kSheetScale = 0.12;
+
+// Draws one page of the paper's size into a private PDF and submits it to
+// the printer as a PDF job of that title with the options. draw runs with
+// the origin at the imageable area's corner and the space scaled by
+// kSheetScale. 0; draw's failure (nothing submitted); SS_ERR_PAGE when the
+// page cannot be written, SS_ERR_SUBMIT when the scheduler refuses the job.
+int32_t printSheetPage(const platform::printcore::Printer& printer, const platform::printcore::QueuePaper& paper,
+                       const std::vector<platform::printcore::JobOption>& options, std::string_view title,
+                       const std::function<int32_t(platform::gfx::Context&)>& draw);
 
 }  // namespace statussheets

@@ -1,6 +1,10 @@
 #pragma once
-// A printer link for presenter tests: it records what the presenters send
-// and answers as the test sets. The worker's thread and the test share it.
+// What the panel's presenter tests share: a printer link that records what
+// the presenters send and answers as the test sets (the worker's thread and
+// the test share it), the worker's answer let in, and the last value a view
+// property was given.
+
+#include <gtest/gtest.h>
 
 #include <mutex>
 #include <span>
@@ -8,6 +12,8 @@
 #include <vector>
 
 #include "panel/host_commands.h"
+#include "platform/ui/main_loop.h"
+#include "test_support/recording_views.h"
 
 namespace panel {
 
@@ -59,5 +65,26 @@ private:
     PrinterLog& log_;
     _ZRKStatus& status_;
 };
+
+// Lets the worker's answer reach the presenter.
+inline void settleWorker(platform::ui::MainLoop& loop)
+{
+    constexpr uint64_t kBound = 10000;  // real milliseconds a worker's answer may take at most
+    ASSERT_TRUE(loop.waitForWork(kBound));
+    loop.runPending();
+}
+
+// The last value the presenter gave the view property the prefix names
+// ("button iEEPROMClear: hidden ").
+inline std::string lastValue(const test_support::RecordingViews& views, const std::string& prefix)
+{
+    std::string value;
+    for (const std::string& line : views.lines()) {
+        if (line.starts_with(prefix)) {
+            value = line.substr(prefix.size());
+        }
+    }
+    return value;
+}
 
 }  // namespace panel
