@@ -47,8 +47,12 @@ struct PrinterState {
     std::map<std::string, std::string> defaults;
     // What "@ZRK PRINTERCONFIG <name> = <value>" lines set.
     std::map<std::string, std::string> config;
-    // The words of "@ZRK PRINTERRESET" lines, in order (the counters cleared).
+    // The counters and stores cleared, in order: the words of "@ZRK
+    // PRINTERRESET" lines, and "TONERCOUNTER", "OPCCOUNTER", "EEPROM" or
+    // "TONERCHANGE" for the host-based records that ask for them.
     std::vector<std::string> resets;
+    // Host-based settings records (function 0x60 twice): item -> value.
+    std::map<int, int> hostSettings;
 };
 
 // The status line for a status request or for status reporting: the
