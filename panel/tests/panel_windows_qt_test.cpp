@@ -8,6 +8,7 @@
 #include "panel/meintenance_controller.h"
 #include "panel/setting_controller.h"
 #include "presenter_test_support.h"
+#include "test_models.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 #include "ui_qt_testing/window_harness.h"
@@ -33,13 +34,9 @@ SettingPrinter samplePrinter(bool hostBased)
     _TabrixEnvironment& env = printer.env;
     env.mPrinterID = 181;
     env.mRCPSupport = env.mStandBySupport = env.mMPTrayPaperSizeMenuSupport = 1;
-    env.mStandByCount = 4;
-    const int32_t standby[] = {21, 2, 3, 9};
-    std::copy(std::begin(standby), std::end(standby), env.mStandByList + 1);
+    panel_test::setList(env.mStandByList, env.mStandByCount, {21, 2, 3, 9});
     env.mStandByDefault = 3;
-    env.mPaperSizeCount = 3;
-    const int32_t sizes[] = {6, 7, 8};
-    std::copy(std::begin(sizes), std::end(sizes), env.mPaperSizeList + 1);
+    panel_test::setList(env.mPaperSizeList, env.mPaperSizeCount, {6, 7, 8});
     env.mDefaultPaperSize = 8;
     env.mTonerOutErrorSupport = env.mOPCLevelClearSupport = env.mTonerLevelClearSupport = 1;
     env.mTonerModelNumberCount = 2;
@@ -54,10 +51,7 @@ SettingPrinter samplePrinter(bool hostBased)
         env.mIFTimeoutStep = 5;
         env.mIFTimeoutMax = 300;
         env.mIFTimeoutDefault = 60;
-        env.mUSBBufferCount = 3;
-        env.mUSBBufferList[1] = 1;
-        env.mUSBBufferList[2] = 2;
-        env.mUSBBufferList[3] = 3;
+        panel_test::setList(env.mUSBBufferList, env.mUSBBufferCount, {1, 2, 3});
         env.mUSBBufferDefault = 2;
     }
     return printer;

@@ -18,6 +18,7 @@
 #include "direct_test_support.h"
 #include "modeltables/tabrix.h"
 #include "platform/core/clock.h"
+#include "test_models.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/scoped_env.h"
@@ -291,9 +292,7 @@ TEST_F(PrinterReads, SettingsSentToThePrinterAnswerItsDefaultQuestionsAfterwards
     ASSERT_TRUE(printer_.running()) << printer_.error();
     _TabrixEnvironment env{};
     env.mStandBySupport = env.mTonerOutErrorSupport = 1;
-    env.mStandByCount = 4;
-    const int32_t standby[] = {2, 3, 4, 8};
-    std::copy(std::begin(standby), std::end(standby), env.mStandByList + 1);
+    panel_test::setList(env.mStandByList, env.mStandByCount, {2, 3, 4, 8});
     panel::RCP_Plist settings;
     settings.rcp_setSleepMode(2);
     settings.rcp_setTonerError(1);
@@ -316,12 +315,8 @@ TEST_F(PrinterReads, HostBasedSettingsAndClearsReachTheGeneration02Printer)
     _TabrixEnvironment env{};
     env.mHostbasedPrinter = env.mKLXPAGES02Support = 1;
     env.mStandBySupport = env.mTonerOutErrorSupport = 1;
-    env.mStandByCount = 4;
-    const int32_t standby[] = {2, 3, 4, 8};
-    std::copy(std::begin(standby), std::end(standby), env.mStandByList + 1);
-    env.mPaperSizeCount = 3;
-    const int32_t sizes[] = {6, 7, 8};
-    std::copy(std::begin(sizes), std::end(sizes), env.mPaperSizeList + 1);
+    panel_test::setList(env.mStandByList, env.mStandByCount, {2, 3, 4, 8});
+    panel_test::setList(env.mPaperSizeList, env.mPaperSizeCount, {6, 7, 8});
     panel::RCP_Plist settings;
     settings.rcp_setSleepMode(2);
     settings.rcp_setMPTraySize(3);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "panel/rcp_plist.h"
+#include "test_models.h"
 #include "test_support/run_command.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
@@ -15,17 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using panel::RCP_Plist;
 
-_TabrixEnvironment timeoutModel()
-{
-    _TabrixEnvironment env{};
-    env.mIFTimeoutSupport = 1;
-    env.mIFTimeoutMin = 5;
-    env.mIFTimeoutStep = 5;
-    env.mIFTimeoutMax = 300;
-    env.mIFTimeoutDefault = 60;
-    return env;
-}
-
 TEST(RcpPlistOlderTest, BeforeLionTheUserDefaultsHoldTheSettings)
 {
     test_support::TempRoot root;
@@ -34,7 +24,7 @@ TEST(RcpPlistOlderTest, BeforeLionTheUserDefaultsHoldTheSettings)
     const fs::path defaults = root.path(std::string("/Users/tester/Library/Preferences/") + panel::kPanelDefaultsName);
     EXPECT_FALSE(panel::hasDefaultsEntry("Office"));
     RCP_Plist settings;
-    settings.rcp_setPlistDefaultData(timeoutModel(), nullptr);
+    settings.rcp_setPlistDefaultData(panel_test::pageModel(), nullptr);
     settings.rcp_readPlistData("Office", _TabrixEnvironment{}, nullptr);
     EXPECT_TRUE(panel::hasDefaultsEntry("Office"));
     settings.rcp_setDensity(4);

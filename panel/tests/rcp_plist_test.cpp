@@ -11,6 +11,7 @@
 
 #include "common/app_state_files.h"
 #include "platform/cf/plist.h"
+#include "test_models.h"
 #include "test_support/run_command.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
@@ -42,29 +43,7 @@ protected:
     test_support::ScopedEnv user_{"VORNA_CONSOLE_USER", std::string("tester")};
 };
 
-// A page-language model with every list the defaults read.
-_TabrixEnvironment pageModel()
-{
-    _TabrixEnvironment env{};
-    env.mStandByCount = 4;
-    const int32_t standby[] = {2, 3, 4, 8};
-    std::copy(std::begin(standby), std::end(standby), env.mStandByList + 1);
-    env.mStandByDefault = 3;
-    env.mPaperSizeCount = 3;
-    const int32_t sizes[] = {6, 7, 8};
-    std::copy(std::begin(sizes), std::end(sizes), env.mPaperSizeList + 1);
-    env.mDefaultPaperSize = 8;
-    env.mPaperSourcePriorityCount = 2;
-    env.mPaperSourcePriorityList[1] = 1;
-    env.mPaperSourcePriorityList[2] = 2;
-    env.mPaperSourcePriorityDefault = 1;
-    env.mIFTimeoutSupport = 1;
-    env.mIFTimeoutMin = 5;
-    env.mIFTimeoutStep = 5;
-    env.mIFTimeoutMax = 300;
-    env.mIFTimeoutDefault = 60;
-    return env;
-}
+using panel_test::pageModel;
 
 TEST_F(RcpPlistTest, ModelDefaultsFollowTheModelLists)
 {

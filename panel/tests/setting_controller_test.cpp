@@ -4,6 +4,7 @@
 #include "panel/setting_controller.h"
 
 #include "presenter_test_support.h"
+#include "test_models.h"
 
 #include <gtest/gtest.h>
 
@@ -38,23 +39,10 @@ protected:
         printer.ioType = 4;
         printer.queue = "Office";
         printer.entity = "laser.local";
+        printer.env = panel_test::pageModel();
         _TabrixEnvironment& env = printer.env;
         env.mPrinterID = 181;
-        env.mRCPSupport = env.mStandBySupport = 1;
-        env.mStandByCount = 4;
-        const int32_t standby[] = {2, 3, 4, 8};
-        std::copy(std::begin(standby), std::end(standby), env.mStandByList + 1);
-        env.mStandByDefault = 3;
-        env.mMPTrayPaperSizeMenuSupport = 1;
-        env.mPaperSizeCount = 3;
-        const int32_t sizes[] = {6, 7, 8};
-        std::copy(std::begin(sizes), std::end(sizes), env.mPaperSizeList + 1);
-        env.mDefaultPaperSize = 8;
-        env.mIFTimeoutSupport = 1;
-        env.mIFTimeoutMin = 5;
-        env.mIFTimeoutStep = 5;
-        env.mIFTimeoutMax = 300;
-        env.mIFTimeoutDefault = 60;
+        env.mRCPSupport = env.mStandBySupport = env.mMPTrayPaperSizeMenuSupport = 1;
         env.mTonerOutErrorSupport = 1;
         env.mTonerLevelClearSupport = 1;
         env.mTonerModelNumberCount = 2;

@@ -3,6 +3,8 @@
 
 #include "panel/settings_commands.h"
 
+#include "test_models.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,14 +19,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using panel::RCP_Plist;
 
-template <size_t N>
-void setList(int32_t (&list)[32], int32_t& count, const int32_t (&entries)[N])
-{
-    count = static_cast<int32_t>(N);
-    for (size_t i = 0; i < N; ++i) {
-        list[i + 1] = entries[i];
-    }
-}
+using panel_test::setList;
 
 // Only the item a case switches on is sent.
 _TabrixEnvironment bareModel()
