@@ -719,8 +719,8 @@ void SettingController::doResetAction(int32_t kind)
                 outcome.sendResult = command.set == CommandSet::HB02 ? result : 0;
                 return outcome;
             }
-            if ((sendText(link, kResetOpening) & 0xFFFF) != 0) {
-                outcome.sendResult = -1;
+            if (const int32_t opening = sendText(link, kResetOpening) & 0xFFFF; opening != 0) {
+                outcome.sendResult = opening;
                 return outcome;
             }
             outcome.sendResult = sendText(link, resetLine(resetCounterWord(env, kind, choice))) & 0xFFFF;
