@@ -301,5 +301,21 @@ TEST_F(SettingControllerTest, ResetSendsTheChoicesThenTheModelDefaults)
     EXPECT_EQ(stored.find("Standby")->asInteger(), 2);
 }
 
+TEST_F(SettingControllerTest, WithoutRemotePanelSupportTheStoredValuesAreSentUnread)
+{
+    SettingPrinter printer = pagePrinter();
+    printer.env.mRCPSupport = 0;
+    auto settings = controller();
+    views_.whileModal("Setting_1", [&] {
+        views_.choose("iSleepMode", "Standby_4");
+        views_.click("iTransmission");
+        settle();
+    });
+    settings->showSettingWindow(printer, nullptr);
+    ASSERT_EQ(printer_.sent.size(), 1u);
+    // The model default (position 2, 900 s), not the choice.
+    EXPECT_NE(printer_.sent[0].find("ST=EN ST=900 "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace panel
