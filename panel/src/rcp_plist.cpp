@@ -110,7 +110,10 @@ void storeSettings(const char* printer, const cf::Value& settings)
         return;
     }
     // The file is the user's own: one that is no dictionary is replaced.
-    cf::Value defaults = readDefaults().value_or(cf::Value(cf::Dict{}));
+    cf::Value defaults;  // an empty dictionary
+    if (std::optional<cf::Value> read = readDefaults()) {
+        defaults = std::move(*read);
+    }
     defaults.set(defaultsKey(printer), settings);
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(*file).parent_path(), ignored);
