@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/app_state_files.h"
@@ -201,6 +202,25 @@ TEST_F(RcpPlistTest, WritesRoundTripAndKeepOtherPrinters)
                      "print(sorted(d), d['Lab']['LC2Type'], d['Office']['WideA4'])",
                      infoList()),
               "['Lab', 'Office'] 4 True\n");
+}
+
+TEST_F(RcpPlistTest, TwoPanelsStoringAtOnceBothKeepTheirQueue)
+{
+    const auto store = [](const char* queue, int16_t density) {
+        RCP_Plist settings;
+        settings.rcp_setDensity(density);
+        for (int i = 0; i < 20; ++i) {
+            settings.rcp_writePlistData(queue);
+        }
+    };
+    std::thread first(store, "Office", 4);
+    std::thread second(store, "Lab", 5);
+    first.join();
+    second.join();
+    EXPECT_EQ(python("import plistlib, sys; d = plistlib.load(open(sys.argv[1], 'rb')); "
+                     "print(d['Office']['Density'], d['Lab']['Density'])",
+                     infoList()),
+              "4 5\n");
 }
 
 TEST_F(RcpPlistTest, TheChordPostsEEPROMClearAndAnyOtherChangeTransmission)
