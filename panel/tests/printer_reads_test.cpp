@@ -2,7 +2,9 @@
 // road of an emulated OS 10.5 (the queue's device named by PRINTER and
 // DEVICE_URI). The version is read once a process: every test here keeps it.
 
+#include "panel/host_commands.h"
 #include "panel/printer_reads.h"
+#include "panel/settings_commands.h"
 #include "panel/sheet_commands.h"
 
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "direct_test_support.h"
 #include "modeltables/tabrix.h"
 #include "platform/core/clock.h"
+#include "test_models.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/scoped_env.h"
@@ -282,6 +285,54 @@ TEST_F(PrinterReads, PrinterSheetsArriveAsTheirKindsLine)
         EXPECT_EQ(printer_.received().substr(before), c.line);
         before += c.line.size();
     }
+}
+
+TEST_F(PrinterReads, SettingsSentToThePrinterAnswerItsDefaultQuestionsAfterwards)
+{
+    ASSERT_TRUE(printer_.running()) << printer_.error();
+    _TabrixEnvironment env{};
+    env.mStandBySupport = env.mTonerOutErrorSupport = 1;
+    panel_test::setList(env.mStandByList, env.mStandByCount, {2, 3, 4, 8});
+    panel::RCP_Plist settings;
+    settings.rcp_setSleepMode(2);
+    settings.rcp_setTonerError(1);
+    const std::string command = panel::settingsCommand(env, nullptr, settings);
+    _ZRKStatus status{};
+    panel::PrinterCommandLink link(env, status, kQueue, kTCPIP);
+    ASSERT_EQ(link.sendCommand(std::span(reinterpret_cast<const uint8_t*>(command.data()), command.size())), 0);
+    ASSERT_TRUE(printer_.waitForBytes(command.size()));
+    std::string replies;
+    ASSERT_EQ(panel::rcpGETDEFAULT(kQueue, kTCPIP, &env, nullptr, replies, _ZRKStatus{}), 0);
+    EXPECT_EQ(replies, "@ZRK DEFAULTVALUE ST=900 TE=ON\r\n");
+}
+
+TEST_F(PrinterReads, HostBasedSettingsAndClearsReachTheGeneration02Printer)
+{
+    ASSERT_TRUE(printer_.running()) << printer_.error();
+    test_support::PrinterState state;
+    state.kind = test_support::PrinterKind::HostBased02;
+    printer_.setPrinter(state);
+    _TabrixEnvironment env{};
+    env.mHostbasedPrinter = env.mKLXPAGES02Support = 1;
+    env.mStandBySupport = env.mTonerOutErrorSupport = 1;
+    panel_test::setList(env.mStandByList, env.mStandByCount, {2, 3, 4, 8});
+    panel_test::setList(env.mPaperSizeList, env.mPaperSizeCount, {6, 7, 8});
+    panel::RCP_Plist settings;
+    settings.rcp_setSleepMode(2);
+    settings.rcp_setMPTraySize(3);
+    settings.rcp_setTonerError(1);
+    _ZRKStatus status{};
+    panel::PrinterCommandLink link(env, status, kQueue, kTCPIP);
+    const std::vector<uint8_t> records = panel::hb02SettingRecords(env, settings, false);
+    ASSERT_EQ(link.sendCommand(records), 0);
+    const panel::HostCommand clear = panel::hostResetCommand(env, panel::kResetTonerCounter, {});
+    ASSERT_EQ(panel::sendHostCommand(link, clear), 0);
+    ASSERT_TRUE(printer_.waitForBytes(records.size() + clear.packet.size()));
+    const test_support::PrinterModel model = printer_.model();
+    // Standby entry 3 is 2, A4 is paper number 14, toner-out on; the clear
+    // sets the toner item, then clears the counter.
+    EXPECT_EQ(model.state->hostSettings, (std::map<int, int>{{0, 2}, {1, 14}, {3, 1}, {7, 0}}));
+    EXPECT_EQ(model.state->resets, std::vector<std::string>{"TONERCOUNTER"});
 }
 
 }  // namespace

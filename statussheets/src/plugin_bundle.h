@@ -1,15 +1,11 @@
 #pragma once
-// The plug-in's own bundle, its resources, and the PDF pages it draws
-// (the template and the pictures).
+// The plug-in's own bundle and its resources.
 
 #include <optional>
 #include <string>
 
 #include "platform/bundle/bundle.h"
-
-namespace platform::gfx {
-class Context;
-}
+#include "statussheets/sheet_print.h"
 
 namespace statussheets {
 
@@ -20,21 +16,5 @@ std::string bundleIdentifier(int32_t printerID);
 // plug-in's identifier; nullopt otherwise (a program that links the code
 // directly has none).
 std::optional<platform::bundle::Bundle> ownBundle();
-
-// A page's art box in its user space (points): the ArtBox, else the
-// CropBox, else the MediaBox, the last two inherited from the page tree.
-struct PageBox {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-};
-// Page 1's box of the PDF file; nullopt when the file does not open, has no
-// page or no box, or the box is empty or reversed.
-std::optional<PageBox> firstPageArtBox(const std::string& path);
-
-// Draws page 1 of the file through the suite's interpreter under the
-// context's transformation; false when the interpreter cannot open it.
-bool drawFirstPage(platform::gfx::Context& context, const std::string& path);
 
 }  // namespace statussheets

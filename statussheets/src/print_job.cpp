@@ -2,9 +2,7 @@
 
 #include "print_job.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -31,7 +29,6 @@ constexpr uint32_t kOS104 = 0x100400;
 constexpr int32_t kPointsPerInch = 72;
 constexpr int32_t kUnitsPerInch = 600;
 // One sheet unit in points: 72/600.
-constexpr double kSheetScale = 0.12;
 constexpr const char* kJobName = "Status Sheet";
 
 PaperShift& shift()
@@ -47,73 +44,11 @@ std::string fieldText(const uint8_t* field, size_t size)
     return std::string(text, strnlen(text, size));
 }
 
-// A folder only this user can enter, holding the sheet's PDF; both go
-// when the object does.
-class PrivatePDF {
-public:
-    PrivatePDF()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            (tmp != nullptr && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp")) + "/vorna-sheet-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            return;
-        }
-        folder_ = pattern;
-        const std::string file = folder_ + "/sheet.pdf";
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            path_ = file;
-        }
-    }
-    ~PrivatePDF()
-    {
-        std::error_code ec;
-        if (!folder_.empty()) {
-            fs::remove_all(folder_, ec);
-        }
-    }
-    PrivatePDF(const PrivatePDF&) = delete;
-    PrivatePDF& operator=(const PrivatePDF&) = delete;
-
-    // Empty when the file could not be made.
-    const std::string& path() const { return path_; }
-
-private:
-    std::string folder_;
-    std::string path_;
-};
-
 }  // namespace
 
 const PaperShift& paperShift()
 {
     return shift();
-}
-
-void ChangeName(const char* name, char* out)
-{
-    std::strncpy(out, name, 255);
-    out[255] = '\0';
-    platform::printcore::PrintCore& core = platform::printcore::printCore();
-    std::optional<std::string> remembered;
-    for (const std::string& queue : core.queueNames()) {
-        const std::unique_ptr<platform::printcore::Printer> printer = core.createPrinter(queue);
-        if (printer && printer->displayName() == name) {
-            remembered = queue;
-            if (queue.find('@') == std::string::npos) {
-                break;
-            }
-        } else {
-            remembered.reset();
-        }
-    }
-    if (remembered) {
-        const size_t length = platform::base::utf8CutLength(*remembered, 255);
-        std::memcpy(out, remembered->data(), length);
-        out[length] = '\0';
-    }
 }
 
 int32_t SetSpecificPrinter(std::unique_ptr<platform::printcore::Printer>* printer)
@@ -204,15 +139,6 @@ int32_t DoPrintStatusSheet(const _ZRKStatus* status, const uint8_t* information,
 int32_t MakePageAndPrint(const platform::printcore::Printer& printer, const platform::printcore::QueuePaper& paper,
                          const std::vector<JobOption>& settings, const uint8_t* information, const _ZRKStatus& status)
 {
-    const PrivatePDF file;
-    if (file.path().empty()) {
-        return SS_ERR_PAGE;
-    }
-    const std::unique_ptr<platform::gfx::Context> context =
-        platform::gfx::Context::createPDF(file.path(), platform::gfx::Rect::make(0, 0, paper.width, paper.length));
-    if (!context) {
-        return SS_ERR_PAGE;
-    }
     // The adjusted paper rectangle's top and left are the negative margins
     // around the imageable area.
     const auto top = static_cast<int16_t>(-(paper.length - paper.top));
@@ -220,21 +146,9 @@ int32_t MakePageAndPrint(const platform::printcore::Printer& printer, const plat
     const auto offsetX = static_cast<int16_t>((-top * kUnitsPerInch) / kPointsPerInch);
     const auto offsetY = static_cast<int16_t>((-left * kUnitsPerInch) / kPointsPerInch);
     MySetOffset(offsetX, offsetY);
-
-    context->beginPage();
-    context->translateCTM(paper.left, paper.bottom);
-    context->saveGState();
-    context->scaleCTM(kSheetScale, kSheetScale);
-    const int32_t drawn = DoPrintStatusSheet(&status, information, *context, offsetX, offsetY);
-    context->restoreGState();
-    context->endPage();
-    if (context->close() != 0) {
-        return SS_ERR_PAGE;
-    }
-    if (drawn != 0) {
-        return drawn;
-    }
-    return printer.printFile(file.path(), "application/pdf", kJobName, settings) ? 0 : SS_ERR_SUBMIT;
+    return printSheetPage(printer, paper, settings, kJobName, [&](platform::gfx::Context& context) {
+        return DoPrintStatusSheet(&status, information, context, offsetX, offsetY);
+    });
 }
 
 int32_t printSheet(const _ZRKStatus& status, const uint8_t* information)

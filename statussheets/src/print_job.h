@@ -9,6 +9,7 @@
 #include "common/zrk_status.h"
 #include "platform/printcore/printer.h"
 #include "platform/printcore/queue_paper.h"
+#include "statussheets/sheet_print.h"
 
 namespace platform::gfx {
 class Context;
@@ -23,10 +24,6 @@ struct PaperShift {
 };
 const PaperShift& paperShift();
 
-// Copies into out (256 bytes, NUL-terminated) the queue whose display name
-// is name: the first local one, else a shared one ('@' in its name) that is
-// the list's last; out keeps name when none matches.
-void ChangeName(const char* name, char* out);
 // The queue of the launch record (by ChangeName) into *printer: 0;
 // SS_ERR_NO_QUEUE when the scheduler has none, SS_ERR_QUEUE_STOPPED when
 // it is stopped.

@@ -45,23 +45,24 @@ void showFraction(QProgressBar& bar, std::optional<double> fraction)
     }
 }
 
-Modifiers heldModifiers()
+Modifiers modifiersOf(Qt::KeyboardModifiers held)
 {
-    const Qt::KeyboardModifiers held = QApplication::keyboardModifiers();
     Modifiers m;
-    if (held & Qt::ShiftModifier) {
-        m = m | Modifier::Shift;
-    }
-    if (held & Qt::ControlModifier) {
-        m = m | Modifier::Control;
-    }
-    if (held & Qt::AltModifier) {
-        m = m | Modifier::Alt;
-    }
-    if (held & Qt::MetaModifier) {
-        m = m | Modifier::Meta;
+    const std::pair<Qt::KeyboardModifier, Modifier> kPairs[] = {{Qt::ShiftModifier, Modifier::Shift},
+                                                                {Qt::ControlModifier, Modifier::Control},
+                                                                {Qt::AltModifier, Modifier::Alt},
+                                                                {Qt::MetaModifier, Modifier::Meta}};
+    for (const auto& [qtModifier, ours] : kPairs) {
+        if (held & qtModifier) {
+            m = m | ours;
+        }
     }
     return m;
+}
+
+Modifiers heldModifiers()
+{
+    return modifiersOf(QApplication::keyboardModifiers());
 }
 
 QWidget* widgetOf(const Element* element)

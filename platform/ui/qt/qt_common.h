@@ -45,6 +45,8 @@ QIcon toQIcon(const std::shared_ptr<const gfx::Image>& image);
 // A fraction from 0 to 1 as a bar; nullopt as Qt's busy indicator.
 void showFraction(QProgressBar& bar, std::optional<double> fraction);
 
+// Qt's modifier set in our terms.
+Modifiers modifiersOf(Qt::KeyboardModifiers held);
 // The keyboard modifiers held now, in our terms.
 Modifiers heldModifiers();
 

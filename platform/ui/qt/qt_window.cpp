@@ -2,10 +2,12 @@
 // windows, utility windows and sheets, which differ in their flags and
 // modality.
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -17,17 +19,68 @@
 namespace platform::ui::qt {
 namespace {
 
-// The dialog reports the user's close requests, Escape and activation to
-// its window view instead of acting on them.
+// The modifier a key stands for; none for other keys.
+Modifiers modifierOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+        return Modifier::Shift;
+    case Qt::Key_Control:
+        return Modifier::Control;
+    case Qt::Key_Alt:
+        return Modifier::Alt;
+    case Qt::Key_Meta:
+        return Modifier::Meta;
+    default:
+        return {};
+    }
+}
+
+// The dialog reports the user's close requests, Escape, activation and
+// changes of the held modifier keys to its window view instead of acting on
+// them.
 class WindowWidget : public QDialog {
 public:
-    WindowWidget(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+    WindowWidget(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
+    {
+        // Modifier keys go to whichever control has the focus; the
+        // application's filter sees them all.
+        qApp->installEventFilter(this);
+    }
 
     std::function<void()> closeRequested;
     std::function<void()> escapePressed;
     std::function<void(bool)> activationChanged;
+    std::function<void(Modifiers)> modifiersChanged;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool press = event->type() == QEvent::KeyPress;
+        if ((press || event->type() == QEvent::KeyRelease) && modifiersChanged) {
+            auto* target = qobject_cast<QWidget*>(watched);
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Modifiers changed = modifierOfKey(key->key());
+            if (target != nullptr && target->window() == this && changed != Modifiers{}) {
+                // The event's own set may or may not count the key itself.
+                const Modifiers before = modifiersOf(key->modifiers());
+                Modifiers held;
+                for (const Modifier m : {Modifier::Shift, Modifier::Control, Modifier::Alt, Modifier::Meta}) {
+                    const bool isKey = changed.has(m);
+                    if (isKey ? press : before.has(m)) {
+                        held = held | m;
+                    }
+                }
+                // Propagation shows the same key to several widgets.
+                if (held != held_) {
+                    held_ = held;
+                    modifiersChanged(held);
+                }
+            }
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
@@ -48,6 +101,9 @@ protected:
         }
         QDialog::changeEvent(event);
     }
+
+private:
+    Modifiers held_;
 };
 
 Qt::WindowFlags flagsOf(WindowKind kind)
@@ -77,6 +133,7 @@ public:
         }
         widget_->closeRequested = [this] { listener_.windowShouldClose(*this); };
         widget_->escapePressed = [this] { escape(); };
+        widget_->modifiersChanged = [this](Modifiers held) { listener_.windowModifiersChanged(*this, held); };
         widget_->activationChanged = [this](bool key) {
             if (key) {
                 listener_.windowBecameKey(*this);

@@ -37,6 +37,35 @@ bool isPrinterReset(PrinterKind kind, const HBRecord& record)
     return false;
 }
 
+// The remote panel's records: settings (0x60 0x60, item, value) and the
+// counter clears, EEPROM initialisation and toner change (their letter
+// twice).
+void takePanelRecord(const HBRecord& record, PrinterState& state)
+{
+    if (record.at(1) != record.function()) {
+        return;
+    }
+    switch (record.function()) {
+    case 0x60:
+        state.hostSettings[record.at(2)] = record.at(3);
+        break;
+    case 'b':
+        state.resets.emplace_back("TONERCOUNTER");
+        break;
+    case 'c':
+        state.resets.emplace_back("OPCCOUNTER");
+        break;
+    case 'o':
+        state.resets.emplace_back("EEPROM");
+        break;
+    case 'u':
+        state.resets.emplace_back("TONERCHANGE");
+        break;
+    default:
+        break;
+    }
+}
+
 }  // namespace
 
 unsigned char otherReplyCode(unsigned char code)
@@ -88,6 +117,9 @@ size_t HostBasedHandler::scan(std::string_view received, size_t from, PrinterMod
             continue;
         }
         ++printer.packets[function];
+        if (!bare) {
+            takePanelRecord(read.record, state);
+        }
         if (isPrinterReset(state.kind, read.record)) {
             ++printer.resets;
             resetFaults(state);

@@ -9,6 +9,9 @@ namespace {
 
 constexpr std::string_view kInquire = "@ZRK INQUIRE ";
 constexpr std::string_view kDefaults = "@ZRK GD";
+constexpr std::string_view kSetDefaults = "@ZRK DEFAULT ";
+constexpr std::string_view kConfig = "@ZRK PRINTERCONFIG ";
+constexpr std::string_view kReset = "@ZRK PRINTERRESET ";
 
 std::string_view trimmed(std::string_view text)
 {
@@ -52,6 +55,35 @@ std::string defaultsFor(std::string_view items, PrinterModel& printer)
     return answer + "\r\n";
 }
 
+// Takes "NAME=VALUE" items; an item sent with an empty value ("PF=" right
+// before the next item) leaves its setting as it was.
+void takeDefaults(std::string_view items, PrinterState& state)
+{
+    std::istringstream words{std::string(items)};
+    for (std::string word; words >> word;) {
+        std::string_view rest = word;
+        for (size_t equals = rest.find('='); equals != std::string_view::npos; equals = rest.find('=')) {
+            const std::string_view name = rest.substr(0, equals);
+            rest = rest.substr(equals + 1);
+            if (rest.find('=') == std::string_view::npos) {
+                if (!rest.empty()) {
+                    state.defaults[std::string(name)] = std::string(rest);
+                }
+                break;
+            }
+        }
+    }
+}
+
+// "NAME = VALUE".
+void takeConfig(std::string_view item, PrinterState& state)
+{
+    const size_t equals = item.find('=');
+    if (equals != std::string_view::npos) {
+        state.config[std::string(trimmed(item.substr(0, equals)))] = std::string(trimmed(item.substr(equals + 1)));
+    }
+}
+
 }  // namespace
 
 size_t JobLanguageHandler::scan(std::string_view received, size_t from, PrinterModel& printer, std::string& reply)
@@ -68,6 +100,12 @@ size_t JobLanguageHandler::scan(std::string_view received, size_t from, PrinterM
             reply += answerTo(trimmed(line.substr(at + kInquire.size())), printer);
         } else if (const size_t gd = line.find(kDefaults); gd != std::string_view::npos) {
             reply += defaultsFor(line.substr(gd + kDefaults.size()), printer);
+        } else if (const size_t set = line.find(kSetDefaults); set != std::string_view::npos) {
+            takeDefaults(line.substr(set + kSetDefaults.size()), *printer.state);
+        } else if (const size_t config = line.find(kConfig); config != std::string_view::npos) {
+            takeConfig(line.substr(config + kConfig.size()), *printer.state);
+        } else if (const size_t reset = line.find(kReset); reset != std::string_view::npos) {
+            printer.state->resets.emplace_back(trimmed(line.substr(reset + kReset.size())));
         }
     }
     return position;

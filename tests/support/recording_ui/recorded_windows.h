@@ -96,6 +96,12 @@ public:
             listener_.windowShouldClose(*this);
         }
     }
+    void userModifiers(ui::Modifiers held)
+    {
+        if (reach("modifiers " + name() + " [" + ui::modifiersText(held) + "]")) {
+            listener_.windowModifiersChanged(*this, held);
+        }
+    }
     void becomeKey(bool key)
     {
         if (key) {

@@ -418,6 +418,13 @@ void RecordingViews::close(std::string_view window)
     }
 }
 
+void RecordingViews::holdModifiers(std::string_view window, ui::Modifiers held)
+{
+    if (auto* w = find<RecordingWindow>(window)) {
+        w->userModifiers(held);
+    }
+}
+
 void RecordingViews::focus(std::string_view window)
 {
     auto* w = find<RecordingWindow>(window);

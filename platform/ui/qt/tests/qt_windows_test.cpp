@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -62,6 +63,40 @@ TEST(QtWindows, TitleContentCloseRequestAndDefaultButton)
     EXPECT_EQ(s.spy.take(), (Lines{"close Main", "pressed OK", "pressed Cancel"}));
     s.window->hide();
     EXPECT_FALSE(s.window->isVisible());
+}
+
+TEST(QtWindows, ModifierKeysHeldInTheWindowAreReportedOnce)
+{
+    struct ModifierSpy : Window::Listener {
+        void windowShouldClose(Window&) override {}
+        void windowModifiersChanged(Window&, Modifiers held) override { heard.push_back(modifiersText(held)); }
+        Lines heard;
+    } modifiers;
+    auto& views = ui_qt_testing::application().views();
+    auto window = views.window("Chords", WindowKind::Normal, modifiers);
+    test_support::ListenerSpy spy;
+    auto ok = views.button("OK", spy);
+    auto name = views.textField("Name", spy);
+    window->setContent(column({ok, name}));
+    window->show();
+    settle();
+    // As the keyboard sends them: a modifier key's own event may or may not
+    // count it; the filter sees each event once per widget it passes.
+    const auto send = [](QWidget* target, QEvent::Type type, int key, Qt::KeyboardModifiers held) {
+        QKeyEvent event(type, key, held);
+        QApplication::sendEvent(target, &event);
+    };
+    auto* button = qobject_cast<QWidget*>(widgetOf(ok.get()));
+    auto* field = qobject_cast<QWidget*>(widgetOf(name.get()));
+    send(button, QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    send(field, QEvent::KeyPress, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
+    send(button, QEvent::KeyPress, Qt::Key_Alt, Qt::ShiftModifier | Qt::ControlModifier);
+    send(button, QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    send(field, QEvent::KeyRelease, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    send(button, QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier | Qt::AltModifier);
+    settle();
+    EXPECT_EQ(modifiers.heard, (Lines{"Shift", "Shift+Ctrl", "Shift+Ctrl+Alt", "Shift+Alt", "Alt"}));
+    window->hide();
 }
 
 TEST(QtWindows, ASheetIsModalToItsWindowAndEscapeAsksToCloseIt)

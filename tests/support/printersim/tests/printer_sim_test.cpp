@@ -409,6 +409,25 @@ TEST(SimulatedPrinter, InquiriesAndDefaults)
     EXPECT_EQ(model.defaultQuestions, 1u);
 }
 
+TEST(SimulatedPrinter, DefaultConfigAndResetLinesChangeItsState)
+{
+    PrinterSim printer;
+    ASSERT_TRUE(printer.running()) << printer.error();
+    PrinterState state;
+    state.defaults = {{"PF", "SD"}, {"TE", "OFF"}};
+    printer.setPrinter(state);
+    Client client(printer.port());
+    ASSERT_TRUE(client.send("\x1B\x01@ZRK \r\n@ZRK DEFAULT ST=EN ST=900 PF=UB=MAX TE=ON \r\n@ZRK \r\n"));
+    ASSERT_TRUE(client.send("\x1B\x01@ZRK \r\n\x1B\x01@ZRK PRINTERCONFIG SCANOFFSET = 1.25 \r\n\x1B\x01@ZRK \r\n"));
+    ASSERT_TRUE(client.send("\x1B\x01@ZRK \r\n@ZRK PRINTERRESET CLEARLARGETONER\r\n@ZRK \r\n"));
+    ASSERT_TRUE(client.send("\x1B\x01@ZRK \r\n@ZRK GD ST PF UB TE\r\n"));
+    const std::string defaults = "@ZRK DEFAULTVALUE ST=900 PF=SD UB=MAX TE=ON\r\n";
+    EXPECT_EQ(client.receive(defaults.size()), defaults);
+    const PrinterModel model = printer.model();
+    EXPECT_EQ(model.state->config, (std::map<std::string, std::string>{{"SCANOFFSET", "1.25"}}));
+    EXPECT_EQ(model.state->resets, std::vector<std::string>{"CLEARLARGETONER"});
+}
+
 TEST(SimulatedPrinter, TotalStatusIsWrittenFromItsState)
 {
     test_support::TotalStatusA total;

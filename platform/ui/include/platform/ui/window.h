@@ -30,6 +30,13 @@ public:
         // The window became, or stopped being, the one that takes keys.
         virtual void windowBecameKey(Window& sender) { (void)sender; }
         virtual void windowResignedKey(Window& sender) { (void)sender; }
+        // The modifier keys held changed while the window takes keys; held
+        // is the new set.
+        virtual void windowModifiersChanged(Window& sender, Modifiers held)
+        {
+            (void)sender;
+            (void)held;
+        }
     };
 
     virtual WindowKind kind() const = 0;

@@ -42,8 +42,17 @@ struct PrinterState {
     // Answers TOTALSTATUS when answers has no text for it (a family-A
     // page printer).
     std::optional<TotalStatusA> totalStatus;
-    // Default-value item code ("WA", "DL" ...) -> its value ("ON", "3" ...).
+    // Default-value item code ("WA", "DL" ...) -> its value ("ON", "3" ...);
+    // "@ZRK DEFAULT" lines set them.
     std::map<std::string, std::string> defaults;
+    // What "@ZRK PRINTERCONFIG <name> = <value>" lines set.
+    std::map<std::string, std::string> config;
+    // The counters and stores cleared, in order: the words of "@ZRK
+    // PRINTERRESET" lines, and "TONERCOUNTER", "OPCCOUNTER", "EEPROM" or
+    // "TONERCHANGE" for the host-based records that ask for them.
+    std::vector<std::string> resets;
+    // Host-based settings records (function 0x60 twice): item -> value.
+    std::map<int, int> hostSettings;
 };
 
 // The status line for a status request or for status reporting: the

@@ -79,6 +79,8 @@ public:
     void clickTray(std::string_view tray);
     void cancelProgress(std::string_view sheet);
     void close(std::string_view window);  // the window's close button
+    // The user now holds these modifier keys in the window.
+    void holdModifiers(std::string_view window, ui::Modifiers held);
     // Makes the window key (the one before resigns).
     void focus(std::string_view window);
 

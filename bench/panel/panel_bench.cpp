@@ -1,0 +1,147 @@
+// The remote panel's settings window at the printer simulator on loopback,
+// on the direct road of an emulated OS 10.5: opening the window with the
+// printer's status read, beside the status read alone; a transmission
+// (status refresh and the settings line on the worker), beside the bare
+// send of the same line.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "panel/printer_reads.h"
+#include "panel/setting_controller.h"
+#include "panel/settings_commands.h"
+#include "test_support/printer_sim.h"
+#include "test_support/printer_state.h"
+#include "test_support/recording_views.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_root.h"
+
+namespace {
+
+constexpr char kQueue[] = "Office";
+constexpr int16_t kTCPIP = 4;
+constexpr uint64_t kBound = 10000;
+
+// One printer for all runs: a root of OS 10.5 and the simulator answering.
+struct Bench {
+    Bench()
+    {
+        ::setenv("VORNA_STAGE_DIR", VORNA_BENCH_STAGE_DIR, 0);
+        root.emplace();
+        root->setOSVersion("10.5.8");
+        test_support::PrinterState state;
+        state.status.printerID = 181;
+        state.status.statusCode = 3000;
+        printer.setPrinter(state);
+        printer.change([](test_support::PrinterModel& model) { model.announceStatus = true; });
+        device.emplace("DEVICE_URI", printer.deviceUri());
+        env.mPrinterID = 181;
+        env.mRCPSupport = env.mStandBySupport = env.mTonerOutErrorSupport = env.mIFTimeoutSupport = 1;
+        env.mStandByCount = 4;
+        env.mStandByList[1] = 2;
+        env.mStandByList[2] = 3;
+        env.mStandByList[3] = 4;
+        env.mStandByList[4] = 8;
+        env.mStandByDefault = 3;
+        env.mIFTimeoutMin = 5;
+        env.mIFTimeoutStep = 5;
+        env.mIFTimeoutMax = 300;
+        env.mIFTimeoutDefault = 60;
+    }
+
+    panel::SettingPrinter settingPrinter(const _ZRKStatus& status) const
+    {
+        panel::SettingPrinter target;
+        target.printerID = 181;
+        target.ioType = kTCPIP;
+        target.queue = kQueue;
+        target.env = env;
+        target.status = status;
+        return target;
+    }
+
+    std::optional<test_support::TempRoot> root;
+    test_support::PrinterSim printer;
+    test_support::ScopedEnv queue{"PRINTER", kQueue};
+    std::optional<test_support::ScopedEnv> device;
+    test_support::ScopedEnv user{"VORNA_CONSOLE_USER", std::string("bench")};
+    _TabrixEnvironment env{};
+};
+
+Bench& bench()
+{
+    static Bench shared;
+    return shared;
+}
+
+void BM_StatusReadAlone(benchmark::State& state)
+{
+    Bench& b = bench();
+    for (auto _ : state) {
+        _ZRKStatus status{};
+        benchmark::DoNotOptimize(rcpGetPrinterStatus(&b.env, &status, kQueue, kTCPIP));
+    }
+}
+BENCHMARK(BM_StatusReadAlone)->Unit(benchmark::kMillisecond);
+
+void BM_OpenSettingWindowWithStatusRead(benchmark::State& state)
+{
+    Bench& b = bench();
+    const platform::locale::LocalizedStrings strings;
+    for (auto _ : state) {
+        _ZRKStatus status{};
+        rcpGetPrinterStatus(&b.env, &status, kQueue, kTCPIP);
+        platform::ui::MainLoop loop;
+        test_support::RecordingViews views;
+        panel::SettingController window(views, loop, strings, panel::printerCommandLink, nullptr);
+        views.whileModal("Setting_1", [&] { views.click("iCancel"); });
+        window.showSettingWindow(b.settingPrinter(status), nullptr);
+    }
+}
+BENCHMARK(BM_OpenSettingWindowWithStatusRead)->Unit(benchmark::kMillisecond);
+
+void BM_SettingsLineAlone(benchmark::State& state)
+{
+    Bench& b = bench();
+    panel::RCP_Plist settings;
+    settings.rcp_setPlistDefaultData(b.env, nullptr);
+    const std::string line = panel::settingsCommand(b.env, nullptr, settings);
+    for (auto _ : state) {
+        _ZRKStatus status{};
+        panel::PrinterCommandLink link(b.env, status, kQueue, kTCPIP);
+        benchmark::DoNotOptimize(
+            link.sendCommand(std::span(reinterpret_cast<const uint8_t*>(line.data()), line.size())));
+    }
+}
+BENCHMARK(BM_SettingsLineAlone)->Unit(benchmark::kMillisecond);
+
+void BM_Transmission(benchmark::State& state)
+{
+    Bench& b = bench();
+    const platform::locale::LocalizedStrings strings;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::ui::MainLoop loop;
+        test_support::RecordingViews views;
+        panel::SettingController window(views, loop, strings, panel::printerCommandLink, nullptr);
+        views.whileModal("Setting_1", [&] {
+            state.ResumeTiming();
+            views.click("iTransmission");
+            if (loop.waitForWork(kBound)) {
+                loop.runPending();
+            }
+            state.PauseTiming();
+        });
+        window.showSettingWindow(b.settingPrinter(_ZRKStatus{}), nullptr);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Transmission)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,119 @@
+// The settings window "Setting_1" and the maintenance window on Qt's
+// offscreen platform, each pinned as a reviewed picture.
+// VORNA_UPDATE_GOLDEN=1 writes the pictures anew; review them before
+// committing.
+
+#include <gtest/gtest.h>
+
+#include "panel/meintenance_controller.h"
+#include "panel/setting_controller.h"
+#include "presenter_test_support.h"
+#include "test_models.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_root.h"
+#include "ui_qt_testing/window_harness.h"
+
+namespace panel {
+namespace {
+
+using ui_qt_testing::application;
+
+LinkMaker fakeLink(PrinterLog& log)
+{
+    return [&log](_TabrixEnvironment&, _ZRKStatus& status, const char*, int16_t) {
+        return std::make_unique<FakeLink>(log, status);
+    };
+}
+
+SettingPrinter samplePrinter(bool hostBased)
+{
+    SettingPrinter printer;
+    printer.printerID = 181;
+    printer.ioType = 4;
+    printer.queue = "Office";
+    _TabrixEnvironment& env = printer.env;
+    env.mPrinterID = 181;
+    env.mRCPSupport = env.mStandBySupport = env.mMPTrayPaperSizeMenuSupport = 1;
+    panel_test::setList(env.mStandByList, env.mStandByCount, {21, 2, 3, 9});
+    env.mStandByDefault = 3;
+    panel_test::setList(env.mPaperSizeList, env.mPaperSizeCount, {6, 7, 8});
+    env.mDefaultPaperSize = 8;
+    env.mTonerOutErrorSupport = env.mOPCLevelClearSupport = env.mTonerLevelClearSupport = 1;
+    env.mTonerModelNumberCount = 2;
+    env.mTonerModelNumberList[1] = 0;
+    env.mTonerModelNumberList[2] = 1;
+    if (hostBased) {
+        env.mHostbasedPrinter = env.mKLXPAGES02Support = 1;
+        env.mTonerChangeColorCount = 4;
+    } else {
+        env.mIFTimeoutSupport = env.mUSBBufferSupport = env.mAutoContinueSupport = 1;
+        env.mIFTimeoutMin = 5;
+        env.mIFTimeoutStep = 5;
+        env.mIFTimeoutMax = 300;
+        env.mIFTimeoutDefault = 60;
+        panel_test::setList(env.mUSBBufferList, env.mUSBBufferCount, {1, 2, 3});
+        env.mUSBBufferDefault = 2;
+    }
+    return printer;
+}
+
+TEST(PanelWindows, TheSettingWindowMatchesItsReviewedPictures)
+{
+    test_support::TempRoot root;
+    test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
+    platform::locale::LocalizedStrings strings;
+    PrinterLog log;
+    for (const bool hostBased : {false, true}) {
+        SCOPED_TRACE(hostBased);
+        std::vector<std::string> closed;
+        SettingController settings(application().views(), application().loop(), strings, fakeLink(log),
+                                   [&](std::string_view name) { closed.emplace_back(name); });
+        application().loop().post([&] {
+            ui_qt_testing::settle();
+            ui::Element* window = ui_qt_testing::findView("Setting_1");
+            ASSERT_NE(window, nullptr);
+            const std::string picture = hostBased ? "setting-host-based.png" : "setting-page-language.png";
+            EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, std::string(VORNA_PANEL_TESTS "/") + picture), "");
+            ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Setting_1", "iCancel")));
+        });
+        settings.showSettingWindow(samplePrinter(hostBased), nullptr);
+        EXPECT_EQ(closed, std::vector<std::string>{RCP_CLOSE_SETTING_WINDOW_NOTIFY});
+        EXPECT_FALSE(settings.openSettingWindow());
+    }
+}
+
+TEST(PanelWindows, TheMaintenanceWindowMatchesItsReviewedPicture)
+{
+    platform::locale::LocalizedStrings strings;
+    PrinterLog log;
+    std::vector<std::string> closed;
+    MeintenanceController maintenance(
+        application().views(), application().loop(), strings, fakeLink(log),
+        [](const _LaunchParam3&, const _ZRKStatus&) { return 0; },
+        [&](std::string_view name) { closed.emplace_back(name); });
+    MaintenancePrinter printer;
+    printer.queue = "Office";
+    printer.env.mHighHumiditySupport = printer.env.mHideOperationStandby = 1;
+    printer.env.mFrontSidePhysicalOffsetSupport = printer.env.mBackSidePhysicalOffsetSupport = 1;
+    printer.env.mEnginStatusSheetSupport = 1;
+    _TabrixEnvironmentNext next{};
+    next.mPaperTypeAdjustmentListCount = 2;
+    next.mPaperTypeAdjustmentList[0] = {2, 0, 3, {-1, 0, 1}};
+    next.mPaperTypeAdjustmentList[1] = {13, 1, 4, {-1, 0, 1, 2}};
+    next.mRCPFogDensityListCount = 3;
+    next.mRCPFogDensityList[0] = 3;
+    next.mRCPFogDensityList[1] = 5;
+    next.mRCPFogDensityList[2] = 7;
+    next.mRCPFogDensityDefault = 5;
+    next.mRCPMonoDiagnosisSheetSupport = 1;
+    maintenance.showMeintenanceWindow(printer, &next);
+    ui_qt_testing::settle();
+    ui::Element* window = ui_qt_testing::findView("Meintenance");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, VORNA_PANEL_TESTS "/meintenance.png"), "");
+    ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Meintenance", "iCloseButton")));
+    EXPECT_EQ(closed, std::vector<std::string>{RCP_CLOSE_SETTING_WINDOW_NOTIFY});
+}
+
+}  // namespace
+}  // namespace panel
