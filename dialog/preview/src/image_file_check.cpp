@@ -4,13 +4,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "common/preference_files.h"
 #include "dialog/preview/mark_geometry.h"
+#include "picture_folders.h"
 #include "platform/cf/url.h"
 #include "platform/core/unique_fd.h"
 #include "platform/gfx/image.h"
@@ -20,22 +19,19 @@ namespace {
 constexpr int16_t kPngPicture = 5;
 constexpr int16_t kJpegPicture = 6;
 constexpr mode_t kPictureMode = 0644;
-constexpr const char* kPictureFolder = "Stampmarks";
-
-// The folder of the user's stamp pictures, resolved; none without a user.
+// The folder of the user's stamp pictures, resolved.
 std::optional<std::filesystem::path> pictureFolder()
 {
-    std::array<char, 1024> prefs{};
-    if (getUserPrefFolderName(prefs.data(), static_cast<int32_t>(prefs.size())) != 0 || prefs[0] == '\0') {
+    const std::optional<std::filesystem::path> folder = dialog::preview::userPictureFolder();
+    if (!folder) {
         return std::nullopt;
     }
     std::error_code error;
-    std::filesystem::path folder =
-        std::filesystem::weakly_canonical(std::filesystem::path(prefs.data()) / kPictureFolder, error);
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(*folder, error);
     if (error) {
         return std::nullopt;
     }
-    return folder;
+    return resolved;
 }
 
 bool isInside(const std::filesystem::path& folder, const std::filesystem::path& path)
