@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-#include "dialog/preview/stamp_mark_info.h"
+#include "dialog/security/tiling_security_info.h"
 #include "dialog/shell/panel_protocol.h"
 #include "dialog/shell/quorbel.h"
 #include "platform/bundle/bundle.h"
@@ -87,7 +87,7 @@ public:
         plugIn_ = std::make_unique<QuorbelPlugIn>(
             std::make_shared<const platform::bundle::Bundle>(std::move(*bundle)), factory,
             [&factory](PDEBase&) { return std::make_unique<EmptyTabView>(factory); },
-            dialog::preview::firstGenerationMarkModels());
+            dialog::security::markModels());
         return plugIn_.get();
     }
 

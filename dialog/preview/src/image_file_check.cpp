@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dialog/preview/mark_geometry.h"
-#include "picture_folders.h"
+#include "dialog/preview/picture_folders.h"
 #include "platform/cf/url.h"
 #include "platform/core/unique_fd.h"
 #include "platform/gfx/image.h"

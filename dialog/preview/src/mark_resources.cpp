@@ -1,6 +1,6 @@
 // Sedlow bound by name, once per owner.
 
-#include "mark_resources.h"
+#include "dialog/preview/mark_resources.h"
 
 #include <array>
 

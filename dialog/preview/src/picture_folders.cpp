@@ -1,12 +1,14 @@
 // Where users' stamp pictures may be: the console user's folder as the
 // common library names it, and the same place in every other user's home.
 
-#include "picture_folders.h"
+#include "dialog/preview/picture_folders.h"
 
 #include <array>
 #include <string>
 
 #include "common/preference_files.h"
+#include "dialog/preview/mark_resources.h"
+#include "platform/cf/url.h"
 #include "platform/core/root.h"
 
 namespace dialog::preview {
@@ -83,6 +85,26 @@ bool isInUsersPictureFolders(std::string_view path)
         }
     }
     return true;
+}
+
+bool isKnownMarkPicture(int32_t number, std::string_view url, MarkResources& resources)
+{
+    constexpr int32_t kFirstPreset = 2;
+    constexpr int32_t kLastPreset = 29;
+    constexpr int32_t kDomesticCode = 0x4000;
+    constexpr int32_t kOverseasCode = 0xC000;
+    if (url.empty()) {
+        return true;
+    }
+    if (number >= kFirstPreset && number <= kLastPreset) {
+        for (const int32_t set : {kDomesticCode, kOverseasCode}) {
+            if (url == resources.waterMarkPath(number | set)) {
+                return true;
+            }
+        }
+    }
+    const std::optional<std::string> path = platform::cf::pathFromFileURL(url);
+    return path && isInUsersPictureFolders(*path);
 }
 
 }  // namespace dialog::preview

@@ -12,7 +12,7 @@
 #include "dialog/model/pde_util.h"
 #include "dialog/model/ticket_info_era.h"
 #include "dialog/preview/mark_geometry.h"
-#include "mark_resources.h"
+#include "dialog/preview/mark_resources.h"
 #include "platform/base/saturate.h"
 #include "platform/core/encoding.h"
 #include "stored_stamps.h"

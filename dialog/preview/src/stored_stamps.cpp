@@ -7,20 +7,14 @@
 #include <charconv>
 
 #include "dialog/model/pde_util.h"
-#include "picture_folders.h"
+#include "dialog/preview/picture_folders.h"
 #include "platform/base/utf8_text.h"
-#include "platform/cf/url.h"
 
 namespace dialog::preview {
 
 namespace {
 
 using platform::cf::Value;
-
-constexpr int32_t kFirstPreset = 2;
-constexpr int32_t kLastPreset = 29;
-constexpr int32_t kDomesticCode = 0x4000;
-constexpr int32_t kOverseasCode = 0xC000;
 
 bool isRectKey(std::string_view key)
 {
@@ -30,29 +24,6 @@ bool isRectKey(std::string_view key)
 bool isNameKey(std::string_view key)
 {
     return key == "stampName" || key == "fileName" || key == "fontName";
-}
-
-// A preset's watermark as the resource library names it, in either set.
-bool isPresetWatermark(int32_t number, std::string_view url, MarkResources& resources)
-{
-    if (number < kFirstPreset || number > kLastPreset) {
-        return false;
-    }
-    for (const int32_t set : {kDomesticCode, kOverseasCode}) {
-        if (url == resources.waterMarkPath(number | set)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool isKnownPicture(int32_t number, std::string_view url, MarkResources& resources)
-{
-    if (url.empty() || isPresetWatermark(number, url, resources)) {
-        return true;
-    }
-    const std::optional<std::string> path = platform::cf::pathFromFileURL(url);
-    return path && isInUsersPictureFolders(*path);
 }
 
 }  // namespace
@@ -103,7 +74,7 @@ std::optional<std::map<std::string, StampDict, std::less<>>> readStoredStamps(co
         }
         stamp["stampNo"] = key;
         if (const auto file = stamp.find("fileName");
-            file != stamp.end() && !isKnownPicture(*number, file->second, resources)) {
+            file != stamp.end() && !isKnownMarkPicture(*number, file->second, resources)) {
             file->second.clear();
         }
         stamps.emplace(key, std::move(stamp));

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "dialog/preview/mark_resources.h"
 #include "dialog/preview/stamp_mark_info.h"
-#include "mark_resources.h"
 #include "platform/cf/value.h"
 
 namespace dialog::preview {

@@ -187,8 +187,4 @@ private:
     std::unique_ptr<MarkResources> iResources;
 };
 
-// The mark models of the dialog: this first-generation model, and the
-// tiled model as the per-queue store had it. Lives as long as the program.
-const model::MarkModelFactory& firstGenerationMarkModels();
-
 }  // namespace dialog::preview

@@ -1,33 +1,34 @@
 // The dialog's mark models as the per-queue store makes them.
 
 #include "dialog/preview/stamp_mark_info.h"
+#include "dialog/security/tiling_security_info.h"
 
-namespace dialog::preview {
+namespace dialog::security {
 
 namespace {
 
-class FirstGenerationMarkModels final : public model::MarkModelFactory {
+class MarkModels final : public model::MarkModelFactory {
 public:
     std::unique_ptr<model::PDEStampMarkInfo>
     initWithPDEStampMarkInfo(std::optional<std::string_view> printerName,
                              const platform::cf::Value* stampInfo) const override
     {
-        return std::make_unique<PDEStampMarkInfo>(printerName, stampInfo);
+        return std::make_unique<preview::PDEStampMarkInfo>(printerName, stampInfo);
     }
     std::unique_ptr<model::PDETilingSecurityInfo>
     initWithTilingSecurityInfo(std::optional<std::string_view> printerName, const platform::cf::Value* stampInfo,
                                const platform::cf::Value* trustInfo) const override
     {
-        return model::passThroughMarkModels().initWithTilingSecurityInfo(printerName, stampInfo, trustInfo);
+        return std::make_unique<PDETilingSecurityInfo>(printerName, stampInfo, trustInfo);
     }
 };
 
 }  // namespace
 
-const model::MarkModelFactory& firstGenerationMarkModels()
+const model::MarkModelFactory& markModels()
 {
-    static const FirstGenerationMarkModels models;
+    static const MarkModels models;
     return models;
 }
 
-}  // namespace dialog::preview
+}  // namespace dialog::security
