@@ -4,10 +4,12 @@
 #include "dialog/security/security_info_data.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
 
+#include "common/pdf_picture.h"
 #include "dialog/model/pde_util.h"
 #include "mark_values.h"
 #include "platform/base/saturate.h"
@@ -274,10 +276,18 @@ std::shared_ptr<const platform::gfx::Image> PDESecurityInfoData::markImage()
         return nullptr;
     }
     const int type = recordNumber<int>(_securityType);
+    if (type == kPdfPicture) {
+        // Page 1 at its media box's size, drawn by the registered page drawer.
+        if (const auto picture = kernova::marks::openPdfPicture(*path, kernova::marks::PageBoxKind::Media)) {
+            _markImage = kernova::marks::pdfPictureImage(*picture, static_cast<int>(std::ceil(picture->box.size.width)),
+                                                         static_cast<int>(std::ceil(picture->box.size.height)));
+        }
+        return _markImage;
+    }
     if (type != kJpegPicture) {
         _markImage = platform::gfx::Image::fromPNGFile(*path);
     }
-    if (_markImage == nullptr && type != kPngPicture && type != kPdfPicture) {
+    if (_markImage == nullptr && type != kPngPicture) {
         _markImage = platform::gfx::Image::fromJPEGFile(*path);
     }
     return _markImage;

@@ -6,12 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "common/stamp_marks.h"
 #include "common/trust_mark_draw.h"
 #include "dialog/model/pde_util.h"
+#include "image_files.h"
+#include "pdf_files.h"
+#include "platform/cf/url.h"
 #include "platform/gfx/context.h"
+#include "platform/gfx/pdf_page_drawer.h"
+#include "test_support/temp_root.h"
 
 namespace {
 
@@ -249,6 +255,56 @@ TEST(SecurityInfoData, RecordsAreDrawnByTheCommonDrawers)
     picture.setSecurityType(&png);
     picture.setFileName(&longFile);
     EXPECT_EQ(drawTilingStampMark(context.get(), picture.tilingSecurityInfo()), -17);
+}
+
+// Fills the page's media box (0, 0, 40, 20) with blue.
+int fillBlue(platform::gfx::Context& ctx, const std::string&, int, bool (*)(void*), void*)
+{
+    ctx.setFillColor({0, 0, 1, 1});
+    ctx.fillRect(Rect::make(0, 0, 40, 20));
+    return platform::gfx::kPDFPageDrawn;
+}
+
+TEST(SecurityInfoData, PicturesLoadByTheirType)
+{
+    const test_support::TempRoot root;
+    const std::filesystem::path& folder = root.dir();
+    const std::vector<uint8_t> pixels(3 * 2 * 4, 0xFF);
+    ASSERT_TRUE(platform::gfx::writePNGFile((folder / "p.png").string(), pixels.data(), 3, 2, 12,
+                                            platform::gfx::PixelLayout::RGBAPremultipliedLast));
+    image_files::writeAll(folder / "j.jpg", image_files::encodeJpeg(5, 4, 3, std::vector<uint8_t>(60, 0x40)));
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 40 20] >>");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>");
+    b.stream(4, "", "");
+    b.write(folder / "d.pdf");
+
+    const struct {
+        const char* file;
+        int64_t type;
+        int width;  // 0: no picture
+    } cases[] = {{"p.png", 5, 3},    {"j.jpg", 6, 5},  {"p.png", 6, 0}, {"j.jpg", 0, 5},
+                 {"none.png", 5, 0}, {"d.pdf", 4, 40}, {"p.png", 4, 0}};
+    platform::gfx::setPDFPageDrawer(&fillBlue);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        PDESecurityInfoData mark;
+        const Value file(platform::cf::fileURLFromPath((folder / c.file).string()));
+        const Value type(c.type);
+        mark.setFileName(&file);
+        mark.setSecurityType(&type);
+        const auto image = mark.markImage();
+        EXPECT_EQ(image != nullptr ? image->width() : 0, c.width);
+    }
+    // Without a page drawer a PDF gives no picture.
+    platform::gfx::setPDFPageDrawer(nullptr);
+    PDESecurityInfoData pdf;
+    const Value file(platform::cf::fileURLFromPath((folder / "d.pdf").string()));
+    const Value type(int64_t{4});
+    pdf.setFileName(&file);
+    pdf.setSecurityType(&type);
+    EXPECT_EQ(pdf.markImage(), nullptr);
 }
 
 }  // namespace

@@ -76,8 +76,10 @@ public:
     _TilingSecurityInfo* tilingSecurityInfo();
     // Fills the object from a record (strings are appended); nothing for null.
     void setTilingSecurityInfo(const _TilingSecurityInfo* record);
-    // The picture of the file (PNG or JPEG, by the security type, else by
-    // whichever decodes); null when there is no file or it does not load.
+    // The picture of the file: page 1 of a PDF (security type 4) drawn at
+    // its media box's size through the registered PDF page drawer, else a
+    // PNG or JPEG (by the type, else whichever decodes); null when there is
+    // no file or it does not load.
     std::shared_ptr<const platform::gfx::Image> markImage();
     static uint32_t systemEncoding() { return kMarkTextEncoding; }
 
