@@ -86,8 +86,7 @@ public:
         platform::ui::ViewFactory& factory = *views;
         plugIn_ = std::make_unique<QuorbelPlugIn>(
             std::make_shared<const platform::bundle::Bundle>(std::move(*bundle)), factory,
-            [&factory](PDEBase&) { return std::make_unique<EmptyTabView>(factory); },
-            dialog::security::markModels());
+            [&factory](PDEBase&) { return std::make_unique<EmptyTabView>(factory); }, dialog::security::markModels());
         return plugIn_.get();
     }
 

@@ -123,7 +123,7 @@ int32_t PDEStampMarkInfo::getStampmarkPref()
 {
     const std::optional<std::string> key = PDEUtil::strNSToC(iPrefFileName, platform::core::kStringEncodingASCII);
     platform::cf::Value stored;
-    const int32_t result = key ? getTilingSecurityDict(kStampFileKind, key->c_str(), &stored) : -1;
+    const int32_t result = key ? getTilingSecurityDict(kStampFileKind, key->c_str(), &stored) : kNoStoredStamps;
     std::optional<std::map<std::string, StampDict, std::less<>>> stamps;
     if (result == 0) {
         stamps = readStoredStamps(stored, *iResources);
@@ -136,7 +136,7 @@ int32_t PDEStampMarkInfo::getStampmarkPref()
     if (storedUserName == nullptr || storedUserName->asDict() == nullptr ||
         storedUserName->asDict()->size() != fresh.size() || !stamps) {
         iDataDictTemp.clear();
-        return -1;
+        return kNoStoredStamps;
     }
     iDataDictTemp = std::move(*stamps);
     iStampNoArray.clear();
@@ -149,11 +149,11 @@ int32_t PDEStampMarkInfo::getStampmarkPref()
 int32_t PDEStampMarkInfo::getStampmarkPref2(const platform::cf::Value* stampInfo)
 {
     if (stampInfo == nullptr) {
-        return -1;
+        return kNoStoredStamps;
     }
     std::optional<std::map<std::string, StampDict, std::less<>>> stamps = readStoredStamps(*stampInfo, *iResources);
     if (!stamps) {
-        return -1;
+        return kNoStoredStamps;
     }
     iDataDictTemp = std::move(*stamps);
     iStampNoArray.clear();

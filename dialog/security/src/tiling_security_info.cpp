@@ -15,6 +15,7 @@
 #include "platform/base/saturate.h"
 #include "platform/base/utf8_text.h"
 #include "platform/core/encoding.h"
+#include "platform/core/errors.h"
 
 namespace dialog::security {
 
@@ -508,7 +509,7 @@ int32_t PDETilingSecurityInfo::_loadSecurityPref()
         _setCurrentTilingSecurityDict(stamps);
         return 0;
     }
-    return -2;
+    return kNoStoredStampMarks;
 }
 
 int32_t PDETilingSecurityInfo::_loadSecurityPref2(const Value* stamp, const Value* trust)
@@ -521,7 +522,7 @@ int32_t PDETilingSecurityInfo::_loadSecurityPref2(const Value* stamp, const Valu
         setCurrentTarget(kTintBlockTarget);
         _setCurrentTilingSecurityDict(*trust);
     }
-    return stamp != nullptr && trust != nullptr ? 0 : -50;
+    return stamp != nullptr && trust != nullptr ? 0 : platform::core::kParamErr;
 }
 
 int32_t PDETilingSecurityInfo::_writeSecurityPref() const
@@ -529,7 +530,7 @@ int32_t PDETilingSecurityInfo::_writeSecurityPref() const
     const Value d = _currentSecurityPrefDict();
     const std::optional<std::string> key = PDEUtil::strNSToC(iPrinterName, platform::core::kStringEncodingASCII);
     if (d.asDict()->empty() || !key) {
-        return -1;
+        return kNoMarksToWrite;
     }
     return setTilingSecurityDict(_getSecurityType(), key->c_str(), &d);
 }

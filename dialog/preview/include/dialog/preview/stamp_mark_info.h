@@ -46,6 +46,9 @@ enum StampType : int32_t {
     kStampUserTextFile = 7,
 };
 
+// What the loaders answer when nothing usable was stored.
+constexpr int32_t kNoStoredStamps = -1;
+
 class PDEStampMarkInfo final : public model::PDEStampMarkInfo {
 public:
     // initWithPDEStampMarkInfo:stampInfo: the model of the printer model's
@@ -77,7 +80,7 @@ public:
     // stamps; nothing before the model is ready.
     void updateStampInfo(bool isColor) override;
 
-    // Loading and storing: 0, or -1 when nothing usable was stored.
+    // Loading and storing: 0, or kNoStoredStamps.
     int32_t getStampmarkPref();
     int32_t getStampmarkPref2(const platform::cf::Value* stampInfo);
     void setStampmarkPref() const;

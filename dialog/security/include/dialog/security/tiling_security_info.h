@@ -36,6 +36,11 @@ namespace dialog::security {
 constexpr std::string_view kStampMarkTarget = "StampMark";
 constexpr std::string_view kTintBlockTarget = "TintBlock";
 
+// Loading below 10.7 found no stored stamp marks.
+constexpr int32_t kNoStoredStampMarks = -2;
+// Saving below 10.7 had no marks to write, or no key to write them under.
+constexpr int32_t kNoMarksToWrite = -1;
+
 class PDETilingSecurityInfo final : public model::PDETilingSecurityInfo {
 public:
     // initWithTilingSecurityInfo:stampInfo:trustInfo: the marks stored for
