@@ -141,13 +141,7 @@ std::optional<std::string> PDETilingSecurityInfo::getCurrentStampmarkforUserStam
 #define MARK_VALUE_FIELD(Name, Setter, Getter)                                                                         \
     bool PDETilingSecurityInfo::setCurrentStampmarkfor##Name(std::string_view value)                                   \
     {                                                                                                                  \
-        PDESecurityInfoData* mark = currentSecurityInfoData();                                                         \
-        if (mark == nullptr) {                                                                                         \
-            return false;                                                                                              \
-        }                                                                                                              \
-        const Value stored{std::string(value)};                                                                        \
-        mark->Setter(&stored);                                                                                         \
-        return true;                                                                                                   \
+        return setCurrentValue(&PDESecurityInfoData::Setter, value);                                                   \
     }                                                                                                                  \
     Text PDETilingSecurityInfo::getCurrentStampmarkfor##Name()                                                         \
     {                                                                                                                  \
@@ -174,15 +168,20 @@ MARK_VALUE_FIELD(BackPattern, setBackPattern, MARK_NUMBER(backPattern))
 #undef MARK_NUMBER
 #undef MARK_TEXT
 
-bool PDETilingSecurityInfo::setCurrentStampmarkforMarkName(std::string_view value)
+bool PDETilingSecurityInfo::setCurrentValue(void (PDESecurityInfoData::*setter)(const Value*), std::string_view value)
 {
     PDESecurityInfoData* mark = currentSecurityInfoData();
     if (mark == nullptr) {
         return false;
     }
     const Value stored{std::string(value)};
-    mark->setMarkName(&stored);
+    (mark->*setter)(&stored);
     return true;
+}
+
+bool PDETilingSecurityInfo::setCurrentStampmarkforMarkName(std::string_view value)
+{
+    return setCurrentValue(&PDESecurityInfoData::setMarkName, value);
 }
 
 std::optional<std::string> PDETilingSecurityInfo::getCurrentStampmarkforMarkName() const
@@ -197,15 +196,12 @@ std::optional<std::string> PDETilingSecurityInfo::getCurrentStampmarkforMarkName
 
 bool PDETilingSecurityInfo::setCurrentStampmarkforDensity(std::string_view value)
 {
-    PDESecurityInfoData* mark = currentSecurityInfoData();
-    if (mark == nullptr) {
+    if (!setCurrentValue(&PDESecurityInfoData::setDensity, value)) {
         return false;
     }
-    const Value density{std::string(value)};
-    mark->setDensity(&density);
     if (const DensityRange* range = currentDensityRange()) {
         const Value maximum(static_cast<int64_t>(range->maximum));
-        mark->setDensityMax(&maximum);
+        currentSecurityInfoData()->setDensityMax(&maximum);
     }
     return true;
 }
@@ -218,21 +214,12 @@ std::optional<std::string> PDETilingSecurityInfo::getCurrentStampmarkforDensity(
 
 bool PDETilingSecurityInfo::setCurrentStampmarkforCopyResult(std::string_view value)
 {
-    PDESecurityInfoData* mark = currentSecurityInfoData();
-    if (mark == nullptr) {
-        return false;
-    }
-    const Value stored{std::string(value)};
-    mark->setCopyResult(&stored);
-    return true;
+    return setCurrentValue(&PDESecurityInfoData::setCopyResult, value);
 }
 
 void PDETilingSecurityInfo::setDensityMax(std::string_view value)
 {
-    if (PDESecurityInfoData* mark = currentSecurityInfoData()) {
-        const Value stored{std::string(value)};
-        mark->setDensityMax(&stored);
-    }
+    setCurrentValue(&PDESecurityInfoData::setDensityMax, value);
 }
 
 std::shared_ptr<const platform::gfx::Image> PDETilingSecurityInfo::getCurrentSecurityImage()

@@ -222,6 +222,8 @@ private:
     std::optional<std::string> _getTemplalteText(int32_t textNo) const;
     float _getAlphaFromDensity(double density) const;
     bool _removeSecurityStringInfoData(std::string_view number, size_t index);
+    // Stores a text through the setter into the current mark; false without one.
+    bool setCurrentValue(void (PDESecurityInfoData::*setter)(const platform::cf::Value*), std::string_view value);
     // Stored text values kept to their record fields.
     static void boundStoredTexts(PDESecurityInfoData& mark, preview::MarkResources& resources);
 
