@@ -82,7 +82,19 @@ protected:
     test_support::ScopedEnv user_{"VORNA_CONSOLE_USER", "tester"};
 };
 
-TEST_F(StampMarkInfo, FreshStampsHoldTheirDefaults)
+// The tests that hold on every system, run under 10.6 and 10.15.7.
+class StampMarkInfoOnBothSystems : public StampMarkInfo, public ::testing::WithParamInterface<const char*> {
+protected:
+    StampMarkInfoOnBothSystems()
+    {
+        root_.setOSVersion(GetParam());
+        kernova::resetOSVersionCache();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Systems, StampMarkInfoOnBothSystems, ::testing::Values("10.6.8", "10.15.7"));
+
+TEST_P(StampMarkInfoOnBothSystems, FreshStampsHoldTheirDefaults)
 {
     root_.writeFile(kDomesticAngles, R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict><key>5</key><integer>315</integer><key>6</key><integer>180</integer></dict></plist>)");
@@ -126,7 +138,7 @@ TEST_F(StampMarkInfo, FreshStampsHoldTheirDefaults)
     EXPECT_EQ(mono->getStampmarkDict("2")->at("color"), "1");
 }
 
-TEST_F(StampMarkInfo, NothingIsMadeBeforeTheModelIsReady)
+TEST_P(StampMarkInfoOnBothSystems, NothingIsMadeBeforeTheModelIsReady)
 {
     PDEStampMarkInfo info(kModel, nullptr);
     EXPECT_EQ(info.getStatus(), 0);
@@ -141,7 +153,7 @@ TEST_F(StampMarkInfo, NothingIsMadeBeforeTheModelIsReady)
     EXPECT_EQ(info.getStampmarkDict("2")->at("stampName"), "Draft");
 }
 
-TEST_F(StampMarkInfo, OnlyAnExistingStampBecomesCurrentAndTakesValues)
+TEST_P(StampMarkInfoOnBothSystems, OnlyAnExistingStampBecomesCurrentAndTakesValues)
 {
     auto info = made({"2", "3"});
     EXPECT_FALSE(info->setCurrentStampmarkforColor("2"));
@@ -158,7 +170,7 @@ TEST_F(StampMarkInfo, OnlyAnExistingStampBecomesCurrentAndTakesValues)
     EXPECT_EQ(unready.getStampRectToStampOrgRect(Rect::make(1, 2, 3, 4)), Rect{});
 }
 
-TEST_F(StampMarkInfo, PaperRectanglesAnswerTheSideAskedFor)
+TEST_P(StampMarkInfoOnBothSystems, PaperRectanglesAnswerTheSideAskedFor)
 {
     auto info = made({"2"});
     info->setCurrentStampmarkNo("2");
@@ -176,7 +188,7 @@ TEST_F(StampMarkInfo, PaperRectanglesAnswerTheSideAskedFor)
     EXPECT_EQ(info->getCurrentPaperSize(true), INT32_MIN);
 }
 
-TEST_F(StampMarkInfo, PreviewRectanglesBecomePageRectanglesInsideTheMargin)
+TEST_P(StampMarkInfoOnBothSystems, PreviewRectanglesBecomePageRectanglesInsideTheMargin)
 {
     auto info = made({"2"});
     info->setPreviewRect(Rect::make(0, 0, 120, 240));
@@ -191,7 +203,7 @@ TEST_F(StampMarkInfo, PreviewRectanglesBecomePageRectanglesInsideTheMargin)
     EXPECT_EQ(info->getCurrentStampmarkforStampOrgRect(), Rect::make(1, 2, 3, 4));
 }
 
-TEST_F(StampMarkInfo, UserStampsAreNumberedUpToThirtyTwoAndNumbersAreNotReused)
+TEST_P(StampMarkInfoOnBothSystems, UserStampsAreNumberedUpToThirtyTwoAndNumbersAreNotReused)
 {
     auto info = made({"2"});
     std::vector<std::string> numbers;
@@ -209,7 +221,7 @@ TEST_F(StampMarkInfo, UserStampsAreNumberedUpToThirtyTwoAndNumbersAreNotReused)
     EXPECT_TRUE(info->checkStampmaekNo("40"));
 }
 
-TEST_F(StampMarkInfo, NewUserStampsTakeTheFirstFreeName)
+TEST_P(StampMarkInfoOnBothSystems, NewUserStampsTakeTheFirstFreeName)
 {
     auto info = made({"2"});
     EXPECT_EQ(info->getStampmarkDict(addUserStamp(*info, "user_stamp"))->at("stampName"), "user_stamp");
@@ -306,7 +318,7 @@ TEST_F(StampMarkInfo, BelowTenSevenTheStampsLiveInTheUsersStampFile)
     }
 }
 
-TEST_F(StampMarkInfo, ARefreshRemakesChangedPresetsAndTheNameStamps)
+TEST_P(StampMarkInfoOnBothSystems, ARefreshRemakesChangedPresetsAndTheNameStamps)
 {
     auto info = made({"2", "3", "23"});
     info->setCurrentStampmarkNo("2");

@@ -96,7 +96,19 @@ protected:
     test_support::ScopedEnv user_{"VORNA_CONSOLE_USER", "tester"};
 };
 
-TEST_F(TilingSecurityInfo, DefaultMarksAreMadeOnlyOnceSetUpIsComplete)
+// The tests that hold on every system, run under 10.6 and 10.15.7.
+class TilingSecurityInfoOnBothSystems : public TilingSecurityInfo, public ::testing::WithParamInterface<const char*> {
+protected:
+    TilingSecurityInfoOnBothSystems()
+    {
+        root_.setOSVersion(GetParam());
+        kernova::resetOSVersionCache();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Systems, TilingSecurityInfoOnBothSystems, ::testing::Values("10.6.8", "10.15.7"));
+
+TEST_P(TilingSecurityInfoOnBothSystems, DefaultMarksAreMadeOnlyOnceSetUpIsComplete)
 {
     PDETilingSecurityInfo info(kModel, nullptr, nullptr);
     EXPECT_EQ(info.getStatus(), 0);
@@ -127,7 +139,7 @@ TEST_F(TilingSecurityInfo, DefaultMarksAreMadeOnlyOnceSetUpIsComplete)
     EXPECT_EQ(info.getCurrentStampmakforMaxDensity(), "5");
 }
 
-TEST_F(TilingSecurityInfo, UserMarksTakeTheFirstFreeNumberAndName)
+TEST_P(TilingSecurityInfoOnBothSystems, UserMarksTakeTheFirstFreeNumberAndName)
 {
     auto info = made("TintBlock", {"2", "3"});
     EXPECT_EQ(info->getNextTilingSecurityNo(), "31");
@@ -149,7 +161,7 @@ TEST_F(TilingSecurityInfo, UserMarksTakeTheFirstFreeNumberAndName)
     EXPECT_EQ(info->getCurrentStampmarkforUserStampText(0), "Copy");
 }
 
-TEST_F(TilingSecurityInfo, AlphaFollowsTheDensityRange)
+TEST_P(TilingSecurityInfoOnBothSystems, AlphaFollowsTheDensityRange)
 {
     auto info = made("StampMark", {"2"});
     ASSERT_TRUE(info->setCurrentMarkNo("2"));
@@ -174,7 +186,7 @@ TEST_F(TilingSecurityInfo, AlphaFollowsTheDensityRange)
     EXPECT_EQ(PDETilingSecurityInfo::getTrustMarkTileRect(4), Rect{});
 }
 
-TEST_F(TilingSecurityInfo, AlphaWithoutAMaximumCountsTheMaximumAsSix)
+TEST_P(TilingSecurityInfoOnBothSystems, AlphaWithoutAMaximumCountsTheMaximumAsSix)
 {
     PDETilingSecurityInfo info(kModel, nullptr, nullptr);
     info.setCurrentTarget("TintBlock");
@@ -191,7 +203,7 @@ TEST_F(TilingSecurityInfo, AlphaWithoutAMaximumCountsTheMaximumAsSix)
     EXPECT_FLOAT_EQ(info.getCurrentTilingSecurityInfo()->alpha, 0.5F);
 }
 
-TEST_F(TilingSecurityInfo, OnlyAnotherWholePaperSizeResetsTheFrames)
+TEST_P(TilingSecurityInfoOnBothSystems, OnlyAnotherWholePaperSizeResetsTheFrames)
 {
     auto info = made("StampMark", {"2"});
     ASSERT_TRUE(info->setCurrentMarkNo("2"));
@@ -217,7 +229,7 @@ TEST_F(TilingSecurityInfo, OnlyAnotherWholePaperSizeResetsTheFrames)
     EXPECT_EQ(info->getCurrentStampmarkforPaperCenterFrameRect(), Rect::make(0, 0, 20, 10));
 }
 
-TEST_F(TilingSecurityInfo, TemplatesGiveTheJobAndTheMarksNames)
+TEST_P(TilingSecurityInfoOnBothSystems, TemplatesGiveTheJobAndTheMarksNames)
 {
     PDETilingSecurityInfo info(kModel, nullptr, nullptr);
     setUp(info, "TintBlock");
@@ -240,7 +252,7 @@ TEST_F(TilingSecurityInfo, TemplatesGiveTheJobAndTheMarksNames)
     EXPECT_EQ(unnamed.getCurrentStampmarkforTextStamp(0), std::nullopt);
 }
 
-TEST_F(TilingSecurityInfo, AFallbackStringGoesIntoTheMarkAskedFor)
+TEST_P(TilingSecurityInfoOnBothSystems, AFallbackStringGoesIntoTheMarkAskedFor)
 {
     auto info = made("StampMark", {"2", "3"});
     ASSERT_TRUE(info->setCurrentMarkNo("2"));
@@ -253,7 +265,7 @@ TEST_F(TilingSecurityInfo, AFallbackStringGoesIntoTheMarkAskedFor)
     EXPECT_EQ(info->getSecurityStringInfo("31", 0), nullptr);
 }
 
-TEST_F(TilingSecurityInfo, LongTemplateTextsAreCutOnACharacterBoundary)
+TEST_P(TilingSecurityInfoOnBothSystems, LongTemplateTextsAreCutOnACharacterBoundary)
 {
     auto info = made("TintBlock", {"2"});
     ASSERT_TRUE(info->setCurrentMarkNo("2"));
@@ -262,7 +274,7 @@ TEST_F(TilingSecurityInfo, LongTemplateTextsAreCutOnACharacterBoundary)
     EXPECT_EQ(std::string(info->getCurrentTilingSecurityInfo()->markName), "");
 }
 
-TEST_F(TilingSecurityInfo, RecordsAreDrawnByTheCommonDrawers)
+TEST_P(TilingSecurityInfoOnBothSystems, RecordsAreDrawnByTheCommonDrawers)
 {
     auto info = made("StampMark", {"2"});
     ASSERT_TRUE(info->setCurrentMarkNo("2"));
