@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
+#include "common/mark_text.h"
 #include "dialog/preview/mark_geometry.h"
 
 namespace {
@@ -186,6 +189,24 @@ TEST(MarkGeometry, FillAndStrokeModesPaintThePathInTheColour)
     EXPECT_EQ(calls[2].state.lineWidth, 1.0);
     EXPECT_EQ(knob.path.boundingBox().origin, (Point{15, 25}));
     EXPECT_EQ(context->state().lineWidth, 1.0);
+}
+
+TEST(MarkGeometry, TextConversionsAreTheCommonLibrarysBoundedOnes)
+{
+    const struct {
+        const char* text;
+        bool multiByte;
+        int32_t units;
+    } cases[] = {{"abc", false, 3}, {"caf\xC3\xA9", true, 4}, {"", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(check2ByteString(c.text, std::strlen(c.text)), c.multiByte);
+        // A destination with room for as many units as the text has bytes.
+        std::vector<uint16_t> units(std::strlen(c.text) + 1);
+        int32_t count = -1;
+        SJISToUnicode(c.text, units.data(), units.size(), 0x08000100, &count);
+        EXPECT_EQ(count, c.units);
+    }
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "platform/cf/plist.h"
 #include "platform/cf/url.h"
 #include "platform/core/root.h"
-#include "sedlow/mark_resources.h"
 #include "test_support/run_command.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
@@ -30,6 +29,8 @@ using platform::gfx::Rect;
 
 constexpr const char* kModel = "Model179";
 constexpr const char* kStampFile = "/Users/tester/Library/Preferences/VORNALaser/StampInfo.plist";
+constexpr const char* kDomesticWatermarks =
+    "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Sedlow.framework/Resources/Japanese.lproj/";
 constexpr const char* kDomesticAngles =
     "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Sedlow.framework/Resources/Japanese.lproj/"
     "StampAngle.plist";
@@ -123,9 +124,8 @@ TEST_P(StampMarkInfoOnBothSystems, FreshStampsHoldTheirDefaults)
         EXPECT_EQ(stamp->at("systemEncoding"), "4");
         EXPECT_EQ(!stamp->at("fileName").empty(), c.hasFile);
     }
-    char url[256] = {};
-    getWaterMarkPath(5 | 0x4000, url);
-    EXPECT_EQ(info->getStampmarkDict("5")->at("fileName"), url);
+    EXPECT_EQ(info->getStampmarkDict("5")->at("fileName"),
+              platform::cf::fileURLFromPath(root_.path(std::string(kDomesticWatermarks) + "5.pdf").string()));
     EXPECT_EQ(info->getStampmarkDict("23")->at("textStamp"), "tester");
     EXPECT_EQ(info->getStampmarkDict("24")->at("textStamp"), platform::core::hostName());
 
@@ -337,8 +337,9 @@ TEST_P(StampMarkInfoOnBothSystems, ARefreshRemakesChangedPresetsAndTheNameStamps
 
 TEST_F(StampMarkInfo, StoredStampsKeepOnlyWhatAStampCanHold)
 {
-    char watermark[256] = {};
-    getWaterMarkPath(2 | 0x4000, watermark);
+    // The preset watermark as the resource library names it.
+    const std::string watermark =
+        platform::cf::fileURLFromPath(root_.path(std::string(kDomesticWatermarks) + "2.pdf").string());
     const std::string ownPicture = platform::cf::fileURLFromPath(
         root_.path("/Users/tester/Library/Preferences/VORNALaser/Stampmarks/M/31.png").string());
     const std::string otherPicture = platform::cf::fileURLFromPath(
