@@ -189,17 +189,15 @@ void PDEStampMarkInfo::setStampmarkDict(StampDict stamp, std::string_view number
     for (auto& [key, value] : stamp) {
         value = boundedStampValue(key, value);
     }
-    iDataDictTemp.insert_or_assign(std::string(number), std::move(stamp));
-    if (std::find(iStampNoArray.begin(), iStampNoArray.end(), number) == iStampNoArray.end()) {
+    // The list holds exactly the numbers of the stamps, in their order.
+    if (!iDataDictTemp.contains(number)) {
         iStampNoArray.emplace_back(number);
     }
+    iDataDictTemp.insert_or_assign(std::string(number), std::move(stamp));
 }
 
 std::optional<StampDict> PDEStampMarkInfo::getStampmarkDict(std::string_view number) const
 {
-    if (std::find(iStampNoArray.begin(), iStampNoArray.end(), number) == iStampNoArray.end()) {
-        return std::nullopt;
-    }
     const auto found = iDataDictTemp.find(number);
     if (found == iDataDictTemp.end()) {
         return std::nullopt;
@@ -544,7 +542,7 @@ std::string PDEStampMarkInfo::getNextUserStampmarkNo() const
     // Deleted numbers stay taken: a job may still name them.
     for (int32_t number = kFirstUserStamp; number <= kMaxStampNumber; ++number) {
         const std::string text = std::to_string(number);
-        if (std::find(iStampNoArray.begin(), iStampNoArray.end(), text) == iStampNoArray.end()) {
+        if (!iDataDictTemp.contains(text)) {
             return text;
         }
     }

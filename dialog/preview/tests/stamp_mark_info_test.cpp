@@ -221,6 +221,19 @@ TEST_P(StampMarkInfoOnBothSystems, UserStampsAreNumberedUpToThirtyTwoAndNumbersA
     EXPECT_TRUE(info->checkStampmaekNo("40"));
 }
 
+TEST_F(StampMarkInfo, NumbersStopWhereTheFilterStopsReading)
+{
+    // Every number from 31 to 32767 was given out once and deleted since.
+    platform::cf::Dict stored;
+    for (int n = 31; n <= 32767; ++n) {
+        stored.emplace(std::to_string(n), Value(platform::cf::Dict{{"stampType", Value("0")}}));
+    }
+    const Value stamps(std::move(stored));
+    PDEStampMarkInfo info(kModel, &stamps);
+    EXPECT_EQ(info.getUserStampDataDictCount(), 0U);
+    EXPECT_EQ(info.getNextUserStampmarkNo(), "");
+}
+
 TEST_P(StampMarkInfoOnBothSystems, NewUserStampsTakeTheFirstFreeName)
 {
     auto info = made({"2"});

@@ -471,7 +471,7 @@ void PDETilingSecurityInfo::_setCurrentTilingSecurityDict(const Value& stored)
         const Value markNo(static_cast<int64_t>(*number));
         mark->setMarkNo(&markNo);
         boundStoredTexts(*mark, resources);
-        if (std::find(order.begin(), order.end(), text) == order.end()) {
+        if (!marks.contains(text)) {
             order.push_back(text);
         }
         marks.insert_or_assign(text, std::move(mark));
