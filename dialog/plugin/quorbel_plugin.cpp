@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "dialog/security/tiling_security_info.h"
 #include "dialog/shell/panel_protocol.h"
 #include "dialog/shell/quorbel.h"
 #include "platform/bundle/bundle.h"
@@ -85,7 +86,7 @@ public:
         platform::ui::ViewFactory& factory = *views;
         plugIn_ = std::make_unique<QuorbelPlugIn>(
             std::make_shared<const platform::bundle::Bundle>(std::move(*bundle)), factory,
-            [&factory](PDEBase&) { return std::make_unique<EmptyTabView>(factory); });
+            [&factory](PDEBase&) { return std::make_unique<EmptyTabView>(factory); }, dialog::security::markModels());
         return plugIn_.get();
     }
 

@@ -72,9 +72,12 @@ TEST_F(PlugInBundle, ExportsTheDialogsPlainFunctionsAndNothingElseOfItsCode)
     ASSERT_TRUE(opened.has_value());
     Bundle& bundle = *opened;
     ASSERT_EQ(bundle.load(), 0);
-    for (const char* name : {"QuorbelPlugInFactory", "getTicketFromSession", "checkPPDFile", "forCreatePrinterList",
-                             "getCurrentPrinterIndex", "PDEServerGetPMPrinter", "getCurrentQueueName",
-                             "getCurrentPrinterNameIOType", "getIndexValueFromList", "isValueFromList"}) {
+    for (const char* name :
+         {"QuorbelPlugInFactory", "getTicketFromSession", "checkPPDFile", "forCreatePrinterList",
+          "getCurrentPrinterIndex", "PDEServerGetPMPrinter", "getCurrentQueueName", "getCurrentPrinterNameIOType",
+          "getIndexValueFromList", "isValueFromList", "convertLeftTopYPosition", "getStampmarkDataTo72dpi",
+          "getPaperRectScale", "getCenterMarkPoint", "checkRectContainsPointHit", "getCenterPositionRect",
+          "userArraySort", "checkImageFileData"}) {
         SCOPED_TRACE(name);
         void* symbol = nullptr;
         EXPECT_EQ(bundle.function(name, &symbol), 0);

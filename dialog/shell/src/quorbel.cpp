@@ -356,8 +356,8 @@ std::optional<std::map<std::string, std::string>> Quorbel::summaryInfo()
 }
 
 QuorbelPlugIn::QuorbelPlugIn(std::shared_ptr<const platform::bundle::Bundle> bundle, platform::ui::ViewFactory& views,
-                             TabViewMaker tabViews)
-    : bundle_(std::move(bundle)), views_(views), tabViews_(std::move(tabViews))
+                             TabViewMaker tabViews, const model::MarkModelFactory& markModels)
+    : bundle_(std::move(bundle)), views_(views), tabViews_(std::move(tabViews)), markModels_(markModels)
 {}
 
 bool QuorbelPlugIn::runningOnLeopardOrLater()
@@ -371,7 +371,7 @@ Quorbel* QuorbelPlugIn::PDEPanelsForType(std::string_view type, std::shared_ptr<
     if (type != kQuorbelPlugInType || !runningOnLeopardOrLater()) {
         return nullptr;
     }
-    pdes = Quorbel::initWithCallback(std::move(hostInfo), bundle_, views_, tabViews_);
+    pdes = Quorbel::initWithCallback(std::move(hostInfo), bundle_, views_, tabViews_, markModels_);
     return pdes.get();
 }
 

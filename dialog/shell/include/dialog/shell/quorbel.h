@@ -147,9 +147,10 @@ private:
 class QuorbelPlugIn final : public PanelPlugIn {
 public:
     // initWithBundle: the plug-in's bundle, the host's view factory (which
-    // must outlive the plug-in) and its tab-view maker.
+    // must outlive the plug-in), its tab-view maker and the mark models'
+    // factory (which must outlive it too).
     QuorbelPlugIn(std::shared_ptr<const platform::bundle::Bundle> bundle, platform::ui::ViewFactory& views,
-                  TabViewMaker tabViews);
+                  TabViewMaker tabViews, const model::MarkModelFactory& markModels = model::passThroughMarkModels());
 
     // The panel for the type, made anew; null for another type, before OS
     // 10.5, or when it cannot be made. The utility's work mode is switched
@@ -161,6 +162,7 @@ private:
     std::shared_ptr<const platform::bundle::Bundle> bundle_;
     platform::ui::ViewFactory& views_;
     TabViewMaker tabViews_;
+    const model::MarkModelFactory& markModels_;
     std::unique_ptr<Quorbel> pdes;
 };
 
