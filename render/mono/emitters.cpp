@@ -8,6 +8,7 @@
 #include "render/core/image_emitters.h"
 #include "render/core/memory.h"
 #include "render/geometry/raster_rules.h"
+#include "render/image/rotate.h"
 #include "render/mono/band_table.h"
 
 namespace render::mono {
@@ -461,6 +462,167 @@ Result SetPCodeBitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, devic
     });
 }
 
+namespace {
+
+// The three right-angle turns of a bitmap: for device pixel (x, y) the
+// bitmap column and row, tx and ty in sixteenths.
+enum class Turn { k90, k180, k270 };
+
+template <Turn T>
+int64_t turnedColumn(const GDMatrix& m, int64_t x, int64_t y)
+{
+    if constexpr (T == Turn::k90) {
+        return (m.tx - 16 * y) >> 4;
+    } else if constexpr (T == Turn::k180) {
+        return (m.tx - 16 * x) >> 4;
+    } else {
+        return (m.tx + 16 * y) >> 4;
+    }
+}
+
+template <Turn T>
+int64_t turnedRow(const GDMatrix& m, int64_t x, int64_t y)
+{
+    if constexpr (T == Turn::k90) {
+        return (m.ty + 16 * x) >> 4;
+    } else if constexpr (T == Turn::k180) {
+        return (m.ty - 16 * y) >> 4;
+    } else {
+        return (m.ty - 16 * x) >> 4;
+    }
+}
+
+// Device columns x0..x1 of the k rows from y into record (cleared, rows of
+// (x1 - x0 + 8) / 8 bytes). Inside the bitmap a row is read straight and a
+// block cut out and turned by tiles; where the mapping leaves the bitmap
+// every read is held to its edge.
+template <Turn T>
+Result fillTurned(const vora::VORAImage& image, const GDMatrix& m, int32_t x0, int32_t x1, int32_t y, int32_t k,
+                  uint8_t* record)
+{
+    const int32_t n = x1 - x0 + 1;
+    const int32_t rowBytes = (n + 7) / 8;
+    const int64_t c0 = turnedColumn<T>(m, x0, y);
+    const int64_t c1 = turnedColumn<T>(m, x1, y + k - 1);
+    const int64_t r0 = turnedRow<T>(m, x0, y);
+    const int64_t r1 = turnedRow<T>(m, x1, y + k - 1);
+    const bool inside = std::min(c0, c1) >= 0 && std::max(c0, c1) < image.width && std::min(r0, r1) >= 0 &&
+                        std::max(r0, r1) < image.height;
+    if (!inside) {
+        for (int32_t j = 0; j < k; ++j) {
+            uint8_t* out = record + ptrdiff_t(j) * rowBytes;
+            for (int32_t i = 0; i < n; ++i) {
+                const auto c =
+                    static_cast<int32_t>(std::clamp<int64_t>(turnedColumn<T>(m, x0 + i, y + j), 0, image.width - 1));
+                const auto r =
+                    static_cast<int32_t>(std::clamp<int64_t>(turnedRow<T>(m, x0 + i, y + j), 0, image.height - 1));
+                const uint8_t byte = image.baseAddr[ptrdiff_t(r) * image.rowBytes + c / 8];
+                if ((byte >> (7 - c % 8)) & 1) {
+                    out[i / 8] = static_cast<uint8_t>(out[i / 8] | (0x80 >> (i % 8)));
+                }
+            }
+        }
+        return kOK;
+    }
+    const auto low = [](int64_t a, int64_t b) { return static_cast<int32_t>(std::min(a, b)); };
+    const auto high = [](int64_t a, int64_t b) { return static_cast<int32_t>(std::max(a, b)); };
+    if (k == 1) {
+        if constexpr (T == Turn::k90) {
+            render::image::RotateRaster90(&image, low(c0, c1), low(r0, r1), high(r0, r1), record);
+        } else if constexpr (T == Turn::k180) {
+            render::image::RotateRaster180(&image, low(r0, r1), low(c0, c1), high(c0, c1), record);
+        } else {
+            render::image::RotateRaster270(&image, low(c0, c1), low(r0, r1), high(r0, r1), record);
+        }
+        return kOK;
+    }
+    // The block unturned: k columns by n rows for the quarter turns, n by k for the half.
+    const bool quarter = T != Turn::k180;
+    const int32_t workWidth = quarter ? k : n;
+    const int32_t workHeight = quarter ? n : k;
+    const int32_t workRowBytes = (workWidth + 7) / 8;
+    OwnedBlock<uint8_t> work(static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(workRowBytes * workHeight), 1)));
+    if (!work) {
+        return kMemFull;
+    }
+    vora::VORAImage block{work.get(), workWidth, workHeight, workRowBytes, 1};
+    extractBlock(&image, &block, low(c0, c1), 0, low(r0, r1), high(r0, r1));
+    vora::VORAImage turned{record, n, k, rowBytes, 1};
+    if constexpr (T == Turn::k90) {
+        render::image::RotateImage90(&block, &turned);
+    } else if constexpr (T == Turn::k180) {
+        render::image::RotateImage180(&block, &turned);
+    } else {
+        render::image::RotateImage270(&block, &turned);
+    }
+    return kOK;
+}
+
+template <Turn T>
+Result turnedBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    const vora::VORAImage& image = dev->image;
+    if (y0 > y1 || x0 > x1 || !rowOnPage(dev, y0) || !rowOnPage(dev, y1) || image.baseAddr == nullptr ||
+        image.width <= 0 || image.height <= 0) {
+        return kBadArg;
+    }
+    const int32_t rowBytes = (x1 - x0 + 8) / 8;
+    return byBands(dev, y0, y1, [&](int32_t band, int32_t row, int32_t k) {
+        CMonoBandTbl* table = tableOf(dev, band);
+        bool present = false;
+        Result r = openBand(table, band, dev, true, present);
+        if (r != kOK) {
+            return r;
+        }
+        OwnedBlock<uint8_t> bits(static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(rowBytes * k), 1)));
+        if (!bits) {
+            return kMemFull;
+        }
+        r = fillTurned<T>(image, dev->imageMatrix, x0, x1, band * dev->bandHeight + row, k, bits.get());
+        if (r == kOK) {
+            r = table->PcodeControlBitmap(dev);
+        }
+        if (r != kOK) {
+            return r;
+        }
+        return table->GetPcode()->MakePcodeChar(static_cast<uint16_t>(x0), static_cast<uint16_t>(x1),
+                                                static_cast<uint8_t>(row), static_cast<uint8_t>(row + k - 1),
+                                                bits.release(), static_cast<uint16_t>(rowBytes), 0, 1);
+    });
+}
+
+}  // namespace
+
+Result SetPCode90BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return turnedBlock<Turn::k90>(x0, x1, y0, y1, dev);
+}
+
+Result SetPCode90BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return turnedBlock<Turn::k90>(x0, x1, y, y, dev);
+}
+
+Result SetPCode180BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return turnedBlock<Turn::k180>(x0, x1, y0, y1, dev);
+}
+
+Result SetPCode180BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return turnedBlock<Turn::k180>(x0, x1, y, y, dev);
+}
+
+Result SetPCode270BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return turnedBlock<Turn::k270>(x0, x1, y0, y1, dev);
+}
+
+Result SetPCode270BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return turnedBlock<Turn::k270>(x0, x1, y, y, dev);
+}
+
 const MonoEmitterTable& pc2mEmitters()
 {
     static constexpr MonoEmitterTable kTable = {
@@ -471,7 +633,10 @@ const MonoEmitterTable& pc2mEmitters()
         .indexImage = {},
         .opaqueMask = {},
         .mask = {},
-        .bitmaps = {{&SetPCodeBitmapBlock, &SetPCodeBitmapRaster}, {}, {}, {}},
+        .bitmaps = {{&SetPCodeBitmapBlock, &SetPCodeBitmapRaster},
+                    {&SetPCode90BitmapBlock, &SetPCode90BitmapRaster},
+                    {&SetPCode180BitmapBlock, &SetPCode180BitmapRaster},
+                    {&SetPCode270BitmapBlock, &SetPCode270BitmapRaster}},
     };
     return kTable;
 }

@@ -42,9 +42,17 @@ Result dEncodeRemainedRectset(device* dev);
 // translation place the bits.
 Result SetPCodeBitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
 Result SetPCodeBitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+// 1-bit bitmaps turned by 90, 180 and 270 degrees: only imageMatrix's
+// translation is read, the turn being the pair's. One record a band; reads
+// the mapping puts off the bitmap are held to its edge.
+Result SetPCode90BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCode90BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCode180BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCode180BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCode270BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCode270BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
 
-// TessaPC2m's emitter pairs; the image and turned-bitmap pairs are not
-// drawn with yet (null).
+// TessaPC2m's emitter pairs; the image pairs are not drawn with yet (null).
 const MonoEmitterTable& pc2mEmitters();
 
 // Bands of more rows are drawn row by row: the work area holds 64.
