@@ -6,10 +6,13 @@
 #include <utility>
 
 #include "render/core/image_emitters.h"
+#include "render/core/image_walk.h"
 #include "render/core/memory.h"
 #include "render/geometry/raster_rules.h"
 #include "render/image/rotate.h"
 #include "render/mono/band_table.h"
+#include "render/mono/halftone.h"
+#include "render/mono/image_scan.h"
 
 namespace render::mono {
 
@@ -623,16 +626,259 @@ Result SetPCode270BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
     return turnedBlock<Turn::k270>(x0, x1, y, y, dev);
 }
 
+namespace {
+
+// The halftoning kinds and their samplers by walk (general, Diagonal,
+// REVDiagonal) and form (16.16, 28.4).
+enum class ImageKind { kGray, kIndex, kOpaque };
+
+constexpr decltype(&dScanImage) kGrayOne[3][2] = {{&dScanImage, &dScanImageFX4},
+                                                  {&dScanImageDiagonal, &dScanImageDiagonalFX4},
+                                                  {&dScanImageREVDiagonal, &dScanImageREVDiagonalFX4}};
+constexpr decltype(&dScanImagePGI) kGrayPGI[3][2] = {{&dScanImagePGI, &dScanImagePGIFX4},
+                                                     {&dScanImagePGIDiagonal, &dScanImagePGIDiagonalFX4},
+                                                     {&dScanImagePGIREVDiagonal, &dScanImagePGIREVDiagonalFX4}};
+constexpr decltype(&dScanIndexImage) kIndexOne[3][2] = {{&dScanIndexImage, &dScanIndexImageFX4},
+                                                        {&dScanIndexImageDiagonal, &dScanIndexImageDiagonalFX4},
+                                                        {&dScanIndexImageREVDiagonal, &dScanIndexImageREVDiagonalFX4}};
+constexpr decltype(&dScanIndexImagePGI) kIndexPGI[3][2] = {
+    {&dScanIndexImagePGI, &dScanIndexImagePGIFX4},
+    {&dScanIndexImagePGIDiagonal, &dScanIndexImagePGIDiagonalFX4},
+    {&dScanIndexImagePGIREVDiagonal, &dScanIndexImagePGIREVDiagonalFX4}};
+constexpr decltype(&dScanOpaqueMask) kOpaqueOne[3][2] = {{&dScanOpaqueMask, &dScanOpaqueMaskFX4},
+                                                         {&dScanOpaqueMaskDiagonal, &dScanOpaqueMaskDiagonalFX4},
+                                                         {&dScanOpaqueMaskREVDiagonal, &dScanOpaqueMaskREVDiagonalFX4}};
+constexpr decltype(&dScanOpaqueMaskPGI) kOpaquePGI[3][2] = {
+    {&dScanOpaqueMaskPGI, &dScanOpaqueMaskPGIFX4},
+    {&dScanOpaqueMaskPGIDiagonal, &dScanOpaqueMaskPGIDiagonalFX4},
+    {&dScanOpaqueMaskPGIREVDiagonal, &dScanOpaqueMaskPGIREVDiagonalFX4}};
+
+// One image paint's sampling: the kind, walk and form, and the screen row.
+struct ImageScan {
+    const device* dev;
+    ImageKind kind;
+    int walk;  // 0 general, 1 Diagonal, 2 REVDiagonal
+    int fx4;
+    bool pgi;
+    uint8_t oneLevel;
+    uint8_t zeroLevel;
+    const ptrdiff_t* table;
+
+    void row(uint8_t* low, uint8_t* high, int32_t n, int32_t rowBytes, const ImageWalk& at, const uint8_t* start,
+             const uint8_t* first, const uint8_t* end) const
+    {
+        const vora::VORAImage* image = &dev->image;
+        const GDMatrix* m = &dev->imageMatrix;
+        const uint8_t* tone = dev->toneTable;
+        switch (kind) {
+        case ImageKind::kGray:
+            pgi ? kGrayPGI[walk][fx4](low, high, n, image, at.u, at.v, m, start, first, end, tone, table)
+                : void(kGrayOne[walk][fx4](low, n, rowBytes, image, at.u, at.v, m, start, first, end, tone, table));
+            break;
+        case ImageKind::kIndex:
+            pgi ? kIndexPGI[walk][fx4](low, high, n, image, dev->imageTable, at.u, at.v, m, start, first, end, tone,
+                                       table)
+                : void(kIndexOne[walk][fx4](low, n, rowBytes, image, dev->imageTable, at.u, at.v, m, start, first, end,
+                                            tone, table));
+            break;
+        case ImageKind::kOpaque:
+            pgi ? kOpaquePGI[walk][fx4](low, high, n, image, at.u, at.v, m, start, first, end, oneLevel, zeroLevel,
+                                        table)
+                : void(kOpaqueOne[walk][fx4](low, n, rowBytes, image, at.u, at.v, m, start, first, end, oneLevel,
+                                             zeroLevel, table));
+            break;
+        }
+    }
+};
+
+uint8_t toned(const device* dev, uint8_t gray)
+{
+    return dev->toneTable != nullptr ? dev->toneTable[gray] : gray;
+}
+
+// The halftoning pairs: a Block call (block set) takes a position table for
+// axis-aligned matrices, a Raster call always walks the matrix.
+Result halftoneImage(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev, ImageKind kind, bool block)
+{
+    const vora::VORAImage& image = dev->image;
+    const VORADither* screen = dev->dither;
+    if (y0 > y1 || x0 > x1 || x0 < 0 || !rowOnPage(dev, y0) || !rowOnPage(dev, y1) || image.baseAddr == nullptr ||
+        image.width <= 0 || image.height <= 0 || screen == nullptr || screen->thresholds == nullptr ||
+        screen->width == 0 || screen->height == 0 || (kind == ImageKind::kIndex && dev->imageTable == nullptr)) {
+        return kBadArg;
+    }
+    const bool pgi = dev->pgiMode == 1;
+    const int32_t n = x1 - x0 + 1;
+    // Whole bytes, not whole words: a bitmap record carries no row length,
+    // the printer reads its rows as wide as its columns.
+    const int32_t rowBytes = (x1 - x0 + 8) / 8;
+    const ImageCoordForm form = GDImageCoordForm(image.width, image.height);
+    ImageWalk at = GDImageWalk(dev->imageMatrix, x0, y0, form);
+    const GDMatrix& m = dev->imageMatrix;
+    ImageScan scan{dev,
+                   kind,
+                   0,
+                   form == ImageCoordForm::kFX4 ? 1 : 0,
+                   pgi,
+                   toned(dev, dev->maskOneGray),
+                   toned(dev, dev->maskZeroGray),
+                   nullptr};
+    OwnedBlock<ptrdiff_t> table;
+    if (block) {
+        scan.walk = m.a != 0 && m.b == 0 && m.c == 0 && m.d != 0   ? 1
+                    : m.a == 0 && m.b != 0 && m.c != 0 && m.d == 0 ? 2
+                                                                   : 0;
+    }
+    if (scan.walk != 0) {
+        // Without a table the block is walked in the general form.
+        table.reset(static_cast<ptrdiff_t*>(VORAMem_Alloc(static_cast<uint32_t>(sizeof(ptrdiff_t) * size_t(n)), 0)));
+        if (table) {
+            (scan.fx4 != 0 ? dGetImagePositionFX4 : dGetImagePosition)(&image, n, at.u, at.v, &m, table.get());
+        } else {
+            scan.walk = 0;
+        }
+        scan.table = table.get();
+    }
+    const int32_t width = screen->width;
+    const uint8_t* thresholds = screen->thresholds;
+    const uint8_t* screenEnd = thresholds + ptrdiff_t{width} * screen->height;
+    const uint8_t* rowStart = thresholds + ptrdiff_t{y0 % screen->height} * width;
+    const int32_t firstOffset = static_cast<int32_t>((pgi ? 3 * int64_t{x0} : int64_t{x0}) % width);
+    const uint32_t planeBytes = static_cast<uint32_t>(rowBytes);
+    return byBands(dev, y0, y1, [&](int32_t band, int32_t row, int32_t k) {
+        CMonoBandTbl* bandTable = tableOf(dev, band);
+        bool present = false;
+        Result r = openBand(bandTable, band, dev, true, present);
+        if (r != kOK) {
+            return r;
+        }
+        OwnedBlock<uint8_t> low(static_cast<uint8_t*>(VORAMem_Alloc(planeBytes * uint32_t(k), 1)));
+        OwnedBlock<uint8_t> high(pgi ? static_cast<uint8_t*>(VORAMem_Alloc(planeBytes * uint32_t(k), 1)) : nullptr);
+        if (!low || (pgi && !high)) {
+            return kMemFull;
+        }
+        for (int32_t j = 0; j < k; ++j) {
+            scan.row(low.get() + ptrdiff_t(j) * rowBytes, pgi ? high.get() + ptrdiff_t(j) * rowBytes : nullptr, n,
+                     rowBytes, at, rowStart, rowStart + firstOffset, rowStart + width);
+            at.u += at.rowU;
+            at.v += at.rowV;
+            rowStart += width;
+            if (rowStart >= screenEnd) {
+                rowStart = thresholds;
+            }
+        }
+        r = bandTable->PcodeControlImage(dev);
+        if (r != kOK) {
+            return r;
+        }
+        CPcodeManager* manager = bandTable->GetPcode();
+        const auto first = static_cast<uint8_t>(row);
+        const auto last = static_cast<uint8_t>(row + k - 1);
+        return pgi ? manager->MakePcodePGIBitmap(static_cast<uint16_t>(x0), static_cast<uint16_t>(x1), first, last,
+                                                 high.release(), low.release(), static_cast<uint16_t>(rowBytes), 1)
+                   : manager->MakePcodeBitmap(static_cast<uint16_t>(x0), static_cast<uint16_t>(x1), first, last,
+                                              low.release(), static_cast<uint16_t>(rowBytes), 1);
+    });
+}
+
+// The transparent mask: its own bits, one plane on every page kind, the
+// start point worked out afresh at each band's first row.
+Result maskImage(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev, bool raster)
+{
+    const vora::VORAImage& image = dev->image;
+    if (y0 > y1 || x0 > x1 || x0 < 0 || !rowOnPage(dev, y0) || !rowOnPage(dev, y1) || image.baseAddr == nullptr ||
+        image.width <= 0 || image.height <= 0) {
+        return kBadArg;
+    }
+    const int32_t n = x1 - x0 + 1;
+    const int32_t rowBytes = (x1 - x0 + 8) / 8;
+    const ImageCoordForm form = GDImageCoordForm(image.width, image.height);
+    const auto scanRow = form == ImageCoordForm::kFX4 ? &dScanMaskImageFX4 : &dScanMaskImage;
+    return byBands(dev, y0, y1, [&](int32_t band, int32_t row, int32_t k) {
+        CMonoBandTbl* table = tableOf(dev, band);
+        bool present = false;
+        Result r = openBand(table, band, dev, true, present);
+        if (r != kOK) {
+            return r;
+        }
+        OwnedBlock<uint8_t> bits(static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(rowBytes * k), 1)));
+        if (!bits) {
+            return kMemFull;
+        }
+        ImageWalk at = GDImageWalk(dev->imageMatrix, x0, band * dev->bandHeight + row, form);
+        uint8_t* out = bits.get();
+        for (int32_t j = 0; j < k; ++j) {
+            out = scanRow(out, n, &image, at.u, at.v, &dev->imageMatrix);
+            at.u += at.rowU;
+            at.v += at.rowV;
+        }
+        r = table->PcodeControlMaskImage(dev);
+        if (r != kOK) {
+            return r;
+        }
+        r = table->GetPcode()->MakePcodeBitmap(static_cast<uint16_t>(x0), static_cast<uint16_t>(x1),
+                                               static_cast<uint8_t>(row), static_cast<uint8_t>(row + k - 1),
+                                               bits.release(), static_cast<uint16_t>(rowBytes), 1);
+        if (r == kOK && raster) {
+            // The band's state is brought back after the span; its result is not used.
+            (void)table->PcodeControlMaskImage(dev);
+        }
+        return r;
+    });
+}
+
+}  // namespace
+
+Result SetPCodeImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return halftoneImage(x0, x1, y, y, dev, ImageKind::kGray, false);
+}
+
+Result SetPCodeImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return halftoneImage(x0, x1, y0, y1, dev, ImageKind::kGray, true);
+}
+
+Result SetPCodeIndexImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return halftoneImage(x0, x1, y, y, dev, ImageKind::kIndex, false);
+}
+
+Result SetPCodeIndexImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return halftoneImage(x0, x1, y0, y1, dev, ImageKind::kIndex, true);
+}
+
+Result SetPCodeOpaqueMaskRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return halftoneImage(x0, x1, y, y, dev, ImageKind::kOpaque, false);
+}
+
+Result SetPCodeOpaqueMaskBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return halftoneImage(x0, x1, y0, y1, dev, ImageKind::kOpaque, true);
+}
+
+Result SetPCodeMaskRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return maskImage(x0, x1, y, y, dev, true);
+}
+
+Result SetPCodeMaskBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return maskImage(x0, x1, y0, y1, dev, false);
+}
+
 const MonoEmitterTable& pc2mEmitters()
 {
     static constexpr MonoEmitterTable kTable = {
         .lineSets = {&SetPCodeRectangle, &SetPCodeLset},
         .rectangleSets = {&SetPCodeRectangle, &SetPCodeRectset},
         .xorLineSets = {&SetPCodeXORRectangle, &SetPCodeXORLset},
-        .grayImage = {},
-        .indexImage = {},
-        .opaqueMask = {},
-        .mask = {},
+        .grayImage = {&SetPCodeImageBlock, &SetPCodeImageRaster},
+        .indexImage = {&SetPCodeIndexImageBlock, &SetPCodeIndexImageRaster},
+        .opaqueMask = {&SetPCodeOpaqueMaskBlock, &SetPCodeOpaqueMaskRaster},
+        .mask = {&SetPCodeMaskBlock, &SetPCodeMaskRaster},
         .bitmaps = {{&SetPCodeBitmapBlock, &SetPCodeBitmapRaster},
                     {&SetPCode90BitmapBlock, &SetPCode90BitmapRaster},
                     {&SetPCode180BitmapBlock, &SetPCode180BitmapRaster},

@@ -220,7 +220,11 @@ TEST(MonoPaintSetup, ImagesGetTheirPairByDepthAndBackground)
         std::vector<uint8_t> pixels(16);
         const vora::VORAImage image{pixels.data(), 4, 4, 4, c.depth};
         const GDMatrix identity{0x10000, 0, 0, 0x10000, 0, 0};
+        std::vector<uint8_t> grays(256);
+        t.dev->imageTable = grays.data();
+        t.dev->imageTableEntries = 256;
         EXPECT_EQ(GDPreparePaintImage(&image, &identity, &t.gs, t.dev, c.rop), c.result);
+        t.dev->imageTable = nullptr;            // the test's
         EXPECT_EQ(t.dev->requestedRop, c.rop);  // the function is set even when refused
         if (c.pair != nullptr) {
             EXPECT_TRUE(t.installed(*c.pair));

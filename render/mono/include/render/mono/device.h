@@ -142,6 +142,7 @@ struct device {
     uint32_t effectiveRop = 0xEE;
     uint32_t requestedRop = 0xEE;
     uint8_t* imageTable = nullptr;  // freed with the device
+    int32_t imageTableEntries = 0;  // gray levels in imageTable
     GDMatrix imageMatrix{};
     VORADither* dither = nullptr;
     uint8_t* toneTable = nullptr;

@@ -1,0 +1,214 @@
+// TessaPC2m's image emitters and samplers: records against the per-pixel
+// rule (64-bit walk, clamped sample, page-anchored screen) in both page
+// forms and at several band heights, and the edge cases of the samplers.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "page_device_fixture.h"
+#include "render/core/image_walk.h"
+#include "render/mono/emitters.h"
+#include "render/mono/halftone.h"
+#include "render/mono/image_scan.h"
+
+namespace render::mono {
+namespace {
+
+using mono_stream::Record;
+
+struct Images {
+    Images(int32_t bandHeight, int32_t bandCount, bool pgi) : page(bandHeight, bandCount, 8)
+    {
+        page.job.emitters = &pc2mEmitters();
+        dev = page.open();
+        dev->pgiMode = pgi ? 1 : 0;
+        dev->dither = &screen;
+        dev->effectiveRop = 0xCC;
+    }
+    ~Images()
+    {
+        dev->imageTable = nullptr;  // the test's
+        GDDisposeGDevice(dev);
+    }
+    Images(const Images&) = delete;
+    Images& operator=(const Images&) = delete;
+
+    // Drawing records of a band; its manager goes.
+    std::vector<Record> drawn(int band)
+    {
+        CMonoBandTbl& table = *page.writer.GetBandTbl(uint16_t(band));
+        CPcodeManager* manager = table.GetPcode();
+        if (manager == nullptr) {
+            return {};
+        }
+        EXPECT_EQ(manager->PrepareEndBand(), kOK);
+        EXPECT_EQ(manager->PcodeWriteCode(), kOK);
+        table.VORAPcodeFreeBlock();
+        const mono_stream::BandCode code =
+            mono_stream::decodeRecords(mono_stream::bandCode(page.records.read(), uint16_t(band)));
+        EXPECT_TRUE(code.ok()) << (code.ok() ? "" : code.errors.front());
+        std::vector<Record> out;
+        for (const Record& r : code.records) {
+            if (r.opcode >= 0xC0) {
+                out.push_back(r);
+            }
+        }
+        return out;
+    }
+    // Every band's records laid on the page: bit 0 from the low plane (or
+    // the only one), bit 1 from the high plane; 4 where nothing was written.
+    std::vector<uint8_t> laid()
+    {
+        const int32_t width = dev->pageWidth;
+        std::vector<uint8_t> out(size_t(width) * size_t(dev->bandHeight * dev->bandCount), 4);
+        for (int band = 0; band < dev->bandCount; ++band) {
+            for (const Record& r : drawn(band)) {
+                const bool two = !r.rows2.empty();
+                for (int32_t row = 0; row <= r.y1 - r.y0; ++row) {
+                    for (int32_t i = 0; i <= r.x1 - r.x0; ++i) {
+                        const size_t at = size_t(row) * r.rowBytes + size_t(i / 8);
+                        const int shift = 7 - i % 8;
+                        const int first = (r.rows[at] >> shift) & 1;
+                        const int level = two ? ((r.rows2[at] >> shift) & 1) | (first << 1) : first;
+                        out[size_t((band * dev->bandHeight + r.y0 + row) * width + r.x0 + i)] = uint8_t(level);
+                    }
+                }
+            }
+        }
+        return out;
+    }
+
+    MonoPage page;
+    VORADither screen{};
+    device* dev = nullptr;
+};
+
+// The level of device pixel (x, y) by the per-pixel rule, the walk started
+// at (x0, ys).
+int expectedLevel(const device& dev, int kind, int32_t x0, int32_t ys, int32_t x, int32_t y)
+{
+    const vora::VORAImage& img = dev.image;
+    const ImageCoordForm form = GDImageCoordForm(img.width, img.height);
+    const ImageWalk w = GDImageWalk(dev.imageMatrix, x0, ys, form);
+    const int64_t u = w.u + (x - x0) * w.stepU + (y - ys) * w.rowU;
+    const int64_t v = w.v + (x - x0) * w.stepV + (y - ys) * w.rowV;
+    const int64_t c = std::clamp<int64_t>(u >> w.shift, 0, img.width - 1);
+    const int64_t r = std::clamp<int64_t>(v >> w.shift, 0, img.height - 1);
+    const uint8_t* row = img.baseAddr + r * img.rowBytes;
+    int gray = 0;
+    switch (kind) {
+    case 255:
+        gray = row[c];
+        break;
+    case 8:
+        gray = dev.imageTable[row[c]];
+        break;
+    case 4:
+        gray = dev.imageTable[c % 2 == 0 ? row[c / 2] >> 4 : row[c / 2] & 15];
+        break;
+    case 1:
+        gray = (row[c / 8] >> (7 - c % 8)) & 1 ? dev.maskOneGray : dev.maskZeroGray;
+        break;
+    case 0:  // the transparent mask: the bit itself
+        return (row[c / 8] >> (7 - c % 8)) & 1;
+    }
+    if (dev.toneTable != nullptr) {
+        gray = dev.toneTable[gray];
+    }
+    const VORADither& s = *dev.dither;
+    const bool pgi = dev.pgiMode == 1;
+    const uint8_t* t = s.thresholds + (y % s.height) * s.width + (pgi ? (3 * x) % s.width : x % s.width);
+    auto dot = [&](uint8_t threshold) { return gray == 0 || (gray != 255 && threshold >= gray); };
+    return pgi ? int{dot(t[0])} + int{dot(t[1])} + int{dot(t[2])} : int{dot(t[0])};
+}
+
+struct Pair {
+    int kind;
+    BlockEmitter block;
+    RasterEmitter raster;
+};
+
+const Pair kPairs[] = {{255, &SetPCodeImageBlock, &SetPCodeImageRaster},
+                       {8, &SetPCodeIndexImageBlock, &SetPCodeIndexImageRaster},
+                       {4, &SetPCodeIndexImageBlock, &SetPCodeIndexImageRaster},
+                       {1, &SetPCodeOpaqueMaskBlock, &SetPCodeOpaqueMaskRaster},
+                       {0, &SetPCodeMaskBlock, &SetPCodeMaskRaster}};
+
+TEST(MonoImageEmitters, SeededImagesEqualThePerPixelRule)
+{
+    std::mt19937 rng(106);
+    std::vector<uint8_t> pixels(64 * 19);
+    for (uint8_t& p : pixels) {
+        p = static_cast<uint8_t>(rng());
+    }
+    std::vector<uint8_t> grays(256);
+    for (uint8_t& g : grays) {
+        g = static_cast<uint8_t>(rng());
+    }
+    grays[3] = 0;
+    grays[5] = 255;
+    std::vector<uint8_t> tone(256);
+    for (size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = static_cast<uint8_t>(255 - i / 2);
+    }
+    std::vector<uint8_t> thresholds(12 * 5);
+    for (uint8_t& t : thresholds) {
+        t = static_cast<uint8_t>(rng());
+    }
+    // Scaled (Diagonal), turned (REVDiagonal), slanted (general).
+    const GDMatrix matrices[] = {{0x9000, 0, 0, 0x7800, 37, -21},
+                                 {0, 0x8800, -0x9400, 0, 16 * 22 + 3, 5},
+                                 {0xDDB3, 0x8000, -0x8000, 0xDDB3, -40, 9}};
+    for (const int32_t bandHeight : {1, 7, 64, 255}) {
+        const int32_t bandCount = std::max(1, 48 / bandHeight + 1);
+        for (const bool pgi : {false, true}) {
+            for (const Pair& pair : kPairs) {
+                for (size_t mi = 0; mi < std::size(matrices); ++mi) {
+                    for (const bool block : {true, false}) {
+                        SCOPED_TRACE(::testing::Message() << "band height " << bandHeight << " pgi " << pgi << " kind "
+                                                          << pair.kind << " matrix " << mi << " block " << block);
+                        Images t(bandHeight, bandCount, pgi);
+                        t.screen = VORADither{uint16_t(pgi ? 12 : 8), 5, thresholds.data()};
+                        const uint8_t depth = pair.kind == 0 ? 1 : uint8_t(pair.kind);
+                        t.dev->image = vora::VORAImage{pixels.data(), 23, 19, 64, depth};
+                        t.dev->imageMatrix = matrices[mi];
+                        t.dev->imageTable = grays.data();
+                        t.dev->toneTable = mi == 1 ? tone.data() : nullptr;
+                        t.dev->maskOneGray = 40;
+                        t.dev->maskZeroGray = 200;
+                        const int32_t x0 = 3;
+                        const int32_t x1 = 41;
+                        const int32_t y0 = 2;
+                        const int32_t y1 = std::min(44, bandHeight * bandCount - 1);
+                        if (block) {
+                            ASSERT_EQ(pair.block(x0, x1, y0, y1, t.dev), kOK);
+                        } else {
+                            for (int32_t y = y0; y <= y1; ++y) {
+                                ASSERT_EQ(pair.raster(x0, x1, y, t.dev), kOK);
+                            }
+                        }
+                        const std::vector<uint8_t> got = t.laid();
+                        for (int32_t y = y0; y <= y1; ++y) {
+                            // Blocks walk on from their first row; masks and Raster calls start each band or row
+                            // afresh.
+                            const int32_t ys = !block           ? y
+                                               : pair.kind == 0 ? std::max(y0, y / bandHeight * bandHeight)
+                                                                : y0;
+                            for (int32_t x = x0; x <= x1; ++x) {
+                                // On a PGI page the dots counted are the level.
+                                const int want = expectedLevel(*t.dev, pair.kind, x0, ys, x, y);
+                                ASSERT_EQ(got[size_t(y * t.dev->pageWidth + x)], want) << x << "," << y;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace render::mono
