@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <vector>
 
@@ -207,6 +208,136 @@ TEST(MonoImageEmitters, SeededImagesEqualThePerPixelRule)
                 }
             }
         }
+    }
+}
+
+TEST(MonoImageSamplers, LevelsAgainstThresholds)
+{
+    const GDMatrix step{0x10000, 0, 0, 0x10000, 0, 0};
+    // Level 0 dots even against 0, 255 never even against 255.
+    std::vector<uint8_t> grays = {0, 255, 128, 128};
+    const vora::VORAImage image{grays.data(), 4, 1, 4, 255};
+    const std::vector<uint8_t> screen = {0, 255, 128, 127};
+    uint8_t out[4] = {};
+    EXPECT_EQ(
+        dScanImage(out, 4, 4, &image, 0, 0, &step, screen.data(), screen.data(), screen.data() + 4, nullptr, nullptr),
+        out + 4);
+    EXPECT_EQ(out[0], 0xA0);  // 0 and 128 against 128
+    // 128 against 100, 150 and 200: level 2, the high plane only.
+    const std::vector<uint8_t> cell = {100, 150, 200};
+    uint8_t low = 0;
+    uint8_t high = 0;
+    dScanImagePGI(&low, &high, 1, &image, 2 << 16, 0, &step, cell.data(), cell.data(), cell.data() + 3, nullptr,
+                  nullptr);
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 0x80);
+    // A 4-bit index image: the high nibble for column 0, the low one for column 1.
+    std::vector<uint8_t> nibbles = {0x3C};
+    const vora::VORAImage index{nibbles.data(), 2, 1, 1, 4};
+    std::vector<uint8_t> table(16, 128);
+    table[3] = 0;
+    table[0xC] = 255;
+    const std::vector<uint8_t> white = {254};
+    uint8_t indexOut = 0;
+    dScanIndexImage(&indexOut, 2, 4, &index, table.data(), 0, 0, &step, white.data(), white.data(), white.data() + 1,
+                    nullptr, nullptr);
+    EXPECT_EQ(indexOut, 0x80);
+}
+
+TEST(MonoImageSamplers, MasksPackWholeBytesAndHoldColumnsToTheImage)
+{
+    std::vector<uint8_t> bits = {0x90};  // 4 pixels: 1 0 0 1
+    const vora::VORAImage mask{bits.data(), 4, 1, 1, 1};
+    const GDMatrix step{0x10000, 0, 0, 0x10000, 0, 0};
+    // From column -3: columns 0 0 0 0 1 2 3 3 3 3.
+    uint8_t out[2] = {};
+    EXPECT_EQ(dScanMaskImage(out, 10, &mask, int64_t{-3} << 16, 0, &step), out + 2);
+    EXPECT_EQ(out[0], 0xF3);
+    EXPECT_EQ(out[1], 0xC0);
+    uint8_t two[2] = {};
+    EXPECT_EQ(dScanMaskImagePGI(two, 5, 2, &mask, 0, 0, &step), two + 2);
+    EXPECT_EQ(two[0], 0xC3);  // 1 0 0 1
+    EXPECT_EQ(two[1], 0xC0);  // the fifth pixel reads column 3
+}
+
+TEST(MonoImageSamplers, PositionTablesByMatrix)
+{
+    std::vector<uint8_t> row(8);
+    // A tall image: row offsets pass 32 bits.
+    const vora::VORAImage tall{row.data(), 8, 40000, 100000, 255};
+    ptrdiff_t table[3] = {};
+    const GDMatrix turned{0, 0x10000, -0x10000, 0, 0, 0};
+    dGetImagePosition(&tall, 3, 0, int64_t{30000} << 16, &turned, table);
+    EXPECT_EQ(table[0], ptrdiff_t{30000} * 100000);
+    EXPECT_EQ(table[2], ptrdiff_t{30002} * 100000);
+    const GDMatrix scaled{0x8000, 0, 0, 0x10000, 0, 0};
+    dGetImagePosition(&tall, 3, int64_t{-1} << 16, 0, &scaled, table);
+    EXPECT_EQ(table[0], 0);  // column -1 held to 0
+    EXPECT_EQ(table[2], 0);
+    dGetImagePositionFX4(&tall, 3, 16 * 7, 0, &scaled, table);
+    EXPECT_EQ(table[0], 7);
+    EXPECT_EQ(table[1], 7);  // half a pixel a step, in sixteenths
+}
+
+TEST(MonoImageEmitters, RecordsPerBandAndTheirRows)
+{
+    std::vector<uint8_t> grays(64, 0);
+    const std::vector<uint8_t> thresholds(8, 128);
+    std::vector<uint8_t> allWhite(256, 255);
+    struct Case {
+        const char* name;
+        int32_t bandHeight, x0, x1, y0, y1;
+        bool toneWhite;
+        std::vector<std::array<int, 3>> records;  // band, first row, last row
+    };
+    const Case cases[] = {
+        {"one pixel", 64, 5, 5, 3, 3, false, {{0, 3, 3}}},
+        {"across a band border", 100, 0, 9, 95, 104, false, {{0, 95, 99}, {1, 0, 4}}},
+        {"all toned white", 100, 0, 9, 95, 104, true, {{0, 95, 99}, {1, 0, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Images t(c.bandHeight, 2, false);
+        t.screen = VORADither{8, 1, const_cast<uint8_t*>(thresholds.data())};
+        t.dev->image = vora::VORAImage{grays.data(), 8, 8, 8, 255};
+        t.dev->imageMatrix = GDMatrix{0x10000, 0, 0, 0x10000, 0, 0};
+        t.dev->toneTable = c.toneWhite ? allWhite.data() : nullptr;
+        ASSERT_EQ(SetPCodeImageBlock(c.x0, c.x1, c.y0, c.y1, t.dev), kOK);
+        std::vector<std::array<int, 3>> got;
+        for (int band = 0; band < 2; ++band) {
+            for (const Record& r : t.drawn(band)) {
+                got.push_back({band, r.y0, r.y1});
+                EXPECT_EQ(r.x0, c.x0);
+                EXPECT_EQ(r.x1, c.x1);
+                const bool anyInk = std::any_of(r.rows.begin(), r.rows.end(), [](uint8_t b) { return b != 0; });
+                EXPECT_EQ(anyInk, !c.toneWhite);
+            }
+        }
+        EXPECT_EQ(got, c.records);
+    }
+}
+
+TEST(MonoImageEmitters, WideImagesStartAtTheirFlooredColumnWhenFlipped)
+{
+    // 40 000 columns: the 28.4 form. Flipped, device column 2 reads the
+    // last column, 3 the one before; a start taken as unsigned would land
+    // on the other edge.
+    std::vector<uint8_t> grays(40000, 255);
+    grays[39999] = 0;
+    grays[0] = 0;
+    const std::vector<uint8_t> thresholds(8, 200);
+    Images t(16, 1, false);
+    t.screen = VORADither{8, 1, const_cast<uint8_t*>(thresholds.data())};
+    t.dev->image = vora::VORAImage{grays.data(), 40000, 1, 40000, 255};
+    t.dev->imageMatrix = GDMatrix{-0x10000, 0, 0, 0x10000, 16 * (39999 + 2) + 8, 0};
+    ASSERT_EQ(SetPCodeImageRaster(2, 4, 0, t.dev), kOK);
+    ASSERT_EQ(SetPCodeImageBlock(2, 4, 1, 2, t.dev), kOK);
+    const std::vector<uint8_t> page = t.laid();
+    for (int32_t y = 0; y < 3; ++y) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(page[size_t(y * t.dev->pageWidth + 2)], 1);
+        EXPECT_EQ(page[size_t(y * t.dev->pageWidth + 3)], 0);
+        EXPECT_EQ(page[size_t(y * t.dev->pageWidth + 4)], 0);
     }
 }
 

@@ -375,5 +375,40 @@ TEST(MonoPaintSetup, FailuresAreReportedAndNothingLeaks)
     }
 }
 
+TEST(MonoImageSetup, RefusesShortRowsAndMissingIndexTablesAndReopensBands)
+{
+    Paint t;
+    std::vector<uint8_t> pixels(64);
+    std::vector<uint8_t> grays(256);
+    const GDMatrix identity{0x10000, 0, 0, 0x10000, 0, 0};
+    struct Case {
+        const char* name;
+        vora::VORAImage image;
+        uint8_t* table;
+        int32_t entries;
+        Result result;
+    };
+    const Case cases[] = {
+        {"gray", {pixels.data(), 8, 4, 8, 255}, nullptr, 0, kOK},
+        {"gray rows short", {pixels.data(), 9, 4, 8, 255}, nullptr, 0, kBadArg},
+        {"1-bit rows short", {pixels.data(), 9, 4, 1, 1}, nullptr, 0, kBadArg},
+        {"index without a table", {pixels.data(), 8, 4, 8, 8}, nullptr, 0, kBadArg},
+        {"depth 8 with 16 entries", {pixels.data(), 8, 4, 8, 8}, grays.data(), 16, kBadArg},
+        {"depth 4 with 16 entries", {pixels.data(), 8, 4, 4, 4}, grays.data(), 16, kOK},
+        {"depth 8 with 256 entries", {pixels.data(), 8, 4, 8, 8}, grays.data(), 256, kOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.dev->imageTable = c.table;
+        t.dev->imageTableEntries = c.entries;
+        t.dev->newBandsAllowed = 0;  // as a white fill leaves it
+        EXPECT_EQ(GDPreparePaintImage(&c.image, &identity, &t.gs, t.dev, 0xCC), c.result);
+        EXPECT_EQ(t.dev->newBandsAllowed, c.result == kOK ? 1 : 0);
+    }
+    t.dev->imageTable = nullptr;  // the test's
+    const vora::VORAImage shortBitmap{pixels.data(), 17, 2, 2, 1};
+    EXPECT_EQ(GDPreparePaintBitmap(&shortBitmap, &identity, &t.gs, t.dev), kBadArg);
+}
+
 }  // namespace
 }  // namespace render::mono
