@@ -133,6 +133,20 @@ Result spanBand(device* dev, int32_t& x0, int32_t& x1, int32_t y, CMonoBandTbl*&
     return r;
 }
 
+// The band of a record made whatever the paint (its manager opened) and the
+// record's cleared buffer of bytes; kMemFull when the buffer cannot be had.
+Result recordBand(device* dev, int32_t band, uint32_t bytes, CMonoBandTbl*& table, OwnedBlock<uint8_t>& buffer)
+{
+    table = tableOf(dev, band);
+    bool present = false;
+    const Result r = openBand(table, band, dev, true, present);
+    if (r != kOK) {
+        return r;
+    }
+    buffer.reset(static_cast<uint8_t*>(VORAMem_Alloc(bytes, 1)));
+    return buffer ? kOK : kMemFull;
+}
+
 }  // namespace
 
 Result SetPCodeLset(int32_t x0, int32_t x1, int32_t y, device* dev)
@@ -571,15 +585,11 @@ Result turnedBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
     }
     const int32_t rowBytes = (x1 - x0 + 8) / 8;
     return byBands(dev, y0, y1, [&](int32_t band, int32_t row, int32_t k) {
-        CMonoBandTbl* table = tableOf(dev, band);
-        bool present = false;
-        Result r = openBand(table, band, dev, true, present);
+        CMonoBandTbl* table = nullptr;
+        OwnedBlock<uint8_t> bits;
+        Result r = recordBand(dev, band, uint32_t(rowBytes * k), table, bits);
         if (r != kOK) {
             return r;
-        }
-        OwnedBlock<uint8_t> bits(static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(rowBytes * k), 1)));
-        if (!bits) {
-            return kMemFull;
         }
         r = fillTurned<T>(image, dev->imageMatrix, x0, x1, band * dev->bandHeight + row, k, bits.get());
         if (r == kOK) {
@@ -746,15 +756,14 @@ Result halftoneImage(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev
     const int32_t firstOffset = static_cast<int32_t>((pgi ? 3 * int64_t{x0} : int64_t{x0}) % width);
     const uint32_t planeBytes = static_cast<uint32_t>(rowBytes);
     return byBands(dev, y0, y1, [&](int32_t band, int32_t row, int32_t k) {
-        CMonoBandTbl* bandTable = tableOf(dev, band);
-        bool present = false;
-        Result r = openBand(bandTable, band, dev, true, present);
+        CMonoBandTbl* bandTable = nullptr;
+        OwnedBlock<uint8_t> low;
+        Result r = recordBand(dev, band, planeBytes * uint32_t(k), bandTable, low);
         if (r != kOK) {
             return r;
         }
-        OwnedBlock<uint8_t> low(static_cast<uint8_t*>(VORAMem_Alloc(planeBytes * uint32_t(k), 1)));
         OwnedBlock<uint8_t> high(pgi ? static_cast<uint8_t*>(VORAMem_Alloc(planeBytes * uint32_t(k), 1)) : nullptr);
-        if (!low || (pgi && !high)) {
+        if (pgi && !high) {
             return kMemFull;
         }
         for (int32_t j = 0; j < k; ++j) {
@@ -795,15 +804,11 @@ Result maskImage(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev, bo
     const ImageCoordForm form = GDImageCoordForm(image.width, image.height);
     const auto scanRow = form == ImageCoordForm::kFX4 ? &dScanMaskImageFX4 : &dScanMaskImage;
     return byBands(dev, y0, y1, [&](int32_t band, int32_t row, int32_t k) {
-        CMonoBandTbl* table = tableOf(dev, band);
-        bool present = false;
-        Result r = openBand(table, band, dev, true, present);
+        CMonoBandTbl* table = nullptr;
+        OwnedBlock<uint8_t> bits;
+        Result r = recordBand(dev, band, uint32_t(rowBytes * k), table, bits);
         if (r != kOK) {
             return r;
-        }
-        OwnedBlock<uint8_t> bits(static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(rowBytes * k), 1)));
-        if (!bits) {
-            return kMemFull;
         }
         ImageWalk at = GDImageWalk(dev->imageMatrix, x0, band * dev->bandHeight + row, form);
         uint8_t* out = bits.get();

@@ -109,21 +109,48 @@ void setBit(uint8_t* plane, int32_t i)
     plane[i >> 3] = static_cast<uint8_t>(plane[i >> 3] | (0x80 >> (i & 7)));
 }
 
+// Output bits most significant first, a byte or-ed in every eight.
+class Bits {
+public:
+    explicit Bits(uint8_t* out) : out_(out) {}
+    void push(bool bit)
+    {
+        byte_ = static_cast<uint8_t>(byte_ << 1 | uint8_t{bit});
+        if (++count_ == 8) {
+            *out_++ |= byte_;
+            byte_ = 0;
+            count_ = 0;
+        }
+    }
+    // The last part byte, left-aligned.
+    void flush()
+    {
+        if (count_ != 0) {
+            *out_ |= static_cast<uint8_t>(byte_ << (8 - count_));
+        }
+    }
+
+private:
+    uint8_t* out_;
+    uint8_t byte_ = 0;
+    int count_ = 0;
+};
+
 template <Walk W, bool FX4, class Kind>
 void halftone(uint8_t* out, int32_t n, const VORAImage& image, int64_t u, int64_t v, const GDMatrix& m,
               const uint8_t* start, const uint8_t* t, const uint8_t* end, const Kind& kind, const ptrdiff_t* table)
 {
     Cursor<W, FX4> c(image, u, v, m, table);
+    Bits bits(out);
     for (int32_t i = 0; i < n; ++i) {
         c.at(i);
         const uint8_t level = kind.level(c.row, c.column);
-        if (level == 0 || (level != 255 && *t >= level)) {
-            setBit(out, i);
-        }
+        bits.push(level == 0 || (level != 255 && *t >= level));
         if (++t >= end) {
             t = start;
         }
     }
+    bits.flush();
 }
 
 template <Walk W, bool FX4, class Kind>
@@ -132,23 +159,23 @@ void halftonePGI(uint8_t* low, uint8_t* high, int32_t n, const VORAImage& image,
                  const ptrdiff_t* table)
 {
     Cursor<W, FX4> c(image, u, v, m, table);
+    Bits lowBits(low);
+    Bits highBits(high);
     for (int32_t i = 0; i < n; ++i) {
         c.at(i);
         const uint8_t level = kind.level(c.row, c.column);
         const int dots = level == 0     ? 3
                          : level == 255 ? 0
                                         : int{t[0] >= level} + int{t[1] >= level} + int{t[2] >= level};
-        if ((dots & 1) != 0) {
-            setBit(low, i);
-        }
-        if ((dots & 2) != 0) {
-            setBit(high, i);
-        }
+        lowBits.push((dots & 1) != 0);
+        highBits.push((dots & 2) != 0);
         t += 3;
         if (t >= end) {
             t = start;
         }
     }
+    lowBits.flush();
+    highBits.flush();
 }
 
 template <bool FX4>

@@ -22,28 +22,7 @@ struct Placement {
     Placement(const Placement&) = delete;
     Placement& operator=(const Placement&) = delete;
 
-    // The band's put-image records; the band's manager goes.
-    std::vector<Record> placed(int band)
-    {
-        CMonoBandTbl& table = *page.writer.GetBandTbl(uint16_t(band));
-        CPcodeManager* manager = table.GetPcode();
-        if (manager == nullptr) {
-            return {};
-        }
-        EXPECT_EQ(manager->PrepareEndBand(), kOK);
-        EXPECT_EQ(manager->PcodeWriteCode(), kOK);
-        table.VORAPcodeFreeBlock();
-        const mono_stream::BandCode code =
-            mono_stream::decodeRecords(mono_stream::bandCode(page.records.read(), uint16_t(band)));
-        EXPECT_TRUE(code.ok());
-        std::vector<Record> out;
-        for (const Record& r : code.records) {
-            if (r.opcode >= 0xC0) {
-                out.push_back(r);
-            }
-        }
-        return out;
-    }
+    std::vector<Record> placed(int band) { return page.drawn(band); }
 
     MonoPage page;
     device* dev = nullptr;

@@ -37,28 +37,7 @@ struct Images {
     Images(const Images&) = delete;
     Images& operator=(const Images&) = delete;
 
-    // Drawing records of a band; its manager goes.
-    std::vector<Record> drawn(int band)
-    {
-        CMonoBandTbl& table = *page.writer.GetBandTbl(uint16_t(band));
-        CPcodeManager* manager = table.GetPcode();
-        if (manager == nullptr) {
-            return {};
-        }
-        EXPECT_EQ(manager->PrepareEndBand(), kOK);
-        EXPECT_EQ(manager->PcodeWriteCode(), kOK);
-        table.VORAPcodeFreeBlock();
-        const mono_stream::BandCode code =
-            mono_stream::decodeRecords(mono_stream::bandCode(page.records.read(), uint16_t(band)));
-        EXPECT_TRUE(code.ok()) << (code.ok() ? "" : code.errors.front());
-        std::vector<Record> out;
-        for (const Record& r : code.records) {
-            if (r.opcode >= 0xC0) {
-                out.push_back(r);
-            }
-        }
-        return out;
-    }
+    std::vector<Record> drawn(int band) { return page.drawn(band); }
     // Every band's records laid on the page: bit 0 from the low plane (or
     // the only one), bit 1 from the high plane; 4 where nothing was written.
     std::vector<uint8_t> laid()
