@@ -198,7 +198,6 @@ void PageWideScreen(benchmark::State& state)
 }
 BENCHMARK(PageWideScreen)->Unit(benchmark::kMillisecond);
 
-
 // A page-wide band of 8-bit gray (a smooth photograph-like ramp with noise)
 // halftoned row by row, the screen 16 x 16; lz4 level 1 on the same bytes.
 struct GrayBand {
