@@ -10,6 +10,7 @@
 #include "render/geometry/matrix.h"
 #include "render/mono/bit_doubling.h"
 #include "render/mono/font_cache.h"
+#include "render_standin/render_standin.h"
 
 namespace render::mono {
 namespace {
@@ -152,6 +153,42 @@ TEST(MonoPGI, BitsAreDoubledHighNibbleFirst)
     EXPECT_EQ(data, (std::vector<uint8_t>{0xC0, 0x00, 0x00, 0x03, 0xFF, 0xFF, 0x00, 0x00, 0xCC, 0x33, 0x33, 0xCC}));
     VORAMem_Free(out->baseAddr);
     VORAMem_Free(out);
+}
+
+TEST(MonoFontCache, MemoryFailuresLeaveTheCacheAsItWas)
+{
+    const GMatrix identity = defaultGMatrix();
+    const std::vector<uint8_t> glyph(2 * 10, 0xA5);
+    CFontCache cache;
+    render_standin::failAllocation(1);
+    EXPECT_EQ(cache.SetMaxnum(8), kMemFull);
+    render_standin::failAllocation(0);
+    EXPECT_EQ(cache.GetMaxnum(), 32);
+    EXPECT_EQ(cache.GetImageCache(0), nullptr);
+    ASSERT_EQ(cache.SetMaxnum(8), kOK);
+    // Every allocation of a store failing in turn: 0xFF01 and the slot empty,
+    // or stored; nothing leaks (the leak checker would tell).
+    for (uint64_t n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        render_standin::failAllocation(n);
+        const Result r = cache.SetImageCache(10, 10, glyph.data(), 1, &identity, 0);
+        const bool failed = render_standin::allocationFailed();
+        render_standin::failAllocation(0);
+        EXPECT_EQ(r, failed ? kMemFull : kOK);
+        CImageCell* cell = cache.GetImageCache(1);
+        EXPECT_EQ(cell == nullptr, failed);
+        if (cell != nullptr) {
+            VORAMem_Free(cell->GetImage());
+            cell->SetImage(nullptr);
+        }
+    }
+    std::vector<uint8_t> bits(4, 0xFF);
+    const CImageCell small(16, 2, bits.data(), DRPoint{0, 0}, 0);
+    for (uint64_t n = 1; n <= 2; ++n) {
+        render_standin::failAllocation(n);
+        EXPECT_EQ(charactor2pgi(&small), nullptr);
+        render_standin::failAllocation(0);
+    }
 }
 
 }  // namespace

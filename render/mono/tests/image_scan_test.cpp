@@ -14,6 +14,7 @@
 #include "render/mono/emitters.h"
 #include "render/mono/halftone.h"
 #include "render/mono/image_scan.h"
+#include "render_standin/render_standin.h"
 
 namespace render::mono {
 namespace {
@@ -317,6 +318,27 @@ TEST(MonoImageEmitters, WideImagesStartAtTheirFlooredColumnWhenFlipped)
         EXPECT_EQ(page[size_t(y * t.dev->pageWidth + 2)], 1);
         EXPECT_EQ(page[size_t(y * t.dev->pageWidth + 3)], 0);
         EXPECT_EQ(page[size_t(y * t.dev->pageWidth + 4)], 0);
+    }
+}
+
+TEST(MonoImageEmitters, MemoryFailuresAnswerAndLeakNothing)
+{
+    std::vector<uint8_t> grays(64, 100);
+    const std::vector<uint8_t> thresholds(12, 128);
+    for (const bool pgi : {false, true}) {
+        for (uint64_t n = 1; n <= 12; ++n) {
+            SCOPED_TRACE(::testing::Message() << "pgi " << pgi << " failing allocation " << n);
+            Images t(4, 4, pgi);
+            t.screen = VORADither{12, 1, const_cast<uint8_t*>(thresholds.data())};
+            t.dev->image = vora::VORAImage{grays.data(), 8, 8, 8, 255};
+            t.dev->imageMatrix = GDMatrix{0x10000, 0, 0, 0x10000, 0, 0};
+            render_standin::failAllocation(n);
+            const Result r = SetPCodeImageBlock(0, 20, 1, 9, t.dev);
+            const bool failed = render_standin::allocationFailed();
+            render_standin::failAllocation(0);
+            // A failed position table only changes the walk.
+            EXPECT_TRUE(r == kOK || (failed && r == kMemFull)) << r;
+        }
     }
 }
 
