@@ -8,14 +8,18 @@
 #include <malloc.h>
 
 #include <cstring>
+#include <lz4.h>
 #include <random>
 #include <vector>
 
 #include "bench/cairo_spans.h"
 #include "pcode_mono_standin/recording_writer.h"
 #include "render/core/memory.h"
+#include "render/mono/colour_state.h"
 #include "render/mono/emitters.h"
+#include "render/mono/font_cache.h"
 #include "render/mono/halftone.h"
+#include "render/mono/image_scan.h"
 #include "render/mono/page_device.h"
 #include "render/mono/pattern_cache.h"
 #include "render/mono/pcode_global.h"
@@ -193,5 +197,121 @@ void PageWideScreen(benchmark::State& state)
     }
 }
 BENCHMARK(PageWideScreen)->Unit(benchmark::kMillisecond);
+
+// A page-wide band of 8-bit gray (a smooth photograph-like ramp with noise)
+// halftoned row by row, the screen 16 x 16; lz4 level 1 on the same bytes.
+struct GrayBand {
+    GrayBand() : gray(size_t(kWidth) * kRows), screen(16 * 16 * 3), out(size_t(kWidth / 8 + 8)), high(out.size())
+    {
+        std::mt19937 rng(106);
+        for (int32_t y = 0; y < kRows; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                gray[size_t(y) * kWidth + size_t(x)] = static_cast<uint8_t>((x / 20 + y) % 256 ^ (rng() & 7));
+            }
+        }
+        for (uint8_t& t : screen) {
+            t = static_cast<uint8_t>(rng());
+        }
+        image = vora::VORAImage{gray.data(), kWidth, kRows, kWidth, 255};
+        table.resize(kWidth);
+    }
+    std::vector<uint8_t> gray;
+    std::vector<uint8_t> screen;
+    std::vector<uint8_t> out;
+    std::vector<uint8_t> high;
+    std::vector<ptrdiff_t> table;
+    vora::VORAImage image{};
+};
+
+// Walk 0: Diagonal (unit scale), 1: general (30 degrees), 2: PGI Diagonal.
+void HalftoneRows(benchmark::State& state)
+{
+    GrayBand b;
+    const int walk = static_cast<int>(state.range(0));
+    const render::GDMatrix unit{0x10000, 0, 0, 0x10000, 0, 0};
+    const render::GDMatrix turned{0xDDB3, 0x8000, -0x8000, 0xDDB3, 0, 0};
+    dGetImagePosition(&b.image, kWidth, 0, 0, &unit, b.table.data());
+    const uint8_t* start = b.screen.data();
+    for (auto _ : state) {
+        for (int32_t y = 0; y < kRows; ++y) {
+            const uint8_t* row = start + (y % 16) * (walk == 2 ? 48 : 16);
+            const uint8_t* end = row + (walk == 2 ? 48 : 16);
+            std::fill(b.out.begin(), b.out.end(), 0);
+            const int64_t v = int64_t{y} << 16;
+            if (walk == 0) {
+                dScanImageDiagonal(b.out.data(), kWidth, 0, &b.image, 0, v, &unit, row, row, end, nullptr,
+                                   b.table.data());
+            } else if (walk == 1) {
+                dScanImage(b.out.data(), kWidth, 0, &b.image, 0, v, &turned, row, row, end, nullptr, nullptr);
+            } else {
+                std::fill(b.high.begin(), b.high.end(), 0);
+                dScanImagePGIDiagonal(b.out.data(), b.high.data(), kWidth, &b.image, 0, v, &unit, row, row, end,
+                                      nullptr, b.table.data());
+            }
+            benchmark::DoNotOptimize(b.out.data());
+        }
+    }
+    state.counters["px/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kWidth * kRows, benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kRows);
+}
+BENCHMARK(HalftoneRows)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void Lz4OnTheGray(benchmark::State& state)
+{
+    GrayBand b;
+    std::vector<char> packed(size_t(LZ4_compressBound(int(b.gray.size()))));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LZ4_compress_fast(reinterpret_cast<const char*>(b.gray.data()), packed.data(),
+                                                   int(b.gray.size()), int(packed.size()), 1));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * int64_t(b.gray.size()));
+}
+BENCHMARK(Lz4OnTheGray)->Unit(benchmark::kMicrosecond);
+
+void ToneTable(benchmark::State& state)
+{
+    const vora::VORAPoint curve[4] = {{0, 20}, {85, 100}, {170, 190}, {255, 255}};
+    const vora::VORAPoint other[4] = {{0, 0}, {60, 100}, {190, 170}, {255, 255}};
+    gstate gs;
+    device dev;
+    bool flip = false;
+    for (auto _ : state) {
+        // Two curves in turn, so every call builds a table.
+        SetColorCorrection(&gs, &dev, flip ? other : curve, nullptr);
+        flip = !flip;
+    }
+    SetColorCorrection(&gs, &dev, nullptr, nullptr);
+}
+BENCHMARK(ToneTable)->Unit(benchmark::kMicrosecond);
+
+// Glyph placements of a 20 x 24 cell spread over a page of 110 bands.
+void GlyphPlacements(benchmark::State& state)
+{
+    constexpr int32_t kBands = 110;
+    Job j(kBands);
+    CImageCell cell(20, 24, nullptr, render::DRPoint{0, 0}, 0);
+    cell.SetNumber(1);
+    std::vector<std::pair<int32_t, int32_t>> at;
+    std::mt19937 rng(108);
+    for (int i = 0; i < 10000; ++i) {
+        at.emplace_back(int32_t(rng() % (kWidth - 20)), int32_t(rng() % (kBands * kRows - 24)));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        device* dev = GDNewGDevice(&j.job);
+        state.ResumeTiming();
+        for (const auto& [x, y] : at) {
+            const render::GDBox box{16 * x, 16 * (x + 20), 16 * y, 16 * (y + 24)};
+            SetPCodeImageCache(16 * x, 16 * y, &box, &cell, dev);
+        }
+        state.PauseTiming();
+        GDDisposeGDevice(dev);
+        state.ResumeTiming();
+    }
+    state.counters["placements/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * at.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(GlyphPlacements)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,9 +6,13 @@
 #include <utility>
 
 #include "render/core/image_emitters.h"
+#include "render/core/image_walk.h"
 #include "render/core/memory.h"
 #include "render/geometry/raster_rules.h"
+#include "render/image/rotate.h"
 #include "render/mono/band_table.h"
+#include "render/mono/halftone.h"
+#include "render/mono/image_scan.h"
 
 namespace render::mono {
 
@@ -127,6 +131,20 @@ Result spanBand(device* dev, int32_t& x0, int32_t& x1, int32_t y, CMonoBandTbl*&
         table = found;
     }
     return r;
+}
+
+// The band of a record made whatever the paint (its manager opened) and the
+// record's cleared buffer of bytes; kMemFull when the buffer cannot be had.
+Result recordBand(device* dev, int32_t band, uint32_t bytes, CMonoBandTbl*& table, OwnedBlock<uint8_t>& buffer)
+{
+    table = tableOf(dev, band);
+    bool present = false;
+    const Result r = openBand(table, band, dev, true, present);
+    if (r != kOK) {
+        return r;
+    }
+    buffer.reset(static_cast<uint8_t*>(VORAMem_Alloc(bytes, 1)));
+    return buffer ? kOK : kMemFull;
 }
 
 }  // namespace
@@ -461,17 +479,415 @@ Result SetPCodeBitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, devic
     });
 }
 
+namespace {
+
+// The three right-angle turns of a bitmap: for device pixel (x, y) the
+// bitmap column and row, tx and ty in sixteenths.
+enum class Turn { k90, k180, k270 };
+
+template <Turn T>
+int64_t turnedColumn(const GDMatrix& m, int64_t x, int64_t y)
+{
+    if constexpr (T == Turn::k90) {
+        return (m.tx - 16 * y) >> 4;
+    } else if constexpr (T == Turn::k180) {
+        return (m.tx - 16 * x) >> 4;
+    } else {
+        return (m.tx + 16 * y) >> 4;
+    }
+}
+
+template <Turn T>
+int64_t turnedRow(const GDMatrix& m, int64_t x, int64_t y)
+{
+    if constexpr (T == Turn::k90) {
+        return (m.ty + 16 * x) >> 4;
+    } else if constexpr (T == Turn::k180) {
+        return (m.ty - 16 * y) >> 4;
+    } else {
+        return (m.ty - 16 * x) >> 4;
+    }
+}
+
+// Device columns x0..x1 of the k rows from y into record (cleared, rows of
+// (x1 - x0 + 8) / 8 bytes). Inside the bitmap a row is read straight and a
+// block cut out and turned by tiles; where the mapping leaves the bitmap
+// every read is held to its edge.
+template <Turn T>
+Result fillTurned(const vora::VORAImage& image, const GDMatrix& m, int32_t x0, int32_t x1, int32_t y, int32_t k,
+                  uint8_t* record)
+{
+    const int32_t n = x1 - x0 + 1;
+    const int32_t rowBytes = (n + 7) / 8;
+    const int64_t c0 = turnedColumn<T>(m, x0, y);
+    const int64_t c1 = turnedColumn<T>(m, x1, y + k - 1);
+    const int64_t r0 = turnedRow<T>(m, x0, y);
+    const int64_t r1 = turnedRow<T>(m, x1, y + k - 1);
+    const bool inside = std::min(c0, c1) >= 0 && std::max(c0, c1) < image.width && std::min(r0, r1) >= 0 &&
+                        std::max(r0, r1) < image.height;
+    if (!inside) {
+        for (int32_t j = 0; j < k; ++j) {
+            uint8_t* out = record + ptrdiff_t(j) * rowBytes;
+            for (int32_t i = 0; i < n; ++i) {
+                const auto c =
+                    static_cast<int32_t>(std::clamp<int64_t>(turnedColumn<T>(m, x0 + i, y + j), 0, image.width - 1));
+                const auto r =
+                    static_cast<int32_t>(std::clamp<int64_t>(turnedRow<T>(m, x0 + i, y + j), 0, image.height - 1));
+                const uint8_t byte = image.baseAddr[ptrdiff_t(r) * image.rowBytes + c / 8];
+                if ((byte >> (7 - c % 8)) & 1) {
+                    out[i / 8] = static_cast<uint8_t>(out[i / 8] | (0x80 >> (i % 8)));
+                }
+            }
+        }
+        return kOK;
+    }
+    const auto low = [](int64_t a, int64_t b) { return static_cast<int32_t>(std::min(a, b)); };
+    const auto high = [](int64_t a, int64_t b) { return static_cast<int32_t>(std::max(a, b)); };
+    if (k == 1) {
+        if constexpr (T == Turn::k90) {
+            render::image::RotateRaster90(&image, low(c0, c1), low(r0, r1), high(r0, r1), record);
+        } else if constexpr (T == Turn::k180) {
+            render::image::RotateRaster180(&image, low(r0, r1), low(c0, c1), high(c0, c1), record);
+        } else {
+            render::image::RotateRaster270(&image, low(c0, c1), low(r0, r1), high(r0, r1), record);
+        }
+        return kOK;
+    }
+    // The block unturned: k columns by n rows for the quarter turns, n by k for the half.
+    const bool quarter = T != Turn::k180;
+    const int32_t workWidth = quarter ? k : n;
+    const int32_t workHeight = quarter ? n : k;
+    const int32_t workRowBytes = (workWidth + 7) / 8;
+    OwnedBlock<uint8_t> work(static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(workRowBytes * workHeight), 1)));
+    if (!work) {
+        return kMemFull;
+    }
+    vora::VORAImage block{work.get(), workWidth, workHeight, workRowBytes, 1};
+    extractBlock(&image, &block, low(c0, c1), 0, low(r0, r1), high(r0, r1));
+    vora::VORAImage turned{record, n, k, rowBytes, 1};
+    if constexpr (T == Turn::k90) {
+        render::image::RotateImage90(&block, &turned);
+    } else if constexpr (T == Turn::k180) {
+        render::image::RotateImage180(&block, &turned);
+    } else {
+        render::image::RotateImage270(&block, &turned);
+    }
+    return kOK;
+}
+
+template <Turn T>
+Result turnedBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    const vora::VORAImage& image = dev->image;
+    if (y0 > y1 || x0 > x1 || !rowOnPage(dev, y0) || !rowOnPage(dev, y1) || image.baseAddr == nullptr ||
+        image.width <= 0 || image.height <= 0) {
+        return kBadArg;
+    }
+    const int32_t rowBytes = (x1 - x0 + 8) / 8;
+    return byBands(dev, y0, y1, [&](int32_t band, int32_t row, int32_t k) {
+        CMonoBandTbl* table = nullptr;
+        OwnedBlock<uint8_t> bits;
+        Result r = recordBand(dev, band, uint32_t(rowBytes * k), table, bits);
+        if (r != kOK) {
+            return r;
+        }
+        r = fillTurned<T>(image, dev->imageMatrix, x0, x1, band * dev->bandHeight + row, k, bits.get());
+        if (r == kOK) {
+            r = table->PcodeControlBitmap(dev);
+        }
+        if (r != kOK) {
+            return r;
+        }
+        return table->GetPcode()->MakePcodeChar(static_cast<uint16_t>(x0), static_cast<uint16_t>(x1),
+                                                static_cast<uint8_t>(row), static_cast<uint8_t>(row + k - 1),
+                                                bits.release(), static_cast<uint16_t>(rowBytes), 0, 1);
+    });
+}
+
+}  // namespace
+
+Result SetPCode90BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return turnedBlock<Turn::k90>(x0, x1, y0, y1, dev);
+}
+
+Result SetPCode90BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return turnedBlock<Turn::k90>(x0, x1, y, y, dev);
+}
+
+Result SetPCode180BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return turnedBlock<Turn::k180>(x0, x1, y0, y1, dev);
+}
+
+Result SetPCode180BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return turnedBlock<Turn::k180>(x0, x1, y, y, dev);
+}
+
+Result SetPCode270BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return turnedBlock<Turn::k270>(x0, x1, y0, y1, dev);
+}
+
+Result SetPCode270BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return turnedBlock<Turn::k270>(x0, x1, y, y, dev);
+}
+
+namespace {
+
+// The halftoning kinds and their samplers by walk (general, Diagonal,
+// REVDiagonal) and form (16.16, 28.4).
+enum class ImageKind { kGray, kIndex, kOpaque };
+
+constexpr decltype(&dScanImage) kGrayOne[3][2] = {{&dScanImage, &dScanImageFX4},
+                                                  {&dScanImageDiagonal, &dScanImageDiagonalFX4},
+                                                  {&dScanImageREVDiagonal, &dScanImageREVDiagonalFX4}};
+constexpr decltype(&dScanImagePGI) kGrayPGI[3][2] = {{&dScanImagePGI, &dScanImagePGIFX4},
+                                                     {&dScanImagePGIDiagonal, &dScanImagePGIDiagonalFX4},
+                                                     {&dScanImagePGIREVDiagonal, &dScanImagePGIREVDiagonalFX4}};
+constexpr decltype(&dScanIndexImage) kIndexOne[3][2] = {{&dScanIndexImage, &dScanIndexImageFX4},
+                                                        {&dScanIndexImageDiagonal, &dScanIndexImageDiagonalFX4},
+                                                        {&dScanIndexImageREVDiagonal, &dScanIndexImageREVDiagonalFX4}};
+constexpr decltype(&dScanIndexImagePGI) kIndexPGI[3][2] = {
+    {&dScanIndexImagePGI, &dScanIndexImagePGIFX4},
+    {&dScanIndexImagePGIDiagonal, &dScanIndexImagePGIDiagonalFX4},
+    {&dScanIndexImagePGIREVDiagonal, &dScanIndexImagePGIREVDiagonalFX4}};
+constexpr decltype(&dScanOpaqueMask) kOpaqueOne[3][2] = {{&dScanOpaqueMask, &dScanOpaqueMaskFX4},
+                                                         {&dScanOpaqueMaskDiagonal, &dScanOpaqueMaskDiagonalFX4},
+                                                         {&dScanOpaqueMaskREVDiagonal, &dScanOpaqueMaskREVDiagonalFX4}};
+constexpr decltype(&dScanOpaqueMaskPGI) kOpaquePGI[3][2] = {
+    {&dScanOpaqueMaskPGI, &dScanOpaqueMaskPGIFX4},
+    {&dScanOpaqueMaskPGIDiagonal, &dScanOpaqueMaskPGIDiagonalFX4},
+    {&dScanOpaqueMaskPGIREVDiagonal, &dScanOpaqueMaskPGIREVDiagonalFX4}};
+
+// One image paint's sampling: the kind, walk and form, and the screen row.
+struct ImageScan {
+    const device* dev;
+    ImageKind kind;
+    int walk;  // 0 general, 1 Diagonal, 2 REVDiagonal
+    int fx4;
+    bool pgi;
+    uint8_t oneLevel;
+    uint8_t zeroLevel;
+    const ptrdiff_t* table;
+
+    void row(uint8_t* low, uint8_t* high, int32_t n, int32_t rowBytes, const ImageWalk& at, const uint8_t* start,
+             const uint8_t* first, const uint8_t* end) const
+    {
+        const vora::VORAImage* image = &dev->image;
+        const GDMatrix* m = &dev->imageMatrix;
+        const uint8_t* tone = dev->toneTable;
+        switch (kind) {
+        case ImageKind::kGray:
+            pgi ? kGrayPGI[walk][fx4](low, high, n, image, at.u, at.v, m, start, first, end, tone, table)
+                : void(kGrayOne[walk][fx4](low, n, rowBytes, image, at.u, at.v, m, start, first, end, tone, table));
+            break;
+        case ImageKind::kIndex:
+            pgi ? kIndexPGI[walk][fx4](low, high, n, image, dev->imageTable, at.u, at.v, m, start, first, end, tone,
+                                       table)
+                : void(kIndexOne[walk][fx4](low, n, rowBytes, image, dev->imageTable, at.u, at.v, m, start, first, end,
+                                            tone, table));
+            break;
+        case ImageKind::kOpaque:
+            pgi ? kOpaquePGI[walk][fx4](low, high, n, image, at.u, at.v, m, start, first, end, oneLevel, zeroLevel,
+                                        table)
+                : void(kOpaqueOne[walk][fx4](low, n, rowBytes, image, at.u, at.v, m, start, first, end, oneLevel,
+                                             zeroLevel, table));
+            break;
+        }
+    }
+};
+
+uint8_t toned(const device* dev, uint8_t gray)
+{
+    return dev->toneTable != nullptr ? dev->toneTable[gray] : gray;
+}
+
+// The halftoning pairs: a Block call (block set) takes a position table for
+// axis-aligned matrices, a Raster call always walks the matrix.
+Result halftoneImage(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev, ImageKind kind, bool block)
+{
+    const vora::VORAImage& image = dev->image;
+    const VORADither* screen = dev->dither;
+    if (y0 > y1 || x0 > x1 || x0 < 0 || !rowOnPage(dev, y0) || !rowOnPage(dev, y1) || image.baseAddr == nullptr ||
+        image.width <= 0 || image.height <= 0 || screen == nullptr || screen->thresholds == nullptr ||
+        screen->width == 0 || screen->height == 0 || (kind == ImageKind::kIndex && dev->imageTable == nullptr)) {
+        return kBadArg;
+    }
+    const bool pgi = dev->pgiMode == 1;
+    const int32_t n = x1 - x0 + 1;
+    // Whole bytes, not whole words: a bitmap record carries no row length,
+    // the printer reads its rows as wide as its columns.
+    const int32_t rowBytes = (x1 - x0 + 8) / 8;
+    const ImageCoordForm form = GDImageCoordForm(image.width, image.height);
+    ImageWalk at = GDImageWalk(dev->imageMatrix, x0, y0, form);
+    const GDMatrix& m = dev->imageMatrix;
+    ImageScan scan{dev,
+                   kind,
+                   0,
+                   form == ImageCoordForm::kFX4 ? 1 : 0,
+                   pgi,
+                   toned(dev, dev->maskOneGray),
+                   toned(dev, dev->maskZeroGray),
+                   nullptr};
+    OwnedBlock<ptrdiff_t> table;
+    if (block) {
+        scan.walk = m.a != 0 && m.b == 0 && m.c == 0 && m.d != 0   ? 1
+                    : m.a == 0 && m.b != 0 && m.c != 0 && m.d == 0 ? 2
+                                                                   : 0;
+    }
+    if (scan.walk != 0) {
+        // Without a table the block is walked in the general form.
+        table.reset(static_cast<ptrdiff_t*>(VORAMem_Alloc(static_cast<uint32_t>(sizeof(ptrdiff_t) * size_t(n)), 0)));
+        if (table) {
+            (scan.fx4 != 0 ? dGetImagePositionFX4 : dGetImagePosition)(&image, n, at.u, at.v, &m, table.get());
+        } else {
+            scan.walk = 0;
+        }
+        scan.table = table.get();
+    }
+    const int32_t width = screen->width;
+    const uint8_t* thresholds = screen->thresholds;
+    const uint8_t* screenEnd = thresholds + ptrdiff_t{width} * screen->height;
+    const uint8_t* rowStart = thresholds + ptrdiff_t{y0 % screen->height} * width;
+    const int32_t firstOffset = static_cast<int32_t>((pgi ? 3 * int64_t{x0} : int64_t{x0}) % width);
+    const uint32_t planeBytes = static_cast<uint32_t>(rowBytes);
+    return byBands(dev, y0, y1, [&](int32_t band, int32_t row, int32_t k) {
+        CMonoBandTbl* bandTable = nullptr;
+        OwnedBlock<uint8_t> low;
+        Result r = recordBand(dev, band, planeBytes * uint32_t(k), bandTable, low);
+        if (r != kOK) {
+            return r;
+        }
+        OwnedBlock<uint8_t> high(pgi ? static_cast<uint8_t*>(VORAMem_Alloc(planeBytes * uint32_t(k), 1)) : nullptr);
+        if (pgi && !high) {
+            return kMemFull;
+        }
+        for (int32_t j = 0; j < k; ++j) {
+            scan.row(low.get() + ptrdiff_t(j) * rowBytes, pgi ? high.get() + ptrdiff_t(j) * rowBytes : nullptr, n,
+                     rowBytes, at, rowStart, rowStart + firstOffset, rowStart + width);
+            at.u += at.rowU;
+            at.v += at.rowV;
+            rowStart += width;
+            if (rowStart >= screenEnd) {
+                rowStart = thresholds;
+            }
+        }
+        r = bandTable->PcodeControlImage(dev);
+        if (r != kOK) {
+            return r;
+        }
+        CPcodeManager* manager = bandTable->GetPcode();
+        const auto first = static_cast<uint8_t>(row);
+        const auto last = static_cast<uint8_t>(row + k - 1);
+        return pgi ? manager->MakePcodePGIBitmap(static_cast<uint16_t>(x0), static_cast<uint16_t>(x1), first, last,
+                                                 high.release(), low.release(), static_cast<uint16_t>(rowBytes), 1)
+                   : manager->MakePcodeBitmap(static_cast<uint16_t>(x0), static_cast<uint16_t>(x1), first, last,
+                                              low.release(), static_cast<uint16_t>(rowBytes), 1);
+    });
+}
+
+// The transparent mask: its own bits, one plane on every page kind, the
+// start point worked out afresh at each band's first row.
+Result maskImage(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev, bool raster)
+{
+    const vora::VORAImage& image = dev->image;
+    if (y0 > y1 || x0 > x1 || x0 < 0 || !rowOnPage(dev, y0) || !rowOnPage(dev, y1) || image.baseAddr == nullptr ||
+        image.width <= 0 || image.height <= 0) {
+        return kBadArg;
+    }
+    const int32_t n = x1 - x0 + 1;
+    const int32_t rowBytes = (x1 - x0 + 8) / 8;
+    const ImageCoordForm form = GDImageCoordForm(image.width, image.height);
+    const auto scanRow = form == ImageCoordForm::kFX4 ? &dScanMaskImageFX4 : &dScanMaskImage;
+    return byBands(dev, y0, y1, [&](int32_t band, int32_t row, int32_t k) {
+        CMonoBandTbl* table = nullptr;
+        OwnedBlock<uint8_t> bits;
+        Result r = recordBand(dev, band, uint32_t(rowBytes * k), table, bits);
+        if (r != kOK) {
+            return r;
+        }
+        ImageWalk at = GDImageWalk(dev->imageMatrix, x0, band * dev->bandHeight + row, form);
+        uint8_t* out = bits.get();
+        for (int32_t j = 0; j < k; ++j) {
+            out = scanRow(out, n, &image, at.u, at.v, &dev->imageMatrix);
+            at.u += at.rowU;
+            at.v += at.rowV;
+        }
+        r = table->PcodeControlMaskImage(dev);
+        if (r != kOK) {
+            return r;
+        }
+        r = table->GetPcode()->MakePcodeBitmap(static_cast<uint16_t>(x0), static_cast<uint16_t>(x1),
+                                               static_cast<uint8_t>(row), static_cast<uint8_t>(row + k - 1),
+                                               bits.release(), static_cast<uint16_t>(rowBytes), 1);
+        if (r == kOK && raster) {
+            // The band's state is brought back after the span; its result is not used.
+            (void)table->PcodeControlMaskImage(dev);
+        }
+        return r;
+    });
+}
+
+}  // namespace
+
+Result SetPCodeImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return halftoneImage(x0, x1, y, y, dev, ImageKind::kGray, false);
+}
+
+Result SetPCodeImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return halftoneImage(x0, x1, y0, y1, dev, ImageKind::kGray, true);
+}
+
+Result SetPCodeIndexImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return halftoneImage(x0, x1, y, y, dev, ImageKind::kIndex, false);
+}
+
+Result SetPCodeIndexImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return halftoneImage(x0, x1, y0, y1, dev, ImageKind::kIndex, true);
+}
+
+Result SetPCodeOpaqueMaskRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return halftoneImage(x0, x1, y, y, dev, ImageKind::kOpaque, false);
+}
+
+Result SetPCodeOpaqueMaskBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return halftoneImage(x0, x1, y0, y1, dev, ImageKind::kOpaque, true);
+}
+
+Result SetPCodeMaskRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return maskImage(x0, x1, y, y, dev, true);
+}
+
+Result SetPCodeMaskBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return maskImage(x0, x1, y0, y1, dev, false);
+}
+
 const MonoEmitterTable& pc2mEmitters()
 {
     static constexpr MonoEmitterTable kTable = {
         .lineSets = {&SetPCodeRectangle, &SetPCodeLset},
         .rectangleSets = {&SetPCodeRectangle, &SetPCodeRectset},
         .xorLineSets = {&SetPCodeXORRectangle, &SetPCodeXORLset},
-        .grayImage = {},
-        .indexImage = {},
-        .opaqueMask = {},
-        .mask = {},
-        .bitmaps = {{&SetPCodeBitmapBlock, &SetPCodeBitmapRaster}, {}, {}, {}},
+        .grayImage = {&SetPCodeImageBlock, &SetPCodeImageRaster},
+        .indexImage = {&SetPCodeIndexImageBlock, &SetPCodeIndexImageRaster},
+        .opaqueMask = {&SetPCodeOpaqueMaskBlock, &SetPCodeOpaqueMaskRaster},
+        .mask = {&SetPCodeMaskBlock, &SetPCodeMaskRaster},
+        .bitmaps = {{&SetPCodeBitmapBlock, &SetPCodeBitmapRaster},
+                    {&SetPCode90BitmapBlock, &SetPCode90BitmapRaster},
+                    {&SetPCode180BitmapBlock, &SetPCode180BitmapRaster},
+                    {&SetPCode270BitmapBlock, &SetPCode270BitmapRaster}},
     };
     return kTable;
 }

@@ -331,6 +331,18 @@ Result GDPrepareStroke(gstate* gs, device* dev, uint32_t rop)
     return kOK;
 }
 
+namespace {
+
+// Rows long enough for the width at the image's depth (255: a byte a pixel).
+bool rowsHoldWidth(const vora::VORAImage& image)
+{
+    const int64_t bits = image.depth == 255 ? 8 : image.depth;
+    return image.width >= 0 && image.height >= 0 && image.rowBytes >= 0 &&
+           (int64_t{image.width} * bits + 7) / 8 <= image.rowBytes;
+}
+
+}  // namespace
+
 Result GDPreparePaintImage(const vora::VORAImage* image, const GDMatrix* matrix, gstate* gs, device* dev, uint32_t rop)
 {
     dev->image = *image;
@@ -357,6 +369,16 @@ Result GDPreparePaintImage(const vora::VORAImage* image, const GDMatrix* matrix,
     default:
         return kBadArg;
     }
+    if (!rowsHoldWidth(*image)) {
+        return kBadArg;
+    }
+    // An index image needs a table with an entry for every index its depth can hold.
+    if (image->depth != 1 && image->depth != 255 &&
+        (dev->imageTable == nullptr || dev->imageTableEntries < (1 << image->depth))) {
+        return kBadArg;
+    }
+    // A white fill before may have closed new bands; an image's ink must reach them.
+    dev->newBandsAllowed = 1;
     if (ropIgnoresSource(dev->effectiveRop)) {
         install(*dev, fillPair(*dev));
     } else if (image->depth == 255) {
@@ -392,6 +414,9 @@ void GDSetBitmapWriteFunc(device* dev)
 
 Result GDPreparePaintBitmap(const vora::VORAImage* image, const GDMatrix* matrix, gstate* gs, device* dev)
 {
+    if (!rowsHoldWidth(*image)) {
+        return kBadArg;
+    }
     dev->image = *image;
     dev->imageMatrix = *matrix;
     const Result r = pattern(*gs, *dev);

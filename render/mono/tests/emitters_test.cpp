@@ -6,6 +6,8 @@
 
 #include <random>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "page_device_fixture.h"
@@ -13,6 +15,7 @@
 #include "render/mono/emitters.h"
 #include "render_standin/reference_raster.h"
 #include "render_standin/render_standin.h"
+#include "test_support/run_command.h"
 
 namespace render::mono {
 namespace {
@@ -465,6 +468,134 @@ TEST(MonoEmitters, BitmapsReadFromTheClampedSourcePosition)
     }
     ASSERT_EQ(SetPCodeBitmapRaster(10, 12, 12, e.dev), kOK);
     EXPECT_EQ(e.drawn(3).size(), 1u);
+}
+
+// A bitmap as the peer's one-byte gray: 0 for a set bit (ink), 255 for none.
+std::string toPGM(const std::vector<uint8_t>& bits, int32_t width, int32_t height, int32_t rowBytes)
+{
+    std::string out = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const bool ink = (bits[size_t(y * rowBytes + x / 8)] >> (7 - x % 8)) & 1;
+            out.push_back(static_cast<char>(ink ? 0 : 255));
+        }
+    }
+    return out;
+}
+
+struct Gray {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+Gray fromPGM(const std::string& pgm)
+{
+    std::istringstream in(pgm);
+    std::string magic;
+    int maxval = 0;
+    Gray g;
+    in >> magic >> g.width >> g.height >> maxval;
+    in.get();
+    g.pixels.resize(size_t(g.width) * size_t(g.height));
+    in.read(reinterpret_cast<char*>(g.pixels.data()), std::streamsize(g.pixels.size()));
+    return g;
+}
+
+// The character records of every band laid on the page, one byte a pixel;
+// every row's bits past its span must be clear.
+std::vector<uint8_t> charactersOf(Emit& e)
+{
+    const int32_t width = e.dev->pageWidth;
+    std::vector<uint8_t> page(size_t(width) * size_t(e.dev->bandHeight * e.dev->bandCount), 0);
+    for (int band = 0; band < e.dev->bandCount; ++band) {
+        for (const Record& r : e.drawn(band)) {
+            const int32_t n = r.x1 - r.x0 + 1;
+            EXPECT_EQ(r.rowBytes, (n + 7) / 8);
+            for (int32_t row = 0; row <= r.y1 - r.y0; ++row) {
+                const uint8_t* line = r.rows.data() + size_t(row) * r.rowBytes;
+                EXPECT_EQ(line[r.rowBytes - 1] & (0xFF >> ((n - 1) % 8 + 1)), 0);
+                for (int32_t i = 0; i < n; ++i) {
+                    page[size_t((band * e.dev->bandHeight + r.y0 + row) * width + r.x0 + i)] =
+                        (line[i / 8] >> (7 - i % 8)) & 1;
+                }
+            }
+        }
+    }
+    return page;
+}
+
+TEST(MonoEmitters, TurnedBitmapsEqualThePeersTurnAtEveryBandHeight)
+{
+    constexpr int32_t kW = 37;
+    constexpr int32_t kH = 29;
+    constexpr int32_t kRowBytes = (kW + 7) / 8;
+    std::mt19937 rng(107);
+    std::vector<uint8_t> bits(size_t(kRowBytes) * kH);
+    for (uint8_t& b : bits) {
+        b = static_cast<uint8_t>(rng());
+    }
+    const std::string source = toPGM(bits, kW, kH, kRowBytes);
+    constexpr int32_t kX = 11;
+    constexpr int32_t kY = 5;
+    struct Pair {
+        const char* flip;
+        BlockEmitter block;
+        RasterEmitter raster;
+        int32_t tx, ty;  // places the turned bitmap at (kX, kY), a fraction over
+    };
+    const Pair pairs[] = {
+        {"-r90", &SetPCode90BitmapBlock, &SetPCode90BitmapRaster, 16 * (kW - 1 + kY) + 5, -16 * kX + 5},
+        {"-r180", &SetPCode180BitmapBlock, &SetPCode180BitmapRaster, 16 * (kW - 1 + kX) + 5, 16 * (kH - 1 + kY) + 5},
+        {"-r270", &SetPCode270BitmapBlock, &SetPCode270BitmapRaster, -16 * kY + 5, 16 * (kH - 1 + kX) + 5},
+    };
+    for (const Pair& pair : pairs) {
+        const test_support::CommandResult peer = test_support::runCommand({"pamflip", pair.flip}, source);
+        ASSERT_EQ(peer.exitCode, 0) << peer.err;
+        const Gray want = fromPGM(peer.out);
+        for (const int32_t bandHeight : {7, 64}) {
+            for (const bool byRows : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << pair.flip << " band height " << bandHeight << " rows " << byRows);
+                Emit e(bandHeight, 160 / bandHeight + 1, 8);
+                e.dev->image = vora::VORAImage{bits.data(), kW, kH, kRowBytes, 1};
+                e.dev->imageMatrix = GDMatrix{0, 0, 0, 0, pair.tx, pair.ty};
+                const int32_t x1 = kX + want.width - 1;
+                const int32_t y1 = kY + want.height - 1;
+                if (byRows) {
+                    for (int32_t y = kY; y <= y1; ++y) {
+                        ASSERT_EQ(pair.raster(kX, x1, y, e.dev), kOK);
+                    }
+                } else {
+                    ASSERT_EQ(pair.block(kX, x1, kY, y1, e.dev), kOK);
+                }
+                const std::vector<uint8_t> got = charactersOf(e);
+                for (int32_t y = 0; y < want.height; ++y) {
+                    for (int32_t x = 0; x < want.width; ++x) {
+                        const uint8_t ink = got[size_t((kY + y) * e.dev->pageWidth + kX + x)];
+                        ASSERT_EQ(ink, want.pixels[size_t(y * want.width + x)] == 0 ? 1 : 0) << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(MonoEmitters, TurnedBitmapsHoldReadsOffTheBitmapToItsEdge)
+{
+    Emit e(4, 4, 16);
+    std::vector<uint8_t> bits = {0x80, 0x40, 0x20};  // 3 x 3, row r: pixel r set
+    e.dev->image = vora::VORAImage{bits.data(), 3, 3, 1, 1};
+    // 90 degrees, device (x, y) is bitmap column 2 - y, row x: device rows
+    // 0..5 and columns 0..11 pass the bitmap both ways.
+    e.dev->imageMatrix = GDMatrix{0, 0, 0, 0, 16 * 2, 0};
+    ASSERT_EQ(SetPCode90BitmapBlock(0, 11, 0, 5, e.dev), kOK);
+    // Device (x, y) reads row min(x, 2) of column max(2 - y, 0): ink where they meet.
+    const std::vector<Record> first = e.drawn(0);
+    const std::vector<Record> second = e.drawn(1);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(first[0].rows, (std::vector<uint8_t>{0x3F, 0xF0, 0x40, 0x00, 0x80, 0x00, 0x80, 0x00}));
+    EXPECT_EQ(second[0].rows, (std::vector<uint8_t>{0x80, 0x00, 0x80, 0x00}));
 }
 
 }  // namespace

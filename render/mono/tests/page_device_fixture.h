@@ -4,6 +4,7 @@
 // record pointing at both.
 
 #include <cstdint>
+#include <vector>
 
 #include "pcode_fixture.h"
 #include "pcode_mono_standin/recording_writer.h"
@@ -29,6 +30,30 @@ struct MonoPage {
         device* dev = GDNewGDevice(&job);
         EXPECT_NE(dev, nullptr);
         return dev;
+    }
+
+    // The drawing records of a band (state records left out) as written
+    // and decoded; the band's manager goes.
+    std::vector<mono_stream::Record> drawn(int band)
+    {
+        CMonoBandTbl& table = *writer.GetBandTbl(uint16_t(band));
+        CPcodeManager* manager = table.GetPcode();
+        if (manager == nullptr) {
+            return {};
+        }
+        EXPECT_EQ(manager->PrepareEndBand(), kOK);
+        EXPECT_EQ(manager->PcodeWriteCode(), kOK);
+        table.VORAPcodeFreeBlock();
+        const mono_stream::BandCode code =
+            mono_stream::decodeRecords(mono_stream::bandCode(records.read(), uint16_t(band)));
+        EXPECT_TRUE(code.ok()) << (code.ok() ? "" : code.errors.front());
+        std::vector<mono_stream::Record> out;
+        for (const mono_stream::Record& r : code.records) {
+            if (r.opcode >= 0xC0) {
+                out.push_back(r);
+            }
+        }
+        return out;
     }
 
     PcodeJob records;

@@ -220,7 +220,11 @@ TEST(MonoPaintSetup, ImagesGetTheirPairByDepthAndBackground)
         std::vector<uint8_t> pixels(16);
         const vora::VORAImage image{pixels.data(), 4, 4, 4, c.depth};
         const GDMatrix identity{0x10000, 0, 0, 0x10000, 0, 0};
+        std::vector<uint8_t> grays(256);
+        t.dev->imageTable = grays.data();
+        t.dev->imageTableEntries = 256;
         EXPECT_EQ(GDPreparePaintImage(&image, &identity, &t.gs, t.dev, c.rop), c.result);
+        t.dev->imageTable = nullptr;            // the test's
         EXPECT_EQ(t.dev->requestedRop, c.rop);  // the function is set even when refused
         if (c.pair != nullptr) {
             EXPECT_TRUE(t.installed(*c.pair));
@@ -369,6 +373,41 @@ TEST(MonoPaintSetup, FailuresAreReportedAndNothingLeaks)
             render_standin::failAllocation(0);
         }
     }
+}
+
+TEST(MonoImageSetup, RefusesShortRowsAndMissingIndexTablesAndReopensBands)
+{
+    Paint t;
+    std::vector<uint8_t> pixels(64);
+    std::vector<uint8_t> grays(256);
+    const GDMatrix identity{0x10000, 0, 0, 0x10000, 0, 0};
+    struct Case {
+        const char* name;
+        vora::VORAImage image;
+        uint8_t* table;
+        int32_t entries;
+        Result result;
+    };
+    const Case cases[] = {
+        {"gray", {pixels.data(), 8, 4, 8, 255}, nullptr, 0, kOK},
+        {"gray rows short", {pixels.data(), 9, 4, 8, 255}, nullptr, 0, kBadArg},
+        {"1-bit rows short", {pixels.data(), 9, 4, 1, 1}, nullptr, 0, kBadArg},
+        {"index without a table", {pixels.data(), 8, 4, 8, 8}, nullptr, 0, kBadArg},
+        {"depth 8 with 16 entries", {pixels.data(), 8, 4, 8, 8}, grays.data(), 16, kBadArg},
+        {"depth 4 with 16 entries", {pixels.data(), 8, 4, 4, 4}, grays.data(), 16, kOK},
+        {"depth 8 with 256 entries", {pixels.data(), 8, 4, 8, 8}, grays.data(), 256, kOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.dev->imageTable = c.table;
+        t.dev->imageTableEntries = c.entries;
+        t.dev->newBandsAllowed = 0;  // as a white fill leaves it
+        EXPECT_EQ(GDPreparePaintImage(&c.image, &identity, &t.gs, t.dev, 0xCC), c.result);
+        EXPECT_EQ(t.dev->newBandsAllowed, c.result == kOK ? 1 : 0);
+    }
+    t.dev->imageTable = nullptr;  // the test's
+    const vora::VORAImage shortBitmap{pixels.data(), 17, 2, 2, 1};
+    EXPECT_EQ(GDPreparePaintBitmap(&shortBitmap, &identity, &t.gs, t.dev), kBadArg);
 }
 
 }  // namespace

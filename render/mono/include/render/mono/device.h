@@ -111,6 +111,15 @@ struct gstate {
     uint8_t maskZeroGray = 255;
     VORADither* dither = nullptr;
     uint8_t* toneTable = nullptr;
+    // Logical functions in ink polarity (a set bit is black ink).
+    int32_t logicalFunc = 0xEE;
+    int32_t logicalFunc2 = 0xEE;
+    // Nesting depth of the state; a tone table belongs to the level that
+    // built it (0xFFFF: the job's table or none), from the curve toneCurve
+    // (x0, y0 .. x3, y3).
+    uint16_t level = 0;
+    uint16_t toneOwner = 0xFFFF;
+    int32_t toneCurve[8] = {};
 };
 
 // Bit 0x10 of the job flags: rectangle sets, narrow line sets and CMPL folding.
@@ -142,6 +151,7 @@ struct device {
     uint32_t effectiveRop = 0xEE;
     uint32_t requestedRop = 0xEE;
     uint8_t* imageTable = nullptr;  // freed with the device
+    int32_t imageTableEntries = 0;  // gray levels in imageTable
     GDMatrix imageMatrix{};
     VORADither* dither = nullptr;
     uint8_t* toneTable = nullptr;

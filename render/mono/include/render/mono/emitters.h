@@ -42,9 +42,31 @@ Result dEncodeRemainedRectset(device* dev);
 // translation place the bits.
 Result SetPCodeBitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
 Result SetPCodeBitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+// 1-bit bitmaps turned by 90, 180 and 270 degrees: only imageMatrix's
+// translation is read, the turn being the pair's. One record a band; reads
+// the mapping puts off the bitmap are held to its edge.
+Result SetPCode90BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCode90BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCode180BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCode180BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCode270BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCode270BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
 
-// TessaPC2m's emitter pairs; the image and turned-bitmap pairs are not
-// drawn with yet (null).
+// Images halftoned against the page-anchored screen into one bitmap record
+// a band (a PGI bitmap record on a PGI page): gray (depth 255), index
+// (depth 4 and 8, through imageTable) and opaque 1-bit masks. Block calls
+// use a position table when the matrix is diagonal or anti-diagonal.
+Result SetPCodeImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCodeIndexImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeIndexImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+Result SetPCodeOpaqueMaskRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeOpaqueMaskBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+// Transparent 1-bit masks: the mask bits as one-plane bitmap records.
+Result SetPCodeMaskRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+Result SetPCodeMaskBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+
+// TessaPC2m's emitter pairs.
 const MonoEmitterTable& pc2mEmitters();
 
 // Bands of more rows are drawn row by row: the work area holds 64.

@@ -1,0 +1,325 @@
+// The image row samplers: one template a kind, instantiated for the
+// general, Diagonal and REVDiagonal walks, in 16.16 and 28.4, one plane
+// or two.
+#include "render/mono/image_scan.h"
+
+#include <algorithm>
+
+namespace render::mono {
+
+namespace {
+
+enum class Walk { kGeneral, kDiagonal, kREVDiagonal };
+
+// Coordinates of the form: the fraction bits and the matrix steps.
+template <bool FX4>
+struct Form {
+    static constexpr int kShift = FX4 ? 4 : 16;
+    static int64_t step(int32_t s) { return FX4 ? int64_t{s >> 12} : int64_t{s}; }
+};
+
+int32_t clampTo(int64_t at, int shift, int32_t size)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(at >> shift, 0, std::max(size - 1, 0)));
+}
+
+// Where the samples of a row come from: the row's address and column of
+// pixel i, by walk.
+template <Walk W, bool FX4>
+struct Cursor {
+    Cursor(const VORAImage& image, int64_t u, int64_t v, const GDMatrix& m, const ptrdiff_t* table)
+        : image(image), u(u), v(v), du(Form<FX4>::step(m.a)), dv(Form<FX4>::step(m.b)), table(table)
+    {
+        if (W == Walk::kREVDiagonal) {
+            column = clampTo(u, Form<FX4>::kShift, image.width);
+        } else if (W == Walk::kDiagonal || dv == 0) {
+            row = rowAt(v);
+        }
+    }
+    const uint8_t* rowAt(int64_t at) const
+    {
+        return image.baseAddr + ptrdiff_t{clampTo(at, Form<FX4>::kShift, image.height)} * image.rowBytes;
+    }
+    // Moves to pixel i (in order from 0).
+    void at(int32_t i)
+    {
+        if constexpr (W == Walk::kDiagonal) {
+            column = static_cast<int32_t>(table[i]);
+        } else if constexpr (W == Walk::kREVDiagonal) {
+            row = image.baseAddr + table[i];
+        } else {
+            column = clampTo(u, Form<FX4>::kShift, image.width);
+            if (dv != 0) {
+                row = rowAt(v);
+            }
+            u += du;
+            v += dv;
+        }
+    }
+
+    const VORAImage& image;
+    int64_t u;
+    int64_t v;
+    int64_t du;
+    int64_t dv;
+    const ptrdiff_t* table;
+    const uint8_t* row = nullptr;
+    int32_t column = 0;
+};
+
+bool bitAt(const uint8_t* row, int32_t column)
+{
+    return ((row[column >> 3] >> (7 - (column & 7))) & 1) != 0;
+}
+
+// The kinds: the gray level of the sample at (row, column).
+struct GrayKind {
+    const uint8_t* tone;
+    uint8_t level(const uint8_t* row, int32_t column) const
+    {
+        const uint8_t g = row[column];
+        return tone != nullptr ? tone[g] : g;
+    }
+};
+
+struct IndexKind {
+    const uint8_t* imageTable;
+    const uint8_t* tone;
+    uint8_t depth;
+    uint8_t level(const uint8_t* row, int32_t column) const
+    {
+        uint8_t index = row[depth == 4 ? column >> 1 : column];
+        if (depth == 4) {
+            index = (column & 1) != 0 ? index & 0x0F : index >> 4;
+        }
+        const uint8_t g = imageTable[index];
+        return tone != nullptr ? tone[g] : g;
+    }
+};
+
+struct OpaqueKind {
+    uint8_t one;
+    uint8_t zero;
+    uint8_t level(const uint8_t* row, int32_t column) const { return bitAt(row, column) ? one : zero; }
+};
+
+// The output bit of pixel i: planes advance a byte after every eighth pixel.
+void setBit(uint8_t* plane, int32_t i)
+{
+    plane[i >> 3] = static_cast<uint8_t>(plane[i >> 3] | (0x80 >> (i & 7)));
+}
+
+// Output bits most significant first, a byte or-ed in every eight.
+class Bits {
+public:
+    explicit Bits(uint8_t* out) : out_(out) {}
+    void push(bool bit)
+    {
+        byte_ = static_cast<uint8_t>(byte_ << 1 | uint8_t{bit});
+        if (++count_ == 8) {
+            *out_++ |= byte_;
+            byte_ = 0;
+            count_ = 0;
+        }
+    }
+    // The last part byte, left-aligned.
+    void flush()
+    {
+        if (count_ != 0) {
+            *out_ |= static_cast<uint8_t>(byte_ << (8 - count_));
+        }
+    }
+
+private:
+    uint8_t* out_;
+    uint8_t byte_ = 0;
+    int count_ = 0;
+};
+
+template <Walk W, bool FX4, class Kind>
+void halftone(uint8_t* out, int32_t n, const VORAImage& image, int64_t u, int64_t v, const GDMatrix& m,
+              const uint8_t* start, const uint8_t* t, const uint8_t* end, const Kind& kind, const ptrdiff_t* table)
+{
+    Cursor<W, FX4> c(image, u, v, m, table);
+    Bits bits(out);
+    for (int32_t i = 0; i < n; ++i) {
+        c.at(i);
+        const uint8_t level = kind.level(c.row, c.column);
+        bits.push(level == 0 || (level != 255 && *t >= level));
+        if (++t >= end) {
+            t = start;
+        }
+    }
+    bits.flush();
+}
+
+template <Walk W, bool FX4, class Kind>
+void halftonePGI(uint8_t* low, uint8_t* high, int32_t n, const VORAImage& image, int64_t u, int64_t v,
+                 const GDMatrix& m, const uint8_t* start, const uint8_t* t, const uint8_t* end, const Kind& kind,
+                 const ptrdiff_t* table)
+{
+    Cursor<W, FX4> c(image, u, v, m, table);
+    Bits lowBits(low);
+    Bits highBits(high);
+    for (int32_t i = 0; i < n; ++i) {
+        c.at(i);
+        const uint8_t level = kind.level(c.row, c.column);
+        const int dots = level == 0     ? 3
+                         : level == 255 ? 0
+                                        : int{t[0] >= level} + int{t[1] >= level} + int{t[2] >= level};
+        lowBits.push((dots & 1) != 0);
+        highBits.push((dots & 2) != 0);
+        t += 3;
+        if (t >= end) {
+            t = start;
+        }
+    }
+    lowBits.flush();
+    highBits.flush();
+}
+
+template <bool FX4>
+uint8_t* maskRow(uint8_t* out, int32_t n, const VORAImage& image, int64_t u, int64_t v, const GDMatrix& m)
+{
+    Cursor<Walk::kGeneral, FX4> c(image, u, v, m, nullptr);
+    for (int32_t i = 0; i < n; ++i) {
+        c.at(i);
+        if (bitAt(c.row, c.column)) {
+            setBit(out, i);
+        }
+    }
+    return out + (n + 7) / 8;
+}
+
+template <bool FX4>
+uint8_t* maskRowPGI(uint8_t* out, int32_t n, int32_t rowBytes, const VORAImage& image, int64_t u, int64_t v,
+                    const GDMatrix& m)
+{
+    Cursor<Walk::kGeneral, FX4> c(image, u, v, m, nullptr);
+    for (int32_t i = 0; i < n; ++i) {
+        c.at(i);
+        if (bitAt(c.row, c.column)) {
+            out[i >> 2] = static_cast<uint8_t>(out[i >> 2] | (0xC0 >> (2 * (i & 3))));
+        }
+    }
+    return out + rowBytes;
+}
+
+template <bool FX4>
+void positions(const VORAImage& image, int32_t n, int64_t u, int64_t v, const GDMatrix& m, ptrdiff_t* table)
+{
+    constexpr int kShift = Form<FX4>::kShift;
+    if (m.a != 0) {
+        const int64_t du = Form<FX4>::step(m.a);
+        for (int32_t i = 0; i < n; ++i, u += du) {
+            table[i] = clampTo(u, kShift, image.width);
+        }
+        return;
+    }
+    const int64_t dv = Form<FX4>::step(m.b);
+    for (int32_t i = 0; i < n; ++i, v += dv) {
+        table[i] = ptrdiff_t{clampTo(v, kShift, image.height)} * image.rowBytes;
+    }
+}
+
+}  // namespace
+
+// Each named sampler is its kind's template in one walk and form.
+#define RENDER_MONO_DEFINE_FORMS(body, kindName, plane)                                                                \
+    body(dScan##kindName##plane, Walk::kGeneral, false) body(dScan##kindName##plane##FX4, Walk::kGeneral, true)        \
+        body(dScan##kindName##plane##Diagonal, Walk::kDiagonal, false)                                                 \
+            body(dScan##kindName##plane##DiagonalFX4, Walk::kDiagonal, true)                                           \
+                body(dScan##kindName##plane##REVDiagonal, Walk::kREVDiagonal, false)                                   \
+                    body(dScan##kindName##plane##REVDiagonalFX4, Walk::kREVDiagonal, true)
+
+#define RENDER_MONO_GRAY_ONE_BODY(name, walk, fx4)                                                                     \
+    uint8_t* name(uint8_t* out, int32_t n, int32_t rowBytes, const VORAImage* image, int64_t u, int64_t v,             \
+                  const GDMatrix* m, const uint8_t* screenStart, const uint8_t* first, const uint8_t* screenEnd,       \
+                  const uint8_t* toneTable, const ptrdiff_t* table)                                                    \
+    {                                                                                                                  \
+        halftone<walk, fx4>(out, n, *image, u, v, *m, screenStart, first, screenEnd, GrayKind{toneTable}, table);      \
+        return out + rowBytes;                                                                                         \
+    }
+#define RENDER_MONO_GRAY_PGI_BODY(name, walk, fx4)                                                                     \
+    void name(uint8_t* low, uint8_t* high, int32_t n, const VORAImage* image, int64_t u, int64_t v, const GDMatrix* m, \
+              const uint8_t* screenStart, const uint8_t* first, const uint8_t* screenEnd, const uint8_t* toneTable,    \
+              const ptrdiff_t* table)                                                                                  \
+    {                                                                                                                  \
+        halftonePGI<walk, fx4>(low, high, n, *image, u, v, *m, screenStart, first, screenEnd, GrayKind{toneTable},     \
+                               table);                                                                                 \
+    }
+#define RENDER_MONO_INDEX_ONE_BODY(name, walk, fx4)                                                                    \
+    uint8_t* name(uint8_t* out, int32_t n, int32_t rowBytes, const VORAImage* image, const uint8_t* imageTable,        \
+                  int64_t u, int64_t v, const GDMatrix* m, const uint8_t* screenStart, const uint8_t* first,           \
+                  const uint8_t* screenEnd, const uint8_t* toneTable, const ptrdiff_t* table)                          \
+    {                                                                                                                  \
+        halftone<walk, fx4>(out, n, *image, u, v, *m, screenStart, first, screenEnd,                                   \
+                            IndexKind{imageTable, toneTable, image->depth}, table);                                    \
+        return out + rowBytes;                                                                                         \
+    }
+#define RENDER_MONO_INDEX_PGI_BODY(name, walk, fx4)                                                                    \
+    void name(uint8_t* low, uint8_t* high, int32_t n, const VORAImage* image, const uint8_t* imageTable, int64_t u,    \
+              int64_t v, const GDMatrix* m, const uint8_t* screenStart, const uint8_t* first,                          \
+              const uint8_t* screenEnd, const uint8_t* toneTable, const ptrdiff_t* table)                              \
+    {                                                                                                                  \
+        halftonePGI<walk, fx4>(low, high, n, *image, u, v, *m, screenStart, first, screenEnd,                          \
+                               IndexKind{imageTable, toneTable, image->depth}, table);                                 \
+    }
+#define RENDER_MONO_OPAQUE_ONE_BODY(name, walk, fx4)                                                                   \
+    uint8_t* name(uint8_t* out, int32_t n, int32_t rowBytes, const VORAImage* image, int64_t u, int64_t v,             \
+                  const GDMatrix* m, const uint8_t* screenStart, const uint8_t* first, const uint8_t* screenEnd,       \
+                  uint8_t oneLevel, uint8_t zeroLevel, const ptrdiff_t* table)                                         \
+    {                                                                                                                  \
+        halftone<walk, fx4>(out, n, *image, u, v, *m, screenStart, first, screenEnd, OpaqueKind{oneLevel, zeroLevel},  \
+                            table);                                                                                    \
+        return out + rowBytes;                                                                                         \
+    }
+#define RENDER_MONO_OPAQUE_PGI_BODY(name, walk, fx4)                                                                   \
+    void name(uint8_t* low, uint8_t* high, int32_t n, const VORAImage* image, int64_t u, int64_t v, const GDMatrix* m, \
+              const uint8_t* screenStart, const uint8_t* first, const uint8_t* screenEnd, uint8_t oneLevel,            \
+              uint8_t zeroLevel, const ptrdiff_t* table)                                                               \
+    {                                                                                                                  \
+        halftonePGI<walk, fx4>(low, high, n, *image, u, v, *m, screenStart, first, screenEnd,                          \
+                               OpaqueKind{oneLevel, zeroLevel}, table);                                                \
+    }
+
+RENDER_MONO_DEFINE_FORMS(RENDER_MONO_GRAY_ONE_BODY, Image, )
+RENDER_MONO_DEFINE_FORMS(RENDER_MONO_GRAY_PGI_BODY, Image, PGI)
+RENDER_MONO_DEFINE_FORMS(RENDER_MONO_INDEX_ONE_BODY, IndexImage, )
+RENDER_MONO_DEFINE_FORMS(RENDER_MONO_INDEX_PGI_BODY, IndexImage, PGI)
+RENDER_MONO_DEFINE_FORMS(RENDER_MONO_OPAQUE_ONE_BODY, OpaqueMask, )
+RENDER_MONO_DEFINE_FORMS(RENDER_MONO_OPAQUE_PGI_BODY, OpaqueMask, PGI)
+
+uint8_t* dScanMaskImage(uint8_t* out, int32_t n, const VORAImage* image, int64_t u, int64_t v, const GDMatrix* m)
+{
+    return maskRow<false>(out, n, *image, u, v, *m);
+}
+
+uint8_t* dScanMaskImageFX4(uint8_t* out, int32_t n, const VORAImage* image, int64_t u, int64_t v, const GDMatrix* m)
+{
+    return maskRow<true>(out, n, *image, u, v, *m);
+}
+
+uint8_t* dScanMaskImagePGI(uint8_t* out, int32_t n, int32_t rowBytes, const VORAImage* image, int64_t u, int64_t v,
+                           const GDMatrix* m)
+{
+    return maskRowPGI<false>(out, n, rowBytes, *image, u, v, *m);
+}
+
+uint8_t* dScanMaskImagePGIFX4(uint8_t* out, int32_t n, int32_t rowBytes, const VORAImage* image, int64_t u, int64_t v,
+                              const GDMatrix* m)
+{
+    return maskRowPGI<true>(out, n, rowBytes, *image, u, v, *m);
+}
+
+void dGetImagePosition(const VORAImage* image, int32_t n, int64_t u, int64_t v, const GDMatrix* m, ptrdiff_t* table)
+{
+    positions<false>(*image, n, u, v, *m, table);
+}
+
+void dGetImagePositionFX4(const VORAImage* image, int32_t n, int64_t u, int64_t v, const GDMatrix* m, ptrdiff_t* table)
+{
+    positions<true>(*image, n, u, v, *m, table);
+}
+
+}  // namespace render::mono
