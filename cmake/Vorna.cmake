@@ -298,9 +298,8 @@ endfunction()
 function(vorna_install_cups_backend target first)
   set(dir ${VORNA_CUPS_SERVERBIN}/backend)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${first} INSTALL_RPATH "")
-  # 0555: the scheduler runs it as lp and nobody needs to write it.
   install(TARGETS ${target} RUNTIME DESTINATION ${dir}
-    PERMISSIONS OWNER_READ OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set_property(GLOBAL APPEND PROPERTY VORNA_CUPS_FILES "${dir}/${first}")
   foreach(scheme IN LISTS ARGN)
     install(CODE "include(\"${VORNA_INSTALL_STEPS}\")

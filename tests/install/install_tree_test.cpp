@@ -180,11 +180,10 @@ TEST_F(InstallTree, CupsFindsTheFilterTheBackendsAndThePpds)
         }
         ASSERT_TRUE(S_ISREG(info.st_mode));
         if (entry.find("/backend/") != std::string::npos) {
-            // Everyone may run it and nobody write it: the scheduler runs it
-            // as lp and refuses a backend that is not root's or that others
-            // may write.
+            // Group and others may run it: the scheduler runs it as lp. It
+            // refuses a backend that is not root's or that others may write.
             ++backends;
-            EXPECT_EQ(info.st_mode & 07777, 0555u);
+            EXPECT_EQ(info.st_mode & 07777, 0755u);
             if (::geteuid() == 0) {
                 EXPECT_EQ(info.st_uid, 0u);
             }
