@@ -6,8 +6,10 @@
 #include <cassert>
 #include <cstdlib>
 
+#include "render/core/memory.h"
 #include "render/geometry/clip_polygon.h"
 #include "render/geometry/edges.h"
+#include "render/geometry/region.h"
 #include "render/geometry/trapezoids.h"
 #include "render/tessahb2/page_fills.h"
 
@@ -129,6 +131,35 @@ Result GDDotPaint(const GDBox* box, GClip* clip, int32_t visibility, device* dev
         return dOutputTrapezoid(&t, GDFillPaint, dev);
     }
     return dClipTrapezoid(&t, clip, GDFillPaint, dev);
+}
+
+Result DefaultClip(device* dev)
+{
+    const int32_t lastColumn = dev->printType == 1 ? (dev->pageWidth - 1) / 2 : dev->pageWidth - 1;
+    const int32_t lastRow = dev->pageHeight - 1;
+    trapezoid* region = GDSetDefaultClipTrapez(0, lastColumn, 0, lastRow, dev->gdiRule);
+    if (region == nullptr) {
+        return kMemFull;
+    }
+    gglobal* job = dev->job;
+    DisposeDefaultClip(job);
+    GClip& clip = job->defaultClip;
+    clip.region = region;
+    clip.activeRegion = region;
+    clip.storage = nullptr;
+    clip.box = GDBox{0, (lastColumn + 1) * 16, 0, dev->pageHeight * 16};
+    clip.fbox = GBox{0.0f, static_cast<float>(lastColumn + 1), 0.0f, static_cast<float>(dev->pageHeight)};
+    clip.isRect = 1;
+    clip.pushCount = 0;
+    return kOK;
+}
+
+void DisposeDefaultClip(gglobal* job)
+{
+    // One allocation holds the trapezoid and its edges.
+    VORAMem_Free(job->defaultClip.region);
+    job->defaultClip.region = nullptr;
+    job->defaultClip.activeRegion = nullptr;
 }
 
 }  // namespace render::tessahb2

@@ -16,6 +16,7 @@
 #include "render/geometry/edges.h"
 #include "render/tessahb2/page_fills.h"
 #include "render_standin/reference_raster.h"
+#include "render_standin/render_standin.h"
 
 namespace {
 
@@ -189,6 +190,49 @@ TEST(Hb2Clip, RandomClippedTrapezoidsEqualTheOracleIntersection)
         EXPECT_EQ(std::memcmp(&before, t, sizeof before), 0);  // t is the caller's, unchanged
         const reference::PixelSet want = reference::intersect(oracle(*t, rule), region);
         EXPECT_EQ(page.marks, want);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Hb2Clip, TheDefaultClipIsThePageAndHalfItsRasterColumnsForPgi)
+{
+    struct Case {
+        int32_t printType;
+        int32_t width;
+        int32_t columns;
+    };
+    for (const Case& c : {Case{1, 9920, 4960}, Case{0, 9920, 9920}, Case{0, 64, 64}}) {
+        SCOPED_TRACE(c.printType);
+        Page page(0);
+        device* dev = page.dev.get();
+        dev->printType = c.printType;
+        dev->pageWidth = c.width;
+        ASSERT_EQ(DefaultClip(dev), render::kOK);
+        // Built twice: the first region is freed.
+        ASSERT_EQ(DefaultClip(dev), render::kOK);
+        const GClip& clip = page.job.defaultClip;
+        ASSERT_NE(clip.region, nullptr);
+        EXPECT_EQ(clip.activeRegion, clip.region);
+        EXPECT_EQ(clip.storage, nullptr);
+        EXPECT_EQ(clip.isRect, 1);
+        EXPECT_EQ(clip.box.xmax, c.columns * 16);
+        EXPECT_EQ(clip.box.ymax, kSize * 16);
+        EXPECT_EQ(clip.fbox.xmax, static_cast<float>(c.columns));
+        EXPECT_EQ(clip.fbox.ymax, static_cast<float>(kSize));
+        EXPECT_EQ(clip.region->xLeftTop, 0);
+        EXPECT_EQ(clip.region->xRightTop, (c.columns - 1) * 16);
+        EXPECT_EQ(clip.region->yBottom, (kSize - 1) * 16);
+        // Without memory the default in force stays.
+        const trapezoid* before = clip.region;
+        render_standin::failAllocation(1);
+        EXPECT_EQ(DefaultClip(dev), render::kMemFull);
+        render_standin::failAllocation(0);
+        EXPECT_EQ(clip.region, before);
+        DisposeDefaultClip(&page.job);
+        EXPECT_EQ(clip.region, nullptr);
     }
 }
 
