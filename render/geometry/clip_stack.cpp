@@ -284,11 +284,7 @@ void gClearClip(gstate* state)
 
 trapezoid* GDGetRegion(GDBox* out, device* dev)
 {
-    DTrapezList& list = dev->trapezoids;
-    *out = GDBox{list.xmin, list.xmax, list.ymin, list.ymax};
-    trapezoid* first = list.first;
-    dInitTrapezList(&list);
-    return first;
+    return dTakeTrapezList(&dev->trapezoids, out);
 }
 
 void GDClearRegion(GClip* clip)

@@ -133,6 +133,11 @@ Result GDDotPaint(const GDBox* box, GClip* clip, int32_t visibility, device* dev
     return dClipTrapezoid(&t, clip, GDFillPaint, dev);
 }
 
+trapezoid* GDGetRegion(GDBox* out, device* dev)
+{
+    return dTakeTrapezList(&dev->regionList, out);
+}
+
 Result DefaultClip(device* dev)
 {
     const int32_t lastColumn = dev->printType == 1 ? (dev->pageWidth - 1) / 2 : dev->pageWidth - 1;

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "render/geometry/edges.h"
@@ -102,6 +104,26 @@ inline bool nearCrossing(const std::vector<int64_t>& xy, int32_t x, int32_t y)
         }
     }
     return false;
+}
+
+// A star-shaped, hence simple, polygon around the page's middle.
+inline std::vector<int64_t> simplePolygon(std::mt19937& random)
+{
+    std::uniform_real_distribution<double> angle(0, 2 * M_PI);
+    std::uniform_real_distribution<double> radius(2 * 16, 30 * 16);
+    std::uniform_int_distribution<int> count(3, 9);
+    std::vector<double> angles(static_cast<size_t>(count(random)));
+    for (double& a : angles) {
+        a = angle(random);
+    }
+    std::sort(angles.begin(), angles.end());
+    std::vector<int64_t> xy;
+    for (double a : angles) {
+        const double r = radius(random);
+        xy.push_back(static_cast<int64_t>(32 * 16 + r * std::cos(a)));
+        xy.push_back(static_cast<int64_t>(32 * 16 + r * std::sin(a)));
+    }
+    return xy;
 }
 
 }  // namespace tessahb2_test
