@@ -6,8 +6,8 @@
 #include <cassert>
 #include <cstdlib>
 
-#include "render/core/memory.h"
 #include "render/geometry/clip_polygon.h"
+#include "render/geometry/clip_stack.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/region.h"
 #include "render/geometry/trapezoids.h"
@@ -146,25 +146,15 @@ Result DefaultClip(device* dev)
     if (region == nullptr) {
         return kMemFull;
     }
-    gglobal* job = dev->job;
-    DisposeDefaultClip(job);
-    GClip& clip = job->defaultClip;
-    clip.region = region;
-    clip.activeRegion = region;
-    clip.storage = nullptr;
-    clip.box = GDBox{0, (lastColumn + 1) * 16, 0, dev->pageHeight * 16};
-    clip.fbox = GBox{0.0f, static_cast<float>(lastColumn + 1), 0.0f, static_cast<float>(dev->pageHeight)};
-    clip.isRect = 1;
-    clip.pushCount = 0;
+    DisposeDefaultClip(dev->job);
+    dSetDefaultRegion(&dev->job->defaultClip, region, GDBox{0, (lastColumn + 1) * 16, 0, dev->pageHeight * 16},
+                      GBox{0.0f, static_cast<float>(lastColumn + 1), 0.0f, static_cast<float>(dev->pageHeight)});
     return kOK;
 }
 
 void DisposeDefaultClip(gglobal* job)
 {
-    // One allocation holds the trapezoid and its edges.
-    VORAMem_Free(job->defaultClip.region);
-    job->defaultClip.region = nullptr;
-    job->defaultClip.activeRegion = nullptr;
+    dFreeDefaultRegion(&job->defaultClip);
 }
 
 }  // namespace render::tessahb2

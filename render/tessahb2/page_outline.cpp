@@ -3,17 +3,12 @@
 #include "render/tessahb2/page_outline.h"
 
 #include "render/core/arith.h"
+#include "render/geometry/bezier_halves.h"
 #include "render/tessahb2/page_edges.h"
 
 namespace render::tessahb2 {
 
 namespace {
-
-// (a + b) >> 1 per coordinate, the sum taken wide.
-GDPoint half(GDPoint a, GDPoint b)
-{
-    return GDPoint{static_cast<int32_t>((int64_t{a.x} + b.x) >> 1), static_cast<int32_t>((int64_t{a.y} + b.y) >> 1)};
-}
 
 // Half of a + b, truncated toward zero.
 int32_t chordHalf(int32_t a, int32_t b)
@@ -31,17 +26,13 @@ int32_t difference(int32_t a, int32_t b)
 
 Result FixedBezier3Fill(GDPoint p0, GDPoint p1, GDPoint p2, GDPoint p3, int16_t level, int32_t tolerance, device* dev)
 {
-    const GDPoint m01 = half(p0, p1);
-    const GDPoint m12 = half(p1, p2);
-    const GDPoint m23 = half(p2, p3);
-    const GDPoint m012 = half(m01, m12);
-    const GDPoint m123 = half(m12, m23);
-    const GDPoint mid = half(m012, m123);
+    const FixedHalves h = halveFixed(p0, p1, p2, p3);
+    const GDPoint mid = h.mid;
     const int32_t d = CORDIC_HYPOT(difference(mid.y, chordHalf(p0.y, p3.y)), difference(mid.x, chordHalf(p0.x, p3.x)));
     if ((d > tolerance || level == 0) && level < kMaxFlattenDepth) {
         const auto next = static_cast<int16_t>(level + 1);
-        const Result r = FixedBezier3Fill(p0, m01, m012, mid, next, tolerance, dev);
-        return r != kOK ? r : FixedBezier3Fill(mid, m123, m23, p3, next, tolerance, dev);
+        const Result r = FixedBezier3Fill(p0, h.m01, h.l, mid, next, tolerance, dev);
+        return r != kOK ? r : FixedBezier3Fill(mid, h.r, h.m23, p3, next, tolerance, dev);
     }
     return GDAppendEdge(p0.x, p0.y, p3.x, p3.y, dev);
 }
