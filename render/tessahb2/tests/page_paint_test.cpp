@@ -260,4 +260,47 @@ TEST(Hb2PaintDeathTest, AFillOfAnUnclosedChainIsRefusedInDebugBuilds)
     GDDisposeEdge(page.dev.get());
 }
 
+// A self-crossing star filled and collected as a clip region with each
+// allocation failing in turn: every failure is answered, the region is
+// left empty and nothing leaks (the sanitizer's leak check at exit).
+TEST(Hb2Paint, EachFailingAllocationOfAFillOrAClipFillIsAnsweredAndLeavesNothing)
+{
+    std::vector<int64_t> star;
+    for (int i = 0; i < 9; ++i) {
+        const double a = 2 * M_PI * i * 4 / 9;
+        star.push_back(static_cast<int64_t>(32 * 16 + 28 * 16 * std::cos(a)));
+        star.push_back(static_cast<int64_t>(32 * 16 + 28 * 16 * std::sin(a)));
+    }
+    for (int32_t fill : {GDFillPaint, GDFillClip}) {
+        bool failed = true;
+        for (uint64_t n = 1; failed; ++n) {
+            SCOPED_TRACE(testing::Message() << "fill " << fill << " allocation " << n);
+            Page page(0);
+            RectClip clip(0, kSize * 16, 0, kSize * 16, 0);
+            device* dev = page.dev.get();
+            render_standin::failAllocation(n);
+            render::Result result = render::kOK;
+            const size_t count = star.size() / 2;
+            for (size_t k = 0; k < count && result == render::kOK; ++k) {
+                const size_t j = (k + 1) % count;
+                result = GDAppendEdge(
+                    static_cast<int32_t>(star[2 * k] << 12), static_cast<int32_t>(star[2 * k + 1] << 12),
+                    static_cast<int32_t>(star[2 * j] << 12), static_cast<int32_t>(star[2 * j + 1] << 12), dev);
+            }
+            GDCloseEdge(dev);
+            if (result == render::kOK) {
+                result = GDPaint(render::VORARuleEvenOdd, &clip.clip, fill, dev);
+            } else {
+                GDDisposeEdge(dev);
+            }
+            failed = render_standin::allocationFailed();
+            render_standin::failAllocation(0);
+            EXPECT_EQ(result, failed ? render::kMemFull : render::kOK);
+            if (failed && fill == GDFillClip) {
+                EXPECT_EQ(dev->regionList.first, nullptr);
+            }
+        }
+    }
+}
+
 }  // namespace
