@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "page_fixture.h"
+#include "render/geometry/clip_polygon.h"
 #include "render/geometry/clip_stack.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/region.h"
@@ -326,6 +327,28 @@ TEST(Hb2Clip, AClipRegionMadeByAFillClipsTheNextFillToTheOracleIntersection)
         // A pool area would keep its block; this one is the test's.
         render::dAllUnlinkEdgeStorage(&clip.storage);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Eight corners whose every other one lies outside the cut: the kept part
+// would need twelve. Refused in debug builds; release builds drop it.
+TEST(Hb2ClipDeathTest, APieceWithMoreCornersThanAPolygonHoldsIsRefused)
+{
+    render::Node nodes[render::kMaxNodes]{};
+    for (int32_t k = 0; k < render::kMaxNodes; ++k) {
+        nodes[k].x = k;
+        nodes[k].y = k % 2;
+    }
+    int32_t count = render::kMaxNodes;
+    auto inside = [](const render::Node& p) { return p.y == 0 ? 2 : 0; };
+    auto crossing = [](const render::Node& a, const render::Node& b) {
+        return render::Node{a.x + b.x + 100, 7, nullptr};
+    };
+    EXPECT_DEBUG_DEATH(EXPECT_FALSE(render::polygon::cutPass(nodes, &count, nullptr, inside, crossing)),
+                       "more corners");
 }
 
 }  // namespace
