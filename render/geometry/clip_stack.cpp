@@ -258,23 +258,34 @@ Result DefaultClip(device* dev)
     const bool exact = dev->pageMode == 3;
     const float fx1 = static_cast<float>(exact ? x1 : x1 + 1);
     const float fy1 = static_cast<float>(exact ? y1 : y1 + 1);
-    GClip& clip = job->defaultClip;
-    clip.region = region;
-    clip.activeRegion = region;
-    clip.storage = nullptr;
-    clip.fbox = GBox{static_cast<float>(x0), fx1, static_cast<float>(y0), fy1};
-    clip.box = GDBox{x0 * 16, static_cast<int32_t>(fx1) * 16, y0 * 16, static_cast<int32_t>(fy1) * 16};
-    clip.isRect = 1;
-    clip.pushCount = 0;
+    dSetDefaultRegion(&job->defaultClip, region,
+                      GDBox{x0 * 16, static_cast<int32_t>(fx1) * 16, y0 * 16, static_cast<int32_t>(fy1) * 16},
+                      GBox{static_cast<float>(x0), fx1, static_cast<float>(y0), fy1});
     return kOK;
 }
 
 void DisposeDefaultClip(gglobal* job)
 {
+    dFreeDefaultRegion(&job->defaultClip);
+}
+
+void dSetDefaultRegion(GClip* clip, trapezoid* region, const GDBox& box, const GBox& fbox)
+{
+    clip->region = region;
+    clip->activeRegion = region;
+    clip->storage = nullptr;
+    clip->fbox = fbox;
+    clip->box = box;
+    clip->isRect = 1;
+    clip->pushCount = 0;
+}
+
+void dFreeDefaultRegion(GClip* clip)
+{
     // One allocation holds the trapezoid and its edges.
-    VORAMem_Free(job->defaultClip.region);
-    job->defaultClip.region = nullptr;
-    job->defaultClip.activeRegion = nullptr;
+    VORAMem_Free(clip->region);
+    clip->region = nullptr;
+    clip->activeRegion = nullptr;
 }
 
 void gClearClip(gstate* state)
@@ -284,11 +295,7 @@ void gClearClip(gstate* state)
 
 trapezoid* GDGetRegion(GDBox* out, device* dev)
 {
-    DTrapezList& list = dev->trapezoids;
-    *out = GDBox{list.xmin, list.xmax, list.ymin, list.ymax};
-    trapezoid* first = list.first;
-    dInitTrapezList(&list);
-    return first;
+    return dTakeTrapezList(&dev->trapezoids, out);
 }
 
 void GDClearRegion(GClip* clip)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "render/geometry/bezier_halves.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/fill.h"
 #include "render/geometry/gstate.h"
@@ -47,11 +48,6 @@ bool insideFixedArea(DRPoint p)
 Result edge16(GDPoint a, GDPoint b, device* dev)
 {
     return GDAppendEdge(a.x, a.y, b.x, b.y, dev);
-}
-
-GDPoint mid(GDPoint a, GDPoint b)
-{
-    return GDPoint{static_cast<int32_t>((int64_t{a.x} + b.x) >> 1), static_cast<int32_t>((int64_t{a.y} + b.y) >> 1)};
 }
 
 DRPoint mid(DRPoint a, DRPoint b)
@@ -212,15 +208,10 @@ Result FixedBezier3Fill(GDPoint p0, GDPoint p1, GDPoint p2, GDPoint p3, int16_t 
     if ((m < flatness && depth != 0) || depth >= kMaxFlattenDepth) {
         return edge16(p0, p3, dev);
     }
-    const GDPoint l1 = mid(p0, p1);
-    const GDPoint m12 = mid(p1, p2);
-    const GDPoint r2 = mid(p2, p3);
-    const GDPoint l2 = mid(l1, m12);
-    const GDPoint r1 = mid(m12, r2);
-    const GDPoint c = mid(l2, r1);
+    const FixedHalves h = halveFixed(p0, p1, p2, p3);
     const int16_t next = static_cast<int16_t>(depth + 1);
-    const Result r = FixedBezier3Fill(p0, l1, l2, c, next, flatness, dev);
-    return r != kOK ? r : FixedBezier3Fill(c, r1, r2, p3, next, flatness, dev);
+    const Result r = FixedBezier3Fill(p0, h.m01, h.l, h.mid, next, flatness, dev);
+    return r != kOK ? r : FixedBezier3Fill(h.mid, h.r, h.m23, p3, next, flatness, dev);
 }
 
 Result FixedBezier3Common(_pre_info* info, const GDPoint* p, const gstate* state, device* dev)

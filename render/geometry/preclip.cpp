@@ -6,6 +6,7 @@
 
 #include "render/geometry/edges.h"
 #include "render/geometry/fill.h"
+#include "render/geometry/preclip.h"
 
 namespace render {
 
@@ -13,14 +14,6 @@ namespace {
 
 constexpr float kLow = -kPreclipBound;
 constexpr float kHigh = kPreclipBound;
-// The exact border times 16: 2^31 does not fit and saturates.
-constexpr int32_t kBorderLow = INT32_MIN;
-constexpr int32_t kBorderHigh = kSaturatedHigh;
-
-int32_t border(float bound)
-{
-    return bound < 0 ? kBorderLow : kBorderHigh;
-}
 
 // value * 16 truncated, saturated to 32 bits (NaN gives 0).
 int32_t sixteenths(double v)
@@ -38,93 +31,47 @@ int32_t sixteenths(double v)
     return static_cast<int32_t>(s);
 }
 
-int32_t axisClass(float v, int32_t* out)
-{
-    if (v < kLow) {
-        *out = kSaturatedLow;
-        return 0;
-    }
-    if (v > kHigh) {
-        *out = kSaturatedHigh;
-        return 2;
-    }
-    *out = sixteenths(v);
-    return 1;
-}
+// Edges in 1/16 pixel; the exact border times 16 (2^31) does not fit and
+// saturates.
+struct Sixteenths {
+    static constexpr float kBound = kPreclipBound;
+    static constexpr int32_t kClampLow = kSaturatedLow;
+    static constexpr int32_t kClampHigh = kSaturatedHigh;
+    static constexpr int32_t kCornerLow = INT32_MIN;
+    static constexpr int32_t kCornerHigh = kSaturatedHigh;
 
-bool samePoint(const GDPoint& a, const GDPoint& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
+    static int32_t fixed(float v) { return sixteenths(v); }
+    static bool calc3(int32_t* out, float a, float b, double slope, bool high)
+    {
+        return CalcPoint3(out, a, b, slope, high ? kHigh : kLow) == 1;
+    }
+    static int32_t calc1(float a, float b, double slope, bool high)
+    {
+        return CalcPoint1(a, b, slope, high ? kHigh : kLow);
+    }
+    static Result append(const GDPoint& a, const GDPoint& b, device* dev)
+    {
+        return GDAppendEdge4(a.x, a.y, b.x, b.y, dev);
+    }
+};
 
-Result append(const GDPoint& a, const GDPoint& b, device* dev)
-{
-    return GDAppendEdge4(a.x, a.y, b.x, b.y, dev);
-}
+using Engine = preclip::Engine<Sixteenths>;
 
 Result appendJoiner(const GDPoint& v0, const GDPoint& v1, const GDPoint& c0, const GDPoint& c1, device* dev)
 {
     return GDAppendJoinerEdge4(v0.x, v0.y, v1.x, v1.y, c0.x, c0.y, c1.x, c1.y, dev);
 }
 
-struct Cut {
-    GDPoint q1, q2;  // clamped ends
-    int32_t c1, c2;
-    bool plain;      // one edge will do
-    GDPoint x1, x2;  // border crossings
-    int inside;      // 1 or 2 when that end alone is inside, else 0
-};
-
-Cut decide(DRPoint p1, DRPoint p2)
-{
-    Cut c{};
-    c.c1 = ClampToFixed(p1, &c.q1);
-    c.c2 = ClampToFixed(p2, &c.q2);
-    c.plain = p1.x == p2.x || p1.y == p2.y || c.q1.x == c.q2.x || c.q1.y == c.q2.y || (c.c1 == 4 && c.c2 == 4);
-    if (c.plain) {
-        return c;
-    }
-    Slant s{};
-    GetSlant(p1, p2, &s);
-    if (c.c1 == 4) {
-        c.inside = 1;
-        GetCrossPoint1(p1, p2, c.c2, s, &c.x1);
-    } else if (c.c2 == 4) {
-        c.inside = 2;
-        GetCrossPoint1(p2, p1, c.c1, s, &c.x1);
-    } else {
-        GetCrossPoint2(p1, c.c1, s, &c.x1);
-        GetCrossPoint2(p2, c.c2, s, &c.x2);
-    }
-    return c;
-}
-
 }  // namespace
 
 int32_t ClampToFixed(DRPoint p, GDPoint* out)
 {
-    const int32_t xc = axisClass(p.x, &out->x);
-    const int32_t yc = axisClass(p.y, &out->y);
-    return xc + 3 * yc;
+    return Engine::clampToFixed(p, out);
 }
 
 void GetSlant(DRPoint p1, DRPoint p2, Slant* s)
 {
-    const double f = static_cast<double>(p2.y - p1.y) / static_cast<double>(p2.x - p1.x);
-    const double limit = kHigh;
-    if (std::fabs(f) > limit) {
-        s->dydx = f > 0 ? limit : -limit;
-        s->dxdy = 0;
-        return;
-    }
-    const double g = 1.0 / f;
-    if (std::fabs(g) > limit) {
-        s->dydx = 0;
-        s->dxdy = f > 0 ? limit : -limit;
-        return;
-    }
-    s->dydx = f;
-    s->dxdy = g;
+    Engine::slant(p1, p2, s);
 }
 
 int CalcPoint3(int32_t* out, float a, float b, double slope, float bound)
@@ -149,102 +96,22 @@ int32_t CalcPoint1(float a, float b, double slope, float bound)
 
 void GetCrossPoint3(DRPoint p, const Slant& s, GDPoint* out, float xb, float yb)
 {
-    int32_t v = 0;
-    if (CalcPoint3(&v, p.x, p.y, s.dydx, xb) == 1) {
-        *out = GDPoint{border(xb), v};
-        return;
-    }
-    if (CalcPoint3(&v, p.y, p.x, s.dxdy, yb) == 1) {
-        *out = GDPoint{v, border(yb)};
-        return;
-    }
-    *out = GDPoint{border(xb), border(yb)};
+    Engine::crossPoint3(p, s, out, xb > 0, yb > 0);
 }
 
 void GetCrossPoint2(DRPoint p, int32_t code, const Slant& s, GDPoint* out)
 {
-    int32_t v = 0;
-    switch (code) {
-    case 0:
-        GetCrossPoint3(p, s, out, kLow, kLow);
-        break;
-    case 1:
-        CalcPoint3(&v, p.y, p.x, s.dxdy, kLow);
-        *out = GDPoint{v, kSaturatedLow};
-        break;
-    case 2:
-        GetCrossPoint3(p, s, out, kHigh, kLow);
-        break;
-    case 3:
-        CalcPoint3(&v, p.x, p.y, s.dydx, kLow);
-        *out = GDPoint{kSaturatedLow, v};
-        break;
-    case 5:
-        CalcPoint3(&v, p.x, p.y, s.dydx, kHigh);
-        *out = GDPoint{kSaturatedHigh, v};
-        break;
-    case 6:
-        GetCrossPoint3(p, s, out, kLow, kHigh);
-        break;
-    case 7:
-        CalcPoint3(&v, p.y, p.x, s.dxdy, kHigh);
-        *out = GDPoint{v, kSaturatedHigh};
-        break;
-    case 8:
-        GetCrossPoint3(p, s, out, kHigh, kHigh);
-        break;
-    default:
-        break;
-    }
+    Engine::crossPoint2(p, code, s, out);
 }
 
 void GetCrossPoint1(DRPoint pin, DRPoint pout, int32_t code, const Slant& s, GDPoint* out)
 {
-    switch (code) {
-    case 0:
-        GetCrossPoint3(pout, s, out, kLow, kLow);
-        break;
-    case 2:
-        GetCrossPoint3(pout, s, out, kHigh, kLow);
-        break;
-    case 6:
-        GetCrossPoint3(pout, s, out, kLow, kHigh);
-        break;
-    case 8:
-        GetCrossPoint3(pout, s, out, kHigh, kHigh);
-        break;
-    case 1:
-        *out = GDPoint{CalcPoint1(pin.y, pin.x, s.dxdy, kLow), kSaturatedLow};
-        break;
-    case 3:
-        *out = GDPoint{kSaturatedLow, CalcPoint1(pin.x, pin.y, s.dydx, kLow)};
-        break;
-    case 5:
-        *out = GDPoint{kSaturatedHigh, CalcPoint1(pin.x, pin.y, s.dydx, kHigh)};
-        break;
-    case 7:
-        *out = GDPoint{CalcPoint1(pin.y, pin.x, s.dxdy, kHigh), kSaturatedHigh};
-        break;
-    default:
-        break;
-    }
+    Engine::crossPoint1(pin, pout, code, s, out);
 }
 
 Result gPreClip(DRPoint p1, DRPoint p2, device* dev)
 {
-    const Cut c = decide(p1, p2);
-    if (c.plain) {
-        return append(c.q1, c.q2, dev);
-    }
-    if (c.inside != 0) {
-        const Result r = append(c.q1, c.x1, dev);
-        return r != kOK ? r : append(c.x1, c.q2, dev);
-    }
-    Result r = append(c.q1, c.x1, dev);
-    if (r == kOK && !samePoint(c.x1, c.x2)) {
-        r = append(c.x1, c.x2, dev);
-    }
-    return r != kOK ? r : append(c.x2, c.q2, dev);
+    return Engine::segment(p1, p2, dev);
 }
 
 Result gPreClipForJoin(DRPoint p1, DRPoint p2, DRPoint p3, DRPoint p4, device* dev)
@@ -253,7 +120,7 @@ Result gPreClipForJoin(DRPoint p1, DRPoint p2, DRPoint p3, DRPoint p4, device* d
     GDPoint v2{};
     ClampToFixed(p1, &v1);
     ClampToFixed(p2, &v2);
-    const Cut c = decide(p3, p4);
+    const preclip::Cut c = Engine::decide(p3, p4);
     if (c.plain) {
         return appendJoiner(v1, v2, c.q1, c.q2, dev);
     }
@@ -262,7 +129,7 @@ Result gPreClipForJoin(DRPoint p1, DRPoint p2, DRPoint p3, DRPoint p4, device* d
         return r != kOK ? r : appendJoiner(c.x1, v2, c.x1, c.q2, dev);
     }
     Result r = appendJoiner(v1, c.x1, c.q1, c.x1, dev);
-    if (r == kOK && !samePoint(c.x1, c.x2)) {
+    if (r == kOK && (c.x1.x != c.x2.x || c.x1.y != c.x2.y)) {
         r = appendJoiner(c.x1, c.x2, c.x1, c.x2, dev);
     }
     return r != kOK ? r : appendJoiner(c.x2, v2, c.x2, c.q2, dev);

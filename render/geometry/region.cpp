@@ -89,17 +89,7 @@ Result GDPaint(int32_t rule, const GClip* clip, int32_t fill, device* dev)
 
 Result GDPaintSimple(const GClip* clip, int32_t fill, device* dev)
 {
-    const GDBox box{dev->edges.xmin, dev->edges.xmax, dev->edges.ymin, dev->edges.ymax};
-    Result result = kOK;
-    if (dev->edges.first != nullptr && dIsVisible(box, clip->box, clip->isRect) != GDVisibleNone) {
-        GClip copy = *clip;
-        dFindHorizEdge(dev);
-        if (dev->edges.first != nullptr) {
-            result = dMakeRegion(dIsVisible(box, clip->box, clip->isRect), &copy, fill, dev, CalcEORule);
-        }
-    }
-    GDDisposeEdge(dev);
-    return result;
+    return regions::paintSimple(clip, fill, dev);
 }
 
 trapezoid* GDSetDefaultClipTrapez(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t rule)

@@ -77,10 +77,9 @@ _roundshape* RoundNoShape()
     return const_cast<_roundshape*>(&marker);
 }
 
-void RoundMakeShap(_roundshape* shape, int32_t a)
+void RoundWalkShape(_roundshape* shape, int32_t r, int32_t unit)
 {
     GDPoint* pts = shape->points;
-    const int32_t r = a >> 13;
     int32_t x = 0;
     int32_t y = r;
     int32_t d = 2 * (1 - r);
@@ -88,7 +87,7 @@ void RoundMakeShap(_roundshape* shape, int32_t a)
     int32_t n = 0;
     int32_t most = 0;
     while (true) {
-        const GDPoint p{2 * x, 2 * y};
+        const GDPoint p{unit * x, unit * y};
         if (n == 0) {
             pts[n++] = p;
             shape->yExtent = p.y;
@@ -122,6 +121,11 @@ void RoundMakeShap(_roundshape* shape, int32_t a)
     }
     shape->xExtent = most;
     shape->count = 2 * n - 1;
+}
+
+void RoundMakeShap(_roundshape* shape, int32_t a)
+{
+    RoundWalkShape(shape, a >> 13, 2);
 }
 
 _roundshape* RoundGetShapeCache(const gstate* state, _roundshape* head)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "render/core/arith.h"
+#include "render/geometry/bezier_halves.h"
 #include "render/geometry/gstate.h"
 #include "render/geometry/stroke.h"
 
@@ -173,16 +174,8 @@ Result StrokeI_Line(_st_work* work, const vora::VORAPoint* end, gstate* state, d
 Result FixedBezier3_Line(GDPoint p0, GDPoint p1, GDPoint p2, GDPoint p3, int16_t depth, _st_work* work, gstate* state,
                          device* dev)
 {
-    auto mid = [](GDPoint a, GDPoint b) {
-        return GDPoint{static_cast<int32_t>((int64_t{a.x} + b.x) >> 1),
-                       static_cast<int32_t>((int64_t{a.y} + b.y) >> 1)};
-    };
-    const GDPoint m01 = mid(p0, p1);
-    const GDPoint m12 = mid(p1, p2);
-    const GDPoint m23 = mid(p2, p3);
-    const GDPoint l = mid(m01, m12);
-    const GDPoint r = mid(m12, m23);
-    const GDPoint m = mid(l, r);
+    const FixedHalves h = halveFixed(p0, p1, p2, p3);
+    const GDPoint m = h.mid;
     const int64_t cx = (int64_t{p0.x} + p3.x) / 2;
     const int64_t cy = (int64_t{p0.y} + p3.y) / 2;
     const int32_t deviation = CORDIC_HYPOT(saturateInt32(m.x - cx), saturateInt32(m.y - cy));
@@ -190,11 +183,11 @@ Result FixedBezier3_Line(GDPoint p0, GDPoint p1, GDPoint p2, GDPoint p3, int16_t
         return FixedStrokeLine(work, &p3, state, dev);
     }
     const auto next = static_cast<int16_t>(depth + 1);
-    const Result result = FixedBezier3_Line(p0, m01, l, m, next, work, state, dev);
+    const Result result = FixedBezier3_Line(p0, h.m01, h.l, m, next, work, state, dev);
     if (result != kOK) {
         return result;
     }
-    return FixedBezier3_Line(m, r, m23, p3, next, work, state, dev);
+    return FixedBezier3_Line(m, h.r, h.m23, p3, next, work, state, dev);
 }
 
 Result Bezier3_Line(DRPoint p0, DRPoint p1, DRPoint p2, DRPoint p3, int16_t depth, _st_work* work, gstate* state,

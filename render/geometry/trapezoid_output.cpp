@@ -329,6 +329,14 @@ void dInitTrapezList(DTrapezList* list)
     *list = DTrapezList{};
 }
 
+trapezoid* dTakeTrapezList(DTrapezList* list, GDBox* box)
+{
+    *box = GDBox{list->xmin, list->xmax, list->ymin, list->ymax};
+    trapezoid* first = list->first;
+    dInitTrapezList(list);
+    return first;
+}
+
 void dUnlinkTrapezList(trapezoid* first)
 {
     while (first != nullptr) {

@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "render/geometry/clip_polygon.h"
+#include "render/geometry/clip_stack.h"
 #include "render/geometry/edges.h"
+#include "render/geometry/region.h"
 #include "render/geometry/trapezoids.h"
 #include "render/tessahb2/page_fills.h"
 
@@ -129,6 +131,30 @@ Result GDDotPaint(const GDBox* box, GClip* clip, int32_t visibility, device* dev
         return dOutputTrapezoid(&t, GDFillPaint, dev);
     }
     return dClipTrapezoid(&t, clip, GDFillPaint, dev);
+}
+
+trapezoid* GDGetRegion(GDBox* out, device* dev)
+{
+    return dTakeTrapezList(&dev->regionList, out);
+}
+
+Result DefaultClip(device* dev)
+{
+    const int32_t lastColumn = dev->printType == 1 ? (dev->pageWidth - 1) / 2 : dev->pageWidth - 1;
+    const int32_t lastRow = dev->pageHeight - 1;
+    trapezoid* region = GDSetDefaultClipTrapez(0, lastColumn, 0, lastRow, dev->gdiRule);
+    if (region == nullptr) {
+        return kMemFull;
+    }
+    DisposeDefaultClip(dev->job);
+    dSetDefaultRegion(&dev->job->defaultClip, region, GDBox{0, (lastColumn + 1) * 16, 0, dev->pageHeight * 16},
+                      GBox{0.0f, static_cast<float>(lastColumn + 1), 0.0f, static_cast<float>(dev->pageHeight)});
+    return kOK;
+}
+
+void DisposeDefaultClip(gglobal* job)
+{
+    dFreeDefaultRegion(&job->defaultClip);
 }
 
 }  // namespace render::tessahb2

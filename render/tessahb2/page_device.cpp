@@ -6,6 +6,7 @@
 #include <new>
 
 #include "render/core/memory.h"
+#include "render/geometry/edges.h"
 #include "render/geometry/path.h"
 #include "render/geometry/round_pen.h"
 #include "render/geometry/storage_chains.h"
@@ -22,6 +23,7 @@ void freeDevice(device* dev)
     chains::freeAll(&dev->edgeStorage);
     chains::freeAll(&dev->savedEdgeStorage);
     chains::freeAll(&dev->crossStorage);
+    DiseposeYLinkCross(&dev->crosses);
     chains::freeAll(&dev->endPointStorage);
     VORAMem_Free(dev->strokeEdges);
     dUnlinkTrapezList(dev->regionList.first);
@@ -60,6 +62,9 @@ device* GDNewGDevice(gglobal* job)
     dev->dither = job->dither;
     dev->gammaTable = job->gammaTable;
     dInitTrapezList(&dev->regionList);
+    // Crossings go into per-row buckets: the same order as a sorted
+    // insertion, without walking the list for each of a path's crossings.
+    dev->crosses.registType = kRegistBucketed;
     dev->bands = reinterpret_cast<DBandTbl*>(static_cast<unsigned char*>(block) + sizeof(device));
     for (int32_t b = 0; b < dev->bandCount; ++b) {
         new (&dev->bands[b]) DBandTbl(initialBandTbl());

@@ -99,6 +99,9 @@ void GDStoreClipEdge(device* dev)
     dev->edges.first = nullptr;
     dev->edges.subpathFirst = nullptr;
     chains::keepNewest(&dev->crossStorage);
+    DiseposeYLinkCross(&dev->crosses);
+    dev->crosses.yLinks = nullptr;
+    dev->crosses.cursor = nullptr;
     dev->crosses.first = nullptr;
     dev->crosses.last = nullptr;
 }

@@ -34,6 +34,12 @@ Result GDPaint(int32_t rule, const GClip* clip, int32_t fill, device* dev)
     return regions::paint(rule, clip, fill, dev);
 }
 
+Result GDPaintSimple(const GClip* clip, int32_t fill, device* dev)
+{
+    assert(chainsClosed(dev));
+    return regions::paintSimple(clip, fill, dev);
+}
+
 Result dMakeNZRegion4(int32_t visibility, GClip* clip, int32_t fill, device* dev)
 {
     return regions::makeRegion(visibility, clip, fill, dev, CalcNZRule);

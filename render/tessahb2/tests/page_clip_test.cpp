@@ -13,9 +13,15 @@
 #include <vector>
 
 #include "page_fixture.h"
+#include "render/geometry/clip_polygon.h"
+#include "render/geometry/clip_stack.h"
 #include "render/geometry/edges.h"
+#include "render/geometry/region.h"
+#include "render/tessahb2/page_edges.h"
 #include "render/tessahb2/page_fills.h"
+#include "render/tessahb2/page_paint.h"
 #include "render_standin/reference_raster.h"
+#include "render_standin/render_standin.h"
 
 namespace {
 
@@ -190,6 +196,159 @@ TEST(Hb2Clip, RandomClippedTrapezoidsEqualTheOracleIntersection)
         const reference::PixelSet want = reference::intersect(oracle(*t, rule), region);
         EXPECT_EQ(page.marks, want);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Hb2Clip, TheDefaultClipIsThePageAndHalfItsRasterColumnsForPgi)
+{
+    struct Case {
+        int32_t printType;
+        int32_t width;
+        int32_t columns;
+    };
+    for (const Case& c : {Case{1, 9920, 4960}, Case{0, 9920, 9920}, Case{0, 64, 64}}) {
+        SCOPED_TRACE(c.printType);
+        Page page(0);
+        device* dev = page.dev.get();
+        dev->printType = c.printType;
+        dev->pageWidth = c.width;
+        ASSERT_EQ(DefaultClip(dev), render::kOK);
+        // Built twice: the first region is freed.
+        ASSERT_EQ(DefaultClip(dev), render::kOK);
+        const GClip& clip = page.job.defaultClip;
+        ASSERT_NE(clip.region, nullptr);
+        EXPECT_EQ(clip.activeRegion, clip.region);
+        EXPECT_EQ(clip.storage, nullptr);
+        EXPECT_EQ(clip.isRect, 1);
+        EXPECT_EQ(clip.box.xmax, c.columns * 16);
+        EXPECT_EQ(clip.box.ymax, kSize * 16);
+        EXPECT_EQ(clip.fbox.xmax, static_cast<float>(c.columns));
+        EXPECT_EQ(clip.fbox.ymax, static_cast<float>(kSize));
+        EXPECT_EQ(clip.region->xLeftTop, 0);
+        EXPECT_EQ(clip.region->xRightTop, (c.columns - 1) * 16);
+        EXPECT_EQ(clip.region->yBottom, (kSize - 1) * 16);
+        // Without memory the default in force stays.
+        const trapezoid* before = clip.region;
+        render_standin::failAllocation(1);
+        EXPECT_EQ(DefaultClip(dev), render::kMemFull);
+        render_standin::failAllocation(0);
+        EXPECT_EQ(clip.region, before);
+        DisposeDefaultClip(&page.job);
+        EXPECT_EQ(clip.region, nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+void appendPolygon(const std::vector<int64_t>& xy, device* dev)
+{
+    const size_t n = xy.size() / 2;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t j = (k + 1) % n;
+        ASSERT_EQ(GDAppendEdge(static_cast<int32_t>(xy[2 * k] << 12), static_cast<int32_t>(xy[2 * k + 1] << 12),
+                               static_cast<int32_t>(xy[2 * j] << 12), static_cast<int32_t>(xy[2 * j + 1] << 12), dev),
+                  render::kOK);
+    }
+    GDCloseEdge(dev);
+}
+
+// True when sides of the two polygons cross within 1.5 dots of pixel (x, y).
+bool nearSidesCrossing(const std::vector<int64_t>& a, const std::vector<int64_t>& b, int32_t x, int32_t y)
+{
+    const double px = x * 16 + 8;
+    const double py = y * 16 + 8;
+    const size_t na = a.size() / 2;
+    const size_t nb = b.size() / 2;
+    for (size_t i = 0; i < na; ++i) {
+        const double ax = a[2 * i], ay = a[2 * i + 1];
+        const double adx = a[2 * ((i + 1) % na)] - ax, ady = a[2 * ((i + 1) % na) + 1] - ay;
+        for (size_t k = 0; k < nb; ++k) {
+            const double bx = b[2 * k], by = b[2 * k + 1];
+            const double bdx = b[2 * ((k + 1) % nb)] - bx, bdy = b[2 * ((k + 1) % nb) + 1] - by;
+            const double den = adx * bdy - ady * bdx;
+            if (den == 0) {
+                continue;
+            }
+            const double s = ((bx - ax) * bdy - (by - ay) * bdx) / den;
+            const double t = ((bx - ax) * ady - (by - ay) * adx) / den;
+            if (s >= 0 && s <= 1 && t >= 0 && t <= 1 && std::abs(ax + s * adx - px) <= 24 &&
+                std::abs(ay + s * ady - py) <= 24) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A clip region made by a clip fill of one polygon, then a fill of another
+// under it: the oracle's intersection, but beside the crossings of sides.
+TEST(Hb2Clip, AClipRegionMadeByAFillClipsTheNextFillToTheOracleIntersection)
+{
+    std::mt19937 random(30113);
+    for (int i = 0; i < 120; ++i) {
+        const int32_t rule = i % 4;
+        SCOPED_TRACE(testing::Message() << "case " << i << " rule " << rule);
+        Page page(rule);
+        device* dev = page.dev.get();
+        const std::vector<int64_t> outline = tessahb2_test::simplePolygon(random);
+        const std::vector<int64_t> shape = tessahb2_test::simplePolygon(random);
+        // The region's edges in storage of their own, as a clip keeps them.
+        render::_EdgeStorage* pageEdges = dev->edgeStorage;
+        dev->edgeStorage = nullptr;
+        appendPolygon(outline, dev);
+        tessahb2_test::RectClip page16(0, kSize * 16, 0, kSize * 16, rule);
+        ASSERT_EQ(GDPaint(render::VORARuleEvenOdd, &page16.clip, GDFillClip, dev), render::kOK);
+        GClip clip{};
+        clip.storage = dev->edgeStorage;
+        dev->edgeStorage = pageEdges;
+        clip.region = GDGetRegion(&clip.box, dev);
+        clip.activeRegion = clip.region;
+        clip.isRect = render::GDIsRegionRect(clip.region) ? 1 : 0;
+        EXPECT_EQ(dev->regionList.first, nullptr);
+        appendPolygon(shape, dev);
+        ASSERT_EQ(GDPaint(render::VORARuleNonZero, &clip, GDFillPaint, dev), render::kOK);
+        const reference::PixelSet want = reference::intersect(
+            reference::rasterise(reference::polygon(outline), rule, reference::kEvenOdd, kSize, kSize),
+            reference::rasterise(reference::polygon(shape), rule, reference::kNonZero, kSize, kSize));
+        for (int32_t y = 0; y < kSize; ++y) {
+            for (int32_t x = 0; x < kSize; ++x) {
+                const size_t at = static_cast<size_t>(y) * kSize + x;
+                if (page.marks.bits[at] != want.bits[at]) {
+                    EXPECT_TRUE(nearSidesCrossing(outline, shape, x, y)) << x << "," << y;
+                }
+            }
+        }
+        render::GDClearRegion(&clip);
+        // A pool area would keep its block; this one is the test's.
+        render::dAllUnlinkEdgeStorage(&clip.storage);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Eight corners whose every other one lies outside the cut: the kept part
+// would need twelve. Refused in debug builds; release builds drop it.
+TEST(Hb2ClipDeathTest, APieceWithMoreCornersThanAPolygonHoldsIsRefused)
+{
+    render::Node nodes[render::kMaxNodes]{};
+    for (int32_t k = 0; k < render::kMaxNodes; ++k) {
+        nodes[k].x = k;
+        nodes[k].y = k % 2;
+    }
+    int32_t count = render::kMaxNodes;
+    auto inside = [](const render::Node& p) { return p.y == 0 ? 2 : 0; };
+    auto crossing = [](const render::Node& a, const render::Node& b) {
+        return render::Node{a.x + b.x + 100, 7, nullptr};
+    };
+    EXPECT_DEBUG_DEATH(EXPECT_FALSE(render::polygon::cutPass(nodes, &count, nullptr, inside, crossing)),
+                       "more corners");
 }
 
 }  // namespace

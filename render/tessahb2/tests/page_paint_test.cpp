@@ -31,73 +31,9 @@ namespace reference = render_standin::reference;
 
 using Page = tessahb2_test::MarkPage;
 using tessahb2_test::kSize;
-
-// A clip of one rectangle (1/16 dot) with edges of its own.
-struct RectClip {
-    edge left{};
-    edge right{};
-    trapezoid piece{};
-    GClip clip{};
-    RectClip(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t rule)
-    {
-        render::dSetEdgeMember4(x0, y0, x0, y1, &left, rule);
-        render::dSetEdgeMember4(x1, y0, x1, y1, &right, rule);
-        piece = {nullptr, y0, y1, x0, x0, x1, x1, &left, &right};
-        clip.region = &piece;
-        clip.box = {x0, x1, y0, y1};
-        clip.isRect = 1;
-    }
-};
-
-// A star-shaped, hence simple, polygon around the page's middle.
-std::vector<int64_t> simplePolygon(std::mt19937& random)
-{
-    std::uniform_real_distribution<double> angle(0, 2 * M_PI);
-    std::uniform_real_distribution<double> radius(2 * 16, 30 * 16);
-    std::uniform_int_distribution<int> count(3, 9);
-    std::vector<double> angles(static_cast<size_t>(count(random)));
-    for (double& a : angles) {
-        a = angle(random);
-    }
-    std::sort(angles.begin(), angles.end());
-    std::vector<int64_t> xy;
-    for (double a : angles) {
-        const double r = radius(random);
-        xy.push_back(static_cast<int64_t>(32 * 16 + r * std::cos(a)));
-        xy.push_back(static_cast<int64_t>(32 * 16 + r * std::sin(a)));
-    }
-    return xy;
-}
-
-// True when a side of the polygon crosses the clip's border (x 200 or 700,
-// y 150 or 620, in 1/16 dot) within a row and a column of pixel (x, y).
-bool nearCrossing(const std::vector<int64_t>& xy, int32_t x, int32_t y)
-{
-    const size_t n = xy.size() / 2;
-    const double px = x * 16 + 8;
-    const double py = y * 16 + 8;
-    for (size_t k = 0; k < n; ++k) {
-        const double x0 = xy[2 * k], y0 = xy[2 * k + 1];
-        const double x1 = xy[2 * ((k + 1) % n)], y1 = xy[2 * ((k + 1) % n) + 1];
-        for (double bx : {200.0, 700.0}) {
-            if ((x0 - bx) * (x1 - bx) < 0) {
-                const double cy = y0 + (y1 - y0) * (bx - x0) / (x1 - x0);
-                if (std::abs(cy - py) <= 24 && std::abs(bx - px) <= 24) {
-                    return true;
-                }
-            }
-        }
-        for (double by : {150.0, 620.0}) {
-            if ((y0 - by) * (y1 - by) < 0) {
-                const double cx = x0 + (x1 - x0) * (by - y0) / (y1 - y0);
-                if (std::abs(cx - px) <= 24 && std::abs(by - py) <= 24) {
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
+using tessahb2_test::nearCrossing;
+using tessahb2_test::RectClip;
+using tessahb2_test::simplePolygon;
 
 TEST(Hb2Paint, SimplePolygonsFillTheOraclesPixelsUnderEitherWindingRuleAndClip)
 {
@@ -322,6 +258,49 @@ TEST(Hb2PaintDeathTest, AFillOfAnUnclosedChainIsRefusedInDebugBuilds)
     const RectClip clip(0, kSize * 16, 0, kSize * 16, 0);
     EXPECT_DEBUG_DEATH(GDPaint(render::VORARuleNonZero, &clip.clip, 0, page.dev.get()), "");
     GDDisposeEdge(page.dev.get());
+}
+
+// A self-crossing star filled and collected as a clip region with each
+// allocation failing in turn: every failure is answered, the region is
+// left empty and nothing leaks (the sanitizer's leak check at exit).
+TEST(Hb2Paint, EachFailingAllocationOfAFillOrAClipFillIsAnsweredAndLeavesNothing)
+{
+    std::vector<int64_t> star;
+    for (int i = 0; i < 9; ++i) {
+        const double a = 2 * M_PI * i * 4 / 9;
+        star.push_back(static_cast<int64_t>(32 * 16 + 28 * 16 * std::cos(a)));
+        star.push_back(static_cast<int64_t>(32 * 16 + 28 * 16 * std::sin(a)));
+    }
+    for (int32_t fill : {GDFillPaint, GDFillClip}) {
+        bool failed = true;
+        for (uint64_t n = 1; failed; ++n) {
+            SCOPED_TRACE(testing::Message() << "fill " << fill << " allocation " << n);
+            Page page(0);
+            RectClip clip(0, kSize * 16, 0, kSize * 16, 0);
+            device* dev = page.dev.get();
+            render_standin::failAllocation(n);
+            render::Result result = render::kOK;
+            const size_t count = star.size() / 2;
+            for (size_t k = 0; k < count && result == render::kOK; ++k) {
+                const size_t j = (k + 1) % count;
+                result = GDAppendEdge(
+                    static_cast<int32_t>(star[2 * k] << 12), static_cast<int32_t>(star[2 * k + 1] << 12),
+                    static_cast<int32_t>(star[2 * j] << 12), static_cast<int32_t>(star[2 * j + 1] << 12), dev);
+            }
+            GDCloseEdge(dev);
+            if (result == render::kOK) {
+                result = GDPaint(render::VORARuleEvenOdd, &clip.clip, fill, dev);
+            } else {
+                GDDisposeEdge(dev);
+            }
+            failed = render_standin::allocationFailed();
+            render_standin::failAllocation(0);
+            EXPECT_EQ(result, failed ? render::kMemFull : render::kOK);
+            if (failed && fill == GDFillClip) {
+                EXPECT_EQ(dev->regionList.first, nullptr);
+            }
+        }
+    }
 }
 
 }  // namespace

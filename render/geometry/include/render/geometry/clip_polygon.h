@@ -6,6 +6,7 @@
 // dOutputTrapezoid64 (found by argument lookup on the device's library).
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "render/geometry/raster_rules.h"
@@ -49,6 +50,9 @@ bool cutPass(N* nodes, int32_t* count, edge* regionEdge, InsideFn inside, CrossF
             return;
         }
         if (n == kMaxNodes) {
+            // A line adds at most one corner to a convex piece: the two
+            // passes of a four-cornered trapezoid never reach this.
+            assert(!"a clipped piece has more corners than a polygon holds");
             fits = false;
             return;
         }

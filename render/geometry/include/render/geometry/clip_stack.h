@@ -29,6 +29,10 @@ void gClearClip(gstate* state);
 
 trapezoid* GDGetRegion(GDBox* out, device* dev);
 void GDClearRegion(GClip* clip);
+// A default clip record for a region of GDSetDefaultClipTrapez (one
+// rectangle, no edge storage), and its release.
+void dSetDefaultRegion(GClip* clip, trapezoid* region, const GDBox& box, const GBox& fbox);
+void dFreeDefaultRegion(GClip* clip);
 bool GDIsRegionRect(const trapezoid* first);
 
 // Leaves null on failure.

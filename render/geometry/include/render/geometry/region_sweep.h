@@ -270,4 +270,24 @@ Result paint(int32_t rule, const GClip* clip, int32_t fill, Device* dev)
     return result;
 }
 
+// The fill of an outline whose edges do not cross (joins, caps): no
+// crossing search, the horizontal edges taken out, even-odd; the edges are
+// always released.
+template <class Device>
+Result paintSimple(const GClip* clip, int32_t fill, Device* dev)
+{
+    const GDBox box{dev->edges.xmin, dev->edges.xmax, dev->edges.ymin, dev->edges.ymax};
+    const int32_t visibility = dIsVisible(box, clip->box, clip->isRect);
+    Result result = kOK;
+    if (dev->edges.first != nullptr && visibility != GDVisibleNone) {
+        GClip copy = *clip;
+        dFindHorizEdge(dev);
+        if (dev->edges.first != nullptr) {
+            result = makeRegion(visibility, &copy, fill, dev, CalcEORule);
+        }
+    }
+    GDDisposeEdge(dev);
+    return result;
+}
+
 }  // namespace render::regions

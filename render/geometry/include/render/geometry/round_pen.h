@@ -39,6 +39,9 @@ _roundshape* RoundNoShape();
 _roundshape* RoundGetShape(const gstate* state);
 // Fills points, count, xExtent and yExtent for the half width a (16.16).
 void RoundMakeShap(_roundshape* shape, int32_t a);
+// The midpoint walk of a quarter circle of radius r, one point per row of
+// the walk, each coordinate times unit, mirrored below the middle row.
+void RoundWalkShape(_roundshape* shape, int32_t r, int32_t unit);
 // Frees every shape of the chain and empties it.
 void gRoundClear(_roundshape** head);
 // Stamps the work record's shape at the piece's start or end (CapAtStart,

@@ -61,6 +61,8 @@ Result GDIRightConstFill(trapezoid* t, int32_t y0, int32_t y1, device* dev);
 Result GDIRectangleFill(trapezoid* t, int32_t y0, int32_t y1, device* dev);
 
 void dInitTrapezList(DTrapezList* list);
+// The list's trapezoids and box, the list left empty.
+trapezoid* dTakeTrapezList(DTrapezList* list, GDBox* box);
 void dUnlinkTrapezList(trapezoid* first);
 
 inline int64_t FXFLOOR32(int64_t v)

@@ -34,4 +34,15 @@ Result dOutputTrapezoid64(const DLTrapez* t, int32_t fill, device* dev);
 // unclipped, any other clips it.
 Result GDDotPaint(const GDBox* box, GClip* clip, int32_t visibility, device* dev);
 
+// The region a clip fill (GDFillClip) collected, and its box in 1/16 dot;
+// the device's list is left empty for the next one.
+trapezoid* GDGetRegion(GDBox* out, device* dev);
+
+// The job's default clip: the page rectangle as one trapezoid under the
+// device's pixel rule, half the raster columns wide for PGI pages. 0, or
+// kMemFull with the previous default kept.
+Result DefaultClip(device* dev);
+// Frees the job's default region (at the end of the page).
+void DisposeDefaultClip(gglobal* job);
+
 }  // namespace render::tessahb2

@@ -29,6 +29,7 @@ struct gglobal {
     uint32_t scaleMode;  // 2: empty bands go out in the two-band form
     Dither* dither;
     const uint8_t* gammaTable;  // 256 gray bytes, not owned
+    GClip defaultClip{};        // the page rectangle (DefaultClip)
 };
 
 using BlockEmitter = uint16_t (*)(int32_t x0, int32_t x1, int32_t y0, int32_t y1, struct device* dev);

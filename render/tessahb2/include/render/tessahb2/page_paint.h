@@ -16,6 +16,9 @@ namespace render::tessahb2 {
 // VORARuleNonZero); the edges are released afterwards, or kept for a clip
 // region (fill type 2).
 Result GDPaint(int32_t rule, const GClip* clip, int32_t fill, device* dev);
+// An outline whose edges do not cross (joins, caps, image outlines): no
+// crossing search, even-odd; the edges are always released.
+Result GDPaintSimple(const GClip* clip, int32_t fill, device* dev);
 // The sweep alone under either winding rule, and one region trapezoid
 // (a crossed top is painted first as the piece down to where its sides part).
 Result dMakeNZRegion4(int32_t visibility, GClip* clip, int32_t fill, device* dev);
