@@ -25,6 +25,7 @@ bool MarkResources::bind()
             bundle_.reset(bundle);
             bundle_->bundle.function("getWaterMarkPath", &path_);
             bundle_->bundle.function("getWaterMarkDefaultAngle", &angle_);
+            bundle_->bundle.function("getLocalePatternFolderNameForPDE", &localeFolder_);
         }
     }
     return bundle_ != nullptr;
@@ -48,6 +49,19 @@ std::optional<int16_t> MarkResources::waterMarkDefaultAngle(int32_t markCode)
         return std::nullopt;
     }
     return angle;
+}
+
+std::string MarkResources::localePatternFolderName(int32_t printerID, const std::string& patternName)
+{
+    if (!bind() || localeFolder_ == nullptr) {
+        return {};
+    }
+    std::array<char, 256> name{};
+    if (localeFolder_(printerID, patternName.c_str(), name.data()) != 0) {
+        return {};
+    }
+    name.back() = '\0';
+    return name.data();
 }
 
 }  // namespace dialog::preview
