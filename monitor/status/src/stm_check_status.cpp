@@ -74,7 +74,7 @@ STM_CheckStatus::STM_CheckStatus()
 STM_CheckStatus::~STM_CheckStatus() = default;
 
 void STM_CheckStatus::stm_setInformation(void* sender, void* center, int32_t ioType, STM_Tabrix* tabrix,
-                                         STM_ZRKStatus* zrkStatus, STM_Plist* plist, void* bundle)
+                                         STM_ZRKStatus* zrkStatus, STM_Plist* plist, const STM_Bundle* bundle)
 {
     iMainWindowSender = sender;
     iCenter = center;

@@ -7,13 +7,20 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+struct DateTimeRec;
 
 namespace statora {
 
+class STM_Bundle;
 class STM_Plist;
 class STM_Table;
 class STM_Tabrix;
@@ -38,7 +45,12 @@ public:
     // model's host-based kind and ID, then makes the bit tables and the
     // status table. The sender, centre and bundle are kept for the views.
     void stm_setInformation(void* sender, void* center, int32_t ioType, STM_Tabrix* tabrix, STM_ZRKStatus* zrkStatus,
-                            STM_Plist* plist, void* bundle);
+                            STM_Plist* plist, const STM_Bundle* bundle);
+    // The application's bundle (its fixed texts, pictures of last resort)
+    // and what plays a named sound; neither owned.
+    void stm_setApplicationBundle(const STM_Bundle* bundle) { iApplicationBundle = bundle; }
+    using SoundPlayer = std::function<void(std::string_view name)>;
+    void stm_setSoundPlayer(SoundPlayer player) { iSoundPlayer = std::move(player); }
     // A fresh status table over the holders: its initialisation's result.
     int32_t stm_DepndTable();
     void stm_InitBitTable();
@@ -63,6 +75,66 @@ public:
     int16_t stm_PrefErrCode() const;
     // "code-warning hex-status hex" of the record, for an unknown status.
     std::string stm_getStatusDataStr() const;
+
+    // Texts of the last poll. The outline is nullopt when it is made of a
+    // group heading without an underlined part.
+    std::optional<std::string> stm_OutlineStatus();
+    std::string stm_MainStatus();
+    std::optional<std::string> stm_OutlineStatusWarningBitsStr() const;
+    std::string stm_MainStatusWarningBitsStr();
+    std::string stm_MainStatusWarningBitsStr1(int16_t group);
+    std::string stm_MainStatusErrBitsStr();
+    // `bits` ends at its first -1.
+    std::string stm_getBitStr(std::span<const int16_t> bits);
+    std::string stm_ColorMultiBitsStr(int16_t bit, bool first, const std::string& text, int16_t side) const;
+    std::string stm_getStringForDependFileSTRN(int32_t a, int32_t b) const;
+    bool stm_isStatusCode4Bits() const;
+    void stm_BitStatusTableForOrderBits_Sub(std::span<int16_t> bits) const;
+    void stm_BitStatusTableForOrderBits(std::span<int16_t> bits) const;
+
+    // Popup decisions; today is the wall time's calendar date.
+    bool stm_IsPopupStatusCodeForSTM();
+    void stm_writePopupDateToPlist();
+    bool stm_IsPopupWarningStatus(int16_t bit);
+    static bool stm_IsOneDay(const std::tm& date, const DateTimeRec* record);
+    bool stm_IsPopupOrderOnlineWindow();
+    bool stm_IsPopupOrderOnlineWarningStatus(int16_t bit);
+    void stm_writeOrderOnlinePopupDateToPlist();
+    bool stm_IsPopupTonerCollectGuidance() const;
+
+    // Pictures and icons; names of pictures are paths, icons are names.
+    std::optional<std::string> stm_PrinterImgFileName(int32_t pictNo) const;
+    std::string stm_PrinterImg(int16_t index) const;
+    std::string stm_OptionImg(int16_t pictNo) const;
+    // Writes up to four picture numbers, the first always.
+    void stm_CurrentOptionID(std::span<int16_t> out) const;
+    bool stm_CheckIsCstBigCapacity(int16_t capacity) const;
+    static std::string stm_PrinterIconFileName(int32_t iconCode);
+    static std::string stm_CassetteImgFileName(int16_t source);
+    std::string stm_TonerImgFileName(int16_t toner) const;
+    std::string stm_LifeImgFileName(int16_t unit) const;
+    std::string stm_StatusIcon(int16_t phase) const;
+    std::string stm_CassetIcon(int16_t source, int16_t phase) const;
+    std::string stm_TonerIcon(int16_t toner, int16_t phase) const;
+    std::string stm_LifeIcon(int16_t unit, int16_t phase) const;
+    std::string stm_WasteIcon(int16_t phase) const;
+    std::optional<std::string> stm_RepPartsIcon(int16_t phase, int16_t partType) const;
+    // The sound's name ("%02d" of the code); nullopt for none.
+    std::optional<std::string> soundName() const;
+    void stm_PlaySound() const;
+
+    int32_t stm_IsThisStatus() const { return iThisStatus; }
+    bool stm_StmComErr() const { return iStmComErr; }
+    bool stm_StmNoStatus() const { return iStmNoStatus; }
+    int16_t stm_IsPrinting() const { return iIsPrinting; }
+    int16_t stm_AlertIDCount() const { return iAlertIDCount; }
+    bool stm_IsLifeFew(int32_t index) const;
+    bool vpw_IsOilRollFew() const { return iIsOilRollFew; }
+    void stm_TonerErrCode(std::span<int16_t> out) const;
+    int16_t stm_ReplacementPartsPageCount() const;
+    int16_t stm_ReplacementPartsCode(int16_t index) const;
+    int16_t stm_IsReplacementPartsChengeByServiceman(int16_t part) const;
+    int16_t bitsStrnNo() const { return iBitsStrnNo; }
 
     // The state of the last poll.
     bool comErr() const { return iStmComErr; }
@@ -101,6 +173,12 @@ private:
     uint64_t currentWarningBits() const;
     uint32_t currentPrintStatusBits() const;
     void takePrintHostName();
+    std::string modelText(std::string_view key, std::string_view missing) const;
+    std::string applicationText(std::string_view key, std::string_view missing) const;
+    bool colourTexts() const;
+    std::vector<int16_t> orderedBits(int16_t fill) const;
+    int16_t lowestBitEntry() const;
+    bool cBitSet(int32_t i) const;
 
     STM_Tabrix* iTabrixClass = nullptr;
     std::unique_ptr<STM_Table> iSTMTableClass;
@@ -138,7 +216,10 @@ private:
     std::array<bool, 5> iIsCRollerStatus{};
     std::array<bool, 4> iNeedGuidance{};
     std::array<char, 64> iHostName{};
-    void* iDependFileBundle = nullptr;
+    const STM_Bundle* iDependFileBundle = nullptr;
+    const STM_Bundle* iApplicationBundle = nullptr;
+    SoundPlayer iSoundPlayer;
+    int16_t iBitsStrnNo = 0;
     int16_t iTroubleTableIndex = -1;
     int16_t iHostBase = 0;
     uint32_t iPrinterID = 0;

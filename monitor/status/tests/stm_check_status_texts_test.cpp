@@ -1,0 +1,248 @@
+// STM_CheckStatus's reading side: texts from the model's and the
+// application's strings, pictures and icons, popup decisions by the day and
+// the sound's name, over models written from rows.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+
+#include "common/zrk_status.h"
+#include "monitor/app/stm_plist.h"
+#include "monitor/status/stm_bundle.h"
+#include "monitor/status/stm_check_status.h"
+#include "monitor/status/stm_table.h"
+#include "monitor/status/stm_tabrix.h"
+#include "monitor/status/stm_zrk_status.h"
+#include "platform/core/wall_time.h"
+#include "status_blocks.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_root.h"
+
+namespace statora_test {
+namespace {
+
+using platform::cf::Dict;
+using platform::cf::Value;
+using statora::STM_Bundle;
+using statora::STM_CheckStatus;
+using statora::STM_Plist;
+using statora::STM_Tabrix;
+using statora::STM_ZRKStatus;
+using test_support::StatusModel;
+
+constexpr std::string_view kModelStrings = R"s("STR_1000" = "Ready";
+"STR_1021" = "Warming up";
+"TEXT_1021" = "Ready in ^0 minutes.";
+"STR_1999" = "Unknown status";
+"TEXT_11999" = "The printer reports an unknown status.";
+"STR_7000" = "No answer";
+"TEXT_7001" = "Check the cable.";
+"STR_6001" = "Service call.";
+"STR_2571" = "^0";
+"TEXT_2571" = "Supplies: ^0 Replace soon.";
+"STR_2572" = "Plain";
+"TEXT_2572" = "Plain detail.";
+"STR_4234" = "Error";
+"TEXT_4234" = "Errors: ^0";
+"STRN_2571_7" = "1";
+"STRN_2571_8" = "1";
+"STRN_2571_9" = "1";
+"STRN_2571_4" = "2";
+"STRN_2571_5" = "2";
+"STRN_2571_6" = "2";
+"STRN_-2570_1" = "<<U>>Toner low<</U>> ^0";
+"STRN_-2570_2" = "Waste: ^0";
+"STRN_300_7" = "Toner()";
+"STRN_300_8" = "Toner()";
+"STRN_300_9" = "Toner()";
+"STRN_300_5" = "Box A";
+"STRN_300_6" = "Box B";
+"STRN_4234_1" = "1";
+"STRN_-4234_1" = "Fix: ^0";
+"STRN_310_1" = "jam at %@ 100%";
+)s";
+
+constexpr std::string_view kApplicationStrings = R"s("STR_9001" = "Status unknown";
+"TEXT_9031" = " Code: ";
+"STRN_137_17" = "C";
+"STRN_137_18" = "M";
+"STRN_137_19" = "Y";
+"STRN_137_20" = "K";
+"STRN_137_21" = " (";
+"STRN_137_22" = ")";
+"STRN_137_23" = ", ";
+)s";
+
+// Second-generation rows: bits 3 to 8 of 2571/2572 under string code -2570,
+// bit texts in table 300; bit 0 of 4234's print status under -4234. Codes
+// served by bit records are the ones the status table leaves out.
+OldBlockRows textRows()
+{
+    OldBlockRows r = secondGenerationRows();
+    r.statuses = {statusRow(1000, 99, 1, 0, 0, 0, 2101),  statusRow(1021, 99, 1, 0, 0, 0, 2101),
+                  statusRow(2010, 10, 3, 0, 2, 0, 2105),  statusRow(2054, 10, 3, 0, 2, 0, 2105),
+                  statusRow(2566, 10, 3, 0, 2, 0, 2105),  statusRow(6000, 99, 8, 0, 99, 0, 2110),
+                  statusRow(6001, 99, 8, 0, 99, 0, 2110), statusRow(-1, 99, 5, 0, 99, 0, 2103),
+                  statusRow(-20, 99, 2, 0, 0, 0, 0)};
+    r.multiWarning = {multiWarningRow({2999}, {{1, 6, 5, 1, 3, 129, 0, 0}}, 55, false)};
+    std::map<int, Words> bits;
+    for (int b = 3; b <= 8; ++b) {
+        bits[b - 3] = {static_cast<int16_t>(b), -2570, 300};
+    }
+    bits[16] = {0, -2570, 300};
+    r.warningBits = {bitRecordRow({2571, 2572}, bits)};
+    r.printStatusBits = {bitRecordRow({4234}, {{0, {0, -4234, 310}}, {16, {0, -4234, 310}}})};
+    return r;
+}
+
+class TextsTest : public ::testing::Test {
+protected:
+    TextsTest()
+    {
+        model = writeBundle("Model", kModelStrings);
+        application = writeBundle("Application", kApplicationStrings);
+    }
+
+    std::optional<STM_Bundle> writeBundle(const std::string& name, std::string_view strings)
+    {
+        const std::string base = "/bundles/" + name + ".bundle/Contents/Resources/";
+        root.writeFile(base + "English.lproj/Localizable.strings", strings);
+        return STM_Bundle::open(root.path("/bundles/" + name + ".bundle").string());
+    }
+
+    STM_CheckStatus& make(int16_t id, const std::vector<uint8_t>& block, Dict keys = {},
+                          StatusModel m = {.tableGeneration = 1})
+    {
+        test_support::writeStatusModel(root, id, m, block, std::move(keys));
+        tabrix = std::make_unique<STM_Tabrix>();
+        tabrix->stm_Tabrix(id);
+        EXPECT_TRUE(tabrix->stm_IsOK());
+        zrk = std::make_unique<STM_ZRKStatus>();
+        plist = std::make_unique<STM_Plist>();
+        plist->stm_readPlistData(tabrix.get(), 4, 0, "Queue", "Queue");
+        check = std::make_unique<STM_CheckStatus>();
+        check->stm_setInformation(nullptr, nullptr, 4, tabrix.get(), zrk.get(), plist.get(), &*model);
+        check->stm_setApplicationBundle(&*application);
+        return *check;
+    }
+    STM_CheckStatus& make(int16_t id, Dict keys = {}) { return make(id, oldBlock(textRows(), 2), std::move(keys)); }
+
+    void poll(int32_t status, uint16_t warnings = 0, uint16_t printStatus = 0,
+              const std::function<void(_ZRKStatus&)>& more = {}, int32_t refresh = 0)
+    {
+        _ZRKStatus record{};
+        record.statusCode = static_cast<int16_t>(status);
+        record.consumptionWarningStatus = static_cast<int16_t>(warnings);
+        record.printStatus = static_cast<int16_t>(printStatus);
+        if (more) {
+            more(record);
+        }
+        zrk->ST_setZRKStatus(&record);
+        check->stm_CheckStatus(refresh);
+    }
+
+    test_support::TempRoot root;
+    std::optional<STM_Bundle> model;
+    std::optional<STM_Bundle> application;
+    std::unique_ptr<STM_Tabrix> tabrix;
+    std::unique_ptr<STM_ZRKStatus> zrk;
+    std::unique_ptr<STM_Plist> plist;
+    std::unique_ptr<STM_CheckStatus> check;
+};
+
+uint16_t bits(std::initializer_list<int> set)
+{
+    uint16_t v = 0;
+    for (const int b : set) {
+        v = static_cast<uint16_t>(v | 1U << b);
+    }
+    return v;
+}
+
+TEST_F(TextsTest, OutlineAndDetailedTexts)
+{
+    struct Case {
+        const char* name;
+        Dict keys;
+        int32_t status;
+        uint16_t warnings;
+        uint16_t printStatus;
+        std::function<void(_ZRKStatus&)> more;
+        std::optional<std::string> outline;
+        std::string main;
+        bool noStatus;
+    } const cases[] = {
+        {"ready, its detailed text missing", {}, 1000, 0, 0, {}, "Ready", " ", false},
+        {"communication loss", {}, -1, 0, 0, {}, "No answer", "Check the cable.", false},
+        {"an unknown status", {}, 3333, 0, 0, {}, "Unknown status", "The printer reports an unknown status.", true},
+        {"three colours in one group",
+         {{"ColorPrinter", Value(1)}},
+         2571,
+         bits({6, 7, 8}),
+         0,
+         {},
+         "Toner low",
+         "Supplies: Toner low Toner (C, M, Y)\r Replace soon.",
+         false},
+        {"the same bits on a monochrome printer",
+         {},
+         2571,
+         bits({6, 7, 8}),
+         0,
+         {},
+         "Toner low",
+         "Supplies: Toner low Toner()\rToner()\rToner()\r Replace soon.",
+         false},
+        {"a missing bit text hides the next bit; no underlined part",
+         {},
+         2571,
+         bits({3, 4, 5}),
+         0,
+         {},
+         std::nullopt,
+         "Supplies: Waste: Box B\r Replace soon.",
+         false},
+        {"no marker stays unchanged with bits set", {}, 2572, bits({6}), 0, {}, "Plain", "Plain detail.", false},
+        {"service-call code", {{"STMAttribute", Value(0x80)}}, 6123, 0, 0, {}, "Service call. Code: 123", " ", false},
+        {"a status without its outline text",
+         {},
+         6000,
+         0,
+         0,
+         {},
+         "Status unknown",
+         "The printer reports an unknown status.",
+         true},
+        {"remaining time",
+         {},
+         1021,
+         0,
+         0,
+         [](_ZRKStatus& r) { r.statusRemainingTime = 5; },
+         "Warming up",
+         "Ready in 5 minutes.",
+         false},
+        {"error side, a text with '%' shown as it is",
+         {},
+         4234,
+         0,
+         bits({0, 13, 14}),
+         {},
+         "Error",
+         "Errors: Fix: jam at %@ 100%\r",
+         false},
+    };
+    int16_t id = 9800;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& e = make(id++, c.keys);
+        poll(c.status, c.warnings, c.printStatus, c.more);
+        EXPECT_EQ(e.stm_OutlineStatus(), c.outline);
+        EXPECT_EQ(e.stm_MainStatus(), c.main);
+        EXPECT_EQ(e.stm_StmNoStatus(), c.noStatus);
+    }
+}
+
+}  // namespace
+}  // namespace statora_test
