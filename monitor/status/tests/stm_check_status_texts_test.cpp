@@ -80,11 +80,11 @@ constexpr std::string_view kApplicationStrings = R"s("STR_9001" = "Status unknow
 OldBlockRows textRows()
 {
     OldBlockRows r = secondGenerationRows();
-    r.statuses = {statusRow(1000, 99, 1, 0, 0, 0, 2101),  statusRow(1021, 99, 1, 0, 0, 0, 2101),
-                  statusRow(2010, 10, 3, 0, 2, 0, 2105),  statusRow(2054, 10, 3, 0, 2, 0, 2105),
-                  statusRow(2566, 10, 3, 0, 2, 0, 2105),  statusRow(6000, 99, 8, 0, 99, 0, 2110),
-                  statusRow(6001, 99, 8, 0, 99, 0, 2110), statusRow(-1, 99, 5, 0, 99, 0, 2103),
-                  statusRow(-20, 99, 2, 0, 0, 0, 0)};
+    r.statuses = {statusRow(1000, 99, 1, 0, 0, 0, 2101),   statusRow(1021, 99, 1, 0, 0, 0, 2101),
+                  statusRow(2010, 10, 7, 128, 2, 0, 2105), statusRow(2054, 10, 3, 0, 2, 0, 2105),
+                  statusRow(2019, 10, 3, 0, 2, 0, 2105),   statusRow(2566, 10, 3, 0, 2, 0, 2105),
+                  statusRow(6000, 99, 8, 0, 99, 0, 2110),  statusRow(6001, 99, 8, 0, 99, 0, 2110),
+                  statusRow(-1, 99, 5, 0, 99, 0, 2103),    statusRow(-20, 99, 2, 0, 0, 0, 0)};
     r.multiWarning = {multiWarningRow({2999}, {{1, 6, 5, 1, 3, 129, 0, 0}}, 55, false)};
     std::map<int, Words> bits;
     for (int b = 3; b <= 8; ++b) {
@@ -108,6 +108,7 @@ protected:
     {
         const std::string base = "/bundles/" + name + ".bundle/Contents/Resources/";
         root.writeFile(base + "English.lproj/Localizable.strings", strings);
+        root.writeFile(base + (name == "Model" ? "PICT_127.tif" : "PICT_107.tif"), "II*");
         return STM_Bundle::open(root.path("/bundles/" + name + ".bundle").string());
     }
 
@@ -127,6 +128,13 @@ protected:
         return *check;
     }
     STM_CheckStatus& make(int16_t id, Dict keys = {}) { return make(id, oldBlock(textRows(), 2), std::move(keys)); }
+
+    void notices()
+    {
+        plist->stm_setNoticeWarning(1);
+        plist->stm_setNoticeErr(1);
+        plist->stm_setNoticePrintMonitor(1);
+    }
 
     void poll(int32_t status, uint16_t warnings = 0, uint16_t printStatus = 0,
               const std::function<void(_ZRKStatus&)>& more = {}, int32_t refresh = 0)
@@ -242,6 +250,134 @@ TEST_F(TextsTest, OutlineAndDetailedTexts)
         EXPECT_EQ(e.stm_MainStatus(), c.main);
         EXPECT_EQ(e.stm_StmNoStatus(), c.noStatus);
     }
+}
+
+// Pinned wall times: one second before and after midnight (UTC), and the
+// next day.
+constexpr const char* kDay1Late = "1700006399";   // 2023-11-14 23:59:59
+constexpr const char* kDay2Early = "1700006401";  // 2023-11-15 00:00:01
+constexpr const char* kDay2Late = "1700092799";   // 2023-11-15 23:59:59
+
+TEST_F(TextsTest, AWarningPopsUpOncePerDayAndAgainWhenItReappears)
+{
+    auto& e = make(9830);
+    notices();
+    test_support::ScopedEnv pin(platform::core::kPinnedWallTimeVariable, kDay1Late);
+    poll(2010, bits({0}));
+    EXPECT_TRUE(e.stm_IsPopupStatusCodeForSTM());
+    e.stm_writePopupDateToPlist();
+    EXPECT_NE(plist->stm_SetupListData_popupDate(0), 0);
+    poll(2010, bits({0}));
+    EXPECT_FALSE(e.stm_IsPopupStatusCodeForSTM());
+    {
+        test_support::ScopedEnv day2(platform::core::kPinnedWallTimeVariable, kDay2Early);
+        poll(2010, bits({0}));
+        EXPECT_TRUE(e.stm_IsPopupStatusCodeForSTM());
+        e.stm_writePopupDateToPlist();
+    }
+    // The bit clears: its date with it, so it pops up at once again.
+    test_support::ScopedEnv day2(platform::core::kPinnedWallTimeVariable, kDay2Late);
+    poll(1000);
+    EXPECT_EQ(plist->stm_SetupListData_popupDate(0), 0);
+    poll(2010, bits({0}));
+    EXPECT_TRUE(e.stm_IsPopupStatusCodeForSTM());
+    // Warnings not noticed: never.
+    plist->stm_setNoticeWarning(0);
+    EXPECT_FALSE(e.stm_IsPopupStatusCodeForSTM());
+}
+
+TEST_F(TextsTest, FourBitStatusesTestTheLowestBitAndDateEverySetBit)
+{
+    auto& e = make(9831);
+    notices();
+    test_support::ScopedEnv pin(platform::core::kPinnedWallTimeVariable, kDay1Late);
+    // 2054: low four bits 0110, bit numbers 11 and 12.
+    poll(2054, bits({11, 12}));
+    const DateTimeRec today{2023, 11, 14, 0, 0, 0, 0};
+    plist->stm_setSetupListData_popupTime(&today, 12);
+    EXPECT_TRUE(e.stm_IsPopupStatusCodeForSTM());
+    plist->stm_resetSetupListData_popupTime(12);
+    e.stm_writePopupDateToPlist();
+    EXPECT_NE(plist->stm_SetupListData_popupDate(11), 0);
+    EXPECT_NE(plist->stm_SetupListData_popupDate(12), 0);
+    plist->stm_resetSetupListData_popupTime(12);
+    EXPECT_FALSE(e.stm_IsPopupStatusCodeForSTM());  // bit 11 only
+    // 2566 never pops the window, though the writer dates entry 6.
+    poll(2566, bits({6}));
+    EXPECT_FALSE(e.stm_IsPopupStatusCodeForSTM());
+    e.stm_writePopupDateToPlist();
+    EXPECT_NE(plist->stm_SetupListData_popupDate(6), 0);
+}
+
+TEST_F(TextsTest, IconsBlinkAndPicturesComeFromEitherBundle)
+{
+    auto& e = make(9832);
+    poll(2010, bits({0}));
+    EXPECT_EQ(e.stm_StatusIcon(0), "icon_none");
+    EXPECT_EQ(e.stm_StatusIcon(1), "5toner");
+    // Three alert pictures 107, 117, 127: 5 mod 3 shows the third, from the
+    // model's bundle; the first only the application has; the second none.
+    ASSERT_EQ(e.stm_AlertIDCount(), 3);
+    EXPECT_EQ(e.stm_PrinterImg(5), root.path("/bundles/Model.bundle/Contents/Resources/PICT_127.tif").string());
+    EXPECT_EQ(e.stm_PrinterImg(3), root.path("/bundles/Application.bundle/Contents/Resources/PICT_107.tif").string());
+    EXPECT_EQ(e.stm_PrinterImg(-2), "");
+    EXPECT_EQ(e.stm_OptionImg(117), "");
+    poll(1000);
+    EXPECT_EQ(e.stm_StatusIcon(0), "1ready");
+    EXPECT_EQ(e.stm_StatusIcon(1), "1ready");
+    EXPECT_EQ(STM_CheckStatus::stm_PrinterIconFileName(2104), "icon_none");
+    EXPECT_EQ(STM_CheckStatus::stm_PrinterIconFileName(2110), "10error");
+    EXPECT_EQ(STM_CheckStatus::stm_CassetteImgFileName(6), "icon_none");
+    EXPECT_EQ(STM_CheckStatus::stm_CassetteImgFileName(7), "MPcst");
+    EXPECT_EQ(e.stm_TonerImgFileName(2), "TonerM");
+    EXPECT_EQ(e.stm_LifeImgFileName(0), "Photo");
+    EXPECT_EQ(e.stm_WasteIcon(1), "Waste");
+    EXPECT_EQ(e.stm_RepPartsIcon(0, 2), "fuser");
+    EXPECT_EQ(e.stm_RepPartsIcon(0, 10), std::nullopt);
+}
+
+TEST_F(TextsTest, LowSuppliesBlinkInTheOffPhase)
+{
+    auto& e = make(9833);
+    poll(1000, 0, 0, [](_ZRKStatus& r) { r.optionPrintMode = 3; });
+    EXPECT_EQ(e.stm_TonerImgFileName(2), "TonerK");
+    poll(2019);  // black and cyan low
+    EXPECT_EQ(e.stm_TonerIcon(0, 0), "TonerK");
+    EXPECT_EQ(e.stm_TonerIcon(0, 1), "icon_none");
+    EXPECT_EQ(e.stm_TonerIcon(1, 1), "icon_none");
+    EXPECT_EQ(e.stm_TonerIcon(2, 1), "TonerM");
+    EXPECT_EQ(e.stm_WasteIcon(1), "Waste");
+}
+
+TEST_F(TextsTest, OptionPicturesOfLargeCassettes)
+{
+    OldBlockRows r = textRows();
+    r.options = {1, 0, 0, 0, 0, 1};
+    auto& e = make(67, oldBlock(r, 2));
+    poll(1000, 0, 0, [](_ZRKStatus& z) {
+        z.amountOfCassette1 = 250;
+        z.amountOfCassette2 = 200;
+        z.amountOfCassette3 = z.amountOfCassette4 = z.amountOfCassette5 = -1;
+    });
+    std::array<int16_t, 4> out{-1, -1, -1, -1};
+    e.stm_CurrentOptionID(out);
+    EXPECT_EQ(out, (std::array<int16_t, 4>{2020, -1, -1, -1}));
+    EXPECT_TRUE(e.stm_CheckIsCstBigCapacity(200));
+    EXPECT_FALSE(e.stm_CheckIsCstBigCapacity(55));
+}
+
+TEST_F(TextsTest, TheSoundIsNamedByItsCode)
+{
+    auto& e = make(9834);
+    notices();
+    plist->stm_setNoticeSounds(1);
+    std::vector<std::string> played;
+    e.stm_setSoundPlayer([&](std::string_view name) { played.emplace_back(name); });
+    poll(2010, bits({0}));
+    e.stm_PlaySound();
+    poll(2010, bits({0}));  // unchanged: no sound
+    e.stm_PlaySound();
+    EXPECT_EQ(played, (std::vector<std::string>{"13"}));
 }
 
 }  // namespace
