@@ -380,5 +380,52 @@ TEST_F(TextsTest, TheSoundIsNamedByItsCode)
     EXPECT_EQ(played, (std::vector<std::string>{"13"}));
 }
 
+TEST_F(TextsTest, OrderOnlineOffersByDayByAppearanceAndByErrorChange)
+{
+    using test_support::BitRecordRows;
+    test_support::StatusBlockRows r;
+    r.statuses = {v3(1000, 1, 0, 0, 2101, 0, 0), v3(4236, 7, 0, 99, 2110, 0, 0), v3(0xFFFF, 8, 0, 4, 6, 0, 0)};
+    r.warningBits = {BitRecordRows{
+        2571, 2, {{0, {0, 1, v3(0xF5F5, 3, 1, 1, 3, 1, 1)}}, {1, {1, 2, v3(0xF5F5, 3, 1, 1, 3, 10, 0)}}}}};
+    r.printStatusBits = {BitRecordRows{4236, 1, {{0, {4, 1, v3(0xEF74, 7, 3, 3, 5, 11, 1)}}}}};
+    r.bitRecordSize = 344;
+    auto& e =
+        make(9840, test_support::statusBlockV3(r), {{"STMAttribute", Value(0x04)}, {"STMOrderOnline", Value(1)}}, {});
+    plist->stm_setOrderOnline_IsDisplay(1);
+    const auto offered = [&](int32_t status, uint16_t warnings, uint16_t printStatus = 0) {
+        poll(status, warnings, printStatus);
+        return e.stm_IsPopupOrderOnlineWindow();
+    };
+    {
+        test_support::ScopedEnv pin(platform::core::kPinnedWallTimeVariable, kDay1Late);
+        EXPECT_TRUE(offered(1000, bits({0})));
+        EXPECT_FALSE(offered(1000, bits({0})));
+        EXPECT_FALSE(offered(1000, bits({1})));  // not an order item
+    }
+    test_support::ScopedEnv pin(platform::core::kPinnedWallTimeVariable, kDay2Early);
+    EXPECT_TRUE(offered(1000, bits({0})));
+    EXPECT_FALSE(offered(1000, 0));
+    EXPECT_TRUE(offered(1000, bits({0})));  // reappeared: its date was cleared
+
+    // Once per appearance, whatever the day.
+    plist->stm_setOrderOnline_PopupAtOneParts(1);
+    {
+        test_support::ScopedEnv later(platform::core::kPinnedWallTimeVariable, kDay2Late);
+        EXPECT_FALSE(offered(1000, bits({0})));
+    }
+    EXPECT_FALSE(offered(1000, 0));
+    EXPECT_TRUE(offered(1000, bits({0})));
+    EXPECT_FALSE(offered(1000, bits({0})));
+
+    // An error order item: offered again only when status or bits change.
+    EXPECT_TRUE(offered(4236, 0, bits({4, 13, 14})));
+    EXPECT_FALSE(offered(4236, 0, bits({4, 13, 14})));
+    EXPECT_TRUE(offered(4236, 0, bits({4, 5, 13, 14})));
+
+    plist->stm_setOrderOnline_IsDisplay(0);
+    EXPECT_FALSE(offered(1000, 0));
+    EXPECT_FALSE(offered(1000, bits({0})));
+}
+
 }  // namespace
 }  // namespace statora_test
