@@ -61,6 +61,12 @@ constexpr std::string_view kModelStrings = R"s("STR_1000" = "Ready";
 "STRN_4234_1" = "1";
 "STRN_-4234_1" = "Fix: ^0";
 "STRN_310_1" = "jam at %@ 100%";
+"TEXT_3100" = "Both: ^0";
+"STRN_3100_1" = "1";
+"STRN_3100_7" = "1";
+"STRN_-3100_1" = "Error heading ^0";
+"STRN_320_1" = "error bit";
+"STRN_320_7" = "warning bit";
 )s";
 
 constexpr std::string_view kApplicationStrings = R"s("STR_9001" = "Status unknown";
@@ -425,6 +431,20 @@ TEST_F(TextsTest, OrderOnlineOffersByDayByAppearanceAndByErrorChange)
     plist->stm_setOrderOnline_IsDisplay(0);
     EXPECT_FALSE(offered(1000, 0));
     EXPECT_FALSE(offered(1000, bits({0})));
+}
+
+TEST_F(TextsTest, ErrorTextsWinOverWarningTexts)
+{
+    // First generation: 3100's warning bit 6 and print-status bit 0 both
+    // have their tables.
+    OldBlockRows r = textRows();
+    r.multiWarning = {multiWarningRow({3100}, {{1, 6, 5, 1, 3}}, 55, true)};
+    r.printStatus = {printStatusRow({3100}, {{0, {1, 0, -3100}}}, 320)};
+    auto& e = make(9850, oldBlock(r, 1), {}, {.tableGeneration = 0});
+    poll(3100, bits({6}), bits({0}));
+    ASSERT_TRUE(e.table()->stm_WarningBitStatus());
+    ASSERT_TRUE(e.table()->stm_ErrBitStatus());
+    EXPECT_EQ(e.stm_MainStatus(), "Both: Error heading error bit");
 }
 
 }  // namespace
