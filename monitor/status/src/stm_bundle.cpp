@@ -21,4 +21,9 @@ std::optional<std::string> STM_Bundle::pathForResource(std::string_view name) co
     return platform::locale::localizedResourcePath(iBundle, name);
 }
 
+std::optional<std::string> STM_Bundle::preferredLocalization() const
+{
+    return platform::locale::preferredLocalization(iBundle);
+}
+
 }  // namespace statora

@@ -25,6 +25,8 @@ public:
     }
     // The path of a resource file of the bundle; nullopt when it has none.
     std::optional<std::string> pathForResource(std::string_view name) const;
+    // The localization the user's languages choose among the bundle's.
+    std::optional<std::string> preferredLocalization() const;
 
 private:
     STM_Bundle(platform::bundle::Bundle bundle, platform::locale::LocalizedStrings strings)
