@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/system_queries.h"
+#include "evaluator_helpers.h"
 #include "monitor/app/stm_plist.h"
 #include "monitor/status/stm_bundle.h"
 #include "monitor/status/stm_check_status.h"
@@ -58,11 +59,6 @@ std::string strnKey(int32_t a, int32_t b)
     return strnKey(a, std::to_string(b));
 }
 
-bool inRange(int32_t c, int32_t low, int32_t high)
-{
-    return c >= low && c <= high;
-}
-
 // Index of the lowest set bit among the low four bits of a status code.
 int32_t lowestOfFour(int32_t status)
 {
@@ -72,11 +68,6 @@ int32_t lowestOfFour(int32_t status)
         }
     }
     return -1;
-}
-
-int32_t nonNegativeMod(int32_t i, int32_t n)
-{
-    return ((i % n) + n) % n;
 }
 
 // Integer value of a numbered entry, as a text's integer value reads it:
@@ -546,6 +537,21 @@ void STM_CheckStatus::stm_BitStatusTableForOrderBits(std::span<int16_t> bits) co
 
 // ---------------------------------------------------------- popups ----
 
+int16_t STM_CheckStatus::popupClass() const
+{
+    return iSTMTableClass->stm_StatusPrefErrCode();
+}
+
+bool STM_CheckStatus::warningOrderItem(int16_t bit) const
+{
+    return iSTMTableClass->stm_judgeCBitsItemIsOrderItem(bit);
+}
+
+bool STM_CheckStatus::errorOrderItem(int16_t bit, int32_t status) const
+{
+    return iSTMTableClass->stm_judgeSBitsItemIsOrderItem(bit, status);
+}
+
 bool STM_CheckStatus::cBitSet(int32_t i) const
 {
     return i >= 0 && static_cast<size_t>(i) < iCBits.size() && iCBits[static_cast<size_t>(i)] != 0;
@@ -560,7 +566,7 @@ bool STM_CheckStatus::stm_IsPopupStatusCodeForSTM()
     const bool monitor = iPlistClass->stm_NoticePrintMonitor() != 0;
     const bool warnings = iPlistClass->stm_NoticeWarning() != 0 && (!before107 || monitor);
     const bool errors = iPlistClass->stm_NoticeErr() != 0 && (!before107 || monitor);
-    switch (iSTMTableClass->stm_StatusPrefErrCode()) {
+    switch (popupClass()) {
     case kPrefWarning:
         return warnings;
     case kPrefError:
@@ -647,12 +653,11 @@ bool STM_CheckStatus::stm_IsPopupOrderOnlineWindow()
         return false;
     }
     bool result = false;
-    if (iSTMTableClass->stm_StatusPrefErrCode() == kPrefError) {
+    if (popupClass() == kPrefError) {
         const auto bits = static_cast<int32_t>(currentPrintStatusBits());
         if (iThisStatus != iOrderOnline_lastDisplayedStatus || bits != iOrderOnline_lastDisplayedErrorBits) {
             for (int16_t i = 0; i < bitCount(); ++i) {
-                if (iSBits[static_cast<size_t>(i)] != 0 &&
-                    iSTMTableClass->stm_judgeSBitsItemIsOrderItem(i, iThisStatus)) {
+                if (iSBits[static_cast<size_t>(i)] != 0 && errorOrderItem(i, iThisStatus)) {
                     iOrderOnline_lastDisplayedStatus = iThisStatus;
                     iOrderOnline_lastDisplayedErrorBits = bits;
                     result = true;
@@ -662,7 +667,7 @@ bool STM_CheckStatus::stm_IsPopupOrderOnlineWindow()
         }
     }
     for (int16_t i = 0; i < bitCount(); ++i) {
-        if (cBitSet(i) && iSTMTableClass->stm_judgeCBitsItemIsOrderItem(i)) {
+        if (cBitSet(i) && warningOrderItem(i)) {
             if (stm_IsPopupOrderOnlineWarningStatus(i)) {
                 result = true;
             }

@@ -37,15 +37,15 @@ class STM_CheckStatus {
 public:
     // No collaborators and no bit tables yet; the host name read.
     STM_CheckStatus();
-    ~STM_CheckStatus();
+    virtual ~STM_CheckStatus();
     STM_CheckStatus(const STM_CheckStatus&) = delete;
     STM_CheckStatus& operator=(const STM_CheckStatus&) = delete;
 
     // Keeps the collaborators (not owned; they outlive the evaluator), the
     // model's host-based kind and ID, then makes the bit tables and the
     // status table. The sender, centre and bundle are kept for the views.
-    void stm_setInformation(void* sender, void* center, int32_t ioType, STM_Tabrix* tabrix, STM_ZRKStatus* zrkStatus,
-                            STM_Plist* plist, const STM_Bundle* bundle);
+    virtual void stm_setInformation(void* sender, void* center, int32_t ioType, STM_Tabrix* tabrix,
+                                    STM_ZRKStatus* zrkStatus, STM_Plist* plist, const STM_Bundle* bundle);
     // The application's bundle (its fixed texts, pictures of last resort)
     // and what plays a named sound; neither owned.
     void stm_setApplicationBundle(const STM_Bundle* bundle) { iApplicationBundle = bundle; }
@@ -55,22 +55,22 @@ public:
     int32_t stm_DepndTable();
     void stm_InitBitTable();
     void stm_InitIconID() { iIconID = {0, 0}; }
-    void stm_InitAlertID();
-    void stm_InitIsConsumeFew();
+    virtual void stm_InitAlertID();
+    virtual void stm_InitIsConsumeFew();
     void stm_MyHostName();
     void stm_makeCstRscNumTable();
 
     // One poll; `refresh` is the record refresh's result (0 = read).
-    void stm_CheckStatus(int32_t refresh);
-    void stm_setBitTables();
-    void stm_setThisStatus();
+    virtual void stm_CheckStatus(int32_t refresh);
+    virtual void stm_setBitTables();
+    virtual void stm_setThisStatus();
     void stm_refreshPopupWarningLimit();
-    void stm_SoundCode();
-    void stm_ChangeSoundCode();
-    void stm_SetIsConsumeFewByStatus();
+    virtual void stm_SoundCode();
+    virtual void stm_ChangeSoundCode();
+    virtual void stm_SetIsConsumeFewByStatus();
     void stm_SetIsConsumeFew();
-    void stm_SetIsConsumeFewCustum();
-    void stm_setConsumeFewFlag(int16_t item, bool isError);
+    virtual void stm_SetIsConsumeFewCustum();
+    virtual void stm_setConsumeFewFlag(int16_t item, bool isError);
 
     int16_t stm_PrefErrCode() const;
     // "code-warning hex-status hex" of the record, for an unknown status.
@@ -78,8 +78,8 @@ public:
 
     // Texts of the last poll. The outline is nullopt when it is made of a
     // group heading without an underlined part.
-    std::optional<std::string> stm_OutlineStatus();
-    std::string stm_MainStatus();
+    virtual std::optional<std::string> stm_OutlineStatus();
+    virtual std::string stm_MainStatus();
     std::optional<std::string> stm_OutlineStatusWarningBitsStr() const;
     std::string stm_MainStatusWarningBitsStr();
     std::string stm_MainStatusWarningBitsStr1(int16_t group);
@@ -90,7 +90,7 @@ public:
     std::string stm_getStringForDependFileSTRN(int32_t a, int32_t b) const;
     bool stm_isStatusCode4Bits() const;
     void stm_BitStatusTableForOrderBits_Sub(std::span<int16_t> bits) const;
-    void stm_BitStatusTableForOrderBits(std::span<int16_t> bits) const;
+    virtual void stm_BitStatusTableForOrderBits(std::span<int16_t> bits) const;
 
     // Popup decisions; today is the wall time's calendar date.
     bool stm_IsPopupStatusCodeForSTM();
@@ -104,10 +104,10 @@ public:
 
     // Pictures and icons; names of pictures are paths, icons are names.
     std::optional<std::string> stm_PrinterImgFileName(int32_t pictNo) const;
-    std::string stm_PrinterImg(int16_t index) const;
+    virtual std::string stm_PrinterImg(int16_t index) const;
     std::string stm_OptionImg(int16_t pictNo) const;
     // Writes up to four picture numbers, the first always.
-    void stm_CurrentOptionID(std::span<int16_t> out) const;
+    virtual void stm_CurrentOptionID(std::span<int16_t> out) const;
     bool stm_CheckIsCstBigCapacity(int16_t capacity) const;
     static std::string stm_PrinterIconFileName(int32_t iconCode);
     static std::string stm_CassetteImgFileName(int16_t source);
@@ -118,7 +118,7 @@ public:
     std::string stm_TonerIcon(int16_t toner, int16_t phase) const;
     std::string stm_LifeIcon(int16_t unit, int16_t phase) const;
     std::string stm_WasteIcon(int16_t phase) const;
-    std::optional<std::string> stm_RepPartsIcon(int16_t phase, int16_t partType) const;
+    virtual std::optional<std::string> stm_RepPartsIcon(int16_t phase, int16_t partType) const;
     // The sound's name ("%02d" of the code); nullopt for none.
     std::optional<std::string> soundName() const;
     void stm_PlaySound() const;
@@ -130,10 +130,10 @@ public:
     int16_t stm_AlertIDCount() const { return iAlertIDCount; }
     bool stm_IsLifeFew(int32_t index) const;
     bool vpw_IsOilRollFew() const { return iIsOilRollFew; }
-    void stm_TonerErrCode(std::span<int16_t> out) const;
-    int16_t stm_ReplacementPartsPageCount() const;
-    int16_t stm_ReplacementPartsCode(int16_t index) const;
-    int16_t stm_IsReplacementPartsChengeByServiceman(int16_t part) const;
+    virtual void stm_TonerErrCode(std::span<int16_t> out) const;
+    virtual int16_t stm_ReplacementPartsPageCount() const;
+    virtual int16_t stm_ReplacementPartsCode(int16_t index) const;
+    virtual int16_t stm_IsReplacementPartsChengeByServiceman(int16_t part) const;
     int16_t bitsStrnNo() const { return iBitsStrnNo; }
 
     // The state of the last poll.
@@ -166,12 +166,23 @@ public:
     std::span<const _iCstRscNumTable> casetRscNumbers() const { return iCasetRscNumbers; }
     STM_Table* table() const { return iSTMTableClass.get(); }
 
-private:
+protected:
+    // What decides popups: the table's preference error code here.
+    virtual int16_t popupClass() const;
+    // Whether a set bit names an item the user can order.
+    virtual bool warningOrderItem(int16_t bit) const;
+    virtual bool errorOrderItem(int16_t bit, int32_t status) const;
+    // Steps of stm_CheckStatus and stm_setBitTables that subclasses share.
+    void takeRecordState(int32_t refresh);
+    void readBitTables();
+    void judgeErrorBitsByStatusCode();
+    uint32_t currentPrintStatusBits() const;
+    uint64_t currentWarningBits() const;
+    void rememberSoundState();
+
     bool errorBitState() const;
     int16_t bitCount() const { return static_cast<int16_t>(iCBits.size()); }
     bool wideWarnings() const;
-    uint64_t currentWarningBits() const;
-    uint32_t currentPrintStatusBits() const;
     void takePrintHostName();
     std::string modelText(std::string_view key, std::string_view missing) const;
     std::string applicationText(std::string_view key, std::string_view missing) const;
