@@ -72,6 +72,13 @@ STM_CheckStatus::~STM_CheckStatus() = default;
 void STM_CheckStatus::stm_setInformation(void* sender, void* center, int32_t ioType, STM_Tabrix* tabrix,
                                          STM_ZRKStatus* zrkStatus, STM_Plist* plist, const STM_Bundle* bundle)
 {
+    keepInformation(sender, center, ioType, tabrix, zrkStatus, plist, bundle);
+    stm_DepndTable();
+}
+
+void STM_CheckStatus::keepInformation(void* sender, void* center, int32_t ioType, STM_Tabrix* tabrix,
+                                      STM_ZRKStatus* zrkStatus, STM_Plist* plist, const STM_Bundle* bundle)
+{
     iMainWindowSender = sender;
     iCenter = center;
     iPIOXType = ioType;
@@ -82,7 +89,6 @@ void STM_CheckStatus::stm_setInformation(void* sender, void* center, int32_t ioT
     iHostBase = tabrix->stm_IsHostBase();
     iPrinterID = tabrix->stm_PrinterID();
     stm_InitBitTable();
-    stm_DepndTable();
 }
 
 int32_t STM_CheckStatus::stm_DepndTable()

@@ -62,16 +62,7 @@ STM_CheckStatus2::STM_CheckStatus2()
 void STM_CheckStatus2::stm_setInformation(void* sender, void* center, int32_t ioType, STM_Tabrix* tabrix,
                                           STM_ZRKStatus* zrkStatus, STM_Plist* plist, const STM_Bundle* bundle)
 {
-    iMainWindowSender = sender;
-    iCenter = center;
-    iPIOXType = ioType;
-    iTabrixClass = tabrix;
-    iZRKStatusClass = zrkStatus;
-    iPlistClass = plist;
-    iDependFileBundle = bundle;
-    iHostBase = tabrix->stm_IsHostBase();
-    iPrinterID = tabrix->stm_PrinterID();
-    stm_InitBitTable();
+    keepInformation(sender, center, ioType, tabrix, zrkStatus, plist, bundle);
     iPrinterDataClass.stm_PrinterDataBundle(iPrinterID);
     if (iDependFileBundle == nullptr) {
         iDependFileBundle = iPrinterDataClass.bundle();
@@ -320,29 +311,9 @@ void STM_CheckStatus2::stm_CurrentOptionID(std::span<int16_t> out) const
             id += value;
         }
     }
-    size_t next = 0;
-    const auto write = [&](int16_t pictNo) {
-        if (next < out.size() && next < 4) {
-            out[next++] = pictNo;
-        }
-    };
-    for (const _iCstRscNumTable& entry : iCasetRscNumbers) {
-        if (entry.optionID == id) {
-            write(entry.pictNo);
-            break;
-        }
-    }
-    if (iZRKStatusClass->stm_HostADFUnit() && code(3)) {
-        write(2017);
-    }
-    if (iZRKStatusClass->stm_DuplexUnit() && code(4)) {
-        write(2018);
-    }
-    if (present(6) && code(8)) {
-        write(2022);
-    }
-    if (iZRKStatusClass->stm_faceUpTrayAttached() != 0 && code(9)) {
-        write(2025);
+    const size_t next = writeOptionPictures(out, id, code);
+    if (next < out.size() && next < kOptionPictures && iZRKStatusClass->stm_faceUpTrayAttached() != 0 && code(9)) {
+        out[next] = 2025;
     }
 }
 

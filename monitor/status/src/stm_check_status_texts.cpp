@@ -763,9 +763,15 @@ void STM_CheckStatus::stm_CurrentOptionID(std::span<int16_t> out) const
             id += value;
         }
     }
+    writeOptionPictures(out, id, code);
+}
+
+size_t STM_CheckStatus::writeOptionPictures(std::span<int16_t> out, int32_t id,
+                                            const std::function<bool(int16_t)>& resource) const
+{
     size_t next = 0;
     const auto write = [&](int16_t pictNo) {
-        if (next < out.size() && next < 4) {
+        if (next < out.size() && next < kOptionPictures) {
             out[next++] = pictNo;
         }
     };
@@ -775,15 +781,16 @@ void STM_CheckStatus::stm_CurrentOptionID(std::span<int16_t> out) const
             break;
         }
     }
-    if (iZRKStatusClass->stm_HostADFUnit() && code(3)) {
+    if (iZRKStatusClass->stm_HostADFUnit() && resource(3)) {
         write(2017);
     }
-    if (iZRKStatusClass->stm_DuplexUnit() && code(4)) {
+    if (iZRKStatusClass->stm_DuplexUnit() && resource(4)) {
         write(2018);
     }
-    if (present(6) && code(8)) {
+    if (iZRKStatusClass->stm_amountOfCassette(6) >= 0 && resource(8)) {
         write(2022);
     }
+    return next;
 }
 
 bool STM_CheckStatus::stm_CheckIsCstBigCapacity(int16_t capacity) const

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "common/zrk_status.h"
+#include "evaluator_fixture.h"
 #include "monitor/app/stm_plist.h"
 #include "monitor/status/stm_bundle.h"
 #include "monitor/status/stm_check_status.h"
@@ -32,7 +33,7 @@ using statora::STM_Tabrix;
 using statora::STM_ZRKStatus;
 using test_support::StatusModel;
 
-class TextsTest : public ::testing::Test {
+class TextsTest : public EvaluatorTest {
 protected:
     TextsTest()
     {
@@ -51,17 +52,9 @@ protected:
     STM_CheckStatus& make(int16_t id, const std::vector<uint8_t>& block, Dict keys = {},
                           StatusModel m = {.tableGeneration = 1})
     {
-        test_support::writeStatusModel(root, id, m, block, std::move(keys));
-        tabrix = std::make_unique<STM_Tabrix>();
-        tabrix->stm_Tabrix(id);
-        EXPECT_TRUE(tabrix->stm_IsOK());
-        zrk = std::make_unique<STM_ZRKStatus>();
-        plist = std::make_unique<STM_Plist>();
-        plist->stm_readPlistData(tabrix.get(), 4, 0, "Queue", "Queue");
-        check = std::make_unique<STM_CheckStatus>();
-        check->stm_setInformation(nullptr, nullptr, 4, tabrix.get(), zrk.get(), plist.get(), &*model);
-        check->stm_setApplicationBundle(&*application);
-        return *check;
+        STM_CheckStatus& e = EvaluatorTest::make(id, block, std::move(keys), m, &*model);
+        e.stm_setApplicationBundle(&*application);
+        return e;
     }
     STM_CheckStatus& make(int16_t id, Dict keys = {}) { return make(id, oldBlock(textRows(), 2), std::move(keys)); }
 
@@ -72,27 +65,8 @@ protected:
         plist->stm_setNoticePrintMonitor(1);
     }
 
-    void poll(int32_t status, uint16_t warnings = 0, uint16_t printStatus = 0,
-              const std::function<void(_ZRKStatus&)>& more = {}, int32_t refresh = 0)
-    {
-        _ZRKStatus record{};
-        record.statusCode = static_cast<int16_t>(status);
-        record.consumptionWarningStatus = static_cast<int16_t>(warnings);
-        record.printStatus = static_cast<int16_t>(printStatus);
-        if (more) {
-            more(record);
-        }
-        zrk->ST_setZRKStatus(&record);
-        check->stm_CheckStatus(refresh);
-    }
-
-    test_support::TempRoot root;
     std::optional<STM_Bundle> model;
     std::optional<STM_Bundle> application;
-    std::unique_ptr<STM_Tabrix> tabrix;
-    std::unique_ptr<STM_ZRKStatus> zrk;
-    std::unique_ptr<STM_Plist> plist;
-    std::unique_ptr<STM_CheckStatus> check;
 };
 
 uint16_t bits(std::initializer_list<int> set)

@@ -172,6 +172,14 @@ protected:
     // Whether a set bit names an item the user can order.
     virtual bool warningOrderItem(int16_t bit) const;
     virtual bool errorOrderItem(int16_t bit, int32_t status) const;
+    // The collaborators, the model's kind and ID, the bit tables.
+    void keepInformation(void* sender, void* center, int32_t ioType, STM_Tabrix* tabrix, STM_ZRKStatus* zrkStatus,
+                         STM_Plist* plist, const STM_Bundle* bundle);
+    // The most option pictures written.
+    static constexpr size_t kOptionPictures = 4;
+    // The option identifier's picture, then the feeder's, the duplex unit's
+    // and the MP tray's whose resource is set; the count written.
+    size_t writeOptionPictures(std::span<int16_t> out, int32_t id, const std::function<bool(int16_t)>& resource) const;
     // Steps of stm_CheckStatus and stm_setBitTables that subclasses share.
     void takeRecordState(int32_t refresh);
     void readBitTables();
