@@ -345,18 +345,24 @@ void STM_CheckStatus::stm_refreshPopupWarningLimit()
     }
 }
 
-void STM_CheckStatus::stm_SoundCode()
+bool STM_CheckStatus::soundsNoticed(bool soundsSetToOne) const
 {
-    iSoundCode = kNoSound;
     if (iPlistClass == nullptr) {
-        return;
+        return false;
     }
     const bool from107 = getOSVersion(nullptr) >= kMacOS107;
     const bool monitor = iPlistClass->stm_NoticePrintMonitor() != 0;
-    const bool sounds = iPlistClass->stm_NoticeSounds() != 0 && (from107 || monitor);
+    const int16_t setting = iPlistClass->stm_NoticeSounds();
+    const bool sounds = (soundsSetToOne ? setting == 1 : setting != 0) && (from107 || monitor);
     const bool notices =
         (iPlistClass->stm_NoticeWarning() == 1 || iPlistClass->stm_NoticeErr() == 1) && (from107 || monitor);
-    if (!sounds || !notices) {
+    return sounds && notices;
+}
+
+void STM_CheckStatus::stm_SoundCode()
+{
+    iSoundCode = kNoSound;
+    if (!soundsNoticed(false)) {
         return;
     }
     bool changed = iLastStatusForSound != iThisStatus;

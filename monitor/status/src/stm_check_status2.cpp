@@ -6,7 +6,6 @@
 #include <array>
 #include <charconv>
 
-#include "common/system_queries.h"
 #include "evaluator_helpers.h"
 #include "monitor/app/stm_plist.h"
 #include "monitor/status/stm_tabrix.h"
@@ -19,7 +18,6 @@ namespace {
 constexpr int32_t kCommunicationError = -1;
 constexpr int16_t kReadyIcon = 2101;
 constexpr int16_t kNoSound = -1;
-constexpr uint32_t kMacOS107 = 0x100700;
 constexpr int32_t kWarningBitsKey = 2571;
 constexpr std::string_view kIconNone = "icon_none";
 
@@ -129,15 +127,7 @@ void STM_CheckStatus2::stm_setBitTables()
 void STM_CheckStatus2::stm_SoundCode()
 {
     iSoundCode = kNoSound;
-    if (iPlistClass == nullptr) {
-        return;
-    }
-    const bool from107 = getOSVersion(nullptr) >= kMacOS107;
-    const bool monitor = iPlistClass->stm_NoticePrintMonitor() != 0;
-    const bool sounds = iPlistClass->stm_NoticeSounds() == 1 && (from107 || monitor);
-    const bool notices =
-        (iPlistClass->stm_NoticeWarning() == 1 || iPlistClass->stm_NoticeErr() == 1) && (from107 || monitor);
-    if (!sounds || !notices || iLastStatusForSound == iThisStatus) {
+    if (!soundsNoticed(true) || iLastStatusForSound == iThisStatus) {
         return;
     }
     stm_ChangeSoundCode();

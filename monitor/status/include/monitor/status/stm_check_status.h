@@ -187,6 +187,8 @@ protected:
     uint32_t currentPrintStatusBits() const;
     uint64_t currentWarningBits() const;
     void rememberSoundState();
+    // Sounds and notices both on (sounds exactly 1, or any non-zero).
+    bool soundsNoticed(bool soundsSetToOne) const;
 
     bool errorBitState() const;
     int16_t bitCount() const { return static_cast<int16_t>(iCBits.size()); }
