@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 
 #include "common/system_queries.h"
@@ -59,15 +60,11 @@ std::string strnKey(int32_t a, int32_t b)
     return strnKey(a, std::to_string(b));
 }
 
-// Index of the lowest set bit among the low four bits of a status code.
+// Index of the lowest set bit among the low four bits of a status code (4
+// when none is, which the four-bit statuses never are).
 int32_t lowestOfFour(int32_t status)
 {
-    for (int32_t b = 0; b < 4; ++b) {
-        if ((status >> b) & 1) {
-            return b;
-        }
-    }
-    return -1;
+    return std::countr_zero((static_cast<uint32_t>(status) & 0xFU) | 0x10U);
 }
 
 // Integer value of a numbered entry, as a text's integer value reads it:

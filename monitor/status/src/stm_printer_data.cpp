@@ -6,6 +6,7 @@
 #include <array>
 #include <utility>
 
+#include "monitor/status/results.h"
 #include "platform/cf/plist.h"
 #include "platform/core/root.h"
 #include "statuslib/statlet.h"
@@ -48,15 +49,15 @@ int32_t STM_PrinterData::stm_PrinterDataBundle(uint32_t printerID)
     iDependFileBundle = STM_Bundle::open(platform::core::path(printerDataBundlePath(printerID)));
     iTypicalSettings = Value(Dict{});
     if (!iDependFileBundle) {
-        return -1;
+        return kNoPrinterData;
     }
     const std::optional<std::string> path = iDependFileBundle->pathForResource("TypicalSettings.plist");
     if (!path) {
-        return -1;
+        return kNoPrinterData;
     }
     platform::cf::ReadResult read = platform::cf::readPlistFile(*path);
     if (!read.ok() || read.value.asDict() == nullptr) {
-        return -1;
+        return kNoPrinterData;
     }
     iTypicalSettings = std::move(read.value);
     return 0;
@@ -65,7 +66,7 @@ int32_t STM_PrinterData::stm_PrinterDataBundle(uint32_t printerID)
 int32_t STM_PrinterData::stm_ReadStsListParams(_ZRKStatus* record)
 {
     iCurrentStatusDictionary.reset(GetStsParams(record));
-    return iCurrentStatusDictionary ? 0 : -1;
+    return iCurrentStatusDictionary ? 0 : kNoPrinterData;
 }
 
 const Value* STM_PrinterData::current(std::string_view key) const

@@ -23,10 +23,10 @@ public:
     STM_PrinterData() = default;
 
     // Opens the model's bundle and loads "TypicalSettings.plist": 0 when
-    // both were found, else -1.
+    // both were found, else kNoPrinterData.
     int32_t stm_PrinterDataBundle(uint32_t printerID);
-    // The status-list values of the record: 0, or -1 (every value then
-    // none) when the library gives none.
+    // The status-list values of the record: 0, or kNoPrinterData (every
+    // value then none) when the library gives none.
     int32_t stm_ReadStsListParams(_ZRKStatus* record);
 
     // Values of the last read; nullptr when there is none.
