@@ -173,6 +173,9 @@ std::optional<std::string> STM_CheckStatus::stm_OutlineStatus()
 
 std::optional<std::string> STM_CheckStatus::stm_OutlineStatusWarningBitsStr() const
 {
+    if (iSTMTableClass == nullptr) {
+        return std::nullopt;
+    }
     const int32_t c = iSTMTableClass->stm_StatusStringCode();
     const int32_t status = iZRKStatusClass->stm_StatusCode();
     for (const int16_t k : orderedBits(-1)) {
@@ -248,6 +251,9 @@ std::string STM_CheckStatus::stm_MainStatus()
 
 std::string STM_CheckStatus::stm_MainStatusWarningBitsStr()
 {
+    if (iSTMTableClass == nullptr) {
+        return {};
+    }
     std::vector<int16_t> bits = orderedBits(0);
     if (stm_isStatusCode4Bits()) {
         stm_BitStatusTableForOrderBits_Sub(bits);
@@ -324,6 +330,9 @@ std::string STM_CheckStatus::stm_MainStatusWarningBitsStr()
 
 std::string STM_CheckStatus::stm_MainStatusWarningBitsStr1(int16_t group)
 {
+    if (iSTMTableClass == nullptr) {
+        return {};
+    }
     std::vector<int16_t> bits = orderedBits(-1);
     stm_BitStatusTableForOrderBits_Sub(bits);
     if (group >= 0) {
@@ -369,6 +378,9 @@ std::string STM_CheckStatus::stm_MainStatusWarningBitsStr1(int16_t group)
 
 std::string STM_CheckStatus::stm_getBitStr(std::span<const int16_t> bits)
 {
+    if (iSTMTableClass == nullptr) {
+        return {};
+    }
     const int16_t strnNo = iSTMTableClass->stm_BitStatusTableForStrnNo();
     const bool colour = colourTexts();
     const bool wide = iTabrixClass->stm_IsConsumptionWarning20bit() != 0;
@@ -402,6 +414,9 @@ std::string STM_CheckStatus::stm_getBitStr(std::span<const int16_t> bits)
 
 std::string STM_CheckStatus::stm_MainStatusErrBitsStr()
 {
+    if (iSTMTableClass == nullptr) {
+        return {};
+    }
     const std::vector<int16_t> bits = orderedBits(-1);
     const int32_t c = iSTMTableClass->stm_StatusStringCode();
     const int32_t status = iZRKStatusClass->stm_StatusCode();
@@ -450,6 +465,9 @@ std::string STM_CheckStatus::stm_MainStatusErrBitsStr()
 std::string STM_CheckStatus::stm_ColorMultiBitsStr(int16_t bit, bool first, const std::string& text, int16_t side) const
 {
     std::string result = text;
+    if (iSTMTableClass == nullptr) {
+        return result;
+    }
     if (const size_t at = result.rfind("()"); at != std::string::npos) {
         result.erase(at, 2);
     } else {

@@ -128,6 +128,10 @@ TEST_F(CheckStatus2Test, PopupKindsSoundsIconsAndTexts)
     poll(1000);
     EXPECT_EQ(check.stm_MainStatus(), "The printer is ready.");
     EXPECT_FALSE(check.stm_StmNoStatus());
+    // The table-text builders have no table to read here.
+    EXPECT_EQ(check.stm_MainStatusWarningBitsStr(), "");
+    EXPECT_EQ(check.stm_MainStatusErrBitsStr(), "");
+    EXPECT_EQ(check.stm_OutlineStatusWarningBitsStr(), std::nullopt);
     // Folded for the evaluator, but the list reads the record: no row.
     poll(4150);
     EXPECT_EQ(check.stm_IsThisStatus(), 4116);

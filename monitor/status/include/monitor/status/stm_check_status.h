@@ -77,7 +77,8 @@ public:
     std::string stm_getStatusDataStr() const;
 
     // Texts of the last poll. The outline is nullopt when it is made of a
-    // group heading without an underlined part.
+    // group heading without an underlined part. Without a status table (the
+    // status-list evaluator has none) the table-text builders give nothing.
     virtual std::optional<std::string> stm_OutlineStatus();
     virtual std::string stm_MainStatus();
     std::optional<std::string> stm_OutlineStatusWarningBitsStr() const;
