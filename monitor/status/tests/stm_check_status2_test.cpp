@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "common/zrk_status.h"
 #include "monitor/app/stm_plist.h"
@@ -244,6 +246,103 @@ TEST_F(CheckStatus2Test, ACommunicationErrorReadsTheModelsRow)
     EXPECT_EQ(check.stm_OutlineStatus(), "No answer");
     EXPECT_EQ(zrk.stm_StatusCode(), -1);
     EXPECT_EQ(check.popID(), 99);
+}
+
+}  // namespace
+}  // namespace statora_test
+
+namespace statora_test {
+namespace {
+
+constexpr int16_t kListSample = 198;
+
+// One line of the evaluation table: the texts with their line breaks
+// shown, pictures by file name, icons in both phases, popup kind, sound.
+std::string evaluationLine(const char* name, STM_CheckStatus2& check)
+{
+    const auto shown = [](std::string text) {
+        for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos;) {
+            text.replace(at, 1, "\\n");
+        }
+        return text;
+    };
+    std::string pictures;
+    for (int16_t k = 0; k < check.stm_AlertIDCount(); ++k) {
+        const std::string path = check.stm_PrinterImg(k);
+        pictures +=
+            (k > 0 ? "," : "") + (path.empty() ? std::string("-") : std::filesystem::path(path).filename().string());
+    }
+    return std::string(name) + ": outline \"" + shown(check.stm_OutlineStatus().value_or("(none)")) + "\" main \"" +
+           shown(check.stm_MainStatus()) + "\" pictures " + pictures + " icons " + check.stm_StatusIcon(0) + "/" +
+           check.stm_StatusIcon(1) + " popup " + std::to_string(check.popID()) + " sound " +
+           std::to_string(check.soundCode()) + " comErr " + std::to_string(check.stm_StmComErr()) + " noStatus " +
+           std::to_string(check.stm_StmNoStatus()) + " toner " + std::to_string(check.isTonerFew()[0]) + "\n";
+}
+
+// The staged status-list sample through the status string library, in
+// English, Japanese and French (which falls back to English).
+TEST(ListSample, AScriptOfStatusesGivesTheReviewedTable)
+{
+    std::string table;
+    for (const char* language : {"en", "ja", "fr"}) {
+        test_support::TempRoot root;
+        test_support::PreferredLanguages languages{root};
+        languages.set({language});
+        statora::STM_Tabrix tabrix;
+        tabrix.stm_Tabrix(kListSample);
+        ASSERT_EQ(tabrix.stm_VPWVersion(), 5);
+        statora::STM_ZRKStatus zrk;
+        statora::STM_Plist plist;
+        plist.stm_readPlistData(&tabrix, 4, 0, "Queue", "Queue");
+        plist.stm_setNoticeWarning(1);
+        plist.stm_setNoticeErr(1);
+        plist.stm_setNoticePrintMonitor(1);
+        plist.stm_setNoticeSounds(1);
+        STM_CheckStatus2 check;
+        check.stm_setInformation(nullptr, nullptr, 4, &tabrix, &zrk, &plist, nullptr);
+        table += std::string("language ") + language + "\n";
+        struct Step {
+            const char* name;
+            int16_t status;
+            uint64_t warnings;
+            int32_t refresh;
+        } const steps[] = {
+            {"ready", 1000, 0, 0},
+            {"toner low K", 2571, uint64_t{1} << 4, 0},
+            {"paper low C1", 2017, uint64_t{1} << 5, 0},
+            {"cover open", 3010, 0, 0},
+            {"jam", 4030, 0, 0},
+            {"service call", 6123, 0, 0},
+            {"communication loss", 1000, 0, -1},
+        };
+        for (const Step& step : steps) {
+            _ZRKStatus record{};
+            record.version = 145;
+            record.printerID = kListSample;
+            record.statusCode = step.status;
+            record.consumptionWarningStatus3.lo = static_cast<uint32_t>(step.warnings);
+            zrk.ST_setZRKStatus(&record);
+            check.stm_CheckStatus(step.refresh);
+            table += evaluationLine(step.name, check);
+        }
+        // The sheets removed between two polls: empty texts, the last icons,
+        // no sound.
+        for (const char* folder : {"English.lproj", "Japanese.lproj"}) {
+            std::filesystem::remove_all(
+                root.path(statora::printerDataBundlePath(kListSample) + "/Contents/Resources/" + folder));
+        }
+        _ZRKStatus record{};
+        record.version = 145;
+        record.printerID = kListSample;
+        record.statusCode = 3010;
+        zrk.ST_setZRKStatus(&record);
+        check.stm_CheckStatus(0);
+        table += evaluationLine("sheets removed", check);
+    }
+    std::ifstream in(VORNA_LIST_EVALUATION_GOLDEN);
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(table, golden.str());
 }
 
 }  // namespace
