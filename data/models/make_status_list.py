@@ -369,6 +369,36 @@ def texts_list():
     return s1, s2
 
 
+def monitor_list():
+    """The status monitor's evaluation by the list: icon, voice, arrow and
+    image codes in range and out of it, the popup kinds, a range row."""
+    s1 = sheet1(
+        status_row("1000", "Ready", "The printer is ready.", image="R", icon="1", voice="0", monitoring="Ready"),
+        status_row("2571", "Supplies low", "Replace supplies soon.", "0\n1\n2", "1\n1\n1", "B", "5", "1\n2\n3",
+                   "13", "Consumables Warnings"),
+        status_row("3010", "Cover open", "Close the cover.", image="R", icon="5", voice="3", monitoring="Not Ready"),
+        status_row("4010", "Engine error", "Turn the printer off and on.", "4", "1", "R", "10", voice="13",
+                   monitoring="Other Errors"),
+        status_row("4020", "Toner empty", "Replace the toner.", image="Y", icon="5", voice="2",
+                   monitoring="Consumables Warnings"),
+        status_row("4030", "Odd codes", "Codes out of range.", "0\n1\n2", "1\n1\n1", "Q", "1000", "-1\n1000\n4",
+                   "1000", "Other Warnings"),
+        status_row("6001", "Service call %s", "Call for service.", image="R", icon="10", voice="12",
+                   monitoring="Other Errors", range_end="6999"),
+        status_row("Communication_Error", "No answer", "Check the cable.", image="B", icon="3", voice="0",
+                   monitoring="Not Ready"),
+        status_row("Other_Status", "Unknown status %s", "Not a known status.", image="R", icon="1", voice="0",
+                   monitoring="Warning"),
+    )
+    s2 = sheet2(
+        sheet2_row("2571", "0", "Black toner is low."),
+        sheet2_row("2571", "1", "The drum is near its end."),
+        sheet2_row("2571", "2", "The waste toner box is nearly full."),
+        sheet2_row("4010", "4", "Fuser error."),
+    )
+    return s1, s2
+
+
 def big_list(rows=600):
     """A list of the given number of status rows, most of them describing
     one status by several bit rows, for the benchmark."""
@@ -451,6 +481,7 @@ def main(out):
     write_parts(os.path.join(out, "texts"), parts(*texts_list()))
     write_parts(os.path.join(out, "texts-lf"), parts(*texts_list(), line_end="\n"))
     write_parts(os.path.join(out, "big"), parts(*big_list()))
+    write_parts(os.path.join(out, "monitor"), parts(*monitor_list()))
     write_workbook(out, parts(*sample_rows(SAMPLE_TEXTS["English.lproj"]), line_end="&#13;\n"))
 
 

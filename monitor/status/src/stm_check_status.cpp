@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/system_queries.h"
+#include "evaluator_helpers.h"
 #include "monitor/app/stm_plist.h"
 #include "monitor/app/stm_utility.h"
 #include "monitor/status/stm_table.h"
@@ -28,21 +29,16 @@ constexpr uint16_t kErrorBitsStatus = 4234;
 constexpr uint8_t kExtendedErrorState = 130;
 constexpr uint8_t kThirdGeneration = 2;
 
-bool inRange(uint32_t c, uint32_t low, uint32_t high)
-{
-    return c >= low && c <= high;
-}
-
 // The lookup code: ranges that share their table entry folded to its code.
 int32_t foldedCode(int32_t status, uint8_t tableGeneration)
 {
-    if (inRange(static_cast<uint32_t>(status), 4241, 4255)) {
+    if (inRange(status, 4241, 4255)) {
         return 4241;
     }
-    if (inRange(static_cast<uint32_t>(status), 4273, 4287)) {
+    if (inRange(status, 4273, 4287)) {
         return 4273;
     }
-    if (tableGeneration == kThirdGeneration && inRange(static_cast<uint32_t>(status), 2017, 2031)) {
+    if (tableGeneration == kThirdGeneration && inRange(status, 2017, 2031)) {
         return 2017;
     }
     return status;
@@ -74,7 +70,14 @@ STM_CheckStatus::STM_CheckStatus()
 STM_CheckStatus::~STM_CheckStatus() = default;
 
 void STM_CheckStatus::stm_setInformation(void* sender, void* center, int32_t ioType, STM_Tabrix* tabrix,
-                                         STM_ZRKStatus* zrkStatus, STM_Plist* plist, void* bundle)
+                                         STM_ZRKStatus* zrkStatus, STM_Plist* plist, const STM_Bundle* bundle)
+{
+    keepInformation(sender, center, ioType, tabrix, zrkStatus, plist, bundle);
+    stm_DepndTable();
+}
+
+void STM_CheckStatus::keepInformation(void* sender, void* center, int32_t ioType, STM_Tabrix* tabrix,
+                                      STM_ZRKStatus* zrkStatus, STM_Plist* plist, const STM_Bundle* bundle)
 {
     iMainWindowSender = sender;
     iCenter = center;
@@ -86,7 +89,6 @@ void STM_CheckStatus::stm_setInformation(void* sender, void* center, int32_t ioT
     iHostBase = tabrix->stm_IsHostBase();
     iPrinterID = tabrix->stm_PrinterID();
     stm_InitBitTable();
-    stm_DepndTable();
 }
 
 int32_t STM_CheckStatus::stm_DepndTable()
@@ -138,7 +140,9 @@ void STM_CheckStatus::stm_makeCstRscNumTable()
 
 // ---------------------------------------------------------- one poll ----
 
-void STM_CheckStatus::stm_CheckStatus(int32_t refresh)
+// Steps 1 to 6 of a poll: communication error, job host, printing, bits,
+// effective status, popup limits.
+void STM_CheckStatus::takeRecordState(int32_t refresh)
 {
     const int32_t code = iZRKStatusClass->stm_StatusCode();
     iStmComErr = refresh != 0 || code == kCommunicationError || (iHostBase != 0 && code == kHostBasedNoAnswer);
@@ -151,6 +155,11 @@ void STM_CheckStatus::stm_CheckStatus(int32_t refresh)
         stm_setThisStatus();
     }
     stm_refreshPopupWarningLimit();
+}
+
+void STM_CheckStatus::stm_CheckStatus(int32_t refresh)
+{
+    takeRecordState(refresh);
     iSTMTableClass->stm_TableInfo(foldedCode(iThisStatus, iTabrixClass->stm_VPWNewTableSupport()), iCBits, iSBits,
                                   iStmComErr);
     iStmNoStatus = !iStmComErr && iSTMTableClass->stm_StatusStringCode() == kUnknownStatus;
@@ -205,9 +214,8 @@ void STM_CheckStatus::takePrintHostName()
     }
 }
 
-void STM_CheckStatus::stm_setBitTables()
+void STM_CheckStatus::readBitTables()
 {
-    const auto s = static_cast<uint16_t>(iZRKStatusClass->stm_StatusCode());
     const size_t n = iCBits.size();
     if (n > 24) {
         const uint64_t w = iZRKStatusClass->stm_ConsumptionWarningStatus3();
@@ -222,9 +230,6 @@ void STM_CheckStatus::stm_setBitTables()
             iCBits[i] = static_cast<int16_t>(i < 16 ? (w >> i) & 1 : twenty ? (w2 >> (i - 16)) & 1 : 0);
         }
     }
-    if (iZRKStatusClass->stm_ColorModel() == 2) {
-        iCBits[7] = iCBits[8] = iCBits[9] = 0;
-    }
     const size_t m =
         static_cast<size_t>(STM_Utility::stm_getBitCount(iZRKStatusClass->stm_GetFlagForBitCount_ofPrintStatus()));
     const uint32_t e = m > 24 ? iZRKStatusClass->stm_PrintStatusBit() : iZRKStatusClass->stm_PrintStatus();
@@ -232,7 +237,15 @@ void STM_CheckStatus::stm_setBitTables()
     for (size_t i = 0; i < std::min(m, iSBits.size()); ++i) {
         iSBits[i] = static_cast<int16_t>((e >> i) & 1);
     }
+}
 
+void STM_CheckStatus::stm_setBitTables()
+{
+    const auto s = static_cast<uint16_t>(iZRKStatusClass->stm_StatusCode());
+    readBitTables();
+    if (iZRKStatusClass->stm_ColorModel() == 2) {
+        iCBits[7] = iCBits[8] = iCBits[9] = 0;
+    }
     auto& b = iSBits;
     if (s == kErrorBitsStatus) {
         if (iPrinterID == 46 || iPrinterID == 47) {
@@ -258,9 +271,16 @@ void STM_CheckStatus::stm_setBitTables()
             }
         }
     }
+    judgeErrorBitsByStatusCode();
+}
+
+// Models that judge by status code take the error bits from its low four.
+void STM_CheckStatus::judgeErrorBitsByStatusCode()
+{
+    const auto s = static_cast<uint16_t>(iZRKStatusClass->stm_StatusCode());
     if (iTabrixClass->stm_VPWJudgebyStatusCode() == 1 && (inRange(s, 4241, 4255) || inRange(s, 4273, 4287))) {
-        for (int k = 0; k < 4; ++k) {
-            b[static_cast<size_t>(k)] = static_cast<int16_t>((s >> k) & 1);
+        for (size_t k = 0; k < 4 && k < iSBits.size(); ++k) {
+            iSBits[k] = static_cast<int16_t>((s >> k) & 1);
         }
     }
 }
@@ -325,18 +345,24 @@ void STM_CheckStatus::stm_refreshPopupWarningLimit()
     }
 }
 
-void STM_CheckStatus::stm_SoundCode()
+bool STM_CheckStatus::soundsNoticed(bool soundsSetToOne) const
 {
-    iSoundCode = kNoSound;
     if (iPlistClass == nullptr) {
-        return;
+        return false;
     }
     const bool from107 = getOSVersion(nullptr) >= kMacOS107;
     const bool monitor = iPlistClass->stm_NoticePrintMonitor() != 0;
-    const bool sounds = iPlistClass->stm_NoticeSounds() != 0 && (from107 || monitor);
+    const int16_t setting = iPlistClass->stm_NoticeSounds();
+    const bool sounds = (soundsSetToOne ? setting == 1 : setting != 0) && (from107 || monitor);
     const bool notices =
         (iPlistClass->stm_NoticeWarning() == 1 || iPlistClass->stm_NoticeErr() == 1) && (from107 || monitor);
-    if (!sounds || !notices) {
+    return sounds && notices;
+}
+
+void STM_CheckStatus::stm_SoundCode()
+{
+    iSoundCode = kNoSound;
+    if (!soundsNoticed(false)) {
         return;
     }
     bool changed = iLastStatusForSound != iThisStatus;
@@ -350,10 +376,15 @@ void STM_CheckStatus::stm_SoundCode()
     }
     if (changed) {
         stm_ChangeSoundCode();
-        iLastStatusForSound = iThisStatus;
-        iLastSbitForSound = currentPrintStatusBits();
-        iLastCbitForSound = currentWarningBits();
+        rememberSoundState();
     }
+}
+
+void STM_CheckStatus::rememberSoundState()
+{
+    iLastStatusForSound = iThisStatus;
+    iLastSbitForSound = currentPrintStatusBits();
+    iLastCbitForSound = currentWarningBits();
 }
 
 void STM_CheckStatus::stm_ChangeSoundCode()

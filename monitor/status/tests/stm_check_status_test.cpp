@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "common/zrk_status.h"
+#include "evaluator_fixture.h"
 #include "monitor/app/stm_plist.h"
 #include "monitor/status/stm_table.h"
 #include "monitor/status/stm_tabrix.h"
@@ -49,48 +50,13 @@ OldBlockRows evaluatorRows()
     return r;
 }
 
-class CheckStatusTest : public ::testing::Test {
+class CheckStatusTest : public EvaluatorTest {
 protected:
-    // The evaluator of model `id` over `block`.
-    STM_CheckStatus& make(int16_t id, const std::vector<uint8_t>& block, Dict keys = {},
-                          StatusModel model = {.tableGeneration = 1})
-    {
-        test_support::writeStatusModel(root, id, model, block, std::move(keys));
-        tabrix = std::make_unique<STM_Tabrix>();
-        tabrix->stm_Tabrix(id);
-        EXPECT_TRUE(tabrix->stm_IsOK());
-        zrk = std::make_unique<STM_ZRKStatus>();
-        plist = std::make_unique<STM_Plist>();
-        plist->stm_readPlistData(tabrix.get(), 4, 0, "Queue", "Queue");
-        check = std::make_unique<STM_CheckStatus>();
-        check->stm_setInformation(nullptr, nullptr, 4, tabrix.get(), zrk.get(), plist.get(), nullptr);
-        return *check;
-    }
+    using EvaluatorTest::make;
     STM_CheckStatus& make(int16_t id, Dict keys = {})
     {
         return make(id, oldBlock(evaluatorRows(), 2), std::move(keys));
     }
-
-    // One poll of a record with these values.
-    void poll(int32_t status, uint16_t warnings = 0, uint16_t printStatus = 0,
-              const std::function<void(_ZRKStatus&)>& more = {}, int32_t refresh = 0)
-    {
-        _ZRKStatus record{};
-        record.statusCode = static_cast<int16_t>(status);
-        record.consumptionWarningStatus = static_cast<int16_t>(warnings);
-        record.printStatus = static_cast<int16_t>(printStatus);
-        if (more) {
-            more(record);
-        }
-        zrk->ST_setZRKStatus(&record);
-        check->stm_CheckStatus(refresh);
-    }
-
-    test_support::TempRoot root;
-    std::unique_ptr<STM_Tabrix> tabrix;
-    std::unique_ptr<STM_ZRKStatus> zrk;
-    std::unique_ptr<STM_Plist> plist;
-    std::unique_ptr<STM_CheckStatus> check;
 };
 
 uint16_t bits(std::initializer_list<int> set)

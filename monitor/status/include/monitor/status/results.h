@@ -18,4 +18,8 @@ inline constexpr int16_t kNoStatusTables = -1;
 // No generation-2 bit record serves the status code.
 inline constexpr int16_t kNoBitRecord = -1;
 
+// The printer data bundle or its typical settings are missing, or the
+// status string library gave no status-list values.
+inline constexpr int32_t kNoPrinterData = -1;
+
 }  // namespace statora
