@@ -232,7 +232,7 @@ uint32_t CPMInit(tagCPhotoMan* m, uint32_t kind, _StrBitmapInfo* source, _StrBit
     }
     m->initialised = 1;
     int pixelBytes = 0;
-    GetRGBOderInfo(source->format, &m->blueOffset, &m->greenOffset, &m->redOffset, &pixelBytes);
+    GetRGBOderInfo(source->format & ~QWD_BOTTOM_UP, &m->blueOffset, &m->greenOffset, &m->redOffset, &pixelBytes);
     *factorOut = m->factor;
     if (m->samplingNeeded == 0) {
         if (const uint32_t r = buildChain(m); r != kOk) {

@@ -45,6 +45,9 @@ constexpr Traits traitsOf(Kind k)
 }
 
 constexpr size_t kMaxWindow = 9;
+// Copies of the last corrected pixel behind a colour line at the image's
+// right edge; its line has room for them.
+constexpr int32_t kColourTailCopies = 8;
 
 struct Unit {
     Kind kind{};
@@ -113,6 +116,14 @@ struct Unit {
             photo_special_filter_texture(&pos, window.data(), out, &texture);
             break;
         }
+        }
+        if (kind == Kind::Colour && atRight && processingWidth > 0) {
+            // Readers past the corrected copies (the magnifiers) find the
+            // last pixel too, not an earlier line's.
+            const uint8_t* lastPixel = out + size_t(processingWidth - 1) * 3;
+            for (int32_t i = 1; i <= kColourTailCopies; ++i) {
+                std::memcpy(out + size_t(processingWidth - 1 + i) * 3, lastPixel, 3);
+            }
         }
         if (lumaOut != nullptr && kind == Kind::Colour) {
             int32_t* luma = lumas[ring[slot]].data();
@@ -355,6 +366,8 @@ void bindProcessingUnits(UnitMakers& makers)
     bind(UnitKind::Sharpness, NewCSharp, Kind::Sharpness);
     bind(UnitKind::SoftFocus, NewCSoft, Kind::SoftFocus);
     bind(UnitKind::Texture, NewCTexture, Kind::Texture);
+    makers[size_t(UnitKind::Cubic)] = UnitMaker{NewCMMCub, 4, false};
+    makers[size_t(UnitKind::EdgeMagnify)] = UnitMaker{NewCCMxt, 5, false};
 }
 
 }  // namespace photo::qwd

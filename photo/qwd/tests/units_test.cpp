@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
 
+#include "magnify_driver/magnify_driver.h"
 #include "photo/qwd/effects.h"
 #include "photo/qwd/enhance.h"
 #include "photo/qwd/manager.h"
@@ -23,9 +25,9 @@ using namespace photo::qwd;
 constexpr uint8_t kCanary = 0xEE;
 constexpr int32_t kPad = 16;
 
-// An upstream unit serving rows of an image as the source unit does: the
-// last pixel at the two columns after the image, the last row again below
-// the announced area. Past those, canaries.
+// An upstream unit serving rows of an image as the source unit does: copies
+// of the last pixel after the image, the last row again below the announced
+// area. Past those, canaries.
 struct ImageSource {
     int32_t width = 0, height = 0;
     std::vector<uint8_t> image;
@@ -33,6 +35,7 @@ struct ImageSource {
     std::array<int32_t, 4> area{};
     int32_t row = 0;
     int32_t* deleted = nullptr;
+    int32_t copies = 10;  // of the last pixel, as the source unit makes
 
     ImageSource(int32_t w, int32_t h, uint32_t seed) : width(w), height(h), image(size_t(w) * size_t(h) * 3)
     {
@@ -47,7 +50,7 @@ struct ImageSource {
         std::vector<uint8_t>& r = rows[size_t(y)];
         r.assign(size_t(width + kPad) * 3, kCanary);
         std::memcpy(r.data(), &image[size_t(y) * size_t(width) * 3], size_t(width) * 3);
-        for (int32_t c = width; c < width + 2; ++c) {
+        for (int32_t c = width; c < width + copies; ++c) {
             std::memcpy(&r[size_t(c) * 3], &r[size_t(width - 1) * 3], 3);
         }
         return r.data() + size_t(area[0]) * 3;
@@ -97,8 +100,12 @@ struct Manager {
     M_PARAM amounts{};
     tagCPhotoJob* job = nullptr;
 
-    Manager(int32_t w, int32_t h, int32_t effect = -1, int32_t level = 0)
+    Manager(int32_t w, int32_t h, int32_t effect = -1, int32_t level = 0, uint32_t factor = 1)
     {
+        m.factor = factor;
+        const int32_t mw = factor == 2 ? (w - 1) * 2 + 1 : w * int32_t(factor);
+        const int32_t mh = factor == 2 ? (h - 1) * 2 + 1 : h * int32_t(factor);
+        m.magnifiedInfo = _StrBitmapInfo{mw, mh, 24, QWD_FORMAT_RGB, mw * 3, {0, 0, 0}};
         m.sourceInfo = _StrBitmapInfo{w, h, 24, QWD_FORMAT_RGB, w * 3, {0, 0, 0}};
         m.bitmap.colorSpace = 1;
         m.bitmap.bitsPerChannel = 8;
@@ -110,8 +117,8 @@ struct Manager {
         EXPECT_EQ(photo_create_initEnhance(&m.bitmap, &m.process, &amounts, &m.enhancement.e), 0);
         m.effect = effect;
         m.effectLevel = level;
-        if (effect == 2 || effect == 3) {
-            _QwdInfo q = qwd_test::settings(1, effect, 5);
+        if (effect == 2 || effect == 3 || factor != 1) {
+            _QwdInfo q = qwd_test::settings(1, effect == 1 ? -1 : effect, 5);
             EXPECT_EQ(PhotoCreateJob(1, 0, &q, nullptr, &job, QWD_TEXTURE_DIR), 0u);
             m.job = job;
         }
@@ -247,7 +254,8 @@ std::vector<Band> bands(int32_t w, int32_t h, uint32_t seed)
 {
     std::vector<Band> b = {
         {0, 0, w - 1, h - 1}, {0, 1, w - 1, 1},     {1, 0, w - 1, 2},     {w - 1, h - 1, w - 1, h - 1},
-        {0, 0, 0, 0},         {2, h - 2, 2, h - 1}, {1, 3, w - 2, h - 3}, {w - 3, 0, w - 1, h - 1}};
+        {0, 0, 0, 0},         {2, h - 2, 2, h - 1}, {1, 3, w - 2, h - 3}, {w - 3, 0, w - 1, h - 1},
+        {0, 2, w - 1, 3}};
     std::mt19937 rng(seed);
     for (int i = 0; i < 12; ++i) {
         int32_t x0 = int32_t(rng() % uint32_t(w)), x1 = int32_t(rng() % uint32_t(w));
@@ -427,6 +435,7 @@ TEST(QwdUnits, AWindowUnitFillsTheRightEdgeIntoItsUpstreamLine)
 {
     Manager manager(6, 4);
     ImageSource source(6, 4, 2);
+    source.copies = 2;
     Built unit(manager, source, NewCSharp);
     ASSERT_EQ(unit.result, 0u);
     unit.band(3, 0, 5, 3);
@@ -436,6 +445,186 @@ TEST(QwdUnits, AWindowUnitFillsTheRightEdgeIntoItsUpstreamLine)
             EXPECT_TRUE(std::equal(row.begin() + c * 3, row.begin() + c * 3 + 3, row.begin() + 5 * 3)) << c;
         }
         EXPECT_EQ(row[10 * 3], kCanary);
+    }
+}
+
+// Magnified bands against the magnifier driven over the same area as the
+// magnifier issue's driver does, for each factor and sharpness level.
+TEST(QwdUnits, MagnifiedBandsEqualTheMagnifierDriver)
+{
+    struct Case {
+        uint32_t factor;
+        int32_t sharpness;
+        MagnifierProc magnifier;
+        magnify_driver::Unit unit;
+        Maker maker;
+    };
+    using magnify_driver::Unit;
+    const Case cases[] = {
+        {2, 0, MCub2MagTypeA, Unit::Cubic, NewCMMCub},       {2, 2, MCub2MagTypeB, Unit::Cubic, NewCMMCub},
+        {2, 3, MCub2MagTypeC, Unit::Cubic, NewCMMCub},       {2, 4, MCub2MagTypeD, Unit::Cubic, NewCMMCub},
+        {3, 0, NMxt3MagTypeB, Unit::EdgeDirected, NewCCMxt}, {3, 2, NMxt3MagTypeB, Unit::EdgeDirected, NewCCMxt},
+        {3, 3, NMxt3MagTypeC, Unit::EdgeDirected, NewCCMxt}, {3, 4, NMxt3MagTypeD, Unit::EdgeDirected, NewCCMxt},
+    };
+    for (const Case& c : cases) {
+        for (const Size& s : {Size{1, 1}, Size{2, 3}, Size{11, 9}}) {
+            SCOPED_TRACE(testing::Message()
+                         << "factor " << c.factor << ", sharpness " << c.sharpness << ", " << s.w << " x " << s.h);
+            ImageSource source(s.w, s.h, 21);
+            Manager manager(s.w, s.h, -1, 5, c.factor);
+            manager.m.user.sharpness = c.sharpness;
+            Built unit(manager, source, c.maker);
+            ASSERT_EQ(unit.result, 0u);
+            const int32_t k = int32_t(c.factor);
+            const int32_t mw = manager.m.magnifiedInfo.width, mh = manager.m.magnifiedInfo.height;
+            std::array<const int32_t*, 6> tables{};
+            ASSERT_EQ(manager.job->tables.CPJGetMCubTbl(k, -1, 5, tables.data()), 0);
+            const magnify_driver::Image image{s.w, s.h, source.image};
+            for (const Band& b : bands(mw, mh, 7)) {
+                if (b.x0 < 0 || b.y0 < 0 || b.x1 >= mw || b.y1 >= mh || b.x1 < b.x0 || b.y1 < b.y0) {
+                    continue;
+                }
+                SCOPED_TRACE(testing::Message() << "band " << b.x0 << "," << b.y0 << " to " << b.x1 << "," << b.y1);
+                const Picture got = unit.band(b.x0, b.y0, b.x1, b.y1);
+                const auto want =
+                    magnify_driver::run(c.unit, c.magnifier, image, k, {b.x0, b.y0, b.x1, b.y1},
+                                        const_cast<int**>(reinterpret_cast<const int* const*>(tables.data())),
+                                        magnify_driver::Options{QWD_FORMAT_RGB});
+                for (int32_t y = b.y0; y <= b.y1; ++y) {
+                    const unsigned char* row = want.pixel(0, y - b.y0);
+                    ASSERT_EQ(got[size_t(y - b.y0)], std::vector<uint8_t>(row, row + (b.x1 - b.x0 + 1) * 3))
+                        << "row " << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(QwdUnits, MagnifiersRefuseFactorsNotTheirs)
+{
+    struct Case {
+        uint32_t factor;
+        Maker maker;
+    };
+    for (const Case c :
+         {Case{4, NewCCMxt}, Case{4, NewCMMCub}, Case{3, NewCMMCub}, Case{2, NewCCMxt}, Case{1, NewCMMCub}}) {
+        SCOPED_TRACE(testing::Message() << "factor " << c.factor);
+        ImageSource source(4, 4, 1);
+        Manager manager(4, 4, -1, 5, c.factor);
+        Built unit(manager, source, c.maker);
+        EXPECT_EQ(unit.result, 11u);
+        EXPECT_EQ(unit.unit.unit, nullptr);
+    }
+}
+
+TEST(QwdUnits, MagnifierSizeInfo)
+{
+    struct Case {
+        uint32_t factor;
+        Maker maker;
+        std::array<int32_t, 4> in;
+        int32_t result;
+        std::array<int32_t, 4> out;
+    };
+    const Case cases[] = {
+        {2, NewCMMCub, {0, 0, 9, 7}, 0, {2, 2, 15, 11}},   // (2, 2, 2W - 5, 2H - 5)
+        {2, NewCMMCub, {0, 0, 11, 9}, 0, {2, 2, 18, 14}},  // reaching two beyond: the last column
+        {2, NewCMMCub, {-2, 0, 9, 7}, -1, {-2, 0, 9, 7}}, {2, NewCMMCub, {3, 3, 5, 7}, -1, {3, 3, 5, 7}},
+        {3, NewCCMxt, {0, 0, 9, 7}, 0, {6, 6, 23, 17}},   {3, NewCCMxt, {-2, -2, 11, 9}, 0, {0, 0, 29, 23}},
+        {3, NewCCMxt, {0, 0, 12, 7}, -1, {0, 0, 12, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "factor " << c.factor << " from " << c.in[0] << "," << c.in[1] << ","
+                                        << c.in[2] << "," << c.in[3]);
+        ImageSource source(10, 8, 1);
+        Manager manager(10, 8, -1, 5, c.factor);
+        Built unit(manager, source, c.maker);
+        ASSERT_EQ(unit.result, 0u);
+        std::array<int32_t, 4> v = c.in;
+        EXPECT_EQ(unit.unit.functions.GetDstSizeInfo(unit.unit.unit, &v[0], &v[1], &v[2], &v[3]), c.result);
+        EXPECT_EQ(v, c.out);
+    }
+    ImageSource source(10, 8, 1);
+    Manager manager(10, 8, -1, 5, 3);
+    Built unit(manager, source, NewCCMxt);
+    std::array<int32_t, 4> v{7, 7, 20, 14};
+    EXPECT_EQ(unit.unit.functions.GetSrcSizeInfo(unit.unit.unit, &v[0], &v[1], &v[2], &v[3]), 0);
+    EXPECT_EQ(v, (std::array<int32_t, 4>{0, 0, 9, 7}));
+}
+
+}  // namespace
+
+namespace {
+
+// The whole second pass through a manager with its own units: a picture
+// delivered in one band equals the same picture delivered in bands of 7
+// rows, for every effect and level at factors 1, 2 and 3 (destination
+// heights 3 and 6 times the source's give factors 2 and 3).
+TEST(QwdUnits, ManagersDeliverTheSamePictureInAnyBands)
+{
+    constexpr int32_t w = 24, h = 20;
+    std::vector<uint8_t> image(size_t(w) * h * 3);
+    std::mt19937 rng(5);
+    for (size_t i = 0; i < image.size(); ++i) {
+        const size_t pixel = i / 3;
+        image[i] = uint8_t((pixel % w) * 9 + (pixel / w) * 5 + rng() % 24);
+    }
+    const auto bitmap = [](int32_t bw, int32_t bh) { return _StrBitmapInfo{bw, bh, 24, QWD_FORMAT_RGB, bw * 3, {}}; };
+    for (const int32_t effect : {-1, 0, 1, 2, 3}) {
+        for (const int32_t level : {0, 5, 10}) {
+            for (const int32_t destinationHeight : {h, 3 * h, 6 * h}) {
+                SCOPED_TRACE(testing::Message()
+                             << "effect " << effect << ", level " << level << ", height " << destinationHeight);
+                _QwdInfo q = qwd_test::settings(1, effect, level);
+                tagCPhotoJob* job = nullptr;
+                ASSERT_EQ(PhotoCreateJob(1, 1, &q, nullptr, &job, QWD_TEXTURE_DIR), 0u);
+                std::vector<std::vector<uint8_t>> pictures;
+                for (const int32_t rows : {0, 7}) {
+                    tagCPhotoMan* manager = nullptr;
+                    ASSERT_EQ(PhotoCreate(job, nullptr, &manager), 0u);
+                    _StrBitmapInfo source = bitmap(w, h), destination = bitmap(w, destinationHeight);
+                    uint32_t resolution = 300u << 16, factor = 0;
+                    int32_t margins[4] = {};
+                    const uint32_t init = PhotoInit(manager, 1, &source, &destination, &resolution, 1, &margins[0],
+                                                    &margins[1], &margins[2], &margins[3], &factor, 0, 0);
+                    ASSERT_TRUE(init == 0 || init == 0x10000u) << init;
+                    _StrBitmapInfo whole = bitmap(w, h);
+                    if (manager->state != 3) {
+                        ASSERT_EQ(PhotoDoSamp(manager, 0, 0, &whole, image.data(), 1), 0u);
+                    }
+                    ASSERT_EQ(manager->state, 3);
+                    ASSERT_EQ(PhotoSrcAdd(manager, 0, 0, &whole, image.data()), 0u);
+                    const int32_t dw = manager->magnifiedInfo.width, dh = manager->magnifiedInfo.height;
+                    std::vector<uint8_t> out(size_t(dw) * dh * 3, 0x5A);
+                    const int32_t step = rows == 0 ? dh : rows;
+                    for (int32_t y = 0; y < dh; y += step) {
+                        _StrBitmapInfo band = bitmap(dw, std::min(step, dh - y));
+                        ASSERT_EQ(PhotoDestGet(manager, 0, y, dw, band.height, &band, &out[size_t(y) * dw * 3], 0, y),
+                                  0u);
+                    }
+                    pictures.push_back(std::move(out));
+                    EXPECT_EQ(PhotoDestroy(manager), 0u);
+                }
+                // The enhancement's rounding pattern follows the lines it has
+                // corrected; magnified bands pull their overlapping source rows
+                // again, which shifts the pattern by a level here and there
+                // (and the edge-directed magnifier's classes may enlarge that).
+                // A misplaced row or column would differ by far more on average.
+                int64_t total = 0;
+                int worst = 0;
+                for (size_t i = 0; i < pictures[0].size(); ++i) {
+                    const int d = std::abs(pictures[0][i] - pictures[1][i]);
+                    total += d;
+                    worst = std::max(worst, d);
+                }
+                if (destinationHeight == h) {
+                    EXPECT_EQ(worst, 0);
+                } else {
+                    EXPECT_LE(total * 4, int64_t(pictures[0].size())) << "worst " << worst;
+                }
+                EXPECT_EQ(PhotoDestroyJob(job), 0u);
+            }
+        }
     }
 }
 

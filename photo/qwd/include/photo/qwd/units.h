@@ -1,6 +1,6 @@
 #pragma once
-// The processing units that keep the image's size: colour, sharpness, soft
-// focus and texture. Each holds a window of upstream lines and produces one
+// The processing units: colour, sharpness, soft focus, texture and the two
+// magnifications. Each holds a window of upstream lines and produces one
 // line per pull, starting at the processed area's first column.
 
 #include <cstdint>
@@ -20,6 +20,14 @@ uint32_t NewCSoft(const ChainContext& context, int32_t lineCount, bool wantLuma,
                   UnitLink** upstreamSlot);
 uint32_t NewCTexture(const ChainContext& context, int32_t lineCount, bool wantLuma, UnitLink* slot,
                      UnitLink** upstreamSlot);
+
+// The ×2 cubic and ×3 edge-directed magnification units over the manager's
+// factor (11 for a factor the unit does not magnify by), lines in the
+// magnified image's pixel layout.
+uint32_t NewCMMCub(const ChainContext& context, int32_t lineCount, bool wantLuma, UnitLink* slot,
+                   UnitLink** upstreamSlot);
+uint32_t NewCCMxt(const ChainContext& context, int32_t lineCount, bool wantLuma, UnitLink* slot,
+                  UnitLink** upstreamSlot);
 
 // Most lines the colour unit keeps valid at once.
 inline constexpr int32_t kMaxColourLines = 9;
