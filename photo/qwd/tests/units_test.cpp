@@ -560,16 +560,107 @@ namespace {
 // delivered in one band equals the same picture delivered in bands of 7
 // rows, for every effect and level at factors 1, 2 and 3 (destination
 // heights 3 and 6 times the source's give factors 2 and 3).
-TEST(QwdUnits, ManagersDeliverTheSamePictureInAnyBands)
+struct Picture2 {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> bytes;
+};
+
+_StrBitmapInfo rgb(int32_t w, int32_t h, int32_t format = QWD_FORMAT_RGB)
 {
-    constexpr int32_t w = 24, h = 20;
+    return _StrBitmapInfo{w, h, 24, format, w * 3, {}};
+}
+
+// The picture through a new manager of the job, its statistics sampled from
+// the picture, delivered in bands of `rows` (0: one band) in `format`.
+void render(tagCPhotoJob* job, std::vector<uint8_t> image, int32_t w, int32_t h, int32_t format,
+            int32_t destinationHeight, int32_t rows, Picture2* out)
+{
+    tagCPhotoMan* manager = nullptr;
+    ASSERT_EQ(PhotoCreate(job, nullptr, &manager), 0u);
+    _StrBitmapInfo source = rgb(w, h, format), destination = rgb(w, destinationHeight, format);
+    uint32_t resolution = 300u << 16, factor = 0;
+    int32_t margins[4] = {};
+    const uint32_t init = PhotoInit(manager, 1, &source, &destination, &resolution, 1, &margins[0], &margins[1],
+                                    &margins[2], &margins[3], &factor, 0, 0);
+    ASSERT_TRUE(init == 0 || init == 0x10000u) << init;
+    _StrBitmapInfo whole = rgb(w, h, format);
+    if (manager->state != 3) {
+        ASSERT_EQ(PhotoDoSamp(manager, 0, 0, &whole, image.data(), 1), 0u);
+    }
+    ASSERT_EQ(manager->state, 3);
+    ASSERT_EQ(PhotoSrcAdd(manager, 0, 0, &whole, image.data()), 0u);
+    out->width = manager->magnifiedInfo.width;
+    out->height = manager->magnifiedInfo.height;
+    const int32_t dw = out->width, dh = out->height;
+    out->bytes.assign(size_t(dw) * dh * 3, 0x5A);
+    const int32_t step = rows == 0 ? dh : rows;
+    for (int32_t y = 0; y < dh; y += step) {
+        _StrBitmapInfo band = rgb(dw, std::min(step, dh - y), format);
+        // Bottom-up bands start at their last row in memory.
+        const int32_t first = (format & QWD_BOTTOM_UP) != 0 ? dh - y - band.height : y;
+        ASSERT_EQ(PhotoDestGet(manager, 0, y, dw, band.height, &band, &out->bytes[size_t(first) * dw * 3], 0, y), 0u);
+    }
+    EXPECT_EQ(PhotoDestroy(manager), 0u);
+}
+
+std::vector<uint8_t> testPicture(int32_t w, int32_t h)
+{
     std::vector<uint8_t> image(size_t(w) * h * 3);
     std::mt19937 rng(5);
     for (size_t i = 0; i < image.size(); ++i) {
         const size_t pixel = i / 3;
-        image[i] = uint8_t((pixel % w) * 9 + (pixel / w) * 5 + rng() % 24);
+        image[i] = uint8_t((pixel % size_t(w)) * 9 + (pixel / size_t(w)) * 5 + (i % 3) * 40 + rng() % 24);
     }
-    const auto bitmap = [](int32_t bw, int32_t bh) { return _StrBitmapInfo{bw, bh, 24, QWD_FORMAT_RGB, bw * 3, {}}; };
+    return image;
+}
+
+std::vector<uint8_t> upsideDown(const std::vector<uint8_t>& rows, int32_t w, int32_t h)
+{
+    std::vector<uint8_t> flipped;
+    for (int32_t r = h - 1; r >= 0; --r) {
+        flipped.insert(flipped.end(), rows.begin() + r * w * 3, rows.begin() + (r + 1) * w * 3);
+    }
+    return flipped;
+}
+
+// A bottom-up picture reads and writes its colours where a top-down one
+// does: only the order of its rows differs.
+TEST(QwdUnits, BottomUpPicturesKeepTheirColours)
+{
+    constexpr int32_t w = 16, h = 12;
+    const std::vector<uint8_t> image = testPicture(w, h);
+    _QwdInfo q = qwd_test::settings(1, 0, 5);
+    tagCPhotoJob* job = nullptr;
+    ASSERT_EQ(PhotoCreateJob(1, 1, &q, nullptr, &job, QWD_TEXTURE_DIR), 0u);
+    Picture2 down, up;
+    render(job, image, w, h, QWD_FORMAT_RGB, h, 5, &down);
+    render(job, upsideDown(image, w, h), w, h, QWD_FORMAT_RGB | QWD_BOTTOM_UP, h, 5, &up);
+    EXPECT_EQ(upsideDown(up.bytes, up.width, up.height), down.bytes);
+    EXPECT_NE(down.bytes, image);
+    for (const int32_t format : {QWD_FORMAT_RGB, QWD_FORMAT_BGR, QWD_FORMAT_XRGB, QWD_FORMAT_BGRX}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        std::array<std::array<int32_t, 3>, 2> offsets{};
+        for (const int32_t order : {0, QWD_BOTTOM_UP}) {
+            tagCPhotoMan* manager = nullptr;
+            ASSERT_EQ(PhotoCreate(job, nullptr, &manager), 0u);
+            const int32_t bits = format >= QWD_FORMAT_XRGB ? 32 : 24;
+            _StrBitmapInfo source{w, h, bits, format | order, w * bits / 8, {}}, destination = source;
+            uint32_t resolution = 300u << 16, factor = 0;
+            int32_t margins[4] = {};
+            PhotoInit(manager, 1, &source, &destination, &resolution, 1, &margins[0], &margins[1], &margins[2],
+                      &margins[3], &factor, 0, 0);
+            offsets[order == 0 ? 0 : 1] = {manager->redOffset, manager->greenOffset, manager->blueOffset};
+            EXPECT_EQ(PhotoDestroy(manager), 0u);
+        }
+        EXPECT_EQ(offsets[1], offsets[0]);
+    }
+    EXPECT_EQ(PhotoDestroyJob(job), 0u);
+}
+
+TEST(QwdUnits, ManagersDeliverTheSamePictureInAnyBands)
+{
+    constexpr int32_t w = 24, h = 20;
+    const std::vector<uint8_t> image = testPicture(w, h);
     for (const int32_t effect : {-1, 0, 1, 2, 3}) {
         for (const int32_t level : {0, 5, 10}) {
             for (const int32_t destinationHeight : {h, 3 * h, 6 * h}) {
@@ -578,33 +669,10 @@ TEST(QwdUnits, ManagersDeliverTheSamePictureInAnyBands)
                 _QwdInfo q = qwd_test::settings(1, effect, level);
                 tagCPhotoJob* job = nullptr;
                 ASSERT_EQ(PhotoCreateJob(1, 1, &q, nullptr, &job, QWD_TEXTURE_DIR), 0u);
-                std::vector<std::vector<uint8_t>> pictures;
-                for (const int32_t rows : {0, 7}) {
-                    tagCPhotoMan* manager = nullptr;
-                    ASSERT_EQ(PhotoCreate(job, nullptr, &manager), 0u);
-                    _StrBitmapInfo source = bitmap(w, h), destination = bitmap(w, destinationHeight);
-                    uint32_t resolution = 300u << 16, factor = 0;
-                    int32_t margins[4] = {};
-                    const uint32_t init = PhotoInit(manager, 1, &source, &destination, &resolution, 1, &margins[0],
-                                                    &margins[1], &margins[2], &margins[3], &factor, 0, 0);
-                    ASSERT_TRUE(init == 0 || init == 0x10000u) << init;
-                    _StrBitmapInfo whole = bitmap(w, h);
-                    if (manager->state != 3) {
-                        ASSERT_EQ(PhotoDoSamp(manager, 0, 0, &whole, image.data(), 1), 0u);
-                    }
-                    ASSERT_EQ(manager->state, 3);
-                    ASSERT_EQ(PhotoSrcAdd(manager, 0, 0, &whole, image.data()), 0u);
-                    const int32_t dw = manager->magnifiedInfo.width, dh = manager->magnifiedInfo.height;
-                    std::vector<uint8_t> out(size_t(dw) * dh * 3, 0x5A);
-                    const int32_t step = rows == 0 ? dh : rows;
-                    for (int32_t y = 0; y < dh; y += step) {
-                        _StrBitmapInfo band = bitmap(dw, std::min(step, dh - y));
-                        ASSERT_EQ(PhotoDestGet(manager, 0, y, dw, band.height, &band, &out[size_t(y) * dw * 3], 0, y),
-                                  0u);
-                    }
-                    pictures.push_back(std::move(out));
-                    EXPECT_EQ(PhotoDestroy(manager), 0u);
-                }
+                Picture2 whole, banded;
+                render(job, image, w, h, QWD_FORMAT_RGB, destinationHeight, 0, &whole);
+                render(job, image, w, h, QWD_FORMAT_RGB, destinationHeight, 7, &banded);
+                const std::vector<std::vector<uint8_t>> pictures = {whole.bytes, banded.bytes};
                 // The enhancement's rounding pattern follows the lines it has
                 // corrected; magnified bands pull their overlapping source rows
                 // again, which shifts the pattern by a level here and there
