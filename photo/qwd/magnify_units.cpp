@@ -11,6 +11,7 @@
 #include "photo/qwd/interface_checks.h"
 #include "photo/qwd/manager.h"
 #include "photo/qwd/units.h"
+#include "unit_table.h"
 
 namespace photo::qwd {
 
@@ -102,7 +103,7 @@ struct Magnifier {
         tapOffsets[size_t(last)] = tapOffsets[size_t(last - 1)] + (first + 2 < n ? 3 : 0);
     }
 
-    int32_t startLine(uint8_t** lineOut)
+    int32_t startLine(uint8_t** lineOut, int32_t**)
     {
         lineIndex = rowPhase;
         const int32_t sy0 = sourceArea[1];
@@ -141,7 +142,7 @@ struct Magnifier {
         return 0;
     }
 
-    int32_t nextLine(uint8_t** lineOut)
+    int32_t nextLine(uint8_t** lineOut, int32_t**)
     {
         const int32_t r = lineIndex % factor;
         if (r == 0) {
@@ -189,26 +190,6 @@ struct Magnifier {
     }
 };
 
-Magnifier* self(void* u)
-{
-    return static_cast<Magnifier*>(u);
-}
-
-tagFuncTable magnifierFunctions()
-{
-    return tagFuncTable{
-        [](void* u, int32_t x0, int32_t y0, int32_t x1, int32_t y1) { return self(u)->notify(x0, y0, x1, y1); },
-        [](void* u, uint8_t** line, int32_t**) { return self(u)->startLine(line); },
-        [](void* u, uint8_t** line, int32_t**) { return self(u)->nextLine(line); },
-        [](void* u) {
-            std::unique_ptr<Magnifier> gone(self(u));
-            return gone->upstream.unit != nullptr ? gone->upstream.functions.Del(gone->upstream.unit) : 0;
-        },
-        [](void* u, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) { return self(u)->srcSize(x0, y0, x1, y1); },
-        [](void* u, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) { return self(u)->dstSize(x0, y0, x1, y1); },
-    };
-}
-
 uint32_t make(bool cubic, const ChainContext& context, UnitLink* slot, UnitLink** upstreamSlot)
 {
     tagCPhotoMan* m = context.manager;
@@ -254,7 +235,7 @@ uint32_t make(bool cubic, const ChainContext& context, UnitLink* slot, UnitLink*
         return kNoMemory;
     }
     *upstreamSlot = &u->upstream;
-    *slot = UnitLink{u.release(), magnifierFunctions()};
+    *slot = UnitLink{u.release(), unitFunctionTable<Magnifier>()};
     return kOk;
 }
 

@@ -13,6 +13,7 @@
 #include "photo/qwd/interface_checks.h"
 #include "photo/qwd/manager.h"
 #include "photo/qwd/sharpness.h"
+#include "unit_table.h"
 
 namespace photo::qwd {
 
@@ -230,27 +231,6 @@ struct Unit {
     }
 };
 
-Unit* self(void* u)
-{
-    return static_cast<Unit*>(u);
-}
-
-tagFuncTable unitFunctions()
-{
-    return tagFuncTable{
-        [](void* u, int32_t x0, int32_t y0, int32_t x1, int32_t y1) { return self(u)->notify(x0, y0, x1, y1); },
-        [](void* u, uint8_t** line, int32_t** luma) { return self(u)->startLine(line, luma); },
-        [](void* u, uint8_t** line, int32_t** luma) { return self(u)->nextLine(line, luma); },
-        [](void* u) {
-            // The unit's destructor ends its filter's work record.
-            std::unique_ptr<Unit> gone(self(u));
-            return gone->upstream.unit != nullptr ? gone->upstream.functions.Del(gone->upstream.unit) : 0;
-        },
-        [](void* u, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) { return self(u)->srcSize(x0, y0, x1, y1); },
-        [](void* u, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) { return self(u)->dstSize(x0, y0, x1, y1); },
-    };
-}
-
 // The texture slot effect and factor choose: effect 2 by factor (1, 2,
 // other), effect 3 the second slot.
 size_t textureSlot(int32_t effect, uint32_t factor)
@@ -331,7 +311,7 @@ uint32_t make(Kind kind, const ChainContext& context, int32_t lineCount, UnitLin
         return r;
     }
     *upstreamSlot = &u->upstream;
-    *slot = UnitLink{u.release(), unitFunctions()};
+    *slot = UnitLink{u.release(), unitFunctionTable<Unit>()};
     return kOk;
 }
 
