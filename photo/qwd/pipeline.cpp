@@ -447,9 +447,11 @@ uint32_t NewCDestina(const ChainContext& context, const ChainSettings& settings,
     *source = nullptr;
     const bool typeB = settings.factor != 1;
     std::unique_ptr<CDestina> tail;
+    std::vector<UnitKind> units;
     try {
         tail = std::make_unique<CDestina>(context, settings.middleInfo,
                                           typeB ? settings.magnifiedInfo : settings.sourceInfo, typeB);
+        units = chainUnits(settings);
     } catch (const std::bad_alloc&) {
         return kNoMemory;
     }
@@ -457,7 +459,7 @@ uint32_t NewCDestina(const ChainContext& context, const ChainSettings& settings,
     int32_t lines = 1;
     bool luma = true;
     UnitLink* slot = tail->upstreamSlot();
-    for (UnitKind kind : chainUnits(settings)) {
+    for (UnitKind kind : units) {
         const UnitMaker& maker = makers[static_cast<size_t>(kind)];
         UnitLink* next = nullptr;
         // Deleting the destination deletes every unit made so far.

@@ -243,12 +243,12 @@ extern "C" uint32_t UICreate(_StrBitmapInfo* bitmap, uint8_t* data, tagCUIQwd** 
     if (!q) {
         return kNoMemory;
     }
-    q->texture4 = Res_Open(resourceFolder, 4);
-    q->texture2 = Res_Open(resourceFolder, 2);
-    if (!textureHolds(q->texture4.get(), 256) || !textureHolds(q->texture2.get(), 128)) {
-        return kNoMemory;
-    }
     try {
+        q->texture4 = Res_Open(resourceFolder, 4);
+        q->texture2 = Res_Open(resourceFolder, 2);
+        if (!textureHolds(q->texture4.get(), 256) || !textureHolds(q->texture2.get(), 128)) {
+            return kNoMemory;
+        }
         const size_t bytes = (size_t(bitmap->width) + 5) * 3;
         q->inLine.assign(bytes, 0);
         q->outLine.assign(bytes, 0);
