@@ -181,7 +181,7 @@ struct Magnifier {
         const int64_t reach = cubic ? 1 : 2;
         const int64_t p = a0 + reach, q = b0 + reach, u = int64_t{a1} - 2, v = int64_t{b1} - 2;
         if (p < 0 || q < 0 || u > width - 1 || v > height - 1 || u < p || v < q) {
-            return -1;
+            return kRefused;
         }
         *x0 = int32_t(p * factor), *y0 = int32_t(q * factor);
         *x1 = u < width - 1 ? int32_t((u + 1) * factor - 1) : outWidth - 1;

@@ -219,12 +219,12 @@ struct Unit {
         const int32_t* g = manager->margins;
         if (int64_t{a0} < -int64_t{g[0]} || int64_t{b0} < -int64_t{g[1]} || int64_t{a1} > int64_t{width} - 1 + g[2] ||
             int64_t{b1} > int64_t{height} - 1 + g[3]) {
-            return -1;
+            return kRefused;
         }
         const int64_t m = t.margin;
         const int64_t c0 = a0 + m, r0 = b0 + m, c1 = a1 - m, r1 = b1 - m;
         if (c1 < c0 || r1 < r0) {
-            return -1;
+            return kRefused;
         }
         *x0 = int32_t(c0), *y0 = int32_t(r0), *x1 = int32_t(c1), *y1 = int32_t(r1);
         return 0;
