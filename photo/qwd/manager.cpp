@@ -12,6 +12,7 @@
 #include "photo/qwd/interface_checks.h"
 #include "photo/qwd/sampling.h"
 #include "photo/qwd/statistics.h"
+#include "photo/qwd/units.h"
 
 namespace photo::qwd {
 
@@ -29,6 +30,7 @@ uint32_t buildChain(tagCPhotoMan* m)
     context.redOffset = m->redOffset;
     context.greenOffset = m->greenOffset;
     context.blueOffset = m->blueOffset;
+    context.manager = m;
     if (const uint32_t r = m->job->tables.CPJGetYRGBTbl(&context.luminance); r != kOk) {
         return r;
     }
@@ -67,6 +69,7 @@ uint32_t NewCPhotoMan(tagCPhotoJob* job, _QwdInfo* settings, tagCPhotoMan** mana
         return kNoMemory;
     }
     m->job = job;
+    bindProcessingUnits(m->makers);
     m->enhance = static_cast<int32_t>(job->enhance);
     const _QwdInfo* s = &job->settings;
     if (settings != nullptr) {
@@ -229,7 +232,7 @@ uint32_t CPMInit(tagCPhotoMan* m, uint32_t kind, _StrBitmapInfo* source, _StrBit
     }
     m->initialised = 1;
     int pixelBytes = 0;
-    GetRGBOderInfo(source->format, &m->blueOffset, &m->greenOffset, &m->redOffset, &pixelBytes);
+    GetRGBOderInfo(source->format & ~QWD_BOTTOM_UP, &m->blueOffset, &m->greenOffset, &m->redOffset, &pixelBytes);
     *factorOut = m->factor;
     if (m->samplingNeeded == 0) {
         if (const uint32_t r = buildChain(m); r != kOk) {

@@ -40,6 +40,9 @@ CSUnit* self(void* unit)
 
 // Pixels past the image's last column that a line buffer holds.
 constexpr int32_t kRightSlack = 50;
+// Copies of the area's last pixel behind it: the widest readers (the
+// magnifiers and the 21-pixel noise filter at the right edge) stay on them.
+constexpr int32_t kLastPixelCopies = 10;
 
 }  // namespace
 
@@ -183,9 +186,9 @@ uint32_t CSUnit::CSUSrcRelease(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 int32_t CSUnit::notify(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     // The line buffers reach kLeftSlack columns left of the image and
-    // kRightSlack − 3 right of it.
+    // kRightSlack right of it, the last pixel's copies included.
     x0 = std::max(x0, -kLeftSlack);
-    x1 = std::clamp(x1, x0, context_.sourceInfo.width + kRightSlack - 3);
+    x1 = std::clamp(x1, x0, context_.sourceInfo.width + kRightSlack - 1 - kLastPixelCopies);
     area_ = {x0, y0, x1, y1};
     lineY_ = y0;
     active_.clear();
@@ -241,7 +244,7 @@ void CSUnit::fillLine()
     current_ = (current_ + 1) % ring_.size();
     Line& line = ring_[current_];
     const auto [x0, y0, x1, y1] = area_;
-    const size_t pixels = static_cast<size_t>(x1 - x0 + 3);
+    const size_t pixels = static_cast<size_t>(x1 - x0 + 1 + kLastPixelCopies);
     std::memset(line.rgb.data() + 3 * column(x0), 255, 3 * pixels);
     line.x = x0;
     line.y = lineY_;
@@ -257,8 +260,9 @@ void CSUnit::fillLine()
         }
     }
     uint8_t* last = line.rgb.data() + 3 * column(x1);
-    std::memcpy(last + 3, last, 3);
-    std::memcpy(last + 6, last, 3);
+    for (int32_t i = 1; i <= kLastPixelCopies; ++i) {
+        std::memcpy(last + 3 * i, last, 3);
+    }
 }
 
 int32_t CSUnit::serve(uint8_t** lineOut, int32_t** lumaOut)
@@ -443,9 +447,11 @@ uint32_t NewCDestina(const ChainContext& context, const ChainSettings& settings,
     *source = nullptr;
     const bool typeB = settings.factor != 1;
     std::unique_ptr<CDestina> tail;
+    std::vector<UnitKind> units;
     try {
         tail = std::make_unique<CDestina>(context, settings.middleInfo,
                                           typeB ? settings.magnifiedInfo : settings.sourceInfo, typeB);
+        units = chainUnits(settings);
     } catch (const std::bad_alloc&) {
         return kNoMemory;
     }
@@ -453,7 +459,7 @@ uint32_t NewCDestina(const ChainContext& context, const ChainSettings& settings,
     int32_t lines = 1;
     bool luma = true;
     UnitLink* slot = tail->upstreamSlot();
-    for (UnitKind kind : chainUnits(settings)) {
+    for (UnitKind kind : units) {
         const UnitMaker& maker = makers[static_cast<size_t>(kind)];
         UnitLink* next = nullptr;
         // Deleting the destination deletes every unit made so far.

@@ -12,6 +12,7 @@
 #include "photo/qwd/job.h"
 #include "photo/qwd/manager.h"
 #include "photo/qwd/pipeline.h"
+#include "photo/qwd/preview.h"
 #include "photo/qwd/tone_tables.h"
 
 namespace {
@@ -251,6 +252,85 @@ TEST(QwdAllocationFailures, SoftFocusBuffersAreReleasedByExit)
         EXPECT_EQ(photo::qwd::photo_special_filter_SoftFocus_Exit(&soft), 0);
         EXPECT_EQ(soft.colSumR, nullptr);
         EXPECT_EQ(soft.colSumHandle[0], nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Building a chain of processing or magnification units when the statistics
+// arrive: a failing allocation gives 7 and leaves the manager destroyable.
+TEST(QwdAllocationFailures, EveryFailingAllocationOfAChainGivesOutOfMemory)
+{
+    struct Case {
+        int32_t effect, destinationHeight;
+    };
+    for (const Case c : {Case{0, 12}, Case{1, 12}, Case{2, 12}, Case{3, 12}, Case{-1, 36}, Case{-1, 72}}) {
+        SCOPED_TRACE(testing::Message() << "effect " << c.effect << ", height " << c.destinationHeight);
+        _QwdInfo q{};
+        q.size = sizeof q;
+        q.mode = 3;
+        q.tone = 1;
+        q.effect = c.effect;
+        q.effectLevel = 5;
+        q.reserved9 = 1;
+        tagCPhotoJob* job = nullptr;
+        ASSERT_EQ(PhotoCreateJob(1, 1, &q, nullptr, &job, QWD_TEXTURE_DIR), 0u);
+        bool done = false;
+        for (long n = 1; !done; ++n) {
+            SCOPED_TRACE(n);
+            tagCPhotoMan* manager = nullptr;
+            ASSERT_EQ(PhotoCreate(job, nullptr, &manager), 0u);
+            _StrBitmapInfo source{12, 12, 24, QWD_FORMAT_RGB, 36, {}};
+            _StrBitmapInfo destination{12, c.destinationHeight, 24, QWD_FORMAT_RGB, 36, {}};
+            uint32_t resolution = 300u << 16, factor = 0;
+            int32_t margins[4] = {};
+            const uint32_t init = PhotoInit(manager, 1, &source, &destination, &resolution, 1, &margins[0], &margins[1],
+                                            &margins[2], &margins[3], &factor, 0, 0);
+            ASSERT_TRUE(init == 0 || init == 0x10000u) << init;
+            S_PARAM stats{};
+            stats.valid = 1;
+            stats.levelCount = 200;
+            gCount = 0;
+            gFailAt = n;
+            const uint32_t result = PhotoSetSampNOI(manager, &stats);
+            const bool failed = gCount >= n;
+            gFailAt = -1;
+            if (failed) {
+                EXPECT_EQ(result, 7u);
+            } else {
+                ASSERT_EQ(result, 0u);
+                EXPECT_EQ(manager->state, 3);
+                done = true;
+            }
+            EXPECT_EQ(PhotoDestroy(manager), 0u);
+        }
+        EXPECT_EQ(PhotoDestroyJob(job), 0u);
+    }
+}
+
+TEST(QwdAllocationFailures, EveryFailingAllocationOfAPreviewGivesOutOfMemory)
+{
+    _StrBitmapInfo info{8, 6, 24, QWD_FORMAT_RGB, 24, {}};
+    std::vector<uint8_t> pixels(144, 90);
+    bool done = false;
+    for (long n = 1; !done; ++n) {
+        SCOPED_TRACE(n);
+        tagCUIQwd* preview = nullptr;
+        gCount = 0;
+        gFailAt = n;
+        const uint32_t result = UICreate(&info, pixels.data(), &preview, QWD_TEXTURE_DIR);
+        const bool failed = gCount >= n;
+        gFailAt = -1;
+        if (failed) {
+            EXPECT_EQ(result, 7u);
+            EXPECT_EQ(preview, nullptr);
+        } else {
+            ASSERT_EQ(result, 0u);
+            EXPECT_EQ(UIDelete(preview), 0u);
+            done = true;
+        }
     }
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "photo/qwd/interface_checks.h"
-#include "photo/qwd/preview.h"
 #include "photo_ref/photo_ref.h"
 #include "qwd_test_units.h"
 
@@ -289,22 +288,6 @@ TEST(QwdManager, HandlesAndPointersAreCheckedFirst)
     _QwdInfo bad = settings(-2, -1);
     EXPECT_EQ(PhotoCreate(f.job, &bad, &none), 11u);
     EXPECT_EQ(none, nullptr);
-}
-
-TEST(QwdManager, PreviewCallsCreateNothingYet)
-{
-    // Any earlier value of the handle is cleared.
-    int earlier = 0;
-    auto* made = reinterpret_cast<tagCUIQwd*>(&earlier);
-    _StrBitmapInfo bitmap{4, 4, 24, QWD_FORMAT_RGB, 12, {0, 0, 0}};
-    uint8_t data[48] = {};
-    EXPECT_EQ(UICreate(&bitmap, data, &made, QWD_TEXTURE_DIR), 11u);
-    EXPECT_EQ(made, nullptr);
-    _QwdInfo q = settings(0, -1);
-    int32_t changed = 0;
-    EXPECT_EQ(UIJudgeQwd(nullptr, &q, &changed), 11u);
-    EXPECT_EQ(UIProcQwd(nullptr, &q, &bitmap, data, nullptr), 11u);
-    EXPECT_EQ(UIDelete(nullptr), 11u);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "photo/qwd/job_resources.h"
 #include "qwdaccess/qwd_records.h"
 
+struct tagCPhotoMan;
+
 namespace photo::qwd {
 
 // A unit's six functions. Lines are 3-byte R, G, B pixels from the area's
@@ -35,6 +37,8 @@ struct ChainContext {
     _StrBitmapInfo sourceInfo{};                             // the source image
     int32_t redOffset = 0, greenOffset = 1, blueOffset = 2;  // in a source pixel
     const LuminanceTables* luminance = nullptr;
+    // The processing units read their settings and records here.
+    tagCPhotoMan* manager = nullptr;
 };
 
 // One stored band.

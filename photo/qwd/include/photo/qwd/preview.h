@@ -1,6 +1,6 @@
 #pragma once
-// The preview-judgement exports. Until the preview judgement is built they
-// create nothing and answer 11.
+// The preview exports: one small picture rendered with a set of correction
+// settings for the print dialog, and whether new settings would change it.
 
 #include <cstdint>
 
@@ -8,9 +8,18 @@
 
 extern "C" {
 
+// 256 entries: the first byte left as the caller set it, then red, green,
+// blue.
+struct tagRGBTBL {
+    uint8_t entries[256][4];
+};
+
+// The picture's rows stay the caller's, valid and unchanged, until UIDelete.
 uint32_t UICreate(_StrBitmapInfo* bitmap, uint8_t* data, tagCUIQwd** preview, const char* resourceFolder);
 uint32_t UIDelete(tagCUIQwd* preview);
 uint32_t UIJudgeQwd(tagCUIQwd* preview, _QwdInfo* settings, int32_t* changed);
+// The destination has the picture's size and pixel format (11 when its size
+// or rows do not fit the picture).
 uint32_t UIProcQwd(tagCUIQwd* preview, _QwdInfo* settings, _StrBitmapInfo* destination, uint8_t* data,
                    tagRGBTBL* palette);
 }
