@@ -42,25 +42,25 @@ Result makeDefaultClip(gstate* state, device* dev)
 
 }  // namespace
 
-void SetGDIRule(device* dev, int32_t type)
+int32_t gdiRuleOf(int32_t type)
 {
     switch (type) {
     case GMat_Unit:
-        dev->gdiRule = 0;
-        break;
+        return 0;
     case GMat_RevsUnit:
-        dev->gdiRule = 1;
-        break;
+        return 1;
     case GMat_Unit180:
-        dev->gdiRule = 2;
-        break;
+        return 2;
     case GMat_RevsUnit270:
-        dev->gdiRule = 3;
-        break;
+        return 3;
     default:
-        dev->gdiRule = -1;
-        break;
+        return -1;
     }
+}
+
+void SetGDIRule(device* dev, int32_t type)
+{
+    dev->gdiRule = gdiRuleOf(type);
 }
 
 Result VORASetMatrix(const vora::VORAMatrix* m, pageres* page)
