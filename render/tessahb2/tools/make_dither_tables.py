@@ -4,7 +4,8 @@
 Each cell grows its dot from a centre outwards, so the count of black dots
 (threshold >= gray) rises as the gray darkens; thresholds run 0..254 so that
 gray 0 is all black and gray 255 all white. PGI matrices hold three
-threshold bytes per dot column. Run: make_dither_tables.py > ../dither_tables.cpp
+threshold bytes per dot column. From render/tessahb2:
+  tools/make_dither_tables.py > dither_tables.cpp && clang-format -i dither_tables.cpp
 """
 import math
 
