@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "render/core/edge_records.h"
 #include "render/geometry/clip_stack.h"
 
 namespace render {
@@ -46,15 +47,15 @@ int32_t gdiRuleOf(int32_t type)
 {
     switch (type) {
     case GMat_Unit:
-        return 0;
+        return DGDIRuleUnit;
     case GMat_RevsUnit:
-        return 1;
+        return DGDIRuleRevsUnit;
     case GMat_Unit180:
-        return 2;
+        return DGDIRuleUnit180;
     case GMat_RevsUnit270:
-        return 3;
+        return DGDIRuleRevsUnit270;
     default:
-        return -1;
+        return DGDIRuleNone;
     }
 }
 
