@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "render/core/edge_records.h"
 #include "render/geometry/clip_stack.h"
 
 namespace render {
@@ -42,25 +43,25 @@ Result makeDefaultClip(gstate* state, device* dev)
 
 }  // namespace
 
-void SetGDIRule(device* dev, int32_t type)
+int32_t gdiRuleOf(int32_t type)
 {
     switch (type) {
     case GMat_Unit:
-        dev->gdiRule = 0;
-        break;
+        return DGDIRuleUnit;
     case GMat_RevsUnit:
-        dev->gdiRule = 1;
-        break;
+        return DGDIRuleRevsUnit;
     case GMat_Unit180:
-        dev->gdiRule = 2;
-        break;
+        return DGDIRuleUnit180;
     case GMat_RevsUnit270:
-        dev->gdiRule = 3;
-        break;
+        return DGDIRuleRevsUnit270;
     default:
-        dev->gdiRule = -1;
-        break;
+        return DGDIRuleNone;
     }
+}
+
+void SetGDIRule(device* dev, int32_t type)
+{
+    dev->gdiRule = gdiRuleOf(type);
 }
 
 Result VORASetMatrix(const vora::VORAMatrix* m, pageres* page)

@@ -27,6 +27,7 @@ Result VORASetScale(float s, pageres* page);
 // determinant. intPath, the rule and the clip are left alone.
 Result DRSetMatrix(const DRMatrix* m, float scale, pageres* page);
 // The device rounding rule of a matrix type: 0 to 3 for the unit types, else -1.
+int32_t gdiRuleOf(int32_t type);
 void SetGDIRule(device* dev, int32_t type);
 // Mirrors an installed unit-type matrix across the page and remakes the
 // default clip; 0 for other types (nothing changed).

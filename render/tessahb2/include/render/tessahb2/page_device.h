@@ -17,8 +17,11 @@ struct pathstack;
 namespace render::tessahb2 {
 
 struct Dither;
+struct pagerec;
+struct RetiredBlock;
 
-// The job's values a page device takes.
+// The job record; the handle of the entry points is its address. The
+// fields a page device takes come first.
 struct gglobal {
     PcodeGlobal* pcodeGlobal;
     int32_t pageWidth;
@@ -27,9 +30,16 @@ struct gglobal {
     int32_t bandCount;
     int32_t printType;
     uint32_t scaleMode;  // 2: empty bands go out in the two-band form
-    Dither* dither;
-    const uint8_t* gammaTable;  // 256 gray bytes, not owned
-    GClip defaultClip{};        // the page rectangle (DefaultClip)
+    const Dither* dither;
+    uint8_t* gammaTable;  // 256 gray bytes; the job's own copy once VORAInit made it
+    GClip defaultClip{};  // the page rectangle (DefaultClip)
+    int16_t resolution = 0;
+    int16_t screenFrequency = 0;
+    int32_t mxtType = 0;  // kept, not acted on
+    pagerec* page = nullptr;
+    uint32_t typeFlags = 0;
+    uint32_t memoryField = 0;         // kept, not consulted
+    RetiredBlock* retired = nullptr;  // dropped mid-page, freed when the page ends
 };
 
 using BlockEmitter = uint16_t (*)(int32_t x0, int32_t x1, int32_t y0, int32_t y1, struct device* dev);
@@ -60,7 +70,7 @@ struct device {
     int32_t requestedFunc2 = 0xEA;
     uint8_t* palette = nullptr;  // freed with the device
     GDMatrix imageMatrix{};      // the emitters read tx, ty (1/16 dot)
-    Dither* dither = nullptr;
+    const Dither* dither = nullptr;
     const uint8_t* gammaTable = nullptr;
     DEdgeList edges;
     DCrossList crosses;

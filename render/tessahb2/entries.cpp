@@ -1,0 +1,453 @@
+// TessaHB2's entry points: the job and page lifecycle, the dither and
+// gamma tables, the matrix and the state stack. Every row of the shared
+// table gets a definition; rows not built here answer "not supported", and
+// the version script exports the library's own.
+
+#include <cstring>
+#include <new>
+
+#include "render/core/memory.h"
+#include "render/geometry/clip_stack.h"
+#include "render/geometry/matrix_state.h"
+#include "render/mono/colour_state.h"
+#include "render/tessahb2/entries.h"
+#include "render/tessahb2/job.h"
+#include "render/tessahb2/page_clip.h"
+#include "render/vora_library_entries.h"
+
+namespace render::tessahb2 {
+
+struct RetiredBlock {
+    RetiredBlock* next;
+    void* block;
+};
+
+namespace {
+
+constexpr int32_t kPgiPrintType = 1;
+constexpr int32_t kMaxBandHeight = 255;
+constexpr int64_t kMaxRowBytes = INT16_MAX;
+constexpr size_t kGammaSize = 256;
+
+gglobal* jobOf(uint64_t handle)
+{
+    return reinterpret_cast<gglobal*>(static_cast<uintptr_t>(handle));
+}
+
+pagerec* pageOf(uint64_t handle)
+{
+    return handle == 0 ? nullptr : jobOf(handle)->page;
+}
+
+int32_t rowBytesOf(int32_t width)
+{
+    return static_cast<int32_t>((static_cast<int64_t>(width) + 31) / 32 * 4);
+}
+
+// A block the open page may still point at goes when the page ends; false
+// (nothing changed) when memory runs out.
+bool retire(gglobal* job, void* block)
+{
+    if (block == nullptr) {
+        return true;
+    }
+    auto* node = static_cast<RetiredBlock*>(VORAMem_Alloc(sizeof(RetiredBlock), 0));
+    if (node == nullptr) {
+        return false;
+    }
+    node->next = job->retired;
+    node->block = block;
+    job->retired = node;
+    return true;
+}
+
+void freeRetired(gglobal* job)
+{
+    while (job->retired != nullptr) {
+        RetiredBlock* node = job->retired;
+        job->retired = node->next;
+        VORAMem_Free(node->block);
+        VORAMem_Free(node);
+    }
+}
+
+// Frees (or, under an open page, retires) a block the job drops.
+bool release(gglobal* job, void* block)
+{
+    if (job->page != nullptr) {
+        return retire(job, block);
+    }
+    VORAMem_Free(block);
+    return true;
+}
+
+void* ownedDitherBlock(const gglobal* job)
+{
+    return job->dither != nullptr && job->dither->size == kOwnedDither ? const_cast<Dither*>(job->dither) : nullptr;
+}
+
+void endPage(gglobal* job, bool output)
+{
+    pagerec* page = job->page;
+    for (gstate* state = page->state; state != nullptr;) {
+        gstate* below = state->next;
+        DisposeGState(state, page->dev);
+        state = below;
+    }
+    deleteCClip(page->clipStack);
+    if (output) {
+        GDCloseGDevice(page->dev);
+    } else {
+        GDDisposeGDevice(page->dev);
+    }
+    VORAPcodeEndPage(job->pcodeGlobal);
+    VORAMem_Free(page);
+    job->page = nullptr;
+    DisposeDefaultClip(job);
+    freeRetired(job);
+}
+
+// The correction curve of the points over the job's gamma table (or the
+// identity): a cubic Bezier whose x is solved for each input level.
+void buildCorrection(const vora::VORAPoint (&p)[4], const uint8_t* gamma, uint8_t* out)
+{
+    float xc[4];
+    float yc[4];
+    const auto coefficients = [](float c[4], float p0, float p1, float p2, float p3) {
+        c[0] = p0 / 255.0f;
+        c[1] = 3.0f * (p1 - p0) / 255.0f;
+        c[2] = 3.0f * (p0 - 2.0f * p1 + p2) / 255.0f;
+        c[3] = (3.0f * (p1 - p2) + p3 - p0) / 255.0f;
+    };
+    coefficients(xc, static_cast<float>(p[0].x), static_cast<float>(p[1].x), static_cast<float>(p[2].x),
+                 static_cast<float>(p[3].x));
+    coefficients(yc, static_cast<float>(p[0].y), static_cast<float>(p[1].y), static_cast<float>(p[2].y),
+                 static_cast<float>(p[3].y));
+    const float x0 = static_cast<float>(p[0].x) / 255.0f;
+    const float x3 = static_cast<float>(p[3].x) / 255.0f;
+    float step = 0.0f;
+    for (size_t i = 0; i < kGammaSize; ++i) {
+        const float v = gamma != nullptr ? static_cast<float>(gamma[i]) / 255.0f : step;
+        step += 1.0f / 255.0f;
+        float level;
+        if (v <= x0) {
+            level = static_cast<float>(p[0].y);
+        } else if (v >= x3) {
+            level = static_cast<float>(p[3].y);
+        } else {
+            const float t = mono::Newton_Raphson(xc, v);
+            level = (((yc[3] * t + yc[2]) * t + yc[1]) * t + yc[0]) * 255.0f + 0.5f;
+        }
+        level = level < 0.0f ? 0.0f : (level > 255.0f ? 255.0f : level);
+        out[i] = static_cast<uint8_t>(level);
+    }
+}
+
+}  // namespace
+
+uint16_t hb2SetGammaCorrection(uint8_t* table, uint64_t handle)
+{
+    if (handle == 0) {
+        return vora::kVoraBadArgument;
+    }
+    gglobal* job = jobOf(handle);
+    if (table != nullptr) {
+        if (job->gammaTable == nullptr) {
+            job->gammaTable = static_cast<uint8_t*>(VORAMem_Alloc(kGammaSize, 0));
+            if (job->gammaTable == nullptr) {
+                return vora::kVoraNoMemory;
+            }
+        }
+        std::memcpy(job->gammaTable, table, kGammaSize);
+    } else if (job->gammaTable != nullptr) {
+        if (!release(job, job->gammaTable)) {
+            return vora::kVoraNoMemory;
+        }
+        job->gammaTable = nullptr;
+    }
+    pagerec* page = job->page;
+    if (page == nullptr) {
+        return vora::kVoraOk;
+    }
+    gstate* state = page->state;
+    GCorrection& correction = state->correction;
+    if (correction.ownerLevel == 0xFFFF) {
+        correction.table = job->gammaTable;
+    } else {
+        auto* made = static_cast<uint8_t*>(VORAMem_Alloc(kGammaSize, 1));
+        if (made == nullptr) {
+            return vora::kVoraNoMemory;
+        }
+        buildCorrection(correction.points, job->gammaTable, made);
+        if (correction.ownerLevel == state->level) {
+            VORAMem_Free(correction.table);
+        }
+        correction.ownerLevel = state->level;
+        correction.table = made;
+    }
+    page->dev->gammaTable = correction.table;
+    return vora::kVoraOk;
+}
+
+namespace built {
+
+uint64_t VORAInit(vora::JobInfo* info, vora::PageInfo* pageInfo)
+{
+    if (info == nullptr || pageInfo == nullptr || pageInfo->w <= 0 || pageInfo->h <= 0 || pageInfo->dh <= 0) {
+        return 0;
+    }
+    // Band rows and row bytes are 8- and 16-bit values in the band writer.
+    const bool pgi = info->pgiType == kPgiPrintType;
+    const int64_t lastX = pgi ? static_cast<int64_t>(pageInfo->w) * 2 : pageInfo->w;
+    int64_t rowBytes = (lastX + 1 + 31) / 32 * 4;
+    if (info->Fake_Band_Flag == kScaleDouble) {
+        rowBytes *= 2;
+    }
+    if (pageInfo->dh > kMaxBandHeight || rowBytes > kMaxRowBytes || pageInfo->h == INT32_MAX) {
+        return 0;
+    }
+    pageInfo->w = static_cast<int32_t>(lastX);
+    auto* job = render::newObject<gglobal>();
+    if (job == nullptr) {
+        return 0;
+    }
+    job->pcodeGlobal = VORAPcodeInit(info->dpi, info->mxtType, info->pgiType, info->ImgDataOut, info->lParam,
+                                     info->capabilities, info->ulModeSwitch, info->Fake_Band_Flag);
+    if (job->pcodeGlobal == nullptr) {
+        render::deleteObject(job);
+        return 0;
+    }
+    if (info->cor != nullptr) {
+        job->gammaTable = static_cast<uint8_t*>(render::VORAMem_Alloc(kGammaSize, 0));
+        if (job->gammaTable == nullptr) {
+            VORAPcodeEnd(job->pcodeGlobal);
+            render::deleteObject(job);
+            return 0;
+        }
+        std::memcpy(job->gammaTable, info->cor, kGammaSize);
+    }
+    job->pageWidth = pageInfo->w + 1;
+    job->pageHeight = pageInfo->h + 1;
+    job->bandHeight = static_cast<int16_t>(pageInfo->dh);
+    job->bandCount = (job->pageHeight + pageInfo->dh - 1) / pageInfo->dh;
+    job->resolution = info->dpi;
+    job->screenFrequency = info->lpi;
+    job->dither = DecideDither(info->lpi, info->dpi, info->pgiType);
+    job->printType = pgi ? kPgiPrintType : 0;
+    job->mxtType = info->mxtType;
+    job->typeFlags = info->capabilities;
+    job->memoryField = info->ulModeSwitch;
+    job->scaleMode = info->Fake_Band_Flag;
+    return reinterpret_cast<uintptr_t>(job);
+}
+
+uint16_t VORAEnd(uint64_t handle)
+{
+    if (handle == 0) {
+        return vora::kVoraBadArgument;
+    }
+    gglobal* job = jobOf(handle);
+    if (job->page != nullptr) {
+        endPage(job, false);
+    }
+    render::VORAMem_Free(job->gammaTable);
+    VORAPcodeEnd(job->pcodeGlobal);
+    render::VORAMem_Free(ownedDitherBlock(job));
+    render::deleteObject(job);
+    return vora::kVoraOk;
+}
+
+uint16_t VORANewPage(vora::VORAPageMode /*mode*/, uint64_t handle)
+{
+    if (handle == 0 || jobOf(handle)->page != nullptr) {
+        return vora::kVoraBadArgument;
+    }
+    gglobal* job = jobOf(handle);
+    if (VORAPcodeStartPage(job->pageWidth, rowBytesOf(job->pageWidth), job->bandHeight, job->bandCount,
+                           job->pcodeGlobal) != vora::kVoraOk) {
+        VORAPcodeEndPage(job->pcodeGlobal);
+        return vora::kVoraNoMemory;
+    }
+    auto* page = static_cast<pagerec*>(render::VORAMem_Alloc(sizeof(pagerec), 1));
+    if (page != nullptr) {
+        render::newCClip(&page->clipStack);
+        page->dev = page->clipStack != nullptr ? GDNewGDevice(job) : nullptr;
+        page->state = page->dev != nullptr ? NewGState(job) : nullptr;
+    }
+    if (page == nullptr || page->state == nullptr) {
+        if (page != nullptr) {
+            if (page->dev != nullptr) {
+                GDDisposeGDevice(page->dev);
+            }
+            render::deleteCClip(page->clipStack);
+            render::VORAMem_Free(page);
+        }
+        VORAPcodeEndPage(job->pcodeGlobal);
+        return vora::kVoraNoMemory;
+    }
+    job->page = page;
+    return vora::kVoraOk;
+}
+
+uint16_t VORAClosePage(uint64_t handle)
+{
+    if (pageOf(handle) == nullptr) {
+        return vora::kVoraBadArgument;
+    }
+    endPage(jobOf(handle), true);
+    return vora::kVoraOk;
+}
+
+uint16_t VORADisposePage(uint64_t handle)
+{
+    if (pageOf(handle) == nullptr) {
+        return vora::kVoraBadArgument;
+    }
+    endPage(jobOf(handle), false);
+    return vora::kVoraOk;
+}
+
+uint16_t VORAGetPageInfo(vora::VORAReturnPageInfo* info, uint64_t handle)
+{
+    if (info == nullptr || pageOf(handle) == nullptr) {
+        return vora::kVoraBadArgument;
+    }
+    const gglobal* job = jobOf(handle);
+    const int32_t factor = job->scaleMode == kScaleDouble ? 2 : 1;
+    info->bandByte = static_cast<uint16_t>(rowBytesOf(job->pageWidth) * factor);
+    info->bandNum = static_cast<uint16_t>(job->bandCount * factor);
+    info->bandDotWidth = static_cast<uint16_t>(job->pageWidth * factor);
+    info->bandDotHeight = static_cast<uint16_t>(job->pageHeight * factor);
+    info->topSkip = 0;
+    return vora::kVoraOk;
+}
+
+uint16_t VORASetDither(int16_t width, int16_t height, uint8_t* matrix, uint64_t handle)
+{
+    if (handle == 0 || matrix == nullptr || width <= 0 || height <= 0) {
+        return vora::kVoraBadArgument;
+    }
+    gglobal* job = jobOf(handle);
+    if (job->printType == kPgiPrintType && width % 3 != 0) {
+        return vora::kVoraBadArgument;
+    }
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    void* block = render::VORAMem_Alloc(static_cast<uint32_t>(sizeof(Dither) + count), 0);
+    if (block == nullptr) {
+        return vora::kVoraNoMemory;
+    }
+    if (!release(job, ownedDitherBlock(job))) {
+        render::VORAMem_Free(block);
+        return vora::kVoraNoMemory;
+    }
+    auto* thresholds = static_cast<uint8_t*>(block) + sizeof(Dither);
+    std::memcpy(thresholds, matrix, count);
+    job->dither = new (block) Dither{width, height, kOwnedDither, thresholds};
+    return vora::kVoraOk;
+}
+
+uint16_t VORASetMatrix(vora::VORAMatrix* m, uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    if (page == nullptr || m == nullptr) {
+        return vora::kVoraBadArgument;
+    }
+    // The determinant wraps like the 32-bit product the callers expect.
+    const auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
+    const auto det = static_cast<int32_t>(u(m->a) * u(m->d) - u(m->c) * u(m->b));
+    if (det == 0) {
+        return vora::kVoraBadArgument;
+    }
+    render::GMatrix matrix = render::defaultGMatrix();
+    matrix.a = static_cast<float>(m->a);
+    matrix.b = static_cast<float>(m->b);
+    matrix.c = static_cast<float>(m->c);
+    matrix.d = static_cast<float>(m->d);
+    matrix.tx = static_cast<float>(m->tx);
+    matrix.ty = static_cast<float>(m->ty);
+    matrix.det = static_cast<float>(det);
+    matrix.detSign = det < 0 ? int16_t{-1} : int16_t{1};
+    matrix.type = hb2MatrixType(&matrix);
+    render::gInverse(&matrix, matrix.det, matrix.type, &matrix.inverse);
+    render::CalcCoefficient(&matrix);
+    render::SetTransFunc(&matrix);
+    gstate* state = page->state;
+    device* dev = page->dev;
+    state->matrix = matrix;
+    dev->matrixType = static_cast<int16_t>(matrix.type);
+    if (dev->gdiRule == render::DGDIRuleNone) {
+        dev->gdiRule = render::gdiRuleOf(matrix.type);
+        if (dev->gdiRule != render::DGDIRuleNone && DefaultClip(dev) == render::kOK) {
+            // A fresh page's clip is the page rectangle.
+            state->clip = dev->job->defaultClip;
+        }
+    }
+    return vora::kVoraOk;
+}
+
+uint16_t VORASetTranslation(int32_t dx, int32_t dy, uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    if (page == nullptr) {
+        return vora::kVoraBadArgument;
+    }
+    render::GMatrix& m = page->state->matrix;
+    m.tx += static_cast<float>(dx);
+    m.ty += static_cast<float>(dy);
+    render::gInverse(&m, m.det, m.type, &m.inverse);
+    return vora::kVoraOk;
+}
+
+uint16_t VORAPushGState(uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    if (page == nullptr) {
+        return vora::kVoraBadArgument;
+    }
+    gstate* copy = CopyGState(page->state, page->dev);
+    if (copy == nullptr) {
+        return vora::kVoraNoMemory;
+    }
+    page->state = copy;
+    return vora::kVoraOk;
+}
+
+uint16_t VORAPopGState(uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    if (page == nullptr) {
+        return vora::kVoraBadArgument;
+    }
+    gstate* popped = page->state;
+    gstate* below = popped->next;
+    if (below == nullptr) {
+        return vora::kVoraBaseGState;
+    }
+    // With nothing pushed on the clip stack the state below keeps its clip.
+    if (const render::GClip* top = render::CClip_back(page->clipStack); top != nullptr) {
+        below->clip = *top;
+    }
+    DisposeGState(popped, page->dev);
+    page->state = below;
+    return vora::kVoraOk;
+}
+
+}  // namespace built
+
+namespace pick {
+using namespace built;
+using namespace vora::library::fallback;
+}  // namespace pick
+
+}  // namespace render::tessahb2
+
+#define TESSAHB2_CHECK(name, result, params, args) VORA_LIBRARY_CHECK(render::tessahb2::pick, name, result, params)
+VORA_ENTRIES(TESSAHB2_CHECK)
+#undef TESSAHB2_CHECK
+
+extern "C" {
+#define TESSAHB2_DEFINE(name, result, params, args)                                                                    \
+    VORA_LIBRARY_DEFINE(render::tessahb2::pick, name, result, params, args)
+VORA_ENTRIES(TESSAHB2_DEFINE)
+#undef TESSAHB2_DEFINE
+}
