@@ -2,19 +2,25 @@
 
 #include "dialog/panes/pane_registry.h"
 
+#include "dialog/panes/pde_extended_setting.h"
+
 namespace dialog::panes {
 
 const PaneRegistry& standardPanes()
 {
-    static const PaneRegistry panes{};
+    static const PaneRegistry panes{
+        {PaneKind::Extended, [](PDETabView& tabView) { return std::make_unique<PDEExtendedSetting>(tabView); }},
+    };
     return panes;
 }
 
 const LayoutTable& standardLayouts()
 {
-    static const LayoutTable layouts{
-        {"PDETabView", tabViewLayout()},
-    };
+    static const LayoutTable layouts = [] {
+        LayoutTable table{{"PDETabView", tabViewLayout()}};
+        addExtendedSettingLayouts(table);
+        return table;
+    }();
     return layouts;
 }
 

@@ -79,6 +79,18 @@ void ViewControl::setEnabled(bool enabled)
     view_.setEnabled(enabled);
 }
 
+void PDEUIManager::settingControl(ui::View* view, int32_t mode)
+{
+    if (view == nullptr) {
+        return;
+    }
+    // Views are not asked back, and the pane base also sets them directly:
+    // the adapter starts from the opposite of the state asked for, so the
+    // utility always applies it.
+    ViewControl control(*view, mode == model::kControlShow, mode != model::kControlEnable);
+    model::PDEUtil::settingControl(&control, mode);
+}
+
 bool PDEUIManager::fillPopup(ui::Popup& popup, std::string_view keyword, const Icons* icons)
 {
     if (keyword == kPaperType) {

@@ -144,6 +144,7 @@ TEST_F(PlugInBundle, TheBoundEntryHandsOutAPanelShowingTheTabView)
     platform::ui::View* view = panel->panelView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view, views_.find<platform::ui::Box>("PDETabView"));
+    EXPECT_TRUE(views_.has("PDEExtendedSetting01"));
     panel->willShow();
     EXPECT_TRUE(panel->saveValuesAndReturnError());
     EXPECT_TRUE(panel->isListeningForDestination());
