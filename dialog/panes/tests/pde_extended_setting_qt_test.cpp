@@ -1,6 +1,8 @@
 // The tab view with the extended settings pane over the Qt views on the
 // offscreen platform: dragging an offset slider stores snapped tenths and
 // writes the box, typing into the box stores tenths and keeps the text.
+// One reviewed screenshot per layout is pinned in screenshots/; after a
+// reviewed change, rerun with VORNA_UPDATE_GOLDEN=1 to write them anew.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,46 @@ TEST(ExtendedPaneQt, DraggingAndTypingAnOffset)
     ui_qt_testing::settle();
     window.reset();
     tabView.reset();
+}
+
+TEST(ExtendedPaneQt, EachLayoutLooksAsReviewed)
+{
+    struct Case {
+        int32_t sample;
+        int16_t extensionUI;  // -1: the sample as it is
+        const char* layout;
+    };
+    const Case cases[] = {
+        {179, -1, "PDEExtendedSetting01"}, {178, -1, "PDEExtendedSetting02"}, {167, -1, "PDEExtendedSetting03"},
+        {169, -1, "PDEExtendedSetting04"}, {167, 2, "PDEExtendedSetting05"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        dialog_test::ModelHarness harness;
+        std::string ppd = dialog_test::samplePpd(c.sample);
+        if (c.extensionUI >= 0) {
+            constexpr int32_t kVariant = 5167;
+            dialog_test::writeModelVariant(harness.root(), c.sample, kVariant,
+                                           {{"ExtensionUINo", Value(c.extensionUI)}});
+            ppd = dialog_test::withModelNumber(ppd, kVariant);
+        }
+        const auto model = harness.createFor(ppd);
+        ASSERT_NE(model, nullptr);
+        model::PDEPrefAccess store(2, "Model", "Queue", c.sample);
+        shell::PDEBase hub(*model, store);
+        ui::ViewFactory& views = ui_qt_testing::application().views();
+        auto tabView = standardTabViews(views)(hub);
+        test_support::ListenerSpy spy;
+        auto window = views.window("Main", ui::WindowKind::Normal, spy);
+        window->setContent(ui::column({tabView->getView()}));
+        window->show();
+        ui_qt_testing::settle();
+        ASSERT_NE(ui_qt_testing::findView("Main", c.layout), nullptr);
+        const std::string pinned = std::string(VORNA_PANES_SCREENSHOT_DIR) + "/" + c.layout + ".png";
+        EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, pinned), "");
+        window->hide();
+        ui_qt_testing::settle();
+    }
 }
 
 }  // namespace
