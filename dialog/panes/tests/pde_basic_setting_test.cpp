@@ -1,0 +1,320 @@
+// The basic settings pane's paper source, paper type, paper size and
+// output tray rules over the reference model and its variants, with
+// scripted alert answers.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialog/model/pref_access.h"
+#include "dialog/model/tabrix_access.h"
+#include "dialog/panes/pde_basic_setting.h"
+#include "model_fixture.h"
+#include "test_support/recording_preview.h"
+#include "test_support/recording_views.h"
+
+namespace dialog::panes {
+namespace {
+
+using platform::cf::Array;
+using platform::cf::Value;
+using Lines = std::vector<std::string>;
+using Choices = std::map<std::string, std::string>;
+
+constexpr int32_t kVariant = 5109;
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+class BasicPane : public ::testing::Test {
+protected:
+    // The tab view with the basic pane alone over the model (the variant
+    // with the changes, over the PPD as edited), with the choices stored
+    // first.
+    void make(const platform::cf::Dict& changes, const Choices& before = {},
+              const std::function<std::string(std::string)>& ppdEdit = {}, int32_t id = kVariant)
+    {
+        harness_.alerts().shown.clear();
+        std::string ppd = dialog_test::samplePpd(dialog_test::kReferenceModel);
+        if (ppdEdit) {
+            ppd = ppdEdit(ppd);
+        }
+        model_ = harness_.createModel(id, changes, ppd);
+        ASSERT_NE(model_, nullptr);
+        for (const auto& [keyword, choice] : before) {
+            model_->setObjectForDataDict(choice, keyword);
+        }
+        store_ = std::make_unique<model::PDEPrefAccess>(2, "Model", "Queue", dialog_test::kReferenceModel);
+        hub_ = std::make_unique<shell::PDEBase>(*model_, *store_);
+        tabView_ = PDETabView::initWithUIManager(
+            *hub_, {views_, layouts_, registry_, test_support::RecordingPreview::maker(preview_)});
+        ASSERT_EQ(tabView_->paneCount(), 1u);
+        pane_ = dynamic_cast<PDEBasicSetting*>(tabView_->pane(0));
+        ASSERT_NE(pane_, nullptr);
+        built_ = alerts();
+        harness_.alerts().shown.clear();
+    }
+    std::string choice(std::string_view keyword) const { return model_->choiceFromKeyword(keyword).value_or("(none)"); }
+    std::string feeder() const { return std::to_string(model_->dependAccess()->getFeederTrayNo()); }
+    std::vector<int32_t> alerts() { return harness_.alerts().numbers(); }
+    std::string itemTitle(std::string_view popup, std::string_view value)
+    {
+        for (const auto& item : views_.find<platform::ui::Popup>(popup)->items()) {
+            if (item.represented == value) {
+                return item.title;
+            }
+        }
+        ADD_FAILURE() << "no item " << value << " in " << popup;
+        return {};
+    }
+    const platform::ui::MenuItem* item(std::string_view popup, std::string_view value)
+    {
+        for (const auto& i : views_.find<platform::ui::Popup>(popup)->items()) {
+            if (i.represented == value) {
+                return &i;
+            }
+        }
+        return nullptr;
+    }
+
+    dialog_test::ModelHarness harness_;
+    test_support::RecordingViews views_;
+    std::shared_ptr<Lines> preview_ = std::make_shared<Lines>();
+    SubPaneRegistry subPanes_;
+    LayoutTable layouts_{{"PDETabView", tabViewLayout()}, {"PDEBasicSetting", basicSettingLayout()}};
+    PaneRegistry registry_{
+        {PaneKind::Basic, [this](PDETabView& t) { return std::make_unique<PDEBasicSetting>(t, subPanes_); }}};
+    std::unique_ptr<model::PDEDataManager> model_;
+    std::unique_ptr<model::PDEPrefAccess> store_;
+    std::unique_ptr<shell::PDEBase> hub_;
+    std::unique_ptr<PDETabView> tabView_;
+    PDEBasicSetting* pane_ = nullptr;
+    std::vector<int32_t> built_;  // the alerts of the building
+};
+
+std::string withPaperTypeTwo(std::string ppd)
+{
+    return replaced(std::move(ppd), "*KlxpagePaperType 1/1: \"\"\n",
+                    "*KlxpagePaperType 1/1: \"\"\n*KlxpagePaperType 2/2: \"\"\n");
+}
+
+TEST_F(BasicPane, PlainPaperFromSourceOneBecomesTypeTwo)
+{
+    make({{"FeedingIsNotControlledList", Array{}}, {"AmericanSpecification", Value(0)}},
+         {{"KlxpagePaperType", "1"}, {"KlxpagePaperSource", "3"}}, withPaperTypeTwo);
+    views_.choose("PaperSource", itemTitle("PaperSource", "1"));
+    EXPECT_EQ(choice("KlxpagePaperSource"), "1");
+    EXPECT_EQ(choice("KlxpagePaperType"), "2");
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(BasicPane, AnInactiveSizeTakesAnySourceAndLeavesTheType)
+{
+    make({{"InactivePaperSizeList", Array{Value(9)}}, {"AmericanSpecification", Value(0)}},
+         {{"KlxpagePaperSizeCode", "9"}, {"KlxpagePaperType", "1"}, {"KlxpagePaperSource", "3"}}, withPaperTypeTwo);
+    views_.choose("PaperSource", itemTitle("PaperSource", "1"));
+    EXPECT_EQ(choice("KlxpagePaperSource"), "1");
+    EXPECT_EQ(choice("KlxpagePaperType"), "1");
+}
+
+TEST_F(BasicPane, TheAmericanSpecificationRefusesEverySourceChange)
+{
+    make({{"AmericanSpecification", Value(1)}}, {{"KlxpagePaperSource", "3"}});
+    views_.choose("PaperSource", itemTitle("PaperSource", "4"));
+    EXPECT_EQ(choice("KlxpagePaperSource"), "3");
+    EXPECT_EQ(views_.find<platform::ui::Popup>("PaperSource")->selectedRepresented(), "3");
+}
+
+TEST_F(BasicPane, LongPaperChecks)
+{
+    struct Case {
+        const char* name;
+        platform::cf::Dict changes;
+        Choices before;
+        bool moved;
+        std::vector<int32_t> alerts;
+        Choices after;
+    };
+    const Case cases[] = {
+        {"long-paper model, user size, resolution 2",
+         {{"LongPaperSupport", Value(1)}, {"LongPaperChangeSize", Value(100)}},
+         {{"KlxpagePaperSizeCode", "-1"}, {"KlxpageResolution", "2"}},
+         true,
+         {8064},
+         {{"KlxpageResolution", "1"}}},
+        {"long-paper model at resolution 1 from the feeder",
+         {{"LongPaperSupport", Value(1)}, {"LongPaperChangeSize", Value(100)}},
+         {{"KlxpagePaperSizeCode", "-1"}, {"KlxpageResolution", "1"}, {"KlxpagePaperSource", "2"}},
+         false,
+         {},
+         {{"KlxpageResolution", "1"}}},
+        {"long size with the trust mark on",
+         {{"LongPaperSupport", Value(0)}, {"TrustMarkSupportMode", Value(0x02)}},
+         {{"KlxpagePaperSizeCode", "40"}, {"KlxpageTrustMarkSwitch", "1"}},
+         true,
+         {8109},
+         {{"KlxpageTrustMarkSwitch", "0"}}},
+        {"long size off the feeder without super-fine",
+         {{"LongPaperSupport", Value(0)}, {"TrustMarkSupportMode", Value(0)}, {"SuperFineSupport", Value(0)}},
+         {{"KlxpagePaperSizeCode", "47"}, {"KlxpagePaperSource", "1"}},
+         true,
+         {8115},
+         {}},
+        {"user size from source 1 fed from the feeder",
+         {{"LongPaperSupport", Value(0)}, {"CustomPaperFeedCassette", Value(1)}},
+         {{"KlxpagePaperSizeCode", "-1"}, {"KlxpagePaperSource", "1"}},
+         false,
+         {8129},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The building checks the stored source; the feeder is "2".
+        make(c.changes, c.before);
+        ASSERT_EQ(feeder(), "2");
+        EXPECT_EQ(built_, c.alerts);
+        if (!c.alerts.empty()) {
+            EXPECT_EQ(choice("KlxpagePaperSource"), feeder());
+        }
+        for (const auto& [keyword, value] : c.after) {
+            EXPECT_EQ(choice(keyword), value) << keyword;
+        }
+        // The same check once more: the settings fit, or the model still
+        // feeds user sizes from the feeder and answers NO all the same.
+        model_->setObjectForDataDict(c.before.contains("KlxpagePaperSource") ? c.before.at("KlxpagePaperSource") : "1",
+                                     "KlxpagePaperSource");
+        EXPECT_EQ(pane_->longPaperCheck(choice("KlxpagePaperSource")), c.moved);
+        EXPECT_EQ(alerts(), c.alerts);
+        tabView_.reset();
+    }
+}
+
+TEST_F(BasicPane, ATypeThatNeedsTheFeederAsksFirst)
+{
+    // A type fed under control; from source 1 the model's check answers 7,
+    // which asks 8067.
+    make({});
+    std::string controlled;
+    for (const auto& i : views_.find<platform::ui::Popup>("PaperType")->items()) {
+        if (i.represented != "1" && i.enabled && controlled.empty()) {
+            controlled = i.represented;
+        }
+    }
+    ASSERT_FALSE(controlled.empty()) << views_.text();
+    tabView_.reset();
+    struct Case {
+        int64_t answer;
+        std::string source;
+        std::string type;
+    };
+    for (const Case& c : {Case{0, "1", "1"}, Case{1, "2", controlled}}) {
+        SCOPED_TRACE(c.answer);
+        make(
+            {{"FeedingIsControlledList", Array{Value(std::stoi(controlled))}}, {"FeedingIsNotControlledList", Array{}}},
+            {{"KlxpagePaperSource", "1"}, {"KlxpagePaperType", "1"}});
+        harness_.alerts().answers = {c.answer};
+        views_.choose("PaperType", itemTitle("PaperType", controlled));
+        EXPECT_EQ(alerts(), std::vector<int32_t>{8067});
+        EXPECT_EQ(choice("KlxpagePaperSource"), c.source);
+        EXPECT_EQ(choice("KlxpagePaperType"), c.type);
+        EXPECT_EQ(views_.find<platform::ui::Popup>("PaperType")->selectedRepresented(), c.type);
+        tabView_.reset();
+    }
+}
+
+TEST_F(BasicPane, TrayShiftByPrinterAndFinisher)
+{
+    struct Case {
+        int32_t printerID;
+        const char* finisher;
+        const char* tray;
+        bool shown;
+    };
+    const Case cases[] = {
+        {14, "2", "1", false}, {14, "3", "1", true},  {13, "0", "1", true},   {13, "0", "4", false},
+        {19, "2", "1", true},  {179, "2", "4", true}, {179, "1", "4", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.printerID) + " finisher " + c.finisher + " tray " + c.tray);
+        make({{"ShiftPrintSupport", Value(1)}}, {{"InstallableFinisherMode", c.finisher}, {"KlxpageStacker", c.tray}},
+             {}, c.printerID == 179 ? kVariant : c.printerID);
+        ASSERT_EQ(model_->dependAccess()->getPrinterID(), c.printerID == 179 ? kVariant : c.printerID);
+        views_.clear();
+        pane_->updateShift();
+        EXPECT_EQ(views_.lines(), Lines{std::string("checkbox TrayShiftMode: hidden ") + (c.shown ? "off" : "on")});
+        tabView_.reset();
+    }
+}
+
+TEST_F(BasicPane, FinisherThreeWithoutMultiBinOptionTitlesTheMailBinsByIndex)
+{
+    make({{"MultibinCount", Value(3)}}, {{"InstallableFinisherMode", "3"}, {"InstallableMailbin", "0"}},
+         [](std::string ppd) { return dialog_test::withoutOption(std::move(ppd), "InstallableMultiBinMode"); });
+    const auto& items = views_.find<platform::ui::Popup>("OutputTray")->items();
+    ASSERT_GE(items.size(), 4u);
+    const std::string format = model_->getLocalizedString("Stacker Item_3");
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        std::string expected = format;
+        if (const size_t at = expected.find("%@"); at != std::string::npos) {
+            expected.replace(at, 2, std::to_string(k));
+        }
+        EXPECT_EQ(items[static_cast<size_t>(k)].title, expected);
+    }
+}
+
+TEST_F(BasicPane, MoreMailBinsThanItemsRetitleOnlyTheItemsThere)
+{
+    // Without tray 3 in the model's list the mail bins are not items of
+    // their own: 40 bins, six items.
+    make({{"MultibinCount", Value(40)}, {"OutputTrayList", Array{Value(1), Value(2), Value(4)}}},
+         {{"InstallableFinisherMode", "3"}, {"InstallableMailbin", "0"}},
+         [](std::string ppd) { return dialog_test::withoutOption(std::move(ppd), "InstallableMultiBinMode"); });
+    const auto& items = views_.find<platform::ui::Popup>("OutputTray")->items();
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_NE(items[5].title, items[5].represented);
+    EXPECT_EQ(items[0].title, itemTitle("OutputTray", "1"));
+}
+
+TEST_F(BasicPane, InstalledCassettesDisableTheMissingSources)
+{
+    make({}, {{"InstallableCassettes", "4"}, {"InstallableOptMPTray", "0"}},
+         [](std::string ppd) { return replaced(std::move(ppd), "*InstallableCassettes 5/5: \"\"\n", ""); });
+    pane_->InstallableOptionsForPaperSource();
+    for (const auto& i : views_.find<platform::ui::Popup>("PaperSource")->items()) {
+        SCOPED_TRACE(i.represented);
+        EXPECT_EQ(i.enabled, !(i.represented == "5" || i.represented == "6" || i.represented == "18"));
+    }
+}
+
+TEST_F(BasicPane, AnOutputTrayOtherThanTheStaplerTurnsStaplingOff)
+{
+    // Finisher 1 with the first multi-bin option leaves tray 3 enabled.
+    make({}, {{"KlxpageStapleSwitch", "1"},
+              {"KlxpageStaplePos", "3"},
+              {"KlxpageStacker", "4"},
+              {"InstallableFinisherMode", "1"},
+              {"InstallableMultiBinMode", "1"}});
+    const platform::ui::MenuItem* three = item("OutputTray", "3");
+    ASSERT_NE(three, nullptr);
+    ASSERT_TRUE(three->enabled);
+    views_.choose("OutputTray", three->title);
+    EXPECT_EQ(alerts(), std::vector<int32_t>{8051});
+    EXPECT_EQ(choice("KlxpageStapleSwitch"), "0");
+    EXPECT_EQ(choice("KlxpageStaplePos"), "0");
+    EXPECT_EQ(choice("KlxpageStacker"), "3");
+}
+
+}  // namespace
+}  // namespace dialog::panes
