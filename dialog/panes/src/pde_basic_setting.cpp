@@ -10,6 +10,7 @@
 #include "dialog/model/data_manager.h"
 #include "dialog/model/pde_util.h"
 #include "dialog/model/tabrix_access.h"
+#include "lexwrin/dialog_strings.h"
 #include "platform/ui/layout.h"
 
 namespace dialog::panes {
@@ -170,6 +171,10 @@ int32_t PDEBasicSetting::setupControlRange()
         if (const auto title = m.getDependParamTitleString(kContinuous)) {
             o_.iEachPageMode->setTitle(*title);
         }
+    }
+    if (o_.iPaperTypeText) {
+        const model::FrameworkText word(getPaperTypeString(depend_->isChangePaperTypeName() ? 1 : 0, 0));
+        o_.iPaperTypeText->setText(std::string(word ? word.get() : "") + ":");
     }
     int32_t result = 0;
     for (const auto& sub : iTabViewItemControl) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "dialog/model/pref_access.h"
 #include "dialog/model/tabrix_access.h"
 #include "dialog/panes/pde_basic_setting.h"
+#include "lexwrin/dialog_strings.h"
 #include "model_fixture.h"
 #include "test_support/recording_preview.h"
 #include "test_support/recording_views.h"
@@ -314,6 +316,44 @@ TEST_F(BasicPane, AnOutputTrayOtherThanTheStaplerTurnsStaplingOff)
     EXPECT_EQ(choice("KlxpageStapleSwitch"), "0");
     EXPECT_EQ(choice("KlxpageStaplePos"), "0");
     EXPECT_EQ(choice("KlxpageStacker"), "3");
+}
+
+TEST_F(BasicPane, SetUpFollowsTheModel)
+{
+    struct Case {
+        const char* name;
+        platform::cf::Dict changes;
+        Lines hidden;
+        Lines shown;
+    };
+    const Case cases[] = {
+        {"one output tray, no short-edge feed",
+         {{"OutputTrayList", Array{Value(1)}}, {"ShortEdgeFeedSupport", Value(0)}},
+         {"label OutputTrayText: hidden on", "popup OutputDirection: hidden on",
+          "label OutputDirectionText: hidden on"},
+         {}},
+        {"trays and short-edge feed",
+         {{"OutputTrayList", Array{Value(1), Value(2)}}, {"ShortEdgeFeedSupport", Value(1)}},
+         {},
+         {"label OutputTrayText: hidden on", "popup OutputDirection: hidden on"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        views_.clear();
+        make(c.changes);
+        const auto& lines = views_.lines();
+        for (const std::string& line : c.hidden) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        }
+        for (const std::string& line : c.shown) {
+            EXPECT_EQ(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        }
+        const model::FrameworkText word(getPaperTypeString(0, 0));
+        ASSERT_TRUE(word);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "label PaperTypeText: text " + std::string(word.get()) + ":"),
+                  lines.end());
+        tabView_.reset();
+    }
 }
 
 }  // namespace
