@@ -130,6 +130,8 @@ int32_t PDEBasicSetting::setupControlRange()
     if (depend_->isShortEdgeFeedSupport() != 1) {
         settingControl(o_.iOutputDirection.get(), model::kControlHide);
         settingControl(o_.iOutputDirectionText.get(), model::kControlHide);
+    } else if (o_.iOutputDirection) {
+        setupIconPopupButtonRange(*o_.iOutputDirection, kOutputDirection, getOutputDirectionImages());
     }
     for (auto [box, keyword] :
          {std::pair{o_.iManualFeedMode.get(), kManualFeed}, std::pair{o_.iEachPageMode.get(), kContinuous},
@@ -189,6 +191,8 @@ int32_t PDEBasicSetting::updateUI()
         return 0;
     }
     model::PDEDataManager& m = settings();
+    const bool shortEdgeFeed = depend_->isShortEdgeFeedSupport() == 1;
+    checkOutputDirectionMenu(stored(kOutputDirection), false);
     if (o_.iPaperSource) {
         constraintPaperSourcePopupButton(*o_.iPaperSource, kPaperSource, kInstallableCassettes);
         setUIValueToPopupButton(*o_.iPaperSource, stored(kPaperSource));
@@ -206,6 +210,15 @@ int32_t PDEBasicSetting::updateUI()
             setUIValueToPopupButton(*o_.iOutputTray, stored(kStacker));
         }
     }
+    if (shortEdgeFeed && o_.iOutputDirection) {
+        constraintPopupButton(*o_.iOutputDirection, kOutputDirection);
+        const Choice direction = stored(kOutputDirection);
+        if (!m.getChangeDefaultOutputDirection()) {
+            setUIValueToPopupButton(*o_.iOutputDirection, direction);
+        } else if (direction == "1" || direction == "2") {
+            setUIValueToPopupButton(*o_.iOutputDirection, direction == "1" ? "2" : "1");
+        }
+    }
     for (auto [box, keyword] :
          {std::pair{o_.iManualFeedMode.get(), kManualFeed}, std::pair{o_.iEachPageMode.get(), kContinuous},
           std::pair{o_.iTrayShiftMode.get(), kShift}}) {
@@ -214,6 +227,7 @@ int32_t PDEBasicSetting::updateUI()
             setUIValueToCheckBox(*box, stored(keyword));
         }
     }
+    updateResolution();
     if (o_.iResolution) {
         constraintPopupButton(*o_.iResolution, kResolution);
         setUIValueToPopupButton(*o_.iResolution, stored(kResolution));
@@ -223,6 +237,7 @@ int32_t PDEBasicSetting::updateUI()
         constraintPopupButton(*o_.iPresetMenu, kPresetColor);
         m.presetSettingReflection(std::nullopt);
         setUIValueToPopupButton(*o_.iPresetMenu, stored(kPresetColor));
+        updatePresetMenu();
     }
     if (o_.iDuplexMode) {
         constraintCheckBox(*o_.iDuplexMode, kDuplex);
@@ -231,13 +246,20 @@ int32_t PDEBasicSetting::updateUI()
         }
         setUIValueToCheckBox(*o_.iDuplexMode, stored(kDuplex));
     }
+    checkDuplicateLocation();
     if (o_.iBindPos) {
         constraintPopupButton(*o_.iBindPos, kDuplicateLocation);
         setUIValueToPopupButton(*o_.iBindPos, stored(kDuplicateLocation));
     }
+    if (shortEdgeFeed) {
+        updateOutputDirection();
+    }
+    updateManualFeedMode();
     updateOutputTray();
+    updateManualFeedAllPage();
     updateShift();
     updatePaperType();
+    updateDuplexSetting();
     for (const auto& sub : iTabViewItemControl) {
         if (const int32_t result = sub->updateUI(); result != 0) {
             return result;
@@ -391,6 +413,12 @@ void PDEBasicSetting::aPaperType(const std::string& type)
         refuse();
         return;
     }
+    if (checkPaperTypeAndSeparateMode(type) && numberOf(stored(kOutputDirection)) == 3) {
+        alert(8118);
+        set(std::to_string(depend_->getOutputDirectionMenuDefault()), kOutputDirection);
+    }
+    checkDuplexPaperType(type);
+    checkResolutionPaperType(type);
     checkOutputTrayForPaperType(type);
     myAction(type, kPaperType);
 }
@@ -818,13 +846,28 @@ void PDEBasicSetting::popupChose(ui::Popup& sender)
         aPaperType(value);
     } else if (&sender == o_.iOutputTray.get()) {
         aOutputTray(value);
+    } else if (&sender == o_.iOutputDirection.get()) {
+        aOutputDirection(value);
+    } else if (&sender == o_.iResolution.get()) {
+        aResolution(value);
+    } else if (&sender == o_.iPresetMenu.get()) {
+        aPresetMenu(value);
+    } else if (&sender == o_.iBindPos.get()) {
+        myAction(value, kDuplicateLocation);
     }
 }
 
 void PDEBasicSetting::checkBoxToggled(ui::CheckBox& sender)
 {
+    const std::string value = uiValueFromCheckBox(sender);
     if (&sender == o_.iTrayShiftMode.get()) {
-        myAction(uiValueFromCheckBox(sender), kShift);
+        myAction(value, kShift);
+    } else if (&sender == o_.iDuplexMode.get()) {
+        aDuplexMode(value);
+    } else if (&sender == o_.iManualFeedMode.get()) {
+        aManualFeedMode(value);
+    } else if (&sender == o_.iEachPageMode.get()) {
+        myAction(value, kContinuous);
     }
 }
 

@@ -61,6 +61,44 @@ public:
     void updatePaperType();
     void updateOutputTray();
     void updateShift();
+    // Output direction.
+    bool checkOutputDirectionMenu(const Choice& direction, bool alertMode);
+    bool updateOutputDirectionMenu(const Choice& direction, bool alertMode);
+    static bool checkOutputDirectionMode(const Choice& direction);
+    bool checkOutputDirectionMode2(const Choice& direction);
+    bool checkOutputDirectionSeparateModeByPaperSize(const Choice& direction, const Choice& size);
+    bool checkOutputDirectionLEFCassette2PaperSize(const Choice& direction, const Choice& size, int64_t source);
+    bool checkPaperTypeAndSeparateMode(const Choice& type);
+    void alertOutputDirectionForPaperSize(const Choice& direction);
+    void alertOutputDirectionLEFForPaperSize(const Choice& direction);
+    void updateOutputDirection();
+    std::vector<std::string> getOutputDirectionImageFiles();
+    // Files that do not load give no image.
+    Icons getOutputDirectionImages();
+
+    // Duplex, booklet, binding position and manual feed.
+    bool checkBookletCheck(const Choice& value);
+    bool checkDuplexPaperSize(const Choice& size);
+    bool checkDuplexPaperType(const Choice& type);
+    bool checkDuplexStacker();
+    bool checkManualFeedManualDplex();
+    void updateDuplexSetting();
+    void checkDuplicateLocation();
+    void updateManualFeedMode();
+    void updateManualFeedAllPage();
+
+    // Resolution and preset colour mode.
+    bool checkResolutionMode();
+    bool checkResolutionPaperType(const Choice& type);
+    bool resolutionModeColor();
+    bool resolutionModeMono();
+    bool checkResolutionModeFromPaperSize();
+    bool checkResolutionModeFromPaperType();
+    bool checkMoreFineSupportFromColorOverseas();
+    void updateResolution();
+    std::string getImageAdjustValue();
+    void updatePresetMenu();
+
     // Display texts of the feeder's paper source and of a resolution.
     std::string getTryName();
     std::string getResolutionName(std::string_view resolution);
@@ -89,6 +127,14 @@ private:
     void aPaperSource(const std::string& source);
     void aPaperType(const std::string& type);
     void aOutputTray(const std::string& tray);
+    void aOutputDirection(const std::string& direction);
+    void aDuplexMode(const std::string& value);
+    void aManualFeedMode(const std::string& value);
+    void aResolution(const std::string& resolution);
+    void aPresetMenu(const std::string& preset);
+    // Two or more copies, not collated (the print ticket's values).
+    bool uncollatedCopies();
+    bool checked(const std::unique_ptr<ui::CheckBox>& box) const { return box && box->isChecked(); }
 
     model::PDEDataManager& settings() { return iTabView.dataManager(); }
     Choice stored(std::string_view keyword) { return settings().choiceFromKeyword(keyword); }
