@@ -132,8 +132,8 @@ bool PDEBasicSetting::checkOutputDirectionMenu(const Choice& direction, bool ale
 
 bool PDEBasicSetting::uncollatedCopies()
 {
-    model::PDEDataManager& m = settings();
-    return numberOf(m.getDataToTicketKeyword("collated")) == 0 && numberOf(m.getDataToTicketKeyword("copies")) >= 2;
+    // The settings model keeps the print ticket's values under these keys.
+    return numberOf(stored("collated")) == 0 && numberOf(stored("copies")) >= 2;
 }
 
 bool PDEBasicSetting::updateOutputDirectionMenu(const Choice& direction, bool alertMode)

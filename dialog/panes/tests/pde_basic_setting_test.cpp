@@ -26,6 +26,7 @@ using platform::cf::Array;
 using platform::cf::Value;
 using Lines = std::vector<std::string>;
 using Choices = std::map<std::string, std::string>;
+using Icons = std::vector<std::shared_ptr<const platform::gfx::Image>>;
 
 constexpr int32_t kVariant = 5109;
 
@@ -354,6 +355,180 @@ TEST_F(BasicPane, SetUpFollowsTheModel)
                   lines.end());
         tabView_.reset();
     }
+}
+
+TEST_F(BasicPane, DirectionThreeWithUncollatedCopiesIsRefusedOnEveryRefresh)
+{
+    make({{"CollateSeparateMode", Value(1)},
+          {"ShortEdgeFeedSupport", Value(1)},
+          {"OutputPaperDirectionSizeList", Array{Value(9)}},
+          {"NotSeparateModePaperSizeList", Array{}}},
+         {{"KlxpagePaperSizeCode", "9"},
+          {"KlxpagePaperSource", "1"},
+          {"KlxpageOutputDirection", "1"},
+          {"copies", "3"},
+          {"collated", "0"}});
+    ASSERT_NE(item("OutputDirection", "3"), nullptr);
+    EXPECT_FALSE(pane_->checkOutputDirectionMenu("3", true));
+    EXPECT_EQ(alerts(), std::vector<int32_t>{8124});
+    EXPECT_EQ(choice("KlxpageOutputDirection"), "1");
+
+    // A stored 3 under the same conditions: each refresh says so again and
+    // leaves it.
+    model_->setObjectForDataDict("3", "KlxpageOutputDirection");
+    for (int round = 0; round < 2; ++round) {
+        harness_.alerts().shown.clear();
+        tabView_->updateUI();
+        EXPECT_EQ(alerts(), std::vector<int32_t>{8124});
+        EXPECT_EQ(choice("KlxpageOutputDirection"), "3");
+    }
+    // Collated, the direction stands with 8123.
+    model_->setObjectForDataDict("1", "collated");
+    harness_.alerts().shown.clear();
+    EXPECT_TRUE(pane_->checkOutputDirectionMenu("3", true));
+    EXPECT_EQ(alerts(), std::vector<int32_t>{8123});
+}
+
+TEST_F(BasicPane, LongEdgeFromASecondCassetteTakesTheSecondDirection)
+{
+    make({{"CollateSeparateMode", Value(0)},
+          {"OutputPaperDirectionSizeList", Array{Value(9)}},
+          {"NotLEFCassette2PaperSizeList", Array{Value(9)}}},
+         {{"KlxpagePaperSizeCode", "9"}, {"KlxpagePaperSource", "5"}});
+    const auto* depend = model_->dependAccess();
+    const std::string first = std::to_string(depend->getOutputDirectionMenuDefault());
+    const std::string second = std::to_string(depend->getOutputDirectionMenuSecond());
+    EXPECT_FALSE(pane_->checkOutputDirectionMenu("1", true));
+    EXPECT_EQ(alerts(), std::vector<int32_t>{8131});
+    EXPECT_EQ(choice("KlxpageOutputDirection"), first == "1" ? second : first);
+}
+
+TEST_F(BasicPane, DirectionImagesByTheModelsDirection)
+{
+    struct Case {
+        int32_t direction;
+        Lines files;
+    };
+    const Case cases[] = {{2, {"L_2.tif", "P_2.tif", "S_2.tif"}}, {4, {"L_4.tif", "P_4.tif", "S_4.tif"}}, {5, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction);
+        make({{"OutputPaperDirection", Value(c.direction)}});
+        EXPECT_EQ(pane_->getOutputDirectionImageFiles(), c.files);
+        // The pictures are not staged: each item stays without one.
+        const Icons images = pane_->getOutputDirectionImages();
+        EXPECT_EQ(images.size(), c.files.size());
+        for (const auto& image : images) {
+            EXPECT_EQ(image, nullptr);
+        }
+        tabView_.reset();
+    }
+}
+
+TEST_F(BasicPane, DuplexOffWithTheBookletAsksFirst)
+{
+    struct Case {
+        int64_t answer;
+        const char* duplex;
+        const char* booklet;
+    };
+    for (const Case c : {Case{0, "1", "1"}, Case{1, "0", "0"}}) {
+        SCOPED_TRACE(c.answer);
+        make({{"DuplexSupport", Value(1)}, {"NotDuplexPaperSizeList", Array{}}},
+             {{"KlxpageDuplex", "1"}, {"KlxpageBookletSwitch", "1"}, {"copies", "1"}, {"InstallableDuplex", "1"}});
+        ASSERT_TRUE(views_.find<platform::ui::CheckBox>("DuplexMode")->isChecked());
+        harness_.alerts().answers = {c.answer};
+        views_.click("DuplexMode");
+        EXPECT_EQ(alerts(), std::vector<int32_t>{8043});
+        EXPECT_EQ(choice("KlxpageDuplex"), c.duplex);
+        EXPECT_EQ(choice("KlxpageBookletSwitch"), c.booklet);
+        tabView_.reset();
+    }
+}
+
+TEST_F(BasicPane, TheBookletFixesTheBindingPosition)
+{
+    struct Case {
+        const char* orientation;
+        const char* openForm;
+        const char* location;
+    };
+    // IPP orientations: 3 portrait, 4 landscape.
+    for (const Case c : {Case{"3", "0", "0"}, Case{"3", "1", "2"}, Case{"4", "0", "1"}}) {
+        SCOPED_TRACE(std::string(c.orientation) + " " + c.openForm);
+        make({{"DuplexSupport", Value(1)}}, {{"KlxpageDuplex", "1"},
+                                             {"KlxpageBookletSwitch", "1"},
+                                             {"KlxpageBookletOpenForm", c.openForm},
+                                             {"orientation-requested", c.orientation},
+                                             {"copies", "1"},
+                                             {"InstallableDuplex", "1"}});
+        ASSERT_EQ(model_->isPortrait(), std::string(c.orientation) == "3");
+        EXPECT_EQ(choice("KlxpageDuplicateLocation"), c.location);
+        tabView_.reset();
+    }
+}
+
+TEST_F(BasicPane, DuplexAndBookletWithUncollatedCopiesDropTheBookletOnRefresh)
+{
+    make({{"DuplexSupport", Value(1)}},
+         {{"KlxpageDuplex", "1"}, {"KlxpageBookletSwitch", "1"}, {"copies", "2"}, {"collated", "0"}});
+    EXPECT_EQ(built_, std::vector<int32_t>{8040});
+    EXPECT_EQ(choice("KlxpageBookletSwitch"), "0");
+}
+
+TEST_F(BasicPane, ResolutionFourOnMonoTurnsOnTheImprovement)
+{
+    make({{"ColorPrinter", Value(0)}}, {{"KlxpageResolution", "2"}, {"KlxpageColorMode", "0"}});
+    ASSERT_FALSE(model_->isColorModeSetting());
+    model_->setObjectForDataDict("4", "KlxpageResolution");
+    EXPECT_FALSE(pane_->resolutionModeMono());
+    EXPECT_EQ(choice("KlxpageResolution"), "1");
+    EXPECT_EQ(choice("KlxpageMXTech"), "1");
+    EXPECT_EQ(choice("KlxpageModeMono"), "3");
+    EXPECT_EQ(choice("KlxpagePresetColor"), "15");
+}
+
+TEST_F(BasicPane, PlaceFourShowsTheImprovedResolutions)
+{
+    // Printer place 4: a mono model of the overseas set.
+    make({{"ColorPrinter", Value(0)}, {"isOverseas", Value(1)}},
+         {{"KlxpageResolution", "1"}, {"KlxpageMXTech", "1"}, {"KlxpageModeMono", "3"}});
+    ASSERT_EQ(model_->dependAccess()->getPrinerPlace(), 4);
+    tabView_->updateUI();
+    EXPECT_EQ(choice("KlxpageResolution"), "4");
+    model_->setObjectForDataDict("0", "KlxpageMXTech");
+    tabView_->updateUI();
+    EXPECT_EQ(choice("KlxpageResolution"), "1");
+}
+
+TEST_F(BasicPane, ALongPaperPresetIsRefused)
+{
+    make({{"PresetList", Array{Value(0), Value(1), Value(2), Value(20)}}},
+         {{"KlxpagePaperSizeCode", "40"}, {"KlxpagePresetColor", "1"}, {"KlxpageResolution", "3"}});
+    harness_.alerts().shown.clear();
+    const platform::ui::MenuItem* longPreset = nullptr;
+    for (const char* value : {"20", "17", "13"}) {
+        if (const platform::ui::MenuItem* found = item("PresetMenu", value); found != nullptr && found->enabled) {
+            longPreset = found;
+        }
+    }
+    ASSERT_NE(longPreset, nullptr) << views_.text();
+    views_.choose("PresetMenu", longPreset->title);
+    EXPECT_EQ(alerts(), std::vector<int32_t>{8109});
+    EXPECT_EQ(choice("KlxpageResolution"), "2");
+    EXPECT_EQ(choice("KlxpagePresetColor"), "1");
+}
+
+TEST_F(BasicPane, PresetItemsWithoutVendorModeOrTuningReset)
+{
+    make({}, {{"KlxpagePresetColor", "2"}});
+    for (const auto& i : views_.find<platform::ui::Popup>("PresetMenu")->items()) {
+        const int v = std::stoi(i.represented.empty() ? "0" : i.represented);
+        if (v == 3 || v == 4 || v == 5 || v == 6 || v == 9 || v == 10 || v == 11) {
+            EXPECT_FALSE(i.enabled) << v;
+        }
+    }
+    ASSERT_FALSE(views_.find<platform::ui::Popup>("PresetMenu")->items().empty());
+    EXPECT_EQ(views_.find<platform::ui::Popup>("PresetMenu")->items()[0].enabled, choice("KlxpagePresetColor") == "1");
 }
 
 }  // namespace
