@@ -2,6 +2,7 @@
 
 #include "dialog/panes/pane_registry.h"
 
+#include "dialog/panes/pde_basic_setting.h"
 #include "dialog/panes/pde_extended_setting.h"
 
 namespace dialog::panes {
@@ -9,15 +10,23 @@ namespace dialog::panes {
 const PaneRegistry& standardPanes()
 {
     static const PaneRegistry panes{
+        {PaneKind::Basic,
+         [](PDETabView& tabView) { return std::make_unique<PDEBasicSetting>(tabView, standardSubPanes()); }},
         {PaneKind::Extended, [](PDETabView& tabView) { return std::make_unique<PDEExtendedSetting>(tabView); }},
     };
     return panes;
 }
 
+const SubPaneRegistry& standardSubPanes()
+{
+    static const SubPaneRegistry subPanes{};
+    return subPanes;
+}
+
 const LayoutTable& standardLayouts()
 {
     static const LayoutTable layouts = [] {
-        LayoutTable table{{"PDETabView", tabViewLayout()}};
+        LayoutTable table{{"PDETabView", tabViewLayout()}, {"PDEBasicSetting", basicSettingLayout()}};
         addExtendedSettingLayouts(table);
         return table;
     }();

@@ -94,6 +94,8 @@ void PDEBasicSetting::awakeFromNib(const SubPaneRegistry& subPanes)
             }
             tabs.push_back({sub->pdeName(), content});
         }
+        // Without sub-panes the inner tab view takes no room.
+        o_.iSubItemTab->setHidden(tabs.empty());
         o_.iSubItemTab->setTabs(std::move(tabs));
     }
     setupControlRange();
@@ -924,6 +926,7 @@ LayoutFunction basicSettingLayout()
             ui::grid(2, {o.iResolutionTitle, o.iResolution, o.iPresetMenuTitle, o.iPresetMenu}),
             ui::row({o.iDuplexMode, o.iBindTitle, o.iBindPos}),
             o.iSubItemTab,
+            ui::stretch(),
         }));
         return view;
     };

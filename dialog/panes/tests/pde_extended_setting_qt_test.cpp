@@ -1,8 +1,9 @@
 // The tab view with the extended settings pane over the Qt views on the
 // offscreen platform: dragging an offset slider stores snapped tenths and
 // writes the box, typing into the box stores tenths and keeps the text.
-// One reviewed screenshot per layout is pinned in screenshots/; after a
-// reviewed change, rerun with VORNA_UPDATE_GOLDEN=1 to write them anew.
+// One reviewed screenshot per layout (and of the basic pane) is pinned in
+// screenshots/; after a reviewed change, rerun with VORNA_UPDATE_GOLDEN=1
+// to write them anew.
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,8 @@ TEST(ExtendedPaneQt, DraggingAndTypingAnOffset)
     window->setContent(ui::column({tabView->getView()}));
     window->show();
     ui_qt_testing::settle();
+    // The basic pane shows first; the extended pane's button is the second.
+    ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Main", "MenuButton1")));
 
     ui::Element* slider = ui_qt_testing::findView("Main", "TopOffsetSlider");
     ui::Element* box = ui_qt_testing::findView("Main", "TopOffsetText");
@@ -87,12 +90,35 @@ TEST(ExtendedPaneQt, EachLayoutLooksAsReviewed)
         window->setContent(ui::column({tabView->getView()}));
         window->show();
         ui_qt_testing::settle();
+        ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Main", "MenuButton1")));
         ASSERT_NE(ui_qt_testing::findView("Main", c.layout), nullptr);
         const std::string pinned = std::string(VORNA_PANES_SCREENSHOT_DIR) + "/" + c.layout + ".png";
         EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, pinned), "");
         window->hide();
         ui_qt_testing::settle();
     }
+}
+
+TEST(BasicPaneQt, LooksAsReviewed)
+{
+    dialog_test::ModelHarness harness;
+    const auto model = harness.createModel(dialog_test::kReferenceModel);
+    ASSERT_NE(model, nullptr);
+    model::PDEPrefAccess store(2, "Model", "Queue", dialog_test::kReferenceModel);
+    shell::PDEBase hub(*model, store);
+    ui::ViewFactory& views = ui_qt_testing::application().views();
+    auto tabView = standardTabViews(views)(hub);
+    test_support::ListenerSpy spy;
+    auto window = views.window("Main", ui::WindowKind::Normal, spy);
+    window->setContent(ui::column({tabView->getView()}));
+    window->show();
+    ui_qt_testing::settle();
+    ASSERT_NE(ui_qt_testing::findView("Main", "PDEBasicSetting"), nullptr);
+    EXPECT_EQ(
+        ui_qt_testing::compareScreenshot(*window, std::string(VORNA_PANES_SCREENSHOT_DIR) + "/PDEBasicSetting.png"),
+        "");
+    window->hide();
+    ui_qt_testing::settle();
 }
 
 }  // namespace

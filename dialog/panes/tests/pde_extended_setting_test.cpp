@@ -39,9 +39,16 @@ protected:
         if (!withPane) {
             return;
         }
-        ASSERT_EQ(tabView_->paneCount(), 1u);
-        pane_ = dynamic_cast<PDEExtendedSetting*>(tabView_->pane(0));
+        // The extended pane comes after the basic one; its menu button
+        // shows it.
+        for (size_t i = 0; i < tabView_->paneCount() && pane_ == nullptr; ++i) {
+            pane_ = dynamic_cast<PDEExtendedSetting*>(tabView_->pane(i));
+            if (pane_ != nullptr) {
+                views_.click("MenuButton" + std::to_string(i));
+            }
+        }
         ASSERT_NE(pane_, nullptr);
+        preview_->clear();
     }
     std::string choice(std::string_view keyword) const { return model_->choiceFromKeyword(keyword).value_or("(none)"); }
     std::string text(std::string_view field) { return views_.find<platform::ui::TextField>(field)->text(); }
@@ -96,6 +103,7 @@ TEST_F(ExtendedPane, TheLayoutFollowsThePrinterKind)
         ASSERT_NE(pane_->getView(), nullptr);
         EXPECT_EQ(views_.find<platform::ui::Box>(c.layout), pane_->getView());
         tabView_.reset();
+        pane_ = nullptr;
     }
 }
 
@@ -128,6 +136,7 @@ TEST_F(ExtendedPane, OffsetSlidersSnapByDecimalSupport)
         EXPECT_EQ(text("TopOffsetText"), c.shown);
         EXPECT_FALSE(pane_->isTextInput());
         tabView_.reset();
+        pane_ = nullptr;
     }
 }
 
@@ -249,6 +258,7 @@ TEST_F(ExtendedPane, PanelPriorityGreysOutByPrinterKind)
             EXPECT_TRUE(logged("slider TopOffsetSlider: enabled on"));
         }
         tabView_.reset();
+        pane_ = nullptr;
     }
 }
 
@@ -278,6 +288,7 @@ TEST_F(ExtendedPane, PageProtectOnKindTwoOnlyForExtensionUISixAndSeven)
         const bool offered = extensionUI == 6 || extensionUI == 7;
         EXPECT_EQ(logged("checkbox PageProtect: hidden on"), !offered);
         tabView_.reset();
+        pane_ = nullptr;
         views_.clear();
     }
 }

@@ -3,12 +3,15 @@
 // without an entry gets no pane and no button), and the layout function
 // of every interface by its name.
 
+#include "dialog/panes/pde_basic_setting.h"
 #include "dialog/panes/pde_nib_control.h"
 #include "dialog/panes/pde_tab_view.h"
 
 namespace dialog::panes {
 
 const PaneRegistry& standardPanes();
+// The basic pane's sub-panes (none built yet).
+const SubPaneRegistry& standardSubPanes();
 const LayoutTable& standardLayouts();
 
 // The panel's tab view over the hub, with the standard panes and
