@@ -389,6 +389,25 @@ TEST_F(BasicPane, DirectionThreeWithUncollatedCopiesIsRefusedOnEveryRefresh)
     EXPECT_EQ(alerts(), std::vector<int32_t>{8123});
 }
 
+TEST_F(BasicPane, AChangedDefaultDirectionShowsAndStoresTheOtherOfOneAndTwo)
+{
+    make({});
+    const std::string size = choice("KlxpagePaperSizeCode");
+    tabView_.reset();
+    make({{"SeparateModeSEFDefaultPaperSizeList", Array{Value(std::stoi(size))}},
+          {"ShortEdgeFeedSupport", Value(1)},
+          {"CollateSeparateMode", Value(0)},
+          {"NotLEFCassette2PaperSizeList", Array{}}});
+    ASSERT_TRUE(model_->getChangeDefaultOutputDirection());
+    model_->setObjectForDataDict("1", "KlxpageOutputDirection");
+    tabView_->updateUI();
+    auto* popup = views_.find<platform::ui::Popup>("OutputDirection");
+    EXPECT_EQ(popup->selectedRepresented(), "2");
+    views_.choose("OutputDirection", itemTitle("OutputDirection", "1"));
+    EXPECT_EQ(choice("KlxpageOutputDirection"), "2");
+    EXPECT_EQ(popup->selectedRepresented(), "1");
+}
+
 TEST_F(BasicPane, LongEdgeFromASecondCassetteTakesTheSecondDirection)
 {
     make({{"CollateSeparateMode", Value(0)},
