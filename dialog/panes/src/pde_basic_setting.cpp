@@ -7,48 +7,22 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "basic_setting_keywords.h"
 #include "dialog/model/data_manager.h"
 #include "dialog/model/pde_util.h"
 #include "dialog/model/tabrix_access.h"
 #include "lexwrin/dialog_strings.h"
+#include "pane_util.h"
 #include "platform/ui/layout.h"
 
 namespace dialog::panes {
 
+using namespace basic;
+
 namespace {
 
-constexpr std::string_view kPaperSource = "KlxpagePaperSource";
-constexpr std::string_view kPaperType = "KlxpagePaperType";
-constexpr std::string_view kPaperSize = "KlxpagePaperSizeCode";
-constexpr std::string_view kResolution = "KlxpageResolution";
-constexpr std::string_view kStacker = "KlxpageStacker";
-constexpr std::string_view kMailBinNo = "KlxpageMailBinNo";
-constexpr std::string_view kOutputDirection = "KlxpageOutputDirection";
-constexpr std::string_view kTrustMarkSwitch = "KlxpageTrustMarkSwitch";
-constexpr std::string_view kPresetColor = "KlxpagePresetColor";
-constexpr std::string_view kStapleSwitch = "KlxpageStapleSwitch";
-constexpr std::string_view kStaplePos = "KlxpageStaplePos";
-constexpr std::string_view kDuplex = "KlxpageDuplex";
-constexpr std::string_view kShift = "KlxpageShift";
-constexpr std::string_view kAddCoatMode = "KlxpageAddCoatMode";
-constexpr std::string_view kManualFeed = "KlxpageManualFeed";
-constexpr std::string_view kContinuous = "KlxpageContinuous";
-constexpr std::string_view kDuplicateLocation = "KlxpageDuplicateLocation";
-constexpr std::string_view kInstallableCassettes = "InstallableCassettes";
-// The user-defined paper size.
-constexpr std::string_view kCustomSize = "-1";
 // Trust-mark support mode: long sizes clash with the trust mark.
 constexpr int32_t kLongSizeTrustMarkMode = 0x02;
-
-bool contains(const std::vector<std::string>& list, const Choice& value)
-{
-    return value && std::find(list.begin(), list.end(), *value) != list.end();
-}
-
-int64_t numberOf(const Choice& choice)
-{
-    return model::choiceInteger(choice);
-}
 
 // A length of the 72-dpi paper rectangle in tenths of a millimetre.
 double tenths(double points)
@@ -437,6 +411,17 @@ bool PDEBasicSetting::checkPaperType(const Choice& type)
     }
     const std::string f = feeder();
     const std::string tray = getTryName();
+    // The questions: OK takes the feeder (and with some codes a tray).
+    const auto askForFeeder = [&](int32_t code, std::optional<std::string_view> tray2) {
+        const bool ok = ask(code, tray, tray);
+        if (ok) {
+            set(f, kPaperSource);
+            if (tray2) {
+                set(*tray2, kStacker);
+            }
+        }
+        return ok;
+    };
     bool answer = true;
     switch (k) {
     case 1:
@@ -444,17 +429,10 @@ bool PDEBasicSetting::checkPaperType(const Choice& type)
         break;
     case 2:
     case 7:
-        answer = ask(8067, tray, tray);
-        if (answer) {
-            set(f, kPaperSource);
-        }
+        answer = askForFeeder(8067, std::nullopt);
         break;
     case 3:
-        answer = ask(8069, tray, tray);
-        if (answer) {
-            set(f, kPaperSource);
-            set("2", kStacker);
-        }
+        answer = askForFeeder(8069, "2");
         break;
     case 5:
         set("1", kPaperSource);
@@ -463,11 +441,7 @@ bool PDEBasicSetting::checkPaperType(const Choice& type)
         }
         break;
     case 6:
-        answer = ask(8119, tray, tray);
-        if (answer) {
-            set(f, kPaperSource);
-            set("1", kStacker);
-        }
+        answer = askForFeeder(8119, "1");
         break;
     case 8:
         alert(8137, tray, settings().dataStringFromKeyword(kPaperSource, "3").value_or(std::string()));

@@ -5,48 +5,19 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "basic_setting_keywords.h"
 #include "dialog/model/bundle_access.h"
 #include "dialog/model/data_manager.h"
 #include "dialog/model/pde_util.h"
 #include "dialog/model/tabrix_access.h"
 #include "dialog/panes/pde_basic_setting.h"
+#include "pane_util.h"
 #include "platform/bundle/bundle.h"
 #include "platform/gfx/image.h"
 
 namespace dialog::panes {
 
-namespace {
-
-constexpr std::string_view kPaperSource = "KlxpagePaperSource";
-constexpr std::string_view kPaperType = "KlxpagePaperType";
-constexpr std::string_view kPaperSize = "KlxpagePaperSizeCode";
-constexpr std::string_view kResolution = "KlxpageResolution";
-constexpr std::string_view kStacker = "KlxpageStacker";
-constexpr std::string_view kOutputDirection = "KlxpageOutputDirection";
-constexpr std::string_view kPresetColor = "KlxpagePresetColor";
-constexpr std::string_view kDuplex = "KlxpageDuplex";
-constexpr std::string_view kBookletSwitch = "KlxpageBookletSwitch";
-constexpr std::string_view kBookletOpenForm = "KlxpageBookletOpenForm";
-constexpr std::string_view kDuplicateLocation = "KlxpageDuplicateLocation";
-constexpr std::string_view kManualFeed = "KlxpageManualFeed";
-constexpr std::string_view kContinuous = "KlxpageContinuous";
-constexpr std::string_view kModeMono = "KlxpageModeMono";
-constexpr std::string_view kImageCorrection = "KlxpageImageCorrection";
-constexpr std::string_view kMXTech = "KlxpageMXTech";
-constexpr std::string_view kPrintingMode = "KlxpagePrintingMode";
-constexpr std::string_view kCustomSize = "-1";
-
-bool contains(const std::vector<std::string>& list, const Choice& value)
-{
-    return value && std::find(list.begin(), list.end(), *value) != list.end();
-}
-
-int64_t numberOf(const Choice& choice)
-{
-    return model::choiceInteger(choice);
-}
-
-}  // namespace
+using namespace basic;
 
 // Output direction.
 

@@ -16,6 +16,7 @@
 #include "dialog/panes/pde_basic_setting.h"
 #include "lexwrin/dialog_strings.h"
 #include "model_fixture.h"
+#include "popup_items.h"
 #include "test_support/recording_preview.h"
 #include "test_support/recording_views.h"
 
@@ -71,25 +72,6 @@ protected:
     std::string choice(std::string_view keyword) const { return model_->choiceFromKeyword(keyword).value_or("(none)"); }
     std::string feeder() const { return std::to_string(model_->dependAccess()->getFeederTrayNo()); }
     std::vector<int32_t> alerts() { return harness_.alerts().numbers(); }
-    std::string itemTitle(std::string_view popup, std::string_view value)
-    {
-        for (const auto& item : views_.find<platform::ui::Popup>(popup)->items()) {
-            if (item.represented == value) {
-                return item.title;
-            }
-        }
-        ADD_FAILURE() << "no item " << value << " in " << popup;
-        return {};
-    }
-    const platform::ui::MenuItem* item(std::string_view popup, std::string_view value)
-    {
-        for (const auto& i : views_.find<platform::ui::Popup>(popup)->items()) {
-            if (i.represented == value) {
-                return &i;
-            }
-        }
-        return nullptr;
-    }
 
     dialog_test::ModelHarness harness_;
     test_support::RecordingViews views_;
@@ -116,7 +98,7 @@ TEST_F(BasicPane, PlainPaperFromSourceOneBecomesTypeTwo)
 {
     make({{"FeedingIsNotControlledList", Array{}}, {"AmericanSpecification", Value(0)}},
          {{"KlxpagePaperType", "1"}, {"KlxpagePaperSource", "3"}}, withPaperTypeTwo);
-    views_.choose("PaperSource", itemTitle("PaperSource", "1"));
+    views_.choose("PaperSource", itemTitle(views_, "PaperSource", "1"));
     EXPECT_EQ(choice("KlxpagePaperSource"), "1");
     EXPECT_EQ(choice("KlxpagePaperType"), "2");
     EXPECT_TRUE(alerts().empty());
@@ -126,7 +108,7 @@ TEST_F(BasicPane, AnInactiveSizeTakesAnySourceAndLeavesTheType)
 {
     make({{"InactivePaperSizeList", Array{Value(9)}}, {"AmericanSpecification", Value(0)}},
          {{"KlxpagePaperSizeCode", "9"}, {"KlxpagePaperType", "1"}, {"KlxpagePaperSource", "3"}}, withPaperTypeTwo);
-    views_.choose("PaperSource", itemTitle("PaperSource", "1"));
+    views_.choose("PaperSource", itemTitle(views_, "PaperSource", "1"));
     EXPECT_EQ(choice("KlxpagePaperSource"), "1");
     EXPECT_EQ(choice("KlxpagePaperType"), "1");
 }
@@ -134,7 +116,7 @@ TEST_F(BasicPane, AnInactiveSizeTakesAnySourceAndLeavesTheType)
 TEST_F(BasicPane, TheAmericanSpecificationRefusesEverySourceChange)
 {
     make({{"AmericanSpecification", Value(1)}}, {{"KlxpagePaperSource", "3"}});
-    views_.choose("PaperSource", itemTitle("PaperSource", "4"));
+    views_.choose("PaperSource", itemTitle(views_, "PaperSource", "4"));
     EXPECT_EQ(choice("KlxpagePaperSource"), "3");
     EXPECT_EQ(views_.find<platform::ui::Popup>("PaperSource")->selectedRepresented(), "3");
 }
@@ -227,7 +209,7 @@ TEST_F(BasicPane, ATypeThatNeedsTheFeederAsksFirst)
             {{"FeedingIsControlledList", Array{Value(std::stoi(controlled))}}, {"FeedingIsNotControlledList", Array{}}},
             {{"KlxpagePaperSource", "1"}, {"KlxpagePaperType", "1"}});
         harness_.alerts().answers = {c.answer};
-        views_.choose("PaperType", itemTitle("PaperType", controlled));
+        views_.choose("PaperType", itemTitle(views_, "PaperType", controlled));
         EXPECT_EQ(alerts(), std::vector<int32_t>{8067});
         EXPECT_EQ(choice("KlxpagePaperSource"), c.source);
         EXPECT_EQ(choice("KlxpagePaperType"), c.type);
@@ -287,7 +269,7 @@ TEST_F(BasicPane, MoreMailBinsThanItemsRetitleOnlyTheItemsThere)
     const auto& items = views_.find<platform::ui::Popup>("OutputTray")->items();
     ASSERT_EQ(items.size(), 6u);
     EXPECT_NE(items[5].title, items[5].represented);
-    EXPECT_EQ(items[0].title, itemTitle("OutputTray", "1"));
+    EXPECT_EQ(items[0].title, itemTitle(views_, "OutputTray", "1"));
 }
 
 TEST_F(BasicPane, InstalledCassettesDisableTheMissingSources)
@@ -309,7 +291,7 @@ TEST_F(BasicPane, AnOutputTrayOtherThanTheStaplerTurnsStaplingOff)
               {"KlxpageStacker", "4"},
               {"InstallableFinisherMode", "1"},
               {"InstallableMultiBinMode", "1"}});
-    const platform::ui::MenuItem* three = item("OutputTray", "3");
+    const platform::ui::MenuItem* three = popupItem(views_, "OutputTray", "3");
     ASSERT_NE(three, nullptr);
     ASSERT_TRUE(three->enabled);
     views_.choose("OutputTray", three->title);
@@ -368,7 +350,7 @@ TEST_F(BasicPane, DirectionThreeWithUncollatedCopiesIsRefusedOnEveryRefresh)
           {"KlxpageOutputDirection", "1"},
           {"copies", "3"},
           {"collated", "0"}});
-    ASSERT_NE(item("OutputDirection", "3"), nullptr);
+    ASSERT_NE(popupItem(views_, "OutputDirection", "3"), nullptr);
     EXPECT_FALSE(pane_->checkOutputDirectionMenu("3", true));
     EXPECT_EQ(alerts(), std::vector<int32_t>{8124});
     EXPECT_EQ(choice("KlxpageOutputDirection"), "1");
@@ -403,7 +385,7 @@ TEST_F(BasicPane, AChangedDefaultDirectionShowsAndStoresTheOtherOfOneAndTwo)
     tabView_->updateUI();
     auto* popup = views_.find<platform::ui::Popup>("OutputDirection");
     EXPECT_EQ(popup->selectedRepresented(), "2");
-    views_.choose("OutputDirection", itemTitle("OutputDirection", "1"));
+    views_.choose("OutputDirection", itemTitle(views_, "OutputDirection", "1"));
     EXPECT_EQ(choice("KlxpageOutputDirection"), "2");
     EXPECT_EQ(popup->selectedRepresented(), "1");
 }
@@ -526,7 +508,8 @@ TEST_F(BasicPane, ALongPaperPresetIsRefused)
     harness_.alerts().shown.clear();
     const platform::ui::MenuItem* longPreset = nullptr;
     for (const char* value : {"20", "17", "13"}) {
-        if (const platform::ui::MenuItem* found = item("PresetMenu", value); found != nullptr && found->enabled) {
+        if (const platform::ui::MenuItem* found = popupItem(views_, "PresetMenu", value);
+            found != nullptr && found->enabled) {
             longPreset = found;
         }
     }

@@ -22,21 +22,40 @@ namespace {
 using platform::cf::Value;
 namespace ui = platform::ui;
 
+// The standard tab view over the model in a shown window "Main"; hidden
+// again at the end.
+struct ShownTabView {
+    ShownTabView(model::PDEDataManager& model, int32_t printerID)
+        : store(2, "Model", "Queue", printerID), hub(model, store)
+    {
+        ui::ViewFactory& views = ui_qt_testing::application().views();
+        tabView = standardTabViews(views)(hub);
+        window = views.window("Main", ui::WindowKind::Normal, spy);
+        window->setContent(ui::column({tabView->getView()}));
+        window->show();
+        ui_qt_testing::settle();
+    }
+    ~ShownTabView()
+    {
+        window->hide();
+        ui_qt_testing::settle();
+    }
+    ShownTabView(const ShownTabView&) = delete;
+    ShownTabView& operator=(const ShownTabView&) = delete;
+
+    model::PDEPrefAccess store;
+    shell::PDEBase hub;
+    std::unique_ptr<shell::PanelTabView> tabView;
+    test_support::ListenerSpy spy;
+    std::unique_ptr<ui::Window> window;
+};
+
 TEST(ExtendedPaneQt, DraggingAndTypingAnOffset)
 {
     dialog_test::ModelHarness harness;
     const auto model = harness.createModel(5113, {{"DecimalPointSupport", Value(1)}});
     ASSERT_NE(model, nullptr);
-    model::PDEPrefAccess store(2, "Model", "Queue", dialog_test::kReferenceModel);
-    shell::PDEBase hub(*model, store);
-    ui::ViewFactory& views = ui_qt_testing::application().views();
-    auto tabView = standardTabViews(views)(hub);
-    ASSERT_NE(tabView, nullptr);
-    test_support::ListenerSpy spy;
-    auto window = views.window("Main", ui::WindowKind::Normal, spy);
-    window->setContent(ui::column({tabView->getView()}));
-    window->show();
-    ui_qt_testing::settle();
+    ShownTabView shown(*model, dialog_test::kReferenceModel);
     // The basic pane shows first; the extended pane's button is the second.
     ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Main", "MenuButton1")));
 
@@ -52,10 +71,6 @@ TEST(ExtendedPaneQt, DraggingAndTypingAnOffset)
     ASSERT_TRUE(ui_qt_testing::typeText(*box, "2.5", false));
     EXPECT_EQ(model->choiceFromKeyword("KlxpageFTopOffset"), "25");
     EXPECT_EQ(dynamic_cast<ui::TextField&>(*box).text(), "2.5");
-    window->hide();
-    ui_qt_testing::settle();
-    window.reset();
-    tabView.reset();
 }
 
 TEST(ExtendedPaneQt, EachLayoutLooksAsReviewed)
@@ -81,21 +96,11 @@ TEST(ExtendedPaneQt, EachLayoutLooksAsReviewed)
         }
         const auto model = harness.createFor(ppd);
         ASSERT_NE(model, nullptr);
-        model::PDEPrefAccess store(2, "Model", "Queue", c.sample);
-        shell::PDEBase hub(*model, store);
-        ui::ViewFactory& views = ui_qt_testing::application().views();
-        auto tabView = standardTabViews(views)(hub);
-        test_support::ListenerSpy spy;
-        auto window = views.window("Main", ui::WindowKind::Normal, spy);
-        window->setContent(ui::column({tabView->getView()}));
-        window->show();
-        ui_qt_testing::settle();
+        ShownTabView shown(*model, c.sample);
         ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Main", "MenuButton1")));
         ASSERT_NE(ui_qt_testing::findView("Main", c.layout), nullptr);
         const std::string pinned = std::string(VORNA_PANES_SCREENSHOT_DIR) + "/" + c.layout + ".png";
-        EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, pinned), "");
-        window->hide();
-        ui_qt_testing::settle();
+        EXPECT_EQ(ui_qt_testing::compareScreenshot(*shown.window, pinned), "");
     }
 }
 
@@ -104,21 +109,11 @@ TEST(BasicPaneQt, LooksAsReviewed)
     dialog_test::ModelHarness harness;
     const auto model = harness.createModel(dialog_test::kReferenceModel);
     ASSERT_NE(model, nullptr);
-    model::PDEPrefAccess store(2, "Model", "Queue", dialog_test::kReferenceModel);
-    shell::PDEBase hub(*model, store);
-    ui::ViewFactory& views = ui_qt_testing::application().views();
-    auto tabView = standardTabViews(views)(hub);
-    test_support::ListenerSpy spy;
-    auto window = views.window("Main", ui::WindowKind::Normal, spy);
-    window->setContent(ui::column({tabView->getView()}));
-    window->show();
-    ui_qt_testing::settle();
+    ShownTabView shown(*model, dialog_test::kReferenceModel);
     ASSERT_NE(ui_qt_testing::findView("Main", "PDEBasicSetting"), nullptr);
-    EXPECT_EQ(
-        ui_qt_testing::compareScreenshot(*window, std::string(VORNA_PANES_SCREENSHOT_DIR) + "/PDEBasicSetting.png"),
-        "");
-    window->hide();
-    ui_qt_testing::settle();
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*shown.window,
+                                               std::string(VORNA_PANES_SCREENSHOT_DIR) + "/PDEBasicSetting.png"),
+              "");
 }
 
 }  // namespace

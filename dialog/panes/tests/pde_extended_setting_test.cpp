@@ -12,6 +12,7 @@
 #include "dialog/panes/pane_registry.h"
 #include "dialog/panes/pde_extended_setting.h"
 #include "model_fixture.h"
+#include "popup_items.h"
 #include "test_support/recording_preview.h"
 #include "test_support/recording_views.h"
 
@@ -56,17 +57,6 @@ protected:
     {
         const auto& lines = views_.lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    // The title of the popup's item whose choice is the value.
-    std::string itemTitle(std::string_view popup, std::string_view value)
-    {
-        for (const auto& item : views_.find<platform::ui::Popup>(popup)->items()) {
-            if (item.represented == value) {
-                return item.title;
-            }
-        }
-        ADD_FAILURE() << "no item " << value << " in " << popup;
-        return {};
     }
 
     dialog_test::ModelHarness harness_;
@@ -205,7 +195,7 @@ TEST_F(ExtendedPane, CompressionFormOneTurnsLuminosityConversionOff)
     };
     for (const Case c : {Case{"1", "0"}, Case{"2", "25"}, Case{"1", "0"}}) {
         SCOPED_TRACE(c.form);
-        views_.choose("DataCompressForm", itemTitle("DataCompressForm", c.form));
+        views_.choose("DataCompressForm", itemTitle(views_, "DataCompressForm", c.form));
         EXPECT_EQ(choice("KlxpageDataComressForm"), c.form);
         EXPECT_EQ(choice("KlxpageLuminosityConv"), c.luminosity);
     }
