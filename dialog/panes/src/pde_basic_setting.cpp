@@ -720,17 +720,17 @@ void PDEBasicSetting::updateOutputTray()
     const int64_t finisher = m.getInstallableFinisherMode();
     const bool faceUp = m.getInstallableFaceUPAttach();
     std::vector<ui::MenuItem> items = o_.iOutputTray->items();
-    const auto indexOf = [&](std::string_view value) -> int {
+    const auto indexOf = [&](std::string_view value) -> std::optional<size_t> {
         for (size_t i = 0; i < items.size(); ++i) {
             if (items[i].represented == value) {
-                return static_cast<int>(i);
+                return i;
             }
         }
-        return -1;
+        return std::nullopt;
     };
     const auto enable = [&](std::string_view value, bool enabled) {
-        if (const int i = indexOf(value); i >= 0) {
-            items[static_cast<size_t>(i)].enabled = enabled;
+        if (const auto i = indexOf(value)) {
+            items[*i].enabled = enabled;
         }
     };
     const auto apply = [&] {
@@ -761,7 +761,7 @@ void PDEBasicSetting::updateOutputTray()
     std::optional<int> retitled;
     for (int value = 3; value <= 7; ++value) {
         const std::string text = std::to_string(value);
-        if (indexOf(text) < 0) {
+        if (!indexOf(text)) {
             continue;
         }
         if (finisher == 4) {
@@ -773,7 +773,7 @@ void PDEBasicSetting::updateOutputTray()
             const bool kept = multiBin >= 1 && multiBin <= 4 && value == 3 + (multiBin - 1);
             enable(text, kept);
             if (kept && multiBin == 1) {
-                retitled = indexOf(text);
+                retitled = static_cast<int>(*indexOf(text));
             }
         } else {
             enable(text, value == 4);

@@ -164,13 +164,13 @@ int32_t PDETabView::getSelectTab(const ui::Button& row) const
             }
         }
     }
-    return -1;
+    return kNoPane;
 }
 
 void PDETabView::buttonPressed(ui::Button& sender, ui::Modifiers)
 {
     const int32_t index = getSelectTab(sender);
-    if (index >= 0) {
+    if (index != kNoPane) {
         selectTabView(index + 1);
     }
 }

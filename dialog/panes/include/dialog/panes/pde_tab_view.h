@@ -40,6 +40,8 @@ using PaneRegistry = std::map<PaneKind, PaneMaker>;
 
 // The menu button's rows.
 inline constexpr int kMenuButtonRows = 5;
+// getSelectTab's answer for a menu row of no pane.
+inline constexpr int32_t kNoPane = -1;
 
 class PDETabView final : public PDENibControl,
                          public shell::PanelTabView,
@@ -89,7 +91,7 @@ public:
     PDEUIManager* pane(size_t index) const;
     const std::vector<uint64_t>& paneBits() const { return tabViewItemSelect; }
 
-    // The pane index of the menu row; -1 for a row of no pane.
+    // The pane index of the menu row; kNoPane for a row of no pane.
     int32_t getSelectTab(const platform::ui::Button& row) const;
     void selectTabView(int32_t item);
     void setSelectTab(int64_t paneIndex);
