@@ -3,6 +3,7 @@
 #include "dialog/panes/pane_registry.h"
 
 #include "dialog/panes/pde_basic_setting.h"
+#include "dialog/panes/pde_duplex_setting.h"
 #include "dialog/panes/pde_extended_setting.h"
 
 namespace dialog::panes {
@@ -19,14 +20,19 @@ const PaneRegistry& standardPanes()
 
 const SubPaneRegistry& standardSubPanes()
 {
-    static const SubPaneRegistry subPanes{};
+    static const SubPaneRegistry subPanes{
+        .advanced = {},
+        .duplex = [](PDETabView& tabView) { return std::make_unique<PDEDuplexSetting>(tabView); },
+    };
     return subPanes;
 }
 
 const LayoutTable& standardLayouts()
 {
     static const LayoutTable layouts = [] {
-        LayoutTable table{{"PDETabView", tabViewLayout()}, {"PDEBasicSetting", basicSettingLayout()}};
+        LayoutTable table{{"PDETabView", tabViewLayout()},
+                          {"PDEBasicSetting", basicSettingLayout()},
+                          {"PDEDuplexSetting", duplexSettingLayout()}};
         addExtendedSettingLayouts(table);
         return table;
     }();

@@ -43,6 +43,8 @@ BlankSheetPreview::BlankSheetPreview(platform::ui::ViewFactory& views, model::PD
     : settings_(settings), sheet_(views.imageView("Preview"))
 {
     sheet_->setScaling(platform::ui::ImageScaling::Proportionally);
+    // The sheet keeps its room beside panes that want to grow.
+    sheet_->setMinimumSize(kSheetPixels, kSheetPixels);
 }
 
 void BlankSheetPreview::update()

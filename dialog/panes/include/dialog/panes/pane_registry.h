@@ -10,7 +10,7 @@
 namespace dialog::panes {
 
 const PaneRegistry& standardPanes();
-// The basic pane's sub-panes (none built yet).
+// The basic pane's sub-panes (the duplex pane so far).
 const SubPaneRegistry& standardSubPanes();
 const LayoutTable& standardLayouts();
 
