@@ -533,5 +533,109 @@ TEST_F(BasicPane, PresetItemsWithoutVendorModeOrTuningReset)
     EXPECT_EQ(views_.find<platform::ui::Popup>("PresetMenu")->items()[0].enabled, choice("KlxpagePresetColor") == "1");
 }
 
+TEST_F(BasicPane, EachRuleRaisesItsAlert)
+{
+    struct Case {
+        int32_t alert;
+        platform::cf::Dict changes;
+        Choices before;
+        std::function<void(PDEBasicSetting&)> act;
+        Choices after;
+    };
+    const Choices a4{{"KlxpagePaperSizeCode", "9"}};
+    const auto with = [&](Choices extra) {
+        extra.insert(a4.begin(), a4.end());
+        return extra;
+    };
+    const Case cases[] = {
+        {8072,
+         {{"NotFaceUpPaperSizeList", Array{Value(9)}}},
+         with({{"KlxpageStacker", "2"}}),
+         [](PDEBasicSetting& p) { EXPECT_TRUE(p.checkOutputTray("2", true)); },
+         {{"KlxpageStacker", "1"}}},
+        {8073,
+         {{"NotFaceUpPaperTypeList", Array{Value(3)}}},
+         with({{"KlxpageStacker", "2"}}),
+         [](PDEBasicSetting& p) { p.checkOutputTrayForPaperType("3"); },
+         {{"KlxpageStacker", "1"}}},
+        {8108,
+         {{"CantSuperFineSizeList", Array{Value(9)}}},
+         with({{"KlxpageResolution", "3"}}),
+         [](PDEBasicSetting& p) { EXPECT_TRUE(p.checkResolutionModeFromPaperSize()); },
+         {{"KlxpageResolution", "2"}}},
+        {8107,
+         {{"CantSuperFineTypeList", Array{Value(3)}}},
+         with({{"KlxpageResolution", "3"}, {"KlxpagePaperType", "3"}}),
+         [](PDEBasicSetting& p) { EXPECT_TRUE(p.checkResolutionModeFromPaperType()); },
+         {{"KlxpageResolution", "2"}}},
+        {8113,
+         {{"isOverseas", Value(1)}},
+         with({{"KlxpageResolution", "3"}}),
+         [](PDEBasicSetting& p) { EXPECT_TRUE(p.checkMoreFineSupportFromColorOverseas()); },
+         {{"KlxpageResolution", "3"}}},
+        {8125,
+         {{"CollateSeparateMode", Value(1)}, {"OutputPaperDirectionSizeList", Array{Value(2)}}},
+         a4,
+         [](PDEBasicSetting& p) { EXPECT_FALSE(p.checkOutputDirectionMenu("3", true)); },
+         {}},
+        {8127,
+         {{"CollateSeparateMode", Value(1)},
+          {"OutputPaperDirectionSizeList", Array{Value(2)}},
+          {"OutputPaperDirection", Value(1)}},
+         a4,
+         [](PDEBasicSetting& p) { EXPECT_FALSE(p.checkOutputDirectionMenu("2", true)); },
+         {}},
+        {8131,
+         {{"CollateSeparateMode", Value(1)},
+          {"OutputPaperDirectionSizeList", Array{Value(2)}},
+          {"OutputPaperDirection", Value(3)}},
+         a4,
+         [](PDEBasicSetting& p) { EXPECT_FALSE(p.checkOutputDirectionMenu("2", true)); },
+         {}},
+        {8081,
+         {{"DuplexSupport", Value(1)}, {"NotDuplexPaperSizeList", Array{Value(9)}}},
+         with({{"KlxpageDuplex", "1"}, {"InstallableDuplex", "1"}}),
+         // The refresh of the building finds it.
+         [](PDEBasicSetting&) {},
+         {{"KlxpageDuplex", "0"}}},
+        {8136,
+         {{"FeedingIsControlledList", Array{Value(3)}}, {"FeedingIsNotControlledList", Array{}}},
+         with({{"KlxpagePaperType", "3"}, {"KlxpagePaperSource", "3"}}),
+         [](PDEBasicSetting& p) { EXPECT_FALSE(p.checkPaperSource("1")); },
+         {{"KlxpagePaperType", "3"}}},
+        {8068,
+         {{"NotCassettePaperTypeList", Array{Value(3)}},
+          {"FeedingIsNotControlledList", Array{}},
+          {"OutputTrayList", Array{Value(1), Value(2)}}},
+         with({{"KlxpagePaperType", "3"}, {"KlxpagePaperSource", "1"}}),
+         [](PDEBasicSetting& p) { EXPECT_FALSE(p.checkPaperSource("3")); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alert);
+        make(c.changes, c.before);
+        c.act(*pane_);
+        std::vector<int32_t> shown = built_;
+        for (const int32_t code : alerts()) {
+            shown.push_back(code);
+        }
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.alert), shown.end()) << ::testing::PrintToString(shown);
+        for (const auto& [keyword, value] : c.after) {
+            EXPECT_EQ(choice(keyword), value) << keyword;
+        }
+        tabView_.reset();
+    }
+}
+
+TEST_F(BasicPane, AFailedInterfaceLeavesAPaneWithoutSubPanes)
+{
+    layouts_.erase("PDEBasicSetting");
+    make({});
+    EXPECT_EQ(pane_->getView(), nullptr);
+    EXPECT_EQ(pane_->subPaneCount(), 0u);
+    EXPECT_EQ(pane_->setupControlRange(), 0);
+    EXPECT_EQ(pane_->updateUI(), 0);
+}
+
 }  // namespace
 }  // namespace dialog::panes
