@@ -16,9 +16,9 @@
 #include "dialog/panes/pde_basic_setting.h"
 #include "lexwrin/dialog_strings.h"
 #include "model_fixture.h"
-#include "popup_items.h"
 #include "test_support/recording_preview.h"
 #include "test_support/recording_views.h"
+#include "view_lookups.h"
 
 namespace dialog::panes {
 namespace {

@@ -16,6 +16,7 @@
 #include "model_fixture.h"
 #include "test_support/recording_preview.h"
 #include "test_support/recording_views.h"
+#include "view_lookups.h"
 
 namespace dialog::panes {
 namespace {
@@ -51,11 +52,6 @@ protected:
     }
     std::string choice(std::string_view keyword) const { return model_->choiceFromKeyword(keyword).value_or("(none)"); }
     std::vector<int32_t> alerts() { return harness_.alerts().numbers(); }
-    bool logged(const std::string& line) const
-    {
-        const auto& lines = views_.lines();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
 
     dialog_test::ModelHarness harness_;
     test_support::RecordingViews views_;
@@ -75,7 +71,7 @@ TEST_F(DuplexPane, WithoutDuplexTheMarginsAndTheBookletAreDisabled)
     for (const char* line : {"popup BindingFThread: enabled off", "label BindingFThreadTitle: enabled off",
                              "popup BindingBThread: enabled off", "radio BindingFirstFace: enabled off",
                              "checkbox BookletMode: enabled off"}) {
-        EXPECT_TRUE(logged(line)) << line;
+        EXPECT_TRUE(logged(views_, line)) << line;
     }
 }
 
@@ -156,7 +152,7 @@ TEST_F(DuplexPane, WithoutBookletSupportEveryBookletControlIsHidden)
     for (const char* line : {"checkbox BookletMode: hidden on", "box BookletBox: hidden on",
                              "label BookletOpenFormTitle: hidden on", "checkbox BookletSeparate: hidden on",
                              "popup BookletSeparateSheet: hidden on", "radio BookletOpenForm: hidden on"}) {
-        EXPECT_TRUE(logged(line)) << line;
+        EXPECT_TRUE(logged(views_, line)) << line;
     }
 }
 
@@ -170,8 +166,8 @@ TEST_F(DuplexPane, TurningToLandscapeWithTheBookletShowsTheOneCellMatrix)
     views_.clear();
     model_->setObjectForDataDict("4", "orientation-requested");
     tabView_->updateUI();
-    EXPECT_TRUE(logged("radio BookletOpenForm2: hidden off"));
-    EXPECT_TRUE(logged("radio BookletOpenForm: hidden on"));
+    EXPECT_TRUE(logged(views_, "radio BookletOpenForm2: hidden off"));
+    EXPECT_TRUE(logged(views_, "radio BookletOpenForm: hidden on"));
     EXPECT_EQ(choice("KlxpageBookletOpenForm"), "0");
 }
 

@@ -12,9 +12,9 @@
 #include "dialog/panes/pane_registry.h"
 #include "dialog/panes/pde_extended_setting.h"
 #include "model_fixture.h"
-#include "popup_items.h"
 #include "test_support/recording_preview.h"
 #include "test_support/recording_views.h"
+#include "view_lookups.h"
 
 namespace dialog::panes {
 namespace {
@@ -53,11 +53,6 @@ protected:
     }
     std::string choice(std::string_view keyword) const { return model_->choiceFromKeyword(keyword).value_or("(none)"); }
     std::string text(std::string_view field) { return views_.find<platform::ui::TextField>(field)->text(); }
-    bool logged(const std::string& line) const
-    {
-        const auto& lines = views_.lines();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
 
     dialog_test::ModelHarness harness_;
     test_support::RecordingViews views_;
@@ -183,7 +178,7 @@ TEST_F(ExtendedPane, AutomaticDetectionOffTurnsMonochromePriorityOffAndDisablesI
     EXPECT_EQ(choice("KlxpageAutoDiscrim"), "0");
     EXPECT_EQ(choice("KlxpageMonoPriority"), "0");
     EXPECT_FALSE(views_.find<platform::ui::CheckBox>("MonoPriority")->isChecked());
-    EXPECT_TRUE(logged("checkbox MonoPriority: enabled off"));
+    EXPECT_TRUE(logged(views_, "checkbox MonoPriority: enabled off"));
 }
 
 TEST_F(ExtendedPane, CompressionFormOneTurnsLuminosityConversionOff)
@@ -232,20 +227,20 @@ TEST_F(ExtendedPane, PanelPriorityGreysOutByPrinterKind)
         views_.click("PanelPriority");
         ASSERT_EQ(choice("KlxpagePanelPriority"), "1");
         for (const std::string& line : c.disabled) {
-            EXPECT_TRUE(logged(line)) << line;
+            EXPECT_TRUE(logged(views_, line)) << line;
         }
         for (const std::string& line : c.untouched) {
-            EXPECT_FALSE(logged(line)) << line;
+            EXPECT_FALSE(logged(views_, line)) << line;
         }
         // Turned off, the labels and titles come back with the controls.
         views_.clear();
         views_.click("PanelPriority");
         EXPECT_EQ(choice("KlxpagePanelPriority"), "0");
-        EXPECT_FALSE(logged("checkbox PaperSizeFree: enabled off"));
+        EXPECT_FALSE(logged(views_, "checkbox PaperSizeFree: enabled off"));
         if (c.disabled.size() > 2) {
-            EXPECT_TRUE(logged("label BackTopOffsetTitle: enabled on"));
-            EXPECT_TRUE(logged("label DensityLevelTitle: enabled on"));
-            EXPECT_TRUE(logged("slider TopOffsetSlider: enabled on"));
+            EXPECT_TRUE(logged(views_, "label BackTopOffsetTitle: enabled on"));
+            EXPECT_TRUE(logged(views_, "label DensityLevelTitle: enabled on"));
+            EXPECT_TRUE(logged(views_, "slider TopOffsetSlider: enabled on"));
         }
         tabView_.reset();
         pane_ = nullptr;
@@ -276,7 +271,7 @@ TEST_F(ExtendedPane, PageProtectOnKindTwoOnlyForExtensionUISixAndSeven)
         SCOPED_TRACE(extensionUI);
         make({{"ColorPrinter", Value(0)}, {"ExtensionUINo", Value(extensionUI)}});
         const bool offered = extensionUI == 6 || extensionUI == 7;
-        EXPECT_EQ(logged("checkbox PageProtect: hidden on"), !offered);
+        EXPECT_EQ(logged(views_, "checkbox PageProtect: hidden on"), !offered);
         tabView_.reset();
         pane_ = nullptr;
         views_.clear();

@@ -16,6 +16,7 @@
 #include "test_support/recording_marks.h"
 #include "test_support/recording_preview.h"
 #include "test_support/recording_views.h"
+#include "view_lookups.h"
 
 namespace dialog::panes {
 namespace {
@@ -78,11 +79,6 @@ protected:
     }
     std::string menuSelect() const { return model_->choiceFromKeyword("KlxpageMenuSelect").value_or("(none)"); }
     StandInPane& pane(size_t index) { return dynamic_cast<StandInPane&>(*tabView_->pane(index)); }
-    bool logged(const std::string& line) const
-    {
-        const auto& lines = views_.lines();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
     std::vector<std::string> titles() const
     {
         std::vector<std::string> out;
@@ -121,9 +117,9 @@ TEST_F(TabViewTest, AnS04ModelWithoutSecurityGetsTwoButtons)
 {
     make({{"S04Printer", Value(1)}, {"TrustMarkSupportMode", Value(0)}, {"ReserveJobSupport", Value(0)}});
     EXPECT_EQ(titles(), (Lines{"Basic", "Colour"}));
-    EXPECT_TRUE(logged("button MenuButton0: title Basic"));
-    EXPECT_TRUE(logged("button MenuButton1: title Colour"));
-    EXPECT_FALSE(logged("button MenuButton2: hidden off"));
+    EXPECT_TRUE(logged(views_, "button MenuButton0: title Basic"));
+    EXPECT_TRUE(logged(views_, "button MenuButton1: title Colour"));
+    EXPECT_FALSE(logged(views_, "button MenuButton2: hidden off"));
     EXPECT_EQ(menuSelect(), "1");
     views_.click("MenuButton1");
     EXPECT_EQ(menuSelect(), "1024");
@@ -267,7 +263,7 @@ TEST_F(TabViewTest, AKindWithoutMakerGetsNoPaneAndNoButton)
     registry_.erase(PaneKind::Colour);
     make({{"TrustMarkSupportMode", Value(0)}, {"ReserveJobSupport", Value(0)}});
     EXPECT_EQ(titles(), (Lines{"Basic", "Extended"}));
-    EXPECT_TRUE(logged("button MenuButton1: title Extended"));
+    EXPECT_TRUE(logged(views_, "button MenuButton1: title Extended"));
     views_.click("MenuButton1");
     EXPECT_EQ(menuSelect(), "8");
     EXPECT_EQ(tabView_->getMenuButtonObject(1), tabView_->pane(1));

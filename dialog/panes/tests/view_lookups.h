@@ -1,9 +1,10 @@
 #pragma once
-// Finding a popup's item by its choice in the recording views, for the
-// panes' tests.
+// Looking things up in the recording views for the panes' tests: a popup's
+// item by its choice, and whether a line was logged.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,13 @@ inline std::string itemTitle(test_support::RecordingViews& views, std::string_vi
     }
     ADD_FAILURE() << "no item " << value << " in " << popup;
     return {};
+}
+
+// Whether the views logged the line.
+inline bool logged(const test_support::RecordingViews& views, const std::string& line)
+{
+    const auto& lines = views.lines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 }  // namespace dialog::panes
