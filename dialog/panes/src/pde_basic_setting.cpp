@@ -158,6 +158,16 @@ int32_t PDEBasicSetting::setupControlRange()
     for (const auto& sub : iTabViewItemControl) {
         result = sub->setupControlRange();
     }
+    if (!m.isSharePrinterMode() && depend_->getSupportOfToolTip() == 1 && o_.iPaperSource) {
+        const model::FrameworkText tip(getTipPaperSourceStr());
+        const std::string text = tip ? tip.get() : "";
+        o_.iPaperSource->setToolTip(text);
+        std::vector<ui::MenuItem> items = o_.iPaperSource->items();
+        for (ui::MenuItem& item : items) {
+            item.toolTip = text;
+        }
+        o_.iPaperSource->setItems(std::move(items));
+    }
     return result;
 }
 

@@ -533,6 +533,22 @@ TEST_F(BasicPane, PresetItemsWithoutVendorModeOrTuningReset)
     EXPECT_EQ(views_.find<platform::ui::Popup>("PresetMenu")->items()[0].enabled, choice("KlxpagePresetColor") == "1");
 }
 
+TEST_F(BasicPane, ThePaperSourceCarriesTheToolTipWhereTheModelHasTips)
+{
+    const model::FrameworkText tip(getTipPaperSourceStr());
+    ASSERT_TRUE(tip);
+    for (const int tips : {1, 0}) {
+        SCOPED_TRACE(tips);
+        views_.clear();
+        make({{"SupportOfToolTip", Value(tips)}});
+        EXPECT_EQ(logged(views_, "popup PaperSource: tool tip " + std::string(tip.get())), tips == 1);
+        const auto& items = views_.find<platform::ui::Popup>("PaperSource")->items();
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items.back().toolTip, tips == 1 ? std::string(tip.get()) : std::string());
+        tabView_.reset();
+    }
+}
+
 TEST_F(BasicPane, EachRuleRaisesItsAlert)
 {
     struct Case {
