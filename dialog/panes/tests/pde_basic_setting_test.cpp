@@ -643,6 +643,38 @@ TEST_F(BasicPane, EachRuleRaisesItsAlert)
     }
 }
 
+TEST_F(BasicPane, ManualDuplexAlerts)
+{
+    // Manual duplex: the model prints both sides without a duplex unit.
+    const platform::cf::Dict manual{
+        {"ManualDuplexMode", Value(1)}, {"DuplexSupport", Value(1)}, {"OutputTrayList", Array{Value(1), Value(2)}}};
+    struct Case {
+        int32_t alert;
+        Choices before;
+        std::function<bool(PDEBasicSetting&)> act;
+    };
+    const Case cases[] = {
+        {8094, {{"KlxpageDuplex", "1"}}, [](PDEBasicSetting& p) { return p.checkManualDplexOutputTray("2"); }},
+        {8095,
+         {{"KlxpageDuplex", "1"}, {"KlxpageStacker", "2"}},
+         [](PDEBasicSetting& p) { return p.checkDuplexStacker(); }},
+        {8097,
+         {{"KlxpageDuplex", "1"}, {"KlxpageStacker", "1"}, {"KlxpageManualFeed", "1"}},
+         [](PDEBasicSetting& p) { return p.checkDuplexStacker(); }},
+        {8096,
+         {{"KlxpageDuplex", "1"}, {"KlxpageManualFeed", "1"}},
+         [](PDEBasicSetting& p) { return p.checkManualFeedManualDplex(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alert);
+        make(manual, c.before);
+        ASSERT_TRUE(model_->isManualDuplexMode());
+        EXPECT_TRUE(c.act(*pane_));
+        EXPECT_EQ(alerts(), std::vector<int32_t>{c.alert});
+        tabView_.reset();
+    }
+}
+
 TEST_F(BasicPane, AFailedInterfaceLeavesAPaneWithoutSubPanes)
 {
     layouts_.erase("PDEBasicSetting");
