@@ -559,6 +559,11 @@ TEST_F(BasicPane, EachRuleRaisesItsAlert)
         Choices after;
     };
     const Choices a4{{"KlxpagePaperSizeCode", "9"}};
+    // Every paper type the popup could offer.
+    Array everyType;
+    for (int type = 0; type <= 30; ++type) {
+        everyType.push_back(Value(type));
+    }
     const auto with = [&](Choices extra) {
         extra.insert(a4.begin(), a4.end());
         return extra;
@@ -626,6 +631,23 @@ TEST_F(BasicPane, EachRuleRaisesItsAlert)
          with({{"KlxpagePaperType", "3"}, {"KlxpagePaperSource", "1"}}),
          [](PDEBasicSetting& p) { EXPECT_FALSE(p.checkPaperSource("3")); },
          {}},
+        {8137,
+         {{"NotCassette2PaperTypeList", Array{Value(3)}},
+          {"FeedingIsNotControlledList", Array{}},
+          {"NotCassettePaperTypeList", Array{}}},
+         with({{"KlxpagePaperType", "3"}, {"KlxpagePaperSource", "1"}}),
+         [](PDEBasicSetting& p) { EXPECT_FALSE(p.checkPaperSource("5")); },
+         {}},
+        {8116,
+         {{"NotCassettePaperTypeList", everyType}, {"FeedingIsNotControlledList", Array{}}},
+         with({{"KlxpagePaperType", "3"}, {"KlxpagePaperSource", "1"}}),
+         [](PDEBasicSetting& p) { EXPECT_FALSE(p.checkPaperSource("3")); },
+         {}},
+        {8087,
+         {{"DuplexSupport", Value(1)}, {"NotDuplexPaperTypeList", Array{Value(3)}}},
+         with({{"KlxpageDuplex", "1"}, {"InstallableDuplex", "1"}}),
+         [](PDEBasicSetting& p) { EXPECT_TRUE(p.checkDuplexPaperType("3")); },
+         {{"KlxpageDuplex", "0"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alert);
