@@ -63,9 +63,9 @@ public:
             return nullptr;
         }
         platform::ui::ViewFactory& factory = *views;
-        plugIn_ = std::make_unique<QuorbelPlugIn>(
-            std::make_shared<const platform::bundle::Bundle>(std::move(*bundle)), factory,
-            dialog::panes::standardTabViews(factory), dialog::security::markModels());
+        plugIn_ = std::make_unique<QuorbelPlugIn>(std::make_shared<const platform::bundle::Bundle>(std::move(*bundle)),
+                                                  factory, dialog::panes::standardTabViews(factory),
+                                                  dialog::security::markModels());
         return plugIn_.get();
     }
 
