@@ -40,6 +40,14 @@ PDEBasicSetting::PDEBasicSetting(PDETabView& tabView, const SubPaneRegistry& sub
     }
 }
 
+PDEBasicSetting::~PDEBasicSetting()
+{
+    // The inner tab view lets go of the sub-panes' views before they go.
+    if (o_.iSubItemTab) {
+        o_.iSubItemTab->setTabs({});
+    }
+}
+
 std::string PDEBasicSetting::pdeName() const
 {
     return iTabView.choices().localizedString("basicSetting");

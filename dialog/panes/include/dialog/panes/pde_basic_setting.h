@@ -40,6 +40,7 @@ public:
     // registry, must outlive it); its interface loaded and, when that
     // worked, built.
     PDEBasicSetting(PDETabView& tabView, const SubPaneRegistry& subPanes);
+    ~PDEBasicSetting() override;
 
     std::string getNibName() const override { return "PDEBasicSetting"; }
     std::string pdeName() const override;
