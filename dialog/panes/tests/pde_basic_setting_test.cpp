@@ -697,6 +697,22 @@ TEST_F(BasicPane, ManualDuplexAlerts)
     }
 }
 
+TEST_F(BasicPane, AnAdditionalPaperTypeIsOfferedOnlyWithTheCoatingOption)
+{
+    make({});
+    const auto& items = views_.find<platform::ui::Popup>("PaperType")->items();
+    ASSERT_GE(items.size(), 2u);
+    const std::string added = items.back().represented;
+    tabView_.reset();
+    for (const char* coating : {"1", "0"}) {
+        SCOPED_TRACE(coating);
+        make({{"AdditionPaperType", Value(1)}, {"AdditionPaperTypeList", Array{Value(std::stoi(added))}}},
+             {{"KlxpageAddCoatMode", coating}});
+        EXPECT_EQ(popupItem(views_, "PaperType", added) != nullptr, std::string(coating) == "1");
+        tabView_.reset();
+    }
+}
+
 TEST_F(BasicPane, AFailedInterfaceLeavesAPaneWithoutSubPanes)
 {
     layouts_.erase("PDEBasicSetting");

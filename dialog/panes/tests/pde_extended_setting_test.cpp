@@ -278,6 +278,17 @@ TEST_F(ExtendedPane, PageProtectOnKindTwoOnlyForExtensionUISixAndSeven)
     }
 }
 
+TEST_F(ExtendedPane, AChoiceTheModelRefusesIsNotStored)
+{
+    make();
+    const std::string before = choice("KlxpageSkipBlankPage");
+    preview_->clear();
+    pane_->myAction("7", "KlxpageSkipBlankPage");
+    EXPECT_EQ(choice("KlxpageSkipBlankPage"), before);
+    // The panes are refreshed all the same.
+    EXPECT_EQ(*preview_, Lines{"update"});
+}
+
 TEST_F(ExtendedPane, TheCrossedCheckBoxesEditTheirKeywords)
 {
     make({{"2PassSupportLevel", Value(1)}, {"AutoContinueUnsupport", Value(0)}});
