@@ -7,12 +7,15 @@
 // table beside those choice lists alone; making TabrixAccess beside the two
 // model-table loads alone; opening the per-queue store with ticket
 // information from a private scheduler beside fetching the queue's PPD
-// alone; and the byte length of 32 ASCII characters beside a plain scan of
-// them.
+// alone; the byte length of 32 ASCII characters beside a plain scan of
+// them; and the print dialog's tab view over sample 179 (every pane and the
+// blank-sheet preview) refreshed, and one keystroke in an offset box with
+// its store, on the Qt views (offscreen) beside the recording views.
 
 #include <benchmark/benchmark.h>
 #include <cups/ppd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -27,12 +30,17 @@
 #include "dialog/model/ppd_access.h"
 #include "dialog/model/pref_access.h"
 #include "dialog/model/tabrix_access.h"
+#include "dialog/panes/pane_registry.h"
+#include "dialog/panes/pde_extended_setting.h"
 #include "modeltables/tabrix.h"
 #include "platform/printcore/scheduler.h"
+#include "platform/ui/qt/application.h"
 #include "test_support/cupsd.h"
+#include "test_support/listener_spy.h"
 #include "test_support/recording_alert.h"
 #include "test_support/recording_marks.h"
 #include "test_support/recording_print_host.h"
+#include "test_support/recording_views.h"
 #include "test_support/scoped_env.h"
 
 namespace {
@@ -333,10 +341,115 @@ void BM_StringLength32(benchmark::State& state)
 }
 BENCHMARK(BM_StringLength32);
 
+platform::ui::qt::Application* gApp = nullptr;
+
+// The tab view over sample 179's settings model, in a shown window of the
+// views given.
+struct TabViewRun {
+    explicit TabViewRun(platform::ui::ViewFactory& views)
+    {
+        if (!run.model) {
+            return;
+        }
+        hub = std::make_unique<dialog::shell::PDEBase>(*run.model, store);
+        tabView = dialog::panes::standardTabViews(views)(*hub);
+        window = views.window("Main", platform::ui::WindowKind::Normal, spy);
+        window->setContent(platform::ui::column({tabView->getView()}));
+        window->show();
+        gApp->loop().runPending();
+    }
+    // The front top offset box of the extended pane.
+    dialog::shell::PDETextField* offsetBox() const
+    {
+        auto* tabs = dynamic_cast<dialog::panes::PDETabView*>(tabView.get());
+        for (size_t i = 0; tabs != nullptr && i < tabs->paneCount(); ++i) {
+            if (auto* pane = dynamic_cast<dialog::panes::PDEExtendedSetting*>(tabs->pane(i))) {
+                return pane->outlets().top.text.get();
+            }
+        }
+        return nullptr;
+    }
+
+    SettingsModelRun run;
+    dialog::model::PDEPrefAccess store{2, "Model179", "Model179", kSample};
+    std::unique_ptr<dialog::shell::PDEBase> hub;
+    std::unique_ptr<dialog::shell::PanelTabView> tabView;
+    test_support::ListenerSpy spy;
+    std::unique_ptr<platform::ui::Window> window;
+};
+
+void refreshTabView(benchmark::State& state, platform::ui::ViewFactory& views, test_support::RecordingViews* log)
+{
+    TabViewRun run(views);
+    if (!run.tabView) {
+        state.SkipWithError("the tab view cannot be made");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(run.tabView->updateUI());
+        if (log != nullptr) {
+            log->clear();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// One typed character: the box's text changes and the field reports it,
+// as a keystroke does; the pane stores the offset and refreshes the panes.
+void offsetKeystroke(benchmark::State& state, platform::ui::ViewFactory& views, test_support::RecordingViews* log)
+{
+    TabViewRun run(views);
+    dialog::shell::PDETextField* box = run.tabView ? run.offsetBox() : nullptr;
+    if (box == nullptr) {
+        state.SkipWithError("no offset box");
+        return;
+    }
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        box->view().setText(flip ? "1" : "2");
+        static_cast<platform::ui::TextField::Listener&>(*box).textChanged(box->view());
+        if (log != nullptr) {
+            log->clear();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_TabViewRefreshRecording(benchmark::State& state)
+{
+    test_support::RecordingViews views;
+    refreshTabView(state, views, &views);
+}
+BENCHMARK(BM_TabViewRefreshRecording)->Unit(benchmark::kMillisecond);
+
+void BM_TabViewRefreshQt(benchmark::State& state)
+{
+    refreshTabView(state, gApp->views(), nullptr);
+}
+BENCHMARK(BM_TabViewRefreshQt)->Unit(benchmark::kMillisecond);
+
+void BM_OffsetKeystrokeRecording(benchmark::State& state)
+{
+    test_support::RecordingViews views;
+    offsetKeystroke(state, views, &views);
+}
+BENCHMARK(BM_OffsetKeystrokeRecording)->Unit(benchmark::kMillisecond);
+
+void BM_OffsetKeystrokeQt(benchmark::State& state)
+{
+    offsetKeystroke(state, gApp->views(), nullptr);
+}
+BENCHMARK(BM_OffsetKeystrokeQt)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // The tab view's benchmarks draw on Qt's offscreen platform.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    platform::ui::qt::Application app(argc, argv, "dialog_bench");
+    gApp = &app;
     return bench::runWithRates(argc, argv, [](const std::map<std::string, double>& rates) {
         // Times at most 2x, 3x, 1.5x and 1.5x the baselines': rates at least
         // 1/2, 1/3, 2/3 and 2/3 of theirs.
@@ -348,6 +461,8 @@ int main(int argc, char** argv)
                                      {"BM_AllDisplayTexts", "BM_AllChoiceLists", 0},
                                      {"BM_OpenStoreWithTicketInfo/real_time", "BM_FetchQueuePpd/real_time", 2.0 / 3},
                                      {"BM_StringLength32", "BM_ScanAscii32", 0},
+                                     {"BM_TabViewRefreshQt", "BM_TabViewRefreshRecording", 1.0 / 3},
+                                     {"BM_OffsetKeystrokeQt", "BM_OffsetKeystrokeRecording", 1.0 / 3},
                                  });
     });
 }

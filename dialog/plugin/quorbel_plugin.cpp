@@ -1,6 +1,5 @@
 // The plug-in bundle's instance: a COM-style object of the plug-in type
 // whose interface makes the entry (QuorbelPlugIn) over the host's views.
-// The panel area is an empty box until the panes come.
 
 #include <atomic>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "dialog/panes/pane_registry.h"
 #include "dialog/security/tiling_security_info.h"
 #include "dialog/shell/panel_protocol.h"
 #include "dialog/shell/quorbel.h"
@@ -17,28 +17,7 @@
 
 namespace {
 
-using dialog::shell::PanelTabView;
-using dialog::shell::PDEBase;
 using dialog::shell::QuorbelPlugIn;
-
-// The panel area without panes: nothing to set up, refresh or preview.
-class EmptyTabView final : public PanelTabView {
-public:
-    explicit EmptyTabView(platform::ui::ViewFactory& views) : box_(views.box("Panes", platform::ui::BoxStyle::Plain)) {}
-    platform::ui::View& getView() override { return *box_; }
-    void setShouldHide(bool) override {}
-    void shouldHide() override {}
-    void updateUI() override {}
-    int32_t setupControlRange() override { return 0; }
-    void updateImagePreview() override {}
-    void initializeFrameRect() override {}
-    void checkPaperSizeCode() override {}
-    void makeUserTextStampMarkPDFFile(const std::optional<std::string>&) override {}
-    void makeUserImageStampMarkPDFFile(const std::optional<std::string>&) override {}
-
-private:
-    std::unique_ptr<platform::ui::Box> box_;
-};
 
 bool sameUUID(const PluginUUID& a, const PluginUUID& b)
 {
@@ -84,9 +63,9 @@ public:
             return nullptr;
         }
         platform::ui::ViewFactory& factory = *views;
-        plugIn_ = std::make_unique<QuorbelPlugIn>(
-            std::make_shared<const platform::bundle::Bundle>(std::move(*bundle)), factory,
-            [&factory](PDEBase&) { return std::make_unique<EmptyTabView>(factory); }, dialog::security::markModels());
+        plugIn_ = std::make_unique<QuorbelPlugIn>(std::make_shared<const platform::bundle::Bundle>(std::move(*bundle)),
+                                                  factory, dialog::panes::standardTabViews(factory),
+                                                  dialog::security::markModels());
         return plugIn_.get();
     }
 

@@ -28,7 +28,10 @@ std::optional<std::string> ModelChoices::currentChoice(std::string_view keyword)
 
 bool ModelChoices::paperTypes(std::vector<std::string>& choices, std::vector<std::string>& titles)
 {
-    return model_.getPaperTypeList(choices, titles, std::nullopt, 0);
+    // The model's answer tells whether it changed the default type (never
+    // with flag 0), not whether it has a list.
+    model_.getPaperTypeList(choices, titles, std::nullopt, 0);
+    return !choices.empty();
 }
 
 std::optional<std::vector<std::string>> ModelChoices::dependChoices(std::string_view keyword)

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "common/number_text.h"
+#include "pane_util.h"
 
 namespace dialog::panes {
 
@@ -24,11 +25,6 @@ constexpr std::string_view kOutputDirection = "KlxpageOutputDirection";
 int32_t intValue(std::string_view text)
 {
     return static_cast<int32_t>(model::choiceInteger(text));
-}
-
-bool contains(const std::vector<std::string>& list, const Choice& value)
-{
-    return value.has_value() && std::find(list.begin(), list.end(), *value) != list.end();
 }
 
 // Smallest and largest number of a choice list; 0 and 0 when it is empty.
@@ -77,6 +73,18 @@ void ViewControl::setEnabled(bool enabled)
 {
     enabled_ = enabled;
     view_.setEnabled(enabled);
+}
+
+void PDEUIManager::settingControl(ui::View* view, int32_t mode)
+{
+    if (view == nullptr) {
+        return;
+    }
+    // Views are not asked back, and the pane base also sets them directly:
+    // the adapter starts from the opposite of the state asked for, so the
+    // utility always applies it.
+    ViewControl control(*view, mode == model::kControlShow, mode != model::kControlEnable);
+    model::PDEUtil::settingControl(&control, mode);
 }
 
 bool PDEUIManager::fillPopup(ui::Popup& popup, std::string_view keyword, const Icons* icons)

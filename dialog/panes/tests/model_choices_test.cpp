@@ -56,5 +56,23 @@ TEST(ModelChoices, CapabilitiesComeFromTheModelRecords)
     EXPECT_EQ(choices.keywordTitle("KlxpageResolution"), model->stringFromKeyword("KlxpageResolution"));
 }
 
+TEST(ModelChoices, PaperTypesAreTheModelsListWhateverItAnswers)
+{
+    dialog_test::ModelHarness harness;
+    const auto model = harness.createModel(dialog_test::kReferenceModel);
+    ASSERT_NE(model, nullptr);
+    ModelChoices choices(*model);
+    std::vector<std::string> types;
+    std::vector<std::string> titles;
+    ASSERT_TRUE(choices.paperTypes(types, titles));
+    std::vector<std::string> expectedTypes;
+    std::vector<std::string> expectedTitles;
+    // The model answers false with flag 0: it changed no default.
+    EXPECT_FALSE(model->getPaperTypeList(expectedTypes, expectedTitles, std::nullopt, 0));
+    ASSERT_FALSE(expectedTypes.empty());
+    EXPECT_EQ(types, expectedTypes);
+    EXPECT_EQ(titles, expectedTitles);
+}
+
 }  // namespace
 }  // namespace dialog::panes

@@ -12,6 +12,7 @@
 #include "platform/gfx/image.h"
 #include "test_support/listener_spy.h"
 #include "test_support/recording_views.h"
+#include "view_lookups.h"
 
 namespace dialog::panes {
 namespace {
@@ -91,12 +92,6 @@ std::vector<bool> enables(const std::vector<platform::ui::MenuItem>& items)
         out.push_back(item.enabled);
     }
     return out;
-}
-
-bool logged(test_support::RecordingViews& views, const std::string& line)
-{
-    const auto& lines = views.lines();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 struct Fixture {

@@ -114,7 +114,7 @@ TEST_F(PlugInBundle, TheFactoryMakesThePlugInsTypeOnly)
     EXPECT_EQ(factory(nullptr, nullptr), nullptr);
 }
 
-TEST_F(PlugInBundle, TheBoundEntryHandsOutAPanelWithAnEmptyPanelArea)
+TEST_F(PlugInBundle, TheBoundEntryHandsOutAPanelShowingTheTabView)
 {
     std::optional<Bundle> opened = Bundle::open(bundlePath());
     ASSERT_TRUE(opened.has_value());
@@ -140,12 +140,11 @@ TEST_F(PlugInBundle, TheBoundEntryHandsOutAPanelWithAnEmptyPanelArea)
     const auto keys = panel->supportedPPDOptionKeys();
     ASSERT_TRUE(keys.has_value());
     EXPECT_NE(std::find(keys->begin(), keys->end(), "KlxpageDuplex"), keys->end());
-    // The panel area is the host's own empty box.
+    // The panel area is the tab view, made with the host's views.
     platform::ui::View* view = panel->panelView();
     ASSERT_NE(view, nullptr);
-    views_.clear();
-    view->setHidden(true);
-    EXPECT_EQ(views_.text(), "box Panes: hidden on\n");
+    EXPECT_EQ(view, views_.find<platform::ui::Box>("PDETabView"));
+    EXPECT_TRUE(views_.has("PDEExtendedSetting01"));
     panel->willShow();
     EXPECT_TRUE(panel->saveValuesAndReturnError());
     EXPECT_TRUE(panel->isListeningForDestination());

@@ -38,7 +38,11 @@ public:
     platform::ui::View& getView() override { return *box_; }
     void setShouldHide(bool hide) override { log_->push_back(hide ? "setShouldHide YES" : "setShouldHide NO"); }
     void shouldHide() override { log_->push_back("shouldHide"); }
-    void updateUI() override { log_->push_back("updateUI"); }
+    int32_t updateUI() override
+    {
+        log_->push_back("updateUI");
+        return 0;
+    }
     int32_t setupControlRange() override
     {
         log_->push_back("setupControlRange");

@@ -217,6 +217,10 @@ void fillMenuAt(QMenu& menu, const std::vector<MenuItem>& items, const MenuChose
         }
         QAction* action = menu.addAction(toQIcon(item.icon), menuText(item.title));
         action->setEnabled(item.enabled);
+        if (!item.toolTip.empty()) {
+            action->setToolTip(toQString(item.toolTip));
+            menu.setToolTipsVisible(true);
+        }
         if (item.checked) {
             action->setCheckable(true);
             action->setChecked(true);

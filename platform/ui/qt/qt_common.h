@@ -116,6 +116,12 @@ public:
         widget_->setHidden(hidden);
     }
 
+    void setToolTip(std::string_view text) override
+    {
+        this->checkThread("setToolTip");
+        widget_->setToolTip(toQString(text));
+    }
+
     static constexpr const char* kHiddenProperty = "vornaHidden";
 
 protected:

@@ -12,6 +12,7 @@ public:
     explicit PlainView(std::string name) : View(std::move(name)) {}
     void setEnabled(bool) override {}
     void setHidden(bool) override {}
+    void setToolTip(std::string_view) override {}
 };
 
 TEST(Layout, NestedLayoutsListTheirViewsInOrder)

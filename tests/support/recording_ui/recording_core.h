@@ -113,6 +113,7 @@ public:
         this->log("hidden " + onOff(hidden));
         this->state().hidden = hidden;
     }
+    void setToolTip(std::string_view text) override { this->log("tool tip " + textValue(text)); }
 };
 
 }  // namespace test_support

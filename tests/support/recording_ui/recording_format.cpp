@@ -45,6 +45,9 @@ std::string itemText(const ui::MenuItem& item, bool marked)
     if (item.icon) {
         text += " " + imageText(item.icon);
     }
+    if (!item.toolTip.empty()) {
+        text += " ?" + textValue(item.toolTip);
+    }
     if (!item.enabled) {
         text += " (disabled)";
     }

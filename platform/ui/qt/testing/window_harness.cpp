@@ -8,6 +8,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -128,6 +131,33 @@ int beepCount(const ui::Element& field)
 {
     const QWidget* w = qt::widgetOf(&field);
     return w != nullptr ? w->property("vornaBeeps").toInt() : 0;
+}
+
+bool dragSlider(const ui::Element& slider, int value)
+{
+    settle();  // the user acts on what the screen shows by now
+    auto* widget = qobject_cast<QSlider*>(qt::widgetOf(&slider));
+    if (!takesInput(widget) || widget->orientation() != Qt::Horizontal) {
+        return false;
+    }
+    QStyleOptionSlider option;
+    option.initFrom(widget);
+    option.orientation = widget->orientation();
+    option.minimum = widget->minimum();
+    option.maximum = widget->maximum();
+    option.sliderPosition = widget->sliderPosition();
+    option.sliderValue = widget->value();
+    const QRect handle = widget->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, widget);
+    const QRect groove = widget->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, widget);
+    const int span = groove.width() - handle.width();
+    const int x = groove.left() + handle.width() / 2 +
+                  QStyle::sliderPositionFromValue(widget->minimum(), widget->maximum(), value, span);
+    const QPoint target(x, handle.center().y());
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, handle.center());
+    QTest::mouseMove(widget, target);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, target);
+    settle();
+    return true;
 }
 
 bool choose(const ui::Element& view, std::string_view title)

@@ -103,6 +103,24 @@ TEST(QtViews, PopupWithSubmenusSeparatorsIconsAndDisabledItems)
     EXPECT_EQ(s.spy.take(), Lines{"chose Paper =iso-a4 at 1"});
 }
 
+TEST(QtViews, ToolTipsOnViewsAndMenuItems)
+{
+    QtStage s;
+    auto source = s.views.popup("Source", s.spy);
+    s.show({source});
+    source->setToolTip("Where the paper comes from");
+    source->setItems({{.title = "Tray 1", .toolTip = "The upper tray"}, MenuItem::plain("Tray 2")});
+    auto* button = s.widget<QPushButton>(*source);
+    EXPECT_EQ(button->toolTip(), "Where the paper comes from");
+    ASSERT_NE(button->menu(), nullptr);
+    EXPECT_TRUE(button->menu()->toolTipsVisible());
+    const QList<QAction*> actions = button->menu()->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[0]->toolTip(), "The upper tray");
+    source->setToolTip("");
+    EXPECT_EQ(button->toolTip(), "");
+}
+
 TEST(QtViews, RadioGroup)
 {
     QtStage s;

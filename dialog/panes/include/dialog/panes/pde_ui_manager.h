@@ -42,6 +42,8 @@ using Icons = std::vector<std::shared_ptr<const platform::gfx::Image>>;
 class ViewControl : public model::UtilControl {
 public:
     explicit ViewControl(ui::View& view) : view_(view) {}
+    // Starting from a state the caller knows.
+    ViewControl(ui::View& view, bool hidden, bool enabled) : view_(view), hidden_(hidden), enabled_(enabled) {}
     bool isHidden() const override { return hidden_; }
     void setHidden(bool hidden) override;
     bool isEnabled() const override { return enabled_; }
@@ -77,6 +79,10 @@ public:
     virtual void setupFontMenu(const std::vector<std::string>& families) { (void)families; }
     // Sent by the paper-source constraint's installable rule.
     virtual void InstallableOptionsForPaperSource() {}
+
+    // PDEUtil's settingControl on a view (hide, show, disable, enable);
+    // nothing without a view. The state is set whatever the view had.
+    static void settingControl(ui::View* view, int32_t mode);
 
     // Setup family.
     void setupPopupButtonRange(ui::Popup& popup, std::string_view keyword);

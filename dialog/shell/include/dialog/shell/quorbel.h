@@ -32,7 +32,8 @@ public:
     virtual void setShouldHide(bool hide) = 0;
     // Stops the preview.
     virtual void shouldHide() = 0;
-    virtual void updateUI() = 0;
+    // The last pane's answer; 0 when every pane was refreshed.
+    virtual int32_t updateUI() = 0;
     // 0 when every pane was set up.
     virtual int32_t setupControlRange() = 0;
     virtual void updateImagePreview() = 0;

@@ -23,6 +23,8 @@ struct MenuItem {
     // Shift, Meta joined by '+', then the key).
     std::string shortcut{};
     std::shared_ptr<const gfx::Image> icon{};
+    // Shown while the pointer rests on the item; "" for none.
+    std::string toolTip{};
     std::vector<MenuItem> submenu{};  // non-empty: the item opens this submenu
     bool separator = false;
 

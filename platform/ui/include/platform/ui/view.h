@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/element.h"
 
@@ -49,6 +50,8 @@ public:
     virtual void setEnabled(bool enabled) = 0;
     // A hidden view takes no room in its layout.
     virtual void setHidden(bool hidden) = 0;
+    // The text shown while the pointer rests on the view; "" for none.
+    virtual void setToolTip(std::string_view text) = 0;
 
 protected:
     using Element::Element;

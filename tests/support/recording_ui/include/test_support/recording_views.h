@@ -14,7 +14,7 @@
 // Values: texts as they are ("" when empty; line ends as \n); on/off;
 //   pictures as <WxH #hash> (FNV-1a of the pixels, 8 hex digits) or <none>;
 //   lists as [a, b, c]. Items (popups, radios, menus, tray):
-//   title[=represented][*][ {shortcut}][ <icon>][ (disabled)][ > [submenu]],
+//   title[=represented][*][ {shortcut}][ <icon>][ ?tool tip][ (disabled)][ > [submenu]],
 //   "*" marking the chosen or checked item, "---" a separator; the
 //   represented value shows when it differs from the title. Secure text is
 //   "****" whatever it holds. Layouts: row|column|grid N [spacing S] [items]

@@ -33,6 +33,9 @@ ui::Element* findView(std::string_view window, std::string_view view = {});
 bool click(const ui::Element& view, ui::Modifiers modifiers = {});
 // Replaces a field's text by typing; Return at the end when commit.
 bool typeText(const ui::Element& field, std::string_view text, bool commit = true);
+// Drags a horizontal slider's handle to where the value stands (the value
+// the slider takes may be a step off, by the pixels).
+bool dragSlider(const ui::Element& slider, int value);
 // Picks the item, button or tab with the title from a popup's menu, a radio
 // group or a tab view.
 bool choose(const ui::Element& view, std::string_view title);

@@ -1,0 +1,21 @@
+#pragma once
+// The dialog's panes and interfaces: which pane kinds are built (a kind
+// without an entry gets no pane and no button), and the layout function
+// of every interface by its name.
+
+#include "dialog/panes/pde_basic_setting.h"
+#include "dialog/panes/pde_nib_control.h"
+#include "dialog/panes/pde_tab_view.h"
+
+namespace dialog::panes {
+
+const PaneRegistry& standardPanes();
+// The basic pane's sub-panes (the duplex pane so far).
+const SubPaneRegistry& standardSubPanes();
+const LayoutTable& standardLayouts();
+
+// The panel's tab view over the hub, with the standard panes and
+// interfaces and the blank-sheet preview; the factory must outlive it.
+shell::TabViewMaker standardTabViews(platform::ui::ViewFactory& views);
+
+}  // namespace dialog::panes

@@ -1,0 +1,49 @@
+// The registered panes and the interfaces' layout functions.
+
+#include "dialog/panes/pane_registry.h"
+
+#include "dialog/panes/pde_basic_setting.h"
+#include "dialog/panes/pde_duplex_setting.h"
+#include "dialog/panes/pde_extended_setting.h"
+
+namespace dialog::panes {
+
+const PaneRegistry& standardPanes()
+{
+    static const PaneRegistry panes{
+        {PaneKind::Basic,
+         [](PDETabView& tabView) { return std::make_unique<PDEBasicSetting>(tabView, standardSubPanes()); }},
+        {PaneKind::Extended, [](PDETabView& tabView) { return std::make_unique<PDEExtendedSetting>(tabView); }},
+    };
+    return panes;
+}
+
+const SubPaneRegistry& standardSubPanes()
+{
+    static const SubPaneRegistry subPanes{
+        .advanced = {},
+        .duplex = [](PDETabView& tabView) { return std::make_unique<PDEDuplexSetting>(tabView); },
+    };
+    return subPanes;
+}
+
+const LayoutTable& standardLayouts()
+{
+    static const LayoutTable layouts = [] {
+        LayoutTable table{{"PDETabView", tabViewLayout()},
+                          {"PDEBasicSetting", basicSettingLayout()},
+                          {"PDEDuplexSetting", duplexSettingLayout()}};
+        addExtendedSettingLayouts(table);
+        return table;
+    }();
+    return layouts;
+}
+
+shell::TabViewMaker standardTabViews(platform::ui::ViewFactory& views)
+{
+    return [&views](shell::PDEBase& hub) -> std::unique_ptr<shell::PanelTabView> {
+        return PDETabView::initWithUIManager(hub, {views, standardLayouts(), standardPanes(), blankSheetPreviews()});
+    };
+}
+
+}  // namespace dialog::panes
