@@ -23,6 +23,9 @@ constexpr const char* kSendHostBaseNotify = "vpw_sendHostBase_notify";
 constexpr int16_t kReadyIcon = 2101;
 constexpr size_t kNameField = 64;
 constexpr size_t kSettingsRows = VPW_Plist::kRows;
+constexpr int16_t kNoSound = -1;
+constexpr int kNoColourBit = -1;
+constexpr int16_t kNoRow = -1;
 
 DateTimeRec wallToday()
 {
@@ -54,7 +57,7 @@ int firstColourBit(int32_t status)
             return k;
         }
     }
-    return -1;
+    return kNoColourBit;
 }
 
 }  // namespace
@@ -364,7 +367,7 @@ void STM_CheckStatus::stm_refreshPopupWarningLimit()
 
 void STM_CheckStatus::stm_SoundCode()
 {
-    iSoundCode = -1;
+    iSoundCode = kNoSound;
     if (iPlistClass == nullptr || iPlistClass->stm_NoticeSounds() != 1) {
         return;
     }
@@ -386,11 +389,8 @@ void STM_CheckStatus::stm_SoundCode()
 int16_t STM_CheckStatus::vpw_ChangeSoundCode() const
 {
     const int16_t c = iSTMTableClass->stm_StatusSoundCode();
-    if (c == -1) {
-        return -1;
-    }
-    if (static_cast<uint16_t>(c) > 12) {
-        return -1;
+    if (c == kNoSound || static_cast<uint16_t>(c) > 12) {
+        return kNoSound;
     }
     if (iTabrixClass->stm_VPWSoundVersion() == 1) {
         return static_cast<int16_t>(c + 12);
@@ -547,13 +547,13 @@ int16_t STM_CheckStatus::onceADayRow(int32_t status) const
 {
     if (within(status, 2017, 2031)) {
         const int k = firstColourBit(status);
-        return k < 0 ? int16_t{-1} : static_cast<int16_t>(6 + k);
+        return k == kNoColourBit ? kNoRow : static_cast<int16_t>(6 + k);
     }
     if (within(status, 2049, 2063)) {
         const int k = firstColourBit(status);
-        return k < 0 ? int16_t{-1} : static_cast<int16_t>(10 + k);
+        return k == kNoColourBit ? kNoRow : static_cast<int16_t>(10 + k);
     }
-    return status == 2010 ? 0 : -1;
+    return status == 2010 ? int16_t{0} : kNoRow;
 }
 
 bool STM_CheckStatus::vpw_IsPopupStatusCodeForVPW()

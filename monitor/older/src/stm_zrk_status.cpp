@@ -12,6 +12,7 @@
 #include "common/text_strings.h"
 #include "common/versions.h"
 #include "monitor/older/stm_tabrix.h"
+#include "monitor/status/results.h"
 #include "platform/base/utf8_text.h"
 #include "platform/core/clock.h"
 
@@ -102,7 +103,7 @@ int16_t STM_ZRKStatus::stm_SetData()
 int16_t STM_ZRKStatus::stm_SetDataV3()
 {
     if (iTabrixClass == nullptr) {
-        return -1;
+        return statora::kNoStatus;
     }
     const uint64_t shortDeadline = now() + kShortMillis;
     for (;;) {
@@ -129,7 +130,7 @@ int16_t STM_ZRKStatus::stm_SetDataV3()
 int16_t STM_ZRKStatus::stm_SetDataV4()
 {
     if (iTabrixClass == nullptr) {
-        return -1;
+        return statora::kNoStatus;
     }
     const uint64_t shortDeadline = now() + kShortMillis;
     for (;;) {

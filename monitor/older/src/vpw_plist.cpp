@@ -226,7 +226,8 @@ void VPW_Plist::vpw_readLimitList(const cf::Value& stored)
         }
         const auto first = std::array<const cf::Value*, 3>{&(*entry)[0], &(*entry)[1], &(*entry)[2]};
         const auto date = numbers<3>(&(*entry)[3]);
-        const bool whole = std::ranges::all_of(first, [](const cf::Value* v) { return statora::wholeNumber(v).has_value(); });
+        const bool whole =
+            std::ranges::all_of(first, [](const cf::Value* v) { return statora::wholeNumber(v).has_value(); });
         if (!whole || !date) {
             continue;
         }
