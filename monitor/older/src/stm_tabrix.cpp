@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "common/text_strings.h"
+#include "monitor/status/stm_tabrix.h"
 
 namespace statora3 {
 
@@ -166,32 +167,9 @@ bool STM_Tabrix::stm_OptionCasette(int16_t i) const
 
 void STM_Tabrix::stm_setOptionCasette()
 {
-    mOptionCasette.fill(false);
-    for (int32_t i = 1; i <= mPaperSourceCount; ++i) {
-        const int32_t source = stm_PaperSourceList(i);
-        switch (source) {
-        case 2:
-        case 22:
-            mOptionCasette[0] = true;
-            break;
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-            mOptionCasette[static_cast<size_t>(source - 2)] = true;
-            break;
-        case 18:
-            mOptionCasette[6] = true;
-            break;
-        case 20:
-        case 21:
-            mOptionCasette[stm_IsDisplayMPWithNewSpec() == 1 ? 7 : 0] = true;
-            break;
-        default:
-            break;
-        }
-    }
+    mOptionCasette =
+        statora::optionCasetteFlags(std::span(mPaperSourceList).subspan(1, static_cast<size_t>(mPaperSourceCount)),
+                                    stm_IsDisplayMPWithNewSpec() == 1);
 }
 
 int16_t STM_Tabrix::stm_GetFlagForBitCount() const
