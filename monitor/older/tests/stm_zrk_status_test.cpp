@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include "common/os_version.h"
 #include "common/status_files.h"
@@ -167,6 +168,23 @@ TEST_F(OlderRefresh, TheFirstRefreshAsksThePrinterEvenWhileTheRelayRuns)
         holder.stm_SetData();
         // Marked open for the relay before the printer is asked.
         EXPECT_EQ(stored("Office").isVPWOpen, 1);
+    }
+}
+
+// The window hands each refresh to its worker and takes the record back.
+TEST_F(OlderRefresh, BothRefreshesRunOnAWorker)
+{
+    firstRefreshAtAMarker();
+    const _ZRKStatus relay = relayRecord(1000);
+    ASSERT_EQ(addZRKStatusDF(&relay, "Office", 4), 0);
+    for (const char* version : {"10.5.8", "10.4.11"}) {
+        SCOPED_TRACE(version);
+        emulate(version);
+        int16_t result = -99;
+        std::thread worker([&] { result = holder_.stm_SetData(); });
+        worker.join();
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(holder_.stm_StatusCode(), 1000);
     }
 }
 
