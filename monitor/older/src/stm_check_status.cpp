@@ -14,6 +14,7 @@
 #include "monitor/older/stm_utility.h"
 #include "monitor/older/stm_zrk_status.h"
 #include "monitor/older/vpw_plist.h"
+#include "platform/locale/string_format.h"
 
 namespace statora3 {
 
@@ -554,6 +555,54 @@ int16_t STM_CheckStatus::onceADayRow(int32_t status) const
         return k == kNoColourBit ? kNoRow : static_cast<int16_t>(10 + k);
     }
     return status == 2010 ? int16_t{0} : kNoRow;
+}
+
+std::string STM_CheckStatus::lookup(const platform::locale::LocalizedStrings* strings, const std::string& key)
+{
+    iLastKey = key;
+    const std::optional<std::string_view> text = strings != nullptr ? strings->find(key) : std::nullopt;
+    return text ? std::string(*text) : std::string(" ");
+}
+
+std::string STM_CheckStatus::stm_OutlineStatus()
+{
+    const int16_t c = iSTMTableClass->stm_StatusStringCode();
+    const int32_t recorded = iZRKStatusClass->stm_StatusCode();
+    const bool otherComputer = iSTMTableClass->stm_HBOhterPrinting();
+    const bool oldest = iTabrixClass->stm_VPWNewTableSupport() == 0;
+    int32_t n = c < 0 ? recorded : c;
+    if (c == -1) {
+        n = oldest ? 9000 : 7000;
+    } else if (c == -20) {
+        n = oldest ? 9001 : 1999;
+        iStmNoStatus = iStmNoStatus || !oldest;
+    }
+    const std::string key = "STR_" + std::to_string(n);
+    std::string text;
+    if (otherComputer || (oldest && (c == -1 || c == -20))) {
+        text = lookup(iMainStrings, key);
+    } else {
+        text = lookup(iModelStrings, key);
+        if (text == " ") {
+            text = lookup(iMainStrings, "STR_9001");
+            iStmNoStatus = true;
+        }
+    }
+    // Codes are written by the typed formatter: a localised text is never
+    // used as a format.
+    const std::string digits = std::to_string(recorded);
+    const std::string lastDigits = digits.size() > 1 ? digits.substr(1) : std::string();
+    if (iTabrixClass->stm_IsShowServiceCallErrCode() != 0 && iThisStatus == 6001) {
+        const std::string mark = lookup(iMainStrings, "TEXT_9031");
+        const std::array<std::string_view, 3> parts{text, mark, lastDigits};
+        text = platform::locale::formatString("%@%@%@", parts);
+    } else if (iHostBase == 2 && iThisStatus == 6000) {
+        const std::string mark = lookup(iMainStrings, "TEXT_9030");
+        const bool shortCode = (iPrinterID == 49 || iPrinterID == 78 || iPrinterID == 196) && recorded != 6000;
+        const std::array<std::string_view, 3> parts{text, mark, shortCode ? lastDigits : digits};
+        text = platform::locale::formatString(shortCode ? "%@%@ E%@" : "%@%@%@", parts);
+    }
+    return text == iLastKey ? std::string() : text;
 }
 
 bool STM_CheckStatus::vpw_IsPopupStatusCodeForVPW()

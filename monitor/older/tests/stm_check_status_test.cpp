@@ -13,7 +13,9 @@
 #include "monitor/older/stm_tabrix.h"
 #include "monitor/older/stm_zrk_status.h"
 #include "monitor/older/vpw_plist.h"
+#include "platform/bundle/bundle.h"
 #include "platform/cf/value.h"
+#include "platform/locale/localized_strings.h"
 #include "status_blocks.h"
 #include "test_support/model_files.h"
 #include "test_support/scoped_env.h"
@@ -235,6 +237,53 @@ TEST_F(OlderCheck, TheReadyIconDoesNotBlinkAndFewConsumablesDo)
     EXPECT_EQ(rig.check.stm_IsThisStatus(), -1);
     EXPECT_TRUE(rig.check.stm_IsLifeFew(0));
     EXPECT_STREQ(rig.check.stm_StatusIcon(1), "3com");
+}
+
+platform::locale::LocalizedStrings stringsOf(test_support::TempRoot& root, const std::string& app,
+                                             const std::string& text)
+{
+    root.writeFile("/" + app + "/Contents/Info.plist",
+                   "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key>"
+                   "<string>x." +
+                       app + "</string></dict></plist>");
+    root.writeFile("/" + app + "/Contents/Resources/English.lproj/Localizable.strings", text);
+    const auto bundle = platform::bundle::Bundle::open(root.path("/" + app).string());
+    EXPECT_TRUE(bundle);
+    return platform::locale::LocalizedStrings::load(*bundle);
+}
+
+TEST_F(OlderCheck, OutlineTextsWithServiceCallCodes)
+{
+    const auto mainStrings = stringsOf(root_, "Main.app",
+                                       "\"TEXT_9031\" = \" Code \";\n\"TEXT_9030\" = \" Call\";\n"
+                                       "\"STR_9001\" = \"No status\";\n\"STR_9000\" = \"No answer\";\n");
+    const auto modelStrings =
+        stringsOf(root_, "Model.bundle", "\"STR_6001\" = \"Service call\";\n\"STR_6000\" = \"Error\";\n");
+    Rig rig(root_, 9670, 1, {{"STMAttribute", Value(0x80)}});
+    rig.check.setStrings(&mainStrings, &modelStrings);
+    rig.run(6123);
+    EXPECT_EQ(rig.check.stm_OutlineStatus(), "Service call Code 123");
+    EXPECT_FALSE(rig.check.stm_StmNoStatus());
+    // A text the model lacks: the main "no status" text.
+    rig.run(2000);
+    EXPECT_EQ(rig.check.stm_OutlineStatus(), "No status");
+    EXPECT_TRUE(rig.check.stm_StmNoStatus());
+
+    // Host-based kind 2: the code after the call text.
+    Rig hb(root_, 9671, 1, {{"HostbasedPrinter", Value(1)}, {"KLXPAGES02Support", Value(1)}});
+    hb.check.setStrings(&mainStrings, &modelStrings);
+    hb.run(6123);
+    EXPECT_EQ(hb.check.stm_OutlineStatus(), "Error Call6123");
+    Rig short49(root_, 49, 1, {{"HostbasedPrinter", Value(1)}, {"KLXPAGES02Support", Value(1)}});
+    short49.check.setStrings(&mainStrings, &modelStrings);
+    short49.run(6123);
+    EXPECT_EQ(short49.check.stm_OutlineStatus(), "Error Call E123");
+
+    // The oldest tables: a communication error from the main strings.
+    Rig oldest(root_, 9672, 0, {});
+    oldest.check.setStrings(&mainStrings, &modelStrings);
+    oldest.check.stm_CheckStatus(-1, 0);
+    EXPECT_EQ(oldest.check.stm_OutlineStatus(), "No answer");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "monitor/app/stm_plist.h"
+#include "platform/locale/localized_strings.h"
 #include "statuslib/status_tables.h"
 
 namespace statora3 {
@@ -38,6 +39,14 @@ public:
     // host-based kind and printer ID, makes the bit lists and the table.
     void stm_setInformation(Notify notify, int32_t ioType, STM_Tabrix* tabrix, STM_ZRKStatus* zrkStatus,
                             VPW_Plist* plist);
+    // The application's strings and the model bundle's (not owned; they
+    // outlive the evaluator).
+    void setStrings(const platform::locale::LocalizedStrings* mainStrings,
+                    const platform::locale::LocalizedStrings* modelStrings)
+    {
+        iMainStrings = mainStrings;
+        iModelStrings = modelStrings;
+    }
     // Replaces the wall clock's date (tests pin it).
     void setToday(Today today) { iToday = std::move(today); }
 
@@ -56,6 +65,9 @@ public:
     void stm_SetIsConsumeFew();
     void vpw_SetIsConsumeFewOldModel();
     void stm_SetIsBarFew();
+
+    // The one-line status text of the last check.
+    std::string stm_OutlineStatus();
 
     bool vpw_IsPopupStatusCodeForVPW();
     bool vpw_IsPopupWarningStatus(int16_t row);
@@ -113,6 +125,12 @@ private:
     // The row of a once-a-day status (2017-2031, 2049-2063, 2010), -1 none.
     int16_t onceADayRow(int32_t status) const;
 
+    // A string of the table (" " when it has none) and the key asked.
+    std::string lookup(const platform::locale::LocalizedStrings* strings, const std::string& key);
+
+    const platform::locale::LocalizedStrings* iMainStrings = nullptr;
+    const platform::locale::LocalizedStrings* iModelStrings = nullptr;
+    std::string iLastKey;
     STM_Tabrix* iTabrixClass = nullptr;
     std::unique_ptr<STM_Table> iSTMTableClass;
     STM_ZRKStatus* iZRKStatusClass = nullptr;
