@@ -605,6 +605,218 @@ std::string STM_CheckStatus::stm_OutlineStatus()
     return text == iLastKey ? std::string() : text;
 }
 
+namespace {
+
+std::string strnKey(int32_t table, int32_t entry)
+{
+    return "STRN_" + std::to_string(table) + "_" + std::to_string(entry);
+}
+
+std::optional<std::string> found(const platform::locale::LocalizedStrings* strings, const std::string& key)
+{
+    const std::optional<std::string_view> text = strings != nullptr ? strings->find(key) : std::nullopt;
+    return text ? std::optional<std::string>(std::string(*text)) : std::nullopt;
+}
+
+}  // namespace
+
+std::string STM_CheckStatus::stm_getStringForDependFileSTRN(int16_t table, int16_t entry) const
+{
+    return found(iModelStrings, strnKey(table, entry)).value_or("none");
+}
+
+void STM_CheckStatus::chooseBitsStrnNo()
+{
+    if (stm_getStringForDependFileSTRN(-1009, 17) != "none") {
+        iBitsStrnNo = iZRKStatusClass->stm_ColorModel() == 3 ? -1008 : -1009;
+    } else {
+        iBitsStrnNo = 137;
+    }
+}
+
+std::vector<int16_t> STM_CheckStatus::orderedBits() const
+{
+    std::vector<int16_t> bits(iCBits.size(), -1);
+    iSTMTableClass->stm_BitStatusTableForOrderBits(bits);
+    const auto end = std::ranges::find(bits, int16_t{-1});
+    bits.erase(end, bits.end());
+    return bits;
+}
+
+std::string STM_CheckStatus::stm_MainStatus()
+{
+    const int16_t c = iSTMTableClass->stm_StatusStringCode();
+    const bool oldest = iTabrixClass->stm_VPWNewTableSupport() == 0;
+    if (c == -1 || c == -20 || iStmNoStatus) {
+        const std::string text = oldest ? lookup(iMainStrings, c == -1 ? "TEXT_9000" : "TEXT_9001")
+                                        : lookup(iModelStrings, c == -1 ? "TEXT_7001" : "TEXT_11999");
+        return text == iLastKey ? std::string() : text;
+    }
+    const int32_t n = c < 0 ? iZRKStatusClass->stm_StatusCode() : c;
+    std::string text;
+    if (iSTMTableClass->stm_HBOhterPrinting()) {
+        text = lookup(iMainStrings, "TEXT_" + std::to_string(n + 1));
+    } else if ((n == 10002 && iPrinterID == 52) || (n == 2571 && (iPrinterID == 55 || iPrinterID == 56))) {
+        return stm_MainStatus600KKit();
+    } else {
+        text = lookup(iModelStrings, "TEXT_" + std::to_string(n));
+    }
+    iBitsStrnNo = 0;
+    if (text == iLastKey) {
+        text.clear();
+    }
+    const size_t mark = text.rfind("^0");
+    if (mark == std::string::npos) {
+        return text;
+    }
+    chooseBitsStrnNo();
+    const bool warnings = iSTMTableClass->stm_WarningBitStatus();
+    const bool errors = iSTMTableClass->stm_ErrBitStatus();
+    if (!warnings && !errors) {
+        return text;
+    }
+    const std::string list = errors ? vpw_MainStatusErrBitsStr() : vpw_MainStatusWarningBitsStr();
+    return text.replace(mark, 2, list);
+}
+
+std::string STM_CheckStatus::vpw_MainStatusWarningBitsStr()
+{
+    std::string list;
+    const platform::locale::LocalizedStrings* strings = iModelStrings;
+    std::array<bool, 2> first{true, true};
+    const bool colour = iTabrixClass->stm_ColorPrinter() || iZRKStatusClass->stm_ColorModel() != 0;
+    for (const int16_t b : orderedBits()) {
+        if (b >= warningBitCount()) {
+            break;
+        }
+        int16_t t = 0;
+        if (iTabrixClass->stm_VPWNewTableSupport() != 0) {
+            t = iSTMTableClass->stm_BitStatusTableForStrnNo();
+        } else {
+            t = iSTMTableClass->vpw_BitsTroubleStrnNo();
+            if (t == 0) {
+                strings = iMainStrings;
+                t = iTabrixClass->stm_ColorPrinter() ? int16_t{137} : int16_t{132};
+            }
+        }
+        const std::optional<std::string> text = found(strings, strnKey(t, b + 1));
+        if (!text) {
+            continue;
+        }
+        list += *text;
+        const int group = colour && within(b, 6, 9) ? 0 : colour && within(b, 10, 13) ? 1 : -1;
+        if (group >= 0) {
+            list = stm_ColorMultiBitsStr(b, first[static_cast<size_t>(group)], list, 2);
+            first[static_cast<size_t>(group)] = false;
+        }
+        list += "\r";
+    }
+    return list;
+}
+
+std::string STM_CheckStatus::vpw_MainStatusErrBitsStr()
+{
+    std::string list;
+    std::array<bool, 2> first{true, true};
+    const bool colour = iTabrixClass->stm_ColorPrinter() || iZRKStatusClass->stm_ColorModel() != 0;
+    const bool consumables = consumablePrintStatus();
+    const int16_t n = warningBitCount();
+    for (const int16_t b : orderedBits()) {
+        if (b >= n) {
+            break;
+        }
+        const int16_t t = iSTMTableClass->stm_BitStatusTableForStrnNo();
+        std::string text = lookup(iModelStrings, strnKey(t, b + 1));
+        if (text == "*") {
+            const int32_t entry = b + 1 + (iZRKStatusClass->stm_ColorModel() == 3 ? 2 * n : n);
+            text = lookup(iModelStrings, strnKey(t, entry));
+        }
+        list += text;
+        if (colour && consumables) {
+            const int group = within(b, 0, 3) ? 0 : within(b, 4, 7) ? 1 : -1;
+            if (group >= 0) {
+                list = stm_ColorMultiBitsStr(b, first[static_cast<size_t>(group)], list, 1);
+                first[static_cast<size_t>(group)] = false;
+            }
+            list += "\r";
+        } else if (iTabrixClass->stm_VPWNewTableSupport() != 0) {
+            list += "\r";
+        }
+    }
+    return list;
+}
+
+std::string STM_CheckStatus::stm_ColorMultiBitsStr(int16_t bit, bool first, const std::string& text, int16_t kind) const
+{
+    std::string out = text;
+    if (const size_t mark = out.rfind("()"); mark != std::string::npos) {
+        out.erase(mark, 2);
+    } else {
+        const bool goesOn = (iPrinterID == 40 || iPrinterID == 41 || iPrinterID == 167 || iPrinterID == 168) &&
+                            iSTMTableClass->stm_Parenthesis() != 0;
+        if (!goesOn) {
+            return out;
+        }
+    }
+    const platform::locale::LocalizedStrings* strings = iBitsStrnNo == 137 ? iMainStrings : iModelStrings;
+    const auto entry = [&](int32_t e) { return found(strings, strnKey(iBitsStrnNo, e)).value_or(" "); };
+    int32_t e = 0;
+    const bool custom = iTabrixClass->stm_IsCustomColorStrBits() != 0;
+    if (custom) {
+        const int16_t item =
+            kind == 1 ? iSTMTableClass->stm_judgeSBitsConsumeItem(bit) : iSTMTableClass->stm_judgeCBitsConsumeItem(bit);
+        static constexpr std::array<std::array<int16_t, 5>, 4> kItems{
+            {{1, 2, 5, 16, 29}, {6, 10, 13, 17, 30}, {7, 11, 14, 18, 31}, {8, 12, 15, 19, 32}}};
+        for (size_t k = 0; k < kItems.size(); ++k) {
+            const auto used = std::span(kItems[k]).first(kind == 1 ? 3 : 5);
+            if (std::ranges::find(used, item) != used.end()) {
+                e = static_cast<int32_t>(17 + k);
+            }
+        }
+    } else if (kind == 1 && within(bit, 0, 7)) {
+        e = 17 + bit % 4;
+    } else if (kind == 2 && within(bit, 6, 13)) {
+        e = 17 + (bit - 6) % 4;
+    }
+    if (first) {
+        return out + entry(21) + entry(e) + entry(22);
+    }
+    const std::string closing = entry(22);
+    if (const size_t close = out.rfind(closing); close != std::string::npos) {
+        out.replace(close, closing.size(), ".");
+        out.erase(out.rfind('.'));
+    }
+    return out + entry(23) + entry(e) + closing;
+}
+
+std::string STM_CheckStatus::stm_MainStatus600KKit()
+{
+    chooseBitsStrnNo();
+    bool bit5 = false;
+    bool bit14 = false;
+    bool other = false;
+    for (const int16_t b : orderedBits()) {
+        bit5 = bit5 || b == 5;
+        bit14 = bit14 || b == 14;
+        other = other || (b != 5 && b != 14);
+    }
+    const auto part = [&](int16_t e) { return stm_getStringForDependFileSTRN(-1100, e); };
+    std::string text;
+    if (other) {
+        text = part(1) + vpw_MainStatusWarningBitsStr();
+    }
+    if (bit14) {
+        text += part(2);
+    }
+    if (bit5) {
+        text += part(3);
+    }
+    if (!other && !bit14 && !bit5) {
+        text = part(1) + part(2) + part(3);
+    }
+    return text + part(4);
+}
+
 bool STM_CheckStatus::vpw_IsPopupStatusCodeForVPW()
 {
     const int16_t p = stm_PrefErrCode();

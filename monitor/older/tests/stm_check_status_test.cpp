@@ -46,10 +46,14 @@ std::vector<statora_test::Words> statuses()
 }
 
 struct Rig {
-    explicit Rig(test_support::TempRoot& root, int16_t id, int flag, Dict keys)
+    explicit Rig(test_support::TempRoot& root, int16_t id, int flag, Dict keys,
+                 std::vector<statora_test::Words> warningBits = {})
     {
         statora_test::OldBlockRows rows = statora_test::secondGenerationRows();
         rows.statuses = statuses();
+        if (!warningBits.empty()) {
+            rows.warningBits = std::move(warningBits);
+        }
         keys.emplace("ShowContinueButtonWarningList", Value(Array{}));
         keys.emplace("ClosedWindowOutWarningList", Value(Array{Value(1001)}));
         test_support::writeStatusModel(root, id, {.tableGeneration = flag}, statora_test::oldBlock(rows, flag + 1),
@@ -284,6 +288,33 @@ TEST_F(OlderCheck, OutlineTextsWithServiceCallCodes)
     oldest.check.setStrings(&mainStrings, &modelStrings);
     oldest.check.stm_CheckStatus(-1, 0);
     EXPECT_EQ(oldest.check.stm_OutlineStatus(), "No answer");
+}
+
+TEST_F(OlderCheck, DetailedTextsWithTheirBitLists)
+{
+    const auto mainStrings = stringsOf(root_, "Main.app",
+                                       "\"STRN_137_21\" = \"[\";\n\"STRN_137_22\" = \"]\";\n\"STRN_137_23\" = \", \";\n"
+                                       "\"STRN_137_18\" = \"Cyan\";\n\"STRN_137_19\" = \"Magenta\";\n");
+    const auto modelStrings = stringsOf(root_, "Model.bundle",
+                                        "\"TEXT_2571\" = \"Check: ^0\";\n\"STRN_137_8\" = \"Toner low ()\";\n"
+                                        "\"STRN_137_9\" = \"Toner low ()\";\n\"STRN_-1100_1\" = \"K1 \";\n"
+                                        "\"STRN_-1100_2\" = \"K2 \";\n\"STRN_-1100_3\" = \"Replace the kit. \";\n"
+                                        "\"STRN_-1100_4\" = \"Order it.\";\n");
+    // Two toner bits (cyan and magenta) of one record read as one line.
+    Rig rig(root_, 9680, 1, {{"ColorPrinter", Value(1)}},
+            {statora_test::bitRecordRow({2571}, {{0, {7, 2571, 137}}, {1, {8, 2571, 137}}, {16, {0, 2571, 137}}})});
+    rig.check.setStrings(&mainStrings, &modelStrings);
+    rig.zrk.stm_ZRKStatus()->consumptionWarningStatus = 0x180;
+    rig.run(2571);
+    ASSERT_TRUE(rig.check.table()->stm_WarningBitStatus());
+    EXPECT_EQ(rig.check.stm_MainStatus(), "Check: Toner low [Cyan, Magenta]\r");
+
+    // The kit text of printer 55 with bit 5 alone.
+    Rig kit(root_, 55, 1, {}, {statora_test::bitRecordRow({2571}, {{0, {5, 2571, 137}}, {16, {0, 2571, 137}}})});
+    kit.check.setStrings(&mainStrings, &modelStrings);
+    kit.zrk.stm_ZRKStatus()->consumptionWarningStatus = 0x20;
+    kit.run(2571);
+    EXPECT_EQ(kit.check.stm_MainStatus(), "Replace the kit. Order it.");
 }
 
 }  // namespace

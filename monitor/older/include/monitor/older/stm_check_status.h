@@ -68,6 +68,16 @@ public:
 
     // The one-line status text of the last check.
     std::string stm_OutlineStatus();
+    // The detailed text, its "^0" replaced by the list of the set bits.
+    std::string stm_MainStatus();
+    std::string vpw_MainStatusWarningBitsStr();
+    std::string vpw_MainStatusErrBitsStr();
+    // Adds the colour of bit `bit` (kind 1 print-status, 2 warning bits) to
+    // the text's colour list, opening it when `first`.
+    std::string stm_ColorMultiBitsStr(int16_t bit, bool first, const std::string& text, int16_t kind) const;
+    std::string stm_MainStatus600KKit();
+    // The model's "STRN_<table>_<entry>", "none" when it has none.
+    std::string stm_getStringForDependFileSTRN(int16_t table, int16_t entry) const;
 
     bool vpw_IsPopupStatusCodeForVPW();
     bool vpw_IsPopupWarningStatus(int16_t row);
@@ -127,6 +137,9 @@ private:
 
     // A string of the table (" " when it has none) and the key asked.
     std::string lookup(const platform::locale::LocalizedStrings* strings, const std::string& key);
+    void chooseBitsStrnNo();
+    std::vector<int16_t> orderedBits() const;
+    int16_t iBitsStrnNo = 0;
 
     const platform::locale::LocalizedStrings* iMainStrings = nullptr;
     const platform::locale::LocalizedStrings* iModelStrings = nullptr;
