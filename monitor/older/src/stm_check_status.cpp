@@ -1019,6 +1019,42 @@ const char* STM_CheckStatus::stm_WasteIcon(int16_t phase) const
     return iIsWasteFew && (phase & 1) == 0 ? "icon_none" : "Waste";
 }
 
+const char* STM_CheckStatus::stm_TonerImgFileName(int16_t index) const
+{
+    static constexpr std::array<const char*, 4> kToners{"TonerK", "TonerC", "TonerM", "TonerY"};
+    if (index < 0 || index > 3) {
+        return "icon_none";
+    }
+    return iZRKStatusClass != nullptr && iZRKStatusClass->stm_ColorModel() == 3 ? kToners[0]
+                                                                                : kToners[static_cast<size_t>(index)];
+}
+
+const char* STM_CheckStatus::stm_TonerIcon(int16_t index, int16_t phase) const
+{
+    const bool few = index >= 0 && index < 4 && iIsTonerFew[static_cast<size_t>(index)];
+    return few && (phase & 1) == 0 ? "icon_none" : stm_TonerImgFileName(index);
+}
+
+const char* STM_CheckStatus::stm_CassetIcon(int16_t index, int16_t phase) const
+{
+    const bool redZone =
+        iTabrixClass != nullptr && iTabrixClass->stm_PaperfewRedZoneList(static_cast<int16_t>(index + 1)) != 0;
+    const bool low = iZRKStatusClass != nullptr && iZRKStatusClass->stm_RestOfTray(static_cast<uint16_t>(index)) <= 19;
+    return redZone && low && (phase & 1) == 0 ? "icon_none" : stm_CassetteImgFileName(index);
+}
+
+void STM_CheckStatus::vpw_TroublePopUpMenuTitle(std::vector<std::string>& titles) const
+{
+    for (int16_t i = 0; i < warningBitCount(); ++i) {
+        const int16_t code = iSTMTableClass->vpw_TroubleCode(i);
+        if (code == 99) {
+            break;
+        }
+        const std::string key = strnKey(191, code + 1);
+        titles.push_back(found(iModelStrings, key).value_or(key));
+    }
+}
+
 const char* STM_CheckStatus::stm_LifeIcon(int16_t index, int16_t phase) const
 {
     return stm_IsLifeFew(index) && (phase & 1) == 0 ? "icon_none" : stm_LifeImgFileName(index);

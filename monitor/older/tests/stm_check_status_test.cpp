@@ -42,7 +42,8 @@ std::vector<statora_test::Words> statuses()
             statusRow(4000, 99, 1, 0, 0, 0, 2110), statusRow(4116, 99, 1, 0, 0, 0, 2110),
             statusRow(4999, 99, 1, 0, 0, 0, 2110), statusRow(6000, 99, 1, 0, 0, 0, 2110),
             statusRow(6001, 99, 1, 0, 0, 0, 2110), statusRow(20001, 99, 1, 0, 0, 0, 2110),
-            statusRow(-1, 99, 1, 5, 0, 0, 2103),   statusRow(-20, 99, 1, 1, 0, 0, 2110)};
+            statusRow(4261, 99, 1, 0, 0, 0, 2105), statusRow(-1, 99, 1, 5, 0, 0, 2103),
+            statusRow(-20, 99, 1, 1, 0, 0, 2110)};
 }
 
 struct Rig {
@@ -235,11 +236,17 @@ TEST_F(OlderCheck, TheReadyIconDoesNotBlinkAndFewConsumablesDo)
     EXPECT_TRUE(rig.check.stm_IsLifeFew(0));
     EXPECT_STREQ(rig.check.stm_LifeIcon(0, 0), "icon_none");
     EXPECT_STREQ(rig.check.stm_LifeIcon(0, 1), "Photo");
+    EXPECT_STREQ(rig.check.stm_TonerIcon(0, 0), "TonerK");
+    rig.run(4261);
+    EXPECT_STREQ(rig.check.stm_TonerIcon(2, 0), "icon_none");
+    EXPECT_STREQ(rig.check.stm_TonerIcon(2, 1), "TonerM");
+    EXPECT_STREQ(rig.check.stm_TonerIcon(4, 1), "icon_none");
     // A communication error keeps the flags.
     rig.check.stm_CheckStatus(-1, 0);
     EXPECT_TRUE(rig.check.stm_StmComErr());
     EXPECT_EQ(rig.check.stm_IsThisStatus(), -1);
-    EXPECT_TRUE(rig.check.stm_IsLifeFew(0));
+    EXPECT_FALSE(rig.check.stm_IsLifeFew(0));
+    EXPECT_STREQ(rig.check.stm_TonerIcon(2, 0), "icon_none");
     EXPECT_STREQ(rig.check.stm_StatusIcon(1), "3com");
 }
 

@@ -101,6 +101,11 @@ public:
     const char* stm_LifeImgFileName(int16_t index) const;
     const char* stm_StatusIcon(int16_t phase) const;
     const char* stm_WasteIcon(int16_t phase) const;
+    const char* stm_TonerImgFileName(int16_t index) const;
+    const char* stm_TonerIcon(int16_t index, int16_t phase) const;
+    const char* stm_CassetIcon(int16_t index, int16_t phase) const;
+    // Adds the model's title of each trouble code of the last check.
+    void vpw_TroublePopUpMenuTitle(std::vector<std::string>& titles) const;
     const char* stm_LifeIcon(int16_t index, int16_t phase) const;
     bool stm_IsLifeFew(int16_t index) const;
     bool vpw_IsOilRollFew() const { return iIsOilRollFew; }
