@@ -26,10 +26,10 @@ namespace cf = platform::cf;
 namespace {
 
 constexpr uint32_t kLionVersion = 0x100700;
-constexpr int16_t kInfoListType = 1;
 constexpr const char* kAlertFolder = "/Library/Preferences";
 constexpr const char* kAlertFile = "/Library/Preferences/com.vorna.printer.page.Statora.plist";
-constexpr const char* kDefaultsName = "com.vorna.printer.page.Statora.plist";
+// From 10.7 the information list of type 1, before the user defaults.
+constexpr SettingsPlace kPlace{1, "com.vorna.printer.page.Statora.plist", "STM"};
 constexpr float kNoPosition = -999.0F;
 
 struct ColumnDefault {
@@ -49,6 +49,14 @@ bool isNetwork(int32_t ioType)
     return ioType == 3 || ioType == 4 || ioType == 13 || ioType == 14;
 }
 
+// int16 fields keep the low 16 bits, as a stored short would.
+int16_t shortOf(int64_t value)
+{
+    return static_cast<int16_t>(value);
+}
+
+}  // namespace
+
 // The number's value toward zero; nullopt for anything but a finite number.
 std::optional<int64_t> wholeNumber(const cf::Value* value)
 {
@@ -65,26 +73,22 @@ std::optional<int64_t> wholeNumber(const cf::Value* value)
     return static_cast<int64_t>(std::trunc(*real));
 }
 
-// int16 fields keep the low 16 bits, as a stored short would.
-int16_t shortOf(int64_t value)
-{
-    return static_cast<int16_t>(value);
-}
+namespace {
 
 // The user defaults of the monitor before OS 10.7: one property list per
 // user.
-std::optional<std::string> defaultsFile()
+std::optional<std::string> defaultsFile(const char* name)
 {
     char user[256] = {};
     if (getOSUserName(user, sizeof user) != 0 || user[0] == '\0' || std::strchr(user, '/') != nullptr) {
         return std::nullopt;
     }
-    return platform::core::path(std::string("/Users/") + user + "/Library/Preferences/" + kDefaultsName);
+    return platform::core::path(std::string("/Users/") + user + "/Library/Preferences/" + name);
 }
 
-std::string defaultsKey(const char* displayName)
+std::string defaultsKey(const SettingsPlace& place, const char* displayName)
 {
-    return std::string("STM") + (displayName != nullptr ? displayName : "");
+    return std::string(place.keyPrefix) + (displayName != nullptr ? displayName : "");
 }
 
 std::optional<cf::Value> readDictionaryFile(const std::string& file)
@@ -96,53 +100,53 @@ std::optional<cf::Value> readDictionaryFile(const std::string& file)
     return std::move(read.value);
 }
 
-std::optional<cf::Value> fetchSettings(const char* displayName)
+}  // namespace
+
+std::optional<cf::Value> fetchSettings(const SettingsPlace& place, const char* displayName)
 {
     if (displayName == nullptr) {
         return std::nullopt;
     }
     if (fromLion()) {
         cf::Value copy;
-        if (getSTMInfoDict(kInfoListType, displayName, &copy) != 0 || !copy.is(cf::Type::Dict)) {
+        if (getSTMInfoDict(place.listType, displayName, &copy) != 0 || !copy.is(cf::Type::Dict)) {
             return std::nullopt;
         }
         return copy;
     }
-    const std::optional<std::string> file = defaultsFile();
+    const std::optional<std::string> file = defaultsFile(place.defaultsName);
     if (!file) {
         return std::nullopt;
     }
     std::optional<cf::Value> defaults = readDictionaryFile(*file);
-    const cf::Value* stored = defaults ? defaults->find(defaultsKey(displayName)) : nullptr;
+    const cf::Value* stored = defaults ? defaults->find(defaultsKey(place, displayName)) : nullptr;
     if (stored == nullptr || !stored->is(cf::Type::Dict)) {
         return std::nullopt;
     }
     return *stored;
 }
 
-void storeSettings(const char* displayName, cf::Value settings)
+void storeSettings(const SettingsPlace& place, const char* displayName, cf::Value settings)
 {
     if (displayName == nullptr) {
         return;
     }
     if (fromLion()) {
-        setSTMInfoDict(kInfoListType, displayName, &settings);
+        setSTMInfoDict(place.listType, displayName, &settings);
         return;
     }
-    const std::optional<std::string> file = defaultsFile();
+    const std::optional<std::string> file = defaultsFile(place.defaultsName);
     if (!file) {
         return;
     }
     // Keys of other printers and a file that is no dictionary: the file is
     // the user's own, so an unreadable one is replaced.
     cf::Value defaults = readDictionaryFile(*file).value_or(cf::Value(cf::Dict{}));
-    defaults.set(defaultsKey(displayName), std::move(settings));
+    defaults.set(defaultsKey(place, displayName), std::move(settings));
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(*file).parent_path(), ignored);
     cf::writePlistFile(*file, defaults);
 }
-
-}  // namespace
 
 bool STM_Plist::hasOrderOnline() const
 {
@@ -440,14 +444,14 @@ void STM_Plist::stm_readPlistData(STM_Tabrix* tabrix, int32_t ioType, int32_t jo
     iIsSecurityJobControl = (jobControl & (4 | 8)) != 0 ? 1 : 0;
     iJobListColumn = {};
 
-    if (const std::optional<cf::Value> stored = fetchSettings(displayName)) {
+    if (const std::optional<cf::Value> stored = fetchSettings(kPlace, displayName)) {
         readSettings(*stored, static_cast<int16_t>(ioType));
     } else {
         stm_setPlistDefaultData(static_cast<int16_t>(ioType));
         stm_readLimitList(stm_createLimitArray(), iPopupWarningLimit);
         stm_readLimitList(stm_createLimitArray(), iOrderOnline_PopupWarningLimit);
         stm_createJobListColumnWidth();
-        storeSettings(displayName, settingsDictionary(false));
+        storeSettings(kPlace, displayName, settingsDictionary(false));
     }
 
     if (fromLion()) {
@@ -476,7 +480,7 @@ void STM_Plist::stm_readPlistData(STM_Tabrix* tabrix, int32_t ioType, int32_t jo
 void STM_Plist::stm_writePlistData(int32_t ioType, const char* queue, const char* displayName)
 {
     const bool lion = fromLion();
-    storeSettings(displayName, settingsDictionary(!lion));
+    storeSettings(kPlace, displayName, settingsDictionary(!lion));
     if (!lion) {
         stm_WriteToCommonLibrary();
         if (queue != nullptr) {

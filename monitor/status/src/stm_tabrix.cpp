@@ -27,6 +27,36 @@ T entryOrZero(const std::array<T, N>& list, int32_t i)
 
 }  // namespace
 
+std::array<bool, 8> optionCasetteFlags(std::span<const int32_t> sources, bool mpNewSpec)
+{
+    std::array<bool, 8> flags{};
+    for (const int32_t source : sources) {
+        switch (source) {
+        case 2:
+        case 22:
+            flags[0] = true;
+            break;
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+            flags[static_cast<size_t>(source - 2)] = true;
+            break;
+        case 18:
+            flags[6] = true;
+            break;
+        case 20:
+        case 21:
+            flags[mpNewSpec ? 7 : 0] = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return flags;
+}
+
 STM_Tabrix::~STM_Tabrix()
 {
     PPReleaseDependTables(&mDependEnv);
@@ -184,31 +214,8 @@ bool STM_Tabrix::stm_OptionCasette(int16_t i) const
 
 void STM_Tabrix::stm_setOptionCasette()
 {
-    mOptionCasette.fill(false);
-    for (int32_t i = 1; i <= stm_PaperSourceCount(); ++i) {
-        switch (stm_PaperSourceList(i)) {
-        case 2:
-        case 22:
-            mOptionCasette[0] = true;
-            break;
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-            mOptionCasette[static_cast<size_t>(stm_PaperSourceList(i) - 2)] = true;
-            break;
-        case 18:
-            mOptionCasette[6] = true;
-            break;
-        case 20:
-        case 21:
-            mOptionCasette[stm_IsDisplayMPWithNewSpec() == 1 ? 7 : 0] = true;
-            break;
-        default:
-            break;
-        }
-    }
+    mOptionCasette = optionCasetteFlags(std::span(mPaperSourceList).subspan(1, static_cast<size_t>(mPaperSourceCount)),
+                                        stm_IsDisplayMPWithNewSpec() == 1);
 }
 
 int32_t STM_Tabrix::stm_PaperSourceList(int32_t i) const

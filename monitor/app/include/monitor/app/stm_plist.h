@@ -41,6 +41,22 @@ static_assert(sizeof(_PopupWarningLimit) == 16);
 
 namespace statora {
 
+// Where a monitor keeps one printer's settings dictionary: from OS 10.7 in
+// the information list of `listType` under the display name; before, in
+// the user's defaults file `defaultsName` under `keyPrefix` and the name.
+struct SettingsPlace {
+    int16_t listType;
+    const char* defaultsName;
+    const char* keyPrefix;
+};
+// The stored dictionary; nullopt when there is none (or no dictionary).
+std::optional<platform::cf::Value> fetchSettings(const SettingsPlace& place, const char* displayName);
+// Stores it, keeping the other printers' entries of the defaults file.
+void storeSettings(const SettingsPlace& place, const char* displayName, platform::cf::Value settings);
+// A stored number's value toward zero; nullopt for anything but a finite
+// number.
+std::optional<int64_t> wholeNumber(const platform::cf::Value* value);
+
 class STM_Plist {
 public:
     static constexpr int kColumns = 6;

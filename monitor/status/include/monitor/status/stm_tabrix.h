@@ -10,6 +10,11 @@
 
 namespace statora {
 
+// The eight optional-source flags of a paper-source list (its entries 1 to
+// count): 2 and 22 set flag 0, 3 to 7 flags 1 to 5, 18 flag 6, and 20 and
+// 21 flag 7 when the MP tray is shown the new way, else flag 0.
+std::array<bool, 8> optionCasetteFlags(std::span<const int32_t> sources, bool mpNewSpec);
+
 class STM_Tabrix {
 public:
     // mIsHostBase 0, the warning-width flags false, nothing loaded.
