@@ -3,25 +3,19 @@
 #include "render/mono/colour_state.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "render/core/memory.h"
 #include "render/mono/pcode_records.h"
+#include "render/tone_cubic.h"
 
 namespace render::mono {
 
 namespace {
 
-constexpr int kNewtonStepLimit = 64;
-// The float32 nearest 1/255: the curve's resolution and the input step.
-const float kStep = std::bit_cast<float>(uint32_t{0x3B808081});
-
-struct Cubic {
-    float c[4];
-    float at(float t) const { return c[0] + (c[1] + (c[2] + c[3] * t) * t) * t; }
-};
+using Cubic = render::ToneCubic;
+using render::kToneStep;
 
 Cubic bezier(int32_t p0, int32_t p1, int32_t p2, int32_t p3)
 {
@@ -78,23 +72,7 @@ Result SetLogicalFunc2(gstate* gs, uint16_t code)
 
 float Newton_Raphson(const float c[4], float y)
 {
-    const Cubic x{{c[0], c[1], c[2], c[3]}};
-    float t = y;
-    for (int i = 0; i < kNewtonStepLimit; ++i) {
-        const float slope = x.c[1] + (2.0f * x.c[2] + 3.0f * x.c[3] * t) * t;
-        if (slope == 0.0f || !std::isfinite(slope)) {
-            return t;
-        }
-        const float step = -(x.at(t) - y) / slope;
-        if (!std::isfinite(step)) {
-            return t;
-        }
-        if (std::fabs(step) < kStep || i + 1 == kNewtonStepLimit) {
-            return t + step;
-        }
-        t += step;
-    }
-    return t;
+    return render::toneNewtonSolve(c, y);
 }
 
 Result SetColorCorrection(gstate* gs, device* dev, const vora::VORAPoint* points, uint8_t* jobTable)
@@ -140,7 +118,7 @@ Result SetColorCorrection(gstate* gs, device* dev, const vora::VORAPoint* points
             }
             table[i] = toByte(v);
             if (jobTable == nullptr) {
-                u += kStep;
+                u += kToneStep;
             }
         }
         dropOwnTable(gs);

@@ -4,15 +4,12 @@
 #include <cstdint>
 
 #include "filter/pagelang/page_command.h"
+#include "render/tone_cubic.h"
 
 namespace {
 
-constexpr float kStepLimit = 0.003921569f;  // 1/255
-
-struct Cubic {
-    float c[4];
-    float at(float t) const { return c[0] + (c[1] + (c[2] + c[3] * t) * t) * t; }
-};
+using Cubic = render::ToneCubic;
+using render::kToneStep;
 
 Cubic bezier(const float p[4])
 {
@@ -35,23 +32,7 @@ uint8_t toByte(float value)
 
 float PageCommand::Newton_Raphson(const float coefficients[4], float y)
 {
-    const Cubic x{{coefficients[0], coefficients[1], coefficients[2], coefficients[3]}};
-    float t = y;
-    for (int i = 0; i < kNewtonStepLimit; ++i) {
-        const float slope = x.c[1] + (2.0f * x.c[2] + 3.0f * x.c[3] * t) * t;
-        if (slope == 0.0f || !std::isfinite(slope)) {
-            return t;
-        }
-        const float step = -(x.at(t) - y) / slope;
-        if (!std::isfinite(step)) {
-            return t;
-        }
-        if (std::fabs(step) < kStepLimit || i + 1 == kNewtonStepLimit) {
-            return t + step;
-        }
-        t += step;
-    }
-    return t;
+    return render::toneNewtonSolve(coefficients, y);
 }
 
 int PageCommand::makeGammaTable(const float x[4], const float y[4], const uint8_t* input, uint8_t* output)
@@ -76,7 +57,7 @@ int PageCommand::makeGammaTable(const float x[4], const float y[4], const uint8_
         }
         output[i] = toByte(value);
         if (input == nullptr) {
-            v += kStepLimit;
+            v += kToneStep;
         }
     }
     return 0;

@@ -143,15 +143,13 @@ public:
     // Host-based band numerics (band_numerics.cpp, band_quantise.cpp,
     // band_continuity.cpp, gamma_table.cpp).
     static constexpr int kGammaPointsRefused = 1;
-    // Newton steps are capped: a curve that does not converge still ends.
-    static constexpr int kNewtonStepLimit = 64;
     // The 256-entry tone curve of the cubic through (x0..x3, y0..y3), read
     // through input (256 bytes) or, without it, at i/255. 0, or
     // kGammaPointsRefused unless 0 <= x0 <= x1 <= x2 <= x3 <= 1, x0 < x3.
     static int makeGammaTable(const float x[4], const float y[4], const uint8_t* input, uint8_t* output);
     // t with X(t) = y for X(t) = c0 + c1 t + c2 t^2 + c3 t^3, from t = y.
-    // Stops on a step below 1/255, a zero or non-finite slope, or after
-    // kNewtonStepLimit steps.
+    // Stops on a step below 1/255, a zero or non-finite slope, or after 64
+    // steps, so a curve that does not converge still ends.
     static float Newton_Raphson(const float coefficients[4], float y);
     // The writer's gamma table for a monochrome job, the value-code table
     // for a colour job: 0 when set or left alone, kGammaPointsRefused when
