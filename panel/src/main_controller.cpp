@@ -69,6 +69,7 @@ MainServices systemMainServices()
         return rcpGetPrinterStatus(&env, &status, queue, ioType);
     };
     services.osVersion = getOSVersion(nullptr);
+    services.sheets = systemSheetServices();
     return services;
 }
 
@@ -99,6 +100,21 @@ void MainController::buildViews()
     iQuitButton = button("iQuitButton", "BUTTON_Quit");
     iProgressSpin = views_.progressIndicator("iProgressSpin");
     alert_ = views_.alert("MainAlert");
+    SheetServices sheets = services_.sheets;
+    sheets.readStatus = services_.readStatus;
+    sheets_ = std::make_unique<StatusSheetController>(views_, loop_, strings_, std::move(sheets), *iWindow, false,
+                                                      [this](bool busy) {
+                                                          if (busy) {
+                                                              iProgressSpin->start();
+                                                          } else {
+                                                              iProgressSpin->stop();
+                                                              mZRKStatus = sheets_->status();
+                                                          }
+                                                          setControlsEnabled(!busy, true);
+                                                          if (!busy) {
+                                                              setButtonsForModel();
+                                                          }
+                                                      });
     iWindow->setContent(ui::column({
         iSelectPrinter,
         iStaticPrinterName,
@@ -227,7 +243,7 @@ void MainController::doSelectPrinter()
 bool MainController::myEventHandler(const platform::events::Event& event)
 {
     namespace launch = kernova::launch;
-    if (settingOpen_ || sheetAttached_) {
+    if (settingOpen_ || sheets_->sheetAttached()) {
         return false;
     }
     // A record of another length has no defined contents: refused.
@@ -255,6 +271,26 @@ bool MainController::myEventHandler(const platform::events::Event& event)
     iExecuteEvent = true;
     setPrinterPopupMenu();
     return true;
+}
+
+void MainController::doStatusSheet()
+{
+    _TabrixEnvironment env{};
+    if (!services_.model(printer_.printerID, env)) {
+        return;
+    }
+    mDependEnv = env;
+    SheetRequest request;
+    request.printer = {printer_.printerID,   static_cast<int16_t>(printer_.ioType),
+                       printer_.printerName, printer_.queueName,
+                       printer_.nameIOType,  printer_.entityName};
+    request.env = mDependEnv;
+    if (!services_.modelNext(printer_.printerID, request.next)) {
+        request.next = {};
+    }
+    request.status = mZRKStatus;
+    request.shared = services_.osVersion > kOS105 && getSelectPrinterPIOXType() == kSharedQueue;
+    sheets_->doStatusSheet(request);
 }
 
 void MainController::setControlsEnabled(bool enabled, bool all)
@@ -367,6 +403,8 @@ void MainController::buttonPressed(ui::Button& sender, ui::Modifiers)
 {
     if (&sender == iSettingWindowButton.get()) {
         doOpenSettingWindow();
+    } else if (&sender == iStatusSheetButton.get()) {
+        doStatusSheet();
     } else if (&sender == iQuitButton.get()) {
         quit_();
     }

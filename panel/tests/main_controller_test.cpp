@@ -262,11 +262,13 @@ TEST_F(MainControllerTest, LaunchEventsOfAnotherShapeOrDuringASettingsWindowAreD
     EXPECT_FALSE(main->myEventHandler(launchEvent(kPlainModel, 4, "Office2", "Laser 7", "")));
     EXPECT_EQ(main->printer().printerName, "Office");
     main->rcp_closeSettingWindow();
-    main->setSheetAttached(true);
-    EXPECT_FALSE(main->myEventHandler(launchEvent(kPlainModel, 4, "Office2", "Laser 7", "")));
-    main->setSheetAttached(false);
-    EXPECT_TRUE(main->myEventHandler(launchEvent(kPlainModel, 4, "Office2", "Laser 7", "")));
-    EXPECT_EQ(main->printer().printerName, "Office2");
+    // kPlainModel's choice sheet.
+    ASSERT_TRUE(main->myEventHandler(launchEvent(kPlainModel, 4, "Office2", "Laser 7", "")));
+    views_.click("MainWindow/iStatusSheetButton");
+    EXPECT_FALSE(main->myEventHandler(launchEvent(kPanelModel, 4, "Office", "Laser 5", "")));
+    views_.click("iStatuSheetDialog/iCloseButton");
+    EXPECT_TRUE(main->myEventHandler(launchEvent(kPanelModel, 4, "Office", "Laser 5", "")));
+    EXPECT_EQ(main->printer().printerName, "Office");
 }
 
 TEST_F(MainControllerTest, ASharedQueueInThePopupKeepsItsSettingsButtonDisabled)

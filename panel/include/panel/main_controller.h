@@ -19,6 +19,7 @@
 #include "common/zrk_status.h"
 #include "modeltables/capability_record.h"
 #include "modeltables/extended_record.h"
+#include "panel/status_sheet_controller.h"
 #include "platform/events/events.h"
 #include "platform/locale/localized_strings.h"
 #include "platform/ui/main_loop.h"
@@ -45,6 +46,8 @@ struct MainServices {
     // rcpGetPrinterStatus; runs on the worker.
     std::function<int32_t(_TabrixEnvironment& env, _ZRKStatus& status, const char* queue, int16_t ioType)> readStatus;
     uint32_t osVersion = 0;
+    // The status sheets' road (its readStatus is the one above).
+    SheetServices sheets;
 };
 MainServices systemMainServices();
 
@@ -97,8 +100,6 @@ public:
     bool myEventHandler(const platform::events::Event& event);
     // What the settings and maintenance windows post when they close.
     void rcp_closeSettingWindow();
-    // Whether a sheet is attached to the main window (the choice sheet).
-    void setSheetAttached(bool attached) { sheetAttached_ = attached; }
 
     const ChosenPrinter& printer() const { return printer_; }
     int16_t getSelectPrinterPIOXType() const;
@@ -114,6 +115,7 @@ private:
     // cannot be read.
     bool setButtonsForModel();
     void doSelectPrinter();
+    void doStatusSheet();
     void doOpenSettingWindow();
     void openWindowFor(int32_t result);
     void setControlsEnabled(bool enabled, bool all);
@@ -133,7 +135,6 @@ private:
     std::function<void()> quit_;
 
     bool iExecuteEvent = false;
-    bool sheetAttached_ = false;
     bool settingOpen_ = false;
     ui::Modifiers held_;
     ChosenPrinter printer_;
@@ -149,6 +150,7 @@ private:
     std::unique_ptr<ui::Button> iSettingWindowButton, iStatusSheetButton, iQuitButton;
     std::unique_ptr<ui::ProgressIndicator> iProgressSpin;
     std::unique_ptr<ui::Alert> alert_;
+    std::unique_ptr<StatusSheetController> sheets_;
     ui::Timer iTimer;
     ui::Worker worker_;
 };
