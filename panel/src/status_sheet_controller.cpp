@@ -216,18 +216,16 @@ void StatusSheetController::rcpShowStatusSheetDialog(uint32_t variation)
     std::vector<ui::MenuItem> items;
     for (int row = 0; row < kMatrixRows; ++row) {
         ui::MenuItem item;
-        if (static_cast<size_t>(row) < rows.size()) {
+        item.enabled = static_cast<size_t>(row) < rows.size();
+        if (item.enabled) {
             item.title = text(rows[static_cast<size_t>(row)].titleKey);
             item.represented = std::to_string(rows[static_cast<size_t>(row)].kind);
         }
         items.push_back(std::move(item));
     }
+    // The group chooses its first row; with no row there is nothing to print.
     iStatusSheetMatrix->setItems(std::move(items));
-    for (int row = 0; row < kMatrixRows; ++row) {
-        iStatusSheetMatrix->setItemEnabled(row, static_cast<size_t>(row) < rows.size());
-    }
-    // Nothing to print until a row is chosen.
-    iPrintButton->setEnabled(false);
+    radioChose(*iStatusSheetMatrix);
     iStatuSheetDialog->show();
 }
 

@@ -302,9 +302,10 @@ TEST_F(StatusSheetTest, TheChoiceSheetPrintsTheChosenKind)
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"STRING_ConfigurationSheet", "STRING_SuppliesSheet",
                                                 "STRING_UsageHistorySheet", "STRING_UsageHistorySheet"}));
-    EXPECT_EQ(last("button iPrintButton: enabled "), "off");
-    views_.choose("iStatuSheetDialog/iStatusSheetMatrix", "STRING_SuppliesSheet");
+    // The first row is chosen.
+    EXPECT_EQ(views_.find<ui::RadioGroup>("iStatuSheetDialog/iStatusSheetMatrix")->selectedRepresented(), "2");
     EXPECT_EQ(last("button iPrintButton: enabled "), "on");
+    views_.choose("iStatuSheetDialog/iStatusSheetMatrix", "STRING_SuppliesSheet");
     views_.click("iStatuSheetDialog/iPrintButton");
     settleWorker(loop_);
     views_.choose("iStatuSheetDialog/iStatusSheetMatrix", "STRING_UsageHistorySheet");
@@ -315,13 +316,16 @@ TEST_F(StatusSheetTest, TheChoiceSheetPrintsTheChosenKind)
     views_.click("iStatuSheetDialog/iCloseButton");
     EXPECT_FALSE(sheets_->sheetAttached());
 
-    // Bit 0 alone: four empty rows, none can be chosen.
+    // Bit 0 alone: four empty rows, none can be chosen, nothing to print.
     views_.clear();
     sheets_->doStatusSheet(request(false, false, false, 0x1));
-    for (const ui::MenuItem& item : views_.find<ui::RadioGroup>("iStatuSheetDialog/iStatusSheetMatrix")->items()) {
+    const auto& items = views_.find<ui::RadioGroup>("iStatuSheetDialog/iStatusSheetMatrix")->items();
+    ASSERT_EQ(items.size(), 4u);
+    for (const ui::MenuItem& item : items) {
         EXPECT_EQ(item.title, "");
+        EXPECT_FALSE(item.enabled);
     }
-    EXPECT_EQ(views_.text().find("enabled on"), std::string::npos);
+    EXPECT_EQ(last("button iPrintButton: enabled "), "off");
 }
 
 }  // namespace
