@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "panel/lite_panel.h"
 #include "panel/main_controller.h"
 #include "panel/meintenance_controller.h"
 #include "panel/setting_controller.h"
@@ -165,6 +166,34 @@ TEST(PanelWindows, TheMainWindowAndItsChoiceSheetMatchTheirReviewedPictures)
     EXPECT_EQ(ui_qt_testing::compareScreenshot(*sheet, VORNA_PANEL_TESTS "/choice-sheet.png"), "");
     ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("iStatuSheetDialog", "iCloseButton")));
     EXPECT_EQ(quits, 0);
+}
+
+TEST(PanelWindows, TheLiteDialogMatchesItsReviewedPicture)
+{
+    platform::locale::LocalizedStrings strings;
+    LiteServices services;
+    services.queues = [] {
+        LiteQueue queue;
+        queue.record = queueRecord("Office", "Laser 5", 181);
+        return std::vector{queue};
+    };
+    services.model = [](int32_t, _TabrixEnvironment& env) {
+        env = {};
+        return true;
+    };
+    services.modelNext = [](int32_t, _TabrixEnvironmentNext& next) {
+        next = {};
+        return true;
+    };
+    int quits = 0;
+    PanelixLiteDialog lite(application().views(), application().loop(), strings, services, [&quits] { ++quits; });
+    lite.awakeFromNib();
+    ui_qt_testing::settle();
+    ui::Element* window = ui_qt_testing::findView("PanelixLiteDialog");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, VORNA_PANEL_TESTS "/lite-dialog.png"), "");
+    ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("PanelixLiteDialog", "iStatusEnd")));
+    EXPECT_EQ(quits, 1);
 }
 
 }  // namespace
