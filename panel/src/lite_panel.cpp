@@ -10,6 +10,7 @@
 #include "panel/main_controller.h"
 #include "panel/printer_titles.h"
 #include "platform/printcore/scheduler.h"
+#include "record_fields.h"
 
 namespace panel {
 
@@ -18,13 +19,6 @@ namespace {
 constexpr uint32_t kOS105 = 0x100500;
 constexpr int16_t kSharedQueue = 10;
 constexpr int32_t kFirstModelID = 2;  // IDs 0 and 1 name no model
-
-template <size_t N, class Byte>
-std::string fieldText(const Byte (&field)[N])
-{
-    const auto* chars = reinterpret_cast<const char*>(field);
-    return {chars, strnlen(chars, N)};
-}
 
 }  // namespace
 
@@ -175,10 +169,7 @@ void PanelixLiteDialog::showDialog()
 
 bool PanelixLiteDialog::myEventHandler(const platform::events::Event& event)
 {
-    namespace launch = kernova::launch;
-    if (event.eventClass != launch::kEventClass || event.eventID != launch::kEventID ||
-        event.keyword != launch::kRecordKeyword || event.type != launch::kRecordType ||
-        event.data.size() != sizeof(_LaunchParam2)) {
+    if (!isLaunchRecord(event, sizeof(_LaunchParam2))) {
         return false;
     }
     _LaunchParam2 record{};

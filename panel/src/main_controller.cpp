@@ -13,6 +13,7 @@
 #include "panel/printer_reads.h"
 #include "panel/printer_titles.h"
 #include "platform/printcore/scheduler.h"
+#include "record_fields.h"
 
 namespace panel {
 
@@ -22,14 +23,6 @@ constexpr uint64_t kStartDelayMillis = 500;
 constexpr uint32_t kOS105 = 0x100500;
 constexpr int32_t kSharedQueue = 10;
 constexpr int32_t kUnknownIOType = -1;
-
-// A text field of a record, up to its first zero or its end.
-template <size_t N, class Byte>
-std::string fieldText(const Byte (&field)[N])
-{
-    const auto* chars = reinterpret_cast<const char*>(field);
-    return {chars, strnlen(chars, N)};
-}
 
 const ui::Modifiers kMaintenanceChord = ui::Modifier::Control | ui::Modifier::Alt | ui::Modifier::Shift;
 const ui::Modifiers kStandbyOffChord = ui::Modifier::Control | ui::Modifier::Alt;
@@ -242,14 +235,11 @@ void MainController::doSelectPrinter()
 
 bool MainController::myEventHandler(const platform::events::Event& event)
 {
-    namespace launch = kernova::launch;
     if (settingOpen_ || sheets_->sheetAttached()) {
         return false;
     }
     // A record of another length has no defined contents: refused.
-    if (event.eventClass != launch::kEventClass || event.eventID != launch::kEventID ||
-        event.keyword != launch::kRecordKeyword || event.type != launch::kRecordType ||
-        event.data.size() != sizeof(_LaunchParam3)) {
+    if (!isLaunchRecord(event, sizeof(_LaunchParam3))) {
         return false;
     }
     _LaunchParam3 record{};

@@ -2,6 +2,7 @@
 
 #include "panel/status_sheet_controller.h"
 
+#include <optional>
 #include <utility>
 
 #include "panel/printer_reads.h"
@@ -27,6 +28,26 @@ const char* statusAlert(int32_t result)
         return kAlertGetStatus;
     }
     return nullptr;
+}
+
+// Reads the printer's status: nullopt when the sheet can go on, else the
+// alert to show (null for a failure that passes silently).
+std::optional<const char*> readFailure(const SheetServices& services, SheetRequest& r)
+{
+    const int32_t read = services.readStatus(r.env, r.status, r.printer.printerName.c_str(), r.printer.ioType);
+    if (read == RCP_STATUS_OK) {
+        return std::nullopt;
+    }
+    return statusAlert(read);
+}
+
+// The alert of a failed plug-in or application start.
+const char* launchAlert(int32_t result)
+{
+    if (result == 0) {
+        return nullptr;
+    }
+    return result == kPrinterInUse ? kAlertInUse : kAlertNoStatusApp;
 }
 
 }  // namespace
@@ -63,10 +84,8 @@ void StatusSheetController::doStatusSheet(const SheetRequest& request)
         run(
             [services = services_](SheetRequest& r) {
                 Outcome outcome;
-                const int32_t read =
-                    services.readStatus(r.env, r.status, r.printer.printerName.c_str(), r.printer.ioType);
-                if (read != RCP_STATUS_OK) {
-                    outcome.alert = statusAlert(read);
+                if (const std::optional<const char*> failed = readFailure(services, r)) {
+                    outcome.alert = *failed;
                     return outcome;
                 }
                 const int32_t app = services.sheetApp(r.printer.id);
@@ -74,10 +93,7 @@ void StatusSheetController::doStatusSheet(const SheetRequest& request)
                     outcome.alert = kAlertNoStatusApp;
                     return outcome;
                 }
-                const int32_t launched = services.launch(app, sheetLaunchRecord(r.printer, nullptr, 0), r.status);
-                if (launched != 0) {
-                    outcome.alert = launched == kPrinterInUse ? kAlertInUse : kAlertNoStatusApp;
-                }
+                outcome.alert = launchAlert(services.launch(app, sheetLaunchRecord(r.printer, nullptr, 0), r.status));
                 return outcome;
             },
             nullptr);
@@ -97,10 +113,8 @@ void StatusSheetController::doStatusSheet(const SheetRequest& request)
                     outcome.alert = kAlertNoStatusApp;
                     return outcome;
                 }
-                const int32_t read =
-                    services.readStatus(r.env, r.status, r.printer.printerName.c_str(), r.printer.ioType);
-                if (read != RCP_STATUS_OK) {
-                    outcome.alert = statusAlert(read);
+                if (const std::optional<const char*> failed = readFailure(services, r)) {
+                    outcome.alert = *failed;
                     return outcome;
                 }
                 char total[RCP_TOTAL_STATUS_BYTES] = {};
@@ -112,11 +126,8 @@ void StatusSheetController::doStatusSheet(const SheetRequest& request)
                     outcome.alert = kAlertInUse;
                     return outcome;
                 }
-                const int32_t launched =
-                    services.launch(app, sheetLaunchRecord(r.printer, total, sizeof total), r.status);
-                if (launched != 0) {
-                    outcome.alert = launched == kPrinterInUse ? kAlertInUse : kAlertNoStatusApp;
-                }
+                outcome.alert =
+                    launchAlert(services.launch(app, sheetLaunchRecord(r.printer, total, sizeof total), r.status));
                 return outcome;
             },
             nullptr);
@@ -138,9 +149,8 @@ void StatusSheetController::printKind(int16_t kind, ui::ProgressIndicator* spin)
                 }
                 return outcome;
             }
-            const int32_t read = services.readStatus(r.env, r.status, r.printer.printerName.c_str(), r.printer.ioType);
-            if (read != RCP_STATUS_OK) {
-                outcome.alert = statusAlert(read);
+            if (const std::optional<const char*> failed = readFailure(services, r)) {
+                outcome.alert = *failed;
                 return outcome;
             }
             if (services.printerSheet(r.status, r.printer.printerName, kind) != 0) {

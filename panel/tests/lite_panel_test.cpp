@@ -41,7 +41,7 @@ platform::events::Event liteEvent(const std::string& queue, int32_t id)
     return kernova::launch::launchEvent(&record, sizeof record);
 }
 
-class LitePanelTest : public ::testing::Test {
+class LitePanelTest : public ::testing::Test, protected PresenterWorld {
 protected:
     std::unique_ptr<PanelixLiteDialog> dialog()
     {
@@ -81,11 +81,6 @@ protected:
 
     std::string last(const std::string& prefix) { return lastValue(views_, prefix); }
 
-    platform::core::SimulatedClock clock_{0};
-    platform::core::ScopedClock scoped_{clock_};
-    platform::locale::LocalizedStrings strings_;
-    ui::MainLoop loop_;
-    test_support::RecordingViews views_;
     std::vector<LiteQueue> queues_{liteQueue("Office", "Laser 5", 181), liteQueue("Old", "Laser 1", 1),
                                    liteQueue("Hall", "laser 5", 182, true), liteQueue("Gone", "Laser 8", 183)};
     int32_t missingModel_ = 183;

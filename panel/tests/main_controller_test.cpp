@@ -72,7 +72,7 @@ struct Opened {
     bool standbyOff = false;
 };
 
-class MainControllerTest : public ::testing::Test {
+class MainControllerTest : public ::testing::Test, protected PresenterWorld {
 protected:
     MainControllerTest()
     {
@@ -140,11 +140,6 @@ protected:
 
     std::string last(const std::string& prefix) { return lastValue(views_, prefix); }
 
-    platform::core::SimulatedClock clock_{0};
-    platform::core::ScopedClock scoped_{clock_};
-    platform::locale::LocalizedStrings strings_;
-    ui::MainLoop loop_;
-    test_support::RecordingViews views_;
     std::vector<_LaunchPrefInfo> queues_{queue("Office", "Laser 5", kPanelModel, 4),
                                          queue("Hall", "Laser 9", kNoPanelModel, 4),
                                          queue("Office2", "laser 5", kPlainModel, 4)};

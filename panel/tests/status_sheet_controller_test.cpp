@@ -38,7 +38,7 @@ struct SystemLog {
     int32_t sendResult = 0;
 };
 
-class StatusSheetTest : public ::testing::Test {
+class StatusSheetTest : public ::testing::Test, protected PresenterWorld {
 protected:
     StatusSheetTest()
     {
@@ -111,11 +111,6 @@ protected:
 
     std::string last(const std::string& prefix) { return lastValue(views_, prefix); }
 
-    platform::core::SimulatedClock clock_{0};
-    platform::core::ScopedClock scoped_{clock_};
-    platform::locale::LocalizedStrings strings_;
-    ui::MainLoop loop_;
-    test_support::RecordingViews views_;
     NoListener listener_;
     std::unique_ptr<ui::Window> window_;
     SystemLog log_;
