@@ -137,12 +137,12 @@ void PanelixLiteDialog::setPrinterPopupBtn()
 int32_t PanelixLiteDialog::updateUI()
 {
     if (iSelectPrinterIndex < 0) {
-        return -1;
+        return kNoLitePrinter;
     }
     const int32_t id = iPrinterList[static_cast<size_t>(iSelectPrinterIndex)].LaunchParamInfo.ID;
     _TabrixEnvironment env{};
     if (!services_.model(id, env)) {
-        return -1;
+        return kNoLitePrinter;
     }
     env_ = env;
     if (!services_.modelNext(id, next_)) {

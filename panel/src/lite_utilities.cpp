@@ -84,18 +84,18 @@ int32_t PanelixLiteUtilities::isExistFile(const char* path)
 
 int32_t PanelixLiteUtilities::deleteFile(const char* path)
 {
-    return path != nullptr && ::unlink(path) == 0 ? 0 : -1;
+    return path != nullptr && ::unlink(path) == 0 ? 0 : kLiteFileFailed;
 }
 
 int32_t PanelixLiteUtilities::writeFile(const char* path, const void* data, size_t size)
 {
     if (path == nullptr || (data == nullptr && size > 0)) {
-        return -1;
+        return kLiteFileFailed;
     }
     std::string temporary = std::string(path) + ".XXXXXX";
     const platform::core::UniqueFd fd(::mkstemp(temporary.data()));
     if (!fd.valid()) {
-        return -1;
+        return kLiteFileFailed;
     }
     constexpr mode_t kEveryone = 0777;
     const auto* bytes = static_cast<const char*>(data);
@@ -108,7 +108,7 @@ int32_t PanelixLiteUtilities::writeFile(const char* path, const void* data, size
     }
     if (!ok || ::rename(temporary.c_str(), path) != 0) {
         ::unlink(temporary.c_str());
-        return -1;
+        return kLiteFileFailed;
     }
     return 0;
 }
@@ -116,13 +116,13 @@ int32_t PanelixLiteUtilities::writeFile(const char* path, const void* data, size
 int32_t PanelixLiteUtilities::moveFile(const char* newPath, const char* oldPath)
 {
     if (newPath == nullptr || oldPath == nullptr) {
-        return -1;
+        return kLiteFileFailed;
     }
     struct stat info {};
     if (::lstat(oldPath, &info) != 0) {
         return 0;
     }
-    return ::rename(oldPath, newPath) == 0 ? 0 : -1;
+    return ::rename(oldPath, newPath) == 0 ? 0 : kLiteFileFailed;
 }
 
 }  // namespace panel

@@ -39,7 +39,7 @@ SheetServices systemSheetServices()
         if (getAPPVersion(applicationPath(printerID).c_str(), &major, nullptr) == 0) {
             return kApplication;
         }
-        return -1;
+        return kNoSheetApp;
     };
     services.launch = [](int32_t app, const _LaunchParam3& record, const _ZRKStatus& status) {
         if (app == kApplication) {

@@ -12,7 +12,6 @@ namespace panel {
 
 namespace {
 
-constexpr int32_t kNoApp = -1;
 constexpr int32_t kPrinterInUse = -10;
 constexpr int16_t kStatusSheetKind = 1;
 constexpr int kMatrixRows = 4;
@@ -89,7 +88,7 @@ void StatusSheetController::doStatusSheet(const SheetRequest& request)
                     return outcome;
                 }
                 const int32_t app = services.sheetApp(r.printer.id);
-                if (app == kNoApp) {
+                if (app == kNoSheetApp) {
                     outcome.alert = kAlertNoStatusApp;
                     return outcome;
                 }
@@ -109,7 +108,7 @@ void StatusSheetController::doStatusSheet(const SheetRequest& request)
             [services = services_](SheetRequest& r) {
                 Outcome outcome;
                 const int32_t app = services.sheetApp(r.printer.id);
-                if (app == kNoApp) {
+                if (app == kNoSheetApp) {
                     outcome.alert = kAlertNoStatusApp;
                     return outcome;
                 }

@@ -24,6 +24,9 @@ namespace panel {
 
 namespace ui = platform::ui;
 
+// updateUI's answer when no printer is chosen or its model cannot be read.
+inline constexpr int32_t kNoLitePrinter = -1;
+
 // A queue of the printing system, filled by getQueueNameToLaunchPrefInfo
 // with its queue and display names put in.
 struct LiteQueue {

@@ -8,6 +8,9 @@
 
 namespace panel {
 
+// What the file helpers answer when they fail.
+inline constexpr int32_t kLiteFileFailed = -1;
+
 struct PanelixLiteUtilities {
     static std::string strFloatToNS(float value);    // "%f"
     static std::string strLongToNS(int32_t value);   // "%d"
@@ -21,14 +24,15 @@ struct PanelixLiteUtilities {
 
     // 1 when the file can be opened for reading, else 0.
     static int32_t isExistFile(const char* path);
-    // 0 when removed, else -1.
+    // 0 when removed, else kLiteFileFailed.
     static int32_t deleteFile(const char* path);
     // Writes the bytes as the file's whole contents, mode 0777: through a
     // fresh temporary name beside it, renamed over it, so no link at the
-    // path is followed and no half-written file is left. 0, else -1.
+    // path is followed and no half-written file is left. 0, else
+    // kLiteFileFailed.
     static int32_t writeFile(const char* path, const void* data, size_t size);
     // Renames the old file to the new path when it exists: 0 when done or
-    // when there was nothing to move, -1 when the rename fails.
+    // when there was nothing to move, kLiteFileFailed when the rename fails.
     static int32_t moveFile(const char* newPath, const char* oldPath);
 };
 

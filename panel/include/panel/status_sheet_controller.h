@@ -26,11 +26,14 @@ namespace panel {
 
 namespace ui = platform::ui;
 
+inline constexpr int32_t kNoSheetApp = -1;
+
 // What the sheets ask of the system; all but none run on the worker.
 struct SheetServices {
     // rcpGetPrinterStatus.
     std::function<int32_t(_TabrixEnvironment& env, _ZRKStatus& status, const char* queue, int16_t ioType)> readStatus;
-    // rcpCheckStatusSheetApp: 1 the plug-in is installed, 2 the application, -1 neither.
+    // rcpCheckStatusSheetApp: 1 the plug-in is installed, 2 the application,
+    // kNoSheetApp neither.
     std::function<int32_t(int32_t printerID)> sheetApp;
     // Starts the plug-in (kind 1) or the application (2) with the record:
     // 0, or the failure (-10 the printer is in use).
