@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,16 @@ protected:
             return statusResult_.load();
         };
         services.osVersion = 0x100905;
+        services.sheets.commandJobSheet = [this](const std::string& queueName, int16_t kind) {
+            const std::lock_guard lock(sheetMutex_);
+            sheets_.push_back("job " + queueName + " " + std::to_string(kind));
+            return 0;
+        };
+        services.sheets.printerSheet = [this](_ZRKStatus&, const std::string& queue, int16_t kind) {
+            const std::lock_guard lock(sheetMutex_);
+            sheets_.push_back("printer " + queue + " " + std::to_string(kind));
+            return 0;
+        };
         MainWindows windows;
         windows.settings = [this](const ChosenPrinter& printer, const _TabrixEnvironment&,
                                   const _TabrixEnvironmentNext&, bool standbyOff, const _ZRKStatus&) {
@@ -148,6 +159,8 @@ protected:
     int32_t resolvedType_ = -1;
     std::atomic<int32_t> statusResult_ = RCP_STATUS_OK;
     std::vector<Opened> opened_;
+    std::mutex sheetMutex_;
+    std::vector<std::string> sheets_;
     int quits_ = 0;
 };
 
@@ -275,6 +288,22 @@ TEST_F(MainControllerTest, ASharedQueueInThePopupKeepsItsSettingsButtonDisabled)
     EXPECT_EQ(main->printer().ioType, 4);
     EXPECT_EQ(main->getSelectPrinterPIOXType(), 10);
     EXPECT_EQ(last("button iSettingWindowButton: enabled "), "off");
+}
+
+TEST_F(MainControllerTest, TheSheetOfASharedQueueInThePopupGoesToItsCommandJob)
+{
+    // The entry's type 10 decides, though the queue resolves to TCP/IP.
+    queues_ = {queue("Shared", "Laser 5", kPanelModel, 10), queue("Office", "Laser 6", kPanelModel, 4)};
+    resolvedType_ = 4;
+    auto main = controller();
+    startUp(*main);
+    views_.click("MainWindow/iStatusSheetButton");
+    settleWorker(loop_);
+    views_.choose("MainWindow/iSelectPrinter", "TCP/IP  Laser 6");
+    views_.click("MainWindow/iStatusSheetButton");
+    settleWorker(loop_);
+    const std::lock_guard lock(sheetMutex_);
+    EXPECT_EQ(sheets_, (std::vector<std::string>{"job Shared 1", "printer Office 1"}));
 }
 
 TEST_F(MainControllerTest, TheChordsHeldWhenTheReadEndsChooseTheWindow)
