@@ -2,15 +2,18 @@
 // on the direct road of an emulated OS 10.5: opening the window with the
 // printer's status read, beside the status read alone; a transmission
 // (status refresh and the settings line on the worker), beside the bare
-// send of the same line.
+// send of the same line; the main window shown for 20 queues.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "panel/main_controller.h"
 #include "panel/printer_reads.h"
 #include "panel/setting_controller.h"
 #include "panel/settings_commands.h"
@@ -141,6 +144,43 @@ void BM_Transmission(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Transmission)->Unit(benchmark::kMillisecond);
+
+// The main window built and shown for 20 queues of the sample model, its
+// model records read from the staged model tables each time.
+void BM_MainWindowWith20Queues(benchmark::State& state)
+{
+    bench();
+    const platform::locale::LocalizedStrings strings;
+    panel::MainServices services = panel::systemMainServices();
+    services.queues = [] {
+        std::vector<_LaunchPrefInfo> queues;
+        for (int i = 0; i < 20; ++i) {
+            _LaunchPrefInfo record{};
+            const std::string queue = "Office" + std::to_string(i);
+            const std::string display = i % 5 == 0 ? "Laser" : "Laser " + std::to_string(i);
+            std::snprintf(record.QueueName, sizeof record.QueueName, "%s", queue.c_str());
+            std::snprintf(record.PrinterName, sizeof record.PrinterName, "%s", display.c_str());
+            std::snprintf(reinterpret_cast<char*>(record.LaunchParamInfo.PrinterName), 256, "%s", queue.c_str());
+            std::snprintf(reinterpret_cast<char*>(record.LaunchParamInfo.PrinterNameIOType), 256, "%s",
+                          display.c_str());
+            record.LaunchParamInfo.ID = 181;
+            record.LaunchParamInfo.PIOXType = kTCPIP;
+            queues.push_back(record);
+        }
+        return queues;
+    };
+    for (auto _ : state) {
+        platform::ui::MainLoop loop;
+        test_support::RecordingViews views;
+        panel::MainController window(views, loop, strings, services, {}, {}, [] {});
+        window.setPrinterPopupMenu();
+        if (!views.find<platform::ui::Window>("MainWindow")->isVisible()) {
+            state.SkipWithError("the main window was not shown");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_MainWindowWith20Queues)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,6 +17,18 @@ bool sameIgnoringCase(std::string_view a, std::string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+// Adds the title; as it grows it is compared again, so a title made equal
+// by its queue is told apart again.
+void appendDistinct(std::vector<std::string>& titles, std::string title, const std::string& queue)
+{
+    for (const std::string& earlier : titles) {
+        if (sameIgnoringCase(earlier, title)) {
+            title += " (" + queue + ")";
+        }
+    }
+    titles.push_back(std::move(title));
+}
+
 }  // namespace
 
 std::vector<std::string> popupTitles(const std::vector<PrinterEntry>& entries, uint32_t osVersion,
@@ -43,14 +55,16 @@ std::vector<std::string> popupTitles(const std::vector<PrinterEntry>& entries, u
             title = newer ? entry.displayName : "";
             break;
         }
-        // Compared as it grows, so a title made equal by its queue is told
-        // apart again.
-        for (const std::string& earlier : titles) {
-            if (sameIgnoringCase(earlier, title)) {
-                title += " (" + entry.queueName + ")";
-            }
-        }
-        titles.push_back(std::move(title));
+        appendDistinct(titles, std::move(title), entry.queueName);
+    }
+    return titles;
+}
+
+std::vector<std::string> liteTitles(const std::vector<PrinterEntry>& entries)
+{
+    std::vector<std::string> titles;
+    for (const PrinterEntry& entry : entries) {
+        appendDistinct(titles, entry.displayName, entry.queueName);
     }
     return titles;
 }

@@ -61,7 +61,9 @@ protected:
         core_.addQueue("Office_Laser", queue);
         const fs::path resources = root_.path(kPanelResources);
         fs::create_directories(resources);
-        fs::copy_file(VORNA_MONO_SHEET, resources / "MonoDiagSeet.pdf");
+        // The staged panel carries the page too; a root without a staged
+        // tree gets it here.
+        fs::copy_file(VORNA_MONO_SHEET, resources / "MonoDiagSeet.pdf", fs::copy_options::overwrite_existing);
     }
 
     std::string extent(const std::string& contents)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "panel/lite_panel.h"
+#include "panel/main_controller.h"
 #include "panel/meintenance_controller.h"
 #include "panel/setting_controller.h"
 #include "presenter_test_support.h"
@@ -113,6 +117,83 @@ TEST(PanelWindows, TheMaintenanceWindowMatchesItsReviewedPicture)
     EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, VORNA_PANEL_TESTS "/meintenance.png"), "");
     ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Meintenance", "iCloseButton")));
     EXPECT_EQ(closed, std::vector<std::string>{RCP_CLOSE_SETTING_WINDOW_NOTIFY});
+}
+
+_LaunchPrefInfo queueRecord(const char* queue, const char* display, int32_t id)
+{
+    _LaunchPrefInfo record{};
+    std::strncpy(record.QueueName, queue, sizeof record.QueueName - 1);
+    std::strncpy(record.PrinterName, display, sizeof record.PrinterName - 1);
+    std::strncpy(reinterpret_cast<char*>(record.LaunchParamInfo.PrinterName), queue, 255);
+    std::strncpy(reinterpret_cast<char*>(record.LaunchParamInfo.PrinterNameIOType), display, 255);
+    record.LaunchParamInfo.ID = id;
+    record.LaunchParamInfo.PIOXType = 4;
+    return record;
+}
+
+TEST(PanelWindows, TheMainWindowAndItsChoiceSheetMatchTheirReviewedPictures)
+{
+    platform::locale::LocalizedStrings strings;
+    MainServices services;
+    services.queues = [] {
+        return std::vector{queueRecord("Office", "Laser 5", 181), queueRecord("Hall", "laser 5", 181)};
+    };
+    services.model = [](int32_t, _TabrixEnvironment& env) {
+        env = {};
+        env.mRCPSupport = 1;
+        return true;
+    };
+    services.modelNext = [](int32_t, _TabrixEnvironmentNext& next) {
+        next = {};
+        next.mRCPStatusSheetVariation = 0x1F;
+        next.mRCPDisplayType = 1;
+        return true;
+    };
+    services.ioTypeForQueue = [](const char*) { return -1; };
+    services.readStatus = [](_TabrixEnvironment&, _ZRKStatus&, const char*, int16_t) { return 0; };
+    services.osVersion = 0x100905;
+    int quits = 0;
+    MainController main(application().views(), application().loop(), strings, services, {}, {}, [&quits] { ++quits; });
+    main.setPrinterPopupMenu();
+    ui_qt_testing::settle();
+    ui::Element* window = ui_qt_testing::findView("MainWindow");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, VORNA_PANEL_TESTS "/main-window.png"), "");
+    ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("MainWindow", "iStatusSheetButton")));
+    ui_qt_testing::settle();
+    ui::Element* sheet = ui_qt_testing::findView("iStatuSheetDialog");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*sheet, VORNA_PANEL_TESTS "/choice-sheet.png"), "");
+    ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("iStatuSheetDialog", "iCloseButton")));
+    EXPECT_EQ(quits, 0);
+}
+
+TEST(PanelWindows, TheLiteDialogMatchesItsReviewedPicture)
+{
+    platform::locale::LocalizedStrings strings;
+    LiteServices services;
+    services.queues = [] {
+        LiteQueue queue;
+        queue.record = queueRecord("Office", "Laser 5", 181);
+        return std::vector{queue};
+    };
+    services.model = [](int32_t, _TabrixEnvironment& env) {
+        env = {};
+        return true;
+    };
+    services.modelNext = [](int32_t, _TabrixEnvironmentNext& next) {
+        next = {};
+        return true;
+    };
+    int quits = 0;
+    PanelixLiteDialog lite(application().views(), application().loop(), strings, services, [&quits] { ++quits; });
+    lite.awakeFromNib();
+    ui_qt_testing::settle();
+    ui::Element* window = ui_qt_testing::findView("PanelixLiteDialog");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, VORNA_PANEL_TESTS "/lite-dialog.png"), "");
+    ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("PanelixLiteDialog", "iStatusEnd")));
+    EXPECT_EQ(quits, 1);
 }
 
 }  // namespace

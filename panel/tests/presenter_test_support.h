@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "panel/host_commands.h"
+#include "platform/core/clock.h"
+#include "platform/locale/localized_strings.h"
 #include "platform/ui/main_loop.h"
 #include "test_support/recording_views.h"
 
@@ -64,6 +66,17 @@ public:
 private:
     PrinterLog& log_;
     _ZRKStatus& status_;
+};
+
+// What a presenter runs on: the simulated clock, the strings (keys stand
+// for themselves), the loop and the recording views. Fixtures derive from
+// it, so these are made before what the fixture makes with them.
+struct PresenterWorld {
+    platform::core::SimulatedClock clock_{0};
+    platform::core::ScopedClock scoped_{clock_};
+    platform::locale::LocalizedStrings strings_;
+    platform::ui::MainLoop loop_;
+    test_support::RecordingViews views_;
 };
 
 // Lets the worker's answer reach the presenter.

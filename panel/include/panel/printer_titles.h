@@ -24,6 +24,9 @@ struct PrinterEntry {
 std::vector<std::string> popupTitles(const std::vector<PrinterEntry>& entries, uint32_t osVersion,
                                      std::string_view usbPort);
 
+// The lite panel's titles: the display names alone, told apart the same way.
+std::vector<std::string> liteTitles(const std::vector<PrinterEntry>& entries);
+
 // The fixed label after a launch event: the prefix of AppleTalk or TCP/IP,
 // else usbPort, then the display name.
 std::string launchLabel(int16_t ioType, std::string_view displayName, std::string_view usbPort);

@@ -1,0 +1,293 @@
+// The status sheets of the panels.
+
+#include "panel/status_sheet_controller.h"
+
+#include <optional>
+#include <utility>
+
+#include "panel/printer_reads.h"
+#include "panel/setting_controller.h"
+
+namespace panel {
+
+namespace {
+
+constexpr int32_t kPrinterInUse = -10;
+constexpr int16_t kStatusSheetKind = 1;
+constexpr int kMatrixRows = 4;
+
+// The alert of a failed status read; reads that answer otherwise stop
+// silently.
+const char* statusAlert(int32_t result)
+{
+    if (result == RCP_STATUS_PRINTER_IN_USE) {
+        return kAlertInUse;
+    }
+    if (result == RCP_STATUS_NO_ANSWER) {
+        return kAlertGetStatus;
+    }
+    return nullptr;
+}
+
+// Reads the printer's status: nullopt when the sheet can go on, else the
+// alert to show (null for a failure that passes silently).
+std::optional<const char*> readFailure(const SheetServices& services, SheetRequest& r)
+{
+    const int32_t read = services.readStatus(r.env, r.status, r.printer.printerName.c_str(), r.printer.ioType);
+    if (read == RCP_STATUS_OK) {
+        return std::nullopt;
+    }
+    return statusAlert(read);
+}
+
+// The alert of a failed plug-in or application start.
+const char* launchAlert(int32_t result)
+{
+    if (result == 0) {
+        return nullptr;
+    }
+    return result == kPrinterInUse ? kAlertInUse : kAlertNoStatusApp;
+}
+
+}  // namespace
+
+struct StatusSheetController::Outcome {
+    const char* alert = nullptr;
+    bool askPrinterSheet = false;  // the total status was unreadable
+    _ZRKStatus status{};
+};
+
+StatusSheetController::StatusSheetController(ui::ViewFactory& views, ui::MainLoop& loop,
+                                             const platform::locale::LocalizedStrings& strings, SheetServices services,
+                                             ui::Window& parent, bool litePanel, std::function<void(bool)> busy)
+    : views_(views), strings_(strings), services_(std::move(services)), parent_(parent), litePanel_(litePanel),
+      busy_(std::move(busy)), alert_(views.alert("SheetAlert")), worker_(loop, views, "SheetProgress")
+{}
+
+StatusSheetController::~StatusSheetController() = default;
+
+void StatusSheetController::doStatusSheet(const SheetRequest& request)
+{
+    request_ = request;
+    const SheetModel model{request.env.mHostbasedPrinter == 1, request.env.mKLXPAGES03Support != 0,
+                           request.next.mRCPStatusSheetSupport == 1, request.next.mRCPStatusSheetVariation};
+    switch (chooseSheetRoute(model, litePanel_)) {
+    case SheetRoute::ChoiceSheet:
+        rcpShowStatusSheetDialog(model.variation);
+        return;
+    case SheetRoute::PluginOnly:
+        if (request.shared) {
+            showAlert(kAlertGetStatus);
+            return;
+        }
+        run(
+            [services = services_](SheetRequest& r) {
+                Outcome outcome;
+                if (const std::optional<const char*> failed = readFailure(services, r)) {
+                    outcome.alert = *failed;
+                    return outcome;
+                }
+                const int32_t app = services.sheetApp(r.printer.id);
+                if (app == kNoSheetApp) {
+                    outcome.alert = kAlertNoStatusApp;
+                    return outcome;
+                }
+                outcome.alert = launchAlert(services.launch(app, sheetLaunchRecord(r.printer, nullptr, 0), r.status));
+                return outcome;
+            },
+            nullptr);
+        return;
+    case SheetRoute::HostDrawn:
+        if (request.shared) {
+            if (ask(kAlertDoStatusSheet)) {
+                printKind(kStatusSheetKind, nullptr);
+            }
+            return;
+        }
+        run(
+            [services = services_](SheetRequest& r) {
+                Outcome outcome;
+                const int32_t app = services.sheetApp(r.printer.id);
+                if (app == kNoSheetApp) {
+                    outcome.alert = kAlertNoStatusApp;
+                    return outcome;
+                }
+                if (const std::optional<const char*> failed = readFailure(services, r)) {
+                    outcome.alert = *failed;
+                    return outcome;
+                }
+                char total[RCP_TOTAL_STATUS_BYTES] = {};
+                if (services.totalStatus(r.printer, r.env, &r.next, r.status, total) != 0) {
+                    outcome.askPrinterSheet = true;
+                    return outcome;
+                }
+                if (r.status.isPMRunning != 0) {
+                    outcome.alert = kAlertInUse;
+                    return outcome;
+                }
+                outcome.alert =
+                    launchAlert(services.launch(app, sheetLaunchRecord(r.printer, total, sizeof total), r.status));
+                return outcome;
+            },
+            nullptr);
+        return;
+    case SheetRoute::PrinterSheet:
+        printKind(kStatusSheetKind, nullptr);
+        return;
+    }
+}
+
+void StatusSheetController::printKind(int16_t kind, ui::ProgressIndicator* spin)
+{
+    run(
+        [services = services_, kind](SheetRequest& r) {
+            Outcome outcome;
+            if (r.shared) {
+                if (services.commandJobSheet(r.printer.queueName, kind) != 0) {
+                    outcome.alert = kAlertSheetConnection;
+                }
+                return outcome;
+            }
+            if (const std::optional<const char*> failed = readFailure(services, r)) {
+                outcome.alert = *failed;
+                return outcome;
+            }
+            if (services.printerSheet(r.status, r.printer.printerName, kind) != 0) {
+                outcome.alert = kAlertSheetConnection;
+            }
+            return outcome;
+        },
+        spin);
+}
+
+void StatusSheetController::run(std::function<Outcome(SheetRequest&)> task, ui::ProgressIndicator* spin)
+{
+    if (spin != nullptr) {
+        spin->start();
+    } else {
+        busy_(true);
+    }
+    const bool started = worker_.run<Outcome>(
+        [task = std::move(task), request = request_](const ui::CancelFlag&) mutable {
+            Outcome outcome = task(request);
+            outcome.status = request.status;
+            return outcome;
+        },
+        [this, spin](Outcome outcome) {
+            if (spin != nullptr) {
+                spin->stop();
+            } else {
+                busy_(false);
+            }
+            finish(outcome);
+        },
+        {text("STRING_Communicating"), text("cancel"), &parent_});
+    if (!started) {
+        if (spin != nullptr) {
+            spin->stop();
+        } else {
+            busy_(false);
+        }
+    }
+}
+
+void StatusSheetController::finish(const Outcome& outcome)
+{
+    request_.status = outcome.status;
+    if (outcome.alert != nullptr) {
+        showAlert(outcome.alert);
+    }
+    if (outcome.askPrinterSheet && ask(kAlertDoStatusSheet)) {
+        printKind(kStatusSheetKind, nullptr);
+    }
+}
+
+void StatusSheetController::rcpShowStatusSheetDialog(uint32_t variation)
+{
+    if (iStatuSheetDialog == nullptr) {
+        iStatuSheetDialog = views_.window("iStatuSheetDialog", ui::WindowKind::Sheet, *this, &parent_);
+        iStatusSheetMatrix = views_.radioGroup("iStatusSheetMatrix", *this);
+        iStatusSheetMatrix->setColumns(1);
+        iPrintButton = views_.button("iPrintButton", *this);
+        iPrintButton->setTitle(text("BUTTON_Print"));
+        iCloseButton = views_.button("iCloseButton", *this);
+        iCloseButton->setTitle(text("BUTTON_Close"));
+        iProgressSpin2 = views_.progressIndicator("iProgressSpin2");
+        iStatuSheetDialog->setContent(ui::column({
+            iStatusSheetMatrix,
+            ui::row({iProgressSpin2, ui::stretch(), iCloseButton, iPrintButton}),
+        }));
+        iStatuSheetDialog->setDefaultButton(iPrintButton.get());
+        iStatuSheetDialog->setCancelButton(iCloseButton.get());
+    }
+    iProgressSpin2->setDisplayedWhenStopped(false);
+    const std::vector<ChoiceRow> rows = choiceRows(variation);
+    std::vector<ui::MenuItem> items;
+    for (int row = 0; row < kMatrixRows; ++row) {
+        ui::MenuItem item;
+        item.enabled = static_cast<size_t>(row) < rows.size();
+        if (item.enabled) {
+            item.title = text(rows[static_cast<size_t>(row)].titleKey);
+            item.represented = std::to_string(rows[static_cast<size_t>(row)].kind);
+        }
+        items.push_back(std::move(item));
+    }
+    // The group chooses its first row; with no row there is nothing to print.
+    iStatusSheetMatrix->setItems(std::move(items));
+    radioChose(*iStatusSheetMatrix);
+    iStatuSheetDialog->show();
+}
+
+void StatusSheetController::doPrintEachStatusSheet()
+{
+    const std::string represented = iStatusSheetMatrix->selectedRepresented();
+    if (represented.empty()) {
+        return;
+    }
+    printKind(static_cast<int16_t>(std::stoi(represented)), iProgressSpin2.get());
+}
+
+void StatusSheetController::doCloseStatusSheetDialog()
+{
+    iStatuSheetDialog->hide();
+}
+
+void StatusSheetController::showAlert(const char* key)
+{
+    ui::AlertContent content;
+    content.title = "       ";
+    content.message = text(key);
+    content.buttons = {text("ok")};
+    alert_->run(content, &parent_);
+}
+
+bool StatusSheetController::ask(const char* key)
+{
+    ui::AlertContent content;
+    content.title = "       ";
+    content.message = text(key);
+    content.buttons = {text("ok"), text("cancel")};
+    content.cancelButton = 1;
+    return alert_->run(content, &parent_).button == 0;
+}
+
+void StatusSheetController::windowShouldClose(ui::Window&)
+{
+    doCloseStatusSheetDialog();
+}
+
+void StatusSheetController::buttonPressed(ui::Button& sender, ui::Modifiers)
+{
+    if (&sender == iPrintButton.get()) {
+        doPrintEachStatusSheet();
+    } else if (&sender == iCloseButton.get()) {
+        doCloseStatusSheetDialog();
+    }
+}
+
+void StatusSheetController::radioChose(ui::RadioGroup& sender)
+{
+    iPrintButton->setEnabled(sender.selectedIndex() >= 0 && !sender.selectedRepresented().empty());
+}
+
+}  // namespace panel
