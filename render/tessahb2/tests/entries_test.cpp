@@ -48,6 +48,12 @@ struct Job {
         handle = VORAInit(&info, &pageInfo);
         return handle;
     }
+    // A job with an open page under the unit matrix (the page rectangle as clip).
+    bool openUnitPage()
+    {
+        vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+        return init() != 0 && VORANewPage(0, handle) == 0 && VORASetMatrix(&unit, handle) == 0;
+    }
     gglobal* job() const { return reinterpret_cast<gglobal*>(static_cast<uintptr_t>(handle)); }
     gstate* state() const { return job()->page->state; }
 };
@@ -394,10 +400,7 @@ TEST(TessaHB2Job, EveryAllocationFailureLeavesNothingBehind)
 TEST(TessaHB2Job, PushingTheSameClipCountsUpOneEntry)
 {
     Job j;
-    ASSERT_NE(j.init(), 0u);
-    ASSERT_EQ(VORANewPage(0, j.handle), 0);
-    vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
-    ASSERT_EQ(VORASetMatrix(&unit, j.handle), 0);
+    ASSERT_TRUE(j.openUnitPage());
     render::_CClip* stack = j.job()->page->clipStack;
     const render::GClip page = j.state()->clip;
     ASSERT_NE(page.region, nullptr);
@@ -426,10 +429,7 @@ TEST(TessaHB2Job, PushingTheSameClipCountsUpOneEntry)
 TEST(TessaHB2Job, AFullClipStackRefusesThePushAndChangesNothing)
 {
     Job j;
-    ASSERT_NE(j.init(), 0u);
-    ASSERT_EQ(VORANewPage(0, j.handle), 0);
-    vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
-    ASSERT_EQ(VORASetMatrix(&unit, j.handle), 0);
+    ASSERT_TRUE(j.openUnitPage());
     render::_CClip* stack = j.job()->page->clipStack;
     std::array<render::trapezoid, render::kClipStackCapacity> regions{};
     for (size_t i = 0; i < regions.size(); ++i) {
@@ -452,10 +452,7 @@ TEST(TessaHB2Job, AFullClipStackRefusesThePushAndChangesNothing)
 TEST(TessaHB2Job, ClearingADefaultClipLeavesTheDefaultRegion)
 {
     Job j;
-    ASSERT_NE(j.init(), 0u);
-    ASSERT_EQ(VORANewPage(0, j.handle), 0);
-    vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
-    ASSERT_EQ(VORASetMatrix(&unit, j.handle), 0);
+    ASSERT_TRUE(j.openUnitPage());
     gClearClip(j.state(), j.job()->page->dev);
     EXPECT_EQ(j.state()->clip.region, nullptr);
     EXPECT_EQ(j.state()->clip.activeRegion, nullptr);
