@@ -39,13 +39,18 @@ void consumePath(pageres* page, Result result)
     }
 }
 
-// A region that the default clip or a stack entry still holds is not freed.
 bool sharedRegion(const pageres* page, const GClip& clip)
 {
-    if (clip.region == nullptr || clip.region == page->dev->job->defaultClip.region) {
+    return gSharedRegion(page->clipStack, page->dev->job->defaultClip, clip);
+}
+
+}  // namespace
+
+bool gSharedRegion(const _CClip* stack, const GClip& defaultClip, const GClip& clip)
+{
+    if (clip.region == nullptr || clip.region == defaultClip.region) {
         return true;
     }
-    const _CClip* stack = page->clipStack;
     for (int32_t i = 0; stack != nullptr && i < stack->count; ++i) {
         if (stack->entries[i].region == clip.region) {
             return true;
@@ -53,6 +58,8 @@ bool sharedRegion(const pageres* page, const GClip& clip)
     }
     return false;
 }
+
+namespace {
 
 // Gives the new area back after a failure, with every block it grew.
 void dropNewArea(_CEdgeStorage* store, _EdgeStorage* chain)
@@ -153,32 +160,40 @@ Result VORAClearClip(pageres* page)
 
 Result VORAPushClip(pageres* page)
 {
-    if (CClip_push_back(page->clipStack, &page->state->clip) != kOK) {
-        return kBadArg;
-    }
-    CEdgeSetStatus(page->clipStack->edgeStore, VORA_EdgeCurrent, VORA_EdgePushed);
-    return kOK;
+    return gPushClip(page->clipStack, page->state->clip);
 }
 
 Result VORAPopClip(pageres* page)
 {
-    _CClip* stack = page->clipStack;
+    gPopClip(page->clipStack, &page->state->clip, page->dev->job->defaultClip);
+    return kOK;
+}
+
+Result gPushClip(_CClip* stack, const GClip& clip)
+{
+    if (CClip_push_back(stack, &clip) != kOK) {
+        return kBadArg;
+    }
+    CEdgeSetStatus(stack->edgeStore, VORA_EdgeCurrent, VORA_EdgePushed);
+    return kOK;
+}
+
+void gPopClip(_CClip* stack, GClip* clip, const GClip& defaultClip)
+{
     if (CClip_empty(stack)) {
-        return kOK;
+        return;
     }
     GClip* top = CClip_back(stack);
-    GClip& clip = page->state->clip;
-    if (clip.region == nullptr || !sameClip(*top, clip)) {
-        if (!sharedRegion(page, clip)) {
-            CEdgeChangeStorage2(stack->edgeStore, clip.storage);
-            GDClearRegion(&clip);
+    if (clip->region == nullptr || !sameClip(*top, *clip)) {
+        if (!gSharedRegion(stack, defaultClip, *clip)) {
+            CEdgeChangeStorage2(stack->edgeStore, clip->storage);
+            GDClearRegion(clip);
         }
-        clip = *top;
-        clip.pushCount = 0;
+        *clip = *top;
+        clip->pushCount = 0;
         CEdgeChangeStatus2(stack->edgeStore, top->storage, VORA_EdgeCurrent);
     }
     CClip_pop_back(stack);
-    return kOK;
 }
 
 Result VORAVoidPushClip(pageres*)

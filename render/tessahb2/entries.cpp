@@ -432,6 +432,30 @@ uint16_t VORAPopGState(uint64_t handle)
     return vora::kVoraOk;
 }
 
+uint16_t VORAPushClip(uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    if (page == nullptr) {
+        return vora::kVoraBadArgument;
+    }
+    return render::gPushClip(page->clipStack, page->state->clip);
+}
+
+uint16_t VORAPopClip(uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    if (page == nullptr) {
+        return vora::kVoraBadArgument;
+    }
+    render::gPopClip(page->clipStack, &page->state->clip, jobOf(handle)->defaultClip);
+    return vora::kVoraOk;
+}
+
+uint16_t VORAVoidPushClip(uint64_t /*handle*/)
+{
+    return vora::kVoraOk;
+}
+
 }  // namespace built
 
 namespace pick {

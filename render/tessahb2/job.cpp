@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "render/core/memory.h"
+#include "render/geometry/clip_stack.h"
 
 namespace render::tessahb2 {
 
@@ -90,6 +91,17 @@ gstate* CopyGState(const gstate* state, device* /*dev*/)
     copy->level = static_cast<uint16_t>(state->level + 1);
     copy->next = const_cast<gstate*>(state);
     return copy;
+}
+
+void gClearClip(gstate* state, device* dev)
+{
+    // The default clip and saved entries share their regions with the state.
+    const gglobal* job = dev->job;
+    if (gSharedRegion(job->page != nullptr ? job->page->clipStack : nullptr, job->defaultClip, state->clip)) {
+        state->clip = GClip{};
+    } else {
+        GDClearRegion(&state->clip);
+    }
 }
 
 void DisposeGState(gstate* state, device* /*dev*/)

@@ -48,6 +48,12 @@ struct Job {
         handle = VORAInit(&info, &pageInfo);
         return handle;
     }
+    // A job with an open page under the unit matrix (the page rectangle as clip).
+    bool openUnitPage()
+    {
+        vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+        return init() != 0 && VORANewPage(0, handle) == 0 && VORASetMatrix(&unit, handle) == 0;
+    }
     gglobal* job() const { return reinterpret_cast<gglobal*>(static_cast<uintptr_t>(handle)); }
     gstate* state() const { return job()->page->state; }
 };
@@ -390,3 +396,66 @@ TEST(TessaHB2Job, EveryAllocationFailureLeavesNothingBehind)
 }
 
 }  // namespace
+
+TEST(TessaHB2Job, PushingTheSameClipCountsUpOneEntry)
+{
+    Job j;
+    ASSERT_TRUE(j.openUnitPage());
+    render::_CClip* stack = j.job()->page->clipStack;
+    const render::GClip page = j.state()->clip;
+    ASSERT_NE(page.region, nullptr);
+    EXPECT_EQ(VORAPopClip(j.handle), 0);
+    EXPECT_EQ(j.state()->clip.region, page.region);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(VORAPushClip(j.handle), 0);
+    }
+    ASSERT_EQ(stack->count, 1);
+    EXPECT_EQ(stack->entries[0].pushCount, 2);
+    for (int left : {1, 1, 0}) {
+        SCOPED_TRACE(left);
+        EXPECT_EQ(VORAPopClip(j.handle), 0);
+        EXPECT_EQ(stack->count, left);
+        EXPECT_EQ(j.state()->clip.region, page.region);
+    }
+    EXPECT_EQ(VORAVoidPushClip(j.handle), 0);
+    EXPECT_EQ(stack->count, 0);
+    EXPECT_EQ(VORAPushClip(0), vora::kVoraBadArgument);
+    EXPECT_EQ(VORAPopClip(0), vora::kVoraBadArgument);
+    EXPECT_EQ(VORAClosePage(j.handle), 0);
+}
+
+// Entries 2..10 with regions of their own (placeholders, never painted or
+// freed): the eleventh push is refused.
+TEST(TessaHB2Job, AFullClipStackRefusesThePushAndChangesNothing)
+{
+    Job j;
+    ASSERT_TRUE(j.openUnitPage());
+    render::_CClip* stack = j.job()->page->clipStack;
+    std::array<render::trapezoid, render::kClipStackCapacity> regions{};
+    for (size_t i = 0; i < regions.size(); ++i) {
+        ASSERT_EQ(VORAPushClip(j.handle), 0);
+        j.state()->clip.region = &regions[i];
+        j.state()->clip.activeRegion = &regions[i];
+    }
+    ASSERT_EQ(stack->count, render::kClipStackCapacity);
+    EXPECT_EQ(VORAPushClip(j.handle), vora::kVoraBadArgument);
+    EXPECT_EQ(stack->count, render::kClipStackCapacity);
+    // Each pop finds the state holding the top entry's region and only pops.
+    while (stack->count > 0) {
+        j.state()->clip = stack->entries[stack->count - 1];
+        ASSERT_EQ(VORAPopClip(j.handle), 0);
+    }
+    EXPECT_EQ(j.state()->clip.region, j.job()->defaultClip.region);
+    EXPECT_EQ(VORAClosePage(j.handle), 0);
+}
+
+TEST(TessaHB2Job, ClearingADefaultClipLeavesTheDefaultRegion)
+{
+    Job j;
+    ASSERT_TRUE(j.openUnitPage());
+    gClearClip(j.state(), j.job()->page->dev);
+    EXPECT_EQ(j.state()->clip.region, nullptr);
+    EXPECT_EQ(j.state()->clip.activeRegion, nullptr);
+    EXPECT_NE(j.job()->defaultClip.region, nullptr);
+    EXPECT_EQ(VORAClosePage(j.handle), 0);
+}

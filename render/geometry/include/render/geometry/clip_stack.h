@@ -19,6 +19,13 @@ Result VORAClearClip(pageres* page);
 Result VORAPushClip(pageres* page);
 Result VORAPopClip(pageres* page);
 Result VORAVoidPushClip(pageres* page);
+// The push and pop behind the entries, on a stack and the state's clip:
+// kBadArg when the stack is full; a popped-over region is freed unless the
+// default clip or the stack still holds it.
+Result gPushClip(_CClip* stack, const GClip& clip);
+void gPopClip(_CClip* stack, GClip* clip, const GClip& defaultClip);
+// True when the default clip or a stack entry holds clip's region (or it has none).
+bool gSharedRegion(const _CClip* stack, const GClip& defaultClip, const GClip& clip);
 
 // The page rectangle (or band window) put in force as the state's clip.
 Result RectClip(gstate* state, device* dev);

@@ -93,6 +93,8 @@ int32_t hb2MatrixType(const DRMatrix* m);
 gstate* NewGState(gglobal* job);
 // A copy one level up sharing the arrays of state; null when memory runs out.
 gstate* CopyGState(const gstate* state, device* dev);
+// Frees the state's clip region and empties its record.
+void gClearClip(gstate* state, device* dev);
 // Frees the state and the arrays its level owns.
 void DisposeGState(gstate* state, device* dev);
 
