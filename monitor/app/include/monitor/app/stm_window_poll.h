@@ -1,0 +1,63 @@
+#pragma once
+// The toolkit-free parts of a status window's set-up and polling: the
+// application's version against the model's, the evaluator the model needs,
+// the poll interval, and a poll timer on the platform clock.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "monitor/status/stm_check_status.h"
+#include "monitor/status/stm_tabrix.h"
+#include "platform/ui/main_loop.h"
+
+namespace statora {
+
+// A bundle version ("5.01", "5.1", "5") in hundredths (501, 510, 500);
+// nullopt for anything else, or beyond what 16 bits hold.
+std::optional<int16_t> stm_bundleVersionHundredths(std::string_view text);
+
+// Whether an application of that bundle version may watch a model that
+// needs the compatible version; an unreadable version never may.
+bool stm_versionAccepted(int16_t compatibleVersion, std::string_view bundleVersion);
+
+// The evaluation by the status list for models of VPW version 5, by the
+// status tables for the others.
+std::unique_ptr<STM_CheckStatus> stm_makeEvaluator(const STM_Tabrix& tabrix);
+
+// A stored notice interval brought into what the notice settings offer:
+// 0 (the default) or 6 (USB; 15 for other connections) to 60 seconds.
+int16_t stm_clampNoticeInterval(int16_t stored, int32_t ioType);
+
+// The status poll's interval in seconds: 30 while the printer does not
+// answer, else the notice interval, else 30 for I/O types 3 and 4 and 10 for
+// the others.
+int16_t stm_statusIntervalSeconds(bool comErr, int16_t noticeInterval, int32_t ioType);
+
+// A repeating poll on the main loop. A reset makes it due at once, once;
+// the poll then sets its interval, and a steady interval keeps the running
+// timer so the next poll does not move.
+class STM_PollTimer {
+public:
+    STM_PollTimer(platform::ui::MainLoop& loop, std::function<void()> poll) : loop_(loop), poll_(std::move(poll)) {}
+
+    void start(int16_t seconds) { arm(seconds, true); }
+    void reset() { arm(0, false); }
+    // Replaces the timer only when the interval differs or it is not running.
+    void change(int16_t seconds);
+    void stop() { timer_.cancel(); }
+    bool isActive() const { return timer_.isActive(); }
+    int16_t interval() const { return seconds_; }
+
+private:
+    void arm(int16_t seconds, bool repeats);
+
+    platform::ui::MainLoop& loop_;
+    std::function<void()> poll_;
+    platform::ui::Timer timer_;
+    int16_t seconds_ = 0;
+};
+
+}  // namespace statora

@@ -1,0 +1,96 @@
+#include "monitor/app/stm_window_poll.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "monitor/status/stm_check_status2.h"
+
+namespace statora {
+
+namespace {
+
+constexpr int32_t kUSB = 1;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+std::optional<int16_t> stm_bundleVersionHundredths(std::string_view text)
+{
+    const size_t dot = text.find('.');
+    const std::string_view whole = text.substr(0, dot);
+    const std::string_view fraction = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+    if (whole.empty() || whole.size() > 3 || !std::all_of(whole.begin(), whole.end(), isDigit) ||
+        (dot != std::string_view::npos && (fraction.empty() || fraction.size() > 2)) ||
+        !std::all_of(fraction.begin(), fraction.end(), isDigit)) {
+        return std::nullopt;
+    }
+    int32_t value = 0;
+    for (const char c : whole) {
+        value = value * 10 + (c - '0');
+    }
+    int32_t hundredths = 0;
+    for (size_t i = 0; i < 2; ++i) {
+        hundredths = hundredths * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    }
+    value = value * 100 + hundredths;
+    if (value > INT16_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<int16_t>(value);
+}
+
+bool stm_versionAccepted(int16_t compatibleVersion, std::string_view bundleVersion)
+{
+    const std::optional<int16_t> version = stm_bundleVersionHundredths(bundleVersion);
+    return version && compatibleVersion <= *version;
+}
+
+std::unique_ptr<STM_CheckStatus> stm_makeEvaluator(const STM_Tabrix& tabrix)
+{
+    if (tabrix.stm_VPWVersion() == 5) {
+        return std::make_unique<STM_CheckStatus2>();
+    }
+    return std::make_unique<STM_CheckStatus>();
+}
+
+int16_t stm_clampNoticeInterval(int16_t stored, int32_t ioType)
+{
+    if (stored == 0) {
+        return 0;
+    }
+    const int16_t lowest = ioType == kUSB ? 6 : 15;
+    return std::clamp<int16_t>(stored, lowest, 60);
+}
+
+int16_t stm_statusIntervalSeconds(bool comErr, int16_t noticeInterval, int32_t ioType)
+{
+    if (comErr) {
+        return 30;
+    }
+    const int16_t chosen = stm_clampNoticeInterval(noticeInterval, ioType);
+    if (chosen != 0) {
+        return chosen;
+    }
+    return ioType == 3 || ioType == 4 ? 30 : 10;
+}
+
+void STM_PollTimer::change(int16_t seconds)
+{
+    if (seconds != seconds_ || !timer_.isActive()) {
+        arm(seconds, true);
+    }
+}
+
+void STM_PollTimer::arm(int16_t seconds, bool repeats)
+{
+    seconds_ = seconds;
+    // An interval of 0 runs once at the next turn; the poll re-arms it.
+    const bool repeating = repeats && seconds > 0;
+    timer_ = loop_.startTimer(static_cast<uint64_t>(std::max<int16_t>(seconds, 0)) * 1000, repeating, poll_);
+}
+
+}  // namespace statora
