@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include "monitor/status/stm_check_status2.h"
+#include "monitor/status/stm_printer_data.h"
+#include "platform/core/root.h"
 
 namespace statora {
 
@@ -55,6 +59,47 @@ std::unique_ptr<STM_CheckStatus> stm_makeEvaluator(const STM_Tabrix& tabrix)
         return std::make_unique<STM_CheckStatus2>();
     }
     return std::make_unique<STM_CheckStatus>();
+}
+
+int32_t stm_getJobMode(STM_Tabrix& tabrix, int32_t ioType)
+{
+    if (ioType != 3 && ioType != 4) {
+        return 0;
+    }
+    if (ioType == 3 && tabrix.stm_unsupportATJobControlSupport() == 1) {
+        return 0;
+    }
+    if (const int16_t hostBase = tabrix.stm_IsHostBase(); hostBase != 0 && hostBase != 3 && hostBase != 4) {
+        return 0;
+    }
+    int32_t mode = 0;
+    if (tabrix.stm_JobControlSupport()) {
+        mode |= 1;
+    }
+    if (tabrix.stm_STMSpoolJobSupport() == 1) {
+        mode |= 2;
+    }
+    if (tabrix.stm_ReserveJobSupport()) {
+        mode |= 4;
+    }
+    if (const int16_t password = tabrix.stm_PasswordJobSupport(); (password & 0x1) != 0 && (password & 0x8) == 0) {
+        mode |= 8;
+    }
+    return mode;
+}
+
+std::optional<std::string> stm_dependFileBundlePath(uint32_t printerID)
+{
+    const std::string bundle = printerDataBundlePath(printerID);
+    const std::string application = bundle.substr(0, bundle.size() - std::string_view(".bundle").size()) + ".app";
+    for (const std::string& candidate : {bundle, application}) {
+        const std::string path = platform::core::path(candidate);
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) {
+            return path;
+        }
+    }
+    return std::nullopt;
 }
 
 int16_t stm_clampNoticeInterval(int16_t stored, int32_t ioType)

@@ -8,7 +8,11 @@
 
 #include "monitor/app/stm_window_poll.h"
 #include "monitor/status/stm_check_status2.h"
+#include "monitor/status/stm_printer_data.h"
+#include "platform/cf/value.h"
 #include "platform/core/clock.h"
+#include "platform/core/root.h"
+#include "test_support/model_files.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -58,6 +62,67 @@ TEST(WindowSetUp, TheModelsVersionChoosesTheEvaluator)
         EXPECT_EQ(byList, tabrix.stm_VPWVersion() == 5);
         EXPECT_EQ(byList, model == 198);
     }
+}
+
+TEST(WindowSetUp, JobModesOfTheConnectionAndTheModel)
+{
+    using platform::cf::Dict;
+    using platform::cf::Value;
+    constexpr int32_t kModel = 9500;
+    const Dict everything{{"JobControlSupport", Value(1)},
+                          {"STMSpoolJobSupport", Value(1)},
+                          {"ReserveJobSupport", Value(1)},
+                          {"TrustMarkSupportMode", Value(1)}};
+    struct Case {
+        const char* name;
+        Dict keys;
+        int32_t ioType;
+        int32_t expected;
+    };
+    Dict atUnsupported = everything;
+    atUnsupported["STMAttribute2"] = Value(1);
+    Dict passwordBit3 = everything;
+    passwordBit3["TrustMarkSupportMode"] = Value(9);
+    Dict hostBased = everything;
+    hostBased["HostbasedPrinter"] = Value(1);
+    Dict hostBasedKind3 = hostBased;
+    hostBasedKind3["KLXPAGES03Support"] = Value(1);
+    Dict spoolOnly{{"STMSpoolJobSupport", Value(1)}};
+    const Case cases[] = {
+        {"network, everything", everything, 4, 15},
+        {"AppleTalk, everything", everything, 3, 15},
+        {"USB has none", everything, 1, 0},
+        {"I/O type 10 has none", everything, 10, 0},
+        {"AppleTalk without job control there", atUnsupported, 3, 0},
+        {"the network keeps it", atUnsupported, 4, 15},
+        {"confidential jobs only without bit 3", passwordBit3, 4, 7},
+        {"a host-based kind other than 3 or 4 has none", hostBased, 4, 0},
+        {"host-based kind 3", hostBasedKind3, 4, 15},
+        {"spooler jobs alone are not job monitoring", spoolOnly, 4, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::TempRoot root;
+        test_support::writeModel(root, kModel, c.keys);
+        STM_Tabrix tabrix;
+        tabrix.stm_Tabrix(kModel);
+        ASSERT_TRUE(tabrix.stm_IsOK());
+        EXPECT_EQ(stm_getJobMode(tabrix, c.ioType), c.expected);
+    }
+    EXPECT_FALSE(stm_isJobMonitoring(2));
+    EXPECT_TRUE(stm_isJobMonitoring(4));
+}
+
+TEST(WindowSetUp, ThePrinterDataBundleOrApplication)
+{
+    test_support::TempRoot root;
+    EXPECT_EQ(stm_dependFileBundlePath(9501), std::nullopt);
+    const std::string bundle = printerDataBundlePath(9501);
+    const std::string application = bundle.substr(0, bundle.size() - 7) + ".app";
+    root.writeFile(application + "/Contents/Info.plist", "<plist version=\"1.0\"><dict/></plist>");
+    EXPECT_EQ(stm_dependFileBundlePath(9501), platform::core::path(application));
+    root.writeFile(bundle + "/Contents/Info.plist", "<plist version=\"1.0\"><dict/></plist>");
+    EXPECT_EQ(stm_dependFileBundlePath(9501), platform::core::path(bundle));
 }
 
 TEST(WindowPoll, IntervalsFollowTheSettingsAndTheConnection)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "monitor/status/stm_check_status.h"
@@ -26,6 +27,20 @@ bool stm_versionAccepted(int16_t compatibleVersion, std::string_view bundleVersi
 // The evaluation by the status list for models of VPW version 5, by the
 // status tables for the others.
 std::unique_ptr<STM_CheckStatus> stm_makeEvaluator(const STM_Tabrix& tabrix);
+
+// The job-control mode: 1 the printer's jobs, 2 spooler jobs, 4 reserve
+// jobs, 8 confidential jobs; only for network and AppleTalk queues of models
+// that are not host-based (or of host-based kinds 3 and 4).
+int32_t stm_getJobMode(STM_Tabrix& tabrix, int32_t ioType);
+// Job monitoring (the job poll, spooler timer, jobs tab, end-of-job windows).
+inline bool stm_isJobMonitoring(int32_t jobMode)
+{
+    return (jobMode & 0x5) != 0;
+}
+
+// The model's printer data bundle ("Printer<id>Data.bundle", else ".app");
+// nullopt when neither is there.
+std::optional<std::string> stm_dependFileBundlePath(uint32_t printerID);
 
 // A stored notice interval brought into what the notice settings offer:
 // 0 (the default) or 6 (USB; 15 for other connections) to 60 seconds.
