@@ -123,19 +123,77 @@ int16_t stm_statusIntervalSeconds(bool comErr, int16_t noticeInterval, int32_t i
     return ioType == 3 || ioType == 4 ? 30 : 10;
 }
 
+void STM_PollTimer::start(uint64_t millis)
+{
+    millis_ = millis;
+    steadyMillis_ = millis;
+    timer_ = loop_.startTimer(millis, true, poll_);
+}
+
+void STM_PollTimer::reset()
+{
+    // Due at once, once: a repeating timer of no interval would run on every
+    // turn of the loop.
+    millis_ = 0;
+    timer_ = loop_.startTimer(0, false, [this] {
+        poll_();
+        if (!timer_.isActive() && steadyMillis_ > 0) {
+            start(steadyMillis_);
+        }
+    });
+}
+
 void STM_PollTimer::change(int16_t seconds)
 {
-    if (seconds != seconds_ || !timer_.isActive()) {
-        arm(seconds, true);
+    const uint64_t millis = static_cast<uint64_t>(std::max<int16_t>(seconds, 0)) * 1000;
+    if (millis == 0) {
+        reset();
+    } else if (millis != millis_ || !timer_.isActive()) {
+        start(millis);
     }
 }
 
-void STM_PollTimer::arm(int16_t seconds, bool repeats)
+STM_WindowTimers::STM_WindowTimers(platform::ui::MainLoop& loop, STM_WindowPolls polls)
+    : status_(loop, std::move(polls.status)), job_(loop, std::move(polls.job), 30000),
+      docInfo_(loop, std::move(polls.docInfo)), spool_(loop, std::move(polls.spool), 5000),
+      blink_(loop, std::move(polls.blink)), statusKey_(loop, std::move(polls.statusKey))
+{}
+
+void STM_WindowTimers::start(bool jobMonitoring)
 {
-    seconds_ = seconds;
-    // An interval of 0 runs once at the next turn; the poll re-arms it.
-    const bool repeating = repeats && seconds > 0;
-    timer_ = loop_.startTimer(static_cast<uint64_t>(std::max<int16_t>(seconds, 0)) * 1000, repeating, poll_);
+    jobMonitoring_ = jobMonitoring;
+    status_.start(30000);
+    if (jobMonitoring) {
+        job_.start(30000);
+    }
+    docInfo_.start(2000);
+    if (jobMonitoring) {
+        spool_.start(5000);
+    }
+    blink_.start(500);
+    statusKey_.start(100);
+}
+
+void STM_WindowTimers::stm_ResetStatusInterval()
+{
+    status_.reset();
+    if (jobMonitoring_) {
+        spool_.reset();
+        job_.reset();
+    }
+}
+
+void STM_WindowTimers::stm_notifiedJobUpdate()
+{
+    spool_.reset();
+    job_.reset();
+}
+
+void STM_WindowTimers::stm_stopTimer()
+{
+    for (STM_PollTimer* timer : {&status_, &job_, &docInfo_, &spool_, &blink_, &statusKey_}) {
+        timer->stop();
+    }
 }
 
 }  // namespace statora

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -161,31 +162,88 @@ protected:
 TEST_F(PollTimer, AResetPollsOnceAtOnceThenTheIntervalHolds)
 {
     STM_PollTimer timer(loop_, [this] { polls_.push_back(clock_.nowMillis()); });
-    timer.start(30);
+    timer.start(30000);
     timer.reset();
     advance(0);
     EXPECT_EQ(polls_, (std::vector<uint64_t>{1000}));
-    // The zero-interval timer ran once and does not run again by itself.
-    EXPECT_FALSE(timer.isActive());
-    advance(60000);
+    // A poll that sets no interval: the earlier one resumes, not a poll on
+    // every turn of the loop.
+    advance(0);
+    advance(29999);
     EXPECT_EQ(polls_.size(), 1u);
+    advance(1);
+    EXPECT_EQ(polls_.back(), 31000u);
 
     // The poll sets its interval; a steady interval does not move the next poll.
     timer.change(10);
     advance(6000);
     timer.change(10);
     advance(4000);
-    EXPECT_EQ(polls_.back(), 71000u);
+    EXPECT_EQ(polls_.back(), 41000u);
     // A new interval replaces the timer, counted from now.
     advance(3000);
     timer.change(30);
     advance(29999);
-    EXPECT_EQ(polls_.back(), 71000u);
+    EXPECT_EQ(polls_.back(), 41000u);
     advance(1);
-    EXPECT_EQ(polls_.back(), 104000u);
+    EXPECT_EQ(polls_.back(), 74000u);
+    // An interval of 0 is one poll at once.
+    timer.change(0);
+    advance(0);
+    EXPECT_EQ(polls_.back(), 74000u);
+    EXPECT_EQ(polls_.size(), 5u);
     timer.stop();
     advance(60000);
-    EXPECT_EQ(polls_.back(), 104000u);
+    EXPECT_EQ(polls_.size(), 5u);
+}
+
+TEST_F(PollTimer, TheSixTimersOfAWindow)
+{
+    std::vector<std::string> ran;
+    auto note = [&](const char* name) { return [&ran, name] { ran.push_back(name); }; };
+    for (const bool jobMonitoring : {false, true}) {
+        SCOPED_TRACE(jobMonitoring);
+        STM_WindowTimers timers(
+            loop_, {note("status"), note("job"), note("docInfo"), note("spool"), note("blink"), note("key")});
+        timers.start(jobMonitoring);
+        ran.clear();
+        advance(30000);
+        auto count = [&](const std::string& name) { return std::count(ran.begin(), ran.end(), name); };
+        // One late turn of the loop runs each due timer once.
+        EXPECT_EQ(count("status"), 1);
+        EXPECT_EQ(count("job"), jobMonitoring ? 1 : 0);
+        EXPECT_EQ(count("spool"), jobMonitoring ? 1 : 0);
+        ran.clear();
+        for (int step = 0; step < 300; ++step) {
+            advance(100);
+        }
+        EXPECT_EQ(count("key"), 300);
+        EXPECT_EQ(count("blink"), 60);
+        EXPECT_EQ(count("docInfo"), 15);
+        EXPECT_EQ(count("spool"), jobMonitoring ? 6 : 0);
+        EXPECT_EQ(count("status"), 1);
+        EXPECT_EQ(count("job"), jobMonitoring ? 1 : 0);
+
+        // A reset polls the status (and the jobs with job monitoring) at once.
+        ran.clear();
+        timers.stm_ResetStatusInterval();
+        advance(0);
+        EXPECT_EQ(count("status"), 1);
+        EXPECT_EQ(count("spool"), jobMonitoring ? 1 : 0);
+        EXPECT_EQ(count("job"), jobMonitoring ? 1 : 0);
+        // A job update polls the jobs at once either way.
+        ran.clear();
+        timers.stm_notifiedJobUpdate();
+        advance(0);
+        EXPECT_EQ(count("spool"), 1);
+        EXPECT_EQ(count("job"), 1);
+        EXPECT_EQ(timers.spool().intervalMillis(), 5000u);
+
+        timers.stm_stopTimer();
+        ran.clear();
+        advance(60000);
+        EXPECT_TRUE(ran.empty());
+    }
 }
 
 }  // namespace

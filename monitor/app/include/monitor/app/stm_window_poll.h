@@ -52,27 +52,70 @@ int16_t stm_clampNoticeInterval(int16_t stored, int32_t ioType);
 int16_t stm_statusIntervalSeconds(bool comErr, int16_t noticeInterval, int32_t ioType);
 
 // A repeating poll on the main loop. A reset makes it due at once, once;
-// the poll then sets its interval, and a steady interval keeps the running
-// timer so the next poll does not move.
+// the poll then sets its interval (when it does not, the earlier interval
+// resumes), and a steady interval keeps the running timer so that the next
+// poll does not move.
 class STM_PollTimer {
 public:
-    STM_PollTimer(platform::ui::MainLoop& loop, std::function<void()> poll) : loop_(loop), poll_(std::move(poll)) {}
+    // steadyMillis: what a reset resumes at when the timer never ran before.
+    STM_PollTimer(platform::ui::MainLoop& loop, std::function<void()> poll, uint64_t steadyMillis = 0)
+        : loop_(loop), poll_(std::move(poll)), steadyMillis_(steadyMillis)
+    {}
 
-    void start(int16_t seconds) { arm(seconds, true); }
-    void reset() { arm(0, false); }
+    void start(uint64_t millis);
+    void reset();
     // Replaces the timer only when the interval differs or it is not running.
     void change(int16_t seconds);
     void stop() { timer_.cancel(); }
     bool isActive() const { return timer_.isActive(); }
-    int16_t interval() const { return seconds_; }
+    // The interval the timer runs at; 0 while a reset is due.
+    uint64_t intervalMillis() const { return millis_; }
 
 private:
-    void arm(int16_t seconds, bool repeats);
-
     platform::ui::MainLoop& loop_;
     std::function<void()> poll_;
     platform::ui::Timer timer_;
-    int16_t seconds_ = 0;
+    uint64_t millis_ = 0;
+    uint64_t steadyMillis_ = 0;
+};
+
+// The six timers of a status window. The job and spooler polls run only
+// with job monitoring, until a job update asks for them.
+struct STM_WindowPolls {
+    std::function<void()> status;     // every 30 s until the first poll sets it
+    std::function<void()> job;        // 30 s
+    std::function<void()> docInfo;    // 2 s
+    std::function<void()> spool;      // 5 s
+    std::function<void()> blink;      // 0.5 s
+    std::function<void()> statusKey;  // 0.1 s
+};
+
+class STM_WindowTimers {
+public:
+    STM_WindowTimers(platform::ui::MainLoop& loop, STM_WindowPolls polls);
+
+    // Creates the timers: job and spooler only with job monitoring.
+    void start(bool jobMonitoring);
+    // Status (and with job monitoring job and spooler) polls due at once.
+    void stm_ResetStatusInterval();
+    // Job and spooler polls due at once, with or without job monitoring.
+    void stm_notifiedJobUpdate();
+    void stm_ChangeStatusInterval(int16_t seconds) { status_.change(seconds); }
+    void stm_ChangeJobStatusInterval(int16_t seconds) { job_.change(seconds); }
+    void stm_stopTimer();
+
+    const STM_PollTimer& status() const { return status_; }
+    const STM_PollTimer& job() const { return job_; }
+    const STM_PollTimer& spool() const { return spool_; }
+
+private:
+    bool jobMonitoring_ = false;
+    STM_PollTimer status_;
+    STM_PollTimer job_;
+    STM_PollTimer docInfo_;
+    STM_PollTimer spool_;
+    STM_PollTimer blink_;
+    STM_PollTimer statusKey_;
 };
 
 }  // namespace statora
