@@ -1,3 +1,5 @@
+// A serial worker: one thread, tasks in order, results to the main loop.
+
 #include "platform/ui/serial_worker.h"
 
 #include <chrono>

@@ -1,3 +1,6 @@
+// The monitor's application delegate: launch records, the printer list, the
+// status windows and the end of the program.
+
 #include "monitor/app/stm_menu.h"
 
 #include <algorithm>

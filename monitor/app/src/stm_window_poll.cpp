@@ -1,3 +1,5 @@
+// The toolkit-free parts of a status window's set-up and polling.
+
 #include "monitor/app/stm_window_poll.h"
 
 #include <algorithm>

@@ -11,8 +11,8 @@
 #include "common/launch_event.h"
 #include "common/launch_params.h"
 #include "monitor/app/stm_menu.h"
-#include "platform/core/clock.h"
 #include "platform/printcore/fake_print_core.h"
+#include "simulated_loop.h"
 #include "test_support/recording_views.h"
 
 namespace {
@@ -147,15 +147,10 @@ protected:
         return *menu_;
     }
 
-    void advance(uint64_t ms)
-    {
-        clock_.advance(ms);
-        loop_.runPending();
-    }
+    void advance(uint64_t ms) { sim_.advance(ms); }
 
-    platform::core::SimulatedClock clock_{1000};
-    platform::core::ScopedClock scoped_{clock_};
-    platform::ui::MainLoop loop_;
+    statora_test::SimulatedLoop sim_;
+    platform::ui::MainLoop& loop_ = sim_.loop;
     FakeHost host_;
     platform::printcore::FakePrintCore printCore_;
     platform::locale::LocalizedStrings strings_;

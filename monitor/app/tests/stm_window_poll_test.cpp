@@ -11,8 +11,8 @@
 #include "monitor/status/stm_check_status2.h"
 #include "monitor/status/stm_printer_data.h"
 #include "platform/cf/value.h"
-#include "platform/core/clock.h"
 #include "platform/core/root.h"
+#include "simulated_loop.h"
 #include "test_support/model_files.h"
 #include "test_support/temp_root.h"
 
@@ -147,15 +147,11 @@ TEST(WindowPoll, IntervalsFollowTheSettingsAndTheConnection)
 
 class PollTimer : public ::testing::Test {
 protected:
-    void advance(uint64_t ms)
-    {
-        clock_.advance(ms);
-        loop_.runPending();
-    }
+    void advance(uint64_t ms) { sim_.advance(ms); }
 
-    platform::core::SimulatedClock clock_{1000};
-    platform::core::ScopedClock scoped_{clock_};
-    platform::ui::MainLoop loop_;
+    statora_test::SimulatedLoop sim_;
+    platform::core::SimulatedClock& clock_ = sim_.clock;
+    platform::ui::MainLoop& loop_ = sim_.loop;
     std::vector<uint64_t> polls_;
 };
 
