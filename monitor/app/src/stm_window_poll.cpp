@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "monitor/app/stm_utility.h"
 #include "monitor/status/stm_check_status2.h"
 #include "monitor/status/stm_printer_data.h"
 #include "platform/core/root.h"
@@ -102,6 +103,31 @@ std::optional<std::string> stm_dependFileBundlePath(uint32_t printerID)
         }
     }
     return std::nullopt;
+}
+
+std::unique_ptr<STM_WindowModel> stm_setUpModel(int32_t printerID, int32_t ioType, std::string_view bundleVersion)
+{
+    auto model = std::make_unique<STM_WindowModel>();
+    model->tabrix.stm_Tabrix(printerID);
+    if (!model->tabrix.stm_IsOK() || !stm_versionAccepted(model->tabrix.stm_CompatibleVersion(), bundleVersion)) {
+        return nullptr;
+    }
+    std::optional<std::string> dependFile = stm_dependFileBundlePath(model->tabrix.stm_PrinterID());
+    if (!dependFile) {
+        return nullptr;
+    }
+    model->dependFile = std::move(*dependFile);
+    model->evaluator = stm_makeEvaluator(model->tabrix);
+    model->jobMode = stm_getJobMode(model->tabrix, ioType);
+    return model;
+}
+
+void stm_failedSetUp(const platform::locale::LocalizedStrings& strings, platform::ui::ViewFactory& views,
+                     const std::function<void(const char* notification)>& post)
+{
+    post("stm_nowDisplayingEndAlert");
+    STM_Utility::stm_showAlertBeforeQuit(strings, views);
+    post("stm_thisWindowEnd_notify");
 }
 
 int16_t stm_clampNoticeInterval(int16_t stored, int32_t ioType)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/core/root.h"
 #include "simulated_loop.h"
 #include "test_support/model_files.h"
+#include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -124,6 +126,58 @@ TEST(WindowSetUp, ThePrinterDataBundleOrApplication)
     EXPECT_EQ(stm_dependFileBundlePath(9501), platform::core::path(application));
     root.writeFile(bundle + "/Contents/Info.plist", "<plist version=\"1.0\"><dict/></plist>");
     EXPECT_EQ(stm_dependFileBundlePath(9501), platform::core::path(bundle));
+}
+
+TEST(WindowSetUp, AModelAWindowCannotServeFailsTheSetUp)
+{
+    test_support::TempRoot root;
+    constexpr int32_t kWritten = 9502;
+    test_support::writeModel(root, kWritten, {{"STMCompatibleVersion", platform::cf::Value(501)}});
+    struct Case {
+        const char* name;
+        int32_t id;
+        const char* version;
+        bool bundle;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"the application is new enough", kWritten, "5.10", true, true},
+        {"exactly the version needed", kWritten, "5.01", true, true},
+        {"5.00 against 501", kWritten, "5.00", true, false},
+        {"an unreadable version", kWritten, "5.1x", true, false},
+        {"an unknown model", 9999, "5.10", true, false},
+        {"no printer data bundle", kWritten, "5.10", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bundle = printerDataBundlePath(static_cast<uint32_t>(c.id));
+        std::filesystem::remove_all(platform::core::path(bundle));
+        if (c.bundle) {
+            root.writeFile(bundle + "/Contents/Info.plist", "<plist version=\"1.0\"><dict/></plist>");
+        }
+        const auto model = stm_setUpModel(c.id, 4, c.version);
+        EXPECT_EQ(model != nullptr, c.accepted);
+        if (model) {
+            EXPECT_EQ(model->dependFile, platform::core::path(bundle));
+            EXPECT_NE(model->evaluator, nullptr);
+        }
+    }
+}
+
+TEST(WindowSetUp, TheFailedSetUpAnnouncesTheAlertThenAsksForTheEnd)
+{
+    test_support::RecordingViews views;
+    views.answerAlert("beforeQuit", 0);
+    std::vector<std::string> posted;
+    stm_failedSetUp(platform::locale::LocalizedStrings{}, views, [&](const char* name) {
+        posted.push_back(name);
+        posted.push_back(std::to_string(views.lines().size()));
+    });
+    ASSERT_EQ(posted.size(), 4u);
+    EXPECT_EQ(posted[0], "stm_nowDisplayingEndAlert");
+    EXPECT_EQ(posted[1], "0");
+    EXPECT_EQ(posted[2], "stm_thisWindowEnd_notify");
+    EXPECT_NE(posted[3], "0");  // the alert came between
 }
 
 TEST(WindowPoll, IntervalsFollowTheSettingsAndTheConnection)

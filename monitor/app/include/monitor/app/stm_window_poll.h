@@ -12,7 +12,9 @@
 
 #include "monitor/status/stm_check_status.h"
 #include "monitor/status/stm_tabrix.h"
+#include "platform/locale/localized_strings.h"
 #include "platform/ui/main_loop.h"
+#include "platform/ui/view_factory.h"
 
 namespace statora {
 
@@ -41,6 +43,25 @@ inline bool stm_isJobMonitoring(int32_t jobMode)
 // The model's printer data bundle ("Printer<id>Data.bundle", else ".app");
 // nullopt when neither is there.
 std::optional<std::string> stm_dependFileBundlePath(uint32_t printerID);
+
+// What a status window's set-up finds of its model: the model holder, the
+// evaluator it needs, the printer data bundle and the job-control mode.
+struct STM_WindowModel {
+    STM_Tabrix tabrix;
+    std::unique_ptr<STM_CheckStatus> evaluator;
+    std::string dependFile;
+    int32_t jobMode = 0;
+};
+
+// The model part of the set-up: nullptr when the model cannot be loaded,
+// the application's version is older than the model needs (or unreadable)
+// or the printer data bundle is missing; the window then fails its set-up.
+std::unique_ptr<STM_WindowModel> stm_setUpModel(int32_t printerID, int32_t ioType, std::string_view bundleVersion);
+
+// The failed set-up: the end alert is announced, shown (modal) and the
+// window asks to be ended; no timer was made and no settings are written.
+void stm_failedSetUp(const platform::locale::LocalizedStrings& strings, platform::ui::ViewFactory& views,
+                     const std::function<void(const char* notification)>& post);
 
 // A stored notice interval brought into what the notice settings offer:
 // 0 (the default) or 6 (USB; 15 for other connections) to 60 seconds.
