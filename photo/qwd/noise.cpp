@@ -217,6 +217,11 @@ void fill(NoiseKernel* table, const std::array<NoiseKernel, 3>& flat, const std:
 
 }  // namespace
 
+int32_t noiseWindowOf(int32_t noiseClass)
+{
+    return noiseClass < 2 ? 5 : noiseClass == 2 ? 7 : 21;
+}
+
 int32_t noiseEdgeClass(int32_t gx, int32_t gy)
 {
     if (gx == 0) {

@@ -13,11 +13,6 @@
 namespace photo::qwd {
 namespace {
 
-constexpr int32_t windowOf(int32_t noiseClass)
-{
-    return noiseClass >= 3 ? 21 : (noiseClass == 2 ? 7 : 5);
-}
-
 using Driver = int32_t (*)(const B_PARAM*, const P_PARAM*, E_PARAM*, const void* const*, void*);
 
 Driver driverOf(int32_t noiseClass, bool wide)
@@ -49,7 +44,7 @@ struct Noise {
         if (noiseClass == 0) {
             return;
         }
-        e.noiseWindow = windowOf(noiseClass);
+        e.noiseWindow = noiseWindowOf(noiseClass);
         const size_t line = size_t(width + e.noiseWindow) * 3;
         memory.assign(line * size_t(e.noiseWindow), 0);
         e.noiseLineMemory = memory.data();
@@ -93,7 +88,7 @@ template <typename Sample>
 std::vector<Sample> reference(const Noise& x, const std::vector<Sample>& image, int32_t width, int32_t height)
 {
     constexpr bool wide = sizeof(Sample) == 2;
-    const int32_t cls = x.e.noiseClass, rows = windowOf(cls), h = rows / 2;
+    const int32_t cls = x.e.noiseClass, rows = noiseWindowOf(cls), h = rows / 2;
     const auto conv = [&](int32_t yy, int32_t xx, int32_t plane) {
         const Sample* px = image.data() + 3 * (size_t(std::clamp(yy, 0, height - 1)) * size_t(width) +
                                                size_t(std::clamp(xx, 0, width - 1)));

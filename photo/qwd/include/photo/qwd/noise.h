@@ -32,6 +32,9 @@ int32_t photo_create_removeNoise7p16(const B_PARAM* b, const P_PARAM* p, E_PARAM
 int32_t photo_create_removeNoise5p16(const B_PARAM* b, const P_PARAM* p, E_PARAM* e, const void* const* window,
                                      void* out);
 
+// The filter's window (rows and columns) by noise class; 5 below class 2.
+int32_t noiseWindowOf(int32_t noiseClass);
+
 // The pixel class of an edge from its gradients (4 to 11).
 int32_t noiseEdgeClass(int32_t gx, int32_t gy);
 
