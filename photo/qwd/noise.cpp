@@ -68,26 +68,57 @@ Gradient gradientOf(const int32_t* const* rows, int32_t h, int32_t plane, int32_
     return {gx, gy, std::abs(gx) + std::abs(gy)};
 }
 
+// Sums and squares of the five variance rows, column by column, over the
+// 4v + 1 columns around the centre; moved one column per pixel.
 template <bool Wide>
-int32_t varianceOf(const int32_t* const* rows, int32_t h, int32_t plane, int32_t v)
-{
-    int32_t sum = 0, squares = 0;
-    for (int32_t i = -2; i <= 2; ++i) {
-        for (int32_t j = -2; j <= 2; ++j) {
-            int32_t sample = rows[h + i * v][3 * (h + j * v) + plane];
+class ColumnSums {
+public:
+    ColumnSums(const int32_t* const* rows, int32_t h, int32_t plane, int32_t v) : h_(h), plane_(plane), v_(v)
+    {
+        for (int32_t k = 0; k <= 4 * v; ++k) {
+            add(rows, k, k - 2 * v);
+        }
+    }
+    // After the rows moved one pixel right.
+    void advance(const int32_t* const* rows)
+    {
+        std::copy(sums_.begin() + 1, sums_.begin() + 4 * v_ + 1, sums_.begin());
+        std::copy(squares_.begin() + 1, squares_.begin() + 4 * v_ + 1, squares_.begin());
+        add(rows, 4 * v_, 2 * v_);
+    }
+    int32_t variance() const
+    {
+        int32_t sum = 0, squares = 0;
+        for (int32_t k = 0; k <= 4 * v_; k += v_) {
+            sum += sums_[size_t(k)];
+            squares += squares_[size_t(k)];
+        }
+        if constexpr (Wide) {
+            sum >>= 8;
+        }
+        const int32_t mean = sum / 25;
+        return squares / 25 - mean * mean;
+    }
+
+private:
+    void add(const int32_t* const* rows, int32_t slot, int32_t dx)
+    {
+        int32_t sum = 0, squares = 0;
+        for (int32_t i = -2; i <= 2; ++i) {
+            int32_t sample = rows[h_ + i * v_][3 * (h_ + dx) + plane_];
             sum += sample;
             if constexpr (Wide) {
                 sample >>= 8;
             }
             squares += sample * sample;
         }
+        sums_[size_t(slot)] = sum;
+        squares_[size_t(slot)] = squares;
     }
-    if constexpr (Wide) {
-        sum >>= 8;
-    }
-    const int32_t mean = sum / 25;
-    return squares / 25 - mean * mean;
-}
+
+    int32_t h_, plane_, v_;
+    std::array<int32_t, 17> sums_{}, squares_{};
+};
 
 template <typename Sample>
 void copyCentre(const B_PARAM* b, const E_PARAM* e, const void* centre, void* out)
@@ -123,7 +154,13 @@ int32_t drive(const Shape& shape, const B_PARAM* b, E_PARAM* e, const void* cons
     auto* dst = static_cast<Sample*>(out);
     const int32_t step = e->pixelBytes / int32_t{sizeof(Sample)};
     constexpr int32_t kMax = kWide ? 65535 : 255;
-    for (int64_t x = 0, n = pixelsOf(b, e); x < n; ++x) {
+    const int64_t n = pixelsOf(b, e);
+    const bool variance = shape.varY > 0 && n > 0;
+    // Unused by the 5-row driver; spacing 1 keeps them inside its window.
+    ColumnSums<kWide> columns[3] = {{rows.data(), h, 0, variance ? shape.varY : 1},
+                                    {rows.data(), h, 1, variance ? shape.varC : 1},
+                                    {rows.data(), h, 2, variance ? shape.varC : 1}};
+    for (int64_t x = 0; x < n; ++x) {
         const int32_t y0 = rows[size_t(h)][3 * h];
         Gradient g = gradientOf<kWide>(rows.data(), h, 0, shape.gradY);
         for (const int32_t plane : {1, 2}) {
@@ -136,10 +173,8 @@ int32_t drive(const Shape& shape, const B_PARAM* b, E_PARAM* e, const void* cons
         if (g.strength >= 75) {
             cls = noiseEdgeClass(g.gx, g.gy);
         } else if (shape.varY > 0) {
-            const int32_t variance = std::max({varianceOf<kWide>(rows.data(), h, 0, shape.varY),
-                                               varianceOf<kWide>(rows.data(), h, 1, shape.varC),
-                                               varianceOf<kWide>(rows.data(), h, 2, shape.varC)});
-            cls = variance > 200 ? 1 : (variance > 80 ? 2 : 3);
+            const int32_t most = std::max({columns[0].variance(), columns[1].variance(), columns[2].variance()});
+            cls = most > 200 ? 1 : (most > 80 ? 2 : 3);
         }
         int32_t y1 = y0, cb1 = 0, cr1 = 0;
         if (shape.luma) {
@@ -154,6 +189,11 @@ int32_t drive(const Shape& shape, const B_PARAM* b, E_PARAM* e, const void* cons
         pixel[e->bOffset] = Sample(std::clamp(y1 + cr1, 0, kMax));
         for (int32_t r = 0; r <= 2 * h; ++r) {
             rows[size_t(r)] += 3;
+        }
+        if (variance && x + 1 < n) {
+            for (ColumnSums<kWide>& c : columns) {
+                c.advance(rows.data());
+            }
         }
     }
     std::rotate(e->noiseLines, e->noiseLines + 1, e->noiseLines + 2 * h + 1);
