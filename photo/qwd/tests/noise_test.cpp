@@ -1,3 +1,5 @@
+// The noise filter's set-up and line drivers against a plain per-pixel
+// version written from their rules.
 #include "photo/qwd/noise.h"
 
 #include <gtest/gtest.h>
