@@ -259,7 +259,7 @@ TEST(NoiseDriver, EqualsTheReferenceOnRandomImages)
 {
     std::mt19937 random(103);
     for (int32_t cls = 1; cls <= 5; ++cls) {
-        for (const int32_t width : {1, 2, 3, 7, 11, 25, 64}) {
+        for (const int32_t width : {1, 2, 3, 7, 11, 25, 640}) {
             SCOPED_TRACE(testing::Message() << "class " << cls << " width " << width);
             const int32_t height = 9;
             std::vector<uint8_t> image(size_t(width * height * 3));
