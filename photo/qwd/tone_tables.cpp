@@ -9,6 +9,7 @@
 
 #include "photo/qwd/enhance.h"
 #include "photo/qwd/job_resources.h"
+#include "photo/qwd/noise.h"
 #include "photo/qwd/numeric.h"
 #include "photo/qwd/params.h"
 
@@ -103,11 +104,6 @@ void freeLines(int32_t** memory, void** handle, int32_t** lines, int32_t rows)
     *handle = nullptr;
     *memory = nullptr;
     std::fill(lines, lines + rows, nullptr);
-}
-
-int32_t noiseWindowOf(int32_t noiseClass)
-{
-    return noiseClass < 2 ? 5 : noiseClass == 2 ? 7 : 21;
 }
 
 int32_t clampTo(int64_t v, int32_t high)

@@ -1,5 +1,5 @@
-// The colour, sharpness, soft-focus and texture units: one record type whose
-// kind decides margins, window and line function.
+// The noise, colour, sharpness, soft-focus and texture units: one record
+// type whose kind decides margins, window and line function.
 #include "photo/qwd/units.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "photo/qwd/enhance.h"
 #include "photo/qwd/interface_checks.h"
 #include "photo/qwd/manager.h"
+#include "photo/qwd/noise.h"
 #include "photo/qwd/sharpness.h"
 #include "unit_table.h"
 
@@ -19,7 +20,7 @@ namespace photo::qwd {
 
 namespace {
 
-enum class Kind { Colour, Sharpness, SoftFocus, Texture };
+enum class Kind { Colour, Noise, Sharpness, SoftFocus, Texture };
 
 struct Traits {
     int32_t margin;         // context on every side
@@ -30,11 +31,16 @@ struct Traits {
     bool ring;              // keeps lineCount output lines
 };
 
-constexpr Traits traitsOf(Kind k)
+Traits traitsOf(Kind k, int32_t noiseClass = 0)
 {
     switch (k) {
     case Kind::Colour:
         return {0, 1, 2, 0, 20, true};
+    case Kind::Noise: {
+        // Lines of (W + window) × 3 + window bytes.
+        const int32_t window = noiseWindowOf(noiseClass), r = window / 2;
+        return {r, window, r, r, (window - 4) * 3 + window, true};
+    }
     case Kind::Sharpness:
         return {2, 5, 2, 2, 10, false};
     case Kind::SoftFocus:
@@ -45,10 +51,14 @@ constexpr Traits traitsOf(Kind k)
     return {0, 1, 2, 2, 10, false};
 }
 
-constexpr size_t kMaxWindow = 9;
+constexpr size_t kMaxWindow = 21;
+// The noise unit feeds at most a 5-line window.
+constexpr int32_t kMaxNoiseLines = 5;
 // Copies of the last corrected pixel behind a colour line at the image's
 // right edge; its line has room for them.
 constexpr int32_t kColourTailCopies = 8;
+
+using NoiseDriver = int32_t (*)(const B_PARAM*, const P_PARAM*, E_PARAM*, const void* const*, void*);
 
 struct Unit {
     Kind kind{};
@@ -68,6 +78,7 @@ struct Unit {
     int32_t outOffset = 0, rowsAbove = 0, lineIndex = 0;
     int32_t processingWidth = 0;
     bool atRight = false;
+    NoiseDriver noiseDriver = nullptr;
 
     ~Unit()
     {
@@ -103,6 +114,9 @@ struct Unit {
         case Kind::Colour:
             photo_create_enhance(&bitmap, &manager->process, &e, window[0], out);
             break;
+        case Kind::Noise:
+            noiseDriver(&bitmap, &manager->process, &e, reinterpret_cast<const void* const*>(window.data()), out);
+            break;
         case Kind::Sharpness:
             photo_create_enhanceSharpness(&bitmap, &manager->process, &e,
                                           reinterpret_cast<const void* const*>(window.data()), out);
@@ -126,7 +140,7 @@ struct Unit {
                 std::memcpy(out + size_t(processingWidth - 1 + i) * 3, lastPixel, 3);
             }
         }
-        if (lumaOut != nullptr && kind == Kind::Colour) {
+        if (lumaOut != nullptr && (kind == Kind::Colour || kind == Kind::Noise)) {
             int32_t* luma = lumas[ring[slot]].data();
             rgb2ycc(&bitmap, &e, out, luma);
             *lumaOut = luma + outOffset;
@@ -150,7 +164,7 @@ struct Unit {
         }
         bitmap.areaWidth = processingWidth;
         bitmap.areaHeight = area[3] - area[1] + 1;
-        if (kind == Kind::Colour || kind == Kind::Sharpness) {
+        if (kind == Kind::Colour || kind == Kind::Noise || kind == Kind::Sharpness) {
             bitmap.rowBytes = processingWidth * 3;
         }
         if (kind == Kind::Colour) {
@@ -178,6 +192,9 @@ struct Unit {
         if (kind == Kind::Sharpness) {
             photo_create_initEnhanceSharpness(&bitmap, &manager->enhancement.e,
                                               reinterpret_cast<const void* const*>(window.data()));
+        } else if (kind == Kind::Noise) {
+            photo_create_initRemoveNoise(&bitmap, &manager->enhancement.e,
+                                         reinterpret_cast<const void* const*>(window.data()));
         }
         produce(0, lineOut, lumaOut);
         return 0;
@@ -274,9 +291,15 @@ uint32_t make(Kind kind, const ChainContext& context, int32_t lineCount, UnitLin
     if (m == nullptr) {
         return kNullPointer;
     }
-    const Traits t = traitsOf(kind);
+    const int32_t noiseClass = m->memoryColor.noiseClass;
+    const Traits t = traitsOf(kind, noiseClass);
     const int32_t outputs = t.ring ? lineCount : 1;
-    if (outputs < 1 || outputs > kMaxColourLines) {
+    if (outputs < 1 || outputs > (kind == Kind::Noise ? kMaxNoiseLines : kMaxColourLines)) {
+        return kBadValue;
+    }
+    const E_PARAM& e = m->enhancement.e;
+    if (kind == Kind::Noise && e.noiseLineMemory != nullptr && e.noiseWindow != t.upstreamLines) {
+        // The converted lines would not fit this filter's window.
         return kBadValue;
     }
     std::unique_ptr<Unit> u(new (std::nothrow) Unit);
@@ -292,7 +315,7 @@ uint32_t make(Kind kind, const ChainContext& context, int32_t lineCount, UnitLin
     try {
         const size_t bytes = (size_t(u->width) + 4) * 3 + size_t(t.extraBytes);
         u->lines.assign(size_t(outputs), std::vector<uint8_t>(bytes));
-        if (kind == Kind::Colour) {
+        if (kind == Kind::Colour || kind == Kind::Noise) {
             u->lumas.assign(size_t(outputs), std::vector<int32_t>(bytes));
         }
         u->ring.resize(size_t(outputs));
@@ -304,8 +327,13 @@ uint32_t make(Kind kind, const ChainContext& context, int32_t lineCount, UnitLin
     }
     u->bitmap = m->bitmap;
     u->bitmap.areaWidth += t.grow;
-    if (kind == Kind::Colour || kind == Kind::Sharpness) {
+    if (kind == Kind::Colour || kind == Kind::Noise || kind == Kind::Sharpness) {
         u->bitmap.pixelFormat = 0;
+    }
+    if (kind == Kind::Noise) {
+        u->noiseDriver = noiseClass >= 3   ? photo_create_removeNoise21p
+                         : noiseClass == 2 ? photo_create_removeNoise7p
+                                           : photo_create_removeNoise5p;
     }
     if (const uint32_t r = setUpEffect(*u); r != kOk) {
         return r;
@@ -320,6 +348,11 @@ uint32_t make(Kind kind, const ChainContext& context, int32_t lineCount, UnitLin
 uint32_t NewCColor(const ChainContext& context, int32_t lineCount, bool, UnitLink* slot, UnitLink** upstreamSlot)
 {
     return make(Kind::Colour, context, lineCount, slot, upstreamSlot);
+}
+
+uint32_t NewCNoise(const ChainContext& context, int32_t lineCount, bool, UnitLink* slot, UnitLink** upstreamSlot)
+{
+    return make(Kind::Noise, context, lineCount, slot, upstreamSlot);
 }
 
 uint32_t NewCSharp(const ChainContext& context, int32_t lineCount, bool, UnitLink* slot, UnitLink** upstreamSlot)
@@ -343,6 +376,10 @@ void bindProcessingUnits(UnitMakers& makers)
         makers[size_t(kind)] = UnitMaker{maker, traitsOf(k).upstreamLines, false};
     };
     bind(UnitKind::Colour, NewCColor, Kind::Colour);
+    // The class is known only once the image is measured: the source keeps
+    // the widest window.
+    bind(UnitKind::Noise, NewCNoise, Kind::Noise);
+    makers[size_t(UnitKind::Noise)].lines = traitsOf(Kind::Noise, 5).upstreamLines;
     bind(UnitKind::Sharpness, NewCSharp, Kind::Sharpness);
     bind(UnitKind::SoftFocus, NewCSoft, Kind::SoftFocus);
     bind(UnitKind::Texture, NewCTexture, Kind::Texture);

@@ -15,6 +15,7 @@
 #include "photo/qwd/effects.h"
 #include "photo/qwd/enhance.h"
 #include "photo/qwd/manager.h"
+#include "photo/qwd/noise.h"
 #include "photo/qwd/sharpness.h"
 #include "qwd_test_units.h"
 
@@ -23,7 +24,7 @@ namespace {
 using namespace photo::qwd;
 
 constexpr uint8_t kCanary = 0xEE;
-constexpr int32_t kPad = 16;
+constexpr int32_t kPad = 24;  // the 21-row noise filter fills 10 pixels past its 10 copies
 
 // An upstream unit serving rows of an image as the source unit does: copies
 // of the last pixel after the image, the last row again below the announced
@@ -217,6 +218,51 @@ Picture sharpened(const ImageSource& s)
     });
 }
 
+// The whole image through the noise filter of `noiseClass` as one area.
+Picture denoised(const ImageSource& s, Manager& ref)
+{
+    E_PARAM& e = ref.m.enhancement.e;
+    const int32_t window = noiseWindowOf(ref.m.memoryColor.noiseClass), r = window / 2;
+    B_PARAM b = ref.m.bitmap;
+    b.pixelFormat = 0;
+    b.areaWidth = s.width + r;
+    b.rowBytes = b.areaWidth * 3;
+    const auto driver = window == 21  ? photo_create_removeNoise21p
+                        : window == 7 ? photo_create_removeNoise7p
+                                      : photo_create_removeNoise5p;
+    std::vector<std::vector<uint8_t>> lines;
+    for (int32_t y = 0; y < s.height; ++y) {
+        lines.push_back(s.padded(y));
+    }
+    Picture out;
+    std::vector<const void*> rows(static_cast<size_t>(window));
+    for (int32_t y = 0; y < s.height; ++y) {
+        for (int32_t k = 0; k < window; ++k) {
+            rows[size_t(k)] = lines[size_t(std::clamp(y - r + k, 0, s.height - 1))].data();
+        }
+        if (y == 0) {
+            EXPECT_EQ(photo_create_initRemoveNoise(&b, &e, rows.data()), 0);
+        }
+        std::vector<uint8_t> line(size_t(s.width + kPad) * 3);
+        EXPECT_EQ(driver(&b, &ref.m.process, &e, rows.data(), line.data()), 0);
+        line.resize(size_t(s.width) * 3);
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+// A manager whose enhancement record holds the noise filter's lines, sized
+// as the manager sizes them (20 pixels beyond the image).
+void withNoise(Manager& manager, int32_t noiseClass)
+{
+    photo_create_deleteEnhance(&manager.m.enhancement.e);
+    manager.m.memoryColor.noiseClass = manager.amounts.noiseClass = noiseClass;
+    manager.m.bitmap.imageWidth += 20;
+    EXPECT_EQ(
+        photo_create_initEnhance(&manager.m.bitmap, &manager.m.process, &manager.amounts, &manager.m.enhancement.e), 0);
+    manager.m.bitmap.imageWidth -= 20;
+}
+
 Picture softened(const ImageSource& s, int32_t strength, int32_t divisor)
 {
     SOFT_PARAM soft{};
@@ -296,6 +342,49 @@ TEST(QwdUnits, SharpnessBandsEqualTheWholeImage)
         ASSERT_EQ(unit.result, 0u);
         expectBandsMatch(unit, sharpened(source), s.w, s.h, 3);
     }
+}
+
+TEST(QwdUnits, NoiseBandsEqualTheWholeImage)
+{
+    for (const int32_t noiseClass : {0, 1, 2, 3, 4, 5}) {
+        for (const Size& s : kSizes) {
+            SCOPED_TRACE(testing::Message() << "class " << noiseClass << ", " << s.w << " x " << s.h);
+            ImageSource source(s.w, s.h, 13);
+            Manager manager(s.w, s.h);
+            withNoise(manager, noiseClass);
+            Manager reference(s.w, s.h);
+            withNoise(reference, noiseClass);
+            Built unit(manager, source, NewCNoise);
+            ASSERT_EQ(unit.result, 0u);
+            expectBandsMatch(unit, denoised(source, reference), s.w, s.h, 5);
+        }
+    }
+}
+
+TEST(QwdUnits, NoiseRingKeepsItsLinesAndRefusesWideWindows)
+{
+    ImageSource source(9, 8, 3);
+    Manager manager(9, 8);
+    withNoise(manager, 2);
+    Built ring(manager, source, NewCNoise, 5);
+    ASSERT_EQ(ring.result, 0u);
+    const tagFuncTable& f = ring.unit.functions;
+    ASSERT_EQ(f.NotifyProcArea(ring.unit.unit, 0, 0, 8, 7), 0);
+    std::vector<uint8_t*> delivered(8);
+    std::vector<std::vector<uint8_t>> copies;
+    for (size_t y = 0; y < delivered.size(); ++y) {
+        ASSERT_EQ((y == 0 ? f.GetStartLine : f.GetNextLine)(ring.unit.unit, &delivered[y], nullptr), 0);
+        copies.emplace_back(delivered[y], delivered[y] + 27);
+        // The four lines before stay as they were delivered.
+        for (size_t k = y >= 4 ? y - 4 : 0; k < y; ++k) {
+            EXPECT_EQ(std::vector<uint8_t>(delivered[k], delivered[k] + 27), copies[k]) << y << " " << k;
+        }
+    }
+    UnitLink unit, *up = nullptr;
+    EXPECT_EQ(NewCNoise(manager.context(), 6, false, &unit, &up), 11u);
+    // Lines converted for another window never reach this filter.
+    manager.m.memoryColor.noiseClass = 3;
+    EXPECT_EQ(NewCNoise(manager.context(), 1, false, &unit, &up), 11u);
 }
 
 TEST(QwdUnits, SoftFocusLevelsAndBands)
@@ -693,6 +782,28 @@ TEST(QwdUnits, ManagersDeliverTheSamePictureInAnyBands)
                 EXPECT_EQ(PhotoDestroyJob(job), 0u);
             }
         }
+    }
+}
+
+TEST(QwdUnits, NoiseReductionJobsRenderInAnyBands)
+{
+    struct Case {
+        int32_t w, h, factor;
+    };
+    // Camera pictures get noise class 1 below 500 pixels, 2 below 1000, else 3.
+    for (const Case c : {Case{24, 20, 1}, Case{24, 20, 2}, Case{24, 20, 3}, Case{600, 9, 1}, Case{1100, 9, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " x" << c.factor);
+        const std::vector<uint8_t> image = testPicture(c.w, c.h);
+        _QwdInfo q = qwd_test::settings(1, -1, 5, 1);
+        tagCPhotoJob* job = nullptr;
+        ASSERT_EQ(PhotoCreateJob(1, 1, &q, nullptr, &job, QWD_TEXTURE_DIR), 0u);
+        Picture2 whole, banded;
+        render(job, image, c.w, c.h, QWD_FORMAT_RGB, c.h * c.factor, 0, &whole);
+        render(job, image, c.w, c.h, QWD_FORMAT_RGB, c.h * c.factor, 7, &banded);
+        if (c.factor == 1) {
+            EXPECT_EQ(whole.bytes, banded.bytes);
+        }
+        EXPECT_EQ(PhotoDestroyJob(job), 0u);
     }
 }
 

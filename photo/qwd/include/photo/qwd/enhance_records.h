@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "photo/qwd/noise_kernels.h"
+
 extern "C" {
 
 // Correction amounts; groups of four hold a common entry, then R, G and B.
@@ -81,7 +83,9 @@ struct E_PARAM {
     int32_t* sharpLines[5];
     int32_t* sharpLineMemory;
     void* sharpLineHandle;
-    int32_t yFilter, cbFilter, crFilter, lumaBlend;
+    // Noise kernels by pixel class 1 to 11 (slot 0 unused), set per band.
+    photo::qwd::NoiseKernel yFilter[12], cbFilter[12], crFilter[12];
+    photo::qwd::NoiseBlend lumaBlend;
     int32_t sharpLinePixels;  // pixels a sharpness window row holds, padding included
 };
 
@@ -107,6 +111,7 @@ inline constexpr int32_t kMemoryColorRed = 8;
 
 // Result codes of the enhancement.
 inline constexpr int32_t kEnhanceNoMemory = 1200;
+inline constexpr int32_t kNoiseBadCall = 1201;
 inline constexpr int32_t kEnhanceBadCorrection = 1202;
 inline constexpr int32_t kEnhanceBadRecord = 1203;
 inline constexpr int32_t kEnhanceBadBitmap = 1204;

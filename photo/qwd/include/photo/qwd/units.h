@@ -14,6 +14,8 @@ namespace photo::qwd {
 // when the texture the texture unit needs is not loaded.
 uint32_t NewCColor(const ChainContext& context, int32_t lineCount, bool wantLuma, UnitLink* slot,
                    UnitLink** upstreamSlot);
+uint32_t NewCNoise(const ChainContext& context, int32_t lineCount, bool wantLuma, UnitLink* slot,
+                   UnitLink** upstreamSlot);
 uint32_t NewCSharp(const ChainContext& context, int32_t lineCount, bool wantLuma, UnitLink* slot,
                    UnitLink** upstreamSlot);
 uint32_t NewCSoft(const ChainContext& context, int32_t lineCount, bool wantLuma, UnitLink* slot,
