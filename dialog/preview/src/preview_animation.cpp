@@ -89,7 +89,11 @@ ArrowChoice arrowFor(bool isSupported, int32_t direction, bool isBooklet, int32_
     return {opacity, left ? kImageArrowLeft : kImageArrowUp};
 }
 
-PDEPreviewAnimation::PDEPreviewAnimation(Size frame, double scale) : iScale(scale)
+PDEPreviewAnimation::PDEPreviewAnimation(Size frame, double scale) : PDEPreviewAnimation(frame, scale, nullptr, {})
+{}
+
+PDEPreviewAnimation::PDEPreviewAnimation(Size frame, double scale, PreviewPictureSource* pictures, MainLoopPost post)
+    : pictures_(pictures), post_(std::move(post)), iScale(scale)
 {
     const PreviewGeometry g = previewGeometry(frame, scale);
     bounds_ = g.bounds;
@@ -159,6 +163,141 @@ void PDEPreviewAnimation::initLayers()
 
     docLayers_[kDocCover]->setOpacity(0);
     docLayers_[kInfoCover]->setOpacity(0);
+}
+
+Picture PDEPreviewAnimation::picture(int slot, const PreviewSettings& settings)
+{
+    Picture& cached = iDocImage.at(slot);
+    if (!cached && pictures_)
+        cached = pictures_->makePicture(slot, settings);
+    return cached;
+}
+
+void PDEPreviewAnimation::showOnBoth(int slot, Picture picture, double opacity, bool setPicture)
+{
+    for (auto& layer : subLayers_.at(slot)) {
+        if (setPicture)
+            layer->setContents(picture);
+        layer->setOpacity(opacity);
+    }
+}
+
+void PDEPreviewAnimation::updateSub(const PreviewSettings& in)
+{
+    PreviewSettings s = in;
+    // Booklet printing shows no duplex binding.
+    if (s.isBooklet)
+        s.isDuplex = false;
+    iIsStampMode = s.isStampMode;
+
+    if (iIsStampMode && !iLastStampMode) {
+        iLastStampMode = true;
+        scene_.setAnimationDuration(0.4);
+        // The booklet itself is closed by its own layers when they exist.
+        iCurrentBooklet = false;
+        rootLayer_->setOpacity(0);
+        // The view may be gone by the time the main loop gets to it.
+        if (post_)
+            post_([this, alive = std::weak_ptr<const bool>(alive_)] {
+                if (alive.lock())
+                    timerControl10();
+            });
+        iIsPrepare = false;
+        return;
+    }
+    if (iIsStampMode && iLastStampMode)
+        iCurrentBooklet = false;
+    if (!iIsStampMode && iLastStampMode) {
+        isHidden_ = false;
+        iLastStampMode = false;
+        scene_.setAnimationDuration(1.2);
+        rootLayer_->setOpacity(1);
+    }
+    if (isVersionMode || iIsStampMode) {
+        iIsPrepare = false;
+        return;
+    }
+
+    if (iCurrentColor != static_cast<int>(s.isColor)) {
+        isHidden_ = false;
+        scene_.setAnimationDuration(1.2);
+        iCurrentColor = s.isColor;
+        allImageRelease();
+    }
+    if (iCurrentPaperRect != s.docRect) {
+        iCurrentPaperRect = s.docRect;
+        allImageRelease();
+    }
+    if (iCurrentOrientation != s.orientation) {
+        iCurrentOrientation = s.orientation;
+        if (s.isBooklet)
+            iCurrentBooklet = false;
+        allImageRelease();
+    }
+    iDocCGRect = s.docRect;
+
+    scene_.setAnimationDuration(iIsPrepare ? 0 : 1.2);
+    iCurrentOrientation = s.orientation;
+
+    showOnBoth(kSubDocument, nullptr, 1, false);
+    for (auto& layer : infoSubLayers_[kInfoPrinter])
+        layer->setOpacity(1);
+
+    const int32_t kind = shownDocumentKind(s.document, iCurrentPreset);
+    const DocumentPictures d = documentPicturesFor(kind, s.isColor);
+    if (d.isPreset)
+        iCurrentPreset = kind;
+    const Picture doc = picture(d.docSlot, s);
+    const Picture printer = picture(d.printerSlot, s);
+    for (int side = 0; side < 2; ++side) {
+        subLayers_[kSubDocument][side]->setContents(doc);
+        infoSubLayers_[kInfoPrinter][side]->setContents(printer);
+    }
+
+    if (s.document > 1)
+        showOnBoth(kSubBadge, nullptr, 0, false);
+    else
+        showOnBoth(kSubBadge, picture(kImageBadge, s), 0.75);
+
+    if (s.isDuplex)
+        showOnBoth(kSubBinding, picture(bindingSlotFor(s.duplexOption), s), 1);
+    else
+        showOnBoth(kSubBinding, nullptr, 0, false);
+
+    if (s.isStamp)
+        showOnBoth(kSubStamp, pictures_ ? pictures_->getStampImage() : nullptr, 1);
+    else
+        showOnBoth(kSubStamp, nullptr, 0, false);
+
+    if (!s.isTrustMark)
+        showOnBoth(kSubTint, nullptr, 0, false);
+    else if (s.isNewTrustMark)
+        showOnBoth(kSubTint, pictures_ ? pictures_->getTintImage() : nullptr, 0.65);
+    else
+        showOnBoth(kSubTint, picture(kImageTint, s), 1);
+
+    if (s.isHeader)
+        showOnBoth(kSubHeader, picture(kImageHeader, s), 0.5);
+    else
+        showOnBoth(kSubHeader, nullptr, 0, false);
+
+    if (s.isPassword)
+        showOnBoth(kSubPassword, picture(kImagePassword, s), 0.5);
+    else
+        showOnBoth(kSubPassword, nullptr, 0, false);
+
+    const ArrowChoice arrow = arrowFor(s.feedDirectionSupport, s.feedDirection, s.isBooklet, s.orientation);
+    showOnBoth(kSubArrow, arrow.slot >= 0 ? picture(arrow.slot, s) : nullptr, arrow.opacity, arrow.slot >= 0);
+
+    for (auto& layer : infoSubLayers_[kInfoText])
+        layer->setOpacity(1);
+    iIsPrepare = false;
+}
+
+void PDEPreviewAnimation::timerControl10()
+{
+    if (iIsStampMode)
+        isHidden_ = true;
 }
 
 void PDEPreviewAnimation::allImageRelease()

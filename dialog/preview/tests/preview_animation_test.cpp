@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "dialog/preview/preview_animation.h"
@@ -16,6 +19,7 @@ using platform::core::SimulatedClock;
 using platform::gfx::Point;
 using platform::gfx::Rect;
 
+// A new image each call: tests tell pictures apart by identity.
 Picture onePixel()
 {
     const uint8_t px[4] = {1, 2, 3, 255};
@@ -130,6 +134,198 @@ TEST_F(CardTest, ReleasingThePicturesEmptiesTheLayersAndTheCacheButTheLastSlots)
     EXPECT_EQ(card.docLayer(kDocShade)->model().contents, nullptr);
     // Only the cache's last slots and this test still hold the picture.
     EXPECT_EQ(p.use_count(), 1 + (kImageSlotCount - 1 - kImagePhotoPreview));
+}
+
+// Distinct one-pixel pictures per slot, counting what was made.
+struct FakePictures : PreviewPictureSource {
+    std::array<Picture, kImageSlotCount> bySlot;
+    std::array<int, kImageSlotCount> made{};
+    Picture stamp = onePixel(), tint = onePixel();
+    FakePictures()
+    {
+        for (auto& p : bySlot)
+            p = onePixel();
+    }
+    Picture makePicture(int slot, const PreviewSettings&) override
+    {
+        ++made.at(slot);
+        return bySlot.at(slot);
+    }
+    Picture getStampImage() override { return stamp; }
+    Picture getTintImage() override { return tint; }
+};
+
+struct UpdateTest : ::testing::Test {
+    SimulatedClock clock{5000};
+    ScopedClock guard{clock};
+    FakePictures pictures;
+    std::vector<std::function<void()>> posted;
+    PDEPreviewAnimation card{{200, 150}, 1.0, &pictures, [this](std::function<void()> f) { posted.push_back(f); }};
+    PreviewSettings settings;
+    UpdateTest() { settings.docRect = Rect::make(29, 0, 142, 150); }
+    uint64_t now() { return clock.nowMillis(); }
+    LayerSample shown(int slot) { return card.subLayer(slot, 0)->sample(now() + 5000); }
+    void expectBothAt(int slot, double opacity, const Picture& picture)
+    {
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(testing::Message() << "slot " << slot << " side " << side);
+            const LayerSample s = card.subLayer(slot, side)->sample(now() + 5000);
+            EXPECT_EQ(s.opacity, opacity);
+            if (opacity > 0) {
+                EXPECT_EQ(s.contents, picture);
+            }
+        }
+    }
+};
+
+TEST_F(UpdateTest, TheFirstUpdateIsAppliedAtOnceAndLaterOnesAnimate)
+{
+    settings.isHeader = true;
+    card.updateSub(settings);
+    EXPECT_FALSE(card.scene().animatesAt(now()));
+    expectBothAt(kSubDocument, 1, pictures.bySlot[kImageDoc]);
+    expectBothAt(kSubHeader, 0.5, pictures.bySlot[kImageHeader]);
+    EXPECT_EQ(card.infoSubLayer(kInfoPrinter, 1)->model().contents, pictures.bySlot[kImagePrinterFirst + kImageDoc]);
+    EXPECT_EQ(card.infoSubLayer(kInfoText, 0)->model().opacity, 1);
+
+    settings.isHeader = false;
+    card.updateSub(settings);
+    EXPECT_NEAR(card.subLayer(kSubHeader, 0)->sample(now() + 600).opacity, 0.5 * (1 - standardEase(0.5)), 1e-9);
+    EXPECT_FALSE(card.scene().animatesAt(now() + 1200));
+    // Cached: made once each.
+    EXPECT_EQ(pictures.made[kImageDoc], 1);
+}
+
+TEST_F(UpdateTest, ThePictureLayersFollowTheSettings)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PreviewSettings&)> change;
+        int slot;
+        double opacity;
+        std::function<Picture(FakePictures&)> picture;
+    };
+    const std::vector<Case> cases = {
+        {"binding top", [](auto& s) { s.isDuplex = true, s.duplexOption = 1; }, kSubBinding, 1,
+         [](auto& p) { return p.bySlot[kImageBindingTop]; }},
+        {"booklet with duplex", [](auto& s) { s.isDuplex = true, s.isBooklet = true; }, kSubBinding, 0, nullptr},
+        {"stamp", [](auto& s) { s.isStamp = true; }, kSubStamp, 1, [](auto& p) { return p.stamp; }},
+        {"tint, tiling", [](auto& s) { s.isTrustMark = true, s.isNewTrustMark = true; }, kSubTint, 0.65,
+         [](auto& p) { return p.tint; }},
+        {"tint, first generation", [](auto& s) { s.isTrustMark = true; }, kSubTint, 1,
+         [](auto& p) { return p.bySlot[kImageTint]; }},
+        {"password", [](auto& s) { s.isPassword = true; }, kSubPassword, 0.5,
+         [](auto& p) { return p.bySlot[kImagePassword]; }},
+        {"user settings", [](auto& s) { s.document = 1; }, kSubBadge, 0.75,
+         [](auto& p) { return p.bySlot[kImageBadge]; }},
+        {"preset", [](auto& s) { s.document = 4; }, kSubBadge, 0, nullptr},
+        {"arrow, landscape 1", [](auto& s) { s.feedDirectionSupport = true, s.feedDirection = 1, s.orientation = 2; },
+         kSubArrow, 1, [](auto& p) { return p.bySlot[kImageArrowUp]; }},
+        {"arrow, direction 3", [](auto& s) { s.feedDirectionSupport = true, s.feedDirection = 3; }, kSubArrow, 0,
+         nullptr},
+        {"mono preset 13", [](auto& s) { s.isColor = false, s.document = 13; }, kSubDocument, 1,
+         [](auto& p) { return p.bySlot[kImageDoc1]; }},
+        {"colour preset 13", [](auto& s) { s.document = 13; }, kSubDocument, 1,
+         [](auto& p) { return p.bySlot[kImageCustom]; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePictures fresh;
+        PDEPreviewAnimation one{{200, 150}, 1.0, &fresh, {}};
+        PreviewSettings s = settings;
+        c.change(s);
+        one.updateSub(s);
+        for (int side = 0; side < 2; ++side) {
+            const LayerSample got = one.subLayer(c.slot, side)->sample(now());
+            EXPECT_EQ(got.opacity, c.opacity);
+            if (c.picture) {
+                EXPECT_EQ(got.contents, c.picture(fresh));
+            }
+        }
+    }
+}
+
+TEST_F(UpdateTest, UserSettingsAfterAPhotoPresetKeepThePhotoAndThePreset)
+{
+    settings.document = 5;
+    card.updateSub(settings);
+    settings.document = 1;
+    card.updateSub(settings);
+    EXPECT_EQ(card.currentPreset(), 5);
+    expectBothAt(kSubDocument, 1, pictures.bySlot[kImagePhoto]);
+    expectBothAt(kSubBadge, 0.75, pictures.bySlot[kImageBadge]);
+    // The custom picture leaves the preset alone.
+    settings.document = 13;
+    card.updateSub(settings);
+    EXPECT_EQ(card.currentPreset(), 5);
+}
+
+TEST_F(UpdateTest, AMarkPageFadesTheSceneOutThenHidesItAndLeavingFadesItBackIn)
+{
+    card.updateSub(settings);
+    settings.isStampMode = true;
+    settings.isBooklet = true;
+    card.updateSub(settings);
+    const uint64_t t0 = now();
+    EXPECT_NEAR(card.rootLayer()->sample(t0 + 200).opacity, 1 - standardEase(0.5), 1e-9);
+    EXPECT_EQ(card.rootLayer()->sample(t0 + 400).opacity, 0);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_FALSE(card.isHidden());
+    posted[0]();
+    EXPECT_TRUE(card.isHidden());
+
+    // Staying on the page changes nothing more.
+    clock.advance(400);
+    settings.isHeader = true;
+    card.updateSub(settings);
+    EXPECT_EQ(posted.size(), 1u);
+    EXPECT_FALSE(card.scene().animatesAt(now()));
+    EXPECT_EQ(card.subLayer(kSubHeader, 0)->model().opacity, 0);
+
+    settings.isStampMode = false;
+    card.updateSub(settings);
+    EXPECT_FALSE(card.isHidden());
+    EXPECT_NEAR(card.rootLayer()->sample(now() + 600).opacity, standardEase(0.5), 1e-9);
+    EXPECT_EQ(card.subLayer(kSubHeader, 0)->model().opacity, 0.5);
+}
+
+TEST_F(UpdateTest, LeavingTheMarkPageBeforeTheHideRunsKeepsTheViewShown)
+{
+    settings.isStampMode = true;
+    card.updateSub(settings);
+    settings.isStampMode = false;
+    card.updateSub(settings);
+    ASSERT_EQ(posted.size(), 1u);
+    posted[0]();
+    EXPECT_FALSE(card.isHidden());
+}
+
+TEST_F(UpdateTest, AHideQueuedForACardThatIsGoneDoesNothing)
+{
+    auto gone = std::make_unique<PDEPreviewAnimation>(platform::gfx::Size{200, 150}, 1.0, &pictures,
+                                                      [this](std::function<void()> f) { posted.push_back(f); });
+    settings.isStampMode = true;
+    gone->updateSub(settings);
+    gone.reset();
+    ASSERT_EQ(posted.size(), 1u);
+    posted[0]();
+}
+
+TEST_F(UpdateTest, AColourPaperOrOrientationChangeRebuildsThePictures)
+{
+    card.updateSub(settings);
+    for (auto change : std::vector<std::function<void(PreviewSettings&)>>{
+             [](auto& s) { s.isColor = false; }, [](auto& s) { s.docRect = Rect::make(0, 29, 200, 92); },
+             [](auto& s) { s.orientation = 2; }}) {
+        const int before = pictures.made[kImageDoc1] + pictures.made[kImageDoc];
+        change(settings);
+        card.updateSub(settings);
+        EXPECT_EQ(pictures.made[kImageDoc1] + pictures.made[kImageDoc], before + 1);
+    }
+    // Nothing changed: nothing rebuilt.
+    const int before = pictures.made[kImageDoc1];
+    card.updateSub(settings);
+    EXPECT_EQ(pictures.made[kImageDoc1], before);
 }
 
 TEST(DocumentPictures, FollowTheKindInColourAndAreTheTextPageInMono)

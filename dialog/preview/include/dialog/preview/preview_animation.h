@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "dialog/preview/layer_model.h"
@@ -112,12 +113,56 @@ struct ArrowChoice {
 // The output-direction arrow; orientation 1 portrait, 2 landscape.
 ArrowChoice arrowFor(bool isSupported, int32_t direction, bool isBooklet, int32_t orientation);
 
+// The settings the update has read, in the card's terms.
+struct PreviewSettings {
+    bool isDuplex = false;
+    int32_t duplexOption = 0;  // 0 left, 1 top, else right
+    int32_t orientation = 1;   // 1 portrait, 2 landscape
+    bool isColor = true;
+    int32_t document = 2;  // the colour preset; 0 and 1 user-defined
+    bool isStamp = false;
+    bool isTrustMark = false;
+    bool isHeader = false;
+    bool isPassword = false;
+    bool isBooklet = false;
+    bool feedDirectionSupport = false;
+    int32_t feedDirection = 2;
+    bool isStampMode = false;     // a mark page of the security tab is shown
+    bool isNewTrustMark = false;  // tiling (second-generation) marks
+    platform::gfx::Rect docRect;  // the paper inside the scene
+};
+
+// Where the card's pictures come from: the makers of the page pictures by
+// cache slot, and the container's stamp and tint pictures. A null picture
+// leaves the layer empty.
+class PreviewPictureSource {
+public:
+    virtual ~PreviewPictureSource() = default;
+    virtual Picture makePicture(int slot, const PreviewSettings& settings) = 0;
+    virtual Picture getStampImage() = 0;
+    virtual Picture getTintImage() = 0;
+};
+
+// Queues a task on the main loop, to run after the current pass.
+using MainLoopPost = std::function<void(std::function<void()>)>;
+
 class PDEPreviewAnimation {
 public:
     // The start state for a frame at a scale, with the layer tree built.
     PDEPreviewAnimation(platform::gfx::Size frame, double scale);
+    PDEPreviewAnimation(platform::gfx::Size frame, double scale, PreviewPictureSource* pictures, MainLoopPost post);
     PDEPreviewAnimation(const PDEPreviewAnimation&) = delete;
     PDEPreviewAnimation& operator=(const PDEPreviewAnimation&) = delete;
+
+    // Applies read settings to the layers: the scene fades out on a mark
+    // page and back in after it; a change of colour, paper or orientation
+    // rebuilds the pictures; then each picture layer shows or hides. The
+    // first update after start or hiding is not animated.
+    void updateSub(const PreviewSettings& settings);
+    // Queued on entering a mark page: hides the view if still there.
+    void timerControl10();
+    bool isHidden() const { return isHidden_; }
+    int32_t currentPreset() const { return iCurrentPreset; }
 
     // Clears the pages' pictures and empties cache slots 0 to 28.
     void allImageRelease();
@@ -142,7 +187,13 @@ public:
 
 private:
     void initLayers();
+    // The cached picture of a slot, made when missing.
+    Picture picture(int slot, const PreviewSettings& settings);
+    void showOnBoth(int slot, Picture picture, double opacity, bool setPicture = true);
 
+    PreviewPictureSource* pictures_ = nullptr;
+    MainLoopPost post_;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     LayerScene scene_;
     std::shared_ptr<Layer> rootLayer_;
     std::array<std::shared_ptr<Layer>, kDocLayerCount> docLayers_;
@@ -155,6 +206,15 @@ private:
     double iScale;
     bool isHideMode_ = false;
     bool iIsPrepare = true;
+    bool isHidden_ = false;
+    bool iIsStampMode = false;
+    bool iLastStampMode = false;
+    bool isVersionMode = false;
+    bool iCurrentBooklet = false;
+    int iCurrentColor = 0xFF;
+    int32_t iCurrentOrientation = -1;
+    platform::gfx::Rect iCurrentPaperRect;
+    int32_t iCurrentPreset = 2;
 };
 
 }  // namespace dialog::preview
