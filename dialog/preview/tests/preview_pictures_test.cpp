@@ -1,0 +1,51 @@
+// Where the card's pictures land and how mono pictures turn grey.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dialog/preview/preview_pictures.h"
+
+namespace {
+
+using dialog::preview::fitPicture;
+using dialog::preview::greyPixels;
+using platform::gfx::Rect;
+using platform::gfx::Size;
+
+TEST(FitPicture, ContainsOrCoversTheTargetCentred)
+{
+    struct Case {
+        const char* name;
+        Size image;
+        Rect target;
+        bool cover;
+        Rect expected;
+    };
+    for (const Case& c : {
+             // The photo sample covering a tall scene.
+             Case{"cover, tall scene", {100, 50}, Rect::make(0, 0, 200, 300), true, Rect::make(-200, 0, 600, 300)},
+             Case{"contain, tall scene", {100, 50}, Rect::make(0, 0, 200, 300), false, Rect::make(0, 100, 200, 100)},
+             // A wide picture on portrait paper: white bands above and below.
+             Case{"contain on paper", {300, 200}, Rect::make(29.5, 0, 141, 200), false, Rect::make(29, 53, 141, 94)},
+             Case{"cover on paper", {300, 200}, Rect::make(29.5, 0, 141, 200), true, Rect::make(-50, 0, 300, 200)},
+             // Sizes round up, origins down.
+             Case{"rounding", {3, 3}, Rect::make(0, 0, 10, 7), false, Rect::make(1, 0, 7, 7)},
+             Case{"empty image", {0, 10}, Rect::make(0, 0, 10, 10), false, Rect{}},
+             Case{"empty target", {10, 10}, Rect::make(5, 5, 0, 10), true, Rect{}},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fitPicture(c.image, c.target, c.cover), c.expected);
+    }
+}
+
+TEST(GreyPixels, TakeTheTruncatedLumaAndKeepAlpha)
+{
+    std::vector<uint8_t> px = {255, 255, 255, 255, 255, 0, 0, 200, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40, 7};
+    greyPixels(px);
+    // 76.5, 150.45, 28.05 and 18.1 truncated; white stays white.
+    EXPECT_EQ(px, (std::vector<uint8_t>{255, 255, 255, 255, 76, 76, 76, 200, 150, 150, 150,
+                                        128, 28,  28,  28,  0,  18, 18, 18,  40,  7}));
+}
+
+}  // namespace
