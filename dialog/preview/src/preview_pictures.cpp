@@ -3,6 +3,8 @@
 #include "dialog/preview/preview_pictures.h"
 
 #include <cmath>
+#include <new>
+#include <vector>
 
 namespace dialog::preview {
 
@@ -31,6 +33,46 @@ void greyPixels(std::span<uint8_t> rgba)
         const unsigned luma = (30u * rgba[i] + 59u * rgba[i + 1] + 11u * rgba[i + 2]) / 100u;
         rgba[i] = rgba[i + 1] = rgba[i + 2] = static_cast<uint8_t>(luma);
     }
+}
+
+Picture makeScenePicture(int64_t width, int64_t height, const std::function<void(platform::gfx::Context&)>& draw)
+{
+    if (width < 1 || height < 1 || width > kMaxScenePictureSide || height > kMaxScenePictureSide)
+        return nullptr;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> pixels;
+    try {
+        pixels.assign(rowBytes * static_cast<size_t>(height), 0);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    auto ctx = platform::gfx::Context::createBitmap(pixels.data(), static_cast<int>(width), static_cast<int>(height),
+                                                    rowBytes, platform::gfx::PixelLayout::RGBAPremultipliedLast);
+    if (!ctx)
+        return nullptr;
+    draw(*ctx);
+    ctx.reset();
+    return platform::gfx::Image::fromPixels(pixels.data(), static_cast<int>(width), static_cast<int>(height), rowBytes,
+                                            platform::gfx::PixelLayout::RGBAPremultipliedLast);
+}
+
+void drawHeaderBars(platform::gfx::Context& ctx, Rect paper, double s, const std::array<int32_t, 6>& contents)
+{
+    const double x0 = paper.origin.x;
+    const double y0 = paper.origin.y;
+    const double wp = paper.size.width;
+    const double hp = paper.size.height;
+    const double left = x0 + 10 * s;
+    const double centre = x0 + wp * 0.5 - 10 * s;
+    const double right = x0 + wp - 30 * s;
+    const double header = y0 + hp - 10 * s;
+    const double footer = y0 + 6 * s;
+    const std::array<platform::gfx::Point, 6> corners{
+        {{left, header}, {centre, header}, {right, header}, {left, footer}, {centre, footer}, {right, footer}}};
+    ctx.setFillColor({0, 0, 0, 1});
+    for (size_t i = 0; i < corners.size(); ++i)
+        if (contents[i] != 1)
+            ctx.fillRect(Rect::make(corners[i].x, corners[i].y, 20 * s, 4 * s));
 }
 
 }  // namespace dialog::preview

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "dialog/preview/preview_pictures.h"
@@ -46,6 +47,49 @@ TEST(GreyPixels, TakeTheTruncatedLumaAndKeepAlpha)
     // 76.5, 150.45, 28.05 and 18.1 truncated; white stays white.
     EXPECT_EQ(px, (std::vector<uint8_t>{255, 255, 255, 255, 76, 76, 76, 200, 150, 150, 150,
                                         128, 28,  28,  28,  0,  18, 18, 18,  40,  7}));
+}
+
+// Alpha of the pixel whose lower-left corner is (x, y) in the y-up space.
+int alphaAt(const dialog::preview::Picture& p, int x, int y)
+{
+    const int row = p->height() - 1 - y;
+    return p->rgba()[(static_cast<size_t>(row) * p->width() + x) * 4 + 3];
+}
+
+TEST(ScenePictures, HeaderBarsStandAtTheChosenPositionsOnly)
+{
+    using dialog::preview::drawHeaderBars;
+    using dialog::preview::makeScenePicture;
+    const Rect paper = Rect::make(30, 0, 140, 200);
+    // Header left, footer centre and footer right chosen; the rest none.
+    const auto p = makeScenePicture(200, 200, [&](platform::gfx::Context& ctx) {
+        drawHeaderBars(ctx, paper, 1, {2, 1, 1, 1, 5, 3});
+    });
+    ASSERT_NE(p, nullptr);
+    int covered = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            covered += alphaAt(p, x, y) == 255;
+    EXPECT_EQ(covered, 3 * 20 * 4);
+    struct Spot {
+        int x, y, alpha;
+    };
+    for (const Spot& s : {Spot{40, 190, 255}, Spot{59, 193, 255}, Spot{60, 190, 0}, Spot{90, 6, 255}, Spot{140, 9, 255},
+                          Spot{100, 190, 0}, Spot{40, 6, 0}}) {
+        SCOPED_TRACE(testing::Message() << s.x << "," << s.y);
+        EXPECT_EQ(alphaAt(p, s.x, s.y), s.alpha);
+    }
+}
+
+TEST(ScenePictures, AnEmptyOrOversizedSceneDrawsNothing)
+{
+    int calls = 0;
+    const auto count = [&](platform::gfx::Context&) { ++calls; };
+    for (auto [w, h] : {std::pair<int64_t, int64_t>{0, 10}, {10, -1}, {int64_t{1} << 40, 10}, {8193, 8193}}) {
+        SCOPED_TRACE(w);
+        EXPECT_EQ(dialog::preview::makeScenePicture(w, h, count), nullptr);
+    }
+    EXPECT_EQ(calls, 0);
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 // Rules the page card's pictures are made by: where a resource picture or
 // the photo sample lands in its target, and the grey of mono pictures.
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 
+#include "dialog/preview/layer_model.h"
+#include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
 
 namespace dialog::preview {
@@ -20,5 +24,19 @@ platform::gfx::Rect fitPicture(platform::gfx::Size image, platform::gfx::Rect ta
 // becomes the truncated luma 0.30 red + 0.59 green + 0.11 blue; alpha stays.
 // A trailing partial pixel is left alone.
 void greyPixels(std::span<uint8_t> rgba);
+
+// Scene bitmaps stop at this side.
+inline constexpr int64_t kMaxScenePictureSide = 8192;
+
+// A picture of width x height pixels, transparent, drawn by `draw` in the
+// y-up space. Null (nothing drawn) for an empty or oversized size or when
+// the memory cannot be had.
+Picture makeScenePicture(int64_t width, int64_t height, const std::function<void(platform::gfx::Context&)>& draw);
+
+// Header and footer bars: a black 20s x 4s bar for each of the six
+// positions (header left, centre, right, footer left, centre, right) whose
+// content is not 1 (none), placed on the paper.
+void drawHeaderBars(platform::gfx::Context& ctx, platform::gfx::Rect paper, double s,
+                    const std::array<int32_t, 6>& contents);
 
 }  // namespace dialog::preview
