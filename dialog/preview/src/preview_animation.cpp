@@ -168,6 +168,9 @@ void PDEPreviewAnimation::initLayers()
 Picture PDEPreviewAnimation::picture(int slot, const PreviewSettings& settings)
 {
     Picture& cached = iDocImage.at(slot);
+    // These follow the settings, so every update that shows them redraws them.
+    if (slot == kImageTint || slot == kImageHeader || slot == kImagePassword || slot == kImageBadge)
+        cached.reset();
     if (!cached && pictures_)
         cached = pictures_->makePicture(slot, settings);
     return cached;

@@ -192,8 +192,13 @@ TEST_F(UpdateTest, TheFirstUpdateIsAppliedAtOnceAndLaterOnesAnimate)
     card.updateSub(settings);
     EXPECT_NEAR(card.subLayer(kSubHeader, 0)->sample(now() + 600).opacity, 0.5 * (1 - standardEase(0.5)), 1e-9);
     EXPECT_FALSE(card.scene().animatesAt(now() + 1200));
-    // Cached: made once each.
+    // Cached: made once each; the header follows its settings, so it is
+    // made again whenever shown.
     EXPECT_EQ(pictures.made[kImageDoc], 1);
+    settings.isHeader = true;
+    card.updateSub(settings);
+    EXPECT_EQ(pictures.made[kImageDoc], 1);
+    EXPECT_EQ(pictures.made[kImageHeader], 2);
 }
 
 TEST_F(UpdateTest, ThePictureLayersFollowTheSettings)

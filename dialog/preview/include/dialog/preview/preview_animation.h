@@ -122,7 +122,10 @@ struct PreviewSettings {
     int32_t document = 2;  // the colour preset; 0 and 1 user-defined
     bool isStamp = false;
     bool isTrustMark = false;
+    int32_t trustColor = 1;  // 1 red, 2 blue, else black
     bool isHeader = false;
+    // Header left, centre, right, footer left, centre, right; 1 is none.
+    std::array<int32_t, 6> headerContents{1, 1, 1, 1, 1, 1};
     bool isPassword = false;
     bool isBooklet = false;
     bool feedDirectionSupport = false;
