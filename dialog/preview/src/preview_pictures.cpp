@@ -6,6 +6,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/gfx/path.h"
+
 namespace dialog::preview {
 
 using platform::gfx::Rect;
@@ -73,6 +75,66 @@ void drawHeaderBars(platform::gfx::Context& ctx, Rect paper, double s, const std
     for (size_t i = 0; i < corners.size(); ++i)
         if (contents[i] != 1)
             ctx.fillRect(Rect::make(corners[i].x, corners[i].y, 20 * s, 4 * s));
+}
+
+platform::gfx::Color trustTintColor(bool isColor, int32_t trustColor)
+{
+    if (isColor && trustColor == 1)
+        return {1, 0, 0, 0.2};
+    if (isColor && trustColor == 2)
+        return {0, 0, 1, 0.2};
+    return {0, 0, 0, 0.2};
+}
+
+namespace {
+
+void fillPolygon(platform::gfx::Context& ctx, std::span<const platform::gfx::Point> points)
+{
+    platform::gfx::Path path;
+    path.moveTo(points[0]);
+    for (size_t i = 1; i < points.size(); ++i)
+        path.lineTo(points[i]);
+    path.closeSubpath();
+    ctx.setFillColor({0, 0, 1, 0.5});
+    ctx.fillPath(path);
+}
+
+}  // namespace
+
+void drawArrowUp(platform::gfx::Context& ctx, Rect paper, double s)
+{
+    const double cx = paper.origin.x + paper.size.width * 0.5;
+    const double t = paper.origin.y + paper.size.height;
+    const platform::gfx::Point points[] = {
+        {cx - 10 * s, t - 40 * s}, {cx - 10 * s, t - 20 * s}, {cx - 20 * s, t - 20 * s}, {cx, t - 5 * s},
+        {cx + 20 * s, t - 20 * s}, {cx + 10 * s, t - 20 * s}, {cx + 10 * s, t - 40 * s}};
+    fillPolygon(ctx, points);
+}
+
+void drawArrowLeft(platform::gfx::Context& ctx, Rect paper, double s)
+{
+    const double x0 = paper.origin.x;
+    const double cy = paper.origin.y + paper.size.height * 0.5;
+    const platform::gfx::Point points[] = {
+        {x0 + 40 * s, cy - 10 * s}, {x0 + 20 * s, cy - 10 * s}, {x0 + 20 * s, cy - 20 * s}, {x0 + 5 * s, cy},
+        {x0 + 20 * s, cy + 20 * s}, {x0 + 20 * s, cy + 10 * s}, {x0 + 40 * s, cy + 10 * s}};
+    fillPolygon(ctx, points);
+}
+
+void drawPasswordKey(platform::gfx::Context& ctx, Rect paper, double s)
+{
+    const double q = paper.origin.x + paper.size.width - 5 * s;
+    const double y0 = paper.origin.y;
+    ctx.setFillColor({0, 0, 0, 1});
+    platform::gfx::Path ring;
+    ring.addEllipseInRect(Rect::make(q - 16 * s, y0 + 35 * s, 16 * s, 16 * s));
+    ring.addEllipseInRect(Rect::make(q - 11 * s, y0 + 40 * s, 6 * s, 6 * s));
+    ctx.fillPath(ring, platform::gfx::FillRule::EvenOdd);
+    platform::gfx::Path shaft;
+    shaft.addRect(Rect::make(q - 10 * s, y0 + 5 * s, 4 * s, 30 * s));
+    shaft.addRect(Rect::make(q - 6 * s, y0 + 9 * s, 8 * s, 4 * s));
+    shaft.addRect(Rect::make(q - 6 * s, y0 + 17 * s, 5 * s, 4 * s));
+    ctx.fillPath(shaft, platform::gfx::FillRule::EvenOdd);
 }
 
 }  // namespace dialog::preview

@@ -39,4 +39,17 @@ Picture makeScenePicture(int64_t width, int64_t height, const std::function<void
 void drawHeaderBars(platform::gfx::Context& ctx, platform::gfx::Rect paper, double s,
                     const std::array<int32_t, 6>& contents);
 
+// The first-generation tint: red (1) or blue (2) in colour printing, black
+// otherwise and always in mono; alpha 0.2.
+platform::gfx::Color trustTintColor(bool isColor, int32_t trustColor);
+
+// The output-direction arrows, pointing up from the paper's top centre or
+// left from its left middle, half-transparent blue.
+void drawArrowUp(platform::gfx::Context& ctx, platform::gfx::Rect paper, double s);
+void drawArrowLeft(platform::gfx::Context& ctx, platform::gfx::Rect paper, double s);
+
+// The password key near the paper's lower right corner, black: a ring,
+// and a shaft with two teeth.
+void drawPasswordKey(platform::gfx::Context& ctx, platform::gfx::Rect paper, double s);
+
 }  // namespace dialog::preview
