@@ -137,4 +137,17 @@ void drawPasswordKey(platform::gfx::Context& ctx, Rect paper, double s)
     ctx.fillPath(shaft, platform::gfx::FillRule::EvenOdd);
 }
 
+void drawShade(platform::gfx::Context& ctx, platform::gfx::Size scene)
+{
+    platform::gfx::Paint paint;
+    paint.kind = platform::gfx::Paint::Kind::Linear;
+    paint.p0 = {0, 0};
+    paint.p1 = {0, scene.height};
+    paint.c0 = {0, 0, 0, 0.5};
+    paint.c1 = {0, 0, 0, 1};
+    platform::gfx::Path whole;
+    whole.addRect(Rect::make(0, 0, scene.width, scene.height));
+    ctx.fillPath(whole, paint);
+}
+
 }  // namespace dialog::preview

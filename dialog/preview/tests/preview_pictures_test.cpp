@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "dialog/preview/preview_animation.h"
 #include "dialog/preview/preview_pictures.h"
+#include "platform/core/clock.h"
 
 namespace {
 
@@ -79,6 +81,27 @@ TEST(ScenePictures, HeaderBarsStandAtTheChosenPositionsOnly)
         SCOPED_TRACE(testing::Message() << s.x << "," << s.y);
         EXPECT_EQ(alphaAt(p, s.x, s.y), s.alpha);
     }
+}
+
+TEST(ScenePictures, TheShadeIsLightestNextToThePageOnScreen)
+{
+    using namespace dialog::preview;
+    platform::core::SimulatedClock clock;
+    const platform::core::ScopedClock guard(clock);
+    PDEPreviewAnimation card{{200, 160}, 1.0};
+    const auto shade = makeScenePicture(200, 160, [](platform::gfx::Context& ctx) { drawShade(ctx, {200, 160}); });
+    ASSERT_NE(shade, nullptr);
+    // The shade's bitmap rows as the page sees them through the reflection:
+    // the row next to the page (page y = 0) is the bitmap's bottom one.
+    const auto toPage =
+        layerToSuperlayer(card.docLayer(kDocShade)->model(), card.docLayer(kDocReflection)->model())
+            .concat(layerToSuperlayer(card.docLayer(kDocReflection)->model(), card.docLayer(kDocPage)->model()));
+    EXPECT_NEAR(toPage.project({100.5, 0.5}).y, -0.5, 1e-9);
+    EXPECT_NEAR(toPage.project({100.5, 159.5}).y, -159.5, 1e-9);
+    EXPECT_NEAR(alphaAt(shade, 100, 0), 128, 1);
+    EXPECT_NEAR(alphaAt(shade, 100, 159), 255, 1);
+    EXPECT_LT(alphaAt(shade, 100, 40), alphaAt(shade, 100, 120));
+    EXPECT_EQ(shade->rgba()[0], 0);
 }
 
 TEST(ScenePictures, AnEmptyOrOversizedSceneDrawsNothing)

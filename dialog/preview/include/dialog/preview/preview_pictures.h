@@ -52,4 +52,9 @@ void drawArrowLeft(platform::gfx::Context& ctx, platform::gfx::Rect paper, doubl
 // and a shaft with two teeth.
 void drawPasswordKey(platform::gfx::Context& ctx, platform::gfx::Rect paper, double s);
 
+// The reflections' shade over the whole scene: black from alpha 0.5 on the
+// bitmap's bottom row to 1.0 on its top row, so that on the mirrored
+// reflection it is lightest next to the page and darkest at the bottom.
+void drawShade(platform::gfx::Context& ctx, platform::gfx::Size scene);
+
 }  // namespace dialog::preview
