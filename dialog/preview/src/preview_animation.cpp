@@ -294,6 +294,9 @@ void PDEPreviewAnimation::updateSub(const PreviewSettings& in)
 
     for (auto& layer : infoSubLayers_[kInfoText])
         layer->setOpacity(1);
+    const Picture shade = picture(kImageShade, s);
+    docLayers_[kDocShade]->setContents(shade);
+    docLayers_[kInfoShade]->setContents(shade);
     iIsPrepare = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "dialog/preview/preview_pictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -148,6 +149,43 @@ void drawShade(platform::gfx::Context& ctx, platform::gfx::Size scene)
     platform::gfx::Path whole;
     whole.addRect(Rect::make(0, 0, scene.width, scene.height));
     ctx.fillPath(whole, paint);
+}
+
+void drawTint(platform::gfx::Context& ctx, Rect paper, platform::gfx::Color color)
+{
+    ctx.setFillColor(color);
+    ctx.fillRect(paper);
+}
+
+Picture makeDrawnPicture(int slot, const PreviewSettings& settings, Size scene, double s)
+{
+    const Rect paper = settings.docRect;
+    std::function<void(platform::gfx::Context&)> draw;
+    switch (slot) {
+    case kImageTint:
+        draw = [&](auto& ctx) { drawTint(ctx, paper, trustTintColor(settings.isColor, settings.trustColor)); };
+        break;
+    case kImageHeader:
+        draw = [&](auto& ctx) { drawHeaderBars(ctx, paper, s, settings.headerContents); };
+        break;
+    case kImagePassword:
+        draw = [&](auto& ctx) { drawPasswordKey(ctx, paper, s); };
+        break;
+    case kImageArrowUp:
+        draw = [&](auto& ctx) { drawArrowUp(ctx, paper, s); };
+        break;
+    case kImageArrowLeft:
+        draw = [&](auto& ctx) { drawArrowLeft(ctx, paper, s); };
+        break;
+    case kImageShade:
+        draw = [&](auto& ctx) { drawShade(ctx, scene); };
+        break;
+    default:
+        return nullptr;
+    }
+    // Scene bitmaps take the scene's size truncated to whole pixels.
+    return makeScenePicture(static_cast<int64_t>(std::min(scene.width, 1e12)),
+                            static_cast<int64_t>(std::min(scene.height, 1e12)), draw);
 }
 
 }  // namespace dialog::preview

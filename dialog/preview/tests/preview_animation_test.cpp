@@ -199,6 +199,10 @@ TEST_F(UpdateTest, TheFirstUpdateIsAppliedAtOnceAndLaterOnesAnimate)
     card.updateSub(settings);
     EXPECT_EQ(pictures.made[kImageDoc], 1);
     EXPECT_EQ(pictures.made[kImageHeader], 2);
+    // Both shades show the one shade picture, made once.
+    EXPECT_EQ(card.docLayer(kDocShade)->model().contents, pictures.bySlot[kImageShade]);
+    EXPECT_EQ(card.docLayer(kInfoShade)->model().contents, pictures.bySlot[kImageShade]);
+    EXPECT_EQ(pictures.made[kImageShade], 1);
 }
 
 TEST_F(UpdateTest, ThePictureLayersFollowTheSettings)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,38 @@ TEST(ScenePictures, TheShadeIsLightestNextToThePageOnScreen)
     EXPECT_NEAR(alphaAt(shade, 100, 159), 255, 1);
     EXPECT_LT(alphaAt(shade, 100, 40), alphaAt(shade, 100, 120));
     EXPECT_EQ(shade->rgba()[0], 0);
+}
+
+TEST(ScenePictures, DrawnSlotsFollowTheSettings)
+{
+    using namespace dialog::preview;
+    PreviewSettings settings;
+    settings.docRect = Rect::make(30, 0, 140, 200);
+    const Size scene{200, 200};
+    // No header content anywhere: a transparent picture.
+    const auto header = makeDrawnPicture(kImageHeader, settings, scene, 1);
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(std::all_of(header->rgba().begin(), header->rgba().end(), [](uint8_t b) { return b == 0; }));
+
+    // Trust colour 2: blue in colour, black in mono; only on the paper.
+    settings.trustColor = 2;
+    const auto blue = makeDrawnPicture(kImageTint, settings, scene, 1);
+    settings.isColor = false;
+    const auto black = makeDrawnPicture(kImageTint, settings, scene, 1);
+    const auto at = [](const Picture& p, int x, int y) {
+        const size_t i = (static_cast<size_t>(p->height() - 1 - y) * p->width() + x) * 4;
+        return std::vector<int>{p->rgba()[i], p->rgba()[i + 1], p->rgba()[i + 2], p->rgba()[i + 3]};
+    };
+    EXPECT_EQ(at(blue, 100, 100)[2], at(blue, 100, 100)[3]);
+    EXPECT_EQ(at(blue, 100, 100)[0], 0);
+    EXPECT_NEAR(at(blue, 100, 100)[3], 51, 1);
+    EXPECT_EQ(at(black, 100, 100)[2], 0);
+    EXPECT_NEAR(at(black, 100, 100)[3], 51, 1);
+    EXPECT_EQ(at(black, 10, 100)[3], 0);
+
+    // Pictures that come from resources are not drawn here.
+    EXPECT_EQ(makeDrawnPicture(kImageDoc, settings, scene, 1), nullptr);
+    EXPECT_EQ(makeDrawnPicture(kImageHeader, settings, {0, 200}, 1), nullptr);
 }
 
 TEST(ScenePictures, AnEmptyOrOversizedSceneDrawsNothing)

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "dialog/preview/layer_model.h"
+#include "dialog/preview/preview_animation.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
 
@@ -56,5 +57,13 @@ void drawPasswordKey(platform::gfx::Context& ctx, platform::gfx::Rect paper, dou
 // bitmap's bottom row to 1.0 on its top row, so that on the mirrored
 // reflection it is lightest next to the page and darkest at the bottom.
 void drawShade(platform::gfx::Context& ctx, platform::gfx::Size scene);
+
+// The first-generation tint: the paper evenly in the tint colour.
+void drawTint(platform::gfx::Context& ctx, platform::gfx::Rect paper, platform::gfx::Color color);
+
+// The card's drawn pictures by cache slot (tint, header and footer,
+// password key, arrows, shade) for a scene of the size at scale s; null
+// for the other slots and when the scene bitmap cannot be made.
+Picture makeDrawnPicture(int slot, const PreviewSettings& settings, platform::gfx::Size scene, double s);
 
 }  // namespace dialog::preview
