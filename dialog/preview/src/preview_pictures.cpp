@@ -38,7 +38,8 @@ void greyPixels(std::span<uint8_t> rgba)
     }
 }
 
-Picture makeScenePicture(int64_t width, int64_t height, const std::function<void(platform::gfx::Context&)>& draw)
+Picture makeScenePicture(int64_t width, int64_t height, const std::function<void(platform::gfx::Context&)>& draw,
+                         bool grey)
 {
     if (width < 1 || height < 1 || width > kMaxScenePictureSide || height > kMaxScenePictureSide)
         return nullptr;
@@ -55,6 +56,8 @@ Picture makeScenePicture(int64_t width, int64_t height, const std::function<void
         return nullptr;
     draw(*ctx);
     ctx.reset();
+    if (grey)
+        greyPixels(pixels);
     return platform::gfx::Image::fromPixels(pixels.data(), static_cast<int>(width), static_cast<int>(height), rowBytes,
                                             platform::gfx::PixelLayout::RGBAPremultipliedLast);
 }
@@ -186,6 +189,54 @@ Picture makeDrawnPicture(int slot, const PreviewSettings& settings, Size scene, 
     // Scene bitmaps take the scene's size truncated to whole pixels.
     return makeScenePicture(static_cast<int64_t>(std::min(scene.width, 1e12)),
                             static_cast<int64_t>(std::min(scene.height, 1e12)), draw);
+}
+
+std::string resourceNameFor(int slot, int32_t orientation)
+{
+    const bool landscape = orientation != 1;
+    switch (slot) {
+    case kImageDoc:
+        return landscape ? "docL" : "doc";
+    case kImageDoc1:
+        return landscape ? "doc1L" : "doc1";
+    case kImagePhoto:
+        return "QWDData";
+    case kImageCad:
+        return landscape ? "cadL" : "cad";
+    case kImageCustom:
+        return "custom";
+    default:
+        return slot >= kImagePrinterFirst && slot <= kImagePrinterFirst + kImageCustom ? "printer" : "";
+    }
+}
+
+Picture makeResourcePicture(const Picture& image, const std::string& name, bool fit, bool viewSize,
+                            const PreviewSettings& settings, Size scene, double s)
+{
+    if (!image)
+        return nullptr;
+    const Rect paper = settings.docRect;
+    const Rect whole = Rect::make(0, 0, scene.width, scene.height);
+    const Rect target = viewSize ? whole : paper;
+    const bool grey = !settings.isColor && name != "logo" && name != "printer";
+    const auto draw = [&](platform::gfx::Context& ctx) {
+        ctx.setInterpolationQuality(platform::gfx::InterpolationQuality::High);
+        if (name == "logo")
+            ctx.clipToRect(Rect::make(0, 110 * s, scene.width, 42 * s));
+        ctx.setFillColor({1, 1, 1, 1});
+        if (viewSize) {
+            ctx.fillRect(whole);
+            ctx.setStrokeColor({1, 0, 1, 1});
+            ctx.setLineWidth(2);
+            ctx.strokeRect(whole);
+        } else {
+            ctx.fillRect(paper);
+            ctx.clipToRect(paper);
+        }
+        ctx.drawImage(fitPicture({double(image->width()), double(image->height())}, target, fit), image);
+    };
+    return makeScenePicture(static_cast<int64_t>(std::min(scene.width, 1e12)),
+                            static_cast<int64_t>(std::min(scene.height, 1e12)), draw, grey);
 }
 
 }  // namespace dialog::preview

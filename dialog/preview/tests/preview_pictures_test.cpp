@@ -137,6 +137,68 @@ TEST(ScenePictures, DrawnSlotsFollowTheSettings)
     EXPECT_EQ(makeDrawnPicture(kImageHeader, settings, {0, 200}, 1), nullptr);
 }
 
+TEST(ResourcePictures, LandscapeNamesExistForTheTextCadAndPlainPagesOnly)
+{
+    using namespace dialog::preview;
+    struct Case {
+        int slot;
+        const char* portrait;
+        const char* landscape;
+    };
+    for (const Case& c :
+         {Case{kImageDoc, "doc", "docL"}, Case{kImageDoc1, "doc1", "doc1L"}, Case{kImageCad, "cad", "cadL"},
+          Case{kImagePhoto, "QWDData", "QWDData"}, Case{kImageCustom, "custom", "custom"},
+          Case{kImagePrinterFirst, "printer", "printer"}, Case{9, "printer", "printer"}, Case{kImageLogo, "", ""}}) {
+        SCOPED_TRACE(c.slot);
+        EXPECT_EQ(resourceNameFor(c.slot, 1), c.portrait);
+        EXPECT_EQ(resourceNameFor(c.slot, 2), c.landscape);
+    }
+}
+
+TEST(ResourcePictures, AWidePictureSitsOnWhitePaperAndGoesGreyInMono)
+{
+    using namespace dialog::preview;
+    // A pure red picture twice as wide as high on portrait paper.
+    std::vector<uint8_t> red(40 * 20 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) {
+        red[i] = 255;
+        red[i + 3] = 255;
+    }
+    const Picture image =
+        platform::gfx::Image::fromPixels(red.data(), 40, 20, 160, platform::gfx::PixelLayout::RGBAPremultipliedLast);
+    PreviewSettings settings;
+    settings.docRect = Rect::make(50, 0, 100, 200);
+    const Size scene{200, 200};
+    const auto rgbaAt = [](const Picture& p, int x, int y) {
+        const size_t i = (static_cast<size_t>(p->height() - 1 - y) * p->width() + x) * 4;
+        return std::vector<int>{p->rgba()[i], p->rgba()[i + 1], p->rgba()[i + 2], p->rgba()[i + 3]};
+    };
+    // Contained: 100 x 50 in the middle, white bands above and below,
+    // nothing beside the paper.
+    const auto doc = makeResourcePicture(image, "doc", false, false, settings, scene, 1);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(rgbaAt(doc, 100, 100), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(rgbaAt(doc, 100, 20), (std::vector<int>{255, 255, 255, 255}));
+    EXPECT_EQ(rgbaAt(doc, 20, 100), (std::vector<int>{0, 0, 0, 0}));
+    // Covering: red up to the paper's edges and cut there.
+    const auto photo = makeResourcePicture(image, "QWDData", true, false, settings, scene, 1);
+    EXPECT_EQ(rgbaAt(photo, 100, 20), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(rgbaAt(photo, 40, 100), (std::vector<int>{0, 0, 0, 0}));
+    // Mono: the document turns grey (luma of red 76), the printer keeps it.
+    settings.isColor = false;
+    const auto mono = makeResourcePicture(image, "doc", false, false, settings, scene, 1);
+    EXPECT_EQ(rgbaAt(mono, 100, 100), (std::vector<int>{76, 76, 76, 255}));
+    const auto printer = makeResourcePicture(image, "printer", false, true, settings, scene, 1);
+    EXPECT_EQ(rgbaAt(printer, 100, 100), (std::vector<int>{255, 0, 0, 255}));
+    // The logo shows only in its band 42 points high from 110 up.
+    const auto logo = makeResourcePicture(image, "logo", false, true, settings, scene, 1);
+    EXPECT_EQ(rgbaAt(logo, 100, 109)[3], 0);
+    EXPECT_EQ(rgbaAt(logo, 100, 120), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(rgbaAt(logo, 100, 152)[3], 0);
+    // A missing picture draws nothing.
+    EXPECT_EQ(makeResourcePicture(nullptr, "doc", false, false, settings, scene, 1), nullptr);
+}
+
 TEST(ScenePictures, AnEmptyOrOversizedSceneDrawsNothing)
 {
     int calls = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "dialog/preview/layer_model.h"
 #include "dialog/preview/preview_animation.h"
@@ -32,7 +33,9 @@ inline constexpr int64_t kMaxScenePictureSide = 8192;
 // A picture of width x height pixels, transparent, drawn by `draw` in the
 // y-up space. Null (nothing drawn) for an empty or oversized size or when
 // the memory cannot be had.
-Picture makeScenePicture(int64_t width, int64_t height, const std::function<void(platform::gfx::Context&)>& draw);
+// With `grey`, the pixels are turned grey before the picture is made.
+Picture makeScenePicture(int64_t width, int64_t height, const std::function<void(platform::gfx::Context&)>& draw,
+                         bool grey = false);
 
 // Header and footer bars: a black 20s x 4s bar for each of the six
 // positions (header left, centre, right, footer left, centre, right) whose
@@ -65,5 +68,18 @@ void drawTint(platform::gfx::Context& ctx, platform::gfx::Rect paper, platform::
 // password key, arrows, shade) for a scene of the size at scale s; null
 // for the other slots and when the scene bitmap cannot be made.
 Picture makeDrawnPicture(int slot, const PreviewSettings& settings, platform::gfx::Size scene, double s);
+
+// The resource name of a document or printer picture slot (0 to 9) for an
+// orientation (1 portrait): "doc", "doc1" and "cad" have landscape
+// variants ending in "L"; empty for other slots.
+std::string resourceNameFor(int slot, int32_t orientation);
+
+// A resource picture on the scene: on white paper (or, fitted to the view,
+// on a white scene framed in magenta), contained or covering its target,
+// clipped to the paper, the logo only in its band; grey in mono except the
+// logo and the printer picture. Null for a missing image (nothing drawn)
+// or when the scene bitmap cannot be made.
+Picture makeResourcePicture(const Picture& image, const std::string& name, bool fit, bool viewSize,
+                            const PreviewSettings& settings, platform::gfx::Size scene, double s);
 
 }  // namespace dialog::preview
