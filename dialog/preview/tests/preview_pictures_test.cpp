@@ -52,11 +52,16 @@ TEST(GreyPixels, TakeTheTruncatedLumaAndKeepAlpha)
                                         128, 28,  28,  28,  0,  18, 18, 18,  40,  7}));
 }
 
-// Alpha of the pixel whose lower-left corner is (x, y) in the y-up space.
+// R, G, B, A of the pixel whose lower-left corner is (x, y) in the y-up space.
+std::vector<int> rgbaAt(const dialog::preview::Picture& p, int x, int y)
+{
+    const size_t i = (static_cast<size_t>(p->height() - 1 - y) * p->width() + x) * 4;
+    return {p->rgba()[i], p->rgba()[i + 1], p->rgba()[i + 2], p->rgba()[i + 3]};
+}
+
 int alphaAt(const dialog::preview::Picture& p, int x, int y)
 {
-    const int row = p->height() - 1 - y;
-    return p->rgba()[(static_cast<size_t>(row) * p->width() + x) * 4 + 3];
+    return rgbaAt(p, x, y)[3];
 }
 
 TEST(ScenePictures, HeaderBarsStandAtTheChosenPositionsOnly)
@@ -121,16 +126,12 @@ TEST(ScenePictures, DrawnSlotsFollowTheSettings)
     const auto blue = makeDrawnPicture(kImageTint, settings, scene, 1);
     settings.isColor = false;
     const auto black = makeDrawnPicture(kImageTint, settings, scene, 1);
-    const auto at = [](const Picture& p, int x, int y) {
-        const size_t i = (static_cast<size_t>(p->height() - 1 - y) * p->width() + x) * 4;
-        return std::vector<int>{p->rgba()[i], p->rgba()[i + 1], p->rgba()[i + 2], p->rgba()[i + 3]};
-    };
-    EXPECT_EQ(at(blue, 100, 100)[2], at(blue, 100, 100)[3]);
-    EXPECT_EQ(at(blue, 100, 100)[0], 0);
-    EXPECT_NEAR(at(blue, 100, 100)[3], 51, 1);
-    EXPECT_EQ(at(black, 100, 100)[2], 0);
-    EXPECT_NEAR(at(black, 100, 100)[3], 51, 1);
-    EXPECT_EQ(at(black, 10, 100)[3], 0);
+    EXPECT_EQ(rgbaAt(blue, 100, 100)[2], rgbaAt(blue, 100, 100)[3]);
+    EXPECT_EQ(rgbaAt(blue, 100, 100)[0], 0);
+    EXPECT_NEAR(rgbaAt(blue, 100, 100)[3], 51, 1);
+    EXPECT_EQ(rgbaAt(black, 100, 100)[2], 0);
+    EXPECT_NEAR(rgbaAt(black, 100, 100)[3], 51, 1);
+    EXPECT_EQ(rgbaAt(black, 10, 100)[3], 0);
 
     // Pictures that come from resources are not drawn here.
     EXPECT_EQ(makeDrawnPicture(kImageDoc, settings, scene, 1), nullptr);
@@ -169,10 +170,6 @@ TEST(ResourcePictures, AWidePictureSitsOnWhitePaperAndGoesGreyInMono)
     PreviewSettings settings;
     settings.docRect = Rect::make(50, 0, 100, 200);
     const Size scene{200, 200};
-    const auto rgbaAt = [](const Picture& p, int x, int y) {
-        const size_t i = (static_cast<size_t>(p->height() - 1 - y) * p->width() + x) * 4;
-        return std::vector<int>{p->rgba()[i], p->rgba()[i + 1], p->rgba()[i + 2], p->rgba()[i + 3]};
-    };
     // Contained: 100 x 50 in the middle, white bands above and below,
     // nothing beside the paper.
     const auto doc = makeResourcePicture(image, "doc", false, false, settings, scene, 1);
