@@ -3,6 +3,7 @@
 #include "dialog/preview/preview_pictures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -154,6 +155,53 @@ void drawShade(platform::gfx::Context& ctx, platform::gfx::Size scene)
     ctx.fillPath(whole, paint);
 }
 
+void drawBinding(platform::gfx::Context& ctx, Rect paper, double s, int32_t position)
+{
+    using platform::gfx::Point;
+    const double x0 = paper.origin.x, y0 = paper.origin.y;
+    const double wp = paper.size.width, hp = paper.size.height;
+    Rect strip;
+    std::array<Point, 2> holes;
+    if (position == 0) {
+        strip = Rect::make(x0, y0, 14 * s, hp);
+        holes = {{{x0 + 3 * s, y0 + hp * 0.25 * s}, {x0 + 3 * s, y0 + hp - hp * 0.25}}};
+    } else if (position == 1) {
+        strip = Rect::make(x0, y0 + hp - 14 * s, wp, 14 * s);
+        holes = {{{x0 + wp * 0.25, y0 + hp - 11 * s}, {x0 + wp - wp * 0.25, y0 + hp - 11 * s}}};
+    } else {
+        strip = Rect::make(x0 + wp - 14 * s, y0, 14 * s, hp);
+        holes = {{{x0 + wp - 11 * s, y0 + hp * 0.25}, {x0 + wp - 11 * s, y0 + hp - hp * 0.25}}};
+    }
+    ctx.setFillColor({0.7, 0.7, 0.7, 0.5});
+    ctx.fillRect(strip);
+    platform::gfx::Path punched;
+    for (const Point& h : holes)
+        punched.addEllipseInRect(Rect::make(h.x, h.y, 8 * s, 8 * s));
+    ctx.setFillColor({1, 1, 1, 1});
+    ctx.fillPath(punched);
+
+    // The corner: x = R - a at the lower right, x0 + a mirrored at the lower left.
+    const bool lowerRight = position == 0 || position == 1;
+    const double r = x0 + wp;
+    const double b = y0;
+    const auto at = [&](double a, double up) { return Point{lowerRight ? r - a : x0 + a, b + up}; };
+    platform::gfx::Path flap;
+    flap.moveTo(at(0, 30 * s));
+    flap.curveTo(at(5 * s, 18 * s), at(12 * s, 8 * s), at(20 * s, 0));
+    flap.curveTo(at(20 * s, 8 * s), at(24 * s, 12 * s), at(28 * s, 20 * s));
+    flap.curveTo(at(15 * s, 15 * s), at(8 * s, 24 * s), at(0, 30 * s));
+    flap.closeSubpath();
+    platform::gfx::Path corner;
+    corner.moveTo(at(0, 30 * s));
+    corner.curveTo(at(5 * s, 18 * s), at(12 * s, 8 * s), at(20 * s, 0));
+    corner.lineTo(at(0, 0));
+    corner.lineTo(at(0, 30 * s));
+    ctx.setFillColor({2.0 / 3, 2.0 / 3, 2.0 / 3, 1});
+    ctx.fillPath(flap);
+    ctx.setFillColor({1.0 / 3, 1.0 / 3, 1.0 / 3, 1});
+    ctx.fillPath(corner);
+}
+
 void drawTint(platform::gfx::Context& ctx, Rect paper, platform::gfx::Color color)
 {
     ctx.setFillColor(color);
@@ -165,6 +213,11 @@ Picture makeDrawnPicture(int slot, const PreviewSettings& settings, Size scene, 
     const Rect paper = settings.docRect;
     std::function<void(platform::gfx::Context&)> draw;
     switch (slot) {
+    case kImageBindingLeft:
+    case kImageBindingTop:
+    case kImageBindingRight:
+        draw = [&](auto& ctx) { drawBinding(ctx, paper, s, slot - kImageBindingLeft); };
+        break;
     case kImageTint:
         draw = [&](auto& ctx) { drawTint(ctx, paper, trustTintColor(settings.isColor, settings.trustColor)); };
         break;

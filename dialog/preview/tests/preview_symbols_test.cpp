@@ -165,6 +165,63 @@ TEST(Symbols, TheKeyIsARingAndAShaftWithTwoTeeth)
     }
 }
 
+TEST(Symbols, BindingsAreAStripTwoHolesAndATurnedCorner)
+{
+    for (const Scale& k : kScales)
+        for (int position : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << k.s << " binding " << position);
+            const double s = k.s, x0 = k.paper.origin.x, y0 = k.paper.origin.y;
+            const double wp = k.paper.size.width, hp = k.paper.size.height;
+            Peer peer;
+            cairo_t* cr = peer.cr();
+            cairo_set_source_rgba(cr, 0.7, 0.7, 0.7, 0.5);
+            if (position == 0)
+                cairo_rectangle(cr, x0, y0, 14 * s, hp);
+            else if (position == 1)
+                cairo_rectangle(cr, x0, y0 + hp - 14 * s, wp, 14 * s);
+            else
+                cairo_rectangle(cr, x0 + wp - 14 * s, y0, 14 * s, hp);
+            cairo_fill(cr);
+            cairo_set_source_rgba(cr, 1, 1, 1, 1);
+            if (position == 0) {
+                ellipse(cr, x0 + 3 * s, y0 + hp * 0.25 * s, 8 * s, 8 * s);
+                ellipse(cr, x0 + 3 * s, y0 + hp - hp * 0.25, 8 * s, 8 * s);
+            } else if (position == 1) {
+                ellipse(cr, x0 + wp * 0.25, y0 + hp - 11 * s, 8 * s, 8 * s);
+                ellipse(cr, x0 + wp - wp * 0.25, y0 + hp - 11 * s, 8 * s, 8 * s);
+            } else {
+                ellipse(cr, x0 + wp - 11 * s, y0 + hp * 0.25, 8 * s, 8 * s);
+                ellipse(cr, x0 + wp - 11 * s, y0 + hp - hp * 0.25, 8 * s, 8 * s);
+            }
+            cairo_fill(cr);
+            // The corner drawn at the lower right, mirrored for the right binding.
+            cairo_save(cr);
+            if (position == 2) {
+                cairo_translate(cr, 2 * x0 + wp, 0);
+                cairo_scale(cr, -1, 1);
+            }
+            const double r = x0 + wp, b = y0;
+            cairo_move_to(cr, r, b + 30 * s);
+            cairo_curve_to(cr, r - 5 * s, b + 18 * s, r - 12 * s, b + 8 * s, r - 20 * s, b);
+            cairo_curve_to(cr, r - 20 * s, b + 8 * s, r - 24 * s, b + 12 * s, r - 28 * s, b + 20 * s);
+            cairo_curve_to(cr, r - 15 * s, b + 15 * s, r - 8 * s, b + 24 * s, r, b + 30 * s);
+            cairo_close_path(cr);
+            cairo_set_source_rgba(cr, 2.0 / 3, 2.0 / 3, 2.0 / 3, 1);
+            cairo_fill(cr);
+            cairo_move_to(cr, r, b + 30 * s);
+            cairo_curve_to(cr, r - 5 * s, b + 18 * s, r - 12 * s, b + 8 * s, r - 20 * s, b);
+            cairo_line_to(cr, r, b);
+            cairo_line_to(cr, r, b + 30 * s);
+            cairo_set_source_rgba(cr, 1.0 / 3, 1.0 / 3, 1.0 / 3, 1);
+            cairo_fill(cr);
+            cairo_restore(cr);
+
+            const Picture drawn = card([&](auto& ctx) { dialog::preview::drawBinding(ctx, k.paper, s, position); });
+            ASSERT_NE(drawn, nullptr);
+            EXPECT_LE(largestDifference(drawn->rgba(), peer.rgba()), 1);
+        }
+}
+
 TEST(Symbols, TheTintIsTheTrustColourInColourAndBlackInMono)
 {
     using dialog::preview::trustTintColor;

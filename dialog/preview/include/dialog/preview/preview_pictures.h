@@ -61,10 +61,17 @@ void drawPasswordKey(platform::gfx::Context& ctx, platform::gfx::Rect paper, dou
 // reflection it is lightest next to the page and darkest at the bottom.
 void drawShade(platform::gfx::Context& ctx, platform::gfx::Size scene);
 
+// The duplex binding for a position (0 left, 1 top, else right): a
+// half-transparent grey strip along the bound edge, two white punched
+// holes, and a turned-up corner at the lower right (left and top binding)
+// or lower left (right binding), the flap light grey (2/3) over a dark
+// grey (1/3) corner.
+void drawBinding(platform::gfx::Context& ctx, platform::gfx::Rect paper, double s, int32_t position);
+
 // The first-generation tint: the paper evenly in the tint colour.
 void drawTint(platform::gfx::Context& ctx, platform::gfx::Rect paper, platform::gfx::Color color);
 
-// The card's drawn pictures by cache slot (tint, header and footer,
+// The card's drawn pictures by cache slot (bindings, tint, header and footer,
 // password key, arrows, shade) for a scene of the size at scale s; null
 // for the other slots and when the scene bitmap cannot be made.
 Picture makeDrawnPicture(int slot, const PreviewSettings& settings, platform::gfx::Size scene, double s);
