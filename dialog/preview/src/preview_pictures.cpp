@@ -202,6 +202,33 @@ void drawBinding(platform::gfx::Context& ctx, Rect paper, double s, int32_t posi
     ctx.fillPath(corner);
 }
 
+void drawBadge(platform::gfx::Context& ctx, Rect paper, double s)
+{
+    const double x0 = paper.origin.x;
+    // The top inset is not scaled.
+    const double t = paper.origin.y + paper.size.height - 40;
+    const platform::gfx::Color grey{0.5, 0.5, 0.5, 1};
+    const Rect square = Rect::make(x0 + 10 * s, t + 10 * s, 20 * s, 20 * s);
+    ctx.setFillColor({1, 1, 1, 1});
+    ctx.fillRect(square);
+    ctx.setStrokeColor(grey);
+    ctx.setLineWidth(1);
+    ctx.strokeRect(square);
+    ctx.setFillColor(grey);
+    ctx.fillRect(Rect::make(x0 + 13 * s, t + 19 * s, 14 * s, s));
+    platform::gfx::Path pointer;
+    pointer.moveTo({x0 + 19 * s, t + 21 * s});
+    pointer.lineTo({x0 + 21 * s, t + 21 * s});
+    pointer.lineTo({x0 + 21 * s, t + 19 * s});
+    pointer.lineTo({x0 + 20 * s, t + 16 * s});
+    pointer.lineTo({x0 + 19 * s, t + 19 * s});
+    pointer.closeSubpath();
+    ctx.fillPath(pointer);
+    ctx.fillRect(Rect::make(x0 + 12 * s, t + 23 * s, 3 * s, s));
+    ctx.fillRect(Rect::make(x0 + 25 * s, t + 23 * s, 3 * s, s));
+    ctx.fillRect(Rect::make(x0 + 26 * s, t + 22 * s, s, 3 * s));
+}
+
 void drawTint(platform::gfx::Context& ctx, Rect paper, platform::gfx::Color color)
 {
     ctx.setFillColor(color);
@@ -217,6 +244,9 @@ Picture makeDrawnPicture(int slot, const PreviewSettings& settings, Size scene, 
     case kImageBindingTop:
     case kImageBindingRight:
         draw = [&](auto& ctx) { drawBinding(ctx, paper, s, slot - kImageBindingLeft); };
+        break;
+    case kImageBadge:
+        draw = [&](auto& ctx) { drawBadge(ctx, paper, s); };
         break;
     case kImageTint:
         draw = [&](auto& ctx) { drawTint(ctx, paper, trustTintColor(settings.isColor, settings.trustColor)); };

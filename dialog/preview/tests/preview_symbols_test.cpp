@@ -222,6 +222,40 @@ TEST(Symbols, BindingsAreAStripTwoHolesAndATurnedCorner)
         }
 }
 
+TEST(Symbols, TheBadgeIsAFramedSquareWithItsMarks)
+{
+    for (const Scale& k : kScales) {
+        SCOPED_TRACE(k.s);
+        const double s = k.s, x0 = k.paper.origin.x;
+        const double t = k.paper.origin.y + k.paper.size.height - 40;
+        Peer peer;
+        cairo_t* cr = peer.cr();
+        cairo_rectangle(cr, x0 + 10 * s, t + 10 * s, 20 * s, 20 * s);
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 1);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, x0 + 13 * s, t + 19 * s, 14 * s, s);
+        cairo_fill(cr);
+        polygon(cr, {{x0 + 19 * s, t + 21 * s},
+                     {x0 + 21 * s, t + 21 * s},
+                     {x0 + 21 * s, t + 19 * s},
+                     {x0 + 20 * s, t + 16 * s},
+                     {x0 + 19 * s, t + 19 * s}});
+        cairo_fill(cr);
+        cairo_rectangle(cr, x0 + 12 * s, t + 23 * s, 3 * s, s);
+        cairo_fill(cr);
+        cairo_rectangle(cr, x0 + 25 * s, t + 23 * s, 3 * s, s);
+        cairo_fill(cr);
+        cairo_rectangle(cr, x0 + 26 * s, t + 22 * s, s, 3 * s);
+        cairo_fill(cr);
+        const Picture drawn = card([&](auto& ctx) { dialog::preview::drawBadge(ctx, k.paper, s); });
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_LE(largestDifference(drawn->rgba(), peer.rgba()), 1);
+    }
+}
+
 TEST(Symbols, TheTintIsTheTrustColourInColourAndBlackInMono)
 {
     using dialog::preview::trustTintColor;

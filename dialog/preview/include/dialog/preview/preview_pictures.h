@@ -68,10 +68,14 @@ void drawShade(platform::gfx::Context& ctx, platform::gfx::Size scene);
 // grey (1/3) corner.
 void drawBinding(platform::gfx::Context& ctx, platform::gfx::Rect paper, double s, int32_t position);
 
+// The user-settings badge near the paper's top left corner: a white
+// square framed in grey (1/2) holding a grey bar, pointer and strokes.
+void drawBadge(platform::gfx::Context& ctx, platform::gfx::Rect paper, double s);
+
 // The first-generation tint: the paper evenly in the tint colour.
 void drawTint(platform::gfx::Context& ctx, platform::gfx::Rect paper, platform::gfx::Color color);
 
-// The card's drawn pictures by cache slot (bindings, tint, header and footer,
+// The card's drawn pictures by cache slot (bindings, badge, tint, header and footer,
 // password key, arrows, shade) for a scene of the size at scale s; null
 // for the other slots and when the scene bitmap cannot be made.
 Picture makeDrawnPicture(int slot, const PreviewSettings& settings, platform::gfx::Size scene, double s);
