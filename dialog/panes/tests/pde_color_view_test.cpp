@@ -1,0 +1,145 @@
+// The colour pane with its colour-correction host over the reference
+// model's variants, on the recording views.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialog/model/pref_access.h"
+#include "dialog/panes/pane_registry.h"
+#include "dialog/panes/pde_color_view.h"
+#include "model_fixture.h"
+#include "test_support/recording_preview.h"
+#include "test_support/recording_views.h"
+#include "view_lookups.h"
+
+namespace dialog::panes {
+namespace {
+
+using platform::cf::Value;
+using Lines = std::vector<std::string>;
+
+constexpr int32_t kVariant = 5113;
+
+class ColourPane : public ::testing::Test {
+protected:
+    void make(platform::cf::Dict changes, const std::map<std::string, std::string>& before = {})
+    {
+        model_ = harness_.createModel(kVariant, changes);
+        ASSERT_NE(model_, nullptr);
+        for (const auto& [keyword, choice] : before) {
+            model_->setObjectForDataDict(choice, keyword);
+        }
+        store_ = std::make_unique<model::PDEPrefAccess>(2, "Model", "Queue", dialog_test::kReferenceModel);
+        hub_ = std::make_unique<shell::PDEBase>(*model_, *store_);
+        tabView_ = PDETabView::initWithUIManager(
+            *hub_, {views_, standardLayouts(), registry_, test_support::RecordingPreview::maker(preview_)});
+        for (size_t i = 0; i < tabView_->paneCount() && pane_ == nullptr; ++i) {
+            pane_ = dynamic_cast<PDEColorView*>(tabView_->pane(i));
+        }
+        ASSERT_NE(pane_, nullptr);
+        ASSERT_NE(pane_->advancedSetting(), nullptr);
+        // As the dialog's hub does once the panes are built.
+        tabView_->setupControlRange();
+        tabView_->updateUI();
+    }
+    std::string choice(std::string_view keyword) const { return model_->choiceFromKeyword(keyword).value_or("(none)"); }
+    // The last "on" or "off" the views logged for the state of the
+    // control ("popup ColorCorrection: hidden"); "" when never set.
+    std::string last(const std::string& prefix) const
+    {
+        std::string state;
+        for (const std::string& line : views_.lines()) {
+            if (line.starts_with(prefix + " ")) {
+                state = line.substr(prefix.size() + 1);
+            }
+        }
+        return state;
+    }
+
+    dialog_test::ModelHarness harness_;
+    test_support::RecordingViews views_;
+    std::shared_ptr<Lines> preview_ = std::make_shared<Lines>();
+    PaneRegistry registry_{{PaneKind::Colour, [](PDETabView& t) { return std::make_unique<PDEColorView>(t); }}};
+    std::unique_ptr<model::PDEDataManager> model_;
+    std::unique_ptr<model::PDEPrefAccess> store_;
+    std::unique_ptr<shell::PDEBase> hub_;
+    std::unique_ptr<PDETabView> tabView_;
+    PDEColorView* pane_ = nullptr;
+};
+
+TEST_F(ColourPane, AMonochromeModelShowsTheGraphicsModeWithoutModeRowOrCorrectionPopup)
+{
+    struct Case {
+        int hostBased, s04;
+        size_t subPanes;
+    };
+    // Kind 6 (monochrome host-based S04) also holds the colour adjustment.
+    for (const Case& c : {Case{0, 0, 1}, Case{1, 1, 2}}) {
+        SCOPED_TRACE(c.s04);
+        views_.clear();
+        pane_ = nullptr;
+        make({{"ColorPrinter", Value(0)}, {"HostbasedPrinter", Value(c.hostBased)}, {"S04Printer", Value(c.s04)}},
+             {{"KlxpageColorMode", "0"}, {"KlxpagePrintingMode", "3"}});
+        EXPECT_EQ(last("radio ColorMode: hidden"), "on");
+        EXPECT_EQ(last("label ColorModeText: hidden"), "on");
+        EXPECT_EQ(last("popup ColorCorrection: hidden"), "on");
+        EXPECT_EQ(pane_->advancedSetting()->subPaneCount(), c.subPanes);
+        EXPECT_EQ(pane_->advancedSetting()->shownSubPane(), 0U);
+        tabView_.reset();
+    }
+}
+
+TEST_F(ColourPane, TheDisclosureButtonClosesAndOpensTheAdvancedArea)
+{
+    make({{"ColorPrinter", Value(1)}});
+    EXPECT_TRUE(views_.find<platform::ui::CheckBox>("AdvancedButton")->isChecked());
+    EXPECT_NE(last("box AdvancedView: hidden"), "on");
+    views_.click("AdvancedButton");
+    EXPECT_EQ(last("box AdvancedView: hidden"), "on");
+    views_.click("AdvancedButton");
+    EXPECT_EQ(last("box AdvancedView: hidden"), "off");
+}
+
+TEST_F(ColourPane, PhotoCorrectionWithoutThePhotoSubPaneFallsBackToTheColourAdjustment)
+{
+    make({{"ColorPrinter", Value(1)}}, {{"KlxpageColorMode", "1"}, {"KlxpageColorCorrection", "2"}});
+    EXPECT_EQ(pane_->advancedSetting()->subPaneCount(), 2U);
+    EXPECT_EQ(pane_->advancedSetting()->shownSubPane(), 1U);
+    EXPECT_NE(last("popup ColorCorrection: hidden"), "on");
+}
+
+TEST_F(ColourPane, ATuningSliderStoresAndEchoesWithoutRefreshingOtherPanes)
+{
+    make({{"ColorPrinter", Value(1)}}, {{"KlxpageColorMode", "1"}, {"KlxpageColorCorrection", "1"}});
+    views_.clear();
+    views_.slide("CyanSlider", 7);
+    EXPECT_EQ(choice("KlxpageCyan"), "7");
+    EXPECT_EQ(views_.find<platform::ui::TextField>("CyanTextBox")->text(), "7");
+    // Only the slider and its box were touched.
+    for (const std::string& line : views_.lines()) {
+        EXPECT_TRUE(line.find("Cyan") != std::string::npos) << line;
+    }
+}
+
+TEST_F(ColourPane, ChangingTheColourModeReappliesThePresetAndRefreshes)
+{
+    make({{"ColorPrinter", Value(1)}}, {{"KlxpageColorMode", "1"}});
+    std::string mono;
+    for (const auto& item : views_.find<platform::ui::RadioGroup>("ColorMode")->items()) {
+        if (item.represented == "0") {
+            mono = item.title;
+        }
+    }
+    ASSERT_FALSE(mono.empty());
+    views_.choose("ColorMode", mono);
+    EXPECT_EQ(choice("KlxpageColorMode"), "0");
+    EXPECT_EQ(pane_->advancedSetting()->shownSubPane(), 0U);
+    EXPECT_EQ(last("popup ColorCorrection: hidden"), "on");
+}
+
+}  // namespace
+}  // namespace dialog::panes
