@@ -30,6 +30,9 @@ protected:
     {
         model_ = harness_.createModel(kVariant, changes);
         ASSERT_NE(model_, nullptr);
+        if (appColourMatching_) {
+            harness_.host().settings()->setValue("AP_ColorMatchingMode", Value("AP_ApplicationColorMatching"));
+        }
         for (const auto& [keyword, choice] : before) {
             model_->setObjectForDataDict(choice, keyword);
         }
@@ -69,6 +72,7 @@ protected:
     std::unique_ptr<shell::PDEBase> hub_;
     std::unique_ptr<PDETabView> tabView_;
     PDEColorView* pane_ = nullptr;
+    bool appColourMatching_ = false;
 };
 
 TEST_F(ColourPane, AMonochromeModelShowsTheGraphicsModeWithoutModeRowOrCorrectionPopup)
@@ -139,6 +143,71 @@ TEST_F(ColourPane, ChangingTheColourModeReappliesThePresetAndRefreshes)
     EXPECT_EQ(choice("KlxpageColorMode"), "0");
     EXPECT_EQ(pane_->advancedSetting()->shownSubPane(), 0U);
     EXPECT_EQ(last("popup ColorCorrection: hidden"), "on");
+}
+
+TEST_F(ColourPane, ApplicationColourMatchingDisablesTheCorrectionAndEveryAdjustment)
+{
+    appColourMatching_ = true;
+    make({{"ColorPrinter", Value(1)}}, {{"KlxpageColorMode", "1"}, {"KlxpageColorCorrection", "1"}});
+    for (const char* control :
+         {"popup ColorCorrection", "popup GammaRevision", "label GammaRevisionTitle", "popup MatchingMethod",
+          "slider BrightnessSlider", "field ContrastTextBox", "slider CyanSlider", "image YellowIcon"}) {
+        SCOPED_TRACE(control);
+        EXPECT_EQ(last(std::string(control) + ": enabled"), "off");
+    }
+}
+
+TEST_F(ColourPane, BitmapPrintingDisablesOnlyThePhotoCorrectionItem)
+{
+    make({{"ColorPrinter", Value(1)}, {"QWDVersion", Value(1)}},
+         {{"KlxpageColorMode", "1"}, {"KlxpagePrintingMode", "4"}, {"KlxpageColorCorrection", "1"}});
+    const auto* photo = popupItem(views_, "ColorCorrection", "2");
+    ASSERT_NE(photo, nullptr);
+    EXPECT_FALSE(photo->enabled);
+    for (const auto& item : views_.find<platform::ui::Popup>("ColorCorrection")->items()) {
+        if (item.represented != "2") {
+            EXPECT_TRUE(item.enabled) << item.represented;
+        }
+    }
+}
+
+TEST_F(ColourPane, TheTuningValuesResetUnlessCorrectionOneWithAnotherMethod)
+{
+    struct Case {
+        const char* correction;
+        const char* method;
+        bool kept;
+    };
+    for (const Case& c : {Case{"1", "1", true}, Case{"1", "5", false}, Case{"0", "1", false}}) {
+        SCOPED_TRACE(std::string(c.correction) + "/" + c.method);
+        views_.clear();
+        pane_ = nullptr;
+        make({{"ColorPrinter", Value(1)}, {"IsColorTuningResetMode", Value(1)}},
+             {{"KlxpageColorMode", "1"},
+              {"KlxpageColorCorrection", c.correction},
+              {"KlxpageMatchingMethod", c.method},
+              {"KlxpageCyan", "7"}});
+        EXPECT_EQ(choice("KlxpageCyan") == "7", c.kept) << choice("KlxpageCyan");
+        tabView_.reset();
+    }
+}
+
+TEST_F(ColourPane, KindSixInAdvancedModeShowsTheAdjustmentWithGammaBrightnessAndContrastOnly)
+{
+    make({{"ColorPrinter", Value(0)}, {"HostbasedPrinter", Value(1)}, {"S04Printer", Value(1)}},
+         {{"KlxpageColorMode", "0"}, {"KlxpagePrintingMode", "2"}});
+    ASSERT_TRUE(model_->isAdvancedSettingMode());
+    EXPECT_EQ(pane_->advancedSetting()->shownSubPane(), 1U);
+    EXPECT_EQ(last("popup ColorCorrection: enabled"), "off");
+    EXPECT_NE(last("popup ColorCorrection: hidden"), "on");
+    EXPECT_NE(last("popup GammaRevision: hidden"), "on");
+    for (const char* control : {"popup MatchingMethod", "slider ChromaSlider", "slider CyanSlider",
+                                "field MagentaTextBox", "image YellowIcon"}) {
+        SCOPED_TRACE(control);
+        EXPECT_EQ(last(std::string(control) + ": hidden"), "on");
+    }
+    EXPECT_NE(last("slider BrightnessSlider: hidden"), "on");
+    EXPECT_NE(last("slider ContrastSlider: hidden"), "on");
 }
 
 }  // namespace
