@@ -210,5 +210,39 @@ TEST_F(ColourPane, KindSixInAdvancedModeShowsTheAdjustmentWithGammaBrightnessAnd
     EXPECT_NE(last("slider ContrastSlider: hidden"), "on");
 }
 
+TEST_F(ColourPane, TheGraphicsModeFollowsModeResolutionAndKind)
+{
+    struct Case {
+        int hostBased;
+        const char* mode;
+        const char* resolution;
+        const char* imageAdjust;  // enabled state
+        const char* quality;      // hidden state on kind 4, enabled state otherwise
+        bool pgiEnabled;
+    };
+    const Case cases[] = {
+        {0, "1", "2", "off", "off", true},
+        {0, "3", "2", "on", "on", true},
+        {0, "2", "3", "on", "off", false},
+        {1, "3", "2", "on", "on", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + "/" + c.resolution + "/" + std::to_string(c.hostBased));
+        views_.clear();
+        pane_ = nullptr;
+        make({{"ColorPrinter", Value(0)}, {"HostbasedPrinter", Value(c.hostBased)}, {"AvoidMemorySupport", Value(0)}},
+             {{"KlxpageColorMode", "0"}, {"KlxpageModeMono", c.mode}, {"KlxpageResolution", c.resolution}});
+        EXPECT_EQ(last("slider ImageAdjust: enabled"), c.imageAdjust);
+        EXPECT_EQ(last("slider BrightnessAdjust: enabled"), c.imageAdjust);
+        EXPECT_EQ(last(c.hostBased != 0 ? "slider Quality: hidden" : "slider Quality: enabled"), c.quality);
+        bool pgi = false;
+        for (const auto& item : views_.find<platform::ui::RadioGroup>("GraphicsMode")->items()) {
+            pgi = pgi || (item.represented == "3" && item.enabled);
+        }
+        EXPECT_EQ(pgi, c.pgiEnabled);
+        tabView_.reset();
+    }
+}
+
 }  // namespace
 }  // namespace dialog::panes
