@@ -457,6 +457,9 @@ void PDEColorView::awakeFromNib()
     o_.iAdvancedView->setContent(ui::column({advancedSetting()->getView()}));
     o_.iAdvancedButton->setChecked(true);
     showAdvanced(true);
+    // Like the other panes: set up and shown before the first refresh.
+    setupControlRange();
+    updateUI();
 }
 
 void PDEColorView::showAdvanced(bool flag)
