@@ -3,6 +3,7 @@
 #include "dialog/panes/pane_registry.h"
 
 #include "dialog/panes/pde_basic_setting.h"
+#include "dialog/panes/pde_color_view.h"
 #include "dialog/panes/pde_duplex_setting.h"
 #include "dialog/panes/pde_extended_setting.h"
 
@@ -13,6 +14,7 @@ const PaneRegistry& standardPanes()
     static const PaneRegistry panes{
         {PaneKind::Basic,
          [](PDETabView& tabView) { return std::make_unique<PDEBasicSetting>(tabView, standardSubPanes()); }},
+        {PaneKind::Colour, [](PDETabView& tabView) { return std::make_unique<PDEColorView>(tabView); }},
         {PaneKind::Extended, [](PDETabView& tabView) { return std::make_unique<PDEExtendedSetting>(tabView); }},
     };
     return panes;
@@ -34,6 +36,7 @@ const LayoutTable& standardLayouts()
                           {"PDEBasicSetting", basicSettingLayout()},
                           {"PDEDuplexSetting", duplexSettingLayout()}};
         addExtendedSettingLayouts(table);
+        addColorViewLayouts(table);
         return table;
     }();
     return layouts;

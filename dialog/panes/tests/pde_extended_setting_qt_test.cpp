@@ -12,6 +12,7 @@
 
 #include "dialog/model/pref_access.h"
 #include "dialog/panes/pane_registry.h"
+#include "dialog/panes/pde_extended_setting.h"
 #include "model_fixture.h"
 #include "test_support/listener_spy.h"
 #include "ui_qt_testing/window_harness.h"
@@ -50,14 +51,27 @@ struct ShownTabView {
     std::unique_ptr<ui::Window> window;
 };
 
+// The menu button of the extended pane, which follows the basic and the
+// colour panes.
+std::string extendedButton(ShownTabView& shown)
+{
+    auto* tabView = dynamic_cast<PDETabView*>(shown.tabView.get());
+    for (size_t i = 0; tabView != nullptr && i < tabView->paneCount(); ++i) {
+        if (dynamic_cast<PDEExtendedSetting*>(tabView->pane(i)) != nullptr) {
+            return "MenuButton" + std::to_string(i);
+        }
+    }
+    ADD_FAILURE() << "no extended pane";
+    return {};
+}
+
 TEST(ExtendedPaneQt, DraggingAndTypingAnOffset)
 {
     dialog_test::ModelHarness harness;
     const auto model = harness.createModel(5113, {{"DecimalPointSupport", Value(1)}});
     ASSERT_NE(model, nullptr);
     ShownTabView shown(*model, dialog_test::kReferenceModel);
-    // The basic pane shows first; the extended pane's button is the second.
-    ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Main", "MenuButton1")));
+    ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Main", extendedButton(shown))));
 
     ui::Element* slider = ui_qt_testing::findView("Main", "TopOffsetSlider");
     ui::Element* box = ui_qt_testing::findView("Main", "TopOffsetText");
@@ -97,7 +111,7 @@ TEST(ExtendedPaneQt, EachLayoutLooksAsReviewed)
         const auto model = harness.createFor(ppd);
         ASSERT_NE(model, nullptr);
         ShownTabView shown(*model, c.sample);
-        ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Main", "MenuButton1")));
+        ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Main", extendedButton(shown))));
         ASSERT_NE(ui_qt_testing::findView("Main", c.layout), nullptr);
         const std::string pinned = std::string(VORNA_PANES_SCREENSHOT_DIR) + "/" + c.layout + ".png";
         EXPECT_EQ(ui_qt_testing::compareScreenshot(*shown.window, pinned), "");
