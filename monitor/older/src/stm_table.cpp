@@ -65,40 +65,14 @@ constexpr std::array<_pictInfo, 8> vpw_HBShearingPict{{
     {7, {2012}},
 }};
 
-bool isSet(std::span<const int16_t> bits, int32_t bit)
-{
-    return bit >= 0 && static_cast<size_t>(bit) < bits.size() && bits[static_cast<size_t>(bit)] != 0;
-}
+using statuslib::bitIsSet;
+using statuslib::listHolds;
+using statuslib::recordHolding;
+using statuslib::recordIndexHolding;
 
 bool sameCode(uint16_t stored, int32_t code)
 {
     return static_cast<int16_t>(stored) == static_cast<int16_t>(code);
-}
-
-// A status-code list up to its first 0.
-template <typename Code, size_t N>
-bool listHolds(const Code (&codes)[N], int32_t code)
-{
-    for (const Code c : codes) {
-        if (c == 0) {
-            return false;
-        }
-        if (static_cast<int16_t>(c) == static_cast<int16_t>(code)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-template <typename Record>
-int16_t recordListing(const std::vector<Record>& table, int32_t code)
-{
-    for (size_t k = 0; k < table.size(); ++k) {
-        if (listHolds(table[k].statusCodes, code)) {
-            return static_cast<int16_t>(k);
-        }
-    }
-    return kNoRecord;
 }
 
 }  // namespace
@@ -261,7 +235,7 @@ void STM_Table::firstGenerationBits(int32_t statusCode, std::span<const int16_t>
     }
 
     // Generation 0: the consumable records, then the print-status records.
-    if (const int16_t k = recordListing(iTables.multiWarningTableOld, statusCode); k != kNoRecord) {
+    if (const int16_t k = recordIndexHolding(iTables.multiWarningTableOld, statusCode); k != kNoRecord) {
         const _someComsumeInfoOld& record = iTables.multiWarningTableOld[static_cast<size_t>(k)];
         iCBitsTable = true;
         iBitsTroubleStrnNo = record.troubleStrnNo;
@@ -275,7 +249,7 @@ void STM_Table::firstGenerationBits(int32_t statusCode, std::span<const int16_t>
             if (b.viewNo == 0) {
                 break;
             }
-            if (isSet(cBits, b.bits)) {
+            if (bitIsSet(cBits, b.bits)) {
                 appendTo(iOderBits, n, b.bits);
                 appendTo(iTroubleCode, t, b.troubleCode);
                 iParenthesis = true;
@@ -300,7 +274,7 @@ void STM_Table::firstGenerationBits(int32_t statusCode, std::span<const int16_t>
             if (b.sCode == 0) {
                 break;
             }
-            if (!isSet(sBits, b.bits)) {
+            if (!bitIsSet(sBits, b.bits)) {
                 continue;
             }
             if (chosen == nullptr) {
@@ -426,12 +400,12 @@ void STM_Table::picturesOfCodes(std::span<const int16_t> pictCodes)
 
 int16_t STM_Table::stm_CBitsTableNo(int32_t statusCode) const
 {
-    return recordListing(iTables.warningBitTable, statusCode);
+    return recordIndexHolding(iTables.warningBitTable, statusCode);
 }
 
 int16_t STM_Table::stm_SBitsTableNo(int32_t statusCode) const
 {
-    return recordListing(iTables.printStatusBitTable, statusCode);
+    return recordIndexHolding(iTables.printStatusBitTable, statusCode);
 }
 
 void STM_Table::stm_BitsStringData(const _StatusVPWBitInfo& record, std::span<const int16_t> bits)
@@ -443,7 +417,7 @@ void STM_Table::stm_BitsStringData(const _StatusVPWBitInfo& record, std::span<co
         if (b.stsTblNo == 0) {
             break;
         }
-        if (!isSet(bits, b.btNum)) {
+        if (!bitIsSet(bits, b.btNum)) {
             continue;
         }
         appendTo(iOderBits, n, b.btNum);
@@ -460,11 +434,11 @@ void STM_Table::stm_BitsStringData(const _StatusVPWBitInfo& record, std::span<co
 
 void STM_Table::stm_MultiWarningData(int32_t statusCode, std::span<const int16_t> bits)
 {
-    const int16_t k = recordListing(iTables.multiWarningTable, statusCode);
-    if (k == kNoRecord) {
+    const _someComsumeInfo* found = recordHolding(iTables.multiWarningTable, statusCode);
+    if (found == nullptr) {
         return;
     }
-    const _someComsumeInfo& record = iTables.multiWarningTable[static_cast<size_t>(k)];
+    const _someComsumeInfo& record = *found;
     iBitsTroubleStrnNo = record.troubleStrnNo;
     const _bitMonitorInfo* only = nullptr;
     int set = 0;
@@ -472,7 +446,7 @@ void STM_Table::stm_MultiWarningData(int32_t statusCode, std::span<const int16_t
         if (b.viewNo == 0) {
             break;
         }
-        if (isSet(bits, b.bits)) {
+        if (bitIsSet(bits, b.bits)) {
             only = &b;
             ++set;
         }
@@ -499,7 +473,7 @@ void STM_Table::stm_TroubleCodeForSomeComsume(const _someComsumeInfo& record, st
         if (b.viewNo == 0) {
             break;
         }
-        if (!isSet(bits, b.bits) || (any && b.troubleCode == before)) {
+        if (!bitIsSet(bits, b.bits) || (any && b.troubleCode == before)) {
             continue;
         }
         appendTo(iTroubleCode, n, b.troubleCode);
@@ -515,7 +489,7 @@ std::vector<int16_t> STM_Table::printStatusCodes(const _printStatusInfo& record,
         if (b.sCode == 0) {
             break;
         }
-        if (isSet(bits, b.bits) && std::ranges::find(codes, b.sCode) == codes.end()) {
+        if (bitIsSet(bits, b.bits) && std::ranges::find(codes, b.sCode) == codes.end()) {
             codes.push_back(b.sCode);
         }
     }
@@ -535,9 +509,8 @@ std::vector<const _StatusVPWInfo*> STM_Table::entriesOf(std::span<const int16_t>
 
 void STM_Table::stm_PrintStatusData(int32_t statusCode, std::span<const int16_t> bits)
 {
-    const auto record = std::ranges::find_if(
-        iTables.printStatusTable, [&](const _printStatusInfo& r) { return listHolds(r.statusCodes, statusCode); });
-    if (record == iTables.printStatusTable.end()) {
+    const _printStatusInfo* record = recordHolding(iTables.printStatusTable, statusCode);
+    if (record == nullptr) {
         return;
     }
     iBitsTroubleStrnNo = record->strnNo;
@@ -547,7 +520,7 @@ void STM_Table::stm_PrintStatusData(int32_t statusCode, std::span<const int16_t>
         if (b.sCode == 0) {
             break;
         }
-        if (isSet(bits, b.bits)) {
+        if (bitIsSet(bits, b.bits)) {
             code = ++set == 1 || iZRKStatusClass == nullptr ? b.sCode : iZRKStatusClass->stm_StatusCode();
         }
     }
@@ -669,7 +642,7 @@ void STM_Table::vpw_setTroubleCodeForQuillet(std::span<const int16_t> sBits)
     }
     std::copy_n(list.begin(), std::min(list.size(), iTroubleCode.size()), iTroubleCode.begin());
     const bool unitError = iZRKStatusClass != nullptr && iZRKStatusClass->stm_StatusCode() == kUnitErrorsStatus;
-    if (unitError && list.size() == 1 && (isSet(sBits, 10) || isSet(sBits, 11))) {
+    if (unitError && list.size() == 1 && (bitIsSet(sBits, 10) || bitIsSet(sBits, 11))) {
         iTroubleCode[0] = kNoTrouble;
     }
 }
@@ -714,7 +687,7 @@ void STM_Table::stm_TableInfo_V3(int32_t statusCode, std::span<const int16_t> cB
         const int used = std::clamp<int>(record->count, 0, iBitCount);
         for (int j = 0; j < used; ++j) {
             const _StsBt& b = record->bitEntries[j];
-            if (isSet(sBits, b.btNum) && std::ranges::find(pictCodes, b.bitMonitor.pictCode) == pictCodes.end()) {
+            if (bitIsSet(sBits, b.btNum) && std::ranges::find(pictCodes, b.bitMonitor.pictCode) == pictCodes.end()) {
                 pictCodes.push_back(b.bitMonitor.pictCode);
             }
         }
@@ -743,7 +716,7 @@ void STM_Table::bitsStringDataV3(const _StatusTabbardBitInfo3& record, std::span
     const int used = std::clamp<int>(record.count, 0, iBitCount);
     for (int j = 0; j < used; ++j) {
         const _StsBt& b = record.bitEntries[j];
-        if (!isSet(bits, b.btNum)) {
+        if (!bitIsSet(bits, b.btNum)) {
             continue;
         }
         appendTo(iOderBits, n, b.btNum);

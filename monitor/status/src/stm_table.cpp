@@ -38,40 +38,14 @@ constexpr size_t kPicturesOfACode = 8;
 constexpr int kBitMonitorCapacity = 16;
 constexpr int kSeveralConditions = 16;
 
-bool isSet(std::span<const int16_t> bits, int32_t bit)
-{
-    return bit >= 0 && static_cast<size_t>(bit) < bits.size() && bits[static_cast<size_t>(bit)] != 0;
-}
+using statuslib::bitIsSet;
+using statuslib::listHolds;
+using statuslib::recordHolding;
+using statuslib::recordIndexHolding;
 
 bool sameCode(uint16_t stored, int32_t code)
 {
     return static_cast<int16_t>(stored) == code;
-}
-
-// A status-code list up to its first 0.
-template <typename Code, size_t N>
-bool listHolds(const Code (&codes)[N], int32_t code)
-{
-    for (const Code c : codes) {
-        if (c == 0) {
-            return false;
-        }
-        if (c == static_cast<Code>(code)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Index of the first generation-2 bit record whose list holds the code.
-int16_t recordServing(const std::vector<_StatusVPWBitInfo>& table, int32_t statusCode)
-{
-    for (size_t k = 0; k < table.size(); ++k) {
-        if (listHolds(table[k].statusCodes, statusCode)) {
-            return static_cast<int16_t>(k);
-        }
-    }
-    return kNoBitRecord;
 }
 
 }  // namespace
@@ -216,7 +190,7 @@ void STM_Table::stm_TableInfo(int32_t statusCode, std::span<const int16_t> cBits
             if (b.viewNo == 0) {
                 break;
             }
-            if (!isSet(cBits, b.bits)) {
+            if (!bitIsSet(cBits, b.bits)) {
                 continue;
             }
             const size_t at = n;
@@ -247,7 +221,7 @@ void STM_Table::stm_TableInfo(int32_t statusCode, std::span<const int16_t> cBits
             if (b.sCode == 0) {
                 break;
             }
-            if (!isSet(sBits, b.bits)) {
+            if (!bitIsSet(sBits, b.bits)) {
                 continue;
             }
             if (found == nullptr) {
@@ -339,12 +313,12 @@ void STM_Table::stm_PictCode(int16_t pictCode)
 
 int16_t STM_Table::stm_CBitsTableNo(int32_t statusCode) const
 {
-    return recordServing(iTables.warningBitTable, statusCode);
+    return recordIndexHolding(iTables.warningBitTable, statusCode);
 }
 
 int16_t STM_Table::stm_SBitsTableNo(int32_t statusCode) const
 {
-    return recordServing(iTables.printStatusBitTable, statusCode);
+    return recordIndexHolding(iTables.printStatusBitTable, statusCode);
 }
 
 void STM_Table::stm_BitsStringData(const _StatusVPWBitInfo& record, std::span<const int16_t> bits)
@@ -355,7 +329,7 @@ void STM_Table::stm_BitsStringData(const _StatusVPWBitInfo& record, std::span<co
         if (b.stsTblNo == 0) {
             break;
         }
-        if (!isSet(bits, b.btNum)) {
+        if (!bitIsSet(bits, b.btNum)) {
             continue;
         }
         append(iOderBits, n, b.btNum);
@@ -372,9 +346,8 @@ void STM_Table::stm_BitsStringData(const _StatusVPWBitInfo& record, std::span<co
 
 void STM_Table::stm_MultiWarningData(int32_t statusCode, std::span<const int16_t> bits)
 {
-    const auto entry = std::ranges::find_if(
-        iTables.multiWarningTable, [&](const _someComsumeInfo& e) { return listHolds(e.statusCodes, statusCode); });
-    if (entry == iTables.multiWarningTable.end()) {
+    const _someComsumeInfo* entry = recordHolding(iTables.multiWarningTable, statusCode);
+    if (entry == nullptr) {
         return;
     }
     iBitsTroubleStrnNo = entry->troubleStrnNo;
@@ -384,7 +357,7 @@ void STM_Table::stm_MultiWarningData(int32_t statusCode, std::span<const int16_t
         if (b.viewNo == 0) {
             break;
         }
-        if (isSet(bits, b.bits)) {
+        if (bitIsSet(bits, b.bits)) {
             only = &b;
             ++set;
         }
@@ -410,7 +383,7 @@ void STM_Table::stm_TroubleCodeForSomeComsume(const _someComsumeInfo& entry, std
         if (b.viewNo == 0) {
             break;
         }
-        if (!isSet(bits, b.bits)) {
+        if (!bitIsSet(bits, b.bits)) {
             continue;
         }
         if (b.troubleCode == kNoTrouble) {
@@ -424,9 +397,8 @@ void STM_Table::stm_TroubleCodeForSomeComsume(const _someComsumeInfo& entry, std
 
 void STM_Table::stm_PrintStatusData(int32_t statusCode, std::span<const int16_t> bits)
 {
-    const auto entry = std::ranges::find_if(
-        iTables.printStatusTable, [&](const _printStatusInfo& e) { return listHolds(e.statusCodes, statusCode); });
-    if (entry == iTables.printStatusTable.end()) {
+    const _printStatusInfo* entry = recordHolding(iTables.printStatusTable, statusCode);
+    if (entry == nullptr) {
         return;
     }
     iBitsTroubleStrnNo = entry->strnNo;
@@ -436,7 +408,7 @@ void STM_Table::stm_PrintStatusData(int32_t statusCode, std::span<const int16_t>
         if (b.sCode == 0) {
             break;
         }
-        if (isSet(bits, b.bits)) {
+        if (bitIsSet(bits, b.bits)) {
             s = ++set == 1 || iZRKStatusClass == nullptr ? b.sCode : iZRKStatusClass->stm_StatusCode();
         }
     }
@@ -464,7 +436,7 @@ std::vector<int16_t> STM_Table::printStatusCodes(const _printStatusInfo& entry, 
         if (b.sCode == 0 || codes.size() >= static_cast<size_t>(iBitCount)) {
             break;
         }
-        if (isSet(bits, b.bits) && std::ranges::find(codes, b.sCode) == codes.end()) {
+        if (bitIsSet(bits, b.bits) && std::ranges::find(codes, b.sCode) == codes.end()) {
             codes.push_back(b.sCode);
         }
     }
@@ -566,7 +538,7 @@ bool STM_Table::stm_IsUnknownErrByStsCodeAndMultiBit(int32_t statusCode, std::sp
     if (iGeneration == kThirdGeneration) {
         const auto noneSet = [](const _StatusTabbardBitInfo3& record, std::span<const int16_t> bits) {
             const std::span entries = std::span(record.bitEntries).first(static_cast<size_t>(usedEntries(record)));
-            return std::ranges::none_of(entries, [&](const _StsBt& b) { return isSet(bits, b.btNum); });
+            return std::ranges::none_of(entries, [&](const _StsBt& b) { return bitIsSet(bits, b.btNum); });
         };
         if (const _StatusTabbardBitInfo3* record = stm_cBitsTbl_V3(statusCode)) {
             return noneSet(*record, cBits);
@@ -582,7 +554,7 @@ bool STM_Table::stm_IsUnknownErrByStsCodeAndMultiBit(int32_t statusCode, std::sp
             if (b.*end == 0) {
                 break;
             }
-            if (isSet(bits, b.*bit)) {
+            if (bitIsSet(bits, b.*bit)) {
                 return false;
             }
         }
@@ -695,7 +667,7 @@ void STM_Table::stm_BitsStringData_V3(const _StatusTabbardBitInfo3& record, std:
     bool single = false;
     for (int j = 0; j < usedEntries(record); ++j) {
         const _StsBt& b = record.bitEntries[j];
-        if (!isSet(bits, b.btNum)) {
+        if (!bitIsSet(bits, b.btNum)) {
             continue;
         }
         append(iOderBits, n, b.btNum);
@@ -727,7 +699,7 @@ void STM_Table::stm_PictCodeForPrintStatus_V3(const _StatusTabbardBitInfo3& reco
     std::vector<int16_t> pictCodes;
     for (int j = 0; j < usedEntries(record) && pictCodes.size() < static_cast<size_t>(iBitCount); ++j) {
         const _StsBt& b = record.bitEntries[j];
-        if (isSet(bits, b.btNum) && std::ranges::find(pictCodes, b.bitMonitor.pictCode) == pictCodes.end()) {
+        if (bitIsSet(bits, b.btNum) && std::ranges::find(pictCodes, b.bitMonitor.pictCode) == pictCodes.end()) {
             pictCodes.push_back(b.bitMonitor.pictCode);
         }
     }

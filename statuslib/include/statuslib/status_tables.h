@@ -268,4 +268,49 @@ std::optional<StatusTablesV12> copyStatusTablesV12(std::span<const uint8_t> bloc
 // dummy3, which is not read and stays as stored.
 void swapStatusTablesV12(StatusTablesV12& tables);
 
+// Lookups the monitors share on the copied tables.
+
+// Whether a poll's bit list has the bit, by its number; an out-of-range
+// number is not set.
+inline bool bitIsSet(std::span<const int16_t> bits, int32_t bit)
+{
+    return bit >= 0 && static_cast<size_t>(bit) < bits.size() && bits[static_cast<size_t>(bit)] != 0;
+}
+
+// Whether a record's status-code list, up to its first 0, holds the code
+// (compared as the 16 bits stored).
+template <typename Code, size_t N>
+bool listHolds(const Code (&codes)[N], int32_t code)
+{
+    for (const Code c : codes) {
+        if (c == 0) {
+            return false;
+        }
+        if (static_cast<int16_t>(c) == static_cast<int16_t>(code)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first record whose status-code list holds the code, or null.
+template <typename Record>
+const Record* recordHolding(const std::vector<Record>& table, int32_t code)
+{
+    for (const Record& record : table) {
+        if (listHolds(record.statusCodes, code)) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+// Index of the first record whose list holds the code, or -1.
+template <typename Record>
+int16_t recordIndexHolding(const std::vector<Record>& table, int32_t code)
+{
+    const Record* record = recordHolding(table, code);
+    return record != nullptr ? static_cast<int16_t>(record - table.data()) : int16_t{-1};
+}
+
 }  // namespace statuslib
