@@ -341,4 +341,34 @@ void swapStatusTablesV12(StatusTablesV12& tables)
     }
 }
 
+std::vector<int16_t> setStatusCodes(const _printStatusInfo& record, std::span<const int16_t> bits, size_t most)
+{
+    std::vector<int16_t> codes;
+    for (const _bitMonitorInfo2& b : record.bitMonitor) {
+        if (b.sCode == 0 || codes.size() >= most) {
+            break;
+        }
+        if (bitIsSet(bits, b.bits) && std::ranges::find(codes, b.sCode) == codes.end()) {
+            codes.push_back(b.sCode);
+        }
+    }
+    return codes;
+}
+
+std::optional<int32_t> printStatusCodeOfBits(const _printStatusInfo& record, std::span<const int16_t> bits,
+                                             std::optional<int32_t> several)
+{
+    std::optional<int32_t> code;
+    int set = 0;
+    for (const _bitMonitorInfo2& b : record.bitMonitor) {
+        if (b.sCode == 0) {
+            break;
+        }
+        if (bitIsSet(bits, b.bits)) {
+            code = ++set == 1 || !several ? b.sCode : *several;
+        }
+    }
+    return code;
+}
+
 }  // namespace statuslib

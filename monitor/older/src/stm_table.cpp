@@ -65,6 +65,7 @@ constexpr std::array<_pictInfo, 8> vpw_HBShearingPict{{
     {7, {2012}},
 }};
 
+using statuslib::appendAt;
 using statuslib::bitIsSet;
 using statuslib::listHolds;
 using statuslib::recordHolding;
@@ -118,13 +119,6 @@ int16_t STM_Table::stm_TableInit(STM_Tabrix* tabrix, STM_ZRKStatus* zrkStatus)
     iTables = std::move(*tables);
     statuslib::swapStatusTablesV12(iTables);
     return 0;
-}
-
-void STM_Table::appendTo(std::vector<int16_t>& list, size_t& at, int16_t value) const
-{
-    if (at < list.size()) {
-        list[at++] = value;
-    }
 }
 
 void STM_Table::reset()
@@ -250,8 +244,8 @@ void STM_Table::firstGenerationBits(int32_t statusCode, std::span<const int16_t>
                 break;
             }
             if (bitIsSet(cBits, b.bits)) {
-                appendTo(iOderBits, n, b.bits);
-                appendTo(iTroubleCode, t, b.troubleCode);
+                appendAt(iOderBits, n, b.bits);
+                appendAt(iTroubleCode, t, b.troubleCode);
                 iParenthesis = true;
                 only = &b;
                 ++set;
@@ -281,10 +275,10 @@ void STM_Table::firstGenerationBits(int32_t statusCode, std::span<const int16_t>
                 chosen = &record;
                 iBitsStringCode = b.sCode;
                 iBitsStrnNo = record.strnNo;
-                appendTo(iOderBits, n, b.bits);
+                appendAt(iOderBits, n, b.bits);
                 iSBitsTable = true;
             } else if (chosen == &record) {
-                appendTo(iOderBits, n, b.bits);
+                appendAt(iOderBits, n, b.bits);
             } else if (const int16_t summary = record.bitMonitor[kSummaryEntry].sCode; summary == 0) {
                 std::ranges::fill(iOderBits, kNoBit);
                 n = 0;
@@ -292,7 +286,7 @@ void STM_Table::firstGenerationBits(int32_t statusCode, std::span<const int16_t>
                 break;
             } else if (otherRecords) {
                 chosen = &record;
-                appendTo(iOderBits, n, b.bits);
+                appendAt(iOderBits, n, b.bits);
                 iBitsStringCode = summary;
                 iBitsStrnNo = record.strnNo;
                 iParenthesis = true;
@@ -420,7 +414,7 @@ void STM_Table::stm_BitsStringData(const _StatusVPWBitInfo& record, std::span<co
         if (!bitIsSet(bits, b.btNum)) {
             continue;
         }
-        appendTo(iOderBits, n, b.btNum);
+        appendAt(iOderBits, n, b.btNum);
         if (first) {
             iBitsStrnNo = b.strnNo;
             iBitsStringCode = b.stsTblNo;
@@ -476,24 +470,10 @@ void STM_Table::stm_TroubleCodeForSomeComsume(const _someComsumeInfo& record, st
         if (!bitIsSet(bits, b.bits) || (any && b.troubleCode == before)) {
             continue;
         }
-        appendTo(iTroubleCode, n, b.troubleCode);
+        appendAt(iTroubleCode, n, b.troubleCode);
         before = b.troubleCode;
         any = true;
     }
-}
-
-std::vector<int16_t> STM_Table::printStatusCodes(const _printStatusInfo& record, std::span<const int16_t> bits) const
-{
-    std::vector<int16_t> codes;
-    for (const _bitMonitorInfo2& b : record.bitMonitor) {
-        if (b.sCode == 0) {
-            break;
-        }
-        if (bitIsSet(bits, b.bits) && std::ranges::find(codes, b.sCode) == codes.end()) {
-            codes.push_back(b.sCode);
-        }
-    }
-    return codes;
 }
 
 std::vector<const _StatusVPWInfo*> STM_Table::entriesOf(std::span<const int16_t> codes) const
@@ -514,20 +494,13 @@ void STM_Table::stm_PrintStatusData(int32_t statusCode, std::span<const int16_t>
         return;
     }
     iBitsTroubleStrnNo = record->strnNo;
-    int32_t code = 0;
-    int set = 0;
-    for (const _bitMonitorInfo2& b : record->bitMonitor) {
-        if (b.sCode == 0) {
-            break;
-        }
-        if (bitIsSet(bits, b.bits)) {
-            code = ++set == 1 || iZRKStatusClass == nullptr ? b.sCode : iZRKStatusClass->stm_StatusCode();
-        }
-    }
-    if (set == 0) {
+    const std::optional<int32_t> code = statuslib::printStatusCodeOfBits(
+        *record, bits,
+        iZRKStatusClass != nullptr ? std::optional<int32_t>(iZRKStatusClass->stm_StatusCode()) : std::nullopt);
+    if (!code) {
         return;
     }
-    const _StatusVPWInfo* status = statusEntry(code, true);
+    const _StatusVPWInfo* status = statusEntry(*code, true);
     if (status == nullptr) {
         return;
     }
@@ -543,7 +516,7 @@ void STM_Table::stm_PrintStatusData(int32_t statusCode, std::span<const int16_t>
 
 bool STM_Table::stm_IconCodeForPrintStatus(const _printStatusInfo& record, std::span<const int16_t> bits)
 {
-    const auto entries = entriesOf(printStatusCodes(record, bits));
+    const auto entries = entriesOf(statuslib::setStatusCodes(record, bits));
     if (entries.empty()) {
         return false;
     }
@@ -558,7 +531,7 @@ bool STM_Table::stm_IconCodeForPrintStatus(const _printStatusInfo& record, std::
 void STM_Table::stm_PictCodeForPrintStatus(const _printStatusInfo& record, std::span<const int16_t> bits)
 {
     std::vector<int16_t> pictCodes;
-    for (const _StatusVPWInfo* entry : entriesOf(printStatusCodes(record, bits))) {
+    for (const _StatusVPWInfo* entry : entriesOf(statuslib::setStatusCodes(record, bits))) {
         if (std::ranges::find(pictCodes, entry->pictCode) == pictCodes.end()) {
             pictCodes.push_back(entry->pictCode);
         }
@@ -569,8 +542,8 @@ void STM_Table::stm_PictCodeForPrintStatus(const _printStatusInfo& record, std::
 void STM_Table::stm_TonerErrCodeForPrintStatus(const _printStatusInfo& record, std::span<const int16_t> bits)
 {
     size_t n = 0;
-    for (const _StatusVPWInfo* entry : entriesOf(printStatusCodes(record, bits))) {
-        appendTo(iTonerErrCode, n, entry->tonerErrCode);
+    for (const _StatusVPWInfo* entry : entriesOf(statuslib::setStatusCodes(record, bits))) {
+        appendAt(iTonerErrCode, n, entry->tonerErrCode);
     }
 }
 
@@ -579,12 +552,12 @@ void STM_Table::stm_TroubleCodeForPrintStatus(const _printStatusInfo& record, st
     std::ranges::fill(iTroubleCode, kNoTrouble);
     size_t toner = 0;
     size_t n = 0;
-    for (const _StatusVPWInfo* entry : entriesOf(printStatusCodes(record, bits))) {
-        appendTo(iTonerErrCode, toner, entry->tonerErrCode);
+    for (const _StatusVPWInfo* entry : entriesOf(statuslib::setStatusCodes(record, bits))) {
+        appendAt(iTonerErrCode, toner, entry->tonerErrCode);
         if (entry->troubleCode != kNoTrouble &&
             std::find(iTroubleCode.begin(), iTroubleCode.begin() + static_cast<std::ptrdiff_t>(n),
                       entry->troubleCode) == iTroubleCode.begin() + static_cast<std::ptrdiff_t>(n)) {
-            appendTo(iTroubleCode, n, entry->troubleCode);
+            appendAt(iTroubleCode, n, entry->troubleCode);
         }
     }
 }
@@ -719,9 +692,9 @@ void STM_Table::bitsStringDataV3(const _StatusTabbardBitInfo3& record, std::span
         if (!bitIsSet(bits, b.btNum)) {
             continue;
         }
-        appendTo(iOderBits, n, b.btNum);
-        appendTo(iTonerErrCode, toner, b.bitMonitor.tonerErrCode);
-        appendTo(iOrderErrCode, order, b.bitMonitor.orderErrCode);
+        appendAt(iOderBits, n, b.btNum);
+        appendAt(iTonerErrCode, toner, b.bitMonitor.tonerErrCode);
+        appendAt(iOrderErrCode, order, b.bitMonitor.orderErrCode);
         if (chosen == nullptr) {
             iBitsStrnNo = b.strnNo;
             chosen = &b.bitMonitor;

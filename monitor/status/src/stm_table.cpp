@@ -38,6 +38,7 @@ constexpr size_t kPicturesOfACode = 8;
 constexpr int kBitMonitorCapacity = 16;
 constexpr int kSeveralConditions = 16;
 
+using statuslib::appendAt;
 using statuslib::bitIsSet;
 using statuslib::listHolds;
 using statuslib::recordHolding;
@@ -120,13 +121,6 @@ void STM_Table::stm_SetLittleEndian()
     iLoaded = true;
 }
 
-void STM_Table::append(std::vector<int16_t>& list, size_t& at, int16_t value) const
-{
-    if (at < list.size()) {
-        list[at++] = value;
-    }
-}
-
 // ---------------------------------------------------------- one poll ----
 
 void STM_Table::stm_TableInfo(int32_t statusCode, std::span<const int16_t> cBits, std::span<const int16_t> sBits,
@@ -194,9 +188,9 @@ void STM_Table::stm_TableInfo(int32_t statusCode, std::span<const int16_t> cBits
                 continue;
             }
             const size_t at = n;
-            append(iOderBits, n, b.bits);
+            appendAt(iOderBits, n, b.bits);
             size_t t = at;
-            append(iTroubleCode, t, b.troubleCode);
+            appendAt(iTroubleCode, t, b.troubleCode);
             iParenthesis = true;
             only = &b;
             ++matched;
@@ -227,14 +221,14 @@ void STM_Table::stm_TableInfo(int32_t statusCode, std::span<const int16_t> cBits
             if (found == nullptr) {
                 iBitsStringCode = b.sCode;
                 iBitsStrnNo = entry.strnNo;
-                append(iOderBits, n, b.bits);
+                appendAt(iOderBits, n, b.bits);
                 iSBitsTable = true;
                 found = &entry;
             } else if (found == &entry) {
-                append(iOderBits, n, b.bits);
+                appendAt(iOderBits, n, b.bits);
             } else if (const int16_t last = entry.bitMonitor[lastIndex].sCode; last != 0) {
                 if (restart) {
-                    append(iOderBits, n, b.bits);
+                    appendAt(iOderBits, n, b.bits);
                     iBitsStringCode = last;
                     iBitsStrnNo = entry.strnNo;
                     iParenthesis = true;
@@ -332,7 +326,7 @@ void STM_Table::stm_BitsStringData(const _StatusVPWBitInfo& record, std::span<co
         if (!bitIsSet(bits, b.btNum)) {
             continue;
         }
-        append(iOderBits, n, b.btNum);
+        appendAt(iOderBits, n, b.btNum);
         if (first) {
             iBitsStrnNo = b.strnNo;
             iBitsStringCode = b.stsTblNo;
@@ -390,7 +384,7 @@ void STM_Table::stm_TroubleCodeForSomeComsume(const _someComsumeInfo& entry, std
             break;
         }
         if (n == 0 || iTroubleCode[n - 1] != b.troubleCode) {
-            append(iTroubleCode, n, b.troubleCode);
+            appendAt(iTroubleCode, n, b.troubleCode);
         }
     }
 }
@@ -402,20 +396,13 @@ void STM_Table::stm_PrintStatusData(int32_t statusCode, std::span<const int16_t>
         return;
     }
     iBitsTroubleStrnNo = entry->strnNo;
-    int32_t s = 0;
-    int set = 0;
-    for (const _bitMonitorInfo2& b : entry->bitMonitor) {
-        if (b.sCode == 0) {
-            break;
-        }
-        if (bitIsSet(bits, b.bits)) {
-            s = ++set == 1 || iZRKStatusClass == nullptr ? b.sCode : iZRKStatusClass->stm_StatusCode();
-        }
-    }
-    if (set == 0) {
+    const std::optional<int32_t> code = statuslib::printStatusCodeOfBits(
+        *entry, bits,
+        iZRKStatusClass != nullptr ? std::optional<int32_t>(iZRKStatusClass->stm_StatusCode()) : std::nullopt);
+    if (!code) {
         return;
     }
-    const _StatusVPWInfo* status = statusEntry(s, true);
+    const _StatusVPWInfo* status = statusEntry(*code, true);
     if (status == nullptr) {
         return;
     }
@@ -429,27 +416,13 @@ void STM_Table::stm_PrintStatusData(int32_t statusCode, std::span<const int16_t>
     stm_TroubleCodeForPrintStatus(*entry, bits);
 }
 
-std::vector<int16_t> STM_Table::printStatusCodes(const _printStatusInfo& entry, std::span<const int16_t> bits) const
-{
-    std::vector<int16_t> codes;
-    for (const _bitMonitorInfo2& b : entry.bitMonitor) {
-        if (b.sCode == 0 || codes.size() >= static_cast<size_t>(iBitCount)) {
-            break;
-        }
-        if (bitIsSet(bits, b.bits) && std::ranges::find(codes, b.sCode) == codes.end()) {
-            codes.push_back(b.sCode);
-        }
-    }
-    return codes;
-}
-
 void STM_Table::stm_TonerErrCodeForPrintStatus(const _printStatusInfo& entry, std::span<const int16_t> bits)
 {
     size_t n = 0;
-    for (const int16_t code : printStatusCodes(entry, bits)) {
+    for (const int16_t code : statuslib::setStatusCodes(entry, bits, static_cast<size_t>(iBitCount))) {
         for (const _StatusVPWInfo& status : iTables.statusTable) {
             if (sameCode(status.statusCode, code)) {
-                append(iTonerErrCode, n, status.tonerErrCode);
+                appendAt(iTonerErrCode, n, status.tonerErrCode);
             }
         }
     }
@@ -460,15 +433,15 @@ void STM_Table::stm_TroubleCodeForPrintStatus(const _printStatusInfo& entry, std
     std::ranges::fill(iTroubleCode, kNoTrouble);
     size_t n = 0;
     size_t troubles = 0;
-    for (const int16_t code : printStatusCodes(entry, bits)) {
+    for (const int16_t code : statuslib::setStatusCodes(entry, bits, static_cast<size_t>(iBitCount))) {
         for (const _StatusVPWInfo& status : iTables.statusTable) {
             if (!sameCode(status.statusCode, code)) {
                 continue;
             }
-            append(iTonerErrCode, n, status.tonerErrCode);
+            appendAt(iTonerErrCode, n, status.tonerErrCode);
             const auto held = std::span(iTroubleCode).first(troubles);
             if (status.troubleCode != kNoTrouble && std::ranges::find(held, status.troubleCode) == held.end()) {
-                append(iTroubleCode, troubles, status.troubleCode);
+                appendAt(iTroubleCode, troubles, status.troubleCode);
             }
         }
     }
@@ -493,7 +466,7 @@ void STM_Table::stm_PictCodeForPrintStatus(const _printStatusInfo& entry, std::s
 {
     iPictCode.fill(-1);
     std::vector<int16_t> pictCodes;
-    for (const int16_t code : printStatusCodes(entry, bits)) {
+    for (const int16_t code : statuslib::setStatusCodes(entry, bits, static_cast<size_t>(iBitCount))) {
         for (const _StatusVPWInfo& status : iTables.statusTable) {
             if (sameCode(status.statusCode, code) && std::ranges::find(pictCodes, status.pictCode) == pictCodes.end()) {
                 pictCodes.push_back(status.pictCode);
@@ -510,7 +483,7 @@ void STM_Table::stm_PictCodeForPrintStatus(const _printStatusInfo& entry, std::s
 bool STM_Table::stm_IconCodeForPrintStatus(const _printStatusInfo& entry, std::span<const int16_t> bits)
 {
     std::vector<int16_t> icons;
-    for (const int16_t code : printStatusCodes(entry, bits)) {
+    for (const int16_t code : statuslib::setStatusCodes(entry, bits, static_cast<size_t>(iBitCount))) {
         for (const _StatusVPWInfo& status : iTables.statusTable) {
             if (sameCode(status.statusCode, code)) {
                 iIconCode = status.iconCode;
@@ -670,10 +643,10 @@ void STM_Table::stm_BitsStringData_V3(const _StatusTabbardBitInfo3& record, std:
         if (!bitIsSet(bits, b.btNum)) {
             continue;
         }
-        append(iOderBits, n, b.btNum);
+        appendAt(iOderBits, n, b.btNum);
         size_t order = m;
-        append(iTonerErrCode, m, b.bitMonitor.tonerErrCode);
-        append(iOrderErrCode, order, b.bitMonitor.orderErrCode);
+        appendAt(iTonerErrCode, m, b.bitMonitor.tonerErrCode);
+        appendAt(iOrderErrCode, order, b.bitMonitor.orderErrCode);
         if (chosen == nullptr) {
             iBitsStrnNo = b.strnNo;
             chosen = &b.bitMonitor;

@@ -293,6 +293,14 @@ bool listHolds(const Code (&codes)[N], int32_t code)
     return false;
 }
 
+// Puts the value at `at` and moves on; a full list takes no more.
+inline void appendAt(std::vector<int16_t>& list, size_t& at, int16_t value)
+{
+    if (at < list.size()) {
+        list[at++] = value;
+    }
+}
+
 // The first record whose status-code list holds the code, or null.
 template <typename Record>
 const Record* recordHolding(const std::vector<Record>& table, int32_t code)
@@ -312,5 +320,16 @@ int16_t recordIndexHolding(const std::vector<Record>& table, int32_t code)
     const Record* record = recordHolding(table, code);
     return record != nullptr ? static_cast<int16_t>(record - table.data()) : int16_t{-1};
 }
+
+// The distinct codes of a print-status record's set bits, in the record's
+// order, at most `most` of them.
+std::vector<int16_t> setStatusCodes(const _printStatusInfo& record, std::span<const int16_t> bits,
+                                    size_t most = SIZE_MAX);
+
+// The status code a print-status record's set bits stand for: the one set
+// bit's code, or with more bits set `several` (the last set bit's code where
+// there is none); nullopt where no bit is set.
+std::optional<int32_t> printStatusCodeOfBits(const _printStatusInfo& record, std::span<const int16_t> bits,
+                                             std::optional<int32_t> several);
 
 }  // namespace statuslib
