@@ -371,4 +371,43 @@ std::optional<int32_t> printStatusCodeOfBits(const _printStatusInfo& record, std
     return code;
 }
 
+std::optional<BitsString> bitsStringOf(const _StatusVPWBitInfo& record, std::span<const int16_t> bits, size_t entries,
+                                       std::vector<int16_t>& order)
+{
+    constexpr size_t kSummary = 16;
+    std::optional<BitsString> named;
+    size_t n = 0;
+    for (const _StsVPWBt& b : std::span(record.bitInfo).first(std::min(entries, std::size(record.bitInfo)))) {
+        if (b.stsTblNo == 0) {
+            break;
+        }
+        if (!bitIsSet(bits, b.btNum)) {
+            continue;
+        }
+        appendAt(order, n, b.btNum);
+        if (!named) {
+            named = BitsString{b.strnNo, b.stsTblNo};
+        } else if (b.stsTblNo != named->stringCode) {
+            named = BitsString{record.bitInfo[kSummary].strnNo, record.bitInfo[kSummary].stsTblNo};
+        }
+    }
+    return named;
+}
+
+const _bitMonitorInfo* soleSetBit(const _someComsumeInfo& record, std::span<const int16_t> bits)
+{
+    const _bitMonitorInfo* only = nullptr;
+    int set = 0;
+    for (const _bitMonitorInfo& b : record.bitMonitor) {
+        if (b.viewNo == 0) {
+            break;
+        }
+        if (bitIsSet(bits, b.bits)) {
+            only = &b;
+            ++set;
+        }
+    }
+    return set == 1 ? only : nullptr;
+}
+
 }  // namespace statuslib

@@ -30,8 +30,8 @@ constexpr int32_t kUnitErrorsStatus = 4236;
 constexpr int16_t kPartsEnd = 99;
 // Entry 15 of a print-status record holds the record's summary code.
 constexpr size_t kSummaryEntry = 15;
-// Entry 16 of a generation-1 bit record is the summary entry.
-constexpr size_t kBitSummaryEntry = 16;
+// A bit record's bit entries: the summary entry follows them.
+constexpr size_t kBitEntries = 16;
 
 // Old picture set: the communication error and the default.
 constexpr std::array<_StatusVPWInfo, 2> vpw_oldPictStatusTable{{
@@ -404,25 +404,9 @@ int16_t STM_Table::stm_SBitsTableNo(int32_t statusCode) const
 
 void STM_Table::stm_BitsStringData(const _StatusVPWBitInfo& record, std::span<const int16_t> bits)
 {
-    size_t n = 0;
-    bool first = true;
-    for (size_t k = 0; k < kBitSummaryEntry; ++k) {
-        const _StsVPWBt& b = record.bitInfo[k];
-        if (b.stsTblNo == 0) {
-            break;
-        }
-        if (!bitIsSet(bits, b.btNum)) {
-            continue;
-        }
-        appendAt(iOderBits, n, b.btNum);
-        if (first) {
-            iBitsStrnNo = b.strnNo;
-            iBitsStringCode = b.stsTblNo;
-            first = false;
-        } else if (b.stsTblNo != iBitsStringCode) {
-            iBitsStrnNo = record.bitInfo[kBitSummaryEntry].strnNo;
-            iBitsStringCode = record.bitInfo[kBitSummaryEntry].stsTblNo;
-        }
+    if (const auto named = statuslib::bitsStringOf(record, bits, kBitEntries, iOderBits)) {
+        iBitsStrnNo = named->strnNo;
+        iBitsStringCode = named->stringCode;
     }
 }
 
@@ -434,18 +418,7 @@ void STM_Table::stm_MultiWarningData(int32_t statusCode, std::span<const int16_t
     }
     const _someComsumeInfo& record = *found;
     iBitsTroubleStrnNo = record.troubleStrnNo;
-    const _bitMonitorInfo* only = nullptr;
-    int set = 0;
-    for (const _bitMonitorInfo& b : record.bitMonitor) {
-        if (b.viewNo == 0) {
-            break;
-        }
-        if (bitIsSet(bits, b.bits)) {
-            only = &b;
-            ++set;
-        }
-    }
-    if (set == 1) {
+    if (const _bitMonitorInfo* only = statuslib::soleSetBit(record, bits)) {
         iSoundCode = only->soundCode;
         iPrefErrCode = only->prefErrCode;
         iIconCode = only->icon;

@@ -33,10 +33,8 @@ constexpr int32_t kUnitErrorsStatus = 4236;
 constexpr int16_t kPartsEnd = 99;
 constexpr size_t kPictures = 16;
 constexpr size_t kPicturesOfACode = 8;
-// Generation 1 and 2 records hold 16 bit entries; the bit records add the
-// several-conditions entry at index 16.
+// Generation 1 and 2 records hold 16 bit entries.
 constexpr int kBitMonitorCapacity = 16;
-constexpr int kSeveralConditions = 16;
 
 using statuslib::appendAt;
 using statuslib::bitIsSet;
@@ -317,24 +315,9 @@ int16_t STM_Table::stm_SBitsTableNo(int32_t statusCode) const
 
 void STM_Table::stm_BitsStringData(const _StatusVPWBitInfo& record, std::span<const int16_t> bits)
 {
-    size_t n = 0;
-    bool first = true;
-    for (const _StsVPWBt& b : record.bitInfo) {
-        if (b.stsTblNo == 0) {
-            break;
-        }
-        if (!bitIsSet(bits, b.btNum)) {
-            continue;
-        }
-        appendAt(iOderBits, n, b.btNum);
-        if (first) {
-            iBitsStrnNo = b.strnNo;
-            iBitsStringCode = b.stsTblNo;
-            first = false;
-        } else if (b.stsTblNo != iBitsStringCode) {
-            iBitsStrnNo = record.bitInfo[kSeveralConditions].strnNo;
-            iBitsStringCode = record.bitInfo[kSeveralConditions].stsTblNo;
-        }
+    if (const auto named = statuslib::bitsStringOf(record, bits, std::size(record.bitInfo), iOderBits)) {
+        iBitsStrnNo = named->strnNo;
+        iBitsStringCode = named->stringCode;
     }
 }
 
@@ -345,18 +328,7 @@ void STM_Table::stm_MultiWarningData(int32_t statusCode, std::span<const int16_t
         return;
     }
     iBitsTroubleStrnNo = entry->troubleStrnNo;
-    const _bitMonitorInfo* only = nullptr;
-    int set = 0;
-    for (const _bitMonitorInfo& b : entry->bitMonitor) {
-        if (b.viewNo == 0) {
-            break;
-        }
-        if (bitIsSet(bits, b.bits)) {
-            only = &b;
-            ++set;
-        }
-    }
-    if (set == 1) {
+    if (const _bitMonitorInfo* only = statuslib::soleSetBit(*entry, bits)) {
         iSoundCode = only->soundCode;
         iPrefErrCode = only->prefErrCode;
         iIconCode = only->icon;

@@ -332,4 +332,19 @@ std::vector<int16_t> setStatusCodes(const _printStatusInfo& record, std::span<co
 std::optional<int32_t> printStatusCodeOfBits(const _printStatusInfo& record, std::span<const int16_t> bits,
                                              std::optional<int32_t> several);
 
+// The string a generation-2 bit record names for the set bits among its
+// first `entries` entries: the first set bit's, or the record's summary
+// entry (index 16) where the set bits name different ones. The set bits'
+// numbers go into `order` from its start; nullopt where no bit is set.
+struct BitsString {
+    int16_t strnNo;
+    int16_t stringCode;
+};
+std::optional<BitsString> bitsStringOf(const _StatusVPWBitInfo& record, std::span<const int16_t> bits, size_t entries,
+                                       std::vector<int16_t>& order);
+
+// The entry of a consumable record's one set bit; null where none or
+// several are set.
+const _bitMonitorInfo* soleSetBit(const _someComsumeInfo& record, std::span<const int16_t> bits);
+
 }  // namespace statuslib
