@@ -410,4 +410,20 @@ const _bitMonitorInfo* soleSetBit(const _someComsumeInfo& record, std::span<cons
     return set == 1 ? only : nullptr;
 }
 
+std::optional<int16_t> picturesOf(std::span<const _pictInfo> table, int16_t pictCode, std::span<int16_t> out)
+{
+    const auto entry = std::ranges::find(table, pictCode, &_pictInfo::pictCode);
+    if (entry == table.end()) {
+        return std::nullopt;
+    }
+    size_t count = 0;
+    for (const int16_t picture : entry->pictures) {
+        if (picture == 0 || count == out.size()) {
+            break;
+        }
+        out[count++] = picture;
+    }
+    return static_cast<int16_t>(count);
+}
+
 }  // namespace statuslib

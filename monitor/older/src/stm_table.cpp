@@ -354,18 +354,9 @@ bool STM_Table::stm_StatusTableData(int32_t statusCode)
 
 void STM_Table::picturesFrom(std::span<const _pictInfo> table, int16_t pictCode)
 {
-    const auto entry = std::ranges::find(table, pictCode, &_pictInfo::pictCode);
-    if (entry == table.end()) {
-        return;
+    if (const auto count = statuslib::picturesOf(table, pictCode, iPictCode)) {
+        iPictCount = *count;
     }
-    int16_t count = 0;
-    for (const int16_t picture : entry->pictures) {
-        if (picture == 0) {
-            break;
-        }
-        iPictCode[static_cast<size_t>(count++)] = picture;
-    }
-    iPictCount = count;
 }
 
 void STM_Table::stm_PictCode(int16_t pictCode)

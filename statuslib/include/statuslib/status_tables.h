@@ -347,4 +347,8 @@ std::optional<BitsString> bitsStringOf(const _StatusVPWBitInfo& record, std::spa
 // several are set.
 const _bitMonitorInfo* soleSetBit(const _someComsumeInfo& record, std::span<const int16_t> bits);
 
+// Copies a picture code's pictures, up to the first 0, to the start of
+// `out` and gives their count; nullopt where the table lacks the code.
+std::optional<int16_t> picturesOf(std::span<const _pictInfo> table, int16_t pictCode, std::span<int16_t> out);
+
 }  // namespace statuslib
