@@ -426,4 +426,20 @@ std::optional<int16_t> picturesOf(std::span<const _pictInfo> table, int16_t pict
     return static_cast<int16_t>(count);
 }
 
+int16_t replacementPartCode(std::span<const _replacementPartsInfo> parts, int16_t index)
+{
+    return index >= 0 && static_cast<size_t>(index) < parts.size() ? parts[static_cast<size_t>(index)].code : 0;
+}
+
+int16_t replacementPartValue(std::span<const _replacementPartsInfo> parts, int16_t partCode)
+{
+    constexpr int16_t kPartsEnd = 99;
+    for (const _replacementPartsInfo& part : parts) {
+        if (part.code == partCode || part.code == kPartsEnd) {
+            return part.value;
+        }
+    }
+    return 0;
+}
+
 }  // namespace statuslib

@@ -682,18 +682,12 @@ bool STM_Table::stm_judgeSBitsItemIsOrderItem(int16_t bit, int32_t status) const
 
 int16_t STM_Table::stm_ReplacementPartsCode(int16_t index) const
 {
-    const auto& parts = iTablesV3.replacementParts;
-    return index >= 0 && static_cast<size_t>(index) < parts.size() ? parts[static_cast<size_t>(index)].code : 0;
+    return statuslib::replacementPartCode(iTablesV3.replacementParts, index);
 }
 
 int16_t STM_Table::stm_IsReplacementPartsChengeByServiceman(int16_t partCode) const
 {
-    for (const _replacementPartsInfo& part : iTablesV3.replacementParts) {
-        if (part.code == partCode || part.code == kPartsEnd) {
-            return part.value;
-        }
-    }
-    return 0;
+    return statuslib::replacementPartValue(iTablesV3.replacementParts, partCode);
 }
 
 int16_t STM_Table::stm_ReplacementPartsPageCount() const

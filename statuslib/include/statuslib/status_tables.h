@@ -351,4 +351,11 @@ const _bitMonitorInfo* soleSetBit(const _someComsumeInfo& record, std::span<cons
 // `out` and gives their count; nullopt where the table lacks the code.
 std::optional<int16_t> picturesOf(std::span<const _pictInfo> table, int16_t pictCode, std::span<int16_t> out);
 
+// The code of the replacement part at an index, 0 past the table.
+int16_t replacementPartCode(std::span<const _replacementPartsInfo> parts, int16_t index);
+
+// The value of a replacement part by its code: the end entry's (code 99)
+// where the part comes after it or is missing, 0 in a table without one.
+int16_t replacementPartValue(std::span<const _replacementPartsInfo> parts, int16_t partCode);
+
 }  // namespace statuslib
