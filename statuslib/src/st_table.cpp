@@ -24,10 +24,7 @@ constexpr int16_t kNoBit = -1;  // 0xFFFF in the order list
 constexpr int32_t kKnownByBitsFirst = 2017;
 constexpr int32_t kKnownByBitsLast = 2031;
 
-bool isSet(std::span<const int16_t> bits, int32_t bit)
-{
-    return bit >= 0 && static_cast<size_t>(bit) < bits.size() && bits[static_cast<size_t>(bit)] != 0;
-}
+using statuslib::bitIsSet;
 
 }  // namespace
 
@@ -160,7 +157,7 @@ void ST_Table::stm_BitsStringData_V3(const _StatusTabbardBitInfo3& record, std::
     const int16_t used = usedEntries(record);
     for (int16_t j = 0; j < used; ++j) {
         const _StsBt& entry = record.bitEntries[j];
-        if (!isSet(bits, entry.btNum)) {
+        if (!bitIsSet(bits, entry.btNum)) {
             continue;
         }
         // At most N entries are walked, and both lists hold N.
@@ -199,7 +196,7 @@ bool ST_Table::stm_IsUnknownErrByStsCodeAndMultiBit(int32_t statusCode, std::spa
     }
     const int16_t used = usedEntries(*record);
     for (int32_t bit = 0; bit < iBitCount; ++bit) {
-        if (!isSet(bits, bit)) {
+        if (!bitIsSet(bits, bit)) {
             continue;
         }
         for (int16_t j = 0; j < used; ++j) {

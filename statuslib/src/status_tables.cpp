@@ -341,4 +341,105 @@ void swapStatusTablesV12(StatusTablesV12& tables)
     }
 }
 
+std::vector<int16_t> setStatusCodes(const _printStatusInfo& record, std::span<const int16_t> bits, size_t most)
+{
+    std::vector<int16_t> codes;
+    for (const _bitMonitorInfo2& b : record.bitMonitor) {
+        if (b.sCode == 0 || codes.size() >= most) {
+            break;
+        }
+        if (bitIsSet(bits, b.bits) && std::ranges::find(codes, b.sCode) == codes.end()) {
+            codes.push_back(b.sCode);
+        }
+    }
+    return codes;
+}
+
+std::optional<int32_t> printStatusCodeOfBits(const _printStatusInfo& record, std::span<const int16_t> bits,
+                                             std::optional<int32_t> several)
+{
+    std::optional<int32_t> code;
+    int set = 0;
+    for (const _bitMonitorInfo2& b : record.bitMonitor) {
+        if (b.sCode == 0) {
+            break;
+        }
+        if (bitIsSet(bits, b.bits)) {
+            code = ++set == 1 || !several ? b.sCode : *several;
+        }
+    }
+    return code;
+}
+
+std::optional<BitsString> bitsStringOf(const _StatusVPWBitInfo& record, std::span<const int16_t> bits, size_t entries,
+                                       std::vector<int16_t>& order)
+{
+    constexpr size_t kSummary = 16;
+    std::optional<BitsString> named;
+    size_t n = 0;
+    for (const _StsVPWBt& b : std::span(record.bitInfo).first(std::min(entries, std::size(record.bitInfo)))) {
+        if (b.stsTblNo == 0) {
+            break;
+        }
+        if (!bitIsSet(bits, b.btNum)) {
+            continue;
+        }
+        appendAt(order, n, b.btNum);
+        if (!named) {
+            named = BitsString{b.strnNo, b.stsTblNo};
+        } else if (b.stsTblNo != named->stringCode) {
+            named = BitsString{record.bitInfo[kSummary].strnNo, record.bitInfo[kSummary].stsTblNo};
+        }
+    }
+    return named;
+}
+
+const _bitMonitorInfo* soleSetBit(const _someComsumeInfo& record, std::span<const int16_t> bits)
+{
+    const _bitMonitorInfo* only = nullptr;
+    int set = 0;
+    for (const _bitMonitorInfo& b : record.bitMonitor) {
+        if (b.viewNo == 0) {
+            break;
+        }
+        if (bitIsSet(bits, b.bits)) {
+            only = &b;
+            ++set;
+        }
+    }
+    return set == 1 ? only : nullptr;
+}
+
+std::optional<int16_t> picturesOf(std::span<const _pictInfo> table, int16_t pictCode, std::span<int16_t> out)
+{
+    const auto entry = std::ranges::find(table, pictCode, &_pictInfo::pictCode);
+    if (entry == table.end()) {
+        return std::nullopt;
+    }
+    size_t count = 0;
+    for (const int16_t picture : entry->pictures) {
+        if (picture == 0 || count == out.size()) {
+            break;
+        }
+        out[count++] = picture;
+    }
+    return static_cast<int16_t>(count);
+}
+
+int16_t replacementPartCode(std::span<const _replacementPartsInfo> parts, int16_t index)
+{
+    return index >= 0 && static_cast<size_t>(index) < parts.size() ? parts[static_cast<size_t>(index)].code : 0;
+}
+
+int16_t replacementPartValue(std::span<const _replacementPartsInfo> parts, int16_t partCode)
+{
+    constexpr int16_t kPartsEnd = 99;
+    for (const _replacementPartsInfo& part : parts) {
+        if (part.code == partCode || part.code == kPartsEnd) {
+            return part.value;
+        }
+    }
+    return 0;
+}
+
 }  // namespace statuslib

@@ -30,8 +30,8 @@ constexpr int32_t kUnitErrorsStatus = 4236;
 constexpr int16_t kPartsEnd = 99;
 // Entry 15 of a print-status record holds the record's summary code.
 constexpr size_t kSummaryEntry = 15;
-// Entry 16 of a generation-1 bit record is the summary entry.
-constexpr size_t kBitSummaryEntry = 16;
+// A bit record's bit entries: the summary entry follows them.
+constexpr size_t kBitEntries = 16;
 
 // Old picture set: the communication error and the default.
 constexpr std::array<_StatusVPWInfo, 2> vpw_oldPictStatusTable{{
@@ -65,40 +65,15 @@ constexpr std::array<_pictInfo, 8> vpw_HBShearingPict{{
     {7, {2012}},
 }};
 
-bool isSet(std::span<const int16_t> bits, int32_t bit)
-{
-    return bit >= 0 && static_cast<size_t>(bit) < bits.size() && bits[static_cast<size_t>(bit)] != 0;
-}
+using statuslib::appendAt;
+using statuslib::bitIsSet;
+using statuslib::listHolds;
+using statuslib::recordHolding;
+using statuslib::recordIndexHolding;
 
 bool sameCode(uint16_t stored, int32_t code)
 {
     return static_cast<int16_t>(stored) == static_cast<int16_t>(code);
-}
-
-// A status-code list up to its first 0.
-template <typename Code, size_t N>
-bool listHolds(const Code (&codes)[N], int32_t code)
-{
-    for (const Code c : codes) {
-        if (c == 0) {
-            return false;
-        }
-        if (static_cast<int16_t>(c) == static_cast<int16_t>(code)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-template <typename Record>
-int16_t recordListing(const std::vector<Record>& table, int32_t code)
-{
-    for (size_t k = 0; k < table.size(); ++k) {
-        if (listHolds(table[k].statusCodes, code)) {
-            return static_cast<int16_t>(k);
-        }
-    }
-    return kNoRecord;
 }
 
 }  // namespace
@@ -144,13 +119,6 @@ int16_t STM_Table::stm_TableInit(STM_Tabrix* tabrix, STM_ZRKStatus* zrkStatus)
     iTables = std::move(*tables);
     statuslib::swapStatusTablesV12(iTables);
     return 0;
-}
-
-void STM_Table::appendTo(std::vector<int16_t>& list, size_t& at, int16_t value) const
-{
-    if (at < list.size()) {
-        list[at++] = value;
-    }
 }
 
 void STM_Table::reset()
@@ -261,7 +229,7 @@ void STM_Table::firstGenerationBits(int32_t statusCode, std::span<const int16_t>
     }
 
     // Generation 0: the consumable records, then the print-status records.
-    if (const int16_t k = recordListing(iTables.multiWarningTableOld, statusCode); k != kNoRecord) {
+    if (const int16_t k = recordIndexHolding(iTables.multiWarningTableOld, statusCode); k != kNoRecord) {
         const _someComsumeInfoOld& record = iTables.multiWarningTableOld[static_cast<size_t>(k)];
         iCBitsTable = true;
         iBitsTroubleStrnNo = record.troubleStrnNo;
@@ -275,9 +243,9 @@ void STM_Table::firstGenerationBits(int32_t statusCode, std::span<const int16_t>
             if (b.viewNo == 0) {
                 break;
             }
-            if (isSet(cBits, b.bits)) {
-                appendTo(iOderBits, n, b.bits);
-                appendTo(iTroubleCode, t, b.troubleCode);
+            if (bitIsSet(cBits, b.bits)) {
+                appendAt(iOderBits, n, b.bits);
+                appendAt(iTroubleCode, t, b.troubleCode);
                 iParenthesis = true;
                 only = &b;
                 ++set;
@@ -300,17 +268,17 @@ void STM_Table::firstGenerationBits(int32_t statusCode, std::span<const int16_t>
             if (b.sCode == 0) {
                 break;
             }
-            if (!isSet(sBits, b.bits)) {
+            if (!bitIsSet(sBits, b.bits)) {
                 continue;
             }
             if (chosen == nullptr) {
                 chosen = &record;
                 iBitsStringCode = b.sCode;
                 iBitsStrnNo = record.strnNo;
-                appendTo(iOderBits, n, b.bits);
+                appendAt(iOderBits, n, b.bits);
                 iSBitsTable = true;
             } else if (chosen == &record) {
-                appendTo(iOderBits, n, b.bits);
+                appendAt(iOderBits, n, b.bits);
             } else if (const int16_t summary = record.bitMonitor[kSummaryEntry].sCode; summary == 0) {
                 std::ranges::fill(iOderBits, kNoBit);
                 n = 0;
@@ -318,7 +286,7 @@ void STM_Table::firstGenerationBits(int32_t statusCode, std::span<const int16_t>
                 break;
             } else if (otherRecords) {
                 chosen = &record;
-                appendTo(iOderBits, n, b.bits);
+                appendAt(iOderBits, n, b.bits);
                 iBitsStringCode = summary;
                 iBitsStrnNo = record.strnNo;
                 iParenthesis = true;
@@ -386,18 +354,9 @@ bool STM_Table::stm_StatusTableData(int32_t statusCode)
 
 void STM_Table::picturesFrom(std::span<const _pictInfo> table, int16_t pictCode)
 {
-    const auto entry = std::ranges::find(table, pictCode, &_pictInfo::pictCode);
-    if (entry == table.end()) {
-        return;
+    if (const auto count = statuslib::picturesOf(table, pictCode, iPictCode)) {
+        iPictCount = *count;
     }
-    int16_t count = 0;
-    for (const int16_t picture : entry->pictures) {
-        if (picture == 0) {
-            break;
-        }
-        iPictCode[static_cast<size_t>(count++)] = picture;
-    }
-    iPictCount = count;
 }
 
 void STM_Table::stm_PictCode(int16_t pictCode)
@@ -426,58 +385,31 @@ void STM_Table::picturesOfCodes(std::span<const int16_t> pictCodes)
 
 int16_t STM_Table::stm_CBitsTableNo(int32_t statusCode) const
 {
-    return recordListing(iTables.warningBitTable, statusCode);
+    return recordIndexHolding(iTables.warningBitTable, statusCode);
 }
 
 int16_t STM_Table::stm_SBitsTableNo(int32_t statusCode) const
 {
-    return recordListing(iTables.printStatusBitTable, statusCode);
+    return recordIndexHolding(iTables.printStatusBitTable, statusCode);
 }
 
 void STM_Table::stm_BitsStringData(const _StatusVPWBitInfo& record, std::span<const int16_t> bits)
 {
-    size_t n = 0;
-    bool first = true;
-    for (size_t k = 0; k < kBitSummaryEntry; ++k) {
-        const _StsVPWBt& b = record.bitInfo[k];
-        if (b.stsTblNo == 0) {
-            break;
-        }
-        if (!isSet(bits, b.btNum)) {
-            continue;
-        }
-        appendTo(iOderBits, n, b.btNum);
-        if (first) {
-            iBitsStrnNo = b.strnNo;
-            iBitsStringCode = b.stsTblNo;
-            first = false;
-        } else if (b.stsTblNo != iBitsStringCode) {
-            iBitsStrnNo = record.bitInfo[kBitSummaryEntry].strnNo;
-            iBitsStringCode = record.bitInfo[kBitSummaryEntry].stsTblNo;
-        }
+    if (const auto named = statuslib::bitsStringOf(record, bits, kBitEntries, iOderBits)) {
+        iBitsStrnNo = named->strnNo;
+        iBitsStringCode = named->stringCode;
     }
 }
 
 void STM_Table::stm_MultiWarningData(int32_t statusCode, std::span<const int16_t> bits)
 {
-    const int16_t k = recordListing(iTables.multiWarningTable, statusCode);
-    if (k == kNoRecord) {
+    const _someComsumeInfo* found = recordHolding(iTables.multiWarningTable, statusCode);
+    if (found == nullptr) {
         return;
     }
-    const _someComsumeInfo& record = iTables.multiWarningTable[static_cast<size_t>(k)];
+    const _someComsumeInfo& record = *found;
     iBitsTroubleStrnNo = record.troubleStrnNo;
-    const _bitMonitorInfo* only = nullptr;
-    int set = 0;
-    for (const _bitMonitorInfo& b : record.bitMonitor) {
-        if (b.viewNo == 0) {
-            break;
-        }
-        if (isSet(bits, b.bits)) {
-            only = &b;
-            ++set;
-        }
-    }
-    if (set == 1) {
+    if (const _bitMonitorInfo* only = statuslib::soleSetBit(record, bits)) {
         iSoundCode = only->soundCode;
         iPrefErrCode = only->prefErrCode;
         iIconCode = only->icon;
@@ -499,27 +431,13 @@ void STM_Table::stm_TroubleCodeForSomeComsume(const _someComsumeInfo& record, st
         if (b.viewNo == 0) {
             break;
         }
-        if (!isSet(bits, b.bits) || (any && b.troubleCode == before)) {
+        if (!bitIsSet(bits, b.bits) || (any && b.troubleCode == before)) {
             continue;
         }
-        appendTo(iTroubleCode, n, b.troubleCode);
+        appendAt(iTroubleCode, n, b.troubleCode);
         before = b.troubleCode;
         any = true;
     }
-}
-
-std::vector<int16_t> STM_Table::printStatusCodes(const _printStatusInfo& record, std::span<const int16_t> bits) const
-{
-    std::vector<int16_t> codes;
-    for (const _bitMonitorInfo2& b : record.bitMonitor) {
-        if (b.sCode == 0) {
-            break;
-        }
-        if (isSet(bits, b.bits) && std::ranges::find(codes, b.sCode) == codes.end()) {
-            codes.push_back(b.sCode);
-        }
-    }
-    return codes;
 }
 
 std::vector<const _StatusVPWInfo*> STM_Table::entriesOf(std::span<const int16_t> codes) const
@@ -535,26 +453,18 @@ std::vector<const _StatusVPWInfo*> STM_Table::entriesOf(std::span<const int16_t>
 
 void STM_Table::stm_PrintStatusData(int32_t statusCode, std::span<const int16_t> bits)
 {
-    const auto record = std::ranges::find_if(
-        iTables.printStatusTable, [&](const _printStatusInfo& r) { return listHolds(r.statusCodes, statusCode); });
-    if (record == iTables.printStatusTable.end()) {
+    const _printStatusInfo* record = recordHolding(iTables.printStatusTable, statusCode);
+    if (record == nullptr) {
         return;
     }
     iBitsTroubleStrnNo = record->strnNo;
-    int32_t code = 0;
-    int set = 0;
-    for (const _bitMonitorInfo2& b : record->bitMonitor) {
-        if (b.sCode == 0) {
-            break;
-        }
-        if (isSet(bits, b.bits)) {
-            code = ++set == 1 || iZRKStatusClass == nullptr ? b.sCode : iZRKStatusClass->stm_StatusCode();
-        }
-    }
-    if (set == 0) {
+    const std::optional<int32_t> code = statuslib::printStatusCodeOfBits(
+        *record, bits,
+        iZRKStatusClass != nullptr ? std::optional<int32_t>(iZRKStatusClass->stm_StatusCode()) : std::nullopt);
+    if (!code) {
         return;
     }
-    const _StatusVPWInfo* status = statusEntry(code, true);
+    const _StatusVPWInfo* status = statusEntry(*code, true);
     if (status == nullptr) {
         return;
     }
@@ -570,7 +480,7 @@ void STM_Table::stm_PrintStatusData(int32_t statusCode, std::span<const int16_t>
 
 bool STM_Table::stm_IconCodeForPrintStatus(const _printStatusInfo& record, std::span<const int16_t> bits)
 {
-    const auto entries = entriesOf(printStatusCodes(record, bits));
+    const auto entries = entriesOf(statuslib::setStatusCodes(record, bits));
     if (entries.empty()) {
         return false;
     }
@@ -585,7 +495,7 @@ bool STM_Table::stm_IconCodeForPrintStatus(const _printStatusInfo& record, std::
 void STM_Table::stm_PictCodeForPrintStatus(const _printStatusInfo& record, std::span<const int16_t> bits)
 {
     std::vector<int16_t> pictCodes;
-    for (const _StatusVPWInfo* entry : entriesOf(printStatusCodes(record, bits))) {
+    for (const _StatusVPWInfo* entry : entriesOf(statuslib::setStatusCodes(record, bits))) {
         if (std::ranges::find(pictCodes, entry->pictCode) == pictCodes.end()) {
             pictCodes.push_back(entry->pictCode);
         }
@@ -596,8 +506,8 @@ void STM_Table::stm_PictCodeForPrintStatus(const _printStatusInfo& record, std::
 void STM_Table::stm_TonerErrCodeForPrintStatus(const _printStatusInfo& record, std::span<const int16_t> bits)
 {
     size_t n = 0;
-    for (const _StatusVPWInfo* entry : entriesOf(printStatusCodes(record, bits))) {
-        appendTo(iTonerErrCode, n, entry->tonerErrCode);
+    for (const _StatusVPWInfo* entry : entriesOf(statuslib::setStatusCodes(record, bits))) {
+        appendAt(iTonerErrCode, n, entry->tonerErrCode);
     }
 }
 
@@ -606,12 +516,12 @@ void STM_Table::stm_TroubleCodeForPrintStatus(const _printStatusInfo& record, st
     std::ranges::fill(iTroubleCode, kNoTrouble);
     size_t toner = 0;
     size_t n = 0;
-    for (const _StatusVPWInfo* entry : entriesOf(printStatusCodes(record, bits))) {
-        appendTo(iTonerErrCode, toner, entry->tonerErrCode);
+    for (const _StatusVPWInfo* entry : entriesOf(statuslib::setStatusCodes(record, bits))) {
+        appendAt(iTonerErrCode, toner, entry->tonerErrCode);
         if (entry->troubleCode != kNoTrouble &&
             std::find(iTroubleCode.begin(), iTroubleCode.begin() + static_cast<std::ptrdiff_t>(n),
                       entry->troubleCode) == iTroubleCode.begin() + static_cast<std::ptrdiff_t>(n)) {
-            appendTo(iTroubleCode, n, entry->troubleCode);
+            appendAt(iTroubleCode, n, entry->troubleCode);
         }
     }
 }
@@ -669,7 +579,7 @@ void STM_Table::vpw_setTroubleCodeForQuillet(std::span<const int16_t> sBits)
     }
     std::copy_n(list.begin(), std::min(list.size(), iTroubleCode.size()), iTroubleCode.begin());
     const bool unitError = iZRKStatusClass != nullptr && iZRKStatusClass->stm_StatusCode() == kUnitErrorsStatus;
-    if (unitError && list.size() == 1 && (isSet(sBits, 10) || isSet(sBits, 11))) {
+    if (unitError && list.size() == 1 && (bitIsSet(sBits, 10) || bitIsSet(sBits, 11))) {
         iTroubleCode[0] = kNoTrouble;
     }
 }
@@ -714,7 +624,7 @@ void STM_Table::stm_TableInfo_V3(int32_t statusCode, std::span<const int16_t> cB
         const int used = std::clamp<int>(record->count, 0, iBitCount);
         for (int j = 0; j < used; ++j) {
             const _StsBt& b = record->bitEntries[j];
-            if (isSet(sBits, b.btNum) && std::ranges::find(pictCodes, b.bitMonitor.pictCode) == pictCodes.end()) {
+            if (bitIsSet(sBits, b.btNum) && std::ranges::find(pictCodes, b.bitMonitor.pictCode) == pictCodes.end()) {
                 pictCodes.push_back(b.bitMonitor.pictCode);
             }
         }
@@ -743,12 +653,12 @@ void STM_Table::bitsStringDataV3(const _StatusTabbardBitInfo3& record, std::span
     const int used = std::clamp<int>(record.count, 0, iBitCount);
     for (int j = 0; j < used; ++j) {
         const _StsBt& b = record.bitEntries[j];
-        if (!isSet(bits, b.btNum)) {
+        if (!bitIsSet(bits, b.btNum)) {
             continue;
         }
-        appendTo(iOderBits, n, b.btNum);
-        appendTo(iTonerErrCode, toner, b.bitMonitor.tonerErrCode);
-        appendTo(iOrderErrCode, order, b.bitMonitor.orderErrCode);
+        appendAt(iOderBits, n, b.btNum);
+        appendAt(iTonerErrCode, toner, b.bitMonitor.tonerErrCode);
+        appendAt(iOrderErrCode, order, b.bitMonitor.orderErrCode);
         if (chosen == nullptr) {
             iBitsStrnNo = b.strnNo;
             chosen = &b.bitMonitor;
@@ -791,18 +701,12 @@ int16_t STM_Table::stm_judgeSBitsConsumeItem(int16_t bit) const
 
 int16_t STM_Table::stm_ReplacementPartsCode(int16_t index) const
 {
-    const auto& parts = iTablesV3.replacementParts;
-    return index >= 0 && static_cast<size_t>(index) < parts.size() ? parts[static_cast<size_t>(index)].code : 0;
+    return statuslib::replacementPartCode(iTablesV3.replacementParts, index);
 }
 
 int16_t STM_Table::stm_IsReplacementPartsChengeByServiceman(int16_t partCode) const
 {
-    for (const _replacementPartsInfo& part : iTablesV3.replacementParts) {
-        if (part.code == partCode || part.code == kPartsEnd) {
-            return part.value;
-        }
-    }
-    return 0;
+    return statuslib::replacementPartValue(iTablesV3.replacementParts, partCode);
 }
 
 int16_t STM_Table::stm_ReplacementPartsPageCount() const

@@ -33,45 +33,18 @@ constexpr int32_t kUnitErrorsStatus = 4236;
 constexpr int16_t kPartsEnd = 99;
 constexpr size_t kPictures = 16;
 constexpr size_t kPicturesOfACode = 8;
-// Generation 1 and 2 records hold 16 bit entries; the bit records add the
-// several-conditions entry at index 16.
+// Generation 1 and 2 records hold 16 bit entries.
 constexpr int kBitMonitorCapacity = 16;
-constexpr int kSeveralConditions = 16;
 
-bool isSet(std::span<const int16_t> bits, int32_t bit)
-{
-    return bit >= 0 && static_cast<size_t>(bit) < bits.size() && bits[static_cast<size_t>(bit)] != 0;
-}
+using statuslib::appendAt;
+using statuslib::bitIsSet;
+using statuslib::listHolds;
+using statuslib::recordHolding;
+using statuslib::recordIndexHolding;
 
 bool sameCode(uint16_t stored, int32_t code)
 {
     return static_cast<int16_t>(stored) == code;
-}
-
-// A status-code list up to its first 0.
-template <typename Code, size_t N>
-bool listHolds(const Code (&codes)[N], int32_t code)
-{
-    for (const Code c : codes) {
-        if (c == 0) {
-            return false;
-        }
-        if (c == static_cast<Code>(code)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Index of the first generation-2 bit record whose list holds the code.
-int16_t recordServing(const std::vector<_StatusVPWBitInfo>& table, int32_t statusCode)
-{
-    for (size_t k = 0; k < table.size(); ++k) {
-        if (listHolds(table[k].statusCodes, statusCode)) {
-            return static_cast<int16_t>(k);
-        }
-    }
-    return kNoBitRecord;
 }
 
 }  // namespace
@@ -146,13 +119,6 @@ void STM_Table::stm_SetLittleEndian()
     iLoaded = true;
 }
 
-void STM_Table::append(std::vector<int16_t>& list, size_t& at, int16_t value) const
-{
-    if (at < list.size()) {
-        list[at++] = value;
-    }
-}
-
 // ---------------------------------------------------------- one poll ----
 
 void STM_Table::stm_TableInfo(int32_t statusCode, std::span<const int16_t> cBits, std::span<const int16_t> sBits,
@@ -216,13 +182,13 @@ void STM_Table::stm_TableInfo(int32_t statusCode, std::span<const int16_t> cBits
             if (b.viewNo == 0) {
                 break;
             }
-            if (!isSet(cBits, b.bits)) {
+            if (!bitIsSet(cBits, b.bits)) {
                 continue;
             }
             const size_t at = n;
-            append(iOderBits, n, b.bits);
+            appendAt(iOderBits, n, b.bits);
             size_t t = at;
-            append(iTroubleCode, t, b.troubleCode);
+            appendAt(iTroubleCode, t, b.troubleCode);
             iParenthesis = true;
             only = &b;
             ++matched;
@@ -247,20 +213,20 @@ void STM_Table::stm_TableInfo(int32_t statusCode, std::span<const int16_t> cBits
             if (b.sCode == 0) {
                 break;
             }
-            if (!isSet(sBits, b.bits)) {
+            if (!bitIsSet(sBits, b.bits)) {
                 continue;
             }
             if (found == nullptr) {
                 iBitsStringCode = b.sCode;
                 iBitsStrnNo = entry.strnNo;
-                append(iOderBits, n, b.bits);
+                appendAt(iOderBits, n, b.bits);
                 iSBitsTable = true;
                 found = &entry;
             } else if (found == &entry) {
-                append(iOderBits, n, b.bits);
+                appendAt(iOderBits, n, b.bits);
             } else if (const int16_t last = entry.bitMonitor[lastIndex].sCode; last != 0) {
                 if (restart) {
-                    append(iOderBits, n, b.bits);
+                    appendAt(iOderBits, n, b.bits);
                     iBitsStringCode = last;
                     iBitsStrnNo = entry.strnNo;
                     iParenthesis = true;
@@ -323,73 +289,37 @@ bool STM_Table::stm_StatusTableData(int32_t statusCode)
 void STM_Table::stm_PictCode(int16_t pictCode)
 {
     const auto& table = iGeneration == kThirdGeneration ? iTablesV3.pictTable : iTables.pictTable;
-    const auto entry = std::ranges::find(table, pictCode, &_pictInfo::pictCode);
-    if (entry == table.end()) {
-        return;
+    if (const auto count = statuslib::picturesOf(table, pictCode, iPictCode)) {
+        iPictCount = *count;
     }
-    int16_t count = 0;
-    for (const int16_t picture : entry->pictures) {
-        if (picture == 0) {
-            break;
-        }
-        iPictCode[static_cast<size_t>(count++)] = picture;
-    }
-    iPictCount = count;
 }
 
 int16_t STM_Table::stm_CBitsTableNo(int32_t statusCode) const
 {
-    return recordServing(iTables.warningBitTable, statusCode);
+    return recordIndexHolding(iTables.warningBitTable, statusCode);
 }
 
 int16_t STM_Table::stm_SBitsTableNo(int32_t statusCode) const
 {
-    return recordServing(iTables.printStatusBitTable, statusCode);
+    return recordIndexHolding(iTables.printStatusBitTable, statusCode);
 }
 
 void STM_Table::stm_BitsStringData(const _StatusVPWBitInfo& record, std::span<const int16_t> bits)
 {
-    size_t n = 0;
-    bool first = true;
-    for (const _StsVPWBt& b : record.bitInfo) {
-        if (b.stsTblNo == 0) {
-            break;
-        }
-        if (!isSet(bits, b.btNum)) {
-            continue;
-        }
-        append(iOderBits, n, b.btNum);
-        if (first) {
-            iBitsStrnNo = b.strnNo;
-            iBitsStringCode = b.stsTblNo;
-            first = false;
-        } else if (b.stsTblNo != iBitsStringCode) {
-            iBitsStrnNo = record.bitInfo[kSeveralConditions].strnNo;
-            iBitsStringCode = record.bitInfo[kSeveralConditions].stsTblNo;
-        }
+    if (const auto named = statuslib::bitsStringOf(record, bits, std::size(record.bitInfo), iOderBits)) {
+        iBitsStrnNo = named->strnNo;
+        iBitsStringCode = named->stringCode;
     }
 }
 
 void STM_Table::stm_MultiWarningData(int32_t statusCode, std::span<const int16_t> bits)
 {
-    const auto entry = std::ranges::find_if(
-        iTables.multiWarningTable, [&](const _someComsumeInfo& e) { return listHolds(e.statusCodes, statusCode); });
-    if (entry == iTables.multiWarningTable.end()) {
+    const _someComsumeInfo* entry = recordHolding(iTables.multiWarningTable, statusCode);
+    if (entry == nullptr) {
         return;
     }
     iBitsTroubleStrnNo = entry->troubleStrnNo;
-    const _bitMonitorInfo* only = nullptr;
-    int set = 0;
-    for (const _bitMonitorInfo& b : entry->bitMonitor) {
-        if (b.viewNo == 0) {
-            break;
-        }
-        if (isSet(bits, b.bits)) {
-            only = &b;
-            ++set;
-        }
-    }
-    if (set == 1) {
+    if (const _bitMonitorInfo* only = statuslib::soleSetBit(*entry, bits)) {
         iSoundCode = only->soundCode;
         iPrefErrCode = only->prefErrCode;
         iIconCode = only->icon;
@@ -410,40 +340,32 @@ void STM_Table::stm_TroubleCodeForSomeComsume(const _someComsumeInfo& entry, std
         if (b.viewNo == 0) {
             break;
         }
-        if (!isSet(bits, b.bits)) {
+        if (!bitIsSet(bits, b.bits)) {
             continue;
         }
         if (b.troubleCode == kNoTrouble) {
             break;
         }
         if (n == 0 || iTroubleCode[n - 1] != b.troubleCode) {
-            append(iTroubleCode, n, b.troubleCode);
+            appendAt(iTroubleCode, n, b.troubleCode);
         }
     }
 }
 
 void STM_Table::stm_PrintStatusData(int32_t statusCode, std::span<const int16_t> bits)
 {
-    const auto entry = std::ranges::find_if(
-        iTables.printStatusTable, [&](const _printStatusInfo& e) { return listHolds(e.statusCodes, statusCode); });
-    if (entry == iTables.printStatusTable.end()) {
+    const _printStatusInfo* entry = recordHolding(iTables.printStatusTable, statusCode);
+    if (entry == nullptr) {
         return;
     }
     iBitsTroubleStrnNo = entry->strnNo;
-    int32_t s = 0;
-    int set = 0;
-    for (const _bitMonitorInfo2& b : entry->bitMonitor) {
-        if (b.sCode == 0) {
-            break;
-        }
-        if (isSet(bits, b.bits)) {
-            s = ++set == 1 || iZRKStatusClass == nullptr ? b.sCode : iZRKStatusClass->stm_StatusCode();
-        }
-    }
-    if (set == 0) {
+    const std::optional<int32_t> code = statuslib::printStatusCodeOfBits(
+        *entry, bits,
+        iZRKStatusClass != nullptr ? std::optional<int32_t>(iZRKStatusClass->stm_StatusCode()) : std::nullopt);
+    if (!code) {
         return;
     }
-    const _StatusVPWInfo* status = statusEntry(s, true);
+    const _StatusVPWInfo* status = statusEntry(*code, true);
     if (status == nullptr) {
         return;
     }
@@ -457,27 +379,13 @@ void STM_Table::stm_PrintStatusData(int32_t statusCode, std::span<const int16_t>
     stm_TroubleCodeForPrintStatus(*entry, bits);
 }
 
-std::vector<int16_t> STM_Table::printStatusCodes(const _printStatusInfo& entry, std::span<const int16_t> bits) const
-{
-    std::vector<int16_t> codes;
-    for (const _bitMonitorInfo2& b : entry.bitMonitor) {
-        if (b.sCode == 0 || codes.size() >= static_cast<size_t>(iBitCount)) {
-            break;
-        }
-        if (isSet(bits, b.bits) && std::ranges::find(codes, b.sCode) == codes.end()) {
-            codes.push_back(b.sCode);
-        }
-    }
-    return codes;
-}
-
 void STM_Table::stm_TonerErrCodeForPrintStatus(const _printStatusInfo& entry, std::span<const int16_t> bits)
 {
     size_t n = 0;
-    for (const int16_t code : printStatusCodes(entry, bits)) {
+    for (const int16_t code : statuslib::setStatusCodes(entry, bits, static_cast<size_t>(iBitCount))) {
         for (const _StatusVPWInfo& status : iTables.statusTable) {
             if (sameCode(status.statusCode, code)) {
-                append(iTonerErrCode, n, status.tonerErrCode);
+                appendAt(iTonerErrCode, n, status.tonerErrCode);
             }
         }
     }
@@ -488,15 +396,15 @@ void STM_Table::stm_TroubleCodeForPrintStatus(const _printStatusInfo& entry, std
     std::ranges::fill(iTroubleCode, kNoTrouble);
     size_t n = 0;
     size_t troubles = 0;
-    for (const int16_t code : printStatusCodes(entry, bits)) {
+    for (const int16_t code : statuslib::setStatusCodes(entry, bits, static_cast<size_t>(iBitCount))) {
         for (const _StatusVPWInfo& status : iTables.statusTable) {
             if (!sameCode(status.statusCode, code)) {
                 continue;
             }
-            append(iTonerErrCode, n, status.tonerErrCode);
+            appendAt(iTonerErrCode, n, status.tonerErrCode);
             const auto held = std::span(iTroubleCode).first(troubles);
             if (status.troubleCode != kNoTrouble && std::ranges::find(held, status.troubleCode) == held.end()) {
-                append(iTroubleCode, troubles, status.troubleCode);
+                appendAt(iTroubleCode, troubles, status.troubleCode);
             }
         }
     }
@@ -521,7 +429,7 @@ void STM_Table::stm_PictCodeForPrintStatus(const _printStatusInfo& entry, std::s
 {
     iPictCode.fill(-1);
     std::vector<int16_t> pictCodes;
-    for (const int16_t code : printStatusCodes(entry, bits)) {
+    for (const int16_t code : statuslib::setStatusCodes(entry, bits, static_cast<size_t>(iBitCount))) {
         for (const _StatusVPWInfo& status : iTables.statusTable) {
             if (sameCode(status.statusCode, code) && std::ranges::find(pictCodes, status.pictCode) == pictCodes.end()) {
                 pictCodes.push_back(status.pictCode);
@@ -538,7 +446,7 @@ void STM_Table::stm_PictCodeForPrintStatus(const _printStatusInfo& entry, std::s
 bool STM_Table::stm_IconCodeForPrintStatus(const _printStatusInfo& entry, std::span<const int16_t> bits)
 {
     std::vector<int16_t> icons;
-    for (const int16_t code : printStatusCodes(entry, bits)) {
+    for (const int16_t code : statuslib::setStatusCodes(entry, bits, static_cast<size_t>(iBitCount))) {
         for (const _StatusVPWInfo& status : iTables.statusTable) {
             if (sameCode(status.statusCode, code)) {
                 iIconCode = status.iconCode;
@@ -566,7 +474,7 @@ bool STM_Table::stm_IsUnknownErrByStsCodeAndMultiBit(int32_t statusCode, std::sp
     if (iGeneration == kThirdGeneration) {
         const auto noneSet = [](const _StatusTabbardBitInfo3& record, std::span<const int16_t> bits) {
             const std::span entries = std::span(record.bitEntries).first(static_cast<size_t>(usedEntries(record)));
-            return std::ranges::none_of(entries, [&](const _StsBt& b) { return isSet(bits, b.btNum); });
+            return std::ranges::none_of(entries, [&](const _StsBt& b) { return bitIsSet(bits, b.btNum); });
         };
         if (const _StatusTabbardBitInfo3* record = stm_cBitsTbl_V3(statusCode)) {
             return noneSet(*record, cBits);
@@ -582,7 +490,7 @@ bool STM_Table::stm_IsUnknownErrByStsCodeAndMultiBit(int32_t statusCode, std::sp
             if (b.*end == 0) {
                 break;
             }
-            if (isSet(bits, b.*bit)) {
+            if (bitIsSet(bits, b.*bit)) {
                 return false;
             }
         }
@@ -695,13 +603,13 @@ void STM_Table::stm_BitsStringData_V3(const _StatusTabbardBitInfo3& record, std:
     bool single = false;
     for (int j = 0; j < usedEntries(record); ++j) {
         const _StsBt& b = record.bitEntries[j];
-        if (!isSet(bits, b.btNum)) {
+        if (!bitIsSet(bits, b.btNum)) {
             continue;
         }
-        append(iOderBits, n, b.btNum);
+        appendAt(iOderBits, n, b.btNum);
         size_t order = m;
-        append(iTonerErrCode, m, b.bitMonitor.tonerErrCode);
-        append(iOrderErrCode, order, b.bitMonitor.orderErrCode);
+        appendAt(iTonerErrCode, m, b.bitMonitor.tonerErrCode);
+        appendAt(iOrderErrCode, order, b.bitMonitor.orderErrCode);
         if (chosen == nullptr) {
             iBitsStrnNo = b.strnNo;
             chosen = &b.bitMonitor;
@@ -727,7 +635,7 @@ void STM_Table::stm_PictCodeForPrintStatus_V3(const _StatusTabbardBitInfo3& reco
     std::vector<int16_t> pictCodes;
     for (int j = 0; j < usedEntries(record) && pictCodes.size() < static_cast<size_t>(iBitCount); ++j) {
         const _StsBt& b = record.bitEntries[j];
-        if (isSet(bits, b.btNum) && std::ranges::find(pictCodes, b.bitMonitor.pictCode) == pictCodes.end()) {
+        if (bitIsSet(bits, b.btNum) && std::ranges::find(pictCodes, b.bitMonitor.pictCode) == pictCodes.end()) {
             pictCodes.push_back(b.bitMonitor.pictCode);
         }
     }
@@ -774,18 +682,12 @@ bool STM_Table::stm_judgeSBitsItemIsOrderItem(int16_t bit, int32_t status) const
 
 int16_t STM_Table::stm_ReplacementPartsCode(int16_t index) const
 {
-    const auto& parts = iTablesV3.replacementParts;
-    return index >= 0 && static_cast<size_t>(index) < parts.size() ? parts[static_cast<size_t>(index)].code : 0;
+    return statuslib::replacementPartCode(iTablesV3.replacementParts, index);
 }
 
 int16_t STM_Table::stm_IsReplacementPartsChengeByServiceman(int16_t partCode) const
 {
-    for (const _replacementPartsInfo& part : iTablesV3.replacementParts) {
-        if (part.code == partCode || part.code == kPartsEnd) {
-            return part.value;
-        }
-    }
-    return 0;
+    return statuslib::replacementPartValue(iTablesV3.replacementParts, partCode);
 }
 
 int16_t STM_Table::stm_ReplacementPartsPageCount() const

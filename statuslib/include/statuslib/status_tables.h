@@ -268,4 +268,94 @@ std::optional<StatusTablesV12> copyStatusTablesV12(std::span<const uint8_t> bloc
 // dummy3, which is not read and stays as stored.
 void swapStatusTablesV12(StatusTablesV12& tables);
 
+// Lookups the monitors share on the copied tables.
+
+// Whether a poll's bit list has the bit, by its number; an out-of-range
+// number is not set.
+inline bool bitIsSet(std::span<const int16_t> bits, int32_t bit)
+{
+    return bit >= 0 && static_cast<size_t>(bit) < bits.size() && bits[static_cast<size_t>(bit)] != 0;
+}
+
+// Whether a record's status-code list, up to its first 0, holds the code
+// (compared as the 16 bits stored).
+template <typename Code, size_t N>
+bool listHolds(const Code (&codes)[N], int32_t code)
+{
+    for (const Code c : codes) {
+        if (c == 0) {
+            return false;
+        }
+        if (static_cast<int16_t>(c) == static_cast<int16_t>(code)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Puts the value at `at` and moves on; a full list takes no more.
+inline void appendAt(std::vector<int16_t>& list, size_t& at, int16_t value)
+{
+    if (at < list.size()) {
+        list[at++] = value;
+    }
+}
+
+// The first record whose status-code list holds the code, or null.
+template <typename Record>
+const Record* recordHolding(const std::vector<Record>& table, int32_t code)
+{
+    for (const Record& record : table) {
+        if (listHolds(record.statusCodes, code)) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+// Index of the first record whose list holds the code, or -1.
+template <typename Record>
+int16_t recordIndexHolding(const std::vector<Record>& table, int32_t code)
+{
+    const Record* record = recordHolding(table, code);
+    return record != nullptr ? static_cast<int16_t>(record - table.data()) : int16_t{-1};
+}
+
+// The distinct codes of a print-status record's set bits, in the record's
+// order, at most `most` of them.
+std::vector<int16_t> setStatusCodes(const _printStatusInfo& record, std::span<const int16_t> bits,
+                                    size_t most = SIZE_MAX);
+
+// The status code a print-status record's set bits stand for: the one set
+// bit's code, or with more bits set `several` (the last set bit's code where
+// there is none); nullopt where no bit is set.
+std::optional<int32_t> printStatusCodeOfBits(const _printStatusInfo& record, std::span<const int16_t> bits,
+                                             std::optional<int32_t> several);
+
+// The string a generation-2 bit record names for the set bits among its
+// first `entries` entries: the first set bit's, or the record's summary
+// entry (index 16) where the set bits name different ones. The set bits'
+// numbers go into `order` from its start; nullopt where no bit is set.
+struct BitsString {
+    int16_t strnNo;
+    int16_t stringCode;
+};
+std::optional<BitsString> bitsStringOf(const _StatusVPWBitInfo& record, std::span<const int16_t> bits, size_t entries,
+                                       std::vector<int16_t>& order);
+
+// The entry of a consumable record's one set bit; null where none or
+// several are set.
+const _bitMonitorInfo* soleSetBit(const _someComsumeInfo& record, std::span<const int16_t> bits);
+
+// Copies a picture code's pictures, up to the first 0, to the start of
+// `out` and gives their count; nullopt where the table lacks the code.
+std::optional<int16_t> picturesOf(std::span<const _pictInfo> table, int16_t pictCode, std::span<int16_t> out);
+
+// The code of the replacement part at an index, 0 past the table.
+int16_t replacementPartCode(std::span<const _replacementPartsInfo> parts, int16_t index);
+
+// The value of a replacement part by its code: the end entry's (code 99)
+// where the part comes after it or is missing, 0 in a table without one.
+int16_t replacementPartValue(std::span<const _replacementPartsInfo> parts, int16_t partCode);
+
 }  // namespace statuslib

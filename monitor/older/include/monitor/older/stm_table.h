@@ -105,10 +105,7 @@ private:
     const _StatusVPWInfo* statusEntry(int32_t statusCode, bool orDefault) const;
     void firstGenerationBits(int32_t statusCode, std::span<const int16_t> cBits, std::span<const int16_t> sBits);
     int16_t hostBasedState(int32_t statusCode, int16_t whoIsPrinting, bool outWarningHeld, int16_t& kind) const;
-    // Distinct sCodes of an entry's set bits, in order.
-    std::vector<int16_t> printStatusCodes(const _printStatusInfo& entry, std::span<const int16_t> bits) const;
     void picturesOfCodes(std::span<const int16_t> pictCodes);
-    void appendTo(std::vector<int16_t>& list, size_t& at, int16_t value) const;
     const _StatusTabbardBitInfo3* bitRecordV3(const std::vector<_StatusTabbardBitInfo3>& table, int32_t code) const;
     void bitsStringDataV3(const _StatusTabbardBitInfo3& record, std::span<const int16_t> bits);
     int16_t judged(const _StatusTabbardBitInfo3* record, int16_t bit) const;

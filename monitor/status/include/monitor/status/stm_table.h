@@ -118,12 +118,9 @@ private:
     void stm_SetLittleEndian();
     void takeStatusEntry(const _StatusVPWInfo& entry);
     const _StatusVPWInfo* statusEntry(int32_t statusCode, bool orCatchAll) const;
-    // Distinct sCode values of an entry's set bits, at most the bit count.
-    std::vector<int16_t> printStatusCodes(const _printStatusInfo& entry, std::span<const int16_t> bits) const;
     // Appends the pictures of a code after the first: element 0 takes the
     // first, the rest go from element 1 on, up to 16.
     void appendPictures(int16_t pictCode, size_t& appended, bool& any);
-    void append(std::vector<int16_t>& list, size_t& at, int16_t value) const;
     // Entries 0 to count - 1 of a generation-3 record (count within 0..41).
     static int usedEntries(const _StatusTabbardBitInfo3& record);
     const _StsBt* judgedEntry(const _StatusTabbardBitInfo3* record, int16_t bit) const;
