@@ -201,6 +201,10 @@ std::optional<std::string> newDefault(PPDKeyIndex k, std::span<const std::string
 
 std::optional<PPDKeyIndex> keywordOf(std::string_view line)
 {
+    constexpr std::string_view kCommonPrefix = "*DefaultInstallable";
+    if (!startsWith(line, kCommonPrefix)) {
+        return std::nullopt;
+    }
     for (size_t k = 0; k < PPDKey.size(); ++k) {
         if (startsWith(line, PPDKey[k])) {
             return static_cast<PPDKeyIndex>(k);
@@ -295,6 +299,37 @@ std::optional<_ZRKStatus> optionsFromQueue(const char* queue, _TabrixEnvironment
     _ZRKStatus options{};
     readOldDefaults(*oldPpd, *faceupOrStacker, options);
     return options;
+}
+
+// The PPD with the defaults set from options (none: only the comment),
+// lines that stay copied in runs.
+std::string fitPpd(std::string_view ppd, const _ZRKStatus* options, bool faceupOrStacker, bool commentLowInk)
+{
+    const std::vector<std::string_view> lines = ppdLines(ppd);
+    std::string out;
+    out.reserve(ppd.size() + 64);
+    size_t copied = 0;  // offset in ppd up to which out holds the text
+    const auto replace = [&](std::string_view line, const std::string& with) {
+        const size_t at = static_cast<size_t>(line.data() - ppd.data());
+        out.append(ppd.substr(copied, at - copied)).append(with);
+        copied = at + line.size();
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (options != nullptr) {
+            if (const std::optional<PPDKeyIndex> k = keywordOf(line)) {
+                if (const std::optional<std::string> value = newDefault(*k, lines, i, *options, faceupOrStacker)) {
+                    replace(line, keywordLine(PPDKey[*k], *value));
+                    continue;
+                }
+            }
+        }
+        if (commentLowInk && startsWith(line, kLowInkTool)) {
+            replace(line, commentLowInkTool(line));
+        }
+    }
+    out.append(ppd.substr(copied));
+    return out;
 }
 
 }  // namespace
@@ -398,37 +433,12 @@ std::string commentLowInkTool(std::string_view line)
 
 std::string copyThrough(std::string_view ppd, bool commentLowInk)
 {
-    std::string out;
-    out.reserve(ppd.size() + 16);
-    for (const std::string_view line : ppdLines(ppd)) {
-        if (commentLowInk) {
-            out += commentLowInkTool(line);
-        } else {
-            out += line;
-        }
-    }
-    return out;
+    return fitPpd(ppd, nullptr, false, commentLowInk);
 }
 
 std::string rewritePpd(std::string_view ppd, const _ZRKStatus& options, bool faceupOrStacker, bool commentLowInk)
 {
-    const std::vector<std::string_view> lines = ppdLines(ppd);
-    std::string out;
-    out.reserve(ppd.size() + 64);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (const std::optional<PPDKeyIndex> k = keywordOf(lines[i])) {
-            if (const std::optional<std::string> value = newDefault(*k, lines, i, options, faceupOrStacker)) {
-                out += keywordLine(PPDKey[*k], *value);
-                continue;
-            }
-        }
-        if (commentLowInk) {
-            out += commentLowInkTool(lines[i]);
-        } else {
-            out += lines[i];
-        }
-    }
-    return out;
+    return fitPpd(ppd, &options, faceupOrStacker, commentLowInk);
 }
 
 std::optional<std::string> LaunchHelpViewer::createHelpPath(std::string_view name) const
