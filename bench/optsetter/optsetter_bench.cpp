@@ -120,7 +120,8 @@ int main()
     const double shimMs = medianMillis([&] { runProgram({VORNA_BACKSHIM}); });
     const double trueMs = medianMillis([&] { runProgram({"/bin/true"}); });
     const double emptyMs = medianMillis([&] { runProgram({VORNA_EMPTY_PROGRAM}); });
-    std::printf("Backshim start %.3f ms; /bin/true %.3f ms (added %.3f ms); empty C++ program %.3f ms (added %.3f ms)\n",
-                shimMs, trueMs, shimMs - trueMs, emptyMs, shimMs - emptyMs);
+    std::printf(
+        "Backshim start %.3f ms; /bin/true %.3f ms (added %.3f ms); empty C++ program %.3f ms (added %.3f ms)\n",
+        shimMs, trueMs, shimMs - trueMs, emptyMs, shimMs - emptyMs);
     return 0;
 }

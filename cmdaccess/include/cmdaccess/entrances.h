@@ -30,8 +30,8 @@ CMDAXA_EXPORT int32_t getStatusByDeviceURIFromPrinterEntrance(_TabrixEnvironment
                                                               const char* deviceURI);
 // The same for an asker that can be cancelled, as
 // getPrinterStatusForModuleTypeCancellable below: -128 once cancelled.
-CMDAXA_EXPORT int32_t getStatusByDeviceURIFromPrinterEntranceCancellable(_TabrixEnvironment* env,
-                                                                         _ZRKStatus* status, const char* deviceURI,
+CMDAXA_EXPORT int32_t getStatusByDeviceURIFromPrinterEntranceCancellable(_TabrixEnvironment* env, _ZRKStatus* status,
+                                                                         const char* deviceURI,
                                                                          const std::atomic<int32_t>* cancel);
 // The status monitors' request. While the print system's state message
 // carries the printer's line ("[process]", a job is printing) it is decoded

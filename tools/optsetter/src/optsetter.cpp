@@ -258,8 +258,7 @@ std::optional<_ZRKStatus> optionsFromPrinter(const char* deviceURI, _TabrixEnvir
 {
     _ZRKStatus options{};
     options.printerID = static_cast<int16_t>(environment.mPrinterID);
-    int32_t result =
-        getStatusByDeviceURIFromPrinterEntranceCancellable(&environment, &options, deviceURI, &cancel);
+    int32_t result = getStatusByDeviceURIFromPrinterEntranceCancellable(&environment, &options, deviceURI, &cancel);
     platform::core::writeSystemLog("status->pIOXType = " + std::to_string(options.pIOXType));
     if (result == kCancelled) {
         result = 0;

@@ -33,8 +33,8 @@ enum PPDKeyIndex {
     kOptMPTray,
 };
 inline constexpr std::array<std::string_view, 10> PPDKey = {
-    "*DefaultInstallableCassettes:",    "*DefaultInstallableDuplex:",     "*DefaultInstallableFinisherMode:",
-    "*DefaultInstallableMultiBinMode:", "*DefaultInstallableFaceUPAttach:", "*DefaultInstallableMemorySize:",
+    "*DefaultInstallableCassettes:",    "*DefaultInstallableDuplex:",        "*DefaultInstallableFinisherMode:",
+    "*DefaultInstallableMultiBinMode:", "*DefaultInstallableFaceUPAttach:",  "*DefaultInstallableMemorySize:",
     "*DefaultInstallableHDDUnit:",      "*DefaultInstallableColorMonoMode:", "*DefaultInstallableRAMDisk:",
     "*DefaultInstallableOptMPTray:",
 };

@@ -55,8 +55,8 @@ int main(int argc, char** argv)
 
     std::string out;
     std::string err;
-    int status = optsetter::runOptsetter(std::span<const char* const>(argv, static_cast<size_t>(argc)), cancelFlag,
-                                         out, err);
+    int status =
+        optsetter::runOptsetter(std::span<const char* const>(argv, static_cast<size_t>(argc)), cancelFlag, out, err);
     if (!writeAll(STDOUT_FILENO, out)) {
         err += "Optsetter: cannot write the PPD: " + std::string(std::strerror(errno)) + "\n";
         status = 1;

@@ -126,8 +126,8 @@ TEST(OptsetterRewrite, MemoryDefaultIsTheLargestChoiceInstalledUpToTheLimit)
     };
     // The limit is the old default (64) plus 1024. Below the smallest choice
     // there is no choice to name, and the default stays.
-    for (const Case c : {Case{128, "128"}, Case{200, "128"}, Case{64, "64"}, Case{2000, "1088"}, Case{300, "256"},
-                         Case{32, "64"}}) {
+    for (const Case c :
+         {Case{128, "128"}, Case{200, "128"}, Case{64, "64"}, Case{2000, "1088"}, Case{300, "256"}, Case{32, "64"}}) {
         SCOPED_TRACE(c.installed);
         _ZRKStatus options{};
         options.memorySize = c.installed;
@@ -146,11 +146,11 @@ TEST(OptsetterRewrite, CassetteDefaultIsTheLastChoiceWhoseSourcesArePresent)
         int cassettes;
         const char* expected;
     };
-    for (const Case c : {Case{"tray only", true, 0, "1"}, Case{"one cassette", true, 1, "3"},
-                         Case{"two cassettes", true, 2, "4"},
-                         // A cassette without the first source stops the walk
-                         // at once: the PPD keeps its own default.
-                         Case{"cassette without the tray", false, 2, "1"}}) {
+    for (const Case c :
+         {Case{"tray only", true, 0, "1"}, Case{"one cassette", true, 1, "3"}, Case{"two cassettes", true, 2, "4"},
+          // A cassette without the first source stops the walk
+          // at once: the PPD keeps its own default.
+          Case{"cassette without the tray", false, 2, "1"}}) {
         SCOPED_TRACE(c.name);
         _ZRKStatus options{};
         options.sizeCodeOfTray = c.tray ? 14 : 0;
@@ -209,8 +209,8 @@ TEST(OptsetterRewrite, SampleModelsPpdsPassTheSchedulersChecker)
     const test_support::TempRoot root;
     _ZRKStatus options{};
     options.sizeCodeOfTray = 14;
-    for (int16_t* cassette : {&options.sizeCodeOfCassette1, &options.sizeCodeOfCassette2,
-                              &options.sizeCodeOfCassette3, &options.sizeCodeOfCassette4}) {
+    for (int16_t* cassette : {&options.sizeCodeOfCassette1, &options.sizeCodeOfCassette2, &options.sizeCodeOfCassette3,
+                              &options.sizeCodeOfCassette4}) {
         *cassette = 14;
     }
     options.hasBothSide = 1;
