@@ -13,6 +13,7 @@
 #include <string>
 
 #include "optsetter.h"
+#include "platform/base/write_all.h"
 #include "platform/core/system_log.h"
 
 namespace {
@@ -24,22 +25,6 @@ static_assert(std::atomic<int32_t>::is_always_lock_free);
 extern "C" void JobCancel(int /*signal*/)
 {
     cancelFlag.store(1, std::memory_order_relaxed);
-}
-
-bool writeAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -57,11 +42,11 @@ int main(int argc, char** argv)
     std::string err;
     int status =
         optsetter::runOptsetter(std::span<const char* const>(argv, static_cast<size_t>(argc)), cancelFlag, out, err);
-    if (!writeAll(STDOUT_FILENO, out)) {
+    if (!platform::base::writeAll(STDOUT_FILENO, out)) {
         err += "Optsetter: cannot write the PPD: " + std::string(std::strerror(errno)) + "\n";
         status = 1;
     }
-    writeAll(STDERR_FILENO, err);
+    platform::base::writeAll(STDERR_FILENO, err);
     platform::core::closeSystemLog();
     return status;
 }
