@@ -19,9 +19,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend_ppd.h"
+#include "platform/base/write_all.h"
 #include "platform/bundle/bundle.h"
 #include "platform/core/root.h"
 #include "relay/ferlay.h"
@@ -135,7 +137,8 @@ public:
             if (got < 0 && errno == EINTR) {
                 continue;
             }
-            if (got <= 0 || !writeAll(buffer.data(), static_cast<size_t>(got))) {
+            if (got <= 0 ||
+                !platform::base::writeAll(writer_, std::string_view(buffer.data(), static_cast<size_t>(got)))) {
                 break;
             }
         }
@@ -145,22 +148,6 @@ public:
 
 private:
     static constexpr size_t kCopyBytes = 64 * 1024;
-
-    bool writeAll(const char* data, size_t length)
-    {
-        while (length > 0) {
-            const ssize_t written = ::write(writer_, data, length);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                return false;
-            }
-            data += written;
-            length -= static_cast<size_t>(written);
-        }
-        return true;
-    }
 
     std::string folder_;
     std::string path_;

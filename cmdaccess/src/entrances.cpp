@@ -161,6 +161,13 @@ extern "C" int32_t getStatusFromPrinterEntrance(_TabrixEnvironment* env, _ZRKSta
 extern "C" int32_t getStatusByDeviceURIFromPrinterEntrance(_TabrixEnvironment* env, _ZRKStatus* status,
                                                            const char* deviceURI)
 {
+    return getStatusByDeviceURIFromPrinterEntranceCancellable(env, status, deviceURI, nullptr);
+}
+
+extern "C" int32_t getStatusByDeviceURIFromPrinterEntranceCancellable(_TabrixEnvironment* env, _ZRKStatus* status,
+                                                                      const char* deviceURI,
+                                                                      const std::atomic<int32_t>* cancel)
+{
     if (status == nullptr || deviceURI == nullptr) {
         return kParamErr;
     }
@@ -173,7 +180,9 @@ extern "C" int32_t getStatusByDeviceURIFromPrinterEntrance(_TabrixEnvironment* e
         }
     }
     return onDevice(*status, std::move(address), nullptr, {kNoDeviceURIAddress, kNoDeviceURIInstance},
-                    [&](CXIOHandler& handler) { return askStatus(handler, env, status, kModuleTypeOther); });
+                    [&](CXIOHandler& handler) {
+                        return askStatus(handler, env, status, kModuleTypeOther, cmdaccess::CancelCheck(cancel));
+                    });
 }
 
 extern "C" int32_t getPrinterStatusForModuleType(_TabrixEnvironment* env, _ZRKStatus* status, const char* queue,

@@ -9,27 +9,13 @@
 #include <unistd.h>
 
 #include "platform/base/unique_fd.h"
+#include "platform/base/write_all.h"
 
 namespace platform::cf::detail {
 
 namespace {
 
 using Fd = platform::base::UniqueFd;
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -115,7 +101,7 @@ bool replaceFile(const std::string& path, std::string_view bytes)
             }
             return false;
         }
-        if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close() ||
+        if (!base::writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close() ||
             ::rename(temporary.c_str(), path.c_str()) != 0) {
             ::unlink(temporary.c_str());
             return false;

@@ -28,6 +28,11 @@ CMDAXA_EXPORT int32_t getStatusFromPrinterEntrance(_TabrixEnvironment* env, _ZRK
 // The same for a device URI: -10 without address; -20 without instance.
 CMDAXA_EXPORT int32_t getStatusByDeviceURIFromPrinterEntrance(_TabrixEnvironment* env, _ZRKStatus* status,
                                                               const char* deviceURI);
+// The same for an asker that can be cancelled, as
+// getPrinterStatusForModuleTypeCancellable below: -128 once cancelled.
+CMDAXA_EXPORT int32_t getStatusByDeviceURIFromPrinterEntranceCancellable(_TabrixEnvironment* env, _ZRKStatus* status,
+                                                                         const char* deviceURI,
+                                                                         const std::atomic<int32_t>* cancel);
 // The status monitors' request. While the print system's state message
 // carries the printer's line ("[process]", a job is printing) it is decoded
 // into the record (isPMRunning 1, CUPSStatus 4) and the device is not

@@ -12,6 +12,7 @@
 #include "common/system_queries.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/params/log_message.h"
+#include "platform/base/write_all.h"
 #include "platform/core/encoding.h"
 #include "platform/core/root.h"
 #include "platform/printcore/job_options.h"
@@ -26,18 +27,6 @@ constexpr const char* kOldDebugFolder = "/Users/Shared";
 constexpr const char* kReplayDataFile = "/Library/Caches/Vorna/RKPrinter/PrinterDebugData/DataFile-01.pdf";
 
 // Writes all of text; false when the descriptor refuses it.
-bool writeAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n <= 0) {
-            return false;
-        }
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 // A private file below the root, or -1.
 int openDebugFile(const std::string& folder, const char* name, bool append)
 {
@@ -60,7 +49,7 @@ void GlobalVPParams::writeJobTicketFile() const
         text += std::string(name) + "=" +
                 std::string(filter::params::loggableValue(name, value != nullptr ? value : "")) + "\n";
     }
-    writeAll(fd, text);
+    platform::base::writeAll(fd, text);
     ::close(fd);
 }
 
@@ -97,7 +86,7 @@ void GlobalVPParams::writeReplayArgumentFile(const char* jobId, const char* copi
     text += std::string(copies != nullptr ? copies : "") + "\n";
     text += (converted ? *converted : options) + "\n";
     text += std::string(kReplayDataFile) + "\n\n";
-    writeAll(fd, text);
+    platform::base::writeAll(fd, text);
     ::close(fd);
 }
 

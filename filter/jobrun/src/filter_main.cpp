@@ -30,6 +30,7 @@
 #include "filter/jobrun/sheet_page_drawer.h"
 #include "filter/params/job_ppd.h"
 #include "filter/params/print_parameter.h"
+#include "platform/base/write_all.h"
 #include "platform/core/clock.h"
 #include "platform/core/encoding.h"
 #include "platform/core/root.h"
@@ -47,22 +48,6 @@ constexpr uint64_t kWaitStepMillis = 100;
 constexpr const char* kDebugFolder = "/Library/Caches/Vorna/RKPrinter/PrinterDebugData";
 constexpr const char* kOldDebugFolder = "/Users/Shared";
 
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Copies everything from in to out; false on a read or write error.
 bool copyAll(int in, int out)
 {
@@ -78,7 +63,7 @@ bool copyAll(int in, int out)
         if (n == 0) {
             return true;
         }
-        if (!writeAll(out, buf, static_cast<size_t>(n))) {
+        if (!platform::base::writeAll(out, std::string_view(buf, static_cast<size_t>(n)))) {
             return false;
         }
     }

@@ -17,6 +17,7 @@
 #include "filter/job/global_vp_params.h"
 #include "mark_files.h"
 #include "platform/base/saturate.h"
+#include "platform/base/write_all.h"
 #include "platform/core/errors.h"
 #include "platform/core/os_version.h"
 #include "tint_block_files.h"
@@ -312,7 +313,7 @@ int GenerateTintBlock::FuncRawWriteOutputData(void* data, unsigned long size, un
         return 0;
     }
     if (p->failed || (size > 0 && data == nullptr) ||
-        !writeAll(p->output.get(), std::string_view(static_cast<const char*>(data), size))) {
+        !platform::base::writeAll(p->output.get(), std::string_view(static_cast<const char*>(data), size))) {
         p->failed = true;
         return 1;
     }

@@ -18,9 +18,6 @@ std::vector<std::string> markFolders();
 // The stamp backup folder of OS versions below 10.7, below the root.
 std::string stampBackupFolder();
 
-// Writes every byte to the descriptor; false when a write fails.
-bool writeAll(int fd, std::string_view bytes);
-
 // A new file of the caller's own in the folder, 0600 and exclusive (no link
 // followed), holding the bytes; false (and no file) when the name is taken
 // or the write fails.

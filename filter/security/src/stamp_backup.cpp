@@ -16,6 +16,7 @@
 #include "filter/job/global_vp_params.h"
 #include "filter/security/security.h"
 #include "mark_files.h"
+#include "platform/base/write_all.h"
 #include "platform/cf/url.h"
 #include "platform/core/os_version.h"
 #include "platform/core/root.h"
@@ -58,29 +59,13 @@ bool plainPath(std::string_view path)
 
 }  // namespace
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool writeNewFile(int folder, const std::string& name, const std::string& bytes)
 {
     const kernova::SharedFd fd = kernova::createInSharedFolder(folder, name, O_WRONLY, 0600);
     if (!fd.valid()) {
         return false;
     }
-    if (!writeAll(fd.get(), bytes)) {
+    if (!platform::base::writeAll(fd.get(), bytes)) {
         ::unlinkat(folder, name.c_str(), 0);
         return false;
     }

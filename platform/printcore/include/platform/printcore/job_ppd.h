@@ -121,4 +121,8 @@ inline constexpr std::size_t kPpdFileLimit = 16 * 1024 * 1024;
 // fromText's to say.
 std::optional<std::string> readPpdFile(const char* path, std::string* problem);
 
+// The same for a PPD that may be gzip-compressed, as PPDs are often kept;
+// the limit holds for the text it expands to.
+std::optional<std::string> readPlainOrGzipPpdFile(const char* path, std::string* problem);
+
 }  // namespace platform::printcore
