@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -100,6 +101,7 @@ void runProgram(const std::vector<std::string>& argv)
 
 int main()
 {
+    ::setenv("VORNA_STAGE_DIR", VORNA_STAGE, 0);
     const test_support::TempRoot root;
     const std::string ppd = (root.dir() / "big.ppd").string();
     test_support::writeTextFile(ppd, bigPpd());

@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/clock.h"
 #include "plist_lines.h"
+#include "supply_tool.h"
 #include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
@@ -31,6 +33,9 @@ namespace fs = std::filesystem;
 constexpr int16_t kMonoModel = 9541;
 constexpr int16_t kNoStringsModel = 9542;
 constexpr int16_t kNoDataModel = 9543;
+// A colour model with one photoconductor a colour, whose part codes hold
+// markup.
+constexpr int16_t kColourModel = 9544;
 
 // Black toner at 50 and its photoconductor at 80, nothing else.
 test_support::PrinterState monoPrinter()
@@ -58,6 +63,12 @@ protected:
         for (const int16_t model : {kMonoModel, kNoStringsModel}) {
             test_support::writeModelFile(*root_, model, {});
         }
+        test_support::writeModelFile(
+            *root_, kColourModel,
+            {{"ColorPrinter", platform::cf::Value(1)}, {"MultiPhotoconductorSupport", platform::cf::Value(1)}});
+        root_->writeFile(test_support::modelStringsFile(kColourModel, "English"),
+                         test_support::utf16("\"VPST_SUPPLIES_MODELID_KTONER\" = \"K&1\";\n"
+                                             "\"VPST_SUPPLIES_MODELID_KOPC\" = \"D<1>\";\n"));
         root_->writeFile(test_support::modelStringsFile(kMonoModel, "English"),
                          test_support::utf16("\"VPST_SUPPLIES_MODELID_KTONER\" = \"TK-5\";\n"
                                              "\"VPST_SUPPLIES_MODELID_KOPC\" = \"DK-8\";\n"));
@@ -69,8 +80,8 @@ protected:
         }
         const std::string device = "tcpipvorna://127.0.0.1:" + std::to_string(sim_->port());
         ready_ = addQueue("mono", device, kMonoModel) && addQueue("nostrings", device, kNoStringsModel) &&
-                 addQueue("nodata", device, kNoDataModel) && addQueue("dead", "nowhere://printer", kMonoModel) &&
-                 cupsd_->addQueue("raw", device);
+                 addQueue("nodata", device, kNoDataModel) && addQueue("colour", device, kColourModel) &&
+                 addQueue("dead", "nowhere://printer", kMonoModel) && cupsd_->addQueue("raw", device);
     }
 
     static void TearDownTestSuite()
@@ -134,6 +145,42 @@ TEST_F(SupplyToolUnderCupsd, AMonoPrintersTonerAndPhotoconductorAreListedFromIts
     EXPECT_EQ(lines.compare(second, 19, "9 3 80 100 4 0,0,0 "), 0) << lines;
     EXPECT_NE(lines.find("DK-8\n", second), std::string::npos) << lines;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+}
+
+// A colour printer set to print in mono reports its colour toners as black
+// ones; part codes holding markup read back whole.
+TEST_F(SupplyToolUnderCupsd, AColourPrinterInMonoModeListsEveryTonerAsBlackWithPartCodesWhole)
+{
+    test_support::PrinterState state = monoPrinter();
+    _ZRKStatus& s = state.status;
+    s.restOfYToner = 10;
+    s.restOfMToner = 20;
+    s.restOfCToner = 30;
+    s.restOfToner = 40;
+    s.lifeOfExposureUnit = 70;
+    s.optionPrintMode = 3;
+    sim_->setPrinter(state);
+    const test_support::CommandResult run = tool({"colour"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(supplytool_test::plistLines(run.out),
+              "3 3 10 100 4 0,0,0 Black toner cartridge K&1\n3 3 20 100 4 0,0,0 Black toner cartridge K&1\n"
+              "3 3 30 100 4 0,0,0 Black toner cartridge K&1\n3 3 40 100 4 0,0,0 Black toner cartridge K&1\n"
+              "9 3 70 100 4 0,0,0 Black photoconductor unit D<1>\n");
+}
+
+// A printer that stops answering ends the tool's status read at the command
+// job's answer wait (10 s, asked twice), in the test's process on the
+// simulated clock, which the libraries share.
+TEST_F(SupplyToolUnderCupsd, APrinterThatStopsAnsweringEndsTheReadAtTheAnswerWait)
+{
+    sim_->setSilent(true);
+    platform::core::SimulatedClock clock(1'000'000);
+    const platform::core::ScopedClock guard(clock);
+    const std::vector<std::string_view> arguments{"mono"};
+    EXPECT_EQ(supplytool::supplyToolOutput(arguments), std::nullopt);
+    const uint64_t spent = clock.nowMillis() - 1'000'000;
+    EXPECT_GE(spent, 10'000u);
+    EXPECT_LE(spent, 21'000u);
 }
 
 TEST_F(SupplyToolUnderCupsd, EveryFailureGivesNoOutputAndExitZero)
