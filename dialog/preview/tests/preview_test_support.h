@@ -71,8 +71,6 @@ struct LoopCardTest : ::testing::Test {
         loop.runPending();
     }
     void runFor(uint64_t ms) { runUntil(now() + ms); }
-    // The values a layer shows once everything has settled.
-    static LayerSample settled(const std::shared_ptr<Layer>& layer) { return layer->model(); }
 };
 
 }  // namespace dialog::preview::test_support

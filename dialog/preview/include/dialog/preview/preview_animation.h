@@ -1,8 +1,9 @@
 #pragma once
 // PDEPreviewAnimation's toolkit-free part: the scene's scale and size, the
 // layer tree of the two-sided page card and its reflections, the picture
-// cache, and the choices the update makes from the settings (which page
-// picture, binding and arrow are shown).
+// cache, the choices the update makes from the settings (which page
+// picture, binding and arrow are shown), the card's turn with its timers,
+// the booklet's opening and the output stack.
 //
 // The card owns its layers (through the scene's root) and its cached
 // pictures; the layers co-own the pictures they show.
@@ -217,7 +218,6 @@ public:
     int32_t viewMode() const { return iViewMode; }
     bool isVersionMode() const { return isVersionMode_; }
     bool isDisableMouseDown() const { return iIsDisableMouseDown; }
-    const platform::gfx::Rect& frame() const { return frame_; }
 
     // The booklet pages take the document page's pictures, all but the
     // output-direction arrow.
