@@ -605,17 +605,26 @@ void PDEPreviewAnimation::setBookletLayers()
 {
     scene_.setAnimationDuration(1.2);
     for (PageRow& row : bookRows_) {
-        for (int slot = kRowPage; slot < kRowSlotCount; ++slot)
-            row.layers[slot]->setContents(docLayers_[slot]->model().contents);
-        for (int side = 0; side < 2; ++side) {
-            for (int k = 0; k < kSubLayerCount; ++k)
-                if (k != kSubArrow)
-                    row.sub[k][side]->setContents(subLayers_[k][side]->model().contents);
-            for (int k = 0; k < kSubLayerCount; ++k)
-                if (k != kSubArrow)
-                    row.sub[k][side]->setOpacity(subLayers_[k][side]->model().opacity);
-        }
+        takePagePictures(row);
+        takePictures(row, 0);
+        takePictures(row, 1);
     }
+}
+
+void PDEPreviewAnimation::takePagePictures(PageRow& row)
+{
+    for (int slot = kRowPage; slot < kRowSlotCount; ++slot)
+        row.layers[slot]->setContents(docLayers_[slot]->model().contents);
+}
+
+void PDEPreviewAnimation::takePictures(PageRow& row, int side)
+{
+    for (int k = 0; k < kSubLayerCount; ++k)
+        if (k != kSubArrow)
+            row.sub[k][side]->setContents(subLayers_[k][side]->model().contents);
+    for (int k = 0; k < kSubLayerCount; ++k)
+        if (k != kSubArrow)
+            row.sub[k][side]->setOpacity(subLayers_[k][side]->model().opacity);
 }
 
 void PDEPreviewAnimation::doBooklet()
@@ -724,16 +733,10 @@ void PDEPreviewAnimation::closeBooklet()
 
 void PDEPreviewAnimation::setFeedDirectionLayers()
 {
+    // Sheet 2 is the shadow alone; no sheet shows a reflection.
     for (int i = 0; i < 2; ++i) {
-        PageRow& row = feedRows_[i];
-        for (int slot = kRowPage; slot < kRowSlotCount; ++slot)
-            row.layers[slot]->setContents(docLayers_[slot]->model().contents);
-        for (int k = 0; k < kSubLayerCount; ++k)
-            if (k != kSubArrow)
-                row.sub[k][0]->setContents(subLayers_[k][0]->model().contents);
-        for (int k = 0; k < kSubLayerCount; ++k)
-            if (k != kSubArrow)
-                row.sub[k][0]->setOpacity(subLayers_[k][0]->model().opacity);
+        takePagePictures(feedRows_[i]);
+        takePictures(feedRows_[i], 0);
     }
 
     // A failed bitmap leaves the stack without a shadow.

@@ -272,6 +272,11 @@ public:
 private:
     void initLayers();
     void initPageRows(PageRows& rows);
+    // A row's page takes the document page's page, reflection and shade
+    // pictures; its picture layers on one side those of the document page,
+    // all but the arrow, with their opacities.
+    void takePagePictures(PageRow& row);
+    void takePictures(PageRow& row, int side);
     // Schedules a one-shot timer on the loop; the kept one is the one a turn
     // cancels, the others run out (their handlers check the state).
     void schedule(double seconds, void (PDEPreviewAnimation::*handler)(), bool kept);
