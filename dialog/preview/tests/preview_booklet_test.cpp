@@ -156,6 +156,25 @@ TEST_F(BookletTest, OpeningWhileTurnedTurnsTheCardBackFirst)
     EXPECT_EQ(card->docLayer(kInfoPage)->model().position, (Point{165, 75}));
 }
 
+TEST_F(BookletTest, AMarkPageFoldsTheBookletThenFadesTheScene)
+{
+    open();
+    runFor(1200);
+    settings.isStampMode = true;
+    card->updateSub(settings);
+    const uint64_t t0 = now();
+    EXPECT_FALSE(card->isCurrentBooklet());
+    for (const auto& page : pages())
+        EXPECT_EQ(page->sample(t0 + 300).transform, LayerTransform::identity());
+    EXPECT_EQ(book(0)->sample(t0 + 600).opacity, 0);
+    EXPECT_EQ(card->rootLayer()->sample(t0 + 400).opacity, 0);
+    // Leaving the page with booklet printing still chosen opens it again.
+    runFor(1200);
+    settings.isStampMode = false;
+    card->updateSub(settings);
+    EXPECT_TRUE(card->isCurrentBooklet());
+}
+
 TEST_F(BookletTest, ANewOrientationOpensAgainWithItsHinge)
 {
     open();
