@@ -142,17 +142,33 @@ void drawPasswordKey(platform::gfx::Context& ctx, Rect paper, double s)
     ctx.fillPath(shaft, platform::gfx::FillRule::EvenOdd);
 }
 
-void drawShade(platform::gfx::Context& ctx, platform::gfx::Size scene)
+namespace {
+
+// Black over the area, from bottomAlpha on its lowest row to topAlpha on its highest.
+void fillBlackGradient(platform::gfx::Context& ctx, Rect area, double bottomAlpha, double topAlpha)
 {
     platform::gfx::Paint paint;
     paint.kind = platform::gfx::Paint::Kind::Linear;
-    paint.p0 = {0, 0};
-    paint.p1 = {0, scene.height};
-    paint.c0 = {0, 0, 0, 0.5};
-    paint.c1 = {0, 0, 0, 1};
-    platform::gfx::Path whole;
-    whole.addRect(Rect::make(0, 0, scene.width, scene.height));
-    ctx.fillPath(whole, paint);
+    paint.p0 = {area.minX(), area.minY()};
+    paint.p1 = {area.minX(), area.maxY()};
+    paint.c0 = {0, 0, 0, bottomAlpha};
+    paint.c1 = {0, 0, 0, topAlpha};
+    platform::gfx::Path path;
+    path.addRect(area);
+    ctx.fillPath(path, paint);
+}
+
+}  // namespace
+
+void drawShade(platform::gfx::Context& ctx, platform::gfx::Size scene)
+{
+    fillBlackGradient(ctx, Rect::make(0, 0, scene.width, scene.height), 0.5, 1);
+}
+
+void drawStackShadow(platform::gfx::Context& ctx, Rect paper)
+{
+    // A downward gradient in a flipped space: the start colour on top.
+    fillBlackGradient(ctx, paper, 1, 0.5);
 }
 
 void drawBinding(platform::gfx::Context& ctx, Rect paper, double s, int32_t position)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -260,6 +261,31 @@ TEST(LayerTransform, MatricesTurnAndProjectLikeTheLayerService)
     // A zero axis is no rotation; translation lands in the last row.
     EXPECT_EQ(LayerTransform::rotation(1, 0, 0, 0), LayerTransform::identity());
     EXPECT_EQ(Matrix4::translation(2, 3, 0).project({1, 1}), (Point{3, 4}));
+}
+
+TEST(LayerTransform, AnAxisOfAnyLengthTurnsCounterClockwiseSeenFromItsTip)
+{
+    struct Case {
+        const char* name;
+        double x, y, z;
+        // Where a quarter turn takes the unit vector `from`.
+        std::array<double, 3> from, to;
+    };
+    for (const Case& c :
+         {Case{"x, length 3", 3, 0, 0, {0, 1, 0}, {0, 0, 1}}, Case{"minus y, length 5", 0, -5, 0, {1, 0, 0}, {0, 0, 1}},
+          Case{"z, length 0.5", 0, 0, 0.5, {1, 0, 0}, {0, 1, 0}}}) {
+        SCOPED_TRACE(c.name);
+        const Matrix4 m = LayerTransform::rotation(kPi / 2, c.x, c.y, c.z).matrix();
+        for (int j = 0; j < 3; ++j) {
+            double got = 0;
+            for (int i = 0; i < 3; ++i)
+                got += c.from[i] * m.m[i][j];
+            EXPECT_NEAR(got, c.to[j], 1e-12);
+        }
+    }
+    // Only the direction counts.
+    EXPECT_EQ(LayerTransform::rotation(1, -1, -0.7, -0.7).matrix(),
+              LayerTransform::rotation(1, -2, -1.4, -1.4).matrix());
 }
 
 TEST_F(LayerModelTest, APageMapsIntoItsParentAboutBothAnchorPoints)

@@ -9,22 +9,17 @@
 #include <vector>
 
 #include "dialog/preview/preview_animation.h"
+#include "fake_pictures.h"
 #include "platform/core/clock.h"
 
 namespace {
 
 using namespace dialog::preview;
+using namespace dialog::preview::test_support;
 using platform::core::ScopedClock;
 using platform::core::SimulatedClock;
 using platform::gfx::Point;
 using platform::gfx::Rect;
-
-// A new image each call: tests tell pictures apart by identity.
-Picture onePixel()
-{
-    const uint8_t px[4] = {1, 2, 3, 255};
-    return platform::gfx::Image::fromPixels(px, 1, 1, 4, platform::gfx::PixelLayout::RGBAPremultipliedLast);
-}
 
 TEST(PreviewScale, IsOneOnHighResolutionScreensFrom1010)
 {
@@ -63,9 +58,14 @@ TEST_F(CardTest, TheTreeStacksTheDocumentPageOverTheInformationPage)
 {
     const auto& root = card.rootLayer();
     EXPECT_EQ(card.scene().root(), root);
-    ASSERT_EQ(root->sublayers().size(), 2u);
-    EXPECT_EQ(root->sublayers()[0], card.docLayer(kInfoPage));
-    EXPECT_EQ(root->sublayers()[1], card.docLayer(kDocPage));
+    // Under the card: the booklet pages, then the output sheets.
+    ASSERT_EQ(root->sublayers().size(), 8u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(root->sublayers()[i], card.bookRows()[i].layers[kRowPage]);
+        EXPECT_EQ(root->sublayers()[3 + i], card.feedRows()[i].layers[kRowPage]);
+    }
+    EXPECT_EQ(root->sublayers()[6], card.docLayer(kInfoPage));
+    EXPECT_EQ(root->sublayers()[7], card.docLayer(kDocPage));
     EXPECT_EQ(root->model().backgroundColor, (platform::gfx::Color{0, 0, 0, 1}));
     EXPECT_EQ(root->model().position, (Point{100, 75}));
 
@@ -136,25 +136,6 @@ TEST_F(CardTest, ReleasingThePicturesEmptiesTheLayersAndTheCacheButTheLastSlots)
     EXPECT_EQ(p.use_count(), 1 + (kImageSlotCount - 1 - kImagePhotoPreview));
 }
 
-// Distinct one-pixel pictures per slot, counting what was made.
-struct FakePictures : PreviewPictureSource {
-    std::array<Picture, kImageSlotCount> bySlot;
-    std::array<int, kImageSlotCount> made{};
-    Picture stamp = onePixel(), tint = onePixel();
-    FakePictures()
-    {
-        for (auto& p : bySlot)
-            p = onePixel();
-    }
-    Picture makePicture(int slot, const PreviewSettings&) override
-    {
-        ++made.at(slot);
-        return bySlot.at(slot);
-    }
-    Picture getStampImage() override { return stamp; }
-    Picture getTintImage() override { return tint; }
-};
-
 struct UpdateTest : ::testing::Test {
     SimulatedClock clock{5000};
     ScopedClock guard{clock};
@@ -182,7 +163,9 @@ TEST_F(UpdateTest, TheFirstUpdateIsAppliedAtOnceAndLaterOnesAnimate)
 {
     settings.isHeader = true;
     card.updateSub(settings);
-    EXPECT_FALSE(card.scene().animatesAt(now()));
+    // The hidden booklet pages take the pictures with their own timing.
+    EXPECT_FALSE(card.docLayer(kDocPage)->animatesAt(now()));
+    EXPECT_FALSE(card.docLayer(kInfoPage)->animatesAt(now()));
     expectBothAt(kSubDocument, 1, pictures.bySlot[kImageDoc]);
     expectBothAt(kSubHeader, 0.5, pictures.bySlot[kImageHeader]);
     EXPECT_EQ(card.infoSubLayer(kInfoPrinter, 1)->model().contents, pictures.bySlot[kImagePrinterFirst + kImageDoc]);
@@ -283,8 +266,9 @@ TEST_F(UpdateTest, AMarkPageFadesTheSceneOutThenHidesItAndLeavingFadesItBackIn)
     posted[0]();
     EXPECT_TRUE(card.isHidden());
 
-    // Staying on the page changes nothing more.
-    clock.advance(400);
+    // Staying on the page changes nothing more (once the booklet pages
+    // have taken their pictures and folded).
+    clock.advance(1200);
     settings.isHeader = true;
     card.updateSub(settings);
     EXPECT_EQ(posted.size(), 1u);

@@ -1,8 +1,9 @@
 #pragma once
 // PDEPreviewAnimation's toolkit-free part: the scene's scale and size, the
 // layer tree of the two-sided page card and its reflections, the picture
-// cache, and the choices the update makes from the settings (which page
-// picture, binding and arrow are shown).
+// cache, the choices the update makes from the settings (which page
+// picture, binding and arrow are shown), the card's turn with its timers,
+// the booklet's opening and the output stack.
 //
 // The card owns its layers (through the scene's root) and its cached
 // pictures; the layers co-own the pictures they show.
@@ -11,9 +12,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dialog/preview/layer_model.h"
 #include "platform/gfx/geometry.h"
+#include "platform/ui/main_loop.h"
 
 namespace dialog::preview {
 
@@ -128,8 +131,10 @@ struct PreviewSettings {
     std::array<int32_t, 6> headerContents{1, 1, 1, 1, 1, 1};
     bool isPassword = false;
     bool isBooklet = false;
+    bool bookletLeft = true;  // bound on the left
     bool feedDirectionSupport = false;
-    int32_t feedDirection = 2;
+    int32_t feedDirection = 2;    // 2 where the paper offers no direction
+    bool qwdMode = false;         // the photo-correction preview is shown
     bool isStampMode = false;     // a mark page of the security tab is shown
     bool isNewTrustMark = false;  // tiling (second-generation) marks
     platform::gfx::Rect docRect;  // the paper inside the scene
@@ -149,11 +154,38 @@ public:
 // Queues a task on the main loop, to run after the current pass.
 using MainLoopPost = std::function<void(std::function<void()>)>;
 
+// How far the turned-away page is turned, in degrees: a little over a
+// quarter turn, so that its edge hides behind the facing page's for a
+// viewer at 400 points.
+double turnAwayAngle(double width, double scale);
+
+// The card's view modes.
+enum ViewMode : int32_t {
+    kViewDocument = 0,  // the document page faces the viewer
+    kViewHalfTurned = 1,
+    kViewInformation = 3,  // the information page faces the viewer
+};
+
+// Three pages built alike (the booklet pages, the output-direction
+// sheets): per page the page layer, its reflection and the reflection's
+// shade, and picture layers matching the document page's, on the page
+// (side 0) and on the reflection (side 1).
+enum PageRowSlot : int { kRowPage = 0, kRowReflection = 1, kRowShade = 2, kRowSlotCount = 3 };
+struct PageRow {
+    std::array<std::shared_ptr<Layer>, kRowSlotCount> layers;
+    std::array<std::array<std::shared_ptr<Layer>, 2>, kSubLayerCount> sub;
+};
+using PageRows = std::array<PageRow, 3>;
+
 class PDEPreviewAnimation {
 public:
     // The start state for a frame at a scale, with the layer tree built.
     PDEPreviewAnimation(platform::gfx::Size frame, double scale);
     PDEPreviewAnimation(platform::gfx::Size frame, double scale, PreviewPictureSource* pictures, MainLoopPost post);
+    // Timers and queued work run on the loop, which must outlive the card.
+    // The card stops every timer it started when it goes.
+    PDEPreviewAnimation(platform::gfx::Size frame, double scale, PreviewPictureSource* pictures,
+                        platform::ui::MainLoop* loop);
     PDEPreviewAnimation(const PDEPreviewAnimation&) = delete;
     PDEPreviewAnimation& operator=(const PDEPreviewAnimation&) = delete;
 
@@ -164,6 +196,55 @@ public:
     void updateSub(const PreviewSettings& settings);
     // Queued on entering a mark page: hides the view if still there.
     void timerControl10();
+
+    // A click at a point of the view's frame (in the container's space):
+    // turns the card unless it faces the document page and no modifier key
+    // is held, or a booklet or the output stack is shown, or clicks are off.
+    void mouseDownSub(platform::gfx::Point location, bool withModifierKey);
+    // Turns the card to its next mode and poses both pages; `point` in the
+    // left half of `rect` turns back from the half turn (an empty `rect`
+    // has no halves).
+    void doAnimation(platform::gfx::Rect rect, platform::gfx::Point point);
+    // The turn's timers: on to the information page after the half turn
+    // (0), back to the document page (1, 2 from any mode), the version page
+    // (6), the logo and the planned turn back (7), the information page's
+    // reset and a new update (8).
+    void timerControl0();
+    void timerControl1();
+    void timerControl2();
+    void timerControl6();
+    void timerControl7();
+    void timerControl8();
+    int32_t viewMode() const { return iViewMode; }
+    bool isVersionMode() const { return isVersionMode_; }
+    bool isDisableMouseDown() const { return iIsDisableMouseDown; }
+
+    // The booklet pages take the document page's pictures, all but the
+    // output-direction arrow.
+    void setBookletLayers();
+    // Opens the booklet over its binding edge when booklet printing is on,
+    // else folds it back.
+    void doBooklet();
+    void closeBooklet();
+    // The opening's rotations: the document page, then booklet pages 0 to 2.
+    void timerControlBook1();
+    void timerControlBook2();
+    void timerControlBook3();
+    void timerControlBook4();
+    bool isCurrentBooklet() const { return iCurrentBooklet; }
+    platform::gfx::Point bookletHinge() const { return {iAnchorPointX, iAnchorPointY}; }
+
+    // Sheets 0 and 1 take the document page's pictures (not the arrow, and
+    // nothing on their reflections); the shadow sheet gets a new shadow.
+    void setFeedDirectionLayers();
+    // The stack of two crossed sheets for output direction 3 (without
+    // booklet, photo or mark page), else the flat page; nothing while the
+    // information page faces the viewer.
+    void doFeedDirection();
+    int32_t currentFeedDirection() const { return iCurrentFeedDirection; }
+
+    const PageRows& bookRows() const { return bookRows_; }
+    const PageRows& feedRows() const { return feedRows_; }
     bool isHidden() const { return isHidden_; }
     int32_t currentPreset() const { return iCurrentPreset; }
 
@@ -190,18 +271,37 @@ public:
 
 private:
     void initLayers();
+    void initPageRows(PageRows& rows);
+    // A row's page takes the document page's page, reflection and shade
+    // pictures; its picture layers on one side those of the document page,
+    // all but the arrow, with their opacities.
+    void takePagePictures(PageRow& row);
+    void takePictures(PageRow& row, int side);
+    // Schedules a one-shot timer on the loop; the kept one is the one a turn
+    // cancels, the others run out (their handlers check the state).
+    void schedule(double seconds, void (PDEPreviewAnimation::*handler)(), bool kept);
+    void turn(platform::gfx::Rect rect, platform::gfx::Point point, bool animated);
+    platform::gfx::Point scaledCentre() const;
+    void applyPose(double d, double f, double e, double b);
+    void setBookletRotation(const std::shared_ptr<Layer>& page, double seconds, double degrees);
+    void flatPose();
+    void stackPose();
+    bool hasScene() const;
     // The cached picture of a slot, made when missing.
     Picture picture(int slot, const PreviewSettings& settings);
     void showOnBoth(int slot, Picture picture, double opacity, bool setPicture = true);
 
     PreviewPictureSource* pictures_ = nullptr;
     MainLoopPost post_;
+    platform::ui::MainLoop* loop_ = nullptr;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     LayerScene scene_;
     std::shared_ptr<Layer> rootLayer_;
     std::array<std::shared_ptr<Layer>, kDocLayerCount> docLayers_;
     std::array<std::array<std::shared_ptr<Layer>, 2>, kSubLayerCount> subLayers_;
     std::array<std::array<std::shared_ptr<Layer>, 2>, kInfoLayerCount> infoSubLayers_;
+    PageRows bookRows_;
+    PageRows feedRows_;
     std::array<Picture, kImageSlotCount> iDocImage;
     platform::gfx::Rect bounds_;
     platform::gfx::Rect iViewCGRect;
@@ -212,12 +312,31 @@ private:
     bool isHidden_ = false;
     bool iIsStampMode = false;
     bool iLastStampMode = false;
-    bool isVersionMode = false;
+    bool isVersionMode_ = false;
+    bool iIsDisableMouseDown = false;
+    int32_t iViewMode = kViewDocument;
+    platform::gfx::Rect frame_;
+    bool iIsBooklet = false;
     bool iCurrentBooklet = false;
+    bool iBooletLeft = true;
+    bool iCurrentBooletLeft = true;
+    double iAnchorPointX = 0.5;
+    double iAnchorPointY = 0.5;
+    int32_t iOrientation = 1;
+    bool iQWDMode = false;
+    int32_t iFeedDirection = 2;
+    int32_t iFeedDirectionType = 0;
+    int32_t iCurrentFeedDirection = 2;
+    // What the next update re-applies (the settings text follows it).
+    PreviewSettings lastSettings_;
+    bool hasSettings_ = false;
     int iCurrentColor = 0xFF;
     int32_t iCurrentOrientation = -1;
     platform::gfx::Rect iCurrentPaperRect;
     int32_t iCurrentPreset = 2;
+    // Last, so that they stop before anything they touch goes.
+    platform::ui::Timer iTimer;
+    std::vector<platform::ui::Timer> unkeptTimers_;
 };
 
 }  // namespace dialog::preview

@@ -60,6 +60,9 @@ void drawPasswordKey(platform::gfx::Context& ctx, platform::gfx::Rect paper, dou
 // bitmap's bottom row to 1.0 on its top row, so that on the mirrored
 // reflection it is lightest next to the page and darkest at the bottom.
 void drawShade(platform::gfx::Context& ctx, platform::gfx::Size scene);
+// The output stack's shadow over the paper: black from alpha 0.5 on its top
+// row to 1.0 on its bottom row.
+void drawStackShadow(platform::gfx::Context& ctx, platform::gfx::Rect paper);
 
 // The duplex binding for a position (0 left, 1 top, else right): a
 // half-transparent grey strip along the bound edge, two white punched
