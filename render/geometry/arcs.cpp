@@ -253,7 +253,7 @@ Result VORAArcTo(const vora::VORAPoint* p, const PathTarget& t)
     }
     DRArc arc;
     Vector_to_Angle(p, &arc);
-        const DRPoint s0 = arcStart(arc);
+    const DRPoint s0 = arcStart(arc);
     const DRPoint start = transPoint(*t.matrix, s0);
     const bool joinLine = t.path->last != nullptr;
     const DRPoint current = *t.currentPoint;

@@ -8,10 +8,20 @@ namespace render {
 
 namespace {
 
-template <class Point>
-DRPoint userPoint(const Point& p)
+float coordinate(int32_t v, bool /*unsigned16*/)
 {
-    return DRPoint{static_cast<float>(p.x), static_cast<float>(p.y)};
+    return static_cast<float>(v);
+}
+
+float coordinate(int16_t v, bool unsigned16)
+{
+    return unsigned16 ? static_cast<float>(static_cast<uint16_t>(v)) : static_cast<float>(v);
+}
+
+template <class Point>
+DRPoint userPoint(const Point& p, const PathTarget& t)
+{
+    return DRPoint{coordinate(p.x, t.unsigned16), coordinate(p.y, t.unsigned16)};
 }
 
 vora::VORAPoint wholeDots(DRPoint p)
@@ -28,10 +38,10 @@ Result linesTo(const Point* pts, uint32_t count, const PathTarget& t)
     if (t.path->last == nullptr) {
         return kNoCurrentPoint;
     }
-        return appendToPath(t, [&](subpath* sub, pathstack* pool) {
+    return appendToPath(t, [&](subpath* sub, pathstack* pool) {
         AppendEnd end{kOK, {}};
         for (uint32_t i = 0; i < count && end.result == kOK; ++i) {
-            end.end = transPoint(*t.matrix, userPoint(pts[i]));
+            end.end = transPoint(*t.matrix, userPoint(pts[i], t));
             if (t.intPath) {
                 const vora::VORAPoint p = wholeDots(end.end);
                 end.result = gMakeI_Lineto(p.x, p.y, sub, pool);
@@ -46,13 +56,13 @@ Result linesTo(const Point* pts, uint32_t count, const PathTarget& t)
 template <class Point>
 Result curvesTo(const Point* pts, uint32_t count, const PathTarget& t)
 {
-        return appendToPath(t, [&](subpath* sub, pathstack* pool) {
+    return appendToPath(t, [&](subpath* sub, pathstack* pool) {
         AppendEnd end{kOK, {}};
         for (uint32_t i = 0; i < count && end.result == kOK; i += 3) {
             const DRPoint p[3] = {
-                transPoint(*t.matrix, userPoint(pts[i])),
-                transPoint(*t.matrix, userPoint(pts[i + 1])),
-                transPoint(*t.matrix, userPoint(pts[i + 2])),
+                transPoint(*t.matrix, userPoint(pts[i], t)),
+                transPoint(*t.matrix, userPoint(pts[i + 1], t)),
+                transPoint(*t.matrix, userPoint(pts[i + 2], t)),
             };
             if (t.intPath) {
                 const vora::VORAPoint q[3] = {wholeDots(p[0]), wholeDots(p[1]), wholeDots(p[2])};
@@ -115,8 +125,8 @@ Result scanLines(const Span* spans, float y, uint32_t count, const PathTarget& t
         if (sub == nullptr) {
             return kMemFull;
         }
-        const DRPoint p0 = transPoint(m, DRPoint{static_cast<float>(spans[i].sx), y});
-        const DRPoint p1 = transPoint(m, DRPoint{static_cast<float>(spans[i].ex), y});
+        const DRPoint p0 = transPoint(m, DRPoint{coordinate(spans[i].sx, t.unsigned16), y});
+        const DRPoint p1 = transPoint(m, DRPoint{coordinate(spans[i].ex, t.unsigned16), y});
         gMakeMoveto(p0.x, p0.y, sub);
         const Result result = gMakeLineto(p1.x, p1.y, sub, path->pool);
         if (result != kOK) {
@@ -134,8 +144,7 @@ Result scanLines(const Span* spans, float y, uint32_t count, const PathTarget& t
 PathTarget::PathTarget(pageres* page)
     : path(page->path), matrix(&page->state->matrix), currentPoint(&page->state->currentPoint),
       intPath(page->state->intPath == 1), floatRect(page->dev->pageMode == kPageModeFloatRect)
-{
-}
+{}
 
 Result VORANewPath(const PathTarget& t)
 {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "entry_points.h"
 #include "render/core/memory.h"
 #include "render/geometry/clip_stack.h"
 #include "render/geometry/matrix_state.h"
@@ -28,16 +29,6 @@ constexpr int32_t kPgiPrintType = 1;
 constexpr int32_t kMaxBandHeight = 255;
 constexpr int64_t kMaxRowBytes = INT16_MAX;
 constexpr size_t kGammaSize = 256;
-
-gglobal* jobOf(uint64_t handle)
-{
-    return reinterpret_cast<gglobal*>(static_cast<uintptr_t>(handle));
-}
-
-pagerec* pageOf(uint64_t handle)
-{
-    return handle == 0 ? nullptr : jobOf(handle)->page;
-}
 
 int32_t rowBytesOf(int32_t width)
 {
@@ -273,6 +264,9 @@ uint16_t VORANewPage(vora::VORAPageMode /*mode*/, uint64_t handle)
         render::newCClip(&page->clipStack);
         page->dev = page->clipStack != nullptr ? GDNewGDevice(job) : nullptr;
         page->state = page->dev != nullptr ? NewGState(job) : nullptr;
+        if (page->state != nullptr) {
+            page->state->path.pool = page->dev->cellPool;
+        }
     }
     if (page == nullptr || page->state == nullptr) {
         if (page != nullptr) {

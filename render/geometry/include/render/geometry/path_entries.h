@@ -21,13 +21,13 @@ struct PathTarget {
     PathTarget(pageres* page);
     PathTarget(GPath* path, const GMatrix* matrix, DRPoint* currentPoint)
         : path(path), matrix(matrix), currentPoint(currentPoint)
-    {
-    }
+    {}
     GPath* path;
     const GMatrix* matrix;
     DRPoint* currentPoint;
-    bool intPath = false;    // whole-dot cells under the page's integer mode
-    bool floatRect = false;  // rectangles from their user corners
+    bool intPath = false;     // whole-dot cells under the page's integer mode
+    bool floatRect = false;   // rectangles from their user corners
+    bool unsigned16 = false;  // 16-bit point and span arrays hold 0..65535
 };
 
 // The page mode whose rectangles transform each user corner.

@@ -1,0 +1,353 @@
+// TessaHB2's path entries and line and colour setters, through the
+// library's entry points on the tests' heap.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "job_fixture.h"
+#include "render/geometry/path.h"
+#include "render_standin/render_standin.h"
+
+namespace {
+
+using hb2test::Job;
+using namespace render::tessahb2;
+using render::DRPoint;
+using render::pathcell;
+using render::subpath;
+
+constexpr uint16_t kNoMemory = 0xFF01;
+constexpr uint16_t kBadArgument = 0xFF02;
+constexpr uint16_t kNoCurrentPoint = 0xFF03;
+
+std::vector<const subpath*> subpaths(const gstate* s)
+{
+    std::vector<const subpath*> out;
+    for (const subpath* p = s->path.first; p != nullptr; p = p->next) {
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::vector<const pathcell*> cells(const subpath* p)
+{
+    std::vector<const pathcell*> out;
+    for (const pathcell* c = p->first; c != nullptr; c = c->next) {
+        out.push_back(c);
+    }
+    return out;
+}
+
+DRPoint lineEnd(const pathcell* c)
+{
+    return static_cast<const render::LinetoCell*>(c)->p;
+}
+
+struct PathPage : ::testing::Test {
+    Job job;
+    void SetUp() override { ASSERT_TRUE(job.openUnitPage()); }
+    uint64_t h() const { return job.handle; }
+    gstate* state() const { return job.state(); }
+};
+
+TEST_F(PathPage, LinesAfterACloseStartANewSubPathAtTheClosedStart)
+{
+    vora::VORAPoint pts[2] = {{50, 10}, {50, 40}};
+    ASSERT_EQ(VORAMoveTo(10, 10, h()), 0);
+    ASSERT_EQ(VORALinesTo(pts, 2, h()), 0);
+    ASSERT_EQ(VORAClosePath(h()), 0);
+    EXPECT_EQ(state()->currentPoint.x, 10.0f);
+    vora::VORAPoint more{70, 70};
+    ASSERT_EQ(VORALinesTo(&more, 1, h()), 0);
+    const auto subs = subpaths(state());
+    ASSERT_EQ(subs.size(), 2u);
+    EXPECT_EQ(subs[0]->closed, 1);
+    EXPECT_EQ(subs[1]->closed, 0);
+    EXPECT_EQ(subs[1]->start.x, 10.0f);
+    EXPECT_EQ(subs[1]->start.y, 10.0f);
+    EXPECT_EQ(state()->currentPoint.x, 70.0f);
+    EXPECT_EQ(state()->path.box.xmax, 70.0f);
+}
+
+TEST_F(PathPage, ArgumentErrorsChangeNothing)
+{
+    vora::VORAPoint p{1, 1};
+    vora::VORAPoint16 q[3] = {{1, 1}, {2, 2}, {3, 3}};
+    EXPECT_EQ(VORALinesTo(&p, 1, h()), kNoCurrentPoint);  // no move-to on the page
+    EXPECT_EQ(VORABezier3To16(q, h()), kNoCurrentPoint);
+    EXPECT_EQ(VORAGroupBezier3To(&p, 3, h()), kNoCurrentPoint);
+    ASSERT_EQ(VORAMoveTo(0, 0, h()), 0);
+    EXPECT_EQ(VORALinesTo(nullptr, 1, h()), kBadArgument);
+    EXPECT_EQ(VORALinesTo(&p, 0, h()), kBadArgument);
+    EXPECT_EQ(VORABezier3To16(nullptr, h()), kNoCurrentPoint);
+    EXPECT_EQ(VORAGroupBezier3To16(q, 0, h()), kBadArgument);
+    EXPECT_EQ(VORAGroupBezier3To(nullptr, 3, h()), kNoCurrentPoint);
+    EXPECT_EQ(VORAScanLines(nullptr, 0, 1, h()), kBadArgument);
+    EXPECT_EQ(VORAScanLines16(nullptr, 0, 0, h()), kBadArgument);
+    EXPECT_TRUE(cells(state()->path.last).empty());
+}
+
+// A count that is no multiple of three would read past the caller's points.
+TEST_F(PathPage, AGroupOfCurvesWithARemainderIsRefused)
+{
+    vora::VORAPoint pts[4] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}};
+    ASSERT_EQ(VORAMoveTo(0, 0, h()), 0);
+    EXPECT_EQ(VORAGroupBezier3To(pts, 4, h()), kBadArgument);
+    EXPECT_TRUE(cells(state()->path.last).empty());
+    EXPECT_EQ(VORAGroupBezier3To(pts, 3, h()), 0);
+    EXPECT_EQ(cells(state()->path.last).size(), 1u);
+    EXPECT_EQ(state()->currentPoint.x, 3.0f);
+}
+
+TEST_F(PathPage, SixteenBitArraysAreUnsignedAndTheMoveIsSigned)
+{
+    const auto bits = static_cast<int16_t>(0xFFFF);
+    ASSERT_EQ(VORAMoveTo16(bits, 3, h()), 0);
+    EXPECT_EQ(state()->currentPoint.x, -1.0f);
+    vora::VORAPoint16 p{bits, 7};
+    ASSERT_EQ(VORALinesTo16(&p, 1, h()), 0);
+    EXPECT_EQ(lineEnd(state()->path.last->first).x, 65535.0f);
+    vora::IMMDXPoint16 span{bits, 2};
+    ASSERT_EQ(VORAScanLines16(&span, bits, 1, h()), 0);
+    EXPECT_EQ(state()->path.last->start.x, 65535.0f);
+    EXPECT_EQ(state()->path.last->start.y, -1.0f);
+}
+
+TEST_F(PathPage, ScanLinesMakeOneOpenSubPathASpan)
+{
+    vora::IMMDXPoint spans[3] = {{1, 5}, {8, 9}, {20, 30}};
+    ASSERT_EQ(VORAScanLines(spans, 4, 3, h()), 0);
+    const auto subs = subpaths(state());
+    ASSERT_EQ(subs.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(subs[i]->closed, 0);
+        EXPECT_EQ(subs[i]->start.x, static_cast<float>(spans[i].sx));
+        ASSERT_EQ(cells(subs[i]).size(), 1u);
+        EXPECT_EQ(lineEnd(subs[i]->first).x, static_cast<float>(spans[i].ex));
+    }
+    EXPECT_EQ(state()->currentPoint.x, 20.0f);
+    EXPECT_EQ(state()->currentPoint.y, 4.0f);
+}
+
+TEST_F(PathPage, PointsGoThroughTheStateMatrix)
+{
+    vora::VORAMatrix m{2, 0, 0, 3, 5, 7};
+    ASSERT_EQ(VORASetMatrix(&m, h()), 0);
+    ASSERT_EQ(VORAMoveTo(1, 1, h()), 0);
+    EXPECT_EQ(state()->currentPoint.x, 7.0f);
+    EXPECT_EQ(state()->currentPoint.y, 10.0f);
+}
+
+TEST_F(PathPage, AFailedCallLeavesThePathAsItWas)
+{
+    vora::VORAPoint pts[40];
+    for (int i = 0; i < 40; ++i) {
+        pts[i] = {i, 2 * i};
+    }
+    ASSERT_EQ(VORAMoveTo(0, 0, h()), 0);
+    ASSERT_EQ(VORALinesTo(pts, 2, h()), 0);
+    // Every allocation of a long call in turn; the call's cells go back.
+    for (int n = 1; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        render_standin::failAllocation(n);
+        const uint16_t result = VORALinesTo(pts, 40, h());
+        const bool failed = render_standin::allocationFailed();
+        render_standin::failAllocation(0);
+        if (!failed) {
+            EXPECT_GT(n, 1);
+            break;
+        }
+        EXPECT_EQ(result, kNoMemory);
+        EXPECT_EQ(cells(state()->path.last).size(), 2u);
+        EXPECT_EQ(state()->currentPoint.x, 1.0f);
+        EXPECT_EQ(state()->path.last->last->next, nullptr);
+    }
+    ASSERT_EQ(VORAClosePath(h()), 0);
+    render_standin::failAllocation(1);
+    EXPECT_EQ(VORALinesTo(pts, 1, h()), kNoMemory);  // the new sub-path
+    render_standin::failAllocation(0);
+    EXPECT_EQ(subpaths(state()).size(), 1u);
+}
+
+TEST_F(PathPage, ClosingWithoutASubPathAnswersZero)
+{
+    EXPECT_EQ(VORAClosePath(h()), 0);
+    ASSERT_EQ(VORAMoveTo(4, 4, h()), 0);
+    EXPECT_EQ(VORANewPath(h()), 0);
+    EXPECT_EQ(state()->path.first, nullptr);
+    EXPECT_EQ(VORAClosePath(h()), 0);
+}
+
+TEST_F(PathPage, APushCarriesTheOpenSubPathAndThePopDropsTheCopysPath)
+{
+    vora::VORAPoint p{30, 0};
+    ASSERT_EQ(VORAMoveTo(10, 0, h()), 0);
+    ASSERT_EQ(VORALinesTo(&p, 1, h()), 0);
+    ASSERT_EQ(VORAPushGState(h()), 0);
+    ASSERT_NE(state()->path.last, nullptr);
+    EXPECT_EQ(state()->path.last->start.x, 30.0f);  // the current point
+    vora::VORAPoint q{30, 30};
+    ASSERT_EQ(VORALinesTo(&q, 1, h()), 0);
+    EXPECT_EQ(cells(state()->path.last).size(), 1u);
+    ASSERT_EQ(VORAPopGState(h()), 0);
+    const auto subs = subpaths(state());
+    ASSERT_EQ(subs.size(), 1u);
+    EXPECT_EQ(cells(subs[0]).size(), 1u);
+    ASSERT_EQ(VORAClosePath(h()), 0);
+    ASSERT_EQ(VORAPushGState(h()), 0);
+    EXPECT_EQ(state()->path.first, nullptr);  // a closed path carries nothing
+}
+
+TEST_F(PathPage, ColoursBecomeGrayLevels)
+{
+    struct Case {
+        vora::VORAColor colour;
+        uint8_t gray;
+    };
+    const Case cases[] = {
+        {{10, 20, 30, 0}, 18}, {{255, 0, 0, 0}, 76},      {{0, 255, 0, 0}, 150},
+        {{0, 0, 255, 0}, 28},  {{200, 200, 200, 0}, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.gray));
+        vora::VORAColor colour = c.colour;
+        ASSERT_EQ(VORASetColor(&colour, 0, h()), 0);
+        EXPECT_EQ(state()->foreGray, c.gray);
+        ASSERT_EQ(VORASetColor(&colour, 1, h()), 0);
+        EXPECT_EQ(state()->backGray, c.gray);
+    }
+}
+
+TEST_F(PathPage, TheDashPhaseWalksTheLengths)
+{
+    struct Case {
+        uint32_t offset;
+        uint32_t index;
+        uint8_t on;
+        float remain;
+    };
+    const Case cases[] = {{11, 0, 0, 5.0f}, {2, 1, 1, 1.0f}, {0, 0, 1, 0.0f}, {8, 1, 1, 3.0f}};
+    int32_t lengths[2] = {3, 5};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        ASSERT_EQ(VORASetLineDash(lengths, 2, c.offset, h()), 0);
+        EXPECT_EQ(state()->dashIndex, c.index);
+        EXPECT_EQ(state()->dashOn, c.on);
+        EXPECT_EQ(state()->dashRemain, c.remain);
+        EXPECT_EQ(state()->dashRemainFixed, static_cast<int32_t>(c.remain * 65536.0f));
+        ASSERT_NE(state()->dashArrayFixed, nullptr);
+        EXPECT_EQ(state()->dashArrayFixed[1], 5 << 16);
+    }
+}
+
+TEST_F(PathPage, TheSameDashAgainAllocatesNothingAndPushedStatesShareTheArrays)
+{
+    int32_t lengths[2] = {3, 5};
+    ASSERT_EQ(VORASetLineDash(lengths, 2, 0, h()), 0);
+    const float* base = state()->dashArray;
+    render_standin::failAllocation(1);
+    EXPECT_EQ(VORASetLineDash(lengths, 2, 2, h()), 0);
+    EXPECT_FALSE(render_standin::allocationFailed());
+    render_standin::failAllocation(0);
+    EXPECT_EQ(state()->dashArray, base);
+    EXPECT_EQ(state()->dashIndex, 1u);
+
+    ASSERT_EQ(VORAPushGState(h()), 0);
+    EXPECT_EQ(state()->dashArray, base);
+    int32_t other[1] = {4};
+    ASSERT_EQ(VORASetLineDash(other, 1, 0, h()), 0);
+    EXPECT_EQ(state()->dashOwner, 1);
+    EXPECT_NE(state()->dashArray, base);
+    ASSERT_EQ(VORAPopGState(h()), 0);  // frees the pushed state's own arrays
+    EXPECT_EQ(state()->dashArray, base);
+    EXPECT_EQ(state()->dashArray[1], 5.0f);
+    EXPECT_EQ(state()->dashOwner, 0);
+}
+
+// Negative lengths, no positive length and counts whose arrays overflow are
+// refused: the phase walk would divide by zero or run past the array.
+TEST_F(PathPage, RefusedDashesLeaveEveryDashField)
+{
+    int32_t lengths[2] = {3, 5};
+    ASSERT_EQ(VORASetLineDash(lengths, 2, 11, h()), 0);
+    const gstate before = *state();
+    int32_t negative[2] = {-3, 5};
+    int32_t zeros[2] = {0, 0};
+    struct Case {
+        int32_t* lengths;
+        uint32_t count;
+        int allocation;  // the failing allocation, 0 none
+        uint16_t result;
+    };
+    const Case cases[] = {
+        {nullptr, 2, 0, kBadArgument},         {negative, 2, 0, kBadArgument},  {zeros, 2, 0, kBadArgument},
+        {zeros, 0x40000000u, 0, kBadArgument}, {zeros + 1, 1, 0, kBadArgument}, {negative + 1, 1, 1, kNoMemory},
+        {negative + 1, 1, 2, kNoMemory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " failing " << c.allocation);
+        render_standin::failAllocation(c.allocation);
+        EXPECT_EQ(VORASetLineDash(c.lengths, c.count, 7, h()), c.result);
+        render_standin::failAllocation(0);
+        EXPECT_EQ(state()->dashArray, before.dashArray);
+        EXPECT_EQ(state()->dashArrayFixed, before.dashArrayFixed);
+        EXPECT_EQ(state()->dashCount, before.dashCount);
+        EXPECT_EQ(state()->dashIndex, before.dashIndex);
+        EXPECT_EQ(state()->dashOn, before.dashOn);
+        EXPECT_EQ(state()->dashRemain, before.dashRemain);
+        EXPECT_EQ(state()->dashRemainFixed, before.dashRemainFixed);
+        EXPECT_EQ(state()->dashFixedOK, before.dashFixedOK);
+    }
+}
+
+TEST_F(PathPage, LongDashesHaveNoFixedCopyAndACountOfZeroTurnsDashingOff)
+{
+    int32_t lengths[2] = {20000, 5};
+    ASSERT_EQ(VORASetLineDash(lengths, 2, 20001, h()), 0);
+    EXPECT_EQ(state()->dashFixedOK, 0);
+    EXPECT_EQ(state()->dashArrayFixed, nullptr);
+    EXPECT_EQ(state()->dashRemain, 4.0f);
+    ASSERT_EQ(VORASetLineDash(nullptr, 0, 0, h()), 0);
+    EXPECT_EQ(state()->dashArray, nullptr);
+    EXPECT_EQ(state()->dashCount, 0u);
+    EXPECT_EQ(state()->dashOn, 1);
+    EXPECT_EQ(state()->dashFixedOK, 1);
+}
+
+TEST_F(PathPage, LineSettersRefuseOutOfRangeValues)
+{
+    EXPECT_EQ(VORASetLineWidth(-1, h()), kBadArgument);
+    ASSERT_EQ(VORASetLineWidth(40000, h()), 0);
+    EXPECT_EQ(state()->halfWidth, 20000.0f);
+    EXPECT_EQ(state()->halfWidthFixed, -1);  // past 16383
+    ASSERT_EQ(VORASetLineWidth(3, h()), 0);
+    EXPECT_EQ(state()->halfWidthFixed, 0x18000);
+    EXPECT_EQ(state()->miterLength, 15.0f);
+    EXPECT_EQ(VORASetMiterLimit(0, h()), kBadArgument);
+    ASSERT_EQ(VORASetMiterLimit(2, h()), 0);
+    EXPECT_EQ(state()->miterLengthFixed, 0x30000);
+    EXPECT_EQ(VORASetLineCap(3, h()), kBadArgument);
+    EXPECT_EQ(VORASetLineJoin(4, h()), kBadArgument);
+    ASSERT_EQ(VORASetLineJoin(3, h()), 0);
+    EXPECT_EQ(state()->lineJoin, 3);
+    ASSERT_EQ(VORASetBackground(0, h()), 0);
+    EXPECT_EQ(state()->bgMode, 0);
+    ASSERT_EQ(VORASealedPath(h()), 0);
+    EXPECT_EQ(state()->pathSealed, 1);
+}
+
+TEST(TessaHB2Path, EntriesWithoutAnOpenPageAreRefused)
+{
+    Job job;
+    ASSERT_NE(job.init(), 0u);
+    vora::VORAColor c{1, 2, 3, 0};
+    EXPECT_EQ(VORAMoveTo(0, 0, job.handle), kBadArgument);
+    EXPECT_EQ(VORASetColor(&c, 0, job.handle), kBadArgument);
+    EXPECT_EQ(VORANewPath(0), kBadArgument);
+}
+
+}  // namespace
