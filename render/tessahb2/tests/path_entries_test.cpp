@@ -351,3 +351,150 @@ TEST(TessaHB2Path, EntriesWithoutAnOpenPageAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+const render::ArctoCell* arcCell(const pathcell* c)
+{
+    return c->kind == render::CellArcto ? static_cast<const render::ArctoCell*>(c) : nullptr;
+}
+
+float length(float x, float y)
+{
+    return std::sqrt(x * x + y * y);
+}
+
+TEST_F(PathPage, ACircleUnderTheUnitMatrixIsFourArcCells)
+{
+    vora::VORAPoint box[2] = {{0, 0}, {200, 200}};
+    ASSERT_EQ(VORAEllipsePath(box, h()), 0);
+    const auto subs = subpaths(state());
+    ASSERT_EQ(subs.size(), 1u);
+    EXPECT_EQ(subs[0]->closed, 1);
+    EXPECT_EQ(subs[0]->start.x, 200.0f);
+    EXPECT_EQ(subs[0]->start.y, 100.0f);
+    EXPECT_EQ(state()->currentPoint.x, 200.0f);
+    const auto pieces = cells(subs[0]);
+    ASSERT_EQ(pieces.size(), 4u);
+    DRPoint at = subs[0]->start;
+    for (const pathcell* c : pieces) {
+        const render::ArctoCell* arc = arcCell(c);
+        ASSERT_NE(arc, nullptr);
+        EXPECT_EQ(arc->sweep, 0x5A0000);
+        EXPECT_EQ(arc->radius, 100 * 65536);
+        at = DRPoint{at.x + arc->a1.x + arc->a2.x + arc->a3.x, at.y + arc->a1.y + arc->a2.y + arc->a3.y};
+    }
+    EXPECT_NEAR(at.x, 200.0f, 1e-3f);
+    EXPECT_NEAR(at.y, 100.0f, 1e-3f);
+}
+
+// A uniform scale is no unit matrix here: the pieces are plain curves.
+TEST_F(PathPage, ScaledCirclesAndEllipsesAreBezierCells)
+{
+    vora::VORAPoint ellipse[2] = {{0, 0}, {200, 100}};
+    ASSERT_EQ(VORAEllipsePath(ellipse, h()), 0);
+    const subpath* sub = state()->path.last;
+    const auto pieces = cells(sub);
+    ASSERT_EQ(pieces.size(), 4u);
+    for (const pathcell* c : pieces) {
+        EXPECT_EQ(c->kind, render::CellBezier3to);
+    }
+    const DRPoint c1 = static_cast<const render::Bezier3Cell*>(pieces[0])->p[0];
+    EXPECT_NEAR(length(c1.x - sub->start.x, c1.y - sub->start.y), 0.5522848f * 50.0f, 1e-3f);
+
+    vora::VORAMatrix twice{2, 0, 0, 2, 0, 0};
+    ASSERT_EQ(VORASetMatrix(&twice, h()), 0);
+    vora::VORAPoint circle[2] = {{0, 0}, {200, 200}};
+    ASSERT_EQ(VORAEllipsePath(circle, h()), 0);
+    const auto scaled = cells(state()->path.last);
+    ASSERT_EQ(scaled.size(), 4u);
+    for (const pathcell* c : scaled) {
+        EXPECT_EQ(c->kind, render::CellBezier3to);
+    }
+    EXPECT_EQ(state()->path.last->start.x, 400.0f);
+}
+
+TEST_F(PathPage, AnArcWithNoSweepAddsOnlyTheConnectingLine)
+{
+    ASSERT_EQ(VORAMoveTo(0, 0, h()), 0);
+    vora::VORAPoint arc[4] = {{0, 0}, {200, 200}, {300, 100}, {250, 100}};
+    ASSERT_EQ(VORAArcTo(arc, h()), 0);
+    const auto pieces = cells(state()->path.last);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0]->kind, render::CellLineto);
+    EXPECT_EQ(state()->currentPoint.x, 200.0f);
+    EXPECT_EQ(state()->currentPoint.y, 100.0f);
+}
+
+TEST_F(PathPage, AnArcOf135DegreesIsAQuarterAndAShortPiece)
+{
+    ASSERT_EQ(VORAMoveTo(200, 100, h()), 0);  // at the arc's start: no line
+    vora::VORAPoint arc[4] = {{0, 0}, {200, 200}, {300, 100}, {0, 0}};
+    ASSERT_EQ(VORAArcTo(arc, h()), 0);
+    ASSERT_EQ(subpaths(state()).size(), 1u);
+    const auto pieces = cells(state()->path.last);
+    ASSERT_EQ(pieces.size(), 2u);
+    const render::ArctoCell* quarter = arcCell(pieces[0]);
+    const render::ArctoCell* rest = arcCell(pieces[1]);
+    ASSERT_NE(quarter, nullptr);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(quarter->sweep, 0x5A0000);
+    EXPECT_EQ(rest->sweep, 45 * 65536);
+    // The first handle is a1 / 3: 4(1 - cos 22.5°) / (3 sin 22.5°) of the radius.
+    EXPECT_NEAR(length(rest->a1.x, rest->a1.y) / 3.0f, 26.52f, 0.01f);
+    EXPECT_NEAR(state()->currentPoint.x, 100.0f - 70.7107f, 1e-3f);
+    EXPECT_NEAR(state()->currentPoint.y, 100.0f - 70.7107f, 1e-3f);
+
+    ASSERT_EQ(VORAMoveTo(0, 0, h()), 0);  // elsewhere: the line comes first
+    ASSERT_EQ(VORAArcTo(arc, h()), 0);
+    EXPECT_EQ(cells(state()->path.last).size(), 3u);
+}
+
+TEST_F(PathPage, FansCloseThroughTheCentreAndBowsStraight)
+{
+    vora::VORAPoint arc[4] = {{0, 0}, {200, 200}, {300, 100}, {100, 300}};
+    ASSERT_EQ(VORAFanPath(arc, h()), 0);
+    const auto fan = cells(state()->path.last);
+    ASSERT_FALSE(fan.empty());
+    EXPECT_EQ(fan.back()->kind, render::CellLineto);
+    EXPECT_EQ(lineEnd(fan.back()).x, 100.0f);
+    EXPECT_EQ(lineEnd(fan.back()).y, 100.0f);
+    EXPECT_EQ(state()->path.last->closed, 1);
+    EXPECT_EQ(state()->currentPoint.x, 200.0f);
+    ASSERT_EQ(VORABowPath(arc, h()), 0);
+    const auto bow = cells(state()->path.last);
+    ASSERT_FALSE(bow.empty());
+    EXPECT_NE(bow.back()->kind, render::CellLineto);
+    EXPECT_EQ(state()->path.last->closed, 1);
+    vora::VORAPoint flat[4] = {{0, 0}, {0, 200}, {1, 1}, {2, 2}};
+    EXPECT_EQ(VORABowPath(flat, h()), 0);
+    EXPECT_EQ(subpaths(state()).size(), 2u);
+}
+
+TEST_F(PathPage, RectanglesAreClosedSubPaths)
+{
+    EXPECT_EQ(VORARectPath(1, 2, 0, 5, h()), kBadArgument);
+    ASSERT_EQ(VORARectPath(10, 20, 30, 40, h()), 0);
+    const subpath* sub = state()->path.last;
+    EXPECT_EQ(sub->closed, 1);
+    const auto corners = cells(sub);
+    ASSERT_EQ(corners.size(), 3u);
+    const DRPoint want[3] = {{40, 20}, {40, 60}, {10, 60}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lineEnd(corners[i]).x, want[i].x);
+        EXPECT_EQ(lineEnd(corners[i]).y, want[i].y);
+    }
+    EXPECT_EQ(state()->currentPoint.x, 10.0f);
+    EXPECT_EQ(state()->currentPoint.y, 20.0f);
+    struct Case {
+        int32_t w, rx;
+        uint16_t result;
+    };
+    for (const Case& c : {Case{10, 6, kBadArgument}, Case{10, 5, 0}, Case{10, 0, kBadArgument}}) {
+        SCOPED_TRACE(c.rx);
+        EXPECT_EQ(VORARoundRectPath(0, 0, c.w, 20, c.rx, 4, h()), c.result);
+    }
+}
+
+}  // namespace
