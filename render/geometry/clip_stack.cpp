@@ -384,12 +384,17 @@ void gClosePageClip(pageres* page)
 
 void gReleasePoppedClip(pageres* page, const GClip& popped)
 {
-    if (popped.region == page->state->clip.region || sharedRegion(page, popped)) {
+    gReleaseClip(page->clipStack, page->dev->job->defaultClip, page->state->clip, popped);
+}
+
+void gReleaseClip(_CClip* stack, const GClip& defaultClip, const GClip& kept, const GClip& popped)
+{
+    if (popped.region == kept.region || gSharedRegion(stack, defaultClip, popped)) {
         return;
     }
     GClip old = popped;
-    if (page->clipStack != nullptr) {
-        CEdgeChangeStorage2(page->clipStack->edgeStore, old.storage);
+    if (stack != nullptr) {
+        CEdgeChangeStorage2(stack->edgeStore, old.storage);
     }
     GDClearRegion(&old);
 }

@@ -80,6 +80,11 @@ void* ownedDitherBlock(const gglobal* job)
 void endPage(gglobal* job, bool output)
 {
     pagerec* page = job->page;
+    // The current clip's trapezoids; its edges go with the stack's pool.
+    const render::GClip& clip = page->state->clip;
+    if (!render::gSharedRegion(page->clipStack, job->defaultClip, clip)) {
+        render::dUnlinkTrapezList(clip.region);
+    }
     for (gstate* state = page->state; state != nullptr;) {
         gstate* below = state->next;
         DisposeGState(state, page->dev);
@@ -373,7 +378,7 @@ uint16_t VORASetMatrix(vora::VORAMatrix* m, uint64_t handle)
         dev->gdiRule = render::gdiRuleOf(matrix.type);
         if (dev->gdiRule != render::DGDIRuleNone && DefaultClip(dev) == render::kOK) {
             // A fresh page's clip is the page rectangle.
-            state->clip = dev->job->defaultClip;
+            RectClip(state, dev);
         }
     }
     return vora::kVoraOk;
@@ -417,10 +422,11 @@ uint16_t VORAPopGState(uint64_t handle)
     if (below == nullptr) {
         return vora::kVoraBaseGState;
     }
-    // With nothing pushed on the clip stack the state below keeps its clip.
-    if (const render::GClip* top = render::CClip_back(page->clipStack); top != nullptr) {
-        below->clip = *top;
-    }
+    // With nothing pushed on the clip stack a clip made above has already
+    // freed the region below: the popped state's clip stays in force.
+    const render::GClip* top = render::CClip_back(page->clipStack);
+    below->clip = top != nullptr ? *top : popped->clip;
+    render::gReleaseClip(page->clipStack, page->dev->job->defaultClip, below->clip, popped->clip);
     DisposeGState(popped, page->dev);
     page->state = below;
     return vora::kVoraOk;

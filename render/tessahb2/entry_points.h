@@ -20,7 +20,17 @@ inline pagerec* pageOf(uint64_t handle)
     return handle == 0 ? nullptr : jobOf(handle)->page;
 }
 
+// Clips the state to the page rectangle under the unit matrix, the
+// state's matrix put back after; the path is dropped.
+uint16_t RectClip(gstate* state, device* dev);
+
 namespace built {
+
+uint16_t VORASetMatrix(vora::VORAMatrix* m, uint64_t handle);
+// Rule 0 even-odd, 1 non-zero; mode 0 replaces the clip within the page,
+// 1 intersects it.
+uint16_t VORAClip(uint16_t rule, uint16_t mode, uint64_t handle);
+uint16_t VORAClearClip(uint64_t handle);
 
 // The path and the line and colour attributes of the current state.
 uint16_t VORASetColor(vora::VORAColor* color, uint16_t which, uint64_t handle);

@@ -392,6 +392,7 @@ TEST(TessaHB2Job, AFullClipStackRefusesThePushAndChangesNothing)
     Job j;
     ASSERT_TRUE(j.openUnitPage());
     render::_CClip* stack = j.job()->page->clipStack;
+    const render::trapezoid* pageRegion = j.state()->clip.region;
     std::array<render::trapezoid, render::kClipStackCapacity> regions{};
     for (size_t i = 0; i < regions.size(); ++i) {
         ASSERT_EQ(VORAPushClip(j.handle), 0);
@@ -406,7 +407,7 @@ TEST(TessaHB2Job, AFullClipStackRefusesThePushAndChangesNothing)
         j.state()->clip = stack->entries[stack->count - 1];
         ASSERT_EQ(VORAPopClip(j.handle), 0);
     }
-    EXPECT_EQ(j.state()->clip.region, j.job()->defaultClip.region);
+    EXPECT_EQ(j.state()->clip.region, pageRegion);
     EXPECT_EQ(VORAClosePage(j.handle), 0);
 }
 
@@ -414,9 +415,12 @@ TEST(TessaHB2Job, ClearingADefaultClipLeavesTheDefaultRegion)
 {
     Job j;
     ASSERT_TRUE(j.openUnitPage());
+    const render::GClip own = j.state()->clip;  // the page rectangle made by the first matrix
+    j.state()->clip = j.job()->defaultClip;
     gClearClip(j.state(), j.job()->page->dev);
     EXPECT_EQ(j.state()->clip.region, nullptr);
     EXPECT_EQ(j.state()->clip.activeRegion, nullptr);
     EXPECT_NE(j.job()->defaultClip.region, nullptr);
+    j.state()->clip = own;
     EXPECT_EQ(VORAClosePage(j.handle), 0);
 }

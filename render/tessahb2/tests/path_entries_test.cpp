@@ -498,3 +498,140 @@ TEST_F(PathPage, RectanglesAreClosedSubPaths)
 }
 
 }  // namespace
+
+namespace {
+
+render::GDBox boxOf(const gstate* s)
+{
+    return s->clip.box;
+}
+
+TEST_F(PathPage, AClipWithABadRuleKeepsThePathAndAnEmptyPathClearsTheSeal)
+{
+    ASSERT_EQ(VORARectPath(10, 10, 20, 20, h()), 0);
+    EXPECT_EQ(VORAClip(2, 0, h()), kBadArgument);
+    EXPECT_EQ(VORAClip(0, 2, h()), kBadArgument);
+    EXPECT_NE(state()->path.first, nullptr);
+    ASSERT_EQ(VORANewPath(h()), 0);
+    ASSERT_EQ(VORASealedPath(h()), 0);
+    EXPECT_EQ(VORAClip(0, 0, h()), 0);
+    EXPECT_EQ(state()->pathSealed, 0);
+}
+
+TEST_F(PathPage, ClipsReplaceAndIntersectWithThePath)
+{
+    const render::GDBox page = boxOf(state());
+    EXPECT_EQ(page.xmin, 0);
+    EXPECT_EQ(page.xmax, 100 * 16);
+    EXPECT_EQ(page.ymax, 100 * 16);
+    EXPECT_EQ(state()->clip.isRect, 1);
+
+    ASSERT_EQ(VORARectPath(10, 20, 30, 40, h()), 0);
+    ASSERT_EQ(VORASealedPath(h()), 0);
+    ASSERT_EQ(VORAClip(1, 0, h()), 0);
+    EXPECT_NE(state()->path.first, nullptr);  // sealed: kept, the seal gone
+    EXPECT_EQ(state()->pathSealed, 0);
+    const render::GDBox first = boxOf(state());
+    EXPECT_EQ(first.xmin, 10 * 16);
+    EXPECT_EQ(first.xmax, 40 * 16);
+    EXPECT_EQ(first.ymin, 20 * 16);
+    EXPECT_EQ(first.ymax, 60 * 16);
+    EXPECT_EQ(state()->clip.isRect, 1);
+
+    ASSERT_EQ(VORANewPath(h()), 0);
+    ASSERT_EQ(VORARectPath(30, 0, 50, 50, h()), 0);
+    ASSERT_EQ(VORAClip(0, 1, h()), 0);
+    EXPECT_EQ(state()->path.first, nullptr);
+    const render::GDBox both = boxOf(state());
+    EXPECT_EQ(both.xmin, 30 * 16);
+    EXPECT_EQ(both.xmax, 40 * 16);
+    EXPECT_EQ(both.ymin, 20 * 16);
+    EXPECT_EQ(both.ymax, 50 * 16);
+
+    // Disjoint: an empty clip, after which an intersection paints nothing.
+    ASSERT_EQ(VORARectPath(70, 70, 5, 5, h()), 0);
+    ASSERT_EQ(VORAClip(0, 1, h()), 0);
+    EXPECT_EQ(state()->clip.region, nullptr);
+    ASSERT_EQ(VORARectPath(0, 0, 90, 90, h()), 0);
+    EXPECT_EQ(VORAClip(0, 1, h()), 0);
+    EXPECT_EQ(state()->path.first, nullptr);
+    EXPECT_EQ(state()->clip.region, nullptr);
+
+    ASSERT_EQ(VORAClearClip(h()), 0);
+    EXPECT_EQ(boxOf(state()).xmax, page.xmax);
+    EXPECT_EQ(boxOf(state()).ymax, page.ymax);
+    EXPECT_EQ(state()->matrix.type, render::GMat_Unit);
+}
+
+TEST_F(PathPage, AClipUnderAScaleKeepsTheMatrixAndClipsTheTransformedPath)
+{
+    vora::VORAMatrix m{2, 0, 0, 2, 4, 0};
+    ASSERT_EQ(VORASetMatrix(&m, h()), 0);
+    ASSERT_EQ(VORARectPath(0, 0, 10, 10, h()), 0);
+    ASSERT_EQ(VORAClip(0, 0, h()), 0);
+    EXPECT_EQ(boxOf(state()).xmin, 4 * 16);
+    EXPECT_EQ(boxOf(state()).xmax, 24 * 16);
+    ASSERT_EQ(VORAClearClip(h()), 0);
+    EXPECT_EQ(state()->matrix.a, 2.0f);
+    EXPECT_EQ(state()->matrix.tx, 4.0f);
+    EXPECT_EQ(boxOf(state()).xmax, 100 * 16);
+}
+
+TEST_F(PathPage, AFailedClipKeepsTheClipAndDropsThePath)
+{
+    const render::GClip before = state()->clip;
+    for (int n = 1; n < 40; ++n) {
+        SCOPED_TRACE(n);
+        vora::VORAPoint star[4] = {{90, 30}, {10, 80}, {60, 0}, {40, 95}};
+        ASSERT_EQ(VORAMoveTo(10, 20, h()), 0);
+        ASSERT_EQ(VORALinesTo(star, 4, h()), 0);
+        render_standin::failAllocation(n);
+        const uint16_t result = VORAClip(1, 1, h());
+        const bool failed = render_standin::allocationFailed();
+        render_standin::failAllocation(0);
+        EXPECT_EQ(state()->path.first, nullptr);
+        if (!failed) {
+            EXPECT_GT(n, 1);
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(state()->clip.isRect, 0);
+            break;
+        }
+        EXPECT_EQ(result, kNoMemory);
+        EXPECT_EQ(state()->clip.region, before.region);
+        EXPECT_EQ(state()->clip.storage, before.storage);
+    }
+}
+
+// Without a pushed clip the region below was freed by the clip made above:
+// the popped state's clip stays in force. With one the pushed clip returns.
+TEST_F(PathPage, PoppingAStateAfterAClip)
+{
+    ASSERT_EQ(VORAPushGState(h()), 0);
+    ASSERT_EQ(VORARectPath(10, 10, 10, 10, h()), 0);
+    ASSERT_EQ(VORAClip(0, 0, h()), 0);
+    const render::trapezoid* made = state()->clip.region;
+    ASSERT_EQ(VORAPopGState(h()), 0);
+    EXPECT_EQ(state()->clip.region, made);
+
+    ASSERT_EQ(VORAPushClip(h()), 0);
+    ASSERT_EQ(VORAPushGState(h()), 0);
+    ASSERT_EQ(VORARectPath(0, 0, 5, 5, h()), 0);
+    ASSERT_EQ(VORAClip(0, 0, h()), 0);
+    ASSERT_EQ(VORAPopGState(h()), 0);  // frees the inner region
+    EXPECT_EQ(state()->clip.region, made);
+    EXPECT_EQ(boxOf(state()).xmin, 10 * 16);
+    ASSERT_EQ(VORAPopClip(h()), 0);
+}
+
+TEST(TessaHB2Path, APgiPageIsClippedToHalfItsRasterColumns)
+{
+    Job job;
+    job.info.pgiType = 1;
+    job.pageInfo = vora::PageInfo{4959, 99, 64};
+    ASSERT_TRUE(job.openUnitPage());
+    EXPECT_EQ(job.state()->clip.box.xmax, 4960 * 16);
+    ASSERT_EQ(VORAClearClip(job.handle), 0);
+    EXPECT_EQ(job.state()->clip.box.xmax, 4960 * 16);
+}
+
+}  // namespace
