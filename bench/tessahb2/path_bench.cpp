@@ -4,18 +4,16 @@
 // image surface with antialiasing off.
 
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/cairo_paths.h"
 #include "bench/rate_reporter.h"
 #include "render/vora_entries.h"
 
 namespace {
-
-constexpr int kPoints = 4096;
 
 uint32_t ignoreBand(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t, vora::Rect*, vora::Rect*)
 {
@@ -43,33 +41,24 @@ struct Page {
     }
 };
 
-std::vector<vora::VORAPoint> zigzag()
-{
-    std::vector<vora::VORAPoint> points(kPoints);
-    for (int i = 0; i < kPoints; ++i) {
-        points[i] = vora::VORAPoint{(i * 37) % 4000, (i * 91) % 7000};
-    }
-    return points;
-}
-
 void BM_Hb2PathLines(benchmark::State& state)
 {
     Page page(vora::VORAMatrix{2, 0, 0, 2, 10, 20});
-    std::vector<vora::VORAPoint> points = zigzag();
+    std::vector<vora::VORAPoint> points = bench::pathZigzag();
     for (auto _ : state) {
         VORANewPath(page.handle);
         VORAMoveTo(0, 0, page.handle);
-        benchmark::DoNotOptimize(VORALinesTo(points.data(), kPoints, page.handle));
+        benchmark::DoNotOptimize(VORALinesTo(points.data(), bench::kPathPoints, page.handle));
     }
-    state.SetItemsProcessed(state.iterations() * kPoints);
+    state.SetItemsProcessed(state.iterations() * bench::kPathPoints);
 }
 BENCHMARK(BM_Hb2PathLines);
 
 void BM_Hb2PathCurves(benchmark::State& state)
 {
     Page page(vora::VORAMatrix{2, 0, 0, 2, 10, 20});
-    std::vector<vora::VORAPoint> points = zigzag();
-    const uint32_t count = kPoints / 3 * 3;
+    std::vector<vora::VORAPoint> points = bench::pathZigzag();
+    const uint32_t count = bench::kPathPoints / 3 * 3;
     for (auto _ : state) {
         VORANewPath(page.handle);
         VORAMoveTo(0, 0, page.handle);
@@ -84,71 +73,29 @@ void BM_Hb2PathRectangles(benchmark::State& state)
     Page page(vora::VORAMatrix{1, 0, 0, 1, 0, 0});
     for (auto _ : state) {
         VORANewPath(page.handle);
-        for (int i = 0; i < 1024; ++i) {
+        for (int i = 0; i < bench::kPathRectangles; ++i) {
             benchmark::DoNotOptimize(VORARectPath(i, i, 30, 40, page.handle));
         }
     }
-    state.SetItemsProcessed(state.iterations() * 1024 * 3);
+    state.SetItemsProcessed(state.iterations() * bench::kPathRectangles * 3);
 }
 BENCHMARK(BM_Hb2PathRectangles);
 
-struct CairoContext {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
-    cairo_t* cr = cairo_create(surface);
-    CairoContext() { cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE); }
-    ~CairoContext()
-    {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-    }
-};
-
 void BM_CairoPathLines(benchmark::State& state)
 {
-    CairoContext c;
-    cairo_translate(c.cr, 10, 20);
-    cairo_scale(c.cr, 2, 2);
-    const std::vector<vora::VORAPoint> points = zigzag();
-    for (auto _ : state) {
-        cairo_new_path(c.cr);
-        cairo_move_to(c.cr, 0, 0);
-        for (const vora::VORAPoint& p : points) {
-            cairo_line_to(c.cr, p.x, p.y);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kPoints);
+    bench::cairoPathLines(state, 10, 20, 2);
 }
 BENCHMARK(BM_CairoPathLines);
 
 void BM_CairoPathCurves(benchmark::State& state)
 {
-    CairoContext c;
-    cairo_translate(c.cr, 10, 20);
-    cairo_scale(c.cr, 2, 2);
-    const std::vector<vora::VORAPoint> points = zigzag();
-    const int count = kPoints / 3 * 3;
-    for (auto _ : state) {
-        cairo_new_path(c.cr);
-        cairo_move_to(c.cr, 0, 0);
-        for (int i = 0; i < count; i += 3) {
-            cairo_curve_to(c.cr, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, points[i + 2].x,
-                           points[i + 2].y);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * (count / 3));
+    bench::cairoPathCurves(state, 10, 20, 2);
 }
 BENCHMARK(BM_CairoPathCurves);
 
 void BM_CairoPathRectangles(benchmark::State& state)
 {
-    CairoContext c;
-    for (auto _ : state) {
-        cairo_new_path(c.cr);
-        for (int i = 0; i < 1024; ++i) {
-            cairo_rectangle(c.cr, i, i, 30, 40);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * 1024 * 3);
+    bench::cairoPathRectangles(state);
 }
 BENCHMARK(BM_CairoPathRectangles);
 
