@@ -623,6 +623,28 @@ TEST_F(PathPage, PoppingAStateAfterAClip)
     ASSERT_EQ(VORAPopClip(h()), 0);
 }
 
+// Points far past the edge engine's range go through the pre-clip and the
+// float halving, whose depth is capped: the clip is the default region.
+TEST_F(PathPage, AClipOfAHugeOutlineEndsAsTheDefaultRegion)
+{
+    const int32_t far = 1000000000;
+    vora::VORAPoint corners[3] = {{far, -far}, {far, far}, {-far, far}};
+    ASSERT_EQ(VORAMoveTo(-far, -far, h()), 0);
+    ASSERT_EQ(VORALinesTo(corners, 3, h()), 0);
+    vora::VORAPoint curve[3] = {{far, -far}, {far, far}, {-far, -far}};
+    ASSERT_EQ(VORAMoveTo(-far, -far, h()), 0);
+    ASSERT_EQ(VORAGroupBezier3To(curve, 3, h()), 0);
+    ASSERT_EQ(VORAClip(1, 0, h()), 0);
+    const render::trapezoid* page = job.job()->defaultClip.region;
+    const render::trapezoid* made = state()->clip.region;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->next, nullptr);
+    EXPECT_EQ(made->xLeftTop, page->xLeftTop);
+    EXPECT_EQ(made->xRightTop, page->xRightTop);
+    EXPECT_EQ(made->yTop, page->yTop);
+    EXPECT_EQ(made->yBottom, page->yBottom);
+}
+
 TEST(TessaHB2Path, APgiPageIsClippedToHalfItsRasterColumns)
 {
     Job job;
