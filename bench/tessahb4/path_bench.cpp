@@ -4,10 +4,10 @@
 // surface with antialiasing off.
 
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 
 #include <vector>
 
+#include "bench/cairo_paths.h"
 #include "render/core/device.h"
 #include "render/geometry/arcs.h"
 #include "render/geometry/gstate.h"
@@ -18,8 +18,6 @@
 namespace {
 
 using namespace render;
-
-constexpr int kPoints = 4096;
 
 // A page record with its geometry, without band tables.
 struct GeometryPage {
@@ -40,15 +38,6 @@ struct GeometryPage {
     ~GeometryPage() { gClosePageGeometry(&page); }
 };
 
-std::vector<vora::VORAPoint> zigzag()
-{
-    std::vector<vora::VORAPoint> points(kPoints);
-    for (int i = 0; i < kPoints; ++i) {
-        points[i] = vora::VORAPoint{(i * 37) % 4000, (i * 91) % 7000};
-    }
-    return points;
-}
-
 void buildLines(benchmark::State& state, float scale)
 {
     GeometryPage page;
@@ -57,13 +46,13 @@ void buildLines(benchmark::State& state, float scale)
     if (scale != 1.0f) {
         VORASetScale(scale, &page.page);
     }
-    const std::vector<vora::VORAPoint> points = zigzag();
+    const std::vector<vora::VORAPoint> points = bench::pathZigzag();
     for (auto _ : state) {
         VORANewPath(&page.page);
         VORAMoveTo(0, 0, &page.page);
-        benchmark::DoNotOptimize(VORALinesTo(points.data(), kPoints, &page.page));
+        benchmark::DoNotOptimize(VORALinesTo(points.data(), bench::kPathPoints, &page.page));
     }
-    state.SetItemsProcessed(state.iterations() * kPoints);
+    state.SetItemsProcessed(state.iterations() * bench::kPathPoints);
 }
 
 void BM_PathIntegerLines(benchmark::State& state)
@@ -82,8 +71,8 @@ void BM_PathFloatCurves(benchmark::State& state)
 {
     GeometryPage page;
     VORASetScale(0.5f, &page.page);
-    const std::vector<vora::VORAPoint> points = zigzag();
-    const uint32_t count = kPoints / 3 * 3;
+    const std::vector<vora::VORAPoint> points = bench::pathZigzag();
+    const uint32_t count = bench::kPathPoints / 3 * 3;
     for (auto _ : state) {
         VORANewPath(&page.page);
         VORAMoveTo(0, 0, &page.page);
@@ -99,11 +88,11 @@ void BM_PathRectangles(benchmark::State& state)
     GeometryPage page;
     for (auto _ : state) {
         VORANewPath(&page.page);
-        for (int i = 0; i < 1024; ++i) {
+        for (int i = 0; i < bench::kPathRectangles; ++i) {
             benchmark::DoNotOptimize(VORARectPath(i, i, 30, 40, &page.page));
         }
     }
-    state.SetItemsProcessed(state.iterations() * 1024 * 3);
+    state.SetItemsProcessed(state.iterations() * bench::kPathRectangles * 3);
 }
 BENCHMARK(BM_PathRectangles);
 
@@ -122,61 +111,21 @@ void BM_PathCircles(benchmark::State& state)
 }
 BENCHMARK(BM_PathCircles);
 
-struct CairoContext {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
-    cairo_t* cr = cairo_create(surface);
-    CairoContext() { cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE); }
-    ~CairoContext()
-    {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-    }
-};
-
 void BM_CairoPathLines(benchmark::State& state)
 {
-    CairoContext c;
-    cairo_translate(c.cr, 10, 20);
-    const std::vector<vora::VORAPoint> points = zigzag();
-    for (auto _ : state) {
-        cairo_new_path(c.cr);
-        cairo_move_to(c.cr, 0, 0);
-        for (const vora::VORAPoint& p : points) {
-            cairo_line_to(c.cr, p.x, p.y);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kPoints);
+    bench::cairoPathLines(state, 10, 20, 1);
 }
 BENCHMARK(BM_CairoPathLines);
 
 void BM_CairoPathCurves(benchmark::State& state)
 {
-    CairoContext c;
-    cairo_scale(c.cr, 0.5, 0.5);
-    const std::vector<vora::VORAPoint> points = zigzag();
-    const int count = kPoints / 3 * 3;
-    for (auto _ : state) {
-        cairo_new_path(c.cr);
-        cairo_move_to(c.cr, 0, 0);
-        for (int i = 0; i < count; i += 3) {
-            cairo_curve_to(c.cr, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, points[i + 2].x,
-                           points[i + 2].y);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * (count / 3));
+    bench::cairoPathCurves(state, 0, 0, 0.5);
 }
 BENCHMARK(BM_CairoPathCurves);
 
 void BM_CairoPathRectangles(benchmark::State& state)
 {
-    CairoContext c;
-    for (auto _ : state) {
-        cairo_new_path(c.cr);
-        for (int i = 0; i < 1024; ++i) {
-            cairo_rectangle(c.cr, i, i, 30, 40);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * 1024 * 3);
+    bench::cairoPathRectangles(state);
 }
 BENCHMARK(BM_CairoPathRectangles);
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/geometry/gstate.h"
 #include "render/geometry/path_entries.h"
 
 namespace render {
@@ -66,10 +65,10 @@ constexpr int kMaxQuadrants = 4;
 
 // Adds an elliptical figure as one closed sub-path starting at the user point start.
 template <class AddMore>
-Result closedArcFigure(pageres* page, const DRArc& arc, DRPoint start, AddMore addMore)
+Result closedArcFigure(const PathTarget& t, const DRArc& arc, DRPoint start, AddMore addMore)
 {
-    GPath* path = page->path;
-    const GMatrix& m = page->state->matrix;
+    GPath* path = t.path;
+    const GMatrix& m = *t.matrix;
     subpath* sub = gNewSubPath(path->pool);
     if (sub == nullptr) {
         return kMemFull;
@@ -87,7 +86,7 @@ Result closedArcFigure(pageres* page, const DRArc& arc, DRPoint start, AddMore a
     }
     sub->closed = 1;
     gAppendSubPath(path, sub);
-    page->state->currentPoint = p;
+    *t.currentPoint = p;
     return kOK;
 }
 
@@ -244,7 +243,7 @@ Result addArc(const DRArc* arc, const DRPoint* start, const GMatrix* m, subpath*
                               : Ellipse_to_Bezier3(arc, start, m, sub, endOut, pool);
 }
 
-Result VORAArcTo(const vora::VORAPoint* p, pageres* page)
+Result VORAArcTo(const vora::VORAPoint* p, const PathTarget& t)
 {
     if (p == nullptr) {
         return kBadArg;
@@ -254,27 +253,26 @@ Result VORAArcTo(const vora::VORAPoint* p, pageres* page)
     }
     DRArc arc;
     Vector_to_Angle(p, &arc);
-    const gstate& state = *page->state;
     const DRPoint s0 = arcStart(arc);
-    const DRPoint start = transPoint(state.matrix, s0);
-    const bool joinLine = page->path->last != nullptr;
-    const DRPoint current = state.currentPoint;
+    const DRPoint start = transPoint(*t.matrix, s0);
+    const bool joinLine = t.path->last != nullptr;
+    const DRPoint current = *t.currentPoint;
     return appendToPath(
-        page,
+        t,
         [&](subpath* sub, pathstack* pool) {
             AppendEnd end{kOK, start};
             if (joinLine && (current.x != start.x || current.y != start.y)) {
                 end.result = gMakeLineto(start.x, start.y, sub, pool);
             }
             if (end.result == kOK) {
-                end.result = addArc(&arc, &s0, &state.matrix, sub, &end.end, pool);
+                end.result = addArc(&arc, &s0, t.matrix, sub, &end.end, pool);
             }
             return end;
         },
         &start);
 }
 
-Result VORAEllipsePath(const vora::VORAPoint* p, pageres* page)
+Result VORAEllipsePath(const vora::VORAPoint* p, const PathTarget& t)
 {
     if (p == nullptr) {
         return kBadArg;
@@ -287,10 +285,10 @@ Result VORAEllipsePath(const vora::VORAPoint* p, pageres* page)
     arc.start = 0.0f;
     arc.end = 360.0f;
     arc.direction = 1;
-    return closedArcFigure(page, arc, DRPoint{arc.cx + arc.rx, arc.cy}, [](subpath*, pathstack*) { return kOK; });
+    return closedArcFigure(t, arc, DRPoint{arc.cx + arc.rx, arc.cy}, [](subpath*, pathstack*) { return kOK; });
 }
 
-Result VORAFanPath(const vora::VORAPoint* p, pageres* page)
+Result VORAFanPath(const vora::VORAPoint* p, const PathTarget& t)
 {
     if (p == nullptr) {
         return kBadArg;
@@ -300,12 +298,12 @@ Result VORAFanPath(const vora::VORAPoint* p, pageres* page)
     }
     DRArc arc;
     Vector_to_Angle(p, &arc);
-    const DRPoint centre = transPoint(page->state->matrix, DRPoint{arc.cx, arc.cy});
-    return closedArcFigure(page, arc, arcStart(arc),
+    const DRPoint centre = transPoint(*t.matrix, DRPoint{arc.cx, arc.cy});
+    return closedArcFigure(t, arc, arcStart(arc),
                            [&](subpath* sub, pathstack* pool) { return gMakeLineto(centre.x, centre.y, sub, pool); });
 }
 
-Result VORABowPath(const vora::VORAPoint* p, pageres* page)
+Result VORABowPath(const vora::VORAPoint* p, const PathTarget& t)
 {
     if (p == nullptr) {
         return kBadArg;
@@ -315,7 +313,7 @@ Result VORABowPath(const vora::VORAPoint* p, pageres* page)
     }
     DRArc arc;
     Vector_to_Angle(p, &arc);
-    return closedArcFigure(page, arc, arcStart(arc), [](subpath*, pathstack*) { return kOK; });
+    return closedArcFigure(t, arc, arcStart(arc), [](subpath*, pathstack*) { return kOK; });
 }
 
 }  // namespace render

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "render/core/memory.h"
+#include "render/geometry/clip_path.h"
 #include "render/geometry/clip_stack.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/fill.h"
@@ -20,23 +21,9 @@ namespace render {
 
 namespace {
 
-bool sameClip(const GClip& a, const GClip& b)
-{
-    return a.region == b.region && a.activeRegion == b.activeRegion && a.storage == b.storage;
-}
-
 bool bandWindowMode(int32_t mode)
 {
     return mode == 1 || mode == 2 || mode == 4 || mode == 6 || mode == 8;
-}
-
-void consumePath(pageres* page, Result result)
-{
-    if (result == kOK && page->state->sealed != 0) {
-        page->state->sealed = 0;
-    } else {
-        gDisposePath(page->path);
-    }
 }
 
 bool sharedRegion(const pageres* page, const GClip& clip)
@@ -61,96 +48,49 @@ bool gSharedRegion(const _CClip* stack, const GClip& defaultClip, const GClip& c
 
 namespace {
 
-// Gives the new area back after a failure, with every block it grew.
-void dropNewArea(_CEdgeStorage* store, _EdgeStorage* chain)
-{
-    CEdgeChangeStorage1(store, VORA_EdgeNew, chain);
-    CEdgeChangeStorage2(store, chain);
-    CEdgeSetStatus(store, VORA_EdgeNew, VORA_EdgeFree);
-}
+// The page's path, state and device as the clip road sees them.
+struct PageClipOps {
+    pageres* page;
+    GPath* path;
+    uint8_t& sealed;
+    GClip& clip;
+    _CClip* stack;
+    const GClip& defaultClip;
+    bool ruleSet;
+    GBox pageBox;
+    _EdgeStorage* held = nullptr;
+    _EdgeStorage** remembered = nullptr;
+
+    Result outline(const GBox& box) { return gMakeFillOutline(box, page); }
+    void disposeEdges() { GDDisposeEdge(page->dev); }
+    Result paint(int32_t rule, GClip* c) { return GDPaint(rule, c, GDFillClip, page->dev); }
+    DTrapezList& regionList() { return page->dev->trapezoids; }
+    trapezoid* takeRegion(GDBox* box) { return GDGetRegion(box, page->dev); }
+    _EdgeStorage** begin(_EdgeStorage* chain)
+    {
+        held = chain;
+        remembered = page->dev->currentEdgeStorage;
+        page->dev->currentEdgeStorage = &held;
+        return &held;
+    }
+    void end() { page->dev->currentEdgeStorage = remembered; }
+    void disposePath() { gDisposePath(path); }
+};
 
 }  // namespace
 
 Result VORAClip(int32_t rule, int32_t mode, pageres* page)
 {
     gstate* state = page->state;
-    device* dev = page->dev;
-    if (page->path->first == nullptr) {
-        state->sealed = 0;
-        return kOK;
-    }
-    if ((rule != 0 && rule != 1) || (mode != 0 && mode != 1)) {
-        return kBadArg;
-    }
-    if (dev->gdiRule == -1 || (mode == 1 && state->clip.activeRegion == nullptr)) {
-        consumePath(page, kOK);
-        return kOK;
-    }
-    if (page->clipStack == nullptr || page->clipStack->edgeStore == nullptr) {
-        consumePath(page, kMemFull);
-        return kMemFull;
-    }
-    _CEdgeStorage* store = page->clipStack->edgeStore;
-    const GBox outlineBox =
-        mode == 0 ? GBox{0.0f, static_cast<float>(state->pageWidth), 0.0f, static_cast<float>(state->pageHeight)}
-                  : state->clip.fbox;
-    _EdgeStorage** remembered = dev->currentEdgeStorage;
-    _EdgeStorage* chain = CEdgeGetStorage(store, VORA_EdgeFree);
-    if (chain == nullptr) {
-        return kBadArg;
-    }
-    CEdgeChangeStatus2(store, chain, VORA_EdgeNew);
-    dev->currentEdgeStorage = &chain;
-
-    Result result = gMakeFillOutline(outlineBox, page);
-    if (result != kOK) {
-        GDDisposeEdge(dev);
-        dropNewArea(store, chain);
-    } else {
-        const GClip saved = state->clip;
-        if (mode == 0) {
-            state->clip = dev->job->defaultClip;
-        }
-        result = GDPaint(rule, &state->clip, GDFillClip, dev);
-        if (result == kOK && mode == 1) {
-            result = CopyEdgeinTrapez(dev->trapezoids.first, saved.storage, &chain);
-        }
-        if (result != kOK) {
-            state->clip = saved;
-            dUnlinkTrapezList(dev->trapezoids.first);
-            dInitTrapezList(&dev->trapezoids);
-            dropNewArea(store, chain);
-        } else {
-            CEdgeChangeStorage1(store, VORA_EdgeNew, chain);
-            CEdgeChangeStatus1(store);
-            GDBox box{};
-            trapezoid* region = GDGetRegion(&box, dev);
-            _EdgeStorage* storage = chain;
-            if (region == nullptr) {
-                // The area of an empty region goes back whole.
-                CEdgeChangeStorage2(store, chain);
-                storage = nullptr;
-            }
-            const GClip* top = CClip_back(page->clipStack);
-            if (top == nullptr || !sameClip(*top, saved)) {
-                if (!sharedRegion(page, saved)) {
-                    CEdgeChangeStorage2(store, saved.storage);
-                    GClip old = saved;
-                    GDClearRegion(&old);
-                }
-            }
-            state->clip.storage = storage;
-            state->clip.region = region;
-            state->clip.activeRegion = region;
-            state->clip.box = box;
-            state->clip.fbox = GBox{box.xmin / 16.0f, box.xmax / 16.0f, box.ymin / 16.0f, box.ymax / 16.0f};
-            state->clip.isRect = GDIsRegionRect(region) ? 1 : 0;
-            state->clip.pushCount = 0;
-        }
-    }
-    dev->currentEdgeStorage = remembered;
-    consumePath(page, result);
-    return result;
+    PageClipOps ops{page,
+                    page->path,
+                    state->sealed,
+                    state->clip,
+                    page->clipStack,
+                    page->dev->job->defaultClip,
+                    page->dev->gdiRule != -1,
+                    GBox{0.0f, static_cast<float>(state->pageWidth), 0.0f, static_cast<float>(state->pageHeight)}};
+    return clippath::clipWithPath(rule, mode, ops);
 }
 
 Result VORAClearClip(pageres* page)
@@ -184,7 +124,7 @@ void gPopClip(_CClip* stack, GClip* clip, const GClip& defaultClip)
         return;
     }
     GClip* top = CClip_back(stack);
-    if (clip->region == nullptr || !sameClip(*top, *clip)) {
+    if (clip->region == nullptr || !clippath::sameClip(*top, *clip)) {
         if (!gSharedRegion(stack, defaultClip, *clip)) {
             CEdgeChangeStorage2(stack->edgeStore, clip->storage);
             GDClearRegion(clip);
@@ -386,7 +326,7 @@ Result CClip_push_back(_CClip* stack, const GClip* clip)
     if (stack == nullptr || stack->count >= stack->capacity) {
         return kBadArg;
     }
-    if (stack->count > 0 && sameClip(stack->entries[stack->count - 1], *clip)) {
+    if (stack->count > 0 && clippath::sameClip(stack->entries[stack->count - 1], *clip)) {
         ++stack->entries[stack->count - 1].pushCount;
         return kOK;
     }
@@ -444,12 +384,17 @@ void gClosePageClip(pageres* page)
 
 void gReleasePoppedClip(pageres* page, const GClip& popped)
 {
-    if (popped.region == page->state->clip.region || sharedRegion(page, popped)) {
+    gReleaseClip(page->clipStack, page->dev->job->defaultClip, page->state->clip, popped);
+}
+
+void gReleaseClip(_CClip* stack, const GClip& defaultClip, const GClip& kept, const GClip& popped)
+{
+    if (popped.region == kept.region || gSharedRegion(stack, defaultClip, popped)) {
         return;
     }
     GClip old = popped;
-    if (page->clipStack != nullptr) {
-        CEdgeChangeStorage2(page->clipStack->edgeStore, old.storage);
+    if (stack != nullptr) {
+        CEdgeChangeStorage2(stack->edgeStore, old.storage);
     }
     GDClearRegion(&old);
 }

@@ -8,10 +8,20 @@ namespace render {
 
 namespace {
 
-template <class Point>
-DRPoint userPoint(const Point& p)
+float coordinate(int32_t v, bool /*unsigned16*/)
 {
-    return DRPoint{static_cast<float>(p.x), static_cast<float>(p.y)};
+    return static_cast<float>(v);
+}
+
+float coordinate(int16_t v, bool unsigned16)
+{
+    return unsigned16 ? static_cast<float>(static_cast<uint16_t>(v)) : static_cast<float>(v);
+}
+
+template <class Point>
+DRPoint userPoint(const Point& p, const PathTarget& t)
+{
+    return DRPoint{coordinate(p.x, t.unsigned16), coordinate(p.y, t.unsigned16)};
 }
 
 vora::VORAPoint wholeDots(DRPoint p)
@@ -20,20 +30,19 @@ vora::VORAPoint wholeDots(DRPoint p)
 }
 
 template <class Point>
-Result linesTo(const Point* pts, uint32_t count, pageres* page)
+Result linesTo(const Point* pts, uint32_t count, const PathTarget& t)
 {
     if (count == 0 || pts == nullptr) {
         return kBadArg;
     }
-    if (page->path->last == nullptr) {
+    if (t.path->last == nullptr) {
         return kNoCurrentPoint;
     }
-    const gstate& state = *page->state;
-    return appendToPath(page, [&](subpath* sub, pathstack* pool) {
+    return appendToPath(t, [&](subpath* sub, pathstack* pool) {
         AppendEnd end{kOK, {}};
         for (uint32_t i = 0; i < count && end.result == kOK; ++i) {
-            end.end = transPoint(state.matrix, userPoint(pts[i]));
-            if (state.intPath == 1) {
+            end.end = transPoint(*t.matrix, userPoint(pts[i], t));
+            if (t.intPath) {
                 const vora::VORAPoint p = wholeDots(end.end);
                 end.result = gMakeI_Lineto(p.x, p.y, sub, pool);
             } else {
@@ -45,18 +54,17 @@ Result linesTo(const Point* pts, uint32_t count, pageres* page)
 }
 
 template <class Point>
-Result curvesTo(const Point* pts, uint32_t count, pageres* page)
+Result curvesTo(const Point* pts, uint32_t count, const PathTarget& t)
 {
-    const gstate& state = *page->state;
-    return appendToPath(page, [&](subpath* sub, pathstack* pool) {
+    return appendToPath(t, [&](subpath* sub, pathstack* pool) {
         AppendEnd end{kOK, {}};
         for (uint32_t i = 0; i < count && end.result == kOK; i += 3) {
             const DRPoint p[3] = {
-                transPoint(state.matrix, userPoint(pts[i])),
-                transPoint(state.matrix, userPoint(pts[i + 1])),
-                transPoint(state.matrix, userPoint(pts[i + 2])),
+                transPoint(*t.matrix, userPoint(pts[i], t)),
+                transPoint(*t.matrix, userPoint(pts[i + 1], t)),
+                transPoint(*t.matrix, userPoint(pts[i + 2], t)),
             };
-            if (state.intPath == 1) {
+            if (t.intPath) {
                 const vora::VORAPoint q[3] = {wholeDots(p[0]), wholeDots(p[1]), wholeDots(p[2])};
                 end.result = gMakeI_Bezier3to(&q[0], &q[1], &q[2], sub, pool);
             } else {
@@ -69,56 +77,56 @@ Result curvesTo(const Point* pts, uint32_t count, pageres* page)
 }
 
 template <class Point>
-Result bezier3To(const Point* pts, pageres* page)
+Result bezier3To(const Point* pts, const PathTarget& t)
 {
-    if (page->path->last == nullptr || pts == nullptr) {
+    if (t.path->last == nullptr || pts == nullptr) {
         return kNoCurrentPoint;
     }
-    return curvesTo(pts, 3, page);
+    return curvesTo(pts, 3, t);
 }
 
 template <class Point>
-Result groupBezier3To(const Point* pts, uint32_t count, pageres* page)
+Result groupBezier3To(const Point* pts, uint32_t count, const PathTarget& t)
 {
     // A count that is no multiple of 3 would read past the caller's array.
     if (count == 0 || count % 3 != 0) {
         return kBadArg;
     }
-    if (page->path->last == nullptr || pts == nullptr) {
+    if (t.path->last == nullptr || pts == nullptr) {
         return kNoCurrentPoint;
     }
-    return curvesTo(pts, count, page);
+    return curvesTo(pts, count, t);
 }
 
-Result moveTo(DRPoint user, pageres* page)
+Result moveTo(DRPoint user, const PathTarget& t)
 {
-    GPath* path = page->path;
+    GPath* path = t.path;
     subpath* sub = gNewSubPath(path->pool);
     if (sub == nullptr) {
         return kMemFull;
     }
-    const DRPoint p = transPoint(page->state->matrix, user);
+    const DRPoint p = transPoint(*t.matrix, user);
     gMakeMoveto(p.x, p.y, sub);
     gAppendSubPath(path, sub);
-    page->state->currentPoint = p;
+    *t.currentPoint = p;
     return kOK;
 }
 
 template <class Span>
-Result scanLines(const Span* spans, float y, uint32_t count, pageres* page)
+Result scanLines(const Span* spans, float y, uint32_t count, const PathTarget& t)
 {
     if (count == 0 || spans == nullptr) {
         return kBadArg;
     }
-    GPath* path = page->path;
-    const GMatrix& m = page->state->matrix;
+    GPath* path = t.path;
+    const GMatrix& m = *t.matrix;
     for (uint32_t i = 0; i < count; ++i) {
         subpath* sub = gNewSubPath(path->pool);
         if (sub == nullptr) {
             return kMemFull;
         }
-        const DRPoint p0 = transPoint(m, DRPoint{static_cast<float>(spans[i].sx), y});
-        const DRPoint p1 = transPoint(m, DRPoint{static_cast<float>(spans[i].ex), y});
+        const DRPoint p0 = transPoint(m, DRPoint{coordinate(spans[i].sx, t.unsigned16), y});
+        const DRPoint p1 = transPoint(m, DRPoint{coordinate(spans[i].ex, t.unsigned16), y});
         gMakeMoveto(p0.x, p0.y, sub);
         const Result result = gMakeLineto(p1.x, p1.y, sub, path->pool);
         if (result != kOK) {
@@ -126,16 +134,21 @@ Result scanLines(const Span* spans, float y, uint32_t count, pageres* page)
             return result;
         }
         gAppendSubPath(path, sub);
-        page->state->currentPoint = p0;
+        *t.currentPoint = p0;
     }
     return kOK;
 }
 
 }  // namespace
 
-Result VORANewPath(pageres* page)
+PathTarget::PathTarget(pageres* page)
+    : path(page->path), matrix(&page->state->matrix), currentPoint(&page->state->currentPoint),
+      intPath(page->state->intPath == 1), floatRect(page->dev->pageMode == kPageModeFloatRect)
+{}
+
+Result VORANewPath(const PathTarget& t)
 {
-    gDisposePath(page->path);
+    gDisposePath(t.path);
     return kOK;
 }
 
@@ -145,64 +158,64 @@ Result VORASealedPath(pageres* page)
     return kOK;
 }
 
-Result VORAMoveTo(int32_t x, int32_t y, pageres* page)
+Result VORAMoveTo(int32_t x, int32_t y, const PathTarget& t)
 {
-    return moveTo(DRPoint{static_cast<float>(x), static_cast<float>(y)}, page);
+    return moveTo(DRPoint{static_cast<float>(x), static_cast<float>(y)}, t);
 }
 
-Result VORAMoveTo16(int16_t x, int16_t y, pageres* page)
+Result VORAMoveTo16(int16_t x, int16_t y, const PathTarget& t)
 {
-    return moveTo(DRPoint{static_cast<float>(x), static_cast<float>(y)}, page);
+    return moveTo(DRPoint{static_cast<float>(x), static_cast<float>(y)}, t);
 }
 
-Result VORALinesTo(const vora::VORAPoint* pts, uint32_t count, pageres* page)
+Result VORALinesTo(const vora::VORAPoint* pts, uint32_t count, const PathTarget& t)
 {
-    return linesTo(pts, count, page);
+    return linesTo(pts, count, t);
 }
 
-Result VORALinesTo16(const vora::VORAPoint16* pts, uint32_t count, pageres* page)
+Result VORALinesTo16(const vora::VORAPoint16* pts, uint32_t count, const PathTarget& t)
 {
-    return linesTo(pts, count, page);
+    return linesTo(pts, count, t);
 }
 
-Result VORABezier3To(const vora::VORAPoint* pts, pageres* page)
+Result VORABezier3To(const vora::VORAPoint* pts, const PathTarget& t)
 {
-    return bezier3To(pts, page);
+    return bezier3To(pts, t);
 }
 
-Result VORABezier3To16(const vora::VORAPoint16* pts, pageres* page)
+Result VORABezier3To16(const vora::VORAPoint16* pts, const PathTarget& t)
 {
-    return bezier3To(pts, page);
+    return bezier3To(pts, t);
 }
 
-Result VORAGroupBezier3To(const vora::VORAPoint* pts, uint32_t count, pageres* page)
+Result VORAGroupBezier3To(const vora::VORAPoint* pts, uint32_t count, const PathTarget& t)
 {
-    return groupBezier3To(pts, count, page);
+    return groupBezier3To(pts, count, t);
 }
 
-Result VORAGroupBezier3To16(const vora::VORAPoint16* pts, uint32_t count, pageres* page)
+Result VORAGroupBezier3To16(const vora::VORAPoint16* pts, uint32_t count, const PathTarget& t)
 {
-    return groupBezier3To(pts, count, page);
+    return groupBezier3To(pts, count, t);
 }
 
-Result VORAClosePath(pageres* page)
+Result VORAClosePath(const PathTarget& t)
 {
-    subpath* last = page->path->last;
+    subpath* last = t.path->last;
     if (last != nullptr && last->closed == 0) {
         last->closed = 1;
-        page->state->currentPoint = last->start;
+        *t.currentPoint = last->start;
     }
     return kOK;
 }
 
-Result VORAScanLines(const vora::IMMDXPoint* spans, int32_t y, uint32_t count, pageres* page)
+Result VORAScanLines(const vora::IMMDXPoint* spans, int32_t y, uint32_t count, const PathTarget& t)
 {
-    return scanLines(spans, static_cast<float>(y), count, page);
+    return scanLines(spans, static_cast<float>(y), count, t);
 }
 
-Result VORAScanLines16(const vora::IMMDXPoint16* spans, int16_t y, uint32_t count, pageres* page)
+Result VORAScanLines16(const vora::IMMDXPoint16* spans, int16_t y, uint32_t count, const PathTarget& t)
 {
-    return scanLines(spans, static_cast<float>(y), count, page);
+    return scanLines(spans, static_cast<float>(y), count, t);
 }
 
 }  // namespace render

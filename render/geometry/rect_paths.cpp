@@ -6,14 +6,11 @@
 #include <cstdlib>
 
 #include "render/geometry/arcs.h"
-#include "render/geometry/gstate.h"
 #include "render/geometry/path.h"
 
 namespace render {
 
 namespace {
-
-constexpr int32_t kPageModeFloatRect = 3;
 
 DRPoint add(DRPoint p, DRPoint q)
 {
@@ -122,23 +119,22 @@ Result floatRectCells(const GMatrix& m, bool userCorners, DRPoint p0, int32_t x,
 
 }  // namespace
 
-Result VORARectPath(int32_t x, int32_t y, int32_t w, int32_t h, pageres* page)
+Result VORARectPath(int32_t x, int32_t y, int32_t w, int32_t h, const PathTarget& t)
 {
     if (w == 0 || h == 0) {
         return kBadArg;
     }
-    GPath* path = page->path;
-    const gstate& state = *page->state;
-    const GMatrix& m = state.matrix;
+    GPath* path = t.path;
+    const GMatrix& m = *t.matrix;
     subpath* s = gNewSubPath(path->pool);
     if (s == nullptr) {
         return kMemFull;
     }
     const DRPoint p0 = transPoint(m, DRPoint{static_cast<float>(x), static_cast<float>(y)});
     gMakeMoveto(p0.x, p0.y, s);
-    const bool floatMode = page->dev->pageMode == kPageModeFloatRect;
+    const bool floatMode = t.floatRect;
     // Integer cells need one of the four unit orientations.
-    const Result result = state.intPath == 1 && !floatMode && isUnitType(m.type)
+    const Result result = t.intPath && !floatMode && isUnitType(m.type)
                               ? intRectCells(m, p0, w, h, s, path->pool)
                               : floatRectCells(m, floatMode, p0, x, y, w, h, s, path->pool);
     if (result != kOK) {
@@ -147,18 +143,18 @@ Result VORARectPath(int32_t x, int32_t y, int32_t w, int32_t h, pageres* page)
     }
     s->closed = 1;
     gAppendSubPath(path, s);
-    page->state->currentPoint = s->start;
+    *t.currentPoint = s->start;
     return kOK;
 }
 
-Result VORARoundRectPath(int32_t x, int32_t y, int32_t w, int32_t h, int32_t rx, int32_t ry, pageres* page)
+Result VORARoundRectPath(int32_t x, int32_t y, int32_t w, int32_t h, int32_t rx, int32_t ry, const PathTarget& t)
 {
     if (w == 0 || h == 0 || rx <= 0 || ry <= 0 || rx > std::abs(static_cast<int64_t>(w)) / 2 ||
         ry > std::abs(static_cast<int64_t>(h)) / 2) {
         return kBadArg;
     }
-    GPath* path = page->path;
-    const GMatrix& m = page->state->matrix;
+    GPath* path = t.path;
+    const GMatrix& m = *t.matrix;
     subpath* s = gNewSubPath(path->pool);
     if (s == nullptr) {
         return kMemFull;
@@ -212,7 +208,7 @@ Result VORARoundRectPath(int32_t x, int32_t y, int32_t w, int32_t h, int32_t rx,
     }
     s->closed = 1;
     gAppendSubPath(path, s);
-    page->state->currentPoint = lines[3];
+    *t.currentPoint = lines[3];
     return kOK;
 }
 

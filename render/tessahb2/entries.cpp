@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "entry_points.h"
 #include "render/core/memory.h"
 #include "render/geometry/clip_stack.h"
 #include "render/geometry/matrix_state.h"
@@ -28,16 +29,6 @@ constexpr int32_t kPgiPrintType = 1;
 constexpr int32_t kMaxBandHeight = 255;
 constexpr int64_t kMaxRowBytes = INT16_MAX;
 constexpr size_t kGammaSize = 256;
-
-gglobal* jobOf(uint64_t handle)
-{
-    return reinterpret_cast<gglobal*>(static_cast<uintptr_t>(handle));
-}
-
-pagerec* pageOf(uint64_t handle)
-{
-    return handle == 0 ? nullptr : jobOf(handle)->page;
-}
 
 int32_t rowBytesOf(int32_t width)
 {
@@ -89,6 +80,11 @@ void* ownedDitherBlock(const gglobal* job)
 void endPage(gglobal* job, bool output)
 {
     pagerec* page = job->page;
+    // The current clip's trapezoids; its edges go with the stack's pool.
+    const render::GClip& clip = page->state->clip;
+    if (!render::gSharedRegion(page->clipStack, job->defaultClip, clip)) {
+        render::dUnlinkTrapezList(clip.region);
+    }
     for (gstate* state = page->state; state != nullptr;) {
         gstate* below = state->next;
         DisposeGState(state, page->dev);
@@ -273,6 +269,9 @@ uint16_t VORANewPage(vora::VORAPageMode /*mode*/, uint64_t handle)
         render::newCClip(&page->clipStack);
         page->dev = page->clipStack != nullptr ? GDNewGDevice(job) : nullptr;
         page->state = page->dev != nullptr ? NewGState(job) : nullptr;
+        if (page->state != nullptr) {
+            page->state->path.pool = page->dev->cellPool;
+        }
     }
     if (page == nullptr || page->state == nullptr) {
         if (page != nullptr) {
@@ -379,7 +378,7 @@ uint16_t VORASetMatrix(vora::VORAMatrix* m, uint64_t handle)
         dev->gdiRule = render::gdiRuleOf(matrix.type);
         if (dev->gdiRule != render::DGDIRuleNone && DefaultClip(dev) == render::kOK) {
             // A fresh page's clip is the page rectangle.
-            state->clip = dev->job->defaultClip;
+            RectClip(state, dev);
         }
     }
     return vora::kVoraOk;
@@ -423,10 +422,11 @@ uint16_t VORAPopGState(uint64_t handle)
     if (below == nullptr) {
         return vora::kVoraBaseGState;
     }
-    // With nothing pushed on the clip stack the state below keeps its clip.
-    if (const render::GClip* top = render::CClip_back(page->clipStack); top != nullptr) {
-        below->clip = *top;
-    }
+    // With nothing pushed on the clip stack a clip made above has already
+    // freed the region below: the popped state's clip stays in force.
+    const render::GClip* top = render::CClip_back(page->clipStack);
+    below->clip = top != nullptr ? *top : popped->clip;
+    render::gReleaseClip(page->clipStack, page->dev->job->defaultClip, below->clip, popped->clip);
     DisposeGState(popped, page->dev);
     page->state = below;
     return vora::kVoraOk;

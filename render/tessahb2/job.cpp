@@ -85,9 +85,19 @@ gstate* CopyGState(const gstate* state, device* /*dev*/)
         return nullptr;
     }
     std::memcpy(static_cast<void*>(copy), state, sizeof(gstate));
-    // No path construction writes sub-paths into these states yet, so
-    // there is no open sub-path to carry over.
-    copy->path = GPath{};
+    copy->path = GPath{nullptr, nullptr, {}, state->path.pool};
+    // Lines after the push go on from the current point. The cells stay
+    // the state's below: the copy starts a sub-path of its own there.
+    const subpath* open = state->path.last;
+    if (open != nullptr && open->closed == 0) {
+        subpath* carried = gNewSubPath(copy->path.pool);
+        if (carried == nullptr) {
+            VORAMem_Free(copy);
+            return nullptr;
+        }
+        gMakeMoveto(state->currentPoint.x, state->currentPoint.y, carried);
+        gAppendSubPath(&copy->path, carried);
+    }
     copy->level = static_cast<uint16_t>(state->level + 1);
     copy->next = const_cast<gstate*>(state);
     return copy;
@@ -109,6 +119,7 @@ void DisposeGState(gstate* state, device* /*dev*/)
     if (state == nullptr) {
         return;
     }
+    gDisposePath(&state->path);
     if (state->level == state->dashOwner) {
         VORAMem_Free(state->dashArray);
         VORAMem_Free(state->dashArrayFixed);

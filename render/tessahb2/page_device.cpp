@@ -28,9 +28,7 @@ void freeDevice(device* dev)
     VORAMem_Free(dev->strokeEdges);
     dUnlinkTrapezList(dev->regionList.first);
     gRoundClear(&dev->roundShapes);
-    if (dev->cellPool != nullptr) {
-        EndPathCell(dev->cellPool);
-    }
+    EndPathCell(dev->cellPool);
     dFreeBandTables(dev);
     dev->~device();
     VORAMem_Free(dev);
@@ -51,7 +49,13 @@ device* GDNewGDevice(gglobal* job)
     if (block == nullptr) {
         return nullptr;
     }
+    pathstack* pool = InitPathCell();
+    if (pool == nullptr) {
+        VORAMem_Free(block);
+        return nullptr;
+    }
     auto* dev = new (block) device;
+    dev->cellPool = pool;
     dev->pcodeGlobal = job->pcodeGlobal;
     dev->job = job;
     dev->pageWidth = job->pageWidth;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "job_fixture.h"
 #include "render/tessahb2/entries.h"
 #include "render/tessahb2/job.h"
 #include "render/vora_entries.h"
@@ -16,47 +17,7 @@
 namespace {
 
 using namespace render::tessahb2;
-
-uint32_t countBands(uint16_t /*kind*/, uint16_t /*band*/, uint8_t* /*data*/, uint32_t /*length*/, uint64_t user,
-                    vora::Rect* /*bandRect*/, vora::Rect* /*drawnRect*/)
-{
-    ++*reinterpret_cast<uint32_t*>(static_cast<uintptr_t>(user));
-    return 0;
-}
-
-struct Job {
-    vora::JobInfo info{};
-    vora::PageInfo pageInfo{99, 99, 64};
-    uint32_t bands = 0;
-    uint64_t handle = 0;
-
-    Job()
-    {
-        info.ImgDataOut = countBands;
-        info.lParam = reinterpret_cast<uintptr_t>(&bands);
-        info.dpi = 600;
-        info.lpi = 141;
-    }
-    ~Job()
-    {
-        if (handle != 0) {
-            VORAEnd(handle);
-        }
-    }
-    uint64_t init()
-    {
-        handle = VORAInit(&info, &pageInfo);
-        return handle;
-    }
-    // A job with an open page under the unit matrix (the page rectangle as clip).
-    bool openUnitPage()
-    {
-        vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
-        return init() != 0 && VORANewPage(0, handle) == 0 && VORASetMatrix(&unit, handle) == 0;
-    }
-    gglobal* job() const { return reinterpret_cast<gglobal*>(static_cast<uintptr_t>(handle)); }
-    gstate* state() const { return job()->page->state; }
-};
+using hb2test::Job;
 
 TEST(TessaHB2Job, DecideDitherPicksTheMatrixOfTheScreenClass)
 {
@@ -431,6 +392,7 @@ TEST(TessaHB2Job, AFullClipStackRefusesThePushAndChangesNothing)
     Job j;
     ASSERT_TRUE(j.openUnitPage());
     render::_CClip* stack = j.job()->page->clipStack;
+    const render::trapezoid* pageRegion = j.state()->clip.region;
     std::array<render::trapezoid, render::kClipStackCapacity> regions{};
     for (size_t i = 0; i < regions.size(); ++i) {
         ASSERT_EQ(VORAPushClip(j.handle), 0);
@@ -445,7 +407,7 @@ TEST(TessaHB2Job, AFullClipStackRefusesThePushAndChangesNothing)
         j.state()->clip = stack->entries[stack->count - 1];
         ASSERT_EQ(VORAPopClip(j.handle), 0);
     }
-    EXPECT_EQ(j.state()->clip.region, j.job()->defaultClip.region);
+    EXPECT_EQ(j.state()->clip.region, pageRegion);
     EXPECT_EQ(VORAClosePage(j.handle), 0);
 }
 
@@ -453,9 +415,12 @@ TEST(TessaHB2Job, ClearingADefaultClipLeavesTheDefaultRegion)
 {
     Job j;
     ASSERT_TRUE(j.openUnitPage());
+    const render::GClip own = j.state()->clip;  // the page rectangle made by the first matrix
+    j.state()->clip = j.job()->defaultClip;
     gClearClip(j.state(), j.job()->page->dev);
     EXPECT_EQ(j.state()->clip.region, nullptr);
     EXPECT_EQ(j.state()->clip.activeRegion, nullptr);
     EXPECT_NE(j.job()->defaultClip.region, nullptr);
+    j.state()->clip = own;
     EXPECT_EQ(VORAClosePage(j.handle), 0);
 }

@@ -117,10 +117,13 @@ TEST(Hb2PageDevice, DisposingSendsNothingAndFreesEdgesAndBands)
 TEST(Hb2PageDevice, AFailedCreationLeavesNothing)
 {
     Job job(4, 8, 3);
-    render_standin::failAllocation(1);
-    EXPECT_EQ(GDNewGDevice(&job.job), nullptr);
-    EXPECT_TRUE(render_standin::allocationFailed());
-    render_standin::failAllocation(0);
+    for (int n : {1, 2}) {  // the device's block, then its path-cell pool
+        SCOPED_TRACE(n);
+        render_standin::failAllocation(n);
+        EXPECT_EQ(GDNewGDevice(&job.job), nullptr);
+        EXPECT_TRUE(render_standin::allocationFailed());
+        render_standin::failAllocation(0);
+    }
 }
 
 }  // namespace
@@ -134,7 +137,6 @@ TEST(Hb2PageDevice, PathCellsComeFromBlocksOf548BytesFreedWithTheDevice)
     Job job(4, 8, 1);
     device* dev = GDNewGDevice(&job.job);
     ASSERT_NE(dev, nullptr);
-    dev->cellPool = render::InitPathCell();
     ASSERT_NE(dev->cellPool, nullptr);
     std::vector<void*> cells{render::GetPathCell(72, dev->cellPool)};
     for (int i = 0; i < 15; ++i) {  // 72 + 15 * 32 = 552: the last one no longer fits

@@ -9,6 +9,7 @@
 #include "render/core/results.h"
 #include "render/geometry/matrix.h"
 #include "render/geometry/path.h"
+#include "render/geometry/path_entries.h"
 #include "render/vora_records.h"
 
 namespace render {
@@ -46,9 +47,9 @@ Result addArc(const DRArc* arc, const DRPoint* start, const GMatrix* m, subpath*
 
 // Entry points: a degenerate box adds nothing and answers 0; kMemFull
 // leaves the path and current point as they were.
-Result VORAArcTo(const vora::VORAPoint* p, pageres* page);
-Result VORAEllipsePath(const vora::VORAPoint* p, pageres* page);
-Result VORAFanPath(const vora::VORAPoint* p, pageres* page);
-Result VORABowPath(const vora::VORAPoint* p, pageres* page);
+Result VORAArcTo(const vora::VORAPoint* p, const PathTarget& t);
+Result VORAEllipsePath(const vora::VORAPoint* p, const PathTarget& t);
+Result VORAFanPath(const vora::VORAPoint* p, const PathTarget& t);
+Result VORABowPath(const vora::VORAPoint* p, const PathTarget& t);
 
 }  // namespace render

@@ -14,9 +14,6 @@ namespace render {
 
 // Job flag that allows VORASetThresholdAsLine.
 constexpr uint32_t kThresholdAsLineFlag = 0x80000;
-// Largest value with a 16.16 form.
-constexpr float kFixedLimit = 16383.0f;
-
 // kBadArg for a negative width.
 Result VORASetLineWidth(int32_t width, pageres* page);
 // Not exported. kUnsupported unless the job allows it; kBadArg for a negative width.

@@ -57,6 +57,9 @@ void gClosePageClip(pageres* page);
 // After a graphics-state pop put the stack's top in force: frees the popped
 // state's own region when nothing else holds it.
 void gReleasePoppedClip(pageres* page, const GClip& popped);
+// The same for any page: frees popped's region unless kept, the default
+// clip or a stack entry holds it, and gives its pool area back.
+void gReleaseClip(_CClip* stack, const GClip& defaultClip, const GClip& kept, const GClip& popped);
 // The band step of a band-window page: empty stack, new default, clip reset.
 Result gNextBandClip(pageres* page);
 

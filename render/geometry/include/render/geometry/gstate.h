@@ -60,6 +60,20 @@ struct gstate {
     int32_t intTy;
 };
 
+// The names the shared line rules read (render/geometry/line_rules.h).
+inline int32_t*& dashFixedArrayOf(gstate& s)
+{
+    return s.dashFixedArray;
+}
+inline int32_t& dashFixedRemainOf(gstate& s)
+{
+    return s.dashFixedRemain;
+}
+inline int16_t levelOf(const gstate& s)
+{
+    return s.depthLevel;
+}
+
 // A new base state with the defaults of a page (page extents from the job);
 // null when memory is exhausted. Freed with DisposeGState.
 gstate* NewGState(const gglobal* job);

@@ -1,21 +1,19 @@
 #pragma once
 // The appending protocol of the path entries, with the undo of a failed call.
 
-#include "render/geometry/gstate.h"
 #include "render/geometry/path.h"
 
 namespace render {
 
 template <class AddCells>
-Result appendToPath(pageres* page, AddCells addCells, const DRPoint* startOfEmpty)
+Result appendToPath(const PathTarget& t, AddCells addCells, const DRPoint* startOfEmpty)
 {
-    GPath* path = page->path;
-    gstate* state = page->state;
+    GPath* path = t.path;
     subpath* sub = path->last;
     const bool opened = sub == nullptr || sub->closed != 0;
     pathcell* const mark = opened ? nullptr : sub->last;
     if (opened) {
-        const DRPoint start = sub == nullptr ? *startOfEmpty : state->currentPoint;
+        const DRPoint start = sub == nullptr ? *startOfEmpty : *t.currentPoint;
         sub = gNewSubPath(path->pool);
         if (sub == nullptr) {
             return kMemFull;
@@ -43,7 +41,7 @@ Result appendToPath(pageres* page, AddCells addCells, const DRPoint* startOfEmpt
     } else {
         gUnionBox(&path->box, sub->box);
     }
-    state->currentPoint = end.end;
+    *t.currentPoint = end.end;
     return kOK;
 }
 

@@ -78,6 +78,20 @@ struct gstate {
     GCorrection correction;
 };
 
+// The names the shared line rules read (render/geometry/line_rules.h).
+inline int32_t*& dashFixedArrayOf(gstate& s)
+{
+    return s.dashArrayFixed;
+}
+inline int32_t& dashFixedRemainOf(gstate& s)
+{
+    return s.dashRemainFixed;
+}
+inline uint16_t levelOf(const gstate& s)
+{
+    return s.level;
+}
+
 // The open page: its current (top) state, its device and its clip stack.
 struct pagerec {
     gstate* state;
@@ -89,13 +103,15 @@ struct pagerec {
 const Dither* DecideDither(int16_t screen, int16_t resolution, int32_t printType);
 // Check_Mat_Type, except that a uniform scale other than ±1 is general.
 int32_t hb2MatrixType(const DRMatrix* m);
-// The page's base state with every default; null when memory runs out.
+// The page's base state with every default, its path empty on the
+// device's cell pool (set by the caller); null when memory runs out.
 gstate* NewGState(gglobal* job);
-// A copy one level up sharing the arrays of state; null when memory runs out.
+// A copy one level up sharing the arrays of state; an open last sub-path
+// carries over as a new one at the current point. Null when memory runs out.
 gstate* CopyGState(const gstate* state, device* dev);
 // Frees the state's clip region and empties its record.
 void gClearClip(gstate* state, device* dev);
-// Frees the state and the arrays its level owns.
+// Frees the state, its path and the arrays its level owns.
 void DisposeGState(gstate* state, device* dev);
 
 }  // namespace render::tessahb2

@@ -1,0 +1,65 @@
+#pragma once
+// The entry points built outside entries.cpp, which gathers every row of
+// the shared table, and the handle's job and open page.
+
+#include <cstdint>
+
+#include "render/tessahb2/job.h"
+#include "render/vora_records.h"
+
+namespace render::tessahb2 {
+
+inline gglobal* jobOf(uint64_t handle)
+{
+    return reinterpret_cast<gglobal*>(static_cast<uintptr_t>(handle));
+}
+
+// The open page, or null for handle 0 or no page.
+inline pagerec* pageOf(uint64_t handle)
+{
+    return handle == 0 ? nullptr : jobOf(handle)->page;
+}
+
+// Clips the state to the page rectangle under the unit matrix, the
+// state's matrix put back after; the path is dropped.
+uint16_t RectClip(gstate* state, device* dev);
+
+namespace built {
+
+uint16_t VORASetMatrix(vora::VORAMatrix* m, uint64_t handle);
+// Rule 0 even-odd, 1 non-zero; mode 0 replaces the clip within the page,
+// 1 intersects it.
+uint16_t VORAClip(uint16_t rule, uint16_t mode, uint64_t handle);
+uint16_t VORAClearClip(uint64_t handle);
+
+// The path and the line and colour attributes of the current state.
+uint16_t VORASetColor(vora::VORAColor* color, uint16_t which, uint64_t handle);
+uint16_t VORASetLineDash(int32_t* lengths, uint32_t count, uint32_t offset, uint64_t handle);
+uint16_t VORASetLineWidth(int32_t width, uint64_t handle);
+uint16_t VORASetLineCap(uint16_t cap, uint64_t handle);
+uint16_t VORASetLineJoin(uint16_t join, uint64_t handle);
+uint16_t VORASetMiterLimit(int32_t limit, uint64_t handle);
+uint16_t VORASetBackground(uint8_t mode, uint64_t handle);
+uint16_t VORASealedPath(uint64_t handle);
+uint16_t VORANewPath(uint64_t handle);
+uint16_t VORAMoveTo(int32_t x, int32_t y, uint64_t handle);
+uint16_t VORAMoveTo16(int16_t x, int16_t y, uint64_t handle);
+uint16_t VORALinesTo(vora::VORAPoint* points, uint32_t count, uint64_t handle);
+uint16_t VORALinesTo16(vora::VORAPoint16* points, uint32_t count, uint64_t handle);
+uint16_t VORABezier3To(vora::VORAPoint* points, uint64_t handle);
+uint16_t VORABezier3To16(vora::VORAPoint16* points, uint64_t handle);
+uint16_t VORAGroupBezier3To(vora::VORAPoint* points, uint32_t count, uint64_t handle);
+uint16_t VORAGroupBezier3To16(vora::VORAPoint16* points, uint32_t count, uint64_t handle);
+uint16_t VORAScanLines(vora::IMMDXPoint* spans, int32_t y, uint32_t count, uint64_t handle);
+uint16_t VORAScanLines16(vora::IMMDXPoint16* spans, int16_t y, uint32_t count, uint64_t handle);
+uint16_t VORAClosePath(uint64_t handle);
+uint16_t VORAArcTo(vora::VORAPoint* points, uint64_t handle);
+uint16_t VORABowPath(vora::VORAPoint* points, uint64_t handle);
+uint16_t VORAFanPath(vora::VORAPoint* points, uint64_t handle);
+uint16_t VORAEllipsePath(vora::VORAPoint* points, uint64_t handle);
+uint16_t VORARectPath(int32_t x, int32_t y, int32_t w, int32_t h, uint64_t handle);
+uint16_t VORARoundRectPath(int32_t x, int32_t y, int32_t w, int32_t h, int32_t rx, int32_t ry, uint64_t handle);
+
+}  // namespace built
+
+}  // namespace render::tessahb2
