@@ -1,0 +1,184 @@
+#pragma once
+// PDEMarkTextView2: the current second-generation security mark on the
+// dialog's page preview, with its editing frame, corner knobs and rotation
+// knob. A toolkit-free presenter: the preview's canvas view hands it
+// pointer presses, drags and releases, trackpad turns and pinches (points
+// in this view's flipped space: origin top-left, y downward) and a context
+// to draw into, flipped the same way; it answers what to show (hidden or
+// not, the picture container, the cursor, whether to redraw).
+//
+// Sizes in the model, the mark record and the keywords are page points;
+// the preview scale s (getScale) is page points per preview point. Before
+// the container's first layout the preview width is 0 and s is 0: then
+// nothing is measured or fitted and the frames stay as they are.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/mark_records.h"
+#include "dialog/preview/ct_font_manager.h"
+#include "platform/gfx/context.h"
+#include "platform/gfx/geometry.h"
+#include "platform/gfx/image.h"
+
+namespace dialog::security {
+
+class PDETilingSecurityInfo;
+
+// A remembered text field or stepper of the mark panes, by the values the
+// view reads and writes.
+class MarkValueControl {
+public:
+    virtual ~MarkValueControl() = default;
+    virtual int intValue() const = 0;
+    virtual void setStringValue(std::string_view value) = 0;
+};
+
+// The remembered controls the view refreshes after an edit.
+enum class MarkControl {
+    WaterMarkRotateAngleText,
+    WaterMarkRotateAngleStep,
+    TintBlockRotateAngleText,
+    TintBlockRotateAngleStep,
+    TintBlockFontSizeText,
+    TintBlockFontSizeStep,
+    StampMarkSizeText,
+    StampMarkSizeStep,
+    StampMarkOriginXText,
+    StampMarkOriginXStep,
+    StampMarkOriginYText,
+    StampMarkOriginYStep,
+};
+
+// What the view needs of the dialog's settings model.
+class MarkViewSettings {
+public:
+    virtual ~MarkViewSettings() = default;
+    virtual std::optional<std::string> choiceFromKeyword(std::string_view keyword) const = 0;
+    virtual void setObjectForDataDict(std::string_view choice, std::string_view keyword) = 0;
+    virtual platform::gfx::Rect get72dpiPageRect() = 0;
+    virtual bool isPortrait() const = 0;
+    // The model capability that draws stamp marks black in mono printing.
+    virtual int getStampMarkDisableMonoMode() const = 0;
+    virtual std::string getLocalizedString(std::string_view key) const = 0;
+    // Null when the pane has not registered the control.
+    virtual MarkValueControl* control(MarkControl which) const = 0;
+};
+
+// The shapes the view asks the pointer to take.
+enum class MarkCursor { Arrow = 0, Crosshair = 5, ClosedHand = 8, PointingHand = 10 };
+
+// The container of an image mark's picture (an unflipped view of the
+// view's frame) and the picture view inside it.
+struct MarkPictureView {
+    bool containerHidden = true;
+    platform::gfx::Rect containerFrame;
+    std::shared_ptr<const platform::gfx::Image> image;
+    platform::gfx::Rect imageFrame;  // in the container's unflipped space
+    float frameRotation = 0;         // degrees, counter-clockwise about the frame's origin
+};
+
+// A pointer event in view points; shiftOrOption selects 15° steps.
+struct MarkPointerEvent {
+    platform::gfx::Point location;
+    bool shiftOrOption = false;
+};
+
+class PDEMarkTextView2 {
+public:
+    // Hit codes of a press.
+    enum KnobHit : int {
+        kNoKnob = 0,
+        kBottomLeftKnob = 1,
+        kBottomRightKnob = 2,
+        kTopLeftKnob = 3,
+        kTopRightKnob = 4,
+        kRotationKnob = 5,
+        kInsideFrame = 6,
+    };
+
+    // What the measurement answers when there is no current record.
+    static constexpr int kNoCurrentRecord = -50;
+
+    // initWithFrame: hidden, without models.
+    explicit PDEMarkTextView2(const platform::gfx::Rect& frame);
+    PDEMarkTextView2(const PDEMarkTextView2&) = delete;
+    PDEMarkTextView2& operator=(const PDEMarkTextView2&) = delete;
+
+    static bool isFlipped() { return true; }
+    // setUIManager:markInfo: once, right after creation; both models must
+    // outlive the view.
+    PDEMarkTextView2& setUIManager(MarkViewSettings* settings, PDETilingSecurityInfo* markInfo);
+
+    bool isHidden() const { return hidden_; }
+    const platform::gfx::Rect& frame() const { return frame_; }
+    const MarkPictureView& pictureView() const { return picture_; }
+    MarkCursor cursor() const { return cursor_; }
+    // Whether a redraw was asked since the last call.
+    bool takeNeedsDisplay();
+    int knobHit() const { return _knobHit; }
+    const platform::gfx::Rect& circleRect() const { return _circleRect; }
+    const platform::gfx::Rect& squareRect() const { return _squareRect; }
+
+    // The container's calls.
+    void initializeFrameRect() { _initializeFrameRect(); }
+    void update();
+
+    // Frames and the small rules.
+    bool _isSquareRect();
+    bool _isImageSecurityType();
+    platform::gfx::Rect _getOrgFrameRect();
+    platform::gfx::Rect _getFrameRect();
+    void _setFrameRect(const platform::gfx::Rect& rect);
+    void _setFrameRectWithMagnification(float magnification);
+    platform::gfx::Rect _getDrawFrameRect();
+    float _getScale() const;
+    int _getTextUnderLineWidth();
+    int _getCurrentStampmarkforColor();
+    void _clipToPaperRect(platform::gfx::Context& context) const;
+    static void setUIValueToEditText(MarkValueControl* field, const std::optional<std::string>& choice);
+
+    // Text measurement, fitting and layout.
+    std::optional<std::u16string> markText();
+    int _getStringFrameRect(const _TilingSecurityInfo& record, platform::gfx::Rect* rect);
+    int _getStringFrameRectFromATSUFont(const _TilingSecurityInfo* record, platform::gfx::Rect* rect);
+    void _textDrawPoint(int* x, int* y, const platform::gfx::Rect& rect, const platform::gfx::Rect& paperRect);
+    platform::gfx::Rect _textDrawPoint2(int* x, int* y, const platform::gfx::Rect& rect,
+                                        const platform::gfx::Rect& paperRect);
+    platform::gfx::Rect _getMarkRect(const platform::gfx::Rect& rect);
+    float _getMarkFontSize(const platform::gfx::Rect& rect, float fontSize);
+    void _initializeFrameRect();
+    void initializeResizeFrameRect();
+
+    // The lowest and highest size any fitting tries, in page points.
+    static constexpr float kMinFitSize = 4;
+    static constexpr float kMaxFitSize = 2000;
+
+private:
+    PDETilingSecurityInfo* _markInfo = nullptr;
+    MarkViewSettings* iDataManager = nullptr;
+    platform::gfx::Rect _circleRect;
+    int _knobHit = kNoKnob;
+    platform::gfx::Rect _squareRect;
+    preview::CTFontManager fontController_CTFontManager;
+
+    platform::gfx::Rect frame_;
+    bool hidden_ = true;
+    bool needsDisplay_ = false;
+    MarkCursor cursor_ = MarkCursor::Arrow;
+    MarkPictureView picture_;
+
+    // Helpers of the model's texts.
+    int currentInt(std::optional<std::string> value) const;
+    float currentFontSize();
+    void storeFontSize(float size);
+    bool samePaper(const platform::gfx::Rect& paper, const platform::gfx::Rect& previewPaper) const;
+    // Measures the record at a size (page points) into m; false when the
+    // measurement is empty or failed.
+    bool measureAt(_TilingSecurityInfo& record, float size, platform::gfx::Rect* m);
+};
+
+}  // namespace dialog::security
